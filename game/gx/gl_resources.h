@@ -1,0 +1,15 @@
+#pragma once
+// What the engine core asks of the renderer's OpenGL resources: the resident mesh cache,
+// texture objects and the tracker of guest-memory regions cached on the GPU.
+#include <cstddef>
+
+namespace ambrel::gl {
+
+// Drops the resident mesh cache and the memory regions it tracks (a game heap is reset).
+void resetMeshCache();
+// Releases one renderer texture object; 0 is no texture.
+void releaseTexture(unsigned texture);
+// The bytes [address, address + length) were rewritten: cached copies of them are stale.
+void invalidateRegion(const void* address, std::size_t length);
+
+}  // namespace ambrel::gl

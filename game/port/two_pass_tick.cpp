@@ -1,0 +1,175 @@
+#include "game/port/two_pass_tick.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "game/gx/gl_suppress.h"
+#include "game/port/env_switch.h"
+#include "game/port/module_resets.h"
+#include "game/port/run_mode.h"
+#include "platform/threads.h"
+
+namespace ambrel::det {
+
+namespace {
+
+constexpr std::size_t kSavedShapeReserve = 256;
+constexpr std::uint32_t kStatisticsPeriod = 600;  // ticks between two statistics lines
+constexpr int kStallUnread = -1;
+
+struct TwoPassState {
+    bool secondPass = false;
+    std::uint64_t framesStarted = 0;
+    std::uint64_t savedShapeCount = 0;
+    std::vector<SavedShape> savedShapes;
+    ShapeMatrixWriter writer = nullptr;
+    const Graphics* cameraOwner = nullptr;
+    Camera* previousCamera = nullptr;
+    int presentStallMs = kStallUnread;  // 0: knob off
+    int presentStallEvery = 0;
+};
+
+TwoPassState state;
+
+void identity(Matrix4f& m) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) m.m[r][c] = r == c ? 1.0f : 0.0f;
+    }
+}
+
+std::unique_ptr<FixedCamera> makeFixedCamera() {
+    auto fixed = std::make_unique<FixedCamera>();
+    identity(fixed->camera.view);
+    identity(fixed->camera.inverseView);
+    constexpr float kPi = 3.14159265f;
+    constexpr float kDegreesPerHalfTurn = 180.0f;
+    const float cot = 1.0f / std::tan(fixed->fieldOfView * kPi / kDegreesPerHalfTurn * 0.5f);
+    const float n = fixed->nearPlane;
+    const float f = fixed->farPlane;
+    Matrix4f& p = fixed->projection;
+    p = Matrix4f{};
+    p.m[0][0] = cot / fixed->aspectRatio;
+    p.m[1][1] = cot;
+    p.m[2][2] = -(f + n) / (f - n);
+    p.m[2][3] = -2.0f * f * n / (f - n);
+    p.m[3][2] = -1.0f;
+    return fixed;
+}
+
+FixedCamera& fixedCameraInstance() {
+    static const std::unique_ptr<FixedCamera> instance = makeFixedCamera();
+    return *instance;
+}
+
+void readPresentStallKnob() {
+    state.presentStallMs = 0;
+    const auto value = envValue("BUDLET_NETPLAY_TEST_PRESENT_STALL");
+    if (!envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") || !value) return;
+    int ms = 0;
+    int every = 0;
+    if (std::sscanf(value->c_str(), "%d:%d", &ms, &every) != 2 || ms <= 0 || every <= 0) return;
+    state.presentStallMs = ms;
+    state.presentStallEvery = every;
+    std::printf("[netplay] test: presentation stall %d ms every %d ticks\n", ms, every);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void beginTick() {
+    state.secondPass = false;
+    ++state.framesStarted;
+}
+std::uint64_t framesStarted() { return state.framesStarted; }
+
+void beginSecondPass() { state.secondPass = true; }
+void endSecondPass() { state.secondPass = false; }
+bool isFirstDrawPass() { return !state.secondPass; }
+bool isNotSecondPass() { return !isDeterministic() || !state.secondPass; }
+bool isDeterministicFirstPass() { return isDeterministic() && !state.secondPass; }
+bool skipPresentationPass() { return false; }
+
+bool glSuppressed() { return gx::glSuppressed(); }
+void setGlSuppressed(int on) { gx::setGlSuppressed((on & 1) != 0); }
+void countSkippedDraw() { gx::countSkippedDraw(); }
+void countSuppressedGlCall() { gx::countSuppressedGlCall(); }
+std::uint64_t skippedDraws() { return gx::skippedDraws(); }
+std::uint64_t suppressedGlCalls() { return gx::suppressedGlCalls(); }
+std::uint64_t savedShapeCount() { return state.savedShapeCount; }
+
+const FixedCamera& fixedCamera() { return fixedCameraInstance(); }
+
+Camera* useFixedCamera(const Graphics* graphics, Camera* current) {
+    FixedCamera& fixed = fixedCameraInstance();
+    state.cameraOwner = graphics;
+    state.previousCamera = current;
+    gx::setGlSuppressed(true);
+    return &fixed.camera;
+}
+
+std::optional<Camera*> restoreCamera(const Graphics* graphics) {
+    gx::setGlSuppressed(false);
+    std::optional<Camera*> previous;
+    if (graphics != nullptr && graphics == state.cameraOwner) previous = state.previousCamera;
+    state.cameraOwner = nullptr;
+    state.previousCamera = nullptr;
+    return previous;
+}
+
+void preparePresentationPass() {
+    if (state.presentStallMs == kStallUnread) readPresentStallKnob();
+    if (state.presentStallMs > 0 && currentTick() % static_cast<std::uint32_t>(state.presentStallEvery) == 0) {
+        platform::sleepMilliseconds(static_cast<unsigned>(state.presentStallMs));
+    }
+    restoreSavedShapes();
+    if (state.savedShapes.capacity() == 0) state.savedShapes.reserve(kSavedShapeReserve);
+    state.savedShapeCount = 0;
+}
+
+void saveShapeMatrix(Shape* shape, Matrix4f* matrices) {
+    if (shape == nullptr) return;
+    for (const SavedShape& entry : state.savedShapes) {
+        if (entry.shape == shape) return;
+    }
+    if (state.savedShapes.capacity() == 0) state.savedShapes.reserve(kSavedShapeReserve);
+    state.savedShapes.push_back({shape, matrices});
+    ++state.savedShapeCount;
+}
+
+std::size_t savedShapeListSize() { return state.savedShapes.size(); }
+
+SavedShape savedShapeEntry(std::size_t index) {
+    if (index >= state.savedShapes.size()) return {};
+    return state.savedShapes[index];
+}
+
+void restoreSavedShapes() {
+    if (state.writer != nullptr) {
+        for (const SavedShape& entry : state.savedShapes) state.writer(*entry.shape, entry.matrices);
+    }
+    state.savedShapes.clear();
+}
+
+void clearSavedShapes() { state.savedShapes.clear(); }
+
+void setShapeMatrixWriter(ShapeMatrixWriter writer) { state.writer = writer; }
+
+void printTwoPassStatistics() {
+    const std::uint32_t tick = currentTick();
+    if (tick % kStatisticsPeriod != 0) return;
+    std::printf("[netplay] two-pass tick=%u null_attempted=%llu null_gl=%llu saved_shapes=%llu\n", tick,
+                static_cast<unsigned long long>(skippedDraws()), static_cast<unsigned long long>(suppressedGlCalls()),
+                static_cast<unsigned long long>(state.savedShapeCount));
+    std::fflush(stdout);
+}
+
+namespace detail {
+void resetTwoPassTick() {
+    state = {};
+    gx::resetGlSuppression();
+}
+}  // namespace detail
+
+}  // namespace ambrel::det

@@ -1,0 +1,26 @@
+#pragma once
+// UTF-8 text of file-system paths without exceptions: text or a path that cannot be converted
+// comes back as "no value", for the caller to report.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ambrel::paths {
+
+bool isValidUtf8(std::string_view text);
+
+// A path from UTF-8 text; nothing when the text is not valid UTF-8.
+std::optional<std::filesystem::path> pathFromUtf8(std::string_view text);
+// A path from the host layer's text: UTF-8 on Windows, the file system's own bytes elsewhere.
+std::optional<std::filesystem::path> pathFromHostText(std::string_view text);
+
+// UTF-8 text of the native form (backslashes on Windows); nothing when the path holds what
+// UTF-8 cannot express (an unpaired UTF-16 surrogate on Windows).
+std::optional<std::string> utf8Text(const std::filesystem::path& path);
+// The same for the generic form (forward slashes).
+std::optional<std::string> genericUtf8Text(const std::filesystem::path& path);
+// Native form for messages: never fails; what cannot be converted shows as U+FFFD.
+std::string displayText(const std::filesystem::path& path);
+
+}  // namespace ambrel::paths

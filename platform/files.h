@@ -1,0 +1,44 @@
+#pragma once
+// Files and folders with UTF-8 names. Windows uses the wide-character calls underneath.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ambrel::platform {
+
+bool fileExists(const std::string& path);       // a regular file
+bool directoryExists(const std::string& path);  // a folder
+// Makes the folder and its missing parents; true when it exists afterwards.
+bool createDirectories(const std::string& path);
+bool removeFile(const std::string& path);
+// Removes a folder and everything in it; true when it is gone afterwards.
+bool removeTree(const std::string& path);
+// Names (not paths) of the entries of a folder, sorted; empty when it cannot be read.
+std::vector<std::string> listDirectory(const std::string& path);
+std::optional<std::uint64_t> fileSize(const std::string& path);
+
+// Whole-file read; nullopt when the file cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> readFile(const std::string& path);
+std::optional<std::string> readTextFile(const std::string& path);
+// Plain (non-atomic) whole-file write, truncating.
+bool writeFile(const std::string& path, const void* data, std::size_t size);
+
+// Moves `from` over `to` atomically (replacing it if present), with write-through.
+bool moveReplacing(const std::string& from, const std::string& to);
+// User data is written through this: temporary file in the same folder, flush, sync,
+// atomic replace. On failure the old file is left intact and false is returned.
+bool replaceFile(const std::string& path, const void* data, std::size_t size);
+inline bool replaceFile(const std::string& path, std::string_view text) {
+    return replaceFile(path, text.data(), text.size());
+}
+
+std::string currentDirectory();
+bool setCurrentDirectory(const std::string& path);
+std::string absolutePath(const std::string& path);
+std::string temporaryDirectory();
+// Joins two path pieces with the platform's separator ('/' is accepted on both).
+std::string joinPath(std::string_view a, std::string_view b);
+
+}  // namespace ambrel::platform

@@ -1,0 +1,257 @@
+// Files and folders on POSIX hosts: names are bytes, so UTF-8 passes through unchanged.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace ambrel::platform {
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;       // narrowed by the user's umask
+constexpr mode_t kNewDirectoryMode = 0777;  // narrowed by the user's umask
+constexpr std::size_t kReadChunk = 64 * 1024;
+// Names tried for the temporary file of a replace before giving up.
+constexpr int kTemporaryNameAttempts = 100;
+
+bool statPath(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
+
+int openRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The folder holding `path`, for syncing the entry of a renamed file.
+std::string parentOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Makes a rename durable. Some file systems cannot sync folders; the rename itself has happened then.
+void syncDirectory(const std::string& dir) {
+    const int fd = openRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool syncFile(const std::string& path) {
+    const int fd = openRetrying(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool removeTreeAt(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    if (DIR* dir = ::opendir(path.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            removeTreeAt(path + "/" + name);
+        }
+        ::closedir(dir);
+    }
+    return ::rmdir(path.c_str()) == 0 || errno == ENOENT;
+}
+
+}  // namespace
+
+bool fileExists(const std::string& path) {
+    struct stat st;
+    return statPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool directoryExists(const std::string& path) {
+    struct stat st;
+    return statPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool createDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    if (directoryExists(path)) return true;
+    std::size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        const std::string prefix = path.substr(0, pos);
+        if (prefix.empty() || directoryExists(prefix)) continue;
+        if (::mkdir(prefix.c_str(), kNewDirectoryMode) != 0 && errno != EEXIST) return false;
+    }
+    return directoryExists(path);
+}
+
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool removeTree(const std::string& path) {
+    if (path.empty()) return false;
+    return removeTreeAt(path);
+}
+
+std::vector<std::string> listDirectory(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::uint64_t> fileSize(const std::string& path) {
+    struct stat st;
+    if (!statPath(path, st) || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::string& path) {
+    const int fd = openRetrying(path.c_str(), O_RDONLY);
+    if (fd < 0) return std::nullopt;
+    std::vector<std::uint8_t> data;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        data.reserve(static_cast<std::size_t>(st.st_size));
+    // Read to the end rather than trusting the size: files can grow, and some report none.
+    std::size_t used = 0;
+    for (;;) {
+        data.resize(used + kReadChunk);
+        const ssize_t n = ::read(fd, data.data() + used, kReadChunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    data.resize(used);
+    return data;
+}
+
+std::optional<std::string> readTextFile(const std::string& path) {
+    auto bytes = readFile(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+bool writeFile(const std::string& path, const void* data, std::size_t size) {
+    const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, kNewFileMode);
+    if (fd < 0) return false;
+    const bool written = writeAll(fd, data, size);
+    const bool closed = ::close(fd) == 0;
+    return written && closed;
+}
+
+bool moveReplacing(const std::string& from, const std::string& to) {
+    if (!syncFile(from)) return false;
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    syncDirectory(parentOf(to));
+    if (parentOf(from) != parentOf(to)) syncDirectory(parentOf(from));
+    return true;
+}
+
+bool replaceFile(const std::string& path, const void* data, std::size_t size) {
+    static std::atomic<unsigned> counter{0};
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
+        temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd = openRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    const bool written = writeAll(fd, data, size) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncDirectory(parentOf(path));
+    return true;
+}
+
+std::string currentDirectory() {
+    std::string buffer(256, '\0');
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size())) {
+            buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+            return buffer;
+        }
+        if (errno != ERANGE) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool setCurrentDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
+std::string absolutePath(const std::string& path) {
+    const std::string full = !path.empty() && path[0] == '/' ? path : joinPath(currentDirectory(), path);
+    // Lexical clean-up: drop "." and empty pieces, let ".." take back the previous piece.
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= full.size()) {
+        const auto end = std::min(full.find('/', start), full.size());
+        const std::string piece = full.substr(start, end - start);
+        if (piece == "..") {
+            if (!pieces.empty()) pieces.pop_back();
+        } else if (!piece.empty() && piece != ".") {
+            pieces.push_back(piece);
+        }
+        start = end + 1;
+    }
+    std::string result;
+    for (const auto& piece : pieces) result += "/" + piece;
+    return result.empty() ? "/" : result;
+}
+
+std::string temporaryDirectory() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = tmp && *tmp ? tmp : "/tmp";
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+std::string joinPath(std::string_view a, std::string_view b) {
+    if (a.empty()) return std::string(b);
+    if (b.empty()) return std::string(a);
+    std::string result(a);
+    if (result.back() != '/') result += '/';
+    while (!b.empty() && b.front() == '/') b.remove_prefix(1);
+    result += b;
+    return result;
+}
+
+}  // namespace ambrel::platform

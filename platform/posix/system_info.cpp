@@ -1,0 +1,48 @@
+// Environment, executable path, known folders and console detection on POSIX hosts.
+#include "platform/system_info.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace ambrel::platform {
+
+std::optional<std::string> getEnv(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+bool setEnv(const std::string& name, const std::string& value) { return ::setenv(name.c_str(), value.c_str(), 1) == 0; }
+
+bool unsetEnv(const std::string& name) { return ::unsetenv(name.c_str()) == 0; }
+
+std::string executablePath() {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(n));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string localAppDataDirectory() {
+    // The XDG base-directory rules ignore a relative XDG_DATA_HOME.
+    if (auto xdg = getEnv("XDG_DATA_HOME"); xdg && !xdg->empty() && (*xdg)[0] == '/') return *xdg;
+    std::string home;
+    if (auto env = getEnv("HOME"); env && !env->empty()) {
+        home = *env;
+    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
+        home = pw->pw_dir;
+    }
+    if (home.empty()) return {};
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    return (home == "/" ? "" : home) + "/.local/share";
+}
+
+bool hasConsole() { return ::isatty(STDOUT_FILENO) == 1; }
+
+}  // namespace ambrel::platform

@@ -1,0 +1,28 @@
+#pragma once
+// Child processes: start, wait, exit code, captured output, detached start.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ambrel::platform {
+
+struct ProcessResult {
+    bool started = false;  // false: the program could not be started at all
+    int exitCode = -1;     // on POSIX, a child ended by a signal gives 128 + the signal number
+    std::string output;    // standard output and standard error, when captured
+};
+
+struct ProcessOptions {
+    std::string workingDirectory;  // empty: the caller's
+    bool captureOutput = false;
+};
+
+// Runs `program` with `args` (no shell in between) and waits for it. A name without a folder is
+// looked up on the PATH.
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
+                         const ProcessOptions& options = {});
+// Starts `program` without waiting and without keeping a handle; true when it started.
+bool startDetached(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& workingDirectory = {});
+
+}  // namespace ambrel::platform

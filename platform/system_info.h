@@ -1,0 +1,20 @@
+#pragma once
+// Environment, executable path, known folders, console detection.
+#include <optional>
+#include <string>
+
+namespace ambrel::platform {
+
+std::optional<std::string> getEnv(const std::string& name);
+bool setEnv(const std::string& name, const std::string& value);
+bool unsetEnv(const std::string& name);
+
+// Absolute UTF-8 path of the running executable; empty when unknown.
+std::string executablePath();
+// LOCALAPPDATA on Windows, the XDG data home (XDG_DATA_HOME or ~/.local/share) elsewhere;
+// empty when unknown.
+std::string localAppDataDirectory();
+// True when standard output goes to a console or terminal the user can see.
+bool hasConsole();
+
+}  // namespace ambrel::platform

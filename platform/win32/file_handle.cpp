@@ -1,0 +1,117 @@
+// Open files on Windows: wide-character names, handles, positioned reads.
+#include "platform/file_handle.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/win32/wide_string.h"
+
+namespace ambrel::platform {
+
+namespace {
+
+HANDLE handle(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
+std::intptr_t native(HANDLE h) { return reinterpret_cast<std::intptr_t>(h); }
+
+// ReadFile and WriteFile take 32-bit counts; larger transfers go in pieces of this size.
+constexpr std::size_t kLargestTransfer = std::numeric_limits<DWORD>::max() / 2;
+
+}  // namespace
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        native_ = other.native_;
+        other.native_ = kClosed;
+    }
+    return *this;
+}
+
+bool InputFile::open(const std::string& path) {
+    close();
+    const std::wstring wide = win32::toWide(path);
+    if (wide.empty()) return false;
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        return false;
+    }
+    native_ = native(h);
+    return true;
+}
+
+std::optional<std::uint64_t> InputFile::size() const {
+    LARGE_INTEGER size{};
+    if (!isOpen() || !GetFileSizeEx(handle(native_), &size)) return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::size_t InputFile::readAt(std::uint64_t offset, void* buffer, std::size_t length) const {
+    if (!isOpen()) return 0;
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < length) {
+        const std::uint64_t at = offset + done;
+        OVERLAPPED position{};
+        position.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+        position.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const DWORD want = static_cast<DWORD>(std::min(length - done, kLargestTransfer));
+        DWORD got = 0;
+        if (!ReadFile(handle(native_), out + done, want, &got, &position) || got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+void InputFile::close() {
+    if (!isOpen()) return;
+    CloseHandle(handle(native_));
+    native_ = kClosed;
+}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        native_ = other.native_;
+        other.native_ = kClosed;
+    }
+    return *this;
+}
+
+bool OutputFile::create(const std::string& path) {
+    close();
+    const std::wstring wide = win32::toWide(path);
+    if (wide.empty()) return false;
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    native_ = native(h);
+    return true;
+}
+
+bool OutputFile::write(const void* data, std::size_t length) {
+    if (!isOpen()) return false;
+    const auto* in = static_cast<const unsigned char*>(data);
+    std::size_t done = 0;
+    while (done < length) {
+        const DWORD want = static_cast<DWORD>(std::min(length - done, kLargestTransfer));
+        DWORD put = 0;
+        if (!WriteFile(handle(native_), in + done, want, &put, nullptr) || put == 0) return false;
+        done += put;
+    }
+    return true;
+}
+
+bool OutputFile::sync() { return isOpen() && FlushFileBuffers(handle(native_)) != 0; }
+
+bool OutputFile::close() {
+    if (!isOpen()) return false;
+    const bool closed = CloseHandle(handle(native_)) != 0;
+    native_ = kClosed;
+    return closed;
+}
+
+}  // namespace ambrel::platform

@@ -1,0 +1,291 @@
+// Files and folders on Windows: UTF-8 names converted for the wide-character calls.
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/win32/wide_string.h"
+
+namespace ambrel::platform {
+
+using win32::toUtf8;
+using win32::toWide;
+
+namespace {
+
+// Largest piece handed to one ReadFile or WriteFile call (their sizes are 32-bit).
+constexpr DWORD kIoChunk = 1u << 30;
+constexpr DWORD kReadChunk = 64 * 1024;
+// Names tried for the temporary file of a replace before giving up.
+constexpr int kTemporaryNameAttempts = 100;
+
+bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+class Handle {
+public:
+    explicit Handle(HANDLE h) : h_(h) {}
+    ~Handle() { close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE get() const { return h_; }
+    bool close() {
+        if (!valid()) return true;
+        const bool ok = ::CloseHandle(h_) != 0;
+        h_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+private:
+    HANDLE h_;
+};
+
+DWORD attributesOf(const std::string& path) {
+    const std::wstring wide = toWide(path);
+    if (wide.empty()) return INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(wide.c_str());
+}
+
+bool writeAll(HANDLE h, const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, kIoChunk));
+        DWORD written = 0;
+        if (!::WriteFile(h, p, piece, &written, nullptr) || written == 0) return false;
+        p += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool removeTreeAt(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        ::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return ::DeleteFileW(path.c_str()) != 0;
+    // A junction or folder link is removed itself; what it points at is left alone.
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        WIN32_FIND_DATAW entry;
+        const HANDLE find = ::FindFirstFileW((path + L"\\*").c_str(), &entry);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = entry.cFileName;
+                if (name == L"." || name == L"..") continue;
+                removeTreeAt(path + L"\\" + name);
+            } while (::FindNextFileW(find, &entry));
+            ::FindClose(find);
+        }
+    }
+    return ::RemoveDirectoryW(path.c_str()) != 0;
+}
+
+// Puts `from` in the place of `to`. Both must be closed and `from` already flushed.
+bool replaceFlushed(const std::wstring& from, const std::wstring& to) {
+    const DWORD target = ::GetFileAttributesW(to.c_str());
+    if (target != INVALID_FILE_ATTRIBUTES) {
+        if (target & FILE_ATTRIBUTE_DIRECTORY) return false;
+        if (::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            return true;
+        }
+        // This error means the old file is already gone and the new one still has its own name,
+        // so finishing with a move completes the replace instead of leaving nothing behind.
+        if (::GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT) return false;
+    }
+    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+}  // namespace
+
+bool fileExists(const std::string& path) {
+    const DWORD attributes = attributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool directoryExists(const std::string& path) {
+    const DWORD attributes = attributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool createDirectories(const std::string& path) {
+    const std::wstring wide = toWide(path);
+    if (wide.empty()) return false;
+    if (directoryExists(path)) return true;
+    // Every separator after the first piece ends a prefix that must exist; drive roots and
+    // "\\server\share" prefixes already do, and creating them merely fails harmlessly.
+    for (std::size_t i = 1; i <= wide.size(); ++i) {
+        if (i < wide.size() && !isSeparator(wide[i])) continue;
+        if (isSeparator(wide[i - 1])) continue;
+        const std::wstring prefix = wide.substr(0, i);
+        const DWORD attributes = ::GetFileAttributesW(prefix.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        ::CreateDirectoryW(prefix.c_str(), nullptr);
+    }
+    return directoryExists(path);
+}
+
+bool removeFile(const std::string& path) {
+    const std::wstring wide = toWide(path);
+    return !wide.empty() && ::DeleteFileW(wide.c_str()) != 0;
+}
+
+bool removeTree(const std::string& path) {
+    std::wstring wide = toWide(path);
+    while (wide.size() > 1 && isSeparator(wide.back())) wide.pop_back();
+    return !wide.empty() && removeTreeAt(wide);
+}
+
+std::vector<std::string> listDirectory(const std::string& path) {
+    std::vector<std::string> names;
+    std::wstring pattern = toWide(path);
+    if (pattern.empty()) return names;
+    if (!isSeparator(pattern.back())) pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = ::FindFirstFileW(pattern.c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..") names.push_back(toUtf8(name));
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::uint64_t> fileSize(const std::string& path) {
+    const std::wstring wide = toWide(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (wide.empty() || !::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::string& path) {
+    const std::wstring wide = toWide(path);
+    if (wide.empty()) return std::nullopt;
+    Handle file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return std::nullopt;
+    std::vector<std::uint8_t> data;
+    LARGE_INTEGER size;
+    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) data.reserve(static_cast<std::size_t>(size.QuadPart));
+    // Read to the end rather than trusting the size: the file may change meanwhile.
+    std::size_t used = 0;
+    for (;;) {
+        data.resize(used + kReadChunk);
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), data.data() + used, kReadChunk, &got, nullptr)) return std::nullopt;
+        if (got == 0) break;
+        used += got;
+    }
+    data.resize(used);
+    return data;
+}
+
+std::optional<std::string> readTextFile(const std::string& path) {
+    auto bytes = readFile(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+bool writeFile(const std::string& path, const void* data, std::size_t size) {
+    const std::wstring wide = toWide(path);
+    if (wide.empty()) return false;
+    Handle file(::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return false;
+    const bool written = writeAll(file.get(), data, size);
+    return file.close() && written;
+}
+
+bool moveReplacing(const std::string& from, const std::string& to) {
+    const std::wstring wideFrom = toWide(from);
+    const std::wstring wideTo = toWide(to);
+    if (wideFrom.empty() || wideTo.empty()) return false;
+    {
+        // Flushing needs write access; nobody else may be writing the file being moved.
+        Handle file(::CreateFileW(wideFrom.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid() || !::FlushFileBuffers(file.get())) return false;
+    }
+    return replaceFlushed(wideFrom, wideTo);
+}
+
+bool replaceFile(const std::string& path, const void* data, std::size_t size) {
+    static std::atomic<unsigned> counter{0};
+    const std::wstring target = toWide(path);
+    if (target.empty()) return false;
+    std::wstring temporary;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && h == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = target + L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+        h = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    Handle file(h);
+    if (!file.valid()) return false;
+    const bool written = writeAll(file.get(), data, size) && ::FlushFileBuffers(file.get());
+    const bool closed = file.close();
+    if (!written || !closed || !replaceFlushed(temporary, target)) {
+        ::DeleteFileW(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string currentDirectory() {
+    const DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
+    if (needed == 0) return {};
+    std::wstring buffer(needed, L'\0');
+    const DWORD length = ::GetCurrentDirectoryW(needed, buffer.data());
+    if (length == 0 || length >= needed) return {};
+    buffer.resize(length);
+    return toUtf8(buffer);
+}
+
+bool setCurrentDirectory(const std::string& path) {
+    const std::wstring wide = toWide(path);
+    return !wide.empty() && ::SetCurrentDirectoryW(wide.c_str()) != 0;
+}
+
+std::string absolutePath(const std::string& path) {
+    const std::wstring wide = toWide(path.empty() ? std::string(".") : path);
+    if (wide.empty()) return {};
+    const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return {};
+    std::wstring buffer(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, buffer.data(), nullptr);
+    if (length == 0 || length >= needed) return {};
+    buffer.resize(length);
+    return toUtf8(buffer);
+}
+
+std::string temporaryDirectory() {
+    wchar_t buffer[MAX_PATH + 1];  // GetTempPathW never needs more than MAX_PATH + 1
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, buffer);
+    if (length == 0 || length > MAX_PATH) return {};
+    std::wstring dir(buffer, length);
+    // Keep the root of a drive ("C:\") whole; drop the trailing separator otherwise.
+    while (dir.size() > 3 && isSeparator(dir.back())) dir.pop_back();
+    return toUtf8(dir);
+}
+
+std::string joinPath(std::string_view a, std::string_view b) {
+    if (a.empty()) return std::string(b);
+    if (b.empty()) return std::string(a);
+    std::string result(a);
+    if (!isSeparator(result.back())) result += '\\';
+    while (!b.empty() && isSeparator(b.front())) b.remove_prefix(1);
+    result += b;
+    return result;
+}
+
+}  // namespace ambrel::platform

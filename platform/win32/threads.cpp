@@ -1,0 +1,87 @@
+// Threads and locks on Windows: critical sections are recursive already, and condition
+// variables sleep on them directly.
+#include "platform/threads.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace ambrel::platform {
+
+namespace {
+
+// Longest single wait: INFINITE itself is reserved for "no time-out".
+constexpr DWORD kLongestWaitMs = INFINITE - 1;
+
+}  // namespace
+
+struct CriticalSection::Impl {
+    CRITICAL_SECTION section;
+};
+
+CriticalSection::CriticalSection() : impl_(std::make_unique<Impl>()) { ::InitializeCriticalSection(&impl_->section); }
+CriticalSection::~CriticalSection() { ::DeleteCriticalSection(&impl_->section); }
+void CriticalSection::enter() { ::EnterCriticalSection(&impl_->section); }
+void CriticalSection::leave() { ::LeaveCriticalSection(&impl_->section); }
+bool CriticalSection::tryEnter() { return ::TryEnterCriticalSection(&impl_->section) != 0; }
+
+struct ConditionVariable::Impl {
+    CONDITION_VARIABLE condition;
+};
+
+ConditionVariable::ConditionVariable() : impl_(std::make_unique<Impl>()) {
+    ::InitializeConditionVariable(&impl_->condition);
+}
+ConditionVariable::~ConditionVariable() = default;
+
+void ConditionVariable::wait(CriticalSection& cs) {
+    ::SleepConditionVariableCS(&impl_->condition, &cs.impl_->section, INFINITE);
+}
+
+bool ConditionVariable::waitFor(CriticalSection& cs, std::chrono::milliseconds timeout) {
+    const auto ms = timeout.count() <= 0 ? 0 : std::min<long long>(timeout.count(), kLongestWaitMs);
+    return ::SleepConditionVariableCS(&impl_->condition, &cs.impl_->section, static_cast<DWORD>(ms)) != 0;
+}
+
+void ConditionVariable::wakeOne() { ::WakeConditionVariable(&impl_->condition); }
+void ConditionVariable::wakeAll() { ::WakeAllConditionVariable(&impl_->condition); }
+
+struct Thread::Impl {
+    std::thread thread;
+};
+
+Thread::Thread() = default;
+
+Thread::Thread(std::function<void()> body) : impl_(std::make_unique<Impl>()) {
+    impl_->thread = std::thread(std::move(body));
+}
+
+Thread::~Thread() {
+    if (joinable()) join();
+}
+
+Thread::Thread(Thread&&) noexcept = default;
+
+Thread& Thread::operator=(Thread&& other) noexcept {
+    if (this != &other) {
+        if (joinable()) join();
+        impl_ = std::move(other.impl_);
+    }
+    return *this;
+}
+
+bool Thread::joinable() const { return impl_ && impl_->thread.joinable(); }
+
+void Thread::join() {
+    if (joinable()) impl_->thread.join();
+}
+
+void Thread::detach() {
+    if (joinable()) impl_->thread.detach();
+}
+
+void sleepMilliseconds(unsigned ms) { ::Sleep(ms); }
+void yieldThread() { ::SwitchToThread(); }
+
+}  // namespace ambrel::platform

@@ -1,0 +1,23 @@
+// Large zero-filled reservations on Windows: reserved and committed in one VirtualAlloc.
+#include "platform/virtual_memory.h"
+
+#include <windows.h>
+
+namespace ambrel::platform {
+
+std::size_t pageSize() {
+    SYSTEM_INFO info;
+    ::GetSystemInfo(&info);
+    return info.dwPageSize;
+}
+
+void* mapMemory(std::size_t size) {
+    if (size == 0) return nullptr;
+    return ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void unmapMemory(void* p, std::size_t) {
+    if (p) ::VirtualFree(p, 0, MEM_RELEASE);
+}
+
+}  // namespace ambrel::platform

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Installs what the build needs from Debian packages, idempotently, and builds the
+# Windows cross libraries (SDL2, Dear ImGui, GoogleTest) from Debian's sources into a
+# cache folder outside the tree.
+#   install-deps.sh            native packages only
+#   install-deps.sh --windows  also the mingw-w64 toolchain, wine and the cross libraries
+set -euo pipefail
+
+want_windows=0
+for arg in "$@"; do
+    case "$arg" in
+        --windows) want_windows=1 ;;
+        *) echo "install-deps.sh: unknown option '$arg'" >&2; exit 2 ;;
+    esac
+done
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+native_pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libimgui-dev nlohmann-json3-dev
+             libstb-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth file)
+windows_pkgs=(g++-mingw-w64-x86-64 mingw-w64-tools wine64 tar xz-utils)
+
+missing=()
+check() { for p in "$@"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done; }
+check "${native_pkgs[@]}"
+if [ "$want_windows" -eq 1 ]; then check "${windows_pkgs[@]}"; fi
+
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "[deps] installing: ${missing[*]}"
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+[ "$want_windows" -eq 1 ] || exit 0
+
+CACHE="${AMBREL_DEPS_CACHE:-$HOME/.cache/ambrel-deps}"
+PREFIX="$CACHE/mingw64"
+TOP="$(cd "$(dirname "$0")/.." && pwd)"
+TOOLCHAIN="$TOP/cmake/mingw-w64-x86_64.cmake"
+mkdir -p "$CACHE/src" "$PREFIX"
+export AMBREL_MINGW_PREFIX="$PREFIX"  # the toolchain file searches here too
+JOBS="$(nproc)"
+
+fetch_source() {  # $1 = source package; leaves the orig tarball in $CACHE/src
+    local pkg="$1"
+    if ls "$CACHE/src/${pkg}_"*.orig.tar.* >/dev/null 2>&1; then return 0; fi
+    if ! apt-get source --help >/dev/null 2>&1 || ! grep -rqs '^Types: deb-src' /etc/apt/sources.list.d/ /etc/apt/sources.list 2>/dev/null; then
+        echo "[deps] adding a deb-src entry for Debian's source packages"
+        sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+            $SUDO tee /etc/apt/sources.list.d/ambrel-deb-src.sources >/dev/null
+        $SUDO apt-get update
+    fi
+    (cd "$CACHE/src" && apt-get source --download-only "$pkg" 2>&1 | grep -v -i 'sandbox' || true)
+    ls "$CACHE/src/${pkg}_"*.orig.tar.* >/dev/null 2>&1 || { echo "[deps] could not fetch the source of $pkg" >&2; exit 1; }
+}
+
+unpack() {  # $1 = source package, $2 = target folder
+    rm -rf "$2"; mkdir -p "$2"
+    tar -xf "$(ls "$CACHE/src/${1}_"*.orig.tar.* | head -n 1)" -C "$2" --strip-components=1
+}
+
+if [ ! -f "$PREFIX/lib/libSDL2.a" ]; then
+    fetch_source libsdl2
+    unpack libsdl2 "$CACHE/build/sdl2-src"
+    cmake -S "$CACHE/build/sdl2-src" -B "$CACHE/build/sdl2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+        -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >/dev/null
+    cmake --build "$CACHE/build/sdl2" -j "$JOBS" >/dev/null
+    cmake --install "$CACHE/build/sdl2" >/dev/null
+    echo "[deps] SDL2 for Windows built"
+fi
+
+if [ ! -f "$PREFIX/lib/libimgui.a" ]; then
+    fetch_source imgui
+    unpack imgui "$CACHE/build/imgui-src"
+    mkdir -p "$CACHE/build/imgui-cmake"
+    cat > "$CACHE/build/imgui-cmake/CMakeLists.txt" <<CM
+cmake_minimum_required(VERSION 3.20)
+project(imgui CXX)
+set(S "$CACHE/build/imgui-src")
+find_package(SDL2 REQUIRED CONFIG)
+add_library(imgui STATIC \${S}/imgui.cpp \${S}/imgui_draw.cpp \${S}/imgui_tables.cpp \${S}/imgui_widgets.cpp
+    \${S}/imgui_demo.cpp \${S}/backends/imgui_impl_sdl.cpp \${S}/backends/imgui_impl_opengl3.cpp)
+target_include_directories(imgui PUBLIC \${S} \${S}/backends)
+target_link_libraries(imgui PRIVATE SDL2::SDL2-static)
+install(TARGETS imgui ARCHIVE DESTINATION lib)
+install(FILES \${S}/imgui.h \${S}/imconfig.h \${S}/imgui_internal.h \${S}/imstb_rectpack.h \${S}/imstb_textedit.h
+    \${S}/imstb_truetype.h DESTINATION include/imgui)
+install(FILES \${S}/backends/imgui_impl_sdl.h \${S}/backends/imgui_impl_opengl3.h
+    \${S}/backends/imgui_impl_opengl3_loader.h DESTINATION include/imgui/backends)
+CM
+    cmake -S "$CACHE/build/imgui-cmake" -B "$CACHE/build/imgui" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" >/dev/null
+    cmake --build "$CACHE/build/imgui" -j "$JOBS" >/dev/null
+    cmake --install "$CACHE/build/imgui" >/dev/null
+    echo "[deps] Dear ImGui for Windows built"
+fi
+
+if [ ! -f "$PREFIX/lib/libgtest.a" ]; then
+    cmake -S /usr/src/googletest -B "$CACHE/build/gtest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -Dgtest_disable_pthreads=OFF >/dev/null
+    cmake --build "$CACHE/build/gtest" -j "$JOBS" >/dev/null
+    cmake --install "$CACHE/build/gtest" >/dev/null
+    echo "[deps] GoogleTest for Windows built"
+fi
+
+WINEPREFIX_DIR="$CACHE/wineprefix"
+if [ ! -f "$WINEPREFIX_DIR/system.reg" ]; then
+    echo "[deps] making the wine prefix"
+    WINEDEBUG=-all WINEPREFIX="$WINEPREFIX_DIR" "$TOP/scripts/wine-run.sh" wineboot -i >/dev/null 2>&1 || true
+fi
+echo "[deps] Windows libraries ready in $PREFIX"

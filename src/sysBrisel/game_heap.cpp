@@ -1,0 +1,125 @@
+// The game heaps of the system object: System::alloc takes blocks from the current heap,
+// stack heaps from below and top-down heaps from above; memory comes back only by resetting
+// a heap's top-down side as a whole.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/gx/gl_resources.h"
+#include "src/sysBrisel/mem_stat.h"
+#include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/texture.h"
+
+namespace {
+
+constexpr std::size_t kBlockHeader = 8;  // size word (top-down) or running-total slot (stack)
+constexpr int kWordAlign = 4;
+constexpr int kBlockAlign = 8;
+constexpr int kEmptyRequest = 8;  // a zero-byte request still takes a smallest block
+
+constexpr const ambrel::ModuleLog kLog{"sysNew"};
+
+std::int32_t readWord(const std::uint8_t* at) {
+    std::int32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+void writeWord(std::uint8_t* at, std::int32_t value) { std::memcpy(at, &value, sizeof value); }
+
+void unlink(GfxobjInfo* entry) {
+    entry->prev->next = entry->next;
+    entry->next->prev = entry->prev;
+    entry->prev = entry->next = nullptr;
+}
+
+}  // namespace
+
+void* StdSystem::alloc(std::size_t requested) {
+    if (gsys == nullptr) {
+        std::fprintf(stderr, "[PC Port Fatal] System::alloc(%zu) called without an active System instance\n",
+                     requested);
+        std::abort();
+    }
+    const int size = int((requested + kWordAlign - 1) & ~std::size_t(kWordAlign - 1));
+    if (currentHeap < 0) kLog.error("new[] %d failed", size);
+
+    int request;
+    if (size == 0) {
+        kLog.print("trying to allocate %d bytes on heap\n", 0);
+        request = kEmptyRequest;
+    } else {
+        request = (size + kBlockAlign - 1) & ~(kBlockAlign - 1);
+    }
+    const std::size_t space = std::size_t(request) + kBlockHeader;
+
+    Heap& heap = heaps[currentHeap];
+    std::uint8_t* block = nullptr;
+    if (heap.type == Heap::Stack) {
+        if (std::size_t(heap.high - heap.low) >= space) {
+            const bool empty = heap.low == heap.base;
+            const std::int32_t previousTotal = empty ? 0 : readWord(heap.low - kBlockHeader);
+            block = empty ? heap.base : heap.low - kBlockHeader;
+            heap.low += space;
+            heap.used += int(space);
+            writeWord(heap.low - kBlockHeader, previousTotal + std::int32_t(space));
+            // The running total must always reach back exactly to the base.
+            if (heap.base < heap.low - readWord(heap.low - kBlockHeader)) {
+                kLog.error("trashed memory stack (%s)\n", heap.name);
+            }
+        }
+    } else if (std::size_t(heap.high - heap.low) >= space) {
+        heap.high -= space;
+        writeWord(heap.high, std::int32_t(space));
+        block = heap.high + kBlockHeader;
+        heap.used += int(space);
+    }
+    if (block == nullptr) kLog.error("new[] %d failed in heap '%s'", size, heap.name);
+
+    for (CoreNode* node = memStatNode; node != nullptr; node = node->parent) {
+        static_cast<MemInfo*>(node)->bytes += size;
+    }
+    if ((reinterpret_cast<std::uintptr_t>(block) & (kWordAlign - 1)) != 0) {
+        kLog.error("acquired memory not long aligned %08x!!\n", unsigned(reinterpret_cast<std::uintptr_t>(block)));
+    }
+    std::memset(block, 0, std::size_t(size));
+    return block;
+}
+
+int StdSystem::selectHeap(int index) {
+    const int previous = currentHeap;
+    currentHeap = index;
+    return previous;
+}
+
+void StdSystem::resetHeap(int index) {
+    ambrel::gl::resetMeshCache();
+    GfxobjInfo* const sentinel = &resourceList;
+    for (GfxobjInfo* entry = sentinel->next; entry != sentinel;) {
+        GfxobjInfo* const next = entry->next;
+        if (entry->heapIndex == index) {
+            if (entry->kind[0] == GfxobjInfo::kTexture && entry->object != nullptr) {
+                auto* texture = static_cast<Texture*>(entry->object);
+                if (texture->rendererTexture != 0) ambrel::gl::releaseTexture(texture->rendererTexture);
+            }
+            unlink(entry);
+        }
+        entry = next;
+    }
+
+    Heap& heap = heaps[index];
+    // Entries that themselves live in the top-down blocks about to go.
+    for (GfxobjInfo* entry = sentinel->next; entry != sentinel;) {
+        GfxobjInfo* const next = entry->next;
+        const auto* at = reinterpret_cast<const std::uint8_t*>(entry);
+        if (at >= heap.high && at < heap.end) unlink(entry);
+        entry = next;
+    }
+
+    while (heap.high != heap.end) {
+        const std::int32_t blockSize = readWord(heap.high);
+        heap.used -= blockSize;
+        heap.high += blockSize;
+    }
+}

@@ -1,0 +1,176 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir_test.h"
+
+namespace ambrel::platform {
+namespace {
+
+using FilesTest = test::TempDirTest;
+
+const std::string kUtf8Name = "ñandú-ü.txt";
+
+std::string text(const std::optional<std::vector<std::uint8_t>>& bytes) {
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("(none)");
+}
+
+TEST_F(FilesTest, WriteThenReadGivesTheSameBytes) {
+    const std::vector<std::string> contents = {"", std::string("a\0b\r\n\xff", 6), std::string(200000, 'x')};
+    for (const auto& content : contents) {
+        ASSERT_TRUE(writeFile(path("f.bin"), content.data(), content.size()));
+        EXPECT_EQ(text(readFile(path("f.bin"))), content);
+        EXPECT_EQ(fileSize(path("f.bin")), content.size());
+    }
+}
+
+TEST_F(FilesTest, ReadingWhatIsNotAFileFails) {
+    ASSERT_TRUE(createDirectories(path("folder")));
+    EXPECT_FALSE(readFile(path("missing.bin")));
+    EXPECT_FALSE(readFile(path("folder")));
+    EXPECT_FALSE(readTextFile(path("missing.bin")));
+    EXPECT_FALSE(fileSize(path("folder")));
+    EXPECT_FALSE(writeFile(path("no-such-folder/f.bin"), "x", 1));
+}
+
+TEST_F(FilesTest, Utf8NamesWorkThroughout) {
+    const std::string folder = path("carpeta-ñ");
+    ASSERT_TRUE(createDirectories(folder));
+    const std::string file = joinPath(folder, kUtf8Name);
+    ASSERT_TRUE(writeFile(file, "uno", 3));
+    EXPECT_TRUE(fileExists(file));
+    EXPECT_EQ(listDirectory(folder), std::vector<std::string>{kUtf8Name});
+    EXPECT_EQ(readTextFile(file), "uno");
+    ASSERT_TRUE(replaceFile(file, "dos"));
+    EXPECT_EQ(readTextFile(file), "dos");
+    EXPECT_EQ(listDirectory(folder), std::vector<std::string>{kUtf8Name});
+
+    ASSERT_TRUE(setCurrentDirectory(folder));
+    EXPECT_EQ(currentDirectory(), absolutePath(folder));
+    EXPECT_EQ(readTextFile(kUtf8Name), "dos");
+
+    ASSERT_TRUE(removeFile(file));
+    EXPECT_FALSE(fileExists(file));
+}
+
+TEST_F(FilesTest, ExistenceTellsFilesFromFolders) {
+    ASSERT_TRUE(createDirectories(path("d")));
+    ASSERT_TRUE(writeFile(path("f"), "x", 1));
+    EXPECT_TRUE(fileExists(path("f")));
+    EXPECT_FALSE(directoryExists(path("f")));
+    EXPECT_TRUE(directoryExists(path("d")));
+    EXPECT_FALSE(fileExists(path("d")));
+    EXPECT_FALSE(fileExists(path("none")));
+    EXPECT_FALSE(directoryExists(path("none")));
+}
+
+TEST_F(FilesTest, CreateDirectoriesMakesMissingParents) {
+    const std::string deep = path("a/b/c");
+    ASSERT_TRUE(createDirectories(deep));
+    EXPECT_TRUE(directoryExists(deep));
+    EXPECT_TRUE(createDirectories(deep));  // already there
+    EXPECT_TRUE(createDirectories(path("a/b/c/")));
+    ASSERT_TRUE(writeFile(path("file"), "x", 1));
+    EXPECT_FALSE(createDirectories(path("file")));
+    EXPECT_FALSE(createDirectories(path("file/sub")));
+}
+
+TEST_F(FilesTest, RemoveTreeRemovesEverythingInside) {
+    ASSERT_TRUE(createDirectories(path("t/a/b")));
+    ASSERT_TRUE(createDirectories(path("t/empty")));
+    ASSERT_TRUE(writeFile(path("t/top.txt"), "x", 1));
+    ASSERT_TRUE(writeFile(path("t/a/b/" + kUtf8Name), "y", 1));
+    EXPECT_TRUE(removeTree(path("t")));
+    EXPECT_FALSE(directoryExists(path("t")));
+    EXPECT_TRUE(removeTree(path("t")));  // nothing left to remove
+}
+
+TEST_F(FilesTest, ListDirectoryIsSortedAndSkipsDotEntries) {
+    for (const char* name : {"b", "c.txt", "a"}) ASSERT_TRUE(writeFile(path(name), "", 0));
+    ASSERT_TRUE(createDirectories(path("d")));
+    EXPECT_EQ(listDirectory(dir()), (std::vector<std::string>{"a", "b", "c.txt", "d"}));
+    EXPECT_TRUE(listDirectory(path("missing")).empty());
+}
+
+TEST_F(FilesTest, ReplaceFileCreatesOrReplacesAndLeavesNothingBehind) {
+    ASSERT_TRUE(replaceFile(path("save.dat"), "first"));
+    EXPECT_EQ(readTextFile(path("save.dat")), "first");
+    ASSERT_TRUE(replaceFile(path("save.dat"), "second, longer"));
+    EXPECT_EQ(readTextFile(path("save.dat")), "second, longer");
+    ASSERT_TRUE(replaceFile(path("save.dat"), ""));
+    EXPECT_EQ(readTextFile(path("save.dat")), "");
+    EXPECT_EQ(listDirectory(dir()), std::vector<std::string>{"save.dat"});
+}
+
+TEST_F(FilesTest, FailedReplaceKeepsWhatWasThere) {
+    // The target's folder does not exist: nothing may appear anywhere.
+    EXPECT_FALSE(replaceFile(path("missing/save.dat"), "new"));
+    EXPECT_FALSE(directoryExists(path("missing")));
+
+    // The target is a folder: it and its contents stay.
+    ASSERT_TRUE(createDirectories(path("save.dat")));
+    ASSERT_TRUE(writeFile(path("save.dat/inside"), "old", 3));
+    EXPECT_FALSE(replaceFile(path("save.dat"), "new"));
+    EXPECT_TRUE(directoryExists(path("save.dat")));
+    EXPECT_EQ(readTextFile(path("save.dat/inside")), "old");
+    EXPECT_EQ(listDirectory(dir()), std::vector<std::string>{"save.dat"});
+}
+
+#ifdef _WIN32
+// Windows refuses to replace a file another handle holds open without delete sharing.
+TEST_F(FilesTest, ReplaceOfAFileHeldOpenFailsAndKeepsTheOldContents) {
+    ASSERT_TRUE(writeFile(path("save.dat"), "old", 3));
+    std::FILE* held = _wfopen(L"save.dat", L"rb");
+    ASSERT_NE(held, nullptr);
+    EXPECT_FALSE(replaceFile(path("save.dat"), "new"));
+    std::fclose(held);
+    EXPECT_EQ(readTextFile(path("save.dat")), "old");
+    // Our temporary is gone (wine's ReplaceFileW may leave a scratch file of its own beside it).
+    for (const auto& name : listDirectory(dir())) EXPECT_EQ(name.rfind("save.dat.", 0), std::string::npos) << name;
+}
+#endif
+
+TEST_F(FilesTest, MoveReplacingPutsTheSourceInPlace) {
+    ASSERT_TRUE(writeFile(path("new"), "new", 3));
+    ASSERT_TRUE(writeFile(path("old"), "old", 3));
+    ASSERT_TRUE(moveReplacing(path("new"), path("old")));
+    EXPECT_FALSE(fileExists(path("new")));
+    EXPECT_EQ(readTextFile(path("old")), "new");
+
+    ASSERT_TRUE(moveReplacing(path("old"), path(kUtf8Name)));  // no target yet
+    EXPECT_EQ(listDirectory(dir()), std::vector<std::string>{kUtf8Name});
+
+    EXPECT_FALSE(moveReplacing(path("missing"), path(kUtf8Name)));
+    EXPECT_EQ(readTextFile(path(kUtf8Name)), "new");
+}
+
+TEST_F(FilesTest, PathsJoinAndResolve) {
+    const std::string sep = joinPath("a", "b").substr(1, 1);
+    EXPECT_EQ(joinPath("a", "b"), "a" + sep + "b");
+    EXPECT_EQ(joinPath("a/", "b"), "a/b");
+    EXPECT_EQ(joinPath("a", "/b"), "a" + sep + "b");
+    EXPECT_EQ(joinPath("", "b"), "b");
+    EXPECT_EQ(joinPath("a", ""), "a");
+
+    const std::string here = currentDirectory();
+    EXPECT_EQ(absolutePath(here), here);
+    EXPECT_EQ(absolutePath("x.txt"), joinPath(here, "x.txt"));
+    EXPECT_EQ(absolutePath("sub/./deeper/../x.txt"), joinPath(joinPath(here, "sub"), "x.txt"));
+}
+
+TEST_F(FilesTest, WorkingAndTemporaryFoldersAreUsable) {
+    EXPECT_TRUE(directoryExists(temporaryDirectory()));
+    EXPECT_EQ(currentDirectory(), absolutePath(dir()));
+    ASSERT_TRUE(createDirectories(path("inner")));
+    ASSERT_TRUE(setCurrentDirectory("inner"));
+    EXPECT_EQ(currentDirectory(), absolutePath(path("inner")));
+    EXPECT_FALSE(setCurrentDirectory(path("missing")));
+    EXPECT_EQ(currentDirectory(), absolutePath(path("inner")));
+}
+
+}  // namespace
+}  // namespace ambrel::platform

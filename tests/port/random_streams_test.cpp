@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
+#include "platform/system_info.h"
+#include "tests/port/port_test.h"
+#include "tests/support/output_capture.h"
+
+namespace ambrel::test {
+namespace {
+
+using RandomStreamsTest = PortTest;
+
+std::uint32_t lcg(std::uint32_t state) { return state * 1103515245u + 12345u; }
+
+TEST_F(RandomStreamsTest, DayOneStageZeroWithSeedZeroGivesTheKnownStreams) {
+    det::setRunModes(true, false);
+    StdoutCapture out;
+    det::reseedDay(1, 0);
+    EXPECT_EQ(out.take(), "[netplay-det] reseed day=1 stage=0 sessionSeed=0 hash=0x84db0394 tick=0\n");
+    EXPECT_EQ(det::simulationStreamState(), 0x84db0394u);
+    EXPECT_EQ(det::screenStreamState(), 0x84db0394u ^ 0x9E3779B9u);
+    EXPECT_EQ(det::rand(), 9423);
+    EXPECT_EQ(det::rand(), 32127);
+    EXPECT_EQ(det::rand(), 11202);
+    EXPECT_EQ(det::randUi(), 28599);
+    EXPECT_EQ(det::randUi(), 2771);
+    EXPECT_EQ(det::randUi(), 488);
+}
+
+TEST_F(RandomStreamsTest, StreamsStartFromTheirInitialStatesAndStayApart) {
+    det::setRunModes(true, false);
+    EXPECT_EQ(det::simulationStreamState(), 1u);
+    EXPECT_EQ(det::screenStreamState(), 12607095u);
+    const int first = det::rand();
+    EXPECT_EQ(first, static_cast<int>((lcg(1) >> 16) & 0x7FFF));
+    EXPECT_EQ(det::screenStreamState(), 12607095u);  // drawing one stream leaves the other
+    det::randUi();
+    EXPECT_EQ(det::simulationStreamState(), lcg(1));
+}
+
+TEST_F(RandomStreamsTest, ReseedDependsOnSeedDayAndStage) {
+    det::setRunModes(true, false);
+    StdoutCapture quiet;
+    det::reseedDay(1, 0);
+    const std::uint32_t base = det::simulationStreamState();
+    det::reseedDay(2, 0);
+    EXPECT_NE(det::simulationStreamState(), base);
+    det::reseedDay(1, 1);
+    EXPECT_NE(det::simulationStreamState(), base);
+    setEnv("BUDLET_NETPLAY_SEED", "7");
+    det::reseedDay(1, 0);
+    EXPECT_NE(det::simulationStreamState(), base);
+    setEnv("BUDLET_NETPLAY_SEED", "0");
+    det::reseedDay(1, 0);
+    EXPECT_EQ(det::simulationStreamState(), base);
+}
+
+TEST_F(RandomStreamsTest, SessionSeedParsing) {
+    struct Case {
+        const char* value;
+        std::uint32_t seed;
+        bool message;
+    };
+    const Case cases[] = {
+        {"", 0, false},           {"42", 42, false},       {"0x10", 16, false},  {"010", 8, false},
+        {"4294967295", 0xFFFFFFFFu, false}, {"4294967296", 0, true}, {"-1", 0, true}, {"-0", 0, true},
+        {"12abc", 0, true},       {"0x", 0, true},
+    };
+    for (const Case& c : cases) {
+        setEnv("BUDLET_NETPLAY_SEED", c.value);
+        StderrCapture err;
+        EXPECT_EQ(det::sessionSeed(), c.seed) << c.value;
+        const std::string text = err.take();
+        if (c.message) {
+            EXPECT_EQ(text, std::string("[netplay-det] invalid BUDLET_NETPLAY_SEED='") + c.value + "', using 0\n");
+        } else {
+            EXPECT_EQ(text, "") << c.value;
+        }
+    }
+    platform::unsetEnv("BUDLET_NETPLAY_SEED");
+    EXPECT_EQ(det::sessionSeed(), 0u);
+}
+
+TEST_F(RandomStreamsTest, OutsideDeterministicModeTheRuntimeGeneratorIsUsedAndReseedDoesNothing) {
+    std::srand(1234);
+    const int expected1 = std::rand();
+    const int expected2 = std::rand();
+    std::srand(1234);
+    StdoutCapture out;
+    det::reseedDay(1, 0);
+    EXPECT_EQ(out.take(), "");
+    EXPECT_EQ(det::rand(), expected1);
+    EXPECT_EQ(det::randUi(), expected2);
+    EXPECT_EQ(det::simulationStreamState(), 1u);
+    EXPECT_EQ(det::screenStreamState(), 12607095u);
+}
+
+TEST_F(RandomStreamsTest, DrawsFromManyThreadsAreSerialisedAndReportedOnce) {
+    det::setRunModes(true, false);
+    det::markMainThread();
+    constexpr int kThreads = 8;
+    constexpr int kDraws = 2000;
+    StderrCapture err;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < kDraws; ++i) det::rand();
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(err.take(), "[netplay-det] RNG draw from a non-main thread\n");
+    std::uint32_t expected = 1;
+    for (int i = 0; i < kThreads * kDraws; ++i) expected = lcg(expected);
+    EXPECT_EQ(det::simulationStreamState(), expected);  // no draw lost to a race
+}
+
+TEST_F(RandomStreamsTest, MainThreadDrawsAreNotReported) {
+    det::setRunModes(true, false);
+    det::markMainThread();
+    StderrCapture err;
+    det::rand();
+    det::randUi();
+    EXPECT_EQ(err.take(), "");
+}
+
+TEST_F(RandomStreamsTest, AngleToSixteenBitTurns) {
+    struct Case {
+        float radians;
+        std::uint16_t turns;
+    };
+    const float pi = 3.14159265f;
+    const Case cases[] = {
+        {0.0f, 0},          {-pi / 2, 49152},   {pi / 2, 16384},         {pi, 32768},
+        {2 * pi, 0},        {1e30f, 0},         {INFINITY, 0},           {-INFINITY, 0},
+        {NAN, 0},           {-1e-9f, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(det::angleToU16(c.radians), c.turns) << c.radians;
+}
+
+}  // namespace
+}  // namespace ambrel::test
