@@ -87,17 +87,29 @@ bool removeTreeAt(const std::wstring& path) {
     return ::RemoveDirectoryW(path.c_str()) != 0;
 }
 
+std::wstring fullPath(const std::wstring& path) {
+    const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return path;
+    std::wstring buffer(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(path.c_str(), needed, buffer.data(), nullptr);
+    if (length == 0 || length >= needed) return path;
+    buffer.resize(length);
+    return buffer;
+}
+
 // Puts `from` in the place of `to`. Both must be closed and `from` already flushed.
-bool replaceFlushed(const std::wstring& from, const std::wstring& to) {
+bool replaceFlushed(const std::wstring& relativeFrom, const std::wstring& relativeTo) {
+    // ReplaceFileW refuses relative names on some systems; full paths work everywhere.
+    const std::wstring from = fullPath(relativeFrom);
+    const std::wstring to = fullPath(relativeTo);
     const DWORD target = ::GetFileAttributesW(to.c_str());
     if (target != INVALID_FILE_ATTRIBUTES) {
         if (target & FILE_ATTRIBUTE_DIRECTORY) return false;
         if (::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
             return true;
         }
-        // This error means the old file is already gone and the new one still has its own name,
-        // so finishing with a move completes the replace instead of leaving nothing behind.
-        if (::GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT) return false;
+        // Whatever stopped the replace (including the case where the old file is already gone
+        // and the new one still has its own name), a replacing move finishes the job.
     }
     return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }

@@ -1,6 +1,4 @@
 // Whole-file replacement: the card files are written so that a failed write never damages them.
-#include <string>
-
 #include "platform/file_handle.h"
 #include "platform/files.h"
 #include "src/sysBrisel/dvd.h"
@@ -15,11 +13,8 @@ bool writeFileReplacing(const char* target, const char* temporary, const void* d
         ambrel::platform::removeFile(temporary);
         return false;
     }
-    // The host layer replaces an existing target atomically and moves onto a missing one. Some
-    // hosts' replace calls refuse relative names, so both go as full paths.
-    const std::string from = ambrel::platform::absolutePath(temporary);
-    const std::string to = ambrel::platform::absolutePath(target);
-    if (from.empty() || to.empty() || !ambrel::platform::moveReplacing(from, to)) {
+    // The host layer replaces an existing target atomically and moves onto a missing one.
+    if (!ambrel::platform::moveReplacing(temporary, target)) {
         ambrel::platform::removeFile(temporary);
         return false;
     }
