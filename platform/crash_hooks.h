@@ -17,8 +17,22 @@ inline constexpr std::uint32_t kIntegerOverflow = 0xC0000095;
 
 // x86-64 general registers by their number in the instruction encoding.
 enum Register : int {
-    kRax, kRcx, kRdx, kRbx, kRsp, kRbp, kRsi, kRdi,
-    kR8, kR9, kR10, kR11, kR12, kR13, kR14, kR15,
+    kRax,
+    kRcx,
+    kRdx,
+    kRbx,
+    kRsp,
+    kRbp,
+    kRsi,
+    kRdi,
+    kR8,
+    kR9,
+    kR10,
+    kR11,
+    kR12,
+    kR13,
+    kR14,
+    kR15,
     kRegisterCount
 };
 
@@ -33,7 +47,7 @@ struct CrashEvent {
     std::uint32_t parameterCount = 0;
     // Access violation: [0] non-zero for a write, [1] the data address.
     std::uint64_t parameters[2] = {0, 0};
-    CpuRegisters registers{};  // the first look may change them and resume
+    CpuRegisters registers{};             // the first look may change them and resume
     const void* nativeContext = nullptr;  // the host's saved context; null for a made-up event
 };
 

@@ -17,9 +17,15 @@ struct CoopRecord {
 
 CoopRecord record;
 
+constexpr int kDuffo = 1;
 constexpr int kRedCaptain = 2;
 constexpr int kYellowCaptain = 3;
 constexpr int kBlueCaptain = 4;
+// Built-in characters 5 to 9: 5 to 8 have HD model kinds of their own, 6 to 9 have small bodies.
+constexpr int kFirstCharacter = 5;
+constexpr int kFirstSmallCharacter = 6;
+constexpr int kLastModelCharacter = 8;
+constexpr int kLastBuiltIn = 9;
 constexpr int kBlueBudlet = 0;
 constexpr int kRedBudlet = 1;
 constexpr int kYellowBudlet = 2;
@@ -62,30 +68,38 @@ Tint secondCaptainTint() {
     constexpr Tint kBluish{90, 150, 255};    // any other captain chosen twice
     if (!sameCaptainChosen()) return kUntinted;
     const int id = record.captain[1];
-    return id == 1 || id == kBlueCaptain ? kReddish : kBluish;
+    return id == kDuffo || id == kBlueCaptain ? kReddish : kBluish;
 }
 
 int budletColourOfCaptain(int id) {
     switch (id) {
-        case kRedCaptain: return kRedBudlet;
-        case kYellowCaptain: return kYellowBudlet;
-        case kBlueCaptain: return kBlueBudlet;
-        default: return -1;
+        case kRedCaptain:
+            return kRedBudlet;
+        case kYellowCaptain:
+            return kYellowBudlet;
+        case kBlueCaptain:
+            return kBlueBudlet;
+        default:
+            return -1;
     }
 }
 
-bool usesSmallBody(int id) { return (id >= kRedCaptain && id <= kBlueCaptain) || (id >= 6 && id <= 9); }
+bool usesSmallBody(int id) {
+    return (id >= kRedCaptain && id <= kBlueCaptain) || (id >= kFirstSmallCharacter && id <= kLastBuiltIn);
+}
 
 int modelColourOfCaptain(int id) {
+    constexpr int kSmallCharacterColour = 1;  // the model colour of characters 6 to 8
+    constexpr int kLastBuiltInColour = 3;     // the model colour of character 9
     if (id >= kRedCaptain && id <= kBlueCaptain) return budletColourOfCaptain(id);
-    if (id >= 6 && id <= 8) return 1;
-    if (id == 9) return 3;
+    if (id >= kFirstSmallCharacter && id <= kLastModelCharacter) return kSmallCharacterColour;
+    if (id == kLastBuiltIn) return kLastBuiltInColour;
     return -1;
 }
 
 int characterModelSlot(int id) {
-    constexpr int kFirstCharacterModelKind = 11;  // row of the HD model kinds for character 5
-    return id >= 5 && id <= 8 ? id - 5 + kFirstCharacterModelKind : -1;
+    constexpr int kFirstCharacterModelKind = 11;  // the HD model kind of character 5
+    return id >= kFirstCharacter && id <= kLastModelCharacter ? id - kFirstCharacter + kFirstCharacterModelKind : -1;
 }
 
 }  // namespace ambrel::coop

@@ -46,7 +46,7 @@ int characterModelSlot(int id);
 
 namespace ambrel::multi {
 
-void resetMode();          // the second player has no captain of their own
-void markModeChanged();    // the player setup was chosen again
+void resetMode();        // the second player has no captain of their own
+void markModeChanged();  // the player setup was chosen again
 
 }  // namespace ambrel::multi

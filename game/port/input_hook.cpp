@@ -20,7 +20,7 @@ namespace ambrel::det {
 namespace {
 
 constexpr int kQuickSaveVersion = 4;
-constexpr std::size_t kRecordingBuffer = 64 * 1024;
+constexpr std::size_t kRecordingBuffer = std::size_t{64} * 1024;
 constexpr std::uint64_t kRecordingFlushPeriod = 300;  // frames between two flushes
 constexpr std::uint8_t kExtButtonsMask = 0x1F;        // five aim and control bits
 constexpr std::uint8_t kExtFlagsMask = 0x0F;          // four extra action switches
@@ -265,7 +265,8 @@ std::optional<int> inputHook(std::span<PadRecord, kPlayerCount> pads) {
 
     if (hook.replaying) {
         if (hook.frameIndex < hook.replayTicks) {
-            const std::size_t offset = kRecordingHeaderSize + static_cast<std::size_t>(hook.frameIndex) * hook.replayFrameSize;
+            const std::size_t offset =
+                kRecordingHeaderSize + static_cast<std::size_t>(hook.frameIndex) * hook.replayFrameSize;
             applyFrame(hook.replayBytes.data() + offset, hook.replayVersion, pads);
         } else {
             clearPads(pads);
@@ -324,7 +325,7 @@ void closeInputRecording() {
 
 bool yawReplayed(int player) { return validPlayer(player) && hook.slots[player].yawValid; }
 std::uint8_t extFlags(int player) { return validPlayer(player) ? hook.slots[player].extFlags : 0; }
-std::int16_t turnSteps(int player) { return validPlayer(player) ? hook.slots[player].turnSteps : 0; }
+std::int16_t turnSteps(int player) { return validPlayer(player) ? hook.slots[player].turnSteps : std::int16_t{0}; }
 std::uint8_t extButtons(int player) { return validPlayer(player) ? hook.slots[player].extButtons : 0; }
 
 void takeAim(int player, float* aimA, float* aimB) {

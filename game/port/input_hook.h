@@ -52,7 +52,7 @@ struct ExtendedControlsEntry {
     std::uint8_t byte = 0;     // type-cycling step
     float aimA = 0.0f;
     float aimB = 0.0f;
-    std::uint8_t flags = 0;    // extra action switches
+    std::uint8_t flags = 0;  // extra action switches
 };
 using ExtendedControls = std::array<ExtendedControlsEntry, kPlayerCount>;
 using ExtendedControlsProvider = void (*)(ExtendedControls& controls);

@@ -1,9 +1,9 @@
 #include "game/port/random_streams.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -20,7 +20,7 @@ constexpr std::uint32_t kSimulationStart = 1;
 constexpr std::uint32_t kScreenStart = 0x00C05E77;
 constexpr std::uint32_t kLcgMultiplier = 1103515245u;
 constexpr std::uint32_t kLcgIncrement = 12345u;
-constexpr int kDrawShift = 16;                    // a draw is bits 16..30 of the new state
+constexpr int kDrawShift = 16;                         // a draw is bits 16..30 of the new state
 constexpr std::uint32_t kScreenSeedXor = 0x9E3779B9u;  // keeps the screen stream apart from the simulation's
 constexpr std::uint32_t kFnv32Offset = 0x811C9DC5u;
 constexpr std::uint32_t kFnv32Prime = 0x01000193u;
@@ -126,8 +126,10 @@ std::uint16_t angleToU16(float radians) {
         fraction = turns - std::floor(turns);
         if (fraction >= 1.0f) fraction -= 1.0f;
     }
-    const auto steps = static_cast<std::uint32_t>(fraction * kTurnsPerCircle + 0.5f);
-    return static_cast<std::uint16_t>(steps);  // a full turn (65536) wraps to 0
+    // Rounded by adding a half in single precision and truncating, as every build must.
+    const auto steps =
+        static_cast<std::uint32_t>(fraction * kTurnsPerCircle + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
+    return static_cast<std::uint16_t>(steps);                           // a full turn (65536) wraps to 0
 }
 
 std::uint32_t simulationStreamState() {

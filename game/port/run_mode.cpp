@@ -73,10 +73,14 @@ float fixedStep(int mode) {
     constexpr float kTicksPerSecondMode2 = 30.0f;
     constexpr float kSixtiethsPerSecond = 60.0f;  // other modes are n sixtieths of a second
     switch (mode) {
-        case 0: return 1.0f / kTicksPerSecondMode0;
-        case 1: return 1.0f / kTicksPerSecondMode1;
-        case 2: return 1.0f / kTicksPerSecondMode2;
-        default: return static_cast<float>(mode) / kSixtiethsPerSecond;
+        case 0:
+            return 1.0f / kTicksPerSecondMode0;
+        case 1:
+            return 1.0f / kTicksPerSecondMode1;
+        case 2:
+            return 1.0f / kTicksPerSecondMode2;
+        default:
+            return static_cast<float>(mode) / kSixtiethsPerSecond;
     }
 }
 

@@ -20,8 +20,8 @@ public:
     }
     void addU32(std::uint32_t v);
     void addI32(std::int32_t v) { addU32(static_cast<std::uint32_t>(v)); }
-    void addF32(float v);                                             // its bit pattern
-    void addU16(std::uint16_t v) { addU32(v); }                       // widened to 4 bytes
+    void addF32(float v);                        // its bit pattern
+    void addU16(std::uint16_t v) { addU32(v); }  // widened to 4 bytes
     void addU64(std::uint64_t v);
     void addI64(std::int64_t v) { addU64(static_cast<std::uint64_t>(v)); }
     void addF64(double v);

@@ -14,7 +14,7 @@ namespace ambrel::det {
 
 namespace {
 
-constexpr std::size_t kLogBuffer = 64 * 1024;
+constexpr std::size_t kLogBuffer = std::size_t{64} * 1024;
 constexpr std::uint64_t kLogFlushPeriod = 300;   // lines between two flushes
 constexpr std::uint64_t kForcedExitDelay = 600;  // ticks after the quit event before the forced exit
 
@@ -53,13 +53,13 @@ void setUp() {
 void writeLine() {
     const StateHashParts parts = stateHashParts();
     char line[256];
-    const int length = std::snprintf(
-        line, sizeof line, "%llu %016llx %016llx %016llx %016llx %016llx %016llx %016llx %016llx\n",
-        static_cast<unsigned long long>(logState.tickCount), static_cast<unsigned long long>(parts.combined),
-        static_cast<unsigned long long>(parts.captains), static_cast<unsigned long long>(parts.budlet),
-        static_cast<unsigned long long>(parts.enemies), static_cast<unsigned long long>(parts.objects),
-        static_cast<unsigned long long>(parts.world), static_cast<unsigned long long>(parts.stream),
-        static_cast<unsigned long long>(parts.extra));
+    const int length =
+        std::snprintf(line, sizeof line, "%llu %016llx %016llx %016llx %016llx %016llx %016llx %016llx %016llx\n",
+                      static_cast<unsigned long long>(logState.tickCount),
+                      static_cast<unsigned long long>(parts.combined), static_cast<unsigned long long>(parts.captains),
+                      static_cast<unsigned long long>(parts.budlet), static_cast<unsigned long long>(parts.enemies),
+                      static_cast<unsigned long long>(parts.objects), static_cast<unsigned long long>(parts.world),
+                      static_cast<unsigned long long>(parts.stream), static_cast<unsigned long long>(parts.extra));
     if (length > 0) logFile.write(line, static_cast<std::size_t>(length));
     if (logState.tickCount % kLogFlushPeriod == 0) logFile.flush();
 }

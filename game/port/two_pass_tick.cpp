@@ -24,7 +24,6 @@ struct TwoPassState {
     std::uint64_t framesStarted = 0;
     std::uint64_t savedShapeCount = 0;
     std::vector<SavedShape> savedShapes;
-    ShapeMatrixWriter writer = nullptr;
     const Graphics* cameraOwner = nullptr;
     Camera* previousCamera = nullptr;
     int presentStallMs = kStallUnread;  // 0: knob off
@@ -39,27 +38,33 @@ void identity(Matrix4f& m) {
     }
 }
 
-std::unique_ptr<FixedCamera> makeFixedCamera() {
-    auto fixed = std::make_unique<FixedCamera>();
-    identity(fixed->camera.view);
-    identity(fixed->camera.inverseView);
+std::unique_ptr<Camera> makeFixedCamera() {
+    constexpr float kFieldOfView = 60.0f;  // degrees, vertical
+    constexpr float kAspect = 1.7777778f;  // 16:9
+    constexpr float kNear = 100.0f;
+    constexpr float kFar = 10000.0f;
     constexpr float kPi = 3.14159265f;
     constexpr float kDegreesPerHalfTurn = 180.0f;
-    const float cot = 1.0f / std::tan(fixed->fieldOfView * kPi / kDegreesPerHalfTurn * 0.5f);
-    const float n = fixed->nearPlane;
-    const float f = fixed->farPlane;
-    Matrix4f& p = fixed->projection;
+    auto camera = std::make_unique<Camera>();
+    camera->fov = kFieldOfView;
+    camera->aspect = kAspect;
+    camera->vNear = kNear;
+    camera->vFar = kFar;
+    identity(camera->view);
+    identity(camera->inverseView);
+    const float cot = 1.0f / std::tan(kFieldOfView * kPi / kDegreesPerHalfTurn * 0.5f);
+    Matrix4f& p = camera->projection;
     p = Matrix4f{};
-    p.m[0][0] = cot / fixed->aspectRatio;
+    p.m[0][0] = cot / kAspect;
     p.m[1][1] = cot;
-    p.m[2][2] = -(f + n) / (f - n);
-    p.m[2][3] = -2.0f * f * n / (f - n);
+    p.m[2][2] = -(kFar + kNear) / (kFar - kNear);
+    p.m[2][3] = -2.0f * kFar * kNear / (kFar - kNear);
     p.m[3][2] = -1.0f;
-    return fixed;
+    return camera;
 }
 
-FixedCamera& fixedCameraInstance() {
-    static const std::unique_ptr<FixedCamera> instance = makeFixedCamera();
+Camera& fixedCameraInstance() {
+    static const std::unique_ptr<Camera> instance = makeFixedCamera();
     return *instance;
 }
 
@@ -99,14 +104,14 @@ std::uint64_t skippedDraws() { return gx::skippedDraws(); }
 std::uint64_t suppressedGlCalls() { return gx::suppressedGlCalls(); }
 std::uint64_t savedShapeCount() { return state.savedShapeCount; }
 
-const FixedCamera& fixedCamera() { return fixedCameraInstance(); }
+const Camera& fixedCamera() { return fixedCameraInstance(); }
 
 Camera* useFixedCamera(const Graphics* graphics, Camera* current) {
-    FixedCamera& fixed = fixedCameraInstance();
+    Camera& fixed = fixedCameraInstance();
     state.cameraOwner = graphics;
     state.previousCamera = current;
     gx::setGlSuppressed(true);
-    return &fixed.camera;
+    return &fixed;
 }
 
 std::optional<Camera*> restoreCamera(const Graphics* graphics) {
@@ -146,15 +151,11 @@ SavedShape savedShapeEntry(std::size_t index) {
 }
 
 void restoreSavedShapes() {
-    if (state.writer != nullptr) {
-        for (const SavedShape& entry : state.savedShapes) state.writer(*entry.shape, entry.matrices);
-    }
+    for (const SavedShape& entry : state.savedShapes) entry.shape->animMatrices = entry.matrices;
     state.savedShapes.clear();
 }
 
 void clearSavedShapes() { state.savedShapes.clear(); }
-
-void setShapeMatrixWriter(ShapeMatrixWriter writer) { state.writer = writer; }
 
 void printTwoPassStatistics() {
     const std::uint32_t tick = currentTick();

@@ -19,9 +19,9 @@
 
 #include "src/sysBrisel/camera.h"
 #include "src/sysBrisel/matrix4f.h"
+#include "src/sysBrisel/shape.h"
 
 class Graphics;
-class Shape;
 
 namespace ambrel::det {
 
@@ -46,16 +46,9 @@ std::uint64_t suppressedGlCalls();
 std::uint64_t savedShapeCount();  // shapes saved in the current presentation pass
 
 // The fixed camera of the simulation pass: 60 degrees vertical field of view, 16:9, near plane
-// 100, far plane 10000, identity view; created on first use and kept for the life of the process.
-struct FixedCamera {
-    Camera camera;
-    float fieldOfView = 60.0f;  // degrees, vertical
-    float aspectRatio = 1.7777778f;
-    float nearPlane = 100.0f;
-    float farPlane = 10000.0f;
-    Matrix4f projection{};
-};
-const FixedCamera& fixedCamera();
+// 100, far plane 10000, its projection computed once, identity view; created on first use and
+// kept for the life of the process.
+const Camera& fixedCamera();
 
 // Remembers `graphics` and its current camera, suppresses GL output and returns the fixed camera,
 // which the caller installs as the current camera of `graphics`.
@@ -77,13 +70,9 @@ struct SavedShape {
 void saveShapeMatrix(Shape* shape, Matrix4f* matrices);
 std::size_t savedShapeListSize();
 SavedShape savedShapeEntry(std::size_t index);  // (none, none) out of range
-// Writes every saved pointer back into its shape through the renderer's writer, then empties the list.
+// Writes every saved pointer back into its shape's animated matrices, then empties the list.
 void restoreSavedShapes();
 void clearSavedShapes();  // empties the list without restoring
-
-// How a saved pointer goes back into its shape; installed by the renderer.
-using ShapeMatrixWriter = void (*)(Shape& shape, Matrix4f* matrices);
-void setShapeMatrixWriter(ShapeMatrixWriter writer);
 
 // Every 600th tick: the "[netplay] two-pass" statistics line on standard output.
 void printTwoPassStatistics();

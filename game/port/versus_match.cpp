@@ -29,8 +29,8 @@ constexpr double kEndScreenDelay = 2.5;  // seconds of ticks before the end scre
 constexpr std::uint32_t kDirectionMask = 0x780F00;
 constexpr std::uint32_t kConfirmMask = 0x1001000;
 constexpr int kConfirmSound = 273;
-constexpr std::uint32_t kDebugPeriod = 150;   // ticks between two debug lines
-constexpr int kNoApplicationMode = 2;         // the clock steps 1/30 s per tick before the application exists
+constexpr std::uint32_t kDebugPeriod = 150;  // ticks between two debug lines
+constexpr int kNoApplicationMode = 2;        // the clock steps 1/30 s per tick before the application exists
 constexpr float kStartRocketHp = 100.0f;
 
 enum MapStart : std::int32_t { kMapNone = 0, kMapRequested = 1, kMapTakenByTitle = 2, kMapTakenByFileSelect = 3 };
@@ -102,9 +102,12 @@ void setPaused(bool on) {
 
 const char* winnerName(int w) {
     switch (w) {
-        case 0: return "P1";
-        case 1: return "P2";
-        default: return "draw";
+        case 0:
+            return "P1";
+        case 1:
+            return "P2";
+        default:
+            return "draw";
     }
 }
 

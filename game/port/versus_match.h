@@ -7,12 +7,12 @@
 namespace ambrel::vs {
 
 struct Rules {
-    float duration = 600.0f;        // match length, seconds
-    bool rocketWin = true;          // destroying the other side's rocket wins
-    float rocketHp = 100.0f;        // hit points of each rocket at the start
-    float largePieceTime = 300.0f;  // match time of the large ship piece's release; negative: never
+    float duration = 600.0f;          // match length, seconds
+    bool rocketWin = true;            // destroying the other side's rocket wins
+    float rocketHp = 100.0f;          // hit points of each rocket at the start
+    float largePieceTime = 300.0f;    // match time of the large ship piece's release; negative: never
     std::int32_t creatureLimit = 50;  // Budlet per side
-    float pelletInterval = 45.0f;   // seconds between periodic pellet drops; 0 or less: none
+    float pelletInterval = 45.0f;     // seconds between periodic pellet drops; 0 or less: none
 };
 // Filled by the Versus setup before a match.
 Rules& rules();
@@ -22,11 +22,11 @@ Rules& rules();
 // host's steady clock.
 struct MatchHost {
     bool (*applicationExists)() = nullptr;
-    int (*frameRateMode)() = nullptr;          // the shell's current frame-rate mode
+    int (*frameRateMode)() = nullptr;  // the shell's current frame-rate mode
     double (*wallClockSeconds)() = nullptr;
-    bool (*paused)() = nullptr;                // the game's paused flag
+    bool (*paused)() = nullptr;  // the game's paused flag
     void (*setPaused)(bool on) = nullptr;
-    bool (*overlayOpen)() = nullptr;           // the game's overlay flag
+    bool (*overlayOpen)() = nullptr;             // the game's overlay flag
     std::int64_t (*sceneDrawnTick)() = nullptr;  // tick of the main game's last scene draw, -1 none
     void (*playSystemSound)(int index) = nullptr;
 };

@@ -39,14 +39,14 @@ constexpr std::uint8_t kRexLast = 0x4F;
 constexpr std::uint8_t kRexW = 0x08;
 constexpr std::uint8_t kRexX = 0x02;
 constexpr std::uint8_t kRexB = 0x01;
-constexpr std::uint8_t kOpcodeGroup3Byte = 0xF6;   // DIV/IDIV r/m8
-constexpr std::uint8_t kOpcodeGroup3Wide = 0xF7;   // DIV/IDIV r/m16/32/64
+constexpr std::uint8_t kOpcodeGroup3Byte = 0xF6;  // DIV/IDIV r/m8
+constexpr std::uint8_t kOpcodeGroup3Wide = 0xF7;  // DIV/IDIV r/m16/32/64
 constexpr std::uint8_t kModrmRegDiv = 6;
 constexpr std::uint8_t kModrmRegIdiv = 7;
 constexpr std::uint8_t kModrmRmSib = 4;
 constexpr std::uint8_t kModrmRmDisp32 = 5;  // with mod 0: RIP-relative 32-bit displacement
 constexpr std::uint8_t kSibNoIndex = 4;
-constexpr std::uint8_t kSibBaseDisp32 = 5;  // with mod 0: no base, 32-bit displacement
+constexpr std::uint8_t kSibBaseDisp32 = 5;       // with mod 0: no base, 32-bit displacement
 constexpr std::uint64_t kLowWordMask = 0xFFFF;   // AX
 constexpr std::uint64_t kHighByteMask = 0xFF00;  // AH
 

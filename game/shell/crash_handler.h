@@ -31,13 +31,13 @@ void writeReport(const platform::CrashEvent& event);
 
 // An x86-64 DIV or IDIV instruction as the recovery sees it.
 struct DivisionInstruction {
-    std::size_t length;         // bytes, prefixes included
-    bool byteOperand;           // opcode 0xF6: AX / r/m8
-    std::size_t modrmOffset;    // where the ModRM byte is
-    std::uint8_t rex;           // 0 when none
-    bool operandSize16;         // 0x66 prefix
-    bool addressSize32;         // 0x67 prefix
-    bool segmentOverride;       // FS or GS prefix: the memory operand cannot be located here
+    std::size_t length;       // bytes, prefixes included
+    bool byteOperand;         // opcode 0xF6: AX / r/m8
+    std::size_t modrmOffset;  // where the ModRM byte is
+    std::uint8_t rex;         // 0 when none
+    bool operandSize16;       // 0x66 prefix
+    bool addressSize32;       // 0x67 prefix
+    bool segmentOverride;     // FS or GS prefix: the memory operand cannot be located here
 };
 // Decodes the instruction at `code`; nothing when it is not a DIV or IDIV.
 std::optional<DivisionInstruction> decodeDivision(const std::uint8_t* code);

@@ -11,12 +11,12 @@ namespace frameScheduler {
 
 struct State {
     bool started = false;
-    int mode = 1;             // frame-rate mode of the running schedule
-    double stallGap = 0.5;    // seconds; a gap this long between two calls restarts the phase
+    int mode = 1;           // frame-rate mode of the running schedule
+    double stallGap = 0.5;  // seconds; a gap this long between two calls restarts the phase
     double period = 1.0 / 60.0;
-    double lastTime = 0.0;    // seconds, time of the previous call
-    double accumulator = 0.0; // seconds gathered towards the next period, never negative
-    double nextDue = 0.0;     // seconds, when the next period completes
+    double lastTime = 0.0;     // seconds, time of the previous call
+    double accumulator = 0.0;  // seconds gathered towards the next period, never negative
+    double nextDue = 0.0;      // seconds, when the next period completes
 };
 
 struct Result {

@@ -8,8 +8,10 @@
 
 #include "game/shell/frame_scheduler.h"
 #include "game/shell/pad_record.h"
+#include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/world/app_frame.h"
+#include "platform/system_info.h"
 #include "src/sysBrisel/os.h"
 #include "src/sysBrisel/system.h"
 
@@ -48,7 +50,7 @@ VsyncWatchdog vsyncWatchdog;
 namespace {
 
 constexpr std::uint32_t kConsoleTicksPerSecond = 40500000;  // console clock, 40.5 MHz
-constexpr float kMaxFrameDt = 1.0f / 30.0f;                  // 0.033333335 as a float
+constexpr float kMaxFrameDt = 1.0f / 30.0f;                 // 0.033333335 as a float
 constexpr int kStickDeadZone = 15;
 constexpr int kStickLimit = 72;          // full deflection along an axis
 constexpr int kStickDiagonalLimit = 46;  // full diagonal, on each axis
@@ -60,13 +62,12 @@ constexpr float kSmoothingResetAbove = 1.6f;  // a frame this much longer than t
 constexpr float kSmoothingResetBelow = 0.6f;
 constexpr float kSmoothingRate = 0.1f;
 
-constexpr float kWatchdogWindow = 0.5f;   // seconds of ticks judged at once
+constexpr float kWatchdogWindow = 0.5f;      // seconds of ticks judged at once
 constexpr float kWatchdogTolerance = 1.25f;  // ticks allowed beyond the target rate
 
-constexpr double kWaitMargin = 0.001;  // seconds; a tick starts close to its due time
+constexpr double kWaitMargin = 0.001;                // seconds; a tick starts close to its due time
 constexpr std::int64_t kStatsInterval = 2001000000;  // nanoseconds between statistics lines
-constexpr int kAllocatorReportEvery = 5;              // statistics lines per allocator report
-constexpr std::uint32_t kProfileEveryTicks = 600;
+constexpr int kAllocatorReportEvery = 5;             // statistics lines per allocator report
 constexpr std::size_t kBytesPerMegabyte = std::size_t{1} << 20;
 
 void deadZone(std::int8_t& x, std::int8_t& y) {
@@ -88,8 +89,8 @@ void run(const std::function<void()>& hook) {
 }
 
 bool envStartsWithOne(const char* name) {
-    const char* value = std::getenv(name);
-    return value && value[0] == '1';
+    const auto value = platform::getEnv(name);
+    return value && !value->empty() && (*value)[0] == '1';
 }
 
 void printStatistics(const System& system, const MainLoopHooks& hooks) {
@@ -101,17 +102,14 @@ void printStatistics(const System& system, const MainLoopHooks& hooks) {
     if (!hooks.rendererCounts || !hooks.rendererCounts(renderer)) renderer = {};
     std::printf(
         "[PC Port] FPS: %.1f, DeltaTime: %.4fms, clamp: %d, TEV programs: %zu%s, matrices: %d/%d, shapes: %d/%d\n",
-        frameTiming.fps, system.frameDt * 1000.0f, system.frameRateMode, programs,
-        specialised ? "" : " (ubershader)", renderer.peakMatrices, renderer.matrixCapacity, renderer.peakShapes,
-        renderer.shapeCapacity);
+        frameTiming.fps, system.frameDt * 1000.0f, system.frameRateMode, programs, specialised ? "" : " (ubershader)",
+        renderer.peakMatrices, renderer.matrixCapacity, renderer.peakShapes, renderer.shapeCapacity);
     TextureCounts textures;
     if (hooks.textureStats) hooks.textureStats(textures);
     std::printf("[PC Port] Textures: %zu live, %zu MB (peak %zu MB), %zu made / %zu freed\n", textures.live,
                 textures.bytesInUse / kBytesPerMegabyte, textures.peakBytes / kBytesPerMegabyte, textures.made,
                 textures.freed);
-    if (ask(hooks.tickStatsEnabled, false) && hooks.tickProfilerReport) {
-        std::fputs(hooks.tickProfilerReport().c_str(), stdout);
-    }
+    if (perf::tickStatsEnabled()) std::fputs(perf::tickProfilerReport().c_str(), stdout);
 }
 
 }  // namespace
@@ -171,8 +169,7 @@ LoopClock LoopClock::real() {
     LoopClock clock;
     clock.consoleTicks = [] { return static_cast<std::uint32_t>(os::getTime()); };
     clock.steadyNanoseconds = [] {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     };
     clock.sleep = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
@@ -183,7 +180,7 @@ LoopClock LoopClock::real() {
 int runMainLoop(System& system, AppFrame& app, const MainLoopHooks& hooks, const LoopClock& clock) {
     auto seconds = [&clock] { return static_cast<double>(clock.steadyNanoseconds()) * 1e-9; };
     const bool replayTest = envStartsWithOne("BUDLET_REPLAY_TEST");
-    const bool perfStats = std::getenv("BUDLET_PERF_STATS") != nullptr;
+    const bool perfStats = platform::getEnv("BUDLET_PERF_STATS").has_value();
     int statisticsLines = 0;
 
     std::printf("[PC Port] Starting System::run main loop...\n");
@@ -244,10 +241,9 @@ int runMainLoop(System& system, AppFrame& app, const MainLoopHooks& hooks, const
             run(hooks.countTick);
             app.idle();
 
-            if (deterministic && hooks.profileLine) {
-                const char* path = ask(hooks.profileLogPath, static_cast<const char*>(nullptr));
-                const std::uint32_t tick = ask(hooks.currentTick, std::uint32_t{0});
-                if (path && tick != 0 && tick % kProfileEveryTicks == 0) hooks.profileLine(path);
+            if (deterministic) {
+                perf::writeDeterministicProfileLine(ask(hooks.currentTick, std::uint32_t{0}),
+                                                    ask(hooks.profileLogPath, static_cast<const char*>(nullptr)));
             }
             run(hooks.endTick);
             run(hooks.stateHashLog);

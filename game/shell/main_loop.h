@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <string>
 
 class System;
 class AppFrame;
@@ -71,44 +70,42 @@ struct RendererCounts {
 };
 
 // What the loop calls of other subsystems, under their owners' names; main wires each entry to
-// its owner. An empty entry is skipped (a query answers false, 0 or null).
+// its owner. An empty entry is skipped (a query answers false, 0 or null). The tick statistics of
+// this shell (ambrel::perf) are called directly.
 struct MainLoopHooks {
     // Every pass.
     std::function<void()> audioFrame;         // vaudio::frameUpdate
     std::function<void()> ensureCardFolders;  // ambrel::card::ensureSlotADir, ambrel::card::ensureSlotBDir
 
     // Every tick, in this order.
-    std::function<void()> pollInput;          // ambrel::input::pollFrame
-    PadRecord* pads = nullptr;                // the four pad records it fills; corrected here
-    std::function<void()> inputHook;          // ambrel::det::inputHook
-    std::function<void(bool)> setReplayTest;  // ambrel::gx::setReplayTest
-    std::function<void()> countTick;          // ambrel::det::countTick
-    std::function<void(const char* path)> profileLine;  // ambrel::perf::profileLine
-    std::function<void()> endTick;                      // ambrel::det::endTick
-    std::function<void()> stateHashLog;                 // ambrel::det::stateHashLog
-    std::function<void()> quicksaveTick;                // ambrel::quicksave::tick
-    std::function<bool()> replayRecordedFrame;          // ambrel::gl::replayRecordedFrame
+    std::function<void()> pollInput;            // ambrel::input::pollFrame
+    PadRecord* pads = nullptr;                  // the four pad records it fills; corrected here
+    std::function<void()> inputHook;            // ambrel::det::inputHook; exits with its code when it gives one
+    std::function<void(bool)> setReplayTest;    // ambrel::gx::setReplayTest
+    std::function<void()> countTick;            // ambrel::det::countTick
+    std::function<void()> endTick;              // ambrel::det::endTickInput
+    std::function<void()> stateHashLog;         // ambrel::det::stateHashLog; its tick limit requests the quit
+    std::function<void()> quicksaveTick;        // ambrel::quicksave::tick
+    std::function<bool()> replayRecordedFrame;  // ambrel::gl::replayRecordedFrame
 
     // Deterministic mode.
-    std::function<bool()> isDeterministic;       // ambrel::det::isDeterministic
-    std::function<bool()> tickEveryPass;         // ambrel::det::tickEveryPass
-    std::function<float(int mode)> fixedStep;    // ambrel::det::fixedStep
-    std::function<std::uint32_t()> currentTick;  // ambrel::det::currentTick
+    std::function<bool()> isDeterministic;        // ambrel::det::isDeterministic
+    std::function<bool()> tickEveryPass;          // ambrel::det::tickEveryPass
+    std::function<float(int mode)> fixedStep;     // ambrel::det::fixedStep
+    std::function<std::uint32_t()> currentTick;   // ambrel::det::currentTick
     std::function<const char*()> profileLogPath;  // ambrel::det::profileLogPath
 
     // Statistics line.
-    std::function<void()> reportAudioStats;  // ambrel::audio::reportStats
+    std::function<void()> reportAudioStats;                                         // ambrel::audio::reportStats
     std::function<void(bool& specialised, std::size_t& programs)> tevProgramStats;  // ambrel::gx::tevProgramStats
-    std::function<void(TextureCounts&)> textureStats;                             // ambrel::gx::textureStats
+    std::function<void(TextureCounts&)> textureStats;                               // ambrel::gx::textureStats
     std::function<bool(RendererCounts&)> rendererCounts;  // the renderer's counters; false: no renderer
-    std::function<bool()> tickStatsEnabled;               // ambrel::perf::tickStatsEnabled
-    std::function<std::string()> tickProfilerReport;      // ambrel::perf::tickProfilerReport
     std::function<void()> allocatorReport;                // the allocator's statistics report
 };
 
 // Time as the loop sees it. The real one reads the console clock and the steady clock.
 struct LoopClock {
-    std::function<std::uint32_t()> consoleTicks;     // 40.5 MHz, wraps
+    std::function<std::uint32_t()> consoleTicks;      // 40.5 MHz, wraps
     std::function<std::int64_t()> steadyNanoseconds;  // monotonic
     std::function<void(double seconds)> sleep;
     std::function<void()> yield;
@@ -116,7 +113,6 @@ struct LoopClock {
 };
 
 // Runs until a quit is requested; returns the result of ambrel::window::shutdown.
-int runMainLoop(System& system, AppFrame& app, const MainLoopHooks& hooks,
-                const LoopClock& clock = LoopClock::real());
+int runMainLoop(System& system, AppFrame& app, const MainLoopHooks& hooks, const LoopClock& clock = LoopClock::real());
 
 }  // namespace ambrel::shell

@@ -8,11 +8,11 @@
 namespace ambrel::record {
 
 struct CameraOverride {
-    bool active = false;  // replaces the game camera
+    bool active = false;        // replaces the game camera
     float x = 0, y = 0, z = 0;  // eye position, world units
-    float pitch = 0;  // radians, up/down
-    float yaw = 0;    // radians, heading
-    float roll = 0;   // radians, tilt; 0 when the override starts
+    float pitch = 0;            // radians, up/down
+    float yaw = 0;              // radians, heading
+    float roll = 0;             // radians, tilt; 0 when the override starts
 };
 
 extern CameraOverride cameraOverride;

@@ -44,7 +44,7 @@ constexpr std::array<const char*, kChannelCount> kChannelNames = {
 };
 
 constexpr double kTwoFrameBudgetMs = 2000.0 / 60.0;  // two 60 Hz frames
-constexpr double kPercentileRounding = 0.999999;    // rounds q x n up unless it is whole
+constexpr double kPercentileRounding = 0.999999;     // rounds q x n up unless it is whole
 constexpr std::size_t kProfileLineBufferSize = 288;
 
 struct Ring {
@@ -130,7 +130,8 @@ Summary recentSummary(int channel) {
     std::vector<double> samples;
     if (ring.count > kRecentSamples) {
         samples.reserve(kRecentSamples);
-        for (int i = 1; i <= kRecentSamples; ++i) samples.push_back(ring.samples[(ring.next - i + kRingSize) % kRingSize]);
+        for (int i = 1; i <= kRecentSamples; ++i)
+            samples.push_back(ring.samples[(ring.next - i + kRingSize) % kRingSize]);
     } else {
         samples.assign(ring.samples, ring.samples + ring.count);
     }
@@ -150,8 +151,9 @@ std::string tickProfilerReport() {
     if (tick.n == 0) return "[PC tick] no samples yet\n";
     std::string report;
     char line[256];
-    std::snprintf(line, sizeof line, "[PC tick] last %u ticks, budget %.1f ms (ms, except the gl: rows marked as counts)\n",
-                  tick.n, kFrameBudgetMs);
+    std::snprintf(line, sizeof line,
+                  "[PC tick] last %u ticks, budget %.1f ms (ms, except the gl: rows marked as counts)\n", tick.n,
+                  kFrameBudgetMs);
     report += line;
     for (int channel = 0; channel < kChannelCount; ++channel) {
         const Summary s = profileLine(channel, kFrameBudgetMs);
@@ -169,8 +171,7 @@ void writeDeterministicProfileLine(std::uint32_t tick, const char* profileLogPat
     if (!profileLogPath || tick == 0 || tick % kProfileLineInterval != 0) return;
     static std::uint32_t previousTick = 0;
     static double previousTime = 0;
-    const double now =
-        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     const double ticksPerSecond =
         previousTime > 0 && previousTime < now ? (tick - previousTick) / (now - previousTime) : 0.0;
     previousTick = tick;

@@ -10,17 +10,39 @@
 namespace ambrel::perf {
 
 enum Channel : int {
-    kUpdate, kRenderAll, kDoneRender, kTick, kWorldSim,
-    kGlUniforms, kGlVbo, kGlDraw, kGlDisplayListParse, kGlStateKey, kGlProgram, kGlTextureBind,
-    kGlMeshDraws, kGlMeshVerts, kGlShaderBuild, kGlMeshBuilds, kGlDraws, kGlVertsPerDraw, kGlPrims,
-    kGlPrimsPerBatch, kGlLongestRun, kGlStateBreakPercent, kGxDisplayListDesync, kGxBadMatrixIndex,
-    kGxWildVerts, kGpuScene, kGpuBlit,
+    kUpdate,
+    kRenderAll,
+    kDoneRender,
+    kTick,
+    kWorldSim,
+    kGlUniforms,
+    kGlVbo,
+    kGlDraw,
+    kGlDisplayListParse,
+    kGlStateKey,
+    kGlProgram,
+    kGlTextureBind,
+    kGlMeshDraws,
+    kGlMeshVerts,
+    kGlShaderBuild,
+    kGlMeshBuilds,
+    kGlDraws,
+    kGlVertsPerDraw,
+    kGlPrims,
+    kGlPrimsPerBatch,
+    kGlLongestRun,
+    kGlStateBreakPercent,
+    kGxDisplayListDesync,
+    kGxBadMatrixIndex,
+    kGxWildVerts,
+    kGpuScene,
+    kGpuBlit,
     kChannelCount
 };
 
 inline constexpr int kRingSize = 2048;
-inline constexpr int kRecentSamples = 120;         // what the HUD summarises
-inline constexpr double kFrameBudgetMs = 1000.0 / 60.0;  // one 60 Hz frame
+inline constexpr int kRecentSamples = 120;                  // what the HUD summarises
+inline constexpr double kFrameBudgetMs = 1000.0 / 60.0;     // one 60 Hz frame
 inline constexpr std::uint32_t kProfileLineInterval = 600;  // ticks between deterministic profile lines
 
 struct Summary {

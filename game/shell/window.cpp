@@ -11,6 +11,7 @@
 
 #include "game/shell/frame_scheduler.h"
 #include "game/shell/input_devices.h"
+#include "platform/system_info.h"
 
 namespace ambrel::window {
 
@@ -63,8 +64,7 @@ Hooks gHooks;
 bool gQuitRequested = false;
 
 std::int64_t steadyNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -88,7 +88,7 @@ void setWindowIcon(SDL_Window* window) {
             const float bud = std::sqrt(dx * dx + dy * dy);
             const float lx = x - kLeafX, ly = y - kLeafY;
             const float leaf = std::sqrt(lx * lx * 2.0f + ly * ly);
-            std::uint8_t r = 0, g = 0, b = 0, a = 0;
+            std::uint8_t r = 0, g = 0, b = 0, a = 0;  // transparent outside the bud and its leaf
             if (bud <= kBudRadius) {
                 // Lit from the upper left: brighter towards that side.
                 const float shade = 1.0f - 0.45f * ((dx + dy) / (2.0f * kBudRadius) + 0.5f);
@@ -205,7 +205,9 @@ bool create() {
     SDL_WarpMouseInWindow(gState.window, gState.width / 2, gState.height / 2);
 
     readRefreshRate();
-    if (const double hz = refreshRateOverride(std::getenv("BUDLET_REFRESH_RATE")); hz > 0.0) gState.refreshRate = hz;
+    if (const auto text = platform::getEnv("BUDLET_REFRESH_RATE")) {
+        if (const double hz = refreshRateOverride(text->c_str()); hz > 0.0) gState.refreshRate = hz;
+    }
     std::printf("[PC Port] Target refresh rate: %.2f Hz\n", gState.refreshRate);
     std::printf("[PC Port] USB XInput: not compiled in (build with -DBUDLET_XINPUT_USB=ON and libusb)\n");
     std::fflush(stdout);
@@ -215,8 +217,7 @@ bool create() {
                 SDL_PATCHLEVEL, joysticks);
     for (int i = 0; i < joysticks; ++i) input::openController(i);
     SDL_StopTextInput();
-    std::printf("[PC Port] SDL2 window and GL context initialized successfully (%dx%d)\n", gState.width,
-                gState.height);
+    std::printf("[PC Port] SDL2 window and GL context initialized successfully (%dx%d)\n", gState.width, gState.height);
     std::fflush(stdout);
     return true;
 }

@@ -127,7 +127,7 @@ void installCrashHooks(const CrashHooks& hooks) {
     alternate.ss_size = sizeof gAlternateStack;
     ::sigaltstack(&alternate, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_sigaction = onSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);

@@ -18,19 +18,17 @@ CrashHooks gHooks;
 constexpr ULONG kFirstHandler = 1;
 
 void readRegisters(const CONTEXT& context, CpuRegisters& registers) {
-    const DWORD64 values[kRegisterCount] = {context.Rax, context.Rcx, context.Rdx, context.Rbx,
-                                            context.Rsp, context.Rbp, context.Rsi, context.Rdi,
-                                            context.R8,  context.R9,  context.R10, context.R11,
-                                            context.R12, context.R13, context.R14, context.R15};
+    const DWORD64 values[kRegisterCount] = {
+        context.Rax, context.Rcx, context.Rdx, context.Rbx, context.Rsp, context.Rbp, context.Rsi, context.Rdi,
+        context.R8,  context.R9,  context.R10, context.R11, context.R12, context.R13, context.R14, context.R15};
     for (int r = 0; r < kRegisterCount; ++r) registers.gpr[r] = values[r];
     registers.ip = context.Rip;
 }
 
 void writeRegisters(const CpuRegisters& registers, CONTEXT& context) {
-    DWORD64* const targets[kRegisterCount] = {&context.Rax, &context.Rcx, &context.Rdx, &context.Rbx,
-                                              &context.Rsp, &context.Rbp, &context.Rsi, &context.Rdi,
-                                              &context.R8,  &context.R9,  &context.R10, &context.R11,
-                                              &context.R12, &context.R13, &context.R14, &context.R15};
+    DWORD64* const targets[kRegisterCount] = {
+        &context.Rax, &context.Rcx, &context.Rdx, &context.Rbx, &context.Rsp, &context.Rbp, &context.Rsi, &context.Rdi,
+        &context.R8,  &context.R9,  &context.R10, &context.R11, &context.R12, &context.R13, &context.R14, &context.R15};
     for (int r = 0; r < kRegisterCount; ++r) *targets[r] = registers.gpr[r];
     context.Rip = registers.ip;
 }

@@ -86,7 +86,9 @@ bool OutputFile::create(const std::string& path) {
     close();
     const std::wstring wide = win32::toWide(path);
     if (wide.empty()) return false;
-    HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Readers may look at a log or recording while it is being written.
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     native_ = native(h);
     return true;

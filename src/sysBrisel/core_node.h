@@ -6,7 +6,7 @@ class Graphics;
 
 class CoreNode {
 public:
-    explicit CoreNode(const char* name = "CoreNode") : name(name) {}
+    explicit constexpr CoreNode(const char* name = "CoreNode") : name(name) {}
 
     virtual int getAgeNodeType() { return 0; }
     virtual void read(Stream& stream);

@@ -96,11 +96,14 @@ void* getArenaHi() { return arena().hi; }
 namespace ambrel::vi {
 namespace {
 std::atomic<std::uint32_t> gRetraceCount{0};
+std::atomic<RetraceCallback> gPostRetraceCallback{nullptr};
 }  // namespace
 
 std::uint32_t getRetraceCount() { return gRetraceCount.load(); }
 void advanceRetraceCount() { gRetraceCount.fetch_add(1); }
 std::uint32_t getDTVStatus() { return 0; }
+RetraceCallback setPostRetraceCallback(RetraceCallback callback) { return gPostRetraceCallback.exchange(callback); }
+RetraceCallback postRetraceCallback() { return gPostRetraceCallback.load(); }
 
 }  // namespace ambrel::vi
 

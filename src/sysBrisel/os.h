@@ -57,6 +57,10 @@ namespace ambrel::vi {
 std::uint32_t getRetraceCount();
 void advanceRetraceCount();  // once per presented frame
 std::uint32_t getDTVStatus();
+// The callback run after each presented frame, with the retrace count, on the presenting thread.
+using RetraceCallback = void (*)(std::uint32_t retraceCount);
+RetraceCallback setPostRetraceCallback(RetraceCallback callback);  // returns the previous one
+RetraceCallback postRetraceCallback();
 }  // namespace ambrel::vi
 
 namespace ambrel::dc {

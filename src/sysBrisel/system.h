@@ -1,15 +1,25 @@
 #pragma once
 // The one system object of the game program: data paths, game heaps, the resource list,
-// file opening and the console services' state. Reached through the global pointer gsys.
+// file opening, the auxiliary-memory directory and transfers, the renderer and the fonts,
+// the loading screen and the console services' state. Reached through the global pointer gsys.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "src/sysBrisel/core_node.h"
+#include "src/sysBrisel/os.h"
 
 class Stream;
 class Graphics;
+class BGXGraphics;
+class Shape;
 class MemInfo;
+class Font;
+class LoadIdler;
 struct Texture;
+class CacheTexture;
+template <typename Owner, typename Argument>
+class Delegate1;
 
 // One game heap (eight live inside System).
 struct Heap {
@@ -39,13 +49,39 @@ struct GfxobjInfo {
     static constexpr std::uint32_t kBinary = fourCharId("_bin");
     static constexpr std::uint32_t kAnimation = fourCharId("_anm");
 
+    virtual void attach() {}
+    // The renderer's copy of the object is stale and must be made again before its next use.
+    virtual void invalidate() {}
+
     GfxobjInfo* prev = nullptr;
     GfxobjInfo* next = nullptr;
     char* name = nullptr;  // a private copy
-    std::uint32_t kind[2] = {0, 0};
+    std::uint32_t kind[2] = {kNone, kNone};
     std::uint32_t zero = 0;
     int heapIndex = -1;
     void* object = nullptr;
+};
+
+// An archive file booked in auxiliary memory: one node of the System's directory.
+class DirEntry : public CoreNode {
+public:
+    explicit DirEntry(const char* name) : CoreNode(name) {}
+
+    std::uint32_t size = 0;     // bytes
+    std::uint32_t address = 0;  // in auxiliary memory
+};
+
+// A bookkeeping record of one auxiliary-memory transfer; it carries no addresses.
+struct AramTransferBlock {
+    AramTransferBlock* prev = nullptr;
+    AramTransferBlock* next = nullptr;
+};
+
+// The part of auxiliary memory that archives pass through.
+struct AramRegion {
+    std::uint32_t base = 0;
+    std::uint32_t cursor = 0;
+    std::uint32_t size = 0;
 };
 
 class StdSystem {
@@ -54,14 +90,16 @@ public:
 
     virtual void resetFrame();
     virtual Stream* openFile(const char* path, bool withPrefix, bool unused);
-    virtual int stdSlot2() { return 0; }
-    virtual void stdSlot3() {}
-    virtual void stdSlot4() {}
-    virtual void stdSlot5() {}
+    virtual std::uint32_t aramStore(void* ram, std::uint32_t length, std::uint32_t aux);
+    virtual void aramFetch(std::uint32_t aux, void* ram, std::uint32_t length);
+    virtual int waitAramTransfer();
+    virtual void aramFetchTexture(CacheTexture* texture);
     virtual void stdSlot6() {}
-    virtual void stdSlot7() {}
+    virtual void loadArchive(const char* indexName, const char* archiveName);
 
     void* alloc(std::size_t size);
+    // `size` bytes at a 32-byte boundary, as disc and graphics transfers want them.
+    void* allocAligned(std::size_t size);
     int selectHeap(int index);  // returns the previous index
     void resetHeap(int index);
 
@@ -71,28 +109,143 @@ public:
     Heap heaps[kHeapCount];
     int currentHeap = -1;  // -1: none
     MemInfo* memStatNode = nullptr;
+    Graphics* gfx = nullptr;  // the renderer, as the drawing interface
 
     // Resource list: circular, doubly linked around this sentinel.
     GfxobjInfo resourceList;
     std::uint8_t resourceListChanged = 0;
+    Shape* currentBundleShape = nullptr;  // animations read from a bundle attach to it
 
     int openedFileCount = 0;
     int bytesRead = 0;  // sum of the 32-byte-rounded sizes of all disc reads
     int fileBufferSize = 0x40000;
+    // The read buffer shared by all streams of openFile, made on first use: fileBufferSize
+    // bytes at a 32-byte boundary.
+    std::uint8_t* fileReadBuffer = nullptr;
 
     // Constant so that the static system object is complete before any dynamic initialiser
     // of the program runs (they may already allocate from it).
     constexpr StdSystem() { resourceList.prev = resourceList.next = &resourceList; }
+
+protected:
+    // Makes fileReadBuffer when it does not exist yet.
+    void makeFileReadBuffer();
+};
+
+// What the engine core calls of the layers above it, installed by them before start-up.
+// An empty entry is skipped.
+struct SystemHooks {
+    void (*cardInit)() = nullptr;  // CARDInit
+    void (*padInit)() = nullptr;   // PADInit
+    // vaudio::startSoundSystem: a 512 KB work area and the bytes of auxiliary memory it may use.
+    void (*startSoundSystem)(void* workArea, std::uint32_t auxBytes) = nullptr;
+    // vaudio::stopSequence on every playing sequence, then vaudio::updateSequences. Called on
+    // the retrace watcher's thread.
+    void (*stopSoundSequences)() = nullptr;
 };
 
 class System : public StdSystem {
 public:
-    System() = default;
+    static constexpr int kTransferBlockCount = 64;
+    static constexpr std::uint32_t kArchiveRegionBase = 0x800000;  // the upper half of auxiliary memory
+    static constexpr std::uint32_t kArchiveRegionSize = 0x800000;
+
+    // A stream for a path the custom-map code serves from memory, or null.
+    using VirtualFileSource = Stream* (*)(const char* path);
+
+    constexpr System() {
+        transfersInUse.prev = transfersInUse.next = &transfersInUse;
+        transfersFree.prev = transfersFree.next = &transfersFree;
+    }
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+
+    void resetFrame() override;
+    // Returns the one shared file stream at the start of the file (or a stream of the custom-map
+    // code), or null. Only one such stream is read at a time; the caller closes it.
+    Stream* openFile(const char* path, bool withPrefix, bool unused) override;
+    std::uint32_t aramStore(void* ram, std::uint32_t length, std::uint32_t aux) override;
+    void aramFetch(std::uint32_t aux, void* ram, std::uint32_t length) override;
+    int waitAramTransfer() override;
+    void aramFetchTexture(CacheTexture* texture) override;
+    void loadArchive(const char* indexName, const char* archiveName) override;
+    virtual void slot8() {}
+    virtual void beginLoadingScreen(LoadIdler* idler, int dim, int delay);
+    virtual int endLoadingScreen();
+
+    // Start-up of the console services, the renderer and the fonts; called once by main after
+    // the window and its GL context exist. Returns endLoadingScreen's result.
+    int initialise();
+
+    void setHooks(const SystemHooks& installed) { hooks = installed; }
+    void setVirtualFileSource(VirtualFileSource source) { virtualFileSource = source; }
+
+    void addTexture(Texture* texture, const char* name);
+    // The registered texture of that name, else the file read once and registered; null when
+    // the file is missing or cannot be read.
+    Texture* loadTexture(const char* name);
+    void loadBundle(const char* name, bool cache);
+
+    // The 64 transfer blocks, all free.
+    void makeTransferBlocks();
+    // The retrace queue, the loader queue and its reply queue; no thread may wait on them.
+    void initialiseQueues();
+    void startFrameRender();
+    // The loading-screen draw callback's target: shows the disc's error state (never set here).
+    void drawDiscMessage(Graphics& gfx);
+    // The video post-retrace callback: runs once per presented frame, on the presenting thread.
+    static void retraceCallback(std::uint32_t retraceCount);
 
     // Frame timing of the main loop (game/shell/main_loop.h). The sections choose the mode:
     // 0 paced at the target refresh rate (or by vsync), 1 60 Hz, 2 30 Hz, n a period of n/60 s.
     int frameRateMode = 0;
     float frameDt = 0.0f;  // this tick's time step in seconds, written by the main loop, read by all game code
+
+    Font* consoleFont = nullptr;  // from "consFont.bti"
+    Font* bigFont = nullptr;      // from the built-in "bigFont.bti", for the 2D code
+    std::uint64_t* spareRecord = nullptr;
+    int matrixPoolSize = 0;  // 64-byte matrices
+    void* matrixPool = nullptr;
+
+    CoreNode directoryRoot;  // the archives booked in auxiliary memory
+    const char* directoryName = "";
+    int directoryCounters[3] = {0, 0, 0};
+    CoreNode* currentDirectoryNode = nullptr;  // where loadArchive hangs its entries; the root when null
+
+    std::uint8_t* arenaStart = nullptr;
+    int arenaSize = 0;
+    BGXGraphics* renderer = nullptr;
+    Delegate1<System, Graphics&>* loadingScreenDraw = nullptr;
+    std::atomic<int> discErrorState{-1};  // -1: no error
+    std::atomic<int> loaderRunning{0};
+    int loaderDelay = 0;  // loading frames before the idler is drawn
+    std::uint8_t loaderDim = 0;
+    int busyDrawing = 0;
+    void* hostCommandConnection = nullptr;  // none in this program
+    int retracesSinceFrameStart = 0;
+    int loadingScreenEnded = 0;
+    // Set by the memory-card code while it formats or writes a card.
+    std::atomic<int> memoryCardBusy{0};
+
+    AramTransferBlock transfersInUse;
+    AramTransferBlock transfersFree;
+    AramRegion archiveRegion;
+    AramRegion* archiveRegionPointer = nullptr;
+    int transferComplete = 1;
+    int textureTransfer = 1;
+
+    ambrel::os::OSMessageQueue retraceQueue{};
+    ambrel::os::OSMessageQueue loaderQueue{};
+    ambrel::os::OSMessageQueue loaderReplyQueue{};
+    ambrel::os::OSMessage retraceMessage = 0;
+    ambrel::os::OSMessage loaderMessage = 0;
+    ambrel::os::OSMessage loaderReplyMessage = 0;
+
+    LoadIdler* loaderIdler = nullptr;
+    int loaderFrame = 0;  // loading frames drawn since the loading screen began
+
+    SystemHooks hooks;
+    VirtualFileSource virtualFileSource = nullptr;
 };
 
 extern System* gsys;

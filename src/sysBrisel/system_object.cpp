@@ -1,5 +1,8 @@
-// The one system object of the program and the global pointer to it, both set before main.
+// The one system object of the program and the global pointer to it, both set before main,
+// and the system's start of a frame.
+#include "src/sysBrisel/bgx_graphics.h"
 #include "src/sysBrisel/system.h"
+#include "src/sysBrisel/text_tokenizer.h"
 
 namespace {
 constinit System gSystemObject;
@@ -7,6 +10,17 @@ constinit System gSystemObject;
 
 constinit System* gsys = &gSystemObject;
 
-// The tokenizer window and the bundle shape that a new frame clears are not part of the
-// object yet; they join here when they exist.
-void StdSystem::resetFrame() {}
+void StdSystem::resetFrame() {
+    TextTokenizer::resetSharedWindow();
+    currentBundleShape = nullptr;
+}
+
+void System::resetFrame() {
+    loadingScreenEnded = 0;
+    TextTokenizer::resetSharedWindow();
+    currentBundleShape = nullptr;
+    if (renderer != nullptr) {
+        renderer->rewindDisplayList();
+        renderer->retraceCount = ambrel::vi::getRetraceCount();
+    }
+}

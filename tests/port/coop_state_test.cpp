@@ -1,6 +1,7 @@
+#include "game/port/coop_state.h"
+
 #include <gtest/gtest.h>
 
-#include "game/port/coop_state.h"
 #include "tests/port/port_test.h"
 
 namespace ambrel::test {
@@ -13,8 +14,10 @@ TEST_F(CoopStateTest, CommitTakesThePendingChoice) {
         bool twoPlayers, secondCaptain;
         bool committedTwo, twoCaptains;
     };
-    const Case cases[] = {
-        {false, false, false, false}, {true, false, true, false}, {false, true, false, false}, {true, true, true, true}};
+    const Case cases[] = {{false, false, false, false},
+                          {true, false, true, false},
+                          {false, true, false, false},
+                          {true, true, true, true}};
     for (const Case& c : cases) {
         coop::setTwoPlayers(c.twoPlayers);
         coop::setSecondCaptainPending(c.secondCaptain);
@@ -55,8 +58,11 @@ TEST_F(CoopStateTest, SecondCaptainTint) {
         int first, second;
         coop::Tint tint;
     };
-    const Case cases[] = {{0, 0, {90, 150, 255}},  {1, 1, {255, 120, 110}}, {4, 4, {255, 120, 110}},
-                          {3, 3, {90, 150, 255}},  {0, 1, {255, 255, 255}}};
+    const Case cases[] = {{0, 0, {90, 150, 255}},
+                          {1, 1, {255, 120, 110}},
+                          {4, 4, {255, 120, 110}},
+                          {3, 3, {90, 150, 255}},
+                          {0, 1, {255, 255, 255}}};
     for (const Case& c : cases) {
         coop::setCaptainFirstPlayer(c.first);
         coop::setCaptainSecondPlayer(c.second);
@@ -74,8 +80,8 @@ TEST_F(CoopStateTest, CaptainIdTables) {
         int modelSlot;
     };
     const Row rows[] = {
-        {0, -1, false, -1, -1}, {1, -1, false, -1, -1}, {2, 1, true, 1, -1},  {3, 2, true, 2, -1},
-        {4, 0, true, 0, -1},    {5, -1, false, -1, 11}, {6, -1, true, 1, 12}, {7, -1, true, 1, 13},
+        {0, -1, false, -1, -1}, {1, -1, false, -1, -1}, {2, 1, true, 1, -1},     {3, 2, true, 2, -1},
+        {4, 0, true, 0, -1},    {5, -1, false, -1, 11}, {6, -1, true, 1, 12},    {7, -1, true, 1, 13},
         {8, -1, true, 1, 14},   {9, -1, true, 3, -1},   {10, -1, false, -1, -1}, {-1, -1, false, -1, -1},
     };
     for (const Row& r : rows) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "game/port/id_pattern.h"
+
+#include <gtest/gtest.h>
 
 namespace ambrel::test {
 namespace {
@@ -12,10 +12,10 @@ TEST(IdPatternTest, PatternTable) {
         bool matches;
     };
     const Case cases[] = {
-        {"gate", "****", true}, {"un14", "****", true}, {"gate", "gate", true}, {"gatf", "gate", false},
-        {"un14", "un**", true}, {"nu14", "un**", false}, {"un14", "***4", true}, {"ust4", "***4", true},
-        {"un40", "***4", false}, {"cbom", "c***", true}, {"Cbom", "c***", false}, {"un12", "UN**", false},
-        {"u*12", "u*12", true}, {"un12", "u*1*", true},
+        {"gate", "****", true},  {"un14", "****", true},  {"gate", "gate", true},  {"gatf", "gate", false},
+        {"un14", "un**", true},  {"nu14", "un**", false}, {"un14", "***4", true},  {"ust4", "***4", true},
+        {"un40", "***4", false}, {"cbom", "c***", true},  {"Cbom", "c***", false}, {"un12", "UN**", false},
+        {"u*12", "u*12", true},  {"un12", "u*1*", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(idMatchesPattern(c.id, c.pattern), c.matches)

@@ -1,9 +1,9 @@
+#include "game/port/input_recording.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
-
-#include "game/port/input_recording.h"
 
 namespace ambrel::test {
 namespace {
@@ -99,9 +99,9 @@ TEST(InputRecordingFormat, HeaderCheck) {
         bool valid;
     };
     const Case cases[] = {
-        {"GXNI", 1, 4, 44, true},   {"GXNI", 2, 4, 56, true},  {"GXNI", 3, 4, 64, true},
-        {"GXNI", 4, 4, 104, true},  {"GXNI", 3, 4, 56, false}, {"GXNI", 4, 2, 104, false},
-        {"GXNI", 5, 4, 0, false},   {"GXNI", 0, 4, 0, false},  {"INXG", 4, 4, 104, false},
+        {"GXNI", 1, 4, 44, true},  {"GXNI", 2, 4, 56, true},  {"GXNI", 3, 4, 64, true},
+        {"GXNI", 4, 4, 104, true}, {"GXNI", 3, 4, 56, false}, {"GXNI", 4, 2, 104, false},
+        {"GXNI", 5, 4, 0, false},  {"GXNI", 0, 4, 0, false},  {"INXG", 4, 4, 104, false},
     };
     for (const Case& c : cases) {
         std::uint8_t header[10];
@@ -113,8 +113,11 @@ TEST(InputRecordingFormat, HeaderCheck) {
         header[8] = static_cast<std::uint8_t>(c.frameSize);
         header[9] = 0;
         const auto read = det::readRecordingHeader(header);
-        EXPECT_EQ(read.has_value(), c.valid) << c.magic << " v" << c.version << " p" << c.players << " f" << c.frameSize;
-        if (read) EXPECT_EQ(read->version, c.version);
+        EXPECT_EQ(read.has_value(), c.valid)
+            << c.magic << " v" << c.version << " p" << c.players << " f" << c.frameSize;
+        if (read) {
+            EXPECT_EQ(read->version, c.version);
+        }
     }
     std::uint8_t written[10];
     det::encodeHeader(4, written);

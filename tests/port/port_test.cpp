@@ -9,11 +9,20 @@ namespace ambrel::test {
 
 namespace {
 const char* const kSwitches[] = {
-    "BUDLET_NETPLAY_DETERMINISTIC",    "BUDLET_NETPLAY_UNTHROTTLED",       "BUDLET_NETPLAY_SEED",
-    "BUDLET_NETPLAY_LOCAL_PLAYER",     "BUDLET_NETPLAY_DEBUG_EXT",         "BUDLET_NETPLAY_DEBUG_VS",
-    "BUDLET_NETPLAY_PROFILE_LOG",      "BUDLET_NETPLAY_EXIT_AFTER_TICKS",  "BUDLET_NETPLAY_TEST_KNOBS",
-    "BUDLET_NETPLAY_TEST_PRESENT_STALL", "BUDLET_NETPLAY_TEST_PREROLL_RAND", "BUDLET_INPUT_RECORD",
-    "BUDLET_INPUT_REPLAY",             "BUDLET_STATE_HASH_LOG",
+    "BUDLET_NETPLAY_DETERMINISTIC",
+    "BUDLET_NETPLAY_UNTHROTTLED",
+    "BUDLET_NETPLAY_SEED",
+    "BUDLET_NETPLAY_LOCAL_PLAYER",
+    "BUDLET_NETPLAY_DEBUG_EXT",
+    "BUDLET_NETPLAY_DEBUG_VS",
+    "BUDLET_NETPLAY_PROFILE_LOG",
+    "BUDLET_NETPLAY_EXIT_AFTER_TICKS",
+    "BUDLET_NETPLAY_TEST_KNOBS",
+    "BUDLET_NETPLAY_TEST_PRESENT_STALL",
+    "BUDLET_NETPLAY_TEST_PREROLL_RAND",
+    "BUDLET_INPUT_RECORD",
+    "BUDLET_INPUT_REPLAY",
+    "BUDLET_STATE_HASH_LOG",
 };
 
 void clearAll() {
@@ -37,6 +46,7 @@ void PortTest::setEnv(const char* name, const std::string& value) { ASSERT_TRUE(
 void PortTest::start(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "ambrel");
     std::vector<const char*> argv;
+    argv.reserve(arguments.size());
     for (const auto& a : arguments) argv.push_back(a.c_str());
     StdoutCapture quiet;
     det::startRunModes(static_cast<int>(argv.size()), argv.data());

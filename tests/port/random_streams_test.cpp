@@ -1,3 +1,5 @@
+#include "game/port/random_streams.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "platform/system_info.h"
 #include "tests/port/port_test.h"
@@ -68,9 +69,16 @@ TEST_F(RandomStreamsTest, SessionSeedParsing) {
         bool message;
     };
     const Case cases[] = {
-        {"", 0, false},           {"42", 42, false},       {"0x10", 16, false},  {"010", 8, false},
-        {"4294967295", 0xFFFFFFFFu, false}, {"4294967296", 0, true}, {"-1", 0, true}, {"-0", 0, true},
-        {"12abc", 0, true},       {"0x", 0, true},
+        {"", 0, false},
+        {"42", 42, false},
+        {"0x10", 16, false},
+        {"010", 8, false},
+        {"4294967295", 0xFFFFFFFFu, false},
+        {"4294967296", 0, true},
+        {"-1", 0, true},
+        {"-0", 0, true},
+        {"12abc", 0, true},
+        {"0x", 0, true},
     };
     for (const Case& c : cases) {
         setEnv("BUDLET_NETPLAY_SEED", c.value);
@@ -108,6 +116,7 @@ TEST_F(RandomStreamsTest, DrawsFromManyThreadsAreSerialisedAndReportedOnce) {
     constexpr int kDraws = 2000;
     StderrCapture err;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([] {
             for (int i = 0; i < kDraws; ++i) det::rand();
@@ -136,9 +145,8 @@ TEST_F(RandomStreamsTest, AngleToSixteenBitTurns) {
     };
     const float pi = 3.14159265f;
     const Case cases[] = {
-        {0.0f, 0},          {-pi / 2, 49152},   {pi / 2, 16384},         {pi, 32768},
-        {2 * pi, 0},        {1e30f, 0},         {INFINITY, 0},           {-INFINITY, 0},
-        {NAN, 0},           {-1e-9f, 0},
+        {0.0f, 0},  {-pi / 2, 49152}, {pi / 2, 16384}, {pi, 32768}, {2 * pi, 0},
+        {1e30f, 0}, {INFINITY, 0},    {-INFINITY, 0},  {NAN, 0},    {-1e-9f, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(det::angleToU16(c.radians), c.turns) << c.radians;
 }

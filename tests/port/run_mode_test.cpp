@@ -1,7 +1,8 @@
+#include "game/port/run_mode.h"
+
 #include <gtest/gtest.h>
 
 #include "game/port/fp_control.h"
-#include "game/port/run_mode.h"
 #include "platform/system_info.h"
 #include "tests/port/port_test.h"
 #include "tests/support/output_capture.h"
@@ -40,8 +41,10 @@ TEST_F(RunModeTest, DeterministicModeFromTheCommandLineOrExactlyOne) {
     };
     for (const Case& c : cases) {
         det::resetProcessState();
-        if (c.env != nullptr) setEnv("BUDLET_NETPLAY_DETERMINISTIC", c.env);
-        else platform::unsetEnv("BUDLET_NETPLAY_DETERMINISTIC");
+        if (c.env != nullptr)
+            setEnv("BUDLET_NETPLAY_DETERMINISTIC", c.env);
+        else
+            platform::unsetEnv("BUDLET_NETPLAY_DETERMINISTIC");
         start(c.args);
         EXPECT_EQ(det::isDeterministic(), c.deterministic) << (c.env ? c.env : "(unset)") << " " << c.args.size();
         EXPECT_EQ(det::deterministicMode(), c.deterministic);
@@ -58,7 +61,8 @@ TEST_F(RunModeTest, StartLineAndUnthrottledOnlyWithDeterministicMode) {
     StdoutCapture out;
     const char* argv[] = {"ambrel", "--netplay-deterministic"};
     det::startRunModes(2, argv);
-    EXPECT_EQ(out.take(), "[netplay-det] deterministic fixed-step mode ON (unthrottled: one tick per loop, no vsync wait)\n");
+    EXPECT_EQ(out.take(),
+              "[netplay-det] deterministic fixed-step mode ON (unthrottled: one tick per loop, no vsync wait)\n");
     EXPECT_TRUE(det::isUnthrottled());
     EXPECT_TRUE(det::tickEveryPass());
 }
@@ -139,8 +143,10 @@ TEST_F(RunModeTest, LocalPlayerIsExactlyZeroOrOne) {
     const Case cases[] = {{"1", 1}, {"0", 0}, {"2", 0}, {"01", 0}, {"", 0}, {nullptr, 0}};
     for (const Case& c : cases) {
         det::resetProcessState();
-        if (c.value != nullptr) setEnv("BUDLET_NETPLAY_LOCAL_PLAYER", c.value);
-        else platform::unsetEnv("BUDLET_NETPLAY_LOCAL_PLAYER");
+        if (c.value != nullptr)
+            setEnv("BUDLET_NETPLAY_LOCAL_PLAYER", c.value);
+        else
+            platform::unsetEnv("BUDLET_NETPLAY_LOCAL_PLAYER");
         EXPECT_EQ(det::localPlayer(), c.player) << (c.value ? c.value : "(unset)");
     }
 }

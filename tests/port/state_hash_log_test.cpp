@@ -1,3 +1,5 @@
+#include "game/port/state_hash_log.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -6,9 +8,8 @@
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/port/state_hash.h"
-#include "game/port/state_hash_log.h"
-#include "tests/port/port_test.h"
 #include "platform/files.h"
+#include "tests/port/port_test.h"
 #include "tests/support/output_capture.h"
 
 namespace ambrel::test {
@@ -46,6 +47,7 @@ TEST_F(StateHashLogTest, LimitOf100WritesTicks1To100ThenQuitsThenForcesTheExit) 
     EXPECT_EQ(det::stateHashLog(), det::TickLimitAction::Exit);
     EXPECT_EQ(out.take(), "[netplay] state hash log: hashes.txt\n");
 
+    det::resetProcessState();  // closes the log (the program would exit here)
     const auto logged = lines(readText("hashes.txt"));
     ASSERT_EQ(logged.size(), 100u);
     EXPECT_EQ(logged.front().substr(0, 2), "1 ");
@@ -58,13 +60,14 @@ TEST_F(StateHashLogTest, LineHoldsTickCombinedHashAndTheComponents) {
     setEnv("BUDLET_STATE_HASH_LOG", "log.txt");
     StdoutCapture quiet;
     ASSERT_EQ(det::stateHashLog(), det::TickLimitAction::None);
-    det::flushStateHashLog();
     quiet.take();
     const det::StateHashParts p = det::stateHashParts();
     char expected[256];
-    std::snprintf(expected, sizeof expected, "1 %016llx 0000000000000000 0000000000000000 0000000000abcdef "
+    std::snprintf(expected, sizeof expected,
+                  "1 %016llx 0000000000000000 0000000000000000 0000000000abcdef "
                   "0000000000000000 %016llx 0000000000000001 0000000000000042",
                   static_cast<unsigned long long>(p.combined), static_cast<unsigned long long>(p.world));
+    det::resetProcessState();
     const auto logged = lines(readText("log.txt"));
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0], expected);

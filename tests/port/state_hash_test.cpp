@@ -1,3 +1,5 @@
+#include "game/port/state_hash.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
-#include "game/port/state_hash.h"
 #include "tests/port/port_test.h"
 
 namespace ambrel::test {

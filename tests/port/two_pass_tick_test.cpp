@@ -1,9 +1,8 @@
+#include "game/port/two_pass_tick.h"
+
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "game/port/run_mode.h"
-#include "game/port/two_pass_tick.h"
 #include "tests/port/port_test.h"
 #include "tests/support/output_capture.h"
 
@@ -18,9 +17,6 @@ T* standIn(int i) {
 }
 
 using TwoPassTickTest = PortTest;
-
-std::map<Shape*, Matrix4f*>* restored = nullptr;
-void recordRestore(Shape& shape, Matrix4f* matrices) { (*restored)[&shape] = matrices; }
 
 TEST_F(TwoPassTickTest, PassFlagsThroughADeterministicTick) {
     det::setRunModes(true, false);
@@ -49,7 +45,7 @@ TEST_F(TwoPassTickTest, FixedCameraSuppressesGlOutputUntilRestored) {
     Graphics* graphics = standIn<Graphics>(0);
     Camera window;
     Camera* installed = det::useFixedCamera(graphics, &window);
-    EXPECT_EQ(installed, &det::fixedCamera().camera);
+    EXPECT_EQ(installed, &det::fixedCamera());
     EXPECT_TRUE(det::glSuppressed());
     det::countSuppressedGlCall();
     det::countSkippedDraw();
@@ -81,60 +77,61 @@ TEST_F(TwoPassTickTest, OnlyBitZeroOfTheSuppressionArgumentCounts) {
 }
 
 TEST_F(TwoPassTickTest, FixedCameraIsSixtyDegreesSixteenByNine) {
-    const det::FixedCamera& fixed = det::fixedCamera();
-    const float expected[4][4] = {{0.974279f, 0, 0, 0}, {0, 1.7320508f, 0, 0}, {0, 0, -1.020202f, -202.0202f}, {0, 0, -1, 0}};
+    const Camera& fixed = det::fixedCamera();
+    EXPECT_EQ(fixed.fov, 60.0f);
+    EXPECT_FLOAT_EQ(fixed.aspect, 16.0f / 9.0f);
+    EXPECT_EQ(fixed.vNear, 100.0f);
+    EXPECT_EQ(fixed.vFar, 10000.0f);
+    const float expected[4][4] = {
+        {0.974279f, 0, 0, 0}, {0, 1.7320508f, 0, 0}, {0, 0, -1.020202f, -202.0202f}, {0, 0, -1, 0}};
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(fixed.projection.m[r][c], expected[r][c], 1e-5) << r << "," << c;
     }
     for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(fixed.camera.view.m[r][c], r == c ? 1.0f : 0.0f);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(fixed.view.m[r][c], r == c ? 1.0f : 0.0f);
     }
     EXPECT_EQ(&det::fixedCamera(), &fixed);
 }
 
 TEST_F(TwoPassTickTest, SavedShapesAreKeptOncePerPassAndWrittenBack) {
-    std::map<Shape*, Matrix4f*> writes;
-    restored = &writes;
-    det::setShapeMatrixWriter(recordRestore);
-    Shape* a = standIn<Shape>(0);
-    Shape* b = standIn<Shape>(1);
-    Matrix4f ma{}, mb{}, other{};
+    Shape a, b;
+    Matrix4f ma{}, mb{}, fresh{}, other{};
+    a.animMatrices = &ma;
+    b.animMatrices = &mb;
     det::preparePresentationPass();
-    det::saveShapeMatrix(a, &ma);
+    det::saveShapeMatrix(&a, a.animMatrices);
+    a.animMatrices = &fresh;  // the presentation pass draws from a fresh block
     det::saveShapeMatrix(nullptr, &other);
-    det::saveShapeMatrix(a, &other);  // already saved this pass
-    det::saveShapeMatrix(b, &mb);
+    det::saveShapeMatrix(&a, &fresh);  // already saved this pass
+    det::saveShapeMatrix(&b, b.animMatrices);
+    b.animMatrices = &fresh;
     EXPECT_EQ(det::savedShapeListSize(), 2u);
     EXPECT_EQ(det::savedShapeCount(), 2u);
-    EXPECT_EQ(det::savedShapeEntry(0).shape, a);
+    EXPECT_EQ(det::savedShapeEntry(0).shape, &a);
     EXPECT_EQ(det::savedShapeEntry(0).matrices, &ma);
     EXPECT_EQ(det::savedShapeEntry(2).shape, nullptr);
     EXPECT_EQ(det::savedShapeEntry(2).matrices, nullptr);
     det::restoreSavedShapes();
     EXPECT_EQ(det::savedShapeListSize(), 0u);
-    EXPECT_EQ(writes.size(), 2u);
-    EXPECT_EQ(writes[a], &ma);
-    EXPECT_EQ(writes[b], &mb);
+    EXPECT_EQ(a.animMatrices, &ma);
+    EXPECT_EQ(b.animMatrices, &mb);
     EXPECT_EQ(det::savedShapeCount(), 2u);  // counts until the next presentation pass
     det::preparePresentationPass();
     EXPECT_EQ(det::savedShapeCount(), 0u);
-    restored = nullptr;
 }
 
 TEST_F(TwoPassTickTest, PreparingAPassRestoresLeftoversAndClearingDoesNot) {
-    std::map<Shape*, Matrix4f*> writes;
-    restored = &writes;
-    det::setShapeMatrixWriter(recordRestore);
-    Shape* a = standIn<Shape>(0);
-    Matrix4f m{};
-    det::saveShapeMatrix(a, &m);
+    Shape a;
+    Matrix4f m{}, fresh{};
+    det::saveShapeMatrix(&a, &m);
+    a.animMatrices = &fresh;
     det::clearSavedShapes();
-    EXPECT_TRUE(writes.empty());
-    det::saveShapeMatrix(a, &m);
+    EXPECT_EQ(a.animMatrices, &fresh);
+    det::saveShapeMatrix(&a, &m);
     det::preparePresentationPass();
-    EXPECT_EQ(writes[a], &m);
+    EXPECT_EQ(a.animMatrices, &m);
     EXPECT_EQ(det::savedShapeListSize(), 0u);
-    restored = nullptr;
+    a.animMatrices = nullptr;
 }
 
 TEST_F(TwoPassTickTest, FastForwardedPresentationPassStaysSuppressed) {
@@ -175,8 +172,8 @@ TEST_F(TwoPassTickTest, PresentStallKnobNeedsTheKnobsSwitchAndTwoPositiveNumbers
         const char* stall;
         bool on;
     };
-    const Case cases[] = {{"1", "1:1", true}, {"1", "50:0", false}, {"1", "0:10", false}, {"1", "x", false},
-                          {"yes", "1:1", false}, {"", "1:1", false}};
+    const Case cases[] = {{"1", "1:1", true}, {"1", "50:0", false},  {"1", "0:10", false},
+                          {"1", "x", false},  {"yes", "1:1", false}, {"", "1:1", false}};
     for (const Case& c : cases) {
         det::resetProcessState();
         setEnv("BUDLET_NETPLAY_TEST_KNOBS", c.knobs);

@@ -1,3 +1,5 @@
+#include "game/port/versus_match.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 
 #include "game/port/coop_state.h"
 #include "game/port/run_mode.h"
-#include "game/port/versus_match.h"
 #include "tests/port/port_test.h"
 #include "tests/support/output_capture.h"
 
@@ -78,7 +79,7 @@ TEST_F(VersusMatchTest, TimeUpDecidesByScoreThenRocketsThenDraw) {
         int winner;
         const char* name;
     };
-    const Case cases[] = {{3, 1, 0, 0, 0, "P1"}, {1, 3, 0, 0, 1, "P2"}, {2, 2, 10, 20, 0, "P1"},
+    const Case cases[] = {{3, 1, 0, 0, 0, "P1"},   {1, 3, 0, 0, 1, "P2"},   {2, 2, 10, 20, 0, "P1"},
                           {2, 2, 20, 10, 1, "P2"}, {2, 2, 5, 5, 2, "draw"}, {0, 0, 0, 0, 2, "draw"}};
     for (const Case& c : cases) {
         vs::rules().duration = 10.0f;
@@ -156,7 +157,7 @@ TEST_F(VersusMatchTest, CountdownReadsThreeForTheFirst1_6SecondsAndEndsAfter4_5)
         int value;
         bool running;
     };
-    const Step steps[] = {{0, 3, true},    {95, 3, true},   {96, 2, true},   {156, 1, true},
+    const Step steps[] = {{0, 3, true},    {95, 3, true},   {96, 2, true},    {156, 1, true},
                           {216, 0, false}, {269, 0, false}, {270, -1, false}, {400, -1, false}};
     for (const Step& s : steps) {
         det::setCurrentTick(s.tick);
@@ -256,6 +257,7 @@ TEST_F(VersusMatchTest, EndScreenTakesInputAfterTwoAndAHalfSeconds) {
     EXPECT_EQ(fake.sounds, std::vector<int>{273});
     const std::string text = err.take();
     EXPECT_NE(text.find("[VS] end screen: title (P2), tick 151\n"), std::string::npos) << text;
+    StderrCapture quiet;
     vs::endScreenInput(direction | confirm, 0);  // back on rematch
     EXPECT_EQ(vs::takeEndChoice(), 1);
 }

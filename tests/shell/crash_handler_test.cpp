@@ -48,23 +48,20 @@ TEST_P(DecodeDivisionTest, FindsTheEndOfTheInstruction) {
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, DecodeDivisionTest,
-    ::testing::Values(DecodeCase{"idiv_ecx", {0xF7, 0xF9}, 2}, DecodeCase{"div_ecx", {0xF7, 0xF1}, 2},
-                      DecodeCase{"neg_is_not_a_division", {0xF7, 0xD9}, 0},
-                      DecodeCase{"idiv_rcx", {0x48, 0xF7, 0xF9}, 3}, DecodeCase{"idiv_cx", {0x66, 0xF7, 0xF9}, 3},
-                      DecodeCase{"idiv_cl", {0xF6, 0xF9}, 2}, DecodeCase{"idiv_rcx_memory", {0xF7, 0x39}, 2},
-                      DecodeCase{"disp8", {0xF7, 0x7D, 0x08}, 3},
-                      DecodeCase{"disp32", {0xF7, 0xBE, 0x00, 0x02, 0x00, 0x00}, 6},
-                      DecodeCase{"rip_relative", {0xF7, 0x3D, 0x10, 0x00, 0x00, 0x00}, 6},
-                      DecodeCase{"sib", {0xF7, 0x3C, 0x24}, 3},
-                      DecodeCase{"sib_without_base", {0xF7, 0x3C, 0x25, 0, 0, 0, 0}, 7},
-                      DecodeCase{"sib_disp8", {0xF7, 0x7C, 0x24, 0x08}, 4},
-                      DecodeCase{"sib_disp32", {0xF7, 0xBC, 0x24, 0, 1, 0, 0}, 7},
-                      DecodeCase{"fs_prefix", {0x64, 0xF7, 0x39}, 3},
-                      DecodeCase{"four_prefixes", {0x26, 0x2E, 0x36, 0x3E, 0xF7, 0xF9}, 6},
-                      DecodeCase{"four_prefixes_and_rex", {0xF2, 0xF3, 0x66, 0x67, 0x41, 0xF7, 0x38}, 7},
-                      DecodeCase{"five_prefixes", {0x66, 0x66, 0x66, 0x66, 0x66, 0xF7, 0xF9}, 0},
-                      DecodeCase{"low_byte_before_opcode", {0x00, 0xF7, 0xF9}, 0},
-                      DecodeCase{"nop", {0x90}, 0}),
+    ::testing::Values(
+        DecodeCase{"idiv_ecx", {0xF7, 0xF9}, 2}, DecodeCase{"div_ecx", {0xF7, 0xF1}, 2},
+        DecodeCase{"neg_is_not_a_division", {0xF7, 0xD9}, 0}, DecodeCase{"idiv_rcx", {0x48, 0xF7, 0xF9}, 3},
+        DecodeCase{"idiv_cx", {0x66, 0xF7, 0xF9}, 3}, DecodeCase{"idiv_cl", {0xF6, 0xF9}, 2},
+        DecodeCase{"idiv_rcx_memory", {0xF7, 0x39}, 2}, DecodeCase{"disp8", {0xF7, 0x7D, 0x08}, 3},
+        DecodeCase{"disp32", {0xF7, 0xBE, 0x00, 0x02, 0x00, 0x00}, 6},
+        DecodeCase{"rip_relative", {0xF7, 0x3D, 0x10, 0x00, 0x00, 0x00}, 6}, DecodeCase{"sib", {0xF7, 0x3C, 0x24}, 3},
+        DecodeCase{"sib_without_base", {0xF7, 0x3C, 0x25, 0, 0, 0, 0}, 7},
+        DecodeCase{"sib_disp8", {0xF7, 0x7C, 0x24, 0x08}, 4},
+        DecodeCase{"sib_disp32", {0xF7, 0xBC, 0x24, 0, 1, 0, 0}, 7}, DecodeCase{"fs_prefix", {0x64, 0xF7, 0x39}, 3},
+        DecodeCase{"four_prefixes", {0x26, 0x2E, 0x36, 0x3E, 0xF7, 0xF9}, 6},
+        DecodeCase{"four_prefixes_and_rex", {0xF2, 0xF3, 0x66, 0x67, 0x41, 0xF7, 0x38}, 7},
+        DecodeCase{"five_prefixes", {0x66, 0x66, 0x66, 0x66, 0x66, 0xF7, 0xF9}, 0},
+        DecodeCase{"low_byte_before_opcode", {0x00, 0xF7, 0xF9}, 0}, DecodeCase{"nop", {0x90}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RecoveryCase {
@@ -83,8 +80,9 @@ class RecoveryTest : public ::testing::TestWithParam<RecoveryCase> {};
 
 TEST_P(RecoveryTest, SetsResultRegistersAndSkipsTheInstruction) {
     const RecoveryCase& c = GetParam();
-    static std::uint8_t code[64][16];  // one instruction per case, each at an address of its own
-    std::uint8_t* here = code[::testing::UnitTest::GetInstance()->current_test_info()->value_param()[0] % 64];
+    static std::uint8_t code[16][16];  // one instruction per case, each at an address of its own
+    static int next = 0;
+    std::uint8_t* here = code[next++ % 16];
     std::fill(here, here + 16, 0x90);
     std::copy(c.code.begin(), c.code.end(), here);
     CrashEvent event;
@@ -107,21 +105,38 @@ INSTANTIATE_TEST_SUITE_P(
     Divisions, RecoveryTest,
     ::testing::Values(
         RecoveryCase{"ten_by_zero", {0xF7, 0xF9}, kZero, 10, 0, 0, true, 0, 0, 2},
-        RecoveryCase{"int_min_by_minus_one", {0xF7, 0xF9}, kOverflow, 0x80000000, 0xFFFFFFFF, 0xFFFFFFFF, true,
-                     0x80000000, 0, 2},
+        RecoveryCase{"int_min_by_minus_one",
+                     {0xF7, 0xF9},
+                     kOverflow,
+                     0x80000000,
+                     0xFFFFFFFF,
+                     0xFFFFFFFF,
+                     true,
+                     0x80000000,
+                     0,
+                     2},
         // Hosts that report the overflow as a division by zero: the divisor is not zero.
-        RecoveryCase{"overflow_reported_as_zero", {0xF7, 0xF9}, kZero, 0x80000000, 0xFFFFFFFF, 0xFFFFFFFF, true,
-                     0x80000000, 0, 2},
+        RecoveryCase{"overflow_reported_as_zero",
+                     {0xF7, 0xF9},
+                     kZero,
+                     0x80000000,
+                     0xFFFFFFFF,
+                     0xFFFFFFFF,
+                     true,
+                     0x80000000,
+                     0,
+                     2},
         RecoveryCase{"wide_register_ignores_high_half", {0xF7, 0xF9}, kZero, 7, 0x100000000, 5, true, 0, 0, 2},
         RecoveryCase{"byte_by_zero", {0xF6, 0xF9}, kZero, 0x12345678, 0, 9, true, 0x12340000, 9, 2},
         RecoveryCase{"byte_overflow", {0xF6, 0xF9}, kOverflow, 0x12347F80, 1, 9, true, 0x12340080, 9, 2},
-        RecoveryCase{"byte_register_ch", {0xF6, 0xFD}, kZero, 0x1234, 0x00FF, 9, true, 0x1234, 9, 2},
+        // Without REX, register 5 of a byte division is CH (zero here), not CL.
+        RecoveryCase{"byte_register_ch", {0xF6, 0xFD}, kOverflow, 0x1234, 0x00FF, 9, true, 0, 9, 2},
         RecoveryCase{"prefixed_rex", {0x66, 0x48, 0xF7, 0xF9}, kZero, 10, 0, 3, true, 0, 0, 4},
         RecoveryCase{"not_a_division", {0xF7, 0xD9}, kZero, 10, 0, 3, false, 10, 3, 0},
-        RecoveryCase{"float_division_is_not_handled", {0xF7, 0xF9}, platform::kFloatDivideByZero, 10, 0, 3, false,
-                     10, 3, 0},
-        RecoveryCase{"access_violation_is_not_handled", {0xF7, 0xF9}, platform::kAccessViolation, 10, 0, 3, false,
-                     10, 3, 0}),
+        RecoveryCase{
+            "float_division_is_not_handled", {0xF7, 0xF9}, platform::kFloatDivideByZero, 10, 0, 3, false, 10, 3, 0},
+        RecoveryCase{
+            "access_violation_is_not_handled", {0xF7, 0xF9}, platform::kAccessViolation, 10, 0, 3, false, 10, 3, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Recovery, MemoryOperandWithDisplacementIsSkipped) {
@@ -188,8 +203,9 @@ std::vector<std::string> launcherArguments() {
     return linesOf("launcher_args.txt");
 }
 
-const char* const kHeadPattern = "=== \\[PC Port\\] CRASH: exception 0x[0-9a-f]{8}( \\(abort/assert\\))? at "
-                                 "(0x)?[0-9a-fA-F]+ ===";
+const char* const kHeadPattern =
+    "=== \\[PC Port\\] CRASH: exception 0x[0-9a-f]{8}( \\(abort/assert\\))? at "
+    "(0x)?[0-9a-fA-F]+ ===";
 const char* const kFramePattern = "  #[0-9 ]{2} abs=0x[0-9a-f]{16} rel=0x[0-9a-f]{10,}  .+";
 
 // Checks the report's lines after the head line and the optional reason line; gives the frames.
@@ -202,9 +218,11 @@ std::vector<std::string> checkReportBody(const std::vector<std::string>& lines, 
     EXPECT_EQ(lines[at++], "version: 1.3 (commit c0ceb05)");
     EXPECT_TRUE(std::regex_match(lines[at++], std::regex("platform: (Windows|Linux) x86-64")));
     EXPECT_TRUE(std::regex_match(lines[at++], std::regex("time: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d UTC")));
-    if (accessLine) EXPECT_EQ(lines[at++], accessLine);
+    if (accessLine) {
+        EXPECT_EQ(lines[at++], accessLine);
+    }
     EXPECT_TRUE(std::regex_match(lines[at++], std::regex("module base = (0x)?[0-9a-fA-F]+  \\(rel: nm -C / "
-                                                          "addr2line -Cfe ambrel\\.exe sin strip\\)")))
+                                                         "addr2line -Cfe ambrel\\.exe sin strip\\)")))
         << lines[at - 1];
     for (; at + 1 < lines.size(); ++at) {
         EXPECT_TRUE(std::regex_match(lines[at], std::regex(kFramePattern))) << lines[at];
@@ -276,7 +294,10 @@ protected:
                                     "detect_leaks=0");
         platform::ProcessOptions options;
         options.captureOutput = true;
-        return platform::runProcess(besideTests("shell_crash_probe"), {mode}, options);
+        platform::ProcessResult result = platform::runProcess(besideTests("shell_crash_probe"), {mode}, options);
+        // Standard output and error are text streams: CR LF line ends on Windows.
+        std::erase(result.output, '\r');
+        return result;
     }
 };
 
@@ -303,7 +324,9 @@ TEST_P(CrashProbeKindTest, WritesTheCrashLogAndStartsTheLauncher) {
     EXPECT_TRUE(std::regex_match(lines[1], std::regex(kHeadPattern))) << lines[1];
     EXPECT_NE(lines[1].find(c.headCode), std::string::npos) << lines[1];
     std::size_t at = 2;
-    if (c.reason) EXPECT_EQ(lines[at++], c.reason);
+    if (c.reason) {
+        EXPECT_EQ(lines[at++], c.reason);
+    }
     const auto frames = checkReportBody(lines, at, c.accessLine);
     ASSERT_FALSE(frames.empty());
     bool probeFrame = false;
@@ -320,8 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProbeCase{"null", "exception 0xc0000005 at", nullptr, "write address = 0x0"},
                       ProbeCase{"abort", "exception 0xe0000abd (abort/assert) at", nullptr, nullptr},
                       ProbeCase{"panic", "exception 0xe0000abd (abort/assert) at",
-                                "reason: PANIC game/probe/probe_section.cpp:77: probe gave up after 3 tries",
-                                nullptr}),
+                                "reason: PANIC game/probe/probe_section.cpp:77: probe gave up after 3 tries", nullptr}),
     [](const auto& info) { return std::string(info.param.mode); });
 
 TEST_F(CrashProbeTest, DivisionFaultsAreRecoveredAndReportedOncePerInstruction) {

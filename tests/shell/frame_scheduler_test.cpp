@@ -16,7 +16,7 @@ struct Call {
     double at;  // seconds
     int mode;
     int due;
-    double accumulator;  // after the call
+    double accumulator;   // after the call
     double nextDueAfter;  // nextDue - at
 };
 
@@ -63,24 +63,25 @@ std::vector<Call> sixtyHzCalls() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FrameSchedulerTable,
-    ::testing::Values(
-        Case{"calls_one_period_apart", 10.0, 1, sixtyHzCalls()},
-        // 40 ms in 1/60 s periods: two due, 6.67 ms kept, the next one ends 10 ms later.
-        Case{"late_call_two_periods", 0.0, 1, {{0.040, 1, 2, 0.040 - 2 * k60, 3 * k60 - 0.040}}},
-        // Periods beyond one are reported, and only the remainder is carried on.
-        Case{"late_call_then_on_time",
-             0.0,
-             2,
-             {{0.1 + 1.0 / 60.0, 2, 3, k60, k60}, {0.1 + 1.0 / 60.0 + k60, 2, 1, 0.0, 1.0 / 30.0}}},
-        Case{"early_call_nothing_due", 0.0, 1, {{0.005, 1, 0, 0.005, k60 - 0.005}}},
-        // A stall restarts the phase without catching up.
-        Case{"stall_restarts_phase", 0.0, 1, {{0.6, 1, 0, 0.0, k60}, {0.6 + k60, 1, 1, 0.0, k60}}},
-        Case{"stall_at_exactly_half_a_second", 0.0, 1, {{0.5, 1, 0, 0.0, k60}}},
-        Case{"mode_change_restarts", 0.0, 2, {{0.05, 1, 0, 0.0, k60}, {0.05 + k60, 1, 1, 0.0, k60}}},
-        Case{"clock_backwards_restarts", 5.0, 1, {{4.0, 1, 0, 0.0, k60}, {4.0 + k60, 1, 1, 0.0, k60}}},
-        Case{"mode_five_period", 0.0, 5, {{0.05, 5, 0, 0.05, 5 * k60 - 0.05}, {5 * k60 + 0.001, 5, 1, 0.001,
-                                                                              5 * k60 - 0.001}}},
-        Case{"mode_zero_follows_target_rate", 0.0, 0, {{1.0 / 120.0, 0, 1, 0.0, 1.0 / 120.0}}}),
+    ::testing::Values(Case{"calls_one_period_apart", 10.0, 1, sixtyHzCalls()},
+                      // 40 ms in 1/60 s periods: two due, 6.67 ms kept, the next one ends 10 ms later.
+                      Case{"late_call_two_periods", 0.0, 1, {{0.040, 1, 2, 0.040 - 2 * k60, 3 * k60 - 0.040}}},
+                      // Periods beyond one are reported, and only the remainder is carried on.
+                      Case{"late_call_then_on_time",
+                           0.0,
+                           2,
+                           {{0.1 + 1.0 / 60.0, 2, 3, k60, k60}, {0.1 + 1.0 / 60.0 + k60, 2, 1, 0.0, 1.0 / 30.0}}},
+                      Case{"early_call_nothing_due", 0.0, 1, {{0.005, 1, 0, 0.005, k60 - 0.005}}},
+                      // A stall restarts the phase without catching up.
+                      Case{"stall_restarts_phase", 0.0, 1, {{0.6, 1, 0, 0.0, k60}, {0.6 + k60, 1, 1, 0.0, k60}}},
+                      Case{"stall_at_exactly_half_a_second", 0.0, 1, {{0.5, 1, 0, 0.0, k60}}},
+                      Case{"mode_change_restarts", 0.0, 2, {{0.05, 1, 0, 0.0, k60}, {0.05 + k60, 1, 1, 0.0, k60}}},
+                      Case{"clock_backwards_restarts", 5.0, 1, {{4.0, 1, 0, 0.0, k60}, {4.0 + k60, 1, 1, 0.0, k60}}},
+                      Case{"mode_five_period",
+                           0.0,
+                           5,
+                           {{0.05, 5, 0, 0.05, 5 * k60 - 0.05}, {5 * k60 + 0.001, 5, 1, 0.001, 5 * k60 - 0.001}}},
+                      Case{"mode_zero_follows_target_rate", 0.0, 0, {{1.0 / 120.0, 0, 1, 0.0, 1.0 / 120.0}}}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(FrameScheduler, StartsFromInitialState) {

@@ -208,7 +208,9 @@ TEST_F(KeyFileTest, MoveToAGameFolderThatCannotHoldSettings) {
                           {"AppTranslocation/game", false, PortableReason::Translocated}};
     for (const Case& c : cases) {
         const fs::path folder = root() / fs::path(c.folder);
-        if (c.unwritable) ASSERT_FALSE(isWritableFolder(folder));
+        if (c.unwritable) {
+            ASSERT_FALSE(isWritableFolder(folder));
+        }
         install(folder);
         touch(folder / "portable-off.txt");
         setProgram(folder / "ambrel");

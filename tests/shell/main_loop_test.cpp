@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,7 +49,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PadStick,
                          ::testing::Values(StickCase{10, -12, 0, 0}, StickCase{15, 15, 0, 0}, StickCase{16, 0, 16, 0},
                                            StickCase{127, 127, 46, 46}, StickCase{-128, 0, -72, 0},
                                            StickCase{0, 127, 0, 72}, StickCase{-127, -127, -46, -46},
-                                           StickCase{40, 30, 40, 30}));
+                                           StickCase{40, 30, 40, 30}),
+                         [](const testing::TestParamInfo<StickCase>& info) {
+                             char name[32];
+                             std::snprintf(name, sizeof name, "x%s%d_y%s%d", info.param.x < 0 ? "m" : "",
+                                           std::abs(info.param.x), info.param.y < 0 ? "m" : "", std::abs(info.param.y));
+                             return std::string(name);
+                         });
 
 TEST(PadCorrection, TriggersBecomeZeroToOneHundredFifty) {
     struct {
@@ -80,11 +89,10 @@ TEST(FrameTime, ConsoleTicksAreClampedToOneThirtiethOfASecond) {
         std::uint32_t ticks;
         float want;
     } const cases[] = {
-        {0, 0.0f},
-        {675000, 675000 / 40500000.0f},  // 1/60 s
-        {4050000, kMaxDt},               // two ticks 0.1 s apart
-        {1350000, kMaxDt},               // exactly 1/30 s
-        {0xFFFFFFFFu, 0.0f},             // the clock went back by one tick
+        {0, 0.0f},           {675000, 675000 / 40500000.0f},  // 1/60 s
+        {4050000, kMaxDt},                                    // two ticks 0.1 s apart
+        {1350000, kMaxDt},                                    // exactly 1/30 s
+        {0xFFFFFFFFu, 0.0f},                                  // the clock went back by one tick
         {0x80000000u, 0.0f},
     };
     for (const auto& c : cases) EXPECT_EQ(ambrel::shell::frameDtFromTicks(c.ticks), c.want) << c.ticks;
@@ -128,11 +136,11 @@ TEST(FrameTime, WatchdogJudgesHalfSecondWindows) {
     ambrel::shell::VsyncWatchdog unpaced;
     ambrel::test::StdoutCapture out;
     int fired = 0;
-    for (int i = 0; i < 200; ++i) fired += unpaced.step(1.0f / 240.0f, 60.0) ? 1 : 0;  // 240 ticks per second
+    for (int i = 0; i < 200; ++i) fired += unpaced.step(1.0f / 256.0f, 60.0) ? 1 : 0;  // 256 ticks per second
     const std::string text = out.take();
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(ambrel::monitorPacing());
-    EXPECT_NE(text.find("[PC Port] vsync is not pacing the swap (120 ticks in 0.50s); monitor mode falls back to "
+    EXPECT_NE(text.find("[PC Port] vsync is not pacing the swap (128 ticks in 0.50s); monitor mode falls back to "
                         "the frame scheduler\n"),
               std::string::npos)
         << text;
@@ -153,7 +161,7 @@ struct FakeTime {
         c.steadyNanoseconds = [this] { return steady; };
         c.sleep = [this](double seconds) {
             ++sleeps;
-            steady += static_cast<std::int64_t>(seconds * 1e9);
+            steady += static_cast<std::int64_t>(std::ceil(seconds * 1e9));  // a real sleep never returns early
         };
         c.yield = [this] {
             ++yields;
@@ -180,6 +188,10 @@ public:
 class MainLoop : public ::testing::Test {
 protected:
     void SetUp() override {
+        {
+            ambrel::test::StdoutCapture quiet;  // without a context the driver's refusal is logged
+            ambrel::window::applyVsyncSetting(true);
+        }
         ambrel::clearQuitRequest();
         ambrel::shell::frameTiming = {};
         ambrel::frameTimeSmoothing = {};
@@ -250,8 +262,8 @@ TEST_F(MainLoop, DeterministicTicksEveryPassWithTheFixedStepInOrder) {
     EXPECT_EQ(time.sleeps + time.yields, 0);
     EXPECT_EQ(ambrel::frameTimeSmoothing.rawDt, 0.0f);  // smoothing belongs to real time only
 
-    const std::vector<std::string> tick = {"audio", "card",  "poll", "input", "replay off", "count",
-                                           "idle",  "end",   "hash", "quicksave"};
+    const std::vector<std::string> tick = {"audio", "card", "poll", "input", "replay off",
+                                           "count", "idle", "end",  "hash",  "quicksave"};
     std::vector<std::string> want;
     for (int i = 0; i < 5; ++i) want.insert(want.end(), tick.begin(), tick.end());
     want.insert(want.end(), {"audio", "card", "replay off"});  // the pass that sees the quit
@@ -306,7 +318,7 @@ TEST_F(MainLoop, ClockRunningBackwardsGivesZeroFrameTime) {
 }
 
 TEST_F(MainLoop, MonitorPacingFallsBackWhenTheSwapDoesNotWait) {
-    ambrel::setMonitorPacing(true);  // vsync is wanted by default
+    ambrel::setMonitorPacing(true);  // vsync is wanted (SetUp)
     system.frameRateMode = 0;
     int ticksWhilePaced = 0;
     int sleepsWhilePaced = -1;
@@ -336,9 +348,7 @@ TEST_F(MainLoop, PrintsStatisticsEveryTwoSeconds) {
         specialised = false;
         programs = 12;
     };
-    hooks.textureStats = [](ambrel::shell::TextureCounts& t) {
-        t = {7, 3u << 20, 5u << 20, 9, 2};
-    };
+    hooks.textureStats = [](ambrel::shell::TextureCounts& t) { t = {7, 3u << 20, 5u << 20, 9, 2}; };
     hooks.rendererCounts = [](ambrel::shell::RendererCounts& r) {
         r = {300, 81920, 40, 10000};
         return true;

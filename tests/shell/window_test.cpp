@@ -1,8 +1,7 @@
 #include "game/shell/window.h"
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <optional>
@@ -10,6 +9,11 @@
 
 #include "platform/system_info.h"
 #include "tests/support/output_capture.h"
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace {
 
@@ -40,6 +44,21 @@ private:
     std::optional<std::string> old_;
 };
 
+// SDL unloads the GL driver when it quits; the driver's own lasting allocations then look like
+// leaks to the leak checker. Keeping every loaded library mapped until exit keeps them reachable.
+void keepGlDriverLoaded() {
+#if defined(__linux__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0') {
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
 // Linux tests render without a display through EGL (SDL's offscreen driver); Windows tests under
 // wine need an X server and are skipped without one.
 class WindowTest : public ::testing::Test {
@@ -61,6 +80,7 @@ protected:
         ambrel::test::StdoutCapture out;
         const bool made = ambrel::window::create();
         log_ = out.take();
+        if (made) keepGlDriverLoaded();
         return made;
     }
 
@@ -175,17 +195,26 @@ TEST_F(WindowTest, SameSizeTwiceMovesTheWindowOnlyOnce) {
 
 TEST_F(WindowTest, RefusedSwapIntervalIsReportedOncePerChange) {
     CREATE_WINDOW_OR_SKIP();
-    ambrel::test::StdoutCapture first;
-    ambrel::window::applySwapInterval(1);
-    const std::string once = first.take();
-    ambrel::test::StdoutCapture second;
-    ambrel::window::applySwapInterval(1);
-    ambrel::window::applySwapInterval(-3);  // a negative interval counts as 1
-    EXPECT_EQ(second.take(), "");
-    if (ambrel::window::swapIntervalApplied() == 0) {
-        EXPECT_NE(once.find("[PC Port] Driver VSync unavailable: "), std::string::npos) << once;
-    } else {
-        EXPECT_EQ(once, "");
+    {
+        ambrel::test::StdoutCapture quiet;
+        ambrel::window::applyVsyncSetting(true);
+        ambrel::window::applySwapInterval(3);
+    }
+    // Each change of the retrace interval asks SDL again; a refusal is logged once per change.
+    for (const int interval : {2, -3}) {  // a negative interval counts as 1
+        ambrel::test::StdoutCapture first;
+        ambrel::window::applySwapInterval(interval);
+        const std::string once = first.take();
+        if (ambrel::window::swapIntervalApplied() == 0) {
+            EXPECT_NE(once.find("[PC Port] Driver VSync unavailable: "), std::string::npos) << once;
+        } else {
+            EXPECT_EQ(ambrel::window::swapIntervalApplied(), 1);
+            EXPECT_EQ(once, "");
+        }
+        ambrel::test::StdoutCapture again;
+        ambrel::window::applySwapInterval(interval < 0 ? 1 : interval);
+        ambrel::window::applySwapInterval(interval < 0 ? 1 : interval);
+        EXPECT_EQ(again.take(), "") << interval;
     }
 }
 

@@ -78,7 +78,7 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 // Native text to UTF-8: the bytes as they are on hosts with narrow paths, UTF-16 on Windows.
 // With `lenient`, what cannot be converted becomes U+FFFD instead of failing.
-std::optional<std::string> nativeToUtf8(std::string_view native, bool lenient) {
+[[maybe_unused]] std::optional<std::string> nativeToUtf8(std::string_view native, bool lenient) {
     if (!lenient) return std::string(native);
     std::string out;
     for (std::size_t i = 0; i < native.size();) {
@@ -88,7 +88,7 @@ std::optional<std::string> nativeToUtf8(std::string_view native, bool lenient) {
     return out;
 }
 
-std::optional<std::string> nativeToUtf8(std::wstring_view native, bool lenient) {
+[[maybe_unused]] std::optional<std::string> nativeToUtf8(std::wstring_view native, bool lenient) {
     std::string out;
     for (std::size_t i = 0; i < native.size(); ++i) {
         char32_t cp = static_cast<char32_t>(native[i]) & 0xFFFF;

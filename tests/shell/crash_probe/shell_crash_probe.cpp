@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 
     if (std::strcmp(argv[1], "null") == 0) {
-        int* volatile target = nullptr;
+        volatile int* volatile target = nullptr;
         *target = 1;
     } else if (std::strcmp(argv[1], "abort") == 0) {
         std::abort();

@@ -1,0 +1,77 @@
+// Collision-grid build over a synthetic stage of 20,000 triangles: a 100 x 100 quad field
+// of rolling ground over 3200 x 3200 units, built at the stage's cell size.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+
+#include "src/sysBrisel/coll_grid.h"
+#include "src/sysBrisel/coll_triangle.h"
+#include "src/sysBrisel/shape.h"
+
+namespace {
+
+constexpr int kQuads = 100;            // per side: 2 x 100 x 100 = 20,000 triangles
+constexpr float kQuadSize = 32.0f;     // world units per quad
+constexpr float kHillHeight = 40.0f;   // amplitude of the rolling ground
+constexpr float kHillPeriod = 400.0f;  // world units per hill
+constexpr int kStageCellSize = 64;     // the map manager's cell size for stages
+
+float height(float x, float z) { return kHillHeight * std::sin(x / kHillPeriod) * std::cos(z / kHillPeriod); }
+
+void setPlane(CollTriangle& tri, const Vector3f* v) {
+    const Vector3f& a = v[tri.vertexIndices[0]];
+    const Vector3f& b = v[tri.vertexIndices[1]];
+    const Vector3f& c = v[tri.vertexIndices[2]];
+    const Vector3f e0{b.x - a.x, b.y - a.y, b.z - a.z};
+    const Vector3f e1{c.x - a.x, c.y - a.y, c.z - a.z};
+    Vector3f n{e0.y * e1.z - e0.z * e1.y, e0.z * e1.x - e0.x * e1.z, e0.x * e1.y - e0.y * e1.x};
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    n = Vector3f{n.x / length, n.y / length, n.z / length};
+    tri.plane.normal = n;
+    tri.plane.d = n.x * a.x + n.y * a.y + n.z * a.z;
+}
+
+// The stage's vertices and triangles; the grid is left unbuilt.
+void makeStage(BaseShape& stage) {
+    const int side = kQuads + 1;
+    stage.vertices.allocate(side * side);
+    for (int z = 0; z < side; ++z) {
+        for (int x = 0; x < side; ++x) {
+            const float wx = x * kQuadSize, wz = z * kQuadSize;
+            stage.vertices[x + z * side] = Vector3f{wx, height(wx, wz), wz};
+        }
+    }
+    stage.collTris.allocate(2 * kQuads * kQuads);
+    int t = 0;
+    for (int z = 0; z < kQuads; ++z) {
+        for (int x = 0; x < kQuads; ++x) {
+            const int v00 = x + z * side, v10 = v00 + 1, v01 = v00 + side, v11 = v01 + 1;
+            // Wound so that the normals point up.
+            for (const auto& indices : {std::array<int, 3>{v00, v01, v10}, std::array<int, 3>{v10, v01, v11}}) {
+                CollTriangle& tri = stage.collTris[t++];
+                for (int k = 0; k < 3; ++k) tri.vertexIndices[k] = indices[static_cast<std::size_t>(k)];
+                setPlane(tri, stage.vertices.items);
+            }
+        }
+    }
+}
+
+void BM_CollisionGridBuild(benchmark::State& state) {
+    BaseShape stage;
+    makeStage(stage);
+    for (auto _ : state) {
+        stage.gridCells = nullptr;  // each build starts over (the previous grid is not reused)
+        stage.createCollisionGrid(kStageCellSize);
+        benchmark::DoNotOptimize(stage.gridCells);
+    }
+    state.counters["cells"] = stage.gridCellsX * stage.gridCellsZ;
+    state.counters["triangles"] = stage.collTris.count;
+}
+BENCHMARK(BM_CollisionGridBuild)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,60 @@
+#pragma once
+// What the settings set in the OpenGL back end besides the switches of graphics_options.h and
+// the render scale of scene_target.h: the console-resolution flag, the presentation aspect, the
+// texture anisotropy with the re-filtering a change of it needs, and the post-processing
+// parameters. Main thread only.
+#include <cstdint>
+#include <vector>
+
+namespace ambrel::settings {
+
+// Post-processing parameters, filled from the settings and read by the passes every frame.
+struct GraphicsParams {
+    bool antialiasing = false;
+    bool ambientOcclusion = false;
+    bool ambientOcclusionDebug = false;
+    float ambientOcclusionParams[2] = {40.0f, 0.0f};
+    bool bloom = false;
+    float bloomParams[2] = {0.75f, 0.0f};
+    bool depthOfField = false;
+    float depthOfFieldParams[2] = {0.0f, 0.3f};
+    float depthOfFieldFactor = 1.0f;
+    int depthOfFieldPasses = 1;
+    bool shadows = false;  // real-time shadows
+    float shadowStrength = 0.0f;
+    int shadowMapSize = 2048;     // pixels of the shadow texture; the back end uses at least 256
+    float shadowRange = 1400.0f;  // extent of the light's view-projection
+    bool colourAdjust = false;
+    float gamma = 1.0f;
+    float brightness = 0.0f;
+    float saturation = 1.0f;
+};
+
+}  // namespace ambrel::settings
+
+namespace ambrel::gx {
+
+inline int aspectMode = 0;  // 0 the window's shape; 1..4 4:3, 16:10, 16:9, 21:9 with black bars
+
+}  // namespace ambrel::gx
+
+namespace ambrel::gl {
+
+struct SettingsState {
+    bool consoleResolution = false;  // render at the console's 480 lines (render scale 1)
+    int anisotropy = 0;              // 0, 2, 4, 8 or 16
+    unsigned boundTexture2D = 0;     // cached binding of the 2D target
+    settings::GraphicsParams postProcess;
+};
+inline SettingsState settingsState;
+
+// What re-filtering the textures needs of the texture code; the renderer installs it. With an
+// empty entry there is nothing of that kind to do.
+struct TextureFiltering {
+    std::vector<unsigned> (*textureNames)() = nullptr;              // every texture the back end made
+    void (*flushBatch)() = nullptr;                                 // draws pending batched vertices
+    void (*applyTextureFilter)(unsigned name, int flag) = nullptr;  // texture bound to the 2D target
+};
+inline TextureFiltering textureFiltering;
+
+}  // namespace ambrel::gl

@@ -1,0 +1,16 @@
+#pragma once
+// Angles in radians: the constants of the game's angle maths, wrapping into one turn and the
+// signed difference of two angles.
+
+namespace ambrel::maths {
+
+inline constexpr float kTwoPi = 6.2831855f;
+inline constexpr float kPi = 3.1415927f;
+inline constexpr float kDegreesToRadians = 0.017453292f;  // pi / 180
+
+}  // namespace ambrel::maths
+
+// One step each way: a result in [0, 2 pi) for an angle in [-2 pi, 4 pi).
+float wrapAngle(float angle);
+// a - b brought into [-pi, pi); a difference of exactly pi gives -pi.
+float angleDifference(float a, float b);

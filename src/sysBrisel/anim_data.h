@@ -1,0 +1,136 @@
+#pragma once
+// Joint animations: key-framed (AnimDck, .dck files) and per-frame (AnimDca, .dca files). Each
+// joint has nine channels (scale, rotation and translation in x, y and z) into three value
+// lists. Rotations are radians in memory; times are frames at 30 frames per second.
+#include <cstdint>
+
+#include "src/sysBrisel/core_node.h"
+#include "src/sysBrisel/matrix4f.h"
+#include "src/sysBrisel/value_list.h"
+#include "src/sysBrisel/vector3f.h"
+
+class Shape;
+class Stream;
+
+using AnimValues = ValueList;
+
+// One channel of one joint.
+struct AnimParam {
+    int count = 0;        // 0: no data; 1: the constant values[offset]; more: keys or samples
+    int offset = 0;       // first value in the group's list
+    int tangentMode = 0;  // key-framed only: 0 keys of (time, value, tangent), else (time, value, in, out)
+};
+
+struct AnimJoint {
+    enum Channel { kSx, kSy, kSz, kRx, kRy, kRz, kTx, kTy, kTz, kChannelCount };
+
+    // Channel k is constant (count 1): bit k of kConstantBits' layout, three per group.
+    static constexpr std::uint16_t kSxConstant = 0x001, kSyConstant = 0x002, kSzConstant = 0x004;
+    static constexpr std::uint16_t kScaleFrozen = 0x008;
+    static constexpr std::uint16_t kRxConstant = 0x010, kRyConstant = 0x020, kRzConstant = 0x040;
+    static constexpr std::uint16_t kRotationFrozen = 0x080;
+    static constexpr std::uint16_t kTxConstant = 0x100, kTyConstant = 0x200, kTzConstant = 0x400;
+    static constexpr std::uint16_t kTranslationFrozen = 0x800;
+    static constexpr std::uint16_t kAllConstant = 0x777;
+    static constexpr std::uint16_t kConstMatrixBuilt = 0x8000;
+
+    struct SRT {
+        Vector3f scale;
+        Vector3f rotation;
+        Vector3f translation;
+    };
+
+    static std::uint16_t constantBit(int channel) { return std::uint16_t(1u << (channel + channel / 3)); }
+    bool fullyConstant() const { return (flags & kAllConstant) == kAllConstant; }
+
+    AnimParam params[kChannelCount];
+    int index = 0;
+    AnimJoint* parent = nullptr;  // as the file says; evaluation follows the shape's joint tree
+    Matrix4f constMatrix{};       // local matrix of a fully constant joint
+    SRT srt;                      // the last evaluated values
+    std::uint16_t flags = 0;
+};
+
+struct AnimFrame {
+    void* cacheEntry = nullptr;  // this frame's entry in the animation matrix cache
+    void* cacheWord = nullptr;
+};
+
+class AnimData : public CoreNode {
+public:
+    // Joint counts beyond this cannot be given 16-bit joint slots.
+    static constexpr int kMaxJoints = INT16_MAX;
+    // Far beyond any animation: over nine hours at 30 frames per second.
+    static constexpr int kMaxFrames = 1 << 20;
+
+    explicit AnimData(const char* name = "") : CoreNode(name) {}
+
+    // The binary form of a bundle object.
+    void read(Stream& stream) override = 0;
+    // The joint's scale, rotation and translation at the frame. Frozen groups are not written.
+    virtual void evalSRT(AnimJoint::SRT& out, int slot, AnimJoint& joint, float frame) = 0;
+    virtual void clearFrameCache();
+
+    // After reading: marks the constant channels and numbers the joints that are not fully
+    // constant among those the shape has.
+    void initJoints();
+    // Fatal unless every channel's values lie inside its list and every parent is a joint.
+    void checkJoints(const char* fileName, bool keyed) const;
+    // numJoints joint records, each with index = its position.
+    void allocateJoints(int count, const char* fileName);
+    void allocateFrames();
+
+    AnimValues* scaleValues = nullptr;
+    AnimValues* rotationValues = nullptr;
+    AnimValues* translationValues = nullptr;
+    std::int16_t* jointSlots = nullptr;
+    std::uint32_t flags = 0;
+    int numJoints = 0;
+    int numAnimatedJoints = 0;
+    int numFrames = 0;
+    Shape* shape = nullptr;
+    AnimJoint* joints = nullptr;
+    AnimFrame* frames = nullptr;
+
+protected:
+    void readBinary(Stream& stream, bool keyed);
+};
+
+class AnimDck : public AnimData {
+public:
+    AnimDck() = default;
+    // An animation with the joint count, nothing else but each joint's parent, which is taken
+    // from the shape's joint of the same index.
+    AnimDck(Shape* shape, int jointCount);
+
+    void read(Stream& stream) override;
+    void evalSRT(AnimJoint::SRT& out, int slot, AnimJoint& joint, float frame) override;
+};
+
+class AnimDca : public AnimData {
+public:
+    AnimDca() = default;
+
+    void read(Stream& stream) override;
+    void evalSRT(AnimJoint::SRT& out, int slot, AnimJoint& joint, float frame) override;
+};
+
+// Plays one animation: the current frame and the playback speed in frames per second.
+class AnimContext {
+public:
+    static constexpr float kDefaultSpeed = 30.0f;
+
+    AnimData* data = nullptr;
+    float frame = 0.0f;
+    float speed = kDefaultSpeed;
+};
+
+// A key-framed channel at a time, by cubic Hermite between the two keys around it; tangents
+// are per second. Outside the keys (or for a NaN time) the last key's value. count >= 1.
+float evalKeyCurve(float time, const AnimParam& channel, const AnimValues& values);
+
+// Reads a .dck or .dca text file through System::openFile and hands the result to the shape's
+// default context; null when the file is missing or the animation was dropped.
+AnimData* loadAnimData(Shape* shape, const char* path, bool openFlag);
+// The same from an open stream; `path` names the file and gives its extension.
+AnimData* readAnimText(Shape* shape, Stream& stream, const char* path);

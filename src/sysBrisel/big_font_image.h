@@ -1,0 +1,18 @@
+#pragma once
+// The big font's image, carried by the program: 21 x 42 cells of 24 x 24 IA4 texels, in
+// the console's 8 x 4 tiles. Cell n holds the character 0x20 + n; the printable ASCII
+// characters have glyphs, the other cells are empty.
+#include <cstdint>
+
+namespace ambrel::big_font {
+
+constexpr int kWidth = 504;
+constexpr int kHeight = 1008;
+constexpr int kRows = 42;
+constexpr int kByteSize = kWidth * kHeight;  // one IA4 byte per texel
+constexpr char kFirstCharacter = ' ';
+
+// Draws the image into kByteSize bytes.
+void drawImage(std::uint8_t* texels);
+
+}  // namespace ambrel::big_font

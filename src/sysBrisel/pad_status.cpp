@@ -1,0 +1,16 @@
+#include "src/sysBrisel/pad_status.h"
+
+#include <atomic>
+
+namespace ambrel::pad {
+namespace {
+std::atomic<std::uint16_t> gButtons[kPadCount];
+}  // namespace
+
+void publishButtons(int pad, std::uint16_t buttons) {
+    if (pad >= 0 && pad < kPadCount) gButtons[pad].store(buttons);
+}
+
+std::uint16_t buttons(int pad) { return pad >= 0 && pad < kPadCount ? gButtons[pad].load() : 0; }
+
+}  // namespace ambrel::pad

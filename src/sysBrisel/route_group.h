@@ -1,0 +1,53 @@
+#pragma once
+// Routes of a model's text section: way-point graphs of points joined by links.
+#include <cstdint>
+
+#include "src/sysBrisel/colour.h"
+#include "src/sysBrisel/core_node.h"
+#include "src/sysBrisel/vector3f.h"
+
+class BaseShape;
+class TextTokenizer;
+class RoutePoint;
+
+class RouteLink : public CoreNode {
+public:
+    explicit RouteLink(const char* name = "rp") : CoreNode(name) {}
+
+    RoutePoint* target = nullptr;
+};
+
+class RoutePoint : public CoreNode {
+public:
+    static constexpr float kDefaultReserved = 8.0f;
+    static constexpr float kDefaultWidth = 10.0f;
+
+    explicit RoutePoint(const char* name = "rp") : CoreNode(name) {}
+
+    float reserved = kDefaultReserved;  // not set by the text
+    float width = kDefaultWidth;
+    Vector3f pos;
+    int state = 1;
+    int index = 0;
+    RouteLink links{""};  // head of the links
+};
+
+class RouteGroup : public CoreNode {
+public:
+    static constexpr int kLabelCapacity = 64;  // characters with the terminator
+    static constexpr int kIdTextCapacity = 8;
+    static constexpr std::uint8_t kDefaultAlpha = 192;
+
+    explicit RouteGroup(const char* name = "");
+
+    // The body of a "route" block up to and including its closing brace.
+    void readBlock(TextTokenizer& tokenizer);
+
+    Colour colour{255, 255, 255, kDefaultAlpha};
+    char label[kLabelCapacity] = "sample route";
+    std::uint32_t id = 0;  // first character most significant
+    char idText[kIdTextCapacity] = {};
+    BaseShape* shape = nullptr;
+    RoutePoint points{""};      // head of the points
+    void* groupData = nullptr;  // cleared by the shape loader
+};

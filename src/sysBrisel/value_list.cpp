@@ -1,0 +1,58 @@
+#include "src/sysBrisel/value_list.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/text_tokenizer.h"
+#include "src/sysBrisel/token_number.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"shapeBase"};
+
+constexpr unsigned kValuesPerLabel = 8;  // an extra token stands before every eighth value
+
+}  // namespace
+
+void ValueList::append(float value) {
+    if (count >= capacity) {
+        const int grown = count + kGrowth;
+        auto* bigger = new float[grown]();
+        if (count > 0) std::memcpy(bigger, values, sizeof(float) * static_cast<std::size_t>(count));
+        values = bigger;
+        capacity = grown;
+    }
+    values[count++] = value;
+}
+
+void ValueList::read(TextTokenizer& tokenizer) {
+    using ambrel::text::tokenInt;
+    tokenizer.readToken();  // the opening brace
+    std::uint8_t position = 0;
+    while (!tokenizer.atEnd() && !tokenizer.isBlockEnd()) {
+        if (position % kValuesPerLabel == 0) {
+            tokenizer.readToken();
+            if (tokenizer.isToken("size")) {
+                const int declared = tokenInt(tokenizer.readToken());
+                const int textLeft = tokenizer.total - tokenizer.cursor;
+                if (declared < 0 || declared > textLeft) {
+                    kLog.error("%s: value list size %d does not fit the %d bytes of text left\n",
+                               tokenizer.stream->displayName(), declared, textLeft);
+                }
+                // Values already read stay: the declared size never drops below them.
+                const int room = std::max(declared, count);
+                auto* array = new float[room > 0 ? room : 1]();
+                if (count > 0) std::memcpy(array, values, sizeof(float) * static_cast<std::size_t>(count));
+                values = array;
+                capacity = room;
+                tokenizer.readToken();
+            }
+        }
+        append(ambrel::text::tokenFloat(tokenizer.readToken()));
+        ++position;
+    }
+    if (!tokenizer.atEnd()) tokenizer.readToken();  // the closing brace
+}

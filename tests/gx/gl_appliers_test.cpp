@@ -1,0 +1,163 @@
+// The appliers on a real context: what reaches GL, the caches that skip repeated calls, and the
+// epoch that makes them apply again.
+#include "game/gx/gl_appliers.h"
+
+#include <gtest/gtest.h>
+
+#include "game/gx/draw_path.h"
+#include "game/gx/gl_suppress.h"
+#include "game/gx/gx_state.h"
+#include "tests/gx/gx_gl_test.h"
+
+namespace ambrel::gx::test {
+namespace {
+
+using ambrel::test::nearColor;
+
+class GlAppliersTest : public GxGlTest {};
+
+GLint integer(GLenum what) {
+    GLint v = 0;
+    glGetIntegerv(what, &v);
+    return v;
+}
+
+TEST_F(GlAppliersTest, RepeatedBlendIsSkippedUntilTheEpochMoves) {
+    setBlendMode(1, 4, 5, 0);
+    const std::uint64_t changes = gl::directGlChanges;
+    drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 0, 0, 255});
+    setBlendMode(1, 4, 5, 0);
+    EXPECT_TRUE(gl::batch.open);  // no flush
+    EXPECT_EQ(gl::directGlChanges, changes);
+    glDisable(GL_BLEND);  // behind the cache's back, without telling
+    setBlendMode(1, 4, 5, 0);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    ++gl::stateEpoch;  // now told
+    setBlendMode(1, 4, 5, 0);
+    EXPECT_FALSE(gl::batch.open);
+    EXPECT_EQ(gl::directGlChanges, changes + 1);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+}
+
+TEST_F(GlAppliersTest, CodesMapToGlEnums) {
+    setBlendMode(1, 9, 0, 0);
+    EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ONE);
+    EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
+    setBlendMode(1, 2, 8, 0);
+    EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_DST_COLOR);
+    EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
+    setBlendMode(1, 0, 2, 0);
+    EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ZERO);
+    EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_SRC_COLOR);
+    setBlendMode(2, 0, 0, 16);
+    EXPECT_TRUE(glIsEnabled(GL_COLOR_LOGIC_OP));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(integer(GL_LOGIC_OP_MODE), GL_COPY);
+    setBlendMode(2, 0, 0, 6);
+    EXPECT_EQ(integer(GL_LOGIC_OP_MODE), GL_XOR);
+    setBlendMode(3, 0, 0, 0);
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_LOGIC_OP));
+    EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_SUBTRACT);
+    setBlendMode(0, 4, 5, 0);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
+
+    setDepthMode(true, 9, false);
+    EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_LEQUAL);
+    EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), GL_FALSE);
+    setDepthMode(true, 4, true);
+    EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_GREATER);
+    setDepthMode(false, 4, true);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(state.raster.depthEnable, 0);
+
+    setCullMode(3);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_BACK);
+    setCullMode(1);
+    EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_FRONT);
+    setCullMode(0);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(state.raster.cullMode, 0u);
+}
+
+TEST_F(GlAppliersTest, WriteMasksHonourTheEpoch) {
+    GLboolean mask[4];
+    setColorUpdate(false);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_FALSE(mask[0]);
+    EXPECT_TRUE(mask[3]);
+    const std::uint64_t changes = gl::directGlChanges;
+    setColorUpdate(false);
+    EXPECT_EQ(gl::directGlChanges, changes);
+
+    // A backdrop forces the masks on and says so by moving the epoch.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    ++gl::stateEpoch;
+    setColorUpdate(false);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_FALSE(mask[0]);
+    EXPECT_FALSE(mask[2]);
+    setAlphaUpdate(false);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_FALSE(mask[3]);
+    EXPECT_EQ(state.alphaUpdate, 0);
+
+    drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 0, 0, 255});
+    gl::flushBatch();
+    EXPECT_TRUE(nearColor(pixelAt(0, 0), Rgba{0, 0, 0, 255})) << pixelAt(0, 0);
+    setColorUpdate(true);
+    setAlphaUpdate(true);
+}
+
+TEST_F(GlAppliersTest, ScissorIsReissuedOnlyAfterTheEpochMoves) {
+    setScissor(0, 0, 320, 240);  // the top-left quarter of the virtual screen
+    GLint box[4];
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[0], 0);
+    EXPECT_EQ(box[1], 240);  // of the 640 x 480 scene target, counted from the bottom
+    EXPECT_EQ(box[2], 320);
+    EXPECT_EQ(box[3], 240);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    const std::uint64_t changes = gl::directGlChanges;
+    setScissor(0, 0, 320, 240);
+    EXPECT_EQ(gl::directGlChanges, changes);
+    glDisable(GL_SCISSOR_TEST);
+    ++gl::stateEpoch;
+    setScissor(0, 0, 320, 240);
+    EXPECT_EQ(gl::directGlChanges, changes + 1);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+TEST_F(GlAppliersTest, ClearCoversTheWholeTargetAndKeepsTheScissor) {
+    setScissor(0, 0, 10, 10);
+    setClearColor(0xFF00FF00);
+    drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 0, 0, 255});
+    flushAndClear(true);
+    EXPECT_FALSE(gl::batch.open);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_TRUE(nearColor(pixelAt(0, 0), Rgba{0, 255, 0, 255})) << pixelAt(0, 0);
+    EXPECT_TRUE(nearColor(pixelAt(-0.9f, 0.9f), Rgba{0, 255, 0, 255}));
+    glDisable(GL_SCISSOR_TEST);
+}
+
+TEST_F(GlAppliersTest, SuppressedAppliersRecordNothing) {
+    setBlendMode(1, 4, 5, 0);
+    const RasterState before = state.raster;
+    setGlSuppressed(true);
+    setBlendMode(0, 1, 1, 0);
+    setDepthMode(false, 0, false);
+    setCullMode(0);
+    setColorUpdate(false);
+    flushAndClear(true);
+    EXPECT_EQ(skippedDraws(), 5u);
+    setGlSuppressed(false);
+    EXPECT_EQ(state.raster.blendMode, before.blendMode);
+    EXPECT_EQ(state.raster.depthEnable, before.depthEnable);
+    EXPECT_EQ(state.raster.cullMode, before.cullMode);
+    EXPECT_EQ(state.colorUpdate, 1);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+}
+
+}  // namespace
+}  // namespace ambrel::gx::test

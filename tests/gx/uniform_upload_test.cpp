@@ -1,0 +1,205 @@
+// The uniform value cache and the per-batch upload on a real context, and the ubershader's
+// arithmetic seen through the pixels.
+#include "game/gx/uniform_upload.h"
+
+#include <gtest/gtest.h>
+
+#include "game/gx/draw_path.h"
+#include "game/gx/gl_functions.h"
+#include "game/gx/gx_state.h"
+#include "game/gx/immediate_vertices.h"
+#include "game/gx/tev_program.h"
+#include "game/gx/texture_map_bindings.h"
+#include "game/gx/ubershader.h"
+#include "game/gx/uniform_cache.h"
+#include "tests/gx/gx_gl_test.h"
+
+namespace ambrel::gx::test {
+namespace {
+
+using ambrel::test::nearColor;
+
+class UniformUploadTest : public GxGlTest {
+protected:
+    void SetUp() override {
+        GxGlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        gl::selectTevProgram();
+        gl::selectUniformCache(gl::currentProgram);
+    }
+    static std::int32_t location(int slot) { return gl::currentLocations.slot[slot]; }
+    // The first of the slots whose location the cache covers; the driver decides where uniforms go.
+    static std::int32_t cachedLocation(std::initializer_list<int> slots) {
+        for (int slot : slots) {
+            const std::int32_t l = location(slot);
+            if (l >= 0 && l < gl::kCachedUniformLocations) return l;
+        }
+        return -1;
+    }
+    // GL writes made by `write`.
+    template <typename F>
+    static std::uint64_t writesOf(F write) {
+        const std::uint64_t before = gl::uniformGlWrites;
+        write();
+        return gl::uniformGlWrites - before;
+    }
+};
+
+TEST_F(UniformUploadTest, CachedWritesSkipRepeatsUntilTheGenerationMoves) {
+    const std::int32_t stages = cachedLocation({gl::kUNumStages, gl::kUFastPath, gl::kUAlphaComp0, gl::kUAlphaOp,
+                                                gl::kUPerPixel, gl::kUChan0En, gl::kUTcMode, gl::kUTex});
+    ASSERT_GE(stages, 0);
+    EXPECT_EQ(writesOf([&] {
+                  gl::setUniform1i(stages, 3);
+                  gl::setUniform1i(stages, 3);
+              }),
+              1u);
+    gl::useProgramUncached(gl::currentProgram);
+    EXPECT_EQ(writesOf([&] { gl::setUniform1i(stages, 3); }), 1u);
+    EXPECT_EQ(writesOf([&] { gl::setUniform1i(-1, 3); }), 0u);
+}
+
+TEST_F(UniformUploadTest, FloatEqualityForOneFloatBitsForFourFloats) {
+    // The cache keeps each kind apart, so one covered location serves both (GL's type complaint is drained).
+    const std::int32_t four = cachedLocation({gl::kUMaterialColor, gl::kUTevPrev, gl::kUTevReg0, gl::kUTevKonst,
+                                              gl::kUAmbColor, gl::kULightPos, gl::kUMaterialColor1});
+    const std::int32_t one = four;
+    ASSERT_GE(four, 0);
+    EXPECT_EQ(writesOf([&] {
+                  gl::setUniform1f(one, 0.0f);
+                  gl::setUniform1f(one, -0.0f);
+              }),
+              1u);
+    EXPECT_EQ(writesOf([&] {
+                  gl::setUniform4f(four, 0.0f, 0, 0, 0);
+                  gl::setUniform4f(four, -0.0f, 0, 0, 0);
+              }),
+              2u);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+TEST_F(UniformUploadTest, HighLocationsAndUnknownProgramsBypassTheCache) {
+    EXPECT_EQ(writesOf([&] {
+                  gl::setUniform1i(gl::kCachedUniformLocations, 1);
+                  gl::setUniform1i(gl::kCachedUniformLocations, 1);
+              }),
+              2u);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    const std::uint32_t generation = gl::uniformCacheGeneration();
+    gl::selectUniformCache(5000);
+    EXPECT_TRUE(gl::sharedUniformRecordCurrent());
+    gl::selectUniformCache(5000);
+    EXPECT_EQ(gl::uniformCacheGeneration(), generation + 2);
+    gl::selectUniformCache(gl::currentProgram);
+    EXPECT_FALSE(gl::sharedUniformRecordCurrent());
+    EXPECT_EQ(gl::uniformCacheGeneration(), generation + 2);
+}
+
+TEST_F(UniformUploadTest, UnchangedStateUploadsAlmostNothingTheSecondTime) {
+    const std::uint64_t first = writesOf([] { gl::uploadUniforms(false, 0); });
+    const std::uint64_t second = writesOf([] { gl::uploadUniforms(false, 0); });
+    const std::uint64_t third = writesOf([] { gl::uploadUniforms(false, 0); });
+    // What remains is the output tint and the uniforms the driver placed beyond the cached locations.
+    EXPECT_LT(second, first);
+    EXPECT_EQ(third, second);
+}
+
+TEST_F(UniformUploadTest, PaletteIsSkippedWhileItsMatricesAreUnchanged) {
+    immediate.perVertexMatrix = 1;
+    EXPECT_EQ(writesOf([] { gl::uploadMatrixPalette(30); }), 2u);  // clamped to 21 entries, both palettes
+    EXPECT_EQ(gl::paletteSkip.size, 21);
+    EXPECT_EQ(writesOf([] { gl::uploadMatrixPalette(21); }), 0u);
+    const float m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    loadPositionMatrix(m, 60);
+    EXPECT_EQ(writesOf([] { gl::uploadMatrixPalette(21); }), 2u);
+    loadPositionMatrix(m, 61);  // not a palette slot
+    EXPECT_EQ(writesOf([] { gl::uploadMatrixPalette(21); }), 0u);
+    immediate.perVertexMatrix = 0;
+}
+
+TEST_F(UniformUploadTest, LightMaskTakesItsFourLowestLights) {
+    LightObject light{};
+    initLightColor(&light, 0xFFFFFFFF);
+    loadLightObjects(&light, 0xFF);
+    setChannelControl(0, 1, 0, 1, 0xF6, 1, 2);  // six lights: 1, 2, 4, 5, 6, 7
+    gl::uploadUniforms(false, 0);
+    GLint count = -1;
+    gl::fns.glGetUniformiv(gl::currentProgram, location(gl::kUNumLights), &count);
+    EXPECT_EQ(count, 4);
+}
+
+TEST_F(UniformUploadTest, StageTexturesAreBoundToTheirUnits) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const unsigned char blue[4] = {0, 0, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, blue);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    struct Case {
+        std::uint32_t map;
+        bool fastPath;
+    };
+    for (const Case c : {Case{0, true}, Case{3, false}}) {
+        gl::textureMaps = {};
+        gl::textureMaps.names[c.map] = texture;
+        gl::textureMaps.loaded[c.map] = 1;
+        setTevStageSources(0, 0, c.map, 0xFF);
+        setTevStagePreset(0, 3);  // the texture alone
+        EXPECT_EQ(gl::fastPathKind(state) == 1, c.fastPath);
+        drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 0, 0, 255});
+        gl::flushBatch();
+        EXPECT_EQ(gl::boundTextureUnits[c.map], texture);
+        EXPECT_TRUE(nearColor(pixelAt(0, 0), Rgba{0, 0, 255, 255})) << "map " << c.map << " " << pixelAt(0, 0);
+    }
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    glDeleteTextures(1, &texture);
+    gl::textureMaps = {};
+    for (auto& unit : gl::boundTextureUnits) unit = 0;
+}
+
+// One stage computing d + a (1 - c) + b c from TEV register 0 (a), nothing else.
+void registerStage(std::uint32_t colorOp) {
+    setTevColorInputs(0, 2, 15, 15, 15);
+    setTevAlphaInputs(0, 7, 7, 7, 6);  // konst alpha: 1
+    setTevColorOperation(0, colorOp, 0, 0, true, 0);
+}
+
+TEST_F(UniformUploadTest, CombinerInputsWrapAtEightBits) {
+    registerStage(0);
+    setTevColorSigned(1, 306, 128, 0, 255);  // register 0 = (1.2, 0.5, 0): red wraps to 50
+    drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 255, 255, 255});
+    gl::flushBatch();
+    EXPECT_TRUE(nearColor(pixelAt(0, 0), Rgba{50, 128, 0, 255})) << pixelAt(0, 0);
+}
+
+TEST_F(UniformUploadTest, AlphaTestCombinesBothComparisons) {
+    struct Case {
+        std::uint32_t comp0, op, comp1;
+        bool drawn;
+    };
+    const Case cases[] = {{7, 0, 7, true}, {0, 1, 7, true}, {0, 0, 7, false}, {0, 2, 7, true}, {7, 3, 0, false}};
+    for (const Case& c : cases) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        setAlphaCompare(c.comp0, 0, c.op, c.comp1, 0);
+        drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 255, 255, 255});
+        gl::flushBatch();
+        const Rgba want = c.drawn ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
+        EXPECT_TRUE(nearColor(pixelAt(0, 0), want)) << c.comp0 << "/" << c.op << "/" << c.comp1;
+    }
+}
+
+TEST_F(UniformUploadTest, OutputTintScalesTheResult) {
+    setOutputTint(0.5f, 1.0f, 0.0f);
+    drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 255, 255, 255});
+    gl::flushBatch();
+    EXPECT_TRUE(nearColor(pixelAt(0, 0), Rgba{128, 255, 0, 255})) << pixelAt(0, 0);
+}
+
+}  // namespace
+}  // namespace ambrel::gx::test

@@ -1,0 +1,15 @@
+#pragma once
+// The smallest "assets/" folder with which the game program starts: what System::initialise
+// reads from the data folder.
+#include <string>
+
+namespace ambrel::test {
+
+// The console font, 16 x 8 cells of 8 x 8 RGB5A3 texels: cell n shows a bar n % 6 + 1 texels wide.
+constexpr int kConsoleFontWidth = 128;
+constexpr int kConsoleFontHeight = 64;
+
+// Writes "<dir>/assets/dataDir/consFont.bti"; false when a file cannot be written.
+bool writeSyntheticAssets(const std::string& dir);
+
+}  // namespace ambrel::test
