@@ -149,18 +149,23 @@ void BM_BatchingPerKind(benchmark::State& st) {
     }
     glFinish();
     st.SetItemsProcessed(st.iterations() * kDrawsPerRound);
-    st.counters["batches/round"] = benchmark::Counter(
-        static_cast<double>(gl::drawStats.batchesDrawn - batchesBefore) / static_cast<double>(st.iterations()));
+    st.counters["batches/round"] = benchmark::Counter(static_cast<double>(gl::drawStats.batchesDrawn - batchesBefore) /
+                                                      static_cast<double>(st.iterations()));
 }
 BENCHMARK(BM_BatchingPerKind)->DenseRange(0, 6);
 
-// A uniform at a location the cache covers (the driver decides where uniforms go).
+// A vec4 uniform at a location the cache covers (the driver decides where uniforms go).
 std::int32_t cachedVec4Location() {
+    for (int slot : {int{gl::kUMaterialColor}, int{gl::kUTevPrev}, int{gl::kUTevReg0}, int{gl::kUAmbColor},
+                     int{gl::kUMaterialColor1}}) {
+        const std::int32_t l = gl::currentLocations.slot[slot];
+        if (l >= 0 && l < gl::kCachedUniformLocations) return l;
+    }
     for (int slot = gl::kUTevKonst; slot < gl::kUTevKonst + 16; ++slot) {
         const std::int32_t l = gl::currentLocations.slot[slot];
         if (l >= 0 && l < gl::kCachedUniformLocations) return l;
     }
-    return gl::currentLocations.slot[gl::kUTevKonst];
+    return -1;
 }
 
 void BM_UniformCache(benchmark::State& st) {
@@ -173,51 +178,60 @@ void BM_UniformCache(benchmark::State& st) {
     gl::selectTevProgram();
     gl::selectUniformCache(gl::currentProgram);
     const std::int32_t location = cachedVec4Location();
+    if (location < 0) {
+        st.SkipWithError("no vec4 uniform at a cached location");
+        return;
+    }
     const std::uint64_t before = gl::uniformGlWrites;
     float v = 0;
     for (auto _ : st) {
         if (!hit) v = v == 0 ? 1.0f : 0.0f;
         gl::setUniform4f(location, v, 0.5f, 0.25f, 1.0f);
     }
-    st.counters["GL writes/call"] = benchmark::Counter(static_cast<double>(gl::uniformGlWrites - before) /
-                                                       static_cast<double>(st.iterations()));
+    st.counters["GL writes/call"] =
+        benchmark::Counter(static_cast<double>(gl::uniformGlWrites - before) / static_cast<double>(st.iterations()));
 }
 BENCHMARK(BM_UniformCache)->Arg(1)->Arg(0);
 
 // A 2D screen as the game draws one: sprites in runs of equal state, a blend change, a konstant
 // tint, one fogged group, a few lines; the counters give its draws, batches and uniform writes.
+void scriptedFrame(std::uint64_t& draws, std::uint64_t& batches, std::uint64_t& writes) {
+    constexpr int kSprites = 200;
+    constexpr int kRun = 10;   // sprites between state changes
+    gl::endFrameStatistics();  // starts the frame's counters from zero
+    const std::uint64_t b0 = gl::drawStats.batchesDrawn, w0 = gl::uniformGlWrites;
+    gx::resetState();
+    identityMatrices();
+    gx::flushAndClear(true);
+    gx::setBlendMode(1, 4, 5, 0);
+    for (int i = 0; i < kSprites; ++i) {
+        if (i % kRun == 0) gx::setTevColor(1, 0xFF000000u | static_cast<std::uint32_t>(i));
+        if (i == kSprites / 2) gx::setBlendMode(1, 4, 1, 0);
+        if (i == 3 * kSprites / 4) gx::setFog(2, 100, 500, 1, 1000, 0x808080);
+        quad(-1.0f + 0.01f * static_cast<float>(i), -0.5f, 0.1f, static_cast<std::uint8_t>(i));
+    }
+    gx::setFog(0, 0, 0, 0, 0, 0);
+    gx::setTevKonstColorSelect(0, 13);
+    gx::beginVertices(gx::kLineStrip, 0, 8);
+    for (int v = 0; v < 8; ++v) gx::vertexPosition3f(-0.9f + 0.2f * static_cast<float>(v), 0.8f, 0);
+    gx::endVertices();
+    gl::flushBatch();
+    draws += gl::drawStats.drawsSubmitted;
+    batches += gl::drawStats.batchesDrawn - b0;
+    writes += gl::uniformGlWrites - w0;
+    gl::endFrameStatistics();
+    glFinish();
+}
+
 void BM_ScriptedFrame(benchmark::State& st) {
     if (!rendererReady()) {
         st.SkipWithError("no OpenGL context");
         return;
     }
-    constexpr int kSprites = 200;
-    constexpr int kRun = 10;  // sprites between state changes
     std::uint64_t draws = 0, batches = 0, writes = 0;
-    for (auto _ : st) {
-        const std::uint64_t b0 = gl::drawStats.batchesDrawn, w0 = gl::uniformGlWrites;
-        gx::resetState();
-        identityMatrices();
-        gx::flushAndClear(true);
-        gx::setBlendMode(1, 4, 5, 0);
-        for (int i = 0; i < kSprites; ++i) {
-            if (i % kRun == 0) gx::setTevColor(1, 0xFF000000u | static_cast<std::uint32_t>(i));
-            if (i == kSprites / 2) gx::setBlendMode(1, 4, 1, 0);
-            if (i == 3 * kSprites / 4) gx::setFog(2, 100, 500, 1, 1000, 0x808080);
-            quad(-1.0f + 0.01f * static_cast<float>(i), -0.5f, 0.1f, static_cast<std::uint8_t>(i));
-        }
-        gx::setFog(0, 0, 0, 0, 0, 0);
-        gx::setTevKonstColorSelect(0, 13);
-        gx::beginVertices(gx::kLineStrip, 0, 8);
-        for (int v = 0; v < 8; ++v) gx::vertexPosition3f(-0.9f + 0.2f * static_cast<float>(v), 0.8f, 0);
-        gx::endVertices();
-        gl::flushBatch();
-        draws += gl::drawStats.drawsSubmitted;  // a per-frame counter: the frame end zeroes it
-        batches += gl::drawStats.batchesDrawn - b0;
-        writes += gl::uniformGlWrites - w0;
-        gl::endFrameStatistics();
-        glFinish();
-    }
+    scriptedFrame(draws, batches, writes);  // llvmpipe compiles its pipelines for each new state once
+    draws = batches = writes = 0;
+    for (auto _ : st) scriptedFrame(draws, batches, writes);
     const auto per = [&](std::uint64_t total) {
         return benchmark::Counter(static_cast<double>(total) / static_cast<double>(st.iterations()));
     };

@@ -110,4 +110,12 @@ if [ ! -f "$WINEPREFIX_DIR/system.reg" ]; then
     echo "[deps] making the wine prefix"
     WINEDEBUG=-all WINEPREFIX="$WINEPREFIX_DIR" "$TOP/scripts/wine-run.sh" wineboot -i >/dev/null 2>&1 || true
 fi
+if [ ! -f "$WINEPREFIX_DIR/.ambrel-no-debugger" ]; then
+    # Crash tests end their probes on purpose: no crash dialog, no debugger attached.
+    WINEDEBUG=-all WINEPREFIX="$WINEPREFIX_DIR" "$TOP/scripts/wine-run.sh" reg add \
+        'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
+    WINEDEBUG=-all WINEPREFIX="$WINEPREFIX_DIR" "$TOP/scripts/wine-run.sh" reg delete \
+        'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true
+    touch "$WINEPREFIX_DIR/.ambrel-no-debugger"
+fi
 echo "[deps] Windows libraries ready in $PREFIX"

@@ -66,7 +66,8 @@ std::uint64_t word(const void* p) {
 }
 
 std::uint64_t slotmix(std::uint64_t h, std::uint32_t slot, const std::uint32_t* a, const std::uint32_t* b) {
-    if (slot >= static_cast<std::uint32_t>(gx::kMatrixRows)) return fold((h ^ a[0] ^ (std::uint64_t{b[0]} << 20)) * kPrime);
+    if (slot >= static_cast<std::uint32_t>(gx::kMatrixRows))
+        return fold((h ^ a[0] ^ (std::uint64_t{b[0]} << 20)) * kPrime);
     return fold((h ^ (std::uint64_t{slot} << 40) ^ a[slot] ^ (std::uint64_t{b[slot]} << 20)) * kPrime);
 }
 
@@ -80,22 +81,33 @@ std::uint64_t mixLights(std::uint64_t h, std::uint32_t mask) {
 int primitiveClass(std::uint32_t primitive) {
     switch (primitive) {
         case gx::kLines:
-        case gx::kLineStrip: return 1;
-        case gx::kPoints: return 2;
-        default: return 0;
+        case gx::kLineStrip:
+            return 1;
+        case gx::kPoints:
+            return 2;
+        default:
+            return 0;
     }
 }
 
 int batchKindOf(std::uint32_t primitive) {
     switch (primitive) {
-        case gx::kQuads: return kKindQuads;
-        case gx::kTriangles: return kKindTriangles;
-        case gx::kTriangleStrip: return kKindStrips;
-        case gx::kTriangleFan: return kKindFans;
-        case gx::kLines: return kKindLines;
-        case gx::kLineStrip: return kKindLineStrips;
-        case gx::kPoints: return kKindPoints;
-        default: return -1;
+        case gx::kQuads:
+            return kKindQuads;
+        case gx::kTriangles:
+            return kKindTriangles;
+        case gx::kTriangleStrip:
+            return kKindStrips;
+        case gx::kTriangleFan:
+            return kKindFans;
+        case gx::kLines:
+            return kKindLines;
+        case gx::kLineStrip:
+            return kKindLineStrips;
+        case gx::kPoints:
+            return kKindPoints;
+        default:
+            return -1;
     }
 }
 
@@ -116,14 +128,22 @@ DrawSwitches& switchStore() {
 
 const char* errorName(GLenum error) {
     switch (error) {
-        case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
-        case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
-        case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
-        case GL_STACK_OVERFLOW: return "GL_STACK_OVERFLOW";
-        case GL_STACK_UNDERFLOW: return "GL_STACK_UNDERFLOW";
-        case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
-        case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
-        default: return "UNKNOWN";
+        case GL_INVALID_ENUM:
+            return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE:
+            return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION:
+            return "GL_INVALID_OPERATION";
+        case GL_STACK_OVERFLOW:
+            return "GL_STACK_OVERFLOW";
+        case GL_STACK_UNDERFLOW:
+            return "GL_STACK_UNDERFLOW";
+        case GL_OUT_OF_MEMORY:
+            return "GL_OUT_OF_MEMORY";
+        case GL_INVALID_FRAMEBUFFER_OPERATION:
+            return "GL_INVALID_FRAMEBUFFER_OPERATION";
+        default:
+            return "UNKNOWN";
     }
 }
 
@@ -154,10 +174,11 @@ void printFirstDrawDiagnostics(std::size_t vertexCount, const gx::ImmediateVerte
         std::printf("[PC Port] Uniform %d: %s (type 0x%04x)\n", i, name, type);
     }
     const float* pos = gx::state.positionMatrices[gx::state.currentMatrix];
-    std::printf("[PC Port] First vertex: (%.2f, %.2f, %.2f); projection scale=(%.4f, %.4f), offset=(%.4f, %.4f); view "
-                "offset=(%.2f, %.2f, %.2f)\n",
-                first.position[0], first.position[1], first.position[2], projectionMatrix[0], projectionMatrix[5],
-                projectionMatrix[12], projectionMatrix[13], pos[12], pos[13], pos[14]);
+    std::printf(
+        "[PC Port] First vertex: (%.2f, %.2f, %.2f); projection scale=(%.4f, %.4f), offset=(%.4f, %.4f); view "
+        "offset=(%.2f, %.2f, %.2f)\n",
+        first.position[0], first.position[1], first.position[2], projectionMatrix[0], projectionMatrix[5],
+        projectionMatrix[12], projectionMatrix[13], pos[12], pos[13], pos[14]);
 }
 
 void trackRun(std::uint64_t key) {
@@ -248,9 +269,12 @@ void rereadDrawSwitches() { switchStore() = readSwitches(); }
 
 std::uint32_t glModeOf(std::uint32_t primitive) {
     switch (primitiveClass(primitive)) {
-        case 1: return GL_LINES;
-        case 2: return GL_POINTS;
-        default: return GL_TRIANGLES;
+        case 1:
+            return GL_LINES;
+        case 2:
+            return GL_POINTS;
+        default:
+            return GL_TRIANGLES;
     }
 }
 
@@ -352,7 +376,9 @@ void appendAsList(const std::vector<gx::ImmediateVertex>& src, std::uint32_t pri
             break;
         case gx::kTriangles:
         case gx::kLines:
-        case gx::kPoints: dst.insert(dst.end(), src.begin(), src.end()); break;
+        case gx::kPoints:
+            dst.insert(dst.end(), src.begin(), src.end());
+            break;
         case gx::kTriangleStrip:
             for (std::size_t i = 2; i < n; ++i) {
                 if (i & 1) {
@@ -378,7 +404,8 @@ void appendAsList(const std::vector<gx::ImmediateVertex>& src, std::uint32_t pri
                 dst.push_back(src[i]);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -48,8 +48,16 @@ struct StreamBuffer {
     std::vector<StreamFence> fences;
 };
 
-enum BatchKind : int { kKindQuads, kKindTriangles, kKindStrips, kKindFans, kKindLines, kKindLineStrips, kKindPoints,
-                       kBatchKindCount };
+enum BatchKind : int {
+    kKindQuads,
+    kKindTriangles,
+    kKindStrips,
+    kKindFans,
+    kKindLines,
+    kKindLineStrips,
+    kKindPoints,
+    kBatchKindCount
+};
 
 struct DrawStatistics {
     // Per frame (zeroed by endFrameStatistics).
@@ -72,8 +80,8 @@ struct DrawStatistics {
 
 // Environment switches, read on first use.
 struct DrawSwitches {
-    bool batching = true;      // BUDLET_BATCH ('0' first switches it off)
-    bool mappedRing = false;   // BUDLET_VBO_MAP ('1' first)
+    bool batching = true;        // BUDLET_BATCH ('0' first switches it off)
+    bool mappedRing = false;     // BUDLET_VBO_MAP ('1' first)
     bool stateKeyCheck = false;  // BUDLET_STATEKEY_CHECK (set)
 };
 

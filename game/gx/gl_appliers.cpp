@@ -18,13 +18,14 @@ constexpr std::uint32_t kLastLogicOp = 15;         // set
 constexpr std::uint32_t kLastBlendFactor = 7;
 
 // GX blend factor codes as a source and as a destination factor.
-constexpr GLenum kSourceFactors[kLastBlendFactor + 1] = {GL_ZERO,      GL_ONE,           GL_DST_COLOR,
-                                                         GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+constexpr GLenum kSourceFactors[kLastBlendFactor + 1] = {GL_ZERO,      GL_ONE,
+                                                         GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
+                                                         GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
                                                          GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA};
-constexpr GLenum kDestinationFactors[kLastBlendFactor + 1] = {GL_ZERO,      GL_ONE,           GL_SRC_COLOR,
-                                                              GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
-                                                              GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA,
-                                                              GL_ONE_MINUS_DST_ALPHA};
+constexpr GLenum kDestinationFactors[kLastBlendFactor + 1] = {GL_ZERO,      GL_ONE,
+                                                              GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
+                                                              GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                                              GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA};
 
 bool current(std::uint32_t epoch, bool valid) { return valid && epoch == stateEpoch; }
 
@@ -75,8 +76,8 @@ void applyBlendMode(std::uint32_t mode, std::uint32_t source, std::uint32_t dest
     switch (mode) {
         case kBlendBlend: {
             const GLenum src = source <= kLastBlendFactor ? kSourceFactors[source] : GL_ONE;
-            const GLenum dst = (destination >= 1 && destination <= kLastBlendFactor) ? kDestinationFactors[destination]
-                                                                                     : GL_ZERO;
+            const GLenum dst =
+                (destination >= 1 && destination <= kLastBlendFactor) ? kDestinationFactors[destination] : GL_ZERO;
             glEnable(GL_BLEND);
             glBlendFunc(src, dst);
             break;
@@ -91,7 +92,9 @@ void applyBlendMode(std::uint32_t mode, std::uint32_t source, std::uint32_t dest
             fns.glBlendEquation(GL_FUNC_SUBTRACT);
             glBlendFunc(GL_ONE, GL_ONE);
             break;
-        default: glDisable(GL_BLEND); break;
+        default:
+            glDisable(GL_BLEND);
+            break;
     }
 }
 

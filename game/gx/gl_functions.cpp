@@ -34,9 +34,8 @@ int loadFunctionTable() {
     found += (!fns.glBeginQuery && loadWithExtFallback(fns.glBeginQuery, "glBeginQuery")) ? 1 : 0;
     found += (!fns.glEndQuery && loadWithExtFallback(fns.glEndQuery, "glEndQuery")) ? 1 : 0;
     found += (!fns.glGetQueryObjectiv && loadWithExtFallback(fns.glGetQueryObjectiv, "glGetQueryObjectiv")) ? 1 : 0;
-    found += (!fns.glGetQueryObjectui64v && loadWithExtFallback(fns.glGetQueryObjectui64v, "glGetQueryObjectui64v"))
-                 ? 1
-                 : 0;
+    found +=
+        (!fns.glGetQueryObjectui64v && loadWithExtFallback(fns.glGetQueryObjectui64v, "glGetQueryObjectui64v")) ? 1 : 0;
     return found;
 }
 

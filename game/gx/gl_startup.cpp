@@ -35,12 +35,18 @@ const char* orUnknown(const GLubyte* text) { return text ? reinterpret_cast<cons
 
 const char* errorName(GLenum error) {
     switch (error) {
-        case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
-        case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
-        case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
-        case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
-        case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
-        default: return "UNKNOWN";
+        case GL_INVALID_ENUM:
+            return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE:
+            return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION:
+            return "GL_INVALID_OPERATION";
+        case GL_OUT_OF_MEMORY:
+            return "GL_OUT_OF_MEMORY";
+        case GL_INVALID_FRAMEBUFFER_OPERATION:
+            return "GL_INVALID_FRAMEBUFFER_OPERATION";
+        default:
+            return "UNKNOWN";
     }
 }
 
@@ -85,9 +91,10 @@ void printContext() {
         const char* name = reinterpret_cast<const char*>(renderer);
         if (std::strstr(name, "Intel") || std::strstr(name, "llvmpipe") || std::strstr(name, "Softpipe") ||
             std::strstr(name, "SVGA3D")) {
-            std::printf("[PC Port] WARNING: requested NVIDIA PRIME but the context is %s. Menus will sit around 30 "
-                        "fps. On Wayland use: prime-run ./build/bin/ambrel\n",
-                        name);
+            std::printf(
+                "[PC Port] WARNING: requested NVIDIA PRIME but the context is %s. Menus will sit around 30 "
+                "fps. On Wayland use: prime-run ./build/bin/ambrel\n",
+                name);
         }
     }
 }
@@ -115,8 +122,8 @@ void createStreamBuffer() {
 
 bool framebufferEntryPointsPresent() {
     return fns.glGenFramebuffers && fns.glBindFramebuffer && fns.glFramebufferTexture2D &&
-           fns.glCheckFramebufferStatus && fns.glBlitFramebuffer && fns.glGenRenderbuffers &&
-           fns.glBindRenderbuffer && fns.glRenderbufferStorage && fns.glFramebufferRenderbuffer;
+           fns.glCheckFramebufferStatus && fns.glBlitFramebuffer && fns.glGenRenderbuffers && fns.glBindRenderbuffer &&
+           fns.glRenderbufferStorage && fns.glFramebufferRenderbuffer;
 }
 
 bool framebufferComplete() {
@@ -235,7 +242,9 @@ void setDefaultGlState() {
 
 }  // namespace
 
-bool switchOnByDefault(const std::optional<std::string>& value) { return !value || value->empty() || (*value)[0] != '0'; }
+bool switchOnByDefault(const std::optional<std::string>& value) {
+    return !value || value->empty() || (*value)[0] != '0';
+}
 
 int parseTevMaxStages(const std::string& text) {
     const long v = std::strtol(text.c_str(), nullptr, 10);
@@ -300,10 +309,14 @@ int loadEntryPoints() {
         bool present;
     };
     const Required required[] = {
-        {"glActiveTexture", fns.glActiveTexture != nullptr},   {"glBlendEquation", fns.glBlendEquation != nullptr},
-        {"glGenBuffers", fns.glGenBuffers != nullptr},         {"glBindBuffer", fns.glBindBuffer != nullptr},
-        {"glBufferData", fns.glBufferData != nullptr},         {"glCreateShader", fns.glCreateShader != nullptr},
-        {"glCreateProgram", fns.glCreateProgram != nullptr},   {"glUseProgram", fns.glUseProgram != nullptr},
+        {"glActiveTexture", fns.glActiveTexture != nullptr},
+        {"glBlendEquation", fns.glBlendEquation != nullptr},
+        {"glGenBuffers", fns.glGenBuffers != nullptr},
+        {"glBindBuffer", fns.glBindBuffer != nullptr},
+        {"glBufferData", fns.glBufferData != nullptr},
+        {"glCreateShader", fns.glCreateShader != nullptr},
+        {"glCreateProgram", fns.glCreateProgram != nullptr},
+        {"glUseProgram", fns.glUseProgram != nullptr},
         {"glUniformMatrix4fv", fns.glUniformMatrix4fv != nullptr},
     };
     int missing = 0;

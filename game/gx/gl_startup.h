@@ -28,10 +28,10 @@ inline GlCapabilities capabilities;
 
 // The renderer's switches read at start.
 struct RendererSwitches {
-    bool meshCache = true;     // BUDLET_MESH_CACHE
-    bool tevSpecialise = true; // BUDLET_TEV_SPECIALIZE
-    int tevMaxStages = 16;     // BUDLET_TEV_MAX_STAGES
-    bool shaderCache = true;   // BUDLET_SHADER_CACHE
+    bool meshCache = true;      // BUDLET_MESH_CACHE
+    bool tevSpecialise = true;  // BUDLET_TEV_SPECIALIZE
+    int tevMaxStages = 16;      // BUDLET_TEV_MAX_STAGES
+    bool shaderCache = true;    // BUDLET_SHADER_CACHE
 };
 
 inline RendererSwitches rendererSwitches;

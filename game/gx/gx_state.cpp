@@ -8,7 +8,7 @@ namespace ambrel::gx {
 namespace {
 
 constexpr float kByteScale = 255.0f;
-constexpr std::uint32_t kPresetCount = 4;      // presets 4 and above pass the rasterised colour
+constexpr std::uint32_t kPresetCount = 4;        // presets 4 and above pass the rasterised colour
 constexpr float kSpecularDistance = 1048576.0f;  // puts a specular light "at infinity" along its direction
 constexpr float kMinHalfAngleLength = 0.000001f;
 
@@ -74,18 +74,16 @@ void setTevStagePreset(std::uint32_t stage, std::uint32_t preset) {
         std::uint32_t color[4], alpha[4];
     };
     // Per preset: stage 0's inputs, then those of a later stage combining with the previous result.
-    static constexpr Inputs kFirst[kPresetCount + 1] = {
-        {{15, 8, 10, 15}, {7, 4, 5, 7}},    // texture x rasterised colour
-        {{9, 8, 10, 9}, {7, 7, 7, 4}},      // no caller
-        {{15, 8, 14, 15}, {7, 4, 6, 7}},    // texture x konstant
-        {{15, 15, 15, 8}, {7, 7, 7, 4}},    // texture
-        {{15, 15, 15, 10}, {7, 7, 7, 5}}};  // rasterised colour
-    static constexpr Inputs kLater[kPresetCount + 1] = {
-        {{0, 8, 10, 15}, {0, 4, 5, 7}},
-        {{9, 8, 10, 0}, {7, 7, 7, 0}},
-        {{0, 8, 14, 15}, {0, 4, 6, 7}},
-        {{15, 15, 15, 8}, {7, 7, 7, 4}},
-        {{15, 15, 15, 10}, {7, 7, 7, 5}}};
+    static constexpr Inputs kFirst[kPresetCount + 1] = {{{15, 8, 10, 15}, {7, 4, 5, 7}},  // texture x rasterised colour
+                                                        {{9, 8, 10, 9}, {7, 7, 7, 4}},    // no caller
+                                                        {{15, 8, 14, 15}, {7, 4, 6, 7}},  // texture x konstant
+                                                        {{15, 15, 15, 8}, {7, 7, 7, 4}},  // texture
+                                                        {{15, 15, 15, 10}, {7, 7, 7, 5}}};  // rasterised colour
+    static constexpr Inputs kLater[kPresetCount + 1] = {{{0, 8, 10, 15}, {0, 4, 5, 7}},
+                                                        {{9, 8, 10, 0}, {7, 7, 7, 0}},
+                                                        {{0, 8, 14, 15}, {0, 4, 6, 7}},
+                                                        {{15, 15, 15, 8}, {7, 7, 7, 4}},
+                                                        {{15, 15, 15, 10}, {7, 7, 7, 5}}};
     const std::uint32_t p = preset > kPresetCount ? kPresetCount : preset;
     const Inputs& in = stage == 0 ? kFirst[p] : kLater[p];
     setTevColorInputs(stage, in.color[0], in.color[1], in.color[2], in.color[3]);
@@ -204,10 +202,18 @@ void setChannelControl(std::uint32_t channelId, std::uint8_t enable, std::uint32
         writeHalf(half, enable, ambientSource, materialSource, lightMask, diffuseFunction, attenuationFunction);
     };
     switch (channelId) {
-        case kColor0: write(state.channels[0].color); break;
-        case kColor1: write(state.channels[1].color); break;
-        case kAlpha0: write(state.channels[0].alpha); break;
-        case kAlpha1: write(state.channels[1].alpha); break;
+        case kColor0:
+            write(state.channels[0].color);
+            break;
+        case kColor1:
+            write(state.channels[1].color);
+            break;
+        case kAlpha0:
+            write(state.channels[0].alpha);
+            break;
+        case kAlpha1:
+            write(state.channels[1].alpha);
+            break;
         case kColorAlpha0:
             write(state.channels[0].color);
             write(state.channels[0].alpha);
@@ -216,7 +222,8 @@ void setChannelControl(std::uint32_t channelId, std::uint8_t enable, std::uint32
             write(state.channels[1].color);
             write(state.channels[1].alpha);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

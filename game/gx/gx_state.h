@@ -71,9 +71,9 @@ static_assert(sizeof(Channel) * kColorChannels == 160, "the state key hashes bot
 // The game's own 64-byte light description, filled by the init calls and copied into slots.
 struct LightObject {
     std::uint8_t unused[12];
-    std::uint8_t color[4];            // r, g, b, a
-    float angleAttenuation[3];        // a0, a1, a2
-    float distanceAttenuation[3];     // k0, k1, k2
+    std::uint8_t color[4];         // r, g, b, a
+    float angleAttenuation[3];     // a0, a1, a2
+    float distanceAttenuation[3];  // k0, k1, k2
     float position[3];
     float direction[3];
 };
@@ -111,7 +111,7 @@ struct RasterState {
     std::uint32_t blendMode = 0;
     std::uint32_t blendSource = 1;
     std::uint32_t blendDestination = 0;
-    std::uint32_t logicOp = 3;  // copy
+    std::uint32_t logicOp = 3;   // copy
     std::uint32_t cullMode = 2;  // back faces
 };
 

@@ -5,7 +5,7 @@
 namespace ambrel::gl {
 
 struct PerfHooks {
-    bool (*tickStatsEnabled)() = nullptr;               // per-tick statistics are collected
+    bool (*tickStatsEnabled)() = nullptr;                     // per-tick statistics are collected
     void (*pushSample)(int channel, double value) = nullptr;  // one sample into a tick-statistics channel
 };
 

@@ -521,17 +521,28 @@ std::string slotName(int slot) {
         const char* format;
     };
     static constexpr Array kArrays[] = {
-        {kUKonst0, 4, "uKonst%d"},          {kUTevKonst, 16, "uTevKonst[%d]"},
-        {kUTevCSel, 16, "uTevCSel[%d]"},    {kUTevASel, 16, "uTevASel[%d]"},
-        {kUTevCOps, 16, "uTevCOps[%d]"},    {kUTevAOps, 16, "uTevAOps[%d]"},
-        {kUTevTexInfo, 16, "uTevTexInfo[%d]"}, {kUTevSwapTable, 4, "uTevSwapTable[%d]"},
-        {kUTevSwapSel, 16, "uTevSwapSel[%d]"}, {kUTex, 8, "uTex%d"},
-        {kULightPos, 4, "uLightPos[%d]"},   {kULightColor, 4, "uLightColor[%d]"},
-        {kULightK, 4, "uLightK[%d]"},       {kULightDir, 4, "uLightDir[%d]"},
-        {kULightA, 4, "uLightA[%d]"},       {kULightPos1, 4, "uLightPos1[%d]"},
-        {kULightColor1, 4, "uLightColor1[%d]"}, {kULightK1, 4, "uLightK1[%d]"},
-        {kULightDir1, 4, "uLightDir1[%d]"}, {kULightA1, 4, "uLightA1[%d]"},
-        {kUTevChan, 16, "uTevChan[%d]"},    {kUTcMode, 8, "uTcMode[%d]"},
+        {kUKonst0, 4, "uKonst%d"},
+        {kUTevKonst, 16, "uTevKonst[%d]"},
+        {kUTevCSel, 16, "uTevCSel[%d]"},
+        {kUTevASel, 16, "uTevASel[%d]"},
+        {kUTevCOps, 16, "uTevCOps[%d]"},
+        {kUTevAOps, 16, "uTevAOps[%d]"},
+        {kUTevTexInfo, 16, "uTevTexInfo[%d]"},
+        {kUTevSwapTable, 4, "uTevSwapTable[%d]"},
+        {kUTevSwapSel, 16, "uTevSwapSel[%d]"},
+        {kUTex, 8, "uTex%d"},
+        {kULightPos, 4, "uLightPos[%d]"},
+        {kULightColor, 4, "uLightColor[%d]"},
+        {kULightK, 4, "uLightK[%d]"},
+        {kULightDir, 4, "uLightDir[%d]"},
+        {kULightA, 4, "uLightA[%d]"},
+        {kULightPos1, 4, "uLightPos1[%d]"},
+        {kULightColor1, 4, "uLightColor1[%d]"},
+        {kULightK1, 4, "uLightK1[%d]"},
+        {kULightDir1, 4, "uLightDir1[%d]"},
+        {kULightA1, 4, "uLightA1[%d]"},
+        {kUTevChan, 16, "uTevChan[%d]"},
+        {kUTcMode, 8, "uTcMode[%d]"},
         {kUTcMtx, 8, "uTcMtx[%d]"},
     };
     for (const Array& a : kArrays) {
@@ -602,7 +613,8 @@ std::uint32_t buildUbershader() {
     fns.glCompileShader(fragment);
     const bool vertexOk = checkShaderCompiled(sharedVertexShader, "vertex shader");
     const bool fragmentOk = checkShaderCompiled(fragment, "fragment shader");
-    if (!vertexOk || !fragmentOk) std::printf("[PC Port Error] Shader compilation failed - rendering will be broken!\n");
+    if (!vertexOk || !fragmentOk)
+        std::printf("[PC Port Error] Shader compilation failed - rendering will be broken!\n");
 
     const GLuint program = fns.glCreateProgram();
     fns.glAttachShader(program, sharedVertexShader);

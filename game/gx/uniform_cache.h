@@ -7,7 +7,7 @@
 
 namespace ambrel::gl {
 
-inline constexpr int kCachedUniformLocations = 192;    // locations at or above this bypass the cache
+inline constexpr int kCachedUniformLocations = 192;         // locations at or above this bypass the cache
 inline constexpr std::uint32_t kCachedProgramNames = 4096;  // programs 1..4095 get their own record
 
 struct UniformCacheRecord {

@@ -126,8 +126,8 @@ void uploadStages(int stages) {
         };
         in4(st.colorIn, L[kUTevCSel + i]);
         in4(st.alphaIn, L[kUTevASel + i]);
-        const std::int32_t map = (st.textured && st.texMap < gx::kTextureMaps) ? static_cast<std::int32_t>(st.texMap)
-                                                                              : -1;
+        const std::int32_t map =
+            (st.textured && st.texMap < gx::kTextureMaps) ? static_cast<std::int32_t>(st.texMap) : -1;
         setUniform4i(L[kUTevTexInfo + i], map, static_cast<std::int32_t>(st.texCoord), 0, 0);
         constexpr std::uint32_t kClampBit = 0x100;
         setUniform4i(L[kUTevCOps + i], static_cast<std::int32_t>(st.colorOp | (st.colorClamp ? kClampBit : 0)),
@@ -173,8 +173,14 @@ void uploadTexGens() {
         const gx::TexGen& g = s.texGens[i];
         int mode = 0;
         if (g.set) {
-            enum : std::uint32_t { kSrcPosition = 0, kSrcNormal = 1, kSrcTex0 = 4, kSrcTex7 = 11, kSrcResult0 = 12,
-                                   kSrcResult6 = 18 };
+            enum : std::uint32_t {
+                kSrcPosition = 0,
+                kSrcNormal = 1,
+                kSrcTex0 = 4,
+                kSrcTex7 = 11,
+                kSrcResult0 = 12,
+                kSrcResult6 = 18
+            };
             if (g.source == kSrcPosition) {
                 mode = 1;
             } else if (g.source == kSrcNormal) {
@@ -215,8 +221,8 @@ void recordTevSummary(int stages) {
         }
     } else if (n >= 2) {
         const std::uint64_t sig = tevSignature(s.tevStages[n - 1]);
-        const std::uint64_t start = (sig ^ (sig >> 33) ^ (sig >> 17) ^ static_cast<std::uint64_t>(n)) &
-                                    (kTevTopEntries - 1);
+        const std::uint64_t start =
+            (sig ^ (sig >> 33) ^ (sig >> 17) ^ static_cast<std::uint64_t>(n)) & (kTevTopEntries - 1);
         TevTopMulti wanted{sig, 0, static_cast<std::uint8_t>(n)};
         auto same = +[](const TevTopMulti& a, const TevTopMulti& b) {
             return a.signature == b.signature && a.stages == b.stages;
@@ -264,10 +270,14 @@ gx::Color konstValue(const gx::State& s, std::uint32_t colorSelector, std::uint3
     auto component = [&](std::int32_t sel) {
         const gx::Color& k = s.konstColors[sel & 3];
         switch ((sel - kFirstComponent) >> 2) {
-            case 0: return k.r;
-            case 1: return k.g;
-            case 2: return k.b;
-            default: return k.a;
+            case 0:
+                return k.r;
+            case 1:
+                return k.g;
+            case 2:
+                return k.b;
+            default:
+                return k.a;
         }
     };
     gx::Color out{1, 1, 1, 1};
@@ -434,8 +444,8 @@ void uploadUniforms(bool timed, double startMs) {
 }
 
 const char* blendFactorName(int factor) {
-    static const char* const kNames[] = {"SRCCOL", "INVSRCCOL", "SRCALPHA", "INVSRCALPHA",
-                                         "DSTALPHA", "INVDSTALPHA", "DSTCOL", "INVDSTCOL"};
+    static const char* const kNames[] = {"SRCCOL",   "INVSRCCOL",   "SRCALPHA", "INVSRCALPHA",
+                                         "DSTALPHA", "INVDSTALPHA", "DSTCOL",   "INVDSTCOL"};
     if (factor == GL_ZERO) return "ZERO";
     if (factor == GL_ONE) return "ONE";
     if (factor >= GL_SRC_COLOR && factor <= GL_SRC_COLOR + 7) return kNames[factor - GL_SRC_COLOR];

@@ -24,7 +24,7 @@ struct AnimParam {
 struct AnimJoint {
     enum Channel { kSx, kSy, kSz, kRx, kRy, kRz, kTx, kTy, kTz, kChannelCount };
 
-    // Channel k is constant (count 1): bit k of kConstantBits' layout, three per group.
+    // Flags: a channel's bit is set when its count is 1; a group's frozen bit once evaluated for good.
     static constexpr std::uint16_t kSxConstant = 0x001, kSyConstant = 0x002, kSzConstant = 0x004;
     static constexpr std::uint16_t kScaleFrozen = 0x008;
     static constexpr std::uint16_t kRxConstant = 0x010, kRyConstant = 0x020, kRzConstant = 0x040;

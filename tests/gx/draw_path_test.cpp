@@ -70,7 +70,8 @@ TEST_F(DrawPathTest, TwoStripsUnderEqualStateAreOneBatchWithStripWinding) {
 TEST_F(DrawPathTest, PrimitiveClassesDecideMerging) {
     auto lines = [](std::uint32_t primitive, int n) {
         beginVertices(primitive, 0, static_cast<std::uint16_t>(n));
-        for (int i = 0; i < n; ++i) vertexPosition3f(-0.5f + 0.1f * static_cast<float>(i), 0.1f * static_cast<float>(i & 1), 0);
+        for (int i = 0; i < n; ++i)
+            vertexPosition3f(-0.5f + 0.1f * static_cast<float>(i), 0.1f * static_cast<float>(i & 1), 0);
         endVertices();
     };
     lines(kLines, 2);
@@ -206,7 +207,7 @@ TEST_F(DrawPathTest, StateKeyCheckFindsASetterThatForgotToBump) {
     gl::rereadDrawSwitches();
     drawQuad(-0.9f, -0.5f, -0.6f, 0.5f, kRed);  // opens the batch (and selects the program)
     drawQuad(-0.5f, -0.5f, -0.2f, 0.5f, kRed);  // joins it; the key is now cached for this generation
-    state.tevColors[1].r = 0.5f;               // behind the setters' back
+    state.tevColors[1].r = 0.5f;                // behind the setters' back
     ambrel::test::StderrCapture err;
     drawQuad(0.1f, -0.5f, 0.9f, 0.5f, kRed);
     EXPECT_NE(err.take().find("[PC GX statekey] state changed without state_touched() (gen "), std::string::npos);

@@ -56,10 +56,10 @@ TEST_F(GxStateTest, StageSourcesNormaliseCoordinateMapAndChannel) {
         std::int32_t wantChannel;
     };
     const Case cases[] = {
-        {9, 0xFF, 0xFF, 0, 0, -1},  // no map, no colour
-        {3, 2, 4, 3, 1, 0},         // channel 0 colour and alpha
-        {1, 7, 5, 1, 1, 1},         // channel 1
-        {0, 8, 6, 0, 0, -1},        // map 8 is none; colour id 6 is zero
+        {9, 0xFF, 0xFF, 0, 0, -1},             // no map, no colour
+        {3, 2, 4, 3, 1, 0},                    // channel 0 colour and alpha
+        {1, 7, 5, 1, 1, 1},                    // channel 1
+        {0, 8, 6, 0, 0, -1},                   // map 8 is none; colour id 6 is zero
         {0xFFFFFFFF, 0, 3, 0xFFFFFFFF, 1, 1},  // the coordinate test is signed
     };
     for (const Case& c : cases) {
@@ -74,12 +74,9 @@ TEST_F(GxStateTest, StageSourcesNormaliseCoordinateMapAndChannel) {
 
 TEST_F(GxStateTest, OutOfRangeIndicesAreIgnoredButStillBump) {
     const std::function<void()> calls[] = {
-        [] { setCurrentMatrix(64); },
-        [] { setTevColorInputs(16, 0, 0, 0, 0); },
-        [] { setTevKonstColorSelect(16, 3); },
-        [] { setTexCoordGenerator(8, 0, 0, 0); },
-        [] { loadPositionMatrix(nullptr, 0); },
-        [] { setTevColor(4, 0xFFFFFFFF); },
+        [] { setCurrentMatrix(64); },           [] { setTevColorInputs(16, 0, 0, 0, 0); },
+        [] { setTevKonstColorSelect(16, 3); },  [] { setTexCoordGenerator(8, 0, 0, 0); },
+        [] { loadPositionMatrix(nullptr, 0); }, [] { setTevColor(4, 0xFFFFFFFF); },
     };
     for (const auto& call : calls) {
         const State before = state;
@@ -94,12 +91,15 @@ TEST_F(GxStateTest, ChannelIdsSelectHalves) {
         std::uint32_t id;
         bool c0, a0, c1, a1;
     };
-    const Case cases[] = {{0, true, false, false, false}, {1, false, false, true, false}, {2, false, true, false, false},
-                          {3, false, false, false, true}, {4, true, true, false, false},  {5, false, false, true, true}};
+    const Case cases[] = {{0, true, false, false, false}, {1, false, false, true, false},
+                          {2, false, true, false, false}, {3, false, false, false, true},
+                          {4, true, true, false, false},  {5, false, false, true, true}};
     for (const Case& c : cases) {
         resetState();
         setChannelControl(c.id, 3, 1, 0, 0x81, 1, 0);  // enable 3 keeps its lowest bit
-        auto written = [](const ChannelControl& h) { return h.enable == 1 && h.lightMask == 0x81 && h.materialSource == 0; };
+        auto written = [](const ChannelControl& h) {
+            return h.enable == 1 && h.lightMask == 0x81 && h.materialSource == 0;
+        };
         EXPECT_EQ(written(state.channels[0].color), c.c0) << c.id;
         EXPECT_EQ(written(state.channels[0].alpha), c.a0) << c.id;
         EXPECT_EQ(written(state.channels[1].color), c.c1) << c.id;
@@ -178,8 +178,8 @@ TEST_F(GxStateTest, MatricesAreStoredColumnMajor) {
     const float m[3][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
     loadPositionMatrix(m, 5);
     const float* p = state.positionMatrices[5];
-    EXPECT_FLOAT_EQ(p[0 * 4 + 1], 5);   // row 1, column 0
-    EXPECT_FLOAT_EQ(p[3 * 4 + 0], 4);   // translation x
+    EXPECT_FLOAT_EQ(p[0 * 4 + 1], 5);  // row 1, column 0
+    EXPECT_FLOAT_EQ(p[3 * 4 + 0], 4);  // translation x
     EXPECT_FLOAT_EQ(p[3 * 4 + 3], 1);
     EXPECT_FLOAT_EQ(p[1 * 4 + 3], 0);
     loadNormalMatrix(m, 5);
@@ -200,9 +200,9 @@ TEST_F(GxStateTest, PresetsDifferForLaterStages) {
         std::uint32_t color[4], alpha[4];
     };
     const Case cases[] = {
-        {0, 0, {15, 8, 10, 15}, {7, 4, 5, 7}},   {1, 0, {0, 8, 10, 15}, {0, 4, 5, 7}},
-        {0, 3, {15, 15, 15, 8}, {7, 7, 7, 4}},   {2, 3, {15, 15, 15, 8}, {7, 7, 7, 4}},
-        {0, 9, {15, 15, 15, 10}, {7, 7, 7, 5}},  {1, 2, {0, 8, 14, 15}, {0, 4, 6, 7}},
+        {0, 0, {15, 8, 10, 15}, {7, 4, 5, 7}},  {1, 0, {0, 8, 10, 15}, {0, 4, 5, 7}},
+        {0, 3, {15, 15, 15, 8}, {7, 7, 7, 4}},  {2, 3, {15, 15, 15, 8}, {7, 7, 7, 4}},
+        {0, 9, {15, 15, 15, 10}, {7, 7, 7, 5}}, {1, 2, {0, 8, 14, 15}, {0, 4, 6, 7}},
     };
     for (const Case& c : cases) {
         state.tevStages[c.stage].colorOp = 1;
@@ -221,10 +221,8 @@ TEST_F(GxStateTest, PresetsDifferForLaterStages) {
 TEST_F(GxStateTest, SettersThatFeedTheBatchUniformsBump) {
     const std::function<void()> calls[] = {
         [] { setTevKonstColorSelect(0, 12); },  // read by every batch's constants
-        [] { setTevKonstAlphaSelect(0, 16); },
-        [] { setFog(2, 1, 2, 0, 10, 0); },
-        [] { setAmbientBoost(0x00FFFFFF); },
-        [] { clearAmbientBoost(); },
+        [] { setTevKonstAlphaSelect(0, 16); }, [] { setFog(2, 1, 2, 0, 10, 0); },
+        [] { setAmbientBoost(0x00FFFFFF); },   [] { clearAmbientBoost(); },
     };
     for (const auto& call : calls) {
         const std::uint32_t before = state.generation;

@@ -83,8 +83,8 @@ TEST(KonstSelectors, PickFractionsColoursAndComponents) {
     const Case cases[] = {
         {0, 0, 1, 1, 1, 1},
         {3, 7, 0.625f, 0.625f, 0.625f, 0.125f},
-        {14, 16, 1, 0, 0, 1},                                            // konst 2's colour; konst 0's red
-        {13, 12, 16 / 255.0f, 32 / 255.0f, 48 / 255.0f, 1},              // alpha 12..15 is not a selector
+        {14, 16, 1, 0, 0, 1},                                              // konst 2's colour; konst 0's red
+        {13, 12, 16 / 255.0f, 32 / 255.0f, 48 / 255.0f, 1},                // alpha 12..15 is not a selector
         {0x19, 0x1D, 48 / 255.0f, 48 / 255.0f, 48 / 255.0f, 64 / 255.0f},  // konst 1's blue; konst 1's alpha
         {0x15, 0x11, 32 / 255.0f, 32 / 255.0f, 32 / 255.0f, 16 / 255.0f},  // konst 1's green; konst 1's red
         {9, 9, 1, 1, 1, 1},
@@ -105,7 +105,7 @@ TEST(TevSignature, PacksTheStageFields) {
     const std::uint64_t sig = tevSignature(s);
     EXPECT_EQ(sig & 0xFFFF, 0xAFFFu);
     EXPECT_EQ((sig >> 16) & 0xFFF, 0xBFFu);  // 7, 7, 7, 5 in three bits each
-    EXPECT_EQ((sig >> 28) & 15, 0u);  // "no map" 255 + 1 wraps to 0
+    EXPECT_EQ((sig >> 28) & 15, 0u);         // "no map" 255 + 1 wraps to 0
     EXPECT_EQ((sig >> 36) & 3, 1u);
     EXPECT_EQ((sig >> 54) & 3, 3u);
 }

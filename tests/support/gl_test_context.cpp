@@ -28,7 +28,7 @@ bool nearColor(const Rgba& a, const Rgba& b, int tolerance) {
 }
 
 GlTestContext* GlTestContext::instance() {
-    static GlTestContext* made = [] () -> GlTestContext* {
+    static GlTestContext* made = []() -> GlTestContext* {
 #if !defined(_WIN32)
         if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 #endif
