@@ -194,7 +194,7 @@ void flushAndClear(bool clear) {
 namespace {
 
 constexpr int kNotModelledLogSize = 32;
-constexpr std::uint8_t kDefaultLineWidth = 6;  // the width the game sets by default; GL's 1 pixel stands for it
+constexpr std::uint8_t kDefaultLineWidth = 6;  // accepted without a message
 
 struct NotModelledCall {
     const char* call;

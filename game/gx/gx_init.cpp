@@ -2,4 +2,9 @@
 
 #include <cstdio>
 
-void GXInit() { std::printf("[PC Port] GXInit() - OpenGL 3.3 backend initialized\n"); }
+#include "game/gx/gl_startup.h"
+
+void GXInit() {
+    ambrel::gl::initRenderer();
+    std::printf("[PC Port] GXInit() - OpenGL 3.3 backend initialized\n");
+}

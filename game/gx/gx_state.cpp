@@ -42,7 +42,10 @@ bool fogMessagePrinted = false;
 }  // namespace
 
 void resetState() {
+    // The generation keeps moving forward: a reset is a change like any other for the key's cache.
+    const std::uint32_t generation = state.generation;
     state = State{};
+    state.generation = generation + 1;
     fogMessagePrinted = false;
 }
 

@@ -187,7 +187,7 @@ inline State state;
 // Every change of a field that the state key reads runs this.
 inline void state_touched() { ++state.generation; }
 
-// Back to the start values (tests that run several sessions in one process).
+// Back to the start values, the generation excepted (tests that run several sessions in one process).
 void resetState();
 
 // Attribute lists the game passes in place.
