@@ -1,12 +1,17 @@
 // Costs of the console-style graphics layer: the recording setters, immediate vertices with GL
 // output suppressed, the state key (built from scratch and taken from its cache), batching per
-// primitive kind, the uniform value cache, and a scripted frame whose draws, batches and uniform
-// writes are reported beside its time. GL work runs in an offscreen context on Mesa's llvmpipe.
+// primitive kind, the uniform value cache, a scripted frame whose draws, batches and uniform
+// writes are reported beside its time, texel conversion per format and display-list decoding.
+// GL work runs in an offscreen context on Mesa's llvmpipe.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
 
+#include "game/gx/display_list.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_appliers.h"
 #include "game/gx/gl_functions.h"
@@ -14,6 +19,8 @@
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
+#include "game/gx/readable_memory.h"
+#include "game/gx/texel_decode.h"
 #include "game/gx/tev_program.h"
 #include "game/gx/ubershader.h"
 #include "game/gx/uniform_cache.h"
@@ -240,6 +247,101 @@ void BM_ScriptedFrame(benchmark::State& st) {
     st.counters["uniform writes/frame"] = per(writes);
 }
 BENCHMARK(BM_ScriptedFrame)->Unit(benchmark::kMillisecond);
+
+// Conversion of a 256 x 256 image to RGBA8; bytes processed are the encoded bytes.
+void BM_TexelDecode(benchmark::State& st) {
+    struct Format {
+        std::uint32_t id;
+        const char* name;
+    };
+    static constexpr Format kFormats[] = {
+        {gx::kFormatI4, "I4"},       {gx::kFormatI8, "I8"},         {gx::kFormatIA4, "IA4"},
+        {gx::kFormatIA8, "IA8"},     {gx::kFormatRGB565, "RGB565"}, {gx::kFormatRGB5A3, "RGB5A3"},
+        {gx::kFormatRGBA8, "RGBA8"}, {gx::kFormatCMPR, "CMPR"},     {gx::kFormatC8, "C8"}};
+    const Format f = kFormats[st.range(0)];
+    st.SetLabel(f.name);
+    constexpr std::uint32_t kSide = 256;
+    const std::size_t bytes = gx::encodedSize(f.id, kSide, kSide);
+    std::vector<std::uint8_t> texels(bytes);
+    std::mt19937 random(1);
+    for (auto& b : texels) b = static_cast<std::uint8_t>(random());
+    std::vector<std::uint8_t> rgba(std::size_t{kSide} * kSide * 4);
+    std::vector<std::uint32_t> palette(256);
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint32_t>(i * 0x01010101u);
+    for (auto _ : st) {
+        if (gx::isColourIndexed(f.id)) {
+            gx::decodeIndexed(f.id, texels.data(), kSide, kSide, palette.data(), palette.size(), rgba.data());
+        } else {
+            gx::decodeTexels(f.id, texels.data(), kSide, kSide, rgba.data());
+        }
+        benchmark::DoNotOptimize(rgba.data());
+    }
+    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations()) * static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_TexelDecode)->DenseRange(0, 8);
+
+// A model list of triangle strips with GL output suppressed, so that only parsing and vertex
+// decoding are timed: direct position, normal, colour and texture coordinates, or the same
+// attributes by 16-bit index into arrays.
+void BM_DisplayListDecode(benchmark::State& st) {
+    const bool indexed = st.range(0) == 1;
+    st.SetLabel(indexed ? "indexed" : "direct");
+    constexpr int kStrips = 64, kVerticesPerStrip = 32, kArrayElements = 1024;
+    constexpr std::uint8_t kStripCommand = 0x98;  // triangle strip, vertex format 0
+    gx::resetState();
+    identityMatrices();
+    gx::clearVertexDescriptors();
+    const std::uint32_t kind = indexed ? 3 : 1;
+    for (std::uint32_t a : {9u, 10u, 11u, 13u}) gx::setVertexDescriptor(a, kind);
+    gx::setVertexAttributeFormat(0, 9, 1, 4, 0);    // xyz floats
+    gx::setVertexAttributeFormat(0, 10, 0, 3, 14);  // three signed 16-bit components, 14 fraction bits
+    gx::setVertexAttributeFormat(0, 11, 1, 5, 0);   // RGBA8
+    gx::setVertexAttributeFormat(0, 13, 1, 3, 8);   // s, t as signed 16-bit, 8 fraction bits
+    std::vector<float> positions(kArrayElements * 3, 0.25f);
+    std::vector<std::int16_t> normals(kArrayElements * 3, 1 << 13), texCoords(kArrayElements * 2, 64);
+    std::vector<std::uint8_t> colours(kArrayElements * 4, 200);
+    if (indexed) {
+        gx::setVertexArray(9, positions.data(), 12);
+        gx::setVertexArray(10, normals.data(), 6);
+        gx::setVertexArray(11, colours.data(), 4);
+        gx::setVertexArray(13, texCoords.data(), 4);
+    }
+    std::vector<std::uint8_t> list;
+    auto put = [&](const void* p, std::size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        list.insert(list.end(), b, b + n);
+    };
+    for (int s = 0; s < kStrips; ++s) {
+        list.push_back(kStripCommand);
+        list.push_back(0);
+        list.push_back(kVerticesPerStrip);
+        for (int v = 0; v < kVerticesPerStrip; ++v) {
+            if (indexed) {
+                for (int a = 0; a < 4; ++a) {
+                    const int index = (s * kVerticesPerStrip + v) % kArrayElements;
+                    list.push_back(static_cast<std::uint8_t>(index >> 8));
+                    list.push_back(static_cast<std::uint8_t>(index));
+                }
+                continue;
+            }
+            const float p[3] = {0.01f * static_cast<float>(v), 0.02f * static_cast<float>(s), 0.5f};
+            const std::int16_t n[3] = {0, 0, 1 << 14};
+            const std::uint8_t c[4] = {255, 128, 64, 255};
+            const std::int16_t t[2] = {static_cast<std::int16_t>(v), static_cast<std::int16_t>(s)};
+            put(p, sizeof p);
+            put(n, sizeof n);
+            put(c, sizeof c);
+            put(t, sizeof t);
+        }
+    }
+    gx::setGlSuppressed(true);
+    for (auto _ : st) gl::runDisplayList(list.data(), static_cast<std::uint32_t>(list.size()));
+    gx::setGlSuppressed(false);
+    gx::resetGlSuppression();
+    for (std::uint32_t a : {9u, 10u, 11u, 13u}) gx::setVertexArray(a, nullptr, 0);
+    st.SetItemsProcessed(st.iterations() * kStrips * kVerticesPerStrip);  // vertices per second
+}
+BENCHMARK(BM_DisplayListDecode)->Arg(0)->Arg(1);
 
 }  // namespace
 

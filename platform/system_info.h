@@ -16,5 +16,8 @@ std::string executablePath();
 std::string localAppDataDirectory();
 // True when standard output goes to a console or terminal the user can see.
 bool hasConsole();
+// True when standard output is neither a disk file nor a pipe and no console window (no terminal)
+// shows it: what the program prints would be lost.
+bool standardOutputUnseen();
 
 }  // namespace ambrel::platform

@@ -9,6 +9,7 @@
 #include "game/gx/gl_suppress.h"
 #include "game/gx/graphics_options.h"
 #include "game/gx/gx_state.h"
+#include "game/gx/perf_counters.h"
 #include "game/gx/perf_hooks.h"
 #include "game/gx/projection_state.h"
 #include "game/gx/texture_map_bindings.h"
@@ -442,6 +443,7 @@ void drawVertices() {
 
     const std::uint32_t mode = glModeOf(in.primitive);
     ++drawStats.drawsSubmitted;
+    countSourceDraw(in.primitive, in.vertices.size());
     if (timed) {
         drawStats.stateKeyMs += nowMs() - start;
         trackRun(key);

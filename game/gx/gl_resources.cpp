@@ -1,12 +1,23 @@
 #include "game/gx/gl_resources.h"
 
+#include <cstdint>
+
+#include "game/gx/cached_regions.h"
+#include "game/gx/mesh_cache.h"
+#include "game/gx/texture_cache.h"
+
 namespace ambrel::gl {
 
-// There is no renderer yet, so nothing is cached and there is nothing to drop.
-void resetMeshCache() {}
-
-void releaseTexture(unsigned /*texture*/) {}
-
-void invalidateRegion(const void* /*address*/, std::size_t /*length*/) {}
+void invalidateRegion(const void* address, std::size_t length) {
+    if (!address || length == 0 || !regionTrackingOn()) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(address);
+    for (const TrackedRegion& r : takeOverlappingRegions(start, start + length)) {
+        if (r.owner == RegionOwner::kMesh) {
+            eraseMesh(r.key);
+        } else {
+            invalidateTextureSource(static_cast<TextureKey>(r.key));
+        }
+    }
+}
 
 }  // namespace ambrel::gl

@@ -5,11 +5,13 @@
 
 namespace ambrel::gl {
 
-// Drops the resident mesh cache and the memory regions it tracks (a game heap is reset).
+// Drops the resident mesh cache and the memory regions it tracks, and rewinds the mesh arena (a
+// game heap is reset).
 void resetMeshCache();
 // Releases one renderer texture object; 0 is no texture.
 void releaseTexture(unsigned texture);
-// The bytes [address, address + length) were rewritten: cached copies of them are stale.
+// The bytes [address, address + length) were rewritten: the resident meshes built from them are
+// dropped and the textures converted from them are converted again at their next initialisation.
 void invalidateRegion(const void* address, std::size_t length);
 
 }  // namespace ambrel::gl

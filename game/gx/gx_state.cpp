@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/gx/readable_memory.h"
+
 namespace ambrel::gx {
 
 namespace {
@@ -356,11 +358,12 @@ void setCurrentMatrix(std::uint32_t row) {
 
 void clearVertexDescriptors() {
     for (auto& d : state.vertexDescriptors) d = 0;
+    recordDescriptorCall(0, 0, true);
 }
 
 void setVertexDescriptor(std::uint32_t attribute, std::uint32_t type) {
-    if (attribute >= kVertexAttributes) return;
-    state.vertexDescriptors[attribute] = type;
+    if (attribute < kVertexAttributes) state.vertexDescriptors[attribute] = type;
+    recordDescriptorCall(static_cast<std::int32_t>(attribute), static_cast<std::int32_t>(type), false);
 }
 
 void setVertexDescriptorList(const VertexDescriptor* list) {

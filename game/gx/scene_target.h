@@ -1,12 +1,14 @@
 #pragma once
 // The scalable scene render target: start-up creates it at the current render-target size,
-// frame begin resizes and binds it, post-processing and present read it.
+// frame begin resizes and binds it, post-processing and present read it. Also the window's
+// drawable size as the last frame begin found it.
 #include <cstdint>
 
 namespace ambrel::gl {
 
 inline constexpr int kDefaultTargetWidth = 640;  // the window's drawable before the first frame
 inline constexpr int kDefaultTargetHeight = 480;
+inline constexpr float kDefaultTargetAspect = 4.0f / 3.0f;
 
 struct SceneTarget {
     std::uint32_t framebuffer = 0;
@@ -15,11 +17,18 @@ struct SceneTarget {
     std::uint32_t depthRenderbuffer = 0;  // otherwise
     int width = kDefaultTargetWidth;
     int height = kDefaultTargetHeight;
+    float aspect = kDefaultTargetAspect;  // the aspect the target was fitted to in the last frame
 };
 
 inline SceneTarget sceneTarget;
 
 // Internal render scale (the video settings set it; BUDLET_RENDER_SCALE forces it at start).
 inline float renderScale = 1.0f;
+
+// The GL drawable of the window, refreshed by every frame begin; the input layer maps clicks into it.
+inline int drawableWidth = kDefaultTargetWidth;
+inline int drawableHeight = kDefaultTargetHeight;
+// Whether the target is in use and its depth can be sampled is kept in the capabilities
+// (sceneTargetActive, sceneDepthReadable) that start-up fills.
 
 }  // namespace ambrel::gl

@@ -1,10 +1,12 @@
 #pragma once
-// Mapping of the 640 x 480 virtual screen onto the pixels of the current render target.
-// This is the plain stretch; the view modes (4:3 UI, widescreen HUD, menu clip) come with the
-// view-mapping code and replace it.
+// The mapping between the console's 640 x 480 virtual screen (or a wider one for widescreen HUDs
+// and menus) and the pixels of the current render target: how the virtual screen is scaled and
+// offset onto the target, virtual rectangles as target pixels for viewports and scissors, the
+// pointer back in virtual coordinates, a sub-rectangle for split views, the black bars of
+// pillarboxed menus, the off-centre projection offset of split-screen cameras and a few
+// switchable diagnostic probes. The current target is the scene target while it is active, else
+// the window's drawable. Main thread only.
 #include <cstdint>
-
-#include "game/gx/scene_target.h"
 
 namespace ambrel::view {
 
@@ -15,30 +17,98 @@ struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;  // GL convention: y counts up from the bottom
 };
 
-inline PixelRect mapRect(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) {
-    const std::int64_t w = gl::sceneTarget.width, h = gl::sceneTarget.height;
-    const std::int64_t x0 = std::int64_t{x} * w / kVirtualWidth;
-    const std::int64_t x1 = (std::int64_t{x} + width) * w / kVirtualWidth;
-    const std::int64_t top = std::int64_t{y} * h / kVirtualHeight;
-    const std::int64_t bottom = (std::int64_t{y} + height) * h / kVirtualHeight;
-    return {static_cast<int>(x0), static_cast<int>(h - bottom), static_cast<int>(x1 - x0),
-            static_cast<int>(bottom - top)};
-}
-
-// What the cameras ask of the view modes: the 4:3 UI mode (cameras then keep the aspect their
-// callers give) and the display aspect, width / height of the window or the forced display (0
-// while unknown). Set through the setters until the view-mapping code owns these values.
-namespace detail {
-struct DisplayAspect {
-    bool ui43 = false;
-    float aspectRatio = 0.0f;
+struct Scale {
+    float x = 0, y = 0;              // target pixels per virtual unit
+    float offsetX = 0, offsetY = 0;  // target pixels
 };
-inline DisplayAspect displayAspect;
-}  // namespace detail
 
-inline bool isUi43() { return detail::displayAspect.ui43; }
-inline float aspectRatio() { return detail::displayAspect.aspectRatio; }
-inline void setUi43(bool on) { detail::displayAspect.ui43 = on; }
-inline void setAspectRatio(float aspect) { detail::displayAspect.aspectRatio = aspect; }
+struct ViewState {
+    bool ui43 = false;     // the virtual screen is exactly 640 x 480, letter- or pillarboxed
+    bool hudWide = false;  // the virtual screen is widened to the target's aspect
+    bool menuClip = false;
+    std::int32_t forcedHudWidth = 0;  // used when above 0
+    std::int32_t forcedVirtualHeight = 0;
+    float forcedAspect = 0;
+    bool subRectActive = false;
+    float subX0 = 0, subY0 = 0, subX1 = 1, subY1 = 1;    // fractions of the target, y up from the bottom
+    float projectionOffsetX = 0, projectionOffsetY = 0;  // normalised device units
+    // Recorded by beginVirtualScreen for pointer mapping.
+    Scale recorded;
+    float recordedTargetWidth = 0, recordedTargetHeight = 0;
+    std::int32_t recordedVirtualWidth = kVirtualWidth, recordedVirtualHeight = kVirtualHeight;
+    bool recordedValid = false;
+};
+
+inline ViewState viewState;
+
+// What the view mapping reads of the window layer's pointer (normalised window coordinates 0..1,
+// y down). The window layer fills the hooks in; without them there is no pointer.
+struct PointerInput {
+    bool (*pendingClick)(float& x, float& y) = nullptr;  // false: no click pending
+    void (*consumeClick)() = nullptr;
+    bool (*position)(float& x, float& y) = nullptr;  // false: outside the window or not valid
+};
+inline PointerInput pointerInput;
+
+Scale computeScale(float width, float height);
+Scale targetScale();
+PixelRect mapRect(float x, float y, float width, float height);
+bool beginVirtualScreen(std::int32_t virtualWidth, std::int32_t virtualHeight);
+bool pointerToVirtual(bool click, float& x, float& y);
+
+std::int32_t virtualHeight();
+std::int32_t hudVirtualWidth();
+float aspectRatio();
+float windowAspectRatio();
+bool isHudWide();
+bool isUi43();
+
+void setHudWide(bool on);
+void setUi43(bool on);
+void setMenuClip(bool on);
+void setForcedVirtualSize(std::int32_t hudWidth, std::int32_t height);
+void clearForcedVirtualSize();
+void setForcedAspect(float aspect);
+// The name the cameras' tests use for the forced display aspect (0: follow the window).
+inline void setAspectRatio(float aspect) { setForcedAspect(aspect); }
+void setSubRect(float x0, float y0, float x1, float y1);
+void clearSubRect();
+void setProjectionOffset(float x, float y);
+void projectionOffset(float& x, float& y);
+
+bool menusWidened();
+std::int32_t menuVirtualWidth();
+std::int32_t menuOffsetX();
+std::int32_t menuExtraWidth();
+void applyMenuPillarbox();
+void clipToMenuArea();
+
+// The three view modes back to off (each idle and each frame begin).
+void resetFrameModes();
+// Everything back to the start values (tests).
+void resetViewState();
+
+// Diagnostic probes (BUDLET_TITLE_DEBUG, BUDLET_FILESEL_DEBUG).
+void titleProbe(const char* stage);
+bool fileSelectDebugOn();
+void fileSelectProbe(const char* stage);
+// The x positions the probes scan: 5, 15, 25, 50, 75, 85 and 95 per cent of the width.
+inline constexpr int kScanPoints = 7;
+void scanColumns(int width, int out[kScanPoints]);
+// Set on the file-select screen's heartbeat frames; the present clears it.
+inline bool fileSelectHeartbeat = false;
+
+// What the projection trigger records of the first orthographic projection of a frame for the
+// file-select probe.
+struct FileSelectPostRecord {
+    bool valid = false;
+    std::uint64_t frame = 0;
+    std::int32_t draws = 0;
+    float nearPlane = 0, farPlane = 0, inverseScaleX = 0, inverseScaleY = 0;
+    std::int32_t viewport[4] = {};
+    std::uint8_t left[4] = {}, centre[4] = {};
+    std::uint8_t scan[kScanPoints][4] = {};
+};
+inline FileSelectPostRecord fileSelectPostRecord;
 
 }  // namespace ambrel::view

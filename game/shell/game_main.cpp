@@ -1,25 +1,573 @@
 #include "game/shell/game_main.h"
 
-#include <cstdio>
+#include <SDL.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "game/content/budlet2_models.h"
+#include "game/content/texture_packs.h"
+#include "game/content/texture_replacement.h"
+#include "game/custom/campaign_request.h"
+#include "game/custom/custom_map_files.h"
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_selection.h"
+#include "game/custom/vs_map_selection.h"
+#include "game/gx/gl_options.h"
+#include "game/gx/scene_target.h"
+#include "game/gx/texture_cache.h"
+#include "game/port/chat_presence.h"
+#include "game/port/coop_direct_start.h"
+#include "game/port/coop_state.h"
+#include "game/port/input_hook.h"
+#include "game/port/memory_card_folders.h"
+#include "game/port/quick_save.h"
+#include "game/port/run_mode.h"
+#include "game/port/run_options.h"
+#include "game/port/state_hash_log.h"
+#include "game/port/two_pass_tick.h"
+#include "game/port/versus_match.h"
+#include "game/shell/content_settings.h"
+#include "game/shell/button_prompts.h"
+#include "game/shell/crash_handler.h"
+#include "game/shell/display_settings.h"
+#include "game/shell/input_layer.h"
+#include "game/shell/main_loop.h"
+#include "game/shell/overlay_rows.h"
+#include "game/shell/maintenance_cli.h"
+#include "game/shell/pad_record.h"
+#include "game/shell/pad_rumble.h"
+#include "game/shell/pointer_input.h"
+#include "game/shell/port_helpers.h"
+#include "game/shell/settings.h"
+#include "game/shell/settings_host.h"
+#include "game/shell/tick_stats.h"
+#include "game/shell/window.h"
+#include "game/world/plug_budl_app.h"
 #include "platform/files.h"
-#include "src/sysBrisel/dvd.h"
+#include "platform/system_info.h"
+#include "platform/threads.h"
+#include "src/sysBrisel/frustum.h"
+#include "src/sysBrisel/graphics.h"
+#include "src/sysBrisel/run_mode_queries.h"
 #include "src/sysBrisel/os.h"
+#include "src/sysBrisel/pad_status.h"
+#include "src/sysBrisel/retrace_watcher.h"
+#include "src/sysBrisel/system.h"
+
+namespace ambrel {
+
+bool envIsOne(const char* name) {
+    const auto value = platform::getEnv(name);
+    return value && *value == "1";
+}
+
+}  // namespace ambrel
 
 namespace ambrel::shell {
 
-int runGame(int /*argc*/, char** /*argv*/, const Edition& edition) {
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    OSInit();
-    DVDInit();
-    const std::string assets = platform::absolutePath("assets");
-    if (!platform::directoryExists(assets)) {
-        std::printf("[PC Port] %s: no game data in %s\n", edition.programName, assets.c_str());
-        std::printf("[PC Port] Install the data from your own disc with ambrel-launcher.\n");
+namespace {
+
+constexpr int kExitNormal = 0;
+constexpr int kExitFailure = 1;           // no window or GL context; the audio self-test failed
+constexpr int kExitQuickLoadRefused = 6;  // --quick-load refused, or given without Quick Save
+constexpr int kExitSelfTestSkipped = 77;  // the audio self-test has no sound data to play
+
+constexpr std::size_t kPathCapacity = 1024;  // wide characters of the launcher and crash-log paths, terminator included
+constexpr const char* kCrashLogFile = "budlet_crash.log";
+constexpr const char* kLogFile = "budlet.log";
+constexpr const char* kAssetsFolder = "assets";
+constexpr const char* kSoundDataFolder = "assets/dataDir/SndData";
+constexpr const char* kConsoleFontFile = "consFont.bti";  // the one file the game system cannot start without
+
+constexpr int kVellick = 0;  // captain ids of the default co-op pair
+constexpr int kDuffo = 1;
+constexpr const char* kCoopCaptainsPrefix = "--coop-captains=";
+
+constexpr double kMinRefreshRate = 20.0;  // Hz accepted from the settings
+constexpr double kMaxRefreshRate = 1000.0;
+constexpr float kMinRenderScale = 0.25f;
+constexpr float kMaxRenderScale = 4.0f;
+constexpr int kMaxAspectMode = 4;  // 0 auto, 1 4:3, 2 16:10, 3 16:9, 4 21:9
+constexpr int kBannerWidth = 42;   // box characters between the corners
+
+constexpr int kMenuHeap = 0;
+constexpr std::array<const char*, 10> kMenuTextures = {
+    "screen/eng_tex/ws08_160.bti", "screen/eng_tex/w08_160.bti", "screen/eng_tex/ws08_yel.bti",
+    "screen/eng_tex/dot_24.bti",   "screen/eng_tex/dot_32.bti",  "screen/eng_tex/a_btn.bti",
+    "screen/eng_tex/b_btn.bti",    "screen/eng_tex/x_btn.bti",   "screen/eng_tex/y_btn.bti",
+    "screen/eng_tex/z_btn.bti",
+};
+
+// The options that take the next argument as their value; the option scan steps over the value.
+constexpr std::array<std::string_view, 11> kValueOptions = {
+    "--input-record", "--input-replay",   "--state-hash-log",  "--netplay-exit-after-ticks",
+    "--vs-map",       "--mission-map",    "--mission-players", "--campaign",
+    "--zone",         "--campaign-state", "--quick-load",
+};
+
+PadRecord gPads[pad::kPadCount];
+CoreNode* gRootNode = nullptr;  // the root of the node tree, for the life of the process
+
+// Characters of a UTF-8 text as a wide (UTF-16) string counts them.
+std::size_t wideLength(std::string_view utf8) {
+    std::size_t units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+        units += byte >= 0xF0 ? 2 : 1;        // four-byte sequences become surrogate pairs
     }
-    std::printf("[PC Port] %s: the engine core is initialised; the game itself is not playable in this build yet.\n",
-                edition.programName);
-    return 0;
+    return units;
+}
+
+bool fitsPathBuffer(const std::string& path) { return wideLength(path) < kPathCapacity; }
+
+// Standard output that nobody sees (a program started without a console) goes to "budlet.log".
+void redirectLog() {
+    if (!platform::standardOutputUnseen() && !platform::getEnv("BUDLET_LOG_TO_FILE")) return;
+    // Opened once first, truncating: when the file cannot be made the streams stay as they are.
+    std::FILE* probe = std::fopen(kLogFile, "w");
+    if (probe == nullptr) return;
+    std::fclose(probe);
+    // Both streams append, so that neither overwrites what the other wrote.
+    if (std::freopen(kLogFile, "a", stdout) == nullptr) return;
+    if (std::freopen(kLogFile, "a", stderr) != nullptr) std::setvbuf(stderr, nullptr, _IONBF, 0);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+void installCrashHandling() {
+    std::string launcher = platform::getEnv("AMBREL_LAUNCHER").value_or("");
+    if (!fitsPathBuffer(launcher)) launcher.clear();
+    std::string crashLog = platform::absolutePath(kCrashLogFile);
+    if (!fitsPathBuffer(crashLog)) crashLog.clear();
+    redirectLog();
+    crash::setLauncherPaths(std::move(launcher), std::move(crashLog));
+    crash::installHooks();
+}
+
+int runAudioSelfTest() {
+    if (!platform::directoryExists(kSoundDataFolder)) {
+        std::printf("[vaudio-test] SKIP: extracted assets/dataDir/SndData is required\n");
+        return kExitSelfTestSkipped;
+    }
+    platform::setEnv("SDL_AUDIODRIVER",
+                     platform::getEnv("BUDLET_AUDIO_TEST_NO_DEVICE") ? "unavailable-test-driver" : "dummy");
+    std::printf("[vaudio-test] FAIL: this build has no sound system to test\n");
+    return kExitFailure;
+}
+
+bool takesValue(std::string_view option) {
+    return std::find(kValueOptions.begin(), kValueOptions.end(), option) != kValueOptions.end();
+}
+
+// The value after the last occurrence of the option (an option in the last position has none).
+std::optional<std::string> lastOptionValue(int argc, char** argv, const char* option) {
+    std::optional<std::string> value;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], option) == 0) value = argv[i + 1];
+    }
+    return value;
+}
+
+void startTextureNameLog() {
+    texpack::TextureReplacement& textures = texpack::textureReplacement;
+    textures.dumpTextureNames = true;
+    if (textures.nameLog != nullptr) return;
+    textures.nameLog = std::fopen(texpack::kTextureNameLog, "w");
+    if (textures.nameLog != nullptr) {
+        std::printf("[PC Port] --dump-texture-names: escribiendo texture_names.log\n");
+    } else {
+        std::printf("[PC Port] --dump-texture-names: no se pudo crear texture_names.log\n");
+        textures.dumpTextureNames = false;
+    }
+}
+
+// 2 gives two players, any other count (or none) one.
+int missionPlayers(int argc, char** argv) {
+    constexpr int kTwoPlayers = 2;
+    const auto value = lastOptionValue(argc, argv, "--mission-players");
+    return value && std::strtol(value->c_str(), nullptr, 10) == kTwoPlayers ? kTwoPlayers : 1;
+}
+
+// BUDLET_COOP reads as on unless it is empty or says no.
+bool coopSwitchOn() {
+    const std::string value = platform::getEnv("BUDLET_COOP").value_or("");
+    if (value.empty()) return false;
+    for (const char* off : {"0", "false", "off", "no", "n"}) {
+        if (cli::equalsIgnoreCase(value.c_str(), off)) return false;
+    }
+    return true;
+}
+
+void warnInvalidCaptains(const char* text) {
+    std::printf("[NETPLAY] coop_switch: invalid captains '%s', using vellick,duffo\n", text);
+}
+
+void startDirectCoop(int argc, char** argv) {
+    int first = kVellick;
+    int second = kDuffo;
+    const std::string fromEnv = platform::getEnv("BUDLET_COOP_CAPTAINS").value_or("");
+    if (!fromEnv.empty()) {
+        int a = 0, b = 0;
+        if (cli::parseCaptainPair(fromEnv.c_str(), a, b)) {
+            first = a;
+            second = b;
+        } else if (coopSwitchOn()) {
+            warnInvalidCaptains(fromEnv.c_str());
+        }
+    }
+    const char* fromArgument = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kCoopCaptainsPrefix, std::strlen(kCoopCaptainsPrefix)) == 0) {
+            fromArgument = argv[i] + std::strlen(kCoopCaptainsPrefix);
+        }
+    }
+    if (fromArgument != nullptr) {
+        int a = 0, b = 0;
+        if (cli::parseCaptainPair(fromArgument, a, b)) {
+            first = a;
+            second = b;
+        } else {
+            warnInvalidCaptains(fromArgument);
+            first = kVellick;
+            second = kDuffo;
+        }
+    }
+    coop::setTwoPlayers(true);
+    coop::directStart.direct = true;
+    coop::directStart.request = coop::kDirectStartRequested;
+    coop::setCaptainFirstPlayer(first < coop::kCaptainIdLimit ? first : kVellick);
+    coop::setCaptainSecondPlayer(second < coop::kCaptainIdLimit ? second : kVellick);
+}
+
+void applyGameplayOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (option == "--dump-texture-names") {
+            startTextureNameLog();
+        } else if (option == "--texture-pack") {
+            texpack::textureReplacement.replacementOn = true;
+        } else if (option == "--vs-map" && value != nullptr) {
+            vs::selectVsMapDocument(value);
+            vs::requestVsMap();
+        } else if (option == "--mission-map" && value != nullptr) {
+            requestMissionStart(value, missionPlayers(argc, argv));
+        } else if (option == "--campaign" && value != nullptr) {
+            requestCampaignStart(value, lastOptionValue(argc, argv, "--zone").value_or(""),
+                                 lastOptionValue(argc, argv, "--campaign-state").value_or(""));
+        } else if (option == "--coop-direct") {
+            startDirectCoop(argc, argv);
+        }
+        if (value != nullptr && takesValue(option)) ++i;
+    }
+}
+
+// Without its data the game system would stop on its first file; say what is missing instead.
+bool gameDataPresent() {
+    const std::string assets = platform::absolutePath(kAssetsFolder);
+    if (!platform::directoryExists(assets)) {
+        std::printf("[PC Port Fatal Error] No game data: the folder %s does not exist.\n", assets.c_str());
+    } else {
+        const std::string required = platform::joinPath(assets, std::string(gsys->currentDirectory) + kConsoleFontFile);
+        if (platform::fileExists(required)) return true;
+        std::printf("[PC Port Fatal Error] The game data is incomplete: %s is missing.\n", required.c_str());
+    }
+    std::printf(
+        "[PC Port] Install the game data with ambrel-launcher: it extracts the data from your own disc into %s.\n",
+        assets.c_str());
+    std::fflush(stdout);
+    return false;
+}
+
+void printBanner() {
+    std::string border;
+    for (int i = 0; i < kBannerWidth; ++i) border += "═";
+    std::printf("╔%s╗\n", border.c_str());
+    std::printf("║   Budlet - Native Linux PC Port          ║\n");
+    std::printf("║   OpenGL Rendering Backend               ║\n");
+    std::printf("╚%s╝\n\n", border.c_str());
+    std::fflush(stdout);
+}
+
+void startPresence() {
+    if (presence::started() || platform::getEnv("FREE_AMBREL_NO_DISCORD")) return;
+    presence::setText("Budlet 1");
+    presence::markStarted();
+    platform::Thread thread(&presence::thread);
+    thread.detach();
+}
+
+// The display mode of the settings' size when a settings file gave one, else the desktop's, whose
+// size then goes into both settings copies.
+void selectDisplayMode() {
+    const auto& modes = settings::displayModes;
+    settings::selectedMode = 0;
+    if (modes.empty()) return;
+    if (settings::fileFound) {
+        for (std::size_t i = 0; i < modes.size(); ++i) {
+            if (modes[i].width == settings::current.windowWidth && modes[i].height == settings::current.windowHeight) {
+                settings::selectedMode = static_cast<int>(i);
+                return;
+            }
+        }
+    }
+    const auto desktop = std::find_if(modes.begin(), modes.end(), [](const auto& m) { return m.desktop; });
+    const std::size_t chosen = desktop == modes.end() ? 0 : static_cast<std::size_t>(desktop - modes.begin());
+    settings::selectedMode = static_cast<int>(chosen);
+    for (settings::Settings* record : {&settings::current, &settings::edited}) {
+        record->windowWidth = modes[chosen].width;
+        record->windowHeight = modes[chosen].height;
+    }
+}
+
+void loadSettings() {
+    std::printf("[PC Port] Loading persisted settings...\n");
+    std::fflush(stdout);
+    connectContent();
+    overlay::connectSettings();
+    settings::load();
+    settings::copyRecord(settings::edited, settings::current);
+    settings::listDisplayModes();
+    selectDisplayMode();
+    const settings::Settings& s = settings::current;
+
+    window::applyVsyncSetting(s.vsync);
+    window::resetPacingDeadline();
+    window::setFullscreenMode(s.displayMode);
+    if (s.windowWidth > 0 && s.windowHeight > 0) {
+        if (window::isFullscreen()) {
+            window::noteWindowSize(s.windowWidth, s.windowHeight);
+        } else {
+            window::setWindowSize(s.windowWidth, s.windowHeight);
+        }
+    }
+    if (s.refreshRate > 0 && s.refreshRate >= kMinRefreshRate && s.refreshRate <= kMaxRefreshRate) {
+        window::setRefreshRate(s.refreshRate);
+    }
+    gl::settingsState.consoleResolution = s.renderScale <= 0.0f;
+    gl::renderScale =
+        gl::settingsState.consoleResolution ? 1.0f : std::clamp(s.renderScale, kMinRenderScale, kMaxRenderScale);
+    std::printf("[PC Port] Internal render scale set to %.2f\n", gl::renderScale);
+    gx::aspectMode = std::clamp(s.aspectRatioMode, 0, kMaxAspectMode);
+
+    input::applyControlMode();
+    if (!settings::headless && !settings::bulkStepping) settings::applyGraphics(settings::current);
+
+    texpack::applyPendingActivation();
+    if (settings::current.texturePackEnabled != 0 && !settings::current.texturePack.empty()) {
+        texpack::textureReplacement.activePack = settings::current.texturePack;
+        texpack::textureReplacement.replacementOn = true;
+        std::printf("[PC Settings] Texture pack active: %s\n", settings::current.texturePack.c_str());
+    }
+    std::printf("[PC Settings] Init complete.\n");
+}
+
+bool quickSaveActiveNow() { return quicksave::active(); }
+
+// Quick Save and the quick load of the command line; an exit code when the program must stop.
+std::optional<int> startQuickSave(int argc, char** argv) {
+    const auto quickLoadPath = det::lookupOptionValue(argc, argv, "--quick-load");
+    if (settings::current.quickSave == 0 && !envIsOne("BUDLET_QUICKSAVE")) {
+        if (!quickLoadPath) return std::nullopt;
+        std::printf("[quicksave] --quick-load needs the Quick Save setting (or BUDLET_QUICKSAVE=1)\n");
+        return kExitQuickLoadRefused;
+    }
+    quicksave::setActive(true);
+    settings::Host host = settings::host();
+    host.quickSaveActive = quickSaveActiveNow;
+    settings::setHost(host);
+    det::enterDeterministicForQuickSave();
+    det::setTickSink(&quicksave::recordTick);
+    std::printf(
+        "[quicksave] Quick Save on: every day is recorded; save with Quick Save (F6), load with Quick Load (F7); "
+        "files in %s/quicksave\n",
+        card::saveFolder().c_str());
+    if (!quickLoadPath) return std::nullopt;
+
+    const char* path = quickLoadPath->c_str();
+    quicksave::quickLoadRequest.replayStart = os::getTime();
+    quicksave::FileHeader header;
+    bool versus = false;
+    std::string reason;
+    if (!quicksave::readFile(*quickLoadPath, header, versus, reason)) {
+        std::printf("[quicksave] --quick-load %s refused: %s\n", path, reason.c_str());
+        return kExitQuickLoadRefused;
+    }
+    if (versus && !vs::vsMapRequested()) {
+        std::printf("[quicksave] --quick-load %s refused: it is a VS match; start with --vs-map and the same map\n",
+                    path);
+        return kExitQuickLoadRefused;
+    }
+    quicksave::quickLoadRequest.path = *quickLoadPath;
+    quicksave::quickLoadRequest.pending = true;
+    quicksave::quickLoadRequest.state = versus ? quicksave::kLoadVersusRequested : quicksave::kLoadDayRequested;
+    std::printf("[quicksave] --quick-load %s: day %d stage %d slot %d, %u ticks, hash %016llx\n", path, header.day,
+                header.stage, header.slot, header.tickCount, static_cast<unsigned long long>(header.stateHash));
+    return std::nullopt;
+}
+
+// The menus' textures, from heap 0. The menu font, screen and pane pool that stand on the first
+// four come with the 2D screens and the setup menus.
+void loadMenuResources() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    const int previousHeap = gsys->selectHeap(kMenuHeap);
+    for (const char* name : kMenuTextures) gsys->loadTexture(name);
+    gsys->selectHeap(previousHeap);
+}
+
+// Keyboard, mouse and controllers fill the four pad records; the poll also drains SDL's events
+// (a closed window ends the loop) and answers the reset combination of the retrace watcher.
+void pollPads() {
+    input::pollFrame(gPads);
+    if (resetExitRequested()) requestQuit();
+}
+
+void runInputHook() {
+    if (const auto code = det::inputHook(std::span<PadRecord, det::kPlayerCount>(gPads, det::kPlayerCount))) {
+        std::fflush(stdout);
+        std::exit(*code);
+    }
+}
+
+void runStateHashLog() {
+    switch (det::stateHashLog()) {
+        case det::TickLimitAction::None:
+            break;
+        case det::TickLimitAction::Quit: {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            break;
+        }
+        case det::TickLimitAction::Exit:
+            std::fflush(stdout);
+            std::exit(det::kTickLimitExitCode);
+    }
+}
+
+MainLoopHooks mainLoopHooks(const LinkedParts& parts) {
+    MainLoopHooks hooks;
+    hooks.pollInput = pollPads;
+    hooks.pads = gPads;
+    hooks.inputHook = runInputHook;
+    hooks.countTick = det::countTick;
+    hooks.endTick = det::endTickInput;
+    hooks.stateHashLog = runStateHashLog;
+    hooks.quicksaveTick = quicksave::tick;
+    hooks.isDeterministic = det::isDeterministic;
+    hooks.tickEveryPass = det::tickEveryPass;
+    hooks.fixedStep = det::fixedStep;
+    hooks.currentTick = det::currentTick;
+    hooks.profileLogPath = []() -> const char* {
+        const auto& path = det::profileLogPath();
+        return path ? path->c_str() : nullptr;
+    };
+    hooks.textureStats = [](TextureCounts& counts) {
+        gx::textureStats(counts.live, counts.bytesInUse, counts.peakBytes, counts.made, counts.freed);
+    };
+    hooks.rendererCounts = [](RendererCounts& counts) {
+        const Graphics* gfx = gsys->gfx;
+        if (gfx == nullptr) return false;
+        counts = {gfx->stats.peakMatrices, gfx->matrixCapacity, gfx->stats.peakShapes, gfx->sortedCapacity};
+        return true;
+    };
+    if (parts.allocatorReport != nullptr) hooks.allocatorReport = parts.allocatorReport;
+    return hooks;
+}
+
+// One application frame as the main loop runs it: the tick's start, the application's frame, the
+// Versus match, the two-pass statistics, and the present. Every presented frame is one retrace of
+// the console: the retrace watcher and the loading screen run from its callback, on this thread.
+class PresentedFrame final : public AppFrame {
+public:
+    explicit PresentedFrame(AppFrame& app) : app_(app) {}
+
+    bool idle() override {
+        det::beginTick();
+        const bool result = app_.idle();
+        vs::frameUpdate();
+        if (det::isDeterministic()) det::printTwoPassStatistics();
+        window::present();
+        vi::advanceRetraceCount();
+        if (const vi::RetraceCallback callback = vi::postRetraceCallback()) callback(vi::getRetraceCount());
+        return result;
+    }
+
+private:
+    AppFrame& app_;
+};
+
+}  // namespace
+
+int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts& parts) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    installCrashHandling();
+    SDL_SetMainReady();
+
+    if (const int result = cli::runMaintenance(argc, argv); result >= 0) return result;
+
+    det::startRunModes(argc, argv);
+    perf::setDeterministicModeQuery(&det::isDeterministic);
+    ViewFrustum::setSimulationPassQuery(&det::isDeterministicFirstPass);
+    runModeQueries.isDeterministic = det::isDeterministic;
+    runModeQueries.isFirstDrawPass = det::isFirstDrawPass;
+    runModeQueries.isTwoCaptainMode = coop::isTwoCaptainMode;
+    runModeQueries.missionActive = missionActive;
+    runModeQueries.currentTick = det::currentTick;
+
+    if (argc == 2 && std::strcmp(argv[1], "--audio-self-test") == 0) return runAudioSelfTest();
+
+    applyGameplayOptions(argc, argv);
+    if (!gameDataPresent()) return kExitFailure;
+
+    printBanner();
+    window::Hooks windowHooks;
+    windowHooks.pacingSuspended = &det::tickEveryPass;
+    windowHooks.installCursorHook = input::installCursorHook;
+    windowHooks.releaseCursors = input::releaseCursors;
+    windowHooks.framePresented = input::promptFramePresented;
+    window::setHooks(windowHooks);
+    if (!window::create()) return kExitFailure;
+    input::installPadRumble();
+    input::installPadStatus(gPads);
+    input::installExtendedControls();
+
+    startPresence();
+    loadSettings();
+    if (const auto refused = startQuickSave(argc, argv)) {
+        window::shutdown();
+        return *refused;
+    }
+    buildBudlet2Models();
+
+    std::printf("[PC Port] Initializing game system...\n");
+    std::fflush(stdout);
+    installVirtualStageFiles();
+    gsys->initialise();
+    loadMenuResources();
+
+    std::printf("[PC Port] Creating node manager...\n");
+    gRootNode = new CoreNode("CoreNode");
+
+    std::printf("[PC Port] Starting game application...\n");
+    std::printf("[PC Port] Native GX/OpenGL, SDL input and persistent save backends active.\n");
+    std::printf("[PC Port] Audio and movie playback are still under development.\n\n");
+    PlugBudlApp app;
+    PresentedFrame frame(app);
+
+    runMainLoop(*gsys, frame, mainLoopHooks(parts));
+    std::printf("[PC Port] Game exited normally.\n");
+    return kExitNormal;
 }
 
 }  // namespace ambrel::shell

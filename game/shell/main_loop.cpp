@@ -15,12 +15,6 @@
 #include "src/sysBrisel/os.h"
 #include "src/sysBrisel/system.h"
 
-namespace ambrel {
-
-FrameTimeSmoothing frameTimeSmoothing;
-
-}  // namespace ambrel
-
 namespace ambrel::input {
 
 void clampPad(std::int8_t& x, std::int8_t& y, int limit, int diagonalLimit) {

@@ -7,22 +7,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "src/sysBrisel/frame_time_smoothing.h"
+
 class System;
 class AppFrame;
 struct PadRecord;
-
-namespace ambrel {
-
-// Smoothed frame time beside the raw one; animation scales its step by smoothedDt / rawDt.
-struct FrameTimeSmoothing {
-    float average = 0.0f;
-    float carry = 0.0f;
-    float smoothedDt = 0.0f;
-    float rawDt = 0.0f;
-};
-extern FrameTimeSmoothing frameTimeSmoothing;
-
-}  // namespace ambrel
 
 namespace ambrel::input {
 

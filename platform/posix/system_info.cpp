@@ -2,6 +2,7 @@
 #include "platform/system_info.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,5 +45,12 @@ std::string localAppDataDirectory() {
 }
 
 bool hasConsole() { return ::isatty(STDOUT_FILENO) == 1; }
+
+bool standardOutputUnseen() {
+    struct stat info {};
+    if (::fstat(STDOUT_FILENO, &info) != 0) return true;  // closed
+    if (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode)) return false;
+    return ::isatty(STDOUT_FILENO) != 1;
+}
 
 }  // namespace ambrel::platform

@@ -83,4 +83,11 @@ bool hasConsole() {
     return ::GetFileType(out) == FILE_TYPE_CHAR && ::GetConsoleMode(out, &mode) && ::GetConsoleWindow() != nullptr;
 }
 
+bool standardOutputUnseen() {
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    const DWORD type = out == nullptr || out == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : ::GetFileType(out);
+    if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) return false;
+    return ::GetConsoleWindow() == nullptr;
+}
+
 }  // namespace ambrel::platform

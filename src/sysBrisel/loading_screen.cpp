@@ -42,7 +42,7 @@ void drawLoadingFrame(System& system) {
     gfx->setOrthogonal(gfx->screen());
     if (system.loaderDim != 0) {
         gfx->setPrimaryColour(kDimColour);
-        gfx->fillRectangle(gfx->screen());
+        gfx->fillRect(gfx->screen());
     }
     if (idlerShown && system.loaderIdler != nullptr) system.loaderIdler->draw(*gfx);
     if (system.loadingScreenDraw != nullptr) system.loadingScreenDraw->invoke(*gfx);
@@ -87,7 +87,7 @@ void System::startFrameRender() {
     if (busyDrawing != 0) kLog.error("still busy with GP!\n");
     busyDrawing = 1;
     retracesSinceFrameStart = 0;
-    if (renderer != nullptr) renderer->beginFrame(Graphics::kScreenWidth, Graphics::kScreenHeight);
+    if (renderer != nullptr) renderer->beginFrameRender();
 }
 
 // Only a disc error has a message, and the disc is always ready here (the state stays -1).

@@ -14,3 +14,17 @@ void publishButtons(int pad, std::uint16_t buttons) {
 std::uint16_t buttons(int pad) { return pad >= 0 && pad < kPadCount ? gButtons[pad].load() : 0; }
 
 }  // namespace ambrel::pad
+
+namespace ambrel::pad {
+namespace {
+StatusReader gStatusReader = nullptr;
+}  // namespace
+
+void setStatusReader(StatusReader reader) { gStatusReader = reader; }
+
+Status status(int pad) {
+    if (pad < 0 || pad >= kPadCount || gStatusReader == nullptr) return Status{};
+    return gStatusReader(pad);
+}
+
+}  // namespace ambrel::pad

@@ -15,3 +15,28 @@ void publishButtons(int pad, std::uint16_t buttons);
 std::uint16_t buttons(int pad);
 
 }  // namespace ambrel::pad
+
+namespace ambrel::pad {
+
+// One pad's whole status as the game's controller nodes read it once per frame, after the
+// shell's poll, correction and input replay.
+struct Status {
+    std::uint16_t buttons = 0;
+    std::int8_t stickX = 0;
+    std::int8_t stickY = 0;
+    std::int8_t cStickX = 0;
+    std::int8_t cStickY = 0;
+    std::uint8_t triggerL = 0;
+    std::uint8_t triggerR = 0;
+    std::uint8_t analogA = 0;
+    std::uint8_t analogB = 0;
+    std::int8_t error = -1;  // -1: no controller on this pad
+};
+
+// The shell registers where the pad records of the tick are read; main thread only.
+using StatusReader = Status (*)(int pad);
+void setStatusReader(StatusReader reader);
+// The pad's status; a pad outside 0..3, or no reader, gives an unconnected pad with nothing held.
+Status status(int pad);
+
+}  // namespace ambrel::pad

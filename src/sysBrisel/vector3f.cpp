@@ -44,6 +44,10 @@ float Vector3f::normalise() {
 }
 
 float Vector3f::normaliseXZ() {
+    const float horizontal = std::sqrt(x * x + z * z);
+    if (horizontal == 0.0f) return 0.0f;  // a vertical vector keeps its y as well
+    x /= horizontal;
+    z /= horizontal;
     y = 0.0f;
-    return normalise();
+    return horizontal;
 }

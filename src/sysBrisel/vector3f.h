@@ -21,6 +21,7 @@ struct Vector3f {
 
     // Divides by the length and returns the length it had; a zero vector stays zero.
     float normalise();
-    // The same over (x, z), with y set to 0; returns the (x, z) length it had.
+    // The same over (x, z), with y set to 0; returns the (x, z) length it had. A vector with no
+    // horizontal part is left as it is (y included).
     float normaliseXZ();
 };

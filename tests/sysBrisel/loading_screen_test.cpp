@@ -26,11 +26,11 @@ using ::testing::HasSubstr;
 class RecordingRenderer : public BGXGraphics {
 public:
     explicit RecordingRenderer(System& system) : BGXGraphics(system) {}
-    void beginFrame(int width, int height) override {
+    void beginFrame() override {
         note();
-        frameSize = {width, height};
+        frameSize = {screenWidth, screenHeight};
     }
-    void fillRectangle(const RectArea& area) override {
+    void fillRect(const RectArea& area) override {
         note();
         filled.push_back(area);
         fillColours.push_back(primaryColour);

@@ -126,7 +126,7 @@ TEST(Vector3f, TransformsNormalisesAndMeasures) {
     expectVectorNear(ground, 0.6f, 0.0f, 0.8f);
     Vector3f upright{0, 5, 0};
     EXPECT_EQ(upright.normaliseXZ(), 0.0f);
-    expectVectorNear(upright, 0, 0, 0, 0);
+    expectVectorNear(upright, 0, 5, 0, 0);
 }
 
 TEST(Matrix4f, MultiplyToWorksInPlaceAndKeepsRowThree) {

@@ -313,7 +313,7 @@ TEST_F(StartUpTest, InitialiseStartsTheServicesInOrder) {
     ASSERT_NE(gsys->consoleFont, nullptr);
     EXPECT_EQ(gsys->consoleFont->cellWidth, ambrel::test::kConsoleFontWidth / Font::kColumns);
     EXPECT_EQ(gsys->consoleFont->texture->uploadState, Texture::kUploaded);
-    EXPECT_EQ(gsys->consoleFont->glyphs[5].width, 6);
+    EXPECT_EQ(gsys->consoleFont->glyphs[5].width, 7);  // the bar and the clear column left of it
 
     EXPECT_EQ(s.loaderRunning, 0);
     EXPECT_EQ(s.loadingScreenEnded, 1);

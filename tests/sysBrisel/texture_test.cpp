@@ -346,8 +346,9 @@ TEST_F(TextureTest, FontGlyphsAreTheVisibleColumnsOfEachCell) {
     ASSERT_EQ(console.glyphs.size(), 128u);
     for (int cell : {0, 5, 6, 127}) {
         SCOPED_TRACE(cell);
-        EXPECT_EQ(console.glyphs[std::size_t(cell)].left, 1);
-        EXPECT_EQ(console.glyphs[std::size_t(cell)].width, cell % 6 + 1);
+        // One clear column is kept left of the ink.
+        EXPECT_EQ(console.glyphs[std::size_t(cell)].x, (cell % Font::kColumns) * console.cellWidth);
+        EXPECT_EQ(console.glyphs[std::size_t(cell)].width, cell % 6 + 2);
     }
 
     Texture big;
@@ -358,12 +359,16 @@ TEST_F(TextureTest, FontGlyphsAreTheVisibleColumnsOfEachCell) {
     ASSERT_EQ(bigFont.glyphs.size(), std::size_t(Font::kGridColumns * ambrel::big_font::kRows));
     EXPECT_EQ(bigFont.cellWidth, 24);
     const auto glyph = [&](char c) { return bigFont.glyphs[std::size_t(c - ambrel::big_font::kFirstCharacter)]; };
-    EXPECT_EQ(glyph(' ').width, 0);
-    EXPECT_EQ(glyph('A').left, 4);
-    EXPECT_EQ(glyph('A').width, 15);
-    EXPECT_EQ(glyph('|').left, 10);
-    EXPECT_EQ(glyph('|').width, 3);
-    EXPECT_EQ(bigFont.glyphs.back().width, 0);  // past '~' the cells are empty
+    const auto left = [&](char c) {
+        const int cell = c - ambrel::big_font::kFirstCharacter;
+        return glyph(c).x - (cell % Font::kGridColumns) * bigFont.cellWidth;
+    };
+    EXPECT_EQ(glyph(' ').width, 1 - bigFont.cellWidth);  // a cell without ink
+    EXPECT_EQ(left('A'), 3);
+    EXPECT_EQ(glyph('A').width, 16);
+    EXPECT_EQ(left('|'), 9);
+    EXPECT_EQ(glyph('|').width, 4);
+    EXPECT_EQ(bigFont.glyphs.back().width, 1 - bigFont.cellWidth);  // past '~' the cells are empty
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// The catalogue of installed texture packs: one entry per pack folder inside the texture folder,
+// the names the settings pages show, and the activation that the launcher leaves behind in
+// ".activate". Main thread only.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ambrel::texpack {
+
+inline constexpr const char* kTextureFolder = "Load/Textures";  // relative to the game folder
+inline constexpr const char* kVariant1080 = "hd-1080p";
+inline constexpr const char* kVariant4k = "hd-4k";
+
+struct PackInfo {
+    std::string id;    // the folder's name
+    std::string name;  // what the settings pages call it
+    std::string path;  // absolute
+    std::uint64_t size = 0;
+    bool sizeKnown = false;  // the size walk met only plain files and folders
+    bool installed = true;   // false only for the placeholder of a variant that is not there
+};
+
+// What the catalogue asks of the settings around it. The shell installs it; an empty entry stands
+// for: byte counts as "<n> B", no pack configured, and nothing saved.
+struct Host {
+    std::string (*byteSizeText)(std::uint64_t bytes) = nullptr;
+    std::string (*configuredPack)() = nullptr;  // the pack named in the settings in force
+    bool (*packSwitchOn)() = nullptr;           // texture replacement switched on in them
+    // Makes `name` the configured pack with the switch as given, refreshes the overlay's working
+    // copy and saves the settings.
+    void (*configurePack)(const std::string& name, bool on) = nullptr;
+};
+void setHost(const Host& host);
+
+// "xqb" alone or with a region letter e, p or j, "xqbe7k", "xqbp7k", "xqbj7k" or "all", ignoring
+// ASCII case: the folder names the texture loader looks for.
+bool isGameIdFolder(std::string_view name);
+
+// The packs inside `folder`, "hd-1080p" and "hd-4k" first, then by name. withSizes walks each
+// pack's files; a link, junction or anything but plain files and folders leaves its size unknown.
+// A folder that is not link-free gives no packs.
+std::vector<PackInfo> scanPacks(const std::string& folder, bool withSizes);
+// The ids of the packs in the texture folder, in catalogue order.
+std::vector<std::string> listPacks();
+// The id of the first pack whose id equals `name` ignoring ASCII case; empty when none.
+std::string findPack(const std::string& folder, const std::string& name);
+// "<display name> (<size>)" of the pack with exactly that id (the size "size unavailable" when
+// unknown); the name itself when there is no such pack. Rescans only when the folder or the
+// catalogue generation changed.
+std::string packDetails(const std::string& folder, const std::string& name);
+// The catalogue with sizes: the "hd-1080p" entry, the "hd-4k" entry (placeholders when they are
+// not installed), then every other pack.
+std::vector<PackInfo> detailList(const std::string& folder);
+
+// Moves on after packs were deleted, so that cached catalogues are rebuilt.
+std::uint32_t catalogueGeneration();
+void advanceCatalogueGeneration();
+
+// Takes up the pack named in "Load/Textures/.activate", then makes sure the configured pack is
+// an installed pack's own name (or Off), and removes ".activate".
+void applyPendingActivation();
+
+}  // namespace ambrel::texpack

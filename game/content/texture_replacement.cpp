@@ -1,0 +1,7 @@
+#include "game/content/texture_replacement.h"
+
+namespace ambrel::texpack {
+
+TextureReplacement textureReplacement;
+
+}  // namespace ambrel::texpack

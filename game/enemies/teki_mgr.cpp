@@ -1,0 +1,56 @@
+#include "game/enemies/teki_mgr.h"
+
+#include <new>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_personality.h"
+#include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/system.h"
+
+namespace {
+const ambrel::ModuleLog kLog{"tekiMgr"};
+}  // namespace
+
+TekiMgr* tekiMgr = nullptr;
+
+BTeki::BTeki(CreatureProp* props, TekiPersonality* ownPersonality) : Creature(props), personality(ownPersonality) {
+    objType = ObjectKind::Teki;
+}
+
+void BTeki::doKill() {
+    if (tekiMgr != nullptr) tekiMgr->kill(this);
+}
+
+void BTeki::reset() {
+    flags = kVisible | kAlive;
+    position = personality->position;
+    faceDirection = personality->direction;
+    while (stickers != nullptr) stickers->endStick();
+}
+
+TekiMgr::TekiMgr(int count) { create(count); }
+
+Creature* TekiMgr::createObject() {
+    auto* personality = new (gsys->alloc(sizeof(TekiPersonality))) TekiPersonality;
+    return new (gsys->alloc(sizeof(BTeki))) BTeki(&tekiProps, personality);
+}
+
+TekiParameters* TekiMgr::getTekiParameters(int kind) const {
+    return kind >= 0 && kind < kKindCount ? parameters[kind] : nullptr;
+}
+
+BTeki* TekiMgr::newTeki(int kind) {
+    if (static_cast<unsigned>(kind) >= kKindCount) {
+        kLog.print("?newTeki:%d\n", kind);
+        kind = 0;
+    }
+    auto* teki = static_cast<BTeki*>(birth());
+    if (teki == nullptr) {
+        kLog.print("!!!newTeki:can't create any more\n");
+        return nullptr;
+    }
+    teki->tekiType = kind;
+    teki->tekiParameters = parameters[kind];
+    teki->resetState();
+    return teki;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The enemy manager: the pool of enemies, the parameter set of each kind and the list of kinds
+// the stage uses (only those have their models and animations loaded).
+#include <cstdint>
+
+#include "src/sysBrisel/creature.h"
+#include "src/sysBrisel/object_mgr.h"
+
+class BTeki;
+
+// The parameter set of one enemy kind.
+class TekiParameters {
+public:
+    enum IntIndex { kCorpseType, kShadowType, kCullingType, kSpawnType, kSpawnCount, kIntCount };
+
+    std::int32_t getI(int index) const { return ints[index]; }
+
+    std::int32_t ints[kIntCount] = {};
+};
+
+class TekiMgr : public MonoObjectMgr {
+public:
+    static constexpr int kKindCount = 35;
+
+    // A pool of `count` enemies.
+    explicit TekiMgr(int count);
+
+    Creature* createObject() override;
+    // A free enemy of the kind with its parameter set, reset; null when the pool is full.
+    BTeki* newTeki(int kind);
+    TekiParameters* getTekiParameters(int kind) const;
+    bool hasType(int kind) const { return getTekiParameters(kind) != nullptr; }
+
+    CreatureProp tekiProps;
+    std::uint8_t usingType[kKindCount] = {};
+    TekiParameters* parameters[kKindCount] = {};
+};
+
+// The stage's enemy manager; null while none exists.
+extern TekiMgr* tekiMgr;

@@ -1,0 +1,27 @@
+#include "game/enemies/teki_personality.h"
+
+#include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/stream.h"
+
+namespace {
+const ambrel::ModuleLog kLog{"tekiPersonality"};
+}  // namespace
+
+void TekiPersonality::read(Stream& stream, std::uint32_t version) {
+    if (version < kOldestVersion) kLog.error("TekiPersonality::read:too old version:%d", int(version));
+    kind = static_cast<std::int8_t>(stream.readByte());
+    nestKind = static_cast<std::int8_t>(stream.readByte());
+    id = FourCharId{static_cast<std::uint32_t>(stream.readInt())};
+    for (std::int32_t& value : parameters.ints) value = stream.readInt();
+    for (float& value : parameters.floats) value = stream.readFloat();
+}
+
+void TekiPersonality::write(Stream& stream) {
+    stream.writeByte(static_cast<std::uint8_t>(kind));
+    stream.writeByte(static_cast<std::uint8_t>(nestKind));
+    stream.writeInt(static_cast<int>(id.value));
+    for (std::int32_t value : parameters.ints) stream.writeInt(value);
+    for (float value : parameters.floats) stream.writeFloat(value);
+}
+
+void TekiPersonality::copy(const TekiPersonality& from) { *this = from; }

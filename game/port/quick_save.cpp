@@ -1,0 +1,25 @@
+#include "game/port/quick_save.h"
+
+namespace ambrel::quicksave {
+
+QuickLoadRequest quickLoadRequest;
+
+namespace {
+bool gActive = false;
+}  // namespace
+
+void setActive(bool on) { gActive = on; }
+bool active() { return gActive; }
+
+// The quick-save file format comes with the save code; until then no file can be loaded.
+bool readFile(const std::string& /*path*/, FileHeader& /*header*/, bool& versus, std::string& reason) {
+    versus = false;
+    reason = "this build cannot read quick saves yet";
+    return false;
+}
+
+// No day is recorded and nothing is kept per tick until the save code exists.
+void recordTick(std::span<const std::uint8_t> /*frame*/) {}
+void tick() {}
+
+}  // namespace ambrel::quicksave

@@ -1,0 +1,304 @@
+#include "game/shell/maintenance_cli.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "game/content/budlet_models.h"
+#include "game/content/hd_models.h"
+#include "game/content/texture_pack_install.h"
+#include "game/content/texture_packs.h"
+#include "game/shell/content_settings.h"
+#include "game/shell/display_settings.h"
+#include "game/shell/overlay_rows.h"
+#include "game/shell/port_helpers.h"
+#include "game/shell/settings.h"
+#include "game/shell/settings_document.h"
+#include "game/shell/settings_keys.h"
+#include "platform/files.h"
+#include "platform/link_info.h"
+
+namespace ambrel::cli {
+
+namespace {
+
+namespace s = ambrel::settings;
+
+constexpr std::string_view kOptions[] = {
+    "--settings-dump",    "--settings-set",     "--settings-reset",  "--texpack-install",
+    "--texpack-activate", "--texpack-delete",   "--hdmodel-install", "--hdmodel-enable",
+    "--hdmodel-delete",   "--hdmodel-identify", "--budlet-model",
+};
+
+// The colours as the command line names them, by colour index (0 blue, 1 red, 2 yellow).
+constexpr std::string_view kColourNames[] = {"blue", "red", "yellow"};
+
+constexpr const char* kUnsafePack = "Refusing to delete an unsafe or unknown texture pack.";
+constexpr const char* kUnknownBudletModel = "That Budlet model is not installed for that colour.";
+
+// The outcome of the run: the message and error flag the document reports, and the exit code.
+struct Outcome {
+    std::string message;
+    bool error = false;
+    int result = 0;
+
+    void refuse(std::string text) {
+        message = std::move(text);
+        error = true;
+        result = 1;
+    }
+};
+
+int num(const char* text) { return s::parseInt(text); }
+
+// Saves the settings; a file that could not be written turns the run into a failure.
+void save(Outcome& run) {
+    if (s::save()) return;
+    std::string text = run.message;
+    if (!text.empty()) text += ' ';
+    text += "Could not save ";
+    text += s::kFileName;
+    text += '.';
+    run.refuse(std::move(text));
+}
+
+void keepCurrent(Outcome& run) {
+    s::copyRecord(s::edited, s::current);
+    save(run);
+}
+
+void setUp() {
+    s::headless = true;
+    s::load();
+    texpack::applyPendingActivation();
+    s::copyRecord(s::edited, s::current);
+    s::listDisplayModes();
+    // Only the index is chosen; the window size in the settings stays as it is. Without a file
+    // (or without a mode of that size) the desktop mode is taken, else the first.
+    s::selectedMode = s::fileFound ? s::modeOfSize(s::edited.windowWidth, s::edited.windowHeight) : s::modeOfSize(0, 0);
+}
+
+void settingsSet(int argc, char** argv, int first, Outcome& run) {
+    for (int j = first; j + 2 < argc; j += 3) s::setRowChoice(num(argv[j]), num(argv[j + 1]), num(argv[j + 2]));
+    s::copyRecord(s::current, s::edited);
+    save(run);
+}
+
+void texpackInstall(const char* zip, const char* variant, Outcome& run) {
+    char message[texpack::kMessageSize] = {};
+    const int result = texpack::installFromZip(zip, message, variant);
+    run.message = message;
+    if (result < 1) {
+        run.error = true;
+        run.result = 1;
+    }
+}
+
+void texpackActivate(const std::string& name, Outcome& run) {
+    const std::string found = texpack::findPack(texpack::kTextureFolder, name);
+    if (!name.empty() && found.empty()) {
+        run.refuse("That texture pack is not installed.");
+        return;
+    }
+    s::current.texturePack = found;
+    s::current.texturePackEnabled = found.empty() ? 0 : 1;
+    run.message = "Selected " +
+                  (found.empty() ? std::string("Off") : texpack::packDetails(texpack::kTextureFolder, found)) +
+                  ". Applies next time the game starts.";
+    keepCurrent(run);
+}
+
+const texpack::PackInfo* packWithId(const std::vector<texpack::PackInfo>& packs, const std::string& id) {
+    const auto it = std::find_if(packs.begin(), packs.end(), [&](const texpack::PackInfo& p) { return p.id == id; });
+    return it == packs.end() ? nullptr : &*it;
+}
+
+void texpackDelete(const std::string& name, Outcome& run) {
+    const std::string folder = texpack::kTextureFolder;
+    const std::string packFolder = platform::joinPath(folder, name);
+    const std::vector<texpack::PackInfo> before = texpack::scanPacks(folder, true);
+    const texpack::PackInfo* known = packWithId(before, name);
+    const std::string label = known ? known->name : name;
+
+    // Only the folder names the texture loader uses, in a texture folder reached through no link,
+    // holding nothing but plain files and folders.
+    const bool acceptable =
+        name == texpack::kVariant1080 || name == texpack::kVariant4k || texpack::isGameIdFolder(name);
+    if (!acceptable || !isSafeDirectory(folder) || !isSafeDirectory(packFolder)) {
+        run.refuse(kUnsafePack);
+        return;
+    }
+    const std::vector<texpack::PackInfo> packs = texpack::scanPacks(folder, true);
+    const texpack::PackInfo* pack = packWithId(packs, name);
+    if (!pack || !pack->sizeKnown) {
+        run.refuse(kUnsafePack);
+        return;
+    }
+    if (!platform::removeTree(packFolder)) {
+        run.refuse("Deletion stopped; some files may remain. Removed " + formatByteSize(0) + ".");
+        return;
+    }
+    texpack::advanceCatalogueGeneration();
+    const bool wasActive = s::current.texturePackEnabled && s::current.texturePack == name;
+    run.message = "Deleted " + label + " (" + formatByteSize(pack->size) + " freed). " +
+                  (wasActive ? "Switched to Off. " : "") + "From " + platform::absolutePath(packFolder);
+    if (s::current.texturePack == name) {
+        s::current.texturePack.clear();
+        s::current.texturePackEnabled = 0;
+        keepCurrent(run);
+    }
+}
+
+void hdmodelInstall(int kind, const char* zip, Outcome& run) {
+    char message[hdmodels::kMessageSize] = {};
+    hdModelDetected = hdmodels::identifyModelZip(zip);
+    const int result = hdmodels::installModelZip(zip, kind, message);
+    hdModelInstalled = result >= 1 ? hdModelDetected : -1;
+    run.message = message;
+    if (result < 1) {
+        run.error = true;
+        run.result = 1;
+    }
+}
+
+void hdmodelDelete(int kind, Outcome& run) {
+    const std::vector<std::string> files = hdmodels::installedFiles(kind);
+    std::string folder;
+    bool failed = false;
+    int removed = 0;
+    std::uint64_t freed = 0;
+    for (const std::string& file : files) {
+        const std::string path = platform::joinPath(hdmodels::kModelFolder, file);
+        folder = path.substr(0, path.find_last_of('/'));
+        const platform::EntryKind entry = platform::entryKindNoFollow(path);
+        if (entry == platform::EntryKind::Missing) continue;
+        // Nothing is removed through a models folder that is, or lies behind, a link.
+        if (entry != platform::EntryKind::File || !isSafeDirectory(folder)) {
+            failed = true;
+            continue;
+        }
+        const std::uint64_t size = platform::fileSize(path).value_or(0);
+        if (!platform::removeFile(path)) {
+            failed = true;
+            continue;
+        }
+        freed += size;
+        ++removed;
+    }
+    std::string shownFolder;
+    if (!folder.empty()) {
+        if (platform::entryKindNoFollow(folder) == platform::EntryKind::Directory &&
+            platform::listDirectory(folder).empty()) {
+            platform::removeTree(folder);
+        }
+        shownFolder = platform::absolutePath(folder);
+    }
+    const char* kindName = hdmodels::kindLabel(kind);
+    const std::string label = kindName ? kindName : "That model";
+    if (files.empty()) {
+        run.refuse("That HD model does not exist.");
+    } else if (failed) {
+        run.refuse("Could not uninstall every file of " + label + " in " + shownFolder + ".");
+    } else if (removed > 0) {
+        s::current.hdModelsDisabled &= ~(1 << kind);  // the kind counts as switched on again
+        run.message = "Uninstalled " + label + " (" + formatByteSize(freed) + " freed) from " + shownFolder + ".";
+        keepCurrent(run);
+    } else {
+        run.refuse(label + " is not installed.");
+    }
+}
+
+void hdmodelEnable(int kind, bool on, Outcome& run) {
+    if (kind >= 0 && kind < hdmodels::kKindCount) {
+        if (on) {
+            s::current.hdModelsDisabled &= ~(1 << kind);
+        } else {
+            s::current.hdModelsDisabled |= 1 << kind;
+        }
+    }
+    keepCurrent(run);
+}
+
+void budletModel(const std::string& colourName, const std::string& id, Outcome& run) {
+    const auto colour = std::find(std::begin(kColourNames), std::end(kColourNames), colourName);
+    scanBudletModels();
+    bool usable = id.empty();
+    const int index = static_cast<int>(colour - std::begin(kColourNames));
+    if (colour != std::end(kColourNames)) {
+        const int count = static_cast<int>(budletModelsForColour(index).size());
+        for (int i = 0; i < count && !usable; ++i) usable = budletModelName(index, i) == id;
+    }
+    if (colour == std::end(kColourNames) || !usable) {
+        run.refuse(kUnknownBudletModel);
+        return;
+    }
+    std::string s::Settings::*const fields[] = {&s::Settings::budletModelBlue, &s::Settings::budletModelRed,
+                                                &s::Settings::budletModelYellow};
+    s::current.*fields[index] = id;
+    keepCurrent(run);
+}
+
+// Carries out the option at argv[i]; an option whose arguments are missing is refused.
+void carryOut(std::string_view option, int argc, char** argv, int i, Outcome& run) {
+    const char* a1 = i + 1 < argc ? argv[i + 1] : nullptr;
+    const char* a2 = i + 2 < argc ? argv[i + 2] : nullptr;
+    const auto needs = [&](bool present, const char* what) {
+        if (!present) run.refuse(std::string(option) + " needs " + what + ".");
+        return present;
+    };
+    if (option == "--settings-set") {
+        settingsSet(argc, argv, i + 1, run);
+    } else if (option == "--settings-reset") {
+        s::setDefaults();
+        keepCurrent(run);
+    } else if (option == "--texpack-install") {
+        if (needs(a1, "a zip path")) texpackInstall(a1, a2, run);
+    } else if (option == "--texpack-activate") {
+        if (needs(a1, "a pack name")) texpackActivate(a1, run);
+    } else if (option == "--texpack-delete") {
+        if (needs(a1, "a pack name")) texpackDelete(a1, run);
+    } else if (option == "--hdmodel-identify") {
+        if (needs(a1, "a zip path")) {
+            hdModelDetected = hdmodels::identifyModelZip(a1);
+            hdModelInstalled = -1;
+        }
+    } else if (option == "--hdmodel-install") {
+        if (needs(a1 && a2, "a kind and a zip path")) hdmodelInstall(num(a1), a2, run);
+    } else if (option == "--hdmodel-delete") {
+        if (needs(a1, "a kind")) hdmodelDelete(num(a1), run);
+    } else if (option == "--hdmodel-enable") {
+        if (needs(a1 && a2, "a kind and 1 or 0")) hdmodelEnable(num(a1), num(a2) != 0, run);
+    } else if (option == "--budlet-model") {
+        if (needs(a1 && a2, "a colour and a model id")) budletModel(a1, a2, run);
+    }
+}
+
+}  // namespace
+
+int runMaintenance(int argc, char** argv) {
+    if (argc <= 1 || !argv) return -1;
+    int at = -1;
+    for (int i = 1; i < argc && at < 0; ++i) {
+        if (argv[i] && std::find(std::begin(kOptions), std::end(kOptions), argv[i]) != std::end(kOptions)) at = i;
+    }
+    if (at < 0) return -1;
+
+    shell::connectContent();
+    overlay::connectSettings();
+    // The display modes are listed through SDL's video subsystem; no window is opened. Without a
+    // display the run goes on with the fallback size list.
+    const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    setUp();
+
+    Outcome run;
+    carryOut(argv[at], argc, argv, at, run);
+
+    printSettingsJson(run.message, run.error);
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return run.result;
+}
+
+}  // namespace ambrel::cli

@@ -1,0 +1,53 @@
+#include "src/sysBrisel/bcam_events.h"
+
+#include <cmath>
+
+#include "src/sysBrisel/bcam_camera.h"
+#include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/nlib_math.h"
+
+namespace {
+
+const ambrel::ModuleLog kGeometryLog{"nlibgeometry"};
+
+constexpr float kTwoPi = 6.28318531f;
+constexpr float kFullAmplitude = 1.0f;  // the strength lies in the envelope
+
+}  // namespace
+
+void BeveCameraPostureIO::input(const NPosture3D& posture) {
+    camera->viewpoint = posture.viewpoint;
+    camera->watchpoint = posture.watchpoint;
+}
+
+void BeveCameraPostureIO::output(NPosture3D& posture) {
+    posture.viewpoint = camera->viewpoint;
+    posture.watchpoint = camera->watchpoint;
+}
+
+void BcamVibrationEvent::setup(BcamCamera* camera, float duration, float period, float strength) {
+    Vector3f view{camera->watchpoint.x - camera->viewpoint.x, camera->watchpoint.y - camera->viewpoint.y,
+                  camera->watchpoint.z - camera->viewpoint.z};
+    if (!NVector3f::normalize(view)) kGeometryLog.print("!normalize:zero:%f\n", static_cast<double>(view.length()));
+    direction = Vector3f{0.0f, 1.0f, 0.0f};
+    NVector3f::orthogonalise(view, direction);
+
+    timeCondition.duration = duration;
+    condition = &timeCondition;
+    cameraPosture.camera = camera;
+    posture = &cameraPosture;
+    shake.phase = 0.0f;
+    shake.amplitude = kFullAmplitude;
+    shake.angularFrequency = kTwoPi / period;
+    envelopeTerms[0] = strength;
+    envelopeTerms[1] = -strength / duration;
+    shake.coefficients = envelopeTerms;
+    shake.coefficientCount = kEnvelopeTerms;
+}
+
+void BcamSideVibrationEvent::update() {
+    BeveEvent::update();
+    camera->sideOffset = shake.value(timeCondition.elapsed);
+}
+
+void BcamSideVibrationEvent::stop() { camera->sideOffset = 0.0f; }

@@ -1,0 +1,131 @@
+#include "src/sysBrisel/dyn_coll_shape.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "src/sysBrisel/creature.h"
+#include "src/sysBrisel/shape.h"
+
+namespace {
+
+constexpr int kRoomInfo = 0;  // info[0] of a collision triangle is its room
+
+float dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+Vector3f transformed(const Matrix4f& m, const Vector3f& p) {
+    Vector3f out = p;
+    out.transformPoint(m);
+    return out;
+}
+
+}  // namespace
+
+int TriBlock::groundCount() const {
+    if (tail >= 0 && tail <= count) return count - tail == 0 ? count : count - tail;
+    return count;
+}
+
+DynCollShape::DynCollShape(BaseShape* collShape, const char* nodeName) : Node(nodeName), shape(collShape) {
+    transform.makeIdentity();
+    previousInverse.makeIdentity();
+}
+
+DynCollShape::~DynCollShape() {
+    delete[] modelVertices;
+    delete[] vertices;
+    delete[] modelTriangles;
+    delete[] triangles;
+    delete[] rooms;
+    delete[] roomLists;
+    delete[] jointActiveTable;
+}
+
+void DynCollShape::initVertices() {
+    if (shape == nullptr) return;
+    vertexCount = shape->vertices.count;
+    modelVertices = new Vector3f[vertexCount];
+    vertices = new Vector3f[vertexCount];
+    std::copy(shape->vertices.items, shape->vertices.items + vertexCount, modelVertices);
+    std::copy(modelVertices, modelVertices + vertexCount, vertices);
+
+    triangleCount = shape->collTris.count;
+    modelTriangles = new CollTriangle[triangleCount];
+    triangles = new CollTriangle[triangleCount];
+    std::copy(shape->collTris.items, shape->collTris.items + triangleCount, modelTriangles);
+    std::copy(modelTriangles, modelTriangles + triangleCount, triangles);
+
+    jointCount = shape->joints.count;
+    jointActiveTable = new std::uint8_t[jointCount > 0 ? jointCount : 1]();
+    for (int j = 0; j < jointCount; ++j) jointActiveTable[j] = shape->joints[j].visible != 0 ? 1 : 0;
+
+    // Rooms are numbered by the triangles' room index; room r belongs to joint r when the shape
+    // has that many joints, else to the root joint.
+    roomCount = 0;
+    for (int i = 0; i < triangleCount; ++i) {
+        roomCount = std::max(roomCount, int(triangles[i].info[kRoomInfo]) + 1);
+    }
+    if (roomCount == 0) return;
+    rooms = new TriBlock[roomCount];
+    roomLists = new CollTriangle*[triangleCount];
+    int filled = 0;
+    for (int r = 0; r < roomCount; ++r) {
+        TriBlock& room = rooms[r];
+        room.triangles = roomLists + filled;
+        for (int i = 0; i < triangleCount; ++i) {
+            if (triangles[i].info[kRoomInfo] == r) roomLists[filled++] = &triangles[i];
+        }
+        room.count = static_cast<std::int16_t>(roomLists + filled - room.triangles);
+        room.joint = r < jointCount ? r : 0;
+        room.dynShape = this;
+    }
+    refreshWorld();
+}
+
+bool DynCollShape::jointActive(int joint) const {
+    if (jointActiveTable == nullptr || joint < 0 || joint >= jointCount) return jointCount == 0;
+    return jointActiveTable[joint] != 0;
+}
+
+void DynCollShape::update() {
+    transform.inverse(previousInverse);
+    transform.makeSRT(scale, rotation, translation);
+    refreshWorld();
+}
+
+void DynCollShape::refreshWorld() {
+    if (vertices == nullptr) return;
+    boundsMin = Vector3f{kEmptyBound, kEmptyBound, kEmptyBound};
+    boundsMax = Vector3f{-kEmptyBound, -kEmptyBound, -kEmptyBound};
+    for (int i = 0; i < vertexCount; ++i) {
+        const Vector3f p = transformed(transform, modelVertices[i]);
+        vertices[i] = p;
+        boundsMin = Vector3f{std::min(boundsMin.x, p.x), std::min(boundsMin.y, p.y), std::min(boundsMin.z, p.z)};
+        boundsMax = Vector3f{std::max(boundsMax.x, p.x), std::max(boundsMax.y, p.y), std::max(boundsMax.z, p.z)};
+    }
+    // Planes are rebuilt from the moved vertices so that a scaled shape keeps unit normals.
+    for (int i = 0; i < triangleCount; ++i) {
+        CollTriangle& tri = triangles[i];
+        Vector3f normal = modelTriangles[i].plane.normal;
+        normal.transformDirection(transform);
+        normal.normalise();
+        tri.plane.normal = normal;
+        tri.plane.d = dot(normal, vertices[tri.vertexIndices[0]]);
+        tri.makeEdgePlanes(vertices);
+    }
+}
+
+Vector3f DynCollShape::carry(const Vector3f& point) const {
+    return transformed(transform, transformed(previousInverse, point));
+}
+
+void DynCollShape::carryRider(Creature& rider) { rider.position = carry(rider.position); }
+
+void DynCollShape::contactEvent(const CollPlane& /*plane*/, const Vector3f& /*centre*/, const Vector3f& /*velocity*/) {}
+
+void DynCollShape::setActive(int joint, bool on) {
+    if (shape == nullptr || joint < 0 || joint >= jointCount || jointActiveTable == nullptr) return;
+    const int parentJoint = shape->joints[joint].parentIndex;
+    for (int j = 0; j < jointCount; ++j) {
+        if (shape->joints[j].parentIndex == parentJoint) jointActiveTable[j] = on ? 1 : 0;
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A creature's place in the two grids of the world: its 16-unit cell, used to prune distance
+// queries, and its cell of the AI grid, whose occupancy bytes count the Budl and captains in
+// each cell so that creatures far from all of them can rest.
+#include <cstdint>
+
+#include "src/sysBrisel/vector3f.h"
+
+struct FastGrid {
+    static constexpr int kCellShift = 4;       // 16-unit cells
+    static constexpr int kDefaultAIShift = 7;  // 128-unit AI cells, as the game core makes them
+    static constexpr int kAIGridCells = 128;   // AI cells along each axis, centred on the origin
+    static constexpr int kAIGridHalf = kAIGridCells / 2;
+    static constexpr std::uint8_t kMaxOccupancy = 255;
+
+    // The 16-unit cell of a coordinate: (int16)(int)v >> 4.
+    static std::int16_t cellOf(float v);
+
+    // Sets the 16-unit cell from the position.
+    void updateCell(const Vector3f& position);
+    // Moves to the AI cell of the position; a counted creature (Budl, captain) carries its
+    // occupancy with it.
+    void updateAICell(const Vector3f& position, bool counted);
+    // Gives up the occupancy of the current AI cell (a counted creature's death).
+    void leaveAICell();
+    // Whether any AI cell within aiRadius of this one is occupied.
+    bool aiOccupiedNear() const;
+    // Coarse test on 16-unit cells: true when the two cells lie too far apart for anything
+    // within `range` units of each other.
+    bool outOfRange(const FastGrid& other, float range) const;
+
+    // (Re)makes the AI grid empty with the given cell shift.
+    static void createAIGrid(int shift);
+    // The occupancy byte of an AI cell (cells beyond the grid share its border cells).
+    static std::uint8_t& occupancy(int aiX, int aiZ);
+
+    std::int16_t cellX = 0;
+    std::int16_t cellZ = 0;
+    std::int16_t aiCellX = 0;
+    std::int16_t aiCellZ = 0;
+    std::uint16_t aiRadius = 1;  // in AI cells
+    std::uint8_t occupying = 0;  // the creature's count is in the occupancy of its AI cell
+};

@@ -1,0 +1,89 @@
+#pragma once
+// The stage's map: its collision model with the grid over it, the moving collision shapes, the
+// ground queries and the sphere trace that moves creatures against both.
+#include <cstdint>
+
+#include "src/sysBrisel/coll_triangle.h"
+#include "src/sysBrisel/dyn_coll_shape.h"
+#include "src/sysBrisel/vector3f.h"
+
+class BaseShape;
+class Creature;
+
+// What a caller of MapMgr::traceMove fills in.
+struct TraceMoveInfo {
+    Vector3f position;  // the creature's feet
+    Vector3f velocity;  // units per second
+    float radius = 0.0f;
+    float stepFraction = 1.0f;  // written by traceMove
+    std::uint8_t skipDynamic = 0;
+    Creature* creature = nullptr;
+};
+
+class MapMgr {
+public:
+    // Neighbour links of a collision triangle: info[kNeighbourInfo + k] is the triangle across
+    // edge k (vertex k to k + 1), -1 for none; info[kRoomInfo] is the triangle's room.
+    static constexpr int kRoomInfo = 0;
+    static constexpr int kNeighbourInfo = 1;
+    static constexpr float kNoGround = -32768.0f;  // the lowest height of the world
+    static constexpr float kNoCeiling = 32768.0f;
+    static constexpr float kDeepest = -2500.0f;  // getMaxY ignores surfaces at or below this
+    static constexpr int kGridCellSize = 64;     // for a map model that brings no grid
+    // The sphere may not move more than its radius per sub-step; the halvings are bounded so a
+    // wild velocity costs at most 2^kMaxHalvings sub-steps in one frame.
+    static constexpr int kMaxHalvings = 12;
+    static constexpr int kWarnHalvings = 50;
+
+    explicit MapMgr(BaseShape* mapShape);
+    MapMgr(const MapMgr&) = delete;
+    MapMgr& operator=(const MapMgr&) = delete;
+
+    // Makes the grid when the model has none and widens the map bounds by the model's.
+    void loadMapShape();
+    // Adds a moving shape at the end of the list.
+    void addDynShape(DynCollShape& shape) { dynShapes.add(&shape); }
+    // Updates every moving shape (its world copies follow its transform).
+    void updateDynShapes();
+
+    // The blocks under (x, z): the map cell first, then the dynamic rooms, the last shape's
+    // last active room nearest the front. Valid until the next query.
+    TriBlock* getTriBlocks(float x, float z, bool withDynamic);
+    float getMinY(float x, float z, bool withDynamic = true);
+    float getMaxY(float x, float z, bool withDynamic = true);
+    CollTriangle* getGroundTriangle(float x, float z);
+
+    void traceMove(Creature* creature, TraceMoveInfo& info, float dt);
+    void traceStep(TriBlock* list, TraceMoveInfo& info, float dt);
+    // The sub-steps a move of `distance` with this radius takes (a power of two).
+    static int subStepHalvings(float distance, float radius);
+
+    // The sliding code of a ground triangle (0 none, 1 to 3 slide).
+    static int slideCode(const CollTriangle& triangle);
+    static bool hasSlideCode(const CollTriangle& triangle) { return slideCode(triangle) != 0; }
+    // The height of the triangle's plane at (x, z).
+    static float heightOn(const CollTriangle& triangle, float x, float z);
+
+    const Vector3f& vertex(const CollTriangle& triangle, int k) const;
+    // The triangle across edge k, or null.
+    CollTriangle* neighbour(const CollTriangle& triangle, int k) const;
+
+    BaseShape* mapShape;
+    DynCollShape dynShapes{nullptr, "dyncolshape"};  // root; its children are the moving shapes
+    Vector3f boundsMin{kNoCeiling, kNoCeiling, kNoCeiling};
+    Vector3f boundsMax{kNoGround, kNoGround, kNoGround};
+    std::int32_t groundQueryCount = 0;
+    std::int32_t groundTriangleQueryCount = 0;
+    std::int32_t traceCount = 0;
+
+private:
+    // The map cell's block under (x, z), or null when outside the grid or empty.
+    TriBlock* mapCell(float x, float z, int* cellX = nullptr, int* cellZ = nullptr, int* tris = nullptr);
+    template <typename Visit>
+    void walkGround(float x, float z, bool withDynamic, Visit visit);
+
+    TriBlock mapBlock_;  // the map cell of the current query
+};
+
+// The map of the stage being played; null while none is loaded.
+extern MapMgr* mapMgr;

@@ -1,0 +1,25 @@
+#pragma once
+// What the engine core asks of the run modes, the co-op choice and the custom-map code. Those live
+// above this library, so main installs the answers here; an entry left empty answers as a plain
+// single-player run does: not deterministic, in the first draw pass, one captain, no mission.
+#include <cstdint>
+
+namespace ambrel {
+
+struct RunModeQueries {
+    bool (*isDeterministic)() = nullptr;       // ambrel::det::isDeterministic
+    bool (*isFirstDrawPass)() = nullptr;       // ambrel::det::isFirstDrawPass
+    bool (*isTwoCaptainMode)() = nullptr;      // ambrel::coop::isTwoCaptainMode
+    bool (*missionActive)() = nullptr;         // ambrel::missionActive
+    std::uint32_t (*currentTick)() = nullptr;  // ambrel::det::currentTick
+
+    bool deterministic() const { return isDeterministic != nullptr && isDeterministic(); }
+    bool firstDrawPass() const { return isFirstDrawPass == nullptr || isFirstDrawPass(); }
+    bool twoCaptainMode() const { return isTwoCaptainMode != nullptr && isTwoCaptainMode(); }
+    bool mission() const { return missionActive != nullptr && missionActive(); }
+    std::uint32_t tick() const { return currentTick != nullptr ? currentTick() : 0; }
+};
+
+extern RunModeQueries runModeQueries;
+
+}  // namespace ambrel

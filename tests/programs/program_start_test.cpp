@@ -1,0 +1,272 @@
+// The game program started for real in a temporary game folder: its start-up order and messages,
+// its exit codes, and the deterministic record/replay runs it takes part in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/process.h"
+#include "tests/shell/scoped_env.h"
+#include "tests/support/synthetic_assets.h"
+#include "tests/support/temp_dir_test.h"
+
+namespace ambrel::test {
+namespace {
+
+constexpr int kTicks = 120;
+constexpr int kRecordedTicks = 100;
+
+// The build hands in the program's path as CMake knows it; under wine a host path is reached
+// through the drive that maps the host's root.
+std::string gameProgram() {
+    std::string path = AMBREL_GAME_EXE;
+#ifdef _WIN32
+    if (!path.empty() && path[0] == '/') path = "Z:" + path;
+#endif
+    return path;
+}
+
+std::string withoutCarriageReturns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// Each of the texts appears, in this order.
+::testing::AssertionResult printsInOrder(const std::string& output, const std::vector<std::string>& texts) {
+    std::size_t at = 0;
+    for (const std::string& text : texts) {
+        const std::size_t found = output.find(text, at);
+        if (found == std::string::npos) {
+            return ::testing::AssertionFailure() << "missing (in order): \"" << text << "\"\n--- output ---\n"
+                                                 << output;
+        }
+        at = found + text.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        result.push_back(text.substr(start, end - start));
+    }
+    return result;
+}
+
+std::string fileText(const std::string& path) {
+    return withoutCarriageReturns(platform::readTextFile(path).value_or(""));
+}
+
+class ProgramStartTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+#ifdef _WIN32
+        env_.set("SDL_VIDEODRIVER", std::nullopt);  // no offscreen driver there: the display of the CI
+#else
+        env_.set("SDL_VIDEODRIVER", "offscreen");
+#endif
+        env_.set("SDL_AUDIODRIVER", "dummy");
+        for (const char* name :
+             {"BUDLET_NETPLAY_DETERMINISTIC", "BUDLET_NETPLAY_UNTHROTTLED", "BUDLET_QUICKSAVE", "BUDLET_INPUT_RECORD",
+              "BUDLET_INPUT_REPLAY", "BUDLET_STATE_HASH_LOG", "BUDLET_NETPLAY_EXIT_AFTER_TICKS", "BUDLET_LOG_TO_FILE",
+              "AMBREL_LAUNCHER", "BUDLET_AUDIO_TEST_NO_DEVICE"}) {
+            env_.set(name, std::nullopt);
+        }
+        env_.set("FREE_AMBREL_NO_DISCORD", "1");
+#if defined(__SANITIZE_ADDRESS__)
+        // The GL driver that SDL loads keeps blocks it never frees; only those are not leaks of ours.
+        // Full unwinding lets the suppression see SDL's frames below the driver's.
+        const std::string suppressions = path("driver-leaks.supp");
+        const std::string rule = "leak:libSDL2\n";
+        ASSERT_TRUE(platform::writeFile(suppressions, rule.data(), rule.size()));
+        const std::string asan = platform::getEnv("ASAN_OPTIONS").value_or("");
+        env_.set("ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "fast_unwind_on_malloc=0");
+        env_.set("LSAN_OPTIONS", "suppressions=" + suppressions);
+#endif
+    }
+
+    platform::ProcessResult run(const std::vector<std::string>& args, const std::string& folder = {}) {
+        platform::ProcessOptions options;
+        options.workingDirectory = folder.empty() ? dir() : folder;
+        options.captureOutput = true;
+        platform::ProcessResult result = platform::runProcess(gameProgram(), args, options);
+        result.output = withoutCarriageReturns(result.output);
+        return result;
+    }
+
+    void writeAssets() { ASSERT_TRUE(writeSyntheticAssets(dir())); }
+
+    // Tests that open the window need a display: always there off Windows (the offscreen driver);
+    // under wine only with an X server.
+    bool windowAvailable() {
+#ifdef _WIN32
+        static const bool available = [this] {
+            const std::string probe = path("display-probe");
+            platform::createDirectories(probe);
+            writeSyntheticAssets(probe);
+            const platform::ProcessResult result = run({"--quick-load", "probe"}, probe);
+            return result.output.find("Could not initialize window/OpenGL!") == std::string::npos;
+        }();
+        return available;
+#else
+        return true;
+#endif
+    }
+
+    ScopedEnv env_;
+};
+
+#define SKIP_WITHOUT_WINDOW()                             \
+    if (!windowAvailable()) {                             \
+        GTEST_SKIP() << "no display for the game window"; \
+    }
+
+TEST_F(ProgramStartTest, DeterministicRunStartsInOrderAndEndsNormally) {
+    writeAssets();
+    SKIP_WITHOUT_WINDOW();
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kTicks)});
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(printsInOrder(result.output, {
+                                                 "[netplay-det] deterministic fixed-step mode ON\n",
+                                                 "╔══════════════════════════════════════════╗\n"
+                                                 "║   Budlet - Native Linux PC Port          ║\n"
+                                                 "║   OpenGL Rendering Backend               ║\n"
+                                                 "╚══════════════════════════════════════════╝\n\n",
+                                                 "[PC Port] Initializing SDL2 window and GL context...\n",
+                                                 "[PC Port] Loading persisted settings...\n",
+                                                 "[PC Port] Internal render scale set to 1.00\n",
+                                                 "[PC Settings] Init complete.\n",
+                                                 "[PC Port] Initializing game system...\n",
+                                                 "[PC Port] Creating node manager...\n",
+                                                 "[PC Port] Starting game application...\n",
+                                                 "[PC Port] Native GX/OpenGL, SDL input and persistent save "
+                                                 "backends active.\n",
+                                                 "[PC Port] Audio and movie playback are still under development.\n\n",
+                                                 "[PC Port] Starting System::run main loop...\n",
+                                                 "[PC Port] SDL2 window and GL context shut down\n",
+                                                 "[PC Port] Game exited normally.\n",
+                                             }));
+    EXPECT_EQ(result.output.find("[PC Port] Initializing SDL2 window and GL context..."),
+              result.output.rfind("[PC Port] Initializing SDL2 window and GL context..."))
+        << "announced twice";
+}
+
+TEST_F(ProgramStartTest, WindowThatCannotBeMadeEndsWithOne) {
+    writeAssets();
+    env_.set("SDL_VIDEODRIVER", "nosuch");
+    const auto result = run({});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("[PC Port Fatal Error] Could not initialize window/OpenGL!\n"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("Initializing game system"), std::string::npos) << result.output;
+}
+
+TEST_F(ProgramStartTest, MissingGameDataIsNamedWithTheAssetsFolder) {
+    const std::string assets = platform::absolutePath("assets");
+    struct Case {
+        const char* name;
+        bool makeFolder;
+        std::string missing;
+    };
+    const Case cases[] = {
+        {"no assets folder", false, assets},
+        {"no console font", true, platform::joinPath(assets, "dataDir/consFont.bti")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.makeFolder) {
+            ASSERT_TRUE(platform::createDirectories(assets));
+        }
+        const auto result = run({});
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_NE(result.output.find("[PC Port Fatal Error]"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find(c.missing), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("ambrel-launcher"), std::string::npos) << result.output;
+        // Stopped before anything was opened or started: no window, no crash report.
+        EXPECT_EQ(result.output.find("Initializing SDL2 window"), std::string::npos) << result.output;
+        EXPECT_FALSE(platform::fileExists("budlet_crash.log"));
+    }
+}
+
+TEST_F(ProgramStartTest, QuickLoadIsRefusedWithSix) {
+    writeAssets();
+    SKIP_WITHOUT_WINDOW();
+    struct Case {
+        const char* name;
+        std::optional<std::string> quickSave;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"without Quick Save",
+         std::nullopt,
+         {"[quicksave] --quick-load needs the Quick Save setting (or BUDLET_QUICKSAVE=1)\n"}},
+        {"with BUDLET_QUICKSAVE=1",
+         "1",
+         {"[netplay-det] deterministic fixed-step mode ON (quick save recording)\n",
+          "[quicksave] Quick Save on: every day is recorded; save with Quick Save (F6), load with Quick Load (F7); "
+          "files in ",
+          "[quicksave] --quick-load x refused: "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env_.set("BUDLET_QUICKSAVE", c.quickSave);
+        const auto result = run({"--quick-load", "x"});
+        EXPECT_EQ(result.exitCode, 6) << result.output;
+        EXPECT_TRUE(printsInOrder(result.output, c.expected));
+        EXPECT_EQ(result.output.find("Initializing game system"), std::string::npos) << result.output;
+    }
+}
+
+TEST_F(ProgramStartTest, RecordedInputReplaysToTheSameStateHashes) {
+    writeAssets();
+    SKIP_WITHOUT_WINDOW();
+    const std::string ticks = std::to_string(kRecordedTicks);
+    const auto recorded = run({"--netplay-deterministic", "--input-record", "r.gxni", "--state-hash-log", "a.log",
+                               "--netplay-exit-after-ticks", ticks});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const std::string first = fileText(path("a.log"));
+    const auto hashLines = lines(first);
+    ASSERT_EQ(hashLines.size(), static_cast<std::size_t>(kRecordedTicks)) << first;
+    EXPECT_EQ(hashLines.front().substr(0, 2), "1 ");
+    EXPECT_EQ(hashLines.back().substr(0, ticks.size() + 1), ticks + " ");
+
+    const auto replayed = run({"--netplay-deterministic", "--input-replay", "r.gxni", "--state-hash-log", "b.log",
+                               "--netplay-exit-after-ticks", ticks});
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_EQ(fileText(path("b.log")), first);
+}
+
+TEST_F(ProgramStartTest, ReplayWithABadHeaderEndsWithThree) {
+    writeAssets();
+    SKIP_WITHOUT_WINDOW();
+    const std::string notARecording = "NOTAGXNIFILE-0123456789";
+    ASSERT_TRUE(platform::writeFile(path("bad.gxni"), notARecording.data(), notARecording.size()));
+    const auto result = run({"--netplay-deterministic", "--input-replay", "bad.gxni", "--netplay-exit-after-ticks",
+                             std::to_string(kRecordedTicks)});
+    EXPECT_EQ(result.exitCode, 3) << result.output;
+    EXPECT_NE(result.output.find("[netplay] input replay: bad header in bad.gxni"), std::string::npos) << result.output;
+}
+
+TEST_F(ProgramStartTest, AudioSelfTestNeedsTheSoundData) {
+    auto skipped = run({"--audio-self-test"});
+    EXPECT_EQ(skipped.exitCode, 77) << skipped.output;
+    EXPECT_NE(skipped.output.find("[vaudio-test] SKIP: extracted assets/dataDir/SndData is required\n"),
+              std::string::npos)
+        << skipped.output;
+
+    // With the data there the test would run; this build has no sound system, which fails it.
+    ASSERT_TRUE(platform::createDirectories(path("assets/dataDir/SndData")));
+    const auto failed = run({"--audio-self-test"});
+    EXPECT_EQ(failed.exitCode, 1) << failed.output;
+    EXPECT_NE(failed.output.find("[vaudio-test] FAIL: "), std::string::npos) << failed.output;
+    EXPECT_EQ(failed.output.find("Initializing SDL2 window"), std::string::npos) << failed.output;
+}
+
+}  // namespace
+}  // namespace ambrel::test

@@ -1,0 +1,43 @@
+#pragma once
+// The headless renderer with a record of the primitives handed to it: textured polygons with
+// their texture and colour, and lines with the matrix they were drawn under.
+#include <vector>
+
+#include "src/sysBrisel/colour.h"
+#include "src/sysBrisel/matrix4f.h"
+#include "src/sysBrisel/vector3f.h"
+#include "tests/support/headless_graphics.h"
+
+namespace ambrel::test {
+
+class RecordingGraphics : public HeadlessGraphics {
+public:
+    struct Polygon {
+        Texture* texture = nullptr;  // map 0 when it was drawn
+        Colour colour;               // the primary colour when it was drawn
+        std::vector<Vector3f> vertices;
+        std::vector<TexCoord> texCoords;
+    };
+    struct Line {
+        Vector3f from;
+        Vector3f to;
+        Colour colour;
+        Matrix4f matrix;  // matrix slot 0 when it was drawn
+    };
+
+    void drawTexturedPolygon(const Vector3f* positions, const Vector3f* normals, const TexCoord* texCoords,
+                             int count) override;
+    void drawLine(const Vector3f& from, const Vector3f& to) override;
+    void useMatrix(const Matrix4f& matrix, int index) override;
+
+    void clearRecord() {
+        polygons.clear();
+        lines.clear();
+    }
+
+    std::vector<Polygon> polygons;
+    std::vector<Line> lines;
+    Matrix4f slot0 = kIdentity;
+};
+
+}  // namespace ambrel::test

@@ -1,0 +1,291 @@
+#include "src/sysBrisel/object_mgr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "src/sysBrisel/stickers.h"
+#include "tests/support/panic_catcher.h"
+#include "tests/support/recording_graphics.h"
+#include "tests/sysBrisel/stream_fixtures.h"
+#include "tests/sysBrisel/world_fixtures.h"
+
+namespace {
+
+using ambrel::test::CapturedLog;
+using ambrel::test::RecordingCreature;
+using ambrel::test::RecordingGraphics;
+using ambrel::test::RecordingMgr;
+
+class ObjectMgrTest : public ambrel::test::WorldTest {};
+
+struct RejectAll : Condition {
+    bool satisfy(Creature& /*creature*/) override { return false; }
+};
+
+TEST_F(ObjectMgrTest, BirthKillAndUpdateMoveEntriesThroughTheirStates) {
+    RecordingMgr pool(3);
+    RecordingCreature* a = pool.spawn();
+    RecordingCreature* b = pool.spawn();
+    EXPECT_EQ(pool.getSize(), 2);
+    EXPECT_EQ(pool.getMax(), 3);
+    b->kill(false);
+    EXPECT_EQ(pool.status[1], MonoObjectMgr::kFree);
+    EXPECT_EQ(pool.getSize(), 1);
+    pool.kill(b);  // a second kill of a free entry changes nothing
+    EXPECT_EQ(pool.getSize(), 1);
+    pool.update();
+    EXPECT_TRUE(a->has("doAI"));
+    EXPECT_FALSE(b->has("doAI"));
+    RecordingCreature stranger;
+    pool.kill(&stranger);  // not in the pool
+    EXPECT_EQ(pool.getSize(), 1);
+}
+
+TEST_F(ObjectMgrTest, ExhaustedPoolLogsItsDyingEntries) {
+    CapturedLog log;
+    RecordingMgr pool(3);
+    RecordingCreature* a = pool.spawn();
+    pool.spawn();
+    pool.spawn();
+    CreatureRef keep;
+    keep.set(a);
+    a->kill(false);
+    EXPECT_EQ(pool.spawn(), nullptr);
+    const std::string text = log.take();
+    EXPECT_NE(text.find("objectMgr: numObjects(3) exceeds maxObjects(3)"), std::string::npos);
+    EXPECT_NE(text.find("*** (0) WANT TO DIE : not removable (1 refs)"), std::string::npos);
+    EXPECT_EQ(text.find("*** (1)"), std::string::npos);  // live entries are not listed
+}
+
+TEST_F(ObjectMgrTest, ManyBirthsAndKillsLeaveNoEntryDying) {
+    CapturedLog quiet(0);
+    constexpr int kPool = 16;
+    RecordingMgr pool(kPool);
+    std::vector<CreatureRef> holders(kPool);
+    for (int step = 0; step < 500; ++step) {
+        const std::uint32_t action = clock_.draw(4);
+        const int i = int(clock_.draw(kPool));
+        RecordingCreature* c = pool.at(i);
+        if (action == 0) {
+            pool.spawn(Vector3f{clock_.drawIn(-100.0f, 100.0f), 0.0f, clock_.drawIn(-100.0f, 100.0f)});
+        } else if (action == 1 && pool.status[i] == MonoObjectMgr::kLive) {
+            c->kill(false);
+        } else if (action == 2 && pool.status[i] == MonoObjectMgr::kLive) {
+            holders[clock_.draw(kPool)].set(c);
+        } else {
+            holders[clock_.draw(kPool)].reset();
+        }
+        pool.update();
+        pool.postUpdate();
+        pool.searchNeighbours(pool);
+    }
+    pool.update();
+    pool.update();
+    int live = 0;
+    for (int i = 0; i < kPool; ++i) {
+        EXPECT_NE(pool.status[i], MonoObjectMgr::kDying) << i;
+        live += pool.status[i] == MonoObjectMgr::kLive ? 1 : 0;
+    }
+    EXPECT_EQ(pool.getSize(), live);
+}
+
+TEST_F(ObjectMgrTest, FindClosestPrunesByCellsAndKeepsTheFirstOfEqualDistances) {
+    RecordingMgr pool(4);
+    RecordingCreature* a = pool.spawn(Vector3f{100.0f, 0.0f, 0.0f});
+    RecordingCreature* b = pool.spawn(Vector3f{-100.0f, 0.0f, 0.0f});
+    RecordingCreature* far = pool.spawn(Vector3f{20000.0f, 0.0f, 0.0f});
+    pool.update();  // cells from the positions
+    Vector3f origin{};
+    EXPECT_EQ(pool.findClosest(origin, nullptr), a);
+    EXPECT_EQ(pool.findClosestInRange(origin, 99.0f, nullptr), nullptr);
+    EXPECT_EQ(pool.findClosestInRange(origin, 100.0f, nullptr), a);
+    a->kill(false);
+    EXPECT_EQ(pool.findClosest(origin, nullptr), b);
+    Vector3f beyond{40000.0f, 0.0f, 40000.0f};
+    EXPECT_EQ(pool.findClosest(beyond, nullptr), nullptr);  // nothing within 12800
+    Vector3f nearFar{20100.0f, 0.0f, 0.0f};
+    EXPECT_EQ(pool.findClosest(nearFar, nullptr), far);
+    RejectAll none;
+    EXPECT_EQ(pool.findClosest(origin, &none), nullptr);
+}
+
+TEST_F(ObjectMgrTest, IteratorWalksLiveEntriesAndFilters) {
+    RecordingMgr pool(4);
+    pool.spawn();
+    RecordingCreature* b = pool.spawn();
+    pool.spawn();
+    b->kill(false);
+    std::vector<int> seen;
+    Iterator it(&pool);
+    for (it.first(); !it.isDone(); it.next()) seen.push_back(it.index);
+    EXPECT_EQ(seen, (std::vector<int>{0, 2}));
+    RejectAll none;
+    Iterator filtered(&pool, &none);
+    filtered.first();
+    EXPECT_TRUE(filtered.isDone());
+}
+
+TEST_F(ObjectMgrTest, StickersWalkSurvivesStickersLeaving) {
+    RecordingCreature owner;
+    RecordingCreature s[4];
+    for (auto& sticker : s) sticker.startStick(&owner);
+    Stickers stickers(&owner);
+    Iterator it(&stickers);
+    int visited = 0;
+    for (it.first(); !it.isDone(); it.next()) {
+        Creature* sticker = *it;
+        ASSERT_NE(sticker, nullptr);
+        sticker->endStick();  // each visit removes the visited one and the next
+        if (owner.stickers != nullptr) owner.stickers->endStick();
+        ++visited;
+        ASSERT_LT(visited, 10);
+    }
+    EXPECT_EQ(owner.stickers, nullptr);
+    EXPECT_EQ(stickers.getObject(0), nullptr);
+    EXPECT_EQ(stickers.count, 0);
+}
+
+TEST_F(ObjectMgrTest, KillAllKillsEveryLiveObjectAndStopsOnSurvivors) {
+    RecordingMgr pool(3);
+    RecordingCreature* a = pool.spawn();
+    RecordingCreature* b = pool.spawn();
+    pool.killAll();
+    EXPECT_EQ(pool.getSize(), 0);
+    EXPECT_TRUE(a->has("onKillAll"));
+    EXPECT_TRUE(b->has("onKillAll"));
+
+    RecordingCreature* survivor = pool.spawn();
+    survivor->mgr = nullptr;  // its kill leaves the pool entry live
+    ambrel::test::PanicCatcher catcher;
+    EXPECT_THROW(pool.killAll(), ambrel::test::Panic);
+    survivor->mgr = &pool;
+}
+
+TEST_F(ObjectMgrTest, PassesReachLiveObjectsAndShadowsOnlyOnScreen) {
+    ambrel::test::GridMap map(2, 200.0f);
+    RecordingGraphics gfx;
+    RecordingMgr pool(3);
+    RecordingCreature* shown = pool.spawn();
+    RecordingCreature* hidden = pool.spawn(Vector3f{10.0f, 0.0f, 0.0f});
+    RecordingCreature* dead = pool.spawn();
+    dead->kill(false);
+    hidden->flags |= Creature::kOffScreen;
+    clock_.setDeterministic(false);
+    pool.refresh(gfx);
+    EXPECT_TRUE(shown->has("refresh"));
+    EXPECT_TRUE(hidden->has("refresh"));
+    EXPECT_FALSE(dead->has("refresh"));
+    pool.drawShadows(gfx);
+    EXPECT_EQ(gfx.polygons.size(), 1u);
+    clock_.setDeterministic(true);
+    gfx.clearRecord();
+    pool.drawShadows(gfx);
+    EXPECT_EQ(gfx.polygons.size(), 2u);
+}
+
+TEST_F(ObjectMgrTest, NeighbourSearchFillsBothBuffersWithinRange) {
+    RecordingMgr pool(3, 1, 4);
+    RecordingCreature* a = pool.spawn(Vector3f{0.0f, 0.0f, 0.0f});
+    RecordingCreature* b = pool.spawn(Vector3f{200.0f, 0.0f, 0.0f});   // 200 - 30 apart
+    RecordingCreature* c = pool.spawn(Vector3f{1000.0f, 0.0f, 0.0f});  // too far
+    pool.update();
+    pool.searchNeighbours(pool);
+    ASSERT_EQ(a->searchBuffer.count, 1);
+    EXPECT_EQ(a->searchBuffer.getObject(0), b);
+    EXPECT_FLOAT_EQ(a->searchBuffer.entries[0].distance, 170.0f);
+    EXPECT_EQ(b->searchBuffer.getObject(0), a);
+    EXPECT_EQ(c->searchBuffer.count, 0);
+
+    searchInsertFast = false;  // the slow form empties the buffers every postUpdate
+    pool.postUpdate();
+    EXPECT_EQ(a->searchBuffer.count, 0);
+    EXPECT_EQ(b->refCount, 0);
+}
+
+TEST_F(ObjectMgrTest, BudlPoolSearchesOnlyInTheCurrentUpdateSlot) {
+    UpdateMgr slots(2);
+    UpdateMgr::creatureMgr = &slots;
+    RecordingMgr pool(2, ObjectKind::Budl, 4);
+    RecordingCreature* a = pool.spawn();                             // slot 0
+    RecordingCreature* b = pool.spawn(Vector3f{50.0f, 0.0f, 0.0f});  // slot 1
+    ASSERT_EQ(a->updateContext.index, 0);
+    ASSERT_EQ(b->updateContext.index, 1);
+    pool.searchNeighbours(pool);
+    EXPECT_EQ(a->searchBuffer.count, 1);
+    EXPECT_EQ(b->searchBuffer.count, 0);
+    slots.nextSlot();
+    pool.searchNeighbours(pool);
+    EXPECT_EQ(b->searchBuffer.count, 1);
+}
+
+// Items: records copied from registered templates; nothing in them owns memory.
+class PlainItem : public Creature {
+public:
+    explicit PlainItem(int kind) : Creature(&RecordingCreature::sharedProps()) {
+        objType = kind;
+        health = 1.0f;
+    }
+    void refresh(Graphics& /*gfx*/) override {}
+    void doKill() override {}
+};
+
+class ItemPool : public PolyObjectMgr {
+public:
+    static constexpr int kGem = 7;
+    ItemPool() {
+        create(2, sizeof(PlainItem), 2);
+        registerClass(&gem_, sizeof(PlainItem), kGem);
+    }
+
+    PlainItem gem_{kGem};
+};
+
+TEST_F(ObjectMgrTest, PolyPoolCopiesTemplatesAndRecyclesRecords) {
+    CapturedLog log;
+    ItemPool items;
+    Creature* first = items.birth(7);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->objType, 7);
+    EXPECT_EQ(items.birth(3), nullptr);
+    Creature* second = items.birth(7);
+    EXPECT_EQ(items.birth(7), nullptr);  // full: no log
+    EXPECT_EQ(items.getSize(), 2);
+    CreatureRef ref;
+    ref.set(second);
+    items.kill(second);
+    EXPECT_EQ(items.ids[1], PolyObjectMgr::kDying);
+    items.update();  // forced to 0 without a log, freed on the next pass
+    EXPECT_EQ(items.ids[1], PolyObjectMgr::kDying);
+    items.update();
+    EXPECT_EQ(items.ids[1], PolyObjectMgr::kFree);
+    EXPECT_EQ(items.getSize(), 1);
+    ref.reset();
+    const std::string text = log.take();
+    EXPECT_NE(text.find("<PolyObjectMgr::birth> id 3 is invalid"), std::string::npos);
+    EXPECT_EQ(text.find("cannot die"), std::string::npos);
+}
+
+class ListMgr : public CreatureNodeMgr {
+public:
+    void add(Creature* creature) { list.add(new (gsys->alloc(sizeof(CreatureNode))) CreatureNode(creature)); }
+};
+
+TEST_F(ObjectMgrTest, CreatureNodeListWalksItsNodes) {
+    ListMgr list;
+    RecordingCreature a, b;
+    list.add(&a);
+    list.add(&b);
+    EXPECT_EQ(list.getSize(), 2);
+    EXPECT_EQ(list.getMax(), 65536);
+    EXPECT_EQ(list.getObject(1), &b);
+    EXPECT_EQ(list.getObject(2), nullptr);
+    list.update();
+    EXPECT_TRUE(a.has("doAI"));
+    EXPECT_TRUE(b.has("doAI"));
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "src/sysBrisel/search_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/sysBrisel/world_fixtures.h"
+
+namespace {
+
+using ambrel::test::RecordingCreature;
+
+class SearchBufferTest : public ambrel::test::WorldTest {
+protected:
+    std::vector<float> distances() const {
+        std::vector<float> out;
+        for (int i = 0; i < buffer_.count; ++i) out.push_back(buffer_.entries[i].distance);
+        return out;
+    }
+    std::vector<Creature*> creatures() {
+        std::vector<Creature*> out;
+        for (int i = 0; i < buffer_.count; ++i) out.push_back(buffer_.getObject(i));
+        return out;
+    }
+
+    SearchBuffer buffer_;
+    RecordingCreature a_, b_, c_, d_;
+};
+
+TEST_F(SearchBufferTest, SortedInsertKeepsAscendingOrderAndReleasesTheDropped) {
+    searchInsertFast = false;
+    buffer_.init(3);
+    buffer_.insert(&c_, 30.0f);
+    buffer_.insert(&a_, 10.0f);
+    buffer_.insert(&b_, 20.0f);
+    ASSERT_EQ(distances(), (std::vector<float>{10.0f, 20.0f, 30.0f}));
+    buffer_.insert(&d_, 15.0f);
+    EXPECT_EQ(distances(), (std::vector<float>{10.0f, 15.0f, 20.0f}));
+    EXPECT_EQ(creatures(), (std::vector<Creature*>{&a_, &d_, &b_}));
+    EXPECT_EQ(c_.refCount, 0);
+    EXPECT_EQ(b_.refCount, 1);  // moved down, still counted once
+    EXPECT_EQ(d_.refCount, 1);
+    EXPECT_EQ(buffer_.entries[1].age, SearchEntry::kNewAge);
+    buffer_.insert(&c_, 40.0f);  // farther than everything in a full buffer
+    EXPECT_EQ(creatures(), (std::vector<Creature*>{&a_, &d_, &b_}));
+    EXPECT_EQ(c_.refCount, 0);
+}
+
+TEST_F(SearchBufferTest, FastInsertReplacesTheFarthestOnlyForNearer) {
+    buffer_.init(2);
+    buffer_.insert(&a_, 10.0f);
+    buffer_.insert(&b_, 50.0f);
+    EXPECT_EQ(buffer_.farthestIndex, 1);
+    buffer_.insert(&c_, 60.0f);  // farther: ignored
+    EXPECT_EQ(creatures(), (std::vector<Creature*>{&a_, &b_}));
+    buffer_.insert(&c_, 20.0f);  // nearer: takes the farthest entry
+    EXPECT_EQ(creatures(), (std::vector<Creature*>{&a_, &c_}));
+    EXPECT_EQ(b_.refCount, 0);
+    EXPECT_EQ(c_.refCount, 1);
+    EXPECT_FLOAT_EQ(buffer_.farthestDistance, 20.0f);
+}
+
+TEST_F(SearchBufferTest, DuplicatesInvisibleAndDeadCreatures) {
+    for (bool fast : {true, false}) {
+        SCOPED_TRACE(fast);
+        searchInsertFast = fast;
+        buffer_.init(4);
+        buffer_.insert(&a_, 10.0f);
+        buffer_.insert(&a_, 12.0f);
+        EXPECT_EQ(buffer_.count, 1);
+        EXPECT_EQ(a_.refCount, 1);
+        b_.visible = false;
+        buffer_.insert(&b_, 5.0f);
+        EXPECT_EQ(buffer_.count, 1);
+        c_.health = 0.0f;
+        buffer_.insert(&c_, 5.0f);
+        EXPECT_EQ(buffer_.count, fast ? 1 : 2);  // only the fast form asks isAlive
+        buffer_.clear();
+        EXPECT_EQ(a_.refCount, 0);
+        EXPECT_EQ(c_.refCount, 0);
+        EXPECT_EQ(buffer_.capacity, 4);
+        b_.visible = true;
+        c_.health = 1.0f;
+    }
+}
+
+// Emptying keeps the room: a buffer emptied every frame still takes creatures afterwards.
+TEST_F(SearchBufferTest, ClearedBufferStillAccepts) {
+    buffer_.init(2);
+    buffer_.clear();
+    buffer_.insert(&a_, 1.0f);
+    EXPECT_EQ(buffer_.count, 1);
+}
+
+}  // namespace
