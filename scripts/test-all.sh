@@ -19,6 +19,13 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 (cd build/linux-debug && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
     ctest -j "$JOBS" --output-on-failure --no-tests=error) || status=1
 
+echo "=== Benchmarks (short run, figures only) ==="
+for bench in build/linux-debug/bench/*_bench; do
+    [ -x "$bench" ] || continue
+    echo "--- $(basename "$bench")"
+    SDL_VIDEODRIVER=offscreen "$bench" --benchmark_min_time=0.01 2>&1 | grep -v '^\[PC Alloc\]' || status=1
+done
+
 echo "=== Windows x86-64 release (mingw-w64, run under wine) ==="
 export AMBREL_MINGW_PREFIX="$CACHE/mingw64"
 cmake -S . -B build/windows-release -G Ninja -DCMAKE_BUILD_TYPE=Release \

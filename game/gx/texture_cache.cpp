@@ -120,6 +120,9 @@ void forgetEstimate(Cache& c, TextureCacheEntry& e) {
 }
 
 // The key's GL texture, made when missing, bound to unit 0 with the wrap modes set.
+// The entry points are loaded once a context existed at start-up.
+bool glReady() { return fns.glActiveTexture != nullptr; }
+
 GLuint prepareTexture(TextureKey key, int wrapS, int wrapT) {
     Cache& c = cache();
     TextureCacheEntry& e = c.entries[key];
@@ -241,7 +244,8 @@ void uploadTexture(TextureKey key, const void* data, std::uint32_t width, std::u
             return;
         }
     }
-    if (gx::glSuppressed()) {
+    // Without a context (start-up checks, headless tools) the upload waits like a suppressed pass.
+    if (gx::glSuppressed() || !glReady()) {
         gx::countSkippedDraw();
         const std::size_t size = gx::encodedSize(format, width, height);
         if (size == 0) return;
@@ -265,7 +269,7 @@ void uploadTexture(TextureKey key, const void* data, std::uint32_t width, std::u
 }
 
 void bindTexture(TextureKey key, std::uint32_t map) {
-    if (gx::glSuppressed()) {
+    if (gx::glSuppressed() || !glReady()) {
         gx::countSkippedDraw();
         return;
     }

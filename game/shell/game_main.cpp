@@ -21,6 +21,12 @@
 #include "game/custom/mission_selection.h"
 #include "game/custom/vs_map_selection.h"
 #include "game/gx/gl_options.h"
+#include "game/gx/draw_path.h"
+#include "game/gx/frame_replay.h"
+#include "game/gx/gx_init.h"
+#include "game/gx/present.h"
+#include "game/gx/readable_memory.h"
+#include "game/gx/view_mapping.h"
 #include "game/gx/scene_target.h"
 #include "game/gx/texture_cache.h"
 #include "game/port/chat_presence.h"
@@ -31,6 +37,7 @@
 #include "game/port/quick_save.h"
 #include "game/port/run_mode.h"
 #include "game/port/run_options.h"
+#include "game/port/speedrun_mode.h"
 #include "game/port/state_hash_log.h"
 #include "game/port/two_pass_tick.h"
 #include "game/port/versus_match.h"
@@ -46,6 +53,7 @@
 #include "game/shell/pad_rumble.h"
 #include "game/shell/pointer_input.h"
 #include "game/shell/port_helpers.h"
+#include "game/shell/recording_aids.h"
 #include "game/shell/settings.h"
 #include "game/shell/settings_host.h"
 #include "game/shell/tick_stats.h"
@@ -481,6 +489,8 @@ MainLoopHooks mainLoopHooks(const LinkedParts& parts) {
         counts = {gfx->stats.peakMatrices, gfx->matrixCapacity, gfx->stats.peakShapes, gfx->sortedCapacity};
         return true;
     };
+    hooks.setReplayTest = gx::setReplayTest;
+    hooks.replayRecordedFrame = gl::replayRecordedFrame;
     if (parts.allocatorReport != nullptr) hooks.allocatorReport = parts.allocatorReport;
     return hooks;
 }
@@ -493,10 +503,12 @@ public:
     explicit PresentedFrame(AppFrame& app) : app_(app) {}
 
     bool idle() override {
+        view::resetFrameModes();
         det::beginTick();
         const bool result = app_.idle();
         vs::frameUpdate();
         if (det::isDeterministic()) det::printTwoPassStatistics();
+        gl::present();
         window::present();
         vi::advanceRetraceCount();
         if (const vi::RetraceCallback callback = vi::postRetraceCallback()) callback(vi::getRetraceCount());
@@ -524,6 +536,9 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
     runModeQueries.isTwoCaptainMode = coop::isTwoCaptainMode;
     runModeQueries.missionActive = missionActive;
     runModeQueries.currentTick = det::currentTick;
+    runModeQueries.isCameraOverrideActive = record::cameraOverrideActive;
+    runModeQueries.isSpeedrunActive = speedrun::isActive;
+    runModeQueries.saveShapeMatrices = det::saveShapeMatrix;
 
     if (argc == 2 && std::strcmp(argv[1], "--audio-self-test") == 0) return runAudioSelfTest();
 
@@ -553,6 +568,14 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
     std::printf("[PC Port] Initializing game system...\n");
     std::fflush(stdout);
     installVirtualStageFiles();
+    static_assert(sizeof(PadRecord) == gl::kPadRecordSize);
+    gl::setPadRecordMemory(gPads);
+    SystemHooks systemHooks;
+    systemHooks.padInit = PADInit;
+    gsys->setHooks(systemHooks);
+    gx::setArenaRange(os::getArenaLo(), os::getArenaHi());
+    gl::applicationFrameNumber = det::framesStarted;
+    gl::textureFiltering = {gl::textureNames, gl::flushBatch, gl::applyTextureFilter};
     gsys->initialise();
     loadMenuResources();
 

@@ -15,6 +15,8 @@
 #include "game/content/texture_packs.h"
 #include "game/port/hard_mode.h"
 #include "game/shell/display_settings.h"
+#include "game/shell/input_bindings.h"
+#include "game/shell/input_layer.h"
 #include "game/shell/settings.h"
 #include "game/shell/settings_host.h"
 #include "game/shell/sim_settings.h"
@@ -30,16 +32,13 @@ using S = s::Settings;
 
 constexpr std::int32_t kFullscreen = 1;
 constexpr std::int32_t kBorderless = 2;
-constexpr int kGyroRecenterAction = 23;
-constexpr int kAimButtonAction = 28;
+constexpr int kGyroRecenterAction = input::kActionGyroRecenter;
+constexpr int kAimButtonAction = input::kActionAimStick;
 constexpr int kHdModelFiles = 11;  // model file table entries 0..10 that the HD Models row counts
 constexpr int kHdSlots = 6;
 
-// Controller input codes of the bindings: -1 the layout's default, -2 none, 0..20 a button,
-// 1000 + 2 * axis + (1 when positive) an axis direction.
-constexpr std::int32_t kDefaultInput = -1;
-constexpr std::int32_t kNoInput = -2;
-constexpr std::int32_t kAxisCodeBase = 1000;
+constexpr float kCalibrationSeconds = 2.0f;  // the gyro calibration keeps the controller still this long
+constexpr float kMsPerSecond = 1000.0f;
 
 constexpr float kScaleTolerance = 0.01f;    // a stored render scale this close counts as a listed one
 constexpr double kRefreshTolerance = 0.5;   // Hz
@@ -209,21 +208,41 @@ bool gyroPresent() { return s::gyroInUse(); }
 
 bool quickSaveActive() { return s::host().quickSaveActive && s::host().quickSaveActive(); }
 
-// A name for a controller input of the bindings, as SDL calls it.
-std::string padInputName(std::int32_t code) {
-    if (code == kDefaultInput) return "Default";
-    if (code == kNoInput) return "None";
-    if (code >= 0 && code < SDL_CONTROLLER_BUTTON_MAX) {
-        const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(code));
-        return name ? name : "?";
-    }
-    const std::int32_t axis = (code - kAxisCodeBase) / 2;
-    if (code >= kAxisCodeBase && axis < SDL_CONTROLLER_AXIS_MAX) {
-        const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(axis));
-        return std::string(name ? name : "?") + ((code - kAxisCodeBase) % 2 ? "+" : "-");
-    }
-    return "?";
+RowActions gActions;
+
+std::uint32_t nowMs() { return gActions.ticks ? gActions.ticks() : SDL_GetTicks(); }
+
+void run(void (*action)()) {
+    if (action && !probing) action();
 }
+
+// The gyro calibration started from its row: counted down here for the row's text.
+struct Calibration {
+    bool running = false;
+    std::uint32_t startMs = 0;
+};
+Calibration gCalibration;
+
+// Seconds left of the calibration; 0 when none is running (a finished one is forgotten).
+float calibrationLeft() {
+    if (!gCalibration.running) return 0.0f;
+    const float left = kCalibrationSeconds - static_cast<float>(nowMs() - gCalibration.startMs) / kMsPerSecond;
+    if (left > 0.0f) return left;
+    gCalibration.running = false;
+    return 0.0f;
+}
+
+void startCalibration() {
+    if (probing || !gyroPresent()) return;
+    const bool started = gActions.startGyroCalibration ? gActions.startGyroCalibration(kCalibrationSeconds)
+                                                       : input::startGyroCalibration(kCalibrationSeconds);
+    if (started) gCalibration = {true, nowMs()};
+}
+
+// The controller binding table of the player the binding rows act for.
+s::Bindings& padTable() { return bindingPlayer == 1 ? s::edited.padBindings2 : s::edited.padBindings; }
+
+bool isAction(int row) { return row >= 0 && row < kActionCount; }
 
 // After a change of a display row: shown on the window at once, with the keep-or-revert countdown.
 void afterDisplayChange() {
@@ -364,6 +383,7 @@ std::string inputValue(std::int32_t id) {
         case 6:
             return invertText(e.gyroInvert);
         case 7:
+            if (const float left = calibrationLeft(); left > 0.0f) return format("Hold still... %.1f", left);
             return gyroPresent() ? "Press A (keep still)" : "No sensor";
         case 8:
             return e.padScheme == 1 ? "Varnet" : "Quadrel (original)";
@@ -406,7 +426,8 @@ void changeInputRow(std::int32_t id, int direction, bool confirm) {
             cycleCount(e.gyroInvert, kInvertModes, step);
             break;
         case 7:
-            break;  // the calibration is the input layer's, started from its own page
+            if (confirm) startCalibration();
+            break;
         case 8:
             if (anyChange(direction, confirm)) e.padScheme = e.padScheme == 1 ? 0 : 1;
             break;
@@ -620,7 +641,7 @@ std::string quickSaveValue(std::int32_t id) {
         case 1:
             return "A: save";
         case 2:
-            return "A: load";
+            return quickLoadPrompt() ? "A: confirm" : "A: load";
         default:
             return {};
     }
@@ -654,6 +675,59 @@ std::string hdModelEntryValue(int slot) {
     return s::edited.hdModelsDisabled & (1 << slot) ? "Off" : "On";
 }
 
+std::string keyboardEntryValue(int row) {
+    if (!isAction(row)) return {};
+    if (bindingCapture.page == kKeyboardPage && bindingCapture.row == row) {
+        return bindingCapture.secondary ? "[2nd: press a key / Del: none]" : "[Press a key / Del: none]";
+    }
+    const auto action = static_cast<std::size_t>(row);
+    std::string text = input::bindingName(s::edited.keyBindings[action]);
+    if (const std::int32_t second = s::edited.keyBindings2[action]; second != input::kKeyNone) {
+        text += " / ";
+        text += input::bindingName(second);
+    }
+    return text;
+}
+
+std::string gamepadEntryValue(int row) {
+    if (!isAction(row)) return {};
+    if (bindingCapture.page == kGamepadPage && bindingCapture.row == row) return "[Press a button...]";
+    return padBindingName(padTable()[static_cast<std::size_t>(row)]);
+}
+
+std::string guideEntryValue(int row) {
+    const std::vector<GuideLine>& lines = controllerGuide();
+    return row >= 0 && row < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row)].buttons
+                                                            : std::string();
+}
+
+void startCapture(int page, int row, bool secondary) {
+    if (probing) return;
+    bindingCapture = {page, row, secondary, input::mouseHeldMask()};
+}
+
+void changeKeyboardEntry(int row, int direction, bool confirm) {
+    if (!isAction(row)) return;
+    if (confirm || direction > 0) {
+        startCapture(kKeyboardPage, row, !confirm);
+    } else if (direction < 0) {
+        const auto action = static_cast<std::size_t>(row);
+        s::edited.keyBindings[action] = s::defaultKeyBindings()[action];
+        s::edited.keyBindings2[action] = s::defaultKeyBindings2()[action];
+    }
+}
+
+void changeGamepadEntry(int row, int direction, bool confirm) {
+    if (!isAction(row)) return;
+    if (confirm) {
+        startCapture(kGamepadPage, row, false);
+    } else if (direction != 0) {
+        std::int32_t& code = padTable()[static_cast<std::size_t>(row)];
+        // A stored input or none goes back to the layout's default; the default becomes none.
+        code = code >= 0 || code == input::kPadUnbound ? input::kPadDefault : input::kPadUnbound;
+    }
+}
+
 std::string listValue(int page, int row) {
     switch (page) {
         case kResolutionPage:
@@ -662,8 +736,14 @@ std::string listValue(int page, int row) {
             return texturePackEntryValue(row);
         case kHdModelsPage:
             return hdModelEntryValue(row);
+        case kKeyboardPage:
+            return keyboardEntryValue(row);
+        case kGamepadPage:
+            return gamepadEntryValue(row);
+        case kGuidePage:
+            return guideEntryValue(row);
         default:
-            return {};  // the binding lists and the guide come with their own pages
+            return {};
     }
 }
 
@@ -686,9 +766,9 @@ std::string rowValue(const Row& row) {
         case kGuideLink:
             return "Open  >";
         case kGyroRecenterRow:
-            return padInputName(s::edited.padBindings[kGyroRecenterAction]) + "  >";
+            return padBindingName(padTable()[kGyroRecenterAction]) + "  >";
         case kAimButtonRow:
-            return padInputName(s::edited.padBindings[kAimButtonAction]) + "  >";
+            return padBindingName(padTable()[kAimButtonAction]) + "  >";
         case kQuickSaveRow:
             return quickSaveValue(row.id);
         default:
@@ -715,11 +795,18 @@ void adjustRow(const Row& row, int direction, bool confirm) {
         case kGameplayRow:
             changeGameplayRow(row.id, direction, confirm);
             break;
+        case kActionRow:
+            if (!confirm) break;
+            if (row.id == 0) run(gActions.openSaveFolder);
+            if (row.id == 2) run(gActions.resetAllSettings);
+            break;
         case kQuickSaveRow:
             if (row.id == 0 && anyChange(direction, confirm)) toggle(s::edited.quickSave);
+            if (row.id == 1 && confirm) run(gActions.quickSaveNow);
+            if (row.id == 2 && confirm) run(gActions.quickLoadNow);
             break;
         default:
-            break;  // actions, links and bindings belong to their own pages
+            break;  // links and binding buttons are handled by the settings panel
     }
 }
 
@@ -803,6 +890,13 @@ std::string rowLabel(int page, int row) {
             const char* label = hdmodels::kindLabel(row);
             return label ? label : "";
         }
+        case kKeyboardPage:
+        case kGamepadPage:
+            return isAction(row) ? input::actionName(row) : "";
+        case kGuidePage: {
+            const std::vector<GuideLine>& lines = controllerGuide();
+            return row < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row)].text : "";
+        }
         default:
             break;
     }
@@ -831,8 +925,30 @@ void adjustRow(int page, int row, int direction, bool confirm) {
             useMode(choices[static_cast<std::size_t>(row)]);
         return;
     }
+    if (page == kKeyboardPage) return changeKeyboardEntry(row, direction, confirm);
+    if (page == kGamepadPage) return changeGamepadEntry(row, direction, confirm);
     if (page >= kResolutionPage) return;  // the other lists act through their own pages
     if (const auto r = rowAt(page, row)) adjustRow(*r, direction, confirm);
+}
+
+BindingCapture bindingCapture;
+
+void cancelBindingCapture() { bindingCapture = {}; }
+
+std::string padBindingName(std::int32_t code) {
+    if (code == input::kPadUnbound) return "None";
+    if (code < 0) return "Default";
+    const char* name = input::padCodeName(code);
+    return name ? name : "Unknown";
+}
+
+void setRowActions(const RowActions& actions) { gActions = actions; }
+
+const char* quickLoadPrompt() { return gActions.quickLoadPrompt ? gActions.quickLoadPrompt() : nullptr; }
+
+void resetRowActionState() {
+    gCalibration = {};
+    cancelBindingCapture();
 }
 
 }  // namespace ambrel::overlay

@@ -4,6 +4,7 @@
 // rows are applied at once and Budlet-model choices saved at once, except during a maintenance
 // run or while `ambrel::overlay::probing` is set. Main thread only.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "game/shell/overlay_rows.h"
@@ -26,5 +27,39 @@ void adjustRow(const Row& row, int direction, bool confirm);
 
 // The graphics rows' change; `open` is set when confirming opens a list page.
 void changeGraphicsRow(int index, bool left, bool next, bool& open);
+
+// What the Data page's rows and the gyro calibration do when confirmed, installed by start-up. An
+// empty entry does nothing; an empty quickLoadPrompt means the load confirmation is not armed.
+struct RowActions {
+    void (*openSaveFolder)() = nullptr;
+    void (*resetAllSettings)() = nullptr;
+    void (*quickSaveNow)() = nullptr;
+    void (*quickLoadNow)() = nullptr;
+    const char* (*quickLoadPrompt)() = nullptr;  // the armed confirmation's text; null while not armed
+    // Empty: the input layer's calibration.
+    bool (*startGyroCalibration)(float seconds) = nullptr;
+    // Milliseconds of the window system's tick counter; empty: SDL's.
+    std::uint32_t (*ticks)() = nullptr;
+};
+void setRowActions(const RowActions& actions);
+// The quick load's armed confirmation text, or null.
+const char* quickLoadPrompt();
+
+// A binding row waiting for its new key or button (the settings panel completes or cancels it).
+struct BindingCapture {
+    int page = 0;                 // kKeyboardPage or kGamepadPage while capturing, else 0
+    int row = -1;                 // the action
+    bool secondary = false;       // the keyboard's second key
+    std::uint32_t mouseHeld = 0;  // mouse buttons already held when it started: they do not count
+};
+extern BindingCapture bindingCapture;
+void cancelBindingCapture();
+
+// The on-screen name of a stored controller binding code: "Default", "None", or the button or
+// stick direction.
+std::string padBindingName(std::int32_t code);
+
+// Back to no calibration countdown and no capture (tests and tools).
+void resetRowActionState();
 
 }  // namespace ambrel::overlay

@@ -7,9 +7,13 @@
 
 #include "game/content/hd_models.h"
 #include "game/content/texture_packs.h"
+#include "game/port/achievements.h"
+#include "game/port/hard_mode.h"
+#include "game/port/speedrun_mode.h"
 #include "game/shell/display_settings.h"
 #include "game/shell/overlay_row_values.h"
 #include "game/shell/settings.h"
+#include "game/shell/settings_accessors.h"
 #include "game/shell/settings_host.h"
 #include "game/shell/settings_language.h"
 #include "game/shell/sim_settings.h"
@@ -18,6 +22,7 @@ namespace ambrel::overlay {
 
 bool probing = false;
 int bindingStartRow = 0;
+int bindingPlayer = 0;
 
 namespace {
 
@@ -255,6 +260,61 @@ constexpr SectionHeader kHeaders[] = {
     {kDataPage, 2, "QUICK SAVE"},
 };
 
+// The Achievements page lists the achievements in this order of their ids: ship parts, the
+// Budlet colours, the story, then Challenge Mode (the page's headings stand at those positions).
+constexpr std::array<std::int32_t, kAchievementCount> kAchievementOrder = {
+    22, 23, 29, 26, 27, 0,  30, 32, 28, 31, 15, 25, 24, 2,  6,  3,  4,  1,  5,  12, 10, 14,
+    11, 9,  7,  16, 17, 13, 8,  18, 19, 20, 21, 34, 37, 33, 35, 36, 38, 39, 40, 41, 42, 43,
+};
+static_assert(kAchievementCount == achievements::kCount);
+
+std::span<const Row> achievementRows() {
+    static const std::array<Row, kAchievementCount> rows = [] {
+        std::array<Row, kAchievementCount> built{};
+        for (std::size_t i = 0; i < built.size(); ++i) {
+            const std::int32_t id = kAchievementOrder[i];
+            const achievements::Achievement& a = achievements::table[static_cast<std::size_t>(id)];
+            built[i] = {kAchievementRow, id, a.title, a.description};
+        }
+        return built;
+    }();
+    return rows;
+}
+
+std::vector<GuideLine> (*gGuideBuilder)() = nullptr;
+std::vector<GuideLine> gGuide;
+
+const std::vector<GuideLine>& rebuildGuide() {
+    gGuide = gGuideBuilder ? gGuideBuilder() : std::vector<GuideLine>{};
+    return gGuide;
+}
+
+constexpr std::size_t kAchievementHelpSize = 320;  // the help text is cut to this buffer, terminator included
+
+std::string achievementHelp(const Row& row) {
+    achievements::load();
+    const char* reason = achievements::refusalReason();
+    char text[kAchievementHelpSize];
+    std::snprintf(text, sizeof text, "%s\n\n%s%s%s", row.help,
+                  achievements::isUnlocked(row.id) ? "Unlocked." : "Locked.", reason ? "\n\n" : "",
+                  reason ? reason : "");
+    return text;
+}
+
+// The gameplay settings in force against their original values. Speedrun and hard mode already
+// hold most of them at the originals; only the three they do not hold are looked at then.
+bool cheatsOn() {
+    constexpr float kOriginalScale = 1.0f;
+    constexpr int kOriginalPct = 100;
+    constexpr int kOriginalBudletLimit = 100;
+    const bool scaleOff = s::carrySpeedScale() != kOriginalScale;
+    const bool held = scaleOff || s::naviHealthPct() != kOriginalPct || s::budlLimit() > kOriginalBudletLimit;
+    if (speedrun::isActive() || runmodes::isHard()) return held;
+    return held || s::budlInvincible() != 0 || s::allFlowers() != 0 || s::unlockZones() != 0 ||
+           s::noDayAdvance() != 0 || s::allOnions() != 0 || s::infiniteDay() != 0 ||
+           s::current.naviSpeedPct != kOriginalPct || s::current.tekiHealthPct != kOriginalPct;
+}
+
 std::span<const Row> pageTable(int page) {
     switch (page) {
         case kDisplayPage:
@@ -271,6 +331,8 @@ std::span<const Row> pageTable(int page) {
             return kCheatsRows;
         case kDataPage:
             return kDataRows;
+        case kAchievementsPage:
+            return achievementRows();
         default:
             return {};
     }
@@ -524,7 +586,7 @@ int rowCount(int page) {
         case kGamepadPage:
             return kActionCount;
         case kGuidePage:
-            return 0;  // the controller guide's lines come with the binding pages
+            return static_cast<int>(rebuildGuide().size());
         default:
             return static_cast<int>(pageRows(page).rows.size());
     }
@@ -532,7 +594,12 @@ int rowCount(int page) {
 
 bool rowEnabled(int page, int row) {
     const auto r = rowAt(page, row);
-    return !r || s::lockReason(r->kind, r->id).empty();
+    if (!r) return true;
+    if (r->kind == kAchievementRow) {
+        achievements::load();
+        return r->id < achievements::kCount && achievements::isUnlocked(r->id);
+    }
+    return s::lockReason(r->kind, r->id).empty();
 }
 
 bool rowActsOnConfirm(int page, int row) {
@@ -606,6 +673,10 @@ std::string rowHelp(int page, int row) {
     }
     const auto r = rowAt(page, row);
     if (!r) return {};
+    if (r->kind == kAchievementRow) return achievementHelp(*r);
+    if (r->kind == kQuickSaveRow && r->id == 2) {
+        if (const char* prompt = quickLoadPrompt()) return prompt;
+    }
     std::string reason = s::lockReason(r->kind, r->id);
     return reason.empty() ? std::string(r->help) : reason;
 }
@@ -666,7 +737,14 @@ std::string aspectLabel(int width, int height) {
     return text;
 }
 
+void setControllerGuide(std::vector<GuideLine> (*build)()) { gGuideBuilder = build; }
+
+const std::vector<GuideLine>& controllerGuide() { return gGuide; }
+
 void connectSettings() {
+    achievements::Eligibility eligibility;
+    eligibility.cheatsOn = cheatsOn;
+    achievements::setEligibility(eligibility);
     s::Host host = s::host();
     host.rowKindAndId = hookKindAndId;
     host.rowOptions = hookOptions;

@@ -48,6 +48,8 @@ enum RowKind : std::int32_t {
 constexpr int kMaxVisibleRows = 64;
 constexpr int kActionCount = 31;  // rows of the two binding lists
 
+constexpr int kAchievementCount = 44;  // rows of the Achievements page, one per achievement id
+
 // One row of a page table.
 struct Row {
     std::int32_t kind;
@@ -74,11 +76,25 @@ struct PageRows {
 extern bool probing;
 // The action row at which the last binding list that rowOpens named opens.
 extern int bindingStartRow;
+// The player (0 or 1) whose controller bindings the binding rows show and edit; the settings
+// panel sets it for the player it acts for.
+extern int bindingPlayer;
+
+// One line of the controller guide: what it is about and the buttons that do it now.
+struct GuideLine {
+    std::string text;
+    std::string buttons;
+};
+// The controller guide's builder, run whenever the guide page is counted; none gives no lines.
+void setControllerGuide(std::vector<GuideLine> (*build)());
+// The guide's lines as last built.
+const std::vector<GuideLine>& controllerGuide();
 
 const char* pageTitle(int page);
 std::span<const SectionHeader> sectionHeaders();
 
-// Pages 0..6; any other page has no rows.
+// Pages 0..7 (the Achievements page lists every achievement, in its display order); any other
+// page has no rows.
 PageRows pageRows(int page);
 // The table row of visible row `row`, or nothing outside the page.
 std::optional<Row> rowAt(int page, int row);

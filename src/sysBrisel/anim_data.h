@@ -120,6 +120,11 @@ class AnimContext {
 public:
     static constexpr float kDefaultSpeed = 30.0f;
 
+    // Advances the frame by speed x the animation step, wrapping within the data's frames.
+    void update();
+    // The time one update advances, in seconds (0 while a recording camera override is active).
+    static float stepTime();
+
     AnimData* data = nullptr;
     float frame = 0.0f;
     float speed = kDefaultSpeed;

@@ -40,7 +40,7 @@ CPlate::CPlate(int limit) : creatureLimit(limit) {
     for (int i = 0; i < capacity; ++i) new (&slots[i]) Slot;
 }
 
-Creature* CPlate::getObject(int index) {
+Creature* CPlate::get(int index) {
     if (index < 0 || index >= capacity) return nullptr;
     return slots[index].owner.get();
 }

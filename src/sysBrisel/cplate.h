@@ -53,8 +53,12 @@ public:
     // Debug drawing, only while drawDebug is on.
     void draw(Graphics& gfx) override;
     void read(Stream& stream) override { parms.read(stream); }
+    // The plate is moved by its captain, never by the node tree.
+    void update() override {}
 
-    Creature* getObject(int index) override;
+    // The owner of the index-th slot; null outside the slots made or when the slot is free.
+    Creature* get(int index);
+    Creature* getObject(int index) override { return get(index); }
     int getFirst() override { return 0; }
     int getNext(int index) override { return index + 1; }
     bool isDone(int index) override { return index >= slotCount; }

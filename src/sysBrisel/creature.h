@@ -177,8 +177,12 @@ public:
     void kill(bool arg);
 
     // Movement, collision and sticking (creature_movement.cpp).
-    void startStick(Creature* target);
-    void startStickPart(Creature* target, CollPart* part);
+    // Sticks to the target's body where the creature stands.
+    void startStick(Creature* target) { startStickPart(target, nullptr); }
+    // Only links the creature into the target's sticker list; false when it is already stuck.
+    bool startStick(Creature* target, CollPart* part);
+    // Sticks to a part of the target (or its body without one) at `offset` beyond its surface.
+    void startStickPart(Creature* target, CollPart* part, int slot = kNoCarrySlot, float offset = 0.0f);
     void endStick();
     void endStickObject();  // unlinks from the target's sticker list
     // Takes a sticker out of this creature's list (nothing when it is not in it).
@@ -186,10 +190,18 @@ public:
     void updateVelocity();
     void moveAndCollide(float dt);
     void collisionCheck();
+    // Both creatures are told of the collision; unless either refuses, their velocities take the
+    // impulse and both are pushed apart along `push` (from a toward b, as long as the overlap).
+    static void collisionResponse(Creature& a, Creature& b, CollPart* partA, CollPart* partB, Vector3f& push);
     void stimulateStickers(Interaction& interaction, Condition* condition);
     void updateRope();
-    void ridePlatform();
+    void ridePlatform() { rideMovingPlatform(); }
+    void rideMovingPlatform();
+    // Keeps a stuck creature on its stick point, tube, or climbing wall.
     void keepOnStickPoint();
+    void updateObjectStick();
+    void updateTubeStick();
+    void updateClimbMatrix();
 
     float horizontalDistance(Creature& other);
     float sphereDistance(Creature& other);
@@ -276,6 +288,9 @@ private:
     void releaseStickers();
     void leaveRope();
     void releaseRopeRiders();
+    // The target's body frame: scale, rotation and position.
+    static Matrix4f bodyMatrix(Creature& target);
+    void edgeLeft(const CollTriangle& left);
     void drawSimpleShadow(Graphics& gfx, const CollTriangle& ground, float groundHeight, float size);
     void drawProjectedShadow(Graphics& gfx, CollTriangle& ground, float size);
 };

@@ -4,8 +4,8 @@
 // update, so the map queries see it where it stands.
 #include <cstdint>
 
-#include "src/sysBrisel/core_node.h"
 #include "src/sysBrisel/coll_triangle.h"
+#include "src/sysBrisel/core_node.h"
 #include "src/sysBrisel/matrix4f.h"
 #include "src/sysBrisel/vector3f.h"
 
@@ -35,7 +35,7 @@ public:
     static constexpr float kEmptyBound = 32768.0f;
 
     explicit DynCollShape(BaseShape* shape, const char* name = "dyncolshape");
-    ~DynCollShape() override;
+    virtual ~DynCollShape();
     DynCollShape(const DynCollShape&) = delete;
     DynCollShape& operator=(const DynCollShape&) = delete;
 

@@ -37,6 +37,9 @@ public:
     void read(BoundedReader& in);
 
     Joint* parentJoint() const { return static_cast<Joint*>(parent); }
+    // Points the shape's context of this joint, its following siblings and all their
+    // descendants at `context`.
+    static void setCallbacks(Joint* joint, class AnimContext* context);
 
     int index = 0;
     int parentIndex = -1;

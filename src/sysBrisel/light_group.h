@@ -26,6 +26,9 @@ public:
 
     // The body of a "lightgroup" block up to and including its closing brace.
     void readBlock(TextTokenizer& tokenizer);
+    // Queues this frame's flares on the flare group, placed by the shape's animated matrix of
+    // `index`, or by `matrix` when the group has no joint (index -1).
+    void queueFlares(const struct Matrix4f& matrix);
 
     int flags = 0;
     int type = 0;

@@ -40,6 +40,7 @@ struct TevColourTrack {
     float speed = 0.0f;
     CountedArray<ColourKey<std::int16_t>> colourKeys;
     CountedArray<AlphaKey<std::int16_t>> alphaKeys;
+    float currentFrame = 0.0f;  // of the animation; `initial` holds the register's current colour
 };
 
 // One TEV stage: the 30 bytes the file keeps of its 32.
@@ -103,6 +104,9 @@ struct MatTexture {
     CountedArray<TexTransformKey> translationKeys;
     TexAttr* texAttr = nullptr;  // set by the shape loader
     Texture* texture = nullptr;
+    float currentFrame = 0.0f;  // of the transform animation
+    bool matrixBuilt = false;   // the static transform has been built into textureMatrix
+    float textureMatrix[4][4] = {};
 
     void read(BoundedReader& in);
 };

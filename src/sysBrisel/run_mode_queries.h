@@ -4,6 +4,9 @@
 // single-player run does: not deterministic, in the first draw pass, one captain, no mission.
 #include <cstdint>
 
+class Shape;
+struct Matrix4f;
+
 namespace ambrel {
 
 struct RunModeQueries {
@@ -12,11 +15,17 @@ struct RunModeQueries {
     bool (*isTwoCaptainMode)() = nullptr;      // ambrel::coop::isTwoCaptainMode
     bool (*missionActive)() = nullptr;         // ambrel::missionActive
     std::uint32_t (*currentTick)() = nullptr;  // ambrel::det::currentTick
+    bool (*isCameraOverrideActive)() = nullptr;  // ambrel::record::cameraOverrideActive
+    bool (*isSpeedrunActive)() = nullptr;        // ambrel::speedrun::isActive
+    // ambrel::det::saveShapeMatrices: the exact matrices to put back after the frame's drawing.
+    void (*saveShapeMatrices)(Shape* shape, Matrix4f* matrices) = nullptr;
 
     bool deterministic() const { return isDeterministic != nullptr && isDeterministic(); }
     bool firstDrawPass() const { return isFirstDrawPass == nullptr || isFirstDrawPass(); }
     bool twoCaptainMode() const { return isTwoCaptainMode != nullptr && isTwoCaptainMode(); }
     bool mission() const { return missionActive != nullptr && missionActive(); }
+    bool cameraOverride() const { return isCameraOverrideActive != nullptr && isCameraOverrideActive(); }
+    bool speedrun() const { return isSpeedrunActive != nullptr && isSpeedrunActive(); }
     std::uint32_t tick() const { return currentTick != nullptr ? currentTick() : 0; }
 };
 

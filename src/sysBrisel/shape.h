@@ -18,6 +18,9 @@
 
 class AnimContext;
 class BoundedReader;
+class Camera;
+class DynMaterialSet;
+class Graphics;
 class Material;
 class Mesh;
 class OviCache;
@@ -126,8 +129,34 @@ public:
     CountedArray<Nbt> nbts;
 };
 
-// Adds animation and drawing to the model (filled in by those parts of the engine).
+// Adds animation and drawing to the model.
 class Shape : public BaseShape {
 public:
+    static constexpr std::uint32_t kBaseAttributes = 0x17;  // position, matrix index, normal, colour
+    static constexpr int kTexCoordAttributeShift = 5;       // set k adds bit 5 + k
+
     Shape() = default;
+
+    // Gives set 0 a coordinate pair when it has none, sets the vertex attributes and reports the
+    // display lists as rewritten.
+    void finishLoad() override;
+
+    // Queues or draws the shape in the renderer's current pass, with the object's material sets.
+    void draw(Graphics& gfx, Camera& camera, DynMaterialSet* materialSets);
+    void draw(Graphics& gfx, Camera& camera) { draw(gfx, camera, nullptr); }
+    // The stage: joint by joint, each joint's box tested against the camera's planes.
+    void drawJointsSorted(Graphics& gfx, Camera& camera, DynMaterialSet* materialSets);
+    // Fills the set with copies of the animated materials under joint `jointIndex`.
+    void prepareMaterialInstance(DynMaterialSet& set, int jointIndex);
+
+    // This frame's animated matrices, in the space of `base`. `owner` (the object the shape is
+    // drawn for) turns on the display cross-fades; `frameOverride` plays that frame.
+    void updateAnim(Graphics& gfx, const Matrix4f& base, const float* frameOverride, const void* owner);
+    void updateAnim(Graphics& gfx, const Matrix4f& base, const void* owner = nullptr) {
+        updateAnim(gfx, base, nullptr, owner);
+    }
+    void calcEnvelopeMatrices();
+    // The joint's origin (plus `point`) in the world; returns the joint's scale along x. Index -1:
+    // returns 0 and leaves the point.
+    float calcJointPosition(Graphics& gfx, int jointIndex, Vector3f& point);
 };

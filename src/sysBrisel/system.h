@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/sysBrisel/controller_mgr.h"
 #include "src/sysBrisel/core_node.h"
 #include "src/sysBrisel/os.h"
 
@@ -181,6 +182,11 @@ public:
     void setVirtualFileSource(VirtualFileSource source) { virtualFileSource = source; }
 
     void addTexture(Texture* texture, const char* name);
+    // The shape of that model file, from the shape cache when `useCache` and it was loaded
+    // before under exactly this name; a missing file is fatal. Never null.
+    Shape* loadShape(const char* name, bool useCache);
+    // Draws and empties every light-flare queue.
+    void drawLightFlares(Graphics& gfx);
     // The registered texture of that name, else the file read once and registered; null when
     // the file is missing or cannot be read.
     Texture* loadTexture(const char* name);
@@ -222,6 +228,7 @@ public:
     std::uint8_t loaderDim = 0;
     int busyDrawing = 0;
     void* hostCommandConnection = nullptr;  // none in this program
+    ControllerMgr controllerMgr;
     int retracesSinceFrameStart = 0;
     int loadingScreenEnded = 0;
     // Set by the memory-card code while it formats or writes a card.
@@ -246,6 +253,12 @@ public:
 
     SystemHooks hooks;
     VirtualFileSource virtualFileSource = nullptr;
+
+    // Shape loading: the shape being read and the text after the last "?" of its name.
+    Shape* currentShape = nullptr;
+    const char* shapeLoadOption = nullptr;
+    int animUpdateCount = 0;  // Shape::updateAnim calls this frame, for the statistics display
+    bool debugDrawing = false;  // routes, joint boxes and labels
 };
 
 extern System* gsys;

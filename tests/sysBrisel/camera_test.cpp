@@ -52,6 +52,7 @@ TEST_F(CameraTest, ASphereTouchingAPlaneFromOutsideIsVisible) {
 }
 
 TEST_F(CameraTest, FrustumCullsInAndOut) {
+    ambrel::view::setUi43(true);  // the camera's own aspect, not the window's
     Camera camera;
     camera.vFar = 10000.0f;  // the far culling plane stays at 2600 all the same
     const Vector3f eye{100, 50, 200};

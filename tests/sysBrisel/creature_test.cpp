@@ -277,6 +277,7 @@ TEST_F(CreatureTest, WaterTimerCountsToLimitAndEffectsStartAndFinishOnce) {
     RecordingCreature creature;
     Vector3f start{};
     creature.init(start);
+    creature.flags |= Creature::kStaysInPlace;  // no map move: the ground stays as the test sets it
     creature.groundTriangle = &water.triangle(0);
     for (int i = 0; i < 300; ++i) creature.update();
     EXPECT_EQ(creature.waterTimer, 240);

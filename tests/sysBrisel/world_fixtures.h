@@ -3,9 +3,12 @@
 // a pool of them, and a test system with the creatures' shared state put back afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "src/sysBrisel/coll_grid.h"
+#include "src/sysBrisel/coll_triangle.h"
 #include "src/sysBrisel/creature.h"
 #include "src/sysBrisel/fast_grid.h"
 #include "src/sysBrisel/map_mgr.h"
@@ -42,11 +45,22 @@ public:
             }
         }
         linkNeighbours();
+        for (CollTriangle& tri : shape_.collTris) tri.makeEdgePlanes(shape_.vertices.items);
+        shape_.createCollisionGrid(MapMgr::kGridCellSize);
         previous_ = mapMgr;
         mapMgr = &map_;
     }
     ~GridMap() {
         mapMgr = previous_;
+        // The grid's cells share their lists; each list is given back once.
+        std::vector<CollTriangle**> lists;
+        for (int i = 0; i < shape_.gridCellsX * shape_.gridCellsZ; ++i) {
+            CollTriangle** list = shape_.gridCells[i]->tris;
+            if (list != nullptr && std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+        }
+        for (CollTriangle** list : lists) delete[] list;
+        if (shape_.gridCells != nullptr) delete[] shape_.gridCells[0];
+        delete[] shape_.gridCells;
         delete[] shape_.vertices.items;
         delete[] shape_.collTris.items;
     }

@@ -1,0 +1,140 @@
+#include "game/port/achievements.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/port/coop_state.h"
+#include "platform/files.h"
+
+namespace ambrel::achievements {
+
+namespace {
+
+constexpr std::uint32_t part(const char (&id)[5]) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(id[0])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(id[1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(id[2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(id[3]));
+}
+
+constexpr std::size_t kLineLimit = 63;  // characters of one line of the file that are looked at
+
+struct State {
+    bool loaded = false;
+    std::array<bool, kCount> unlocked{};
+    Eligibility eligibility;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool ask(bool (*query)()) { return query != nullptr && query(); }
+
+// The id a line of the file names: a decimal number after optional blanks, as "%d" reads it.
+std::optional<int> idOfLine(std::string_view line) {
+    if (line.empty() || line.front() == '#') return std::nullopt;
+    std::size_t at = 0;
+    while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+    bool negative = false;
+    if (at < line.size() && (line[at] == '+' || line[at] == '-')) negative = line[at++] == '-';
+    if (at >= line.size() || !std::isdigit(static_cast<unsigned char>(line[at]))) return std::nullopt;
+    long value = 0;
+    for (; at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])); ++at) {
+        value = value * 10 + (line[at] - '0');
+        if (value >= kCount) return std::nullopt;  // no id this large; stops long digit runs from overflowing
+    }
+    if (negative && value != 0) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+const std::array<Achievement, kCount> table = {{
+    {"Hull Plating", "Recover the Hull Plating.", part("un04")},
+    {"Star Compass", "Recover the Star Compass.", part("ust3")},
+    {"Thrust Nozzle", "Recover the Thrust Nozzle.", part("uf09")},
+    {"Fuel Cell", "Recover the Fuel Cell.", part("un02")},
+    {"Signal Dish", "Recover the Signal Dish.", part("un13")},
+    {"Gyro Wheel", "Recover the Gyro Wheel.", part("uf03")},
+    {"Heat Shield", "Recover the Heat Shield.", part("uf08")},
+    {"Pressure Valve", "Recover the Pressure Valve.", part("un08")},
+    {"Light Sail", "Recover the Light Sail.", part("ust2")},
+    {"Coolant Pump", "Recover the Coolant Pump.", part("un06")},
+    {"Landing Strut", "Recover the Landing Strut.", part("uf02")},
+    {"Power Coupling", "Recover the Power Coupling.", part("un03")},
+    {"Cabin Window", "Recover the Cabin Window.", part("uf11")},
+    {"Core Reactor", "Recover the Core Reactor.", part("ust1")},
+    {"Steering Fin", "Recover the Steering Fin.", part("uf04")},
+    {"Oxygen Tank", "Recover the Oxygen Tank.", part("un09")},
+    {"Flight Log", "Recover the Flight Log.", part("un10")},
+    {"Spare Battery", "Recover the Spare Battery.", part("un14")},
+    {"Radar Mast", "Recover the Radar Mast.", part("un11")},
+    {"Red Awakening", "Unlock the red Budlet.", 0},
+    {"Yellow Awakening", "Unlock the yellow Budlet.", 0},
+    {"Blue Awakening", "Unlock the blue Budlet.", 0},
+    {"Main Drive", "Recover the Main Drive.", part("ust5")},
+    {"Wiring Loom", "Recover the Wiring Loom.", part("un12")},
+    {"Ballast Weight", "Recover the Ballast Weight.", part("un05")},
+    {"Antenna Array", "Recover the Antenna Array.", part("uf10")},
+    {"Control Stick", "Recover the Control Stick.", part("uf01")},
+    {"Water Filter", "Recover the Water Filter.", part("un07")},
+    {"Seat Harness", "Recover the Seat Harness.", part("uf07")},
+    {"Nav Computer", "Recover the Nav Computer.", part("ust4")},
+    {"Repair Kit", "Recover the Repair Kit.", part("un01")},
+    {"Hatch Seal", "Recover the Hatch Seal.", part("uf06")},
+    {"Lucky Charm", "Recover the Lucky Charm.", part("uf05")},
+    {"Stranded", "Reach the ending in which Vellick cannot leave the planet.", 0},
+    {"Blobmire Bested", "Defeat the Blobmire.", 0},
+    {"Homeward Bound", "Reach the ending with all 25 parts the ship needs, but not all 30.", 0},
+    {"Complete Ship", "Reach the ending with all 30 ship parts.", 0},
+    {"Forest Sweep", "Collect every ship part of the Forest of Hope before the blue Budlet are unlocked.", 0},
+    {"Swift Return", "Reach the ending with all 30 ship parts on day 12 or earlier.", 0},
+    {"Impact Site Challenge", "Score 200 or more on The Impact Site in Challenge Mode.", 0},
+    {"Forest of Hope Challenge", "Score 400 or more on The Forest of Hope in Challenge Mode.", 0},
+    {"Forest Navel Challenge", "Score 300 or more on The Forest Navel in Challenge Mode.", 0},
+    {"Distant Spring Challenge", "Score 450 or more on The Distant Spring in Challenge Mode.", 0},
+    {"Final Trial Challenge", "Score 200 or more on The Final Trial in Challenge Mode.", 0},
+}};
+
+void load() {
+    State& s = state();
+    if (s.loaded) return;
+    s.loaded = true;
+    const std::optional<std::string> text = platform::readTextFile(kFileName);
+    if (!text) return;
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        // A longer line is read in pieces of the line limit, each taken as a line of its own.
+        for (; !line.empty(); line.remove_prefix(std::min(line.size(), kLineLimit))) {
+            if (const auto id = idOfLine(line.substr(0, kLineLimit))) s.unlocked[static_cast<std::size_t>(*id)] = true;
+        }
+    }
+}
+
+bool isUnlocked(int id) { return id >= 0 && id < kCount && state().unlocked[static_cast<std::size_t>(id)]; }
+
+void setEligibility(const Eligibility& eligibility) { state().eligibility = eligibility; }
+
+const char* refusalReason() {
+    const Eligibility& e = state().eligibility;
+    if (coop::isTwoCaptainMode()) return "Achievements are off in Versus mode.";
+    if (ask(e.customMapRunning)) return "Achievements are off in custom maps.";
+    if (ask(e.cheatsOn)) return "Achievements are off while cheats are on.";
+    return nullptr;
+}
+
+void resetForTests() {
+    State& s = state();
+    s.loaded = false;
+    s.unlocked = {};
+}
+
+}  // namespace ambrel::achievements

@@ -1,0 +1,43 @@
+#pragma once
+// The 44 achievements: their table of titles, descriptions and ship parts, the unlocked set kept
+// in "budlet_achievements.txt" beside the program, and why achievements do not count in the run
+// being played. Main thread only.
+#include <array>
+#include <cstdint>
+
+namespace ambrel::achievements {
+
+constexpr int kCount = 44;  // ids 0..43
+
+struct Achievement {
+    const char* title;
+    const char* description;
+    std::uint32_t partId;  // four-character id of the ship part it is about (first character highest); 0 for none
+};
+
+extern const std::array<Achievement, kCount> table;
+
+inline constexpr const char* kFileName = "budlet_achievements.txt";
+
+// Reads the unlocked set from the file once per process; later calls do nothing. A missing or
+// unreadable file leaves everything locked.
+void load();
+// False for ids outside 0..43. Reads nothing: call load first.
+bool isUnlocked(int id);
+
+// What the run modes above this layer tell the eligibility check; an empty entry answers false.
+struct Eligibility {
+    bool (*customMapRunning)() = nullptr;
+    // The gameplay settings in force are off their original values (infinite health, faster
+    // carrying, more Budlet than the original limit, and the like).
+    bool (*cheatsOn)() = nullptr;
+};
+void setEligibility(const Eligibility& eligibility);
+
+// Null when achievements count now, else the text that says why they do not.
+const char* refusalReason();
+
+// Forgets the unlocked set and the loaded flag (tests and tools).
+void resetForTests();
+
+}  // namespace ambrel::achievements

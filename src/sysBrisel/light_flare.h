@@ -1,0 +1,51 @@
+#pragma once
+// Light flares: the flare groups shared by all shapes (one per flare texture or material) and
+// the per-frame pool of flare draws queued on them.
+#include "src/sysBrisel/colour.h"
+#include "src/sysBrisel/core_node.h"
+#include "src/sysBrisel/matrix4f.h"
+#include "src/sysBrisel/shape.h"
+#include "src/sysBrisel/vector3f.h"
+
+class Graphics;
+class Material;
+struct Texture;
+
+// One flare draw of this frame.
+struct LightFlareItem {
+    Colour colour;
+    Vector3f pos;  // world space
+    float width = 0.0f;
+    float height = 0.0f;
+    TexCoord uvMin{0.0f, 0.0f};
+    TexCoord uvMax{1.0f, 1.0f};
+    LightFlareItem* next = nullptr;  // the next queued item of the same group
+};
+
+class LFlareGroup : public CoreNode {
+public:
+    static constexpr int kDefaultBlendMode = 1;
+
+    LFlareGroup() : CoreNode("lfgroup") {}
+
+    const void* key = nullptr;  // the texture, or the material the group was keyed by
+    Texture* texture = nullptr;
+    Material* material = nullptr;
+    LightFlareItem* queue = nullptr;
+    int blendMode = kDefaultBlendMode;
+};
+
+namespace ambrel::flares {
+
+static constexpr int kPoolSize = 1024;  // flare draws per frame; the rest are dropped
+
+// The flare groups, children of this node in creation order.
+CoreNode& groupRoot();
+// The group with that key, else a new one at the end of the root's children.
+LFlareGroup* findOrCreateGroup(const void* key);
+// The next free pool item, or null when the frame's pool is full.
+LightFlareItem* takeItem();
+// Empties the pool (the queues must be empty too).
+void resetPool();
+
+}  // namespace ambrel::flares

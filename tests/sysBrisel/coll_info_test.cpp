@@ -1,0 +1,208 @@
+#include "src/sysBrisel/coll_info.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "src/sysBrisel/obj_coll_info.h"
+#include "src/sysBrisel/shape.h"
+#include "tests/sysBrisel/map_fixtures.h"
+#include "tests/sysBrisel/stream_fixtures.h"
+
+namespace {
+
+using ambrel::test::CapturedLog;
+using ambrel::test::FloorMapTest;
+using ambrel::test::RecordingCreature;
+
+// A collision-info tree built by hand under a shape, and a part table of a given capacity.
+class CollTree {
+public:
+    explicit CollTree(int capacity) : table(std::size_t(capacity)) {
+        info.parts = table.data();
+        info.capacity = capacity;
+    }
+    ObjCollInfo& node(CoreNode& parent, FourCharId id, FourCharId code = FourCharId{"none"},
+                      int type = ObjCollInfo::kSphere) {
+        ObjCollInfo& n = nodes.emplace_back();
+        n.id = id;
+        n.code = code;
+        n.type = type;
+        parent.add(&n);
+        return n;
+    }
+    CollPart& part(int i) { return info.parts[i]; }
+
+    Shape shape;
+    std::deque<ObjCollInfo> nodes;
+    std::vector<CollPart> table;
+    CollInfo info;
+};
+
+TEST(CollInfo, PartTypesAndLinksFollowTheTree) {
+    CollTree t(8);
+    ObjCollInfo& root = t.node(t.shape.collInfos, "cent");
+    t.node(root, "arm1");
+    ObjCollInfo& cyl = t.node(root, "cyl1");
+    t.node(cyl, "cyl2");
+    t.node(root, "plat", "c001", ObjCollInfo::kCollisionModel);
+    ObjCollInfo& extra = t.node(t.shape.collInfos, "xtra");
+    t.node(extra, "sub1");
+    t.info.initInfo(&t.shape);
+
+    ASSERT_EQ(t.info.partCount, 7);
+    const std::uint8_t types[] = {CollPart::kBoundingSphere, CollPart::kSphere,   CollPart::kCylinderGroup,
+                                  CollPart::kSphere,         CollPart::kPlatform, CollPart::kExtraRoot,
+                                  CollPart::kExtraRoot};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(t.part(i).type, types[i]) << i;
+        EXPECT_EQ(t.part(i).owner, &t.info) << i;
+    }
+    EXPECT_EQ(t.part(0).child, 1);
+    EXPECT_EQ(t.part(0).next, 5);
+    EXPECT_EQ(t.part(1).next, 2);
+    EXPECT_EQ(t.part(2).child, 3);
+    EXPECT_EQ(t.part(4).next, CollPart::kNone);
+    EXPECT_EQ(t.part(0).childAt(2), &t.part(4));
+    EXPECT_EQ(t.part(0).childAt(3), nullptr);
+    EXPECT_EQ(t.part(1).childAt(0), nullptr);
+    EXPECT_TRUE(t.part(4).isClimbable());
+    EXPECT_EQ(t.info.findPart(FourCharId{"cyl1"}.value), &t.part(2));
+    EXPECT_EQ(t.info.findPart(FourCharId{"none"}.value), nullptr);
+}
+
+TEST(CollInfo, FullTableLogsAndKeepsWhatWasMade) {
+    CollTree t(1);
+    ObjCollInfo& root = t.node(t.shape.collInfos, "cent");
+    t.node(root, "arm1");
+    CapturedLog log;
+    t.info.initInfo(&t.shape);
+    EXPECT_NE(log.take().find("### TOO MANY COLLINFOS ! (LIMIT=1)"), std::string::npos);
+    ASSERT_EQ(t.info.partCount, 1);
+    EXPECT_EQ(t.part(0).type, CollPart::kBoundingSphere);
+    EXPECT_EQ(t.part(0).child, CollPart::kNone);
+
+    // The group is hit but has no child part: it answers with itself.
+    t.part(0).radius = 10.0f;
+    RecordingCreature creature;
+    creature.position = Vector3f{5.0f, 0.0f, 0.0f};
+    Vector3f push;
+    EXPECT_EQ(t.info.checkCollision(creature, push), &t.part(0));
+}
+
+TEST(CollInfo, CheckCollisionWalksGroupsAndSkipsCylinders) {
+    CollTree t(4);
+    ObjCollInfo& root = t.node(t.shape.collInfos, "cent");
+    t.node(root, "cyl1");
+    t.node(t.nodes[1], "cyl2");
+    t.node(root, "head");
+    t.info.initInfo(&t.shape);
+    ASSERT_EQ(t.info.partCount, 4);
+    t.part(0).radius = 100.0f;
+    t.part(1).radius = 50.0f;  // the cylinder covers everything but is never hit
+    t.part(3).centre = Vector3f{20.0f, 0.0f, 0.0f};
+    t.part(3).radius = 5.0f;
+
+    RecordingCreature creature;  // bounding radius 15
+    const struct {
+        float x;
+        CollPart* hit;
+        float pushX;
+    } cases[] = {
+        {30.0f, &t.part(3), 10.0f},  // 15 + 5 - 10 along +x
+        {20.0f, &t.part(3), 0.0f},   // on the part's centre: a hit with no push
+        {60.0f, nullptr, 0.0f},      // inside the root sphere, beyond the head
+        {200.0f, nullptr, 0.0f},     // outside the root sphere
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        creature.position = Vector3f{c.x, 0.0f, 0.0f};
+        Vector3f push;
+        EXPECT_EQ(t.info.checkCollision(creature, push), c.hit);
+        if (c.hit != nullptr) {
+            EXPECT_FLOAT_EQ(push.x, c.pushX);
+        }
+    }
+}
+
+TEST(CollInfo, StickableFollowsTypeCodeAndActiveFlag) {
+    const struct {
+        std::uint8_t type;
+        FourCharId code;
+        bool active;
+        bool stickable;
+    } cases[] = {
+        {CollPart::kSphere, "s001", true, true},          {CollPart::kSphere, "x001", true, false},
+        {CollPart::kSphere, "s001", false, false},        {CollPart::kTubeToChild, "s001", true, true},
+        {CollPart::kPlatform, "s001", true, true},        {CollPart::kPlatform, "c001", true, false},
+        {CollPart::kBoundingSphere, "s001", true, false},
+    };
+    for (const auto& c : cases) {
+        ObjCollInfo node;
+        node.code = c.code;
+        CollPart part;
+        part.node = &node;
+        part.type = c.type;
+        part.active = c.active ? 1 : 0;
+        EXPECT_EQ(part.isStickable(), c.stickable) << int(c.type) << " " << c.code.at(0);
+    }
+}
+
+TEST(Tube, CappedCollisionPushesOutSidewaysOrThroughTheEnd) {
+    Tube tube;
+    tube.start = Vector3f{0.0f, 0.0f, 0.0f};
+    tube.end = Vector3f{100.0f, 0.0f, 0.0f};
+    tube.startRadius = tube.endRadius = 10.0f;
+    const struct {
+        const char* name;
+        Vector3f centre;
+        bool hit;
+        Vector3f push;
+    } cases[] = {
+        {"beside the middle", {50.0f, 12.0f, 0.0f}, true, {0.0f, 3.0f, 0.0f}},
+        {"just beyond the end", {103.0f, 0.0f, 0.0f}, true, {2.0f, 0.0f, 0.0f}},
+        {"far beyond the end", {120.0f, 0.0f, 0.0f}, false, {}},
+        {"away from the side", {50.0f, 30.0f, 0.0f}, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vector3f push;
+        float t = 0.0f;
+        ASSERT_EQ(tube.collideCapped(c.centre, 5.0f, push, t), c.hit);
+        if (!c.hit) continue;
+        EXPECT_NEAR(push.x, c.push.x, 1e-4f);
+        EXPECT_NEAR(push.y, c.push.y, 1e-4f);
+    }
+}
+
+using MakeDynCollShapesTest = FloorMapTest;
+
+TEST_F(MakeDynCollShapesTest, AtMostSixteenPlatformsPerHolder) {
+    CollTree t(1);
+    BaseShape* platform = ambrel::test::floorModel(0.0f, false, BaseShape::kGetMinY);
+    for (int i = 0; i < DynShapeHolder::kMaxShapes + 2; ++i) {
+        ObjCollInfo& n = t.node(t.shape.collInfos, "plat", "none", ObjCollInfo::kCollisionModel);
+        n.collShape = platform;
+        n.index = i;
+    }
+    RecordingCreature owner;
+    DynShapeHolder holder;
+    CapturedLog log;
+    makeDynCollShapes(holder, &owner, map_, &t.shape);
+    EXPECT_NE(log.take().find("TOO MANY PLATFORMS"), std::string::npos);
+    ASSERT_EQ(holder.count, DynShapeHolder::kMaxShapes);
+    EXPECT_EQ(holder.shape, &t.shape);
+    int listed = 0;
+    for (CoreNode* n = map_.dynShapes.child; n != nullptr; n = n->next) ++listed;
+    EXPECT_EQ(listed, DynShapeHolder::kMaxShapes);
+    EXPECT_EQ(holder.shapes[3]->owner, &owner);
+    EXPECT_EQ(static_cast<CreatureCollPart*>(holder.shapes[3])->joint, 3);
+    for (DynCollShape* shape : holder.shapes) {
+        shape->remove();
+        delete shape;
+    }
+}
+
+}  // namespace

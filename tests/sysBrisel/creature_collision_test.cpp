@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "src/sysBrisel/creature.h"
+#include "src/sysBrisel/map_mgr.h"
+#include "tests/sysBrisel/map_fixtures.h"
+#include "tests/sysBrisel/stream_fixtures.h"
+
+namespace {
+
+using ambrel::test::CapturedLog;
+using ambrel::test::FloorMapTest;
+using ambrel::test::RecordingCreature;
+using ambrel::test::RecordingMgr;
+using ambrel::test::WorldTest;
+
+class BodyCreature : public RecordingCreature {
+public:
+    float getMobility() override { return mobility; }
+    bool isImmovable() override { return immovable; }
+    bool followsPlatform() override { return follows; }
+
+    float mobility = 100.0f;
+    bool immovable = false;
+    bool follows = false;
+};
+
+bool finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+using CreatureCollisionTest = FloorMapTest;
+
+TEST_F(CreatureCollisionTest, ResponseSharesTheOverlapByMobility) {
+    const float dt = clock_.step();
+    const struct {
+        const char* name;
+        float mobilityA, mobilityB;
+        bool immovableA, immovableB;
+        float shareA, shareB;
+    } cases[] = {
+        {"two movable", 100.0f, 100.0f, false, false, 0.5f, 0.5f},
+        {"uneven mobility", 100.0f, 300.0f, false, false, 0.25f, 0.75f},
+        {"both without mobility", 0.0f, 0.0f, false, false, 0.5f, 0.5f},
+        {"one without mobility", 0.0f, 100.0f, false, false, 0.0f, 1.0f},
+        {"immovable against movable", 100.0f, 100.0f, true, false, 0.0f, 1.0f},
+        {"both immovable", 100.0f, 100.0f, true, true, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BodyCreature a, b;
+        a.mobility = c.mobilityA;
+        b.mobility = c.mobilityB;
+        a.immovable = c.immovableA;
+        b.immovable = c.immovableB;
+        Vector3f push{0.0f, 0.0f, 4.0f};  // a toward b along z, overlap 4
+        Creature::collisionResponse(a, b, nullptr, nullptr, push);
+        EXPECT_NEAR(a.pushVelocity.z, -c.shareA * 4.0f / dt * 0.5f, 1e-3f);
+        EXPECT_NEAR(b.pushVelocity.z, c.shareB * 4.0f / dt * 0.5f, 1e-3f);
+        EXPECT_FLOAT_EQ(a.pushVelocity.y, 0.0f);
+        EXPECT_EQ(a.bumped, c.immovableA ? 0 : 1);
+        EXPECT_EQ(b.bumped, c.immovableB ? 0 : 1);
+    }
+}
+
+TEST_F(CreatureCollisionTest, PileUpOnOnePointStaysFinite) {
+    constexpr int kCount = 50;
+    RecordingMgr pool(kCount, 1, kCount);
+    for (int i = 0; i < kCount; ++i) ASSERT_NE(pool.spawn(Vector3f{30.0f, kFloorY, 20.0f}), nullptr);
+    for (int frame = 0; frame < 30; ++frame) {
+        clock_.tick();
+        pool.searchNeighbours(pool);
+        pool.update();
+        pool.postUpdate();
+    }
+    float spread = 0.0f;
+    for (int i = 0; i < kCount; ++i) {
+        RecordingCreature* c = pool.at(i);
+        ASSERT_TRUE(finite(c->position)) << i;
+        ASSERT_TRUE(finite(c->velocity)) << i;
+        ASSERT_TRUE(finite(c->pushVelocity)) << i;
+        spread = std::fmax(spread, std::fabs(c->position.z - 20.0f));
+    }
+    EXPECT_GT(spread, 1.0f);  // they were pushed apart
+}
+
+TEST_F(CreatureCollisionTest, PlatformMovedUnderACreatureCarriesIt) {
+    const struct {
+        bool follows;
+        float x;
+    } cases[] = {{true, 1040.0f}, {false, 1030.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.follows);
+        DynCollShape& platform = addPlatform(Vector3f{1000.0f, 50.0f, 0.0f});
+        BodyCreature rider;
+        rider.follows = c.follows;
+        Vector3f start{1030.0f, 50.5f, 25.0f};
+        rider.init(start);
+        rider.mapRadius = 5.0f;
+        for (int frame = 0; frame < 5; ++frame) {
+            map_.updateDynShapes();  // standing still: each frame's carry is no move
+            rider.update();
+        }
+        ASSERT_EQ(rider.platform, &platform);
+        ASSERT_NEAR(rider.position.y, 50.0f, 0.01f);
+
+        platform.translation = Vector3f{1010.0f, 60.0f, 0.0f};
+        map_.updateDynShapes();
+        rider.update();
+        EXPECT_NEAR(rider.position.x, c.x, 0.01f);
+        if (c.follows) {
+            EXPECT_NEAR(rider.position.y, 60.0f, 0.01f);
+            EXPECT_NEAR(rider.platformShift.x, -10.0f, 0.01f);
+        }
+        platform.remove();
+    }
+}
+
+using StickTest = WorldTest;
+
+TEST_F(StickTest, SecondStickIsRefusedAndTheFirstKept) {
+    RecordingCreature sticker, first, second;
+    sticker.position = Vector3f{20.0f, 0.0f, 0.0f};
+    sticker.startStickPart(&first, nullptr);
+    CapturedLog log;
+    sticker.startStickPart(&second, nullptr);
+    EXPECT_FALSE(sticker.startStick(&second, nullptr));
+    EXPECT_NE(log.take().find("already stick to something !"), std::string::npos);
+    EXPECT_EQ(sticker.stickTarget, &first);
+    EXPECT_EQ(first.stickers, &sticker);
+    EXPECT_EQ(second.stickers, nullptr);
+}
+
+TEST_F(StickTest, BodyStickerFollowsItsTarget) {
+    RecordingCreature sticker, target;
+    sticker.position = Vector3f{20.0f, 0.0f, 0.0f};
+    sticker.startStickPart(&target, nullptr);
+    EXPECT_TRUE(sticker.flags & Creature::kStuckToObject);
+    EXPECT_NEAR(sticker.stickOffset.x, 15.0f, 1e-4f);  // on the target's centre radius
+    target.position = Vector3f{100.0f, 0.0f, 0.0f};
+    sticker.update();
+    EXPECT_NEAR(sticker.position.x, 115.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(sticker.velocity.x, 0.0f);
+}
+
+TEST_F(StickTest, UnlinkingReportsWhichPlaceLeftTheList) {
+    RecordingCreature target, a, b, c;
+    for (RecordingCreature* s : {&a, &b, &c}) s->startStickPart(&target, nullptr);
+    ASSERT_EQ(target.stickers, &a);
+    ASSERT_EQ(a.nextSticker, &b);  // appended in order
+    CapturedLog log;
+    b.endStick();
+    a.endStick();
+    c.endStick();
+    const std::string text = log.take();
+    const auto middle = text.find("course 3 : prev and next");
+    const auto top = text.find("course 2 : top");
+    const auto only = text.find("course 1 : only");
+    ASSERT_NE(middle, std::string::npos);
+    ASSERT_NE(top, std::string::npos);
+    ASSERT_NE(only, std::string::npos);
+    EXPECT_LT(middle, top);
+    EXPECT_LT(top, only);
+    EXPECT_EQ(target.stickers, nullptr);
+}
+
+}  // namespace

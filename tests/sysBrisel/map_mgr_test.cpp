@@ -1,0 +1,131 @@
+#include "src/sysBrisel/map_mgr.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/sysBrisel/map_fixtures.h"
+
+namespace {
+
+using ambrel::test::FloorMapTest;
+using ambrel::test::RecordingCreature;
+
+using MapMgrTest = FloorMapTest;
+
+TEST_F(MapMgrTest, GroundHeightInsideAndOutsideTheGrid) {
+    const struct {
+        const char* name;
+        float x, z;
+        float minY;
+        bool triangle;
+    } cases[] = {
+        {"over the floor in the listed cell", 50.0f, 20.0f, kFloorY, true},
+        {"on the cell's low edge", 0.0f, 0.0f, kFloorY, true},
+        {"over the floor in the empty cell", 80.0f, 20.0f, 0.0f, false},
+        {"less than a cell below the grid maps to cell 0 but misses the floor", -10.0f, 20.0f, 0.0f, false},
+        {"beyond the grid", 500.0f, 20.0f, 0.0f, false},
+        {"far beyond the world", 1e30f, -1e30f, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FLOAT_EQ(map_.getMinY(c.x, c.z), c.minY);
+        EXPECT_FLOAT_EQ(map_.getMaxY(c.x, c.z), c.minY);
+        EXPECT_EQ(map_.getGroundTriangle(c.x, c.z) != nullptr, c.triangle);
+    }
+    EXPECT_EQ(map_.groundQueryCount, 12);
+    EXPECT_EQ(map_.groundTriangleQueryCount, 6);
+}
+
+TEST_F(MapMgrTest, SubStepsKeepEachStepUnderOneRadiusAndAreBounded) {
+    const float radius = 10.0f;
+    const float dt = clock_.step();
+    const struct {
+        const char* name;
+        float speed;
+        float fraction;
+    } cases[] = {
+        {"standing still", 0.0f, 1.0f},
+        {"just under one radius", 0.9f * radius / dt, 1.0f},
+        {"three radii", 3.0f * radius / dt, 0.25f},
+        {"wild velocity", 1e20f, 1.0f / float(1 << MapMgr::kMaxHalvings)},
+        {"infinite velocity", INFINITY, 1.0f / float(1 << MapMgr::kMaxHalvings)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceMoveInfo info;
+        info.position = Vector3f{500.0f, 0.0f, 500.0f};  // off the map: a free move
+        info.velocity = Vector3f{c.speed, 0.0f, 0.0f};
+        info.radius = radius;
+        map_.traceMove(nullptr, info, dt);
+        EXPECT_FLOAT_EQ(info.stepFraction, c.fraction);
+    }
+}
+
+TEST_F(MapMgrTest, FallingSphereLandsWithGroundFlagAndTriangle) {
+    RecordingCreature creature;
+    Vector3f start{30.0f, 60.0f, 20.0f};
+    creature.init(start);
+    creature.mapRadius = 5.0f;
+    for (int frame = 0; frame < 60; ++frame) creature.moveAndCollide(clock_.step());
+    EXPECT_TRUE(creature.flags & Creature::kOnGround);
+    ASSERT_NE(creature.groundTriangle, nullptr);
+    EXPECT_EQ(creature.groundTriangle, creature.lastGroundTriangle);
+    EXPECT_EQ(creature.platform, nullptr);
+    EXPECT_NEAR(creature.position.y, kFloorY, 1.0f);
+    EXPECT_GE(creature.position.y, kFloorY - 0.01f);
+}
+
+TEST_F(MapMgrTest, MovingPlatformTakesPartWhereItsBoundsAre) {
+    const Vector3f at{1000.0f, 50.0f, 0.0f};
+    DynCollShape& platform = addPlatform(at);
+    EXPECT_FLOAT_EQ(platform.boundsMin.x, 1000.0f);
+    EXPECT_FLOAT_EQ(platform.boundsMax.x, 1100.0f);
+    EXPECT_FLOAT_EQ(map_.getMinY(1050.0f, 20.0f), 50.0f);
+    EXPECT_FLOAT_EQ(map_.getMinY(1050.0f, 20.0f, false), 0.0f);
+    EXPECT_NE(map_.getGroundTriangle(1050.0f, 20.0f), nullptr);
+
+    platform.translation = Vector3f{1000.0f, 80.0f, 200.0f};
+    platform.update();
+    EXPECT_FLOAT_EQ(map_.getMinY(1050.0f, 20.0f), 0.0f);
+    EXPECT_FLOAT_EQ(map_.getMinY(1030.0f, 225.0f), 80.0f);
+
+    // A sphere dropped on it stands on it and counts once for the trace.
+    TraceMoveInfo info;
+    info.position = Vector3f{1030.0f, 80.5f, 225.0f};
+    info.velocity = Vector3f{0.0f, -30.0f, 0.0f};
+    info.radius = 5.0f;
+    map_.traceMove(nullptr, info, clock_.step());
+    EXPECT_FLOAT_EQ(info.position.y, 80.0f);
+    EXPECT_GE(info.velocity.y, 0.0f);
+    EXPECT_EQ(platform.standingCount, 1);
+}
+
+TEST_F(MapMgrTest, OwnPlatformIsNotCollidedWith) {
+    RecordingCreature owner;
+    DynCollShape& platform = addPlatform(Vector3f{1000.0f, 50.0f, 0.0f});
+    platform.owner = &owner;
+    TraceMoveInfo info;
+    info.position = Vector3f{1050.0f, 50.5f, 20.0f};
+    info.velocity = Vector3f{0.0f, -30.0f, 0.0f};
+    info.radius = 5.0f;
+    map_.traceMove(&owner, info, clock_.step());
+    EXPECT_FLOAT_EQ(info.position.y, 49.5f);  // fell freely through
+    info.position.y = 50.5f;
+    map_.traceMove(nullptr, info, clock_.step());
+    EXPECT_FLOAT_EQ(info.position.y, 50.0f);
+}
+
+TEST(MapMgrSlideCode, ReadsBits27And28) {
+    CollTriangle tri;
+    const struct {
+        std::uint32_t attribute;
+        int code;
+    } cases[] = {{0, 0}, {1u << 27, 1}, {2u << 27, 2}, {3u << 27 | 5u << 29, 3}, {5u << 29, 0}};
+    for (const auto& c : cases) {
+        tri.mapCode = static_cast<int>(c.attribute);
+        EXPECT_EQ(MapMgr::slideCode(tri), c.code);
+    }
+}
+
+}  // namespace

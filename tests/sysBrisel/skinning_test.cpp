@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "src/sysBrisel/anim_data.h"
+#include "src/sysBrisel/frame_time_smoothing.h"
+#include "src/sysBrisel/ovi_cache.h"
+#include "src/sysBrisel/shape_anim.h"
+#include "tests/support/anim_writer.h"
+#include "tests/support/panic_catcher.h"
+#include "tests/sysBrisel/shape_fixtures.h"
+
+namespace {
+
+using ambrel::test::AnimChannelDesc;
+using ambrel::test::AnimFileDesc;
+using ambrel::test::AnimJointDesc;
+
+constexpr float kTolerance = 1e-3f;
+constexpr float kSixtiethSecond = 1.0f / 60.0f;
+
+// Two joints: the root at rest, the arm 10 up with rz keyed (0, 0 deg) to (30, 90 deg), or
+// constant at `armDegrees` when given.
+AnimFileDesc armAnimation(float armDegrees = NAN) {
+    AnimFileDesc d;
+    d.numJoints = 2;
+    d.numFrames = 31;
+    d.scale = {1.0f};
+    d.rotation = {0.0f, 0.0f, 0.0f, 0.0f, 30.0f, 90.0f, 0.0f};
+    d.translation = {0.0f, 10.0f};
+    AnimJointDesc root;
+    for (auto& ch : root.channels) ch = AnimChannelDesc{1, 0, 0};
+    AnimJointDesc arm = root;
+    arm.index = 1;
+    arm.parent = 0;
+    arm.channels[7] = AnimChannelDesc{1, 1, 0};  // ty = 10
+    if (std::isnan(armDegrees)) {
+        arm.channels[5] = AnimChannelDesc{2, 1, 0};
+    } else {
+        d.rotation.push_back(armDegrees);
+        arm.channels[5] = AnimChannelDesc{1, 7, 0};
+    }
+    d.joints = {root, arm};
+    return d;
+}
+
+Vector3f apply(const Matrix4f& m, Vector3f p) {
+    p.transformPoint(m);
+    return p;
+}
+
+void expectNear(const Vector3f& got, const Vector3f& want) {
+    EXPECT_NEAR(got.x, want.x, kTolerance);
+    EXPECT_NEAR(got.y, want.y, kTolerance);
+    EXPECT_NEAR(got.z, want.z, kTolerance);
+}
+
+class SkinningTest : public ambrel::test::ShapeTest {
+protected:
+    SkinningTest() {
+        shape = load(ambrel::test::sampleModel().build());
+        gfx.beginFrame();
+        gsys->frameDt = kSixtiethSecond;
+        ambrel::frameTimeSmoothing = {};
+        gAnimBlendCache.clear();
+    }
+    ~SkinningTest() override { gsys->frameDt = 0.0f; }
+
+    AnimData* readAnim(const AnimFileDesc& desc) {
+        std::string text = ambrel::test::animText(desc, true);
+        RamStream stream(text.data(), static_cast<int>(text.size()));
+        stream.name = "anim/arm.dck";
+        return readAnimText(shape, stream, "anim/arm.dck");
+    }
+
+    ambrel::test::HeadlessGraphics gfx;
+    Shape* shape = nullptr;
+    Matrix4f base = Graphics::kIdentity;
+};
+
+TEST_F(SkinningTest, RotationKeyMovesJointAndEnvelopeVertices) {
+    shape->defaultContext->data = readAnim(armAnimation());
+    ASSERT_NE(shape->defaultContext->data, nullptr);
+    const float frame = 30.0f;
+    shape->updateAnim(gfx, base, &frame, nullptr);
+
+    ASSERT_EQ(shape->matrixCount, 3);
+    EXPECT_EQ(gfx.matricesUsed, 3);
+    EXPECT_EQ(shape->defaultContext->frame, 0.0f);  // the override does not advance the context
+    // The arm turned 90 degrees about z at (0, 10, 0): (100, 0, 0) goes to (10, 110, 0).
+    Matrix4f skin;
+    shape->animMatrices[1].multiplyTo(shape->joints[1].inverseRestMatrix, skin);
+    expectNear(apply(skin, {100, 0, 0}), {10, 110, 0});
+    // The envelope weighs the root 0.25 and the arm 0.75.
+    expectNear(apply(shape->animMatrices[2], {100, 0, 0}), {32.5f, 82.5f, 0});
+    // Half way the arm is at 45 degrees (flat key tangents give the midpoint).
+    const float half = 15.0f;
+    shape->updateAnim(gfx, base, &half, nullptr);
+    EXPECT_NEAR(shape->animMatrices[1].m[1][0], std::sin(3.14159265f / 4), kTolerance);
+}
+
+TEST_F(SkinningTest, FramesAdvanceOnlyWithoutOverride) {
+    shape->defaultContext->data = readAnim(armAnimation());
+    shape->updateAnim(gfx, base);
+    EXPECT_NEAR(shape->defaultContext->frame, 30.0f * kSixtiethSecond, 1e-5f);
+    ambrel::runModeQueries.isCameraOverrideActive = [] { return true; };
+    shape->updateAnim(gfx, base);
+    EXPECT_NEAR(shape->defaultContext->frame, 30.0f * kSixtiethSecond, 1e-5f);
+    EXPECT_EQ(gsys->animUpdateCount >= 2, true);
+}
+
+TEST_F(SkinningTest, NullAnimationUsesBaseTimesRestMatrix) {
+    Matrix4f moved = Graphics::kIdentity;
+    moved.m[0][3] = 5.0f;
+    shape->updateAnim(gfx, moved);
+    expectNear(apply(shape->animMatrices[1], {0, 0, 0}), {5, 10, 0});
+}
+
+TEST_F(SkinningTest, NoAnimationDataRecomputesRestMatricesOnly) {
+    shape->defaultContext->data = nullptr;
+    Matrix4f moved = Graphics::kIdentity;
+    moved.m[2][3] = -4.0f;
+    Matrix4f* const pool = gfx.frameMatrices;
+    pool[2].m[0][0] = 77.0f;
+    shape->updateAnim(gfx, moved);
+    EXPECT_FLOAT_EQ(shape->joints[1].restMatrix.m[1][3], 10.0f);
+    EXPECT_FLOAT_EQ(shape->joints[1].restMatrix.m[2][3], -4.0f);
+    EXPECT_EQ(pool[2].m[0][0], 77.0f);  // no envelope matrix written
+}
+
+TEST_F(SkinningTest, FullMatrixPoolIsFatal) {
+    gfx.matrixCapacity = 100;
+    gfx.matricesUsed = 98;
+    ambrel::test::PanicCatcher catcher;
+    try {
+        shape->updateAnim(gfx, base);
+        FAIL() << "no panic";
+    } catch (const ambrel::test::Panic& panic) {
+        EXPECT_NE(std::string(panic.what()).find("using too many matrices!! (98 + 3 > 100)"), std::string::npos);
+    }
+}
+
+TEST_F(SkinningTest, SwitchingAnimationCrossFadesForAnOwner) {
+    AnimContext still{};
+    still.data = readAnim(armAnimation(0.0f));
+    AnimContext turned{};
+    turned.data = readAnim(armAnimation(90.0f));
+    static Matrix4f* exact = nullptr;
+    ambrel::runModeQueries.saveShapeMatrices = [](Shape*, Matrix4f* m) { exact = m; };
+    const int owner = 0;
+    const auto armAngle = [&] { return std::atan2(shape->animMatrices[1].m[1][0], shape->animMatrices[1].m[0][0]); };
+
+    shape->jointContexts[1] = &still;
+    shape->updateAnim(gfx, base, &owner);
+    EXPECT_NEAR(armAngle(), 0.0f, kTolerance);
+
+    shape->jointContexts[1] = &turned;
+    const float step = kSixtiethSecond / ambrel::kCrossFadeSeconds;
+    for (int k = 1; k <= 5; ++k) {
+        gfx.beginFrame();
+        shape->updateAnim(gfx, base, &owner);
+        const float c = std::min(step * float(k), 1.0f);
+        const float w = c < 1.0f ? (3 - 2 * c) * c * c : 1.0f;
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(armAngle(), w * 3.14159265f / 2, kTolerance);
+        ASSERT_NE(exact, nullptr);
+        EXPECT_NEAR(exact[1].m[1][0], 1.0f, kTolerance);  // the game logic sees the exact pose
+        if (k == 2) {
+            // A second update in the same frame does not advance the fade.
+            shape->updateAnim(gfx, base, &owner);
+            EXPECT_NEAR(armAngle(), w * 3.14159265f / 2, kTolerance);
+        }
+    }
+
+    // Without smoothing (speedrun) the pose is exact at once.
+    ambrel::runModeQueries.isSpeedrunActive = [] { return true; };
+    shape->jointContexts[1] = &still;
+    gfx.beginFrame();
+    shape->updateAnim(gfx, base, &owner);
+    EXPECT_NEAR(armAngle(), 0.0f, kTolerance);
+}
+
+TEST_F(SkinningTest, CachedFramesAreReusedAndTheOldestEvicted) {
+    AnimData* anim = readAnim(armAnimation());
+    shape->defaultContext->data = anim;
+    anim->flags |= 4;  // frames go through the matrix cache
+    OviCache cache;
+    cache.create(3);  // room for one frame entry of one animated joint
+    shape->animCache = &cache;
+
+    const float frames[] = {15.0f, 15.5f, 20.0f};
+    shape->updateAnim(gfx, base, &frames[0], nullptr);
+    void* first = anim->frames[15].cacheEntry;
+    ASSERT_NE(first, nullptr);
+    const float angle = shape->animMatrices[1].m[1][0];
+    shape->updateAnim(gfx, base, &frames[1], nullptr);
+    EXPECT_EQ(anim->frames[15].cacheEntry, first);
+    EXPECT_EQ(shape->animMatrices[1].m[1][0], angle);  // the cached frame's matrices
+    shape->updateAnim(gfx, base, &frames[2], nullptr);
+    EXPECT_EQ(anim->frames[15].cacheEntry, nullptr);
+    EXPECT_NE(anim->frames[20].cacheEntry, nullptr);
+    struct Release {
+        OviCache& cache;
+        ~Release() { ambrel::releaseFrameCache(cache); }
+    } release{cache};
+
+    ambrel::test::PanicCatcher catcher;
+    const float tooLate = 31.0f;
+    try {
+        shape->updateAnim(gfx, base, &tooLate, nullptr);
+        FAIL() << "no panic";
+    } catch (const ambrel::test::Panic& panic) {
+        EXPECT_NE(std::string(panic.what()).find("updateAnim: too large a frame number : 31 / 31, 31.000000"),
+                  std::string::npos);
+    }
+}
+
+TEST(SampleSmoothTest, MonotoneCubicBetweenSamples) {
+    ValueList list;
+    for (float v : {0.0f, 1.0f, 1.0f, 0.0f}) list.append(v);
+    const AnimParam four{4, 0, 0};
+    const struct {
+        AnimParam channel;
+        float frame;
+        float want;
+    } cases[] = {{four, 1.5f, 1.0f},  {four, 2.5f, 0.5f}, {four, 3.0f, 0.0f},      {four, 7.0f, 0.0f},
+                 {four, -2.0f, 0.0f}, {four, 0.5f, 0.5f}, {{1, 1, 0}, 9.0f, 1.0f}, {{0, 0, 0}, 1.0f, -3.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        EXPECT_NEAR(ambrel::sampleSmooth(&list, c.channel, c.frame, -3.0f), c.want, 1e-5f);
+    }
+    EXPECT_EQ(ambrel::sampleSmooth(nullptr, four, 1.0f, 2.0f), 2.0f);
+}
+
+TEST_F(SkinningTest, JointPositionOfNoJointLeavesThePoint) {
+    shape->updateAnim(gfx, base);
+    Vector3f p{1, 2, 3};
+    EXPECT_EQ(shape->calcJointPosition(gfx, -1, p), 0.0f);
+    EXPECT_EQ(p.y, 2.0f);
+    EXPECT_FLOAT_EQ(shape->calcJointPosition(gfx, 1, p), 1.0f);
+    expectNear(p, {1, 12, 3});
+}
+
+}  // namespace
