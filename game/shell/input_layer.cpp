@@ -966,6 +966,8 @@ void installPadStatus(const PadRecord* pads) {
     pad::setStatusReader(pads != nullptr ? statusOf : nullptr);
 }
 
+const PadRecord* controllerState() { return state().statusPads; }
+
 bool startGyroCalibration(float seconds) {
     State& s = state();
     if (!s.sensorOn) return false;

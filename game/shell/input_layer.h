@@ -117,6 +117,8 @@ void installExtendedControls();
 // Makes the engine core's controller nodes read these four records (the tick's records after
 // the main loop's correction and the input replay).
 void installPadStatus(const PadRecord* pads);
+// The global controller state: the first of those records (null before they are installed).
+const PadRecord* controllerState();
 
 // The settings overlay starts a gyro calibration of this many seconds; false without a gyro sensor.
 bool startGyroCalibration(float seconds);

@@ -1,7 +1,12 @@
 #include "src/sysBrisel/route_mgr.h"
 
+#include "src/sysBrisel/camera.h"
+#include "src/sysBrisel/colour.h"
+#include "src/sysBrisel/graphics.h"
+#include "src/sysBrisel/map_mgr.h"
 #include "src/sysBrisel/route_group.h"
 #include "src/sysBrisel/shape.h"
+#include "src/sysBrisel/system.h"
 
 namespace {
 
@@ -77,4 +82,45 @@ PathFinder* RouteMgr::getPathFinder(FourCharId id) const {
 void RouteMgr::update() {
     PathFinder* finder = getPathFinder(kDefaultGroup);
     if (finder != nullptr) finder->stepSlots();
+}
+
+namespace {
+constexpr float kCullMargin = 200.0f;     // a point this far outside a view plane is not drawn
+constexpr float kMarkerHeight = 75.0f;    // the marker runs from the ground to this far above the point
+constexpr float kLinkHeight = 30.0f;      // links are drawn this far above their points
+constexpr float kLinkMarkShare = 0.2f;    // the mark on a link sits a fifth of the way along
+constexpr std::uint8_t kFull = 255, kHalf = 128;
+}  // namespace
+
+void RouteMgr::drawWayPoints(Graphics& gfx) {
+    int groupIndex = -1;
+    for (int i = 0; i < groupCount; ++i) {
+        if (ids[i] == kDefaultGroup) groupIndex = i;
+    }
+    if (groupIndex < 0) return;
+    const Group& group = groups[groupIndex];
+    const Camera* camera = gfx.currentCamera;
+    for (int i = 0; i < group.count; ++i) {
+        const WayPoint& point = group.points[i];
+        if (camera != nullptr && !camera->isVisible(point.position, kCullMargin)) continue;
+        Vector3f above = point.position;
+        above.y += kMarkerHeight;
+        gfx.printAt(gsys->consoleFont, &above, 0, 0, "%d", i);
+        const std::uint8_t level = point.enabled ? kFull : kHalf;
+        gfx.setColour(Colour{level, level, level, kFull});
+        Vector3f ground = point.position;
+        ground.y = mapMgr != nullptr ? mapMgr->getMinY(point.position.x, point.position.z) : point.position.y;
+        gfx.drawLine(ground, above);
+        for (const int link : point.links) {
+            if (link < 0 || link >= group.count) continue;  // links come from the stage data
+            Vector3f from = point.position;
+            Vector3f to = group.points[link].position;
+            from.y += kLinkHeight;
+            to.y += kLinkHeight;
+            gfx.drawLine(from, to);
+            Vector3f mark{from.x + (to.x - from.x) * kLinkMarkShare, from.y + (to.y - from.y) * kLinkMarkShare,
+                          from.z + (to.z - from.z) * kLinkMarkShare};
+            gfx.printAt(gsys->consoleFont, &mark, 0, 0, "%d:%d", i, link);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "src/sysBrisel/path_finder.h"
 
 class BaseShape;
+class Graphics;
 class RouteGroup;
 
 class RouteMgr : public Node {
@@ -34,6 +35,8 @@ public:
     PathFinder* getPathFinder(FourCharId id) const;
     // Advances the asynchronous searches of the default group.
     void update() override;
+    // Debug view of the default group: indices, ground markers and labelled links.
+    void drawWayPoints(Graphics& gfx);
 
     int groupCount = 0;
     int capacity;

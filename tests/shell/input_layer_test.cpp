@@ -468,6 +468,7 @@ TEST_F(InputTest, PublishedPadsFeedTheEngineCore) {
     EXPECT_EQ(ambrel::pad::status(0).stickX, 55);
     EXPECT_EQ(ambrel::pad::status(0).buttons, input::kPadX);
     EXPECT_EQ(ambrel::pad::status(3).error, -1);
+    EXPECT_EQ(input::controllerState(), pads_.data());
 }
 
 TEST_F(InputTest, BindingsNameAndResolveTheirCodes) {

@@ -12,6 +12,7 @@
 #include "src/sysBrisel/run_mode_queries.h"
 #include "src/sysBrisel/shape.h"
 #include "tests/support/panic_catcher.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/sysBrisel/stream_fixtures.h"
 
 namespace {
@@ -319,3 +320,45 @@ TEST_F(RouteTest, StageRouteGroupsBecomeWayPoints) {
 }
 
 }  // namespace
+
+// Counts the labels instead of drawing them; lines are recorded by the base.
+class LabelCountingGraphics : public ambrel::test::RecordingGraphics {
+public:
+    int printAt(Font*, const Vector3f*, int, int, const char*, ...) override {
+        ++labels;
+        return 0;
+    }
+    int labels = 0;
+};
+
+TEST(RouteDebugDraw, EveryPointGetsAMarkerAndEveryLinkALabelledLine) {
+    std::vector<WayPoint> points = sixPoints();
+    points[3].enabled = 0;
+    RouteMgr mgr{2, 16};
+    mgr.addGroup(RouteMgr::kDefaultGroup, points.data(), static_cast<int>(points.size()));
+    LabelCountingGraphics gfx;
+    mgr.drawWayPoints(gfx);
+    int links = 0;
+    for (const WayPoint& p : points) {
+        for (int l : p.links) links += l >= 0 ? 1 : 0;
+    }
+    EXPECT_EQ(static_cast<int>(gfx.lines.size()), static_cast<int>(points.size()) + links);
+    EXPECT_EQ(gfx.labels, static_cast<int>(points.size()) + links);
+    // The closed point's marker is drawn at half intensity, the open ones at full.
+    EXPECT_EQ(gfx.lines[0].colour.r, 255);
+    int closedMarker = 0;
+    for (int i = 0; i < 3; ++i) {
+        for (int l : points[i].links) closedMarker += l >= 0 ? 1 : 0;
+    }
+    EXPECT_EQ(gfx.lines[3 + closedMarker].colour.r, 128);
+}
+
+TEST(RouteDebugDraw, NothingWithoutTheDefaultGroup) {
+    std::vector<WayPoint> points = sixPoints();
+    RouteMgr mgr{2, 16};
+    mgr.addGroup(FourCharId("othr"), points.data(), static_cast<int>(points.size()));
+    LabelCountingGraphics gfx;
+    mgr.drawWayPoints(gfx);
+    EXPECT_TRUE(gfx.lines.empty());
+    EXPECT_EQ(gfx.labels, 0);
+}
