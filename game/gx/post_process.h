@@ -1,12 +1,20 @@
 #pragma once
-// The post-processing chain as the projection trigger and the present use it: which effects the
-// settings switch on, the run over the scene target, and what the last run produced. The chain's
-// passes themselves are not here yet: a run hands the scene framebuffer back unchanged.
+// The post-processing chain over the finished 3D scene in the scene target: shadows (the shadow
+// pass runs first), ambient occlusion, depth of field, bloom, and a composite with FXAA and
+// colour grading. Every pass draws one screen-covering triangle from vertex ids; programs are
+// built lazily and the composite follows the settings. Main thread with the GL context current.
 #include <cstdint>
+#include <string>
+
+#include "game/gx/gl_options.h"
 
 namespace ambrel::gl {
 
-// The effects the post-processing parameters switch on.
+// The post-processing settings: the record the settings fill (see gl_options.h).
+using PostSettings = settings::GraphicsParams;
+bool samePostSettings(const PostSettings& a, const PostSettings& b);
+
+// The effects that are on and whose parameters let them show.
 struct PostEffects {
     bool antialiasing = false;
     bool shadows = false;
@@ -16,6 +24,7 @@ struct PostEffects {
     bool colourGrading = false;
     bool any() const { return antialiasing || shadows || ambientOcclusion || depthOfField || bloom || colourGrading; }
 };
+PostEffects postEffectsOf(const PostSettings& p);
 PostEffects enabledPostEffects();
 
 // What the last run built.
@@ -28,8 +37,54 @@ struct PostRunReport {
 };
 inline PostRunReport lastPostRun;
 
-// Runs the chain on the scene target (depth of field only when allowed) and returns the
-// framebuffer that holds the processed image.
+// An RGBA8 colour texture (linear, clamped) with its own framebuffer.
+struct PostTarget {
+    std::uint32_t framebuffer = 0;
+    std::uint32_t texture = 0;
+    int width = 0, height = 0;
+};
+
+// Programs of the chain (0 while not built) and its targets.
+struct PostResources {
+    std::uint32_t composite = 0, brightPass = 0, gaussianBlur = 0, ssao = 0, aoBlur = 0, dofCoverage = 0,
+                  dofBlur = 0;
+    std::uint32_t emptyVertexArray = 0;
+    std::uint32_t whiteTexture = 0;
+    bool compositeBuilt = false;
+    PostSettings builtWith;
+    PostTarget compositeTarget;
+    PostTarget ao[2], dof[2], bloom[2];
+    int aoSize[2] = {}, dofSize[2] = {}, bloomSize[2] = {};  // remembered once every target of the group is complete
+};
+inline PostResources postResources;
+
+// Edge of the half-resolution targets: 1 below 4, else half.
+int halfEdge(int edge);
+
+// Runs the chain (depth of field only when allowed) and returns the framebuffer that holds the
+// processed image, or the scene framebuffer when nothing was done.
 std::uint32_t runPostProcess(int allowDepthOfField);
+bool ensurePostPrograms();
+bool runSsao();
+bool runDepthOfField();
+
+// Compiles one shader; prints the log and answers 0 on failure.
+std::uint32_t compilePostShader(unsigned type, const char* source, const char* name);
+// Compiles the shared full-screen vertex shader and `fragment`, links them; 0 on failure (the
+// link log is printed with "[PC Port] post-process program failed to link: ..." only when
+// `reportLink` is set, else the caller reports).
+std::uint32_t buildPostProgram(const std::string& fragment, const char* vertexName, const char* fragmentName,
+                               bool reportLink);
+
+// The 1x1 opaque white texture that stands in for a missing result.
+std::uint32_t postWhiteTexture();
+
+// GLSL texts.
+const char* fullScreenVertexSource();
+std::string viewDepthGlsl();
+std::string ssaoFragmentSource();
+std::string aoBlurFragmentSource();
+std::string gaussianBlurFragmentSource();
+std::string compositeFragmentSource(const PostSettings& p);
 
 }  // namespace ambrel::gl

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "src/sysBrisel/bounded_reader.h"
+#include "src/sysBrisel/graphics.h"
 
 namespace {
 
@@ -143,3 +144,5 @@ void Material::read(BoundedReader& in) {
         if (texture.bytes[MatTexture::kModeByte] == MatTexture::kModeProjected) ++projectedTexCount;
     }
 }
+
+void Material::attach(Graphics& gfx) { gfx.advanceDisplayList(gfx.compileMaterial(this, 0)); }

@@ -111,6 +111,8 @@ struct MatTexture {
     void read(BoundedReader& in);
 };
 
+class Graphics;
+
 class Material : public CoreNode {
 public:
     static constexpr std::uint32_t kExtended = 1u << 0;
@@ -126,6 +128,9 @@ public:
     // The record; an extended material (flags bit 0) carries everything after the colour.
     void read(BoundedReader& in);
     bool isExtended() const { return (flags & kExtended) != 0; }
+    // When its graphics object is attached: the renderer compiles the material and reserves the
+    // display-list space the compile asked for.
+    void attach(Graphics& gfx);
 
     int index = 0;
     std::uint32_t flags = kPass0;

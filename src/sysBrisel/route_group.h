@@ -7,6 +7,7 @@
 #include "src/sysBrisel/vector3f.h"
 
 class BaseShape;
+class Graphics;
 class TextTokenizer;
 class RoutePoint;
 
@@ -30,6 +31,8 @@ public:
     int state = 1;
     int index = 0;
     RouteLink links{""};  // head of the links
+    float screenX = 0.0f;  // where the debug drawing last projected the point, virtual screen units
+    float screenY = 0.0f;
 };
 
 class RouteGroup : public CoreNode {
@@ -42,6 +45,8 @@ public:
 
     // The body of a "route" block up to and including its closing brace.
     void readBlock(TextTokenizer& tokenizer);
+    // Links, ribbons, arrowheads, point marks and labels, for the debug drawing of a shape.
+    void drawDebug(Graphics& gfx);
 
     Colour colour{255, 255, 255, kDefaultAlpha};
     char label[kLabelCapacity] = "sample route";

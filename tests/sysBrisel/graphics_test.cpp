@@ -580,3 +580,24 @@ TEST(AudioPump, EvenAZeroWaitRunsOneUpdateAndOneMixerStep) {
 }
 
 }  // namespace
+
+// Attaching a material compiles it and reserves what the compile asked for, in that order.
+TEST(MaterialAttach, CompilesThenReservesTheCompiledSize) {
+    struct Renderer : ambrel::test::HeadlessGraphics {
+        int compileMaterial(Material* material, int) override {
+            calls.push_back(material == expected ? 1 : -1);
+            return 96;
+        }
+        std::uint8_t* advanceDisplayList(int bytes) override {
+            calls.push_back(bytes);
+            return nullptr;
+        }
+        Material* expected = nullptr;
+        std::vector<int> calls;
+    };
+    Material material;
+    Renderer gfx;
+    gfx.expected = &material;
+    material.attach(gfx);
+    EXPECT_EQ(gfx.calls, (std::vector<int>{1, 96}));
+}
