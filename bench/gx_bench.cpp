@@ -345,4 +345,22 @@ BENCHMARK(BM_DisplayListDecode)->Arg(0)->Arg(1);
 
 }  // namespace
 
+
+// TEV key build, hash and table lookup for 1, 4 and 16 stages, against a table of that one key.
+void BM_TevKeyBuildAndLookup(benchmark::State& bench) {
+    gx::resetState();
+    gx::state.tevStageCount = static_cast<std::uint8_t>(bench.range(0));
+    gl::TevProgramEntry entry;
+    entry.key = gl::buildTevKey();
+    entry.hash = gl::tevKeyHash(entry.key);
+    const std::vector<gl::TevProgramEntry> saved = gl::tevProgramTable;
+    gl::tevProgramTable = {entry};
+    for (auto _ : bench) {
+        const gl::TevKey key = gl::buildTevKey();
+        benchmark::DoNotOptimize(gl::findTevProgram(key, gl::tevKeyHash(key)));
+    }
+    gl::tevProgramTable = saved;
+}
+BENCHMARK(BM_TevKeyBuildAndLookup)->Arg(1)->Arg(4)->Arg(16);
+
 BENCHMARK_MAIN();

@@ -71,7 +71,10 @@ namespace ambrel::gl {
     X(PFNGLBEGINQUERYPROC, glBeginQuery)                           \
     X(PFNGLENDQUERYPROC, glEndQuery)                               \
     X(PFNGLGETQUERYOBJECTIVPROC, glGetQueryObjectiv)               \
-    X(PFNGLGETQUERYOBJECTUI64VPROC, glGetQueryObjectui64v)
+    X(PFNGLGETQUERYOBJECTUI64VPROC, glGetQueryObjectui64v)         \
+    X(PFNGLGETPROGRAMBINARYPROC, glGetProgramBinary)               \
+    X(PFNGLPROGRAMBINARYPROC, glProgramBinary)                     \
+    X(PFNGLPROGRAMPARAMETERIPROC, glProgramParameteri)
 
 struct GlFunctions {
 #define AMBREL_GL_DECLARE(type, name) type name = nullptr;

@@ -14,6 +14,7 @@
 #include "game/gx/perf_counters.h"
 #include "game/gx/projection_state.h"
 #include "game/gx/scene_target.h"
+#include "game/gx/shader_cache.h"
 #include "game/gx/ubershader.h"
 #include "game/gx/uniform_upload.h"
 #include "platform/system_info.h"
@@ -97,6 +98,23 @@ void printContext() {
                 name);
         }
     }
+}
+
+// The ubershader from the program binary cache when it holds it, else compiled, linked and saved.
+GLuint buildUbershaderThroughCache() {
+    const std::uint64_t key = hashProgramSources(ubershaderVertexSource(), ubershaderFragmentSource());
+    if (programBinaryCache.enabled) {
+        noteGlCall();
+        const GLuint program = fns.glCreateProgram();
+        bindAttribLocations(program);
+        if (loadProgramBinary(program, key)) return program;
+        fns.glDeleteProgram(program);
+    }
+    const GLuint program = buildUbershader(programBinaryCache.enabled);
+    GLint linked = 0;
+    if (fns.glGetProgramiv) fns.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == 1) storeProgramBinary(program, key);
+    return program;
 }
 
 GLuint compileVertexShader() {
@@ -272,7 +290,8 @@ void initRenderer() {
         return;
     }
     sharedVertexShader = compileVertexShader();
-    ubershaderProgram = buildUbershader();
+    setupProgramBinaryCache();
+    ubershaderProgram = buildUbershaderThroughCache();
     checkErrors("ubershader link");
 
     lookupUniformLocations(ubershaderProgram, ubershaderLocations);

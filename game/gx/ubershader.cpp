@@ -606,7 +606,9 @@ void printShaderError(std::uint32_t shader, const char* label) {
     printNumbered(shader == sharedVertexShader ? vertexText() : fragmentText());
 }
 
-std::uint32_t buildUbershader() {
+const char* ubershaderLightingBlock() { return kLightingBlock; }
+
+std::uint32_t buildUbershader(bool retrievable) {
     const GLuint fragment = fns.glCreateShader(GL_FRAGMENT_SHADER);
     const char* source = ubershaderFragmentSource();
     fns.glShaderSource(fragment, 1, &source, nullptr);
@@ -620,6 +622,10 @@ std::uint32_t buildUbershader() {
     fns.glAttachShader(program, sharedVertexShader);
     fns.glAttachShader(program, fragment);
     bindAttribLocations(program);
+    if (retrievable && fns.glProgramParameteri) {
+        fns.glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+        glGetError();
+    }
     fns.glLinkProgram(program);
 
     if (programLinked(program)) {

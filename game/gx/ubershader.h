@@ -101,7 +101,11 @@ bool checkShaderCompiled(std::uint32_t shader, const char* label);
 void printShaderError(std::uint32_t shader, const char* label);
 // Compiles the fragment stage and links it with the shared vertex shader; the program is kept
 // even when it failed to link.
-std::uint32_t buildUbershader();
+// `retrievable`: the program binary cache is on, so the link keeps the binary for saving.
+std::uint32_t buildUbershader(bool retrievable = false);
+// The lighting declarations and functions that both stages share; specialised programs take
+// them unchanged.
+const char* ubershaderLightingBlock();
 
 // Program bookkeeping.
 inline std::uint32_t sharedVertexShader = 0;  // the vertex stage of every GX program

@@ -887,6 +887,7 @@ void BGXGraphics::useMaterial(Material* material) {
         if (texture == currentTextures[j]) continue;
         currentTextures[j] = texture;
         if (texture == nullptr) continue;
+        texture->makeResident();
         texture->uploadIfNeeded();
         gx::loadTextureObject(texture->rendererTexture, static_cast<std::uint32_t>(j));
     }
@@ -925,6 +926,8 @@ void BGXGraphics::useMaterial(Material* material) {
 void BGXGraphics::useTexture(Texture* texture, int map) {
     envMapOn = 0;
     if (texture != nullptr) {
+        // Even a bound texture is touched, so that the cache keeps it as recently used.
+        texture->makeResident();
         if (texture == currentTextures[map]) return;
         texture->uploadIfNeeded();
         gx::loadTextureObject(texture->rendererTexture, static_cast<std::uint32_t>(map));

@@ -30,7 +30,7 @@ public:
     Vector3f pos;
     int state = 1;
     int index = 0;
-    RouteLink links{""};  // head of the links
+    RouteLink links{""};   // head of the links
     float screenX = 0.0f;  // where the debug drawing last projected the point, virtual screen units
     float screenY = 0.0f;
 };

@@ -118,8 +118,9 @@ void drawDisc(Graphics& gfx, const Camera& camera, const Vector3f& centre, float
     for (int k = 0; k < kDiscSegments; ++k) {
         const float a = kFullTurn * static_cast<float>(k) / static_cast<float>(kDiscSegments);
         const float c = radius * std::cos(a), s = radius * std::sin(a);
-        rim[k] = Vector3f{centre.x + c * camera.right.x + s * camera.up.x, centre.y + c * camera.right.y + s * camera.up.y,
-                          centre.z + c * camera.right.z + s * camera.up.z};
+        rim[k] =
+            Vector3f{centre.x + c * camera.right.x + s * camera.up.x, centre.y + c * camera.right.y + s * camera.up.y,
+                     centre.z + c * camera.right.z + s * camera.up.z};
     }
     gfx.drawTexturedPolygon(rim, nullptr, uv, kDiscSegments);
 }
@@ -146,9 +147,9 @@ void drawRouteLink(Graphics& gfx, const RouteGroup& group, const RoutePoint& fro
     gfx.setColour(shaded(group.colour, from.state != 0 ? kActiveShade : kInactiveShade, alpha));
     gfx.drawTexturedPolygon(ribbon, nullptr, uv, 4);
 
-    const Vector3f tip = raised(
-        Vector3f{(from.pos.x + to.pos.x) * 0.5f, (from.pos.y + to.pos.y) * 0.5f, (from.pos.z + to.pos.z) * 0.5f},
-        kRouteLineRise);
+    const Vector3f tip =
+        raised(Vector3f{(from.pos.x + to.pos.x) * 0.5f, (from.pos.y + to.pos.y) * 0.5f, (from.pos.z + to.pos.z) * 0.5f},
+               kRouteLineRise);
     const float halfWidth = kArrowWidth * 0.5f;
     gfx.setColour(withAlpha(kWhite, alpha));
     for (const float side : {1.0f, -1.0f}) {

@@ -62,6 +62,7 @@ void makeTextures(System& system, Shape& shape) {
         texture->tileWidth = block.width;
         texture->tileHeight = block.height;
         texture->mipmap = attr.mipmap != 0 ? image.mipLevels - 1 : 0;
+        texture->lodBias = attr.mipmap != 0 ? attr.lodBias : 0.0f;
         texture->inverseWidth = image.width != 0 ? 1.0f / float(image.width) : 0.0f;
         texture->inverseHeight = image.height != 0 ? 1.0f / float(image.height) : 0.0f;
         texture->wrapFlags = attr.wrapFlags;

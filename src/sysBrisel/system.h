@@ -19,6 +19,7 @@ class Font;
 class LoadIdler;
 struct Texture;
 class CacheTexture;
+class TextureCache;
 template <typename Owner, typename Argument>
 class Delegate1;
 
@@ -259,6 +260,10 @@ public:
     const char* shapeLoadOption = nullptr;
     int animUpdateCount = 0;  // Shape::updateAnim calls this frame, for the statistics display
     bool debugDrawing = false;  // routes, joint boxes and labels
+
+    // The cache that keeps cached textures' texels resident; none when null.
+    TextureCache* textureCache = nullptr;
+    bool textureCacheSuspended = false;  // cached textures are left as they are while set
 };
 
 extern System* gsys;

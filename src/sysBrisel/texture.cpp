@@ -5,6 +5,7 @@
 #include "game/gx/gx_texture.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/texture_cache.h"
 
 namespace {
 
@@ -261,4 +262,23 @@ bool Texture::loadByExtension(Stream& stream) {
     wrapFlags = wrap;
     gsys->addTexture(this, name);
     return true;
+}
+
+void CacheTexture::makeResident() {
+    TextureCache* const cache = gsys->textureCache;
+    if (cache == nullptr || gsys->textureCacheSuspended) return;
+    if (cacheBlock != nullptr) {
+        cache->touch(cacheBlock);
+        return;
+    }
+    const std::size_t needed = TextureCache::blockBytesFor(image->dataSize);
+    while (cache->largestFree() <= needed && cache->evictOldest()) {
+    }
+    TextureCacheBlock* const block = cache->take(needed, &cacheBlock);
+    if (block == nullptr) {
+        kLog.error("Could not get memory from cache! %d : %d\n", static_cast<int>(needed),
+                   static_cast<int>(cache->largestFree()));
+    }
+    if (image->data == nullptr) image->data = block->texels();
+    gsys->aramFetchTexture(this);
 }

@@ -8,6 +8,7 @@
 #include "src/sysBrisel/tex_img.h"
 
 class Stream;
+struct TextureCacheBlock;
 
 struct Texture {
     // The engine's texture types (the console format each one stands for).
@@ -47,6 +48,8 @@ struct Texture {
     virtual void invalidate() { uploadState = kUploadNeeded; }
     // A cached texture gives its texels back to auxiliary memory; other textures keep them.
     virtual void releaseTexels() {}
+    // Called by the renderer before the texture is bound: a cached texture brings its texels in.
+    virtual void makeResident() {}
 
     // Takes the texels (or a new zeroed block of the current heap when null); returns the tile width.
     int createBuffer(int width, int height, int type, void* texels);
@@ -75,7 +78,8 @@ struct Texture {
     int tileHeight = 0;
     std::uint8_t* texels = nullptr;
     int byteSize = 0;  // bytes at texels
-    int mipmap = 0;
+    int mipmap = 0;  // the largest mip level (levels - 1); 0 without mipmapping
+    float lodBias = 0.0f;
     int uploadState = kUploadNeeded;
     unsigned rendererTexture = 0;  // the renderer's texture object; 0 while there is none
     float inverseWidth = 0.0f;
@@ -87,6 +91,12 @@ struct Texture {
 // A texture that can give its texels back to auxiliary memory and fetch them again.
 class CacheTexture : public Texture {
 public:
+    // Keeps the texels in a block of the system's texture cache, most recently used; a texture
+    // without a block gets one, evicting the least recently used blocks until it fits. Nothing
+    // happens without a texture cache or while caching is suspended.
+    void makeResident() override;
+
+    TextureCacheBlock* cacheBlock = nullptr;  // null while not resident
     TexImg* image = nullptr;  // the image as read
     AramTransferBlock* pendingTransfer = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "game/gx/texture_map_bindings.h"
 #include "game/gx/ubershader.h"
 #include "game/gx/uniform_upload.h"
+#include "platform/system_info.h"
 #include "tests/support/output_capture.h"
 
 namespace ambrel::gx::test {
@@ -38,10 +39,13 @@ void GxGlTest::SetUp() {
     if (!started) {
         started = true;
         ambrel::test::StdoutCapture out;
+        platform::setEnv("BUDLET_SHADER_CACHE", "0");  // no cache files from test runs; its own tests enable it
         gl::initRenderer();
         log() = out.take();
     }
     resetGlSuppression();
+    // The tests of the ubershader's arithmetic draw through it; specialisation tests switch it on.
+    gl::rendererSwitches.tevSpecialise = false;
     gl::rereadDrawSwitches();
     gl::flushBatch();
     resetState();

@@ -105,6 +105,7 @@ TEST_F(ProjectionTest, TheFirstOrthographicAfterADrawnSceneRunsThePostProcessing
     setProjection(kOrtho, kOrthographic);
     EXPECT_EQ(gl::currentProgram, gl::ubershaderProgram);  // not a second time
     EXPECT_TRUE(ambrel::test::nearColor(pixelAt(0, 0), test::Rgba{255, 0, 0, 255})) << pixelAt(0, 0);
+    gl::currentProgram = 0;  // the chain left program 0 in use; the next test must not trust the name above
 }
 
 TEST_F(ProjectionTest, WithEveryEffectOffTheFrameIsLeftUntouched) {

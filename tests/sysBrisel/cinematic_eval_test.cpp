@@ -92,6 +92,29 @@ TEST_F(SceneCameraTest, StraightDownViewKeepsTheLastHeading) {
     EXPECT_NEAR(up[2], 0.0f, kTolerance);
 }
 
+TEST_F(SceneCameraTest, FovNearAndFarFollowTheirKeysInBothKeyForms) {
+    struct Case {
+        int tangentMode;
+        std::initializer_list<float> fovKeys;
+    } cases[] = {
+        {0, {0, 0.5f, 0, 30, 1.5f, 0}},        // (frame, value, tangent)
+        {1, {0, 0.5f, 0, 0, 30, 1.5f, 0, 0}},  // (frame, value, in, out)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tangentMode);
+        AnimParam fov = channel(values, c.fovKeys);
+        fov.tangentMode = c.tangentMode;
+        fov.count = c.tangentMode != 0 ? 2 : fov.count;
+        cam.channels[SceneCamera::kFovY] = fov;
+        cam.channels[SceneCamera::kFar] = channel(values, {0, 100, 0, 30, 300, 0});
+        cam.update(15.0f, Graphics::kIdentity);
+        EXPECT_NEAR(cam.camera.fov, 1.0f, kTolerance);  // halfway between flat keys
+        EXPECT_NEAR(cam.camera.vFar, 200.0f, kTolerance);
+        cam.update(30.0f, Graphics::kIdentity);
+        EXPECT_NEAR(cam.camera.fov, 1.5f, kTolerance);
+    }
+}
+
 TEST(SceneLightTest, ChannelsColourAndVisibility) {
     ValueList values;
     SceneData scene;
@@ -117,6 +140,12 @@ TEST(SceneLightTest, ChannelsColourAndVisibility) {
     EXPECT_EQ(light.visible, 0);
     EXPECT_NEAR(light.light.position.x, 30.0f, kTolerance);  // the previous settings stay
     EXPECT_EQ(light.light.colour.r, 44);
+
+    light.channels[SceneLight::kVisible] = channel(values, {1});
+    light.update(0.0f);
+    EXPECT_EQ(light.visible, 1);
+    EXPECT_EQ(light.light.colour.r, 7);
+    EXPECT_NEAR(light.light.position.x, 0.0f, kTolerance);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "src/sysBrisel/camera.h"
 #include "src/sysBrisel/dyn_material_set.h"
+#include "src/sysBrisel/font.h"
 #include "src/sysBrisel/light_group.h"
 #include "src/sysBrisel/material.h"
 #include "tests/support/recording_graphics.h"
@@ -30,6 +35,23 @@ public:
         quadSizes.push_back(halfWidth);
     }
 
+    int printAt(Font* font, const Vector3f* offset, int x, int y, const char* format, ...) override {
+        char text[64];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        labels.push_back(Label{text, offset != nullptr ? *offset : Vector3f{}, x, font});
+        return RecordingGraphics::printAt(font, offset, x, y, "%s", text);
+    }
+
+    struct Label {
+        std::string text;
+        Vector3f anchor;
+        int x;
+        Font* font;
+    };
+    std::vector<Label> labels;
     std::vector<int> drawn;
     std::vector<Vector3f> quads;
     std::vector<float> quadSizes;
@@ -56,6 +78,31 @@ protected:
     ambrel::test::SampleModel model;
     PolyRecorder gfx;
     Camera camera;
+};
+
+bool sameColour(const Colour& a, const Colour& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Debug drawing switched on with a debug font of 6-pixel glyphs, put back afterwards.
+class ShapeDebugDrawTest : public ShapeDrawTest {
+protected:
+    ShapeDebugDrawTest() {
+        font.glyphs.resize(Font::kColumns * Font::kRows);
+        for (Font::Glyph& g : font.glyphs) g.advance = 6;
+        savedFont_ = gsys->consoleFont;
+        gsys->consoleFont = &font;
+        gsys->debugDrawing = true;
+        camera.view = Graphics::kIdentity;
+        camera.view.m[0][3] = 100.0f;  // view space is world space moved 100 along x
+    }
+    ~ShapeDebugDrawTest() override {
+        gsys->debugDrawing = false;
+        gsys->consoleFont = savedFont_;
+    }
+
+    Font font;
+
+private:
+    Font* savedFont_;
 };
 
 TEST_F(ShapeDrawTest, PassMaskChoosesWhatIsDrawnAndQueued) {
@@ -170,6 +217,141 @@ TEST_F(ShapeDrawTest, MaterialInstanceCollectsAnimatedMaterialsOfTheSubtree) {
 
     s.prepareMaterialInstance(set, 1);
     EXPECT_EQ(set.count, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShapeDebugDrawTest, StageJointsGetBoxesAndLabelsOfTheirCullMark) {
+    Shape& s = loaded();
+    camera.planeCount = 1;  // culls joint 0 (see above)
+    camera.planes[0].normal = {1, 0, 0};
+    camera.planes[0].d = 3.0f;
+    camera.planes[0].active = 1;
+    camera.planes[0].selectCorners();
+
+    gsys->debugDrawing = false;
+    s.drawJointsSorted(gfx, camera, nullptr);
+    EXPECT_TRUE(gfx.lines.empty());
+    EXPECT_TRUE(gfx.labels.empty());
+
+    gsys->debugDrawing = true;
+    const bool lighting = gfx.lightingOn;
+    s.drawJointsSorted(gfx, camera, nullptr);
+    ASSERT_EQ(gfx.lines.size(), 12u * static_cast<unsigned>(s.joints.count));  // a box per joint, culled or not
+    for (const auto& line : gfx.lines) {
+        EXPECT_TRUE(sameColour(line.colour, Colour{255, 32, 32, 255}));
+        EXPECT_EQ(line.matrix.m[0][3], 100.0f);  // under the view matrix
+    }
+    EXPECT_EQ(gfx.lightingOn, lighting);
+    ASSERT_EQ(gfx.labels.size(), 1u);  // only the drawn joint is labelled
+    const Joint& arm = s.joints[1];
+    EXPECT_EQ(gfx.labels[0].text, "0");
+    EXPECT_EQ(gfx.labels[0].font, &font);
+    EXPECT_EQ(gfx.labels[0].x, -(1 + 6) / 2);  // centred
+    EXPECT_NEAR(gfx.labels[0].anchor.x, (arm.boundsMin.x + arm.boundsMax.x) * 0.5f + 100.0f, 1e-4f);
+    EXPECT_NEAR(gfx.labels[0].anchor.y, (arm.boundsMin.y + arm.boundsMax.y) * 0.5f + 10.0f, 1e-4f);
+
+    // The deterministic first pass labels every joint; the culled one keeps its mark.
+    gfx.labels.clear();
+    ambrel::runModeQueries.isDeterministic = [] { return true; };
+    s.drawJointsSorted(gfx, camera, nullptr);
+    ASSERT_EQ(gfx.labels.size(), 2u);
+    EXPECT_EQ(gfx.labels[0].text, "-1");
+    EXPECT_EQ(gfx.labels[0].x, -(1 + 12) / 2);
+    EXPECT_EQ(gfx.labels[1].text, "0");
+}
+
+TEST_F(ShapeDebugDrawTest, RouteGroupDrawsLinksRibbonsMarksAndLabels) {
+    RouteGroup group;
+    group.colour = {100, 200, 50, 128};
+    RoutePoint closed, open;
+    closed.state = 0;
+    closed.width = 2.0f;
+    closed.index = 3;
+    open.pos = {10, 0, 0};
+    open.width = 4.0f;
+    open.index = 4;
+    group.points.add(&closed);
+    group.points.add(&open);
+    RouteLink link;
+    link.target = &open;
+    closed.links.add(&link);
+
+    camera.view = Graphics::kIdentity;
+    camera.view.m[1][3] = -12.0f;  // the marks of the first point sit at the eye's height
+    camera.projection = Graphics::kIdentity;
+    camera.right = {1, 0, 0};
+    camera.up = {0, 1, 0};
+    gfx.setCamera(&camera);
+    group.drawDebug(gfx);
+
+    // The link line, the arrowhead pointing at the target, then a post per point.
+    ASSERT_EQ(gfx.lines.size(), 5u);
+    EXPECT_TRUE(sameColour(gfx.lines[0].colour, Colour{255, 255, 255, 128}));
+    EXPECT_EQ(gfx.lines[0].from.y, 12.0f);
+    EXPECT_EQ(gfx.lines[0].to.x, 10.0f);
+    for (int k : {1, 2}) {
+        EXPECT_EQ(gfx.lines[k].from.x, 5.0f);  // the link's midpoint
+        EXPECT_EQ(gfx.lines[k].to.x, 5.0f - 8.0f);
+        EXPECT_EQ(std::fabs(gfx.lines[k].to.z), 2.0f);
+    }
+    for (int k : {3, 4}) {
+        EXPECT_TRUE(sameColour(gfx.lines[k].colour, Colour{255, 255, 0, 64}));
+        EXPECT_EQ(gfx.lines[k].to.y - gfx.lines[k].from.y, 8.0f);
+    }
+
+    // The ribbon of a link from a closed point at a fifth of the colour, then one disc per point.
+    ASSERT_EQ(gfx.polygons.size(), 3u);
+    const auto& ribbon = gfx.polygons[0];
+    EXPECT_TRUE(sameColour(ribbon.colour, Colour{20, 40, 10, 128}));
+    ASSERT_EQ(ribbon.vertices.size(), 4u);
+    EXPECT_EQ(ribbon.vertices[0].y, 8.0f);
+    EXPECT_EQ(std::fabs(ribbon.vertices[0].z), 2.0f);  // the points' own half-widths
+    EXPECT_EQ(std::fabs(ribbon.vertices[1].z), 4.0f);
+    const auto& disc = gfx.polygons[1];
+    EXPECT_TRUE(sameColour(disc.colour, Colour{255, 255, 255, 128}));
+    EXPECT_EQ(disc.texture, nullptr);
+    for (const Vector3f& v : disc.vertices) {
+        EXPECT_NEAR(std::hypot(v.x, v.y - 12.0f), RoutePoint::kDefaultReserved, 1e-4f);
+    }
+
+    EXPECT_NEAR(closed.screenX, 320.0f, 1e-3f);  // straight ahead: the screen's centre
+    EXPECT_NEAR(closed.screenY, 240.0f, 1e-3f);
+    ASSERT_EQ(gfx.labels.size(), 2u);
+    EXPECT_EQ(gfx.labels[0].text, "3");
+    EXPECT_EQ(gfx.labels[1].text, "4");
+    EXPECT_EQ(gfx.labels[1].anchor.x, 10.0f);
+    EXPECT_EQ(gfx.labels[1].anchor.y, 12.0f);
+
+    link.remove();
+    closed.remove();
+    open.remove();
+}
+
+TEST_F(ShapeDebugDrawTest, ShapeRoutesAreDrawnOnlyInTheDeferredPassWithDebugOn) {
+    Shape& s = loaded();
+    RouteGroup group;
+    RoutePoint point;
+    group.points.add(&point);
+    s.routeGroups.add(&group);
+    gfx.setCamera(&camera);
+    struct Case {
+        bool debug;
+        std::int32_t mask;
+        std::size_t labels;
+    } cases[] = {{true, 0x700, 1}, {true, 0x300, 0}, {false, 0x700, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        gsys->debugDrawing = c.debug;
+        gfx.labels.clear();
+        gfx.passMask = c.mask;
+        s.draw(gfx, camera);
+        EXPECT_EQ(gfx.labels.size(), c.labels);
+    }
+    group.remove();
+    point.remove();
 }
 
 }  // namespace

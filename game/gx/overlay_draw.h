@@ -1,0 +1,50 @@
+#pragma once
+// The little the settings overlay and the present draw with OpenGL directly, beside the GX
+// pipeline: the veil program (one colour over the whole target), the overlay program (textured,
+// rotated rectangles) and the frosted backdrop behind the overlay's panels. Everything here
+// changes GL state behind the appliers' back and says so through the state epoch. Main thread.
+#include <cstdint>
+
+namespace ambrel::gl {
+
+inline constexpr int kBackdropVeilOpacity = 180;  // of 255: the blurred backdrop keeps ~29 % of its light
+
+struct VeilProgram {
+    std::uint32_t program = 0;
+    std::int32_t uColor = -1;
+    std::uint32_t vertexArray = 0;
+};
+inline VeilProgram veilProgram;
+
+struct OverlayProgram {
+    std::uint32_t program = 0;
+    std::int32_t uRect = -1, uRot = -1, uColor = -1, uTex = -1;
+    std::uint32_t vertexArray = 0;
+};
+inline OverlayProgram overlayProgram;
+
+struct ScratchTarget {
+    std::uint32_t framebuffer = 0;
+    std::uint32_t texture = 0;
+    std::int32_t width = 0, height = 0;
+};
+inline ScratchTarget scratchTargets[2];
+
+bool ensureVeilProgram();
+bool ensureOverlayProgram();
+bool ensureScratchTarget(int index, int width, int height);
+
+// Sizes of the two scratch targets for a backdrop of w x h target pixels.
+struct BackdropSizes {
+    int quarterWidth, quarterHeight, eighthWidth, eighthHeight;
+};
+BackdropSizes backdropSizes(int width, int height);
+
+// Blurs and darkens a rectangle (virtual 640 x 480 coordinates) of the scene.
+void drawBlurredBackdrop(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t passes);
+
+// Draws the veil program's triangle over the current viewport in one colour (channels 0..1),
+// blended as the caller set it up. False when the program is not ready.
+bool drawVeilColour(float r, float g, float b, float a);
+
+}  // namespace ambrel::gl
