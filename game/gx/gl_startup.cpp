@@ -15,6 +15,7 @@
 #include "game/gx/projection_state.h"
 #include "game/gx/scene_target.h"
 #include "game/gx/shader_cache.h"
+#include "game/gx/texture_pack_index.h"
 #include "game/gx/ubershader.h"
 #include "game/gx/uniform_upload.h"
 #include "platform/system_info.h"
@@ -276,11 +277,32 @@ float parseRenderScale(const std::string& text) {
     return v > kMaxRenderScale ? kMaxRenderScale : v;
 }
 
+// The compressed-texture facts matter only to replacement textures, so they are asked for only
+// while texture packs are on; then the packs' index is built.
+static void startTexturePacks() {
+    texpack::replacementIndex.active = false;
+    if (!texturePacksSwitchedOn()) return;
+    capabilities.bptc =
+        hasExtension("GL_ARB_texture_compression_bptc") || hasExtension("GL_EXT_texture_compression_bptc");
+    capabilities.s3tc =
+        hasExtension("GL_EXT_texture_compression_s3tc") || hasExtension("GL_NV_texture_compression_s3tc");
+    capabilities.srgbS3tc = capabilities.s3tc && (hasExtension("GL_EXT_texture_sRGB") ||
+                                                  hasExtension("GL_EXT_texture_compression_s3tc_srgb"));
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize > 0) capabilities.maxTextureSize = maxSize;
+    std::printf("[PC TexPack] driver: BPTC %s, S3TC %s, max texture %d\n",
+                capabilities.bptc ? "yes" : "no (CPU decode)", capabilities.s3tc ? "yes" : "no (CPU decode)",
+                capabilities.maxTextureSize);
+    buildTexturePackIndex(capabilities);
+}
+
 void initRenderer() {
     gx::state_touched();
     loadEntryPoints();
     rendererSwitches.meshCache = switchOnByDefault(platform::getEnv("BUDLET_MESH_CACHE"));
     printContext();
+    startTexturePacks();
     readTevSwitches();
     rendererSwitches.shaderCache = switchOnByDefault(platform::getEnv("BUDLET_SHADER_CACHE"));
     resetMatricesAndGenerators();

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/content/budlet2_models.h"
 #include "game/content/texture_packs.h"
@@ -26,6 +27,7 @@
 #include "game/gx/gx_init.h"
 #include "game/gx/present.h"
 #include "game/gx/readable_memory.h"
+#include "game/gx/texture_pack_index.h"
 #include "game/gx/view_mapping.h"
 #include "game/gx/scene_target.h"
 #include "game/gx/texture_cache.h"
@@ -422,6 +424,21 @@ std::optional<int> startQuickSave(int argc, char** argv) {
     return std::nullopt;
 }
 
+// The graphics layer builds the replacement index at its start from the texture-pack catalogue,
+// which sits above it.
+void installTexturePackCatalogue() {
+    gl::TexturePackCatalogue catalogue;
+    catalogue.switchOn = [] { return texpack::textureReplacement.replacementOn; };
+    catalogue.activePackName = [] { return texpack::textureReplacement.activePack; };
+    catalogue.scanPacks = [](const std::string& folder) {
+        std::vector<gl::TexturePackFolder> folders;
+        for (const texpack::PackInfo& pack : texpack::scanPacks(folder, false)) folders.push_back({pack.id, pack.path});
+        return folders;
+    };
+    catalogue.isGameIdFolder = texpack::isGameIdFolder;
+    gl::setTexturePackCatalogue(catalogue);
+}
+
 // The menus' textures, from heap 0. The menu font, screen and pane pool that stand on the first
 // four come with the 2D screens and the setup menus.
 void loadMenuResources() {
@@ -576,6 +593,7 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
     gx::setArenaRange(os::getArenaLo(), os::getArenaHi());
     gl::applicationFrameNumber = det::framesStarted;
     gl::textureFiltering = {gl::textureNames, gl::flushBatch, gl::applyTextureFilter};
+    installTexturePackCatalogue();
     gsys->initialise();
     loadMenuResources();
 

@@ -154,6 +154,21 @@ TEST_F(ProgramStartTest, DeterministicRunStartsInOrderAndEndsNormally) {
         << "announced twice";
 }
 
+// With texture replacement asked for, the renderer reports the driver's texture facts and indexes
+// the packs under Load/Textures before the game system goes on.
+TEST_F(ProgramStartTest, TexturePackSwitchBuildsTheIndexAtRendererStart) {
+    writeAssets();
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_TRUE(platform::createDirectories(path("Load/Textures/mine/XQBE7K")));
+    const std::string png = "\x89PNG";
+    ASSERT_TRUE(platform::writeFile(path("Load/Textures/mine/XQBE7K/tex1_8x8_0123456789abcdef_3.png"), png.data(),
+                                    png.size()));
+    const auto result = run({"--texture-pack", "--netplay-deterministic", "--netplay-exit-after-ticks", "2"});
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(printsInOrder(result.output, {"[PC TexPack] driver: BPTC ", "[PC Port] GXInit()"})) << result.output;
+}
+
 TEST_F(ProgramStartTest, WindowThatCannotBeMadeEndsWithOne) {
     writeAssets();
     env_.set("SDL_VIDEODRIVER", "nosuch");
