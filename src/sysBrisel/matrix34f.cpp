@@ -47,18 +47,7 @@ bool Matrix34f::inverse(Matrix34f& out) const {
                       a[0][2] * (a[2][1] * a[1][0] - a[1][1] * a[2][0]);
     if (!(std::fabs(det) > kSingularDeterminant)) return false;
     Matrix34f r;
-    r.m[0][0] = (a[1][1] * a[2][2] - a[1][2] * a[2][1]) / det;
-    r.m[0][1] = -(a[0][1] * a[2][2] - a[2][1] * a[0][2]) / det;
-    r.m[0][2] = (a[0][1] * a[1][2] - a[1][1] * a[0][2]) / det;
-    r.m[1][0] = -(a[1][0] * a[2][2] - a[2][0] * a[1][2]) / det;
-    r.m[1][1] = (a[0][0] * a[2][2] - a[2][0] * a[0][2]) / det;
-    r.m[1][2] = -(a[0][0] * a[1][2] - a[1][0] * a[0][2]) / det;
-    r.m[2][0] = (a[1][0] * a[2][1] - a[2][0] * a[1][1]) / det;
-    r.m[2][1] = -(a[0][0] * a[2][1] - a[2][0] * a[0][1]) / det;
-    r.m[2][2] = (a[0][0] * a[1][1] - a[1][0] * a[0][1]) / det;
-    for (int row = 0; row < 3; ++row) {
-        r.m[row][3] = -(r.m[row][0] * a[0][3] + r.m[row][1] * a[1][3] + r.m[row][2] * a[2][3]);
-    }
+    invertAffineRows(a, det, r.m);
     out = r;
     return true;
 }

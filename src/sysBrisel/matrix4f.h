@@ -31,3 +31,7 @@ struct Matrix4f {
     // -1 at near to 0 at far.
     void makePerspective(float fov, float aspect, float nearPlane, float farPlane);
 };
+
+// The 3x4 affine inverse of rows `a` (3x3 part by its adjugate over `det`, then the translation),
+// written to the first three rows of `r`; shared by the 4x4 and 3x4 matrices.
+void invertAffineRows(const float (*a)[4], float det, float (*r)[4]);
