@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/gx/gl_options.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/graphics_options.h"
@@ -15,6 +16,7 @@
 #include "game/gx/texture_map_bindings.h"
 #include "game/gx/ubershader.h"
 #include "game/gx/uniform_upload.h"
+#include "game/gx/view_mapping.h"
 #include "platform/system_info.h"
 
 namespace ambrel::gl {
@@ -258,6 +260,7 @@ bool uploadMapped(std::size_t bytes) {
 
 void closeBatch() {
     batch.open = false;
+    batch.casterPending = false;
     batch.draws = 0;
     batch.vertices.clear();
 }
@@ -461,6 +464,13 @@ void drawVertices() {
     flushBatch();
     const double flushMs = timed ? nowMs() - flushStart : 0;
     uploadUniforms(timed, timed ? nowMs() : 0);
+    batch.casterPending = false;
+    if (!in.vertices.empty() && shadowCaptureOpen()) {
+        batch.caster = ShadowCaster{};
+        batch.caster.primitive = GL_TRIANGLES;
+        batch.casterPending =
+            recordShadowCaster(batch.caster, {in.preTransformed != 0, in.perVertexMatrix != 0, in.paletteSize});
+    }
     const int kind = batchKindOf(in.primitive);
     if (kind >= 0) ++drawStats.batchStarts[kind];
     checkErrors("uniform upload");
@@ -505,7 +515,18 @@ void flushBatchDraw() {
     if (timed) drawStats.uploadMs += nowMs() - uploadStart;
     checkErrors("batch upload");
 
-    // Shadow casters are offered here once the shadow pass collects them.
+    if (batch.casterPending) {
+        ShadowCaster& c = batch.caster;
+        c.primitive = static_cast<std::int32_t>(batch.glMode);
+        c.firstVertex = static_cast<std::int32_t>(shadowFrame.vertices.size());
+        c.vertexCount = static_cast<std::int32_t>(batch.vertices.size());
+        for (const gx::ImmediateVertex& v : batch.vertices) {
+            shadowFrame.vertices.push_back({{v.position[0], v.position[1], v.position[2]},
+                                            {v.texCoord[0][0], v.texCoord[0][1]},
+                                            v.matrixSlot});
+        }
+        shadowFrame.casters.push_back(c);
+    }
 
     const double drawStart = timed ? nowMs() : 0;
     const GLsizei count = static_cast<GLsizei>(bytes / kVertexBytes);
@@ -531,6 +552,19 @@ void fenceStreamRange(std::size_t end) {
     GLsync fence = fns.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     sb.fences.push_back({fence, sb.fencedUpTo, end});
     sb.fencedUpTo = end;
+}
+
+bool shadowCaptureOpen() {
+    const settings::GraphicsParams& p = settingsState.postProcess;
+    if (!p.shadows || !(p.shadowStrength > 0) || !capabilities.sceneTargetActive || postDoneThisFrame ||
+        !projectionIsPerspective || shadowCaptureSuspended || gx::glSuppressed()) {
+        return false;
+    }
+    float offsetX = 0, offsetY = 0;
+    view::projectionOffset(offsetX, offsetY);
+    if (offsetX != 0 || offsetY != 0) return false;
+    const gx::RasterState& r = gx::state.raster;
+    return r.depthEnable != 0 && r.depthUpdate != 0;
 }
 
 void suspendShadowCapture() {

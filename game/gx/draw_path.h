@@ -10,6 +10,7 @@
 
 #include "game/gx/gl_functions.h"
 #include "game/gx/immediate_vertices.h"
+#include "game/gx/shadow_pass.h"
 
 namespace ambrel::gl {
 
@@ -22,6 +23,10 @@ struct DrawBatch {
     std::uint32_t glMode = GL_TRIANGLES;
     bool open = false;
     std::uint32_t draws = 0;  // draws appended since it opened
+    // The caster test runs when the batch opens, on the batch's own state: by the time the batch
+    // is flushed the GX state (matrices, alpha compare) may already be the next draw's.
+    bool casterPending = false;
+    ShadowCaster caster;
 };
 
 // The last key and the inputs it was computed under.
@@ -90,6 +95,10 @@ inline StateKeyCache stateKeyCache;
 inline StreamBuffer streamBuffer;
 inline DrawStatistics drawStats;
 inline bool shadowCaptureSuspended = false;
+// Whether draws are offered to the shadow pass now: shadows on with a strength, the scene target
+// active, post-processing not yet run this frame, a perspective projection without view offset,
+// capture not suspended, depth test and depth writes on, and GL output not suppressed.
+bool shadowCaptureOpen();
 // Counts GL state changes made by the GX setters that apply at once.
 inline std::uint64_t directGlChanges = 0;
 // Frames ended so far (the mesh cache stamps its entries with it).

@@ -67,7 +67,16 @@ void drawResident(MeshCacheEntry& e) {
     const bool timed = tickStatsEnabled();
     uploadUniforms(timed, timed ? nowMs() : 0);
     fns.glBindVertexArray(meshArena.vertexArray);
-    // Shadow casters are offered here once the shadow pass collects them.
+    if (e.count > 0 && shadowCaptureOpen()) {
+        ShadowCaster c;
+        c.primitive = GL_TRIANGLES;
+        if (recordShadowCaster(c, {false, e.perVertexMatrix != 0, e.paletteSize})) {
+            c.source = true;
+            c.firstVertex = e.first;
+            c.vertexCount = e.count;
+            shadowFrame.casters.push_back(c);
+        }
+    }
     glDrawArrays(GL_TRIANGLES, e.first, e.count);
     fns.glBindVertexArray(0);
     ++meshCacheTotals.residentDraws;

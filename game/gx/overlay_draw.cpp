@@ -12,6 +12,7 @@
 #include "game/gx/tev_program.h"
 #include "game/gx/ubershader.h"
 #include "game/gx/uniform_cache.h"
+#include "game/gx/uniform_upload.h"
 #include "game/gx/view_mapping.h"
 
 namespace ambrel::gl {
@@ -161,18 +162,19 @@ BackdropSizes backdropSizes(int width, int height) {
     return s;
 }
 
-bool drawVeilColour(float r, float g, float b, float a) {
-    if (!ensureVeilProgram() || !fns.glUseProgram || !fns.glBindVertexArray) return false;
+void drawScreenVeil(std::uint8_t opacity) {
+    if (!ensureVeilProgram() || !fns.glUseProgram || !fns.glBindVertexArray) return;
     useProgramUncached(veilProgram.program);
-    setUniform4f(veilProgram.uColor, r, g, b, a);
+    setUniform4f(veilProgram.uColor, 0.0f, 0.0f, 0.0f, static_cast<float>(opacity) / kColourUnit);
     fns.glBindVertexArray(veilProgram.vertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     fns.glBindVertexArray(0);
     fns.glUseProgram(0);
+    for (std::uint32_t& unit : boundTextureUnits) unit = 0;
+    gx::state_touched();
     currentProgram = 0;
     lastTevKeyValid = false;
-    ++stateEpoch;
-    return true;
+    ++directGlChanges;
 }
 
 void drawBlurredBackdrop(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
@@ -198,6 +200,7 @@ void drawBlurredBackdrop(std::int32_t x, std::int32_t y, std::int32_t width, std
         return;
     }
     flushBatch();
+    ++directGlChanges;
     ++stateEpoch;
     glDisable(GL_SCISSOR_TEST);
     const ScratchTarget& q = scratchTargets[0];
@@ -218,7 +221,10 @@ void drawBlurredBackdrop(std::int32_t x, std::int32_t y, std::int32_t width, std
     glViewport(0, 0, t.width, t.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x0, top - y1, w, h);
-    drawVeilColour(0.0f, 0.0f, 0.0f, static_cast<float>(kBackdropVeilOpacity) / kColourUnit);
+    if (ensureVeilProgram() && fns.glUseProgram && fns.glBindVertexArray) {
+        advanceUniformGeneration();
+        drawScreenVeil(kBackdropVeilOpacity);
+    }
 }
 
 }  // namespace ambrel::gl

@@ -7,7 +7,7 @@
 
 namespace ambrel::gl {
 
-inline constexpr int kBackdropVeilOpacity = 180;  // of 255: the blurred backdrop keeps ~29 % of its light
+inline constexpr std::uint8_t kBackdropVeilOpacity = 180;  // of 255: the blurred backdrop keeps ~29 % of its light
 
 struct VeilProgram {
     std::uint32_t program = 0;
@@ -43,8 +43,10 @@ BackdropSizes backdropSizes(int width, int height);
 // Blurs and darkens a rectangle (virtual 640 x 480 coordinates) of the scene.
 void drawBlurredBackdrop(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t passes);
 
-// Draws the veil program's triangle over the current viewport in one colour (channels 0..1),
-// blended as the caller set it up. False when the program is not ready.
-bool drawVeilColour(float r, float g, float b, float a);
+// Darkens the current viewport (inside the caller's scissor box) with black of opacity / 255,
+// blended as the caller set it up. It switches programs behind the GX pipeline's back, so the
+// GX bookkeeping (bound texture units, current program, state generation) is invalidated.
+// Nothing is drawn while the veil program cannot be built.
+void drawScreenVeil(std::uint8_t opacity);
 
 }  // namespace ambrel::gl

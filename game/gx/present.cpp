@@ -138,7 +138,7 @@ void present() {
     if (view::fileSelectHeartbeat && view::fileSelectDebugOn()) fileSelectAoProbe(latePost, result);
 
     postDoneThisFrame = false;
-    // The shadow pass's per-frame lists are emptied here once it collects casters.
+    endShadowFrame();
 
     if (const auto folder = platform::getEnv("BUDLET_FRAME_DUMP")) {
         if (++frameDumpCounter % kFrameDumpEvery == 0) dumpFrame(result, *folder);

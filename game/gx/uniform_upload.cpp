@@ -431,6 +431,9 @@ void uploadUniforms(bool timed, double startMs) {
     const std::uint32_t normalRow = s.currentMatrix < gx::kMatrixRows ? s.currentMatrix : 0;
     setUniformMatrix3(L[kUNrmMtx], in.preTransformed ? kIdentity3 : s.normalMatrices[normalRow]);
 
+    if (projectionIsPerspective && !postDoneThisFrame && !shadowFrame.lightValid && s.channels[0].color.enable) {
+        updateShadowLight();
+    }
     uploadChannel0();
     uploadChannel1();
 

@@ -5,6 +5,8 @@
 
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_state.h"
+#include "game/gx/ubershader.h"
+#include "game/gx/uniform_upload.h"
 #include "game/gx/view_mapping.h"
 #include "tests/gx/post_process_fixture.h"
 
@@ -39,9 +41,13 @@ TEST_F(OverlayDrawTest, AVeilDarkensByItsAlpha) {
     paintAll({200, 200, 200, 255});
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const std::uint32_t epoch = stateEpoch;
-    ASSERT_TRUE(drawVeilColour(0, 0, 0, 0.5f));
-    EXPECT_NE(stateEpoch, epoch);
+    boundTextureUnits[3] = 77;
+    const std::uint32_t generation = gx::state.generation;
+    drawScreenVeil(128);
+    // The veil switched programs behind the GX pipeline: its bookkeeping must not be trusted.
+    EXPECT_NE(gx::state.generation, generation);
+    EXPECT_EQ(boundTextureUnits[3], 0u);
+    EXPECT_EQ(currentProgram, 0u);
     const Rgba veiled = read(sceneTarget.framebuffer, 100, 100);
     EXPECT_TRUE(nearColor({veiled.r, veiled.g, veiled.b, 255}, {100, 100, 100, 255})) << veiled;
     glDisable(GL_BLEND);

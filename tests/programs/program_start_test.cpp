@@ -169,6 +169,63 @@ TEST_F(ProgramStartTest, TexturePackSwitchBuildsTheIndexAtRendererStart) {
     EXPECT_TRUE(printsInOrder(result.output, {"[PC TexPack] driver: BPTC ", "[PC Port] GXInit()"})) << result.output;
 }
 
+// The first start in a fresh save folder links the ubershader and stores its binary; the second
+// loads it from there; a damaged file is a miss that is linked and written again.
+TEST_F(ProgramStartTest, TheUbershaderComesFromTheBinaryCacheOnTheSecondStart) {
+    writeAssets();
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_SHADER_CACHE", std::nullopt);
+    env_.set("MESA_SHADER_CACHE_DISABLE", std::nullopt);
+    const std::string save = path("save");
+    ASSERT_TRUE(platform::createDirectories(save));
+    env_.set("AMBREL_SAVE_DIR", save);
+    const std::vector<std::string> args = {"--netplay-deterministic", "--netplay-exit-after-ticks", "2"};
+    const std::string linked = "[PC Port] TEV evaluator shaders compiled and linked OK\n";
+
+    const auto first = run(args);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    if (first.output.find("[PC Port] Shader binary cache unavailable") != std::string::npos) {
+        GTEST_SKIP() << "this driver keeps no program binaries";
+    }
+    EXPECT_NE(first.output.find("[PC Port] Shader binary cache: " + save + "/shader_cache ("), std::string::npos)
+        << first.output;
+    EXPECT_NE(first.output.find(linked), std::string::npos) << first.output;
+    std::vector<std::string> files;
+    for (const std::string& name : platform::listDirectory(save + "/shader_cache")) {
+        files.push_back(save + "/shader_cache/" + name);
+    }
+    ASSERT_FALSE(files.empty());
+
+    const auto second = run(args);
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(second.output.find(linked), std::string::npos) << second.output;
+
+    for (const std::string& file : files) ASSERT_TRUE(platform::writeFile(file, "APB1junk", 8));
+    const auto third = run(args);
+    EXPECT_EQ(third.exitCode, 0) << third.output;
+    EXPECT_NE(third.output.find(linked), std::string::npos) << third.output;
+    bool rewritten = false;
+    for (const std::string& file : files) {
+        const std::string bytes = platform::readTextFile(file).value_or("");
+        rewritten = rewritten || (bytes.size() > 12 && bytes.compare(0, 4, "APB1") == 0);
+    }
+    EXPECT_TRUE(rewritten);
+}
+
+#ifndef _WIN32
+// Mesa keeps program binaries in its own shader cache; without that cache it offers no format.
+TEST_F(ProgramStartTest, WithoutTheDriversShaderCacheTheBinaryCacheIsUnavailable) {
+    writeAssets();
+    env_.set("BUDLET_SHADER_CACHE", std::nullopt);
+    env_.set("MESA_SHADER_CACHE_DISABLE", "true");
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "2"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("[PC Port] Shader binary cache unavailable (0 binary formats)\n"),
+              std::string::npos)
+        << result.output;
+}
+#endif
+
 TEST_F(ProgramStartTest, WindowThatCannotBeMadeEndsWithOne) {
     writeAssets();
     env_.set("SDL_VIDEODRIVER", "nosuch");
