@@ -83,6 +83,13 @@ std::string programBinaryPath(std::uint64_t key) {
     return programBinaryCache.folder + name;
 }
 
+std::string rendererFilesFolder() { return platform::getEnv("AMBREL_SAVE_DIR").value_or(""); }
+
+std::string rendererFilePath(const std::string& name) {
+    const std::string folder = rendererFilesFolder();
+    return folder.empty() ? name : folder + "/" + name;
+}
+
 void setupProgramBinaryCache() {
     programBinaryCache = {};
     if (!rendererSwitches.shaderCache) {
@@ -98,8 +105,7 @@ void setupProgramBinaryCache() {
     }
     programBinaryCache.driverIdentity =
         std::string(glText(GL_RENDERER)) + "|" + glText(GL_VERSION) + "|" + glText(GL_SHADING_LANGUAGE_VERSION);
-    const auto saveDir = platform::getEnv("AMBREL_SAVE_DIR");
-    programBinaryCache.folder = (saveDir && !saveDir->empty()) ? *saveDir + "/shader_cache" : "shader_cache";
+    programBinaryCache.folder = rendererFilePath("shader_cache");
     platform::createDirectories(programBinaryCache.folder);  // it usually exists already
     programBinaryCache.enabled = true;
     capabilities.programBinaryCache = true;

@@ -19,6 +19,12 @@ inline ProgramBinaryCache programBinaryCache;
 inline constexpr std::uint64_t kProgramHashSeed = 0xcbf29ce484222325ull;
 inline constexpr std::uint32_t kMaxProgramBinaryBytes = 0x3FFFFFF;  // largest length a cache file may give
 
+// The folder the renderer keeps its own files under: AMBREL_SAVE_DIR when set and not empty,
+// else the working folder (""), so nothing lands in a folder other users share.
+std::string rendererFilesFolder();
+// "<renderer files folder>/<name>"; just the name for the working folder.
+std::string rendererFilePath(const std::string& name);
+
 // Part of the renderer's start: after the shared vertex shader, before the ubershader is linked.
 void setupProgramBinaryCache();
 

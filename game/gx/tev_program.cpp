@@ -14,6 +14,7 @@
 #include "game/gx/shader_cache.h"
 #include "game/gx/tev_shader.h"
 #include "game/gx/uniform_cache.h"
+#include "platform/files.h"
 #include "platform/system_info.h"
 
 namespace ambrel::gl {
@@ -110,13 +111,14 @@ std::uint32_t buildProgram(const TevKey& key, bool& fromCache) {
     ++shaderStatistics.compiled;
     checkErrors("specialised program creation");
     if (dumpShaders()) {
-        char path[64];
-        std::snprintf(path, sizeof path, "/tmp/budlet_tev_%llu.frag",
+        // Into the program's own files folder: fixed names in a shared temporary folder could be
+        // made to point at someone else's file.
+        const std::string folder = rendererFilePath("shader_dumps");
+        platform::createDirectories(folder);
+        char name[64];
+        std::snprintf(name, sizeof name, "/budlet_tev_%llu.frag",
                       static_cast<unsigned long long>(shaderStatistics.compiled));
-        if (std::FILE* f = std::fopen(path, "w")) {
-            std::fputs(text, f);
-            std::fclose(f);
-        }
+        platform::replaceFile(folder + name, std::string_view(text));
     }
     return program;
 }

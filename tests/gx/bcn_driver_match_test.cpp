@@ -86,7 +86,8 @@ protected:
                 const std::size_t x = pixel % kWidth, y = pixel / kWidth;
                 const std::size_t block = (y / kBlockEdge) * kBlocksWide + x / kBlockEdge;
                 std::string bytes;
-                for (std::size_t b = 0; b < blockBytes; ++b) bytes += std::to_string(blocks[block * blockBytes + b]) + " ";
+                for (std::size_t b = 0; b < blockBytes; ++b)
+                    bytes += std::to_string(blocks[block * blockBytes + b]) + " ";
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << i % 4 << ": ours " << int{ours[i]}
                               << ", driver " << int{driver[i]} << "; block bytes " << bytes;
             }

@@ -187,5 +187,28 @@ TEST_F(PostProcessTest, AmbientOcclusionLeavesAFlatWallUndarkened) {
     EXPECT_TRUE(nearColor(read(result, 160, 120), {200, 200, 200, 255}, 6)) << read(result, 160, 120);
 }
 
+TEST_F(PostProcessTest, AmbientOcclusionDarkensTheFarSideOfADepthStep) {
+    if (!capabilities.sceneDepthReadable) GTEST_SKIP() << "depth is a renderbuffer";
+    paintAll({200, 200, 200, 255});
+    depthAt(100.0f);
+    // The right half stands 40 units closer: the wall behind it is occluded along the step.
+    const float nearer = (kNear - kNear * kFar / 60.0f) / (kFar - kNear);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(160, 0, 160, 240);
+    glClearDepth((nearer + 1.0f) * 0.5f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+    glDisable(GL_SCISSOR_TEST);
+    PostSettings& p = settingsState.postProcess;
+    p.ambientOcclusion = true;
+    p.ambientOcclusionParams[0] = 40.0f;
+    p.ambientOcclusionParams[1] = 1.2f;
+    const std::uint32_t result = runPostProcess(1);
+    EXPECT_TRUE(lastPostRun.ambientOcclusionBuilt);
+    const Rgba step = read(result, 156, 120), open = read(result, 10, 120);
+    EXPECT_LT(luma(step), 190) << step;
+    EXPECT_TRUE(nearColor(open, {200, 200, 200, 255}, 6)) << open;
+}
+
 }  // namespace
 }  // namespace ambrel::gl::test

@@ -9,9 +9,12 @@
 #include "game/gx/gl_startup.h"
 #include "game/gx/graphics_options.h"
 #include "game/gx/gx_state.h"
+#include "game/gx/perf_counters.h"
 #include "game/gx/tev_shader.h"
 #include "game/gx/ubershader.h"
+#include "platform/files.h"
 #include "tests/gx/gx_gl_test.h"
+#include "tests/shell/scoped_env.h"
 
 namespace ambrel::gx::test {
 namespace {
@@ -72,8 +75,9 @@ TEST_F(TevKeyTest, OneTexturedStageGivesStraightLineCode) {
     t.texMap = 0, t.texCoord = 0, t.textured = 1;
     const std::string text = gl::tevFragmentSource(gl::buildTevKey());
     EXPECT_TRUE(contains(text, "\t\tvec4 tex = texture(uTex0, vTexCoord0);\n"));
-    EXPECT_TRUE(contains(text, "\t\tvec3 cMix = tevU8(vec3(0.0)) * (vec3(1.0) - tevU8(rast.rgb)) + tevU8(tex.rgb) * "
-                               "tevU8(rast.rgb);\n\t\tvec3 cResult = vec3(0.0) + cMix;\n\t\tcResult = clamp("));
+    EXPECT_TRUE(contains(text,
+                         "\t\tvec3 cMix = tevU8(vec3(0.0)) * (vec3(1.0) - tevU8(rast.rgb)) + tevU8(tex.rgb) * "
+                         "tevU8(rast.rgb);\n\t\tvec3 cResult = vec3(0.0) + cMix;\n\t\tcResult = clamp("));
     EXPECT_FALSE(contains(text, " = tex."));
     EXPECT_FALSE(contains(text, "discard"));
     EXPECT_FALSE(contains(text, "uAlphaRef"));
@@ -108,8 +112,7 @@ TEST_F(TevKeyTest, OperationsSwizzlesAndAlphaTestsAreWrittenAsConstants) {
          "aResult = (aResult", false},
         {"never or always", [] { state.alphaComp0 = 0, state.alphaOp = 1; }, "discard", false},
         {"never and always", [] { state.alphaComp0 = 0, state.alphaOp = 0; }, "\tdiscard;\n", true},
-        {"greater and never",
-         [] { state.alphaComp0 = 4, state.alphaComp1 = 0, state.alphaOp = 0; },
+        {"greater and never", [] { state.alphaComp0 = 4, state.alphaComp1 = 0, state.alphaOp = 0; },
          "\tif (!((prev.a > uAlphaRef0) && false)) discard;\n", true},
         {"channel 1", [] { state.tevStages[0].channel = 1; }, "in vec3 vLit1;\n", true},
     };
@@ -183,7 +186,8 @@ TEST_F(TevProgramPixelTest, SpecialisedProgramsDrawWhatTheUbershaderDraws) {
          }},
         {"rasterised swap", [] { state.rasSwapSelect[0] = 3, state.swapTables[3][0] = 2, state.swapTables[3][2] = 0; }},
         {"alpha test discards", [] { state.alphaComp0 = 1, state.alphaRef0 = 0.5f, state.alphaComp1 = 7; }},
-        {"alpha test passes", [] { state.alphaComp0 = 4, state.alphaRef0 = 0.5f, state.alphaComp1 = 0, state.alphaOp = 1; }},
+        {"alpha test passes",
+         [] { state.alphaComp0 = 4, state.alphaRef0 = 0.5f, state.alphaComp1 = 0, state.alphaOp = 1; }},
     };
     for (const Case& c : cases) {
         resetState();
@@ -219,6 +223,27 @@ TEST_F(TevProgramPixelTest, OneProgramPerKeyAndTheStageLimitChoosesTheUbershader
     gl::selectTevProgram();
     EXPECT_NE(gl::currentProgram, gl::ubershaderProgram);
     gl::rendererSwitches.tevMaxStages = limit;
+}
+
+TEST_F(TevProgramPixelTest, ShaderDumpsGoToTheProgramsOwnFolder) {
+    const std::string folder = platform::joinPath(
+        platform::temporaryDirectory(), "ambrel-test-dumps-" + std::to_string(gl::shaderStatistics.compiled) + "-" +
+                                            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    ASSERT_TRUE(platform::createDirectories(folder));
+    {
+        ambrel::test::ScopedEnv env;
+        env.set("BUDLET_DUMP_SHADERS", "1");
+        env.set("AMBREL_SAVE_DIR", folder);
+        gl::rendererSwitches.tevSpecialise = true;
+        state.tevStageCount = 4;
+        state.tevStages[3].colorOp = 15;  // a key no other test builds
+        gl::selectTevProgram();
+    }
+    const std::string dump =
+        folder + "/shader_dumps/budlet_tev_" + std::to_string(gl::shaderStatistics.compiled) + ".frag";
+    const std::string text = platform::readTextFile(dump).value_or("");
+    platform::removeTree(folder);
+    EXPECT_NE(text.find("#version"), std::string::npos) << dump;
 }
 
 }  // namespace
