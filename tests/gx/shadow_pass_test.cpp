@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "game/gx/draw_path.h"
 #include "game/gx/gx_state.h"
+#include "game/gx/immediate_vertices.h"
 #include "game/gx/post_process.h"
 #include "game/gx/uniform_upload.h"
 #include "tests/gx/post_process_fixture.h"
@@ -141,6 +143,34 @@ TEST_F(ShadowPassTest, WithoutCastersOrLightTheMaskIsNotBuilt) {
     squareCaster();
     shadowFrame.lightValid = false;
     EXPECT_FALSE(runShadowPass());
+}
+
+TEST_F(ShadowPassTest, ACasterDrawnThroughTheDrawPathShadowsTheScene) {
+    if (!capabilities.sceneDepthReadable) GTEST_SKIP() << "depth is a renderbuffer";
+    PostSettings& p = settingsState.postProcess;
+    p.shadows = true;
+    p.shadowStrength = 0.5f;
+    projectionIsPerspective = true;
+    postDoneThisFrame = false;
+    gx::setChannelControl(4, 1, 0, 0, 1u << 2, 2, 2);
+    gx::state.lights[2].position[2] = 500.0f;
+    // The square of squareCaster(), as the game would draw it: a quad in view space.
+    const float h = 30.0f, z = -50.0f;
+    gx::beginVertices(gx::kQuads, 0, 4);
+    gx::vertexPosition3f(-h, -h, z);
+    gx::vertexPosition3f(-h, h, z);
+    gx::vertexPosition3f(h, h, z);
+    gx::vertexPosition3f(h, -h, z);
+    gx::endVertices();
+    flushBatch();
+    projectionIsPerspective = false;
+    ASSERT_EQ(shadowFrame.casters.size(), 1u);
+
+    paintAll({255, 255, 255, 255});
+    depthAt(100.0f);
+    const std::uint32_t result = runPostProcess(1);
+    EXPECT_NEAR(read(result, sceneTarget.width / 2, sceneTarget.height / 2).g, 128, 4);
+    EXPECT_EQ(read(result, 5, 5).g, 255);
 }
 
 }  // namespace
