@@ -46,15 +46,19 @@ protected:
         glClearColor(0, 0, 0, 1);
     }
     static void paintAll(Rgba c) { paint(0, 0, sceneTarget.width, sceneTarget.height, c); }
-    // The whole scene's depth at `distance` view units from the eye.
-    static void depthAt(float distance) {
+    // The depth of target pixels x0..x1-1, y0..y1-1 at `distance` view units from the eye.
+    static void depthIn(int x0, int y0, int x1, int y1, float distance) {
         const float ndc = (kNear - kNear * kFar / distance) / (kFar - kNear);
         fns.glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.framebuffer);
         glDepthMask(GL_TRUE);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
         glClearDepth((ndc + 1.0f) * 0.5f);
         glClear(GL_DEPTH_BUFFER_BIT);
         glClearDepth(1.0);
+        glDisable(GL_SCISSOR_TEST);
     }
+    static void depthAt(float distance) { depthIn(0, 0, sceneTarget.width, sceneTarget.height, distance); }
     Rgba read(std::uint32_t framebuffer, int x, int y) const {
         fns.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
         const Rgba c = gl_->readPixel(x, y);

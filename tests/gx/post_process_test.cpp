@@ -174,16 +174,22 @@ TEST_F(PostProcessTest, DepthOfFieldWithoutFocusDoesNotBlur) {
     EXPECT_GT(luma(read(result, 157, 120)), 10) << read(result, 157, 120);  // blurred across the edge
 }
 
-TEST_F(PostProcessTest, AmbientOcclusionLeavesAFlatWallUndarkened) {
-    if (!capabilities.sceneDepthReadable) GTEST_SKIP() << "depth is a renderbuffer";
-    paintAll({200, 200, 200, 255});
-    depthAt(100.0f);
+// Ambient occlusion alone, radius 40 and the strongest intensity.
+std::uint32_t runAmbientOcclusion() {
     PostSettings& p = settingsState.postProcess;
     p.ambientOcclusion = true;
     p.ambientOcclusionParams[0] = 40.0f;
     p.ambientOcclusionParams[1] = 1.2f;
     const std::uint32_t result = runPostProcess(1);
     EXPECT_TRUE(lastPostRun.ambientOcclusionBuilt);
+    return result;
+}
+
+TEST_F(PostProcessTest, AmbientOcclusionLeavesAFlatWallUndarkened) {
+    if (!capabilities.sceneDepthReadable) GTEST_SKIP() << "depth is a renderbuffer";
+    paintAll({200, 200, 200, 255});
+    depthAt(100.0f);
+    const std::uint32_t result = runAmbientOcclusion();
     EXPECT_TRUE(nearColor(read(result, 160, 120), {200, 200, 200, 255}, 6)) << read(result, 160, 120);
 }
 
@@ -191,20 +197,8 @@ TEST_F(PostProcessTest, AmbientOcclusionDarkensTheFarSideOfADepthStep) {
     if (!capabilities.sceneDepthReadable) GTEST_SKIP() << "depth is a renderbuffer";
     paintAll({200, 200, 200, 255});
     depthAt(100.0f);
-    // The right half stands 40 units closer: the wall behind it is occluded along the step.
-    const float nearer = (kNear - kNear * kFar / 60.0f) / (kFar - kNear);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(160, 0, 160, 240);
-    glClearDepth((nearer + 1.0f) * 0.5f);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glClearDepth(1.0);
-    glDisable(GL_SCISSOR_TEST);
-    PostSettings& p = settingsState.postProcess;
-    p.ambientOcclusion = true;
-    p.ambientOcclusionParams[0] = 40.0f;
-    p.ambientOcclusionParams[1] = 1.2f;
-    const std::uint32_t result = runPostProcess(1);
-    EXPECT_TRUE(lastPostRun.ambientOcclusionBuilt);
+    depthIn(160, 0, 320, 240, 60.0f);  // the right half stands closer: the wall behind is occluded along the step
+    const std::uint32_t result = runAmbientOcclusion();
     const Rgba step = read(result, 156, 120), open = read(result, 10, 120);
     EXPECT_LT(luma(step), 190) << step;
     EXPECT_TRUE(nearColor(open, {200, 200, 200, 255}, 6)) << open;
