@@ -196,7 +196,7 @@ TEST_F(TevProgramPixelTest, SpecialisedProgramsDrawWhatTheUbershaderDraws) {
         EXPECT_FALSE(usedSpecialised_) << c.name;
         const Rgba special = draw(true);
         EXPECT_TRUE(usedSpecialised_) << c.name;
-        EXPECT_TRUE(nearColor(uber, special)) << c.name << ": " << uber << " vs " << special;
+        EXPECT_TRUE(nearColor(uber, special, 1)) << c.name << ": " << uber << " vs " << special;
     }
     EXPECT_TRUE(gl::tevSpecialisationActive());
 }
