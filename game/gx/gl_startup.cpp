@@ -281,7 +281,10 @@ float parseRenderScale(const std::string& text) {
 // while texture packs are on; then the packs' index is built.
 static void startTexturePacks() {
     texpack::replacementIndex.active = false;
-    if (!texturePacksSwitchedOn()) return;
+    if (!texturePacksSwitchedOn()) {
+        buildTexturePackIndex(capabilities);  // reports the packs as off
+        return;
+    }
     capabilities.bptc =
         hasExtension("GL_ARB_texture_compression_bptc") || hasExtension("GL_EXT_texture_compression_bptc");
     capabilities.s3tc =

@@ -146,6 +146,7 @@ bool ensureScratchTarget(int index, int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    for (std::uint32_t& unit : boundTextureUnits) unit = 0;  // the draw path must bind its maps again
     fns.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     fns.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
     t.width = width;
@@ -194,12 +195,13 @@ void drawBlurredBackdrop(std::int32_t x, std::int32_t y, std::int32_t width, std
     const SceneTarget& t = sceneTarget;
     const int top = t.height;
     const BackdropSizes sizes = backdropSizes(w, h);
+    // The open batch belongs to the scene: it is drawn before a resized scratch target is bound.
+    flushBatch();
     if (!ensureScratchTarget(0, sizes.quarterWidth, sizes.quarterHeight) ||
         !ensureScratchTarget(1, sizes.eighthWidth, sizes.eighthHeight)) {
         fns.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
         return;
     }
-    flushBatch();
     ++directGlChanges;
     ++stateEpoch;
     glDisable(GL_SCISSOR_TEST);

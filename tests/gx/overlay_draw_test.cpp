@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/gx/draw_path.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/ubershader.h"
@@ -100,6 +101,21 @@ TEST_F(OverlayDrawTest, TheBackdropBlursAndDarkensOnlyItsRectangle) {
     EXPECT_GT(nearEdge.g, 5) << nearEdge;  // the black half bled over the edge
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+}
+
+TEST_F(OverlayDrawTest, AnOpenBatchLandsInTheSceneWhenTheScratchTargetsResize) {
+    paintAll({255, 255, 255, 255});
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawQuad(0.6f, 0.6f, 0.9f, 0.9f, {255, 0, 0, 255});  // still in the open batch
+    ASSERT_TRUE(batch.open);
+    drawBlurredBackdrop(250, 150, 123, 77, 3);            // scratch sizes no other test asks for
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    // The GX viewport covers the test context's corner of the scene target.
+    const Rgba quad = read(sceneTarget.framebuffer, ambrel::test::GlTestContext::kWidth * 7 / 8,
+                           ambrel::test::GlTestContext::kHeight * 7 / 8);
+    EXPECT_TRUE(nearColor(quad, {255, 0, 0, 255})) << quad;
+    for (const std::uint32_t unit : boundTextureUnits) EXPECT_EQ(unit, 0u);
 }
 
 TEST_F(OverlayDrawTest, SmallRectanglesAndSuppressedOutputDrawNothing) {

@@ -152,6 +152,7 @@ TEST_F(ProgramStartTest, DeterministicRunStartsInOrderAndEndsNormally) {
     EXPECT_EQ(result.output.find("[PC Port] Initializing SDL2 window and GL context..."),
               result.output.rfind("[PC Port] Initializing SDL2 window and GL context..."))
         << "announced twice";
+    EXPECT_NE(result.output.find("[PC TexPack] off\n"), std::string::npos) << result.output;
 }
 
 // With texture replacement asked for, the renderer reports the driver's texture facts and indexes
