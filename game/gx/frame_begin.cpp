@@ -19,6 +19,7 @@
 #include "game/gx/perf_hooks.h"
 #include "game/gx/projection_state.h"
 #include "game/gx/scene_target.h"
+#include "game/gx/shader_cache.h"
 #include "game/gx/uniform_upload.h"
 #include "game/gx/view_mapping.h"
 #include "platform/system_info.h"
@@ -337,7 +338,7 @@ void printPerfReport() {
                  static_cast<std::size_t>(streamUsagePeak / kBytesPerKiB), streamBuffer.capacity >> 20);
     std::fprintf(stderr, "[PERF SHADER] %llu compiled this run, binary cache %s: %u hits, %u stored\n",
                  static_cast<unsigned long long>(shaderStatistics.compiled),
-                 rendererSwitches.shaderCache ? "on" : "off", shaderStatistics.binaryCacheHits,
+                 programBinaryCache.enabled ? "on" : "off", shaderStatistics.binaryCacheHits,
                  shaderStatistics.binaryCacheStores);
     std::fprintf(stderr, "[PERF TEV] stages");
     for (int i = 0; i < kTevStageCounts; ++i) {

@@ -7,6 +7,7 @@
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/perf_counters.h"
+#include "platform/file_handle.h"
 #include "platform/files.h"
 #include "platform/system_info.h"
 
@@ -115,16 +116,20 @@ void setupProgramBinaryCache() {
 
 bool loadProgramBinary(std::uint32_t program, std::uint64_t key) {
     if (!programBinaryCache.enabled || !fns.glProgramBinary) return false;
-    const auto file = platform::readFile(programBinaryPath(key));
-    if (!file || file->size() < kHeaderBytes) return false;
-    const std::uint8_t* data = file->data();
-    if (std::memcmp(data, kMagic, sizeof kMagic) != 0) return false;
-    const std::uint32_t format = readU32(data + 4);
-    const std::uint32_t length = readU32(data + 8);
+    // The header is checked before the binary is read, so a junk file of any size costs little.
+    platform::InputFile file;
+    if (!file.open(programBinaryPath(key))) return false;
+    std::uint8_t header[kHeaderBytes];
+    if (file.readAt(0, header, kHeaderBytes) != kHeaderBytes) return false;
+    if (std::memcmp(header, kMagic, sizeof kMagic) != 0) return false;
+    const std::uint32_t format = readU32(header + 4);
+    const std::uint32_t length = readU32(header + 8);
     if (length < 1 || length > kMaxProgramBinaryBytes) return false;
-    if (file->size() - kHeaderBytes < length) return false;  // truncated
+    std::vector<std::uint8_t> binary(length);
+    if (file.readAt(kHeaderBytes, binary.data(), length) != length) return false;  // truncated
+    file.close();
 
-    fns.glProgramBinary(program, format, data + kHeaderBytes, static_cast<GLsizei>(length));
+    fns.glProgramBinary(program, format, binary.data(), static_cast<GLsizei>(length));
     GLint status = 0;
     if (fns.glGetProgramiv) fns.glGetProgramiv(program, GL_LINK_STATUS, &status);
     drainGlErrors();
@@ -149,8 +154,10 @@ void storeProgramBinary(std::uint32_t program, std::uint64_t key) {
     putU32(file.data() + 8, static_cast<std::uint32_t>(written));
     // Temporary file and a replace that also works over an existing file, so that an entry that
     // failed to load is rewritten; a failed write leaves nothing half-written behind.
-    platform::replaceFile(programBinaryPath(key), file.data(), kHeaderBytes + static_cast<std::size_t>(written));
-    ++shaderStatistics.binaryCacheStores;
+    if (platform::replaceFile(programBinaryPath(key), file.data(),
+                              kHeaderBytes + static_cast<std::size_t>(written))) {
+        ++shaderStatistics.binaryCacheStores;
+    }
 }
 
 }  // namespace ambrel::gl

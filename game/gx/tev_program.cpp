@@ -75,34 +75,49 @@ std::uint32_t buildProgram(const TevKey& key, bool& fromCache) {
     noteGlCall();
     const GLuint fragment = fns.glCreateShader(GL_FRAGMENT_SHADER);
     const char* text = source.c_str();
+    noteGlCall();
     fns.glShaderSource(fragment, 1, &text, nullptr);
+    noteGlCall();
     fns.glCompileShader(fragment);
     GLint compiled = 0;
+    noteGlCall();
     if (fns.glGetShaderiv) fns.glGetShaderiv(fragment, GL_COMPILE_STATUS, &compiled);
     if (compiled != 1) {
         char log[kInfoLogBytes] = {};
+        noteGlCall();
         if (fns.glGetShaderInfoLog) fns.glGetShaderInfoLog(fragment, kInfoLogBytes, nullptr, log);
         std::fprintf(stderr, "[PC GX] Specialised TEV shader failed to compile:\n%s\nSource:\n%s\n", log, text);
+        noteGlCall();
         fns.glDeleteShader(fragment);
         return 0;
     }
 
+    noteGlCall();
     const GLuint program = fns.glCreateProgram();
+    noteGlCall();
     fns.glAttachShader(program, sharedVertexShader);
+    noteGlCall();
     fns.glAttachShader(program, fragment);
     bindAttribLocations(program);
     if (programBinaryCache.enabled && fns.glProgramParameteri) {
+        noteGlCall();
         fns.glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+        noteGlCall();
         glGetError();
     }
+    noteGlCall();
     fns.glLinkProgram(program);
     GLint linked = 1;  // without the query the link counts as successful
+    noteGlCall();
     if (fns.glGetProgramiv) fns.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    noteGlCall();
     fns.glDeleteShader(fragment);
     if (linked != 1) {
         char log[kInfoLogBytes] = {};
+        noteGlCall();
         if (fns.glGetProgramInfoLog) fns.glGetProgramInfoLog(program, kInfoLogBytes, nullptr, log);
         std::fprintf(stderr, "[PC GX] Specialised TEV program failed to link:\n%s\n", log);
+        noteGlCall();
         fns.glDeleteProgram(program);
         return 0;
     }
@@ -244,7 +259,7 @@ void selectTevProgram() {
     bool fromCache = false;
     const std::uint32_t program = buildProgram(key, fromCache);
     const double elapsed = nowMs() - start;
-    tevShaderBuildMs += elapsed;
+    if (program != 0) tevShaderBuildMs += elapsed;
     std::printf("[PC GX] specialised TEV program #%zu: %u stages, %.1f ms%s\n", tevProgramTable.size() + 1,
                 static_cast<unsigned>(gx::state.tevStageCount), elapsed, program ? "" : " (FAILED)");
     if (program == 0) {

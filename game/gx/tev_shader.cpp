@@ -1,7 +1,10 @@
 #include "game/gx/tev_shader.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+
+#include "game/gx/gx_state.h"
 
 namespace ambrel::gl {
 
@@ -226,7 +229,7 @@ void generateTevShader(std::string& text, const TevKey& key, int stage) {
 }
 
 std::string tevFragmentSource(const TevKey& key) {
-    const int n = key.stageCount();
+    const int n = std::min(key.stageCount(), gx::kMaxTevStages);  // a key holds at most 16 stage records
     bool mapUsed[8] = {};
     bool channel1 = false;
     for (int s = 0; s < n; ++s) {
