@@ -69,8 +69,10 @@ bool specifyTarget(PostTarget& t, int width, int height) {
     } else {
         fns.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     }
-    return !fns.glCheckFramebufferStatus ||
-           fns.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool complete =
+        !fns.glCheckFramebufferStatus || fns.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) t.width = t.height = 0;  // specified again on the next try
+    return complete;
 }
 
 // A pair of targets of one size; the size is remembered only when both are complete.
@@ -556,6 +558,10 @@ std::uint32_t buildPostProgram(const std::string& fragment, const char* vertexNa
 std::uint32_t postWhiteTexture() {
     PostResources& r = postResources;
     if (r.whiteTexture == 0) {
+        // Made on first use, often while the composite binds its inputs: the active unit's
+        // binding is put back.
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
         const std::uint8_t white[4] = {255, 255, 255, 255};
         glGenTextures(1, &r.whiteTexture);
         glBindTexture(GL_TEXTURE_2D, r.whiteTexture);
@@ -564,7 +570,7 @@ std::uint32_t postWhiteTexture() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     }
     return r.whiteTexture;
 }

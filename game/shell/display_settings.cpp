@@ -101,10 +101,7 @@ void refilterTextures(int anisotropy) {
     std::fflush(stdout);
 }
 
-bool aoDebugView() {
-    static const bool set = platform::getEnv("BUDLET_AO_DEBUG").has_value();
-    return set;
-}
+bool aoDebugView() { return platform::getEnv("BUDLET_AO_DEBUG").has_value(); }
 
 void applyControlMode() {
     if (host().applyControlMode) host().applyControlMode();

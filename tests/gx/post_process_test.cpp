@@ -66,6 +66,20 @@ TEST_F(PostProcessTest, AnEffectOnAFlatSceneLeavesItUnchanged) {
     EXPECT_FALSE(lastTevKeyValid);
 }
 
+TEST_F(PostProcessTest, ShadowsWithoutCastersLeaveTheSceneAsItWas) {
+    if (!capabilities.sceneDepthReadable) GTEST_SKIP() << "depth is a renderbuffer";
+    // The neutral mask is made on first use, in the middle of binding the composite's inputs.
+    glDeleteTextures(1, &postResources.whiteTexture);
+    postResources.whiteTexture = 0;
+    paintAll({90, 120, 150, 255});
+    depthAt(100.0f);
+    settingsState.postProcess.shadows = true;
+    settingsState.postProcess.shadowStrength = 0.5f;
+    const std::uint32_t result = runPostProcess(1);
+    ASSERT_NE(result, sceneTarget.framebuffer);
+    EXPECT_TRUE(nearColor(read(result, 160, 120), {90, 120, 150, 255})) << read(result, 160, 120);
+}
+
 TEST_F(PostProcessTest, BloomBrightensAroundABrightSpot) {
     paintAll({0, 0, 0, 255});
     paint(150, 110, 170, 130, {255, 255, 255, 255});
