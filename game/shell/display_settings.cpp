@@ -184,15 +184,17 @@ int modeOfSize(std::int32_t width, std::int32_t height) {
     return 0;
 }
 
+bool modeOffered(const DisplayMode& m) {
+    if (edited.displayMode == kFullscreenMode) return !m.scaled;
+    return desktopWidth <= 0 || (m.width <= desktopWidth && m.height <= desktopHeight);
+}
+
 void openResolutionList() {
     resolutionChoices.clear();
     resolutionChoice = 0;
     for (std::size_t i = 0; i < displayModes.size(); ++i) {
         const DisplayMode& m = displayModes[i];
-        const bool offered = edited.displayMode == kFullscreenMode
-                                 ? !m.scaled
-                                 : desktopWidth == 0 || (m.width <= desktopWidth && m.height <= desktopHeight);
-        if (!offered) continue;
+        if (!modeOffered(m)) continue;
         if (m.width == edited.windowWidth && m.height == edited.windowHeight) {
             resolutionChoice = static_cast<int>(resolutionChoices.size());
         }

@@ -40,6 +40,9 @@ void buildDisplayModes(std::int32_t desktopW, std::int32_t desktopH,
 void pushDisplayMode(std::int32_t width, std::int32_t height, bool scaled);
 // Index of the entry of that size; else the first desktop entry; else 0.
 int modeOfSize(std::int32_t width, std::int32_t height);
+// Whether the edited display mode offers that entry: fullscreen offers the real modes, a window
+// every size that fits the desktop (all of them while the desktop size is unknown).
+bool modeOffered(const DisplayMode& mode);
 void openResolutionList();
 
 void beginEdits();

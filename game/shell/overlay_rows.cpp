@@ -33,7 +33,6 @@ constexpr int kHdSlots = 6;
 constexpr int kGyroRecenterAction = 23;
 constexpr int kAimButtonAction = 28;
 constexpr std::int32_t kBorderless = 2;  // displayMode of a borderless window on the desktop
-constexpr std::int32_t kFullscreen = 1;
 constexpr std::int32_t kAimWhileHeld = 1;  // rsAimMode: the right stick aims while a button is held
 constexpr const char* kResolutionMark = "  <";
 
@@ -711,11 +710,7 @@ bool hdSlotInstalled(int slot) { return hdmodels::isInstalled(slot); }
 std::vector<int> displayModeChoices() {
     std::vector<int> choices;
     for (std::size_t i = 0; i < s::displayModes.size(); ++i) {
-        const s::DisplayMode& m = s::displayModes[i];
-        const bool suits = s::edited.displayMode == kFullscreen
-                               ? !m.scaled
-                               : s::desktopWidth <= 0 || (m.width <= s::desktopWidth && m.height <= s::desktopHeight);
-        if (suits) choices.push_back(static_cast<int>(i));
+        if (s::modeOffered(s::displayModes[i])) choices.push_back(static_cast<int>(i));
     }
     return choices;
 }
