@@ -129,31 +129,10 @@ DrawSwitches& switchStore() {
     return s;
 }
 
-const char* errorName(GLenum error) {
-    switch (error) {
-        case GL_INVALID_ENUM:
-            return "GL_INVALID_ENUM";
-        case GL_INVALID_VALUE:
-            return "GL_INVALID_VALUE";
-        case GL_INVALID_OPERATION:
-            return "GL_INVALID_OPERATION";
-        case GL_STACK_OVERFLOW:
-            return "GL_STACK_OVERFLOW";
-        case GL_STACK_UNDERFLOW:
-            return "GL_STACK_UNDERFLOW";
-        case GL_OUT_OF_MEMORY:
-            return "GL_OUT_OF_MEMORY";
-        case GL_INVALID_FRAMEBUFFER_OPERATION:
-            return "GL_INVALID_FRAMEBUFFER_OPERATION";
-        default:
-            return "UNKNOWN";
-    }
-}
-
 void printFirstDrawDiagnostics(std::size_t vertexCount, const gx::ImmediateVertex& first) {
     const GLenum status = glGetError();
     std::printf("[PC Port] First GX draw: %zu vertices, GL status 0x%04x\n", vertexCount, status);
-    if (status != GL_NO_ERROR) std::printf("[PC Port] GL Error: %s\n", errorName(status));
+    if (status != GL_NO_ERROR) std::printf("[PC Port] GL Error: %s\n", glErrorName(status, /*namesStackErrors=*/true));
     if (fns.glGetProgramiv) {
         GLint linked = 0;
         fns.glGetProgramiv(ubershaderProgram, GL_LINK_STATUS, &linked);

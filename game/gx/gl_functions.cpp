@@ -39,4 +39,25 @@ int loadFunctionTable() {
     return found;
 }
 
+const char* glErrorName(GLenum error, bool namesStackErrors) {
+    switch (error) {
+        case GL_INVALID_ENUM:
+            return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE:
+            return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION:
+            return "GL_INVALID_OPERATION";
+        case GL_STACK_OVERFLOW:
+            return namesStackErrors ? "GL_STACK_OVERFLOW" : "UNKNOWN";
+        case GL_STACK_UNDERFLOW:
+            return namesStackErrors ? "GL_STACK_UNDERFLOW" : "UNKNOWN";
+        case GL_OUT_OF_MEMORY:
+            return "GL_OUT_OF_MEMORY";
+        case GL_INVALID_FRAMEBUFFER_OPERATION:
+            return "GL_INVALID_FRAMEBUFFER_OPERATION";
+        default:
+            return "UNKNOWN";
+    }
+}
+
 }  // namespace ambrel::gl

@@ -89,4 +89,8 @@ inline GlFunctions fns;
 // missing one again under its EXT name. Returns how many were found.
 int loadFunctionTable();
 
+// The name of a glGetError code, "UNKNOWN" for any other; the stack errors are named only when
+// `namesStackErrors` is set (start-up's checks report them as unknown).
+const char* glErrorName(GLenum error, bool namesStackErrors);
+
 }  // namespace ambrel::gl

@@ -35,23 +35,6 @@ void noteGlCall() {
 
 const char* orUnknown(const GLubyte* text) { return text ? reinterpret_cast<const char*>(text) : "unknown"; }
 
-const char* errorName(GLenum error) {
-    switch (error) {
-        case GL_INVALID_ENUM:
-            return "GL_INVALID_ENUM";
-        case GL_INVALID_VALUE:
-            return "GL_INVALID_VALUE";
-        case GL_INVALID_OPERATION:
-            return "GL_INVALID_OPERATION";
-        case GL_OUT_OF_MEMORY:
-            return "GL_OUT_OF_MEMORY";
-        case GL_INVALID_FRAMEBUFFER_OPERATION:
-            return "GL_INVALID_FRAMEBUFFER_OPERATION";
-        default:
-            return "UNKNOWN";
-    }
-}
-
 void identity4(float* m) {
     for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 }
@@ -404,7 +387,7 @@ void checkErrors(const char* label) {
         noteGlCall();
         const GLenum error = glGetError();
         if (error == GL_NO_ERROR) break;
-        std::printf("[PC GX check] %s raised %s\n", label, errorName(error));
+        std::printf("[PC GX check] %s raised %s\n", label, glErrorName(error, /*namesStackErrors=*/false));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_state.h"
+#include "game/gx/post_process.h"
 #include "game/gx/scene_target.h"
 #include "game/gx/tev_program.h"
 #include "game/gx/ubershader.h"
@@ -25,14 +26,6 @@ constexpr int kMinScratchEdge = 16;    // below this the scratch edges are fixed
 constexpr int kSmallQuarterEdge = 4, kSmallEighthEdge = 2;
 constexpr float kColourUnit = 255.0f;
 
-const char* const kVeilVertex =
-    "#version 330 core\n"
-    "out vec2 vUV;\n"
-    "void main() {\n"
-    "    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);\n"
-    "    vUV = p;\n"
-    "    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n"
-    "}\n";
 const char* const kVeilFragment =
     "#version 330 core\n"
     "uniform vec4 uColor;\n"
@@ -72,12 +65,7 @@ GLuint compile(GLenum type, const char* source) {
 GLuint link(const char* vertex, const char* fragment, char* log, int logBytes) {
     const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
     const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-    GLuint program = fns.glCreateProgram();
-    fns.glAttachShader(program, vs);
-    fns.glAttachShader(program, fs);
-    fns.glLinkProgram(program);
-    fns.glDeleteShader(vs);
-    fns.glDeleteShader(fs);
+    const GLuint program = linkAndDeleteShaders(vs, fs);
     GLint linked = GL_FALSE;
     if (fns.glGetProgramiv) fns.glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked == GL_TRUE) return program;
@@ -105,7 +93,7 @@ bool ensureVeilProgram() {
     if (v.program != 0 && v.vertexArray != 0) return true;
     if (!canBuild()) return false;
     if (v.program == 0) {
-        v.program = link(kVeilVertex, kVeilFragment, nullptr, 0);
+        v.program = link(fullScreenVertexSource(), kVeilFragment, nullptr, 0);
         if (v.program == 0) return false;
         v.uColor = fns.glGetUniformLocation(v.program, "uColor");
     }
@@ -140,12 +128,7 @@ bool ensureScratchTarget(int index, int width, int height) {
     if (t.framebuffer == 0) fns.glGenFramebuffers(1, &t.framebuffer);
     if (t.texture == 0) glGenTextures(1, &t.texture);
     if (t.width == width && t.height == height) return true;
-    glBindTexture(GL_TEXTURE_2D, t.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    specifyColourTexture(t.texture, width, height);
     for (std::uint32_t& unit : boundTextureUnits) unit = 0;  // the draw path must bind its maps again
     fns.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     fns.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);

@@ -55,12 +55,7 @@ bool specifyTarget(PostTarget& t, int width, int height) {
     if (t.framebuffer == 0) fns.glGenFramebuffers(1, &t.framebuffer);
     if (t.texture == 0) glGenTextures(1, &t.texture);
     if (t.width != width || t.height != height) {
-        glBindTexture(GL_TEXTURE_2D, t.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        specifyColourTexture(t.texture, width, height);
         glBindTexture(GL_TEXTURE_2D, 0);
         fns.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
         fns.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
@@ -89,6 +84,18 @@ bool ensurePair(PostTarget (&pair)[2], int (&remembered)[2], int width, int heig
     remembered[0] = width;
     remembered[1] = height;
     return true;
+}
+
+// One separable blur of a pair: across from [0] into [1], then down from [1] back into [0].
+void blurAcrossThenDown(const PostTarget (&pair)[2], GLuint program, int width, int height) {
+    fns.glBindFramebuffer(GL_FRAMEBUFFER, pair[1].framebuffer);
+    bindTextureOn(0, pair[0].texture);
+    setUniform2(program, "uBlurStep", 1.0f / static_cast<float>(width), 0.0f);
+    drawFullScreen();
+    fns.glBindFramebuffer(GL_FRAMEBUFFER, pair[0].framebuffer);
+    bindTextureOn(0, pair[1].texture);
+    setUniform2(program, "uBlurStep", 0.0f, 1.0f / static_cast<float>(height));
+    drawFullScreen();
 }
 
 void deleteProgram(GLuint& program) {
@@ -157,14 +164,7 @@ bool runBloom() {
     drawFullScreen();
     useProgramUncached(r.gaussianBlur);
     setUniform1i(location(r.gaussianBlur, "uSource"), 0);
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, r.bloom[1].framebuffer);
-    bindTextureOn(0, r.bloom[0].texture);
-    setUniform2(r.gaussianBlur, "uBlurStep", 1.0f / static_cast<float>(w), 0.0f);
-    drawFullScreen();
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, r.bloom[0].framebuffer);
-    bindTextureOn(0, r.bloom[1].texture);
-    setUniform2(r.gaussianBlur, "uBlurStep", 0.0f, 1.0f / static_cast<float>(h));
-    drawFullScreen();
+    blurAcrossThenDown(r.bloom, r.gaussianBlur, w, h);
     return true;
 }
 
@@ -509,6 +509,25 @@ std::string compositeFragmentSource(const PostSettings& p) {
     return s;
 }
 
+void specifyColourTexture(std::uint32_t texture, int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+std::uint32_t linkAndDeleteShaders(std::uint32_t vertex, std::uint32_t fragment) {
+    const GLuint program = fns.glCreateProgram();
+    fns.glAttachShader(program, vertex);
+    fns.glAttachShader(program, fragment);
+    fns.glLinkProgram(program);
+    fns.glDeleteShader(vertex);
+    fns.glDeleteShader(fragment);
+    return program;
+}
+
 std::uint32_t compilePostShader(unsigned type, const char* source, const char* name) {
     const GLuint shader = fns.glCreateShader(type);
     if (shader == 0) return 0;
@@ -535,12 +554,7 @@ std::uint32_t buildPostProgram(const std::string& fragment, const char* vertexNa
         if (fs) fns.glDeleteShader(fs);
         return 0;
     }
-    GLuint program = fns.glCreateProgram();
-    fns.glAttachShader(program, vs);
-    fns.glAttachShader(program, fs);
-    fns.glLinkProgram(program);
-    fns.glDeleteShader(vs);
-    fns.glDeleteShader(fs);
+    GLuint program = linkAndDeleteShaders(vs, fs);
     GLint linked = 0;
     if (fns.glGetProgramiv) fns.glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != 1) {
@@ -648,14 +662,7 @@ bool runSsao() {
     setUniform1i(location(r.aoBlur, "uDepth"), 1);
     setUniform4f(location(r.aoBlur, "uProjInfo"), postProjInfo.x, postProjInfo.y, postProjInfo.z, postProjInfo.w);
     bindTextureOn(1, t.depthTexture);
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, r.ao[1].framebuffer);
-    bindTextureOn(0, r.ao[0].texture);
-    setUniform2(r.aoBlur, "uBlurStep", 1.0f / static_cast<float>(w), 0.0f);
-    drawFullScreen();
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, r.ao[0].framebuffer);
-    bindTextureOn(0, r.ao[1].texture);
-    setUniform2(r.aoBlur, "uBlurStep", 0.0f, 1.0f / static_cast<float>(h));
-    drawFullScreen();
+    blurAcrossThenDown(r.ao, r.aoBlur, w, h);
     lastPostRun.ambientOcclusionFramebuffer = r.ao[0].framebuffer;
     lastPostRun.ambientOcclusionWidth = w;
     lastPostRun.ambientOcclusionHeight = h;
@@ -685,14 +692,7 @@ bool runDepthOfField() {
     setUniform1i(location(r.dofBlur, "uSource"), 0);
     const int passes = std::clamp(p.depthOfFieldPasses, 1, kMaxDofPasses);
     for (int i = 0; i < passes; ++i) {
-        fns.glBindFramebuffer(GL_FRAMEBUFFER, r.dof[1].framebuffer);
-        bindTextureOn(0, r.dof[0].texture);
-        setUniform2(r.dofBlur, "uBlurStep", 1.0f / static_cast<float>(w), 0.0f);
-        drawFullScreen();
-        fns.glBindFramebuffer(GL_FRAMEBUFFER, r.dof[0].framebuffer);
-        bindTextureOn(0, r.dof[1].texture);
-        setUniform2(r.dofBlur, "uBlurStep", 0.0f, 1.0f / static_cast<float>(h));
-        drawFullScreen();
+        blurAcrossThenDown(r.dof, r.dofBlur, w, h);
     }
     return true;
 }

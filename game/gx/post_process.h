@@ -68,6 +68,11 @@ bool ensurePostPrograms();
 bool runSsao();
 bool runDepthOfField();
 
+// Binds `texture` on the active unit and gives it RGBA8 storage of that size, linear and clamped:
+// the colour targets of the chain and the backdrop's scratch targets.
+void specifyColourTexture(std::uint32_t texture, int width, int height);
+// A new program of the two shaders, linked; both shaders are deleted, and the caller checks the link.
+std::uint32_t linkAndDeleteShaders(std::uint32_t vertex, std::uint32_t fragment);
 // Compiles one shader; prints the log and answers 0 on failure.
 std::uint32_t compilePostShader(unsigned type, const char* source, const char* name);
 // Compiles the shared full-screen vertex shader and `fragment`, links them; 0 on failure (the
@@ -80,6 +85,7 @@ std::uint32_t buildPostProgram(const std::string& fragment, const char* vertexNa
 std::uint32_t postWhiteTexture();
 
 // GLSL texts.
+// One screen-covering triangle from vertex ids, with vUV over the screen; the veil draws with it too.
 const char* fullScreenVertexSource();
 std::string viewDepthGlsl();
 std::string ssaoFragmentSource();

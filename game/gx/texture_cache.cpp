@@ -45,8 +45,8 @@ struct TextureCacheEntry {
 };
 
 struct DeferredTextureInit {
-    std::vector<std::uint8_t> bytes;  // the readable part, zero-padded; RGBA images whole
-    const void* data = nullptr;       // the address first given
+    std::vector<std::uint8_t> bytes{};  // the readable part, zero-padded; RGBA images whole
+    const void* data = nullptr;         // the address first given
     std::uint32_t width = 0, height = 0, format = 0;
     int wrapS = 0, wrapT = 0;
     bool mipmap = false;
@@ -105,6 +105,13 @@ void countDeferred(Cache& c) {
         c.exitReportRegistered = true;
         std::atexit(printExitReport);
     }
+}
+
+// Keeps a copy of the image's `size` bytes with the upload's arguments until a binding asks for it.
+void deferUpload(Cache& c, TextureKey key, const std::uint8_t* image, std::size_t size, DeferredTextureInit d) {
+    d.bytes.assign(image, image + size);
+    c.deferred[key] = std::move(d);
+    countDeferred(c);
 }
 
 // Forgets a GL name in the per-unit cache of the uniform upload.
@@ -250,19 +257,16 @@ void uploadTexture(TextureKey key, const void* data, std::uint32_t width, std::u
         const std::size_t size = gx::encodedSize(format, width, height);
         if (size == 0) return;
         forgetTexture(key);
-        DeferredTextureInit d;
         std::vector<std::uint8_t> padded;
         const std::uint8_t* image = readableImage(data, width, height, format, padded);
-        d.bytes.assign(image, image + size);
-        d.data = data;
-        d.width = width;
-        d.height = height;
-        d.format = format;
-        d.wrapS = wrapS;
-        d.wrapT = wrapT;
-        d.mipmap = mipmap;
-        c.deferred[key] = std::move(d);
-        countDeferred(c);
+        deferUpload(c, key, image, size,
+                    {.data = data,
+                     .width = width,
+                     .height = height,
+                     .format = format,
+                     .wrapS = wrapS,
+                     .wrapT = wrapT,
+                     .mipmap = mipmap});
         return;
     }
     uploadFrom(key, data, data, width, height, format, wrapS, wrapT, mipmap);
@@ -324,17 +328,8 @@ void uploadRgbaTexture(TextureKey key, const void* pixels, std::uint32_t width, 
     if (gx::glSuppressed()) {
         gx::countSkippedDraw();
         forgetTexture(key);
-        DeferredTextureInit d;
-        const auto* p = static_cast<const std::uint8_t*>(pixels);
-        d.bytes.assign(p, p + bytes);
-        d.data = pixels;
-        d.width = width;
-        d.height = height;
-        d.wrapS = wrapS;
-        d.wrapT = wrapT;
-        d.rgba = true;
-        c.deferred[key] = std::move(d);
-        countDeferred(c);
+        deferUpload(c, key, static_cast<const std::uint8_t*>(pixels), bytes,
+                    {.data = pixels, .width = width, .height = height, .wrapS = wrapS, .wrapT = wrapT, .rgba = true});
         return;
     }
     c.deferred.erase(key);

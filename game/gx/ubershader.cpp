@@ -82,35 +82,23 @@ float lightAttenuation(vec3 L, float dist, vec4 k, vec4 d, vec4 a) {
     return distanceTerm > 1e-5 ? max(angular, 0.0) / distanceTerm : 0.0;
 }
 
-vec3 diffuseSum0(vec3 N, vec3 P) {
+// The diffuse light of one channel's lights.
+vec3 diffuseSum(vec3 N, vec3 P, int count, vec4 pos[4], vec4 color[4], vec4 k[4], vec4 dir[4], vec4 a[4]) {
     vec3 sum = vec3(0.0);
     for (int i = 0; i < 4; ++i) {
-        if (i >= uNumLights) break;
-        vec3 toLight = uLightPos[i].xyz - P;
+        if (i >= count) break;
+        vec3 toLight = pos[i].xyz - P;
         float dist = length(toLight);
         vec3 L = toLight / max(dist, 0.001);
-        sum += max(dot(N, L), 0.0) * lightAttenuation(L, dist, uLightK[i], uLightDir[i], uLightA[i]) *
-               uLightColor[i].rgb;
-    }
-    return sum;
-}
-
-vec3 diffuseSum1(vec3 N, vec3 P) {
-    vec3 sum = vec3(0.0);
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uNumLights1) break;
-        vec3 toLight = uLightPos1[i].xyz - P;
-        float dist = length(toLight);
-        vec3 L = toLight / max(dist, 0.001);
-        sum += max(dot(N, L), 0.0) * lightAttenuation(L, dist, uLightK1[i], uLightDir1[i], uLightA1[i]) *
-               uLightColor1[i].rgb;
+        sum += max(dot(N, L), 0.0) * lightAttenuation(L, dist, k[i], dir[i], a[i]) * color[i].rgb;
     }
     return sum;
 }
 
 vec3 channel0Color(vec3 N, vec3 P) {
     if (uChan0En == 0) return vec3(-1.0);
-    return clamp(uAmbColor.rgb + diffuseSum0(N, P), 0.0, 1.0);
+    vec3 diffuse = diffuseSum(N, P, uNumLights, uLightPos, uLightColor, uLightK, uLightDir, uLightA);
+    return clamp(uAmbColor.rgb + diffuse, 0.0, 1.0);
 }
 
 float channel0Alpha(vec3 N, vec3 P) {
@@ -137,7 +125,9 @@ vec3 channel1Color(vec3 N, vec3 P) {
         float den = dot(uLightK1[0].xyz, q);
         specular = (den > 1e-5 ? clamp(num / den, 0.0, 1.0) : 0.0) * uLightColor1[0].rgb;
     }
-    vec3 diffuse = uChan1AttnFn != 0 ? diffuseSum1(N, P) : vec3(0.0);
+    vec3 diffuse = uChan1AttnFn != 0
+        ? diffuseSum(N, P, uNumLights1, uLightPos1, uLightColor1, uLightK1, uLightDir1, uLightA1)
+        : vec3(0.0);
     return clamp(uAmbColor1.rgb + diffuse + specular, 0.0, 1.0);
 }
 )";

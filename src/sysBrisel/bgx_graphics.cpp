@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 
 #include "game/gx/display_list.h"
 #include "game/gx/frame_begin.h"
@@ -136,9 +138,7 @@ constexpr std::uint8_t kPointSize = 24;             // the frame start's point s
 constexpr std::uint16_t kBlackFrameTexel = 0x1080;  // black in the external frame buffer's format
 constexpr int kFrameBufferAlignment = 16;
 constexpr int kTextBufferSize = 256;  // a formatted text holds at most 255 characters
-constexpr int kDebugSegments = 16;
-constexpr float kDebugSegmentAngle = 0.3926991f;  // a sixteenth of a turn
-constexpr int kFullTurn = 0x10000;                // 16-bit angles
+constexpr int kFullTurn = 0x10000;    // 16-bit angles
 constexpr int kEighthTurn = 0x2000;
 constexpr int kThreeEighthsTurn = 0x6000;
 constexpr const char* kWarningPath = "src/sysBrisel/bgxGraphics";
@@ -166,6 +166,58 @@ std::uint32_t gxCullMode(int rendererMode) {
 void sendPosition(float x, float y, float z) { gx::vertexPosition3f(x, y, z); }
 
 void sendColour(const Colour& c) { gx::vertexColor4u8(c.r, c.g, c.b, c.a); }
+
+// One directly sent vertex attribute of format 0 and its component layout.
+struct DirectAttribute {
+    std::uint32_t attribute;
+    std::uint32_t components;
+    std::uint32_t type;
+};
+constexpr DirectAttribute kDirectPosition{kAttrPosition, kPositionXyz, kFloat};
+constexpr DirectAttribute kDirectNormal{kAttrNormal, kNormalXyz, kFloat};
+constexpr DirectAttribute kDirectColour{kAttrColour, kColourRgba, kRgba8};
+constexpr DirectAttribute kDirectTexCoord0{kAttrTexCoord0, kTexCoordSt, kFloat};
+constexpr DirectAttribute kDirectTexCoord1{kAttrTexCoord0 + 1, kTexCoordSt, kFloat};
+
+// The descriptors of all the attributes first, then their formats, each in the order given.
+void setDirectAttributes(std::initializer_list<DirectAttribute> attributes) {
+    for (const DirectAttribute& a : attributes) gx::setVertexDescriptor(a.attribute, kDirect);
+    for (const DirectAttribute& a : attributes) {
+        gx::setVertexAttributeFormat(kFormat0, a.attribute, a.components, a.type, 0);
+    }
+}
+
+// Texture coordinates of a rectangle: (s0, t0) at its first corner, (s1, t1) at the opposite one.
+struct TexSpan {
+    float s0;
+    float t0;
+    float s1;
+    float t1;
+};
+constexpr TexSpan kUnitSpan{0.0f, 0.0f, 1.0f, 1.0f};
+
+// The corners of an axis-aligned rectangle, from (left, top) on to (right, top), (right, bottom) and
+// (left, bottom): the top ones in the top colour, the bottom ones in the bottom colour, each followed by
+// `texSets` copies of its texture coordinates from `span`.
+void sendRectCorners(float left, float top, float right, float bottom, float z, const Colour& topColour,
+                     const Colour& bottomColour, const TexSpan& span = kUnitSpan, int texSets = 0) {
+    for (int k = 0; k < 4; ++k) {
+        const bool leftSide = k == 0 || k == 3;
+        const bool topSide = k < 2;
+        sendPosition(leftSide ? left : right, topSide ? top : bottom, z);
+        sendColour(topSide ? topColour : bottomColour);
+        for (int set = 0; set < texSets; ++set) {
+            gx::vertexTexCoord2f(leftSide ? span.s0 : span.s1, topSide ? span.t0 : span.t1);
+        }
+    }
+}
+
+// The same for a screen rectangle at depth 0.
+void sendRectCorners(const RectArea& r, const Colour& topColour, const Colour& bottomColour,
+                     const TexSpan& span = kUnitSpan, int texSets = 0) {
+    sendRectCorners(static_cast<float>(r.x1), static_cast<float>(r.y1), static_cast<float>(r.x2),
+                    static_cast<float>(r.y2), 0.0f, topColour, bottomColour, span, texSets);
+}
 
 // A camera-space offset (u, v, 0) from the centre, in world space.
 Vector3f billboardCorner(const Camera& camera, const Vector3f& centre, float u, float v) {
@@ -411,25 +463,17 @@ void BGXGraphics::setBlendAndDepth(std::uint8_t blend, std::uint8_t depth, int c
     gx::setDepthMode(((depth >> 3) & 1) != 0, depth & 7u, ((depth >> 4) & 15) != 0);
     defaultStageOperations(0);
     gx::setTevAlphaInputs(0, kZeroA, kTexA, kA0, kZeroA);
-    switch (colourMode) {
-        case 0:
-            gx::setTevColorInputs(0, kC0, kOneC, kTexC, kZeroC);
-            break;
-        case 1:
-            gx::setTevColorInputs(0, kZeroC, kC0, kTexC, kZeroC);
-            break;
-        case 2:
-            gx::setTevColorInputs(0, kC1, kC0, kTexC, kZeroC);
-            break;
-        case 3:
-            gx::setTevColorInputs(0, kZeroC, kTexC, kC0, kC1);
-            break;
-        case 4:
-            gx::setTevColorInputs(0, kZeroC, kZeroC, kZeroC, kC0);
-            break;
-        default:
-            break;
-    }
+    // Stage 0's colour inputs a, b, c and d for each colour mode; other modes leave them.
+    constexpr std::uint32_t kColourModeInputs[][4] = {
+        {kC0, kOneC, kTexC, kZeroC},    // 0
+        {kZeroC, kC0, kTexC, kZeroC},   // 1
+        {kC1, kC0, kTexC, kZeroC},      // 2
+        {kZeroC, kTexC, kC0, kC1},      // 3
+        {kZeroC, kZeroC, kZeroC, kC0},  // 4
+    };
+    if (colourMode < 0 || colourMode >= static_cast<int>(std::size(kColourModeInputs))) return;
+    const std::uint32_t* in = kColourModeInputs[colourMode];
+    gx::setTevColorInputs(0, in[0], in[1], in[2], in[3]);
 }
 
 int BGXGraphics::setCullMode(int mode) {
@@ -568,10 +612,9 @@ void BGXGraphics::bindShapeArrays(Shape& shape) {
 }
 
 void BGXGraphics::drawMatPoly(Shape& shape, Joint::MatPoly& poly) {
-    if (!matPolyVisible(shape, poly)) return;
-    Mesh& mesh = shape.meshes[poly.meshIndex];
-    meshMatrixCount = mesh.maxGroupSize;
-    applyMaterial(&shape.materials[poly.materialIndex], 0);
+    Mesh* const drawn = beginMatPoly(shape, poly);
+    if (drawn == nullptr) return;
+    Mesh& mesh = *drawn;
 
     const std::uint32_t flags = mesh.attributeFlags;
     gx::setVertexDescriptor(kAttrMatrixIndex, (flags & Mesh::kPositionMatrixIndex) != 0 ? kDirect : kNone);
@@ -606,35 +649,17 @@ void BGXGraphics::drawMatPoly(Shape& shape, Joint::MatPoly& poly) {
         }
     }
 
-    for (int g = 0; g < mesh.groupCount; ++g) {
-        const MatrixGroup& group = mesh.groups[g];
-        loadGroupMatrices(shape, group);
-        for (int d = 0; d < group.dispListCount; ++d) {
-            const DispList& list = group.dispLists[d];
-            setCullMode(static_cast<int>(list.flags & DispList::kCullModeMask) ^ cullInvert);
-            stats.facesDrawn += static_cast<int>(list.faceCount);
-            ++stats.displayListsDrawn;
-            gx::callDisplayList(list.data, list.dataSize);
-        }
-    }
+    drawMeshGroups(shape, mesh, [](const DispList& list) { gx::callDisplayList(list.data, list.dataSize); });
 }
 
 void BGXGraphics::setTexturedFormat() {
     gx::clearVertexDescriptors();
-    gx::setVertexDescriptor(kAttrPosition, kDirect);
-    gx::setVertexDescriptor(kAttrColour, kDirect);
-    gx::setVertexDescriptor(kAttrTexCoord0, kDirect);
-    gx::setVertexAttributeFormat(kFormat0, kAttrPosition, kPositionXyz, kFloat, 0);
-    gx::setVertexAttributeFormat(kFormat0, kAttrColour, kColourRgba, kRgba8, 0);
-    gx::setVertexAttributeFormat(kFormat0, kAttrTexCoord0, kTexCoordSt, kFloat, 0);
+    setDirectAttributes({kDirectPosition, kDirectColour, kDirectTexCoord0});
 }
 
 void BGXGraphics::setColourFormat() {
     gx::clearVertexDescriptors();
-    gx::setVertexDescriptor(kAttrPosition, kDirect);
-    gx::setVertexDescriptor(kAttrColour, kDirect);
-    gx::setVertexAttributeFormat(kFormat0, kAttrPosition, kPositionXyz, kFloat, 0);
-    gx::setVertexAttributeFormat(kFormat0, kAttrColour, kColourRgba, kRgba8, 0);
+    setDirectAttributes({kDirectPosition, kDirectColour});
 }
 
 void BGXGraphics::requireTexture() const {
@@ -644,14 +669,8 @@ void BGXGraphics::requireTexture() const {
 bool BGXGraphics::setTexturedVertexFormat(bool withColour) {
     if (currentTextures[0] == nullptr) return false;
     gx::clearVertexDescriptors();
-    gx::setVertexDescriptor(kAttrPosition, kDirect);
-    gx::setVertexDescriptor(kAttrTexCoord0, kDirect);
-    gx::setVertexAttributeFormat(kFormat0, kAttrPosition, kPositionXyz, kFloat, 0);
-    gx::setVertexAttributeFormat(kFormat0, kAttrTexCoord0, kTexCoordSt, kFloat, 0);
-    if (withColour) {
-        gx::setVertexDescriptor(kAttrColour, kDirect);
-        gx::setVertexAttributeFormat(kFormat0, kAttrColour, kColourRgba, kRgba8, 0);
-    }
+    setDirectAttributes({kDirectPosition, kDirectTexCoord0});
+    if (withColour) setDirectAttributes({kDirectColour});
     return true;
 }
 
@@ -692,18 +711,8 @@ void BGXGraphics::drawTexturedQuad(int /*unused*/, const Vector3f& c, float half
     requireTexture();
     stats.facesDrawn += 2;
     gx::beginVertices(gx::kQuads, kFormat0, 4);
-    sendPosition(c.x - halfWidth, c.y + halfHeight, c.z);
-    sendColour(primaryColour);
-    gx::vertexTexCoord2f(from.s, from.t);
-    sendPosition(c.x + halfWidth, c.y + halfHeight, c.z);
-    sendColour(primaryColour);
-    gx::vertexTexCoord2f(to.s, from.t);
-    sendPosition(c.x + halfWidth, c.y - halfHeight, c.z);
-    sendColour(primaryColour);
-    gx::vertexTexCoord2f(to.s, to.t);
-    sendPosition(c.x - halfWidth, c.y - halfHeight, c.z);
-    sendColour(primaryColour);
-    gx::vertexTexCoord2f(from.s, to.t);
+    sendRectCorners(c.x - halfWidth, c.y + halfHeight, c.x + halfWidth, c.y - halfHeight, c.z, primaryColour,
+                    primaryColour, TexSpan{from.s, from.t, to.s, to.t}, 1);
     gx::endVertices();
 }
 
@@ -738,12 +747,7 @@ void BGXGraphics::drawTexturedPolygon(const Vector3f* positions, const Vector3f*
         setTexturedFormat();
     } else {
         gx::clearVertexDescriptors();
-        gx::setVertexDescriptor(kAttrPosition, kDirect);
-        gx::setVertexDescriptor(kAttrNormal, kDirect);
-        gx::setVertexDescriptor(kAttrTexCoord0, kDirect);
-        gx::setVertexAttributeFormat(kFormat0, kAttrPosition, kPositionXyz, kFloat, 0);
-        gx::setVertexAttributeFormat(kFormat0, kAttrNormal, kNormalXyz, kFloat, 0);
-        gx::setVertexAttributeFormat(kFormat0, kAttrTexCoord0, kTexCoordSt, kFloat, 0);
+        setDirectAttributes({kDirectPosition, kDirectNormal, kDirectTexCoord0});
     }
     gx::beginVertices(gx::kTriangleFan, kFormat0, static_cast<std::uint16_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -909,17 +913,10 @@ void BGXGraphics::useMaterial(Material* material) {
 
     int row = kFirstTextureMatrixRow;
     for (const MatTexGen& gen : material->texGens) {
-        constexpr std::uint8_t kTextureMatrixGen = 1;  // a generator through a texture matrix
         const std::uint32_t matrix =
             gen.matrix == kMaterialIdentityMatrix ? kIdentityTexRow : static_cast<std::uint32_t>(row);
         gx::setTexCoordGenerator(gen.destination, gen.type, gen.source, matrix);
-        if (gen.type != kTextureMatrixGen) continue;
-        if (envMapOn != 0 && gen.source == kSourceNormal) {
-            envMapRow = row;
-            row += material->projectedTexCount * meshMatrixCount * 3;
-        } else {
-            row += 3;
-        }
+        advanceTexGenRow(*material, gen, row);
     }
 }
 
@@ -954,95 +951,43 @@ void BGXGraphics::drawTexturedRect(const RectArea& r, const RectArea& t, const V
     const float z = offset != nullptr ? offset->z : 0.0f;
     const auto f = [](int value) { return static_cast<float>(value); };
     gx::beginVertices(gx::kQuads, kFormat0, 4);
-    sendPosition(f(r.x1) + dx, f(r.y1) + dy, z);
-    sendColour(primaryColour);
-    gx::vertexTexCoord2f(f(t.x1) * rw, f(t.y1) * rh);
-    sendPosition(f(r.x2) + dx, f(r.y1) + dy, z);
-    sendColour(primaryColour);
-    gx::vertexTexCoord2f(f(t.x2) * rw, f(t.y1) * rh);
-    sendPosition(f(r.x2) + dx, f(r.y2) + dy, z);
-    sendColour(secondaryColour);
-    gx::vertexTexCoord2f(f(t.x2) * rw, f(t.y2) * rh);
-    sendPosition(f(r.x1) + dx, f(r.y2) + dy, z);
-    sendColour(secondaryColour);
-    gx::vertexTexCoord2f(f(t.x1) * rw, f(t.y2) * rh);
+    sendRectCorners(f(r.x1) + dx, f(r.y1) + dy, f(r.x2) + dx, f(r.y2) + dy, z, primaryColour, secondaryColour,
+                    TexSpan{f(t.x1) * rw, f(t.y1) * rh, f(t.x2) * rw, f(t.y2) * rh}, 1);
     gx::endVertices();
 }
 
 void BGXGraphics::fillRect(const RectArea& r) {
     setColourFormat();
     useTexture(nullptr, 0);
-    const auto f = [](int value) { return static_cast<float>(value); };
     gx::beginVertices(gx::kQuads, kFormat0, 4);
-    sendPosition(f(r.x1), f(r.y1), 0.0f);
-    sendColour(primaryColour);
-    sendPosition(f(r.x2), f(r.y1), 0.0f);
-    sendColour(primaryColour);
-    sendPosition(f(r.x2), f(r.y2), 0.0f);
-    sendColour(secondaryColour);
-    sendPosition(f(r.x1), f(r.y2), 0.0f);
-    sendColour(secondaryColour);
+    sendRectCorners(r, primaryColour, secondaryColour);
     gx::endVertices();
 }
 
 void BGXGraphics::drawRectTwoSets(const RectArea& r, int /*unused1*/, int /*unused2*/) {
     requireTexture();
-    constexpr std::uint32_t kAttrTexCoord1 = kAttrTexCoord0 + 1;
     gx::clearVertexDescriptors();
-    gx::setVertexDescriptor(kAttrPosition, kDirect);
-    gx::setVertexDescriptor(kAttrColour, kDirect);
-    gx::setVertexDescriptor(kAttrTexCoord0, kDirect);
-    gx::setVertexDescriptor(kAttrTexCoord1, kDirect);
-    gx::setVertexAttributeFormat(kFormat0, kAttrPosition, kPositionXyz, kFloat, 0);
-    gx::setVertexAttributeFormat(kFormat0, kAttrColour, kColourRgba, kRgba8, 0);
-    gx::setVertexAttributeFormat(kFormat0, kAttrTexCoord0, kTexCoordSt, kFloat, 0);
-    gx::setVertexAttributeFormat(kFormat0, kAttrTexCoord1, kTexCoordSt, kFloat, 0);
-    const float x[4] = {static_cast<float>(r.x1), static_cast<float>(r.x2), static_cast<float>(r.x2),
-                        static_cast<float>(r.x1)};
-    const float y[4] = {static_cast<float>(r.y1), static_cast<float>(r.y1), static_cast<float>(r.y2),
-                        static_cast<float>(r.y2)};
-    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    setDirectAttributes({kDirectPosition, kDirectColour, kDirectTexCoord0, kDirectTexCoord1});
+    constexpr int kBothSets = 2;
     gx::beginVertices(gx::kQuads, kFormat0, 4);
-    for (int k = 0; k < 4; ++k) {
-        sendPosition(x[k], y[k], 0.0f);
-        sendColour(k < 2 ? primaryColour : secondaryColour);
-        gx::vertexTexCoord2f(uv[k][0], uv[k][1]);  // both coordinate sets
-        gx::vertexTexCoord2f(uv[k][0], uv[k][1]);
-    }
+    sendRectCorners(r, primaryColour, secondaryColour, kUnitSpan, kBothSets);
     gx::endVertices();
 }
 
 void BGXGraphics::drawRectOutline(const RectArea& r) {
     setColourFormat();
     useTexture(nullptr, 0);
-    const auto f = [](int value) { return static_cast<float>(value); };
-    gx::beginVertices(gx::kLineStrip, kFormat0, 5);
-    sendPosition(f(r.x1), f(r.y1), 0.0f);
-    sendColour(primaryColour);
-    sendPosition(f(r.x2), f(r.y1), 0.0f);
-    sendColour(primaryColour);
-    sendPosition(f(r.x2), f(r.y2), 0.0f);
-    sendColour(secondaryColour);
-    sendPosition(f(r.x1), f(r.y2), 0.0f);
-    sendColour(secondaryColour);
-    sendPosition(f(r.x1), f(r.y1), 0.0f);
+    gx::beginVertices(gx::kLineStrip, kFormat0, 5);  // the four corners and the first again
+    sendRectCorners(r, primaryColour, secondaryColour);
+    sendPosition(static_cast<float>(r.x1), static_cast<float>(r.y1), 0.0f);
     sendColour(primaryColour);
     gx::endVertices();
 }
 
 void BGXGraphics::drawRectUnitUV(const RectArea& r) {
     setTexturedFormat();
-    const float x[4] = {static_cast<float>(r.x1), static_cast<float>(r.x2), static_cast<float>(r.x2),
-                        static_cast<float>(r.x1)};
-    const float y[4] = {static_cast<float>(r.y1), static_cast<float>(r.y1), static_cast<float>(r.y2),
-                        static_cast<float>(r.y2)};
-    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     gx::beginVertices(gx::kQuads, kFormat0, 4);
-    for (int k = 0; k < 4; ++k) {
-        sendPosition(x[k], y[k], 0.0f);
-        sendColour(primaryColour);
-        gx::vertexTexCoord2f(uv[k][0], uv[k][1]);
-    }
+    sendRectCorners(r, primaryColour, primaryColour, kUnitSpan, 1);
     gx::endVertices();
 }
 
@@ -1087,18 +1032,7 @@ void BGXGraphics::print(Font* font, int x, int y, const char* format, ...) {
         const float t0 = (static_cast<float>(g.texTop) + kTexelCentre) * rh;
         const float t1 = (static_cast<float>(g.texBottom) + kTexelCentre) * rh;
         gx::beginVertices(gx::kQuads, kFormat0, 4);
-        sendPosition(left, top, 0.0f);
-        sendColour(primaryColour);
-        gx::vertexTexCoord2f(s0, t0);
-        sendPosition(right, top, 0.0f);
-        sendColour(primaryColour);
-        gx::vertexTexCoord2f(s1, t0);
-        sendPosition(right, bottom, 0.0f);
-        sendColour(secondaryColour);
-        gx::vertexTexCoord2f(s1, t1);
-        sendPosition(left, bottom, 0.0f);
-        sendColour(secondaryColour);
-        gx::vertexTexCoord2f(s0, t1);
+        sendRectCorners(left, top, right, bottom, 0.0f, primaryColour, secondaryColour, TexSpan{s0, t0, s1, t1}, 1);
         gx::endVertices();
         penX += static_cast<float>(g.advance);
     }
@@ -1129,17 +1063,7 @@ void BGXGraphics::drawTube(const Vector3f& from, const Vector3f& to, float radiu
     const Vector3f step{(to.x - from.x) / segments, (to.y - from.y) / segments, (to.z - from.z) / segments};
     for (int ring = 0; ring < kDebugSegments; ++ring) {
         const auto i = static_cast<float>(ring);
-        Matrix4f model;
-        model.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{0.0f, i * kDebugSegmentAngle, 0.0f},
-                      Vector3f{from.x + i * step.x, from.y + i * step.y, from.z + i * step.z});
-        Matrix4f modelView = kIdentity;
-        view.multiplyTo(model, modelView);
-        useMatrix(modelView, 0);
-        for (int j = 0; j < kDebugSegments; ++j) {
-            const float t0 = static_cast<float>(j) * kDebugSegmentAngle;
-            const float t1 = static_cast<float>(j + 1) * kDebugSegmentAngle;
-            drawLine(Vector3f{radius * std::sin(t0), 0.0f, radius * std::cos(t0)},
-                     Vector3f{radius * std::sin(t1), 0.0f, radius * std::cos(t1)});
-        }
+        drawDebugRing(view, i * kDebugSegmentAngle,
+                      Vector3f{from.x + i * step.x, from.y + i * step.y, from.z + i * step.z}, radius, false);
     }
 }

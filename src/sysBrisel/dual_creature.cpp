@@ -172,10 +172,9 @@ void DualCreature::refresh(Graphics& gfx) {
     Camera* camera = gfx.currentCamera;
     const bool inView =
         camera == nullptr || camera->isVisible(position, kVisibleRadiusScale * getBoundingSphereRadius());
-    Matrix4f world{};
-    if (deterministic && !firstPass) {
-        // The presentation pass of a deterministic tick only draws.
-        if (!inView) return;
+    // The body under its rigid or Euler pose, seen from the camera.
+    const auto draw = [&] {
+        Matrix4f world{};
         if (rigidOn) {
             world.makeTQS(position, orientation, scale);
         } else {
@@ -186,6 +185,10 @@ void DualCreature::refresh(Graphics& gfx) {
         modelView.m[3][0] = modelView.m[3][1] = modelView.m[3][2] = 0.0f;
         modelView.m[3][3] = 1.0f;
         drawBody(gfx, modelView);
+    };
+    if (deterministic && !firstPass) {
+        // The presentation pass of a deterministic tick only draws.
+        if (inView) draw();
         return;
     }
     const bool visible = deterministic || inView;
@@ -203,16 +206,7 @@ void DualCreature::refresh(Graphics& gfx) {
             angularVelocity = Vector3f{};
         }
     }
-    if (rigidOn) {
-        world.makeTQS(position, orientation, scale);
-    } else {
-        world.makeSRT(scale, rotation, position);
-    }
-    Matrix4f modelView{};
-    (camera != nullptr ? camera->view : Graphics::kIdentity).multiplyTo(world, modelView);
-    modelView.m[3][0] = modelView.m[3][1] = modelView.m[3][2] = 0.0f;
-    modelView.m[3][3] = 1.0f;
-    drawBody(gfx, modelView);
+    draw();
     if (rigidOn && !particlesBuilt) {
         particles = nullptr;
         particlesBuilt = 1;

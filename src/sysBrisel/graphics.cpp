@@ -20,11 +20,9 @@ namespace {
 const ambrel::ModuleLog kLog{"Graphics"};
 
 constexpr float kTwoPi = 6.2831855f;
-constexpr float kAngleStep = 0.00024414063f;      // 1 / 4096 of a turn
-constexpr int kTextBufferSize = 256;              // a formatted text holds at most 255 characters
-constexpr int kDebugSegments = 16;                // circles and rings of the debug shapes
-constexpr float kDebugSegmentAngle = 0.3926991f;  // a sixteenth of a turn
-constexpr float kEnvMapHalf = 0.5f;               // view-space normals -1..1 to texture coordinates 0..1
+constexpr float kAngleStep = 0.00024414063f;  // 1 / 4096 of a turn
+constexpr int kTextBufferSize = 256;          // a formatted text holds at most 255 characters
+constexpr float kEnvMapHalf = 0.5f;           // view-space normals -1..1 to texture coordinates 0..1
 
 Matrix4f makeIdentity() {
     Matrix4f m;
@@ -198,11 +196,15 @@ void Graphics::loadGroupMatrices(Shape& shape, const MatrixGroup& group) {
     }
 }
 
-void Graphics::drawMatPoly(Shape& shape, Joint::MatPoly& poly) {
-    if (!matPolyVisible(shape, poly)) return;
+Mesh* Graphics::beginMatPoly(Shape& shape, Joint::MatPoly& poly) {
+    if (!matPolyVisible(shape, poly)) return nullptr;
     Mesh& mesh = shape.meshes[poly.meshIndex];
     meshMatrixCount = mesh.maxGroupSize;
     applyMaterial(&shape.materials[poly.materialIndex], 0);
+    return &mesh;
+}
+
+void Graphics::drawMeshGroups(Shape& shape, const Mesh& mesh, void (*call)(const DispList& list)) {
     for (int g = 0; g < mesh.groupCount; ++g) {
         const MatrixGroup& group = mesh.groups[g];
         loadGroupMatrices(shape, group);
@@ -211,8 +213,14 @@ void Graphics::drawMatPoly(Shape& shape, Joint::MatPoly& poly) {
             setCullMode(static_cast<int>(list.flags & DispList::kCullModeMask) ^ cullInvert);
             stats.facesDrawn += static_cast<int>(list.faceCount);
             ++stats.displayListsDrawn;
+            if (call != nullptr) call(list);
         }
     }
+}
+
+void Graphics::drawMatPoly(Shape& shape, Joint::MatPoly& poly) {
+    Mesh* const mesh = beginMatPoly(shape, poly);
+    if (mesh != nullptr) drawMeshGroups(shape, *mesh, nullptr);
 }
 
 void Graphics::drawShape(Camera& /*camera*/, Shape& shape) {
@@ -282,16 +290,18 @@ void Graphics::useMaterialFields(Material* material) {
     normalScale = material->bumpSwitch != 0 ? &material->bumpVector : nullptr;
     envMapOn = material->projectedTexCount != 0 ? 1 : 0;
     int row = kFirstTextureMatrixRow;
-    for (const MatTexGen& gen : material->texGens) {
-        constexpr std::uint8_t kTextureMatrixGen = 1;  // a generator through a texture matrix
-        constexpr std::uint8_t kNormalSource = 1;
-        if (gen.type != kTextureMatrixGen) continue;
-        if (envMapOn != 0 && gen.source == kNormalSource) {
-            envMapRow = row;
-            row += material->projectedTexCount * meshMatrixCount * 3;
-        } else {
-            row += 3;
-        }
+    for (const MatTexGen& gen : material->texGens) advanceTexGenRow(*material, gen, row);
+}
+
+void Graphics::advanceTexGenRow(const Material& material, const MatTexGen& gen, int& row) {
+    constexpr std::uint8_t kTextureMatrixGen = 1;  // a generator through a texture matrix
+    constexpr std::uint8_t kNormalSource = 1;
+    if (gen.type != kTextureMatrixGen) return;
+    if (envMapOn != 0 && gen.source == kNormalSource) {
+        envMapRow = row;
+        row += material.projectedTexCount * meshMatrixCount * 3;
+    } else {
+        row += 3;
     }
 }
 
@@ -376,18 +386,24 @@ int Graphics::applyLights(float intensityFactor) {
 void Graphics::drawSphere(const Vector3f& centre, float radius, const Matrix4f& view) {
     useTexture(nullptr, 0);
     for (int ring = 0; ring < kDebugSegments; ++ring) {
-        Matrix4f model;
-        model.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{0.0f, static_cast<float>(ring) * kDebugSegmentAngle, 0.0f},
-                      centre);
-        Matrix4f modelView = kIdentity;
-        view.multiplyTo(model, modelView);
-        useMatrix(modelView, 0);
-        for (int j = 0; j < kDebugSegments; ++j) {
-            const float t0 = static_cast<float>(j) * kDebugSegmentAngle;
-            const float t1 = static_cast<float>(j + 1) * kDebugSegmentAngle;
-            drawLine(Vector3f{radius * std::sin(t0), radius * std::cos(t0), 0.0f},
-                     Vector3f{radius * std::sin(t1), radius * std::cos(t1), 0.0f});
-        }
+        drawDebugRing(view, static_cast<float>(ring) * kDebugSegmentAngle, centre, radius, true);
+    }
+}
+
+void Graphics::drawDebugRing(const Matrix4f& view, float turn, const Vector3f& centre, float radius, bool vertical) {
+    Matrix4f model;
+    model.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{0.0f, turn, 0.0f}, centre);
+    Matrix4f modelView = kIdentity;
+    view.multiplyTo(model, modelView);
+    useMatrix(modelView, 0);
+    const auto point = [radius, vertical](float angle) {
+        const float a = radius * std::sin(angle);
+        const float b = radius * std::cos(angle);
+        return vertical ? Vector3f{a, b, 0.0f} : Vector3f{a, 0.0f, b};
+    };
+    for (int j = 0; j < kDebugSegments; ++j) {
+        drawLine(point(static_cast<float>(j) * kDebugSegmentAngle),
+                 point(static_cast<float>(j + 1) * kDebugSegmentAngle));
     }
 }
 

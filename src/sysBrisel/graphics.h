@@ -18,10 +18,13 @@
 #include "src/sysBrisel/vector3f.h"
 
 class Camera;
+class DispList;
 class DynMaterialSet;
 class Font;
 class Graphics;
 class Material;
+class Mesh;
+struct MatTexGen;
 struct MatrixGroup;
 struct Texture;
 
@@ -80,6 +83,8 @@ public:
     static constexpr std::uint32_t kIdentityTexRow = 60;  // the GX layer's identity texture matrix
     static constexpr float kDefaultLineWidth = 1.0f;
     static constexpr Colour kDefaultAmbient{0, 0, 48, 255};
+    static constexpr int kDebugSegments = 16;                // circles and rings of the debug shapes
+    static constexpr float kDebugSegmentAngle = 0.3926991f;  // a sixteenth of a turn
 
     // Angles of the rotated billboard: 65536 to a full turn, tables of 4096 steps (angle >> 4).
     static constexpr int kAngleTableSize = 4096;
@@ -283,6 +288,18 @@ protected:
     bool matPolyVisible(const Shape& shape, const Joint::MatPoly& poly) const;
     // Loads the vertex matrices of one matrix group into their slots (operation loadMatrix).
     void loadGroupMatrices(Shape& shape, const MatrixGroup& group);
+    // The start of drawMatPoly: the polygon's mesh, with its matrix count taken and the polygon's
+    // material applied; null when the polygon is not drawn.
+    Mesh* beginMatPoly(Shape& shape, Joint::MatPoly& poly);
+    // Loads each matrix group of the mesh and goes through the group's display lists under their
+    // cull modes, counting them; `call`, when given, hands each list to the graphics layer.
+    void drawMeshGroups(Shape& shape, const Mesh& mesh, void (*call)(const DispList& list));
+    // Moves `row` past the texture matrices of one of the material's generators; the environment
+    // map's generator takes its first row as envMapRow.
+    void advanceTexGenRow(const Material& material, const MatTexGen& gen, int& row);
+    // One ring of a debug shape: turned by `turn` about y and placed at `centre` under `view` in
+    // matrix slot 0, a circle of `radius` in sixteen lines, in the xy plane (vertical) or the xz plane.
+    void drawDebugRing(const Matrix4f& view, float turn, const Vector3f& centre, float radius, bool vertical);
     // The part of useMaterial that changes the renderer's own state.
     void useMaterialFields(Material* material);
     // A colour as handed to the graphics layer: its alpha scaled by alphaFactor.
