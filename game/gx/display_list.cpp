@@ -228,7 +228,7 @@ std::size_t streamStride(std::uint32_t format) {
 void printDescriptor() {
     for (std::uint32_t a = 0; a <= kTexCoord7; ++a) {
         const std::uint32_t d = gx::state.vertexDescriptors[a];
-        if (d != kNone) std::fprintf(stderr, " a%u=%s(%u)", a, descriptorName(d), d);
+        if (d != kNone) std::fprintf(stderr, " a%d=%s(%u)", static_cast<int>(a), descriptorName(d), d);
     }
 }
 
@@ -344,8 +344,8 @@ void noteMatrixIndex(std::uint32_t m) {
 
 void reportWild(const ListRun& run, std::size_t vertexStart, std::uint32_t format, std::uint32_t slot, const float* in,
                 const float* out, const PositionSource& source, std::uint32_t vertex, std::uint32_t count) {
+    if (once.wild >= kMaxWildReports) return;  // counted by the caller; only the first few are reported
     const int n = ++once.wild;
-    if (n > kMaxWildReports) return;
     std::fprintf(stderr, "[PC GX] WILD #%d mtx=%u in=(%g,%g,%g) out=(%g,%g,%g)\n", n, slot, in[0], in[1], in[2], out[0],
                  out[1], out[2]);
     const gx::VertexArray& a = gx::vertexArrays[kPosition];
@@ -365,8 +365,8 @@ void reportWild(const ListRun& run, std::size_t vertexStart, std::uint32_t forma
                  static_cast<unsigned long long>(a.setNumber), static_cast<unsigned long long>(gx::vertexArraySets));
     std::fprintf(stderr, "[PC GX] WILD #%d vtxdesc:", n);
     printDescriptor();
-    std::fprintf(stderr, "  stride=%zu  vat=%u  vert %u/%u at list byte %zu/%u\n", streamStride(format), format, vertex,
-                 count, vertexStart, run.length);
+    std::fprintf(stderr, "  stride=%u  vat=%u  vert %u/%u at list byte %zu/%u\n",
+                 static_cast<unsigned>(streamStride(format)), format, vertex, count, vertexStart, run.length);
     std::fprintf(stderr, "[PC GX] WILD #%d stream:", n);
     for (std::size_t i = vertexStart; i < run.length && i < vertexStart + kWildStreamBytes; ++i) {
         std::fprintf(stderr, " %02X", run.data[i]);
@@ -628,7 +628,9 @@ void setBlendRegister(std::uint32_t v) {
     const std::uint8_t color = static_cast<std::uint8_t>(bits(v, 3, 1));
     const std::uint8_t alpha = static_cast<std::uint8_t>(bits(v, 4, 1));
     gx::State& s = gx::state;
-    if (color == s.colorUpdate && alpha == s.alphaUpdate) return;
+    // Other code forces the masks behind the setters' back and moves the epoch; the recorded
+    // flags are trusted only while it has not moved.
+    if (color == s.colorUpdate && alpha == s.alphaUpdate && appliedCaches.maskEpoch == stateEpoch) return;
     if (gx::glSuppressed()) {
         gx::countSkippedDraw();
         return;
@@ -847,7 +849,9 @@ void runDisplayList(const void* list, std::uint32_t size) {
             run.entry.paletteSize = run.maxSlot / static_cast<int>(kRowsPerMatrix) + 1;
             storeMesh(address, run.entry, s.mesh);
         }
-        meshCacheTotals.buildMs += nowMs() - buildStart;
+        const double buildMs = nowMs() - buildStart;
+        meshCacheTotals.buildMs += buildMs;
+        drawStats.meshBuildMs += buildMs;
     }
     if (timed) drawStats.displayListMs += nowMs() - start;
 }
@@ -902,7 +906,7 @@ void reportDesync(const char* reason, const std::uint8_t* list, std::size_t byte
     }
     std::fprintf(stderr, "\n[PC GX] DESYNC #%d vtxdesc:", n);
     printDescriptor();
-    std::fprintf(stderr, "  stride=%zu bytes\n", streamStride(lastFormat));
+    std::fprintf(stderr, "  stride=%u bytes\n", static_cast<unsigned>(streamStride(lastFormat)));
 }
 
 }  // namespace ambrel::gl

@@ -586,6 +586,12 @@ void endFrameStatistics() {
         };
         constexpr int kFirstChannel = 5;  // "gl:uniforms"; the values above fill channels 5..24 in order
         for (int i = 0; i < static_cast<int>(std::size(values)); ++i) pushSample(kFirstChannel + i, values[i]);
+        constexpr double kSlowDisplayListMs = 8.0;  // a frame whose lists took this long while meshes were built
+        if (s.meshesBuilt > 0 && s.displayListMs > kSlowDisplayListMs) {
+            std::printf("[PC MESH] frame %llu: %u meshes built (%u KB, upload %.1f ms), display lists %.1f ms\n",
+                        static_cast<unsigned long long>(frameCounter), static_cast<unsigned>(s.meshesBuilt),
+                        static_cast<unsigned>(s.meshBytesBuilt / 1024), s.meshBuildMs, s.displayListMs);
+        }
     }
     const std::uint64_t batches = s.batchesDrawn, batchVertices = s.batchVertices;
     std::uint64_t starts[kBatchKindCount];

@@ -72,6 +72,8 @@ struct DrawStatistics {
     double drawPathMs = 0, uploadMs = 0, glDrawMs = 0, stateKeyMs = 0;
     double displayListMs = 0, programMs = 0, textureBindMs = 0, shaderBuildMs = 0;
     std::uint64_t meshDraws = 0, meshVertices = 0, meshesBuilt = 0;
+    std::uint64_t meshBytesBuilt = 0;
+    double meshBuildMs = 0;
     std::uint64_t displayListDesyncs = 0, badMatrixIndices = 0, wildVertices = 0;
     // Run tracker: how long stretches of draws share one key.
     std::uint64_t runLength = 0, longestRun = 0, breaks = 0, breaksByGlState = 0;

@@ -143,6 +143,9 @@ DecodedKey decodeKey(std::uint64_t k) {
 void clearReportedCounters() {
     PerfCounters& p = perfCounters;
     p.draws = p.displayLists = p.vertices = p.fastDraws = p.sourceDraws = 0;
+    // The frame's draw snapshots restart with the draw count: otherwise the frame that prints the
+    // report would never see anything drawn and would lose its post-processing trigger.
+    projectionFrame.drawsAtFrameBegin = projectionFrame.drawsAtPreviousProjection = 0;
     p.perfFrames = 0;
     p.perfTotalMs = 0;
     p.pnMtxMask = 0;
@@ -337,9 +340,8 @@ void printPerfReport() {
                  static_cast<std::size_t>(streamUsageLastFrame / kBytesPerKiB),
                  static_cast<std::size_t>(streamUsagePeak / kBytesPerKiB), streamBuffer.capacity >> 20);
     std::fprintf(stderr, "[PERF SHADER] %llu compiled this run, binary cache %s: %u hits, %u stored\n",
-                 static_cast<unsigned long long>(shaderStatistics.compiled),
-                 programBinaryCache.enabled ? "on" : "off", shaderStatistics.binaryCacheHits,
-                 shaderStatistics.binaryCacheStores);
+                 static_cast<unsigned long long>(shaderStatistics.compiled), programBinaryCache.enabled ? "on" : "off",
+                 shaderStatistics.binaryCacheHits, shaderStatistics.binaryCacheStores);
     std::fprintf(stderr, "[PERF TEV] stages");
     for (int i = 0; i < kTevStageCounts; ++i) {
         if (p.tevStageDraws[i] != 0) std::fprintf(stderr, " %d=%.0f", i, perFrame(p.tevStageDraws[i], f));

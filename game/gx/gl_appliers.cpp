@@ -162,7 +162,10 @@ void setScissor(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint
         countSkippedDraw();
         return;
     }
-    const view::PixelRect r = view::mapRect(x, y, width, height);
+    // The words carry signed virtual coordinates: the menu clip starts left of 0 when a forced
+    // virtual screen is narrower than 640.
+    const auto virtualUnit = [](std::uint32_t v) { return static_cast<float>(static_cast<std::int32_t>(v)); };
+    const view::PixelRect r = view::mapRect(virtualUnit(x), virtualUnit(y), virtualUnit(width), virtualUnit(height));
     AppliedGlCaches::Scissor& c = appliedCaches.scissor;
     if (c.epoch == gl::stateEpoch && c.x == r.x && c.y == r.y && c.width == r.width && c.height == r.height) return;
     c = {gl::stateEpoch, r.x, r.y, r.width, r.height};

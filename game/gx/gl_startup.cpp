@@ -91,12 +91,16 @@ GLuint buildUbershaderThroughCache() {
         noteGlCall();
         const GLuint program = fns.glCreateProgram();
         bindAttribLocations(program);
-        if (loadProgramBinary(program, key)) return program;
+        if (loadProgramBinary(program, key)) return finishUbershaderFromCache(program);
+        noteGlCall();
         fns.glDeleteProgram(program);
     }
     const GLuint program = buildUbershader(programBinaryCache.enabled);
     GLint linked = 0;
-    if (fns.glGetProgramiv) fns.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (fns.glGetProgramiv) {
+        noteGlCall();
+        fns.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    }
     if (linked == 1) storeProgramBinary(program, key);
     return program;
 }
@@ -287,8 +291,8 @@ void initRenderer() {
     gx::state_touched();
     loadEntryPoints();
     rendererSwitches.meshCache = switchOnByDefault(platform::getEnv("BUDLET_MESH_CACHE"));
-    printContext();
     startTexturePacks();
+    printContext();
     readTevSwitches();
     rendererSwitches.shaderCache = switchOnByDefault(platform::getEnv("BUDLET_SHADER_CACHE"));
     resetMatricesAndGenerators();

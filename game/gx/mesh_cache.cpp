@@ -131,6 +131,7 @@ void storeMesh(std::uintptr_t list, const MeshCacheEntry& entry, const std::vect
     ++meshCacheTotals.built;
     meshCacheTotals.builtBytes += bytes;
     ++drawStats.meshesBuilt;
+    drawStats.meshBytesBuilt += bytes;
     if (arena.fillOffset + bytes > kMeshArenaBytes) return;
     if (arena.fence) {
         if (fns.glClientWaitSync) fns.glClientWaitSync(arena.fence, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitForever);

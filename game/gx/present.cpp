@@ -118,6 +118,9 @@ void present() {
     deletePendingTextures();
     flushBatch();
     GpuTimers& timers = gpuTimers;
+    // A slot is marked pending only with both of its queries issued: a present without the frame's
+    // scene query (a second present in one frame) times no blit, or the slot would wait for ever.
+    const bool sceneTimed = timers.sceneQueryRunning;
     if (timers.sceneQueryRunning) {
         fns.glEndQuery(GL_TIME_ELAPSED);
         timers.sceneQueryRunning = false;
@@ -127,7 +130,8 @@ void present() {
         return;
     }
     GpuTimerSlot* blitSlot = nullptr;
-    if (timers.gpuTimingOn && capabilities.timerQueriesReady && !timers.slots[timers.currentSlot].pending) {
+    if (sceneTimed && timers.gpuTimingOn && capabilities.timerQueriesReady &&
+        !timers.slots[timers.currentSlot].pending) {
         blitSlot = &timers.slots[timers.currentSlot];
         fns.glBeginQuery(GL_TIME_ELAPSED, blitSlot->blitQuery);
     }

@@ -552,6 +552,17 @@ bool programLinked(std::uint32_t program) {
     return status == 1;
 }
 
+// The link outcome as start-up reports it, whichever way the program was made.
+void reportUbershaderLink(std::uint32_t program) {
+    if (programLinked(program)) {
+        std::printf("[PC Port] TEV evaluator shaders compiled and linked OK\n");
+        return;
+    }
+    char log[kInfoLogBytes] = {};
+    if (fns.glGetProgramInfoLog) fns.glGetProgramInfoLog(program, kInfoLogBytes, nullptr, log);
+    std::printf("[PC Port Shader Error] Program link failed:\n%s\n", log);
+}
+
 }  // namespace
 
 const char* ubershaderVertexSource() { return vertexText().c_str(); }
@@ -617,14 +628,15 @@ std::uint32_t buildUbershader(bool retrievable) {
         glGetError();
     }
     fns.glLinkProgram(program);
+    reportUbershaderLink(program);
+    return program;
+}
 
-    if (programLinked(program)) {
-        std::printf("[PC Port] TEV evaluator shaders compiled and linked OK\n");
-    } else {
-        char log[kInfoLogBytes] = {};
-        if (fns.glGetProgramInfoLog) fns.glGetProgramInfoLog(program, kInfoLogBytes, nullptr, log);
-        std::printf("[PC Port Shader Error] Program link failed:\n%s\n", log);
-    }
+std::uint32_t finishUbershaderFromCache(std::uint32_t program) {
+    std::printf("[PC Port] Ubershader loaded from binary cache\n");
+    if (!checkShaderCompiled(sharedVertexShader, "vertex shader"))
+        std::printf("[PC Port Error] Shader compilation failed - rendering will be broken!\n");
+    reportUbershaderLink(program);
     return program;
 }
 

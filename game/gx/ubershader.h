@@ -103,6 +103,9 @@ void printShaderError(std::uint32_t shader, const char* label);
 // even when it failed to link.
 // `retrievable`: the program binary cache is on, so the link keeps the binary for saving.
 std::uint32_t buildUbershader(bool retrievable = false);
+// The ubershader came linked from the program binary cache: announces it, checks the shared
+// vertex shader and reports the link as a fresh build does. Returns the program.
+std::uint32_t finishUbershaderFromCache(std::uint32_t program);
 // The lighting declarations and functions that both stages share; specialised programs take
 // them unchanged.
 const char* ubershaderLightingBlock();

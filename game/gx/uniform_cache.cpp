@@ -7,7 +7,6 @@
 
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_startup.h"
-#include "game/gx/ubershader.h"
 #include "platform/system_info.h"
 
 namespace ambrel::gl {
@@ -205,7 +204,11 @@ void checkUniformWrite(std::int32_t location, const char* kind) {
     if (error == GL_NO_ERROR) return;
     CacheState& c = cache();
     if (c.rejectedReports++ > kMaxRejectedWriteReports) return;
-    const std::uint32_t program = currentProgram;
+    // The program GL has in use: writes after useProgramUncached() go to a program the GX
+    // bookkeeping does not track.
+    GLint inUse = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &inUse);
+    const auto program = static_cast<std::uint32_t>(inUse);
     char name[kUniformNameBytes] = "?";
     if (fns.glGetProgramiv && fns.glGetActiveUniform && fns.glGetUniformLocation && program != 0) {
         GLint active = 0;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
+#include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/graphics_options.h"
 #include "game/gx/immediate_vertices.h"
@@ -195,6 +198,96 @@ void uploadTexGens() {
         const std::uint32_t row = g.matrix < gx::kMatrixRows ? g.matrix : 0;
         setUniformMatrix4(L[kUTcMtx + i], s.textureMatrices[row]);
     }
+}
+
+// The pipeline traces of 5- and 7-stage draws: a label slot's two trace counters allow four each.
+constexpr int kTracedStageCounts[2] = {5, 7};
+constexpr std::uint8_t kTracesPerStageCount = 4;
+constexpr float kMinClipW = 1e-8f;  // vertices this close to the eye plane have no NDC position
+constexpr float kEmptyBox = 1e30f;  // the box of no vertices: minimum 1e30, maximum -1e30
+
+struct Box {
+    float x0 = kEmptyBox, y0 = kEmptyBox, x1 = -kEmptyBox, y1 = -kEmptyBox;
+    void add(float x, float y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+};
+
+// The list's positions through the current position matrix (identity when pre-transformed) and
+// the projection, in normalised device coordinates.
+Box ndcBox(const gx::ImmediateInput& in) {
+    const float* m = in.preTransformed ? kIdentity4 : gx::state.positionMatrices[gx::state.currentMatrix];
+    const float* p = projectionMatrix;
+    Box box;
+    for (const gx::ImmediateVertex& v : in.vertices) {
+        float view[4];
+        for (int r = 0; r < 4; ++r) {
+            view[r] = m[r] * v.position[0] + m[4 + r] * v.position[1] + m[8 + r] * v.position[2] + m[12 + r];
+        }
+        float clip[4];
+        for (int r = 0; r < 4; ++r) {
+            clip[r] = p[r] * view[0] + p[4 + r] * view[1] + p[8 + r] * view[2] + p[12 + r] * view[3];
+        }
+        if (std::fabs(clip[3]) <= kMinClipW) continue;
+        box.add(clip[0] / clip[3], clip[1] / clip[3]);
+    }
+    return box;
+}
+
+void traceTevPipeline(int stages) {
+    if (currentPerfLabel < 0 || currentPerfLabel >= kPerfLabelSlots) return;
+    int which = -1;
+    for (int i = 0; i < 2; ++i) {
+        if (stages == kTracedStageCounts[i]) which = i;
+    }
+    if (which < 0) return;
+    PerfLabelSlot& label = perfLabels[currentPerfLabel];
+    std::uint8_t& traces = label.traceFlags[which];
+    if (traces >= kTracesPerStageCount) return;
+    const unsigned trace = traces++;
+    const char* name = label.name ? label.name : "";
+    const unsigned count = static_cast<unsigned>(stages);
+    const gx::State& s = gx::state;
+    auto i32 = [](std::uint32_t v) { return static_cast<int>(v); };
+
+    if (trace == 0) {
+        std::fprintf(stderr, "[PERF TEVPIPE%u %s] regs", count, name);
+        for (int r = 0; r < gx::kTevRegisters; ++r) {
+            const gx::Color& c = s.tevColors[r];
+            std::fprintf(stderr, " r%d=(%.3f,%.3f,%.3f,%.3f)", r, c.r, c.g, c.b, c.a);
+        }
+        std::fprintf(stderr, "\n");
+        for (int i = 0; i < stages; ++i) {
+            const gx::TevStage& t = s.tevStages[i];
+            std::fprintf(stderr,
+                         "[PERF TEVPIPE%u %s] s%u C=%d,%d,%d,%d->%d A=%d,%d,%d,%d->%d tex=%d/%d/%d ras=%d op=%d/%d "
+                         "bias=%d/%d scale=%d/%d clamp=%d/%d\n",
+                         count, name, static_cast<unsigned>(i), i32(t.colorIn[0]), i32(t.colorIn[1]), i32(t.colorIn[2]),
+                         i32(t.colorIn[3]), i32(t.colorOut), i32(t.alphaIn[0]), i32(t.alphaIn[1]), i32(t.alphaIn[2]),
+                         i32(t.alphaIn[3]), i32(t.alphaOut), t.textured, i32(t.texMap), i32(t.texCoord), t.channel,
+                         i32(t.colorOp), i32(t.alphaOp), i32(t.colorBias), i32(t.alphaBias), i32(t.colorScale),
+                         i32(t.alphaScale), t.colorClamp, t.alphaClamp);
+        }
+    }
+
+    const gx::ImmediateInput& in = gx::immediate;
+    const Box box = ndcBox(in);
+    std::fprintf(stderr, "[PERF TEVGEOM%u %s #%u] verts=%zu ndc=(%.3f,%.3f)-(%.3f,%.3f)", count, name, trace,
+                 in.vertices.size(), box.x0, box.y0, box.x1, box.y1);
+    constexpr std::uint32_t kVertexCoordSets = 4;  // the vertex record carries sets 0..3
+    bool shown[kVertexCoordSets] = {};
+    for (int i = 0; i < stages; ++i) {
+        const gx::TevStage& t = s.tevStages[i];
+        if (!t.textured || t.texCoord >= kVertexCoordSets || shown[t.texCoord]) continue;
+        shown[t.texCoord] = true;
+        Box uv;
+        for (const gx::ImmediateVertex& v : in.vertices) uv.add(v.texCoord[t.texCoord][0], v.texCoord[t.texCoord][1]);
+        std::fprintf(stderr, " uv%d=(%.3f,%.3f)-(%.3f,%.3f)", i32(t.texCoord), uv.x0, uv.y0, uv.x1, uv.y1);
+    }
+    std::fprintf(stderr, "\n");
 }
 
 // Linear probing from the start slot: an empty slot or the wanted entry's own; null when full.
@@ -414,6 +507,7 @@ void uploadUniforms(bool timed, double startMs) {
 
     if (perfStatsOn) {
         ++perfCounters.tevStageDraws[stages];
+        traceTevPipeline(stages);
         recordTevSummary(stages);
     }
 

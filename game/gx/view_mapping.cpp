@@ -309,9 +309,12 @@ void clipToMenuArea() {
 }
 
 void resetFrameModes() {
-    viewState.ui43 = false;
-    viewState.hudWide = false;
-    viewState.menuClip = false;
+    ViewState& v = viewState;
+    const bool anyOn = v.ui43 || v.hudWide || v.menuClip;
+    v.ui43 = false;
+    v.hudWide = false;
+    v.menuClip = false;
+    if (anyOn) bumpEpoch();  // scissors and viewports cached under the old modes are stale
 }
 
 void resetViewState() {
@@ -393,6 +396,7 @@ void fileSelectProbe(const char* stage) {
         "L=(%d,%d,%d) C=(%d,%d,%d)\n",
         r.draws, r.nearPlane, r.farPlane, r.inverseScaleX, r.inverseScaleY, r.viewport[0], r.viewport[1], r.viewport[2],
         r.viewport[3], r.left[0], r.left[1], r.left[2], r.centre[0], r.centre[1], r.centre[2]);
+    std::fflush(stdout);
     std::printf(
         "[PC Port] FILESEL post_ortho scan: 5%%=(%d,%d,%d) 15%%=(%d,%d,%d) 25%%=(%d,%d,%d) 50%%=(%d,%d,%d) "
         "75%%=(%d,%d,%d) 85%%=(%d,%d,%d) 95%%=(%d,%d,%d)\n",

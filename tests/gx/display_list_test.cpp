@@ -240,6 +240,19 @@ TEST_F(DisplayListTest, ATransformLoadKeepsLaterImmediateDrawsOutOfTheOldBatch) 
     EXPECT_TRUE(nearColor(pixelAt(0.5f, 0), kBlue)) << pixelAt(0.5f, 0);
 }
 
+TEST_F(DisplayListTest, AColourWriteLoadIsAppliedAfterOtherCodeForcedTheMasksOn) {
+    setColorUpdate(false);
+    ++gl::stateEpoch;  // as post-processing does when it restores the masks behind the setters' back
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    DisplayListWriter w;
+    w.loadBp(0x41, (1u << 4) | (1u << 8));  // no blending; alpha writes on, colour writes off
+    quad(w, -0.5f, 0.5f, kGreen);
+    run(w);
+    gl::flushBatch();
+    EXPECT_TRUE(nearColor(pixelAt(0, 0), kBlack)) << pixelAt(0, 0);
+    setColorUpdate(true);
+}
+
 TEST_F(DisplayListTest, RegisterAndTransformLoadsSetTheGxState) {
     const std::uint32_t normalWords[9] = {0x3F800000, 0, 0, 0, 0x40000000, 0, 0, 0, 0x40400000};  // 1, 2, 3
     setVertexArray(21, normalWords, 36);

@@ -8,6 +8,7 @@
 
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_state.h"
+#include "game/gx/perf_hooks.h"
 #include "game/gx/immediate_vertices.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/shell/scoped_env.h"
@@ -212,6 +213,35 @@ TEST_F(DrawPathTest, StateKeyCheckFindsASetterThatForgotToBump) {
     drawQuad(0.1f, -0.5f, 0.9f, 0.5f, kRed);
     EXPECT_NE(err.take().find("[PC GX statekey] state changed without state_touched() (gen "), std::string::npos);
     EXPECT_EQ(batchesAfterFlush(), 2u);
+}
+
+// With statistics on, the frame's end pushes one sample per channel and names a frame whose
+// display lists were slow while they built meshes.
+TEST_F(DrawPathTest, FrameEndSamplesAndReportsSlowMeshBuilding) {
+    static int samples = 0;
+    samples = 0;
+    const gl::PerfHooks saved = gl::perfHooks;
+    gl::perfHooks.tickStatsEnabled = [] { return true; };
+    gl::perfHooks.pushSample = [](int, double) { ++samples; };
+    const auto frame = [](std::uint64_t built, double listMs) {
+        gl::drawStats.meshesBuilt = built;
+        gl::drawStats.meshBytesBuilt = built * 3072;
+        gl::drawStats.meshBuildMs = 2.5;
+        gl::drawStats.displayListMs = listMs;
+        ambrel::test::StdoutCapture out;
+        gl::endFrameStatistics();
+        return out.take();
+    };
+    EXPECT_EQ(frame(0, 20.0), "");
+    EXPECT_EQ(frame(2, 8.0), "");
+    const std::string slow = frame(2, 12.34);
+    gl::perfHooks = saved;
+    EXPECT_NE(slow.find("[PC MESH] frame " + std::to_string(gl::frameCounter) +
+                        ": 2 meshes built (6 KB, upload 2.5 ms), display lists 12.3 ms\n"),
+              std::string::npos)
+        << slow;
+    EXPECT_EQ(samples, 3 * 20);
+    EXPECT_EQ(gl::drawStats.meshesBuilt, 0u);
 }
 
 }  // namespace

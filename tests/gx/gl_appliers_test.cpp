@@ -7,6 +7,7 @@
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_state.h"
+#include "game/gx/view_mapping.h"
 #include "tests/gx/gx_gl_test.h"
 
 namespace ambrel::gx::test {
@@ -127,6 +128,22 @@ TEST_F(GlAppliersTest, ScissorIsReissuedOnlyAfterTheEpochMoves) {
     setScissor(0, 0, 320, 240);
     EXPECT_EQ(gl::directGlChanges, changes + 1);
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+TEST_F(GlAppliersTest, TheMenuClipReachesLeftOfANarrowForcedScreen) {
+    view::resetViewState();
+    view::setForcedVirtualSize(600, 0);  // the 640-wide menu area starts 20 units left of 0
+    view::setHudWide(true);
+    view::setMenuClip(true);
+    view::clipToMenuArea();
+    GLint box[4];
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[0], 0);
+    EXPECT_EQ(box[1], 0);
+    EXPECT_EQ(box[2], 640);
+    EXPECT_EQ(box[3], 480);
+    view::resetViewState();
+    glDisable(GL_SCISSOR_TEST);
 }
 
 TEST_F(GlAppliersTest, ClearCoversTheWholeTargetAndKeepsTheScissor) {

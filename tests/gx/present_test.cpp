@@ -14,6 +14,7 @@
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_resources.h"
+#include "game/gx/gl_startup.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/mesh_cache.h"
 #include "game/gx/scene_target.h"
@@ -114,6 +115,30 @@ TEST_F(PresentTest, AFullHdWindowWithThe43PresetDumpsAndPillarboxes1440x1080) {
     // The offscreen driver may keep the window's surface at its first size: probe its lower left corner only.
     EXPECT_TRUE(nearColor(windowPixel(100, 100), Rgba{0, 0, 0, 255})) << windowPixel(100, 100);    // the left bar
     EXPECT_TRUE(nearColor(windowPixel(300, 100), Rgba{0, 255, 0, 255})) << windowPixel(300, 100);  // from x 240 on
+}
+
+TEST_F(PresentTest, OnlyAPresentThatEndsTheSceneTimerTimesTheBlit) {
+    initTimerQueries();
+    if (!capabilities.timerQueriesReady) GTEST_SKIP() << "no timer queries on this driver";
+    gpuTimers = {};
+    for (int i = 0; i < kGpuTimerSlots; ++i) {
+        gpuTimers.slots[i] = {timerQueries[2 * i], timerQueries[2 * i + 1], false};
+    }
+    gpuTimers.gpuTimingOn = true;
+    present();  // a second present of a frame: its scene query was already ended
+    EXPECT_EQ(gpuTimers.currentSlot, 0);
+    EXPECT_FALSE(gpuTimers.slots[0].pending);
+
+    fns.glBeginQuery(GL_TIME_ELAPSED, gpuTimers.slots[0].sceneQuery);
+    gpuTimers.sceneQueryRunning = true;
+    present();
+    EXPECT_EQ(gpuTimers.currentSlot, 1);
+    ASSERT_TRUE(gpuTimers.slots[0].pending);
+    glFinish();
+    readGpuTimers();
+    EXPECT_FALSE(gpuTimers.slots[0].pending);
+    EXPECT_EQ(gpuTimers.samples, 1u);
+    gpuTimers = {};
 }
 
 std::uint64_t replayFrame = 0;

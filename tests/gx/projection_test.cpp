@@ -10,6 +10,7 @@
 #include "game/gx/ubershader.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/gx/scene_target_guard.h"
+#include "tests/support/output_capture.h"
 
 namespace ambrel::gx {
 namespace {
@@ -106,6 +107,24 @@ TEST_F(ProjectionTest, TheFirstOrthographicAfterADrawnSceneRunsThePostProcessing
     EXPECT_EQ(gl::currentProgram, gl::ubershaderProgram);  // not a second time
     EXPECT_TRUE(ambrel::test::nearColor(pixelAt(0, 0), test::Rgba{255, 0, 0, 255})) << pixelAt(0, 0);
     gl::currentProgram = 0;  // the chain left program 0 in use; the next test must not trust the name above
+}
+
+TEST_F(ProjectionTest, TheFrameThatPrintsThePerformanceReportStillRunsTheChain) {
+    gl::settingsState.postProcess.antialiasing = true;
+    // Frame begin takes its draw snapshots, then the report clears the draw count.
+    gl::perfCounters.draws += 1000;
+    gl::projectionFrame.drawsAtFrameBegin = gl::projectionFrame.drawsAtPreviousProjection = gl::perfCounters.draws;
+    {
+        ambrel::test::StderrCapture report;
+        gl::printPerfReport();
+    }
+    float m[4][4] = {};
+    perspective(m, 1.0f, 100.0f);
+    setProjection(m, kPerspective);
+    sceneQuad();
+    setProjection(kOrtho, kOrthographic);
+    EXPECT_TRUE(gl::postDoneThisFrame);
+    gl::currentProgram = 0;
 }
 
 TEST_F(ProjectionTest, WithEveryEffectOffTheFrameIsLeftUntouched) {

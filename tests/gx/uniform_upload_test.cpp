@@ -6,13 +6,16 @@
 
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
+#include "game/gx/gl_startup.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
+#include "game/gx/perf_counters.h"
 #include "game/gx/tev_program.h"
 #include "game/gx/texture_map_bindings.h"
 #include "game/gx/ubershader.h"
 #include "game/gx/uniform_cache.h"
 #include "tests/gx/gx_gl_test.h"
+#include "tests/support/output_capture.h"
 
 namespace ambrel::gx::test {
 namespace {
@@ -192,6 +195,63 @@ TEST_F(UniformUploadTest, AlphaTestCombinesBothComparisons) {
         const Rgba want = c.drawn ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
         EXPECT_TRUE(nearColor(pixelAt(0, 0), want)) << c.comp0 << "/" << c.op << "/" << c.comp1;
     }
+}
+
+TEST_F(UniformUploadTest, UbershaderFromTheBinaryCacheIsReportedLikeABuild) {
+    ambrel::test::StdoutCapture out;
+    EXPECT_EQ(gl::finishUbershaderFromCache(gl::ubershaderProgram), gl::ubershaderProgram);
+    EXPECT_EQ(out.take(),
+              "[PC Port] Ubershader loaded from binary cache\n"
+              "[PC Port] TEV evaluator shaders compiled and linked OK\n");
+}
+
+TEST_F(UniformUploadTest, PipelineTracesOfFiveAndSevenStageDrawsUnderALabel) {
+    static const char kLabel[] = "actor";
+    gl::perfStatsOn = true;
+    gl::perfSetLabel(kLabel);
+    setTevColor(1, 0xFF0000FF);      // register 0: opaque red
+    setTevStageSources(1, 2, 3, 4);  // stage 1 samples map 3 at coordinate set 2
+    immediate.vertices.assign(2, ImmediateVertex{});
+    immediate.vertices[0].position[0] = -0.5f;
+    immediate.vertices[0].position[1] = -0.25f;
+    immediate.vertices[1].position[0] = 0.5f;
+    immediate.vertices[1].position[1] = 0.75f;
+    immediate.vertices[0].texCoord[2][0] = 0.1f;
+    immediate.vertices[0].texCoord[2][1] = 0.2f;
+    immediate.vertices[1].texCoord[2][0] = 0.3f;
+    immediate.vertices[1].texCoord[2][1] = 0.4f;
+    auto traceOf = [](std::uint8_t stages) {
+        setTevStageCount(stages);
+        ambrel::test::StderrCapture err;
+        gl::uploadUniforms(false, 0);
+        return err.take();
+    };
+    const std::string geometry = " verts=2 ndc=(-0.500,-0.250)-(0.500,0.750) uv2=(0.100,0.200)-(0.300,0.400)\n";
+    const std::string first = traceOf(5);
+    EXPECT_EQ(first.rfind("[PERF TEVPIPE5 actor] regs r0=(0.000,0.000,0.000,0.000) r1=(1.000,0.000,0.000,1.000) "
+                          "r2=(0.000,0.000,0.000,0.000) r3=(0.000,0.000,0.000,0.000)\n",
+                          0),
+              0u)
+        << first;
+    EXPECT_NE(first.find("[PERF TEVPIPE5 actor] s1 C=15,15,15,10->0 A=7,7,7,5->0 tex=1/3/2 ras=0 op=0/0 bias=0/0 "
+                         "scale=0/0 clamp=1/1\n"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("[PERF TEVPIPE5 actor] s4 "), std::string::npos);
+    EXPECT_NE(first.find("\n[PERF TEVGEOM5 actor #0]" + geometry), std::string::npos) << first;
+    for (unsigned trace = 1; trace < 4; ++trace) {
+        EXPECT_EQ(traceOf(5), "[PERF TEVGEOM5 actor #" + std::to_string(trace) + "]" + geometry);
+    }
+    EXPECT_EQ(traceOf(5), "");  // four per stage count and label
+    // Seven stages count apart; other stage counts are not traced.
+    EXPECT_NE(traceOf(7).find("[PERF TEVGEOM7 actor #0]"), std::string::npos);
+    EXPECT_EQ(traceOf(6), "");
+    gl::perfClearLabel();
+    for (auto& slot : gl::perfLabels) slot = {};
+    EXPECT_EQ(traceOf(5), "");
+    gl::perfStatsOn = false;
+    gl::perfCounters = {};
+    immediate.vertices.clear();
 }
 
 TEST_F(UniformUploadTest, OutputTintScalesTheResult) {

@@ -144,6 +144,12 @@ TEST_F(ViewMappingTest, SettersMoveTheGlEpochOnlyWhenTheirRulesSaySo) {
     projectionOffset(x, y);
     EXPECT_TRUE(std::isnan(x));
     EXPECT_EQ(y, 0.0f);
+    // The per-frame reset moves the epoch once when a mode was on, and not at all otherwise.
+    const std::uint32_t beforeReset = gl::stateEpoch;
+    resetFrameModes();
+    EXPECT_EQ(gl::stateEpoch, beforeReset + 1);
+    resetFrameModes();
+    EXPECT_EQ(gl::stateEpoch, beforeReset + 1);
 }
 
 struct FakePointer {

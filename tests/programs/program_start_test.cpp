@@ -182,6 +182,7 @@ TEST_F(ProgramStartTest, TheUbershaderComesFromTheBinaryCacheOnTheSecondStart) {
     env_.set("AMBREL_SAVE_DIR", save);
     const std::vector<std::string> args = {"--netplay-deterministic", "--netplay-exit-after-ticks", "2"};
     const std::string linked = "[PC Port] TEV evaluator shaders compiled and linked OK\n";
+    const std::string fromCache = "[PC Port] Ubershader loaded from binary cache\n";
 
     const auto first = run(args);
     ASSERT_EQ(first.exitCode, 0) << first.output;
@@ -191,6 +192,7 @@ TEST_F(ProgramStartTest, TheUbershaderComesFromTheBinaryCacheOnTheSecondStart) {
     EXPECT_NE(first.output.find("[PC Port] Shader binary cache: " + save + "/shader_cache ("), std::string::npos)
         << first.output;
     EXPECT_NE(first.output.find(linked), std::string::npos) << first.output;
+    EXPECT_EQ(first.output.find(fromCache), std::string::npos) << first.output;
     std::vector<std::string> files;
     for (const std::string& name : platform::listDirectory(save + "/shader_cache")) {
         files.push_back(save + "/shader_cache/" + name);
@@ -199,12 +201,13 @@ TEST_F(ProgramStartTest, TheUbershaderComesFromTheBinaryCacheOnTheSecondStart) {
 
     const auto second = run(args);
     EXPECT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_EQ(second.output.find(linked), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find(fromCache + linked), std::string::npos) << second.output;
 
     for (const std::string& file : files) ASSERT_TRUE(platform::writeFile(file, "APB1junk", 8));
     const auto third = run(args);
     EXPECT_EQ(third.exitCode, 0) << third.output;
     EXPECT_NE(third.output.find(linked), std::string::npos) << third.output;
+    EXPECT_EQ(third.output.find(fromCache), std::string::npos) << third.output;
     bool rewritten = false;
     for (const std::string& file : files) {
         const std::string bytes = platform::readTextFile(file).value_or("");
