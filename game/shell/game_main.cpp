@@ -30,6 +30,7 @@
 #include "game/gx/texture_pack_index.h"
 #include "game/gx/view_mapping.h"
 #include "game/gx/scene_target.h"
+#include "game/gx/tev_program.h"
 #include "game/gx/texture_cache.h"
 #include "game/port/chat_presence.h"
 #include "game/port/coop_direct_start.h"
@@ -64,6 +65,7 @@
 #include "platform/files.h"
 #include "platform/system_info.h"
 #include "platform/threads.h"
+#include "src/sysBrisel/bgx_graphics.h"
 #include "src/sysBrisel/frustum.h"
 #include "src/sysBrisel/graphics.h"
 #include "src/sysBrisel/run_mode_queries.h"
@@ -497,6 +499,10 @@ MainLoopHooks mainLoopHooks(const LinkedParts& parts) {
         const auto& path = det::profileLogPath();
         return path ? path->c_str() : nullptr;
     };
+    hooks.tevProgramStats = [](bool& specialised, std::size_t& programs) {
+        specialised = gl::tevSpecialisationActive();
+        programs = gl::tevProgramCount();
+    };
     hooks.textureStats = [](TextureCounts& counts) {
         gx::textureStats(counts.live, counts.bytesInUse, counts.peakBytes, counts.made, counts.freed);
     };
@@ -590,6 +596,7 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
     SystemHooks systemHooks;
     systemHooks.padInit = PADInit;
     gsys->setHooks(systemHooks);
+    BGXGraphics::hooks.setSwapInterval = window::applySwapInterval;  // the renderer's end of frame
     gx::setArenaRange(os::getArenaLo(), os::getArenaHi());
     gl::applicationFrameNumber = det::framesStarted;
     gl::textureFiltering = {gl::textureNames, gl::flushBatch, gl::applyTextureFilter};

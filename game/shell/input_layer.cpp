@@ -710,6 +710,15 @@ void clearInputBytes(PadRecord& pad) {
     pad.error = error;
 }
 
+// A player without a controller holds nothing on one: no camera turn or D-pad down is left
+// standing, and no hold carries over to the next controller.
+void releaseControllerState(Player& p) {
+    p.pitchRate = 0.0f;
+    p.padDown = false;
+    p.padHeld21 = p.padHeld22 = p.padHeld24 = p.padHeld26 = false;
+    p.swarmStickMoved = false;
+}
+
 void swarmRise(Player& p) {
     if (p.swarmHeld && !p.swarmHeldBefore) p.swarmEdge = true;
     p.swarmHeldBefore = p.swarmHeld;
@@ -755,9 +764,15 @@ void pollFrame(PadRecord* pads) {
     trackPointer();
     pads[0] = PadRecord{};
     for (int i = 1; i < kPadCount; ++i) pads[i].error = -1;
-    const std::uint16_t clicked = !overlayOpen() && !isDeterministicMode() ? promptClickButtons() : 0;
+    std::uint16_t clicked = 0;
+    if (!overlayOpen() && !isDeterministicMode()) {
+        clicked = promptClickButtons();
+    } else {
+        notePromptPointerFree(false);  // the overlay or the recorder owns the pointer
+    }
 
     SDL_GameController* first = playerController(0);
+    if (first == nullptr) releaseControllerState(s.players[0]);
     quickSaveKeys(first);
     if (keyPressed(SDL_SCANCODE_F3)) s.f3Edge = true;
 
@@ -788,6 +803,7 @@ void pollFrame(PadRecord* pads) {
 
     writeRecord(pads[0], one, clicked);
     SDL_GameController* second = playerController(1);
+    if (second == nullptr) releaseControllerState(s.players[1]);
     if (second != nullptr || keyboardPlayer == 1) {
         Values two = keyboardPlayer == 1 ? keys : Values{};
         if (second != nullptr) fillFromController(second, 1, two);

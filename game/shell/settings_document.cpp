@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "game/content/budlet_models.h"
 #include "game/content/hd_models.h"
 #include "game/content/texture_packs.h"
 #include "game/shell/overlay_row_values.h"
 #include "game/shell/overlay_rows.h"
+#include "game/shell/paths/path_text.h"
 #include "game/shell/port_helpers.h"
 #include "game/shell/settings.h"
 #include "platform/files.h"
@@ -26,7 +28,75 @@ using Json = nlohmann::ordered_json;
 constexpr int kGroupCount = 6;           // overlay pages 0..5; the data page and achievements stay in the game
 constexpr std::size_t kValueSize = 256;  // a value text is cut to 255 bytes
 
-std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+// Names read from disk may hold bytes that are not UTF-8; the launcher's parser accepts only
+// UTF-8, so each broken sequence becomes U+FFFD.
+std::string validUtf8(std::string_view text) {
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+        const std::string_view sequence = text.substr(i, length);
+        if (sequence.size() == length && paths::isValidUtf8(sequence)) {
+            out += sequence;
+            i += length;
+        } else {
+            out += kReplacement;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The document without whitespace; every string goes through jsonEscape.
+void write(std::string& out, const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, item] : value.items()) {
+                if (!first) out += ',';
+                first = false;
+                jsonEscape(out, validUtf8(key).c_str());
+                out += ':';
+                write(out, item);
+            }
+            out += '}';
+            break;
+        }
+        case Json::value_t::array: {
+            out += '[';
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                if (i > 0) out += ',';
+                write(out, value[i]);
+            }
+            out += ']';
+            break;
+        }
+        case Json::value_t::string:
+            jsonEscape(out, validUtf8(value.get_ref<const std::string&>()).c_str());
+            break;
+        case Json::value_t::boolean:
+            out += value.get<bool>() ? "true" : "false";
+            break;
+        case Json::value_t::number_unsigned:
+            out += std::to_string(value.get<std::uint64_t>());
+            break;
+        case Json::value_t::number_integer:
+            out += std::to_string(value.get<std::int64_t>());
+            break;
+        default:
+            out += value.dump();  // null
+            break;
+    }
+}
+
+std::string dump(const Json& value) {
+    std::string out;
+    write(out, value);
+    return out;
+}
 
 // Rows that do something when chosen instead of holding a value.
 bool isAction(const overlay::Row& row) {
@@ -172,6 +242,25 @@ void printSettingsJson(const std::string& message, bool isError) {
     std::fflush(stdout);
 }
 
-void jsonEscape(std::string& out, const char* text) { out += dump(Json(text ? text : "")); }
+void jsonEscape(std::string& out, const char* text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char* c = text ? text : ""; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (*c == '"' || *c == '\\') {
+            out += '\\';
+            out += *c;
+        } else if (*c == '\n') {
+            out += "\\n";
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += *c;  // UTF-8 and 0x7F pass unchanged
+        }
+    }
+    out += '"';
+}
 
 }  // namespace ambrel::cli

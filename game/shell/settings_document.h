@@ -19,7 +19,8 @@ extern std::int32_t hdModelInstalled;
 std::string settingsDocument(const std::string& message, bool isError);
 // Writes the document to standard output in one write and flushes it.
 void printSettingsJson(const std::string& message, bool isError);
-// Appends a text as a JSON string.
+// Appends a text as a JSON string: \" \\ and \n escaped, other bytes below 0x20 as \u00xx, every
+// other byte copied as it is (an absent text is the empty string).
 void jsonEscape(std::string& out, const char* text);
 
 }  // namespace ambrel::cli

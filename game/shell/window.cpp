@@ -248,18 +248,24 @@ void present() {
         gState.pacingDeadline = 0;
         return;
     }
-    const auto step = static_cast<std::int64_t>(period * kNanosPerSecond);
-    std::int64_t now = steadyNanoseconds();
-    if (gState.pacingDeadline == 0) {
-        gState.pacingDeadline = now + step;
-        return;
-    }
-    if (gState.pacingDeadline > now) {
-        std::this_thread::sleep_for(std::chrono::nanoseconds(gState.pacingDeadline - now));
-        now = steadyNanoseconds();
+    static const PacingClock realClock{steadyNanoseconds, [](std::int64_t nanoseconds) {
+                                           std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
+                                       }};
+    gState.pacingDeadline =
+        paceFrame(gState.pacingDeadline, static_cast<std::int64_t>(period * kNanosPerSecond), realClock);
+}
+
+std::int64_t paceFrame(std::int64_t deadline, std::int64_t period, const PacingClock& clock) {
+    if (period <= 0) return 0;
+    std::int64_t now = clock.now();
+    if (deadline == 0) return now + period;
+    while (deadline > now) {
+        clock.sleep(deadline - now);
+        now = clock.now();
     }
     // Whole periods only: a long frame does not cause a burst of presents afterwards.
-    while (gState.pacingDeadline <= now) gState.pacingDeadline += step;
+    while (deadline <= now) deadline += period;
+    return deadline;
 }
 
 void applySwapInterval(int retraceInterval) {

@@ -3,6 +3,8 @@
 // mode, swap interval, refresh rate, presenting a frame (with software pacing when the driver
 // does not pace), the quit request, and the shutdown at the end of the main loop.
 // Main thread only; the context is current on the main thread.
+#include <cstdint>
+#include <functional>
 
 struct SDL_Window;
 
@@ -68,6 +70,16 @@ void centredPosition(const Area& display, const Borders& borders, int width, int
 
 // BUDLET_REFRESH_RATE's value when it is a number in the window's accepted 20..1000 Hz, else 0.
 double refreshRateOverride(const char* text);
+
+// The software pacing of one present, in steady nanoseconds: without a deadline (0) it starts one
+// a period from now; otherwise it waits until the deadline has passed and moves it on by whole
+// periods past the current time. Gives the new deadline. A host sleep may wake early (a
+// millisecond sleep rounds down), so the wait sleeps again until the deadline is reached.
+struct PacingClock {
+    std::function<std::int64_t()> now;
+    std::function<void(std::int64_t nanoseconds)> sleep;
+};
+std::int64_t paceFrame(std::int64_t deadline, std::int64_t period, const PacingClock& clock);
 
 }  // namespace ambrel::window
 

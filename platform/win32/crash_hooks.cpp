@@ -87,9 +87,9 @@ void moduleOf(std::uint64_t ip, StackFrame& frame) {
 
 void installCrashHooks(const CrashHooks& hooks) {
     gHooks = hooks;
+    SetUnhandledExceptionFilter(unhandledFilter);
     AddVectoredExceptionHandler(kFirstHandler, vectoredHandler);
     std::signal(SIGABRT, onAbort);
-    SetUnhandledExceptionFilter(unhandledFilter);
 }
 
 std::size_t walkCrashStack(const CrashEvent& event, StackFrame* frames, std::size_t capacity) {

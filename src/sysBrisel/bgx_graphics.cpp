@@ -912,10 +912,22 @@ void BGXGraphics::useMaterial(Material* material) {
     envMapOn = material->projectedTexCount != 0 ? 1 : 0;
 
     int row = kFirstTextureMatrixRow;
+    int texIndex = 0;  // each generator through a texture matrix takes the next material texture's matrix
     for (const MatTexGen& gen : material->texGens) {
         const std::uint32_t matrix =
             gen.matrix == kMaterialIdentityMatrix ? kIdentityTexRow : static_cast<std::uint32_t>(row);
         gx::setTexCoordGenerator(gen.destination, gen.type, gen.source, matrix);
+        if (gen.type == kTexGen2x4) {
+            if (texIndex < material->textures.count) {
+                const MatTexture& t = material->textures[texIndex];
+                if (t.matrixSlot != MatTexture::kNoMatrix) {
+                    const std::uint32_t textureRow =
+                        t.matrixSlot == kMaterialIdentityMatrix ? kIdentityTexRow : static_cast<std::uint32_t>(row);
+                    gx::loadTextureMatrix(t.textureMatrix, textureRow, kTwoRows);
+                }
+            }
+            ++texIndex;
+        }
         advanceTexGenRow(*material, gen, row);
     }
 }

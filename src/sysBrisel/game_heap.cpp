@@ -1,6 +1,7 @@
 // The game heaps of the system object: System::alloc takes blocks from the current heap,
 // stack heaps from below and top-down heaps from above; memory comes back only by resetting
 // a heap's top-down side as a whole.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,9 @@ constexpr std::size_t kBlockHeader = 8;  // size word (top-down) or running-tota
 constexpr int kWordAlign = 4;
 constexpr int kBlockAlign = 8;
 constexpr int kEmptyRequest = 8;  // a zero-byte request still takes a smallest block
+// Heap sizes are 32-bit: the largest request whose rounding to 8 still fits one. A larger one
+// could never be served, and narrowing it to 32 bits would hand out a far smaller block.
+constexpr std::size_t kLargestRequest = std::size_t(INT_MAX) - (kBlockAlign - 1);
 
 constexpr const ambrel::ModuleLog kLog{"sysNew"};
 
@@ -42,8 +46,10 @@ void* StdSystem::alloc(std::size_t requested) {
                      requested);
         std::abort();
     }
-    const int size = int((requested + kWordAlign - 1) & ~std::size_t(kWordAlign - 1));
+    const bool representable = requested <= kLargestRequest;
+    const int size = representable ? int((requested + kWordAlign - 1) & ~std::size_t(kWordAlign - 1)) : INT_MAX;
     if (currentHeap < 0) kLog.error("new[] %d failed", size);
+    if (!representable) kLog.error("new[] %d failed in heap '%s'", size, heaps[currentHeap].name);
 
     int request;
     if (size == 0) {
@@ -101,7 +107,13 @@ void StdSystem::resetHeap(int index) {
         if (entry->heapIndex == index) {
             if (entry->kind[0] == GfxobjInfo::kTexture && entry->object != nullptr) {
                 auto* texture = static_cast<Texture*>(entry->object);
-                if (texture->rendererTexture != 0) ambrel::gl::releaseTexture(texture->rendererTexture);
+                if (texture->rendererTexture != 0) {
+                    ambrel::gl::releaseTexture(texture->rendererTexture);
+                    // A texture that outlives the reset (one kept on the stack side, say) must
+                    // not go on using the released object: it is made again at its next use.
+                    texture->rendererTexture = 0;
+                    texture->uploadState = Texture::kUploadNeeded;
+                }
             }
             unlink(entry);
         }

@@ -9,6 +9,7 @@
 #include "game/gx/view_mapping.h"
 #include "src/sysBrisel/anim_data.h"
 #include "src/sysBrisel/camera.h"
+#include "src/sysBrisel/light_flare.h"
 #include "src/sysBrisel/material.h"
 #include "src/sysBrisel/mesh.h"
 #include "src/sysBrisel/module_log.h"
@@ -96,6 +97,7 @@ void Graphics::resetFrameFields() {
     currentMatrixRow = 0;
     envMapRow = kFirstTextureMatrixRow;
     std::fill(std::begin(currentTextures), std::end(currentTextures), nullptr);
+    ambrel::flares::resetPool();  // flares queued but not drawn last frame are dropped
 }
 
 bool Graphics::setLighting(bool on, const std::uint32_t* /*lightingWord*/) {

@@ -281,7 +281,8 @@ public:
     RenderStatistics stats;
 
 protected:
-    // The renderer state the frame start puts back (without calls to the graphics layer).
+    // The renderer state the frame start puts back (without calls to the graphics layer), and the
+    // emptied light-flare pool.
     void resetFrameFields();
     // Whether the polygon is drawn at all: its mesh has a visible joint, its material is not
     // hidden and shares a draw pass with passMask.

@@ -51,7 +51,13 @@ LightFlareItem* takeItem() {
     return item;
 }
 
-void resetPool() { sPoolUsed = 0; }
+void resetPool() {
+    // Items still queued would be handed out again while linked: the queues go with the pool.
+    for (CoreNode* node = sGroupRoot.child; node != nullptr; node = node->next) {
+        static_cast<LFlareGroup*>(node)->queue = nullptr;
+    }
+    sPoolUsed = 0;
+}
 
 }  // namespace ambrel::flares
 

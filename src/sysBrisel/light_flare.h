@@ -45,7 +45,7 @@ CoreNode& groupRoot();
 LFlareGroup* findOrCreateGroup(const void* key);
 // The next free pool item, or null when the frame's pool is full.
 LightFlareItem* takeItem();
-// Empties the pool (the queues must be empty too).
+// Empties the pool and every group's queue.
 void resetPool();
 
 }  // namespace ambrel::flares

@@ -326,6 +326,20 @@ TEST_F(ProgramStartTest, ReplayWithABadHeaderEndsWithThree) {
     EXPECT_NE(result.output.find("[netplay] input replay: bad header in bad.gxni"), std::string::npos) << result.output;
 }
 
+// The statistics line names the graphics layer's TEV program count and whether the specialised
+// path is in use; a paced run lasts long enough (about 3 s) for the first line.
+TEST_F(ProgramStartTest, StatisticsLineShowsTheUbershaderPath) {
+    writeAssets();
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_TEV_SPECIALIZE", "0");
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "180"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::size_t line = result.output.find("[PC Port] FPS: ");
+    ASSERT_NE(line, std::string::npos) << result.output;
+    const std::string text = result.output.substr(line, result.output.find('\n', line) - line);
+    EXPECT_NE(text.find(", TEV programs: 0 (ubershader), matrices: "), std::string::npos) << text;
+}
+
 TEST_F(ProgramStartTest, AudioSelfTestNeedsTheSoundData) {
     auto skipped = run({"--audio-self-test"});
     EXPECT_EQ(skipped.exitCode, 77) << skipped.output;
@@ -343,3 +357,4 @@ TEST_F(ProgramStartTest, AudioSelfTestNeedsTheSoundData) {
 
 }  // namespace
 }  // namespace ambrel::test
+

@@ -209,6 +209,30 @@ TEST_F(InputTest, ManualSlotOfAnUnpluggedControllerTakesTheNextOne) {
         << log_;
 }
 
+TEST_F(InputTest, AnUnpluggedControllerLeavesNoCameraTurnOrPadDownStanding) {
+    const SDL_JoystickID id = attachPad();
+    poll();
+    inGame();
+    settings::current.padScheme = 1;  // the right stick turns the free camera
+    apply();
+    det::setRunModes(true, false);
+    setAxis(id, SDL_CONTROLLER_AXIS_RIGHTY, 32767);
+    setButton(id, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    poll();
+    input::ExtControlRecord held[input::kPadCount] = {};
+    input::extendedControls(held);
+    EXPECT_NE(input::cameraPitchRate(), 0.0f);
+    EXPECT_EQ(held[0].flags & 0x04, 0x04);
+
+    detachPad(id);
+    poll();
+    ASSERT_EQ(input::controllerForPad(0), nullptr);
+    input::ExtControlRecord gone[input::kPadCount] = {};
+    input::extendedControls(gone);
+    EXPECT_EQ(input::cameraPitchRate(), 0.0f);
+    EXPECT_EQ(gone[0].flags & 0x04, 0);
+}
+
 TEST_F(InputTest, MotionSubDevicesAreIgnored) {
     attachPad("DualSense Motion Sensors");
     poll();

@@ -177,6 +177,38 @@ TEST_F(InputTest, PromptLogWritesChangedFramesOnly) {
               "direction, not a press\n");
 }
 
+bool gOverlayOpen = false;
+
+TEST_F(InputTest, PromptLogSaysNotFreeWhileTheOverlayOrTheRecorderOwnsThePointer) {
+    env_.set("PC_BUTTON_PROMPT_LOG", "1");
+    input::Services services;
+    services.overlayOpen = [] { return gOverlayOpen; };
+    input::setServices(services);
+    struct Case {
+        bool overlay;
+        bool deterministic;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        gOverlayOpen = false;
+        ambrel::det::setRunModes(false, false);
+        poll();  // outside gameplay the pointer is free for menus
+        StderrCapture err;
+        input::recordDrawnPrompt(input::kPadA, {10, 20, 50, 40}, "title.blo", "a_btn.bti", true, nullptr);
+        input::promptFramePresented();
+        gOverlayOpen = c.overlay;
+        ambrel::det::setRunModes(c.deterministic, false);
+        poll();
+        input::recordDrawnPrompt(input::kPadA, {10, 20, 50, 40}, "title.blo", "a_btn.bti", true, nullptr);
+        input::promptFramePresented();
+        const std::string log = err.take();
+        EXPECT_NE(log.find("pointer free for menus\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("pointer not free (level or overlay owns it): no clicks\n"), std::string::npos)
+            << (c.overlay ? "overlay" : "deterministic") << "\n"
+            << log;
+    }
+    gOverlayOpen = false;
+}
+
 TEST(PromptRect, GrowsOverTheLabelOnItsLine) {
     const TargetRect prompt{100, 100, 120, 120};
     struct Case {

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/shell/settings_document.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/system_info.h"
@@ -265,6 +267,16 @@ TEST_F(MaintenanceCliTest, APackHoldingALinkIsNeitherRemovableNorDeleted) {
     EXPECT_TRUE(platform::fileExists("Load/Textures/hd-1080p/tex/a.png"));
 }
 
+TEST_F(MaintenanceCliTest, ControlCharactersInPathsAreWrittenAsUnicodeEscapes) {
+    const std::string odd = path("tab\there");
+    ASSERT_TRUE(platform::createDirectories(odd));
+    ASSERT_TRUE(platform::setCurrentDirectory(odd));
+    ASSERT_EQ(run({"--settings-dump"}), 0);
+    EXPECT_NE(lastLine(output_).find("tab\\u0009here"), std::string::npos);
+    EXPECT_EQ(lastLine(output_).find("\\t"), std::string::npos);
+    EXPECT_NE(document()["texturePacks"]["details"][0]["path"].get<std::string>().find("tab\there"), std::string::npos);
+}
+
 TEST_F(MaintenanceCliTest, NamesThatAreNotUtf8StillGiveValidJson) {
     const std::string odd = path(
         "bad\xff\xfe"
@@ -393,6 +405,22 @@ TEST_F(MaintenanceCliTest, ASettingsFileThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(run({"--settings-reset"}), 1);
     EXPECT_EQ(message(), std::string("Could not save ") + s::kFileName + ".");
     EXPECT_TRUE(document()["messageError"].get<bool>());
+}
+
+TEST(JsonEscape, EscapesQuotesBackslashesAndControlBytesOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain", R"("plain")"},
+        {"a\"b\\c", R"("a\"b\\c")"},
+        {"line\nfeed", R"("line\nfeed")"},
+        {"tab\tcr\r\x01\x1f", R"("tab\u0009cr\u000d\u0001\u001f")"},
+        {"\x7f\xc3\xa9\xff", "\"\x7f\xc3\xa9\xff\""},  // copied byte for byte
+        {nullptr, R"("")"},
+    };
+    for (const auto& [text, expected] : cases) {
+        std::string out = "x";
+        ambrel::cli::jsonEscape(out, text);
+        EXPECT_EQ(out, std::string("x") + expected);
+    }
 }
 
 // The real program, as the launcher runs it: in the game folder, output captured.

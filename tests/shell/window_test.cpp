@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -255,6 +256,32 @@ TEST(WindowRefreshRate, OverrideAcceptsTwentyToOneThousandHertz) {
     for (const auto& c : cases) {
         EXPECT_EQ(ambrel::window::refreshRateOverride(c.text), c.hz) << (c.text ? c.text : "(unset)");
     }
+}
+
+// A clock that moves only when slept on, with a millisecond sleep that rounds down (as a
+// Windows host sleep does): the present is paced to its deadline all the same.
+TEST(WindowPacing, WaitsOutAnEarlySleepAndKeepsWholePeriods) {
+    constexpr std::int64_t kMs = 1000000;
+    constexpr std::int64_t kPeriod = 16666666;  // 1/60 s
+    std::int64_t now = 1000 * kMs;
+    int sleeps = 0;
+    const ambrel::window::PacingClock clock{[&] { return now; }, [&](std::int64_t ns) {
+                                                ++sleeps;
+                                                now += ns < kMs ? kMs : ns - ns % kMs;
+                                            }};
+    const std::int64_t first = ambrel::window::paceFrame(0, kPeriod, clock);
+    EXPECT_EQ(first, now + kPeriod);
+    EXPECT_EQ(sleeps, 0);
+
+    now += 5 * kMs;  // a short frame waits for its deadline
+    const std::int64_t second = ambrel::window::paceFrame(first, kPeriod, clock);
+    EXPECT_GE(now, first);
+    EXPECT_EQ(second, first + kPeriod);
+
+    now = second + 5 * kPeriod / 2;  // a long frame: no wait, the deadline skips to the next whole period
+    sleeps = 0;
+    EXPECT_EQ(ambrel::window::paceFrame(second, kPeriod, clock), second + 3 * kPeriod);
+    EXPECT_EQ(sleeps, 0);
 }
 
 TEST(QuitRequest, IsSetAndCleared) {

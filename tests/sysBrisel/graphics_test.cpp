@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "src/sysBrisel/audio_pump.h"
 #include "src/sysBrisel/bgx_graphics.h"
 #include "src/sysBrisel/camera.h"
+#include "src/sysBrisel/light_flare.h"
 #include "src/sysBrisel/material.h"
 #include "src/sysBrisel/mesh.h"
 #include "src/sysBrisel/shape.h"
@@ -491,6 +494,61 @@ TEST_F(RendererTest, FrameStartPutsTheRendererStateBack) {
     EXPECT_EQ(renderer_->matricesUsed, 0);
     EXPECT_EQ(renderer_->stats.peakMatrices, 17);
     EXPECT_EQ(renderer_->currentHandler, renderer_->defaultHandler);
+}
+
+TEST_F(RendererTest, FrameStartEmptiesTheFlarePoolAndItsQueues) {
+    static int key;
+    LFlareGroup* const group = ambrel::flares::findOrCreateGroup(&key);
+    LightFlareItem* const first = ambrel::flares::takeItem();
+    group->queue = first;
+    while (ambrel::flares::takeItem() != nullptr) {
+    }
+    renderer_->beginFrame();
+    EXPECT_EQ(group->queue, nullptr);
+    EXPECT_EQ(ambrel::flares::takeItem(), first);
+    renderer_->beginFrame();
+}
+
+TEST_F(RendererTest, ExtendedMaterialsLoadTheirTextureMatricesGeneratorByGenerator) {
+    constexpr std::uint32_t kUnloaded = 0;
+    const struct {
+        std::uint8_t slots[2];
+        std::uint32_t rows[2];  // where each texture's matrix goes, or kUnloaded
+    } cases[] = {
+        {{0, 3}, {30, 33}},
+        {{MatTexture::kNoMatrix, MatTexGen::kIdentityMatrix}, {kUnloaded, 60}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows[1]);
+        TinyShape tiny;
+        tiny.makeExtended();
+        tiny.material.projectedTexCount = 0;  // no environment map: the matrix loads leave the texture rows
+        // Only the generators through a texture matrix take a texture (and three rows).
+        MatTexGen gens[3] = {{0, 1, 4, 0}, {1, 0, 0, MatTexGen::kIdentityMatrix}, {2, 1, 4, 0}};
+        MatTexture textures[2];
+        for (int t = 0; t < 2; ++t) {
+            textures[t].matrixSlot = c.slots[t];
+            for (int r = 0; r < 4; ++r) {
+                for (int k = 0; k < 4; ++k) textures[t].textureMatrix[r][k] = static_cast<float>(16 * t + 4 * r + k + 1);
+            }
+        }
+        tiny.material.texGens = {3, gens};
+        tiny.material.textures = {2, textures};
+        std::uint32_t versions[gx::kMatrixRows];
+        std::copy(std::begin(gx::state.textureMatrixVersions), std::end(gx::state.textureMatrixVersions), versions);
+        renderer_->drawMatPoly(tiny.shape, tiny.poly);
+        EXPECT_EQ(gx::state.textureMatrixVersions[30], versions[30] + (c.rows[0] == 30 ? 1u : 0u));
+        for (int t = 0; t < 2; ++t) {
+            const std::uint32_t row = c.rows[t];
+            if (row == kUnloaded) continue;
+            EXPECT_EQ(gx::state.textureMatrixVersions[row], versions[row] + 1) << t;
+            for (int r = 0; r < 2; ++r) {
+                for (int k = 0; k < 4; ++k) {
+                    EXPECT_EQ(gx::state.textureMatrices[row][k * 4 + r], textures[t].textureMatrix[r][k]) << t;
+                }
+            }
+        }
+    }
 }
 
 // The matrices the graphics layer holds after the real renderer drew, as the headless one records them.

@@ -310,6 +310,8 @@ TEST_F(GameHeapTest, FailuresAreFatal) {
         {Heap::TopDown, kHeap, 100, "new[] 100 failed in heap 'small'"},
         {Heap::Stack, kHeap, 57, "new[] 60 failed in heap 'small'"},
         {Heap::TopDown, -1, 5, "new[] 8 failed"},
+        // Beyond what a 32-bit heap can hold: not narrowed to the 16 bytes it would wrap to.
+        {Heap::TopDown, kHeap, (std::size_t(1) << 32) + 16, "new[] 2147483647 failed in heap 'small'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -358,8 +360,9 @@ TEST_F(GameHeapTest, ResetPopsTheTopDownSideAndDropsItsResources) {
         system.resourceList.next->prev = entry;
         system.resourceList.next = entry;
     };
-    Texture texture;
+    Texture texture;  // outlives the reset
     texture.rendererTexture = 7;
+    texture.uploadState = Texture::kUploaded;
     GfxobjInfo registered;  // registered while the heap was current
     link(&registered, kHeap, GfxobjInfo::kTexture, &texture);
     GfxobjInfo kept;
@@ -376,6 +379,9 @@ TEST_F(GameHeapTest, ResetPopsTheTopDownSideAndDropsItsResources) {
     EXPECT_EQ(system.resourceList.next, &kept);
     EXPECT_EQ(kept.next, &system.resourceList);
     EXPECT_EQ(system.resourceList.prev, &kept);
+    // Its renderer object was released: the texture makes a new one at its next use.
+    EXPECT_EQ(texture.rendererTexture, 0u);
+    EXPECT_EQ(texture.uploadState, Texture::kUploadNeeded);
 }
 
 TEST(SystemObject, GlobalPointerIsReadyBeforeMain) {
