@@ -1,5 +1,6 @@
 #include "src/sysBrisel/anim_data.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -78,6 +79,22 @@ float wrapped(float d) {
     if (d > kPi) return d - kTwoPi;
     if (d < -kPi) return d + kTwoPi;
     return d;
+}
+
+// The affine product leaves row 3 alone: the joint matrices keep (0, 0, 0, 1) there.
+void product(const Matrix4f& parent, const Matrix4f& local, Matrix4f& out) {
+    parent.multiplyTo(local, out);
+    out.m[3][0] = out.m[3][1] = out.m[3][2] = 0.0f;
+    out.m[3][3] = 1.0f;
+}
+
+// The frame's whole part as the message shows it; beyond the integer range (or NaN) the
+// conversion saturates instead of being undefined.
+int wholeFrame(float frame) {
+    constexpr float kIntegerRange = 2147483648.0f;  // 2^31
+    if (std::isnan(frame) || frame <= -kIntegerRange) return INT_MIN;
+    if (frame >= kIntegerRange) return INT_MAX;
+    return static_cast<int>(frame);
 }
 
 }  // namespace
@@ -190,6 +207,56 @@ AnimDck::AnimDck(Shape* forShape, int jointCount) {
 
 void AnimDck::read(Stream& stream) { readBinary(stream, true); }
 void AnimDca::read(Stream& stream) { readBinary(stream, false); }
+
+const Matrix4f& composeSRT(Matrix4f& out, const Matrix4f& parent, Matrix4f& local, const AnimJoint::SRT& srt) {
+    local.makeSRT(srt.scale, srt.rotation, srt.translation);
+    product(parent, local, out);
+    return parent;
+}
+
+void AnimData::composeJoint(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint& joint, float frame,
+                            Matrix4f& local) {
+    evalSRT(joint.srt, slot, joint, frame);
+    if (!joint.fullyConstant()) {
+        composeSRT(out, parent, local, joint.srt);
+        return;
+    }
+    if ((joint.flags & AnimJoint::kConstMatrixBuilt) == 0) {
+        joint.constMatrix.makeSRT(joint.srt.scale, joint.srt.rotation, joint.srt.translation);
+        joint.flags |= AnimJoint::kConstMatrixBuilt;
+    }
+    product(parent, joint.constMatrix, out);
+}
+
+void AnimDck::makeSRT(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint& joint, float frame) {
+    Matrix4f scratch;
+    composeJoint(slot, parent, out, joint, frame, scratch);
+}
+
+void AnimDca::makeSRT(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint& joint, float frame) {
+    // Compared as floats, so that no frame converts out of range: the whole part lies in
+    // 0 .. numFrames - 1 exactly when the frame lies in (-1, numFrames).
+    if (!(frame > -1.0f && frame < float(numFrames))) {
+        kLog.error("makeSRT too large a frame number : %d / %d : %f\n", wholeFrame(frame), numFrames,
+                   static_cast<double>(frame));
+    }
+    const int c = static_cast<int>(frame);
+    Matrix4f scratch;
+    Matrix4f* local = &scratch;
+    // Only an exact frame may keep its matrices: a frame between two samples is evaluated anew.
+    if (!joint.fullyConstant() && frame == float(c) && frames != nullptr && slot >= 0 && slot < numAnimatedJoints) {
+        auto* entry = static_cast<AnimCacheEntry*>(frames[c].cacheEntry);
+        if (entry != nullptr) {
+            if (entry->slots[slot] != nullptr) {
+                product(parent, *entry->slots[slot], out);
+                return;
+            }
+            entry->slots[slot] = &entry->matrices[slot];
+            local = entry->slots[slot];
+        }
+    }
+    composeJoint(slot, parent, out, joint, frame, *local);
+}
 
 float evalKeyCurve(float x, const AnimParam& channel, const AnimValues& list) {
     const int s = keyStride(channel);

@@ -52,9 +52,21 @@ struct AnimJoint {
 };
 
 struct AnimFrame {
-    void* cacheEntry = nullptr;  // this frame's entry in the animation matrix cache
+    void* cacheEntry = nullptr;  // this frame's AnimCacheEntry in the animation matrix cache
     void* cacheWord = nullptr;
 };
+
+// One cached frame of one animation in an animation matrix cache: a 48-byte header, the slot
+// table, then the matrices. Slot k points at matrix k once joint slot k of the frame is built.
+struct AnimCacheEntry {
+    AnimCacheEntry* next;
+    AnimCacheEntry* prev;
+    void** owner;  // the frame's cacheEntry field
+    Matrix4f* matrices;
+    Matrix4f** slots;
+    std::uint8_t pad[8];
+};
+static_assert(sizeof(AnimCacheEntry) == 48, "the entry header is 48 bytes");
 
 class AnimData : public CoreNode {
 public:
@@ -69,6 +81,9 @@ public:
     void read(Stream& stream) override = 0;
     // The joint's scale, rotation and translation at the frame. Frozen groups are not written.
     virtual void evalSRT(AnimJoint::SRT& out, int slot, AnimJoint& joint, float frame) = 0;
+    // out = parent x the joint's local matrix at the frame; `slot` is the joint's matrix slot in
+    // a frame cache entry.
+    virtual void makeSRT(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint& joint, float frame) = 0;
     virtual void clearFrameCache();
 
     // After reading: marks the constant channels and numbers the joints that are not fully
@@ -94,6 +109,9 @@ public:
 
 protected:
     void readBinary(Stream& stream, bool keyed);
+    // Evaluates the joint and composes out = parent x local, the local matrix built in `local`
+    // (a fully constant joint's in its constMatrix, once).
+    void composeJoint(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint& joint, float frame, Matrix4f& local);
 };
 
 class AnimDck : public AnimData {
@@ -105,6 +123,7 @@ public:
 
     void read(Stream& stream) override;
     void evalSRT(AnimJoint::SRT& out, int slot, AnimJoint& joint, float frame) override;
+    void makeSRT(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint& joint, float frame) override;
 };
 
 class AnimDca : public AnimData {
@@ -113,6 +132,9 @@ public:
 
     void read(Stream& stream) override;
     void evalSRT(AnimJoint::SRT& out, int slot, AnimJoint& joint, float frame) override;
+    // Fatal for a frame outside 0 .. numFrames - 1 (truncated). At an exact integer frame whose
+    // cache entry is set, the joint's local matrix is kept in (and later taken from) the entry.
+    void makeSRT(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint& joint, float frame) override;
 };
 
 // Plays one animation: the current frame and the playback speed in frames per second.
@@ -120,7 +142,8 @@ class AnimContext {
 public:
     static constexpr float kDefaultSpeed = 30.0f;
 
-    // Advances the frame by speed x the animation step, wrapping within the data's frames.
+    // Advances the frame by speed x the animation step; a frame whose whole part reaches the
+    // data's frame count starts again at 0 (so data without frames keeps frame 0).
     void update();
     // The time one update advances, in seconds (0 while a recording camera override is active).
     static float stepTime();
@@ -129,6 +152,9 @@ public:
     float frame = 0.0f;
     float speed = kDefaultSpeed;
 };
+
+// local = Matrix4f::makeSRT of the three vectors, out = parent x local; returns the parent.
+const Matrix4f& composeSRT(Matrix4f& out, const Matrix4f& parent, Matrix4f& local, const AnimJoint::SRT& srt);
 
 // A key-framed channel at a time, by cubic Hermite between the two keys around it; tangents
 // are per second. Outside the keys (or for a NaN time) the last key's value. count >= 1.

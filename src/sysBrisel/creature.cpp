@@ -453,6 +453,7 @@ void Creature::leaveRope() {
     if (rope->ropeRiders == this) rope->ropeRiders = ropeNext;
     if (ropePrev != nullptr) ropePrev->ropeNext = ropeNext;
     if (ropeNext != nullptr) ropeNext->ropePrev = ropePrev;
+    rope = nullptr;
     ropePrev = ropeNext = nullptr;
 }
 

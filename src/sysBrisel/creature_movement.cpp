@@ -78,6 +78,15 @@ void axisFrame(Matrix4f& m, Vector3f axis, const Vector3f& toward, const Vector3
     setFrame(m, axis, side, cross(axis, side), at);
 }
 
+// A part's four-character id as printable text.
+struct IdText {
+    static constexpr int kChars = 4;
+    explicit IdText(FourCharId id) {
+        for (int i = 0; i < kChars; ++i) text[i] = id.at(i);
+    }
+    char text[kChars + 1] = {};
+};
+
 bool isTubePart(const CollPart* part) {
     return part != nullptr && (part->type == CollPart::kTubeToNext || part->type == CollPart::kTubeToChild);
 }
@@ -267,13 +276,16 @@ void Creature::removeSticker(Creature& sticker) {
         stickers = nullptr;
         kStickLog.print("course 1 : only\n");
     }
+    // Out of the list, the sticker points at nothing: a dying target leaves no stale link behind.
+    sticker.stickTarget = nullptr;
     sticker.prevSticker = sticker.nextSticker = nullptr;
-    stickerRemoved(sticker);
 }
 
 void Creature::endStickObject() {
     lastContactPlane = nullptr;
     if (stickTarget == nullptr) return;
+    // The target hears of it while the sticker is still in its list.
+    stickTarget->stickerRemoved(*this);
     stickTarget->removeSticker(*this);
     stickTarget = nullptr;
     platform = nullptr;
@@ -281,6 +293,9 @@ void Creature::endStickObject() {
 
 void Creature::endStick() {
     lastContactPlane = nullptr;
+    if (carrySlot != kNoCarrySlot && stickTarget != nullptr && stickTarget->objType != ObjectKind::Pellet) {
+        kStickLog.error("stick to non-pellet!\n");
+    }
     carrySlot = kNoCarrySlot;
     endStickObject();
     stickTarget = nullptr;
@@ -331,7 +346,9 @@ void Creature::updateObjectStick() {
     }
     if (stickPart != nullptr && stickPart->type > CollPart::kBoundingSphere) {
         kStickLog.print("flag is %x\n", unsigned(stickPart->type));
-        kStickLog.error("%s : %s\n", ObjectKind::getName(objType), ObjectKind::getName(stickTarget->objType));
+        const IdText id(stickPart->id);
+        const IdText code(stickPart->code());
+        kStickLog.error("%s : %s\n", id.text, code.text);
     }
     Matrix4f frame{};
     Vector3f centre;

@@ -25,6 +25,7 @@ constexpr float kFacingUp = 0.5f;          // a neighbour must face this much li
 constexpr float kProjectionScale = 30.0f;  // texture scale of a creature of size 30 ...
 constexpr float kProjectionSpan = 64.0f;   // ... over 64 units
 constexpr int kQuadVertices = 6;
+constexpr float kOpaque = 255.0f;  // the full alpha of the shadow colour
 
 float dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
@@ -94,7 +95,8 @@ void Creature::drawSimpleShadow(Graphics& gfx, const CollTriangle& ground, float
         vertices[i] = corners[kOrder[i]];
         texCoords[i] = TexCoord{cornerS[kOrder[i]], cornerT[kOrder[i]]};
     }
-    gfx.setColour(Colour{0xFF, 0xFF, 0xFF, static_cast<std::uint8_t>(255.0f * strength)});
+    // A creature up to kBelowGround under its ground is stronger than full: the alpha stays opaque.
+    gfx.setColour(Colour{0xFF, 0xFF, 0xFF, static_cast<std::uint8_t>(kOpaque * std::min(strength, 1.0f))});
     gfx.useTexture(shadowTexture, 0);
     gfx.drawTexturedPolygon(vertices, nullptr, texCoords, kQuadVertices);
 }

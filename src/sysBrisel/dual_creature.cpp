@@ -113,6 +113,8 @@ void DualCreature::rigidStep(float dt) {
 
     float deepest = 0.0f;
     Vector3f deepestNormal;
+    // contactMask has bits for the first particles only; the damping counts a touch of any.
+    bool touched = false;
     int n = 0;
     if (totalMass > 0.0f) {
         for (DynParticle* p = particles; p != nullptr; p = p->nextParticle, ++n) {
@@ -124,6 +126,7 @@ void DualCreature::rigidStep(float dt) {
             const float ground = mapMgr->getMinY(p->worldPosition.x, p->worldPosition.z);
             if (!(p->radius > p->worldPosition.y - ground)) continue;
 
+            touched = true;
             if (n < kMaxContactBits) contactMask = std::uint8_t(contactMask | (1u << n));
             Vector3f normal{0.0f, 1.0f, 0.0f};
             if (CollTriangle* tri = mapMgr->getGroundTriangle(p->worldPosition.x, p->worldPosition.z)) {
@@ -162,7 +165,7 @@ void DualCreature::rigidStep(float dt) {
     if (length > kMaxAngularMomentum) angularMomentum = scaled(angularMomentum, kMaxAngularMomentum / length);
     spin = apply(worldInverseInertia, angularMomentum);
     angularVelocity = spin;
-    const float damping = contactMask != 0 ? dt : kAirDamping * dt;
+    const float damping = touched ? dt : kAirDamping * dt;
     angularMomentum = sub(angularMomentum, scaled(angularMomentum, damping));
 }
 
@@ -172,16 +175,10 @@ void DualCreature::refresh(Graphics& gfx) {
     Camera* camera = gfx.currentCamera;
     const bool inView =
         camera == nullptr || camera->isVisible(position, kVisibleRadiusScale * getBoundingSphereRadius());
-    // The body under its rigid or Euler pose, seen from the camera.
+    // The body under its current world matrix, seen from the camera.
     const auto draw = [&] {
-        Matrix4f world{};
-        if (rigidOn) {
-            world.makeTQS(position, orientation, scale);
-        } else {
-            world.makeSRT(scale, rotation, position);
-        }
         Matrix4f modelView{};
-        (camera != nullptr ? camera->view : Graphics::kIdentity).multiplyTo(world, modelView);
+        (camera != nullptr ? camera->view : Graphics::kIdentity).multiplyTo(worldMatrix, modelView);
         modelView.m[3][0] = modelView.m[3][1] = modelView.m[3][2] = 0.0f;
         modelView.m[3][3] = 1.0f;
         drawBody(gfx, modelView);
@@ -205,6 +202,11 @@ void DualCreature::refresh(Graphics& gfx) {
             angularMomentum = Vector3f{};
             angularVelocity = Vector3f{};
         }
+    }
+    if (rigidOn) {
+        worldMatrix.makeTQS(position, orientation, scale);
+    } else {
+        worldMatrix.makeSRT(scale, rotation, position);
     }
     draw();
     if (rigidOn && !particlesBuilt) {

@@ -18,6 +18,32 @@ Vector3f transformed(const Matrix4f& m, const Vector3f& p) {
     return out;
 }
 
+Vector3f cross(const Vector3f& a, const Vector3f& b) {
+    return Vector3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// A plane normal carried by the transform: through the inverse transpose of its turn-and-scale
+// part (the cofactors, with the sign of the determinant), so that it stays perpendicular to the
+// moved triangle under an uneven scale too. Not normalised.
+Vector3f normalThrough(const Matrix4f& transform, const Vector3f& n) {
+    const auto& m = transform.m;
+    const Vector3f c0{m[0][0], m[1][0], m[2][0]};
+    const Vector3f c1{m[0][1], m[1][1], m[2][1]};
+    const Vector3f c2{m[0][2], m[1][2], m[2][2]};
+    const Vector3f k0 = cross(c1, c2);
+    const Vector3f k1 = cross(c2, c0);
+    const Vector3f k2 = cross(c0, c1);
+    const float det = dot(c0, k0);
+    if (det == 0.0f) {  // a flattened shape: its triangles have no direction of their own
+        Vector3f out = n;
+        out.transformDirection(transform);
+        return out;
+    }
+    const float sign = det < 0.0f ? -1.0f : 1.0f;
+    return Vector3f{sign * (n.x * k0.x + n.y * k1.x + n.z * k2.x), sign * (n.x * k0.y + n.y * k1.y + n.z * k2.y),
+                    sign * (n.x * k0.z + n.y * k1.z + n.z * k2.z)};
+}
+
 }  // namespace
 
 int TriBlock::groundCount() const {
@@ -102,11 +128,10 @@ void DynCollShape::refreshWorld() {
         boundsMin = Vector3f{std::min(boundsMin.x, p.x), std::min(boundsMin.y, p.y), std::min(boundsMin.z, p.z)};
         boundsMax = Vector3f{std::max(boundsMax.x, p.x), std::max(boundsMax.y, p.y), std::max(boundsMax.z, p.z)};
     }
-    // Planes are rebuilt from the moved vertices so that a scaled shape keeps unit normals.
+    // Planes are rebuilt through the moved vertices with unit normals.
     for (int i = 0; i < triangleCount; ++i) {
         CollTriangle& tri = triangles[i];
-        Vector3f normal = modelTriangles[i].plane.normal;
-        normal.transformDirection(transform);
+        Vector3f normal = normalThrough(transform, modelTriangles[i].plane.normal);
         normal.normalise();
         tri.plane.normal = normal;
         tri.plane.d = dot(normal, vertices[tri.vertexIndices[0]]);

@@ -98,6 +98,11 @@ MapMgr::MapMgr(BaseShape* shape) : mapShape(shape) {}
 
 void MapMgr::loadMapShape() {
     if (mapShape == nullptr) return;
+    for (const Joint& joint : mapShape->joints) {
+        kLog.print("got bound (%.1f, %.1f, %.1f) - (%.1f, %.1f, %.1f)\n", double(joint.boundsMin.x),
+                   double(joint.boundsMin.y), double(joint.boundsMin.z), double(joint.boundsMax.x),
+                   double(joint.boundsMax.y), double(joint.boundsMax.z));
+    }
     mapShape->createCollisionGrid(kGridCellSize);
     boundsMin = Vector3f{std::min(boundsMin.x, mapShape->boundsMin.x), std::min(boundsMin.y, mapShape->boundsMin.y),
                          std::min(boundsMin.z, mapShape->boundsMin.z)};
@@ -228,7 +233,7 @@ int MapMgr::subStepHalvings(float distance, float radius) {
     int n = 0;
     float s = distance;
     // The negated test also ends the halving for a distance that is not a number.
-    while (!(s < radius) && n < kMaxHalvings) {
+    while (!(s < radius) && n < kHalvingLimit) {
         s *= 0.5f;
         ++n;
     }
@@ -239,12 +244,12 @@ void MapMgr::traceMove(Creature* creature, TraceMoveInfo& info, float dt) {
     const float radius = info.radius;
     info.position.y += radius;
     const float distance = info.velocity.length() * dt;
-    const int halvings = subStepHalvings(distance, radius);
-    if (halvings >= kMaxHalvings) {
+    const int needed = subStepHalvings(distance, radius);
+    if (needed > kWarnHalvings) {
         kLog.print("Too many iterations [cr %08x : rad = %f : spd = %f]!!\n", addressWord(creature), double(radius),
                    double(distance));
     }
-    const int steps = 1 << halvings;
+    const int steps = 1 << std::min(needed, kMaxHalvings);
     info.stepFraction = 1.0f / float(steps);
     ++traceCount;
 

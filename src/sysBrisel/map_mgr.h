@@ -30,16 +30,20 @@ public:
     static constexpr float kNoCeiling = 32768.0f;
     static constexpr float kDeepest = -2500.0f;  // getMaxY ignores surfaces at or below this
     static constexpr int kGridCellSize = 64;     // for a map model that brings no grid
-    // The sphere may not move more than its radius per sub-step; the halvings are bounded so a
-    // wild velocity costs at most 2^kMaxHalvings sub-steps in one frame.
-    static constexpr int kMaxHalvings = 12;
+    // The sphere may not move more than its radius per sub-step. The halvings are counted up to
+    // kHalvingLimit; a move that needs more than kWarnHalvings of them is logged. Only up to
+    // kMaxHalvings of them are carried out, so every move of up to 2^20 radii keeps each
+    // sub-step under one radius and a wild velocity costs at most 2^kMaxHalvings sub-steps.
+    static constexpr int kHalvingLimit = 100;
     static constexpr int kWarnHalvings = 50;
+    static constexpr int kMaxHalvings = 20;
 
     explicit MapMgr(BaseShape* mapShape);
     MapMgr(const MapMgr&) = delete;
     MapMgr& operator=(const MapMgr&) = delete;
 
-    // Makes the grid when the model has none and widens the map bounds by the model's.
+    // Logs the bounds of every joint, makes the grid when the model has none and widens the
+    // map bounds by the model's.
     void loadMapShape();
     // Adds a moving shape at the end of the list.
     void addDynShape(DynCollShape& shape) { dynShapes.add(&shape); }
@@ -55,7 +59,7 @@ public:
 
     void traceMove(Creature* creature, TraceMoveInfo& info, float dt);
     void traceStep(TriBlock* list, TraceMoveInfo& info, float dt);
-    // The sub-steps a move of `distance` with this radius takes (a power of two).
+    // How often a move of `distance` must be halved to stay under the radius, up to kHalvingLimit.
     static int subStepHalvings(float distance, float radius);
 
     // The sliding code of a ground triangle (0 none, 1 to 3 slide).

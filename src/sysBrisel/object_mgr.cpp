@@ -181,14 +181,14 @@ Creature* MonoObjectMgr::birth() {
             ++numObjects;
             return objects[i];
         }
-        kLog.print("no empty slot !\n");
+        kLog.print("no empty slot !");
         return nullptr;
     }
-    kLog.print("numObjects(%d) exceeds maxObjects(%d)\n", numObjects, maxObjects);
+    kLog.print("numObjects(%d) exceeds maxObjects(%d)", numObjects, maxObjects);
     for (int i = 0; i < maxObjects; ++i) {
         if (status[i] != kDying) continue;
         const int refs = objects[i]->refCount;
-        kLog.print("*** (%d) WANT TO DIE : %s (%d refs)\n", i, refs != 0 ? "not removable" : "removable", refs);
+        kLog.print("*** (%d) WANT TO DIE : %s (%d refs)", i, refs != 0 ? "not removable" : "removable", refs);
     }
     return nullptr;
 }
@@ -213,7 +213,7 @@ void MonoObjectMgr::update() {
         if (status[i] != kDying) continue;
         Creature* object = objects[i];
         if (object->refCount != 0) {
-            kLog.print(" objetcts[%d] : %s cannot die ! %d cnt\n", i, ObjectKind::getName(object->objType),
+            kLog.print(" objetcts[%d] : %s cannot die ! %d cnt", i, ObjectKind::getName(object->objType),
                        object->refCount);
             object->resetCnt();
         } else {
@@ -329,7 +329,7 @@ Creature* PolyObjectMgr::birth(int id) {
         if (classes[c].id == id) entry = &classes[c];
     }
     if (entry == nullptr) {
-        kLog.print("<PolyObjectMgr::birth> id %d is invalid\n", id);
+        kLog.print("<PolyObjectMgr::birth> id %d is invalid", id);
         return nullptr;
     }
     for (int i = 0; i < maxObjects; ++i) {
@@ -341,7 +341,7 @@ Creature* PolyObjectMgr::birth(int id) {
         ++numObjects;
         return record(i);
     }
-    kLog.print("<PolyObjectMgr> failed to give birth new object\n");
+    kLog.print("<PolyObjectMgr> failed to give birth new object");
     return nullptr;
 }
 

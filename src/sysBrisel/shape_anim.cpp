@@ -27,16 +27,7 @@ constexpr std::uint32_t kFrameCachedFlag = 1u << 2;  // AnimData flags: frames g
 constexpr float kJumpBackFrames = 0.5f;              // a frame further back than this restarts the fade
 constexpr float kExactIntegerLimit = 8388608.0f;     // 2^23: floats from here on are whole numbers
 
-// A cached frame's matrices: a 48-byte header, the slot table, then the matrices.
-struct FrameEntry {
-    FrameEntry* next;
-    FrameEntry* prev;
-    void** owner;  // the frame's cacheEntry field
-    Matrix4f* matrices;
-    Matrix4f** slots;
-    std::uint8_t pad[8];
-};
-static_assert(sizeof(FrameEntry) == 48, "the entry header is 48 bytes");
+using FrameEntry = AnimCacheEntry;
 
 // Each cache's least-recently-used list of frame entries: first = least recently used.
 struct FrameList {
@@ -84,44 +75,19 @@ void saveMatrices(Shape* shape, Matrix4f* matrices) {
     if (ambrel::runModeQueries.saveShapeMatrices != nullptr) ambrel::runModeQueries.saveShapeMatrices(shape, matrices);
 }
 
-// The joint's local matrix at f: a fully constant joint's is built once, a cached frame's once
-// per frame entry.
-const Matrix4f& localMatrix(AnimData& a, int i, float f, FrameEntry* entry, Matrix4f& scratch) {
-    AnimJoint& joint = a.joints[i];
-    const int slot = a.jointSlots != nullptr ? a.jointSlots[i] : 0;
-    if (joint.fullyConstant()) {
-        if ((joint.flags & AnimJoint::kConstMatrixBuilt) == 0) {
-            a.evalSRT(joint.srt, slot, joint, f);
-            joint.constMatrix.makeSRT(joint.srt.scale, joint.srt.rotation, joint.srt.translation);
-            joint.flags |= AnimJoint::kConstMatrixBuilt;
-        }
-        return joint.constMatrix;
-    }
-    if (entry != nullptr && slot >= 0 && slot < a.numAnimatedJoints) {
-        if (entry->slots[slot] == nullptr) {
-            a.evalSRT(joint.srt, slot, joint, f);
-            entry->matrices[slot].makeSRT(joint.srt.scale, joint.srt.rotation, joint.srt.translation);
-            entry->slots[slot] = &entry->matrices[slot];
-        }
-        return *entry->slots[slot];
-    }
-    a.evalSRT(joint.srt, slot, joint, f);
-    scratch.makeSRT(joint.srt.scale, joint.srt.rotation, joint.srt.translation);
-    return scratch;
-}
-
-// The frame entry of the cached frame f, touched as most recently used; null off the cache path.
-FrameEntry* touchCache(OviCache* cache, AnimData& a, float f) {
-    if (cache == nullptr || (a.flags & kFrameCachedFlag) == 0 || a.frames == nullptr) return nullptr;
+// Gives the cached frame f its frame entry, or makes its entry the most recently used one.
+void touchCache(OviCache* cache, AnimData& a, float f) {
+    if (cache == nullptr || (a.flags & kFrameCachedFlag) == 0 || a.frames == nullptr) return;
     // Frames below 0 (and NaN) are refused by the evaluation itself; they never index the frames.
-    if (!(f >= 0.0f)) return nullptr;
+    if (!(f >= 0.0f)) return;
     const int c = f < float(a.numFrames) ? static_cast<int>(f) : a.numFrames;
     if (c >= a.numFrames) {
         kLog.error("updateAnim: too large a frame number : %d / %d, %f\n", c, a.numFrames, static_cast<double>(f));
     }
     AnimFrame& frame = a.frames[c];
     if (frame.cacheEntry == nullptr) {
-        return static_cast<FrameEntry*>(ambrel::allocFrameEntry(*cache, a.numAnimatedJoints, frame));
+        ambrel::allocFrameEntry(*cache, a.numAnimatedJoints, frame);
+        return;
     }
     auto* e = static_cast<FrameEntry*>(frame.cacheEntry);
     FrameEntry& root = frameLists()[cache].root;
@@ -129,7 +95,6 @@ FrameEntry* touchCache(OviCache* cache, AnimData& a, float f) {
         unlinkEntry(e);
         appendEntry(root, e);
     }
-    return e;
 }
 
 bool hasJoint(const AnimData& a, int i) { return i >= 0 && i < a.numJoints && a.joints != nullptr; }
@@ -155,9 +120,8 @@ float AnimContext::stepTime() { return ambrel::runModeQueries.cameraOverride() ?
 
 void AnimContext::update() {
     frame += speed * stepTime();
-    if (data != nullptr && data->numFrames > 0 && frame >= float(data->numFrames)) {
-        frame = std::fmod(frame, float(data->numFrames));
-    }
+    const int frames = data != nullptr ? data->numFrames : 0;
+    if (std::trunc(frame) >= float(frames)) frame = 0.0f;
 }
 
 namespace ambrel {
@@ -359,11 +323,11 @@ void Shape::updateAnim(Graphics& gfx, const Matrix4f& base, const float* frameOv
         AnimContext& context = contextOf(i);
         AnimData& a = *context.data;
         const float f = frameOverride != nullptr ? *frameOverride : context.frame;
-        FrameEntry* entry = touchCache(animCache, a, f);
+        touchCache(animCache, a, f);
         // An animation with fewer joints than the shape leaves the others at rest.
         if (a.numFrames != 0 && hasJoint(a, i)) {
-            Matrix4f scratch;
-            product(parentOf(i, animMatrices), localMatrix(a, i, f, entry, scratch), animMatrices[i]);
+            const int slot = a.jointSlots != nullptr ? a.jointSlots[i] : 0;
+            a.makeSRT(slot, parentOf(i, animMatrices), animMatrices[i], a.joints[i], f);
         } else {
             product(base, joints[i].restMatrix, animMatrices[i]);
         }

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "src/sysBrisel/coll_part.h"
 #include "src/sysBrisel/creature.h"
 #include "src/sysBrisel/map_mgr.h"
+#include "tests/support/panic_catcher.h"
 #include "tests/sysBrisel/map_fixtures.h"
 #include "tests/sysBrisel/stream_fixtures.h"
 
@@ -12,6 +15,8 @@ namespace {
 
 using ambrel::test::CapturedLog;
 using ambrel::test::FloorMapTest;
+using ambrel::test::Panic;
+using ambrel::test::PanicCatcher;
 using ambrel::test::RecordingCreature;
 using ambrel::test::RecordingMgr;
 using ambrel::test::WorldTest;
@@ -143,8 +148,16 @@ TEST_F(StickTest, BodyStickerFollowsItsTarget) {
     EXPECT_FLOAT_EQ(sticker.velocity.x, 0.0f);
 }
 
+// Notes how many stickers it still has each time one is reported gone.
+class CountingTarget : public RecordingCreature {
+public:
+    void stickerRemoved(Creature& /*sticker*/) override { countsSeen.push_back(stickerCount()); }
+    std::vector<int> countsSeen;
+};
+
 TEST_F(StickTest, UnlinkingReportsWhichPlaceLeftTheList) {
-    RecordingCreature target, a, b, c;
+    CountingTarget target;
+    RecordingCreature a, b, c;
     for (RecordingCreature* s : {&a, &b, &c}) s->startStickPart(&target, nullptr);
     ASSERT_EQ(target.stickers, &a);
     ASSERT_EQ(a.nextSticker, &b);  // appended in order
@@ -162,6 +175,44 @@ TEST_F(StickTest, UnlinkingReportsWhichPlaceLeftTheList) {
     EXPECT_LT(middle, top);
     EXPECT_LT(top, only);
     EXPECT_EQ(target.stickers, nullptr);
+    EXPECT_EQ(target.countsSeen, (std::vector<int>{3, 2, 1}));  // told before each one leaves
+}
+
+TEST_F(StickTest, BrokenStickStatesStopWithTheirMessage) {
+    PanicCatcher catcher;
+    RecordingCreature target;
+    CollPart groupPart;
+    groupPart.type = CollPart::kCylinderGroup;  // a part kind no stick point is kept on
+    groupPart.id = FourCharId{"abcd"};
+    const struct {
+        const char* name;
+        const char* message;
+        void (*run)(RecordingCreature& sticker, RecordingCreature& target, CollPart& part);
+    } cases[] = {
+        {"carrying slot on a non-pellet", "stick to non-pellet!",
+         [](RecordingCreature& sticker, RecordingCreature& to, CollPart&) {
+             sticker.startStickPart(&to, nullptr);
+             sticker.carrySlot = 2;
+             sticker.endStick();
+         }},
+        {"part that cannot be kept", "abcd : none",
+         [](RecordingCreature& sticker, RecordingCreature& to, CollPart& part) {
+             sticker.carrySlot = Creature::kNoCarrySlot;
+             sticker.startStick(&to, &part);
+             sticker.updateObjectStick();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingCreature sticker;
+        target.stickers = nullptr;
+        try {
+            c.run(sticker, target, groupPart);
+            ADD_FAILURE() << "no stop";
+        } catch (const Panic& panic) {
+            EXPECT_NE(std::string(panic.what()).find(c.message), std::string::npos) << panic.what();
+        }
+    }
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ TEST_F(CreatureRefTest, StaleReferenceLeavesTheSlotsNewOccupantAlone) {
     first->kill(false);
     pool.update();  // still referenced: logged and forced to 0
     EXPECT_EQ(pool.status[0], MonoObjectMgr::kDying);
+    log.stream.flush();  // the line carries no line end of its own
     EXPECT_NE(log.take().find(" objetcts[0] : water cannot die ! 1 cnt"), std::string::npos);
     pool.update();
     ASSERT_EQ(pool.status[0], MonoObjectMgr::kFree);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -341,6 +342,9 @@ TEST_F(CreatureTest, KillUnhooksEverythingInOrder) {
     mouthSticker.flags = (mouthSticker.flags & ~Creature::kStuckToObject) | Creature::kHeldInMouth;
     plainSticker.startStick(victim);
     plainSticker.flags &= ~Creature::kStuckToObject;
+    RecordingCreature victimsRope;
+    victim->rope = &victimsRope;
+    victimsRope.ropeRiders = victim;
     RecordingCreature rider1, rider2;
     rider1.rope = rider2.rope = victim;
     victim->ropeRiders = &rider1;
@@ -361,8 +365,14 @@ TEST_F(CreatureTest, KillUnhooksEverythingInOrder) {
     EXPECT_EQ(victim->searchBuffer.count, 0);
     EXPECT_EQ(neighbour->refCount, 0);
     EXPECT_EQ(victim->stickers, nullptr);
-    EXPECT_EQ(objectSticker.stickTarget, nullptr);
+    for (const RecordingCreature* s : {&objectSticker, &mouthSticker, &plainSticker}) {
+        EXPECT_EQ(s->stickTarget, nullptr);
+    }
+    // Only the stickers that end their stick are reported; the plain one is just unlinked.
+    EXPECT_EQ(std::count(victim->calls.begin(), victim->calls.end(), "stickerRemoved"), 2);
     EXPECT_FALSE(mouthSticker.flags & Creature::kHeldInMouth);
+    EXPECT_EQ(victim->rope, nullptr);
+    EXPECT_EQ(victimsRope.ropeRiders, nullptr);
     EXPECT_EQ(victim->ropeRiders, nullptr);
     EXPECT_EQ(rider2.rope, nullptr);
     EXPECT_EQ(victim->calls.front(), "finishWater 0");
@@ -429,6 +439,7 @@ TEST_F(ShadowTest, SimpleShadowFadesWithHeight) {
         {0.0f, 1, 255, 15.0f},    // size 15, on the ground
         {100.0f, 1, 127, 22.5f},  // half way up
         {200.0f, 0, 0, 0.0f},     // too high
+        {-3.0f, 1, 255, 14.775f},  // a little under the ground: still opaque
         {-6.0f, 0, 0, 0.0f},      // below the ground
     };
     for (const auto& c : cases) {

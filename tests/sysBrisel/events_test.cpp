@@ -138,6 +138,25 @@ TEST_F(EventsTest, VibrationDirectionIsUpAcrossTheLineOfSight) {
     }
 }
 
+TEST_F(EventsTest, VibrationWithoutDurationOrPeriodLeavesTheCameraWhereItIs) {
+    struct Case {
+        float duration;
+        float period;
+    };
+    for (const Case& c : {Case{0.0f, 0.1f}, Case{0.5f, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.duration << " " << c.period);
+        BcamCamera camera;
+        camera.viewpoint = Vector3f{1.0f, 2.0f, 3.0f};
+        camera.watchpoint = Vector3f{1.0f, 2.0f, 103.0f};
+        BcamVibrationEvent shake;
+        shake.setup(&camera, c.duration, c.period, 4.0f);
+        shake.reset();
+        shake.update();
+        expectNear(camera.viewpoint, 1.0f, 2.0f, 3.0f);
+        expectNear(camera.watchpoint, 1.0f, 2.0f, 103.0f);
+    }
+}
+
 TEST_F(EventsTest, SideVibrationMovesTheSideOffsetUntilStopped) {
     BcamCamera camera;
     BcamSideVibrationEvent side;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "tests/sysBrisel/map_fixtures.h"
+#include "tests/sysBrisel/stream_fixtures.h"
 
 namespace {
 
+using ambrel::test::CapturedLog;
 using ambrel::test::FloorMapTest;
 using ambrel::test::RecordingCreature;
 
@@ -44,12 +47,14 @@ TEST_F(MapMgrTest, SubStepsKeepEachStepUnderOneRadiusAndAreBounded) {
         const char* name;
         float speed;
         float fraction;
+        bool logged;  // "Too many iterations": more than 50 halvings were needed
     } cases[] = {
-        {"standing still", 0.0f, 1.0f},
-        {"just under one radius", 0.9f * radius / dt, 1.0f},
-        {"three radii", 3.0f * radius / dt, 0.25f},
-        {"wild velocity", 1e20f, 1.0f / float(1 << MapMgr::kMaxHalvings)},
-        {"infinite velocity", INFINITY, 1.0f / float(1 << MapMgr::kMaxHalvings)},
+        {"standing still", 0.0f, 1.0f, false},
+        {"just under one radius", 0.9f * radius / dt, 1.0f, false},
+        {"three radii", 3.0f * radius / dt, 0.25f, false},
+        {"ten thousand radii", 1e4f * radius / dt, 1.0f / 16384.0f, false},
+        {"wild velocity", 1e20f, 1.0f / float(1 << MapMgr::kMaxHalvings), true},
+        {"infinite velocity", INFINITY, 1.0f / float(1 << MapMgr::kMaxHalvings), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,9 +62,45 @@ TEST_F(MapMgrTest, SubStepsKeepEachStepUnderOneRadiusAndAreBounded) {
         info.position = Vector3f{500.0f, 0.0f, 500.0f};  // off the map: a free move
         info.velocity = Vector3f{c.speed, 0.0f, 0.0f};
         info.radius = radius;
-        map_.traceMove(nullptr, info, dt);
+        std::string text;
+        {
+            CapturedLog log;  // closed before the expectations, whose reports would go to it
+            map_.traceMove(nullptr, info, dt);
+            text = log.take();
+        }
         EXPECT_FLOAT_EQ(info.stepFraction, c.fraction);
+        EXPECT_EQ(text.find("Too many iterations") != std::string::npos, c.logged);
     }
+}
+
+TEST_F(MapMgrTest, LoadingTheMapLogsEveryJointsBounds) {
+    std::string text;
+    {
+        CapturedLog log;
+        map_.loadMapShape();
+        text = log.take();
+    }
+    EXPECT_NE(text.find("mapMgr: got bound (-1.0, -2.0, -3.0) - (1.0, 2.0, 3.0)\n"), std::string::npos);
+    EXPECT_NE(text.find("mapMgr: got bound (0.0, 0.0, 0.0) - (5.0, 1.0, 1.0)\n"), std::string::npos);
+}
+
+TEST_F(MapMgrTest, UnevenlyScaledPlatformKeepsItsPlanesOnItsTriangles) {
+    ambrel::test::SampleModel m = ambrel::test::sampleModel();
+    for (Vector3f& v : m.vertices) v.y = 0.5f * v.x;  // a slope rising along x
+    m.collTris = {ambrel::test::ModCollTri::through(m.vertices, 0, 2, 1),
+                  ambrel::test::ModCollTri::through(m.vertices, 0, 3, 2)};
+    m.systemFlags = BaseShape::kGetMinY;
+    DynCollShape& slope = platforms_.emplace_back(ambrel::test::readModel(m.build()), "slope");
+    slope.initVertices();
+    slope.translation = Vector3f{1000.0f, 0.0f, 0.0f};
+    slope.scale = Vector3f{2.0f, 1.0f, 1.0f};
+    slope.update();
+    map_.addDynShape(slope);
+    for (int i = 0; i < slope.triangleCount; ++i) {
+        const CollTriangle& tri = slope.triangles[i];
+        for (const int v : tri.vertexIndices) EXPECT_NEAR(tri.plane.distance(slope.vertices[v]), 0.0f, 1e-3f) << i;
+    }
+    EXPECT_NEAR(map_.getMinY(1100.0f, 20.0f), 25.0f, 1e-3f);  // half-way up the stretched slope
 }
 
 TEST_F(MapMgrTest, FallingSphereLandsWithGroundFlagAndTriangle) {

@@ -55,6 +55,7 @@ TEST_F(ObjectMgrTest, ExhaustedPoolLogsItsDyingEntries) {
     keep.set(a);
     a->kill(false);
     EXPECT_EQ(pool.spawn(), nullptr);
+    log.stream.flush();  // these lines carry no line end of their own
     const std::string text = log.take();
     EXPECT_NE(text.find("objectMgr: numObjects(3) exceeds maxObjects(3)"), std::string::npos);
     EXPECT_NE(text.find("*** (0) WANT TO DIE : not removable (1 refs)"), std::string::npos);
@@ -264,6 +265,7 @@ TEST_F(ObjectMgrTest, PolyPoolCopiesTemplatesAndRecyclesRecords) {
     EXPECT_EQ(items.ids[1], PolyObjectMgr::kFree);
     EXPECT_EQ(items.getSize(), 1);
     ref.reset();
+    log.stream.flush();
     const std::string text = log.take();
     EXPECT_NE(text.find("<PolyObjectMgr::birth> id 3 is invalid"), std::string::npos);
     EXPECT_EQ(text.find("cannot die"), std::string::npos);

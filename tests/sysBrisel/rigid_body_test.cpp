@@ -4,6 +4,7 @@
 
 #include "src/sysBrisel/camera.h"
 #include "src/sysBrisel/dual_creature.h"
+#include "src/sysBrisel/run_mode_queries.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/sysBrisel/map_fixtures.h"
 
@@ -32,11 +33,39 @@ public:
         ++builds;
         for (DynParticle& p : points) addParticle(p);
     }
-    void drawBody(Graphics& /*gfx*/, Matrix4f& /*modelView*/) override { ++draws; }
+    void drawBody(Graphics& /*gfx*/, Matrix4f& modelView) override {
+        ++draws;
+        lastModelView = modelView;
+    }
 
     std::array<DynParticle, 6> points;
     int builds = 0;
     int draws = 0;
+    Matrix4f lastModelView{};
+};
+
+// Eight particles on a cube 20 to 40 units up and a ninth at the body's origin, the only one
+// that reaches the ground under a body standing on it.
+class NinePointBody : public DualCreature {
+public:
+    NinePointBody() : DualCreature(&ambrel::test::RecordingCreature::sharedProps()) {
+        health = 1.0f;
+        for (int i = 0; i < 8; ++i) {
+            points[i].bodyPosition =
+                Vector3f{(i & 1) ? 10.0f : -10.0f, (i & 2) ? 40.0f : 20.0f, (i & 4) ? 10.0f : -10.0f};
+        }
+        for (DynParticle& p : points) {
+            p.mass = 1.0f;
+            p.radius = 1.0f;
+        }
+        orientation = Quat{0.0f, 0.0f, 0.0f, 1.0f};
+    }
+    void buildParticles(Graphics& /*gfx*/) override {
+        for (DynParticle& p : points) addParticle(p);
+    }
+    void drawBody(Graphics& /*gfx*/, Matrix4f& /*modelView*/) override {}
+
+    std::array<DynParticle, 9> points;
 };
 
 using RigidBodyTest = FloorMapTest;
@@ -73,6 +102,35 @@ TEST_F(RigidBodyTest, SunkBodyIsPushedOutAtMostThirtyUnitsAFrame) {
         body.rigidStep(dt);
         EXPECT_NEAR(body.position.y - y, c.lift, 1e-3f);
     }
+}
+
+TEST_F(RigidBodyTest, AnyTouchingParticleDampsTheSpinAsOnTheGround) {
+    NinePointBody body;
+    RecordingGraphics gfx;
+    body.refresh(gfx);
+    body.position = Vector3f{30.0f, kFloorY + 0.5f, 20.0f};  // at rest: the touch gives no impulse
+    body.angularMomentum = Vector3f{0.0f, 300.0f, 0.0f};
+    const float dt = clock_.step();
+    body.rigidStep(dt);
+    EXPECT_EQ(body.contactMask, 0u);  // the ninth particle has no bit
+    EXPECT_NEAR(body.angularMomentum.y, 300.0f * (1.0f - dt), 1e-3f);
+}
+
+TEST_F(RigidBodyTest, PresentationPassDrawsTheFirstPassWorldMatrix) {
+    SixPointBody body;
+    RecordingGraphics gfx;
+    body.position = Vector3f{30.0f, 40.0f, 20.0f};
+    body.refresh(gfx);
+    EXPECT_FLOAT_EQ(body.worldMatrix.m[0][3], 30.0f);
+    EXPECT_FLOAT_EQ(body.worldMatrix.m[1][3], 40.0f);
+
+    const auto savedPass = ambrel::runModeQueries.isFirstDrawPass;
+    ambrel::runModeQueries.isFirstDrawPass = [] { return false; };
+    body.position = Vector3f{};
+    body.refresh(gfx);
+    ambrel::runModeQueries.isFirstDrawPass = savedPass;
+    EXPECT_FLOAT_EQ(body.lastModelView.m[0][3], 30.0f);
+    EXPECT_FLOAT_EQ(body.worldMatrix.m[0][3], 30.0f);
 }
 
 TEST_F(RigidBodyTest, RigidModeBuildsParticlesOnceAndCanBeRefused) {

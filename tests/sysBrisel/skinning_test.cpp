@@ -182,38 +182,116 @@ TEST_F(SkinningTest, SwitchingAnimationCrossFadesForAnOwner) {
     EXPECT_NEAR(armAngle(), 0.0f, kTolerance);
 }
 
-TEST_F(SkinningTest, CachedFramesAreReusedAndTheOldestEvicted) {
-    AnimData* anim = readAnim(armAnimation());
-    shape->defaultContext->data = anim;
-    anim->flags |= 4;  // frames go through the matrix cache
+// The arm of armAnimation with one rz sample per frame: 3 degrees more every frame.
+AnimFileDesc armFrames() {
+    AnimFileDesc d = armAnimation();
+    d.rotation = {0.0f};
+    for (int k = 0; k < d.numFrames; ++k) d.rotation.push_back(3.0f * float(k));
+    d.joints[1].channels[5] = AnimChannelDesc{d.numFrames, 1, 0};
+    return d;
+}
+
+TEST_F(SkinningTest, OnlyExactFramesOfPerFrameAnimationsUseTheCache) {
+    std::string text = ambrel::test::animText(armFrames(), false);
+    RamStream stream(text.data(), static_cast<int>(text.size()));
+    stream.name = "anim/arm.dca";
+    AnimData* frames = readAnimText(shape, stream, "anim/arm.dca");
+    AnimData* keys = readAnim(armAnimation());
     OviCache cache;
     cache.create(3);  // room for one frame entry of one animated joint
-    shape->animCache = &cache;
-
-    const float frames[] = {15.0f, 15.5f, 20.0f};
-    shape->updateAnim(gfx, base, &frames[0], nullptr);
-    void* first = anim->frames[15].cacheEntry;
-    ASSERT_NE(first, nullptr);
-    const float angle = shape->animMatrices[1].m[1][0];
-    shape->updateAnim(gfx, base, &frames[1], nullptr);
-    EXPECT_EQ(anim->frames[15].cacheEntry, first);
-    EXPECT_EQ(shape->animMatrices[1].m[1][0], angle);  // the cached frame's matrices
-    shape->updateAnim(gfx, base, &frames[2], nullptr);
-    EXPECT_EQ(anim->frames[15].cacheEntry, nullptr);
-    EXPECT_NE(anim->frames[20].cacheEntry, nullptr);
     struct Release {
         OviCache& cache;
         ~Release() { ambrel::releaseFrameCache(cache); }
     } release{cache};
+    shape->animCache = &cache;
+    const auto armAngle = [&] { return std::atan2(shape->animMatrices[1].m[1][0], shape->animMatrices[1].m[0][0]); };
+    const float kDegree = 3.14159265f / 180.0f;
 
+    for (AnimData* anim : {frames, keys}) {
+        SCOPED_TRACE(anim->name);
+        const bool perFrame = anim == frames;
+        shape->defaultContext->data = anim;
+        anim->flags |= 4;  // frames go through the matrix cache
+        const float at15 = 15.0f;
+        shape->updateAnim(gfx, base, &at15, nullptr);
+        void* entry = anim->frames[15].cacheEntry;
+        ASSERT_NE(entry, nullptr);
+        const float angle15 = armAngle();
+        // A frame between samples touches frame 15's entry but is evaluated at its own frame.
+        const float between = 15.5f;
+        shape->updateAnim(gfx, base, &between, nullptr);
+        EXPECT_EQ(anim->frames[15].cacheEntry, entry);
+        EXPECT_GT(armAngle(), angle15 + 0.1f * kDegree);
+        // The exact frame again: a per-frame animation takes its cached matrix, even when its
+        // values have changed since; key-framed data is evaluated every time.
+        anim->rotationValues->values[perFrame ? 16 : 5] = 0.0f;
+        shape->updateAnim(gfx, base, &at15, nullptr);
+        if (perFrame) {
+            EXPECT_EQ(armAngle(), angle15);
+        } else {
+            EXPECT_NE(armAngle(), angle15);
+        }
+        // Another frame evicts the least recently used entry.
+        const float at20 = 20.0f;
+        shape->updateAnim(gfx, base, &at20, nullptr);
+        EXPECT_EQ(anim->frames[15].cacheEntry, nullptr);
+        EXPECT_NE(anim->frames[20].cacheEntry, nullptr);
+        ambrel::releaseFrameCache(cache);
+        cache.create(3);
+    }
+
+    // The cache path refuses a frame at the frame count; a per-frame animation refuses frames
+    // outside its range on any path.
     ambrel::test::PanicCatcher catcher;
-    const float tooLate = 31.0f;
-    try {
-        shape->updateAnim(gfx, base, &tooLate, nullptr);
-        FAIL() << "no panic";
-    } catch (const ambrel::test::Panic& panic) {
-        EXPECT_NE(std::string(panic.what()).find("updateAnim: too large a frame number : 31 / 31, 31.000000"),
-                  std::string::npos);
+    const struct {
+        AnimData* anim;
+        OviCache* cache;
+        float frame;
+        const char* message;
+    } cases[] = {
+        {keys, &cache, 31.0f, "updateAnim: too large a frame number : 31 / 31, 31.000000"},
+        {frames, nullptr, 31.0f, "makeSRT too large a frame number : 31 / 31 : 31.000000"},
+        {frames, nullptr, -1.0f, "makeSRT too large a frame number : -1 / 31 : -1.000000"},
+        {frames, nullptr, 30.99f, nullptr},
+        {frames, nullptr, -0.5f, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        shape->defaultContext->data = c.anim;
+        shape->animCache = c.cache;
+        try {
+            shape->updateAnim(gfx, base, &c.frame, nullptr);
+            EXPECT_EQ(c.message, nullptr);
+        } catch (const ambrel::test::Panic& panic) {
+            ASSERT_NE(c.message, nullptr) << panic.what();
+            EXPECT_NE(std::string(panic.what()).find(c.message), std::string::npos) << panic.what();
+        }
+    }
+    shape->animCache = nullptr;
+}
+
+TEST_F(SkinningTest, ContextStartsAgainAtZeroOnceItsFrameReachesTheEnd) {
+    AnimContext context;
+    AnimDck none(shape, shape->joints.count);
+    const struct {
+        AnimData* data;
+        float frame;
+        float speed;
+        float want;
+    } cases[] = {
+        {&none, 0.0f, 30.0f, 0.0f},  // no frames: the frame stays at 0
+        {&none, 0.0f, 600.0f, 0.0f},
+        {nullptr, 30.9f, 30.0f, 0.0f},  // set below: 31 frames, 30.9 + 0.5 reaches 31
+        {nullptr, 10.0f, 30.0f, 10.5f},
+    };
+    AnimData* arm = readAnim(armAnimation());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        context.data = c.data != nullptr ? c.data : arm;
+        context.frame = c.frame;
+        context.speed = c.speed;
+        context.update();
+        EXPECT_NEAR(context.frame, c.want, 1e-5f);
     }
 }
 
