@@ -249,7 +249,7 @@ void MapMgr::traceMove(Creature* creature, TraceMoveInfo& info, float dt) {
         kLog.print("Too many iterations [cr %08x : rad = %f : spd = %f]!!\n", addressWord(creature), double(radius),
                    double(distance));
     }
-    const int steps = 1 << std::min(needed, kMaxHalvings);
+    const int steps = 1 << (needed <= kMaxHalvings ? needed : kWildHalvings);
     info.stepFraction = 1.0f / float(steps);
     ++traceCount;
 

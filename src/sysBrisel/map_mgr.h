@@ -31,12 +31,14 @@ public:
     static constexpr float kDeepest = -2500.0f;  // getMaxY ignores surfaces at or below this
     static constexpr int kGridCellSize = 64;     // for a map model that brings no grid
     // The sphere may not move more than its radius per sub-step. The halvings are counted up to
-    // kHalvingLimit; a move that needs more than kWarnHalvings of them is logged. Only up to
-    // kMaxHalvings of them are carried out, so every move of up to 2^20 radii keeps each
-    // sub-step under one radius and a wild velocity costs at most 2^kMaxHalvings sub-steps.
+    // kHalvingLimit; a move that needs more than kWarnHalvings of them is logged. Every move of up
+    // to 2^kMaxHalvings radii keeps each sub-step under one radius; a move beyond that cannot be
+    // sub-stepped safely in one frame anyway (a wild or infinite velocity), so it takes only
+    // 2^kWildHalvings sub-steps instead of a frame-long stall.
     static constexpr int kHalvingLimit = 100;
     static constexpr int kWarnHalvings = 50;
     static constexpr int kMaxHalvings = 20;
+    static constexpr int kWildHalvings = 12;
 
     explicit MapMgr(BaseShape* mapShape);
     MapMgr(const MapMgr&) = delete;

@@ -53,8 +53,9 @@ TEST_F(MapMgrTest, SubStepsKeepEachStepUnderOneRadiusAndAreBounded) {
         {"just under one radius", 0.9f * radius / dt, 1.0f, false},
         {"three radii", 3.0f * radius / dt, 0.25f, false},
         {"ten thousand radii", 1e4f * radius / dt, 1.0f / 16384.0f, false},
-        {"wild velocity", 1e20f, 1.0f / float(1 << MapMgr::kMaxHalvings), true},
-        {"infinite velocity", INFINITY, 1.0f / float(1 << MapMgr::kMaxHalvings), true},
+        {"a million radii", 1e6f * radius / dt, 1.0f / float(1 << MapMgr::kMaxHalvings), false},
+        {"wild velocity", 1e20f, 1.0f / float(1 << MapMgr::kWildHalvings), true},
+        {"infinite velocity", INFINITY, 1.0f / float(1 << MapMgr::kWildHalvings), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
