@@ -11,4 +11,14 @@ namespace {
 PanicCatcher::PanicCatcher() { os::setPanicHook(&throwPanic); }
 PanicCatcher::~PanicCatcher() { os::setPanicHook(nullptr); }
 
+std::string panicMessageOf(const std::function<void()>& action) {
+    PanicCatcher catcher;
+    try {
+        action();
+    } catch (const Panic& panic) {
+        return panic.what();
+    }
+    return "";
+}
+
 }  // namespace ambrel::test

@@ -1,6 +1,7 @@
 #pragma once
 // Turns ambrel::os::panic into a C++ exception for the lifetime of the object, so tests
 // can check fatal paths without ending the test process.
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -17,5 +18,8 @@ public:
     PanicCatcher(const PanicCatcher&) = delete;
     PanicCatcher& operator=(const PanicCatcher&) = delete;
 };
+
+// The panic message of the action, or "" when it finishes without one.
+std::string panicMessageOf(const std::function<void()>& action);
 
 }  // namespace ambrel::test

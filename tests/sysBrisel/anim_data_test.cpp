@@ -25,6 +25,7 @@ using ambrel::test::AnimJointDesc;
 using ambrel::test::animText;
 using ambrel::test::Panic;
 using ambrel::test::PanicCatcher;
+using ambrel::test::panicMessageOf;
 using ambrel::test::sampleKeyedRotation;
 
 constexpr float kQuarterTurn = 0.7853982f;
@@ -62,16 +63,6 @@ AnimJoint::SRT evalAt(AnimData& data, int joint, float frame) {
     AnimJoint& j = data.joints[joint];
     data.evalSRT(j.srt, 0, j, frame);
     return j.srt;
-}
-
-std::string failureOf(const std::function<void()>& action) {
-    PanicCatcher catcher;
-    try {
-        action();
-    } catch (const Panic& panic) {
-        return panic.what();
-    }
-    return "";
 }
 
 TEST(AnimDck, TextRotationKeysInterpolateInRadians) {
@@ -349,7 +340,7 @@ TEST(AnimText, BrokenFilesAreRejectedWithTheirName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AnimShape target(1);
-        const std::string message = failureOf([&] { readText(target, c.text, "anim/bad.dck"); });
+        const std::string message = panicMessageOf([&] { readText(target, c.text, "anim/bad.dck"); });
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
     }
 }
@@ -386,7 +377,7 @@ TEST(AnimBinary, BrokenObjectsAreRejectedWithTheirName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AnimShape target(1);
-        const std::string message = failureOf([&] { readBinary(target, c.bytes, true); });
+        const std::string message = panicMessageOf([&] { readBinary(target, c.bytes, true); });
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
     }
 }

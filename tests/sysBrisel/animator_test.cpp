@@ -31,6 +31,7 @@ using ambrel::test::animListFile;
 using ambrel::test::CapturedLog;
 using ambrel::test::Panic;
 using ambrel::test::PanicCatcher;
+using ambrel::test::panicMessageOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Event = std::pair<int, int>;  // key event type and value
@@ -39,16 +40,6 @@ constexpr float kDt = 0.03125f;  // 1/32 s: one frame per step at 32 frames per 
 constexpr float kOneFramePerStep = 32.0f;
 constexpr int kCallerSpeed = 2;  // 'p00' with the caller-speed bit
 constexpr int kOwnSpeed = 0;
-
-std::string failureOf(const std::function<void()>& action) {
-    PanicCatcher catcher;
-    try {
-        action();
-    } catch (const Panic& panic) {
-        return panic.what();
-    }
-    return "";
-}
 
 struct Recorder : BaniAnimKeyListener {
     void onKeyEvent(const BaniKeyEvent& e) override { events.emplace_back(e.type, e.value); }
@@ -235,7 +226,7 @@ TEST_F(AnimatorTest, IllegalCountersAreFatal) {
     Animator animator;
     animator.mgr = mgr_.get();
     CapturedLog log;
-    EXPECT_THAT(failureOf([&] { animator.startAnim(Animator::kLoop, 0); }),
+    EXPECT_THAT(panicMessageOf([&] { animator.startAnim(Animator::kLoop, 0); }),
                 HasSubstr("StartAnim: initialising with illegal counter value!! : 40.000000"));
     EXPECT_THAT(log.take(), HasSubstr("AnimMgr: StartAnim: name = a.dck : numFrames = 31"));
 
@@ -243,7 +234,7 @@ TEST_F(AnimatorTest, IllegalCountersAreFatal) {
     animator.mgr = mgr_.get();
     animator.startAnim(Animator::kHeld, 0);
     animator.counter = 31.0f;
-    EXPECT_THAT(failureOf([&] { animator.update(1.0f); }), HasSubstr("Illegal counter value!! : 31, 31.000000"));
+    EXPECT_THAT(panicMessageOf([&] { animator.update(1.0f); }), HasSubstr("Illegal counter value!! : 31, 31.000000"));
 }
 
 TEST_F(AnimatorTest, BaseUpdateFollowsTheMode) {
@@ -426,7 +417,7 @@ TEST_F(AnimatorTest, MoreThanSixteenKeyInfosAreFatal) {
     AnimListEntry anim = entry({0, 9});
     anim.keyInfos.assign(17, {0, 2});
     BaniAnimator& bani = startBani(anim, 20);
-    EXPECT_THAT(failureOf([&] { bani.update(kOneFramePerStep); }),
+    EXPECT_THAT(panicMessageOf([&] { bani.update(kOneFramePerStep); }),
                 HasSubstr("checkConstantKeys:getKeyInfoCount():0,17"));
 }
 

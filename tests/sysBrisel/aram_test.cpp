@@ -15,6 +15,7 @@ namespace {
 
 using ambrel::test::Panic;
 using ambrel::test::PanicCatcher;
+using ambrel::test::panicMessageOf;
 using ::testing::HasSubstr;
 
 int countBlocks(const AramTransferBlock& list) {
@@ -31,15 +32,6 @@ protected:
             AramRegion{System::kArchiveRegionBase, System::kArchiveRegionBase, System::kArchiveRegionSize};
     }
 
-    std::string fatalMessage(const std::function<void()>& action) {
-        PanicCatcher catcher;
-        try {
-            action();
-        } catch (const Panic& panic) {
-            return panic.what();
-        }
-        return "";
-    }
 
     ambrel::test::ScopedTestSystem system_;
     std::uint8_t data_[128] = {};
@@ -67,17 +59,17 @@ TEST_F(AramTest, EveryTransferGivesItsBlockBack) {
 
 TEST_F(AramTest, FullRegionAndMissingBlocksAreFatal) {
     gsys->archiveRegion.cursor = System::kArchiveRegionBase + System::kArchiveRegionSize - 10;
-    EXPECT_THAT(fatalMessage([&] { gsys->aramStore(data_, 11, 0); }), HasSubstr("Cannot fit data into aram!"));
+    EXPECT_THAT(panicMessageOf([&] { gsys->aramStore(data_, 11, 0); }), HasSubstr("Cannot fit data into aram!"));
     EXPECT_EQ(gsys->aramStore(data_, 10, 0), System::kArchiveRegionBase + System::kArchiveRegionSize - 10);
 
     // A region that starts at 0 cannot hand out its first address.
     gsys->archiveRegion = AramRegion{0, 0, 64};
-    EXPECT_THAT(fatalMessage([&] { gsys->aramStore(data_, 8, 0); }), HasSubstr("Cannot fit data into aram!"));
+    EXPECT_THAT(panicMessageOf([&] { gsys->aramStore(data_, 8, 0); }), HasSubstr("Cannot fit data into aram!"));
 
     gsys->transfersFree.next = gsys->transfersFree.prev = &gsys->transfersFree;
-    EXPECT_THAT(fatalMessage([&] { gsys->aramStore(data_, 8, 0x900000); }), HasSubstr("NO ARAM TRANS BLOCKS LEFT !!!"));
+    EXPECT_THAT(panicMessageOf([&] { gsys->aramStore(data_, 8, 0x900000); }), HasSubstr("NO ARAM TRANS BLOCKS LEFT !!!"));
     CacheTexture texture;
-    EXPECT_THAT(fatalMessage([&] { gsys->aramFetchTexture(&texture); }),
+    EXPECT_THAT(panicMessageOf([&] { gsys->aramFetchTexture(&texture); }),
                 HasSubstr("NO TEXTURE ARAM TRANS BLOCKS LEFT!!!"));
 }
 
@@ -94,7 +86,7 @@ TEST_F(AramTest, TextureFetchPointsTheTextureBackAtItsImage) {
 
     AramTransferBlock pending;
     texture.pendingTransfer = &pending;
-    EXPECT_THAT(fatalMessage([&] { gsys->aramFetchTexture(&texture); }), HasSubstr("Already transfering texture!!!!"));
+    EXPECT_THAT(panicMessageOf([&] { gsys->aramFetchTexture(&texture); }), HasSubstr("Already transfering texture!!!!"));
 }
 
 }  // namespace

@@ -20,21 +20,12 @@ namespace {
 using ambrel::test::CapturedLog;
 using ambrel::test::Panic;
 using ambrel::test::PanicCatcher;
+using ambrel::test::panicMessageOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Route = std::vector<int>;
 
 constexpr int kBuffer = 16;
-
-std::string failureOf(const std::function<void()>& action) {
-    PanicCatcher catcher;
-    try {
-        action();
-    } catch (const Panic& panic) {
-        return panic.what();
-    }
-    return "";
-}
 
 WayPoint point(int index, float x, float z, std::initializer_list<int> links) {
     WayPoint p;
@@ -194,8 +185,8 @@ TEST_F(RouteTest, LinksOutsideTheGroupAreFatal) {
     points[0].links[0] = 6;
     PathFinder finder(points.data(), 6, kBuffer);
     PathEntry buffer[kBuffer];
-    EXPECT_THAT(failureOf([&] { finder.findPathDepth(buffer, 0, 5, false); }), HasSubstr("no getwaypoint!"));
-    EXPECT_THAT(failureOf([&] { finder.findPathDepth(buffer, 9, 5, false); }), HasSubstr("wp is null!"));
+    EXPECT_THAT(panicMessageOf([&] { finder.findPathDepth(buffer, 0, 5, false); }), HasSubstr("no getwaypoint!"));
+    EXPECT_THAT(panicMessageOf([&] { finder.findPathDepth(buffer, 9, 5, false); }), HasSubstr("wp is null!"));
     EXPECT_EQ(finder.findPathShortest(buffer, 0, 5, false), 3);  // the shortest path passes such links by
     EXPECT_EQ(finder.findPathShortest(buffer, 0, 9, false), 0);
     EXPECT_EQ(finder.findPathShortest(buffer, -1, 5, false), 0);
