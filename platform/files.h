@@ -22,8 +22,24 @@ std::optional<std::uint64_t> fileSize(const std::string& path);
 // Whole-file read; nullopt when the file cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> readFile(const std::string& path);
 std::optional<std::string> readTextFile(const std::string& path);
+// Whole read of a regular file of at most `maxSize` bytes, links followed. Nothing else is
+// read: a pipe or a device could block or never end.
+enum class BoundedReadStatus { ok, missing, notRegular, tooLarge, failed };
+struct BoundedRead {
+    BoundedReadStatus status = BoundedReadStatus::failed;
+    std::string text;  // the file's bytes when the status is ok
+};
+BoundedRead readRegularFile(const std::string& path, std::size_t maxSize);
 // Plain (non-atomic) whole-file write, truncating.
 bool writeFile(const std::string& path, const void* data, std::size_t size);
+
+// The line end a text-mode stream writes on this host; files written whole through replaceFile
+// that users or other programs read as text use it.
+#ifdef _WIN32
+inline constexpr std::string_view kTextLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kTextLineEnd = "\n";
+#endif
 
 // Moves `from` over `to` atomically (replacing it if present), with write-through.
 bool moveReplacing(const std::string& from, const std::string& to);

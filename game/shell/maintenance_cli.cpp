@@ -241,38 +241,35 @@ void budletModel(const std::string& colourName, const std::string& id, Outcome& 
     keepCurrent(run);
 }
 
-// Carries out the option at argv[i]; an option whose arguments are missing is refused.
+// Carries out the option at argv[i]. An option whose arguments are missing does nothing: the
+// launcher then reads the document with an empty message and the result 0, as for a dump.
 void carryOut(std::string_view option, int argc, char** argv, int i, Outcome& run) {
     const char* a1 = i + 1 < argc ? argv[i + 1] : nullptr;
     const char* a2 = i + 2 < argc ? argv[i + 2] : nullptr;
-    const auto needs = [&](bool present, const char* what) {
-        if (!present) run.refuse(std::string(option) + " needs " + what + ".");
-        return present;
-    };
     if (option == "--settings-set") {
         settingsSet(argc, argv, i + 1, run);
     } else if (option == "--settings-reset") {
         s::setDefaults();
         keepCurrent(run);
     } else if (option == "--texpack-install") {
-        if (needs(a1, "a zip path")) texpackInstall(a1, a2, run);
+        if (a1) texpackInstall(a1, a2, run);
     } else if (option == "--texpack-activate") {
-        if (needs(a1, "a pack name")) texpackActivate(a1, run);
+        if (a1) texpackActivate(a1, run);
     } else if (option == "--texpack-delete") {
-        if (needs(a1, "a pack name")) texpackDelete(a1, run);
+        if (a1) texpackDelete(a1, run);
     } else if (option == "--hdmodel-identify") {
-        if (needs(a1, "a zip path")) {
+        if (a1) {
             hdModelDetected = hdmodels::identifyModelZip(a1);
             hdModelInstalled = -1;
         }
     } else if (option == "--hdmodel-install") {
-        if (needs(a1 && a2, "a kind and a zip path")) hdmodelInstall(num(a1), a2, run);
+        if (a1 && a2) hdmodelInstall(num(a1), a2, run);
     } else if (option == "--hdmodel-delete") {
-        if (needs(a1, "a kind")) hdmodelDelete(num(a1), run);
+        if (a1) hdmodelDelete(num(a1), run);
     } else if (option == "--hdmodel-enable") {
-        if (needs(a1 && a2, "a kind and 1 or 0")) hdmodelEnable(num(a1), num(a2) != 0, run);
+        if (a1 && a2) hdmodelEnable(num(a1), num(a2) != 0, run);
     } else if (option == "--budlet-model") {
-        if (needs(a1 && a2, "a colour and a model id")) budletModel(a1, a2, run);
+        if (a1 && a2) budletModel(a1, a2, run);
     }
 }
 

@@ -4,12 +4,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+
+#include "platform/files.h"
 
 namespace ambrel::record {
 
 namespace {
 
 constexpr const char* kCameraFile = "record_camera.txt";
+// Six numbers of "%.6f": a float's largest magnitude has 39 digits before the point.
+constexpr std::size_t kCameraLineSize = 6 * 48 + 8;
 bool gHudHidden = false;
 
 }  // namespace
@@ -45,10 +50,14 @@ void toggleHud() {
 
 void saveCamera() {
     if (!cameraOverride.active) return;
-    if (std::FILE* file = std::fopen(kCameraFile, "w")) {
-        std::fprintf(file, "%.6f %.6f %.6f %.6f %.6f %.6f\n", cameraOverride.x, cameraOverride.y, cameraOverride.z,
-                     cameraOverride.pitch, cameraOverride.yaw, cameraOverride.roll);
-        std::fclose(file);
+    char line[kCameraLineSize];
+    const int length = std::snprintf(line, sizeof line, "%.6f %.6f %.6f %.6f %.6f %.6f", cameraOverride.x,
+                                     cameraOverride.y, cameraOverride.z, cameraOverride.pitch, cameraOverride.yaw,
+                                     cameraOverride.roll);
+    // A pose too large for the line is not written half: the old file stays.
+    const bool fits = length > 0 && static_cast<std::size_t>(length) < sizeof line;
+    if (fits && platform::replaceFile(kCameraFile, std::string(line, static_cast<std::size_t>(length)) +
+                                                       std::string(platform::kTextLineEnd))) {
         std::fprintf(stderr, "[RECORD] camera saved to %s\n", kCameraFile);
     } else {
         std::fprintf(stderr, "[RECORD] cannot write %s\n", kCameraFile);

@@ -1,4 +1,6 @@
 // Reading and writing "budlet_settings.conf".
+#include "game/shell/settings_file.h"
+
 #include <cstdio>
 #include <string_view>
 
@@ -24,7 +26,8 @@ std::string_view trimmed(std::string_view text, bool (*leading)(char), bool (*tr
     return text;
 }
 
-void applyLine(Settings& record, std::string_view line) {
+// Calls `use` with the key and value of one line, when it is a key line.
+void splitLine(std::string_view line, const std::function<void(std::string_view, std::string_view)>& use) {
     line = trimmed(line, isSpaceOrTab, isLineBlank);
     if (line.empty() || line.front() == '#') return;
     const auto equals = line.find('=');
@@ -32,7 +35,7 @@ void applyLine(Settings& record, std::string_view line) {
     const std::string_view key = trimmed(line.substr(0, equals), isSpaceOrTab, isSpaceOrTab);
     const std::string_view value = trimmed(line.substr(equals + 1), isSpaceOrTab, isLineBlank);
     if (key.empty()) return;
-    applyKeyValue(record, key, value);
+    use(key, value);
 }
 
 void appendLine(std::string& text, std::string_view key, std::string_view value) {
@@ -48,22 +51,34 @@ void appendBinding(std::string& text, std::string_view prefix, int action, std::
 
 }  // namespace
 
+platform::BoundedRead readFileText() { return platform::readRegularFile(kFileName, kMaxFileSize); }
+
+void forEachKeyLine(std::string_view text, const std::function<void(std::string_view, std::string_view)>& use) {
+    while (!text.empty()) {
+        const auto end = text.find_first_of("\r\n");
+        splitLine(text.substr(0, end), use);
+        if (end == std::string_view::npos) break;
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
+    }
+}
+
 void load() {
     setDefaults();
-    const auto text = platform::readTextFile(kFileName);
-    if (!text) {
-        std::printf("[PC Settings] No config file (%s); using defaults.\n", kFileName);
+    const platform::BoundedRead file = readFileText();
+    if (file.status != platform::BoundedReadStatus::ok) {
+        if (file.status == platform::BoundedReadStatus::notRegular) {
+            std::printf("[PC Settings] %s is not a regular file; using defaults.\n", kFileName);
+        } else if (file.status == platform::BoundedReadStatus::tooLarge) {
+            std::printf("[PC Settings] %s is larger than %zu bytes; using defaults.\n", kFileName, kMaxFileSize);
+        } else {
+            std::printf("[PC Settings] No config file (%s); using defaults.\n", kFileName);
+        }
         fileFound = false;
         return;
     }
     fileFound = true;
-    std::string_view rest = *text;
-    while (!rest.empty()) {
-        const auto end = rest.find('\n');
-        applyLine(current, rest.substr(0, end));
-        if (end == std::string_view::npos) break;
-        rest.remove_prefix(end + 1);
-    }
+    forEachKeyLine(file.text, [](std::string_view key, std::string_view value) { applyKeyValue(current, key, value); });
     if (current.windowWidth < 1) current.windowWidth = kFallbackWidth;
     if (current.windowHeight < 1) current.windowHeight = kFallbackHeight;
     std::printf("[PC Settings] Loaded %s: %dx%d mode=%d vsync=%d refresh=%.0f\n", kFileName, current.windowWidth,

@@ -1,9 +1,9 @@
 #include "game/shell/settings_language.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "game/shell/settings.h"
+#include "game/shell/settings_file.h"
 #include "platform/system_info.h"
 
 namespace ambrel::settings {
@@ -11,7 +11,6 @@ namespace ambrel::settings {
 namespace {
 
 constexpr const char* kLetters[kLanguageCount] = {"en", "de", "fr", "es", "it", "nl"};
-constexpr int kLineBuffer = 512;  // the reader takes lines of up to 511 bytes
 
 std::uint8_t gLanguage = kLanguageUnread;
 bool gLanguageRead = false;
@@ -19,21 +18,12 @@ bool gLanguageRead = false;
 bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 int languageFromFile() {
-    std::FILE* file = std::fopen(kFileName, "r");
-    if (!file) return -1;
-    char line[kLineBuffer];
+    const platform::BoundedRead file = readFileText();
+    if (file.status != platform::BoundedReadStatus::ok) return -1;
     int code = -1;
-    while (code < 0 && std::fgets(line, sizeof line, file)) {
-        const char* equals = std::strchr(line, '=');
-        if (!equals) continue;
-        std::string key(line, static_cast<std::size_t>(equals - line));
-        trimBlanks(key);
-        if (key != "language") continue;
-        std::string value(equals + 1);
-        trimBlanks(value);
-        code = languageFromLetters(value);
-    }
-    std::fclose(file);
+    forEachKeyLine(file.text, [&code](std::string_view key, std::string_view value) {
+        if (code < 0 && key == "language") code = languageFromLetters(value);
+    });
     return code;
 }
 

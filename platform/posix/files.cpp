@@ -21,6 +21,10 @@ constexpr mode_t kNewDirectoryMode = 0777;  // narrowed by the user's umask
 constexpr std::size_t kReadChunk = 64 * 1024;
 // Names tried for the temporary file of a replace before giving up.
 constexpr int kTemporaryNameAttempts = 100;
+// Links followed before a chain is taken for a loop (the kernel's own limit).
+constexpr int kMaxLinkHops = 40;
+// Room for a link's name when the file system reports no size for it.
+constexpr off_t kLinkNameGuess = 4096;
 
 bool statPath(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
 
@@ -68,6 +72,29 @@ bool syncFile(const std::string& path) {
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+// Where a replace writes. A link is followed to the file it names, so that the link stays a
+// link; anything but a regular file (or nothing yet) at the end refuses the write.
+std::optional<std::string> replaceTarget(const std::string& path) {
+    std::string target = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0) {
+            if (errno == ENOENT) return target;
+            return std::nullopt;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (S_ISREG(st.st_mode)) return target;
+            return std::nullopt;
+        }
+        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : kLinkNameGuess) + 1, '\0');
+        const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) return std::nullopt;
+        link.resize(static_cast<std::size_t>(length));
+        target = link.front() == '/' ? link : joinPath(parentOf(target), link);
+    }
+    return std::nullopt;  // a loop of links
 }
 
 bool removeTreeAt(const std::string& path) {
@@ -161,6 +188,55 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path) {
     return data;
 }
 
+BoundedRead readRegularFile(const std::string& path, std::size_t maxSize) {
+    BoundedRead result;
+    struct stat st;
+    if (!statPath(path, st)) {
+        result.status = errno == ENOENT ? BoundedReadStatus::missing : BoundedReadStatus::failed;
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.status = BoundedReadStatus::notRegular;
+        return result;
+    }
+    // Non-blocking, so that a pipe put there after the check cannot hold the open.
+    const int fd = openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return result;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.status = BoundedReadStatus::notRegular;
+        return result;
+    }
+    std::string data;
+    const std::size_t limit = maxSize < std::numeric_limits<std::size_t>::max() ? maxSize + 1 : maxSize;
+    while (data.size() < limit) {
+        const std::size_t used = data.size();
+        data.resize(std::min(limit, used + kReadChunk));
+        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+        if (n < 0 && errno == EINTR) {
+            data.resize(used);
+            continue;
+        }
+        if (n <= 0) {
+            data.resize(used);
+            if (n < 0) {
+                ::close(fd);
+                return result;
+            }
+            break;
+        }
+        data.resize(used + static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (data.size() > maxSize) {
+        result.status = BoundedReadStatus::tooLarge;
+        return result;
+    }
+    result.status = BoundedReadStatus::ok;
+    result.text = std::move(data);
+    return result;
+}
+
 std::optional<std::string> readTextFile(const std::string& path) {
     auto bytes = readFile(path);
     if (!bytes) return std::nullopt;
@@ -183,8 +259,11 @@ bool moveReplacing(const std::string& from, const std::string& to) {
     return true;
 }
 
-bool replaceFile(const std::string& path, const void* data, std::size_t size) {
+bool replaceFile(const std::string& linkOrFile, const void* data, std::size_t size) {
     static std::atomic<unsigned> counter{0};
+    const auto target = replaceTarget(linkOrFile);
+    if (!target) return false;
+    const std::string& path = *target;
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {

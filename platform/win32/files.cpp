@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
+#include <optional>
 
 #include "platform/win32/wide_string.h"
 
@@ -114,6 +116,28 @@ bool replaceFlushed(const std::wstring& relativeFrom, const std::wstring& relati
     return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+// Where a replace writes. A link is followed to the file it names, so that the link stays a
+// link; a folder, or a link that leads to no file on a disk, refuses the write.
+std::optional<std::wstring> replaceTarget(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (::GetLastError() == ERROR_FILE_NOT_FOUND) return path;
+        return std::nullopt;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
+    Handle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
+    const DWORD needed = ::GetFinalPathNameByHandleW(file.get(), nullptr, 0, FILE_NAME_NORMALIZED);
+    if (needed == 0) return std::nullopt;
+    std::wstring final(needed, L'\0');
+    const DWORD length = ::GetFinalPathNameByHandleW(file.get(), final.data(), needed, FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= needed) return std::nullopt;
+    final.resize(length);
+    return final;
+}
+
 }  // namespace
 
 bool fileExists(const std::string& path) {
@@ -202,6 +226,48 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path) {
     return data;
 }
 
+BoundedRead readRegularFile(const std::string& path, std::size_t maxSize) {
+    BoundedRead result;
+    const std::wstring wide = toWide(path);
+    if (wide.empty()) return result;
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) result.status = BoundedReadStatus::missing;
+        return result;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        result.status = BoundedReadStatus::notRegular;
+        return result;
+    }
+    Handle file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return result;
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+        result.status = BoundedReadStatus::notRegular;
+        return result;
+    }
+    std::string data;
+    const std::size_t limit = maxSize < std::numeric_limits<std::size_t>::max() ? maxSize + 1 : maxSize;
+    while (data.size() < limit) {
+        const std::size_t used = data.size();
+        data.resize(std::min(limit, used + kReadChunk));
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), data.data() + used, static_cast<DWORD>(data.size() - used), &got, nullptr)) {
+            return result;
+        }
+        data.resize(used + got);
+        if (got == 0) break;
+    }
+    if (data.size() > maxSize) {
+        result.status = BoundedReadStatus::tooLarge;
+        return result;
+    }
+    result.status = BoundedReadStatus::ok;
+    result.text = std::move(data);
+    return result;
+}
+
 std::optional<std::string> readTextFile(const std::string& path) {
     auto bytes = readFile(path);
     if (!bytes) return std::nullopt;
@@ -233,8 +299,11 @@ bool moveReplacing(const std::string& from, const std::string& to) {
 
 bool replaceFile(const std::string& path, const void* data, std::size_t size) {
     static std::atomic<unsigned> counter{0};
-    const std::wstring target = toWide(path);
-    if (target.empty()) return false;
+    const std::wstring named = toWide(path);
+    if (named.empty()) return false;
+    const auto found = replaceTarget(named);
+    if (!found) return false;
+    const std::wstring& target = *found;
     std::wstring temporary;
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && h == INVALID_HANDLE_VALUE; ++attempt) {

@@ -35,6 +35,5 @@ void DVDInit();
 // Opens "assets/<path>" (one leading '/' or '\\' dropped). Paths that would leave the data
 // folder (a ".." part, an absolute or drive part) are refused like a missing file.
 bool DVDOpen(const char* path, ambrel::dvd::FileInfo* file);
-// Writes the data to `temporary`, then moves it over `target`. On any failure the temporary
-// file is removed, the target keeps its old content and the result is false.
-bool writeFileReplacing(const char* target, const char* temporary, const void* data, std::uint32_t length);
+// Card files and other whole files are written through platform::replaceFile (temporary file,
+// sync, atomic replace; a failed write keeps the old file).

@@ -198,22 +198,19 @@ TEST_F(MaintenanceCliTest, ResetWritesTheDefaults) {
     EXPECT_EQ(rowLabelled(document(), 5, "Budlet Limit")["value"], "100 (original)");
 }
 
-TEST_F(MaintenanceCliTest, MissingArgumentsAreRefused) {
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--texpack-install"}, "--texpack-install needs a zip path."},
-        {{"--texpack-activate"}, "--texpack-activate needs a pack name."},
-        {{"--texpack-delete"}, "--texpack-delete needs a pack name."},
-        {{"--hdmodel-identify"}, "--hdmodel-identify needs a zip path."},
-        {{"--hdmodel-install", "3"}, "--hdmodel-install needs a kind and a zip path."},
-        {{"--hdmodel-delete"}, "--hdmodel-delete needs a kind."},
-        {{"--hdmodel-enable", "1"}, "--hdmodel-enable needs a kind and 1 or 0."},
-        {{"--budlet-model", "red"}, "--budlet-model needs a colour and a model id."},
+// The launcher reads an option without its arguments as a dump: the document with an empty
+// message, result 0, and nothing written.
+TEST_F(MaintenanceCliTest, MissingArgumentsOnlyPrintTheDocument) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--texpack-install"}, {"--texpack-activate"},    {"--texpack-delete"},        {"--hdmodel-identify"},
+        {"--hdmodel-install", "3"}, {"--hdmodel-delete"}, {"--hdmodel-enable", "1"}, {"--budlet-model", "red"},
     };
-    for (const auto& [args, expected] : cases) {
+    for (const auto& args : cases) {
         SCOPED_TRACE(args.front());
-        EXPECT_EQ(run(args), 1);
-        EXPECT_EQ(message(), expected);
-        EXPECT_TRUE(document()["messageError"].get<bool>());
+        EXPECT_EQ(run(args), 0);
+        EXPECT_EQ(message(), "");
+        EXPECT_FALSE(document()["messageError"].get<bool>());
+        EXPECT_FALSE(document().contains("hdModelDetected"));
     }
     EXPECT_FALSE(platform::fileExists(s::kFileName));
 }
@@ -462,6 +459,11 @@ TEST_F(GameProgramTest, AnswersTheLaunchersRequests) {
     EXPECT_EQ(refused.exitCode, 1) << refused.output;
     EXPECT_EQ(documentOf(refused)["message"], kRefusedPack);
     EXPECT_TRUE(documentOf(refused)["messageError"].get<bool>());
+
+    const auto bare = runGame({"--texpack-install"});
+    EXPECT_EQ(bare.exitCode, 0) << bare.output;
+    EXPECT_EQ(documentOf(bare)["message"], "");
+    EXPECT_FALSE(documentOf(bare)["messageError"].get<bool>());
 }
 
 }  // namespace

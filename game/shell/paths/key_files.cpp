@@ -6,6 +6,7 @@
 
 #include "game/shell/paths/game_folders.h"
 #include "game/shell/paths/path_text.h"
+#include "platform/files.h"
 
 namespace ambrel::paths {
 
@@ -25,6 +26,27 @@ constexpr const char* kPortableOffText =
     "While this file is here, Free Ambrel keeps its settings in your user folder\n"
     "instead of this game folder. Delete it, or turn on \"Keep settings in the\n"
     "game folder\" in the launcher, to keep them here again.\n";
+
+// The files are text files: their line ends are the host's own, as a text-mode stream writes them.
+constexpr std::string_view kLineEnd = platform::kTextLineEnd;
+
+std::string textWithLineEnds(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += kLineEnd;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Whole-file write through the host's atomic replace: a failed write keeps the old file.
+bool replaceWhole(const fs::path& file, std::string_view text) {
+    const auto host = hostText(file);
+    return host && platform::replaceFile(*host, text);
+}
 
 fs::path fixedName(std::string_view name) { return pathFromUtf8(name).value_or(fs::path{}); }
 
@@ -123,10 +145,12 @@ bool writeKeyFile(const fs::path& keyFile, const fs::path& value, std::error_cod
         }
     }
     if (keyFile.has_parent_path()) fs::create_directories(keyFile.parent_path(), ignored);
-    std::ofstream out(keyFile, std::ios::out | std::ios::trunc);
-    out << *text << '\n';
-    out.flush();
-    return static_cast<bool>(out);
+    *text += kLineEnd;
+    if (!replaceWhole(keyFile, *text)) {
+        error = std::make_error_code(std::errc::io_error);
+        return false;
+    }
+    return true;
 }
 
 std::uint32_t copyKeyFiles(const fs::path& from, const fs::path& to) {
@@ -204,10 +228,7 @@ bool moveSettingsLocation(bool toGameFolder, std::string& message) {
         return false;
     }
     copyKeyFiles(portableConfig, user);
-    std::ofstream out(marker, std::ios::out | std::ios::trunc);
-    out << kPortableOffText;
-    out.flush();
-    if (!out) {
+    if (!replaceWhole(marker, textWithLineEnds(kPortableOffText))) {
         message = "Couldn't write " + displayText(marker) + ".";
         return false;
     }

@@ -155,6 +155,14 @@ std::optional<std::filesystem::path> pathFromHostText(std::string_view text) {
     }
 }
 
+std::optional<std::string> hostText(const std::filesystem::path& path) {
+    if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
+        return path.native();
+    } else {
+        return utf8Text(path);
+    }
+}
+
 std::optional<std::string> utf8Text(const std::filesystem::path& path) { return nativeToUtf8(path.native(), false); }
 
 std::optional<std::string> genericUtf8Text(const std::filesystem::path& path) {

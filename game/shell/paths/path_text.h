@@ -15,6 +15,9 @@ std::optional<std::filesystem::path> pathFromUtf8(std::string_view text);
 // A path from the host layer's text: UTF-8 on Windows, the file system's own bytes elsewhere.
 std::optional<std::filesystem::path> pathFromHostText(std::string_view text);
 
+// The host layer's text of a path (the inverse of pathFromHostText); nothing when a Windows path
+// holds what UTF-8 cannot express.
+std::optional<std::string> hostText(const std::filesystem::path& path);
 // UTF-8 text of the native form (backslashes on Windows); nothing when the path holds what
 // UTF-8 cannot express (an unpaired UTF-16 surrogate on Windows).
 std::optional<std::string> utf8Text(const std::filesystem::path& path);
