@@ -11,6 +11,14 @@ bash scripts/install-deps.sh --windows
 
 status=0
 
+# Strict mode: a test that needs an OpenGL context, a display or a driver feature fails instead of
+# skipping when this machine cannot give it (a developer without a display leaves this unset).
+export AMBREL_STRICT_TESTS=1
+
+# What the checkout holds before the tests, to compare with afterwards.
+tree_state() { git -C "$TOP" status --porcelain 2>/dev/null || true; }
+tree_before="$(tree_state)"
+
 echo "=== Linux debug (AddressSanitizer, UndefinedBehaviorSanitizer) ==="
 cmake -S . -B build/linux-debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_SANITIZE=ON -DAMBREL_BENCH=ON >/dev/null
 cmake --build build/linux-debug -j "$JOBS"
@@ -19,11 +27,20 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 (cd build/linux-debug && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
     ctest -j "$JOBS" --output-on-failure --no-tests=error) || status=1
 
-echo "=== Benchmarks (short run, figures only) ==="
+echo "=== Benchmarks under the sanitizers (each runs once; no figures) ==="
 for bench in build/linux-debug/bench/*_bench; do
     [ -x "$bench" ] || continue
+    SDL_VIDEODRIVER=offscreen "$bench" --benchmark_min_time=0 >/dev/null 2>&1 ||
+        { echo "--- $(basename "$bench") failed under the sanitizers"; status=1; }
+done
+
+echo "=== Benchmarks, optimised build (short run, figures only) ==="
+cmake -S . -B build/linux-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBREL_BENCH=ON >/dev/null
+cmake --build build/linux-release -j "$JOBS" --target benchmarks
+for bench in build/linux-release/bench/*_bench; do
+    [ -x "$bench" ] || continue
     echo "--- $(basename "$bench")"
-    SDL_VIDEODRIVER=offscreen "$bench" --benchmark_min_time=0.01 2>&1 | grep -v '^\[PC Alloc\]' || status=1
+    SDL_VIDEODRIVER=offscreen "$bench" --benchmark_min_time=0.05 2>&1 | grep -v '^\[PC Alloc\]' || status=1
 done
 
 echo "=== Windows x86-64 release (mingw-w64, run under wine) ==="
@@ -40,7 +57,25 @@ Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 export DISPLAY="$display"
-sleep 1
+# Wait until the server answers (xdpyinfo), not a guessed time; give up after 30 s.
+for _ in $(seq 300); do
+    xdpyinfo -display "$display" >/dev/null 2>&1 && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if ! xdpyinfo -display "$display" >/dev/null 2>&1; then
+    echo "Xvfb on $display does not answer; the windowed tests cannot run" >&2
+    exit 1
+fi
 (cd build/windows-release && ctest -j "$JOBS" --output-on-failure --no-tests=error) || status=1
+
+echo "=== The source tree after the tests ==="
+# Tests work in temporary folders: the suite must leave the checkout as it found it.
+tree_after="$(tree_state)"
+if [ "$tree_after" != "$tree_before" ]; then
+    echo "the tests changed the source tree (git status before and after):" >&2
+    diff <(echo "$tree_before") <(echo "$tree_after") >&2 || true
+    status=1
+fi
 
 exit "$status"

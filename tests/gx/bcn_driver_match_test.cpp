@@ -12,6 +12,7 @@
 
 #include "game/gx/bcn_decoder.h"
 #include "game/gx/gl_functions.h"
+#include "tests/support/environment_skip.h"
 #include "tests/support/gl_test_context.h"
 
 namespace ambrel::gl {
@@ -103,7 +104,7 @@ protected:
 };
 
 TEST_F(BcnDriverMatchTest, Bc7MatchesTheDriverBitForBitInEveryMode) {
-    if (!hasExtension("GL_ARB_texture_compression_bptc")) GTEST_SKIP() << "the driver has no BPTC";
+    if (!hasExtension("GL_ARB_texture_compression_bptc")) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "the driver has no BPTC";
     std::mt19937 random(0xBC7);
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
@@ -125,7 +126,7 @@ TEST_F(BcnDriverMatchTest, Bc7MatchesTheDriverBitForBitInEveryMode) {
 constexpr int kInterpolationSlack = 2;
 
 TEST_F(BcnDriverMatchTest, Bc1AndBc3MatchTheDriverWithinItsInterpolation) {
-    if (!hasExtension("GL_EXT_texture_compression_s3tc")) GTEST_SKIP() << "the driver has no S3TC";
+    if (!hasExtension("GL_EXT_texture_compression_s3tc")) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "the driver has no S3TC";
     std::mt19937 random(0xBC13);
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);

@@ -7,6 +7,7 @@
 #include "game/gx/projection_state.h"
 #include "game/gx/scene_target.h"
 #include "tests/gx/gx_gl_test.h"
+#include "tests/support/environment_skip.h"
 
 namespace ambrel::gl::test {
 
@@ -17,7 +18,7 @@ protected:
     void SetUp() override {
         GxGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (!capabilities.sceneTargetActive) GTEST_SKIP() << "no scene target";
+        if (!capabilities.sceneTargetActive) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no scene target";
         settingsState.postProcess = {};
         postProjInfo = {1.0f, 1.0f, kNear, kFar};
         dofFocus = 0;

@@ -10,6 +10,7 @@
 #include "game/gx/tev_program.h"
 #include "game/gx/ubershader.h"
 #include "tests/gx/post_process_fixture.h"
+#include "tests/support/environment_skip.h"
 #include "tests/support/output_capture.h"
 
 namespace ambrel::gl::test {
@@ -42,7 +43,7 @@ TEST(PostTargets, HalfEdgesAndValidity) {
 
 TEST_F(PostProcessTest, WithNothingToShowTheSceneComesBackAndNoStateChanges) {
     settingsState.postProcess.colourAdjust = true;  // neutral values
-    settingsState.postProcess.bloom = true;          // intensity 0
+    settingsState.postProcess.bloom = true;         // intensity 0
     const std::uint32_t epoch = stateEpoch, generation = gx::state.generation;
     currentProgram = ubershaderProgram;
     EXPECT_EQ(runPostProcess(1), sceneTarget.framebuffer);
@@ -67,7 +68,7 @@ TEST_F(PostProcessTest, AnEffectOnAFlatSceneLeavesItUnchanged) {
 }
 
 TEST_F(PostProcessTest, ShadowsWithoutCastersLeaveTheSceneAsItWas) {
-    if (!capabilities.sceneDepthReadable) GTEST_SKIP() << "depth is a renderbuffer";
+    if (!capabilities.sceneDepthReadable) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "depth is a renderbuffer";
     // The neutral mask is made on first use, in the middle of binding the composite's inputs.
     glDeleteTextures(1, &postResources.whiteTexture);
     postResources.whiteTexture = 0;
@@ -164,7 +165,7 @@ TEST_F(PostProcessTest, AmbientOcclusionWithoutDepthToSampleRunsNothing) {
 }
 
 TEST_F(PostProcessTest, DepthOfFieldWithoutFocusDoesNotBlur) {
-    if (!capabilities.sceneDepthReadable) GTEST_SKIP() << "depth is a renderbuffer";
+    if (!capabilities.sceneDepthReadable) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "depth is a renderbuffer";
     paintAll({0, 0, 0, 255});
     paint(160, 0, 320, 240, {255, 255, 255, 255});
     depthAt(900.0f);  // far from any focus
@@ -200,7 +201,7 @@ std::uint32_t runAmbientOcclusion() {
 }
 
 TEST_F(PostProcessTest, AmbientOcclusionLeavesAFlatWallUndarkened) {
-    if (!capabilities.sceneDepthReadable) GTEST_SKIP() << "depth is a renderbuffer";
+    if (!capabilities.sceneDepthReadable) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "depth is a renderbuffer";
     paintAll({200, 200, 200, 255});
     depthAt(100.0f);
     const std::uint32_t result = runAmbientOcclusion();
@@ -208,7 +209,7 @@ TEST_F(PostProcessTest, AmbientOcclusionLeavesAFlatWallUndarkened) {
 }
 
 TEST_F(PostProcessTest, AmbientOcclusionDarkensTheFarSideOfADepthStep) {
-    if (!capabilities.sceneDepthReadable) GTEST_SKIP() << "depth is a renderbuffer";
+    if (!capabilities.sceneDepthReadable) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "depth is a renderbuffer";
     paintAll({200, 200, 200, 255});
     depthAt(100.0f);
     depthIn(160, 0, 320, 240, 60.0f);  // the right half stands closer: the wall behind is occluded along the step

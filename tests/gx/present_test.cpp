@@ -23,6 +23,7 @@
 #include "tests/gx/scene_target_guard.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/display_list_writer.h"
+#include "tests/support/environment_skip.h"
 
 namespace ambrel::gl {
 namespace {
@@ -88,7 +89,7 @@ protected:
 };
 
 TEST_F(PresentTest, AFullHdWindowWithThe43PresetDumpsAndPillarboxes1440x1080) {
-    if (!resizeWindow(1920, 1080)) GTEST_SKIP() << "the window cannot take 1920 x 1080 here";
+    if (!resizeWindow(1920, 1080)) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "the window cannot take 1920 x 1080 here";
     const std::string folder = platform::temporaryDirectory() + "/ambrel_frame_dump_" + std::to_string(SDL_GetTicks());
     ASSERT_TRUE(platform::createDirectories(folder));
     gx::aspectMode = 1;
@@ -119,7 +120,7 @@ TEST_F(PresentTest, AFullHdWindowWithThe43PresetDumpsAndPillarboxes1440x1080) {
 
 TEST_F(PresentTest, OnlyAPresentThatEndsTheSceneTimerTimesTheBlit) {
     initTimerQueries();
-    if (!capabilities.timerQueriesReady) GTEST_SKIP() << "no timer queries on this driver";
+    if (!capabilities.timerQueriesReady) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no timer queries on this driver";
     gpuTimers = {};
     for (int i = 0; i < kGpuTimerSlots; ++i) {
         gpuTimers.slots[i] = {timerQueries[2 * i], timerQueries[2 * i + 1], false};

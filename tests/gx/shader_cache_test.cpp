@@ -9,6 +9,7 @@
 #include "game/gx/ubershader.h"
 #include "platform/files.h"
 #include "tests/gx/gx_gl_test.h"
+#include "tests/support/environment_skip.h"
 
 namespace ambrel::gx::test {
 namespace {
@@ -34,7 +35,7 @@ protected:
         saved_ = gl::programBinaryCache;
         GLint formats = 0;
         glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-        if (formats < 1 || !gl::fns.glProgramBinary) GTEST_SKIP() << "no program binaries";
+        if (formats < 1 || !gl::fns.glProgramBinary) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no program binaries";
         folder_ = platform::joinPath(platform::temporaryDirectory(), "ambrel_shader_cache_test");
         platform::removeTree(folder_);
         ASSERT_TRUE(platform::createDirectories(folder_));
@@ -75,16 +76,16 @@ TEST_F(ShaderCacheTest, StoredProgramLoadsAndReplacesADamagedEntry) {
         std::uint8_t value;
     };
     const Damage damages[] = {
-        {"truncated data", good->size() - 1, -1, 0},
-        {"short header", 8, -1, 0},
-        {"bad magic", good->size(), 0, 'X'},
-        {"length 0", good->size(), 8, 0},
+        {"truncated data", good->size() - 1, -1, 0},  {"short header", 8, -1, 0},
+        {"bad magic", good->size(), 0, 'X'},          {"length 0", good->size(), 8, 0},
         {"length too large", good->size(), 11, 0x04},
     };
     for (const Damage& d : damages) {
         std::vector<std::uint8_t> bytes(good->begin(), good->begin() + static_cast<std::ptrdiff_t>(d.keep));
-        if (d.patchAt == 8) bytes[8] = bytes[9] = bytes[10] = bytes[11] = 0;
-        else if (d.patchAt >= 0) bytes[static_cast<std::size_t>(d.patchAt)] = d.value;
+        if (d.patchAt == 8)
+            bytes[8] = bytes[9] = bytes[10] = bytes[11] = 0;
+        else if (d.patchAt >= 0)
+            bytes[static_cast<std::size_t>(d.patchAt)] = d.value;
         ASSERT_TRUE(platform::writeFile(path, bytes.data(), bytes.size()));
         EXPECT_FALSE(loadsInto(kKey)) << d.name;
     }

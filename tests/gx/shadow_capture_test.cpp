@@ -19,6 +19,7 @@
 #include "game/gx/view_mapping.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/support/display_list_writer.h"
+#include "tests/support/environment_skip.h"
 
 namespace ambrel::gx::test {
 namespace {
@@ -30,7 +31,7 @@ protected:
     void SetUp() override {
         GxGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (!gl::capabilities.sceneTargetActive) GTEST_SKIP() << "no scene target";
+        if (!gl::capabilities.sceneTargetActive) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no scene target";
         gl::settingsState.postProcess = {};
         gl::settingsState.postProcess.shadows = true;
         gl::settingsState.postProcess.shadowStrength = 0.5f;

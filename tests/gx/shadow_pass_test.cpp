@@ -11,6 +11,7 @@
 #include "game/gx/post_process.h"
 #include "game/gx/uniform_upload.h"
 #include "tests/gx/post_process_fixture.h"
+#include "tests/support/environment_skip.h"
 
 namespace ambrel::gl::test {
 namespace {
@@ -52,15 +53,15 @@ TEST_F(ShadowPassTest, TheCasterTestFollowsTheBlendMode) {
         bool casts, alphaTested;
     };
     const Case cases[] = {
-        {0, 1, 0, false, false, true, false},  // opaque
-        {0, 1, 0, true, true, true, true},     // cut-out
-        {1, 1, 0, false, false, true, false},  // "blend" that copies
-        {1, 4, 1, true, true, false, false},   // additive never casts
-        {1, 4, 5, false, true, false, false},  // alpha-blended, no alpha test
-        {1, 4, 5, true, true, true, true},     // alpha-blended cut-out
-        {1, 4, 5, true, false, false, false},  // alpha test without a texture
-        {2, 1, 0, false, false, false, false}, // logic op
-        {3, 1, 0, false, false, false, false}, // subtract
+        {0, 1, 0, false, false, true, false},   // opaque
+        {0, 1, 0, true, true, true, true},      // cut-out
+        {1, 1, 0, false, false, true, false},   // "blend" that copies
+        {1, 4, 1, true, true, false, false},    // additive never casts
+        {1, 4, 5, false, true, false, false},   // alpha-blended, no alpha test
+        {1, 4, 5, true, true, true, true},      // alpha-blended cut-out
+        {1, 4, 5, true, false, false, false},   // alpha test without a texture
+        {2, 1, 0, false, false, false, false},  // logic op
+        {3, 1, 0, false, false, false, false},  // subtract
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.source << " " << c.destination << " " << c.alphaTest
@@ -109,7 +110,7 @@ TEST_F(ShadowPassTest, AVerticalLightStillGivesAUsableProjection) {
 }
 
 TEST_F(ShadowPassTest, StrengthZeroDrawsNoShadowAndTheStrengthsOrder) {
-    if (!capabilities.sceneDepthReadable) GTEST_SKIP() << "depth is a renderbuffer";
+    if (!capabilities.sceneDepthReadable) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "depth is a renderbuffer";
     PostSettings& p = settingsState.postProcess;
     p.shadows = true;
     const float strengths[] = {0.0f, 0.25f, 0.38f, 0.5f};
@@ -146,7 +147,7 @@ TEST_F(ShadowPassTest, WithoutCastersOrLightTheMaskIsNotBuilt) {
 }
 
 TEST_F(ShadowPassTest, ACasterDrawnThroughTheDrawPathShadowsTheScene) {
-    if (!capabilities.sceneDepthReadable) GTEST_SKIP() << "depth is a renderbuffer";
+    if (!capabilities.sceneDepthReadable) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "depth is a renderbuffer";
     PostSettings& p = settingsState.postProcess;
     p.shadows = true;
     p.shadowStrength = 0.5f;

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "tests/shell/scoped_env.h"
+#include "tests/support/environment_skip.h"
 #include "tests/support/synthetic_assets.h"
 #include "tests/support/temp_dir_test.h"
 
@@ -118,9 +119,9 @@ protected:
     ScopedEnv env_;
 };
 
-#define SKIP_WITHOUT_WINDOW()                             \
-    if (!windowAvailable()) {                             \
-        GTEST_SKIP() << "no display for the game window"; \
+#define SKIP_WITHOUT_WINDOW()                                                  \
+    if (!windowAvailable()) {                                                  \
+        AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no display for the game window"; \
     }
 
 TEST_F(ProgramStartTest, DeterministicRunStartsInOrderAndEndsNormally) {
@@ -162,8 +163,8 @@ TEST_F(ProgramStartTest, TexturePackSwitchBuildsTheIndexAtRendererStart) {
     SKIP_WITHOUT_WINDOW();
     ASSERT_TRUE(platform::createDirectories(path("Load/Textures/mine/XQBE7K")));
     const std::string png = "\x89PNG";
-    ASSERT_TRUE(platform::writeFile(path("Load/Textures/mine/XQBE7K/tex1_8x8_0123456789abcdef_3.png"), png.data(),
-                                    png.size()));
+    ASSERT_TRUE(
+        platform::writeFile(path("Load/Textures/mine/XQBE7K/tex1_8x8_0123456789abcdef_3.png"), png.data(), png.size()));
     const auto result = run({"--texture-pack", "--netplay-deterministic", "--netplay-exit-after-ticks", "2"});
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, 0) << result.output;
@@ -187,7 +188,7 @@ TEST_F(ProgramStartTest, TheUbershaderComesFromTheBinaryCacheOnTheSecondStart) {
     const auto first = run(args);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     if (first.output.find("[PC Port] Shader binary cache unavailable") != std::string::npos) {
-        GTEST_SKIP() << "this driver keeps no program binaries";
+        AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "this driver keeps no program binaries";
     }
     EXPECT_NE(first.output.find("[PC Port] Shader binary cache: " + save + "/shader_cache ("), std::string::npos)
         << first.output;
@@ -224,8 +225,7 @@ TEST_F(ProgramStartTest, WithoutTheDriversShaderCacheTheBinaryCacheIsUnavailable
     env_.set("MESA_SHADER_CACHE_DISABLE", "true");
     const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "2"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_NE(result.output.find("[PC Port] Shader binary cache unavailable (0 binary formats)\n"),
-              std::string::npos)
+    EXPECT_NE(result.output.find("[PC Port] Shader binary cache unavailable (0 binary formats)\n"), std::string::npos)
         << result.output;
 }
 #endif
@@ -357,4 +357,3 @@ TEST_F(ProgramStartTest, AudioSelfTestNeedsTheSoundData) {
 
 }  // namespace
 }  // namespace ambrel::test
-

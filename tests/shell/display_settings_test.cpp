@@ -17,6 +17,7 @@
 #include "game/shell/window.h"
 #include "platform/system_info.h"
 #include "tests/shell/settings_test_support.h"
+#include "tests/support/environment_skip.h"
 
 namespace {
 
@@ -404,7 +405,7 @@ struct TextureLog {
 };
 
 TEST_F(DisplayWithWindowTest, TexturesAreRefilteredOnlyWhenTheLevelChanges) {
-    if (!made_) GTEST_SKIP() << "no window could be made here";
+    if (!made_) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no window could be made here";
     TextureLog::filtered.clear();
     TextureLog::flushes = 0;
     ambrel::gl::textureFiltering.textureNames = [] { return std::vector<unsigned>{0, 0, 0}; };
@@ -422,7 +423,7 @@ TEST_F(DisplayWithWindowTest, TexturesAreRefilteredOnlyWhenTheLevelChanges) {
 }
 
 TEST_F(DisplayWithWindowTest, RevertedChangePutsTheWindowBack) {
-    if (!made_) GTEST_SKIP() << "no window could be made here";
+    if (!made_) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no window could be made here";
     quietly(s::beginEdits);
     s::edited.windowWidth = 800;
     s::edited.windowHeight = 600;

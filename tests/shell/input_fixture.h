@@ -21,6 +21,7 @@
 #include "game/shell/settings.h"
 #include "game/shell/window.h"
 #include "tests/shell/scoped_env.h"
+#include "tests/support/environment_skip.h"
 #include "tests/support/output_capture.h"
 
 namespace ambrel::test {
@@ -35,7 +36,7 @@ protected:
         if (!platform::getEnv("SDL_VIDEODRIVER")) env_.set("SDL_VIDEODRIVER", "dummy");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
 #if defined(_WIN32)
-            GTEST_SKIP() << "SDL cannot initialise here: " << SDL_GetError();
+            AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "SDL cannot initialise here: " << SDL_GetError();
 #else
             FAIL() << "SDL_Init: " << SDL_GetError();
 #endif

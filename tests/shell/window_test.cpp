@@ -14,6 +14,8 @@
 #if defined(__linux__)
 #include <dlfcn.h>
 #include <link.h>
+
+#include "tests/support/environment_skip.h"
 #endif
 
 namespace {
@@ -92,12 +94,9 @@ private:
     std::optional<ScopedEnv> audio_;
 };
 
-#if defined(_WIN32)
 #define CREATE_WINDOW_OR_SKIP() \
-    if (!createWindow()) GTEST_SKIP() << "no video driver could be initialised (no display): " << log_
-#else
-#define CREATE_WINDOW_OR_SKIP() ASSERT_TRUE(createWindow()) << log_
-#endif
+    if (!createWindow())        \
+    AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no video driver could be initialised (no display): " << log_
 
 template <typename F>
 F glFunction(const char* name) {
@@ -265,7 +264,8 @@ TEST(WindowPacing, WaitsOutAnEarlySleepAndKeepsWholePeriods) {
     constexpr std::int64_t kPeriod = 16666666;  // 1/60 s
     std::int64_t now = 1000 * kMs;
     int sleeps = 0;
-    const ambrel::window::PacingClock clock{[&] { return now; }, [&](std::int64_t ns) {
+    const ambrel::window::PacingClock clock{[&] { return now; },
+                                            [&](std::int64_t ns) {
                                                 ++sleeps;
                                                 now += ns < kMs ? kMs : ns - ns % kMs;
                                             }};

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "game/gx/gl_functions.h"
+#include "tests/support/environment_skip.h"
 
 namespace ambrel::test {
 
@@ -75,11 +76,7 @@ Rgba GlTestContext::readPixel(int x, int y) const {
 void GlContextTest::SetUp() {
     gl_ = GlTestContext::instance();
     if (gl_) return;
-#if defined(_WIN32)
-    GTEST_SKIP() << "no OpenGL context on this machine: " << GlTestContext::failure();
-#else
-    FAIL() << "no OpenGL context: " << GlTestContext::failure();
-#endif
+    AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no OpenGL context on this machine: " << GlTestContext::failure();
 }
 
 }  // namespace ambrel::test
