@@ -35,9 +35,9 @@ for bench in build/linux-debug/bench/*_bench; do
 done
 
 echo "=== Benchmarks, optimised build (short run, figures only) ==="
-cmake -S . -B build/linux-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBREL_BENCH=ON >/dev/null
-cmake --build build/linux-release -j "$JOBS" --target benchmarks
-for bench in build/linux-release/bench/*_bench; do
+cmake -S . -B build/linux-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBREL_BENCH=ON >/dev/null
+cmake --build build/linux-bench -j "$JOBS" --target benchmarks
+for bench in build/linux-bench/bench/*_bench; do
     [ -x "$bench" ] || continue
     echo "--- $(basename "$bench")"
     SDL_VIDEODRIVER=offscreen "$bench" --benchmark_min_time=0.05 2>&1 | grep -v '^\[PC Alloc\]' || status=1

@@ -1,6 +1,7 @@
 #include "game/port/buffered_file.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ambrel::det {
 
@@ -15,6 +16,8 @@ constexpr bool kTextLineEndIsCrLf = false;
 bool BufferedFile::open(const std::string& path, std::size_t bufferSize, Mode mode) {
     close();
     if (!file_.create(path)) return false;
+    path_ = path;
+    failed_ = false;
     capacity_ = std::max<std::size_t>(bufferSize, 1);
     buffer_.clear();
     buffer_.reserve(capacity_);
@@ -23,7 +26,7 @@ bool BufferedFile::open(const std::string& path, std::size_t bufferSize, Mode mo
 }
 
 void BufferedFile::write(const void* data, std::size_t length) {
-    if (!isOpen()) return;
+    if (!isOpen() || failed_) return;
     const char* bytes = static_cast<const char*>(data);
     if (mode_ == Mode::Binary || !kTextLineEndIsCrLf) {
         append(bytes, length);
@@ -42,6 +45,7 @@ void BufferedFile::write(const void* data, std::size_t length) {
 void BufferedFile::append(const char* data, std::size_t length) {
     while (length > 0) {
         if (buffer_.size() == capacity_) flush();
+        if (failed_) return;
         const std::size_t n = std::min(length, capacity_ - buffer_.size());
         buffer_.insert(buffer_.end(), data, data + n);
         data += n;
@@ -50,16 +54,23 @@ void BufferedFile::append(const char* data, std::size_t length) {
 }
 
 void BufferedFile::flush() {
-    if (!isOpen() || buffer_.empty()) return;
+    if (!isOpen() || failed_ || buffer_.empty()) return;
     // A log or recording that cannot be written is lost; the run itself goes on.
-    file_.write(buffer_.data(), buffer_.size());
+    if (!file_.write(buffer_.data(), buffer_.size())) writeFailed();
     buffer_.clear();
 }
 
 void BufferedFile::close() {
     if (!isOpen()) return;
     flush();
-    file_.close();
+    if (!file_.close() && !failed_) writeFailed();
+}
+
+void BufferedFile::writeFailed() {
+    failed_ = true;
+    buffer_.clear();
+    std::printf("[netplay] cannot write %s: it stops here, the run goes on\n", path_.c_str());
+    std::fflush(stdout);
 }
 
 }  // namespace ambrel::det

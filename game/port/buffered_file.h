@@ -19,7 +19,9 @@ public:
     BufferedFile(const BufferedFile&) = delete;
     BufferedFile& operator=(const BufferedFile&) = delete;
 
-    // Creates or truncates the file; false when it cannot be opened.
+    // Creates or truncates the file; false when it cannot be opened. The first write that fails
+    // is reported once on standard output (the log) and the file takes nothing more: the run
+    // goes on without it.
     bool open(const std::string& path, std::size_t bufferSize, Mode mode);
     bool isOpen() const { return file_.isOpen(); }
     void write(const void* data, std::size_t length);
@@ -31,7 +33,11 @@ public:
 private:
     void append(const char* data, std::size_t length);
 
+    void writeFailed();
+
     platform::OutputFile file_;
+    std::string path_;
+    bool failed_ = false;
     std::vector<char> buffer_;
     std::size_t capacity_ = 0;
     Mode mode_ = Mode::Binary;

@@ -27,6 +27,8 @@ struct LogState {
     std::uint64_t stopTick = 0;
 };
 
+constexpr const char* kExitAfterTicksVariable = "BUDLET_NETPLAY_EXIT_AFTER_TICKS";
+
 LogState logState;
 BufferedFile logFile;
 
@@ -42,11 +44,17 @@ void setUp() {
         }
         std::fflush(stdout);
     }
-    const auto limitText = optionOrEnv(options.exitAfterTicks, "BUDLET_NETPLAY_EXIT_AFTER_TICKS");
+    const auto limitText = optionOrEnv(options.exitAfterTicks, kExitAfterTicksVariable);
     const auto limit = limitText ? parseWholeDecimal(*limitText) : std::nullopt;
     if (limit && *limit > 0) {
         logState.hasLimit = true;
         logState.limit = *limit;
+    } else if (limitText) {
+        // Still no limit, but the user learns why the run does not stop.
+        std::printf("[netplay] %s '%s' is not a whole number above 0; the run has no tick limit\n",
+                    options.exitAfterTicks ? "--netplay-exit-after-ticks" : kExitAfterTicksVariable,
+                    limitText->c_str());
+        std::fflush(stdout);
     }
 }
 

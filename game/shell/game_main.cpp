@@ -21,17 +21,17 @@
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_selection.h"
 #include "game/custom/vs_map_selection.h"
-#include "game/gx/gl_options.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/frame_replay.h"
+#include "game/gx/gl_options.h"
 #include "game/gx/gx_init.h"
 #include "game/gx/present.h"
 #include "game/gx/readable_memory.h"
-#include "game/gx/texture_pack_index.h"
-#include "game/gx/view_mapping.h"
 #include "game/gx/scene_target.h"
 #include "game/gx/tev_program.h"
 #include "game/gx/texture_cache.h"
+#include "game/gx/texture_pack_index.h"
+#include "game/gx/view_mapping.h"
 #include "game/port/chat_presence.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
@@ -44,14 +44,14 @@
 #include "game/port/state_hash_log.h"
 #include "game/port/two_pass_tick.h"
 #include "game/port/versus_match.h"
-#include "game/shell/content_settings.h"
 #include "game/shell/button_prompts.h"
+#include "game/shell/content_settings.h"
 #include "game/shell/crash_handler.h"
 #include "game/shell/display_settings.h"
 #include "game/shell/input_layer.h"
 #include "game/shell/main_loop.h"
-#include "game/shell/overlay_rows.h"
 #include "game/shell/maintenance_cli.h"
+#include "game/shell/overlay_rows.h"
 #include "game/shell/pad_record.h"
 #include "game/shell/pad_rumble.h"
 #include "game/shell/pointer_input.h"
@@ -68,10 +68,10 @@
 #include "src/sysBrisel/bgx_graphics.h"
 #include "src/sysBrisel/frustum.h"
 #include "src/sysBrisel/graphics.h"
-#include "src/sysBrisel/run_mode_queries.h"
 #include "src/sysBrisel/os.h"
 #include "src/sysBrisel/pad_status.h"
 #include "src/sysBrisel/retrace_watcher.h"
+#include "src/sysBrisel/run_mode_queries.h"
 #include "src/sysBrisel/system.h"
 
 namespace ambrel {
@@ -448,7 +448,11 @@ void loadMenuResources() {
     if (loaded) return;
     loaded = true;
     const int previousHeap = gsys->selectHeap(kMenuHeap);
-    for (const char* name : kMenuTextures) gsys->loadTexture(name);
+    for (const char* name : kMenuTextures) {
+        // A missing menu texture leaves its menus without it; one that does not read is damaged data.
+        bool damaged = false;
+        if (gsys->loadTexture(name, &damaged) == nullptr && damaged) gsys->stopOnDamagedFile(name);
+    }
     gsys->selectHeap(previousHeap);
 }
 

@@ -32,8 +32,10 @@ char gProgramName[sizeof(StackFrame::moduleName)] = "?";
 void copyBaseName(const char* path, char* out, std::size_t size) {
     const char* slash = std::strrchr(path, '/');
     const char* name = slash ? slash + 1 : path;
-    std::strncpy(out, name, size - 1);
-    out[size - 1] = '\0';
+    // A plain loop: safe in a signal handler, and a long name is cut, never left unterminated.
+    std::size_t length = 0;
+    for (; length + 1 < size && name[length] != '\0'; ++length) out[length] = name[length];
+    out[length] = '\0';
 }
 
 std::uint32_t codeOf(int signal, const siginfo_t* info) {

@@ -75,7 +75,8 @@ void System::addTexture(Texture* texture, const char* name) {
     resourceListChanged = 1;
 }
 
-Texture* System::loadTexture(const char* name) {
+Texture* System::loadTexture(const char* name, bool* damaged) {
+    if (damaged != nullptr) *damaged = false;
     for (GfxobjInfo* entry = resourceList.next; entry != &resourceList; entry = entry->next) {
         if (entry->kind[0] == GfxobjInfo::kTexture && std::strcmp(entry->name, name) == 0) {
             return static_cast<Texture*>(entry->object);
@@ -86,6 +87,7 @@ Texture* System::loadTexture(const char* name) {
     auto* texture = new (alloc(sizeof(Texture))) Texture;
     const bool loaded = texture->loadByExtension(*stream);
     stream->close();
+    if (damaged != nullptr) *damaged = !loaded;
     return loaded ? texture : nullptr;
 }
 

@@ -189,8 +189,12 @@ public:
     // Draws and empties every light-flare queue.
     void drawLightFlares(Graphics& gfx);
     // The registered texture of that name, else the file read once and registered; null when
-    // the file is missing or cannot be read.
-    Texture* loadTexture(const char* name);
+    // the file is missing or cannot be read. `damaged`, when given, tells the two apart: true
+    // when the file opened but does not read as a texture.
+    Texture* loadTexture(const char* name, bool* damaged = nullptr);
+    // Stops the game on a data file that opened but does not read (a truncated or mangled copy),
+    // naming it as damaged so that the user repairs the installation.
+    [[noreturn]] void stopOnDamagedFile(const char* name) const;
     void loadBundle(const char* name, bool cache);
 
     // The 64 transfer blocks, all free.
@@ -258,7 +262,7 @@ public:
     // Shape loading: the shape being read and the text after the last "?" of its name.
     Shape* currentShape = nullptr;
     const char* shapeLoadOption = nullptr;
-    int animUpdateCount = 0;  // Shape::updateAnim calls this frame, for the statistics display
+    int animUpdateCount = 0;    // Shape::updateAnim calls this frame, for the statistics display
     bool debugDrawing = false;  // routes, joint boxes and labels
 
     // The cache that keeps cached textures' texels resident; none when null.

@@ -43,6 +43,13 @@ std::uint8_t* roundDown(void* at) {
 
 }  // namespace
 
+void System::stopOnDamagedFile(const char* name) const {
+    kLog.error(
+        "The installed game data is damaged.\n\nDamaged file: %s%s\n\n"
+        "Free Ambrel Launcher can repair the installation.\n",
+        currentDirectory, name);
+}
+
 int System::initialise() {
     OSInit();
     if (hooks.cardInit != nullptr) hooks.cardInit();
@@ -108,9 +115,11 @@ int System::initialise() {
     spareRecord[0] = kSpareRecord[0];
     spareRecord[1] = kSpareRecord[1];
 
-    Texture* consoleFontTexture = loadTexture(kConsoleFontName);
+    bool consoleFontDamaged = false;
+    Texture* consoleFontTexture = loadTexture(kConsoleFontName, &consoleFontDamaged);
     if (consoleFontTexture == nullptr) {
         endLoadingScreen();
+        if (consoleFontDamaged) stopOnDamagedFile(kConsoleFontName);
         kLog.error(
             "The installed game data is incomplete.\n\nMissing file: %s%s\n\n"
             "Free Ambrel Launcher can repair the installation.\n",

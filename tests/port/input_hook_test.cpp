@@ -162,6 +162,23 @@ TEST_F(InputHookTest, VersionOfANewRecording) {
     }
 }
 
+#if !defined(_WIN32)
+// A device that takes no bytes, as a full disk: the run goes on, the log says it once.
+TEST_F(InputHookTest, ARecordingThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {
+    start({"--input-record", "/dev/full"});
+    det::setRunModes(true, false);
+    Pads pads{};
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(tick(pads), std::nullopt);
+    StdoutCapture out;
+    det::closeInputRecording();
+    messages += out.take();
+    const std::string report = "[netplay] cannot write /dev/full: it stops here, the run goes on\n";
+    const auto first = messages.find(report);
+    EXPECT_NE(first, std::string::npos) << messages;
+    EXPECT_EQ(messages.find(report, first + 1), std::string::npos) << messages;
+}
+#endif
+
 TEST_F(InputHookTest, RecordingThenReplayingReproducesTheTicks) {
     start({"--input-record", "run.gxni"});
     det::setRunModes(true, false);

@@ -87,7 +87,11 @@ TEST_F(StateHashLogTest, MalformedOrZeroLimitsSetNoLimit) {
     for (const char* limit : {"0", "10x", "", "-5", " 3"}) {
         det::resetProcessState();
         setEnv("BUDLET_NETPLAY_EXIT_AFTER_TICKS", limit);
+        StdoutCapture out;
         for (int i = 0; i < 20; ++i) ASSERT_EQ(det::stateHashLog(), det::TickLimitAction::None) << limit;
+        // Said once, in one line, naming where the value came from.
+        EXPECT_EQ(out.take(), std::string("[netplay] BUDLET_NETPLAY_EXIT_AFTER_TICKS '") + limit +
+                                  "' is not a whole number above 0; the run has no tick limit\n");
     }
     det::resetProcessState();
     setEnv("BUDLET_NETPLAY_EXIT_AFTER_TICKS", "3");
@@ -95,6 +99,15 @@ TEST_F(StateHashLogTest, MalformedOrZeroLimitsSetNoLimit) {
     EXPECT_EQ(det::stateHashLog(), det::TickLimitAction::None);
     StdoutCapture quiet;
     EXPECT_EQ(det::stateHashLog(), det::TickLimitAction::Quit);
+}
+
+TEST_F(StateHashLogTest, AMalformedCommandLineLimitIsNamedAsTheOption) {
+    start({"--netplay-exit-after-ticks", "ten"});
+    StdoutCapture out;
+    EXPECT_EQ(det::stateHashLog(), det::TickLimitAction::None);
+    EXPECT_EQ(out.take(),
+              "[netplay] --netplay-exit-after-ticks 'ten' is not a whole number above 0; the run has no "
+              "tick limit\n");
 }
 
 TEST_F(StateHashLogTest, QuickLoadSetsTheTickCount) {

@@ -13,12 +13,14 @@
 #include "tests/support/environment_skip.h"
 #include "tests/support/synthetic_assets.h"
 #include "tests/support/temp_dir_test.h"
+#include "tests/support/texture_writer.h"
 
 namespace ambrel::test {
 namespace {
 
 constexpr int kTicks = 120;
 constexpr int kRecordedTicks = 100;
+constexpr int kUnknownTextureFormat = 99;  // no console texture format has this number
 
 // The build hands in the program's path as CMake knows it; under wine a host path is reached
 // through the drive that maps the host's root.
@@ -264,6 +266,37 @@ TEST_F(ProgramStartTest, MissingGameDataIsNamedWithTheAssetsFolder) {
         // Stopped before anything was opened or started: no window, no crash report.
         EXPECT_EQ(result.output.find("Initializing SDL2 window"), std::string::npos) << result.output;
         EXPECT_FALSE(platform::fileExists("budlet_crash.log"));
+    }
+}
+
+// A file that is there but does not read (cut short, or its header mangled) is named as damaged,
+// not as missing: the log has just said that it opened.
+TEST_F(ProgramStartTest, DamagedGameFilesAreNamedAsDamaged) {
+    const Bytes truncated(20, 0x11);  // shorter than a texture header
+    const Bytes mangled = btiFile(BtiHeader{kUnknownTextureFormat, 8, 4});
+    struct Case {
+        const char* file;
+        const Bytes* bytes;
+    };
+    const Case cases[] = {
+        {"consFont.bti", &truncated},
+        {"consFont.bti", &mangled},
+        {"screen/eng_tex/ws08_160.bti", &truncated},
+        {"screen/eng_tex/dot_32.bti", &mangled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.bytes == &truncated ? " truncated" : " mangled"));
+        platform::removeTree("assets");
+        writeAssets();
+        SKIP_WITHOUT_WINDOW();
+        const std::string file = "assets/dataDir/" + std::string(c.file);
+        ASSERT_TRUE(platform::createDirectories(file.substr(0, file.find_last_of('/'))));
+        ASSERT_TRUE(platform::writeFile(file, c.bytes->data(), c.bytes->size()));
+        const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "2"});
+        EXPECT_NE(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find("Damaged file: dataDir/" + std::string(c.file)), std::string::npos)
+            << result.output;
+        EXPECT_EQ(result.output.find("Missing file"), std::string::npos) << result.output;
     }
 }
 
