@@ -262,7 +262,7 @@ public:
     // Shape loading: the shape being read and the text after the last "?" of its name.
     Shape* currentShape = nullptr;
     const char* shapeLoadOption = nullptr;
-    int animUpdateCount = 0;    // Shape::updateAnim calls this frame, for the statistics display
+    int animUpdateCount = 0;  // Shape::updateAnim calls this frame, for the statistics display
     bool debugDrawing = false;  // routes, joint boxes and labels
 
     // The cache that keeps cached textures' texels resident; none when null.
