@@ -15,7 +15,13 @@ namespace {
 
 // The build the report names.
 constexpr const char* kVersionText = "1.3";
+// The commit the build was made from (set when the build is configured); the release's own id
+// for a build without a repository.
+#ifdef AMBREL_COMMIT_ID
+constexpr const char* kCommitId = AMBREL_COMMIT_ID;
+#else
 constexpr const char* kCommitId = "c0ceb05";
+#endif
 #ifdef _WIN32
 constexpr const char* kPlatformName = "Windows x86-64";
 #else

@@ -215,7 +215,7 @@ std::vector<std::string> checkReportBody(const std::vector<std::string>& lines, 
     EXPECT_GT(lines.size(), at + 5);
     if (lines.size() <= at + 5) return frames;
     EXPECT_EQ(lines[at++], "game: Budlet");
-    EXPECT_EQ(lines[at++], "version: 1.3 (commit c0ceb05)");
+    EXPECT_EQ(lines[at++], std::string("version: 1.3 (commit ") + AMBREL_EXPECTED_COMMIT_ID + ")");
     EXPECT_TRUE(std::regex_match(lines[at++], std::regex("platform: (Windows|Linux) x86-64")));
     EXPECT_TRUE(std::regex_match(lines[at++], std::regex("time: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d UTC")));
     if (accessLine) {
