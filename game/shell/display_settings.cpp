@@ -324,4 +324,25 @@ GraphicsParams applyGraphics(const Settings& record) {
     return p;
 }
 
+void selectStartMode() {
+    const auto& modes = displayModes;
+    selectedMode = 0;
+    if (modes.empty()) return;
+    if (fileFound) {
+        for (std::size_t i = 0; i < modes.size(); ++i) {
+            if (modes[i].width == current.windowWidth && modes[i].height == current.windowHeight) {
+                selectedMode = static_cast<int>(i);
+                return;
+            }
+        }
+    }
+    const auto desktop = std::find_if(modes.begin(), modes.end(), [](const auto& m) { return m.desktop; });
+    const std::size_t chosen = desktop == modes.end() ? 0 : static_cast<std::size_t>(desktop - modes.begin());
+    selectedMode = static_cast<int>(chosen);
+    for (Settings* record : {&current, &edited}) {
+        record->windowWidth = modes[chosen].width;
+        record->windowHeight = modes[chosen].height;
+    }
+}
+
 }  // namespace ambrel::settings

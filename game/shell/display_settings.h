@@ -40,6 +40,10 @@ void buildDisplayModes(std::int32_t desktopW, std::int32_t desktopH,
 void pushDisplayMode(std::int32_t width, std::int32_t height, bool scaled);
 // Index of the entry of that size; else the first desktop entry; else 0.
 int modeOfSize(std::int32_t width, std::int32_t height);
+// The display mode chosen at the game's start, after loading and listing the modes: the mode of
+// the settings' size when a settings file gave one, else the desktop's (the first mode when none
+// is flagged), whose size then goes into both `current` and `edited`. Index 0 with no modes.
+void selectStartMode();
 // Whether the edited display mode offers that entry: fullscreen offers the real modes, a window
 // every size that fits the desktop (all of them while the desktop size is unknown).
 bool modeOffered(const DisplayMode& mode);

@@ -48,6 +48,7 @@
 #include "game/shell/button_prompts.h"
 #include "game/shell/crash_handler.h"
 #include "game/shell/display_settings.h"
+#include "game/shell/gameplay_options.h"
 #include "game/shell/input_layer.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/overlay_rows.h"
@@ -99,10 +100,6 @@ constexpr const char* kAssetsFolder = "assets";
 constexpr const char* kSoundDataFolder = "assets/dataDir/SndData";
 constexpr const char* kConsoleFontFile = "consFont.bti";  // the one file the game system cannot start without
 
-constexpr int kVellick = 0;  // captain ids of the default co-op pair
-constexpr int kDuffo = 1;
-constexpr const char* kCoopCaptainsPrefix = "--coop-captains=";
-
 constexpr double kMinRefreshRate = 20.0;  // Hz accepted from the settings
 constexpr double kMaxRefreshRate = 1000.0;
 constexpr float kMinRenderScale = 0.25f;
@@ -116,13 +113,6 @@ constexpr std::array<const char*, 10> kMenuTextures = {
     "screen/eng_tex/dot_24.bti",   "screen/eng_tex/dot_32.bti",  "screen/eng_tex/a_btn.bti",
     "screen/eng_tex/b_btn.bti",    "screen/eng_tex/x_btn.bti",   "screen/eng_tex/y_btn.bti",
     "screen/eng_tex/z_btn.bti",
-};
-
-// The options that take the next argument as their value; the option scan steps over the value.
-constexpr std::array<std::string_view, 11> kValueOptions = {
-    "--input-record", "--input-replay",   "--state-hash-log",  "--netplay-exit-after-ticks",
-    "--vs-map",       "--mission-map",    "--mission-players", "--campaign",
-    "--zone",         "--campaign-state", "--quick-load",
 };
 
 PadRecord gPads[pad::kPadCount];
@@ -175,113 +165,6 @@ int runAudioSelfTest() {
     return kExitFailure;
 }
 
-bool takesValue(std::string_view option) {
-    return std::find(kValueOptions.begin(), kValueOptions.end(), option) != kValueOptions.end();
-}
-
-// The value after the last occurrence of the option (an option in the last position has none).
-std::optional<std::string> lastOptionValue(int argc, char** argv, const char* option) {
-    std::optional<std::string> value;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], option) == 0) value = argv[i + 1];
-    }
-    return value;
-}
-
-void startTextureNameLog() {
-    texpack::TextureReplacement& textures = texpack::textureReplacement;
-    textures.dumpTextureNames = true;
-    if (textures.nameLog != nullptr) return;
-    textures.nameLog = std::fopen(texpack::kTextureNameLog, "w");
-    if (textures.nameLog != nullptr) {
-        std::printf("[PC Port] --dump-texture-names: escribiendo texture_names.log\n");
-    } else {
-        std::printf("[PC Port] --dump-texture-names: no se pudo crear texture_names.log\n");
-        textures.dumpTextureNames = false;
-    }
-}
-
-// 2 gives two players, any other count (or none) one.
-int missionPlayers(int argc, char** argv) {
-    constexpr int kTwoPlayers = 2;
-    const auto value = lastOptionValue(argc, argv, "--mission-players");
-    return value && std::strtol(value->c_str(), nullptr, 10) == kTwoPlayers ? kTwoPlayers : 1;
-}
-
-// BUDLET_COOP reads as on unless it is empty or says no.
-bool coopSwitchOn() {
-    const std::string value = platform::getEnv("BUDLET_COOP").value_or("");
-    if (value.empty()) return false;
-    for (const char* off : {"0", "false", "off", "no", "n"}) {
-        if (cli::equalsIgnoreCase(value.c_str(), off)) return false;
-    }
-    return true;
-}
-
-void warnInvalidCaptains(const char* text) {
-    std::printf("[NETPLAY] coop_switch: invalid captains '%s', using vellick,duffo\n", text);
-}
-
-void startDirectCoop(int argc, char** argv) {
-    int first = kVellick;
-    int second = kDuffo;
-    const std::string fromEnv = platform::getEnv("BUDLET_COOP_CAPTAINS").value_or("");
-    if (!fromEnv.empty()) {
-        int a = 0, b = 0;
-        if (cli::parseCaptainPair(fromEnv.c_str(), a, b)) {
-            first = a;
-            second = b;
-        } else if (coopSwitchOn()) {
-            warnInvalidCaptains(fromEnv.c_str());
-        }
-    }
-    const char* fromArgument = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], kCoopCaptainsPrefix, std::strlen(kCoopCaptainsPrefix)) == 0) {
-            fromArgument = argv[i] + std::strlen(kCoopCaptainsPrefix);
-        }
-    }
-    if (fromArgument != nullptr) {
-        int a = 0, b = 0;
-        if (cli::parseCaptainPair(fromArgument, a, b)) {
-            first = a;
-            second = b;
-        } else {
-            warnInvalidCaptains(fromArgument);
-            first = kVellick;
-            second = kDuffo;
-        }
-    }
-    coop::setTwoPlayers(true);
-    coop::directStart.direct = true;
-    coop::directStart.request = coop::kDirectStartRequested;
-    coop::setCaptainFirstPlayer(first < coop::kCaptainIdLimit ? first : kVellick);
-    coop::setCaptainSecondPlayer(second < coop::kCaptainIdLimit ? second : kVellick);
-}
-
-void applyGameplayOptions(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view option = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (option == "--dump-texture-names") {
-            startTextureNameLog();
-        } else if (option == "--texture-pack") {
-            texpack::textureReplacement.replacementOn = true;
-        } else if (option == "--vs-map" && value != nullptr) {
-            vs::selectVsMapDocument(value);
-            vs::requestVsMap();
-        } else if (option == "--mission-map" && value != nullptr) {
-            requestMissionStart(value, missionPlayers(argc, argv));
-        } else if (option == "--campaign" && value != nullptr) {
-            requestCampaignStart(value, lastOptionValue(argc, argv, "--zone").value_or(""),
-                                 lastOptionValue(argc, argv, "--campaign-state").value_or(""));
-        } else if (option == "--coop-direct") {
-            startDirectCoop(argc, argv);
-        }
-        if (value != nullptr && takesValue(option)) ++i;
-    }
-}
-
 // Without its data the game system would stop on its first file; say what is missing instead.
 bool gameDataPresent() {
     const std::string assets = platform::absolutePath(kAssetsFolder);
@@ -317,29 +200,6 @@ void startPresence() {
     thread.detach();
 }
 
-// The display mode of the settings' size when a settings file gave one, else the desktop's, whose
-// size then goes into both settings copies.
-void selectDisplayMode() {
-    const auto& modes = settings::displayModes;
-    settings::selectedMode = 0;
-    if (modes.empty()) return;
-    if (settings::fileFound) {
-        for (std::size_t i = 0; i < modes.size(); ++i) {
-            if (modes[i].width == settings::current.windowWidth && modes[i].height == settings::current.windowHeight) {
-                settings::selectedMode = static_cast<int>(i);
-                return;
-            }
-        }
-    }
-    const auto desktop = std::find_if(modes.begin(), modes.end(), [](const auto& m) { return m.desktop; });
-    const std::size_t chosen = desktop == modes.end() ? 0 : static_cast<std::size_t>(desktop - modes.begin());
-    settings::selectedMode = static_cast<int>(chosen);
-    for (settings::Settings* record : {&settings::current, &settings::edited}) {
-        record->windowWidth = modes[chosen].width;
-        record->windowHeight = modes[chosen].height;
-    }
-}
-
 void loadSettings() {
     std::printf("[PC Port] Loading persisted settings...\n");
     std::fflush(stdout);
@@ -348,7 +208,7 @@ void loadSettings() {
     settings::load();
     settings::copyRecord(settings::edited, settings::current);
     settings::listDisplayModes();
-    selectDisplayMode();
+    settings::selectStartMode();
     const settings::Settings& s = settings::current;
 
     window::applyVsyncSetting(s.vsync);

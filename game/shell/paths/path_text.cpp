@@ -157,7 +157,7 @@ std::optional<std::filesystem::path> pathFromHostText(std::string_view text) {
 
 std::optional<std::string> hostText(const std::filesystem::path& path) {
     if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
-        return path.native();
+        return path.string();  // the native bytes here
     } else {
         return utf8Text(path);
     }
