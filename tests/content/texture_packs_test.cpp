@@ -1,0 +1,190 @@
+// The texture-pack catalogue: which folders are packs, their order, names and sizes, finding a
+// pack by name, and the activation the launcher leaves behind.
+#include "game/content/texture_packs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "tests/support/temp_dir_test.h"
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+namespace ambrel::texpack {
+namespace {
+
+void writeText(const std::string& path, const std::string& text) {
+    ASSERT_TRUE(platform::writeFile(path, text.data(), text.size())) << path;
+}
+
+class TexturePacksTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        setHost({});
+        ASSERT_TRUE(platform::createDirectories(kTextureFolder));
+    }
+    void TearDown() override {
+        setHost({});
+        advanceCatalogueGeneration();  // no cached details of this folder outlive the test
+        TempDirTest::TearDown();
+    }
+    static void makePack(const std::string& id, const std::string& file, const std::string& contents) {
+        const std::string folder = std::string(kTextureFolder) + "/" + id;
+        ASSERT_TRUE(platform::createDirectories(folder + "/sub"));
+        writeText(folder + "/sub/" + file, contents);
+    }
+    static std::vector<std::string> ids(const std::vector<PackInfo>& packs) {
+        std::vector<std::string> out;
+        for (const PackInfo& pack : packs) out.push_back(pack.id);
+        return out;
+    }
+};
+
+TEST(TexturePackNames, GameIdFoldersIgnoreCaseAndNothingElseCounts) {
+    for (const char* name : {"xqb", "XQBE", "xqbp", "xqbJ", "xqbe7k", "xqbp7k", "XQBJ7K", "all", "All"}) {
+        EXPECT_TRUE(isGameIdFolder(name)) << name;
+    }
+    for (const char* name : {"", "xq", "xqbx", "xqbe7", "xqbe7kk", "alls", "..", "hd-4k", " xqb"}) {
+        EXPECT_FALSE(isGameIdFolder(name)) << name;
+    }
+}
+
+TEST_F(TexturePacksTest, ScanListsVariantsFirstThenGameIdsByNameAndSkipsTheRest) {
+    makePack("xqbp", "a.png", "12345");
+    makePack("hd-4k", "b.png", "12");
+    makePack("all", "c.png", "1");
+    makePack("hd-1080p", "d.png", "1234");
+    makePack("custom", "e.png", "123");  // not a pack name
+    writeText(std::string(kTextureFolder) + "/xqbe", "a file, not a folder");
+    const auto packs = scanPacks(kTextureFolder, true);
+    EXPECT_EQ(ids(packs), (std::vector<std::string>{"hd-1080p", "hd-4k", "all", "xqbp"}));
+    ASSERT_EQ(packs.size(), 4u);
+    EXPECT_EQ(packs[0].name, "HD 1080p");
+    EXPECT_EQ(packs[1].name, "HD 4K");
+    EXPECT_EQ(packs[2].name, "Custom (all)");
+    EXPECT_EQ(packs[3].size, 5u);
+    EXPECT_TRUE(packs[3].sizeKnown);
+    EXPECT_EQ(packs[3].path, platform::absolutePath(std::string(kTextureFolder) + "/xqbp"));
+    EXPECT_FALSE(scanPacks(kTextureFolder, false)[3].sizeKnown);
+    EXPECT_EQ(listPacks(), ids(packs));
+    EXPECT_TRUE(scanPacks("no-such-folder", true).empty());
+}
+
+TEST_F(TexturePacksTest, AnOlderInstallersMarkerNamesTheVariant) {
+    makePack("xqbe", "a.png", "1");
+    makePack("xqbp", "a.png", "1");
+    makePack("xqbj", "a.png", "1");
+    writeText(std::string(kTextureFolder) + "/xqbe/.ambrel-pack", "HD-1080P pack\n");
+    writeText(std::string(kTextureFolder) + "/xqbp/.ambrel-pack", "made for 4K screens");
+    writeText(std::string(kTextureFolder) + "/xqbj/.ambrel-pack", "something else\n4k on line two");
+    const auto packs = scanPacks(kTextureFolder, false);
+    ASSERT_EQ(packs.size(), 3u);
+    EXPECT_EQ(packs[0].name, "HD 1080p (legacy)");
+    EXPECT_EQ(packs[1].name, "Custom (xqbj)");
+    EXPECT_EQ(packs[2].name, "HD 4K (legacy)");
+}
+
+TEST_F(TexturePacksTest, FindingAndDescribingAPack) {
+    makePack("xqbp", "a.png", "123");
+    EXPECT_EQ(findPack(kTextureFolder, "XQBP"), "xqbp");
+    EXPECT_EQ(findPack(kTextureFolder, "xqbe"), "");
+    EXPECT_EQ(packDetails(kTextureFolder, "xqbp"), "Custom (xqbp) (3 B)");
+    EXPECT_EQ(packDetails(kTextureFolder, "XQBP"), "XQBP");  // details take the exact id
+
+    Host host;
+    host.byteSizeText = [](std::uint64_t bytes) { return std::to_string(bytes) + " bytes"; };
+    setHost(host);
+    // The details are cached until the catalogue moves on.
+    makePack("xqbp", "b.png", "4567");
+    EXPECT_EQ(packDetails(kTextureFolder, "xqbp"), "Custom (xqbp) (3 bytes)");
+    advanceCatalogueGeneration();
+    EXPECT_EQ(packDetails(kTextureFolder, "xqbp"), "Custom (xqbp) (7 bytes)");
+}
+
+TEST_F(TexturePacksTest, DetailListHoldsBothVariantsEvenWhenMissing) {
+    makePack("hd-4k", "a.png", "1");
+    makePack("xqb", "a.png", "12");
+    const auto list = detailList(kTextureFolder);
+    EXPECT_EQ(ids(list), (std::vector<std::string>{"hd-1080p", "hd-4k", "xqb"}));
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_FALSE(list[0].installed);
+    EXPECT_EQ(list[0].name, "HD 1080p");
+    EXPECT_TRUE(list[1].installed);
+    EXPECT_EQ(list[2].size, 2u);
+}
+
+// The settings as the catalogue's host sees them, kept here.
+struct FakeSettings {
+    std::string pack;
+    bool on = false;
+    int saves = 0;
+};
+FakeSettings fake;
+
+Host fakeHost() {
+    Host host;
+    host.configuredPack = [] { return fake.pack; };
+    host.packSwitchOn = [] { return fake.on; };
+    host.configurePack = [](const std::string& name, bool on) {
+        fake.pack = name;
+        fake.on = on;
+        ++fake.saves;
+    };
+    return host;
+}
+
+TEST_F(TexturePacksTest, PendingActivationIsTakenUpAndTheConfiguredPackMustBeInstalled) {
+    struct Case {
+        const char* name;
+        const char* activation;  // null: no activation file
+        std::string pack;
+        bool on;
+        std::string packAfter;
+        bool onAfter;
+        int saves;
+    };
+    const Case cases[] = {
+        {"ActivationByAnyCase", "XQBP \r\n", "", false, "xqbp", true, 1},
+        {"ActivationOfAMissingPackKeepsTheChoice", "xqbe", "xqbp", true, "xqbp", true, 0},
+        {"ConfiguredNameTakesThePacksOwnCase", nullptr, "XqBp", true, "xqbp", true, 1},
+        {"ConfiguredPackGoneSwitchesOff", nullptr, "xqbj", true, "", false, 1},
+        {"NothingToDo", nullptr, "", false, "", false, 0},
+    };
+    makePack("xqbp", "a.png", "1");
+    setHost(fakeHost());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake = {c.pack, c.on, 0};
+        const std::string activation = std::string(kTextureFolder) + "/.activate";
+        if (c.activation) writeText(activation, c.activation);
+        applyPendingActivation();
+        EXPECT_EQ(fake.pack, c.packAfter);
+        EXPECT_EQ(fake.on, c.onAfter);
+        EXPECT_EQ(fake.saves, c.saves);
+        EXPECT_FALSE(platform::fileExists(activation));
+    }
+}
+
+#if !defined(_WIN32)
+TEST_F(TexturePacksTest, AFolderReachedThroughALinkIsNeitherScannedNorChanged) {
+    ASSERT_TRUE(platform::createDirectories("real/xqbp"));
+    writeText("real/.activate", "xqbp");
+    ASSERT_TRUE(platform::removeTree("Load"));
+    ASSERT_TRUE(platform::createDirectories("Load"));
+    ASSERT_EQ(::symlink("../real", kTextureFolder), 0);
+    setHost(fakeHost());
+    fake = {};
+    EXPECT_TRUE(scanPacks(kTextureFolder, false).empty());
+    applyPendingActivation();
+    EXPECT_EQ(fake.saves, 0);
+    EXPECT_TRUE(platform::fileExists("real/.activate"));
+}
+#endif
+
+}  // namespace
+}  // namespace ambrel::texpack

@@ -1,0 +1,68 @@
+// What the command line and the custom-map menus ask for: a versus map, a mission with its player
+// count, a campaign with its zone and state file, and whether a mission is being played.
+#include <gtest/gtest.h>
+
+#include "game/custom/campaign_request.h"
+#include "game/custom/custom_map_files.h"
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_selection.h"
+#include "game/custom/vs_map_selection.h"
+
+namespace ambrel {
+namespace {
+
+class CustomRequestsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        vs::vsMapSelection = {};
+        missionSelection = {};
+        campaignRequest = {};
+        setMissionActive(false);
+    }
+};
+
+TEST_F(CustomRequestsTest, ANewVsMapDocumentClearsTheChosenIdAndMovesTheCounter) {
+    vs::vsMapSelection.mapId = "builtin";
+    vs::selectVsMapDocument("first.json");
+    vs::selectVsMapDocument("second.json");
+    EXPECT_EQ(vs::vsMapSelection.path, "second.json");
+    EXPECT_EQ(vs::vsMapSelection.mapId, "");
+    EXPECT_EQ(vs::vsMapSelection.counter, 2u);
+}
+
+TEST_F(CustomRequestsTest, AMissionStartsWithOneOrTwoPlayers) {
+    const std::pair<int, int> cases[] = {{2, 2}, {1, 1}, {0, 1}, {3, 1}, {-2, 1}};
+    std::uint32_t counter = 0;
+    for (const auto& [asked, players] : cases) {
+        missionSelection.missionId = "builtin";
+        requestMissionStart("caves.json", asked);
+        EXPECT_EQ(missionSelection.players, players) << asked;
+        EXPECT_EQ(missionSelection.path, "caves.json");
+        EXPECT_EQ(missionSelection.missionId, "");
+        EXPECT_EQ(missionSelection.counter, ++counter);
+        EXPECT_EQ(missionSelection.request, kMissionStartRequested);
+    }
+}
+
+TEST_F(CustomRequestsTest, ACampaignRequestKeepsItsFolderZoneAndState) {
+    campaignRequest.request = kCampaignBootTaken;
+    requestCampaignStart("tales", "", "");
+    EXPECT_EQ(campaignRequest.folder, "tales");
+    EXPECT_EQ(campaignRequest.zone, "");
+    EXPECT_EQ(campaignRequest.statePath, "");
+    EXPECT_EQ(campaignRequest.request, kCampaignStartRequested);
+    requestCampaignStart("tales", "z3", "state.json");
+    EXPECT_EQ(campaignRequest.zone, "z3");
+    EXPECT_EQ(campaignRequest.statePath, "state.json");
+}
+
+TEST_F(CustomRequestsTest, MissionPlayFlagAndNoArenaFilesYet) {
+    EXPECT_FALSE(missionActive());
+    setMissionActive(true);
+    EXPECT_TRUE(missionActive());
+    // No custom arena is built, so no stage path is served from memory.
+    for (const char* path : {"stages/arena/map.mod", "", "x"}) EXPECT_EQ(openVirtualStageFile(path), nullptr) << path;
+}
+
+}  // namespace
+}  // namespace ambrel
