@@ -58,6 +58,7 @@ struct Services {
     void (*drawableSize)(int& width, int& height) = nullptr;
 };
 void setServices(const Services& services);
+const Services& services();
 
 // One player's extended controls for the deterministic input recorder.
 struct ExtControlRecord {
@@ -122,6 +123,8 @@ const PadRecord* controllerState();
 
 // The settings overlay starts a gyro calibration of this many seconds; false without a gyro sensor.
 bool startGyroCalibration(float seconds);
+// A controller whose motion sensor the poll reads.
+bool gyroSensorInUse();
 // The text typed while a text entry is active (at most 31 characters: '-', digits, capitals).
 const char* textEntry();
 void clearTextEntry();

@@ -21,6 +21,7 @@ struct Hooks {
     bool (*pacingSuspended)() = nullptr;
 };
 void setHooks(const Hooks& hooks);
+const Hooks& hooks();
 
 // Creates SDL, the window and the GL context; false when the program must stop (exit code 1).
 bool create();
