@@ -31,8 +31,8 @@ constexpr std::uint16_t kPadX = 0x0400;
 constexpr std::uint16_t kPadY = 0x0800;
 constexpr std::uint16_t kPadStart = 0x1000;
 
-// What the poll uses of other subsystems, wired by main under their owners' names. An empty entry
-// is skipped; a query then answers as noted.
+// What the poll uses of other subsystems, filled by the program's wiring under their owners'
+// names. An empty entry is skipped; a query then answers as noted.
 struct Services {
     void (*pumpAudio)() = nullptr;  // vaudio::pumpOutput
     // GameFlow: outside the game section, or in it while paused or a menu screen is up. Empty: true.
