@@ -111,6 +111,7 @@ std::string activationName(const std::string& text) {
 }  // namespace
 
 void setHost(const Host& host) { gHost = host; }
+const Host& host() { return gHost; }
 
 bool isGameIdFolder(std::string_view name) {
     static constexpr std::string_view kNames[] = {"xqb", "xqbe", "xqbp", "xqbj", "xqbe7k", "xqbp7k", "xqbj7k", "all"};

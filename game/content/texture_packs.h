@@ -33,6 +33,7 @@ struct Host {
     void (*configurePack)(const std::string& name, bool on) = nullptr;
 };
 void setHost(const Host& host);
+const Host& host();
 
 // "xqb" alone or with a region letter e, p or j, "xqbe7k", "xqbp7k", "xqbj7k" or "all", ignoring
 // ASCII case: the folder names the texture loader looks for.

@@ -11,6 +11,7 @@ void* gPadRecords = nullptr;
 }  // namespace
 
 void ambrel::gl::setPadRecordMemory(void* records) { gPadRecords = records; }
+void* ambrel::gl::padRecordMemory() { return gPadRecords; }
 
 void GXInit() {
     ambrel::gl::initRenderer();

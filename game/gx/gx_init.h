@@ -13,5 +13,6 @@ inline constexpr int kPadRecordCount = 4;
 inline constexpr int kPadRecordSize = 12;
 inline constexpr int kPadErrorOffset = 10;  // the record's error byte: 0xFF means no controller
 void setPadRecordMemory(void* records);
+void* padRecordMemory();
 
 }  // namespace ambrel::gl

@@ -14,6 +14,7 @@
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_state.h"
+#include "game/gx/log_hooks.h"
 #include "game/gx/perf_counters.h"
 #include "game/gx/readable_memory.h"
 #include "game/gx/texel_decode.h"
@@ -171,10 +172,10 @@ void warnUndecoded(std::uint32_t format, std::uint32_t width, std::uint32_t heig
     const std::uint32_t slot = std::min(format, kSharedFormatReport);
     if (c.formatReported.test(slot)) return;
     c.formatReported.set(slot);
-    std::printf("[PC GX Warning] Formato de textura no decodificado 0x%X (%dx%d): %s\n", format,
-                static_cast<int>(width), static_cast<int>(height),
-                gx::isDepthFormat(format) ? "formato Z, su origen (GXCopyTex) es un stub; se deja neutro"
-                                          : "se dibujará transparente en vez de blanco");
+    logLine("[PC GX Warning] Formato de textura no decodificado 0x%X (%dx%d): %s\n", format, static_cast<int>(width),
+            static_cast<int>(height),
+            gx::isDepthFormat(format) ? "formato Z, su origen (GXCopyTex) es un stub; se deja neutro"
+                                      : "se dibujará transparente en vez de blanco");
 }
 
 // glTexImage2D of the converted image, then accounting, filtering and the upload count.
@@ -311,7 +312,7 @@ void bindTexture(TextureKey key, std::uint32_t map) {
     }
     if (c.neverUploadedReports < kMaxNeverUploadedReports) {
         ++c.neverUploadedReports;
-        std::printf(
+        logLine(
             "[PC GX Warning] Se pidió la textura %p para el mapa %d, pero nunca se subió; se dibujará "
             "transparente.\n",
             reinterpret_cast<void*>(static_cast<std::uintptr_t>(key)), static_cast<int>(map));

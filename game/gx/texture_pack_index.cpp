@@ -107,6 +107,7 @@ std::vector<std::string> findRoots(const std::string& packsFolder, const std::st
 }  // namespace
 
 void setTexturePackCatalogue(const TexturePackCatalogue& installed) { catalogue = installed; }
+const TexturePackCatalogue& texturePackCatalogue() { return catalogue; }
 
 bool texturePacksSwitchedOn() { return catalogue.switchOn && catalogue.switchOn(); }
 

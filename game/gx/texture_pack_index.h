@@ -49,6 +49,7 @@ struct TexturePackCatalogue {
     bool (*isGameIdFolder)(std::string_view name) = nullptr;
 };
 void setTexturePackCatalogue(const TexturePackCatalogue& catalogue);
+const TexturePackCatalogue& texturePackCatalogue();
 
 // Whether texture packs are on for this run; start-up determines the texture capabilities only then.
 bool texturePacksSwitchedOn();

@@ -42,7 +42,7 @@ struct ViewState {
 inline ViewState viewState;
 
 // What the view mapping reads of the window layer's pointer (normalised window coordinates 0..1,
-// y down). The window layer fills the hooks in; without them there is no pointer.
+// y down). The program's wiring fills them from the input layer; without them there is no pointer.
 struct PointerInput {
     bool (*pendingClick)(float& x, float& y) = nullptr;  // false: no click pending
     void (*consumeClick)() = nullptr;

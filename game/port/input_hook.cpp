@@ -382,6 +382,8 @@ bool debugExtEnabled() {
 
 void setExtendedControlsProvider(ExtendedControlsProvider provider) { hook.provider = provider; }
 void setCameraYawCapture(CameraYawCapture capture) { hook.capture = capture; }
+ExtendedControlsProvider extendedControlsProvider() { return hook.provider; }
+CameraYawCapture cameraYawCapture() { return hook.capture; }
 void setTickSink(TickSink sink) { hook.sink = sink; }
 
 void startMemoryReplay(std::span<const std::uint8_t> frames) {

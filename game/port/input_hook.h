@@ -57,10 +57,12 @@ struct ExtendedControlsEntry {
 using ExtendedControls = std::array<ExtendedControlsEntry, kPlayerCount>;
 using ExtendedControlsProvider = void (*)(ExtendedControls& controls);
 void setExtendedControlsProvider(ExtendedControlsProvider provider);
+ExtendedControlsProvider extendedControlsProvider();
 
 // The captains' capture of their camera yaw (through storeCameraYaw), run inside the hook every tick.
 using CameraYawCapture = void (*)();
 void setCameraYawCapture(CameraYawCapture capture);
+CameraYawCapture cameraYawCapture();
 
 // Quick save's side: a sink that receives every tick as a version-4 frame, and a replay of
 // version-4 frames from memory (the frames stay owned by the caller until the replay stops).

@@ -123,6 +123,7 @@ bool validSide(int side) { return side == 0 || side == 1; }
 
 Rules& rules() { return matchRules; }
 void setMatchHost(const MatchHost& newHost) { host = newHost; }
+const MatchHost& matchHost() { return host; }
 
 void resetMatch() {
     match.elapsed = 0.0f;

@@ -31,6 +31,7 @@ struct MatchHost {
     void (*playSystemSound)(int index) = nullptr;
 };
 void setMatchHost(const MatchHost& host);
+const MatchHost& matchHost();
 
 void resetMatch();
 void setPieceValue(std::uint32_t kind, std::int32_t points);

@@ -62,6 +62,7 @@
 #include "game/shell/settings_host.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
+#include "game/shell/wiring.h"
 #include "game/world/plug_budl_app.h"
 #include "platform/files.h"
 #include "platform/system_info.h"
@@ -151,7 +152,7 @@ void installCrashHandling() {
     if (!fitsPathBuffer(crashLog)) crashLog.clear();
     redirectLog();
     crash::setLauncherPaths(std::move(launcher), std::move(crashLog));
-    crash::installHooks();
+    wireCrash();
 }
 
 int runAudioSelfTest() {
@@ -203,8 +204,6 @@ void startPresence() {
 void loadSettings() {
     std::printf("[PC Port] Loading persisted settings...\n");
     std::fflush(stdout);
-    connectContent();
-    overlay::connectSettings();
     settings::load();
     settings::copyRecord(settings::edited, settings::current);
     settings::listDisplayModes();
@@ -242,8 +241,6 @@ void loadSettings() {
     std::printf("[PC Settings] Init complete.\n");
 }
 
-bool quickSaveActiveNow() { return quicksave::active(); }
-
 // Quick Save and the quick load of the command line; an exit code when the program must stop.
 std::optional<int> startQuickSave(int argc, char** argv) {
     const auto quickLoadPath = det::lookupOptionValue(argc, argv, "--quick-load");
@@ -253,9 +250,6 @@ std::optional<int> startQuickSave(int argc, char** argv) {
         return kExitQuickLoadRefused;
     }
     quicksave::setActive(true);
-    settings::Host host = settings::host();
-    host.quickSaveActive = quickSaveActiveNow;
-    settings::setHost(host);
     det::enterDeterministicForQuickSave();
     det::setTickSink(&quicksave::recordTick);
     std::printf(
@@ -286,21 +280,6 @@ std::optional<int> startQuickSave(int argc, char** argv) {
     return std::nullopt;
 }
 
-// The graphics layer builds the replacement index at its start from the texture-pack catalogue,
-// which sits above it.
-void installTexturePackCatalogue() {
-    gl::TexturePackCatalogue catalogue;
-    catalogue.switchOn = [] { return texpack::textureReplacement.replacementOn; };
-    catalogue.activePackName = [] { return texpack::textureReplacement.activePack; };
-    catalogue.scanPacks = [](const std::string& folder) {
-        std::vector<gl::TexturePackFolder> folders;
-        for (const texpack::PackInfo& pack : texpack::scanPacks(folder, false)) folders.push_back({pack.id, pack.path});
-        return folders;
-    };
-    catalogue.isGameIdFolder = texpack::isGameIdFolder;
-    gl::setTexturePackCatalogue(catalogue);
-}
-
 // The menus' textures, from heap 0. The menu font, screen and pane pool that stand on the first
 // four come with the 2D screens and the setup menus.
 void loadMenuResources() {
@@ -316,78 +295,11 @@ void loadMenuResources() {
     gsys->selectHeap(previousHeap);
 }
 
-// Keyboard, mouse and controllers fill the four pad records; the poll also drains SDL's events
-// (a closed window ends the loop) and answers the reset combination of the retrace watcher.
-void pollPads() {
-    input::pollFrame(gPads);
-    if (resetExitRequested()) requestQuit();
-}
-
-void runInputHook() {
-    if (const auto code = det::inputHook(std::span<PadRecord, det::kPlayerCount>(gPads, det::kPlayerCount))) {
-        std::fflush(stdout);
-        std::exit(*code);
-    }
-}
-
-void runStateHashLog() {
-    switch (det::stateHashLog()) {
-        case det::TickLimitAction::None:
-            break;
-        case det::TickLimitAction::Quit: {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-            break;
-        }
-        case det::TickLimitAction::Exit:
-            std::fflush(stdout);
-            std::exit(det::kTickLimitExitCode);
-    }
-}
-
-MainLoopHooks mainLoopHooks(const LinkedParts& parts) {
-    MainLoopHooks hooks;
-    hooks.pollInput = pollPads;
-    hooks.pads = gPads;
-    hooks.inputHook = runInputHook;
-    hooks.countTick = det::countTick;
-    hooks.endTick = det::endTickInput;
-    hooks.stateHashLog = runStateHashLog;
-    hooks.quicksaveTick = quicksave::tick;
-    hooks.isDeterministic = det::isDeterministic;
-    hooks.tickEveryPass = det::tickEveryPass;
-    hooks.fixedStep = det::fixedStep;
-    hooks.currentTick = det::currentTick;
-    hooks.profileLogPath = []() -> const char* {
-        const auto& path = det::profileLogPath();
-        return path ? path->c_str() : nullptr;
-    };
-    hooks.tevProgramStats = [](bool& specialised, std::size_t& programs) {
-        specialised = gl::tevSpecialisationActive();
-        programs = gl::tevProgramCount();
-    };
-    hooks.textureStats = [](TextureCounts& counts) {
-        gx::textureStats(counts.live, counts.bytesInUse, counts.peakBytes, counts.made, counts.freed);
-    };
-    hooks.rendererCounts = [](RendererCounts& counts) {
-        const Graphics* gfx = gsys->gfx;
-        if (gfx == nullptr) return false;
-        counts = {gfx->stats.peakMatrices, gfx->matrixCapacity, gfx->stats.peakShapes, gfx->sortedCapacity};
-        return true;
-    };
-    hooks.setReplayTest = gx::setReplayTest;
-    hooks.replayRecordedFrame = gl::replayRecordedFrame;
-    if (parts.allocatorReport != nullptr) hooks.allocatorReport = parts.allocatorReport;
-    return hooks;
-}
-
-// One application frame as the main loop runs it: the tick's start, the application's frame, the
-// Versus match, the two-pass statistics, and the present. Every presented frame is one retrace of
-// the console: the retrace watcher and the loading screen run from its callback, on this thread.
-class PresentedFrame final : public AppFrame {
+// One application frame as the main loop runs it: the tick's start, the application's frame (whose
+// renderer end of frame presents it), the Versus match and the two-pass statistics.
+class TickFrame final : public AppFrame {
 public:
-    explicit PresentedFrame(AppFrame& app) : app_(app) {}
+    explicit TickFrame(AppFrame& app) : app_(app) {}
 
     bool idle() override {
         view::resetFrameModes();
@@ -395,10 +307,6 @@ public:
         const bool result = app_.idle();
         vs::frameUpdate();
         if (det::isDeterministic()) det::printTwoPassStatistics();
-        gl::present();
-        window::present();
-        vi::advanceRetraceCount();
-        if (const vi::RetraceCallback callback = vi::postRetraceCallback()) callback(vi::getRetraceCount());
         return result;
     }
 
@@ -416,16 +324,7 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
     if (const int result = cli::runMaintenance(argc, argv); result >= 0) return result;
 
     det::startRunModes(argc, argv);
-    perf::setDeterministicModeQuery(&det::isDeterministic);
-    ViewFrustum::setSimulationPassQuery(&det::isDeterministicFirstPass);
-    runModeQueries.isDeterministic = det::isDeterministic;
-    runModeQueries.isFirstDrawPass = det::isFirstDrawPass;
-    runModeQueries.isTwoCaptainMode = coop::isTwoCaptainMode;
-    runModeQueries.missionActive = missionActive;
-    runModeQueries.currentTick = det::currentTick;
-    runModeQueries.isCameraOverrideActive = record::cameraOverrideActive;
-    runModeQueries.isSpeedrunActive = speedrun::isActive;
-    runModeQueries.saveShapeMatrices = det::saveShapeMatrix;
+    wireProgram(gPads);
 
     if (argc == 2 && std::strcmp(argv[1], "--audio-self-test") == 0) return runAudioSelfTest();
 
@@ -433,16 +332,7 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
     if (!gameDataPresent()) return kExitFailure;
 
     printBanner();
-    window::Hooks windowHooks;
-    windowHooks.pacingSuspended = &det::tickEveryPass;
-    windowHooks.installCursorHook = input::installCursorHook;
-    windowHooks.releaseCursors = input::releaseCursors;
-    windowHooks.framePresented = input::promptFramePresented;
-    window::setHooks(windowHooks);
     if (!window::create()) return kExitFailure;
-    input::installPadRumble();
-    input::installPadStatus(gPads);
-    input::installExtendedControls();
 
     startPresence();
     loadSettings();
@@ -454,17 +344,8 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
 
     std::printf("[PC Port] Initializing game system...\n");
     std::fflush(stdout);
-    installVirtualStageFiles();
     static_assert(sizeof(PadRecord) == gl::kPadRecordSize);
-    gl::setPadRecordMemory(gPads);
-    SystemHooks systemHooks;
-    systemHooks.padInit = PADInit;
-    gsys->setHooks(systemHooks);
-    BGXGraphics::hooks.setSwapInterval = window::applySwapInterval;  // the renderer's end of frame
     gx::setArenaRange(os::getArenaLo(), os::getArenaHi());
-    gl::applicationFrameNumber = det::framesStarted;
-    gl::textureFiltering = {gl::textureNames, gl::flushBatch, gl::applyTextureFilter};
-    installTexturePackCatalogue();
     gsys->initialise();
     loadMenuResources();
 
@@ -475,9 +356,16 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
     std::printf("[PC Port] Native GX/OpenGL, SDL input and persistent save backends active.\n");
     std::printf("[PC Port] Audio and movie playback are still under development.\n\n");
     PlugBudlApp app;
-    PresentedFrame frame(app);
+    wireApplication(app);
+    TickFrame frame(app);
+    const MainLoopHooks loopHooks = wireMainLoop(gPads, parts.allocatorReport);
+#ifdef NDEBUG
+    if (det::isDeterministic()) printWiringReport();
+#else
+    printWiringReport();
+#endif
 
-    runMainLoop(*gsys, frame, mainLoopHooks(parts));
+    runMainLoop(*gsys, frame, loopHooks);
     std::printf("[PC Port] Game exited normally.\n");
     return kExitNormal;
 }

@@ -749,6 +749,9 @@ pad::Status statusOf(int pad) {
 }  // namespace
 
 void setServices(const Services& services) { state().services = services; }
+const Services& services() { return state().services; }
+
+bool gyroSensorInUse() { return state().gyroController != nullptr && state().sensorOn; }
 
 void pollFrame(PadRecord* pads) {
     State& s = state();

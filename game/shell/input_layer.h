@@ -31,8 +31,8 @@ constexpr std::uint16_t kPadX = 0x0400;
 constexpr std::uint16_t kPadY = 0x0800;
 constexpr std::uint16_t kPadStart = 0x1000;
 
-// What the poll uses of other subsystems, wired by main under their owners' names. An empty entry
-// is skipped; a query then answers as noted.
+// What the poll uses of other subsystems, filled by the program's wiring under their owners'
+// names. An empty entry is skipped; a query then answers as noted.
 struct Services {
     void (*pumpAudio)() = nullptr;  // vaudio::pumpOutput
     // GameFlow: outside the game section, or in it while paused or a menu screen is up. Empty: true.
@@ -58,6 +58,7 @@ struct Services {
     void (*drawableSize)(int& width, int& height) = nullptr;
 };
 void setServices(const Services& services);
+const Services& services();
 
 // One player's extended controls for the deterministic input recorder.
 struct ExtControlRecord {
@@ -122,6 +123,8 @@ const PadRecord* controllerState();
 
 // The settings overlay starts a gyro calibration of this many seconds; false without a gyro sensor.
 bool startGyroCalibration(float seconds);
+// A controller whose motion sensor the poll reads.
+bool gyroSensorInUse();
 // The text typed while a text entry is active (at most 31 characters: '-', digits, capitals).
 const char* textEntry();
 void clearTextEntry();

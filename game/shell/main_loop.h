@@ -58,8 +58,8 @@ struct RendererCounts {
     int peakMatrices = 0, matrixCapacity = 0, peakShapes = 0, shapeCapacity = 0;
 };
 
-// What the loop calls of other subsystems, under their owners' names; main wires each entry to
-// its owner. An empty entry is skipped (a query answers false, 0 or null). The tick statistics of
+// What the loop calls of other subsystems, under their owners' names; the program's wiring fills
+// each entry from its owner. An empty entry is skipped (a query answers false, 0 or null). The tick statistics of
 // this shell (ambrel::perf) are called directly.
 struct MainLoopHooks {
     // Every pass.

@@ -943,6 +943,7 @@ std::string padBindingName(std::int32_t code) {
 }
 
 void setRowActions(const RowActions& actions) { gActions = actions; }
+const RowActions& rowActions() { return gActions; }
 
 const char* quickLoadPrompt() { return gActions.quickLoadPrompt ? gActions.quickLoadPrompt() : nullptr; }
 

@@ -42,6 +42,7 @@ struct RowActions {
     std::uint32_t (*ticks)() = nullptr;
 };
 void setRowActions(const RowActions& actions);
+const RowActions& rowActions();
 // The quick load's armed confirmation text, or null.
 const char* quickLoadPrompt();
 

@@ -733,6 +733,7 @@ std::string aspectLabel(int width, int height) {
 }
 
 void setControllerGuide(std::vector<GuideLine> (*build)()) { gGuideBuilder = build; }
+bool controllerGuideInstalled() { return gGuideBuilder != nullptr; }
 
 const std::vector<GuideLine>& controllerGuide() { return gGuide; }
 

@@ -87,6 +87,7 @@ struct GuideLine {
 };
 // The controller guide's builder, run whenever the guide page is counted; none gives no lines.
 void setControllerGuide(std::vector<GuideLine> (*build)());
+bool controllerGuideInstalled();
 // The guide's lines as last built.
 const std::vector<GuideLine>& controllerGuide();
 

@@ -110,9 +110,14 @@ bool pointerPosition(float* x, float* y) {
 }
 
 bool takePointerClick(float* x, float* y) {
-    Pointer& p = pointer();
+    if (!pendingPointerClick(x, y)) return false;
+    pointer().clickPending = false;
+    return true;
+}
+
+bool pendingPointerClick(float* x, float* y) {
+    const Pointer& p = pointer();
     if (!p.clickPending) return false;
-    p.clickPending = false;
     if (x != nullptr) *x = p.clickX;
     if (y != nullptr) *y = p.clickY;
     return true;

@@ -16,6 +16,7 @@ struct TargetRect {
 // Pointer positions are normalised to the window: x / width and y / height.
 bool pointerPosition(float* x, float* y);   // inside and hovering
 bool takePointerClick(float* x, float* y);  // either output may be null
+bool pendingPointerClick(float* x, float* y);  // the same without taking it
 void clearPointerClick();
 bool takePointerBack();
 bool takeClickEvent();

@@ -98,6 +98,7 @@ bool perfHudEnabled() {
 }
 
 void setDeterministicModeQuery(DeterministicModeQuery query) { gDeterministicQuery = query; }
+DeterministicModeQuery deterministicModeQuery() { return gDeterministicQuery; }
 
 bool tickStatsSwitch(const char* tickStats, bool perfHud, const char* profileLog, bool deterministic) {
     if (tickStats && tickStats[0] == '1') return true;

@@ -60,6 +60,7 @@ bool tickStatsEnabled();
 // before anything measures. Without it deterministic mode counts as off.
 using DeterministicModeQuery = bool (*)();
 void setDeterministicModeQuery(DeterministicModeQuery query);
+DeterministicModeQuery deterministicModeQuery();
 // The rule of tickStatsEnabled over given switch values (null: not set).
 bool tickStatsSwitch(const char* tickStats, bool perfHud, const char* profileLog, bool deterministic);
 

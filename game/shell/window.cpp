@@ -130,6 +130,7 @@ void readRefreshRate() {
 }  // namespace
 
 void setHooks(const Hooks& hooks) { gHooks = hooks; }
+const Hooks& hooks() { return gHooks; }
 
 double refreshRateOverride(const char* text) {
     if (!text) return 0.0;

@@ -10,8 +10,8 @@ struct SDL_Window;
 
 namespace ambrel::window {
 
-// What the window calls of layers that are not its own. main fills it in before create();
-// an empty entry is skipped.
+// What the window calls of layers that are not its own. The program's wiring fills it in before
+// create(); an empty entry is skipped.
 struct Hooks {
     void (*installCursorHook)() = nullptr;  // pointer input: hand cursor off, its cursor hook installed
     void (*releaseCursors)() = nullptr;     // pointer input: hand cursor off, system cursors freed, hook cleared
@@ -21,6 +21,7 @@ struct Hooks {
     bool (*pacingSuspended)() = nullptr;
 };
 void setHooks(const Hooks& hooks);
+const Hooks& hooks();
 
 // Creates SDL, the window and the GL context; false when the program must stop (exit code 1).
 bool create();

@@ -11,10 +11,12 @@
 
 class System;
 
-// What the renderer calls of the layers above the engine core, installed by them before
-// start-up. An empty entry is skipped.
+// What the renderer calls of the layers above the engine core, installed by the program's wiring
+// before start-up. An empty entry is skipped.
 struct RendererHooks {
-    // ambrel::overlay::drawAndHandle: overlays, present (which runs the retrace callback), input poll.
+    // The per-frame present routine, the one path by which a frame reaches the window: the retrace
+    // and its callback, the settings overlay (when it exists), the scene onto the window, the swap.
+    // Run once per frame by endFrame, once at construction and twice after a video-mode change.
     void (*present)() = nullptr;
     // ambrel::window::setSwapInterval: applies the interval to the window's context when it changed.
     void (*setSwapInterval)(int interval) = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/gx/draw_path.h"
 #include "src/sysBrisel/camera.h"
 #include "src/sysBrisel/coll_triangle.h"
 #include "src/sysBrisel/creature.h"
@@ -45,11 +46,14 @@ void Creature::drawGroundShadow(Graphics& gfx) {
     if (ground == nullptr) return;
     const float groundHeight = MapMgr::heightOn(*ground, position.x, position.z);
     if (position.y < groundHeight - kBelowGround) return;
+    // The shadow lies on the ground: it casts no shadow of its own in the shadow pass.
+    ambrel::gl::suspendShadowCapture();
     if (size < kProjectedSize) {
         drawSimpleShadow(gfx, *ground, groundHeight, size);
     } else {
         drawProjectedShadow(gfx, *ground, size);
     }
+    ambrel::gl::resumeShadowCapture();
 }
 
 void Creature::drawSimpleShadow(Graphics& gfx, const CollTriangle& ground, float groundHeight, float size) {

@@ -5,7 +5,7 @@ namespace {
 // Index of the maximum of an axis in the six-float box, relative to its minimum.
 constexpr std::int32_t kMaxOffset = 3;
 
-ViewFrustum::SimulationPassQuery simulationPassQuery = nullptr;
+ViewFrustum::SimulationPassQuery gSimulationPassQuery = nullptr;
 
 }  // namespace
 
@@ -18,10 +18,11 @@ void FrustumPlane::selectCorners() {
     }
 }
 
-void ViewFrustum::setSimulationPassQuery(SimulationPassQuery query) { simulationPassQuery = query; }
+void ViewFrustum::setSimulationPassQuery(SimulationPassQuery query) { gSimulationPassQuery = query; }
+ViewFrustum::SimulationPassQuery ViewFrustum::simulationPassQuery() { return gSimulationPassQuery; }
 
 bool ViewFrustum::isVisible(const Vector3f& centre, float radius) const {
-    if (simulationPassQuery != nullptr && simulationPassQuery()) return true;
+    if (gSimulationPassQuery != nullptr && gSimulationPassQuery()) return true;
     for (std::int32_t i = 0; i < activePlaneCount; ++i) {
         const FrustumPlane& plane = planes[planeOrder[i]];
         const float distance = plane.normal.x * centre.x + plane.normal.y * centre.y + plane.normal.z * centre.z;

@@ -26,6 +26,7 @@ public:
     using SimulationPassQuery = bool (*)();
     // Installed by the run modes; while none is installed the planes always decide.
     static void setSimulationPassQuery(SimulationPassQuery query);
+    static SimulationPassQuery simulationPassQuery();
 
     // False when a plane has the sphere wholly outside; a sphere touching a plane is visible.
     // With no active planes (never updated) everything is visible.

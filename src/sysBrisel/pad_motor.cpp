@@ -13,6 +13,7 @@ RumbleHandler gRumbleHandler = nullptr;
 }  // namespace
 
 void setRumbleHandler(RumbleHandler handler) { gRumbleHandler = handler; }
+RumbleHandler rumbleHandler() { return gRumbleHandler; }
 
 void controlMotor(int pad, int command) {
     if (pad < 0 || pad >= kRumblePads || gRumbleHandler == nullptr) return;

@@ -9,6 +9,7 @@ using RumbleHandler = void (*)(int pad, bool on);
 
 // Installs the handler (null: rumble commands are dropped).
 void setRumbleHandler(RumbleHandler handler);
+RumbleHandler rumbleHandler();
 
 // The console's motor command: 1 starts the motor of pad 0 or 1, any other command stops it.
 void controlMotor(int pad, int command);

@@ -21,6 +21,7 @@ StatusReader gStatusReader = nullptr;
 }  // namespace
 
 void setStatusReader(StatusReader reader) { gStatusReader = reader; }
+StatusReader statusReader() { return gStatusReader; }
 
 Status status(int pad) {
     if (pad < 0 || pad >= kPadCount || gStatusReader == nullptr) return Status{};

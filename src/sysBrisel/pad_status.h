@@ -36,6 +36,7 @@ struct Status {
 // The shell registers where the pad records of the tick are read; main thread only.
 using StatusReader = Status (*)(int pad);
 void setStatusReader(StatusReader reader);
+StatusReader statusReader();
 // The pad's status; a pad outside 0..3, or no reader, gives an unconnected pad with nothing held.
 Status status(int pad);
 

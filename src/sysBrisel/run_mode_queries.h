@@ -1,6 +1,6 @@
 #pragma once
 // What the engine core asks of the run modes, the co-op choice and the custom-map code. Those live
-// above this library, so main installs the answers here; an entry left empty answers as a plain
+// above this library, so the program's wiring installs the answers here; an entry left empty answers as a plain
 // single-player run does: not deterministic, in the first draw pass, one captain, no mission.
 #include <cstdint>
 
@@ -10,11 +10,11 @@ struct Matrix4f;
 namespace ambrel {
 
 struct RunModeQueries {
-    bool (*isDeterministic)() = nullptr;       // ambrel::det::isDeterministic
-    bool (*isFirstDrawPass)() = nullptr;       // ambrel::det::isFirstDrawPass
-    bool (*isTwoCaptainMode)() = nullptr;      // ambrel::coop::isTwoCaptainMode
-    bool (*missionActive)() = nullptr;         // ambrel::missionActive
-    std::uint32_t (*currentTick)() = nullptr;  // ambrel::det::currentTick
+    bool (*isDeterministic)() = nullptr;         // ambrel::det::isDeterministic
+    bool (*isFirstDrawPass)() = nullptr;         // ambrel::det::isFirstDrawPass
+    bool (*isTwoCaptainMode)() = nullptr;        // ambrel::coop::isTwoCaptainMode
+    bool (*missionActive)() = nullptr;           // ambrel::missionActive
+    std::uint32_t (*currentTick)() = nullptr;    // ambrel::det::currentTick
     bool (*isCameraOverrideActive)() = nullptr;  // ambrel::record::cameraOverrideActive
     bool (*isSpeedrunActive)() = nullptr;        // ambrel::speedrun::isActive
     // ambrel::det::saveShapeMatrices: the exact matrices to put back after the frame's drawing.

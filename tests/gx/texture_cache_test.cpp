@@ -13,6 +13,7 @@
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/gx_texture.h"
+#include "game/gx/log_hooks.h"
 #include "game/gx/texel_decode.h"
 #include "game/gx/texture_map_bindings.h"
 #include "game/gx/uniform_upload.h"
@@ -48,14 +49,20 @@ Pixels filled(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_
     return p;
 }
 
+// What the texture code wrote to the game's log stream.
+std::string gameLog;
+
 class TextureCacheTest : public GxGlTest {
 protected:
     void SetUp() override {
         GxGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         gl::resetTextureCache();
+        gameLog.clear();
+        gl::setLogHooks({[](const char* text) { gameLog += text; }});
     }
     void TearDown() override {
+        gl::setLogHooks({});
         gl::resetTextureCache();
         GxGlTest::TearDown();
     }
@@ -99,11 +106,12 @@ TEST_F(TextureCacheTest, FormatsWithoutAConversionAreNeutralAndWarnOncePerFormat
         unsigned first = 0, second = 0;
         initTextureObject(first, texels.data(), 4, 4, static_cast<int>(c.format), kWrapClamp, kWrapClamp, false);
         initTextureObject(second, texels.data() + 64, 4, 4, static_cast<int>(c.format), kWrapClamp, kWrapClamp, false);
-        const std::string text = out.take();
+        EXPECT_EQ(out.take().find(c.warning), std::string::npos) << "the warning belongs to the log stream";
         EXPECT_EQ(texelsOf(gl::textureNameOf(first), 4, 4), c.expected) << c.format;
-        const std::size_t at = text.find(c.warning);
-        EXPECT_NE(at, std::string::npos) << text;
-        EXPECT_EQ(at, text.rfind(c.warning)) << text;
+        const std::string line = std::string("[PC GX Warning] ") + c.warning;
+        const std::size_t at = gameLog.find(line);
+        EXPECT_NE(at, std::string::npos) << gameLog;
+        EXPECT_EQ(at, gameLog.rfind(line)) << gameLog;
     }
 }
 
@@ -185,6 +193,9 @@ TEST_F(TextureCacheTest, ReleaseUnbindsAndDeletesAndANeverUploadedObjectDrawsNot
     loadTextureObject(texture, 5);
     EXPECT_EQ(gl::textureMaps.names[5], 0u);
     EXPECT_EQ(gl::textureMaps.loaded[5], 0);
+    EXPECT_NE(gameLog.find("[PC GX Warning] Se pidió la textura "), std::string::npos) << gameLog;
+    EXPECT_NE(gameLog.find(" para el mapa 5, pero nunca se subió; se dibujará transparente.\n"), std::string::npos);
+    EXPECT_EQ(out.take().find("[PC GX Warning]"), std::string::npos);
 }
 
 TEST_F(TextureCacheTest, AnImageRunningIntoUnreadableMemoryIsZeroPadded) {

@@ -388,5 +388,64 @@ TEST_F(ProgramStartTest, AudioSelfTestNeedsTheSoundData) {
     EXPECT_EQ(failed.output.find("Initializing SDL2 window"), std::string::npos) << failed.output;
 }
 
+// A deterministic run lists, before its main loop, every seam still empty with the subsystem that
+// fills it; each of them waits for a subsystem that is not built yet, and the seams whose owners
+// exist are filled.
+TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
+    writeAssets();
+    SKIP_WITHOUT_WINDOW();
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "2"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(printsInOrder(result.output, {"[PC Port] Starting game application...\n", "[PC Wiring] ",
+                                              " seams empty\n", "[PC Port] Starting System::run main loop...\n"}));
+    std::vector<std::string> empty;
+    for (const std::string& line : lines(result.output)) {
+        if (line.rfind("[PC Wiring]   ", 0) == 0) empty.push_back(line);
+    }
+    ASSERT_FALSE(empty.empty()) << result.output;
+    for (const std::string& line : empty) {
+        EXPECT_NE(line.find(", not built yet"), std::string::npos) << line;
+        EXPECT_EQ(line.find("MISSING"), std::string::npos) << line;
+    }
+    const auto listed = [&](const std::string& seam) {
+        return std::any_of(empty.begin(), empty.end(),
+                           [&](const std::string& line) { return line.find("   " + seam + ": ") != std::string::npos; });
+    };
+    for (const char* seam : {"input::Services.pumpAudio", "input::Services.overlayOpen", "det::setCameraYawCapture",
+                             "MainLoopHooks.audioFrame", "present routine: overlay::drawAndHandle's drawing"}) {
+        EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
+    }
+    for (const char* seam :
+         {"input::Services.drawableSize", "input::Services.quickLoadState", "gl::PerfHooks.tickStatsEnabled",
+          "gl::PerfHooks.pushSample", "BGXGraphics::hooks.present", "overlay::RowActions.startGyroCalibration",
+          "view::PointerInput.pendingClick", "vs::MatchHost.applicationExists", "gl::LogHooks.writeLog"}) {
+        EXPECT_FALSE(listed(seam)) << seam;
+    }
+}
+
+// With tick statistics on, the statistics line of a deterministic run is followed by the tick
+// report with its rows of the graphics layer, which each frame's statistics fill.
+TEST_F(ProgramStartTest, DeterministicStatisticsLineHasTheGraphicsRows) {
+    writeAssets();
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_TICK_STATS", "1");
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "180"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::size_t line = result.output.find("[PC Port] FPS: ");
+    ASSERT_NE(line, std::string::npos) << result.output;
+    const std::string report = result.output.substr(line);
+    EXPECT_EQ(report.find("[PC tick] no samples yet"), std::string::npos) << report;
+    ASSERT_NE(report.find("[PC tick] last "), std::string::npos) << report;
+    for (const char* row : {"  gl:uniforms ", "  gl:vbo ", "  gl:draw ", "  gl:dl parse+xform ", "gl:statekey ",
+                            "gl:program ", "gl:texbind ", "  gl:mesh draws/frame ", "  gl:draws/frame ",
+                            "  gl:verts/draw ", "  gl:prims/frame ", "  gl:longest run ", "  gx:wild verts/frame "}) {
+        const std::size_t at = report.find(row);
+        ASSERT_NE(at, std::string::npos) << row << "\n" << report;
+        const std::string text = report.substr(at, report.find('\n', at) - at);
+        EXPECT_NE(text.find(" mean "), std::string::npos) << text;
+        EXPECT_NE(text.find(" worst "), std::string::npos) << text;
+    }
+}
+
 }  // namespace
 }  // namespace ambrel::test

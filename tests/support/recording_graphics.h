@@ -17,6 +17,7 @@ public:
         Colour colour;               // the primary colour when it was drawn
         std::vector<Vector3f> vertices;
         std::vector<TexCoord> texCoords;
+        bool shadowCaptureSuspended = false;  // the shadow pass took no casters while it was drawn
     };
     struct Line {
         Vector3f from;

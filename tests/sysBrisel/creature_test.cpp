@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "game/gx/draw_path.h"
 #include "src/sysBrisel/angles.h"
 #include "src/sysBrisel/camera.h"
 #include "src/sysBrisel/coll_info.h"
@@ -436,11 +437,11 @@ TEST_F(ShadowTest, SimpleShadowFadesWithHeight) {
         int alpha;
         float half;
     } cases[] = {
-        {0.0f, 1, 255, 15.0f},    // size 15, on the ground
-        {100.0f, 1, 127, 22.5f},  // half way up
-        {200.0f, 0, 0, 0.0f},     // too high
+        {0.0f, 1, 255, 15.0f},     // size 15, on the ground
+        {100.0f, 1, 127, 22.5f},   // half way up
+        {200.0f, 0, 0, 0.0f},      // too high
         {-3.0f, 1, 255, 14.775f},  // a little under the ground: still opaque
-        {-6.0f, 0, 0, 0.0f},      // below the ground
+        {-6.0f, 0, 0, 0.0f},       // below the ground
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.y);
@@ -495,6 +496,21 @@ TEST_F(ShadowTest, OffScreenCreaturesCastShadowsOnlyInDeterministicMode) {
     clock_.setDeterministic(true);
     creature.drawGroundShadow(gfx_);
     EXPECT_EQ(gfx_.polygons.size(), 1u);
+}
+
+// A shadow on the ground is no shadow caster: the shadow pass takes nothing while it is drawn.
+TEST_F(ShadowTest, GroundShadowsAreDrawnWithShadowCaptureSuspended) {
+    for (const float scale : {1.0f, 2.0f}) {  // the simple quad and the projected shadow
+        SCOPED_TRACE(scale);
+        gfx_.clearRecord();
+        RecordingCreature creature;
+        creature.scale = Vector3f{scale, scale, scale};
+        creature.position = Vector3f{10.0f, 0.0f, 10.0f};
+        creature.drawGroundShadow(gfx_);
+        ASSERT_FALSE(gfx_.polygons.empty());
+        for (const auto& polygon : gfx_.polygons) EXPECT_TRUE(polygon.shadowCaptureSuspended);
+        EXPECT_FALSE(ambrel::gl::shadowCaptureSuspended) << "capture resumes after the shadow";
+    }
 }
 
 TEST_F(ShadowTest, ProjectedShadowCoversNeighboursAtMostFiftyTrianglesOnce) {

@@ -1,0 +1,552 @@
+#include "game/shell/wiring.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+
+#include "game/content/budlet_models.h"
+#include "game/content/texture_packs.h"
+#include "game/content/texture_replacement.h"
+#include "game/custom/custom_map_files.h"
+#include "game/custom/mission_play.h"
+#include "game/gx/draw_path.h"
+#include "game/gx/frame_replay.h"
+#include "game/gx/gl_options.h"
+#include "game/gx/gx_init.h"
+#include "game/gx/log_hooks.h"
+#include "game/gx/perf_hooks.h"
+#include "game/gx/scene_target.h"
+#include "game/gx/tev_program.h"
+#include "game/gx/texture_cache.h"
+#include "game/gx/texture_pack_index.h"
+#include "game/gx/view_mapping.h"
+#include "game/port/coop_state.h"
+#include "game/port/input_hook.h"
+#include "game/port/quick_save.h"
+#include "game/port/run_mode.h"
+#include "game/port/speedrun_mode.h"
+#include "game/port/state_hash_log.h"
+#include "game/port/two_pass_tick.h"
+#include "game/port/versus_match.h"
+#include "game/shell/button_prompts.h"
+#include "game/shell/content_settings.h"
+#include "game/shell/crash_handler.h"
+#include "game/shell/input_devices.h"
+#include "game/shell/input_layer.h"
+#include "game/shell/overlay_row_values.h"
+#include "game/shell/overlay_rows.h"
+#include "game/shell/pad_record.h"
+#include "game/shell/pad_rumble.h"
+#include "game/shell/pointer_input.h"
+#include "game/shell/present_routine.h"
+#include "game/shell/recording_aids.h"
+#include "game/shell/settings_host.h"
+#include "game/shell/tick_stats.h"
+#include "game/shell/window.h"
+#include "src/sysBrisel/audio_pump.h"
+#include "src/sysBrisel/bgx_graphics.h"
+#include "src/sysBrisel/frustum.h"
+#include "src/sysBrisel/graphics.h"
+#include "src/sysBrisel/log_stream.h"
+#include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/pad_motor.h"
+#include "src/sysBrisel/pad_status.h"
+#include "src/sysBrisel/retrace_watcher.h"
+#include "src/sysBrisel/run_mode_queries.h"
+#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/world_hooks.h"
+
+namespace ambrel::shell {
+
+namespace {
+
+// The subsystems that fill seams, as the seam list names them.
+constexpr const char* kShell = "program shell (1)";
+constexpr const char* kEngine = "engine core (2)";
+constexpr const char* kGraphics = "graphics on OpenGL (3)";
+constexpr const char* kRenderer = "shapes and renderer (4)";
+constexpr const char* kGameCore = "game core and generators (5)";
+constexpr const char* kSectionFlow = "application and section flow (6)";
+constexpr const char* kCaptains = "captains (7)";
+constexpr const char* kItems = "items and world objects (10)";
+constexpr const char* kAudio = "audio (14)";
+constexpr const char* kMenuScreens = "menu, save and message screens (16)";
+constexpr const char* kEffects = "effects, cut scenes and movies (17)";
+constexpr const char* kSaves = "saves (18)";
+constexpr const char* kOverlay = "settings overlay and setup menus (19)";
+constexpr const char* kRunModes = "run modes and extras (20)";
+constexpr const char* kTexturePacks = "texture packs and file sources (21)";
+constexpr const char* kHdModels = "HD models and characters (22)";
+constexpr const char* kCustomMaps = "custom maps in the game (28)";
+constexpr const char* kMissions = "missions and campaigns (30)";
+
+bool gCrashWired = false;
+const AppFrame* gApplication = nullptr;
+MainLoopHooks gMainLoopHooks;
+PadRecord* gLoopPads = nullptr;
+
+// --- what the seams are filled with ---------------------------------------------------------
+
+std::int32_t quickLoadState() { return quicksave::quickLoadRequest.state; }
+const char* quickLoadName() { return quicksave::quickLoadRequest.path.c_str(); }
+// A quick load asked for at start and cancelled before it began is forgotten.
+void dropPendingLoad() {
+    quicksave::quickLoadRequest.pending = false;
+    quicksave::quickLoadRequest.state = 0;
+}
+void drawableSize(int& width, int& height) {
+    width = gl::drawableWidth;
+    height = gl::drawableHeight;
+}
+
+bool quickSaveActive() { return quicksave::active(); }
+bool playerOneOnController() { return input::controllerForPad(0) != nullptr; }
+std::int32_t controlModeInUse() { return input::controlMode(); }
+
+bool pendingClick(float& x, float& y) { return input::pendingPointerClick(&x, &y); }
+bool pointerPosition(float& x, float& y) { return input::pointerPosition(&x, &y); }
+
+// Lines of the GL back end meant for the game's log stream (dropped while it does not exist).
+void writeGameLog(const char* text) {
+    if (gLogStream == nullptr) return;
+    std::size_t length = 0;
+    while (text[length] != '\0') ++length;
+    gLogStream->write(text, static_cast<int>(length));
+}
+
+std::uint64_t applicationFrameNumber() { return det::framesStarted(); }
+bool texturePackSwitchOn() { return texpack::textureReplacement.replacementOn; }
+std::string activePackName() { return texpack::textureReplacement.activePack; }
+std::vector<gl::TexturePackFolder> scanTexturePacks(const std::string& folder) {
+    std::vector<gl::TexturePackFolder> folders;
+    for (const texpack::PackInfo& pack : texpack::scanPacks(folder, false)) folders.push_back({pack.id, pack.path});
+    return folders;
+}
+
+bool applicationExists() { return gApplication != nullptr; }
+int frameRateMode() { return gsys->frameRateMode; }
+double wallClockSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::uint32_t windowTicks() { return SDL_GetTicks(); }
+
+// Keyboard, mouse and controllers fill the four pad records; the poll also drains SDL's events
+// (a closed window ends the loop) and answers the reset combination of the retrace watcher.
+void pollPads() {
+    input::pollFrame(gLoopPads);
+    if (resetExitRequested()) requestQuit();
+}
+
+void runInputHook() {
+    if (const auto code = det::inputHook(std::span<PadRecord, det::kPlayerCount>(gLoopPads, det::kPlayerCount))) {
+        std::fflush(stdout);
+        std::exit(*code);
+    }
+}
+
+void runStateHashLog() {
+    switch (det::stateHashLog()) {
+        case det::TickLimitAction::None:
+            break;
+        case det::TickLimitAction::Quit: {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            break;
+        }
+        case det::TickLimitAction::Exit:
+            std::fflush(stdout);
+            std::exit(det::kTickLimitExitCode);
+    }
+}
+
+// --- the check ------------------------------------------------------------------------------
+
+class SeamList {
+public:
+    void add(std::string name, const char* owner, bool filled, bool ownerBuilt = true) {
+        seams_.push_back({std::move(name), owner, filled, ownerBuilt});
+    }
+    template <typename T>
+    void entry(const std::string& seam, const char* field, T value, const char* owner, bool ownerBuilt = true) {
+        add(seam + "." + field, owner, value != nullptr, ownerBuilt);
+    }
+    template <typename F>
+    void function(const std::string& seam, const char* field, const F& value, const char* owner,
+                  bool ownerBuilt = true) {
+        add(seam + "." + field, owner, static_cast<bool>(value), ownerBuilt);
+    }
+    std::vector<Seam> take() { return std::move(seams_); }
+
+private:
+    std::vector<Seam> seams_;
+};
+
+void listShellSeams(SeamList& list) {
+    list.add("crash hooks", kShell, gCrashWired);
+
+    const window::Hooks& w = window::hooks();
+    const std::string win = "window::Hooks";
+    list.entry(win, "installCursorHook", w.installCursorHook, kShell);
+    list.entry(win, "releaseCursors", w.releaseCursors, kShell);
+    list.entry(win, "framePresented", w.framePresented, kShell);
+    list.entry(win, "stopAudio", w.stopAudio, kAudio, false);
+    list.entry(win, "pacingSuspended", w.pacingSuspended, kRunModes);
+
+    const input::Services& s = input::services();
+    const std::string in = "input::Services";
+    list.entry(in, "pumpAudio", s.pumpAudio, kAudio, false);
+    list.entry(in, "menuKeysApply", s.menuKeysApply, kSectionFlow, false);
+    list.entry(in, "overlayOpen", s.overlayOpen, kOverlay, false);
+    list.entry(in, "overlayOwnsInput", s.overlayOwnsInput, kOverlay, false);
+    list.entry(in, "textEntryActive", s.textEntryActive, kOverlay, false);
+    list.entry(in, "setupMenuWantsClicks", s.setupMenuWantsClicks, kOverlay, false);
+    list.entry(in, "menuClick", s.menuClick, kOverlay, false);
+    list.entry(in, "overlayUpdate", s.overlayUpdate, kOverlay, false);
+    list.entry(in, "showGyroBias", s.showGyroBias, kOverlay, false);
+    list.entry(in, "quickLoadState", s.quickLoadState, kSaves);
+    list.entry(in, "quickLoadName", s.quickLoadName, kSaves);
+    list.entry(in, "requestQuickSave", s.requestQuickSave, kSaves, false);
+    list.entry(in, "requestQuickLoad", s.requestQuickLoad, kSaves, false);
+    list.entry(in, "loadCancelRequested", s.loadCancelRequested, kSaves, false);
+    list.entry(in, "requestLoadCancel", s.requestLoadCancel, kSaves, false);
+    list.entry(in, "showMessage", s.showMessage, kSaves, false);
+    list.entry(in, "dropPendingLoad", s.dropPendingLoad, kSaves);
+    list.entry(in, "drawableSize", s.drawableSize, kGraphics);
+
+    const settings::Host& h = settings::host();
+    const std::string host = "settings::Host";
+    list.entry(host, "recordedDayRunning", h.recordedDayRunning, kSectionFlow, false);
+    list.entry(host, "missionEnemyHealthPct", h.missionEnemyHealthPct, kMissions, false);
+    list.entry(host, "missionCarrySpeedPct", h.missionCarrySpeedPct, kMissions, false);
+    list.entry(host, "controllerConnected", h.controllerConnected, kShell);
+    list.entry(host, "anyControllerOpen", h.anyControllerOpen, kShell);
+    list.entry(host, "gyroInUse", h.gyroInUse, kShell);
+    list.entry(host, "controlModeInUse", h.controlModeInUse, kShell);
+    list.entry(host, "applyControlMode", h.applyControlMode, kShell);
+    list.entry(host, "scanBudletModels", h.scanBudletModels, kHdModels);
+    list.entry(host, "quickSaveActive", h.quickSaveActive, kSaves);
+    list.entry(host, "quickLoadUnderway", h.quickLoadUnderway, kSaves, false);
+    list.entry(host, "dayBeingPlayed", h.dayBeingPlayed, kSectionFlow, false);
+    list.entry(host, "modeAllowsQuickSave", h.modeAllowsQuickSave, kSaves, false);
+    list.entry(host, "modeName", h.modeName, kSaves, false);
+    list.entry(host, "quickLoadRefusal", h.quickLoadRefusal, kSaves, false);
+    list.entry(host, "rowKindAndId", h.rowKindAndId, kShell);
+    list.entry(host, "rowOptions", h.rowOptions, kShell);
+    list.entry(host, "stepRow", h.stepRow, kShell);
+
+    const texpack::Host& t = texpack::host();
+    const std::string packs = "texpack::Host";
+    list.entry(packs, "byteSizeText", t.byteSizeText, kShell);
+    list.entry(packs, "configuredPack", t.configuredPack, kShell);
+    list.entry(packs, "packSwitchOn", t.packSwitchOn, kShell);
+    list.entry(packs, "configurePack", t.configurePack, kShell);
+
+    const overlay::RowActions& a = overlay::rowActions();
+    const std::string rows = "overlay::RowActions";
+    list.entry(rows, "openSaveFolder", a.openSaveFolder, kOverlay, false);
+    list.entry(rows, "resetAllSettings", a.resetAllSettings, kOverlay, false);
+    list.entry(rows, "quickSaveNow", a.quickSaveNow, kSaves, false);
+    list.entry(rows, "quickLoadNow", a.quickLoadNow, kSaves, false);
+    list.entry(rows, "quickLoadPrompt", a.quickLoadPrompt, kSaves, false);
+    list.entry(rows, "startGyroCalibration", a.startGyroCalibration, kShell);
+    list.entry(rows, "ticks", a.ticks, kShell);
+    list.add("overlay::setControllerGuide", kOverlay, overlay::controllerGuideInstalled(), false);
+
+    list.add("perf::setDeterministicModeQuery", kRunModes, perf::deterministicModeQuery() != nullptr);
+
+    const MainLoopHooks& m = gMainLoopHooks;
+    const std::string loop = "MainLoopHooks";
+    list.function(loop, "audioFrame", m.audioFrame, kAudio, false);
+    list.function(loop, "ensureCardFolders", m.ensureCardFolders, kSaves, false);
+    list.function(loop, "pollInput", m.pollInput, kShell);
+    list.add(loop + ".pads", kShell, m.pads != nullptr);
+    list.function(loop, "inputHook", m.inputHook, kRunModes);
+    list.function(loop, "setReplayTest", m.setReplayTest, kGraphics);
+    list.function(loop, "countTick", m.countTick, kRunModes);
+    list.function(loop, "endTick", m.endTick, kRunModes);
+    list.function(loop, "stateHashLog", m.stateHashLog, kRunModes);
+    list.function(loop, "quicksaveTick", m.quicksaveTick, kSaves);
+    list.function(loop, "replayRecordedFrame", m.replayRecordedFrame, kGraphics);
+    list.function(loop, "isDeterministic", m.isDeterministic, kRunModes);
+    list.function(loop, "tickEveryPass", m.tickEveryPass, kRunModes);
+    list.function(loop, "fixedStep", m.fixedStep, kRunModes);
+    list.function(loop, "currentTick", m.currentTick, kRunModes);
+    list.function(loop, "profileLogPath", m.profileLogPath, kRunModes);
+    list.function(loop, "reportAudioStats", m.reportAudioStats, kAudio, false);
+    list.function(loop, "tevProgramStats", m.tevProgramStats, kGraphics);
+    list.function(loop, "textureStats", m.textureStats, kGraphics);
+    list.function(loop, "rendererCounts", m.rendererCounts, kRenderer);
+    list.function(loop, "allocatorReport", m.allocatorReport, kEngine);
+}
+
+void listEngineSeams(SeamList& list) {
+    const SystemHooks& s = gsys->hooks;
+    const std::string sys = "SystemHooks";
+    list.entry(sys, "cardInit", s.cardInit, kSaves, false);
+    list.entry(sys, "padInit", s.padInit, kGraphics);
+    list.entry(sys, "startSoundSystem", s.startSoundSystem, kAudio, false);
+    list.entry(sys, "stopSoundSequences", s.stopSoundSequences, kAudio, false);
+    list.add("System::setVirtualFileSource", kCustomMaps, gsys->virtualFileSource != nullptr);
+
+    const WorldHooks& w = worldHooks();
+    const std::string world = "WorldHooks";
+    list.entry(world, "informDeath", w.informDeath, kGameCore, false);
+    list.entry(world, "dropHeldBomb", w.dropHeldBomb, kItems, false);
+    list.entry(world, "updateSound", w.updateSound, kAudio, false);
+    list.entry(world, "playSound", w.playSound, kAudio, false);
+    list.entry(world, "releaseSoundEvent", w.releaseSoundEvent, kAudio, false);
+    list.entry(world, "finishBoundParticles", w.finishBoundParticles, kEffects, false);
+
+    list.entry("AudioPumpHooks", "frameUpdate", audioPumpHooks.frameUpdate, kAudio, false);
+    list.entry("AudioPumpHooks", "pumpOutput", audioPumpHooks.pumpOutput, kAudio, false);
+
+    const RunModeQueries& q = runModeQueries;
+    const std::string modes = "RunModeQueries";
+    list.entry(modes, "isDeterministic", q.isDeterministic, kRunModes);
+    list.entry(modes, "isFirstDrawPass", q.isFirstDrawPass, kRunModes);
+    list.entry(modes, "isTwoCaptainMode", q.isTwoCaptainMode, kRunModes);
+    list.entry(modes, "missionActive", q.missionActive, kCustomMaps);
+    list.entry(modes, "currentTick", q.currentTick, kRunModes);
+    list.entry(modes, "isCameraOverrideActive", q.isCameraOverrideActive, kShell);
+    list.entry(modes, "isSpeedrunActive", q.isSpeedrunActive, kRunModes);
+    list.entry(modes, "saveShapeMatrices", q.saveShapeMatrices, kRunModes);
+
+    list.add("pad::setStatusReader", kShell, pad::statusReader() != nullptr);
+    list.add("pad::setRumbleHandler", kShell, pad::rumbleHandler() != nullptr);
+    // The application's constructor starts the memory-card worker thread.
+    list.add("card::workerThread (started by the application)", kSaves, false, false);
+}
+
+void listGraphicsSeams(SeamList& list) {
+    list.entry("gl::PerfHooks", "tickStatsEnabled", gl::perfHooks.tickStatsEnabled, kShell);
+    list.entry("gl::PerfHooks", "pushSample", gl::perfHooks.pushSample, kShell);
+    list.entry("gl::LogHooks", "writeLog", gl::logHooks().writeLog, kEngine);
+    list.add("gl::applicationFrameNumber", kRunModes, gl::applicationFrameNumber != nullptr);
+    list.entry("gl::TextureFiltering", "textureNames", gl::textureFiltering.textureNames, kGraphics);
+    list.entry("gl::TextureFiltering", "flushBatch", gl::textureFiltering.flushBatch, kGraphics);
+    list.entry("gl::TextureFiltering", "applyTextureFilter", gl::textureFiltering.applyTextureFilter, kGraphics);
+    list.add("gl::setPadRecordMemory", kShell, gl::padRecordMemory() != nullptr);
+
+    const gl::TexturePackCatalogue& c = gl::texturePackCatalogue();
+    const std::string packs = "gl::TexturePackCatalogue";
+    list.function(packs, "switchOn", c.switchOn, kTexturePacks);
+    list.function(packs, "activePackName", c.activePackName, kTexturePacks);
+    list.function(packs, "scanPacks", c.scanPacks, kTexturePacks);
+    list.function(packs, "isGameIdFolder", c.isGameIdFolder, kTexturePacks);
+
+    list.entry("view::PointerInput", "pendingClick", view::pointerInput.pendingClick, kShell);
+    list.entry("view::PointerInput", "consumeClick", view::pointerInput.consumeClick, kShell);
+    list.entry("view::PointerInput", "position", view::pointerInput.position, kShell);
+    // The file select raises the heartbeat on which the present runs its pixel probes.
+    list.add("view::fileSelectHeartbeat (the file select's pixel probes)", kMenuScreens, false, false);
+}
+
+void listRendererSeams(SeamList& list) {
+    list.entry("BGXGraphics::hooks", "present", BGXGraphics::hooks.present, kShell);
+    list.entry("BGXGraphics::hooks", "setSwapInterval", BGXGraphics::hooks.setSwapInterval, kShell);
+    // The present routine draws the settings overlay and its status displays before the present.
+    list.add("present routine: overlay::drawAndHandle's drawing", kOverlay, false, false);
+    list.add("ViewFrustum::setSimulationPassQuery", kRunModes, ViewFrustum::simulationPassQuery() != nullptr);
+}
+
+void listRunModeSeams(SeamList& list) {
+    list.add("det::setExtendedControlsProvider", kShell, det::extendedControlsProvider() != nullptr);
+    list.add("det::setCameraYawCapture", kCaptains, det::cameraYawCapture() != nullptr, false);
+
+    const vs::MatchHost& v = vs::matchHost();
+    const std::string match = "vs::MatchHost";
+    list.entry(match, "applicationExists", v.applicationExists, kSectionFlow);
+    list.entry(match, "frameRateMode", v.frameRateMode, kShell);
+    list.entry(match, "wallClockSeconds", v.wallClockSeconds, kShell);
+    list.entry(match, "paused", v.paused, kSectionFlow, false);
+    list.entry(match, "setPaused", v.setPaused, kSectionFlow, false);
+    list.entry(match, "overlayOpen", v.overlayOpen, kOverlay, false);
+    list.entry(match, "sceneDrawnTick", v.sceneDrawnTick, kGameCore, false);
+    list.entry(match, "playSystemSound", v.playSystemSound, kAudio, false);
+}
+
+}  // namespace
+
+// --- the registrations ----------------------------------------------------------------------
+
+void wireCrash() {
+    crash::installHooks();
+    gCrashWired = true;
+}
+
+void wireWindow() {
+    window::Hooks hooks;
+    hooks.pacingSuspended = &det::tickEveryPass;
+    hooks.installCursorHook = input::installCursorHook;
+    hooks.releaseCursors = input::releaseCursors;
+    hooks.framePresented = input::promptFramePresented;
+    window::setHooks(hooks);
+}
+
+void wireInput(PadRecord* pads) {
+    input::Services services;
+    services.quickLoadState = quickLoadState;
+    services.quickLoadName = quickLoadName;
+    services.dropPendingLoad = dropPendingLoad;
+    services.drawableSize = drawableSize;
+    input::setServices(services);
+    input::installPadRumble();
+    input::installPadStatus(pads);
+}
+
+void wireSettings() {
+    connectContent();
+    overlay::connectSettings();
+    settings::Host host = settings::host();
+    host.controllerConnected = playerOneOnController;
+    host.anyControllerOpen = input::controllerConnected;
+    host.gyroInUse = input::gyroSensorInUse;
+    host.controlModeInUse = controlModeInUse;
+    host.applyControlMode = input::applyControlMode;
+    host.quickSaveActive = quickSaveActive;
+    settings::setHost(host);
+}
+
+void wireOverlay() {
+    overlay::RowActions actions;
+    actions.startGyroCalibration = input::startGyroCalibration;
+    actions.ticks = windowTicks;
+    overlay::setRowActions(actions);
+}
+
+void wireEngine() {
+    SystemHooks hooks;
+    hooks.padInit = PADInit;
+    gsys->setHooks(hooks);
+    installVirtualStageFiles();
+    runModeQueries.isDeterministic = det::isDeterministic;
+    runModeQueries.isFirstDrawPass = det::isFirstDrawPass;
+    runModeQueries.isTwoCaptainMode = coop::isTwoCaptainMode;
+    runModeQueries.missionActive = missionActive;
+    runModeQueries.currentTick = det::currentTick;
+    runModeQueries.isCameraOverrideActive = record::cameraOverrideActive;
+    runModeQueries.isSpeedrunActive = speedrun::isActive;
+    runModeQueries.saveShapeMatrices = det::saveShapeMatrix;
+}
+
+void wireGraphics(PadRecord* pads) {
+    gl::perfHooks = {perf::tickStatsEnabled, perf::pushSample};
+    gl::setLogHooks({writeGameLog});
+    gl::applicationFrameNumber = applicationFrameNumber;
+    gl::textureFiltering = {gl::textureNames, gl::flushBatch, gl::applyTextureFilter};
+    gl::setPadRecordMemory(pads);
+
+    // The replacement index is built at the renderer's start from the catalogue, which sits above it.
+    gl::TexturePackCatalogue catalogue;
+    catalogue.switchOn = texturePackSwitchOn;
+    catalogue.activePackName = activePackName;
+    catalogue.scanPacks = scanTexturePacks;
+    catalogue.isGameIdFolder = texpack::isGameIdFolder;
+    gl::setTexturePackCatalogue(catalogue);
+
+    view::pointerInput = {pendingClick, input::clearPointerClick, pointerPosition};
+}
+
+void wireRenderer() {
+    BGXGraphics::hooks.present = presentFrame;
+    BGXGraphics::hooks.setSwapInterval = window::applySwapInterval;
+    ViewFrustum::setSimulationPassQuery(&det::isDeterministicFirstPass);
+}
+
+void wireRunModes() {
+    perf::setDeterministicModeQuery(&det::isDeterministic);
+    input::installExtendedControls();
+    vs::MatchHost host;
+    host.applicationExists = applicationExists;
+    host.frameRateMode = frameRateMode;
+    host.wallClockSeconds = wallClockSeconds;
+    vs::setMatchHost(host);
+}
+
+void wireApplication(AppFrame& app) { gApplication = &app; }
+
+void wireProgram(PadRecord* pads) {
+    wireRunModes();
+    wireEngine();
+    wireWindow();
+    wireInput(pads);
+    wireSettings();
+    wireOverlay();
+    wireGraphics(pads);
+    wireRenderer();
+}
+
+MainLoopHooks wireMainLoop(PadRecord* pads, void (*allocatorReport)()) {
+    gLoopPads = pads;
+    MainLoopHooks hooks;
+    hooks.pollInput = pollPads;
+    hooks.pads = pads;
+    hooks.inputHook = runInputHook;
+    hooks.countTick = det::countTick;
+    hooks.endTick = det::endTickInput;
+    hooks.stateHashLog = runStateHashLog;
+    hooks.quicksaveTick = quicksave::tick;
+    hooks.isDeterministic = det::isDeterministic;
+    hooks.tickEveryPass = det::tickEveryPass;
+    hooks.fixedStep = det::fixedStep;
+    hooks.currentTick = det::currentTick;
+    hooks.profileLogPath = []() -> const char* {
+        const auto& path = det::profileLogPath();
+        return path ? path->c_str() : nullptr;
+    };
+    hooks.tevProgramStats = [](bool& specialised, std::size_t& programs) {
+        specialised = gl::tevSpecialisationActive();
+        programs = gl::tevProgramCount();
+    };
+    hooks.textureStats = [](TextureCounts& counts) {
+        gx::textureStats(counts.live, counts.bytesInUse, counts.peakBytes, counts.made, counts.freed);
+    };
+    hooks.rendererCounts = [](RendererCounts& counts) {
+        const Graphics* gfx = gsys->gfx;
+        if (gfx == nullptr) return false;
+        counts = {gfx->stats.peakMatrices, gfx->matrixCapacity, gfx->stats.peakShapes, gfx->sortedCapacity};
+        return true;
+    };
+    hooks.setReplayTest = gx::setReplayTest;
+    hooks.replayRecordedFrame = gl::replayRecordedFrame;
+    if (allocatorReport != nullptr) hooks.allocatorReport = allocatorReport;
+    gMainLoopHooks = hooks;
+    return hooks;
+}
+
+std::vector<Seam> wiringSeams() {
+    SeamList list;
+    listShellSeams(list);
+    listEngineSeams(list);
+    listGraphicsSeams(list);
+    listRendererSeams(list);
+    listRunModeSeams(list);
+    return list.take();
+}
+
+std::string wiringReport() {
+    const std::vector<Seam> seams = wiringSeams();
+    std::size_t empty = 0;
+    std::string lines;
+    for (const Seam& seam : seams) {
+        if (seam.filled) continue;
+        ++empty;
+        lines += "[PC Wiring]   " + seam.name + ": empty, filled by " + seam.owner +
+                 (seam.ownerBuilt ? " - MISSING, its owner exists\n" : ", not built yet\n");
+    }
+    char head[96];
+    std::snprintf(head, sizeof head, "[PC Wiring] %zu of %zu seams empty\n", empty, seams.size());
+    return head + lines;
+}
+
+void printWiringReport() {
+    std::fputs(wiringReport().c_str(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace ambrel::shell

@@ -1,0 +1,58 @@
+#pragma once
+// The one place where the game program installs what the higher layers serve to the lower ones:
+// hooks, hosts, services, catalogues and queries. One function per owning subsystem, each called
+// by the start-up before the owner first uses its seam, and a check that lists every seam (and
+// every call the program cannot make yet) that is still empty, with the subsystem that fills it.
+// Main thread, during start-up.
+#include <string>
+#include <vector>
+
+#include "game/shell/main_loop.h"
+
+class AppFrame;
+struct PadRecord;
+
+namespace ambrel::shell {
+
+// The crash hooks of the platform (before the maintenance command line).
+void wireCrash();
+// The window's hooks into pointer input, prompts, audio and the run modes (before the window).
+void wireWindow();
+// The input layer's services, and the engine core's pad reader and rumble handler over `pads`.
+void wireInput(PadRecord* pads);
+// The settings' host and the content catalogues' hosts (before the settings are loaded).
+void wireSettings();
+// The settings rows' actions.
+void wireOverlay();
+// The engine core's hooks: console services, file sources, world objects, audio pump, run-mode queries.
+void wireEngine();
+// The GL back end's hooks: statistics, log stream, frame numbers, pads, texture packs, pointer.
+void wireGraphics(PadRecord* pads);
+// The renderer's present routine and swap interval, and the view frustum's simulation-pass query.
+void wireRenderer();
+// The run modes: the recorder's extended controls and the Versus match's host.
+void wireRunModes();
+// The application object once it exists (the section flow's registrations join here).
+void wireApplication(AppFrame& app);
+
+// All of the above that the start-up runs at once (after the run modes' flags are set).
+void wireProgram(PadRecord* pads);
+
+// The main loop's hooks over the four pad records; `allocatorReport` may be null.
+MainLoopHooks wireMainLoop(PadRecord* pads, void (*allocatorReport)());
+
+// One seam, or one call of the program whose caller is another subsystem's.
+struct Seam {
+    std::string name;
+    std::string owner;  // the subsystem that fills it
+    bool filled = false;
+    bool ownerBuilt = false;  // false: the owner is not built yet, so the seam may stay empty
+};
+// Every seam as it stands now.
+std::vector<Seam> wiringSeams();
+// The check: one line per empty seam, each naming its owner and whether the owner exists.
+std::string wiringReport();
+// Prints the report (a debug build's start-up and deterministic runs).
+void printWiringReport();
+
+}  // namespace ambrel::shell

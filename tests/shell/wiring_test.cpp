@@ -1,0 +1,95 @@
+// The program's wiring as the input layer, the view mapping and the log stream see it: a click is
+// mapped through the drawable size into the scene target, and the graphics layer's log lines reach
+// the game's log stream.
+#include "game/shell/wiring.h"
+
+#include <gtest/gtest.h>
+
+#include "game/gx/gl_startup.h"
+#include "game/gx/log_hooks.h"
+#include "game/gx/scene_target.h"
+#include "game/gx/view_mapping.h"
+#include "src/sysBrisel/log_stream.h"
+#include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/system.h"
+#include "tests/shell/input_fixture.h"
+#include "tests/support/output_capture.h"
+
+namespace ambrel::test {
+namespace {
+
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+
+class WiringTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        savedActive_ = gl::capabilities.sceneTargetActive;
+        savedTarget_ = gl::sceneTarget;
+        savedDrawable_[0] = gl::drawableWidth;
+        savedDrawable_[1] = gl::drawableHeight;
+        shell::wireInput(pads_.data());
+        shell::wireGraphics(pads_.data());
+    }
+    void TearDown() override {
+        view::pointerInput = {};
+        view::resetViewState();
+        gl::setLogHooks({});
+        gl::capabilities.sceneTargetActive = savedActive_;
+        gl::sceneTarget = savedTarget_;
+        gl::drawableWidth = savedDrawable_[0];
+        gl::drawableHeight = savedDrawable_[1];
+        input::installPadStatus(nullptr);
+        InputTest::TearDown();
+    }
+
+    bool savedActive_ = false;
+    gl::SceneTarget savedTarget_;
+    int savedDrawable_[2] = {};
+};
+
+TEST_F(WiringTest, AClickAtTheWindowCentreMapsToTheSceneTargetCentre) {
+    window::noteWindowSize(kWindowWidth, kWindowHeight);
+    gl::drawableWidth = kWindowWidth;
+    gl::drawableHeight = kWindowHeight;
+    gl::capabilities.sceneTargetActive = true;
+    gl::sceneTarget.width = kWindowWidth;
+    gl::sceneTarget.height = kWindowHeight;
+    view::resetViewState();
+    ASSERT_TRUE(view::beginVirtualScreen(view::kVirtualWidth, view::kVirtualHeight));
+
+    int width = 0, height = 0;
+    input::drawableSize(width, height);  // the prompts' hit tests use the GL drawable, not 640 x 480
+    EXPECT_EQ(width, kWindowWidth);
+    EXPECT_EQ(height, kWindowHeight);
+
+    pushMouseButton(SDL_BUTTON_LEFT, true, kWindowWidth / 2, kWindowHeight / 2);
+    poll();
+    float x = 0, y = 0;
+    ASSERT_TRUE(view::pointerToVirtual(true, x, y));
+    EXPECT_FLOAT_EQ(x, view::kVirtualWidth / 2.0f);
+    EXPECT_FLOAT_EQ(y, view::kVirtualHeight / 2.0f);
+    const view::Scale scale = view::targetScale();
+    EXPECT_FLOAT_EQ(x * scale.x + scale.offsetX, kWindowWidth / 2.0f);
+    EXPECT_FLOAT_EQ((view::kVirtualHeight - y) * scale.y + scale.offsetY, kWindowHeight / 2.0f);
+    EXPECT_FALSE(view::pointerToVirtual(true, x, y)) << "a mapped click is taken";
+}
+
+TEST_F(WiringTest, TheGraphicsLayersLogLinesGoToTheGameLogStream) {
+    LogStream stream;
+    LogStream* const saved = gLogStream;
+    const int savedPrint = gsys->debugPrint;
+    gLogStream = &stream;
+    gsys->debugPrint = 1;
+    StdoutCapture out;
+    gl::logLine("[PC GX Warning] %s\n", "a line");
+    const std::string text = out.take();
+    gLogStream = saved;
+    gsys->debugPrint = savedPrint;
+    EXPECT_EQ(text, "[PC GX Warning] a line\n");
+}
+
+}  // namespace
+}  // namespace ambrel::test
