@@ -192,7 +192,7 @@ Vector3f Creature::getHoldPosition() {
 
 bool Creature::isGridCulled() const {
     if (isCountedInAIGrid() || worldIsDeterministic() || (flags & kOffScreen) == 0) return false;
-    return !grid.aiOccupiedNear();
+    return grid.isAreaClear();
 }
 
 bool Creature::isSearchActive() const { return (flags & kNeverFrozen) != 0 || !isGridCulled(); }

@@ -185,6 +185,8 @@ public:
     void startStickPart(Creature* target, CollPart* part, int slot = kNoCarrySlot, float offset = 0.0f);
     void endStick();
     void endStickObject();  // unlinks from the target's sticker list
+    // Nothing may stick to any collision part of the creature any more.
+    void disableStick();
     // Takes a sticker out of this creature's list (nothing when it is not in it).
     void removeSticker(Creature& sticker);
     void updateVelocity();

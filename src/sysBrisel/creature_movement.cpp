@@ -15,11 +15,15 @@
 #include "src/sysBrisel/obj_coll_info.h"
 #include "src/sysBrisel/shape.h"
 #include "src/sysBrisel/system.h"
+#include "src/sysBrisel/world_hooks.h"
 
 namespace {
 
 const ambrel::ModuleLog kStickLog{"CreatureStick"};
 const ambrel::ModuleLog kMoveLog{"Creature"};
+const ambrel::ModuleLog kCollLog{"CreatureColl"};
+constexpr int kBudlHead = 15;         // the buried sprouts' kind: their map trace says so
+constexpr int kTracedBudlState = 14;  // a Budl in this state names what it collides with
 
 constexpr float kFallOutY = -2000.0f;  // below this a creature has left the world
 constexpr int kPelletFallLines = 20;   // how loudly a pellet's fall is reported
@@ -291,6 +295,14 @@ void Creature::endStickObject() {
     platform = nullptr;
 }
 
+void Creature::disableStick() {
+    if (collInfo == nullptr || !collInfo->hasParts()) {
+        kMoveLog.print("disableStick * nothing is done\n");
+        return;
+    }
+    for (int i = 0; i < collInfo->partCount; ++i) collInfo->parts[i].active = 0;
+}
+
 void Creature::endStick() {
     lastContactPlane = nullptr;
     if (carrySlot != kNoCarrySlot && stickTarget != nullptr && stickTarget->objType != ObjectKind::Pellet) {
@@ -491,6 +503,7 @@ void Creature::moveAndCollide(float dt) {
         info.position = Vector3f{position.x, position.y - lowering, position.z};
         info.velocity = velocity;
         info.radius = mapRadius;
+        info.buriedSprout = objType == kBudlHead ? 1 : 0;
         mapMgr->traceMove(this, info, dt);
         velocity = info.velocity;
         position = Vector3f{info.position.x, info.position.y + lowering, info.position.z};
@@ -516,7 +529,9 @@ void Creature::edgeLeft(const CollTriangle& left) {
     float best = 0.0f;
     int edge = -1;
     for (int k = 0; k < 3; ++k) {
-        float d = left.edgePlanes[k].distance(position);
+        // Signed distance inside the edge (the models' edge planes face outwards): the edge
+        // crossed is the one the creature is farthest outside of.
+        float d = -left.edgePlanes[k].distance(position);
         int candidate = k;
         if (k == 0 && d > kNoEdgeDistance) {
             d = kNoEdgeDistance;
@@ -608,6 +623,10 @@ void Creature::collisionResponse(Creature& a, Creature& b, CollPart* partA, Coll
         return;
     }
     if (a.objType == ObjectKind::Plant || b.objType == ObjectKind::Plant) return;
+    if (a.objType == ObjectKind::Budl && worldHooks().budlStateId != nullptr &&
+        worldHooks().budlStateId(a) == kTracedBudlState) {
+        kCollLog.print("vs %s : ", ObjectKind::getName(b.objType));
+    }
     if (dot(n, n) == 0.0f) n = Vector3f{0.0f, 0.0f, 1.0f};
 
     const float u = dot(sub(a.velocity, b.velocity), n);

@@ -2,18 +2,30 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+#include "src/sysBrisel/mem_stat.h"
+#include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/system.h"
 
 namespace {
 
-int aiShift = FastGrid::kDefaultAIShift;
-std::uint8_t aiGrid[FastGrid::kAIGridCells][FastGrid::kAIGridCells] = {};
+const ambrel::ModuleLog kLog{"fastGrid"};
+constexpr int kWorldHalf = 32768;  // the grid reaches this far from the origin on x and z
 
-int aiCellOf(float v) { return static_cast<int>(v) >> aiShift; }
+int gShift = FastGrid::kDefaultAIShift;
+int gGridSize = 0;
+std::uint8_t* gGrid = nullptr;             // gGridSize x gGridSize bytes on a game heap; null when none
+const std::uint8_t* gGridBlock = nullptr;  // the heap block that holds it
 
 }  // namespace
 
 std::int16_t FastGrid::cellOf(float v) {
     return static_cast<std::int16_t>(static_cast<std::int16_t>(static_cast<int>(v)) >> kCellShift);
+}
+
+int FastGrid::aiCellOf(float v) {
+    return (static_cast<std::int16_t>(static_cast<int>(v)) >> gShift) + (1 << (kWorldShift - gShift)) / 2;
 }
 
 void FastGrid::updateCell(const Vector3f& position) {
@@ -22,14 +34,34 @@ void FastGrid::updateCell(const Vector3f& position) {
 }
 
 void FastGrid::createAIGrid(int shift) {
-    aiShift = shift;
-    std::fill_n(&aiGrid[0][0], kAIGridCells * kAIGridCells, std::uint8_t(0));
+    gShift = shift;
+    gGridSize = 1 << (kWorldShift - shift);
+    const std::size_t bytes = std::size_t(gGridSize) * std::size_t(gGridSize);
+    MemStat::start("aiGrid");
+    auto* block = static_cast<std::uint8_t*>(gsys->alloc(bytes + kGridAlignment));
+    MemStat::end("aiGrid");
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    gGridBlock = block;
+    gGrid = block + (kGridAlignment - address % kGridAlignment) % kGridAlignment;
+    std::memset(gGrid, 0, bytes);
+    kLog.print("aiGridSize = %d : total = %d (KBytes)\n", gGridSize, int(bytes));
+    kLog.print("gridSize = %d : 32768 / gridSize = %d\n", gGridSize, kWorldHalf / gGridSize);
 }
 
-std::uint8_t& FastGrid::occupancy(int aiX, int aiZ) {
-    const int x = std::clamp(aiX + kAIGridHalf, 0, kAIGridCells - 1);
-    const int z = std::clamp(aiZ + kAIGridHalf, 0, kAIGridCells - 1);
-    return aiGrid[z][x];
+void FastGrid::forgetAIGridIn(const std::uint8_t* begin, const std::uint8_t* end) {
+    if (gGridBlock != nullptr && gGridBlock >= begin && gGridBlock < end) {
+        gGrid = nullptr;
+        gGridBlock = nullptr;
+        gGridSize = 0;
+    }
+}
+
+int FastGrid::aiGridSize() { return gGridSize; }
+int FastGrid::aiShift() { return gShift; }
+
+std::uint8_t* FastGrid::occupancy(int aiX, int aiZ) {
+    if (gGrid == nullptr || aiX < 0 || aiZ < 0 || aiX >= gGridSize || aiZ >= gGridSize) return nullptr;
+    return &gGrid[std::size_t(aiX) * std::size_t(gGridSize) + std::size_t(aiZ)];
 }
 
 void FastGrid::updateAICell(const Vector3f& position, bool counted) {
@@ -39,31 +71,33 @@ void FastGrid::updateAICell(const Vector3f& position, bool counted) {
     aiCellX = x;
     aiCellZ = z;
     if (counted && !occupying) {
-        std::uint8_t& cell = occupancy(x, z);
-        if (cell < kMaxOccupancy) ++cell;
+        std::uint8_t* cell = occupancy(x, z);
+        if (cell == nullptr) return;  // outside the grid: nobody is counted there
+        if (*cell < kMaxOccupancy) ++*cell;
         occupying = 1;
     }
 }
 
 void FastGrid::leaveAICell() {
     if (!occupying) return;
-    std::uint8_t& cell = occupancy(aiCellX, aiCellZ);
-    if (cell != 0) --cell;
+    std::uint8_t* cell = occupancy(aiCellX, aiCellZ);
+    if (cell != nullptr && *cell != 0) --*cell;
     occupying = 0;
 }
 
-bool FastGrid::aiOccupiedNear() const {
-    for (int z = aiCellZ - aiRadius; z <= aiCellZ + aiRadius; ++z) {
-        for (int x = aiCellX - aiRadius; x <= aiCellX + aiRadius; ++x) {
-            if (occupancy(x, z) != 0) return true;
+bool FastGrid::isAreaClear() const {
+    for (int x = aiCellX - aiRadius; x <= aiCellX + aiRadius; ++x) {
+        for (int z = aiCellZ - aiRadius; z <= aiCellZ + aiRadius; ++z) {
+            const std::uint8_t* cell = occupancy(x, z);
+            if (cell != nullptr && *cell != 0) return false;
         }
     }
-    return false;
+    return true;
 }
 
 bool FastGrid::outOfRange(const FastGrid& other, float range) const {
     const int cells = static_cast<std::int16_t>(static_cast<int>(range)) >> kCellShift;
     const int dx = std::abs(cellX - other.cellX);
     const int dz = std::abs(cellZ - other.cellZ);
-    return cells < std::max(dx - 1, 0) || cells < std::max(dz - 1, 0);
+    return cells < std::max(dx - 1, 0) || (dz > 0 && cells < dz - 1);
 }

@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "game/gx/gl_resources.h"
+#include "src/sysBrisel/fast_grid.h"
 #include "src/sysBrisel/mem_stat.h"
 #include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/motion_records.h"
 #include "src/sysBrisel/system.h"
 #include "src/sysBrisel/texture.h"
 
@@ -93,6 +95,11 @@ void* StdSystem::alloc(std::size_t requested) {
     return block;
 }
 
+void StdSystem::forgetObjectsIn(const std::uint8_t* begin, const std::uint8_t* end) {
+    FastGrid::forgetAIGridIn(begin, end);
+    ambrel::forgetMotionRecordsIn(begin, end);
+}
+
 int StdSystem::selectHeap(int index) {
     const int previous = currentHeap;
     currentHeap = index;
@@ -129,6 +136,7 @@ void StdSystem::resetHeap(int index) {
         entry = next;
     }
 
+    forgetObjectsIn(heap.high, heap.end);
     while (heap.high != heap.end) {
         const std::int32_t blockSize = readWord(heap.high);
         heap.used -= blockSize;

@@ -17,6 +17,7 @@ struct TraceMoveInfo {
     float radius = 0.0f;
     float stepFraction = 1.0f;  // written by traceMove
     std::uint8_t skipDynamic = 0;
+    std::uint8_t buriedSprout = 0;  // the traced creature is a buried sprout (kind 15)
     Creature* creature = nullptr;
 };
 

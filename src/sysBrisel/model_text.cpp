@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "src/sysBrisel/graphics.h"
 #include "src/sysBrisel/light_group.h"
 #include "src/sysBrisel/obj_coll_info.h"
 #include "src/sysBrisel/route_group.h"
 #include "src/sysBrisel/shape.h"
+#include "src/sysBrisel/system.h"
 #include "src/sysBrisel/text_tokenizer.h"
 #include "src/sysBrisel/token_number.h"
 
@@ -62,7 +64,12 @@ FourCharId idFromText(const char* text) {
 
 }  // namespace
 
-RouteGroup::RouteGroup(const char* nodeName) : CoreNode(nodeName) {}
+RouteGroup::RouteGroup(const char* nodeName) : EditNode(nodeName) {}
+
+void RouteGroup::infoLine(Graphics& gfx, int& line) {
+    line += kInfoLineHeight;
+    gfx.print(gsys->consoleFont, 0, line, "route [ %s ]", label);
+}
 
 void LightGroup::readBlock(TextTokenizer& t) {
     while (inBlock(t)) {

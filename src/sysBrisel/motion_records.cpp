@@ -1,6 +1,7 @@
 #include "src/sysBrisel/motion_records.h"
 
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "src/sysBrisel/world_hooks.h"
@@ -126,6 +127,15 @@ LeanState* trailSample(const void* object, float x, float z, float duration, std
 void resetMotionRecords() {
     histories().clear();
     leans().clear();
+}
+
+void forgetMotionRecordsIn(const void* begin, const void* end) {
+    const auto inRange = [&](const void* key) {
+        const auto at = reinterpret_cast<std::uintptr_t>(key);
+        return at >= reinterpret_cast<std::uintptr_t>(begin) && at < reinterpret_cast<std::uintptr_t>(end);
+    };
+    std::erase_if(histories(), [&](const auto& entry) { return inRange(entry.first); });
+    std::erase_if(leans(), [&](const auto& entry) { return inRange(entry.first); });
 }
 
 }  // namespace ambrel

@@ -7,7 +7,8 @@
 // - trailSample: a drawn object's smoothed velocity and two damped springs driven by its
 //   acceleration, by which the drawing leans the model (nothing in deterministic mode, so that
 //   drawing there changes no state).
-// Both keep one entry per object address, made on first use and never removed. Main thread only.
+// Both keep one entry per object address, made on first use and dropped when the memory of the
+// object is discarded (a heap reset). Main thread only.
 #include <cstdint>
 #include <deque>
 
@@ -59,5 +60,8 @@ LeanState* trailSample(const void* object, float x, float z, float duration, std
 
 // Forgets every entry (for tests and tools that run several sessions in one process).
 void resetMotionRecords();
+// Forgets the entries of objects at addresses in [begin, end): that memory is being discarded, and
+// a new object made there later must not inherit the old one's history.
+void forgetMotionRecordsIn(const void* begin, const void* end);
 
 }  // namespace ambrel

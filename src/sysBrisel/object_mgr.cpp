@@ -296,10 +296,11 @@ void PolyObjectMgr::create(int count, int bytes, int maxClasses) {
     classes = static_cast<ClassEntry*>(gsys->alloc(sizeof(ClassEntry) * maxClasses));
 }
 
-void PolyObjectMgr::registerClass(Creature* templateObject, int size, int id) {
+void PolyObjectMgr::registerClass(Creature* templateObject, int size, int id, MakeFromTemplate make) {
     if (size > recordSize) kLog.error("<PolyObjectMgr> class %d (%d bytes) does not fit a record\n", id, size);
     if (classCount >= classCapacity) kLog.error("<PolyObjectMgr> no room for class %d\n", id);
-    classes[classCount++] = ClassEntry{templateObject, size, id};
+    if (make == nullptr) kLog.error("<PolyObjectMgr> class %d has no way to be made\n", id);
+    classes[classCount++] = ClassEntry{templateObject, size, id, make};
 }
 
 Creature* PolyObjectMgr::getObject(int index) {
@@ -335,11 +336,11 @@ Creature* PolyObjectMgr::birth(int id) {
     for (int i = 0; i < maxObjects; ++i) {
         if (ids[i] != kFree) continue;
         ids[i] = id;
-        // The new object is a byte copy of the class's template.
-        std::memcpy(static_cast<void*>(record(i)), static_cast<const void*>(entry->templateObject),
-                    std::size_t(entry->size));
+        // The record's previous object needs no destruction: pool objects live on a game heap and
+        // are trivially destructible. The new one is made by its class's constructor.
+        Creature* object = entry->make(record(i), *entry->templateObject);
         ++numObjects;
-        return record(i);
+        return object;
     }
     kLog.print("<PolyObjectMgr> failed to give birth new object");
     return nullptr;

@@ -5,6 +5,8 @@
 // postUpdate, stickUpdate, refresh, drawShadows) and asks them for neighbour searches and
 // nearest-object queries.
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
 #include "src/sysBrisel/core_node.h"
 #include "src/sysBrisel/iterator.h"
@@ -90,14 +92,17 @@ private:
     int nextLive(int from);
 };
 
-// A pool of records holding objects of several registered classes; a birth copies the bytes
-// of the class's template object into a free record.
+// A pool of records holding objects of several registered classes; a birth constructs an object
+// of the class in a free record from the class's template object.
 class PolyObjectMgr : public ObjectMgr {
 public:
+    // Constructs the class's object at `place` from its template; returns it.
+    using MakeFromTemplate = Creature* (*)(void* place, Creature& templateObject);
     struct ClassEntry {
         Creature* templateObject;
-        std::int32_t size;  // bytes copied at a birth
+        std::int32_t size;  // bytes of one object of the class
         std::int32_t id;
+        MakeFromTemplate make;
     };
     static constexpr std::int32_t kFree = -1;
     static constexpr std::int32_t kDying = -2;
@@ -132,7 +137,14 @@ protected:
     // `count` free records of at least `bytes` each and room for `classes` class entries.
     void create(int count, int bytes, int classes);
     // A class the subclass offers; its template must fit a record.
-    void registerClass(Creature* templateObject, int size, int id);
+    void registerClass(Creature* templateObject, int size, int id, MakeFromTemplate make);
+    // The same for a class T that is made from its template by its constructor T(T& templateObject).
+    template <typename T>
+    void registerClass(T* templateObject, int id) {
+        static_assert(std::is_base_of_v<Creature, T>, "only creatures live in the pool");
+        registerClass(templateObject, int(sizeof(T)), id,
+                      [](void* place, Creature& templ) -> Creature* { return new (place) T(static_cast<T&>(templ)); });
+    }
 
 private:
     Creature* record(int index) { return reinterpret_cast<Creature*>(records + std::intptr_t(index) * recordSize); }

@@ -1,43 +1,31 @@
 #pragma once
-// A block heap in 32-byte units: first fit from an address-ordered free list, neighbouring
-// free blocks merged again, used by the caches of the renderer and the animation code.
-#include <cstddef>
-#include <cstdint>
+// A cache of blocks over its own block heap: the animation matrix caches and the sections' shape
+// caches. Its entries form a least-recently-used list whose sentinel sits in the cache record, and
+// its root node is what the callers hang the cache under.
+#include "src/sysBrisel/anim_data.h"
+#include "src/sysBrisel/block_heap.h"
+#include "src/sysBrisel/core_node.h"
 
 class OviCache {
 public:
-    static constexpr std::size_t kUnit = 32;  // bytes per unit; also the size of a block header
-    static constexpr std::uint32_t kUsedGuard = 0x12345678;
-    static constexpr std::uint32_t kFreeGuard = 0x87654321;
-    static constexpr std::uint8_t kFreeOwner = 0xFF;
+    static constexpr int kEntryBytes = 64;  // create sizes count entries of this size
 
-    struct Block {
-        std::uint32_t word;  // unit count (data only) in the low 24 bits, owner in the top 8
-        Block* prev;
-        Block* next;
-        std::uint32_t guard;
-
-        std::uint32_t units() const { return word & kUnitMask; }
-        std::uint8_t owner() const { return std::uint8_t(word >> kOwnerShift); }
-    };
-    static constexpr std::uint32_t kUnitMask = 0xFFFFFF;
-    static constexpr int kOwnerShift = 24;
-
-    OviCache();
+    OviCache() { lru.next = lru.prev = &lru; }
     OviCache(const OviCache&) = delete;
     OviCache& operator=(const OviCache&) = delete;
 
-    // Takes size64 x 64 bytes from the current game heap (System::alloc) as one free block.
-    void create(int size64);
-    // Null when no free block is large enough.
-    void* allocate(std::size_t bytes);
-    void free(void* p);
+    // Fills the record: a block heap of size x 64 bytes (header and buffer from the current game
+    // heap), the root node "root" and an empty least-recently-used list. Returns the root node.
+    static CoreNode* create(OviCache* cache, int size);
 
-    Block freeList;          // sentinel of the address-ordered circular free list
-    Block usedList;          // sentinel of the used blocks, most recent first
-    std::uint8_t owner = 0;  // owner byte given to the blocks allocated from now on
-    std::uint32_t usedUnits = 0;
-    std::size_t totalBytes = 0;
-    std::uint8_t ownerTable[256];  // holds 0 to 255 in order
+    bool empty() const { return lru.next == &lru; }
+    AnimCacheEntry* leastRecent() { return empty() ? nullptr : lru.next; }
+    AnimCacheEntry* mostRecent() { return empty() ? nullptr : lru.prev; }
+    // Appends the entry as the most recently used one.
+    void append(AnimCacheEntry* entry);
+    static void unlink(AnimCacheEntry* entry);
+
+    BlockHeap* heap = nullptr;
+    CoreNode root{"root"};
+    AnimCacheEntry lru{};  // sentinel: next is the least recently used entry, prev the most recent
 };
-static_assert(sizeof(OviCache::Block) == OviCache::kUnit, "a block header is one unit");

@@ -4,6 +4,7 @@
 
 #include "src/sysBrisel/colour.h"
 #include "src/sysBrisel/core_node.h"
+#include "src/sysBrisel/edit_node.h"
 #include "src/sysBrisel/vector3f.h"
 
 class BaseShape;
@@ -35,7 +36,7 @@ public:
     float screenY = 0.0f;
 };
 
-class RouteGroup : public CoreNode {
+class RouteGroup : public EditNode {
 public:
     static constexpr int kLabelCapacity = 64;  // characters with the terminator
     static constexpr int kIdTextCapacity = 8;
@@ -47,6 +48,8 @@ public:
     void readBlock(TextTokenizer& tokenizer);
     // Links, ribbons, arrowheads, point marks and labels, for the debug drawing of a shape.
     void drawDebug(Graphics& gfx);
+    // "route [ <label> ]" in the console font at the left edge, one line further down.
+    void infoLine(Graphics& gfx, int& line) override;
 
     Colour colour{255, 255, 255, kDefaultAlpha};
     char label[kLabelCapacity] = "sample route";

@@ -85,10 +85,10 @@ void RouteMgr::update() {
 }
 
 namespace {
-constexpr float kCullMargin = 200.0f;     // a point this far outside a view plane is not drawn
-constexpr float kMarkerHeight = 75.0f;    // the marker runs from the ground to this far above the point
-constexpr float kLinkHeight = 30.0f;      // links are drawn this far above their points
-constexpr float kLinkMarkShare = 0.2f;    // the mark on a link sits a fifth of the way along
+constexpr float kCullMargin = 200.0f;   // a point this far outside a view plane is not drawn
+constexpr float kMarkerHeight = 75.0f;  // the marker runs from the ground to this far above the point
+constexpr float kLinkHeight = 30.0f;    // links are drawn this far above their points
+constexpr float kLinkMarkShare = 0.2f;  // the mark on a link sits a fifth of the way along
 constexpr std::uint8_t kFull = 255, kHalf = 128;
 }  // namespace
 
@@ -120,6 +120,7 @@ void RouteMgr::drawWayPoints(Graphics& gfx) {
             gfx.drawLine(from, to);
             Vector3f mark{from.x + (to.x - from.x) * kLinkMarkShare, from.y + (to.y - from.y) * kLinkMarkShare,
                           from.z + (to.z - from.z) * kLinkMarkShare};
+            gfx.drawPoints(&mark, 1);
             gfx.printAt(gsys->consoleFont, &mark, 0, 0, "%d:%d", i, link);
         }
     }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 
 #include "src/sysBrisel/animator.h"
 #include "src/sysBrisel/camera.h"
@@ -27,34 +26,10 @@ constexpr std::uint32_t kFrameCachedFlag = 1u << 2;  // AnimData flags: frames g
 constexpr float kJumpBackFrames = 0.5f;              // a frame further back than this restarts the fade
 constexpr float kExactIntegerLimit = 8388608.0f;     // 2^23: floats from here on are whole numbers
 
-using FrameEntry = AnimCacheEntry;
-
-// Each cache's least-recently-used list of frame entries: first = least recently used.
-struct FrameList {
-    FrameEntry root{};
-    FrameList() { root.next = root.prev = &root; }
-};
-std::map<const OviCache*, FrameList>& frameLists() {
-    static std::map<const OviCache*, FrameList> lists;
-    return lists;
-}
-
-void unlinkEntry(FrameEntry* e) {
-    e->prev->next = e->next;
-    e->next->prev = e->prev;
-}
-
-void appendEntry(FrameEntry& root, FrameEntry* e) {
-    e->next = &root;
-    e->prev = root.prev;
-    root.prev->next = e;
-    root.prev = e;
-}
-
-std::size_t largestFree(const OviCache& cache) {
+std::size_t largestFree(const BlockHeap& heap) {
     std::size_t largest = 0;
-    for (const OviCache::Block* b = cache.freeList.next; b != &cache.freeList; b = b->next) {
-        largest = std::max(largest, std::size_t(b->units()) * OviCache::kUnit);
+    for (const BlockHeap::Block* b = heap.freeList.next; b != &heap.freeList; b = b->next) {
+        largest = std::max(largest, std::size_t(b->units()) * BlockHeap::kUnit);
     }
     return largest;
 }
@@ -89,11 +64,10 @@ void touchCache(OviCache* cache, AnimData& a, float f) {
         ambrel::allocFrameEntry(*cache, a.numAnimatedJoints, frame);
         return;
     }
-    auto* e = static_cast<FrameEntry*>(frame.cacheEntry);
-    FrameEntry& root = frameLists()[cache].root;
-    if (root.prev != e) {
-        unlinkEntry(e);
-        appendEntry(root, e);
+    auto* e = static_cast<AnimCacheEntry*>(frame.cacheEntry);
+    if (cache->mostRecent() != e) {
+        OviCache::unlink(e);
+        cache->append(e);
     }
 }
 
@@ -128,33 +102,30 @@ namespace ambrel {
 
 void* allocFrameEntry(OviCache& cache, int n, AnimFrame& frame) {
     const std::size_t size = (std::size_t(72) * std::size_t(n) + 79) & ~std::size_t(31);
-    FrameEntry& root = frameLists()[&cache].root;
-    while (largestFree(cache) <= size && root.next != &root) {
-        FrameEntry* oldest = root.next;
-        unlinkEntry(oldest);
+    if (cache.heap == nullptr) return nullptr;  // a cache record that was never created
+    BlockHeap& heap = *cache.heap;
+    while (largestFree(heap) <= size && !cache.empty()) {
+        AnimCacheEntry* oldest = cache.leastRecent();
+        OviCache::unlink(oldest);
         *oldest->owner = nullptr;
-        cache.free(oldest);
+        heap.free(oldest);
     }
-    void* block = cache.allocate(size);
+    void* block = heap.allocate(size);
     // An entry larger than the whole cache: the frame is evaluated without the cache.
     if (block == nullptr) return nullptr;
-    auto* e = static_cast<FrameEntry*>(block);
-    e->slots = reinterpret_cast<Matrix4f**>(static_cast<std::uint8_t*>(block) + sizeof(FrameEntry));
+    auto* e = static_cast<AnimCacheEntry*>(block);
+    e->slots = reinterpret_cast<Matrix4f**>(static_cast<std::uint8_t*>(block) + sizeof(AnimCacheEntry));
     std::fill(e->slots, e->slots + n, nullptr);
     e->matrices = reinterpret_cast<Matrix4f*>(e->slots + n);
     e->owner = &frame.cacheEntry;
     frame.cacheEntry = e;
-    appendEntry(root, e);
+    cache.append(e);
     return e;
 }
 
-void releaseFrameCache(const OviCache& cache) {
-    auto& lists = frameLists();
-    const auto it = lists.find(&cache);
-    if (it == lists.end()) return;
-    FrameEntry& root = it->second.root;
-    for (FrameEntry* e = root.next; e != &root; e = e->next) *e->owner = nullptr;
-    lists.erase(it);
+void releaseFrameCache(OviCache& cache) {
+    for (AnimCacheEntry* e = cache.lru.next; e != &cache.lru; e = e->next) *e->owner = nullptr;
+    cache.lru.next = cache.lru.prev = &cache.lru;
 }
 
 float sampleSmooth(const AnimValues* list, const AnimParam& channel, float f, float defaultValue) {

@@ -68,6 +68,6 @@ JointPose& evalBlendedJoint(JointPose& out, JointBlendState& state, AnimData& an
 // Allocates and links the cache entry of one frame of an animation with n animated joints.
 void* allocFrameEntry(OviCache& cache, int n, AnimFrame& frame);
 // Forgets the cache's frame entries (clearing their frames' links) before the cache goes away.
-void releaseFrameCache(const OviCache& cache);
+void releaseFrameCache(OviCache& cache);
 
 }  // namespace ambrel

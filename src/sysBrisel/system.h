@@ -104,6 +104,10 @@ public:
     void* allocAligned(std::size_t size);
     int selectHeap(int index);  // returns the previous index
     void resetHeap(int index);
+    // What the core keeps about objects at addresses in [begin, end) (the AI grid, the per-creature
+    // motion records) is dropped: that memory is about to be discarded. resetHeap calls it for
+    // the blocks it gives back.
+    static void forgetObjectsIn(const std::uint8_t* begin, const std::uint8_t* end);
 
     int debugPrint = 0;  // when 0, log-stream lines are dropped at flush
     const char* pathPrefix = "";
@@ -262,7 +266,7 @@ public:
     // Shape loading: the shape being read and the text after the last "?" of its name.
     Shape* currentShape = nullptr;
     const char* shapeLoadOption = nullptr;
-    int animUpdateCount = 0;  // Shape::updateAnim calls this frame, for the statistics display
+    int animUpdateCount = 0;    // Shape::updateAnim calls this frame, for the statistics display
     bool debugDrawing = false;  // routes, joint boxes and labels
 
     // The cache that keeps cached textures' texels resident; none when null.

@@ -39,8 +39,8 @@ std::size_t TextureCache::blockBytesFor(int dataSize) {
 
 std::size_t TextureCache::largestFree() const {
     std::size_t largest = 0;
-    for (const OviCache::Block* b = heap.freeList.next; b != &heap.freeList; b = b->next) {
-        const std::size_t bytes = std::size_t(b->units()) * OviCache::kUnit;
+    for (const BlockHeap::Block* b = heap.freeList.next; b != &heap.freeList; b = b->next) {
+        const std::size_t bytes = std::size_t(b->units()) * BlockHeap::kUnit;
         if (bytes > largest) largest = bytes;
     }
     return largest;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/sysBrisel/ovi_cache.h"
+#include "src/sysBrisel/block_heap.h"
 
 class CacheTexture;
 
@@ -40,6 +40,6 @@ public:
     TextureCacheBlock* leastRecent() { return lru.next != &lru ? lru.next : nullptr; }
     TextureCacheBlock* mostRecent() { return lru.prev != &lru ? lru.prev : nullptr; }
 
-    OviCache heap;
+    BlockHeap heap;
     TextureCacheBlock lru;  // sentinel: next is the least recently used block, prev the most recent
 };

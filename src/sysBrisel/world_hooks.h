@@ -19,6 +19,8 @@ struct WorldHooks {
     void (*releaseSoundEvent)(SeContext& context) = nullptr;
     // Finishes the first active particle generator bound to the creature.
     void (*finishBoundParticles)(Creature& creature) = nullptr;
+    // The current state id of a Budl's state machine (the Budl code), for the collision trace.
+    int (*budlStateId)(Creature& budl) = nullptr;
 };
 
 // The installed entries; layers assign the ones they serve.

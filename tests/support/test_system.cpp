@@ -10,6 +10,7 @@ constexpr int kHeapFlags = 256;  // the flags every heap is created with
 
 ScopedTestSystem::ScopedTestSystem(std::size_t heapBytes, int heapIndex)
     : heapIndex_(heapIndex),
+      heapBytes_(heapBytes),
       memory_(new std::uint8_t[heapBytes]()),
       savedHeap_(gsys->heaps[heapIndex]),
       savedCurrentHeap_(gsys->currentHeap),
@@ -38,6 +39,8 @@ ScopedTestSystem::ScopedTestSystem(std::size_t heapBytes, int heapIndex)
 }
 
 ScopedTestSystem::~ScopedTestSystem() {
+    // The heap's memory goes with the test: nothing may keep pointing into it.
+    StdSystem::forgetObjectsIn(memory_.get(), memory_.get() + heapBytes_);
     vi::setPostRetraceCallback(savedRetraceCallback_);
     gsys->transfersFree = savedFree_;
     gsys->transfersInUse = savedInUse_;

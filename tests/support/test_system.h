@@ -28,6 +28,7 @@ public:
 
 private:
     int heapIndex_;
+    std::size_t heapBytes_;
     std::unique_ptr<std::uint8_t[]> memory_;
     Heap savedHeap_;
     int savedCurrentHeap_;

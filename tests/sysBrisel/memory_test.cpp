@@ -11,6 +11,7 @@
 
 #include "platform/system_info.h"
 #include "platform/threads.h"
+#include "src/sysBrisel/block_heap.h"
 #include "src/sysBrisel/global_allocator.h"
 #include "src/sysBrisel/log_stream.h"
 #include "src/sysBrisel/mem_stat.h"
@@ -21,6 +22,7 @@
 #include "src/sysBrisel/texture.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
+#include "tests/support/test_system.h"
 
 namespace {
 
@@ -393,7 +395,7 @@ TEST(SystemObject, GlobalPointerIsReadyBeforeMain) {
 
 // ---- block heap ----
 
-class OviCacheTest : public ::testing::Test {
+class BlockHeapTest : public ::testing::Test {
 protected:
     static constexpr int kHeap = 7;
 
@@ -421,13 +423,13 @@ protected:
 
     std::vector<std::uint32_t> freeUnits() const {
         std::vector<std::uint32_t> out;
-        for (const OviCache::Block* b = cache.freeList.next; b != &cache.freeList; b = b->next) {
+        for (const BlockHeap::Block* b = cache.freeList.next; b != &cache.freeList; b = b->next) {
             out.push_back(b->units());
         }
         return out;
     }
 
-    OviCache cache;
+    BlockHeap cache;
     std::string created;
     std::uint8_t* base = nullptr;
 
@@ -437,23 +439,23 @@ private:
     int savedIndex_ = -1;
 };
 
-TEST_F(OviCacheTest, StartsAsOneFreeBlock) {
+TEST_F(BlockHeapTest, StartsAsOneFreeBlock) {
     EXPECT_EQ(created, "OviStack: Creating cache of size 4.00 k\n");
     EXPECT_EQ(cache.totalBytes, 4096u);
     EXPECT_EQ(freeUnits(), std::vector<std::uint32_t>{127});
-    EXPECT_EQ(cache.freeList.next->guard, OviCache::kFreeGuard);
-    EXPECT_EQ(cache.freeList.next->owner(), OviCache::kFreeOwner);
+    EXPECT_EQ(cache.freeList.next->guard, BlockHeap::kFreeGuard);
+    EXPECT_EQ(cache.freeList.next->owner(), BlockHeap::kFreeOwner);
     EXPECT_EQ(cache.ownerTable[200], 200);
 }
 
-TEST_F(OviCacheTest, AllocationSplitsTheFirstFittingBlock) {
+TEST_F(BlockHeapTest, AllocationSplitsTheFirstFittingBlock) {
     cache.owner = 3;
     auto* p = static_cast<std::uint8_t*>(cache.allocate(100));  // 4 units
     ASSERT_EQ(p, base + 32);
-    const auto* used = reinterpret_cast<const OviCache::Block*>(base);
+    const auto* used = reinterpret_cast<const BlockHeap::Block*>(base);
     EXPECT_EQ(used->units(), 4u);
     EXPECT_EQ(used->owner(), 3);
-    EXPECT_EQ(used->guard, OviCache::kUsedGuard);
+    EXPECT_EQ(used->guard, BlockHeap::kUsedGuard);
     EXPECT_EQ(cache.usedList.next, used);
     EXPECT_EQ(cache.usedUnits, 4u);
     EXPECT_EQ(reinterpret_cast<std::uint8_t*>(cache.freeList.next), base + 5 * 32);
@@ -461,11 +463,11 @@ TEST_F(OviCacheTest, AllocationSplitsTheFirstFittingBlock) {
     EXPECT_EQ(cache.allocate(5000), nullptr);
 }
 
-TEST_F(OviCacheTest, FreedBlocksAreReusedAndMergeBackIntoOne) {
+TEST_F(BlockHeapTest, FreedBlocksAreReusedAndMergeBackIntoOne) {
     void* a = cache.allocate(64);
     void* b = cache.allocate(32);
     void* c = cache.allocate(96);
-    EXPECT_EQ(cache.usedList.next, reinterpret_cast<OviCache::Block*>(static_cast<std::uint8_t*>(c) - 32));
+    EXPECT_EQ(cache.usedList.next, reinterpret_cast<BlockHeap::Block*>(static_cast<std::uint8_t*>(c) - 32));
     cache.free(b);
     EXPECT_EQ(freeUnits(), (std::vector<std::uint32_t>{1, 118}));
     EXPECT_EQ(cache.allocate(20), b);  // exact fit, first in address order
@@ -591,3 +593,55 @@ TEST(MemoryStatistics, NothingHappensWithoutARoot) {
 }
 
 }  // namespace
+
+TEST(OviCacheRecord, CreateFillsTheRecordAndReturnsItsRoot) {
+    struct Case {
+        int size;  // entries of 64 bytes
+        const char* line;
+    } cases[] = {
+        {64, "OviStack: Creating cache of size 4.00 k\n"},
+        {9600, "OviStack: Creating cache of size 600.00 k\n"},  // the application's root cache
+        {1, "OviStack: Creating cache of size 0.06 k\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        ambrel::test::ScopedTestSystem system;
+        OviCache cache;
+        const int usedBefore = system.heap().used;
+        std::string created;
+        CoreNode* root;
+        {
+            LogCapture log;
+            root = OviCache::create(&cache, c.size);
+            created = log.take();
+        }
+        EXPECT_EQ(created, c.line);
+        ASSERT_EQ(root, &cache.root);
+        EXPECT_STREQ(root->name, "root");
+        EXPECT_EQ(root->child, nullptr);
+        // The least-recently-used list is empty: both its ends are the sentinel.
+        EXPECT_TRUE(cache.empty());
+        EXPECT_EQ(cache.lru.next, &cache.lru);
+        EXPECT_EQ(cache.lru.prev, &cache.lru);
+
+        // The heap: its header and its buffer both come from the current game heap.
+        ASSERT_NE(cache.heap, nullptr);
+        const BlockHeap& heap = *cache.heap;
+        const auto* header = reinterpret_cast<const std::uint8_t*>(&heap);
+        EXPECT_GE(header, system.heap().high);
+        EXPECT_LT(header, system.heap().end);
+        EXPECT_GE(system.heap().used - usedBefore, int(sizeof(BlockHeap)) + c.size * 64);
+        EXPECT_EQ(heap.freeList.word, 0xff000000u);
+        EXPECT_EQ(heap.freeList.guard, 0x87654321u);
+        EXPECT_EQ(heap.totalBytes, std::size_t(c.size) * 64);
+        EXPECT_EQ(heap.usedList.next, &heap.usedList);
+        EXPECT_EQ(heap.usedUnits, 0u);
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(heap.ownerTable[i], i);
+        // One free block over the whole buffer.
+        const BlockHeap::Block* whole = heap.freeList.next;
+        ASSERT_NE(whole, &heap.freeList);
+        EXPECT_EQ(whole->next, &heap.freeList);
+        EXPECT_EQ(whole->word, 0xff000000u | std::uint32_t(c.size * 64 / 32 - 1));
+        EXPECT_EQ(whole->guard, 0x87654321u);
+    }
+}

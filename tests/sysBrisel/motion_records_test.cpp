@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "src/sysBrisel/system.h"
 #include "tests/support/test_clock.h"
+#include "tests/support/test_system.h"
 
 namespace {
 
@@ -100,3 +102,18 @@ TEST_F(MotionRecordsTest, ATeleportResetsTheLean) {
 }
 
 }  // namespace
+
+TEST(MotionRecordsHeap, AHeapResetForgetsTheRecordsOfTheCreaturesItHeld) {
+    ambrel::test::ScopedTestSystem system;
+    ambrel::resetMotionRecords();
+    void* onHeap = gsys->alloc(64);  // a creature's place on the game heap
+    int elsewhere = 0;
+    for (const void* key : {static_cast<const void*>(onHeap), static_cast<const void*>(&elsewhere)}) {
+        ASSERT_NEAR(trailRecord(key, 0.0f, 0.0f, 3.0f, 4.0f, 0.5f), 10.0f, 1e-5f);
+    }
+    gsys->resetHeap(gsys->currentHeap);
+    // A record without time is new; the one outside the heap keeps its history.
+    EXPECT_FLOAT_EQ(trailRecord(onHeap, 3.0f, 4.0f, 3.0f, 4.0f, 0.0f), 0.0f);
+    EXPECT_NEAR(trailRecord(&elsewhere, 3.0f, 4.0f, 3.0f, 4.0f, 0.0f), 10.0f, 1e-5f);
+    ambrel::resetMotionRecords();
+}

@@ -223,27 +223,75 @@ TEST_F(ObjectMgrTest, BudlPoolSearchesOnlyInTheCurrentUpdateSlot) {
     EXPECT_EQ(b->searchBuffer.count, 1);
 }
 
-// Items: records copied from registered templates; nothing in them owns memory.
+// Items: made in their records from registered templates by their own constructors; nothing in
+// them owns memory.
 class PlainItem : public Creature {
 public:
-    explicit PlainItem(int kind) : Creature(&RecordingCreature::sharedProps()) {
+    explicit PlainItem(int kind, int worth = 0) : Creature(&RecordingCreature::sharedProps()), worth(worth) {
         objType = kind;
         health = 1.0f;
+        ++constructed;
     }
+    // The pool's birth: a new item of the template's kind and worth.
+    explicit PlainItem(PlainItem& templ) : PlainItem(templ.objType, templ.worth) {}
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override {}
+    float getMobility() override { return float(worth); }
+
+    int worth;
+    static inline int constructed = 0;
+};
+
+// A second class of another size in the same records.
+class HeavyItem : public PlainItem {
+public:
+    explicit HeavyItem(int kind) : PlainItem(kind, 50) {}
+    explicit HeavyItem(HeavyItem& templ) : PlainItem(templ.objType, templ.worth) { spare[0] = templ.spare[0] + 1; }
+    float getMobility() override { return 1000.0f; }
+    int spare[8] = {};
 };
 
 class ItemPool : public PolyObjectMgr {
 public:
     static constexpr int kGem = 7;
+    static constexpr int kRock = 9;
     ItemPool() {
-        create(2, sizeof(PlainItem), 2);
-        registerClass(&gem_, sizeof(PlainItem), kGem);
+        create(2, sizeof(HeavyItem), 2);
+        registerClass(&gem_, kGem);
+        registerClass(&rock_, kRock);
     }
 
-    PlainItem gem_{kGem};
+    PlainItem gem_{kGem, 5};
+    HeavyItem rock_{kRock};
 };
+
+TEST_F(ObjectMgrTest, PolyPoolMakesEachClassByItsConstructor) {
+    ItemPool items;
+    const int before = PlainItem::constructed;
+    Creature* gem = items.birth(ItemPool::kGem);
+    Creature* rock = items.birth(ItemPool::kRock);
+    ASSERT_NE(gem, nullptr);
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(PlainItem::constructed, before + 2);
+    // Each record holds an object of its own class: its virtual table and its template's values.
+    EXPECT_NE(dynamic_cast<PlainItem*>(gem), nullptr);
+    EXPECT_EQ(dynamic_cast<HeavyItem*>(gem), nullptr);
+    EXPECT_EQ(gem->getMobility(), 5.0f);
+    ASSERT_NE(dynamic_cast<HeavyItem*>(rock), nullptr);
+    EXPECT_EQ(rock->getMobility(), 1000.0f);
+    EXPECT_EQ(rock->objType, ItemPool::kRock);
+    EXPECT_EQ(static_cast<HeavyItem*>(rock)->spare[0], 1);
+    // A fresh object: none of the template's links or counts come along.
+    EXPECT_EQ(rock->refCount, 0);
+    EXPECT_EQ(rock->stickers, nullptr);
+
+    // A record given back and used again holds a newly constructed object of the new class.
+    items.kill(gem);
+    Creature* again = items.birth(ItemPool::kRock);
+    EXPECT_EQ(again, gem);
+    EXPECT_NE(dynamic_cast<HeavyItem*>(again), nullptr);
+    EXPECT_EQ(PlainItem::constructed, before + 3);
+}
 
 TEST_F(ObjectMgrTest, PolyPoolCopiesTemplatesAndRecyclesRecords) {
     CapturedLog log;

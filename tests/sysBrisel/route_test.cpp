@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -352,4 +354,77 @@ TEST(RouteDebugDraw, NothingWithoutTheDefaultGroup) {
     mgr.drawWayPoints(gfx);
     EXPECT_TRUE(gfx.lines.empty());
     EXPECT_EQ(gfx.labels, 0);
+}
+
+// Records the formatted texts printed at screen positions and the points drawn.
+class InfoGraphics : public ambrel::test::RecordingGraphics {
+public:
+    void print(Font* font, int x, int y, const char* format, ...) override {
+        char text[256];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        prints.push_back({font, x, y, text});
+    }
+    int printAt(Font*, const Vector3f*, int, int, const char*, ...) override { return 0; }
+    void drawPoints(const Vector3f* points, int count) override { marks.insert(marks.end(), points, points + count); }
+
+    struct Print {
+        Font* font;
+        int x, y;
+        std::string text;
+    };
+    std::vector<Print> prints;
+    std::vector<Vector3f> marks;
+};
+
+TEST(RouteGroupInfo, InfoLineNamesTheGroupOneLineFurtherDown) {
+    struct Case {
+        const char* name;
+        const char* label;  // null: the group's default name
+        int line;
+        const char* text;
+    } cases[] = {
+        {"a new group", nullptr, 0, "route [ sample route ]"},
+        {"a named group further down", "bridge way", 24, "route [ bridge way ]"},
+        {"an empty name", "", -12, "route [  ]"},
+    };
+    Font* const savedFont = gsys->consoleFont;
+    gsys->consoleFont = reinterpret_cast<Font*>(&gsys);  // any font: only handed through
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteGroup group;
+        if (c.label != nullptr) std::snprintf(group.label, sizeof group.label, "%s", c.label);
+        InfoGraphics gfx;
+        int line = c.line;
+        // Called through the node's own slot, as the debug screen walks its nodes.
+        EditNode& node = group;
+        node.infoLine(gfx, line);
+        EXPECT_EQ(line, c.line + EditNode::kInfoLineHeight);
+        ASSERT_EQ(gfx.prints.size(), 1u);
+        EXPECT_EQ(gfx.prints[0].text, c.text);
+        EXPECT_EQ(gfx.prints[0].x, 0);
+        EXPECT_EQ(gfx.prints[0].y, line);
+        EXPECT_EQ(gfx.prints[0].font, gsys->consoleFont);
+    }
+    gsys->consoleFont = savedFont;
+}
+
+TEST(RouteDebugDraw, EveryLinkIsMarkedAFifthOfTheWayAlong) {
+    WayPoint points[2];
+    points[0].position = Vector3f{0.0f, 0.0f, 0.0f};
+    points[1].position = Vector3f{100.0f, 20.0f, -50.0f};
+    for (int& l : points[0].links) l = -1;
+    for (int& l : points[1].links) l = -1;
+    points[0].links[0] = 1;
+    points[0].enabled = points[1].enabled = 1;
+    RouteMgr mgr{2, 16};
+    mgr.addGroup(RouteMgr::kDefaultGroup, points, 2);
+    InfoGraphics gfx;
+    mgr.drawWayPoints(gfx);
+    ASSERT_EQ(gfx.marks.size(), 1u);
+    EXPECT_NEAR(gfx.marks[0].x, 20.0f, 1e-4f);
+    EXPECT_NEAR(gfx.marks[0].y, 30.0f + 4.0f, 1e-4f);
+    EXPECT_NEAR(gfx.marks[0].z, -10.0f, 1e-4f);
 }

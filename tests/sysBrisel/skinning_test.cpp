@@ -198,7 +198,7 @@ TEST_F(SkinningTest, OnlyExactFramesOfPerFrameAnimationsUseTheCache) {
     AnimData* frames = readAnimText(shape, stream, "anim/arm.dca");
     AnimData* keys = readAnim(armAnimation());
     OviCache cache;
-    cache.create(3);  // room for one frame entry of one animated joint
+    OviCache::create(&cache, 3);  // room for one frame entry of one animated joint
     struct Release {
         OviCache& cache;
         ~Release() { ambrel::releaseFrameCache(cache); }
@@ -237,7 +237,7 @@ TEST_F(SkinningTest, OnlyExactFramesOfPerFrameAnimationsUseTheCache) {
         EXPECT_EQ(anim->frames[15].cacheEntry, nullptr);
         EXPECT_NE(anim->frames[20].cacheEntry, nullptr);
         ambrel::releaseFrameCache(cache);
-        cache.create(3);
+        OviCache::create(&cache, 3);
     }
 
     // The cache path refuses a frame at the frame count; a per-frame animation refuses frames
