@@ -36,7 +36,8 @@
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
-#include "game/port/memory_card_folders.h"
+#include "game/port/card/card_service.h"
+#include "game/port/card/memory_card_folders.h"
 #include "game/port/quick_save.h"
 #include "game/port/run_mode.h"
 #include "game/port/run_options.h"
@@ -484,6 +485,10 @@ void runStateHashLog() {
 
 MainLoopHooks mainLoopHooks(const LinkedParts& parts) {
     MainLoopHooks hooks;
+    hooks.ensureCardFolders = [] {
+        card::ensureSlotADir();
+        card::ensureSlotBDir();
+    };
     hooks.pollInput = pollPads;
     hooks.pads = gPads;
     hooks.inputHook = runInputHook;
@@ -594,6 +599,7 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
     static_assert(sizeof(PadRecord) == gl::kPadRecordSize);
     gl::setPadRecordMemory(gPads);
     SystemHooks systemHooks;
+    systemHooks.cardInit = CARDInit;
     systemHooks.padInit = PADInit;
     gsys->setHooks(systemHooks);
     BGXGraphics::hooks.setSwapInterval = window::applySwapInterval;  // the renderer's end of frame
