@@ -33,13 +33,37 @@ std::optional<bool> sameFileObject(const std::string& a, const std::string& b) {
     return same;
 }
 
+namespace {
+
+// Walks the tree itself: the library's recursive copy into an existing folder fails on some hosts.
+bool copyInto(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    fs::create_directories(to, error);
+    if (error || !fs::is_directory(to)) return false;
+    bool ok = true;
+    for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+        const fs::path source = it->path();
+        const fs::path target = to / source.filename();
+        std::error_code kind;
+        if (fs::is_directory(source, kind)) {
+            ok = copyInto(source, target) && ok;
+        } else if (fs::is_regular_file(source, kind)) {
+            std::error_code copy;
+            fs::copy_file(source, target, fs::copy_options::overwrite_existing, copy);
+            ok = !copy && ok;
+        } else {
+            ok = false;  // special files and dangling links are not copied
+        }
+    }
+    return ok && !error;
+}
+
+}  // namespace
+
 bool copyTree(const std::string& from, const std::string& to) {
     std::error_code error;
-    const fs::path target = toPath(to);
-    fs::create_directories(target, error);
-    if (error) return false;
-    fs::copy(toPath(from), target, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-    return !error;
+    if (!fs::is_directory(toPath(from), error)) return false;
+    return copyInto(toPath(from), toPath(to));
 }
 
 bool renamePath(const std::string& from, const std::string& to) {

@@ -14,6 +14,19 @@ namespace {
 
 using platform::joinPath;
 
+// A folder of the test's folder spelled with the host's separators.
+std::string hostPath(const std::string& relative) {
+    std::string result = platform::currentDirectory();
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        const std::size_t slash = relative.find('/', start);
+        result = joinPath(result, relative.substr(start, slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return result;
+}
+
 // A program folder of its own and per-user data folders inside the test's folder; no explicit
 // save folder.
 class SaveFolderTest : public CardTest {
@@ -43,7 +56,7 @@ protected:
         if (printed) *printed = out.take();
         return folder;
     }
-    std::string game() const { return path("game/save"); }
+    std::string game() const { return joinPath(path("game"), "save"); }
     std::string localPlace() const { return joinPath(joinPath(local_, "Ambrel"), "save"); }
     std::string roamingPlace() const { return joinPath(joinPath(roaming_, "FreeAmbrel"), "save"); }
 
@@ -62,10 +75,10 @@ TEST_F(SaveFolderTest, GameFolderCardWinsWithoutCopy) {
 TEST_F(SaveFolderTest, ExplicitFolderIsTakenAsGivenAndEmptyIsIgnored) {
     env_.set("AMBREL_SAVE_DIR", "");
     EXPECT_EQ(resolve(), game());
-    env_.set("AMBREL_SAVE_DIR", "relative/saves");
-    EXPECT_EQ(resolve(), "relative/saves");
+    env_.set("AMBREL_SAVE_DIR", joinPath("relative", "saves"));
+    EXPECT_EQ(resolve(), joinPath("relative", "saves"));
     card::resetSaveFolderForTests();
-    EXPECT_EQ(card::slotFolder(0), joinPath("relative/saves", "card0"));
+    EXPECT_EQ(card::slotFolder(0), joinPath(joinPath("relative", "saves"), "card0"));
     EXPECT_FALSE(platform::pathExists("relative")) << "resolution creates nothing";
 }
 
@@ -127,18 +140,18 @@ TEST_F(CardTest, SlotFoldersFollowTheRunMode) {
         speedrun::setActive(c.speedrun);
         speedrun::setCategory(c.category);
         randomizer::setEnabledForNewRun(c.randomizer);
-        EXPECT_EQ(platform::absolutePath(card::slotFolder(0)), platform::absolutePath(path(c.folder)))
+        EXPECT_EQ(platform::absolutePath(card::slotFolder(0)), platform::absolutePath(hostPath(c.folder)))
             << c.speedrun << " " << c.category << " " << c.randomizer;
     }
     resetModes();
-    EXPECT_EQ(card::slotFolder(2), joinPath(path("save"), "card1"));
+    EXPECT_EQ(card::slotFolder(2), hostPath("save/card1"));
     EXPECT_FALSE(card::ensureSlotDir(2));
     EXPECT_FALSE(platform::pathExists(path("save/card1")));
     EXPECT_TRUE(card::ensureSlotBDir());
     EXPECT_TRUE(platform::directoryExists(path("save/card1")));
-    EXPECT_EQ(card::cardSetName(15), joinPath(path("save"), "speedrun/practice/all-parts/day15"));
+    EXPECT_EQ(card::cardSetName(15), hostPath("save/speedrun/practice/all-parts/day15"));
     speedrun::setCategory(1);
-    EXPECT_EQ(card::cardSetName(-2), joinPath(path("save"), "speedrun/practice/low-budlet/day-2"));
+    EXPECT_EQ(card::cardSetName(-2), hostPath("save/speedrun/practice/low-budlet/day-2"));
 }
 
 TEST_F(CardTest, PracticeRestoreReplacesTheLiveCardOnlyWithASnapshot) {

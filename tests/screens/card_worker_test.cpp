@@ -140,11 +140,13 @@ std::string childProgram() {
 // other card file visible.
 TEST_F(CardWorkerTest, CutOffWritesLeaveAWholeFile) {
 #ifdef _WIN32
-    constexpr int kRuns = 20;  // each start of a program under wine costs far more
+    // Under wine a start costs more and file work is slower: fewer runs, cut later.
+    constexpr int kRuns = 50;
+    constexpr int kMaxMicroseconds = 200000;
 #else
     constexpr int kRuns = 1000;
-#endif
     constexpr int kMaxMicroseconds = 8000;
+#endif
     std::uint32_t last = 0;
     int replaced = 0;
     for (int run = 0; run < kRuns; ++run) {
