@@ -6,6 +6,7 @@
 
 #include "game/port/card/card_service.h"
 #include "game/port/card/card_trace.h"
+#include "game/port/card/memory_card_folders.h"
 #include "src/sysBrisel/os.h"
 
 namespace ambrel::card {
@@ -99,9 +100,14 @@ void* workerMain(void*) {
         void* const buffer = gRequest.buffer;
         const std::int32_t offset = gRequest.offset;
         const std::int32_t length = gRequest.length;
+        std::string folder = gRequest.folder;
         unlockRequests();
 
-        const std::int32_t result = runRequest(channel, code, argument, buffer, offset, length);
+        std::int32_t result;
+        {
+            const FixedSlotFolder fixed(std::move(folder));
+            result = runRequest(channel, code, argument, buffer, offset, length);
+        }
 
         lockRequests();
         if (result == kCardIoError) gCardError.store(1);
@@ -129,6 +135,7 @@ void postRequest(std::int32_t code, std::uint64_t argument, void* buffer, std::i
             gRequest.code = code;
             gRequest.argument = argument;
             gRequest.buffer = buffer;
+            gRequest.folder = slotFolder(0);
             gRequest.channel.store(0);  // every request of the game uses slot A
             signalRequest();
             unlockRequests();

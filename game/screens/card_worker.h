@@ -4,6 +4,7 @@
 // poster polls until the block is idle again.
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace ambrel::card {
 
@@ -27,6 +28,8 @@ struct CardRequest {
     std::int32_t offset = 0;
     std::int32_t length = 0;
     std::atomic<std::int32_t> result{0};  // -1 while pending
+    // Slot A's folder in the run mode of the moment the request was posted.
+    std::string folder;
 };
 CardRequest& cardRequest();
 

@@ -8,6 +8,8 @@
 #include "game/port/card/card_service.h"
 #include "game/port/card/card_trace.h"
 #include "game/port/card/memory_card_folders.h"
+#include "game/port/speedrun_mode.h"
+#include "platform/file_tree.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/system_info.h"
@@ -113,6 +115,22 @@ TEST_F(CardWorkerTest, BackToBackRequestsAllRun) {
     ASSERT_TRUE(bytes);
     EXPECT_EQ((*bytes)[10], 9);
     EXPECT_EQ((*bytes)[12], 2);
+}
+
+// The folder of a request is the run mode's at posting: a mode change before the worker takes
+// the request does not move it.
+TEST_F(CardWorkerTest, RequestsKeepTheFolderOfTheirPosting) {
+    std::vector<std::uint8_t> data(32, 4);
+    FileStatus status = statusFor("save", 32);
+    lockRequests();  // the worker cannot take the request until this thread lets go
+    postRequest(kRequestSafeWrite, reinterpret_cast<std::uintptr_t>(&status), data.data(), 0, 0);
+    speedrun::setActive(true);
+    unlockRequests();
+    waitWorker();
+    speedrun::setActive(false);
+    EXPECT_EQ(lastRequestResult(), kCardReady);
+    EXPECT_TRUE(platform::fileExists(joinPath(slot0(), "save")));
+    EXPECT_FALSE(platform::pathExists(path("save/speedrun")));
 }
 
 TEST_F(CardWorkerTest, InputOutputErrorMarksTheCard) {

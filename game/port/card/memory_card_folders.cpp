@@ -34,6 +34,8 @@ std::mutex gResolvedLock;
 std::string gResolved;
 bool gHaveResolved = false;
 
+thread_local const std::string* tFixedSlot0 = nullptr;
+
 std::string envValue(const char* name) { return platform::getEnv(name).value_or(std::string()); }
 
 // A folder joined with a possibly empty name: an empty name adds no level.
@@ -182,7 +184,17 @@ void resetSaveFolderForTests() {
     gHaveResolved = false;
 }
 
+FixedSlotFolder::FixedSlotFolder(std::string slot0Folder) : previous_(tFixedSlot0), folder_(std::move(slot0Folder)) {
+    tFixedSlot0 = &folder_;
+}
+
+FixedSlotFolder::~FixedSlotFolder() { tFixedSlot0 = previous_; }
+
 std::string slotFolder(std::int32_t slot) {
+    if (tFixedSlot0 != nullptr) {
+        // Slot 1 lies beside slot 0 in every run mode.
+        return slot == 0 ? *tFixedSlot0 : joinPath(platform::parentDirectory(*tFixedSlot0), "card1");
+    }
     std::string base = saveFolderPath();
     if (speedrun::isActive()) {
         base = join(join(base, "speedrun"), speedrunCategoryFolder());

@@ -21,6 +21,21 @@ bool isWritableFolder(const std::string& folder);
 // Card folder of the slot in the current run mode ("card0" for slot 0, "card1" for any other
 // number); creates nothing.
 std::string slotFolder(std::int32_t slot);
+// While an object of this class lives, slotFolder on this thread answers the given folder of
+// slot 0 instead of reading the run mode: the worker runs each request in the folder fixed
+// when the request was posted, never reading the main thread's run-mode flags itself.
+class FixedSlotFolder {
+public:
+    explicit FixedSlotFolder(std::string slot0Folder);
+    ~FixedSlotFolder();
+    FixedSlotFolder(const FixedSlotFolder&) = delete;
+    FixedSlotFolder& operator=(const FixedSlotFolder&) = delete;
+
+private:
+    const std::string* previous_;
+    std::string folder_;
+};
+
 // Creates the slot folder with its missing parents; false for a slot other than 0 and 1.
 bool ensureSlotDir(std::int32_t slot);
 bool ensureSlotADir();
