@@ -4,9 +4,14 @@ namespace ambrel::speedrun {
 
 namespace {
 bool gActive = false;
+int gCategory = 0;
+constexpr int kLastCategory = 3;  // the 200-creature challenge
 }  // namespace
 
 bool isActive() { return gActive; }
 void setActive(bool on) { gActive = on; }
+
+int category() { return gCategory >= 0 && gCategory <= kLastCategory ? gCategory : 0; }
+void setCategory(int category) { gCategory = category; }
 
 }  // namespace ambrel::speedrun

@@ -7,4 +7,9 @@ namespace ambrel::speedrun {
 bool isActive();
 void setActive(bool on);
 
+// The category of the current run: 0 all parts, 1 low creature count, 2 five parts, 3 the
+// 200-creature challenge; a stored value outside 0..3 reads as 0.
+int category();
+void setCategory(int category);
+
 }  // namespace ambrel::speedrun

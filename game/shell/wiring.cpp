@@ -23,6 +23,8 @@
 #include "game/gx/texture_cache.h"
 #include "game/gx/texture_pack_index.h"
 #include "game/gx/view_mapping.h"
+#include "game/port/card/card_service.h"
+#include "game/port/card/memory_card_folders.h"
 #include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
 #include "game/port/quick_save.h"
@@ -262,7 +264,7 @@ void listShellSeams(SeamList& list) {
     const MainLoopHooks& m = gMainLoopHooks;
     const std::string loop = "MainLoopHooks";
     list.function(loop, "audioFrame", m.audioFrame, kAudio, false);
-    list.function(loop, "ensureCardFolders", m.ensureCardFolders, kSaves, false);
+    list.function(loop, "ensureCardFolders", m.ensureCardFolders, kSaves);
     list.function(loop, "pollInput", m.pollInput, kShell);
     list.add(loop + ".pads", kShell, m.pads != nullptr);
     list.function(loop, "inputHook", m.inputHook, kRunModes);
@@ -287,7 +289,7 @@ void listShellSeams(SeamList& list) {
 void listEngineSeams(SeamList& list) {
     const SystemHooks& s = gsys->hooks;
     const std::string sys = "SystemHooks";
-    list.entry(sys, "cardInit", s.cardInit, kSaves, false);
+    list.entry(sys, "cardInit", s.cardInit, kSaves);
     list.entry(sys, "padInit", s.padInit, kGraphics);
     list.entry(sys, "startSoundSystem", s.startSoundSystem, kAudio, false);
     list.entry(sys, "stopSoundSequences", s.stopSoundSequences, kAudio, false);
@@ -421,6 +423,7 @@ void wireOverlay() {
 
 void wireEngine() {
     SystemHooks hooks;
+    hooks.cardInit = CARDInit;
     hooks.padInit = PADInit;
     gsys->setHooks(hooks);
     installVirtualStageFiles();
@@ -484,6 +487,10 @@ void wireProgram(PadRecord* pads) {
 MainLoopHooks wireMainLoop(PadRecord* pads, void (*allocatorReport)()) {
     gLoopPads = pads;
     MainLoopHooks hooks;
+    hooks.ensureCardFolders = [] {
+        card::ensureSlotADir();
+        card::ensureSlotBDir();
+    };
     hooks.pollInput = pollPads;
     hooks.pads = pads;
     hooks.inputHook = runInputHook;

@@ -100,20 +100,18 @@ std::wstring fullPath(const std::wstring& path) {
 }
 
 // Puts `from` in the place of `to`. Both must be closed and `from` already flushed.
+// A replacing move is one rename, so a process stopped at any moment leaves the old file or the
+// new one. ReplaceFileW is not: it can remove the old file before the new one has its name, and
+// leaves helper files beside it, so it only finishes a move that failed (a target held open).
 bool replaceFlushed(const std::wstring& relativeFrom, const std::wstring& relativeTo) {
     // ReplaceFileW refuses relative names on some systems; full paths work everywhere.
     const std::wstring from = fullPath(relativeFrom);
     const std::wstring to = fullPath(relativeTo);
     const DWORD target = ::GetFileAttributesW(to.c_str());
-    if (target != INVALID_FILE_ATTRIBUTES) {
-        if (target & FILE_ATTRIBUTE_DIRECTORY) return false;
-        if (::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-            return true;
-        }
-        // Whatever stopped the replace (including the case where the old file is already gone
-        // and the new one still has its own name), a replacing move finishes the job.
-    }
-    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    return target != INVALID_FILE_ATTRIBUTES &&
+           ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
 }
 
 // Where a replace writes. A link is followed to the file it names, so that the link stays a

@@ -20,13 +20,17 @@ constexpr int kErrorLine = 1374;
 }  // namespace
 
 void ModuleLog::print(const char* format, ...) const {
+    va_list args;
+    va_start(args, format);
+    vprint(format, args);
+    va_end(args);
+}
+
+void ModuleLog::vprint(const char* format, va_list args) const {
     if (gLogStream == nullptr) return;
     gLogStream->print("%s: ", module);
     char buffer[kPrintBufferSize] = {};
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
     const std::size_t length = std::strlen(buffer);
     if (length != 0) gLogStream->write(buffer, static_cast<int>(length));
 }

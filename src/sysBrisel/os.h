@@ -51,6 +51,18 @@ void initMutex(OSMutex* mutex);
 void lockMutex(OSMutex* mutex);
 void unlockMutex(OSMutex* mutex);
 
+// Console condition record: only its address matters. Its host condition lives in a table
+// beside the mutex table, under the same table lock.
+struct OSCond {
+    std::uint32_t key;
+};
+void initCond(OSCond* condition);
+// Waits without a time-out, releasing the (once-held) mutex while waiting. A wake-up proves
+// nothing: callers test what they wait for in a loop.
+void waitCond(OSCond* condition, OSMutex* mutex);
+// Wakes one waiter; a signal with no waiter is lost.
+void signalCond(OSCond* condition);
+
 }  // namespace ambrel::os
 
 namespace ambrel::vi {

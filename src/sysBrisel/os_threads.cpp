@@ -31,6 +31,7 @@ struct OsMaps {
     std::map<OSThread*, ThreadRecord> threads;
     std::map<OSMessageQueue*, std::shared_ptr<QueueHost>> queues;
     std::map<OSMutex*, std::shared_ptr<platform::CriticalSection>> mutexes;
+    std::map<OSCond*, std::shared_ptr<platform::ConditionVariable>> conditions;
 };
 
 // Never destroyed: emulated threads may still be running, or blocked for ever, at exit.
@@ -129,6 +130,32 @@ void lockMutex(OSMutex* mutex) {
 
 void unlockMutex(OSMutex* mutex) {
     if (const auto host = findMutex(mutex)) host->leave();
+}
+
+void initCond(OSCond* condition) {
+    auto host = std::make_shared<platform::ConditionVariable>();
+    OsMaps& m = maps();
+    platform::ScopedLock hold(m.lock);
+    m.conditions[condition] = std::move(host);
+}
+
+void waitCond(OSCond* condition, OSMutex* mutex) {
+    std::shared_ptr<platform::ConditionVariable> host;
+    std::shared_ptr<platform::CriticalSection> section;
+    {
+        OsMaps& m = maps();
+        platform::ScopedLock hold(m.lock);
+        host = m.conditions[condition];
+        section = m.mutexes[mutex];
+    }
+    if (host && section) host->wait(*section);
+}
+
+void signalCond(OSCond* condition) {
+    OsMaps& m = maps();
+    platform::ScopedLock hold(m.lock);
+    const auto found = m.conditions.find(condition);
+    if (found != m.conditions.end() && found->second) found->second->wakeOne();
 }
 
 }  // namespace ambrel::os

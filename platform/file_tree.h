@@ -1,0 +1,24 @@
+#pragma once
+// Whole folder trees and questions about paths that the plain file helpers do not answer.
+// Names are UTF-8 on both hosts.
+#include <optional>
+#include <string>
+
+namespace ambrel::platform {
+
+// True when anything stands at the path: a file, a folder, a link (even a dangling one) or a
+// special file.
+bool pathExists(const std::string& path);
+// Whether two paths name the same file-system object; nullopt when that cannot be told (for
+// example when one of them does not exist).
+std::optional<bool> sameFileObject(const std::string& a, const std::string& b);
+// Copies the folder `from` with everything in it to `to` (made with its missing parents),
+// overwriting files that exist there. False when anything could not be copied; what was copied
+// stays.
+bool copyTree(const std::string& from, const std::string& to);
+// Renames a file or folder; the target must not exist. False on failure.
+bool renamePath(const std::string& from, const std::string& to);
+// The folder holding `path` (empty when the path has no parent part).
+std::string parentDirectory(const std::string& path);
+
+}  // namespace ambrel::platform
