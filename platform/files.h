@@ -46,6 +46,9 @@ bool moveReplacing(const std::string& from, const std::string& to);
 // User data is written through this: temporary file in the same folder, flush, sync,
 // atomic replace. On failure the old file is left intact and false is returned.
 bool replaceFile(const std::string& path, const void* data, std::size_t size);
+// The same with a temporary of the caller's choosing (in the target's folder), for folders whose
+// readers must know what a leftover temporary is called.
+bool replaceFileVia(const std::string& path, const std::string& temporary, const void* data, std::size_t size);
 inline bool replaceFile(const std::string& path, std::string_view text) {
     return replaceFile(path, text.data(), text.size());
 }

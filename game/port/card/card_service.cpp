@@ -10,7 +10,7 @@
 #include "platform/file_handle.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
-#include "src/sysBrisel/dvd.h"
+#include "src/sysBrisel/dvd.h"  // the running disc's codes
 
 namespace ambrel::card {
 
@@ -75,7 +75,7 @@ void countFree(std::int32_t slot, std::int32_t& freeBytes, std::int32_t& freeEnt
 }
 
 bool writeReplacing(const std::string& target, const std::string& temporary, const std::vector<std::uint8_t>& data) {
-    return writeFileReplacing(target.c_str(), temporary.c_str(), data.data(), static_cast<std::uint32_t>(data.size()));
+    return platform::replaceFileVia(target, temporary, data.data(), data.size());
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ bool writeStatus(std::int32_t slot, const std::string& hostName, const FileStatu
     setName(copy, hostName);
     const std::string temporary =
         platform::joinPath(slotFolder(slot), std::string(kTemporaryPrefix) + kSidecarPrefix + hostName);
-    return writeFileReplacing(statusSidecarPath(slot, hostName).c_str(), temporary.c_str(), &copy, sizeof copy);
+    return platform::replaceFileVia(statusSidecarPath(slot, hostName), temporary, &copy, sizeof copy);
 }
 
 std::int32_t checkSlot(std::int32_t slot) { return finishCall(slot, ensureSlotDir(slot) ? kCardReady : kCardNoCard); }
@@ -196,8 +196,7 @@ std::int32_t writeWholeFile(std::int32_t slot, const char* name, const FileStatu
     if (status.length != 0 && data == nullptr) return finishCall(slot, kCardNoFile);
 
     const std::string temporary = platform::joinPath(slotFolder(slot), std::string(kTemporaryPrefix) + hostName);
-    if (!writeFileReplacing(path.c_str(), temporary.c_str(), data, status.length))
-        return finishCall(slot, kCardIoError);
+    if (!platform::replaceFileVia(path, temporary, data, status.length)) return finishCall(slot, kCardIoError);
     FileStatus stored = replacing ? readStatus(slot, hostName) : defaultStatus(slot, hostName);
     if (!replacing) stored.dataOffset = status.length;
     stored.length = status.length;
