@@ -36,7 +36,7 @@
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
-#include "game/port/memory_card_folders.h"
+#include "game/port/card/memory_card_folders.h"
 #include "game/port/quick_save.h"
 #include "game/port/run_mode.h"
 #include "game/port/run_options.h"
