@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -179,8 +180,28 @@ TEST(TextureDecode, ModelTextures) {
     EXPECT_TRUE(decodeTexture(t).empty());
 }
 
-// A 33-byte file announcing 65535 x 65535 texels is refused before its 17 GB of pixels are asked
-// for: checked in a child process whose address space is limited to 1 GB.
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+// In the child: limits the address space to 1 GB, then decodes a 33-byte file announcing
+// 65535 x 65535 texels of every format; 0 when each is refused.
+int decodeHugeUnderLimit() {
+    constexpr rlim_t kLimit = rlim_t{1} << 30;
+    const rlimit limit{kLimit, kLimit};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+    for (const std::uint32_t format : kDecodable) {
+        test::BtiHeader h;
+        h.format = static_cast<int>(format);
+        h.width = h.height = 65535;
+        const Bytes file = test::btiFile(h, Bytes{0x5A});
+        RgbaImage image;
+        if (file.size() != 33 || btiDecode(file.data(), file.size(), image)) return 3;
+        const std::uint8_t one = 0x5A;
+        if (decodeModTexture(0, 65535, 65535, &one, 1, image)) return 4;
+    }
+    return 0;
+}
+#endif
+
+// A tiny file announcing 17 GB of pixels is refused before they are asked for.
 TEST(TextureDecode, HugeSizeInATinyFileFailsWithinLimitedMemory) {
 #if !defined(__linux__)
     GTEST_SKIP() << "the address-space limit is set with setrlimit on Linux";
@@ -188,24 +209,7 @@ TEST(TextureDecode, HugeSizeInATinyFileFailsWithinLimitedMemory) {
     GTEST_SKIP() << "AddressSanitizer reserves more shadow memory than the 1 GB limit allows";
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            constexpr rlim_t kLimit = rlim_t{1} << 30;
-            const rlimit limit{kLimit, kLimit};
-            if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
-            for (const std::uint32_t format : kDecodable) {
-                test::BtiHeader h;
-                h.format = static_cast<int>(format);
-                h.width = h.height = 65535;
-                const Bytes file = test::btiFile(h, Bytes{0x5A});
-                RgbaImage image;
-                if (file.size() != 33 || btiDecode(file.data(), file.size(), image)) std::_Exit(3);
-                const std::uint8_t one = 0x5A;
-                if (decodeModTexture(0, 65535, 65535, &one, 1, image)) std::_Exit(4);
-            }
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(decodeHugeUnderLimit()), ::testing::ExitedWithCode(0), "");
 #endif
 }
 
