@@ -5,7 +5,6 @@
 // file. Numbers are big-endian; four-character ids are stored least significant byte first.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 

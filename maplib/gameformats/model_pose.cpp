@@ -1,5 +1,6 @@
 #include "maplib/gameformats/model_pose.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 

@@ -232,7 +232,11 @@ bool ChunkWalk::readTextures() {
 void ChunkWalk::readTexAttrs() {
     const std::uint32_t n = in_.readCount(kTexAttrBytes);
     in_.alignTo32();
-    for (std::uint32_t i = 0; i < n && in_.has(kTexAttrBytes); ++i) {
+    for (std::uint32_t i = 0; i < n && in_.ok; ++i) {
+        if (!in_.has(kTexAttrBytes)) {
+            in_.ok = false;
+            break;
+        }
         ModelTexAttr a;
         a.raw.assign(in_.data + in_.pos, in_.data + in_.pos + kTexAttrBytes);
         a.textureIndex = in_.readS16();
@@ -242,7 +246,6 @@ void ChunkWalk::readTexAttrs() {
         a.attrValue = in_.readU32();
         model_.texAttrs.push_back(std::move(a));
     }
-    if (model_.texAttrs.size() < n) in_.ok = false;
 }
 
 void ChunkWalk::readMaterials() {
@@ -257,17 +260,16 @@ void ChunkWalk::readMaterials() {
     }
     for (std::uint32_t i = 0; i < materials && in_.ok; ++i) {
         ModelMaterial m = readMaterial(in_);
-        m.displayColour = m.colour;
-        const bool black = rgbIsBlack(m.colour);
+        // Drawn with the material colour; a black one takes the TEV summary's colour, or white.
+        Colour shown = m.colour;
         if (m.tevIndex >= 0 && static_cast<std::size_t>(m.tevIndex) < summaries.size()) {
             const TevSummary& s = summaries[static_cast<std::size_t>(m.tevIndex)];
             m.usesTexture = s.usesTexture ? 1 : 0;
-            if (black) m.displayColour = s.colour;
-        } else if (black) {
-            m.displayColour = makeColour(255, 255, 255, colourByte(m.displayColour, 3));
+            if (rgbIsBlack(m.colour)) shown = s.colour;
+        } else if (rgbIsBlack(m.colour)) {
+            shown = kOpaqueWhite;
         }
-        m.displayColour = makeColour(colourByte(m.displayColour, 0), colourByte(m.displayColour, 1),
-                                     colourByte(m.displayColour, 2), 255);
+        m.displayColour = makeColour(colourByte(shown, 0), colourByte(shown, 1), colourByte(shown, 2), 255);
         model_.materials.push_back(std::move(m));
     }
 }

@@ -97,6 +97,18 @@ TEST(ModelReader, ReadsTheKitSampleModel) {
     EXPECT_EQ(decodeTexture(m.textures[0]).width, 4);
 }
 
+TEST(ModelReader, BlackMaterialsAreDrawnWithTheirRecordColourOrWhite) {
+    test::SampleModel sample = test::toolSampleModel();
+    sample.materials[0].colour = {0, 0, 0, 9};
+    sample.materials[1].colour = {0, 0, 0, 9};
+    sample.materials[1].tevInfo = 5;  // no such record
+    const Parsed p = parse(sample.build());
+    ASSERT_TRUE(p.ok) << p.error;
+    for (const ModelMaterial& m : p.model.materials) EXPECT_EQ(m.displayColour, kOpaqueWhite);
+    EXPECT_EQ(p.model.materials[1].usesTexture, 0);
+    EXPECT_EQ(colourByte(p.model.materials[1].colour, 3), 9);
+}
+
 TEST(ModelReader, RefusesDamagedFilesWithOneMessage) {
     struct Case {
         const char* what;
