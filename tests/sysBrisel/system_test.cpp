@@ -17,11 +17,12 @@
 #include "src/sysBrisel/stream.h"
 #include "src/sysBrisel/texture.h"
 #include "tests/support/be_writer.h"
+#include "tests/support/console_font_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
-#include "tests/support/synthetic_assets.h"
 #include "tests/support/texture_writer.h"
 #include "tests/sysBrisel/system_fixtures.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ class StartUpTest : public ambrel::test::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        ASSERT_TRUE(ambrel::test::writeSyntheticAssets(dir()));
+        ASSERT_TRUE(ambrel::test::writeAssetProfile(ambrel::test::AssetProfile::Boot, path("assets")));
     }
 };
 
