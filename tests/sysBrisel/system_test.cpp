@@ -16,6 +16,7 @@
 #include "src/sysBrisel/retrace_watcher.h"
 #include "src/sysBrisel/stream.h"
 #include "src/sysBrisel/texture.h"
+#include "tests/support/archive_writer.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/console_font_writer.h"
 #include "tests/support/output_capture.h"
@@ -26,6 +27,8 @@
 
 namespace {
 
+using ambrel::test::archiveIndex;
+using ambrel::test::ArchiveIndexEntry;
 using ambrel::test::BeWriter;
 using ambrel::test::Bytes;
 using ::testing::HasSubstr;
@@ -94,11 +97,9 @@ protected:
         gsys->currentDirectoryNode = &directory;
     }
 
-    static Bytes index(int count, const std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string>>& entries) {
-        BeWriter out;
-        out.u32(0x12345678).s32(count);
-        for (const auto& [offset, size, name] : entries) out.u32(offset).u32(size).str(name);
-        return out.data();
+    // The word before the count is skipped by the reader: any value will do.
+    static Bytes index(int count, const std::vector<ArchiveIndexEntry>& entries) {
+        return archiveIndex(entries, count, 0x12345678);
     }
 
     std::vector<const DirEntry*> entries() const {
