@@ -11,6 +11,9 @@
 
 #include "platform/files.h"
 #include "src/sysBrisel/ai_constant.h"
+#include "src/sysBrisel/anim_data.h"
+#include "src/sysBrisel/anim_mgr.h"
+#include "src/sysBrisel/cplate.h"
 #include "src/sysBrisel/navi_prop.h"
 #include "src/sysBrisel/parameters.h"
 #include "src/sysBrisel/shape.h"
@@ -153,10 +156,23 @@ protected:
                 gsys->currentBundleShape = nullptr;
                 break;
             }
+            case AssetFormat::AnimationList: {
+                Shape* shape = readShape("dataDir/budls/bluModel.mod");
+                ASSERT_NE(shape, nullptr);
+                shape->name = "budls/bluModel.mod";  // as the game loads it: its bundle is named after it
+                AnimMgr animations(shape, belowDataDir(path).c_str(), nullptr);
+                ASSERT_EQ(animations.animCount(), 1);
+                ASSERT_NE(animations.anim(0)->data, nullptr);
+                EXPECT_STRNE(animations.anim(0)->data->name, AnimMgr::kDummyName) << "the list names no motion";
+                gsys->currentBundleShape = nullptr;
+                break;
+            }
             case AssetFormat::StageList:
             case AssetFormat::StageScene:
             case AssetFormat::Generator:
-                break;  // their readers come with the set-up, the main game and the generators
+            case AssetFormat::PelletRecords:
+            case AssetFormat::KeyMasks:
+                break;  // their readers come with the set-up, the main game and its managers
         }
     }
 
@@ -175,6 +191,11 @@ protected:
             AIConstant constants;
             constants.read(*stream);
             EXPECT_EQ(constants.parms.p21.value, 29);
+            EXPECT_EQ(stream->getPending(), 0);
+        } else if (path == "dataDir/parms/cunit.bin") {
+            CPlate plate(1);
+            plate.read(*stream);
+            EXPECT_EQ(plate.parms.maxDepth.value, 150.0f);
             EXPECT_EQ(stream->getPending(), 0);
         } else if (path == "dataDir/parms/naviMgr.bin") {
             NaviProp prop;

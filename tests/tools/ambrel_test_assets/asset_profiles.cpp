@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "src/sysBrisel/texture.h"
+#include "tests/support/anim_list_writer.h"
 #include "tests/support/anim_writer.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/be_writer.h"
@@ -22,6 +23,10 @@ constexpr int kSmallTextureHeight = 4;
 constexpr int kBannerWidth = 64;  // the loading screen's banner
 constexpr int kBannerHeight = 32;
 constexpr std::uint8_t kOpaqueWhite = 0xFF;
+// The one animation of every animation bundle and the list that names it.
+constexpr const char* kMotionFolder = "anims";
+constexpr const char* kMotionName = "motion.dck";
+constexpr const char* kMotionPath = "anims/motion.dck";
 
 Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -33,7 +38,7 @@ Bytes filledBti(int width, int height) {
 Bytes smallTexture() { return filledBti(kSmallTextureWidth, kSmallTextureHeight); }
 Bytes bannerTexture() { return filledBti(kBannerWidth, kBannerHeight); }
 
-Bytes shadowTexture() {
+Bytes smallTxe() {
     return txeFile(kSmallTextureWidth, kSmallTextureWidth, Texture::kRGB5A3, 0,
                    Bytes(consoleTexelBytes(kRgb5a3, kSmallTextureWidth, kSmallTextureWidth), kOpaqueWhite));
 }
@@ -72,6 +77,18 @@ Bytes aiConstants() { return parameterList({{"p19", 6}, {"p20", 12}, {"p21", 29}
 
 // A record list that keeps every default.
 Bytes defaultParameters() { return parameterList({}); }
+// The formation plate's distances.
+Bytes plateParameters() { return parameterList({{"p00", 30.0f}, {"p01", 150.0f}, {"p02", 12.0f}}); }
+
+// No pellet configurations or pellet animation records: a count of 0.
+Bytes noPelletRecords() { return BeWriter().u32(0).data(); }
+
+// The six button masks in file order: throw, gather cursor, pluck, attack, disband, menu.
+Bytes keyMasks() {
+    BeWriter out;
+    for (std::uint32_t mask : {0x1000u, 0x2000u, 0x2000u, 0x1000u, 0x4000u, 0x8000u}) out.u32(mask);
+    return out.data();
+}
 // The captain's two lists (its creature properties, then its captain block), both at their defaults.
 Bytes captainParameters() { return parameterFile({{}, {}}); }
 
@@ -92,7 +109,15 @@ Bytes animationBundle() {
     arm.index = 1;
     arm.parent = 0;
     anim.joints.push_back(arm);
-    return BundleWriter().object(BundleWriter::kDckAnimation, "motion.dck", animBinary(anim, true)).file();
+    return BundleWriter().object(BundleWriter::kDckAnimation, kMotionPath, animBinary(anim, true)).file();
+}
+
+// The Budlets' animation list: the one motion of the bundles, over its 31 frames.
+Bytes budlAnimations() {
+    AnimListDesc list;
+    list.baseFolder = kMotionFolder;
+    list.anims = {AnimListEntry{kMotionName, 0, 30.0f, {0, 30}, {}, {}}};
+    return animListFile(list);
 }
 
 Bytes stageList() { return textBytes(stageListText({StageListEntry{true, "Practice", kDayStageScene, 0, 0, {}}})); }
@@ -295,16 +320,21 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/intro/item_0_9.bti", F::Texture, smallTexture},
         {P::Day, "dataDir/stages/practice.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/courses/practice/practice.mod", F::Model, mapModel},
-        {P::Day, "dataDir/parms/pelMgr.bin", F::Parameters, defaultParameters},
-        {P::Day, "dataDir/effects/shadow.txe", F::Texture, shadowTexture},
+        {P::Day, "dataDir/parms/pelMgr.bin", F::PelletRecords, noPelletRecords},
+        {P::Day, "dataDir/effects/shadow.txe", F::Texture, smallTxe},
         {P::Day, "dataDir/parms/aiconst.bin", F::Parameters, aiConstants},
-        {P::Day, "dataDir/parms/key.bin", F::Parameters, defaultParameters},
+        {P::Day, "dataDir/parms/key.bin", F::KeyMasks, keyMasks},
         {P::Day, "dataDir/parms/naviMgr.bin", F::Parameters, captainParameters},
+        {P::Day, "dataDir/parms/cunit.bin", F::Parameters, plateParameters},
+        {P::Day, "dataDir/effects/halowhit.txe", F::Texture, smallTxe},
+        {P::Day, "dataDir/parms/budlMgr.bin", F::Parameters, defaultParameters},
+        {P::Day, "dataDir/budls/animMgr.bin", F::AnimationList, budlAnimations},
         // The stage's generator files, in the order the stage start reads them.
         {P::Day, "dataDir/stages/practice/default.gen", F::Generator, defaultGenerators},
         {P::Day, "dataDir/stages/practice/0.gen", F::Generator, dayGenerators},
         {P::Day, "dataDir/stages/practice/init.gen", F::Generator, initGenerators},
         {P::Day, "dataDir/stages/practice/plants.gen", F::Generator, plantGenerators},
+        {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, noPelletRecords},
     };
     return table;
 }

@@ -22,6 +22,9 @@ enum class AssetFormat {
     Parameters,       // parameter record lists
     Model,            // .mod
     AnimationBundle,  // .anm: a bundle of animations read into the model of the same name
+    AnimationList,    // an animation manager's list (budls/animMgr.bin)
+    PelletRecords,    // the pellet manager's files: a count, then that many records
+    KeyMasks,         // the key configuration: six button masks
     StageList,        // stages/stages.ini
     StageScene,       // stages/<stage>.ini
     Generator,        // .gen
