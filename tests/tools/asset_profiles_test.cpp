@@ -16,6 +16,7 @@
 #include "src/sysBrisel/cplate.h"
 #include "src/sysBrisel/navi_prop.h"
 #include "src/sysBrisel/parameters.h"
+#include "src/sysBrisel/route_group.h"
 #include "src/sysBrisel/shape.h"
 #include "src/sysBrisel/shape_loader.h"
 #include "src/sysBrisel/stream.h"
@@ -144,6 +145,11 @@ protected:
                 if (path == std::string(kDataDir) + kDayStageMap) {
                     EXPECT_GT(shape->gridCellsX, 0) << "the stage model has no collision grid";
                     EXPECT_NE(shape->gridCells, nullptr);
+                    const auto* route = static_cast<const RouteGroup*>(shape->routeGroups.child);
+                    ASSERT_NE(route, nullptr) << "the stage model has no route";
+                    int points = 0;
+                    for (const CoreNode* n = route->points.child; n != nullptr; n = n->next) ++points;
+                    EXPECT_EQ(points, 3);
                 }
                 break;
             }

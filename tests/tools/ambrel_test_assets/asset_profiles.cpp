@@ -94,10 +94,15 @@ Bytes captainParameters() { return parameterFile({{}, {}}); }
 
 Bytes plainModel() { return sampleModel().build(); }
 
-// The stage model: the sample's ground with its collision grid.
+// The stage model: the sample's ground with its collision grid and one route across it.
 Bytes mapModel() {
     SampleModel model = sampleModel();
     model.withGrid = true;
+    model.text =
+        modRouteText({ModRoute{"main",
+                               "main",
+                               {{1, {10.0f, 0.0f, 20.0f}}, {2, {50.0f, 0.0f, 20.0f}}, {3, {90.0f, 0.0f, 20.0f}}},
+                               {{1, 2}, {2, 1}, {2, 3}, {3, 2}}}});
     return model.build();
 }
 
