@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,9 @@
 #include "platform/process.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/environment_skip.h"
-#include "tests/support/synthetic_assets.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/texture_writer.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace ambrel::test {
 namespace {
@@ -24,13 +25,15 @@ constexpr int kUnknownTextureFormat = 99;  // no console texture format has this
 
 // The build hands in the program's path as CMake knows it; under wine a host path is reached
 // through the drive that maps the host's root.
-std::string gameProgram() {
-    std::string path = AMBREL_GAME_EXE;
+std::string hostProgram(std::string path) {
 #ifdef _WIN32
     if (!path.empty() && path[0] == '/') path = "Z:" + path;
 #endif
     return path;
 }
+
+std::string gameProgram() { return hostProgram(AMBREL_GAME_EXE); }
+std::string assetsTool() { return hostProgram(AMBREL_TEST_ASSETS_EXE); }
 
 std::string withoutCarriageReturns(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
@@ -99,7 +102,17 @@ protected:
         return result;
     }
 
-    void writeAssets() { ASSERT_TRUE(writeSyntheticAssets(dir())); }
+    void writeAssets() { ASSERT_TRUE(writeAssetProfile(AssetProfile::Boot, path("assets"))); }
+
+    // The assets folder as the test tooling's program writes it.
+    void runAssetsTool(const std::string& profile) {
+        platform::ProcessOptions options;
+        options.workingDirectory = dir();
+        options.captureOutput = true;
+        const platform::ProcessResult result = platform::runProcess(assetsTool(), {profile, "assets"}, options);
+        ASSERT_TRUE(result.started);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+    }
 
     // Tests that open the window need a display: always there off Windows (the offscreen driver);
     // under wine only with an X server.
@@ -108,7 +121,7 @@ protected:
         static const bool available = [this] {
             const std::string probe = path("display-probe");
             platform::createDirectories(probe);
-            writeSyntheticAssets(probe);
+            writeAssetProfile(AssetProfile::Boot, platform::joinPath(probe, "assets"));
             const platform::ProcessResult result = run({"--quick-load", "probe"}, probe);
             return result.output.find("Could not initialize window/OpenGL!") == std::string::npos;
         }();
@@ -240,6 +253,59 @@ TEST_F(ProgramStartTest, WindowThatCannotBeMadeEndsWithOne) {
     EXPECT_NE(result.output.find("[PC Port Fatal Error] Could not initialize window/OpenGL!\n"), std::string::npos)
         << result.output;
     EXPECT_EQ(result.output.find("Initializing game system"), std::string::npos) << result.output;
+}
+
+// The folder the test tooling's program writes for the boot profile holds everything the
+// start-up opens: the game runs its deterministic ticks on it and opens nothing outside the
+// profile's table.
+TEST_F(ProgramStartTest, BootAssetsOfTheToolRunTheDeterministicTicks) {
+    runAssetsTool("boot");
+    SKIP_WITHOUT_WINDOW();
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kTicks)});
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(printsInOrder(result.output,
+                              {"[PC Port] Starting System::run main loop...\n", "[PC Port] Game exited normally.\n"}));
+
+    std::set<std::string> boot;
+    for (const RequiredAsset* asset : assetsOf(AssetProfile::Boot)) boot.insert(asset->path);
+    const std::string opened = "Opened file ";
+    int count = 0;
+    for (std::size_t at = result.output.find(opened); at != std::string::npos;
+         at = result.output.find(opened, at + opened.size())) {
+        const std::size_t start = at + opened.size();
+        const std::string name = result.output.substr(start, result.output.find_first_of(" \n", start) - start);
+        EXPECT_EQ(boot.count(name), 1u) << name << " is opened but not in the boot profile";
+        ++count;
+    }
+    EXPECT_GT(count, 0) << result.output;
+}
+
+TEST_F(ProgramStartTest, BootAssetsOfTheToolWithoutAWindowEndWithOne) {
+    runAssetsTool("boot");
+    env_.set("SDL_VIDEODRIVER", "nosuch");
+    const auto result = run({});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("[PC Port Fatal Error] Could not initialize window/OpenGL!\n"), std::string::npos)
+        << result.output;
+}
+
+TEST_F(ProgramStartTest, AssetsToolRefusesWhatItCannotWrite) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const Case cases[] = {{{}, 2}, {{"boot"}, 2}, {{"morning", "assets"}, 2}, {{"boot", "assets", "more"}, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        platform::ProcessOptions options;
+        options.workingDirectory = dir();
+        options.captureOutput = true;
+        const platform::ProcessResult result = platform::runProcess(assetsTool(), c.args, options);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+        EXPECT_NE(result.output.find("boot, title or day"), std::string::npos) << result.output;
+    }
+    EXPECT_FALSE(platform::directoryExists(path("assets")));
 }
 
 TEST_F(ProgramStartTest, MissingGameDataIsNamedWithTheAssetsFolder) {

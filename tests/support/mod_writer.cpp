@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <sstream>
 
 #include "src/sysBrisel/stream.h"
 
@@ -367,6 +368,20 @@ SampleModel sampleModel() {
     m.grid.groups = {ModGridGroup{{0, 1}, {9, 8, 7}}};
     m.grid.cells = {0, -1};
     return m;
+}
+
+std::string modRouteText(const std::vector<ModRoute>& routes) {
+    std::ostringstream out;
+    for (const ModRoute& route : routes) {
+        out << "route {\n  name \"" << route.name << "\"  id " << route.id << "\n";
+        for (const ModRoutePoint& p : route.points) {
+            out << "  point { index " << p.index << " pos " << p.position.x << " " << p.position.y << " "
+                << p.position.z << " width " << p.width << " }\n";
+        }
+        for (const auto& [from, to] : route.links) out << "  link { " << from << " " << to << " }\n";
+        out << "}\n";
+    }
+    return out.str();
 }
 
 Shape* readModel(const std::vector<std::uint8_t>& bytes, const char* fileName) {

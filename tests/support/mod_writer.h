@@ -127,6 +127,22 @@ struct ModCollGrid {
     std::vector<int> cells;  // cellsZ rows of cellsX group indices, -1 empty
 };
 
+// A way-point route of the text section: points by index with their position and width, and the
+// links between them by index.
+struct ModRoutePoint {
+    int index = 0;
+    Vector3f position{0.0f, 0.0f, 0.0f};
+    float width = 20.0f;
+};
+struct ModRoute {
+    std::string name;
+    std::string id;  // up to four characters
+    std::vector<ModRoutePoint> points;
+    std::vector<std::pair<int, int>> links;
+};
+// The route blocks, for the model's text section.
+std::string modRouteText(const std::vector<ModRoute>& routes);
+
 class ModWriter {
 public:
     static constexpr std::uint32_t kVertexChunk = 0x0010;

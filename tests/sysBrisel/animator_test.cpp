@@ -21,6 +21,7 @@
 #include "tests/support/anim_writer.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/panic_catcher.h"
+#include "tests/support/texture_writer.h"
 #include "tests/sysBrisel/system_fixtures.h"
 
 namespace {
@@ -565,12 +566,11 @@ TEST_F(AnimMgrLoadTest, LoadsRegistersClampsAndFallsBackToADummy) {
 
 TEST_F(AnimMgrLoadTest, MissingAnimationsComeFromTheModelsBundle) {
     writeList({named("idle.dck", {0})});
-    ambrel::test::BeWriter bundle;
     const std::vector<std::uint8_t> payload = ambrel::test::animBinary(ambrel::test::sampleKeyedRotation(), true);
-    constexpr int kKeyedAnimation = 3;  // bundle object kind of a .dck animation
-    bundle.s32(1).s32(kKeyedAnimation).s32(static_cast<int>(payload.size())).str("anims/idle.dck");
-    bundle.bytes(payload.data(), payload.size());
-    writeDiscFile("dataDir/stage/model.anm", bundle.data());
+    writeDiscFile("dataDir/stage/model.anm",
+                  ambrel::test::BundleWriter()
+                      .object(ambrel::test::BundleWriter::kDckAnimation, "anims/idle.dck", payload)
+                      .file());
 
     AnimMgr mgr(&shape_, "list.bin", nullptr);
     ASSERT_NE(mgr.anim(0)->data, nullptr);

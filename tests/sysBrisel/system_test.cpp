@@ -16,15 +16,19 @@
 #include "src/sysBrisel/retrace_watcher.h"
 #include "src/sysBrisel/stream.h"
 #include "src/sysBrisel/texture.h"
+#include "tests/support/archive_writer.h"
 #include "tests/support/be_writer.h"
+#include "tests/support/console_font_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
-#include "tests/support/synthetic_assets.h"
 #include "tests/support/texture_writer.h"
 #include "tests/sysBrisel/system_fixtures.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace {
 
+using ambrel::test::archiveIndex;
+using ambrel::test::ArchiveIndexEntry;
 using ambrel::test::BeWriter;
 using ambrel::test::Bytes;
 using ::testing::HasSubstr;
@@ -93,11 +97,9 @@ protected:
         gsys->currentDirectoryNode = &directory;
     }
 
-    static Bytes index(int count, const std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string>>& entries) {
-        BeWriter out;
-        out.u32(0x12345678).s32(count);
-        for (const auto& [offset, size, name] : entries) out.u32(offset).u32(size).str(name);
-        return out.data();
+    // The word before the count is skipped by the reader: any value will do.
+    static Bytes index(int count, const std::vector<ArchiveIndexEntry>& entries) {
+        return archiveIndex(entries, count, 0x12345678);
     }
 
     std::vector<const DirEntry*> entries() const {
@@ -253,7 +255,7 @@ class StartUpTest : public ambrel::test::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        ASSERT_TRUE(ambrel::test::writeSyntheticAssets(dir()));
+        ASSERT_TRUE(ambrel::test::writeAssetProfile(ambrel::test::AssetProfile::Boot, path("assets")));
     }
 };
 

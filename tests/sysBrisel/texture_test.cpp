@@ -12,8 +12,9 @@
 #include "src/sysBrisel/font.h"
 #include "src/sysBrisel/resource_list.h"
 #include "src/sysBrisel/stream.h"
+#include "tests/support/be_writer.h"
+#include "tests/support/console_font_writer.h"
 #include "tests/support/panic_catcher.h"
-#include "tests/support/synthetic_assets.h"
 #include "tests/support/texture_writer.h"
 #include "tests/sysBrisel/system_fixtures.h"
 
@@ -336,7 +337,9 @@ TEST_F(TextureTest, TruncatedBundleKeepsWhatCameBeforeTheCut) {
 }
 
 TEST_F(TextureTest, FontGlyphsAreTheVisibleColumnsOfEachCell) {
-    ASSERT_TRUE(ambrel::test::writeSyntheticAssets(dir()));
+    ambrel::test::BeWriter font;
+    const auto bti = ambrel::test::consoleFontBti();
+    ASSERT_TRUE(font.bytes(bti.data(), bti.size()).saveTo(path("assets/dataDir/consFont.bti")));
     Texture* texture = gsys->loadTexture("consFont.bti");
     ASSERT_NE(texture, nullptr);
     Font console;

@@ -1,0 +1,388 @@
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
+
+#include "platform/files.h"
+#include "src/sysBrisel/texture.h"
+#include "tests/support/anim_list_writer.h"
+#include "tests/support/anim_writer.h"
+#include "tests/support/archive_writer.h"
+#include "tests/support/be_writer.h"
+#include "tests/support/console_font_writer.h"
+#include "tests/support/gen_file_writer.h"
+#include "tests/support/mod_writer.h"
+#include "tests/support/parameter_file_writer.h"
+#include "tests/support/stage_text_writer.h"
+#include "tests/support/texture_writer.h"
+
+namespace ambrel::test {
+
+namespace {
+
+constexpr int kRgb5a3 = 5;  // console format number
+constexpr int kSmallTextureWidth = 8;
+constexpr int kSmallTextureHeight = 4;
+constexpr int kBannerWidth = 64;  // the loading screen's banner
+constexpr int kBannerHeight = 32;
+constexpr std::uint8_t kOpaqueWhite = 0xFF;
+// The one animation of every animation bundle and the list that names it.
+constexpr const char* kMotionFolder = "anims";
+constexpr const char* kMotionName = "motion.dck";
+constexpr const char* kMotionPath = "anims/motion.dck";
+
+Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes filledBti(int width, int height) {
+    return btiFile(BtiHeader{kRgb5a3, width, height, 0, 0, 32},
+                   Bytes(consoleTexelBytes(kRgb5a3, width, height), kOpaqueWhite));
+}
+
+Bytes smallTexture() { return filledBti(kSmallTextureWidth, kSmallTextureHeight); }
+Bytes bannerTexture() { return filledBti(kBannerWidth, kBannerHeight); }
+
+Bytes smallTxe() {
+    return txeFile(kSmallTextureWidth, kSmallTextureWidth, Texture::kRGB5A3, 0,
+                   Bytes(consoleTexelBytes(kRgb5a3, kSmallTextureWidth, kSmallTextureWidth), kOpaqueWhite));
+}
+
+// One texture image; the names the layouts of the screens look up come with their layouts.
+Bytes textureBundle() { return BundleWriter().texture("white.bti", smallTexture()).file(); }
+
+// An archive with nothing booked in it: the start-up and the set-up only need it to exist.
+Bytes emptyArchive() { return archiveOf({}).archive; }
+Bytes emptyArchiveIndex() { return archiveOf({}).index; }
+
+// The game flow's parameters with their defaults: the hours of a day and its phases.
+Bytes gameParameters() {
+    return parameterList({{"t00", 7.0f},
+                          {"t01", 19.0f},
+                          {"p00", 20.0f},
+                          {"p01", 7.0f},
+                          {"s01", 8.0f},
+                          {"p02", 9.0f},
+                          {"p03", 17.5f},
+                          {"s03", 18.5f},
+                          {"p04", 19.5f},
+                          {"p05", 16.0f},
+                          {"p06", 18.5f},
+                          {"x99", 1},
+                          {"x98", std::string("blah")}});
+}
+
+// The demo distances and timer of the set-up.
+Bytes demoParameters() {
+    return parameterList({{"p00", 150.0f}, {"p01", 100.0f}, {"p02", 6.0f}, {"p03", 30.0f}, {"p04", 150.0f}});
+}
+
+// The AI constants' level targets.
+Bytes aiConstants() { return parameterList({{"p19", 6}, {"p20", 12}, {"p21", 29}, {"p22", 30}}); }
+
+// A record list that keeps every default.
+Bytes defaultParameters() { return parameterList({}); }
+// The formation plate's distances.
+Bytes plateParameters() { return parameterList({{"p00", 30.0f}, {"p01", 150.0f}, {"p02", 12.0f}}); }
+
+// No pellet configurations or pellet animation records: a count of 0.
+Bytes noPelletRecords() { return BeWriter().u32(0).data(); }
+
+// The six button masks in file order: throw, gather cursor, pluck, attack, disband, menu.
+Bytes keyMasks() {
+    BeWriter out;
+    for (std::uint32_t mask : {0x1000u, 0x2000u, 0x2000u, 0x1000u, 0x4000u, 0x8000u}) out.u32(mask);
+    return out.data();
+}
+// The captain's two lists (its creature properties, then its captain block), both at their defaults.
+Bytes captainParameters() { return parameterFile({{}, {}}); }
+
+Bytes plainModel() { return sampleModel().build(); }
+
+// The stage model: the sample's ground with its collision grid and one route across it.
+Bytes mapModel() {
+    SampleModel model = sampleModel();
+    model.withGrid = true;
+    model.text =
+        modRouteText({ModRoute{"main",
+                               "main",
+                               {{1, {10.0f, 0.0f, 20.0f}}, {2, {50.0f, 0.0f, 20.0f}}, {3, {90.0f, 0.0f, 20.0f}}},
+                               {{1, 2}, {2, 1}, {2, 3}, {3, 2}}}});
+    return model.build();
+}
+
+// A key-framed animation over the two joints of the sample model.
+Bytes animationBundle() {
+    AnimFileDesc anim = sampleKeyedRotation();
+    anim.numJoints = 2;
+    AnimJointDesc arm = anim.joints.front();
+    arm.index = 1;
+    arm.parent = 0;
+    anim.joints.push_back(arm);
+    return BundleWriter().object(BundleWriter::kDckAnimation, kMotionPath, animBinary(anim, true)).file();
+}
+
+// The Budlets' animation list: the one motion of the bundles, over its 31 frames.
+Bytes budlAnimations() {
+    AnimListDesc list;
+    list.baseFolder = kMotionFolder;
+    list.anims = {AnimListEntry{kMotionName, 0, 30.0f, {0, 30}, {}, {}}};
+    return animListFile(list);
+}
+
+Bytes stageList() { return textBytes(stageListText({StageListEntry{true, "Practice", kDayStageScene, 0, 0, {}}})); }
+
+Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, std::nullopt})); }
+
+// The default file places the captain and holds an item and two creature generators: a buried
+// Budlet scattered in a circle and one enemy at a point.
+Bytes defaultGenerators() {
+    GenFileDesc file;
+    file.version = kGenVersion01;
+    file.start = {50.0f, 0.0f, 20.0f};
+    file.startAngle = 90.0f;
+    GenRecord container;
+    container.comment = "blue container";
+    container.position = {20.0f, 0.0f, 20.0f};
+    container.object = genItem("goal", {0, 0, 0, 3});
+    container.area = genPointArea();
+    container.type = genOneType();
+    GenRecord sprouts;
+    sprouts.comment = "buried budlets";
+    sprouts.position = {70.0f, 0.0f, 20.0f};
+    sprouts.object = genBudl(0, 0);
+    sprouts.area = genCircleArea(20.0f);
+    sprouts.type = genAtOnceType(3);
+    GenRecord enemy;
+    enemy.comment = "enemy";
+    enemy.position = {90.0f, 0.0f, 30.0f};
+    enemy.object = genTeki(0);
+    enemy.area = genPointArea();
+    enemy.type = genOneType({0.0f, 180.0f, 0.0f});
+    file.generators = {container, sprouts, enemy};
+    return genFile(file);
+}
+
+// The day file, in the older header without a start angle: a random number of free Budlets.
+Bytes dayGenerators() {
+    GenFileDesc file;
+    file.version = kGenVersion00;
+    GenRecord budlets;
+    budlets.comment = "free budlets";
+    budlets.position = {40.0f, 0.0f, 10.0f};
+    budlets.object = genBudl(1, 0);
+    budlets.area = genCircleArea(15.0f);
+    budlets.type = genInitRandType(2, 4);
+    file.generators = {budlets};
+    return genFile(file);
+}
+
+// The one-shot file: a bomb to carry home.
+Bytes initGenerators() {
+    GenFileDesc file;
+    GenRecord bomb;
+    bomb.comment = "bomb";
+    bomb.position = {30.0f, 0.0f, 30.0f};
+    bomb.object = genItem("bomb");
+    bomb.area = genPointArea();
+    bomb.type = genOneType();
+    file.generators = {bomb};
+    return genFile(file);
+}
+
+// No plants on the practice stage.
+Bytes plantGenerators() {
+    GenFileDesc file;
+    file.version = kGenVersion00;
+    return genFile(file);
+}
+
+using P = AssetProfile;
+using F = AssetFormat;
+
+}  // namespace
+
+const std::vector<RequiredAsset>& requiredAssets() {
+    // Adding a format: give it a row per file here, with the profile that first reads it.
+    // Still to come from their writers: the menu font "sumiw9_2.bfn" (boot), the title layouts
+    // "screen/blo/press_s.blo", "m_select.blo", "m_selec2.blo", "ms_selec.blo", "option.blo",
+    // "s_select.blo", "v_select.blo" and the high-score screen's layouts (title), the in-day
+    // layouts "screen/blo/sund.blo", "gameover.blo", "gameove2.blo", "count.blo" and the pause,
+    // HUD and radar screens' layouts (day), and the sound parameters "parms/sound.bin" (title).
+    static const std::vector<RequiredAsset> table = {
+        // System start-up: the console font (the big font is built into the program).
+        {P::Boot, "dataDir/consFont.bti", F::Texture, consoleFontBti},
+        // The menus' textures, loaded once after the game system starts.
+        {P::Boot, "dataDir/screen/eng_tex/ws08_160.bti", F::Texture, smallTexture},
+        {P::Boot, "dataDir/screen/eng_tex/w08_160.bti", F::Texture, smallTexture},
+        {P::Boot, "dataDir/screen/eng_tex/ws08_yel.bti", F::Texture, smallTexture},
+        {P::Boot, "dataDir/screen/eng_tex/dot_24.bti", F::Texture, smallTexture},
+        {P::Boot, "dataDir/screen/eng_tex/dot_32.bti", F::Texture, smallTexture},
+        {P::Boot, "dataDir/screen/eng_tex/a_btn.bti", F::Texture, smallTexture},
+        {P::Boot, "dataDir/screen/eng_tex/b_btn.bti", F::Texture, smallTexture},
+        {P::Boot, "dataDir/screen/eng_tex/x_btn.bti", F::Texture, smallTexture},
+        {P::Boot, "dataDir/screen/eng_tex/y_btn.bti", F::Texture, smallTexture},
+        {P::Boot, "dataDir/screen/eng_tex/z_btn.bti", F::Texture, smallTexture},
+        // The application object: the loading screen's banner, the game parameters, the effect
+        // bundles and the English language resources.
+        {P::Boot, "dataDir/intro/korvane.bti", F::Texture, bannerTexture},
+        {P::Boot, "dataDir/parms/gamePrms.bin", F::Parameters, gameParameters},
+        {P::Boot, "dataDir/effects/pcr/effects.bun", F::Bundle, textureBundle},
+        {P::Boot, "dataDir/effects/tex/effects.bun", F::Bundle, textureBundle},
+        {P::Boot, "dataDir/archives/blo_eng.arc", F::Archive, emptyArchive},
+        {P::Boot, "dataDir/archives/blo_eng.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Boot, "dataDir/screen/eng_tex/screen.bun", F::Bundle, textureBundle},
+
+        // The game set-up: the stage list, the common archives, the common shapes with their
+        // animations, the demo parameters and the global shapes.
+        {P::Day, "dataDir/stages/stages.ini", F::StageList, stageList},
+        {P::Day, "dataDir/archives/tekis.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/tekis.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/bosses.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/bosses.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/tekipara.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/tekipara.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/tekikey.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/tekikey.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/plants.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/plants.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/ufopartsbin.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/ufopartsbin.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/bridges.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/bridges.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/gates.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/gates.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/bomb.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/bomb.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/rope.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/rope.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/water.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/water.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/fl_water.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/fl_water.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/pelletsbin.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/pelletsbin.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/budlhead.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/budlhead.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/effshapes.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/effshapes.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/weeds.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/weeds.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/archives/goal.arc", F::Archive, emptyArchive},
+        {P::Day, "dataDir/archives/goal.dir", F::ArchiveIndex, emptyArchiveIndex},
+        {P::Day, "dataDir/objects/pellets/white1.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/pellets/white1.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/pellets/white2.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/pellets/white2.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/pellets/white3.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/pellets/white3.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/pellets/white4.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/pellets/white4.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/budls/bluModel.mod", F::Model, plainModel},
+        {P::Day, "dataDir/budls/bluModel.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/budls/redModel.mod", F::Model, plainModel},
+        {P::Day, "dataDir/budls/yelModel.mod", F::Model, plainModel},
+        {P::Day, "dataDir/budls/kinModel.mod", F::Model, plainModel},
+        {P::Day, "dataDir/budls/nv3Model.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufo/ufo0705.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufo/ufo0705.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/soto1.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/soto1.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/soto2.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/soto2.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/soto3.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/soto3.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/soto4.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/soto4.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/soto5.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/soto5.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku1.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku1.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku2.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku2.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku3.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku3.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku4.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku4.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku5.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku5.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku6.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku6.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku7.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku7.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku8.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku8.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku9.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku9.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku10.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku10.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku11.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku11.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/parms/demo.bin", F::Parameters, demoParameters},
+        {P::Day, "dataDir/shapes/cursor/marker.mod", F::Model, plainModel},
+        {P::Day, "dataDir/shapes/cursor/cursor.mod", F::Model, plainModel},
+        {P::Day, "dataDir/budls/happas/leaf.mod", F::Model, plainModel},
+        {P::Day, "dataDir/budls/happas/bud.mod", F::Model, plainModel},
+        {P::Day, "dataDir/budls/happas/flower.mod", F::Model, plainModel},
+
+        // The main game: the gauges' texture, the stage's scene and model, the game core's
+        // shadow texture and parameters.
+        {P::Day, "dataDir/intro/item_0_9.bti", F::Texture, smallTexture},
+        {P::Day, "dataDir/stages/practice.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/courses/practice/practice.mod", F::Model, mapModel},
+        {P::Day, "dataDir/parms/pelMgr.bin", F::PelletRecords, noPelletRecords},
+        {P::Day, "dataDir/effects/shadow.txe", F::Texture, smallTxe},
+        {P::Day, "dataDir/parms/aiconst.bin", F::Parameters, aiConstants},
+        {P::Day, "dataDir/parms/key.bin", F::KeyMasks, keyMasks},
+        {P::Day, "dataDir/parms/naviMgr.bin", F::Parameters, captainParameters},
+        {P::Day, "dataDir/parms/cunit.bin", F::Parameters, plateParameters},
+        {P::Day, "dataDir/effects/halowhit.txe", F::Texture, smallTxe},
+        {P::Day, "dataDir/parms/budlMgr.bin", F::Parameters, defaultParameters},
+        {P::Day, "dataDir/budls/animMgr.bin", F::AnimationList, budlAnimations},
+        // The stage's generator files, in the order the stage start reads them.
+        {P::Day, "dataDir/stages/practice/default.gen", F::Generator, defaultGenerators},
+        {P::Day, "dataDir/stages/practice/0.gen", F::Generator, dayGenerators},
+        {P::Day, "dataDir/stages/practice/init.gen", F::Generator, initGenerators},
+        {P::Day, "dataDir/stages/practice/plants.gen", F::Generator, plantGenerators},
+        {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, noPelletRecords},
+    };
+    return table;
+}
+
+std::vector<const RequiredAsset*> assetsOf(AssetProfile profile) {
+    std::vector<const RequiredAsset*> result;
+    for (const RequiredAsset& asset : requiredAssets()) {
+        if (asset.profile <= profile) result.push_back(&asset);
+    }
+    return result;
+}
+
+std::optional<AssetProfile> assetProfileNamed(std::string_view name) {
+    for (AssetProfile profile : {P::Boot, P::Title, P::Day}) {
+        if (name == assetProfileName(profile)) return profile;
+    }
+    return std::nullopt;
+}
+
+const char* assetProfileName(AssetProfile profile) {
+    switch (profile) {
+        case P::Boot:
+            return "boot";
+        case P::Title:
+            return "title";
+        case P::Day:
+            return "day";
+    }
+    return "";
+}
+
+bool writeAssetProfile(AssetProfile profile, const std::string& assetsDir, std::string* failedPath) {
+    for (const RequiredAsset* asset : assetsOf(profile)) {
+        const std::string path = platform::joinPath(assetsDir, asset->path);
+        const Bytes bytes = asset->write();
+        BeWriter file;
+        file.bytes(bytes.data(), bytes.size());
+        if (!file.saveTo(path)) {
+            if (failedPath != nullptr) *failedPath = path;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace ambrel::test

@@ -1,0 +1,57 @@
+#pragma once
+// The synthetic "assets/" folders of the test tooling: per profile the files the game opens,
+// written with the data writers of tests/support. Each profile holds the one below it:
+// boot (start-up and the application object), title (boot and the logo and title sections),
+// day (title and a one-player day on one stage).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ambrel::test {
+
+enum class AssetProfile { Boot, Title, Day };
+
+// How the game reads a file, so a test can read it back with the game's own reader.
+enum class AssetFormat {
+    Texture,          // .bti / .txe through System::loadTexture
+    Bundle,           // .bun through System::loadBundle
+    ArchiveIndex,     // .dir through System::loadArchive with the archive of the same name
+    Archive,          // .arc, opened by the disc layer itself
+    Parameters,       // parameter record lists
+    Model,            // .mod
+    AnimationBundle,  // .anm: a bundle of animations read into the model of the same name
+    AnimationList,    // an animation manager's list (budls/animMgr.bin)
+    PelletRecords,    // the pellet manager's files: a count, then that many records
+    KeyMasks,         // the key configuration: six button masks
+    StageList,        // stages/stages.ini
+    StageScene,       // stages/<stage>.ini
+    Generator,        // .gen
+};
+
+struct RequiredAsset {
+    AssetProfile profile;  // the first profile that needs it
+    const char* path;      // below the assets folder
+    AssetFormat format;
+    std::vector<std::uint8_t> (*write)();
+};
+
+// The one table of required paths, in the order the game opens them.
+const std::vector<RequiredAsset>& requiredAssets();
+
+// The files of a profile: its own rows and those of the profiles below it.
+std::vector<const RequiredAsset*> assetsOf(AssetProfile profile);
+
+std::optional<AssetProfile> assetProfileNamed(std::string_view name);
+const char* assetProfileName(AssetProfile profile);
+
+// Writes every file of the profile below `assetsDir`; on failure names the file that could not
+// be written and stops.
+bool writeAssetProfile(AssetProfile profile, const std::string& assetsDir, std::string* failedPath = nullptr);
+
+// The stage the day profile plays: its scene file and its generator folder, below "dataDir/".
+constexpr const char* kDayStageScene = "stages/practice.ini";
+constexpr const char* kDayStageMap = "courses/practice/practice.mod";
+
+}  // namespace ambrel::test

@@ -1,0 +1,244 @@
+// The test tooling's assets profiles: their table, and the day profile read back through the
+// game's own file opening and readers.
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/files.h"
+#include "src/sysBrisel/ai_constant.h"
+#include "src/sysBrisel/anim_data.h"
+#include "src/sysBrisel/anim_mgr.h"
+#include "src/sysBrisel/cplate.h"
+#include "src/sysBrisel/navi_prop.h"
+#include "src/sysBrisel/parameters.h"
+#include "src/sysBrisel/route_group.h"
+#include "src/sysBrisel/shape.h"
+#include "src/sysBrisel/shape_loader.h"
+#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/system.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
+
+namespace ambrel::test {
+namespace {
+
+constexpr std::size_t kHeapBytes = std::size_t(32) << 20;  // every model of the day at once
+constexpr const char* kDataDir = "dataDir/";
+constexpr int kEndOfRecords = -1;  // what a parameter list read to its end answers
+
+// The parameters of the game flow, as the application object declares them.
+struct GameParameters : Parameters {
+    Parm<float> t00{this, "t00", 0.0f};
+    Parm<float> t01{this, "t01", 0.0f};
+    Parm<float> p00{this, "p00", 0.0f};
+    Parm<float> p01{this, "p01", 0.0f};
+    Parm<float> s01{this, "s01", 0.0f};
+    Parm<float> p02{this, "p02", 0.0f};
+    Parm<float> p03{this, "p03", 0.0f};
+    Parm<float> s03{this, "s03", 0.0f};
+    Parm<float> p04{this, "p04", 0.0f};
+    Parm<float> p05{this, "p05", 0.0f};
+    Parm<float> p06{this, "p06", 0.0f};
+    Parm<int> x99{this, "x99", 0};
+    Parm<String> x98{this, "x98", String{}};
+};
+
+std::string belowDataDir(const std::string& path) {
+    EXPECT_EQ(path.rfind(kDataDir, 0), 0u) << path;
+    return path.substr(std::strlen(kDataDir));
+}
+
+std::string withExtension(const std::string& path, const char* extension) {
+    return path.substr(0, path.rfind('.')) + extension;
+}
+
+// The resource entries, or those of one kind.
+int resourceCount(std::uint32_t kind = 0) {
+    int count = 0;
+    for (const GfxobjInfo* e = gsys->resourceList.next; e != &gsys->resourceList; e = e->next) {
+        if (kind == 0 || e->kind[0] == kind) ++count;
+    }
+    return count;
+}
+
+int directoryCount() {
+    int count = 0;
+    for (const CoreNode* n = gsys->directoryRoot.child; n != nullptr; n = n->next) ++count;
+    return count;
+}
+
+Shape* readShape(const std::string& path) {
+    Stream* stream = gsys->openFile(path.c_str(), false, false);
+    if (stream == nullptr) return nullptr;
+    auto* shape = new Shape();
+    shape->name = ambrel::copyString(path.c_str());
+    shape->read(*stream, path.c_str());
+    stream->close();
+    return shape;
+}
+
+TEST(AssetProfileTableTest, PathsAreUniqueRelativeAndEachProfileHoldsTheOneBelow) {
+    std::set<std::string> seen;
+    for (const RequiredAsset& asset : requiredAssets()) {
+        const std::string path = asset.path;
+        EXPECT_TRUE(seen.insert(path).second) << "twice: " << path;
+        EXPECT_EQ(path.rfind(kDataDir, 0), 0u) << path;
+        EXPECT_EQ(path.find(".."), std::string::npos) << path;
+        EXPECT_EQ(path.find('\\'), std::string::npos) << path;
+    }
+    EXPECT_LE(assetsOf(AssetProfile::Boot).size(), assetsOf(AssetProfile::Title).size());
+    EXPECT_LT(assetsOf(AssetProfile::Title).size(), assetsOf(AssetProfile::Day).size());
+    EXPECT_EQ(assetsOf(AssetProfile::Day).size(), requiredAssets().size());
+    for (AssetProfile profile : {AssetProfile::Boot, AssetProfile::Title, AssetProfile::Day}) {
+        EXPECT_EQ(assetProfileNamed(assetProfileName(profile)), profile);
+    }
+    EXPECT_FALSE(assetProfileNamed("Boot").has_value());
+    EXPECT_FALSE(assetProfileNamed("").has_value());
+}
+
+class DayProfileTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        system_.emplace(kHeapBytes);
+        ASSERT_TRUE(writeAssetProfile(AssetProfile::Day, path("assets")));
+    }
+    void TearDown() override {
+        gsys->currentBundleShape = nullptr;
+        system_.reset();
+        TempDirTest::TearDown();
+    }
+
+    // The real reader of the file, where the tree has one; false only on a reading fault.
+    void readWithTheGamesReader(const RequiredAsset& asset) {
+        const std::string path = asset.path;
+        switch (asset.format) {
+            case AssetFormat::Texture:
+                EXPECT_NE(gsys->loadTexture(belowDataDir(path).c_str()), nullptr);
+                break;
+            case AssetFormat::Bundle: {
+                const int before = resourceCount();
+                gsys->loadBundle(belowDataDir(path).c_str(), false);
+                EXPECT_GT(resourceCount(), before) << "nothing registered";
+                break;
+            }
+            case AssetFormat::ArchiveIndex: {
+                const int before = directoryCount();
+                gsys->loadArchive(belowDataDir(path).c_str(), withExtension(path, ".arc").c_str());
+                EXPECT_EQ(directoryCount(), before);  // the profile's archives book no files
+                break;
+            }
+            case AssetFormat::Archive:
+                break;  // read whole by loadArchive with its index
+            case AssetFormat::Parameters:
+                readParameters(path);
+                break;
+            case AssetFormat::Model: {
+                Shape* shape = readShape(path);
+                ASSERT_NE(shape, nullptr);
+                EXPECT_EQ(shape->joints.count, 2);
+                if (path == std::string(kDataDir) + kDayStageMap) {
+                    EXPECT_GT(shape->gridCellsX, 0) << "the stage model has no collision grid";
+                    EXPECT_NE(shape->gridCells, nullptr);
+                    const auto* route = static_cast<const RouteGroup*>(shape->routeGroups.child);
+                    ASSERT_NE(route, nullptr) << "the stage model has no route";
+                    int points = 0;
+                    for (const CoreNode* n = route->points.child; n != nullptr; n = n->next) ++points;
+                    EXPECT_EQ(points, 3);
+                }
+                break;
+            }
+            case AssetFormat::AnimationBundle: {
+                gsys->currentBundleShape = readShape(withExtension(path, ".mod"));
+                ASSERT_NE(gsys->currentBundleShape, nullptr) << "no model beside the animations";
+                const int before = resourceCount(GfxobjInfo::kAnimation);
+                gsys->loadBundle(belowDataDir(path).c_str(), false);
+                EXPECT_EQ(resourceCount(GfxobjInfo::kAnimation), before + 1);
+                gsys->currentBundleShape = nullptr;
+                break;
+            }
+            case AssetFormat::AnimationList: {
+                Shape* shape = readShape("dataDir/budls/bluModel.mod");
+                ASSERT_NE(shape, nullptr);
+                shape->name = "budls/bluModel.mod";  // as the game loads it: its bundle is named after it
+                AnimMgr animations(shape, belowDataDir(path).c_str(), nullptr);
+                ASSERT_EQ(animations.animCount(), 1);
+                ASSERT_NE(animations.anim(0)->data, nullptr);
+                EXPECT_STRNE(animations.anim(0)->data->name, AnimMgr::kDummyName) << "the list names no motion";
+                gsys->currentBundleShape = nullptr;
+                break;
+            }
+            case AssetFormat::StageList:
+            case AssetFormat::StageScene:
+            case AssetFormat::Generator:
+            case AssetFormat::PelletRecords:
+            case AssetFormat::KeyMasks:
+                break;  // their readers come with the set-up, the main game and its managers
+        }
+    }
+
+    void readParameters(const std::string& path) {
+        Stream* stream = gsys->openFile(path.c_str(), false, false);
+        ASSERT_NE(stream, nullptr);
+        if (path == "dataDir/parms/gamePrms.bin") {
+            GameParameters parms;
+            EXPECT_EQ(parms.read(*stream), kEndOfRecords);
+            EXPECT_EQ(parms.t00.value, 7.0f);
+            EXPECT_EQ(parms.p00.value, 20.0f);
+            EXPECT_EQ(parms.p06.value, 18.5f);
+            EXPECT_EQ(parms.x99.value, 1);
+            EXPECT_STREQ(parms.x98.value.text, "blah");
+        } else if (path == "dataDir/parms/aiconst.bin") {
+            AIConstant constants;
+            constants.read(*stream);
+            EXPECT_EQ(constants.parms.p21.value, 29);
+            EXPECT_EQ(stream->getPending(), 0);
+        } else if (path == "dataDir/parms/cunit.bin") {
+            CPlate plate(1);
+            plate.read(*stream);
+            EXPECT_EQ(plate.parms.maxDepth.value, 150.0f);
+            EXPECT_EQ(stream->getPending(), 0);
+        } else if (path == "dataDir/parms/naviMgr.bin") {
+            NaviProp prop;
+            prop.read(*stream);
+            EXPECT_EQ(stream->getPending(), 0) << "both lists read";
+        } else {
+            Parameters none;
+            EXPECT_EQ(none.read(*stream), kEndOfRecords);
+        }
+        stream->close();
+    }
+
+    std::optional<ScopedTestSystem> system_;
+};
+
+TEST_F(DayProfileTest, EveryPathOpensThroughTheSystemAndReadsWithItsReader) {
+    for (const RequiredAsset* asset : assetsOf(AssetProfile::Day)) {
+        SCOPED_TRACE(asset->path);
+        const auto size = platform::fileSize(path(std::string("assets/") + asset->path));
+        ASSERT_TRUE(size.has_value());
+        Stream* stream = gsys->openFile(asset->path, false, false);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->getPending(), static_cast<int>(*size));
+        stream->close();
+        readWithTheGamesReader(*asset);
+    }
+}
+
+TEST_F(DayProfileTest, TheStageListNamesTheStageWhoseSceneNamesTheMap) {
+    const auto list = platform::readTextFile(path("assets/dataDir/stages/stages.ini"));
+    ASSERT_TRUE(list.has_value());
+    EXPECT_NE(list->find("new_map visible {"), std::string::npos) << *list;
+    EXPECT_NE(list->find(std::string("file\t") + kDayStageScene + "\n"), std::string::npos) << *list;
+    const auto scene = platform::readTextFile(path(std::string("assets/dataDir/") + kDayStageScene));
+    ASSERT_TRUE(scene.has_value());
+    EXPECT_EQ(*scene, std::string("map_file\t") + kDayStageMap + "\n");
+}
+
+}  // namespace
+}  // namespace ambrel::test
