@@ -8,6 +8,11 @@
 
 #include "tests/support/temp_dir_test.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace ambrel::platform {
 namespace {
 
@@ -118,6 +123,53 @@ TEST_F(FilesTest, FailedReplaceKeepsWhatWasThere) {
     EXPECT_TRUE(directoryExists(path("save.dat")));
     EXPECT_EQ(readTextFile(path("save.dat/inside")), "old");
     EXPECT_EQ(listDirectory(dir()), std::vector<std::string>{"save.dat"});
+}
+
+#ifndef _WIN32
+TEST_F(FilesTest, ReplaceThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
+    ASSERT_TRUE(createDirectories(path("real")));
+    ASSERT_TRUE(writeFile(path("real/save.dat"), "old", 3));
+    ASSERT_EQ(::symlink("real/save.dat", path("save.dat").c_str()), 0);
+    ASSERT_EQ(::symlink("save.dat", path("second-link").c_str()), 0);  // a link to the link
+    ASSERT_TRUE(replaceFile(path("second-link"), "new"));
+    EXPECT_EQ(readTextFile(path("real/save.dat")), "new");
+    struct stat st;
+    ASSERT_EQ(::lstat(path("save.dat").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::lstat(path("second-link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(listDirectory(path("real")), std::vector<std::string>{"save.dat"});
+
+    // A link to something that is not a regular file, or a loop of links, is never replaced.
+    ASSERT_EQ(::symlink("/dev/null", path("device").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-b", path("loop-a").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-a", path("loop-b").c_str()), 0);
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    for (const char* name : {"device", "loop-a", "pipe"}) {
+        EXPECT_FALSE(replaceFile(path(name), "x")) << name;
+        ASSERT_EQ(::lstat(path(name).c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << name;
+    }
+}
+
+#endif
+
+TEST_F(FilesTest, BoundedReadTakesOnlyRegularFilesUpToTheCap) {
+    ASSERT_TRUE(writeFile(path("small"), "12345", 5));
+    ASSERT_TRUE(createDirectories(path("folder")));
+    EXPECT_EQ(readRegularFile(path("small"), 5).text, "12345");
+    EXPECT_EQ(readRegularFile(path("small"), 5).status, BoundedReadStatus::ok);
+    EXPECT_EQ(readRegularFile(path("small"), 4).status, BoundedReadStatus::tooLarge);
+    EXPECT_EQ(readRegularFile(path("missing"), 4).status, BoundedReadStatus::missing);
+    std::vector<std::string> notRegular = {"folder"};
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", path("zero").c_str()), 0);
+    notRegular.insert(notRegular.end(), {"pipe", "zero"});
+#endif
+    for (const std::string& name : notRegular) {
+        EXPECT_EQ(readRegularFile(path(name), 4).status, BoundedReadStatus::notRegular) << name;
+    }
 }
 
 #ifdef _WIN32

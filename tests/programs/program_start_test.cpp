@@ -366,6 +366,23 @@ TEST_F(ProgramStartTest, DamagedGameFilesAreNamedAsDamaged) {
     }
 }
 
+#if !defined(_WIN32)
+// A device that takes no bytes stands for a full disk: the run says so once and goes on to its end.
+TEST_F(ProgramStartTest, RecordingsThatCannotBeWrittenAreReportedOnce) {
+    writeAssets();
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kTicks),
+                             "--input-record", "/dev/full", "--state-hash-log", "/dev/full"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::string report = "[netplay] cannot write /dev/full: it stops here, the run goes on\n";
+    const auto first = result.output.find(report);
+    ASSERT_NE(first, std::string::npos) << result.output;
+    const auto second = result.output.find(report, first + 1);
+    ASSERT_NE(second, std::string::npos) << result.output;  // once for each of the two files
+    EXPECT_EQ(result.output.find(report, second + 1), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("[PC Port] Game exited normally."), std::string::npos) << result.output;
+}
+#endif
+
 TEST_F(ProgramStartTest, QuickLoadIsRefusedWithSix) {
     writeAssets();
     SKIP_WITHOUT_WINDOW();

@@ -9,13 +9,12 @@
 #include <string>
 
 #include "platform/system_info.h"
+#include "tests/support/environment_skip.h"
 #include "tests/support/output_capture.h"
 
 #if defined(__linux__)
 #include <dlfcn.h>
 #include <link.h>
-
-#include "tests/support/environment_skip.h"
 #endif
 
 namespace {
