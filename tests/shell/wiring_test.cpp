@@ -99,5 +99,23 @@ TEST_F(WiringTest, TheGraphicsLayersLogLinesGoToTheGameLogStream) {
     EXPECT_EQ(text, "[PC GX Warning] a line\n");
 }
 
+// The check names a seam left empty although its owner exists, and stops naming it once filled.
+TEST_F(WiringTest, TheCheckNamesAnEmptySeamWhoseOwnerExists) {
+    const window::Hooks saved = window::hooks();
+    window::setHooks({});
+    const std::string missing =
+        "[PC Wiring]   window::Hooks.installCursorHook: empty, filled by program shell (1) - MISSING, its owner "
+        "exists\n";
+    EXPECT_NE(shell::wiringReport().find(missing), std::string::npos) << shell::wiringReport();
+    shell::wireWindow();
+    const std::string report = shell::wiringReport();
+    EXPECT_EQ(report.find("window::Hooks.installCursorHook"), std::string::npos) << report;
+    EXPECT_NE(report.find("[PC Wiring]   window::Hooks.stopAudio: empty, filled by audio (14), not built yet\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("view::PointerInput"), std::string::npos) << "filled by the fixture's wiring";
+    window::setHooks(saved);
+}
+
 }  // namespace
 }  // namespace ambrel::test
