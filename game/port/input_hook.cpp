@@ -385,6 +385,7 @@ void setCameraYawCapture(CameraYawCapture capture) { hook.capture = capture; }
 ExtendedControlsProvider extendedControlsProvider() { return hook.provider; }
 CameraYawCapture cameraYawCapture() { return hook.capture; }
 void setTickSink(TickSink sink) { hook.sink = sink; }
+TickSink tickSink() { return hook.sink; }
 
 void startMemoryReplay(std::span<const std::uint8_t> frames) {
     hook.memoryFrames = frames;

@@ -68,6 +68,7 @@ CameraYawCapture cameraYawCapture();
 // version-4 frames from memory (the frames stay owned by the caller until the replay stops).
 using TickSink = void (*)(std::span<const std::uint8_t> frame);
 void setTickSink(TickSink sink);
+TickSink tickSink();
 void startMemoryReplay(std::span<const std::uint8_t> frames);
 void stopMemoryReplay();
 bool memoryReplayActive();

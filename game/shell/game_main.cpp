@@ -251,7 +251,7 @@ std::optional<int> startQuickSave(int argc, char** argv) {
     }
     quicksave::setActive(true);
     det::enterDeterministicForQuickSave();
-    det::setTickSink(&quicksave::recordTick);
+    wireQuickSave();
     std::printf(
         "[quicksave] Quick Save on: every day is recorded; save with Quick Save (F6), load with Quick Load (F7); "
         "files in %s/quicksave\n",
@@ -345,7 +345,6 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
     std::printf("[PC Port] Initializing game system...\n");
     std::fflush(stdout);
     static_assert(sizeof(PadRecord) == gl::kPadRecordSize);
-    gx::setArenaRange(os::getArenaLo(), os::getArenaHi());
     gsys->initialise();
     loadMenuResources();
 

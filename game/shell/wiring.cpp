@@ -18,6 +18,7 @@
 #include "game/gx/gx_init.h"
 #include "game/gx/log_hooks.h"
 #include "game/gx/perf_hooks.h"
+#include "game/gx/readable_memory.h"
 #include "game/gx/scene_target.h"
 #include "game/gx/tev_program.h"
 #include "game/gx/texture_cache.h"
@@ -54,6 +55,7 @@
 #include "src/sysBrisel/graphics.h"
 #include "src/sysBrisel/log_stream.h"
 #include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/os.h"
 #include "src/sysBrisel/pad_motor.h"
 #include "src/sysBrisel/pad_status.h"
 #include "src/sysBrisel/retrace_watcher.h"
@@ -359,6 +361,8 @@ void listRendererSeams(SeamList& list) {
 void listRunModeSeams(SeamList& list) {
     list.add("det::setExtendedControlsProvider", kShell, det::extendedControlsProvider() != nullptr);
     list.add("det::setCameraYawCapture", kCaptains, det::cameraYawCapture() != nullptr, false);
+    // Empty unless Quick Save is on for this run.
+    list.add("det::setTickSink", kSaves, det::tickSink() != nullptr || !quicksave::active());
 
     const vs::MatchHost& v = vs::matchHost();
     const std::string match = "vs::MatchHost";
@@ -443,6 +447,7 @@ void wireGraphics(PadRecord* pads) {
     gl::applicationFrameNumber = applicationFrameNumber;
     gl::textureFiltering = {gl::textureNames, gl::flushBatch, gl::applyTextureFilter};
     gl::setPadRecordMemory(pads);
+    gx::setArenaRange(os::getArenaLo(), os::getArenaHi());
 
     // The replacement index is built at the renderer's start from the catalogue, which sits above it.
     gl::TexturePackCatalogue catalogue;
@@ -470,6 +475,8 @@ void wireRunModes() {
     host.wallClockSeconds = wallClockSeconds;
     vs::setMatchHost(host);
 }
+
+void wireQuickSave() { det::setTickSink(&quicksave::recordTick); }
 
 void wireApplication(AppFrame& app) { gApplication = &app; }
 

@@ -32,6 +32,8 @@ void wireGraphics(PadRecord* pads);
 void wireRenderer();
 // The run modes: the recorder's extended controls and the Versus match's host.
 void wireRunModes();
+// Quick Save's day recorder as the input hook's tick sink (only when Quick Save is on).
+void wireQuickSave();
 // The application object once it exists (the section flow's registrations join here).
 void wireApplication(AppFrame& app);
 

@@ -55,26 +55,34 @@ TEST_F(WiringTest, AClickAtTheWindowCentreMapsToTheSceneTargetCentre) {
     gl::drawableWidth = kWindowWidth;
     gl::drawableHeight = kWindowHeight;
     gl::capabilities.sceneTargetActive = true;
-    gl::sceneTarget.width = kWindowWidth;
-    gl::sceneTarget.height = kWindowHeight;
-    view::resetViewState();
-    ASSERT_TRUE(view::beginVirtualScreen(view::kVirtualWidth, view::kVirtualHeight));
 
     int width = 0, height = 0;
     input::drawableSize(width, height);  // the prompts' hit tests use the GL drawable, not 640 x 480
     EXPECT_EQ(width, kWindowWidth);
     EXPECT_EQ(height, kWindowHeight);
 
-    pushMouseButton(SDL_BUTTON_LEFT, true, kWindowWidth / 2, kWindowHeight / 2);
-    poll();
-    float x = 0, y = 0;
-    ASSERT_TRUE(view::pointerToVirtual(true, x, y));
-    EXPECT_FLOAT_EQ(x, view::kVirtualWidth / 2.0f);
-    EXPECT_FLOAT_EQ(y, view::kVirtualHeight / 2.0f);
-    const view::Scale scale = view::targetScale();
-    EXPECT_FLOAT_EQ(x * scale.x + scale.offsetX, kWindowWidth / 2.0f);
-    EXPECT_FLOAT_EQ((view::kVirtualHeight - y) * scale.y + scale.offsetY, kWindowHeight / 2.0f);
-    EXPECT_FALSE(view::pointerToVirtual(true, x, y)) << "a mapped click is taken";
+    struct Case {
+        int targetWidth, targetHeight;  // the render scale's target size
+    };
+    for (const Case c : {Case{kWindowWidth, kWindowHeight}, Case{640, 360}, Case{1920, 1080}}) {
+        SCOPED_TRACE(c.targetWidth);
+        gl::sceneTarget.width = c.targetWidth;
+        gl::sceneTarget.height = c.targetHeight;
+        view::resetViewState();
+        ASSERT_TRUE(view::beginVirtualScreen(view::kVirtualWidth, view::kVirtualHeight));
+
+        pushMouseButton(SDL_BUTTON_LEFT, true, kWindowWidth / 2, kWindowHeight / 2);
+        pushMouseButton(SDL_BUTTON_LEFT, false, kWindowWidth / 2, kWindowHeight / 2);
+        poll();
+        float x = 0, y = 0;
+        ASSERT_TRUE(view::pointerToVirtual(true, x, y));
+        EXPECT_FLOAT_EQ(x, view::kVirtualWidth / 2.0f);
+        EXPECT_FLOAT_EQ(y, view::kVirtualHeight / 2.0f);
+        const view::Scale scale = view::targetScale();
+        EXPECT_FLOAT_EQ(x * scale.x + scale.offsetX, c.targetWidth / 2.0f);
+        EXPECT_FLOAT_EQ((view::kVirtualHeight - y) * scale.y + scale.offsetY, c.targetHeight / 2.0f);
+        EXPECT_FALSE(view::pointerToVirtual(true, x, y)) << "a mapped click is taken";
+    }
 }
 
 TEST_F(WiringTest, TheGraphicsLayersLogLinesGoToTheGameLogStream) {
@@ -89,6 +97,24 @@ TEST_F(WiringTest, TheGraphicsLayersLogLinesGoToTheGameLogStream) {
     gLogStream = saved;
     gsys->debugPrint = savedPrint;
     EXPECT_EQ(text, "[PC GX Warning] a line\n");
+}
+
+// The check names a seam left empty although its owner exists, and stops naming it once filled.
+TEST_F(WiringTest, TheCheckNamesAnEmptySeamWhoseOwnerExists) {
+    const window::Hooks saved = window::hooks();
+    window::setHooks({});
+    const std::string missing =
+        "[PC Wiring]   window::Hooks.installCursorHook: empty, filled by program shell (1) - MISSING, its owner "
+        "exists\n";
+    EXPECT_NE(shell::wiringReport().find(missing), std::string::npos) << shell::wiringReport();
+    shell::wireWindow();
+    const std::string report = shell::wiringReport();
+    EXPECT_EQ(report.find("window::Hooks.installCursorHook"), std::string::npos) << report;
+    EXPECT_NE(report.find("[PC Wiring]   window::Hooks.stopAudio: empty, filled by audio (14), not built yet\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("view::PointerInput"), std::string::npos) << "filled by the fixture's wiring";
+    window::setHooks(saved);
 }
 
 }  // namespace
