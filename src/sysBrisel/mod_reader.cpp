@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "src/sysBrisel/bounded_reader.h"
@@ -15,6 +16,7 @@
 #include "src/sysBrisel/material.h"
 #include "src/sysBrisel/mesh.h"
 #include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/resource_list.h"
 #include "src/sysBrisel/shape.h"
 #include "src/sysBrisel/stream.h"
 #include "src/sysBrisel/system.h"
@@ -87,6 +89,15 @@ template <typename T>
 T* dataArray(int count) {
     auto* items = static_cast<T*>(BaseShape::allocData(sizeof(T) * static_cast<std::size_t>(count)));
     for (int i = 0; i < count; ++i) new (&items[i]) T();
+    return items;
+}
+
+// Constructs count elements of a trivially destructible type on the current game heap (zero-filled by it).
+template <typename T>
+T* heapArray(std::size_t count) {
+    static_assert(std::is_trivially_destructible_v<T>, "game-heap objects are discarded, never destroyed");
+    auto* items = static_cast<T*>(gsys->alloc(sizeof(T) * count));
+    for (std::size_t i = 0; i < count; ++i) new (&items[i]) T();
     return items;
 }
 
@@ -274,6 +285,8 @@ private:
             }
             const int tev = material.tevInfoIndex;
             material.tevInfo = tev >= 0 && tev < tevInfoCount ? &shape_.tevInfos[tev] : nullptr;
+            // Its graphics object: the next attach step has the renderer compile it.
+            addMaterialObject(*gsys, material);
         }
         in_.skipPadding();
     }
@@ -297,8 +310,8 @@ private:
         for (Envelope& envelope : shape_.envelopes) {
             const int n = in_.readShort();
             in_.checkCount("envelope weight", n, kEnvelopeWeightBytes);
-            // Indices and weights share one block.
-            auto* block = new std::byte[sizeof(int) * n + sizeof(float) * n + 1]();
+            // Indices and weights share one block, on the game heap with the rest of the shape.
+            auto* block = static_cast<std::byte*>(gsys->alloc(sizeof(int) * n + sizeof(float) * n + 1));
             envelope.n = n;
             envelope.jointIndices = new (block) int[n];
             envelope.weights = new (block + sizeof(int) * n) float[n];
@@ -453,7 +466,10 @@ private:
 
     void readCollGrid() {
         gridRead_ = true;
-        const std::int64_t bytesBefore = gridBytes_;
+        // The grid's blocks live on the current game heap with the shape's other parts; what the
+        // chunk took is the growth of that heap's usage.
+        const Heap& heap = gsys->heaps[gsys->currentHeap];
+        const int usedBefore = heap.used;
         in_.skipPadding();
         Vector3f min, max;
         in_.readVector(min);
@@ -470,8 +486,7 @@ private:
         in_.checkCount("grid group and cell", 1,
                        std::int64_t(groupCount) * kGridGroupBytes + cellCount * kGridCellBytes);
 
-        auto* groups = groupCount > 0 ? new CollGroup[groupCount]() : nullptr;
-        gridBytes_ += std::int64_t(sizeof(CollGroup)) * groupCount;
+        CollGroup* groups = groupCount > 0 ? heapArray<CollGroup>(std::size_t(groupCount)) : nullptr;
         int maxTris = 0;
         for (int g = 0; g < groupCount; ++g) {
             CollGroup& group = groups[g];
@@ -481,8 +496,7 @@ private:
                 in_.fail("grid group %d holds %d triangles, more than %d\n", g, tris, kMaxGroupTris);
             in_.checkCount("grid group triangle", 1, std::int64_t(tris) * kGridTriIndexBytes + group.extraByteCount);
             group.triCount = static_cast<std::int16_t>(tris);
-            group.tris = new CollTriangle*[tris + 1]();
-            gridBytes_ += std::int64_t(sizeof(CollTriangle*)) * tris + group.extraByteCount;
+            group.tris = heapArray<CollTriangle*>(std::size_t(tris) + 1);
             for (int t = 0; t < tris; ++t) {
                 const int index = in_.readInt();
                 char what[64];
@@ -490,14 +504,13 @@ private:
                 in_.checkIndex(what, index, shape_.collTris.count);
                 group.tris[t] = &shape_.collTris[index];
             }
-            group.extra = new std::uint8_t[group.extraByteCount + 1]();
+            group.extra = heapArray<std::uint8_t>(std::size_t(group.extraByteCount) + 1);
             in_.read(group.extra, group.extraByteCount);
             maxTris = std::max(maxTris, tris);
         }
 
-        auto* empty = new CollGroup();
-        auto** cells = new CollGroup*[cellCount + 1]();
-        gridBytes_ += std::int64_t(sizeof(CollGroup)) + std::int64_t(sizeof(CollGroup*)) * cellCount;
+        CollGroup* empty = heapArray<CollGroup>(1);
+        CollGroup** cells = heapArray<CollGroup*>(std::size_t(cellCount) + 1);
         for (std::int64_t c = 0; c < cellCount; ++c) {
             const int index = in_.readInt();
             if (index == kEmptyCell) {
@@ -515,7 +528,7 @@ private:
         shape_.gridCells = cells;
         kLog.print("got a max of %d col tris in one block!\n", maxTris);
         logGridStatistics();
-        kLog.print("!!!!!!!!!!!!!!!!! COLLGRID USING %.2f kbytes\n", double(gridBytes_ - bytesBefore) / kBytesPerK);
+        kLog.print("!!!!!!!!!!!!!!!!! COLLGRID USING %.2f kbytes\n", double(heap.used - usedBefore) / kBytesPerK);
         in_.skipPadding();
     }
 
@@ -611,7 +624,6 @@ private:
     bool jointsRead_ = false;
     bool collTrisRead_ = false;
     bool gridRead_ = false;
-    std::int64_t gridBytes_ = 0;
 };
 
 }  // namespace

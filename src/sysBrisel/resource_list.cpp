@@ -5,6 +5,8 @@
 #include <new>
 
 #include "src/sysBrisel/anim_data.h"
+#include "src/sysBrisel/graphics.h"
+#include "src/sysBrisel/material.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/shape.h"
 #include "src/sysBrisel/stream.h"
@@ -63,6 +65,29 @@ void skip(Stream& stream, int bytes) {
 }
 
 }  // namespace
+
+void MatobjInfo::attach() {
+    if (gsys->gfx != nullptr) static_cast<Material*>(object)->attach(*gsys->gfx);
+}
+
+MatobjInfo* addMaterialObject(System& system, Material& material) {
+    auto* entry = makeEntry<MatobjInfo>(system, "material", MatobjInfo::kGraphics, &material);
+    insertFirst(system, entry);
+    system.resourceListChanged = 1;
+    return entry;
+}
+
+void StdSystem::attachObjects() {
+    if (resourceListChanged == 0) return;
+    kLog.print("idle attach\n");
+    for (GfxobjInfo* entry = resourceList.next; entry != &resourceList; entry = entry->next) {
+        if (entry->zero != 0) continue;
+        entry->attach();
+        entry->zero = 1;
+    }
+    resourceListChanged = 0;
+    kLog.print("done attaching objs!\n");
+}
 
 void TexobjInfo::invalidate() { static_cast<Texture*>(object)->invalidate(); }
 

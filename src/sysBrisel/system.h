@@ -59,7 +59,7 @@ struct GfxobjInfo {
     GfxobjInfo* next = nullptr;
     char* name = nullptr;  // a private copy
     std::uint32_t kind[2] = {kNone, kNone};
-    std::uint32_t zero = 0;
+    std::uint32_t zero = 0;  // attached: 0 until the attach step has run the entry's attach
     int heapIndex = -1;
     void* object = nullptr;
 };
@@ -104,6 +104,9 @@ public:
     void* allocAligned(std::size_t size);
     int selectHeap(int index);  // returns the previous index
     void resetHeap(int index);
+    // The attach step (the application's, at a section change or a movie's start): when entries
+    // were added, runs the attach of every entry not yet attached and marks it attached.
+    void attachObjects();
     // What the core keeps about objects at addresses in [begin, end) (the AI grid, the per-creature
     // motion records) is dropped: that memory is about to be discarded. resetHeap calls it for
     // the blocks it gives back.

@@ -4,6 +4,22 @@ namespace ambrel::test {
 
 namespace {
 constexpr int kHeapFlags = 256;  // the flags every heap is created with
+
+// What points into the heap's memory goes with it: the system's list entries made there (the
+// graphics objects of the models read into it) and what the core keeps about its objects.
+void forgetMemory(const std::uint8_t* begin, const std::uint8_t* end) {
+    GfxobjInfo* const sentinel = &gsys->resourceList;
+    for (GfxobjInfo* entry = sentinel->next; entry != sentinel;) {
+        GfxobjInfo* const next = entry->next;
+        const auto* at = reinterpret_cast<const std::uint8_t*>(entry);
+        if (at >= begin && at < end) {
+            entry->prev->next = entry->next;
+            entry->next->prev = entry->prev;
+        }
+        entry = next;
+    }
+    StdSystem::forgetObjectsIn(begin, end);
+}
 }  // namespace
 
 ScopedGameHeap::ScopedGameHeap(std::size_t size)
@@ -13,11 +29,13 @@ ScopedGameHeap::ScopedGameHeap(std::size_t size)
 }
 
 ScopedGameHeap::~ScopedGameHeap() {
+    forgetMemory(memory_.data(), memory_.data() + memory_.size());
     gsys->heaps[kIndex] = saved_;
     gsys->currentHeap = savedCurrent_;
 }
 
 void ScopedGameHeap::reset() {
+    forgetMemory(memory_.data(), memory_.data() + memory_.size());
     Heap heap;
     heap.type = Heap::TopDown;
     heap.size = static_cast<int>(memory_.size());

@@ -13,8 +13,11 @@
 #include "src/sysBrisel/coll_triangle.h"
 #include "src/sysBrisel/material.h"
 #include "src/sysBrisel/mesh.h"
+#include "src/sysBrisel/resource_list.h"
 #include "src/sysBrisel/shape.h"
+#include "src/sysBrisel/system.h"
 #include "src/sysBrisel/tex_img.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/scoped_heap.h"
@@ -185,6 +188,108 @@ TEST_F(ModReaderTest, StoredGridSharesOneEmptyGroupAndIsKept) {
     s.createCollisionGrid(32);
     EXPECT_EQ(s.gridCells, cells);
     EXPECT_EQ(again.take(), "");
+}
+
+// The heap the reader's blocks must come from.
+bool onHeap(const void* p) {
+    const Heap& heap = gsys->heaps[gsys->currentHeap];
+    const auto* at = static_cast<const std::uint8_t*>(p);
+    return at >= heap.high && at < heap.end;
+}
+
+TEST_F(ModReaderTest, GridAndEnvelopeBlocksLiveOnTheGameHeapAndTheGridReportsItsGrowth) {
+    SampleModel model = sampleModel();
+    model.withGrid = true;
+    ASSERT_FALSE(model.envelopes.empty());
+    const std::vector<std::uint8_t> bytes = model.build();
+    ambrel::test::CapturedLog log;
+    Shape& s = *readModel(bytes);
+    const std::string text = log.take();
+
+    EXPECT_TRUE(onHeap(s.gridCells));
+    for (int c = 0; c < s.gridCellsX * s.gridCellsZ; ++c) {
+        EXPECT_TRUE(onHeap(s.gridCells[c])) << c;
+        if (s.gridCells[c]->triCount == 0) continue;  // the shared empty group holds no lists
+        EXPECT_TRUE(onHeap(s.gridCells[c]->tris)) << c;
+        EXPECT_TRUE(onHeap(s.gridCells[c]->extra)) << c;
+    }
+    for (const Envelope& e : s.envelopes) {
+        EXPECT_TRUE(onHeap(e.jointIndices));
+        EXPECT_TRUE(onHeap(e.weights));
+    }
+
+    // The kilobytes reported are what the heap grew by while the grid chunk was read: the same
+    // file read without its grid uses exactly that much less of the heap.
+    const std::size_t at = text.find("COLLGRID USING ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const double reported = std::stod(text.substr(at + std::strlen("COLLGRID USING ")));
+    const int withGrid = heap.used();
+    heap.reset();
+    model.withGrid = false;
+    readModel(model.build());
+    const int withoutGrid = heap.used();
+    heap.reset();
+    model.withGrid = true;
+    readModel(model.build());
+    ASSERT_EQ(heap.used(), withGrid);
+    EXPECT_NEAR(reported, double(withGrid - withoutGrid) / 1024.0, 0.005);
+    EXPECT_GT(reported, 0.0);
+}
+
+TEST_F(ModReaderTest, EveryMaterialGetsAGraphicsObjectThatTheAttachStepCompiles) {
+    struct Renderer : ambrel::test::HeadlessGraphics {
+        int compileMaterial(Material* material, int) override {
+            compiled.push_back(material);
+            return 32;
+        }
+        std::vector<Material*> compiled;
+    };
+    GfxobjInfo* const sentinel = &gsys->resourceList;
+    GfxobjInfo* const savedFirst = sentinel->next;
+    GfxobjInfo* const savedLast = sentinel->prev;
+    sentinel->next = sentinel->prev = sentinel;
+    Graphics* const savedGfx = gsys->gfx;
+    Renderer renderer;
+    gsys->gfx = &renderer;
+    gsys->resourceListChanged = 0;
+
+    SampleModel model = sampleModel();
+    ASSERT_GE(model.materials.size(), 2u);
+    Shape& s = *readModel(model.build());
+    EXPECT_EQ(gsys->resourceListChanged, 1);
+    // Newest first: the last material's entry heads the list.
+    std::vector<GfxobjInfo*> entries;
+    for (GfxobjInfo* e = sentinel->next; e != sentinel; e = e->next) entries.push_back(e);
+    ASSERT_EQ(entries.size(), std::size_t(s.materials.count));
+    for (int i = 0; i < s.materials.count; ++i) {
+        GfxobjInfo* e = entries[std::size_t(s.materials.count - 1 - i)];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(e->object, &s.materials[i]);
+        EXPECT_STREQ(e->name, "material");
+        EXPECT_EQ(e->kind[0], MatobjInfo::kGraphics);
+        EXPECT_EQ(e->heapIndex, gsys->currentHeap);
+        EXPECT_EQ(e->zero, 0u);
+        EXPECT_TRUE(onHeap(e));
+    }
+
+    {
+        ambrel::test::CapturedLog log;
+        gsys->attachObjects();
+        const std::string text = log.take();
+        EXPECT_NE(text.find("idle attach"), std::string::npos);
+        EXPECT_NE(text.find("done attaching objs!"), std::string::npos);
+    }
+    EXPECT_EQ(renderer.compiled.size(), std::size_t(s.materials.count));
+    EXPECT_EQ(renderer.compiled.front(), &s.materials[s.materials.count - 1]);
+    for (GfxobjInfo* e : entries) EXPECT_EQ(e->zero, 1u);
+    EXPECT_EQ(gsys->resourceListChanged, 0);
+    // Nothing new: the next attach step attaches nothing again.
+    gsys->attachObjects();
+    EXPECT_EQ(renderer.compiled.size(), std::size_t(s.materials.count));
+
+    gsys->gfx = savedGfx;
+    sentinel->next = savedFirst;
+    sentinel->prev = savedLast;
 }
 
 TEST_F(ModReaderTest, TextSectionBuildsLightGroupsRoutesAndCollisionInfos) {
