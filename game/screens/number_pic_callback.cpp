@@ -25,8 +25,15 @@ int digitOf(T number, int place) {
     return digit < 0 ? 0 : digit;
 }
 
+void requirePicture(const Q2DPane* pane) {
+    if (pane->kind == Q2DPane::kPicture) return;
+    kLog.print("This pane type is [%d]. not [%d] \n", pane->kind, Q2DPane::kPicture);
+    kLog.error("Can't set Call Back class.");
+}
+
 NumberPicCallBack<int>* attach(Q2DPane* root, std::uint32_t tag, int* watched, int place) {
     Q2DPane* pane = root->search(tag, true);
+    requirePicture(pane);
     auto* callBack = new NumberPicCallBack<int>;
     callBack->init(pane, watched, place);
     return callBack;
@@ -54,10 +61,7 @@ Texture* digitTexture(int digit, bool shadow) { return (shadow ? sShadows : sDig
 
 template <typename T>
 void NumberPicCallBack<T>::init(Q2DPane* pane, T* watched, int digitPlace, bool shadowDigits) {
-    if (pane->kind != Q2DPane::kPicture) {
-        kLog.print("This pane type is [%d]. not [%d] \n", pane->kind, Q2DPane::kPicture);
-        kLog.error("Can't set Call Back class.");
-    }
+    requirePicture(pane);
     loadNumberTextures();
     value = watched;
     place = digitPlace;

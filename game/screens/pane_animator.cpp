@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -213,7 +214,7 @@ void PaneFlipBook::update() {
 }
 
 PaneFlipBookList* PaneFlipBookList::build(Q2DScreen* screen) {
-    auto* list = new PaneFlipBookList;
+    auto list = std::make_unique<PaneFlipBookList>();  // a fatal stop in a test unwinds through it
     for (int n = 0; n < kMaxNumberedPanes && list->count < kMaxBooks; ++n) {
         Q2DPane* pane = screen->search(numberedTag("at", n), false);
         if (pane == nullptr || pane->kind != Q2DPane::kTextBox || pane->parent() == nullptr ||
@@ -222,7 +223,7 @@ PaneFlipBookList* PaneFlipBookList::build(Q2DScreen* screen) {
         }
         list->books[list->count++].init(pane->parent(), *static_cast<Q2DTextBox*>(pane), screen);
     }
-    return list;
+    return list.release();
 }
 
 void PaneFlipBookList::update() {
