@@ -131,7 +131,7 @@ TEST_F(ScreenTest, DamagedLayoutsEndTheReadWithAFailure) {
     const std::vector<std::uint8_t> full = bloFile(nestedLayout());
     for (std::size_t length = 0; length < full.size(); ++length) {
         Q2DScreen screen;
-        EXPECT_FALSE(readLayout(screen, std::vector<std::uint8_t>(full.begin(), full.begin() + long(length))))
+        EXPECT_FALSE(readLayout(screen, std::vector<std::uint8_t>(full.begin(), full.begin() + std::ptrdiff_t(length))))
             << length;
     }
 }
@@ -159,12 +159,13 @@ TEST_F(ScreenTest, MutatedLayoutsNeverCrashTheReader) {
                     bytes.resize(at);
                     break;
                 case 2:
-                    bytes.insert(bytes.begin() + long(at), static_cast<std::uint8_t>(random() % 3));
+                    bytes.insert(bytes.begin() + std::ptrdiff_t(at), static_cast<std::uint8_t>(random() % 3));
                     break;
                 default: {
                     const std::size_t run = std::min<std::size_t>(bytes.size() - at, 1 + random() % 16);
-                    std::vector<std::uint8_t> copy(bytes.begin() + long(at), bytes.begin() + long(at + run));
-                    bytes.insert(bytes.begin() + long(at), copy.begin(), copy.end());
+                    std::vector<std::uint8_t> copy(bytes.begin() + std::ptrdiff_t(at),
+                                                   bytes.begin() + std::ptrdiff_t(at + run));
+                    bytes.insert(bytes.begin() + std::ptrdiff_t(at), copy.begin(), copy.end());
                     break;
                 }
             }

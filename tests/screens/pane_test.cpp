@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/pane_anim_list.h"
@@ -54,7 +55,7 @@ TEST_F(ScreenTest, TheLocalMatrixTurnsAndScalesAboutThePivot) {
     Q2DPane pane;
     pane.rect.set(0, 0, 20, 10);
     pane.rotationAxis = Q2DPane::kAxisZ;
-    pane.angle = static_cast<float>(M_PI / 2);
+    pane.angle = std::numbers::pi_v<float> / 2;
     pane.pivotToCentre();  // (10, 5)
     pane.scale[0] = 2.0f;
     pane.z = 3.0f;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 #include "game/gx/draw_path.h"
@@ -261,7 +262,7 @@ TEST_F(ScreenDrawTest, DrawingContextsSetTheirPortsAsTheScreensExpect) {
     EXPECT_EQ(ortho.scissor.y1, 500);
 
     Q2DPerspGraph perspective(640, 480);
-    EXPECT_NEAR(perspective.distance, 240.0f / std::tan(15.0f * static_cast<float>(M_PI) / 180.0f), 1e-3);
+    EXPECT_NEAR(perspective.distance, 240.0f / std::tan(15.0f * std::numbers::pi_v<float> / 180.0f), 1e-3);
     EXPECT_NEAR(perspective.distance, 895.7f, 0.05f);
     // A point at z = 0 lands on its virtual pixel.
     perspective.setPort();
