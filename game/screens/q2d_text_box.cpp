@@ -85,28 +85,23 @@ void Q2DTextBox::drawSelf(int x, int y, const Matrix4f& matrix) {
 
 namespace zen {
 
-void setDigitText4(Q2DPane* root, std::uint32_t tag, int value) {
+namespace {
+
+// The last `places` decimal digits of value, or as many '*' when it is negative.
+void setDigitText(Q2DPane* root, std::uint32_t tag, int value, int places) {
     Q2DTextBox* box = findTextBox(root, tag);
-    char digits[8];
-    constexpr int kFourDigits = 10000;
-    if (value < 0) {
-        std::snprintf(digits, sizeof digits, "****");
-    } else {
-        std::snprintf(digits, sizeof digits, "%04d", value % kFourDigits);
-    }
+    char digits[8] = "****";
+    int modulus = 1;
+    for (int i = 0; i < places; ++i) modulus *= 10;
+    if (value >= 0) std::snprintf(digits, sizeof digits, "%0*d", places, value % modulus);
+    digits[places] = '\0';
     box->setText(digits);
 }
 
-void setDigitText2(Q2DPane* root, std::uint32_t tag, int value) {
-    Q2DTextBox* box = findTextBox(root, tag);
-    char digits[4];
-    constexpr int kTwoDigits = 100;
-    if (value < 0) {
-        std::snprintf(digits, sizeof digits, "**");
-    } else {
-        std::snprintf(digits, sizeof digits, "%02d", value % kTwoDigits);
-    }
-    box->setText(digits);
-}
+}  // namespace
+
+void setDigitText4(Q2DPane* root, std::uint32_t tag, int value) { setDigitText(root, tag, value, 4); }
+
+void setDigitText2(Q2DPane* root, std::uint32_t tag, int value) { setDigitText(root, tag, value, 2); }
 
 }  // namespace zen
