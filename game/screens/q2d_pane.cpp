@@ -7,6 +7,8 @@
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_screen.h"
 #include "game/screens/q2d_text_box.h"
+#include "game/screens/screen_prompt_hooks.h"
+#include "game/screens/window_projection.h"
 #include "src/sysBrisel/module_log.h"
 
 namespace {
@@ -194,5 +196,15 @@ void Q2DPane::drawTree(int x, int y, const Q2DGrafContext& context, bool clip, Q
     ambrel::gx::setCullMode(cullMode == 0 ? q2d::kCullNone : cullMode == 1 ? kGxCullFront : kGxCullBack);
     drawSelf(x, y, context.position);
     if (callBack != nullptr) callBack->draw(this);
+    const q2d::ScreenPromptHooks& hooks = q2d::screenPromptHooks();
+    if (pointerTargetId >= 0 && hooks.collectingMenuTargets != nullptr && hooks.collectingMenuTargets() &&
+        hooks.addMenuTarget != nullptr) {
+        q2d::WindowRect window;
+        if (q2d::projectRect(q2d::product(context.position, globalMatrix), 0.0f, 0.0f, static_cast<float>(width()),
+                             static_cast<float>(height()), window)) {
+            hooks.addMenuTarget(pointerTargetId, window);
+        }
+    }
+    if (kind == kPicture) static_cast<Q2DPicture*>(this)->recordButtonGlyph(context, parentPane);
     for (Q2DPane* c = firstChild_; c != nullptr; c = c->next_) c->drawTree(0, 0, context, clip, this);
 }

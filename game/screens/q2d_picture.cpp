@@ -1,5 +1,6 @@
 #include "game/screens/q2d_picture.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "game/gx/gl_appliers.h"
@@ -7,6 +8,8 @@
 #include "game/gx/gx_texture.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/port/menu_texture.h"
+#include "game/screens/q2d_screen.h"
+#include "game/screens/window_projection.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/texture.h"
 
@@ -41,9 +44,65 @@ void placeAxis(bool wrap, bool nearBound, bool farBound, int e, int w, int& at, 
     at = farBound ? w - e : (w - e) / 2;
 }
 
+constexpr int kMaxPromptSiblings = 64;
+constexpr const char* kStickNote = "stick glyph: a direction, not a press";
+constexpr const char* kDiagramNote = "controller diagram, not a prompt";
+constexpr const char* kBehindNote = "behind the camera";
+
 }  // namespace
 
 Q2DPicture::Q2DPicture() { kind = kPicture; }
+
+char Q2DPicture::buttonGlyph() {
+    if (glyphId >= 0) return static_cast<char>(glyphId);
+    const q2d::ScreenPromptHooks& hooks = q2d::screenPromptHooks();
+    if (hooks.buttonGlyphOfTexture == nullptr) return 0;  // asked again once the input layer is there
+    glyphId = static_cast<std::int8_t>(textureName != nullptr ? hooks.buttonGlyphOfTexture(textureName) : 0);
+    return static_cast<char>(glyphId);
+}
+
+void Q2DPicture::recordButtonGlyph(const Q2DGrafContext& context, const Q2DPane* parentPane) {
+    const q2d::ScreenPromptHooks& hooks = q2d::screenPromptHooks();
+    if (hooks.recordButtonPrompt == nullptr) return;
+    const char glyph = buttonGlyph();
+    if (glyph == 0) return;
+    const char* screenName = Q2DScreen::currentScreenName();
+    bool clickable = hooks.buttonMaskOfGlyph != nullptr && hooks.buttonMaskOfGlyph(glyph) != 0;
+    const char* note = clickable ? "" : kStickNote;
+    if (clickable && hooks.isControllerDiagramScreen != nullptr && hooks.isControllerDiagramScreen(screenName)) {
+        clickable = false;
+        note = kDiagramNote;
+    }
+    q2d::WindowRect window;
+    bool projected = false;
+    if (parentPane == nullptr) {
+        projected = q2d::projectRect(q2d::product(context.position, globalMatrix), 0.0f, 0.0f,
+                                     static_cast<float>(width()), static_cast<float>(height()), window);
+    } else {
+        q2d::PromptSibling siblings[kMaxPromptSiblings];
+        int count = 0;
+        for (Q2DPane* s = parentPane->firstChild(); s != nullptr && count < kMaxPromptSiblings; s = s->nextSibling()) {
+            if (s == this || !s->isVisible() || s->rect.empty()) continue;
+            if (s->kind != kPicture && s->kind != kTextBox) continue;
+            if (s->rect.y1 <= rect.y0 || s->rect.y0 >= rect.y1) continue;  // not on this picture's rows
+            const bool isGlyph = s->kind == kPicture && static_cast<Q2DPicture*>(s)->buttonGlyph() != 0;
+            siblings[count++] = {q2d::WindowRect{s->rect.x0, s->rect.y0, s->rect.x1, s->rect.y1}, isGlyph};
+        }
+        const q2d::WindowRect own{rect.x0, rect.y0, rect.x1, rect.y1};
+        const q2d::WindowRect grown =
+            hooks.growPromptRect != nullptr ? hooks.growPromptRect(own, siblings, count) : own;
+        projected = q2d::projectRect(q2d::product(context.position, parentPane->globalMatrix),
+                                     static_cast<float>(grown.x0), static_cast<float>(grown.y0),
+                                     static_cast<float>(grown.x1), static_cast<float>(grown.y1), window);
+    }
+    if (!projected) {
+        clickable = false;
+        window = {};
+        note = kBehindNote;
+    }
+    hooks.recordButtonPrompt(static_cast<std::uint16_t>(static_cast<unsigned char>(glyph)), window, screenName,
+                             textureName, clickable, note);
+}
 
 Q2DPicture::Q2DPicture(Texture* image) : texture(image) {
     kind = kPicture;
@@ -60,6 +119,7 @@ Q2DPicture::~Q2DPicture() { delete[] textureName; }
 void Q2DPicture::setTextureName(const char* name) {
     delete[] textureName;
     textureName = nullptr;
+    glyphId = -1;
     if (name == nullptr) return;
     textureName = new char[std::strlen(name) + 1];
     std::strcpy(textureName, name);
@@ -120,6 +180,20 @@ void Q2DPicture::drawSelf(int /*x*/, int /*y*/, const Matrix4f& matrix) {
     texture->uploadIfNeeded();
     gx::loadTextureObject(texture->rendererTexture, 0);
     loadPosition(product(matrix, globalMatrix));
+    const auto fx = static_cast<float>(f.x), fy = static_cast<float>(f.y);
+    const auto fx1 = static_cast<float>(f.x + f.width), fy1 = static_cast<float>(f.y + f.height);
+
+    // Keyboard players see the key in place of a button glyph: the overlay draws it there.
+    const ScreenPromptHooks& hooks = screenPromptHooks();
+    if (hooks.showKeyboardPrompts != nullptr && hooks.showKeyboardPrompts() && buttonGlyph() != 0) {
+        float ax = 0, ay = 0, bx = 0, by = 0;
+        if (alpha != 0 && hooks.addPromptTarget != nullptr && projectToWindowPixels(fx, fy, ax, ay) &&
+            projectToWindowPixels(fx1, fy1, bx, by)) {
+            hooks.addPromptTarget(buttonGlyph(), (ax + bx) / 2.0f, (ay + by) / 2.0f, std::fabs(by - ay),
+                                  static_cast<float>(alpha) / 255.0f);
+        }
+        return;
+    }
 
     // The material colour carries the picture's alpha into the last stage.
     gx::setChannelControl(kChannel0, 0, kFromRegister, kFromRegister, 0, kDiffuseNone, kAttenNone);
@@ -148,8 +222,6 @@ void Q2DPicture::drawSelf(int /*x*/, int /*y*/, const Matrix4f& matrix) {
     gx::setBlendMode(kBlend, kSourceAlpha, kInvSourceAlpha, kLogicClear);
 
     setDirectFormat(false, true);
-    const auto fx = static_cast<float>(f.x), fy = static_cast<float>(f.y);
-    const auto fx1 = static_cast<float>(f.x + f.width), fy1 = static_cast<float>(f.y + f.height);
     constexpr int kTL = 0, kTR = 1, kBL = 2, kBR = 3;
     gx::beginVertices(gx::kQuads, kFormat0, 4);
     gx::vertexPosition3f(fx, fy, 0.0f);

@@ -39,6 +39,10 @@ public:
 
     // The fit for the current texture; requires a texture.
     Fit fit() const;
+    // The controller-button glyph of the texture name (0 for none), worked out once.
+    char buttonGlyph();
+    // Tells the input layer about a button glyph drawn this frame (pictures of a drawn screen).
+    void recordButtonGlyph(const Q2DGrafContext& context, const Q2DPane* parentPane);
     void setTextureName(const char* name);
 
     Texture* texture = nullptr;

@@ -18,6 +18,7 @@
 #include "game/screens/q2d_print.h"
 #include "game/screens/q2d_screen.h"
 #include "game/screens/q2d_text_box.h"
+#include "game/screens/screen_prompt_hooks.h"
 #include "platform/files.h"
 #include "platform/system_info.h"
 #include "src/sysBrisel/system.h"
@@ -96,9 +97,10 @@ protected:
         return gl_->readPixel(static_cast<int>(x * sx), gl::sceneTarget.height - 1 - static_cast<int>(y * sy));
     }
 
-    void drawLayout(Q2DScreen& screen, const std::vector<BloPane>& panes, Q2DGrafContext* context = nullptr) {
+    void drawLayout(Q2DScreen& screen, const std::vector<BloPane>& panes, Q2DGrafContext* context = nullptr,
+                    std::string name = "") {
         static int serial = 0;
-        const std::string name = "draw" + std::to_string(serial++) + ".blo";
+        if (name.empty()) name = "draw" + std::to_string(serial++) + ".blo";
         writeDataFile(std::string(gsys->screenLayoutFolder) + name, bloFile(panes));
         StdoutCapture quiet;
         screen.set(name.c_str(), false, false);
@@ -273,6 +275,113 @@ TEST_F(ScreenDrawTest, DrawingContextsSetTheirPortsAsTheScreensExpect) {
     const float cx = p[0][0] * ex, cy = p[1][1] * ey, cw = p[3][2] * ez;
     EXPECT_NEAR(cx / cw, -0.5f, 1e-4);
     EXPECT_NEAR(cy / cw, 0.5f, 1e-4);
+}
+
+// What the draw tells the input layer, recorded by hooks of the test.
+struct PromptLog {
+    struct Record {
+        char glyph;
+        q2d::WindowRect rect;
+        std::string screen, texture, note;
+        bool clickable;
+    };
+    std::vector<Record> records;
+    std::vector<std::pair<int, q2d::WindowRect>> menuTargets;
+    std::vector<std::pair<char, float>> keyTargets;  // glyph and opacity
+    bool keyboard = false;
+};
+PromptLog* sLog = nullptr;
+
+q2d::ScreenPromptHooks promptHooks() {
+    q2d::ScreenPromptHooks h;
+    h.collectingMenuTargets = [] { return true; };
+    h.addMenuTarget = [](int id, const q2d::WindowRect& r) { sLog->menuTargets.emplace_back(id, r); };
+    h.buttonGlyphOfTexture = [](const char* name) -> char {
+        if (std::strcmp(name, "a_btn.bti") == 0) return 'a';
+        return std::strcmp(name, "3d_btn.bti") == 0 ? 's' : 0;
+    };
+    h.buttonMaskOfGlyph = [](char g) -> std::uint16_t { return g == 'a' ? 0x100 : 0; };
+    h.isControllerDiagramScreen = [](const char* screen) { return std::strcmp(screen, "cont_00.blo") == 0; };
+    h.growPromptRect = [](const q2d::WindowRect& glyph, const q2d::PromptSibling* siblings, int count) {
+        q2d::WindowRect r = glyph;  // over every label of the row
+        for (int i = 0; i < count; ++i) {
+            if (siblings[i].buttonGlyph) continue;
+            r.x1 = std::max(r.x1, siblings[i].rect.x1);
+        }
+        return r;
+    };
+    h.recordButtonPrompt = [](std::uint16_t glyph, const q2d::WindowRect& r, const char* screen, const char* texture,
+                              bool clickable, const char* note) {
+        sLog->records.push_back({static_cast<char>(glyph), r, screen, texture, note, clickable});
+    };
+    h.showKeyboardPrompts = [] { return sLog->keyboard; };
+    h.addPromptTarget = [](char glyph, float, float, float, float opacity) {
+        sLog->keyTargets.emplace_back(glyph, opacity);
+    };
+    return h;
+}
+
+TEST_F(ScreenDrawTest, ButtonGlyphsAndPointerTargetsAreToldToTheInputLayer) {
+    PromptLog log;
+    sLog = &log;
+    q2d::setScreenPromptHooks(promptHooks());
+    const auto white = [](int, int) { return kWhite; };
+    writeDataFile(std::string(gsys->textureFolder) + "a_btn.bti",
+                  btiFile(BtiHeader{kFormatRGB5A3, 8, 8, 0, 0, 32}, gxTexels(kFormatRGB5A3, 8, 8, white)));
+    writeDataFile(std::string(gsys->textureFolder) + "3d_btn.bti",
+                  btiFile(BtiHeader{kFormatRGB5A3, 8, 8, 0, 0, 32}, gxTexels(kFormatRGB5A3, 8, 8, white)));
+    BloPane stick = BloPane::at(BloPane::kPicture, "stck", 0, 0, 40, 40);
+    stick.texture = "3d_btn.bti";
+    BloPane row = BloPane::at(BloPane::kPane, "row", 100, 200, 400, 40);
+    BloPane button = BloPane::at(BloPane::kPicture, "abtn", 0, 0, 40, 40, 1);
+    button.texture = "a_btn.bti";
+    BloPane label = BloPane::at(BloPane::kTextBox, "labl", 50, 0, 150, 40, 1);
+    label.text = "Confirm";
+    const std::vector<BloPane> panes = {stick, row, button, label};
+
+    Q2DScreen screen;
+    drawLayout(screen, panes);
+    ASSERT_EQ(log.records.size(), 2u);
+    EXPECT_EQ(log.records[0].glyph, 's');
+    EXPECT_FALSE(log.records[0].clickable);
+    EXPECT_EQ(log.records[0].note, "stick glyph: a direction, not a press");
+    const PromptLog::Record& a = log.records[1];
+    EXPECT_EQ(a.glyph, 'a');
+    EXPECT_TRUE(a.clickable);
+    EXPECT_EQ(a.note, "");
+    EXPECT_EQ(a.texture, "a_btn.bti");
+    EXPECT_EQ(a.screen, screen.name);
+    // The row's glyph grown over its label: 200 virtual units across, 40 down, at (100, 200).
+    const float scale = static_cast<float>(gl::drawableWidth) / Q2DScreen::kWidth;
+    EXPECT_NEAR(a.rect.x0, 100 * scale, 1);
+    EXPECT_NEAR(a.rect.x1 - a.rect.x0, 200 * scale, 1);
+    EXPECT_NEAR(a.rect.y1 - a.rect.y0, 40 * scale, 1);
+    EXPECT_TRUE(log.menuTargets.empty());
+
+    Q2DPane* rowPane = screen.search(Q2DPane::tagOf("row"), true);
+    rowPane->pointerTargetId = 7;
+    rowPane->move(100, 300);  // where nothing was drawn yet
+    log.records.clear();
+    log.keyboard = true;
+    screen.draw(0, 0, nullptr);
+    gl::flushBatch();
+    ASSERT_EQ(log.menuTargets.size(), 1u);
+    EXPECT_EQ(log.menuTargets[0].first, 7);
+    EXPECT_NEAR(log.menuTargets[0].second.x1 - log.menuTargets[0].second.x0, 400 * scale, 1);
+    ASSERT_EQ(log.keyTargets.size(), 2u);  // keyboard players get keys in place of both glyphs
+    EXPECT_EQ(log.keyTargets[1].first, 'a');
+    EXPECT_FLOAT_EQ(log.keyTargets[1].second, 1.0f);
+    EXPECT_PRED3(nearColor, pixelAtVirtual(120, 320), kBlackPixel, 8);  // the glyph itself is not drawn
+
+    Q2DScreen diagram;
+    log.records.clear();
+    log.keyboard = false;
+    drawLayout(diagram, panes, nullptr, "cont_00.blo");
+    ASSERT_EQ(log.records.size(), 2u);
+    EXPECT_FALSE(log.records[1].clickable);
+    EXPECT_EQ(log.records[1].note, "controller diagram, not a prompt");
+    q2d::setScreenPromptHooks({});
+    sLog = nullptr;
 }
 
 class PrintTest : public ScreenDrawTest {
