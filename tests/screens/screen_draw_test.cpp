@@ -184,6 +184,33 @@ TEST_F(ScreenDrawTest, PictureFitsFollowBindingMirrorAndTurn) {
     EXPECT_FLOAT_EQ(f.corner[0][1], f.t1);  // the top-left corner takes the far t edge
 }
 
+TEST_F(ScreenDrawTest, AWindowFramesItsContentAndClipsItsChildrenToIt) {
+    const std::string corner = texture("corner", 8, 8, [](int, int) { return kWhite; });
+    BloPane window = BloPane::at(BloPane::kWindow, "win", 100, 100, 200, 100);
+    window.contentX = 8, window.contentY = 8, window.contentWidth = 184, window.contentHeight = 84;
+    for (std::string& c : window.corners) c = corner;
+    for (BloColour& c : window.contentColours) c = BloColour{0, 0, 255, 255};
+    BloPane small = window;
+    small.tag = "smal";
+    small.x = 400, small.width = 12, small.height = 12;  // below the corners' 16 x 16
+    small.contentWidth = 4, small.contentHeight = 4;
+    Q2DScreen screen;
+    drawLayout(screen, {window, small});
+    const struct {
+        const char* what;
+        float x, y;
+        Rgba colour;
+    } cases[] = {
+        {"top-left corner", 103, 103, kWhitePixel}, {"top edge", 200, 103, kWhitePixel},
+        {"right edge", 296, 150, kWhitePixel},      {"content", 200, 150, kBluePixel},
+        {"outside", 90, 150, kBlackPixel},          {"the small window draws nothing", 404, 104, kBlackPixel},
+    };
+    for (const auto& c : cases) EXPECT_PRED3(nearColor, pixelAtVirtual(c.x, c.y), c.colour, 8) << c.what;
+    const Q2DPane* smallPane = screen.search(Q2DPane::tagOf("smal"), true);
+    EXPECT_EQ(smallPane->clipRect.x0, 408);  // narrowed to its content all the same
+    EXPECT_EQ(smallPane->clipRect.x1, 412);
+}
+
 // Counts the draws of the pane it is attached to.
 class DrawCounter : public Q2DPaneCallBack {
 public:
