@@ -54,10 +54,12 @@ std::string dumpTree(const Q2DPane& pane, int depth) {
         case Q2DPane::kWindow: {
             const auto& w = static_cast<const Q2DWindow&>(pane);
             line += "window";
-            line += " content=" + rectText(w.contentRect);
-            for (const char* c : w.cornerNames) line += std::string(" ") + orNone(c);
-            line += " mirror=" + std::to_string(w.cornerMirror);
-            for (const auto& c : w.contentColours) line += " " + colourText(c);
+            line += " content=";
+            line += rectText(w.contentRect);
+            for (const char* c : w.cornerNames) (line += ' ') += orNone(c);
+            line += " mirror=";
+            line += std::to_string(w.cornerMirror);
+            for (const auto& c : w.contentColours) (line += ' ') += colourText(c);
             break;
         }
         case Q2DPane::kPicture: {
