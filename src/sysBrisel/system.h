@@ -221,6 +221,10 @@ public:
 
     Font* consoleFont = nullptr;  // from "consFont.bti"
     Font* bigFont = nullptr;      // from the built-in "bigFont.bti", for the 2D code
+    // Where screens find their layouts and textures; the application switches both to the
+    // folders of the language in use.
+    const char* screenLayoutFolder = "screen/sys_blo/";
+    const char* textureFolder = "screen/otona_tex/";
     std::uint64_t* spareRecord = nullptr;
     int matrixPoolSize = 0;  // 64-byte matrices
     void* matrixPool = nullptr;

@@ -1,0 +1,190 @@
+#include "tests/support/screen_layouts.h"
+
+#include "tests/support/be_writer.h"
+
+namespace ambrel::test {
+namespace {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kCellSize = 64;  // required panes are laid out on a grid of 64 x 64 cells
+constexpr int kCellsAcross = kScreenWidth / kCellSize;
+constexpr int kPaneSize = 48;
+
+constexpr int P = BloPane::kPicture;
+constexpr int T = BloPane::kTextBox;
+
+}  // namespace
+
+const std::vector<ScreenLayoutSpec>& screenLayouts() {
+    static const std::vector<ScreenLayoutSpec> table = {
+        {"account.blo", {}},
+        {"account2.blo", {}},
+        {"ac_chui.blo",
+         {{"abtn", P},
+          {"back", P},
+          {"chui", P},
+          {"sa_c", P},
+          {"sa_s", P},
+          {"sakc", P},
+          {"saks", P},
+          {"save", P},
+          {"savk", P}}},
+        {"ac_save.blo",
+         {{"1win", P},
+          {"back", P},
+          {"chui", P},
+          {"he00", P},
+          {"he01", P},
+          {"hs00", P},
+          {"hs01", P},
+          {"sa_c", P},
+          {"sa_s", P},
+          {"sakc", P},
+          {"saks", P},
+          {"se_c", P}}},
+        {"ac_save2.blo", {{"2win", P}, {"back", P}, {"he00", P}, {"he01", P}}},
+        {"black.blo", {{"blck", P}}},
+        {"cha_best.blo", {}},
+        {"cha_hi.blo", {{"char", P}, {"ttal", P}}},
+        {"cha_map.blo", {}},
+        {"cha_rank.blo", {}},
+        {"cha_re.blo", {}},
+        {"cha_sav2.blo",
+         {{"abtn", P},
+          {"back", P},
+          {"chui", P},
+          {"sa_c", P},
+          {"sa_s", P},
+          {"sakc", P},
+          {"saks", P},
+          {"save", P},
+          {"savk", P}}},
+        {"cha_sel.blo", {}},
+        {"con01.blo", {}},
+        {"conmix.blo", {}},
+        {"cont_00.blo", {}},
+        {"cont_y.blo", {{"ya_l", P}, {"ya_r", P}}},
+        {"count.blo", {{"cd00", P}, {"cd09", P}, {"cd10", P}, {"gath", P}}},
+        {"data1.blo", {}},
+        {"data1_n.blo", {}},
+        {"data2.blo", {}},
+        {"data3.blo", {}},
+        {"data3_n.blo", {}},
+        {"data_b.blo", {}},
+        {"data_i.blo", {}},
+        {"data_m.blo", {}},
+        {"data_pf.blo",
+         {{"abtn", P}, {"curs", P}, {"pfok", T}, {"pfxx", T}, {"tx00", T}, {"tx01", T}, {"tx02", T}, {"tx03", T}}},
+        {"data_t1.blo", {}},
+        {"data_t2.blo", {}},
+        {"f_result.blo",
+         {{"best", P},
+          {"da_l", P},
+          {"da_r", P},
+          {"dp_1", P},
+          {"dp_4", P},
+          {"dp_h", P},
+          {"lp_1", P},
+          {"lp_4", P},
+          {"lp_h", P},
+          {"newd", P},
+          {"pa_d", P},
+          {"pa_k", P},
+          {"pa_l", P},
+          {"pa_r", P},
+          {"pd_s", P},
+          {"win1", P},
+          {"win4", P}}},
+        {"gameove2.blo", {}},
+        {"gameover.blo", {}},
+        {"m_menu2.blo", {{"idou", P}, {"zoom", P}}},
+        {"m_menu2m.blo", {{"maps", P}, {"yaji", P}}},
+        {"m_menu_b.blo", {}},
+        {"m_menu_r.blo", {{"abtn", P}}},
+        {"p_map00.blo", {}},
+        {"p_map01.blo", {}},
+        {"p_map02.blo", {}},
+        {"p_map03.blo", {}},
+        {"p_map04.blo", {}},
+        {"pause.blo", {{"he02", P}, {"hm02", P}, {"yame", P}}},
+        {"pause_ok.blo", {{"even", P}, {"titl", P}, {"yame", P}}},
+        {"pause_w.blo", {{"back", P}}},
+        {"play09.blo", {}},
+        {"play10.blo", {}},
+        {"play_cha.blo", {}},
+        {"play_day.blo", {}},
+        {"press_s.blo", {}},
+        {"progre.blo", {{"ms_1", P}, {"ms_2", P}, {"yoko", P}}},
+        {"progre2.blo", {{"ms_1", P}, {"ms_2", P}, {"yoko", P}}},
+        {"re_a_00.blo", {}},
+        {"save_x.blo", {{"back", P}, {"saxx", P}}},
+        {"sund.blo", {{"hur2", P}, {"hurr", P}, {"sun2", P}, {"sund", P}, {"sunl", P}, {"sunw", P}}},
+        {"test.blo", {{"curs", P}, {"tx00", T}}},
+        {"test2.blo", {{"curs", P}, {"tx00", T}}},
+        {"tu_base.blo", {}},
+        {"ufo_p.blo", {}},
+        {"w_back.blo", {}},
+        {"w_data1.blo", {}},
+        {"w_data2.blo", {}},
+        {"w_icon.blo", {}},
+        {"w_line.blo", {}},
+        {"w_moni.blo", {}},
+        {"w_ok.blo", {{"pall", P}, {"se_c", P}}},
+        {"w_point.blo", {}},
+        {"w_title.blo", {}},
+        {"w_wipe.blo", {}},
+        {"wait_char.blo", {{"maru", P}}},
+    };
+    return table;
+}
+
+const ScreenLayoutSpec* findScreenLayout(const std::string& name) {
+    for (const ScreenLayoutSpec& s : screenLayouts()) {
+        if (name == s.name) return &s;
+    }
+    return nullptr;
+}
+
+std::vector<BloPane> screenLayoutPanes(const std::string& name) {
+    const ScreenLayoutSpec* spec = findScreenLayout(name);
+    if (spec == nullptr) return {};
+    std::vector<BloPane> panes;
+    BloPane frame;
+    frame.width = kScreenWidth;
+    frame.height = kScreenHeight;
+    panes.push_back(frame);
+    int cell = 0;
+    for (const RequiredPane& r : spec->panes) {
+        BloPane p;
+        p.kind = r.kind;
+        p.depth = 1;
+        p.tag = r.tag;
+        p.x = (cell % kCellsAcross) * kCellSize;
+        p.y = (cell / kCellsAcross) * kCellSize;
+        p.width = p.height = kPaneSize;
+        if (r.kind == BloPane::kTextBox) p.text = r.tag;
+        panes.push_back(p);
+        ++cell;
+    }
+    return panes;
+}
+
+bool writeScreenLayout(const std::string& dataDir, const std::string& name, const std::string& folder) {
+    if (findScreenLayout(name) == nullptr) return false;
+    const Bytes bytes = bloFile(screenLayoutPanes(name));
+    BeWriter w;
+    w.bytes(bytes.data(), bytes.size());
+    return w.saveTo(dataDir + "/" + folder + name);
+}
+
+bool writeAllScreenLayouts(const std::string& dataDir) {
+    for (const ScreenLayoutSpec& s : screenLayouts()) {
+        for (const char* folder : {kSystemLayoutFolder, kEnglishLayoutFolder}) {
+            if (!writeScreenLayout(dataDir, s.name, folder)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace ambrel::test
