@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Linux (debug with sanitizers) and Windows x86-64
-# configurations and runs every test: Linux natively, the Windows executables under wine.
+# configurations and runs every test: Linux natively, the Windows executables under wine. The
+# benchmarks print their figures from a Linux release build. Strict: a test that cannot get the
+# OpenGL context, display or driver feature it needs fails, and so does a run that changed the checkout.
 set -euo pipefail
 TOP="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$TOP"

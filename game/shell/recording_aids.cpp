@@ -51,9 +51,9 @@ void toggleHud() {
 void saveCamera() {
     if (!cameraOverride.active) return;
     char line[kCameraLineSize];
-    const int length = std::snprintf(line, sizeof line, "%.6f %.6f %.6f %.6f %.6f %.6f", cameraOverride.x,
-                                     cameraOverride.y, cameraOverride.z, cameraOverride.pitch, cameraOverride.yaw,
-                                     cameraOverride.roll);
+    const int length =
+        std::snprintf(line, sizeof line, "%.6f %.6f %.6f %.6f %.6f %.6f", cameraOverride.x, cameraOverride.y,
+                      cameraOverride.z, cameraOverride.pitch, cameraOverride.yaw, cameraOverride.roll);
     // A pose too large for the line is not written half: the old file stays.
     const bool fits = length > 0 && static_cast<std::size_t>(length) < sizeof line;
     if (fits && platform::replaceFile(kCameraFile, std::string(line, static_cast<std::size_t>(length)) +

@@ -202,8 +202,8 @@ TEST_F(MaintenanceCliTest, ResetWritesTheDefaults) {
 // message, result 0, and nothing written.
 TEST_F(MaintenanceCliTest, MissingArgumentsOnlyPrintTheDocument) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--texpack-install"}, {"--texpack-activate"},    {"--texpack-delete"},        {"--hdmodel-identify"},
-        {"--hdmodel-install", "3"}, {"--hdmodel-delete"}, {"--hdmodel-enable", "1"}, {"--budlet-model", "red"},
+        {"--texpack-install"},      {"--texpack-activate"}, {"--texpack-delete"},      {"--hdmodel-identify"},
+        {"--hdmodel-install", "3"}, {"--hdmodel-delete"},   {"--hdmodel-enable", "1"}, {"--budlet-model", "red"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.front());

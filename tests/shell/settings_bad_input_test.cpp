@@ -40,7 +40,8 @@ TEST_F(SettingsTest, AnyLineEndsAndLongCommentsLoadAndSurviveTheNextSave) {
         {"CarriageReturnOnly", "windowWidth = 1600\rwindowHeight = 900\rlanguage = de\rbudlLimit = 300\r"},
         {"CarriageReturnLineFeed", "windowWidth = 1600\r\nwindowHeight = 900\r\nlanguage = de\r\nbudlLimit = 300\r\n"},
         {"MixedWithBlankLines", "windowWidth = 1600\r\r\nwindowHeight = 900\n\rlanguage = de\rbudlLimit = 300"},
-        {"LongCommentFirst", longCommentBefore("windowWidth = 1600\nwindowHeight = 900\nlanguage = de\nbudlLimit = 300\n")},
+        {"LongCommentFirst",
+         longCommentBefore("windowWidth = 1600\nwindowHeight = 900\nlanguage = de\nbudlLimit = 300\n")},
     };
     for (const ReadableCase& c : cases) {
         SCOPED_TRACE(c.name);
