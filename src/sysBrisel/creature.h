@@ -19,6 +19,7 @@
 #include "src/sysBrisel/update_mgr.h"
 #include "src/sysBrisel/vector3f.h"
 
+class BaseShape;
 class CollEvent;
 class CollInfo;
 class CollPart;
@@ -268,7 +269,7 @@ public:
     CollTriangle* platformTriangle = nullptr;
     CollTriangle* groundTriangle = nullptr;
     CollTriangle* lastGroundTriangle = nullptr;
-    DynCollShape* groundShape = nullptr;
+    BaseShape* groundShape = nullptr;  // the shape of groundTriangle: the map's or a moving shape's
     Vector3f platformShift;
     CreatureRef heldBy;
     CreatureRef holding;

@@ -84,15 +84,16 @@ void DynCollShape::initVertices() {
     jointActiveTable = new std::uint8_t[jointCount > 0 ? jointCount : 1]();
     for (int j = 0; j < jointCount; ++j) jointActiveTable[j] = shape->joints[j].visible != 0 ? 1 : 0;
 
-    // Rooms are numbered by the triangles' room index; room r belongs to joint r when the shape
-    // has that many joints, else to the root joint.
-    roomCount = 0;
-    for (int i = 0; i < triangleCount; ++i) {
-        roomCount = std::max(roomCount, int(triangles[i].info[kRoomInfo]) + 1);
-    }
-    if (roomCount == 0) return;
+    // The rooms are those of the shape's collision chunk, each with its joint; a room's triangles
+    // are those with its room index, in order.
+    roomCount = shape->collExtra.count;
+    if (roomCount > 0) makeRooms();
+    refreshWorld();
+}
+
+void DynCollShape::makeRooms() {
     rooms = new TriBlock[roomCount];
-    roomLists = new CollTriangle*[triangleCount];
+    roomLists = new CollTriangle*[triangleCount > 0 ? triangleCount : 1];
     int filled = 0;
     for (int r = 0; r < roomCount; ++r) {
         TriBlock& room = rooms[r];
@@ -101,10 +102,10 @@ void DynCollShape::initVertices() {
             if (triangles[i].info[kRoomInfo] == r) roomLists[filled++] = &triangles[i];
         }
         room.count = static_cast<std::int16_t>(roomLists + filled - room.triangles);
-        room.joint = r < jointCount ? r : 0;
+        room.tail = 0;
+        room.joint = static_cast<std::int32_t>(shape->collExtra[r]);
         room.dynShape = this;
     }
-    refreshWorld();
 }
 
 bool DynCollShape::jointActive(int joint) const {

@@ -51,6 +51,8 @@ public:
 
     // Builds the vertex, triangle, joint-active and room data from the shape.
     void initVertices();
+    // One block per room of the shape's collision chunk (roomCount of them).
+    void makeRooms();
     // Applies the current transform to the model-space copies and refreshes the world bounds.
     void refreshWorld();
     bool jointActive(int joint) const;

@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "src/sysBrisel/coll_grid.h"
 #include "src/sysBrisel/creature.h"
+#include "src/sysBrisel/dyn_simulator.h"
+#include "src/sysBrisel/graphics.h"
+#include "src/sysBrisel/mem_stat.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/shape.h"
+#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/texture.h"
 
 MapMgr* mapMgr = nullptr;
+bool MapMgr::collisionDiagnosticsDone = false;
 
 namespace {
 
@@ -47,8 +54,6 @@ bool groundPoint(const CollTriangle& tri, float x, float z, float& h) {
 float clampWorld(float v) { return std::clamp(v, MapMgr::kNoGround, MapMgr::kNoCeiling); }
 
 unsigned addressWord(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
-
-bool collisionDiagnosticsDone = false;
 
 // The contact of the sphere at p with the triangle, when it touches it.
 bool findContact(const CollTriangle& tri, const Vector3f* vertices, const Vector3f& p, float radius, Vector3f& normal,
@@ -94,10 +99,66 @@ bool findContact(const CollTriangle& tri, const Vector3f* vertices, const Vector
 
 }  // namespace
 
-MapMgr::MapMgr(BaseShape* shape) : mapShape(shape) {}
+// Objects on the game heap, in the memory group of that name.
+template <typename T>
+T* heapObjects(const char* group, std::size_t count) {
+    MemStat::start(group);
+    auto* items = static_cast<T*>(gsys->alloc(sizeof(T) * count));
+    for (std::size_t i = 0; i < count; ++i) new (&items[i]) T();
+    MemStat::end(group);
+    return items;
+}
 
-void MapMgr::loadMapShape() {
-    if (mapShape == nullptr) return;
+MapMgr::MapMgr(Controller* sectionController) : controller(sectionController) { construct(); }
+
+MapMgr::MapMgr(BaseShape* shape) : mapShape(shape) { construct(); }
+
+void MapMgr::construct() {
+    // The day manager comes with the day code; its group is kept so that the report reads alike.
+    MemStat::start("dayMgr");
+    MemStat::end("dayMgr");
+    collisionCount = 0;
+    collisionCapacity = kCollisionCapacity;
+    MemStat::start("collisions");
+    collisions = static_cast<std::uint8_t*>(gsys->alloc(std::size_t(kCollisionCapacity) * kCollisionRecordBytes));
+    MemStat::end("collisions");
+    MemStat::start("collparts");
+    sparePart = new (gsys->alloc(sizeof(CreatureCollPart))) CreatureCollPart(nullptr);
+    MemStat::end("collparts");
+    rooms = heapObjects<RoomRecord>("rooms", kRoomRecordCount);
+    MemStat::start("dyncolshape");
+    dynShapes.shape = nullptr;
+    MemStat::end("dyncolshape");
+    shadowWarmUp = kShadowWarmUp;
+
+    mapCamera.fov = kMapCameraFov;
+    mapCamera.vFar = kMapCameraFar;
+
+    MemStat::start("shadMats");
+    shadowHandler = MapShadMatHandler();
+    projectionHandler = MapProjMatHandler();
+    MemStat::end("shadMats");
+
+    MemStat::start("blurTextures");
+    const int formats[2] = {Texture::kZ8, Texture::kRGB565};
+    for (int i = 0; i < 2; ++i) {
+        auto* texture = new (gsys->alloc(sizeof(Texture))) Texture();
+        texture->createBuffer(kBlurWidth, kBlurHeight, formats[i], nullptr);
+        gsys->addTexture(texture, "internalLightmap");
+        blurTextures[i] = texture;
+    }
+    MemStat::end("blurTextures");
+}
+
+DynSimulator* MapMgr::loadMapShape() {
+    lightData = nullptr;
+    if (stageModelPath != nullptr) {
+        Shape* loaded = gsys->loadShape(stageModelPath, true);
+        mapShape = loaded;
+        loaded->prepareMaterialInstance(materialInstance, 0);
+    }
+    if (mapShape == nullptr) return nullptr;
+    mapShape->systemFlags |= kMapShapeFlag;
     for (const Joint& joint : mapShape->joints) {
         kLog.print("got bound (%.1f, %.1f, %.1f) - (%.1f, %.1f, %.1f)\n", double(joint.boundsMin.x),
                    double(joint.boundsMin.y), double(joint.boundsMin.z), double(joint.boundsMax.x),
@@ -108,6 +169,58 @@ void MapMgr::loadMapShape() {
                          std::min(boundsMin.z, mapShape->boundsMin.z)};
     boundsMax = Vector3f{std::max(boundsMax.x, mapShape->boundsMax.x), std::max(boundsMax.y, mapShape->boundsMax.y),
                          std::max(boundsMax.z, mapShape->boundsMax.z)};
+
+    simulator = new (gsys->alloc(sizeof(DynSimulator))) DynSimulator();
+    simulatorValues = SimulatorValues{0.0f, 0.0f, 1.0f / 60.0f, 1.0f / 80.0f, 1};
+    return simulator;
+}
+
+void MapMgr::drawShadowCasters(Graphics& gfx) {
+    gfx.setMaterialHandler(&shadowHandler);
+    gfx.passMask = kShadowPasses;
+    for (CoreNode* n = shadowCasters.child; n != nullptr; n = n->next) {
+        auto& caster = *static_cast<ShadowCaster*>(n);
+        const Vector3f eye = caster.lightPosition;
+        Vector3f target = caster.target;
+        if (eye.x == target.x && eye.y == target.y && eye.z == target.z) target.z += kSameSpotNudge;
+        Vector3f direction = sub(eye, target);
+        direction.normalise();
+        Vector3f side{direction.z, 0.0f, -direction.x};
+        side.normalise();
+        Vector3f up{direction.y * side.z - direction.z * side.y, direction.z * side.x - direction.x * side.z,
+                    direction.x * side.y - direction.y * side.x};
+        up.normalise();
+        const Vector3f rows[3] = {side, up, direction};
+        Matrix4f& view = caster.viewMatrix;
+        for (int r = 0; r < 3; ++r) {
+            view.m[r][0] = rows[r].x;
+            view.m[r][1] = rows[r].y;
+            view.m[r][2] = rows[r].z;
+            view.m[r][3] = -dot(rows[r], eye);
+        }
+        view.m[3][0] = view.m[3][1] = view.m[3][2] = 0.0f;
+        view.m[3][3] = 1.0f;
+        view.inverse(caster.inverseView);
+
+        Camera& camera = caster.camera;
+        camera.fov = caster.fov;
+        camera.vNear = caster.nearDistance;
+        camera.vFar = caster.farDistance;
+        camera.position = eye;
+        camera.target = target;
+        camera.view = view;
+        camera.inverseView = caster.inverseView;
+        camera.update(kCasterAspect, caster.fov, caster.nearDistance, caster.farDistance);
+        // The shadow texture is square whatever the display: no widescreen aspect here.
+        camera.aspect = kCasterAspect;
+        camera.projection.makePerspective(caster.fov, kCasterAspect, caster.nearDistance, caster.farDistance);
+        gfx.setCamera(&camera);
+        // While warming up the casters render with no shape: their textures start out clear.
+        if (shadowWarmUp <= 0 && caster.shape != nullptr) gfx.drawShape(camera, *caster.shape);
+    }
+    gfx.setMaterialHandler(nullptr);
+    gfx.passMask = kAllPasses;
+    if (shadowWarmUp != 0) --shadowWarmUp;
 }
 
 void MapMgr::updateDynShapes() {
@@ -280,7 +393,7 @@ void MapMgr::traceMove(Creature* creature, TraceMoveInfo& info, float dt) {
         }
         int cellX = 0, cellZ = 0, cellTris = -1;
         TriBlock* cell = mapCell(c.x, c.z, &cellX, &cellZ, &cellTris);
-        if (creature != nullptr && creature->objType == ObjectKind::Navi && !collisionDiagnosticsDone) {
+        if (creature != nullptr && creature->objType == ObjectKind::Navi && !MapMgr::collisionDiagnosticsDone) {
             kLog.print("[PC Collision] Navi pos=(%.3f, %.3f, %.3f), radius=%.3f, grid=(%d,%d)/(%d,%d), map tris=%d\n",
                        double(c.x), double(c.y), double(c.z), double(radius), cellX, cellZ,
                        mapShape != nullptr ? mapShape->gridCellsX : 0, mapShape != nullptr ? mapShape->gridCellsZ : 0,
@@ -291,7 +404,7 @@ void MapMgr::traceMove(Creature* creature, TraceMoveInfo& info, float dt) {
                            double(first.normal.x), double(first.normal.y), double(first.normal.z), double(first.d),
                            double(first.distance(c)));
             }
-            collisionDiagnosticsDone = true;
+            MapMgr::collisionDiagnosticsDone = true;
         }
         if (cell != nullptr) {
             cell->next = dynamicList;
@@ -354,7 +467,7 @@ void MapMgr::traceStep(TriBlock* list, TraceMoveInfo& info, float dt) {
             if (creature != nullptr) {
                 if (normal.y > kGroundNormalY) {
                     creature->groundTriangle = &tri;
-                    creature->groundShape = dyn;
+                    creature->groundShape = block->shape;
                 }
                 if (tri.plane.normal.y > -kWallNormalY && tri.plane.normal.y < kWallNormalY) {
                     creature->wallCallback(tri.plane, dyn);

@@ -3,12 +3,21 @@
 // ground queries and the sphere trace that moves creatures against both.
 #include <cstdint>
 
+#include "src/sysBrisel/camera.h"
+#include "src/sysBrisel/coll_info.h"
 #include "src/sysBrisel/coll_triangle.h"
 #include "src/sysBrisel/dyn_coll_shape.h"
+#include "src/sysBrisel/dyn_material_set.h"
+#include "src/sysBrisel/map_material_handlers.h"
+#include "src/sysBrisel/shadow_caster.h"
 #include "src/sysBrisel/vector3f.h"
 
 class BaseShape;
+class Controller;
 class Creature;
+class DynSimulator;
+class Graphics;
+struct Texture;
 
 // What a caller of MapMgr::traceMove fills in.
 struct TraceMoveInfo {
@@ -41,13 +50,51 @@ public:
     static constexpr int kMaxHalvings = 20;
     static constexpr int kWildHalvings = 12;
 
+    static constexpr int kCollisionCapacity = 300;
+    static constexpr int kCollisionRecordBytes = 24;
+    static constexpr int kRoomRecordCount = 64;
+    static constexpr int kShadowWarmUp = 3;  // frames the casters render without their shapes
+    static constexpr float kMapCameraFov = 90.0f;
+    static constexpr float kMapCameraFar = 3000.0f;
+    static constexpr int kBlurWidth = 320;
+    static constexpr int kBlurHeight = 240;
+    static constexpr std::uint32_t kMapShapeFlag = 4;     // set on the stage's map shape: always drawn
+    static constexpr std::int32_t kShadowPasses = 0x300;  // draw passes 8 and 9 while casting shadows
+    static constexpr std::int32_t kAllPasses = 0x700;
+    static constexpr float kSameSpotNudge = 0.0001f;
+    static constexpr float kCasterAspect = 1.0f;  // a caster aimed at its own light looks past it
+
+    // The simulator's frame values: two zeros, the 60 Hz and the 80 Hz steps.
+    struct SimulatorValues {
+        float a = 0.0f;
+        float b = 0.0f;
+        float step60 = 0.0f;
+        float step80 = 0.0f;
+        std::uint8_t made = 0;
+    };
+    // One of the room records: four triples of (1.0, 1.0, 0).
+    struct RoomRecord {
+        struct Triple {
+            float x = 1.0f;
+            float y = 1.0f;
+            std::uint32_t word = 0;
+        } triples[4];
+    };
+
+    // The section's map manager: its records, camera, material handlers and blur textures; the map
+    // shape comes with loadMapShape.
+    explicit MapMgr(Controller* controller);
+    // A map over a shape that is already loaded (tools and tests); loadMapShape then prepares it.
     explicit MapMgr(BaseShape* mapShape);
     MapMgr(const MapMgr&) = delete;
     MapMgr& operator=(const MapMgr&) = delete;
 
-    // Logs the bounds of every joint, makes the grid when the model has none and widens the
-    // map bounds by the model's.
-    void loadMapShape();
+    // Loads the stage's map shape (stageModelPath, cached loading allowed) unless the manager was
+    // made over one; logs the bounds of every joint, makes the grid when the model has none,
+    // widens the map bounds by the model's and makes the simulator, which it returns.
+    DynSimulator* loadMapShape();
+    // Renders every shadow caster's shape into its shadow texture with the shadow material.
+    void drawShadowCasters(Graphics& gfx);
     // Adds a moving shape at the end of the list.
     void addDynShape(DynCollShape& shape) { dynShapes.add(&shape); }
     // Updates every moving shape (its world copies follow its transform).
@@ -62,6 +109,9 @@ public:
 
     void traceMove(Creature* creature, TraceMoveInfo& info, float dt);
     void traceStep(TriBlock* list, TraceMoveInfo& info, float dt);
+    // The "[PC Collision]" lines of the first captain's trace have been printed (once per run).
+    static bool collisionDiagnosticsDone;
+
     // How often a move of `distance` must be halved to stay under the radius, up to kHalvingLimit.
     static int subStepHalvings(float distance, float radius);
 
@@ -75,15 +125,34 @@ public:
     // The triangle across edge k, or null.
     CollTriangle* neighbour(const CollTriangle& triangle, int k) const;
 
-    BaseShape* mapShape;
+    Controller* controller = nullptr;
+    RoomRecord* rooms = nullptr;  // kRoomRecordCount of them
+    BaseShape* mapShape = nullptr;
+    const char* stageModelPath = nullptr;  // the game core's stage model, set before loadMapShape
+    DynMaterialSet materialInstance;
     DynCollShape dynShapes{nullptr, "dyncolshape"};  // root; its children are the moving shapes
+    void* lightData = nullptr;                       // the map's light entries, filled by its draw
     Vector3f boundsMin{kNoCeiling, kNoCeiling, kNoCeiling};
     Vector3f boundsMax{kNoGround, kNoGround, kNoGround};
     std::int32_t groundQueryCount = 0;
     std::int32_t groundTriangleQueryCount = 0;
     std::int32_t traceCount = 0;
+    std::int32_t collisionCount = 0;
+    std::int32_t collisionCapacity = kCollisionCapacity;
+    std::uint8_t* collisions = nullptr;  // kCollisionCapacity records of kCollisionRecordBytes
+    SimulatorValues simulatorValues;
+    DynSimulator* simulator = nullptr;
+    std::int32_t shadowWarmUp = kShadowWarmUp;
+    ShadowCaster shadowCasters{""};  // root; its children are the casters
+    Camera mapCamera;
+    MapShadMatHandler shadowHandler;
+    MapProjMatHandler projectionHandler;
+    Texture* blurTextures[2] = {nullptr, nullptr};  // "internalLightmap"
+    CreatureCollPart* sparePart = nullptr;
 
 private:
+    void construct();
+
     // The map cell's block under (x, z), or null when outside the grid or empty.
     TriBlock* mapCell(float x, float z, int* cellX = nullptr, int* cellZ = nullptr, int* tris = nullptr);
     template <typename Visit>

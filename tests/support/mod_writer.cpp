@@ -303,7 +303,7 @@ std::vector<std::uint8_t> SampleModel::build() const {
     w.header(systemFlags).vertices(vertices).normals(normals).colours(colours).texCoords(0, texCoords);
     w.texImages(texImages).texAttrs(texAttrs).materials(materials, tevInfos);
     w.vtxMatrices(vtxMatrices).envelopes(envelopes).meshes(meshes).joints(joints).jointNames(jointNames);
-    w.collTriangles(collTris);
+    w.collTriangles(collTris, collRooms);
     if (withGrid) w.collGrid(grid);
     w.end(text);
     return w.bytes();

@@ -197,6 +197,7 @@ struct SampleModel {
     std::vector<ModJoint> joints;
     std::vector<std::string> jointNames;
     std::vector<ModCollTri> collTris;
+    std::vector<std::uint32_t> collRooms{0};  // the joint of each room: one room on the root joint
     bool withGrid = false;
     ModCollGrid grid;  // written when withGrid: 2 x 1 cells of 64, both triangles in cell 0
     std::string text;

@@ -114,6 +114,7 @@ TEST_F(MapMgrTest, FallingSphereLandsWithGroundFlagAndTriangle) {
     ASSERT_NE(creature.groundTriangle, nullptr);
     EXPECT_EQ(creature.groundTriangle, creature.lastGroundTriangle);
     EXPECT_EQ(creature.platform, nullptr);
+    EXPECT_EQ(creature.groundShape, map_.mapShape);  // a map contact names the map's shape
     EXPECT_NEAR(creature.position.y, kFloorY, 1.0f);
     EXPECT_GE(creature.position.y, kFloorY - 0.01f);
 }

@@ -39,10 +39,25 @@ constexpr std::size_t kRuntimeAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 constexpr std::size_t kLargestAlignment = std::size_t(1) << 31;  // the offset field is 32 bits
 constexpr const char* kSourcePath = "src/sysBrisel/alloc/global_allocator";
 
+// The table's links are kept as hidden words. As plain addresses they make every block reachable
+// from the table, so LeakSanitizer can never report a leak; a leak-checking build scrambles them
+// so that only the program's own pointers keep a block alive.
+#if defined(AMBREL_LEAK_VISIBLE)
+constexpr std::uintptr_t kLinkMask = std::uintptr_t(0xA5A5A5A5A5A5A5A5ull);
+#else
+constexpr std::uintptr_t kLinkMask = 0;
+#endif
+
+struct BlockHeader;
+using HiddenLink = std::uintptr_t;
+
+HiddenLink hide(BlockHeader* header) { return reinterpret_cast<std::uintptr_t>(header) ^ kLinkMask; }
+BlockHeader* reveal(HiddenLink link) { return reinterpret_cast<BlockHeader*>(link ^ kLinkMask); }
+
 struct BlockHeader {
     std::uint32_t tag;
     std::uint32_t offset;  // bytes from the start of the underlying block to this header
-    BlockHeader* next;     // next header in the same bucket
+    HiddenLink next;       // next header in the same bucket
     std::uint64_t size;    // the size the caller sees
     std::uint64_t mappedSize;
 };
@@ -62,7 +77,7 @@ private:
 };
 
 constinit SpinLock gLock;
-constinit BlockHeader* gBuckets[kBucketCount] = {};
+constinit HiddenLink gBuckets[kBucketCount] = {};  // each the hidden link of an empty list at first
 constinit AllocatorStats gStats{};
 constinit bool gReportRegistered = false;
 
@@ -124,9 +139,9 @@ void* allocate(std::size_t requested, std::size_t alignment) {
 
     {
         std::lock_guard<SpinLock> hold(gLock);
-        BlockHeader*& bucket = gBuckets[bucketOf(data)];
-        header->next = bucket;
-        bucket = header;
+        HiddenLink& bucket = gBuckets[bucketOf(data)];
+        header->next = bucket == 0 ? hide(nullptr) : bucket;
+        bucket = hide(header);
         AllocatorStats& s = gStats;
         s.liveCount += 1;
         s.liveBytes += size;
@@ -156,13 +171,15 @@ void release(void* p) {
     {
         std::lock_guard<SpinLock> hold(gLock);
         // Only live headers are looked at, so a stale or foreign pointer is never read.
-        for (BlockHeader** link = &gBuckets[bucketOf(p)]; *link != nullptr; link = &(*link)->next) {
-            BlockHeader* header = *link;
+        HiddenLink* link = &gBuckets[bucketOf(p)];
+        if (*link == 0) *link = hide(nullptr);
+        for (BlockHeader* header = reveal(*link); header != nullptr; header = reveal(*link)) {
             if (header->tag == kLiveTag && reinterpret_cast<std::uint8_t*>(header) + kHeaderSize == p) {
                 *link = header->next;
                 found = header;
                 break;
             }
+            link = &header->next;
         }
         if (found == nullptr) {
             gStats.foreignFrees += 1;
