@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/sysBrisel/core_node.h"
+
 class OviCache {
 public:
     static constexpr std::size_t kUnit = 32;  // bytes per unit; also the size of a block header
@@ -29,6 +31,11 @@ public:
 
     // Takes size64 x 64 bytes from the current game heap (System::alloc) as one free block.
     void create(int size64);
+    // Fills `cache` as above and answers its root node.
+    static CoreNode* create(OviCache* cache, int size64) {
+        cache->create(size64);
+        return &cache->root;
+    }
     // Null when no free block is large enough.
     void* allocate(std::size_t bytes);
     void free(void* p);
@@ -39,5 +46,6 @@ public:
     std::uint32_t usedUnits = 0;
     std::size_t totalBytes = 0;
     std::uint8_t ownerTable[256];  // holds 0 to 255 in order
+    CoreNode root{"root"};
 };
 static_assert(sizeof(OviCache::Block) == OviCache::kUnit, "a block header is one unit");

@@ -157,13 +157,33 @@ TEST_F(ProgramStartTest, DeterministicRunStartsInOrderAndEndsNormally) {
 
 // With texture replacement asked for, the renderer reports the driver's texture facts and indexes
 // the packs under Load/Textures before the game system goes on.
+// The real application object: its first frame changes to the maker logo (which stands in empty
+// until the logo section exists), and the run is the same run twice.
+TEST_F(ProgramStartTest, TheApplicationRunsItsSectionFlowTheSameWayTwice) {
+    SKIP_WITHOUT_WINDOW();
+    writeAssets();
+    const std::string ticks = std::to_string(kTicks);
+    const auto first =
+        run({"--netplay-deterministic", "--state-hash-log", "a.log", "--netplay-exit-after-ticks", ticks});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_TRUE(printsInOrder(first.output, {"[PC Port] Starting game application...\n",
+                                             "[PC Port] KorLogoSection is not built yet: an empty section stands in\n",
+                                             "GameFlow: *--------------- ", " free : "}));
+    const auto second =
+        run({"--netplay-deterministic", "--state-hash-log", "b.log", "--netplay-exit-after-ticks", ticks});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const std::string a = fileText(path("a.log"));
+    EXPECT_EQ(lines(a).size(), static_cast<std::size_t>(kTicks));
+    EXPECT_EQ(a, fileText(path("b.log")));
+}
+
 TEST_F(ProgramStartTest, TexturePackSwitchBuildsTheIndexAtRendererStart) {
     writeAssets();
     SKIP_WITHOUT_WINDOW();
     ASSERT_TRUE(platform::createDirectories(path("Load/Textures/mine/XQBE7K")));
     const std::string png = "\x89PNG";
-    ASSERT_TRUE(platform::writeFile(path("Load/Textures/mine/XQBE7K/tex1_8x8_0123456789abcdef_3.png"), png.data(),
-                                    png.size()));
+    ASSERT_TRUE(
+        platform::writeFile(path("Load/Textures/mine/XQBE7K/tex1_8x8_0123456789abcdef_3.png"), png.data(), png.size()));
     const auto result = run({"--texture-pack", "--netplay-deterministic", "--netplay-exit-after-ticks", "2"});
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, 0) << result.output;
@@ -224,8 +244,7 @@ TEST_F(ProgramStartTest, WithoutTheDriversShaderCacheTheBinaryCacheIsUnavailable
     env_.set("MESA_SHADER_CACHE_DISABLE", "true");
     const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "2"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_NE(result.output.find("[PC Port] Shader binary cache unavailable (0 binary formats)\n"),
-              std::string::npos)
+    EXPECT_NE(result.output.find("[PC Port] Shader binary cache unavailable (0 binary formats)\n"), std::string::npos)
         << result.output;
 }
 #endif
@@ -357,4 +376,3 @@ TEST_F(ProgramStartTest, AudioSelfTestNeedsTheSoundData) {
 
 }  // namespace
 }  // namespace ambrel::test
-

@@ -9,7 +9,9 @@ namespace ambrel::test {
 constexpr int kConsoleFontWidth = 128;
 constexpr int kConsoleFontHeight = 64;
 
-// Writes "<dir>/assets/dataDir/consFont.bti"; false when a file cannot be written.
+// Writes "<dir>/assets/dataDir/" with consFont.bti and what the application reads when it is made
+// (parms/gamePrms.bin, intro/korvane.bti, archives/blo_eng.dir and .arc); false when a file
+// cannot be written.
 bool writeSyntheticAssets(const std::string& dir);
 
 }  // namespace ambrel::test

@@ -1,0 +1,261 @@
+// The application object over the synthetic boot data: its construction, the first frame's change
+// to the maker logo, the sections that are not built yet, and many section changes on the heaps.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/port/run_mode.h"
+#include "game/screens/movie_player.h"
+#include "game/world/flow/app_heaps.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/rumble_mgr.h"
+#include "game/world/plug_budl_app.h"
+#include "src/sysBrisel/heap_new.h"
+#include "src/sysBrisel/ovi_cache.h"
+#include "src/sysBrisel/system.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/recording_graphics.h"
+#include "tests/support/synthetic_assets.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
+
+namespace ambrel::test {
+namespace {
+
+constexpr std::size_t kSystemHeapBytes = std::size_t(48) << 20;  // room for "ovl" with its language heap
+
+int gLive = 0;   // objects with destructors alive on the game heaps
+int gInits = 0;  // section initialisations
+int gSectionDraws = 0;
+bool gRequestDuringDraw = false;  // the section asks for a change while it draws
+
+// A heap object that owns memory of the global allocator: its destructor must run at the reset.
+struct Owner {
+    Owner() : bytes(64, 1) { ++gLive; }
+    ~Owner() { --gLive; }
+    std::vector<int> bytes;
+};
+
+class TestSection : public Section {
+public:
+    TestSection() { ++gLive; }
+    ~TestSection() { --gLive; }
+    void init() override {
+        ++gInits;
+        owned = heapNew<Owner>();  // from heap 2, freed by the next change
+    }
+    void draw(Graphics& gfx) override {
+        ++gSectionDraws;
+        if (gRequestDuringDraw) gsys->sectionChangeRequested = 1;
+        Section::draw(gfx);
+    }
+    Owner* owned = nullptr;
+    std::vector<int> members = std::vector<int>(16, 2);
+};
+
+Section* buildTestSection() { return heapNew<TestSection>(); }
+
+class ApplicationTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        ASSERT_TRUE(writeSyntheticAssets(dir()));
+        system_.emplace(kSystemHeapBytes);
+        gsys->makeTransferBlocks();
+        gsys->archiveRegion =
+            AramRegion{System::kArchiveRegionBase, System::kArchiveRegionBase, System::kArchiveRegionSize};
+        gsys->gfx = &gfx_;
+        gsys->renderer = nullptr;
+        gsys->busyDrawing = 0;
+        gLive = gInits = gSectionDraws = 0;
+        gRequestDuringDraw = false;
+        for (int type = 0; type < kSectionTypeCount; ++type) saved_[type] = GameFlow::sectionKind(type);
+    }
+    void TearDown() override {
+        app_.reset();
+        if (gsys->loaderRunning.load() != 0) gsys->endLoadingScreen();
+        flow::releaseOwnedHeaps();
+        EXPECT_EQ(gLive, 0) << "a heap reset left objects undestroyed";
+        for (int type = 0; type < kSectionTypeCount; ++type) {
+            GameFlow::registerSection(type, saved_[type].name, saved_[type].build);
+        }
+        gsys->frameCounter = nullptr;
+        gsys->rootBlockCache = nullptr;
+        gsys->sectionChangeRequested = 0;
+        GamePrefs::rumbleMgr = nullptr;
+        system_.reset();
+        TempDirTest::TearDown();
+    }
+
+    void makeApp() {
+        StdoutCapture quiet;
+        app_.emplace();
+    }
+
+    // One frame; its printed lines.
+    std::string frame() {
+        StdoutCapture out;
+        gfx_.clearRecord();
+        app_->idle();
+        return out.take();
+    }
+
+    void requestSection(int type) {
+        gameflow().nextSectionType = type;
+        gsys->sectionChangeRequested = 1;
+    }
+
+    RecordingGraphics gfx_;
+    std::optional<ScopedTestSystem> system_;
+    std::optional<PlugBudlApp> app_;
+    GameFlow::SectionKind saved_[kSectionTypeCount];
+};
+
+TEST_F(ApplicationTest, ConstructionPreparesTheHeapsTheCacheAndTheFirstChange) {
+    makeApp();
+    const GameFlow& flow = gameflow();
+    EXPECT_STREQ(app_->name, "Budl the Game");
+    EXPECT_EQ(flow.app, &*app_);
+    EXPECT_EQ(flow.currentSectionType, kNoSection);
+    EXPECT_EQ(flow.nextSectionType, kLogoSection);
+    EXPECT_EQ(gsys->sectionChangeRequested, 1);
+    EXPECT_EQ(gsys->currentHeap, -1);
+    EXPECT_EQ(gsys->showFrameCounters, 1);
+    EXPECT_EQ(flow.framesSinceChange, 2);
+    EXPECT_EQ(flow.logoBanner, 1);
+    ASSERT_NE(flow.bannerTexture, nullptr);  // intro/korvane.bti of the kit
+    EXPECT_FLOAT_EQ(flow.secondsPerDay, 1200.0f);
+    EXPECT_FLOAT_EQ(flow.secondsPerHour, 50.0f);
+    ASSERT_NE(flow.parameters, nullptr);
+    EXPECT_FLOAT_EQ(flow.parameters->countdownHour.value, 18.5f);
+    ASSERT_NE(flow.rumbleMgr, nullptr);
+    EXPECT_TRUE(flow.rumbleMgr->on);
+    EXPECT_NE(flow.genFlow, nullptr);
+
+    struct Expected {
+        int index;
+        const char* name;
+        int type;
+    };
+    for (const Expected& heap :
+         {Expected{1, "ovl", Heap::TopDown}, Expected{3, "load", Heap::Stack}, Expected{4, "teki", Heap::TopDown},
+          Expected{5, "movie", Heap::TopDown}, Expected{7, "language", Heap::Stack}}) {
+        SCOPED_TRACE(heap.name);
+        EXPECT_STREQ(gsys->heaps[heap.index].name, heap.name);
+        EXPECT_EQ(gsys->heaps[heap.index].type, heap.type);
+    }
+    EXPECT_EQ(gsys->heaps[3].size, 8 << 20);
+    EXPECT_EQ(gsys->heaps[4].size, 10 << 20);
+    EXPECT_EQ(gsys->heaps[5].size, 256 << 10);
+    EXPECT_EQ(gsys->heaps[7].size, 8 << 20);
+    // "ovl" takes what heap 0 had left, less 8 bytes.
+    EXPECT_LE(gsys->heaps[1].size, gsys->heaps[0].size);
+
+    ASSERT_NE(gsys->rootBlockCache, nullptr);
+    EXPECT_EQ(gsys->rootBlockCache->totalBytes, std::size_t(PlugBudlApp::kRootCacheEntries) * 64);
+    EXPECT_STREQ(gsys->rootBlockCache->root.name, "root");
+    EXPECT_STREQ(gsys->screenFolder, "screen/eng_blo/");
+    EXPECT_STREQ(gsys->textureFolder, "screen/eng_tex/");
+}
+
+TEST_F(ApplicationTest, TheFirstFrameChangesToTheLogoAndDrawsNothing) {
+    makeApp();
+    const std::string printed = frame();
+    const GameFlow& flow = gameflow();
+    EXPECT_EQ(flow.currentSectionType, kLogoSection);
+    EXPECT_EQ(app_->sectionReady, 1);
+    EXPECT_EQ(gsys->sectionChangeRequested, 0);
+    EXPECT_TRUE(gfx_.polygons.empty());
+    EXPECT_TRUE(gfx_.lines.empty());
+    EXPECT_NE(printed.find("[PC Port] KorLogoSection is not built yet: an empty section stands in\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("GameFlow: *--------------- "), std::string::npos) << printed;  // always logged
+    EXPECT_EQ(printed.find("section change"), std::string::npos) << printed;               // the log switch is off
+
+    // The tree: application -> "GameFlow" -> the section.
+    ASSERT_EQ(app_->child, flow.genFlow);
+    EXPECT_STREQ(flow.genFlow->name, "GameFlow");
+    EXPECT_EQ(flow.genFlow->child, flow.section);
+    EXPECT_STREQ(gsys->heaps[2].name, "app");
+    EXPECT_EQ(flow.moviePlayer->freeMovieCount(), MoviePlayer::kFreeMovies);
+    EXPECT_EQ(flow.pauseEnabled, 1);
+    EXPECT_EQ(flow.framesSinceChange, 0);
+    EXPECT_FLOAT_EQ(flow.loadNoticeTarget, 255.0f);
+
+    // A normal frame updates and draws once, on the application's heap, and leaves no heap current.
+    EXPECT_EQ(app_->heapIndex, 2);
+    frame();
+    EXPECT_EQ(app_->heapIndex, 2);
+    EXPECT_EQ(gsys->currentHeap, -1);
+    EXPECT_EQ(flow.framesSinceChange, 1);
+    EXPECT_EQ(flow.updateCount, 1);
+}
+
+TEST_F(ApplicationTest, ASectionThatIsNotBuiltLeavesTheRunningOneInPlace) {
+    GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", buildTestSection);
+    requestSection(kAnimationTestSection);
+    makeApp();
+    gameflow().nextSectionType = kAnimationTestSection;
+    frame();
+    ASSERT_EQ(gameflow().currentSectionType, kAnimationTestSection);
+    Section* running = gameflow().section;
+    EXPECT_EQ(gInits, 1);
+
+    requestSection(kTitlesSection);
+    const std::string printed = frame();
+    EXPECT_NE(printed.find("[PC Port] TitlesSection is not built yet: staying on BaniTestSection\n"), std::string::npos)
+        << printed;
+    EXPECT_EQ(gameflow().currentSectionType, kAnimationTestSection);
+    EXPECT_EQ(gameflow().nextSectionType, kAnimationTestSection);
+    EXPECT_EQ(gameflow().section, running);
+    EXPECT_EQ(gInits, 1);                        // not initialised again
+    EXPECT_EQ(gsys->sectionChangeRequested, 0);  // no change is pending: the next frame runs the section
+    frame();
+    EXPECT_EQ(gSectionDraws, 1);
+}
+
+TEST_F(ApplicationTest, AHundredSectionChangesFreeEverythingTheyMade) {
+    GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", buildTestSection);
+    GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", buildTestSection);
+    makeApp();
+    gameflow().nextSectionType = kAnimationTestSection;
+    frame();
+    constexpr int kChanges = 100;
+    for (int i = 0; i < kChanges; ++i) {
+        // Every third change asks for the running type again: the same section, initialised anew.
+        const int type = i % 3 == 2 ? gameflow().currentSectionType
+                                    : (gameflow().currentSectionType == kAnimationTestSection ? kScreenTestSection
+                                                                                              : kAnimationTestSection);
+        requestSection(type);
+        frame();
+        ASSERT_EQ(gameflow().currentSectionType, type);
+        frame();  // a normal frame walks the new tree
+        // Alive: the section object and what its last initialisation made.
+        ASSERT_EQ(gLive, 2) << "change " << i;
+        ASSERT_EQ(gameflow().moviePlayer->freeMovieCount(), MoviePlayer::kFreeMovies);
+    }
+    EXPECT_EQ(gInits, kChanges + 1);
+    EXPECT_EQ(gSectionDraws, kChanges);
+}
+
+TEST_F(ApplicationTest, TheTwoPassTickDrawsTheTreeTwice) {
+    GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", buildTestSection);
+    makeApp();
+    gameflow().nextSectionType = kAnimationTestSection;
+    frame();
+    det::setRunModes(true, false);
+    frame();
+    EXPECT_EQ(gSectionDraws, 2);  // the simulation pass and the presentation pass
+    // A change requested before the presentation pass skips it.
+    gsys->afterDraw = nullptr;
+    gRequestDuringDraw = true;
+    frame();
+    EXPECT_EQ(gSectionDraws, 3);
+    det::resetProcessState();
+}
+
+}  // namespace
+}  // namespace ambrel::test
