@@ -194,6 +194,30 @@ TEST_F(ApplicationTest, TheFirstFrameChangesToTheLogoAndDrawsNothing) {
     EXPECT_EQ(flow.updateCount, 1);
 }
 
+TEST_F(ApplicationTest, TheScreenFadeMovesAtItsRateBothWays) {
+    makeApp();
+    frame();
+    const float savedDt = gsys->frameDt;
+    gsys->frameDt = 1.0f / 6.0f;
+    gsys->fadeRate = 3.0f;  // a full fade in a third of a second
+    const struct {
+        float from, to;
+        float afterOne, afterTwo;
+    } cases[] = {{1.0f, 0.0f, 0.5f, 0.0f}, {0.0f, 1.0f, 0.5f, 1.0f}, {0.2f, 0.4f, 0.4f, 0.4f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        gsys->fadeLevel = c.from;
+        gsys->fadeTarget = c.to;
+        frame();
+        EXPECT_NEAR(gsys->fadeLevel, c.afterOne, 1e-5f);
+        frame();
+        EXPECT_NEAR(gsys->fadeLevel, c.afterTwo, 1e-5f);
+    }
+    gsys->frameDt = savedDt;
+    gsys->fadeLevel = gsys->fadeTarget = 1.0f;
+    gsys->fadeRate = 0.0f;
+}
+
 TEST_F(ApplicationTest, ASectionThatIsNotBuiltLeavesTheRunningOneInPlace) {
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", buildTestSection);
     requestSection(kAnimationTestSection);
