@@ -79,6 +79,10 @@ public:
     static void setHooks(const AppHooks& installed);
     static const AppHooks& hooks();
 
+    // The performance overlay's three lines and the load-time notice, as last prepared.
+    const char* hudLine(int line) const { return hudLines_[line]; }
+    const char* loadNotice() const { return loadNotice_; }
+
 private:
     void drawCounters(Graphics& gfx);
     void drawPerfHud(Graphics& gfx);

@@ -2,6 +2,8 @@
 // to the maker logo, the sections that are not built yet, and many section changes on the heaps.
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
 #include "game/world/plug_budl_app.h"
+#include "src/sysBrisel/font.h"
 #include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/ovi_cache.h"
 #include "src/sysBrisel/system.h"
@@ -216,6 +219,57 @@ TEST_F(ApplicationTest, TheScreenFadeMovesAtItsRateBothWays) {
     gsys->frameDt = savedDt;
     gsys->fadeLevel = gsys->fadeTarget = 1.0f;
     gsys->fadeRate = 0.0f;
+}
+
+// A renderer that keeps the text lines it is asked to print, with their positions.
+class PrintingGraphics : public RecordingGraphics {
+public:
+    void print(Font* /*font*/, int x, int y, const char* format, ...) override {
+        char text[256];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        printed.push_back(std::to_string(x) + "," + std::to_string(y) + " " + text);
+    }
+    std::vector<std::string> printed;
+};
+
+TEST_F(ApplicationTest, TheCountersAndThePerformanceOverlayShowWhileSwitchedOn) {
+    PrintingGraphics gfx;
+    gsys->gfx = &gfx;
+    Font font;
+    gsys->consoleFont = &font;
+    makeApp();
+    frame();  // the change
+
+    frame();
+    const std::vector<std::string> counters = {"32,32 0 polys = 0 pps", "32,44 0 anims",
+                                               "32,56 0 mats",          "32,68 0 disps",
+                                               "32,80 0 mtxs",          "32,92 0 / 0 lighting skips / sets",
+                                               "32,104 0 light sets"};
+    EXPECT_EQ(gfx.printed, counters);
+    gfx.printed.clear();
+    gsys->showFrameCounters = 0;
+    frame();
+    EXPECT_TRUE(gfx.printed.empty());
+
+    AppHooks hooks = PlugBudlApp::hooks();
+    const AppHooks saved = hooks;
+    hooks.perfHudEnabled = [] { return true; };
+    PlugBudlApp::setHooks(hooks);
+    for (int i = 0; i < 29; ++i) frame();
+    EXPECT_STREQ(app_->hudLine(0), "perf hud: waiting for samples");
+    ASSERT_EQ(gfx.printed.size(), 29u * 3);
+    EXPECT_EQ(gfx.printed[0], "16,400 perf hud: waiting for samples");
+    frame();  // the 30th frame rebuilds the lines
+    EXPECT_STREQ(app_->hudLine(2), "gpu: no timer queries");
+    EXPECT_EQ(std::string(app_->hudLine(0)).rfind("0 fps  cpu 0.0 ms (p99 0.0)", 0), 0u) << app_->hudLine(0);
+    EXPECT_STREQ(app_->loadNotice(), "load took 0.0 secs");
+    PlugBudlApp::setHooks(saved);
+    gsys->consoleFont = nullptr;
+    app_.reset();
+    gsys->gfx = &gfx_;
 }
 
 TEST_F(ApplicationTest, ASectionThatIsNotBuiltLeavesTheRunningOneInPlace) {
