@@ -272,6 +272,28 @@ TEST_F(ApplicationTest, TheCountersAndThePerformanceOverlayShowWhileSwitchedOn) 
     gsys->gfx = &gfx_;
 }
 
+TEST_F(ApplicationTest, TheFlowKeepsItsClockAndTheLastRealLoadTime) {
+    GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", buildTestSection);
+    makeApp();
+    gameflow().nextSectionType = kAnimationTestSection;
+    frame();
+    GameFlow& flow = gameflow();
+    flow.clockSpeed = 2.0f;
+    frame();
+    EXPECT_FLOAT_EQ(flow.secondsPerDay, 2400.0f);  // "p00" x speed x 60
+    EXPECT_FLOAT_EQ(flow.secondsPerHour, 100.0f);
+    flow.clockSpeed = 1.0f;
+
+    // A quick change right after another keeps the time of the one before.
+    flow.loadTime = 5.0f;
+    requestSection(kAnimationTestSection);
+    frame();
+    requestSection(kAnimationTestSection);
+    frame();
+    EXPECT_FLOAT_EQ(flow.loadTime, 5.0f);
+    EXPECT_FLOAT_EQ(flow.loadNoticeTimer, 15.0f);
+}
+
 TEST_F(ApplicationTest, ASectionThatIsNotBuiltLeavesTheRunningOneInPlace) {
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", buildTestSection);
     requestSection(kAnimationTestSection);
