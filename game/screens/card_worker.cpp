@@ -17,7 +17,6 @@ constexpr std::size_t kNameBuffer = 33;  // 32 bytes of a status's name and a te
 constexpr char kTemporaryMark = '~';
 
 CardRequest gRequest;
-std::atomic<std::uint8_t> gCardError{0};
 os::OSThread gWorkerThread{};
 std::once_flag gStartOnce;
 
@@ -66,7 +65,6 @@ std::int32_t overwrite(std::int32_t channel, std::int32_t number, const void* so
 }  // namespace
 
 CardRequest& cardRequest() { return gRequest; }
-std::atomic<std::uint8_t>& cardErrorFlag() { return gCardError; }
 
 std::int32_t runRequest(std::int32_t channel, std::int32_t code, std::uint64_t argument, void* buffer,
                         std::int32_t offset, std::int32_t length) {
@@ -110,7 +108,7 @@ void* workerMain(void*) {
         }
 
         lockRequests();
-        if (result == kCardIoError) gCardError.store(1);
+        if (result == kCardIoError) cardErrorFlag().store(1);
         gRequest.result.store(result);  // before the block reads idle
         gRequest.channel.store(kIdleChannel);
         unlockRequests();

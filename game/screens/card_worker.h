@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/port/card/memory_card.h"  // the card-error flag the worker sets
+
 namespace ambrel::card {
 
 enum RequestCode : std::int32_t {
@@ -32,10 +34,6 @@ struct CardRequest {
     std::string folder;
 };
 CardRequest& cardRequest();
-
-// Set when a card request ended with an input/output error; the save code clears it at the start
-// of each save and the card screens read it after waiting for the worker.
-std::atomic<std::uint8_t>& cardErrorFlag();
 
 // Registers the request lock and starts the worker (once per process).
 void startWorker();

@@ -21,17 +21,17 @@
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_selection.h"
 #include "game/custom/vs_map_selection.h"
-#include "game/gx/gl_options.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/frame_replay.h"
+#include "game/gx/gl_options.h"
 #include "game/gx/gx_init.h"
 #include "game/gx/present.h"
 #include "game/gx/readable_memory.h"
-#include "game/gx/texture_pack_index.h"
-#include "game/gx/view_mapping.h"
 #include "game/gx/scene_target.h"
 #include "game/gx/tev_program.h"
 #include "game/gx/texture_cache.h"
+#include "game/gx/texture_pack_index.h"
+#include "game/gx/view_mapping.h"
 #include "game/port/chat_presence.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
@@ -44,15 +44,15 @@
 #include "game/port/state_hash_log.h"
 #include "game/port/two_pass_tick.h"
 #include "game/port/versus_match.h"
-#include "game/shell/content_settings.h"
 #include "game/shell/button_prompts.h"
+#include "game/shell/content_settings.h"
 #include "game/shell/crash_handler.h"
 #include "game/shell/display_settings.h"
 #include "game/shell/gameplay_options.h"
 #include "game/shell/input_layer.h"
 #include "game/shell/main_loop.h"
-#include "game/shell/overlay_rows.h"
 #include "game/shell/maintenance_cli.h"
+#include "game/shell/overlay_rows.h"
 #include "game/shell/pad_record.h"
 #include "game/shell/pad_rumble.h"
 #include "game/shell/pointer_input.h"
@@ -70,10 +70,11 @@
 #include "src/sysBrisel/bgx_graphics.h"
 #include "src/sysBrisel/frustum.h"
 #include "src/sysBrisel/graphics.h"
-#include "src/sysBrisel/run_mode_queries.h"
+#include "src/sysBrisel/node_mgr.h"
 #include "src/sysBrisel/os.h"
 #include "src/sysBrisel/pad_status.h"
 #include "src/sysBrisel/retrace_watcher.h"
+#include "src/sysBrisel/run_mode_queries.h"
 #include "src/sysBrisel/system.h"
 
 namespace ambrel {
@@ -117,7 +118,6 @@ constexpr std::array<const char*, 10> kMenuTextures = {
 };
 
 PadRecord gPads[pad::kPadCount];
-CoreNode* gRootNode = nullptr;  // the root of the node tree, for the life of the process
 
 // Characters of a UTF-8 text as a wide (UTF-16) string counts them.
 std::size_t wideLength(std::string_view utf8) {
@@ -295,18 +295,17 @@ void loadMenuResources() {
     gsys->selectHeap(previousHeap);
 }
 
-// One application frame as the main loop runs it: the tick's start, the application's frame (whose
-// renderer end of frame presents it), the Versus match and the two-pass statistics.
+// One application frame as the main loop runs it: the application's frame (which starts the tick,
+// prints the two-pass statistics and presents through the renderer's end of frame), then the Versus
+// match.
 class TickFrame final : public AppFrame {
 public:
     explicit TickFrame(AppFrame& app) : app_(app) {}
 
     bool idle() override {
         view::resetFrameModes();
-        det::beginTick();
-        const bool result = app_.idle();
+        const bool result = app_.idle();  // starts the tick and prints the two-pass statistics itself
         vs::frameUpdate();
-        if (det::isDeterministic()) det::printTwoPassStatistics();
         return result;
     }
 
@@ -349,7 +348,8 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
     loadMenuResources();
 
     std::printf("[PC Port] Creating node manager...\n");
-    gRootNode = new CoreNode("CoreNode");
+    nodeMgr = new NodeMgr();  // the root of the node tree, for the life of the process
+    wireWorld();
 
     std::printf("[PC Port] Starting game application...\n");
     std::printf("[PC Port] Native GX/OpenGL, SDL input and persistent save backends active.\n");

@@ -25,6 +25,7 @@
 #include "game/gx/texture_pack_index.h"
 #include "game/gx/view_mapping.h"
 #include "game/port/card/card_service.h"
+#include "game/port/card/memory_card.h"
 #include "game/port/card/memory_card_folders.h"
 #include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
@@ -48,7 +49,10 @@
 #include "game/shell/recording_aids.h"
 #include "game/shell/settings_host.h"
 #include "game/shell/tick_stats.h"
+#include "game/screens/card_worker.h"
 #include "game/shell/window.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/plug_budl_app.h"
 #include "src/sysBrisel/audio_pump.h"
 #include "src/sysBrisel/bgx_graphics.h"
 #include "src/sysBrisel/frustum.h"
@@ -322,8 +326,23 @@ void listEngineSeams(SeamList& list) {
 
     list.add("pad::setStatusReader", kShell, pad::statusReader() != nullptr);
     list.add("pad::setRumbleHandler", kShell, pad::rumbleHandler() != nullptr);
-    // The application's constructor starts the memory-card worker thread.
-    list.add("card::workerThread (started by the application)", kSaves, false, false);
+    list.add("card::setWorkerStart", kSaves, card::workerStart() != nullptr);
+
+    const AppHooks& app = PlugBudlApp::hooks();
+    const std::string appHooks = "AppHooks";
+    list.entry(appHooks, "tickStatsEnabled", app.tickStatsEnabled, kShell);
+    list.entry(appHooks, "pushSample", app.pushSample, kShell);
+    list.entry(appHooks, "perfHudEnabled", app.perfHudEnabled, kShell);
+    list.entry(appHooks, "channelStats", app.channelStats, kShell);
+    list.entry(appHooks, "nowSeconds", app.nowSeconds, kShell);
+    list.entry(appHooks, "flushBatch", app.flushBatch, kGraphics);
+    list.entry(appHooks, "gpuTimerBeginFrame", app.gpuTimerBeginFrame, kGraphics, false);
+    list.entry(appHooks, "gpuTimerEndFrame", app.gpuTimerEndFrame, kGraphics, false);
+    list.entry(appHooks, "recordFrameStats", app.recordFrameStats, kGraphics, false);
+    list.entry(appHooks, "invalidateStateCache", app.invalidateStateCache, kGraphics, false);
+    list.entry(appHooks, "armViewRestore", app.armViewRestore, kSaves, false);
+    list.entry(appHooks, "applyViewRestore", app.applyViewRestore, kSaves, false);
+    list.entry(appHooks, "vsEndOfTick", app.vsEndOfTick, kRunModes, false);
 }
 
 void listGraphicsSeams(SeamList& list) {
@@ -374,6 +393,25 @@ void listRunModeSeams(SeamList& list) {
     list.entry(match, "overlayOpen", v.overlayOpen, kOverlay, false);
     list.entry(match, "sceneDrawnTick", v.sceneDrawnTick, kGameCore, false);
     list.entry(match, "playSystemSound", v.playSystemSound, kAudio, false);
+}
+
+
+double nowSeconds() {
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+AppHooks::ChannelStats channelStats(int channel) {
+    const perf::Summary summary = perf::recentSummary(channel);
+    AppHooks::ChannelStats stats;
+    stats.count = summary.n;
+    stats.mean = summary.mean;
+    stats.p50 = summary.p50;
+    stats.p95 = summary.p95;
+    stats.p99 = summary.p99;
+    stats.worst = summary.worst;
+    stats.overBudget = summary.overBudget;
+    return stats;
 }
 
 }  // namespace
@@ -478,11 +516,35 @@ void wireRunModes() {
 
 void wireQuickSave() { det::setTickSink(&quicksave::recordTick); }
 
+void wireWorld() {
+    AppHooks hooks;
+    hooks.tickStatsEnabled = perf::tickStatsEnabled;
+    hooks.pushSample = perf::pushSample;
+    hooks.perfHudEnabled = perf::perfHudEnabled;
+    hooks.channelStats = channelStats;
+    hooks.nowSeconds = nowSeconds;
+    hooks.flushBatch = gl::flushBatch;
+    // The GPU frame timer, the renderer's frame statistics, the state-cache invalidation, the quick
+    // load's view restore and the Versus end of tick come with their owners.
+    PlugBudlApp::setHooks(hooks);
+
+    // The top-level sections, none of them in this program yet.
+    GameFlow::registerSection(kLogoSection, "KorLogoSection", nullptr);
+    GameFlow::registerSection(kTitlesSection, "TitlesSection", nullptr);
+    GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", nullptr);
+    GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);
+    GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", nullptr);
+    GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", nullptr);
+}
+
+void wireSaves() { card::setWorkerStart(card::startWorker); }
+
 void wireApplication(AppFrame& app) { gApplication = &app; }
 
 void wireProgram(PadRecord* pads) {
     wireRunModes();
     wireEngine();
+    wireSaves();
     wireWindow();
     wireInput(pads);
     wireSettings();

@@ -34,6 +34,11 @@ void wireRenderer();
 void wireRunModes();
 // Quick Save's day recorder as the input hook's tick sink (only when Quick Save is on).
 void wireQuickSave();
+// The saves: the memory-card worker that the application's constructor starts.
+void wireSaves();
+// The application object's hooks and the top-level sections under their names (after the node
+// manager exists, before the application is built).
+void wireWorld();
 // The application object once it exists (the section flow's registrations join here).
 void wireApplication(AppFrame& app);
 

@@ -19,7 +19,9 @@ namespace {
 constexpr std::size_t kBlockHeader = 8;  // size word (top-down) or running-total slot (stack)
 constexpr int kWordAlign = 4;
 constexpr int kBlockAlign = 8;
-constexpr int kEmptyRequest = 8;  // a zero-byte request still takes a smallest block
+constexpr int kEmptyRequest = 8;
+constexpr int kHeapFlags =
+    256;  // every game heap is made with these flags  // a zero-byte request still takes a smallest block
 // Heap sizes are 32-bit: the largest request whose rounding to 8 still fits one. A larger one
 // could never be served, and narrowing it to 32 bits would hand out a far smaller block.
 constexpr std::size_t kLargestRequest = std::size_t(INT_MAX) - (kBlockAlign - 1);
@@ -106,7 +108,30 @@ int StdSystem::selectHeap(int index) {
     return previous;
 }
 
-void StdSystem::resetHeap(int index) {
+void StdSystem::resetHeap(int index) { resetHeapSide(index, kTopDownSide); }
+
+void StdSystem::resetHeapSide(int index, int side) {
+    Heap& heap = heaps[index];
+    const bool bottomUp = side == kBottomUpSide;
+    std::uint8_t* const from = bottomUp ? heap.base : heap.high;
+    std::uint8_t* const to = bottomUp ? heap.low : heap.end;
+    const auto inFreedRange = [&](const void* p) {
+        const auto* at = static_cast<const std::uint8_t*>(p);
+        return at >= from && at < to;
+    };
+
+    // The objects that asked for it are destroyed before their memory goes, newest first; their
+    // destructors may still use the heap's resources.
+    for (HeapDestructor** link = &heap.destructors; *link != nullptr;) {
+        HeapDestructor* const record = *link;
+        if (inFreedRange(record->object) || inFreedRange(record)) {
+            *link = record->next;
+            record->destroy(record->object);
+        } else {
+            link = &record->next;
+        }
+    }
+
     ambrel::gl::resetMeshCache();
     GfxobjInfo* const sentinel = &resourceList;
     for (GfxobjInfo* entry = sentinel->next; entry != sentinel;) {
@@ -127,19 +152,43 @@ void StdSystem::resetHeap(int index) {
         entry = next;
     }
 
-    Heap& heap = heaps[index];
-    // Entries that themselves live in the top-down blocks about to go.
+    // Entries that themselves live in the blocks about to go.
     for (GfxobjInfo* entry = sentinel->next; entry != sentinel;) {
         GfxobjInfo* const next = entry->next;
-        const auto* at = reinterpret_cast<const std::uint8_t*>(entry);
-        if (at >= heap.high && at < heap.end) unlink(entry);
+        if (inFreedRange(entry)) unlink(entry);
         entry = next;
     }
 
-    forgetObjectsIn(heap.high, heap.end);
+    forgetObjectsIn(from, to);
+    if (bottomUp) {
+        if (heap.low != heap.base) heap.used -= readWord(heap.low - kBlockHeader);
+        heap.low = heap.base;
+        return;
+    }
     while (heap.high != heap.end) {
         const std::int32_t blockSize = readWord(heap.high);
         heap.used -= blockSize;
         heap.high += blockSize;
     }
+}
+
+void StdSystem::makeHeap(int index, const char* name, void* block, int size, int type) {
+    Heap& heap = heaps[index];
+    heap = Heap{};
+    heap.type = type;
+    heap.name = name;
+    heap.size = size;
+    heap.used = 0;
+    heap.flags = kHeapFlags;
+    heap.base = heap.low = static_cast<std::uint8_t*>(block);
+    heap.end = heap.high = heap.base + size;
+}
+
+void StdSystem::registerHeapDestructor(void* object, void (*destroy)(void*)) {
+    auto* record = static_cast<HeapDestructor*>(alloc(sizeof(HeapDestructor)));
+    record->object = object;
+    record->destroy = destroy;
+    Heap& heap = heaps[currentHeap];
+    record->next = heap.destructors;
+    heap.destructors = record;
 }

@@ -51,6 +51,15 @@ LightFlareItem* takeItem() {
     return item;
 }
 
+void retireGroups() {
+    resetPool();
+    static CoreNode retired("retired lfgroups");
+    while (CoreNode* node = sGroupRoot.child) {
+        node->remove();
+        retired.add(node);
+    }
+}
+
 void resetPool() {
     // Items still queued would be handed out again while linked: the queues go with the pool.
     for (CoreNode* node = sGroupRoot.child; node != nullptr; node = node->next) {

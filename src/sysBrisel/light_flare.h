@@ -47,5 +47,8 @@ LFlareGroup* findOrCreateGroup(const void* key);
 LightFlareItem* takeItem();
 // Empties the pool and every group's queue.
 void resetPool();
+// Starts a new set of groups and empties the pool (a section change: the keys of the old groups
+// lived in the heaps it frees). The old groups stay valid for shapes that still point at them.
+void retireGroups();
 
 }  // namespace ambrel::flares

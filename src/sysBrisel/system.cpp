@@ -149,3 +149,13 @@ void System::loadArchive(const char* indexName, const char* archiveName) {
     }
     index->close();
 }
+
+void System::clearArchiveState() {
+    CoreNode* const directory = currentDirectoryNode != nullptr ? currentDirectoryNode : &directoryRoot;
+    while (CoreNode* entry = directory->child) {
+        entry->remove();
+        delete[] entry->name;  // read by loadArchive as a new text
+        delete static_cast<DirEntry*>(entry);
+    }
+    archiveRegion.cursor = archiveRegion.base;
+}

@@ -17,11 +17,20 @@ class Shape;
 class MemInfo;
 class Font;
 class LoadIdler;
+class OviCache;
+class HostRouter;
 struct Texture;
 class CacheTexture;
 class TextureCache;
 template <typename Owner, typename Argument>
 class Delegate1;
+
+// A heap object that is not trivially destructible: the reset that frees its memory runs it.
+struct HeapDestructor {
+    void* object = nullptr;
+    void (*destroy)(void* object) = nullptr;
+    HeapDestructor* next = nullptr;
+};
 
 // One game heap (eight live inside System).
 struct Heap {
@@ -36,6 +45,8 @@ struct Heap {
     int flags = 0;
     const char* name = nullptr;
     void* reserved = nullptr;
+    // Objects on this heap whose destructors a reset of their side runs (newest first).
+    HeapDestructor* destructors = nullptr;
 };
 
 // A four-character code as one 32-bit word, first character most significant.
@@ -111,6 +122,17 @@ public:
     // motion records) is dropped: that memory is about to be discarded. resetHeap calls it for
     // the blocks it gives back.
     static void forgetObjectsIn(const std::uint8_t* begin, const std::uint8_t* end);
+    enum HeapSide : int { kTopDownSide = 1, kBottomUpSide = 2 };
+    // Frees one side of a heap back to its start (kTopDownSide is resetHeap(index)); the
+    // destructors registered for objects in the freed range run first, newest first.
+    void resetHeapSide(int index, int side);
+    // Makes heap `index` over `size` bytes at `block`, empty, with the allocation type given.
+    void makeHeap(int index, const char* name, void* block, int size, int type);
+    // The heap's size minus its used bytes.
+    int heapFreeSize(int index) const { return heaps[index].size - heaps[index].used; }
+    // Runs `destroy` on `object` when the side of the current heap that holds it is reset. The
+    // record is taken from the current heap, after the object.
+    void registerHeapDestructor(void* object, void (*destroy)(void*));
 
     int debugPrint = 0;  // when 0, log-stream lines are dropped at flush
     const char* pathPrefix = "";
@@ -244,6 +266,7 @@ public:
     std::uint8_t loaderDim = 0;
     int busyDrawing = 0;
     void* hostCommandConnection = nullptr;  // none in this program
+    HostRouter* hostRouter = nullptr;       // none on this platform
     ControllerMgr controllerMgr;
     int retracesSinceFrameStart = 0;
     int loadingScreenEnded = 0;
@@ -275,6 +298,42 @@ public:
     const char* shapeLoadOption = nullptr;
     int animUpdateCount = 0;    // Shape::updateAnim calls this frame, for the statistics display
     bool debugDrawing = false;  // routes, joint boxes and labels
+
+    // Section flow: the request that makes the application's next frame a section change, the
+    // frame-counter record, the counter display and the nine per-frame renderer counters it
+    // shows, the screen fade, the after-draw callback and the message windows' flag.
+    struct FrameCounter {
+        std::uint64_t value = 0;
+        std::int32_t frame = -1;
+        std::int32_t count = 0;
+    };
+    enum FrameCounterIndex : int {
+        kPolygons,
+        kMaterials,
+        kDisplayLists,
+        kCounter3,
+        kCounter4,
+        kAnimations,
+        kLightingSkips,
+        kLightingSets,
+        kLightSets,
+        kFrameCounterCount
+    };
+    std::uint8_t sectionChangeRequested = 0;
+    FrameCounter* frameCounter = nullptr;
+    int showFrameCounters = 0;
+    int frameCounters[kFrameCounterCount] = {};
+    float measuredFrameRate = 0.0f;  // frames per second, measured by the main loop
+    float fadeLevel = 1.0f;          // 1: fully visible
+    float fadeTarget = 1.0f;
+    float fadeRate = 0.0f;  // per second
+    Delegate1<System, Graphics&>* afterDraw = nullptr;
+    int messageWindowFlag = 0;
+    OviCache* rootBlockCache = nullptr;               // made by the application
+
+    // Forgets every archive booked in auxiliary memory: the directory is emptied and the
+    // archive region starts again at its base.
+    void clearArchiveState();
 
     // The cache that keeps cached textures' texels resident; none when null.
     TextureCache* textureCache = nullptr;

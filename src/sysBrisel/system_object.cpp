@@ -1,6 +1,7 @@
 // The one system object of the program and the global pointer to it, both set before main,
 // and the system's start of a frame.
 #include "src/sysBrisel/bgx_graphics.h"
+#include "src/sysBrisel/node_mgr.h"
 #include "src/sysBrisel/system.h"
 #include "src/sysBrisel/text_tokenizer.h"
 
@@ -9,6 +10,7 @@ constinit System gSystemObject;
 }  // namespace
 
 constinit System* gsys = &gSystemObject;
+NodeMgr* nodeMgr = nullptr;
 
 void StdSystem::resetFrame() {
     TextTokenizer::resetSharedWindow();

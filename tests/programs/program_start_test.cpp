@@ -173,6 +173,26 @@ TEST_F(ProgramStartTest, DeterministicRunStartsInOrderAndEndsNormally) {
 
 // With texture replacement asked for, the renderer reports the driver's texture facts and indexes
 // the packs under Load/Textures before the game system goes on.
+// The real application object: its first frame changes to the maker logo (which stands in empty
+// until the logo section exists), and the run is the same run twice.
+TEST_F(ProgramStartTest, TheApplicationRunsItsSectionFlowTheSameWayTwice) {
+    SKIP_WITHOUT_WINDOW();
+    writeAssets();
+    const std::string ticks = std::to_string(kTicks);
+    const auto first =
+        run({"--netplay-deterministic", "--state-hash-log", "a.log", "--netplay-exit-after-ticks", ticks});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_TRUE(printsInOrder(first.output, {"[PC Port] Starting game application...\n",
+                                             "[PC Port] KorLogoSection is not built yet: an empty section stands in\n",
+                                             "GameFlow: *--------------- ", " free : "}));
+    const auto second =
+        run({"--netplay-deterministic", "--state-hash-log", "b.log", "--netplay-exit-after-ticks", ticks});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const std::string a = fileText(path("a.log"));
+    EXPECT_EQ(lines(a).size(), static_cast<std::size_t>(kTicks));
+    EXPECT_EQ(a, fileText(path("b.log")));
+}
+
 TEST_F(ProgramStartTest, TexturePackSwitchBuildsTheIndexAtRendererStart) {
     writeAssets();
     SKIP_WITHOUT_WINDOW();

@@ -1,0 +1,240 @@
+#include "game/world/flow/game_flow.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+
+#include "game/gx/gl_resources.h"
+#include "game/screens/movie_player.h"
+#include "game/world/flow/app_heaps.h"
+#include "game/world/flow/rumble_mgr.h"
+#include "game/world/plug_budl_app.h"
+#include "src/sysBrisel/graphics.h"
+#include "src/sysBrisel/heap_new.h"
+#include "src/sysBrisel/light_flare.h"
+#include "src/sysBrisel/log_stream.h"
+#include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/os.h"
+#include "src/sysBrisel/ovi_cache.h"
+#include "src/sysBrisel/shape_anim.h"
+#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/texture.h"
+
+namespace {
+
+constexpr int kPrintCapacity = 1024;
+constexpr double kKilobyte = 1024.0;
+constexpr double kMegabyte = 1048576.0;
+constexpr std::uint32_t kTicksPerMillisecond = 40500;  // the emulated console clock
+constexpr float kMinutesToSeconds = 60.0f;
+constexpr int kLoadingDelayFrames = 60;
+constexpr float kQuickChangeSeconds = 0.02f;  // a change this quick right after another keeps the old time
+constexpr float kLoadNoticeSeconds = 15.0f;
+constexpr float kLoadNoticeOpacity = 255.0f;
+
+GameFlow::SectionKind gSectionKinds[kSectionTypeCount] = {
+    {"KorLogoSection", nullptr},  {"TitlesSection", nullptr},    {"MovSampleSection", nullptr},
+    {"BaniTestSection", nullptr}, {"OnePlayerSection", nullptr}, {"zen::UxTestSection", nullptr},
+};
+const GameFlow::SectionKind kNoKind = {"(no section)", nullptr};
+
+bool startsOwnLoadingScreen(int type) {
+    return type == kMovieSampleSection || type == kAnimationTestSection || type == kScreenTestSection;
+}
+
+bool endsOwnLoadingScreen(int type) { return type == kOnePlayerSection || type == kTitlesSection; }
+
+double heapKilobytes(int index) { return double(gsys->heapFreeSize(index)) / kKilobyte; }
+
+// Every block of the cache goes back to its free list.
+// Entries forget their blocks first, then every used block goes back to the cache's heap.
+void freeCacheBlocks(OviCache& cache) {
+    ambrel::releaseFrameCache(cache);
+    if (cache.heap == nullptr) return;
+    BlockHeap& heap = *cache.heap;
+    while (heap.usedList.next != &heap.usedList) {
+        heap.free(reinterpret_cast<std::uint8_t*>(heap.usedList.next) + BlockHeap::kUnit);
+    }
+}
+
+}  // namespace
+
+void GameFlow::print(const char* format, ...) {
+    if (ambrel::gLogStream == nullptr) return;
+    char text[kPrintCapacity];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    ambrel::gLogStream->print("%s: ", "GameFlow");
+    ambrel::gLogStream->print("%s", text);
+}
+
+GamePrms* GameFlow::makeParameters() {
+    alignas(GamePrms) static unsigned char storage[sizeof(GamePrms)];
+    if (parameters != nullptr) parameters->~GamePrms();
+    parameters = new (storage) GamePrms;
+    return parameters;
+}
+
+void GameFlow::registerSection(int type, const char* name, SectionBuilder build) {
+    if (type < 0 || type >= kSectionTypeCount) return;
+    gSectionKinds[type] = SectionKind{name, build};
+}
+
+const GameFlow::SectionKind& GameFlow::sectionKind(int type) {
+    return type >= 0 && type < kSectionTypeCount ? gSectionKinds[type] : kNoKind;
+}
+
+void GameFlow::read(Stream& stream) {
+    if (parameters != nullptr) parameters->read(stream);
+}
+
+void GameFlow::update() {
+    if (rumbleMgr != nullptr && rumbleMgr->on && !rumbleMgr->paused) rumbleMgr->update();
+}
+
+void GameGenFlow::update() {
+    GameFlow& flow = gameflow();
+    ++flow.updateCount;
+    const float dayMinutes = flow.parameters != nullptr ? flow.parameters->dayMinutes.value : 0.0f;
+    flow.secondsPerDay = dayMinutes * flow.clockSpeed * kMinutesToSeconds;
+    flow.secondsPerHour = flow.hoursPerDay != 0.0f ? flow.secondsPerDay / flow.hoursPerDay : 0.0f;
+    Node::update();
+}
+
+void GameGenFlow::addGenNode(const char* nodeName, void* object) {
+    add(ambrel::heapNew<GameGenNode>(nodeName, object));
+}
+
+void GameLoadIdler::draw(Graphics& gfx) {
+    Texture* banner = gameflow().bannerTexture;
+    if (banner == nullptr) return;
+    const float alpha = gameflow().bannerAlpha;
+    gfx.setPrimaryColour(Colour{255, 255, 255, std::uint8_t(alpha * 255.0f)});
+    gfx.useTexture(banner, 0);
+    const RectArea screen{0, 0, 640, 480};
+    const RectArea texels{0, 0, banner->width, banner->height};
+    gfx.drawTexturedRect(screen, texels, nullptr);
+}
+
+void GameFlow::remakeAppHeap() {
+    int size = gsys->heapFreeSize(ambrel::flow::kOverlayHeap) - 8;  // the original kept 8 bytes back
+    if (size < 0) size = 0;
+    ambrel::flow::makeOwnedHeap(ambrel::flow::kAppHeap, "app", size, Heap::Stack);
+}
+
+int GameFlow::checkSectionChange() {
+    using namespace ambrel::flow;
+    const int savedLogOutput = gsys->debugPrint;
+    gsys->debugPrint = 0;
+
+    const SectionKind& wanted = sectionKind(nextSectionType);
+    if (nextSectionType != currentSectionType && wanted.build == nullptr && section != nullptr) {
+        // Not in this program yet: the running section goes on as it was.
+        std::printf("[PC Port] %s is not built yet: staying on %s\n", wanted.name,
+                    sectionKind(currentSectionType).name);
+        nextSectionType = currentSectionType;
+        gsys->debugPrint = savedLogOutput;
+        genFlow->parent = genFlow->next = genFlow->child = nullptr;
+        app->add(genFlow);
+        genFlow->add(section);
+        return currentSectionType;
+    }
+
+    if (nextSectionType != currentSectionType) {
+        gsys->resetHeapSide(kOverlayHeap, StdSystem::kBottomUpSide);
+        gsys->heaps[kOverlayHeap].type = Heap::Stack;
+        app->useHeap(kOverlayHeap);
+        print("*------------------------------------------- section change\n");
+        remakeAppHeap();
+        // The section object lives on heap 1, so that resetting heap 2 below empties the memory of
+        // a section initialised again without freeing the section itself.
+        app->useHeap(kOverlayHeap);
+        if (wanted.build != nullptr) {
+            section = wanted.build();
+        } else {
+            std::printf("[PC Port] %s is not built yet: an empty section stands in\n", wanted.name);
+            section = ambrel::heapNew<Section>();
+        }
+        app->useHeap(kAppHeap);
+    }
+
+    gsys->resetHeapSide(kAppHeap, StdSystem::kBottomUpSide);
+    gsys->heaps[kAppHeap].type = Heap::Stack;
+    app->useHeap(kAppHeap);
+    print("*------------------------------------------- softReset %.2fk free\n", heapKilobytes(kAppHeap));
+
+    genFlow->parent = genFlow->next = genFlow->child = nullptr;
+    genFlow->name = "GameFlow";
+    genFlow->setActive(true);
+    app->add(genFlow);
+    shapeCache = nullptr;
+
+    ambrel::flares::retireGroups();
+    if (moviePlayer != nullptr) moviePlayer->reset();
+
+    const std::uint32_t startMs = ambrel::os::getTime() / kTicksPerMillisecond;
+    gsys->openedFileCount = 0;
+    gsys->bytesRead = 0;
+    if (startsOwnLoadingScreen(nextSectionType)) {
+        print("doing start load!\n");
+        gsys->beginLoadingScreen(nullptr, 1, kLoadingDelayFrames);
+    }
+    gsys->messageWindowFlag = 0;
+    gameInterface = nullptr;
+
+    section->init();
+
+    if (!endsOwnLoadingScreen(nextSectionType)) {
+        print("!!!!!!!!!!!!!!!!!!!!!!! END LOADING !!!!!!!!!!!!!!!!!!!!!!!!\n");
+        gsys->endLoadingScreen();
+    }
+
+    const float seconds = float(ambrel::os::getTime() / kTicksPerMillisecond - startMs) / 1000.0f;
+    if (framesSinceChange > 1 || seconds >= kQuickChangeSeconds) loadTime = seconds;
+    loadNoticeTimer = kLoadNoticeSeconds;
+    loadNoticeTarget = kLoadNoticeOpacity;
+    framesSinceChange = 0;
+
+    gsys->debugPrint = 1;
+    const double rate = loadTime != 0.0f ? double(gsys->bytesRead) / kMegabyte / double(loadTime) : 0.0;
+    print("*--------------- %.2fk free : %d files, %.1fk took %.1f secs : %.1f mb/sec\n", heapKilobytes(kAppHeap),
+          gsys->openedFileCount, double(gsys->bytesRead) / kKilobyte, double(loadTime), rate);
+    gsys->debugPrint = savedLogOutput;
+
+    genFlow->add(section);
+    pauseEnabled = 1;
+    pauseMenuOpen = 0;
+    paused = 0;
+    pauseValue = 0;
+    currentSectionType = nextSectionType;
+    return currentSectionType;
+}
+
+Texture* GameFlow::loadBanner(const char* fileName) {
+    using namespace ambrel::flow;
+    const int previous = gsys->currentHeap;
+    gsys->resetHeapSide(kLoadHeap, StdSystem::kBottomUpSide);  // also empties the mesh cache
+    gsys->selectHeap(kLoadHeap);
+    Texture* texture = gsys->loadTexture(fileName);
+    lastBanner = texture;
+    if (texture != nullptr && texture->rendererTexture == 0) texture->uploadIfNeeded();
+    gsys->selectHeap(previous);
+    return texture;
+}
+
+void GameFlow::loadLanguage() {
+    using namespace ambrel::flow;
+    if (gsys->rootBlockCache != nullptr) freeCacheBlocks(*gsys->rootBlockCache);
+    const int previous = gsys->currentHeap;
+    gsys->selectHeap(kLanguageHeap);
+    gsys->resetHeapSide(kLanguageHeap, StdSystem::kBottomUpSide);
+    const Language& language = languageTable[languageIndex >= 0 && languageIndex < 2 ? languageIndex : 0];
+    gsys->clearArchiveState();
+    gsys->loadArchive(language.archiveIndex, language.archive);
+    gsys->loadBundle(language.bundle, true);
+    gsys->screenLayoutFolder = language.screenFolder;
+    gsys->textureFolder = language.textureFolder;
+    gsys->selectHeap(previous);
+}

@@ -1,0 +1,157 @@
+#pragma once
+// The one global record through which the sections talk: which top-level section runs and which
+// comes next, the game clock, the parameter record, the movie player, the current section's
+// message interface, the loading screen's banner, the language resources and the preferences.
+// GameGenFlow is the node under the application that carries the current top-level section.
+// A section asks for a change by writing nextSectionType and raising the System's section-change
+// request; the application's next frame runs checkSectionChange and does nothing else.
+#include <cstdint>
+
+#include "game/port/card/memory_card.h"
+#include "game/world/flow/game_prefs.h"
+#include "game/world/flow/game_prms.h"
+#include "game/world/flow/section.h"
+#include "src/sysBrisel/core_node.h"
+#include "src/sysBrisel/loading_screen.h"
+
+class BaseApp;
+class GameInterface;
+class MoviePlayer;
+class OviCache;
+class RumbleMgr;
+struct Texture;
+
+// The top-level section types.
+enum SectionType : std::int32_t {
+    kNoSection = -1,
+    kLogoSection = 0,
+    kTitlesSection = 1,
+    kMovieSampleSection = 2,
+    kAnimationTestSection = 3,
+    kOnePlayerSection = 4,
+    kScreenTestSection = 5,
+    kSectionTypeCount
+};
+
+// A named parameter node that a manager hangs under the flow node.
+class GameGenNode : public Node {
+public:
+    GameGenNode(const char* name, void* object) : Node(name), object(object) {}
+    void* object;
+};
+
+class GameGenFlow : public Node {
+public:
+    GameGenFlow() : Node("GameGenFlow") {}
+
+    // The clock constants from "p00" and the clock speed, then the children.
+    void update() override;
+    // Appends a named parameter node (made on the current heap).
+    void addGenNode(const char* name, void* object);
+};
+
+// Draws the banner while a section loads.
+class GameLoadIdler : public LoadIdler {
+public:
+    void draw(Graphics& gfx) override;
+};
+
+class GameFlow : public Node {
+public:
+    struct Language {
+        const char* archiveIndex;
+        const char* archive;
+        const char* bundle;
+        const char* screenFolder;
+        const char* textureFolder;
+    };
+    static constexpr Language kEnglish = {"archives/blo_eng.dir", "dataDir/archives/blo_eng.arc",
+                                          "screen/eng_tex/screen.bun", "screen/eng_blo/", "screen/eng_tex/"};
+
+    // How a section type is built: its class name and the function that makes it on the current
+    // heap (none until the section exists in this program).
+    using SectionBuilder = Section* (*)();
+    struct SectionKind {
+        const char* name = nullptr;
+        SectionBuilder build = nullptr;
+    };
+
+    GameFlow() : Node("<Node>") {}
+
+    // Reads the parameter record.
+    void read(Stream& stream) override;
+    // The rumble manager, when it exists, is on and is not paused.
+    void update() override;
+
+    // The change procedure, run by the application's soft reset on a change frame; answers the
+    // section type now running.
+    int checkSectionChange();
+    // Resets heap 3 and loads a banner into it.
+    Texture* loadBanner(const char* fileName);
+    // Loads the language resources of languageIndex.
+    void loadLanguage();
+
+    // The parameter record with its defaults, made anew in the flow's own storage (a record made
+    // before is destroyed first).
+    GamePrms* makeParameters();
+
+    static void registerSection(int type, const char* name, SectionBuilder build);
+    static const SectionKind& sectionKind(int type);
+
+    // The module print of "GameFlow".
+    static void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+    MemoryCard memoryCard;
+    GamePrefs gamePrefs;
+    GamePrms* parameters = nullptr;
+    MoviePlayer* moviePlayer = nullptr;
+    GameInterface* gameInterface = nullptr;
+    std::int32_t currentSectionType = kNoSection;
+    std::int32_t nextSectionType = kLogoSection;
+    std::int32_t nextSubSection = 0;
+    Section* section = nullptr;
+    Language languageTable[2] = {kEnglish, kEnglish};
+    std::int32_t languageIndex = 0;
+    std::int32_t nextAttractMovie = 0;
+    std::int32_t movieToPlay = 0;
+    std::int32_t challengeMode = 0;
+    std::int32_t updateCount = 0;
+    float loadTime = 0.0f;
+    float loadNoticeAlpha = 0.0f;
+    float loadNoticeTarget = 0.0f;
+    float loadNoticeTimer = 0.0f;
+    std::int32_t framesSinceChange = 0;
+    std::int32_t logoBanner = 0;
+    float secondsPerHour = 0.0f;
+    float hoursPerDay = 0.0f;
+    float secondsPerDay = 0.0f;
+    float previousTimeOfDay = 0.0f;
+    float secondsIntoHour = 0.0f;
+    float timeOfDay = 0.0f;
+    float hourStep = 0.0f;
+    std::int32_t hour = 0;
+    std::int32_t day = 0;
+    std::int32_t minute = 0;
+    float clockSpeed = 1.0f;
+    OviCache* shapeCache = nullptr;
+    GameGenFlow* genFlow = nullptr;
+    Texture* bannerTexture = nullptr;
+    float bannerAlpha = 0.0f;
+    Texture* lastBanner = nullptr;
+    GameLoadIdler loadIdler;
+    std::int32_t pauseEnabled = 0;
+    std::int32_t pauseMenuOpen = 0;
+    std::int32_t paused = 0;
+    std::uint64_t pauseValue = 0;
+    RumbleMgr* rumbleMgr = nullptr;
+    // The application, stored by its constructor for the section change.
+    BaseApp* app = nullptr;
+
+private:
+    // Makes heap 2 anew below heap 1's free size.
+    void remakeAppHeap();
+};
+
+// The singletons of the game flow, built before main in one place (game_singletons.cpp).
+GameFlow& gameflow();
+PlayState& playState();

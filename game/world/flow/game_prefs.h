@@ -1,0 +1,88 @@
+#pragma once
+// What the game keeps on the memory card besides the save files: the hardware switches, the
+// volumes, the courses reached, a running total and three high-score tables (GamePrefs), and the
+// record at the head of each save file that says which file it belongs to and what state it is
+// in (PlayState). Both read and write themselves on a stream; the memory-card code decides when.
+#include <cstdint>
+
+#include "src/sysBrisel/core_node.h"
+
+class RumbleMgr;
+class Stream;
+
+class GamePrefs : public CoreNode {
+public:
+    static constexpr int kEntries = 5;
+    static constexpr int kExtras = 5;
+    static constexpr int kStoredSize = 191;  // bytes of the stored form
+    static constexpr std::uint32_t kRumbleBit = 1u << 0;
+    static constexpr std::uint32_t kStereoBit = 1u << 1;
+    static constexpr std::uint32_t kLanguageBit = 1u << 2;
+    static constexpr std::int32_t kAllParts = 30;
+
+    GamePrefs() : CoreNode("gamePrefs") { reset(); }
+
+    void reset();
+    // The stored form, multi-byte values big-endian; read applies it (sound mode, volumes, rumble).
+    void read(Stream& stream) override;
+    void write(Stream& stream);
+
+    void setRumble(bool on);
+    void setStereo(bool on);
+
+    // A finished game; each place is the table entry it took, or -1.
+    struct Result {
+        std::int32_t parts;
+        std::int32_t day;
+        std::int32_t born;
+        std::int32_t lost;
+    };
+    struct Places {
+        int parts = -1;
+        int born = -1;
+        int lost = -1;
+    };
+    Places checkHiscore(const Result& result);
+
+    // The rumble manager the rumble switch drives; none until the application makes it.
+    static RumbleMgr* rumbleMgr;
+
+    bool changed = false;
+    std::uint32_t hardFlags = 0;
+    std::uint8_t musicVolume = 0;
+    std::uint8_t effectVolume = 0;
+    std::uint8_t saveFileInUse = 0;  // not stored
+    std::uint8_t currentFile = 0;    // counted from 1, 0 none; not stored
+    std::uint8_t spareFile = 0;      // not stored
+    std::uint8_t coursesReached = 0;
+    std::int32_t total = 0;
+    std::int32_t parts[kEntries] = {};
+    std::int32_t days[kEntries] = {};
+    std::int32_t born[kEntries] = {};
+    std::int32_t lost[kEntries] = {};
+    std::int32_t extras[kEntries][kExtras] = {};
+    // The memory-card code's counters beside the preferences.
+    std::int32_t cardCounters[2] = {};
+};
+
+class PlayState : public CoreNode {
+public:
+    static constexpr int kStoredSize = 20;
+    static constexpr std::uint8_t kSaved = 2;  // a head the recovery code accepts
+
+    PlayState() : CoreNode("playState") {}
+
+    // The head of a new or cleared save file `file` (file 3 is written as 0).
+    static PlayState freshHead(int file);
+
+    void read(Stream& stream) override;
+    void write(Stream& stream);
+
+    bool operator==(const PlayState& other) const;
+
+    std::uint8_t state = 0;
+    std::uint8_t second = 0;
+    std::uint8_t third = 0;
+    std::uint8_t fileIndex = 0;
+    std::int32_t values[4] = {};
+};
