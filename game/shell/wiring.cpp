@@ -35,6 +35,7 @@
 #include "game/port/state_hash_log.h"
 #include "game/port/two_pass_tick.h"
 #include "game/port/versus_match.h"
+#include "game/screens/card_worker.h"
 #include "game/shell/button_prompts.h"
 #include "game/shell/content_settings.h"
 #include "game/shell/crash_handler.h"
@@ -49,7 +50,6 @@
 #include "game/shell/recording_aids.h"
 #include "game/shell/settings_host.h"
 #include "game/shell/tick_stats.h"
-#include "game/screens/card_worker.h"
 #include "game/shell/window.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/plug_budl_app.h"
@@ -394,7 +394,6 @@ void listRunModeSeams(SeamList& list) {
     list.entry(match, "sceneDrawnTick", v.sceneDrawnTick, kGameCore, false);
     list.entry(match, "playSystemSound", v.playSystemSound, kAudio, false);
 }
-
 
 double nowSeconds() {
     using Clock = std::chrono::steady_clock;

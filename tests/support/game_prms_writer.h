@@ -24,7 +24,4 @@ struct GamePrmsValues {
 
 std::vector<std::uint8_t> gamePrmsFile(const GamePrmsValues& values = {});
 
-// An archive index with no entries, as the language archive's index of a data kit without screens.
-std::vector<std::uint8_t> emptyArchiveIndex();
-
 }  // namespace ambrel::test

@@ -3,21 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <bitset>
-
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/gx/draw_path.h"
+#include "game/gx/frame_replay.h"
+#include "game/gx/perf_hooks.h"
 #include "game/port/run_mode.h"
 #include "game/screens/movie_player.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
-#include "game/gx/draw_path.h"
-#include "game/gx/frame_replay.h"
-#include "game/gx/perf_hooks.h"
 #include "game/world/plug_budl_app.h"
 #include "src/sysBrisel/font.h"
 #include "src/sysBrisel/heap_new.h"
@@ -25,9 +24,9 @@
 #include "src/sysBrisel/system.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/recording_graphics.h"
-#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace ambrel::test {
 namespace {

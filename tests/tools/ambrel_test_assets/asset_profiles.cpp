@@ -7,6 +7,7 @@
 #include "tests/support/archive_writer.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/console_font_writer.h"
+#include "tests/support/game_prms_writer.h"
 #include "tests/support/gen_file_writer.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/parameter_file_writer.h"
@@ -51,21 +52,7 @@ Bytes emptyArchive() { return archiveOf({}).archive; }
 Bytes emptyArchiveIndex() { return archiveOf({}).index; }
 
 // The game flow's parameters with their defaults: the hours of a day and its phases.
-Bytes gameParameters() {
-    return parameterList({{"t00", 7.0f},
-                          {"t01", 19.0f},
-                          {"p00", 20.0f},
-                          {"p01", 7.0f},
-                          {"s01", 8.0f},
-                          {"p02", 9.0f},
-                          {"p03", 17.5f},
-                          {"s03", 18.5f},
-                          {"p04", 19.5f},
-                          {"p05", 16.0f},
-                          {"p06", 18.5f},
-                          {"x99", 1},
-                          {"x98", std::string("blah")}});
-}
+Bytes gameParameters() { return gamePrmsFile(); }
 
 // The demo distances and timer of the set-up.
 Bytes demoParameters() {
