@@ -51,7 +51,7 @@ bool applyStacking(ChannelGroup& g, VoiceChannel* v, std::uint32_t id) {
     if (flags & kOldestWins) {
         int count = 0;
         for (VoiceChannel* list : {g.activeList, g.releasingList}) {
-            for (VoiceChannel* o = list; o != nullptr; o = o->next) count += o->stackId == id ? 1 : 0;
+            for (VoiceChannel* o = list; o != nullptr; o = o->next) count += (o != v && o->stackId == id) ? 1 : 0;
         }
         v->stackPosition = static_cast<std::uint8_t>(count > 255 ? 255 : count);
         if (count < limit) return true;
@@ -65,7 +65,7 @@ bool applyStacking(ChannelGroup& g, VoiceChannel* v, std::uint32_t id) {
         return true;
     }
     for (VoiceChannel* o = g.activeList; o != nullptr; o = o->next) {
-        if (o->stackId != id) continue;
+        if (o == v || o->stackId != id) continue;
         if (++o->stackPosition == limit) {
             if (flags & kStopInsteadOfHold) {
                 stopVoiceChannel(o);
@@ -76,7 +76,7 @@ bool applyStacking(ChannelGroup& g, VoiceChannel* v, std::uint32_t id) {
         }
     }
     for (VoiceChannel* o = g.releasingList; o != nullptr; o = o->next) {
-        if (o->stackId == id && ++o->stackPosition == limit) stopVoiceChannel(o);
+        if (o != v && o->stackId == id && ++o->stackPosition == limit) stopVoiceChannel(o);
     }
     v->stackPosition = 0;
     return true;
