@@ -1,5 +1,6 @@
 // CPU time of the software mixer per second of sound (400 audio frames) with 64 voices playing:
-// looped 4-bit ADPCM voices at assorted pitches with two sends each, the start-up effect units on.
+// looped 4-bit ADPCM voices (assorted pitches, or all at their own rate), 16-bit PCM or sine voices, three
+// sends each, the start-up effect units on.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -14,7 +15,7 @@ constexpr int kFramesPerSecond = 400;
 constexpr std::uint32_t kWaveSamples = 16 * 2000;
 constexpr std::uint32_t kWaveBytes = kWaveSamples / 16 * 9;
 
-void mixOneSecond(benchmark::State& bench, std::uint16_t kind) {
+void mixOneSecond(benchmark::State& bench, std::uint16_t kind, bool spreadPitches = true) {
     auto state = std::make_unique<vaudio::MixerState>();
     vaudio::resetMixer(*state);
     vaudio::configureDefaultEffects(*state);
@@ -32,7 +33,8 @@ void mixOneSecond(benchmark::State& bench, std::uint16_t kind) {
         ch.running = 1;
         ch.newVoice = 1;
         ch.kind = kind;
-        ch.ratio = static_cast<std::uint16_t>(2048 + 97 * i);
+        // Half to twice the rate, or every voice a 32000 Hz wave at its own pitch.
+        ch.ratio = static_cast<std::uint16_t>(spreadPitches ? 2048 + 97 * i : 4092);
         ch.end = kWaveSamples;
         ch.loop = 1;
         ch.loopStart = 16 * (i + 1);
@@ -49,12 +51,14 @@ void mixOneSecond(benchmark::State& bench, std::uint16_t kind) {
 }
 
 void BM_MixSecondAdpcm64(benchmark::State& bench) { mixOneSecond(bench, vaudio::kSourceAdpcm4); }
+void BM_MixSecondAdpcm64OwnPitch(benchmark::State& bench) { mixOneSecond(bench, vaudio::kSourceAdpcm4, false); }
 void BM_MixSecondPcm16x64(benchmark::State& bench) { mixOneSecond(bench, vaudio::kSourcePcm16); }
 void BM_MixSecondSine64(benchmark::State& bench) { mixOneSecond(bench, vaudio::kSourceSine); }
 
 }  // namespace
 
 BENCHMARK(BM_MixSecondAdpcm64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixSecondAdpcm64OwnPitch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixSecondPcm16x64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixSecondSine64)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

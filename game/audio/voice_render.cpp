@@ -24,26 +24,38 @@ bool validRange(const MixerState& state, std::uint64_t address, std::uint64_t le
 
 int frameBytes(const DspChannel& ch) { return ch.kind == kSourceAdpcm2 ? 5 : 9; }
 
+// 32-bit arithmetic is exact here: |c1 y1| + |c2 y2| + |d 2^e 2048| stays below 2^31.
 void decodeFrame(const MixerState& state, const std::uint8_t* frame, bool twoBit, std::int16_t* out, std::int32_t& y1,
                  std::int32_t& y2) {
     const int e = frame[0] >> 4;
-    const std::int64_t c1 = state.tables.adpcmCoef[frame[0] & 15][0];
-    const std::int64_t c2 = state.tables.adpcmCoef[frame[0] & 15][1];
-    for (int i = 0; i < kAdpcmFrameSamples; ++i) {
-        std::int64_t d;
-        if (twoBit) {
-            const int shift = 6 - 2 * (i & 3);
-            const int v = (frame[1 + i / 4] >> shift) & 3;
-            d = (v >= 2 ? v - 4 : v) * 4;
-        } else {
-            const int v = (i & 1) ? (frame[1 + i / 2] & 15) : (frame[1 + i / 2] >> 4);
-            d = v >= 8 ? v - 16 : v;
+    const std::int32_t c1 = state.tables.adpcmCoef[frame[0] & 15][0];
+    const std::int32_t c2 = state.tables.adpcmCoef[frame[0] & 15][1];
+    const std::int32_t scale = std::int32_t{2048} << e;
+    std::int32_t a = y1, b = y2;
+    const auto put = [&](int i, std::int32_t d) {
+        std::int32_t v = (c1 * a + c2 * b + d * scale) >> 11;
+        v = v < -32768 ? -32768 : (v > 32767 ? 32767 : v);
+        out[i] = static_cast<std::int16_t>(v);
+        b = a;
+        a = v;
+    };
+    if (twoBit) {
+        for (int k = 0; k < 4; ++k) {
+            const std::uint8_t byte = frame[1 + k];
+            for (int j = 0; j < 4; ++j) {
+                const int v = (byte >> (6 - 2 * j)) & 3;
+                put(4 * k + j, (v >= 2 ? v - 4 : v) * 4);
+            }
         }
-        const std::int16_t s = clamp16((c1 * y1 + c2 * y2 + d * (std::int64_t{1} << e) * 2048) >> 11);
-        out[i] = s;
-        y2 = y1;
-        y1 = s;
+    } else {
+        for (int k = 0; k < 8; ++k) {
+            const std::uint8_t byte = frame[1 + k];
+            put(2 * k, static_cast<std::int8_t>(byte) >> 4);
+            put(2 * k + 1, static_cast<std::int8_t>(static_cast<std::uint8_t>(byte << 4)) >> 4);
+        }
     }
+    y1 = a;
+    y2 = b;
 }
 
 void adpcmSource(const MixerState& state, DspChannel& ch, std::int16_t* dst, int needed) {
@@ -172,10 +184,16 @@ void streamSource(const MixerState& state, int index, DspChannel& ch, std::int16
 }
 
 // Ramps one level pair linearly over the audio frame into a bus.
-void rampInto(std::int32_t* bus, const std::int32_t* samples, std::int16_t current, std::int16_t target,
-              bool skipSilent) {
+void rampInto(std::int32_t* __restrict bus, const std::int32_t* __restrict samples, std::int16_t current,
+              std::int16_t target, bool skipSilent) {
     const std::int64_t step = (static_cast<std::int64_t>(target - current) * 65536) / kFrameSamples;
     if (skipSilent && current == 0 && step == 0) return;
+    if (step == 0) {
+        // A steady level: (s x (current << 16)) >> 32 is (s x current) >> 16, exact in 32 bits for
+        // the 16-bit samples the voice stages produce.
+        for (int i = 0; i < kFrameSamples; ++i) bus[i] += (samples[i] * current) >> 16;
+        return;
+    }
     const std::int64_t base = static_cast<std::int64_t>(current) * 65536;
     for (int i = 0; i < kFrameSamples; ++i) {
         bus[i] += static_cast<std::int32_t>((static_cast<std::int64_t>(samples[i]) * (base + i * step)) >> 32);
@@ -411,14 +429,17 @@ void resample(DspChannel& ch, const std::int16_t* table, const std::int16_t* src
     const std::uint64_t r = ch.ratio;
     const std::uint64_t f = ch.fraction;
     if (r < kPickRatio) {
+        // Below four times the rate the index stays under 320, inside the buffer; the four products
+        // of 16-bit values sum exactly in 32 bits.
+        const auto f32 = static_cast<std::uint32_t>(f);
+        const auto r32 = static_cast<std::uint32_t>(r);
         for (int i = 0; i < kFrameSamples; ++i) {
-            const std::uint64_t p = f + i * r;
-            const std::size_t base = std::min<std::uint64_t>(p >> 12, kMaxSourceSamples);
-            const int phase = static_cast<int>((p >> 6) & 63);
-            const std::int16_t* taps = table + 4 * phase;
-            const std::int64_t sum = static_cast<std::int64_t>(src[base]) * taps[0] + src[base + 1] * taps[1] +
-                                     src[base + 2] * taps[2] + static_cast<std::int64_t>(src[base + 3]) * taps[3];
-            out[i] = clamp16(sum >> 15);
+            const std::uint32_t p = f32 + static_cast<std::uint32_t>(i) * r32;
+            const std::int16_t* s4 = src + (p >> 12);
+            const std::int16_t* taps = table + 4 * ((p >> 6) & 63);
+            std::int32_t v = (s4[0] * taps[0] + s4[1] * taps[1] + s4[2] * taps[2] + s4[3] * taps[3]) >> 15;
+            v = v < -32768 ? -32768 : (v > 32767 ? 32767 : v);
+            out[i] = v;
         }
     } else {
         for (int i = 0; i < kFrameSamples; ++i) {
@@ -437,7 +458,6 @@ void renderVoices(MixerState& state, DspChannel* channels) {
     for (int index = 0; index < kDspChannelCount; ++index) {
         DspChannel& ch = channels[index];
         if (ch.running == 0 || ch.finished != 0) continue;
-        std::memset(source, 0, sizeof(source));
         std::memset(out, 0, sizeof(out));
         std::memcpy(source, ch.history, sizeof(ch.history));
         if (ch.paused) {
@@ -448,6 +468,7 @@ void renderVoices(MixerState& state, DspChannel* channels) {
             const int count = static_cast<int>(std::min<std::uint32_t>(
                 (static_cast<std::uint32_t>(ch.ratio) * kFrameSamples + ch.fraction) >> 12, kMaxSourceSamples));
             std::int16_t* fresh = source + kHistorySamples;
+            std::memset(fresh + count, 0, kHistorySamples * sizeof(std::int16_t));  // read past the last sample
             if (ch.kind == kSourceAdpcm2 || ch.kind == kSourceAdpcm4) {
                 adpcmSource(state, ch, fresh, count);
             } else if (ch.kind == kSourceStreamRing) {
