@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/audio/note_setup.h"
+#include "game/audio/seq_pages.h"
 
 namespace vaudio {
 namespace {
@@ -179,6 +180,15 @@ SeqTrack* startRootTrack(const std::uint8_t* data, std::uint32_t size, std::uint
     return t;
 }
 
+SeqTrack* startPagedRootTrack(int pageSlot, std::uint8_t dataMode, std::uint32_t start) {
+    SeqTrack* t = startRootTrack(nullptr, 0, start);
+    if (t == nullptr) return nullptr;
+    t->dataMode = dataMode;
+    t->pageSlot = static_cast<std::uint8_t>(pageSlot);
+    t->dataSize = static_cast<std::uint32_t>(sequencePages().count[pageSlot & 15]) * kSequencePageSize;
+    return t;
+}
+
 SeqTrack* findTrack(std::uint32_t id) {
     for (const auto& e : gSequencer.registry) {
         if (e.track != nullptr && e.id == id) return e.track;
@@ -235,12 +245,16 @@ int tempoCallback(SeqTrack* t) {
     for (SeqTrack*& root : gSequencer.roots) {
         if (root == t) root = nullptr;
     }
+    if (t->dataMode == 1) freeSequencePages(t->pageSlot);
     return -1;
 }
 
 namespace seq {
 
-std::uint8_t readByte(const SeqTrack& t, std::uint32_t a) { return a < t.dataSize ? t.data[a] : 0; }
+std::uint8_t readByte(const SeqTrack& t, std::uint32_t a) {
+    if (t.dataMode != 0) return pagedByte(t.pageSlot, a);
+    return a < t.dataSize ? t.data[a] : 0;
+}
 
 std::uint32_t readWord(const SeqTrack& t, std::uint32_t a, int bytes) {
     std::uint32_t v = 0;
@@ -605,6 +619,7 @@ int tick(SeqTrack& t, int muteIn) {
     }
     if (t.parent != nullptr) {
         t.muted = muteIn ? 1 : 0;
+        if (t.group.channelCount > 0 && t.group.freeList != nullptr) moveFreeChannel(t.group, t.parent->group);
         t.totalTranspose = static_cast<std::int8_t>(t.transpose + t.parent->totalTranspose);
     } else {
         t.totalTranspose = t.transpose;

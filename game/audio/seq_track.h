@@ -131,6 +131,9 @@ void resetSequencer(const BankRegistry* banks);
 
 // Makes a free record a root track over sequence data (memory mode); null when none is free.
 SeqTrack* startRootTrack(const std::uint8_t* data, std::uint32_t size, std::uint32_t start);
+// A root over a sequence stored in pages under a slot (data mode 1: pages released when it ends,
+// 2: pages that stay).
+SeqTrack* startPagedRootTrack(int pageSlot, std::uint8_t dataMode, std::uint32_t start);
 // Initialises a track record as a root over the data (tempo 120, time base 48, no parent).
 void initRootTrack(SeqTrack& track, const std::uint8_t* data, std::uint32_t size, std::uint32_t start);
 // The registered track with an id, or null.

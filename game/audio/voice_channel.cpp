@@ -621,6 +621,19 @@ void stopReleasing(ChannelGroup& g) {
     }
 }
 
+void moveFreeChannel(ChannelGroup& from, ChannelGroup& to) {
+    VoiceChannel* v = from.freeList;
+    if (v == nullptr || &from == &to) return;
+    --from.channelCount;
+    ++to.channelCount;
+    if (v->borrowed) {
+        --from.borrowedCount;
+        ++to.borrowedCount;
+    }
+    v->group = &to;
+    pushFront(to.freeList, v);
+}
+
 void releaseAllChannels(ChannelGroup& g) {
     for (VoiceChannel** list : {&g.freeList, &g.activeList, &g.releasingList, &g.waitingList}) {
         while (VoiceChannel* v = *list) {

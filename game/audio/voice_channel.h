@@ -123,6 +123,8 @@ void freeDspHandle(DspChannelHandle* handle);
 int dspUpdateCallback(DspChannelHandle* handle, int type, int x, int y);
 void stopReleasing(ChannelGroup& group);
 void releaseAllChannels(ChannelGroup& group);
+// Moves the first voice of a group's free list to another group (a child hands a spare voice up).
+void moveFreeChannel(ChannelGroup& from, ChannelGroup& to);
 int pitchSlide(VoiceChannel* voice);
 // Starts a pitch glide to `target` over `frames` audio frames (0: at once).
 void startPitchSlide(VoiceChannel* voice, float target, std::int32_t frames);

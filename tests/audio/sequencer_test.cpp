@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "game/audio/seq_pages.h"
 #include "tests/audio/sound_fixture.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/sequence_assembler.h"
@@ -255,6 +256,36 @@ TEST_F(SequencerTest, SeededFuzzOfRandomSequencesRunsWithinBounds) {
     }
     quiet.take();
     EXPECT_EQ(sequencer().freeCount, kTrackPoolSize);
+}
+
+}  // namespace
+}  // namespace vaudio::test
+
+namespace vaudio::test {
+namespace {
+
+TEST_F(SequencerTest, PagedSequencesReadAcrossPagesAndFreeingShiftsTheLaterPages) {
+    resetSequencePages();
+    std::vector<std::uint8_t> first(100, 0);
+    ASSERT_TRUE(storePagedSequence(1, first.data(), static_cast<std::uint32_t>(first.size())));
+    SequenceAssembler s;
+    s.jump("far");
+    while (s.here() < 4094) s.u8(0);
+    s.label("far").addReg(20, 7).wait(255);  // straddles the page boundary
+    const std::vector<std::uint8_t> bytes = s.build();
+    ASSERT_TRUE(storePagedSequence(2, bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    EXPECT_EQ(sequencePages().first[2], 1);
+    SeqTrack* t = startPagedRootTrack(2, 2, 0);
+    ASSERT_NE(t, nullptr);
+    seq::tick(*t, 0);
+    EXPECT_EQ(t->registers[20], 7);
+    EXPECT_EQ(seq::readByte(*t, 2 * kSequencePageSize), 0);  // beyond the last page
+    freeSequencePages(1);
+    EXPECT_EQ(sequencePages().first[2], 0);
+    EXPECT_EQ(sequencePages().owner[2], -1);
+    EXPECT_EQ(seq::readByte(*t, 4094), bytes[4094]);
+    EXPECT_FALSE(storePagedSequence(3, bytes.data(), 17 * kSequencePageSize));
+    resetSequencePages();
 }
 
 }  // namespace
