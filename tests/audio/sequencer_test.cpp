@@ -233,7 +233,51 @@ TEST_F(SequencerTest, SequenceRunningOffItsDataEndsAndAJumpLoopWithoutWaitEndsTh
     EXPECT_GT(t->registers[20], 100);
 }
 
+// Bank 0 with instruments 0..3 and a percussion set over three resident waves of each format.
+void loadFuzzBanks(SoundFixture& f, std::vector<std::uint8_t>& memory) {
+    ambrel::test::WaveSystemSpec wsys;
+    for (std::uint8_t format = 0; format < 4; ++format) {
+        wsys.waves.push_back({.format = format,
+                              .baseKey = static_cast<std::uint8_t>(50 + format),
+                              .sampleRate = 22050.0f,
+                              .dataSize = 0x800,
+                              .loop = format % 2 == 0,
+                              .loopStart = 21,
+                              .loopEnd = 900,
+                              .sampleCount = 1000,
+                              .loadStatus = 1});
+    }
+    wsys.archives.push_back({"fuzz.aw", {0, 1, 2, 3}});
+    ambrel::test::BankSceneSpec scene;
+    scene.defaults = std::vector<ambrel::test::BankWaveIdSpec>{{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+    wsys.scenes.push_back(scene);
+    ambrel::test::BankSpec bank;
+    for (int i = 0; i < 4; ++i) {
+        ambrel::test::InstrumentSpec inst;
+        inst.flags = static_cast<std::uint32_t>(0x10 * i + i);
+        inst.keys[0].velocities[0].waveNumber = static_cast<std::uint16_t>(i);
+        ambrel::test::OscillatorSpec env;
+        env.attack = {{0, 0, 32767}, {0, 40, 16000}, {14, 0, 0}};
+        env.release = {{1, 30, 0}, {15, 0, 0}};
+        inst.oscillators[0] = env;
+        inst.randoms[1] = ambrel::test::RandomEffectSpec{1, 1.0f, 0.05f};
+        bank.instruments[i] = inst;
+    }
+    ambrel::test::PercussionSetSpec perc;
+    for (int key = 30; key < 50; ++key) perc.entries[key] = ambrel::test::PercussionEntrySpec{};
+    bank.percussion[0] = perc;
+    f.loadBanks(
+        ambrel::test::buildBankContainer({ambrel::test::buildWaveSystem(wsys)}, {ambrel::test::buildBank(bank)}));
+    std::mt19937 noise(7);
+    for (int w = 0; w < 4; ++w) {
+        f.registry->winf[0]->archives[0]->waves[w]->address = static_cast<std::uint32_t>(0x1000 + 0x1000 * w);
+    }
+    for (std::size_t i = 0x1000; i < 0x5000; ++i) memory[i] = static_cast<std::uint8_t>(noise());
+}
+
 TEST_F(SequencerTest, SeededFuzzOfRandomSequencesRunsWithinBounds) {
+    loadFuzzBanks(*this, memory);
+    int wavesPlayed = 0;
     std::mt19937 random(40);
     ambrel::test::StderrCapture quiet;
     for (int round = 0; round < 200; ++round) {
@@ -245,7 +289,16 @@ TEST_F(SequencerTest, SeededFuzzOfRandomSequencesRunsWithinBounds) {
         }
         SeqTrack* t = start(bytes);
         if (t == nullptr) continue;
-        frames(40);
+        t->registers[6] = static_cast<std::uint16_t>(random() % 3 == 0 ? 0x00F0 + random() % 16 : random() % 4);
+        if (random() % 4 == 0) t->registers[6] = 0x00E4;  // the percussion set
+        for (int f = 0; f < 40; ++f) {
+            frame();
+            for (const DspChannel& ch : channels) {
+                const bool sampled = ch.kind == kSourceAdpcm4 || ch.kind == kSourceAdpcm2 || ch.kind == kSourcePcm8 ||
+                                     ch.kind == kSourcePcm16;
+                wavesPlayed += ch.running && sampled ? 1 : 0;
+            }
+        }
         for (SeqTrack*& root : sequencer().roots) {
             if (root != nullptr) {
                 seq::stop(*root);
@@ -256,6 +309,7 @@ TEST_F(SequencerTest, SeededFuzzOfRandomSequencesRunsWithinBounds) {
     }
     quiet.take();
     EXPECT_EQ(sequencer().freeCount, kTrackPoolSize);
+    EXPECT_GT(wavesPlayed, 0);  // the fuzz reaches the sampled sources
 }
 
 }  // namespace

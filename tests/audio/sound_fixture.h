@@ -16,7 +16,7 @@
 namespace vaudio::test {
 
 class SoundFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         resetVoiceSystem(channels);
         registry = std::make_unique<BankRegistry>();
