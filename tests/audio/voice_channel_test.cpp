@@ -211,3 +211,127 @@ TEST_F(VoiceTest, InstrumentNotePlaysItsResidentWaveThroughTheMixer) {
 
 }  // namespace
 }  // namespace vaudio::test
+
+namespace vaudio::test {
+namespace {
+
+class NoteTest : public SoundFixture {
+protected:
+    // Bank 0: instrument 0 on a resident 16-bit wave at base key 60, percussion set 0 with key 36.
+    void SetUp() override {
+        SoundFixture::SetUp();
+        ambrel::test::WaveSystemSpec wsys;
+        wsys.waves.push_back({.format = 3,
+                              .baseKey = 60,
+                              .sampleRate = 16014.25f,
+                              .dataSize = 0x2000,
+                              .sampleCount = 0x1000,
+                              .loadStatus = 1});
+        wsys.archives.push_back({"notes.aw", {0}});
+        ambrel::test::BankSceneSpec scene;
+        scene.defaults = std::vector<ambrel::test::BankWaveIdSpec>{{0, 0}};
+        wsys.scenes.push_back(scene);
+        ambrel::test::BankSpec bank;
+        ambrel::test::InstrumentSpec inst;
+        ambrel::test::OscillatorSpec env;
+        env.attack = {{0, 0, 32767}, {14, 0, 0}};
+        inst.oscillators[0] = env;
+        inst.sensors[1] = ambrel::test::SensorEffectSpec{0, 1, 0, 0.0f, 1.0f};  // volume by velocity
+        bank.instruments[0] = inst;
+        ambrel::test::PercussionSetSpec perc;
+        perc.entries[36].pitch = 2.0f;
+        perc.pan[36] = 100;
+        perc.release[36] = 700;
+        bank.percussion[0] = perc;
+        loadBanks(
+            ambrel::test::buildBankContainer({ambrel::test::buildWaveSystem(wsys)}, {ambrel::test::buildBank(bank)}));
+        registry->winf[0]->archives[0]->waves[0]->address = 0x2000;
+    }
+};
+
+TEST_F(NoteTest, TiedNoteContinuesItsVoiceWithTheNewKeyAndLength) {
+    ambrel::test::SequenceAssembler s;
+    s.loadReg(6, 0).note(60, 127, 100, 10, 0x20).note(64, 127, 100, 10).wait(255);
+    SeqTrack* t = start(s.build());
+    seq::tick(*t, 0);
+    VoiceChannel* v = t->noteVoice[0];
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->lengthReload, -1);  // a tied note is held
+    for (int i = 0; i < 10; ++i) seq::tick(*t, 0);
+    EXPECT_EQ(t->noteVoice[0], v);
+    EXPECT_EQ(v->noteWord >> 8, 64);
+    EXPECT_EQ(v->lengthReload, static_cast<std::int32_t>(10 / t->ticksPerFrame));
+    EXPECT_FLOAT_EQ(v->keyPitch, v->basePitch * semitoneRatio(64));
+}
+
+TEST_F(NoteTest, SlideGlidesFromThePreviousKeyOverTheNoteDuration) {
+    ambrel::test::SequenceAssembler s;
+    s.loadReg(6, 0).note(60, 127, 100, 4).note(72, 127, 100, 4, 0x40).wait(255);
+    SeqTrack* t = start(s.build());
+    for (int i = 0; i < 5; ++i) seq::tick(*t, 0);
+    VoiceChannel* v = t->noteVoice[0];
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->noteWord >> 8, 72);
+    EXPECT_EQ(v->frameHook, pitchSlide);
+    EXPECT_FLOAT_EQ(v->keyPitch, v->basePitch * semitoneRatio(60));
+    EXPECT_FLOAT_EQ(v->glideTarget, v->basePitch * semitoneRatio(72));
+    EXPECT_EQ(v->glideSteps, static_cast<std::int32_t>(4 / t->ticksPerFrame));
+    frames(v->glideSteps + 1);
+    EXPECT_NEAR(v->keyPitch, v->basePitch * semitoneRatio(72), 1e-5);
+}
+
+TEST_F(NoteTest, InstrumentPitchVolumeAndSensor) {
+    NoteRequest r;
+    ChannelGroup g;
+    initChannelGroup(g);
+    r.group = &g;
+    r.program = 0;
+    r.key = 72;
+    r.velocity = 64;
+    VoiceChannel* v = startNote(*registry, r);
+    ASSERT_NE(v, nullptr);
+    EXPECT_FLOAT_EQ(v->basePitch, 0.5f);
+    EXPECT_FLOAT_EQ(v->keyPitch, 0.5f * semitoneRatio(72));
+    const float vel = 64.0f / 127.0f;
+    EXPECT_FLOAT_EQ(v->noteVolume, vel * vel * (0.0f + 1.0f * 64.0f / 127.0f));
+    EXPECT_EQ(channels[v->dsp->index].kind, kSourcePcm16);
+    EXPECT_EQ(channels[v->dsp->index].start, 0x2000u);
+    EXPECT_EQ(channels[v->dsp->index].end, 0x1000u);
+}
+
+TEST_F(NoteTest, PercussionKeyTakesItsPanAndReleaseWord) {
+    NoteRequest r;
+    ChannelGroup g;
+    initChannelGroup(g);
+    r.group = &g;
+    r.program = 228;
+    r.key = 36;
+    r.velocity = 127;
+    VoiceChannel* v = startNote(*registry, r);
+    ASSERT_NE(v, nullptr);
+    EXPECT_FLOAT_EQ(v->p1, 100.0f / 127.0f);
+    EXPECT_EQ(v->oscStates[0].releaseWord, 700);
+    EXPECT_FLOAT_EQ(v->keyPitch, 1.0f);  // half the rate, twice the pitch
+    r.key = 37;
+    EXPECT_EQ(startNote(*registry, r), nullptr);  // no entry for the key
+}
+
+TEST_F(NoteTest, WaveThatLosesItsLoadStatusStops) {
+    NoteRequest r;
+    ChannelGroup g;
+    initChannelGroup(g);
+    r.group = &g;
+    r.key = 60;
+    r.velocity = 100;
+    VoiceChannel* v = startNote(*registry, r);
+    ASSERT_NE(v, nullptr);
+    const int index = v->dsp->index;
+    *registry->winf[0]->archives[0]->waves[0]->loadStatus = 0;
+    frames(2);
+    EXPECT_EQ(voiceSystem().handles[index].state, DspChannelHandle::kStopping);
+    EXPECT_EQ(channels[index].stopRequest, 1);
+    EXPECT_EQ(startNote(*registry, r), nullptr);
+}
+
+}  // namespace
+}  // namespace vaudio::test
