@@ -332,6 +332,18 @@ void voice::freeDsp(VoiceChannel* v) {
     v->dsp = nullptr;
 }
 
+void freeDspOwner(VoiceChannel* owner) {
+    DspChannelHandle* h = owner->dsp;
+    if (h == nullptr) return;
+    voice::freeDsp(owner);
+    for (VoiceChannel& v : gVoices.voices) {
+        if (&v != owner && v.dsp == h) {
+            v.dsp = nullptr;
+            returnToFree(&v);
+        }
+    }
+}
+
 void voice::computeMix(VoiceChannel* v) {
     ChannelGroup* g = v->group;
     if (g != nullptr && g == v->groupCopy) {

@@ -120,6 +120,8 @@ VoiceChannel* allocChannel(ChannelGroup* group, const WaveId* waveId);
 VoiceChannel* startChannel(ChannelGroup* group, VoiceChannel* voice, std::int32_t length);
 DspChannelHandle* allocDspChannel(VoiceChannel* owner);
 void freeDspHandle(DspChannelHandle* handle);
+// Frees a voice's DSP channel and returns every voice that pointed at that handle to its free list.
+void freeDspOwner(VoiceChannel* voice);
 int dspUpdateCallback(DspChannelHandle* handle, int type, int x, int y);
 void stopReleasing(ChannelGroup& group);
 void releaseAllChannels(ChannelGroup& group);

@@ -335,3 +335,26 @@ TEST_F(NoteTest, WaveThatLosesItsLoadStatusStops) {
 
 }  // namespace
 }  // namespace vaudio::test
+
+namespace vaudio::test {
+namespace {
+
+TEST_F(VoiceTest, FreeingALinkedHandleFreesItsPartnerAndOwnersLetGo) {
+    DspChannelHandle* a = allocDspChannel(nullptr);
+    DspChannelHandle* b = allocDspChannel(nullptr);
+    ASSERT_EQ(b->index, a->index + 1);
+    a->state = DspChannelHandle::kLinkedNext;
+    b->state = DspChannelHandle::kLinkedPrevious;
+    freeDspHandle(a);
+    EXPECT_EQ(b->state, DspChannelHandle::kFree);
+    VoiceChannel* v = oscillatorNote(60, 100);
+    ASSERT_NE(v, nullptr);
+    const int index = v->dsp->index;
+    freeDspOwner(v);
+    EXPECT_EQ(v->dsp, nullptr);
+    EXPECT_EQ(voiceSystem().handles[index].state, DspChannelHandle::kFree);
+    EXPECT_EQ(channels[index].running, 0);
+}
+
+}  // namespace
+}  // namespace vaudio::test
