@@ -133,6 +133,17 @@ TEST_F(MixerTest, Pcm16AtUnityConsumesEightySamplesPerFrameAndFinishesInsideTheF
     EXPECT_EQ(ch.samplesLeft, 0u);
 }
 
+TEST_F(MixerTest, HighestRatioConsumes1279Or1280SamplesByFraction) {
+    for (const auto& [fraction, consumed] : {std::pair{79, 1279u}, {80, 1280u}}) {
+        std::memset(channels, 0, sizeof(channels));
+        DspChannel& ch = voice(0, kSourcePcm16, 0xFFFF);
+        ch.fraction = static_cast<std::uint16_t>(fraction);
+        ch.end = 30000;
+        frame();
+        EXPECT_EQ(ch.address, 2 * consumed) << "fraction " << fraction;
+    }
+}
+
 TEST_F(MixerTest, PcmOutsideAudioMemoryIsSilentAndFinished) {
     DspChannel& ch = voice(0, kSourcePcm8, 4096);
     ch.start = 0xFFF0;

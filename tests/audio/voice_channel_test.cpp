@@ -280,6 +280,21 @@ TEST_F(NoteTest, SlideGlidesFromThePreviousKeyOverTheNoteDuration) {
     EXPECT_NEAR(v->keyPitch, v->basePitch * semitoneRatio(72), 1e-5);
 }
 
+TEST_F(NoteTest, NoteOffWithAReleaseByteSetsTheReleaseWord) {
+    for (const auto& [releaseByte, word] : {std::pair{50, 50}, {150, 150 * 20 - 1960}}) {
+        ambrel::test::SequenceAssembler s;
+        s.loadReg(6, 0).noteOn(1, 60, 127).u8(0x89).u8(static_cast<std::uint8_t>(releaseByte)).wait(255);
+        SeqTrack* t = start(s.build());
+        seq::tick(*t, 0);
+        ASSERT_EQ(t->noteVoice[1], nullptr);  // the slot is cleared
+        const VoiceChannel* v = t->group.releasingList;
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->oscStates[0].releaseWord, word);
+        EXPECT_EQ(v->oscStates[0].phase, kPhaseReleaseRequested);
+        seq::stop(*t);
+    }
+}
+
 TEST_F(NoteTest, InstrumentPitchVolumeAndSensor) {
     NoteRequest r;
     ChannelGroup g;
