@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vaudio {
 namespace {
 
@@ -430,10 +434,32 @@ void resample(DspChannel& ch, const std::int16_t* table, const std::int16_t* src
     const std::uint64_t f = ch.fraction;
     if (r < kPickRatio) {
         // Below four times the rate the index stays under 320, inside the buffer; the four products
-        // of 16-bit values sum exactly in 32 bits.
+        // of 16-bit values sum exactly in 32 bits (no tap is -32768).
         const auto f32 = static_cast<std::uint32_t>(f);
         const auto r32 = static_cast<std::uint32_t>(r);
-        for (int i = 0; i < kFrameSamples; ++i) {
+        int i = 0;
+#if defined(__SSE2__)
+        // Two outputs at a time: multiply-add of the 16-bit windows and taps, then saturating
+        // packing, which is exactly clamp16.
+        for (; i + 1 < kFrameSamples; i += 2) {
+            const std::uint32_t p0 = f32 + static_cast<std::uint32_t>(i) * r32;
+            const std::uint32_t p1 = p0 + r32;
+            std::int64_t w0, w1, t0, t1;
+            std::memcpy(&w0, src + (p0 >> 12), 8);
+            std::memcpy(&w1, src + (p1 >> 12), 8);
+            std::memcpy(&t0, table + 4 * ((p0 >> 6) & 63), 8);
+            std::memcpy(&t1, table + 4 * ((p1 >> 6) & 63), 8);
+            const __m128i products = _mm_madd_epi16(_mm_set_epi64x(w1, w0), _mm_set_epi64x(t1, t0));
+            // products = {a0, b0, a1, b1}: output 0 is a0 + b0, output 1 is a1 + b1.
+            const __m128i sums = _mm_add_epi32(products, _mm_shuffle_epi32(products, _MM_SHUFFLE(2, 3, 0, 1)));
+            const __m128i shifted = _mm_srai_epi32(sums, 15);
+            const __m128i packed = _mm_packs_epi32(shifted, shifted);
+            const __m128i widened = _mm_srai_epi32(_mm_unpacklo_epi16(packed, packed), 16);
+            out[i] = _mm_cvtsi128_si32(widened);
+            out[i + 1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(widened, _MM_SHUFFLE(2, 2, 2, 2)));
+        }
+#endif
+        for (; i < kFrameSamples; ++i) {
             const std::uint32_t p = f32 + static_cast<std::uint32_t>(i) * r32;
             const std::int16_t* s4 = src + (p >> 12);
             const std::int16_t* taps = table + 4 * ((p >> 6) & 63);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "game/audio/voice_render.h"
@@ -141,6 +142,30 @@ TEST_F(MixerTest, HighestRatioConsumes1279Or1280SamplesByFraction) {
         ch.end = 30000;
         frame();
         EXPECT_EQ(ch.address, 2 * consumed) << "fraction " << fraction;
+    }
+}
+
+TEST_F(MixerTest, InterpolationMatchesTheFourTapFormulaBitForBit) {
+    std::mt19937 random(110);
+    std::vector<std::int16_t> source(kHistorySamples + kMaxSourceSamples + 16);
+    for (int round = 0; round < 300; ++round) {
+        for (auto& v : source)
+            v = static_cast<std::int16_t>(random() % 3 == 0 ? (random() % 2 ? 32767 : -32768) : random());
+        DspChannel ch{};
+        ch.ratio = static_cast<std::uint16_t>(random() % 0x4000);
+        ch.fraction = static_cast<std::uint16_t>(random() & 0xFFF);
+        const std::uint64_t f = ch.fraction, r = ch.ratio;
+        std::int32_t got[kFrameSamples];
+        resample(ch, state->tables.table, source.data(), got);
+        for (int i = 0; i < kFrameSamples; ++i) {
+            const std::uint64_t p = f + i * r;
+            const std::uint64_t base = std::min<std::uint64_t>(p >> 12, kMaxSourceSamples);
+            const std::int16_t* taps = state->tables.table + 4 * ((p >> 6) & 63);
+            std::int64_t sum = 0;
+            for (int k = 0; k < 4; ++k) sum += static_cast<std::int64_t>(source[base + k]) * taps[k];
+            ASSERT_EQ(got[i], clamp16(sum >> 15)) << "ratio " << r << " fraction " << f << " output " << i;
+        }
+        EXPECT_EQ(ch.fraction, (f + 80 * r) & 0xFFF);
     }
 }
 
