@@ -1,5 +1,6 @@
 // The "terrain" object: flat, none, or a grid of heights, coverages and material weights.
 #include <algorithm>
+#include <cmath>
 
 #include "maplib/document/base64.h"
 #include "maplib/document/map_error.h"
@@ -15,6 +16,7 @@ constexpr std::size_t kMinMaterials = 1;
 constexpr std::size_t kMaxMaterials = 250;
 constexpr std::uint32_t kMaxAttribute = 4;
 constexpr int kFull = 255;
+constexpr int kNumberOverflow = 406;
 
 std::vector<std::uint8_t> decodeText(const Json& object, const char* key) {
     const std::string coded = text(object, key);
@@ -171,6 +173,10 @@ void readGrid(const Json& object, MapDoc& doc) {
 
     doc.maxX = doc.minX + w * doc.cell;
     doc.maxZ = doc.minZ + h * doc.cell;
+    // Infinite bounds would be written as null and the map could not be opened again.
+    if (!std::isfinite(doc.maxX) || !std::isfinite(doc.maxZ)) {
+        throw Json::out_of_range::create(kNumberOverflow, "number overflow: the grid's bounds are not finite", &object);
+    }
 }
 
 }  // namespace

@@ -198,6 +198,9 @@ TEST(MapJson, MutationsGiveTheirExactMessages) {
          {{"/terrain/size", "[10]"}},
          "[json.exception.out_of_range.401] array index 1 is out of range"},
         {"heights", {{"/terrain/heights", "\"AAAA\""}}, "terrain: the heights don't match the size"},
+        {"hugeCell",
+         {{"/terrain/cell", "1e308"}},
+         "[json.exception.out_of_range.406] number overflow: the grid's bounds are not finite"},
         {"base64", {{"/terrain/heights", "\"AA\\tAA\""}}, "terrain: broken base64 data"},
         {"noPalette", {{"/terrain/palette", nullptr}}, "terrain: between 1 and 250 materials are needed"},
         {"negativeIndex",
@@ -283,9 +286,17 @@ TEST(MapJson, MutationsGiveTheirExactMessages) {
     for (const Mutation& mutation : table) {
         EXPECT_EQ(failureOf(mutated(mutation)), mutation.message) << mutation.name;
     }
+    const auto named = [&table](std::string_view name) {
+        for (const Mutation& mutation : table) {
+            if (name == mutation.name) {
+                return mutated(mutation);
+            }
+        }
+        return std::string();
+    };
     setLanguageSpanish(1);
-    EXPECT_EQ(failureOf(mutated(table[4])), "modes: hace falta al menos un modo");
-    EXPECT_EQ(failureOf(mutated(table[32])), "vs.bases: falta un jugador");
+    EXPECT_EQ(failureOf(named("modesEmpty")), "modes: hace falta al menos un modo");
+    EXPECT_EQ(failureOf(named("missingPlayer")), "vs.bases: falta un jugador");
     setLanguageSpanish(0);
 }
 
