@@ -412,3 +412,47 @@ TEST(MapJson, FuzzedMapsReadWriteReadOrFailCleanly) {
 
 }  // namespace
 }  // namespace ambrel
+
+namespace ambrel {
+namespace {
+
+TEST(MapJson, WriterLeavesOutWhatIsUnsetAndReadsDefaultsBack) {
+    MapDoc doc = test::smallVersusMap();
+    doc.course = "courses/cave/cave.mod";
+    doc.ponds.push_back(MapPond{});
+    doc.props.push_back(MapProp{"objects/a.mod", {0, 0, 0}, {0, 0, 0}, 1, true, false});
+    doc.enemies.push_back(MapEnemy{});
+    doc.enemies.push_back(MapEnemy{"frog", 0, 0, 0, {}, "never", 7, 0, 0});
+    doc.story.enabled = true;
+    doc.modes = kModeSolo;
+    MapTrigger trigger;
+    trigger.conditions.push_back(TriggerCondition{"day", 2, -1, 0, 0, 0, 50});
+    trigger.actions.push_back(TriggerAction{"countdown", "", 0, 0, 0, 10, "", {}});
+    trigger.cooldown = 10;
+    doc.story.triggers.push_back(trigger);
+    doc.story.timeLimitEnd = "endday";
+    const json file = json::parse(writeMapJson(doc));
+    EXPECT_EQ(file["gens"], json::array());
+    EXPECT_EQ(file["ponds"][0]["island"].dump(), "0.0");
+    EXPECT_EQ(file["props"][0].dump(),
+              R"({"asset":"objects/a.mod","collide":true,"pos":[0.0,0.0,0.0],"rot":[0.0,0.0,0.0],"scale":1.0})");
+    EXPECT_EQ(file["entities"]["enemies"][0].dump(), R"({"face":0.0,"pos":[0.0,0.0],"type":"swallow"})");
+    EXPECT_EQ(file["entities"]["enemies"][1].dump(), R"({"face":0.0,"pos":[0.0,0.0],"respawn":"never","type":"frog"})");
+    EXPECT_EQ(
+        file["story"]["triggers"][0].dump(),
+        R"({"actions":[{"seconds":10,"then":"","type":"countdown"}],"conditions":[{"count":2,"type":"day"}],"match":"all"})");
+    EXPECT_FALSE(file["story"]["rules"].contains("medals"));
+    EXPECT_FALSE(file["story"]["rules"].contains("timeLimitEnd"));
+    EXPECT_EQ(file["vs"]["bombPiles"][0].dump(), R"({"player":0,"pos":[-700.0,300.0]})");
+
+    MapDoc back;
+    std::string error;
+    ASSERT_TRUE(parse(file.dump(), back, error)) << error;
+    EXPECT_EQ(back.story.triggers[0].cooldown, 30);
+    EXPECT_EQ(back.story.timeLimitEnd, "lose");
+    EXPECT_EQ(back.enemies[1].respawnDays, 1);
+    EXPECT_EQ(back.modes, kModeSolo);
+}
+
+}  // namespace
+}  // namespace ambrel
