@@ -185,6 +185,8 @@ void addFrameTarget(int id, const TargetRect& rect) {
     p.recording.targets[p.recording.count++] = {id, rect};
 }
 
+bool targetFrameCollecting() { return pointer().openRow != nullptr; }
+
 void closeTargetFrame() {
     Pointer& p = pointer();
     if (p.openRow != nullptr) *p.openRow = p.recording;

@@ -14,8 +14,8 @@ struct TargetRect {
 };
 
 // Pointer positions are normalised to the window: x / width and y / height.
-bool pointerPosition(float* x, float* y);   // inside and hovering
-bool takePointerClick(float* x, float* y);  // either output may be null
+bool pointerPosition(float* x, float* y);      // inside and hovering
+bool takePointerClick(float* x, float* y);     // either output may be null
 bool pendingPointerClick(float* x, float* y);  // the same without taking it
 void clearPointerClick();
 bool takePointerBack();
@@ -44,6 +44,8 @@ struct TargetFrameRow {
 void targetFrameOpen(TargetFrameRow* row);
 void addFrameTarget(int id, const TargetRect& rect);
 void closeTargetFrame();
+// True while a menu records its pointer targets (between targetFrameOpen and closeTargetFrame).
+bool targetFrameCollecting();
 
 bool mouseCursorModeActive();
 int effectiveControlMode();  // 0 in speedrun mode or with a controller connected, else the control mode

@@ -36,6 +36,7 @@
 #include "game/port/two_pass_tick.h"
 #include "game/port/versus_match.h"
 #include "game/screens/card_worker.h"
+#include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/button_prompts.h"
 #include "game/shell/content_settings.h"
 #include "game/shell/crash_handler.h"
@@ -328,6 +329,18 @@ void listEngineSeams(SeamList& list) {
     list.add("pad::setRumbleHandler", kShell, pad::rumbleHandler() != nullptr);
     list.add("card::setWorkerStart", kSaves, card::workerStart() != nullptr);
 
+    const q2d::ScreenPromptHooks& prompts = q2d::screenPromptHooks();
+    const std::string screens = "q2d::ScreenPromptHooks";
+    list.entry(screens, "collectingMenuTargets", prompts.collectingMenuTargets, kShell);
+    list.entry(screens, "addMenuTarget", prompts.addMenuTarget, kShell);
+    list.entry(screens, "buttonGlyphOfTexture", prompts.buttonGlyphOfTexture, kShell);
+    list.entry(screens, "buttonMaskOfGlyph", prompts.buttonMaskOfGlyph, kShell);
+    list.entry(screens, "isControllerDiagramScreen", prompts.isControllerDiagramScreen, kShell);
+    list.entry(screens, "growPromptRect", prompts.growPromptRect, kShell);
+    list.entry(screens, "recordButtonPrompt", prompts.recordButtonPrompt, kShell);
+    list.entry(screens, "showKeyboardPrompts", prompts.showKeyboardPrompts, kShell);
+    list.entry(screens, "addPromptTarget", prompts.addPromptTarget, kShell);
+
     const AppHooks& app = PlugBudlApp::hooks();
     const std::string appHooks = "AppHooks";
     list.entry(appHooks, "tickStatsEnabled", app.tickStatsEnabled, kShell);
@@ -411,6 +424,24 @@ AppHooks::ChannelStats channelStats(int channel) {
     stats.worst = summary.worst;
     stats.overBudget = summary.overBudget;
     return stats;
+}
+
+// The 2D screens' rectangles are the input layer's, field for field.
+input::TargetRect targetRect(const q2d::WindowRect& r) { return {r.x0, r.y0, r.x1, r.y1}; }
+
+q2d::WindowRect grownPromptRect(const q2d::WindowRect& glyph, const q2d::PromptSibling* siblings, int count) {
+    input::PromptSibling grown[input::kLabelPlaceCapacity];
+    const int n = count < 0 ? 0 : (count > input::kLabelPlaceCapacity ? input::kLabelPlaceCapacity : count);
+    for (int i = 0; i < n; ++i) grown[i] = {targetRect(siblings[i].rect), siblings[i].buttonGlyph};
+    const input::TargetRect r = input::growPromptRect(targetRect(glyph), grown, n);
+    return {r.x0, r.y0, r.x1, r.y1};
+}
+
+// A keyboard-key prompt in place of a button glyph: a square key place of the glyph's height,
+// none for a glyph that is not visible.
+void addKeyboardPrompt(char glyph, float centreX, float centreY, float height, float opacity) {
+    if (!(height > 0.0f) || !(opacity > 0.0f)) return;
+    input::addPromptTarget(glyph, centreX, centreY, height, height);
 }
 
 }  // namespace
@@ -536,6 +567,23 @@ void wireWorld() {
     GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", nullptr);
 }
 
+void wireScreens() {
+    q2d::ScreenPromptHooks hooks;
+    hooks.collectingMenuTargets = input::targetFrameCollecting;
+    hooks.addMenuTarget = [](int id, const q2d::WindowRect& rect) { input::addFrameTarget(id, targetRect(rect)); };
+    hooks.buttonGlyphOfTexture = input::promptLetter;
+    hooks.buttonMaskOfGlyph = input::promptButtons;
+    hooks.isControllerDiagramScreen = input::isControllerDiagram;
+    hooks.growPromptRect = grownPromptRect;
+    hooks.recordButtonPrompt = [](std::uint16_t glyph, const q2d::WindowRect& rect, const char* screen,
+                                  const char* texture, bool clickable, const char* note) {
+        input::recordDrawnPrompt(glyph, targetRect(rect), screen, texture, clickable, note);
+    };
+    hooks.showKeyboardPrompts = input::showKeyboardPrompts;
+    hooks.addPromptTarget = addKeyboardPrompt;
+    q2d::setScreenPromptHooks(hooks);
+}
+
 void wireSaves() { card::setWorkerStart(card::startWorker); }
 
 void wireApplication(AppFrame& app) { gApplication = &app; }
@@ -544,6 +592,7 @@ void wireProgram(PadRecord* pads) {
     wireRunModes();
     wireEngine();
     wireSaves();
+    wireScreens();
     wireWindow();
     wireInput(pads);
     wireSettings();

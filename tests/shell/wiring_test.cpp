@@ -9,6 +9,8 @@
 #include "game/gx/log_hooks.h"
 #include "game/gx/scene_target.h"
 #include "game/gx/view_mapping.h"
+#include "game/screens/screen_prompt_hooks.h"
+#include "game/shell/button_prompts.h"
 #include "src/sysBrisel/log_stream.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/system.h"
@@ -115,6 +117,34 @@ TEST_F(WiringTest, TheCheckNamesAnEmptySeamWhoseOwnerExists) {
         << report;
     EXPECT_EQ(report.find("view::PointerInput"), std::string::npos) << "filled by the fixture's wiring";
     window::setHooks(saved);
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+// The 2D screens record their glyphs and key prompts with the input layer through the wiring.
+TEST(ScreenWiringTest, ScreenPromptsReachTheInputLayer) {
+    shell::wireScreens();
+    const q2d::ScreenPromptHooks& hooks = q2d::screenPromptHooks();
+    ASSERT_NE(hooks.buttonGlyphOfTexture, nullptr);
+    EXPECT_EQ(hooks.buttonGlyphOfTexture("screen/eng_tex/a_btn.bti"), input::promptLetter("screen/eng_tex/a_btn.bti"));
+    EXPECT_FALSE(hooks.collectingMenuTargets());
+
+    input::clearLabelPlaces();
+    hooks.addPromptTarget('a', 100.0f, 50.0f, 20.0f, 0.0f);  // invisible: no key place
+    EXPECT_EQ(input::labelPlaceCount(), 0);
+    hooks.addPromptTarget('a', 100.0f, 50.0f, 20.0f, 1.0f);
+    EXPECT_EQ(input::labelPlaceCount(), 1);
+    input::clearLabelPlaces();
+
+    const q2d::WindowRect glyph{10, 10, 20, 20};
+    const q2d::WindowRect grown = hooks.growPromptRect(glyph, nullptr, 0);
+    EXPECT_EQ(grown.x0, 10);
+    EXPECT_EQ(grown.y1, 20);
+    q2d::setScreenPromptHooks({});
 }
 
 }  // namespace
