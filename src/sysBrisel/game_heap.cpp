@@ -8,6 +8,7 @@
 
 #include "game/gx/gl_resources.h"
 #include "src/sysBrisel/fast_grid.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/mem_stat.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/motion_records.h"
@@ -98,6 +99,11 @@ void* StdSystem::alloc(std::size_t requested) {
 void StdSystem::forgetObjectsIn(const std::uint8_t* begin, const std::uint8_t* end) {
     FastGrid::forgetAIGridIn(begin, end);
     ambrel::forgetMotionRecordsIn(begin, end);
+}
+
+void* ambrel::allocFromCurrentHeap(std::size_t bytes) {
+    if (gsys == nullptr || gsys->currentHeap < 0) return nullptr;
+    return gsys->alloc(bytes);
 }
 
 int StdSystem::selectHeap(int index) {

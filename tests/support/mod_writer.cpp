@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/stream.h"
 
 namespace ambrel::test {
@@ -373,7 +374,7 @@ Shape* readModel(const std::vector<std::uint8_t>& bytes, const char* fileName) {
     std::vector<std::uint8_t> copy = bytes;
     RamStream stream(copy.data(), static_cast<int>(copy.size()));
     stream.name = fileName;
-    auto* shape = new Shape();
+    auto* shape = ambrel::heapNew<Shape>();
     shape->name = fileName;  // the loader names a shape before reading it
     shape->read(stream, fileName);
     return shape;

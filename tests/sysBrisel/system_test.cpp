@@ -92,6 +92,19 @@ protected:
             AramRegion{System::kArchiveRegionBase, System::kArchiveRegionBase, System::kArchiveRegionSize};
         gsys->currentDirectoryNode = &directory;
     }
+    void TearDown() override {
+        // The entries the loads made (with their names) belong to the directory, which goes here.
+        for (CoreNode* n = directory.child; n != nullptr;) {
+            CoreNode* const next = n->next;
+            if (auto* entry = dynamic_cast<DirEntry*>(n)) {
+                delete[] entry->name;
+                delete entry;
+            }
+            n = next;
+        }
+        directory.child = nullptr;
+        SystemTest::TearDown();
+    }
 
     static Bytes index(int count, const std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string>>& entries) {
         BeWriter out;
