@@ -7,7 +7,7 @@ void MoviePlayer::reset() {
     playList = CoreNode("playList");
     movieList = CoreNode("movieList");
     stackList = CoreNode("stackList");
-    for (int i = 0; i < kFreeMovies; ++i) movieList.add(ambrel::heapNew<MovieInfo>());
+    for (int i = 0; i < kFreeMovies; ++i) movieList.add(ambrel::heapObject<MovieInfo>());
     playing = 0;
 }
 

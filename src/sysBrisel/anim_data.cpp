@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "src/sysBrisel/bounded_reader.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/shape.h"
 #include "src/sysBrisel/stream.h"
@@ -37,10 +38,10 @@ AnimValues* listOf(const AnimData& data, int channel) {
 
 void readValues(BoundedReader& in, AnimValues*& list) {
     const int count = in.readCount("animation value", kValueBytes);
-    list = new AnimValues();
+    list = ambrel::heapNew<AnimValues>();
     list->count = count;
     list->capacity = count;
-    list->values = new float[count > 0 ? count : 1]();
+    list->values = ambrel::heapNewArray<float>(static_cast<std::size_t>(count > 0 ? count : 1));
     for (int i = 0; i < count; ++i) list->values[i] = in.readFloat();
 }
 
@@ -107,11 +108,13 @@ void AnimData::allocateJoints(int count, const char* fileName) {
     if (count < 0 || count > kMaxJoints)
         kLog.error("%s: joint count %d is outside 0..%d\n", fileName, count, kMaxJoints);
     numJoints = count;
-    joints = new AnimJoint[count > 0 ? count : 1]();
+    joints = ambrel::heapNewArray<AnimJoint>(static_cast<std::size_t>(count > 0 ? count : 1));
     for (int i = 0; i < count; ++i) joints[i].index = i;
 }
 
-void AnimData::allocateFrames() { frames = new AnimFrame[numFrames > 0 ? numFrames : 1](); }
+void AnimData::allocateFrames() {
+    frames = ambrel::heapNewArray<AnimFrame>(static_cast<std::size_t>(numFrames > 0 ? numFrames : 1));
+}
 
 void AnimData::initJoints() {
     for (int k = 0; k < numJoints; ++k) {
@@ -121,7 +124,8 @@ void AnimData::initJoints() {
             if (joint.params[c].count == 1) joint.flags |= AnimJoint::constantBit(c);
         }
     }
-    if (jointSlots == nullptr) jointSlots = new std::int16_t[numJoints > 0 ? numJoints : 1]();
+    if (jointSlots == nullptr)
+        jointSlots = ambrel::heapNewArray<std::int16_t>(static_cast<std::size_t>(numJoints > 0 ? numJoints : 1));
     const int shapeJoints = shape != nullptr ? shape->joints.count : 0;
     int constant = 0;
     std::int16_t next = 0;
@@ -197,7 +201,7 @@ AnimDck::AnimDck(Shape* forShape, int jointCount) {
     shape = forShape;
     allocateJoints(jointCount, "animation");
     const int shapeJoints = forShape != nullptr ? forShape->joints.count : 0;
-    jointSlots = new std::int16_t[jointCount > 0 ? jointCount : 1]();
+    jointSlots = ambrel::heapNewArray<std::int16_t>(static_cast<std::size_t>(jointCount > 0 ? jointCount : 1));
     for (int k = 0; k < jointCount; ++k) joints[k].index = 0;
     for (int k = 0; k < jointCount && k < shapeJoints; ++k) {
         const int parent = forShape->joints[k].parentIndex;

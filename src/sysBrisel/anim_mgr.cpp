@@ -5,6 +5,7 @@
 #include <new>
 
 #include "src/sysBrisel/anim_data.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/resource_list.h"
 #include "src/sysBrisel/shape.h"
@@ -88,17 +89,19 @@ void AnimMgr::read(Stream& stream) {
     parameters.read(stream);
     anims.child = nullptr;
     for (int i = 0; i < count && stream.getPending() > 0; ++i) {
-        auto* info = new AnimInfo(this);
+        auto* info = ambrel::heapNew<AnimInfo>(this);
         info->name = stream.readString();
         info->parameters.read(stream);
 
         info->keyFrameCount = boundedCount(stream, kKeyFrameBytes);
-        info->keyFrames = new int[static_cast<std::size_t>(info->keyFrameCount)];
+        info->keyFrames =
+            ambrel::heapNewArray<int>(static_cast<std::size_t>(static_cast<std::size_t>(info->keyFrameCount)));
         for (int k = 0; k < info->keyFrameCount; ++k) info->keyFrames[k] = stream.readInt();
 
         if (version > 0) {
             info->keyInfoCount = boundedCount(stream, kKeyInfoBytes);
-            info->keyInfos = new AnimKeyInfo[static_cast<std::size_t>(info->keyInfoCount)];
+            info->keyInfos = ambrel::heapNewArray<AnimKeyInfo>(
+                static_cast<std::size_t>(static_cast<std::size_t>(info->keyInfoCount)));
             for (int k = 0; k < info->keyInfoCount; ++k) {
                 AnimKeyInfo& key = info->keyInfos[k];
                 key.keyIndex = stream.readInt();
@@ -109,7 +112,8 @@ void AnimMgr::read(Stream& stream) {
         }
 
         info->eventKeyCount = boundedCount(stream, kEventKeyBytes);
-        info->eventKeys = new AnimEventKey[static_cast<std::size_t>(info->eventKeyCount)];
+        info->eventKeys =
+            ambrel::heapNewArray<AnimEventKey>(static_cast<std::size_t>(static_cast<std::size_t>(info->eventKeyCount)));
         for (int k = 0; k < info->eventKeyCount; ++k) {
             AnimEventKey& key = info->eventKeys[k];
             key.frame = stream.readInt();
@@ -174,7 +178,7 @@ void AnimMgr::loadData(AnimInfo& info) {
 void AnimMgr::adopt(AnimInfo& info, AnimData* data) {
     if (data == nullptr) {
         kLog.print("COULD NOT FIND ANIM (%s) CREATING DUMMY\n", info.name);
-        data = new AnimDck(shape, shape != nullptr ? shape->joints.count : 0);
+        data = ambrel::heapNew<AnimDck>(shape, shape != nullptr ? shape->joints.count : 0);
         data->name = kDummyName;
     }
     info.data = data;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "src/sysBrisel/anim_data.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/shape.h"
 #include "src/sysBrisel/stream.h"
@@ -88,7 +89,7 @@ private:
     }
 
     void readList(AnimValues*& list, const char* countMessage) {
-        list = new AnimValues();
+        list = ambrel::heapNew<AnimValues>();
         list->read(t_);
         if (list->count != list->capacity) kLog.print(countMessage, list->count);
     }
@@ -173,7 +174,7 @@ void convertKeyedRotations(AnimData& anim) {
 
 char* copyText(const char* text) {
     const std::size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
+    char* copy = ambrel::heapNewArray<char>(static_cast<std::size_t>(length + 1));
     std::memcpy(copy, text, length + 1);
     return copy;
 }
@@ -189,7 +190,8 @@ AnimData* readAnimText(Shape* shape, Stream& stream, const char* path) {
     const int shapeJoints = shape != nullptr ? shape->joints.count : 0;
 
     if (keyed || perFrame) {
-        AnimData* anim = keyed ? static_cast<AnimData*>(new AnimDck()) : static_cast<AnimData*>(new AnimDca());
+        AnimData* anim = keyed ? static_cast<AnimData*>(ambrel::heapNew<AnimDck>())
+                               : static_cast<AnimData*>(ambrel::heapNew<AnimDca>());
         anim->name = copyText(path);
         anim->shape = shape;
         TextAnimReader(tokenizer, *anim, path, keyed).run();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/stream.h"
 
 namespace {
@@ -18,7 +19,8 @@ int boundedCount(Stream& stream) {
 
 BcamCameraParameters::BcamCameraParameters(int intCount) {
     parameters.intCount = std::max(intCount, 0);
-    parameters.ints = new int[static_cast<std::size_t>(parameters.intCount)]();
+    parameters.ints =
+        ambrel::heapNewArray<int>(static_cast<std::size_t>(static_cast<std::size_t>(parameters.intCount)));
 }
 
 void BcamCameraParameters::ParameterSet::read(Stream& stream) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "src/sysBrisel/colour.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/stream.h"
 #include "src/sysBrisel/vector3f.h"
@@ -97,7 +98,7 @@ void BoundedReader::skipPadding() {
 char* BoundedReader::readString() {
     const std::uint32_t length = readU32();
     if (length > pending_) fail("string of %u bytes at offset 0x%x passes the end of the file\n", length, position_);
-    char* text = new char[length + 1]();
+    char* text = ambrel::heapNewArray<char>(static_cast<std::size_t>(length + 1));
     read(text, length);
     return text;
 }

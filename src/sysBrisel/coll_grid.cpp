@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "src/sysBrisel/coll_triangle.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/shape.h"
 
@@ -92,8 +93,8 @@ void BaseShape::createCollisionGrid(int cellSize) {
                double(all.max.z), gridCellsX, gridCellsZ);
 
     const int cellCount = gridCellsX * gridCellsZ;
-    gridCells = new CollGroup*[cellCount];
-    auto* groups = new CollGroup[cellCount]();
+    gridCells = ambrel::heapNewArray<CollGroup*>(static_cast<std::size_t>(cellCount));
+    auto* groups = ambrel::heapNewArray<CollGroup>(static_cast<std::size_t>(cellCount));
     std::int64_t bytes = std::int64_t(cellCount) * (sizeof(CollGroup*) + sizeof(CollGroup));
     for (int i = 0; i < cellCount; ++i) gridCells[i] = &groups[i];
 
@@ -132,7 +133,7 @@ void BaseShape::createCollisionGrid(int cellSize) {
             }
             if (group.tris != nullptr) continue;
             group.triCount = static_cast<std::int16_t>(count);
-            group.tris = new CollTriangle*[count];
+            group.tris = ambrel::heapNewArray<CollTriangle*>(static_cast<std::size_t>(count));
             std::copy(scratch, scratch + count, group.tris);
             bytes += std::int64_t(sizeof(CollTriangle*)) * count;
             candidates.push_back(cell);

@@ -1,6 +1,8 @@
 #pragma once
 // A count and the array it counts: the tables of models and animations are allocated once,
-// at their final size, and never resized.
+// at their final size, and never resized. They live on the current game heap with the rest of
+// what was loaded.
+#include "src/sysBrisel/heap_new.h"
 
 template <typename T>
 struct CountedArray {
@@ -17,6 +19,6 @@ struct CountedArray {
     // A new zero-initialised array of n elements.
     void allocate(int n) {
         count = n;
-        items = n > 0 ? new T[n]() : nullptr;
+        items = n > 0 ? ambrel::heapNewArray<T>(static_cast<std::size_t>(n)) : nullptr;
     }
 };

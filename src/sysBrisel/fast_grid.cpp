@@ -86,6 +86,8 @@ void FastGrid::leaveAICell() {
 }
 
 bool FastGrid::isAreaClear() const {
+    // Without a grid nobody is counted, so nothing may rest on its word.
+    if (gGrid == nullptr) return false;
     for (int x = aiCellX - aiRadius; x <= aiCellX + aiRadius; ++x) {
         for (int z = aiCellZ - aiRadius; z <= aiCellZ + aiRadius; ++z) {
             const std::uint8_t* cell = occupancy(x, z);

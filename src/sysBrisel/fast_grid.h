@@ -26,7 +26,7 @@ struct FastGrid {
     // Gives up the occupancy of the current AI cell (a counted creature's death).
     void leaveAICell();
     // Whether no AI cell within aiRadius of this one is occupied (cells outside the grid are
-    // ignored). True while there is no grid.
+    // ignored). False while there is no grid: then nobody is counted.
     bool isAreaClear() const;
     // Coarse test on 16-unit cells: true when the two cells lie too far apart for anything
     // within `range` units of each other.

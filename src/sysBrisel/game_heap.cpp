@@ -8,6 +8,7 @@
 
 #include "game/gx/gl_resources.h"
 #include "src/sysBrisel/fast_grid.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/mem_stat.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/motion_records.h"
@@ -101,6 +102,13 @@ void StdSystem::forgetObjectsIn(const std::uint8_t* begin, const std::uint8_t* e
     FastGrid::forgetAIGridIn(begin, end);
     ambrel::forgetMotionRecordsIn(begin, end);
 }
+
+void* ambrel::allocFromCurrentHeap(std::size_t bytes) {
+    if (gsys == nullptr || gsys->currentHeap < 0) return nullptr;
+    return gsys->alloc(bytes);
+}
+
+void ambrel::registerHeapDestructor(void* object, void (*destroy)(void*)) { gsys->registerHeapDestructor(object, destroy); }
 
 int StdSystem::selectHeap(int index) {
     const int previous = currentHeap;

@@ -1,6 +1,7 @@
 #include "src/sysBrisel/joint.h"
 
 #include "src/sysBrisel/bounded_reader.h"
+#include "src/sysBrisel/heap_new.h"
 
 namespace {
 constexpr int kPolyBytes = 4;  // s16 material index, s16 mesh index
@@ -21,7 +22,7 @@ void Joint::read(BoundedReader& in) {
     const std::uint32_t count = in.readU32();
     in.checkCount("material polygon", count, kPolyBytes);
     polyCount = static_cast<int>(count);
-    MatPoly* const array = polyCount > 0 ? new MatPoly[polyCount]() : nullptr;
+    MatPoly* const array = polyCount > 0 ? ambrel::heapNewArray<MatPoly>(static_cast<std::size_t>(polyCount)) : nullptr;
     CoreNode* last = nullptr;  // appended in file order without walking the list each time
     for (int i = 0; i < polyCount; ++i) {
         MatPoly& poly = array[i];

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "src/sysBrisel/bounded_reader.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/shape.h"
 
 namespace {
@@ -30,20 +31,20 @@ void Mesh::read(BoundedReader& in) {
     const std::uint32_t count = in.readU32();
     in.checkCount("matrix group", count, kGroupBytes);
     groupCount = static_cast<int>(count);
-    groups = groupCount > 0 ? new MatrixGroup[groupCount]() : nullptr;
+    groups = groupCount > 0 ? ambrel::heapNewArray<MatrixGroup>(static_cast<std::size_t>(groupCount)) : nullptr;
     for (int g = 0; g < groupCount; ++g) {
         MatrixGroup& group = groups[g];
         const std::uint32_t n = in.readU32();
         in.checkCount("vertex-matrix slot", n, kVtxMatrixIndexBytes);
         group.n = static_cast<int>(n);
-        group.vtxMatrixIndices = new int[n + 1]();
+        group.vtxMatrixIndices = ambrel::heapNewArray<int>(static_cast<std::size_t>(n + 1));
         for (int i = 0; i < group.n; ++i) group.vtxMatrixIndices[i] = in.readShort();
         maxGroupSize = std::max(maxGroupSize, group.n);
 
         const std::uint32_t lists = in.readU32();
         in.checkCount("display list", lists, kDispListBytes);
         group.dispListCount = static_cast<int>(lists);
-        group.dispLists = lists > 0 ? new DispList[lists]() : nullptr;
+        group.dispLists = lists > 0 ? ambrel::heapNewArray<DispList>(static_cast<std::size_t>(lists)) : nullptr;
         for (int i = 0; i < group.dispListCount; ++i) group.dispLists[i].read(in);
     }
 }

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
-#include <type_traits>
 #include <vector>
 
 #include "src/sysBrisel/bounded_reader.h"
 #include "src/sysBrisel/coll_distance.h"
 #include "src/sysBrisel/coll_grid.h"
 #include "src/sysBrisel/coll_triangle.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/material.h"
 #include "src/sysBrisel/mesh.h"
 #include "src/sysBrisel/module_log.h"
@@ -89,15 +89,6 @@ template <typename T>
 T* dataArray(int count) {
     auto* items = static_cast<T*>(BaseShape::allocData(sizeof(T) * static_cast<std::size_t>(count)));
     for (int i = 0; i < count; ++i) new (&items[i]) T();
-    return items;
-}
-
-// Constructs count elements of a trivially destructible type on the current game heap (zero-filled by it).
-template <typename T>
-T* heapArray(std::size_t count) {
-    static_assert(std::is_trivially_destructible_v<T>, "game-heap objects are discarded, never destroyed");
-    auto* items = static_cast<T*>(gsys->alloc(sizeof(T) * count));
-    for (std::size_t i = 0; i < count; ++i) new (&items[i]) T();
     return items;
 }
 
@@ -486,7 +477,7 @@ private:
         in_.checkCount("grid group and cell", 1,
                        std::int64_t(groupCount) * kGridGroupBytes + cellCount * kGridCellBytes);
 
-        CollGroup* groups = groupCount > 0 ? heapArray<CollGroup>(std::size_t(groupCount)) : nullptr;
+        CollGroup* groups = groupCount > 0 ? ambrel::heapNewArray<CollGroup>(std::size_t(groupCount)) : nullptr;
         int maxTris = 0;
         for (int g = 0; g < groupCount; ++g) {
             CollGroup& group = groups[g];
@@ -496,7 +487,7 @@ private:
                 in_.fail("grid group %d holds %d triangles, more than %d\n", g, tris, kMaxGroupTris);
             in_.checkCount("grid group triangle", 1, std::int64_t(tris) * kGridTriIndexBytes + group.extraByteCount);
             group.triCount = static_cast<std::int16_t>(tris);
-            group.tris = heapArray<CollTriangle*>(std::size_t(tris) + 1);
+            group.tris = ambrel::heapNewArray<CollTriangle*>(std::size_t(tris) + 1);
             for (int t = 0; t < tris; ++t) {
                 const int index = in_.readInt();
                 char what[64];
@@ -504,13 +495,13 @@ private:
                 in_.checkIndex(what, index, shape_.collTris.count);
                 group.tris[t] = &shape_.collTris[index];
             }
-            group.extra = heapArray<std::uint8_t>(std::size_t(group.extraByteCount) + 1);
+            group.extra = ambrel::heapNewArray<std::uint8_t>(std::size_t(group.extraByteCount) + 1);
             in_.read(group.extra, group.extraByteCount);
             maxTris = std::max(maxTris, tris);
         }
 
-        CollGroup* empty = heapArray<CollGroup>(1);
-        CollGroup** cells = heapArray<CollGroup*>(std::size_t(cellCount) + 1);
+        CollGroup* empty = ambrel::heapNewArray<CollGroup>(1);
+        CollGroup** cells = ambrel::heapNewArray<CollGroup*>(std::size_t(cellCount) + 1);
         for (std::int64_t c = 0; c < cellCount; ++c) {
             const int index = in_.readInt();
             if (index == kEmptyCell) {
@@ -645,7 +636,7 @@ void BaseShape::read(Stream& stream, const char* fileName) {
 }
 
 RouteGroup* BaseShape::makeRouteGroup() {
-    auto* group = new RouteGroup();
+    auto* group = ambrel::heapNew<RouteGroup>();
     group->shape = this;
     return group;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "src/sysBrisel/graphics.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/light_group.h"
 #include "src/sysBrisel/obj_coll_info.h"
 #include "src/sysBrisel/route_group.h"
@@ -28,7 +29,7 @@ void closeBlock(TextTokenizer& t) {
 
 char* copyToken(const char* token) {
     const std::size_t length = std::strlen(token);
-    char* copy = new char[length + 1];
+    char* copy = ambrel::heapNewArray<char>(static_cast<std::size_t>(length + 1));
     std::memcpy(copy, token, length + 1);
     return copy;
 }
@@ -88,7 +89,7 @@ void LightGroup::readBlock(TextTokenizer& t) {
             materialName = nameOrNull(t.readToken());
         } else if (t.isToken("lightflare")) {
             t.readToken();  // the opening brace
-            auto* flare = new LightFlare();
+            auto* flare = ambrel::heapNew<LightFlare>();
             while (inBlock(t)) {
                 t.readToken();
                 if (t.isToken("size")) {
@@ -117,7 +118,7 @@ void RouteGroup::readBlock(TextTokenizer& t) {
             id = idFromText(idText).value;
         } else if (t.isToken("point")) {
             t.readToken();  // the opening brace
-            auto* point = new RoutePoint();
+            auto* point = ambrel::heapNew<RoutePoint>();
             while (inBlock(t)) {
                 t.readToken();
                 if (t.isToken("index")) {
@@ -146,7 +147,7 @@ void RouteGroup::readBlock(TextTokenizer& t) {
                 if (point->index == to) toPoint = point;
             }
             if (fromPoint == nullptr || toPoint == nullptr) continue;
-            auto* link = new RouteLink();
+            auto* link = ambrel::heapNew<RouteLink>();
             link->target = toPoint;
             fromPoint->links.add(link);
         }
@@ -185,7 +186,7 @@ void ObjCollInfo::readBlock(TextTokenizer& t) {
         } else if (t.isToken("getminy")) {
             block->getMinY = 1;
         } else if (t.isToken("collinfo")) {
-            auto* child = new ObjCollInfo();
+            auto* child = ambrel::heapNew<ObjCollInfo>();
             child->index = tokenInt(t.readToken());
             child->shape = block->shape;
             block->add(child);
@@ -200,14 +201,14 @@ void BaseShape::readIni(Stream& stream) {
     while (inBlock(t)) {
         t.readToken();
         if (t.isToken("collinfo")) {
-            auto* info = new ObjCollInfo();
+            auto* info = ambrel::heapNew<ObjCollInfo>();
             info->index = tokenInt(t.readToken());
             info->shape = this;
             collInfos.add(info);
             t.readToken();
             info->readBlock(t);
         } else if (t.isToken("lightgroup")) {
-            auto* group = new LightGroup();
+            auto* group = ambrel::heapNew<LightGroup>();
             group->index = tokenInt(t.readToken());
             group->shape = this;
             lightGroups.add(group);

@@ -6,6 +6,7 @@
 
 #include "src/sysBrisel/anim_data.h"
 #include "src/sysBrisel/graphics.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/material.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/shape.h"
@@ -156,9 +157,9 @@ void System::loadBundle(const char* name, bool cache) {
             }
             AnimData* animation = nullptr;
             if (kind == kDcaAnimation) {
-                animation = new AnimDca();
+                animation = ambrel::heapNew<AnimDca>();
             } else {
-                animation = new AnimDck();
+                animation = ambrel::heapNew<AnimDck>();
             }
             animation->shape = currentBundleShape;
             animation->read(*stream);

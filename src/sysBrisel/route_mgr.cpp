@@ -3,6 +3,7 @@
 #include "src/sysBrisel/camera.h"
 #include "src/sysBrisel/colour.h"
 #include "src/sysBrisel/graphics.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/map_mgr.h"
 #include "src/sysBrisel/route_group.h"
 #include "src/sysBrisel/shape.h"
@@ -31,15 +32,16 @@ RouteMgr::RouteMgr(int maxGroups, int pathBufferSize)
     : Node("routeMgr"),
       capacity(maxGroups > 0 ? maxGroups : 0),
       bufferSize(pathBufferSize),
-      ids(new FourCharId[static_cast<std::size_t>(capacity)]),
-      groups(new Group[static_cast<std::size_t>(capacity)]),
-      finders(new PathFinder*[static_cast<std::size_t>(capacity)]()) {}
+      // The manager's tables live with the stage on the current game heap.
+      ids(ambrel::heapNewArray<FourCharId>(static_cast<std::size_t>(capacity))),
+      groups(ambrel::heapNewArray<Group>(static_cast<std::size_t>(capacity))),
+      finders(ambrel::heapNewArray<PathFinder*>(static_cast<std::size_t>(capacity))) {}
 
 bool RouteMgr::addGroup(FourCharId id, WayPoint* points, int count) {
     if (groupCount >= capacity) return false;
     ids[groupCount] = id;
     groups[groupCount] = Group{points, count};
-    finders[groupCount] = new PathFinder(points, count, bufferSize);
+    finders[groupCount] = ambrel::heapNew<PathFinder>(points, count, bufferSize);
     ++groupCount;
     return true;
 }
@@ -55,7 +57,7 @@ void RouteMgr::addGroups(const BaseShape& stage) {
 
 WayPoint* RouteMgr::makeWayPoints(const RouteGroup& group, int& count) {
     count = countChildren(group.points);
-    auto* points = new WayPoint[static_cast<std::size_t>(count)];
+    auto* points = ambrel::heapNewArray<WayPoint>(static_cast<std::size_t>(count));
     int place = 0;
     for (const CoreNode* n = group.points.child; n != nullptr; n = n->next, ++place) {
         const auto& source = *static_cast<const RoutePoint*>(n);

@@ -9,6 +9,7 @@
 #include "src/sysBrisel/dyn_material_set.h"
 #include "src/sysBrisel/font.h"
 #include "src/sysBrisel/graphics.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/light_group.h"
 #include "src/sysBrisel/material.h"
 #include "src/sysBrisel/mesh.h"
@@ -310,12 +311,12 @@ void Shape::prepareMaterialInstance(DynMaterialSet& set, int jointIndex) {
 
     set.count = count;
     if (count == 0) return;
-    set.materials = new Material[count];
+    set.materials = ambrel::heapNewArray<Material>(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
         Material& copy = set.materials[k];
         copy = materials[collected[k]];
         if (!copy.isExtended()) continue;
-        if (copy.tevInfo != nullptr) copy.tevInfo = new TevInfo(*copy.tevInfo);
+        if (copy.tevInfo != nullptr) copy.tevInfo = ambrel::heapNew<TevInfo>(*copy.tevInfo);
         // The texture transforms keep per-object frames and matrices too, so each copy owns them.
         if (copy.textures.count > 0) {
             const MatTexture* shared = copy.textures.items;

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "src/sysBrisel/anim_data.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/light_flare.h"
 #include "src/sysBrisel/material.h"
 #include "src/sysBrisel/mesh.h"
@@ -56,7 +57,7 @@ void makeTextures(System& system, Shape& shape) {
         attr.image = &image;
         image.index = attr.index;
 
-        auto* texture = new Texture();
+        auto* texture = ambrel::heapNew<Texture>();
         attr.texture = texture;
         const ambrel::TexelBlock block = ambrel::texelBlockOf(image.format);
         texture->tileWidth = block.width;
@@ -232,7 +233,7 @@ Shape* System::loadShape(const char* name, bool useCache) {
     Stream* stream = openFile(fileName, true, false);
     if (stream == nullptr) kLog.error("Could not load shape : %s\n", name);
 
-    auto* shape = new Shape();
+    auto* shape = ambrel::heapNew<Shape>();
     currentShape = shape;
     shape->name = ambrel::copyString(name);
     shape->read(*stream, name);
@@ -241,16 +242,17 @@ Shape* System::loadShape(const char* name, bool useCache) {
     makeTextures(*this, *shape);
     bindMaterialTextures(*shape);
 
-    shape->defaultContext = new AnimContext();
+    shape->defaultContext = ambrel::heapNew<AnimContext>();
     shape->defaultContext->frame = 0.0f;
     shape->defaultContext->speed = kDefaultAnimSpeed;
-    auto* nullAnim = new AnimDck(shape, shape->joints.count);
+    auto* nullAnim = ambrel::heapNew<AnimDck>(shape, shape->joints.count);
     nullAnim->name = kNullAnimName;
     shape->defaultContext->data = nullAnim;
 
     computeRestMatrices(*shape);
     const int jointCount = shape->joints.count;
-    shape->jointContexts = new AnimContext*[jointCount > 0 ? jointCount : 1];
+    shape->jointContexts =
+        ambrel::heapNewArray<AnimContext*>(static_cast<std::size_t>(jointCount > 0 ? jointCount : 1));
     for (int i = 0; i < jointCount; ++i) shape->jointContexts[i] = shape->defaultContext;
     shape->matrixCount = jointCount + shape->envelopes.count;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/module_log.h"
 
 namespace {
@@ -70,9 +71,10 @@ int Stream::readStringLength() {
 char* Stream::readString(String& str) {
     const int length = readStringLength();
     if (str.text == nullptr || str.capacity < length) {
-        // The old buffer is not freed: it may belong to the caller.
+        // The old buffer is not freed: it may belong to the caller. The new one lives on the current
+        // game heap with the data being loaded.
         const int capacity = std::max(length, 1);
-        str.text = new char[capacity + 1];
+        str.text = ambrel::heapNewArray<char>(static_cast<std::size_t>(capacity) + 1);
         str.capacity = capacity;
     }
     read(str.text, length);
@@ -87,7 +89,8 @@ char* Stream::readString(char* buffer, int capacity) {
 
 char* Stream::readString() {
     const int length = readStringLength();
-    char* text = new char[length + 1];
+    // A text of the data being loaded: it lives on the current game heap with the rest of it.
+    char* text = ambrel::heapNewArray<char>(static_cast<std::size_t>(length) + 1);
     read(text, length);
     text[length] = '\0';
     return text;

@@ -26,7 +26,7 @@ public:
     // read (the rest would read as zeros anyway) and a message is printed.
     virtual char* readString(char* buffer, int capacity);
     virtual char* readString(String& str);  // reuses the record's buffer when large enough
-    virtual char* readString();             // a newly allocated text
+    virtual char* readString();             // a new text on the current game heap
     virtual void writeInt(int value);
     virtual void writeByte(std::uint8_t value);
     virtual void writeShort(std::int16_t value);

@@ -142,7 +142,12 @@ void System::loadArchive(const char* indexName, const char* archiveName) {
         }
         const auto offset = static_cast<std::uint32_t>(index->readInt());
         const auto size = static_cast<std::uint32_t>(index->readInt());
-        auto* entry = new DirEntry(index->readString());
+        // The directory outlives every game heap: its entries keep names of their own.
+        const char* read = index->readString();
+        const std::size_t length = std::strlen(read);
+        char* name = new char[length + 1];
+        std::memcpy(name, read, length + 1);
+        auto* entry = new DirEntry(name);
         entry->size = size;
         entry->address = address + offset;
         directory->add(entry);

@@ -9,6 +9,7 @@
 #include "src/sysBrisel/delegate.h"
 #include "src/sysBrisel/dvd.h"
 #include "src/sysBrisel/font.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/log_stream.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/os.h"
@@ -67,7 +68,7 @@ int System::initialise() {
     heap.end = heap.high = arenaStart + arenaSize;
     currentHeap = kSystemHeap;
 
-    ambrel::gLogStream = new LogStream();
+    ambrel::gLogStream = ambrel::heapNew<LogStream>();  // on the system heap, for the whole run
     DVDInit();
 
     makeFileReadBuffer();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/stream.h"
 #include "src/sysBrisel/text_tokenizer.h"
@@ -17,14 +18,21 @@ constexpr unsigned kValuesPerLabel = 8;  // an extra token stands before every e
 
 }  // namespace
 
+ValueList::~ValueList() {
+    if (ownsValues) delete[] values;
+}
+
+void ValueList::resize(int room) {
+    auto* array = new float[room > 0 ? room : 1]();
+    if (count > 0) std::memcpy(array, values, sizeof(float) * static_cast<std::size_t>(count));
+    if (ownsValues) delete[] values;
+    values = array;
+    ownsValues = true;
+    capacity = room;
+}
+
 void ValueList::append(float value) {
-    if (count >= capacity) {
-        const int grown = count + kGrowth;
-        auto* bigger = new float[grown]();
-        if (count > 0) std::memcpy(bigger, values, sizeof(float) * static_cast<std::size_t>(count));
-        values = bigger;
-        capacity = grown;
-    }
+    if (count >= capacity) resize(count + kGrowth);
     values[count++] = value;
 }
 
@@ -43,11 +51,7 @@ void ValueList::read(TextTokenizer& tokenizer) {
                                tokenizer.stream->displayName(), declared, textLeft);
                 }
                 // Values already read stay: the declared size never drops below them.
-                const int room = std::max(declared, count);
-                auto* array = new float[room > 0 ? room : 1]();
-                if (count > 0) std::memcpy(array, values, sizeof(float) * static_cast<std::size_t>(count));
-                values = array;
-                capacity = room;
+                resize(std::max(declared, count));
                 tokenizer.readToken();
             }
         }
@@ -55,4 +59,14 @@ void ValueList::read(TextTokenizer& tokenizer) {
         ++position;
     }
     if (!tokenizer.atEnd()) tokenizer.readToken();  // the closing brace
+    if (ownsValues) {
+        // The room stays as it was read (a list whose count differs from it is reported).
+        const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(capacity > 0 ? capacity : 1);
+        if (void* place = ambrel::allocFromCurrentHeap(bytes)) {
+            if (count > 0) std::memcpy(place, values, sizeof(float) * static_cast<std::size_t>(count));
+            delete[] values;
+            values = static_cast<float*>(place);
+            ownsValues = false;
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <sstream>
 
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/stream.h"
 
 namespace ambrel::test {
@@ -388,7 +389,7 @@ Shape* readModel(const std::vector<std::uint8_t>& bytes, const char* fileName) {
     std::vector<std::uint8_t> copy = bytes;
     RamStream stream(copy.data(), static_cast<int>(copy.size()));
     stream.name = fileName;
-    auto* shape = new Shape();
+    auto* shape = ambrel::heapNew<Shape>();
     shape->name = fileName;  // the loader names a shape before reading it
     shape->read(stream, fileName);
     return shape;

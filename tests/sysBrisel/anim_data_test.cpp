@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/shape.h"
 #include "src/sysBrisel/stream.h"
 #include "tests/support/anim_writer.h"
@@ -53,7 +54,8 @@ AnimData* readBinary(AnimShape& target, const std::vector<std::uint8_t>& bytes, 
     std::vector<std::uint8_t> copy = bytes;
     RamStream stream(copy.data(), static_cast<int>(copy.size()));
     stream.name = name;
-    AnimData* data = keyed ? static_cast<AnimData*>(new AnimDck()) : static_cast<AnimData*>(new AnimDca());
+    AnimData* data =
+        keyed ? static_cast<AnimData*>(ambrel::heapNew<AnimDck>()) : static_cast<AnimData*>(ambrel::heapNew<AnimDca>());
     data->shape = &target.shape;
     data->read(stream);
     return data;

@@ -14,6 +14,7 @@
 #include "src/sysBrisel/bani_animator.h"
 #include "src/sysBrisel/bani_budl_anim_mgr.h"
 #include "src/sysBrisel/frame_time_smoothing.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/run_mode_queries.h"
 #include "src/sysBrisel/shape.h"
 #include "src/sysBrisel/stream.h"
@@ -78,7 +79,7 @@ protected:
         mgr_ = std::make_unique<AnimMgr>(nullptr, nullptr, nullptr);
         mgr_->read(stream);
         for (int i = 0; i < mgr_->animCount(); ++i) {
-            auto* data = new AnimDck();
+            auto* data = ambrel::heapNew<AnimDck>();
             data->numFrames = frames;
             mgr_->anim(i)->data = data;
         }

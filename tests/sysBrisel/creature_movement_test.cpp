@@ -121,7 +121,9 @@ TEST_F(AIGridTest, AHeapResetTakesTheGridWithIt) {
     EXPECT_EQ(FastGrid::occupancy(0, 0), nullptr);
     FastGrid budl;
     budl.updateAICell(Vector3f{}, true);
-    EXPECT_TRUE(budl.isAreaClear());
+    EXPECT_EQ(budl.occupying, 0);
+    // Without a grid nobody is counted: no creature may rest on it.
+    EXPECT_FALSE(budl.isAreaClear());
 }
 
 TEST(FastGridRange, OutOfRangeFollowsTheCellRule) {

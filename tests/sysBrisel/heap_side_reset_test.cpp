@@ -29,12 +29,12 @@ TEST(HeapSideResetTest, ResettingASideRunsTheDestructorsOfItsObjectsOnly) {
     Heap& heap = gsys->heaps[0];
 
     heap.type = Heap::Stack;
-    ambrel::heapNew<Named>("low one");
-    ambrel::heapNew<Named>("low two");
+    ambrel::heapObject<Named>("low one");
+    ambrel::heapObject<Named>("low two");
     const int lowUsed = heap.used;
     heap.type = Heap::TopDown;
-    ambrel::heapNew<Named>("high");
-    Plain* plain = ambrel::heapNew<Plain>();  // trivially destructible: nothing registered
+    ambrel::heapObject<Named>("high");
+    Plain* plain = ambrel::heapObject<Plain>();  // trivially destructible: nothing registered
     EXPECT_EQ(plain->value, 7);
     EXPECT_GT(heap.used, lowUsed);
 

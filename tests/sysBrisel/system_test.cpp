@@ -96,6 +96,19 @@ protected:
             AramRegion{System::kArchiveRegionBase, System::kArchiveRegionBase, System::kArchiveRegionSize};
         gsys->currentDirectoryNode = &directory;
     }
+    void TearDown() override {
+        // The entries the loads made (with their names) belong to the directory, which goes here.
+        for (CoreNode* n = directory.child; n != nullptr;) {
+            CoreNode* const next = n->next;
+            if (auto* entry = dynamic_cast<DirEntry*>(n)) {
+                delete[] entry->name;
+                delete entry;
+            }
+            n = next;
+        }
+        directory.child = nullptr;
+        SystemTest::TearDown();
+    }
 
     // The word before the count is skipped by the reader: any value will do.
     static Bytes index(int count, const std::vector<ArchiveIndexEntry>& entries) {

@@ -50,20 +50,8 @@ public:
         previous_ = mapMgr;
         mapMgr = &map_;
     }
-    ~GridMap() {
-        mapMgr = previous_;
-        // The grid's cells share their lists; each list is given back once.
-        std::vector<CollTriangle**> lists;
-        for (int i = 0; i < shape_.gridCellsX * shape_.gridCellsZ; ++i) {
-            CollTriangle** list = shape_.gridCells[i]->tris;
-            if (list != nullptr && std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
-        }
-        for (CollTriangle** list : lists) delete[] list;
-        if (shape_.gridCells != nullptr) delete[] shape_.gridCells[0];
-        delete[] shape_.gridCells;
-        delete[] shape_.vertices.items;
-        delete[] shape_.collTris.items;
-    }
+    // Its arrays and grid live on the test's game heap and go with it.
+    ~GridMap() { mapMgr = previous_; }
     GridMap(const GridMap&) = delete;
     GridMap& operator=(const GridMap&) = delete;
 

@@ -51,7 +51,7 @@ public:
     ~TestSection() { --gLive; }
     void init() override {
         ++gInits;
-        owned = heapNew<Owner>();  // from heap 2, freed by the next change
+        owned = heapObject<Owner>();  // from heap 2, freed by the next change
     }
     void draw(Graphics& gfx) override {
         ++gSectionDraws;
@@ -62,7 +62,7 @@ public:
     std::vector<int> members = std::vector<int>(16, 2);
 };
 
-Section* buildTestSection() { return heapNew<TestSection>(); }
+Section* buildTestSection() { return heapObject<TestSection>(); }
 
 class ApplicationTest : public TempDirTest {
 protected:

@@ -104,7 +104,7 @@ void GameGenFlow::update() {
 }
 
 void GameGenFlow::addGenNode(const char* nodeName, void* object) {
-    add(ambrel::heapNew<GameGenNode>(nodeName, object));
+    add(ambrel::heapObject<GameGenNode>(nodeName, object));
 }
 
 void GameLoadIdler::draw(Graphics& gfx) {
@@ -155,7 +155,7 @@ int GameFlow::checkSectionChange() {
             section = wanted.build();
         } else {
             std::printf("[PC Port] %s is not built yet: an empty section stands in\n", wanted.name);
-            section = ambrel::heapNew<Section>();
+            section = ambrel::heapObject<Section>();
         }
         app->useHeap(kAppHeap);
     }
