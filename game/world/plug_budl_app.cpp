@@ -69,20 +69,6 @@ void call(void (*hook)()) {
     if (hook != nullptr) hook();
 }
 
-// Every loaded resource gives up what it holds for drawing; the attach step makes it again.
-void detachResources() {
-    GfxobjInfo* const sentinel = &gsys->resourceList;
-    for (GfxobjInfo* entry = sentinel->next; entry != sentinel; entry = entry->next) entry->invalidate();
-    gsys->resourceListChanged = 1;
-}
-
-void attachResources() {
-    if (gsys->resourceListChanged == 0) return;
-    GfxobjInfo* const sentinel = &gsys->resourceList;
-    for (GfxobjInfo* entry = sentinel->next; entry != sentinel; entry = entry->next) entry->attach();
-    gsys->resourceListChanged = 0;
-}
-
 AppHooks::ChannelStats stats(int channel) {
     return gHooks.channelStats != nullptr ? gHooks.channelStats(channel) : AppHooks::ChannelStats{};
 }
@@ -225,7 +211,7 @@ bool PlugBudlApp::idle() {
     ++gsys->frameCounter->frame;
 
     if (gsys->sectionChangeRequested != 0) {
-        detachResources();
+        gsys->detachObjects();
         gsys->frameCounter->value = 0;
         gsys->frameCounter->count = 0;
         gsys->sectionChangeRequested = 0;
@@ -233,7 +219,7 @@ bool PlugBudlApp::idle() {
         softReset();
         kAppLog.print("idle attach\n");
         if (gsys->busyDrawing != 0) kAppLog.error("WARNING!!! trying to attachobjs when using the GP!!!\n");
-        attachResources();
+        gsys->attachObjects();
         kAppLog.print("done attaching objs!\n");
         return true;
     }

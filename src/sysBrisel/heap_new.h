@@ -33,10 +33,12 @@ T* heapNewArray(std::size_t n) {
 }
 
 // An object that owns resources of its own (a section with its lists, say) made on the current game
-// heap: the reset of that heap runs its destructor before the memory goes. Needs a current heap.
+// heap: the reset of that heap runs its destructor before the memory goes. Without a current heap
+// it comes from the general allocator and belongs to the caller.
 template <typename T, typename... Args>
 T* heapObject(Args&&... args) {
     void* place = allocFromCurrentHeap(sizeof(T));
+    if (place == nullptr) return new T(std::forward<Args>(args)...);
     T* object = new (place) T(std::forward<Args>(args)...);
     if constexpr (!std::is_trivially_destructible_v<T>) {
         registerHeapDestructor(object, [](void* p) { static_cast<T*>(p)->~T(); });

@@ -80,14 +80,21 @@ MatobjInfo* addMaterialObject(System& system, Material& material) {
 
 void StdSystem::attachObjects() {
     if (resourceListChanged == 0) return;
-    kLog.print("idle attach\n");
     for (GfxobjInfo* entry = resourceList.next; entry != &resourceList; entry = entry->next) {
         if (entry->zero != 0) continue;
         entry->attach();
         entry->zero = 1;
     }
     resourceListChanged = 0;
-    kLog.print("done attaching objs!\n");
+}
+
+void StdSystem::detachObjects() {
+    for (GfxobjInfo* entry = resourceList.next; entry != &resourceList; entry = entry->next) {
+        if (entry->zero == 0) continue;
+        entry->invalidate();
+        entry->zero = 0;
+    }
+    resourceListChanged = 1;
 }
 
 void TexobjInfo::invalidate() { static_cast<Texture*>(object)->invalidate(); }

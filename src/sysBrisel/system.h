@@ -117,6 +117,9 @@ public:
     void resetHeap(int index);
     // The attach step (the application's, at a section change or a movie's start): when entries
     // were added, runs the attach of every entry not yet attached and marks it attached.
+    // The detach step before a section change: every attached entry gives up what it holds for
+    // drawing and loses its mark; the list then needs attaching.
+    void detachObjects();
     void attachObjects();
     // What the core keeps about objects at addresses in [begin, end) (the AI grid, the per-creature
     // motion records) is dropped: that memory is about to be discarded. resetHeap calls it for

@@ -272,13 +272,7 @@ TEST_F(ModReaderTest, EveryMaterialGetsAGraphicsObjectThatTheAttachStepCompiles)
         EXPECT_TRUE(onHeap(e));
     }
 
-    {
-        ambrel::test::CapturedLog log;
-        gsys->attachObjects();
-        const std::string text = log.take();
-        EXPECT_NE(text.find("idle attach"), std::string::npos);
-        EXPECT_NE(text.find("done attaching objs!"), std::string::npos);
-    }
+    gsys->attachObjects();
     EXPECT_EQ(renderer.compiled.size(), std::size_t(s.materials.count));
     EXPECT_EQ(renderer.compiled.front(), &s.materials[s.materials.count - 1]);
     for (GfxobjInfo* e : entries) EXPECT_EQ(e->zero, 1u);
