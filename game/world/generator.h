@@ -81,6 +81,9 @@ public:
     Vector3f offset;
     std::uint8_t fromFile = 1;
     std::int32_t cacheIndex = 0;
+    // The cache save in which this generator's record was written (0: none); a creature record is
+    // written only with its generator's record, so saving and loading stay aligned.
+    std::uint32_t cacheSaveSerial = 0;
 };
 
 // Every generator read by any manager and every one restored from the cache, in that order; a
