@@ -23,10 +23,15 @@ public:
     }
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override {}
-    void doSave(Stream& stream) override { stream.writeInt(word); }
-    void doLoad(Stream& stream) override { word = stream.readInt(); }
+    void doSave(Stream& stream) override {
+        if (savesWord) stream.writeInt(word);
+    }
+    void doLoad(Stream& stream) override {
+        if (savesWord) word = stream.readInt();
+    }
 
     std::int32_t word = 0;
+    static inline bool savesWord = true;  // off: the creature keeps no state of its own
 };
 
 // Births SavedCreatures placed at the birth position; refuses while `refuse` is set.
@@ -38,7 +43,7 @@ public:
         return {FourCharId{"tsav"}, &GenObjectSaved::create, "test creature", FourCharId{"v0.0"}.value};
     }
     Creature* birth(BirthInfo& info) override {
-        if (refuse) return nullptr;
+        if (refuse || refuseThis) return nullptr;
         auto* creature = new SavedCreature;
         creature->position = info.position;
         made().emplace_back(creature);
@@ -49,6 +54,7 @@ public:
         return creatures;
     }
     static inline bool refuse = false;
+    bool refuseThis = false;
 };
 
 // A test system whose generator globals (tables, global list, day) are reset at both ends.
@@ -69,6 +75,7 @@ private:
         GenBase::cacheFlag = false;
         Generator::currentDay = 0;
         GenObjectSaved::refuse = false;
+        SavedCreature::savesWord = true;
         setGeneratorHooks({});
     }
     ScopedTestSystem system_;
