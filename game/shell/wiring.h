@@ -34,6 +34,8 @@ void wireRenderer();
 void wireRunModes();
 // Quick Save's day recorder as the input hook's tick sink (only when Quick Save is on).
 void wireQuickSave();
+// The generators: creature deaths reach their generator; the bomb respawn setting.
+void wireGameCore();
 // The application object once it exists (the section flow's registrations join here).
 void wireApplication(AppFrame& app);
 

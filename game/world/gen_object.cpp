@@ -1,6 +1,9 @@
 #include "game/world/gen_object.h"
 
+#include <cstdlib>
+
 #include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
 #include "src/sysBrisel/stream.h"
 
 namespace {
@@ -19,9 +22,13 @@ void writeReversedWord(Stream& stream, std::uint32_t value) {
     for (int i = 0; i < kWordBytes; ++i) stream.writeByte(static_cast<std::uint8_t>(value >> (kByteBits * i)));
 }
 
-float randFloat(float x) {
-    return x * static_cast<float>(ambrel::det::rand()) / static_cast<float>(ambrel::det::randMax());
+float randUnit() {
+    // Outside deterministic mode the stream is the runtime library's rand, with its own maximum.
+    const int largest = ambrel::det::isDeterministic() ? ambrel::det::randMax() : RAND_MAX;
+    return static_cast<float>(ambrel::det::rand()) / static_cast<float>(largest);
 }
+
+float randFloat(float x) { return x * randUnit(); }
 
 void GenBase::writeParameters(Stream& stream) {
     for (BaseParm* parm = head; parm != nullptr; parm = parm->next) {

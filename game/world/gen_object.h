@@ -22,7 +22,9 @@ class Stream;
 std::uint32_t readReversedWord(Stream& stream);
 void writeReversedWord(Stream& stream, std::uint32_t value);
 
-// x * rand / RAND_MAX from the simulation random stream: a float in [0, x].
+// rand / RAND_MAX from the simulation random stream: a float in [0, 1].
+float randUnit();
+// x * rand / RAND_MAX: a float in [0, x].
 float randFloat(float x);
 
 // The base of the generator's parts: its parameter list and how the framework reads and writes it.
@@ -174,7 +176,7 @@ using GenAreaFactory = GenFactory<GenArea, 6>;
 GenObject* createGenObject(FourCharId id);
 
 // A new part (or generator) on the current game heap; the heap reset discards it.
-template <typename T>
-T* newOnGameHeap() {
-    return new (gsys->alloc(sizeof(T))) T;
+template <typename T, typename... Args>
+T* newOnGameHeap(Args&&... args) {
+    return new (gsys->alloc(sizeof(T))) T(static_cast<Args&&>(args)...);
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "game/port/random_streams.h"
 #include "game/world/generator.h"
 #include "src/sysBrisel/stream.h"
 
@@ -15,7 +14,7 @@ const char* const kAreaType = "area type";
 
 std::uint8_t lowByte(int value) { return static_cast<std::uint8_t>(value); }
 
-float draw01() { return static_cast<float>(ambrel::det::rand()) / static_cast<float>(ambrel::det::randMax()); }
+float draw01() { return randUnit(); }
 
 void writeIntervalAndFlag(Stream& stream, GenType& type) {
     stream.writeByte(lowByte(type.b00.value));
