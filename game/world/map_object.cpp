@@ -50,6 +50,10 @@ void GenObjectMapParts::readExtra(Stream& stream) {
 
 Creature* GenObjectMapParts::birth(BirthInfo& /*info*/) {
     kLog.print("kind is %d\n", kind);
+    if (kind == kNone) return nullptr;
+    // A shape index outside 0-8 names no shape; sliders and entities come with the map manager's
+    // moving parts, which are not built yet, so no part is made.
+    if (kind != kSlider && kind != kEntity) kLog.print("CREATING MAP PARTS #### mp = %x\n", 0u);
     return nullptr;
 }
 
