@@ -280,3 +280,67 @@ TEST_F(GeneratorCacheTest, ARecordThatDoesNotFitIsRefusedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The standard pellet's own state: one byte and three floats.
+class ShipPart final : public Creature {
+public:
+    ShipPart() : Creature(&t::SavedCreature::props()) { health = 1.0f; }
+    void refresh(Graphics& /*gfx*/) override {}
+    void doKill() override { killed = true; }
+    void doSave(Stream& stream) override {
+        stream.writeByte(state);
+        for (int i = 0; i < 3; ++i) stream.writeFloat(values[i]);
+    }
+    void doLoad(Stream& stream) override {
+        state = stream.readByte();
+        for (float& v : values) v = stream.readFloat();
+    }
+    std::uint8_t state = 0;
+    float values[3] = {};
+    bool killed = false;
+};
+
+std::vector<std::unique_ptr<ShipPart>> gParts;
+std::vector<std::uint32_t> gPreloaded;
+
+TEST_F(GeneratorCacheTest, ShipPartsArePreloadedRestoredAndDuplicatesDiscarded) {
+    gParts.clear();
+    gPreloaded.clear();
+    GeneratorCacheHooks& hooks = generatorCacheHooks();
+    hooks.preloadShipPart = [](FourCharId id) {
+        gPreloaded.push_back(id.value);
+        return id != FourCharId{"bad!"};
+    };
+    hooks.newShipPart = [](FourCharId) -> Creature* { return gParts.emplace_back(new ShipPart).get(); };
+    hooks.placeShipPart = [](Creature& pellet, const Vector3f&) { return pellet.position.x != 2.0f; };
+
+    generator(Generator::kSaveToCache);
+    cache_->beginSave(4);
+    cache_->saveGenerator(*list_[0]);
+    ShipPart first;
+    first.position = {1.0f, 0.0f, 9.0f};
+    first.state = 5;
+    first.values[2] = 0.5f;
+    ShipPart held;
+    held.position = {2.0f, 0.0f, 0.0f};
+    cache_->saveShipPart(FourCharId{"pa01"}, first);
+    cache_->saveShipPart(FourCharId{"pa02"}, held);
+    cache_->endSave();
+    EXPECT_EQ(cache_->findAlive(4)->shipPartSize, 2u * 29u);
+
+    reload(card());
+    ASSERT_TRUE(cache_->preload(4));
+    EXPECT_EQ(gPreloaded, (std::vector<std::uint32_t>{FourCharId{"pa01"}.value, FourCharId{"pa02"}.value}));
+    cache_->loadCreatures(4);
+    ASSERT_EQ(gParts.size(), 2u);
+    EXPECT_FLOAT_EQ(gParts[0]->position.z, 9.0f);
+    EXPECT_EQ(gParts[0]->state, 5);
+    EXPECT_FLOAT_EQ(gParts[0]->values[2], 0.5f);
+    EXPECT_TRUE(gParts[1]->killed);  // already held by the player
+    generatorCacheHooks() = {};
+    gParts.clear();
+}
+
+}  // namespace
