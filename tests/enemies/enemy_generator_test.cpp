@@ -106,7 +106,22 @@ TEST_F(EnemyGeneratorTest, KindIsFourBytesUpToVersion8) {
         } else {
             out.writeByte(21);
         }
-        source.write(out);
+        if (c.version <= 9) {
+            // The older layouts: the two small values as 32-bit numbers (8) or bytes (9), and the
+            // id first character first.
+            if (c.version == 8) {
+                out.writeInt(source.kind);
+                out.writeInt(source.nestKind);
+            } else {
+                out.writeByte(static_cast<std::uint8_t>(source.kind));
+                out.writeByte(static_cast<std::uint8_t>(source.nestKind));
+            }
+            out.writeInt(static_cast<int>(source.id.value));
+            for (std::int32_t v : source.parameters.ints) out.writeInt(v);
+            for (float v : source.parameters.floats) out.writeFloat(v);
+        } else {
+            source.write(out);
+        }
         GenObjectTeki object;
         object.version = c.version;
         RamStream in(buffer.data(), out.position);
