@@ -5,6 +5,7 @@
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_personality.h"
+#include "game/world/generator.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/stream.h"
 #include "src/sysBrisel/system.h"
@@ -25,21 +26,25 @@ GenObjectFactory::Member GenObjectTeki::factoryMember() {
     return GenObjectFactory::Member{FourCharId{"teki"}, &GenObjectTeki::create, "敵を発生", kLatestVersion};
 }
 
-void GenObjectTeki::writeData(Stream& stream) {
+void GenObjectTeki::writeExtra(Stream& stream) {
     stream.writeByte(static_cast<std::uint8_t>(kind));
     personality->write(stream);
 }
 
-void GenObjectTeki::readData(Stream& stream) {
+void GenObjectTeki::readExtra(Stream& stream) {
     if (version > kLastIntKindVersion) {
         kind = stream.readByte();
     } else {
         kind = stream.readInt();
     }
+    if (version < TekiPersonality::kOldestVersion) {
+        kLog.print("TekiPersonality::read:too old version:%d\n", static_cast<int>(version));
+        return;
+    }
     personality->read(stream, version);
 }
 
-void GenObjectTeki::updateUseList(Generator* /*generator*/, int /*flag*/) {
+void GenObjectTeki::updateUseList(Generator& /*generator*/, int /*count*/) {
     if (static_cast<std::uint32_t>(kind) >= TekiMgr::kKindCount)
         kLog.error("GenObjectTeki::updateUseList:kind:%d\n", kind);
     if (tekiMgr == nullptr) kLog.error("!tekiMgr->hasType(kind)\n");
@@ -49,12 +54,12 @@ void GenObjectTeki::updateUseList(Generator* /*generator*/, int /*flag*/) {
     if (static_cast<std::uint32_t>(spawned) < TekiMgr::kKindCount) tekiMgr->usingType[spawned] = 1;
 }
 
-Creature* GenObjectTeki::birth(GenBirthInfo& info) {
+Creature* GenObjectTeki::birth(BirthInfo& info) {
     if (tekiMgr == nullptr) return nullptr;
     BTeki* teki = tekiMgr->newTeki(kind);
     if (teki == nullptr) return nullptr;
     personality->position = info.position;
-    personality->homePosition = info.homePosition;
+    personality->homePosition = info.origin;
     personality->direction = info.rotation.y;
     teki->personality->copy(*personality);
     teki->reset();

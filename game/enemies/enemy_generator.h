@@ -17,14 +17,15 @@ public:
     GenObjectTeki();
 
     // The newest form: the kind's low byte, then the personality.
-    void writeData(Stream& stream) override;
-    // The form of the version the framework has set.
-    void readData(Stream& stream) override;
+    void writeExtra(Stream& stream) override;
+    // The form of the version the framework has set; a version too old to know leaves the
+    // personality at its defaults (damaged data must not stop the game).
+    void readExtra(Stream& stream) override;
     // Marks the kind and the kind it spawns in the enemy manager's use list.
-    void updateUseList(Generator* generator, int flag) override;
+    void updateUseList(Generator& generator, int count) override;
     // A new enemy of the kind at the birth's position, home and rotation, or null when the
     // enemy pool is full.
-    Creature* birth(GenBirthInfo& info) override;
+    Creature* birth(BirthInfo& info) override;
 
     // The table entry: id "teki", its creation, description and latest version.
     static GenObjectFactory::Member factoryMember();

@@ -27,11 +27,12 @@ struct ParaMultiParameters {
 
 class TekiPersonality {
 public:
-    static constexpr std::uint32_t kOldestVersion = 8;
+    static constexpr std::uint32_t kOldestVersion = 8;       // the two small values as 32-bit numbers
+    static constexpr std::uint32_t kReversedIdVersion = 10;  // the id least significant byte first
 
     // Reads the layout of that version; older than 8 is fatal.
     void read(Stream& stream, std::uint32_t version);
-    // The newest layout: the two small values a byte each, the id, then the tuning values.
+    // The newest layout: the two small values a byte each, the id (reversed), then the tuning values.
     void write(Stream& stream);
     void copy(const TekiPersonality& from);
 

@@ -49,11 +49,15 @@
 #include "game/shell/pointer_input.h"
 #include "game/shell/present_routine.h"
 #include "game/shell/recording_aids.h"
+#include "game/shell/settings_accessors.h"
 #include "game/shell/settings_host.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/plug_budl_app.h"
+#include "game/world/generator.h"
+#include "game/world/generator_cache.h"
+#include "game/world/quick_save_view.h"
 #include "src/sysBrisel/audio_pump.h"
 #include "src/sysBrisel/bgx_graphics.h"
 #include "src/sysBrisel/frustum.h"
@@ -80,6 +84,8 @@ constexpr const char* kRenderer = "shapes and renderer (4)";
 constexpr const char* kGameCore = "game core and generators (5)";
 constexpr const char* kSectionFlow = "application and section flow (6)";
 constexpr const char* kCaptains = "captains (7)";
+constexpr const char* kCreatures = "creatures and carrying (8)";
+constexpr const char* kEnemies = "enemies and strategies (11)";
 constexpr const char* kItems = "items and world objects (10)";
 constexpr const char* kAudio = "audio (14)";
 constexpr const char* kMenuScreens = "menu, save and message screens (16)";
@@ -304,12 +310,23 @@ void listEngineSeams(SeamList& list) {
 
     const WorldHooks& w = worldHooks();
     const std::string world = "WorldHooks";
-    list.entry(world, "informDeath", w.informDeath, kGameCore, false);
+    list.entry(world, "informDeath", w.informDeath, kGameCore);
     list.entry(world, "dropHeldBomb", w.dropHeldBomb, kItems, false);
     list.entry(world, "updateSound", w.updateSound, kAudio, false);
     list.entry(world, "playSound", w.playSound, kAudio, false);
     list.entry(world, "releaseSoundEvent", w.releaseSoundEvent, kAudio, false);
     list.entry(world, "finishBoundParticles", w.finishBoundParticles, kEffects, false);
+
+    const GeneratorHooks& g = generatorHooks();
+    list.entry("GeneratorHooks", "placeFirstCaptain", g.placeFirstCaptain, kCaptains, false);
+    list.entry("GeneratorHooks", "bombRespawnSeconds", g.bombRespawnSeconds, kShell);
+    list.entry("GeneratorHooks", "bombHome", g.bombHome, kItems, false);
+    list.entry("GeneratorHooks", "enemyKindName", g.enemyKindName, kEnemies, false);
+    const GeneratorCacheHooks& c = generatorCacheHooks();
+    list.entry("GeneratorCacheHooks", "preloadShipPart", c.preloadShipPart, kCreatures, false);
+    list.entry("GeneratorCacheHooks", "newShipPart", c.newShipPart, kCreatures, false);
+    list.entry("GeneratorCacheHooks", "placeShipPart", c.placeShipPart, kCreatures, false);
+    list.entry("QuickSaveViewHooks", "sources", quickSaveViewHooks().sources, kGameCore, false);
 
     list.entry("AudioPumpHooks", "frameUpdate", audioPumpHooks.frameUpdate, kAudio, false);
     list.entry("AudioPumpHooks", "pumpOutput", audioPumpHooks.pumpOutput, kAudio, false);
@@ -586,6 +603,11 @@ void wireScreens() {
 
 void wireSaves() { card::setWorkerStart(card::startWorker); }
 
+void wireGameCore() {
+    worldHooks().informDeath = [](Generator& generator, Creature& creature) { generator.informDeath(creature); };
+    generatorHooks().bombRespawnSeconds = [] { return static_cast<float>(settings::bombRespawnSec()); };
+}
+
 void wireApplication(AppFrame& app) { gApplication = &app; }
 
 void wireProgram(PadRecord* pads) {
@@ -599,6 +621,7 @@ void wireProgram(PadRecord* pads) {
     wireOverlay();
     wireGraphics(pads);
     wireRenderer();
+    wireGameCore();
 }
 
 MainLoopHooks wireMainLoop(PadRecord* pads, void (*allocatorReport)()) {

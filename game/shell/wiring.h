@@ -41,6 +41,8 @@ void wireSaves();
 // The application object's hooks and the top-level sections under their names (after the node
 // manager exists, before the application is built).
 void wireWorld();
+// The generators: creature deaths reach their generator; the bomb respawn setting.
+void wireGameCore();
 // The application object once it exists (the section flow's registrations join here).
 void wireApplication(AppFrame& app);
 

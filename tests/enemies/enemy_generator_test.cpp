@@ -8,6 +8,7 @@
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_personality.h"
+#include "game/world/generator.h"
 #include "src/sysBrisel/stream.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
@@ -48,6 +49,7 @@ protected:
     ambrel::test::ScopedTestSystem system_;
     TekiMgr* tekis_ = nullptr;
     TekiParameters kinds_[2];
+    Generator generator_;
 };
 
 TEST_F(EnemyGeneratorTest, CreationFieldsAndFactoryEntry) {
@@ -76,13 +78,13 @@ TEST_F(EnemyGeneratorTest, WritesTheNewestFormAndReadsItBackAtVersion10) {
     fill(*written.personality);
     Bytes buffer(256);
     RamStream out(buffer.data(), int(buffer.size()));
-    written.writeData(out);
+    written.writeExtra(out);
     EXPECT_EQ(buffer[0], 9);
 
     GenObjectTeki read;
     read.version = 10;
     RamStream in(buffer.data(), out.position);
-    read.readData(in);
+    read.readExtra(in);
     EXPECT_EQ(read.kind, 9);
     EXPECT_TRUE(samePersonality(*read.personality, *written.personality));
     EXPECT_EQ(in.getPending(), 0);
@@ -104,11 +106,26 @@ TEST_F(EnemyGeneratorTest, KindIsFourBytesUpToVersion8) {
         } else {
             out.writeByte(21);
         }
-        source.write(out);
+        if (c.version <= 9) {
+            // The older layouts: the two small values as 32-bit numbers (8) or bytes (9), and the
+            // id first character first.
+            if (c.version == 8) {
+                out.writeInt(source.kind);
+                out.writeInt(source.nestKind);
+            } else {
+                out.writeByte(static_cast<std::uint8_t>(source.kind));
+                out.writeByte(static_cast<std::uint8_t>(source.nestKind));
+            }
+            out.writeInt(static_cast<int>(source.id.value));
+            for (std::int32_t v : source.parameters.ints) out.writeInt(v);
+            for (float v : source.parameters.floats) out.writeFloat(v);
+        } else {
+            source.write(out);
+        }
         GenObjectTeki object;
         object.version = c.version;
         RamStream in(buffer.data(), out.position);
-        object.readData(in);
+        object.readExtra(in);
         EXPECT_EQ(object.kind, 21);
         EXPECT_TRUE(samePersonality(*object.personality, source));
     }
@@ -125,7 +142,7 @@ TEST_F(EnemyGeneratorTest, UseListMarksTheKindAndWhatItSpawns) {
         kinds_[0].ints[TekiParameters::kSpawnType] = c.spawnType;
         GenObjectTeki object;
         object.kind = 4;
-        object.updateUseList(nullptr, 1);
+        object.updateUseList(generator_, 1);
         int marked = 0;
         for (auto flag : tekis_->usingType) marked += flag;
         EXPECT_EQ(tekis_->usingType[4], 1);
@@ -145,7 +162,7 @@ TEST_F(EnemyGeneratorTest, UseListStopsOnBadKinds) {
         GenObjectTeki object;
         object.kind = c.kind;
         try {
-            object.updateUseList(nullptr, 1);
+            object.updateUseList(generator_, 1);
             ADD_FAILURE() << c.kind << " did not stop";
         } catch (const ambrel::test::Panic& panic) {
             EXPECT_NE(std::string(panic.what()).find(c.message), std::string::npos) << panic.what();
@@ -160,10 +177,10 @@ TEST_F(EnemyGeneratorTest, BirthPlacesTheEnemyAndCopiesTheGeneratorsValues) {
     GenObjectTeki object;
     object.kind = 4;
     fill(*object.personality);
-    GenBirthInfo info;
+    BirthInfo info;
     info.position = Vector3f{1.0f, 2.0f, 3.0f};
     info.rotation = Vector3f{0.1f, 0.7f, 0.2f};
-    info.homePosition = Vector3f{4.0f, 5.0f, 6.0f};
+    info.origin = Vector3f{4.0f, 5.0f, 6.0f};
     info.generator = &generator;
 
     const struct {
@@ -189,7 +206,7 @@ TEST_F(EnemyGeneratorTest, BirthPlacesTheEnemyAndCopiesTheGeneratorsValues) {
     }
 
     // The pool of two is full now: nothing is born and the personality keeps the last birth.
-    GenBirthInfo other = info;
+    BirthInfo other = info;
     other.position = Vector3f{9.0f, 9.0f, 9.0f};
     EXPECT_EQ(object.birth(other), nullptr);
     EXPECT_FLOAT_EQ(object.personality->position.x, 1.0f);

@@ -87,7 +87,7 @@ GenPart genTeki(int kind, const GenTekiPersonality& personality) {
     BeWriter extra;
     extra.u8(static_cast<std::uint8_t>(kind));  // one byte from version 9 on
     extra.u8(static_cast<std::uint8_t>(personality.kind)).u8(static_cast<std::uint8_t>(personality.nestKind));
-    extra.u32(fourCharValue(personality.id));
+    reversed(extra, fourCharValue(personality.id));  // version 10 stores it least significant byte first
     for (std::int32_t v : personality.ints) extra.s32(v);
     for (float v : personality.floats) extra.f32(v);
     return make("teki", kTekiPartVersion, extra);

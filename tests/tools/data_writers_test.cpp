@@ -155,8 +155,8 @@ TEST_F(GenPartReadTest, TheEnemyPartReadsBackWithTheEnemyGeneratorObject) {
 
     GenObjectTeki teki;
     teki.version = part.version;
-    teki.readData(stream);
-    teki.readParameters(stream);
+    teki.readExtra(stream);
+    teki.read(stream);
     EXPECT_EQ(teki.kind, 12);
     EXPECT_EQ(teki.personality->kind, 3);
     EXPECT_EQ(teki.personality->nestKind, 1);
@@ -173,7 +173,7 @@ TEST_F(GenPartReadTest, TypeBlocksCarryTheTwoCommonParameters) {
         Bytes bytes = parameterList(part.parms);
         RamStream stream(bytes.data(), static_cast<int>(bytes.size()));
         GenType type(FourCharId{fourCharValue(part.id)}, "time type", "");
-        type.readParameters(stream);
+        type.read(stream);
         EXPECT_EQ(type.b00.value, 3);
         EXPECT_EQ(type.b01.value, 1);
         EXPECT_EQ(stream.getPending(), 0);

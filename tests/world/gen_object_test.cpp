@@ -46,7 +46,7 @@ TEST(GenObject, ParametersAreWrittenInListOrderWithSizedHeadersAndAnEnd) {
 
     GenType back(FourCharId{"1day"}, "once a day", "");
     RamStream in(bytes.data(), static_cast<int>(bytes.size()));
-    back.readParameters(in);
+    back.readCompact(in);
     EXPECT_EQ(back.b00.value, 3);
     EXPECT_EQ(back.b01.value, -1);
 }
@@ -61,7 +61,7 @@ TEST(GenObject, ReadingSkipsParametersTheHolderLacksAndKeepsDefaultsOfThoseMissi
 
     GenType other(FourCharId{"1day"}, "", "");  // b00 and b01 only: neither is in the data
     RamStream in(bytes.data(), static_cast<int>(bytes.size()));
-    other.readParameters(in);
+    other.readCompact(in);
     EXPECT_EQ(other.b00.value, 0);
     EXPECT_EQ(other.b01.value, 0);
     EXPECT_EQ(in.getPosition(), out.getPosition());  // read to the end marker
