@@ -21,38 +21,39 @@
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_selection.h"
 #include "game/custom/vs_map_selection.h"
-#include "game/gx/gl_options.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/frame_replay.h"
+#include "game/gx/gl_options.h"
 #include "game/gx/gx_init.h"
 #include "game/gx/present.h"
 #include "game/gx/readable_memory.h"
-#include "game/gx/texture_pack_index.h"
-#include "game/gx/view_mapping.h"
 #include "game/gx/scene_target.h"
 #include "game/gx/tev_program.h"
 #include "game/gx/texture_cache.h"
+#include "game/gx/texture_pack_index.h"
+#include "game/gx/view_mapping.h"
+#include "game/port/card/memory_card_folders.h"
 #include "game/port/chat_presence.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
-#include "game/port/card/memory_card_folders.h"
 #include "game/port/quick_save.h"
 #include "game/port/run_mode.h"
 #include "game/port/run_options.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/state_hash_log.h"
 #include "game/port/two_pass_tick.h"
+#include "game/port/ui/menu_kit.h"
 #include "game/port/versus_match.h"
-#include "game/shell/content_settings.h"
 #include "game/shell/button_prompts.h"
+#include "game/shell/content_settings.h"
 #include "game/shell/crash_handler.h"
 #include "game/shell/display_settings.h"
 #include "game/shell/gameplay_options.h"
 #include "game/shell/input_layer.h"
 #include "game/shell/main_loop.h"
-#include "game/shell/overlay_rows.h"
 #include "game/shell/maintenance_cli.h"
+#include "game/shell/overlay_rows.h"
 #include "game/shell/pad_record.h"
 #include "game/shell/pad_rumble.h"
 #include "game/shell/pointer_input.h"
@@ -70,10 +71,10 @@
 #include "src/sysBrisel/bgx_graphics.h"
 #include "src/sysBrisel/frustum.h"
 #include "src/sysBrisel/graphics.h"
-#include "src/sysBrisel/run_mode_queries.h"
 #include "src/sysBrisel/os.h"
 #include "src/sysBrisel/pad_status.h"
 #include "src/sysBrisel/retrace_watcher.h"
+#include "src/sysBrisel/run_mode_queries.h"
 #include "src/sysBrisel/system.h"
 
 namespace ambrel {
@@ -107,14 +108,6 @@ constexpr float kMinRenderScale = 0.25f;
 constexpr float kMaxRenderScale = 4.0f;
 constexpr int kMaxAspectMode = 4;  // 0 auto, 1 4:3, 2 16:10, 3 16:9, 4 21:9
 constexpr int kBannerWidth = 42;   // box characters between the corners
-
-constexpr int kMenuHeap = 0;
-constexpr std::array<const char*, 10> kMenuTextures = {
-    "screen/eng_tex/ws08_160.bti", "screen/eng_tex/w08_160.bti", "screen/eng_tex/ws08_yel.bti",
-    "screen/eng_tex/dot_24.bti",   "screen/eng_tex/dot_32.bti",  "screen/eng_tex/a_btn.bti",
-    "screen/eng_tex/b_btn.bti",    "screen/eng_tex/x_btn.bti",   "screen/eng_tex/y_btn.bti",
-    "screen/eng_tex/z_btn.bti",
-};
 
 PadRecord gPads[pad::kPadCount];
 CoreNode* gRootNode = nullptr;  // the root of the node tree, for the life of the process
@@ -280,21 +273,6 @@ std::optional<int> startQuickSave(int argc, char** argv) {
     return std::nullopt;
 }
 
-// The menus' textures, from heap 0. The menu font, screen and pane pool that stand on the first
-// four come with the 2D screens and the setup menus.
-void loadMenuResources() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
-    const int previousHeap = gsys->selectHeap(kMenuHeap);
-    for (const char* name : kMenuTextures) {
-        // A missing menu texture leaves its menus without it; one that does not read is damaged data.
-        bool damaged = false;
-        if (gsys->loadTexture(name, &damaged) == nullptr && damaged) gsys->stopOnDamagedFile(name);
-    }
-    gsys->selectHeap(previousHeap);
-}
-
 // One application frame as the main loop runs it: the tick's start, the application's frame (whose
 // renderer end of frame presents it), the Versus match and the two-pass statistics.
 class TickFrame final : public AppFrame {
@@ -346,7 +324,7 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
     std::fflush(stdout);
     static_assert(sizeof(PadRecord) == gl::kPadRecordSize);
     gsys->initialise();
-    loadMenuResources();
+    ui::createMenuKit();
 
     std::printf("[PC Port] Creating node manager...\n");
     gRootNode = new CoreNode("CoreNode");

@@ -28,6 +28,8 @@
 #include "game/port/card/memory_card_folders.h"
 #include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
+#include "game/port/overlay/keycaps.h"
+#include "game/port/overlay/overlay_renderer.h"
 #include "game/port/quick_save.h"
 #include "game/port/run_mode.h"
 #include "game/port/speedrun_mode.h"
@@ -37,6 +39,7 @@
 #include "game/shell/button_prompts.h"
 #include "game/shell/content_settings.h"
 #include "game/shell/crash_handler.h"
+#include "game/shell/input_bindings.h"
 #include "game/shell/input_devices.h"
 #include "game/shell/input_layer.h"
 #include "game/shell/overlay_row_values.h"
@@ -44,8 +47,8 @@
 #include "game/shell/pad_record.h"
 #include "game/shell/pad_rumble.h"
 #include "game/shell/pointer_input.h"
-#include "game/shell/present_routine.h"
 #include "game/shell/recording_aids.h"
+#include "game/shell/settings.h"
 #include "game/shell/settings_host.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
@@ -75,6 +78,7 @@ constexpr const char* kRenderer = "shapes and renderer (4)";
 constexpr const char* kGameCore = "game core and generators (5)";
 constexpr const char* kSectionFlow = "application and section flow (6)";
 constexpr const char* kCaptains = "captains (7)";
+constexpr const char* kCreatureAi = "creature AI actions (9)";
 constexpr const char* kItems = "items and world objects (10)";
 constexpr const char* kAudio = "audio (14)";
 constexpr const char* kMenuScreens = "menu, save and message screens (16)";
@@ -137,6 +141,20 @@ double wallClockSeconds() {
 }
 
 std::uint32_t windowTicks() { return SDL_GetTicks(); }
+
+// The end-of-frame pass's view of the shell.
+bool idleCounterOn() { return settings::current.idleCounter != 0; }
+void pumpWindowEvents() { input::pollFrame(nullptr); }
+int keycapTargetCount() { return input::labelPlaceCount(); }
+overlay::KeycapTarget keycapTarget(int index) {
+    const input::LabelPlace& place = input::labelPlace(index);
+    // The places carry no fade: the screens record only pictures that are shown.
+    return {place.letter, place.x, place.y, place.height, 1.0f};
+}
+std::int32_t primaryKey(int action) {
+    const settings::Bindings& keys = input::keyBindings();
+    return action >= 0 && action < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(action)] : 0;
+}
 
 // Keyboard, mouse and controllers fill the four pad records; the poll also drains SDL's events
 // (a closed window ends the loop) and answers the reset combination of the retrace watcher.
@@ -261,6 +279,36 @@ void listShellSeams(SeamList& list) {
     list.entry(rows, "ticks", a.ticks, kShell);
     list.add("overlay::setControllerGuide", kOverlay, overlay::controllerGuideInstalled(), false);
 
+    const overlay::FrameHooks& f = overlay::frameHooks();
+    const std::string frame = "overlay::FrameHooks";
+    list.entry(frame, "hudHidden", f.hudHidden, kShell);
+    list.entry(frame, "idleCounterOn", f.idleCounterOn, kShell);
+    list.entry(frame, "swapBuffers", f.swapBuffers, kShell);
+    list.entry(frame, "pumpEvents", f.pumpEvents, kShell);
+    list.entry(frame, "showKeyboardPrompts", f.showKeyboardPrompts, kShell);
+    list.entry(frame, "promptTargetCount", f.promptTargetCount, kShell);
+    list.entry(frame, "promptTarget", f.promptTarget, kShell);
+    list.entry(frame, "clearPromptTargets", f.clearPromptTargets, kShell);
+    list.entry(frame, "primaryKey", f.primaryKey, kShell);
+    list.entry(frame, "rowActsOnConfirm", f.rowActsOnConfirm, kShell);
+    list.entry(frame, "keepSettingsPending", f.keepSettingsPending, kOverlay, false);
+    list.entry(frame, "idleCounts", f.idleCounts, kCreatureAi, false);
+    list.entry(frame, "gameFrameStamp", f.gameFrameStamp, kOverlay, false);
+    list.entry(frame, "drawVersusOverlay", f.drawVersusOverlay, kOverlay, false);
+    list.entry(frame, "drawMissionOverlay", f.drawMissionOverlay, kOverlay, false);
+    list.entry(frame, "speedrunFrame", f.speedrunFrame, kRunModes, false);
+    list.entry(frame, "drawQuickLoadProgress", f.drawQuickLoadProgress, kSaves, false);
+    list.entry(frame, "repairNotice", f.repairNotice, kSaves, false);
+    list.entry(frame, "clearRepairNotice", f.clearRepairNotice, kSaves, false);
+    list.entry(frame, "settingsPanelOpen", f.settingsPanelOpen, kOverlay, false);
+    list.entry(frame, "drawSettingsPanel", f.drawSettingsPanel, kOverlay, false);
+    list.entry(frame, "keepFocusVisible", f.keepFocusVisible, kOverlay, false);
+    list.entry(frame, "drawRowColumn", f.drawRowColumn, kOverlay, false);
+    list.entry(frame, "drawDetailColumn", f.drawDetailColumn, kOverlay, false);
+    list.entry(frame, "restartPending", f.restartPending, kOverlay, false);
+    // The achievement toast's queue comes with the achievements' unlocking.
+    list.add("end-of-frame pass: achievement toast queue", kRunModes, false, false);
+
     list.add("perf::setDeterministicModeQuery", kRunModes, perf::deterministicModeQuery() != nullptr);
 
     const MainLoopHooks& m = gMainLoopHooks;
@@ -351,10 +399,8 @@ void listGraphicsSeams(SeamList& list) {
 }
 
 void listRendererSeams(SeamList& list) {
-    list.entry("BGXGraphics::hooks", "present", BGXGraphics::hooks.present, kShell);
+    list.entry("BGXGraphics::hooks", "present", BGXGraphics::hooks.present, kOverlay);
     list.entry("BGXGraphics::hooks", "setSwapInterval", BGXGraphics::hooks.setSwapInterval, kShell);
-    // The present routine draws the settings overlay and its status displays before the present.
-    list.add("present routine: overlay::drawAndHandle's drawing", kOverlay, false, false);
     list.add("ViewFrustum::setSimulationPassQuery", kRunModes, ViewFrustum::simulationPassQuery() != nullptr);
 }
 
@@ -423,6 +469,19 @@ void wireOverlay() {
     actions.startGyroCalibration = input::startGyroCalibration;
     actions.ticks = windowTicks;
     overlay::setRowActions(actions);
+
+    overlay::FrameHooks frame;
+    frame.hudHidden = record::hudHidden;
+    frame.idleCounterOn = idleCounterOn;
+    frame.swapBuffers = window::present;
+    frame.pumpEvents = pumpWindowEvents;
+    frame.showKeyboardPrompts = input::showKeyboardPrompts;
+    frame.promptTargetCount = keycapTargetCount;
+    frame.promptTarget = keycapTarget;
+    frame.clearPromptTargets = input::clearLabelPlaces;
+    frame.primaryKey = primaryKey;
+    frame.rowActsOnConfirm = overlay::rowActsOnConfirm;
+    overlay::setFrameHooks(frame);
 }
 
 void wireEngine() {
@@ -461,7 +520,7 @@ void wireGraphics(PadRecord* pads) {
 }
 
 void wireRenderer() {
-    BGXGraphics::hooks.present = presentFrame;
+    BGXGraphics::hooks.present = overlay::drawAndHandle;
     BGXGraphics::hooks.setSwapInterval = window::applySwapInterval;
     ViewFrustum::setSimulationPassQuery(&det::isDeterministicFirstPass);
 }
