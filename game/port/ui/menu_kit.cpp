@@ -240,7 +240,12 @@ void createMenuKit() {
     gsys->selectHeap(previousHeap);
 }
 
-void resetMenuKitForTests() { gKit = Kit{}; }
+void resetMenuKitForTests() {
+    delete gKit.screen;  // with its panes
+    delete gKit.font;
+    delete gKit.console;
+    gKit = Kit{};
+}
 
 Texture* kitTexture(KitTexture which) { return gKit.textures[static_cast<int>(which)]; }
 Q2DFont* menuFont() { return gKit.font; }

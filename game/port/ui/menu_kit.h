@@ -38,7 +38,7 @@ inline bool largeMenuText = false;
 // Loads the kit's textures and, when the four window and dot textures exist, the menu font, the
 // screen and its 256 panes (start-up, after the game system). Later calls do nothing.
 void createMenuKit();
-// Forgets the kit and the console font (tests; the panes are not freed, as in the program).
+// Frees the kit and the console font (tests; the program keeps them to its end).
 void resetMenuKitForTests();
 
 // The kit's textures by use; null when missing.

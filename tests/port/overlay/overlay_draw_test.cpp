@@ -1,0 +1,206 @@
+// The end-of-frame pass, the menu drawing kit and its widgets drawn for real on the offscreen
+// context: the options overlay's footer with the current notification, the pane pool's limit,
+// keycaps over button prompts, and the closed layer without the kit's textures.
+#include "game/gx/overlay_draw.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "game/gx/draw_path.h"
+#include "game/gx/gl_functions.h"
+#include "game/gx/scene_target.h"
+#include "game/port/overlay/keycaps.h"
+#include "game/port/overlay/options_overlay.h"
+#include "game/port/overlay/overlay_renderer.h"
+#include "game/port/ui/menu_kit.h"
+#include "game/port/ui/menu_pane.h"
+#include "game/port/ui/menu_widgets.h"
+#include "game/port/ui/notification_log.h"
+#include "platform/files.h"
+#include "src/sysBrisel/bgx_graphics.h"
+#include "src/sysBrisel/system.h"
+#include "tests/gx/gx_gl_test.h"
+#include "tests/support/be_writer.h"
+#include "tests/support/big_font_writer.h"
+#include "tests/support/gx_texel_writer.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/test_system.h"
+#include "tests/support/texture_writer.h"
+
+namespace ambrel::test {
+namespace {
+
+namespace gl = ambrel::gl;
+namespace overlay = ambrel::overlay;
+namespace ui = ambrel::ui;
+
+constexpr int kFormatRGB5A3 = 5;
+constexpr std::uint32_t kDarkBlue = 0x8004;  // opaque RGB5A3: the kit's panels, far from every text colour
+
+// One renderer for the whole process, over a heap of its own that is never given back.
+BGXGraphics& sharedRenderer() {
+    static BGXGraphics* renderer = [] {
+        constexpr std::size_t kHeapBytes = std::size_t(16) << 20;
+        new ScopedTestSystem(kHeapBytes);
+        StdoutCapture quiet;
+        return new BGXGraphics(*gsys);
+    }();
+    return *renderer;
+}
+
+void writeDataFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    BeWriter writer;
+    writer.bytes(bytes.data(), bytes.size());
+    ASSERT_TRUE(writer.saveTo("assets/dataDir/" + path)) << path;
+}
+
+class OverlayDrawTest : public ambrel::gx::test::GxGlTest {
+protected:
+    void SetUp() override {
+        GxGlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        renderer_ = &sharedRenderer();
+        GxGlTest::SetUp();  // the start state again, after the renderer's own start
+        static std::atomic<unsigned> counter{0};
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        dir_ = platform::joinPath(platform::temporaryDirectory(),
+                                  "ambrel-overlay-draw-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        ASSERT_TRUE(platform::createDirectories(dir_));
+        previous_ = platform::currentDirectory();
+        ASSERT_TRUE(platform::setCurrentDirectory(dir_));
+        ASSERT_TRUE(writeBigFont("assets/dataDir"));
+        system_.emplace(std::size_t(8) << 20);
+        gsys->renderer = renderer_;
+        ui::resetMenuKitForTests();
+        overlay::setFrameHooks({});
+        overlay::optionsOverlay = {};
+        ui::postNotification(false, "");
+    }
+    void TearDown() override {
+        ui::resetMenuKitForTests();
+        overlay::setFrameHooks({});
+        overlay::optionsOverlay = {};
+        system_.reset();
+        GxGlTest::TearDown();
+        if (!previous_.empty()) platform::setCurrentDirectory(previous_);
+        if (!dir_.empty()) platform::removeTree(dir_);
+    }
+
+    static void writeKitTextures() {
+        for (const char* name : {"ws08_160", "w08_160", "ws08_yel", "dot_24", "dot_32"}) {
+            BtiHeader header;
+            header.format = kFormatRGB5A3;
+            header.width = header.height = 16;
+            writeDataFile(std::string("screen/eng_tex/") + name + ".bti",
+                          btiFile(header, gxTexels(kFormatRGB5A3, 16, 16, [](int, int) { return kDarkBlue; })));
+        }
+    }
+
+    // Whether any window pixel in the rectangle of the 640 x 480 layer is near the colour.
+    bool windowShows(int x0, int y0, int x1, int y1, Rgba colour, int tolerance = 6) const {
+        gl::fns.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const float sx = static_cast<float>(gl::drawableWidth) / 640.0f;
+        const float sy = static_cast<float>(gl::drawableHeight) / 480.0f;
+        for (int y = static_cast<int>(y0 * sy); y <= static_cast<int>(y1 * sy); ++y) {
+            for (int x = static_cast<int>(x0 * sx); x <= static_cast<int>(x1 * sx); ++x) {
+                if (nearColor(gl_->readPixel(x, gl::drawableHeight - 1 - y), colour, tolerance)) return true;
+            }
+        }
+        return false;
+    }
+
+    BGXGraphics* renderer_ = nullptr;
+    std::optional<ScopedTestSystem> system_;
+    std::string dir_, previous_;
+};
+
+TEST_F(OverlayDrawTest, TheOptionsFooterShowsThePostedNotificationInItsToastColour) {
+    writeKitTextures();
+    ui::createMenuKit();
+    ASSERT_NE(ui::menuScreen(), nullptr);
+    struct Case {
+        bool error;
+        const char* text;
+        Rgba colour;
+    };
+    const Case cases[] = {
+        {false, "Texture pack installed", {160, 240, 180, 255}},
+        {true, "Install failed", {255, 150, 140, 255}},
+        {false, "", {160, 185, 215, 255}},  // nothing posted: the help line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        overlay::optionsOverlay = {};
+        overlay::optionsOverlay.open = true;
+        ui::postNotification(c.error, c.text);
+        overlay::drawAndHandle();
+        EXPECT_TRUE(overlay::optionsOverlay.open);
+        EXPECT_TRUE(windowShows(200, 446, 440, 458, c.colour));
+    }
+}
+
+TEST_F(OverlayDrawTest, TheKitPlacesNothingPastItsPanes) {
+    writeKitTextures();
+    ui::createMenuKit();
+    EXPECT_EQ(ui::takePane(0, 0, 10, 10), nullptr) << "the layer is closed";
+    ui::beginTextLayer(640, 480);
+    ASSERT_TRUE(ui::textLayerOpen());
+    for (int i = 0; i < ui::kPanePoolSize; ++i) ASSERT_NE(ui::takePane(i, 0, 4, 4), nullptr) << i;
+    EXPECT_EQ(ui::takePane(0, 0, 4, 4), nullptr);
+    ui::drawPanel(0, 0, 200, 200, 1);
+    ui::drawText(10, 10, "more", ui::Rgba{255, 255, 255, 255}, 12, 18);
+    EXPECT_EQ(ui::panesUsed(), ui::kPanePoolSize);
+    ui::endTextLayer();
+    ui::beginTextLayer(640, 480);
+    EXPECT_EQ(ui::panesUsed(), 0);
+    EXPECT_EQ(ui::takePane(0, 0, 0, 4), nullptr) << "no size";
+    ui::endTextLayer();
+}
+
+TEST_F(OverlayDrawTest, WithoutTheKitTexturesTheLayerStaysClosedAndTheOverlayCloses) {
+    ui::createMenuKit();
+    EXPECT_EQ(ui::menuScreen(), nullptr);
+    ui::beginTextLayer(640, 480);
+    EXPECT_FALSE(ui::textLayerOpen());
+    EXPECT_EQ(ui::takePane(0, 0, 10, 10), nullptr);
+    ui::drawTextf(10, 10, "%s", ui::Rgba{255, 255, 255, 255}, ui::Rgba{0, 0, 0, 255}, "console");
+    ui::drawWindow(20, 20, 200, 100, 14);
+    ui::drawToastLine(320, 400);
+    overlay::optionsOverlay.open = true;
+    overlay::drawAndHandle();
+    EXPECT_FALSE(overlay::optionsOverlay.open);
+}
+
+TEST_F(OverlayDrawTest, KeycapsAreDrawnOverThePromptTargetsAndTheListEmptied) {
+    static int cleared = 0;
+    cleared = 0;
+    overlay::FrameHooks hooks;
+    hooks.promptTargetCount = [] { return cleared == 0 ? 1 : 0; };
+    hooks.promptTarget = [](int) { return overlay::KeycapTarget{'a', 160.0f, 120.0f, 40.0f, 1.0f}; };
+    hooks.clearPromptTargets = [] { ++cleared; };
+    hooks.primaryKey = [](int) { return static_cast<std::int32_t>(SDL_SCANCODE_W); };
+    overlay::setFrameHooks(hooks);
+    gl::drawableWidth = GlTestContext::kWidth;
+    gl::drawableHeight = GlTestContext::kHeight;
+    overlay::drawKeycaps();
+    EXPECT_EQ(cleared, 1);
+    ASSERT_EQ(overlay::keycapCache.count("W"), 1u);
+    gl::fns.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The keycap is 48 pixels high around y = 120 (window pixels, y down): its rim near the top.
+    EXPECT_TRUE(nearColor(gl_->readPixel(160, gl::drawableHeight - 1 - 97), Rgba{34, 32, 40, 255}, 12))
+        << gl_->readPixel(160, gl::drawableHeight - 1 - 97);
+
+    // With the options overlay open nothing is drawn and the list is emptied.
+    cleared = 0;
+    overlay::optionsOverlay.open = true;
+    overlay::drawKeycaps();
+    EXPECT_EQ(cleared, 1);
+}
+
+}  // namespace
+}  // namespace ambrel::test
