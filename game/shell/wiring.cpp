@@ -35,6 +35,7 @@
 #include "game/port/speedrun_mode.h"
 #include "game/port/state_hash_log.h"
 #include "game/port/two_pass_tick.h"
+#include "game/port/ui/menu_widgets.h"
 #include "game/port/versus_match.h"
 #include "game/shell/button_prompts.h"
 #include "game/shell/content_settings.h"
@@ -306,8 +307,8 @@ void listShellSeams(SeamList& list) {
     list.entry(frame, "drawRowColumn", f.drawRowColumn, kOverlay, false);
     list.entry(frame, "drawDetailColumn", f.drawDetailColumn, kOverlay, false);
     list.entry(frame, "restartPending", f.restartPending, kOverlay, false);
-    // The achievement toast's queue comes with the achievements' unlocking.
-    list.add("end-of-frame pass: achievement toast queue", kRunModes, false, false);
+    list.add("ui::shipPartIndex", kItems, ui::shipPartIndex != nullptr, false);
+    list.add("ui::artTexture", kHdModels, ui::artTexture != nullptr, false);
 
     list.add("perf::setDeterministicModeQuery", kRunModes, perf::deterministicModeQuery() != nullptr);
 

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "game/gx/overlay_draw.h"
 #include "game/gx/present.h"
 #include "game/gx/view_mapping.h"
+#include "game/port/achievements.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/options_overlay.h"
 #include "game/port/speedrun_mode.h"
@@ -17,6 +19,7 @@
 #include "src/sysBrisel/bgx_graphics.h"
 #include "src/sysBrisel/os.h"
 #include "src/sysBrisel/system.h"
+#include "src/sysBrisel/texture.h"
 
 namespace ambrel::overlay {
 
@@ -139,6 +142,95 @@ void drawRepairNotice() {
                       Rgba{255, 255, 255, static_cast<std::uint8_t>(alpha)}, withAlpha(kNoticeOutline, alpha),
                       lines[i]);
     }
+}
+
+void drawAchievementToast() {
+    BGXGraphics* r = renderer();
+    if (r == nullptr) return;
+    achievements::ToastQueue& q = achievements::toasts;
+    const std::uint32_t now = SDL_GetTicks();
+    constexpr std::uint32_t kToastLastMs = 4499;
+    constexpr float kToastLifetime = 4.5f;
+    int id = -1;
+    std::uint32_t shownAt = 0;
+    const char* reason = nullptr;
+    if (!q.ids.empty()) {
+        while (!q.ids.empty() && now - q.frontShownAt > kToastLastMs) {
+            q.ids.pop_front();
+            q.frontShownAt = now;
+        }
+        if (q.ids.empty()) return;
+        id = q.ids.front();
+        shownAt = q.frontShownAt;
+    } else if (q.offNoticeAt != 0) {
+        if (now - q.offNoticeAt > kToastLastMs) {
+            q.offNoticeAt = 0;
+            return;
+        }
+        reason = achievements::refusalReason();
+        if (reason == nullptr) return;
+        shownAt = q.offNoticeAt;
+    } else {
+        return;
+    }
+    if (ui::loadConsoleFont() == nullptr) return;
+    const int alpha = noticeAlpha(static_cast<float>(now - shownAt) / 1000.0f, kToastLifetime);
+    if (alpha == 0) return;
+
+    constexpr int kTitleBytes = 48, kTextBytes = 96;
+    char title[kTitleBytes];
+    char text[kTextBytes];
+    if (reason == nullptr) {
+        const int shown = id >= 0 && id < achievements::kCount ? id : 0;
+        std::snprintf(title, sizeof title, "%s", "Achievement unlocked");
+        std::snprintf(text, sizeof text, "%s", achievements::table[static_cast<std::size_t>(shown)].title);
+    } else {
+        std::snprintf(title, sizeof title, "%s", "Achievements");
+        std::snprintf(text, sizeof text, "%s", reason);
+    }
+    const NoticeLayer layer(*r);
+    const int w = layer.width();
+    constexpr int kCutBytes = 4, kShortestCut = 5;
+    for (int length = static_cast<int>(std::strlen(text)); lineWidth(text) > w - 200 && length >= kShortestCut;) {
+        length -= kCutBytes;
+        std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "...");
+        length += 3;
+    }
+
+    Texture* icon = reason == nullptr ? ui::achievementIcon(id) : nullptr;
+    int iconWidth = 0, iconHeight = 0, indent = 20;
+    if (icon != nullptr && icon->width != 0 && icon->height != 0) {
+        constexpr int kIconRow = 48, kWidest = 84;
+        const int d = icon->width * kIconRow / icon->height;
+        if (d >= kWidest) {
+            iconWidth = kWidest;
+            iconHeight = icon->height * kWidest / icon->width;
+            indent = 118;
+        } else if (d > 0) {
+            iconWidth = d;
+            iconHeight = icon->height * d / icon->width;
+            indent = d + 34;
+        }
+    }
+    const int panel = std::min(indent + std::max(ui::menuTextWidth(title), ui::menuTextWidth(text)) + 20, w - 40);
+    const int left = w - panel - 20;
+    constexpr int kTop = 20, kHeight = 66;
+    ui::drawWindow(left, kTop, panel, kHeight, kNoticeRadius);
+    if (iconWidth > 0) {
+        const int iy = kTop + (kHeight - iconHeight) / 2;
+        if (ui::textLayerOpen()) {
+            ui::drawImage(left + 16, iy, iconWidth, iconHeight, icon, 1.0f, 1.0f,
+                          Rgba{255, 255, 255, static_cast<std::uint8_t>(alpha)}, 0.0f);
+        } else {
+            r->setPrimaryColour(Colour{255, 255, 255, static_cast<std::uint8_t>(alpha)}, true);
+            r->useTexture(icon, 0);
+            r->drawTexturedRect(RectArea{left + 16, iy, left + 16 + iconWidth, iy + iconHeight},
+                                RectArea{0, 0, icon->width, icon->height}, nullptr);
+        }
+    }
+    ui::drawTextf(left + indent, 32, "%s", withAlpha(kNoticeTitle, alpha), withAlpha(kNoticeOutline, alpha), title);
+    ui::drawTextf(left + indent, 56, "%s", Rgba{255, 255, 255, static_cast<std::uint8_t>(alpha)},
+                  withAlpha(kNoticeOutline, alpha), text);
 }
 
 // Text centred on x in a band of its own, as the overlay's frame places it.
@@ -311,6 +403,7 @@ void drawAndHandle() {
         if (h.drawMissionOverlay != nullptr) h.drawMissionOverlay();
     }
     if (h.speedrunFrame != nullptr) h.speedrunFrame();
+    drawAchievementToast();
     if (h.drawQuickLoadProgress != nullptr) h.drawQuickLoadProgress();
     drawRepairNotice();
     if (h.drawSettingsPanel != nullptr) h.drawSettingsPanel();

@@ -14,6 +14,7 @@
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/scene_target.h"
+#include "game/port/achievements.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/options_overlay.h"
 #include "game/port/overlay/overlay_renderer.h"
@@ -27,6 +28,7 @@
 #include "tests/gx/gx_gl_test.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/big_font_writer.h"
+#include "tests/support/console_font_writer.h"
 #include "tests/support/gx_texel_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/test_system.h"
@@ -200,6 +202,113 @@ TEST_F(OverlayDrawTest, KeycapsAreDrawnOverThePromptTargetsAndTheListEmptied) {
     overlay::optionsOverlay.open = true;
     overlay::drawKeycaps();
     EXPECT_EQ(cleared, 1);
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+namespace ui = ambrel::ui;
+
+constexpr ui::Rgba kWhiteText{255, 255, 255, 255};
+
+TEST_F(OverlayDrawTest, TextsFitTheirBandAndFoldToTheMenuFont) {
+    // Without the menu font nothing has a glyph: accented letters fold to plain ones.
+    char folded[ui::kMenuTextCapacity];
+    ui::foldLatin1(
+        "\xC3\x89lan \xC2\xBFQu\xC3\xA9? \xC2\xA1S\xC3\xAD! \xE2\x82\xAC"
+        "5",
+        folded);
+    EXPECT_STREQ(folded, "Elan ?Que? !Si! 5");
+
+    writeKitTextures();
+    ui::createMenuKit();
+    ui::foldLatin1(
+        "\xC3\x89"
+        "t\xE2\x82\xAC",
+        folded);
+    EXPECT_STREQ(folded, "\xC9t") << "the game font has the Latin-1 letters; other characters vanish";
+
+    ui::beginTextLayer(640, 480);
+    ASSERT_TRUE(ui::textLayerOpen());
+    ui::textBand = {100, 600};
+    const int full = ui::textWidth("Hello there", 12);
+    ASSERT_GT(full, 60);
+    ui::drawText(50, 10, "Hello there", kWhiteText, 12, 18);
+    const ui::MenuPane* pane = ui::lastPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->rect.x0, 100) << "moved to the band's left edge";
+    EXPECT_LT(pane->textSize, 12) << "and shrunk to end where it would have ended";
+    EXPECT_LE(pane->rect.x0 + ui::textWidth("Hello there", pane->textSize), 50 + full);
+    EXPECT_TRUE(pane->textFlag);
+
+    ui::textBand = {300, 302};
+    ui::drawText(0, 40, "Hello there", kWhiteText, 12, 18);
+    pane = ui::lastPane();
+    EXPECT_EQ(pane->textSize, 1) << "no size fits: the smallest, centred on the band";
+    EXPECT_EQ(pane->rect.x0, 300 + (2 - ui::textWidth("Hello there", 1)) / 2);
+
+    ui::drawText(10, 60, ">", kWhiteText, 12, 18);
+    pane = ui::lastPane();
+    EXPECT_TRUE(pane->plainFlag);
+    EXPECT_FALSE(pane->textFlag);
+    EXPECT_EQ(pane->texture, ui::kitTexture(ui::KitTexture::PromptDot));
+    EXPECT_EQ(pane->width(), 16);
+    EXPECT_EQ(pane->white.g, 220);
+
+    // A style-0 panel narrows the band to its interior; a big style-1 panel draws one beneath it.
+    ui::drawPanel(40, 100, 200, 100, 0);
+    EXPECT_EQ(ui::textBand.left, 56);
+    EXPECT_EQ(ui::textBand.right, 224);
+    const int before = ui::panesUsed();
+    ui::drawPanel(300, 100, 150, 150, 1);
+    EXPECT_EQ(ui::panesUsed(), before + 2);
+    EXPECT_EQ(ui::textBand.left, 56) << "the background keeps the band";
+
+    // A dialog discards everything placed before it in the frame.
+    ui::drawDialog(100, 100, 300, 120, "Title", "first", "second");
+    EXPECT_EQ(ui::panesUsed(), 5);
+    ui::endTextLayer();
+}
+
+TEST_F(OverlayDrawTest, HintLinesDrawButtonPicturesForLoneLetters) {
+    writeKitTextures();
+    ui::createMenuKit();
+    ui::beginTextLayer(640, 480);
+    ui::drawHintLine(320, 400, "A: confirm    B/Esc: back", kWhiteText, 600);
+    ASSERT_EQ(ui::lastHintLine.count, 2);
+    EXPECT_EQ(ui::lastHintLine.glyphs[0].letter, 'A');
+    EXPECT_EQ(ui::lastHintLine.glyphs[1].letter, 'B');
+    EXPECT_LT(ui::lastHintLine.glyphs[0].x, ui::lastHintLine.glyphs[1].x);
+    EXPECT_EQ(ui::lastHintLine.lineHeight, 20);
+
+    ui::drawHintLine(320, 400, "Apple Xbox AB: Y", kWhiteText, 600);
+    EXPECT_EQ(ui::lastHintLine.count, 0) << "letters inside words, before letters or at the end stay text";
+
+    ui::drawHintLine(320, 400, "A: confirm    B/Esc: back", kWhiteText, 20);
+    EXPECT_EQ(ui::lastHintLine.lineHeight, 20 * 10 / 14) << "too wide at every size: the smallest";
+    ui::endTextLayer();
+}
+
+TEST_F(OverlayDrawTest, AchievementToastsShowInTurnAndEndAfterTheirTime) {
+    writeKitTextures();
+    ui::createMenuKit();
+    achievements::toasts = {};
+    const std::uint32_t now = SDL_GetTicks();
+    achievements::toasts.ids = {1, 2};
+    achievements::toasts.frontShownAt = now - 5000;  // the first has had its time
+    writeDataFile("consFont.bti", consoleFontBti());
+    overlay::drawAndHandle();
+    ASSERT_EQ(achievements::toasts.ids.size(), 1u);
+    EXPECT_EQ(achievements::toasts.ids.front(), 2);
+    EXPECT_GE(achievements::toasts.frontShownAt, now);
+
+    achievements::toasts.frontShownAt = SDL_GetTicks() - 1000;  // fully faded in
+    overlay::drawAndHandle();
+    EXPECT_TRUE(windowShows(200, 30, 636, 48, Rgba{255, 229, 120, 255}, 8)) << "the title in its colour";
+    achievements::toasts = {};
 }
 
 }  // namespace
