@@ -19,7 +19,6 @@
 #include "game/screens/q2d_graf_context.h"
 #include "game/screens/q2d_print.h"
 #include "game/screens/q2d_screen.h"
-#include "platform/system_info.h"
 #include "src/sysBrisel/bgx_graphics.h"
 #include "src/sysBrisel/font.h"
 #include "src/sysBrisel/system.h"
@@ -266,9 +265,25 @@ Font* loadConsoleFont() {
 Font* consoleFont() { return gKit.console; }
 
 int menuFrameWidth() {
-    static const bool pillarbox = platform::getEnv("BUDLET_MENU_PILLARBOX").has_value();
-    if (!pillarbox) return view::menuVirtualWidth();
+    if (view::menusWidened()) return view::menuVirtualWidth();  // BUDLET_MENU_PILLARBOX unset
     return gsys->renderer != nullptr ? gsys->renderer->screenWidth : view::kVirtualWidth;
+}
+
+MenuFrame::MenuFrame(bool menuOpen) {
+    BGXGraphics* renderer = gsys != nullptr ? gsys->renderer : nullptr;
+    if (!menuOpen || renderer == nullptr || loadConsoleFont() == nullptr) return;
+    drawing_ = true;
+    width_ = menuFrameWidth();
+    height_ = renderer->screenHeight;
+    beginTextLayer(width_, height_);
+    largeMenuText = true;
+    renderer->setOrthogonal(RectArea{0, 0, width_, height_});
+}
+
+MenuFrame::~MenuFrame() {
+    if (!drawing_) return;
+    largeMenuText = false;
+    endTextLayer();
 }
 
 // --- the layer ------------------------------------------------------------------------------

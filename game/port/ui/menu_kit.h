@@ -92,4 +92,23 @@ Font* consoleFont();
 // BUDLET_MENU_PILLARBOX is set (read once).
 int menuFrameWidth();
 
+// The frame every setup menu draws in: with the menu open, the system's renderer and the console
+// font, the layer of the menu frame's width and the screen's height is opened with large menu
+// text and the renderer's projection on it; the destructor clears both on every way out.
+// Draw only when drawing() holds, centred on (width / 2, height / 2).
+class MenuFrame {
+public:
+    explicit MenuFrame(bool menuOpen);
+    ~MenuFrame();
+    MenuFrame(const MenuFrame&) = delete;
+    MenuFrame& operator=(const MenuFrame&) = delete;
+    bool drawing() const { return drawing_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    bool drawing_ = false;
+    int width_ = 0, height_ = 0;
+};
+
 }  // namespace ambrel::ui

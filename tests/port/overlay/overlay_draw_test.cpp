@@ -78,6 +78,9 @@ protected:
         ASSERT_TRUE(writeBigFont("assets/dataDir"));
         system_.emplace(std::size_t(8) << 20);
         gsys->renderer = renderer_;
+        // The window the pass presents to is the test context's.
+        gl::drawableWidth = GlTestContext::kWidth;
+        gl::drawableHeight = GlTestContext::kHeight;
         ui::resetMenuKitForTests();
         overlay::setFrameHooks({});
         overlay::optionsOverlay = {};
@@ -187,8 +190,6 @@ TEST_F(OverlayDrawTest, KeycapsAreDrawnOverThePromptTargetsAndTheListEmptied) {
     hooks.clearPromptTargets = [] { ++cleared; };
     hooks.primaryKey = [](int) { return static_cast<std::int32_t>(SDL_SCANCODE_W); };
     overlay::setFrameHooks(hooks);
-    gl::drawableWidth = GlTestContext::kWidth;
-    gl::drawableHeight = GlTestContext::kHeight;
     overlay::drawKeycaps();
     EXPECT_EQ(cleared, 1);
     ASSERT_EQ(overlay::keycapCache.count("W"), 1u);
@@ -271,6 +272,32 @@ TEST_F(OverlayDrawTest, TextsFitTheirBandAndFoldToTheMenuFont) {
     ui::drawDialog(100, 100, 300, 120, "Title", "first", "second");
     EXPECT_EQ(ui::panesUsed(), 5);
     ui::endTextLayer();
+}
+
+TEST_F(OverlayDrawTest, AMenuFrameDrawsOnlyWhenOpenAndWithTheConsoleFont) {
+    writeKitTextures();
+    ui::createMenuKit();
+    {
+        const ui::MenuFrame frame(true);
+        EXPECT_FALSE(frame.drawing()) << "no console font";
+    }
+    writeDataFile("consFont.bti", consoleFontBti());
+    ui::resetMenuKitForTests();
+    ui::createMenuKit();
+    {
+        const ui::MenuFrame closed(false);
+        EXPECT_FALSE(closed.drawing());
+    }
+    {
+        const ui::MenuFrame frame(true);
+        ASSERT_TRUE(frame.drawing());
+        EXPECT_TRUE(ui::textLayerOpen());
+        EXPECT_TRUE(ui::largeMenuText);
+        EXPECT_GE(frame.width(), 640);
+        EXPECT_EQ(frame.height(), renderer_->screenHeight);
+    }
+    EXPECT_FALSE(ui::textLayerOpen());
+    EXPECT_FALSE(ui::largeMenuText);
 }
 
 TEST_F(OverlayDrawTest, HintLinesDrawButtonPicturesForLoneLetters) {
