@@ -7,7 +7,10 @@
 
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/overlay_renderer.h"
+#include "game/port/ui/menu_widgets.h"
 #include "game/port/ui/notification_log.h"
+#include "src/sysBrisel/colour.h"
+#include "tests/support/headless_graphics.h"
 
 namespace ambrel::test {
 namespace {
@@ -131,6 +134,42 @@ TEST(NotificationLog, KeepsTheLastPostForSixSeconds) {
     ui::postNotification(false, nullptr);
     note = ui::currentNotification();
     EXPECT_FALSE(ui::notificationShown(note, note.postedAt)) << "an empty post hides the notification at once";
+}
+
+// The rectangles and colours a rounded box fills.
+class RectRecorder : public HeadlessGraphics {
+public:
+    void setPrimaryColour(const Colour& colour, bool /*alsoSecondary*/) override { colour_ = colour; }
+    void fillRect(const RectArea& area) override {
+        rects.push_back(area);
+        colours.push_back(colour_);
+    }
+    std::vector<RectArea> rects;
+    std::vector<Colour> colours;
+
+private:
+    Colour colour_{};
+};
+
+TEST(RoundedBox, FillsTwoPixelBandsInsetAtTheCornersWithTheGradient) {
+    RectRecorder recorder;
+    ui::fillRoundedRect(recorder, 10, 20, 40, 10, 100, ui::Rgba{0, 0, 0, 255}, ui::Rgba{100, 200, 50, 255});
+    ASSERT_EQ(recorder.rects.size(), 5u) << "a radius beyond half the box is half its smaller side";
+    const int insets[] = {5, 1, 1, 1, 1};
+    for (std::size_t i = 0; i < recorder.rects.size(); ++i) {
+        const RectArea& r = recorder.rects[i];
+        EXPECT_EQ(r.x1, 10 + insets[i]) << i;
+        EXPECT_EQ(r.x2, 50 - insets[i]) << i;
+        EXPECT_EQ(r.y1, 20 + 2 * static_cast<int>(i)) << i;
+        EXPECT_EQ(r.y2, 22 + 2 * static_cast<int>(i)) << i;
+    }
+    EXPECT_EQ(recorder.colours[0].g, 0);
+    EXPECT_EQ(recorder.colours[4].g, 160) << "t = 8 / 10 of the way down";
+    EXPECT_EQ(recorder.colours[4].r, 80);
+
+    recorder.rects.clear();
+    ui::fillRoundedRect(recorder, 0, 0, 0, 10, 4, ui::Rgba{}, ui::Rgba{});
+    EXPECT_TRUE(recorder.rects.empty());
 }
 
 }  // namespace
