@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@
 #include "game/port/two_pass_tick.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/versus_match.h"
+#include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/button_prompts.h"
 #include "game/shell/content_settings.h"
 #include "game/shell/crash_handler.h"
@@ -152,6 +154,26 @@ overlay::KeycapTarget keycapTarget(int index) {
     // The places carry no fade: the screens record only pictures that are shown.
     return {place.letter, place.x, place.y, place.height, 1.0f};
 }
+// The 2D screens' prompt records, in the input layer's types.
+input::TargetRect targetRect(const q2d::WindowRect& r) { return {r.x0, r.y0, r.x1, r.y1}; }
+q2d::WindowRect grownPromptRect(const q2d::WindowRect& glyph, const q2d::PromptSibling* siblings, int count) {
+    constexpr int kMaxSiblings = 32;  // more than a screen line holds
+    input::PromptSibling converted[kMaxSiblings];
+    const int n = std::min(count, kMaxSiblings);
+    for (int i = 0; i < n; ++i) converted[i] = {targetRect(siblings[i].rect), siblings[i].buttonGlyph};
+    const input::TargetRect grown = input::growPromptRect(targetRect(glyph), converted, n);
+    return {grown.x0, grown.y0, grown.x1, grown.y1};
+}
+void recordScreenPrompt(std::uint16_t glyph, const q2d::WindowRect& rect, const char* screenName,
+                        const char* textureName, bool clickable, const char* note) {
+    input::recordDrawnPrompt(input::promptButtons(static_cast<char>(glyph)), targetRect(rect), screenName, textureName,
+                             clickable, note);
+}
+// A keyboard prompt in place of a button glyph: the keycap pass draws the key there.
+void addKeyboardPrompt(char glyph, float centreX, float centreY, float height, float /*opacity*/) {
+    input::addPromptTarget(glyph, centreX, centreY, height, height);
+}
+
 std::int32_t primaryKey(int action) {
     const settings::Bindings& keys = input::keyBindings();
     return action >= 0 && action < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(action)] : 0;
@@ -240,6 +262,18 @@ void listShellSeams(SeamList& list) {
     list.entry(in, "showMessage", s.showMessage, kSaves, false);
     list.entry(in, "dropPendingLoad", s.dropPendingLoad, kSaves);
     list.entry(in, "drawableSize", s.drawableSize, kGraphics);
+
+    const q2d::ScreenPromptHooks& p = q2d::screenPromptHooks();
+    const std::string prompts = "q2d::ScreenPromptHooks";
+    list.entry(prompts, "collectingMenuTargets", p.collectingMenuTargets, kMenuScreens, false);
+    list.entry(prompts, "addMenuTarget", p.addMenuTarget, kMenuScreens, false);
+    list.entry(prompts, "buttonGlyphOfTexture", p.buttonGlyphOfTexture, kShell);
+    list.entry(prompts, "buttonMaskOfGlyph", p.buttonMaskOfGlyph, kShell);
+    list.entry(prompts, "isControllerDiagramScreen", p.isControllerDiagramScreen, kShell);
+    list.entry(prompts, "growPromptRect", p.growPromptRect, kShell);
+    list.entry(prompts, "recordButtonPrompt", p.recordButtonPrompt, kShell);
+    list.entry(prompts, "showKeyboardPrompts", p.showKeyboardPrompts, kShell);
+    list.entry(prompts, "addPromptTarget", p.addPromptTarget, kShell);
 
     const settings::Host& h = settings::host();
     const std::string host = "settings::Host";
@@ -448,6 +482,16 @@ void wireInput(PadRecord* pads) {
     services.dropPendingLoad = dropPendingLoad;
     services.drawableSize = drawableSize;
     input::setServices(services);
+
+    q2d::ScreenPromptHooks prompts;
+    prompts.buttonGlyphOfTexture = input::promptLetter;
+    prompts.buttonMaskOfGlyph = input::promptButtons;
+    prompts.isControllerDiagramScreen = input::isControllerDiagram;
+    prompts.growPromptRect = grownPromptRect;
+    prompts.recordButtonPrompt = recordScreenPrompt;
+    prompts.showKeyboardPrompts = input::showKeyboardPrompts;
+    prompts.addPromptTarget = addKeyboardPrompt;
+    q2d::setScreenPromptHooks(prompts);
     input::installPadRumble();
     input::installPadStatus(pads);
 }
