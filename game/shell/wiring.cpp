@@ -42,6 +42,7 @@
 #include "game/shell/button_prompts.h"
 #include "game/shell/content_settings.h"
 #include "game/shell/crash_handler.h"
+#include "game/shell/display_settings.h"
 #include "game/shell/input_bindings.h"
 #include "game/shell/input_devices.h"
 #include "game/shell/input_layer.h"
@@ -326,7 +327,7 @@ void listShellSeams(SeamList& list) {
     list.entry(frame, "clearPromptTargets", f.clearPromptTargets, kShell);
     list.entry(frame, "primaryKey", f.primaryKey, kShell);
     list.entry(frame, "rowActsOnConfirm", f.rowActsOnConfirm, kShell);
-    list.entry(frame, "keepSettingsPending", f.keepSettingsPending, kOverlay, false);
+    list.entry(frame, "keepSettingsPending", f.keepSettingsPending, kShell);
     list.entry(frame, "idleCounts", f.idleCounts, kCreatureAi, false);
     list.entry(frame, "gameFrameStamp", f.gameFrameStamp, kOverlay, false);
     list.entry(frame, "drawVersusOverlay", f.drawVersusOverlay, kOverlay, false);
@@ -526,6 +527,7 @@ void wireOverlay() {
     frame.clearPromptTargets = input::clearLabelPlaces;
     frame.primaryKey = primaryKey;
     frame.rowActsOnConfirm = overlay::rowActsOnConfirm;
+    frame.keepSettingsPending = settings::displayChangeWaiting;
     overlay::setFrameHooks(frame);
 }
 
