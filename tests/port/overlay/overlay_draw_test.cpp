@@ -24,6 +24,7 @@
 #include "game/port/ui/notification_log.h"
 #include "platform/files.h"
 #include "src/sysBrisel/bgx_graphics.h"
+#include "src/sysBrisel/os.h"
 #include "src/sysBrisel/system.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/support/be_writer.h"
@@ -336,6 +337,73 @@ TEST_F(OverlayDrawTest, AchievementToastsShowInTurnAndEndAfterTheirTime) {
     overlay::drawAndHandle();
     EXPECT_TRUE(windowShows(200, 30, 636, 48, Rgba{255, 229, 120, 255}, 8)) << "the title in its colour";
     achievements::toasts = {};
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+const char* const kRepairLines[] = {"one", "two", "three", "four", "five"};
+std::uint32_t gRepairStart = 0;
+bool gRepairShown = false;
+int gPassOrder = 0;
+int gVersusAt = 0, gSpeedrunAt = 0, gPanelAt = 0, gSwapAt = 0, gPumpAt = 0;
+
+TEST_F(OverlayDrawTest, TheRepairNoticeShowsThreeLinesAndEndsAfterNineSeconds) {
+    writeKitTextures();
+    writeDataFile("consFont.bti", consoleFontBti());
+    ui::createMenuKit();
+    overlay::FrameHooks hooks;
+    hooks.repairNotice = [](std::uint32_t& startedAt, const char* const*& lines, int& count) {
+        startedAt = gRepairStart;
+        lines = kRepairLines;
+        count = 5;
+        return gRepairShown;
+    };
+    hooks.clearRepairNotice = [] { gRepairShown = false; };
+    overlay::setFrameHooks(hooks);
+    gRepairShown = true;
+    gRepairStart = SDL_GetTicks() - 2000;
+    overlay::drawAndHandle();
+    EXPECT_TRUE(gRepairShown);
+    EXPECT_TRUE(windowShows(40, 32, 300, 46, Rgba{255, 229, 120, 255}, 8)) << "its title";
+    EXPECT_TRUE(windowShows(40, 104, 300, 118, Rgba{255, 255, 255, 255}, 8)) << "the third line";
+    EXPECT_FALSE(windowShows(40, 128, 300, 142, Rgba{255, 255, 255, 255}, 8)) << "no fourth line";
+
+    gRepairStart = SDL_GetTicks() - 9000;
+    overlay::drawAndHandle();
+    EXPECT_FALSE(gRepairShown) << "cleared once its time is up";
+}
+
+TEST_F(OverlayDrawTest, ThePassRunsItsStepsInOrderAndTheHudAidHidesTheOverlays) {
+    overlay::FrameHooks hooks;
+    hooks.drawVersusOverlay = [] { gVersusAt = ++gPassOrder; };
+    hooks.speedrunFrame = [] { gSpeedrunAt = ++gPassOrder; };
+    hooks.drawSettingsPanel = [] { gPanelAt = ++gPassOrder; };
+    hooks.swapBuffers = [] { gSwapAt = ++gPassOrder; };
+    hooks.pumpEvents = [] { gPumpAt = ++gPassOrder; };
+    overlay::setFrameHooks(hooks);
+    const std::uint32_t retraces = vi::getRetraceCount();
+    const std::uint64_t frames = overlay::framesPresented();
+    gPassOrder = 0;
+    overlay::drawAndHandle();
+    EXPECT_EQ(vi::getRetraceCount(), retraces + 1);
+    EXPECT_EQ(overlay::framesPresented(), frames + 1);
+    EXPECT_EQ(gVersusAt, 1);
+    EXPECT_EQ(gSpeedrunAt, 2);
+    EXPECT_EQ(gPanelAt, 3);
+    EXPECT_EQ(gSwapAt, 4);
+    EXPECT_EQ(gPumpAt, 5);
+
+    hooks.hudHidden = [] { return true; };
+    overlay::setFrameHooks(hooks);
+    gPassOrder = 0;
+    gVersusAt = 0;
+    overlay::drawAndHandle();
+    EXPECT_EQ(gVersusAt, 0);
+    EXPECT_EQ(gSpeedrunAt, 1);
 }
 
 }  // namespace
