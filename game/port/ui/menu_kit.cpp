@@ -382,7 +382,7 @@ void drawText(int x, int y, const char* text, Rgba colour, int size, int height)
         if (pane == nullptr) return;
         pane->plainFlag = true;
         pane->imageFlag = pane->textFlag = false;
-        if (pane->textureCount > 0 || pane->texture != nullptr) pane->texture = kitTexture(KitTexture::PromptDot);
+        pane->texture = kitTexture(KitTexture::PromptDot);
         pane->alpha = 255;
         pane->white = toQ2d(kPromptGlyphTint);
         pane->black = q2d::kClearBlack;
