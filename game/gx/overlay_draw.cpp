@@ -161,8 +161,7 @@ void drawScreenVeil(std::uint8_t opacity) {
     ++directGlChanges;
 }
 
-void drawBlurredBackdrop(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                         std::int32_t passes) {
+void drawBlurredBackdrop(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t passes) {
     if (gx::glSuppressed()) {
         gx::countSkippedDraw();
         return;
@@ -210,6 +209,74 @@ void drawBlurredBackdrop(std::int32_t x, std::int32_t y, std::int32_t width, std
         advanceUniformGeneration();
         drawScreenVeil(kBackdropVeilOpacity);
     }
+}
+
+std::uint32_t makeOverlayTexture(const std::uint8_t* rgba, int width, int height) {
+    if (gx::glSuppressed() || width < 1 || height < 1) return 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    if (texture == 0) return 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (fns.glGenerateMipmap) {
+        fns.glGenerateMipmap(GL_TEXTURE_2D);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);  // no mipmaps to sample
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (std::uint32_t& unit : boundTextureUnits) unit = 0;
+    ++directGlChanges;
+    return texture;
+}
+
+bool beginWindowQuads(int windowWidth, int windowHeight) {
+    if (windowWidth < 1 || windowHeight < 1 || !ensureOverlayProgram()) return false;
+    if (!fns.glUseProgram || !fns.glBindVertexArray || !fns.glActiveTexture) return false;
+    flushBatch();
+    if (fns.glBindFramebuffer) fns.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, windowWidth, windowHeight);
+    useProgramUncached(overlayProgram.program);
+    fns.glBindVertexArray(overlayProgram.vertexArray);
+    fns.glActiveTexture(GL_TEXTURE0);
+    setUniform1i(overlayProgram.uTex, 0);
+    ++directGlChanges;
+    return true;
+}
+
+void drawWindowQuad(std::uint32_t texture, const float (&rect)[4], const float (&rotation)[3],
+                    const float (&colour)[4]) {
+    setUniform4f(overlayProgram.uRect, rect[0], rect[1], rect[2], rect[3]);
+    if (fns.glUniform3f) fns.glUniform3f(overlayProgram.uRot, rotation[0], rotation[1], rotation[2]);
+    setUniform4f(overlayProgram.uColor, colour[0], colour[1], colour[2], colour[3]);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void endWindowQuads() {
+    glBindTexture(GL_TEXTURE_2D, 0);
+    fns.glBindVertexArray(0);
+    fns.glUseProgram(0);
+    for (std::uint32_t& unit : boundTextureUnits) unit = 0;
+    currentProgram = 0;
+    lastTevKeyValid = false;
+    advanceUniformGeneration();
+    ++stateEpoch;
+    gx::state_touched();
+    if (capabilities.sceneTargetActive && fns.glBindFramebuffer) {
+        fns.glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.framebuffer);
+    }
+    glEnable(GL_SCISSOR_TEST);
 }
 
 }  // namespace ambrel::gl

@@ -49,4 +49,20 @@ void drawBlurredBackdrop(std::int32_t x, std::int32_t y, std::int32_t width, std
 // Nothing is drawn while the veil program cannot be built.
 void drawScreenVeil(std::uint8_t opacity);
 
+// Keycap pictures and other RGBA8 images that the overlay program draws over the window: a new
+// texture, linear-mipmap-linear minification, linear magnification, clamped, mipmapped when the
+// driver can; unbound afterwards. 0 when no texture can be made.
+std::uint32_t makeOverlayTexture(const std::uint8_t* rgba, int width, int height);
+// Quads over the window at window resolution: the window's framebuffer, no scissor, depth test or
+// culling, alpha blending, the whole window as viewport, the overlay program on unit 0. False
+// (and nothing bound) when the program is missing or the window is empty.
+bool beginWindowQuads(int windowWidth, int windowHeight);
+// One quad: uRect (centre x, centre y, half width, half height in clip units), uRot (cos, sin,
+// aspect), uColor, with the texture bound.
+void drawWindowQuad(std::uint32_t texture, const float (&rect)[4], const float (&rotation)[3],
+                    const float (&colour)[4]);
+// Unbinds texture, vertex array and program, forgets the cached GL state, rebinds the scene
+// target when it exists and turns scissoring back on.
+void endWindowQuads();
+
 }  // namespace ambrel::gl

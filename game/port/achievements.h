@@ -4,6 +4,7 @@
 // being played. Main thread only.
 #include <array>
 #include <cstdint>
+#include <deque>
 
 namespace ambrel::achievements {
 
@@ -36,6 +37,15 @@ void setEligibility(const Eligibility& eligibility);
 
 // Null when achievements count now, else the text that says why they do not.
 const char* refusalReason();
+
+// The toasts of fresh unlocks, shown one after another by the end-of-frame pass, and the once-per-run
+// notice that achievements are off. Main thread only.
+struct ToastQueue {
+    std::deque<std::int32_t> ids;
+    std::uint32_t frontShownAt = 0;  // SDL2 ticks when the front entry was first shown
+    std::uint32_t offNoticeAt = 0;   // 0: no notice
+};
+inline ToastQueue toasts;
 
 // Forgets the unlocked set and the loaded flag (tests and tools).
 void resetForTests();

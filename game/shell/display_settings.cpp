@@ -251,6 +251,11 @@ void noteDisplayChange(std::uint32_t nowTicks) {
     displayChangePending = true;
 }
 
+bool displayChangeWaiting(std::uint32_t& startedAt) {
+    startedAt = displayChangeTicks;
+    return displayChangePending;
+}
+
 DisplayChangeOutcome decideDisplayChange(std::uint32_t nowTicks, bool confirmed, bool cancelled) {
     if (!displayChangePending) return DisplayChangeOutcome::NonePending;
     // Unsigned difference: right across the wrap of the 32-bit tick counter.

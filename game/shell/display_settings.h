@@ -57,6 +57,8 @@ void finishEdits();
 
 // The overlay has shown a display change: unless suppressed, the confirmation countdown starts.
 void noteDisplayChange(std::uint32_t nowTicks);
+// True while a display change waits for its keep-or-revert answer, with the time it was shown.
+bool displayChangeWaiting(std::uint32_t& startedAt);
 enum class DisplayChangeOutcome { NonePending, Waiting, Kept, Reverted };
 // One frame of a pending display change: a confirmation before the countdown ends commits it,
 // a cancel or the end of the countdown reverts it.

@@ -32,17 +32,18 @@
 #include "game/gx/texture_cache.h"
 #include "game/gx/texture_pack_index.h"
 #include "game/gx/view_mapping.h"
+#include "game/port/card/memory_card_folders.h"
 #include "game/port/chat_presence.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
-#include "game/port/card/memory_card_folders.h"
 #include "game/port/quick_save.h"
 #include "game/port/run_mode.h"
 #include "game/port/run_options.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/state_hash_log.h"
 #include "game/port/two_pass_tick.h"
+#include "game/port/ui/menu_kit.h"
 #include "game/port/versus_match.h"
 #include "game/shell/button_prompts.h"
 #include "game/shell/content_settings.h"
@@ -108,14 +109,6 @@ constexpr float kMinRenderScale = 0.25f;
 constexpr float kMaxRenderScale = 4.0f;
 constexpr int kMaxAspectMode = 4;  // 0 auto, 1 4:3, 2 16:10, 3 16:9, 4 21:9
 constexpr int kBannerWidth = 42;   // box characters between the corners
-
-constexpr int kMenuHeap = 0;
-constexpr std::array<const char*, 10> kMenuTextures = {
-    "screen/eng_tex/ws08_160.bti", "screen/eng_tex/w08_160.bti", "screen/eng_tex/ws08_yel.bti",
-    "screen/eng_tex/dot_24.bti",   "screen/eng_tex/dot_32.bti",  "screen/eng_tex/a_btn.bti",
-    "screen/eng_tex/b_btn.bti",    "screen/eng_tex/x_btn.bti",   "screen/eng_tex/y_btn.bti",
-    "screen/eng_tex/z_btn.bti",
-};
 
 PadRecord gPads[pad::kPadCount];
 
@@ -280,21 +273,6 @@ std::optional<int> startQuickSave(int argc, char** argv) {
     return std::nullopt;
 }
 
-// The menus' textures, from heap 0. The menu font, screen and pane pool that stand on the first
-// four come with the 2D screens and the setup menus.
-void loadMenuResources() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
-    const int previousHeap = gsys->selectHeap(kMenuHeap);
-    for (const char* name : kMenuTextures) {
-        // A missing menu texture leaves its menus without it; one that does not read is damaged data.
-        bool damaged = false;
-        if (gsys->loadTexture(name, &damaged) == nullptr && damaged) gsys->stopOnDamagedFile(name);
-    }
-    gsys->selectHeap(previousHeap);
-}
-
 // One application frame as the main loop runs it: the application's frame (which starts the tick,
 // prints the two-pass statistics and presents through the renderer's end of frame), then the Versus
 // match.
@@ -345,7 +323,7 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
     std::fflush(stdout);
     static_assert(sizeof(PadRecord) == gl::kPadRecordSize);
     gsys->initialise();
-    loadMenuResources();
+    ui::createMenuKit();
 
     std::printf("[PC Port] Creating node manager...\n");
     nodeMgr = new NodeMgr();  // the root of the node tree, for the life of the process

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,17 +30,22 @@
 #include "game/port/card/memory_card_folders.h"
 #include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
+#include "game/port/overlay/keycaps.h"
+#include "game/port/overlay/overlay_renderer.h"
 #include "game/port/quick_save.h"
 #include "game/port/run_mode.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/state_hash_log.h"
 #include "game/port/two_pass_tick.h"
+#include "game/port/ui/menu_widgets.h"
 #include "game/port/versus_match.h"
 #include "game/screens/card_worker.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/button_prompts.h"
 #include "game/shell/content_settings.h"
 #include "game/shell/crash_handler.h"
+#include "game/shell/display_settings.h"
+#include "game/shell/input_bindings.h"
 #include "game/shell/input_devices.h"
 #include "game/shell/input_layer.h"
 #include "game/shell/overlay_row_values.h"
@@ -47,9 +53,9 @@
 #include "game/shell/pad_record.h"
 #include "game/shell/pad_rumble.h"
 #include "game/shell/pointer_input.h"
-#include "game/shell/present_routine.h"
 #include "game/shell/recording_aids.h"
 #include "game/shell/settings_accessors.h"
+#include "game/shell/settings.h"
 #include "game/shell/settings_host.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
@@ -86,6 +92,7 @@ constexpr const char* kSectionFlow = "application and section flow (6)";
 constexpr const char* kCaptains = "captains (7)";
 constexpr const char* kCreatures = "creatures and carrying (8)";
 constexpr const char* kEnemies = "enemies and strategies (11)";
+constexpr const char* kCreatureAi = "creature AI actions (9)";
 constexpr const char* kItems = "items and world objects (10)";
 constexpr const char* kAudio = "audio (14)";
 constexpr const char* kMenuScreens = "menu, save and message screens (16)";
@@ -148,6 +155,42 @@ double wallClockSeconds() {
 }
 
 std::uint32_t windowTicks() { return SDL_GetTicks(); }
+
+// The end-of-frame pass's view of the shell.
+bool idleCounterOn() { return settings::current.idleCounter != 0; }
+void pumpWindowEvents() { input::pollFrame(nullptr); }
+int keycapTargetCount() { return input::labelPlaceCount(); }
+overlay::KeycapTarget keycapTarget(int index) {
+    const input::LabelPlace& place = input::labelPlace(index);
+    // The places carry no fade: the screens record only pictures that are shown.
+    return {place.letter, place.x, place.y, place.height, 1.0f};
+}
+// The 2D screens' prompt records, in the input layer's types.
+input::TargetRect targetRect(const q2d::WindowRect& r) { return {r.x0, r.y0, r.x1, r.y1}; }
+q2d::WindowRect grownPromptRect(const q2d::WindowRect& glyph, const q2d::PromptSibling* siblings, int count) {
+    constexpr int kMaxSiblings = 32;  // more than a screen line holds
+    input::PromptSibling converted[kMaxSiblings];
+    const int n = std::min(count, kMaxSiblings);
+    for (int i = 0; i < n; ++i) converted[i] = {targetRect(siblings[i].rect), siblings[i].buttonGlyph};
+    const input::TargetRect grown = input::growPromptRect(targetRect(glyph), converted, n);
+    return {grown.x0, grown.y0, grown.x1, grown.y1};
+}
+void recordScreenPrompt(std::uint16_t glyph, const q2d::WindowRect& rect, const char* screenName,
+                        const char* textureName, bool clickable, const char* note) {
+    input::recordDrawnPrompt(input::promptButtons(static_cast<char>(glyph)), targetRect(rect), screenName, textureName,
+                             clickable, note);
+}
+// A keyboard prompt in place of a button glyph: the keycap pass draws the key there; a glyph that
+// is not visible gets none.
+void addKeyboardPrompt(char glyph, float centreX, float centreY, float height, float opacity) {
+    if (!(height > 0.0f) || !(opacity > 0.0f)) return;
+    input::addPromptTarget(glyph, centreX, centreY, height, height);
+}
+
+std::int32_t primaryKey(int action) {
+    const settings::Bindings& keys = input::keyBindings();
+    return action >= 0 && action < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(action)] : 0;
+}
 
 // Keyboard, mouse and controllers fill the four pad records; the poll also drains SDL's events
 // (a closed window ends the loop) and answers the reset combination of the retrace watcher.
@@ -271,6 +314,36 @@ void listShellSeams(SeamList& list) {
     list.entry(rows, "startGyroCalibration", a.startGyroCalibration, kShell);
     list.entry(rows, "ticks", a.ticks, kShell);
     list.add("overlay::setControllerGuide", kOverlay, overlay::controllerGuideInstalled(), false);
+
+    const overlay::FrameHooks& f = overlay::frameHooks();
+    const std::string frame = "overlay::FrameHooks";
+    list.entry(frame, "hudHidden", f.hudHidden, kShell);
+    list.entry(frame, "idleCounterOn", f.idleCounterOn, kShell);
+    list.entry(frame, "swapBuffers", f.swapBuffers, kShell);
+    list.entry(frame, "pumpEvents", f.pumpEvents, kShell);
+    list.entry(frame, "showKeyboardPrompts", f.showKeyboardPrompts, kShell);
+    list.entry(frame, "promptTargetCount", f.promptTargetCount, kShell);
+    list.entry(frame, "promptTarget", f.promptTarget, kShell);
+    list.entry(frame, "clearPromptTargets", f.clearPromptTargets, kShell);
+    list.entry(frame, "primaryKey", f.primaryKey, kShell);
+    list.entry(frame, "rowActsOnConfirm", f.rowActsOnConfirm, kShell);
+    list.entry(frame, "keepSettingsPending", f.keepSettingsPending, kShell);
+    list.entry(frame, "idleCounts", f.idleCounts, kCreatureAi, false);
+    list.entry(frame, "gameFrameStamp", f.gameFrameStamp, kOverlay, false);
+    list.entry(frame, "drawVersusOverlay", f.drawVersusOverlay, kOverlay, false);
+    list.entry(frame, "drawMissionOverlay", f.drawMissionOverlay, kOverlay, false);
+    list.entry(frame, "speedrunFrame", f.speedrunFrame, kRunModes, false);
+    list.entry(frame, "drawQuickLoadProgress", f.drawQuickLoadProgress, kSaves, false);
+    list.entry(frame, "repairNotice", f.repairNotice, kSaves, false);
+    list.entry(frame, "clearRepairNotice", f.clearRepairNotice, kSaves, false);
+    list.entry(frame, "settingsPanelOpen", f.settingsPanelOpen, kOverlay, false);
+    list.entry(frame, "drawSettingsPanel", f.drawSettingsPanel, kOverlay, false);
+    list.entry(frame, "keepFocusVisible", f.keepFocusVisible, kOverlay, false);
+    list.entry(frame, "drawRowColumn", f.drawRowColumn, kOverlay, false);
+    list.entry(frame, "drawDetailColumn", f.drawDetailColumn, kOverlay, false);
+    list.entry(frame, "restartPending", f.restartPending, kOverlay, false);
+    list.add("ui::shipPartIndex", kItems, ui::shipPartIndex != nullptr, false);
+    list.add("ui::artTexture", kHdModels, ui::artTexture != nullptr, false);
 
     list.add("perf::setDeterministicModeQuery", kRunModes, perf::deterministicModeQuery() != nullptr);
 
@@ -400,10 +473,8 @@ void listGraphicsSeams(SeamList& list) {
 }
 
 void listRendererSeams(SeamList& list) {
-    list.entry("BGXGraphics::hooks", "present", BGXGraphics::hooks.present, kShell);
+    list.entry("BGXGraphics::hooks", "present", BGXGraphics::hooks.present, kOverlay);
     list.entry("BGXGraphics::hooks", "setSwapInterval", BGXGraphics::hooks.setSwapInterval, kShell);
-    // The present routine draws the settings overlay and its status displays before the present.
-    list.add("present routine: overlay::drawAndHandle's drawing", kOverlay, false, false);
     list.add("ViewFrustum::setSimulationPassQuery", kRunModes, ViewFrustum::simulationPassQuery() != nullptr);
 }
 
@@ -443,24 +514,6 @@ AppHooks::ChannelStats channelStats(int channel) {
     return stats;
 }
 
-// The 2D screens' rectangles are the input layer's, field for field.
-input::TargetRect targetRect(const q2d::WindowRect& r) { return {r.x0, r.y0, r.x1, r.y1}; }
-
-q2d::WindowRect grownPromptRect(const q2d::WindowRect& glyph, const q2d::PromptSibling* siblings, int count) {
-    input::PromptSibling grown[input::kLabelPlaceCapacity];
-    const int n = count < 0 ? 0 : (count > input::kLabelPlaceCapacity ? input::kLabelPlaceCapacity : count);
-    for (int i = 0; i < n; ++i) grown[i] = {targetRect(siblings[i].rect), siblings[i].buttonGlyph};
-    const input::TargetRect r = input::growPromptRect(targetRect(glyph), grown, n);
-    return {r.x0, r.y0, r.x1, r.y1};
-}
-
-// A keyboard-key prompt in place of a button glyph: a square key place of the glyph's height,
-// none for a glyph that is not visible.
-void addKeyboardPrompt(char glyph, float centreX, float centreY, float height, float opacity) {
-    if (!(height > 0.0f) || !(opacity > 0.0f)) return;
-    input::addPromptTarget(glyph, centreX, centreY, height, height);
-}
-
 }  // namespace
 
 // --- the registrations ----------------------------------------------------------------------
@@ -486,6 +539,7 @@ void wireInput(PadRecord* pads) {
     services.dropPendingLoad = dropPendingLoad;
     services.drawableSize = drawableSize;
     input::setServices(services);
+
     input::installPadRumble();
     input::installPadStatus(pads);
 }
@@ -508,6 +562,20 @@ void wireOverlay() {
     actions.startGyroCalibration = input::startGyroCalibration;
     actions.ticks = windowTicks;
     overlay::setRowActions(actions);
+
+    overlay::FrameHooks frame;
+    frame.hudHidden = record::hudHidden;
+    frame.idleCounterOn = idleCounterOn;
+    frame.swapBuffers = window::present;
+    frame.pumpEvents = pumpWindowEvents;
+    frame.showKeyboardPrompts = input::showKeyboardPrompts;
+    frame.promptTargetCount = keycapTargetCount;
+    frame.promptTarget = keycapTarget;
+    frame.clearPromptTargets = input::clearLabelPlaces;
+    frame.primaryKey = primaryKey;
+    frame.rowActsOnConfirm = overlay::rowActsOnConfirm;
+    frame.keepSettingsPending = settings::displayChangeWaiting;
+    overlay::setFrameHooks(frame);
 }
 
 void wireEngine() {
@@ -546,7 +614,7 @@ void wireGraphics(PadRecord* pads) {
 }
 
 void wireRenderer() {
-    BGXGraphics::hooks.present = presentFrame;
+    BGXGraphics::hooks.present = overlay::drawAndHandle;
     BGXGraphics::hooks.setSwapInterval = window::applySwapInterval;
     ViewFrustum::setSimulationPassQuery(&det::isDeterministicFirstPass);
 }
@@ -592,10 +660,7 @@ void wireScreens() {
     hooks.buttonMaskOfGlyph = input::promptButtons;
     hooks.isControllerDiagramScreen = input::isControllerDiagram;
     hooks.growPromptRect = grownPromptRect;
-    hooks.recordButtonPrompt = [](std::uint16_t glyph, const q2d::WindowRect& rect, const char* screen,
-                                  const char* texture, bool clickable, const char* note) {
-        input::recordDrawnPrompt(glyph, targetRect(rect), screen, texture, clickable, note);
-    };
+    hooks.recordButtonPrompt = recordScreenPrompt;
     hooks.showKeyboardPrompts = input::showKeyboardPrompts;
     hooks.addPromptTarget = addKeyboardPrompt;
     q2d::setScreenPromptHooks(hooks);

@@ -97,4 +97,11 @@ void drawImage(std::uint8_t* texels) {
     }
 }
 
+bool dotRow(char character, int row, std::uint8_t& bits) {
+    const int glyph = static_cast<unsigned char>(character) - static_cast<unsigned char>(kFirstCharacter);
+    if (glyph < 0 || glyph >= kGlyphCount || row < 0 || row >= kGlyphRows) return false;
+    bits = kGlyphs[glyph][row];
+    return true;
+}
+
 }  // namespace ambrel::big_font

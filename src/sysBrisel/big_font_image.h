@@ -15,4 +15,10 @@ constexpr char kFirstCharacter = ' ';
 // Draws the image into kByteSize bytes.
 void drawImage(std::uint8_t* texels);
 
+// The 5 x 7 dot glyphs the image is drawn from: row 0..6 of a printable ASCII character, bit 4
+// the leftmost dot. False for other characters and rows.
+constexpr int kDotColumns = 5;
+constexpr int kDotRows = 7;
+bool dotRow(char character, int row, std::uint8_t& bits);
+
 }  // namespace ambrel::big_font

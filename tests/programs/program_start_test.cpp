@@ -286,6 +286,9 @@ TEST_F(ProgramStartTest, BootAssetsOfTheToolRunTheDeterministicTicks) {
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_TRUE(printsInOrder(result.output,
                               {"[PC Port] Starting System::run main loop...\n", "[PC Port] Game exited normally.\n"}));
+    // The frames reach the window through the end-of-frame pass, whose unbuilt steps are listed.
+    EXPECT_EQ(result.output.find("   BGXGraphics::hooks.present: "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("   overlay::FrameHooks.drawSettingsPanel: empty"), std::string::npos);
 
     std::set<std::string> boot;
     for (const RequiredAsset* asset : assetsOf(AssetProfile::Boot)) boot.insert(asset->path);
@@ -511,17 +514,19 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
         EXPECT_EQ(line.find("MISSING"), std::string::npos) << line;
     }
     const auto listed = [&](const std::string& seam) {
-        return std::any_of(empty.begin(), empty.end(),
-                           [&](const std::string& line) { return line.find("   " + seam + ": ") != std::string::npos; });
+        return std::any_of(empty.begin(), empty.end(), [&](const std::string& line) {
+            return line.find("   " + seam + ": ") != std::string::npos;
+        });
     };
     for (const char* seam : {"input::Services.pumpAudio", "input::Services.overlayOpen", "det::setCameraYawCapture",
-                             "MainLoopHooks.audioFrame", "present routine: overlay::drawAndHandle's drawing"}) {
+                             "MainLoopHooks.audioFrame", "overlay::FrameHooks.drawSettingsPanel"}) {
         EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
     }
     for (const char* seam :
          {"input::Services.drawableSize", "input::Services.quickLoadState", "gl::PerfHooks.tickStatsEnabled",
           "gl::PerfHooks.pushSample", "BGXGraphics::hooks.present", "overlay::RowActions.startGyroCalibration",
-          "view::PointerInput.pendingClick", "vs::MatchHost.applicationExists", "gl::LogHooks.writeLog"}) {
+          "view::PointerInput.pendingClick", "vs::MatchHost.applicationExists", "gl::LogHooks.writeLog",
+          "overlay::FrameHooks.swapBuffers", "overlay::FrameHooks.pumpEvents", "overlay::FrameHooks.primaryKey"}) {
         EXPECT_FALSE(listed(seam)) << seam;
     }
 }

@@ -167,6 +167,14 @@ TEST_F(DisplaySettingsTest, SuppressedChangesStartNoCountdown) {
     EXPECT_FALSE(s::displayChangePending);
 }
 
+TEST_F(DisplaySettingsTest, AWaitingChangeTellsWhenItWasShown) {
+    std::uint32_t startedAt = 1;
+    EXPECT_FALSE(s::displayChangeWaiting(startedAt));
+    s::noteDisplayChange(4321);
+    EXPECT_TRUE(s::displayChangeWaiting(startedAt));
+    EXPECT_EQ(startedAt, 4321u);
+}
+
 TEST_F(DisplaySettingsTest, FinishingUndoesAnUnconfirmedDisplayChangeAndKeepsTheRest) {
     quietly(s::beginEdits);
     changeDisplay(100);

@@ -1,0 +1,410 @@
+// The end-of-frame pass, the menu drawing kit and its widgets drawn for real on the offscreen
+// context: the options overlay's footer with the current notification, the pane pool's limit,
+// keycaps over button prompts, and the closed layer without the kit's textures.
+#include "game/gx/overlay_draw.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "game/gx/draw_path.h"
+#include "game/gx/gl_functions.h"
+#include "game/gx/scene_target.h"
+#include "game/port/achievements.h"
+#include "game/port/overlay/keycaps.h"
+#include "game/port/overlay/options_overlay.h"
+#include "game/port/overlay/overlay_renderer.h"
+#include "game/port/ui/menu_kit.h"
+#include "game/port/ui/menu_pane.h"
+#include "game/port/ui/menu_widgets.h"
+#include "game/port/ui/notification_log.h"
+#include "platform/files.h"
+#include "src/sysBrisel/bgx_graphics.h"
+#include "src/sysBrisel/os.h"
+#include "src/sysBrisel/system.h"
+#include "tests/gx/gx_gl_test.h"
+#include "tests/support/be_writer.h"
+#include "tests/support/big_font_writer.h"
+#include "tests/support/console_font_writer.h"
+#include "tests/support/gx_texel_writer.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/test_system.h"
+#include "tests/support/texture_writer.h"
+
+namespace ambrel::test {
+namespace {
+
+namespace gl = ambrel::gl;
+namespace overlay = ambrel::overlay;
+namespace ui = ambrel::ui;
+
+constexpr int kFormatRGB5A3 = 5;
+constexpr std::uint32_t kDarkBlue = 0x8004;  // opaque RGB5A3: the kit's panels, far from every text colour
+
+// One renderer for the whole process, over a heap of its own that is never given back.
+BGXGraphics& sharedRenderer() {
+    static BGXGraphics* renderer = [] {
+        constexpr std::size_t kHeapBytes = std::size_t(16) << 20;
+        new ScopedTestSystem(kHeapBytes);
+        StdoutCapture quiet;
+        return new BGXGraphics(*gsys);
+    }();
+    return *renderer;
+}
+
+void writeDataFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    BeWriter writer;
+    writer.bytes(bytes.data(), bytes.size());
+    ASSERT_TRUE(writer.saveTo("assets/dataDir/" + path)) << path;
+}
+
+class OverlayDrawTest : public ambrel::gx::test::GxGlTest {
+protected:
+    void SetUp() override {
+        GxGlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        renderer_ = &sharedRenderer();
+        GxGlTest::SetUp();  // the start state again, after the renderer's own start
+        static std::atomic<unsigned> counter{0};
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        dir_ = platform::joinPath(platform::temporaryDirectory(),
+                                  "ambrel-overlay-draw-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        ASSERT_TRUE(platform::createDirectories(dir_));
+        previous_ = platform::currentDirectory();
+        ASSERT_TRUE(platform::setCurrentDirectory(dir_));
+        ASSERT_TRUE(writeBigFont("assets/dataDir"));
+        system_.emplace(std::size_t(8) << 20);
+        gsys->renderer = renderer_;
+        // The window the pass presents to is the test context's.
+        gl::drawableWidth = GlTestContext::kWidth;
+        gl::drawableHeight = GlTestContext::kHeight;
+        ui::resetMenuKitForTests();
+        overlay::setFrameHooks({});
+        overlay::optionsOverlay = {};
+        ui::postNotification(false, "");
+    }
+    void TearDown() override {
+        ui::resetMenuKitForTests();
+        overlay::setFrameHooks({});
+        overlay::optionsOverlay = {};
+        system_.reset();
+        GxGlTest::TearDown();
+        if (!previous_.empty()) platform::setCurrentDirectory(previous_);
+        if (!dir_.empty()) platform::removeTree(dir_);
+    }
+
+    static void writeKitTextures() {
+        for (const char* name : {"ws08_160", "w08_160", "ws08_yel", "dot_24", "dot_32"}) {
+            BtiHeader header;
+            header.format = kFormatRGB5A3;
+            header.width = header.height = 16;
+            writeDataFile(std::string("screen/eng_tex/") + name + ".bti",
+                          btiFile(header, gxTexels(kFormatRGB5A3, 16, 16, [](int, int) { return kDarkBlue; })));
+        }
+    }
+
+    // Whether any window pixel in the rectangle of the 640 x 480 layer is near the colour.
+    bool windowShows(int x0, int y0, int x1, int y1, Rgba colour, int tolerance = 6) const {
+        gl::fns.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const float sx = static_cast<float>(gl::drawableWidth) / 640.0f;
+        const float sy = static_cast<float>(gl::drawableHeight) / 480.0f;
+        for (int y = static_cast<int>(y0 * sy); y <= static_cast<int>(y1 * sy); ++y) {
+            for (int x = static_cast<int>(x0 * sx); x <= static_cast<int>(x1 * sx); ++x) {
+                if (nearColor(gl_->readPixel(x, gl::drawableHeight - 1 - y), colour, tolerance)) return true;
+            }
+        }
+        return false;
+    }
+
+    BGXGraphics* renderer_ = nullptr;
+    std::optional<ScopedTestSystem> system_;
+    std::string dir_, previous_;
+};
+
+TEST_F(OverlayDrawTest, TheOptionsFooterShowsThePostedNotificationInItsToastColour) {
+    writeKitTextures();
+    ui::createMenuKit();
+    ASSERT_NE(ui::menuScreen(), nullptr);
+    struct Case {
+        bool error;
+        const char* text;
+        Rgba colour;
+    };
+    const Case cases[] = {
+        {false, "Texture pack installed", {160, 240, 180, 255}},
+        {true, "Install failed", {255, 150, 140, 255}},
+        {false, "", {160, 185, 215, 255}},  // nothing posted: the help line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        overlay::optionsOverlay = {};
+        overlay::optionsOverlay.open = true;
+        ui::postNotification(c.error, c.text);
+        overlay::drawAndHandle();
+        EXPECT_TRUE(overlay::optionsOverlay.open);
+        EXPECT_TRUE(windowShows(200, 446, 440, 458, c.colour));
+    }
+}
+
+TEST_F(OverlayDrawTest, TheKitPlacesNothingPastItsPanes) {
+    writeKitTextures();
+    ui::createMenuKit();
+    EXPECT_EQ(ui::takePane(0, 0, 10, 10), nullptr) << "the layer is closed";
+    ui::beginTextLayer(640, 480);
+    ASSERT_TRUE(ui::textLayerOpen());
+    for (int i = 0; i < ui::kPanePoolSize; ++i) ASSERT_NE(ui::takePane(i, 0, 4, 4), nullptr) << i;
+    EXPECT_EQ(ui::takePane(0, 0, 4, 4), nullptr);
+    ui::drawPanel(0, 0, 200, 200, 1);
+    ui::drawText(10, 10, "more", ui::Rgba{255, 255, 255, 255}, 12, 18);
+    EXPECT_EQ(ui::panesUsed(), ui::kPanePoolSize);
+    ui::endTextLayer();
+    ui::beginTextLayer(640, 480);
+    EXPECT_EQ(ui::panesUsed(), 0);
+    EXPECT_EQ(ui::takePane(0, 0, 0, 4), nullptr) << "no size";
+    ui::endTextLayer();
+}
+
+TEST_F(OverlayDrawTest, WithoutTheKitTexturesTheLayerStaysClosedAndTheOverlayCloses) {
+    ui::createMenuKit();
+    EXPECT_EQ(ui::menuScreen(), nullptr);
+    ui::beginTextLayer(640, 480);
+    EXPECT_FALSE(ui::textLayerOpen());
+    EXPECT_EQ(ui::takePane(0, 0, 10, 10), nullptr);
+    ui::drawTextf(10, 10, "%s", ui::Rgba{255, 255, 255, 255}, ui::Rgba{0, 0, 0, 255}, "console");
+    ui::drawWindow(20, 20, 200, 100, 14);
+    ui::drawToastLine(320, 400);
+    overlay::optionsOverlay.open = true;
+    overlay::drawAndHandle();
+    EXPECT_FALSE(overlay::optionsOverlay.open);
+}
+
+TEST_F(OverlayDrawTest, KeycapsAreDrawnOverThePromptTargetsAndTheListEmptied) {
+    static int cleared = 0;
+    cleared = 0;
+    overlay::FrameHooks hooks;
+    hooks.promptTargetCount = [] { return cleared == 0 ? 1 : 0; };
+    hooks.promptTarget = [](int) { return overlay::KeycapTarget{'a', 160.0f, 120.0f, 40.0f, 1.0f}; };
+    hooks.clearPromptTargets = [] { ++cleared; };
+    hooks.primaryKey = [](int) { return static_cast<std::int32_t>(SDL_SCANCODE_W); };
+    overlay::setFrameHooks(hooks);
+    overlay::drawKeycaps();
+    EXPECT_EQ(cleared, 1);
+    ASSERT_EQ(overlay::keycapCache.count("W"), 1u);
+    gl::fns.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The keycap is 48 pixels high around y = 120 (window pixels, y down): its rim near the top.
+    EXPECT_TRUE(nearColor(gl_->readPixel(160, gl::drawableHeight - 1 - 97), Rgba{34, 32, 40, 255}, 12))
+        << gl_->readPixel(160, gl::drawableHeight - 1 - 97);
+
+    // With the options overlay open nothing is drawn and the list is emptied.
+    cleared = 0;
+    overlay::optionsOverlay.open = true;
+    overlay::drawKeycaps();
+    EXPECT_EQ(cleared, 1);
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+namespace ui = ambrel::ui;
+
+constexpr ui::Rgba kWhiteText{255, 255, 255, 255};
+
+TEST_F(OverlayDrawTest, TextsFitTheirBandAndFoldToTheMenuFont) {
+    // Without the menu font nothing has a glyph: accented letters fold to plain ones.
+    char folded[ui::kMenuTextCapacity];
+    ui::foldLatin1(
+        "\xC3\x89lan \xC2\xBFQu\xC3\xA9? \xC2\xA1S\xC3\xAD! \xE2\x82\xAC"
+        "5",
+        folded);
+    EXPECT_STREQ(folded, "Elan ?Que? !Si! 5");
+
+    writeKitTextures();
+    ui::createMenuKit();
+    ui::foldLatin1(
+        "\xC3\x89"
+        "t\xE2\x82\xAC",
+        folded);
+    EXPECT_STREQ(folded, "\xC9t") << "the game font has the Latin-1 letters; other characters vanish";
+
+    ui::beginTextLayer(640, 480);
+    ASSERT_TRUE(ui::textLayerOpen());
+    ui::textBand = {100, 600};
+    const int full = ui::textWidth("Hello there", 12);
+    ASSERT_GT(full, 60);
+    ui::drawText(50, 10, "Hello there", kWhiteText, 12, 18);
+    const ui::MenuPane* pane = ui::lastPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->rect.x0, 100) << "moved to the band's left edge";
+    EXPECT_LT(pane->textSize, 12) << "and shrunk to end where it would have ended";
+    EXPECT_LE(pane->rect.x0 + ui::textWidth("Hello there", pane->textSize), 50 + full);
+    EXPECT_TRUE(pane->textFlag);
+
+    ui::textBand = {300, 302};
+    ui::drawText(0, 40, "Hello there", kWhiteText, 12, 18);
+    pane = ui::lastPane();
+    EXPECT_EQ(pane->textSize, 1) << "no size fits: the smallest, centred on the band";
+    EXPECT_EQ(pane->rect.x0, 300 + (2 - ui::textWidth("Hello there", 1)) / 2);
+
+    ui::drawText(10, 60, ">", kWhiteText, 12, 18);
+    pane = ui::lastPane();
+    EXPECT_TRUE(pane->plainFlag);
+    EXPECT_FALSE(pane->textFlag);
+    EXPECT_EQ(pane->texture, ui::kitTexture(ui::KitTexture::PromptDot));
+    EXPECT_EQ(pane->width(), 16);
+    EXPECT_EQ(pane->white.g, 220);
+
+    // A style-0 panel narrows the band to its interior; a big style-1 panel draws one beneath it.
+    ui::drawPanel(40, 100, 200, 100, 0);
+    EXPECT_EQ(ui::textBand.left, 56);
+    EXPECT_EQ(ui::textBand.right, 224);
+    const int before = ui::panesUsed();
+    ui::drawPanel(300, 100, 150, 150, 1);
+    EXPECT_EQ(ui::panesUsed(), before + 2);
+    EXPECT_EQ(ui::textBand.left, 56) << "the background keeps the band";
+
+    // A dialog discards everything placed before it in the frame.
+    ui::drawDialog(100, 100, 300, 120, "Title", "first", "second");
+    EXPECT_EQ(ui::panesUsed(), 5);
+    ui::endTextLayer();
+}
+
+TEST_F(OverlayDrawTest, AMenuFrameDrawsOnlyWhenOpenAndWithTheConsoleFont) {
+    writeKitTextures();
+    ui::createMenuKit();
+    {
+        const ui::MenuFrame frame(true);
+        EXPECT_FALSE(frame.drawing()) << "no console font";
+    }
+    writeDataFile("consFont.bti", consoleFontBti());
+    ui::resetMenuKitForTests();
+    ui::createMenuKit();
+    {
+        const ui::MenuFrame closed(false);
+        EXPECT_FALSE(closed.drawing());
+    }
+    {
+        const ui::MenuFrame frame(true);
+        ASSERT_TRUE(frame.drawing());
+        EXPECT_TRUE(ui::textLayerOpen());
+        EXPECT_TRUE(ui::largeMenuText);
+        EXPECT_GE(frame.width(), 640);
+        EXPECT_EQ(frame.height(), renderer_->screenHeight);
+    }
+    EXPECT_FALSE(ui::textLayerOpen());
+    EXPECT_FALSE(ui::largeMenuText);
+}
+
+TEST_F(OverlayDrawTest, HintLinesDrawButtonPicturesForLoneLetters) {
+    writeKitTextures();
+    ui::createMenuKit();
+    ui::beginTextLayer(640, 480);
+    ui::drawHintLine(320, 400, "A: confirm    B/Esc: back", kWhiteText, 600);
+    ASSERT_EQ(ui::lastHintLine.count, 2);
+    EXPECT_EQ(ui::lastHintLine.glyphs[0].letter, 'A');
+    EXPECT_EQ(ui::lastHintLine.glyphs[1].letter, 'B');
+    EXPECT_LT(ui::lastHintLine.glyphs[0].x, ui::lastHintLine.glyphs[1].x);
+    EXPECT_EQ(ui::lastHintLine.lineHeight, 20);
+
+    ui::drawHintLine(320, 400, "Apple Xbox AB: Y", kWhiteText, 600);
+    EXPECT_EQ(ui::lastHintLine.count, 0) << "letters inside words, before letters or at the end stay text";
+
+    ui::drawHintLine(320, 400, "A: confirm    B/Esc: back", kWhiteText, 20);
+    EXPECT_EQ(ui::lastHintLine.lineHeight, 20 * 10 / 14) << "too wide at every size: the smallest";
+    ui::endTextLayer();
+}
+
+TEST_F(OverlayDrawTest, AchievementToastsShowInTurnAndEndAfterTheirTime) {
+    writeKitTextures();
+    ui::createMenuKit();
+    achievements::toasts = {};
+    const std::uint32_t now = SDL_GetTicks();
+    achievements::toasts.ids = {1, 2};
+    achievements::toasts.frontShownAt = now - 5000;  // the first has had its time
+    writeDataFile("consFont.bti", consoleFontBti());
+    overlay::drawAndHandle();
+    ASSERT_EQ(achievements::toasts.ids.size(), 1u);
+    EXPECT_EQ(achievements::toasts.ids.front(), 2);
+    EXPECT_GE(achievements::toasts.frontShownAt, now);
+
+    achievements::toasts.frontShownAt = SDL_GetTicks() - 1000;  // fully faded in
+    overlay::drawAndHandle();
+    EXPECT_TRUE(windowShows(200, 30, 636, 48, Rgba{255, 229, 120, 255}, 8)) << "the title in its colour";
+    achievements::toasts = {};
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+const char* const kRepairLines[] = {"one", "two", "three", "four", "five"};
+std::uint32_t gRepairStart = 0;
+bool gRepairShown = false;
+int gPassOrder = 0;
+int gVersusAt = 0, gSpeedrunAt = 0, gPanelAt = 0, gSwapAt = 0, gPumpAt = 0;
+
+TEST_F(OverlayDrawTest, TheRepairNoticeShowsThreeLinesAndEndsAfterNineSeconds) {
+    writeKitTextures();
+    writeDataFile("consFont.bti", consoleFontBti());
+    ui::createMenuKit();
+    overlay::FrameHooks hooks;
+    hooks.repairNotice = [](std::uint32_t& startedAt, const char* const*& lines, int& count) {
+        startedAt = gRepairStart;
+        lines = kRepairLines;
+        count = 5;
+        return gRepairShown;
+    };
+    hooks.clearRepairNotice = [] { gRepairShown = false; };
+    overlay::setFrameHooks(hooks);
+    gRepairShown = true;
+    gRepairStart = SDL_GetTicks() - 2000;
+    overlay::drawAndHandle();
+    EXPECT_TRUE(gRepairShown);
+    EXPECT_TRUE(windowShows(40, 32, 300, 46, Rgba{255, 229, 120, 255}, 8)) << "its title";
+    EXPECT_TRUE(windowShows(40, 104, 300, 118, Rgba{255, 255, 255, 255}, 8)) << "the third line";
+    EXPECT_FALSE(windowShows(40, 128, 300, 142, Rgba{255, 255, 255, 255}, 8)) << "no fourth line";
+
+    gRepairStart = SDL_GetTicks() - 9000;
+    overlay::drawAndHandle();
+    EXPECT_FALSE(gRepairShown) << "cleared once its time is up";
+}
+
+TEST_F(OverlayDrawTest, ThePassRunsItsStepsInOrderAndTheHudAidHidesTheOverlays) {
+    overlay::FrameHooks hooks;
+    hooks.drawVersusOverlay = [] { gVersusAt = ++gPassOrder; };
+    hooks.speedrunFrame = [] { gSpeedrunAt = ++gPassOrder; };
+    hooks.drawSettingsPanel = [] { gPanelAt = ++gPassOrder; };
+    hooks.swapBuffers = [] { gSwapAt = ++gPassOrder; };
+    hooks.pumpEvents = [] { gPumpAt = ++gPassOrder; };
+    overlay::setFrameHooks(hooks);
+    const std::uint32_t retraces = vi::getRetraceCount();
+    const std::uint64_t frames = overlay::framesPresented();
+    gPassOrder = 0;
+    overlay::drawAndHandle();
+    EXPECT_EQ(vi::getRetraceCount(), retraces + 1);
+    EXPECT_EQ(overlay::framesPresented(), frames + 1);
+    EXPECT_EQ(gVersusAt, 1);
+    EXPECT_EQ(gSpeedrunAt, 2);
+    EXPECT_EQ(gPanelAt, 3);
+    EXPECT_EQ(gSwapAt, 4);
+    EXPECT_EQ(gPumpAt, 5);
+
+    hooks.hudHidden = [] { return true; };
+    overlay::setFrameHooks(hooks);
+    gPassOrder = 0;
+    gVersusAt = 0;
+    overlay::drawAndHandle();
+    EXPECT_EQ(gVersusAt, 0);
+    EXPECT_EQ(gSpeedrunAt, 1);
+}
+
+}  // namespace
+}  // namespace ambrel::test
