@@ -19,7 +19,7 @@ constexpr float kFullAlpha = 100.0f;  // the first after-image's alpha scale; th
 constexpr int kMaxPanes = 100;        // two decimal digits in the tag
 
 std::uint32_t cursorTag(int index, char letter) {
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "z%02d%c", index, letter);
     return Q2DPane::tagOf(name);
 }

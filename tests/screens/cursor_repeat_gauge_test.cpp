@@ -25,7 +25,7 @@ std::vector<BloPane> cursorLayout(int count, int pictureKind = BloPane::kPicture
     std::vector<BloPane> panes = {BloPane::at(BloPane::kPane, "root", 0, 0, 640, 480),
                                   BloPane::at(BloPane::kPane, "pall", 100, 50, 200, 200, 1)};
     for (int k = 0; k < count; ++k) {
-        char tag[8];
+        char tag[16];
         std::snprintf(tag, sizeof tag, "z%02dl", k);
         panes.push_back(BloPane::at(k == 0 ? pictureKind : BloPane::kPicture, tag, 10 * k, 20, 16, 16, 1));
     }
@@ -176,8 +176,12 @@ TEST_F(ScreenTest, TheLifeGaugeColoursByHealthAndStepsTowardIt) {
         }
         EXPECT_EQ(g.shown, 64) << rate;
         EXPECT_EQ(biggestStep, 1) << rate;
-        if (rate == 30) EXPECT_EQ(frames, 64);  // 1/30 s passes the 0.02 s step every frame
-        if (rate >= 120) EXPECT_NEAR(static_cast<float>(frames) / rate, 64.0f / 30.0f, 0.2f) << rate;
+        if (rate == 30) {
+            EXPECT_EQ(frames, 64);  // 1/30 s passes the 0.02 s step every frame
+        }
+        if (rate >= 120) {
+            EXPECT_NEAR(static_cast<float>(frames) / rate, 64.0f / 30.0f, 0.2f) << rate;
+        }
     }
 }
 
