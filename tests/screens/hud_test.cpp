@@ -238,7 +238,9 @@ TEST_F(HudTest, TheFieldWindowTurnsRedWhileTheFieldIsFull) {
     while (frames < 150) {
         hud->update();
         ++frames;
-        if (frames == 61) EXPECT_EQ(warning->level, 1.0f);  // fully on within one second
+        if (frames == 61) {
+            EXPECT_EQ(warning->level, 1.0f);  // fully on within one second
+        }
         reddest = std::min<int>(reddest, window->white.g);
     }
     EXPECT_LE(reddest, 51);  // the pulse reaches (255, 50, 50)
