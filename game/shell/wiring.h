@@ -34,6 +34,8 @@ void wireRenderer();
 void wireRunModes();
 // Quick Save's day recorder as the input hook's tick sink (only when Quick Save is on).
 void wireQuickSave();
+// The 2D screens' pointer hooks and the run-mode and custom-map answers of their game queries.
+void wireScreens();
 // The application object once it exists (the section flow's registrations join here).
 void wireApplication(AppFrame& app);
 
