@@ -58,15 +58,18 @@ void fnvAdd(std::uint32_t& hash, std::uint32_t value) {
 
 }  // namespace
 
+// The runtime library's generator kept to 0..randMax(), as on the console (RAND_MAX is wider on Linux).
+static int runtimeRand() { return std::rand() % (randMax() + 1); }
+
 int rand() {
-    if (!isDeterministic()) return std::rand();
+    if (!isDeterministic()) return runtimeRand();
     Streams& s = streams();
     const std::lock_guard lock(s.mutex);
     return drawLocked(s, s.simulation);
 }
 
 int randUi() {
-    if (!isDeterministic()) return std::rand();
+    if (!isDeterministic()) return runtimeRand();
     Streams& s = streams();
     const std::lock_guard lock(s.mutex);
     return drawLocked(s, s.screen);

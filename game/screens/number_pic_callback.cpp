@@ -45,8 +45,8 @@ void loadNumberTextures() {
     for (int d = 0; d < kDigitCount; ++d) {
         char name[32];
         for (int shadow = 0; shadow < 2; ++shadow) {
+            // Looked up again for every screen: a heap reset frees the textures of the screens before.
             Texture*& slot = shadow != 0 ? sShadows[d] : sDigits[d];
-            if (slot != nullptr) continue;
             std::snprintf(name, sizeof name, shadow != 0 ? "%d_sha64.bti" : "%d_64.bti", d);
             slot = ambrel::ui::loadMenuTexture(name);
             if (slot == nullptr) {

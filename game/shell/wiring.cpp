@@ -40,6 +40,8 @@
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/versus_match.h"
 #include "game/screens/card_worker.h"
+#include "game/screens/menu_pointer_hooks.h"
+#include "game/screens/screen_game_queries.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/button_prompts.h"
 #include "game/shell/content_settings.h"
@@ -54,15 +56,15 @@
 #include "game/shell/pad_rumble.h"
 #include "game/shell/pointer_input.h"
 #include "game/shell/recording_aids.h"
-#include "game/shell/settings_accessors.h"
 #include "game/shell/settings.h"
+#include "game/shell/settings_accessors.h"
 #include "game/shell/settings_host.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/world/flow/game_flow.h"
-#include "game/world/plug_budl_app.h"
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
+#include "game/world/plug_budl_app.h"
 #include "game/world/quick_save_view.h"
 #include "src/sysBrisel/audio_pump.h"
 #include "src/sysBrisel/bgx_graphics.h"
@@ -191,6 +193,23 @@ std::int32_t primaryKey(int action) {
     const settings::Bindings& keys = input::keyBindings();
     return action >= 0 && action < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(action)] : 0;
 }
+// The menus' targets as the pointer layer's rectangles (the same four corners).
+int copyTargets(const zen::PointerTarget* from, int count, input::TargetRect* to) {
+    const int n = std::min(count, input::kFrameTargetCapacity);
+    for (int i = 0; i < n; ++i) to[i] = {from[i].x0, from[i].y0, from[i].x1, from[i].y1};
+    return n;
+}
+int menuNearestTarget(float x, float y, const zen::PointerTarget* targets, const std::uint8_t* enabled, int count,
+                      int margin) {
+    input::TargetRect rects[input::kFrameTargetCapacity];
+    return input::nearestTarget(x, y, rects, enabled, copyTargets(targets, count, rects), margin);
+}
+int menuPointerOverTarget(float x, float y, const zen::PointerTarget* targets, const std::uint8_t* enabled, int count,
+                          int margin) {
+    input::TargetRect rects[input::kFrameTargetCapacity];
+    return input::pointerOverTarget(x, y, rects, enabled, copyTargets(targets, count, rects), margin);
+}
+int versusCreatureLimit() { return vs::rules().creatureLimit; }
 
 // Keyboard, mouse and controllers fill the four pad records; the poll also drains SDL's events
 // (a closed window ends the loop) and answers the reset combination of the retrace watcher.
@@ -472,6 +491,33 @@ void listGraphicsSeams(SeamList& list) {
     list.add("view::fileSelectHeartbeat (the file select's pixel probes)", kMenuScreens, false, false);
 }
 
+void listScreenSeams(SeamList& list) {
+    const zen::MenuPointerHooks& p = zen::menuPointerHooks();
+    const std::string pointer = "zen::MenuPointerHooks";
+    list.entry(pointer, "notePointerUse", p.notePointerUse, kShell);
+    list.entry(pointer, "nearestTarget", p.nearestTarget, kShell);
+    list.entry(pointer, "pointerOverTarget", p.pointerOverTarget, kShell);
+    list.entry(pointer, "takePointerBack", p.takePointerBack, kShell);
+
+    const zen::ScreenGameQueries& q = zen::screenGameQueries();
+    const std::string game = "zen::ScreenGameQueries";
+    list.entry(game, "hasPlayerState", q.hasPlayerState, kItems, false);
+    list.entry(game, "shipPartCollected", q.shipPartCollected, kItems, false);
+    list.entry(game, "hasCaptainManager", q.hasCaptainManager, kCaptains, false);
+    list.entry(game, "captain", q.captain, kCaptains, false);
+    list.entry(game, "messageHold", q.messageHold, kSectionFlow, false);
+    list.entry(game, "clockTime", q.clockTime, kSectionFlow, false);
+    list.entry(game, "dayNumber", q.dayNumber, kSectionFlow, false);
+    list.entry(game, "dayTime", q.dayTime, kSectionFlow, false);
+    list.entry(game, "twoCaptainMode", q.twoCaptainMode, kRunModes);
+    list.entry(game, "missionActive", q.missionActive, kCustomMaps);
+    list.entry(game, "versusCreatureLimit", q.versusCreatureLimit, kRunModes);
+    list.entry(game, "captainOf", q.captainOf, kRunModes);
+    list.entry(game, "artTexture", q.artTexture, kHdModels, false);
+    list.entry(game, "customCharacterArt", q.customCharacterArt, kHdModels, false);
+    list.add("vaudio::SystemSoundHooks (system sounds of the menus and the HUD)", kAudio, false, false);
+}
+
 void listRendererSeams(SeamList& list) {
     list.entry("BGXGraphics::hooks", "present", BGXGraphics::hooks.present, kOverlay);
     list.entry("BGXGraphics::hooks", "setSwapInterval", BGXGraphics::hooks.setSwapInterval, kShell);
@@ -664,6 +710,15 @@ void wireScreens() {
     hooks.showKeyboardPrompts = input::showKeyboardPrompts;
     hooks.addPromptTarget = addKeyboardPrompt;
     q2d::setScreenPromptHooks(hooks);
+
+    zen::setMenuPointerHooks({input::notePointerUse, menuNearestTarget, menuPointerOverTarget, input::takePointerBack});
+    // The rest of the answers come from the section flow, captains and characters when they exist.
+    zen::ScreenGameQueries queries = zen::screenGameQueries();
+    queries.twoCaptainMode = coop::isTwoCaptainMode;
+    queries.captainOf = coop::captainOf;
+    queries.versusCreatureLimit = versusCreatureLimit;
+    queries.missionActive = missionActive;
+    zen::setScreenGameQueries(queries);
 }
 
 void wireSaves() { card::setWorkerStart(card::startWorker); }
@@ -738,6 +793,7 @@ std::vector<Seam> wiringSeams() {
     listGraphicsSeams(list);
     listRendererSeams(list);
     listRunModeSeams(list);
+    listScreenSeams(list);
     return list.take();
 }
 

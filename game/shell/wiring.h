@@ -34,7 +34,8 @@ void wireRenderer();
 void wireRunModes();
 // Quick Save's day recorder as the input hook's tick sink (only when Quick Save is on).
 void wireQuickSave();
-// The 2D screens' prompt and pointer-target records, kept by the input layer.
+// The 2D screens' prompt and pointer-target records (kept by the input layer), their menus' pointer
+// hooks and the run-mode and custom-map answers of their game queries.
 void wireScreens();
 // The saves: the memory-card worker that the application's constructor starts.
 void wireSaves();

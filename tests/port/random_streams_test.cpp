@@ -97,8 +97,8 @@ TEST_F(RandomStreamsTest, SessionSeedParsing) {
 
 TEST_F(RandomStreamsTest, OutsideDeterministicModeTheRuntimeGeneratorIsUsedAndReseedDoesNothing) {
     std::srand(1234);
-    const int expected1 = std::rand();
-    const int expected2 = std::rand();
+    const int expected1 = std::rand() % (det::randMax() + 1);  // kept to the console's range on every host
+    const int expected2 = std::rand() % (det::randMax() + 1);
     std::srand(1234);
     StdoutCapture out;
     det::reseedDay(1, 0);

@@ -8,16 +8,20 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "game/gx/draw_path.h"
 #include "game/gx/scene_target.h"
+#include "game/screens/draw_game_info.h"
+#include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_font.h"
 #include "game/screens/q2d_graf_context.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_print.h"
 #include "game/screens/q2d_screen.h"
 #include "game/screens/q2d_text_box.h"
+#include "game/screens/screen_game_queries.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "platform/files.h"
 #include "platform/system_info.h"
@@ -27,7 +31,9 @@
 #include "tests/screens/screen_fixtures.h"
 #include "tests/support/big_font_writer.h"
 #include "tests/support/gx_texel_writer.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/screen_layouts.h"
 #include "tests/support/texture_writer.h"
 
 namespace ambrel::test {
@@ -543,6 +549,52 @@ TEST_F(PrintTest, TheLayoutBindsLinesInTheBoxAndCutsLongTexts) {
     EXPECT_EQ(box.cursorX, 10 + 3);  // an empty text: the pen start
     EXPECT_EQ(box.cursorY, 20 + 16 + 4 + (40 - 16) / 2);
     gl::flushBatch();
+}
+
+TEST_F(ScreenDrawTest, TheHudDrawsTheLifeGaugeAsAPieFromTheTopTowardTheLeft) {
+    BtiHeader header;
+    header.format = kFormatRGB5A3;
+    header.width = header.height = 8;
+    const auto black = btiFile(header, gxTexels(kFormatRGB5A3, 8, 8, [](int, int) { return 0x8000u; }));
+    for (int d = 0; d < zen::kDigitCount; ++d) {
+        writeDataFile(std::string(gsys->textureFolder) + std::to_string(d) + "_64.bti", black);
+        writeDataFile(std::string(gsys->textureFolder) + std::to_string(d) + "_sha64.bti", black);
+    }
+    for (const char* icon :
+         {"budl0", "bp_l64", "bp_b64", "bp_f64", "bp_lb64", "bp_bb64", "bp_fb64", "rp_l64", "rp_b64", "rp_f64",
+          "rp_lb64", "rp_bb64", "rp_fb64", "yp_l64", "yp_b64", "yp_f64", "yp_lb64", "yp_bb64", "yp_fb64"}) {
+        writeDataFile(std::string(gsys->textureFolder) + icon + ".bti", black);
+    }
+    for (const char* name : {"play09.blo", "play10.blo", "play_day.blo"}) {
+        ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder));
+    }
+    zen::ScreenGameQueries queries;
+    queries.hasCaptainManager = [] { return true; };
+    queries.captain = [](int, zen::CaptainView& out) {
+        out = {75.0f, 100.0f, false, 0};
+        return true;
+    };
+    zen::setScreenGameQueries(queries);
+    std::optional<StdoutCapture> quiet(std::in_place);
+    zen::DrawGameInfo hud(false);
+    quiet.reset();
+    hud.captainScreen->appear();
+    gsys->frameDt = 1.0f;
+    hud.update();
+    // The pie at three quarters: the generated "life" pane is the fourth cell, 48 wide at (192, 0).
+    Q2DPane* life = hud.captainScreen->screen.search(Q2DPane::tagOf("life"), true);
+    ASSERT_EQ(life->rect.x0, 192);
+    static_cast<zen::LifeIconCallBack*>(life->callBack)->gauge->shown = 96;
+    HeadlessGraphics gfx;
+    hud.draw(gfx);
+    gl::flushBatch();
+    zen::setScreenGameQueries({});
+    const float cx = 216, cy = 24;
+    EXPECT_PRED3(nearColor, pixelAtVirtual(cx - 10, cy - 10), kGreenPixel, 8) << "top left";
+    EXPECT_PRED3(nearColor, pixelAtVirtual(cx - 10, cy + 10), kGreenPixel, 8) << "bottom left";
+    EXPECT_PRED3(nearColor, pixelAtVirtual(cx + 10, cy + 10), kGreenPixel, 8) << "bottom right";
+    EXPECT_PRED3(nearColor, pixelAtVirtual(cx + 10, cy - 10), kBlackPixel, 8) << "top right: not yet";
+    EXPECT_PRED3(nearColor, pixelAtVirtual(cx + 23, cy - 23), kBlackPixel, 8) << "outside the disc";
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// System sound effects: the menus' and screens' cursor, confirm, cancel and alarm sounds, played
+// by system sound id or by row of the SE table. Until the sound system plays them, the calls go to
+// the installed hooks (tests record them); without hooks they do nothing.
+namespace vaudio {
+
+// System sound ids.
+constexpr int SYSSE_DECIDE1 = 1;
+constexpr int SYSSE_MOVE1 = 2;
+constexpr int SYSSE_PAUSE = 3;
+constexpr int SYSSE_CMENU_ERROR = 9;
+constexpr int SYSSE_VELKO_LIFEDIM = 10;
+constexpr int SYSSE_CANCEL = 13;
+
+void playSystemSe(int id);
+
+struct SystemSoundHooks {
+    void (*playSystemSe)(int id) = nullptr;
+    void (*playSysSeByIndex)(int row) = nullptr;
+};
+void setSystemSoundHooks(const SystemSoundHooks& hooks);
+
+}  // namespace vaudio
+
+// Rows of the SE table.
+constexpr int kSeRowDecide1 = 273;     // SYSSE_DECIDE1
+constexpr int kSeRowMove1 = 274;       // SYSSE_MOVE1
+constexpr int kSeRowPause = 275;       // SYSSE_PAUSE
+constexpr int kSeRowCMenuError = 281;  // SYSSE_CMENU_ERROR
+constexpr int kSeRowCancel = 285;      // SYSSE_CANCEL
+
+// Plays the system sound of a row of the SE table (0..330).
+void playSysSeByIndex(int row);

@@ -1,0 +1,91 @@
+#include "game/screens/life_gauge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "game/gx/gl_appliers.h"
+#include "game/gx/gx_state.h"
+#include "game/gx/immediate_vertices.h"
+#include "game/screens/gx_2d.h"
+#include "game/screens/spectrum_cursor_mgr.h"
+#include "src/sysBrisel/system.h"
+
+namespace zen {
+namespace {
+
+namespace gx = ambrel::gx;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kRedBelow = 0.2f;
+constexpr float kYellowBelow = 0.5f;
+
+}  // namespace
+
+q2d::Rgba LifeGauge::colourOf(float fraction) {
+    if (fraction < kRedBelow) return {255, 0, 0, 255};
+    if (fraction < kYellowBelow) return {255, 255, 0, 255};
+    return {0, 255, 0, 255};
+}
+
+LifeGauge::LifeGauge(float halfW, float halfH) : halfWidth(halfW), halfHeight(halfH), radius(halfW) {}
+
+void LifeGauge::step(float fraction) {
+    const int target = roundHalfAway(kSegments * fraction);
+    if (shown == target) {
+        carry = 0.0f;
+        return;
+    }
+    const float dt = gsys->frameDt;
+    const float stepTime = target < shown ? kFallStep : kRiseStep;
+    int moveBy = roundHalfAway(kSegmentsPerSecond * dt);
+    if (moveBy == 0) {
+        // Frames shorter than 1/60 s would never move the gauge: their segments add up instead.
+        carry += kSegmentsPerSecond * dt;
+    }
+    stepTimer += dt;
+    if (stepTimer <= stepTime) return;
+    stepTimer -= stepTime;
+    if (moveBy == 0) {
+        moveBy = static_cast<int>(carry);
+        carry -= static_cast<float>(moveBy);
+    }
+    if (target < shown) {
+        shown = std::max(target, shown - moveBy);
+    } else {
+        shown = std::min(target, shown + moveBy);
+    }
+}
+
+void LifeGauge::draw(float fraction) {
+    gx::clearVertexDescriptors();
+    gx::setVertexDescriptor(q2d::kAttrPosition, q2d::kDirect);
+    gx::setVertexDescriptor(q2d::kAttrColour, q2d::kDirect);
+    gx::setVertexDescriptor(q2d::kAttrTexCoord0, q2d::kNotSent);
+    gx::setVertexAttributeFormat(q2d::kFormat0, q2d::kAttrPosition, q2d::kPositionXyz, q2d::kFloat, 0);
+    gx::setVertexAttributeFormat(q2d::kFormat0, q2d::kAttrColour, q2d::kColourRgba, q2d::kRgba8, 0);
+    gx::setChannelControl(q2d::kChannel0, 0, q2d::kFromVertex, q2d::kFromVertex, 0, q2d::kDiffuseNone, q2d::kAttenNone);
+    gx::setTevStageCount(1);
+    gx::setTevStageSources(0, q2d::kNull, q2d::kNull, q2d::kChannel0);
+    gx::setTevStagePreset(0, q2d::kPresetPassColour);
+    gx::setBlendMode(q2d::kBlend, q2d::kSourceAlpha, q2d::kInvSourceAlpha, q2d::kLogicClear);
+
+    step(fraction);
+    const q2d::Rgba c = colourOf(fraction);
+    const float r = radius;
+    const float segment = 2.0f * kPi / kSegments;
+    for (int i = 0; i < shown; ++i) {
+        const float a0 = -kPi / 2.0f - static_cast<float>(i) * segment;
+        const float a1 = -kPi / 2.0f - static_cast<float>(i + 1) * segment;
+        gx::beginVertices(gx::kTriangleFan, q2d::kFormat0, 3);
+        const float points[3][2] = {
+            {r, r}, {r + r * std::cos(a0), r + r * std::sin(a0)}, {r + r * std::cos(a1), r + r * std::sin(a1)}};
+        for (const auto& p : points) {
+            gx::vertexPosition3f(p[0], p[1], 0.0f);
+            gx::vertexColor4u8(c.r, c.g, c.b, c.a);
+        }
+        gx::endVertices();
+    }
+}
+
+}  // namespace zen

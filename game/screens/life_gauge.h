@@ -1,0 +1,33 @@
+#pragma once
+// The circular captain-health gauge of the HUD: a pie of up to 128 coloured segments that starts
+// at the top and grows counter-clockwise, stepping toward the health a few segments at a time.
+#include "game/screens/gx_2d.h"
+
+namespace zen {
+
+class LifeGauge {
+public:
+    static constexpr int kSegments = 128;
+    static constexpr int kStartShown = 127;
+    static constexpr float kFallStep = 0.02f;  // seconds per step while the health falls
+    static constexpr float kRiseStep = 0.05f;  // and while it rises
+    static constexpr float kSegmentsPerSecond = 30.0f;
+
+    LifeGauge(float halfWidth, float halfHeight);
+
+    // Steps `shown` toward the fraction (0..1) and draws the pie in the pane's coordinates.
+    void draw(float fraction);
+    static q2d::Rgba colourOf(float fraction);
+    // The stepping part of draw alone.
+    void step(float fraction);
+
+    int shown = kStartShown;
+    float stepTimer = 0.0f;
+    float halfWidth = 0.0f;
+    float halfHeight = 0.0f;
+    float radius = 0.0f;
+    // Segments owed by frames too short to move a whole one (tick rates above 60 Hz).
+    float carry = 0.0f;
+};
+
+}  // namespace zen
