@@ -389,15 +389,15 @@ void promptFramePresented() {
     ++p.frame;
 }
 
-void addPromptTarget(char letter, float centreX, float centreY, float width, float height) {
+void addPromptTarget(char letter, float centreX, float centreY, float width, float height, float opacity) {
     Prompts& p = prompts();
-    if (width <= 0.0f || height <= 0.0f || p.placeCount >= kLabelPlaceCapacity) return;
+    if (width <= 0.0f || height <= 0.0f || !(opacity > 0.0f) || p.placeCount >= kLabelPlaceCapacity) return;
     const float near = width / 4.0f;
     for (int i = 0; i < p.placeCount; ++i) {
         const LabelPlace& place = p.places[i];
         if (place.letter == letter && std::abs(place.x - centreX) < near && std::abs(place.y - centreY) < near) return;
     }
-    p.places[p.placeCount++] = {letter, centreX, centreY, width, height};
+    p.places[p.placeCount++] = {letter, centreX, centreY, width, height, std::min(opacity, 1.0f)};
 }
 
 int labelPlaceCount() { return prompts().placeCount; }

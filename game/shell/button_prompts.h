@@ -75,8 +75,9 @@ void notePromptPointerFree(bool free);
 struct LabelPlace {
     char letter = 0;
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;  // centre and size
+    float opacity = 1.0f;                                   // the picture's, 0..1: the key fades with it
 };
-void addPromptTarget(char letter, float centreX, float centreY, float width, float height);
+void addPromptTarget(char letter, float centreX, float centreY, float width, float height, float opacity = 1.0f);
 int labelPlaceCount();
 const LabelPlace& labelPlace(int index);
 void clearLabelPlaces();

@@ -164,8 +164,7 @@ void pumpWindowEvents() { input::pollFrame(nullptr); }
 int keycapTargetCount() { return input::labelPlaceCount(); }
 overlay::KeycapTarget keycapTarget(int index) {
     const input::LabelPlace& place = input::labelPlace(index);
-    // The places carry no fade: the screens record only pictures that are shown.
-    return {place.letter, place.x, place.y, place.height, 1.0f};
+    return {place.letter, place.x, place.y, place.height, place.opacity};
 }
 // The 2D screens' prompt records, in the input layer's types.
 input::TargetRect targetRect(const q2d::WindowRect& r) { return {r.x0, r.y0, r.x1, r.y1}; }
@@ -185,8 +184,7 @@ void recordScreenPrompt(std::uint16_t glyph, const q2d::WindowRect& rect, const 
 // A keyboard prompt in place of a button glyph: the keycap pass draws the key there; a glyph that
 // is not visible gets none.
 void addKeyboardPrompt(char glyph, float centreX, float centreY, float height, float opacity) {
-    if (!(height > 0.0f) || !(opacity > 0.0f)) return;
-    input::addPromptTarget(glyph, centreX, centreY, height, height);
+    input::addPromptTarget(glyph, centreX, centreY, height, height, opacity);
 }
 
 std::int32_t primaryKey(int action) {

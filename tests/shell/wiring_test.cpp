@@ -136,8 +136,9 @@ TEST(ScreenWiringTest, ScreenPromptsReachTheInputLayer) {
     input::clearLabelPlaces();
     hooks.addPromptTarget('a', 100.0f, 50.0f, 20.0f, 0.0f);  // invisible: no key place
     EXPECT_EQ(input::labelPlaceCount(), 0);
-    hooks.addPromptTarget('a', 100.0f, 50.0f, 20.0f, 1.0f);
-    EXPECT_EQ(input::labelPlaceCount(), 1);
+    hooks.addPromptTarget('a', 100.0f, 50.0f, 20.0f, 0.5f);
+    ASSERT_EQ(input::labelPlaceCount(), 1);
+    EXPECT_FLOAT_EQ(input::labelPlace(0).opacity, 0.5f) << "the key fades with its picture";
     input::clearLabelPlaces();
 
     const q2d::WindowRect glyph{10, 10, 20, 20};
