@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "src/sysBrisel/coll_grid.h"
 #include "src/sysBrisel/coll_triangle.h"
 #include "src/sysBrisel/shape.h"
+#include "src/sysBrisel/system.h"
 
 namespace {
 
@@ -59,14 +61,32 @@ void makeStage(BaseShape& stage) {
     }
 }
 
+// The shape's tables and grids live on game heaps, as in the game: one for the stage, one for the
+// grid that every build makes again on an emptied heap.
+constexpr int kStageHeap = StdSystem::kHeapCount - 1;
+constexpr int kGridHeap = StdSystem::kHeapCount - 2;
+constexpr std::size_t kStageHeapBytes = std::size_t(8) << 20;
+constexpr std::size_t kGridHeapBytes = std::size_t(32) << 20;
+
 void BM_CollisionGridBuild(benchmark::State& state) {
+    std::vector<std::uint8_t> stageMemory(kStageHeapBytes), gridMemory(kGridHeapBytes);
+    gsys->makeHeap(kStageHeap, "benchStage", stageMemory.data(), static_cast<int>(kStageHeapBytes), Heap::TopDown);
+    gsys->makeHeap(kGridHeap, "benchGrid", gridMemory.data(), static_cast<int>(kGridHeapBytes), Heap::TopDown);
+    const int previousHeap = gsys->selectHeap(kStageHeap);
     BaseShape stage;
     makeStage(stage);
+    gsys->selectHeap(kGridHeap);
     for (auto _ : state) {
-        stage.gridCells = nullptr;  // each build starts over (the previous grid is not reused)
+        state.PauseTiming();
+        gsys->resetHeap(kGridHeap);
+        stage.gridCells = nullptr;  // each build starts over (the previous grid went with its heap)
+        state.ResumeTiming();
         stage.createCollisionGrid(kStageCellSize);
         benchmark::DoNotOptimize(stage.gridCells);
     }
+    gsys->resetHeap(kGridHeap);
+    gsys->resetHeap(kStageHeap);
+    gsys->selectHeap(previousHeap);
     state.counters["cells"] = stage.gridCellsX * stage.gridCellsZ;
     state.counters["triangles"] = stage.collTris.count;
 }

@@ -41,6 +41,8 @@ ScopedTestSystem::ScopedTestSystem(std::size_t heapBytes, int heapIndex)
 ScopedTestSystem::~ScopedTestSystem() {
     // The heap's memory goes with the test: nothing may keep pointing into it.
     StdSystem::forgetObjectsIn(memory_.get(), memory_.get() + heapBytes_);
+    // The archives' directory outlives the game heaps in the program; a test's archives go with it.
+    gsys->clearArchiveState();
     vi::setPostRetraceCallback(savedRetraceCallback_);
     gsys->transfersFree = savedFree_;
     gsys->transfersInUse = savedInUse_;

@@ -14,6 +14,7 @@
 #include "src/sysBrisel/anim_data.h"
 #include "src/sysBrisel/anim_mgr.h"
 #include "src/sysBrisel/cplate.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/navi_prop.h"
 #include "src/sysBrisel/parameters.h"
 #include "src/sysBrisel/route_group.h"
@@ -75,7 +76,7 @@ int directoryCount() {
 Shape* readShape(const std::string& path) {
     Stream* stream = gsys->openFile(path.c_str(), false, false);
     if (stream == nullptr) return nullptr;
-    auto* shape = new Shape();
+    auto* shape = ambrel::heapNew<Shape>();  // loaded data lives on the test's game heap
     shape->name = ambrel::copyString(path.c_str());
     shape->read(*stream, path.c_str());
     stream->close();

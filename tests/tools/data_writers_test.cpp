@@ -205,6 +205,8 @@ TEST_F(GenPartReadTest, ArchiveMembersAreBookedWithTheirOffsetsAndSizes) {
     EXPECT_STREQ(entries[1]->name, "second/name.bin");
     EXPECT_EQ(entries[1]->size, 40u);
     EXPECT_EQ(entries[1]->address, base + 32);
+    gsys->clearArchiveState();  // the entries belong to this test's directory node
+    gsys->currentDirectoryNode = nullptr;
 }
 
 TEST_F(GenPartReadTest, StageTextsSplitIntoTheKeysTheirReadersMatch) {
