@@ -29,6 +29,7 @@
 #include "game/port/card/game_state.h"
 #include "game/port/card/memory_card.h"
 #include "game/port/card/memory_card_folders.h"
+#include "game/port/card/prefs_load.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
@@ -447,6 +448,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(cardRequests, "idle", requests.idle, kSaves);
     list.entry(cardRequests, "result", requests.result, kSaves);
     list.add("card::setPrefsRecordWriter", kSectionFlow, card::prefsRecordWriter() != nullptr);
+    list.add("card::setPrefsRecordReader", kSectionFlow, card::prefsRecordReader() != nullptr);
     // The progress record, the buried Budlets and the containers are not built yet.
     list.add("card::setProgressTotals", kSectionFlow, card::progressTotals() != nullptr, false);
     const card::GameStateHooks& state = card::gameStateHooks();
@@ -760,6 +762,11 @@ void wireSaves() {
     card::setPrefsRecordWriter([](std::uint8_t* record) {
         RamStream stream(record, static_cast<int>(card::kPrefsRecordSize));
         gameflow().gamePrefs.write(stream);
+    });
+    // Reading applies the sound mode, the capped volumes and the rumble.
+    card::setPrefsRecordReader([](const std::uint8_t* record) {
+        RamStream stream(const_cast<std::uint8_t*>(record), static_cast<int>(card::kPrefsRecordSize));
+        gameflow().gamePrefs.read(stream);
     });
 }
 

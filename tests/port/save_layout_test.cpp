@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "game/port/card/prefs_load.h"
+
 namespace ambrel::card {
 namespace {
 
@@ -165,6 +167,21 @@ TEST_F(SaveImage, RunRulesTravelWithTheCopy) {
     EXPECT_EQ(readRunRules(playCopy(0)), permadeathOnly);
     writeBigU32(playCopy(0) + kRunRulesOffset, 0x414D5232);
     EXPECT_EQ(readRunRules(playCopy(0)), RunRules{});
+}
+
+TEST_F(SaveImage, LoadPrefsReadsTheNewestCopy) {
+    static std::uint8_t seen = 0;
+    seen = 0;
+    setPrefsRecordReader([](const std::uint8_t* record) { seen = record[4]; });
+    EXPECT_FALSE(loadPrefs());  // nothing valid: the preferences stay
+    EXPECT_EQ(seen, 0);
+    prefsCopy(0)[4] = 3;
+    setPrefs(0, 1);
+    prefsCopy(1)[4] = 7;
+    setPrefs(1, 2);
+    EXPECT_TRUE(loadPrefs());
+    EXPECT_EQ(seen, 7);
+    setPrefsRecordReader(nullptr);
 }
 
 }  // namespace
