@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/port/card/prefs_load.h"
+#include "game/port/randomizer_slots.h"
 
 namespace ambrel::card {
 namespace {
@@ -159,6 +160,8 @@ TEST_F(SaveImage, RunRulesTravelWithTheCopy) {
     SaveSlotSummary table[kSummaryCount];
     loadBestSave(table);
     EXPECT_EQ(slotRunRules(1), rules);
+    EXPECT_EQ(randomizer::slotHasRandomizer(1), 1);
+    EXPECT_EQ(randomizer::slotSeed(1), rules.seed);
 
     // Version 1 holds only the permadeath word; another magic reads as a normal run.
     writeBigU32(playCopy(0) + kRunRulesOffset + 4, 1);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "game/port/randomizer_slots.h"
+
 namespace ambrel::card {
 
 namespace {
@@ -110,6 +112,7 @@ const RunRules& slotRunRules(int slot) {
 void loadBestSave(SaveSlotSummary (&table)[kSummaryCount]) {
     for (SaveSlotSummary& summary : table) summary = SaveSlotSummary{};
     for (RunRules& rules : g_slotRules) rules = RunRules{};
+    randomizer::clearSlotRecords();
     SaveCounters& counters = saveCounters();
     std::int32_t maximum = -1;
     for (int k = 0; k < kPlayCopies; ++k) {
@@ -144,7 +147,10 @@ void loadBestSave(SaveSlotSummary (&table)[kSummaryCount]) {
         summary.colour0 = signedWord(copy + 12);
         summary.sequence = sequence;
         summary.checksum = blockChecksum(copy, kPlayWords);
-        if (slot < kFileSlots) g_slotRules[slot] = readRunRules(copy);
+        if (slot < kFileSlots) {
+            g_slotRules[slot] = readRunRules(copy);
+            setSlotRunModeInfo(slot, g_slotRules[slot].randomizer ? 1 : 0, g_slotRules[slot].seed);
+        }
     }
     counters.playSequence = maximum + 1;
 }
