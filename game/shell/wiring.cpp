@@ -26,8 +26,11 @@
 #include "game/gx/texture_pack_index.h"
 #include "game/gx/view_mapping.h"
 #include "game/port/card/card_service.h"
+#include "game/port/card/game_state.h"
 #include "game/port/card/memory_card.h"
 #include "game/port/card/memory_card_folders.h"
+#include "game/port/card/prefs_load.h"
+#include "game/port/card/save_requests.h"
 #include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
 #include "game/port/overlay/keycaps.h"
@@ -77,6 +80,7 @@
 #include "src/sysBrisel/pad_status.h"
 #include "src/sysBrisel/retrace_watcher.h"
 #include "src/sysBrisel/run_mode_queries.h"
+#include "src/sysBrisel/stream.h"
 #include "src/sysBrisel/system.h"
 #include "src/sysBrisel/world_hooks.h"
 
@@ -435,6 +439,31 @@ void listEngineSeams(SeamList& list) {
     list.add("pad::setStatusReader", kShell, pad::statusReader() != nullptr);
     list.add("pad::setRumbleHandler", kShell, pad::rumbleHandler() != nullptr);
     list.add("card::setWorkerStart", kSaves, card::workerStart() != nullptr);
+    const card::CardRequestHooks& requests = card::cardRequestHooks();
+    const std::string cardRequests = "card::CardRequestHooks";
+    list.entry(cardRequests, "post", requests.post, kSaves);
+    list.entry(cardRequests, "wait", requests.wait, kSaves);
+    list.entry(cardRequests, "idle", requests.idle, kSaves);
+    list.entry(cardRequests, "result", requests.result, kSaves);
+    list.add("card::setPrefsRecordWriter", kSectionFlow, card::prefsRecordWriter() != nullptr);
+    list.add("card::setPrefsRecordReader", kSectionFlow, card::prefsRecordReader() != nullptr);
+    // The progress record, the buried Budlets and the containers are not built yet.
+    list.add("card::setProgressTotals", kSectionFlow, card::progressTotals() != nullptr, false);
+    const card::GameStateHooks& state = card::gameStateHooks();
+    const std::string gameState = "card::GameStateHooks";
+    list.entry(gameState, "progressExists", state.progressExists, kSectionFlow, false);
+    list.entry(gameState, "readPlayState", state.readPlayState, kSectionFlow, false);
+    list.entry(gameState, "resetForLoad", state.resetForLoad, kSectionFlow, false);
+    list.entry(gameState, "loadPlayState", state.loadPlayState, kSectionFlow, false);
+    list.entry(gameState, "currentRunRules", state.currentRunRules, kRunModes, false);
+    list.entry(gameState, "applyRunRules", state.applyRunRules, kRunModes, false);
+    list.entry(gameState, "afterLoad", state.afterLoad, kSectionFlow, false);
+    list.add("card::GameStateHooks.sections", kSectionFlow, state.sections[0].write != nullptr, false);
+    const card::SaveHooks& save = card::saveHooks();
+    const std::string saveHooks = "card::SaveHooks";
+    list.entry(saveHooks, "currentDay", save.currentDay, kSectionFlow, false);
+    list.entry(saveHooks, "dayImagesAllowed", save.dayImagesAllowed, kRunModes, false);
+    list.entry(saveHooks, "deleteQuickSaves", save.deleteQuickSaves, kSaves, false);
 
     const q2d::ScreenPromptHooks& prompts = q2d::screenPromptHooks();
     const std::string screens = "q2d::ScreenPromptHooks";
@@ -719,7 +748,25 @@ void wireScreens() {
     zen::setScreenGameQueries(queries);
 }
 
-void wireSaves() { card::setWorkerStart(card::startWorker); }
+void wireSaves() {
+    card::setWorkerStart(card::startWorker);
+    card::CardRequestHooks requests;
+    requests.post = card::postRequest;
+    requests.wait = card::waitWorker;
+    requests.idle = card::workerIdle;
+    requests.result = card::lastRequestResult;
+    card::setCardRequestHooks(requests);
+    // The stored form of the flow's preferences goes at the start of every prefs copy.
+    card::setPrefsRecordWriter([](std::uint8_t* record) {
+        RamStream stream(record, static_cast<int>(card::kPrefsRecordSize));
+        gameflow().gamePrefs.write(stream);
+    });
+    // Reading applies the sound mode, the capped volumes and the rumble.
+    card::setPrefsRecordReader([](const std::uint8_t* record) {
+        RamStream stream(const_cast<std::uint8_t*>(record), static_cast<int>(card::kPrefsRecordSize));
+        gameflow().gamePrefs.read(stream);
+    });
+}
 
 void wireGameCore() {
     worldHooks().informDeath = [](Generator& generator, Creature& creature) { generator.informDeath(creature); };

@@ -1,0 +1,98 @@
+#include "game/port/progression/day_images.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "game/port/card/memory_card_folders.h"
+#include "platform/files.h"
+
+namespace ambrel::saveslot {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr char kDaysFolder[] = "days";
+constexpr char kImageExtension[] = ".bin";
+constexpr std::size_t kNameBufferSize = 32;
+
+std::int32_t g_requestedDay[kDaySlots] = {};
+
+bool validSlot(std::int32_t slot) { return slot >= 0 && slot < kDaySlots; }
+
+std::string imageName(std::uint32_t day) {
+    char name[kNameBufferSize];
+    std::snprintf(name, sizeof name, "day%02u.bin", day);
+    return name;
+}
+
+// Paths are UTF-8 text everywhere else in the program.
+fs::path toPath(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+std::string toText(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+fs::path folderPath(std::int32_t slot) { return toPath(dayFolder(slot)); }
+}  // namespace
+
+std::string dayFolder(std::int32_t slot) {
+    return toText(toPath(card::slotFolder(0)) / kDaysFolder / ("slot" + std::to_string(slot)));
+}
+
+std::int32_t dayOfImage(const std::string& path) {
+    const fs::path file = toPath(path);
+    if (toText(file.extension()) != kImageExtension) return 0;
+    int day = 0;
+    return std::sscanf(toText(file.stem()).c_str(), "day%d", &day) == 1 ? day : 0;
+}
+
+void writeDayImage(std::int32_t slot, std::int32_t day, const std::uint8_t* block) {
+    if (slot < 0 || slot >= kDaySlots || day <= 0 || block == nullptr) return;
+    const fs::path folder = folderPath(slot);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    // Images of later days belong to a future that no longer exists.
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (dayOfImage(toText(entry.path())) > day) fs::remove(entry.path(), error);
+    }
+    platform::replaceFile(toText(folder / imageName(static_cast<std::uint32_t>(day))), block, kDayImageSize);
+}
+
+std::uint8_t* dayBuffer() {
+    static std::uint8_t buffer[kDayImageSize];
+    return buffer;
+}
+
+bool readDayImage(std::int32_t slot, std::uint32_t day) {
+    if (!validSlot(slot)) return false;
+    const auto bytes = platform::readFile(toText(folderPath(slot) / imageName(day)));
+    if (!bytes) return false;
+    const std::size_t got = bytes->size() < kDayImageSize ? bytes->size() : kDayImageSize;
+    std::memcpy(dayBuffer(), bytes->data(), got);
+    return got == kDayImageSize;
+}
+
+void deleteDays(std::int32_t slot) {
+    if (!validSlot(slot)) return;
+    std::error_code error;
+    fs::remove_all(folderPath(slot), error);
+    g_requestedDay[slot] = 0;
+}
+
+void copyDays(std::int32_t source, std::int32_t target) {
+    if (!validSlot(source) || !validSlot(target) || source == target) return;
+    std::error_code error;
+    fs::remove_all(folderPath(target), error);
+    if (!fs::is_directory(folderPath(source), error)) return;
+    fs::copy(folderPath(source), folderPath(target), fs::copy_options::recursive, error);
+}
+
+void setSlotFlag(std::int32_t slot, std::int32_t day) {
+    if (validSlot(slot)) g_requestedDay[slot] = day;
+}
+
+std::int32_t slotFlag(std::int32_t slot) { return validSlot(slot) ? g_requestedDay[slot] : 0; }
+
+}  // namespace ambrel::saveslot
