@@ -113,6 +113,16 @@ TitleMenuScreen* TitleMenuScreen::create() {
     return screen;
 }
 
+void TitleMenuScreen::destroy(TitleMenuScreen* screen) {
+    if (screen == nullptr) return;
+    for (zen::DrawMenu* menu :
+         {screen->playTogether, screen->extraModes[0], screen->extraModes[1], screen->settingsGroups, screen->topMenu,
+          screen->options, screen->sound, screen->rumbleMenu, screen->twoChoiceMenu}) {
+        delete menu;
+    }
+    delete screen;
+}
+
 bool TitleMenuScreen::startKind(int kind, int* result) {
     if (kind < kStory || kind > kCustomMaps || kind == kOpenOptions) return false;
     ambrel::randomizer::setEnabledForNewRun(kind == kRandomizer);

@@ -62,6 +62,9 @@ public:
     // The menu of the current sub-state, or none.
     zen::DrawMenu* currentMenu();
 
+    // Frees the menus made by create (the game's heap reset discards them instead).
+    static void destroy(TitleMenuScreen* screen);
+
     // Requests the program's end (wired by the shell); none by default.
     static void (*quitHook)();
 
