@@ -118,6 +118,16 @@ void printColour(Stream& out, const char* indent, const Colour& c) {
     out.print("%scolour\t%d %d %d %d\n", indent, c.r, c.g, c.b, c.a);
 }
 
+// Takes the light out of the frame's light list when it is there already (a second draw pass in
+// the same frame); the list may have been emptied by the frame start, so the light's own links
+// are not trusted.
+void unlinkLight(CoreNode& root, Light& light) {
+    CoreNode** link = &root.child;
+    while (*link != nullptr && *link != &light) link = &(*link)->next;
+    if (*link == &light) *link = light.next;
+    light.parent = light.next = nullptr;
+}
+
 }  // namespace
 
 void dayMgrPrint(const char* format, ...) {
@@ -199,7 +209,7 @@ void DayMgr::refresh(Graphics& gfx, float t) {
     for (int i = 0; i < n; ++i) {
         Light& light = lights[i];
         light.update();
-        light.remove();
+        unlinkLight(gfx.rootLight, light);
         light.name = "";
         gfx.rootLight.add(&light);
     }

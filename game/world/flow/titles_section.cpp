@@ -6,13 +6,16 @@
 #include "game/port/random_streams.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/draw_screen.h"
+#include "game/world/core/day_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "src/sysBrisel/controller.h"
 #include "src/sysBrisel/graphics.h"
 #include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/stream.h"
 #include "src/sysBrisel/system.h"
+#include "src/sysBrisel/text_tokenizer.h"
 #include "src/sysBrisel/texture.h"
 
 float KorLogoSection::logoTimer = 0.0f;
@@ -37,6 +40,8 @@ constexpr float kTitleFar = 15000.0f;
 constexpr int kTitleSoundScene = 1;
 constexpr int kLoadingDelayFrames = 60;
 constexpr int kHoursPerDay = 24;
+constexpr const char* kOpeningSettings = "cinemas/opening.ini";
+constexpr float kLightIntensity = 1.0f;
 
 bool gTitleReached = false;
 TitleScreens gScreens;
@@ -63,6 +68,21 @@ void clearWholeTarget(Graphics& gfx) {
     gfx.setScissor(gfx.screen());
     gfx.setClearColour(Colour{0, 0, 0, 255});
     gfx.applyClearColour();
+}
+
+// The opening scene's settings: every "dayMgr" block of "cinemas/opening.ini" up to its closing
+// brace; without the file the day manager keeps its defaults.
+void readOpeningSettings(DayMgr& dayMgr) {
+    Stream* file = gsys->openFile(kOpeningSettings, true, true);
+    if (file == nullptr) return;
+    TextTokenizer text(*file);
+    while (!text.atEnd() && !text.isBlockEnd()) {
+        text.readToken();
+        if (!text.isToken("dayMgr")) continue;
+        text.readToken();  // "{"
+        dayMgr.readSettings(text);
+    }
+    file->close();
 }
 
 }  // namespace
@@ -199,6 +219,8 @@ void TitlesSection::init() {
         flow.gameInterface = &gMovieInterface;
         gScreens = TitleScreens{};
         gScreens.menu = TitleMenuScreen::create();
+        gScreens.dayMgr = new DayMgr;
+        readOpeningSettings(*gScreens.dayMgr);
         flow.hoursPerDay = float(kHoursPerDay);
         gScreens.pressStart = new zen::DrawScreen("screen/blo/press_s.blo");
         gScreens.pressStartState = 0;
@@ -363,7 +385,17 @@ void TitleSetupSection::runTitle() {
 
 void TitleSetupSection::draw(Graphics& gfx) {
     camera.update(float(gfx.screenWidth) / float(gfx.screenHeight), camera.fov, kTitleNear, kTitleFar);
+    gfx.setCamera(&camera);
     clearWholeTarget(gfx);
+    gfx.setLighting(false);
+    gfx.setFog(false);
+    gfx.useIdentityMatrix();
+    if (gScreens.dayMgr != nullptr) {
+        // The title scene is lit by the movie setting.
+        gScreens.dayMgr->refresh(gfx, DayMgr::kMovieTime);
+        gScreens.dayMgr->setFog(gfx);
+    }
+    gfx.applyLights(kLightIntensity);
     Node::draw(gfx);
     Matrix4f projection;
     gfx.setOrthoRect(projection, gfx.screen());

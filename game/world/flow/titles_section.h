@@ -11,6 +11,7 @@
 #include "src/sysBrisel/vector3f.h"
 
 class Controller;
+class DayMgr;
 class Graphics;
 class TitleMenuScreen;
 struct Texture;
@@ -96,6 +97,7 @@ private:
 // The titles' screens, one each while the titles run.
 struct TitleScreens {
     TitleMenuScreen* menu = nullptr;
+    DayMgr* dayMgr = nullptr;  // the title scene's lights and fog
     zen::DrawScreen* pressStart = nullptr;
     std::int32_t pressStartState = -1;  // -1 hidden, 0 shown, 1 fading in, 2 fading out, 3 closing
     bool frontVisible = false;
