@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "game/audio/scene_audio_state.h"
 #include "game/audio/system_sounds.h"
 #include "game/port/coop_state.h"
 #include "game/port/randomizer_seed.h"
@@ -368,7 +369,10 @@ void TitleMenuScreen::apply(GamePrefs& prefs) const {
     if (music != prefs.musicVolume || effects != prefs.effectVolume) prefs.changed = true;
     prefs.musicVolume = music;
     prefs.effectVolume = effects;
+    vaudio::setMusicVolume(music);
+    vaudio::setEffectVolume(effects);
     setBit(GamePrefs::kStereoBit, soundMode != 0);
+    vaudio::setStereo(soundMode != 0);
     if ((rumble != 0) != ((prefs.hardFlags & GamePrefs::kRumbleBit) != 0)) {
         prefs.changed = true;
         prefs.setRumble(rumble != 0);

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/audio/scene_audio_state.h"
 #include "game/port/random_streams.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/draw_screen.h"
 #include "game/world/core/day_mgr.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/sound_scene_banks.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "src/sysBrisel/controller.h"
 #include "src/sysBrisel/graphics.h"
@@ -204,6 +206,7 @@ void TitlesSection::init() {
     GamePrefs& prefs = flow.gamePrefs;
     if (((prefs.hardFlags & GamePrefs::kStereoBit) != 0) != stereo) prefs.changed = true;
     prefs.setStereo(stereo);
+    vaudio::setStereo(stereo);
 
     gsys->beginLoadingScreen(&flow.loadIdler, 1, flow.logoBanner != 0 ? 0 : kLoadingDelayFrames);
     const int language = (prefs.hardFlags & GamePrefs::kLanguageBit) != 0 ? 1 : 0;
@@ -232,7 +235,7 @@ void TitlesSection::init() {
     kTitlesLog.print("ending loading!\n");
     gsys->endLoadingScreen();
     kTitlesLog.print("done!\n");
-    (void)kTitleSoundScene;
+    vaudio::sceneSetup(kTitleSoundScene, 0);
 }
 
 TitleSetupSection::TitleSetupSection() : Node("Titles section") {
@@ -357,6 +360,7 @@ void TitleSetupSection::runTitle() {
                 flow.challengeMode = 1;
             }
             menu.state = TitleMenuScreen::kClosed;
+            vaudio::selectTitleSceneBank();
             leaveFor(kOnePlayerSection);
             break;
         case TitleMenuScreen::kHighScores:
