@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "game/audio/scene_audio_state.h"
+#include "game/port/coop_state.h"
 #include "game/port/random_streams.h"
 #include "game/port/two_pass_tick.h"
+#include "game/port/versus_match.h"
 #include "game/screens/draw_screen.h"
 #include "game/world/core/day_mgr.h"
 #include "game/world/flow/game_flow.h"
@@ -160,7 +162,7 @@ void KorLogoSetupSection::update() {
     controller->update();
     float& t = KorLogoSection::logoTimer;
     GameFlow& flow = gameflow();
-    if (t >= KorLogoSection::kLogoSeconds) {
+    if (t >= KorLogoSection::kLogoSeconds || ambrel::vs::vsMapRequested()) {
         flow.nextSectionType = kTitlesSection;
         gsys->sectionChangeRequested = 1;
         return;
@@ -317,9 +319,24 @@ void TitleSetupSection::update() {
             std::printf("[PC Port] Title screen reached\n");
             std::fflush(stdout);
         }
-        runTitle();
+        if (!takeStartRequest()) runTitle();
     }
     Node::update();
+}
+
+bool TitleSetupSection::takeStartRequest() {
+    GameFlow& flow = gameflow();
+    // The quick load, mission and co-op requests come with their owners; a Versus map from the
+    // command line is the one taken here.
+    if (!ambrel::vs::takeVsMapStart()) return false;
+    ambrel::coop::setTwoPlayers(true);
+    ambrel::coop::setSecondCaptainPending(true);
+    ambrel::multi::markModeChanged();
+    flow.gamePrefs.saveFileInUse = 0;
+    flow.challengeMode = 1;
+    vaudio::selectTitleSceneBank();
+    leaveFor(kOnePlayerSection);
+    return true;
 }
 
 void TitleSetupSection::runTitle() {

@@ -90,6 +90,8 @@ public:
 private:
     void advanceClockAndCamera();
     void leaveFor(int type);
+    // The first start request from the command line that applies; true when one was taken.
+    bool takeStartRequest();
     void runTitle();
     void backToPressStart();
 };
