@@ -65,6 +65,8 @@
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/title_menu_screen.h"
+#include "game/world/flow/titles_section.h"
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
 #include "game/world/plug_budl_app.h"
@@ -716,9 +718,10 @@ void wireWorld() {
     // load's view restore and the Versus end of tick come with their owners.
     PlugBudlApp::setHooks(hooks);
 
-    // The top-level sections, none of them in this program yet.
-    GameFlow::registerSection(kLogoSection, "KorLogoSection", nullptr);
-    GameFlow::registerSection(kTitlesSection, "TitlesSection", nullptr);
+    // The top-level sections: the maker's logo and the titles; the others are not in this program yet.
+    GameFlow::registerSection(kLogoSection, "KorLogoSection", KorLogoSection::build);
+    GameFlow::registerSection(kTitlesSection, "TitlesSection", TitlesSection::build);
+    TitleMenuScreen::quitHook = requestQuit;
     GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", nullptr);
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);
     GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", nullptr);

@@ -182,9 +182,8 @@ TEST_F(ProgramStartTest, TheApplicationRunsItsSectionFlowTheSameWayTwice) {
     const auto first =
         run({"--netplay-deterministic", "--state-hash-log", "a.log", "--netplay-exit-after-ticks", ticks});
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    EXPECT_TRUE(printsInOrder(first.output, {"[PC Port] Starting game application...\n",
-                                             "[PC Port] KorLogoSection is not built yet: an empty section stands in\n",
-                                             "GameFlow: *--------------- ", " free : "}));
+    EXPECT_TRUE(printsInOrder(first.output,
+                              {"[PC Port] Starting game application...\n", "GameFlow: *--------------- ", " free : "}));
     const auto second =
         run({"--netplay-deterministic", "--state-hash-log", "b.log", "--netplay-exit-after-ticks", ticks});
     ASSERT_EQ(second.exitCode, 0) << second.output;
@@ -302,6 +301,32 @@ TEST_F(ProgramStartTest, BootAssetsOfTheToolRunTheDeterministicTicks) {
         ++count;
     }
     EXPECT_GT(count, 0) << result.output;
+}
+
+// The maker's logo runs its two and a half seconds, then the titles build their menus and the
+// press-start screen from the title profile alone.
+TEST_F(ProgramStartTest, TitleAssetsOfTheToolReachTheTitleScreenOnce) {
+    constexpr int kTitleTicks = 400;  // the logo's 2.5 s at the logo's 120 updates per second, and a margin
+    runAssetsTool("title");
+    SKIP_WITHOUT_WINDOW();
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kTitleTicks)});
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::string reached = "[PC Port] Title screen reached\n";
+    const std::size_t first = result.output.find(reached);
+    ASSERT_NE(first, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(reached, first + reached.size()), std::string::npos) << "printed twice";
+    EXPECT_TRUE(printsInOrder(result.output, {reached, "[PC Port] Game exited normally.\n"}));
+
+    std::set<std::string> title;
+    for (const RequiredAsset* asset : assetsOf(AssetProfile::Title)) title.insert(asset->path);
+    const std::string opened = "Opened file ";
+    for (std::size_t at = result.output.find(opened); at != std::string::npos;
+         at = result.output.find(opened, at + opened.size())) {
+        const std::size_t start = at + opened.size();
+        const std::string name = result.output.substr(start, result.output.find_first_of(" \n", start) - start);
+        EXPECT_EQ(title.count(name), 1u) << name << " is opened but not in the title profile";
+    }
 }
 
 TEST_F(ProgramStartTest, BootAssetsOfTheToolWithoutAWindowEndWithOne) {

@@ -15,6 +15,26 @@ constexpr int P = BloPane::kPicture;
 constexpr int T = BloPane::kTextBox;
 constexpr int N = BloPane::kPane;
 
+constexpr int kMostMenuRows = 4;
+
+// A menu of the general vertical kind with `rows` entries: the panel parent, the selected-colour
+// text, the panels' centre, per entry its text and two cursor pictures, the first cursor images
+// and the back prompt.
+std::vector<RequiredPane> menuPanes(int rows) {
+    static const char* const kTexts[kMostMenuRows] = {"he00", "he01", "he02", "he03"};
+    static const char* const kLeft[kMostMenuRows] = {"i00l", "i01l", "i02l", "i03l"};
+    static const char* const kRight[kMostMenuRows] = {"i00r", "i01r", "i02r", "i03r"};
+    std::vector<RequiredPane> panes = {{"back", P}, {"pall", N}, {"se_c", T}, {"cent", N}};
+    for (int row = 0; row < rows && row < kMostMenuRows; ++row) {
+        panes.push_back({kTexts[row], T});
+        panes.push_back({kLeft[row], P});
+        panes.push_back({kRight[row], P});
+    }
+    panes.push_back({"z00l", P});
+    panes.push_back({"z00r", P});
+    return panes;
+}
+
 }  // namespace
 
 const std::vector<ScreenLayoutSpec>& screenLayouts() {
@@ -115,6 +135,14 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
           {"win4", P}}},
         {"gameove2.blo", {}},
         {"gameover.blo", {}},
+        // The title menu's layouts: mode select (two entries; with the challenge mode three),
+        // the options (four), sound (three rows), rumble and the two-choice setting (two each).
+        {"m_select.blo", menuPanes(2)},
+        {"m_selec2.blo", menuPanes(3)},
+        {"option.blo", menuPanes(4)},
+        {"s_select.blo", menuPanes(3)},
+        {"v_select.blo", menuPanes(2)},
+        {"ms_selec.blo", menuPanes(2)},
         {"m_menu2.blo", {{"idou", P}, {"zoom", P}}},
         {"m_menu2m.blo", {{"maps", P}, {"yaji", P}}},
         {"m_menu_b.blo", {}},

@@ -179,6 +179,7 @@ protected:
             case AssetFormat::Generator:
             case AssetFormat::PelletRecords:
             case AssetFormat::KeyMasks:
+            case AssetFormat::Layout:
                 break;  // their readers come with the set-up, the main game and its managers
         }
     }

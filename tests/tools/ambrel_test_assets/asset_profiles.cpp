@@ -11,6 +11,7 @@
 #include "tests/support/gen_file_writer.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/parameter_file_writer.h"
+#include "tests/support/screen_layouts.h"
 #include "tests/support/stage_text_writer.h"
 #include "tests/support/texture_writer.h"
 
@@ -179,6 +180,19 @@ Bytes plantGenerators() {
     return genFile(file);
 }
 
+// The title's layouts, generated from the screens' table of required panes.
+template <const char* Name>
+Bytes screenLayout() {
+    return bloFile(screenLayoutPanes(Name));
+}
+constexpr char kPressStart[] = "press_s.blo";
+constexpr char kModeSelect[] = "m_select.blo";
+constexpr char kModeSelectWithChallenge[] = "m_selec2.blo";
+constexpr char kOptions[] = "option.blo";
+constexpr char kSoundSelect[] = "s_select.blo";
+constexpr char kRumbleSelect[] = "v_select.blo";
+constexpr char kTwoChoiceSelect[] = "ms_selec.blo";
+
 using P = AssetProfile;
 using F = AssetFormat;
 
@@ -186,9 +200,8 @@ using F = AssetFormat;
 
 const std::vector<RequiredAsset>& requiredAssets() {
     // Adding a format: give it a row per file here, with the profile that first reads it.
-    // Still to come from their writers: the menu font "sumiw9_2.bfn" (boot), the title layouts
-    // "screen/blo/press_s.blo", "m_select.blo", "m_selec2.blo", "ms_selec.blo", "option.blo",
-    // "s_select.blo", "v_select.blo" and the high-score screen's layouts (title), the in-day
+    // Still to come from their writers: the menu font "sumiw9_2.bfn" (boot), the high-score
+    // screen's layouts (title), the in-day
     // layouts "screen/blo/sund.blo", "gameover.blo", "gameove2.blo", "count.blo" and the pause,
     // HUD and radar screens' layouts (day), and the sound parameters "parms/sound.bin" (title).
     static const std::vector<RequiredAsset> table = {
@@ -214,6 +227,15 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Boot, "dataDir/archives/blo_eng.arc", F::Archive, emptyArchive},
         {P::Boot, "dataDir/archives/blo_eng.dir", F::ArchiveIndex, emptyArchiveIndex},
         {P::Boot, "dataDir/screen/eng_tex/screen.bun", F::Bundle, textureBundle},
+
+        // The title menu's layouts in the order the title builds them, then the press-start screen.
+        {P::Title, "dataDir/screen/eng_blo/m_select.blo", F::Layout, screenLayout<kModeSelect>},
+        {P::Title, "dataDir/screen/eng_blo/m_selec2.blo", F::Layout, screenLayout<kModeSelectWithChallenge>},
+        {P::Title, "dataDir/screen/eng_blo/option.blo", F::Layout, screenLayout<kOptions>},
+        {P::Title, "dataDir/screen/eng_blo/s_select.blo", F::Layout, screenLayout<kSoundSelect>},
+        {P::Title, "dataDir/screen/eng_blo/v_select.blo", F::Layout, screenLayout<kRumbleSelect>},
+        {P::Title, "dataDir/screen/eng_blo/ms_selec.blo", F::Layout, screenLayout<kTwoChoiceSelect>},
+        {P::Title, "dataDir/screen/eng_blo/press_s.blo", F::Layout, screenLayout<kPressStart>},
 
         // The game set-up: the stage list, the common archives, the common shapes with their
         // animations, the demo parameters and the global shapes.

@@ -28,6 +28,7 @@ enum class AssetFormat {
     StageList,        // stages/stages.ini
     StageScene,       // stages/<stage>.ini
     Generator,        // .gen
+    Layout,           // .blo through Q2DScreen
 };
 
 struct RequiredAsset {

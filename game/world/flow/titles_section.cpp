@@ -1,0 +1,429 @@
+#include "game/world/flow/titles_section.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "game/audio/scene_audio_state.h"
+#include "game/port/coop_state.h"
+#include "game/port/random_streams.h"
+#include "game/port/two_pass_tick.h"
+#include "game/port/versus_match.h"
+#include "game/screens/draw_screen.h"
+#include "game/world/core/day_mgr.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/sound_scene_banks.h"
+#include "game/world/flow/title_menu_screen.h"
+#include "src/sysBrisel/controller.h"
+#include "src/sysBrisel/graphics.h"
+#include "src/sysBrisel/heap_new.h"
+#include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/text_tokenizer.h"
+#include "src/sysBrisel/texture.h"
+
+float KorLogoSection::logoTimer = 0.0f;
+
+namespace {
+
+const ambrel::ModuleLog kTitlesLog{"Titles"};
+const ambrel::ModuleLog kPrefsLog{"GamePrefs"};
+
+constexpr float kFadeRate = 3.0f;  // per second, both ways
+constexpr float kLogoFadeInEnd = 0.5f;
+constexpr float kLogoHoldEnd = 2.0f;
+constexpr float kLogoBannerScale = 1.5f;
+constexpr float kMenuAspect = 4.0f / 3.0f;
+constexpr float kAspectTolerance = 1.001f;
+constexpr float kTwoPi = 6.2831853f;
+constexpr float kStickScale = 1.25f;
+constexpr float kOrbitRadius = 1500.0f;
+constexpr float kOrbitHeight = 2.0f * 450.0f;
+constexpr float kTitleNear = 100.0f;
+constexpr float kTitleFar = 15000.0f;
+constexpr int kTitleSoundScene = 1;
+constexpr int kLoadingDelayFrames = 60;
+constexpr int kHoursPerDay = 24;
+constexpr const char* kOpeningSettings = "cinemas/opening.ini";
+constexpr float kLightIntensity = 1.0f;
+
+bool gTitleReached = false;
+TitleScreens gScreens;
+TitlesMovieInterface gMovieInterface;
+
+void fadeTo(float target) {
+    gsys->fadeTarget = target;
+    gsys->fadeRate = kFadeRate;
+}
+
+std::uint8_t alphaByte(float alpha) {
+    const float clamped = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha);
+    return static_cast<std::uint8_t>(clamped * 255.0f);
+}
+
+int roundedSize(float size) { return static_cast<int>(size + 0.5f); }
+
+void clearWholeTarget(Graphics& gfx) {
+    if (ambrel::det::glSuppressed()) {
+        ambrel::det::countSkippedDraw();
+        return;
+    }
+    gfx.setViewport(gfx.screen());
+    gfx.setScissor(gfx.screen());
+    gfx.setClearColour(Colour{0, 0, 0, 255});
+    gfx.applyClearColour();
+}
+
+// The opening scene's settings: every "dayMgr" block of "cinemas/opening.ini" up to its closing
+// brace; without the file the day manager keeps its defaults.
+void readOpeningSettings(DayMgr& dayMgr) {
+    Stream* file = gsys->openFile(kOpeningSettings, true, true);
+    if (file == nullptr) return;
+    TextTokenizer text(*file);
+    while (!text.atEnd() && !text.isBlockEnd()) {
+        text.readToken();
+        if (!text.isToken("dayMgr")) continue;
+        text.readToken();  // "{"
+        dayMgr.readSettings(text);
+    }
+    file->close();
+}
+
+}  // namespace
+
+float logoBannerAlpha(float t) {
+    float alpha = 1.0f;
+    if (t < kLogoFadeInEnd) {
+        alpha = 2.0f * t;
+    } else if (t > kLogoHoldEnd) {
+        alpha = (KorLogoSection::kLogoSeconds - t) * 2.0f;
+    }
+    return alpha < 0.0f ? 0.0f : alpha;
+}
+
+float advanceTitleBanner(float frameSeconds) {
+    GameFlow& flow = gameflow();
+    if (flow.bannerAlpha <= 0.0f) return 0.0f;
+    // The fade is state: only the first draw pass of a deterministic tick moves it.
+    if (ambrel::det::isFirstDrawPass()) {
+        flow.bannerAlpha -= frameSeconds;
+        if (flow.bannerAlpha < 0.0f) {
+            flow.bannerAlpha = 0.0f;
+            flow.logoBanner = 0;
+        }
+    }
+    return flow.bannerAlpha;
+}
+
+void drawBanner(Graphics& gfx, bool /*fixedStep*/, Texture* texture, float alpha) {
+    if (texture == nullptr) return;
+    const GameFlow& flow = gameflow();
+    Matrix4f projection;
+    gfx.setOrthoRect(projection, gfx.screen());
+    const std::uint8_t a = alphaByte(alpha);
+    if (flow.logoBanner != 0) {
+        gfx.setPrimaryColour(Colour{220, 0, 0, a});
+        gfx.setSecondaryColour(Colour{220, 0, 0, a});
+    } else {
+        gfx.setPrimaryColour(Colour{192, 64, 0, a});
+        gfx.setSecondaryColour(Colour{255, 192, 0, a});
+    }
+    gfx.useTexture(texture, 0);
+    const float scale = flow.logoBanner != 0 ? kLogoBannerScale : 1.0f;
+    float width = float(texture->width) * scale;
+    const float ratio = float(gfx.screenWidth) / float(gfx.screenHeight) / kMenuAspect;
+    if (ratio > kAspectTolerance) width /= ratio;
+    const int w = roundedSize(width);
+    const int h = roundedSize(float(texture->height) * scale);
+    const int x = gfx.screenWidth / 2 - w / 2;
+    const int y = flow.logoBanner != 0 ? gfx.screenHeight / 2 - h / 2 : gfx.screenHeight / 2 - texture->height / 2;
+    gfx.drawTexturedRect(RectArea{x, y, x + w, y + h}, RectArea{0, 0, texture->width, texture->height}, nullptr);
+}
+
+TitleScreens& titleScreens() { return gScreens; }
+bool titleScreenReached() { return gTitleReached; }
+
+// ---- the maker's logo ----
+
+Section* KorLogoSection::build() { return ambrel::heapObject<KorLogoSection>(); }
+
+void KorLogoSection::init() {
+    name = "<KorLogoSection>";
+    setActive(true);
+    gsys->showFrameCounters = 0;
+    gameflow().gamePrefs.saveFileInUse = 1;
+    fadeTo(1.0f);
+    add(ambrel::heapObject<KorLogoSetupSection>());
+}
+
+KorLogoSetupSection::KorLogoSetupSection() : Node("KorLogo section") { controller = ambrel::heapObject<Controller>(1); }
+
+void KorLogoSetupSection::update() {
+    controller->update();
+    float& t = KorLogoSection::logoTimer;
+    GameFlow& flow = gameflow();
+    if (t >= KorLogoSection::kLogoSeconds || ambrel::vs::vsMapRequested()) {
+        flow.nextSectionType = kTitlesSection;
+        gsys->sectionChangeRequested = 1;
+        return;
+    }
+    t += gsys->frameDt;
+    flow.bannerAlpha = logoBannerAlpha(t);
+}
+
+void KorLogoSetupSection::draw(Graphics& gfx) {
+    clearWholeTarget(gfx);
+    Matrix4f projection;
+    gfx.setOrthoRect(projection, gfx.screen());
+    gfx.setPrimaryColour(Colour{255, 255, 64, 255});
+    gfx.setSecondaryColour(Colour{255, 0, 64, 255});
+    drawBanner(gfx, false, gameflow().bannerTexture, gameflow().bannerAlpha);
+}
+
+// ---- the titles ----
+
+Section* TitlesSection::build() { return ambrel::heapObject<TitlesSection>(); }
+
+void TitlesMovieInterface::message(int code, int /*value*/) {
+    if (code != 0) return;
+    gScreens.pressStartState = 0;
+    if (gScreens.pressStart != nullptr) Q2DPane::setAlpha(&gScreens.pressStart->screen, 0);
+    gScreens.frontVisible = true;
+}
+
+void TitlesSection::init() {
+    GameFlow& flow = gameflow();
+    name = "<TitlesSection>";
+    setActive(true);
+    gsys->frameRateMode = 1;
+    gsys->showFrameCounters = 0;
+    gsys->currentDirectory = "dataDir/";
+    flow.bannerTexture = nullptr;
+    flow.bannerAlpha = 1.0f;
+    flow.gamePrefs.saveFileInUse = 1;
+
+    // This system's sound-mode query always answers mono.
+    const bool stereo = false;
+    kPrefsLog.print("fixing stereo mode to %s\n", stereo ? "Stereo" : "Mono");
+    GamePrefs& prefs = flow.gamePrefs;
+    if (((prefs.hardFlags & GamePrefs::kStereoBit) != 0) != stereo) prefs.changed = true;
+    prefs.setStereo(stereo);
+    vaudio::setStereo(stereo);
+
+    gsys->beginLoadingScreen(&flow.loadIdler, 1, flow.logoBanner != 0 ? 0 : kLoadingDelayFrames);
+    const int language = (prefs.hardFlags & GamePrefs::kLanguageBit) != 0 ? 1 : 0;
+    if (language != flow.languageIndex) {
+        flow.languageIndex = language;
+        flow.loadLanguage();
+    }
+    flow.movieToPlay = 0;
+    flow.challengeMode = 0;
+
+    if (flow.nextSubSection == 0) {
+        auto* setup = ambrel::heapObject<TitleSetupSection>();
+        flow.gameInterface = &gMovieInterface;
+        gScreens = TitleScreens{};
+        gScreens.menu = TitleMenuScreen::create();
+        gScreens.dayMgr = new DayMgr;
+        readOpeningSettings(*gScreens.dayMgr);
+        flow.hoursPerDay = float(kHoursPerDay);
+        gScreens.pressStart = new zen::DrawScreen("screen/blo/press_s.blo");
+        gScreens.pressStartState = 0;
+        gScreens.frontVisible = true;
+        fadeTo(1.0f);
+        add(setup);
+    }
+
+    kTitlesLog.print("ending loading!\n");
+    gsys->endLoadingScreen();
+    kTitlesLog.print("done!\n");
+    vaudio::sceneSetup(kTitleSoundScene, 0);
+}
+
+TitleSetupSection::TitleSetupSection() : Node("Titles section") {
+    controller = ambrel::heapObject<Controller>(1);
+    randomAngle = float(ambrel::det::randUi()) * kTwoPi / float(ambrel::det::randMax());
+}
+
+void TitleSetupSection::leaveFor(int type) {
+    nextSectionType = static_cast<std::uint16_t>(type);
+    nextSubSection = 0;
+    exitState = kLeaving;
+    fadeTo(0.0f);
+}
+
+void TitleSetupSection::backToPressStart() {
+    gScreens.pressStartState = 0;
+    if (gScreens.pressStart != nullptr) Q2DPane::setAlpha(&gScreens.pressStart->screen, 0);
+    gScreens.frontVisible = true;
+    gScreens.menuShown = false;
+}
+
+void TitleSetupSection::advanceClockAndCamera() {
+    GameFlow& flow = gameflow();
+    flow.secondsIntoHour += gsys->frameDt;
+    if (flow.secondsPerHour > 0.0f && flow.secondsIntoHour >= flow.secondsPerHour) {
+        flow.secondsIntoHour -= flow.secondsPerHour;
+        if (++flow.hour > kHoursPerDay - 1) {
+            flow.hour = 0;
+            ++flow.day;
+        }
+    }
+    if (flow.secondsPerHour > 0.0f) {
+        flow.minute = int(60.0f / flow.secondsPerHour * flow.secondsIntoHour);
+        flow.timeOfDay = flow.secondsIntoHour / flow.secondsPerHour + float(flow.hour);
+    }
+    flow.hourStep = flow.timeOfDay - flow.previousTimeOfDay;
+    if (flow.hourStep < 0.0f) flow.hourStep += float(kHoursPerDay);
+    flow.previousTimeOfDay = flow.timeOfDay;
+
+    const float dx = float(controller->stickX) * kStickScale;
+    const float dy = float(controller->stickY) * kStickScale;
+    target.x += camera.right.x * dx + camera.forward.x * dy;
+    target.z += camera.right.z * dx + camera.forward.z * dy;
+    if ((controller->buttons & Controller::kL) != 0) cameraDistance += gsys->frameDt;
+    if ((controller->buttons & Controller::kR) != 0) cameraDistance -= gsys->frameDt;
+    if ((controller->buttons & Controller::kCStickRight) != 0) orbitAngle += gsys->frameDt;
+    if ((controller->buttons & Controller::kCStickLeft) != 0) orbitAngle -= gsys->frameDt;
+}
+
+void TitleSetupSection::update() {
+    controller->update();
+    GameFlow& flow = gameflow();
+    if (exitState == kRunning && gScreens.frontVisible) {
+        attractTimer -= gsys->frameDt;
+        if (attractTimer < 0.0f) {
+            attractTimer = 0.0f;
+            flow.movieToPlay = flow.nextAttractMovie;
+            flow.nextAttractMovie = (flow.nextAttractMovie + 1) % kAttractMovies;
+            leaveFor(kMovieSampleSection);
+            return;
+        }
+    }
+    advanceClockAndCamera();
+    const Vector3f eye{target.x + std::sin(orbitAngle) * kOrbitRadius * cameraDistance,
+                       target.y + kOrbitHeight * cameraDistance + std::sin(verticalPhase),
+                       target.z + std::cos(orbitAngle) * kOrbitRadius * cameraDistance};
+    camera.setLookAt(eye, target);
+
+    if (exitState == kLeaving) {
+        if (gsys->fadeLevel == 0.0f) {
+            exitState = kLeft;
+            flow.nextSectionType = nextSectionType;
+            flow.nextSubSection = nextSubSection;
+            gsys->sectionChangeRequested = 1;
+        }
+    } else if (exitState == kRunning) {
+        if (!gTitleReached) {
+            gTitleReached = true;
+            std::printf("[PC Port] Title screen reached\n");
+            std::fflush(stdout);
+        }
+        if (!takeStartRequest()) runTitle();
+    }
+    Node::update();
+}
+
+bool TitleSetupSection::takeStartRequest() {
+    GameFlow& flow = gameflow();
+    // The quick load, mission and co-op requests come with their owners; a Versus map from the
+    // command line is the one taken here.
+    if (!ambrel::vs::takeVsMapStart()) return false;
+    ambrel::coop::setTwoPlayers(true);
+    ambrel::coop::setSecondCaptainPending(true);
+    ambrel::multi::markModeChanged();
+    flow.gamePrefs.saveFileInUse = 0;
+    flow.challengeMode = 1;
+    vaudio::selectTitleSceneBank();
+    leaveFor(kOnePlayerSection);
+    return true;
+}
+
+void TitleSetupSection::runTitle() {
+    TitleMenuScreen& menu = *gScreens.menu;
+    GameFlow& flow = gameflow();
+    if (gScreens.scoresShown) return;
+    if (gScreens.frontVisible && !gScreens.menuShown &&
+        (controller->pressed & (Controller::kA | Controller::kStart)) != 0) {
+        if (gScreens.pressStartState == 0) gScreens.pressStartState = 2;
+        gScreens.frontVisible = false;
+        gScreens.menuShown = true;
+        menu.open(flow.gamePrefs);
+    }
+    if (gScreens.pressStart != nullptr && gScreens.pressStartState != -1) gScreens.pressStart->update();
+
+    int state = menu.state;
+    if (state == TitleMenuScreen::kCountingDown) {
+        if (menu.countdown > 0) --menu.countdown;
+        if (menu.countdown == 0) menu.state = TitleMenuScreen::kRunning;
+        return;
+    }
+    if (state == TitleMenuScreen::kFinished) {
+        state = menu.result;
+    } else if (state == TitleMenuScreen::kRunning) {
+        state = menu.update(controller);
+        if (state == TitleMenuScreen::kFinished) state = menu.result;
+    } else {
+        return;
+    }
+    switch (state) {
+        case TitleMenuScreen::kSetup:
+        case TitleMenuScreen::kChallengeSetup:
+            if (state == TitleMenuScreen::kSetup) {
+                kTitlesLog.print("going to SETUP!\n");
+            } else {
+                kTitlesLog.print("going to CHALLENGE MODE SETUP!\n");
+                flow.gamePrefs.saveFileInUse = 0;
+                flow.challengeMode = 1;
+            }
+            menu.state = TitleMenuScreen::kClosed;
+            vaudio::selectTitleSceneBank();
+            leaveFor(kOnePlayerSection);
+            break;
+        case TitleMenuScreen::kHighScores:
+            // The high-score screen is not in this program yet: back to the press-start screen.
+            menu.state = TitleMenuScreen::kClosed;
+            backToPressStart();
+            break;
+        case TitleMenuScreen::kBackToPressStart:
+        case 5: {
+            menu.state = TitleMenuScreen::kClosed;
+            const int language = (flow.gamePrefs.hardFlags & GamePrefs::kLanguageBit) != 0 ? 1 : 0;
+            flow.gamePrefs.changed = false;
+            if (language == flow.languageIndex) {
+                backToPressStart();
+            } else {
+                flow.languageIndex = -1;
+                leaveFor(kLogoSection);
+            }
+            break;
+        }
+        default:
+            if (state > TitleMenuScreen::kFinished) menu.state = TitleMenuScreen::kClosed;
+            break;
+    }
+}
+
+void TitleSetupSection::draw(Graphics& gfx) {
+    camera.update(float(gfx.screenWidth) / float(gfx.screenHeight), camera.fov, kTitleNear, kTitleFar);
+    gfx.setCamera(&camera);
+    clearWholeTarget(gfx);
+    gfx.setLighting(false);
+    gfx.setFog(false);
+    gfx.useIdentityMatrix();
+    if (gScreens.dayMgr != nullptr) {
+        // The title scene is lit by the movie setting.
+        gScreens.dayMgr->refresh(gfx, DayMgr::kMovieTime);
+        gScreens.dayMgr->setFog(gfx);
+    }
+    gfx.applyLights(kLightIntensity);
+    Node::draw(gfx);
+    Matrix4f projection;
+    gfx.setOrthoRect(projection, gfx.screen());
+    if (gScreens.pressStart != nullptr && gScreens.pressStartState != -1) gScreens.pressStart->draw();
+    if (gScreens.menu != nullptr) {
+        if (zen::DrawMenu* menu = gScreens.menu->currentMenu()) menu->draw();
+    }
+    const float alpha = advanceTitleBanner(gsys->frameDt);
+    if (alpha > 0.0f) drawBanner(gfx, false, gameflow().bannerTexture, alpha);
+}

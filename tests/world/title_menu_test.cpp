@@ -1,0 +1,155 @@
+// The title menu driven by a scripted pad over the title's generated layouts: moving, wrapping,
+// confirming and cancelling lead to the results the titles turn into sections.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/title_menu_screen.h"
+#include "src/sysBrisel/controller.h"
+#include "src/sysBrisel/system.h"
+#include "tests/support/big_font_writer.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/screen_layouts.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
+
+namespace ambrel::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kSettleFrames = 120;  // more than any opening or closing animation
+constexpr std::uint32_t kDown = Controller::kStickDown;
+constexpr std::uint32_t kUp = Controller::kStickUp;
+constexpr std::uint32_t kA = Controller::kA;
+constexpr std::uint32_t kB = Controller::kB;
+
+int gQuits = 0;
+void countQuit() { ++gQuits; }
+
+class TitleMenuTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        system_.emplace(std::size_t(32) << 20);
+        savedFrameDt_ = gsys->frameDt;
+        gsys->frameDt = kFrame;
+        gQuits = 0;
+        TitleMenuScreen::quitHook = countQuit;
+        ASSERT_TRUE(writeBigFont("assets/dataDir"));
+        for (const char* name :
+             {"m_select.blo", "m_selec2.blo", "option.blo", "s_select.blo", "v_select.blo", "ms_selec.blo"}) {
+            ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
+        }
+    }
+    void TearDown() override {
+        TitleMenuScreen::quitHook = nullptr;
+        gsys->frameDt = savedFrameDt_;
+        system_.reset();
+        TempDirTest::TearDown();
+    }
+
+    TitleMenuScreen* openMenu(int coursesReached) {
+        StdoutCapture quiet;
+        TitleMenuScreen* menu = TitleMenuScreen::create();
+        GamePrefs prefs;
+        prefs.coursesReached = static_cast<std::uint8_t>(coursesReached);
+        menu->open(prefs);
+        EXPECT_EQ(menu->state, TitleMenuScreen::kCountingDown);
+        menu->state = TitleMenuScreen::kRunning;  // the titles count the three frames down
+        return menu;
+    }
+
+    // Waits for the running menu to take input, presses the word for one frame, then lets the
+    // menu close or move on; stops early once the title menu has finished.
+    void press(TitleMenuScreen& menu, std::uint32_t word) {
+        for (int f = 0; f < kSettleFrames && menu.state == TitleMenuScreen::kRunning; ++f) frame(menu, 0);
+        if (menu.state != TitleMenuScreen::kRunning) return;
+        frame(menu, word);
+        for (int f = 0; f < kSettleFrames && menu.state == TitleMenuScreen::kRunning; ++f) frame(menu, 0);
+    }
+
+    void frame(TitleMenuScreen& menu, std::uint32_t word) {
+        pad_.buttons = word;
+        pad_.pressed = word;
+        menu.update(&pad_);
+    }
+
+    Controller pad_{1};
+    std::optional<ScopedTestSystem> system_;
+    float savedFrameDt_ = 0.0f;
+};
+
+TEST_F(TitleMenuTest, ScriptedPadReachesTheSectionsOfTheMenu) {
+    struct Case {
+        const char* what;
+        int coursesReached;
+        std::vector<std::uint32_t> inputs;
+        int state;     // the title menu's state afterwards
+        int result;    // its result when finished
+        int subState;  // the menu left running when not finished
+        int quits;
+    };
+    using T = TitleMenuScreen;
+    const std::vector<Case> cases = {
+        {"story", 0, {kA}, T::kFinished, T::kSetup, T::kTop, 0},
+        {"cancel at the top", 0, {kB}, T::kFinished, T::kBackToPressStart, T::kTop, 0},
+        {"co-op", 0, {kDown, kA, kA}, T::kFinished, T::kSetup, T::kPlayTogether, 0},
+        {"versus", 0, {kDown, kA, kDown, kA}, T::kFinished, T::kChallengeSetup, T::kPlayTogether, 0},
+        {"play together cancelled", 0, {kDown, kA, kB}, T::kRunning, T::kBackToPressStart, T::kTop, 0},
+        {"speedrun first without courses", 0, {kDown, kDown, kA, kA}, T::kFinished, T::kSetup, T::kExtraModes, 0},
+        {"custom maps by wrapping up",
+         0,
+         {kDown, kDown, kA, kUp, kA},
+         T::kFinished,
+         T::kChallengeSetup,
+         T::kExtraModes,
+         0},
+        {"challenge first with a course",
+         1,
+         {kDown, kDown, kA, kA},
+         T::kFinished,
+         T::kChallengeSetup,
+         T::kExtraModes,
+         0},
+        {"exit by wrapping up", 0, {kUp, kA}, T::kRunning, T::kBackToPressStart, T::kTop, 1},
+        {"options then high scores",
+         0,
+         {kDown, kDown, kDown, kA, kDown, kDown, kDown, kA},
+         T::kFinished,
+         T::kHighScores,
+         T::kOptions,
+         0},
+        {"two-choice page goes back to press start",
+         0,
+         {kUp, kUp, kA, kDown, kA, kA},
+         T::kFinished,
+         T::kBackToPressStart,
+         T::kTwoChoice,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gQuits = 0;
+        TitleMenuScreen* menu = openMenu(c.coursesReached);
+        for (std::uint32_t input : c.inputs) press(*menu, input);
+        EXPECT_EQ(menu->state, c.state);
+        EXPECT_EQ(menu->subState, c.subState);
+        if (c.state == T::kFinished) EXPECT_EQ(menu->result, c.result);
+        EXPECT_EQ(gQuits, c.quits);
+        TitleMenuScreen::destroy(menu);
+    }
+}
+
+TEST(TitleMenuLogic, KindsOutsideTheTableStartNothing) {
+    int result = 99;
+    EXPECT_FALSE(TitleMenuScreen::startKind(-1, &result));
+    EXPECT_FALSE(TitleMenuScreen::startKind(9, &result));
+    EXPECT_FALSE(TitleMenuScreen::startKind(4, &result));  // only opens the options
+    EXPECT_EQ(result, 99);
+}
+
+}  // namespace
+}  // namespace ambrel::test
