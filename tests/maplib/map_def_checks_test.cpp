@@ -180,7 +180,8 @@ TEST_F(MapDefChecks, LimitMessages) {
         {"route step", [](MapDef& d) { d.routeStep = -1; }, tr("routes.step debe ser positivo")},
         {"enemy outside",
          [](MapDef& d) {
-             d.enemies.push_back({5000, 0});
+             d.enemies.emplace_back();
+             d.enemies.back().x = 5000;
          },
          placed("%s fuera del mapa (%.0f, %.0f)", "enemigo", 5000, 0)},
         {"constructions", [](MapDef& d) { d.constructions.assign(65, {}); },
