@@ -1156,6 +1156,7 @@ constexpr TextPair kPairs[] = {
     {"muro de longitud cero", "zero-length wall"},
     {"objeto que no es un .mod: ", "object that is not a .mod: "},
     {"ruta de objeto no válida: ", "invalid object path: "},
+    {"ruta de archivo no válida: ", "invalid file path: "},
     {"objeto con escala no positiva: ", "object with non-positive scale: "},
     {"arc.segments debe ser >= 1", "arc.segments must be >= 1"},
     {"tipo de pieza desconocido", "unknown part type"},

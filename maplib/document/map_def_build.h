@@ -1,0 +1,25 @@
+#pragma once
+// Turning a map document (or a map.json text) into the MapDef the game plays and the level
+// compiler builds from, with the map checks when asked.
+#include <cstddef>
+#include <string>
+
+#include "maplib/document/map_def.h"
+#include "maplib/document/map_doc.h"
+
+namespace ambrel {
+
+// Resets def and fills it from doc; with check non-zero the limits and every mode of the map are
+// tested too. False with the first failure's message in error (def then holds a partial
+// conversion to discard).
+bool buildMapDef(const MapDoc& doc, MapDef& def, std::string& error, int check);
+
+// Reads the text into a document of its own and converts it with the checks. When the text cannot
+// be read, def is left as it was.
+bool parseMapDef(const char* text, std::size_t length, MapDef& def, std::string& error);
+bool parseMapDef(const std::string& text, MapDef& def, std::string& error);
+
+// The game's form of a reaction; raises a runtime error for an unknown enemy or pellet.
+MapDef::Reaction convertReaction(const Reaction& reaction);
+
+}  // namespace ambrel
