@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <span>
 
+#include "game/audio/mixer_driver.h"
+#include "game/audio/sound_system.h"
 #include "game/content/budlet_models.h"
 #include "game/content/texture_packs.h"
 #include "game/content/texture_replacement.h"
@@ -115,6 +117,13 @@ PadRecord* gLoopPads = nullptr;
 // --- what the seams are filled with ---------------------------------------------------------
 
 std::int32_t quickLoadState() { return quicksave::quickLoadRequest.state; }
+// A quick load replays the day from its start: what it plays on the way is not heard.
+constexpr std::int32_t kQuickLoadRunning = 4;
+bool quickLoadReplaying() { return quicksave::quickLoadRequest.state >= kQuickLoadRunning; }
+void stopAudioOutput() {
+    vaudio::shutdownOutput();
+    vaudio::closePcAudioOutput();
+}
 const char* quickLoadName() { return quicksave::quickLoadRequest.path.c_str(); }
 // A quick load asked for at start and cancelled before it began is forgotten.
 void dropPendingLoad() {
@@ -271,12 +280,12 @@ void listShellSeams(SeamList& list) {
     list.entry(win, "installCursorHook", w.installCursorHook, kShell);
     list.entry(win, "releaseCursors", w.releaseCursors, kShell);
     list.entry(win, "framePresented", w.framePresented, kShell);
-    list.entry(win, "stopAudio", w.stopAudio, kAudio, false);
+    list.entry(win, "stopAudio", w.stopAudio, kAudio);
     list.entry(win, "pacingSuspended", w.pacingSuspended, kRunModes);
 
     const input::Services& s = input::services();
     const std::string in = "input::Services";
-    list.entry(in, "pumpAudio", s.pumpAudio, kAudio, false);
+    list.entry(in, "pumpAudio", s.pumpAudio, kAudio);
     list.entry(in, "menuKeysApply", s.menuKeysApply, kSectionFlow, false);
     list.entry(in, "overlayOpen", s.overlayOpen, kOverlay, false);
     list.entry(in, "overlayOwnsInput", s.overlayOwnsInput, kOverlay, false);
@@ -396,7 +405,7 @@ void listEngineSeams(SeamList& list) {
     const std::string sys = "SystemHooks";
     list.entry(sys, "cardInit", s.cardInit, kSaves);
     list.entry(sys, "padInit", s.padInit, kGraphics);
-    list.entry(sys, "startSoundSystem", s.startSoundSystem, kAudio, false);
+    list.entry(sys, "startSoundSystem", s.startSoundSystem, kAudio);
     list.entry(sys, "stopSoundSequences", s.stopSoundSequences, kAudio, false);
     list.add("System::setVirtualFileSource", kCustomMaps, gsys->virtualFileSource != nullptr);
 
@@ -421,7 +430,7 @@ void listEngineSeams(SeamList& list) {
     list.entry("QuickSaveViewHooks", "sources", quickSaveViewHooks().sources, kGameCore, false);
 
     list.entry("AudioPumpHooks", "frameUpdate", audioPumpHooks.frameUpdate, kAudio, false);
-    list.entry("AudioPumpHooks", "pumpOutput", audioPumpHooks.pumpOutput, kAudio, false);
+    list.entry("AudioPumpHooks", "pumpOutput", audioPumpHooks.pumpOutput, kAudio);
 
     const RunModeQueries& q = runModeQueries;
     const std::string modes = "RunModeQueries";
@@ -575,6 +584,7 @@ void wireWindow() {
     hooks.installCursorHook = input::installCursorHook;
     hooks.releaseCursors = input::releaseCursors;
     hooks.framePresented = input::promptFramePresented;
+    hooks.stopAudio = stopAudioOutput;
     window::setHooks(hooks);
 }
 
@@ -584,6 +594,7 @@ void wireInput(PadRecord* pads) {
     services.quickLoadName = quickLoadName;
     services.dropPendingLoad = dropPendingLoad;
     services.drawableSize = drawableSize;
+    services.pumpAudio = vaudio::pumpOutput;
     input::setServices(services);
 
     input::installPadRumble();
@@ -628,6 +639,7 @@ void wireEngine() {
     SystemHooks hooks;
     hooks.cardInit = CARDInit;
     hooks.padInit = PADInit;
+    hooks.startSoundSystem = vaudio::startSoundSystem;
     gsys->setHooks(hooks);
     installVirtualStageFiles();
     runModeQueries.isDeterministic = det::isDeterministic;
@@ -728,6 +740,11 @@ void wireGameCore() {
     generatorHooks().bombRespawnSeconds = [] { return static_cast<float>(settings::bombRespawnSec()); };
 }
 
+void wireAudio() {
+    audioPumpHooks.pumpOutput = vaudio::pumpOutput;
+    vaudio::setReplayQuery(quickLoadReplaying);
+}
+
 void wireApplication(AppFrame& app) { gApplication = &app; }
 
 void wireProgram(PadRecord* pads) {
@@ -742,6 +759,7 @@ void wireProgram(PadRecord* pads) {
     wireGraphics(pads);
     wireRenderer();
     wireGameCore();
+    wireAudio();
 }
 
 MainLoopHooks wireMainLoop(PadRecord* pads, void (*allocatorReport)()) {

@@ -179,6 +179,10 @@ protected:
             case AssetFormat::PelletRecords:
             case AssetFormat::KeyMasks:
                 break;  // their readers come with the set-up, the main game and its managers
+            case AssetFormat::SequenceArchive:
+            case AssetFormat::WaveArchive:
+            case AssetFormat::BankContainer:
+                break;  // the sound start-up reads them (the program's audio self-test)
         }
     }
 

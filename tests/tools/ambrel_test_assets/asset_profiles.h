@@ -28,6 +28,9 @@ enum class AssetFormat {
     StageList,        // stages/stages.ini
     StageScene,       // stages/<stage>.ini
     Generator,        // .gen
+    SequenceArchive,  // SndData/Seqs/budlseq.arc, read by the sound start-up
+    WaveArchive,      // SndData/Banks/*.aw: wave data for audio memory
+    BankContainer,    // SndData/Banks/budlbank.bx
 };
 
 struct RequiredAsset {
