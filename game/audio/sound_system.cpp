@@ -10,6 +10,7 @@
 #include "game/audio/audio_diagnostics.h"
 #include "game/audio/audio_heap.h"
 #include "game/audio/bank_container.h"
+#include "game/audio/command_ports.h"
 #include "game/audio/dsp_channel.h"
 #include "game/audio/frame_callbacks.h"
 #include "game/audio/mixer_driver.h"
@@ -17,6 +18,7 @@
 #include "game/audio/seq_pages.h"
 #include "game/audio/sequence_archive.h"
 #include "game/audio/sound_file_loader.h"
+#include "game/audio/sound_interface.h"
 #include "game/audio/sound_path_cache.h"
 #include "game/audio/voice_channel.h"
 
@@ -122,6 +124,10 @@ void startSoundSystem(void* memory, std::uint32_t audioRamSize) {
     readBankContainer();
 
     s.started = true;
+    clearCommandPorts();
+    resetSoundInterface();
+    registerFrameCallback(runDeferredCalls, nullptr);
+    registerFrameCallback(pumpCommandPorts, nullptr);
     voiceSystem().outputScale = kVoiceOutputScale;
     mixerState().outputGain = kOutputGainDefault;
 

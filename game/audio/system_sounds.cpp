@@ -1,5 +1,7 @@
 #include "game/audio/system_sounds.h"
 
+#include "game/audio/sound_interface.h"
+
 namespace vaudio {
 namespace {
 
@@ -10,11 +12,21 @@ SystemSoundHooks sHooks;
 void setSystemSoundHooks(const SystemSoundHooks& hooks) { sHooks = hooks; }
 
 void playSystemSe(int id) {
-    if (sHooks.playSystemSe != nullptr) sHooks.playSystemSe(id);
+    if (sHooks.playSystemSe != nullptr) {
+        sHooks.playSystemSe(id);
+        return;
+    }
+    playSystemSoundNow(id);
 }
 
 }  // namespace vaudio
 
 void playSysSeByIndex(int row) {
-    if (vaudio::sHooks.playSysSeByIndex != nullptr) vaudio::sHooks.playSysSeByIndex(row);
+    if (vaudio::sHooks.playSysSeByIndex != nullptr) {
+        vaudio::sHooks.playSysSeByIndex(row);
+        return;
+    }
+    // Rows 273 on are the system sounds in number order (row 273 is sound 1).
+    constexpr int kFirstSystemRow = 273, kFirstDirectRow = 321;
+    if (row >= kFirstSystemRow && row < kFirstDirectRow) vaudio::playSystemSe(row - kFirstSystemRow + 1);
 }

@@ -6,6 +6,7 @@
 
 #include "game/audio/mixer_driver.h"
 #include "game/audio/seq_track.h"
+#include "game/audio/sound_interface.h"
 #include "game/audio/sound_system.h"
 #include "src/sysBrisel/audio_pump.h"
 
@@ -16,6 +17,7 @@ namespace {
 constexpr std::size_t kWorkArea = 0x80000;
 constexpr std::uint32_t kAudioRam = 0x1000000;
 constexpr std::uint32_t kRunMs = 400;
+constexpr int kTestLevel = 8;
 // Sound time over the run: the mixer paces at real time, so at least a quarter of it must pass.
 constexpr std::uint64_t kLeastFrames = vaudio::kOutputRate * kRunMs / 1000 / 4;
 
@@ -38,6 +40,9 @@ int runSoundChecks() {
     vaudio::startSoundSystem(work, kAudioRam);
     checks.expect(vaudio::isStarted(), "the sound system did not start");
     checks.expect(vaudio::objectSoundTrack() != nullptr, "the boot sequences did not register track 0x20000");
+    vaudio::setOutputMode(1);
+    vaudio::setMusicLevel(kTestLevel);
+    vaudio::setSeLevel(kTestLevel);
 
     waitPumpingAudio(kRunMs);
     const vaudio::TapCounters counters = vaudio::tapCounters();

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "game/audio/mixer_driver.h"
+#include "game/audio/sound_interface.h"
 #include "game/audio/sound_system.h"
 #include "game/content/budlet_models.h"
 #include "game/content/texture_packs.h"
@@ -377,7 +378,7 @@ void listShellSeams(SeamList& list) {
 
     const MainLoopHooks& m = gMainLoopHooks;
     const std::string loop = "MainLoopHooks";
-    list.function(loop, "audioFrame", m.audioFrame, kAudio, false);
+    list.function(loop, "audioFrame", m.audioFrame, kAudio);
     list.function(loop, "ensureCardFolders", m.ensureCardFolders, kSaves);
     list.function(loop, "pollInput", m.pollInput, kShell);
     list.add(loop + ".pads", kShell, m.pads != nullptr);
@@ -429,7 +430,7 @@ void listEngineSeams(SeamList& list) {
     list.entry("GeneratorCacheHooks", "placeShipPart", c.placeShipPart, kCreatures, false);
     list.entry("QuickSaveViewHooks", "sources", quickSaveViewHooks().sources, kGameCore, false);
 
-    list.entry("AudioPumpHooks", "frameUpdate", audioPumpHooks.frameUpdate, kAudio, false);
+    list.entry("AudioPumpHooks", "frameUpdate", audioPumpHooks.frameUpdate, kAudio);
     list.entry("AudioPumpHooks", "pumpOutput", audioPumpHooks.pumpOutput, kAudio);
 
     const RunModeQueries& q = runModeQueries;
@@ -742,6 +743,7 @@ void wireGameCore() {
 
 void wireAudio() {
     audioPumpHooks.pumpOutput = vaudio::pumpOutput;
+    audioPumpHooks.frameUpdate = vaudio::frameUpdate;
     vaudio::setReplayQuery(quickLoadReplaying);
 }
 
@@ -769,6 +771,7 @@ MainLoopHooks wireMainLoop(PadRecord* pads, void (*allocatorReport)()) {
         card::ensureSlotADir();
         card::ensureSlotBDir();
     };
+    hooks.audioFrame = vaudio::frameUpdate;
     hooks.pollInput = pollPads;
     hooks.pads = pads;
     hooks.inputHook = runInputHook;
