@@ -1,5 +1,6 @@
 #include "game/audio/system_sounds.h"
 
+#include "game/audio/se_table.h"
 #include "game/audio/sound_interface.h"
 
 namespace vaudio {
@@ -26,7 +27,5 @@ void playSysSeByIndex(int row) {
         vaudio::sHooks.playSysSeByIndex(row);
         return;
     }
-    // Rows 273 on are the system sounds in number order (row 273 is sound 1).
-    constexpr int kFirstSystemRow = 273, kFirstDirectRow = 321;
-    if (row >= kFirstSystemRow && row < kFirstDirectRow) vaudio::playSystemSe(row - kFirstSystemRow + 1);
+    if (const SeEntry* entry = findSeEntry(row)) vaudio::playSystemSe(entry->soundId);
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "game/audio/audio_stats.h"
 #include "game/audio/mixer_driver.h"
 #include "game/audio/sound_interface.h"
 #include "game/audio/sound_system.h"
@@ -394,7 +395,7 @@ void listShellSeams(SeamList& list) {
     list.function(loop, "fixedStep", m.fixedStep, kRunModes);
     list.function(loop, "currentTick", m.currentTick, kRunModes);
     list.function(loop, "profileLogPath", m.profileLogPath, kRunModes);
-    list.function(loop, "reportAudioStats", m.reportAudioStats, kAudio, false);
+    list.function(loop, "reportAudioStats", m.reportAudioStats, kAudio);
     list.function(loop, "tevProgramStats", m.tevProgramStats, kGraphics);
     list.function(loop, "textureStats", m.textureStats, kGraphics);
     list.function(loop, "rendererCounts", m.rendererCounts, kRenderer);
@@ -772,6 +773,7 @@ MainLoopHooks wireMainLoop(PadRecord* pads, void (*allocatorReport)()) {
         card::ensureSlotBDir();
     };
     hooks.audioFrame = vaudio::frameUpdate;
+    hooks.reportAudioStats = vaudio::printAudioStats;
     hooks.pollInput = pollPads;
     hooks.pads = pads;
     hooks.inputHook = runInputHook;

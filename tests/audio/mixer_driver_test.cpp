@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/audio/audio_diagnostics.h"
+#include "game/audio/audio_stats.h"
 #include "game/audio/dsp_channel.h"
 #include "game/audio/frame_callbacks.h"
 #include "game/audio/sound_system.h"
@@ -138,6 +139,44 @@ TEST(AudioDiagnosticsSettings, EnableAndDelayTexts) {
         std::uint32_t seconds;
     } delays[] = {{"5", 5}, {"700", 600}, {"-1", 0}, {"1.5", 0}, {"", 0}, {"99999999999999999999", 600}};
     for (const auto& d : delays) EXPECT_EQ(dumpDelaySeconds(d.text), d.seconds) << d.text;
+}
+
+}  // namespace
+}  // namespace vaudio
+
+namespace vaudio {
+namespace {
+
+TEST(AudioStatsReport, OnlyRealDropsPrintTheDroppedBlock) {
+    EXPECT_TRUE(audioStatsEnabledBy("10"));
+    for (const char* off : {"0", ""}) EXPECT_FALSE(audioStatsEnabledBy(off)) << off;
+    EXPECT_FALSE(audioStatsEnabledBy(nullptr));
+
+    printAudioStatsNow();  // starts from zero
+    noteVoiceSteal();
+    notePeak(PeakBus::Output, 1234);
+    ambrel::test::StderrCapture steals;
+    printAudioStatsNow();
+    const std::string quiet = steals.take();
+    EXPECT_NE(quiet.find("[PC Audio] peak  stream=    0  bgm=    0  se=    0  dma= 1234   (of 32767)\n"),
+              std::string::npos)
+        << quiet;
+    EXPECT_EQ(quiet.find("DROPPED"), std::string::npos) << quiet;
+    EXPECT_NE(quiet.find("[PC Audio] gains bus: stream=1.000 bgm=1.000 se=1.000 | sequence track=1.000 | "
+                         "streamVol=1.000\n"),
+              std::string::npos);
+
+    noteDrop(DropReason::NoWave);
+    noteDroppedWave({3, 7, 1, false, 5, false, 12});
+    noteDroppedWave({3, 7, 1, false, 5, false, 12});
+    ambrel::test::StderrCapture drops;
+    printAudioStatsNow();
+    const std::string text = drops.take();
+    EXPECT_NE(text.find("[PC Audio] DROPPED  no-instrument=0  no-wavesystem=0  no-wave=1 (of which 0 exist in "
+                        "another scene)  no-voice=0   (steals=0)\n"
+                        "    wsys=3 wave=7 scene=1 prog=12 melodic  x2  (PRESENT IN WSYS 5)\n"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace

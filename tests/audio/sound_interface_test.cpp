@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "game/audio/command_ports.h"
+#include "game/audio/se_table.h"
 #include "game/audio/seq_track.h"
 #include "game/audio/system_sounds.h"
 
@@ -115,6 +116,37 @@ TEST_F(SoundInterfaceTest, StickIsClampedAndStopsTheTrackOnce) {
     EXPECT_EQ(take(stick(), 0), 0);
     setStickInput(0, 0);
     EXPECT_EQ(take(stick(), 0), -1);
+}
+
+TEST_F(SoundInterfaceTest, TableRowsGiveTheSoundNumbersOfTheirKind) {
+    const struct {
+        int index, soundId, kind;
+        const char* name;
+    } rows[] = {{0, 0, 1, "SE_BATTLE_START"},
+                {28, 30, 1, "SE_WALL_HIT"},
+                {51, 28, 1, "SE_BUDL_DEAD"},
+                {169, 171, 1, "SE_GEYSER_SPOUT"},
+                {198, 7, 2, "dummy 1"},
+                {222, 4, 7, "SE_UFO_IDLING"},
+                {263, 33, 6, "SEF_BUDL_ATTACK_HIT"},
+                {275, 3, -2, "SYSSE_PAUSE"},
+                {300, 32, -2, "SYSSE_CHG_HISCORE"},
+                {311, 4, -1, "SE_BUDL_PULLED2"},
+                {330, 0x800A, -1, "SE_KINOKOBUDL_ATTACK"}};
+    for (const auto& r : rows) {
+        const SeEntry* e = findSeEntry(r.index);
+        ASSERT_NE(e, nullptr) << r.index;
+        EXPECT_EQ(e->soundId, r.soundId) << r.index;
+        EXPECT_EQ(e->kind, r.kind) << r.index;
+        EXPECT_STREQ(e->name, r.name) << r.index;
+    }
+    EXPECT_EQ(findSeEntry(-1), nullptr);
+    EXPECT_EQ(findSeEntry(kSeTableRows), nullptr);
+
+    playSysSeByIndex(275);  // SYSSE_PAUSE
+    EXPECT_TRUE(soundInterfaceState().paused);
+    playPlayerSeByIndex(324);  // SE_BUDL_FLYREADY: direct 0x8004
+    EXPECT_EQ(take(player(), 1), 4);
 }
 
 }  // namespace
