@@ -12,6 +12,7 @@
 #include "game/audio/mixer_driver.h"
 #include "game/audio/sound_interface.h"
 #include "game/audio/sound_system.h"
+#include "game/audio/system_sounds.h"
 #include "game/content/budlet_models.h"
 #include "game/content/texture_packs.h"
 #include "game/content/texture_replacement.h"
@@ -550,7 +551,7 @@ void listRunModeSeams(SeamList& list) {
     list.entry(match, "setPaused", v.setPaused, kSectionFlow, false);
     list.entry(match, "overlayOpen", v.overlayOpen, kOverlay, false);
     list.entry(match, "sceneDrawnTick", v.sceneDrawnTick, kGameCore, false);
-    list.entry(match, "playSystemSound", v.playSystemSound, kAudio, false);
+    list.entry(match, "playSystemSound", v.playSystemSound, kAudio);
 }
 
 double nowSeconds() {
@@ -745,6 +746,9 @@ void wireGameCore() {
 void wireAudio() {
     audioPumpHooks.pumpOutput = vaudio::pumpOutput;
     audioPumpHooks.frameUpdate = vaudio::frameUpdate;
+    vs::MatchHost host = vs::matchHost();
+    host.playSystemSound = playSysSeByIndex;
+    vs::setMatchHost(host);
     vaudio::setReplayQuery(quickLoadReplaying);
 }
 
