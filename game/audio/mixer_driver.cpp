@@ -42,7 +42,8 @@ struct Output {
     bool (*inReplay)() = nullptr;
     bool tablesBuilt = false;
 };
-Output gOut;
+// Never destroyed: a device thread still running at exit must not take the process down with it.
+Output& gOut = *new Output();
 MixerState gMixer;
 std::int16_t gBlock[kBlockSamples];
 const std::int16_t kSilenceBlock[kBlockSamples] = {};
