@@ -67,6 +67,17 @@ int loadFileRegion(int id, const char* path, void* buffer, std::uint32_t offset,
     return 0;
 }
 
+std::int64_t soundFileSize(const char* path) {
+    const std::string full = soundDataPath(path);
+    ambrel::dvd::FileInfo file;
+    const int entry = lookupPath(full.c_str());
+    const bool opened = entry >= 0 ? ambrel::dvd::fastOpen(entry, &file) : DVDOpen(full.c_str(), &file);
+    if (!opened) return -1;
+    const std::int64_t size = file.length;
+    ambrel::dvd::close(&file);
+    return size;
+}
+
 ChunkReader& chunkReader() { return gReader; }
 
 void beginChunkedRead(const char* fileName, std::uint32_t size) {

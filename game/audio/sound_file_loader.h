@@ -20,6 +20,9 @@ using LoadCallback = void (*)(int idOrFailure);
 int loadFileRegion(int id, const char* path, void* buffer, std::uint32_t offset, std::uint32_t length,
                    std::int32_t* outCount, LoadCallback callback);
 
+// The size of a sound data file, -1 when it cannot be opened.
+std::int64_t soundFileSize(const char* path);
+
 inline constexpr std::uint32_t kChunkSize = 0x80000;
 inline constexpr int kChunkBuffers = 3;
 

@@ -1,5 +1,8 @@
 #include "game/audio/system_sounds.h"
 
+#include "game/audio/se_table.h"
+#include "game/audio/sound_interface.h"
+
 namespace vaudio {
 namespace {
 
@@ -10,11 +13,19 @@ SystemSoundHooks sHooks;
 void setSystemSoundHooks(const SystemSoundHooks& hooks) { sHooks = hooks; }
 
 void playSystemSe(int id) {
-    if (sHooks.playSystemSe != nullptr) sHooks.playSystemSe(id);
+    if (sHooks.playSystemSe != nullptr) {
+        sHooks.playSystemSe(id);
+        return;
+    }
+    playSystemSoundNow(id);
 }
 
 }  // namespace vaudio
 
 void playSysSeByIndex(int row) {
-    if (vaudio::sHooks.playSysSeByIndex != nullptr) vaudio::sHooks.playSysSeByIndex(row);
+    if (vaudio::sHooks.playSysSeByIndex != nullptr) {
+        vaudio::sHooks.playSysSeByIndex(row);
+        return;
+    }
+    if (const SeEntry* entry = findSeEntry(row)) vaudio::playSystemSe(entry->soundId);
 }

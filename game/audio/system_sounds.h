@@ -13,6 +13,8 @@ constexpr int SYSSE_VELKO_LIFEDIM = 10;
 constexpr int SYSSE_CANCEL = 13;
 
 void playSystemSe(int id);
+// The system sound played for real (playSystemSe without installed hooks).
+void playSystemSoundNow(int id);
 
 struct SystemSoundHooks {
     void (*playSystemSe)(int id) = nullptr;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/audio/mixer_driver.h"
 #include "game/content/budlet2_models.h"
 #include "game/content/texture_packs.h"
 #include "game/content/texture_replacement.h"
@@ -45,6 +46,7 @@
 #include "game/port/two_pass_tick.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/versus_match.h"
+#include "game/shell/audio_self_test.h"
 #include "game/shell/button_prompts.h"
 #include "game/shell/content_settings.h"
 #include "game/shell/crash_handler.h"
@@ -153,10 +155,13 @@ int runAudioSelfTest() {
         std::printf("[vaudio-test] SKIP: extracted assets/dataDir/SndData is required\n");
         return kExitSelfTestSkipped;
     }
-    platform::setEnv("SDL_AUDIODRIVER",
-                     platform::getEnv("BUDLET_AUDIO_TEST_NO_DEVICE") ? "unavailable-test-driver" : "dummy");
-    std::printf("[vaudio-test] FAIL: this build has no sound system to test\n");
-    return kExitFailure;
+    // A silent driver unless one was chosen (the disk driver records what the device receives).
+    if (platform::getEnv("BUDLET_AUDIO_TEST_NO_DEVICE")) {
+        platform::setEnv("SDL_AUDIODRIVER", "unavailable-test-driver");
+    } else if (platform::getEnv("SDL_AUDIODRIVER").value_or("").empty()) {
+        platform::setEnv("SDL_AUDIODRIVER", "dummy");
+    }
+    return runSoundChecks();
 }
 
 // Without its data the game system would stop on its first file; say what is missing instead.
@@ -343,6 +348,7 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
 #endif
 
     runMainLoop(*gsys, frame, loopHooks);
+    vaudio::shutdownOutput();
     std::printf("[PC Port] Game exited normally.\n");
     return kExitNormal;
 }

@@ -8,6 +8,11 @@
 #include <cstdlib>
 #include <span>
 
+#include "game/audio/audio_stats.h"
+#include "game/audio/mixer_driver.h"
+#include "game/audio/sound_interface.h"
+#include "game/audio/sound_system.h"
+#include "game/audio/system_sounds.h"
 #include "game/content/budlet_models.h"
 #include "game/content/texture_packs.h"
 #include "game/content/texture_replacement.h"
@@ -121,6 +126,13 @@ PadRecord* gLoopPads = nullptr;
 // --- what the seams are filled with ---------------------------------------------------------
 
 std::int32_t quickLoadState() { return quicksave::quickLoadRequest.state; }
+// A quick load replays the day from its start: what it plays on the way is not heard.
+constexpr std::int32_t kQuickLoadRunning = 4;
+bool quickLoadReplaying() { return quicksave::quickLoadRequest.state >= kQuickLoadRunning; }
+void stopAudioOutput() {
+    vaudio::shutdownOutput();
+    vaudio::closePcAudioOutput();
+}
 const char* quickLoadName() { return quicksave::quickLoadRequest.path.c_str(); }
 // A quick load asked for at start and cancelled before it began is forgotten.
 void dropPendingLoad() {
@@ -275,12 +287,12 @@ void listShellSeams(SeamList& list) {
     list.entry(win, "installCursorHook", w.installCursorHook, kShell);
     list.entry(win, "releaseCursors", w.releaseCursors, kShell);
     list.entry(win, "framePresented", w.framePresented, kShell);
-    list.entry(win, "stopAudio", w.stopAudio, kAudio, false);
+    list.entry(win, "stopAudio", w.stopAudio, kAudio);
     list.entry(win, "pacingSuspended", w.pacingSuspended, kRunModes);
 
     const input::Services& s = input::services();
     const std::string in = "input::Services";
-    list.entry(in, "pumpAudio", s.pumpAudio, kAudio, false);
+    list.entry(in, "pumpAudio", s.pumpAudio, kAudio);
     list.entry(in, "menuKeysApply", s.menuKeysApply, kSectionFlow, false);
     list.entry(in, "overlayOpen", s.overlayOpen, kOverlay, false);
     list.entry(in, "overlayOwnsInput", s.overlayOwnsInput, kOverlay, false);
@@ -372,7 +384,7 @@ void listShellSeams(SeamList& list) {
 
     const MainLoopHooks& m = gMainLoopHooks;
     const std::string loop = "MainLoopHooks";
-    list.function(loop, "audioFrame", m.audioFrame, kAudio, false);
+    list.function(loop, "audioFrame", m.audioFrame, kAudio);
     list.function(loop, "ensureCardFolders", m.ensureCardFolders, kSaves);
     list.function(loop, "pollInput", m.pollInput, kShell);
     list.add(loop + ".pads", kShell, m.pads != nullptr);
@@ -388,7 +400,7 @@ void listShellSeams(SeamList& list) {
     list.function(loop, "fixedStep", m.fixedStep, kRunModes);
     list.function(loop, "currentTick", m.currentTick, kRunModes);
     list.function(loop, "profileLogPath", m.profileLogPath, kRunModes);
-    list.function(loop, "reportAudioStats", m.reportAudioStats, kAudio, false);
+    list.function(loop, "reportAudioStats", m.reportAudioStats, kAudio);
     list.function(loop, "tevProgramStats", m.tevProgramStats, kGraphics);
     list.function(loop, "textureStats", m.textureStats, kGraphics);
     list.function(loop, "rendererCounts", m.rendererCounts, kRenderer);
@@ -400,7 +412,7 @@ void listEngineSeams(SeamList& list) {
     const std::string sys = "SystemHooks";
     list.entry(sys, "cardInit", s.cardInit, kSaves);
     list.entry(sys, "padInit", s.padInit, kGraphics);
-    list.entry(sys, "startSoundSystem", s.startSoundSystem, kAudio, false);
+    list.entry(sys, "startSoundSystem", s.startSoundSystem, kAudio);
     list.entry(sys, "stopSoundSequences", s.stopSoundSequences, kAudio, false);
     list.add("System::setVirtualFileSource", kCustomMaps, gsys->virtualFileSource != nullptr);
 
@@ -424,8 +436,8 @@ void listEngineSeams(SeamList& list) {
     list.entry("GeneratorCacheHooks", "placeShipPart", c.placeShipPart, kCreatures, false);
     list.entry("QuickSaveViewHooks", "sources", quickSaveViewHooks().sources, kGameCore, false);
 
-    list.entry("AudioPumpHooks", "frameUpdate", audioPumpHooks.frameUpdate, kAudio, false);
-    list.entry("AudioPumpHooks", "pumpOutput", audioPumpHooks.pumpOutput, kAudio, false);
+    list.entry("AudioPumpHooks", "frameUpdate", audioPumpHooks.frameUpdate, kAudio);
+    list.entry("AudioPumpHooks", "pumpOutput", audioPumpHooks.pumpOutput, kAudio);
 
     const RunModeQueries& q = runModeQueries;
     const std::string modes = "RunModeQueries";
@@ -568,7 +580,7 @@ void listRunModeSeams(SeamList& list) {
     list.entry(match, "setPaused", v.setPaused, kSectionFlow, false);
     list.entry(match, "overlayOpen", v.overlayOpen, kOverlay, false);
     list.entry(match, "sceneDrawnTick", v.sceneDrawnTick, kGameCore, false);
-    list.entry(match, "playSystemSound", v.playSystemSound, kAudio, false);
+    list.entry(match, "playSystemSound", v.playSystemSound, kAudio);
 }
 
 double nowSeconds() {
@@ -604,6 +616,7 @@ void wireWindow() {
     hooks.installCursorHook = input::installCursorHook;
     hooks.releaseCursors = input::releaseCursors;
     hooks.framePresented = input::promptFramePresented;
+    hooks.stopAudio = stopAudioOutput;
     window::setHooks(hooks);
 }
 
@@ -613,6 +626,7 @@ void wireInput(PadRecord* pads) {
     services.quickLoadName = quickLoadName;
     services.dropPendingLoad = dropPendingLoad;
     services.drawableSize = drawableSize;
+    services.pumpAudio = vaudio::pumpOutput;
     input::setServices(services);
 
     input::installPadRumble();
@@ -657,6 +671,7 @@ void wireEngine() {
     SystemHooks hooks;
     hooks.cardInit = CARDInit;
     hooks.padInit = PADInit;
+    hooks.startSoundSystem = vaudio::startSoundSystem;
     gsys->setHooks(hooks);
     installVirtualStageFiles();
     runModeQueries.isDeterministic = det::isDeterministic;
@@ -776,6 +791,15 @@ void wireGameCore() {
     generatorHooks().bombRespawnSeconds = [] { return static_cast<float>(settings::bombRespawnSec()); };
 }
 
+void wireAudio() {
+    audioPumpHooks.pumpOutput = vaudio::pumpOutput;
+    audioPumpHooks.frameUpdate = vaudio::frameUpdate;
+    vs::MatchHost host = vs::matchHost();
+    host.playSystemSound = playSysSeByIndex;
+    vs::setMatchHost(host);
+    vaudio::setReplayQuery(quickLoadReplaying);
+}
+
 void wireApplication(AppFrame& app) { gApplication = &app; }
 
 void wireProgram(PadRecord* pads) {
@@ -790,6 +814,7 @@ void wireProgram(PadRecord* pads) {
     wireGraphics(pads);
     wireRenderer();
     wireGameCore();
+    wireAudio();
 }
 
 MainLoopHooks wireMainLoop(PadRecord* pads, void (*allocatorReport)()) {
@@ -799,6 +824,8 @@ MainLoopHooks wireMainLoop(PadRecord* pads, void (*allocatorReport)()) {
         card::ensureSlotADir();
         card::ensureSlotBDir();
     };
+    hooks.audioFrame = vaudio::frameUpdate;
+    hooks.reportAudioStats = vaudio::printAudioStats;
     hooks.pollInput = pollPads;
     hooks.pads = pads;
     hooks.inputHook = runInputHook;

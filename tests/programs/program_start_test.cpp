@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/environment_skip.h"
+#include "tests/support/sound_startup_files.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/texture_writer.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
@@ -511,12 +512,28 @@ TEST_F(ProgramStartTest, AudioSelfTestNeedsTheSoundData) {
               std::string::npos)
         << skipped.output;
 
-    // With the data there the test would run; this build has no sound system, which fails it.
+    // An empty sound data folder: the boot sequences are missing, which fails the test.
     ASSERT_TRUE(platform::createDirectories(path("assets/dataDir/SndData")));
     const auto failed = run({"--audio-self-test"});
-    EXPECT_EQ(failed.exitCode, 1) << failed.output;
+    EXPECT_GE(failed.exitCode, 1) << failed.output;
     EXPECT_NE(failed.output.find("[vaudio-test] FAIL: "), std::string::npos) << failed.output;
     EXPECT_EQ(failed.output.find("Initializing SDL2 window"), std::string::npos) << failed.output;
+}
+
+TEST_F(ProgramStartTest, AudioSelfTestPassesOnTheSyntheticSoundData) {
+    ASSERT_TRUE(ambrel::test::writeSoundStartupFiles(dir()));
+    const auto passed = run({"--audio-self-test"});
+    EXPECT_EQ(passed.exitCode, 0) << passed.output;
+    EXPECT_NE(passed.output.find("[vaudio-test] failures=0\n"), std::string::npos) << passed.output;
+
+    // Without a device the sound plays silently: one message, and sound time still runs.
+    env_.set("BUDLET_AUDIO_TEST_NO_DEVICE", "1");
+    const auto silent = run({"--audio-self-test"});
+    EXPECT_EQ(silent.exitCode, 0) << silent.output;
+    const std::string line = "[vaudio] no audio device yet; playing silently and retrying\n";
+    const std::size_t first = silent.output.find(line);
+    ASSERT_NE(first, std::string::npos) << silent.output;
+    EXPECT_EQ(silent.output.find(line, first + 1), std::string::npos) << silent.output;
 }
 
 // A deterministic run lists, before its main loop, every seam still empty with the subsystem that
@@ -543,12 +560,13 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
             return line.find("   " + seam + ": ") != std::string::npos;
         });
     };
-    for (const char* seam : {"input::Services.pumpAudio", "input::Services.overlayOpen", "det::setCameraYawCapture",
-                             "MainLoopHooks.audioFrame", "overlay::FrameHooks.drawSettingsPanel"}) {
+    for (const char* seam : {"input::Services.overlayOpen", "det::setCameraYawCapture", "WorldHooks.updateSound",
+                             "overlay::FrameHooks.drawSettingsPanel"}) {
         EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
     }
     for (const char* seam :
-         {"input::Services.drawableSize", "input::Services.quickLoadState", "gl::PerfHooks.tickStatsEnabled",
+         {"input::Services.drawableSize", "input::Services.quickLoadState", "input::Services.pumpAudio",
+          "MainLoopHooks.audioFrame", "MainLoopHooks.reportAudioStats", "gl::PerfHooks.tickStatsEnabled",
           "gl::PerfHooks.pushSample", "BGXGraphics::hooks.present", "overlay::RowActions.startGyroCalibration",
           "view::PointerInput.pendingClick", "vs::MatchHost.applicationExists", "gl::LogHooks.writeLog",
           "overlay::FrameHooks.swapBuffers", "overlay::FrameHooks.pumpEvents", "overlay::FrameHooks.primaryKey"}) {

@@ -112,9 +112,7 @@ TEST_F(WiringTest, TheCheckNamesAnEmptySeamWhoseOwnerExists) {
     shell::wireWindow();
     const std::string report = shell::wiringReport();
     EXPECT_EQ(report.find("window::Hooks.installCursorHook"), std::string::npos) << report;
-    EXPECT_NE(report.find("[PC Wiring]   window::Hooks.stopAudio: empty, filled by audio (14), not built yet\n"),
-              std::string::npos)
-        << report;
+    EXPECT_EQ(report.find("window::Hooks.stopAudio"), std::string::npos) << report;
     EXPECT_EQ(report.find("view::PointerInput"), std::string::npos) << "filled by the fixture's wiring";
     window::setHooks(saved);
 }

@@ -51,8 +51,7 @@ std::vector<SequenceArchiveEntry> soundStartupSequenceLayout() {
     return layout;
 }
 
-bool writeSoundStartupFiles(const std::string& dir) {
-    const std::string root = dir + kRoot;
+std::vector<std::uint8_t> soundSequenceArchive() {
     BeWriter archive;
     const std::vector<SequenceArchiveEntry> layout = soundStartupSequenceLayout();
     for (std::size_t i = 0; i < layout.size(); ++i) {
@@ -61,13 +60,17 @@ bool writeSoundStartupFiles(const std::string& dir) {
         const std::vector<std::uint8_t> bytes = sequenceFor(static_cast<int>(i));
         archive.bytes(bytes.data(), bytes.size());
     }
-    if (!archive.saveTo(root + "Seqs/budlseq.arc")) return false;
+    return archive.data();
+}
 
+std::vector<std::uint8_t> soundWaveArchive() {
     BeWriter samples;
     for (std::uint32_t i = 0; i < kWaveSamples; ++i)
         samples.u16(static_cast<std::uint16_t>((i / 40) % 2 ? 0x2000 : 0xE000));
-    if (!samples.saveTo(root + "Banks/budl_0.aw")) return false;
+    return samples.data();
+}
 
+std::vector<std::uint8_t> soundBankContainer() {
     WaveSystemSpec wsys;
     wsys.waves.push_back({.format = 3,
                           .baseKey = 60,
@@ -81,10 +84,18 @@ bool writeSoundStartupFiles(const std::string& dir) {
     wsys.scenes.push_back(scene);
     BankSpec bank;
     bank.instruments[0] = InstrumentSpec{};
-    BeWriter container;
-    const SoundBytes bx = buildBankContainer({buildWaveSystem(wsys)}, {buildBank(bank)});
-    container.bytes(bx.data(), bx.size());
-    return container.saveTo(root + "Banks/budlbank.bx");
+    return buildBankContainer({buildWaveSystem(wsys)}, {buildBank(bank)});
+}
+
+bool writeSoundStartupFiles(const std::string& dir) {
+    const std::string root = dir + kRoot;
+    const auto save = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
+        BeWriter file;
+        file.bytes(bytes.data(), bytes.size());
+        return file.saveTo(root + name);
+    };
+    return save("Seqs/budlseq.arc", soundSequenceArchive()) && save("Banks/budl_0.aw", soundWaveArchive()) &&
+           save("Banks/budlbank.bx", soundBankContainer());
 }
 
 }  // namespace ambrel::test

@@ -19,6 +19,11 @@ struct SequenceArchiveEntry {
 };
 std::vector<SequenceArchiveEntry> soundStartupSequenceLayout();
 
+// The three files' contents: "Seqs/budlseq.arc", "Banks/budl_0.aw", "Banks/budlbank.bx".
+std::vector<std::uint8_t> soundSequenceArchive();
+std::vector<std::uint8_t> soundWaveArchive();
+std::vector<std::uint8_t> soundBankContainer();
+
 // Writes the files; false when one cannot be written.
 bool writeSoundStartupFiles(const std::string& dir);
 

@@ -181,6 +181,10 @@ protected:
             case AssetFormat::KeyMasks:
             case AssetFormat::Layout:
                 break;  // their readers come with the set-up, the main game and its managers
+            case AssetFormat::SequenceArchive:
+            case AssetFormat::WaveArchive:
+            case AssetFormat::BankContainer:
+                break;  // the sound start-up reads them (the program's audio self-test)
         }
     }
 

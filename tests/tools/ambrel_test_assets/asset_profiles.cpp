@@ -12,6 +12,7 @@
 #include "tests/support/mod_writer.h"
 #include "tests/support/parameter_file_writer.h"
 #include "tests/support/screen_layouts.h"
+#include "tests/support/sound_startup_files.h"
 #include "tests/support/stage_text_writer.h"
 #include "tests/support/texture_writer.h"
 
@@ -207,6 +208,10 @@ const std::vector<RequiredAsset>& requiredAssets() {
     static const std::vector<RequiredAsset> table = {
         // System start-up: the console font (the big font is built into the program).
         {P::Boot, "dataDir/consFont.bti", F::Texture, consoleFontBti},
+        // The sound start-up: the boot sequences, the bank container and the first scene's waves.
+        {P::Boot, "dataDir/SndData/Seqs/budlseq.arc", F::SequenceArchive, soundSequenceArchive},
+        {P::Boot, "dataDir/SndData/Banks/budlbank.bx", F::BankContainer, soundBankContainer},
+        {P::Boot, "dataDir/SndData/Banks/budl_0.aw", F::WaveArchive, soundWaveArchive},
         // The menus' textures, loaded once after the game system starts.
         {P::Boot, "dataDir/screen/eng_tex/ws08_160.bti", F::Texture, smallTexture},
         {P::Boot, "dataDir/screen/eng_tex/w08_160.bti", F::Texture, smallTexture},

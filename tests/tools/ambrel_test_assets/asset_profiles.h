@@ -29,6 +29,9 @@ enum class AssetFormat {
     StageScene,       // stages/<stage>.ini
     Generator,        // .gen
     Layout,           // .blo through Q2DScreen
+    SequenceArchive,  // SndData/Seqs/budlseq.arc, read by the sound start-up
+    WaveArchive,      // SndData/Banks/*.aw: wave data for audio memory
+    BankContainer,    // SndData/Banks/budlbank.bx
 };
 
 struct RequiredAsset {

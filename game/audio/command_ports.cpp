@@ -1,0 +1,51 @@
+#include "game/audio/command_ports.h"
+
+namespace vaudio {
+
+namespace {
+constexpr std::uint8_t kPortZeroChange = 0x08;
+constexpr std::uint8_t kPortOneChange = 0x10;
+PortRing* gFirst = nullptr;
+}  // namespace
+
+void writePort(SeqTrack* track, int port, std::uint16_t value) {
+    if (track == nullptr || port < 0 || port >= kPortCount) return;
+    track->ports[port].value = value;
+    track->ports[port].inFlag = 1;
+    if (port == 0 && (track->intEnable & kPortZeroChange)) track->intPending |= kPortZeroChange;
+    if (port == 1 && (track->intEnable & kPortOneChange)) track->intPending |= kPortOneChange;
+}
+
+void linkPortRing(PortRing& ring, SeqTrack* track, int port) {
+    ring = {};
+    ring.target = track;
+    ring.port = port;
+    PortRing** at = &gFirst;
+    while (*at != nullptr) {
+        if (*at == &ring) return;  // already linked
+        at = &(*at)->next;
+    }
+    *at = &ring;
+}
+
+bool pushCommandDropNew(PortRing& ring, std::uint16_t command) {
+    if (ring.count >= kPortRingCapacity) return false;
+    ring.commands[(ring.read + ring.count) % kPortRingCapacity] = command;
+    ++ring.count;
+    return true;
+}
+
+void clearCommandPorts() { gFirst = nullptr; }
+
+int pumpCommandPorts(void* /*unused*/) {
+    for (PortRing* ring = gFirst; ring != nullptr; ring = ring->next) {
+        if (ring->target == nullptr || ring->count == 0 || ring->target->ports[ring->port].inFlag != 0) continue;
+        const std::uint16_t command = ring->commands[ring->read];
+        ring->read = (ring->read + 1) % kPortRingCapacity;
+        --ring->count;
+        writePort(ring->target, ring->port, command);
+    }
+    return 0;
+}
+
+}  // namespace vaudio

@@ -1,0 +1,264 @@
+#include "game/audio/sound_interface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/audio/command_ports.h"
+#include "game/audio/sound_system.h"
+#include "game/audio/system_sounds.h"
+
+namespace vaudio {
+
+namespace {
+
+constexpr int kPause = 3, kEveningAlert = 4, kCountdown = 5, kCMenuOn = 6, kCMenuOff = 7, kLifeDim = 10,
+              kViewChange = 12, kUnpause = 15, kContainerOk = 16, kPauseFromTrack = 40;
+constexpr int kContainerOkPlayerCommand = 14;
+constexpr int kDirectBit = 0x8000;
+constexpr int kFlyReadyOff = 0x8002, kFlyReadyOn = 0x8004;
+constexpr int kPlucked = 4;
+constexpr int kStickLimit = 127;
+constexpr int kUnsetLevel = -1;
+
+constexpr std::uint16_t kJingleLevels[kMaxLevel + 1] = {0,    1000, 2000, 3000,  4000, 5000,
+                                                        6000, 7000, 8000, 10000, 12000};
+constexpr std::uint16_t kSeLevels[kMaxLevel + 1] = {0,     1000,  2000,  4000,  7000, 10000,
+                                                    13000, 16000, 20000, 25000, 32767};
+
+struct Interface {
+    SoundInterfaceState state{};
+    bool optionsChanged = false;
+    int appliedMusicLevel = kUnsetLevel;
+    bool systemRings = false, playerRing = false, playerPortRing = false;
+    PortRing systemSounds{}, systemCommands{}, playerSounds{}, playerCommands{};
+    SeqTrack* playerTrack = nullptr;
+    SeqTrack* stickTrack = nullptr;
+    int mode = 1;
+    std::uint16_t history[3] = {4, 5, 6};
+    std::int32_t random[2] = {0x1000, 0x5555};
+};
+Interface gI;
+
+bool blocked() { return gI.state.silenceCountdown != 0; }
+
+bool ensureSystemRings() {
+    if (gI.systemRings) return true;
+    SeqTrack* track = findTrack(kSystemSoundTrack);
+    if (track == nullptr) return false;
+    linkPortRing(gI.systemSounds, track, 0);
+    linkPortRing(gI.systemCommands, track, 1);
+    gI.systemRings = true;
+    return true;
+}
+
+SeqTrack* playerTrack() {
+    if (gI.playerTrack == nullptr) gI.playerTrack = findTrack(kPlayerSoundTrack);
+    return gI.playerTrack;
+}
+
+void pauseGameSounds() {
+    pauseTrack(objectSoundTrack());
+    pauseTrack(playerTrack());
+    setStickInput(0, 0);
+}
+
+void resumeGameSounds() {
+    resumeTrack(objectSoundTrack());
+    resumePlayerSeTrack();
+}
+
+// The plucked budlet's voice: never the same more than three times in a row.
+std::uint16_t pluckVoice() {
+    const std::int32_t first = gI.random[1];
+    const auto mixed = static_cast<std::int32_t>(static_cast<std::uint32_t>(gI.random[0]) * 0x13579BDEu);
+    const std::uint32_t second =
+        static_cast<std::uint32_t>(mixed >> 4) + static_cast<std::uint32_t>(gI.random[1]) * 0x98765432u + 1u;
+    gI.random[0] = first;
+    gI.random[1] = static_cast<std::int32_t>(second);
+    const auto r = static_cast<std::uint16_t>(second & 3);
+    std::uint16_t* h = gI.history;
+    if (h[0] == h[1] && h[1] == h[2]) {
+        const std::uint16_t voice = r == h[0] ? 20 : static_cast<std::uint16_t>(16 + r);
+        h[2] = 5;
+        return voice;
+    }
+    const std::uint16_t voice = r == 3 ? 11 : static_cast<std::uint16_t>(13 + r);
+    h[0] = h[1];
+    h[1] = h[2];
+    h[2] = r;
+    return voice;
+}
+
+}  // namespace
+
+void playSystemSoundNow(int n) {
+    if (!ensureSystemRings()) return;
+    SoundInterfaceState& s = gI.state;
+    int push = n;
+    switch (n) {
+        case kPause:
+            if (!s.cMenu) pauseGameSounds();
+            s.paused = true;
+            break;
+        case kEveningAlert:
+            break;
+        case kCountdown:
+            ++s.countdown;
+            break;
+        case kCMenuOn:
+            s.cMenu = true;
+            setStickInput(0, 0);
+            pauseTrack(playerTrack());
+            pauseTrack(objectSoundTrack());
+            break;
+        case kCMenuOff:
+            if (!s.cMenu) return;
+            s.cMenu = false;
+            resumeGameSounds();
+            postSystemSeCommand(35);
+            postSystemSeCommand(33);
+            break;
+        case kLifeDim:
+        case kViewChange:
+            if (blocked() || s.paused || s.cMenu) return;
+            break;
+        case kUnpause:
+            if (!s.paused) {
+                s.countdown = 0;
+                return;
+            }
+            if (!s.cMenu) resumeGameSounds();
+            s.paused = false;
+            break;
+        case kContainerOk:
+            postPlayerSeCommand(kContainerOkPlayerCommand);
+            return;
+        case kPauseFromTrack:
+            pauseTrack(objectSoundTrack());
+            setStickInput(0, 0);
+            s.paused = true;
+            return;
+        default:
+            break;
+    }
+    pushCommandDropNew(gI.systemSounds, static_cast<std::uint16_t>(push));
+}
+
+void postSystemSeCommand(int command) {
+    if (command == kContainerOk) {
+        postPlayerSeCommand(kContainerOkPlayerCommand);
+        return;
+    }
+    if (!ensureSystemRings()) return;
+    pushCommandDropNew(gI.systemCommands, static_cast<std::uint16_t>(command));
+}
+
+void playPlayerSe(int n) {
+    SeqTrack* track = playerTrack();
+    if (track == nullptr) return;
+    if (!gI.playerRing) {
+        linkPortRing(gI.playerSounds, track, 0);
+        gI.playerRing = true;
+    }
+    if (n & kDirectBit) {
+        if (blocked() || (n == kFlyReadyOn && gI.state.flyReady)) return;
+        writePort(track, 1, static_cast<std::uint16_t>(n & 0x7FFF));
+        if (n == kFlyReadyOff) gI.state.flyReady = false;
+        if (n == kFlyReadyOn) gI.state.flyReady = true;
+        return;
+    }
+    pushCommandDropNew(gI.playerSounds, static_cast<std::uint16_t>(n));
+    if (n == kPlucked) writePort(track, 1, pluckVoice());
+    if (n == 12) playSystemSoundNow(kPauseFromTrack);
+}
+
+void postPlayerSeCommand(int command) {
+    SeqTrack* track = playerTrack();
+    if (track == nullptr) return;
+    if (!gI.playerPortRing) {
+        linkPortRing(gI.playerCommands, track, 2);
+        gI.playerPortRing = true;
+    }
+    if (command & kDirectBit) return;
+    pushCommandDropNew(gI.playerCommands, static_cast<std::uint16_t>(command));
+}
+
+void resumePlayerSeTrack() { resumeTrack(playerTrack()); }
+
+void pauseTrack(SeqTrack* track) {
+    if (track == nullptr) return;
+    track->pausedFlag = 1;
+    for (SeqTrack* child : track->children) {
+        if (child != nullptr && child->status != SeqTrack::kFree) pauseTrack(child);
+    }
+}
+
+void resumeTrack(SeqTrack* track) {
+    if (track == nullptr) return;
+    track->pausedFlag = 0;
+    seq::resumeTree(*track);
+}
+
+void setStickInput(int x, int y) {
+    if (gI.stickTrack == nullptr) gI.stickTrack = findTrack(kStickTrack);
+    SeqTrack* track = gI.stickTrack;
+    if (track == nullptr) return;
+    SoundInterfaceState& s = gI.state;
+    int magnitude = 0;
+    const bool still = blocked() || s.paused || s.cMenu;
+    if (still) {
+        x = 0;
+    } else {
+        x = std::clamp(x, -kStickLimit, kStickLimit);
+        y = std::clamp(y, -kStickLimit, kStickLimit);
+        magnitude = static_cast<int>(std::sqrt(static_cast<double>(x * x + y * y)));
+    }
+    writePort(track, 2, static_cast<std::uint16_t>(x));
+    writePort(track, 3, static_cast<std::uint16_t>(magnitude));
+    if (x != 0 || magnitude != 0) {
+        if (!s.stickOn) {
+            writePort(track, 0, 1);
+            s.stickOn = true;
+        }
+        s.idleFrames = 0;
+    } else if (s.stickOn) {
+        writePort(track, 0, 0);
+        s.stickOn = false;
+    }
+}
+
+void setOutputMode(int mode) { gI.mode = mode; }
+int outputMode() { return gI.mode; }
+
+void setMusicLevel(int level) {
+    gI.state.musicLevel = std::min(level, kMaxLevel);
+    gI.optionsChanged = true;
+}
+
+void setSeLevel(int level) {
+    gI.state.seLevel = std::min(level, kMaxLevel);
+    gI.optionsChanged = true;
+}
+
+void frameUpdate() {
+    SoundInterfaceState& s = gI.state;
+    if (gI.optionsChanged) {
+        gI.optionsChanged = false;
+        const int music = std::clamp(s.musicLevel, 0, kMaxLevel);
+        const int se = std::clamp(s.seLevel, 0, kMaxLevel);
+        gI.appliedMusicLevel = music;
+        writePort(findTrack(kJingleTrack), 2, kJingleLevels[music]);
+        writePort(findTrack(kSystemRootTrack), 0, kSeLevels[se]);
+        writePort(findTrack(kObjectSoundTrackId), 0, kSeLevels[se]);
+    }
+    if (s.resumeCountdown != 0 && --s.resumeCountdown == 0) resumeTrack(objectSoundTrack());
+    if (s.silenceCountdown != 0) --s.silenceCountdown;
+}
+
+int runDeferredCalls(void* /*unused*/) { return 0; }
+
+void resetSoundInterface() { gI = Interface{}; }
+
+const SoundInterfaceState& soundInterfaceState() { return gI.state; }
+
+}  // namespace vaudio

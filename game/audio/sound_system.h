@@ -1,0 +1,36 @@
+#pragma once
+// Bringing the sound library up: the audio heap and audio memory, the sound data paths, the
+// resident boot sequences, the bank container and the frame callbacks through which the mixer
+// drives everything.
+#include <cstddef>
+#include <cstdint>
+
+#include "game/audio/seq_track.h"
+
+namespace vaudio {
+
+inline constexpr const char* kSoundDataRoot = "/dataDir/SndData/";
+inline constexpr std::uint32_t kObjectSoundTrackId = 0x20000;
+inline constexpr std::uint32_t kCinemaSoundTrackId = 0x1000F;
+inline constexpr int kNumberedTracks = 5;  // 0..2 the boot sequences, 3 and 4 the music players
+// How long start-up waits for the boot sequences to register the object-sound track.
+inline constexpr std::uint32_t kBootTrackWaitMs = 2000;
+
+// Stops the output, sets up the audio heap and audio memory, resets the voices, the mixer and the
+// frame callbacks, starts the diagnostics and allows mixing.
+void initHeaps(void* memory, std::size_t memorySize, std::uint32_t audioRamSize);
+// Once, when the game system starts (and by the audio self-test).
+void startSoundSystem(void* memory, std::uint32_t audioRamSize);
+bool isStarted();
+// Starts sequence n on the numbered track; false when it is not resident or no root slot is free.
+bool startSequence(int trackNumber, int n);
+// The record of a numbered track (0..4), null for other numbers.
+SeqTrack* getTrackRecord(int trackNumber);
+// The object-sound root and the cinematic-sound track found at start-up (null when absent).
+SeqTrack* objectSoundTrack();
+SeqTrack* cinemaSoundTrack();
+
+// Runs the mixer step and yields until `done` answers true or `milliseconds` passed; true when done.
+bool waitPumping(bool (*done)(), std::uint32_t milliseconds);
+
+}  // namespace vaudio
