@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kPrintCapacity = 1024;
 constexpr float kPi = 3.14159265f;
 constexpr float kHoursPerDay = 24.0f;
 constexpr float kSunDistance = 2500.0f;
@@ -131,14 +130,10 @@ void unlinkLight(CoreNode& root, Light& light) {
 }  // namespace
 
 void dayMgrPrint(const char* format, ...) {
-    if (ambrel::gLogStream == nullptr) return;
-    char text[kPrintCapacity];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    ambrel::ModuleLog{"dayMgr"}.vprint(format, args);
     va_end(args);
-    ambrel::gLogStream->print("%s: ", "dayMgr");
-    ambrel::gLogStream->print("%s", text);
 }
 
 DayMgr::DayMgr() {

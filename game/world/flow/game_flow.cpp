@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kPrintCapacity = 1024;
 constexpr double kKilobyte = 1024.0;
 constexpr double kMegabyte = 1048576.0;
 constexpr std::uint32_t kTicksPerMillisecond = 40500;  // the emulated console clock
@@ -60,14 +59,10 @@ void freeCacheBlocks(OviCache& cache) {
 }  // namespace
 
 void GameFlow::print(const char* format, ...) {
-    if (ambrel::gLogStream == nullptr) return;
-    char text[kPrintCapacity];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    ambrel::ModuleLog{"GameFlow"}.vprint(format, args);
     va_end(args);
-    ambrel::gLogStream->print("%s: ", "GameFlow");
-    ambrel::gLogStream->print("%s", text);
 }
 
 GamePrms* GameFlow::makeParameters() {
