@@ -10,8 +10,19 @@ namespace {
 constexpr std::string_view kPrefix = "cut:";
 constexpr std::string_view kObjectsOnly = "|obj";
 constexpr int kCorners = 6;
+constexpr std::size_t kCornerTextSize = 160;  // only absurd coordinates fill it; the rest is cut off
 
 }  // namespace
+
+std::string makeCutId(const std::string& modelPath, Vec3 lo, Vec3 hi, bool objectsOnly) {
+    char corners[kCornerTextSize];
+    std::snprintf(corners, sizeof corners, "|%.0f,%.0f,%.0f,%.0f,%.0f,%.0f", static_cast<double>(lo.x),
+                  static_cast<double>(lo.y), static_cast<double>(lo.z), static_cast<double>(hi.x),
+                  static_cast<double>(hi.y), static_cast<double>(hi.z));
+    std::string id = std::string(kPrefix) + modelPath + corners;
+    if (objectsOnly) id += kObjectsOnly;
+    return id;
+}
 
 bool parseCutId(const std::string& id, std::string& path, Vec3& lo, Vec3& hi, bool* objectsOnly) {
     if (objectsOnly) {

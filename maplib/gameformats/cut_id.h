@@ -8,6 +8,8 @@
 
 namespace ambrel {
 
+// The id of a box of a stage model, corners written as whole numbers in the order given.
+std::string makeCutId(const std::string& modelPath, Vec3 lo, Vec3 hi, bool objectsOnly);
 // True for a well-formed id, with the corners sorted per axis. objectsOnly, when given, is set
 // first from the "|obj" ending whatever follows. On false the outputs must not be used.
 bool parseCutId(const std::string& id, std::string& path, Vec3& lo, Vec3& hi, bool* objectsOnly);

@@ -1,6 +1,8 @@
 // Models the tools build from imported meshes load through the game's own shape loader.
 #include <gtest/gtest.h>
 
+#include "maplib/gameformats/model_reader.h"
+#include "maplib/modelbuild/cut_out_builder.h"
 #include "maplib/modelbuild/mesh_model_builder.h"
 #include "src/sysBrisel/shape.h"
 #include "tests/sysBrisel/shape_fixtures.h"
@@ -41,6 +43,21 @@ TEST_F(ImportedMeshLoadTest, BuiltMeshModelLoads) {
     EXPECT_EQ(shape->texImgs.count, 2);
     EXPECT_EQ(shape->meshes.count, 2);
     EXPECT_EQ(shape->joints.count, 1);
+
+    // A piece cut out of that model loads the same way, with its collision.
+    ambrel::Model stage;
+    ASSERT_TRUE(ambrel::parseModel(bytes.data(), bytes.size(), stage, error)) << error;
+    ambrel::CollisionTri floor;
+    floor.vertices = {0, 2, 1};
+    floor.planeNormal = {0, 1, 0};
+    stage.collisionTris = {floor};
+    std::vector<std::uint8_t> piece;
+    ambrel::CutOutStats stats;
+    ASSERT_TRUE(ambrel::cutOutModel(stage, {-1, -1, -1}, {20, 20, 20}, piece, stats, error, false)) << error;
+    Shape* cut = load(piece, "stages/cut.mod");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->meshes.count, 2);
+    EXPECT_EQ(cut->collTris.count, 1);
 }
 
 }  // namespace
