@@ -101,7 +101,9 @@ void readGeometry(DaeImport& import, const XmlNode& geometry, const Mat4& world,
                 source.stride = std::max(1, std::atoi(getAttr(*accessor, "stride").c_str()));
             }
         }
-        sources["#" + getAttr(c, "id")] = std::move(source);
+        std::string key = "#";  // appended, not "#" + id: GCC 12 warns falsely on that form
+        key += getAttr(c, "id");
+        sources[key] = std::move(source);
     }
     std::string vertexPositions;
     std::string vertexNormals;
@@ -144,7 +146,9 @@ void readGeometry(DaeImport& import, const XmlNode& geometry, const Mat4& world,
         if (primitive.name != "triangles" && primitive.name != "polylist" && primitive.name != "polygons") continue;
         const std::string symbol = getAttr(primitive, "material");
         const auto bound = binding.find(symbol);
-        const std::int32_t material = resolveMaterial(import, bound != binding.end() ? bound->second : "#" + symbol);
+        std::string reference = "#";
+        reference += symbol;
+        const std::int32_t material = resolveMaterial(import, bound != binding.end() ? bound->second : reference);
         Input vertex;
         Input normal;
         Input texCoord;

@@ -59,7 +59,9 @@ TEST(MeshModelBuilder, OneBareTriangle) {
         lastId = be32(out, at);
         const std::uint32_t length = be32(out, at + 4);
         EXPECT_EQ((length + 8) % 32, 0u) << std::hex << lastId;
-        if (lastId == 0xFFFF) EXPECT_EQ(length, 24u);
+        if (lastId == 0xFFFF) {
+            EXPECT_EQ(length, 24u);
+        }
         at += 8 + length;
     }
     EXPECT_EQ(at, out.size());
