@@ -3,6 +3,7 @@
 // stream is accepted or refused exactly as by plain bit-by-bit decoding.
 #include "maplib/pack/inflate.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -277,10 +278,15 @@ private:
             const std::size_t copied = length < room ? length : room;
             std::uint8_t* to = out_ + pos_;
             const std::uint8_t* from = to - distance;
-            if (distance >= copied) {
-                std::memcpy(to, from, copied);
+            if (distance == 1) {
+                std::memset(to, *from, copied);
             } else {
-                for (std::size_t i = 0; i < copied; ++i) to[i] = from[i];  // overlapping: repeats what it writes
+                // An overlapping copy repeats what it writes: copy in pieces no longer than the distance.
+                for (std::size_t done = 0; done < copied;) {
+                    const std::size_t piece = std::min(distance, copied - done);
+                    std::memcpy(to + done, from + done, piece);
+                    done += piece;
+                }
             }
             pos_ += copied;
             if (copied < length) fail("deflate: más datos de los dichos");
