@@ -25,7 +25,7 @@ const std::array<std::uint32_t, kTableSize>& crcTable() {
 }  // namespace
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
-    const auto& table = crcTable();
+    const std::uint32_t* table = crcTable().data();
     std::uint32_t c = 0xFFFFFFFFu;
     for (std::size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFFu] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;

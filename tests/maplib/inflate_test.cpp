@@ -10,51 +10,14 @@
 #include <zlib.h>
 #endif
 
+#include "tests/support/deflate_writer.h"
+
 namespace ambrel {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Builds Deflate streams bit by bit: header fields least significant bit first, Huffman codes
-// most significant bit first.
-class BitWriter {
-public:
-    void bits(std::uint32_t value, int count) {
-        for (int i = 0; i < count; ++i) bit((value >> i) & 1u);
-    }
-    void code(std::uint32_t value, int length) {
-        for (int i = length - 1; i >= 0; --i) bit((value >> i) & 1u);
-    }
-    // A fixed-code literal or length symbol.
-    void fixedSymbol(int s) {
-        if (s < 144)
-            code(0x30 + s, 8);
-        else if (s < 256)
-            code(0x190 + s - 144, 9);
-        else if (s < 280)
-            code(s - 256, 7);
-        else
-            code(0xC0 + s - 280, 8);
-    }
-    Bytes done() {
-        Bytes out = bytes_;
-        if (used_ != 0) out.push_back(current_);
-        return out;
-    }
-
-private:
-    void bit(std::uint32_t b) {
-        current_ |= static_cast<std::uint8_t>(b << used_);
-        if (++used_ == 8) {
-            bytes_.push_back(current_);
-            current_ = 0;
-            used_ = 0;
-        }
-    }
-    Bytes bytes_;
-    std::uint8_t current_ = 0;
-    int used_ = 0;
-};
+using test::DeflateBitWriter;
 
 bool inflates(const Bytes& stream, std::size_t expected, Bytes* out = nullptr) {
     Bytes local;
@@ -64,7 +27,7 @@ bool inflates(const Bytes& stream, std::size_t expected, Bytes* out = nullptr) {
 
 // One fixed block: 'A', then a copy of `length` bytes from distance 1, then the end of the block.
 Bytes fixedRun(int lengthSymbol, int extraBits, int extraValue, int distCode = 0) {
-    BitWriter w;
+    DeflateBitWriter w;
     w.bits(1, 1);
     w.bits(1, 2);
     w.fixedSymbol('A');
@@ -78,7 +41,7 @@ Bytes fixedRun(int lengthSymbol, int extraBits, int extraValue, int distCode = 0
 // One dynamic block whose literal/length code is 'A' (1 bit), end (2), lengths 3 (3) and 258 (3),
 // with the given distance code lengths (symbols 0..n-1), holding 'A' and a copy of 3 at distance 1.
 Bytes dynamicBlock(const std::vector<int>& distLengths) {
-    BitWriter w;
+    DeflateBitWriter w;
     w.bits(1, 1);
     w.bits(2, 2);
     w.bits(286 - 257, 5);

@@ -248,9 +248,10 @@ TEST_F(SharePack, ExportPacksTheFolderInNameOrder) {
 TEST_F(SharePack, ExportAppliesTheImportLimits) {
     std::string error;
     file("dev/map.json", "{}");
-    file("dev/con.png", "x");
-    EXPECT_FALSE(exportPack(path("dev"), path("dev.ambrelpack"), error));
-    EXPECT_EQ(error, tr("ruta no válida en el paquete: ") + std::string("con.png"));
+    if (platform::writeFile(path("dev/con.png"), "x", 1)) {  // Windows itself makes no such file
+        EXPECT_FALSE(exportPack(path("dev"), path("dev.ambrelpack"), error));
+        EXPECT_EQ(error, tr("ruta no válida en el paquete: ") + std::string("con.png"));
+    }
 
     file("big/map.json", "{}");
     std::ofstream(std::filesystem::u8path(path("big/huge.png"))).close();

@@ -9,6 +9,7 @@
 #include "maplib/document/text_table.h"
 #include "maplib/pack/crc32.h"
 #include "platform/files.h"
+#include "tests/support/deflate_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/zip_writer.h"
 
@@ -18,60 +19,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// A raw Deflate stream of `size` zero bytes (size >= 1): a literal, then copies from distance 1.
-Bytes zeroStream(std::size_t size) {
-    static const int kBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static const int kExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    Bytes out;
-    std::uint32_t acc = 0;
-    int used = 0;
-    auto bits = [&](std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) {
-            acc |= ((v >> i) & 1u) << used;
-            if (++used == 8) {
-                out.push_back(static_cast<std::uint8_t>(acc));
-                acc = 0;
-                used = 0;
-            }
-        }
-    };
-    auto code = [&](std::uint32_t v, int n) {
-        for (int i = n - 1; i >= 0; --i) bits((v >> i) & 1u, 1);
-    };
-    auto symbol = [&](int s) {
-        if (s < 144)
-            code(0x30 + s, 8);
-        else if (s < 256)
-            code(0x190 + s - 144, 9);
-        else if (s < 280)
-            code(s - 256, 7);
-        else
-            code(0xC0 + s - 280, 8);
-    };
-    bits(1, 1);
-    bits(1, 2);
-    symbol(0);
-    std::size_t left = size - 1;
-    while (left > 0) {
-        // Never leave 1 or 2 bytes, which no copy can make.
-        std::size_t length = left > 258 ? (left - 258 < 3 ? left - 3 : 258) : left;
-        if (length < 3) {
-            for (; length > 0; --length, --left) symbol(0);
-            continue;
-        }
-        int l = 28;
-        while (kBase[l] > static_cast<int>(length)) --l;
-        symbol(257 + l);
-        bits(static_cast<std::uint32_t>(length - kBase[l]), kExtra[l]);
-        code(0, 5);
-        left -= length;
-    }
-    symbol(256);
-    if (used) out.push_back(static_cast<std::uint8_t>(acc));
-    return out;
-}
 
 void put16(Bytes& b, std::size_t at, std::uint32_t v) {
     b[at] = static_cast<std::uint8_t>(v);
@@ -94,7 +41,7 @@ Bytes deflatedArchive(const std::vector<std::pair<std::string, std::size_t>>& ze
         add16(b, v >> 16);
     };
     for (const auto& [name, size] : zeroEntries) {
-        const Bytes stream = zeroStream(size);
+        const Bytes stream = test::zeroDeflateStream(size);
         static std::map<std::size_t, std::uint32_t> crcs;
         if (!crcs.count(size)) {
             const Bytes zeros(size, 0);
