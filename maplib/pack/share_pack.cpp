@@ -322,8 +322,13 @@ bool collectPackFiles(const std::string& folder, std::vector<ZipEntry>& entries,
 }
 
 bool exportPack(const std::string& folder, const std::string& packPath, std::string& error) {
-    std::vector<ZipEntry> entries;
-    return collectPackFiles(folder, entries, error) && writeZip(packPath, entries, error);
+    try {
+        std::vector<ZipEntry> entries;
+        return collectPackFiles(folder, entries, error) && writeZip(packPath, entries, error);
+    } catch (const std::exception& e) {  // an exhausted allocation
+        error = e.what();
+        return false;
+    }
 }
 
 bool importPack(const std::string& packPath, const std::string& userFolder, std::string& destination,
