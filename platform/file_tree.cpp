@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace ambrel::platform {
 
@@ -71,6 +72,22 @@ bool renamePath(const std::string& from, const std::string& to) {
     if (pathExists(to)) return false;
     fs::rename(toPath(from), toPath(to), error);
     return !error;
+}
+
+std::optional<std::vector<std::string>> listFilesBelow(const std::string& folder) {
+    std::error_code error;
+    const fs::path root = toPath(folder);
+    if (!fs::is_directory(root, error)) return std::nullopt;
+    std::vector<std::string> files;
+    fs::recursive_directory_iterator it(root, fs::directory_options::none, error);
+    for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
+        std::error_code kind;
+        if (!fs::is_regular_file(it->path(), kind)) continue;  // follows a link to a file
+        const std::u8string name = it->path().lexically_relative(root).generic_u8string();
+        files.emplace_back(name.begin(), name.end());
+    }
+    if (error) return std::nullopt;
+    return files;
 }
 
 std::string parentDirectory(const std::string& path) { return toUtf8(toPath(path).parent_path()); }

@@ -3,6 +3,7 @@
 // Names are UTF-8 on both hosts.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ambrel::platform {
 
@@ -18,6 +19,10 @@ std::optional<bool> sameFileObject(const std::string& a, const std::string& b);
 bool copyTree(const std::string& from, const std::string& to);
 // Renames a file or folder; the target must not exist. False on failure.
 bool renamePath(const std::string& from, const std::string& to);
+// Every regular file below `folder` as a path relative to it with '/' between its parts, in no
+// particular order. A link counts by what it points to, and links to folders are not entered.
+// nullopt when the folder cannot be walked whole.
+std::optional<std::vector<std::string>> listFilesBelow(const std::string& folder);
 // The folder holding `path` (empty when the path has no parent part).
 std::string parentDirectory(const std::string& path);
 

@@ -891,6 +891,7 @@ constexpr TextPair kPairs[] = {
     {"la carpeta no tiene campaign.json ni map.json", "the folder has neither campaign.json nor map.json"},
     {"el paquete está vacío", "the pack is empty"},
     {"ruta no válida en el paquete: ", "invalid path in the pack: "},
+    {"nombre repetido en el paquete: ", "repeated name in the pack: "},
     {"archivo no permitido en el paquete: ", "file not allowed in the pack: "},
     {"el paquete no tiene campaign.json ni map.json", "the pack has neither campaign.json nor map.json"},
     {"falta el nivel de la zona ", "the level of the zone is missing "},
