@@ -8,10 +8,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "src/sysBrisel/coll_grid.h"
-#include "src/sysBrisel/coll_triangle.h"
-#include "src/sysBrisel/shape.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/collision/coll_grid.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 

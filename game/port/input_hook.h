@@ -11,7 +11,7 @@
 #include <span>
 
 #include "game/port/input_recording.h"
-#include "game/shell/pad_record.h"
+#include "game/shell/input/pad_record.h"
 
 namespace ambrel::det {
 

@@ -6,9 +6,9 @@
 
 #include "game/world/gen_objects.h"
 #include "game/world/gen_types.h"
-#include "src/sysBrisel/creature.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/world/creature.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/stream/stream.h"
 
 namespace {
 

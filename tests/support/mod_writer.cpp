@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <sstream>
 
-#include "src/sysBrisel/heap_new.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/stream/stream.h"
 
 namespace ambrel::test {
 

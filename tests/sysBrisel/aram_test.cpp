@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "src/sysBrisel/system.h"
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/render/texture.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
 
