@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "game/gx/pad_record.h"
 #include "game/shell/frame_scheduler.h"
-#include "game/shell/input/pad_record.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/world/app_frame.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/gx/pad_record.h"
 #include "game/shell/frame_scheduler.h"
-#include "game/shell/input/pad_record.h"
 #include "game/shell/window.h"
 #include "game/world/app_frame.h"
 #include "src/sysBrisel/system/system.h"

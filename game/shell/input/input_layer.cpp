@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/gx/pad_record.h"
 #include "game/port/input_hook.h"
 #include "game/port/run_mode.h"
 #include "game/port/speedrun_mode.h"
@@ -14,7 +15,6 @@
 #include "game/shell/input/controller_assignment.h"
 #include "game/shell/input/input_bindings.h"
 #include "game/shell/input/input_devices.h"
-#include "game/shell/input/pad_record.h"
 #include "game/shell/input/pointer_input.h"
 #include "game/shell/input/recording_aids.h"
 #include "game/shell/settings/settings.h"
@@ -738,9 +738,8 @@ void provideExtended(det::ExtendedControls& controls) {
 
 pad::Status statusOf(int pad) {
     const PadRecord* pads = state().statusPads;
-    if (pads == nullptr) return pad::Status{};
-    const PadRecord& r = pads[pad];
-    return {r.buttons, r.stickX, r.stickY, r.cStickX, r.cStickY, r.triggerL, r.triggerR, r.analogA, r.analogB, r.error};
+    if (pads == nullptr) return kUnconnectedPad;
+    return pads[pad];
 }
 
 // The recorder's provider is in place before main runs.
@@ -766,7 +765,7 @@ void pollFrame(PadRecord* pads) {
 
     trackPointer();
     pads[0] = PadRecord{};
-    for (int i = 1; i < kPadCount; ++i) pads[i].error = -1;
+    for (int i = 1; i < kPadCount; ++i) pads[i].error = kPadNoController;
     std::uint16_t clicked = 0;
     if (!overlayOpen() && !isDeterministicMode()) {
         clicked = promptClickButtons();

@@ -33,15 +33,15 @@ void BcamCamera::makeWatchPoint(Vector3f& out) const {
                                   parameter(*parameters, BcamCameraParameters::kFollowWeightFar));
         if (w > 0.0f) {
             const float radius = parameter(*parameters, BcamCameraParameters::kFollowRadius);
-            Vector3f sum{target.position.x * w, target.position.y * w, target.position.z * w};
+            Vector3f sum = target.position * w;
             float weight = w;
             for (int i = 0; i < target.followerCount; ++i) {
                 const Vector3f& f = target.followerPositions[i];
                 if (std::hypot(f.x - target.position.x, f.z - target.position.z) > radius) continue;
-                sum = Vector3f{sum.x + f.x, sum.y + f.y, sum.z + f.z};
+                sum += f;
                 weight += kFollowerWeight;
             }
-            out = Vector3f{sum.x / weight, sum.y / weight, sum.z / weight};
+            out = sum / weight;
         }
     }
     out.y += zoomValue(parameter(*parameters, BcamCameraParameters::kHeightOffsetNear),

@@ -7,10 +7,6 @@
 
 namespace {
 
-float dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vector3f negated(const Vector3f& v) { return Vector3f{-v.x, -v.y, -v.z}; }
-
 // What each update writes into the frustum's third count.
 constexpr std::int32_t kUpdatedThirdCount = 2;
 
@@ -45,7 +41,7 @@ void Camera::update(float aspectRatio, float fieldOfView, float nearPlane, float
     nearSide.normal = forward;
     nearSide.d = dot(nearSide.normal, position) + nearPlane;
     FrustumPlane& farSide = planes[kFarPlane];
-    farSide.normal = negated(forward);
+    farSide.normal = -forward;
     farSide.d = dot(farSide.normal, position) - kCullingDistance;
 
     const float sideX = cosHalfFov / std::fabs(aspect);

@@ -25,7 +25,7 @@ bool ViewFrustum::isVisible(const Vector3f& centre, float radius) const {
     if (gSimulationPassQuery != nullptr && gSimulationPassQuery()) return true;
     for (std::int32_t i = 0; i < activePlaneCount; ++i) {
         const FrustumPlane& plane = planes[planeOrder[i]];
-        const float distance = plane.normal.x * centre.x + plane.normal.y * centre.y + plane.normal.z * centre.z;
+        const float distance = dot(plane.normal, centre);
         if (distance - plane.d < -radius) return false;
     }
     return true;

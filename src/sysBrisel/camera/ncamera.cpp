@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "src/sysBrisel/camera/camera.h"
-#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/maths/nlib_math.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr float kHalfPi = 1.5707964f;
 
 // Normalises v; a vector too short to have a direction is reported and kept as it is.
 void normaliseOrReport(Vector3f& v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    const float length = std::sqrt(dot(v, v));
     if (!NVector3f::normalize(v)) kGeometryLog.print("!normalize:zero:%f\n", static_cast<double>(length));
 }
 
@@ -22,16 +22,14 @@ void normaliseOrReport(Vector3f& v) {
 Vector3f rotateAbout(const Vector3f& k, const Vector3f& v, float angle) {
     const float s = std::sin(angle);
     const float c = std::cos(angle);
-    const float kv = k.x * v.x + k.y * v.y + k.z * v.z;
-    const Vector3f kxv{k.y * v.z - k.z * v.y, k.z * v.x - k.x * v.z, k.x * v.y - k.y * v.x};
-    return Vector3f{v.x * c + kxv.x * s + k.x * kv * (1.0f - c), v.y * c + kxv.y * s + k.y * kv * (1.0f - c),
-                    v.z * c + kxv.z * s + k.z * kv * (1.0f - c)};
+    const float kv = dot(k, v);
+    return v * c + cross(k, v) * s + k * kv * (1.0f - c);
 }
 
 }  // namespace
 
 void NCamera::makeMatrix() {
-    Vector3f direction{watchpoint.x - viewpoint.x, watchpoint.y - viewpoint.y, watchpoint.z - viewpoint.z};
+    Vector3f direction = watchpoint - viewpoint;
     normaliseOrReport(direction);
     Vector3f up{0.0f, 1.0f, 0.0f};
     NVector3f::orthogonalise(direction, up);

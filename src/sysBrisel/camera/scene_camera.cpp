@@ -21,9 +21,7 @@ float channelAt(const AnimParam& p, const ValueList* list, float f, float defaul
     return evalKeyCurve(f, p, *list);
 }
 
-Vector3f lerp(const Vector3f& a, const Vector3f& b, float w) {
-    return {a.x + (b.x - a.x) * w, a.y + (b.y - a.y) * w, a.z + (b.z - a.z) * w};
-}
+Vector3f lerp(const Vector3f& a, const Vector3f& b, float w) { return a + (b - a) * w; }
 
 }  // namespace
 
@@ -68,10 +66,10 @@ void SceneCamera::update(float f, const Matrix4f& base) {
         } else if (lastYawValid != 0) {
             const Vector3f u{dx / h, dy / h, dz / h};
             const Vector3f r{std::cos(lastYaw), 0.0f, -std::sin(lastYaw)};
-            const float d = u.x * r.x + u.y * r.y + u.z * r.z;
-            Vector3f rp{r.x - d * u.x, r.y - d * u.y, r.z - d * u.z};
+            const float d = dot(u, r);
+            Vector3f rp = r - d * u;
             rp.normalise();
-            up = {u.y * rp.z - u.z * rp.y, u.z * rp.x - u.x * rp.z, u.x * rp.y - u.y * rp.x};
+            up = cross(u, rp);
             up.normalise();
             upPointer = &up;
         }

@@ -9,23 +9,17 @@ namespace {
 // Below this the normal equations are taken as singular (parallel or coplanar inputs).
 constexpr float kSingular = 1e-5f;
 
-Vector3f add(const Vector3f& a, const Vector3f& b) { return Vector3f{a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vector3f sub(const Vector3f& a, const Vector3f& b) { return Vector3f{a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector3f mul(const Vector3f& a, float k) { return Vector3f{a.x * k, a.y * k, a.z * k}; }
-float dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 float lengthSq(const Vector3f& a) { return dot(a, a); }
 
 float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
-Vector3f patchPoint(const CollPatch& p, float s0, float s1) {
-    return add(p.origin, add(mul(p.edge0, s0), mul(p.edge1, s1)));
-}
+Vector3f patchPoint(const CollPatch& p, float s0, float s1) { return p.origin + (p.edge0 * s0 + p.edge1 * s1); }
 
 // Closest point of a segment to a point: its parameter.
 float closestOnSegment(const Vector3f& origin, const Vector3f& direction, const Vector3f& point) {
     const float dd = lengthSq(direction);
     if (dd == 0.0f) return 0.0f;
-    return clamp01(dot(sub(point, origin), direction) / dd);
+    return clamp01(dot(point - origin, direction) / dd);
 }
 
 // Keeps the first strictly smaller candidate.
@@ -55,7 +49,7 @@ constexpr DomainEdge kRectEdges[] = {{0, 0, 1, 0}, {0, 0, 0, 1}, {0, 1, 1, 0}, {
 template <std::size_t N>
 float pointPatchDistSq(const Vector3f& point, const CollPatch& patch, const DomainEdge (&edges)[N], bool triangle,
                        float& s0, float& s1) {
-    const Vector3f diff = sub(patch.origin, point);
+    const Vector3f diff = patch.origin - point;
     const float a = dot(patch.edge0, patch.edge0);
     const float b = dot(patch.edge0, patch.edge1);
     const float c = dot(patch.edge1, patch.edge1);
@@ -69,15 +63,15 @@ float pointPatchDistSq(const Vector3f& point, const CollPatch& patch, const Doma
         if (inside) {
             s0 = u;
             s1 = v;
-            return std::fabs(lengthSq(sub(patchPoint(patch, u, v), point)));
+            return std::fabs(lengthSq(patchPoint(patch, u, v) - point));
         }
     }
     Best best;
     for (const DomainEdge& edge : edges) {
         const Vector3f from = patchPoint(patch, edge.s0, edge.s1);
-        const Vector3f along = add(mul(patch.edge0, edge.ds0), mul(patch.edge1, edge.ds1));
+        const Vector3f along = patch.edge0 * edge.ds0 + patch.edge1 * edge.ds1;
         const float t = closestOnSegment(from, along, point);
-        best.offer(lengthSq(sub(add(from, mul(along, t)), point)), edge.s0 + t * edge.ds0, edge.s1 + t * edge.ds1);
+        best.offer(lengthSq(from + along * t - point), edge.s0 + t * edge.ds0, edge.s1 + t * edge.ds1);
     }
     s0 = best.p[0];
     s1 = best.p[1];
@@ -89,7 +83,7 @@ float segmentPatchDistSq(const CollSegment& segment, const CollPatch& patch, con
                          bool triangle, float& t, float& s0, float& s1) {
     // Normal equations of |segment(t) - patch(s0, s1)|^2 in (t, s0, s1).
     const Vector3f& dir = segment.direction;
-    const Vector3f diff = sub(segment.origin, patch.origin);
+    const Vector3f diff = segment.origin - patch.origin;
     const float m00 = dot(dir, dir), m01 = -dot(dir, patch.edge0), m02 = -dot(dir, patch.edge1);
     const float m11 = dot(patch.edge0, patch.edge0), m12 = dot(patch.edge0, patch.edge1);
     const float m22 = dot(patch.edge1, patch.edge1);
@@ -107,21 +101,20 @@ float segmentPatchDistSq(const CollSegment& segment, const CollPatch& patch, con
             t = tt;
             s0 = u;
             s1 = v;
-            const Vector3f gap = sub(add(segment.origin, mul(dir, tt)), patchPoint(patch, u, v));
+            const Vector3f gap = segment.origin + dir * tt - patchPoint(patch, u, v);
             return std::fabs(lengthSq(gap));
         }
     }
     Best best;
     for (const DomainEdge& edge : edges) {
-        const CollSegment side{patchPoint(patch, edge.s0, edge.s1),
-                               add(mul(patch.edge0, edge.ds0), mul(patch.edge1, edge.ds1))};
+        const CollSegment side{patchPoint(patch, edge.s0, edge.s1), patch.edge0 * edge.ds0 + patch.edge1 * edge.ds1};
         float ta = 0.0f, tb = 0.0f;
         const float d = segmentSegmentDistSq(segment, side, ta, tb);
         best.offer(d, ta, edge.s0 + tb * edge.ds0, edge.s1 + tb * edge.ds1);
     }
     for (const float end : {0.0f, 1.0f}) {
         float u = 0.0f, v = 0.0f;
-        const float d = pointPatchDistSq(add(segment.origin, mul(dir, end)), patch, edges, triangle, u, v);
+        const float d = pointPatchDistSq(segment.origin + dir * end, patch, edges, triangle, u, v);
         best.offer(d, end, u, v);
     }
     t = best.p[0];
@@ -133,7 +126,7 @@ float segmentPatchDistSq(const CollSegment& segment, const CollPatch& patch, con
 }  // namespace
 
 float segmentSegmentDistSq(const CollSegment& a, const CollSegment& b, float& ta, float& tb) {
-    const Vector3f diff = sub(a.origin, b.origin);
+    const Vector3f diff = a.origin - b.origin;
     const float a00 = dot(a.direction, a.direction);
     const float a01 = -dot(a.direction, b.direction);
     const float a11 = dot(b.direction, b.direction);
@@ -141,7 +134,7 @@ float segmentSegmentDistSq(const CollSegment& a, const CollSegment& b, float& ta
     const float b1 = -dot(b.direction, diff);
     const float det = a00 * a11 - a01 * a01;
     auto distSq = [&](float s, float t) {
-        return std::fabs(lengthSq(sub(add(a.origin, mul(a.direction, s)), add(b.origin, mul(b.direction, t)))));
+        return std::fabs(lengthSq(a.origin + a.direction * s - (b.origin + b.direction * t)));
     };
     if (std::fabs(det) >= kSingular) {
         const float s = (a01 * b1 - a11 * b0) / det;
@@ -155,11 +148,11 @@ float segmentSegmentDistSq(const CollSegment& a, const CollSegment& b, float& ta
     // On the domain's boundary: one parameter at 0 or 1, the other clamped to its best.
     Best best;
     for (const float s : {0.0f, 1.0f}) {
-        const float t = closestOnSegment(b.origin, b.direction, add(a.origin, mul(a.direction, s)));
+        const float t = closestOnSegment(b.origin, b.direction, a.origin + a.direction * s);
         best.offer(distSq(s, t), s, t);
     }
     for (const float t : {0.0f, 1.0f}) {
-        const float s = closestOnSegment(a.origin, a.direction, add(b.origin, mul(b.direction, t)));
+        const float s = closestOnSegment(a.origin, a.direction, b.origin + b.direction * t);
         best.offer(distSq(s, t), s, t);
     }
     ta = best.p[0];
@@ -181,8 +174,8 @@ float pointTriangleDistSq(const Vector3f& point, const CollPatch& triangle, floa
 
 bool pointInTriangleXZ(const CollPatch& triangle, float x, float z) {
     const Vector3f a = triangle.origin;
-    const Vector3f b = add(a, triangle.edge0);
-    const Vector3f c = add(a, triangle.edge1);
+    const Vector3f b = a + triangle.edge0;
+    const Vector3f c = a + triangle.edge1;
     auto edge = [x, z](const Vector3f& u, const Vector3f& v) {
         return (v.z - u.z) * (x - u.x) - (v.x - u.x) * (z - u.z);
     };
@@ -199,7 +192,7 @@ float triangleRectDistance(const Vector3f& p0, const Vector3f& p1, const Vector3
     for (const Vector3f* p : {&a, &b, &c}) {
         if (inRect(p->x, p->z)) return 0.0f;
     }
-    const CollPatch tri{a, sub(b, a), sub(c, a)};
+    const CollPatch tri{a, b - a, c - a};
     const float corners[4][2] = {{minX, minZ}, {maxX, minZ}, {minX, maxZ}, {maxX, maxZ}};
     for (const auto& corner : corners) {
         if (pointInTriangleXZ(tri, corner[0], corner[1])) return 0.0f;
@@ -213,7 +206,7 @@ float triangleRectDistance(const Vector3f& p0, const Vector3f& p1, const Vector3
     best.offer(d, t, 0.0f);
     d = segmentRectDistSq(CollSegment{a, tri.edge1}, rect, t, r0, r1);
     best.offer(d, 0.0f, t);
-    d = segmentRectDistSq(CollSegment{b, sub(tri.edge1, tri.edge0)}, rect, t, r0, r1);
+    d = segmentRectDistSq(CollSegment{b, tri.edge1 - tri.edge0}, rect, t, r0, r1);
     best.offer(d, 1.0f - t, t);
     const CollSegment sides[4] = {
         {rect.origin, rect.edge0},                 // bottom

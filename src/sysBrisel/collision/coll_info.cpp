@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/collision/map_mgr.h"
-#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/world/creature.h"
 
 namespace {
 
@@ -101,12 +101,12 @@ CollPart* CollInfo::checkCollision(Creature& creature, Vector3f& push) {
         CollPart& part = parts[index];
         bool hit = false;
         if (part.type != CollPart::kCylinderGroup) {
-            Vector3f d{centre.x - part.centre.x, centre.y - part.centre.y, centre.z - part.centre.z};
+            Vector3f d = centre - part.centre;
             const float length = d.normalise();
             if (radius + part.radius >= length) {
                 hit = true;
                 const float overlap = radius + part.radius - length;
-                push = Vector3f{d.x * overlap, d.y * overlap, d.z * overlap};
+                push = d * overlap;
             }
         }
         if (hit) {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "src/sysBrisel/collision/coll_info.h"
-#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 
@@ -13,11 +13,6 @@ const ambrel::ModuleLog kLog{"collInfo"};
 constexpr char kStickCode = 's';
 constexpr char kClimbCode = 'c';
 constexpr float kMiddle = 0.5f;
-
-float dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vector3f sub(const Vector3f& a, const Vector3f& b) { return Vector3f{a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector3f scaled(const Vector3f& a, float k) { return Vector3f{a.x * k, a.y * k, a.z * k}; }
-Vector3f add(const Vector3f& a, const Vector3f& b) { return Vector3f{a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 void idText(FourCharId id, char (&text)[5]) {
     for (int i = 0; i < 4; ++i) text[i] = id.at(i);
@@ -80,33 +75,33 @@ void CollPart::getMatrix(Matrix4f& out) const {
 }
 
 bool Tube::collideCapped(const Vector3f& p, float r, Vector3f& push, float& t) const {
-    const Vector3f axis = sub(end, start);
+    const Vector3f axis = end - start;
     const float length = axis.length();
     if (!(length > 0.0f)) return false;  // a tube without length has no axis to push along
-    const Vector3f u = scaled(axis, 1.0f / length);
-    t = dot(sub(p, start), u) / length;
-    const Vector3f k = add(start, scaled(axis, t));
+    const Vector3f u = axis * (1.0f / length);
+    t = dot(p - start, u) / length;
+    const Vector3f k = start + axis * t;
     const float lateral = r + startRadius - k.distance(p);
     const float axial = length * kMiddle - (std::fabs(t - kMiddle) * length - r);
     if (axial >= 0.0f && axial < lateral) {
-        push = scaled(u, t < kMiddle ? -axial : axial);
+        push = u * (t < kMiddle ? -axial : axial);
         return true;
     }
     if (t >= 0.0f && t <= 1.0f && lateral >= 0.0f) {
-        Vector3f out = sub(p, k);
+        Vector3f out = p - k;
         out.normalise();
-        push = scaled(out, lateral);
+        push = out * lateral;
         return true;
     }
     return false;
 }
 
 float Tube::getPosGradient(const Vector3f& q, float t, Vector3f& position, Vector3f& direction) const {
-    const Vector3f k = add(start, scaled(sub(end, start), t));
-    Vector3f w = sub(q, k);
+    const Vector3f k = start + (end - start) * t;
+    Vector3f w = q - k;
     w.normalise();
     const float rho = (1.0f - t) * startRadius + t * endRadius;
-    position = add(k, scaled(w, rho));
-    direction = sub(add(end, scaled(w, endRadius)), position);
+    position = k + w * rho;
+    direction = end + w * endRadius - position;
     return direction.normalise();
 }

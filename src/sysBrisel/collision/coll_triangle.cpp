@@ -6,17 +6,11 @@
 
 namespace {
 
-float dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vector3f cross(const Vector3f& a, const Vector3f& b) {
-    return Vector3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 // A zero vector stays zero.
 Vector3f normalised(Vector3f v) {
     const float length = std::sqrt(dot(v, v));
     if (length == 0.0f) return v;
-    return Vector3f{v.x / length, v.y / length, v.z / length};
+    return v / length;
 }
 
 }  // namespace
@@ -36,7 +30,7 @@ void CollTriangle::makeEdgePlanes(const Vector3f* vertices) {
     for (int k = 0; k < 3; ++k) {
         const Vector3f& from = vertices[vertexIndices[k]];
         const Vector3f& to = vertices[vertexIndices[(k + 1) % 3]];
-        const Vector3f edge = normalised(Vector3f{to.x - from.x, to.y - from.y, to.z - from.z});
+        const Vector3f edge = normalised(to - from);
         edgePlanes[k].normal = cross(edge, plane.normal);
         edgePlanes[k].d = dot(edgePlanes[k].normal, to);
     }

@@ -12,7 +12,7 @@ struct CollPlane {
     Vector3f normal;
     float d = 0.0f;
 
-    float distance(const Vector3f& p) const { return normal.x * p.x + normal.y * p.y + normal.z * p.z - d; }
+    float distance(const Vector3f& p) const { return dot(normal, p) - d; }
 };
 
 struct CollTriangle {

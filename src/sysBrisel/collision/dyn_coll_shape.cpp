@@ -3,23 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/world/creature.h"
 
 namespace {
 
 constexpr int kRoomInfo = 0;  // info[0] of a collision triangle is its room
 
-float dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 Vector3f transformed(const Matrix4f& m, const Vector3f& p) {
     Vector3f out = p;
     out.transformPoint(m);
     return out;
-}
-
-Vector3f cross(const Vector3f& a, const Vector3f& b) {
-    return Vector3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 // A plane normal carried by the transform: through the inverse transpose of its turn-and-scale
@@ -40,8 +34,7 @@ Vector3f normalThrough(const Matrix4f& transform, const Vector3f& n) {
         return out;
     }
     const float sign = det < 0.0f ? -1.0f : 1.0f;
-    return Vector3f{sign * (n.x * k0.x + n.y * k1.x + n.z * k2.x), sign * (n.x * k0.y + n.y * k1.y + n.z * k2.y),
-                    sign * (n.x * k0.z + n.y * k1.z + n.z * k2.z)};
+    return sign * (k0 * n.x + k1 * n.y + k2 * n.z);
 }
 
 }  // namespace

@@ -6,14 +6,14 @@
 #include <new>
 
 #include "src/sysBrisel/collision/coll_grid.h"
-#include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/collision/dyn_simulator.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/system/module_log.h"
-#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/system.h"
-#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/world/creature.h"
 
 MapMgr* mapMgr = nullptr;
 bool MapMgr::collisionDiagnosticsDone = false;
@@ -31,12 +31,6 @@ constexpr float kTailRadiusBias = 0.05f;
 constexpr int kTailClassSlack = 4;
 constexpr float kReachXZ = 2.0f;  // moving shapes are looked for within 2 radii across
 constexpr float kReachY = 4.0f;   // and 4 radii up and down
-
-float dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vector3f sub(const Vector3f& a, const Vector3f& b) { return Vector3f{a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector3f addScaled(const Vector3f& a, const Vector3f& b, float k) {
-    return Vector3f{a.x + b.x * k, a.y + b.y * k, a.z + b.z * k};
-}
 
 // How far inside an edge a point lies (the edge planes of the models face outwards); >= 0 is inside.
 float inside(const CollPlane& edge, const Vector3f& p) { return -edge.distance(p); }
@@ -73,22 +67,22 @@ bool findContact(const CollTriangle& tri, const Vector3f* vertices, const Vector
         if (v[k] >= 0.0f || v[k] < -radius) continue;
         const Vector3f& a = vertices[tri.vertexIndices[k]];
         const Vector3f& b = vertices[tri.vertexIndices[(k + 1) % 3]];
-        const Vector3f ab = sub(b, a);
+        const Vector3f ab = b - a;
         const float lengthSq = dot(ab, ab);
-        const float t = lengthSq > 0.0f ? dot(sub(p, a), ab) / lengthSq : -1.0f;
+        const float t = lengthSq > 0.0f ? dot(p - a, ab) / lengthSq : -1.0f;
         Vector3f offsets[2];
         int tries = 0;
         if (t >= 0.0f && t < 1.0f) {
-            offsets[tries++] = sub(p, addScaled(a, ab, t));
+            offsets[tries++] = p - (a + ab * t);
         } else {
-            offsets[tries++] = sub(p, a);
-            offsets[tries++] = sub(p, b);
+            offsets[tries++] = p - a;
+            offsets[tries++] = p - b;
         }
         for (int i = 0; i < tries; ++i) {
             const float length = offsets[i].length();
             if (length == 0.0f) return false;
             if (length < radius) {
-                normal = Vector3f{offsets[i].x / length, offsets[i].y / length, offsets[i].z / length};
+                normal = offsets[i] / length;
                 distance = length;
                 return true;
             }
@@ -183,12 +177,11 @@ void MapMgr::drawShadowCasters(Graphics& gfx) {
         const Vector3f eye = caster.lightPosition;
         Vector3f target = caster.target;
         if (eye.x == target.x && eye.y == target.y && eye.z == target.z) target.z += kSameSpotNudge;
-        Vector3f direction = sub(eye, target);
+        Vector3f direction = eye - target;
         direction.normalise();
         Vector3f side{direction.z, 0.0f, -direction.x};
         side.normalise();
-        Vector3f up{direction.y * side.z - direction.z * side.y, direction.z * side.x - direction.x * side.z,
-                    direction.x * side.y - direction.y * side.x};
+        Vector3f up = cross(direction, side);
         up.normalise();
         const Vector3f rows[3] = {side, up, direction};
         Matrix4f& view = caster.viewMatrix;
@@ -412,7 +405,7 @@ void MapMgr::traceMove(Creature* creature, TraceMoveInfo& info, float dt) {
         } else if (dynamicList != nullptr) {
             traceStep(dynamicList, info, dt);
         } else {
-            info.position = addScaled(info.position, info.velocity, info.stepFraction * dt);
+            info.position = info.position + info.velocity * (info.stepFraction * dt);
         }
     }
     info.position.y -= radius;
@@ -421,10 +414,10 @@ void MapMgr::traceMove(Creature* creature, TraceMoveInfo& info, float dt) {
 void MapMgr::traceStep(TriBlock* list, TraceMoveInfo& info, float dt) {
     const float radius = info.radius;
     const float k = dt * info.stepFraction;
-    const Vector3f step{info.velocity.x * k, info.velocity.y * k, info.velocity.z * k};
+    const Vector3f step = info.velocity * k;
     const float stepLength = step.length();
     if (radius <= stepLength) kLog.print("speed violation!! %f\n", double(stepLength));
-    Vector3f p = addScaled(info.position, step, 1.0f);
+    Vector3f p = info.position + step;
 
     Creature* creature = info.creature;
     float response = 1.0f;
@@ -461,8 +454,8 @@ void MapMgr::traceStep(TriBlock* list, TraceMoveInfo& info, float dt) {
             }
             if (resolve) {
                 const float into = -dot(info.velocity, normal) * factor;
-                if (into > 0.0f) info.velocity = addScaled(info.velocity, normal, into);
-                p = addScaled(p, normal, radius - distance);
+                if (into > 0.0f) info.velocity = info.velocity + normal * into;
+                p = p + normal * (radius - distance);
             }
             if (creature != nullptr) {
                 if (normal.y > kGroundNormalY) {

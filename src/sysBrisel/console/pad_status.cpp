@@ -24,7 +24,7 @@ void setStatusReader(StatusReader reader) { gStatusReader = reader; }
 StatusReader statusReader() { return gStatusReader; }
 
 Status status(int pad) {
-    if (pad < 0 || pad >= kPadCount || gStatusReader == nullptr) return Status{};
+    if (pad < 0 || pad >= kPadCount || gStatusReader == nullptr) return kUnconnectedPad;
     return gStatusReader(pad);
 }
 

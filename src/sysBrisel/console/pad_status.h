@@ -3,6 +3,8 @@
 // layer publishes each pad's buttons after every poll; engine threads read them at any time.
 #include <cstdint>
 
+#include "game/gx/pad_record.h"
+
 namespace ambrel::pad {
 
 constexpr int kPadCount = 4;
@@ -19,19 +21,8 @@ std::uint16_t buttons(int pad);
 namespace ambrel::pad {
 
 // One pad's whole status as the game's controller nodes read it once per frame, after the
-// shell's poll, correction and input replay.
-struct Status {
-    std::uint16_t buttons = 0;
-    std::int8_t stickX = 0;
-    std::int8_t stickY = 0;
-    std::int8_t cStickX = 0;
-    std::int8_t cStickY = 0;
-    std::uint8_t triggerL = 0;
-    std::uint8_t triggerR = 0;
-    std::uint8_t analogA = 0;
-    std::uint8_t analogB = 0;
-    std::int8_t error = -1;  // -1: no controller on this pad
-};
+// shell's poll, correction and input replay: the console's pad record.
+using Status = PadRecord;
 
 // The shell registers where the pad records of the tick are read; main thread only.
 using StatusReader = Status (*)(int pad);

@@ -5,16 +5,6 @@
 #include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/maths/quat.h"
 
-namespace {
-
-float dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vector3f cross(const Vector3f& a, const Vector3f& b) {
-    return Vector3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-}  // namespace
-
 void Matrix4f::makeIdentity() {
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) m[r][c] = r == c ? 1.0f : 0.0f;

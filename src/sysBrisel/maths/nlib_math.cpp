@@ -29,8 +29,6 @@ const std::array<int, kAtanSteps + 1>& atanTable() {
 // The angle of a tangent r in [0, 1].
 int atanUnits(float r) { return atanTable()[static_cast<int>(r * kAtanSteps + 0.5f)]; }
 
-float dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 }  // namespace
 
 float fastAtan2(float a, float b) {
@@ -69,7 +67,7 @@ void orthogonalise(const Vector3f& k, Vector3f& u) {
         u = kIsYAxis ? Vector3f{0.0f, 0.0f, 1.0f} : Vector3f{0.0f, 1.0f, 0.0f};
     }
     const float along = dot(u, k);
-    u = Vector3f{u.x - along * k.x, u.y - along * k.y, u.z - along * k.z};
+    u = u - along * k;
 }
 
 void clear(Vector3f& vector) { set(vector, 0.0f, 0.0f, 0.0f); }

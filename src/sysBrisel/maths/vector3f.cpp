@@ -29,9 +29,7 @@ void Vector3f::transformDirection(const Matrix4f& matrix) {
 
 float Vector3f::length() const { return std::sqrt(x * x + y * y + z * z); }
 
-float Vector3f::distance(const Vector3f& other) const {
-    return Vector3f{other.x - x, other.y - y, other.z - z}.length();
-}
+float Vector3f::distance(const Vector3f& other) const { return (other - *this).length(); }
 
 float Vector3f::normalise() {
     const float previous = length();

@@ -25,3 +25,20 @@ struct Vector3f {
     // horizontal part is left as it is (y included).
     float normaliseXZ();
 };
+
+// Small vector maths in plain float, each component worked out on its own in the order written
+// (no reassociation), so that replacing a written-out expression by these keeps every bit.
+inline Vector3f operator+(const Vector3f& a, const Vector3f& b) { return Vector3f{a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vector3f operator-(const Vector3f& a, const Vector3f& b) { return Vector3f{a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vector3f operator-(const Vector3f& v) { return Vector3f{-v.x, -v.y, -v.z}; }
+inline Vector3f operator*(const Vector3f& v, float k) { return Vector3f{v.x * k, v.y * k, v.z * k}; }
+inline Vector3f operator*(float k, const Vector3f& v) { return Vector3f{k * v.x, k * v.y, k * v.z}; }
+inline Vector3f operator/(const Vector3f& v, float k) { return Vector3f{v.x / k, v.y / k, v.z / k}; }
+inline Vector3f& operator+=(Vector3f& a, const Vector3f& b) { return a = a + b; }
+inline Vector3f& operator-=(Vector3f& a, const Vector3f& b) { return a = a - b; }
+inline Vector3f& operator*=(Vector3f& v, float k) { return v = v * k; }
+
+inline float dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vector3f cross(const Vector3f& a, const Vector3f& b) {
+    return Vector3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}

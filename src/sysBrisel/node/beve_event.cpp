@@ -35,9 +35,9 @@ void BeveVibrationEvent::update() {
     const float s = shake.value(timeCondition.elapsed);
     NPosture3D p;
     posture->output(p);
-    const Vector3f offset{direction.x * s, direction.y * s, direction.z * s};
-    p.viewpoint = Vector3f{p.viewpoint.x + offset.x, p.viewpoint.y + offset.y, p.viewpoint.z + offset.z};
-    p.watchpoint = Vector3f{p.watchpoint.x + offset.x, p.watchpoint.y + offset.y, p.watchpoint.z + offset.z};
+    const Vector3f offset = direction * s;
+    p.viewpoint += offset;
+    p.watchpoint += offset;
     posture->input(p);
 }
 
@@ -48,8 +48,8 @@ void BeveAccelerationEvent::update() {
     position->output(p);
     velocity->output(v);
     acceleration->output(a);
-    position->input(Vector3f{p.x + v.x * dt, p.y + v.y * dt, p.z + v.z * dt});
-    velocity->input(Vector3f{v.x + a.x * dt, v.y + a.y * dt, v.z + a.z * dt});
+    position->input(p + v * dt);
+    velocity->input(v + a * dt);
 }
 
 void BeveHorizontalSinWaveEvent::reset() {
@@ -84,8 +84,7 @@ void BeveCircleMoveEvent::update() {
     point->output(p);
     centre->output(c);
     const Vector3f target{c.x + std::sin(angle) * radius, c.y + height, c.z + std::cos(angle) * radius};
-    p = Vector3f{p.x + (target.x - p.x) * blendFactor, p.y + (target.y - p.y) * blendFactor,
-                 p.z + (target.z - p.z) * blendFactor};
+    p = p + (target - p) * blendFactor;
     point->input(p);
 }
 

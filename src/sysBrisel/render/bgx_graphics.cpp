@@ -19,14 +19,14 @@
 #include "game/gx/projection_state.h"
 #include "game/gx/readable_memory.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/console/video_mode.h"
 #include "src/sysBrisel/render/font.h"
-#include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/render/material.h"
+#include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/shape/mesh.h"
+#include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
-#include "src/sysBrisel/render/texture.h"
-#include "src/sysBrisel/console/video_mode.h"
 
 namespace gx = ambrel::gx;
 
@@ -1072,10 +1072,9 @@ int BGXGraphics::printAt(Font* font, const Vector3f* offset, int x, int y, const
 void BGXGraphics::drawTube(const Vector3f& from, const Vector3f& to, float radius, const Matrix4f& view) {
     useTexture(nullptr, 0);
     const float segments = static_cast<float>(kDebugSegments);
-    const Vector3f step{(to.x - from.x) / segments, (to.y - from.y) / segments, (to.z - from.z) / segments};
+    const Vector3f step = (to - from) / segments;
     for (int ring = 0; ring < kDebugSegments; ++ring) {
         const auto i = static_cast<float>(ring);
-        drawDebugRing(view, i * kDebugSegmentAngle,
-                      Vector3f{from.x + i * step.x, from.y + i * step.y, from.z + i * step.z}, radius, false);
+        drawDebugRing(view, i * kDebugSegmentAngle, from + i * step, radius, false);
     }
 }

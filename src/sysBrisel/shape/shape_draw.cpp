@@ -6,17 +6,17 @@
 #include <cstring>
 
 #include "src/sysBrisel/camera/camera.h"
-#include "src/sysBrisel/shape/dyn_material_set.h"
+#include "src/sysBrisel/camera/light_group.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
-#include "src/sysBrisel/system/heap_new.h"
-#include "src/sysBrisel/camera/light_group.h"
 #include "src/sysBrisel/render/material.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/shape/mesh.h"
-#include "src/sysBrisel/world/route_group.h"
-#include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/route_group.h"
 
 namespace {
 
@@ -148,9 +148,7 @@ void drawRouteLink(Graphics& gfx, const RouteGroup& group, const RoutePoint& fro
     gfx.setColour(shaded(group.colour, from.state != 0 ? kActiveShade : kInactiveShade, alpha));
     gfx.drawTexturedPolygon(ribbon, nullptr, uv, 4);
 
-    const Vector3f tip =
-        raised(Vector3f{(from.pos.x + to.pos.x) * 0.5f, (from.pos.y + to.pos.y) * 0.5f, (from.pos.z + to.pos.z) * 0.5f},
-               kRouteLineRise);
+    const Vector3f tip = raised((from.pos + to.pos) * 0.5f, kRouteLineRise);
     const float halfWidth = kArrowWidth * 0.5f;
     gfx.setColour(withAlpha(kWhite, alpha));
     for (const float side : {1.0f, -1.0f}) {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <new>
 
-#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/maths/colour.h"
-#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -130,7 +130,6 @@ void CPlate::draw(Graphics& gfx) {
     drawMarker(gfx, centre, kCentreMarker, kCentreColour);
     for (int i = 0; i < assignedCount && i < capacity; ++i) {
         const Vector3f& offset = slots[i].rotatedOffset;
-        drawMarker(gfx, Vector3f{centre.x + offset.x, centre.y + offset.y, centre.z + offset.z}, kSlotMarker,
-                   kSlotColour);
+        drawMarker(gfx, centre + offset, kSlotMarker, kSlotColour);
     }
 }

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
-#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/angles.h"
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/world_hooks.h"
@@ -351,7 +351,7 @@ void Creature::updateFree(float dt) {
                                     anchorPosition.z - position.z};
             const float distance = toAnchor.length();
             if (distance > 0.0f && distance < kAnchorPullRange) {
-                velocity = Vector3f{toAnchor.x * kAnchorPull, toAnchor.y * kAnchorPull, toAnchor.z * kAnchorPull};
+                velocity = toAnchor * kAnchorPull;
             }
         } else {
             flags &= ~kAnchorTaken;

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <cstdint>
 
-#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
-#include "src/sysBrisel/world/creature.h"
-#include "src/sysBrisel/world/iterator.h"
 #include "src/sysBrisel/collision/map_mgr.h"
-#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/stream/ai_constant.h"
+#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/creature.h"
+#include "src/sysBrisel/world/iterator.h"
 #include "src/sysBrisel/world/world_hooks.h"
 
 namespace {
@@ -45,14 +45,7 @@ const AIConstant::Parms& aiParms() {
     return AIConstant::instance != nullptr ? AIConstant::instance->parms : defaults;
 }
 
-float dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vector3f sub(const Vector3f& a, const Vector3f& b) { return Vector3f{a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector3f add(const Vector3f& a, const Vector3f& b) { return Vector3f{a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vector3f scaled(const Vector3f& a, float k) { return Vector3f{a.x * k, a.y * k, a.z * k}; }
-Vector3f cross(const Vector3f& a, const Vector3f& b) {
-    return Vector3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Vector3f alongPlane(const Vector3f& v, const Vector3f& n) { return sub(v, scaled(n, dot(v, n))); }
+Vector3f alongPlane(const Vector3f& v, const Vector3f& n) { return v - n * dot(v, n); }
 
 Vector3f transformed(const Matrix4f& m, const Vector3f& p) {
     Vector3f out = p;
@@ -110,10 +103,10 @@ bool makeTube(CollPart& part, Tube& tube) {
 
 // The pushes of a sphere pair: from a toward b, as long as the overlap.
 bool spheresOverlap(const CollPart& a, const CollPart& b, Vector3f& push) {
-    Vector3f d = sub(b.centre, a.centre);
+    Vector3f d = b.centre - a.centre;
     const float length = d.normalise();
     if (length > a.radius + b.radius) return false;
-    push = scaled(d, a.radius + b.radius - length);
+    push = d * (a.radius + b.radius - length);
     return true;
 }
 
@@ -143,7 +136,7 @@ bool partPairHits(CollPart& a, CollPart& b, Vector3f& push) {
     if (isTubeKind(a) && isSphereKind(b)) return tubeHitsSphere(a, b, push);
     if (isSphereKind(a) && isTubeKind(b)) {
         if (!tubeHitsSphere(b, a, push)) return false;
-        push = scaled(push, -1.0f);
+        push = push * -1.0f;
         return true;
     }
     return false;
@@ -233,9 +226,9 @@ void Creature::startStickPart(Creature* target, CollPart* part, int /*slot*/, fl
     if (!startStick(target, part)) return;
     if (part != nullptr && (part->type == CollPart::kSphere || part->type == CollPart::kBoundingSphere)) {
         if (objType == ObjectKind::Teki) kStickLog.print("STICK TO SPHERE !\n");
-        Vector3f out = sub(position, part->centre);
+        Vector3f out = position - part->centre;
         out.normalise();
-        const Vector3f point = add(part->centre, scaled(out, part->radius + offset));
+        const Vector3f point = part->centre + out * (part->radius + offset);
         Matrix4f partMatrix{}, inverse{};
         part->getMatrix(partMatrix);
         partMatrix.inverse(inverse);
@@ -243,19 +236,19 @@ void Creature::startStickPart(Creature* target, CollPart* part, int /*slot*/, fl
     } else if (isTubePart(part)) {
         Tube tube;
         if (makeTube(*part, tube)) {
-            const Vector3f axis = sub(tube.end, tube.start);
+            const Vector3f axis = tube.end - tube.start;
             const float lengthSq = dot(axis, axis);
-            const float t = lengthSq > 0.0f ? dot(sub(position, tube.start), axis) / lengthSq : 0.0f;
+            const float t = lengthSq > 0.0f ? dot(position - tube.start, axis) / lengthSq : 0.0f;
             stickOffset.x = std::fmin(std::fmax(t, 0.0f), 1.0f);
-            axisFrame(attachMatrix, axis, sub(position, tube.start), position);
+            axisFrame(attachMatrix, axis, position - tube.start, position);
         }
     } else if (part != nullptr) {
         kStickLog.print("try to stick : ? part->flag\n");
         kStickLog.error("try to stick : ? part->flag\n");
     } else {
-        Vector3f out = sub(position, target->position);
+        Vector3f out = position - target->position;
         out.normalise();
-        const Vector3f point = add(target->position, scaled(out, target->getCentreRadius() + offset));
+        const Vector3f point = target->position + out * (target->getCentreRadius() + offset);
         Matrix4f inverse{};
         bodyMatrix(*target).inverse(inverse);
         stickOffset = transformed(inverse, point);
@@ -373,7 +366,7 @@ void Creature::updateObjectStick() {
     }
     const Vector3f point = transformed(frame, stickOffset);
     rotation = Vector3f{0.0f, std::atan2(centre.x - point.x, centre.z - point.z), 0.0f};
-    if (dt > 0.0f) velocity = targetVelocity = scaled(sub(point, position), 1.0f / dt);
+    if (dt > 0.0f) velocity = targetVelocity = (point - position) * (1.0f / dt);
     moveAndCollide(dt);
     velocity = targetVelocity = Vector3f{};
     lastPosition = position;
@@ -382,14 +375,14 @@ void Creature::updateObjectStick() {
 void Creature::updateTubeStick() {
     Tube tube;
     if (stickPart == nullptr || !makeTube(*stickPart, tube)) return;
-    Vector3f axis = sub(tube.end, tube.start);
+    Vector3f axis = tube.end - tube.start;
     const float length = axis.length();
     if (!(length > 0.0f)) return;
-    axis = scaled(axis, 1.0f / length);
-    velocity = scaled(axis, dot(velocity, axis));
+    axis = axis * (1.0f / length);
+    velocity = axis * dot(velocity, axis);
     moveAndCollide(gsys->frameDt);
-    axisFrame(attachMatrix, axis, sub(position, tube.start), position);
-    const float t = dot(sub(position, tube.start), axis) / length;
+    axisFrame(attachMatrix, axis, position - tube.start, position);
+    const float t = dot(position - tube.start, axis) / length;
     if (t > 1.0f) {
         endStick();
         return;
@@ -428,7 +421,7 @@ void Creature::rideMovingPlatform() {
             platform = nullptr;
         }
     }
-    platformShift = sub(before, position);
+    platformShift = before - position;
 }
 
 // ---------------------------------------------------------------- velocity and the map move
@@ -444,17 +437,17 @@ void Creature::updateVelocity() {
         const float speed = target.length();
         Vector3f along = alongPlane(target, n);
         along.normalise();
-        target = scaled(along, speed);
+        target = along * speed;
         const Vector3f fall{0.0f, -g * dt, 0.0f};
         const int code = MapMgr::slideCode(*groundTriangle);
         if (code != 0) {
             const float factor = std::uint32_t(code) == kSlideFast ? ai.p18.value : ai.p17.value;
             Vector3f down = alongPlane(fall, n);
             down.normalise();
-            slope = scaled(down, g * dt * factor);
+            slope = down * (g * dt * factor);
             if (objType == ObjectKind::Navi) kMoveLog.print("navi slip!\n");
         } else if (speed < kStillTarget) {
-            slope = scaled(alongPlane(fall, n), -1.0f);
+            slope = alongPlane(fall, n) * -1.0f;
         }
     }
     const float response = props != nullptr ? props->creatureProps.responseTime.value : 1.0f;
@@ -494,7 +487,7 @@ void Creature::moveAndCollide(float dt) {
     const float lowering = (flags & kLoweredSphere) ? collisionYOffset : 0.0f;
     if (mapMgr == nullptr) {
         // Without a stage map (tools, the managers on their own) nothing pulls or stops the creature.
-        position = add(position, scaled(velocity, dt));
+        position = position + velocity * dt;
         flags &= ~kOnGround;
         lastGroundTriangle = nullptr;
         return;
@@ -566,17 +559,17 @@ void Creature::collisionCheck() {
             bool hit = false;
             if (!mineParts && !theirParts) {
                 if (sphereDistance(*s) < getBoundingRadius() + s->getBoundingRadius()) {
-                    Vector3f d = sub(getCentre(), s->getCentre());
+                    Vector3f d = getCentre() - s->getCentre();
                     const float length = d.length();
                     const float reach = getCentreRadius() + s->getCentreRadius();
                     // Two creatures on one centre have no direction between them: they part along z.
-                    const Vector3f unit = length > 0.0f ? scaled(d, 1.0f / length) : Vector3f{0.0f, 0.0f, -1.0f};
-                    push = scaled(unit, length - reach);
+                    const Vector3f unit = length > 0.0f ? d * (1.0f / length) : Vector3f{0.0f, 0.0f, -1.0f};
+                    push = unit * (length - reach);
                     hit = true;
                 }
             } else if (!mineParts) {
                 theirPart = s->collInfo->checkCollision(*this, push);
-                push = scaled(push, -1.0f);
+                push = push * -1.0f;
                 hit = theirPart != nullptr;
             } else if (!theirParts) {
                 myPart = collInfo->checkCollision(*s, push);
@@ -629,20 +622,20 @@ void Creature::collisionResponse(Creature& a, Creature& b, CollPart* partA, Coll
     }
     if (dot(n, n) == 0.0f) n = Vector3f{0.0f, 0.0f, 1.0f};
 
-    const float u = dot(sub(a.velocity, b.velocity), n);
+    const float u = dot(a.velocity - b.velocity, n);
     float wa = a.getMobility();
     float wb = b.getMobility();
     if (wa + wb < kMinMobility) wa = wb = kFloorMobility;
     const float impulse = -kRestitution * u / (dot(n, n) * (wa + wb));
-    a.velocity = add(a.velocity, scaled(n, wa * impulse));
-    b.velocity = sub(b.velocity, scaled(n, wb * impulse));
+    a.velocity = a.velocity + n * (wa * impulse);
+    b.velocity = b.velocity - n * (wb * impulse);
 
     const float length = n.length();
     if (!(length > 0.0f)) {
         a.bumped = 0;
         return;
     }
-    const Vector3f unit = scaled(n, 1.0f / length);
+    const Vector3f unit = n * (1.0f / length);
     const float sum = wa + wb;
     float shareA = sum > 0.0f ? wa / sum : kPushShare;
     float shareB = sum > 0.0f ? 1.0f - shareA : kPushShare;
@@ -662,7 +655,7 @@ void Creature::collisionResponse(Creature& a, Creature& b, CollPart* partA, Coll
     auto push = [dt, length, &unit](Creature& c, float share, float sign) {
         const float speed = dt > 0.0f ? share * length / dt * kPushShare * sign : 0.0f;
         const Vector3f v{unit.x * speed, 0.0f, unit.z * speed};
-        c.pushVelocity = c.objType == ObjectKind::Navi ? add(c.pushVelocity, v) : v;
+        c.pushVelocity = c.objType == ObjectKind::Navi ? c.pushVelocity + v : v;
     };
     push(a, shareA, -1.0f);
     push(b, shareB, 1.0f);

@@ -6,10 +6,10 @@
 #include "game/gx/draw_path.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
-#include "src/sysBrisel/world/creature.h"
-#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/world_hooks.h"
 
 namespace {
@@ -27,8 +27,6 @@ constexpr float kProjectionScale = 30.0f;  // texture scale of a creature of siz
 constexpr float kProjectionSpan = 64.0f;   // ... over 64 units
 constexpr int kQuadVertices = 6;
 constexpr float kOpaque = 255.0f;  // the full alpha of the shadow colour
-
-float dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // Which side of the ground-plan line a -> b the point lies on.
 float side(const Vector3f& a, const Vector3f& b, const Vector3f& p) {
@@ -134,7 +132,7 @@ void Creature::drawProjectedShadow(Graphics& gfx, CollTriangle& ground, float si
         TexCoord texCoords[3];
         for (int k = 0; k < 3; ++k) {
             const Vector3f& v = mapMgr->vertex(triangle, k);
-            vertices[k] = Vector3f{v.x + kLift * n.x, v.y + kLift * n.y, v.z + kLift * n.z};
+            vertices[k] = v + kLift * n;
             texCoords[k] =
                 TexCoord{(vertices[k].x - position.x) * scaleUV + 0.5f, (vertices[k].z - position.z) * scaleUV + 0.5f};
         }

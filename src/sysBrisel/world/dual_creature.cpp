@@ -5,8 +5,8 @@
 
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
-#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/world_hooks.h"
@@ -18,14 +18,6 @@ constexpr float kMaxPenetrationStep = 30.0f;
 constexpr float kMinImpulse = 0.001f;
 constexpr float kAirDamping = 0.1f;  // of the ground damping
 constexpr float kVisibleRadiusScale = 2.0f;
-
-float dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vector3f add(const Vector3f& a, const Vector3f& b) { return Vector3f{a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vector3f sub(const Vector3f& a, const Vector3f& b) { return Vector3f{a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector3f scaled(const Vector3f& a, float k) { return Vector3f{a.x * k, a.y * k, a.z * k}; }
-Vector3f cross(const Vector3f& a, const Vector3f& b) {
-    return Vector3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 // The 3x3 part of m applied to v.
 Vector3f apply(const Matrix4f& m, const Vector3f& v) {
@@ -87,13 +79,13 @@ void DualCreature::computeMassProperties() {
     massCentre = Vector3f{};
     for (DynParticle* p = particles; p != nullptr; p = p->nextParticle) {
         totalMass += p->mass;
-        massCentre = add(massCentre, scaled(p->bodyPosition, p->mass));
+        massCentre = massCentre + p->bodyPosition * p->mass;
     }
-    if (totalMass > 0.0f) massCentre = scaled(massCentre, 1.0f / totalMass);
+    if (totalMass > 0.0f) massCentre = massCentre * (1.0f / totalMass);
     bodyInertia.makeIdentity();
     for (int i = 0; i < 3; ++i) bodyInertia.m[i][i] = 0.0f;
     for (DynParticle* p = particles; p != nullptr; p = p->nextParticle) {
-        p->offset = sub(p->bodyPosition, massCentre);
+        p->offset = p->bodyPosition - massCentre;
         const float o[3] = {p->offset.x, p->offset.y, p->offset.z};
         const float lengthSq = dot(p->offset, p->offset);
         for (int i = 0; i < 3; ++i) {
@@ -120,8 +112,8 @@ void DualCreature::rigidStep(float dt) {
         for (DynParticle* p = particles; p != nullptr; p = p->nextParticle, ++n) {
             const Vector3f lifted = apply(r, Vector3f{p->offset.x, p->offset.y + particleLift, p->offset.z});
             const Vector3f arm = apply(r, p->offset);
-            p->worldPosition = add(add(lifted, massCentre), position);
-            p->pointVelocity = add(velocity, cross(spin, lifted));
+            p->worldPosition = lifted + massCentre + position;
+            p->pointVelocity = velocity + cross(spin, lifted);
             if (mapMgr == nullptr) continue;
             const float ground = mapMgr->getMinY(p->worldPosition.x, p->worldPosition.z);
             if (!(p->radius > p->worldPosition.y - ground)) continue;
@@ -132,11 +124,11 @@ void DualCreature::rigidStep(float dt) {
             if (CollTriangle* tri = mapMgr->getGroundTriangle(p->worldPosition.x, p->worldPosition.z)) {
                 normal = tri->plane.normal;
             }
-            if (ground > position.y + getSize() / 2.0f) normal = sub(position, p->worldPosition);
+            if (ground > position.y + getSize() / 2.0f) normal = position - p->worldPosition;
             normal.normalise();
 
             const float vn = dot(p->pointVelocity, normal);
-            const Vector3f reflected = sub(p->pointVelocity, scaled(normal, (1.0f + kGroundRestitution) * vn));
+            const Vector3f reflected = p->pointVelocity - normal * ((1.0f + kGroundRestitution) * vn);
             p->pointVelocity = reflected;
             const Vector3f rn = cross(arm, normal);
             const float angular = dot(normal, cross(apply(worldInverseInertia, rn), arm));
@@ -148,25 +140,24 @@ void DualCreature::rigidStep(float dt) {
                 deepest = depth;
                 deepestNormal = normal;
             }
-            velocity = add(velocity, scaled(normal, j / totalMass));
-            impulseTorque = add(impulseTorque, scaled(rn, j));
+            velocity = velocity + normal * (j / totalMass);
+            impulseTorque = impulseTorque + rn * j;
             if (physicsFlags & kFrictionFlag) {
-                const Vector3f slip = sub(reflected, scaled(normal, dot(reflected, normal)));
-                velocity = add(velocity, scaled(slip, -kFriction / totalMass));
+                const Vector3f slip = reflected - normal * dot(reflected, normal);
+                velocity = velocity + slip * (-kFriction / totalMass);
             }
         }
         if (deepest > 0.0f)
-            position =
-                add(position, scaled(deepestNormal, std::min(deepest * dt * kPenetrationRate, kMaxPenetrationStep)));
+            position = position + deepestNormal * std::min(deepest * dt * kPenetrationRate, kMaxPenetrationStep);
     }
 
-    angularMomentum = add(angularMomentum, impulseTorque);
+    angularMomentum = angularMomentum + impulseTorque;
     const float length = angularMomentum.length();
-    if (length > kMaxAngularMomentum) angularMomentum = scaled(angularMomentum, kMaxAngularMomentum / length);
+    if (length > kMaxAngularMomentum) angularMomentum = angularMomentum * (kMaxAngularMomentum / length);
     spin = apply(worldInverseInertia, angularMomentum);
     angularVelocity = spin;
     const float damping = touched ? dt : kAirDamping * dt;
-    angularMomentum = sub(angularMomentum, scaled(angularMomentum, damping));
+    angularMomentum = angularMomentum - angularMomentum * damping;
 }
 
 void DualCreature::refresh(Graphics& gfx) {
