@@ -14,9 +14,9 @@
 #include "game/content/hd_models.h"
 #include "game/content/texture_packs.h"
 #include "game/port/hard_mode.h"
-#include "game/shell/settings/display_settings.h"
 #include "game/shell/input/input_bindings.h"
 #include "game/shell/input/input_layer.h"
+#include "game/shell/settings/display_settings.h"
 #include "game/shell/settings/settings.h"
 #include "game/shell/settings/settings_host.h"
 #include "game/shell/settings/sim_settings.h"
@@ -93,49 +93,49 @@ struct GameplayRow {
 };
 
 const GameplayRow kGameplayRows[] = {
-    {0, &S::controlMode, {}, 0, false, "Mouse Cursor", "Classic (original)"},
-    {1, &S::chainActions, {}},
-    {2, &S::holdToPluck, {}},
-    {3, &S::mouseWheelAction, {}, 0, false, "Camera Zoom", "Budlet Colour"},
-    {4, &S::budlLimit, kBudletLimits, 0, true},
-    {5, &S::dayLength, kDayLengths, 0, true},
-    {6, &S::coopSplit, {}, 0, false, "Horizontal (top/bottom)", "Vertical (left/right)"},
-    {7, &S::coopMergeCamera, {}, 0, false, "On (dynamic)", "Off (static split)"},
-    {8, &S::betterPathfinding, {}},
-    {9, &S::bluesOnlyWater, {}},
-    {10, &S::idleCounter, {}},
-    {11, &S::naviHealthPct, kHealthPcts, 0, true},
-    {12, &S::tekiHealthPct, kHealthPcts, 0, true},
-    {14, &S::freeCamera, {}},
-    {15, &S::lockOn, kLockOnModes},
-    {16, &S::charge, {}},
-    {17, &S::throwWhileMoving, {}},
-    {18, &S::firstPerson, {}},
-    {19, &S::debugKeys, {}, 0, false, "On", "Off"},
-    {20, &S::whistleRadiusPct, kWhistleRadii},
-    {21, &S::throwSpeedPct, kThrowSpeeds},
-    {22, &S::throwCancelB, {}},
-    {23, &S::noTrip, {}},
-    {24, &S::onionStep10, {}},
-    {25, &S::instantWhistle, {}},
-    {26, &S::budlInvincible, {}, 0, true},
-    {27, &S::allFlowers, {}, 0, true},
-    {28, &S::carrySpeedPct, kSpeedPcts, 0, true},
-    {29, &S::naviSpeedPct, kSpeedPcts, 0, true},
-    {30, &S::unlockZones, {}, 0, true},
-    {31, &S::noDayAdvance, {}, 0, true},
-    {32, &S::allOnions, {}, 0, true},
-    {33, &S::quickGrab, {}},
-    {34, &S::whistlePluck, {}},
-    {35, &S::bombControl, {}},
-    {36, &S::hideVellickText, {}},
-    {37, &S::breakableGates, {}, 0, true},
-    {38, &S::freeCamPadPct, kFreeCamSpeeds},
-    {39, &S::p2Selection, {}, 0, false, "On", "Off"},
-    {40, &S::eternalNight, {}},
-    {41, &S::fireflies, {}},
-    {42, &S::bombRespawnSec, kBombRespawns, 3},
-    {43, &S::faceCursor, {}, 0, false, "Cursor", "Captain (default)"},
+    {gameplay_row::kControlScheme, &S::controlMode, {}, 0, false, "Mouse Cursor", "Classic (original)"},
+    {gameplay_row::kChainBudletActions, &S::chainActions, {}},
+    {gameplay_row::kHoldToPluck, &S::holdToPluck, {}},
+    {gameplay_row::kMouseWheel, &S::mouseWheelAction, {}, 0, false, "Camera Zoom", "Budlet Colour"},
+    {gameplay_row::kBudletLimit, &S::budlLimit, kBudletLimits, 0, true},
+    {gameplay_row::kDayLength, &S::dayLength, kDayLengths, 0, true},
+    {gameplay_row::kCoopSplitScreen, &S::coopSplit, {}, 0, false, "Horizontal (top/bottom)", "Vertical (left/right)"},
+    {gameplay_row::kCoopMergedCamera, &S::coopMergeCamera, {}, 0, false, "On (dynamic)", "Off (static split)"},
+    {gameplay_row::kBetterPathfinding, &S::betterPathfinding, {}},
+    {gameplay_row::kBluesOnlyInWater, &S::bluesOnlyWater, {}},
+    {gameplay_row::kIdleBudletCounter, &S::idleCounter, {}},
+    {gameplay_row::kVellickHealth, &S::naviHealthPct, kHealthPcts, 0, true},
+    {gameplay_row::kEnemyHealth, &S::tekiHealthPct, kHealthPcts, 0, true},
+    {gameplay_row::kFreeCamera, &S::freeCamera, {}},
+    {gameplay_row::kLockOn, &S::lockOn, kLockOnModes},
+    {gameplay_row::kCharge, &S::charge, {}},
+    {gameplay_row::kThrowWhileMoving, &S::throwWhileMoving, {}},
+    {gameplay_row::kFirstPerson, &S::firstPerson, {}},
+    {gameplay_row::kDebugKeys, &S::debugKeys, {}, 0, false, "On", "Off"},
+    {gameplay_row::kWhistleRadius, &S::whistleRadiusPct, kWhistleRadii},
+    {gameplay_row::kThrowSpeed, &S::throwSpeedPct, kThrowSpeeds},
+    {gameplay_row::kCancelAThrow, &S::throwCancelB, {}},
+    {gameplay_row::kNoTripping, &S::noTrip, {}},
+    {gameplay_row::kOnionMoveTen, &S::onionStep10, {}},
+    {gameplay_row::kInstantWhistleResponse, &S::instantWhistle, {}},
+    {gameplay_row::kInvincibleBudlet, &S::budlInvincible, {}, 0, true},
+    {gameplay_row::kAllFlowers, &S::allFlowers, {}, 0, true},
+    {gameplay_row::kCarrySpeed, &S::carrySpeedPct, kSpeedPcts, 0, true},
+    {gameplay_row::kVellickSpeed, &S::naviSpeedPct, kSpeedPcts, 0, true},
+    {gameplay_row::kUnlockAllZones, &S::unlockZones, {}, 0, true},
+    {gameplay_row::kNoDayLimit, &S::noDayAdvance, {}, 0, true},
+    {gameplay_row::kAllOnions, &S::allOnions, {}, 0, true},
+    {gameplay_row::kQuickGrab, &S::quickGrab, {}},
+    {gameplay_row::kWhistlePluck, &S::whistlePluck, {}},
+    {gameplay_row::kBombControl, &S::bombControl, {}},
+    {gameplay_row::kHideVellickMessages, &S::hideVellickText, {}},
+    {gameplay_row::kBreakableReinforcedGates, &S::breakableGates, {}, 0, true},
+    {gameplay_row::kFreeCameraSpeed, &S::freeCamPadPct, kFreeCamSpeeds},
+    {gameplay_row::kBudlet2Selection, &S::p2Selection, {}, 0, false, "On", "Off"},
+    {gameplay_row::kEternalNight, &S::eternalNight, {}},
+    {gameplay_row::kFireflies, &S::fireflies, {}},
+    {gameplay_row::kBombRockRespawn, &S::bombRespawnSec, kBombRespawns, 3},
+    {gameplay_row::kFaceForwardAimsAt, &S::faceCursor, {}, 0, false, "Cursor", "Captain (default)"},
 };
 
 [[gnu::format(printf, 1, 2)]] std::string format(const char* pattern, ...) {
@@ -288,11 +288,11 @@ void stepResolution(int step) {
 std::string displayValue(std::int32_t id) {
     const S& e = s::edited;
     switch (id) {
-        case 0: {
+        case display_row::kDisplayMode: {
             static constexpr const char* kModes[] = {"Windowed", "Fullscreen", "Borderless"};
             return pick(kModes, e.displayMode);
         }
-        case 1:
+        case display_row::kResolution:
             if (e.displayMode == kBorderless) {
                 if (s::desktopWidth <= 0) return "Desktop";
                 return format("Desktop (%dx%d)", s::desktopWidth, s::desktopHeight);
@@ -300,19 +300,19 @@ std::string displayValue(std::int32_t id) {
             return format("%dx%d  %s%s", e.windowWidth, e.windowHeight,
                           aspectLabel(e.windowWidth, e.windowHeight).c_str(),
                           e.windowWidth == s::desktopWidth && e.windowHeight == s::desktopHeight ? "  (native)" : "");
-        case 2: {
+        case display_row::kAspectRatio: {
             static constexpr const char* kAspects[] = {"Auto", "4:3", "16:10", "16:9", "21:9"};
             return pick(kAspects, e.aspectRatioMode);
         }
-        case 3:
+        case display_row::kRenderScale:
             if (e.renderScale <= 0.0f) return "Original (Quadrel, 480p)";
             if (std::fabs(e.renderScale - kNativeScale) <= kScaleTolerance) return "Auto (native)";
             return format("%.2fx", e.renderScale);
-        case 4:
+        case display_row::kRefreshRate:
             return e.refreshRate <= 0 ? std::string("Auto") : format("%.0f Hz", e.refreshRate);
-        case 5:
+        case display_row::kVsync:
             return e.vsync ? "On" : "Off";
-        case 6: {
+        case display_row::kFpsMode: {
             switch (e.fpsMode) {
                 case 1:
                     return "60 FPS (experimental)";
@@ -334,27 +334,27 @@ void changeDisplayRow(std::int32_t id, int direction, bool confirm) {
     const int step = stepOf(direction, confirm);
     constexpr int kDisplayModes = 3, kAspectModes = 5, kFpsModes = 4;
     switch (id) {
-        case 0:
+        case display_row::kDisplayMode:
             cycleCount(e.displayMode, kDisplayModes, step);
             break;
-        case 1:
+        case display_row::kResolution:
             // Confirming opens the list of sizes instead.
             if (direction != 0) stepResolution(direction < 0 ? -1 : 1);
             return;
-        case 2:
+        case display_row::kAspectRatio:
             cycleCount(e.aspectRatioMode, kAspectModes, step);
             break;
-        case 3:
+        case display_row::kRenderScale:
             cycleNear(e.renderScale, std::span<const float>(kRenderScales), kScaleTolerance, step);
             break;
-        case 4:
+        case display_row::kRefreshRate:
             cycleNear(e.refreshRate, std::span<const double>(kRefreshRates), kRefreshTolerance, step);
             break;
-        case 5:
+        case display_row::kVsync:
             if (!anyChange(direction, confirm)) return;
             e.vsync = !e.vsync;
             break;
-        case 6:
+        case display_row::kFpsMode:
             cycleCount(e.fpsMode, kFpsModes, step);
             return;  // takes effect at the next start
         default:
@@ -368,30 +368,30 @@ void changeDisplayRow(std::int32_t id, int direction, bool confirm) {
 std::string inputValue(std::int32_t id) {
     const S& e = s::edited;
     switch (id) {
-        case 0:
+        case input_row::kMouseSensitivity:
             return format("%.2f", e.mouseSensitivity);
-        case 1:
+        case input_row::kStickDeadZone:
             return format("%d", e.stickDeadZone);
-        case 2:
+        case input_row::kStickInvert:
             return invertText(e.stickInvert);
-        case 3:
+        case input_row::kCameraStickInvert:
             return invertText(e.cStickInvert);
-        case 4:
+        case input_row::kGyroAiming:
             return e.gyroEnabled ? (gyroPresent() ? "On" : "On (no sensor)") : "Off";
-        case 5:
+        case input_row::kGyroSensitivity:
             return format("%.2f", e.gyroSensitivity);
-        case 6:
+        case input_row::kGyroInvert:
             return invertText(e.gyroInvert);
-        case 7:
+        case input_row::kGyroCalibrate:
             if (const float left = calibrationLeft(); left > 0.0f) return format("Hold still... %.1f", left);
             return gyroPresent() ? "Press A (keep still)" : "No sensor";
-        case 8:
+        case input_row::kControllerLayout:
             return e.padScheme == 1 ? "Varnet" : "Quadrel (original)";
-        case 9: {
+        case input_row::kRightStickAim: {
             static constexpr const char* kAimModes[] = {"Off", "Hold button", "Always"};
             return pick(kAimModes, e.rsAimMode);
         }
-        case 10:
+        case input_row::kRightStickAimSensitivity:
             return format("%.2f", e.rsAimSens);
         default:
             return {};
@@ -404,37 +404,37 @@ void changeInputRow(std::int32_t id, int direction, bool confirm) {
     constexpr int kInvertModes = 4, kAimModes = 3;
     constexpr std::int32_t kBothAxes = 3;
     switch (id) {
-        case 0:
+        case input_row::kMouseSensitivity:
             clampStep(e.mouseSensitivity, kSensitivity, step);
             break;
-        case 1:
+        case input_row::kStickDeadZone:
             e.stickDeadZone = std::clamp(e.stickDeadZone + step * kDeadZoneStep, 0, kDeadZoneMax);
             break;
-        case 2:
+        case input_row::kStickInvert:
             if (step != 0) e.stickInvert ^= kBothAxes;
             break;
-        case 3:
+        case input_row::kCameraStickInvert:
             if (step != 0) e.cStickInvert ^= kBothAxes;
             break;
-        case 4:
+        case input_row::kGyroAiming:
             if (anyChange(direction, confirm)) toggle(e.gyroEnabled);
             break;
-        case 5:
+        case input_row::kGyroSensitivity:
             clampStep(e.gyroSensitivity, kSensitivity, step);
             break;
-        case 6:
+        case input_row::kGyroInvert:
             cycleCount(e.gyroInvert, kInvertModes, step);
             break;
-        case 7:
+        case input_row::kGyroCalibrate:
             if (confirm) startCalibration();
             break;
-        case 8:
+        case input_row::kControllerLayout:
             if (anyChange(direction, confirm)) e.padScheme = e.padScheme == 1 ? 0 : 1;
             break;
-        case 9:
+        case input_row::kRightStickAim:
             cycleCount(e.rsAimMode, kAimModes, step);
             break;
-        case 10:
+        case input_row::kRightStickAimSensitivity:
             clampStep(e.rsAimSens, kAimSensitivity, step);
             break;
         default:
@@ -449,9 +449,8 @@ struct BudletRow {
     std::string S::*field;
 };
 BudletRow budletRow(int index) {
-    constexpr int kRedRow = 14, kYellowRow = 15;
-    if (index == kRedRow) return {kRedBudlet, &S::budletModelRed};
-    if (index == kYellowRow) return {kYellowBudlet, &S::budletModelYellow};
+    if (index == graphics_row::kRedBudlet) return {kRedBudlet, &S::budletModelRed};
+    if (index == graphics_row::kYellowBudlet) return {kYellowBudlet, &S::budletModelYellow};
     return {kBlueBudlet, &S::budletModelBlue};
 }
 
@@ -499,40 +498,40 @@ int hdModelFilesPresent() {
 std::string graphicsValue(std::int32_t id) {
     const S& e = s::edited;
     switch (id) {
-        case 0:
+        case graphics_row::kAntialiasing:
             return e.antialiasing ? "On" : "Off";
-        case 1:
+        case graphics_row::kFog:
             return e.fog ? "On  (original)" : "Off";
-        case 2:
+        case graphics_row::kBloom:
             return pick(kEffectLevels, e.bloom);
-        case 3:
+        case graphics_row::kAmbientOcclusion:
             return pick(kEffectLevels, e.ssao);
-        case 4:
+        case graphics_row::kDepthOfField:
             return pick(kEffectLevels, e.dof);
-        case 5:
+        case graphics_row::kTextureFiltering:
             return e.anisotropy < 2 ? std::string("Standard") : format("Sharp %dx", e.anisotropy);
-        case 6:
+        case graphics_row::kColourAdjustments:
             return e.colourGrading ? "On" : "Off";
-        case 7:
+        case graphics_row::kGamma:
             return colourValue(e.gamma, 1.0f, "%.2f", "%.2f  (neutral)");
-        case 8:
+        case graphics_row::kBrightness:
             return colourValue(e.brightness, 0.0f, "%+.2f", "%+.2f  (neutral)");
-        case 9:
+        case graphics_row::kSaturation:
             return colourValue(e.saturation, 1.0f, "%.2f", "%.2f  (neutral)");
-        case 10:
+        case graphics_row::kTexturePacks:
             if (e.texturePackEnabled && !e.texturePack.empty()) {
                 return texpack::packDetails(texpack::kTextureFolder, e.texturePack) + "  >";
             }
             return format("%d installed  >", static_cast<int>(texpack::listPacks().size()));
-        case 11:
+        case graphics_row::kHdModels:
             return format("%d / %d files  >", hdModelFilesPresent(), kHdModelFiles);
-        case 12:
+        case graphics_row::kLighting:
             return e.perPixelLighting ? "Smooth" : "Original";
-        case 13:
+        case graphics_row::kShadows:
             return pick(kShadowLevels, e.shadows);
-        case 14:
-        case 15:
-        case 16:
+        case graphics_row::kRedBudlet:
+        case graphics_row::kYellowBudlet:
+        case graphics_row::kBlueBudlet:
             return budletValue(id);
         default:
             return {};
@@ -572,33 +571,33 @@ std::string gameplayValue(std::int32_t id) {
     const S& e = s::edited;
     const std::int32_t value = e.*row->field;
     switch (id) {
-        case 4:
+        case gameplay_row::kBudletLimit:
             if (hard()) return format("%d (Hard)", kHardBudletLimit);
             if (value == kOriginalPct) return "100 (original)";
             return value <= kPlainBudletLimit ? format("%d", value) : format("%d  (may cost performance)", value);
-        case 5:
+        case gameplay_row::kDayLength:
             if (hard()) return format("%d min (Hard)", kHardDayMinutes);
             if (e.infiniteDay) return "Infinite";
             return value == 0 ? std::string("13.5 min (original)") : format("%d min", value);
-        case 11:
+        case gameplay_row::kVellickHealth:
             return healthText(value, "Infinite");
-        case 12:
+        case gameplay_row::kEnemyHealth:
             return healthText(value, "Insta Kill");
-        case 15: {
+        case gameplay_row::kLockOn: {
             static constexpr const char* kModes[] = {"Off (original)", "Manual", "Automatic"};
             return pick(kModes, value);
         }
-        case 16:
+        case gameplay_row::kCharge:
             if (e.lockOn == 0) return "Needs Lock-On";
             break;
-        case 20:
-        case 21:
-        case 38:
+        case gameplay_row::kWhistleRadius:
+        case gameplay_row::kThrowSpeed:
+        case gameplay_row::kFreeCameraSpeed:
             return percentText(value);
-        case 28:
-        case 29:
+        case gameplay_row::kCarrySpeed:
+        case gameplay_row::kVellickSpeed:
             return speedText(value);
-        case 42:
+        case gameplay_row::kBombRockRespawn:
             if (value < 1) return "Off (original)";
             return value >= kSecondsPerMinute ? format("Every %d min", value / kSecondsPerMinute)
                                               : format("Every %d s", value);
@@ -618,7 +617,7 @@ void changeGameplayRow(std::int32_t id, int direction, bool confirm) {
         if (anyChange(direction, confirm)) toggle(e.*row->field);
         return;
     }
-    if (id == 5) {
+    if (id == gameplay_row::kDayLength) {
         // The list ends with Infinite, which keeps the minutes and sets the infinite flag.
         if (step == 0) return;
         const int at = e.infiniteDay ? kInfiniteDayIndex : positionOf(row->values, e.dayLength, 0);
@@ -634,13 +633,13 @@ void changeGameplayRow(std::int32_t id, int direction, bool confirm) {
 
 std::string quickSaveValue(std::int32_t id) {
     switch (id) {
-        case 0: {
+        case quick_save_row::kQuickSaveSetting: {
             const bool on = s::edited.quickSave != 0;
             return format("%s%s", on ? "On" : "Off", on != quickSaveActive() ? "  (restart required)" : "");
         }
-        case 1:
+        case quick_save_row::kQuickSaveNow:
             return "A: save";
-        case 2:
+        case quick_save_row::kQuickLoadNow:
             return quickLoadPrompt() ? "A: confirm" : "A: load";
         default:
             return {};
@@ -760,7 +759,9 @@ std::string rowValue(const Row& row) {
         case kGameplayRow:
             return gameplayValue(row.id);
         case kActionRow:
-            return row.id == 0 ? "A: open" : row.id == 2 ? "A: reset" : "";
+            return row.id == action_row::kOpenSaveFolder     ? "A: open"
+                   : row.id == action_row::kResetAllSettings ? "A: reset"
+                                                             : "";
         case kKeyboardLink:
         case kGamepadLink:
         case kGuideLink:
@@ -786,7 +787,7 @@ void adjustRow(const Row& row, int direction, bool confirm) {
             changeInputRow(row.id, direction, confirm);
             break;
         case kGraphicsRow: {
-            const bool subPage = row.id == 10 || row.id == 11;
+            const bool subPage = row.id == graphics_row::kTexturePacks || row.id == graphics_row::kHdModels;
             if (subPage && !confirm) break;
             bool open = false;
             changeGraphicsRow(row.id, direction<0, direction> 0 || confirm, open);
@@ -797,13 +798,14 @@ void adjustRow(const Row& row, int direction, bool confirm) {
             break;
         case kActionRow:
             if (!confirm) break;
-            if (row.id == 0) run(gActions.openSaveFolder);
-            if (row.id == 2) run(gActions.resetAllSettings);
+            if (row.id == action_row::kOpenSaveFolder) run(gActions.openSaveFolder);
+            if (row.id == action_row::kResetAllSettings) run(gActions.resetAllSettings);
             break;
         case kQuickSaveRow:
-            if (row.id == 0 && anyChange(direction, confirm)) toggle(s::edited.quickSave);
-            if (row.id == 1 && confirm) run(gActions.quickSaveNow);
-            if (row.id == 2 && confirm) run(gActions.quickLoadNow);
+            if (row.id == quick_save_row::kQuickSaveSetting && anyChange(direction, confirm))
+                toggle(s::edited.quickSave);
+            if (row.id == quick_save_row::kQuickSaveNow && confirm) run(gActions.quickSaveNow);
+            if (row.id == quick_save_row::kQuickLoadNow && confirm) run(gActions.quickLoadNow);
             break;
         default:
             break;  // links and binding buttons are handled by the settings panel
@@ -816,52 +818,52 @@ void changeGraphicsRow(int index, bool left, bool next, bool& open) {
     const int step = left ? -1 : 1;
     constexpr int kLevels = 4;  // post-processing and shadow levels 0..3
     switch (index) {
-        case 0:
+        case graphics_row::kAntialiasing:
             toggle(e.antialiasing);
             break;
-        case 1:
+        case graphics_row::kFog:
             toggle(e.fog);
             break;
-        case 2:
+        case graphics_row::kBloom:
             cycleCount(e.bloom, kLevels, step);
             break;
-        case 3:
+        case graphics_row::kAmbientOcclusion:
             cycleCount(e.ssao, kLevels, step);
             break;
-        case 4:
+        case graphics_row::kDepthOfField:
             cycleCount(e.dof, kLevels, step);
             break;
-        case 5:
+        case graphics_row::kTextureFiltering:
             cycle(e.anisotropy, std::span<const std::int32_t>(kAnisotropy), step);
             break;
-        case 6:
+        case graphics_row::kColourAdjustments:
             toggle(e.colourGrading);
             break;
-        case 7:
+        case graphics_row::kGamma:
             cycleNear(e.gamma, std::span<const float>(kGammas), kColourTolerance, step);
             break;
-        case 8:
+        case graphics_row::kBrightness:
             cycleNear(e.brightness, std::span<const float>(kBrightnesses), kColourTolerance, step);
             break;
-        case 9:
+        case graphics_row::kSaturation:
             cycleNear(e.saturation, std::span<const float>(kSaturations), kColourTolerance, step);
             break;
-        case 10:
+        case graphics_row::kTexturePacks:
             if (next && !probing) platform::createDirectories(texpack::kTextureFolder);
             open = next;
             return;
-        case 11:
+        case graphics_row::kHdModels:
             open = next;
             return;
-        case 12:
+        case graphics_row::kLighting:
             toggle(e.perPixelLighting);
             break;
-        case 13:
+        case graphics_row::kShadows:
             cycleCount(e.shadows, kLevels, step);
             break;
-        case 14:
-        case 15:
-        case 16:
+        case graphics_row::kRedBudlet:
+        case graphics_row::kYellowBudlet:
+        case graphics_row::kBlueBudlet:
             stepBudletModel(index, step);
             return;
         default:

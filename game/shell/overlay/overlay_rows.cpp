@@ -10,8 +10,8 @@
 #include "game/port/achievements.h"
 #include "game/port/hard_mode.h"
 #include "game/port/speedrun_mode.h"
-#include "game/shell/settings/display_settings.h"
 #include "game/shell/overlay/overlay_row_values.h"
+#include "game/shell/settings/display_settings.h"
 #include "game/shell/settings/settings.h"
 #include "game/shell/settings/settings_accessors.h"
 #include "game/shell/settings/settings_host.h"
@@ -32,72 +32,81 @@ constexpr int kProbeSteps = 64;  // at most this many steps each way while gathe
 constexpr int kHdSlots = 6;
 constexpr int kGyroRecenterAction = 23;
 constexpr int kAimButtonAction = 28;
-constexpr std::int32_t kBorderless = 2;  // displayMode of a borderless window on the desktop
+constexpr std::int32_t kBorderless = 2;    // displayMode of a borderless window on the desktop
 constexpr std::int32_t kAimWhileHeld = 1;  // rsAimMode: the right stick aims while a button is held
 constexpr const char* kResolutionMark = "  <";
 
 constexpr Row kDisplayRows[] = {
-    {kDisplayRow, 0, "Display Mode", "Windowed, fullscreen, or a borderless window that fills the screen."},
-    {kDisplayRow, 1, "Resolution",
+    {kDisplayRow, display_row::kDisplayMode, "Display Mode",
+     "Windowed, fullscreen, or a borderless window that fills the screen."},
+    {kDisplayRow, display_row::kResolution, "Resolution",
      "Size of the window or the fullscreen picture. A: full list. Left/Right: next size."},
-    {kDisplayRow, 2, "Aspect Ratio", "Auto fills the window. The others keep that shape and add black bars."},
-    {kDisplayRow, 3, "3D Resolution",
+    {kDisplayRow, display_row::kAspectRatio, "Aspect Ratio",
+     "Auto fills the window. The others keep that shape and add black bars."},
+    {kDisplayRow, display_row::kRenderScale, "3D Resolution",
      "Detail of the 3D world. Original renders at the Quadrel's 480 lines, the lightest and the default. Higher looks "
      "sharper, lower runs faster."},
-    {kDisplayRow, 4, "Refresh Rate", "How often the screen updates in fullscreen. Auto keeps your monitor's setting."},
-    {kDisplayRow, 5, "Frame Sync (VSync)",
+    {kDisplayRow, display_row::kRefreshRate, "Refresh Rate",
+     "How often the screen updates in fullscreen. Auto keeps your monitor's setting."},
+    {kDisplayRow, display_row::kVsync, "Frame Sync (VSync)",
      "Waits for the screen before showing each frame. Stops tearing (a picture split in two), adds a little input "
      "delay."},
-    {kDisplayRow, 6, "FPS Mode",
+    {kDisplayRow, display_row::kFpsMode, "FPS Mode",
      "Frames per second. 30 is the original and the most stable. 60 and 120 are smoother but experimental."},
 };
 
 constexpr Row kGraphicsRows[] = {
-    {kGraphicsRow, 0, "Antialiasing", "Smooths jagged edges on characters and scenery. Small performance cost."},
-    {kGraphicsRow, 5, "Texture Filtering",
+    {kGraphicsRow, graphics_row::kAntialiasing, "Antialiasing",
+     "Smooths jagged edges on characters and scenery. Small performance cost."},
+    {kGraphicsRow, graphics_row::kTextureFiltering, "Texture Filtering",
      "Keeps the ground and walls sharp when seen at an angle. Higher costs a little performance."},
-    {kGraphicsRow, 12, "Lighting", "Smooth: softer, more detailed light on characters. Original: as on Quadrel."},
-    {kGraphicsRow, 13, "Shadows",
+    {kGraphicsRow, graphics_row::kLighting, "Lighting",
+     "Smooth: softer, more detailed light on characters. Original: as on Quadrel."},
+    {kGraphicsRow, graphics_row::kShadows, "Shadows",
      "Original draws the game's own soft shadows under characters and objects. Soft, Normal and Strong replace them "
      "with real-time shadows from the sun."},
-    {kGraphicsRow, 1, "Fog", "The game's own distance fog. On is how the original looks."},
-    {kGraphicsRow, 2, "Bloom", "Soft glow around bright lights and bright areas."},
-    {kGraphicsRow, 3, "Ambient Occlusion", "Soft shadows in corners and where objects meet the ground."},
-    {kGraphicsRow, 4, "Depth of Field", "Blurs the far distance so what is close to you stands out."},
-    {kGraphicsRow, 6, "Colour Adjustments",
+    {kGraphicsRow, graphics_row::kFog, "Fog", "The game's own distance fog. On is how the original looks."},
+    {kGraphicsRow, graphics_row::kBloom, "Bloom", "Soft glow around bright lights and bright areas."},
+    {kGraphicsRow, graphics_row::kAmbientOcclusion, "Ambient Occlusion",
+     "Soft shadows in corners and where objects meet the ground."},
+    {kGraphicsRow, graphics_row::kDepthOfField, "Depth of Field",
+     "Blurs the far distance so what is close to you stands out."},
+    {kGraphicsRow, graphics_row::kColourAdjustments, "Colour Adjustments",
      "Turns on the Gamma, Brightness and Saturation sliders below. Off shows the original colours."},
-    {kGraphicsRow, 7, "Gamma",
+    {kGraphicsRow, graphics_row::kGamma, "Gamma",
      "Lightens or darkens the middle shades, leaving the darkest and brightest parts alone. 1.00 is neutral."},
-    {kGraphicsRow, 8, "Brightness", "Makes the whole picture lighter or darker. 0.00 is neutral."},
-    {kGraphicsRow, 9, "Saturation", "Colour strength. 1.00 is neutral, 0.00 is black and white."},
-    {kGraphicsRow, 10, "Texture Packs",
+    {kGraphicsRow, graphics_row::kBrightness, "Brightness",
+     "Makes the whole picture lighter or darker. 0.00 is neutral."},
+    {kGraphicsRow, graphics_row::kSaturation, "Saturation",
+     "Colour strength. 1.00 is neutral, 0.00 is black and white."},
+    {kGraphicsRow, graphics_row::kTexturePacks, "Texture Packs",
      "Replacement textures made by the community. Install one from its zip or switch between them. Changes need a "
      "restart."},
-    {kGraphicsRow, 11, "HD Models",
+    {kGraphicsRow, graphics_row::kHdModels, "HD Models",
      "High-detail character models. Install each one from its zip, then turn it On or Off."},
-    {kGraphicsRow, 14, "Red Budlet",
+    {kGraphicsRow, graphics_row::kRedBudlet, "Red Budlet",
      "Model for the red Budlet: the game's, or one made with the Model Maker (Load/Budlet). The leaf, bud and flower "
      "stay the game's."},
-    {kGraphicsRow, 15, "Yellow Budlet",
+    {kGraphicsRow, graphics_row::kYellowBudlet, "Yellow Budlet",
      "Model for the yellow Budlet: the game's, or one made with the Model Maker (Load/Budlet). The leaf, bud and "
      "flower stay the game's."},
-    {kGraphicsRow, 16, "Blue Budlet",
+    {kGraphicsRow, graphics_row::kBlueBudlet, "Blue Budlet",
      "Model for the blue Budlet: the game's, or one made with the Model Maker (Load/Budlet). The leaf, bud and flower "
      "stay the game's."},
 };
 
 constexpr Row kControlsRows[] = {
-    {kInputRow, 8, "Controller Layout",
+    {kInputRow, input_row::kControllerLayout, "Controller Layout",
      "What each controller button does. Quadrel: the original layout. Varnet: as in Budlet 1 + 2 on Varnet (right "
      "stick turns the camera, L + right stick swarms, ZL faces forward, ZR zooms). Buttons you reassigned keep your "
      "choice."},
-    {kInputRow, 9, "Right Stick Aim",
+    {kInputRow, input_row::kRightStickAim, "Right Stick Aim",
      "Controller only. Move the cursor with the right stick, like a mouse. Hold button: only while you hold the button "
      "below (the right stick goes back to the camera when you let go). Always: the right stick always aims; the swarm "
      "button still swarms."},
     {kAimButtonRow, 0, "Right Stick Aim Button",
      "Button to hold so the right stick aims the cursor (Hold button mode). A: choose the button."},
-    {kInputRow, 10, "Right Stick Aim Sensitivity",
+    {kInputRow, input_row::kRightStickAimSensitivity, "Right Stick Aim Sensitivity",
      "How fast the cursor moves with the right stick. 1.00 is the default."},
     {kGuideLink, 0, "Controller Guide",
      "Every controller button and what it does right now, sorted by topic. It follows the layout, your reassigned "
@@ -106,75 +115,85 @@ constexpr Row kControlsRows[] = {
      "Two keys or mouse buttons per action. A: main key. Right: second key. Left: back to default. While waiting, "
      "Delete clears it. Shift, Ctrl and Alt can be used."},
     {kGamepadLink, 0, "Controller Bindings", "Choose the controller button for each action."},
-    {kGameplayRow, 0, "Control Scheme",
+    {kGameplayRow, gameplay_row::kControlScheme, "Control Scheme",
      "Classic: the stick moves the cursor, as on Quadrel. Mouse Cursor: aim the cursor with the mouse."},
-    {kInputRow, 0, "Mouse Sensitivity", "How far the cursor moves when you move the mouse."},
-    {kGameplayRow, 3, "Mouse Wheel",
+    {kInputRow, input_row::kMouseSensitivity, "Mouse Sensitivity", "How far the cursor moves when you move the mouse."},
+    {kGameplayRow, gameplay_row::kMouseWheel, "Mouse Wheel",
      "What the mouse wheel does: choose the Budlet colour to throw, or zoom the camera."},
-    {kGameplayRow, 2, "Hold to Pluck", "Hold the pluck button to pull up sprouts one after another."},
-    {kGameplayRow, 34, "Whistle Pluck", "Hold the whistle over sprouts to pluck them one after another."},
-    {kGameplayRow, 17, "Throw While Moving", "Throw Budlet while running, instead of Vellick stopping first."},
-    {kGameplayRow, 22, "Cancel a Throw",
+    {kGameplayRow, gameplay_row::kHoldToPluck, "Hold to Pluck",
+     "Hold the pluck button to pull up sprouts one after another."},
+    {kGameplayRow, gameplay_row::kWhistlePluck, "Whistle Pluck",
+     "Hold the whistle over sprouts to pluck them one after another."},
+    {kGameplayRow, gameplay_row::kThrowWhileMoving, "Throw While Moving",
+     "Throw Budlet while running, instead of Vellick stopping first."},
+    {kGameplayRow, gameplay_row::kCancelAThrow, "Cancel a Throw",
      "While holding a Budlet ready to throw, press B (the cancel button) to put it back in the squad."},
-    {kGameplayRow, 33, "Quick Grab",
+    {kGameplayRow, gameplay_row::kQuickGrab, "Quick Grab",
      "The next Budlet jumps straight into Vellick's hand, so throwing stays fast even with the squad behind him."},
-    {kGameplayRow, 39, "Budlet 2 Selection",
+    {kGameplayRow, gameplay_row::kBudlet2Selection, "Budlet 2 Selection",
      "D-pad as in Budlet 2. Left/Right chooses the colour for every throw. Hold A and press Up/Down to pick leaf, bud, "
      "flower or a Yellow with a bomb rock. Off: Left/Right only picks the next throw."},
-    {kGameplayRow, 24, "Onion: Move 10 at a Time",
+    {kGameplayRow, gameplay_row::kOnionMoveTen, "Onion: Move 10 at a Time",
      "In the Onion menu, hold Y while pressing up or down to move 10 Budlet at a time."},
-    {kGameplayRow, 35, "Bomb Control",
+    {kGameplayRow, gameplay_row::kBombControl, "Bomb Control",
      "Bomb button (B on keyboard, set a controller button in Controls): a Yellow with a bomb rock throws it at the "
      "cursor, or drops it at its feet if the cursor is too close. Yellows already thrown go first."},
-    {kGameplayRow, 42, "Bomb Rock Respawn",
+    {kGameplayRow, gameplay_row::kBombRockRespawn, "Bomb Rock Respawn",
      "Used bomb rock piles grow back one rock at a time during the same day, instead of only the next morning."},
-    {kGameplayRow, 15, "Lock-On",
+    {kGameplayRow, gameplay_row::kLockOn, "Lock-On",
      "Automatic: locks onto the nearest enemy or object as you approach. Manual: press the Lock-On button (set it in "
      "Controls)."},
-    {kGameplayRow, 16, "Charge", "With a target locked, send the whole squad at it."},
-    {kInputRow, 1, "Stick Dead Zone",
+    {kGameplayRow, gameplay_row::kCharge, "Charge", "With a target locked, send the whole squad at it."},
+    {kInputRow, input_row::kStickDeadZone, "Stick Dead Zone",
      "Ignores tiny stick movements. Raise it if the cursor or Vellick moves on its own (stick drift)."},
-    {kInputRow, 2, "Stick Invert", "Flips the movement stick: horizontal, vertical or both."},
-    {kInputRow, 3, "Camera Stick Invert", "Flips the right stick (the Quadrel C-Stick): horizontal, vertical or both."},
-    {kInputRow, 4, "Gyro Aiming",
+    {kInputRow, input_row::kStickInvert, "Stick Invert", "Flips the movement stick: horizontal, vertical or both."},
+    {kInputRow, input_row::kCameraStickInvert, "Camera Stick Invert",
+     "Flips the right stick (the Quadrel C-Stick): horizontal, vertical or both."},
+    {kInputRow, input_row::kGyroAiming, "Gyro Aiming",
      "Aim the cursor by tilting a controller with motion sensors, or your phone. In first person it looks around."},
-    {kInputRow, 5, "Gyro Sensitivity", "How far the cursor moves when you tilt the controller."},
-    {kInputRow, 6, "Gyro Invert", "Flips gyro aiming: none, horizontal, vertical or both."},
-    {kInputRow, 7, "Gyro Calibrate",
+    {kInputRow, input_row::kGyroSensitivity, "Gyro Sensitivity",
+     "How far the cursor moves when you tilt the controller."},
+    {kInputRow, input_row::kGyroInvert, "Gyro Invert", "Flips gyro aiming: none, horizontal, vertical or both."},
+    {kInputRow, input_row::kGyroCalibrate, "Gyro Calibrate",
      "Put the controller or phone down, keep it still and press A. Fixes a cursor that drifts on its own."},
     {kGyroRecenterRow, 0, "Gyro Recenter Button",
      "Button that brings the cursor back in front of Vellick. A: choose the button."},
 };
 
 constexpr Row kCameraRows[] = {
-    {kGameplayRow, 14, "Free Camera",
+    {kGameplayRow, gameplay_row::kFreeCamera, "Free Camera",
      "Turn the camera freely, as in Budlet 3. Mouse: push the cursor against the edge of its circle. Controller: right "
      "stick. L puts the camera back behind Vellick. Swarming moves to the Swarm button (assign it in Controls)."},
-    {kGameplayRow, 38, "Free Camera Speed", "How fast the right stick turns the free camera. 100% is the default."},
-    {kGameplayRow, 43, "Face Forward Aims At",
+    {kGameplayRow, gameplay_row::kFreeCameraSpeed, "Free Camera Speed",
+     "How fast the right stick turns the free camera. 100% is the default."},
+    {kGameplayRow, gameplay_row::kFaceForwardAimsAt, "Face Forward Aims At",
      "With Free Camera, what L (face forward) points the camera at. Captain: behind the captain, and the cursor comes "
      "back in front of him. Cursor: towards the cursor, wherever you left it, as in the original game."},
-    {kGameplayRow, 18, "First Person",
+    {kGameplayRow, gameplay_row::kFirstPerson, "First Person",
      "Look at the world from inside Vellick's helmet. In game, the First Person button (V on keyboard, L3 on a "
      "controller) switches to it."},
-    {kGameplayRow, 6, "Co-op Split Screen", "How the screen divides in two-player co-op."},
-    {kGameplayRow, 7, "Co-op Merged Camera", "Joins both halves into one view while the captains are close."},
+    {kGameplayRow, gameplay_row::kCoopSplitScreen, "Co-op Split Screen", "How the screen divides in two-player co-op."},
+    {kGameplayRow, gameplay_row::kCoopMergedCamera, "Co-op Merged Camera",
+     "Joins both halves into one view while the captains are close."},
 };
 
 constexpr Row kGameplayRows[] = {
-    {kGameplayRow, 25, "Instant Whistle Response",
+    {kGameplayRow, gameplay_row::kInstantWhistleResponse, "Instant Whistle Response",
      "Whistled Budlet join the squad at once, without stopping to turn and look first."},
-    {kGameplayRow, 1, "Chain Budlet Actions", "Budlet that finish a task go on to the next one nearby."},
-    {kGameplayRow, 8, "Better Pathfinding",
+    {kGameplayRow, gameplay_row::kChainBudletActions, "Chain Budlet Actions",
+     "Budlet that finish a task go on to the next one nearby."},
+    {kGameplayRow, gameplay_row::kBetterPathfinding, "Better Pathfinding",
      "Smarter Budlet: they get unstuck on their way, run back to the squad when thrown with nothing to do, and no "
      "longer stop to pull ambrel grass they walk past (swarm them at it instead)."},
-    {kGameplayRow, 9, "Blues Only In Water", "Only blue Budlet walk into water on their own."},
-    {kGameplayRow, 23, "No Tripping", "Budlet running in the squad never trip and fall behind."},
-    {kGameplayRow, 40, "Eternal Night",
+    {kGameplayRow, gameplay_row::kBluesOnlyInWater, "Blues Only In Water",
+     "Only blue Budlet walk into water on their own."},
+    {kGameplayRow, gameplay_row::kNoTripping, "No Tripping", "Budlet running in the squad never trip and fall behind."},
+    {kGameplayRow, gameplay_row::kEternalNight, "Eternal Night",
      "Always night, whatever the day length: night lighting, and the moon crosses the day bar instead of the sun."},
-    {kGameplayRow, 41, "Fireflies", "Fireflies drift around the field, by day or by night."},
-    {kGameplayRow, 10, "Idle Budlet Counter", "Shows how many Budlet are standing around with nothing to do."},
-    {kGameplayRow, 36, "Hide Vellick's Messages",
+    {kGameplayRow, gameplay_row::kFireflies, "Fireflies", "Fireflies drift around the field, by day or by night."},
+    {kGameplayRow, gameplay_row::kIdleBudletCounter, "Idle Budlet Counter",
+     "Shows how many Budlet are standing around with nothing to do."},
+    {kGameplayRow, gameplay_row::kHideVellickMessages, "Hide Vellick's Messages",
      "Skips the messages Vellick shows while you play (first Budlet, ship parts, tips). The ending messages still "
      "appear."},
 };
@@ -188,38 +207,49 @@ constexpr const char* kDebugKeysHelp =
     "With Quick Save on, F6 is Quick Save and F7 is Quick Load.";
 
 constexpr Row kCheatsRows[] = {
-    {kGameplayRow, 5, "Day Length",
+    {kGameplayRow, gameplay_row::kDayLength, "Day Length",
      "Minutes of daylight per day. 13.5 is the original; Infinite stops the sun, except on the last day."},
-    {kGameplayRow, 11, "Vellick Health", "Vellick's toughness, as a share of the original. Infinite takes no damage."},
-    {kGameplayRow, 12, "Enemy Health",
+    {kGameplayRow, gameplay_row::kVellickHealth, "Vellick Health",
+     "Vellick's toughness, as a share of the original. Infinite takes no damage."},
+    {kGameplayRow, gameplay_row::kEnemyHealth, "Enemy Health",
      "Enemy toughness, as a share of the original. Insta Kill drops them in one hit."},
-    {kGameplayRow, 4, "Budlet Limit", "Most Budlet on the field at once. 100 is the original; more costs performance."},
-    {kGameplayRow, 21, "Throw Speed", "How fast Vellick grabs and throws Budlet. 100% is the original."},
-    {kGameplayRow, 20, "Whistle Radius", "Size of the whistle circle at full charge. 100% is the original."},
-    {kGameplayRow, 26, "Invincible Budlet", "Budlet never die: no attacks, fire, water, gas or crushing."},
-    {kGameplayRow, 27, "All Flowers", "Every Budlet grows a flower as soon as it is plucked or born."},
-    {kGameplayRow, 28, "Carry Speed", "How fast Budlet carry pellets, parts and bodies."},
-    {kGameplayRow, 29, "Vellick Speed", "How fast Vellick walks and runs."},
-    {kGameplayRow, 30, "Unlock All Zones", "Opens every area on the map. Saved into your game."},
-    {kGameplayRow, 31, "No Day Limit", "The day counter never advances, so the 30-day limit never comes."},
-    {kGameplayRow, 32, "All Onions", "Red, Yellow and Blue Onions from the start. Saved into your game."},
-    {kGameplayRow, 37, "Breakable Reinforced Gates",
+    {kGameplayRow, gameplay_row::kBudletLimit, "Budlet Limit",
+     "Most Budlet on the field at once. 100 is the original; more costs performance."},
+    {kGameplayRow, gameplay_row::kThrowSpeed, "Throw Speed",
+     "How fast Vellick grabs and throws Budlet. 100% is the original."},
+    {kGameplayRow, gameplay_row::kWhistleRadius, "Whistle Radius",
+     "Size of the whistle circle at full charge. 100% is the original."},
+    {kGameplayRow, gameplay_row::kInvincibleBudlet, "Invincible Budlet",
+     "Budlet never die: no attacks, fire, water, gas or crushing."},
+    {kGameplayRow, gameplay_row::kAllFlowers, "All Flowers",
+     "Every Budlet grows a flower as soon as it is plucked or born."},
+    {kGameplayRow, gameplay_row::kCarrySpeed, "Carry Speed", "How fast Budlet carry pellets, parts and bodies."},
+    {kGameplayRow, gameplay_row::kVellickSpeed, "Vellick Speed", "How fast Vellick walks and runs."},
+    {kGameplayRow, gameplay_row::kUnlockAllZones, "Unlock All Zones",
+     "Opens every area on the map. Saved into your game."},
+    {kGameplayRow, gameplay_row::kNoDayLimit, "No Day Limit",
+     "The day counter never advances, so the 30-day limit never comes."},
+    {kGameplayRow, gameplay_row::kAllOnions, "All Onions",
+     "Red, Yellow and Blue Onions from the start. Saved into your game."},
+    {kGameplayRow, gameplay_row::kBreakableReinforcedGates, "Breakable Reinforced Gates",
      "Budlet can break the black reinforced gates by hitting them, without bomb rocks."},
-    {kGameplayRow, 19, "Debug Keys (F5-F8)", kDebugKeysHelp},
+    {kGameplayRow, gameplay_row::kDebugKeys, "Debug Keys (F5-F8)", kDebugKeysHelp},
 };
 
 constexpr Row kDataRows[] = {
-    {kActionRow, 0, "Open Save Folder",
+    {kActionRow, action_row::kOpenSaveFolder, "Open Save Folder",
      "Opens the folder with your saves (card0, card1). Copy it to back up your progress or move it to another "
      "computer."},
-    {kActionRow, 2, "Reset all settings to defaults", "Puts every setting back to its default. Saves are not touched."},
-    {kQuickSaveRow, 0, "Quick Save (experimental)",
+    {kActionRow, action_row::kResetAllSettings, "Reset all settings to defaults",
+     "Puts every setting back to its default. Saves are not touched."},
+    {kQuickSaveRow, quick_save_row::kQuickSaveSetting, "Quick Save (experimental)",
      "Save at any point of a day with Quick Save (F6) and go back to that point with Quick Load (F7). Loading replays "
      "the day, muted, behind a progress screen. F7 asks before it loads. Not in Challenge Mode, Permadeath, Speedrun, "
      "the Randomizer or online play. Any update of the game makes older quick saves unloadable. Takes effect after a "
      "restart."},
-    {kQuickSaveRow, 1, "Quick Save now", "Saves this point of the day, as the Quick Save key (F6) does."},
-    {kQuickSaveRow, 2, "Quick Load now",
+    {kQuickSaveRow, quick_save_row::kQuickSaveNow, "Quick Save now",
+     "Saves this point of the day, as the Quick Save key (F6) does."},
+    {kQuickSaveRow, quick_save_row::kQuickLoadNow, "Quick Load now",
      "Goes back to this file's quick save, as the Quick Load key (F7) does. On the title screen or in the file select: "
      "the newest quick save. Escape cancels the load."},
 };
@@ -341,19 +371,19 @@ bool shown(const Row& row) {
     const s::Settings& e = s::edited;
     switch (row.kind) {
         case kInputRow:
-            if (row.id == 0) return e.controlMode != 0;
-            if (row.id >= 5 && row.id <= 7) return e.gyroEnabled != 0;
-            if (row.id == 10) return e.rsAimMode != 0;
+            if (row.id == input_row::kMouseSensitivity) return e.controlMode != 0;
+            if (row.id >= input_row::kGyroSensitivity && row.id <= input_row::kGyroCalibrate) return e.gyroEnabled != 0;
+            if (row.id == input_row::kRightStickAimSensitivity) return e.rsAimMode != 0;
             return true;
         case kGyroRecenterRow:
             return e.gyroEnabled != 0;
         case kAimButtonRow:
             return e.rsAimMode == kAimWhileHeld;
         case kGraphicsRow:
-            return row.id < 7 || row.id > 9 || e.colourGrading != 0;
+            return row.id < graphics_row::kGamma || row.id > graphics_row::kSaturation || e.colourGrading != 0;
         case kGameplayRow:
-            if (row.id == 16) return e.lockOn != 0;
-            if (row.id == 43) return e.freeCamera != 0;
+            if (row.id == gameplay_row::kCharge) return e.lockOn != 0;
+            if (row.id == gameplay_row::kFaceForwardAimsAt) return e.freeCamera != 0;
             return true;
         default:
             return true;
@@ -369,15 +399,15 @@ void settleRecordingHold(const Row& row) { s::releaseExpiredLock(row.kind, row.i
 bool hasSteppedChoices(const Row& row) {
     switch (row.kind) {
         case kDisplayRow:
-            return row.id != 1;
+            return row.id != display_row::kResolution;
         case kGameplayRow:
             return true;
         case kInputRow:
-            return row.id != 7;
+            return row.id != input_row::kGyroCalibrate;
         case kGraphicsRow:
-            return row.id != 10 && row.id != 11;
+            return row.id != graphics_row::kTexturePacks && row.id != graphics_row::kHdModels;
         case kQuickSaveRow:
-            return row.id == 0;
+            return row.id == quick_save_row::kQuickSaveSetting;
         default:
             return false;
     }
@@ -605,8 +635,9 @@ bool rowActsOnConfirm(int page, int row) {
     if (page == kTexturePacksPage || page == kHdModelsPage) return true;
     const auto r = rowAt(page, row);
     if (!r) return false;
-    return r->kind == kActionRow || (r->kind == kInputRow && r->id == 7) ||
-           (r->kind == kQuickSaveRow && (r->id == 1 || r->id == 2));
+    return r->kind == kActionRow || (r->kind == kInputRow && r->id == input_row::kGyroCalibrate) ||
+           (r->kind == kQuickSaveRow &&
+            (r->id == quick_save_row::kQuickSaveNow || r->id == quick_save_row::kQuickLoadNow));
 }
 
 int rowOpens(int page, int row) {
@@ -615,10 +646,10 @@ int rowOpens(int page, int row) {
     settleRecordingHold(*r);
     switch (r->kind) {
         case kDisplayRow:
-            return r->id == 1 && s::edited.displayMode != kBorderless ? kResolutionPage : 0;
+            return r->id == display_row::kResolution && s::edited.displayMode != kBorderless ? kResolutionPage : 0;
         case kGraphicsRow:
-            if (r->id == 10) return kTexturePacksPage;
-            return r->id == 11 ? kHdModelsPage : 0;
+            if (r->id == graphics_row::kTexturePacks) return kTexturePacksPage;
+            return r->id == graphics_row::kHdModels ? kHdModelsPage : 0;
         case kKeyboardLink:
             bindingStartRow = 0;
             return kKeyboardPage;
@@ -673,7 +704,7 @@ std::string rowHelp(int page, int row) {
     const auto r = rowAt(page, row);
     if (!r) return {};
     if (r->kind == kAchievementRow) return achievementHelp(*r);
-    if (r->kind == kQuickSaveRow && r->id == 2) {
+    if (r->kind == kQuickSaveRow && r->id == quick_save_row::kQuickLoadNow) {
         if (const char* prompt = quickLoadPrompt()) return prompt;
     }
     std::string reason = s::lockReason(r->kind, r->id);
@@ -684,7 +715,7 @@ std::vector<std::string> rowChoices(int page, int row, int& current) {
     current = -1;
     const auto r = rowAt(page, row);
     if (!r) return {};
-    if (r->kind == kDisplayRow && r->id == 1) return resolutionChoices(*r, current);
+    if (r->kind == kDisplayRow && r->id == display_row::kResolution) return resolutionChoices(*r, current);
     const std::string present = rowValue(*r);
     const bool locked = !s::lockReason(r->kind, r->id).empty();
     const bool sameRow = gChoices.valid && gChoices.page == page && gChoices.row == row && gChoices.kind == r->kind &&
@@ -700,7 +731,8 @@ std::vector<std::string> rowChoices(int page, int row, int& current) {
 int quickLoadRow() {
     const PageRows rows = pageRows(kDataPage);
     for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-        if (rows.rows[i].kind == kQuickSaveRow && rows.rows[i].id == 2) return static_cast<int>(i);
+        if (rows.rows[i].kind == kQuickSaveRow && rows.rows[i].id == quick_save_row::kQuickLoadNow)
+            return static_cast<int>(i);
     }
     return 0;
 }

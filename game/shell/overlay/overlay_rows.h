@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/overlay/overlay_row_ids.h"
+
 namespace ambrel::overlay {
 
 // Pages 0..7 are tables of rows; pages 100..105 are the lists that some rows open.
@@ -28,21 +30,6 @@ enum Page : int {
     kKeyboardPage = 103,
     kGamepadPage = 104,
     kGuidePage = 105,
-};
-
-enum RowKind : std::int32_t {
-    kDisplayRow = 0,       // ids: displayMode, resolution, aspectRatioMode, renderScale, refreshRate, vsync, fpsMode
-    kInputRow = 1,         // controls settings
-    kGraphicsRow = 2,      // graphics settings, the texture-pack and HD-model links, the Budlet models
-    kGameplayRow = 3,      // gameplay settings and mods
-    kActionRow = 4,        // 0 open the save folder, 2 reset all settings
-    kKeyboardLink = 5,     // opens the keyboard bindings
-    kGamepadLink = 6,      // opens the controller bindings
-    kGyroRecenterRow = 7,  // controller binding of the gyro recenter action
-    kAchievementRow = 8,
-    kGuideLink = 9,      // opens the controller guide
-    kAimButtonRow = 10,  // controller binding of the right-stick aim action
-    kQuickSaveRow = 11,  // 0 the quickSave setting, 1 quick save now, 2 quick load now
 };
 
 constexpr int kMaxVisibleRows = 64;

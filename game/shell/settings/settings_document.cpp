@@ -100,8 +100,9 @@ std::string dump(const Json& value) {
 
 // Rows that do something when chosen instead of holding a value.
 bool isAction(const overlay::Row& row) {
-    return (row.kind == overlay::kActionRow && row.id != 4) || (row.kind == overlay::kInputRow && row.id == 7) ||
-           (row.kind == overlay::kQuickSaveRow && row.id != 0);
+    return (row.kind == overlay::kActionRow && row.id != overlay::action_row::kValueAction) ||
+           (row.kind == overlay::kInputRow && row.id == overlay::input_row::kGyroCalibrate) ||
+           (row.kind == overlay::kQuickSaveRow && row.id != overlay::quick_save_row::kQuickSaveSetting);
 }
 
 Json rowObject(int page, const overlay::PageRows& rows, int index) {

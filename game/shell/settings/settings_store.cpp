@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/shell/overlay/overlay_row_ids.h"
 #include "game/shell/settings/settings.h"
 #include "game/shell/settings/settings_host.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 // Resolution picker: the overlay's list page of display sizes, and the resolution row.
 constexpr int kResolutionPage = 100;
-constexpr std::int32_t kDisplayRowKind = 0;
-constexpr std::int32_t kResolutionRowId = 1;
 
 }  // namespace
 
@@ -76,7 +75,8 @@ void setRowChoice(int page, int row, int choice) {
     const auto labels = h.rowOptions(page, row, at);
     if (labels.empty() || choice < 0 || at < 0 || choice >= static_cast<int>(labels.size()) || choice == at) return;
     std::int32_t kind = -1, id = -1;
-    if (h.rowKindAndId && h.rowKindAndId(page, row, kind, id) && kind == kDisplayRowKind && id == kResolutionRowId) {
+    if (h.rowKindAndId && h.rowKindAndId(page, row, kind, id) && kind == overlay::kDisplayRow &&
+        id == overlay::display_row::kResolution) {
         h.stepRow(kResolutionPage, choice, 1, 1);
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/port/hard_mode.h"
+#include "game/shell/overlay/overlay_row_ids.h"
 #include "game/shell/settings/settings.h"
 #include "game/shell/settings/settings_host.h"
 #include "game/shell/settings/settings_language.h"
@@ -80,15 +81,20 @@ constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 constexpr std::size_t kModeReasonSize = 96;  // bytes of the quick-save mode text, terminator included
 
-// Overlay row kinds.
-constexpr std::int32_t kDisplayRow = 0;
-constexpr std::int32_t kControlRow = 1;
-constexpr std::int32_t kGraphicsRow = 2;
-constexpr std::int32_t kGameplayRow = 3;
-constexpr std::int32_t kActionRow = 4;
-constexpr std::int32_t kGyroRecenterRow = 7;
-constexpr std::int32_t kAimButtonRow = 10;
-constexpr std::int32_t kQuickSaveRow = 11;
+namespace display_row = overlay::display_row;
+namespace input_row = overlay::input_row;
+namespace graphics_row = overlay::graphics_row;
+namespace gameplay_row = overlay::gameplay_row;
+namespace action_row = overlay::action_row;
+namespace quick_save_row = overlay::quick_save_row;
+using overlay::kActionRow;
+using overlay::kAimButtonRow;
+using overlay::kDisplayRow;
+using overlay::kGameplayRow;
+using overlay::kGraphicsRow;
+using overlay::kGyroRecenterRow;
+using overlay::kInputRow;
+using overlay::kQuickSaveRow;
 
 std::string gSimcfg;
 
@@ -103,34 +109,44 @@ void release() {
     std::fflush(stdout);
 }
 
-bool hardModeRow(std::int32_t id) { return id == 4 || id == 5 || id == 11 || id == 12 || id == 13; }
+bool hardModeRow(std::int32_t id) {
+    return id == gameplay_row::kBudletLimit || id == gameplay_row::kDayLength || id == gameplay_row::kVellickHealth ||
+           id == gameplay_row::kEnemyHealth || id == gameplay_row::kUnlistedHardModeRow;
+}
 
 // Reasons that do not come from the recording lock or hard mode.
 std::string ordinaryReason(std::int32_t kind, std::int32_t id) {
     switch (kind) {
         case kDisplayRow:
-            if (id == 1 && edited.displayMode == 2) return "Borderless always uses the desktop resolution.";
+            if (id == display_row::kResolution && edited.displayMode == 2)
+                return "Borderless always uses the desktop resolution.";
             return {};
-        case kControlRow:
-            if ((id == 9 || id == 10) && !controllerConnected()) return kNeedController;
-            if (id == 10 && edited.rsAimMode == 0) return "Turn on Right Stick Aim first.";
-            if (id == 0 && edited.controlMode == 0) return "Only used with the Mouse Cursor control scheme.";
-            if (id == 7 && !gyroInUse()) return "No gyro found. Connect a pad with a gyro.";
-            if ((id == 5 || id == 6) && edited.gyroEnabled == 0) return kNeedGyro;
+        case kInputRow:
+            if ((id == input_row::kRightStickAim || id == input_row::kRightStickAimSensitivity) &&
+                !controllerConnected())
+                return kNeedController;
+            if (id == input_row::kRightStickAimSensitivity && edited.rsAimMode == 0)
+                return "Turn on Right Stick Aim first.";
+            if (id == input_row::kMouseSensitivity && edited.controlMode == 0)
+                return "Only used with the Mouse Cursor control scheme.";
+            if (id == input_row::kGyroCalibrate && !gyroInUse()) return "No gyro found. Connect a pad with a gyro.";
+            if ((id == input_row::kGyroSensitivity || id == input_row::kGyroInvert) && edited.gyroEnabled == 0)
+                return kNeedGyro;
             return {};
         case kGraphicsRow:
-            if (id >= 7 && id <= 9 && edited.colourGrading == 0) return "Turn on Colour Adjustments first.";
+            if (id >= graphics_row::kGamma && id <= graphics_row::kSaturation && edited.colourGrading == 0)
+                return "Turn on Colour Adjustments first.";
             return {};
         case kGameplayRow:
-            if (id == 0 && controllerConnected()) {
+            if (id == gameplay_row::kControlScheme && controllerConnected()) {
                 return "A controller is connected, so the cursor is aimed with its stick (Classic). Unplug it to use "
                        "Mouse Cursor.";
             }
-            if (id == 16 && edited.lockOn == 0) return "Turn on Lock-On first.";
-            if (id == 43 && edited.freeCamera == 0) return "Turn on Free Camera first.";
+            if (id == gameplay_row::kCharge && edited.lockOn == 0) return "Turn on Lock-On first.";
+            if (id == gameplay_row::kFaceForwardAimsAt && edited.freeCamera == 0) return "Turn on Free Camera first.";
             return {};
         case kActionRow:
-            if (id == 3) return "Only while you are the guest of an online co-op session.";
+            if (id == action_row::kCoopGuestAction) return "Only while you are the guest of an online co-op session.";
             return {};
         case kGyroRecenterRow:
             if (edited.gyroEnabled == 0) return kNeedGyro;
@@ -141,7 +157,7 @@ std::string ordinaryReason(std::int32_t kind, std::int32_t id) {
             return {};
         case kQuickSaveRow: {
             const Host& h = host();
-            if (id == 1) {
+            if (id == quick_save_row::kQuickSaveNow) {
                 if (!(h.quickSaveActive && h.quickSaveActive())) {
                     return "Quick Save is off. Turn it on above, then restart the game.";
                 }
@@ -154,7 +170,7 @@ std::string ordinaryReason(std::int32_t kind, std::int32_t id) {
                 }
                 return {};
             }
-            if (id == 2 && h.quickLoadRefusal) return h.quickLoadRefusal();
+            if (id == quick_save_row::kQuickLoadNow && h.quickLoadRefusal) return h.quickLoadRefusal();
             return {};
         }
         default:
@@ -233,9 +249,9 @@ void settleLockForSave() {
 }
 
 bool lockCovers(std::int32_t kind, std::int32_t id) {
-    if (kind == kGameplayRow) return id != 0 && id != 38;
-    if (kind == kControlRow) return id == 4;
-    if (kind == kDisplayRow) return id == 6;
+    if (kind == kGameplayRow) return id != gameplay_row::kControlScheme && id != gameplay_row::kFreeCameraSpeed;
+    if (kind == kInputRow) return id == input_row::kGyroAiming;
+    if (kind == kDisplayRow) return id == display_row::kFpsMode;
     return false;
 }
 
@@ -246,7 +262,7 @@ void releaseExpiredLock(std::int32_t kind, std::int32_t id) {
 std::string lockReason(std::int32_t kind, std::int32_t id) {
     if (kind == kGameplayRow) {
         if (runmodes::isHard() && hardModeRow(id)) return "Locked by Hard mode for this save file.";
-        if (id == 38) return {};  // free camera speed
+        if (id == gameplay_row::kFreeCameraSpeed) return {};
     }
     if (simLocked && lockCovers(kind, id)) {
         if (recordedDayRunning()) return kRecordedDayText;
