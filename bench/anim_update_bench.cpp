@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/system.h"
 

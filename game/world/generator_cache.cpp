@@ -6,8 +6,8 @@
 
 #include "game/world/generator.h"
 #include "src/sysBrisel/stream/checked_ram_stream.h"
-#include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/world/creature.h"
 
 namespace {
 

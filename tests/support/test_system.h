@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/console/os.h"
+#include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace ambrel::test {

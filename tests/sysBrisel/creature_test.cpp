@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "game/gx/draw_path.h"
-#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/recording_world_hooks.h"

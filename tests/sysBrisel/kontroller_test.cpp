@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "src/sysBrisel/console/controller.h"
-#include "src/sysBrisel/maths/kmath.h"
 #include "src/sysBrisel/console/pad_status.h"
+#include "src/sysBrisel/maths/kmath.h"
+#include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
-#include "src/sysBrisel/maths/vector3f.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/test_system.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "src/sysBrisel/camera/camera.h"
-#include "src/sysBrisel/shape/dyn_material_set.h"
-#include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/camera/light_group.h"
+#include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/material.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/sysBrisel/shape_fixtures.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/mod_writer.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/shape_anim.h"
 #include "src/sysBrisel/system/frame_time_smoothing.h"
 #include "src/sysBrisel/system/ovi_cache.h"
-#include "src/sysBrisel/shape/shape_anim.h"
 #include "tests/support/anim_writer.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/sysBrisel/shape_fixtures.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "src/sysBrisel/maths/colour.h"
+#include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/stream/aram_stream.h"
 #include "src/sysBrisel/stream/buffered_input_stream.h"
-#include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/stream/dvd_stream.h"
 #include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
-#include "src/sysBrisel/maths/vector3f.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/sysBrisel/stream_fixtures.h"

@@ -11,11 +11,11 @@
 #include <tuple>
 #include <vector>
 
+#include "src/sysBrisel/console/retrace_watcher.h"
 #include "src/sysBrisel/render/bgx_graphics.h"
 #include "src/sysBrisel/render/font.h"
-#include "src/sysBrisel/console/retrace_watcher.h"
-#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/console_font_writer.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "src/sysBrisel/render/big_font_image.h"
-#include "src/sysBrisel/stream/dvd_stream.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/resource_list.h"
+#include "src/sysBrisel/stream/dvd_stream.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/console_font_writer.h"

@@ -10,11 +10,11 @@
 
 #include "game/world/flow/atx_command_stream.h"
 #include "game/world/plug_budl_app.h"
-#include "src/sysBrisel/stream/buffered_input_stream.h"
 #include "src/sysBrisel/console/controller.h"
-#include "src/sysBrisel/system/host_router.h"
 #include "src/sysBrisel/console/pad_status.h"
+#include "src/sysBrisel/stream/buffered_input_stream.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/host_router.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"

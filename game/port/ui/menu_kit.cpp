@@ -21,8 +21,8 @@
 #include "game/screens/q2d_screen.h"
 #include "src/sysBrisel/render/bgx_graphics.h"
 #include "src/sysBrisel/render/font.h"
-#include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::ui {
 

@@ -5,8 +5,8 @@
 // the current lights, ambient colour and fog, and the sun-driven lights follow the sun.
 #include <cstdint>
 
-#include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/camera/light.h"
+#include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/maths/vector3f.h"
 
 class GamePrms;

@@ -9,16 +9,16 @@
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/rumble_mgr.h"
 #include "game/world/plug_budl_app.h"
-#include "src/sysBrisel/render/graphics.h"
-#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/camera/light_flare.h"
-#include "src/sysBrisel/stream/log_stream.h"
-#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/console/os.h"
-#include "src/sysBrisel/system/ovi_cache.h"
-#include "src/sysBrisel/shape/shape_anim.h"
-#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/shape/shape_anim.h"
+#include "src/sysBrisel/stream/log_stream.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/ovi_cache.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "game/world/flow/title_menu_screen.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/stream/text_tokenizer.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
-#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
-#include "src/sysBrisel/stream/text_tokenizer.h"
-#include "src/sysBrisel/render/texture.h"
 
 float KorLogoSection::logoTimer = 0.0f;
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "src/sysBrisel/camera/bcam_camera.h"
-#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/maths/nlib_math.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 

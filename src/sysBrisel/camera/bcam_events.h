@@ -1,8 +1,8 @@
 #pragma once
 // The camera's timed effects: shakes of the camera posture, side shakes and long shakes of
 // several steps, started by the camera manager.
-#include "src/sysBrisel/node/beve_event.h"
 #include "src/sysBrisel/maths/nposture3d.h"
+#include "src/sysBrisel/node/beve_event.h"
 
 class BcamCamera;
 

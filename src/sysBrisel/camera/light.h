@@ -6,8 +6,8 @@
 
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/maths/colour.h"
-#include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/node/core_node.h"
 
 class Light : public CoreNode {
 public:

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "src/sysBrisel/camera/camera.h"
-#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/camera/light_group.h"
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/render/material.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"

@@ -2,10 +2,10 @@
 // Light flares: the flare groups shared by all shapes (one per flare texture or material) and
 // the per-frame pool of flare draws queued on them.
 #include "src/sysBrisel/maths/colour.h"
-#include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/maths/matrix4f.h"
-#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/node/core_node.h"
+#include "src/sysBrisel/shape/shape.h"
 
 class Graphics;
 class Material;

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "src/sysBrisel/maths/colour.h"
-#include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/node/core_node.h"
 
 class BaseShape;
 class LFlareGroup;

@@ -3,11 +3,11 @@
 // at a frame into a Camera or a Light.
 #include <cstdint>
 
-#include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/camera/light.h"
-#include "src/sysBrisel/stream/value_list.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/stream/value_list.h"
 
 // The part of a scene its cameras and lights read: their value lists.
 struct SceneData {

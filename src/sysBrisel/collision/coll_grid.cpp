@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
-#include "src/sysBrisel/shape/shape.h"
 
 namespace {
 

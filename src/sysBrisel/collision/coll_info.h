@@ -5,8 +5,8 @@
 
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
-#include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/system/four_char_id.h"
 
 class BaseShape;
 class Creature;

@@ -4,9 +4,9 @@
 // one creature form a table owned by its CollInfo; next and child link them as a tree.
 #include <cstdint>
 
-#include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/system/four_char_id.h"
 
 class CollInfo;
 class ObjCollInfo;

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "src/sysBrisel/collision/coll_triangle.h"
-#include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/node/core_node.h"
 
 class BaseShape;
 class Creature;

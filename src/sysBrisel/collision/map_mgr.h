@@ -7,10 +7,10 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
-#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/collision/map_material_handlers.h"
 #include "src/sysBrisel/collision/shadow_caster.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 
 class BaseShape;
 class Controller;

@@ -1,9 +1,9 @@
 #pragma once
 // Collision infos of a model's text section: a sphere (type 1) or a separate collision
 // model (type 2); nested infos are children of the enclosing one.
+#include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/system/four_char_id.h"
-#include "src/sysBrisel/maths/vector3f.h"
 
 class BaseShape;
 class TextTokenizer;

@@ -2,9 +2,9 @@
 // A shadow caster of the map: a shape seen from a light, rendered into its own shadow texture
 // each frame by MapMgr::drawShadowCasters. The casters are the children of the map's root caster.
 #include "src/sysBrisel/camera/camera.h"
-#include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/node/core_node.h"
 
 class Shape;
 struct Texture;

@@ -4,10 +4,10 @@
 #include <map>
 #include <new>
 
-#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/console/os.h"
-#include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 

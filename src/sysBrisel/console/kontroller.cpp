@@ -1,8 +1,8 @@
 #include "src/sysBrisel/console/kontroller.h"
 
-#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/console/os.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/module_log.h"
 
 ControllerRecording* Kontroller::recording = nullptr;
 

@@ -4,8 +4,8 @@
 // serial event plays its children one after another.
 #include <cstdint>
 
-#include "src/sysBrisel/node/nnode.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/node/nnode.h"
 
 class NPosture3DIO;
 class NVector3fIO;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "game/gx/gx_state.h"
-#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/console/os.h"
+#include "src/sysBrisel/render/graphics.h"
 
 class System;
 

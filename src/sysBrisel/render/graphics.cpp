@@ -7,14 +7,14 @@
 #include <cstring>
 
 #include "game/gx/view_mapping.h"
-#include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/camera/light_flare.h"
 #include "src/sysBrisel/render/material.h"
-#include "src/sysBrisel/shape/mesh.h"
-#include "src/sysBrisel/system/module_log.h"
-#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/mesh.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 // renderer; it adds the console-style graphics calls to each operation.
 #include <cstdint>
 
-#include "src/sysBrisel/maths/colour.h"
-#include "src/sysBrisel/shape/joint.h"
 #include "src/sysBrisel/camera/light.h"
+#include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/maths/matrix34f.h"
 #include "src/sysBrisel/maths/matrix4f.h"
-#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/shape/joint.h"
+#include "src/sysBrisel/shape/shape.h"
 
 class Camera;
 class DispList;

@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "src/sysBrisel/stream/bounded_reader.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/stream/bounded_reader.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "src/sysBrisel/maths/colour.h"
+#include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/system/counted_array.h"
-#include "src/sysBrisel/maths/vector3f.h"
 
 class BoundedReader;
 class TexAttr;

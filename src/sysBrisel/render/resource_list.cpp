@@ -4,14 +4,14 @@
 #include <cstring>
 #include <new>
 
-#include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/render/graphics.h"
-#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/render/material.h"
-#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
-#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 

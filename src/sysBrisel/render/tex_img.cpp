@@ -1,7 +1,7 @@
 #include "src/sysBrisel/render/tex_img.h"
 
-#include "src/sysBrisel/stream/bounded_reader.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/stream/bounded_reader.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // the two texture file formats (.bti, the console's image format, and .txe, the game's own).
 #include <cstdint>
 
-#include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/render/tex_img.h"
+#include "src/sysBrisel/system/system.h"
 
 class Stream;
 struct TextureCacheBlock;
@@ -78,7 +78,7 @@ struct Texture {
     int tileHeight = 0;
     std::uint8_t* texels = nullptr;
     int byteSize = 0;  // bytes at texels
-    int mipmap = 0;  // the largest mip level (levels - 1); 0 without mipmapping
+    int mipmap = 0;    // the largest mip level (levels - 1); 0 without mipmapping
     float lodBias = 0.0f;
     int uploadState = kUploadNeeded;
     unsigned rendererTexture = 0;  // the renderer's texture object; 0 while there is none
@@ -97,6 +97,6 @@ public:
     void makeResident() override;
 
     TextureCacheBlock* cacheBlock = nullptr;  // null while not resident
-    TexImg* image = nullptr;  // the image as read
+    TexImg* image = nullptr;                  // the image as read
     AramTransferBlock* pendingTransfer = nullptr;
 };

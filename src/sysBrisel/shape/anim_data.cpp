@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/bounded_reader.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
-#include "src/sysBrisel/shape/shape.h"
-#include "src/sysBrisel/stream/stream.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // lists. Rotations are radians in memory; times are frames at 30 frames per second.
 #include <cstdint>
 
-#include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/maths/matrix4f.h"
-#include "src/sysBrisel/stream/value_list.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/node/core_node.h"
+#include "src/sysBrisel/stream/value_list.h"
 
 class Shape;
 class Stream;

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "src/sysBrisel/render/resource_list.h"
 #include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
-#include "src/sysBrisel/render/resource_list.h"
-#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "src/sysBrisel/shape/anim_data.h"
-#include "src/sysBrisel/system/heap_new.h"
-#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
-#include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/stream/text_tokenizer.h"
 #include "src/sysBrisel/stream/token_number.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 

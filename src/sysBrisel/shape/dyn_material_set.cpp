@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "src/sysBrisel/render/graphics.h"
-#include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // drawn with a mesh) that hang under each joint.
 #include <cstdint>
 
-#include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/node/core_node.h"
 
 class BaseShape;
 class BoundedReader;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/bounded_reader.h"
 #include "src/sysBrisel/system/heap_new.h"
-#include "src/sysBrisel/shape/shape.h"
 
 namespace {
 

@@ -8,19 +8,19 @@
 #include <new>
 #include <vector>
 
-#include "src/sysBrisel/stream/bounded_reader.h"
 #include "src/sysBrisel/collision/coll_distance.h"
 #include "src/sysBrisel/collision/coll_grid.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
-#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/render/material.h"
-#include "src/sysBrisel/shape/mesh.h"
-#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/render/resource_list.h"
-#include "src/sysBrisel/shape/shape.h"
-#include "src/sysBrisel/stream/stream.h"
-#include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/render/tex_img.h"
+#include "src/sysBrisel/shape/mesh.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/stream/bounded_reader.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "src/sysBrisel/render/graphics.h"
-#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/camera/light_group.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
-#include "src/sysBrisel/world/route_group.h"
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/shape.h"
-#include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/stream/text_tokenizer.h"
 #include "src/sysBrisel/stream/token_number.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/route_group.h"
 
 namespace {
 

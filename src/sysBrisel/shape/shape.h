@@ -6,15 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/sysBrisel/maths/colour.h"
-#include "src/sysBrisel/node/core_node.h"
-#include "src/sysBrisel/system/counted_array.h"
-#include "src/sysBrisel/shape/joint.h"
 #include "src/sysBrisel/camera/light_group.h"
-#include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
-#include "src/sysBrisel/world/route_group.h"
+#include "src/sysBrisel/maths/colour.h"
+#include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/node/core_node.h"
+#include "src/sysBrisel/shape/joint.h"
+#include "src/sysBrisel/system/counted_array.h"
+#include "src/sysBrisel/world/route_group.h"
 
 class AnimContext;
 class BoundedReader;

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "src/sysBrisel/shape/animator.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/animator.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/ovi_cache.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
-#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/system.h"
 
 AnimBlendCache gAnimBlendCache;

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/maths/quat.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/shape/anim_data.h"
 
 class Shape;
 class OviCache;

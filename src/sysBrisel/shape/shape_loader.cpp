@@ -7,17 +7,17 @@
 #include <cstring>
 #include <new>
 
-#include "src/sysBrisel/shape/anim_data.h"
-#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/camera/light_flare.h"
-#include "src/sysBrisel/render/material.h"
-#include "src/sysBrisel/shape/mesh.h"
-#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/console/os.h"
-#include "src/sysBrisel/shape/shape.h"
-#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/render/material.h"
 #include "src/sysBrisel/render/tex_img.h"
 #include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/mesh.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 

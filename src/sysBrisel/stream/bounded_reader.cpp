@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "src/sysBrisel/maths/colour.h"
+#include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
-#include "src/sysBrisel/stream/stream.h"
-#include "src/sysBrisel/maths/vector3f.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "src/sysBrisel/system/heap_new.h"
-#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/stream/text_tokenizer.h"
 #include "src/sysBrisel/stream/token_number.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "game/gx/gl_resources.h"
-#include "src/sysBrisel/world/fast_grid.h"
+#include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/system/module_log.h"
-#include "src/sysBrisel/world/motion_records.h"
 #include "src/sysBrisel/system/system.h"
-#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/world/fast_grid.h"
+#include "src/sysBrisel/world/motion_records.h"
 
 namespace {
 
@@ -108,7 +108,9 @@ void* ambrel::allocFromCurrentHeap(std::size_t bytes) {
     return gsys->alloc(bytes);
 }
 
-void ambrel::registerHeapDestructor(void* object, void (*destroy)(void*)) { gsys->registerHeapDestructor(object, destroy); }
+void ambrel::registerHeapDestructor(void* object, void (*destroy)(void*)) {
+    gsys->registerHeapDestructor(object, destroy);
+}
 
 int StdSystem::selectHeap(int index) {
     const int previous = currentHeap;

@@ -2,10 +2,10 @@
 #include "src/sysBrisel/system/loading_screen.h"
 
 #include "game/gx/gl_appliers.h"
+#include "src/sysBrisel/console/os.h"
 #include "src/sysBrisel/render/bgx_graphics.h"
 #include "src/sysBrisel/system/delegate.h"
 #include "src/sysBrisel/system/module_log.h"
-#include "src/sysBrisel/console/os.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/console/os.h"
+#include "src/sysBrisel/stream/log_stream.h"
 
 namespace ambrel {
 

@@ -2,9 +2,9 @@
 // A cache of blocks over its own block heap: the animation matrix caches and the sections' shape
 // caches. Its entries form a least-recently-used list whose sentinel sits in the cache record, and
 // its root node is what the callers hang the cache under.
+#include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/system/block_heap.h"
-#include "src/sysBrisel/node/core_node.h"
 
 class OviCache {
 public:

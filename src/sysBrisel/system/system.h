@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "src/sysBrisel/console/controller_mgr.h"
-#include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/console/os.h"
+#include "src/sysBrisel/node/core_node.h"
 
 class Stream;
 class Graphics;
@@ -332,7 +332,7 @@ public:
     float fadeRate = 0.0f;  // per second
     Delegate1<System, Graphics&>* afterDraw = nullptr;
     int messageWindowFlag = 0;
-    OviCache* rootBlockCache = nullptr;               // made by the application
+    OviCache* rootBlockCache = nullptr;  // made by the application
 
     // Forgets every archive booked in auxiliary memory: the directory is emptied and the
     // archive region starts again at its base.

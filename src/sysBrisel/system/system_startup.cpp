@@ -4,18 +4,18 @@
 #include <cstdio>
 #include <new>
 
-#include "src/sysBrisel/render/bgx_graphics.h"
-#include "src/sysBrisel/render/big_font_image.h"
-#include "src/sysBrisel/system/delegate.h"
 #include "src/sysBrisel/console/dvd.h"
-#include "src/sysBrisel/render/font.h"
-#include "src/sysBrisel/system/heap_new.h"
-#include "src/sysBrisel/stream/log_stream.h"
-#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/console/os.h"
 #include "src/sysBrisel/console/retrace_watcher.h"
-#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/render/bgx_graphics.h"
+#include "src/sysBrisel/render/big_font_image.h"
+#include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/stream/log_stream.h"
+#include "src/sysBrisel/system/delegate.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // behind the captain, handed to the Budl's formation actions and kept compact when one leaves.
 #include <cstdint>
 
+#include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/node/core_node.h"
+#include "src/sysBrisel/stream/parameters.h"
 #include "src/sysBrisel/world/creature_ref.h"
 #include "src/sysBrisel/world/iterator.h"
-#include "src/sysBrisel/stream/parameters.h"
-#include "src/sysBrisel/maths/vector3f.h"
 
 class Graphics;
 

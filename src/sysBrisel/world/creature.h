@@ -9,15 +9,15 @@
 // creature_movement.cpp; the shadows in creature_shadow.cpp.
 #include <cstdint>
 
-#include "src/sysBrisel/world/creature_ref.h"
-#include "src/sysBrisel/node/event_talker.h"
-#include "src/sysBrisel/world/fast_grid.h"
 #include "src/sysBrisel/maths/matrix4f.h"
-#include "src/sysBrisel/stream/parameters.h"
 #include "src/sysBrisel/maths/quat.h"
+#include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/node/event_talker.h"
+#include "src/sysBrisel/stream/parameters.h"
+#include "src/sysBrisel/world/creature_ref.h"
+#include "src/sysBrisel/world/fast_grid.h"
 #include "src/sysBrisel/world/search_buffer.h"
 #include "src/sysBrisel/world/update_mgr.h"
-#include "src/sysBrisel/maths/vector3f.h"
 
 class BaseShape;
 class CollEvent;

@@ -3,10 +3,10 @@
 // screen (always in deterministic mode) and moves as an ordinary creature while it is not.
 #include <cstdint>
 
-#include "src/sysBrisel/node/core_node.h"
-#include "src/sysBrisel/world/dyn_creature.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/node/core_node.h"
+#include "src/sysBrisel/world/dyn_creature.h"
 
 // One mass particle of a body; the subclass that builds the particles owns them.
 class DynParticle : public CoreNode {

@@ -1,8 +1,8 @@
 #pragma once
 // The parameter record shared by all captains: the common creature parameters followed by the
 // captain block, both loaded from "naviMgr.bin" in "parms/" (two record lists, one after the other).
-#include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/stream/parameters.h"
+#include "src/sysBrisel/world/creature.h"
 
 class NaviProp : public CreatureProp {
 public:

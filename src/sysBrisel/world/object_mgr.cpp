@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/system/module_log.h"
-#include "src/sysBrisel/world/search_buffer.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/creature.h"
+#include "src/sysBrisel/world/search_buffer.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "src/sysBrisel/world/world_hooks.h"
 

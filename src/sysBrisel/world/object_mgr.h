@@ -8,9 +8,9 @@
 #include <new>
 #include <type_traits>
 
+#include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/world/iterator.h"
-#include "src/sysBrisel/maths/vector3f.h"
 
 class Creature;
 class Graphics;

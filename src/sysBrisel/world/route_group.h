@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "src/sysBrisel/maths/colour.h"
+#include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/node/edit_node.h"
-#include "src/sysBrisel/maths/vector3f.h"
 
 class BaseShape;
 class Graphics;

@@ -1,13 +1,13 @@
 #include "src/sysBrisel/world/route_mgr.h"
 
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/render/graphics.h"
-#include "src/sysBrisel/system/heap_new.h"
-#include "src/sysBrisel/collision/map_mgr.h"
-#include "src/sysBrisel/world/route_group.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/route_group.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/creature.h"
 
 bool searchInsertFast = true;
 
