@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "src/sysBrisel/anim_data.h"
-#include "src/sysBrisel/graphics.h"
-#include "src/sysBrisel/shape.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 

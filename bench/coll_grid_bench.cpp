@@ -8,10 +8,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "src/sysBrisel/coll_grid.h"
-#include "src/sysBrisel/coll_triangle.h"
-#include "src/sysBrisel/shape.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/collision/coll_grid.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 
@@ -27,13 +27,10 @@ void setPlane(CollTriangle& tri, const Vector3f* v) {
     const Vector3f& a = v[tri.vertexIndices[0]];
     const Vector3f& b = v[tri.vertexIndices[1]];
     const Vector3f& c = v[tri.vertexIndices[2]];
-    const Vector3f e0{b.x - a.x, b.y - a.y, b.z - a.z};
-    const Vector3f e1{c.x - a.x, c.y - a.y, c.z - a.z};
-    Vector3f n{e0.y * e1.z - e0.z * e1.y, e0.z * e1.x - e0.x * e1.z, e0.x * e1.y - e0.y * e1.x};
-    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    n = Vector3f{n.x / length, n.y / length, n.z / length};
+    Vector3f n = cross(b - a, c - a);
+    n = n / std::sqrt(dot(n, n));
     tri.plane.normal = n;
-    tri.plane.d = n.x * a.x + n.y * a.y + n.z * a.z;
+    tri.plane.d = dot(n, a);
 }
 
 // The stage's vertices and triangles; the grid is left unbuilt.

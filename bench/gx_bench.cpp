@@ -20,8 +20,8 @@
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/readable_memory.h"
-#include "game/gx/texel_decode.h"
 #include "game/gx/tev_program.h"
+#include "game/gx/texel_decode.h"
 #include "game/gx/ubershader.h"
 #include "game/gx/uniform_cache.h"
 
@@ -344,7 +344,6 @@ void BM_DisplayListDecode(benchmark::State& st) {
 BENCHMARK(BM_DisplayListDecode)->Arg(0)->Arg(1);
 
 }  // namespace
-
 
 // TEV key build, hash and table lookup for 1, 4 and 16 stages, against a table of that one key.
 void BM_TevKeyBuildAndLookup(benchmark::State& bench) {

@@ -21,6 +21,10 @@ export AMBREL_STRICT_TESTS=1
 tree_state() { git -C "$TOP" status --porcelain 2>/dev/null || true; }
 tree_before="$(tree_state)"
 
+echo "=== Formatting (clang-format in check mode over every C++ file) ==="
+# The tree's .clang-format is the only style; a file that has drifted from it fails the run.
+git ls-files -z -- '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror || status=1
+
 echo "=== Linux debug (AddressSanitizer, UndefinedBehaviorSanitizer) ==="
 cmake -S . -B build/linux-debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_SANITIZE=ON -DAMBREL_BENCH=ON >/dev/null
 cmake --build build/linux-debug -j "$JOBS"

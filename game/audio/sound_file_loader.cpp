@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/audio/sound_path_cache.h"
-#include "src/sysBrisel/dvd.h"
+#include "src/sysBrisel/console/dvd.h"
 
 namespace vaudio {
 namespace {

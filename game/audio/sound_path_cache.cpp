@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "src/sysBrisel/dvd.h"
+#include "src/sysBrisel/console/dvd.h"
 
 namespace vaudio {
 namespace {

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "game/audio/stacking.h"
-#include "src/sysBrisel/os.h"
+#include "src/sysBrisel/console/os.h"
 
 namespace vaudio {
 

@@ -1,7 +1,7 @@
 #include "game/custom/custom_map_files.h"
 
-#include "src/sysBrisel/stream.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel {
 

@@ -2,7 +2,7 @@
 // The enemy creature.
 #include <cstdint>
 
-#include "src/sysBrisel/creature.h"
+#include "src/sysBrisel/world/creature.h"
 
 class TekiParameters;
 class TekiPersonality;

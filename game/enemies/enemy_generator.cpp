@@ -6,9 +6,9 @@
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_personality.h"
 #include "game/world/generator.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/stream.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 const ambrel::ModuleLog kLog{"genObjectTeki"};

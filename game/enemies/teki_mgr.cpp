@@ -4,8 +4,8 @@
 
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_personality.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 const ambrel::ModuleLog kLog{"tekiMgr"};

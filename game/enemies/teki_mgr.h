@@ -3,8 +3,8 @@
 // the stage uses (only those have their models and animations loaded).
 #include <cstdint>
 
-#include "src/sysBrisel/creature.h"
-#include "src/sysBrisel/object_mgr.h"
+#include "src/sysBrisel/world/creature.h"
+#include "src/sysBrisel/world/object_mgr.h"
 
 class BTeki;
 

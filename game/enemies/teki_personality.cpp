@@ -1,8 +1,8 @@
 #include "game/enemies/teki_personality.h"
 
 #include "game/world/gen_object.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 const ambrel::ModuleLog kLog{"tekiPersonality"};

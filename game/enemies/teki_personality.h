@@ -4,8 +4,8 @@
 // enemy they create.
 #include <cstdint>
 
-#include "src/sysBrisel/four_char_id.h"
-#include "src/sysBrisel/vector3f.h"
+#include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/system/four_char_id.h"
 
 class Stream;
 

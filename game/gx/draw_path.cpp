@@ -500,9 +500,8 @@ void flushBatchDraw() {
         c.firstVertex = static_cast<std::int32_t>(shadowFrame.vertices.size());
         c.vertexCount = static_cast<std::int32_t>(batch.vertices.size());
         for (const gx::ImmediateVertex& v : batch.vertices) {
-            shadowFrame.vertices.push_back({{v.position[0], v.position[1], v.position[2]},
-                                            {v.texCoord[0][0], v.texCoord[0][1]},
-                                            v.matrixSlot});
+            shadowFrame.vertices.push_back(
+                {{v.position[0], v.position[1], v.position[2]}, {v.texCoord[0][0], v.texCoord[0][1]}, v.matrixSlot});
         }
         shadowFrame.casters.push_back(c);
     }

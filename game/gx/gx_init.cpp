@@ -1,17 +1,15 @@
 #include "game/gx/gx_init.h"
 
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "game/gx/gl_startup.h"
 
 namespace {
-void* gPadRecords = nullptr;
+PadRecord* gPadRecords = nullptr;
 }  // namespace
 
-void ambrel::gl::setPadRecordMemory(void* records) { gPadRecords = records; }
-void* ambrel::gl::padRecordMemory() { return gPadRecords; }
+void ambrel::gl::setPadRecordMemory(PadRecord* records) { gPadRecords = records; }
+PadRecord* ambrel::gl::padRecordMemory() { return gPadRecords; }
 
 void GXInit() {
     ambrel::gl::initRenderer();
@@ -22,9 +20,8 @@ void GXInit() {
 void PADInit() {
     using namespace ambrel::gl;
     if (gPadRecords != nullptr) {
-        auto* bytes = static_cast<std::uint8_t*>(gPadRecords);
-        std::memset(bytes, 0, kPadRecordCount * kPadRecordSize);
-        for (int pad = 1; pad < kPadRecordCount; ++pad) bytes[pad * kPadRecordSize + kPadErrorOffset] = 0xFF;
+        gPadRecords[0] = PadRecord{};
+        for (int pad = 1; pad < kPadRecordCount; ++pad) gPadRecords[pad] = kUnconnectedPad;
     }
     std::printf("[PC Port] PADInit() - SDL2 window & input initialized\n");
 }

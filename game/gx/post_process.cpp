@@ -24,9 +24,9 @@ namespace {
 constexpr int kInfoLogBytes = 2048;
 constexpr int kSsaoKernelPoints = 12;
 constexpr double kGoldenAngle = 2.399963229728653;
-constexpr float kSsaoBias = 0.1f;       // ignores the surface's own plane
+constexpr float kSsaoBias = 0.1f;  // ignores the surface's own plane
 constexpr int kMaxDofPasses = 4;
-constexpr int kDofProbeEvery = 60;      // runs between two depth-of-field probe lines
+constexpr int kDofProbeEvery = 60;  // runs between two depth-of-field probe lines
 // Texture units of the composite's inputs.
 constexpr int kUnitScene = 0, kUnitDepth = 1, kUnitBloom = 2, kUnitAo = 3, kUnitDof = 4, kUnitShadow = 5;
 
@@ -683,8 +683,7 @@ bool runDepthOfField() {
     bindTextureOn(1, t.depthTexture);
     setUniform1i(location(r.dofCoverage, "uScene"), 0);
     setUniform1i(location(r.dofCoverage, "uDepth"), 1);
-    setUniform4f(location(r.dofCoverage, "uProjInfo"), postProjInfo.x, postProjInfo.y, postProjInfo.z,
-                 postProjInfo.w);
+    setUniform4f(location(r.dofCoverage, "uProjInfo"), postProjInfo.x, postProjInfo.y, postProjInfo.z, postProjInfo.w);
     setUniform4f(location(r.dofCoverage, "uDofFocus"), dofFocus, p.depthOfFieldParams[1], p.depthOfFieldFactor,
                  p.depthOfFieldParams[0]);
     drawFullScreen();

@@ -46,8 +46,7 @@ struct PostTarget {
 
 // Programs of the chain (0 while not built) and its targets.
 struct PostResources {
-    std::uint32_t composite = 0, brightPass = 0, gaussianBlur = 0, ssao = 0, aoBlur = 0, dofCoverage = 0,
-                  dofBlur = 0;
+    std::uint32_t composite = 0, brightPass = 0, gaussianBlur = 0, ssao = 0, aoBlur = 0, dofCoverage = 0, dofBlur = 0;
     std::uint32_t emptyVertexArray = 0;
     std::uint32_t whiteTexture = 0;
     bool compositeBuilt = false;

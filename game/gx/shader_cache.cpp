@@ -61,9 +61,11 @@ std::uint64_t hashProgramSegment(std::uint64_t seed, const void* data, std::size
     if (size >= kBlockBytes) {
         std::uint64_t lane[4] = {h, h ^ kLaneMix1, h ^ kLaneMix2, h ^ kLaneMix3};
         for (; offset + kBlockBytes <= size; offset += kBlockBytes) {
-            for (int k = 0; k < 4; ++k) lane[k] = (lane[k] ^ readWord(p + offset + k * kWordBytes, kWordBytes)) * kHashPrime;
+            for (int k = 0; k < 4; ++k)
+                lane[k] = (lane[k] ^ readWord(p + offset + k * kWordBytes, kWordBytes)) * kHashPrime;
         }
-        h = ((((lane[0] ^ (lane[1] >> 29)) * kHashPrime) ^ (lane[2] >> 31)) * kHashPrime ^ (lane[3] >> 27)) * kHashPrime;
+        h = ((((lane[0] ^ (lane[1] >> 29)) * kHashPrime) ^ (lane[2] >> 31)) * kHashPrime ^ (lane[3] >> 27)) *
+            kHashPrime;
         h ^= h >> 29;
     }
     for (; offset + kWordBytes <= size; offset += kWordBytes) h = mixWord(h, readWord(p + offset, kWordBytes));
@@ -154,8 +156,7 @@ void storeProgramBinary(std::uint32_t program, std::uint64_t key) {
     putU32(file.data() + 8, static_cast<std::uint32_t>(written));
     // Temporary file and a replace that also works over an existing file, so that an entry that
     // failed to load is rewritten; a failed write leaves nothing half-written behind.
-    if (platform::replaceFile(programBinaryPath(key), file.data(),
-                              kHeaderBytes + static_cast<std::size_t>(written))) {
+    if (platform::replaceFile(programBinaryPath(key), file.data(), kHeaderBytes + static_cast<std::size_t>(written))) {
         ++shaderStatistics.binaryCacheStores;
     }
 }

@@ -161,8 +161,8 @@ bool recordShadowCaster(ShadowCaster& record, const CasterDrawFlags& draw) {
     const bool alphaTestActive = s.alphaComp0 != kCompareNever && s.alphaComp0 != kCompareAlways;
     const bool textured = boundTextureUnits[0] != 0;
     bool alphaTested = false;
-    if (r.blendMode == kBlendNone || (r.blendMode == kBlendBlend && r.blendSource == kFactorOne &&
-                                      r.blendDestination == kFactorZero)) {
+    if (r.blendMode == kBlendNone ||
+        (r.blendMode == kBlendBlend && r.blendSource == kFactorOne && r.blendDestination == kFactorZero)) {
         alphaTested = alphaTestActive && textured;
     } else if (r.blendMode == kBlendBlend) {
         if (r.blendDestination == kFactorOne) return false;

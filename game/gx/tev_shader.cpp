@@ -14,7 +14,7 @@ constexpr std::size_t kLineBytes = 512;
 constexpr std::size_t kHeaderLineBytes = 256;
 constexpr unsigned kCompareNever = 0;
 constexpr unsigned kCompareAlways = 7;
-constexpr unsigned kLastBlendOp = 7;    // ops 0..7 blend; 8..13 packed compares; 14.. per component
+constexpr unsigned kLastBlendOp = 7;  // ops 0..7 blend; 8..13 packed compares; 14.. per component
 constexpr unsigned kFirstCompOp = 14;
 constexpr std::uint8_t kTopBit = 0x80;
 
@@ -51,9 +51,9 @@ void appendf(std::string& text, std::size_t limit, const char* format, ...) {
 }
 
 const char* colorInput(std::uint8_t v) {
-    static const char* const kInputs[] = {"prev.rgb",  "vec3(prev.a)", "c0.rgb",    "vec3(c0.a)",   "c1.rgb",
-                                          "vec3(c1.a)", "c2.rgb",      "vec3(c2.a)", "tex.rgb",     "vec3(tex.a)",
-                                          "rast.rgb",  "vec3(rast.a)", "vec3(1.0)", "vec3(0.5)",    "konst.rgb"};
+    static const char* const kInputs[] = {"prev.rgb",   "vec3(prev.a)", "c0.rgb",     "vec3(c0.a)", "c1.rgb",
+                                          "vec3(c1.a)", "c2.rgb",       "vec3(c2.a)", "tex.rgb",    "vec3(tex.a)",
+                                          "rast.rgb",   "vec3(rast.a)", "vec3(1.0)",  "vec3(0.5)",  "konst.rgb"};
     return v < std::size(kInputs) ? kInputs[v] : "vec3(0.0)";
 }
 
@@ -109,12 +109,13 @@ void appendColorCombiner(std::string& text, const std::uint8_t* r) {
         appendf(text, kLineBytes, "\t\tbool cpass = %s;\n\t\tvec3 cResult = %s + (cpass ? %s : vec3(0.0));\n",
                 (op & 1) ? "(av == bv)" : "(av > bv)", D, C);
     } else {
-        appendf(text, kLineBytes,
-                "\t\tvec3 qa = floor(clamp(%s, 0.0, 1.0) * 255.0 + 0.5);\n"
-                "\t\tvec3 qb = floor(clamp(%s, 0.0, 1.0) * 255.0 + 0.5);\n"
-                "\t\tbvec3 cpass = %s(qa, qb);\n"
-                "\t\tvec3 cResult = %s + vec3(cpass.x ? (%s).r : 0.0, cpass.y ? (%s).g : 0.0, cpass.z ? (%s).b : 0.0);\n",
-                A, B, (op & 1) ? "equal" : "greaterThan", D, C, C, C);
+        appendf(
+            text, kLineBytes,
+            "\t\tvec3 qa = floor(clamp(%s, 0.0, 1.0) * 255.0 + 0.5);\n"
+            "\t\tvec3 qb = floor(clamp(%s, 0.0, 1.0) * 255.0 + 0.5);\n"
+            "\t\tbvec3 cpass = %s(qa, qb);\n"
+            "\t\tvec3 cResult = %s + vec3(cpass.x ? (%s).r : 0.0, cpass.y ? (%s).g : 0.0, cpass.z ? (%s).b : 0.0);\n",
+            A, B, (op & 1) ? "equal" : "greaterThan", D, C, C, C);
     }
     appendf(text, kLineBytes, "\t\tcResult = clamp(cResult, %s);\n", clampRange(r[kTevRecColorClamp]));
 }
@@ -189,12 +190,8 @@ void appendSwizzle(std::string& line, const char* variable, const std::uint8_t t
 
 std::string alphaTestExpression(unsigned compare, const char* reference) {
     static const char* const kFormats[] = {
-        nullptr,
-        "(%s < %s)",
-        "(abs(%s - %s) < (0.5 / 255.0))",
-        "(%s <= %s)",
-        "(%s > %s)",
-        "(abs(%s - %s) >= (0.5 / 255.0))",
+        nullptr,      "(%s < %s)", "(abs(%s - %s) < (0.5 / 255.0))",
+        "(%s <= %s)", "(%s > %s)", "(abs(%s - %s) >= (0.5 / 255.0))",
         "(%s >= %s)",
     };
     if (compare >= std::size(kFormats) || !kFormats[compare]) return {};
@@ -244,8 +241,9 @@ std::string tevFragmentSource(const TevKey& key) {
     if (channel1) text += "in vec3 vLit1;\n";
     text += ubershaderLightingBlock();
     text += kPerPixelFunctions;
-    text += "in vec4 vColor;\nin vec2 vTexCoord0;\nin vec2 vTexCoord1;\nin vec2 vTexCoord2;\nin vec2 vTexCoord3;\n"
-            "out vec4 fragColor;\n";
+    text +=
+        "in vec4 vColor;\nin vec2 vTexCoord0;\nin vec2 vTexCoord1;\nin vec2 vTexCoord2;\nin vec2 vTexCoord3;\n"
+        "out vec4 fragColor;\n";
     for (int m = 0; m < static_cast<int>(std::size(mapUsed)); ++m) {
         if (mapUsed[m]) appendf(text, kHeaderLineBytes, "uniform sampler2D uTex%d;\n", m);
     }
@@ -262,14 +260,16 @@ std::string tevFragmentSource(const TevKey& key) {
     appendf(text, kHeaderLineBytes, "\tvec4 base0 = vec4(%s, %s);\n",
             key.bytes[kTevKeyMaterialRgb0] ? "uMaterialColor.rgb" : "vColor.rgb",
             key.bytes[kTevKeyMaterialAlpha0] ? "uMaterialColor.a" : "vColor.a");
-    text += "\tvec3 lit0 = gxPixelLit0(vLit0);\n"
-            "\tvec4 rast0 = (lit0.x < -0.5) ? base0 : vec4(clamp(base0.rgb * lit0, 0.0, 1.0), base0.a);\n"
-            "\trast0.a = gxLitAlpha0(rast0.a);\n";
+    text +=
+        "\tvec3 lit0 = gxPixelLit0(vLit0);\n"
+        "\tvec4 rast0 = (lit0.x < -0.5) ? base0 : vec4(clamp(base0.rgb * lit0, 0.0, 1.0), base0.a);\n"
+        "\trast0.a = gxLitAlpha0(rast0.a);\n";
     if (channel1) {
         appendf(text, kHeaderLineBytes, "\tvec4 base1 = vec4(%s, base0.a);\n",
                 key.bytes[kTevKeyMaterialRgb1] ? "uMaterialColor1.rgb" : "vColor.rgb");
-        text += "\tvec3 lit1 = gxPixelLit1(vLit1);\n"
-                "\tvec4 rast1 = (lit1.x < -0.5) ? base1 : vec4(clamp(base1.rgb * lit1, 0.0, 1.0), base1.a);\n";
+        text +=
+            "\tvec3 lit1 = gxPixelLit1(vLit1);\n"
+            "\tvec4 rast1 = (lit1.x < -0.5) ? base1 : vec4(clamp(base1.rgb * lit1, 0.0, 1.0), base1.a);\n";
     }
     text += "\tvec4 prev = uTevPrev;\n\tvec4 c0 = uTevReg0;\n\tvec4 c1 = uTevReg1;\n\tvec4 c2 = uTevReg2;\n";
     for (int s = 0; s < n; ++s) generateTevShader(text, key, s);

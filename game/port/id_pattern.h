@@ -1,6 +1,6 @@
 #pragma once
 // Whether a four-character id belongs to a family of ids: "c***" (starts with c), "un**", "***4", "gate".
-#include "src/sysBrisel/four_char_id.h"
+#include "src/sysBrisel/system/four_char_id.h"
 
 namespace ambrel {
 

@@ -159,8 +159,7 @@ std::optional<int> initialise() {
 
 void clearPads(std::span<PadRecord, kPlayerCount> pads) {
     for (std::size_t p = 0; p < kPlayerCount; ++p) {
-        pads[p] = PadRecord{};
-        if (p > 0) pads[p].error = -1;  // players 1 to 3 disconnected
+        pads[p] = p > 0 ? kUnconnectedPad : PadRecord{};  // players 1 to 3 disconnected
     }
 }
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <span>
 
+#include "game/gx/pad_record.h"
 #include "game/port/input_recording.h"
-#include "game/shell/pad_record.h"
 
 namespace ambrel::det {
 

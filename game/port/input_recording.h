@@ -22,7 +22,7 @@
 #include <optional>
 #include <span>
 
-#include "game/shell/pad_record.h"
+#include "game/gx/pad_record.h"
 
 namespace ambrel::det {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::ui {
 namespace {

@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "src/sysBrisel/camera.h"
-#include "src/sysBrisel/matrix4f.h"
-#include "src/sysBrisel/shape.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/shape/shape.h"
 
 class Graphics;
 

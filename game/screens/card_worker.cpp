@@ -7,7 +7,7 @@
 #include "game/port/card/card_service.h"
 #include "game/port/card/card_trace.h"
 #include "game/port/card/memory_card_folders.h"
-#include "src/sysBrisel/os.h"
+#include "src/sysBrisel/console/os.h"
 
 namespace ambrel::card {
 

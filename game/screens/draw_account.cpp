@@ -7,8 +7,8 @@
 
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/spectrum_cursor_mgr.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace zen {
 namespace {

@@ -13,10 +13,10 @@
 #include "game/screens/q2d_picture.h"
 #include "game/screens/screen_game_queries.h"
 #include "game/screens/spectrum_cursor_mgr.h"
-#include "src/sysBrisel/bgx_graphics.h"
-#include "src/sysBrisel/graphics.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/render/bgx_graphics.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace zen {
 namespace {

@@ -10,9 +10,9 @@
 #include "game/screens/menu_pointer_hooks.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_text_box.h"
-#include "src/sysBrisel/controller.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace zen {
 namespace {

@@ -3,7 +3,7 @@
 // factors) and the small helpers every pane kind shares.
 #include <cstdint>
 
-#include "src/sysBrisel/matrix4f.h"
+#include "src/sysBrisel/maths/matrix4f.h"
 
 namespace q2d {
 

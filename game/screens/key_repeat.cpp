@@ -1,8 +1,8 @@
 #include "game/screens/key_repeat.h"
 
-#include "src/sysBrisel/controller.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace zen {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/gx/immediate_vertices.h"
 #include "game/screens/gx_2d.h"
 #include "game/screens/spectrum_cursor_mgr.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace zen {
 namespace {

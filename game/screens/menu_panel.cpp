@@ -8,8 +8,8 @@
 #include "game/port/random_streams.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/spectrum_cursor_mgr.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace zen {
 namespace {

@@ -1,6 +1,6 @@
 #include "game/screens/movie_player.h"
 
-#include "src/sysBrisel/heap_new.h"
+#include "src/sysBrisel/system/heap_new.h"
 
 void MoviePlayer::reset() {
     // The records of the lists lived on the heap the section change has just freed.

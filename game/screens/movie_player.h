@@ -1,7 +1,7 @@
 #pragma once
 // The cut-scene player record that the game flow holds: its three lists of movie records and the
 // playing flag. The player's own operations come with the movie code.
-#include "src/sysBrisel/core_node.h"
+#include "src/sysBrisel/node/core_node.h"
 
 class MovieInfo : public CoreNode {
 public:

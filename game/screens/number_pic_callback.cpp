@@ -6,8 +6,8 @@
 
 #include "game/port/menu_texture.h"
 #include "game/screens/q2d_picture.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace zen {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "game/port/random_streams.h"
 #include "game/screens/q2d_pane.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace zen {
 namespace {

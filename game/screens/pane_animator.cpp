@@ -12,8 +12,8 @@
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_screen.h"
 #include "game/screens/q2d_text_box.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace zen {
 namespace {

@@ -9,9 +9,9 @@
 #include "game/gx/gx_state.h"
 #include "game/gx/gx_texture.h"
 #include "game/gx/immediate_vertices.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/system.h"
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace gx = ambrel::gx;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/screens/gx_2d.h"
-#include "src/sysBrisel/font.h"
+#include "src/sysBrisel/render/font.h"
 
 struct Texture;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/screens/gx_2d.h"
-#include "src/sysBrisel/matrix4f.h"
+#include "src/sysBrisel/maths/matrix4f.h"
 
 struct Q2DRect {
     std::int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;

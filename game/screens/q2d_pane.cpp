@@ -9,7 +9,7 @@
 #include "game/screens/q2d_text_box.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/screens/window_projection.h"
-#include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 

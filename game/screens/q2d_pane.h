@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "game/screens/q2d_graf_context.h"
-#include "src/sysBrisel/matrix4f.h"
-#include "src/sysBrisel/vector3f.h"
+#include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/maths/vector3f.h"
 
 class Q2DPane;
 

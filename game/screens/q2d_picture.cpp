@@ -10,8 +10,8 @@
 #include "game/port/menu_texture.h"
 #include "game/screens/q2d_screen.h"
 #include "game/screens/window_projection.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace gx = ambrel::gx;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/screens/q2d_font.h"
-#include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "game/screens/q2d_stream.h"
 #include "game/screens/q2d_text_box.h"
 #include "game/screens/q2d_window.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/stream.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace gx = ambrel::gx;
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "game/screens/q2d_font.h"
 #include "game/screens/q2d_print.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "game/gx/gx_texture.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/port/menu_texture.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace gx = ambrel::gx;
 

@@ -7,8 +7,8 @@
 
 #include "game/screens/q2d_pane.h"
 #include "game/screens/q2d_picture.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace zen {
 namespace {

@@ -3,7 +3,7 @@
 // layer's projection onto the viewport of the render target, then onto the game area of the
 // window (y down from the window's top).
 #include "game/screens/screen_prompt_hooks.h"
-#include "src/sysBrisel/matrix4f.h"
+#include "src/sysBrisel/maths/matrix4f.h"
 
 namespace q2d {
 

@@ -8,7 +8,7 @@
 #include "game/audio/seq_track.h"
 #include "game/audio/sound_interface.h"
 #include "game/audio/sound_system.h"
-#include "src/sysBrisel/audio_pump.h"
+#include "src/sysBrisel/console/audio_pump.h"
 
 namespace ambrel::shell {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/process.h"
-#include "src/sysBrisel/os.h"
+#include "src/sysBrisel/console/os.h"
 
 namespace ambrel::crash {
 

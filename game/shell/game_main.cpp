@@ -26,6 +26,7 @@
 #include "game/gx/frame_replay.h"
 #include "game/gx/gl_options.h"
 #include "game/gx/gx_init.h"
+#include "game/gx/pad_record.h"
 #include "game/gx/present.h"
 #include "game/gx/readable_memory.h"
 #include "game/gx/scene_target.h"
@@ -47,22 +48,21 @@
 #include "game/port/ui/menu_kit.h"
 #include "game/port/versus_match.h"
 #include "game/shell/audio_self_test.h"
-#include "game/shell/button_prompts.h"
-#include "game/shell/content_settings.h"
 #include "game/shell/crash_handler.h"
-#include "game/shell/display_settings.h"
 #include "game/shell/gameplay_options.h"
-#include "game/shell/input_layer.h"
+#include "game/shell/input/button_prompts.h"
+#include "game/shell/input/input_layer.h"
+#include "game/shell/input/pad_rumble.h"
+#include "game/shell/input/pointer_input.h"
+#include "game/shell/input/recording_aids.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/maintenance_cli.h"
-#include "game/shell/overlay_rows.h"
-#include "game/shell/pad_record.h"
-#include "game/shell/pad_rumble.h"
-#include "game/shell/pointer_input.h"
+#include "game/shell/overlay/overlay_rows.h"
 #include "game/shell/port_helpers.h"
-#include "game/shell/recording_aids.h"
-#include "game/shell/settings.h"
-#include "game/shell/settings_host.h"
+#include "game/shell/settings/content_settings.h"
+#include "game/shell/settings/display_settings.h"
+#include "game/shell/settings/settings.h"
+#include "game/shell/settings/settings_host.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/shell/wiring.h"
@@ -70,15 +70,15 @@
 #include "platform/files.h"
 #include "platform/system_info.h"
 #include "platform/threads.h"
-#include "src/sysBrisel/bgx_graphics.h"
-#include "src/sysBrisel/frustum.h"
-#include "src/sysBrisel/graphics.h"
-#include "src/sysBrisel/node_mgr.h"
-#include "src/sysBrisel/os.h"
-#include "src/sysBrisel/pad_status.h"
-#include "src/sysBrisel/retrace_watcher.h"
-#include "src/sysBrisel/run_mode_queries.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/camera/frustum.h"
+#include "src/sysBrisel/console/os.h"
+#include "src/sysBrisel/console/pad_status.h"
+#include "src/sysBrisel/console/retrace_watcher.h"
+#include "src/sysBrisel/node/node_mgr.h"
+#include "src/sysBrisel/render/bgx_graphics.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel {
 
@@ -326,7 +326,6 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
 
     std::printf("[PC Port] Initializing game system...\n");
     std::fflush(stdout);
-    static_assert(sizeof(PadRecord) == gl::kPadRecordSize);
     gsys->initialise();
     ui::createMenuKit();
 

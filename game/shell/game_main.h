@@ -6,7 +6,7 @@
 //
 // Where the process-wide objects live: nothing built before main reads a file, the environment or
 // the command line, or starts a thread. The System object and its pointer gsys are constant-
-// initialised (src/sysBrisel/system_object.cpp), so they exist before any dynamic initialiser of
+// initialised (src/sysBrisel/system/system_object.cpp), so they exist before any dynamic initialiser of
 // the program runs. The settings records, the run-mode records and the other state of each unit
 // are plain globals of that unit; records that need more (the presence text under its lock, the
 // fixed camera of the deterministic tick) are made on first use. The game-flow singletons come

@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <thread>
 
+#include "game/gx/pad_record.h"
 #include "game/shell/frame_scheduler.h"
-#include "game/shell/pad_record.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/world/app_frame.h"
 #include "platform/system_info.h"
-#include "src/sysBrisel/os.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/console/os.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::input {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "src/sysBrisel/frame_time_smoothing.h"
+#include "src/sysBrisel/system/frame_time_smoothing.h"
 
 class System;
 class AppFrame;

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "game/shell/frame_scheduler.h"
-#include "game/shell/input_devices.h"
+#include "game/shell/input/input_devices.h"
 #include "platform/system_info.h"
 
 namespace ambrel::window {

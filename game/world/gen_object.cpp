@@ -4,7 +4,7 @@
 
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
 
 namespace {
 constexpr int kEndOfParameters = -1;

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <new>
 
-#include "src/sysBrisel/four_char_id.h"
-#include "src/sysBrisel/parameters.h"
-#include "src/sysBrisel/system.h"
-#include "src/sysBrisel/vector3f.h"
+#include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/stream/parameters.h"
+#include "src/sysBrisel/system/four_char_id.h"
+#include "src/sysBrisel/system/system.h"
 
 class Creature;
 class Generator;

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "game/world/map_object.h"
-#include "src/sysBrisel/creature.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/world/creature.h"
 
 namespace {
 

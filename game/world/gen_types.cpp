@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/world/generator.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "game/world/gen_objects.h"
 #include "game/world/gen_types.h"
-#include "src/sysBrisel/creature.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/world/creature.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ Vector3f GenArea::getPosition(Generator& generator) { return generator.origin();
 
 Generator::Generator() : Node("generator"), saveDay(currentDay) {}
 
-Vector3f Generator::origin() const { return {position.x + offset.x, position.y + offset.y, position.z + offset.z}; }
+Vector3f Generator::origin() const { return position + offset; }
 
 bool Generator::isActiveToday() const { return dayLimit == kNoDayLimit || dayLimit >= currentDay; }
 

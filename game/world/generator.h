@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "game/world/gen_object.h"
-#include "src/sysBrisel/core_node.h"
-#include "src/sysBrisel/vector3f.h"
+#include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/node/core_node.h"
 
 // What the generators ask of the layers above them (the captains, the settings); an empty entry
 // is skipped.

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "game/world/generator.h"
-#include "src/sysBrisel/checked_ram_stream.h"
-#include "src/sysBrisel/creature.h"
-#include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/stream/checked_ram_stream.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/world/creature.h"
 
 namespace {
 

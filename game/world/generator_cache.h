@@ -5,8 +5,8 @@
 // course, the next visit restores it and releases it, and the memory card stores the whole block.
 #include <cstdint>
 
-#include "src/sysBrisel/four_char_id.h"
-#include "src/sysBrisel/vector3f.h"
+#include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/system/four_char_id.h"
 
 class Creature;
 class Generator;

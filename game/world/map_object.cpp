@@ -1,7 +1,7 @@
 #include "game/world/map_object.h"
 
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 

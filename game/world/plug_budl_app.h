@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/world/app_frame.h"
-#include "src/sysBrisel/core_node.h"
+#include "src/sysBrisel/node/core_node.h"
 
 class Graphics;
 class Stream;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "src/sysBrisel/camera.h"
+#include "src/sysBrisel/camera/camera.h"
 
 namespace {
 

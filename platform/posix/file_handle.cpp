@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/host_files.h"
+
 namespace ambrel::platform {
 
 namespace {
@@ -16,15 +18,6 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask
 int fd(std::intptr_t native) { return static_cast<int>(native); }
 
 }  // namespace
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        native_ = other.native_;
-        other.native_ = kClosed;
-    }
-    return *this;
-}
 
 bool InputFile::open(const std::string& path) {
     close();
@@ -48,32 +41,18 @@ std::optional<std::uint64_t> InputFile::size() const {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::size_t InputFile::readAt(std::uint64_t offset, void* buffer, std::size_t length) const {
-    if (!isOpen()) return 0;
-    auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t got = ::pread(fd(native_), out + done, length - done, static_cast<off_t>(offset + done));
+std::size_t host::readSomeAt(std::intptr_t native, std::uint64_t offset, void* buffer, std::size_t length) {
+    for (;;) {
+        const ssize_t got = ::pread(fd(native), buffer, length, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
     }
-    return done;
 }
 
 void InputFile::close() {
     if (!isOpen()) return;
     ::close(fd(native_));
     native_ = kClosed;
-}
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        native_ = other.native_;
-        other.native_ = kClosed;
-    }
-    return *this;
 }
 
 bool OutputFile::create(const std::string& path) {
@@ -87,17 +66,12 @@ bool OutputFile::create(const std::string& path) {
     return true;
 }
 
-bool OutputFile::write(const void* data, std::size_t length) {
-    if (!isOpen()) return false;
-    const auto* in = static_cast<const unsigned char*>(data);
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t put = ::write(fd(native_), in + done, length - done);
+std::size_t host::writeSome(std::intptr_t native, const void* data, std::size_t length) {
+    for (;;) {
+        const ssize_t put = ::write(fd(native), data, length);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<std::size_t>(put);
+        return put > 0 ? static_cast<std::size_t>(put) : 0;
     }
-    return true;
 }
 
 bool OutputFile::sync() { return isOpen() && ::fsync(fd(native_)) == 0; }

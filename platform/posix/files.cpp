@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/host_files.h"
+
 namespace ambrel::platform {
 
 namespace {
@@ -188,27 +190,21 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path) {
     return data;
 }
 
-BoundedRead readRegularFile(const std::string& path, std::size_t maxSize) {
-    BoundedRead result;
+BoundedReadStatus host::readRegularUpTo(const std::string& path, std::size_t limit, std::string& data) {
     struct stat st;
     if (!statPath(path, st)) {
-        result.status = errno == ENOENT ? BoundedReadStatus::missing : BoundedReadStatus::failed;
-        return result;
+        return errno == ENOENT ? BoundedReadStatus::missing : BoundedReadStatus::failed;
     }
     if (!S_ISREG(st.st_mode)) {
-        result.status = BoundedReadStatus::notRegular;
-        return result;
+        return BoundedReadStatus::notRegular;
     }
     // Non-blocking, so that a pipe put there after the check cannot hold the open.
     const int fd = openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return result;
+    if (fd < 0) return BoundedReadStatus::failed;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        result.status = BoundedReadStatus::notRegular;
-        return result;
+        return BoundedReadStatus::notRegular;
     }
-    std::string data;
-    const std::size_t limit = maxSize < std::numeric_limits<std::size_t>::max() ? maxSize + 1 : maxSize;
     while (data.size() < limit) {
         const std::size_t used = data.size();
         data.resize(std::min(limit, used + kReadChunk));
@@ -221,26 +217,14 @@ BoundedRead readRegularFile(const std::string& path, std::size_t maxSize) {
             data.resize(used);
             if (n < 0) {
                 ::close(fd);
-                return result;
+                return BoundedReadStatus::failed;
             }
             break;
         }
         data.resize(used + static_cast<std::size_t>(n));
     }
     ::close(fd);
-    if (data.size() > maxSize) {
-        result.status = BoundedReadStatus::tooLarge;
-        return result;
-    }
-    result.status = BoundedReadStatus::ok;
-    result.text = std::move(data);
-    return result;
-}
-
-std::optional<std::string> readTextFile(const std::string& path) {
-    auto bytes = readFile(path);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    return BoundedReadStatus::ok;
 }
 
 bool writeFile(const std::string& path, const void* data, std::size_t size) {

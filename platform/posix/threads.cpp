@@ -1,4 +1,4 @@
-// Threads and recursive locks on POSIX hosts, on the standard library's primitives.
+// Recursive locks, condition variables, sleeping and yielding on POSIX hosts, on the standard library.
 #include "platform/threads.h"
 
 #include <condition_variable>
@@ -32,40 +32,6 @@ bool ConditionVariable::waitFor(CriticalSection& cs, std::chrono::milliseconds t
 
 void ConditionVariable::wakeOne() { impl_->condition.notify_one(); }
 void ConditionVariable::wakeAll() { impl_->condition.notify_all(); }
-
-struct Thread::Impl {
-    std::thread thread;
-};
-
-Thread::Thread() = default;
-
-Thread::Thread(std::function<void()> body) : impl_(std::make_unique<Impl>()) {
-    impl_->thread = std::thread(std::move(body));
-}
-
-Thread::~Thread() {
-    if (joinable()) join();
-}
-
-Thread::Thread(Thread&&) noexcept = default;
-
-Thread& Thread::operator=(Thread&& other) noexcept {
-    if (this != &other) {
-        if (joinable()) join();
-        impl_ = std::move(other.impl_);
-    }
-    return *this;
-}
-
-bool Thread::joinable() const { return impl_ && impl_->thread.joinable(); }
-
-void Thread::join() {
-    if (joinable()) impl_->thread.join();
-}
-
-void Thread::detach() {
-    if (joinable()) impl_->thread.detach();
-}
 
 void sleepMilliseconds(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 void yieldThread() { std::this_thread::yield(); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/host_files.h"
 #include "platform/win32/wide_string.h"
 
 namespace ambrel::platform {
@@ -19,15 +20,6 @@ std::intptr_t native(HANDLE h) { return reinterpret_cast<std::intptr_t>(h); }
 constexpr std::size_t kLargestTransfer = std::numeric_limits<DWORD>::max() / 2;
 
 }  // namespace
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        native_ = other.native_;
-        other.native_ = kClosed;
-    }
-    return *this;
-}
 
 bool InputFile::open(const std::string& path) {
     close();
@@ -50,36 +42,20 @@ std::optional<std::uint64_t> InputFile::size() const {
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-std::size_t InputFile::readAt(std::uint64_t offset, void* buffer, std::size_t length) const {
-    if (!isOpen()) return 0;
-    auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < length) {
-        const std::uint64_t at = offset + done;
-        OVERLAPPED position{};
-        position.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
-        position.OffsetHigh = static_cast<DWORD>(at >> 32);
-        const DWORD want = static_cast<DWORD>(std::min(length - done, kLargestTransfer));
-        DWORD got = 0;
-        if (!ReadFile(handle(native_), out + done, want, &got, &position) || got == 0) break;
-        done += got;
-    }
-    return done;
+std::size_t host::readSomeAt(std::intptr_t native, std::uint64_t offset, void* buffer, std::size_t length) {
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    const DWORD want = static_cast<DWORD>(std::min(length, kLargestTransfer));
+    DWORD got = 0;
+    if (!ReadFile(handle(native), buffer, want, &got, &position)) return 0;
+    return got;
 }
 
 void InputFile::close() {
     if (!isOpen()) return;
     CloseHandle(handle(native_));
     native_ = kClosed;
-}
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        native_ = other.native_;
-        other.native_ = kClosed;
-    }
-    return *this;
 }
 
 bool OutputFile::create(const std::string& path) {
@@ -94,17 +70,11 @@ bool OutputFile::create(const std::string& path) {
     return true;
 }
 
-bool OutputFile::write(const void* data, std::size_t length) {
-    if (!isOpen()) return false;
-    const auto* in = static_cast<const unsigned char*>(data);
-    std::size_t done = 0;
-    while (done < length) {
-        const DWORD want = static_cast<DWORD>(std::min(length - done, kLargestTransfer));
-        DWORD put = 0;
-        if (!WriteFile(handle(native_), in + done, want, &put, nullptr) || put == 0) return false;
-        done += put;
-    }
-    return true;
+std::size_t host::writeSome(std::intptr_t native, const void* data, std::size_t length) {
+    const DWORD want = static_cast<DWORD>(std::min(length, kLargestTransfer));
+    DWORD put = 0;
+    if (!WriteFile(handle(native), data, want, &put, nullptr)) return 0;
+    return put;
 }
 
 bool OutputFile::sync() { return isOpen() && FlushFileBuffers(handle(native_)) != 0; }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/host_files.h"
 #include "platform/win32/wide_string.h"
 
 namespace ambrel::platform {
@@ -224,52 +225,35 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path) {
     return data;
 }
 
-BoundedRead readRegularFile(const std::string& path, std::size_t maxSize) {
-    BoundedRead result;
+BoundedReadStatus host::readRegularUpTo(const std::string& path, std::size_t limit, std::string& data) {
     const std::wstring wide = toWide(path);
-    if (wide.empty()) return result;
+    if (wide.empty()) return BoundedReadStatus::failed;
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) result.status = BoundedReadStatus::missing;
-        return result;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return BoundedReadStatus::missing;
+        return BoundedReadStatus::failed;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        result.status = BoundedReadStatus::notRegular;
-        return result;
+        return BoundedReadStatus::notRegular;
     }
     Handle file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return result;
+    if (!file.valid()) return BoundedReadStatus::failed;
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
-        result.status = BoundedReadStatus::notRegular;
-        return result;
+        return BoundedReadStatus::notRegular;
     }
-    std::string data;
-    const std::size_t limit = maxSize < std::numeric_limits<std::size_t>::max() ? maxSize + 1 : maxSize;
     while (data.size() < limit) {
         const std::size_t used = data.size();
         data.resize(std::min(limit, used + kReadChunk));
         DWORD got = 0;
         if (!::ReadFile(file.get(), data.data() + used, static_cast<DWORD>(data.size() - used), &got, nullptr)) {
-            return result;
+            return BoundedReadStatus::failed;
         }
         data.resize(used + got);
         if (got == 0) break;
     }
-    if (data.size() > maxSize) {
-        result.status = BoundedReadStatus::tooLarge;
-        return result;
-    }
-    result.status = BoundedReadStatus::ok;
-    result.text = std::move(data);
-    return result;
-}
-
-std::optional<std::string> readTextFile(const std::string& path) {
-    auto bytes = readFile(path);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    return BoundedReadStatus::ok;
 }
 
 bool writeFile(const std::string& path, const void* data, std::size_t size) {

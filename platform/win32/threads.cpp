@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace ambrel::platform {
 
@@ -46,40 +45,6 @@ bool ConditionVariable::waitFor(CriticalSection& cs, std::chrono::milliseconds t
 
 void ConditionVariable::wakeOne() { ::WakeConditionVariable(&impl_->condition); }
 void ConditionVariable::wakeAll() { ::WakeAllConditionVariable(&impl_->condition); }
-
-struct Thread::Impl {
-    std::thread thread;
-};
-
-Thread::Thread() = default;
-
-Thread::Thread(std::function<void()> body) : impl_(std::make_unique<Impl>()) {
-    impl_->thread = std::thread(std::move(body));
-}
-
-Thread::~Thread() {
-    if (joinable()) join();
-}
-
-Thread::Thread(Thread&&) noexcept = default;
-
-Thread& Thread::operator=(Thread&& other) noexcept {
-    if (this != &other) {
-        if (joinable()) join();
-        impl_ = std::move(other.impl_);
-    }
-    return *this;
-}
-
-bool Thread::joinable() const { return impl_ && impl_->thread.joinable(); }
-
-void Thread::join() {
-    if (joinable()) impl_->thread.join();
-}
-
-void Thread::detach() {
-    if (joinable()) impl_->thread.detach();
-}
 
 void sleepMilliseconds(unsigned ms) { ::Sleep(ms); }
 void yieldThread() { ::SwitchToThread(); }

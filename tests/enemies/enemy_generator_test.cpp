@@ -9,7 +9,7 @@
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_personality.h"
 #include "game/world/generator.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
 

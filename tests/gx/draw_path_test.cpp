@@ -8,8 +8,8 @@
 
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_state.h"
-#include "game/gx/perf_hooks.h"
 #include "game/gx/immediate_vertices.h"
+#include "game/gx/perf_hooks.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/output_capture.h"

@@ -108,7 +108,7 @@ TEST_F(OverlayDrawTest, AnOpenBatchLandsInTheSceneWhenTheScratchTargetsResize) {
     glClear(GL_DEPTH_BUFFER_BIT);
     drawQuad(0.6f, 0.6f, 0.9f, 0.9f, {255, 0, 0, 255});  // still in the open batch
     ASSERT_TRUE(batch.open);
-    drawBlurredBackdrop(250, 150, 123, 77, 3);            // scratch sizes no other test asks for
+    drawBlurredBackdrop(250, 150, 123, 77, 3);  // scratch sizes no other test asks for
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     // The GX viewport covers the test context's corner of the scene target.
@@ -128,8 +128,8 @@ TEST_F(OverlayDrawTest, SmallRectanglesAndSuppressedOutputDrawNothing) {
     drawBlurredBackdrop(100, 100, 300, 200, 3);
     EXPECT_EQ(gx::skippedDraws(), skipped + 1);
     gx::setGlSuppressed(false);
-    EXPECT_TRUE(nearColor(read(sceneTarget.framebuffer, sceneTarget.width / 2, sceneTarget.height / 2),
-                          {255, 255, 255, 255}));
+    EXPECT_TRUE(
+        nearColor(read(sceneTarget.framebuffer, sceneTarget.width / 2, sceneTarget.height / 2), {255, 255, 255, 255}));
 }
 
 TEST_F(OverlayDrawTest, AScratchTargetOfTheSameSizeIsLeftAlone) {

@@ -11,7 +11,7 @@
 
 #include "game/gx/texel_decode.h"
 #include "platform/files.h"
-#include "src/sysBrisel/tex_img.h"
+#include "src/sysBrisel/render/tex_img.h"
 #include "tests/support/gx_texel_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/texture_writer.h"

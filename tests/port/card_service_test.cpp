@@ -6,7 +6,7 @@
 
 #include "platform/file_tree.h"
 #include "platform/files.h"
-#include "src/sysBrisel/dvd.h"
+#include "src/sysBrisel/console/dvd.h"
 #include "tests/port/card_test_support.h"
 #include "tests/support/output_capture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/port/card/save_layout.h"
-#include "src/sysBrisel/checked_ram_stream.h"
+#include "src/sysBrisel/stream/checked_ram_stream.h"
 
 namespace ambrel::card {
 namespace {

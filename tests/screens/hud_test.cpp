@@ -15,7 +15,7 @@
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/screen_game_queries.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/screens/screen_fixtures.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"

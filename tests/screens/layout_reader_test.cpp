@@ -8,7 +8,7 @@
 #include "game/screens/q2d_font.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_text_box.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/screens/screen_fixtures.h"
 #include "tests/support/big_font_writer.h"
 #include "tests/support/panic_catcher.h"

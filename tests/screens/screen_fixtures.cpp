@@ -8,7 +8,7 @@
 #include "game/screens/q2d_stream.h"
 #include "game/screens/q2d_text_box.h"
 #include "game/screens/q2d_window.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
 
 namespace ambrel::test {
 

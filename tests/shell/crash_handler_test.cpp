@@ -13,7 +13,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/system_info.h"
-#include "src/sysBrisel/os.h"
+#include "src/sysBrisel/console/os.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"

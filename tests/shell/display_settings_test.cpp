@@ -1,6 +1,6 @@
 // Display modes, the overlay's editing with the keep-or-revert of a display change, the graphics
 // parameters, and the port's language.
-#include "game/shell/display_settings.h"
+#include "game/shell/settings/display_settings.h"
 
 #include <gtest/gtest.h>
 

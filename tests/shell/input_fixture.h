@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "game/gx/pad_record.h"
 #include "game/port/run_mode.h"
 #include "game/port/speedrun_mode.h"
-#include "game/shell/controller_assignment.h"
-#include "game/shell/input_devices.h"
-#include "game/shell/input_layer.h"
-#include "game/shell/pad_record.h"
-#include "game/shell/settings.h"
+#include "game/shell/input/controller_assignment.h"
+#include "game/shell/input/input_devices.h"
+#include "game/shell/input/input_layer.h"
+#include "game/shell/settings/settings.h"
 #include "game/shell/window.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/environment_skip.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/button_prompts.h"
-#include "game/shell/input_bindings.h"
-#include "game/shell/pointer_input.h"
-#include "src/sysBrisel/pad_status.h"
+#include "game/shell/input/button_prompts.h"
+#include "game/shell/input/input_bindings.h"
+#include "game/shell/input/pointer_input.h"
+#include "src/sysBrisel/console/pad_status.h"
 #include "tests/shell/input_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "game/shell/button_prompts.h"
-#include "game/shell/input_bindings.h"
-#include "game/shell/pointer_input.h"
+#include "game/shell/input/button_prompts.h"
+#include "game/shell/input/input_bindings.h"
+#include "game/shell/input/pointer_input.h"
 #include "tests/shell/input_fixture.h"
 
 namespace {

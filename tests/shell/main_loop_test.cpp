@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "game/gx/pad_record.h"
 #include "game/shell/frame_scheduler.h"
-#include "game/shell/pad_record.h"
 #include "game/shell/window.h"
 #include "game/world/app_frame.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
 
 namespace {

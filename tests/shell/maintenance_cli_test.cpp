@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/shell/settings_document.h"
+#include "game/shell/settings/settings_document.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/system_info.h"

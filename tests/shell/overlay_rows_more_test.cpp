@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/port/achievements.h"
-#include "game/shell/input_bindings.h"
+#include "game/shell/input/input_bindings.h"
 #include "tests/shell/overlay_test_support.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "game/content/budlet_models.h"
 #include "game/content/hd_models.h"
 #include "game/content/texture_packs.h"
-#include "game/shell/content_settings.h"
-#include "game/shell/overlay_row_values.h"
-#include "game/shell/overlay_rows.h"
-#include "game/shell/settings_document.h"
+#include "game/shell/overlay/overlay_row_values.h"
+#include "game/shell/overlay/overlay_rows.h"
+#include "game/shell/settings/content_settings.h"
+#include "game/shell/settings/settings_document.h"
 #include "tests/shell/settings_test_support.h"
 
 namespace ambrel::test {

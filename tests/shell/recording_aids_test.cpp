@@ -1,4 +1,4 @@
-#include "game/shell/recording_aids.h"
+#include "game/shell/input/recording_aids.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <future>
 #include <string>
 
-#include "game/shell/settings_file.h"
+#include "game/shell/settings/settings_file.h"
 #include "tests/shell/settings_test_support.h"
 
 #if !defined(_WIN32)

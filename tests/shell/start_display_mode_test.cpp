@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "game/shell/display_settings.h"
+#include "game/shell/settings/display_settings.h"
 #include "tests/shell/settings_test_support.h"
 
 namespace {

@@ -10,7 +10,9 @@ BeWriter& BeWriter::u8(std::uint8_t v) {
     data_.push_back(v);
     return *this;
 }
-BeWriter& BeWriter::u16(std::uint16_t v) { return u8(static_cast<std::uint8_t>(v >> 8)).u8(static_cast<std::uint8_t>(v)); }
+BeWriter& BeWriter::u16(std::uint16_t v) {
+    return u8(static_cast<std::uint8_t>(v >> 8)).u8(static_cast<std::uint8_t>(v));
+}
 BeWriter& BeWriter::u32(std::uint32_t v) {
     return u16(static_cast<std::uint16_t>(v >> 16)).u16(static_cast<std::uint16_t>(v));
 }

@@ -1,6 +1,6 @@
 #include "tests/support/font_image.h"
 
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/render/texture.h"
 
 namespace ambrel::test {
 

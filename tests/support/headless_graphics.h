@@ -4,7 +4,7 @@
 // graphics layer. The matrices each load would give the graphics layer are recorded by matrix row.
 #include <vector>
 
-#include "src/sysBrisel/graphics.h"
+#include "src/sysBrisel/render/graphics.h"
 
 namespace ambrel::test {
 

@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <sstream>
 
-#include "src/sysBrisel/heap_new.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
 
 namespace ambrel::test {
 
@@ -101,13 +101,11 @@ ModCollTri ModCollTri::through(const std::vector<Vector3f>& v, int a, int b, int
     const Vector3f& p0 = v[static_cast<std::size_t>(a)];
     const Vector3f& p1 = v[static_cast<std::size_t>(b)];
     const Vector3f& p2 = v[static_cast<std::size_t>(c)];
-    const Vector3f e0{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
-    const Vector3f e1{p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
-    Vector3f n{e0.y * e1.z - e0.z * e1.y, e0.z * e1.x - e0.x * e1.z, e0.x * e1.y - e0.y * e1.x};
-    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    if (length > 0.0f) n = Vector3f{n.x / length, n.y / length, n.z / length};
+    Vector3f n = cross(p1 - p0, p2 - p0);
+    const float length = std::sqrt(dot(n, n));
+    if (length > 0.0f) n = n / length;
     tri.normal = n;
-    tri.d = n.x * p0.x + n.y * p0.y + n.z * p0.z;
+    tri.d = dot(n, p0);
     return tri;
 }
 

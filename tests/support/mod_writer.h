@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "src/sysBrisel/shape.h"
-#include "src/sysBrisel/vector3f.h"
+#include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "tests/support/be_writer.h"
 
 namespace ambrel::test {

@@ -1,6 +1,6 @@
 #include "tests/support/panic_catcher.h"
 
-#include "src/sysBrisel/os.h"
+#include "src/sysBrisel/console/os.h"
 
 namespace ambrel::test {
 

@@ -3,9 +3,9 @@
 // their texture and colour, and lines with the matrix they were drawn under.
 #include <vector>
 
-#include "src/sysBrisel/colour.h"
-#include "src/sysBrisel/matrix4f.h"
-#include "src/sysBrisel/vector3f.h"
+#include "src/sysBrisel/maths/colour.h"
+#include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/maths/vector3f.h"
 #include "tests/support/headless_graphics.h"
 
 namespace ambrel::test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/world_hooks.h"
+#include "src/sysBrisel/world/world_hooks.h"
 
 namespace ambrel::test {
 

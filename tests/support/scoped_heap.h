@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::test {
 

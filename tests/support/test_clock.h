@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <random>
 
-#include "src/sysBrisel/run_mode_queries.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::test {
 

@@ -1,6 +1,6 @@
 #include "tests/support/test_system.h"
 
-#include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace ambrel::test {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "src/sysBrisel/log_stream.h"
-#include "src/sysBrisel/os.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/console/os.h"
+#include "src/sysBrisel/stream/log_stream.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::test {
 

@@ -1,4 +1,4 @@
-#include "src/sysBrisel/anim_data.h"
+#include "src/sysBrisel/shape/anim_data.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/heap_new.h"
-#include "src/sysBrisel/shape.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "tests/support/anim_writer.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/sysBrisel/stream_fixtures.h"

@@ -1,4 +1,4 @@
-#include "src/sysBrisel/animator.h"
+#include "src/sysBrisel/shape/animator.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "src/sysBrisel/anim_data.h"
-#include "src/sysBrisel/anim_mgr.h"
-#include "src/sysBrisel/bani_animator.h"
-#include "src/sysBrisel/bani_budl_anim_mgr.h"
-#include "src/sysBrisel/frame_time_smoothing.h"
-#include "src/sysBrisel/heap_new.h"
-#include "src/sysBrisel/run_mode_queries.h"
-#include "src/sysBrisel/shape.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
+#include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/shape/bani_budl_anim_mgr.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/frame_time_smoothing.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
 #include "tests/support/anim_list_writer.h"
 #include "tests/support/anim_writer.h"
 #include "tests/support/be_writer.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "src/sysBrisel/system.h"
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
 
@@ -31,7 +31,6 @@ protected:
         gsys->archiveRegion =
             AramRegion{System::kArchiveRegionBase, System::kArchiveRegionBase, System::kArchiveRegionSize};
     }
-
 
     ambrel::test::ScopedTestSystem system_;
     std::uint8_t data_[128] = {};
@@ -67,7 +66,8 @@ TEST_F(AramTest, FullRegionAndMissingBlocksAreFatal) {
     EXPECT_THAT(panicMessageOf([&] { gsys->aramStore(data_, 8, 0); }), HasSubstr("Cannot fit data into aram!"));
 
     gsys->transfersFree.next = gsys->transfersFree.prev = &gsys->transfersFree;
-    EXPECT_THAT(panicMessageOf([&] { gsys->aramStore(data_, 8, 0x900000); }), HasSubstr("NO ARAM TRANS BLOCKS LEFT !!!"));
+    EXPECT_THAT(panicMessageOf([&] { gsys->aramStore(data_, 8, 0x900000); }),
+                HasSubstr("NO ARAM TRANS BLOCKS LEFT !!!"));
     CacheTexture texture;
     EXPECT_THAT(panicMessageOf([&] { gsys->aramFetchTexture(&texture); }),
                 HasSubstr("NO TEXTURE ARAM TRANS BLOCKS LEFT!!!"));
@@ -86,7 +86,8 @@ TEST_F(AramTest, TextureFetchPointsTheTextureBackAtItsImage) {
 
     AramTransferBlock pending;
     texture.pendingTransfer = &pending;
-    EXPECT_THAT(panicMessageOf([&] { gsys->aramFetchTexture(&texture); }), HasSubstr("Already transfering texture!!!!"));
+    EXPECT_THAT(panicMessageOf([&] { gsys->aramFetchTexture(&texture); }),
+                HasSubstr("Already transfering texture!!!!"));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "src/sysBrisel/camera.h"
+#include "src/sysBrisel/camera/camera.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "game/gx/view_mapping.h"
-#include "src/sysBrisel/frustum.h"
+#include "src/sysBrisel/camera/frustum.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The bounds-checking memory streams: a refused read zero-fills and fails, a refused write copies
 // nothing and fails, and a failed stream stays failed at its end.
-#include "src/sysBrisel/checked_ram_stream.h"
+#include "src/sysBrisel/stream/checked_ram_stream.h"
 
 #include <gtest/gtest.h>
 

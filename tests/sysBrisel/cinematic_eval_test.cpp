@@ -3,8 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "src/sysBrisel/graphics.h"
-#include "src/sysBrisel/scene_camera.h"
+#include "src/sysBrisel/camera/scene_camera.h"
+#include "src/sysBrisel/render/graphics.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "src/sysBrisel/coll_grid.h"
+#include "src/sysBrisel/collision/coll_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/coll_distance.h"
-#include "src/sysBrisel/coll_triangle.h"
-#include "src/sysBrisel/shape.h"
+#include "src/sysBrisel/collision/coll_distance.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/scoped_heap.h"

@@ -1,4 +1,4 @@
-#include "src/sysBrisel/coll_info.h"
+#include "src/sysBrisel/collision/coll_info.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/obj_coll_info.h"
-#include "src/sysBrisel/shape.h"
+#include "src/sysBrisel/collision/obj_coll_info.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "tests/sysBrisel/map_fixtures.h"
 #include "tests/sysBrisel/stream_fixtures.h"
 

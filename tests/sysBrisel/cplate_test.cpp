@@ -1,4 +1,4 @@
-#include "src/sysBrisel/cplate.h"
+#include "src/sysBrisel/world/cplate.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/angles.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/sysBrisel/stream_fixtures.h"
 #include "tests/sysBrisel/world_fixtures.h"

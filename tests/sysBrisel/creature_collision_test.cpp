@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/coll_part.h"
-#include "src/sysBrisel/creature.h"
-#include "src/sysBrisel/map_mgr.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/world/creature.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/sysBrisel/map_fixtures.h"
 #include "tests/sysBrisel/stream_fixtures.h"

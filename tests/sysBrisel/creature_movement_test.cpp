@@ -5,12 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "src/sysBrisel/coll_info.h"
-#include "src/sysBrisel/coll_part.h"
-#include "src/sysBrisel/creature.h"
-#include "src/sysBrisel/fast_grid.h"
-#include "src/sysBrisel/map_mgr.h"
-#include "src/sysBrisel/mem_stat.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/system/mem_stat.h"
+#include "src/sysBrisel/world/creature.h"
+#include "src/sysBrisel/world/fast_grid.h"
 #include "tests/sysBrisel/map_fixtures.h"
 #include "tests/sysBrisel/stream_fixtures.h"
 

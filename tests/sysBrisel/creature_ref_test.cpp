@@ -1,4 +1,4 @@
-#include "src/sysBrisel/creature_ref.h"
+#include "src/sysBrisel/world/creature_ref.h"
 
 #include <gtest/gtest.h>
 

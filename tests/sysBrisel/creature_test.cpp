@@ -1,4 +1,4 @@
-#include "src/sysBrisel/creature.h"
+#include "src/sysBrisel/world/creature.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "game/gx/draw_path.h"
-#include "src/sysBrisel/angles.h"
-#include "src/sysBrisel/camera.h"
-#include "src/sysBrisel/coll_info.h"
-#include "src/sysBrisel/update_mgr.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/maths/angles.h"
+#include "src/sysBrisel/world/update_mgr.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/recording_world_hooks.h"
 #include "tests/sysBrisel/stream_fixtures.h"

@@ -1,4 +1,4 @@
-#include "src/sysBrisel/dvd.h"
+#include "src/sysBrisel/console/dvd.h"
 
 #include <gtest/gtest.h>
 

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/sysBrisel/attention_camera_fader.h"
-#include "src/sysBrisel/bcam_camera.h"
-#include "src/sysBrisel/bcam_camera_parameters.h"
-#include "src/sysBrisel/bcam_events.h"
-#include "src/sysBrisel/beve_event.h"
-#include "src/sysBrisel/nsystem.h"
-#include "src/sysBrisel/nvector3f_io.h"
-#include "src/sysBrisel/stream.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/camera/attention_camera_fader.h"
+#include "src/sysBrisel/camera/bcam_camera.h"
+#include "src/sysBrisel/camera/bcam_camera_parameters.h"
+#include "src/sysBrisel/camera/bcam_events.h"
+#include "src/sysBrisel/node/beve_event.h"
+#include "src/sysBrisel/node/nsystem.h"
+#include "src/sysBrisel/stream/nvector3f_io.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/support/camera_parms_writer.h"
 #include "tests/sysBrisel/stream_fixtures.h"
 

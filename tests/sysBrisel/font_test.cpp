@@ -1,9 +1,9 @@
 // Bitmap fonts: the glyph table measured from the font texture and the text width.
-#include "src/sysBrisel/font.h"
+#include "src/sysBrisel/render/font.h"
 
 #include <gtest/gtest.h>
 
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/render/texture.h"
 #include "tests/support/font_image.h"
 
 namespace {

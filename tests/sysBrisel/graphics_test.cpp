@@ -1,7 +1,7 @@
 // The renderer's state, matrices and per-frame resources, without a GL context: the real renderer
 // with GL output suppressed (its graphics-layer calls still record the GX state) and the headless
 // renderer of the game-logic tests.
-#include "src/sysBrisel/graphics.h"
+#include "src/sysBrisel/render/graphics.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,15 +16,15 @@
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/projection_state.h"
-#include "src/sysBrisel/anim_data.h"
-#include "src/sysBrisel/audio_pump.h"
-#include "src/sysBrisel/bgx_graphics.h"
-#include "src/sysBrisel/camera.h"
-#include "src/sysBrisel/light_flare.h"
-#include "src/sysBrisel/material.h"
-#include "src/sysBrisel/mesh.h"
-#include "src/sysBrisel/shape.h"
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/camera/light_flare.h"
+#include "src/sysBrisel/console/audio_pump.h"
+#include "src/sysBrisel/render/bgx_graphics.h"
+#include "src/sysBrisel/render/material.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/mesh.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
@@ -529,7 +529,8 @@ TEST_F(RendererTest, ExtendedMaterialsLoadTheirTextureMatricesGeneratorByGenerat
         for (int t = 0; t < 2; ++t) {
             textures[t].matrixSlot = c.slots[t];
             for (int r = 0; r < 4; ++r) {
-                for (int k = 0; k < 4; ++k) textures[t].textureMatrix[r][k] = static_cast<float>(16 * t + 4 * r + k + 1);
+                for (int k = 0; k < 4; ++k)
+                    textures[t].textureMatrix[r][k] = static_cast<float>(16 * t + 4 * r + k + 1);
             }
         }
         tiny.material.texGens = {3, gens};

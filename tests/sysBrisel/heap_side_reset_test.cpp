@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/heap_new.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/support/test_system.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "src/sysBrisel/kontroller.h"
+#include "src/sysBrisel/console/kontroller.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/controller.h"
-#include "src/sysBrisel/kmath.h"
-#include "src/sysBrisel/pad_status.h"
-#include "src/sysBrisel/stream.h"
-#include "src/sysBrisel/system.h"
-#include "src/sysBrisel/vector3f.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/console/pad_status.h"
+#include "src/sysBrisel/maths/kmath.h"
+#include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/test_system.h"
 

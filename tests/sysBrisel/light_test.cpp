@@ -1,4 +1,4 @@
-#include "src/sysBrisel/light.h"
+#include "src/sysBrisel/camera/light.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The loading screen, the retrace callback that drives it and the retrace watcher's count.
-#include "src/sysBrisel/loading_screen.h"
+#include "src/sysBrisel/system/loading_screen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "game/gx/gl_suppress.h"
-#include "src/sysBrisel/bgx_graphics.h"
-#include "src/sysBrisel/retrace_watcher.h"
-#include "src/sysBrisel/shape.h"
-#include "src/sysBrisel/system.h"
-#include "src/sysBrisel/text_tokenizer.h"
+#include "src/sysBrisel/console/retrace_watcher.h"
+#include "src/sysBrisel/render/bgx_graphics.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/stream/text_tokenizer.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"

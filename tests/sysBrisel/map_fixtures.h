@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <deque>
 
-#include "src/sysBrisel/dyn_coll_shape.h"
-#include "src/sysBrisel/map_mgr.h"
-#include "src/sysBrisel/shape.h"
+#include "src/sysBrisel/collision/dyn_coll_shape.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "tests/support/mod_writer.h"
 #include "tests/sysBrisel/world_fixtures.h"
 

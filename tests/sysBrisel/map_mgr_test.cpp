@@ -1,4 +1,4 @@
-#include "src/sysBrisel/map_mgr.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 
 #include <gtest/gtest.h>
 

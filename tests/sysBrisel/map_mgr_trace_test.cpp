@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/dyn_simulator.h"
-#include "src/sysBrisel/graphics.h"
-#include "src/sysBrisel/map_mgr.h"
-#include "src/sysBrisel/mem_stat.h"
-#include "src/sysBrisel/shape.h"
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/collision/dyn_simulator.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/mem_stat.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/sysBrisel/map_fixtures.h"
 #include "tests/sysBrisel/shape_fixtures.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "src/sysBrisel/dyn_material_set.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "tests/sysBrisel/shape_fixtures.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "src/sysBrisel/angles.h"
-#include "src/sysBrisel/matrix34f.h"
-#include "src/sysBrisel/matrix4f.h"
-#include "src/sysBrisel/quat.h"
-#include "src/sysBrisel/quick_distance.h"
-#include "src/sysBrisel/vector3f.h"
+#include "src/sysBrisel/maths/angles.h"
+#include "src/sysBrisel/maths/matrix34f.h"
+#include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/maths/quat.h"
+#include "src/sysBrisel/maths/quick_distance.h"
+#include "src/sysBrisel/maths/vector3f.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/coll_grid.h"
-#include "src/sysBrisel/coll_triangle.h"
-#include "src/sysBrisel/material.h"
-#include "src/sysBrisel/mesh.h"
-#include "src/sysBrisel/resource_list.h"
-#include "src/sysBrisel/shape.h"
-#include "src/sysBrisel/system.h"
-#include "src/sysBrisel/tex_img.h"
+#include "src/sysBrisel/collision/coll_grid.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/render/material.h"
+#include "src/sysBrisel/render/resource_list.h"
+#include "src/sysBrisel/render/tex_img.h"
+#include "src/sysBrisel/shape/mesh.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/panic_catcher.h"

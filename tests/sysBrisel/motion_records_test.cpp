@@ -1,10 +1,10 @@
-#include "src/sysBrisel/motion_records.h"
+#include "src/sysBrisel/world/motion_records.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/support/test_clock.h"
 #include "tests/support/test_system.h"
 

@@ -1,4 +1,4 @@
-#include "src/sysBrisel/navi_prop.h"
+#include "src/sysBrisel/world/navi_prop.h"
 
 #include <gtest/gtest.h>
 

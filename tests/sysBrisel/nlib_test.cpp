@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/camera.h"
-#include "src/sysBrisel/log_stream.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/narray.h"
-#include "src/sysBrisel/ncamera.h"
-#include "src/sysBrisel/nlib_math.h"
-#include "src/sysBrisel/nnode.h"
-#include "src/sysBrisel/npointer_table.h"
-#include "src/sysBrisel/nposture3d.h"
-#include "src/sysBrisel/stream.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/camera/ncamera.h"
+#include "src/sysBrisel/maths/nlib_math.h"
+#include "src/sysBrisel/maths/nposture3d.h"
+#include "src/sysBrisel/node/narray.h"
+#include "src/sysBrisel/node/nnode.h"
+#include "src/sysBrisel/node/npointer_table.h"
+#include "src/sysBrisel/stream/log_stream.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/output_capture.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/core_node.h"
-#include "src/sysBrisel/stream.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/node/core_node.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 

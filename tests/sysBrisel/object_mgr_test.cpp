@@ -1,4 +1,4 @@
-#include "src/sysBrisel/object_mgr.h"
+#include "src/sysBrisel/world/object_mgr.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/stickers.h"
+#include "src/sysBrisel/world/stickers.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/sysBrisel/stream_fixtures.h"

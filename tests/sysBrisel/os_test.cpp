@@ -1,4 +1,4 @@
-#include "src/sysBrisel/os.h"
+#include "src/sysBrisel/console/os.h"
 
 #include <gtest/gtest.h>
 

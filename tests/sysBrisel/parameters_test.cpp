@@ -1,4 +1,4 @@
-#include "src/sysBrisel/parameters.h"
+#include "src/sysBrisel/stream/parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/ai_constant.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/ai_constant.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "tests/support/be_writer.h"
 #include "tests/sysBrisel/stream_fixtures.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 

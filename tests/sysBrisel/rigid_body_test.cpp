@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "src/sysBrisel/camera.h"
-#include "src/sysBrisel/dual_creature.h"
-#include "src/sysBrisel/run_mode_queries.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
+#include "src/sysBrisel/world/dual_creature.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/sysBrisel/map_fixtures.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/path_finder.h"
-#include "src/sysBrisel/route_group.h"
-#include "src/sysBrisel/route_mgr.h"
-#include "src/sysBrisel/run_mode_queries.h"
-#include "src/sysBrisel/shape.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
+#include "src/sysBrisel/world/path_finder.h"
+#include "src/sysBrisel/world/route_group.h"
+#include "src/sysBrisel/world/route_mgr.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/sysBrisel/stream_fixtures.h"

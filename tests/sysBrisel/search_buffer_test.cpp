@@ -1,4 +1,4 @@
-#include "src/sysBrisel/search_buffer.h"
+#include "src/sysBrisel/world/search_buffer.h"
 
 #include <gtest/gtest.h>
 

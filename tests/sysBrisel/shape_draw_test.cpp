@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/camera.h"
-#include "src/sysBrisel/dyn_material_set.h"
-#include "src/sysBrisel/font.h"
-#include "src/sysBrisel/light_group.h"
-#include "src/sysBrisel/material.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/camera/light_group.h"
+#include "src/sysBrisel/render/font.h"
+#include "src/sysBrisel/render/material.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/sysBrisel/shape_fixtures.h"
 

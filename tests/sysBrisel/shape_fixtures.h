@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/run_mode_queries.h"
-#include "src/sysBrisel/shape.h"
-#include "src/sysBrisel/stream.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/test_system.h"

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "src/sysBrisel/anim_data.h"
-#include "src/sysBrisel/light_flare.h"
-#include "src/sysBrisel/light_group.h"
-#include "src/sysBrisel/material.h"
-#include "src/sysBrisel/shape_loader.h"
-#include "src/sysBrisel/tex_img.h"
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/camera/light_flare.h"
+#include "src/sysBrisel/camera/light_group.h"
+#include "src/sysBrisel/render/material.h"
+#include "src/sysBrisel/render/tex_img.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/shape_loader.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/sysBrisel/shape_fixtures.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/anim_data.h"
-#include "src/sysBrisel/frame_time_smoothing.h"
-#include "src/sysBrisel/ovi_cache.h"
-#include "src/sysBrisel/shape_anim.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/shape_anim.h"
+#include "src/sysBrisel/system/frame_time_smoothing.h"
+#include "src/sysBrisel/system/ovi_cache.h"
 #include "tests/support/anim_writer.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/sysBrisel/shape_fixtures.h"

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "src/sysBrisel/run_mode_queries.h"
-#include "src/sysBrisel/stick_sound_vector.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
+#include "src/sysBrisel/world/stick_sound_vector.h"
 
 namespace {
 

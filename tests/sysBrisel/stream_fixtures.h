@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/log_stream.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/stream/log_stream.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/temp_dir_test.h"

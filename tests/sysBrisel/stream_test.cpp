@@ -1,4 +1,4 @@
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/aram_stream.h"
-#include "src/sysBrisel/buffered_input_stream.h"
-#include "src/sysBrisel/colour.h"
-#include "src/sysBrisel/dvd_stream.h"
-#include "src/sysBrisel/log_stream.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/system.h"
-#include "src/sysBrisel/vector3f.h"
+#include "src/sysBrisel/maths/colour.h"
+#include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/stream/aram_stream.h"
+#include "src/sysBrisel/stream/buffered_input_stream.h"
+#include "src/sysBrisel/stream/dvd_stream.h"
+#include "src/sysBrisel/stream/log_stream.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/sysBrisel/stream_fixtures.h"

@@ -1,5 +1,5 @@
 // The system object: start-up, file opening through the custom-map seam, archives.
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/system.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,11 +11,11 @@
 #include <tuple>
 #include <vector>
 
-#include "src/sysBrisel/bgx_graphics.h"
-#include "src/sysBrisel/font.h"
-#include "src/sysBrisel/retrace_watcher.h"
-#include "src/sysBrisel/stream.h"
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/console/retrace_watcher.h"
+#include "src/sysBrisel/render/bgx_graphics.h"
+#include "src/sysBrisel/render/font.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/console_font_writer.h"

@@ -1,4 +1,4 @@
-#include "src/sysBrisel/text_tokenizer.h"
+#include "src/sysBrisel/stream/text_tokenizer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
+#include "src/sysBrisel/render/texture_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "src/sysBrisel/system.h"
-#include "src/sysBrisel/tex_img.h"
-#include "src/sysBrisel/texture.h"
-#include "src/sysBrisel/texture_cache.h"
+#include "src/sysBrisel/render/tex_img.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
 #include "tests/sysBrisel/shape_fixtures.h"

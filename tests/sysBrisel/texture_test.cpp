@@ -1,4 +1,4 @@
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/render/texture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/big_font_image.h"
-#include "src/sysBrisel/dvd_stream.h"
-#include "src/sysBrisel/font.h"
-#include "src/sysBrisel/resource_list.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/render/big_font_image.h"
+#include "src/sysBrisel/render/font.h"
+#include "src/sysBrisel/render/resource_list.h"
+#include "src/sysBrisel/stream/dvd_stream.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/console_font_writer.h"
 #include "tests/support/panic_catcher.h"

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "src/sysBrisel/coll_grid.h"
-#include "src/sysBrisel/coll_triangle.h"
-#include "src/sysBrisel/creature.h"
-#include "src/sysBrisel/fast_grid.h"
-#include "src/sysBrisel/map_mgr.h"
-#include "src/sysBrisel/object_mgr.h"
-#include "src/sysBrisel/search_buffer.h"
-#include "src/sysBrisel/shape.h"
-#include "src/sysBrisel/system.h"
-#include "src/sysBrisel/update_mgr.h"
+#include "src/sysBrisel/collision/coll_grid.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/creature.h"
+#include "src/sysBrisel/world/fast_grid.h"
+#include "src/sysBrisel/world/object_mgr.h"
+#include "src/sysBrisel/world/search_buffer.h"
+#include "src/sysBrisel/world/update_mgr.h"
 #include "tests/support/test_clock.h"
 #include "tests/support/test_system.h"
 

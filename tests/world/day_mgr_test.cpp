@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/world/flow/game_prms.h"
-#include "src/sysBrisel/stream.h"
-#include "src/sysBrisel/text_tokenizer.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/stream/text_tokenizer.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "game/audio/scene_audio_state.h"
 #include "game/world/flow/rumble_mgr.h"
-#include "src/sysBrisel/pad_motor.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/console/pad_motor.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "tests/support/test_system.h"
 
 namespace ambrel::test {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
 
 namespace {
 

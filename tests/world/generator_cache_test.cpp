@@ -9,8 +9,8 @@
 
 #include "game/world/gen_types.h"
 #include "game/world/generator.h"
-#include "src/sysBrisel/checked_ram_stream.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/checked_ram_stream.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "tests/world/generator_fixtures.h"
 
 namespace {

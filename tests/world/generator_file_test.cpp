@@ -12,7 +12,7 @@
 #include "game/world/gen_types.h"
 #include "game/world/generator.h"
 #include "game/world/map_object.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/gen_file_writer.h"
 #include "tests/world/generator_fixtures.h"

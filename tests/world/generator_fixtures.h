@@ -8,8 +8,8 @@
 
 #include "game/world/gen_object.h"
 #include "game/world/generator.h"
-#include "src/sysBrisel/creature.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/world/creature.h"
 #include "tests/support/test_system.h"
 
 namespace ambrel::test {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "src/sysBrisel/camera.h"
+#include "src/sysBrisel/camera/camera.h"
 
 namespace {
 

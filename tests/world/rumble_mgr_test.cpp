@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "src/sysBrisel/pad_motor.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/console/pad_motor.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::test {
 namespace {

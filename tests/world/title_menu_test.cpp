@@ -8,8 +8,8 @@
 
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/title_menu_screen.h"
-#include "src/sysBrisel/controller.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/support/big_font_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/screen_layouts.h"

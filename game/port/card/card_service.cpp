@@ -10,7 +10,7 @@
 #include "platform/file_handle.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
-#include "src/sysBrisel/dvd.h"  // the running disc's codes
+#include "src/sysBrisel/console/dvd.h"  // the running disc's codes
 
 namespace ambrel::card {
 

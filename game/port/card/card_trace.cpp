@@ -8,8 +8,8 @@
 
 #include "game/port/card/memory_card_folders.h"
 #include "platform/system_info.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/os.h"
+#include "src/sysBrisel/console/os.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace ambrel::card {
 

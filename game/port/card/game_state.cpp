@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/port/card/save_layout.h"
-#include "src/sysBrisel/checked_ram_stream.h"
+#include "src/sysBrisel/stream/checked_ram_stream.h"
 
 namespace ambrel::card {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "src/sysBrisel/core_node.h"
+#include "src/sysBrisel/node/core_node.h"
 
 namespace ambrel::card {
 

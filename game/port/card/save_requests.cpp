@@ -11,9 +11,9 @@
 #include "game/port/progression/day_images.h"
 #include "game/port/progression/repair_backup.h"
 #include "game/port/progression/repair_state.h"
-#include "src/sysBrisel/dvd.h"
-#include "src/sysBrisel/os.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/console/dvd.h"
+#include "src/sysBrisel/console/os.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::card {
 

@@ -12,7 +12,7 @@
 #include "game/gx/scene_target.h"
 #include "game/port/overlay/options_overlay.h"
 #include "game/port/overlay/overlay_renderer.h"
-#include "src/sysBrisel/big_font_image.h"
+#include "src/sysBrisel/render/big_font_image.h"
 
 namespace ambrel::overlay {
 

@@ -16,10 +16,10 @@
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/ui/notification_log.h"
-#include "src/sysBrisel/bgx_graphics.h"
-#include "src/sysBrisel/os.h"
-#include "src/sysBrisel/system.h"
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/console/os.h"
+#include "src/sysBrisel/render/bgx_graphics.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::overlay {
 

@@ -19,10 +19,10 @@
 #include "game/screens/q2d_graf_context.h"
 #include "game/screens/q2d_print.h"
 #include "game/screens/q2d_screen.h"
-#include "src/sysBrisel/bgx_graphics.h"
-#include "src/sysBrisel/font.h"
-#include "src/sysBrisel/system.h"
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/render/bgx_graphics.h"
+#include "src/sysBrisel/render/font.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::ui {
 

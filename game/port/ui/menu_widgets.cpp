@@ -9,10 +9,10 @@
 
 #include "game/port/achievements.h"
 #include "game/port/ui/notification_log.h"
-#include "src/sysBrisel/bgx_graphics.h"
-#include "src/sysBrisel/colour.h"
-#include "src/sysBrisel/system.h"
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/maths/colour.h"
+#include "src/sysBrisel/render/bgx_graphics.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::ui {
 

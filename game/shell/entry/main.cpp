@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "game/shell/game_main.h"
-#include "src/sysBrisel/global_allocator.h"
+#include "src/sysBrisel/system/global_allocator.h"
 
 // Hybrid-graphics drivers read these from the program file and then run it on the discrete GPU.
 #if defined(_WIN32)

@@ -8,12 +8,12 @@
 
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_prms.h"
-#include "src/sysBrisel/graphics.h"
-#include "src/sysBrisel/log_stream.h"
-#include "src/sysBrisel/matrix4f.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/system.h"
-#include "src/sysBrisel/text_tokenizer.h"
+#include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/stream/log_stream.h"
+#include "src/sysBrisel/stream/text_tokenizer.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // the current lights, ambient colour and fog, and the sun-driven lights follow the sun.
 #include <cstdint>
 
-#include "src/sysBrisel/colour.h"
-#include "src/sysBrisel/light.h"
-#include "src/sysBrisel/vector3f.h"
+#include "src/sysBrisel/camera/light.h"
+#include "src/sysBrisel/maths/colour.h"
+#include "src/sysBrisel/maths/vector3f.h"
 
 class GamePrms;
 class Graphics;

@@ -1,7 +1,7 @@
 #include "game/world/flow/app_heaps.h"
 
 #include "platform/virtual_memory.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::flow {
 

@@ -1,9 +1,9 @@
 #include "game/world/flow/atx_command_stream.h"
 
 #include "game/world/plug_budl_app.h"
-#include "src/sysBrisel/host_router.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/system/host_router.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 constexpr char kGreeting[] = "app";  // sent with its terminating zero

@@ -2,7 +2,7 @@
 // The application's debug command stream to a host debugging server: every transfer goes to the
 // route's inner stream between the host router's begin and end. Exists only when the system has
 // a host router and the server accepts the application.
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/stream/stream.h"
 
 class BaseApp;
 class HostRouter;

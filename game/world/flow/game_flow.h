@@ -11,8 +11,8 @@
 #include "game/world/flow/game_prefs.h"
 #include "game/world/flow/game_prms.h"
 #include "game/world/flow/section.h"
-#include "src/sysBrisel/core_node.h"
-#include "src/sysBrisel/loading_screen.h"
+#include "src/sysBrisel/node/core_node.h"
+#include "src/sysBrisel/system/loading_screen.h"
 
 class BaseApp;
 class GameInterface;

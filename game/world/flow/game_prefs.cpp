@@ -2,9 +2,9 @@
 
 #include "game/audio/scene_audio_state.h"
 #include "game/world/flow/rumble_mgr.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/os.h"
-#include "src/sysBrisel/stream.h"
+#include "src/sysBrisel/console/os.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // in (PlayState). Both read and write themselves on a stream; the memory-card code decides when.
 #include <cstdint>
 
-#include "src/sysBrisel/core_node.h"
+#include "src/sysBrisel/node/core_node.h"
 
 class RumbleMgr;
 class Stream;

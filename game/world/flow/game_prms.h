@@ -1,7 +1,7 @@
 #pragma once
 // The game flow's parameter record, read from "parms/gamePrms.bin": the hours of a day, the
 // length of a game day and the hours of its light phases.
-#include "src/sysBrisel/parameters.h"
+#include "src/sysBrisel/stream/parameters.h"
 
 class GamePrms : public Parameters {
 public:

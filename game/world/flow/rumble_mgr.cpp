@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "src/sysBrisel/pad_motor.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/console/pad_motor.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // frame. One manager exists for the whole program. Main thread only.
 #include <cstdint>
 
-#include "src/sysBrisel/vector3f.h"
+#include "src/sysBrisel/maths/vector3f.h"
 
 // One vibration curve: `count` points of increasing time (seconds, from 0) and level (0..1).
 struct RumbleCurve {

@@ -1,7 +1,7 @@
 #pragma once
 // A top-level section or one-player sub-section: a node with an initialisation of its own, run by
 // the game flow's section change on freshly emptied memory.
-#include "src/sysBrisel/core_node.h"
+#include "src/sysBrisel/node/core_node.h"
 
 class Section : public Node {
 public:

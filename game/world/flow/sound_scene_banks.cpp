@@ -1,7 +1,7 @@
 #include "game/world/flow/sound_scene_banks.h"
 
 #include "game/audio/scene_audio_state.h"
-#include "src/sysBrisel/os.h"
+#include "src/sysBrisel/console/os.h"
 
 namespace vaudio {
 

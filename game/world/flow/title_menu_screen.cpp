@@ -12,9 +12,9 @@
 #include "game/screens/q2d_text_box.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_prefs.h"
-#include "src/sysBrisel/controller.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/system.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 void (*TitleMenuScreen::quitHook)() = nullptr;
 

@@ -13,14 +13,14 @@
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/sound_scene_banks.h"
 #include "game/world/flow/title_menu_screen.h"
-#include "src/sysBrisel/controller.h"
-#include "src/sysBrisel/graphics.h"
-#include "src/sysBrisel/heap_new.h"
-#include "src/sysBrisel/module_log.h"
-#include "src/sysBrisel/stream.h"
-#include "src/sysBrisel/system.h"
-#include "src/sysBrisel/text_tokenizer.h"
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/stream/text_tokenizer.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 float KorLogoSection::logoTimer = 0.0f;
 

@@ -7,8 +7,8 @@
 
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/section.h"
-#include "src/sysBrisel/camera.h"
-#include "src/sysBrisel/vector3f.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/maths/vector3f.h"
 
 class Controller;
 class DayMgr;

@@ -1,7 +1,7 @@
 // The replaced global operator new / delete of the game programs. Every block carries a
 // 32-byte tracking header and is linked in a hash table, so a free is constant time and a
 // pointer the allocator never handed out is recognised (counted and left alone).
-#include "src/sysBrisel/global_allocator.h"
+#include "src/sysBrisel/system/global_allocator.h"
 
 #include <atomic>
 #include <cstdio>
@@ -14,7 +14,7 @@
 
 #include "platform/system_info.h"
 #include "platform/virtual_memory.h"
-#include "src/sysBrisel/os.h"
+#include "src/sysBrisel/console/os.h"
 
 namespace ambrel::mem {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/port/overlay/overlay_renderer.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/ui/notification_log.h"
-#include "src/sysBrisel/colour.h"
+#include "src/sysBrisel/maths/colour.h"
 #include "tests/support/headless_graphics.h"
 
 namespace ambrel::test {

@@ -12,7 +12,7 @@
 #include "game/shell/crash_handler.h"
 #include "platform/files.h"
 #include "platform/system_info.h"
-#include "src/sysBrisel/os.h"
+#include "src/sysBrisel/console/os.h"
 
 namespace {
 

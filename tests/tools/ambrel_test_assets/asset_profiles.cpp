@@ -1,7 +1,7 @@
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 #include "platform/files.h"
-#include "src/sysBrisel/texture.h"
+#include "src/sysBrisel/render/texture.h"
 #include "tests/support/anim_list_writer.h"
 #include "tests/support/anim_writer.h"
 #include "tests/support/archive_writer.h"

@@ -1,0 +1,115 @@
+// Reading and writing "budlet_settings.conf".
+#include "game/shell/settings/settings_file.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "game/shell/settings/settings.h"
+#include "game/shell/settings/settings_accessors.h"
+#include "game/shell/settings/settings_keys.h"
+#include "game/shell/settings/sim_settings.h"
+#include "platform/files.h"
+
+namespace ambrel::settings {
+
+namespace {
+
+constexpr std::int32_t kFallbackWidth = 1280;
+constexpr std::int32_t kFallbackHeight = 720;
+
+bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+bool isLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trimmed(std::string_view text, bool (*leading)(char), bool (*trailing)(char)) {
+    while (!text.empty() && leading(text.front())) text.remove_prefix(1);
+    while (!text.empty() && trailing(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Calls `use` with the key and value of one line, when it is a key line.
+void splitLine(std::string_view line, const std::function<void(std::string_view, std::string_view)>& use) {
+    line = trimmed(line, isSpaceOrTab, isLineBlank);
+    if (line.empty() || line.front() == '#') return;
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) return;
+    const std::string_view key = trimmed(line.substr(0, equals), isSpaceOrTab, isSpaceOrTab);
+    const std::string_view value = trimmed(line.substr(equals + 1), isSpaceOrTab, isLineBlank);
+    if (key.empty()) return;
+    use(key, value);
+}
+
+void appendLine(std::string& text, std::string_view key, std::string_view value) {
+    text += key;
+    text += " = ";
+    text += value;
+    text += '\n';
+}
+
+void appendBinding(std::string& text, std::string_view prefix, int action, std::int32_t code) {
+    appendLine(text, std::string(prefix) + std::to_string(action), std::to_string(code));
+}
+
+}  // namespace
+
+platform::BoundedRead readFileText() { return platform::readRegularFile(kFileName, kMaxFileSize); }
+
+void forEachKeyLine(std::string_view text, const std::function<void(std::string_view, std::string_view)>& use) {
+    while (!text.empty()) {
+        const auto end = text.find_first_of("\r\n");
+        splitLine(text.substr(0, end), use);
+        if (end == std::string_view::npos) break;
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
+    }
+}
+
+void load() {
+    setDefaults();
+    const platform::BoundedRead file = readFileText();
+    if (file.status != platform::BoundedReadStatus::ok) {
+        if (file.status == platform::BoundedReadStatus::notRegular) {
+            std::printf("[PC Settings] %s is not a regular file; using defaults.\n", kFileName);
+        } else if (file.status == platform::BoundedReadStatus::tooLarge) {
+            std::printf("[PC Settings] %s is larger than %zu bytes; using defaults.\n", kFileName, kMaxFileSize);
+        } else {
+            std::printf("[PC Settings] No config file (%s); using defaults.\n", kFileName);
+        }
+        fileFound = false;
+        return;
+    }
+    fileFound = true;
+    forEachKeyLine(file.text, [](std::string_view key, std::string_view value) { applyKeyValue(current, key, value); });
+    if (current.windowWidth < 1) current.windowWidth = kFallbackWidth;
+    if (current.windowHeight < 1) current.windowHeight = kFallbackHeight;
+    std::printf("[PC Settings] Loaded %s: %dx%d mode=%d vsync=%d refresh=%.0f\n", kFileName, current.windowWidth,
+                current.windowHeight, current.displayMode, current.vsync ? 1 : 0, current.refreshRate);
+}
+
+std::string fileText(const Settings& record) {
+    std::string text = kFileHeader;
+    text += '\n';
+    for (const auto& spec : keyTable()) {
+        if (spec.written) appendLine(text, spec.key, valueText(record, spec));
+    }
+    for (int n = 0; n < kActionCount; ++n) {
+        appendBinding(text, kKeyPrefix, n, record.keyBindings[n]);
+        appendBinding(text, kKey2Prefix, n, record.keyBindings2[n]);
+    }
+    for (int n = 0; n < kActionCount; ++n) appendBinding(text, kPadPrefix, n, record.padBindings[n]);
+    for (int n = 0; n < kActionCount; ++n) appendBinding(text, kPad2Prefix, n, record.padBindings2[n]);
+    return text;
+}
+
+bool save() {
+    settleLockForSave();
+    Settings record = current;
+    keepPlayerGraphics(record);
+    if (!platform::replaceFile(kFileName, fileText(record))) {
+        std::printf("[PC Settings] Failed to write %s\n", kFileName);
+        return false;
+    }
+    std::printf("[PC Settings] Saved %s\n", kFileName);
+    return true;
+}
+
+}  // namespace ambrel::settings

@@ -1,9 +1,0 @@
-#include "src/sysBrisel/ai_constant.h"
-
-AIConstant* AIConstant::instance = nullptr;
-
-void AIConstant::createInstance() {
-    if (instance != nullptr) return;
-    instance = new AIConstant;
-    instance->load("parms/", "aiconst.bin");
-}

@@ -1,0 +1,52 @@
+#pragma once
+// The cameras and lights of a cinematic scene: key tracks of the scene's value lists evaluated
+// at a frame into a Camera or a Light.
+#include <cstdint>
+
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/camera/light.h"
+#include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/stream/value_list.h"
+
+// The part of a scene its cameras and lights read: their value lists.
+struct SceneData {
+    ValueList* cameraValues = nullptr;
+    ValueList* lightValues = nullptr;
+};
+
+class SceneCamera {
+public:
+    enum Channel { kPosX, kPosY, kPosZ, kLatX, kLatY, kLatZ, kTwist, kFovY, kNear, kFar, kChannelCount };
+    static constexpr float kDefaultFov = 1.0f;
+    static constexpr float kVerticalRatio = 0.05f;  // horizontal part of the view below this: near vertical
+
+    // Evaluates the camera at frame f; eye and target are placed by `base`.
+    void update(float f, const Matrix4f& base);
+
+    Vector3f blendEye{};
+    Vector3f blendTarget{};
+    Vector3f fixedTarget{};
+    float blendFov = 0.0f;
+    float blendWeight = 0.0f;  // 0: no blending
+    std::uint8_t fixedTargetOn = 0;
+    AnimParam channels[kChannelCount];
+    Camera camera;
+    SceneData* scene = nullptr;
+    float lastYaw = 0.0f;
+    std::uint8_t lastYawValid = 0;
+};
+
+class SceneLight {
+public:
+    enum Channel { kPosX, kPosY, kPosZ, kRed, kGreen, kBlue, kVisible, kChannelCount };
+    static constexpr float kDefaultValue = 1.0f;
+    static constexpr float kRefDistance = 1000.0f;
+
+    void update(float f);
+
+    AnimParam channels[kChannelCount];
+    std::int32_t visible = 1;
+    Light light;
+    SceneData* scene = nullptr;
+};

@@ -1,0 +1,141 @@
+#include "src/sysBrisel/collision/coll_info.h"
+
+#include <cstdint>
+
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/collision/obj_coll_info.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/world/creature.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"collInfo"};
+
+constexpr char kCylinderPrefix[] = "cyl";
+
+bool isCylinderId(FourCharId id) {
+    return id.at(0) == kCylinderPrefix[0] && id.at(1) == kCylinderPrefix[1] && id.at(2) == kCylinderPrefix[2];
+}
+
+unsigned addressWord(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
+
+ObjCollInfo* firstRoot(BaseShape* shape) {
+    return shape != nullptr ? static_cast<ObjCollInfo*>(shape->collInfos.child) : nullptr;
+}
+
+}  // namespace
+
+void CollInfo::initInfo(BaseShape* model) {
+    if (inPlace) {
+        parts = nullptr;
+        kLog.print("inplae : initInfo(%x,%x,%x)\n", addressWord(model), 0u, 0u);
+        kLog.error("sorry\n");
+    }
+    for (int i = 0; i < capacity; ++i) parts[i].owner = this;
+    shape = model;
+    partCount = 0;
+    makeParts(firstRoot(model), 0, true);
+    linkParts();
+}
+
+void CollInfo::makeParts(ObjCollInfo* node, int depth, bool first) {
+    for (; node != nullptr; node = static_cast<ObjCollInfo*>(node->next)) {
+        if (partCount >= capacity) {
+            kLog.print("### TOO MANY COLLINFOS ! (LIMIT=%d)\n", capacity);
+            return;
+        }
+        CollPart& part = parts[partCount];
+        part.node = node;
+        part.id = node->id;
+        ++partCount;
+        if (node->type == ObjCollInfo::kCollisionModel) {
+            part.type = CollPart::kPlatform;
+            continue;  // the first flag stays for the next sibling
+        }
+        auto* firstChild = static_cast<ObjCollInfo*>(node->child);
+        if (depth == 0 && partCount > 1) {
+            part.type = CollPart::kExtraRoot;
+            makeParts(firstChild, 0, false);
+        } else if (firstChild != nullptr) {
+            part.type = isCylinderId(node->id) ? CollPart::kCylinderGroup : CollPart::kBoundingSphere;
+            makeParts(firstChild, depth + 1, false);
+        } else if (depth > 0 || first) {
+            part.type = CollPart::kSphere;
+        }
+        first = false;
+    }
+}
+
+void CollInfo::linkParts() {
+    auto indexOfNode = [this](const CoreNode* node) -> std::int16_t {
+        if (node == nullptr) return CollPart::kNone;
+        for (int i = 0; i < partCount; ++i) {
+            if (parts[i].node == node) return static_cast<std::int16_t>(i);
+        }
+        return CollPart::kNone;
+    };
+    for (int i = 0; i < partCount; ++i) {
+        const ObjCollInfo* node = parts[i].node;
+        parts[i].next = indexOfNode(node != nullptr ? node->next : nullptr);
+        parts[i].child = indexOfNode(node != nullptr ? node->child : nullptr);
+    }
+}
+
+CollPart* CollInfo::findPart(std::uint32_t wanted) {
+    for (int i = 0; i < partCount; ++i) {
+        if (parts[i].id.value == wanted) return &parts[i];
+    }
+    return nullptr;
+}
+
+CollPart* CollInfo::getPart(int index) { return index >= 0 && index < partCount ? &parts[index] : nullptr; }
+
+CollPart* CollInfo::checkCollision(Creature& creature, Vector3f& push) {
+    if (!hasParts()) return nullptr;
+    const Vector3f centre = creature.getCentre();
+    const float radius = creature.getBoundingRadius();
+    int index = 0;
+    // Each step moves to a child or a later sibling, so the walk ends within the table's size.
+    for (int visited = 0; visited <= partCount; ++visited) {
+        CollPart& part = parts[index];
+        bool hit = false;
+        if (part.type != CollPart::kCylinderGroup) {
+            Vector3f d = centre - part.centre;
+            const float length = d.normalise();
+            if (radius + part.radius >= length) {
+                hit = true;
+                const float overlap = radius + part.radius - length;
+                push = d * overlap;
+            }
+        }
+        if (hit) {
+            if (part.type != CollPart::kBoundingSphere) return &part;
+            // A group whose children got no parts (a full table) answers with itself.
+            if (getPart(part.child) == nullptr) return &part;
+            index = part.child;
+            continue;
+        }
+        if (index == 0 || getPart(part.next) == nullptr) return nullptr;
+        index = part.next;
+    }
+    return nullptr;
+}
+
+void makeDynCollShapes(DynShapeHolder& holder, Creature* creature, MapMgr& map, BaseShape* model) {
+    holder.shape = model;
+    holder.count = 0;
+    for (ObjCollInfo* node = firstRoot(model); node != nullptr; node = static_cast<ObjCollInfo*>(node->next)) {
+        if (node->collShape == nullptr) continue;
+        if (holder.count >= DynShapeHolder::kMaxShapes) {
+            kLog.print("### TOO MANY PLATFORMS ! (LIMIT=%d)\n", DynShapeHolder::kMaxShapes);
+            return;
+        }
+        auto* part = new CreatureCollPart(node->collShape);
+        part->owner = creature;
+        part->joint = node->index;
+        part->initVertices();
+        map.addDynShape(*part);
+        holder.shapes[holder.count++] = part;
+    }
+}

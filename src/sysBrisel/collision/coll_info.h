@@ -1,0 +1,59 @@
+#pragma once
+// A creature's collision parts, made from its model's collision-info tree: looked up by id,
+// tested against another creature, and turned into moving collision shapes for platform parts.
+#include <cstdint>
+
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/dyn_coll_shape.h"
+#include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/system/four_char_id.h"
+
+class BaseShape;
+class Creature;
+class MapMgr;
+class ObjCollInfo;
+
+class CollInfo {
+public:
+    // Builds the part table from the shape's collision-info tree.
+    void initInfo(BaseShape* shape);
+    void makeParts(ObjCollInfo* node, int depth, bool first);
+    void linkParts();
+
+    // The first part with the id, or null.
+    CollPart* findPart(std::uint32_t id);
+    CollPart* getSphere(FourCharId id) { return findPart(id.value); }
+    // Part i, or null when there is none.
+    CollPart* getPart(int index);
+    int indexOf(const CollPart& part) const { return int(&part - parts); }
+    bool hasParts() const { return partCount > 0 && parts != nullptr; }
+    // The part the creature's bounding sphere hits, with the push that takes it out; null for none.
+    CollPart* checkCollision(Creature& creature, Vector3f& push);
+
+    std::uint8_t inPlace = 0;
+    int partCount = 0;
+    int capacity = 0;
+    CollPart* parts = nullptr;
+    BaseShape* shape = nullptr;
+};
+
+// The moving collision shape of a creature's platform part.
+class CreatureCollPart : public DynCollShape {
+public:
+    explicit CreatureCollPart(BaseShape* platform) : DynCollShape(platform, "creatureCollPart") {}
+
+    std::int32_t joint = -1;
+};
+
+// The platform shapes of one creature.
+struct DynShapeHolder {
+    static constexpr int kMaxShapes = 16;
+
+    BaseShape* shape = nullptr;
+    DynCollShape* shapes[kMaxShapes] = {};
+    std::int32_t count = 0;
+};
+
+// One CreatureCollPart per root-level platform node of the shape, added to the map's moving
+// shapes; a holder takes at most kMaxShapes, further platforms are left out with a log line.
+void makeDynCollShapes(DynShapeHolder& holder, Creature* creature, MapMgr& map, BaseShape* shape);

@@ -1,0 +1,31 @@
+#pragma once
+// The collision triangles of a model: three vertex indices, the triangle's plane and the
+// three planes through its edges that face outwards.
+#include <cstdint>
+
+#include "src/sysBrisel/maths/vector3f.h"
+
+class BoundedReader;
+
+// Points p with normal . p = d lie on the plane; normal . p > d is in front of it.
+struct CollPlane {
+    Vector3f normal;
+    float d = 0.0f;
+
+    float distance(const Vector3f& p) const { return dot(normal, p) - d; }
+};
+
+struct CollTriangle {
+    static constexpr int kInfoCount = 4;
+
+    int mapCode = 0;
+    int vertexIndices[3] = {};
+    std::int16_t info[kInfoCount] = {};  // kept with the triangle for the map code
+    CollPlane plane;
+    CollPlane edgePlanes[3];  // edge k runs from vertex k to vertex (k + 1) mod 3
+
+    // The 40-byte record; the vertex indices are checked against the vertex count.
+    void read(BoundedReader& in, int vertexCount);
+    // Builds the edge planes from the vertices the indices name.
+    void makeEdgePlanes(const Vector3f* vertices);
+};

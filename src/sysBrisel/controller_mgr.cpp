@@ -1,8 +1,0 @@
-#include "src/sysBrisel/controller_mgr.h"
-
-#include "src/sysBrisel/pad_status.h"
-
-bool ControllerMgr::buttonHeld(std::uint32_t mask) {
-    // The input layer registers the tick's pad records as the pad status reader.
-    return (ambrel::pad::status(kStatePad).buttons & mask) != 0;
-}

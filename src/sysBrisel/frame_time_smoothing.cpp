@@ -1,7 +1,0 @@
-#include "src/sysBrisel/frame_time_smoothing.h"
-
-namespace ambrel {
-
-FrameTimeSmoothing frameTimeSmoothing;
-
-}  // namespace ambrel

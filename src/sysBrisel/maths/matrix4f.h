@@ -1,0 +1,37 @@
+#pragma once
+// 4x4 float matrices, row-major (element (r, c) is m[r][c]); points are column vectors
+// multiplied from the right, the translation is column 3 and an affine matrix has row 3 = (0, 0, 0, 1).
+// Several operations work on the affine part only (rows 0 to 2) and leave row 3 as it was.
+#include "src/sysBrisel/maths/vector3f.h"
+
+struct Quat;
+
+struct Matrix4f {
+    float m[4][4];
+
+    void makeIdentity();  // all sixteen elements written
+    // out = this x other over the affine part (row 3 of out is not written); returns this.
+    // out may be this or other.
+    const Matrix4f& multiplyTo(const Matrix4f& other, Matrix4f& out) const;
+    // this = this x other over all sixteen elements.
+    void multiply(const Matrix4f& other);
+    // out = the affine inverse of this; out may be this.
+    void inverse(Matrix4f& out) const;
+    // The view matrix from the eye towards the target: rows right, up, back. With an up vector
+    // that row is the vector exactly as given.
+    void makeLookAt(const Vector3f& eye, float tx, float ty, float tz, const Vector3f* up = nullptr);
+
+    // this = T R S, with R the Euler rotation about x first, then y, then z.
+    void makeSRT(const Vector3f& scale, const Vector3f& rotation, const Vector3f& translation);
+    // this = T R(q) S; the quaternion is used as given, not normalised.
+    void makeTQS(const Vector3f& translation, const Quat& rotation, const Vector3f& scale);
+    // Orthographic projection; clip-space depth runs from -1 at near to 0 at far.
+    void makeOrtho(float top, float bottom, float left, float right, float nearPlane, float farPlane);
+    // Perspective projection from the vertical field of view in degrees; depth over w runs from
+    // -1 at near to 0 at far.
+    void makePerspective(float fov, float aspect, float nearPlane, float farPlane);
+};
+
+// The 3x4 affine inverse of rows `a` (3x3 part by its adjugate over `det`, then the translation),
+// written to the first three rows of `r`; shared by the 4x4 and 3x4 matrices.
+void invertAffineRows(const float (*a)[4], float det, float (*r)[4]);

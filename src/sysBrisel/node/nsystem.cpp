@@ -1,0 +1,3 @@
+#include "src/sysBrisel/node/nsystem.h"
+
+void NSystem::init(System* system) { NSystem::system = system; }

@@ -1,3 +1,0 @@
-#include "src/sysBrisel/nsystem.h"
-
-void NSystem::init(System* system) { NSystem::system = system; }

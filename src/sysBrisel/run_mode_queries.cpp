@@ -1,7 +1,0 @@
-#include "src/sysBrisel/run_mode_queries.h"
-
-namespace ambrel {
-
-RunModeQueries runModeQueries;
-
-}  // namespace ambrel

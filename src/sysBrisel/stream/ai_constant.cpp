@@ -1,0 +1,9 @@
+#include "src/sysBrisel/stream/ai_constant.h"
+
+AIConstant* AIConstant::instance = nullptr;
+
+void AIConstant::createInstance() {
+    if (instance != nullptr) return;
+    instance = new AIConstant;
+    instance->load("parms/", "aiconst.bin");
+}

@@ -1,0 +1,109 @@
+// The loading screen and the retrace callback that drives it.
+#include "src/sysBrisel/system/loading_screen.h"
+
+#include "game/gx/gl_appliers.h"
+#include "src/sysBrisel/console/os.h"
+#include "src/sysBrisel/render/bgx_graphics.h"
+#include "src/sysBrisel/system/delegate.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"System"};
+
+constexpr ambrel::os::OSMessage kNewFrame = fourCharId("NEWF");
+constexpr ambrel::os::OSMessage kQuit = fourCharId("QUIT");
+constexpr int kJoined = 1;  // the join's answer when there was a thread to join
+constexpr Colour kDimColour{0, 0, 0, 0x20};
+constexpr std::uint32_t kDepthLessEqual = 3;  // the console's less-or-equal depth compare
+
+ambrel::os::OSThread gLoaderThread;
+
+// Takes the frames until told to quit; the frames themselves are drawn on the main thread.
+void* runLoader(void* argument) {
+    System& system = *static_cast<System*>(argument);
+    for (;;) {
+        ambrel::os::OSMessage message = 0;
+        ambrel::os::queueReceiveMessage(&system.loaderQueue, &message);
+        if (message == kQuit) return nullptr;
+    }
+}
+
+void drawLoadingFrame(System& system) {
+    BGXGraphics* const gfx = system.renderer;
+    if (gfx == nullptr || system.busyDrawing != 0) return;  // nothing to draw with, or a frame is being drawn
+
+    ambrel::gx::setDepthMode(true, kDepthLessEqual, true);
+    ++system.loaderFrame;
+    const bool idlerShown = system.loaderFrame >= system.loaderDelay;
+    ambrel::gx::flushAndClear(system.loaderDim != 0 && idlerShown);
+    system.startFrameRender();
+    gfx->setOrthogonal(gfx->screen());
+    if (system.loaderDim != 0) {
+        gfx->setPrimaryColour(kDimColour);
+        gfx->fillRect(gfx->screen());
+    }
+    if (idlerShown && system.loaderIdler != nullptr) system.loaderIdler->draw(*gfx);
+    if (system.loadingScreenDraw != nullptr) system.loadingScreenDraw->invoke(*gfx);
+    system.busyDrawing = 0;
+}
+
+}  // namespace
+
+void System::initialiseQueues() {
+    ambrel::os::queueInit(&retraceQueue, &retraceMessage);
+    ambrel::os::queueInit(&loaderQueue, &loaderMessage);
+    ambrel::os::queueInit(&loaderReplyQueue, &loaderReplyMessage);
+}
+
+void System::beginLoadingScreen(LoadIdler* idler, int dim, int delay) {
+    loadingScreenEnded = 0;
+    if (loaderRunning.load() != 0) return;
+    // No thread waits on the loader queue now, so it can still be made here.
+    if (loaderQueue.buffer == nullptr) ambrel::os::queueInit(&loaderQueue, &loaderMessage);
+    loaderDelay = delay;
+    loaderDim = static_cast<std::uint8_t>(dim);
+    loaderIdler = idler;
+    loaderFrame = 0;
+    if (idler != nullptr) idler->start();
+    ambrel::os::createThread(&gLoaderThread, &runLoader, this);
+    loaderRunning.store(1);
+    OSResumeThread(&gLoaderThread);
+}
+
+int System::endLoadingScreen() {
+    loadingScreenEnded = 1;
+    if (loaderRunning.load() == 0) return 0;
+    ambrel::os::queueSendMessage(&loaderQueue, kQuit, true);
+    ambrel::os::joinThread(&gLoaderThread);
+    loaderRunning.store(0);
+    loaderDim = 0;
+    loaderIdler = nullptr;
+    return kJoined;
+}
+
+void System::startFrameRender() {
+    if (busyDrawing != 0) kLog.error("still busy with GP!\n");
+    busyDrawing = 1;
+    retracesSinceFrameStart = 0;
+    if (renderer != nullptr) renderer->beginFrameRender();
+}
+
+// Only a disc error has a message, and the disc is always ready here (the state stays -1).
+void System::drawDiscMessage(Graphics& /*gfx*/) {}
+
+void System::retraceCallback(std::uint32_t /*retraceCount*/) {
+    System& system = *gsys;
+    ambrel::os::queueSendMessage(&system.retraceQueue, kNewFrame, false);
+    if (system.loaderRunning.load() != 0) {
+        drawLoadingFrame(system);
+        ambrel::os::queueSendMessage(&system.loaderQueue, kNewFrame, false);
+        return;
+    }
+    ++system.retracesSinceFrameStart;
+    BGXGraphics* const gfx = system.renderer;
+    if (gfx != nullptr && gfx->frameWaitCountdown != 0 && --gfx->frameWaitCountdown == 0) {
+        ambrel::os::queueSendMessage(&gfx->frameWaitQueue, BGXGraphics::kFrameDone, false);
+    }
+}

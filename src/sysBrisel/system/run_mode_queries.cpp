@@ -1,0 +1,7 @@
+#include "src/sysBrisel/system/run_mode_queries.h"
+
+namespace ambrel {
+
+RunModeQueries runModeQueries;
+
+}  // namespace ambrel

@@ -1,0 +1,43 @@
+#include "src/sysBrisel/world/creature_ref.h"
+
+#include "src/sysBrisel/world/creature.h"
+
+void RefCountable::addCnt() {
+    ++refCount;
+    addCntHook();
+}
+
+void RefCountable::subCnt() {
+    if (refCount > 0) --refCount;
+    subCntHook();
+}
+
+void RefCountable::resetCnt() {
+    refCount = 0;
+    ++generation;
+}
+
+bool CreatureRef::isStale() const {
+    return target_ != nullptr && static_cast<const RefCountable*>(target_)->generation != generation_;
+}
+
+Creature* CreatureRef::get() const { return isStale() ? nullptr : target_; }
+
+void CreatureRef::set(Creature* target) {
+    if (target_ != nullptr && !isStale()) target_->subCnt();
+    target_ = target;
+    generation_ = 0;
+    if (target != nullptr) {
+        generation_ = target->generation;
+        target->addCnt();
+    }
+}
+
+void CreatureRef::moveFrom(CreatureRef& other) {
+    if (&other == this) return;
+    reset();
+    target_ = other.target_;
+    generation_ = other.generation_;
+    other.target_ = nullptr;
+    other.generation_ = 0;
+}

@@ -1,0 +1,420 @@
+#include "src/sysBrisel/world/object_mgr.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/creature.h"
+#include "src/sysBrisel/world/search_buffer.h"
+#include "src/sysBrisel/world/update_mgr.h"
+#include "src/sysBrisel/world/world_hooks.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"objectMgr"};
+
+constexpr int kRecordAlign = 16;
+
+bool drawsShadow(const Creature& object) {
+    return worldIsDeterministic() || (object.flags & Creature::kOffScreen) == 0;
+}
+
+void emptySearchBuffer(Creature& object) {
+    if (!searchInsertFast) object.searchBuffer.clear();
+}
+
+bool inCurrentSlot(const Creature& object) {
+    const UpdateMgr* mgr = object.updateContext.mgr;
+    return mgr != nullptr && mgr->isCurrent(object.updateContext);
+}
+
+}  // namespace
+
+// The walks every manager shares, over its Traversable side.
+
+void ObjectMgr::update() {
+    Iterator it(this);
+    for (it.first(); !it.isDone(); it.next()) (*it)->update();
+}
+
+void ObjectMgr::postUpdate() {
+    Iterator it(this);
+    for (it.first(); !it.isDone(); it.next()) {
+        (*it)->postUpdate();
+        emptySearchBuffer(**it);
+    }
+}
+
+void ObjectMgr::stickUpdate() {
+    Iterator it(this);
+    for (it.first(); !it.isDone(); it.next()) (*it)->stickUpdate();
+}
+
+void ObjectMgr::refresh(Graphics& gfx) {
+    Iterator it(this);
+    for (it.first(); !it.isDone(); it.next()) (*it)->refresh(gfx);
+}
+
+void ObjectMgr::drawShadows(Graphics& gfx) {
+    Iterator it(this);
+    for (it.first(); !it.isDone(); it.next()) {
+        if (drawsShadow(**it)) (*it)->drawGroundShadow(gfx);
+    }
+}
+
+int ObjectMgr::getSize() {
+    int n = 0;
+    Iterator it(this);
+    for (it.first(); !it.isDone(); it.next()) ++n;
+    return n;
+}
+
+int ObjectMgr::getMax() { return getSize(); }
+
+Creature* ObjectMgr::closest(Vector3f& position, float radius, bool limited, Condition* condition) {
+    float best = kClosestLimit;
+    Creature* result = nullptr;
+    const int px = FastGrid::cellOf(position.x);
+    const int pz = FastGrid::cellOf(position.z);
+    Iterator it(this);
+    for (it.first(); !it.isDone(); it.next()) {
+        Creature* object = *it;
+        // Coarse test on 16-unit cells before any distance.
+        const int cells = static_cast<std::int16_t>(static_cast<int>(best)) >> FastGrid::kCellShift;
+        const int dx = std::abs(object->grid.cellX - px);
+        const int dz = std::abs(object->grid.cellZ - pz);
+        if (cells < std::max(dx - 1, 0) || (dz > 0 && cells < dz - 1)) continue;
+        if (condition != nullptr && !condition->satisfy(*object)) continue;
+        const float d = position.distance(object->getCentre());
+        if (d < best && (!limited || d <= radius)) {
+            best = d;
+            result = object;
+        }
+    }
+    return result;
+}
+
+Creature* ObjectMgr::findClosestInRange(Vector3f& position, float radius, Condition* condition) {
+    return closest(position, radius, true, condition);
+}
+
+Creature* ObjectMgr::findClosest(Vector3f& position, Condition* condition) {
+    return closest(position, 0.0f, false, condition);
+}
+
+void ObjectMgr::testPair(Creature& a, Creature& b, bool intoA, bool intoB) {
+    const float ra = a.getBoundingSphereRadius();
+    const float rb = b.getBoundingSphereRadius();
+    if (a.grid.outOfRange(b.grid, ra + rb + kNeighbourRange)) return;
+    const float d = a.getCentre().distance(b.getCentre()) - ra - rb;
+    if (d > kNeighbourRange) return;
+    if (intoA && a.isAlive() && a.searchBuffer.hasRoom()) a.searchBuffer.insert(&b, d);
+    if (intoB && b.isAlive() && b.searchBuffer.hasRoom()) b.searchBuffer.insert(&a, d);
+}
+
+void ObjectMgr::searchNeighbours(ObjectMgr& other) {
+    Iterator mine(this);
+    for (mine.first(); !mine.isDone(); mine.next()) {
+        Creature* a = *mine;
+        if (!a->isSearchActive()) continue;
+        Iterator theirs(&other);
+        for (theirs.first(); !theirs.isDone(); theirs.next()) {
+            Creature* b = *theirs;
+            if (b != a && b->isSearchActive()) testPair(*a, *b, true, true);
+        }
+    }
+}
+
+void ObjectMgr::killAll() {
+    Iterator it(this);
+    for (it.first(); !it.isDone(); it.next()) {
+        Creature* object = *it;
+        if (!object->isAlive()) continue;
+        object->kill(true);
+        object->onKillAll();
+        // A list that dropped the entry now has the next object at this index. An object that
+        // is still in its place is not met again, so a survivor reaches the check below.
+        if (getObject(it.index) != object) it.index = std::max(it.index - 1, -1);
+    }
+    for (it.first(); !it.isDone(); it.next()) {
+        Creature* object = *it;
+        if (!object->isAlive()) continue;
+        object->kill(true);
+        object->onKillAll();
+        kLog.error("killAll : %s survived its kill\n", ObjectKind::getName(object->objType));
+    }
+}
+
+// MonoObjectMgr
+
+void MonoObjectMgr::create(int count) {
+    maxObjects = count;
+    numObjects = 0;
+    objects = static_cast<Creature**>(gsys->alloc(sizeof(Creature*) * count));
+    status = static_cast<std::int32_t*>(gsys->alloc(sizeof(std::int32_t) * count));
+    for (int i = 0; i < count; ++i) {
+        objects[i] = createObject();
+        status[i] = kFree;
+    }
+}
+
+Creature* MonoObjectMgr::getObject(int index) {
+    if (index < 0 || index >= maxObjects || status[index] != kLive) return nullptr;
+    return objects[index];
+}
+
+int MonoObjectMgr::nextLive(int from) {
+    for (int i = std::max(from, 0); i < maxObjects; ++i) {
+        if (status[i] == kLive) return i;
+    }
+    return maxObjects;
+}
+
+Creature* MonoObjectMgr::birth() {
+    if (numObjects < maxObjects) {
+        for (int i = 0; i < maxObjects; ++i) {
+            if (status[i] != kFree) continue;
+            status[i] = kLive;
+            ++numObjects;
+            return objects[i];
+        }
+        kLog.print("no empty slot !");
+        return nullptr;
+    }
+    kLog.print("numObjects(%d) exceeds maxObjects(%d)", numObjects, maxObjects);
+    for (int i = 0; i < maxObjects; ++i) {
+        if (status[i] != kDying) continue;
+        const int refs = objects[i]->refCount;
+        kLog.print("*** (%d) WANT TO DIE : %s (%d refs)", i, refs != 0 ? "not removable" : "removable", refs);
+    }
+    return nullptr;
+}
+
+void MonoObjectMgr::kill(Creature* object) {
+    for (int i = 0; i < maxObjects; ++i) {
+        if (objects[i] != object) continue;
+        if (status[i] == kFree) return;
+        if (object->refCount != 0) {
+            status[i] = kDying;
+        } else {
+            --numObjects;
+            status[i] = kFree;
+        }
+        return;
+    }
+}
+
+void MonoObjectMgr::update() {
+    for (int i = 0; i < maxObjects; ++i) {
+        if (status[i] == kLive) objects[i]->update();
+        if (status[i] != kDying) continue;
+        Creature* object = objects[i];
+        if (object->refCount != 0) {
+            kLog.print(" objetcts[%d] : %s cannot die ! %d cnt", i, ObjectKind::getName(object->objType),
+                       object->refCount);
+            object->resetCnt();
+        } else {
+            kill(object);
+        }
+    }
+}
+
+void MonoObjectMgr::postUpdate() {
+    for (int i = 0; i < maxObjects; ++i) {
+        if (status[i] != kLive) continue;
+        objects[i]->postUpdate();
+        emptySearchBuffer(*objects[i]);
+    }
+}
+
+void MonoObjectMgr::stickUpdate() {
+    for (int i = 0; i < maxObjects; ++i) {
+        if (status[i] == kLive) objects[i]->stickUpdate();
+    }
+}
+
+void MonoObjectMgr::refresh(Graphics& gfx) {
+    for (int i = 0; i < maxObjects; ++i) {
+        if (status[i] == kLive) objects[i]->refresh(gfx);
+    }
+}
+
+void MonoObjectMgr::drawShadows(Graphics& gfx) {
+    for (int i = 0; i < maxObjects; ++i) {
+        if (status[i] == kLive && drawsShadow(*objects[i])) objects[i]->drawGroundShadow(gfx);
+    }
+}
+
+void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
+    if (&other == this) {
+        for (int i = 0; i < maxObjects; ++i) {
+            if (status[i] != kLive) continue;
+            Creature& a = *objects[i];
+            for (int j = i + 1; j < maxObjects; ++j) {
+                if (status[j] != kLive) continue;
+                Creature& b = *objects[j];
+                if (a.objType == ObjectKind::Budl && b.objType == ObjectKind::Budl) {
+                    // Budl pools are sliced over the update slots: each Budl fills its buffer
+                    // in its own slot's frame.
+                    const bool aCurrent = inCurrentSlot(a);
+                    const bool bCurrent = inCurrentSlot(b);
+                    if (aCurrent || bCurrent) testPair(a, b, aCurrent, bCurrent);
+                } else if (a.isSearchActive() && b.isSearchActive()) {
+                    testPair(a, b, true, true);
+                }
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < maxObjects; ++i) {
+        if (status[i] != kLive) continue;
+        Creature& a = *objects[i];
+        if (searchInsertFast && !inCurrentSlot(a)) continue;
+        if (!a.isSearchActive()) continue;
+        Iterator theirs(&other);
+        for (theirs.first(); !theirs.isDone(); theirs.next()) {
+            Creature* b = *theirs;
+            if (b->isSearchActive()) testPair(a, *b, true, true);
+        }
+    }
+}
+
+// PolyObjectMgr
+
+void PolyObjectMgr::create(int count, int bytes, int maxClasses) {
+    maxObjects = count;
+    numObjects = 0;
+    recordSize = (bytes + kRecordAlign - 1) & ~(kRecordAlign - 1);
+    records = static_cast<std::uint8_t*>(gsys->allocAligned(std::size_t(recordSize) * count));
+    ids = static_cast<std::int32_t*>(gsys->alloc(sizeof(std::int32_t) * count));
+    for (int i = 0; i < count; ++i) ids[i] = kFree;
+    classCapacity = maxClasses;
+    classCount = 0;
+    classes = static_cast<ClassEntry*>(gsys->alloc(sizeof(ClassEntry) * maxClasses));
+}
+
+void PolyObjectMgr::registerClass(Creature* templateObject, int size, int id, MakeFromTemplate make) {
+    if (size > recordSize) kLog.error("<PolyObjectMgr> class %d (%d bytes) does not fit a record\n", id, size);
+    if (classCount >= classCapacity) kLog.error("<PolyObjectMgr> no room for class %d\n", id);
+    if (make == nullptr) kLog.error("<PolyObjectMgr> class %d has no way to be made\n", id);
+    classes[classCount++] = ClassEntry{templateObject, size, id, make};
+}
+
+Creature* PolyObjectMgr::getObject(int index) {
+    if (index < 0 || index >= maxObjects || ids[index] < 0 || records == nullptr) return nullptr;
+    return record(index);
+}
+
+int PolyObjectMgr::nextLive(int from) {
+    for (int i = std::max(from, 0); i < maxObjects; ++i) {
+        if (ids[i] >= 0) return i;
+    }
+    return maxObjects;
+}
+
+int PolyObjectMgr::indexOf(const Creature* object) const {
+    const auto* at = reinterpret_cast<const std::uint8_t*>(object);
+    if (records == nullptr || at < records) return -1;
+    const std::ptrdiff_t offset = at - records;
+    if (offset % recordSize != 0 || offset / recordSize >= maxObjects) return -1;
+    return static_cast<int>(offset / recordSize);
+}
+
+Creature* PolyObjectMgr::birth(int id) {
+    if (numObjects >= maxObjects) return nullptr;
+    const ClassEntry* entry = nullptr;
+    for (int c = 0; c < classCount && entry == nullptr; ++c) {
+        if (classes[c].id == id) entry = &classes[c];
+    }
+    if (entry == nullptr) {
+        kLog.print("<PolyObjectMgr::birth> id %d is invalid", id);
+        return nullptr;
+    }
+    for (int i = 0; i < maxObjects; ++i) {
+        if (ids[i] != kFree) continue;
+        ids[i] = id;
+        // The record's previous object needs no destruction: pool objects live on a game heap and
+        // are trivially destructible. The new one is made by its class's constructor.
+        Creature* object = entry->make(record(i), *entry->templateObject);
+        ++numObjects;
+        return object;
+    }
+    kLog.print("<PolyObjectMgr> failed to give birth new object");
+    return nullptr;
+}
+
+void PolyObjectMgr::kill(Creature* object) {
+    const int i = indexOf(object);
+    if (i < 0 || ids[i] == kFree) return;
+    if (object->refCount != 0) {
+        ids[i] = kDying;
+    } else {
+        ids[i] = kFree;
+        --numObjects;
+    }
+}
+
+void PolyObjectMgr::update() {
+    for (int i = 0; i < maxObjects; ++i) {
+        if (ids[i] >= 0) record(i)->update();
+        if (ids[i] != kDying) continue;
+        Creature* object = record(i);
+        if (object->refCount != 0) {
+            object->resetCnt();
+        } else {
+            kill(object);
+        }
+    }
+}
+
+void PolyObjectMgr::postUpdate() {
+    for (int i = 0; i < maxObjects; ++i) {
+        if (ids[i] >= 0) record(i)->postUpdate();
+    }
+}
+
+void PolyObjectMgr::stickUpdate() {
+    for (int i = 0; i < maxObjects; ++i) {
+        if (ids[i] >= 0) record(i)->stickUpdate();
+    }
+}
+
+void PolyObjectMgr::refresh(Graphics& gfx) {
+    for (int i = 0; i < maxObjects; ++i) {
+        if (ids[i] >= 0) record(i)->refresh(gfx);
+    }
+}
+
+void PolyObjectMgr::drawShadows(Graphics& gfx) {
+    for (int i = 0; i < maxObjects; ++i) {
+        if (ids[i] >= 0 && drawsShadow(*record(i))) record(i)->drawGroundShadow(gfx);
+    }
+}
+
+void PolyObjectMgr::searchNeighbours(ObjectMgr& other) {
+    if (&other != this) return;
+    for (int i = 0; i < maxObjects; ++i) {
+        if (ids[i] < 0 || !record(i)->isSearchActive()) continue;
+        for (int j = i + 1; j < maxObjects; ++j) {
+            if (ids[j] >= 0 && record(j)->isSearchActive()) testPair(*record(i), *record(j), true, true);
+        }
+    }
+}
+
+// CreatureNodeMgr
+
+int CreatureNodeMgr::listLength() const {
+    int n = 0;
+    for (const CoreNode* node = list.child; node != nullptr; node = node->next) ++n;
+    return n;
+}
+
+Creature* CreatureNodeMgr::getObject(int index) {
+    if (index < 0) return nullptr;
+    CoreNode* node = list.child;
+    for (int i = 0; i < index && node != nullptr; ++i) node = node->next;
+    return node == nullptr ? nullptr : static_cast<CreatureNode*>(node)->creature;
+}
