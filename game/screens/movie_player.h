@@ -19,8 +19,28 @@ public:
     void reset();
     int freeMovieCount() const;
 
+    // Starts cut scene `index` (none plays while no cut-scene data is loaded: the request is kept).
+    void startMovie(int index, void* creature, const float* position, const float* rotation, int flags, bool sound) {
+        (void)creature;
+        (void)position;
+        (void)rotation;
+        (void)flags;
+        (void)sound;
+        lastStarted = index;
+        ++startRequests;
+    }
+    // Skips the cut scene that plays (mode 2: at once).
+    void skipMovie(int mode) {
+        (void)mode;
+        playing = 0;
+        ++skipRequests;
+    }
+
     CoreNode playList{"playList"};
     CoreNode movieList{"movieList"};
     CoreNode stackList{"stackList"};
     int playing = 0;
+    int lastStarted = -1;
+    int startRequests = 0;
+    int skipRequests = 0;
 };
