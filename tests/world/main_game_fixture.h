@@ -77,8 +77,9 @@ protected:
         GamePrms* parameters;
         GameInterface* gameInterface;
         std::int32_t pauseEnabled, pauseMenuOpen, paused, challengeMode, day, returnSection, tutorialWindowOpen;
-        std::int16_t dayEnding, dayEndRequested;
-        float timeOfDay;
+        std::int16_t dayEnding, dayEndRequested, tutorialMessage, tutorialKind;
+        float timeOfDay, secondsPerHour, secondsIntoHour, previousTimeOfDay;
+        std::int32_t hour, minute;
     };
     static DayState copyDayState(const GameFlow& f) {
         return DayState{f.moviePlayer, f.parameters,      f.gameInterface, f.pauseEnabled,  f.pauseMenuOpen,
@@ -99,6 +100,13 @@ protected:
         f.dayEnding = s.dayEnding;
         f.dayEndRequested = s.dayEndRequested;
         f.timeOfDay = s.timeOfDay;
+        f.tutorialMessage = s.tutorialMessage;
+        f.tutorialKind = s.tutorialKind;
+        f.secondsPerHour = s.secondsPerHour;
+        f.secondsIntoHour = s.secondsIntoHour;
+        f.previousTimeOfDay = s.previousTimeOfDay;
+        f.hour = s.hour;
+        f.minute = s.minute;
         f.cutSceneDisplayFlags = 0;
     }
 
