@@ -438,6 +438,12 @@ void listEngineSeams(SeamList& list) {
     list.entry(mainGameSeam, "skipTutorial", mainGame.skipTutorial, kOverlay, false);
     list.entry(mainGameSeam, "firstPersonView", mainGame.firstPersonView, kShell);
     list.entry(mainGameSeam, "hudHidden", mainGame.hudHidden, kShell);
+    list.entry(mainGameSeam, "debugKeys", mainGame.debugKeys, kShell);
+    list.entry(mainGameSeam, "keyToggled", mainGame.keyToggled, kShell);
+    list.entry(mainGameSeam, "toggleHud", mainGame.toggleHud, kShell);
+    list.entry(mainGameSeam, "freeCameraOn", mainGame.freeCameraOn, kShell);
+    list.entry(mainGameSeam, "saveCamera", mainGame.saveCamera, kShell);
+    list.entry(mainGameSeam, "loadCamera", mainGame.loadCamera, kShell);
 
     const GeneratorHooks& g = generatorHooks();
     list.entry("GeneratorHooks", "placeFirstCaptain", g.placeFirstCaptain, kCaptains, false);
@@ -758,6 +764,12 @@ void wireWorld() {
     mainGame.whistleRadiusPct = settings::whistleRadiusPct;
     mainGame.firstPersonView = settings::firstPersonActive;
     mainGame.hudHidden = record::hudHidden;
+    mainGame.debugKeys = settings::debugKeys;
+    mainGame.keyToggled = [](int slot) { return input::keyToggled(slot); };
+    mainGame.toggleHud = record::toggleHud;
+    mainGame.freeCameraOn = record::cameraOverrideActive;
+    mainGame.saveCamera = record::saveCamera;
+    mainGame.loadCamera = record::restoreCamera;
     // The new game's skip-tutorial choice comes with the setup menus.
     setMainGameHooks(mainGame);
 

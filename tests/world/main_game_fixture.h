@@ -82,9 +82,28 @@ protected:
         std::int32_t hour, minute;
     };
     static DayState copyDayState(const GameFlow& f) {
-        return DayState{f.moviePlayer, f.parameters,      f.gameInterface, f.pauseEnabled,  f.pauseMenuOpen,
-                        f.paused,      f.challengeMode,   f.day,           f.returnSection, f.tutorialWindowOpen,
-                        f.dayEnding,   f.dayEndRequested, f.timeOfDay};
+        DayState s{};
+        s.moviePlayer = f.moviePlayer;
+        s.parameters = f.parameters;
+        s.gameInterface = f.gameInterface;
+        s.pauseEnabled = f.pauseEnabled;
+        s.pauseMenuOpen = f.pauseMenuOpen;
+        s.paused = f.paused;
+        s.challengeMode = f.challengeMode;
+        s.day = f.day;
+        s.returnSection = f.returnSection;
+        s.tutorialWindowOpen = f.tutorialWindowOpen;
+        s.dayEnding = f.dayEnding;
+        s.dayEndRequested = f.dayEndRequested;
+        s.tutorialMessage = f.tutorialMessage;
+        s.tutorialKind = f.tutorialKind;
+        s.timeOfDay = f.timeOfDay;
+        s.secondsPerHour = f.secondsPerHour;
+        s.secondsIntoHour = f.secondsIntoHour;
+        s.previousTimeOfDay = f.previousTimeOfDay;
+        s.hour = f.hour;
+        s.minute = f.minute;
+        return s;
     }
     static void restoreDayState(GameFlow& f, const DayState& s) {
         f.moviePlayer = s.moviePlayer;

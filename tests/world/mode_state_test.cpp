@@ -221,7 +221,9 @@ TEST_F(ModeStates, YOpensTheRadarMenuOnlyInTheStoryBeforeTheLastMinutes) {
         RunningModeState* state = running();
         frame(state, kY);
         EXPECT_EQ(messages.queuedMessages(), c.queued);
-        if (c.queued != 0) EXPECT_EQ(messages.messages[0].code, 17);
+        if (c.queued != 0) {
+            EXPECT_EQ(messages.messages[0].code, 17);
+        }
     }
 }
 

@@ -3,11 +3,14 @@
 // view in deterministic play, drawn from the local player's camera in the presentation pass.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <tuple>
 #include <vector>
 
 #include "game/gx/view_mapping.h"
+#include "game/world/core/world_view.h"
 #include "game/world/flow/mode_state.h"
+#include "src/sysBrisel/system.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/world/main_game_fixture.h"
 
@@ -122,6 +125,75 @@ TEST_F(SplitViews, WorldOverlayIsDrawnPerHalf) {
     running.draw2d(gfx);
     // Per half: beginView's half, then the overlay's own scissor; the whole screen at the end.
     EXPECT_TRUE(rectsAre(gfx.scissors, {kTop, kTop, kBottom, kBottom, kWhole}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SplitHud, HalfContextIsAtLeast640Wide) {
+    struct Case {
+        float aspect;
+        int width, height;
+    };
+    for (const Case& c : {Case{16.0f / 9.0f * 2.0f, 1707, 480}, Case{4.0f / 3.0f * 0.5f, 640, 960},
+                          Case{16.0f / 9.0f * 0.5f, 640, 720}}) {
+        int width = 0;
+        int height = 0;
+        worldview::hudHalfSize(c.aspect, width, height);
+        EXPECT_EQ(width, c.width) << c.aspect;
+        EXPECT_EQ(height, c.height) << c.aspect;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class WorldDraw : public ambrel::test::MainGameFixture {};
+
+TEST_F(WorldDraw, WhistleRingTurnsOncePerTickWhateverTheFrameTime) {
+    NaviMgr navis;
+    navis.navis[0] = &navi1;
+    navis.naviCount = 1;
+    naviMgr = &navis;
+    navi1.whistle.baseRadius = 10.0f;
+    navi1.whistle.maxRadius = 110.0f;
+    navi1.whistle.fraction = 0.5f;
+    worldview::whistlePhase = 0.0f;
+    ambrel::det::setRunModes(true, false);
+    for (float dt : {1.0f / 60.0f, 0.5f}) {
+        gsys->frameDt = dt;
+        ambrel::det::beginTick();
+        RecordingGraphics simulation;
+        core.draw(simulation);
+        ambrel::det::beginSecondPass();
+        RecordingGraphics presentation;
+        core.draw(presentation);
+        ambrel::det::endSecondPass();
+    }
+    EXPECT_NEAR(worldview::whistlePhase, 0.06f, 1e-6f);
+    EXPECT_EQ(navi1.whistle.radius, 60.0f);
+    EXPECT_NEAR(navi1.whistle.ring[0].x, std::sin(0.06f) * 60.0f, 1e-4f);
+    EXPECT_NEAR(navi1.whistle.ring[6].z, std::cos(0.06f + 3.14159265f / 2.0f) * 60.0f, 1e-4f);
+    naviMgr = nullptr;
+}
+
+TEST_F(WorldDraw, ScreenFlashMovesOutsideThePresentationPass) {
+    ambrel::det::setRunModes(true, false);
+    gsys->frameDt = 0.1f;
+    core.darkenTarget = 1.0f;
+    ambrel::det::beginTick();
+    RecordingGraphics simulation;
+    core.draw(simulation);
+    EXPECT_NEAR(core.darkenLevel, 0.2f, 1e-6f);
+    ambrel::det::beginSecondPass();
+    RecordingGraphics presentation;
+    core.draw(presentation);
+    ambrel::det::endSecondPass();
+    EXPECT_NEAR(core.darkenLevel, 0.2f, 1e-6f);
+    for (int i = 0; i < 10; ++i) core.draw(simulation);
+    EXPECT_EQ(core.darkenLevel, 1.0f);
 }
 
 }  // namespace

@@ -191,4 +191,29 @@ TEST_F(WorldUpdatePass, UpdateTablesAdvanceAndWrap) {
     EXPECT_EQ(three.current, 1);
 }
 
+struct Keys {
+    static inline int pressed = 0;
+};
+
+TEST_F(WorldUpdatePass, DebugKeysSetTheLightHourOutsideDeterministicMode) {
+    ambrel::MainGameHooks hooks = ambrel::mainGameHooks();
+    hooks.debugKeys = [] { return 1; };
+    hooks.keyToggled = [](int slot) { return slot == Keys::pressed; };
+    ambrel::setMainGameHooks(hooks);
+    struct Case {
+        int key;
+        float light;
+    };
+    for (const Case& c : {Case{3, 7.0f}, Case{4, 12.0f}, Case{5, 18.4f}}) {
+        Keys::pressed = c.key;
+        worldpass::debugKeys();
+        EXPECT_NEAR(worldpass::lightHour, c.light, 1e-5f) << c.key;
+    }
+    ambrel::det::setRunModes(true, false);
+    Keys::pressed = 4;
+    worldpass::lightHour = 1.0f;
+    worldpass::debugKeys();
+    EXPECT_EQ(worldpass::lightHour, 1.0f);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The world draw of a day: once per view from the main-game draw pass, in a fixed order; the two
 // operations that frame the views of a two-captain split screen; the 2D world overlay.
+#include <cmath>
 #include <cstdio>
 
 #include "game/gx/view_mapping.h"
@@ -36,7 +37,36 @@ SubRect splitSubRect(int side, int split) {
     return side == 0 ? SubRect{0.0f, 0.0f, 0.5f, 1.0f} : SubRect{0.5f, 0.0f, 1.0f, 1.0f};
 }
 
+float whistlePhase = 0.0f;
+
+void placeWhistleRing(Navi& captain, float phase, int radiusPct, float (*ground)(float x, float z)) {
+    constexpr float kPercent = 100.0f;
+    constexpr float kPointAngle = 3.14159265f / 12.0f;
+    Navi::Whistle& w = captain.whistle;
+    const float f = w.blowing ? (w.growTime > 0.0f ? w.elapsed / w.growTime : 1.0f) : w.fraction;
+    const float maximum = w.maxRadius * float(radiusPct) / kPercent;
+    w.radius = w.baseRadius + (maximum - w.baseRadius) * f;
+    for (int i = 0; i < Navi::kRingPoints; ++i) {
+        const float a = float(i) * kPointAngle + phase;
+        Vector3f& p = w.ring[i];
+        p.x = captain.position.x + std::sin(a) * w.radius;
+        p.z = captain.position.z + std::cos(a) * w.radius;
+        p.y = ground != nullptr ? ground(p.x, p.z) : captain.position.y;
+    }
+}
+
 int viewSide(int splitSide, int view) { return view == 1 ? 1 - splitSide : splitSide; }
+
+void hudHalfSize(float aspect, int& width, int& height) {
+    constexpr int kHudHeight = 480;
+    constexpr int kHudMinWidth = 640;
+    width = int(std::lround(float(kHudHeight) * aspect));
+    height = kHudHeight;
+    if (width < kHudMinWidth && aspect > 0.0f) {
+        width = kHudMinWidth;
+        height = int(std::lround(float(kHudMinWidth) / aspect));
+    }
+}
 
 }  // namespace worldview
 
@@ -59,6 +89,10 @@ constexpr float kFullAlpha = 255.0f;
 constexpr float kNearLookNear = 3.0f;  // near plane while the first-person look is on
 constexpr float kNear = 100.0f;
 constexpr int kFogWarningLine = 1537;
+constexpr float kRingTurn = 0.03f;  // radians per world draw
+constexpr float kTwoPi = 6.2831853f;
+
+float groundHeight(float x, float z) { return mapMgr != nullptr ? mapMgr->getMinY(x, z) : 0.0f; }
 
 bool cinematicPlaying() {
     const MoviePlayer* player = gameflow().moviePlayer;
@@ -102,6 +136,7 @@ void GameCoreSection::draw(Graphics& gfx) {
 
     const bool enemiesShown = !cinematicPlaying() || (cutSceneFlags & kCutSceneKeepsEnemies) != 0;
     const bool gen = worldview::generatorMode;
+    using worldview::whistlePhase;
     if (!gen && drawIsolationMode != kHideEnemies && enemiesShown) drawManager(dayTekiMgr, gfx);
     if (!gen && drawIsolationMode != kHideBudlets) drawManager(budlMgr, gfx);
     gfx.setLighting(true);
@@ -111,6 +146,19 @@ void GameCoreSection::draw(Graphics& gfx) {
     if (drawIsolationMode != kHideWork) drawManager(workObjectMgr, gfx);
     if (!gen && drawIsolationMode != kHidePellets) drawManager(pelletMgr, gfx);
     if (!gen && drawIsolationMode != kHidePlants) drawManager(plantMgr, gfx);
+
+    // The whistle rings; their phase turns once per tick (never in the presentation pass).
+    if (naviMgr != nullptr) {
+        for (int i = 0; i < naviMgr->naviCount; ++i) {
+            Navi* captain = naviMgr->getNavi(i);
+            if (captain == nullptr) continue;
+            if (ambrel::det::isFirstDrawPass()) {
+                whistlePhase += kRingTurn;
+                if (whistlePhase >= kTwoPi) whistlePhase -= kTwoPi;
+            }
+            worldview::placeWhistleRing(*captain, whistlePhase, ambrel::mainGameHooks().whistlePct(), groundHeight);
+        }
+    }
 
     // Fog over the whole world once the camera's depth range is sound.
     fogCheck(camera);

@@ -5,6 +5,8 @@
 
 #include "src/sysBrisel/graphics.h"
 
+class Navi;
+
 namespace worldview {
 
 // The view being drawn (0 or 1), beside the game core's own copy.
@@ -24,5 +26,15 @@ SubRect splitSubRect(int side, int split);
 
 // The side a view (or a player's half) is drawn on: the split side, inverted for view 1.
 int viewSide(int splitSide, int view);
+
+// The whistle rings' phase (radians): a turn of 0.03 per world draw, whatever the frame time.
+extern float whistlePhase;
+// The captain's whistle radius from its growth and the whistle-radius setting, and its 24 ring
+// points on the ground; `ground` answers the ground height at (x, z).
+void placeWhistleRing(Navi& captain, float phase, int radiusPct, float (*ground)(float x, float z));
+
+// The virtual size of a half's HUD for the half's aspect ratio: 480 high and as wide as the aspect
+// gives, but at least 640 wide (then taller instead).
+void hudHalfSize(float aspect, int& width, int& height);
 
 }  // namespace worldview

@@ -1,5 +1,7 @@
 #include "game/world/flow/game_movie_interface.h"
 
+#include <cstdarg>
+
 #include "game/audio/scene_audio_state.h"
 #include "game/audio/system_sounds.h"
 #include "game/screens/game_over_screen.h"
@@ -310,4 +312,11 @@ void GameMovieInterface::handleMessage(const Message& msg) {
         default:
             break;  // 15 and above 17
     }
+}
+
+void moviePlayerPrint(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    ambrel::ModuleLog{"MoviePlayer"}.vprint(format, args);
+    va_end(args);
 }

@@ -67,3 +67,6 @@ private:
     void endOfCinematic(int type);
     void openRadarMenu(int player);
 };
+
+// The debug print of module "MoviePlayer" that the movie player uses.
+void moviePlayerPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -4,8 +4,6 @@
 // one per half with a banner over the half of a fallen captain), the game-over screen and the
 // pause menu. Apart from the countdown's once-per-tick step it changes no game state, and every
 // view setting it changes it restores.
-#include <cmath>
-
 #include "game/gx/view_mapping.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
@@ -32,7 +30,6 @@ constexpr float kOverlayFar = 10000.0f;
 constexpr int kLabelX = 60;
 constexpr int kLabelY = 120;
 constexpr int kHudHeight = 480;  // the HUD's virtual height
-constexpr int kHudMinWidth = 640;
 constexpr std::uint8_t kBannerShadowAlpha = 200;
 constexpr Colour kBannerColour{255, 90, 90, 255};
 constexpr const char* kBannerText = "VELLICK DOWN";
@@ -113,22 +110,12 @@ void debugText(Graphics& gfx) {
     }
 }
 
-// The HUD size of a half: at least 640 wide.
-void halfSize(float aspect, int& u, int& v) {
-    u = int(std::lround(float(kHudHeight) * aspect));
-    v = kHudHeight;
-    if (u < kHudMinWidth) {
-        u = kHudMinWidth;
-        v = int(std::lround(float(kHudMinWidth) / aspect));
-    }
-}
-
 void fallenCaptainBanner(Graphics& gfx, Navi* captain, float aspect) {
     Font* font = gsys != nullptr ? gsys->consoleFont : nullptr;
     if (captain == nullptr || font == nullptr || captain->stateId != Navi::kStateDown) return;
     int width = 0;
     int height = 0;
-    halfSize(aspect, width, height);
+    worldview::hudHalfSize(aspect, width, height);
     ambrel::view::setForcedVirtualSize(width, height);
     ambrel::view::setHudWide(true);
     const RectArea area{0, 0, width, height};
@@ -169,7 +156,7 @@ void hud(Graphics& gfx) {
         ambrel::view::setForcedAspect(aspect);
         int u = 0;
         int v = 0;
-        halfSize(aspect, u, v);
+        worldview::hudHalfSize(aspect, u, v);
         ambrel::view::setForcedVirtualSize(u, v);
         ambrel::view::setHudWide(true);
         orthographic(gfx, RectArea{0, 0, u, v});

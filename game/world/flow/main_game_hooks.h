@@ -15,6 +15,13 @@ struct MainGameHooks {
     int (*skipTutorial)() = nullptr;               // ambrel::settings::skipTutorialFlag
     int (*firstPersonView)(int player) = nullptr;  // ambrel::settings::firstPersonActive
     bool (*hudHidden)() = nullptr;                 // ambrel::record::hudHidden
+    // The recording aids' debug keys (Ctrl + digit) while the debugKeys setting is on.
+    int (*debugKeys)() = nullptr;            // ambrel::settings::debugKeys
+    bool (*keyToggled)(int slot) = nullptr;  // ambrel::input::keyToggled
+    void (*toggleHud)() = nullptr;           // ambrel::record::toggleHud
+    bool (*freeCameraOn)() = nullptr;        // ambrel::record::cameraOverrideActive
+    void (*saveCamera)() = nullptr;          // ambrel::record::saveCamera
+    void (*loadCamera)() = nullptr;          // ambrel::record::restoreCamera
 
     int split() const { return coopSplit != nullptr ? coopSplit() : 0; }
     bool mergeCamera() const { return coopMergeCamera != nullptr && coopMergeCamera() != 0; }
@@ -26,6 +33,8 @@ struct MainGameHooks {
     bool tutorialsSkipped() const { return skipTutorial != nullptr && skipTutorial() != 0; }
     bool firstPerson(int player) const { return firstPersonView != nullptr && firstPersonView(player) != 0; }
     bool hudHiddenByRecording() const { return hudHidden != nullptr && hudHidden(); }
+    bool debugKeysOn() const { return debugKeys != nullptr && debugKeys() != 0 && keyToggled != nullptr; }
+    bool freeCamera() const { return freeCameraOn != nullptr && freeCameraOn(); }
 };
 
 const MainGameHooks& mainGameHooks();

@@ -5,6 +5,7 @@
 
 #include "game/audio/system_sounds.h"
 #include "game/port/chat_presence.h"
+#include "game/port/run_mode.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/movie_player.h"
 #include "game/world/core/bcam_camera_manager.h"
@@ -52,6 +53,14 @@ constexpr int kHalfDayDemoFlag = 31;
 constexpr std::int32_t kReplacesWorld = 0x80;
 constexpr int kTickStatsChannel = 4;
 constexpr std::size_t kPresenceDetailsBytes = 96;
+// The debug keys: Ctrl + 1 the HUD, 3/4/5 the light at the day's start, noon and late evening,
+// 7 and 8 the free camera's pose saved and restored.
+constexpr int kHudKey = 1;
+constexpr int kFirstLightKey = 3;
+constexpr int kSaveCameraKey = 7;
+constexpr int kLoadCameraKey = 8;
+constexpr float kNoonHour = 12.0f;
+constexpr float kEveningBeforeEnd = 0.6f;
 
 const char* const kCourseTexts[][2] = {
     {"The Impact Site", "impact_site"},   {"The Forest of Hope", "forest_of_hope"},
@@ -249,6 +258,26 @@ void daySignals() {
     }
 }
 
+void debugKeys() {
+    const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
+    if (!hooks.debugKeysOn() || ambrel::det::isDeterministic()) return;
+    const GameFlow& flow = gameflow();
+    const GamePrms defaults;
+    const GamePrms& prms = flow.parameters != nullptr ? *flow.parameters : defaults;
+    if (hooks.keyToggled(kHudKey) && hooks.toggleHud != nullptr) {
+        hooks.toggleHud();
+        std::fprintf(stderr, "[RECORD] HUD %s\n", hooks.hudHiddenByRecording() ? "hidden" : "shown");
+    }
+    const float lightHours[] = {prms.dayStartHour.value, kNoonHour, prms.dayEndHour.value - kEveningBeforeEnd};
+    for (int k = 0; k < 3; ++k) {
+        if (!hooks.keyToggled(kFirstLightKey + k)) continue;
+        lightHour = lightHours[k];
+        std::fprintf(stderr, "[RECORD] light -> %.1f h\n", double(lightHour));
+    }
+    if (hooks.keyToggled(kSaveCameraKey) && hooks.freeCamera() && hooks.saveCamera != nullptr) hooks.saveCamera();
+    if (hooks.keyToggled(kLoadCameraKey) && hooks.freeCamera() && hooks.loadCamera != nullptr) hooks.loadCamera();
+}
+
 void run(NewBudlGameSetupSection& section) {
     const AppHooks& app = PlugBudlApp::hooks();
     const bool tickStats = app.tickStatsEnabled != nullptr && app.tickStatsEnabled();
@@ -274,8 +303,9 @@ void run(NewBudlGameSetupSection& section) {
         }
     }
     if ((section.modeFlags & kModeSimulate) != 0 && (flow.cutSceneDisplayFlags & kReplacesWorld) == 0) {
-        // The free camera and the debug keys are the recording aids'; the focus distance the
-        // graphics layer's depth of field.
+        // The free camera's own step and the depth-of-field focus come with the recording aids'
+        // free camera and the graphics layer's depth of field.
+        debugKeys();
         updateOptLevel(GameStat::budletsInPlay());
         daySignals();
         for (std::int32_t& counter : cullCounters) counter = 0;

@@ -29,6 +29,8 @@ void run(NewBudlGameSetupSection& section);
 // Step c of the pass: the game clock and the light hour for one frame of `dt` seconds.
 // `clockRuns`: no cut scene plays, the mode lets the clock advance and the story is not in its tutorial.
 void advanceClock(float dt, bool clockRuns);
+// Step 6: the recording aids' debug keys (not in deterministic mode).
+void debugKeys();
 // The opt level for n Budlets in play; logs the change.
 void updateOptLevel(int budletsInPlay);
 // The quarter, half and three-quarter signals of the current hour (at most one per frame).
