@@ -1,7 +1,10 @@
 #pragma once
 // The cut-scene player record that the game flow holds: its three lists of movie records and the
 // playing flag. The player's own operations come with the movie code.
+#include <cstdint>
+
 #include "src/sysBrisel/core_node.h"
+#include "src/sysBrisel/vector3f.h"
 
 class MovieInfo : public CoreNode {
 public:
@@ -39,7 +42,22 @@ public:
     CoreNode playList{"playList"};
     CoreNode movieList{"movieList"};
     CoreNode stackList{"stackList"};
+    // Makes the cut scene's camera current when one plays (there is none while no cut-scene data
+    // is loaded): answers whether it did.
+    bool applyCamera() { return false; }
+
+    // The game camera as the last frame before a cut scene left it.
+    struct CameraSnapshot {
+        std::uint8_t valid = 0;
+        float fov = 60.0f;
+        Vector3f eye;
+        Vector3f target;
+    };
+
     int playing = 0;
+    CameraSnapshot snapshot;
+    float returnTimer = 0.0f;  // seconds of the way back from the cut scene's field of view
+    float lastMovieFov = 60.0f;
     int lastStarted = -1;
     int startRequests = 0;
     int skipRequests = 0;

@@ -8,6 +8,7 @@
 #include "game/port/two_pass_tick.h"
 #include "game/screens/menu_window.h"
 #include "game/screens/movie_player.h"
+#include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/day_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/menu.h"
@@ -31,6 +32,7 @@ constexpr float kFirstPersonNear = 3.0f;
 constexpr float kTutorialLightHour = 14.8f;
 constexpr float k2dFieldOfView = 60.0f;
 constexpr float k2dNear = 1.0f;
+constexpr float kReturnRate = 0.6f;  // of the way back from the cut scene's field of view per second
 
 bool cinematicPlaying() {
     const MoviePlayer* player = gameflow().moviePlayer;
@@ -97,8 +99,24 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
     // 1. The movie player's frame (the cut-scene camera and display flags come with it).
     if (!presentation && (flow.pauseMenuOpen == 0 || flow.pauseEnabled != 0)) flow.cutSceneDisplayFlags = 0;
 
-    // 2. The section camera (the simulation pass keeps the fixed camera).
-    if (!ambrel::det::isDeterministicFirstPass()) {
+    // 2. The camera of the frame (the simulation pass keeps the fixed camera).
+    MoviePlayer* movies = flow.moviePlayer;
+    if (!ambrel::det::isDeterministicFirstPass() && !(movies != nullptr && movies->applyCamera())) {
+        Camera* game = cameraMgr != nullptr ? cameraMgr->currentCamera : nullptr;
+        if (movies != nullptr && movies->returnTimer > 0.0f) {
+            const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
+            movies->returnTimer -= kReturnRate * dt;
+            if (movies->returnTimer < 0.0f) movies->returnTimer = 0.0f;
+            if (gfx.currentCamera != nullptr && game != nullptr) {
+                gfx.currentCamera->fov =
+                    movies->lastMovieFov + (game->fov - movies->lastMovieFov) * (1.0f - movies->returnTimer);
+            }
+        } else if (movies != nullptr && game != nullptr) {
+            movies->snapshot.valid = 1;
+            movies->snapshot.fov = game->fov;
+            movies->snapshot.eye = game->position;
+            movies->snapshot.target = game->target;
+        }
         gfx.setCamera(&camera);
         camera.update(screenAspect(gfx), camera.fov, hooks.firstPerson(0) ? kFirstPersonNear : kNear, farDistance);
     }
