@@ -4,6 +4,7 @@
 
 #include "game/port/two_pass_tick.h"
 #include "game/screens/movie_player.h"
+#include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "src/sysBrisel/camera.h"
 #include "src/sysBrisel/graphics.h"
@@ -41,11 +42,6 @@ std::uint8_t lerpChannel(std::uint8_t a, std::uint8_t b, float s) {
 Colour lerp(const Colour& a, const Colour& b, float s) {
     return Colour{lerpChannel(a.r, b.r, s), lerpChannel(a.g, b.g, s), lerpChannel(a.b, b.b, s),
                   lerpChannel(a.a, b.a, s)};
-}
-
-bool cinematicPlaying() {
-    const MoviePlayer* player = gameflow().moviePlayer;
-    return player != nullptr && player->playing != 0;
 }
 
 // The screen point (pixels, y downward) of a world point through the camera; answers the depth z/w.

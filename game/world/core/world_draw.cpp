@@ -13,6 +13,7 @@
 #include "game/world/core/map_lights.h"
 #include "game/world/core/world_view.h"
 #include "game/world/day_object_mgrs.h"
+#include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/world_update_pass.h"
@@ -93,11 +94,6 @@ constexpr float kRingTurn = 0.03f;  // radians per world draw
 constexpr float kTwoPi = 6.2831853f;
 
 float groundHeight(float x, float z) { return mapMgr != nullptr ? mapMgr->getMinY(x, z) : 0.0f; }
-
-bool cinematicPlaying() {
-    const MoviePlayer* player = gameflow().moviePlayer;
-    return player != nullptr && player->playing != 0;
-}
 
 void drawManager(ObjectMgr* mgr, Graphics& gfx) {
     if (mgr != nullptr) mgr->refresh(gfx);

@@ -10,6 +10,7 @@
 #include "game/screens/ux_scr_message_mgr.h"
 #include "game/world/core/day_end.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/main_game_section.h"
@@ -57,8 +58,6 @@ constexpr int kMenuOpenSound = 6;  // system sound id
 constexpr std::uint32_t kHideNaviBit = 0x80000000u;
 
 MoviePlayer* moviePlayer() { return gameflow().moviePlayer; }
-bool cinematicPlaying() { return moviePlayer() != nullptr && moviePlayer()->playing != 0; }
-
 // A corrupt count (negative or above the capacity) counts as an empty queue.
 int takeCount(std::int32_t& count, int capacity) {
     const int k = count;

@@ -15,6 +15,7 @@
 #include "game/screens/ux_scr_message_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/world_view.h"
+#include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/main_game_section.h"
@@ -37,11 +38,6 @@ const char* const kIsolationLabels[] = {"",          "HIDE BUDL",   "HIDE TEKI",
                                         "HIDE BOSS", "HIDE PELLET", "HIDE WORK", "HIDE PLANTS",
                                         "HIDE MAP",  "HIDE 2D"};
 constexpr int kIsolationModes = 10;
-
-bool cinematicPlaying() {
-    const MoviePlayer* player = gameflow().moviePlayer;
-    return player != nullptr && player->playing != 0;
-}
 
 void orthographic(Graphics& gfx, const RectArea& area) {
     Matrix4f projection;

@@ -13,6 +13,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/menu.h"
 #include "game/world/core/world_view.h"
+#include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/main_game_section.h"
@@ -33,11 +34,6 @@ constexpr float kTutorialLightHour = 14.8f;
 constexpr float k2dFieldOfView = 60.0f;
 constexpr float k2dNear = 1.0f;
 constexpr float kReturnRate = 0.6f;  // of the way back from the cut scene's field of view per second
-
-bool cinematicPlaying() {
-    const MoviePlayer* player = gameflow().moviePlayer;
-    return player != nullptr && player->playing != 0;
-}
 
 bool replacesWorld() { return (gameflow().cutSceneDisplayFlags & kReplacesWorld) != 0; }
 

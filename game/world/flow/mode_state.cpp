@@ -16,6 +16,7 @@
 #include "game/screens/ux_scr_message_mgr.h"
 #include "game/world/core/day_end.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/main_game_section.h"
@@ -48,11 +49,6 @@ constexpr int kPauseStateLimit = 4;  // a pause-menu state above this counts as 
 
 enum PauseResult { kPauseHolds = 0, kPauseResume = 5, kPauseLeaveA = 6, kPauseLeaveB = 7 };
 enum OnePlayerSection { kCardSelect = 1, kMapSelect = 6, kMainGame = 7, kExit = 11 };
-
-bool cinematicPlaying() {
-    const MoviePlayer* player = gameflow().moviePlayer;
-    return player != nullptr && player->playing != 0;
-}
 
 void skipCinematic() {
     if (MoviePlayer* player = gameflow().moviePlayer) player->skipMovie(kSkipAtOnce);

@@ -13,6 +13,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/day_object_mgrs.h"
+#include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/main_game_hooks.h"
@@ -78,11 +79,6 @@ float lightHourStep(float dt, float secondsPerHour) {
     const int n = ambrel::mainGameHooks().length();
     const float perHour = n > 0 ? secondsPerHour * kLightPaceNumerator / (2.0f * float(n)) : secondsPerHour;
     return perHour > 0.0f ? dt / perHour : 0.0f;
-}
-
-bool cinematicPlaying() {
-    const MoviePlayer* player = gameflow().moviePlayer;
-    return player != nullptr && player->playing != 0;
 }
 
 bool enemiesRunInCutScene() {
