@@ -9,6 +9,7 @@
 #include "game/world/core/creature_life_gauge.h"
 #include "game/world/core/gauge_pool.h"
 #include "game/world/core/map_lights.h"
+#include "src/sysBrisel/light_flare.h"
 #include "src/sysBrisel/system.h"
 #include "tests/support/recording_graphics.h"
 
@@ -162,6 +163,40 @@ TEST(MapLights, LightJumpsToItsTargetOnceItsSineIsPastNinetyFivePercent) {
     colour[0] = 7;
     list.step(0.25f);
     EXPECT_EQ(colour[0], 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorkGauges, NumbersQueueAsDigitFlaresAboveTheOwner) {
+    LFlareGroup group;
+    pool.group = &group;
+    ambrel::flares::resetPool();
+    GaugeHandle handle;
+    handle.position = Vector3f{0.0f, 50.0f, 0.0f};
+    GaugeInfo::init(handle, handle.position, 3, 12, 0);
+    for (int i = 0; i < 60; ++i) pool.update(kFrame);
+    Matrix4f identity;
+    identity.makeIdentity();
+    pool.draw(identity);
+    // Pushed in front: the maximum's digits (1, 2), the separator, the current (3).
+    int cells[4] = {};
+    float heights[4] = {};
+    int n = 0;
+    for (const LightFlareItem* item = group.queue; item != nullptr && n < 4; item = item->next, ++n) {
+        cells[n] = int(item->uvMin.s * 11.0f + 0.5f);
+        heights[n] = item->pos.y;
+    }
+    ASSERT_EQ(n, 4);
+    EXPECT_EQ(cells[0], 2);
+    EXPECT_EQ(cells[1], 1);
+    EXPECT_EQ(cells[2], 10);
+    EXPECT_EQ(cells[3], 3);
+    EXPECT_EQ(heights[3], 80.0f);  // the owner's height plus the full lift of 30
+    EXPECT_EQ(heights[2], 90.0f);
+    EXPECT_EQ(heights[0], 100.0f);
+    ambrel::flares::resetPool();
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "game/port/two_pass_tick.h"
+#include "game/world/flare_number.h"
+#include "game/world/flow/cinematic_state.h"
+#include "src/sysBrisel/camera.h"
+#include "src/sysBrisel/graphics.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/system.h"
 
@@ -125,8 +129,29 @@ void GaugePool::update(float dt) {
     }
 }
 
-void GaugePool::updateAndDraw(Graphics& /*gfx*/) {
+void GaugePool::draw(const Matrix4f& view) {
+    if (group == nullptr || cinematicPlaying()) return;
+    for (CoreNode* node = child; node != nullptr; node = node->next) {
+        const auto* gauge = static_cast<const GaugeInfo*>(node);
+        if (gauge->owner == nullptr) continue;
+        Vector3f point = gauge->owner->position;
+        point.y += gauge->lift;
+        point.transformPoint(view);
+        const float w = gauge->digitWidth;
+        const float h = gauge->digitHeight;
+        drawFlareNumber(*group, gauge->current, point, w * gauge->currentScale(), h * gauge->currentScale(),
+                        gauge->colour());
+        point.y += kLineStep;
+        // A full flare pool drops the separator; the maximum still moves up.
+        queueFlareCell(*group, kFlareSeparatorCell, gauge->colour(), point, w, h);
+        point.y += kLineStep;
+        drawFlareNumber(*group, gauge->maximum, point, w * gauge->maximumScale(), h * gauge->maximumScale(),
+                        gauge->maximumColour());
+    }
+}
+
+void GaugePool::updateAndDraw(Graphics& gfx) {
     // The gauges' growing and fading is state: once per tick, never in the presentation pass.
     if (ambrel::det::isFirstDrawPass()) update(gsys != nullptr ? gsys->frameDt : 0.0f);
-    // The numbers go into the pool's flare group with the items' flare-number drawing.
+    if (gfx.currentCamera != nullptr) draw(gfx.currentCamera->view);
 }

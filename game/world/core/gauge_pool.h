@@ -6,10 +6,12 @@
 
 #include "src/sysBrisel/colour.h"
 #include "src/sysBrisel/core_node.h"
+#include "src/sysBrisel/matrix4f.h"
 #include "src/sysBrisel/vector3f.h"
 
 class Graphics;
 class GaugeInfo;
+class LFlareGroup;
 
 // What an owner embeds: the position its gauge follows and the gauge it holds (none when detached).
 struct GaugeHandle {
@@ -62,11 +64,16 @@ public:
     // others (none while a cut scene plays). Runs in every world view.
     void update(float dt);
     void updateAndDraw(Graphics& gfx);
+    // Queues the numbers of every active gauge as seen through the camera's view matrix.
+    void draw(const Matrix4f& view);
     int activeCount() const;
     int freeCount() const;
 
+    static constexpr float kLineStep = 10.0f;  // view-space units between the two numbers and the separator
+
     GaugeInfo gauges[kGauges];
     CoreNode freeList{"free"};
+    LFlareGroup* group = nullptr;  // "lfgroup" of the digit texture, into which the numbers are queued
 
     static GaugePool* current;
 };
