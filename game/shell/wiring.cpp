@@ -444,6 +444,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(mainGameSeam, "freeCameraOn", mainGame.freeCameraOn, kShell);
     list.entry(mainGameSeam, "saveCamera", mainGame.saveCamera, kShell);
     list.entry(mainGameSeam, "loadCamera", mainGame.loadCamera, kShell);
+    list.entry(mainGameSeam, "applyCursorMode", mainGame.applyCursorMode, kShell);
 
     const GeneratorHooks& g = generatorHooks();
     list.entry("GeneratorHooks", "placeFirstCaptain", g.placeFirstCaptain, kCaptains, false);
@@ -770,6 +771,7 @@ void wireWorld() {
     mainGame.freeCameraOn = record::cameraOverrideActive;
     mainGame.saveCamera = record::saveCamera;
     mainGame.loadCamera = record::restoreCamera;
+    mainGame.applyCursorMode = input::applyCursorMode;
     // The new game's skip-tutorial choice comes with the setup menus.
     setMainGameHooks(mainGame);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/port/speedrun_mode.h"
+#include "game/screens/menu_window.h"
 #include "game/screens/pause_menu.h"
 #include "game/world/core/day_end.h"
 #include "game/world/flow/game_movie_interface.h"
@@ -255,6 +256,30 @@ TEST_F(ModeStates, LostCaptainOrBudletsGoToTheMessageState) {
         EXPECT_EQ(next->timer, c.timer);
         EXPECT_EQ(section.nextOnePlayerSection, 7);
     }
+}
+
+TEST_F(ModeStates, PauseMenuStateAboveFourCountsAsClosed) {
+    RunningModeState* state = running();
+    pause.state = 9;
+    EXPECT_EQ(frame(state), state);
+    EXPECT_EQ(pause.state, PauseMenu::kClosed);
+    EXPECT_EQ(flags & kModeSimulate, kModeSimulate);
+}
+
+TEST_F(ModeStates, OnePlayerMenuWindowHoldsTheWorldUntilItCloses) {
+    struct Window : MenuWindow {
+        int update(Controller* /*controller*/) override { return answer; }
+        int answer = MenuWindow::kHoldsInput;
+    } window;
+    mainGame().menuWindows[0] = &window;
+    gameflow().pauseMenuOpen = 1;
+    RunningModeState* state = running();
+    frame(state);
+    EXPECT_EQ(flags & kModeSimulate, 0);
+    window.answer = MenuWindow::kClosed;
+    frame(state);
+    EXPECT_EQ(mainGame().menuWindows[0], nullptr);
+    EXPECT_EQ(gameflow().pauseMenuOpen, 0);  // detached
 }
 
 }  // namespace

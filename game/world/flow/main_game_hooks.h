@@ -16,12 +16,13 @@ struct MainGameHooks {
     int (*firstPersonView)(int player) = nullptr;  // ambrel::settings::firstPersonActive
     bool (*hudHidden)() = nullptr;                 // ambrel::record::hudHidden
     // The recording aids' debug keys (Ctrl + digit) while the debugKeys setting is on.
-    int (*debugKeys)() = nullptr;            // ambrel::settings::debugKeys
-    bool (*keyToggled)(int slot) = nullptr;  // ambrel::input::keyToggled
-    void (*toggleHud)() = nullptr;           // ambrel::record::toggleHud
-    bool (*freeCameraOn)() = nullptr;        // ambrel::record::cameraOverrideActive
-    void (*saveCamera)() = nullptr;          // ambrel::record::saveCamera
-    void (*loadCamera)() = nullptr;          // ambrel::record::restoreCamera
+    int (*debugKeys)() = nullptr;                        // ambrel::settings::debugKeys
+    bool (*keyToggled)(int slot) = nullptr;              // ambrel::input::keyToggled
+    void (*toggleHud)() = nullptr;                       // ambrel::record::toggleHud
+    bool (*freeCameraOn)() = nullptr;                    // ambrel::record::cameraOverrideActive
+    void (*saveCamera)() = nullptr;                      // ambrel::record::saveCamera
+    void (*loadCamera)() = nullptr;                      // ambrel::record::restoreCamera
+    void (*applyCursorMode)(bool suppressed) = nullptr;  // ambrel::input::applyCursorMode
 
     int split() const { return coopSplit != nullptr ? coopSplit() : 0; }
     bool mergeCamera() const { return coopMergeCamera != nullptr && coopMergeCamera() != 0; }

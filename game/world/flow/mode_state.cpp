@@ -19,6 +19,7 @@
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
+#include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/main_game_section.h"
 #include "game/world/navi_mgr.h"
 #include "game/world/player_state.h"
@@ -380,6 +381,7 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
         int m = -1;
         if (records.pauseMenu->state > kPauseStateLimit) {
             records.pauseMenu->state = PauseMenu::kClosed;
+            if (const auto apply = ambrel::mainGameHooks().applyCursorMode) apply(false);
         } else {
             m = records.pauseMenu->update(controller);
         }
