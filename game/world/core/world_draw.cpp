@@ -1,13 +1,13 @@
 // The world draw of a day: once per view from the main-game draw pass, in a fixed order; the two
 // operations that frame the views of a two-captain split screen; the 2D world overlay.
 #include <cmath>
-#include <cstdio>
 
 #include "game/gx/view_mapping.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/movie_player.h"
 #include "game/world/core/bcam_camera_manager.h"
+#include "game/world/core/day_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/gauge_pool.h"
 #include "game/world/core/map_lights.h"
@@ -89,7 +89,6 @@ constexpr std::uint8_t kFlashGrey = 0xA0;
 constexpr float kFullAlpha = 255.0f;
 constexpr float kNearLookNear = 3.0f;  // near plane while the first-person look is on
 constexpr float kNear = 100.0f;
-constexpr int kFogWarningLine = 1537;
 constexpr float kRingTurn = 0.03f;  // radians per world draw
 constexpr float kTwoPi = 6.2831853f;
 
@@ -109,12 +108,6 @@ void moveToward(float& level, float target, float step) {
 
 bool presentationPass() { return !ambrel::det::isNotSecondPass(); }
 
-void fogCheck(const Camera* camera) {
-    if (camera != nullptr && !(camera->vFar > camera->vNear)) {
-        std::fprintf(stderr, "%s:%d Warning: cam->vNear >= cam->vFar\n", "src/sysBrisel/bgxGraphics", kFogWarningLine);
-    }
-}
-
 BcamCameraManager* rememberedCameraMgr = nullptr;
 
 }  // namespace
@@ -129,6 +122,7 @@ void GameCoreSection::draw(Graphics& gfx) {
     gfx.useIdentityMatrix();
     gfx.applyLights(1.0f);
     if (drawIsolationMode != kHideMap && mapMgr != nullptr) updateMapLights(*mapMgr, gfx);
+    if (dayMgr != nullptr) dayMgr->setFog(gfx);
 
     const bool enemiesShown = !cinematicPlaying() || (cutSceneFlags & kCutSceneKeepsEnemies) != 0;
     const bool gen = worldview::generatorMode;
@@ -156,8 +150,10 @@ void GameCoreSection::draw(Graphics& gfx) {
         }
     }
 
-    // Fog over the whole world once the camera's depth range is sound.
-    fogCheck(camera);
+    // Fog over the whole world: the renderer sets it up once the camera's depth range is sound,
+    // and reports a camera whose near plane is not below its far one.
+    if (dayMgr != nullptr) dayMgr->setFog(gfx);
+    if (camera != nullptr) gfx.setFog(true);
     gfx.useIdentityMatrix();
 
     // Blob shadows, unless the shadow mapping replaces them.
