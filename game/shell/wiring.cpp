@@ -70,6 +70,7 @@
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "game/world/flow/titles_section.h"
 #include "game/world/generator.h"
@@ -425,6 +426,26 @@ void listEngineSeams(SeamList& list) {
     list.entry(world, "releaseSoundEvent", w.releaseSoundEvent, kAudio, false);
     list.entry(world, "finishBoundParticles", w.finishBoundParticles, kEffects, false);
 
+    const MainGameHooks& mainGame = mainGameHooks();
+    const std::string mainGameSeam = "MainGameHooks";
+    list.entry(mainGameSeam, "coopSplit", mainGame.coopSplit, kShell);
+    list.entry(mainGameSeam, "coopMergeCamera", mainGame.coopMergeCamera, kShell);
+    list.entry(mainGameSeam, "infiniteDay", mainGame.infiniteDay, kShell);
+    list.entry(mainGameSeam, "eternalNight", mainGame.eternalNight, kShell);
+    list.entry(mainGameSeam, "dayLength", mainGame.dayLength, kShell);
+    list.entry(mainGameSeam, "shadows", mainGame.shadows, kShell);
+    list.entry(mainGameSeam, "whistleRadiusPct", mainGame.whistleRadiusPct, kShell);
+    list.entry(mainGameSeam, "skipTutorial", mainGame.skipTutorial, kOverlay, false);
+    list.entry(mainGameSeam, "firstPersonView", mainGame.firstPersonView, kShell);
+    list.entry(mainGameSeam, "hudHidden", mainGame.hudHidden, kShell);
+    list.entry(mainGameSeam, "debugKeys", mainGame.debugKeys, kShell);
+    list.entry(mainGameSeam, "keyToggled", mainGame.keyToggled, kShell);
+    list.entry(mainGameSeam, "toggleHud", mainGame.toggleHud, kShell);
+    list.entry(mainGameSeam, "freeCameraOn", mainGame.freeCameraOn, kShell);
+    list.entry(mainGameSeam, "saveCamera", mainGame.saveCamera, kShell);
+    list.entry(mainGameSeam, "loadCamera", mainGame.loadCamera, kShell);
+    list.entry(mainGameSeam, "applyCursorMode", mainGame.applyCursorMode, kShell);
+
     const GeneratorHooks& g = generatorHooks();
     list.entry("GeneratorHooks", "placeFirstCaptain", g.placeFirstCaptain, kCaptains, false);
     list.entry("GeneratorHooks", "bombRespawnSeconds", g.bombRespawnSeconds, kShell);
@@ -732,6 +753,27 @@ void wireWorld() {
     // The GPU frame timer, the renderer's frame statistics, the state-cache invalidation, the quick
     // load's view restore and the Versus end of tick come with their owners.
     PlugBudlApp::setHooks(hooks);
+
+    // The main game's passes read the settings, the first-person view and the recording aid's HUD switch.
+    MainGameHooks mainGame;
+    mainGame.coopSplit = settings::coopSplit;
+    mainGame.coopMergeCamera = settings::coopMergeCamera;
+    mainGame.infiniteDay = settings::infiniteDay;
+    mainGame.eternalNight = settings::eternalNight;
+    mainGame.dayLength = settings::dayLength;
+    mainGame.shadows = settings::shadows;
+    mainGame.whistleRadiusPct = settings::whistleRadiusPct;
+    mainGame.firstPersonView = settings::firstPersonActive;
+    mainGame.hudHidden = record::hudHidden;
+    mainGame.debugKeys = settings::debugKeys;
+    mainGame.keyToggled = [](int slot) { return input::keyToggled(slot); };
+    mainGame.toggleHud = record::toggleHud;
+    mainGame.freeCameraOn = record::cameraOverrideActive;
+    mainGame.saveCamera = record::saveCamera;
+    mainGame.loadCamera = record::restoreCamera;
+    mainGame.applyCursorMode = input::applyCursorMode;
+    // The new game's skip-tutorial choice comes with the setup menus.
+    setMainGameHooks(mainGame);
 
     // The top-level sections: the maker's logo and the titles; the others are not in this program yet.
     GameFlow::registerSection(kLogoSection, "KorLogoSection", KorLogoSection::build);

@@ -30,14 +30,26 @@ public:
                              int count) override;
     void drawLine(const Vector3f& from, const Vector3f& to) override;
     void useMatrix(const Matrix4f& matrix, int index) override;
+    void setViewport(const RectArea& area) override { viewports.push_back(area); }
+    void setScissor(const RectArea& area) override { scissors.push_back(area); }
+    void setCamera(Camera* camera) override {
+        Graphics::setCamera(camera);
+        cameras.push_back(camera);
+    }
 
     void clearRecord() {
         polygons.clear();
         lines.clear();
+        viewports.clear();
+        scissors.clear();
+        cameras.clear();
     }
 
     std::vector<Polygon> polygons;
     std::vector<Line> lines;
+    std::vector<RectArea> viewports;
+    std::vector<RectArea> scissors;
+    std::vector<Camera*> cameras;  // each camera made current, in order
     Matrix4f slot0 = kIdentity;
 };
 

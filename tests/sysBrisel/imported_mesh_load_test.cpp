@@ -4,7 +4,7 @@
 #include "maplib/gameformats/model_reader.h"
 #include "maplib/modelbuild/cut_out_builder.h"
 #include "maplib/modelbuild/mesh_model_builder.h"
-#include "src/sysBrisel/shape.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "tests/sysBrisel/shape_fixtures.h"
 
 namespace {

@@ -90,6 +90,8 @@ public:
     Texture* loadBanner(const char* fileName);
     // Loads the language resources of languageIndex.
     void loadLanguage();
+    // Sets the game clock (hour, minute, time of day) and the lighting hour to `hours`.
+    void setClockTime(float hours);
 
     // The parameter record with its defaults, made anew in the flow's own storage (a record made
     // before is destroyed first).
@@ -143,6 +145,14 @@ public:
     std::int32_t pauseMenuOpen = 0;
     std::int32_t paused = 0;
     std::uint64_t pauseValue = 0;
+    // The main game's day state (its mode states and movie interface).
+    std::int16_t tutorialMessage = -1;  // the pending tutorial context; -1 none
+    std::int16_t tutorialKind = 0;
+    std::int16_t dayEnding = 0;        // the move to the day-over state is due
+    std::int16_t dayEndRequested = 0;  // a forced day end or the clock reached the end hour
+    std::int32_t returnSection = 0;    // the one-player section after the day
+    std::int32_t tutorialWindowOpen = 0;
+    std::int32_t cutSceneDisplayFlags = 0;  // set by the movie player; 0x80: the cut scene replaces the world
     RumbleMgr* rumbleMgr = nullptr;
     // The application, stored by its constructor for the section change.
     BaseApp* app = nullptr;

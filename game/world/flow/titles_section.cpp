@@ -184,11 +184,12 @@ void KorLogoSetupSection::draw(Graphics& gfx) {
 
 Section* TitlesSection::build() { return ambrel::heapObject<TitlesSection>(); }
 
-void TitlesMovieInterface::message(int code, int /*value*/) {
-    if (code != 0) return;
+int TitlesMovieInterface::message(int code, int /*value*/) {
+    if (code != 0) return 0;
     gScreens.pressStartState = 0;
     if (gScreens.pressStart != nullptr) Q2DPane::setAlpha(&gScreens.pressStart->screen, 0);
     gScreens.frontVisible = true;
+    return 0;
 }
 
 void TitlesSection::init() {

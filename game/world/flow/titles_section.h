@@ -62,7 +62,7 @@ public:
 // Puts the title back to the press-start screen on message 0.
 class TitlesMovieInterface final : public GameInterface {
 public:
-    void message(int code, int value) override;
+    int message(int code, int value) override;
 };
 
 class TitleSetupSection : public Node {

@@ -1,0 +1,258 @@
+// The world draw of a day: once per view from the main-game draw pass, in a fixed order; the two
+// operations that frame the views of a two-captain split screen; the 2D world overlay.
+#include <cmath>
+
+#include "game/gx/view_mapping.h"
+#include "game/port/run_mode.h"
+#include "game/port/two_pass_tick.h"
+#include "game/screens/movie_player.h"
+#include "game/world/core/bcam_camera_manager.h"
+#include "game/world/core/day_mgr.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/gauge_pool.h"
+#include "game/world/core/map_lights.h"
+#include "game/world/core/world_view.h"
+#include "game/world/day_object_mgrs.h"
+#include "game/world/flow/cinematic_state.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/world_update_pass.h"
+#include "game/world/navi_mgr.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace worldview {
+
+std::int32_t currentViewIndex = 0;
+bool generatorMode = false;
+
+RectArea splitHalf(int width, int height, int side, int split) {
+    if (split == 1) return side == 0 ? RectArea{0, 0, width, height / 2} : RectArea{0, height / 2, width, height};
+    return side == 0 ? RectArea{0, 0, width / 2, height} : RectArea{width / 2, 0, width, height};
+}
+
+SubRect splitSubRect(int side, int split) {
+    if (split == 1) return side == 0 ? SubRect{0.0f, 0.5f, 1.0f, 1.0f} : SubRect{0.0f, 0.0f, 1.0f, 0.5f};
+    return side == 0 ? SubRect{0.0f, 0.0f, 0.5f, 1.0f} : SubRect{0.5f, 0.0f, 1.0f, 1.0f};
+}
+
+float whistlePhase = 0.0f;
+
+void placeWhistleRing(Navi& captain, float phase, int radiusPct, float (*ground)(float x, float z)) {
+    constexpr float kPercent = 100.0f;
+    constexpr float kPointAngle = 3.14159265f / 12.0f;
+    Navi::Whistle& w = captain.whistle;
+    const float f = w.blowing ? (w.growTime > 0.0f ? w.elapsed / w.growTime : 1.0f) : w.fraction;
+    const float maximum = w.maxRadius * float(radiusPct) / kPercent;
+    w.radius = w.baseRadius + (maximum - w.baseRadius) * f;
+    for (int i = 0; i < Navi::kRingPoints; ++i) {
+        const float a = float(i) * kPointAngle + phase;
+        Vector3f& p = w.ring[i];
+        p.x = captain.position.x + std::sin(a) * w.radius;
+        p.z = captain.position.z + std::cos(a) * w.radius;
+        p.y = ground != nullptr ? ground(p.x, p.z) : captain.position.y;
+    }
+}
+
+int viewSide(int splitSide, int view) { return view == 1 ? 1 - splitSide : splitSide; }
+
+void hudHalfSize(float aspect, int& width, int& height) {
+    constexpr int kHudHeight = 480;
+    constexpr int kHudMinWidth = 640;
+    width = int(std::lround(float(kHudHeight) * aspect));
+    height = kHudHeight;
+    if (width < kHudMinWidth && aspect > 0.0f) {
+        width = kHudMinWidth;
+        height = int(std::lround(float(kHudMinWidth) / aspect));
+    }
+}
+
+}  // namespace worldview
+
+namespace {
+
+constexpr int kHideBudlets = 1;
+constexpr int kHideEnemies = 2;
+constexpr int kHideItems = 3;
+constexpr int kHideBosses = 4;
+constexpr int kHidePellets = 5;
+constexpr int kHideWork = 6;
+constexpr int kHidePlants = 7;
+constexpr int kHideMap = 8;
+constexpr int kHideOverlay = 9;
+constexpr int kShadowBlendPreset = 2;
+constexpr std::uint8_t kShadowAlpha = 0x80;
+constexpr float kFlashSpeed = 2.0f;  // levels per second
+constexpr std::uint8_t kFlashGrey = 0xA0;
+constexpr float kFullAlpha = 255.0f;
+constexpr float kNearLookNear = 3.0f;  // near plane while the first-person look is on
+constexpr float kNear = 100.0f;
+constexpr float kRingTurn = 0.03f;  // radians per world draw
+constexpr float kTwoPi = 6.2831853f;
+
+float groundHeight(float x, float z) { return mapMgr != nullptr ? mapMgr->getMinY(x, z) : 0.0f; }
+
+void drawManager(ObjectMgr* mgr, Graphics& gfx) {
+    if (mgr != nullptr) mgr->refresh(gfx);
+}
+
+void moveToward(float& level, float target, float step) {
+    if (level < target) {
+        level = level + step > target ? target : level + step;
+    } else if (level > target) {
+        level = level - step < target ? target : level - step;
+    }
+}
+
+bool presentationPass() { return !ambrel::det::isNotSecondPass(); }
+
+BcamCameraManager* rememberedCameraMgr = nullptr;
+
+}  // namespace
+
+void GameCoreSection::draw(Graphics& gfx) {
+    Camera* camera = gfx.currentCamera;
+    if (camera != nullptr) {
+        camera->projView = camera->projection;
+        camera->projView.multiply(camera->view);
+    }
+    // The sound listener follows with the sound-effect system.
+    gfx.useIdentityMatrix();
+    gfx.applyLights(1.0f);
+    if (drawIsolationMode != kHideMap && mapMgr != nullptr) updateMapLights(*mapMgr, gfx);
+    if (dayMgr != nullptr) dayMgr->setFog(gfx);
+
+    const bool enemiesShown = !cinematicPlaying() || (cutSceneFlags & kCutSceneKeepsEnemies) != 0;
+    const bool gen = worldview::generatorMode;
+    using worldview::whistlePhase;
+    if (!gen && drawIsolationMode != kHideEnemies && enemiesShown) drawManager(dayTekiMgr, gfx);
+    if (!gen && drawIsolationMode != kHideBudlets) drawManager(budlMgr, gfx);
+    gfx.setLighting(true);
+    drawManager(naviMgr, gfx);
+    if (!gen && drawIsolationMode != kHideBosses && enemiesShown) drawManager(dayBossMgr, gfx);
+    if (drawIsolationMode != kHideItems) drawManager(itemMgr, gfx);
+    if (drawIsolationMode != kHideWork) drawManager(workObjectMgr, gfx);
+    if (!gen && drawIsolationMode != kHidePellets) drawManager(pelletMgr, gfx);
+    if (!gen && drawIsolationMode != kHidePlants) drawManager(plantMgr, gfx);
+
+    // The whistle rings; their phase turns once per tick (never in the presentation pass).
+    if (naviMgr != nullptr) {
+        for (int i = 0; i < naviMgr->naviCount; ++i) {
+            Navi* captain = naviMgr->getNavi(i);
+            if (captain == nullptr) continue;
+            if (ambrel::det::isFirstDrawPass()) {
+                whistlePhase += kRingTurn;
+                if (whistlePhase >= kTwoPi) whistlePhase -= kTwoPi;
+            }
+            worldview::placeWhistleRing(*captain, whistlePhase, ambrel::mainGameHooks().whistlePct(), groundHeight);
+        }
+    }
+
+    // Fog over the whole world: the renderer sets it up once the camera's depth range is sound,
+    // and reports a camera whose near plane is not below its far one.
+    if (dayMgr != nullptr) dayMgr->setFog(gfx);
+    if (camera != nullptr) gfx.setFog(true);
+    gfx.useIdentityMatrix();
+
+    // Blob shadows, unless the shadow mapping replaces them.
+    const int previousPreset = gfx.setBlendPreset(kShadowBlendPreset);
+    const bool previousDepth = gfx.setDepthUpdate(false);
+    gfx.setLighting(false);
+    gfx.useTexture(shadowTexture, 0);
+    gfx.setColour(Colour{255, 255, 255, kShadowAlpha});
+    if (ambrel::mainGameHooks().blobShadows()) {
+        if (budlMgr != nullptr && worldpass::optLevel < 2) budlMgr->drawShadows(gfx);
+        if (itemMgr != nullptr) itemMgr->drawShadows(gfx);
+        if (pelletMgr != nullptr) pelletMgr->drawShadows(gfx);
+        if (dayTekiMgr != nullptr && enemiesShown) dayTekiMgr->drawShadows(gfx);
+        if (naviMgr != nullptr) naviMgr->drawShadows(gfx);
+    }
+    gfx.setBlendPreset(previousPreset);
+    gfx.setDepthUpdate(previousDepth);
+
+    if (GaugePool* pool = GaugePool::current) pool->updateAndDraw(gfx);
+    gfx.useIdentityMatrix();
+
+    // The screen flash: its levels move once per tick.
+    if (!presentationPass()) {
+        const float step = kFlashSpeed * (gsys != nullptr ? gsys->frameDt : 0.0f);
+        moveToward(darkenLevel, darkenTarget, step);
+        moveToward(flashLevel, flashTarget, step);
+    }
+    if (darkenLevel > 0.0f || flashLevel > 0.0f) {
+        Matrix4f ortho;
+        gfx.setOrthoRect(ortho, gfx.screen());
+        if (flashTexture != nullptr) {
+            gfx.setColour(Colour{kFlashGrey, kFlashGrey, kFlashGrey, std::uint8_t(flashLevel * kFullAlpha)});
+            gfx.useTexture(flashTexture, 0);
+            gfx.drawTexturedRect(gfx.screen(), RectArea{0, 0, flashTexture->width, flashTexture->height}, nullptr);
+        }
+        gfx.useTexture(nullptr, 0);
+        gfx.setColour(Colour{0, 0, 0, std::uint8_t(darkenLevel * kFullAlpha)});
+        gfx.fillRect(gfx.screen());
+    }
+    Node::draw(gfx);
+}
+
+void GameCoreSection::beginView(Graphics& gfx, int view, float farDistance) {
+    const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
+    Camera* camera = nullptr;
+    if (hooks.mergeCamera() && !presentationPass()) {
+        camera = &playerViews[view == 1 ? 1 : 0];
+    } else {
+        camera = view == 0 ? (firstNavi != nullptr ? firstNavi->camera : nullptr) : secondCamera;
+    }
+    if (secondCameraMgr != nullptr) {
+        if (view == 1) {
+            rememberedCameraMgr = cameraMgr;
+            cameraMgr = secondCameraMgr;
+        } else if (rememberedCameraMgr != nullptr) {
+            cameraMgr = rememberedCameraMgr;
+        }
+    }
+    splitViewIndex = view;
+    splitActive = 1;
+    const int side = worldview::viewSide(splitSide, view);
+    float offset = 0.5f * splitOffset;
+    if (side == 1) offset = -offset;
+    if (hooks.split() == 1) {
+        ambrel::view::setProjectionOffset(0.0f, offset);
+    } else {
+        ambrel::view::setProjectionOffset(-offset, 0.0f);
+    }
+    if (camera != nullptr) {
+        gfx.setCamera(camera);
+        camera->update(ambrel::view::windowAspectRatio(), camera->fov, hooks.firstPerson(view) ? kNearLookNear : kNear,
+                       farDistance);
+    }
+    gfx.setViewport(gfx.screen());
+    gfx.setScissor(worldview::splitHalf(gfx.screenWidth, gfx.screenHeight, side, hooks.split()));
+    if (view >= 1) {
+        // The renderer's per-frame queues start again for the second view.
+        gfx.matricesUsed = 0;
+        gfx.resetSortedShapes();
+    }
+}
+
+void GameCoreSection::endViews(Graphics& gfx, Camera& camera) {
+    ambrel::view::setProjectionOffset(0.0f, 0.0f);
+    splitActive = 0;
+    splitViewIndex = 0;
+    if (rememberedCameraMgr != nullptr) {
+        cameraMgr = rememberedCameraMgr;
+        rememberedCameraMgr = nullptr;
+    }
+    gfx.setCamera(&camera);
+    gfx.setViewport(gfx.screen());
+    gfx.setScissor(gfx.screen());
+}
+
+void GameCoreSection::drawOverlay(Graphics& gfx) {
+    if (drawIsolationMode == kHideOverlay) return;
+    Matrix4f ortho;
+    gfx.setOrthoRect(ortho, gfx.screen());
+    // The creatures' life gauges come with their managers (each creature draws its own); the
+    // culling statistics with the System's statistics display.
+}

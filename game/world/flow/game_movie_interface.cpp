@@ -1,0 +1,321 @@
+#include "game/world/flow/game_movie_interface.h"
+
+#include <cstdarg>
+
+#include "game/audio/scene_audio_state.h"
+#include "game/audio/system_sounds.h"
+#include "game/screens/game_over_screen.h"
+#include "game/screens/menu_window.h"
+#include "game/screens/movie_player.h"
+#include "game/screens/ux_scr_message_mgr.h"
+#include "game/world/core/day_end.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/flow/cinematic_state.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/main_game_section.h"
+#include "game/world/flow/mode_state.h"
+#include "game/world/navi_mgr.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
+
+namespace {
+
+enum Code {
+    kTutorialWindow = 0,
+    kNeverSent = 1,
+    kForceDayEnd = 2,
+    kHideHud = 3,
+    kShowHud = 4,
+    kLoss = 5,
+    kForceResults = 6,
+    kCinematicStart = 7,
+    kCinematicDone = 8,
+    kFadeOut = 9,
+    kFadeIn = 10,
+    kCleanupDayEnd = 11,
+    kTotalResults = 12,
+    kShipCompleted = 13,
+    kPauseAllowed = 14,
+    kStageFinish = 16,
+    kRadarMenu = 17,
+};
+
+constexpr int kTutorialMovieIndex = 12;      // a cut-scene request for this index opens a tutorial window
+constexpr int kCurrentContext = 17;          // message 0 with this value: the current tutorial context
+constexpr int kPowerUpContext = 26;          // the power-up message that blocks the HUD's return
+constexpr int kLastDayWindows[] = {27, 28};  // open even when tutorials are skipped
+constexpr float kSkipTimerSeconds = 3.0f;
+constexpr float kHudSeconds = 0.5f;
+constexpr int kSkipAtOnce = 2;
+constexpr float kFadeOutSpeed = 4.5f;
+constexpr float kFadeInSpeed = 2.5f;
+constexpr int kExtinctionMovie = 46;
+constexpr int kExtinctionAgainMovie = 47;
+constexpr int kLastDay = 30;
+constexpr int kResultsScene = 6;
+constexpr int kMenuOpenSound = 6;  // system sound id
+constexpr std::uint32_t kHideNaviBit = 0x80000000u;
+
+MoviePlayer* moviePlayer() { return gameflow().moviePlayer; }
+// A corrupt count (negative or above the capacity) counts as an empty queue.
+int takeCount(std::int32_t& count, int capacity) {
+    const int k = count;
+    count = 0;
+    return k < 0 || k > capacity ? 0 : k;
+}
+
+void setClockToDayEnd() {
+    GameFlow& flow = gameflow();
+    flow.setClockTime(flow.parameters != nullptr ? flow.parameters->dayEndHour.value : GamePrms{}.dayEndHour.value);
+}
+
+}  // namespace
+
+zen::uxScrMessageMgr* (*GameMovieInterface::makeMessageMgr)() = nullptr;
+MenuWindow* (*GameMovieInterface::makeRadarMenu)(int player) = nullptr;
+
+int GameMovieInterface::message(int code, int value) {
+    if (messageCount < 0 || messageCount > capacity) messageCount = 0;
+    if (messageCount < capacity) messages[messageCount++] = Message{code, value};
+    return messageCount;
+}
+
+int GameMovieInterface::movie(int index, int value, Creature* creature, const Vector3f* position,
+                              const Vector3f* rotation, int flags, bool sound) {
+    if (movieCount < 0 || movieCount > capacity) movieCount = 0;
+    if (movieCount < capacity) {
+        MovieRequest& r = movies[movieCount++];
+        r.index = index;
+        r.value = value;
+        r.creature = creature;
+        r.position = position != nullptr ? *position : Vector3f{};
+        r.rotation = rotation != nullptr ? *rotation : Vector3f{};
+        r.flags = flags;
+        r.sound = sound ? 1 : 0;
+    }
+    return movieCount;
+}
+
+void GameMovieInterface::update() {
+    // Copies first: what the handlers post waits for the next frame.
+    Message takenMessages[kCapacity];
+    const int k = takeCount(messageCount, capacity);
+    for (int i = 0; i < k; ++i) takenMessages[i] = messages[i];
+    for (int i = 0; i < k; ++i) handleMessage(takenMessages[i]);
+
+    MovieRequest takenMovies[kCapacity];
+    const int n = takeCount(movieCount, capacity);
+    for (int i = 0; i < n; ++i) takenMovies[i] = movies[i];
+    for (int i = 0; i < n; ++i) handleMovieRequest(takenMovies[i]);
+}
+
+void GameMovieInterface::handleMovieRequest(const MovieRequest& r) {
+    if (r.index == kTutorialMovieIndex) {
+        message(kTutorialWindow, kCurrentContext);
+        return;
+    }
+    MoviePlayer* player = moviePlayer();
+    if (player == nullptr) return;
+    if (r.index >= 0) {
+        player->startMovie(r.index, r.creature, &r.position.x, &r.rotation.x, r.flags, r.sound != 0);
+        return;
+    }
+    if (player->playing != 0) {
+        ambrel::ModuleLog{"cinePlayer"}.print("skipping scene!\n");
+        player->skipMovie(kSkipAtOnce);
+    }
+}
+
+int GameMovieInterface::tutorialNumber(int value, int m, int k, bool& loud) {
+    loud = false;
+    if (value != kCurrentContext) return value;
+    if (m == -1) {
+        if (k == -1) return -1;
+        return k == 0 ? 26 : 24;
+    }
+    switch (k) {
+        case 0:
+            return m + 92;
+        case 1:
+            return m + 62;
+        case 2:
+            return m == kPowerUpContext ? 27 : m + 122;
+        case 3:
+            loud = true;
+            return m + 32;
+        default:
+            return 17;
+    }
+}
+
+void GameMovieInterface::openTutorialWindow(int value) {
+    GameFlow& flow = gameflow();
+    MainGameRecords& records = mainGame();
+    newBudlGamePrint("***** START TUTORIAL WINDOW\n");
+    bool loud = false;
+    const int m = flow.tutorialMessage;
+    const int k = flow.tutorialKind;
+    const int n = tutorialNumber(value, m, k, loud);
+    if (value == kCurrentContext && k == 2) {
+        newBudlGamePrint("showing power up message (%d)!!\n", m + 122);
+        if (m == kPowerUpContext) records.hudReshowBlocked = 1;
+    }
+    if (n < 0) {
+        if (MoviePlayer* player = moviePlayer()) player->skipMovie(kSkipAtOnce);
+        return;
+    }
+    const bool alwaysOpens = n == kLastDayWindows[0] || n == kLastDayWindows[1];
+    if (ambrel::mainGameHooks().tutorialsSkipped() && !alwaysOpens) {
+        if (cinematicPlaying()) {
+            moviePlayer()->skipMovie(kSkipAtOnce);
+        } else {
+            records.skipTimer = kSkipTimerSeconds;
+        }
+        return;
+    }
+    newBudlGamePrint("using movie heap!\n");
+    auto* window = ambrel::heapObject<TutorialWindow>();
+    window->manager = makeMessageMgr != nullptr ? makeMessageMgr() : ambrel::heapObject<zen::uxScrMessageMgr>();
+    window->state = 0;
+    window->loud = loud;
+    window->manager->start(n);
+    records.tutorialWindow = window;
+    showGameHud(false, kHudSeconds);
+    flow.tutorialWindowOpen = 1;
+    newBudlGamePrint("tutorial window attach\n");
+    flow.pauseMenuOpen = 1;
+}
+
+void GameMovieInterface::reportLoss(int value) {
+    GameFlow& flow = gameflow();
+    MainGameRecords& records = mainGame();
+    if (value != 0) {
+        records.storyEndState = 2;
+        newBudlGamePrint("got navi dead flag!!\n");
+        return;
+    }
+    const bool lastChance = flow.challengeMode != 0 || flow.day == kLastDay;
+    MoviePlayer* player = moviePlayer();
+    if (records.storyEndState != 1) {
+        records.storyEndState = 1;
+        newBudlGamePrint("got zero budls flag!!\n");
+        Navi* captain = naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr;
+        if (player != nullptr) {
+            player->startMovie(kExtinctionMovie, captain, captain != nullptr ? &captain->position.x : nullptr,
+                               captain != nullptr ? &captain->rotation.x : nullptr, -1, true);
+        }
+        if (lastChance && records.gameOverScreen != nullptr) records.gameOverScreen->start(1);
+        return;
+    }
+    if (lastChance) {
+        records.storyEndState = 0;
+        return;
+    }
+    if (player != nullptr) player->startMovie(kExtinctionAgainMovie, nullptr, nullptr, nullptr, -1, true);
+    setClockToDayEnd();
+    if (records.gameOverScreen != nullptr) records.gameOverScreen->start(1);
+}
+
+void GameMovieInterface::endOfCinematic(int /*type*/) {
+    // The Budlets' masks and effects and the camera's watch come back with their managers.
+    ambrel::ModuleLog log{"gameCoreSection"};
+    log.print("+ movie done\n");
+    log.print("+ reset BudlMgr update/refresh flags\n");
+    if (gameCore != nullptr) {
+        gameCore->cutSceneFlags = 0;
+        if (gameCore->firstNavi != nullptr) newBudlGamePrint("using previous camera\n");
+    }
+}
+
+void GameMovieInterface::openRadarMenu(int player) {
+    newBudlGamePrint("using movie heap!\n");
+    MenuWindow* window = makeRadarMenu != nullptr ? makeRadarMenu(player) : ambrel::heapObject<MenuWindow>();
+    vaudio::playSystemSe(kMenuOpenSound);
+    mainGame().menuWindows[player == 1 ? 1 : 0] = window;
+    newBudlGamePrint("menu window attach\n");
+}
+
+void GameMovieInterface::handleMessage(const Message& msg) {
+    GameFlow& flow = gameflow();
+    MainGameRecords& records = mainGame();
+    switch (msg.code) {
+        case kTutorialWindow:
+            openTutorialWindow(msg.value);
+            break;
+        case kNeverSent:
+            panicNewBudlGame("SHOULD NOT GET THIS COMMAND!!!\n");
+        case kForceDayEnd:
+            forceDayEnd();
+            flow.dayEndRequested = 1;
+            break;
+        case kHideHud:
+            showGameHud(false, kHudSeconds);
+            break;
+        case kShowHud:
+            showGameHud(true, kHudSeconds);
+            break;
+        case kLoss:
+            reportLoss(msg.value);
+            break;
+        case kForceResults:
+            newBudlGamePrint("got FORCE RESULTS SCREEN !!!\n");
+            records.storyEndState = 0;
+            break;
+        case kCinematicStart: {
+            const bool hide = (static_cast<std::uint32_t>(msg.value) & kHideNaviBit) != 0;
+            if (gameCore != nullptr) gameCore->startMovie(msg.value & 0x7fffffff, hide);
+            newBudlGamePrint("%s\n", hide ? "HIDING NAVI!!!" : "not hiding!");
+            break;
+        }
+        case kCinematicDone:
+            endOfCinematic(msg.value);
+            break;
+        case kFadeOut:
+            if (section != nullptr) {
+                section->fadeTarget = 0.0f;
+                section->fadeSpeed = kFadeOutSpeed;
+            }
+            break;
+        case kFadeIn:
+            if (section != nullptr) {
+                section->fadeLevel = 0.0f;
+                section->fadeTarget = 1.0f;
+                section->fadeSpeed = kFadeInSpeed;
+            }
+            break;
+        case kCleanupDayEnd:
+            newBudlGamePrint("MESSAGE CLEANUPDAYEND!!!!\n");
+            newBudlGamePrint("wwwwwhhhhyyyyyy??????|!!!\n");
+            if (gameCore != nullptr) gameCore->cleanupDayEnd();
+            break;
+        case kTotalResults:
+            newBudlGamePrint("starting total results!!\n");
+            vaudio::sceneSetup(kResultsScene, 1);
+            break;
+        case kShipCompleted:
+            forceDayEnd();
+            flow.dayEndRequested = 1;
+            records.endingKind = 2;
+            break;
+        case kPauseAllowed:
+            flow.pauseEnabled = msg.value;
+            break;
+        case kStageFinish:
+            newBudlGamePrint("GOT STAGE FINISH MESSAGE!!!\n");
+            forceDayEnd();
+            break;
+        case kRadarMenu:
+            openRadarMenu(msg.value);
+            break;
+        default:
+            break;  // 15 and above 17
+    }
+}
+
+void moviePlayerPrint(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    ambrel::ModuleLog{"MoviePlayer"}.vprint(format, args);
+    va_end(args);
+}

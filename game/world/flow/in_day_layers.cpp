@@ -1,0 +1,198 @@
+// The in-day 2D layers, the running state's 2D pass: over the world, from back to front, the game
+// core's world overlay (once, or once per half of a split screen), the day-end countdown, the
+// tutorial window, debug text, the HUD (one screen, the local player's in deterministic play, or
+// one per half with a banner over the half of a fallen captain), the game-over screen and the
+// pause menu. Apart from the countdown's once-per-tick step it changes no game state, and every
+// view setting it changes it restores.
+#include "game/gx/view_mapping.h"
+#include "game/port/run_mode.h"
+#include "game/port/two_pass_tick.h"
+#include "game/screens/count_down_screen.h"
+#include "game/screens/draw_game_info.h"
+#include "game/screens/game_over_screen.h"
+#include "game/screens/movie_player.h"
+#include "game/screens/pause_menu.h"
+#include "game/screens/ux_scr_message_mgr.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/world_view.h"
+#include "game/world/flow/cinematic_state.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/main_game_section.h"
+#include "game/world/flow/mode_state.h"
+#include "game/world/navi_mgr.h"
+#include "src/sysBrisel/render/font.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+constexpr float kOverlayFar = 10000.0f;
+constexpr int kLabelX = 60;
+constexpr int kLabelY = 120;
+constexpr int kHudHeight = 480;  // the HUD's virtual height
+constexpr std::uint8_t kBannerShadowAlpha = 200;
+constexpr Colour kBannerColour{255, 90, 90, 255};
+constexpr const char* kBannerText = "VELLICK DOWN";
+const char* const kIsolationLabels[] = {"",          "HIDE BUDL",   "HIDE TEKI", "HIDE ITEM",
+                                        "HIDE BOSS", "HIDE PELLET", "HIDE WORK", "HIDE PLANTS",
+                                        "HIDE MAP",  "HIDE 2D"};
+constexpr int kIsolationModes = 10;
+
+void orthographic(Graphics& gfx, const RectArea& area) {
+    Matrix4f projection;
+    gfx.setOrthoRect(projection, area);
+}
+void orthographic(Graphics& gfx) { orthographic(gfx, gfx.screen()); }
+
+bool splitScreenReady() {
+    return gameCorePresent && gameCore != nullptr && gameCore->secondNavi != nullptr &&
+           gameCore->secondCamera != nullptr && !cinematicPlaying();
+}
+
+void worldOverlay(Graphics& gfx) {
+    if (!splitScreenReady()) {
+        orthographic(gfx);
+        if (gameCore != nullptr) gameCore->drawOverlay(gfx);
+        return;
+    }
+    const int split = ambrel::mainGameHooks().split();
+    for (int v = 0; v < 2; ++v) {
+        gameCore->beginView(gfx, v, kOverlayFar);
+        orthographic(gfx);
+        if (gameCore->splitActive != 0) {
+            const int side = worldview::viewSide(gameCore->splitSide, v);
+            gfx.setScissor(worldview::splitHalf(gfx.screenWidth, gfx.screenHeight, side, split));
+        } else {
+            gfx.setScissor(gfx.screen());
+        }
+        gameCore->drawOverlay(gfx);
+    }
+    Camera* camera = ambrel::mainGameHooks().mergeCamera() && ambrel::det::isNotSecondPass()
+                         ? &gameCore->playerViews[0]
+                         : (gameCore->firstNavi != nullptr ? gameCore->firstNavi->camera : nullptr);
+    if (camera != nullptr) gameCore->endViews(gfx, *camera);
+}
+
+void countdown(Graphics& gfx, std::int32_t modeFlags) {
+    const GameFlow& flow = gameflow();
+    CountDownScreen* screen = mainGame().countDown;
+    if (screen == nullptr || flow.paused != 0 || cinematicPlaying() || (modeFlags & kModeCountdown) == 0) return;
+    const GamePrms defaults;
+    const GamePrms& prms = flow.parameters != nullptr ? *flow.parameters : defaults;
+    const float span = prms.nightStart.value - prms.countdownHour.value;
+    if (!(span > 0.0f)) return;
+    const float q = (flow.timeOfDay - prms.countdownHour.value) / span;
+    if (q < 0.0f || q >= 1.0f) return;
+    // The countdown's step is state: once per tick, not again in the presentation pass.
+    if (ambrel::det::isFirstDrawPass()) screen->update();
+    screen->draw(gfx);
+}
+
+void tutorialWindow(Graphics& gfx) {
+    TutorialWindow* window = mainGame().tutorialWindow;
+    if (window == nullptr || window->manager == nullptr) return;
+    orthographic(gfx);
+    const int mode = window->manager->mode;
+    if (window->state != TutorialWindow::kIdle && mode != -1 && mode != 1) window->manager->draw(gfx);
+}
+
+void debugText(Graphics& gfx) {
+    orthographic(gfx);
+    gfx.setColour(Colour{255, 255, 255, 255});
+    const int mode = gameCore != nullptr ? gameCore->drawIsolationMode : 0;
+    if (mode > 0 && mode < kIsolationModes && gsys != nullptr && gsys->consoleFont != nullptr) {
+        gfx.print(gsys->consoleFont, kLabelX, kLabelY, "%s", kIsolationLabels[mode]);
+    }
+}
+
+void fallenCaptainBanner(Graphics& gfx, Navi* captain, float aspect) {
+    Font* font = gsys != nullptr ? gsys->consoleFont : nullptr;
+    if (captain == nullptr || font == nullptr || captain->stateId != Navi::kStateDown) return;
+    int width = 0;
+    int height = 0;
+    worldview::hudHalfSize(aspect, width, height);
+    ambrel::view::setForcedVirtualSize(width, height);
+    ambrel::view::setHudWide(true);
+    const RectArea area{0, 0, width, height};
+    orthographic(gfx, area);
+    gfx.setViewport(area);
+    gfx.setScissor(area);
+    const int y = height / 2 - font->cellHeight / 2;
+    const int x = (width - font->textWidth(kBannerText)) / 2;
+    gfx.setColour(Colour{0, 0, 0, kBannerShadowAlpha});
+    gfx.print(font, x + 2, y + 2, "%s", kBannerText);
+    gfx.setColour(kBannerColour);
+    gfx.print(font, x, y, "%s", kBannerText);
+    ambrel::view::setHudWide(false);
+    ambrel::view::clearForcedVirtualSize();
+}
+
+void hud(Graphics& gfx) {
+    if (gameCore == nullptr) return;
+    zen::DrawGameInfo* first = gameCore->gameInfo[0];
+    zen::DrawGameInfo* second = gameCore->gameInfo[1];
+    if (ambrel::det::deterministicMode()) {
+        const bool secondView = gameCore->secondNavi != nullptr && gameCore->secondCamera != nullptr &&
+                                !cinematicPlaying() && ambrel::det::localPlayer() == 1 && second != nullptr;
+        zen::DrawGameInfo* shown = secondView ? second : first;
+        if (shown != nullptr) shown->draw(gfx);
+        return;
+    }
+    if (gameCore->secondNavi == nullptr || gameCore->secondCamera == nullptr || second == nullptr ||
+        cinematicPlaying()) {
+        if (first != nullptr) first->draw(gfx);
+        return;
+    }
+    const int split = ambrel::mainGameHooks().split();
+    const float aspect = ambrel::view::windowAspectRatio() * (split == 1 ? 2.0f : 0.5f);
+    for (int h = 0; h < 2; ++h) {
+        const worldview::SubRect r = worldview::splitSubRect(worldview::viewSide(gameCore->splitSide, h), split);
+        ambrel::view::setSubRect(r.x0, r.y0, r.x1, r.y1);
+        ambrel::view::setForcedAspect(aspect);
+        int u = 0;
+        int v = 0;
+        worldview::hudHalfSize(aspect, u, v);
+        ambrel::view::setForcedVirtualSize(u, v);
+        ambrel::view::setHudWide(true);
+        orthographic(gfx, RectArea{0, 0, u, v});
+        if (zen::DrawGameInfo* own = h == 0 ? first : second) own->draw(gfx);
+        ambrel::view::setHudWide(false);
+        ambrel::view::clearForcedVirtualSize();
+        Navi* captain = h == 0 ? gameCore->firstNavi : gameCore->secondNavi;
+        if (h == 0 && captain == nullptr) continue;
+        fallenCaptainBanner(gfx, captain, aspect);
+    }
+    ambrel::view::setForcedAspect(0.0f);
+    ambrel::view::clearSubRect();
+    gfx.setViewport(gfx.screen());
+    gfx.setScissor(gfx.screen());
+}
+
+}  // namespace
+
+void RunningModeState::draw2d(Graphics& gfx) {
+    MainGameRecords& records = mainGame();
+    worldOverlay(gfx);
+    countdown(gfx, section != nullptr ? section->modeFlags : 0);
+    tutorialWindow(gfx);
+    debugText(gfx);
+
+    const bool firstCaptainAsleep =
+        gameCore != nullptr && gameCore->firstNavi != nullptr && gameCore->firstNavi->stateId == Navi::kStateDemoSleep;
+    if (!ambrel::mainGameHooks().hudHiddenByRecording() && !firstCaptainAsleep &&
+        !ambrel::det::isDeterministicFirstPass()) {
+        hud(gfx);
+    }
+
+    if (GameOverScreen* over = records.gameOverScreen) {
+        orthographic(gfx);
+        if (over->mode != 0) over->draw(gfx);
+        orthographic(gfx);
+    }
+    if (PauseMenu* pause = records.pauseMenu; pause != nullptr && pause->state != PauseMenu::kClosed) {
+        ambrel::view::applyMenuPillarbox();
+        ambrel::view::beginVirtualScreen(ambrel::view::menuVirtualWidth(), kHudHeight);
+        pause->draw(gfx);
+    }
+}

@@ -1,0 +1,204 @@
+// The main game's draw, once per draw pass (twice per deterministic tick): the camera of the frame,
+// the world once per view (twice in a two-captain split screen), the 2D layers of the mode state,
+// the day-end screens and the fade; then the game core's final setup once, or the world update
+// pass, which is the world's simulation step of the frame.
+#include "game/gx/view_mapping.h"
+#include "game/port/coop_state.h"
+#include "game/port/run_mode.h"
+#include "game/port/two_pass_tick.h"
+#include "game/screens/menu_window.h"
+#include "game/screens/movie_player.h"
+#include "game/world/core/bcam_camera_manager.h"
+#include "game/world/core/day_mgr.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/menu.h"
+#include "game/world/core/world_view.h"
+#include "game/world/flow/cinematic_state.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/main_game_section.h"
+#include "game/world/flow/mode_state.h"
+#include "game/world/flow/world_update_pass.h"
+#include "game/world/navi_mgr.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+constexpr std::int32_t kReplacesWorld = 0x80;
+constexpr float kNear = 100.0f;
+constexpr float kFirstPersonNear = 3.0f;
+constexpr float kTutorialLightHour = 14.8f;
+constexpr float k2dFieldOfView = 60.0f;
+constexpr float k2dNear = 1.0f;
+constexpr float kReturnRate = 0.6f;  // of the way back from the cut scene's field of view per second
+
+bool replacesWorld() { return (gameflow().cutSceneDisplayFlags & kReplacesWorld) != 0; }
+
+float screenAspect(const Graphics& gfx) {
+    return gfx.screenHeight > 0 ? float(gfx.screenWidth) / float(gfx.screenHeight) : 1.0f;
+}
+
+void perspectiveFor(Graphics& gfx, Camera* camera) {
+    if (camera == nullptr) return;
+    gfx.setPerspective(camera->projection, camera->fov, camera->aspect, camera->vNear, camera->vFar, 1.0f);
+}
+
+void orthographic(Graphics& gfx) {
+    Matrix4f projection;
+    gfx.setOrthoRect(projection, gfx.screen());
+}
+
+// Player p's half of a split screen as the menu windows restrict themselves to it.
+void restrictToHalf(int player) {
+    const int side = worldview::viewSide(gameCore != nullptr ? gameCore->splitSide : 0, player);
+    const worldview::SubRect r = worldview::splitSubRect(side, ambrel::mainGameHooks().split());
+    ambrel::view::setSubRect(r.x0, r.y0, r.x1, r.y1);
+}
+
+void drawMenuWindows(Graphics& gfx, NewBudlGameSetupSection& section) {
+    if (section.openMenu != nullptr) return;
+    MainGameRecords& records = mainGame();
+    const bool twoCaptainPlay = ambrel::coop::modeChosenForRun() && gameCore != nullptr &&
+                                gameCore->firstNavi != nullptr && gameCore->secondNavi != nullptr;
+    if (!twoCaptainPlay) {
+        MenuWindow* window = records.menuWindows[0];
+        if (window != nullptr && window->state != -1) window->draw(gfx);
+        return;
+    }
+    for (int p = 0; p < 2; ++p) {
+        MenuWindow* window = records.menuWindows[p];
+        if (window == nullptr) continue;
+        restrictToHalf(p);
+        ambrel::view::setUi43(true);
+        if (window->state != -1) {
+            records.secondPlayerMenu = p;
+            window->draw(gfx);
+            records.secondPlayerMenu = 0;
+        }
+        ambrel::view::setUi43(false);
+    }
+    ambrel::view::clearSubRect();
+    gfx.setViewport(gfx.screen());
+    gfx.setScissor(gfx.screen());
+}
+
+}  // namespace
+
+void NewBudlGameSetupSection::draw(Graphics& gfx) {
+    GameFlow& flow = gameflow();
+    const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
+    const bool presentation = !ambrel::det::isNotSecondPass();
+
+    // 1. The movie player's frame (the cut-scene camera and display flags come with it).
+    if (!presentation && (flow.pauseMenuOpen == 0 || flow.pauseEnabled != 0)) flow.cutSceneDisplayFlags = 0;
+
+    // 2. The camera of the frame (the simulation pass keeps the fixed camera).
+    MoviePlayer* movies = flow.moviePlayer;
+    if (!ambrel::det::isDeterministicFirstPass() && !(movies != nullptr && movies->applyCamera())) {
+        Camera* game = cameraMgr != nullptr ? cameraMgr->currentCamera : nullptr;
+        if (movies != nullptr && movies->returnTimer > 0.0f) {
+            const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
+            movies->returnTimer -= kReturnRate * dt;
+            if (movies->returnTimer < 0.0f) movies->returnTimer = 0.0f;
+            if (gfx.currentCamera != nullptr && game != nullptr) {
+                gfx.currentCamera->fov =
+                    movies->lastMovieFov + (game->fov - movies->lastMovieFov) * (1.0f - movies->returnTimer);
+            }
+        } else if (movies != nullptr && game != nullptr) {
+            movies->snapshot.valid = 1;
+            movies->snapshot.fov = game->fov;
+            movies->snapshot.eye = game->position;
+            movies->snapshot.target = game->target;
+        }
+        gfx.setCamera(&camera);
+        camera.update(screenAspect(gfx), camera.fov, hooks.firstPerson(0) ? kFirstPersonNear : kNear, farDistance);
+    }
+
+    // 3. The views.
+    const bool twoCaptains = gameCore != nullptr && gameCore->firstNavi != nullptr && gameCore->secondNavi != nullptr &&
+                             !cinematicPlaying() && !replacesWorld();
+    const bool deterministic = ambrel::det::isDeterministic();
+    const bool splitViews = twoCaptains && !deterministic;
+    const bool localPlayerCamera = twoCaptains && deterministic;
+    viewCount = splitViews ? 2 : 1;
+
+    for (int v = 0; v < viewCount; ++v) {
+        if (gameCore != nullptr) gameCore->viewIndex = v;
+        worldview::currentViewIndex = v;
+        if (splitViews) gameCore->beginView(gfx, v, farDistance);
+        if (localPlayerCamera && presentation) {
+            Navi* captain = ambrel::det::localPlayer() == 1 ? gameCore->secondNavi : gameCore->firstNavi;
+            Camera* own = captain != nullptr ? captain->camera : nullptr;
+            if (own != nullptr) {
+                own->update(screenAspect(gfx), own->fov,
+                            hooks.firstPerson(ambrel::det::localPlayer()) ? kFirstPersonNear : kNear, farDistance);
+                gfx.setCamera(own);
+            }
+        }
+        if (!replacesWorld() && mapMgr != nullptr) mapMgr->drawShadowCasters(gfx);
+
+        gfx.setViewport(gfx.screen());
+        if (gameCore != nullptr && gameCore->splitActive != 0) {
+            const int side = worldview::viewSide(gameCore->splitSide, gameCore->viewIndex);
+            gfx.setScissor(worldview::splitHalf(gfx.screenWidth, gfx.screenHeight, side, hooks.split()));
+        } else {
+            gfx.setScissor(gfx.screen());
+        }
+        gfx.setClearColour(Colour{0, 0, 0, 0});
+        gfx.applyClearColour();
+        perspectiveFor(gfx, gfx.currentCamera);
+
+        if (!replacesWorld()) {
+            DayMgr* day = gameCore != nullptr ? gameCore->dayMgr : nullptr;
+            if (day != nullptr) {
+                const bool tutorialLight =
+                    playerState != nullptr && playerState->inTutorial() && flow.dayEnding == 0 && !hooks.night();
+                day->refresh(gfx, tutorialLight ? kTutorialLightHour : worldpass::lightHour);
+            }
+            farDistance = kWorldFar;
+            Node::draw(gfx);
+        } else if (gameCore != nullptr && gameCore->dayMgr != nullptr) {
+            gameCore->dayMgr->refresh(gfx, DayMgr::kMovieTime);
+        }
+        // The effect manager updates (view 0, not in the presentation pass) and draws here.
+    }
+    if (splitViews) gameCore->endViews(gfx, camera);
+    if (gameCore != nullptr) gameCore->viewIndex = 0;
+    worldview::currentViewIndex = 0;
+
+    // 6. The 2D layers.
+    if (!replacesWorld()) {
+        orthographic(gfx);
+        if (Camera* current = gfx.currentCamera) {
+            gfx.setPerspective(current->projection, k2dFieldOfView, current->aspect, k2dNear, current->vFar, 1.0f);
+        }
+        gfx.passMask = Graphics::kAllPasses;
+        if (modeState != nullptr) modeState->draw2d(gfx);
+        orthographic(gfx);
+        drawMenuWindows(gfx, *this);
+    }
+    orthographic(gfx);
+    orthographic(gfx);
+
+    // 8-9. The debug menu, or the day-end screens (theirs come with the day-over screens).
+    if (openMenu != nullptr) openMenu->draw(gfx, 1.0f);
+
+    BaseGameSection::draw(gfx);
+
+    // 11-12. The final setup once, later the world's step of the frame.
+    if (finalSetupPending != 0) {
+        newBudlGamePrint("final setup!\n");
+        if (gameCore != nullptr) gameCore->finalSetup();
+        finalSetupPending = 0;
+    } else if (!(openMenu != nullptr && !cinematicPlaying()) && !presentation) {
+        worldpass::run(*this);
+    }
+    if (forcedMode != nullptr) {
+        newBudlGamePrint("FORCING MODE !!!!\n");
+        modeState = forcedMode;
+        forcedMode = nullptr;
+    }
+}

@@ -1,0 +1,328 @@
+#include "game/world/flow/world_update_pass.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "game/audio/system_sounds.h"
+#include "game/port/chat_presence.h"
+#include "game/port/run_mode.h"
+#include "game/screens/draw_game_info.h"
+#include "game/screens/movie_player.h"
+#include "game/world/core/bcam_camera_manager.h"
+#include "game/world/core/demo_flags.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/day_object_mgrs.h"
+#include "game/world/flow/cinematic_state.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
+#include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/main_game_section.h"
+#include "game/world/flow/mode_state.h"
+#include "game/world/navi_mgr.h"
+#include "game/world/player_state.h"
+#include "game/world/plug_budl_app.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/update_mgr.h"
+
+namespace worldpass {
+
+float lightHour = kStartLightHour;
+float shownHourSeconds = 0.0f;
+std::int32_t shownMinute = 0;
+std::int32_t optLevel = kStartOptLevel;
+std::int32_t cullCounters[kCullCounters] = {};
+std::uint8_t fastInsert = 1;
+
+namespace {
+
+constexpr float kHoursPerDay = 24.0f;
+constexpr float kMinutesPerHour = 60.0f;
+constexpr int kFirstDay = 1;
+constexpr int kLastDay = 30;
+// With the dayLength setting n the light keeps the pace of the console's day: an hour of light
+// takes secondsPerHour x 27 / (2n) seconds.
+constexpr float kLightPaceNumerator = 27.0f;
+constexpr int kOptLevel1Budlets = 31;
+constexpr int kOptLevel2Budlets = 51;
+constexpr int kQuarterSound = 29;  // system sounds
+constexpr int kHalfSound = 21;
+constexpr int kThreeQuarterRow = 299;  // SE-table row
+constexpr int kHalfDayDemoFlag = 31;
+constexpr std::int32_t kReplacesWorld = 0x80;
+constexpr int kTickStatsChannel = 4;
+constexpr std::size_t kPresenceDetailsBytes = 96;
+// The debug keys: Ctrl + 1 the HUD, 3/4/5 the light at the day's start, noon and late evening,
+// 7 and 8 the free camera's pose saved and restored.
+constexpr int kHudKey = 1;
+constexpr int kFirstLightKey = 3;
+constexpr int kSaveCameraKey = 7;
+constexpr int kLoadCameraKey = 8;
+constexpr float kNoonHour = 12.0f;
+constexpr float kEveningBeforeEnd = 0.6f;
+
+const char* const kCourseTexts[][2] = {
+    {"The Impact Site", "impact_site"},   {"The Forest of Hope", "forest_of_hope"},
+    {"The Forest Navel", "forest_navel"}, {"The Distant Spring", "distant_spring"},
+    {"The Final Trial", "final_trial"},
+};
+constexpr int kCourses = 5;
+
+float wrapHours(float h) {
+    while (h >= kHoursPerDay) h -= kHoursPerDay;
+    return h;
+}
+
+float lightHourStep(float dt, float secondsPerHour) {
+    const int n = ambrel::mainGameHooks().length();
+    const float perHour = n > 0 ? secondsPerHour * kLightPaceNumerator / (2.0f * float(n)) : secondsPerHour;
+    return perHour > 0.0f ? dt / perHour : 0.0f;
+}
+
+bool enemiesRunInCutScene() {
+    return !cinematicPlaying() ||
+           (gameCore != nullptr && (gameCore->cutSceneFlags & GameCoreSection::kCutSceneKeepsEnemies) != 0);
+}
+
+void collide(ObjectMgr* a, ObjectMgr* b) {
+    if (a != nullptr && b != nullptr) a->searchNeighbours(*b);
+}
+
+// The fixed pairs of the collision pass; a missing manager skips its pairs.
+void collisionPass() {
+    ObjectMgr* budl = budlMgr;
+    ObjectMgr* navi = naviMgr;
+    ObjectMgr* item = itemMgr;
+    ObjectMgr* goal = goalItemMgr;
+    ObjectMgr* teki = dayTekiMgr;
+    ObjectMgr* boss = dayBossMgr;
+    ObjectMgr* pellet = pelletMgr;
+    ObjectMgr* plant = plantMgr;
+    for (ObjectMgr* other : {item, goal, teki, boss, budl, pellet}) collide(budl, other);
+    for (ObjectMgr* other : {item, goal, teki, boss, navi, pellet, plant}) collide(navi, other);
+    collide(budl, plant);
+    collide(teki, plant);
+    collide(budl, navi);
+    for (ObjectMgr* other : {item, goal}) collide(item, other);
+    for (ObjectMgr* other : {item, goal}) collide(pellet, other);
+    collide(boss, boss);
+    collide(boss, pellet);
+    for (ObjectMgr* other : {teki, item, goal, pellet}) collide(teki, other);
+    collide(pellet, pellet);
+    collide(boss, item);
+    collide(boss, goal);
+}
+
+void updateManagers() {
+    GameFlow& flow = gameflow();
+    if (flow.pauseMenuOpen != 0) return;
+    if (naviMgr != nullptr) naviMgr->update();
+    const bool enemies = dayTekiMgr != nullptr;
+    if (enemies) {
+        // The stale contact records are cleared by the captains' code with its contact check.
+        collisionPass();
+    }
+    if (flow.paused == 0) {
+        if (ItemCreature::freeze >= 0) {
+            if (dayBossMgr != nullptr && enemiesRunInCutScene()) dayBossMgr->update();
+            if (ItemCreature::freeze >= 0 && budlMgr != nullptr) budlMgr->update();
+        }
+        if (itemMgr != nullptr) itemMgr->update();
+        if (ItemCreature::freeze >= 0) {
+            for (ObjectMgr* mgr : {static_cast<ObjectMgr*>(workObjectMgr), static_cast<ObjectMgr*>(plantMgr)}) {
+                if (mgr != nullptr) mgr->update();
+            }
+            if (dayTekiMgr != nullptr && !cinematicPlaying()) dayTekiMgr->update();
+            if (pelletMgr != nullptr) pelletMgr->update();
+        }
+    } else if (!enemies) {
+        return;
+    }
+    // Post-updates.
+    if (!enemies || flow.pauseMenuOpen != 0) return;
+    if (naviMgr != nullptr) naviMgr->postUpdate();
+    if (ItemCreature::freeze < 0 || flow.pauseMenuOpen != 0 || flow.paused != 0) return;
+    for (ObjectMgr* mgr : {static_cast<ObjectMgr*>(budlMgr), static_cast<ObjectMgr*>(itemMgr),
+                           static_cast<ObjectMgr*>(pelletMgr), static_cast<ObjectMgr*>(plantMgr)}) {
+        if (mgr != nullptr) mgr->postUpdate();
+    }
+    if (!enemiesRunInCutScene()) return;
+    dayTekiMgr->postUpdate();
+    if (dayBossMgr != nullptr) dayBossMgr->postUpdate();
+}
+
+double nowMilliseconds() {
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+PresenceTexts presenceTexts(int course, bool challenge, int day, int parts, int partsNeeded) {
+    PresenceTexts texts;
+    char details[kPresenceDetailsBytes];
+    if (challenge) {
+        std::snprintf(details, sizeof details, "Challenge Mode");
+    } else {
+        std::snprintf(details, sizeof details, "Day %d \u00b7 %d/%d parts", day, parts, partsNeeded);
+    }
+    texts.details = details;
+    if (course >= 0 && course < kCourses) {
+        texts.large = kCourseTexts[course][0];
+        texts.key = kCourseTexts[course][1];
+    } else {
+        texts.large = "Exploring";
+        texts.key = "app";
+    }
+    return texts;
+}
+
+void advanceClock(float dt, bool clockRuns) {
+    GameFlow& flow = gameflow();
+    const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
+    const float perHour = flow.secondsPerHour;
+    const bool normalClock = !hooks.infinite() || flow.day == kLastDay || flow.day == kFirstDay;
+    if (normalClock) {
+        if (clockRuns) {
+            flow.secondsIntoHour += dt;
+            if (perHour > 0.0f && flow.secondsIntoHour >= perHour) {
+                flow.secondsIntoHour -= perHour;
+                if (++flow.hour >= int(kHoursPerDay)) {
+                    flow.hour = 0;
+                    ++flow.day;
+                }
+            }
+            const float fraction = perHour > 0.0f ? flow.secondsIntoHour / perHour : 0.0f;
+            flow.minute = int(kMinutesPerHour * fraction);
+            flow.timeOfDay = float(flow.hour) + fraction;
+            float advanced = flow.timeOfDay - flow.previousTimeOfDay;
+            if (advanced < 0.0f) advanced += kHoursPerDay;
+            flow.hourStep = advanced;
+            flow.previousTimeOfDay = flow.timeOfDay;
+        }
+        shownHourSeconds = flow.secondsIntoHour;
+        shownMinute = flow.minute;
+        if (hooks.night()) {
+            lightHour = 0.0f;
+        } else if (hooks.length() > 0) {
+            lightHour = wrapHours(lightHour + lightHourStep(dt, perHour));
+        } else {
+            lightHour = flow.timeOfDay;
+        }
+        return;
+    }
+    // The infinite day: the clock stands, its shown mirror and the light go round.
+    shownHourSeconds += dt;
+    if (perHour > 0.0f && shownHourSeconds >= perHour) shownHourSeconds -= perHour;
+    shownMinute = perHour > 0.0f ? int(kMinutesPerHour / perHour * shownHourSeconds) : 0;
+    lightHour = hooks.night() ? 0.0f : wrapHours(lightHour + lightHourStep(dt, perHour));
+}
+
+void updateOptLevel(int budletsInPlay) {
+    const int level = budletsInPlay >= kOptLevel2Budlets ? 2 : budletsInPlay >= kOptLevel1Budlets ? 1 : 0;
+    if (level == optLevel) return;
+    optLevel = level;
+    ambrel::ModuleLog{"gameCoreSection"}.print("________________________________________ opt level %d!\n", level);
+}
+
+void daySignals() {
+    if (gameCore == nullptr) return;
+    GameFlow& flow = gameflow();
+    const GamePrms defaults;
+    const GamePrms& prms = flow.parameters != nullptr ? *flow.parameters : defaults;
+    const int start = int(prms.dayStartHour.value);
+    const int end = int(prms.dayEndHour.value);
+    const int span = end - start;
+    const int quarter = span / 4;
+    const int half = span / 2;
+    const int h = flow.hour;
+    if (!gameCore->quarterSignal && h >= start + quarter) {
+        gameCore->quarterSignal = true;
+        vaudio::playSystemSe(kQuarterSound);
+    } else if (!gameCore->halfSignal && h >= start + half) {
+        gameCore->halfSignal = true;
+        vaudio::playSystemSe(kHalfSound);
+        if (demoFlags != nullptr && !demoFlags->isFlagSet(kHalfDayDemoFlag)) {
+            demoFlags->setFlagOnly(kHalfDayDemoFlag);
+            if (flow.gameInterface != nullptr) flow.gameInterface->message(0, kHalfDayDemoFlag);
+        }
+    } else if (!gameCore->threeQuarterSignal && h >= start + 3 * quarter) {
+        gameCore->threeQuarterSignal = true;
+        playSysSeByIndex(kThreeQuarterRow);
+    }
+}
+
+void debugKeys() {
+    const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
+    if (!hooks.debugKeysOn() || ambrel::det::isDeterministic()) return;
+    const GameFlow& flow = gameflow();
+    const GamePrms defaults;
+    const GamePrms& prms = flow.parameters != nullptr ? *flow.parameters : defaults;
+    if (hooks.keyToggled(kHudKey) && hooks.toggleHud != nullptr) {
+        hooks.toggleHud();
+        std::fprintf(stderr, "[RECORD] HUD %s\n", hooks.hudHiddenByRecording() ? "hidden" : "shown");
+    }
+    const float lightHours[] = {prms.dayStartHour.value, kNoonHour, prms.dayEndHour.value - kEveningBeforeEnd};
+    for (int k = 0; k < 3; ++k) {
+        if (!hooks.keyToggled(kFirstLightKey + k)) continue;
+        lightHour = lightHours[k];
+        std::fprintf(stderr, "[RECORD] light -> %.1f h\n", double(lightHour));
+    }
+    if (hooks.keyToggled(kSaveCameraKey) && hooks.freeCamera() && hooks.saveCamera != nullptr) hooks.saveCamera();
+    if (hooks.keyToggled(kLoadCameraKey) && hooks.freeCamera() && hooks.loadCamera != nullptr) hooks.loadCamera();
+}
+
+void run(NewBudlGameSetupSection& section) {
+    const AppHooks& app = PlugBudlApp::hooks();
+    const bool tickStats = app.tickStatsEnabled != nullptr && app.tickStatsEnabled();
+    const double started = tickStats ? nowMilliseconds() : 0.0;
+    GameFlow& flow = gameflow();
+    const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
+
+    if (flow.pauseMenuOpen == 0 && flow.paused == 0) {
+        const int course = -1;  // the stage list's course index comes with the story's stage information
+        const bool challenge = playerState != nullptr && playerState->challenge != 0;
+        const PresenceTexts texts =
+            presenceTexts(course, challenge, flow.day, playerState != nullptr ? playerState->shipPartCount : 0,
+                          playerState != nullptr ? playerState->requiredPartCount : PlayerState::kShipParts);
+        ambrel::presence::setText(texts.large + " | " + texts.details);
+        const bool clockRuns = !cinematicPlaying() && (section.modeFlags & kModeClock) != 0 &&
+                               !(playerState != nullptr && playerState->inTutorial());
+        advanceClock(dt, clockRuns);
+        section.Node::update();
+    }
+    if (gameCore != nullptr) {
+        for (zen::DrawGameInfo* info : gameCore->gameInfo) {
+            if (info != nullptr) info->update();
+        }
+    }
+    if ((section.modeFlags & kModeSimulate) != 0 && (flow.cutSceneDisplayFlags & kReplacesWorld) == 0) {
+        // The free camera's own step and the depth-of-field focus come with the recording aids'
+        // free camera and the graphics layer's depth of field.
+        debugKeys();
+        updateOptLevel(GameStat::budletsInPlay());
+        daySignals();
+        for (std::int32_t& counter : cullCounters) counter = 0;
+        for (UpdateMgr* table : dayUpdateTables) {
+            if (table != nullptr) table->nextSlot();
+        }
+        if (mapMgr != nullptr) mapMgr->updateDynShapes();
+        updateManagers();
+    }
+    if (tickStats && app.pushSample != nullptr) app.pushSample(kTickStatsChannel, nowMilliseconds() - started);
+}
+
+}  // namespace worldpass
+
+void GameFlow::setClockTime(float hours) {
+    constexpr float kMinutes = 60.0f;
+    hour = int(hours);
+    const float fraction = hours - float(hour);
+    secondsIntoHour = fraction * secondsPerHour;
+    minute = int(kMinutes * fraction);
+    timeOfDay = hours;
+    previousTimeOfDay = hours;
+    worldpass::lightHour = hours;
+}

@@ -1,0 +1,186 @@
+// The main game's message interface: its two queues of 32, delivery once per frame in posting
+// order, requests posted during a delivery waiting for the next one, and the handler's effects on
+// the day (tutorial windows, the radar menu, day ends, extinction, fades).
+#include "game/world/flow/game_movie_interface.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "game/screens/menu_window.h"
+#include "game/screens/ux_scr_message_mgr.h"
+#include "game/world/core/day_end.h"
+#include "game/world/flow/mode_state.h"
+#include "tests/world/main_game_fixture.h"
+
+namespace {
+
+// Records what it handles; message 99 posts message 98 from inside the delivery.
+class RecordingInterface : public GameMovieInterface {
+public:
+    using GameMovieInterface::GameMovieInterface;
+    void handleMessage(const Message& m) override {
+        handled.emplace_back(m.code, m.value);
+        if (m.code == 99) message(98, 0);
+        if (m.code < 99) GameMovieInterface::handleMessage(m);
+    }
+    std::vector<std::pair<int, int>> handled;
+};
+
+struct SkippedTutorials {
+    static inline int on = 0;
+};
+
+class MovieInterface : public ambrel::test::MainGameFixture {
+protected:
+    void SetUp() override {
+        MainGameFixture::SetUp();
+        gameflow().gameInterface = &iface;
+        gameflow().tutorialMessage = -1;
+        gameflow().tutorialKind = 0;
+        gameflow().day = 4;
+        gameflow().challengeMode = 0;
+        gameflow().secondsPerHour = 60.0f;
+        SkippedTutorials::on = 0;
+        ambrel::MainGameHooks hooks = ambrel::mainGameHooks();
+        hooks.skipTutorial = [] { return SkippedTutorials::on; };
+        ambrel::setMainGameHooks(hooks);
+    }
+    RecordingInterface iface{&section};
+};
+
+TEST_F(MovieInterface, FullQueueDropsTheThirtyThirdMessage) {
+    for (int i = 0; i < 33; ++i) iface.message(99 + 1 + i, i);
+    EXPECT_EQ(iface.queuedMessages(), 32);
+    iface.update();
+    ASSERT_EQ(iface.handled.size(), 32u);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(iface.handled[std::size_t(i)].second, i);
+    EXPECT_EQ(iface.queuedMessages(), 0);
+}
+
+TEST_F(MovieInterface, MessagePostedDuringDeliveryWaitsForTheNextFrame) {
+    iface.message(99, 0);
+    iface.update();
+    ASSERT_EQ(iface.handled.size(), 1u);
+    EXPECT_EQ(iface.queuedMessages(), 1);
+    iface.update();
+    ASSERT_EQ(iface.handled.size(), 2u);
+    EXPECT_EQ(iface.handled[1].first, 98);
+}
+
+TEST_F(MovieInterface, CorruptCountsEmptyTheQueue) {
+    iface.messageCount = 40;
+    iface.update();
+    EXPECT_TRUE(iface.handled.empty());
+    iface.messageCount = -3;
+    EXPECT_EQ(iface.message(99 + 5, 0), 1);
+}
+
+TEST_F(MovieInterface, CutSceneRequests) {
+    const Vector3f at{1.0f, 2.0f, 3.0f};
+    iface.movie(12, 0, nullptr, &at, nullptr, 0, true);
+    iface.movie(5, 0, nullptr, nullptr, nullptr, -1, true);
+    EXPECT_EQ(iface.movies[0].position.y, 2.0f);
+    EXPECT_EQ(iface.movies[0].rotation.x, 0.0f);
+    iface.update();
+    // Index 12 becomes the tutorial message, itself delivered a frame later.
+    EXPECT_TRUE(iface.handled.empty());
+    EXPECT_EQ(iface.queuedMessages(), 1);
+    EXPECT_EQ(iface.messages[0].code, 0);
+    EXPECT_EQ(iface.messages[0].value, 17);
+    EXPECT_EQ(player.lastStarted, 5);
+
+    player.playing = 1;
+    iface.messageCount = 0;
+    iface.movie(-1, 0, nullptr, nullptr, nullptr, 0, false);
+    iface.update();
+    EXPECT_EQ(player.playing, 0);
+    EXPECT_EQ(player.skipRequests, 1);
+}
+
+TEST_F(MovieInterface, TutorialNumberOfTheContext) {
+    struct Case {
+        int value, m, k, number;
+        bool loud;
+    };
+    for (const Case& c :
+         {Case{5, 0, 0, 5, false}, Case{17, -1, -1, -1, false}, Case{17, -1, 0, 26, false}, Case{17, -1, 4, 24, false},
+          Case{17, 3, 0, 95, false}, Case{17, 3, 1, 65, false}, Case{17, 26, 2, 27, false}, Case{17, 4, 2, 126, false},
+          Case{17, 4, 3, 36, true}, Case{17, 4, 9, 17, false}}) {
+        bool loud = false;
+        EXPECT_EQ(GameMovieInterface::tutorialNumber(c.value, c.m, c.k, loud), c.number) << c.m << " " << c.k;
+        EXPECT_EQ(loud, c.loud);
+    }
+}
+
+TEST_F(MovieInterface, TutorialWindowOpensUnlessTutorialsAreSkipped) {
+    iface.message(0, 5);
+    iface.update();
+    ASSERT_NE(mainGame().tutorialWindow, nullptr);
+    EXPECT_EQ(mainGame().tutorialWindow->manager->message, 5);
+    EXPECT_EQ(gameflow().tutorialWindowOpen, 1);
+    EXPECT_EQ(gameflow().pauseMenuOpen, 1);
+    closeTutorialWindow();
+    EXPECT_EQ(gameflow().pauseMenuOpen, 0);
+
+    SkippedTutorials::on = 1;
+    iface.message(0, 5);
+    iface.update();
+    EXPECT_EQ(mainGame().tutorialWindow, nullptr);
+    EXPECT_EQ(mainGame().skipTimer, 3.0f);
+    iface.message(0, 28);  // the last day's window opens all the same
+    iface.update();
+    ASSERT_NE(mainGame().tutorialWindow, nullptr);
+    EXPECT_EQ(mainGame().tutorialWindow->manager->message, 28);
+}
+
+TEST_F(MovieInterface, SecondExtinctionReportPlaysMovie47AndEndsTheDayClock) {
+    iface.message(5, 0);
+    iface.update();
+    EXPECT_EQ(mainGame().storyEndState, 1);
+    EXPECT_EQ(player.lastStarted, 46);
+    iface.message(5, 0);
+    iface.update();
+    EXPECT_EQ(player.lastStarted, 47);
+    EXPECT_EQ(gameflow().timeOfDay, 19.0f);
+    EXPECT_EQ(gameflow().hour, 19);
+    EXPECT_EQ(mainGame().storyEndState, 1);
+
+    gameflow().day = 30;  // on the last day it forces the results instead
+    iface.message(5, 0);
+    iface.update();
+    EXPECT_EQ(mainGame().storyEndState, 0);
+}
+
+TEST_F(MovieInterface, DayAndFadeMessages) {
+    const int forced = forcedDayEnds();
+    iface.message(13, 0);
+    iface.message(14, 1);
+    iface.message(9, 0);
+    iface.update();
+    EXPECT_EQ(forcedDayEnds(), forced + 1);
+    EXPECT_EQ(gameflow().dayEndRequested, 1);
+    EXPECT_EQ(mainGame().endingKind, 2);
+    EXPECT_EQ(gameflow().pauseEnabled, 1);
+    EXPECT_EQ(section.fadeTarget, 0.0f);
+    EXPECT_EQ(section.fadeSpeed, 4.5f);
+    iface.message(10, 0);
+    iface.message(15, 0);  // ignored
+    iface.update();
+    EXPECT_EQ(section.fadeLevel, 0.0f);
+    EXPECT_EQ(section.fadeTarget, 1.0f);
+    EXPECT_EQ(section.fadeSpeed, 2.5f);
+}
+
+TEST_F(MovieInterface, RadarMenuOfEachPlayer) {
+    iface.message(17, 1);
+    iface.update();
+    EXPECT_EQ(mainGame().menuWindows[0], nullptr);
+    EXPECT_NE(mainGame().menuWindows[1], nullptr);
+    iface.message(17, 0);
+    iface.update();
+    EXPECT_NE(mainGame().menuWindows[0], nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+// The mode states of the main game driven frame by frame in deterministic mode with scripted pad
+// input: the intro's switch to running, the day end by the clock and its wait for open windows,
+// the pause menu and its results, the radar menu's button and the last day's message.
+#include "game/world/flow/mode_state.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/port/speedrun_mode.h"
+#include "game/screens/menu_window.h"
+#include "game/screens/pause_menu.h"
+#include "game/world/core/day_end.h"
+#include "game/world/flow/game_movie_interface.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/world/main_game_fixture.h"
+
+namespace {
+
+constexpr std::uint32_t kA = 0x1000;
+constexpr std::uint32_t kY = 0x8000;
+constexpr std::uint32_t kStart = 0x1000000;
+
+// Answers its results one update after another, then holds (0).
+class ScriptedPauseMenu : public PauseMenu {
+public:
+    void start(bool challenge) override {
+        PauseMenu::start(challenge);
+        ++starts;
+    }
+    int update(Controller* /*controller*/) override {
+        if (next >= results.size()) return 0;
+        return results[next++];
+    }
+    std::vector<int> results;
+    std::size_t next = 0;
+    int starts = 0;
+};
+
+class ModeStates : public ambrel::test::MainGameFixture {
+protected:
+    void SetUp() override {
+        MainGameFixture::SetUp();
+        ambrel::det::setRunModes(true, false);
+        gsys->frameDt = 1.0f / 60.0f;
+        gameflow().gameInterface = &messages;
+        gameflow().pauseEnabled = 1;
+        gameflow().pauseMenuOpen = 0;
+        gameflow().paused = 0;
+        gameflow().challengeMode = 0;
+        gameflow().dayEnding = 0;
+        gameflow().dayEndRequested = 0;
+        gameflow().tutorialWindowOpen = 0;
+        gameflow().timeOfDay = 12.0f;
+        gameflow().day = 3;
+        gameflow().returnSection = 9;
+        mainGame().pauseMenu = &pause;
+        playerState = &story;
+    }
+    void TearDown() override {
+        playerState = nullptr;
+        ambrel::runModeQueries.missionActive = nullptr;
+        ambrel::speedrun::setActive(false);
+        MainGameFixture::TearDown();
+    }
+
+    // One frame: a new tick, the pad's presses, the state's update.
+    ModeState* frame(ModeState* state, std::uint32_t pressed = 0) {
+        ambrel::det::beginTick();
+        pad1.pressed = pressed;
+        return state->update(flags);
+    }
+    RunningModeState* running() { return ambrel::heapObject<RunningModeState>(&section, &pad1); }
+
+    GameMovieInterface messages{&section};
+    ScriptedPauseMenu pause;
+    PlayerState story;
+    std::int32_t flags = 0;
+};
+
+TEST_F(ModeStates, IntroSwitchesToRunningOnceNoCinematicPlays) {
+    IntroGameModeState intro(&section, &pad1);
+    ModeState* next = frame(&intro);
+    EXPECT_NE(next, &intro);
+    EXPECT_NE(dynamic_cast<RunningModeState*>(next), nullptr);
+    EXPECT_EQ(flags, kModeSimulate);
+    EXPECT_EQ(mainGame().hudEnabled, 1);
+}
+
+TEST_F(ModeStates, IntroSkipsTheCinematicOnAOrStart) {
+    for (std::uint32_t button : {kA, kStart}) {
+        IntroGameModeState intro(&section, &pad1);
+        player.playing = 1;
+        EXPECT_EQ(frame(&intro), &intro);
+        ModeState* next = frame(&intro, button);
+        EXPECT_NE(dynamic_cast<RunningModeState*>(next), nullptr) << button;
+        EXPECT_EQ(player.playing, 0);
+    }
+}
+
+TEST_F(ModeStates, IntroNeverSkipsInSpeedrunModeOrUnderATutorialWindow) {
+    IntroGameModeState intro(&section, &pad1);
+    ambrel::speedrun::setActive(true);
+    player.playing = 1;
+    EXPECT_EQ(frame(&intro, kA), &intro);
+    EXPECT_EQ(player.playing, 1);
+    player.playing = 0;
+    EXPECT_NE(frame(&intro), &intro);
+}
+
+TEST_F(ModeStates, PositiveSkipTimerSwitchesAtOnce) {
+    IntroGameModeState intro(&section, &pad1);
+    mainGame().skipTimer = 3.0f;
+    EXPECT_NE(dynamic_cast<RunningModeState*>(frame(&intro)), nullptr);
+    EXPECT_LT(mainGame().skipTimer, 3.0f);
+}
+
+TEST_F(ModeStates, ClockAtTheEndHourEndsTheDay) {
+    RunningModeState* state = running();
+    EXPECT_EQ(frame(state), state);
+    EXPECT_EQ(flags, kModeSimulate | kModeClock | kModeCountdown);
+    gameflow().timeOfDay = 19.0f;
+    EXPECT_EQ(frame(state), state);
+    EXPECT_EQ(gameflow().dayEnding, 1);
+    EXPECT_EQ(gameflow().dayEndRequested, 0);
+    EXPECT_EQ(gameflow().pauseEnabled, 0);
+    ModeState* next = frame(state);
+    EXPECT_NE(dynamic_cast<DayOverModeState*>(next), nullptr);
+    EXPECT_EQ(section.nextOnePlayerSection, 9);
+    EXPECT_EQ(flags & kModeSimulate, 0);
+}
+
+TEST_F(ModeStates, DayOverWaitsForTheTutorialWindow) {
+    RunningModeState* state = running();
+    gameflow().tutorialWindowOpen = 1;
+    gameflow().pauseMenuOpen = 1;
+    gameflow().timeOfDay = 19.2f;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(state), state);
+    EXPECT_EQ(gameflow().dayEndRequested, 1);
+    EXPECT_EQ(gameflow().dayEnding, 0);
+    gameflow().tutorialWindowOpen = 0;
+    gameflow().pauseMenuOpen = 0;
+    EXPECT_EQ(frame(state), state);
+    EXPECT_EQ(gameflow().dayEnding, 1);
+    EXPECT_NE(dynamic_cast<DayOverModeState*>(frame(state)), nullptr);
+}
+
+TEST_F(ModeStates, MissionDayIsNotEndedByTheClock) {
+    ambrel::runModeQueries.missionActive = [] { return true; };
+    RunningModeState* state = running();
+    gameflow().timeOfDay = 20.0f;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(state), state);
+    EXPECT_EQ(gameflow().dayEndRequested, 0);
+    EXPECT_EQ(gameflow().dayEnding, 0);
+}
+
+TEST_F(ModeStates, StartOpensThePauseMenuOnlyWithAnEmptyQueue) {
+    RunningModeState* state = running();
+    messages.message(14, 1);
+    frame(state, kStart);
+    EXPECT_EQ(pause.starts, 0);
+    messages.update();
+    frame(state, kStart);
+    EXPECT_EQ(pause.starts, 1);
+    EXPECT_EQ(gameflow().pauseMenuOpen, 1);
+}
+
+TEST_F(ModeStates, PauseMenuResults) {
+    {
+        SCOPED_TRACE("resume");
+        RunningModeState* state = running();
+        frame(state, kStart);
+        pause.results = {0, 5};
+        frame(state);
+        EXPECT_EQ(flags & kModeSimulate, 0);  // the menu holds the world
+        EXPECT_EQ(frame(state), state);
+        EXPECT_EQ(gameflow().pauseMenuOpen, 0);
+    }
+    {
+        SCOPED_TRACE("end the day");
+        RunningModeState* state = running();
+        pause.state = 0;
+        pause.results = {6};
+        pause.next = 0;
+        const int forced = forcedDayEnds();
+        EXPECT_EQ(frame(state), state);
+        EXPECT_EQ(forcedDayEnds(), forced + 1);
+        EXPECT_EQ(gameflow().dayEndRequested, 1);
+        EXPECT_EQ(gameflow().pauseEnabled, 0);
+    }
+    {
+        SCOPED_TRACE("leave for the file select");
+        RunningModeState* state = running();
+        pause.state = 0;
+        pause.results = {7};
+        pause.next = 0;
+        gameflow().dayEndRequested = 0;
+        ModeState* next = frame(state);
+        EXPECT_NE(dynamic_cast<QuittingGameModeState*>(next), nullptr);
+        EXPECT_EQ(section.nextOnePlayerSection, 1);
+        EXPECT_EQ(gsys->fadeTarget, 0.0f);
+        EXPECT_EQ(gsys->fadeRate, 3.0f);
+        gsys->fadeTarget = 1.0f;
+        gsys->fadeRate = 0.0f;
+    }
+}
+
+TEST_F(ModeStates, YOpensTheRadarMenuOnlyInTheStoryBeforeTheLastMinutes) {
+    struct Case {
+        int challenge;
+        float time;
+        int queued;
+    };
+    for (const Case& c : {Case{0, 12.0f, 1}, Case{1, 12.0f, 0}, Case{0, 18.874f, 1}, Case{0, 18.876f, 0}}) {
+        SCOPED_TRACE(testing::Message() << "challenge " << c.challenge << " at " << c.time);
+        messages.messageCount = 0;
+        gameflow().pauseMenuOpen = 0;
+        gameflow().challengeMode = c.challenge;
+        gameflow().timeOfDay = c.time;
+        RunningModeState* state = running();
+        frame(state, kY);
+        EXPECT_EQ(messages.queuedMessages(), c.queued);
+        if (c.queued != 0) {
+            EXPECT_EQ(messages.messages[0].code, 17);
+        }
+    }
+}
+
+TEST_F(ModeStates, LastDayShortOfPartsSendsItsMessageOnce) {
+    gameflow().day = 30;
+    story.shipPartCount = 12;
+    story.requiredPartCount = 25;
+    RunningModeState* state = running();
+    gameflow().timeOfDay = 19.0f;
+    frame(state);
+    EXPECT_EQ(mainGame().endingKind, 1);
+    ASSERT_EQ(messages.queuedMessages(), 1);
+    EXPECT_EQ(messages.messages[0].code, 0);
+    EXPECT_EQ(messages.messages[0].value, 28);
+    frame(state);
+    EXPECT_EQ(messages.queuedMessages(), 1);
+}
+
+TEST_F(ModeStates, LostCaptainOrBudletsGoToTheMessageState) {
+    struct Case {
+        int storyEnd;
+        float timer;
+    };
+    for (const Case& c : {Case{1, 5.0f}, Case{2, 0.5f}}) {
+        mainGame().storyEndState = c.storyEnd;
+        RunningModeState* state = running();
+        auto* next = dynamic_cast<MessageModeState*>(frame(state));
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->timer, c.timer);
+        EXPECT_EQ(section.nextOnePlayerSection, 7);
+    }
+}
+
+TEST_F(ModeStates, PauseMenuStateAboveFourCountsAsClosed) {
+    RunningModeState* state = running();
+    pause.state = 9;
+    EXPECT_EQ(frame(state), state);
+    EXPECT_EQ(pause.state, PauseMenu::kClosed);
+    EXPECT_EQ(flags & kModeSimulate, kModeSimulate);
+}
+
+TEST_F(ModeStates, OnePlayerMenuWindowHoldsTheWorldUntilItCloses) {
+    struct Window : MenuWindow {
+        int update(Controller* /*controller*/) override { return answer; }
+        int answer = MenuWindow::kHoldsInput;
+    } window;
+    mainGame().menuWindows[0] = &window;
+    gameflow().pauseMenuOpen = 1;
+    RunningModeState* state = running();
+    frame(state);
+    EXPECT_EQ(flags & kModeSimulate, 0);
+    window.answer = MenuWindow::kClosed;
+    frame(state);
+    EXPECT_EQ(mainGame().menuWindows[0], nullptr);
+    EXPECT_EQ(gameflow().pauseMenuOpen, 0);  // detached
+}
+
+}  // namespace

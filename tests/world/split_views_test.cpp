@@ -1,0 +1,227 @@
+// The main game's views: one world view, or in two-captain split screen one per half with the
+// halves' scissor rectangles, the captains' cameras and the second player's camera manager; one
+// view in deterministic play, drawn from the local player's camera in the presentation pass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+#include "game/gx/view_mapping.h"
+#include "game/world/core/world_view.h"
+#include "game/world/flow/mode_state.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/support/recording_graphics.h"
+#include "tests/world/main_game_fixture.h"
+
+namespace {
+
+using ambrel::test::MainGameSettings;
+using ambrel::test::RecordingGraphics;
+
+bool same(const RectArea& a, const RectArea& b) {
+    return std::tie(a.x1, a.y1, a.x2, a.y2) == std::tie(b.x1, b.y1, b.x2, b.y2);
+}
+
+::testing::AssertionResult rectsAre(const std::vector<RectArea>& got, const std::vector<RectArea>& want) {
+    if (got.size() != want.size()) return ::testing::AssertionFailure() << got.size() << " rectangles";
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (!same(got[i], want[i])) {
+            return ::testing::AssertionFailure() << "rectangle " << i << " is (" << got[i].x1 << ", " << got[i].y1
+                                                 << ", " << got[i].x2 << ", " << got[i].y2 << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+constexpr RectArea kWhole{0, 0, 640, 480};
+constexpr RectArea kTop{0, 0, 640, 240};
+constexpr RectArea kBottom{0, 240, 640, 480};
+constexpr RectArea kLeft{0, 0, 320, 480};
+constexpr RectArea kRight{320, 0, 640, 480};
+
+class SplitViews : public ambrel::test::MainGameFixture {};
+
+TEST_F(SplitViews, OneCaptainDrawsOneWholeScreenView) {
+    RecordingGraphics gfx;
+    section.draw(gfx);
+    EXPECT_EQ(section.viewCount, 1);
+    EXPECT_TRUE(rectsAre(gfx.scissors, {kWhole}));
+    EXPECT_TRUE(rectsAre(gfx.viewports, {kWhole}));
+    ASSERT_FALSE(gfx.cameras.empty());
+    EXPECT_EQ(gfx.cameras.front(), &section.camera);
+}
+
+TEST_F(SplitViews, TwoCaptainsGiveOneViewPerHalf) {
+    struct Case {
+        int split, side;
+        RectArea first, second;
+    };
+    for (const Case& c :
+         {Case{1, 0, kTop, kBottom}, Case{1, 1, kBottom, kTop}, Case{0, 0, kLeft, kRight}, Case{0, 1, kRight, kLeft}}) {
+        SCOPED_TRACE(testing::Message() << "split " << c.split << " side " << c.side);
+        addSecondCaptain();
+        MainGameSettings::split = c.split;
+        core.splitSide = c.side;
+        RecordingGraphics gfx;
+        section.draw(gfx);
+        EXPECT_EQ(section.viewCount, 2);
+        // Each view: the half from beginView, again from the draw pass; then the whole screen back.
+        EXPECT_TRUE(rectsAre(gfx.scissors, {c.first, c.first, c.second, c.second, kWhole}));
+        EXPECT_TRUE(rectsAre(gfx.viewports, {kWhole, kWhole, kWhole, kWhole, kWhole}));
+        const std::vector<Camera*> cameras{&section.camera, &naviCamera1, &naviCamera2, &section.camera};
+        EXPECT_EQ(gfx.cameras, cameras);
+        EXPECT_EQ(core.viewIndex, 0);
+        EXPECT_EQ(core.splitActive, 0);
+    }
+}
+
+TEST_F(SplitViews, SecondViewRunsWithTheSecondCameraManager) {
+    addSecondCaptain();
+    RecordingGraphics gfx;
+    core.beginView(gfx, 0, 10000.0f);
+    EXPECT_EQ(cameraMgr, &firstCameraMgr);
+    core.beginView(gfx, 1, 10000.0f);
+    EXPECT_EQ(cameraMgr, &secondCameraMgr);
+    EXPECT_EQ(core.splitViewIndex, 1);
+    core.endViews(gfx, section.camera);
+    EXPECT_EQ(cameraMgr, &firstCameraMgr);
+    EXPECT_EQ(gfx.currentCamera, &section.camera);
+    float x = 1.0f;
+    float y = 1.0f;
+    ambrel::view::projectionOffset(x, y);
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(y, 0.0f);
+}
+
+TEST_F(SplitViews, CutSceneOrDeterministicPlayDrawsOneView) {
+    addSecondCaptain();
+    player.playing = 1;
+    RecordingGraphics during;
+    section.draw(during);
+    EXPECT_EQ(section.viewCount, 1);
+    player.playing = 0;
+
+    ambrel::det::setRunModes(true, false);
+    ambrel::det::beginTick();
+    RecordingGraphics simulation;
+    section.draw(simulation);
+    EXPECT_EQ(section.viewCount, 1);
+    EXPECT_TRUE(simulation.cameras.empty());  // the simulation pass keeps the fixed camera
+    ambrel::det::beginSecondPass();
+    RecordingGraphics presentation;
+    section.draw(presentation);
+    EXPECT_EQ(section.viewCount, 1);
+    ASSERT_EQ(presentation.cameras.size(), 2u);
+    EXPECT_EQ(presentation.cameras[1], &naviCamera1);  // the local player's captain
+    ambrel::det::endSecondPass();
+}
+
+TEST_F(SplitViews, WorldOverlayIsDrawnPerHalf) {
+    addSecondCaptain();
+    MainGameSettings::split = 1;
+    RunningModeState running(&section, &pad1);
+    RecordingGraphics gfx;
+    running.draw2d(gfx);
+    // Per half: beginView's half, then the overlay's own scissor; the whole screen at the end.
+    EXPECT_TRUE(rectsAre(gfx.scissors, {kTop, kTop, kBottom, kBottom, kWhole}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SplitHud, HalfContextIsAtLeast640Wide) {
+    struct Case {
+        float aspect;
+        int width, height;
+    };
+    for (const Case& c : {Case{16.0f / 9.0f * 2.0f, 1707, 480}, Case{4.0f / 3.0f * 0.5f, 640, 960},
+                          Case{16.0f / 9.0f * 0.5f, 640, 720}}) {
+        int width = 0;
+        int height = 0;
+        worldview::hudHalfSize(c.aspect, width, height);
+        EXPECT_EQ(width, c.width) << c.aspect;
+        EXPECT_EQ(height, c.height) << c.aspect;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class WorldDraw : public ambrel::test::MainGameFixture {};
+
+TEST_F(WorldDraw, WhistleRingTurnsOncePerTickWhateverTheFrameTime) {
+    NaviMgr navis;
+    navis.navis[0] = &navi1;
+    navis.naviCount = 1;
+    naviMgr = &navis;
+    navi1.whistle.baseRadius = 10.0f;
+    navi1.whistle.maxRadius = 110.0f;
+    navi1.whistle.fraction = 0.5f;
+    worldview::whistlePhase = 0.0f;
+    ambrel::det::setRunModes(true, false);
+    for (float dt : {1.0f / 60.0f, 0.5f}) {
+        gsys->frameDt = dt;
+        ambrel::det::beginTick();
+        RecordingGraphics simulation;
+        core.draw(simulation);
+        ambrel::det::beginSecondPass();
+        RecordingGraphics presentation;
+        core.draw(presentation);
+        ambrel::det::endSecondPass();
+    }
+    EXPECT_NEAR(worldview::whistlePhase, 0.06f, 1e-6f);
+    EXPECT_EQ(navi1.whistle.radius, 60.0f);
+    EXPECT_NEAR(navi1.whistle.ring[0].x, std::sin(0.06f) * 60.0f, 1e-4f);
+    EXPECT_NEAR(navi1.whistle.ring[6].z, std::cos(0.06f + 3.14159265f / 2.0f) * 60.0f, 1e-4f);
+    naviMgr = nullptr;
+}
+
+TEST_F(WorldDraw, ScreenFlashMovesOutsideThePresentationPass) {
+    ambrel::det::setRunModes(true, false);
+    gsys->frameDt = 0.1f;
+    core.darkenTarget = 1.0f;
+    ambrel::det::beginTick();
+    RecordingGraphics simulation;
+    core.draw(simulation);
+    EXPECT_NEAR(core.darkenLevel, 0.2f, 1e-6f);
+    ambrel::det::beginSecondPass();
+    RecordingGraphics presentation;
+    core.draw(presentation);
+    ambrel::det::endSecondPass();
+    EXPECT_NEAR(core.darkenLevel, 0.2f, 1e-6f);
+    for (int i = 0; i < 10; ++i) core.draw(simulation);
+    EXPECT_EQ(core.darkenLevel, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class FrameCamera : public ambrel::test::MainGameFixture {};
+
+TEST_F(FrameCamera, ReturnTimerBringsTheFieldOfViewBackInOneOverPointSixSeconds) {
+    Camera game;
+    game.fov = 40.0f;
+    firstCameraMgr.currentCamera = &game;
+    player.lastMovieFov = 80.0f;
+    player.returnTimer = 1.0f;
+    gsys->frameDt = 1.0f / 60.0f;
+    RecordingGraphics gfx;
+    gfx.setCamera(&section.camera);
+    int frames = 0;
+    while (player.returnTimer > 0.0f && frames < 1000) {
+        section.draw(gfx);
+        ++frames;
+    }
+    EXPECT_NEAR(float(frames) / 60.0f, 1.0f / 0.6f, 2.0f / 60.0f);
+    EXPECT_FLOAT_EQ(section.camera.fov, 40.0f);
+    EXPECT_EQ(player.snapshot.valid, 0);
+    section.draw(gfx);  // back in the game: the snapshot follows the game camera
+    EXPECT_EQ(player.snapshot.valid, 1);
+    EXPECT_EQ(player.snapshot.fov, 40.0f);
+}
+
+}  // namespace

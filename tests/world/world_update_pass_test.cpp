@@ -1,0 +1,219 @@
+// The world's step of a frame: the clock and the light hour with the day settings, the quarter-day
+// signals, the opt level, the update tables, and which managers run while paused or during a cut scene.
+#include "game/world/flow/world_update_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/audio/system_sounds.h"
+#include "game/world/core/demo_flags.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/day_object_mgrs.h"
+#include "game/world/flow/game_movie_interface.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/update_mgr.h"
+#include "tests/world/main_game_fixture.h"
+
+namespace {
+
+// A manager that counts its passes.
+template <typename Base>
+class Counting : public Base {
+public:
+    Creature* getObject(int /*index*/) override { return nullptr; }
+    int getFirst() override { return 0; }
+    int getNext(int index) override { return index + 1; }
+    bool isDone(int /*index*/) override { return true; }
+    void update() override { ++updates; }
+    void postUpdate() override { ++postUpdates; }
+    int updates = 0;
+    int postUpdates = 0;
+};
+
+struct DaySettings {
+    static inline int infinite = 0;
+    static inline int night = 0;
+    static inline int length = 0;
+    static inline std::vector<int> sounds;
+};
+
+class WorldUpdatePass : public ambrel::test::MainGameFixture {
+protected:
+    void SetUp() override {
+        MainGameFixture::SetUp();
+        DaySettings::infinite = DaySettings::night = DaySettings::length = 0;
+        DaySettings::sounds.clear();
+        ambrel::MainGameHooks hooks = ambrel::mainGameHooks();
+        hooks.infiniteDay = [] { return DaySettings::infinite; };
+        hooks.eternalNight = [] { return DaySettings::night; };
+        hooks.dayLength = [] { return DaySettings::length; };
+        ambrel::setMainGameHooks(hooks);
+        vaudio::SystemSoundHooks sounds;
+        sounds.playSystemSe = [](int id) { DaySettings::sounds.push_back(id); };
+        sounds.playSysSeByIndex = [](int row) { DaySettings::sounds.push_back(1000 + row); };
+        vaudio::setSystemSoundHooks(sounds);
+
+        GameFlow& flow = gameflow();
+        flow.gameInterface = &messages;
+        flow.secondsPerHour = 10.0f;
+        flow.secondsIntoHour = 0.0f;
+        flow.hour = 7;
+        flow.day = 5;
+        flow.timeOfDay = flow.previousTimeOfDay = 7.0f;
+        flow.pauseMenuOpen = 0;
+        flow.paused = 0;
+        section.modeFlags = kModeSimulate | kModeClock;
+        gsys->frameDt = 1.0f / 60.0f;
+        demoFlags = &flags;
+        naviMgr = &navis;
+        budlMgr = &budlets;
+        itemMgr = &items;
+        dayTekiMgr = &enemies;
+        dayBossMgr = &bosses;
+        worldpass::lightHour = worldpass::kStartLightHour;
+        worldpass::optLevel = worldpass::kStartOptLevel;
+    }
+    void TearDown() override {
+        vaudio::setSystemSoundHooks(vaudio::SystemSoundHooks{});
+        demoFlags = nullptr;
+        naviMgr = nullptr;
+        budlMgr = nullptr;
+        itemMgr = nullptr;
+        dayTekiMgr = nullptr;
+        dayBossMgr = nullptr;
+        for (UpdateMgr*& table : dayUpdateTables) table = nullptr;
+        for (int& n : GameStat::inPlay) n = 0;
+        MainGameFixture::TearDown();
+    }
+
+    GameMovieInterface messages{&section};
+    DemoFlags flags;
+    Counting<NaviMgr> navis;
+    Counting<BudlMgr> budlets;
+    Counting<ItemMgr> items;
+    Counting<ObjectMgr> enemies;
+    Counting<ObjectMgr> bosses;
+};
+
+TEST_F(WorldUpdatePass, SignalsFireAtTheirHoursOnePerFrame) {
+    struct Step {
+        int hour;
+        std::vector<int> sounds;
+    };
+    for (const Step& s : {Step{9, {}}, Step{10, {29}}, Step{12, {}}, Step{13, {21}}, Step{16, {1299}}}) {
+        DaySettings::sounds.clear();
+        gameflow().hour = s.hour;
+        worldpass::daySignals();
+        EXPECT_EQ(DaySettings::sounds, s.sounds) << s.hour;
+    }
+    EXPECT_TRUE(flags.isFlagSet(31));
+    ASSERT_EQ(messages.queuedMessages(), 1);
+    EXPECT_EQ(messages.messages[0].value, 31);
+
+    core.quarterSignal = core.halfSignal = core.threeQuarterSignal = false;
+    gameflow().hour = 18;  // a jump over all three: one per frame
+    for (int frame = 0; frame < 3; ++frame) {
+        DaySettings::sounds.clear();
+        worldpass::daySignals();
+        EXPECT_EQ(DaySettings::sounds.size(), 1u);
+    }
+}
+
+TEST_F(WorldUpdatePass, ClockAdvancesAndTheLightFollows) {
+    for (int i = 0; i < 600; ++i) worldpass::advanceClock(1.0f / 60.0f, true);
+    EXPECT_EQ(gameflow().hour, 8);
+    EXPECT_NEAR(gameflow().timeOfDay, 8.0f, 0.01f);
+    EXPECT_NEAR(worldpass::lightHour, gameflow().timeOfDay, 1e-6f);
+    worldpass::advanceClock(1.0f, false);  // a cut scene: the clock stands
+    EXPECT_NEAR(gameflow().timeOfDay, 8.0f, 0.01f);
+}
+
+TEST_F(WorldUpdatePass, InfiniteDayCyclesOnlyTheLight) {
+    DaySettings::infinite = 1;
+    for (int i = 0; i < 240 * 60; ++i) worldpass::advanceClock(1.0f / 60.0f, true);
+    EXPECT_EQ(gameflow().hour, 7);
+    EXPECT_NEAR(worldpass::lightHour, 7.0f, 0.05f);  // once round the whole day
+    DaySettings::night = 1;
+    worldpass::advanceClock(1.0f / 60.0f, true);
+    EXPECT_EQ(worldpass::lightHour, 0.0f);
+}
+
+TEST_F(WorldUpdatePass, EternalNightKeepsTheLightAtMidnight) {
+    DaySettings::night = 1;
+    for (int i = 0; i < 100; ++i) worldpass::advanceClock(0.5f, true);
+    EXPECT_EQ(worldpass::lightHour, 0.0f);
+    EXPECT_GT(gameflow().timeOfDay, 7.0f);
+}
+
+TEST_F(WorldUpdatePass, OptLevelFollowsTheBudletsInPlay) {
+    struct Case {
+        int budlets, level;
+    };
+    for (const Case& c : {Case{30, 0}, Case{31, 1}, Case{50, 1}, Case{51, 2}, Case{0, 0}}) {
+        worldpass::updateOptLevel(c.budlets);
+        EXPECT_EQ(worldpass::optLevel, c.level) << c.budlets;
+    }
+}
+
+TEST_F(WorldUpdatePass, PauseRunsOnlyTheCaptains) {
+    gameflow().paused = 1;
+    worldpass::run(section);
+    EXPECT_EQ(navis.updates, 1);
+    EXPECT_EQ(navis.postUpdates, 1);
+    EXPECT_EQ(budlets.updates + items.updates + enemies.updates + bosses.updates, 0);
+    EXPECT_EQ(budlets.postUpdates + enemies.postUpdates, 0);
+    EXPECT_NEAR(gameflow().timeOfDay, 7.0f, 1e-6f);  // nor the clock
+}
+
+TEST_F(WorldUpdatePass, CutSceneStopsEnemiesAndBossesButNotBudlets) {
+    player.playing = 1;
+    worldpass::run(section);
+    EXPECT_EQ(budlets.updates, 1);
+    EXPECT_EQ(budlets.postUpdates, 1);
+    EXPECT_EQ(enemies.updates + enemies.postUpdates + bosses.updates + bosses.postUpdates, 0);
+    core.cutSceneFlags = GameCoreSection::kCutSceneKeepsEnemies;
+    worldpass::run(section);
+    EXPECT_EQ(bosses.updates, 1);
+    EXPECT_EQ(enemies.postUpdates, 1);
+}
+
+TEST_F(WorldUpdatePass, UpdateTablesAdvanceAndWrap) {
+    UpdateMgr two(2);
+    UpdateMgr three(3);
+    dayUpdateTables[3] = &two;
+    dayUpdateTables[4] = &three;
+    for (int i = 0; i < 4; ++i) worldpass::run(section);
+    EXPECT_EQ(two.current, 0);
+    EXPECT_EQ(three.current, 1);
+    section.modeFlags = kModeClock;  // the world does not simulate this frame
+    worldpass::run(section);
+    EXPECT_EQ(three.current, 1);
+}
+
+struct Keys {
+    static inline int pressed = 0;
+};
+
+TEST_F(WorldUpdatePass, DebugKeysSetTheLightHourOutsideDeterministicMode) {
+    ambrel::MainGameHooks hooks = ambrel::mainGameHooks();
+    hooks.debugKeys = [] { return 1; };
+    hooks.keyToggled = [](int slot) { return slot == Keys::pressed; };
+    ambrel::setMainGameHooks(hooks);
+    struct Case {
+        int key;
+        float light;
+    };
+    for (const Case& c : {Case{3, 7.0f}, Case{4, 12.0f}, Case{5, 18.4f}}) {
+        Keys::pressed = c.key;
+        worldpass::debugKeys();
+        EXPECT_NEAR(worldpass::lightHour, c.light, 1e-5f) << c.key;
+    }
+    ambrel::det::setRunModes(true, false);
+    Keys::pressed = 4;
+    worldpass::lightHour = 1.0f;
+    worldpass::debugKeys();
+    EXPECT_EQ(worldpass::lightHour, 1.0f);
+}
+
+}  // namespace
