@@ -55,6 +55,7 @@
 #include "game/shell/content_settings.h"
 #include "game/shell/crash_handler.h"
 #include "game/shell/display_settings.h"
+#include "game/shell/frame_scheduler.h"
 #include "game/shell/input_bindings.h"
 #include "game/shell/input_devices.h"
 #include "game/shell/input_layer.h"
@@ -70,6 +71,8 @@
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/one_player_section.h"
+#include "game/world/flow/save_file_loader.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "game/world/flow/titles_section.h"
 #include "game/world/generator.h"
@@ -465,14 +468,24 @@ void listEngineSeams(SeamList& list) {
     list.add("card::setProgressTotals", kSectionFlow, card::progressTotals() != nullptr, false);
     const card::GameStateHooks& state = card::gameStateHooks();
     const std::string gameState = "card::GameStateHooks";
-    list.entry(gameState, "progressExists", state.progressExists, kSectionFlow, false);
-    list.entry(gameState, "readPlayState", state.readPlayState, kSectionFlow, false);
-    list.entry(gameState, "resetForLoad", state.resetForLoad, kSectionFlow, false);
-    list.entry(gameState, "loadPlayState", state.loadPlayState, kSectionFlow, false);
+    list.entry(gameState, "progressExists", state.progressExists, kSectionFlow);
+    list.entry(gameState, "readPlayState", state.readPlayState, kSectionFlow);
+    list.entry(gameState, "resetForLoad", state.resetForLoad, kSectionFlow);
+    list.entry(gameState, "loadPlayState", state.loadPlayState, kSectionFlow);
     list.entry(gameState, "currentRunRules", state.currentRunRules, kRunModes, false);
     list.entry(gameState, "applyRunRules", state.applyRunRules, kRunModes, false);
     list.entry(gameState, "afterLoad", state.afterLoad, kSectionFlow, false);
-    list.add("card::GameStateHooks.sections", kSectionFlow, state.sections[0].write != nullptr, false);
+    list.add("card::GameStateHooks.sections", kSectionFlow, state.sections[0].write != nullptr);
+    const StoryHooks& story = storyHooks();
+    const std::string storySeam = "StoryHooks";
+    list.entry(storySeam, "fpsMode", story.fpsMode, kShell);
+    list.entry(storySeam, "refreshRate", story.refreshRate, kShell);
+    list.entry(storySeam, "setTargetRefreshRate", story.setTargetRefreshRate, kShell);
+    list.entry(storySeam, "setMonitorPacing", story.setMonitorPacing, kShell);
+    list.entry(storySeam, "shouldQuit", story.shouldQuit, kShell);
+    list.entry(storySeam, "skipTutorial", story.skipTutorial, kOverlay, false);
+    list.entry(storySeam, "setSkipTutorial", story.setSkipTutorial, kOverlay, false);
+    list.entry(storySeam, "buildMainGame", story.buildMainGame, kSectionFlow, false);
     const card::SaveHooks& save = card::saveHooks();
     const std::string saveHooks = "card::SaveHooks";
     list.entry(saveHooks, "currentDay", save.currentDay, kSectionFlow, false);
@@ -733,13 +746,25 @@ void wireWorld() {
     // load's view restore and the Versus end of tick come with their owners.
     PlugBudlApp::setHooks(hooks);
 
-    // The top-level sections: the maker's logo and the titles; the others are not in this program yet.
+    // The story: frame pacing from the settings and the window; the skip-tutorial setting comes with
+    // the new-game options and the main-game section with the game core.
+    StoryHooks story;
+    story.fpsMode = settings::fpsMode;
+    story.refreshRate = window::refreshRate;
+    story.setTargetRefreshRate = setTargetRefreshRate;
+    story.setMonitorPacing = setMonitorPacing;
+    story.shouldQuit = shouldQuit;
+    setStoryHooks(story);
+    flow::installGameStateHooks();
+
+    // The top-level sections: the maker's logo, the titles and the story; the others are not in this
+    // program yet.
     GameFlow::registerSection(kLogoSection, "KorLogoSection", KorLogoSection::build);
     GameFlow::registerSection(kTitlesSection, "TitlesSection", TitlesSection::build);
     TitleMenuScreen::quitHook = requestQuit;
     GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", nullptr);
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);
-    GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", nullptr);
+    GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", OnePlayerSection::build);
     GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "game/world/flow/game_flow.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <new>
@@ -205,6 +206,15 @@ int GameFlow::checkSectionChange() {
     pauseValue = 0;
     currentSectionType = nextSectionType;
     return currentSectionType;
+}
+
+void GameFlow::setClockTime(float clockHour) {
+    const float whole = std::trunc(clockHour);
+    const float intoHour = (clockHour - whole) * secondsPerHour;
+    hour = int(whole);
+    secondsIntoHour = intoHour;
+    minute = secondsPerHour > 0.0f ? int(kMinutesToSeconds / secondsPerHour * intoHour) : 0;
+    timeOfDay = secondsPerHour > 0.0f ? intoHour / secondsPerHour + whole : whole;
 }
 
 Texture* GameFlow::loadBanner(const char* fileName) {

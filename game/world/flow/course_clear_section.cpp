@@ -1,0 +1,45 @@
+#include "game/world/flow/course_clear_section.h"
+
+#include <cstdio>
+
+#include "game/world/flow/game_flow.h"
+#include "src/sysBrisel/heap_new.h"
+#include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/system.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"GameCourseClear"};
+constexpr float kFadeRate = 3.0f;
+
+constexpr const char* kModeNames[GameCourseClearScreen::kModeCount] = {
+    "FinalResultMode",    "SaveFailureMode", "SaveMesMode",     "UfoPartsMode", "HiScoreMode",
+    "CMcourseSelectMode", "CMresultMode",    "WorldMapMode",    "WMPauseMode",  "ContainerMode",
+    "GameOverMode",       "CountDownMode",   "ProgressiveMode", "GameInfoMode", "HurryUpMode",
+};
+
+}  // namespace
+
+GameCourseClearScreen* GameCourseClearScreen::create() {
+    auto* screen = ambrel::heapObject<GameCourseClearScreen>();
+    gsys->fadeTarget = 1.0f;
+    gsys->fadeRate = kFadeRate;
+    for (int slot = 0; slot < kModeCount; ++slot) screen->setMode(slot, kModeNames[slot]);
+    return screen;
+}
+
+void GameCourseClearScreen::setMode(int slot, const char* modeName) {
+    if (slot < 0 || slot >= kModeCount) return;
+    if (modes[slot].name != nullptr) kLog.error("setup twice! \n");
+    modes[slot] = Mode{modeName, kModeSetUp};
+}
+
+void GameCourseClearScreen::update() {
+    if (gsys->sectionChangeRequested != 0) return;
+    GameFlow& flow = gameflow();
+    std::printf("[PC Port] the course-clear screen is not built yet: on to one-player section %d\n",
+                flow.returnSection);
+    std::fflush(stdout);
+    flow.nextSubSection = flow.returnSection;
+    gsys->sectionChangeRequested = 1;
+}

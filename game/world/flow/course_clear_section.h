@@ -1,0 +1,29 @@
+#pragma once
+// The COURSECLEAR state's screen: the results of a finished day, one mode at a time out of a table
+// of 15. The modes' drawers are not in this program yet: the screen fills its table and goes on to
+// the return section at its first update.
+#include <cstdint>
+
+#include "src/sysBrisel/core_node.h"
+
+class GameCourseClearScreen : public Node {
+public:
+    static constexpr int kModeCount = 15;
+    static constexpr std::uint32_t kModeSetUp = 0x10000;  // every mode's state word at set-up
+
+    struct Mode {
+        const char* name = nullptr;
+        std::uint32_t state = 0;
+    };
+
+    static GameCourseClearScreen* create();
+
+    GameCourseClearScreen() : Node("GameCourseClearScreen") {}
+    // Stores a mode in its slot; a slot filled twice is fatal ("setup twice! \n").
+    void setMode(int slot, const char* modeName);
+    void update() override;
+
+    float p00 = 300.0f;
+    std::int32_t i00 = 1;
+    Mode modes[kModeCount];
+};
