@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "game/port/card/game_state.h"
 #include "game/port/card/save_layout.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/map_select_section.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/save_file_loader.h"
 #include "game/world/flow/stage_info.h"
@@ -217,6 +219,51 @@ TEST_F(SaveLoadTest, CountsAndDaysOutOfRangeAreRefused) {
     EXPECT_EQ(flow::checkedDay(30), 30);
 }
 
+TEST_F(SaveLoadTest, WhatASaveWritesTheLoadReadsBack) {
+    containerBudls[1][2] = 17;
+    StageInfo& impact = *stageList().at(0);
+    StageInfo& forest = *stageList().at(1);
+    BBudlInf* sprout = forest.buriedBudls.allocInf();
+    sprout->pos = Vector3f{-12.7f, 3.0f, 99.9f};
+    sprout->colour = 2;
+    sprout->stage = 1;
+    impact.visitCount = 1;
+    player_.shipLevel = 3;
+    player_.partsCollected = 12;
+    player_.registeredParts = 2;
+    player_.parts[1].state = 2;
+    player_.courseMask = 0x1f;
+    player_.demoFlags.setFlagOnly(5);
+    player_.partTables[31] = 7;
+    genFlags_[0] = 0x3;
+
+    std::uint8_t header[card::kPlayStateHeaderSize] = {card::kPlaySaved, 0, 6, 0};
+    std::vector<std::uint8_t> copy(card::kPlayCopySize);
+    ASSERT_TRUE(card::writeGameState(copy.data(), header));
+    player_.initGame();
+    clearContainerBudls();
+    genFlags_[0] = 0;
+    ASSERT_TRUE(card::loadGameState(copy.data()));
+
+    EXPECT_EQ(containerBudls[1][2], 17);
+    ASSERT_EQ(forest.buriedBudls.getActiveCount(), 1);
+    const auto* back = static_cast<const BBudlInf*>(forest.buriedBudls.activeList.child);
+    EXPECT_FLOAT_EQ(back->pos.x, -12.0f) << "stored truncated towards zero";
+    EXPECT_EQ(back->colour, 2);
+    EXPECT_EQ(back->stage, 1);
+    EXPECT_EQ(impact.visitCount, 1);
+    EXPECT_EQ(forest.visitCount, 0);
+    EXPECT_EQ(player_.shipLevel, 3);
+    EXPECT_EQ(player_.partsCollected, 12);
+    EXPECT_EQ(player_.parts[1].state, 2);
+    EXPECT_EQ(player_.courseMask, 0x1f);
+    EXPECT_TRUE(player_.demoFlags.isFlag(5));
+    EXPECT_EQ(player_.partTables[31], 7);
+    EXPECT_EQ(player_.tutorialMode, 0) << "the tutorial flag is never stored as on";
+    EXPECT_EQ(genFlags_[0], 0x3);
+    EXPECT_EQ(playState().second, 6);
+}
+
 TEST_F(SaveLoadTest, NewGamesChooseTheIntroOrTheFirstDay) {
     GameFlow& flow = gameflow();
     flow.gamePrefs.saveFileInUse = 0;
@@ -247,6 +294,70 @@ TEST_F(SaveLoadTest, ChallengeModeOpensEverything) {
     EXPECT_TRUE(player_.demoFlags.isFlag(62));
     EXPECT_EQ(player_.containerFlag, 0xff);
     EXPECT_EQ(player_.tutorialMode, 0);
+}
+
+class MapSelectTest : public StoryFlowTest {
+protected:
+    void SetUp() override {
+        StoryFlowTest::SetUp();
+        parse(stageListText({{true, "Impact", "stages/practice.ini", 0, 7, {}},
+                             {true, "Forest", "stages/stage1.ini", 1, 7, {}},
+                             {false, "Hidden", "stages/hidden.ini", 2, 7, {}},
+                             {true, "Arena", "stages/vsarena.ini", 5, 0, {}},
+                             {true, "Course", "stages/cha_1.ini", 5, 1, {}}}));
+        playState().values[3] = 0x1;  // course 0 open
+        gameflow().challengeMode = 0;
+        gameflow().challengeCourseMask = 0;
+    }
+
+    static std::vector<std::string> listedNames() {
+        std::vector<std::string> names;
+        for (StageInfo* stage : MapSelectSetupSection::listedStages()) names.emplace_back(stage->stageName);
+        return names;
+    }
+};
+
+TEST_F(MapSelectTest, StoryAndChallengeFilters) {
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"Impact"}));
+    playState().values[3] = 0x7;
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"Impact", "Forest"})) << "hidden and arena stages never";
+
+    gameflow().challengeMode = 1;
+    EXPECT_TRUE(listedNames().empty()) << "no challenge course open";
+    gameflow().challengeCourseMask = 0x2;
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"Course"}));
+    MapSelectSetupSection::openAllChallengeMaps();
+    EXPECT_EQ(gameflow().challengeCourseMask, 0x1f);
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"Arena", "Course"}));
+}
+
+TEST_F(MapSelectTest, OpenAllMapsStartsTheWorldMapAtTheHighestNewCourse) {
+    playState().values[3] = 0xf;
+    gameflow().worldMapStartCourse = 0;
+    MapSelectSetupSection::openAllMaps();
+    EXPECT_EQ(playState().values[3] & 0x3f, 0x3f);
+    EXPECT_EQ(gameflow().worldMapStartCourse, 5);
+    MapSelectSetupSection::openAllMaps();
+    EXPECT_EQ(gameflow().worldMapStartCourse, 5) << "unchanged when all were open";
+}
+
+TEST_F(MapSelectTest, WorldMapResultsLeadOnOrBack) {
+    MapSelectSetupSection section;
+    section.takeWorldMapResult(1);
+    EXPECT_EQ(stageList().current, stageList().at(1));
+    EXPECT_STREQ(stageList().fileNames[0], "stages/stage1.ini");
+    EXPECT_EQ(section.next >> 16, std::uint32_t(kMainGame));
+    EXPECT_EQ(section.state, MapSelectSetupSection::kLeaving);
+
+    MapSelectSetupSection back;
+    back.takeWorldMapResult(MapSelectSetupSection::kWorldMapFileSelect);
+    EXPECT_EQ(back.next >> 16, std::uint32_t(kCardSelect));
+    MapSelectSetupSection titles;
+    titles.takeWorldMapResult(MapSelectSetupSection::kWorldMapTitles);
+    EXPECT_EQ(titles.next >> 16, std::uint32_t(kExit));
+    MapSelectSetupSection none;
+    none.takeWorldMapResult(4);
+    EXPECT_EQ(none.state, MapSelectSetupSection::kChoosing) << "a course with no stage keeps choosing";
 }
 
 class OnePlayerInitTest : public StoryFlowTest {};

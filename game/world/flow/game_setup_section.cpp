@@ -7,8 +7,10 @@
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator_cache.h"
+#include "game/world/global_shapes.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/heap_new.h"
+#include "src/sysBrisel/mem_stat.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/stream.h"
 #include "src/sysBrisel/system.h"
@@ -21,6 +23,7 @@ constexpr const char* kStageListFile = "stages/stages.ini";
 constexpr int kShipPartFlag = 36;   // ship part 4's entry
 constexpr int kUnlockedFlags = 63;  // one more than the table has entries
 constexpr int kSaveStreamBuffer = 36032;
+constexpr int kCardBufferBytes = 288;
 constexpr int kSaveStreamLength = 0x8ca0;  // 36,000 bytes
 constexpr int kFirstShipPartFlag = 32;
 constexpr int kShipPartCutScene = 12;
@@ -163,6 +166,7 @@ void makeGenFileFlags(PlayerState& state) {
 }
 
 void makePlayerState() {
+    MemStat::start("playerInfo");
     auto* state = ambrel::heapNew<PlayerState>();
     auto* demo = ambrel::heapObject<DemoParms>();
     demo->load("parms/", "demo.bin");
@@ -180,6 +184,14 @@ void makePlayerState() {
     }
     playerState = state;
     state->initGame();
+    MemStat::end("playerInfo");
+}
+
+// The memory-card manager's record: its 288-byte card buffer and two flag bytes.
+void makeCardRecord() {
+    GameSetupSection::cardBuffer = static_cast<std::uint8_t*>(gsys->allocAligned(kCardBufferBytes));
+    GameSetupSection::cardFlags[0] = GameSetupSection::cardFlags[1] = 0;
+    GameSetupSection::cardWord = 0;
 }
 
 }  // namespace
@@ -201,6 +213,8 @@ GameSetupSection::GameSetupSection() : Section("<GameSetupSection>") {
     const int previousKind = appHeap.type;
     appHeap.type = Heap::TopDown;  // the game-wide records lie apart from what every soft reset frees
 
+    MemStat::create();
+    MemStat::start("setup");
     resetPlayStateForNewFile();
     gameflow().day = 1;
     readStageList();
@@ -208,14 +222,19 @@ GameSetupSection::GameSetupSection() : Section("<GameSetupSection>") {
     for (const ArchivePair& pair : kArchives) gsys->loadArchive(pair.index, pair.archive);
     loadCommonShapes();
 
+    MemStat::start("genCache");
     auto* cache = ambrel::heapObject<GeneratorCache>();
     GeneratorCache::instance = cache;
     cache->initGame();
+    MemStat::end("genCache");
 
     makePlayerState();
+    makeCardRecord();
 
     auto* saveBuffer = static_cast<std::uint8_t*>(gsys->allocAligned(kSaveStreamBuffer));
     saveStream = ambrel::heapNew<RamStream>(saveBuffer, kSaveStreamLength);
+    loadGlobalShapes();
+    MemStat::end("setup");
 
     appHeap.type = previousKind;
     clearContainerBudls();

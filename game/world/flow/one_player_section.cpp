@@ -18,6 +18,7 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/bgx_graphics.h"
 #include "src/sysBrisel/heap_new.h"
+#include "src/sysBrisel/mem_stat.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/system.h"
 
@@ -26,6 +27,7 @@ namespace {
 const ambrel::ModuleLog kLog{"GameOnePlayer"};
 const ambrel::ModuleLog kExitLog{"GameExit"};
 const ambrel::ModuleLog kMainGameLog{"newBudlGame"};
+const ambrel::ModuleLog kMemStatLog{"memStat"};
 
 StoryHooks gHooks;
 
@@ -160,6 +162,17 @@ void applyFramePacing() {
     if (gHooks.setMonitorPacing != nullptr) gHooks.setMonitorPacing(mode == kMonitorRateMode);
 }
 
+// The memory report prints even while log output is off; the switch is put back afterwards.
+void reportMemory() {
+    const int saved = gsys->debugPrint;
+    gsys->debugPrint = 1;
+    if (MemStat::root() != nullptr) {
+        kMemStatLog.print("****** MEMORY INFO ******\n");
+        MemStat::report();
+    }
+    gsys->debugPrint = saved;
+}
+
 Node* buildMainGame() {
     GameFlow& flow = gameflow();
     StageList& stages = stageList();
@@ -189,6 +202,7 @@ Node* buildMainGame() {
     applyFramePacing();
 
     Node* node = nullptr;
+    MemStat::start("all");
     std::printf("[PC Port] entering the main game on %s (course %d, day %d)\n", stages.fileNames[0], course, flow.day);
     std::fflush(stdout);
     if (gHooks.buildMainGame != nullptr) {
@@ -198,6 +212,8 @@ Node* buildMainGame() {
         std::fflush(stdout);
         node = ambrel::heapObject<PlainSubSection>("<NewBudlGameSection>");
     }
+    MemStat::end("all");
+    reportMemory();
     gsys->endLoadingScreen();
     kMainGameLog.print("FINISHED INIT!\n");
     return node;
