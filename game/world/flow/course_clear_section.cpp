@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/world/flow/game_flow.h"
+#include "src/sysBrisel/controller.h"
 #include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/system.h"
@@ -11,6 +12,8 @@ namespace {
 
 const ambrel::ModuleLog kLog{"GameCourseClear"};
 constexpr float kFadeRate = 3.0f;
+constexpr const char* kGameOverLayouts[2] = {"screen/blo/gameover.blo", "screen/blo/gameove2.blo"};
+constexpr const char* kProgressLayout = "screen/blo/progre.blo";
 
 constexpr const char* kModeNames[GameCourseClearScreen::kModeCount] = {
     "FinalResultMode",    "SaveFailureMode", "SaveMesMode",     "UfoPartsMode", "HiScoreMode",
@@ -22,9 +25,15 @@ constexpr const char* kModeNames[GameCourseClearScreen::kModeCount] = {
 
 GameCourseClearScreen* GameCourseClearScreen::create() {
     auto* screen = ambrel::heapObject<GameCourseClearScreen>();
+    screen->controller = ambrel::heapObject<Controller>(1);
     gsys->fadeTarget = 1.0f;
     gsys->fadeRate = kFadeRate;
     for (int slot = 0; slot < kModeCount; ++slot) screen->setMode(slot, kModeNames[slot]);
+    for (int i = 0; i < 2; ++i) {
+        screen->gameOver[i] = ambrel::heapObject<zen::DrawScreen>(kGameOverLayouts[i]);
+        screen->letters[i] = zen::collectGameOverLetters(screen->gameOver[i]->screen, i == 1);
+    }
+    screen->progress = ambrel::heapObject<zen::DrawScreen>(kProgressLayout);
     return screen;
 }
 

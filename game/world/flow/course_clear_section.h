@@ -1,10 +1,15 @@
 #pragma once
 // The COURSECLEAR state's screen: the results of a finished day, one mode at a time out of a table
-// of 15. The modes' drawers are not in this program yet: the screen fills its table and goes on to
-// the return section at its first update.
+// of 15. Built in a fixed order: parameters, controller, fade, the mode table, the two game-over
+// screens with their letters and the screen's own layout. The modes' drawers are not in this
+// program yet: the screen goes on to the return section at its first update.
 #include <cstdint>
 
+#include "game/screens/draw_screen.h"
+#include "game/screens/game_over_letters.h"
 #include "src/sysBrisel/core_node.h"
+
+class Controller;
 
 class GameCourseClearScreen : public Node {
 public:
@@ -25,5 +30,10 @@ public:
 
     float p00 = 300.0f;
     std::int32_t i00 = 1;
+    Controller* controller = nullptr;
     Mode modes[kModeCount];
+    // The game-over mode's two screens: "gameover.blo", then "gameove2.blo" (its letters move first).
+    zen::DrawScreen* gameOver[2] = {};
+    zen::GameOverLetters letters[2];
+    zen::DrawScreen* progress = nullptr;  // "screen/blo/progre.blo"
 };
