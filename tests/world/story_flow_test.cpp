@@ -11,6 +11,7 @@
 #include "game/world/budlet/container_counts.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/intro_game_section.h"
 #include "game/world/flow/map_select_section.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/save_file_loader.h"
@@ -19,6 +20,7 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/checked_ram_stream.h"
 #include "src/sysBrisel/stream.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/stage_text_writer.h"
 #include "tests/support/story_save_writer.h"
 #include "tests/support/test_system.h"
@@ -361,6 +363,25 @@ TEST_F(MapSelectTest, WorldMapResultsLeadOnOrBack) {
 }
 
 class OnePlayerInitTest : public StoryFlowTest {};
+
+TEST_F(OnePlayerInitTest, TheIntroLeavesForTheFirstDayOnlyOnceFadedIn) {
+    HeadlessGraphics gfx;
+    gfx.screenWidth = 320;
+    gfx.screenHeight = 240;
+    IntroGameSetupSection* intro = IntroGameSetupSection::create();
+    gsys->frameDt = 0.5f;  // the fade-in takes four frames
+    gsys->sectionChangeRequested = 0;
+    gameflow().nextSubSection = kIntro;
+    gameflow().bannerTexture = nullptr;
+    for (int frame = 0; frame < 3; ++frame) {
+        intro->draw(gfx);
+        EXPECT_EQ(gsys->sectionChangeRequested, 0) << frame;
+    }
+    EXPECT_NE(dynamic_cast<QuittingModeState*>(intro->mode), nullptr) << "no scene plays: the intro quits";
+    intro->draw(gfx);
+    EXPECT_EQ(gsys->sectionChangeRequested, 1);
+    EXPECT_EQ(gameflow().nextSubSection, kMainGame);
+}
 
 TEST_F(OnePlayerInitTest, ANumberPastExitLeavesTheStoryInsteadOfWaiting) {
     OnePlayerSection section;

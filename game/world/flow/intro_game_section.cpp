@@ -4,6 +4,7 @@
 #include "game/port/speedrun_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/movie_player.h"
+#include "game/world/core/day_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/sound_scene_banks.h"
@@ -16,6 +17,8 @@
 namespace {
 const ambrel::ModuleLog kLog{"introGame"};
 constexpr int kIntroSoundScene = 11;
+constexpr float kNearPlane = 100.0f;
+constexpr float kLightHour = 25.0f;  // the cut scenes' light setting of the day manager
 constexpr std::uint32_t kSkipButtons = Controller::kA | Controller::kStart;
 }  // namespace
 
@@ -51,7 +54,9 @@ IntroGameSetupSection::IntroGameSetupSection() : Node("<IntroGameSetupSection>")
 IntroGameSetupSection* IntroGameSetupSection::create() {
     auto* section = ambrel::heapObject<IntroGameSetupSection>();
     section->mode = ambrel::heapObject<IntroModeState>(*section);
+    if (MoviePlayer* player = gameflow().moviePlayer) player->playing = 0;
     vaudio::sceneSetup(kIntroSoundScene, 0);
+    section->dayMgr = ambrel::heapObject<DayMgr>();
     // The opening scenes 1 and 2 are asked of the cinematic player when it is in this program.
     return section;
 }
@@ -64,12 +69,20 @@ bool IntroGameSetupSection::moviePlaying() const {
 void IntroGameSetupSection::update() { controller->update(); }
 
 void IntroGameSetupSection::draw(Graphics& gfx) {
+    gfx.setCamera(&camera);
+    camera.update(float(gfx.screenWidth) / float(gfx.screenHeight), camera.fov, kNearPlane, camera.vFar);
     if (!ambrel::det::glSuppressed()) {
         gfx.setViewport(gfx.screen());
         gfx.setScissor(gfx.screen());
         gfx.setClearColour(Colour{0, 0, 0, 255});
         gfx.applyClearColour();
     }
+    if (dayMgr != nullptr) {
+        dayMgr->refresh(gfx, kLightHour);
+        dayMgr->setFog(gfx);
+    }
+    gfx.applyLights(1.0f);
+    gfx.setLighting(true);
     // The fade is state: only the first draw pass of a tick moves it.
     if (ambrel::det::isFirstDrawPass()) {
         fade += gsys->frameDt * kFadeInRate;

@@ -4,9 +4,11 @@
 // the scenes play (A or Start skips them outside speedrun mode) and the quitting mode once they end.
 #include <cstdint>
 
+#include "src/sysBrisel/camera.h"
 #include "src/sysBrisel/core_node.h"
 
 class Controller;
+class DayMgr;
 class Graphics;
 class IntroGameSetupSection;
 
@@ -62,4 +64,6 @@ public:
     bool firstFrame = true;
     bool waitForMovie = false;
     float fade = 0.0f;  // the section's own screen fade, 0 black .. 1 shown
+    Camera camera;      // used while no cut scene sets the frame's camera
+    DayMgr* dayMgr = nullptr;
 };
