@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/port/progression/repair_state.h"
 #include "game/world/flow/stage_info.h"
 
 PlayerState* playerState = nullptr;
@@ -72,6 +73,7 @@ void ResultFlags::setOn(int flagId) {
 
 void PlayerState::initGame() {
     savedPartStates = -1;
+    pc::progression::resetRepairState();
     resultFlags.reset();
     demoFlags.clearFlags();
     demoFlags.setFlagOnly(kShipPartDemoFlag);

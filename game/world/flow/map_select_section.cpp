@@ -5,6 +5,7 @@
 #include "game/audio/scene_audio_state.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/world/flow/demo_parms.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/sound_scene_banks.h"
@@ -161,5 +162,11 @@ Node* MapSelectSection::create() {
     node->add(setup);
     gsys->endLoadingScreen();
     vaudio::sceneSetup(flow.challengeMode != 0 ? kChallengeSoundScene : kStorySoundScene, 0);
+    // The demo parameters go under the flow node, where the debug tools edit them.
+    if (DemoParms* demo = DemoParms::current; demo != nullptr && flow.genFlow != nullptr) {
+        demo->remove();
+        demo->name = "DemoFlag Parms";
+        flow.genFlow->addGenNode("DemoFlag Parms", demo);
+    }
     return node;
 }

@@ -7,6 +7,7 @@
 #include "game/port/card/save_layout.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
+#include "game/port/progression/repair_state.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/one_player_section.h"
@@ -328,7 +329,9 @@ void chooseNormal(GameFlow& flow) {
     }
     const int block = flow.saveFileBlock;
     if (block >= 1 && block <= card::kPlayCopies) {
-        card::loadGameState(card::playCopy(block - 1));
+        const std::uint8_t* copy = card::playCopy(block - 1);
+        pc::progression::keepLoadedImage(copy);
+        card::loadGameState(copy);
     } else {
         std::printf("[PC Port] save file block %d does not exist; the file is started anew\n", block);
         std::fflush(stdout);
