@@ -464,8 +464,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(cardRequests, "result", requests.result, kSaves);
     list.add("card::setPrefsRecordWriter", kSectionFlow, card::prefsRecordWriter() != nullptr);
     list.add("card::setPrefsRecordReader", kSectionFlow, card::prefsRecordReader() != nullptr);
-    // The progress record, the buried Budlets and the containers are not built yet.
-    list.add("card::setProgressTotals", kSectionFlow, card::progressTotals() != nullptr, false);
+    list.add("card::setProgressTotals", kSectionFlow, card::progressTotals() != nullptr);
     const card::GameStateHooks& state = card::gameStateHooks();
     const std::string gameState = "card::GameStateHooks";
     list.entry(gameState, "progressExists", state.progressExists, kSectionFlow);
@@ -488,7 +487,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(storySeam, "buildMainGame", story.buildMainGame, kSectionFlow, false);
     const card::SaveHooks& save = card::saveHooks();
     const std::string saveHooks = "card::SaveHooks";
-    list.entry(saveHooks, "currentDay", save.currentDay, kSectionFlow, false);
+    list.entry(saveHooks, "currentDay", save.currentDay, kSectionFlow);
     list.entry(saveHooks, "dayImagesAllowed", save.dayImagesAllowed, kRunModes, false);
     list.entry(saveHooks, "deleteQuickSaves", save.deleteQuickSaves, kSaves, false);
 
@@ -756,6 +755,9 @@ void wireWorld() {
     story.shouldQuit = shouldQuit;
     setStoryHooks(story);
     flow::installGameStateHooks();
+    card::SaveHooks save = card::saveHooks();
+    save.currentDay = [] { return std::int32_t(gameflow().day); };
+    card::setSaveHooks(save);
 
     // The top-level sections: the maker's logo, the titles and the story; the others are not in this
     // program yet.

@@ -242,6 +242,9 @@ TEST_F(SaveLoadTest, WhatASaveWritesTheLoadReadsBack) {
     std::uint8_t header[card::kPlayStateHeaderSize] = {card::kPlaySaved, 0, 6, 0};
     std::vector<std::uint8_t> copy(card::kPlayCopySize);
     ASSERT_TRUE(card::writeGameState(copy.data(), header));
+    EXPECT_EQ(copy[3], 12) << "the header's part count";
+    EXPECT_EQ(card::readBigU32(&copy[4]), 17u) << "the red Onion is found: its total";
+    EXPECT_EQ(card::readBigU32(&copy[8]), 0xffffffffu) << "the yellow one is not";
     player_.initGame();
     clearContainerBudls();
     genFlags_[0] = 0;

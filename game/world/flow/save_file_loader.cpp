@@ -278,6 +278,23 @@ bool readVisitSection(CheckedRamStream& stream) {
     return stream.ok;
 }
 
+void fillProgressTotals(std::uint8_t* header) {
+    if (playerState == nullptr) return;
+    constexpr int kPartCountByte = 3;
+    constexpr int kTotalsOffset = 4;
+    constexpr int kColourOrder[kContainerColours] = {1, 2, 0};  // the header's order of the totals
+    header[kPartCountByte] = static_cast<std::uint8_t>(playerState->partsCollected);
+    for (int i = 0; i < kContainerColours; ++i) {
+        const int colour = kColourOrder[i];
+        std::int32_t total = -1;
+        if ((playerState->containerFlag >> colour) & 1) {
+            total = 0;
+            for (std::int32_t count : containerBudls[colour]) total += count;
+        }
+        card::writeBigU32(header + kTotalsOffset + 4 * i, static_cast<std::uint32_t>(total));
+    }
+}
+
 void installGameStateHooks() {
     card::GameStateHooks hooks = card::gameStateHooks();
     hooks.progressExists = [] { return playerState != nullptr; };
@@ -291,6 +308,7 @@ void installGameStateHooks() {
     hooks.sections[4] = {"limg", writeGenFileSection, readGenFileSection};
     hooks.sections[5] = {"visf", writeVisitSection, readVisitSection};
     card::setGameStateHooks(hooks);
+    card::setProgressTotals(fillProgressTotals);
 }
 
 namespace {

@@ -32,6 +32,10 @@ bool readVisitSection(CheckedRamStream& stream);
 // Installs the story's game-state hooks (progress record, play-state header, reset, sections).
 void installGameStateHooks();
 
+// The running progress record's part count and colour totals into a play-state header: a colour's
+// total is the sum of its Onion's counts when that Onion has been found, else -1.
+void fillProgressTotals(std::uint8_t* header);
+
 // A save file's day kept inside the story's 30 days (logged when it was not).
 int checkedDay(int day);
 
