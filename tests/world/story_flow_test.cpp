@@ -8,6 +8,7 @@
 
 #include "game/port/card/game_state.h"
 #include "game/port/card/save_layout.h"
+#include "game/port/coop_direct_start.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
@@ -280,6 +281,14 @@ TEST_F(SaveLoadTest, NewGamesChooseTheIntroOrTheFirstDay) {
     stageList().current = nullptr;
     flow::chooseNextSection(true);
     EXPECT_EQ(flow.nextSubSection, kMainGame) << "the skipped tutorial goes straight to the day";
+
+    // The co-op direct start skips the opening even without the tutorial.
+    player_.tutorialMode = 0;
+    stageList().current = nullptr;
+    coop::directStart.request = coop::kDirectStartDone;
+    flow::chooseNextSection(false);
+    coop::directStart.request = coop::kDirectStartNone;
+    EXPECT_EQ(flow.nextSubSection, kMainGame);
 
     // A file created but never played becomes day 1 of a game in progress.
     StorySave created;

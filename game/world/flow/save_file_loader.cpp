@@ -381,6 +381,8 @@ void chooseNextSection(bool skipTutorial) {
         return;
     }
     chooseNormal(flow);
+    // The co-op direct start goes straight into the first day, never through the opening.
+    if (flow.nextSubSection == kIntro && coop::directStartApplied()) flow.nextSubSection = kMainGame;
     if (playerState == nullptr || !playerState->inTutorial()) return;
     StageList& stages = stageList();
     stages.makeCurrent(stages.first());
