@@ -148,9 +148,10 @@ StageInfo* StageList::firstWithCourseId(int id) const {
 bool StageList::makeCurrent(StageInfo* stage, const char* file) {
     if (stage == nullptr) return false;
     const char* text = file != nullptr ? file : "";
-    if (std::strlen(text) >= std::size_t(kFileNameSize)) {
-        std::printf("[PC Port] stage file name too long (%zu bytes, at most %d): %.40s...; stage not changed\n",
-                    std::strlen(text), kFileNameSize - 1, text);
+    const std::size_t length = std::strlen(text);
+    if (length >= std::size_t(kFileNameSize)) {
+        std::printf("[PC Port] stage file name too long (%llu bytes, at most %d): %.40s...; stage not changed\n",
+                    static_cast<unsigned long long>(length), kFileNameSize - 1, text);
         std::fflush(stdout);
         return false;
     }
