@@ -16,4 +16,11 @@ struct DirectStart {
 };
 extern DirectStart directStart;
 
+bool directStartRequested();
+bool directStartPendingAtTitle();    // state 1
+bool takeDirectStartAtTitle();       // 1 -> 2, true once
+bool takeDirectStartAtCardSelect();  // 2 -> 3, true once
+bool directStartApplied();           // state 3
+int directStartFile();               // always 0: the direct start never loads a card file
+
 }  // namespace ambrel::coop

@@ -53,6 +53,7 @@
 #include "game/screens/screen_game_queries.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/crash_handler.h"
+#include "game/shell/frame_scheduler.h"
 #include "game/shell/input/button_prompts.h"
 #include "game/shell/input/input_bindings.h"
 #include "game/shell/input/input_devices.h"
@@ -71,6 +72,8 @@
 #include "game/shell/window.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/one_player_section.h"
+#include "game/world/flow/save_file_loader.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "game/world/flow/titles_section.h"
 #include "game/world/generator.h"
@@ -482,21 +485,30 @@ void listEngineSeams(SeamList& list) {
     list.entry(cardRequests, "result", requests.result, kSaves);
     list.add("card::setPrefsRecordWriter", kSectionFlow, card::prefsRecordWriter() != nullptr);
     list.add("card::setPrefsRecordReader", kSectionFlow, card::prefsRecordReader() != nullptr);
-    // The progress record, the buried Budlets and the containers are not built yet.
-    list.add("card::setProgressTotals", kSectionFlow, card::progressTotals() != nullptr, false);
+    list.add("card::setProgressTotals", kSectionFlow, card::progressTotals() != nullptr);
     const card::GameStateHooks& state = card::gameStateHooks();
     const std::string gameState = "card::GameStateHooks";
-    list.entry(gameState, "progressExists", state.progressExists, kSectionFlow, false);
-    list.entry(gameState, "readPlayState", state.readPlayState, kSectionFlow, false);
-    list.entry(gameState, "resetForLoad", state.resetForLoad, kSectionFlow, false);
-    list.entry(gameState, "loadPlayState", state.loadPlayState, kSectionFlow, false);
+    list.entry(gameState, "progressExists", state.progressExists, kSectionFlow);
+    list.entry(gameState, "readPlayState", state.readPlayState, kSectionFlow);
+    list.entry(gameState, "resetForLoad", state.resetForLoad, kSectionFlow);
+    list.entry(gameState, "loadPlayState", state.loadPlayState, kSectionFlow);
     list.entry(gameState, "currentRunRules", state.currentRunRules, kRunModes, false);
     list.entry(gameState, "applyRunRules", state.applyRunRules, kRunModes, false);
     list.entry(gameState, "afterLoad", state.afterLoad, kSectionFlow, false);
-    list.add("card::GameStateHooks.sections", kSectionFlow, state.sections[0].write != nullptr, false);
+    list.add("card::GameStateHooks.sections", kSectionFlow, state.sections[0].write != nullptr);
+    const StoryHooks& story = storyHooks();
+    const std::string storySeam = "StoryHooks";
+    list.entry(storySeam, "fpsMode", story.fpsMode, kShell);
+    list.entry(storySeam, "refreshRate", story.refreshRate, kShell);
+    list.entry(storySeam, "setTargetRefreshRate", story.setTargetRefreshRate, kShell);
+    list.entry(storySeam, "setMonitorPacing", story.setMonitorPacing, kShell);
+    list.entry(storySeam, "shouldQuit", story.shouldQuit, kShell);
+    list.entry(storySeam, "skipTutorial", story.skipTutorial, kOverlay, false);
+    list.entry(storySeam, "setSkipTutorial", story.setSkipTutorial, kOverlay, false);
+    list.entry(storySeam, "buildMainGame", story.buildMainGame, kSectionFlow, false);
     const card::SaveHooks& save = card::saveHooks();
     const std::string saveHooks = "card::SaveHooks";
-    list.entry(saveHooks, "currentDay", save.currentDay, kSectionFlow, false);
+    list.entry(saveHooks, "currentDay", save.currentDay, kSectionFlow);
     list.entry(saveHooks, "dayImagesAllowed", save.dayImagesAllowed, kRunModes, false);
     list.entry(saveHooks, "deleteQuickSaves", save.deleteQuickSaves, kSaves, false);
 
@@ -775,13 +787,28 @@ void wireWorld() {
     // The new game's skip-tutorial choice comes with the setup menus.
     setMainGameHooks(mainGame);
 
-    // The top-level sections: the maker's logo and the titles; the others are not in this program yet.
+    // The story: frame pacing from the settings and the window; the skip-tutorial setting comes with
+    // the new-game options and the main-game section with the game core.
+    StoryHooks story;
+    story.fpsMode = settings::fpsMode;
+    story.refreshRate = window::refreshRate;
+    story.setTargetRefreshRate = setTargetRefreshRate;
+    story.setMonitorPacing = setMonitorPacing;
+    story.shouldQuit = shouldQuit;
+    setStoryHooks(story);
+    flow::installGameStateHooks();
+    card::SaveHooks save = card::saveHooks();
+    save.currentDay = [] { return std::int32_t(gameflow().day); };
+    card::setSaveHooks(save);
+
+    // The top-level sections: the maker's logo, the titles and the story; the others are not in this
+    // program yet.
     GameFlow::registerSection(kLogoSection, "KorLogoSection", KorLogoSection::build);
     GameFlow::registerSection(kTitlesSection, "TitlesSection", TitlesSection::build);
     TitleMenuScreen::quitHook = requestQuit;
     GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", nullptr);
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);
-    GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", nullptr);
+    GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", OnePlayerSection::build);
     GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", nullptr);
 }
 

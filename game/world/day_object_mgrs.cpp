@@ -12,5 +12,4 @@ PlantMgr* plantMgr = nullptr;
 WorkObjectMgr* workObjectMgr = nullptr;
 ObjectMgr* dayTekiMgr = nullptr;
 ObjectMgr* dayBossMgr = nullptr;
-PlayerState* playerState = nullptr;
 std::int16_t ItemCreature::freeze = 0;

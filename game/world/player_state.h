@@ -1,19 +1,88 @@
 #pragma once
-// The story's player state, as far as the main game's passes read it: the tutorial, the ship
-// parts and the challenge flag. The items' own code fills it in.
+// The player's progress through the story as the set-up, the file select and the save file see it:
+// ship level and parts, the first-event and diary flags, the Onions found, the courses open, the
+// tutorial, and the per-course flags of the generator files already loaded. One instance, made by
+// the game set-up and reset for every new game.
 #include <cstdint>
+
+#include "game/world/core/demo_flags.h"
+
+// The diary flags: two bits per flag (0 off, 1 on, 2 seen), the day entries and the slot of each
+// flag id of the result table.
+class ResultFlags {
+public:
+    static constexpr int kStateBytes = 38;
+    static constexpr int kSlots = kStateBytes * 4;  // 152
+    static constexpr int kDayEntries = 30;
+    static constexpr std::uint8_t kOff = 0;
+    static constexpr std::uint8_t kOn = 1;
+    static constexpr std::uint8_t kSeen = 2;
+
+    // Slots from the result table, the initially-on rows on, day entries -1, the fixed seen flags.
+    void reset();
+    std::uint8_t state(int flagId) const;
+    void setState(int flagId, std::uint8_t value);
+    void setOn(int flagId);  // off becomes on; other states stay
+
+    std::uint8_t states[kStateBytes] = {};
+    std::int16_t dayEntries[kDayEntries] = {};
+    std::int32_t slotOf[kSlots] = {};  // by flag id; -1 none
+};
 
 class PlayerState {
 public:
     static constexpr int kShipParts = 30;
+    static constexpr int kCourses = 5;
+    static constexpr int kMaxShipLevel = 5;
+    static constexpr std::uint8_t kPartStateLimit = 3;  // part states are 0, 1 or 2
+    static constexpr int kFirstWords = 4;
+    static constexpr int kCourseBytes = 5;
+    static constexpr int kPartTableBytes = 2 * kShipParts;
 
-    bool inTutorial() const { return tutorial != 0; }
+    // One loaded-generator-file bit per generator file of a course.
+    struct GenFileFlags {
+        std::uint8_t* data = nullptr;
+        std::int32_t flagCount = 0;
+        std::int32_t byteCount = 0;
+    };
 
-    std::uint8_t tutorial = 0;
-    std::uint8_t challenge = 0;
+    struct UfoPart {
+        std::uint8_t state = 0;
+    };
+
+    // A new story (the fields the save file restores back to their start values).
+    void initGame();
+    // True while the story is in tutorial mode: never with BUDLET_UNLOCK_ALL, in challenge mode or on
+    // a known current stage other than the first course.
+    bool inTutorial() const;
+
+    std::uint8_t shipLevel = 0;
+    std::uint8_t shipEffectBits = 0;
+    DemoFlags demoFlags;
+    ResultFlags resultFlags;
+    UfoPart parts[kShipParts] = {};
+    std::int32_t registeredParts = 0;
+    std::int32_t partCapacity = kShipParts;
+    std::int32_t firstWords[kFirstWords] = {};
+    std::int32_t partsCollected = 0;
+    std::int32_t nextCounter = 0;
+    std::uint8_t containerFlag = 0;  // Onions found, bit per colour
+    std::uint8_t tutorialMode = 0;
+    std::uint8_t flagAfterTutorial = 0;
+    std::uint8_t flags = 0;
+    std::uint8_t courseMask = 0;  // colours shown
+    std::uint8_t courseBytes[kCourseBytes] = {};
+    std::int32_t lastWords[2] = {};
+    GenFileFlags genFileFlags[kCourses];
+    std::uint8_t partTables[kPartTableBytes] = {};  // two 30-byte arrays
+    std::uint8_t challengeMode = 0;
+    std::int32_t savedPartStates = -1;  // -1 after initGame
+    // Read by the day end: the ship-part table's count (30: the ship is complete) and the parts
+    // that count toward the ending (every collected part but the five optional ones). The ship
+    // parts' own code keeps them.
     std::int32_t shipPartCount = 0;
-    std::int32_t requiredPartCount = kShipParts;
+    std::int32_t requiredPartCount = 0;
 };
 
-// The player state of the running story; null outside it.
+// The game-wide player state; none before the first game set-up.
 extern PlayerState* playerState;

@@ -68,6 +68,19 @@ std::string fileText(const std::string& path) {
     return withoutCarriageReturns(platform::readTextFile(path).value_or(""));
 }
 
+// Every file the run reports as opened is one of the profile's.
+void expectOpenedWithin(const std::string& output, AssetProfile profile) {
+    std::set<std::string> files;
+    for (const RequiredAsset* asset : assetsOf(profile)) files.insert(asset->path);
+    const std::string opened = "Opened file ";
+    for (std::size_t at = output.find(opened); at != std::string::npos; at = output.find(opened, at + opened.size())) {
+        const std::size_t start = at + opened.size();
+        const std::string name = output.substr(start, output.find_first_of(" \n", start) - start);
+        EXPECT_EQ(files.count(name), 1u) << name << " is opened but not in the " << assetProfileName(profile)
+                                         << " profile";
+    }
+}
+
 class ProgramStartTest : public TempDirTest {
 protected:
     void SetUp() override {
@@ -319,15 +332,7 @@ TEST_F(ProgramStartTest, TitleAssetsOfTheToolReachTheTitleScreenOnce) {
     EXPECT_EQ(result.output.find(reached, first + reached.size()), std::string::npos) << "printed twice";
     EXPECT_TRUE(printsInOrder(result.output, {reached, "[PC Port] Game exited normally.\n"}));
 
-    std::set<std::string> title;
-    for (const RequiredAsset* asset : assetsOf(AssetProfile::Title)) title.insert(asset->path);
-    const std::string opened = "Opened file ";
-    for (std::size_t at = result.output.find(opened); at != std::string::npos;
-         at = result.output.find(opened, at + opened.size())) {
-        const std::size_t start = at + opened.size();
-        const std::string name = result.output.substr(start, result.output.find_first_of(" \n", start) - start);
-        EXPECT_EQ(title.count(name), 1u) << name << " is opened but not in the title profile";
-    }
+    expectOpenedWithin(result.output, AssetProfile::Title);
 }
 
 TEST_F(ProgramStartTest, BootAssetsOfTheToolWithoutAWindowEndWithOne) {
@@ -596,6 +601,26 @@ TEST_F(ProgramStartTest, DeterministicStatisticsLineHasTheGraphicsRows) {
         EXPECT_NE(text.find(" mean "), std::string::npos) << text;
         EXPECT_NE(text.find(" worst "), std::string::npos) << text;
     }
+}
+
+// The co-op direct start over the day profile: the logo is skipped, the title starts the story, the
+// game set-up reads the stage list, the card select starts a new run and the main game is entered
+// on the first listed stage; every file it opens is in the day profile.
+TEST_F(ProgramStartTest, CoopDirectStartEntersTheMainGameOnTheFirstStage) {
+    constexpr int kStoryTicks = 400;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    const auto result =
+        run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kStoryTicks)});
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(
+        printsInOrder(result.output, {"[PC Port] Title screen reached\n", "Opened file dataDir/stages/stages.ini",
+                                      "[coop] direct start: the card select starts a new run\n",
+                                      "[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
+                                      "[PC Port] Game exited normally.\n"}));
+
+    expectOpenedWithin(result.output, AssetProfile::Day);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/world/core/game_stat.h"
 #include "game/world/day_object_mgrs.h"
 #include "game/world/flow/game_movie_interface.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "tests/world/main_game_fixture.h"
@@ -65,7 +66,7 @@ protected:
         flow.paused = 0;
         section.modeFlags = kModeSimulate | kModeClock;
         gsys->frameDt = 1.0f / 60.0f;
-        demoFlags = &flags;
+        playerState = &storyState;
         naviMgr = &navis;
         budlMgr = &budlets;
         itemMgr = &items;
@@ -76,7 +77,7 @@ protected:
     }
     void TearDown() override {
         vaudio::setSystemSoundHooks(vaudio::SystemSoundHooks{});
-        demoFlags = nullptr;
+        playerState = nullptr;
         naviMgr = nullptr;
         budlMgr = nullptr;
         itemMgr = nullptr;
@@ -88,7 +89,7 @@ protected:
     }
 
     GameMovieInterface messages{&section};
-    DemoFlags flags;
+    PlayerState storyState;
     Counting<NaviMgr> navis;
     Counting<BudlMgr> budlets;
     Counting<ItemMgr> items;
@@ -107,7 +108,7 @@ TEST_F(WorldUpdatePass, SignalsFireAtTheirHoursOnePerFrame) {
         worldpass::daySignals();
         EXPECT_EQ(DaySettings::sounds, s.sounds) << s.hour;
     }
-    EXPECT_TRUE(flags.isFlagSet(31));
+    EXPECT_TRUE(storyState.demoFlags.isFlag(31));
     ASSERT_EQ(messages.queuedMessages(), 1);
     EXPECT_EQ(messages.messages[0].value, 31);
 

@@ -1,20 +1,30 @@
 #pragma once
-// The first-event flags of the story, as far as the world update pass sets them. The final setup's
-// own code fills them in (their cut scenes, the save).
+// The first-event flags of a story game: a 256-bit array and a table of named entries, each with
+// the cut scene it plays. The table is filled in index order by the game set-up.
 #include <cstdint>
 
 class DemoFlags {
 public:
-    static constexpr int kFlags = 128;
+    static constexpr int kBitBytes = 32;
+    static constexpr int kMaxFlags = kBitBytes * 8;
+    static constexpr int kMaxEntries = 256;
 
-    bool isFlagSet(int flag) const { return flag >= 0 && flag < kFlags && (bits[flag / 32] >> (flag % 32) & 1u) != 0; }
-    // Sets the flag without its cut scene.
-    void setFlagOnly(int flag) {
-        if (flag >= 0 && flag < kFlags) bits[flag / 32] |= 1u << (flag % 32);
-    }
+    struct Entry {
+        const char* name = nullptr;
+        std::uint16_t index = 0;
+        std::int16_t cutScene = 0;  // 0 none
+        std::uint16_t partNumber = 0;
+        std::uint16_t option = 0;
+    };
 
-    std::uint32_t bits[kFlags / 32] = {};
+    // Appends an entry; one out of index order or past the table is fatal.
+    void registerEntry(const char* name, int index, int cutScene, int partNumber = 0, int option = 0);
+    // Sets a flag without playing its cut scene; an index past the array is ignored.
+    void setFlagOnly(int index);
+    bool isFlag(int index) const;
+    void clearFlags();
+
+    std::uint8_t bits[kBitBytes] = {};
+    Entry entries[kMaxEntries] = {};
+    int entryCount = 0;
 };
-
-// The demo flags of the running story; null outside it.
-extern DemoFlags* demoFlags;

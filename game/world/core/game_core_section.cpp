@@ -8,7 +8,6 @@ GameCoreSection* gameCore = nullptr;
 bool gameCorePresent = false;
 UpdateMgr* dayUpdateTables[GameCoreSection::kUpdateTables] = {};
 BcamCameraManager* cameraMgr = nullptr;
-DemoFlags* demoFlags = nullptr;
 std::int32_t GameStat::inPlay[GameStat::kColours] = {};
 
 GameCoreSection::GameCoreSection(Controller* controller, MapMgr* mapMgr, Camera& camera)

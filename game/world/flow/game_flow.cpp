@@ -1,13 +1,17 @@
 #include "game/world/flow/game_flow.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <new>
 
 #include "game/gx/gl_resources.h"
+#include "game/port/two_pass_tick.h"
 #include "game/screens/movie_player.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/rumble_mgr.h"
+#include "game/world/flow/titles_section.h"
+#include "game/world/flow/world_update_pass.h"
 #include "game/world/plug_budl_app.h"
 #include "src/sysBrisel/camera/light_flare.h"
 #include "src/sysBrisel/console/os.h"
@@ -30,6 +34,7 @@ constexpr int kLoadingDelayFrames = 60;
 constexpr float kQuickChangeSeconds = 0.02f;  // a change this quick right after another keeps the old time
 constexpr float kLoadNoticeSeconds = 15.0f;
 constexpr float kLoadNoticeOpacity = 255.0f;
+constexpr float kBannerFadeStep = 1.0f / 300.0f;  // a banner fades in over 300 idler frames
 
 GameFlow::SectionKind gSectionKinds[kSectionTypeCount] = {
     {"KorLogoSection", nullptr},  {"TitlesSection", nullptr},    {"MovSampleSection", nullptr},
@@ -103,14 +108,20 @@ void GameGenFlow::addGenNode(const char* nodeName, void* object) {
 }
 
 void GameLoadIdler::draw(Graphics& gfx) {
-    Texture* banner = gameflow().bannerTexture;
-    if (banner == nullptr) return;
-    const float alpha = gameflow().bannerAlpha;
-    gfx.setPrimaryColour(Colour{255, 255, 255, std::uint8_t(alpha * 255.0f)});
-    gfx.useTexture(banner, 0);
-    const RectArea screen{0, 0, 640, 480};
-    const RectArea texels{0, 0, banner->width, banner->height};
-    gfx.drawTexturedRect(screen, texels, nullptr);
+    GameFlow& flow = gameflow();
+    gfx.setColour(Colour{0x30, 0x30, 0x30, 0xff});
+    if (ambrel::det::glSuppressed()) {
+        ambrel::det::countSkippedDraw();
+    } else {
+        gfx.setViewport(gfx.screen());
+        gfx.setScissor(gfx.screen());
+        gfx.setClearColour(Colour{0, 0, 0, 255});
+        gfx.applyClearColour();
+    }
+    if (flow.bannerTexture == nullptr) return;
+    flow.bannerAlpha += kBannerFadeStep;
+    if (flow.bannerAlpha > 1.0f) flow.bannerAlpha = 1.0f;
+    drawBanner(gfx, true, flow.bannerTexture, flow.bannerAlpha);
 }
 
 void GameFlow::remakeAppHeap() {
@@ -205,6 +216,16 @@ int GameFlow::checkSectionChange() {
     pauseValue = 0;
     currentSectionType = nextSectionType;
     return currentSectionType;
+}
+
+void GameFlow::setClockTime(float clockHour) {
+    const float whole = std::trunc(clockHour);
+    const float intoHour = (clockHour - whole) * secondsPerHour;
+    hour = int(whole);
+    secondsIntoHour = intoHour;
+    minute = secondsPerHour > 0.0f ? int(kMinutesToSeconds / secondsPerHour * intoHour) : 0;
+    timeOfDay = secondsPerHour > 0.0f ? intoHour / secondsPerHour + whole : whole;
+    worldpass::lightHour = clockHour;  // the lighting hour follows the clock
 }
 
 Texture* GameFlow::loadBanner(const char* fileName) {

@@ -90,8 +90,9 @@ public:
     Texture* loadBanner(const char* fileName);
     // Loads the language resources of languageIndex.
     void loadLanguage();
-    // Sets the game clock (hour, minute, time of day) and the lighting hour to `hours`.
-    void setClockTime(float hours);
+    // Sets the clock to `hour` (hours and a fraction): the whole hour, the minute and the time of day
+    // from the seconds per game hour, and the lighting hour.
+    void setClockTime(float hour);
 
     // The parameter record with its defaults, made anew in the flow's own storage (a record made
     // before is destroyed first).
@@ -117,6 +118,17 @@ public:
     std::int32_t nextAttractMovie = 0;
     std::int32_t movieToPlay = 0;
     std::int32_t challengeMode = 0;
+    // The one-player section that the course-clear screen goes to after a day.
+    std::int32_t returnSection = 0;
+    // The save file chosen at the file select: its card block (1..4; in use: gamePrefs.saveFileInUse),
+    // its index 0..2 and checksum.
+    std::uint8_t saveFileBlock = 0;
+    std::int32_t fileIndex = 0;
+    std::uint32_t fileChecksum = 0;
+    // The main game's stage index and the field beside it (-1 after the file select).
+    std::int32_t mainGameStage[2] = {-1, -1};
+    std::uint8_t challengeCourseMask = 0;
+    std::int32_t worldMapStartCourse = 0;
     std::int32_t updateCount = 0;
     float loadTime = 0.0f;
     float loadNoticeAlpha = 0.0f;
@@ -150,7 +162,6 @@ public:
     std::int16_t tutorialKind = 0;
     std::int16_t dayEnding = 0;        // the move to the day-over state is due
     std::int16_t dayEndRequested = 0;  // a forced day end or the clock reached the end hour
-    std::int32_t returnSection = 0;    // the one-player section after the day
     std::int32_t tutorialWindowOpen = 0;
     std::int32_t cutSceneDisplayFlags = 0;  // set by the movie player; 0x80: the cut scene replaces the world
     RumbleMgr* rumbleMgr = nullptr;

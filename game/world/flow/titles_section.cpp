@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/audio/scene_audio_state.h"
+#include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/random_streams.h"
 #include "game/port/two_pass_tick.h"
@@ -162,7 +163,8 @@ void KorLogoSetupSection::update() {
     controller->update();
     float& t = KorLogoSection::logoTimer;
     GameFlow& flow = gameflow();
-    if (t >= KorLogoSection::kLogoSeconds || ambrel::vs::vsMapRequested()) {
+    if (t >= KorLogoSection::kLogoSeconds || ambrel::vs::vsMapRequested() ||
+        ambrel::coop::directStartPendingAtTitle()) {
         flow.nextSectionType = kTitlesSection;
         gsys->sectionChangeRequested = 1;
         return;
@@ -329,6 +331,14 @@ bool TitleSetupSection::takeStartRequest() {
     GameFlow& flow = gameflow();
     // The quick load, mission and co-op requests come with their owners; a Versus map from the
     // command line is the one taken here.
+    if (ambrel::coop::takeDirectStartAtTitle()) {
+        // The co-op direct start: the story game with a fresh run, straight through the card select.
+        flow.gamePrefs.saveFileInUse = 0;
+        flow.challengeMode = 0;
+        vaudio::selectTitleSceneBank();
+        leaveFor(kOnePlayerSection);
+        return true;
+    }
     if (!ambrel::vs::takeVsMapStart()) return false;
     ambrel::coop::setTwoPlayers(true);
     ambrel::coop::setSecondCaptainPending(true);

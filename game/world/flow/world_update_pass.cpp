@@ -244,8 +244,8 @@ void daySignals() {
     } else if (!gameCore->halfSignal && h >= start + half) {
         gameCore->halfSignal = true;
         vaudio::playSystemSe(kHalfSound);
-        if (demoFlags != nullptr && !demoFlags->isFlagSet(kHalfDayDemoFlag)) {
-            demoFlags->setFlagOnly(kHalfDayDemoFlag);
+        if (playerState != nullptr && !playerState->demoFlags.isFlag(kHalfDayDemoFlag)) {
+            playerState->demoFlags.setFlagOnly(kHalfDayDemoFlag);
             if (flow.gameInterface != nullptr) flow.gameInterface->message(0, kHalfDayDemoFlag);
         }
     } else if (!gameCore->threeQuarterSignal && h >= start + 3 * quarter) {
@@ -283,7 +283,7 @@ void run(NewBudlGameSetupSection& section) {
 
     if (flow.pauseMenuOpen == 0 && flow.paused == 0) {
         const int course = -1;  // the stage list's course index comes with the story's stage information
-        const bool challenge = playerState != nullptr && playerState->challenge != 0;
+        const bool challenge = playerState != nullptr && playerState->challengeMode != 0;
         const PresenceTexts texts =
             presenceTexts(course, challenge, flow.day, playerState != nullptr ? playerState->shipPartCount : 0,
                           playerState != nullptr ? playerState->requiredPartCount : PlayerState::kShipParts);
@@ -315,14 +315,3 @@ void run(NewBudlGameSetupSection& section) {
 }
 
 }  // namespace worldpass
-
-void GameFlow::setClockTime(float hours) {
-    constexpr float kMinutes = 60.0f;
-    hour = int(hours);
-    const float fraction = hours - float(hour);
-    secondsIntoHour = fraction * secondsPerHour;
-    minute = int(kMinutes * fraction);
-    timeOfDay = hours;
-    previousTimeOfDay = hours;
-    worldpass::lightHour = hours;
-}

@@ -328,6 +328,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/ufoparts/fuzoku11.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku11.anm", F::AnimationBundle, animationBundle},
         {P::Day, "dataDir/parms/demo.bin", F::Parameters, demoParameters},
+        // The stage banner of the first course, shown before its day.
+        {P::Day, "dataDir/intro/map0.bti", F::Texture, bannerTexture},
         {P::Day, "dataDir/shapes/cursor/marker.mod", F::Model, plainModel},
         {P::Day, "dataDir/shapes/cursor/cursor.mod", F::Model, plainModel},
         {P::Day, "dataDir/budls/happas/leaf.mod", F::Model, plainModel},

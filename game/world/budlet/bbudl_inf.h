@@ -1,0 +1,50 @@
+#pragma once
+// Buried Budlets that outlive a day: small records of a sprout's position, colour and flower stage,
+// kept per course in a manager with an active and a free list (records are children of the two
+// list heads). The records live on the application heap's top-down side with the stage list.
+#include <cstdint>
+
+#include "src/sysBrisel/node/core_node.h"
+#include "src/sysBrisel/maths/vector3f.h"
+
+class Stream;
+
+class BaseInf : public CoreNode {
+public:
+    BaseInf() : CoreNode("baseInf") {}
+
+    Vector3f pos{};
+    Vector3f rest{};  // zeroed when a record is loaded
+};
+
+class BBudlInf : public BaseInf {
+public:
+    static constexpr int kStoredSize = 7;  // three s16 coordinates and the packed colour and stage
+
+    // The 7-byte stored record; values out of range are replaced and logged.
+    void save(Stream& stream) const;
+    void load(Stream& stream);
+
+    std::uint8_t colour = 0;  // 0 blue, 1 red, 2 yellow
+    std::uint8_t stage = 0;   // 0 leaf, 1 bud, 2 flower
+};
+
+class BBudlInfMgr : public CoreNode {
+public:
+    BBudlInfMgr() : CoreNode("BBudlInfMgr") {}
+
+    // Empties both lists and appends `count` new records to the free list (on the current heap).
+    void init(int count);
+    // The first free record moved to the end of the active list; null when none is free.
+    BBudlInf* allocInf();
+    // The record moved from its list to the end of the free list.
+    void releaseInf(BBudlInf* inf);
+    // Every active record back to the free list.
+    void releaseAll();
+    int getFreeCount() const;
+    int getActiveCount() const;
+
+    int capacity = 0;
+    CoreNode activeList{"activeList"};
+    CoreNode freeList{"freeList"};
+};

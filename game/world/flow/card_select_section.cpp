@@ -1,0 +1,163 @@
+#include "game/world/flow/card_select_section.h"
+
+#include <cstdio>
+
+#include "game/audio/scene_audio_state.h"
+#include "game/port/coop_direct_start.h"
+#include "game/port/coop_state.h"
+#include "game/port/versus_match.h"
+#include "game/screens/file_chk_sel_mgr.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/one_player_section.h"
+#include "game/world/flow/save_file_loader.h"
+#include "game/world/flow/sound_scene_banks.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"CardSelect"};
+
+constexpr float kFadeRate = 3.0f;
+constexpr int kSubSectionShift = 16;
+constexpr int kChallengeSoundScene = 2;
+// Words of a file's answer record.
+constexpr int kAnswerBlock = 0;
+constexpr int kAnswerKind = 2;
+constexpr int kAnswerDay = 3;
+constexpr int kAnswerChecksum = 9;
+constexpr std::uint8_t kBlockMask = 0xff;
+
+void fadeTo(float target) {
+    gsys->fadeTarget = target;
+    gsys->fadeRate = kFadeRate;
+}
+
+void setSkipTutorial(bool on) {
+    if (storyHooks().setSkipTutorial != nullptr) storyHooks().setSkipTutorial(on);
+}
+
+}  // namespace
+
+CardSelectSetupSection::CardSelectSetupSection() : Node("CardSelect section") {
+    GameFlow& flow = gameflow();
+    controller = ambrel::heapObject<Controller>(1);
+    zen::currentFileSelectScreen = nullptr;
+    setSkipTutorial(false);
+
+    if (flow.challengeMode != 0 && ambrel::coop::secondCaptainPending() && ambrel::vs::takeVsMapLoaded()) {
+        // The VS boot: the arena was built for --vs-map.
+        ambrel::coop::takeSetupChanged();
+        state = kLeaving;
+    } else if (flow.challengeMode == 0 && ambrel::coop::takeDirectStartAtCardSelect()) {
+        // The co-op boot always starts a new run; the direct start never loads a card file.
+        std::printf("[coop] direct start: the card select starts a new run\n");
+        std::fflush(stdout);
+        ambrel::coop::takeSetupChanged();
+        setSkipTutorial(false);
+        flow.gamePrefs.saveFileInUse = ambrel::coop::directStartFile() != 0 ? 1 : 0;
+        state = kLeaving;
+    } else {
+        openFileSelect();
+    }
+    if (state == kLeaving) {
+        fadeTo(0.0f);
+    } else {
+        forcedNext = 0;
+        fadeTo(1.0f);
+    }
+}
+
+void CardSelectSetupSection::leaveTo(int next) {
+    state = kLeaving;
+    forcedNext = std::uint32_t(next) << kSubSectionShift;
+    fadeTo(0.0f);
+}
+
+void CardSelectSetupSection::leave() {
+    state = kLeaving;
+    fadeTo(0.0f);
+}
+
+void CardSelectSetupSection::openFileSelect() {
+    fileSelect = ambrel::heapNew<zen::uxScrFileChkSelMgr>();
+    zen::currentFileSelectScreen = fileSelect;
+    fileSelect->start(gameflow().challengeMode != 0);
+}
+
+void CardSelectSetupSection::update() {
+    controller->update();
+    GameFlow& flow = gameflow();
+    if (fileSelect != nullptr && flow.challengeMode != 0 && challengeMusicDelay > 0) {
+        if (--challengeMusicDelay == 0) vaudio::sceneSetup(kChallengeSoundScene, 0);
+    }
+    if (fileSelect == nullptr && state == kRunning) leave();
+    if (state != kLeaving || gsys->fadeLevel != 0.0f) return;
+
+    state = kLeft;
+    if (forcedNext != 0) {
+        flow.nextSubSection = static_cast<std::int32_t>(forcedNext >> kSubSectionShift);
+    } else {
+        const bool skip = storyHooks().skipTutorial != nullptr && storyHooks().skipTutorial();
+        ambrel::flow::chooseNextSection(skip);
+        flow.mainGameStage[0] = flow.mainGameStage[1] = -1;
+    }
+    vaudio::selectTitleSceneBank();
+    gsys->sectionChangeRequested = 1;
+}
+
+void CardSelectSetupSection::startNewFile(const std::int32_t (&answer)[kAnswerWords], int index) {
+    GameFlow& flow = gameflow();
+    flow.gamePrefs.saveFileInUse = 1;
+    flow.fileIndex = index;
+    flow.fileChecksum = static_cast<std::uint32_t>(answer[kAnswerChecksum]);
+    flow.saveFileBlock = static_cast<std::uint8_t>((answer[kAnswerBlock] & kBlockMask) + 1);
+    flow.day = answer[kAnswerDay];
+    leave();
+}
+
+void CardSelectSetupSection::takeFileAnswer(int code, const std::int32_t (&answer)[kAnswerWords]) {
+    kLog.print("got return code .... %d\n", code);
+    finishedScreen = fileSelect;
+    fileSelect = nullptr;
+    zen::currentFileSelectScreen = nullptr;
+    if (code == zen::uxScrFileChkSelMgr::kBack) {
+        leaveTo(kExit);
+        return;
+    }
+    if (code == zen::uxScrFileChkSelMgr::kDone) {
+        leave();
+        return;
+    }
+    const int index = code - zen::uxScrFileChkSelMgr::kFirstFile;
+    for (int i = 0; i < kAnswerWords; ++i) chosenFile[i] = answer[i];
+    chosenIndex = index;
+    if (answer[kAnswerKind] != 2) {
+        // A new file: the new-game options are not in this program yet, so it starts at once.
+        startNewFile(answer, index);
+        return;
+    }
+    GameFlow& flow = gameflow();
+    flow.gamePrefs.saveFileInUse = 1;
+    flow.fileIndex = index;
+    flow.fileChecksum = static_cast<std::uint32_t>(answer[kAnswerChecksum]);
+    kLog.print("got index = %d\n", index);
+    flow.saveFileBlock = static_cast<std::uint8_t>((answer[kAnswerBlock] & kBlockMask) + 1);
+    kLog.print("using save game file %d (crc = %08x)\n", answer[kAnswerBlock] & kBlockMask, flow.fileChecksum);
+    flow.day = ambrel::flow::checkedDay(answer[kAnswerDay]);
+    leave();
+}
+
+void CardSelectSetupSection::draw(Graphics& gfx) {
+    if (fileSelect == nullptr) return;
+    std::int32_t answer[kAnswerWords] = {};
+    const int code = fileSelect->update(controller, answer);
+    if (code > 0) {
+        takeFileAnswer(code, answer);
+    } else {
+        fileSelect->draw(gfx);
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The CARDSELECT state of the one-player section: the direct boots of the command line, the file
+// select screen and its answer, and the leave step that chooses the next one-player section and
+// loads the chosen save file.
+#include <cstdint>
+
+#include "src/sysBrisel/node/core_node.h"
+
+class Controller;
+class Graphics;
+namespace zen {
+class uxScrFileChkSelMgr;
+}
+
+class CardSelectSetupSection : public Node {
+public:
+    static constexpr std::int32_t kRunning = 0;
+    static constexpr std::int32_t kLeaving = 1;
+    static constexpr std::int32_t kLeft = -1;
+    static constexpr int kAnswerWords = 10;
+
+    CardSelectSetupSection();
+
+    void update() override;
+    void draw(Graphics& gfx) override;
+
+    // Starts the fade-out; the leave step then goes to `next` (a one-player section number) without
+    // loading anything.
+    void leaveTo(int next);
+    void leave();
+    void openFileSelect();
+    // The answer of a new file (no game in progress): the run starts on it.
+    void startNewFile(const std::int32_t (&answer)[kAnswerWords], int index);
+    void takeFileAnswer(int code, const std::int32_t (&answer)[kAnswerWords]);
+
+    Controller* controller = nullptr;
+    std::int32_t state = kRunning;
+    std::uint32_t forcedNext = 0;  // a one-player section number << 16, or 0
+    std::int32_t challengeMusicDelay = 5;
+    zen::uxScrFileChkSelMgr* fileSelect = nullptr;
+    zen::uxScrFileChkSelMgr* finishedScreen = nullptr;
+    std::int32_t chosenFile[kAnswerWords] = {};
+    std::int32_t chosenIndex = 0;
+};

@@ -1,0 +1,109 @@
+#include "game/world/flow/intro_game_section.h"
+
+#include "game/audio/scene_audio_state.h"
+#include "game/port/speedrun_mode.h"
+#include "game/port/two_pass_tick.h"
+#include "game/screens/movie_player.h"
+#include "game/world/core/day_mgr.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/one_player_section.h"
+#include "game/world/flow/sound_scene_banks.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+const ambrel::ModuleLog kLog{"introGame"};
+constexpr int kIntroSoundScene = 11;
+constexpr float kNearPlane = 100.0f;
+constexpr float kLightHour = 25.0f;  // the cut scenes' light setting of the day manager
+constexpr std::uint32_t kSkipButtons = Controller::kA | Controller::kStart;
+}  // namespace
+
+IntroModeBase* IntroModeState::update(std::int32_t& result) {
+    result = 1;
+    if (!ambrel::speedrun::isActive() && section.moviePlaying() && (section.controller->pressed & kSkipButtons) != 0) {
+        // Skipping ends every queued scene; with no cinematic player nothing else is queued.
+        if (MoviePlayer* player = gameflow().moviePlayer) player->playing = 0;
+    }
+    if (section.moviePlaying()) return this;
+    kLog.print("quitting!\n");
+    return ambrel::heapObject<QuittingModeState>(section);
+}
+
+IntroModeBase* QuittingModeState::update(std::int32_t& result) {
+    kLog.print("quitter updating!\n");
+    result = 0;
+    return this;
+}
+
+void QuittingModeState::hook() {
+    if (gsys->sectionChangeRequested != 0) return;
+    kLog.print("sending softreset!\n");
+    gameflow().nextSubSection = kMainGame;
+    vaudio::selectTitleSceneBank();
+    gsys->sectionChangeRequested = 1;
+}
+
+IntroGameSetupSection::IntroGameSetupSection() : Node("<IntroGameSetupSection>") {
+    controller = ambrel::heapObject<Controller>(1);
+}
+
+IntroGameSetupSection* IntroGameSetupSection::create() {
+    auto* section = ambrel::heapObject<IntroGameSetupSection>();
+    section->mode = ambrel::heapObject<IntroModeState>(*section);
+    if (MoviePlayer* player = gameflow().moviePlayer) player->playing = 0;
+    vaudio::sceneSetup(kIntroSoundScene, 0);
+    section->dayMgr = ambrel::heapObject<DayMgr>();
+    // The opening scenes 1 and 2 are asked of the cinematic player when it is in this program.
+    return section;
+}
+
+bool IntroGameSetupSection::moviePlaying() const {
+    const MoviePlayer* player = gameflow().moviePlayer;
+    return player != nullptr && player->playing != 0;
+}
+
+void IntroGameSetupSection::update() { controller->update(); }
+
+void IntroGameSetupSection::draw(Graphics& gfx) {
+    gfx.setCamera(&camera);
+    camera.update(float(gfx.screenWidth) / float(gfx.screenHeight), camera.fov, kNearPlane, camera.vFar);
+    if (!ambrel::det::glSuppressed()) {
+        gfx.setViewport(gfx.screen());
+        gfx.setScissor(gfx.screen());
+        gfx.setClearColour(Colour{0, 0, 0, 255});
+        gfx.applyClearColour();
+    }
+    if (dayMgr != nullptr) {
+        dayMgr->refresh(gfx, kLightHour);
+        dayMgr->setFog(gfx);
+    }
+    gfx.applyLights(1.0f);
+    gfx.setLighting(true);
+    // The fade is state: only the first draw pass of a tick moves it.
+    if (ambrel::det::isFirstDrawPass()) {
+        fade += gsys->frameDt * kFadeInRate;
+        if (fade > 1.0f) fade = 1.0f;
+    }
+    if (fade >= 1.0f && gameflow().bannerTexture == nullptr && mode != nullptr) mode->hook();
+    if (!ambrel::det::isFirstDrawPass()) return;
+    if (firstFrame) {
+        firstFrame = false;
+        return;
+    }
+    if (gsys->sectionChangeRequested == 0 && (!waitForMovie || moviePlaying())) {
+        if (forcedMode != nullptr) {
+            mode = forcedMode;
+            forcedMode = nullptr;
+        }
+        mode = mode->update(modeResult);
+    }
+    if (forcedMode != nullptr) {
+        kLog.print("FORCING MODE !!!!\n");
+        mode = forcedMode;
+        forcedMode = nullptr;
+    }
+}

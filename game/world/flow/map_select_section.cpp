@@ -1,0 +1,172 @@
+#include "game/world/flow/map_select_section.h"
+
+#include <cstdio>
+
+#include "game/audio/scene_audio_state.h"
+#include "game/port/speedrun_mode.h"
+#include "game/port/two_pass_tick.h"
+#include "game/world/flow/demo_parms.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/one_player_section.h"
+#include "game/world/flow/sound_scene_banks.h"
+#include "game/world/flow/stage_info.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"MapSelect"};
+
+constexpr float kFadeRate = 3.0f;
+constexpr int kSubSectionShift = 16;
+constexpr int kCourseMaskValue = 3;  // the play state's value that holds the course-open mask
+constexpr int kStoryChallengeId = 7;
+constexpr int kLastChallengeId = 5;
+constexpr int kLastCourse = 5;
+constexpr int kStoryCourses = 5;      // courses 0..4 open with the unlock-zones setting
+constexpr int kChallengeCourses = 5;  // courses 0..4 of the challenge mode
+constexpr int kChallengeMaskCourses = 6;
+constexpr int kStorySoundScene = 3;
+constexpr int kChallengeSoundScene = 10;
+constexpr int kLoadingDelayFrames = 60;
+
+void fadeTo(float target) {
+    gsys->fadeTarget = target;
+    gsys->fadeRate = kFadeRate;
+}
+
+std::int32_t& courseMask() { return playState().values[kCourseMaskValue]; }
+
+bool unlockZones() { return false; }  // the setting comes with the settings overlay
+
+}  // namespace
+
+std::vector<StageInfo*> MapSelectSetupSection::listedStages() {
+    std::vector<StageInfo*> listed;
+    const GameFlow& flow = gameflow();
+    const bool unlock = ambrel::flow::unlockAll();
+    for (CoreNode* node = stageList().child; node != nullptr; node = node->next) {
+        auto* stage = static_cast<StageInfo*>(node);
+        if (flow.challengeMode != 0) {
+            kLog.print("checking map in challenge mode!\n");
+            const bool open =
+                unlock || (stage->challengeId < 8 && (flow.challengeCourseMask >> stage->challengeId) & 1);
+            if (stage->visible != 0 && stage->challengeId <= kLastChallengeId && open) listed.push_back(stage);
+            continue;
+        }
+        const int course = stage->courseId;
+        if (unlock) {
+            if (course <= kLastCourse && stage->visible != 0 && stage->challengeId == kStoryChallengeId) {
+                listed.push_back(stage);
+            }
+            continue;
+        }
+        if (unlockZones() && course < kStoryCourses) courseMask() |= 1 << course;
+        const bool open = course <= kLastCourse && ((courseMask() >> course) & 1) != 0;
+        if (open && stage->visible != 0 && stage->challengeId == kStoryChallengeId) listed.push_back(stage);
+    }
+    return listed;
+}
+
+MapSelectSetupSection::MapSelectSetupSection() : Node("MapSelect section") {
+    next = std::uint32_t(kExit) << kSubSectionShift;
+    controller = ambrel::heapObject<Controller>(1);
+}
+
+void MapSelectSetupSection::select(StageInfo* stage) {
+    GameFlow& flow = gameflow();
+    if (stage == nullptr || !stageList().makeCurrent(stage)) return;
+    if (flow.challengeCourseMask != 0 && stage->courseId < kChallengeMaskCourses) {
+        flow.challengeCourseMask = static_cast<std::uint8_t>(flow.challengeCourseMask | (1u << stage->courseId));
+    }
+    next = std::uint32_t(kMainGame) << kSubSectionShift;
+    flow.setClockTime(flow.parameters != nullptr ? flow.parameters->dayStartHour.value : 7.0f);
+    state = kLeaving;
+    fadeTo(0.0f);
+}
+
+void MapSelectSetupSection::openAllMaps() {
+    kLog.print("opening all maps !!\n");
+    const std::int32_t before = courseMask();
+    courseMask() |= (1 << (kLastCourse + 1)) - 1;
+    int start = -1;
+    for (int course = kLastCourse; course >= 0 && start < 0; --course) {
+        if (((before >> course) & 1) == 0) start = course;
+    }
+    if (start >= 0) gameflow().worldMapStartCourse = start;
+}
+
+void MapSelectSetupSection::openAllChallengeMaps() {
+    kLog.print("opening all challenge maps !!\n");
+    gameflow().challengeCourseMask |= (1 << kChallengeCourses) - 1;
+}
+
+void MapSelectSetupSection::takeWorldMapResult(int result) {
+    if (result == kWorldMapTitles || result == kWorldMapFileSelect) {
+        next = std::uint32_t(result == kWorldMapTitles ? kExit : kCardSelect) << kSubSectionShift;
+        state = kLeaving;
+        fadeTo(0.0f);
+        return;
+    }
+    // A course that matches no stage leaves the section choosing.
+    select(stageList().firstWithCourseId(result));
+}
+
+void MapSelectSetupSection::update() {
+    controller->update();
+    GameFlow& flow = gameflow();
+    if (state == kChoosing && !worldMapAsked) {
+        // The world map and the course select are not in this program yet: the course they would
+        // start on is chosen.
+        worldMapAsked = true;
+        const int course = flow.challengeMode != 0 ? 0 : (flow.worldMapStartCourse < 0 ? 0 : flow.worldMapStartCourse);
+        std::printf("[PC Port] the world map is not built yet: course %d is chosen\n", course);
+        std::fflush(stdout);
+        const std::vector<StageInfo*> listed = listedStages();
+        StageInfo* stage = stageList().firstWithCourseId(course);
+        if (stage == nullptr && !listed.empty()) stage = listed.front();
+        if (stage != nullptr) {
+            select(stage);
+        } else {
+            takeWorldMapResult(kWorldMapTitles);
+        }
+    }
+    if (state != kLeaving || gsys->fadeLevel != 0.0f) return;
+    state = kLeft;
+    flow.nextSubSection = static_cast<std::int32_t>(next >> kSubSectionShift);
+    vaudio::selectTitleSceneBank();
+    gsys->sectionChangeRequested = 1;
+}
+
+void MapSelectSetupSection::draw(Graphics& gfx) {
+    if (ambrel::det::glSuppressed()) return;
+    gfx.setViewport(gfx.screen());
+    gfx.setScissor(gfx.screen());
+    gfx.setClearColour(Colour{0, 0, 0, 255});
+    gfx.applyClearColour();
+}
+
+Node* MapSelectSection::create() {
+    GameFlow& flow = gameflow();
+    Node* node = ambrel::heapObject<Node>("<MapSelectSection>");
+    gsys->frameRateMode = 1;
+    for (std::int32_t& value : stageList().startValues) value = 0;
+    gsys->beginLoadingScreen(nullptr, 1, kLoadingDelayFrames);
+    auto* setup = ambrel::heapObject<MapSelectSetupSection>();
+    if (flow.challengeMode != 0) flow.day = 1;
+    kLog.print("opening map window with %d : %d\n", flow.mainGameStage[1], flow.mainGameStage[0]);
+    fadeTo(1.0f);
+    node->add(setup);
+    gsys->endLoadingScreen();
+    vaudio::sceneSetup(flow.challengeMode != 0 ? kChallengeSoundScene : kStorySoundScene, 0);
+    // The demo parameters go under the flow node, where the debug tools edit them.
+    if (DemoParms* demo = DemoParms::current; demo != nullptr && flow.genFlow != nullptr) {
+        demo->remove();
+        demo->name = "DemoFlag Parms";
+        flow.genFlow->addGenNode("DemoFlag Parms", demo);
+    }
+    return node;
+}

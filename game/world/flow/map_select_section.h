@@ -1,0 +1,47 @@
+#pragma once
+// The MAPSELECT state of the one-player section: the stages the story may go to next (the world map
+// in story mode, the course select in challenge mode) and the choice that moves on to MAINGAME.
+#include <cstdint>
+#include <vector>
+
+#include "src/sysBrisel/node/core_node.h"
+
+class Controller;
+class Graphics;
+class StageInfo;
+
+class MapSelectSetupSection : public Node {
+public:
+    static constexpr std::int32_t kChoosing = 0;
+    static constexpr std::int32_t kLeaving = 1;
+    static constexpr std::int32_t kLeft = -1;
+    static constexpr int kWorldMapTitles = 6;      // the world map's "back to the titles"
+    static constexpr int kWorldMapFileSelect = 7;  // its "back to the file select"
+    static constexpr int kChallengeBack = -2;
+
+    MapSelectSetupSection();
+
+    void update() override;
+    void draw(Graphics& gfx) override;
+
+    // The stages the stage menu lists, in list order (story or challenge filter).
+    static std::vector<StageInfo*> listedStages();
+    // A stage chosen: current stage, file names, clock, then the fade-out to MAINGAME.
+    void select(StageInfo* stage);
+    // "Open All Maps" in story mode: courses 0..5 open, the world map starts at the highest newly opened.
+    static void openAllMaps();
+    static void openAllChallengeMaps();
+    // A world-map result: 6 titles, 7 file select, else the first stage of that course id.
+    void takeWorldMapResult(int result);
+
+    Controller* controller = nullptr;
+    std::int32_t state = kChoosing;
+    std::uint32_t next = 0;
+    bool worldMapAsked = false;
+};
+
+class MapSelectSection {
+public:
+    // The section node with its set-up child, under its own loading screen.
+    static Node* create();
+};
