@@ -16,16 +16,28 @@ void writePort(SeqTrack* track, int port, std::uint16_t value) {
     if (port == 1 && (track->intEnable & kPortOneChange)) track->intPending |= kPortOneChange;
 }
 
-void linkPortRing(PortRing& ring, SeqTrack* track, int port) {
-    ring = {};
-    ring.target = track;
-    ring.port = port;
+static void appendNode(PortRing& ring) {
     PortRing** at = &gFirst;
     while (*at != nullptr) {
         if (*at == &ring) return;  // already linked
         at = &(*at)->next;
     }
     *at = &ring;
+}
+
+void linkPortRing(PortRing& ring, SeqTrack* track, int port) {
+    ring = {};
+    ring.target = track;
+    ring.port = port;
+    appendNode(ring);
+}
+
+void linkExternalRing(PortRing& node, CommandRing& ring, SeqTrack* track, int port) {
+    node = {};
+    node.target = track;
+    node.port = port;
+    node.external = &ring;
+    appendNode(node);
 }
 
 bool pushCommandDropNew(PortRing& ring, std::uint16_t command) {
@@ -39,6 +51,15 @@ void clearCommandPorts() { gFirst = nullptr; }
 
 int pumpCommandPorts(void* /*unused*/) {
     for (PortRing* ring = gFirst; ring != nullptr; ring = ring->next) {
+        if (CommandRing* events = ring->external) {
+            if (ring->target == nullptr || events->count == 0 || ring->target->ports[ring->port].inFlag != 0) continue;
+            const std::uint16_t size = events->size != 0 ? events->size : kCommandRingCapacity;
+            const std::uint16_t command = events->entries[events->read];
+            events->read = static_cast<std::uint16_t>((events->read + 1) % size);
+            --events->count;
+            writePort(ring->target, ring->port, command);
+            continue;
+        }
         if (ring->target == nullptr || ring->count == 0 || ring->target->ports[ring->port].inFlag != 0) continue;
         const std::uint16_t command = ring->commands[ring->read];
         ring->read = (ring->read + 1) % kPortRingCapacity;
