@@ -307,7 +307,10 @@ void setStickInput(int x, int y) {
     }
 }
 
-void setOutputMode(int mode) { gI.mode = mode; }
+void setOutputMode(int mode) {
+    gI.mode = mode;
+    voiceSystem().outputMode = mode;  // the voices pan in stereo or feed both sides alike
+}
 int outputMode() { return gI.mode; }
 
 void setMusicLevel(int level) {

@@ -47,12 +47,6 @@ bool hasWaveScenes(int m) { return m > 0 && m < kNoWaveSystemIds && waveSceneCou
 bool isReady() { return gState.ready; }
 bool notLoading() { return !gState.loadingPending; }
 
-void waitFor(bool (*done)(), const char* what) {
-    if (!waitPumping(done, audioWaitLimitMs())) {
-        std::fprintf(stderr, "[vaudio] gave up waiting for %s after %u ms\n", what, audioWaitLimitMs());
-    }
-}
-
 void stopBothPlayers() {
     stopMusicPlayer0();
     stopMusicPlayer1();
@@ -76,7 +70,7 @@ void changeMusic(int m, bool withAlt, int course) {
         startSceneMusic(kStartMusicCode + static_cast<std::uint32_t>(m));
         return;
     }
-    waitFor(notLoading, "a music load");
+    waitForAudioState(notLoading, "a music load");
     compactAudioRam();
     startMusicSequence(0, m);
     if (m != 0) gState.currentMusic = m;
@@ -118,7 +112,7 @@ void setCurrentScene(int scene) {
 }  // namespace
 
 void sceneSetup(int scene, int index) {
-    if (scene >= 2) waitFor(isReady, "the common wave scenes");
+    if (scene >= 2) waitForAudioState(isReady, "the common wave scenes");
     if (scene == kAltMapSelectScene) gState.alternate = true;
     if (scene == kTitleScene) gState.alternate = false;
     if (scene == kMapSelectScene) {
@@ -188,7 +182,7 @@ void sceneSetup(int scene, int index) {
 }
 
 void stageSetup(int index) {
-    waitFor(isReady, "the common wave scenes");
+    waitForAudioState(isReady, "the common wave scenes");
     const int oldScene = gState.scene;
     leaveScene(oldScene, kGameSoundScene);
     const int previous = sceneMusic(oldScene);
@@ -207,7 +201,7 @@ void stageSetup(int index) {
     }
     pauseTrack(objectSoundTrack());
     if (m == gState.loadedMusic) {
-        waitFor(notLoading, "a music load");
+        waitForAudioState(notLoading, "a music load");
         compactAudioRam();
         startMusicSequence(0, m);
         gState.currentMusic = m;

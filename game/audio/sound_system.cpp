@@ -227,6 +227,12 @@ SeqTrack* cinemaSoundTrack() { return system().cinemaSound; }
 std::uint32_t audioWaitLimitMs() { return gWaitLimitMs; }
 void setAudioWaitLimitMs(std::uint32_t milliseconds) { gWaitLimitMs = milliseconds; }
 
+bool waitForAudioState(bool (*done)(), const char* what) {
+    if (waitPumping(done, gWaitLimitMs)) return true;
+    std::fprintf(stderr, "[vaudio] gave up waiting for %s after %u ms\n", what, gWaitLimitMs);
+    return false;
+}
+
 int rootSlotOf(int trackNumber) {
     return trackNumber >= 0 && trackNumber < kNumberedTracks ? system().rootSlotOf[trackNumber] : -1;
 }

@@ -35,6 +35,8 @@ bool waitPumping(bool (*done)(), std::uint32_t milliseconds);
 // How long a wait on audio state (a track to stop, a stream to answer, music to load) may take
 // before it gives up with a line on standard error.
 std::uint32_t audioWaitLimitMs();
+// waitPumping with that limit; gives up with "[vaudio] gave up waiting for <what> after N ms".
+bool waitForAudioState(bool (*done)(), const char* what);
 void setAudioWaitLimitMs(std::uint32_t milliseconds);
 
 // The root slot a numbered track runs in (-1 none).

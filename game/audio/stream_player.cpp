@@ -247,12 +247,6 @@ void refreshVolumes(StreamPlayer& p) {
     p.changes |= kChangeVolume;
 }
 
-void waitOrWarn(bool (*done)(), const char* what) {
-    if (!waitPumping(done, audioWaitLimitMs())) {
-        std::fprintf(stderr, "[vaudio] gave up waiting for %s after %u ms\n", what, audioWaitLimitMs());
-    }
-}
-
 }  // namespace
 
 StreamPlayer& streamPlayer() { return player(); }
@@ -519,7 +513,7 @@ void startStream(int n) {
     if (p.state != kStreamStopped && !(p.number == n && p.state == kStreamRequested)) {
         gRequests.acknowledged = false;
         gRequests.stopPending = true;
-        waitOrWarn(acknowledged, "the running stream to stop");
+        waitForAudioState(acknowledged, "the running stream to stop");
         // A stream that never answered is torn down here so that the new one can start.
         if (p.state != kStreamStopped) {
             removeFrameCallback(streamCallback, &p);
@@ -540,13 +534,13 @@ void playStreamBgm(int n) {
         } else {
             gRequests.acknowledged = false;
             gRequests.stopPending = true;
-            waitOrWarn(acknowledged, "the running stream to stop");
+            waitForAudioState(acknowledged, "the running stream to stop");
         }
     }
     gRequests.requested = -1;
     if (!(p.number == n && (p.state == kStreamRequested || p.state == kStreamPlaying))) startStream(n);
     gRequests.requested = -1;
-    waitOrWarn(streamReady, "the stream to start");
+    waitForAudioState(streamReady, "the stream to start");
     p.speed = 1.0f;
     p.paused = false;
     p.volume[0] = p.volume[1] = gRequests.musicVolume;

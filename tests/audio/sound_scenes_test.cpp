@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "game/audio/bank_container.h"
 #include "game/audio/frame_callbacks.h"
 #include "game/audio/mixer_driver.h"
 #include "game/audio/movie_sound.h"
@@ -84,6 +87,22 @@ TEST_F(SoundScenesTest, ScenesAndCoursesChooseTheirMusicAndWaveScenes) {
         EXPECT_EQ(musicState().players[1].active != 0, c.alt >= 0);
         if (c.alt >= 0) EXPECT_TRUE(sceneLoaded(c.alt, 0));
     }
+}
+
+TEST_F(SoundScenesTest, CompactingAudioMemoryMovesTheWavesOfLaterScenesDown) {
+    ASSERT_EQ(loadScene(4, 0, true), 1);
+    ASSERT_EQ(loadScene(5, 0, true), 1);
+    const BankRegistry& r = bankRegistry();
+    const WaveRecord* wave = r.winf[r.waveSystemIndex[5]]->archives[0]->waves[0];
+    const std::uint32_t before = wave->address;
+    const std::vector<std::uint8_t> samples(audioRamBytes() + before, audioRamBytes() + before + wave->dataSize);
+    unloadScene(4, 0, false);
+    EXPECT_FALSE(sceneLoaded(4, 0));
+    compactAudioRam();
+    EXPECT_LT(wave->address, before);
+    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), audioRamBytes() + wave->address));
+    EXPECT_NE(*wave->loadStatus, 0u);
+    EXPECT_EQ(loadScene(99, 0, true), 0) << "no such wave system";
 }
 
 TEST_F(SoundScenesTest, SituationBitsAndMasterFadesSteerTheLayers) {

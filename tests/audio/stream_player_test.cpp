@@ -150,6 +150,39 @@ TEST_F(StreamPlayerTest, StreamsWithoutSamplesOrWithoutAFileNeverStart) {
     EXPECT_NE(text.find("cannot read /o_dead.stx"), std::string::npos) << text;
 }
 
+TEST_F(StreamPlayerTest, AMovieStreamHoldsWhenItRunsDryAndResumesWithEnoughBuffered) {
+    constexpr std::uint32_t kBlock = 9216;  // 512 frame pairs: 8192 samples per channel
+    ambrel::test::StreamFileSpec spec;
+    spec.pairs = 4 * 512;
+    const std::vector<std::uint8_t> file = ambrel::test::streamFile(spec);
+    const StreamHeader header = parseStreamHeader(file.data());
+    std::vector<std::uint8_t> ring(4 * kBlock);
+    MemorySource source;
+    source.data = ring.data();
+    source.capacity = static_cast<std::uint32_t>(ring.size());
+    const auto feed = [&](std::uint32_t block) {
+        const std::uint32_t at = source.written.load();
+        for (std::uint32_t i = 0; i < kBlock; ++i) ring[(at + i) % ring.size()] = file[32 + block * kBlock + i];
+        source.written.store(at + kBlock);
+    };
+    feed(0);
+    openStream(-1, nullptr, &header, &source);
+    const StreamPlayer& p = streamPlayer();
+    frames(8);
+    ASSERT_EQ(p.state, kStreamPlaying);
+    bool starved = false;
+    for (int i = 0; i < 200 && !starved; ++i) {
+        frames(1);
+        starved = p.state == kStreamStarved;
+    }
+    ASSERT_TRUE(starved) << "8192 samples run dry";
+    EXPECT_EQ(dspChannels()[p.channels[0]->index].paused, 1);
+    feed(1);
+    frames(30);
+    EXPECT_EQ(p.state, kStreamPlaying) << "more than 3072 samples buffered again";
+    EXPECT_EQ(dspChannels()[p.channels[0]->index].paused, 0);
+}
+
 TEST_F(StreamPlayerTest, MovieBytesComeFromTheChunksAndAFailedReadIsReportedNotFilled) {
     std::vector<std::uint8_t> movie(kChunkSize + 100);
     for (std::size_t i = 0; i < movie.size(); ++i) movie[i] = static_cast<std::uint8_t>(i * 7);
