@@ -14,6 +14,7 @@
 #include "game/audio/system_sounds.h"
 #include "game/audio/wave_scenes.h"
 #include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/system.h"
 
 namespace vaudio {
 
@@ -213,6 +214,13 @@ void selectCinematicMusic(int n) {
 
 void startMovieSound(const MovieSoundNode* node) {
     if (node == nullptr) ambrel::ModuleLog{"soundMgr"}.error("trying to start movie sound with NULL pointer!\n");
+    if (node->finishedMark != nullptr) *node->finishedMark = 0;
+    // The loading screen's flag is down while the movie sound starts, and back on every way out.
+    struct LoadingFlag {
+        int saved = gsys->loadingScreenEnded != 0 ? 1 : 0;
+        LoadingFlag() { gsys->loadingScreenEnded = 0; }
+        ~LoadingFlag() { gsys->loadingScreenEnded = saved; }
+    } loadingFlag;
     int kind = node->cinematic;
     if (ignored(kind) || cinemaSoundTrack() == nullptr) return;
     int entry = kind;
@@ -235,10 +243,20 @@ void startMovieSound(const MovieSoundNode* node) {
     }
     const CinematicSound& e = cinematicEntry(entry);
     if (e.startSound != 0) playSystemSoundNow(kStartSystemSound);
-    if (gCinema.running >= 0) endInner();
-    gCinema.running = kind;
-    gCinema.entry = entry;
-    if (gCinema.handshake == kHandshakeIdle && selectsMusic(kind)) requestMusic(entry);
+    const bool idle = gCinema.handshake == kHandshakeIdle;
+    if (gCinema.running < 0) {
+        gCinema.running = kind;
+        gCinema.entry = entry;
+        if (idle && selectsMusic(kind)) requestMusic(entry);
+    } else {
+        // One cinematic replaces another: the old one's sound ends first.
+        endInner();
+        const bool select = kind < 80 || selectsMusic(kind);
+        if (select) selectCinematicMusic(entry);
+        gCinema.running = kind;
+        gCinema.entry = entry;
+        if (gCinema.handshake == kHandshakeIdle && select) requestMusic(entry);
+    }
     applyAction(e);
     if (kind > 1) {
         waitForHandshake(kind);

@@ -24,6 +24,7 @@ struct MovieSoundNode {
     bool variantFlag;        // the movie variant's flag in the variant table
     std::int32_t partFlags;  // how many of the three ship-part flags are set
     std::int32_t day;
+    std::uint8_t* finishedMark;  // the game core's cinematic-finished mark, cleared here (may be null)
 };
 
 void startMovieSound(const MovieSoundNode* node);

@@ -112,7 +112,7 @@ void setCurrentScene(int scene) {
 }  // namespace
 
 void sceneSetup(int scene, int index) {
-    if (scene >= 2) waitForAudioState(isReady, "the common wave scenes");
+    if (scene >= 2 && isStarted()) waitForAudioState(isReady, "the common wave scenes");
     if (scene == kAltMapSelectScene) gState.alternate = true;
     if (scene == kTitleScene) gState.alternate = false;
     if (scene == kMapSelectScene) {
@@ -182,7 +182,7 @@ void sceneSetup(int scene, int index) {
 }
 
 void stageSetup(int index) {
-    waitForAudioState(isReady, "the common wave scenes");
+    if (isStarted()) waitForAudioState(isReady, "the common wave scenes");
     const int oldScene = gState.scene;
     leaveScene(oldScene, kGameSoundScene);
     const int previous = sceneMusic(oldScene);

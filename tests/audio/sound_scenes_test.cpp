@@ -149,13 +149,15 @@ TEST_F(SoundScenesTest, PauseAndCountdownSoundsDuckAndSilenceTheMusic) {
 TEST_F(SoundScenesTest, CinematicsTreatTheObjectSoundsAndTheMusic) {
     sceneSetup(1, 0);
     const float pos[3] = {0.1f, 0.0f, 0.0f};
-    MovieSoundNode ignored{58, true, 0, 1};
+    MovieSoundNode ignored{58, true, 0, 1, nullptr};
     startMovieSound(&ignored);
     EXPECT_EQ(runningCinematic(), -1) << "cinematic 58 changes nothing";
 
-    MovieSoundNode node{28, true, 0, 1};
+    std::uint8_t finished = 1;
+    MovieSoundNode node{28, true, 0, 1, &finished};
     startMovieSound(&node);
     EXPECT_EQ(runningCinematic(), 28);
+    EXPECT_EQ(finished, 0);
     EXPECT_TRUE(objectSoundsRefused());
     EXPECT_EQ(createEvent(1, pos), -1);
     EXPECT_EQ(musicState().players[0].active, 0) << "cinematics 28..31 stop the music";
