@@ -26,6 +26,8 @@ void writePort(SeqTrack* track, int port, std::uint16_t value);
 void linkPortRing(PortRing& ring, SeqTrack* track, int port);
 // Links a node that delivers the commands of an event's own ring to (track, port).
 void linkExternalRing(PortRing& node, CommandRing& ring, SeqTrack* track, int port);
+// Takes a node out of the command-port list (nothing when it is not in it).
+void unlinkPortRing(PortRing& ring);
 // Pushes a command; false (dropped) when the ring is full.
 bool pushCommandDropNew(PortRing& ring, std::uint16_t command);
 // Empties the command-port list (start-up).

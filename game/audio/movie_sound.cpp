@@ -114,6 +114,8 @@ void requestMusic(int entry) {
     selectCinematicMusic(entry);
 }
 
+// The music actions of the table: stop, keep, fade to 1 % over 15 steps, to silence over 8, the
+// silence bit over 15, to half over 30; then the object-sound policy.
 void applyAction(const CinematicSound& e) {
     switch (e.musicAction) {
         case 0:

@@ -70,6 +70,7 @@ ObjectSeSystem& objectSeSystem() {
 void bindEventSlots(SeqTrack* root) {
     for (int i = 0; i < kSeEventCount; ++i) {
         SeEvent& e = gEvents[i];
+        unlinkPortRing(e.port);
         e = SeEvent{};
         e.record.ring.size = kCommandRingCapacity;
         SeqTrack* child = root != nullptr ? root->children[i] : nullptr;

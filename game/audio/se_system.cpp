@@ -27,6 +27,7 @@ constexpr float kBattleVolume = 0.8f;
 constexpr int kBattleType = 1;
 constexpr float kPi = 3.141592f;
 constexpr float kHalfTurn = 3.1416f, kFullTurn = 6.2832f;
+constexpr int kStopVoiceShift = 12;  // "stop voice j" carries j in the top nibble
 
 // The rows of `view` (with their translation) applied to a point.
 Vector3f toView(const Matrix4f& view, const Vector3f& p) {
@@ -160,7 +161,7 @@ void SeContext::stopSe(int index) {
     vaudio::SeEvent& e = vaudio::seEvents()[handle];
     for (int j = 0; j < vaudio::kObjectSeSlots; ++j) {
         if (e.record.slots[j].sound != combined) continue;
-        vaudio::pushCommand(e.record.ring, static_cast<std::uint16_t>(j * 0x1000));
+        vaudio::pushCommand(e.record.ring, static_cast<std::uint16_t>(j << kStopVoiceShift));
         e.record.slots[j].sound = 0;
     }
 }

@@ -98,6 +98,7 @@ void leaveScene(int oldScene, int newScene) {
     if (oldScene == kDayEndScene) stopCinematicJingle();
 }
 
+// The boot voice (player sounds 0x8015, 0x8016, 0x8017 or 0x800C) by bits 2..8 of the console clock.
 int bootVoice(std::int64_t t) {
     const auto clock = static_cast<std::uint64_t>(t);
     if (((clock >> 2) & 0x1F) == 0x1F) return ((clock >> 2) & 0x3F) == 0x3F ? 0x8015 : 0x8016;

@@ -10,6 +10,7 @@
 
 #include "game/audio/movie_sound.h"
 #include "game/audio/object_se_events.h"
+#include "game/audio/seq_track.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
 
@@ -170,6 +171,38 @@ TEST_F(SeSystemTest, StopSeStopsTheVoicesPlayingThatSound) {
     EXPECT_EQ(slots[15].sound, 0);
     EXPECT_EQ(slots[14].sound, kEventTypeBase[kBattle] + 2);
     EXPECT_EQ(lastCommand(0), 0xF000);
+}
+
+TEST_F(SeSystemTest, TrackNotificationsClearTheVoicesWhoseSoundsEnded) {
+    // The object-sound root, event 0's track and two of its voice tracks.
+    auto tracks = std::make_unique<SeqTrack[]>(4);
+    SeqTrack& root = tracks[0];
+    SeqTrack& event = tracks[1];
+    root.children[0] = &event;
+    event.parent = &root;
+    for (int v : {14, 15}) {
+        SeqTrack& voice = tracks[static_cast<std::size_t>(v - 12)];
+        voice.parent = &event;
+        voice.path = static_cast<std::uint32_t>(v);
+        voice.status = SeqTrack::kRunning;
+        event.children[v] = &voice;
+    }
+    bindEventSlots(&root);
+    SeContext& a = at(0, 10.0f);
+    a.playSe(kWalkRow);  // sound 1 on voice 15
+    a.playSe(kDieRow);   // sound 2 on voice 14
+    ASSERT_EQ(a.handle, 0);
+    ObjectSeSlot* slots = seEvents()[0].record.slots;
+    EXPECT_EQ(onTrackNotify(event.children[15], 0x8000 | 2), 0) << "not the command of voice 15's sound";
+    EXPECT_NE(slots[15].sound, 0);
+    onTrackNotify(event.children[15], 0x8000 | 1);
+    EXPECT_EQ(slots[15].sound, 0);
+    EXPECT_NE(slots[14].sound, 0);
+    event.children[14]->status = SeqTrack::kFree;
+    onTrackNotify(&event, 0x9000);  // every voice whose track no longer plays has ended
+    EXPECT_EQ(slots[14].sound, 0);
+    EXPECT_EQ(event.params, &seEvents()[0].trackParams);
+    bindEventSlots(nullptr);
 }
 
 TEST_F(SeSystemTest, TheListenerUpdateGivesVolumeByDistanceAndPanBySide) {
