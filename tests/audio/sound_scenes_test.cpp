@@ -146,6 +146,23 @@ TEST_F(SoundScenesTest, PauseAndCountdownSoundsDuckAndSilenceTheMusic) {
     EXPECT_EQ(musicState().silenceFadeTime, 60);
 }
 
+TEST_F(SoundScenesTest, TheHighScoreFanfareLowersTheMusicUntilItHasEnded) {
+    sceneSetup(1, 0);
+    MusicPlayer& main = musicState().players[0];
+    const float level = main.masterTarget;
+    ambrel::test::StderrCapture quiet;  // the synthetic data has no "fanf5.stx": it ends at once
+    playSystemSoundNow(32);
+    EXPECT_FLOAT_EQ(main.masterTarget, level * 0.15f);
+    EXPECT_EQ(soundInterfaceState().highScoreTimer, 20);
+    for (int i = 0; i < 19; ++i) frameUpdate();
+    EXPECT_EQ(soundInterfaceState().highScoreTimer, 1);
+    waitPumping([] { return streamPlayer().state == kStreamStopped; }, 500);
+    frameUpdate();
+    EXPECT_EQ(soundInterfaceState().highScoreTimer, 0);
+    EXPECT_FLOAT_EQ(main.masterTarget, level) << "back to its base";
+    EXPECT_EQ(main.masterFade, 100);
+}
+
 TEST_F(SoundScenesTest, CinematicsTreatTheObjectSoundsAndTheMusic) {
     sceneSetup(1, 0);
     const float pos[3] = {0.1f, 0.0f, 0.0f};
