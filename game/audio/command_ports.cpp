@@ -16,16 +16,47 @@ void writePort(SeqTrack* track, int port, std::uint16_t value) {
     if (port == 1 && (track->intEnable & kPortOneChange)) track->intPending |= kPortOneChange;
 }
 
-void linkPortRing(PortRing& ring, SeqTrack* track, int port) {
-    ring = {};
-    ring.target = track;
-    ring.port = port;
-    PortRing** at = &gFirst;
-    while (*at != nullptr) {
-        if (*at == &ring) return;  // already linked
-        at = &(*at)->next;
+namespace {
+
+bool isLinked(const PortRing& ring) {
+    for (const PortRing* at = gFirst; at != nullptr; at = at->next) {
+        if (at == &ring) return true;
     }
-    *at = &ring;
+    return false;
+}
+
+// Fills a node; a node already in the list keeps its place (and the nodes after it).
+void fillNode(PortRing& node, SeqTrack* track, int port, CommandRing* external) {
+    const bool linked = isLinked(node);
+    PortRing* next = node.next;
+    node = {};
+    node.target = track;
+    node.port = port;
+    node.external = external;
+    if (linked) {
+        node.next = next;
+        return;
+    }
+    PortRing** at = &gFirst;
+    while (*at != nullptr) at = &(*at)->next;
+    *at = &node;
+}
+
+}  // namespace
+
+void linkPortRing(PortRing& ring, SeqTrack* track, int port) { fillNode(ring, track, port, nullptr); }
+
+void linkExternalRing(PortRing& node, CommandRing& ring, SeqTrack* track, int port) {
+    fillNode(node, track, port, &ring);
+}
+
+void unlinkPortRing(PortRing& ring) {
+    for (PortRing** at = &gFirst; *at != nullptr; at = &(*at)->next) {
+        if (*at != &ring) continue;
+        *at = ring.next;
+        break;
+    }
+    ring.next = nullptr;
 }
 
 bool pushCommandDropNew(PortRing& ring, std::uint16_t command) {
@@ -39,6 +70,15 @@ void clearCommandPorts() { gFirst = nullptr; }
 
 int pumpCommandPorts(void* /*unused*/) {
     for (PortRing* ring = gFirst; ring != nullptr; ring = ring->next) {
+        if (CommandRing* events = ring->external) {
+            if (ring->target == nullptr || events->count == 0 || ring->target->ports[ring->port].inFlag != 0) continue;
+            const std::uint16_t size = events->size != 0 ? events->size : kCommandRingCapacity;
+            const std::uint16_t command = events->entries[events->read];
+            events->read = static_cast<std::uint16_t>((events->read + 1) % size);
+            --events->count;
+            writePort(ring->target, ring->port, command);
+            continue;
+        }
         if (ring->target == nullptr || ring->count == 0 || ring->target->ports[ring->port].inFlag != 0) continue;
         const std::uint16_t command = ring->commands[ring->read];
         ring->read = (ring->read + 1) % kPortRingCapacity;

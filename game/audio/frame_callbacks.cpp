@@ -24,6 +24,12 @@ int registerFrameCallbackMode(FrameCallback function, void* user, std::int32_t m
 
 int registerFrameCallback(FrameCallback function, void* user) { return registerFrameCallbackMode(function, user, 0); }
 
+void removeFrameCallback(FrameCallback function, void* user) {
+    for (FrameCallbackSlot& slot : gSlots) {
+        if (slot.function == function && slot.user == user) slot = {};
+    }
+}
+
 void runFrameCallbacks(std::int32_t mode) {
     for (FrameCallbackSlot& slot : gSlots) {
         if (slot.function == nullptr || slot.mode != mode) continue;

@@ -21,6 +21,8 @@ void clearFrameCallbacks();
 int registerFrameCallback(FrameCallback function, void* user);
 // As registerFrameCallback, with the mode given (the sequencing and stream callbacks use mode 1).
 int registerFrameCallbackMode(FrameCallback function, void* user, std::int32_t mode);
+// Empties the slot of a (function, user data) pair, when it is there.
+void removeFrameCallback(FrameCallback function, void* user);
 // Calls the functions of one mode in slot order; a result of -1 empties the slot.
 void runFrameCallbacks(std::int32_t mode);
 

@@ -17,7 +17,7 @@ SceneAudioState& sceneAudio() {
 }
 
 void setStreamFlag(int player, int weight, int value) {
-    StreamPlayer& stream = sceneAudio().players[player];
+    SceneStreamPlayer& stream = sceneAudio().players[player];
     int mask = 0;
     for (int i = 0; i < 4; ++i) {
         if (kFlagWeights[i] == weight) stream.flags[i] = value != 0 ? 1 : 0;
@@ -27,12 +27,6 @@ void setStreamFlag(int player, int weight, int value) {
         stream.mask = static_cast<std::uint8_t>(mask);
         stream.changed = 1;
     }
-}
-
-void sceneSetup(int scene, int stage) {
-    SceneAudioState& audio = sceneAudio();
-    if (audio.ops.sceneSetup != nullptr) audio.ops.sceneSetup(scene, stage);
-    audio.currentScene = scene;
 }
 
 void setMusicVolume(std::int32_t volume) {

@@ -6,6 +6,8 @@
 // Game thread only.
 #include <cstdint>
 
+#include "game/audio/sound_scenes.h"  // sceneSetup, which the sections call with this state
+
 namespace vaudio {
 
 constexpr int kSceneCount = 16;
@@ -14,14 +16,14 @@ constexpr int kBankIds = 256;  // bank ids below this may have a wave system
 // Wave-bank id of each sound scene: 0 the scene has no bank of its own, 1 the stage's bank.
 extern const std::int32_t kSceneBanks[kSceneCount];
 
-struct StreamPlayer {
+struct SceneStreamPlayer {
     std::int32_t active = 0;     // 1 once a stream was started on the player
     std::int32_t changed = 0;    // the mask changed since the player's last update
     std::uint8_t mask = 0;       // the sum of the weights of the set flags
     std::uint8_t flags[4] = {};  // weights 1, 2, 4 and 8; weight 8 silences the player
 };
 
-struct WaveSystem {
+struct SceneWaveSystem {
     std::int32_t sceneCount = 0;
     std::int32_t currentScene = -1;
 };
@@ -34,20 +36,18 @@ struct SceneAudioOps {
     int (*loadBank)(std::uint32_t bank, void* buffer) = nullptr;
     // Loads a scene row of a bank's wave system; answers 1, or 0 when it cannot be loaded.
     int (*loadWaveScene)(std::uint32_t bank, int row, bool makeCurrent) = nullptr;
-    // Switches the sound scene: streams and object sounds stop, the scene's bank loads, its music starts.
-    void (*sceneSetup)(int scene, int stage) = nullptr;
 };
 
 struct SceneAudioState {
     std::int32_t currentScene = -1;      // set only by sceneSetup and stageSetup
     std::int32_t streamFadeLength = 30;  // stream-player update steps of a silencing fade
-    StreamPlayer players[2];
+    SceneStreamPlayer players[2];
     std::int32_t pendingLoad = 0;
     void* bankBuffers[2] = {nullptr, nullptr};
     std::uint8_t bankToggle = 0;
     std::int32_t bankOccupants[2] = {-1, -1};
     void* loadedBanks[kBankIds] = {};
-    WaveSystem* waveSystems[kBankIds] = {};
+    SceneWaveSystem* waveSystems[kBankIds] = {};
     std::uint32_t currentBank = 0;
     void (*outputHook)(const std::int16_t* samples, int frames) = nullptr;
     SceneAudioOps ops;
@@ -63,8 +63,6 @@ SceneAudioState& sceneAudio();
 // Stores the flag byte of that weight (1, 2, 4 or 8) and recomputes the player's mask; an active
 // player whose mask changed stores it and is marked changed.
 void setStreamFlag(int player, int weight, int value);
-// Makes `scene` the current sound scene (the sound system switches to it when it is there).
-void sceneSetup(int scene, int stage);
 
 constexpr std::int32_t kMaxVolume = 10;
 // Volumes are limited to kMaxVolume and mark the volumes changed.

@@ -87,6 +87,12 @@ bool createMusicBuffers() {
     return true;
 }
 
+void forgetMusicBuffers() {
+    for (std::uint8_t*& b : gArchive.buffers) b = nullptr;
+    for (int& held : gArchive.bufferHolds) held = -1;
+    gArchive.nextBuffer = 0;
+}
+
 void loadMusicSequence(int m) {
     const int n = std::max(m, 2);
     if (n >= kSequenceNumbers || residentSequence(n) != nullptr) return;

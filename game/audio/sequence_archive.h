@@ -31,5 +31,7 @@ std::uint32_t sequenceSize(int n);
 void loadMusicSequence(int m);
 // Allocates the two music buffers once; false when they already exist.
 bool createMusicBuffers();
+// A new audio heap: the buffers of an earlier start lay in the old one.
+void forgetMusicBuffers();
 
 }  // namespace vaudio

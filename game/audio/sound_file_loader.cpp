@@ -1,6 +1,7 @@
 #include "game/audio/sound_file_loader.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "game/audio/sound_path_cache.h"
 #include "src/sysBrisel/console/dvd.h"
@@ -87,12 +88,14 @@ void beginChunkedRead(const char* fileName, std::uint32_t size) {
     gReader.inFlight = 0;
     gReader.lastLength = 0;
     gReader.finished = false;
+    gReader.failed = false;
     std::fill(std::begin(gReader.state), std::end(gReader.state), ChunkReader::kFree);
     std::fill(std::begin(gReader.descriptor), std::end(gReader.descriptor), 0);
 }
 
 void loadChunkStart() {
     ChunkReader& r = gReader;
+    if (r.failed) return;
     if (r.remaining == 0) {
         r.finished = true;
         return;
@@ -102,10 +105,18 @@ void loadChunkStart() {
     issueChunk(buffer, r.chunk * kChunkSize, std::min(r.remaining, kChunkSize));
 }
 
-void loadChunkNext(int /*chunkOrFailure*/) {
+void loadChunkNext(int chunkOrFailure) {
     ChunkReader& r = gReader;
     --r.inFlight;
     const int buffer = static_cast<int>(r.chunk % kChunkBuffers);
+    if (chunkOrFailure < 0) {
+        // The buffer holds nothing of the file: it stays free and the reader stops here.
+        std::fprintf(stderr, "[vaudio] reading %s failed at chunk %u (offset 0x%x)\n", r.fileName.c_str(), r.chunk,
+                     r.chunk * kChunkSize);
+        r.state[buffer] = ChunkReader::kFree;
+        r.failed = true;
+        return;
+    }
     r.state[buffer] = ChunkReader::kFilled;
     r.descriptor[buffer] = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.lastLength)) << 32) |
                            (static_cast<std::uint64_t>(r.chunk) << 19);

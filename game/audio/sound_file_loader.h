@@ -35,6 +35,7 @@ struct ChunkReader {
     int inFlight = 0;
     std::int32_t lastLength = 0;
     bool finished = false;
+    bool failed = false;  // a chunk could not be read: reported, never marked filled
     std::uint8_t state[kChunkBuffers] = {kFree, kFree, kFree};
     std::uint64_t descriptor[kChunkBuffers] = {};  // (length << 32) | (chunk << 19)
     std::unique_ptr<std::uint8_t[]> buffers[kChunkBuffers];
@@ -44,7 +45,7 @@ ChunkReader& chunkReader();
 void beginChunkedRead(const char* fileName, std::uint32_t size);
 // Issues the next chunk when its buffer is free.
 void loadChunkStart();
-// Completion of a chunk read (the argument is not looked at); issues the following one.
+// Completion of a chunk read (-1: the read failed); issues the following one.
 void loadChunkNext(int chunkOrFailure);
 
 }  // namespace vaudio

@@ -4,15 +4,35 @@
 #include <cmath>
 
 #include "game/audio/command_ports.h"
+#include "game/audio/movie_sound.h"
+#include "game/audio/music_players.h"
+#include "game/audio/object_se_events.h"
+#include "game/audio/sound_scenes.h"
 #include "game/audio/sound_system.h"
+#include "game/audio/stream_player.h"
 #include "game/audio/system_sounds.h"
+#include "game/audio/wave_scenes.h"
 
 namespace vaudio {
 
 namespace {
 
 constexpr int kPause = 3, kEveningAlert = 4, kCountdown = 5, kCMenuOn = 6, kCMenuOff = 7, kLifeDim = 10,
-              kViewChange = 12, kUnpause = 15, kContainerOk = 16, kPauseFromTrack = 40;
+              kViewChange = 12, kUnpause = 15, kContainerOk = 16, kPartsAppear = 18, kHighScore = 32,
+              kHoldEverything = 38, kReleaseEverything = 39, kPauseFromTrack = 40;
+constexpr int kHoldPush = 28;
+constexpr int kCountdownSilence = 10;  // the tenth countdown sound silences the music
+constexpr int kCountdownFade = 60, kPlayerDownFade = 100;
+constexpr int kPartsWaveSystem = 13, kPartsScene = 6;
+constexpr std::uint16_t kPartsJingle = 8;
+constexpr int kHighScoreStream = 5, kHighScoreFrames = 20, kHighScoreFadeSteps = 5, kRestoreAfterFanfare = 100;
+constexpr float kHighScoreFactor = 0.15f;
+constexpr int kMusicGainFadeSteps = 10;
+constexpr float kIdleStep = 0.05f;
+constexpr std::uint16_t kParamVolume = 0x1;
+constexpr int kPlayerDown = 12;
+constexpr std::uint16_t kStreamMusicLevels[kMaxLevel + 1] = {0,    600,  1000, 2000,  3000, 4000,
+                                                             5000, 6000, 8000, 10000, 12000};
 constexpr int kContainerOkPlayerCommand = 14;
 constexpr int kDirectBit = 0x8000;
 constexpr int kFlyReadyOff = 0x8002, kFlyReadyOn = 0x8004;
@@ -33,13 +53,35 @@ struct Interface {
     PortRing systemSounds{}, systemCommands{}, playerSounds{}, playerCommands{};
     SeqTrack* playerTrack = nullptr;
     SeqTrack* stickTrack = nullptr;
+    SeqTrack* idleTrack = nullptr;
+    TrackParams idleParams{};
+    float idleVolume = 0.0f;
     int mode = 1;
     std::uint16_t history[3] = {4, 5, 6};
     std::int32_t random[2] = {0x1000, 0x5555};
 };
 Interface gI;
 
-bool blocked() { return gI.state.silenceCountdown != 0; }
+bool blocked() {
+    const SoundInterfaceState& s = gI.state;
+    return runningCinematic() >= 0 || s.shipMenu || s.screenMenu || s.silenceCountdown != 0;
+}
+
+void duckMusic(bool on) {
+    setMusicLayerBit(0, kDuckBit, on);
+    setMusicLayerBit(1, kDuckBit, on);
+}
+
+void silenceMusic(int fadeSteps) {
+    musicState().silenceFadeTime = fadeSteps;
+    setMusicLayerBit(0, kSilenceBit, true);
+    setMusicLayerBit(1, kSilenceBit, true);
+}
+
+bool fanfareOver() {
+    const StreamPlayer& p = streamPlayer();
+    return p.state == kStreamStopped || (p.number == kHighScoreStream && p.state == kStreamRequested);
+}
 
 bool ensureSystemRings() {
     if (gI.systemRings) return true;
@@ -97,15 +139,20 @@ void playSystemSoundNow(int n) {
     int push = n;
     switch (n) {
         case kPause:
-            if (!s.cMenu) pauseGameSounds();
+            if (!s.cMenu) {
+                duckMusic(true);
+                pauseGameSounds();
+            }
             s.paused = true;
             break;
         case kEveningAlert:
+            setMusicLayerBit(0, kEveningBit, true);
             break;
         case kCountdown:
-            ++s.countdown;
+            if (++s.countdown == kCountdownSilence) silenceMusic(kCountdownFade);
             break;
         case kCMenuOn:
+            duckMusic(true);
             s.cMenu = true;
             setStickInput(0, 0);
             pauseTrack(playerTrack());
@@ -113,6 +160,7 @@ void playSystemSoundNow(int n) {
             break;
         case kCMenuOff:
             if (!s.cMenu) return;
+            duckMusic(false);
             s.cMenu = false;
             resumeGameSounds();
             postSystemSeCommand(35);
@@ -125,13 +173,42 @@ void playSystemSoundNow(int n) {
         case kUnpause:
             if (!s.paused) {
                 s.countdown = 0;
+                s.highScoreTimer = 0;
                 return;
             }
-            if (!s.cMenu) resumeGameSounds();
+            if (!s.cMenu) {
+                duckMusic(false);
+                resumeGameSounds();
+            }
             s.paused = false;
             break;
         case kContainerOk:
             postPlayerSeCommand(kContainerOkPlayerCommand);
+            return;
+        case kPartsAppear:
+            if (waveSceneCount(kPartsWaveSystem) > kPartsScene) loadScene(kPartsWaveSystem, kPartsScene, false);
+            writePort(findTrack(kJingleTrack), 0, kPartsJingle);
+            return;
+        case kHighScore:
+            if (s.highScoreTimer == 0) setStreamFade(1, kHighScoreFadeSteps, kHighScoreFactor);
+            playStreamBgm(kHighScoreStream);
+            s.highScoreTimer = kHighScoreFrames;
+            return;
+        case kHoldEverything:
+            pauseTrack(objectSoundTrack());
+            pauseTrack(cinemaSoundTrack());
+            pauseTrack(playerTrack());
+            setStickInput(0, 0);
+            duckMusic(true);
+            pauseStream(true);
+            push = kHoldPush;
+            break;
+        case kReleaseEverything:
+            resumeTrack(objectSoundTrack());
+            resumeTrack(cinemaSoundTrack());
+            resumeTrack(playerTrack());
+            pauseStream(false);
+            duckMusic(false);
             return;
         case kPauseFromTrack:
             pauseTrack(objectSoundTrack());
@@ -169,7 +246,10 @@ void playPlayerSe(int n) {
     }
     pushCommandDropNew(gI.playerSounds, static_cast<std::uint16_t>(n));
     if (n == kPlucked) writePort(track, 1, pluckVoice());
-    if (n == 12) playSystemSoundNow(kPauseFromTrack);
+    if (n == kPlayerDown) {
+        silenceMusic(kPlayerDownFade);
+        playSystemSoundNow(kPauseFromTrack);
+    }
 }
 
 void postPlayerSeCommand(int command) {
@@ -227,7 +307,10 @@ void setStickInput(int x, int y) {
     }
 }
 
-void setOutputMode(int mode) { gI.mode = mode; }
+void setOutputMode(int mode) {
+    gI.mode = mode;
+    voiceSystem().outputMode = mode;  // the voices pan in stereo or feed both sides alike
+}
 int outputMode() { return gI.mode; }
 
 void setMusicLevel(int level) {
@@ -246,16 +329,53 @@ void frameUpdate() {
         gI.optionsChanged = false;
         const int music = std::clamp(s.musicLevel, 0, kMaxLevel);
         const int se = std::clamp(s.seLevel, 0, kMaxLevel);
+        if (music != gI.appliedMusicLevel) setMusicGain(static_cast<float>(music) / kMaxLevel, kMusicGainFadeSteps);
         gI.appliedMusicLevel = music;
         writePort(findTrack(kJingleTrack), 2, kJingleLevels[music]);
+        setStreamVolumes(kStreamMusicLevels[music], kStreamMusicLevels[se]);
         writePort(findTrack(kSystemRootTrack), 0, kSeLevels[se]);
         writePort(findTrack(kObjectSoundTrackId), 0, kSeLevels[se]);
     }
     if (s.resumeCountdown != 0 && --s.resumeCountdown == 0) resumeTrack(objectSoundTrack());
     if (s.silenceCountdown != 0) --s.silenceCountdown;
+    if (s.highScoreTimer > 1) {
+        --s.highScoreTimer;
+    } else if (s.highScoreTimer == 1 && fanfareOver()) {
+        restoreMusicVolume(kRestoreAfterFanfare);
+        s.highScoreTimer = 0;
+    }
+    if (blocked() || s.paused || s.cMenu) return;
+    runEventKeepAlive();
 }
 
-int runDeferredCalls(void* /*unused*/) { return 0; }
+void updateIdleTrack() {
+    SoundInterfaceState& s = gI.state;
+    if (getScene() != kGameSoundScene || blocked()) {
+        gI.idleParams.volume = 0.0f;
+        gI.idleParams.pending |= kParamVolume;
+        return;
+    }
+    if (gI.idleTrack == nullptr) {
+        gI.idleTrack = findTrack(kIdleTrack);
+        if (gI.idleTrack == nullptr) return;
+        gI.idleTrack->params = &gI.idleParams;
+        gI.idleParams.flags |= kParamVolume;
+    }
+    gI.idleParams.volume = gI.idleVolume;
+    gI.idleParams.pending |= kParamVolume;
+    gI.idleVolume = std::max(0.0f, gI.idleVolume - kIdleStep);
+    writePort(gI.idleTrack, 0, 0);
+    ++s.idleFrames;
+}
+
+void setIdleVolume(float volume) { gI.idleVolume = volume; }
+void setResumeCountdown(int frames) { gI.state.resumeCountdown = frames; }
+void setSilenceCountdown(int frames) { gI.state.silenceCountdown = frames; }
+bool shipMenuFlag() { return gI.state.shipMenu; }
+void setShipMenuFlag(bool on) { gI.state.shipMenu = on; }
+bool screenMenuFlag() { return gI.state.screenMenu; }
+void setScreenMenuFlag(bool on) { gI.state.screenMenu = on; }
+bool soundBlocked() { return blocked(); }
 
 void resetSoundInterface() { gI = Interface{}; }
 

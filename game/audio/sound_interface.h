@@ -26,17 +26,28 @@ void setOutputMode(int mode);
 void setMusicLevel(int level);
 void setSeLevel(int level);
 int outputMode();
-// Once per main-loop pass: option levels to the tracks, countdowns.
+// Once per main-loop pass: option levels to the tracks and the music, countdowns, keep-alive.
 void frameUpdate();
-// The audio-frame callback of the deferred calls.
-int runDeferredCalls(void* unused);
+// The idle track's volume, each game frame and at scene changes.
+void updateIdleTrack();
+// The idle-voice value the captain writes.
+void setIdleVolume(float volume);
+void setResumeCountdown(int frames);
+void setSilenceCountdown(int frames);
+// The game flow's ship-menu and screen-menu flags, which block the game sounds while set.
+bool shipMenuFlag();
+void setShipMenuFlag(bool on);
+bool screenMenuFlag();
+void setScreenMenuFlag(bool on);
+// A cinematic runs, a menu flag is set or the silence countdown runs.
+bool soundBlocked();
 // Start-up: forgets the rings, cached tracks and flags.
 void resetSoundInterface();
 
 // What the tests read of the interface state.
 struct SoundInterfaceState {
-    bool paused, cMenu, flyReady, stickOn;
-    int countdown, idleFrames, resumeCountdown, silenceCountdown;
+    bool paused, cMenu, flyReady, stickOn, shipMenu, screenMenu;
+    int countdown, idleFrames, resumeCountdown, silenceCountdown, highScoreTimer;
     int musicLevel, seLevel;
 };
 const SoundInterfaceState& soundInterfaceState();

@@ -11,16 +11,24 @@
 #include "game/audio/audio_heap.h"
 #include "game/audio/bank_container.h"
 #include "game/audio/command_ports.h"
+#include "game/audio/deferred_calls.h"
 #include "game/audio/dsp_channel.h"
 #include "game/audio/frame_callbacks.h"
 #include "game/audio/mixer_driver.h"
+#include "game/audio/movie_sound.h"
+#include "game/audio/music_players.h"
+#include "game/audio/object_se_events.h"
 #include "game/audio/record_arena.h"
+#include "game/audio/scene_audio_state.h"
 #include "game/audio/seq_pages.h"
 #include "game/audio/sequence_archive.h"
 #include "game/audio/sound_file_loader.h"
 #include "game/audio/sound_interface.h"
 #include "game/audio/sound_path_cache.h"
+#include "game/audio/sound_scenes.h"
+#include "game/audio/stream_player.h"
 #include "game/audio/voice_channel.h"
+#include "game/audio/wave_scenes.h"
 
 namespace vaudio {
 
@@ -31,6 +39,7 @@ constexpr std::uint32_t kAudioRamLimit = 0x1000000;
 constexpr std::uint32_t kFrameCallbackSequencing = 1;
 constexpr std::uint16_t kVoiceOutputScale = 18022;
 constexpr const char* kBankContainer = "Banks/budlbank.bx";
+constexpr int kCinemaCommandPort = 2;
 
 constexpr const char* kRegisteredPaths[] = {
     "/Seqs/budlseq.arc", "/Banks/demose_0.aw", "/Banks/demose_1.aw", "/Banks/demo_0.aw", "/Banks/demo_1.aw",
@@ -80,6 +89,33 @@ void readBankContainer() {
 
 bool objectSoundRegistered() { return findTrack(kObjectSoundTrackId) != nullptr; }
 
+std::uint32_t gWaitLimitMs = kBootTrackWaitMs;
+int gStoppingTrack = -1;
+bool rootTrackStopped() {
+    const SeqTrack* track = &system().numbered[gStoppingTrack];
+    for (const SeqTrack* root : sequencer().roots) {
+        if (root == track) return false;
+    }
+    return true;
+}
+
+// The object sounds' slot ages count audio frames.
+int countAudioFrame(void* /*unused*/) {
+    ++objectSeSystem().frame;
+    return 0;
+}
+
+// The game flow's view of the wave systems: scene counts by id.
+void publishWaveSystems() {
+    static SceneWaveSystem published[kBankIds];
+    SceneAudioState& audio = sceneAudio();
+    for (int id = 0; id < kBankIds; ++id) {
+        const int scenes = waveSceneCount(id);
+        published[id] = {scenes, 0};
+        audio.waveSystems[id] = scenes > 0 ? &published[id] : nullptr;
+    }
+}
+
 }  // namespace
 
 void initHeaps(void* memory, std::size_t memorySize, std::uint32_t audioRamSize) {
@@ -93,6 +129,7 @@ void initHeaps(void* memory, std::size_t memorySize, std::uint32_t audioRamSize)
     mixer.audioMemorySize = s.audioRamSize;
 
     clearFrameCallbacks();
+    resetStreamPlayer();
     resetVoiceSystem(dspChannels());
     resetMixerData();
     startDiagnostics();
@@ -102,6 +139,7 @@ void initHeaps(void* memory, std::size_t memorySize, std::uint32_t audioRamSize)
 void startSoundSystem(void* memory, std::uint32_t audioRamSize) {
     setSoundDataRoot(kSoundDataRoot);
     initHeaps(memory, kWorkAreaSize, audioRamSize);
+    forgetMusicBuffers();  // whatever an earlier start allocated went with its heap
     configureDefaultEffects(mixerState());
     clearPathCache();
     for (const char* path : kRegisteredPaths) registerPath(soundDataPath(path).c_str());
@@ -110,6 +148,9 @@ void startSoundSystem(void* memory, std::uint32_t audioRamSize) {
     SoundSystem& s = system();
     for (int& slot : s.rootSlotOf) slot = -1;
     registerSequenceArchive();
+    resetMusicPlayers();
+    resetSoundScenes();
+    resetMovieSound();
 
     if (createMusicBuffers()) {
         for (const BootSequence& boot : kBootSequences) {
@@ -121,15 +162,22 @@ void startSoundSystem(void* memory, std::uint32_t audioRamSize) {
             }
         }
     }
+    registerFrameCallback(onMusicTick, nullptr);
+    resetWaveScenes(s.audioRamSize);
     readBankContainer();
+    if (waveSceneCount(0) > 0) loadScene(0, 0, true);
+    publishWaveSystems();
 
     s.started = true;
     clearCommandPorts();
+    clearDeferredCalls();
     resetSoundInterface();
     registerFrameCallback(runDeferredCalls, nullptr);
     registerFrameCallback(pumpCommandPorts, nullptr);
+    registerFrameCallback(countAudioFrame, nullptr);
     voiceSystem().outputScale = kVoiceOutputScale;
     mixerState().outputGain = kOutputGainDefault;
+    sequencer().notify = onTrackNotify;
 
     // Damaged or missing sequence files never create the object-sound root: start-up goes on without it.
     if (!waitPumping(objectSoundRegistered, kBootTrackWaitMs)) {
@@ -137,7 +185,11 @@ void startSoundSystem(void* memory, std::uint32_t audioRamSize) {
                      kObjectSoundTrackId);
     }
     s.objectSound = findTrack(kObjectSoundTrackId);
+    bindEventSlots(s.objectSound);
     s.cinemaSound = findTrack(kCinemaSoundTrackId);
+    static PortRing cinemaCommands;
+    if (s.cinemaSound != nullptr) linkPortRing(cinemaCommands, s.cinemaSound, kCinemaCommandPort);
+    installStreamBlockCallback();
 }
 
 bool isStarted() { return system().started; }
@@ -171,6 +223,45 @@ SeqTrack* getTrackRecord(int trackNumber) {
 
 SeqTrack* objectSoundTrack() { return system().objectSound; }
 SeqTrack* cinemaSoundTrack() { return system().cinemaSound; }
+
+std::uint32_t audioWaitLimitMs() { return gWaitLimitMs; }
+void setAudioWaitLimitMs(std::uint32_t milliseconds) { gWaitLimitMs = milliseconds; }
+
+bool waitForAudioState(bool (*done)(), const char* what) {
+    if (waitPumping(done, gWaitLimitMs)) return true;
+    std::fprintf(stderr, "[vaudio] gave up waiting for %s after %u ms\n", what, gWaitLimitMs);
+    return false;
+}
+
+int rootSlotOf(int trackNumber) {
+    return trackNumber >= 0 && trackNumber < kNumberedTracks ? system().rootSlotOf[trackNumber] : -1;
+}
+
+void stopRootTrack(int trackNumber) {
+    if (trackNumber < 0 || trackNumber >= kNumberedTracks) return;
+    SoundSystem& s = system();
+    SeqTrack& track = s.numbered[trackNumber];
+    gStoppingTrack = trackNumber;
+    if (!rootTrackStopped()) {
+        if (track.status != SeqTrack::kFree) track.status = SeqTrack::kStopRequested;
+        if (!waitPumping(rootTrackStopped, gWaitLimitMs)) {
+            std::fprintf(stderr, "[vaudio] track %d did not stop within %u ms; stopped it at once\n", trackNumber,
+                         gWaitLimitMs);
+            if (track.status != SeqTrack::kFree) seq::stop(track);
+            for (SeqTrack*& root : sequencer().roots) {
+                if (root == &track) root = nullptr;
+            }
+            removeFrameCallback(sequencingCallback, &track);
+        }
+    }
+    s.rootSlotOf[trackNumber] = -1;
+}
+
+void enterSequencingCallback(SeqTrack* track) {
+    registerFrameCallbackMode(sequencingCallback, track, kFrameCallbackSequencing);
+}
+
+std::uint8_t* audioRamBytes() { return system().audioRam.empty() ? nullptr : system().audioRam.data(); }
 
 bool waitPumping(bool (*done)(), std::uint32_t milliseconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

@@ -32,5 +32,21 @@ SeqTrack* cinemaSoundTrack();
 
 // Runs the mixer step and yields until `done` answers true or `milliseconds` passed; true when done.
 bool waitPumping(bool (*done)(), std::uint32_t milliseconds);
+// How long a wait on audio state (a track to stop, a stream to answer, music to load) may take
+// before it gives up with a line on standard error.
+std::uint32_t audioWaitLimitMs();
+// waitPumping with that limit; gives up with "[vaudio] gave up waiting for <what> after N ms".
+bool waitForAudioState(bool (*done)(), const char* what);
+void setAudioWaitLimitMs(std::uint32_t milliseconds);
+
+// The root slot a numbered track runs in (-1 none).
+int rootSlotOf(int trackNumber);
+// Stops a numbered track's sequence and waits (bounded) until its root slot is empty; a track
+// that does not stop in time is stopped and freed at once.
+void stopRootTrack(int trackNumber);
+// Enters a started root track's per-frame sequencing callback (mode 1) unless it is there.
+void enterSequencingCallback(SeqTrack* track);
+// The emulated audio memory (wave archives live there) and its usable size.
+std::uint8_t* audioRamBytes();
 
 }  // namespace vaudio

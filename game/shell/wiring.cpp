@@ -10,9 +10,13 @@
 
 #include "game/audio/audio_stats.h"
 #include "game/audio/mixer_driver.h"
+#include "game/audio/scene_audio_state.h"
+#include "game/audio/se_system.h"
+#include "game/audio/sequence_archive.h"
 #include "game/audio/sound_interface.h"
 #include "game/audio/sound_system.h"
 #include "game/audio/system_sounds.h"
+#include "game/audio/wave_scenes.h"
 #include "game/content/budlet_models.h"
 #include "game/content/texture_packs.h"
 #include "game/content/texture_replacement.h"
@@ -111,6 +115,7 @@ constexpr const char* kCreatures = "creatures and carrying (8)";
 constexpr const char* kEnemies = "enemies and strategies (11)";
 constexpr const char* kCreatureAi = "creature AI actions (9)";
 constexpr const char* kItems = "items and world objects (10)";
+constexpr const char* kBosses = "bosses (13)";
 constexpr const char* kAudio = "audio (14)";
 constexpr const char* kMenuScreens = "menu, save and message screens (16)";
 constexpr const char* kEffects = "effects, cut scenes and movies (17)";
@@ -424,9 +429,9 @@ void listEngineSeams(SeamList& list) {
     const std::string world = "WorldHooks";
     list.entry(world, "informDeath", w.informDeath, kGameCore);
     list.entry(world, "dropHeldBomb", w.dropHeldBomb, kItems, false);
-    list.entry(world, "updateSound", w.updateSound, kAudio, false);
-    list.entry(world, "playSound", w.playSound, kAudio, false);
-    list.entry(world, "releaseSoundEvent", w.releaseSoundEvent, kAudio, false);
+    list.entry(world, "updateSound", w.updateSound, kAudio);
+    list.entry(world, "playSound", w.playSound, kAudio);
+    list.entry(world, "releaseSoundEvent", w.releaseSoundEvent, kAudio);
     list.entry(world, "finishBoundParticles", w.finishBoundParticles, kEffects, false);
 
     const MainGameHooks& mainGame = mainGameHooks();
@@ -461,6 +466,11 @@ void listEngineSeams(SeamList& list) {
     list.entry("QuickSaveViewHooks", "sources", quickSaveViewHooks().sources, kGameCore, false);
 
     list.entry("AudioPumpHooks", "frameUpdate", audioPumpHooks.frameUpdate, kAudio);
+    const vaudio::SceneAudioOps& ops = vaudio::sceneAudio().ops;
+    list.entry("vaudio::SceneAudioOps", "mixAndQueue", ops.mixAndQueue, kAudio);
+    list.entry("vaudio::SceneAudioOps", "loadBank", ops.loadBank, kAudio);
+    list.entry("vaudio::SceneAudioOps", "loadWaveScene", ops.loadWaveScene, kAudio);
+    list.entry("SeSystem::Hooks", "nearestBossDistance", SeSystem::hooks.nearestBossDistance, kBosses, false);
     list.entry("AudioPumpHooks", "pumpOutput", audioPumpHooks.pumpOutput, kAudio);
 
     const RunModeQueries& q = runModeQueries;
@@ -860,7 +870,28 @@ void wireGameCore() {
     generatorHooks().bombRespawnSeconds = [] { return static_cast<float>(settings::bombRespawnSec()); };
 }
 
+// The music sequence of a music id into the next music buffer, for the section flow's preparation.
+static int loadMusicBank(std::uint32_t bank, void* /*buffer*/) {
+    const int n = static_cast<int>(bank);
+    vaudio::loadMusicSequence(n);
+    const std::uint8_t* resident = vaudio::residentSequence(n < 2 ? 2 : n);
+    if (bank < static_cast<std::uint32_t>(vaudio::kBankIds)) {
+        vaudio::sceneAudio().loadedBanks[bank] = const_cast<std::uint8_t*>(resident);
+    }
+    return resident != nullptr ? static_cast<int>(vaudio::sequenceSize(n < 2 ? 2 : n)) : 0;
+}
+
 void wireAudio() {
+    WorldHooks& world = worldHooks();
+    world.updateSound = [](SeContext& context) { context.update(); };
+    world.playSound = [](SeContext& context, int soundId) { context.playSe(soundId); };
+    world.releaseSoundEvent = [](SeContext& context) { context.releaseEvent(); };
+    vaudio::SceneAudioOps& ops = vaudio::sceneAudio().ops;
+    ops.mixAndQueue = vaudio::mixAndQueue;
+    ops.loadBank = loadMusicBank;
+    ops.loadWaveScene = [](std::uint32_t bank, int row, bool makeCurrent) {
+        return vaudio::loadScene(static_cast<int>(bank), row, makeCurrent);
+    };
     audioPumpHooks.pumpOutput = vaudio::pumpOutput;
     audioPumpHooks.frameUpdate = vaudio::frameUpdate;
     vs::MatchHost host = vs::matchHost();

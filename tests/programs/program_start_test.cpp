@@ -565,12 +565,13 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
             return line.find("   " + seam + ": ") != std::string::npos;
         });
     };
-    for (const char* seam : {"input::Services.overlayOpen", "det::setCameraYawCapture", "WorldHooks.updateSound",
-                             "overlay::FrameHooks.drawSettingsPanel"}) {
+    for (const char* seam : {"input::Services.overlayOpen", "det::setCameraYawCapture",
+                             "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.drawSettingsPanel"}) {
         EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
     }
     for (const char* seam :
          {"input::Services.drawableSize", "input::Services.quickLoadState", "input::Services.pumpAudio",
+          "WorldHooks.updateSound", "WorldHooks.playSound", "vaudio::SceneAudioOps.loadWaveScene",
           "MainLoopHooks.audioFrame", "MainLoopHooks.reportAudioStats", "gl::PerfHooks.tickStatsEnabled",
           "gl::PerfHooks.pushSample", "BGXGraphics::hooks.present", "overlay::RowActions.startGyroCalibration",
           "view::PointerInput.pendingClick", "vs::MatchHost.applicationExists", "gl::LogHooks.writeLog",

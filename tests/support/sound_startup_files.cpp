@@ -3,6 +3,7 @@
 #include "tests/support/be_writer.h"
 #include "tests/support/sequence_assembler.h"
 #include "tests/support/sound_bank_builder.h"
+#include "tests/support/stream_file_writer.h"
 
 namespace ambrel::test {
 namespace {
@@ -11,7 +12,15 @@ constexpr const char* kRoot = "/assets/dataDir/SndData/";
 constexpr std::uint32_t kEntrySpacing = 0x800;  // each sequence starts on its own 2 KiB boundary
 constexpr std::uint16_t kNoAlias = 0xFFFF;
 constexpr int kObjectSoundChildren = 16;
-constexpr std::uint32_t kWaveSamples = 3200;  // 0.1 s of a 16-bit tone
+constexpr std::uint32_t kWaveSamples = 3200;          // 0.1 s of a 16-bit tone
+constexpr std::uint16_t kOscillatorProgram = 0x00F0;  // bank 0, the first oscillator program
+constexpr std::uint8_t kTuneKey = 60, kTuneVelocity = 100, kTuneGate = 90;
+constexpr std::uint32_t kTuneTicks = 24;
+constexpr std::uint32_t kOpeningPairs = 3000;  // 1.5 s at 32000 Hz
+// The system-sound children of sequence 1: 0x10003 idle, 0x10007 stick, 0x10009 system sounds,
+// 0x1000a player sounds, 0x1000f cinematic sounds.
+constexpr std::uint8_t kSystemChildren[] = {3, 7, 9, 10, 15};
+constexpr int kCinemaScenes = 9;  // wave system 13: the parts and cinematic jingles (scenes 0..8)
 
 const char* const kEntryNames[22] = {
     "budlse.jam", "sysevent.jam", "dummy",      "dummy",     "tutorial.jam", "play3.jam",   "d_end2.jam", "jungle.jam",
@@ -35,7 +44,49 @@ std::vector<std::uint8_t> objectSoundRoot() {
     return s.build();
 }
 
-std::vector<std::uint8_t> sequenceFor(int entry) { return entry == 0 ? objectSoundRoot() : idle(); }
+// Sequence 1: the system-sound root 0x10000 with the children the sound interface addresses.
+std::vector<std::uint8_t> systemSoundRoot() {
+    SequenceAssembler s;
+    s.trackId(1, 0).registerTrack();
+    for (std::uint8_t child : kSystemChildren) s.openChild(child, "child" + std::to_string(child));
+    s.label("top").wait(255).jump("top");
+    for (std::uint8_t child : kSystemChildren) {
+        const std::string name = "child" + std::to_string(child);
+        s.label(name).trackId(1, child).registerTrack().label(name + "loop").wait(255).jump(name + "loop");
+    }
+    return s.build();
+}
+
+// Sequence 13: the jingle track 0x30000.
+std::vector<std::uint8_t> jingleRoot() {
+    SequenceAssembler s;
+    s.trackId(3, 0).registerTrack().label("top").wait(255).jump("top");
+    return s.build();
+}
+
+// A music sequence: a tune on its first layer, a second layer that waits.
+std::vector<std::uint8_t> music() {
+    SequenceAssembler s;
+    s.openChild(0, "tune").openChild(1, "rest");
+    s.label("top").wait(255).jump("top");
+    s.label("tune").loadReg(6, kOscillatorProgram);
+    s.label("again").note(kTuneKey, kTuneVelocity, kTuneGate, kTuneTicks).jump("again");
+    s.label("rest").wait(255).jump("rest");
+    return s.build();
+}
+
+std::vector<std::uint8_t> sequenceFor(int entry) {
+    switch (entry) {
+        case 0:
+            return objectSoundRoot();
+        case 1:
+            return systemSoundRoot();
+        case 13:
+            return jingleRoot();
+        default:
+            return music();
+    }
+}
 
 }  // namespace
 
@@ -70,7 +121,42 @@ std::vector<std::uint8_t> soundWaveArchive() {
     return samples.data();
 }
 
+std::vector<std::uint8_t> soundMusicWaveArchive() { return soundWaveArchive(); }
+
+std::vector<std::uint8_t> soundOpeningStream() {
+    StreamFileSpec spec;
+    spec.pairs = kOpeningPairs;
+    return streamFile(spec);
+}
+
+std::vector<SoundWaveSystemLayout> soundWaveSystems() {
+    std::vector<SoundWaveSystemLayout> layout;
+    for (std::uint32_t id : {2u, 4u, 5u, 7u, 8u, 9u, 10u, 11u, 12u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 21u}) {
+        layout.push_back({id, 1});
+    }
+    layout.push_back({13, kCinemaScenes});
+    return layout;
+}
+
 std::vector<std::uint8_t> soundBankContainer() {
+    std::vector<SoundBytes> systems;
+    for (const SoundWaveSystemLayout& w : soundWaveSystems()) {
+        WaveSystemSpec spec;
+        spec.id = w.id;
+        for (int scene = 0; scene < w.scenes; ++scene) {
+            spec.waves.push_back({.format = 3,
+                                  .baseKey = 60,
+                                  .sampleRate = 32000.0f,
+                                  .dataSize = 2 * kWaveSamples,
+                                  .sampleCount = kWaveSamples,
+                                  .loadStatus = 0});
+            spec.archives.push_back({"music_0.aw", {scene}});
+            BankSceneSpec sceneSpec;
+            sceneSpec.defaults = std::vector<BankWaveIdSpec>{{static_cast<std::uint32_t>(scene) << 16 | 0u, scene}};
+            spec.scenes.push_back(sceneSpec);
+        }
+        systems.push_back(buildWaveSystem(spec));
+    }
     WaveSystemSpec wsys;
     wsys.waves.push_back({.format = 3,
                           .baseKey = 60,
@@ -84,7 +170,8 @@ std::vector<std::uint8_t> soundBankContainer() {
     wsys.scenes.push_back(scene);
     BankSpec bank;
     bank.instruments[0] = InstrumentSpec{};
-    return buildBankContainer({buildWaveSystem(wsys)}, {buildBank(bank)});
+    systems.insert(systems.begin(), buildWaveSystem(wsys));
+    return buildBankContainer(systems, {buildBank(bank)});
 }
 
 bool writeSoundStartupFiles(const std::string& dir) {
@@ -95,7 +182,8 @@ bool writeSoundStartupFiles(const std::string& dir) {
         return file.saveTo(root + name);
     };
     return save("Seqs/budlseq.arc", soundSequenceArchive()) && save("Banks/budl_0.aw", soundWaveArchive()) &&
-           save("Banks/budlbank.bx", soundBankContainer());
+           save("Banks/music_0.aw", soundMusicWaveArchive()) && save("Banks/budlbank.bx", soundBankContainer()) &&
+           save("opening.stx", soundOpeningStream());
 }
 
 }  // namespace ambrel::test

@@ -184,7 +184,8 @@ protected:
             case AssetFormat::SequenceArchive:
             case AssetFormat::WaveArchive:
             case AssetFormat::BankContainer:
-                break;  // the sound start-up reads them (the program's audio self-test)
+            case AssetFormat::StreamFile:
+                break;  // the sound start-up and the sound scenes read them (the program's audio self-test)
         }
     }
 

@@ -41,7 +41,7 @@ protected:
 
     vaudio::SceneAudioState saved_;
     unsigned char buffers_[2][16] = {};
-    vaudio::WaveSystem waves_{1, -1};
+    vaudio::SceneWaveSystem waves_{1, -1};
 };
 
 TEST_F(SoundSceneBanksTest, TheTitleBankOnlyFadesTheStreamsOfTheSceneLeft) {

@@ -37,7 +37,7 @@ void selectSceneBank(std::uint32_t scene) {
     }
     const auto id = static_cast<std::uint32_t>(bank);
     if (id < static_cast<std::uint32_t>(kBankIds)) {
-        const WaveSystem* waves = audio.waveSystems[id];
+        const SceneWaveSystem* waves = audio.waveSystems[id];
         if (waves != nullptr && waves->sceneCount >= 1 && audio.ops.loadWaveScene != nullptr) {
             audio.ops.loadWaveScene(id, 0, true);  // a scene that cannot be loaded is skipped
         }

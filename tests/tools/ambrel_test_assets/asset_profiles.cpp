@@ -64,6 +64,9 @@ Bytes demoParameters() {
 // The AI constants' level targets.
 Bytes aiConstants() { return parameterList({{"p19", 6}, {"p20", 12}, {"p21", 29}, {"p22", 30}}); }
 
+// The sound-effect constants: distance unit and the battle music's distances.
+Bytes soundParameters() { return parameterList({{"p00", 700.0f}, {"p01", 400.0f}, {"p02", 800.0f}}); }
+
 // A record list that keeps every default.
 Bytes defaultParameters() { return parameterList({}); }
 // The formation plate's distances.
@@ -204,7 +207,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
     // Still to come from their writers: the menu font "sumiw9_2.bfn" (boot), the high-score
     // screen's layouts (title), the in-day
     // layouts "screen/blo/sund.blo", "gameover.blo", "gameove2.blo", "count.blo" and the pause,
-    // HUD and radar screens' layouts (day), and the sound parameters "parms/sound.bin" (title).
+    // HUD and radar screens' layouts (day).
     static const std::vector<RequiredAsset> table = {
         // System start-up: the console font (the big font is built into the program).
         {P::Boot, "dataDir/consFont.bti", F::Texture, consoleFontBti},
@@ -212,6 +215,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Boot, "dataDir/SndData/Seqs/budlseq.arc", F::SequenceArchive, soundSequenceArchive},
         {P::Boot, "dataDir/SndData/Banks/budlbank.bx", F::BankContainer, soundBankContainer},
         {P::Boot, "dataDir/SndData/Banks/budl_0.aw", F::WaveArchive, soundWaveArchive},
+        // The music and cinematic wave scenes and the streamed opening the sound scenes play.
+        {P::Boot, "dataDir/SndData/Banks/music_0.aw", F::WaveArchive, soundMusicWaveArchive},
+        {P::Boot, "dataDir/SndData/opening.stx", F::StreamFile, soundOpeningStream},
         // The menus' textures, loaded once after the game system starts.
         {P::Boot, "dataDir/screen/eng_tex/ws08_160.bti", F::Texture, smallTexture},
         {P::Boot, "dataDir/screen/eng_tex/w08_160.bti", F::Texture, smallTexture},
@@ -241,6 +247,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Title, "dataDir/screen/eng_blo/v_select.blo", F::Layout, screenLayout<kRumbleSelect>},
         {P::Title, "dataDir/screen/eng_blo/ms_selec.blo", F::Layout, screenLayout<kTwoChoiceSelect>},
         {P::Title, "dataDir/screen/eng_blo/press_s.blo", F::Layout, screenLayout<kPressStart>},
+        // The sound-effect system every section builds.
+        {P::Title, "dataDir/parms/sound.bin", F::Parameters, soundParameters},
 
         // The game set-up: the stage list, the common archives, the common shapes with their
         // animations, the demo parameters and the global shapes.

@@ -1,0 +1,47 @@
+#pragma once
+// Movie sound: each cinematic chooses its sound treatment from a built-in table (what happens to
+// the music and the object sounds, which stream or jingle plays, whether the game waits for its
+// music to load), and the movie decoder reads movie-file bytes from the chunked loader's buffers.
+#include <cstdint>
+
+namespace vaudio {
+
+inline constexpr int kCinematicEntries = 115;
+
+struct CinematicSound {
+    std::uint8_t startSound;     // not 0: system sound 25 at the start
+    std::uint8_t musicAction;    // 0 stop, 1 keep, 2 to 0.01 over 15, 3 to 0 over 8, 4 silence, 5 to 0.5 over 30
+    std::uint8_t sePolicy;       // 0 keep, 1 pause the object sounds, 2 stop and refuse them
+    std::uint8_t musicSelector;  // bit 7 stream, else jingle scene; bit 6 none; bit 5 keep after the end
+    std::uint8_t cueMode;
+    bool hasCues;
+};
+const CinematicSound& cinematicEntry(int n);
+
+// What the cinematic player hands over when a cinematic starts.
+struct MovieSoundNode {
+    std::int32_t cinematic;
+    bool variantFlag;        // the movie variant's flag in the variant table
+    std::int32_t partFlags;  // how many of the three ship-part flags are set
+    std::int32_t day;
+    std::uint8_t* finishedMark;  // the game core's cinematic-finished mark, cleared here (may be null)
+};
+
+void startMovieSound(const MovieSoundNode* node);
+void selectCinematicMusic(int n);
+// 0x80000000 marks the cinematic's music loaded; other codes set the state itself.
+void setLoadHandshake(std::uint32_t code);
+int loadHandshake();
+// The end-of-cinematic clean-up (the full form).
+void endCinematicSound();
+// The cinematic player cut the cinematic short.
+void setMovieSkipped(bool skipped);
+int runningCinematic();
+// Object sounds get no event while this cinematic runs (28..31, 87, or its entry's policy 2).
+bool objectSoundsRefused();
+// Movie-file bytes from the chunked loader: n, 0 (not there yet) or -1 (the loader failed or ended).
+std::int32_t readMovieBytes(std::uint32_t position, std::uint32_t length, std::uint8_t* destination);
+// Start-up: no cinematic running.
+void resetMovieSound();
+
+}  // namespace vaudio
