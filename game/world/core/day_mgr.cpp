@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/world/core/day_mgr_menus.h"
+#include "game/world/core/menu.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_prms.h"
 #include "src/sysBrisel/graphics.h"
@@ -136,12 +138,15 @@ void dayMgrPrint(const char* format, ...) {
     va_end(args);
 }
 
-DayMgr::DayMgr() {
+DayMgr::DayMgr(MapMgr* mapMgr, Controller* controller) : mapMgr(mapMgr) {
     for (int i = 0; i < Light::kMaxLights; ++i) {
         setDefaultLight(lights[i], i);
         for (TimeSetting& setting : settings) setDefaultLight(setting.lights[i], i);
     }
+    menu = buildDayMgrMenu(*this, controller, gsys != nullptr ? gsys->consoleFont : nullptr);
 }
+
+DayMgr::~DayMgr() { delete menu; }
 
 SettingBlend DayMgr::blendAt(float t, const GamePrms& parms) {
     const float nightEnd = parms.nightEnd.value, morning = parms.morning.value, dayStart = parms.fullDayStart.value,

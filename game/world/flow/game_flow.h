@@ -90,6 +90,9 @@ public:
     Texture* loadBanner(const char* fileName);
     // Loads the language resources of languageIndex.
     void loadLanguage();
+    // Sets the game clock to `hours`: the whole hour, the seconds into it, the minute and the time
+    // of day.
+    void setClockTime(float hours);
 
     // The parameter record with its defaults, made anew in the flow's own storage (a record made
     // before is destroyed first).
