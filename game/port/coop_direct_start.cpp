@@ -4,4 +4,12 @@ namespace ambrel::coop {
 
 DirectStart directStart;
 
+bool coopStartPending() { return directStart.request == kDirectStartRequested; }
+
+bool takeCoopStart() {
+    if (directStart.request != kDirectStartRequested) return false;
+    directStart.request = kDirectStartTaken;
+    return true;
+}
+
 }  // namespace ambrel::coop

@@ -16,4 +16,9 @@ struct DirectStart {
 };
 extern DirectStart directStart;
 
+// The start request waits for the title.
+bool coopStartPending();
+// Takes the waiting request (requested -> taken): true once.
+bool takeCoopStart();
+
 }  // namespace ambrel::coop

@@ -22,7 +22,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kSettleFrames = 30;  // more than an opening or closing (1/8 s)
 
-class MenuTest : public ::testing::Test {
+class DebugMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         system_.emplace();
@@ -68,7 +68,7 @@ struct Counter {
     void count(Menu& /*menu*/) { ++calls; }
 };
 
-TEST_F(MenuTest, NavigationWrapsAndSkipsBlankLines) {
+TEST_F(DebugMenuTest, NavigationWrapsAndSkipsBlankLines) {
     Menu menu(&pad_, nullptr, false);
     menu.addItem("first");
     menu.addItem(nullptr);
@@ -90,7 +90,7 @@ TEST_F(MenuTest, NavigationWrapsAndSkipsBlankLines) {
     }
 }
 
-TEST_F(MenuTest, ValueItemsTakeTheOptionsAddedAfterThem) {
+TEST_F(DebugMenuTest, ValueItemsTakeTheOptionsAddedAfterThem) {
     Menu menu(&pad_, nullptr, false);
     Counter first, second;
     MenuItem* one = menu.addValueItem(7, "seven");
@@ -116,7 +116,7 @@ TEST_F(MenuTest, ValueItemsTakeTheOptionsAddedAfterThem) {
     EXPECT_EQ(second.calls, 1);
 }
 
-TEST_F(MenuTest, EnterLeaveHeldAndSelectOptionsRunOnTheirEvents) {
+TEST_F(DebugMenuTest, EnterLeaveHeldAndSelectOptionsRunOnTheirEvents) {
     Menu menu(&pad_, nullptr, false);
     Counter entered, left, held, selected, head;
     menu.addOption(MenuOption::kReleasedEnd, Controller::kZ, menuDelegate(&head, &Counter::count));
@@ -139,7 +139,7 @@ TEST_F(MenuTest, EnterLeaveHeldAndSelectOptionsRunOnTheirEvents) {
     EXPECT_EQ(entered.calls, 2);
 }
 
-TEST_F(MenuTest, BackInASubMenuReopensItsParentWhenTheClosingEnds) {
+TEST_F(DebugMenuTest, BackInASubMenuReopensItsParentWhenTheClosingEnds) {
     Menu top(&pad_, nullptr, false);
     auto* sub = new Menu(&pad_, nullptr, true);
     top.adopt(sub);
@@ -175,7 +175,7 @@ TEST_F(MenuTest, BackInASubMenuReopensItsParentWhenTheClosingEnds) {
     EXPECT_EQ(active_, nullptr);  // a top menu's back ends the menus
 }
 
-TEST_F(MenuTest, DayManagerMenuMovesTheClockWithinTheDay) {
+TEST_F(DebugMenuTest, DayManagerMenuMovesTheClockWithinTheDay) {
     GameFlow& flow = gameflow();
     const float savedTime = flow.timeOfDay;
     const float savedSeconds = flow.secondsPerHour;
@@ -212,7 +212,7 @@ TEST_F(MenuTest, DayManagerMenuMovesTheClockWithinTheDay) {
     flow.secondsPerHour = savedSeconds;
 }
 
-TEST_F(MenuTest, DaySettingMenusEditTheSettingInPlace) {
+TEST_F(DebugMenuTest, DaySettingMenusEditTheSettingInPlace) {
     DayMgr dayMgr(nullptr, &pad_);
     run(*dayMgr.menu);
     // Down past the clock and the dump to "morning", then into its ambient colour's red.
@@ -233,7 +233,7 @@ TEST_F(MenuTest, DaySettingMenusEditTheSettingInPlace) {
     EXPECT_EQ(dayMgr.settings[DayMgr::kDay].ambient.r, 48);
 }
 
-TEST_F(MenuTest, LightMenuRebuildsForTheSpotKind) {
+TEST_F(DebugMenuTest, LightMenuRebuildsForTheSpotKind) {
     Light light;
     light.kind = Light::kParallel;
     std::int32_t attach = 0;
