@@ -279,6 +279,15 @@ private:
     std::vector<Seam> seams_;
 };
 
+void listTitleSeams(SeamList& list) {
+    const TitleMenuHooks& t = titleMenuHooks();
+    const std::string title = "TitleMenuHooks";
+    list.entry(title, "takeClickEvent", t.takeClickEvent, kShell);
+    list.entry(title, "takePointerClick", t.takePointerClick, kShell);
+    list.entry(title, "noteDisplayBaseline", t.noteDisplayBaseline, kOverlay, false);
+    list.entry(title, "applyDisplay", t.applyDisplay, kOverlay, false);
+}
+
 void listShellSeams(SeamList& list) {
     list.add("crash hooks", kShell, gCrashWired);
 
@@ -737,6 +746,11 @@ void wireWorld() {
     GameFlow::registerSection(kLogoSection, "KorLogoSection", KorLogoSection::build);
     GameFlow::registerSection(kTitlesSection, "TitlesSection", TitlesSection::build);
     TitleMenuScreen::quitHook = requestQuit;
+    TitleMenuHooks titleHooks;
+    titleHooks.takeClickEvent = input::takeClickEvent;
+    titleHooks.takePointerClick = [] { return input::takePointerClick(nullptr, nullptr); };
+    // The display baseline around the settings overlay comes with the overlay's editing.
+    setTitleMenuHooks(titleHooks);
     GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", nullptr);
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);
     GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", nullptr);
@@ -869,6 +883,7 @@ std::vector<Seam> wiringSeams() {
     listRendererSeams(list);
     listRunModeSeams(list);
     listScreenSeams(list);
+    listTitleSeams(list);
     return list.take();
 }
 
