@@ -284,6 +284,8 @@ void listTitleSeams(SeamList& list) {
     const std::string title = "TitleMenuHooks";
     list.entry(title, "takeClickEvent", t.takeClickEvent, kShell);
     list.entry(title, "takePointerClick", t.takePointerClick, kShell);
+    list.entry(title, "openOverlay", t.openOverlay, kOverlay, false);
+    list.entry(title, "overlayOpen", t.overlayOpen, kOverlay, false);
     list.entry(title, "noteDisplayBaseline", t.noteDisplayBaseline, kOverlay, false);
     list.entry(title, "applyDisplay", t.applyDisplay, kOverlay, false);
 }
@@ -749,7 +751,8 @@ void wireWorld() {
     TitleMenuHooks titleHooks;
     titleHooks.takeClickEvent = input::takeClickEvent;
     titleHooks.takePointerClick = [] { return input::takePointerClick(nullptr, nullptr); };
-    // The display baseline around the settings overlay comes with the overlay's editing.
+    // Opening the settings overlay, and the display baseline around it, come with the overlay's
+    // navigation: an overlay opened without it could never be closed.
     setTitleMenuHooks(titleHooks);
     GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", nullptr);
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);

@@ -47,8 +47,13 @@ protected:
             ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
         }
         overlay::optionsOverlay = overlay::OptionsOverlay{};
+        TitleMenuHooks hooks;
+        hooks.openOverlay = overlay::open;
+        hooks.overlayOpen = overlay::isOpen;
+        setTitleMenuHooks(hooks);
     }
     void TearDown() override {
+        setTitleMenuHooks({});
         overlay::optionsOverlay = overlay::OptionsOverlay{};
         speedrun::setActive(false);
         gsys->frameDt = savedFrameDt_;
@@ -139,6 +144,19 @@ TEST_F(TitleScreensTest, AchievementsOpenTheOverlayAndTheOptionsWaitForIt) {
     press(*menu, kA);
     EXPECT_TRUE(overlay::isOpen());
     EXPECT_EQ(overlay::optionsOverlay.page, 2);
+    TitleMenuScreen::destroy(menu);
+}
+
+TEST_F(TitleScreensTest, WithoutAnOverlayToOpenTheOptionsComeBackAtOnce) {
+    setTitleMenuHooks({});
+    TitleMenuScreen* menu = openMenu();
+    constexpr std::uint32_t kDown = Controller::kStickDown, kA = Controller::kA;
+    for (std::uint32_t input : {kDown, kDown, kDown, kA, kDown, kDown, kDown, kDown, kA}) press(*menu, input);
+    EXPECT_FALSE(overlay::isOpen());
+    frame(*menu, 0);
+    EXPECT_EQ(menu->waitingForOverlay, 0);
+    EXPECT_EQ(menu->subState, TitleMenuScreen::kOptions);
+    EXPECT_EQ(menu->options->selection, 4);
     TitleMenuScreen::destroy(menu);
 }
 

@@ -11,7 +11,6 @@
 #include "game/port/card/prefs_load.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/coop_state.h"
-#include "game/port/overlay/options_overlay.h"
 #include "game/port/randomizer_seed.h"
 #include "game/port/speedrun_mode.h"
 #include "game/screens/q2d_text_box.h"
@@ -97,6 +96,7 @@ void checkEntries(const zen::DrawMenu& menu) {
 
 void setTitleMenuHooks(const TitleMenuHooks& hooks) { gHooks = hooks; }
 const TitleMenuHooks& titleMenuHooks() { return gHooks; }
+bool titleOverlayOpen() { return gHooks.overlayOpen != nullptr && gHooks.overlayOpen(); }
 
 TitleMenuScreen* TitleMenuScreen::create() {
     auto* screen = new TitleMenuScreen;
@@ -336,14 +336,14 @@ void TitleMenuScreen::runSound(Controller* controller) {
 int TitleMenuScreen::update(Controller* controller) {
     // While the settings overlay is up the menus stay as they are.
     if (waitingForOverlay != 0) {
-        if (ambrel::overlay::isOpen()) return state;
+        if (titleOverlayOpen()) return state;
         waitingForOverlay = 0;
         call(gHooks.applyDisplay);
         subState = kOptions;
         options->start(kAchievementsEntry);
         return state;
     }
-    if (subState == kSettingsGroups && ambrel::overlay::isOpen()) return state;
+    if (subState == kSettingsGroups && titleOverlayOpen()) return state;
 
     keyRepeat.controller = controller;
     keyRepeat.update();
@@ -379,10 +379,10 @@ int TitleMenuScreen::update(Controller* controller) {
     if (step.applyDisplay) call(gHooks.applyDisplay);
     if (step.storePrefs) storePrefs(gameflow().gamePrefs);
     if (step.openAchievements) {
-        ambrel::overlay::open(kAchievementsPage);
+        if (gHooks.openOverlay != nullptr) gHooks.openOverlay(kAchievementsPage);
         waitingForOverlay = 1;
     }
-    if (step.overlayPage >= 0) ambrel::overlay::open(step.overlayPage);
+    if (step.overlayPage >= 0 && gHooks.openOverlay != nullptr) gHooks.openOverlay(step.overlayPage);
     if (step.startKind >= 0) {
         int kindResult = kClosed;
         if (startKind(step.startKind, &kindResult) && kindResult != kClosed) {

@@ -28,9 +28,13 @@ struct TitleMenuStep {
     bool storePrefs = false;        // changed preferences go to the card
 };
 
-// What the title menu needs of the program shell: the display settings around the settings
-// overlay and the pointer's clicks. Filled by the wiring place; empty entries do nothing.
+// What the title menu needs of the program shell and the settings overlay: opening the overlay on
+// a page and whether it is up, the display settings around it, and the pointer's clicks. Filled
+// by the wiring place; empty entries do nothing (without an overlay to open, its entries act as if
+// it closed at once).
 struct TitleMenuHooks {
+    void (*openOverlay)(std::int32_t page) = nullptr;
+    bool (*overlayOpen)() = nullptr;
     void (*noteDisplayBaseline)() = nullptr;
     void (*applyDisplay)() = nullptr;
     bool (*takeClickEvent)() = nullptr;
@@ -38,6 +42,7 @@ struct TitleMenuHooks {
 };
 void setTitleMenuHooks(const TitleMenuHooks& hooks);
 const TitleMenuHooks& titleMenuHooks();
+bool titleOverlayOpen();
 
 class TitleMenuScreen {
 public:

@@ -12,12 +12,12 @@
 #include "game/port/card/save_requests.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
-#include "game/port/overlay/options_overlay.h"
 #include "game/port/quick_save.h"
 #include "game/port/random_streams.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/port/versus_match.h"
+#include "game/screens/cine_player.h"
 #include "game/screens/draw_hi_score.h"
 #include "game/screens/press_start_screen.h"
 #include "game/screens/section_setup.h"
@@ -58,6 +58,8 @@ constexpr int kTitleSoundScene = 1;
 constexpr int kLoadingDelayFrames = 60;
 constexpr int kHoursPerDay = 24;
 constexpr const char* kOpeningSettings = "cinemas/opening.ini";
+constexpr const char* kOpeningScene = "cinemas/opening.cin";
+constexpr float kSceneFramesPerSecond = 30.0f;
 constexpr float kLightIntensity = 1.0f;
 constexpr int kDebugMenuX = 320;
 constexpr int kDebugMenuY = 320;
@@ -272,6 +274,9 @@ void TitlesSection::init() {
         gScreens = TitleScreens{};
         gScreens.menu = TitleMenuScreen::create();
         gScreens.dayMgr = ambrel::heapObject<DayMgr>(nullptr, setup->controller);
+        setup->scene = ambrel::heapObject<zen::CinePlayer>();
+        setup->scene->loadScene(kOpeningScene);
+        setup->scene->speed = 1.0f;
         readOpeningSettings(*gScreens.dayMgr);
         flow.hoursPerDay = float(kHoursPerDay);
         setup->debugMenu = ambrel::heapObject<Menu>(setup->controller, gsys->consoleFont, false);
@@ -358,6 +363,7 @@ void TitleSetupSection::update() {
                        target.z + std::cos(orbitAngle) * kOrbitRadius * cameraDistance};
     camera.setLookAt(eye, target);
     if (activeMenu != nullptr) activeMenu = activeMenu->doUpdate(false);
+    if (scene != nullptr) scene->update(kSceneFramesPerSecond);
 
     if (activeMenu != nullptr) {
         // The debug menu owns the input.
@@ -558,7 +564,7 @@ void TitleSetupSection::draw(Graphics& gfx) {
         }
         if (gScreens.menu != nullptr) {
             const bool overlayHidesGroups =
-                gScreens.menu->subState == TitleMenuScreen::kSettingsGroups && ambrel::overlay::isOpen();
+                gScreens.menu->subState == TitleMenuScreen::kSettingsGroups && titleOverlayOpen();
             zen::DrawMenu* menu = gScreens.menu->currentMenu();
             if (menu != nullptr && !overlayHidesGroups) menu->draw();
         }

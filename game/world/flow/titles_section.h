@@ -17,6 +17,7 @@ class Menu;
 class TitleMenuScreen;
 struct Texture;
 namespace zen {
+class CinePlayer;
 class DrawHiScore;
 class PressStartScreen;
 }  // namespace zen
@@ -84,6 +85,7 @@ public:
     Menu* debugMenu = nullptr;   // nothing in the titles opens it
     Menu* activeMenu = nullptr;  // the debug menu being shown
     Controller* controller = nullptr;
+    zen::CinePlayer* scene = nullptr;  // the opening scene
     float attractTimer = kAttractSeconds;
     float cameraDistance = 0.45f;
     Camera camera;
