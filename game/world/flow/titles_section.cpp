@@ -30,6 +30,7 @@
 #include "src/sysBrisel/graphics.h"
 #include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/ovi_cache.h"
 #include "src/sysBrisel/stream.h"
 #include "src/sysBrisel/system.h"
 #include "src/sysBrisel/text_tokenizer.h"
@@ -60,6 +61,7 @@ constexpr int kHoursPerDay = 24;
 constexpr const char* kOpeningSettings = "cinemas/opening.ini";
 constexpr const char* kOpeningScene = "cinemas/opening.cin";
 constexpr float kSceneFramesPerSecond = 30.0f;
+constexpr int kShapeCacheEntries = 8000;  // 500 KB of 64-byte entries
 constexpr float kLightIntensity = 1.0f;
 constexpr int kDebugMenuX = 320;
 constexpr int kDebugMenuY = 320;
@@ -282,6 +284,8 @@ void TitlesSection::init() {
         setup->debugMenu = ambrel::heapObject<Menu>(setup->controller, gsys->consoleFont, false);
         setup->debugMenu->x = kDebugMenuX;
         setup->debugMenu->y = kDebugMenuY;
+        flow.shapeCache = ambrel::heapObject<OviCache>();
+        OviCache::create(flow.shapeCache, kShapeCacheEntries);
         flow.gamePrefs.checkHiscore(GamePrefs::Result{kNoHighScoreParts, kNoHighScoreDay, 0, 0});
         gScreens.hiScore = ambrel::heapObject<zen::DrawHiScore>(hiScoreTableOf(flow.gamePrefs));
         gScreens.pressStart = ambrel::heapObject<zen::PressStartScreen>();
