@@ -6,6 +6,7 @@
 #include "tests/support/anim_writer.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/be_writer.h"
+#include "tests/support/cinematic_writer.h"
 #include "tests/support/console_font_writer.h"
 #include "tests/support/game_prms_writer.h"
 #include "tests/support/gen_file_writer.h"
@@ -186,6 +187,10 @@ template <const char* Name>
 Bytes screenLayout() {
     return bloFile(screenLayoutPanes(Name));
 }
+// The title's opening cinematic: one cut of 20 seconds, without scene files.
+constexpr int kOpeningFrames = 600;
+Bytes openingCinematic() { return textBytes(cinematicText(0, {}, {CinematicCut{0, 0, kOpeningFrames}})); }
+
 constexpr char kPressStart[] = "press_s.blo";
 constexpr char kHighScores[] = "cha_hi.blo";
 constexpr char kModeSelect[] = "m_select.blo";
@@ -233,14 +238,15 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Boot, "dataDir/archives/blo_eng.dir", F::ArchiveIndex, emptyArchiveIndex},
         {P::Boot, "dataDir/screen/eng_tex/screen.bun", F::Bundle, textureBundle},
 
-        // The title menu's layouts in the order the title builds them, then the high-score and the
-        // press-start screens.
+        // The title menu's layouts in the order the title builds them, the opening cinematic, then the
+        // high-score and the press-start screens.
         {P::Title, "dataDir/screen/eng_blo/m_select.blo", F::Layout, screenLayout<kModeSelect>},
         {P::Title, "dataDir/screen/eng_blo/m_selec2.blo", F::Layout, screenLayout<kModeSelectWithChallenge>},
         {P::Title, "dataDir/screen/eng_blo/option.blo", F::Layout, screenLayout<kOptions>},
         {P::Title, "dataDir/screen/eng_blo/s_select.blo", F::Layout, screenLayout<kSoundSelect>},
         {P::Title, "dataDir/screen/eng_blo/v_select.blo", F::Layout, screenLayout<kRumbleSelect>},
         {P::Title, "dataDir/screen/eng_blo/ms_selec.blo", F::Layout, screenLayout<kTwoChoiceSelect>},
+        {P::Title, "dataDir/cinemas/opening.cin", F::Cinematic, openingCinematic},
         {P::Title, "dataDir/screen/eng_blo/cha_hi.blo", F::Layout, screenLayout<kHighScores>},
         {P::Title, "dataDir/screen/eng_blo/press_s.blo", F::Layout, screenLayout<kPressStart>},
 

@@ -32,6 +32,7 @@ enum class AssetFormat {
     SequenceArchive,  // SndData/Seqs/budlseq.arc, read by the sound start-up
     WaveArchive,      // SndData/Banks/*.aw: wave data for audio memory
     BankContainer,    // SndData/Banks/budlbank.bx
+    Cinematic,        // cinemas/*.cin
 };
 
 struct RequiredAsset {
