@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/world/core/day_mgr.h"
 #include "game/world/core/day_mgr_menus.h"
 #include "game/world/flow/game_flow.h"
 #include "src/sysBrisel/controller.h"
 #include "src/sysBrisel/system.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/test_system.h"
 
 namespace ambrel::test {
@@ -256,6 +260,86 @@ TEST_F(DebugMenuTest, LightMenuRebuildsForTheSpotKind) {
     frame(Controller::kX);
     EXPECT_FLOAT_EQ(light.spotAngle, 46.0f);
     EXPECT_EQ(currentText(menu), "Fov = 46.00");
+}
+
+// The rectangles and texts a menu draws, with their colours.
+class MenuRecorder : public HeadlessGraphics {
+public:
+    struct Rect {
+        RectArea area;
+        Colour primary;
+        Colour secondary;
+        bool outline;
+    };
+    struct Text {
+        int x, y;
+        std::string text;
+        Colour colour;
+    };
+    void setPrimaryColour(const Colour& colour, bool alsoSecondary) override {
+        primary = colour;
+        if (alsoSecondary) secondary = colour;
+    }
+    Colour setSecondaryColour(const Colour& colour) override {
+        secondary = colour;
+        return colour;
+    }
+    void fillRect(const RectArea& area) override { rects.push_back({area, primary, secondary, false}); }
+    void drawRectOutline(const RectArea& area) override { rects.push_back({area, primary, secondary, true}); }
+    int printAt(Font* /*font*/, const Vector3f* /*offset*/, int x, int y, const char* format, ...) override {
+        va_list args;
+        va_start(args, format);
+        char text[64];
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        texts.push_back({x, y, text, primary});
+        return int(std::strlen(text));
+    }
+
+    Colour primary{}, secondary{};
+    std::vector<Rect> rects;
+    std::vector<Text> texts;
+};
+
+TEST_F(DebugMenuTest, DrawingPlacesTheBoxAndLinesAroundTheCentre) {
+    Menu menu(&pad_, nullptr, false);
+    menu.addItem("one");
+    menu.addItem("two")->greyed = true;
+    menu.addItem("three");
+    run(menu);
+    MenuRecorder gfx;
+    menu.draw(gfx, 1.0f);
+    ASSERT_GE(gfx.rects.size(), 3u);
+    // Three lines: the box from y - 7n - 11 to y + 7n + 17, 16 to either side without a font.
+    const MenuRecorder::Rect& box = gfx.rects[0];
+    EXPECT_FALSE(box.outline);
+    EXPECT_EQ(box.area.x1, 160 - 16);
+    EXPECT_EQ(box.area.x2, 160 + 16);
+    EXPECT_EQ(box.area.y1, 120 - 21 - 11);
+    EXPECT_EQ(box.area.y2, 120 + 21 + 17);
+    EXPECT_EQ(box.primary.b, 128);
+    EXPECT_EQ(box.primary.a, 192);
+    EXPECT_EQ(box.secondary.a, 64);
+    EXPECT_TRUE(gfx.rects[1].outline);
+    EXPECT_EQ(gfx.rects[1].primary.b, 192);
+    ASSERT_EQ(gfx.texts.size(), 3u);
+    EXPECT_EQ(gfx.texts[0].y, 120 - 21);
+    EXPECT_EQ(gfx.texts[1].y, 120 - 21 + 14);
+    EXPECT_EQ(gfx.texts[0].colour.r, gfx.texts[0].colour.b);  // the current line pulses in grey
+    EXPECT_EQ(gfx.texts[1].colour.r, 128);                    // greyed
+    EXPECT_EQ(gfx.texts[2].colour.b, 128);                    // plain
+    EXPECT_EQ(gfx.texts[2].colour.a, 192);                    // colour A's alpha
+
+    // Half open: only the box, at half size and half alpha.
+    menu.state = Menu::kOpening;
+    menu.openFraction = 0.5f;
+    gfx.rects.clear();
+    gfx.texts.clear();
+    menu.draw(gfx, 1.0f);
+    EXPECT_TRUE(gfx.texts.empty());
+    ASSERT_FALSE(gfx.rects.empty());
+    EXPECT_EQ(gfx.rects[0].area.x2 - gfx.rects[0].area.x1, 16);
+    EXPECT_EQ(gfx.rects[0].primary.a, 96);
 }
 
 }  // namespace
