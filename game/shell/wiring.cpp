@@ -792,15 +792,8 @@ void wireSaves() {
     requests.result = card::lastRequestResult;
     card::setCardRequestHooks(requests);
     // The stored form of the flow's preferences goes at the start of every prefs copy.
-    card::setPrefsRecordWriter([](std::uint8_t* record) {
-        RamStream stream(record, static_cast<int>(card::kPrefsRecordSize));
-        gameflow().gamePrefs.write(stream);
-    });
-    // Reading applies the sound mode, the capped volumes and the rumble.
-    card::setPrefsRecordReader([](const std::uint8_t* record) {
-        RamStream stream(const_cast<std::uint8_t*>(record), static_cast<int>(card::kPrefsRecordSize));
-        gameflow().gamePrefs.read(stream);
-    });
+    card::setPrefsRecordWriter(writePrefsRecord);
+    card::setPrefsRecordReader(readPrefsRecord);
 }
 
 void wireGameCore() {

@@ -186,14 +186,8 @@ protected:
         card::cardErrorFlag().store(0);
         card::cardCheck() = card::CardCheckState{};
         // As the wiring place does: the flow's preferences are the record of every prefs copy.
-        card::setPrefsRecordWriter([](std::uint8_t* record) {
-            RamStream stream(record, static_cast<int>(card::kPrefsRecordSize));
-            gameflow().gamePrefs.write(stream);
-        });
-        card::setPrefsRecordReader([](const std::uint8_t* record) {
-            RamStream stream(const_cast<std::uint8_t*>(record), static_cast<int>(card::kPrefsRecordSize));
-            gameflow().gamePrefs.read(stream);
-        });
+        card::setPrefsRecordWriter(writePrefsRecord);
+        card::setPrefsRecordReader(readPrefsRecord);
         saved_ = gameflow().gamePrefs.hardFlags;
     }
     void TearDown() override {
