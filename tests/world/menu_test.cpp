@@ -16,6 +16,7 @@
 #include "game/world/core/day_mgr_menus.h"
 #include "game/world/flow/game_flow.h"
 #include "src/sysBrisel/controller.h"
+#include "src/sysBrisel/map_mgr.h"
 #include "src/sysBrisel/system.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/test_system.h"
@@ -340,6 +341,34 @@ TEST_F(DebugMenuTest, DrawingPlacesTheBoxAndLinesAroundTheCentre) {
     ASSERT_FALSE(gfx.rects.empty());
     EXPECT_EQ(gfx.rects[0].area.x2 - gfx.rects[0].area.x1, 16);
     EXPECT_EQ(gfx.rects[0].primary.a, 96);
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+// With a map manager the day manager's menu gains the blur item, and each refresh hands the map
+// its sun offset.
+TEST_F(DebugMenuTest, AMapManagerAddsTheBlurItemAndTakesTheSunOffset) {
+    MapMgr map(static_cast<Controller*>(nullptr));
+    DayMgr dayMgr(&map, &pad_);
+    EXPECT_EQ(dayMgr.menu->itemCount, 11);
+    run(*dayMgr.menu);
+    release(Controller::kStickUp);  // wraps to the last item
+    EXPECT_EQ(currentText(*dayMgr.menu), "Blur = 0");
+    frame(Controller::kY);
+    EXPECT_EQ(map.blur, 0);
+    for (int f = 0; f < 3; ++f) frame(Controller::kX);
+    EXPECT_EQ(map.blur, 3);
+    EXPECT_EQ(currentText(*dayMgr.menu), "Blur = 3");
+
+    HeadlessGraphics gfx;
+    dayMgr.refresh(gfx, 12.0f);  // the sun overhead
+    EXPECT_NEAR(map.sunOffset.x, dayMgr.sunPosition.x / 20.0f, 1e-4f);
+    EXPECT_NEAR(map.sunOffset.y, 2500.0f / 5.0f, 0.01f);
+    EXPECT_NEAR(map.sunOffset.z, 0.0f, 1e-4f);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/world/flow/game_prms.h"
 #include "src/sysBrisel/graphics.h"
 #include "src/sysBrisel/log_stream.h"
+#include "src/sysBrisel/map_mgr.h"
 #include "src/sysBrisel/matrix4f.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/system.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kHoursPerDay = 24.0f;
 constexpr float kSunDistance = 2500.0f;
+constexpr float kSunOffsetAcross = 20.0f;  // the map's sun offset: the sun position shrunk
+constexpr float kSunOffsetUp = 5.0f;
 constexpr int kSettingsInDump = DayMgr::kSettingCount;
 
 const char* const kSettingNames[DayMgr::kSettingCount] = {"night", "morning", "day", "evening", "movie"};
@@ -196,6 +199,10 @@ void DayMgr::refresh(Graphics& gfx, float t) {
     Vector3f sun{0.0f, kSunDistance, 0.0f};
     sun.transformPoint(rotation);
     sunPosition = Vector3f{-sun.z, sun.y, sun.x};
+    if (mapMgr != nullptr) {
+        mapMgr->sunOffset =
+            Vector3f{sunPosition.x / kSunOffsetAcross, sunPosition.y / kSunOffsetUp, sunPosition.z / kSunOffsetAcross};
+    }
 
     const int n = lightCount < Light::kMaxLights ? lightCount : Light::kMaxLights;
     for (int i = 0; i < n; ++i) {
