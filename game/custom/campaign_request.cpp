@@ -11,4 +11,10 @@ void requestCampaignStart(const std::string& folder, const std::string& zone, co
     campaignRequest.request = kCampaignStartRequested;
 }
 
+bool takeCampaignStartRequest() {
+    if (campaignRequest.request != kCampaignStartRequested) return false;
+    campaignRequest.request = kCampaignStartTaken;
+    return true;
+}
+
 }  // namespace ambrel

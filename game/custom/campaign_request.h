@@ -21,5 +21,7 @@ struct CampaignRequest {
 extern CampaignRequest campaignRequest;
 
 void requestCampaignStart(const std::string& folder, const std::string& zone, const std::string& statePath);
+// Takes a waiting start request (requested -> taken at the title): true once.
+bool takeCampaignStartRequest();
 
 }  // namespace ambrel

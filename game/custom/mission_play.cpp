@@ -4,9 +4,12 @@ namespace ambrel {
 
 namespace {
 bool gMissionActive = false;
+bool gMissionMode = false;
 }  // namespace
 
 bool missionActive() { return gMissionActive; }
 void setMissionActive(bool on) { gMissionActive = on; }
+bool missionMode() { return gMissionMode; }
+void setMissionMode(bool on) { gMissionMode = on; }
 
 }  // namespace ambrel

@@ -16,4 +16,12 @@ void requestMissionStart(const std::string& path, int players) {
     missionSelection.request = kMissionStartRequested;
 }
 
+bool takeMissionStartRequest() {
+    if (missionSelection.request != kMissionStartRequested) return false;
+    missionSelection.request = kMissionStartTaken;
+    return true;
+}
+
+int missionPlayers() { return missionSelection.players == kTwoPlayers ? kTwoPlayers : 1; }
+
 }  // namespace ambrel

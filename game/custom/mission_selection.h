@@ -23,5 +23,9 @@ extern MissionSelection missionSelection;
 
 // A mission map document to be started with one or two players (any count but 2 gives 1).
 void requestMissionStart(const std::string& path, int players);
+// Takes a waiting start request (requested -> taken at the title): true once.
+bool takeMissionStartRequest();
+// Players of the chosen mission: 1 or 2.
+int missionPlayers();
 
 }  // namespace ambrel

@@ -1,5 +1,7 @@
 #include "game/port/quick_save.h"
 
+#include "game/port/coop_direct_start.h"
+
 namespace ambrel::quicksave {
 
 QuickLoadRequest quickLoadRequest;
@@ -7,6 +9,18 @@ QuickLoadRequest quickLoadRequest;
 namespace {
 bool gActive = false;
 }  // namespace
+
+constexpr std::int32_t kLoadTaken = 4;
+
+bool loadPending() { return quickLoadRequest.state == kLoadDayRequested; }
+
+bool takeLoadAtTitle() {
+    if (quickLoadRequest.state != kLoadDayRequested) return false;
+    quickLoadRequest.state = kLoadTaken;
+    // The loaded day decides the players; a co-op start asked for beside it is used up.
+    coop::takeDirectStartAtTitle();
+    return true;
+}
 
 void setActive(bool on) { gActive = on; }
 bool active() { return gActive; }

@@ -38,6 +38,11 @@ struct QuickLoadRequest {
 };
 extern QuickLoadRequest quickLoadRequest;
 
+// A quick load of a day is due at the title.
+bool loadPending();
+// Takes the due load (due -> taken); a waiting co-op start is consumed with it. True once.
+bool takeLoadAtTitle();
+
 // The day recorder, the input hook's tick sink while Quick Save is on.
 void recordTick(std::span<const std::uint8_t> frame);
 // After every tick, behind the state-hash log.

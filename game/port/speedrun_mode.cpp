@@ -13,5 +13,6 @@ void setActive(bool on) { gActive = on; }
 
 int category() { return gCategory >= 0 && gCategory <= kLastCategory ? gCategory : 0; }
 void setCategory(int category) { gCategory = category; }
+bool isChallengeCategory() { return gActive && category() == kLastCategory; }
 
 }  // namespace ambrel::speedrun

@@ -11,5 +11,7 @@ void setActive(bool on);
 // 200-creature challenge; a stored value outside 0..3 reads as 0.
 int category();
 void setCategory(int category);
+// Speedrun mode on in the 200-creature challenge category.
+bool isChallengeCategory();
 
 }  // namespace ambrel::speedrun

@@ -288,6 +288,17 @@ private:
     std::vector<Seam> seams_;
 };
 
+void listTitleSeams(SeamList& list) {
+    const TitleMenuHooks& t = titleMenuHooks();
+    const std::string title = "TitleMenuHooks";
+    list.entry(title, "takeClickEvent", t.takeClickEvent, kShell);
+    list.entry(title, "takePointerClick", t.takePointerClick, kShell);
+    list.entry(title, "openOverlay", t.openOverlay, kOverlay, false);
+    list.entry(title, "overlayOpen", t.overlayOpen, kOverlay, false);
+    list.entry(title, "noteDisplayBaseline", t.noteDisplayBaseline, kOverlay, false);
+    list.entry(title, "applyDisplay", t.applyDisplay, kOverlay, false);
+}
+
 void listShellSeams(SeamList& list) {
     list.add("crash hooks", kShell, gCrashWired);
 
@@ -816,6 +827,12 @@ void wireWorld() {
     GameFlow::registerSection(kLogoSection, "KorLogoSection", KorLogoSection::build);
     GameFlow::registerSection(kTitlesSection, "TitlesSection", TitlesSection::build);
     TitleMenuScreen::quitHook = requestQuit;
+    TitleMenuHooks titleHooks;
+    titleHooks.takeClickEvent = input::takeClickEvent;
+    titleHooks.takePointerClick = [] { return input::takePointerClick(nullptr, nullptr); };
+    // Opening the settings overlay, and the display baseline around it, come with the overlay's
+    // navigation: an overlay opened without it could never be closed.
+    setTitleMenuHooks(titleHooks);
     GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", nullptr);
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);
     GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", OnePlayerSection::build);
@@ -854,15 +871,8 @@ void wireSaves() {
     requests.result = card::lastRequestResult;
     card::setCardRequestHooks(requests);
     // The stored form of the flow's preferences goes at the start of every prefs copy.
-    card::setPrefsRecordWriter([](std::uint8_t* record) {
-        RamStream stream(record, static_cast<int>(card::kPrefsRecordSize));
-        gameflow().gamePrefs.write(stream);
-    });
-    // Reading applies the sound mode, the capped volumes and the rumble.
-    card::setPrefsRecordReader([](const std::uint8_t* record) {
-        RamStream stream(const_cast<std::uint8_t*>(record), static_cast<int>(card::kPrefsRecordSize));
-        gameflow().gamePrefs.read(stream);
-    });
+    card::setPrefsRecordWriter(writePrefsRecord);
+    card::setPrefsRecordReader(readPrefsRecord);
 }
 
 void wireGameCore() {
@@ -969,6 +979,7 @@ std::vector<Seam> wiringSeams() {
     listRendererSeams(list);
     listRunModeSeams(list);
     listScreenSeams(list);
+    listTitleSeams(list);
     return list.take();
 }
 

@@ -1,5 +1,8 @@
 #include "tests/support/screen_layouts.h"
 
+#include <cstdio>
+#include <string>
+
 #include "tests/support/be_writer.h"
 
 namespace ambrel::test {
@@ -32,6 +35,32 @@ std::vector<RequiredPane> menuPanes(int rows) {
     }
     panes.push_back({"z00l", P});
     panes.push_back({"z00r", P});
+    return panes;
+}
+
+// The high-score table: its two halves, the story table's digits (parts, day, born, lost of five
+// results), the challenge courses' marks and their five scores each.
+std::vector<RequiredPane> hiScorePanes() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        char name[8];
+        for (const char* pattern : {"p_%02d", "d_%02d", "lp%02d", "dp%02d"}) {
+            for (int k = 0; k < 5; ++k) {
+                std::snprintf(name, sizeof name, pattern, k);
+                out.emplace_back(name);
+            }
+        }
+        for (int course = 0; course < 5; ++course) {
+            for (int place = 0; place < 5; ++place) {
+                std::snprintf(name, sizeof name, "%d_%02d", place, course);
+                out.emplace_back(name);
+            }
+        }
+        return out;
+    }();
+    std::vector<RequiredPane> panes = {{"char", P}, {"ttal", P}};
+    for (const std::string& name : names) panes.push_back({name.c_str(), T});
+    for (const char* mark : {"pm_0", "pm_1", "pm_2", "pm_3", "pm_4"}) panes.push_back({mark, P});
     return panes;
 }
 
@@ -83,7 +112,7 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"ac_save2.blo", {{"2win", P}, {"back", P}, {"he00", P}, {"he01", P}}},
         {"black.blo", {{"blck", P}}},
         {"cha_best.blo", {}},
-        {"cha_hi.blo", {{"char", P}, {"ttal", P}}},
+        {"cha_hi.blo", hiScorePanes()},
         {"cha_map.blo", {}},
         {"cha_rank.blo", {}},
         {"cha_re.blo", {}},

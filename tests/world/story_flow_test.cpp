@@ -41,6 +41,10 @@ protected:
     }
     void TearDown() override {
         forgetStoryRecords();
+        // The sections made here own resources of their own (the day manager's menus): the heap's
+        // reset runs their destructors, as a section change does in the program.
+        gsys->resetHeapSide(gsys->currentHeap, StdSystem::kBottomUpSide);
+        gsys->resetHeapSide(gsys->currentHeap, StdSystem::kTopDownSide);
         GameFlow& flow = gameflow();
         flow.nextSubSection = 0;
         flow.gamePrefs.saveFileInUse = 0;

@@ -137,7 +137,9 @@ TEST_F(TitleMenuTest, ScriptedPadReachesTheSectionsOfTheMenu) {
         for (std::uint32_t input : c.inputs) press(*menu, input);
         EXPECT_EQ(menu->state, c.state);
         EXPECT_EQ(menu->subState, c.subState);
-        if (c.state == T::kFinished) EXPECT_EQ(menu->result, c.result);
+        if (c.state == T::kFinished) {
+            EXPECT_EQ(menu->result, c.result);
+        }
         EXPECT_EQ(gQuits, c.quits);
         TitleMenuScreen::destroy(menu);
     }

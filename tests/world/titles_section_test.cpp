@@ -3,8 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
+#include "game/custom/campaign_request.h"
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_selection.h"
+#include "game/port/coop_direct_start.h"
+#include "game/port/coop_state.h"
+#include "game/port/quick_save.h"
 #include "game/port/two_pass_tick.h"
+#include "game/port/versus_match.h"
 #include "game/world/flow/game_flow.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/test_system.h"
 
 namespace {
 
@@ -41,3 +53,77 @@ TEST(TitleBanner, FadeMovesOnlyInTheFirstDrawPass) {
 }
 
 }  // namespace
+
+namespace ambrel::test {
+namespace {
+
+// The command line's start requests at the title, taken in their order: a due quick load first
+// (using up a co-op start beside it), then a mission or campaign, a Versus map, a co-op start.
+class TitleStartRequests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        system_.emplace(std::size_t(8) << 20);
+        quicksave::quickLoadRequest = quicksave::QuickLoadRequest{};
+        missionSelection.request = kMissionStartNone;
+        campaignRequest.request = kCampaignStartNone;
+        coop::directStart = coop::DirectStart{};
+        setMissionMode(false);
+    }
+    void TearDown() override {
+        quicksave::quickLoadRequest = quicksave::QuickLoadRequest{};
+        missionSelection = MissionSelection{};
+        campaignRequest.request = kCampaignStartNone;
+        coop::directStart = coop::DirectStart{};
+        coop::setTwoPlayers(false);
+        setMissionMode(false);
+        system_.reset();
+    }
+    // One title frame; the section it leaves for (-1 while it stays), with the challenge flag.
+    static std::pair<int, int> titleFrame() {
+        StdoutCapture quiet;
+        TitleSetupSection setup;
+        setup.update();
+        if (setup.exitState != TitleSetupSection::kLeaving) return {-1, -1};
+        return {setup.nextSectionType, gameflow().challengeMode};
+    }
+
+    std::optional<ScopedTestSystem> system_;
+};
+
+TEST_F(TitleStartRequests, AreTakenInTheirOrderOneAFrame) {
+    quicksave::quickLoadRequest.state = quicksave::kLoadDayRequested;
+    missionSelection.request = kMissionStartRequested;
+    missionSelection.players = 2;
+    vs::requestVsMap();
+    coop::directStart.request = coop::kDirectStartRequested;
+
+    EXPECT_EQ(titleFrame(), std::make_pair(int(kOnePlayerSection), 0));  // the quick load
+    EXPECT_EQ(quicksave::quickLoadRequest.state, 4);
+    EXPECT_EQ(coop::directStart.request, coop::kDirectStartTaken);  // used up with it
+    EXPECT_FALSE(missionMode());
+
+    EXPECT_EQ(titleFrame(), std::make_pair(int(kOnePlayerSection), 1));  // the mission
+    EXPECT_EQ(missionSelection.request, kMissionStartTaken);
+    EXPECT_TRUE(missionMode());
+    EXPECT_TRUE(coop::twoPlayersChosen());
+
+    EXPECT_EQ(titleFrame(), std::make_pair(int(kOnePlayerSection), 1));  // the Versus map
+    EXPECT_FALSE(missionMode());
+    EXPECT_TRUE(coop::secondCaptainPending());
+
+    coop::setTwoPlayers(false);
+    coop::directStart.request = coop::kDirectStartRequested;
+    EXPECT_EQ(titleFrame(), std::make_pair(int(kOnePlayerSection), 0));  // the co-op start
+    EXPECT_TRUE(coop::twoPlayersChosen());
+    EXPECT_EQ(gameflow().gamePrefs.saveFileInUse, 0);
+}
+
+TEST_F(TitleStartRequests, ACampaignStartsAsAMission) {
+    campaignRequest.request = kCampaignStartRequested;
+    EXPECT_EQ(titleFrame(), std::make_pair(int(kOnePlayerSection), 1));
+    EXPECT_EQ(campaignRequest.request, kCampaignStartTaken);
+    EXPECT_TRUE(missionMode());
+}
+
+}  // namespace
+}  // namespace ambrel::test

@@ -15,6 +15,16 @@ struct OptionsOverlay {
 };
 inline OptionsOverlay optionsOverlay;
 
+// Opens the overlay on a page: 0-6 the settings groups Display ... Data, 7 the achievements.
+inline void open(std::int32_t page) {
+    optionsOverlay.open = true;
+    optionsOverlay.page = page;
+    optionsOverlay.enteredFrom = page;
+    optionsOverlay.focusRow = 0;
+    optionsOverlay.valueListOpen = false;
+}
+inline bool isOpen() { return optionsOverlay.open; }
+
 // The overlay palette of the settings screens, (R, G, B, A).
 struct PaletteColour {
     std::uint8_t r, g, b, a;

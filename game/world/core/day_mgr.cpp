@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/world/core/day_mgr_menus.h"
+#include "game/world/core/menu.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_prms.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/stream/log_stream.h"
@@ -20,6 +23,8 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kHoursPerDay = 24.0f;
 constexpr float kSunDistance = 2500.0f;
+constexpr float kSunOffsetAcross = 20.0f;  // the map's sun offset: the sun position shrunk
+constexpr float kSunOffsetUp = 5.0f;
 constexpr int kSettingsInDump = DayMgr::kSettingCount;
 
 const char* const kSettingNames[DayMgr::kSettingCount] = {"night", "morning", "day", "evening", "movie"};
@@ -136,12 +141,15 @@ void dayMgrPrint(const char* format, ...) {
     va_end(args);
 }
 
-DayMgr::DayMgr() {
+DayMgr::DayMgr(MapMgr* mapMgr, Controller* controller) : mapMgr(mapMgr) {
     for (int i = 0; i < Light::kMaxLights; ++i) {
         setDefaultLight(lights[i], i);
         for (TimeSetting& setting : settings) setDefaultLight(setting.lights[i], i);
     }
+    menu = buildDayMgrMenu(*this, controller, gsys != nullptr ? gsys->consoleFont : nullptr);
 }
+
+DayMgr::~DayMgr() { delete menu; }
 
 SettingBlend DayMgr::blendAt(float t, const GamePrms& parms) {
     const float nightEnd = parms.nightEnd.value, morning = parms.morning.value, dayStart = parms.fullDayStart.value,
@@ -191,6 +199,10 @@ void DayMgr::refresh(Graphics& gfx, float t) {
     Vector3f sun{0.0f, kSunDistance, 0.0f};
     sun.transformPoint(rotation);
     sunPosition = Vector3f{-sun.z, sun.y, sun.x};
+    if (mapMgr != nullptr) {
+        mapMgr->sunOffset =
+            Vector3f{sunPosition.x / kSunOffsetAcross, sunPosition.y / kSunOffsetUp, sunPosition.z / kSunOffsetAcross};
+    }
 
     const int n = lightCount < Light::kMaxLights ? lightCount : Light::kMaxLights;
     for (int i = 0; i < n; ++i) {

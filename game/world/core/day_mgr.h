@@ -9,8 +9,11 @@
 #include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/maths/vector3f.h"
 
+class Controller;
 class GamePrms;
 class Graphics;
+class MapMgr;
+class Menu;
 class Stream;
 class TextTokenizer;
 
@@ -37,7 +40,11 @@ public:
     static constexpr int kAttachGlobal = 0;
     static constexpr int kAttachToNavi = 1;
 
-    DayMgr();
+    // Builds the debug menus for `controller`; a map manager adds the blur item.
+    explicit DayMgr(MapMgr* mapMgr = nullptr, Controller* controller = nullptr);
+    ~DayMgr();
+    DayMgr(const DayMgr&) = delete;
+    DayMgr& operator=(const DayMgr&) = delete;
 
     // Which settings the time t (hours, or exactly 25 for the movie setting) blends.
     static SettingBlend blendAt(float t, const GamePrms& parms);
@@ -65,7 +72,18 @@ public:
     float fogFar = 30000.0f;
     Colour fogColour{48, 48, 48, 48};
     TimeSetting settings[kSettingCount];
+    Menu* menu = nullptr;  // owned, with its whole tree
     Vector3f sunPosition{};
+    MapMgr* mapMgr = nullptr;
+
+    // The delegates of the top menu's items.
+    void menuLightCountDown(Menu& menu);
+    void menuLightCountUp(Menu& menu);
+    void menuTimeDown(Menu& menu);
+    void menuTimeUp(Menu& menu);
+    void menuDump(Menu& menu);
+    void menuBlurDown(Menu& menu);
+    void menuBlurUp(Menu& menu);
 
 private:
     void readTimeSetting(TextTokenizer& text, TimeSetting& setting);

@@ -1,6 +1,8 @@
 #include "game/world/flow/game_prefs.h"
 
 #include "game/audio/scene_audio_state.h"
+#include "game/port/card/save_layout.h"
+#include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
 #include "src/sysBrisel/console/os.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -157,6 +159,17 @@ GamePrefs::Places GamePrefs::checkHiscore(const Result& result) {
         }
     }
     return places;
+}
+
+void writePrefsRecord(std::uint8_t* record) {
+    RamStream stream(record, static_cast<int>(ambrel::card::kPrefsRecordSize));
+    gameflow().gamePrefs.write(stream);
+}
+
+void readPrefsRecord(const std::uint8_t* record) {
+    // The stream only reads; it takes a writable buffer.
+    RamStream stream(const_cast<std::uint8_t*>(record), static_cast<int>(ambrel::card::kPrefsRecordSize));
+    gameflow().gamePrefs.read(stream);
 }
 
 PlayState PlayState::freshHead(int file) {

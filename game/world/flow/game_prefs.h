@@ -65,6 +65,11 @@ public:
     std::int32_t cardCounters[2] = {};
 };
 
+// The flow's preferences as the record at the start of every prefs copy on the card: written from
+// them, and read back into them (which applies the sound mode, the capped volumes and the rumble).
+void writePrefsRecord(std::uint8_t* record);
+void readPrefsRecord(const std::uint8_t* record);
+
 class PlayState : public CoreNode {
 public:
     static constexpr int kStoredSize = 20;

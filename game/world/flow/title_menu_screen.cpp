@@ -7,8 +7,12 @@
 
 #include "game/audio/scene_audio_state.h"
 #include "game/audio/system_sounds.h"
+#include "game/custom/mission_play.h"
+#include "game/port/card/prefs_load.h"
+#include "game/port/card/save_requests.h"
 #include "game/port/coop_state.h"
 #include "game/port/randomizer_seed.h"
+#include "game/port/speedrun_mode.h"
 #include "game/screens/q2d_text_box.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_prefs.h"
@@ -19,6 +23,12 @@
 void (*TitleMenuScreen::quitHook)() = nullptr;
 
 namespace {
+
+TitleMenuHooks gHooks;
+
+void call(void (*hook)()) {
+    if (hook != nullptr) hook();
+}
 
 const ambrel::ModuleLog kLog{"TitleMenu"};
 
@@ -84,6 +94,10 @@ void checkEntries(const zen::DrawMenu& menu) {
 
 }  // namespace
 
+void setTitleMenuHooks(const TitleMenuHooks& hooks) { gHooks = hooks; }
+const TitleMenuHooks& titleMenuHooks() { return gHooks; }
+bool titleOverlayOpen() { return gHooks.overlayOpen != nullptr && gHooks.overlayOpen(); }
+
 TitleMenuScreen* TitleMenuScreen::create() {
     auto* screen = new TitleMenuScreen;
     screen->playTogether = makeMenu("screen/blo/m_select.blo", nullptr);
@@ -127,6 +141,7 @@ void TitleMenuScreen::destroy(TitleMenuScreen* screen) {
 bool TitleMenuScreen::startKind(int kind, int* result) {
     if (kind < kStory || kind > kCustomMaps || kind == kOpenOptions) return false;
     ambrel::randomizer::setEnabledForNewRun(kind == kRandomizer);
+    ambrel::setMissionMode(kind == kCustomMaps);
     int answer = kClosed;
     switch (kind) {
         case kStory:
@@ -135,11 +150,13 @@ bool TitleMenuScreen::startKind(int kind, int* result) {
         case kRandomizer:
         case kCustomMaps:
             ambrel::multi::resetMode();
+            ambrel::speedrun::setActive(kind == kSpeedrun);
             ambrel::coop::setTwoPlayers(kind == kCoop);
             ambrel::multi::markModeChanged();
             answer = kind == kCustomMaps ? kChallengeSetup : kSetup;
             break;
         case kVersus:
+            ambrel::speedrun::setActive(false);
             ambrel::coop::setTwoPlayers(true);
             ambrel::coop::setSecondCaptainPending(true);
             ambrel::multi::markModeChanged();
@@ -148,6 +165,7 @@ bool TitleMenuScreen::startKind(int kind, int* result) {
         case kChallenge:
             ambrel::multi::resetMode();
             ambrel::coop::setTwoPlayers(false);
+            ambrel::speedrun::setActive(false);
             answer = kChallengeSetup;
             break;
         case kExit:
@@ -188,6 +206,7 @@ TitleMenuStep TitleMenuScreen::afterClose(int sub, int entry, bool cancelled, bo
             break;
         case kOptions:
             if (cancelled) {
+                step.storePrefs = true;
                 openMenu(kTop, TitleMenuStep::kKeepEntry);
             } else if (entry == 0) {
                 openMenu(kSound, 0);
@@ -198,9 +217,11 @@ TitleMenuStep TitleMenuScreen::afterClose(int sub, int entry, bool cancelled, bo
             } else if (entry == 3) {
                 step.result = kHighScores;
             } else if (entry == kAchievementsEntry) {
+                // The options menu reopens once the overlay has closed.
                 step.openAchievements = true;
-                openMenu(kOptions, kAchievementsEntry);
+                step.noteDisplay = true;
             } else if (entry == kAdvancedEntry) {
+                step.noteDisplay = true;
                 openMenu(kSettingsGroups, 0);
             }
             break;
@@ -213,8 +234,10 @@ TitleMenuStep TitleMenuScreen::afterClose(int sub, int entry, bool cancelled, bo
             break;
         case kSettingsGroups:
             if (cancelled || entry >= kBackEntry) {
+                step.applyDisplay = true;
                 openMenu(kOptions, kAdvancedEntry);
             } else {
+                step.overlayPage = entry;
                 openMenu(kSettingsGroups, entry);
             }
             break;
@@ -311,9 +334,21 @@ void TitleMenuScreen::runSound(Controller* controller) {
 }
 
 int TitleMenuScreen::update(Controller* controller) {
+    // While the settings overlay is up the menus stay as they are.
+    if (waitingForOverlay != 0) {
+        if (titleOverlayOpen()) return state;
+        waitingForOverlay = 0;
+        call(gHooks.applyDisplay);
+        subState = kOptions;
+        options->start(kAchievementsEntry);
+        return state;
+    }
+    if (subState == kSettingsGroups && titleOverlayOpen()) return state;
+
     keyRepeat.controller = controller;
     keyRepeat.update();
-    if (controller != nullptr && controller->buttons != 0) idleTimer = 0.0f;
+    const bool clicked = gHooks.takeClickEvent != nullptr && gHooks.takeClickEvent();
+    if ((controller != nullptr && controller->buttons != 0) || clicked) idleTimer = 0.0f;
     idleTimer += gsys->frameDt;
     if (controller != nullptr && idleTimer >= kIdleSeconds) {
         // Nobody is playing: the open menus close one after another as if cancelled.
@@ -340,6 +375,14 @@ int TitleMenuScreen::update(Controller* controller) {
 
     const TitleMenuStep step =
         afterClose(subState, selection, menu->cancelled != 0, challengeOpen != 0, rumble, twoChoice);
+    if (step.noteDisplay) call(gHooks.noteDisplayBaseline);
+    if (step.applyDisplay) call(gHooks.applyDisplay);
+    if (step.storePrefs) storePrefs(gameflow().gamePrefs);
+    if (step.openAchievements) {
+        if (gHooks.openOverlay != nullptr) gHooks.openOverlay(kAchievementsPage);
+        waitingForOverlay = 1;
+    }
+    if (step.overlayPage >= 0 && gHooks.openOverlay != nullptr) gHooks.openOverlay(step.overlayPage);
     if (step.startKind >= 0) {
         int kindResult = kClosed;
         if (startKind(step.startKind, &kindResult) && kindResult != kClosed) {
@@ -378,4 +421,28 @@ void TitleMenuScreen::apply(GamePrefs& prefs) const {
         prefs.setRumble(rumble != 0);
     }
     setBit(GamePrefs::kLanguageBit, twoChoice != 0);
+}
+
+void TitleMenuScreen::storePrefs(GamePrefs& prefs) {
+    if (!prefs.changed) return;
+    const bool rumbleOn = (prefs.hardFlags & GamePrefs::kRumbleBit) != 0;
+    const bool stereo = (prefs.hardFlags & GamePrefs::kStereoBit) != 0;
+    const bool language = (prefs.hardFlags & GamePrefs::kLanguageBit) != 0;
+    const std::uint8_t music = prefs.musicVolume;
+    const std::uint8_t effects = prefs.effectVolume;
+    // The card's copy holds what other menus stored (high scores, courses); only these values are ours.
+    if (ambrel::card::checkAndReadSave() == ambrel::card::kStatusReady &&
+        ambrel::card::cardCheck().saveFileNumber >= 0) {
+        ambrel::card::loadPrefs();
+    }
+    prefs.setRumble(rumbleOn);
+    prefs.setStereo(stereo);
+    prefs.hardFlags =
+        language ? (prefs.hardFlags | GamePrefs::kLanguageBit) : (prefs.hardFlags & ~GamePrefs::kLanguageBit);
+    prefs.musicVolume = music;
+    prefs.effectVolume = effects;
+    prefs.changed = false;
+    vaudio::setMusicVolume(std::min<int>(music, kMaxVolume));
+    vaudio::setEffectVolume(std::min<int>(effects, kMaxVolume));
+    ambrel::card::savePrefs();
 }

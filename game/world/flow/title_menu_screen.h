@@ -19,10 +19,30 @@ struct TitleMenuStep {
     int subState = 0;
     bool open = false;  // the menu of subState opens
     int openAt = kKeepEntry;
-    int startKind = -1;  // the choice kind started, -1 none
-    int result = -1;     // the result the menu finishes with, -1 none
-    bool openAchievements = false;
+    int startKind = -1;             // the choice kind started, -1 none
+    int result = -1;                // the result the menu finishes with, -1 none
+    bool openAchievements = false;  // the overlay's achievements page opens; the menu waits for it
+    int overlayPage = -1;           // a settings group's overlay page opens, -1 none
+    bool noteDisplay = false;       // the display settings are noted before the overlay
+    bool applyDisplay = false;      // the display settings that changed are applied
+    bool storePrefs = false;        // changed preferences go to the card
 };
+
+// What the title menu needs of the program shell and the settings overlay: opening the overlay on
+// a page and whether it is up, the display settings around it, and the pointer's clicks. Filled
+// by the wiring place; empty entries do nothing (without an overlay to open, its entries act as if
+// it closed at once).
+struct TitleMenuHooks {
+    void (*openOverlay)(std::int32_t page) = nullptr;
+    bool (*overlayOpen)() = nullptr;
+    void (*noteDisplayBaseline)() = nullptr;
+    void (*applyDisplay)() = nullptr;
+    bool (*takeClickEvent)() = nullptr;
+    bool (*takePointerClick)() = nullptr;
+};
+void setTitleMenuHooks(const TitleMenuHooks& hooks);
+const TitleMenuHooks& titleMenuHooks();
+bool titleOverlayOpen();
 
 class TitleMenuScreen {
 public:
@@ -43,6 +63,7 @@ public:
     static constexpr float kIdleSeconds = 60.0f;
     static constexpr int kMaxVolume = 10;
     static constexpr int kVolumeSound = 37;
+    static constexpr int kAchievementsPage = 7;
 
     // Builds every menu from its layout.
     static TitleMenuScreen* create();
@@ -59,6 +80,10 @@ public:
     int update(Controller* controller);
     // Copies the shown values into the preferences (marking them changed where they differ).
     void apply(GamePrefs& prefs) const;
+    // Changed preferences to the card: the card's stored copy is read first when it holds the
+    // game's file, the sound, rumble and two-choice values and the volumes put back over it, and
+    // the result written.
+    static void storePrefs(GamePrefs& prefs);
     // The menu of the current sub-state, or none.
     zen::DrawMenu* currentMenu();
 

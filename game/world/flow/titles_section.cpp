@@ -4,13 +4,25 @@
 #include <cstdio>
 
 #include "game/audio/scene_audio_state.h"
+#include "game/audio/system_sounds.h"
+#include "game/custom/campaign_request.h"
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_selection.h"
+#include "game/port/card/prefs_load.h"
+#include "game/port/card/save_requests.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
+#include "game/port/quick_save.h"
 #include "game/port/random_streams.h"
+#include "game/port/speedrun_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/port/versus_match.h"
-#include "game/screens/draw_screen.h"
+#include "game/screens/cine_player.h"
+#include "game/screens/draw_hi_score.h"
+#include "game/screens/press_start_screen.h"
+#include "game/screens/section_setup.h"
 #include "game/world/core/day_mgr.h"
+#include "game/world/core/menu.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/sound_scene_banks.h"
 #include "game/world/flow/title_menu_screen.h"
@@ -21,6 +33,7 @@
 #include "src/sysBrisel/stream/text_tokenizer.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/ovi_cache.h"
 #include "src/sysBrisel/system/system.h"
 
 float KorLogoSection::logoTimer = 0.0f;
@@ -46,7 +59,17 @@ constexpr int kTitleSoundScene = 1;
 constexpr int kLoadingDelayFrames = 60;
 constexpr int kHoursPerDay = 24;
 constexpr const char* kOpeningSettings = "cinemas/opening.ini";
+constexpr const char* kOpeningScene = "cinemas/opening.cin";
+constexpr float kSceneFramesPerSecond = 30.0f;
+constexpr int kShapeCacheEntries = 8000;  // 500 KB of 64-byte entries
 constexpr float kLightIntensity = 1.0f;
+constexpr int kDebugMenuX = 320;
+constexpr int kDebugMenuY = 320;
+constexpr float kHiScoreFadeSeconds = 0.25f;
+constexpr float kHiScorePopInterval = 0.25f;   // between the panes' pops, last pane first
+constexpr std::int32_t kNoHighScoreParts = 0;  // the check made when the titles start
+constexpr std::int32_t kNoHighScoreDay = 30;
+const Colour kBlack{0, 0, 0, 0};
 
 bool gTitleReached = false;
 TitleScreens gScreens;
@@ -161,10 +184,15 @@ KorLogoSetupSection::KorLogoSetupSection() : Node("KorLogo section") { controlle
 
 void KorLogoSetupSection::update() {
     controller->update();
+    if (activeMenu != nullptr) {
+        activeMenu = activeMenu->doUpdate(false);
+        return;
+    }
     float& t = KorLogoSection::logoTimer;
     GameFlow& flow = gameflow();
-    if (t >= KorLogoSection::kLogoSeconds || ambrel::vs::vsMapRequested() ||
-        ambrel::coop::directStartPendingAtTitle()) {
+    const bool startWaits =
+        ambrel::vs::vsMapRequested() || ambrel::coop::directStartPendingAtTitle() || ambrel::quicksave::loadPending();
+    if (t >= KorLogoSection::kLogoSeconds || startWaits) {
         flow.nextSectionType = kTitlesSection;
         gsys->sectionChangeRequested = 1;
         return;
@@ -179,6 +207,7 @@ void KorLogoSetupSection::draw(Graphics& gfx) {
     gfx.setOrthoRect(projection, gfx.screen());
     gfx.setPrimaryColour(Colour{255, 255, 64, 255});
     gfx.setSecondaryColour(Colour{255, 0, 64, 255});
+    if (activeMenu != nullptr) drawMenuChain(gfx, activeMenu);
     drawBanner(gfx, false, gameflow().bannerTexture, gameflow().bannerAlpha);
 }
 
@@ -188,14 +217,30 @@ Section* TitlesSection::build() { return ambrel::heapObject<TitlesSection>(); }
 
 int TitlesMovieInterface::message(int code, int /*value*/) {
     if (code != 0) return 0;
-    gScreens.pressStartState = 0;
-    if (gScreens.pressStart != nullptr) Q2DPane::setAlpha(&gScreens.pressStart->screen, 0);
+    if (gScreens.pressStart != nullptr) gScreens.pressStart->start();
     gScreens.frontVisible = true;
     return 0;
 }
 
+zen::HiScoreTable hiScoreTableOf(const GamePrefs& prefs) {
+    zen::HiScoreTable table;
+    for (int i = 0; i < zen::HiScoreTable::kEntries; ++i) {
+        table.parts[i] = prefs.parts[i];
+        table.days[i] = prefs.days[i];
+        table.born[i] = prefs.born[i];
+        table.lost[i] = prefs.lost[i];
+    }
+    for (int c = 0; c < zen::HiScoreTable::kCourses; ++c) {
+        for (int i = 0; i < zen::HiScoreTable::kEntries; ++i) table.challenge[c][i] = prefs.extras[c][i];
+    }
+    table.coursesOpen = prefs.coursesReached;
+    return table;
+}
+
 void TitlesSection::init() {
     GameFlow& flow = gameflow();
+    zen::resetBlur();
+    ambrel::speedrun::setActive(false);
     name = "<TitlesSection>";
     setActive(true);
     gsys->frameRateMode = 1;
@@ -204,6 +249,10 @@ void TitlesSection::init() {
     flow.bannerTexture = nullptr;
     flow.bannerAlpha = 1.0f;
     flow.gamePrefs.saveFileInUse = 1;
+    if (ambrel::card::checkAndReadSave() == ambrel::card::kStatusReady &&
+        ambrel::card::cardCheck().saveFileNumber >= 0) {
+        ambrel::card::loadPrefs();
+    }
 
     // This system's sound-mode query always answers mono.
     const bool stereo = false;
@@ -227,11 +276,22 @@ void TitlesSection::init() {
         flow.gameInterface = &gMovieInterface;
         gScreens = TitleScreens{};
         gScreens.menu = TitleMenuScreen::create();
-        gScreens.dayMgr = new DayMgr;
+        gScreens.dayMgr = ambrel::heapObject<DayMgr>(nullptr, setup->controller);
+        setup->scene = ambrel::heapObject<zen::CinePlayer>();
+        setup->scene->loadScene(kOpeningScene);
+        setup->scene->speed = 1.0f;
         readOpeningSettings(*gScreens.dayMgr);
         flow.hoursPerDay = float(kHoursPerDay);
-        gScreens.pressStart = new zen::DrawScreen("screen/blo/press_s.blo");
-        gScreens.pressStartState = 0;
+        setup->debugMenu = ambrel::heapObject<Menu>(setup->controller, gsys->consoleFont, false);
+        setup->debugMenu->x = kDebugMenuX;
+        setup->debugMenu->y = kDebugMenuY;
+        flow.shapeCache = ambrel::heapObject<OviCache>();
+        OviCache::create(flow.shapeCache, kShapeCacheEntries);
+        flow.gamePrefs.checkHiscore(GamePrefs::Result{kNoHighScoreParts, kNoHighScoreDay, 0, 0});
+        gScreens.hiScore = ambrel::heapObject<zen::DrawHiScore>(hiScoreTableOf(flow.gamePrefs));
+        gScreens.pressStart = ambrel::heapObject<zen::PressStartScreen>();
+        // The opening scene's first cut event puts the front up; without the scene it is up at once.
+        gScreens.pressStart->start();
         gScreens.frontVisible = true;
         fadeTo(1.0f);
         add(setup);
@@ -256,8 +316,7 @@ void TitleSetupSection::leaveFor(int type) {
 }
 
 void TitleSetupSection::backToPressStart() {
-    gScreens.pressStartState = 0;
-    if (gScreens.pressStart != nullptr) Q2DPane::setAlpha(&gScreens.pressStart->screen, 0);
+    if (gScreens.pressStart != nullptr) gScreens.pressStart->start();
     gScreens.frontVisible = true;
     gScreens.menuShown = false;
 }
@@ -303,13 +362,17 @@ void TitleSetupSection::update() {
             return;
         }
     }
-    advanceClockAndCamera();
+    if (activeMenu == nullptr) advanceClockAndCamera();
     const Vector3f eye{target.x + std::sin(orbitAngle) * kOrbitRadius * cameraDistance,
                        target.y + kOrbitHeight * cameraDistance + std::sin(verticalPhase),
                        target.z + std::cos(orbitAngle) * kOrbitRadius * cameraDistance};
     camera.setLookAt(eye, target);
+    if (activeMenu != nullptr) activeMenu = activeMenu->doUpdate(false);
+    if (scene != nullptr) scene->update(kSceneFramesPerSecond);
 
-    if (exitState == kLeaving) {
+    if (activeMenu != nullptr) {
+        // The debug menu owns the input.
+    } else if (exitState == kLeaving) {
         if (gsys->fadeLevel == 0.0f) {
             exitState = kLeft;
             flow.nextSectionType = nextSectionType;
@@ -329,39 +392,111 @@ void TitleSetupSection::update() {
 
 bool TitleSetupSection::takeStartRequest() {
     GameFlow& flow = gameflow();
-    // The quick load, mission and co-op requests come with their owners; a Versus map from the
-    // command line is the one taken here.
-    if (ambrel::coop::takeDirectStartAtTitle()) {
-        // The co-op direct start: the story game with a fresh run, straight through the card select.
-        flow.gamePrefs.saveFileInUse = 0;
-        flow.challengeMode = 0;
-        vaudio::selectTitleSceneBank();
-        leaveFor(kOnePlayerSection);
-        return true;
+    int challenge = 0;
+    if (ambrel::quicksave::takeLoadAtTitle()) {
+        challenge = 0;
+    } else if (ambrel::takeMissionStartRequest() || ambrel::takeCampaignStartRequest()) {
+        ambrel::setMissionMode(true);
+        ambrel::multi::resetMode();
+        if (ambrel::missionPlayers() == 2) ambrel::coop::setTwoPlayers(true);
+        ambrel::multi::markModeChanged();
+        challenge = 1;
+    } else if (ambrel::vs::takeVsMapStart()) {
+        ambrel::setMissionMode(false);
+        ambrel::coop::setTwoPlayers(true);
+        ambrel::coop::setSecondCaptainPending(true);
+        ambrel::multi::markModeChanged();
+        challenge = 1;
+    } else if (ambrel::coop::takeDirectStartAtTitle()) {
+        ambrel::coop::setTwoPlayers(true);
+        ambrel::multi::markModeChanged();
+        challenge = 0;
+    } else {
+        return false;
     }
-    if (!ambrel::vs::takeVsMapStart()) return false;
-    ambrel::coop::setTwoPlayers(true);
-    ambrel::coop::setSecondCaptainPending(true);
-    ambrel::multi::markModeChanged();
     flow.gamePrefs.saveFileInUse = 0;
-    flow.challengeMode = 1;
+    flow.challengeMode = challenge;
     vaudio::selectTitleSceneBank();
     leaveFor(kOnePlayerSection);
     return true;
 }
 
+void TitleSetupSection::openHighScores() {
+    zen::DrawHiScore& scores = *gScreens.hiScore;
+    gScreens.menuShown = false;
+    gScreens.scoresShown = true;
+    scores.state = zen::DrawHiScore::kAppearing;
+    // The panes pop in from the last one.
+    for (int i = 0; i < scores.anims.count; ++i) {
+        zen::PaneAnimList::Entry& entry = scores.anims.entries[i];
+        entry.timer = 0.0f;
+        entry.delay = kHiScorePopInterval * float(scores.anims.count - i - 1);
+        entry.stateOperation = zen::PaneAnimList::waitState;
+    }
+    scores.fade.start(1, kHiScoreFadeSeconds, kHiScoreFadeSeconds, kBlack, kBlack);
+}
+
+void TitleSetupSection::runHighScores() {
+    zen::DrawHiScore* scores = gScreens.hiScore;
+    if (scores == nullptr) return;
+    scores->screen.update();
+    scores->anims.update();
+    if (scores->fade.running != 0) scores->fade.update();
+    switch (scores->state) {
+        case zen::DrawHiScore::kAppearing:
+            if (scores->fade.running == 0) scores->state = zen::DrawHiScore::kShown;
+            break;
+        case zen::DrawHiScore::kShown:
+            if ((controller->pressed & Controller::kB) != 0) {
+                vaudio::playSystemSe(kSeRowCancel);
+                scores->state = zen::DrawHiScore::kClosing;
+                scores->fade.start(1, kHiScoreFadeSeconds, kHiScoreFadeSeconds, kBlack, kBlack);
+            }
+            break;
+        case zen::DrawHiScore::kClosing:
+            if (scores->fade.running == 0) {
+                scores->state = zen::DrawHiScore::kOff;
+                if (gScreens.pressStart != nullptr) gScreens.pressStart->start();
+                gScreens.scoresShown = false;
+                gScreens.frontVisible = true;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TitleSetupSection::finishMenu() {
+    GameFlow& flow = gameflow();
+    TitleMenuScreen::storePrefs(flow.gamePrefs);
+    const int language = (flow.gamePrefs.hardFlags & GamePrefs::kLanguageBit) != 0 ? 1 : 0;
+    if (language == flow.languageIndex) {
+        backToPressStart();
+    } else {
+        // The logo and the titles are built again in the other language.
+        flow.languageIndex = -1;
+        leaveFor(kLogoSection);
+    }
+}
+
 void TitleSetupSection::runTitle() {
     TitleMenuScreen& menu = *gScreens.menu;
     GameFlow& flow = gameflow();
+    runHighScores();
     if (gScreens.scoresShown) return;
-    if (gScreens.frontVisible && !gScreens.menuShown &&
-        (controller->pressed & (Controller::kA | Controller::kStart)) != 0) {
-        if (gScreens.pressStartState == 0) gScreens.pressStartState = 2;
-        gScreens.frontVisible = false;
-        gScreens.menuShown = true;
-        menu.open(flow.gamePrefs);
+    zen::PressStartScreen* pressStart = gScreens.pressStart;
+    const bool blinking = pressStart != nullptr && pressStart->state == zen::PressStartScreen::kBlinking;
+    if (gScreens.frontVisible && !gScreens.menuShown) {
+        const TitleMenuHooks& hooks = titleMenuHooks();
+        const bool clicked = blinking && hooks.takePointerClick != nullptr && hooks.takePointerClick();
+        if (clicked || (controller->pressed & (Controller::kA | Controller::kStart)) != 0) {
+            if (blinking) pressStart->fadeOut();
+            gScreens.frontVisible = false;
+            gScreens.menuShown = true;
+            menu.open(flow.gamePrefs);
+        }
     }
-    if (gScreens.pressStart != nullptr && gScreens.pressStartState != -1) gScreens.pressStart->update();
+    if (pressStart != nullptr) pressStart->update(controller);
 
     int state = menu.state;
     if (state == TitleMenuScreen::kCountingDown) {
@@ -392,23 +527,18 @@ void TitleSetupSection::runTitle() {
             leaveFor(kOnePlayerSection);
             break;
         case TitleMenuScreen::kHighScores:
-            // The high-score screen is not in this program yet: back to the press-start screen.
             menu.state = TitleMenuScreen::kClosed;
-            backToPressStart();
-            break;
-        case TitleMenuScreen::kBackToPressStart:
-        case 5: {
-            menu.state = TitleMenuScreen::kClosed;
-            const int language = (flow.gamePrefs.hardFlags & GamePrefs::kLanguageBit) != 0 ? 1 : 0;
-            flow.gamePrefs.changed = false;
-            if (language == flow.languageIndex) {
-                backToPressStart();
+            if (gScreens.hiScore != nullptr) {
+                openHighScores();
             } else {
-                flow.languageIndex = -1;
-                leaveFor(kLogoSection);
+                backToPressStart();
             }
             break;
-        }
+        case TitleMenuScreen::kBackToPressStart:
+        case 5:
+            menu.state = TitleMenuScreen::kClosed;
+            finishMenu();
+            break;
         default:
             if (state > TitleMenuScreen::kFinished) menu.state = TitleMenuScreen::kClosed;
             break;
@@ -431,9 +561,27 @@ void TitleSetupSection::draw(Graphics& gfx) {
     Node::draw(gfx);
     Matrix4f projection;
     gfx.setOrthoRect(projection, gfx.screen());
-    if (gScreens.pressStart != nullptr && gScreens.pressStartState != -1) gScreens.pressStart->draw();
-    if (gScreens.menu != nullptr) {
-        if (zen::DrawMenu* menu = gScreens.menu->currentMenu()) menu->draw();
+    if (activeMenu != nullptr) {
+        drawMenuChain(gfx, activeMenu);
+    } else {
+        if (gScreens.pressStart != nullptr && gScreens.pressStart->state != zen::PressStartScreen::kInactive) {
+            gScreens.pressStart->draw();
+        }
+        if (gScreens.menu != nullptr) {
+            const bool overlayHidesGroups =
+                gScreens.menu->subState == TitleMenuScreen::kSettingsGroups && titleOverlayOpen();
+            zen::DrawMenu* menu = gScreens.menu->currentMenu();
+            if (menu != nullptr && !overlayHidesGroups) menu->draw();
+        }
+        zen::DrawHiScore* scores = gScreens.hiScore;
+        if (scores != nullptr && (gScreens.scoresShown || scores->fade.running != 0)) {
+            if (scores->state != zen::DrawHiScore::kOff) {
+                gfx.setColour(Colour{0, 0, 0, 255});
+                gfx.fillRect(gfx.screen());
+                scores->screen.draw();
+            }
+            if (scores->fade.running != 0) scores->fade.draw(gfx);
+        }
     }
     const float alpha = advanceTitleBanner(gsys->frameDt);
     if (alpha > 0.0f) drawBanner(gfx, false, gameflow().bannerTexture, alpha);

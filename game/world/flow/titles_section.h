@@ -13,11 +13,14 @@
 class Controller;
 class DayMgr;
 class Graphics;
+class Menu;
 class TitleMenuScreen;
 struct Texture;
 namespace zen {
-class DrawScreen;
-}
+class CinePlayer;
+class DrawHiScore;
+class PressStartScreen;
+}  // namespace zen
 
 // Draws the loading banner centred on the target: the maker's red while the logo banner is up,
 // else orange to gold; nothing without a texture.
@@ -49,6 +52,7 @@ public:
     void draw(Graphics& gfx) override;
 
     Controller* controller = nullptr;
+    Menu* activeMenu = nullptr;
 };
 
 class TitlesSection : public Section {
@@ -78,7 +82,10 @@ public:
     std::int32_t exitState = kRunning;
     std::uint16_t nextSubSection = 0;
     std::uint16_t nextSectionType = 0;
+    Menu* debugMenu = nullptr;   // nothing in the titles opens it
+    Menu* activeMenu = nullptr;  // the debug menu being shown
     Controller* controller = nullptr;
+    zen::CinePlayer* scene = nullptr;  // the opening scene
     float attractTimer = kAttractSeconds;
     float cameraDistance = 0.45f;
     Camera camera;
@@ -93,15 +100,20 @@ private:
     // The first start request from the command line that applies; true when one was taken.
     bool takeStartRequest();
     void runTitle();
+    void runHighScores();
+    void openHighScores();
     void backToPressStart();
+    // Changed preferences to the card, then back to the press-start screen, or, after a language
+    // change, through the logo again.
+    void finishMenu();
 };
 
 // The titles' screens, one each while the titles run.
 struct TitleScreens {
     TitleMenuScreen* menu = nullptr;
     DayMgr* dayMgr = nullptr;  // the title scene's lights and fog
-    zen::DrawScreen* pressStart = nullptr;
-    std::int32_t pressStartState = -1;  // -1 hidden, 0 shown, 1 fading in, 2 fading out, 3 closing
+    zen::PressStartScreen* pressStart = nullptr;
+    zen::DrawHiScore* hiScore = nullptr;
     bool frontVisible = false;
     bool menuShown = false;
     bool scoresShown = false;
@@ -110,3 +122,10 @@ TitleScreens& titleScreens();
 
 // Whether "[PC Port] Title screen reached" has been printed in this run.
 bool titleScreenReached();
+
+// The high-score screen's table from the preferences.
+class GamePrefs;
+namespace zen {
+struct HiScoreTable;
+}
+zen::HiScoreTable hiScoreTableOf(const GamePrefs& prefs);

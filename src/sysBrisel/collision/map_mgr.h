@@ -148,6 +148,8 @@ public:
     MapShadMatHandler shadowHandler;
     MapProjMatHandler projectionHandler;
     Texture* blurTextures[2] = {nullptr, nullptr};  // "internalLightmap"
+    Vector3f sunOffset{};                           // from the day manager's sun, each frame
+    std::int32_t blur = 0;                          // the blur value the day manager's menu edits, 0..255
     CreatureCollPart* sparePart = nullptr;
 
 private:

@@ -5,9 +5,8 @@ template <typename Argument>
 class IDelegate1 {
 public:
     virtual void invoke(Argument argument) = 0;
-
-protected:
-    ~IDelegate1() = default;
+    // Owners of a delegate (the debug menus' options) delete it through this interface.
+    virtual ~IDelegate1() = default;
 };
 
 template <typename Owner, typename Argument>

@@ -6,6 +6,7 @@
 #include "tests/support/anim_writer.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/be_writer.h"
+#include "tests/support/cinematic_writer.h"
 #include "tests/support/console_font_writer.h"
 #include "tests/support/game_prms_writer.h"
 #include "tests/support/gen_file_writer.h"
@@ -189,7 +190,12 @@ template <const char* Name>
 Bytes screenLayout() {
     return bloFile(screenLayoutPanes(Name));
 }
+// The title's opening cinematic: one cut of 20 seconds, without scene files.
+constexpr int kOpeningFrames = 600;
+Bytes openingCinematic() { return textBytes(cinematicText(0, {}, {CinematicCut{0, 0, kOpeningFrames}})); }
+
 constexpr char kPressStart[] = "press_s.blo";
+constexpr char kHighScores[] = "cha_hi.blo";
 constexpr char kModeSelect[] = "m_select.blo";
 constexpr char kModeSelectWithChallenge[] = "m_selec2.blo";
 constexpr char kOptions[] = "option.blo";
@@ -204,8 +210,7 @@ using F = AssetFormat;
 
 const std::vector<RequiredAsset>& requiredAssets() {
     // Adding a format: give it a row per file here, with the profile that first reads it.
-    // Still to come from their writers: the menu font "sumiw9_2.bfn" (boot), the high-score
-    // screen's layouts (title), the in-day
+    // Still to come from their writers: the menu font "sumiw9_2.bfn" (boot), the in-day
     // layouts "screen/blo/sund.blo", "gameover.blo", "gameove2.blo", "count.blo" and the pause,
     // HUD and radar screens' layouts (day).
     static const std::vector<RequiredAsset> table = {
@@ -239,13 +244,16 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Boot, "dataDir/archives/blo_eng.dir", F::ArchiveIndex, emptyArchiveIndex},
         {P::Boot, "dataDir/screen/eng_tex/screen.bun", F::Bundle, textureBundle},
 
-        // The title menu's layouts in the order the title builds them, then the press-start screen.
+        // The title menu's layouts in the order the title builds them, the opening cinematic, then the
+        // high-score and the press-start screens.
         {P::Title, "dataDir/screen/eng_blo/m_select.blo", F::Layout, screenLayout<kModeSelect>},
         {P::Title, "dataDir/screen/eng_blo/m_selec2.blo", F::Layout, screenLayout<kModeSelectWithChallenge>},
         {P::Title, "dataDir/screen/eng_blo/option.blo", F::Layout, screenLayout<kOptions>},
         {P::Title, "dataDir/screen/eng_blo/s_select.blo", F::Layout, screenLayout<kSoundSelect>},
         {P::Title, "dataDir/screen/eng_blo/v_select.blo", F::Layout, screenLayout<kRumbleSelect>},
         {P::Title, "dataDir/screen/eng_blo/ms_selec.blo", F::Layout, screenLayout<kTwoChoiceSelect>},
+        {P::Title, "dataDir/cinemas/opening.cin", F::Cinematic, openingCinematic},
+        {P::Title, "dataDir/screen/eng_blo/cha_hi.blo", F::Layout, screenLayout<kHighScores>},
         {P::Title, "dataDir/screen/eng_blo/press_s.blo", F::Layout, screenLayout<kPressStart>},
         // The sound-effect system every section builds.
         {P::Title, "dataDir/parms/sound.bin", F::Parameters, soundParameters},
