@@ -17,11 +17,12 @@
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/readable_memory.h"
-#include "game/gx/texel_decode.h"
 #include "game/gx/tev_program.h"
+#include "game/gx/texel_decode.h"
 #include "game/gx/ubershader.h"
 #include "game/gx/uniform_cache.h"
 
@@ -68,7 +69,7 @@ void quad(float x, float y, float size, std::uint8_t shade) {
 }
 
 void BM_Setters(benchmark::State& st) {
-    gx::resetState();
+    gx::ScopedContext context;
     const float m[3][4] = {{1, 0, 0, 0.5f}, {0, 1, 0, 0.25f}, {0, 0, 1, 0}};
     std::uint32_t i = 0;
     for (auto _ : st) {
@@ -85,7 +86,7 @@ void BM_Setters(benchmark::State& st) {
 BENCHMARK(BM_Setters);
 
 void BM_ImmediateVerticesSuppressed(benchmark::State& st) {
-    gx::resetState();
+    gx::ScopedContext context;
     gx::setGlSuppressed(true);
     for (auto _ : st) quad(-0.5f, -0.5f, 1.0f, 128);
     gx::setGlSuppressed(false);
@@ -95,7 +96,7 @@ void BM_ImmediateVerticesSuppressed(benchmark::State& st) {
 BENCHMARK(BM_ImmediateVerticesSuppressed);
 
 void BM_StateKeyCold(benchmark::State& st) {
-    gx::resetState();
+    gx::ScopedContext context;
     gx::setTevStageCount(static_cast<std::uint8_t>(st.range(0)));
     gx::setChannelControl(4, 1, 0, 1, 0x0F, 1, 1);
     for (auto _ : st) {
@@ -111,7 +112,7 @@ void BM_StateKeyCached(benchmark::State& st) {
         st.SkipWithError("no OpenGL context");
         return;
     }
-    gx::resetState();
+    gx::ScopedContext context;
     identityMatrices();
     int draws = 0;
     for (auto _ : st) {
@@ -141,7 +142,7 @@ void BM_BatchingPerKind(benchmark::State& st) {
     st.SetLabel(kNames[st.range(0)]);
     constexpr int kDrawsPerRound = 256;
     constexpr int kVerticesPerDraw = 12;
-    gx::resetState();
+    gx::ScopedContext context;
     identityMatrices();
     const std::uint64_t batchesBefore = gl::drawStats.batchesDrawn;
     for (auto _ : st) {
@@ -207,7 +208,7 @@ void scriptedFrame(std::uint64_t& draws, std::uint64_t& batches, std::uint64_t& 
     constexpr int kRun = 10;   // sprites between state changes
     gl::endFrameStatistics();  // starts the frame's counters from zero
     const std::uint64_t b0 = gl::drawStats.batchesDrawn, w0 = gl::uniformGlWrites;
-    gx::resetState();
+    gx::ScopedContext context;
     identityMatrices();
     gx::flushAndClear(true);
     gx::setBlendMode(1, 4, 5, 0);
@@ -288,7 +289,7 @@ void BM_DisplayListDecode(benchmark::State& st) {
     st.SetLabel(indexed ? "indexed" : "direct");
     constexpr int kStrips = 64, kVerticesPerStrip = 32, kArrayElements = 1024;
     constexpr std::uint8_t kStripCommand = 0x98;  // triangle strip, vertex format 0
-    gx::resetState();
+    gx::ScopedContext context;
     identityMatrices();
     gx::clearVertexDescriptors();
     const std::uint32_t kind = indexed ? 3 : 1;
@@ -345,11 +346,10 @@ BENCHMARK(BM_DisplayListDecode)->Arg(0)->Arg(1);
 
 }  // namespace
 
-
 // TEV key build, hash and table lookup for 1, 4 and 16 stages, against a table of that one key.
 void BM_TevKeyBuildAndLookup(benchmark::State& bench) {
-    gx::resetState();
-    gx::state.tevStageCount = static_cast<std::uint8_t>(bench.range(0));
+    gx::ScopedContext context;
+    ambrel::gx::context().state.tevStageCount = static_cast<std::uint8_t>(bench.range(0));
     gl::TevProgramEntry entry;
     entry.key = gl::buildTevKey();
     entry.hash = gl::tevKeyHash(entry.key);

@@ -12,6 +12,7 @@
 #include "game/gx/frame_replay.h"
 #include "game/gx/gl_appliers.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/mesh_arena.h"
@@ -217,8 +218,8 @@ const char* descriptorName(std::uint32_t d) {
 std::size_t streamStride(std::uint32_t format) {
     std::size_t total = 0;
     for (std::uint32_t a = 0; a <= kTexCoord7; ++a) {
-        const std::uint32_t d = gx::state.vertexDescriptors[a];
-        if (d == kDirect) total += attributeSize(a, gx::state.attributeFormats[format][a]);
+        const std::uint32_t d = gx::context().state.vertexDescriptors[a];
+        if (d == kDirect) total += attributeSize(a, gx::context().state.attributeFormats[format][a]);
         if (d == kIndex8) total += 1;
         if (d == kIndex16) total += 2;
     }
@@ -227,7 +228,7 @@ std::size_t streamStride(std::uint32_t format) {
 
 void printDescriptor() {
     for (std::uint32_t a = 0; a <= kTexCoord7; ++a) {
-        const std::uint32_t d = gx::state.vertexDescriptors[a];
+        const std::uint32_t d = gx::context().state.vertexDescriptors[a];
         if (d != kNone) std::fprintf(stderr, " a%d=%s(%u)", static_cast<int>(a), descriptorName(d), d);
     }
 }
@@ -249,7 +250,7 @@ void endPrimitiveAndBuild(ListRun& run) {
 }
 
 void discardPending(ListRun& run) {
-    gx::ImmediateInput& in = gx::immediate;
+    gx::ImmediateInput& in = gx::context().immediate;
     in.vertices.clear();
     in.open = false;
     in.pending = false;
@@ -269,7 +270,7 @@ enum class Read { kValue, kSkipped, kMalformed };
 
 // Reads one attribute's bytes from the stream or its array into `out`.
 Read readAttribute(ListRun& run, std::uint32_t attribute, std::size_t size, std::uint8_t* out, PositionSource* source) {
-    const std::uint32_t d = gx::state.vertexDescriptors[attribute];
+    const std::uint32_t d = gx::context().state.vertexDescriptors[attribute];
     if (d == kDirect) {
         if (run.pos + size > run.length) return Read::kMalformed;
         std::memcpy(out, run.data + run.pos, size);
@@ -280,7 +281,7 @@ Read readAttribute(ListRun& run, std::uint32_t attribute, std::size_t size, std:
     if (run.pos + indexBytes > run.length) return Read::kMalformed;
     const std::uint32_t index = d == kIndex8 ? run.data[run.pos] : be16(run.data + run.pos);
     run.pos += indexBytes;
-    const gx::VertexArray& a = gx::vertexArrays[attribute];
+    const gx::VertexArray& a = gx::context().vertexArrays[attribute];
     if (!a.base || a.stride == 0) return Read::kSkipped;
     const std::uint8_t* element = a.base + std::size_t{index} * a.stride;
     if (source) *source = {true, index, element};
@@ -348,8 +349,8 @@ void reportWild(const ListRun& run, std::size_t vertexStart, std::uint32_t forma
     const int n = ++once.wild;
     std::fprintf(stderr, "[PC GX] WILD #%d mtx=%u in=(%g,%g,%g) out=(%g,%g,%g)\n", n, slot, in[0], in[1], in[2], out[0],
                  out[1], out[2]);
-    const gx::VertexArray& a = gx::vertexArrays[kPosition];
-    const gx::AttributeFormat& f = gx::state.attributeFormats[format][kPosition];
+    const gx::VertexArray& a = gx::context().vertexArrays[kPosition];
+    const gx::AttributeFormat& f = gx::context().state.attributeFormats[format][kPosition];
     const std::size_t offset = source.element && a.base ? static_cast<std::size_t>(source.element - a.base) : 0;
     std::fprintf(stderr,
                  "[PC GX] WILD #%d pos idx=%u base=%p stride=%u -> elem=%p (offset %zu)  fmt: count=%d type=%d "
@@ -362,7 +363,8 @@ void reportWild(const ListRun& run, std::size_t vertexStart, std::uint32_t forma
                  "[PC GX] WILD #%d POS array last set on frame %llu (now %llu, %llu frames ago); set #%llu of "
                  "%llu total\n",
                  n, static_cast<unsigned long long>(a.frameSet), now, now - static_cast<unsigned long long>(a.frameSet),
-                 static_cast<unsigned long long>(a.setNumber), static_cast<unsigned long long>(gx::vertexArraySets));
+                 static_cast<unsigned long long>(a.setNumber),
+                 static_cast<unsigned long long>(gx::context().vertexArraySets));
     std::fprintf(stderr, "[PC GX] WILD #%d vtxdesc:", n);
     printDescriptor();
     std::fprintf(stderr, "  stride=%u  vat=%u  vert %u/%u at list byte %zu/%u\n",
@@ -373,7 +375,7 @@ void reportWild(const ListRun& run, std::size_t vertexStart, std::uint32_t forma
     }
     std::fprintf(stderr, "\n");
     if (n == 1) {
-        const gx::DescriptorHistory& h = gx::descriptorHistory;
+        const gx::DescriptorHistory& h = gx::context().descriptorHistory;
         std::fprintf(stderr, "[PC GX] vtxdesc history (%s), most recent last, %u calls total:\n", "first wild vertex",
                      h.calls);
         const std::uint32_t shown = std::min<std::uint32_t>(h.calls, gx::kDescriptorHistorySize);
@@ -413,7 +415,7 @@ gx::ImmediateVertex startVertex() {
 // when the stream is malformed.
 bool decodeVertex(ListRun& run, std::uint32_t format, gx::ImmediateVertex& out, gx::ImmediateVertex& model,
                   std::uint32_t vertex, std::uint32_t count) {
-    const gx::State& s = gx::state;
+    const gx::State& s = gx::context().state;
     const std::size_t vertexStart = run.pos;
     out = startVertex();
     std::uint32_t slot = s.currentMatrix;
@@ -508,7 +510,7 @@ void drawCommand(ListRun& run) {
     if (primitive == gx::kLines || primitive == gx::kLineStrip || primitive == gx::kPoints) run.building = false;
 
     Scratch& s = scratch();
-    gx::ImmediateInput& in = gx::immediate;
+    gx::ImmediateInput& in = gx::context().immediate;
     const bool continued =
         primitive == gx::kTriangleStrip && run.pending && run.primitive == gx::kTriangleStrip && !in.vertices.empty();
     if (continued) {
@@ -527,8 +529,8 @@ void drawCommand(ListRun& run) {
     }
     if (run.building) {
         run.entry.formatMask = static_cast<std::uint8_t>(run.entry.formatMask | (1u << format));
-        std::copy(std::begin(gx::state.attributeFormats[format]), std::end(gx::state.attributeFormats[format]),
-                  std::begin(run.entry.formats[format]));
+        std::copy(std::begin(gx::context().state.attributeFormats[format]),
+                  std::end(gx::context().state.attributeFormats[format]), std::begin(run.entry.formats[format]));
     }
     in.preTransformed = 1;
     gx::ImmediateVertex vertex, model;
@@ -548,7 +550,7 @@ void drawCommand(ListRun& run) {
 
 void setStageOrder(std::uint32_t stage, std::uint32_t v) {
     if (stage >= static_cast<std::uint32_t>(gx::kMaxTevStages)) return;
-    gx::TevStage& st = gx::state.tevStages[stage];
+    gx::TevStage& st = gx::context().state.tevStages[stage];
     st.texMap = bits(v, 0, 3);
     st.texCoord = bits(v, 3, 3);
     st.textured = static_cast<std::uint8_t>(bits(v, 6, 1));
@@ -562,7 +564,7 @@ void setCombiner(std::uint32_t id, std::uint32_t v) {
     constexpr std::uint32_t kCompareBias = 3;
     constexpr std::uint32_t kFirstCompareOp = 8;
     const std::uint32_t stage = (id - kFirstCombiner) / 2;
-    gx::TevStage& st = gx::state.tevStages[stage];
+    gx::TevStage& st = gx::context().state.tevStages[stage];
     std::uint32_t bias = bits(v, 16, 2), scale = bits(v, 20, 2), op = bits(v, 18, 1);
     if (bias == kCompareBias) {
         op = kFirstCompareOp + 2 * scale + op;
@@ -591,8 +593,8 @@ void setCombiner(std::uint32_t id, std::uint32_t v) {
         st.alphaScale = scale;
         st.alphaClamp = clamp;
         st.alphaOut = out;
-        gx::state.rasSwapSelect[stage] = bits(v, 0, 2);
-        gx::state.texSwapSelect[stage] = bits(v, 2, 2);
+        gx::context().state.rasSwapSelect[stage] = bits(v, 0, 2);
+        gx::context().state.texSwapSelect[stage] = bits(v, 2, 2);
     }
 }
 
@@ -613,11 +615,11 @@ void setColorPair(std::uint32_t id, std::uint32_t v) {
     }
     const std::uint32_t low = pendingLowHalf[pair];
     if (bits(low, kKonstFlag, 1) || bits(v, kKonstFlag, 1)) {
-        gx::state.konstColors[pair] = {bits(low, 0, 8) / kByteScale, bits(v, 12, 8) / kByteScale,
-                                       bits(v, 0, 8) / kByteScale, bits(low, 12, 8) / kByteScale};
+        gx::context().state.konstColors[pair] = {bits(low, 0, 8) / kByteScale, bits(v, 12, 8) / kByteScale,
+                                                 bits(v, 0, 8) / kByteScale, bits(low, 12, 8) / kByteScale};
     } else {
-        gx::state.tevColors[pair] = {signed11(bits(low, 0, 11)), signed11(bits(v, 12, 11)), signed11(bits(v, 0, 11)),
-                                     signed11(bits(low, 12, 11))};
+        gx::context().state.tevColors[pair] = {signed11(bits(low, 0, 11)), signed11(bits(v, 12, 11)),
+                                               signed11(bits(v, 0, 11)), signed11(bits(low, 12, 11))};
     }
 }
 
@@ -627,7 +629,7 @@ void setBlendRegister(std::uint32_t v) {
     applyBlendMode(mode, bits(v, 8, 3), bits(v, 5, 3), bits(v, 12, 4));
     const std::uint8_t color = static_cast<std::uint8_t>(bits(v, 3, 1));
     const std::uint8_t alpha = static_cast<std::uint8_t>(bits(v, 4, 1));
-    gx::State& s = gx::state;
+    gx::State& s = gx::context().state;
     // Other code forces the masks behind the setters' back and moves the epoch; the recorded
     // flags are trusted only while it has not moved.
     if (color == s.colorUpdate && alpha == s.alphaUpdate && appliedCaches.maskEpoch == stateEpoch) return;
@@ -648,7 +650,7 @@ void loadBpRegister(std::uint32_t id, std::uint32_t v) {
     constexpr std::uint32_t kBlend = 0x41, kOrderFirst = 0x80, kOrderLast = 0x87, kCombinerFirst = 0xC0,
                             kCombinerLast = 0xDF, kPairFirst = 0xE0, kPairLast = 0xE7, kAlphaCompare = 0xF3,
                             kKonstFirst = 0xF6, kKonstLast = 0xFD, kStageCount = 0xFE;
-    gx::State& s = gx::state;
+    gx::State& s = gx::context().state;
     gx::state_touched();
     if (id == kBlend) {
         setBlendRegister(v);
@@ -739,7 +741,7 @@ void parseCommands(ListRun& run) {
                 if (left < kIndexedLoadBytes) return;
                 const std::uint32_t word = be32(at + 1);
                 const std::uint32_t index = word >> 16, count = bits(word, 12, 4) + 1, address = bits(word, 0, 12);
-                const gx::VertexArray& a = gx::vertexArrays[kFirstMatrixArray + (op - kCmdLoadIndexA) / 8];
+                const gx::VertexArray& a = gx::context().vertexArrays[kFirstMatrixArray + (op - kCmdLoadIndexA) / 8];
                 if (a.base && a.stride) {
                     std::uint32_t buffer[kIndexedLoadBufferWords] = {};
                     const std::uint8_t* element = a.base + std::size_t{index} * a.stride;
@@ -825,11 +827,11 @@ void runDisplayList(const void* list, std::uint32_t size) {
         run.entry.listLength = length;
         run.entry.rangeStart = address;
         run.entry.rangeEnd = address + length;
-        std::copy(std::begin(gx::state.vertexDescriptors), std::end(gx::state.vertexDescriptors),
+        std::copy(std::begin(gx::context().state.vertexDescriptors), std::end(gx::context().state.vertexDescriptors),
                   std::begin(run.entry.descriptor));
-        run.entry.perVertexMatrix = gx::state.vertexDescriptors[kPnMtxIdx] != kNone ? 1 : 0;
+        run.entry.perVertexMatrix = gx::context().state.vertexDescriptors[kPnMtxIdx] != kNone ? 1 : 0;
         for (int a = 0; a < gx::kVertexAttributes; ++a) {
-            const gx::VertexArray& v = gx::vertexArrays[a];
+            const gx::VertexArray& v = gx::context().vertexArrays[a];
             run.entry.arrays[a] = {v.base, v.stride, v.readableEnd};
         }
     }
@@ -857,7 +859,7 @@ void runDisplayList(const void* list, std::uint32_t size) {
 }
 
 void loadTransformRegisters(std::uint32_t address, std::uint32_t count, const std::uint32_t* w) {
-    gx::State& s = gx::state;
+    gx::State& s = gx::context().state;
     gx::state_touched();
     if (count == kMatrixWords && address % kMatrixWords == 0 && address <= kLastMatrixAddress) {
         const std::uint32_t slot = address / 4;
@@ -914,7 +916,8 @@ void reportDesync(const char* reason, const std::uint8_t* list, std::size_t byte
 namespace ambrel::gx {
 
 void setVertexDescriptorBounded(std::uint32_t attribute, std::uint32_t type) {
-    if (attribute < static_cast<std::uint32_t>(kVertexAttributes)) state.vertexDescriptors[attribute] = type;
+    if (attribute < static_cast<std::uint32_t>(kVertexAttributes))
+        gx::context().state.vertexDescriptors[attribute] = type;
     recordDescriptorCall(static_cast<std::int32_t>(attribute), static_cast<std::int32_t>(type), false);
 }
 

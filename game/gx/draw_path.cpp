@@ -9,6 +9,7 @@
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/graphics_options.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/perf_counters.h"
 #include "game/gx/perf_hooks.h"
@@ -76,7 +77,7 @@ std::uint64_t slotmix(std::uint64_t h, std::uint32_t slot, const std::uint32_t* 
 
 std::uint64_t mixLights(std::uint64_t h, std::uint32_t mask) {
     for (int i = 0; i < gx::kLightSlots; ++i) {
-        if (mask & (1u << i)) h = fold((h ^ gx::state.lightVersions[i] ^ (std::uint64_t(i) << 40)) * kPrime);
+        if (mask & (1u << i)) h = fold((h ^ gx::context().state.lightVersions[i] ^ (std::uint64_t(i) << 40)) * kPrime);
     }
     return h;
 }
@@ -155,12 +156,13 @@ void printFirstDrawDiagnostics(std::size_t vertexCount, const gx::ImmediateVerte
         }
         std::printf("[PC Port] Uniform %d: %s (type 0x%04x)\n", i, name, type);
     }
-    const float* pos = gx::state.positionMatrices[gx::state.currentMatrix];
+    const float* pos = gx::context().state.positionMatrices[gx::context().state.currentMatrix];
     std::printf(
         "[PC Port] First vertex: (%.2f, %.2f, %.2f); projection scale=(%.4f, %.4f), offset=(%.4f, %.4f); view "
         "offset=(%.2f, %.2f, %.2f)\n",
-        first.position[0], first.position[1], first.position[2], projectionMatrix[0], projectionMatrix[5],
-        projectionMatrix[12], projectionMatrix[13], pos[12], pos[13], pos[14]);
+        first.position[0], first.position[1], first.position[2], gx::context().projectionMatrix[0],
+        gx::context().projectionMatrix[5], gx::context().projectionMatrix[12], gx::context().projectionMatrix[13],
+        pos[12], pos[13], pos[14]);
 }
 
 void trackRun(std::uint64_t key) {
@@ -262,10 +264,10 @@ std::uint32_t glModeOf(std::uint32_t primitive) {
 }
 
 std::uint64_t stateKey() {
-    const gx::State& s = gx::state;
-    const gx::ImmediateInput& in = gx::immediate;
+    const gx::State& s = gx::context().state;
+    const gx::ImmediateInput& in = gx::context().immediate;
     std::uint64_t h = fold((kOffsetBasis ^ currentProgram) * kPrime);
-    h = mix(h, projectionCounter);
+    h = mix(h, gx::context().projectionCounter);
     h = mix(h, in.preTransformed);
     h = mix(h, in.perVertexMatrix);
     if (!in.preTransformed) {
@@ -325,8 +327,8 @@ std::uint64_t stateKey() {
         }
     }
 
-    h = block(h, textureMaps.names, sizeof textureMaps.names);
-    h = mix(h, word(textureMaps.loaded));
+    h = block(h, gx::context().textureMaps.names, sizeof gx::context().textureMaps.names);
+    h = mix(h, word(gx::context().textureMaps.loaded));
 
     // Everything else the per-batch upload writes: fog, ambient boost, output tint, per-pixel lighting.
     h = mix(h, s.fogActive | (fogAllowed ? 2u : 0u) | (perPixelLighting ? 4u : 0u));
@@ -393,12 +395,12 @@ void appendAsList(const std::vector<gx::ImmediateVertex>& src, std::uint32_t pri
 }
 
 void drawVertices() {
-    gx::ImmediateInput& in = gx::immediate;
+    gx::ImmediateInput& in = gx::context().immediate;
     const bool timed = tickStatsEnabled();
     const double start = timed ? nowMs() : 0;
 
-    const std::uint32_t generation = gx::state.generation;
-    const std::int32_t slot = in.preTransformed ? 0 : static_cast<std::int32_t>(gx::state.currentMatrix);
+    const std::uint32_t generation = gx::context().state.generation;
+    const std::int32_t slot = in.preTransformed ? 0 : static_cast<std::int32_t>(gx::context().state.currentMatrix);
     StateKeyCache& cache = stateKeyCache;
     std::uint64_t key;
     if (cache.generation == generation && cache.preTransformed == in.preTransformed &&
@@ -500,9 +502,8 @@ void flushBatchDraw() {
         c.firstVertex = static_cast<std::int32_t>(shadowFrame.vertices.size());
         c.vertexCount = static_cast<std::int32_t>(batch.vertices.size());
         for (const gx::ImmediateVertex& v : batch.vertices) {
-            shadowFrame.vertices.push_back({{v.position[0], v.position[1], v.position[2]},
-                                            {v.texCoord[0][0], v.texCoord[0][1]},
-                                            v.matrixSlot});
+            shadowFrame.vertices.push_back(
+                {{v.position[0], v.position[1], v.position[2]}, {v.texCoord[0][0], v.texCoord[0][1]}, v.matrixSlot});
         }
         shadowFrame.casters.push_back(c);
     }
@@ -535,14 +536,14 @@ void fenceStreamRange(std::size_t end) {
 
 bool shadowCaptureOpen() {
     const settings::GraphicsParams& p = settingsState.postProcess;
-    if (!p.shadows || !(p.shadowStrength > 0) || !capabilities.sceneTargetActive || postDoneThisFrame ||
-        !projectionIsPerspective || shadowCaptureSuspended || gx::glSuppressed()) {
+    if (!p.shadows || !(p.shadowStrength > 0) || !capabilities.sceneTargetActive || gx::context().postDoneThisFrame ||
+        !gx::context().projectionIsPerspective || shadowCaptureSuspended || gx::glSuppressed()) {
         return false;
     }
     float offsetX = 0, offsetY = 0;
     view::projectionOffset(offsetX, offsetY);
     if (offsetX != 0 || offsetY != 0) return false;
-    const gx::RasterState& r = gx::state.raster;
+    const gx::RasterState& r = gx::context().state.raster;
     return r.depthEnable != 0 && r.depthUpdate != 0;
 }
 

@@ -13,6 +13,7 @@
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/mesh_arena.h"
 #include "game/gx/mesh_cache.h"
 #include "game/gx/perf_counters.h"
@@ -145,7 +146,7 @@ void clearReportedCounters() {
     p.draws = p.displayLists = p.vertices = p.fastDraws = p.sourceDraws = 0;
     // The frame's draw snapshots restart with the draw count: otherwise the frame that prints the
     // report would never see anything drawn and would lose its post-processing trigger.
-    projectionFrame.drawsAtFrameBegin = projectionFrame.drawsAtPreviousProjection = 0;
+    gx::context().projectionFrame.drawsAtFrameBegin = gx::context().projectionFrame.drawsAtPreviousProjection = 0;
     p.perfFrames = 0;
     p.perfTotalMs = 0;
     p.pnMtxMask = 0;
@@ -251,7 +252,7 @@ void beginFrame() {
     }
     view::resetFrameModes();
 
-    ProjectionFrameState& proj = projectionFrame;
+    ProjectionFrameState& proj = gx::context().projectionFrame;
     if (projDebugSwitch()) {
         proj.projDebugFrame = ++proj.projDebugCounter % kProjDebugFrames == 0;
         if (proj.projDebugFrame) std::printf("[PC Port] ---- frame ----\n");

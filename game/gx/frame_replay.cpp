@@ -5,6 +5,7 @@
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/present.h"
 #include "game/gx/scene_target.h"
@@ -53,9 +54,9 @@ bool replayRecordedFrame() {
     }
     flushBatch();
     fns.glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.framebuffer);
-    const gx::Color& c = gx::state.recordedClearColor;
+    const gx::Color& c = gx::context().state.recordedClearColor;
     glClearColor(c.r, c.g, c.b, c.a);
-    glClearDepth(gx::state.recordedClearDepth);
+    glClearDepth(gx::context().state.recordedClearDepth);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const bool recording = r.recording;

@@ -5,6 +5,7 @@
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/view_mapping.h"
 
@@ -36,7 +37,7 @@ void applyDepthMode(bool enable, std::uint32_t function, bool update) {
         gx::countSkippedDraw();
         return;
     }
-    gx::RasterState& r = gx::state.raster;
+    gx::RasterState& r = gx::context().state.raster;
     r.depthEnable = enable ? 1 : 0;
     r.depthFunction = function;
     r.depthUpdate = update ? 1 : 0;
@@ -58,7 +59,7 @@ void applyBlendMode(std::uint32_t mode, std::uint32_t source, std::uint32_t dest
         gx::countSkippedDraw();
         return;
     }
-    gx::RasterState& r = gx::state.raster;
+    gx::RasterState& r = gx::context().state.raster;
     r.blendMode = mode;
     r.blendSource = source;
     r.blendDestination = destination;
@@ -116,7 +117,7 @@ void setCullMode(std::uint32_t mode) {
         countSkippedDraw();
         return;
     }
-    state.raster.cullMode = mode;
+    gx::context().state.raster.cullMode = mode;
     AppliedGlCaches::Cull& c = appliedCaches.cull;
     if (c.valid && c.epoch == gl::stateEpoch && c.mode == mode) return;
     c = {gl::stateEpoch, true, mode};
@@ -147,15 +148,15 @@ void applyWriteMasks(std::uint8_t& flag, bool enable) {
     appliedCaches.maskEpoch = gl::stateEpoch;
     gl::flushBatch();
     ++gl::directGlChanges;
-    const GLboolean color = state.colorUpdate ? GL_TRUE : GL_FALSE;
-    glColorMask(color, color, color, state.alphaUpdate ? GL_TRUE : GL_FALSE);
+    const GLboolean color = gx::context().state.colorUpdate ? GL_TRUE : GL_FALSE;
+    glColorMask(color, color, color, gx::context().state.alphaUpdate ? GL_TRUE : GL_FALSE);
 }
 
 }  // namespace
 
-void setColorUpdate(bool enable) { applyWriteMasks(state.colorUpdate, enable); }
+void setColorUpdate(bool enable) { applyWriteMasks(gx::context().state.colorUpdate, enable); }
 
-void setAlphaUpdate(bool enable) { applyWriteMasks(state.alphaUpdate, enable); }
+void setAlphaUpdate(bool enable) { applyWriteMasks(gx::context().state.alphaUpdate, enable); }
 
 void setScissor(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) {
     if (glSuppressed()) {
@@ -185,9 +186,9 @@ void flushAndClear(bool clear) {
     if (!clear) return;
     const bool scissorOn = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     glDisable(GL_SCISSOR_TEST);
-    const Color& c = state.clearColor;
+    const Color& c = gx::context().state.clearColor;
     glClearColor(c.r, c.g, c.b, c.a);
-    glClearDepth(state.clearDepth);
+    glClearDepth(gx::context().state.clearDepth);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (scissorOn) glEnable(GL_SCISSOR_TEST);
 }

@@ -9,6 +9,7 @@
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/mesh_arena.h"
 #include "game/gx/perf_counters.h"
@@ -41,12 +42,12 @@ void identity4(float* m) {
 
 // The GX state that start-up puts back: projection, position and texture matrices, generators.
 void resetMatricesAndGenerators() {
-    identity4(projectionMatrix);
+    identity4(gx::context().projectionMatrix);
     for (int row = 0; row < gx::kMatrixRows; ++row) {
-        identity4(gx::state.positionMatrices[row]);
-        identity4(gx::state.textureMatrices[row]);
+        identity4(gx::context().state.positionMatrices[row]);
+        identity4(gx::context().state.textureMatrices[row]);
     }
-    for (gx::TexGen& g : gx::state.texGens) g = gx::TexGen{};
+    for (gx::TexGen& g : gx::context().state.texGens) g = gx::TexGen{};
 }
 
 void readTevSwitches() {

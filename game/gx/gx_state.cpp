@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/gx/gx_context.h"
 #include "game/gx/readable_memory.h"
 
 namespace ambrel::gx {
@@ -39,27 +40,17 @@ void storeAffine(float* out, const float (*m)[4]) {
     }
 }
 
-bool fogMessagePrinted = false;
-
 }  // namespace
-
-void resetState() {
-    // The generation keeps moving forward: a reset is a change like any other for the key's cache.
-    const std::uint32_t generation = state.generation;
-    state = State{};
-    state.generation = generation + 1;
-    fogMessagePrinted = false;
-}
 
 void setTevStageCount(std::uint8_t count) {
     state_touched();
-    state.tevStageCount = count > kMaxTevStages ? kMaxTevStages : count;
+    gx::context().state.tevStageCount = count > kMaxTevStages ? kMaxTevStages : count;
 }
 
 void setTevStageSources(std::uint32_t stage, std::uint32_t texCoord, std::uint32_t texMap, std::uint32_t channel) {
     state_touched();
     if (stage >= kMaxTevStages) return;
-    TevStage& s = state.tevStages[stage];
+    TevStage& s = gx::context().state.tevStages[stage];
     s.texMap = texMap;
     s.texCoord = static_cast<std::int32_t>(texCoord) < kTexCoordGenerators ? texCoord : 0;
     s.textured = texMap < kTextureMaps ? 1 : 0;
@@ -100,7 +91,7 @@ void setTevStagePreset(std::uint32_t stage, std::uint32_t preset) {
 void setTevColorInputs(std::uint32_t stage, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
     state_touched();
     if (stage >= kMaxTevStages) return;
-    std::uint32_t* in = state.tevStages[stage].colorIn;
+    std::uint32_t* in = gx::context().state.tevStages[stage].colorIn;
     in[0] = a;
     in[1] = b;
     in[2] = c;
@@ -110,7 +101,7 @@ void setTevColorInputs(std::uint32_t stage, std::uint32_t a, std::uint32_t b, st
 void setTevAlphaInputs(std::uint32_t stage, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
     state_touched();
     if (stage >= kMaxTevStages) return;
-    std::uint32_t* in = state.tevStages[stage].alphaIn;
+    std::uint32_t* in = gx::context().state.tevStages[stage].alphaIn;
     in[0] = a;
     in[1] = b;
     in[2] = c;
@@ -121,7 +112,7 @@ void setTevColorOperation(std::uint32_t stage, std::uint32_t op, std::uint32_t b
                           std::uint32_t out) {
     state_touched();
     if (stage >= kMaxTevStages) return;
-    TevStage& s = state.tevStages[stage];
+    TevStage& s = gx::context().state.tevStages[stage];
     s.colorOp = op;
     s.colorBias = bias;
     s.colorScale = scale;
@@ -133,7 +124,7 @@ void setTevAlphaOperation(std::uint32_t stage, std::uint32_t op, std::uint32_t b
                           std::uint32_t out) {
     state_touched();
     if (stage >= kMaxTevStages) return;
-    TevStage& s = state.tevStages[stage];
+    TevStage& s = gx::context().state.tevStages[stage];
     s.alphaOp = op;
     s.alphaBias = bias;
     s.alphaScale = scale;
@@ -144,45 +135,45 @@ void setTevAlphaOperation(std::uint32_t stage, std::uint32_t op, std::uint32_t b
 void setTevColor(std::uint32_t reg, std::uint32_t rgba) {
     state_touched();
     if (reg >= kTevRegisters) return;
-    state.tevColors[reg] = colorFromBytes(rgba);
+    gx::context().state.tevColors[reg] = colorFromBytes(rgba);
 }
 
 void setTevColorSigned(std::uint32_t reg, std::int16_t r, std::int16_t g, std::int16_t b, std::int16_t a) {
     state_touched();
     if (reg >= kTevRegisters) return;
-    state.tevColors[reg] = {r / kByteScale, g / kByteScale, b / kByteScale, a / kByteScale};
+    gx::context().state.tevColors[reg] = {r / kByteScale, g / kByteScale, b / kByteScale, a / kByteScale};
 }
 
 void setTevKonstColor(std::uint32_t index, std::uint32_t rgba) {
     state_touched();
     if (index >= kKonstColors) return;
-    state.konstColors[index] = colorFromBytes(rgba);
+    gx::context().state.konstColors[index] = colorFromBytes(rgba);
 }
 
 // The selectors feed the per-batch constant of every stage, so they count as key state.
 void setTevKonstColorSelect(std::uint32_t stage, std::uint32_t selector) {
     state_touched();
     if (stage >= kMaxTevStages) return;
-    state.konstColorSelect[stage] = selector;
+    gx::context().state.konstColorSelect[stage] = selector;
 }
 
 void setTevKonstAlphaSelect(std::uint32_t stage, std::uint32_t selector) {
     state_touched();
     if (stage >= kMaxTevStages) return;
-    state.konstAlphaSelect[stage] = selector;
+    gx::context().state.konstAlphaSelect[stage] = selector;
 }
 
 void setTevSwapSelect(std::uint32_t stage, std::uint32_t rasTable, std::uint32_t texTable) {
     state_touched();
     if (stage >= kMaxTevStages) return;
-    state.rasSwapSelect[stage] = rasTable;
-    state.texSwapSelect[stage] = texTable;
+    gx::context().state.rasSwapSelect[stage] = rasTable;
+    gx::context().state.texSwapSelect[stage] = texTable;
 }
 
 void setTevSwapTable(std::uint32_t table, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
     state_touched();
     if (table >= kSwapTables) return;
-    std::uint32_t* t = state.swapTables[table];
+    std::uint32_t* t = gx::context().state.swapTables[table];
     t[0] = r;
     t[1] = g;
     t[2] = b;
@@ -191,11 +182,11 @@ void setTevSwapTable(std::uint32_t table, std::uint32_t r, std::uint32_t g, std:
 
 void setAlphaCompare(std::uint32_t comp0, std::uint8_t ref0, std::uint32_t op, std::uint32_t comp1, std::uint8_t ref1) {
     state_touched();
-    state.alphaComp0 = comp0;
-    state.alphaRef0 = ref0 / kByteScale;
-    state.alphaOp = op;
-    state.alphaComp1 = comp1;
-    state.alphaRef1 = ref1 / kByteScale;
+    gx::context().state.alphaComp0 = comp0;
+    gx::context().state.alphaRef0 = ref0 / kByteScale;
+    gx::context().state.alphaOp = op;
+    gx::context().state.alphaComp1 = comp1;
+    gx::context().state.alphaRef1 = ref1 / kByteScale;
 }
 
 void setChannelControl(std::uint32_t channelId, std::uint8_t enable, std::uint32_t ambientSource,
@@ -208,24 +199,24 @@ void setChannelControl(std::uint32_t channelId, std::uint8_t enable, std::uint32
     };
     switch (channelId) {
         case kColor0:
-            write(state.channels[0].color);
+            write(gx::context().state.channels[0].color);
             break;
         case kColor1:
-            write(state.channels[1].color);
+            write(gx::context().state.channels[1].color);
             break;
         case kAlpha0:
-            write(state.channels[0].alpha);
+            write(gx::context().state.channels[0].alpha);
             break;
         case kAlpha1:
-            write(state.channels[1].alpha);
+            write(gx::context().state.channels[1].alpha);
             break;
         case kColorAlpha0:
-            write(state.channels[0].color);
-            write(state.channels[0].alpha);
+            write(gx::context().state.channels[0].color);
+            write(gx::context().state.channels[0].alpha);
             break;
         case kColorAlpha1:
-            write(state.channels[1].color);
-            write(state.channels[1].alpha);
+            write(gx::context().state.channels[1].color);
+            write(gx::context().state.channels[1].alpha);
             break;
         default:
             break;
@@ -236,18 +227,19 @@ void setChannelMaterialColor(std::uint32_t channelId, std::uint32_t rgba) {
     state_touched();
     std::uint32_t r = byteOf(rgba, 0), g = byteOf(rgba, 1), b = byteOf(rgba, 2);
     const std::uint32_t a = byteOf(rgba, 3);
-    if (state.vertexTint.active) {
-        r = r * state.vertexTint.r / 255;
-        g = g * state.vertexTint.g / 255;
-        b = b * state.vertexTint.b / 255;
+    if (gx::context().state.vertexTint.active) {
+        r = r * gx::context().state.vertexTint.r / 255;
+        g = g * gx::context().state.vertexTint.g / 255;
+        b = b * gx::context().state.vertexTint.b / 255;
     }
     const bool second = channelId == 1 || channelId == 3 || channelId == 5;
-    state.channels[second ? 1 : 0].materialColor = {r / kByteScale, g / kByteScale, b / kByteScale, a / kByteScale};
+    gx::context().state.channels[second ? 1 : 0].materialColor = {r / kByteScale, g / kByteScale, b / kByteScale,
+                                                                  a / kByteScale};
 }
 
 void setChannelAmbientColor(std::uint32_t rgba) {
     state_touched();
-    state.channels[0].ambientColor = colorFromBytes(rgba);
+    gx::context().state.channels[0].ambientColor = colorFromBytes(rgba);
 }
 
 void initLightPosition(LightObject* light, float x, float y, float z) {
@@ -302,7 +294,7 @@ void loadLightObjects(const LightObject* light, std::uint32_t slotMask) {
     if (!light) return;
     for (int i = 0; i < kLightSlots; ++i) {
         if (!(slotMask & (1u << i))) continue;
-        LightSlot& slot = state.lights[i];
+        LightSlot& slot = gx::context().state.lights[i];
         for (int j = 0; j < 3; ++j) {
             slot.position[j] = light->position[j];
             slot.direction[j] = light->direction[j];
@@ -312,14 +304,14 @@ void loadLightObjects(const LightObject* light, std::uint32_t slotMask) {
         slot.color = {light->color[0] / kByteScale, light->color[1] / kByteScale, light->color[2] / kByteScale,
                       light->color[3] / kByteScale};
         slot.loaded = 1;
-        ++state.lightVersions[i];
+        ++gx::context().state.lightVersions[i];
     }
 }
 
 void setTexCoordGenerator(std::uint32_t texCoord, std::uint32_t function, std::uint32_t source, std::uint32_t matrix) {
     state_touched();
     if (texCoord >= kTexCoordGenerators) return;
-    TexGen& g = state.texGens[texCoord];
+    TexGen& g = gx::context().state.texGens[texCoord];
     g.set = 1;
     g.function = function;
     g.source = source;
@@ -329,40 +321,40 @@ void setTexCoordGenerator(std::uint32_t texCoord, std::uint32_t function, std::u
 void loadPositionMatrix(const float (*matrix)[4], std::uint32_t row) {
     state_touched();
     if (!matrix || row >= kMatrixRows) return;
-    storeAffine(state.positionMatrices[row], matrix);
-    ++state.positionMatrixVersions[row];
+    storeAffine(gx::context().state.positionMatrices[row], matrix);
+    ++gx::context().state.positionMatrixVersions[row];
 }
 
 void loadNormalMatrix(const float (*matrix)[4], std::uint32_t row) {
     state_touched();
     if (!matrix || row >= kMatrixRows) return;
-    float* out = state.normalMatrices[row];
+    float* out = gx::context().state.normalMatrices[row];
     for (int c = 0; c < 3; ++c) {
         for (int r = 0; r < 3; ++r) out[c * 3 + r] = matrix[r][c];
     }
-    ++state.normalMatrixVersions[row];
+    ++gx::context().state.normalMatrixVersions[row];
 }
 
 void loadTextureMatrix(const float (*matrix)[4], std::uint32_t row, std::uint32_t /*kind*/) {
     state_touched();
     if (!matrix || row >= kMatrixRows) return;
-    storeAffine(state.textureMatrices[row], matrix);
-    ++state.textureMatrixVersions[row];
+    storeAffine(gx::context().state.textureMatrices[row], matrix);
+    ++gx::context().state.textureMatrixVersions[row];
 }
 
 void setCurrentMatrix(std::uint32_t row) {
     state_touched();
     if (row >= kMatrixRows) return;
-    state.currentMatrix = row;
+    gx::context().state.currentMatrix = row;
 }
 
 void clearVertexDescriptors() {
-    for (auto& d : state.vertexDescriptors) d = 0;
+    for (auto& d : gx::context().state.vertexDescriptors) d = 0;
     recordDescriptorCall(0, 0, true);
 }
 
 void setVertexDescriptor(std::uint32_t attribute, std::uint32_t type) {
-    if (attribute < kVertexAttributes) state.vertexDescriptors[attribute] = type;
+    if (attribute < kVertexAttributes) gx::context().state.vertexDescriptors[attribute] = type;
     recordDescriptorCall(static_cast<std::int32_t>(attribute), static_cast<std::int32_t>(type), false);
 }
 
@@ -375,7 +367,7 @@ void setVertexDescriptorList(const VertexDescriptor* list) {
 void setVertexAttributeFormat(std::uint32_t format, std::uint32_t attribute, std::uint32_t count, std::uint32_t type,
                               std::uint8_t fraction) {
     if (format >= kVertexFormats || attribute >= kVertexAttributes) return;
-    state.attributeFormats[format][attribute] = {count, type, fraction};
+    gx::context().state.attributeFormats[format][attribute] = {count, type, fraction};
 }
 
 void setVertexAttributeFormatList(std::uint32_t format, const VertexAttributeFormatEntry* list) {
@@ -388,14 +380,14 @@ void setVertexAttributeFormatList(std::uint32_t format, const VertexAttributeFor
 // Fog reaches the shaders through the per-batch uniforms, so it counts as key state.
 void setFog(std::uint32_t type, float startZ, float endZ, float nearZ, float farZ, std::uint32_t rgba) {
     state_touched();
-    state.fogActive = (type != 0 && !(startZ == endZ) && farZ > nearZ) ? 1 : 0;
-    state.fogStart = startZ;
-    state.fogEnd = endZ;
-    state.fogNear = nearZ;
-    state.fogFar = farZ;
-    for (int i = 0; i < 3; ++i) state.fogColor[i] = byteOf(rgba, i) / kByteScale;
-    if (state.fogActive && !fogMessagePrinted) {
-        fogMessagePrinted = true;
+    gx::context().state.fogActive = (type != 0 && !(startZ == endZ) && farZ > nearZ) ? 1 : 0;
+    gx::context().state.fogStart = startZ;
+    gx::context().state.fogEnd = endZ;
+    gx::context().state.fogNear = nearZ;
+    gx::context().state.fogFar = farZ;
+    for (int i = 0; i < 3; ++i) gx::context().state.fogColor[i] = byteOf(rgba, i) / kByteScale;
+    if (gx::context().state.fogActive && !gx::context().fogMessagePrinted) {
+        gx::context().fogMessagePrinted = true;
         std::printf("[PC Port] Fog active: %.0f..%.0f (view %.0f..%.0f) colour %d,%d,%d\n", startZ, endZ, nearZ, farZ,
                     byteOf(rgba, 0), byteOf(rgba, 1), byteOf(rgba, 2));
         std::fflush(stdout);
@@ -403,31 +395,31 @@ void setFog(std::uint32_t type, float startZ, float endZ, float nearZ, float far
 }
 
 void setClearColor(std::uint32_t rgba) {
-    state.clearColor = colorFromBytes(rgba);
-    state.clearDepth = 1.0f;
-    state.recordedClearColor = state.clearColor;
-    state.recordedClearDepth = 1.0f;
+    gx::context().state.clearColor = colorFromBytes(rgba);
+    gx::context().state.clearDepth = 1.0f;
+    gx::context().state.recordedClearColor = gx::context().state.clearColor;
+    gx::context().state.recordedClearDepth = 1.0f;
 }
 
 void setVertexTint(std::uint32_t rgba) {
-    state.vertexTint = {true, byteOf(rgba, 0), byteOf(rgba, 1), byteOf(rgba, 2), byteOf(rgba, 3)};
+    gx::context().state.vertexTint = {true, byteOf(rgba, 0), byteOf(rgba, 1), byteOf(rgba, 2), byteOf(rgba, 3)};
 }
 
-void clearVertexTint() { state.vertexTint.active = false; }
+void clearVertexTint() { gx::context().state.vertexTint.active = false; }
 
 void setAmbientBoost(std::uint32_t rgba) {
     state_touched();
-    state.ambientBoost = {true, byteOf(rgba, 0) / kByteScale, byteOf(rgba, 1) / kByteScale,
-                          byteOf(rgba, 2) / kByteScale};
+    gx::context().state.ambientBoost = {true, byteOf(rgba, 0) / kByteScale, byteOf(rgba, 1) / kByteScale,
+                                        byteOf(rgba, 2) / kByteScale};
 }
 
 void clearAmbientBoost() {
     state_touched();
-    state.ambientBoost.active = false;
+    gx::context().state.ambientBoost.active = false;
 }
 
 void setOutputTint(float r, float g, float b) {
-    float* t = state.outputTint;
+    float* t = gx::context().state.outputTint;
     if (t[0] == r && t[1] == g && t[2] == b) return;
     t[0] = r;
     t[1] = g;

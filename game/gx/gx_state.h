@@ -1,6 +1,6 @@
 #pragma once
-// The emulated console graphics state: one process-wide record that the GX-style setters fill and
-// the draw path, the uniform upload and display lists read. The recording setters never call
+// The emulated console graphics state: one record in the current context (gx_context.h) that the
+// GX-style setters fill and the draw path, the uniform upload and display lists read. The recording setters never call
 // OpenGL; they store values and run state_touched() so that the draw path's cached state key is
 // recomputed. Main thread (or the loading-screen thread while it owns the drawing); no locks.
 #include <cstdint>
@@ -181,14 +181,8 @@ struct State {
     float outputTint[3] = {1, 1, 1};
 };
 
-// The one record.
-inline State state;
-
-// Every change of a field that the state key reads runs this.
-inline void state_touched() { ++state.generation; }
-
-// Back to the start values, the generation excepted (tests that run several sessions in one process).
-void resetState();
+// Every change of a field that the state key reads runs this (on the current context's state).
+void state_touched();
 
 // Attribute lists the game passes in place.
 struct VertexDescriptor {

@@ -3,6 +3,7 @@
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/view_mapping.h"
 
@@ -14,14 +15,14 @@ void setViewport(float x, float y, float width, float height) {
         return;
     }
     const view::PixelRect r = view::mapRect(x, y, width, height);
-    currentViewport = {r.x, r.y, r.width, r.height};
+    gx::context().currentViewport = {r.x, r.y, r.width, r.height};
     gl::AppliedViewport& applied = gl::appliedViewport;
     const Viewport& last = applied.viewport;
     if (applied.epoch == gl::stateEpoch && last.x == r.x && last.y == r.y && last.width == r.width &&
         last.height == r.height) {
         return;
     }
-    applied = {gl::stateEpoch, currentViewport};
+    applied = {gl::stateEpoch, gx::context().currentViewport};
     gl::flushBatch();
     ++gl::directGlChanges;
     glViewport(r.x, r.y, r.width, r.height);

@@ -10,9 +10,6 @@ struct Viewport {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The viewport the last call mapped.
-inline Viewport currentViewport;
-
 // x, y, width and height in units of the virtual screen.
 void setViewport(float x, float y, float width, float height);
 

@@ -2,11 +2,12 @@
 
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 
 namespace ambrel::gx {
 
 void beginVertices(std::uint32_t primitive, std::int32_t format, std::uint16_t count) {
-    ImmediateInput& in = immediate;
+    ImmediateInput& in = gx::context().immediate;
     if (in.open) endVertices();  // a forgotten end still draws
     in.format = format;
     in.primitive = primitive;
@@ -26,7 +27,7 @@ void beginVertices(std::uint32_t primitive, std::int32_t format, std::uint16_t c
 }
 
 void vertexPosition3f(float x, float y, float z) {
-    ImmediateInput& in = immediate;
+    ImmediateInput& in = gx::context().immediate;
     if (!in.open) return;
     if (in.pending) in.vertices.push_back(in.current);
     in.pending = true;
@@ -37,7 +38,7 @@ void vertexPosition3f(float x, float y, float z) {
 
 void vertexColor4u8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     constexpr float kByteScale = 255.0f;
-    float* c = immediate.current.color;
+    float* c = gx::context().immediate.current.color;
     c[0] = r / kByteScale;
     c[1] = g / kByteScale;
     c[2] = b / kByteScale;
@@ -45,12 +46,12 @@ void vertexColor4u8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t
 }
 
 void vertexTexCoord2f(float s, float t) {
-    immediate.current.texCoord[0][0] = s;
-    immediate.current.texCoord[0][1] = t;
+    gx::context().immediate.current.texCoord[0][0] = s;
+    gx::context().immediate.current.texCoord[0][1] = t;
 }
 
 void endVertices() {
-    ImmediateInput& in = immediate;
+    ImmediateInput& in = gx::context().immediate;
     if (glSuppressed()) {
         countSkippedDraw();
         in.vertices.clear();

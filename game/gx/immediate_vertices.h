@@ -45,8 +45,6 @@ struct ImmediateInput {
     int paletteSize = kMaxPaletteSize;
 };
 
-inline ImmediateInput immediate;
-
 void beginVertices(std::uint32_t primitive, std::int32_t format, std::uint16_t count);
 void vertexPosition3f(float x, float y, float z);
 void vertexColor4u8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);

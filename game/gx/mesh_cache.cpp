@@ -10,6 +10,7 @@
 #include "game/gx/gl_resources.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/mesh_arena.h"
 #include "game/gx/perf_counters.h"
 #include "game/gx/perf_hooks.h"
@@ -39,13 +40,14 @@ bool sameFormat(const gx::AttributeFormat& a, const gx::AttributeFormat& b) {
 }
 
 bool stillValid(const MeshCacheEntry& e, std::uint32_t length) {
-    const gx::State& s = gx::state;
+    const gx::State& s = gx::context().state;
     if (e.listLength != length) return false;
     if (std::memcmp(e.descriptor, s.vertexDescriptors, sizeof e.descriptor) != 0) return false;
     for (int a = 0; a < gx::kVertexAttributes; ++a) {
         const std::uint32_t d = s.vertexDescriptors[a];
         if (d != kIndexed8 && d != kIndexed16) continue;
-        if (e.arrays[a].base != gx::vertexArrays[a].base || e.arrays[a].stride != gx::vertexArrays[a].stride) {
+        if (e.arrays[a].base != gx::context().vertexArrays[a].base ||
+            e.arrays[a].stride != gx::context().vertexArrays[a].stride) {
             return false;
         }
     }
@@ -60,7 +62,7 @@ bool stillValid(const MeshCacheEntry& e, std::uint32_t length) {
 
 void drawResident(MeshCacheEntry& e) {
     flushBatch();
-    gx::ImmediateInput& in = gx::immediate;
+    gx::ImmediateInput& in = gx::context().immediate;
     in.preTransformed = 0;
     in.perVertexMatrix = e.perVertexMatrix;
     in.paletteSize = e.paletteSize;

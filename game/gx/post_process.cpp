@@ -8,6 +8,7 @@
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_startup.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/projection_state.h"
 #include "game/gx/scene_target.h"
@@ -24,9 +25,9 @@ namespace {
 constexpr int kInfoLogBytes = 2048;
 constexpr int kSsaoKernelPoints = 12;
 constexpr double kGoldenAngle = 2.399963229728653;
-constexpr float kSsaoBias = 0.1f;       // ignores the surface's own plane
+constexpr float kSsaoBias = 0.1f;  // ignores the surface's own plane
 constexpr int kMaxDofPasses = 4;
-constexpr int kDofProbeEvery = 60;      // runs between two depth-of-field probe lines
+constexpr int kDofProbeEvery = 60;  // runs between two depth-of-field probe lines
 // Texture units of the composite's inputs.
 constexpr int kUnitScene = 0, kUnitDepth = 1, kUnitBloom = 2, kUnitAo = 3, kUnitDof = 4, kUnitShadow = 5;
 
@@ -120,7 +121,7 @@ void dofProbe() {
     if (++runs < kDofProbeEvery) return;
     runs = 0;
     const PostSettings& p = settingsState.postProcess;
-    const ProjInfo& info = postProjInfo;
+    const ProjInfo& info = gx::context().postProjInfo;
     float centre = -1.0f, coc = -1.0f;
     bool probed = false;
     if (capabilities.sceneDepthReadable && sceneTarget.framebuffer != 0) {
@@ -186,7 +187,8 @@ void composite(const PostEffects& on, bool shadowBuilt) {
     if (lastPostRun.depthOfFieldBuilt) {
         bindTextureOn(kUnitDof, r.dof[0].texture);
         setUniform1i(location(prog, "uDof"), kUnitDof);
-        setUniform4f(location(prog, "uProjInfo"), postProjInfo.x, postProjInfo.y, postProjInfo.z, postProjInfo.w);
+        setUniform4f(location(prog, "uProjInfo"), gx::context().postProjInfo.x, gx::context().postProjInfo.y,
+                     gx::context().postProjInfo.z, gx::context().postProjInfo.w);
         setUniform4f(location(prog, "uDofFocus"), dofFocus, p.depthOfFieldParams[1], p.depthOfFieldFactor,
                      p.depthOfFieldParams[0]);
     } else if (on.depthOfField) {
@@ -652,7 +654,8 @@ bool runSsao() {
     useProgramUncached(r.ssao);
     bindTextureOn(0, t.depthTexture);
     setUniform1i(location(r.ssao, "uDepth"), 0);
-    setUniform4f(location(r.ssao, "uProjInfo"), postProjInfo.x, postProjInfo.y, postProjInfo.z, postProjInfo.w);
+    setUniform4f(location(r.ssao, "uProjInfo"), gx::context().postProjInfo.x, gx::context().postProjInfo.y,
+                 gx::context().postProjInfo.z, gx::context().postProjInfo.w);
     setUniform4f(location(r.ssao, "uAOParams"), p.ambientOcclusionParams[0], p.ambientOcclusionParams[1], kSsaoBias,
                  0.0f);
     setUniform2(r.ssao, "uTexel", 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
@@ -660,7 +663,8 @@ bool runSsao() {
     useProgramUncached(r.aoBlur);
     setUniform1i(location(r.aoBlur, "uSource"), 0);
     setUniform1i(location(r.aoBlur, "uDepth"), 1);
-    setUniform4f(location(r.aoBlur, "uProjInfo"), postProjInfo.x, postProjInfo.y, postProjInfo.z, postProjInfo.w);
+    setUniform4f(location(r.aoBlur, "uProjInfo"), gx::context().postProjInfo.x, gx::context().postProjInfo.y,
+                 gx::context().postProjInfo.z, gx::context().postProjInfo.w);
     bindTextureOn(1, t.depthTexture);
     blurAcrossThenDown(r.ao, r.aoBlur, w, h);
     lastPostRun.ambientOcclusionFramebuffer = r.ao[0].framebuffer;
@@ -683,8 +687,8 @@ bool runDepthOfField() {
     bindTextureOn(1, t.depthTexture);
     setUniform1i(location(r.dofCoverage, "uScene"), 0);
     setUniform1i(location(r.dofCoverage, "uDepth"), 1);
-    setUniform4f(location(r.dofCoverage, "uProjInfo"), postProjInfo.x, postProjInfo.y, postProjInfo.z,
-                 postProjInfo.w);
+    setUniform4f(location(r.dofCoverage, "uProjInfo"), gx::context().postProjInfo.x, gx::context().postProjInfo.y,
+                 gx::context().postProjInfo.z, gx::context().postProjInfo.w);
     setUniform4f(location(r.dofCoverage, "uDofFocus"), dofFocus, p.depthOfFieldParams[1], p.depthOfFieldFactor,
                  p.depthOfFieldParams[0]);
     drawFullScreen();

@@ -11,6 +11,7 @@
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/post_process.h"
 #include "game/gx/projection_state.h"
 #include "game/gx/scene_target.h"
@@ -84,7 +85,7 @@ void fileSelectAoProbe(bool latePost, GLuint result) {
                     enabledPostEffects().ambientOcclusion, latePost, result);
     }
     std::fflush(stdout);
-    view::fileSelectHeartbeat = false;
+    gx::context().fileSelectHeartbeat = false;
 }
 
 }  // namespace
@@ -137,11 +138,11 @@ void present() {
     }
 
     const SceneTarget& t = sceneTarget;
-    const bool latePost = !postDoneThisFrame;
+    const bool latePost = !gx::context().postDoneThisFrame;
     const GLuint result = latePost ? runPostProcess(0) : t.framebuffer;
-    if (view::fileSelectHeartbeat && view::fileSelectDebugOn()) fileSelectAoProbe(latePost, result);
+    if (gx::context().fileSelectHeartbeat && view::fileSelectDebugOn()) fileSelectAoProbe(latePost, result);
 
-    postDoneThisFrame = false;
+    gx::context().postDoneThisFrame = false;
     endShadowFrame();
 
     if (const auto folder = platform::getEnv("BUDLET_FRAME_DUMP")) {

@@ -7,6 +7,7 @@
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/perf_counters.h"
 #include "game/gx/post_process.h"
@@ -72,7 +73,7 @@ GLuint runWithReport() {
         ao = readPixel(run.ambientOcclusionFramebuffer, run.ambientOcclusionWidth / 2, run.ambientOcclusionHeight / 2);
     }
     const float depth = readDepth(cx, cy);
-    const gl::ProjInfo& info = gl::postProjInfo;
+    const gl::ProjInfo& info = gx::context().postProjInfo;
     const gl::PostEffects on = gl::enabledPostEffects();
     const auto& p = gl::settingsState.postProcess;
     std::printf("[PC Port] POST: rawDepth=%.5f projInfo=(%.4f, %.4f, %.1f, %.1f) aoIntensity=%.2f aoRadius=%.1f\n",
@@ -90,11 +91,11 @@ GLuint runWithReport() {
 
 void recordFileSelect() {
     const gl::SceneTarget& t = gl::sceneTarget;
-    view::FileSelectPostRecord& r = view::fileSelectPostRecord;
+    view::FileSelectPostRecord& r = gx::context().fileSelectPostRecord;
     r.valid = true;
     r.frame = gl::frameNumber;
-    r.draws = static_cast<std::int32_t>(gl::perfCounters.draws - gl::projectionFrame.drawsAtFrameBegin);
-    const gl::ProjInfo& info = gl::postProjInfo;
+    r.draws = static_cast<std::int32_t>(gl::perfCounters.draws - gx::context().projectionFrame.drawsAtFrameBegin);
+    const gl::ProjInfo& info = gx::context().postProjInfo;
     r.nearPlane = info.z;
     r.farPlane = info.w;
     r.inverseScaleX = info.x;
@@ -114,11 +115,11 @@ void recordFileSelect() {
 }
 
 void runTrigger() {
-    gl::ProjectionFrameState& f = gl::projectionFrame;
+    gl::ProjectionFrameState& f = gx::context().projectionFrame;
     f.pendingScene = false;
-    gl::postProjInfo = gl::pendingProjInfo;
+    gx::context().postProjInfo = gx::context().pendingProjInfo;
     if (postLateSwitch()) return;  // the present processes the whole frame
-    if (gl::postDoneThisFrame || !gl::capabilities.sceneTargetActive || !gl::fns.glBindFramebuffer ||
+    if (gx::context().postDoneThisFrame || !gl::capabilities.sceneTargetActive || !gl::fns.glBindFramebuffer ||
         !gl::fns.glBlitFramebuffer || !gl::enabledPostEffects().any()) {
         return;
     }
@@ -134,7 +135,7 @@ void runTrigger() {
     static std::uint64_t runs = 0;
     const bool report = postDebugSwitch() && ++runs % kPostDebugEvery == 0;
     const GLuint result = report ? runWithReport() : gl::runPostProcess(1);
-    gl::postDoneThisFrame = true;
+    gx::context().postDoneThisFrame = true;
 
     const gl::SceneTarget& t = gl::sceneTarget;
     if (result != t.framebuffer) {
@@ -171,9 +172,9 @@ void runTrigger() {
 
 void store(const float (*m)[4]) {
     for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) gl::projectionMatrix[c * 4 + r] = m[r][c];
+        for (int c = 0; c < 4; ++c) gx::context().projectionMatrix[c * 4 + r] = m[r][c];
     }
-    ++gl::projectionCounter;
+    ++gx::context().projectionCounter;
 }
 
 }  // namespace
@@ -184,10 +185,10 @@ void setProjection(const float (*m)[4], std::uint32_t type) {
         return;
     }
     state_touched();
-    gl::ProjectionFrameState& f = gl::projectionFrame;
+    gl::ProjectionFrameState& f = gx::context().projectionFrame;
     const std::uint64_t draws = gl::perfCounters.draws;
     if (type == kPerspective) {
-        gl::projectionIsPerspective = true;
+        gx::context().projectionIsPerspective = true;
         if (!m) return;
         if (m[0][0] != 0 && m[1][1] != 0 && m[2][2] != 0 && m[2][2] != 1) {
             // makePerspective builds m22 = -n / (f - n) and m23 = -f n / (f - n).
@@ -195,7 +196,7 @@ void setProjection(const float (*m)[4], std::uint32_t type) {
             const float nearPlane = -m[2][3] / (1 - m[2][2]);
             if (farPlane > nearPlane && nearPlane > 0) {
                 f.pendingScene = true;
-                gl::pendingProjInfo = {1 / m[0][0], 1 / m[1][1], nearPlane, farPlane};
+                gx::context().pendingProjInfo = {1 / m[0][0], 1 / m[1][1], nearPlane, farPlane};
                 if (f.projDebugFrame) {
                     std::printf("[PC Port] Proj #%d: near=%.1f far=%.1f fovScale=%.3f drawsSincePrevious=%d\n",
                                 static_cast<int>(f.projectionCount), nearPlane, farPlane, m[1][1],
@@ -217,7 +218,7 @@ void setProjection(const float (*m)[4], std::uint32_t type) {
         ++f.projectionCount;
         f.drawsAtPreviousProjection = gl::perfCounters.draws;
     }
-    gl::projectionIsPerspective = false;
+    gx::context().projectionIsPerspective = false;
     if (m) store(m);
 }
 

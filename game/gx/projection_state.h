@@ -7,21 +7,12 @@
 
 namespace ambrel::gl {
 
-// Column-major 4x4 (the transpose of the row-major matrix the caller passes); the identity until
-// the first projection is loaded.
-inline float projectionMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-inline bool projectionIsPerspective = false;
-// Incremented by every projection stored; the state key mixes it in.
-inline std::uint32_t projectionCounter = 0;
-// The scene has been post-processed in this frame (the present clears it).
-inline bool postDoneThisFrame = false;
+// The values themselves live in the current context (gx_context.h).
 
 // 1 / m[0][0], 1 / m[1][1], near and far of a perspective projection.
 struct ProjInfo {
     float x = 0, y = 0, z = 0, w = 0;
 };
-inline ProjInfo pendingProjInfo;  // the last valid perspective
-inline ProjInfo postProjInfo;     // what the post-processing chain reads
 
 // Reset at every frame begin.
 struct ProjectionFrameState {
@@ -32,7 +23,6 @@ struct ProjectionFrameState {
     std::uint32_t projectionCount = 0;
     std::uint64_t drawsAtPreviousProjection = 0;
 };
-inline ProjectionFrameState projectionFrame;
 
 }  // namespace ambrel::gl
 

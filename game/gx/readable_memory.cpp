@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "game/gx/draw_path.h"
+#include "game/gx/gx_context.h"
 #include "platform/memory_query.h"
 #include "platform/system_info.h"
 
@@ -164,12 +165,12 @@ void clearReadableRegions() {
 }
 
 void setVertexArray(std::uint32_t attribute, const void* base, std::uint8_t stride) {
-    VertexArray& v = vertexArrays[attribute];
+    VertexArray& v = gx::context().vertexArrays[attribute];
     v.readableEnd = readableEnd(base, 0);
     v.base = static_cast<const std::uint8_t*>(base);
     v.stride = stride;
     v.frameSet = gl::frameCounter;
-    v.setNumber = ++vertexArraySets;
+    v.setNumber = ++gx::context().vertexArraySets;
 }
 
 bool descriptorHistoryEnabled() {
@@ -179,7 +180,7 @@ bool descriptorHistoryEnabled() {
 
 void recordDescriptorCall(std::int32_t attribute, std::int32_t type, bool clearAll) {
     if (!descriptorHistoryEnabled()) return;
-    DescriptorHistory& h = descriptorHistory;
+    DescriptorHistory& h = gx::context().descriptorHistory;
     const std::uint32_t number = h.calls++;
     h.ring[number % kDescriptorHistorySize] = {number, clearAll ? 0 : attribute, clearAll ? 0 : type,
                                                static_cast<std::uint8_t>(clearAll ? 1 : 0)};

@@ -48,8 +48,6 @@ struct VertexArray {
     std::uint64_t frameSet = 0;   // the draw path's frame counter when it was set
     std::uint64_t setNumber = 0;  // the running set count at that time
 };
-inline VertexArray vertexArrays[kVertexAttributes];
-inline std::uint64_t vertexArraySets = 0;
 
 void setVertexArray(std::uint32_t attribute, const void* base, std::uint8_t stride);
 
@@ -65,7 +63,6 @@ struct DescriptorHistory {
     DescriptorCall ring[kDescriptorHistorySize];
     std::uint32_t calls = 0;
 };
-inline DescriptorHistory descriptorHistory;
 
 bool descriptorHistoryEnabled();
 // Each descriptor setter calls this after storing its values; nothing while the history is off.

@@ -10,6 +10,7 @@
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_startup.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/mesh_arena.h"
 #include "game/gx/post_process.h"
@@ -144,11 +145,11 @@ void applyCull(std::int32_t mode) {
 }  // namespace
 
 void updateShadowLight() {
-    const std::uint32_t mask = gx::state.channels[0].color.lightMask & 0xFFu;
+    const std::uint32_t mask = gx::context().state.channels[0].color.lightMask & 0xFFu;
     if (mask == 0) return;
     int slot = 0;
     while ((mask & (1u << slot)) == 0) ++slot;
-    const float* p = gx::state.lights[slot].position;
+    const float* p = gx::context().state.lights[slot].position;
     const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
     if (!(length > kLightMinDistance)) return;
     for (int i = 0; i < 3; ++i) shadowFrame.lightDirection[i] = p[i] / length;
@@ -156,13 +157,13 @@ void updateShadowLight() {
 }
 
 bool recordShadowCaster(ShadowCaster& record, const CasterDrawFlags& draw) {
-    const gx::State& s = gx::state;
+    const gx::State& s = gx::context().state;
     const gx::RasterState& r = s.raster;
     const bool alphaTestActive = s.alphaComp0 != kCompareNever && s.alphaComp0 != kCompareAlways;
     const bool textured = boundTextureUnits[0] != 0;
     bool alphaTested = false;
-    if (r.blendMode == kBlendNone || (r.blendMode == kBlendBlend && r.blendSource == kFactorOne &&
-                                      r.blendDestination == kFactorZero)) {
+    if (r.blendMode == kBlendNone ||
+        (r.blendMode == kBlendBlend && r.blendSource == kFactorOne && r.blendDestination == kFactorZero)) {
         alphaTested = alphaTestActive && textured;
     } else if (r.blendMode == kBlendBlend) {
         if (r.blendDestination == kFactorOne) return false;
@@ -347,7 +348,8 @@ bool runShadowPass() {
         return false;
     }
     const int size = res.shadowSize;
-    const float info[4] = {postProjInfo.x, postProjInfo.y, postProjInfo.z, postProjInfo.w};
+    const float info[4] = {gx::context().postProjInfo.x, gx::context().postProjInfo.y, gx::context().postProjInfo.z,
+                           gx::context().postProjInfo.w};
     float lightVP[16];
     shadowLightMatrix(shadowFrame.lightDirection, info, p.shadowRange, size, lightVP);
 

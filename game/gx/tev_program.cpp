@@ -9,6 +9,7 @@
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/graphics_options.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/perf_counters.h"
 #include "game/gx/shader_cache.h"
@@ -161,7 +162,7 @@ void printDump(const TevProgramEntry& entry) {
 }  // namespace
 
 TevKey buildTevKey() {
-    const gx::State& s = gx::state;
+    const gx::State& s = gx::context().state;
     TevKey key;
     const int n = s.tevStageCount == 0 ? 1 : (s.tevStageCount > kTevKeyMaxStages ? kTevKeyMaxStages : s.tevStageCount);
     key.bytes[kTevKeyStageCount] = static_cast<std::uint8_t>(n);
@@ -238,7 +239,7 @@ std::size_t tevProgramCount() { return tevProgramTable.size(); }
 
 void selectTevProgram() {
     gx::state_touched();
-    if (!tevSpecialisationActive() || gx::state.tevStageCount > rendererSwitches.tevMaxStages) {
+    if (!tevSpecialisationActive() || gx::context().state.tevStageCount > rendererSwitches.tevMaxStages) {
         if (currentProgram == ubershaderProgram) return;
         useUbershader();
         return;
@@ -261,7 +262,7 @@ void selectTevProgram() {
     const double elapsed = nowMs() - start;
     if (program != 0) tevShaderBuildMs += elapsed;
     std::printf("[PC GX] specialised TEV program #%zu: %u stages, %.1f ms%s\n", tevProgramTable.size() + 1,
-                static_cast<unsigned>(gx::state.tevStageCount), elapsed, program ? "" : " (FAILED)");
+                static_cast<unsigned>(gx::context().state.tevStageCount), elapsed, program ? "" : " (FAILED)");
     if (program == 0) {
         tevFallback = true;
         std::fprintf(stderr, "[PC GX] Falling back to the TEV ubershader for the rest of the session.\n");

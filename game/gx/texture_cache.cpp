@@ -13,6 +13,7 @@
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/log_hooks.h"
 #include "game/gx/perf_counters.h"
@@ -228,8 +229,8 @@ bool convertIndexed(TextureKey key, const IndexedTexture& t) {
 }
 
 void setMap(std::uint32_t map, GLuint name) {
-    textureMaps.names[map] = name;
-    textureMaps.loaded[map] = name != 0 ? 1 : 0;
+    gx::context().textureMaps.names[map] = name;
+    gx::context().textureMaps.loaded[map] = name != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -281,7 +282,7 @@ void bindTexture(TextureKey key, std::uint32_t map) {
     gx::state_touched();
     if (map >= static_cast<std::uint32_t>(kMaxTextureMaps)) return;
     if (key == 0) {
-        textureMaps.loaded[map] = 0;
+        gx::context().textureMaps.loaded[map] = 0;
         return;
     }
     Cache& c = cache();
@@ -317,8 +318,8 @@ void bindTexture(TextureKey key, std::uint32_t map) {
             "transparente.\n",
             reinterpret_cast<void*>(static_cast<std::uintptr_t>(key)), static_cast<int>(map));
     }
-    textureMaps.names[map] = 0;
-    textureMaps.loaded[map] = 0;
+    gx::context().textureMaps.names[map] = 0;
+    gx::context().textureMaps.loaded[map] = 0;
 }
 
 void uploadRgbaTexture(TextureKey key, const void* pixels, std::uint32_t width, std::uint32_t height, int wrapS,
@@ -356,7 +357,7 @@ void releaseTexture(TextureKey key) {
         flushBatch();
         forgetUnitBindings(e.name);
         for (int m = 0; m < kMaxTextureMaps; ++m) {
-            if (textureMaps.names[m] == e.name) setMap(static_cast<std::uint32_t>(m), 0);
+            if (gx::context().textureMaps.names[m] == e.name) setMap(static_cast<std::uint32_t>(m), 0);
         }
         if (gx::glSuppressed()) {
             gx::countSkippedDraw();
@@ -486,7 +487,7 @@ void resetTextureCache() {
     c.palettes.clear();
     c.totalBytes = 0;
     untrackAll(RegionOwner::kTexture);
-    textureMaps = {};
+    gx::context().textureMaps = {};
     for (auto& unit : boundTextureUnits) unit = 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The GL texture bound to each of the eight GX texture maps, as texture binding leaves it.
+// The GL texture bound to each of the eight GX texture maps, as texture binding leaves it; one
+// record in the current context (gx_context.h).
 // The texture code owns these values; the state key and the uniform upload read them.
 #include <cstdint>
 
@@ -12,7 +13,5 @@ struct TextureMapBindings {
     std::uint8_t loaded[kTextureMapCount] = {};  // the map has had a texture object loaded
 };
 static_assert(sizeof(TextureMapBindings::loaded) == 8, "the state key reads the loaded flags as one word");
-
-inline TextureMapBindings textureMaps;
 
 }  // namespace ambrel::gl

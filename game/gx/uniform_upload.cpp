@@ -10,6 +10,7 @@
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/graphics_options.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/perf_counters.h"
 #include "game/gx/projection_state.h"
@@ -56,7 +57,7 @@ int uploadLights(const LightSlots& slots, std::uint32_t mask, std::uint32_t atte
     int taken = 0;
     for (int i = 0; i < gx::kLightSlots && taken < kLightsPerChannel; ++i) {
         if (!(mask & (1u << i))) continue;
-        const gx::LightSlot& light = gx::state.lights[i];
+        const gx::LightSlot& light = gx::context().state.lights[i];
         setUniform4f(L[slots.pos + taken], light.position[0], light.position[1], light.position[2], 0);
         setColor4(L[slots.color + taken], light.color);
         setUniform4f(L[slots.k + taken], light.k[0], light.k[1], light.k[2], attenuation != kAttenuationNone ? 1 : 0);
@@ -69,7 +70,7 @@ int uploadLights(const LightSlots& slots, std::uint32_t mask, std::uint32_t atte
 
 void uploadChannel0() {
     const auto& L = currentLocations.slot;
-    const gx::Channel& ch = gx::state.channels[0];
+    const gx::Channel& ch = gx::context().state.channels[0];
     if (!ch.color.enable && !ch.alpha.enable) {
         setUniform1i(L[kUNumLights], 0);
         setUniform4f(L[kUAmbColor], 1, 1, 1, 1);
@@ -79,7 +80,7 @@ void uploadChannel0() {
                                        lit.attenuationFunction);
         setUniform1i(L[kUNumLights], count);
         gx::Color ambient = ch.ambientColor;
-        const gx::AmbientBoost& boost = gx::state.ambientBoost;
+        const gx::AmbientBoost& boost = gx::context().state.ambientBoost;
         if (boost.active) {
             ambient.r = std::min(ambient.r + boost.r, 1.0f);
             ambient.g = std::min(ambient.g + boost.g, 1.0f);
@@ -95,7 +96,7 @@ void uploadChannel0() {
 
 void uploadChannel1() {
     const auto& L = currentLocations.slot;
-    const gx::Channel& ch = gx::state.channels[1];
+    const gx::Channel& ch = gx::context().state.channels[1];
     const gx::ChannelControl& c = ch.color;
     int count = 0;
     if (c.enable) {
@@ -108,7 +109,7 @@ void uploadChannel1() {
     setUniform1i(L[kUNumLights1], count);
     setUniform1i(L[kUChan1En], c.enable);
     setUniform1i(L[kUChan1AttnFn], static_cast<std::int32_t>(c.attenuationFunction));
-    const gx::LightSlot& spec = gx::state.lights[kSpecularLight];
+    const gx::LightSlot& spec = gx::context().state.lights[kSpecularLight];
     if (c.enable && c.attenuationFunction == kAttenuationSpecular && (c.lightMask & (1u << kSpecularLight)) &&
         spec.loaded) {
         setUniform4f(L[kUSpecHalf1], spec.direction[0], spec.direction[1], spec.direction[2], 0);
@@ -118,7 +119,7 @@ void uploadChannel1() {
 
 void uploadStages(int stages) {
     const auto& L = currentLocations.slot;
-    const gx::State& s = gx::state;
+    const gx::State& s = gx::context().state;
     for (int i = 0; i < stages; ++i) {
         const gx::TevStage& st = s.tevStages[i];
         const gx::Color k = konstValue(s, s.konstColorSelect[i], s.konstAlphaSelect[i]);
@@ -148,13 +149,13 @@ void uploadStages(int stages) {
 void bindStageTextures(int stages) {
     bool used[gx::kTextureMaps] = {};
     for (int i = 0; i < stages; ++i) {
-        const gx::TevStage& st = gx::state.tevStages[i];
+        const gx::TevStage& st = gx::context().state.tevStages[i];
         if (st.textured && st.texMap < gx::kTextureMaps) used[st.texMap] = true;
     }
     bool otherUnit = false;
     for (int m = 0; m < gx::kTextureMaps; ++m) {
         if (!used[m]) continue;
-        const std::uint32_t name = textureMaps.loaded[m] ? textureMaps.names[m] : 0;
+        const std::uint32_t name = gx::context().textureMaps.loaded[m] ? gx::context().textureMaps.names[m] : 0;
         if (name == boundTextureUnits[m]) continue;
         noteGlCall();
         fns.glActiveTexture(GL_TEXTURE0 + m);
@@ -171,7 +172,7 @@ void bindStageTextures(int stages) {
 
 void uploadTexGens() {
     const auto& L = currentLocations.slot;
-    const gx::State& s = gx::state;
+    const gx::State& s = gx::context().state;
     for (int i = 0; i < gx::kTexCoordGenerators; ++i) {
         const gx::TexGen& g = s.texGens[i];
         int mode = 0;
@@ -219,8 +220,9 @@ struct Box {
 // The list's positions through the current position matrix (identity when pre-transformed) and
 // the projection, in normalised device coordinates.
 Box ndcBox(const gx::ImmediateInput& in) {
-    const float* m = in.preTransformed ? kIdentity4 : gx::state.positionMatrices[gx::state.currentMatrix];
-    const float* p = projectionMatrix;
+    const float* m =
+        in.preTransformed ? kIdentity4 : gx::context().state.positionMatrices[gx::context().state.currentMatrix];
+    const float* p = gx::context().projectionMatrix;
     Box box;
     for (const gx::ImmediateVertex& v : in.vertices) {
         float view[4];
@@ -250,7 +252,7 @@ void traceTevPipeline(int stages) {
     const unsigned trace = traces++;
     const char* name = label.name ? label.name : "";
     const unsigned count = static_cast<unsigned>(stages);
-    const gx::State& s = gx::state;
+    const gx::State& s = gx::context().state;
     auto i32 = [](std::uint32_t v) { return static_cast<int>(v); };
 
     if (trace == 0) {
@@ -273,7 +275,7 @@ void traceTevPipeline(int stages) {
         }
     }
 
-    const gx::ImmediateInput& in = gx::immediate;
+    const gx::ImmediateInput& in = gx::context().immediate;
     const Box box = ndcBox(in);
     std::fprintf(stderr, "[PERF TEVGEOM%u %s #%u] verts=%zu ndc=(%.3f,%.3f)-(%.3f,%.3f)", count, name, trace,
                  in.vertices.size(), box.x0, box.y0, box.x1, box.y1);
@@ -301,7 +303,7 @@ Entry* findTopSlot(Entry* table, std::uint64_t start, const Entry& wanted, bool 
 }
 
 void recordTevSummary(int stages) {
-    const gx::State& s = gx::state;
+    const gx::State& s = gx::context().state;
     const int n = stages;
     if (n == 1) {
         const std::uint64_t sig = tevSignature(s.tevStages[0]);
@@ -420,7 +422,7 @@ void uploadMatrixPalette(int paletteSize) {
     const std::int32_t posLoc = L[kUPosPalette], nrmLoc = L[kUNrmPalette];
     if (posLoc < 0 && nrmLoc < 0) return;
     const int count = std::clamp(paletteSize, 1, gx::kMaxPaletteSize);
-    const gx::State& s = gx::state;
+    const gx::State& s = gx::context().state;
     std::uint64_t h = (std::uint64_t{uniformCacheGeneration()} << 32) ^ (currentProgram * kPaletteProgramMix) ^
                       static_cast<std::uint64_t>(count);
     for (int k = 0; k < count; ++k) {
@@ -462,10 +464,10 @@ void uploadUniforms(bool timed, double startMs) {
     if (timed) drawStats.programMs += nowMs() - startMs;
 
     const auto& L = currentLocations.slot;
-    const gx::State& s = gx::state;
-    const gx::ImmediateInput& in = gx::immediate;
+    const gx::State& s = gx::context().state;
+    const gx::ImmediateInput& in = gx::context().immediate;
 
-    setUniformMatrix4(L[kUProjMtx], projectionMatrix);
+    setUniformMatrix4(L[kUProjMtx], gx::context().projectionMatrix);
     setUniformMatrix4(L[kUPosMtx], in.preTransformed ? kIdentity4 : s.positionMatrices[s.currentMatrix]);
     setUniform1i(L[kUUsePalette], in.perVertexMatrix ? 1 : 0);
     if (in.perVertexMatrix) uploadMatrixPalette(in.paletteSize);
@@ -503,7 +505,7 @@ void uploadUniforms(bool timed, double startMs) {
         ++perfCounters.fastPathDraws[fast];
         perfCounters.fastPathVertices[fast] += in.vertices.size();
     }
-    setUniform1f(L[kULodBias], projectionIsPerspective ? 0.0f : -1.0f);  // 2D sampling one level sharper
+    setUniform1f(L[kULodBias], gx::context().projectionIsPerspective ? 0.0f : -1.0f);  // 2D sampling one level sharper
 
     if (perfStatsOn) {
         ++perfCounters.tevStageDraws[stages];
@@ -525,7 +527,8 @@ void uploadUniforms(bool timed, double startMs) {
     const std::uint32_t normalRow = s.currentMatrix < gx::kMatrixRows ? s.currentMatrix : 0;
     setUniformMatrix3(L[kUNrmMtx], in.preTransformed ? kIdentity3 : s.normalMatrices[normalRow]);
 
-    if (projectionIsPerspective && !postDoneThisFrame && !shadowFrame.lightValid && s.channels[0].color.enable) {
+    if (gx::context().projectionIsPerspective && !gx::context().postDoneThisFrame && !shadowFrame.lightValid &&
+        s.channels[0].color.enable) {
         updateShadowLight();
     }
     uploadChannel0();

@@ -11,6 +11,7 @@
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/scene_target.h"
 #include "platform/system_info.h"
@@ -64,7 +65,7 @@ void scanColumns(int width, int out[kScanPoints]) {
 }
 
 Scale computeScale(float w, float h) {
-    const ViewState& v = viewState;
+    const ViewState& v = gx::context().viewState;
     Scale s;
     if (v.ui43) {
         const float k = minFirst(h / kVirtualHeight, w / kVirtualWidth);
@@ -86,7 +87,7 @@ Scale computeScale(float w, float h) {
 
 Scale targetScale() {
     const Target t = currentTarget();
-    const ViewState& v = viewState;
+    const ViewState& v = gx::context().viewState;
     if (!v.subRectActive) return computeScale(t.width, t.height);
     Scale s = computeScale((v.subX1 - v.subX0) * t.width, (v.subY1 - v.subY0) * t.height);
     s.offsetX += v.subX0 * t.width;
@@ -96,7 +97,7 @@ Scale targetScale() {
 
 PixelRect mapRect(float x, float y, float width, float height) {
     const Scale s = targetScale();
-    const ViewState& v = viewState;
+    const ViewState& v = gx::context().viewState;
     const float vh =
         static_cast<float>(v.hudWide && v.forcedVirtualHeight > 0 ? v.forcedVirtualHeight : kVirtualHeight);
     const std::int32_t x0 = roundHalfAway(s.x * x + s.offsetX);
@@ -107,7 +108,7 @@ PixelRect mapRect(float x, float y, float width, float height) {
 }
 
 bool beginVirtualScreen(std::int32_t virtualWidth, std::int32_t virtualHeight) {
-    ViewState& v = viewState;
+    ViewState& v = gx::context().viewState;
     const Target t = currentTarget();
     v.recorded = targetScale();
     v.recordedTargetWidth = t.width;
@@ -121,11 +122,11 @@ bool beginVirtualScreen(std::int32_t virtualWidth, std::int32_t virtualHeight) {
 bool pointerToVirtual(bool click, float& x, float& y) {
     float px = 0, py = 0;
     if (click) {
-        if (!pointerInput.pendingClick || !pointerInput.pendingClick(px, py)) return false;
-    } else if (!pointerInput.position || !pointerInput.position(px, py)) {
+        if (!gx::context().pointerInput.pendingClick || !gx::context().pointerInput.pendingClick(px, py)) return false;
+    } else if (!gx::context().pointerInput.position || !gx::context().pointerInput.position(px, py)) {
         return false;
     }
-    const ViewState& v = viewState;
+    const ViewState& v = gx::context().viewState;
     const int w = gl::drawableWidth, h = gl::drawableHeight;
     if (!v.recordedValid || w <= 0 || h <= 0) return false;
 
@@ -156,60 +157,64 @@ bool pointerToVirtual(bool click, float& x, float& y) {
              v.recordedTargetHeight -
          s.offsetY) /
             s.y;
-    if (click && pointerInput.consumeClick) pointerInput.consumeClick();
+    if (click && gx::context().pointerInput.consumeClick) gx::context().pointerInput.consumeClick();
     return true;
 }
 
 std::int32_t virtualHeight() {
-    return viewState.forcedVirtualHeight > 0 ? viewState.forcedVirtualHeight : kVirtualHeight;
+    return gx::context().viewState.forcedVirtualHeight > 0 ? gx::context().viewState.forcedVirtualHeight
+                                                           : kVirtualHeight;
 }
 
 std::int32_t hudVirtualWidth() {
-    return viewState.forcedHudWidth > 0 ? viewState.forcedHudWidth : widthForAspect(aspectRatio());
+    return gx::context().viewState.forcedHudWidth > 0 ? gx::context().viewState.forcedHudWidth
+                                                      : widthForAspect(aspectRatio());
 }
 
-float aspectRatio() { return viewState.forcedAspect > 0 ? viewState.forcedAspect : windowAspectRatio(); }
+float aspectRatio() {
+    return gx::context().viewState.forcedAspect > 0 ? gx::context().viewState.forcedAspect : windowAspectRatio();
+}
 
 float windowAspectRatio() { return gl::sceneTarget.aspect; }
 
-bool isHudWide() { return viewState.hudWide; }
+bool isHudWide() { return gx::context().viewState.hudWide; }
 
-bool isUi43() { return viewState.ui43; }
+bool isUi43() { return gx::context().viewState.ui43; }
 
 void setHudWide(bool on) {
-    if (viewState.hudWide == on) return;
-    viewState.hudWide = on;
+    if (gx::context().viewState.hudWide == on) return;
+    gx::context().viewState.hudWide = on;
     bumpEpoch();
 }
 
 void setUi43(bool on) {
-    viewState.ui43 = on;
+    gx::context().viewState.ui43 = on;
     bumpEpoch();
 }
 
-void setMenuClip(bool on) { viewState.menuClip = on; }
+void setMenuClip(bool on) { gx::context().viewState.menuClip = on; }
 
 void setForcedVirtualSize(std::int32_t hudWidth, std::int32_t height) {
-    viewState.forcedHudWidth = hudWidth;
-    viewState.forcedVirtualHeight = std::max(height, 0);
+    gx::context().viewState.forcedHudWidth = hudWidth;
+    gx::context().viewState.forcedVirtualHeight = std::max(height, 0);
     bumpEpoch();
 }
 
 void clearForcedVirtualSize() {
-    viewState.forcedHudWidth = 0;
-    viewState.forcedVirtualHeight = 0;
+    gx::context().viewState.forcedHudWidth = 0;
+    gx::context().viewState.forcedVirtualHeight = 0;
     bumpEpoch();
 }
 
 void setForcedAspect(float aspect) {
     const float stored = aspect > 0 ? aspect : 0.0f;  // NaN fails the test as well
-    if (stored == viewState.forcedAspect) return;
-    viewState.forcedAspect = stored;
+    if (stored == gx::context().viewState.forcedAspect) return;
+    gx::context().viewState.forcedAspect = stored;
     bumpEpoch();
 }
 
 void setSubRect(float x0, float y0, float x1, float y1) {
-    ViewState& v = viewState;
+    ViewState& v = gx::context().viewState;
     v.subRectActive = true;
     v.subX0 = x0;
     v.subY0 = y0;
@@ -219,13 +224,13 @@ void setSubRect(float x0, float y0, float x1, float y1) {
 }
 
 void clearSubRect() {
-    if (!viewState.subRectActive) return;
-    viewState.subRectActive = false;
+    if (!gx::context().viewState.subRectActive) return;
+    gx::context().viewState.subRectActive = false;
     bumpEpoch();
 }
 
 void setProjectionOffset(float x, float y) {
-    ViewState& v = viewState;
+    ViewState& v = gx::context().viewState;
     if (x == v.projectionOffsetX && y == v.projectionOffsetY) return;  // NaN never compares equal
     v.projectionOffsetX = x;
     v.projectionOffsetY = y;
@@ -233,8 +238,8 @@ void setProjectionOffset(float x, float y) {
 }
 
 void projectionOffset(float& x, float& y) {
-    x = viewState.projectionOffsetX;
-    y = viewState.projectionOffsetY;
+    x = gx::context().viewState.projectionOffsetX;
+    y = gx::context().viewState.projectionOffsetY;
 }
 
 bool menusWidened() {
@@ -244,24 +249,24 @@ bool menusWidened() {
 
 std::int32_t menuVirtualWidth() {
     if (!menusWidened()) return kVirtualWidth;
-    if (viewState.forcedHudWidth > 0) return viewState.forcedHudWidth;
+    if (gx::context().viewState.forcedHudWidth > 0) return gx::context().viewState.forcedHudWidth;
     return widthForAspect(aspectRatio());
 }
 
 std::int32_t menuOffsetX() {
     if (!menusWidened()) return 0;
-    if (viewState.forcedHudWidth > 0) return (viewState.forcedHudWidth - kVirtualWidth) / 2;
+    if (gx::context().viewState.forcedHudWidth > 0) return (gx::context().viewState.forcedHudWidth - kVirtualWidth) / 2;
     return (widthForAspect(aspectRatio()) - kVirtualWidth) >> 1;
 }
 
 std::int32_t menuExtraWidth() {
     if (!menusWidened()) return 0;
-    if (viewState.forcedHudWidth > 0) return viewState.forcedHudWidth - kVirtualWidth;
+    if (gx::context().viewState.forcedHudWidth > 0) return gx::context().viewState.forcedHudWidth - kVirtualWidth;
     return std::max(0, roundHalfAway(aspectRatio() * kVirtualHeight) - kVirtualWidth);
 }
 
 void applyMenuPillarbox() {
-    ViewState& v = viewState;
+    ViewState& v = gx::context().viewState;
     if (menusWidened()) {
         if (gx::glSuppressed()) {
             gx::countSkippedDraw();
@@ -298,30 +303,23 @@ void applyMenuPillarbox() {
         glScissor(bar.x, bar.y, bar.width, bar.height);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    const gx::Color& c = gx::state.clearColor;
+    const gx::Color& c = gx::context().state.clearColor;
     glClearColor(c.r, c.g, c.b, c.a);
     bumpEpoch();  // the GL scissor and masks now differ from the appliers' caches
 }
 
 void clipToMenuArea() {
-    if (!viewState.menuClip) return;
+    if (!gx::context().viewState.menuClip) return;
     gx::setScissor(static_cast<std::uint32_t>(menuOffsetX()), 0, kVirtualWidth, kVirtualHeight);
 }
 
 void resetFrameModes() {
-    ViewState& v = viewState;
+    ViewState& v = gx::context().viewState;
     const bool anyOn = v.ui43 || v.hudWide || v.menuClip;
     v.ui43 = false;
     v.hudWide = false;
     v.menuClip = false;
     if (anyOn) bumpEpoch();  // scissors and viewports cached under the old modes are stale
-}
-
-void resetViewState() {
-    viewState = ViewState{};
-    fileSelectHeartbeat = false;
-    fileSelectPostRecord = {};
-    bumpEpoch();
 }
 
 void titleProbe(const char* stage) {
@@ -353,8 +351,9 @@ void titleProbe(const char* stage) {
     const PixelRect m640 = mapRect(0, 0, kVirtualWidth, kVirtualHeight);
     const PixelRect mv = mapRect(0, 0, static_cast<float>(hudVirtualWidth()), kVirtualHeight);
     std::printf("[PC Port] TITLE %s: ui43=%d hudWide=%d menuWide=%d virtW=%d rt=%dx%d aspect=%.3f scissorOn=%d%s\n",
-                stage, viewState.ui43, viewState.hudWide, menusWidened(), hudVirtualWidth(), t.width, t.height,
-                windowAspectRatio(), glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE, sidesBlack ? " SIDES_BLACK" : "");
+                stage, gx::context().viewState.ui43, gx::context().viewState.hudWide, menusWidened(), hudVirtualWidth(),
+                t.width, t.height, windowAspectRatio(), glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE,
+                sidesBlack ? " SIDES_BLACK" : "");
     std::fflush(stdout);
     std::printf("[PC Port] TITLE %s: gl vp=(%d,%d,%d,%d) sc=(%d,%d,%d,%d) map640=(%d,%d,%d,%d) mapV=(%d,%d,%d,%d)\n",
                 stage, vp[0], vp[1], vp[2], vp[3], sc[0], sc[1], sc[2], sc[3], m640.x, m640.y, m640.width, m640.height,
@@ -383,9 +382,9 @@ bool fileSelectDebugOn() {
 void fileSelectProbe(const char* stage) {
     if (!fileSelectDebugOn()) return;
     static std::uint64_t calls = 0;
-    if (std::string_view(stage) == "before_slots") fileSelectHeartbeat = ++calls % kHeartbeatFrames == 0;
-    if (!fileSelectHeartbeat) return;
-    const FileSelectPostRecord& r = fileSelectPostRecord;
+    if (std::string_view(stage) == "before_slots") gx::context().fileSelectHeartbeat = ++calls % kHeartbeatFrames == 0;
+    if (!gx::context().fileSelectHeartbeat) return;
+    const FileSelectPostRecord& r = gx::context().fileSelectPostRecord;
     if (!r.valid || r.frame != gl::frameNumber) {
         std::printf("[PC Port] FILESEL post_ortho: none this frame (post has not run yet)\n");
         std::fflush(stdout);

@@ -39,8 +39,6 @@ struct ViewState {
     bool recordedValid = false;
 };
 
-inline ViewState viewState;
-
 // What the view mapping reads of the window layer's pointer (normalised window coordinates 0..1,
 // y down). The program's wiring fills them from the input layer; without them there is no pointer.
 struct PointerInput {
@@ -48,7 +46,6 @@ struct PointerInput {
     void (*consumeClick)() = nullptr;
     bool (*position)(float& x, float& y) = nullptr;  // false: outside the window or not valid
 };
-inline PointerInput pointerInput;
 
 Scale computeScale(float width, float height);
 Scale targetScale();
@@ -85,8 +82,6 @@ void clipToMenuArea();
 
 // The three view modes back to off (each idle and each frame begin).
 void resetFrameModes();
-// Everything back to the start values (tests).
-void resetViewState();
 
 // Diagnostic probes (BUDLET_TITLE_DEBUG, BUDLET_FILESEL_DEBUG).
 void titleProbe(const char* stage);
@@ -95,8 +90,6 @@ void fileSelectProbe(const char* stage);
 // The x positions the probes scan: 5, 15, 25, 50, 75, 85 and 95 per cent of the width.
 inline constexpr int kScanPoints = 7;
 void scanColumns(int width, int out[kScanPoints]);
-// Set on the file-select screen's heartbeat frames; the present clears it.
-inline bool fileSelectHeartbeat = false;
 
 // What the projection trigger records of the first orthographic projection of a frame for the
 // file-select probe.
@@ -109,6 +102,5 @@ struct FileSelectPostRecord {
     std::uint8_t left[4] = {}, centre[4] = {};
     std::uint8_t scan[kScanPoints][4] = {};
 };
-inline FileSelectPostRecord fileSelectPostRecord;
 
 }  // namespace ambrel::view

@@ -21,6 +21,7 @@
 #include "game/gx/draw_path.h"
 #include "game/gx/frame_replay.h"
 #include "game/gx/gl_options.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_init.h"
 #include "game/gx/log_hooks.h"
 #include "game/gx/perf_hooks.h"
@@ -525,9 +526,9 @@ void listGraphicsSeams(SeamList& list) {
     list.function(packs, "scanPacks", c.scanPacks, kTexturePacks);
     list.function(packs, "isGameIdFolder", c.isGameIdFolder, kTexturePacks);
 
-    list.entry("view::PointerInput", "pendingClick", view::pointerInput.pendingClick, kShell);
-    list.entry("view::PointerInput", "consumeClick", view::pointerInput.consumeClick, kShell);
-    list.entry("view::PointerInput", "position", view::pointerInput.position, kShell);
+    list.entry("view::PointerInput", "pendingClick", ambrel::gx::context().pointerInput.pendingClick, kShell);
+    list.entry("view::PointerInput", "consumeClick", ambrel::gx::context().pointerInput.consumeClick, kShell);
+    list.entry("view::PointerInput", "position", ambrel::gx::context().pointerInput.position, kShell);
     // The file select raises the heartbeat on which the present runs its pixel probes.
     list.add("view::fileSelectHeartbeat (the file select's pixel probes)", kMenuScreens, false, false);
 }
@@ -700,7 +701,7 @@ void wireGraphics(PadRecord* pads) {
     catalogue.isGameIdFolder = texpack::isGameIdFolder;
     gl::setTexturePackCatalogue(catalogue);
 
-    view::pointerInput = {pendingClick, input::clearPointerClick, pointerPosition};
+    ambrel::gx::context().pointerInput = {pendingClick, input::clearPointerClick, pointerPosition};
 }
 
 void wireRenderer() {

@@ -10,6 +10,7 @@
 #include "game/gx/gl_appliers.h"
 #include "game/gx/gl_resources.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/mesh_cache.h"
 #include "game/gx/perf_counters.h"
@@ -267,7 +268,7 @@ TEST_F(DisplayListTest, RegisterAndTransformLoadsSetTheGxState) {
         .loadXf(0x100E, {(1u << 1) | (1u << 2) | (1u << 11) | (1u << 10)})
         .loadIndexed(0, 0, 9, 0x400);  // normal row 0 from array 21
     run(w);
-    const State& s = state;
+    const State& s = gx::context().state;
     EXPECT_EQ(s.tevStageCount, 3);
     EXPECT_EQ(s.tevStages[0].texMap, 5u);
     EXPECT_EQ(s.tevStages[0].texCoord, 2u);

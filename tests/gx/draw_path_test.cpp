@@ -7,9 +7,10 @@
 #include <string>
 
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
-#include "game/gx/perf_hooks.h"
 #include "game/gx/immediate_vertices.h"
+#include "game/gx/perf_hooks.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/output_capture.h"
@@ -138,8 +139,8 @@ TEST_F(DrawPathTest, SuppressedOutputCountsAndDiscards) {
     setGlSuppressed(true);
     for (int i = 0; i < 3; ++i) drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, kRed);
     EXPECT_EQ(skippedDraws(), 3u);
-    EXPECT_TRUE(immediate.vertices.empty());
-    EXPECT_FALSE(immediate.open);
+    EXPECT_TRUE(gx::context().immediate.vertices.empty());
+    EXPECT_FALSE(gx::context().immediate.open);
     setGlSuppressed(false);
     EXPECT_EQ(batchesAfterFlush(), 0u);
     EXPECT_TRUE(nearColor(pixelAt(0, 0), Rgba{0, 0, 0, 255}));
@@ -208,7 +209,7 @@ TEST_F(DrawPathTest, StateKeyCheckFindsASetterThatForgotToBump) {
     gl::rereadDrawSwitches();
     drawQuad(-0.9f, -0.5f, -0.6f, 0.5f, kRed);  // opens the batch (and selects the program)
     drawQuad(-0.5f, -0.5f, -0.2f, 0.5f, kRed);  // joins it; the key is now cached for this generation
-    state.tevColors[1].r = 0.5f;                // behind the setters' back
+    gx::context().state.tevColors[1].r = 0.5f;  // behind the setters' back
     ambrel::test::StderrCapture err;
     drawQuad(0.1f, -0.5f, 0.9f, 0.5f, kRed);
     EXPECT_NE(err.take().find("[PC GX statekey] state changed without state_touched() (gen "), std::string::npos);

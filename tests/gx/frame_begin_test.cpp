@@ -9,6 +9,7 @@
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/perf_counters.h"
 #include "game/gx/projection_state.h"
 #include "game/gx/scene_target.h"
@@ -76,13 +77,13 @@ TEST_F(FrameBeginTest, ASizeChangeReSpecifiesTheTargetOnceAndEveryFrameBindsIt) 
 
 TEST_F(FrameBeginTest, FrameBeginResetsTheViewModesAndTheProjectionTracking) {
     view::setUi43(true);
-    projectionFrame.pendingScene = true;
+    gx::context().projectionFrame.pendingScene = true;
     const std::uint64_t frame = frameNumber;
     beginFrame();
     EXPECT_FALSE(view::isUi43());
-    EXPECT_FALSE(projectionFrame.pendingScene);
+    EXPECT_FALSE(gx::context().projectionFrame.pendingScene);
     EXPECT_EQ(frameNumber, frame + 1);
-    EXPECT_EQ(projectionFrame.drawsAtFrameBegin, perfCounters.draws);
+    EXPECT_EQ(gx::context().projectionFrame.drawsAtFrameBegin, perfCounters.draws);
 }
 
 TEST_F(FrameBeginTest, ASuppressedPassOnlyCountsASkippedDraw) {

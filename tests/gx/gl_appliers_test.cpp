@@ -6,6 +6,7 @@
 
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/view_mapping.h"
 #include "tests/gx/gx_gl_test.h"
@@ -70,7 +71,7 @@ TEST_F(GlAppliersTest, CodesMapToGlEnums) {
     EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_GREATER);
     setDepthMode(false, 4, true);
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_EQ(state.raster.depthEnable, 0);
+    EXPECT_EQ(gx::context().state.raster.depthEnable, 0);
 
     setCullMode(3);
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
@@ -79,7 +80,7 @@ TEST_F(GlAppliersTest, CodesMapToGlEnums) {
     EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_FRONT);
     setCullMode(0);
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_EQ(state.raster.cullMode, 0u);
+    EXPECT_EQ(gx::context().state.raster.cullMode, 0u);
 }
 
 TEST_F(GlAppliersTest, WriteMasksHonourTheEpoch) {
@@ -102,7 +103,7 @@ TEST_F(GlAppliersTest, WriteMasksHonourTheEpoch) {
     setAlphaUpdate(false);
     glGetBooleanv(GL_COLOR_WRITEMASK, mask);
     EXPECT_FALSE(mask[3]);
-    EXPECT_EQ(state.alphaUpdate, 0);
+    EXPECT_EQ(gx::context().state.alphaUpdate, 0);
 
     drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 0, 0, 255});
     gl::flushBatch();
@@ -131,7 +132,6 @@ TEST_F(GlAppliersTest, ScissorIsReissuedOnlyAfterTheEpochMoves) {
 }
 
 TEST_F(GlAppliersTest, TheMenuClipReachesLeftOfANarrowForcedScreen) {
-    view::resetViewState();
     view::setForcedVirtualSize(600, 0);  // the 640-wide menu area starts 20 units left of 0
     view::setHudWide(true);
     view::setMenuClip(true);
@@ -142,7 +142,6 @@ TEST_F(GlAppliersTest, TheMenuClipReachesLeftOfANarrowForcedScreen) {
     EXPECT_EQ(box[1], 0);
     EXPECT_EQ(box[2], 640);
     EXPECT_EQ(box[3], 480);
-    view::resetViewState();
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -160,7 +159,7 @@ TEST_F(GlAppliersTest, ClearCoversTheWholeTargetAndKeepsTheScissor) {
 
 TEST_F(GlAppliersTest, SuppressedAppliersRecordNothing) {
     setBlendMode(1, 4, 5, 0);
-    const RasterState before = state.raster;
+    const RasterState before = gx::context().state.raster;
     setGlSuppressed(true);
     setBlendMode(0, 1, 1, 0);
     setDepthMode(false, 0, false);
@@ -169,10 +168,10 @@ TEST_F(GlAppliersTest, SuppressedAppliersRecordNothing) {
     flushAndClear(true);
     EXPECT_EQ(skippedDraws(), 5u);
     setGlSuppressed(false);
-    EXPECT_EQ(state.raster.blendMode, before.blendMode);
-    EXPECT_EQ(state.raster.depthEnable, before.depthEnable);
-    EXPECT_EQ(state.raster.cullMode, before.cullMode);
-    EXPECT_EQ(state.colorUpdate, 1);
+    EXPECT_EQ(gx::context().state.raster.blendMode, before.blendMode);
+    EXPECT_EQ(gx::context().state.raster.depthEnable, before.depthEnable);
+    EXPECT_EQ(gx::context().state.raster.cullMode, before.cullMode);
+    EXPECT_EQ(gx::context().state.colorUpdate, 1);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 }
 

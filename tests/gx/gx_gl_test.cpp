@@ -6,6 +6,7 @@
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/graphics_options.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/projection_state.h"
 #include "game/gx/scene_target.h"
@@ -48,19 +49,18 @@ void GxGlTest::SetUp() {
     gl::rendererSwitches.tevSpecialise = false;
     gl::rereadDrawSwitches();
     gl::flushBatch();
-    resetState();
     for (int row = 0; row < kMatrixRows; ++row) {
-        identity(state.positionMatrices[row]);
-        identity(state.textureMatrices[row]);
+        identity(gx::context().state.positionMatrices[row]);
+        identity(gx::context().state.textureMatrices[row]);
     }
     for (int row = 0; row < kMatrixRows; ++row) {
-        float* n = state.normalMatrices[row];
+        float* n = gx::context().state.normalMatrices[row];
         for (int i = 0; i < 9; ++i) n[i] = (i % 4 == 0) ? 1.0f : 0.0f;
     }
-    identity(gl::projectionMatrix);
-    gl::projectionIsPerspective = false;
-    ++gl::projectionCounter;
-    gl::textureMaps = {};
+    identity(ambrel::gx::context().projectionMatrix);
+    ambrel::gx::context().projectionIsPerspective = false;
+    ++ambrel::gx::context().projectionCounter;
+    ambrel::gx::context().textureMaps = {};
     gl::perPixelLighting = false;
     gl::fogAllowed = false;
     gl::appliedCaches = {};

@@ -5,6 +5,7 @@
 
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/ubershader.h"
 #include "game/gx/uniform_upload.h"
@@ -43,10 +44,10 @@ TEST_F(OverlayDrawTest, AVeilDarkensByItsAlpha) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     boundTextureUnits[3] = 77;
-    const std::uint32_t generation = gx::state.generation;
+    const std::uint32_t generation = ambrel::gx::context().state.generation;
     drawScreenVeil(128);
     // The veil switched programs behind the GX pipeline: its bookkeeping must not be trusted.
-    EXPECT_NE(gx::state.generation, generation);
+    EXPECT_NE(ambrel::gx::context().state.generation, generation);
     EXPECT_EQ(boundTextureUnits[3], 0u);
     EXPECT_EQ(currentProgram, 0u);
     const Rgba veiled = read(sceneTarget.framebuffer, 100, 100);
@@ -108,7 +109,7 @@ TEST_F(OverlayDrawTest, AnOpenBatchLandsInTheSceneWhenTheScratchTargetsResize) {
     glClear(GL_DEPTH_BUFFER_BIT);
     drawQuad(0.6f, 0.6f, 0.9f, 0.9f, {255, 0, 0, 255});  // still in the open batch
     ASSERT_TRUE(batch.open);
-    drawBlurredBackdrop(250, 150, 123, 77, 3);            // scratch sizes no other test asks for
+    drawBlurredBackdrop(250, 150, 123, 77, 3);  // scratch sizes no other test asks for
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     // The GX viewport covers the test context's corner of the scene target.
@@ -128,8 +129,8 @@ TEST_F(OverlayDrawTest, SmallRectanglesAndSuppressedOutputDrawNothing) {
     drawBlurredBackdrop(100, 100, 300, 200, 3);
     EXPECT_EQ(gx::skippedDraws(), skipped + 1);
     gx::setGlSuppressed(false);
-    EXPECT_TRUE(nearColor(read(sceneTarget.framebuffer, sceneTarget.width / 2, sceneTarget.height / 2),
-                          {255, 255, 255, 255}));
+    EXPECT_TRUE(
+        nearColor(read(sceneTarget.framebuffer, sceneTarget.width / 2, sceneTarget.height / 2), {255, 255, 255, 255}));
 }
 
 TEST_F(OverlayDrawTest, AScratchTargetOfTheSameSizeIsLeftAlone) {

@@ -4,6 +4,7 @@
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_startup.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/projection_state.h"
 #include "game/gx/scene_target.h"
 #include "tests/gx/gx_gl_test.h"
@@ -20,7 +21,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         if (!capabilities.sceneTargetActive) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no scene target";
         settingsState.postProcess = {};
-        postProjInfo = {1.0f, 1.0f, kNear, kFar};
+        gx::context().postProjInfo = {1.0f, 1.0f, kNear, kFar};
         dofFocus = 0;
         glDisable(GL_BLEND);
     }

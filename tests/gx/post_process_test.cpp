@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/tev_program.h"
 #include "game/gx/ubershader.h"
@@ -44,11 +45,11 @@ TEST(PostTargets, HalfEdgesAndValidity) {
 TEST_F(PostProcessTest, WithNothingToShowTheSceneComesBackAndNoStateChanges) {
     settingsState.postProcess.colourAdjust = true;  // neutral values
     settingsState.postProcess.bloom = true;         // intensity 0
-    const std::uint32_t epoch = stateEpoch, generation = gx::state.generation;
+    const std::uint32_t epoch = stateEpoch, generation = ambrel::gx::context().state.generation;
     currentProgram = ubershaderProgram;
     EXPECT_EQ(runPostProcess(1), sceneTarget.framebuffer);
     EXPECT_EQ(stateEpoch, epoch);
-    EXPECT_EQ(gx::state.generation, generation);
+    EXPECT_EQ(ambrel::gx::context().state.generation, generation);
     EXPECT_EQ(currentProgram, ubershaderProgram);
 }
 

@@ -15,6 +15,7 @@
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_resources.h"
 #include "game/gx/gl_startup.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/mesh_cache.h"
 #include "game/gx/scene_target.h"
@@ -167,7 +168,7 @@ TEST_F(PresentTest, TheReplayRedrawsTheRecordedListsOfTheCurrentFrame) {
     EXPECT_EQ(frameRecorder.current->lists.size(), 1u);
     flushBatch();
 
-    gx::state.recordedClearColor = {0, 0, 1, 1};
+    ambrel::gx::context().state.recordedClearColor = {0, 0, 1, 1};
     ASSERT_TRUE(replayRecordedFrame());
     glViewport(0, 0, ambrel::test::GlTestContext::kWidth, ambrel::test::GlTestContext::kHeight);
     fns.glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.framebuffer);

@@ -4,6 +4,7 @@
 #include "game/gx/frame_begin.h"
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/perf_counters.h"
 #include "game/gx/projection_state.h"
@@ -44,11 +45,11 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         gl::beginFrame();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);  // a resized target starts undefined
-        gl::postDoneThisFrame = false;
+        ambrel::gx::context().postDoneThisFrame = false;
     }
     void TearDown() override {
         gl::settingsState.postProcess = {};
-        gl::postDoneThisFrame = false;
+        ambrel::gx::context().postDoneThisFrame = false;
         GxGlTest::TearDown();
     }
     gl::test::SceneTargetGuard target_;
@@ -57,32 +58,32 @@ protected:
 TEST_F(ProjectionTest, APerspectiveArmsTheTriggerWithItsPlanes) {
     float m[4][4] = {};
     perspective(m, 1.0f, 1000.0f);
-    const std::uint32_t stored = gl::projectionCounter;
+    const std::uint32_t stored = ambrel::gx::context().projectionCounter;
     setProjection(m, kPerspective);
-    EXPECT_TRUE(gl::projectionIsPerspective);
-    EXPECT_TRUE(gl::projectionFrame.pendingScene);
-    EXPECT_NEAR(gl::pendingProjInfo.z, 1.0f, 1e-3f);
-    EXPECT_NEAR(gl::pendingProjInfo.w, 1000.0f, 0.5f);
-    EXPECT_FLOAT_EQ(gl::pendingProjInfo.x, 1 / 1.5f);
-    EXPECT_FLOAT_EQ(gl::pendingProjInfo.y, 0.5f);
-    EXPECT_EQ(gl::projectionCounter, stored + 1);
-    EXPECT_FLOAT_EQ(gl::projectionMatrix[14], m[2][3]);  // column-major: the transpose
-    EXPECT_FLOAT_EQ(gl::projectionMatrix[11], -1.0f);
+    EXPECT_TRUE(ambrel::gx::context().projectionIsPerspective);
+    EXPECT_TRUE(ambrel::gx::context().projectionFrame.pendingScene);
+    EXPECT_NEAR(ambrel::gx::context().pendingProjInfo.z, 1.0f, 1e-3f);
+    EXPECT_NEAR(ambrel::gx::context().pendingProjInfo.w, 1000.0f, 0.5f);
+    EXPECT_FLOAT_EQ(ambrel::gx::context().pendingProjInfo.x, 1 / 1.5f);
+    EXPECT_FLOAT_EQ(ambrel::gx::context().pendingProjInfo.y, 0.5f);
+    EXPECT_EQ(ambrel::gx::context().projectionCounter, stored + 1);
+    EXPECT_FLOAT_EQ(ambrel::gx::context().projectionMatrix[14], m[2][3]);  // column-major: the transpose
+    EXPECT_FLOAT_EQ(ambrel::gx::context().projectionMatrix[11], -1.0f);
 }
 
 TEST_F(ProjectionTest, DegenerateAndNullMatricesDoNotArmTheTrigger) {
     float flat[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};  // m22 = 1
-    const std::uint32_t stored = gl::projectionCounter, generation = state.generation;
+    const std::uint32_t stored = ambrel::gx::context().projectionCounter, generation = gx::context().state.generation;
     setProjection(flat, kPerspective);
-    EXPECT_FALSE(gl::projectionFrame.pendingScene);
-    EXPECT_EQ(gl::projectionCounter, stored + 1);
+    EXPECT_FALSE(ambrel::gx::context().projectionFrame.pendingScene);
+    EXPECT_EQ(ambrel::gx::context().projectionCounter, stored + 1);
     setProjection(nullptr, kPerspective);
-    EXPECT_EQ(gl::projectionCounter, stored + 1);
-    EXPECT_TRUE(gl::projectionIsPerspective);
-    EXPECT_NE(state.generation, generation);
+    EXPECT_EQ(ambrel::gx::context().projectionCounter, stored + 1);
+    EXPECT_TRUE(ambrel::gx::context().projectionIsPerspective);
+    EXPECT_NE(gx::context().state.generation, generation);
     setProjection(nullptr, kOrthographic);
-    EXPECT_FALSE(gl::projectionIsPerspective);
-    EXPECT_EQ(gl::projectionCounter, stored + 1);
+    EXPECT_FALSE(ambrel::gx::context().projectionIsPerspective);
+    EXPECT_EQ(ambrel::gx::context().projectionCounter, stored + 1);
 }
 
 TEST_F(ProjectionTest, TheFirstOrthographicAfterADrawnSceneRunsThePostProcessingOnce) {
@@ -91,15 +92,15 @@ TEST_F(ProjectionTest, TheFirstOrthographicAfterADrawnSceneRunsThePostProcessing
     perspective(m, 2.0f, 500.0f);
     setProjection(m, kPerspective);
     setProjection(kOrtho, kOrthographic);  // nothing drawn yet
-    EXPECT_TRUE(gl::projectionFrame.pendingScene);
-    EXPECT_FALSE(gl::postDoneThisFrame);
+    EXPECT_TRUE(ambrel::gx::context().projectionFrame.pendingScene);
+    EXPECT_FALSE(ambrel::gx::context().postDoneThisFrame);
 
     setProjection(m, kPerspective);
     sceneQuad();
     setProjection(kOrtho, kOrthographic);
-    EXPECT_TRUE(gl::postDoneThisFrame);
-    EXPECT_FALSE(gl::projectionFrame.pendingScene);
-    EXPECT_NEAR(gl::postProjInfo.z, 2.0f, 1e-3f);
+    EXPECT_TRUE(ambrel::gx::context().postDoneThisFrame);
+    EXPECT_FALSE(ambrel::gx::context().projectionFrame.pendingScene);
+    EXPECT_NEAR(ambrel::gx::context().postProjInfo.z, 2.0f, 1e-3f);
     EXPECT_EQ(gl::currentProgram, 0u);  // the chain's GL changes made the caches forget
 
     gl::currentProgram = gl::ubershaderProgram;
@@ -113,7 +114,8 @@ TEST_F(ProjectionTest, TheFrameThatPrintsThePerformanceReportStillRunsTheChain) 
     gl::settingsState.postProcess.antialiasing = true;
     // Frame begin takes its draw snapshots, then the report clears the draw count.
     gl::perfCounters.draws += 1000;
-    gl::projectionFrame.drawsAtFrameBegin = gl::projectionFrame.drawsAtPreviousProjection = gl::perfCounters.draws;
+    ambrel::gx::context().projectionFrame.drawsAtFrameBegin =
+        ambrel::gx::context().projectionFrame.drawsAtPreviousProjection = gl::perfCounters.draws;
     {
         ambrel::test::StderrCapture report;
         gl::printPerfReport();
@@ -123,7 +125,7 @@ TEST_F(ProjectionTest, TheFrameThatPrintsThePerformanceReportStillRunsTheChain) 
     setProjection(m, kPerspective);
     sceneQuad();
     setProjection(kOrtho, kOrthographic);
-    EXPECT_TRUE(gl::postDoneThisFrame);
+    EXPECT_TRUE(ambrel::gx::context().postDoneThisFrame);
     gl::currentProgram = 0;
 }
 
@@ -133,17 +135,17 @@ TEST_F(ProjectionTest, WithEveryEffectOffTheFrameIsLeftUntouched) {
     setProjection(m, kPerspective);
     sceneQuad();
     setProjection(kOrtho, kOrthographic);
-    EXPECT_FALSE(gl::postDoneThisFrame);
-    EXPECT_FALSE(gl::projectionFrame.pendingScene);  // the information is still taken
-    EXPECT_NEAR(gl::postProjInfo.w, 100.0f, 0.1f);
+    EXPECT_FALSE(ambrel::gx::context().postDoneThisFrame);
+    EXPECT_FALSE(ambrel::gx::context().projectionFrame.pendingScene);  // the information is still taken
+    EXPECT_NEAR(ambrel::gx::context().postProjInfo.w, 100.0f, 0.1f);
 }
 
 TEST_F(ProjectionTest, WhileSuppressedNothingIsStored) {
-    const std::uint32_t stored = gl::projectionCounter;
+    const std::uint32_t stored = ambrel::gx::context().projectionCounter;
     setGlSuppressed(true);
     setProjection(kOrtho, kOrthographic);
     setGlSuppressed(false);
-    EXPECT_EQ(gl::projectionCounter, stored);
+    EXPECT_EQ(ambrel::gx::context().projectionCounter, stored);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_resources.h"
 #include "game/gx/gl_startup.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/mesh_cache.h"
@@ -35,8 +36,8 @@ protected:
         gl::settingsState.postProcess = {};
         gl::settingsState.postProcess.shadows = true;
         gl::settingsState.postProcess.shadowStrength = 0.5f;
-        gl::projectionIsPerspective = true;
-        gl::postDoneThisFrame = false;
+        ambrel::gx::context().projectionIsPerspective = true;
+        ambrel::gx::context().postDoneThisFrame = false;
         gl::endShadowFrame();
     }
     void TearDown() override {
@@ -44,7 +45,7 @@ protected:
             gl::flushBatch();
             gl::settingsState.postProcess = {};
             gl::shadowCaptureSuspended = false;
-            gl::postDoneThisFrame = false;
+            ambrel::gx::context().postDoneThisFrame = false;
             view::setProjectionOffset(0, 0);
             gl::endShadowFrame();
             gl::resetMeshCache();
@@ -71,7 +72,7 @@ protected:
 TEST_F(ShadowCaptureTest, EachBatchIsRecordedWithTheStateItWasDrawnWith) {
     // A lit draw: the uniform upload takes the light of channel 0's lowest mask bit.
     setChannelControl(4, 1, 0, 0, 1u << 1, 2, 2);
-    state.lights[1].position[2] = 400.0f;
+    gx::context().state.lights[1].position[2] = 400.0f;
     translation(0, 1.0f);
     setCurrentMatrix(0);
     triangle(-0.25f);
@@ -113,8 +114,8 @@ TEST_F(ShadowCaptureTest, DrawsAreNotRecordedWithoutEveryCondition) {
     const Case cases[] = {
         {"shadows off", [] { gl::settingsState.postProcess.shadows = false; }},
         {"strength 0", [] { gl::settingsState.postProcess.shadowStrength = 0; }},
-        {"after post-processing", [] { gl::postDoneThisFrame = true; }},
-        {"orthographic", [] { gl::projectionIsPerspective = false; }},
+        {"after post-processing", [] { ambrel::gx::context().postDoneThisFrame = true; }},
+        {"orthographic", [] { ambrel::gx::context().projectionIsPerspective = false; }},
         {"view offset", [] { view::setProjectionOffset(0.1f, 0); }},
         {"capture suspended", [] { gl::suspendShadowCapture(); }},
         {"no depth writes", [] { setDepthMode(true, 3, false); }},
@@ -131,8 +132,8 @@ TEST_F(ShadowCaptureTest, DrawsAreNotRecordedWithoutEveryCondition) {
         // Back to a state that casts.
         gl::settingsState.postProcess.shadows = true;
         gl::settingsState.postProcess.shadowStrength = 0.5f;
-        gl::postDoneThisFrame = false;
-        gl::projectionIsPerspective = true;
+        ambrel::gx::context().postDoneThisFrame = false;
+        ambrel::gx::context().projectionIsPerspective = true;
         view::setProjectionOffset(0, 0);
         gl::resumeShadowCapture();
         setDepthMode(true, 3, true);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/gx/draw_path.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/post_process.h"
@@ -28,8 +29,8 @@ protected:
     }
     // A light far behind the eye, shining at the scene along -z.
     static void lightBehindTheEye() {
-        gx::state.channels[0].color.lightMask = 1u << 2;
-        gx::state.lights[2].position[2] = 500.0f;
+        ambrel::gx::context().state.channels[0].color.lightMask = 1u << 2;
+        ambrel::gx::context().state.lights[2].position[2] = 500.0f;
         updateShadowLight();
     }
     // A square caster 50 units in front of the eye, 60 units wide, drawn in view space.
@@ -66,10 +67,10 @@ TEST_F(ShadowPassTest, TheCasterTestFollowsTheBlendMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.source << " " << c.destination << " " << c.alphaTest
                                         << " " << c.textured);
-        gx::state.raster.blendMode = c.mode;
-        gx::state.raster.blendSource = c.source;
-        gx::state.raster.blendDestination = c.destination;
-        gx::state.alphaComp0 = c.alphaTest ? 4 : 7;
+        ambrel::gx::context().state.raster.blendMode = c.mode;
+        ambrel::gx::context().state.raster.blendSource = c.source;
+        ambrel::gx::context().state.raster.blendDestination = c.destination;
+        ambrel::gx::context().state.alphaComp0 = c.alphaTest ? 4 : 7;
         boundTextureUnits[0] = c.textured ? 9 : 0;
         ShadowCaster record;
         EXPECT_EQ(recordShadowCaster(record, {}), c.casts);
@@ -89,12 +90,12 @@ TEST_F(ShadowPassTest, APaletteDrawKeepsAtMostTwentyOneMatrices) {
 }
 
 TEST_F(ShadowPassTest, ALightAtTheEyeGivesNoDirection) {
-    gx::state.channels[0].color.lightMask = 1;
-    gx::state.lights[0].position[0] = 0.5f;
+    ambrel::gx::context().state.channels[0].color.lightMask = 1;
+    ambrel::gx::context().state.lights[0].position[0] = 0.5f;
     updateShadowLight();
     EXPECT_FALSE(shadowFrame.lightValid);
-    gx::state.lights[0].position[0] = 0.0f;
-    gx::state.lights[0].position[1] = -300.0f;
+    ambrel::gx::context().state.lights[0].position[0] = 0.0f;
+    ambrel::gx::context().state.lights[0].position[1] = -300.0f;
     updateShadowLight();
     ASSERT_TRUE(shadowFrame.lightValid);
     EXPECT_FLOAT_EQ(shadowFrame.lightDirection[1], -1.0f);
@@ -151,10 +152,10 @@ TEST_F(ShadowPassTest, ACasterDrawnThroughTheDrawPathShadowsTheScene) {
     PostSettings& p = settingsState.postProcess;
     p.shadows = true;
     p.shadowStrength = 0.5f;
-    projectionIsPerspective = true;
-    postDoneThisFrame = false;
+    gx::context().projectionIsPerspective = true;
+    gx::context().postDoneThisFrame = false;
     gx::setChannelControl(4, 1, 0, 0, 1u << 2, 2, 2);
-    gx::state.lights[2].position[2] = 500.0f;
+    ambrel::gx::context().state.lights[2].position[2] = 500.0f;
     // The square of squareCaster(), as the game would draw it: a quad in view space.
     const float h = 30.0f, z = -50.0f;
     gx::beginVertices(gx::kQuads, 0, 4);
@@ -164,7 +165,7 @@ TEST_F(ShadowPassTest, ACasterDrawnThroughTheDrawPathShadowsTheScene) {
     gx::vertexPosition3f(h, -h, z);
     gx::endVertices();
     flushBatch();
-    projectionIsPerspective = false;
+    gx::context().projectionIsPerspective = false;
     ASSERT_EQ(shadowFrame.casters.size(), 1u);
 
     paintAll({255, 255, 255, 255});

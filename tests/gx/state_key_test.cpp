@@ -7,6 +7,7 @@
 
 #include "game/gx/draw_path.h"
 #include "game/gx/graphics_options.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/projection_state.h"
@@ -19,13 +20,12 @@ class StateKeyTest : public ::testing::Test {
 protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
-    static void reset() {
-        gx::resetState();
-        gx::immediate = gx::ImmediateInput{};
-        textureMaps = {};
+    void reset() {
+        context_.renew();
         fogAllowed = false;
         perPixelLighting = false;
     }
+    gx::ScopedContext context_;
 };
 
 TEST_F(StateKeyTest, EqualStateGivesEqualKeys) {
@@ -51,7 +51,7 @@ TEST_F(StateKeyTest, KeyFollowsWhatTheBatchUniformsRead) {
         {"light no enabled channel uses", [&] { gx::loadLightObjects(&light, 0x04); }, false},
         {"clear colour", [] { gx::setClearColor(0xFF00FF00); }, false},
         {"vertex descriptor", [] { gx::setVertexDescriptor(9, 1); }, false},
-        {"quads to triangle strip", [] { gx::immediate.primitive = gx::kTriangleStrip; }, false},
+        {"quads to triangle strip", [] { ambrel::gx::context().immediate.primitive = gx::kTriangleStrip; }, false},
         {"light of the enabled colour channel",
          [&] {
              gx::setChannelControl(0, 1, 0, 0, 0x01, 1, 1);
@@ -90,13 +90,13 @@ TEST_F(StateKeyTest, KeyFollowsWhatTheBatchUniformsRead) {
         {"alpha compare", [] { gx::setAlphaCompare(4, 10, 0, 7, 0); }, true},
         {"current matrix row's matrix", [&] { gx::loadPositionMatrix(m, 0); }, true},
         {"another matrix row", [&] { gx::loadPositionMatrix(m, 9); }, false},
-        {"texture bound to a map", [] { textureMaps.names[3] = 7; }, true},
-        {"projection", [] { ++projectionCounter; }, true},
-        {"quads to lines", [] { gx::immediate.primitive = gx::kLines; }, true},
+        {"texture bound to a map", [] { gx::context().textureMaps.names[3] = 7; }, true},
+        {"projection", [] { ++gx::context().projectionCounter; }, true},
+        {"quads to lines", [] { ambrel::gx::context().immediate.primitive = gx::kLines; }, true},
         {"palette slot 30 of a per-vertex-matrix draw",
          [&] {
-             gx::immediate.preTransformed = 1;
-             gx::immediate.perVertexMatrix = 1;
+             ambrel::gx::context().immediate.preTransformed = 1;
+             ambrel::gx::context().immediate.perVertexMatrix = 1;
              const std::uint64_t k = stateKey();
              gx::loadPositionMatrix(m, 30);
              EXPECT_NE(stateKey(), k);

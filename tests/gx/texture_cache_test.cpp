@@ -11,6 +11,7 @@
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/gx_texture.h"
 #include "game/gx/log_hooks.h"
@@ -125,8 +126,8 @@ TEST_F(TextureCacheTest, ColourIndexedObjectsAreConvertedWithTheirPaletteWhenBou
     loadTextureObject(texture, 0);
     const GLuint name = gl::textureNameOf(texture);
     ASSERT_NE(name, 0u);
-    EXPECT_EQ(gl::textureMaps.names[0], name);
-    EXPECT_EQ(gl::textureMaps.loaded[0], 1);
+    EXPECT_EQ(ambrel::gx::context().textureMaps.names[0], name);
+    EXPECT_EQ(ambrel::gx::context().textureMaps.loaded[0], 1);
     const Pixels p = texelsOf(name, kSide, kSide);
     EXPECT_EQ(Pixels(p.begin(), p.begin() + 4), (Pixels{0, 255, 0, 255}));
     EXPECT_EQ(Pixels(p.begin() + 16, p.begin() + 20), (Pixels{0, 0, 255, 255}));
@@ -138,8 +139,9 @@ TEST_F(TextureCacheTest, ColourIndexedObjectsAreConvertedWithTheirPaletteWhenBou
     unsigned plain = 0;
     initTextureObject(plain, zeros.data(), kSide, kSide, kFormatC4, kWrapClamp, kWrapClamp, false);
     loadTextureObject(plain, 1);
-    ASSERT_NE(gl::textureMaps.names[1], 0u);
-    EXPECT_EQ(texelsOf(gl::textureMaps.names[1], kSide, kSide), filled(kSide, kSide, 255, 255, 255, 255));
+    ASSERT_NE(ambrel::gx::context().textureMaps.names[1], 0u);
+    EXPECT_EQ(texelsOf(ambrel::gx::context().textureMaps.names[1], kSide, kSide),
+              filled(kSide, kSide, 255, 255, 255, 255));
 
     setTevStageSources(0, 0, 0, 0xFF);
     setTevStagePreset(0, 3);  // the texture alone
@@ -161,7 +163,7 @@ TEST_F(TextureCacheTest, AnUploadWhileSuppressedIsReplayedAtTheFirstBindingAfter
     loadTextureObject(deferred, 2);
     const GLuint name = gl::textureNameOf(deferred);
     ASSERT_NE(name, 0u);
-    EXPECT_EQ(gl::textureMaps.names[2], name);
+    EXPECT_EQ(ambrel::gx::context().textureMaps.names[2], name);
     EXPECT_EQ(texelsOf(name, kSide, kSide), texelsOf(gl::textureNameOf(direct), kSide, kSide));
     const gl::TextureStatistics after = gl::textureStatistics();
     EXPECT_EQ(after.deferred, before.deferred + 1);
@@ -176,13 +178,13 @@ TEST_F(TextureCacheTest, ReleaseUnbindsAndDeletesAndANeverUploadedObjectDrawsNot
     unsigned texture = 0;
     initTextureObject(texture, texels.data(), kSide, kSide, kFormatRGB565, kWrapClamp, kWrapClamp, false);
     loadTextureObject(texture, 4);
-    const GLuint name = gl::textureMaps.names[4];
+    const GLuint name = ambrel::gx::context().textureMaps.names[4];
     ASSERT_NE(name, 0u);
     const gl::TextureStatistics before = gl::textureStatistics();
     EXPECT_GE(before.bytes, std::size_t{kSide} * kSide * 4);
     gl::releaseTexture(texture);
-    EXPECT_EQ(gl::textureMaps.names[4], 0u);
-    EXPECT_EQ(gl::textureMaps.loaded[4], 0);
+    EXPECT_EQ(ambrel::gx::context().textureMaps.names[4], 0u);
+    EXPECT_EQ(ambrel::gx::context().textureMaps.loaded[4], 0);
     EXPECT_EQ(glIsTexture(name), GL_FALSE);
     const gl::TextureStatistics after = gl::textureStatistics();
     EXPECT_EQ(after.freed, before.freed + 1);
@@ -191,8 +193,8 @@ TEST_F(TextureCacheTest, ReleaseUnbindsAndDeletesAndANeverUploadedObjectDrawsNot
 
     ambrel::test::StdoutCapture out;
     loadTextureObject(texture, 5);
-    EXPECT_EQ(gl::textureMaps.names[5], 0u);
-    EXPECT_EQ(gl::textureMaps.loaded[5], 0);
+    EXPECT_EQ(ambrel::gx::context().textureMaps.names[5], 0u);
+    EXPECT_EQ(ambrel::gx::context().textureMaps.loaded[5], 0);
     EXPECT_NE(gameLog.find("[PC GX Warning] Se pidió la textura "), std::string::npos) << gameLog;
     EXPECT_NE(gameLog.find(" para el mapa 5, pero nunca se subió; se dibujará transparente.\n"), std::string::npos);
     EXPECT_EQ(out.take().find("[PC GX Warning]"), std::string::npos);

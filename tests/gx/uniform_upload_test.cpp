@@ -7,6 +7,7 @@
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_startup.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/perf_counters.h"
@@ -110,7 +111,7 @@ TEST_F(UniformUploadTest, UnchangedStateUploadsAlmostNothingTheSecondTime) {
 }
 
 TEST_F(UniformUploadTest, PaletteIsSkippedWhileItsMatricesAreUnchanged) {
-    immediate.perVertexMatrix = 1;
+    gx::context().immediate.perVertexMatrix = 1;
     EXPECT_EQ(writesOf([] { gl::uploadMatrixPalette(30); }), 2u);  // clamped to 21 entries, both palettes
     EXPECT_EQ(gl::paletteSkip.size, 21);
     EXPECT_EQ(writesOf([] { gl::uploadMatrixPalette(21); }), 0u);
@@ -119,7 +120,7 @@ TEST_F(UniformUploadTest, PaletteIsSkippedWhileItsMatricesAreUnchanged) {
     EXPECT_EQ(writesOf([] { gl::uploadMatrixPalette(21); }), 2u);
     loadPositionMatrix(m, 61);  // not a palette slot
     EXPECT_EQ(writesOf([] { gl::uploadMatrixPalette(21); }), 0u);
-    immediate.perVertexMatrix = 0;
+    gx::context().immediate.perVertexMatrix = 0;
 }
 
 TEST_F(UniformUploadTest, LightMaskTakesItsFourLowestLights) {
@@ -147,12 +148,12 @@ TEST_F(UniformUploadTest, StageTexturesAreBoundToTheirUnits) {
         bool fastPath;
     };
     for (const Case c : {Case{0, true}, Case{3, false}}) {
-        gl::textureMaps = {};
-        gl::textureMaps.names[c.map] = texture;
-        gl::textureMaps.loaded[c.map] = 1;
+        ambrel::gx::context().textureMaps = {};
+        ambrel::gx::context().textureMaps.names[c.map] = texture;
+        ambrel::gx::context().textureMaps.loaded[c.map] = 1;
         setTevStageSources(0, 0, c.map, 0xFF);
         setTevStagePreset(0, 3);  // the texture alone
-        EXPECT_EQ(gl::fastPathKind(state) == 1, c.fastPath);
+        EXPECT_EQ(gl::fastPathKind(gx::context().state) == 1, c.fastPath);
         drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 0, 0, 255});
         gl::flushBatch();
         EXPECT_EQ(gl::boundTextureUnits[c.map], texture);
@@ -162,7 +163,7 @@ TEST_F(UniformUploadTest, StageTexturesAreBoundToTheirUnits) {
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     EXPECT_EQ(active, GL_TEXTURE0);
     glDeleteTextures(1, &texture);
-    gl::textureMaps = {};
+    ambrel::gx::context().textureMaps = {};
     for (auto& unit : gl::boundTextureUnits) unit = 0;
 }
 
@@ -211,15 +212,15 @@ TEST_F(UniformUploadTest, PipelineTracesOfFiveAndSevenStageDrawsUnderALabel) {
     gl::perfSetLabel(kLabel);
     setTevColor(1, 0xFF0000FF);      // register 0: opaque red
     setTevStageSources(1, 2, 3, 4);  // stage 1 samples map 3 at coordinate set 2
-    immediate.vertices.assign(2, ImmediateVertex{});
-    immediate.vertices[0].position[0] = -0.5f;
-    immediate.vertices[0].position[1] = -0.25f;
-    immediate.vertices[1].position[0] = 0.5f;
-    immediate.vertices[1].position[1] = 0.75f;
-    immediate.vertices[0].texCoord[2][0] = 0.1f;
-    immediate.vertices[0].texCoord[2][1] = 0.2f;
-    immediate.vertices[1].texCoord[2][0] = 0.3f;
-    immediate.vertices[1].texCoord[2][1] = 0.4f;
+    gx::context().immediate.vertices.assign(2, ImmediateVertex{});
+    gx::context().immediate.vertices[0].position[0] = -0.5f;
+    gx::context().immediate.vertices[0].position[1] = -0.25f;
+    gx::context().immediate.vertices[1].position[0] = 0.5f;
+    gx::context().immediate.vertices[1].position[1] = 0.75f;
+    gx::context().immediate.vertices[0].texCoord[2][0] = 0.1f;
+    gx::context().immediate.vertices[0].texCoord[2][1] = 0.2f;
+    gx::context().immediate.vertices[1].texCoord[2][0] = 0.3f;
+    gx::context().immediate.vertices[1].texCoord[2][1] = 0.4f;
     auto traceOf = [](std::uint8_t stages) {
         setTevStageCount(stages);
         ambrel::test::StderrCapture err;
@@ -251,7 +252,7 @@ TEST_F(UniformUploadTest, PipelineTracesOfFiveAndSevenStageDrawsUnderALabel) {
     EXPECT_EQ(traceOf(5), "");
     gl::perfStatsOn = false;
     gl::perfCounters = {};
-    immediate.vertices.clear();
+    gx::context().immediate.vertices.clear();
 }
 
 TEST_F(UniformUploadTest, OutputTintScalesTheResult) {

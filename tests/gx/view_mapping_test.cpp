@@ -9,6 +9,7 @@
 
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/scene_target.h"
 
@@ -25,7 +26,6 @@ protected:
         savedActive_ = gl::capabilities.sceneTargetActive;
         savedDrawable_[0] = gl::drawableWidth;
         savedDrawable_[1] = gl::drawableHeight;
-        resetViewState();
         useTarget(1920, 1080, 16.0f / 9.0f);
     }
     void TearDown() override {
@@ -33,8 +33,6 @@ protected:
         gl::capabilities.sceneTargetActive = savedActive_;
         gl::drawableWidth = savedDrawable_[0];
         gl::drawableHeight = savedDrawable_[1];
-        pointerInput = {};
-        resetViewState();
         gx::resetGlSuppression();
     }
     static void useTarget(int width, int height, float aspect) {
@@ -45,6 +43,8 @@ protected:
         gl::drawableWidth = width;
         gl::drawableHeight = height;
     }
+
+    gx::ScopedContext context_;
 
 private:
     gl::SceneTarget savedTarget_;
@@ -66,7 +66,7 @@ TEST_F(ViewMappingTest, TheThreeModesScaleAndOffsetAsLaidOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        resetViewState();
+        context_.renew();
         if (c.ui43) setUi43(true);
         setHudWide(c.hudWide);
         setForcedAspect(c.forcedAspect);
@@ -125,7 +125,7 @@ TEST_F(ViewMappingTest, SettersMoveTheGlEpochOnlyWhenTheirRulesSaySo) {
     setForcedAspect(-1.0f);  // stored as 0: unchanged
     EXPECT_EQ(gl::stateEpoch, start);
     setForcedAspect(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(viewState.forcedAspect, 0.0f);
+    EXPECT_EQ(gx::context().viewState.forcedAspect, 0.0f);
     setForcedAspect(1.5f);
     setForcedAspect(1.5f);
     EXPECT_EQ(gl::stateEpoch, start + 1);
@@ -168,7 +168,7 @@ struct FakePointer {
 };
 
 TEST_F(ViewMappingTest, AClickMapsBackIntoTheVirtualScreenAndIsConsumedOnlyWhenMapped) {
-    pointerInput = {FakePointer::click, FakePointer::consume, nullptr};
+    gx::context().pointerInput = {FakePointer::click, FakePointer::consume, nullptr};
     FakePointer::pending = true;
     FakePointer::x = 0.5f;
     FakePointer::y = 0.25f;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/gx/gl_startup.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/log_hooks.h"
 #include "game/gx/scene_target.h"
 #include "game/gx/view_mapping.h"
@@ -36,8 +37,6 @@ protected:
         shell::wireGraphics(pads_.data());
     }
     void TearDown() override {
-        view::pointerInput = {};
-        view::resetViewState();
         gl::setLogHooks({});
         gl::capabilities.sceneTargetActive = savedActive_;
         gl::sceneTarget = savedTarget_;
@@ -47,6 +46,7 @@ protected:
         InputTest::TearDown();
     }
 
+    ambrel::gx::ScopedContext context_;
     bool savedActive_ = false;
     gl::SceneTarget savedTarget_;
     int savedDrawable_[2] = {};
@@ -70,7 +70,7 @@ TEST_F(WiringTest, AClickAtTheWindowCentreMapsToTheSceneTargetCentre) {
         SCOPED_TRACE(c.targetWidth);
         gl::sceneTarget.width = c.targetWidth;
         gl::sceneTarget.height = c.targetHeight;
-        view::resetViewState();
+        ambrel::gx::context().viewState = {};
         ASSERT_TRUE(view::beginVirtualScreen(view::kVirtualWidth, view::kVirtualHeight));
 
         pushMouseButton(SDL_BUTTON_LEFT, true, kWindowWidth / 2, kWindowHeight / 2);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/gx/gl_suppress.h"
+#include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "src/sysBrisel/audio_pump.h"
 #include "src/sysBrisel/bgx_graphics.h"
@@ -28,11 +29,13 @@ namespace {
 class NoGl {
 public:
     NoGl() {
-        ambrel::gx::resetState();
         ambrel::gx::resetGlSuppression();
         ambrel::gx::setGlSuppressed(true);
     }
     ~NoGl() { ambrel::gx::resetGlSuppression(); }
+
+private:
+    ambrel::gx::ScopedContext context_;
 };
 
 TEST(SystemFrameReset, ClearsTheFrameStateAndRewindsTheRenderer) {
