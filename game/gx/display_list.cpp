@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "game/gx/backend.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/frame_replay.h"
 #include "game/gx/gl_appliers.h"
-#include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
@@ -633,10 +633,7 @@ void setBlendRegister(std::uint32_t v) {
     // Other code forces the masks behind the setters' back and moves the epoch; the recorded
     // flags are trusted only while it has not moved.
     if (color == s.colorUpdate && alpha == s.alphaUpdate && appliedCaches.maskEpoch == stateEpoch) return;
-    if (gx::glSuppressed()) {
-        gx::countSkippedDraw();
-        return;
-    }
+    if (gx::backend().skipsDraw()) return;
     flushBatch();
     ++directGlChanges;
     s.colorUpdate = color;
@@ -845,9 +842,7 @@ void runDisplayList(const void* list, std::uint32_t size) {
 
     if (run.building && !s.mesh.empty()) {
         const double buildStart = nowMs();
-        if (gx::glSuppressed()) {
-            gx::countSkippedDraw();
-        } else {
+        if (!gx::backend().skipsDraw()) {
             run.entry.paletteSize = run.maxSlot / static_cast<int>(kRowsPerMatrix) + 1;
             storeMesh(address, run.entry, s.mesh);
         }

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/gx/backend.h"
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_startup.h"
-#include "game/gx/gl_suppress.h"
 #include "game/gx/graphics_options.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
@@ -239,14 +239,14 @@ bool uploadMapped(std::size_t bytes) {
     return fns.glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
 }
 
+}  // namespace
+
 void closeBatch() {
     batch.open = false;
     batch.casterPending = false;
     batch.draws = 0;
     batch.vertices.clear();
 }
-
-}  // namespace
 
 const DrawSwitches& drawSwitches() { return switchStore(); }
 
@@ -473,12 +473,9 @@ void drawVertices() {
     if (timed) drawStats.drawPathMs += nowMs() - start - flushMs;
 }
 
-void flushBatch() {
-    if (gx::glSuppressed()) {
-        gx::countSkippedDraw();
-        closeBatch();
-        return;
-    }
+void flushBatch() { gx::backend().flushBatch(); }
+
+void flushOpenBatch() {
     if (batch.open && !batch.vertices.empty()) {
         flushBatchDraw();
         return;
@@ -537,7 +534,7 @@ void fenceStreamRange(std::size_t end) {
 bool shadowCaptureOpen() {
     const settings::GraphicsParams& p = settingsState.postProcess;
     if (!p.shadows || !(p.shadowStrength > 0) || !capabilities.sceneTargetActive || gx::context().postDoneThisFrame ||
-        !gx::context().projectionIsPerspective || shadowCaptureSuspended || gx::glSuppressed()) {
+        !gx::context().projectionIsPerspective || shadowCaptureSuspended || !gx::backend().issuesGl()) {
         return false;
     }
     float offsetX = 0, offsetY = 0;

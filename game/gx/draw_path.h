@@ -120,7 +120,12 @@ void appendAsList(const std::vector<gx::ImmediateVertex>& source, std::uint32_t 
 // The GL mode a GX primitive is drawn with.
 std::uint32_t glModeOf(std::uint32_t primitive);
 
+// Hands the open batch to the current backend.
 void flushBatch();
+// The OpenGL backend's flush: draws the open batch, if any, and closes it.
+void flushOpenBatch();
+// Ends the open batch undrawn.
+void closeBatch();
 // Callers make sure the batch is open and not empty.
 void flushBatchDraw();
 void fenceStreamRange(std::size_t end);

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/gx/backend.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_startup.h"
-#include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/mesh_arena.h"
 #include "game/gx/mesh_cache.h"
@@ -245,11 +245,9 @@ void resizeSceneTarget(int width, int height, float aspect) {
     std::printf("[PC Port] Internal render resolution: %dx%d (aspect %.3f)\n", width, height, aspect);
 }
 
-void beginFrame() {
-    if (gx::glSuppressed()) {
-        gx::countSkippedDraw();
-        return;
-    }
+void beginFrame() { gx::backend().beginFrame(); }
+
+void beginGlFrame() {
     view::resetFrameModes();
 
     ProjectionFrameState& proj = gx::context().projectionFrame;

@@ -33,7 +33,9 @@ inline std::uint64_t frameNumber = 0;
 inline std::uint64_t streamUsageLastFrame = 0;
 inline std::uint64_t streamUsagePeak = 0;
 
+// Hands the frame start to the current backend; the OpenGL backend runs beginGlFrame.
 void beginFrame();
+void beginGlFrame();
 void readGpuTimers();
 
 // The aspect a preset stands for; presets other than 1..4 give the window's own aspect.

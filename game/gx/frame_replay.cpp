@@ -1,10 +1,10 @@
 #include "game/gx/frame_replay.h"
 
+#include "game/gx/backend.h"
 #include "game/gx/display_list.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_startup.h"
-#include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/present.h"
@@ -63,9 +63,7 @@ bool replayRecordedFrame() {
     r.recording = false;  // replayed lists are not recorded again
     for (const RecordedList& list : r.replayList) {
         if (!list.enabled || list.bytes.empty()) continue;
-        if (gx::glSuppressed()) {
-            gx::countSkippedDraw();
-        } else {
+        if (!gx::backend().skipsDraw()) {
             runDisplayList(list.bytes.data(), static_cast<std::uint32_t>(list.bytes.size()));
         }
     }

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "game/gx/backend.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
-#include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/view_mapping.h"
@@ -33,10 +33,7 @@ bool current(std::uint32_t epoch, bool valid) { return valid && epoch == stateEp
 }  // namespace
 
 void applyDepthMode(bool enable, std::uint32_t function, bool update) {
-    if (gx::glSuppressed()) {
-        gx::countSkippedDraw();
-        return;
-    }
+    if (gx::backend().skipsDraw()) return;
     gx::RasterState& r = gx::context().state.raster;
     r.depthEnable = enable ? 1 : 0;
     r.depthFunction = function;
@@ -55,10 +52,7 @@ void applyDepthMode(bool enable, std::uint32_t function, bool update) {
 }
 
 void applyBlendMode(std::uint32_t mode, std::uint32_t source, std::uint32_t destination, std::uint32_t logicOp) {
-    if (gx::glSuppressed()) {
-        gx::countSkippedDraw();
-        return;
-    }
+    if (gx::backend().skipsDraw()) return;
     gx::RasterState& r = gx::context().state.raster;
     r.blendMode = mode;
     r.blendSource = source;
@@ -113,10 +107,7 @@ void setBlendMode(std::uint32_t mode, std::uint32_t source, std::uint32_t destin
 void setDepthMode(bool enable, std::uint32_t function, bool update) { gl::applyDepthMode(enable, function, update); }
 
 void setCullMode(std::uint32_t mode) {
-    if (glSuppressed()) {
-        countSkippedDraw();
-        return;
-    }
+    if (gx::backend().skipsDraw()) return;
     gx::context().state.raster.cullMode = mode;
     AppliedGlCaches::Cull& c = appliedCaches.cull;
     if (c.valid && c.epoch == gl::stateEpoch && c.mode == mode) return;
@@ -138,10 +129,7 @@ namespace {
 // setter's back and moves the epoch; a request under a moved epoch is therefore applied even
 // when it equals the stored flag.
 void applyWriteMasks(std::uint8_t& flag, bool enable) {
-    if (glSuppressed()) {
-        countSkippedDraw();
-        return;
-    }
+    if (gx::backend().skipsDraw()) return;
     const std::uint8_t wanted = enable ? 1 : 0;
     if (flag == wanted && appliedCaches.maskEpoch == gl::stateEpoch) return;
     flag = wanted;
@@ -159,10 +147,7 @@ void setColorUpdate(bool enable) { applyWriteMasks(gx::context().state.colorUpda
 void setAlphaUpdate(bool enable) { applyWriteMasks(gx::context().state.alphaUpdate, enable); }
 
 void setScissor(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) {
-    if (glSuppressed()) {
-        countSkippedDraw();
-        return;
-    }
+    if (gx::backend().skipsDraw()) return;
     // The words carry signed virtual coordinates: the menu clip starts left of 0 when a forced
     // virtual screen is narrower than 640.
     const auto virtualUnit = [](std::uint32_t v) { return static_cast<float>(static_cast<std::int32_t>(v)); };
@@ -177,10 +162,7 @@ void setScissor(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint
 }
 
 void flushAndClear(bool clear) {
-    if (glSuppressed()) {
-        countSkippedDraw();
-        return;
-    }
+    if (gx::backend().skipsDraw()) return;
     gl::flushBatch();
     ++gl::directGlChanges;
     if (!clear) return;

@@ -2,35 +2,11 @@
 // What the settings set in the OpenGL back end besides the switches of graphics_options.h and
 // the render scale of scene_target.h: the console-resolution flag, the presentation aspect, the
 // texture anisotropy with the re-filtering a change of it needs, and the post-processing
-// parameters. Main thread only.
+// parameters (graphics_params.h). Main thread only.
 #include <cstdint>
 #include <vector>
 
-namespace ambrel::settings {
-
-// Post-processing parameters, filled from the settings and read by the passes every frame.
-struct GraphicsParams {
-    bool antialiasing = false;
-    bool ambientOcclusion = false;
-    bool ambientOcclusionDebug = false;
-    float ambientOcclusionParams[2] = {40.0f, 0.0f};
-    bool bloom = false;
-    float bloomParams[2] = {0.75f, 0.0f};
-    bool depthOfField = false;
-    float depthOfFieldParams[2] = {0.0f, 0.3f};
-    float depthOfFieldFactor = 1.0f;
-    int depthOfFieldPasses = 1;
-    bool shadows = false;  // real-time shadows
-    float shadowStrength = 0.0f;
-    int shadowMapSize = 2048;     // pixels of the shadow texture; the back end uses at least 256
-    float shadowRange = 1400.0f;  // extent of the light's view-projection
-    bool colourAdjust = false;
-    float gamma = 1.0f;
-    float brightness = 0.0f;
-    float saturation = 1.0f;
-};
-
-}  // namespace ambrel::settings
+#include "game/gx/graphics_params.h"
 
 namespace ambrel::gx {
 

@@ -2,13 +2,16 @@
 
 #include <cstdint>
 
+#include "game/gx/backend.h"
 #include "game/gx/cached_regions.h"
 #include "game/gx/mesh_cache.h"
 #include "game/gx/texture_cache.h"
 
 namespace ambrel::gl {
 
-void invalidateRegion(const void* address, std::size_t length) {
+void invalidateRegion(const void* address, std::size_t length) { gx::backend().invalidateRegion(address, length); }
+
+void dropRegionCopies(const void* address, std::size_t length) {
     if (!address || length == 0 || !regionTrackingOn()) return;
     const auto start = reinterpret_cast<std::uintptr_t>(address);
     for (const TrackedRegion& r : takeOverlappingRegions(start, start + length)) {

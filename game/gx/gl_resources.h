@@ -12,6 +12,9 @@ void resetMeshCache();
 void releaseTexture(unsigned texture);
 // The bytes [address, address + length) were rewritten: the resident meshes built from them are
 // dropped and the textures converted from them are converted again at their next initialisation.
+// Goes to the current backend; both drop the copies (dropRegionCopies), which the OpenGL backend
+// keeps even while nothing is drawn.
 void invalidateRegion(const void* address, std::size_t length);
+void dropRegionCopies(const void* address, std::size_t length);
 
 }  // namespace ambrel::gl

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/gx/backend.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
-#include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/mesh_arena.h"
@@ -30,9 +30,7 @@ constexpr float kMinRenderScale = 0.25f;
 constexpr float kMaxRenderScale = 4.0f;
 
 // While output is suppressed start-up still makes its GL calls, but each one is counted.
-void noteGlCall() {
-    if (gx::glSuppressed()) gx::countSuppressedGlCall();
-}
+void noteGlCall() { gx::backend().noteGlCall(); }
 
 const char* orUnknown(const GLubyte* text) { return text ? reinterpret_cast<const char*>(text) : "unknown"; }
 

@@ -1,28 +1,21 @@
 #pragma once
-// Whether the OpenGL back end issues its calls. The simulation draw pass of a deterministic tick
-// (and a fast-forwarded presentation pass) runs with GL output suppressed: every GL-issuing
-// operation then skips its GL work and counts the call, and draw entry points count the skipped draw.
-// Main thread only.
+// Whether the graphics layer draws. The simulation draw pass of a deterministic tick (and a
+// fast-forwarded presentation pass) runs with GL output suppressed: the null backend (backend.h)
+// is current then, takes every GL-side operation without GL and counts it, and draw entry points
+// count the skipped draw. Main thread only.
 #include <cstdint>
 
 namespace ambrel::gx {
 
-namespace detail {
-struct GlSuppression {
-    bool on = false;
-    std::uint64_t skippedDraws = 0;       // draws attempted while suppressed
-    std::uint64_t suppressedGlCalls = 0;  // GL calls skipped while suppressed
-};
-inline GlSuppression glSuppression;
-}  // namespace detail
-
-inline bool glSuppressed() { return detail::glSuppression.on; }
-inline void setGlSuppressed(bool on) { detail::glSuppression.on = on; }
-inline void countSkippedDraw() { ++detail::glSuppression.skippedDraws; }
-inline void countSuppressedGlCall() { ++detail::glSuppression.suppressedGlCalls; }
-inline std::uint64_t skippedDraws() { return detail::glSuppression.skippedDraws; }
-inline std::uint64_t suppressedGlCalls() { return detail::glSuppression.suppressedGlCalls; }
-// Back to the start state (output on, counters 0), for tests that run several sessions in one process.
-inline void resetGlSuppression() { detail::glSuppression = {}; }
+// The null backend is current.
+bool glSuppressed();
+// Selects the null backend (on) or the OpenGL backend.
+void setGlSuppressed(bool on);
+void countSkippedDraw();
+void countSuppressedGlCall();
+std::uint64_t skippedDraws();
+std::uint64_t suppressedGlCalls();
+// Back to the start state (OpenGL backend, counters 0), for tests that run several sessions in one process.
+void resetGlSuppression();
 
 }  // namespace ambrel::gx

@@ -1,8 +1,8 @@
 #include "game/gx/gx_viewport.h"
 
+#include "game/gx/backend.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
-#include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/view_mapping.h"
@@ -10,10 +10,7 @@
 namespace ambrel::gx {
 
 void setViewport(float x, float y, float width, float height) {
-    if (glSuppressed()) {
-        countSuppressedGlCall();
-        return;
-    }
+    if (backend().skipsGlCall()) return;
     const view::PixelRect r = view::mapRect(x, y, width, height);
     gx::context().currentViewport = {r.x, r.y, r.width, r.height};
     gl::AppliedViewport& applied = gl::appliedViewport;

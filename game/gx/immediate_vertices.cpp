@@ -1,7 +1,7 @@
 #include "game/gx/immediate_vertices.h"
 
+#include "game/gx/backend.h"
 #include "game/gx/draw_path.h"
-#include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
 
 namespace ambrel::gx {
@@ -50,25 +50,6 @@ void vertexTexCoord2f(float s, float t) {
     gx::context().immediate.current.texCoord[0][1] = t;
 }
 
-void endVertices() {
-    ImmediateInput& in = gx::context().immediate;
-    if (glSuppressed()) {
-        countSkippedDraw();
-        in.vertices.clear();
-        in.open = false;
-        in.pending = false;
-        return;
-    }
-    if (!in.open) return;
-    if (in.pending) {
-        in.vertices.push_back(in.current);
-        in.pending = false;
-    }
-    if (in.vertices.empty()) {
-        in.open = false;
-        return;
-    }
-    gl::drawVertices();
-}
+void endVertices() { backend().submitBatch(context().immediate); }
 
 }  // namespace ambrel::gx

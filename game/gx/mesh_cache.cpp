@@ -4,12 +4,12 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "game/gx/backend.h"
 #include "game/gx/cached_regions.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_resources.h"
 #include "game/gx/gl_startup.h"
-#include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/mesh_arena.h"
 #include "game/gx/perf_counters.h"
@@ -119,10 +119,7 @@ bool runCachedMesh(std::uintptr_t list, std::uint32_t length) {
         map.erase(it);
         return false;
     }
-    if (gx::glSuppressed()) {
-        gx::countSkippedDraw();
-        return true;
-    }
+    if (gx::backend().skipsDraw()) return true;
     drawResident(it->second);
     return true;
 }
@@ -172,10 +169,7 @@ void resetMeshCache() {
     if (arena.fillOffset == 0) return;
     ++arena.resets;
     arena.fillOffset = 0;
-    if (gx::glSuppressed()) {
-        gx::countSkippedDraw();
-        return;
-    }
+    if (gx::backend().skipsDraw()) return;
     if (fns.glFenceSync && fns.glDeleteSync) {
         if (arena.fence) fns.glDeleteSync(arena.fence);
         arena.fence = fns.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/gx/backend.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_startup.h"
-#include "game/gx/gl_suppress.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/post_process.h"
 #include "game/gx/scene_target.h"
@@ -162,10 +162,7 @@ void drawScreenVeil(std::uint8_t opacity) {
 }
 
 void drawBlurredBackdrop(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t passes) {
-    if (gx::glSuppressed()) {
-        gx::countSkippedDraw();
-        return;
-    }
+    if (gx::backend().skipsDraw()) return;
     if (!capabilities.sceneTargetActive || !fns.glBlitFramebuffer || !fns.glBindFramebuffer) return;
     const view::Scale s = view::targetScale();
     const int x0 = static_cast<int>(static_cast<float>(x) * s.x + s.offsetX);
@@ -212,7 +209,7 @@ void drawBlurredBackdrop(std::int32_t x, std::int32_t y, std::int32_t width, std
 }
 
 std::uint32_t makeOverlayTexture(const std::uint8_t* rgba, int width, int height) {
-    if (gx::glSuppressed() || width < 1 || height < 1) return 0;
+    if (!gx::backend().issuesGl() || width < 1 || height < 1) return 0;
     GLuint texture = 0;
     glGenTextures(1, &texture);
     if (texture == 0) return 0;

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "game/gx/backend.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/frame_begin.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_startup.h"
-#include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/post_process.h"
 #include "game/gx/projection_state.h"
@@ -111,11 +111,9 @@ PictureRect placePicture(int windowWidth, int windowHeight, int preset) {
     return r;
 }
 
-void present() {
-    if (gx::glSuppressed()) {
-        gx::countSkippedDraw();
-        return;
-    }
+void present() { gx::backend().present(); }
+
+void presentGl() {
     deletePendingTextures();
     flushBatch();
     GpuTimers& timers = gpuTimers;

@@ -20,6 +20,8 @@ PictureRect placePicture(int windowWidth, int windowHeight, int preset);
 // Presented frames counted while BUDLET_FRAME_DUMP is set.
 inline std::uint32_t frameDumpCounter = 0;
 
+// Hands the frame end to the current backend; the OpenGL backend runs presentGl.
 void present();
+void presentGl();
 
 }  // namespace ambrel::gl

@@ -1,12 +1,12 @@
 #include <cstdio>
 #include <iterator>
 
+#include "game/gx/backend.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/frame_begin.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_startup.h"
-#include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/perf_counters.h"
@@ -180,10 +180,7 @@ void store(const float (*m)[4]) {
 }  // namespace
 
 void setProjection(const float (*m)[4], std::uint32_t type) {
-    if (glSuppressed()) {
-        countSkippedDraw();
-        return;
-    }
+    if (gx::backend().skipsDraw()) return;
     state_touched();
     gl::ProjectionFrameState& f = gx::context().projectionFrame;
     const std::uint64_t draws = gl::perfCounters.draws;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "game/gx/backend.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_startup.h"
-#include "game/gx/gl_suppress.h"
 #include "game/gx/graphics_options.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
@@ -34,9 +34,7 @@ double nowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-void noteGlCall() {
-    if (gx::glSuppressed()) gx::countSuppressedGlCall();
-}
+void noteGlCall() { gx::backend().noteGlCall(); }
 
 void makeCurrent(std::uint32_t program, const UniformLocations& locations) {
     noteGlCall();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "game/gx/backend.h"
 #include "game/gx/cached_regions.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
@@ -132,6 +133,15 @@ void forgetEstimate(Cache& c, TextureCacheEntry& e) {
 // The entry points are loaded once a context existed at start-up.
 bool glReady() { return fns.glActiveTexture != nullptr; }
 
+// An upload waits when the null backend draws, and without a context (start-up checks, headless
+// tools) as if it did; either way it counts as a skipped draw.
+bool uploadWaits() {
+    if (gx::backend().skipsDraw()) return true;
+    if (glReady()) return false;
+    gx::countSkippedDraw();
+    return true;
+}
+
 GLuint prepareTexture(TextureKey key, int wrapS, int wrapT) {
     Cache& c = cache();
     TextureCacheEntry& e = c.entries[key];
@@ -253,9 +263,7 @@ void uploadTexture(TextureKey key, const void* data, std::uint32_t width, std::u
             return;
         }
     }
-    // Without a context (start-up checks, headless tools) the upload waits like a suppressed pass.
-    if (gx::glSuppressed() || !glReady()) {
-        gx::countSkippedDraw();
+    if (uploadWaits()) {
         const std::size_t size = gx::encodedSize(format, width, height);
         if (size == 0) return;
         forgetTexture(key);
@@ -274,8 +282,10 @@ void uploadTexture(TextureKey key, const void* data, std::uint32_t width, std::u
     uploadFrom(key, data, data, width, height, format, wrapS, wrapT, mipmap);
 }
 
-void bindTexture(TextureKey key, std::uint32_t map) {
-    if (gx::glSuppressed() || !glReady()) {
+void bindTexture(TextureKey key, std::uint32_t map) { gx::backend().bindTexture(key, map); }
+
+void bindTextureGl(TextureKey key, std::uint32_t map) {
+    if (!glReady()) {
         gx::countSkippedDraw();
         return;
     }
@@ -327,8 +337,7 @@ void uploadRgbaTexture(TextureKey key, const void* pixels, std::uint32_t width, 
     if (key == 0 || !pixels || width == 0 || height == 0) return;
     Cache& c = cache();
     const std::size_t bytes = std::size_t{width} * height * kRgbaBytes;
-    if (gx::glSuppressed()) {
-        gx::countSkippedDraw();
+    if (gx::backend().skipsDraw()) {
         forgetTexture(key);
         deferUpload(c, key, static_cast<const std::uint8_t*>(pixels), bytes,
                     {.data = pixels, .width = width, .height = height, .wrapS = wrapS, .wrapT = wrapT, .rgba = true});
@@ -359,8 +368,7 @@ void releaseTexture(TextureKey key) {
         for (int m = 0; m < kMaxTextureMaps; ++m) {
             if (gx::context().textureMaps.names[m] == e.name) setMap(static_cast<std::uint32_t>(m), 0);
         }
-        if (gx::glSuppressed()) {
-            gx::countSkippedDraw();
+        if (gx::backend().skipsDraw()) {
             pendingTextureDeletions.push_back(e.name);
         } else {
             glDeleteTextures(1, &e.name);
@@ -480,7 +488,7 @@ void resetTextureCache() {
     for (auto& [key, e] : c.entries) {
         if (e.name != 0) pendingTextureDeletions.push_back(e.name);
     }
-    if (!gx::glSuppressed()) deletePendingTextures();
+    if (gx::backend().issuesGl()) deletePendingTextures();
     c.entries.clear();
     c.deferred.clear();
     c.indexed.clear();

@@ -25,7 +25,9 @@ void uploadTexture(TextureKey key, const void* data, std::uint32_t width, std::u
                    int wrapS, int wrapT, bool mipmap);
 // Records the key's GL texture for map 0-7, converting a colour-indexed object or replaying a
 // deferred upload first when needed.
+// Hands the binding to the current backend; the OpenGL backend runs bindTextureGl.
 void bindTexture(TextureKey key, std::uint32_t map);
+void bindTextureGl(TextureKey key, std::uint32_t map);
 // Creates or refreshes the key's GL texture from a ready RGBA8 image (linear, no mipmaps).
 void uploadRgbaTexture(TextureKey key, const void* pixels, std::uint32_t width, std::uint32_t height, int wrapS,
                        int wrapT);

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/gx/backend.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_startup.h"
-#include "game/gx/gl_suppress.h"
 #include "game/gx/graphics_options.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/immediate_vertices.h"
@@ -38,9 +38,7 @@ double nowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-void noteGlCall() {
-    if (gx::glSuppressed()) gx::countSuppressedGlCall();
-}
+void noteGlCall() { gx::backend().noteGlCall(); }
 
 bool inputsAre(const std::uint32_t* in, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
     return in[0] == a && in[1] == b && in[2] == c && in[3] == d;

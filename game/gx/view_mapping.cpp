@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string_view>
 
+#include "game/gx/backend.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/frame_begin.h"
 #include "game/gx/gl_appliers.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_startup.h"
-#include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/scene_target.h"
@@ -268,9 +268,7 @@ std::int32_t menuExtraWidth() {
 void applyMenuPillarbox() {
     ViewState& v = gx::context().viewState;
     if (menusWidened()) {
-        if (gx::glSuppressed()) {
-            gx::countSkippedDraw();
-        } else if (v.ui43) {
+        if (!gx::backend().skipsDraw() && v.ui43) {
             v.ui43 = false;
             bumpEpoch();
         }
@@ -278,10 +276,7 @@ void applyMenuPillarbox() {
         return;
     }
     setHudWide(false);
-    if (gx::glSuppressed()) {
-        gx::countSkippedDraw();
-        return;
-    }
+    if (gx::backend().skipsDraw()) return;
     if (!v.ui43) {
         v.ui43 = true;
         bumpEpoch();
