@@ -144,7 +144,7 @@ void BM_BatchingPerKind(benchmark::State& st) {
     constexpr int kVerticesPerDraw = 12;
     gx::ScopedContext context;
     identityMatrices();
-    const std::uint64_t batchesBefore = gl::drawStats.batchesDrawn;
+    const std::uint64_t batchesBefore = gl::drawStats().batchesDrawn;
     for (auto _ : st) {
         for (int d = 0; d < kDrawsPerRound; ++d) {
             gx::beginVertices(kind, 0, kVerticesPerDraw);
@@ -157,8 +157,8 @@ void BM_BatchingPerKind(benchmark::State& st) {
     }
     glFinish();
     st.SetItemsProcessed(st.iterations() * kDrawsPerRound);
-    st.counters["batches/round"] = benchmark::Counter(static_cast<double>(gl::drawStats.batchesDrawn - batchesBefore) /
-                                                      static_cast<double>(st.iterations()));
+    st.counters["batches/round"] = benchmark::Counter(
+        static_cast<double>(gl::drawStats().batchesDrawn - batchesBefore) / static_cast<double>(st.iterations()));
 }
 BENCHMARK(BM_BatchingPerKind)->DenseRange(0, 6);
 
@@ -166,11 +166,11 @@ BENCHMARK(BM_BatchingPerKind)->DenseRange(0, 6);
 std::int32_t cachedVec4Location() {
     for (int slot : {int{gl::kUMaterialColor}, int{gl::kUTevPrev}, int{gl::kUTevReg0}, int{gl::kUAmbColor},
                      int{gl::kUMaterialColor1}}) {
-        const std::int32_t l = gl::currentLocations.slot[slot];
+        const std::int32_t l = gl::currentLocations().slot[slot];
         if (l >= 0 && l < gl::kCachedUniformLocations) return l;
     }
     for (int slot = gl::kUTevKonst; slot < gl::kUTevKonst + 16; ++slot) {
-        const std::int32_t l = gl::currentLocations.slot[slot];
+        const std::int32_t l = gl::currentLocations().slot[slot];
         if (l >= 0 && l < gl::kCachedUniformLocations) return l;
     }
     return -1;
@@ -184,20 +184,20 @@ void BM_UniformCache(benchmark::State& st) {
     const bool hit = st.range(0) == 1;
     st.SetLabel(hit ? "hit" : "miss");
     gl::selectTevProgram();
-    gl::selectUniformCache(gl::currentProgram);
+    gl::selectUniformCache(gl::currentProgram());
     const std::int32_t location = cachedVec4Location();
     if (location < 0) {
         st.SkipWithError("no vec4 uniform at a cached location");
         return;
     }
-    const std::uint64_t before = gl::uniformGlWrites;
+    const std::uint64_t before = gl::uniformGlWrites();
     float v = 0;
     for (auto _ : st) {
         if (!hit) v = v == 0 ? 1.0f : 0.0f;
         gl::setUniform4f(location, v, 0.5f, 0.25f, 1.0f);
     }
     st.counters["GL writes/call"] =
-        benchmark::Counter(static_cast<double>(gl::uniformGlWrites - before) / static_cast<double>(st.iterations()));
+        benchmark::Counter(static_cast<double>(gl::uniformGlWrites() - before) / static_cast<double>(st.iterations()));
 }
 BENCHMARK(BM_UniformCache)->Arg(1)->Arg(0);
 
@@ -207,7 +207,7 @@ void scriptedFrame(std::uint64_t& draws, std::uint64_t& batches, std::uint64_t& 
     constexpr int kSprites = 200;
     constexpr int kRun = 10;   // sprites between state changes
     gl::endFrameStatistics();  // starts the frame's counters from zero
-    const std::uint64_t b0 = gl::drawStats.batchesDrawn, w0 = gl::uniformGlWrites;
+    const std::uint64_t b0 = gl::drawStats().batchesDrawn, w0 = gl::uniformGlWrites();
     gx::ScopedContext context;
     identityMatrices();
     gx::flushAndClear(true);
@@ -224,9 +224,9 @@ void scriptedFrame(std::uint64_t& draws, std::uint64_t& batches, std::uint64_t& 
     for (int v = 0; v < 8; ++v) gx::vertexPosition3f(-0.9f + 0.2f * static_cast<float>(v), 0.8f, 0);
     gx::endVertices();
     gl::flushBatch();
-    draws += gl::drawStats.drawsSubmitted;
-    batches += gl::drawStats.batchesDrawn - b0;
-    writes += gl::uniformGlWrites - w0;
+    draws += gl::drawStats().drawsSubmitted;
+    batches += gl::drawStats().batchesDrawn - b0;
+    writes += gl::uniformGlWrites() - w0;
     gl::endFrameStatistics();
     glFinish();
 }
@@ -353,13 +353,13 @@ void BM_TevKeyBuildAndLookup(benchmark::State& bench) {
     gl::TevProgramEntry entry;
     entry.key = gl::buildTevKey();
     entry.hash = gl::tevKeyHash(entry.key);
-    const std::vector<gl::TevProgramEntry> saved = gl::tevProgramTable;
-    gl::tevProgramTable = {entry};
+    const std::vector<gl::TevProgramEntry> saved = gl::tevProgramTable();
+    gl::tevProgramTable() = {entry};
     for (auto _ : bench) {
         const gl::TevKey key = gl::buildTevKey();
         benchmark::DoNotOptimize(gl::findTevProgram(key, gl::tevKeyHash(key)));
     }
-    gl::tevProgramTable = saved;
+    gl::tevProgramTable() = saved;
 }
 BENCHMARK(BM_TevKeyBuildAndLookup)->Arg(1)->Arg(4)->Arg(16);
 

@@ -329,11 +329,11 @@ void decodeColor(const std::uint8_t* p, std::uint32_t type, float* color) {
 }
 
 void noteMatrixIndex(std::uint32_t m) {
-    PerfCounters& p = perfCounters;
+    PerfCounters& p = perfCounters();
     p.pnMtxMax = static_cast<std::uint8_t>(std::max<std::uint32_t>(p.pnMtxMax, std::min<std::uint32_t>(m, 255)));
     if (m > kMaxMatrixIndex) {
-        ++displayListTotals.badMatrixIndices;
-        ++drawStats.badMatrixIndices;
+        ++displayListTotals().badMatrixIndices;
+        ++drawStats().badMatrixIndices;
         if (!once.badMatrix) {
             once.badMatrix = true;
             std::fprintf(stderr, "[PC GX] Invalid PNMTXIDX %u in display list\n", m);
@@ -358,7 +358,7 @@ void reportWild(const ListRun& run, std::size_t vertexStart, std::uint32_t forma
                  n, source.index, static_cast<const void*>(a.base), unsigned{a.stride},
                  static_cast<const void*>(source.element), offset, static_cast<int>(f.count), static_cast<int>(f.type),
                  unsigned{f.fraction});
-    const unsigned long long now = frameCounter;
+    const unsigned long long now = frameCounter();
     std::fprintf(stderr,
                  "[PC GX] WILD #%d POS array last set on frame %llu (now %llu, %llu frames ago); set #%llu of "
                  "%llu total\n",
@@ -463,8 +463,8 @@ bool decodeVertex(ListRun& run, std::uint32_t format, gx::ImmediateVertex& out, 
         out.normal[r] = nm[r] * normal[0] + nm[3 + r] * normal[1] + nm[6 + r] * normal[2];
     }
     if (wildVertsOn() && wildPosition(out.position)) {
-        ++displayListTotals.wildVertices;
-        ++drawStats.wildVertices;
+        ++displayListTotals().wildVertices;
+        ++drawStats().wildVertices;
         reportWild(run, vertexStart, format, slot, position, out.position, source, vertex, count);
     }
     if (run.building) {
@@ -482,8 +482,8 @@ bool decodeVertex(ListRun& run, std::uint32_t format, gx::ImmediateVertex& out, 
 }
 
 void malformed(ListRun& run, std::uint32_t format) {
-    ++displayListTotals.desyncs;
-    ++drawStats.displayListDesyncs;
+    ++displayListTotals().desyncs;
+    ++drawStats().displayListDesyncs;
     reportDesync("truncated vertex", run.data, run.pos, run.length);
     if (!once.malformed) {
         once.malformed = true;
@@ -506,7 +506,7 @@ void drawCommand(ListRun& run) {
     }
     const std::uint16_t count = be16(run.data + run.pos + 1);
     run.pos += kDrawHeaderBytes;
-    ++displayListTotals.drawCommands;
+    ++displayListTotals().drawCommands;
     if (primitive == gx::kLines || primitive == gx::kLineStrip || primitive == gx::kPoints) run.building = false;
 
     Scratch& s = scratch();
@@ -632,13 +632,13 @@ void setBlendRegister(std::uint32_t v) {
     gx::State& s = gx::context().state;
     // Other code forces the masks behind the setters' back and moves the epoch; the recorded
     // flags are trusted only while it has not moved.
-    if (color == s.colorUpdate && alpha == s.alphaUpdate && appliedCaches.maskEpoch == stateEpoch) return;
+    if (color == s.colorUpdate && alpha == s.alphaUpdate && appliedCaches().maskEpoch == stateEpoch()) return;
     if (gx::backend().skipsDraw()) return;
     flushBatch();
-    ++directGlChanges;
+    ++directGlChanges();
     s.colorUpdate = color;
     s.alphaUpdate = alpha;
-    appliedCaches.maskEpoch = stateEpoch;
+    appliedCaches().maskEpoch = stateEpoch();
     const GLboolean c = color ? GL_TRUE : GL_FALSE;
     glColorMask(c, c, c, alpha ? GL_TRUE : GL_FALSE);
 }
@@ -769,8 +769,8 @@ void parseCommands(ListRun& run) {
                 run.pos += kBpLoadBytes;
                 break;
             default:
-                ++displayListTotals.desyncs;
-                ++drawStats.displayListDesyncs;
+                ++displayListTotals().desyncs;
+                ++drawStats().displayListDesyncs;
                 reportDesync("unsupported opcode", run.data, run.pos, run.length);
                 if (!once.unsupported) {
                     once.unsupported = true;
@@ -794,7 +794,7 @@ void runDisplayList(const void* list, std::uint32_t size) {
     const std::uintptr_t end = gx::readableEnd(list, size);
     const std::size_t readable = end ? end - address : 0;
     if (readable < size) {
-        ++displayListTotals.shortLists;
+        ++displayListTotals().shortLists;
         if (once.shortLists < kMaxShortListReports) {
             ++once.shortLists;
             std::fprintf(stderr, "[PC GFX] display list %p: %u bytes declared, %zu readable\n", list, size, readable);
@@ -805,12 +805,12 @@ void runDisplayList(const void* list, std::uint32_t size) {
     recordDisplayList(list, length);
 
     bool building = false;
-    if (meshCacheUsable() && !frameRecorder.replaying) {
+    if (meshCacheUsable() && !frameRecorder().replaying) {
         if (runCachedMesh(address, length)) {
-            if (timed) drawStats.displayListMs += nowMs() - start;
+            if (timed) drawStats().displayListMs += nowMs() - start;
             return;
         }
-        building = meshArena.fillOffset < kMeshArenaBytes;
+        building = meshArena().fillOffset < kMeshArenaBytes;
     }
 
     ListRun run;
@@ -832,10 +832,10 @@ void runDisplayList(const void* list, std::uint32_t size) {
             run.entry.arrays[a] = {v.base, v.stride, v.readableEnd};
         }
     }
-    ++perfCounters.displayLists;
-    perfCounters.displayListBytes += length;
-    ++displayListTotals.lists;
-    displayListTotals.bytes += length;
+    ++perfCounters().displayLists;
+    perfCounters().displayListBytes += length;
+    ++displayListTotals().lists;
+    displayListTotals().bytes += length;
 
     parseCommands(run);
     flushListVertices(run);
@@ -847,10 +847,10 @@ void runDisplayList(const void* list, std::uint32_t size) {
             storeMesh(address, run.entry, s.mesh);
         }
         const double buildMs = nowMs() - buildStart;
-        meshCacheTotals.buildMs += buildMs;
-        drawStats.meshBuildMs += buildMs;
+        meshCacheTotals().buildMs += buildMs;
+        drawStats().meshBuildMs += buildMs;
     }
-    if (timed) drawStats.displayListMs += nowMs() - start;
+    if (timed) drawStats().displayListMs += nowMs() - start;
 }
 
 void loadTransformRegisters(std::uint32_t address, std::uint32_t count, const std::uint32_t* w) {

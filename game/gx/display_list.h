@@ -36,7 +36,7 @@ struct DisplayListTotals {
     std::uint64_t wildVertices = 0;
     std::uint64_t shortLists = 0;  // declared longer than the readable memory
 };
-inline DisplayListTotals displayListTotals;
+DisplayListTotals& displayListTotals();
 
 // Runs one list; nothing for a null address or a size of 0.
 void runDisplayList(const void* list, std::uint32_t size);

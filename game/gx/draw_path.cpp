@@ -134,25 +134,26 @@ void printFirstDrawDiagnostics(std::size_t vertexCount, const gx::ImmediateVerte
     const GLenum status = glGetError();
     std::printf("[PC Port] First GX draw: %zu vertices, GL status 0x%04x\n", vertexCount, status);
     if (status != GL_NO_ERROR) std::printf("[PC Port] GL Error: %s\n", glErrorName(status, /*namesStackErrors=*/true));
-    if (fns.glGetProgramiv) {
+    if (fns().glGetProgramiv) {
         GLint linked = 0;
-        fns.glGetProgramiv(ubershaderProgram, GL_LINK_STATUS, &linked);
+        fns().glGetProgramiv(ubershaderProgram(), GL_LINK_STATUS, &linked);
         if (!linked) {
             char log[kShaderLogBytes] = {};
-            if (fns.glGetProgramInfoLog) fns.glGetProgramInfoLog(ubershaderProgram, kShaderLogBytes, nullptr, log);
+            if (fns().glGetProgramInfoLog)
+                fns().glGetProgramInfoLog(ubershaderProgram(), kShaderLogBytes, nullptr, log);
             std::printf("[PC Port] Shader link error: %s\n", log);
         }
     }
     GLint active = 0;
-    if (fns.glGetProgramiv) fns.glGetProgramiv(currentProgram, GL_ACTIVE_UNIFORMS, &active);
+    if (fns().glGetProgramiv) fns().glGetProgramiv(currentProgram(), GL_ACTIVE_UNIFORMS, &active);
     std::printf("[PC Port] Active uniforms: %d\n", active);
     for (GLint i = 0; i < active; ++i) {
         char name[kUniformNameBytes] = {};
         GLint size = 0;
         GLenum type = 0;
-        if (fns.glGetActiveUniform) {
-            fns.glGetActiveUniform(currentProgram, static_cast<GLuint>(i), kUniformNameBytes, nullptr, &size, &type,
-                                   name);
+        if (fns().glGetActiveUniform) {
+            fns().glGetActiveUniform(currentProgram(), static_cast<GLuint>(i), kUniformNameBytes, nullptr, &size, &type,
+                                     name);
         }
         std::printf("[PC Port] Uniform %d: %s (type 0x%04x)\n", i, name, type);
     }
@@ -166,8 +167,8 @@ void printFirstDrawDiagnostics(std::size_t vertexCount, const gx::ImmediateVerte
 }
 
 void trackRun(std::uint64_t key) {
-    DrawStatistics& s = drawStats;
-    const std::uint64_t identity = fold((key ^ directGlChanges) * kPrime);
+    DrawStatistics& s = drawStats();
+    const std::uint64_t identity = fold((key ^ directGlChanges()) * kPrime);
     if (s.tracking && identity == s.lastIdentity) {
         ++s.runLength;
         return;
@@ -175,38 +176,38 @@ void trackRun(std::uint64_t key) {
     if (s.tracking) {
         s.longestRun = std::max(s.longestRun, s.runLength);
         ++s.breaks;
-        if (directGlChanges != s.lastDirectChanges) ++s.breaksByGlState;
+        if (directGlChanges() != s.lastDirectChanges) ++s.breaksByGlState;
     }
     s.tracking = true;
     s.runLength = 1;
     s.lastIdentity = identity;
-    s.lastDirectChanges = directGlChanges;
+    s.lastDirectChanges = directGlChanges();
 }
 
 void respecifyStream(std::size_t needed) {
-    while (streamBuffer.capacity < needed) streamBuffer.capacity *= 2;
-    fns.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamBuffer.capacity), nullptr, GL_STREAM_DRAW);
+    while (streamBuffer().capacity < needed) streamBuffer().capacity *= 2;
+    fns().glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamBuffer().capacity), nullptr, GL_STREAM_DRAW);
 }
 
 void waitAndDelete(StreamFence& f) {
-    fns.glClientWaitSync(f.fence, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitForever);
-    fns.glDeleteSync(f.fence);
+    fns().glClientWaitSync(f.fence, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitForever);
+    fns().glDeleteSync(f.fence);
 }
 
 void uploadSubData(std::size_t bytes) {
-    StreamBuffer& sb = streamBuffer;
+    StreamBuffer& sb = streamBuffer();
     if (sb.capacity - sb.writeHead < bytes) {
         respecifyStream(bytes);  // orphans the old storage
         sb.writeHead = 0;
     }
-    fns.glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(sb.writeHead), static_cast<GLsizeiptr>(bytes),
-                        batch.vertices.data());
+    fns().glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(sb.writeHead), static_cast<GLsizeiptr>(bytes),
+                          batch().vertices.data());
 }
 
 // The fenced ring: written without synchronisation, after waiting only for the fences over the range.
 bool uploadMapped(std::size_t bytes) {
-    StreamBuffer& sb = streamBuffer;
-    const bool syncs = fns.glFenceSync && fns.glClientWaitSync && fns.glDeleteSync;
+    StreamBuffer& sb = streamBuffer();
+    const bool syncs = fns().glFenceSync && fns().glClientWaitSync && fns().glDeleteSync;
     if (bytes > sb.capacity) {
         if (syncs) {
             for (StreamFence& f : sb.fences) waitAndDelete(f);
@@ -219,7 +220,7 @@ bool uploadMapped(std::size_t bytes) {
     std::size_t start = sb.writeHead;
     std::size_t end = start + bytes;
     if (end > sb.capacity) {
-        if (fns.glFenceSync && sb.fencedUpTo < start) fenceStreamRange(start);
+        if (fns().glFenceSync && sb.fencedUpTo < start) fenceStreamRange(start);
         sb.writeHead = 0;
         sb.fencedUpTo = 0;
         start = 0;
@@ -232,20 +233,20 @@ bool uploadMapped(std::size_t bytes) {
         }
         sb.fences.erase(std::remove_if(sb.fences.begin(), sb.fences.end(), overlaps), sb.fences.end());
     }
-    void* target = fns.glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(bytes),
-                                        kMapWriteUnsynchronised);
+    void* target = fns().glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(bytes),
+                                          kMapWriteUnsynchronised);
     if (!target) return false;
-    std::memcpy(target, batch.vertices.data(), bytes);
-    return fns.glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+    std::memcpy(target, batch().vertices.data(), bytes);
+    return fns().glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
 }
 
 }  // namespace
 
 void closeBatch() {
-    batch.open = false;
-    batch.casterPending = false;
-    batch.draws = 0;
-    batch.vertices.clear();
+    batch().open = false;
+    batch().casterPending = false;
+    batch().draws = 0;
+    batch().vertices.clear();
 }
 
 const DrawSwitches& drawSwitches() { return switchStore(); }
@@ -266,7 +267,7 @@ std::uint32_t glModeOf(std::uint32_t primitive) {
 std::uint64_t stateKey() {
     const gx::State& s = gx::context().state;
     const gx::ImmediateInput& in = gx::context().immediate;
-    std::uint64_t h = fold((kOffsetBasis ^ currentProgram) * kPrime);
+    std::uint64_t h = fold((kOffsetBasis ^ currentProgram()) * kPrime);
     h = mix(h, gx::context().projectionCounter);
     h = mix(h, in.preTransformed);
     h = mix(h, in.perVertexMatrix);
@@ -331,7 +332,7 @@ std::uint64_t stateKey() {
     h = mix(h, word(gx::context().textureMaps.loaded));
 
     // Everything else the per-batch upload writes: fog, ambient boost, output tint, per-pixel lighting.
-    h = mix(h, s.fogActive | (fogAllowed ? 2u : 0u) | (perPixelLighting ? 4u : 0u));
+    h = mix(h, s.fogActive | (fogAllowed() ? 2u : 0u) | (perPixelLighting() ? 4u : 0u));
     h = mix(h, bitsOf(s.fogStart) | (bitsOf(s.fogEnd) << 32));
     h = mix(h, bitsOf(s.fogNear) | (bitsOf(s.fogFar) << 32));
     h = mix(h, bitsOf(s.fogColor[0]) | (bitsOf(s.fogColor[1]) << 32));
@@ -401,7 +402,7 @@ void drawVertices() {
 
     const std::uint32_t generation = gx::context().state.generation;
     const std::int32_t slot = in.preTransformed ? 0 : static_cast<std::int32_t>(gx::context().state.currentMatrix);
-    StateKeyCache& cache = stateKeyCache;
+    StateKeyCache& cache = stateKeyCache();
     std::uint64_t key;
     if (cache.generation == generation && cache.preTransformed == in.preTransformed &&
         cache.perVertexMatrix == in.perVertexMatrix && cache.matrixSlot == slot && cache.primitive == in.primitive) {
@@ -426,18 +427,18 @@ void drawVertices() {
     }
 
     const std::uint32_t mode = glModeOf(in.primitive);
-    ++drawStats.drawsSubmitted;
+    ++drawStats().drawsSubmitted;
     countSourceDraw(in.primitive, in.vertices.size());
     if (timed) {
-        drawStats.stateKeyMs += nowMs() - start;
+        drawStats().stateKeyMs += nowMs() - start;
         trackRun(key);
     }
 
-    if (batch.open && drawSwitches().batching && batch.key == key && batch.glMode == mode) {
-        appendAsList(in.vertices, in.primitive, batch.vertices);
-        ++batch.draws;
+    if (batch().open && drawSwitches().batching && batch().key == key && batch().glMode == mode) {
+        appendAsList(in.vertices, in.primitive, batch().vertices);
+        ++batch().draws;
         in.open = false;
-        if (timed) drawStats.drawPathMs += nowMs() - start;
+        if (timed) drawStats().drawPathMs += nowMs() - start;
         return;
     }
 
@@ -445,21 +446,21 @@ void drawVertices() {
     flushBatch();
     const double flushMs = timed ? nowMs() - flushStart : 0;
     uploadUniforms(timed, timed ? nowMs() : 0);
-    batch.casterPending = false;
+    batch().casterPending = false;
     if (!in.vertices.empty() && shadowCaptureOpen()) {
-        batch.caster = ShadowCaster{};
-        batch.caster.primitive = GL_TRIANGLES;
-        batch.casterPending =
-            recordShadowCaster(batch.caster, {in.preTransformed != 0, in.perVertexMatrix != 0, in.paletteSize});
+        batch().caster = ShadowCaster{};
+        batch().caster.primitive = GL_TRIANGLES;
+        batch().casterPending =
+            recordShadowCaster(batch().caster, {in.preTransformed != 0, in.perVertexMatrix != 0, in.paletteSize});
     }
     const int kind = batchKindOf(in.primitive);
-    if (kind >= 0) ++drawStats.batchStarts[kind];
+    if (kind >= 0) ++drawStats().batchStarts[kind];
     checkErrors("uniform upload");
-    batch.key = key;
-    batch.glMode = mode;
-    batch.draws = 1;
-    batch.open = true;
-    appendAsList(in.vertices, in.primitive, batch.vertices);
+    batch().key = key;
+    batch().glMode = mode;
+    batch().draws = 1;
+    batch().open = true;
+    appendAsList(in.vertices, in.primitive, batch().vertices);
 
     if (!drawSwitches().batching) flushBatch();
 
@@ -470,13 +471,13 @@ void drawVertices() {
     }
 
     in.open = false;
-    if (timed) drawStats.drawPathMs += nowMs() - start - flushMs;
+    if (timed) drawStats().drawPathMs += nowMs() - start - flushMs;
 }
 
 void flushBatch() { gx::backend().flushBatch(); }
 
 void flushOpenBatch() {
-    if (batch.open && !batch.vertices.empty()) {
+    if (batch().open && !batch().vertices.empty()) {
         flushBatchDraw();
         return;
     }
@@ -485,56 +486,56 @@ void flushOpenBatch() {
 
 void flushBatchDraw() {
     const bool timed = tickStatsEnabled();
-    const std::size_t bytes = batch.vertices.size() * kVertexBytes;
+    const std::size_t bytes = batch().vertices.size() * kVertexBytes;
     const double uploadStart = timed ? nowMs() : 0;
 
-    const bool mapped = drawSwitches().mappedRing && fns.glMapBufferRange && fns.glUnmapBuffer;
+    const bool mapped = drawSwitches().mappedRing && fns().glMapBufferRange && fns().glUnmapBuffer;
     if (!mapped || !uploadMapped(bytes)) uploadSubData(bytes);
-    if (timed) drawStats.uploadMs += nowMs() - uploadStart;
+    if (timed) drawStats().uploadMs += nowMs() - uploadStart;
     checkErrors("batch upload");
 
-    if (batch.casterPending) {
-        ShadowCaster& c = batch.caster;
-        c.primitive = static_cast<std::int32_t>(batch.glMode);
-        c.firstVertex = static_cast<std::int32_t>(shadowFrame.vertices.size());
-        c.vertexCount = static_cast<std::int32_t>(batch.vertices.size());
-        for (const gx::ImmediateVertex& v : batch.vertices) {
-            shadowFrame.vertices.push_back(
+    if (batch().casterPending) {
+        ShadowCaster& c = batch().caster;
+        c.primitive = static_cast<std::int32_t>(batch().glMode);
+        c.firstVertex = static_cast<std::int32_t>(shadowFrame().vertices.size());
+        c.vertexCount = static_cast<std::int32_t>(batch().vertices.size());
+        for (const gx::ImmediateVertex& v : batch().vertices) {
+            shadowFrame().vertices.push_back(
                 {{v.position[0], v.position[1], v.position[2]}, {v.texCoord[0][0], v.texCoord[0][1]}, v.matrixSlot});
         }
-        shadowFrame.casters.push_back(c);
+        shadowFrame().casters.push_back(c);
     }
 
     const double drawStart = timed ? nowMs() : 0;
     const GLsizei count = static_cast<GLsizei>(bytes / kVertexBytes);
-    glDrawArrays(batch.glMode, static_cast<GLint>(streamBuffer.writeHead / kVertexBytes), count);
+    glDrawArrays(batch().glMode, static_cast<GLint>(streamBuffer().writeHead / kVertexBytes), count);
     checkErrors("batch draw");
     if (timed) {
-        drawStats.glDrawMs += nowMs() - drawStart;
-        ++drawStats.glDrawCalls;
-        drawStats.verticesDrawn += static_cast<std::uint64_t>(count);
+        drawStats().glDrawMs += nowMs() - drawStart;
+        ++drawStats().glDrawCalls;
+        drawStats().verticesDrawn += static_cast<std::uint64_t>(count);
     }
-    ++drawStats.batchesDrawn;
-    drawStats.batchVertices += static_cast<std::uint64_t>(count);
-    if (currentPerfLabel >= 0) {
-        ++perfLabels[currentPerfLabel].draws;
-        perfLabels[currentPerfLabel].vertices += static_cast<std::uint64_t>(count);
+    ++drawStats().batchesDrawn;
+    drawStats().batchVertices += static_cast<std::uint64_t>(count);
+    if (currentPerfLabel() >= 0) {
+        ++perfLabels()[currentPerfLabel()].draws;
+        perfLabels()[currentPerfLabel()].vertices += static_cast<std::uint64_t>(count);
     }
-    streamBuffer.writeHead += bytes;
+    streamBuffer().writeHead += bytes;
     closeBatch();
 }
 
 void fenceStreamRange(std::size_t end) {
-    StreamBuffer& sb = streamBuffer;
-    GLsync fence = fns.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    StreamBuffer& sb = streamBuffer();
+    GLsync fence = fns().glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     sb.fences.push_back({fence, sb.fencedUpTo, end});
     sb.fencedUpTo = end;
 }
 
 bool shadowCaptureOpen() {
-    const settings::GraphicsParams& p = settingsState.postProcess;
-    if (!p.shadows || !(p.shadowStrength > 0) || !capabilities.sceneTargetActive || gx::context().postDoneThisFrame ||
-        !gx::context().projectionIsPerspective || shadowCaptureSuspended || !gx::backend().issuesGl()) {
+    const settings::GraphicsParams& p = settingsState().postProcess;
+    if (!p.shadows || !(p.shadowStrength > 0) || !capabilities().sceneTargetActive || gx::context().postDoneThisFrame ||
+        !gx::context().projectionIsPerspective || shadowCaptureSuspended() || !gx::backend().issuesGl()) {
         return false;
     }
     float offsetX = 0, offsetY = 0;
@@ -546,18 +547,18 @@ bool shadowCaptureOpen() {
 
 void suspendShadowCapture() {
     flushBatch();
-    shadowCaptureSuspended = true;
+    shadowCaptureSuspended() = true;
 }
 
 void resumeShadowCapture() {
     flushBatch();
-    shadowCaptureSuspended = false;
+    shadowCaptureSuspended() = false;
 }
 
 void endFrameStatistics() {
     flushBatch();
-    ++frameCounter;
-    DrawStatistics& s = drawStats;
+    ++frameCounter();
+    DrawStatistics& s = drawStats();
     if (tickStatsEnabled()) {
         const std::uint64_t divisor = s.breaks + (s.tracking ? 1 : 0);
         const double values[] = {
@@ -587,7 +588,7 @@ void endFrameStatistics() {
         constexpr double kSlowDisplayListMs = 8.0;  // a frame whose lists took this long while meshes were built
         if (s.meshesBuilt > 0 && s.displayListMs > kSlowDisplayListMs) {
             std::printf("[PC MESH] frame %llu: %u meshes built (%u KB, upload %.1f ms), display lists %.1f ms\n",
-                        static_cast<unsigned long long>(frameCounter), static_cast<unsigned>(s.meshesBuilt),
+                        static_cast<unsigned long long>(frameCounter()), static_cast<unsigned>(s.meshesBuilt),
                         static_cast<unsigned>(s.meshBytesBuilt / 1024), s.meshBuildMs, s.displayListMs);
         }
     }

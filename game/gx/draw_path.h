@@ -92,19 +92,19 @@ struct DrawSwitches {
     bool stateKeyCheck = false;  // BUDLET_STATEKEY_CHECK (set)
 };
 
-inline DrawBatch batch;
-inline StateKeyCache stateKeyCache;
-inline StreamBuffer streamBuffer;
-inline DrawStatistics drawStats;
-inline bool shadowCaptureSuspended = false;
+DrawBatch& batch();
+StateKeyCache& stateKeyCache();
+StreamBuffer& streamBuffer();
+DrawStatistics& drawStats();
+bool& shadowCaptureSuspended();
 // Whether draws are offered to the shadow pass now: shadows on with a strength, the scene target
 // active, post-processing not yet run this frame, a perspective projection without view offset,
 // capture not suspended, depth test and depth writes on, and GL output not suppressed.
 bool shadowCaptureOpen();
 // Counts GL state changes made by the GX setters that apply at once.
-inline std::uint64_t directGlChanges = 0;
+std::uint64_t& directGlChanges();
 // Frames ended so far (the mesh cache stamps its entries with it).
-inline std::uint64_t frameCounter = 0;
+std::uint64_t& frameCounter();
 
 const DrawSwitches& drawSwitches();
 // Reads the switches again (tests that run several configurations in one process).

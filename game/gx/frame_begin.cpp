@@ -57,56 +57,56 @@ bool projDebugSwitch() {
 }
 
 bool timerFunctionsLoaded() {
-    return fns.glGenQueries && fns.glBeginQuery && fns.glEndQuery && fns.glGetQueryObjectiv &&
-           fns.glGetQueryObjectui64v;
+    return fns().glGenQueries && fns().glBeginQuery && fns().glEndQuery && fns().glGetQueryObjectiv &&
+           fns().glGetQueryObjectui64v;
 }
 
 // Slot i uses the query names 2i and 2i + 1.
 void nameTimerSlots() {
     for (int i = 0; i < kGpuTimerSlots; ++i) {
-        gpuTimers.slots[i].sceneQuery = timerQueries[2 * i];
-        gpuTimers.slots[i].blitQuery = timerQueries[2 * i + 1];
+        gpuTimers().slots[i].sceneQuery = timerQueries()[2 * i];
+        gpuTimers().slots[i].blitQuery = timerQueries()[2 * i + 1];
     }
 }
 
 void recycleStreamBuffer() {
-    StreamBuffer& sb = streamBuffer;
-    fns.glBindBuffer(GL_ARRAY_BUFFER, sb.buffer);
-    if (drawSwitches().mappedRing && fns.glMapBufferRange && fns.glFenceSync) {
+    StreamBuffer& sb = streamBuffer();
+    fns().glBindBuffer(GL_ARRAY_BUFFER, sb.buffer);
+    if (drawSwitches().mappedRing && fns().glMapBufferRange && fns().glFenceSync) {
         const std::size_t used =
             sb.writeHead >= sb.fencedUpTo ? sb.writeHead - sb.fencedUpTo : sb.capacity + sb.writeHead - sb.fencedUpTo;
-        streamUsageLastFrame = used;
-        if (used > streamUsagePeak) streamUsagePeak = used;
+        streamUsageLastFrame() = used;
+        if (used > streamUsagePeak()) streamUsagePeak() = used;
         if (sb.writeHead > sb.fencedUpTo) {
             fenceStreamRange(sb.writeHead);
         } else {
             sb.fencedUpTo = sb.writeHead;
         }
-        if (!fns.glClientWaitSync) return;
+        if (!fns().glClientWaitSync) return;
         for (std::size_t i = 0; i < sb.fences.size();) {
-            const GLenum answer = fns.glClientWaitSync(sb.fences[i].fence, 0, 0);
+            const GLenum answer = fns().glClientWaitSync(sb.fences[i].fence, 0, 0);
             if (answer == GL_TIMEOUT_EXPIRED) {
                 ++i;
                 continue;
             }
-            if (fns.glDeleteSync) fns.glDeleteSync(sb.fences[i].fence);
+            if (fns().glDeleteSync) fns().glDeleteSync(sb.fences[i].fence);
             sb.fences.erase(sb.fences.begin() + static_cast<std::ptrdiff_t>(i));
         }
         return;
     }
-    fns.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sb.capacity), nullptr, GL_STREAM_DRAW);
+    fns().glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sb.capacity), nullptr, GL_STREAM_DRAW);
     sb.writeHead = 0;
 }
 
 void startSceneTimer() {
     initTimerQueries();
-    if (!capabilities.timerQueriesReady) return;
+    if (!capabilities().timerQueriesReady) return;
     nameTimerSlots();
     readGpuTimers();
-    GpuTimerSlot& slot = gpuTimers.slots[gpuTimers.currentSlot];
-    if (gpuTimers.sceneQueryRunning || slot.pending) return;
-    fns.glBeginQuery(GL_TIME_ELAPSED, slot.sceneQuery);
-    gpuTimers.sceneQueryRunning = true;
+    GpuTimerSlot& slot = gpuTimers().slots[gpuTimers().currentSlot];
+    if (gpuTimers().sceneQueryRunning || slot.pending) return;
+    fns().glBeginQuery(GL_TIME_ELAPSED, slot.sceneQuery);
+    gpuTimers().sceneQueryRunning = true;
 }
 
 double perFrame(std::uint64_t total, double frames) { return static_cast<double>(total) / frames; }
@@ -142,7 +142,7 @@ DecodedKey decodeKey(std::uint64_t k) {
 }
 
 void clearReportedCounters() {
-    PerfCounters& p = perfCounters;
+    PerfCounters& p = perfCounters();
     p.draws = p.displayLists = p.vertices = p.fastDraws = p.sourceDraws = 0;
     // The frame's draw snapshots restart with the draw count: otherwise the frame that prints the
     // report would never see anything drawn and would lose its post-processing trigger.
@@ -152,20 +152,20 @@ void clearReportedCounters() {
     p.pnMtxMask = 0;
     p.pnMtxMax = 0;
     p.textureUploads = p.displayListBytes = 0;
-    gpuTimers.samples = gpuTimers.sceneNs = gpuTimers.blitNs = 0;
+    gpuTimers().samples = gpuTimers().sceneNs = gpuTimers().blitNs = 0;
     for (auto& v : p.tevStageDraws) v = 0;
     for (auto& e : p.tevTopSingle) e = {};
     for (auto& e : p.tevTopMulti) e = {};
     for (auto& v : p.fastPathDraws) v = 0;
     for (auto& v : p.fastPathVertices) v = 0;
     for (auto& v : p.primitiveDraws) v = 0;
-    for (PerfLabelSlot& slot : perfLabels) slot.draws = slot.vertices = 0;
+    for (PerfLabelSlot& slot : perfLabels()) slot.draws = slot.vertices = 0;
 }
 
 }  // namespace
 
 void countSourceDraw(std::uint32_t primitive, std::uint64_t vertices) {
-    PerfCounters& p = perfCounters;
+    PerfCounters& p = perfCounters();
     ++p.draws;
     ++p.sourceDraws;
     p.vertices += vertices;
@@ -202,19 +202,19 @@ float presetAspect(int preset, float windowAspect) {
     return preset >= 1 && preset < kAspectPresets ? kPresetAspects[preset] : windowAspect;
 }
 
-TargetSize fitSceneTarget(int drawableWidth, int drawableHeight, int preset, float scale, bool consoleLines) {
-    const float v = static_cast<float>(drawableWidth) / static_cast<float>(drawableHeight);
+TargetSize fitSceneTarget(int windowWidth, int windowHeight, int preset, float scale, bool consoleLines) {
+    const float v = static_cast<float>(windowWidth) / static_cast<float>(windowHeight);
     const float l = presetAspect(preset, v);
     float w, h;
     if (consoleLines) {
         w = l * kConsoleLines;
         h = kConsoleLines;
     } else if (l >= v) {
-        w = static_cast<float>(drawableWidth);
-        h = static_cast<float>(std::lround(static_cast<float>(drawableWidth) / l));
+        w = static_cast<float>(windowWidth);
+        h = static_cast<float>(std::lround(static_cast<float>(windowWidth) / l));
     } else {
-        w = static_cast<float>(std::lround(static_cast<float>(drawableHeight) * l));
-        h = static_cast<float>(drawableHeight);
+        w = static_cast<float>(std::lround(static_cast<float>(windowHeight) * l));
+        h = static_cast<float>(windowHeight);
     }
     const int width = std::max(kMinTargetWidth, static_cast<int>(std::lround(w * scale)));
     const int height = std::max(kMinTargetHeight, static_cast<int>(std::lround(h * scale)));
@@ -227,21 +227,21 @@ bool perfStatsSwitch() {
 }
 
 void resizeSceneTarget(int width, int height, float aspect) {
-    SceneTarget& t = sceneTarget;
+    SceneTarget& t = sceneTarget();
     t.width = width;
     t.height = height;
     glBindTexture(GL_TEXTURE_2D, t.colorTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    if (capabilities.sceneDepthReadable) {
+    if (capabilities().sceneDepthReadable) {
         glBindTexture(GL_TEXTURE_2D, t.depthTexture);
         allocDepthTexture(width, height);
     } else {
-        fns.glBindRenderbuffer(GL_RENDERBUFFER, t.depthRenderbuffer);
-        fns.glRenderbufferStorage(GL_RENDERBUFFER, useDepthStencil() ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24,
-                                  width, height);
+        fns().glBindRenderbuffer(GL_RENDERBUFFER, t.depthRenderbuffer);
+        fns().glRenderbufferStorage(GL_RENDERBUFFER, useDepthStencil() ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24,
+                                    width, height);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    boundTextureUnits[0] = 0;
+    boundTextureUnits()[0] = 0;
     std::printf("[PC Port] Internal render resolution: %dx%d (aspect %.3f)\n", width, height, aspect);
 }
 
@@ -259,62 +259,63 @@ void beginGlFrame() {
     }
     proj.projectionCount = 0;
     proj.pendingScene = false;
-    ++frameNumber;
-    proj.drawsAtPreviousProjection = perfCounters.draws;
-    proj.drawsAtFrameBegin = perfCounters.draws;
+    ++frameNumber();
+    proj.drawsAtPreviousProjection = perfCounters().draws;
+    proj.drawsAtFrameBegin = perfCounters().draws;
 
-    perfStatsOn = perfStatsSwitch();
-    gpuTimers.gpuTimingOn = perfStatsOn || tickStatsEnabled();
-    if (gpuTimers.gpuTimingOn) {
+    perfStatsOn() = perfStatsSwitch();
+    gpuTimers().gpuTimingOn = perfStatsOn() || tickStatsEnabled();
+    if (gpuTimers().gpuTimingOn) {
         initTimerQueries();
-        if (capabilities.timerQueriesReady) {
+        if (capabilities().timerQueriesReady) {
             nameTimerSlots();
             readGpuTimers();
         }
     }
 
-    PerfCounters& p = perfCounters;
+    PerfCounters& p = perfCounters();
     const std::int64_t now = nowNs();
     if (p.lastFrameTime != 0) {
         ++p.perfFrames;
         p.perfTotalMs += static_cast<double>(now - p.lastFrameTime) / kNsPerMs;
     }
     p.lastFrameTime = now;
-    if (perfStatsOn && p.perfFrames >= kReportFrames) printPerfReport();
+    if (perfStatsOn() && p.perfFrames >= kReportFrames) printPerfReport();
 
-    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+        SDL_GL_GetDrawableSize(window, &drawableWidth(), &drawableHeight());
 
-    if (capabilities.sceneTargetActive && drawableWidth > 0 && drawableHeight > 0) {
-        const TargetSize fit =
-            fitSceneTarget(drawableWidth, drawableHeight, gx::aspectMode, renderScale, settingsState.consoleResolution);
-        sceneTarget.aspect = fit.aspect;
-        if (fit.width != sceneTarget.width || fit.height != sceneTarget.height) {
+    if (capabilities().sceneTargetActive && drawableWidth() > 0 && drawableHeight() > 0) {
+        const TargetSize fit = fitSceneTarget(drawableWidth(), drawableHeight(), gx::aspectMode(), renderScale(),
+                                              settingsState().consoleResolution);
+        sceneTarget().aspect = fit.aspect;
+        if (fit.width != sceneTarget().width || fit.height != sceneTarget().height) {
             resizeSceneTarget(fit.width, fit.height, fit.aspect);
         }
-        fns.glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.framebuffer);
+        fns().glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget().framebuffer);
     }
 
-    if (streamBuffer.buffer == 0 || !fns.glBufferData) return;
+    if (streamBuffer().buffer == 0 || !fns().glBufferData) return;
     recycleStreamBuffer();
 
-    if (gpuTimers.gpuTimingOn) startSceneTimer();
+    if (gpuTimers().gpuTimingOn) startSceneTimer();
 }
 
 void readGpuTimers() {
-    for (GpuTimerSlot& slot : gpuTimers.slots) {
+    for (GpuTimerSlot& slot : gpuTimers().slots) {
         if (!slot.pending) continue;
         GLint sceneReady = 0, blitReady = 0;
-        fns.glGetQueryObjectiv(slot.sceneQuery, GL_QUERY_RESULT_AVAILABLE, &sceneReady);
-        fns.glGetQueryObjectiv(slot.blitQuery, GL_QUERY_RESULT_AVAILABLE, &blitReady);
+        fns().glGetQueryObjectiv(slot.sceneQuery, GL_QUERY_RESULT_AVAILABLE, &sceneReady);
+        fns().glGetQueryObjectiv(slot.blitQuery, GL_QUERY_RESULT_AVAILABLE, &blitReady);
         if (sceneReady != 1 || blitReady != 1) continue;
         GLuint64 scene = 0, blit = 0;
-        fns.glGetQueryObjectui64v(slot.sceneQuery, GL_QUERY_RESULT, &scene);
-        fns.glGetQueryObjectui64v(slot.blitQuery, GL_QUERY_RESULT, &blit);
+        fns().glGetQueryObjectui64v(slot.sceneQuery, GL_QUERY_RESULT, &scene);
+        fns().glGetQueryObjectui64v(slot.blitQuery, GL_QUERY_RESULT, &blit);
         slot.pending = false;
         if (scene > kMaxTimerNs || blit > kMaxTimerNs) continue;
-        gpuTimers.sceneNs += scene;
-        gpuTimers.blitNs += blit;
-        ++gpuTimers.samples;
+        gpuTimers().sceneNs += scene;
+        gpuTimers().blitNs += blit;
+        ++gpuTimers().samples;
         if (tickStatsEnabled()) {
             pushSample(kGpuSceneChannel, static_cast<double>(scene) / kNsPerMs);
             pushSample(kGpuBlitChannel, static_cast<double>(blit) / kNsPerMs);
@@ -323,7 +324,7 @@ void readGpuTimers() {
 }
 
 void printPerfReport() {
-    PerfCounters& p = perfCounters;
+    PerfCounters& p = perfCounters();
     const double f = p.perfFrames > 0 ? p.perfFrames : 1;
     std::fprintf(stderr,
                  "[PERF] %.1f fps %.2f ms | %.0f draws (%.0f source, %.0f fast) %.0f verts %.0f DL (%.2f MiB) %.2f "
@@ -335,12 +336,13 @@ void printPerfReport() {
     std::fprintf(stderr,
                  "[PERF MESH] %zu resident meshes, arena %zu/%zu MB, %u resets; stream ring %zu KB/frame (peak %zu KB "
                  "of %zu MB)\n",
-                 residentMeshCount(), meshArena.fillOffset >> 20, kMeshArenaBytes >> 20, meshArena.resets,
-                 static_cast<std::size_t>(streamUsageLastFrame / kBytesPerKiB),
-                 static_cast<std::size_t>(streamUsagePeak / kBytesPerKiB), streamBuffer.capacity >> 20);
+                 residentMeshCount(), meshArena().fillOffset >> 20, kMeshArenaBytes >> 20, meshArena().resets,
+                 static_cast<std::size_t>(streamUsageLastFrame() / kBytesPerKiB),
+                 static_cast<std::size_t>(streamUsagePeak() / kBytesPerKiB), streamBuffer().capacity >> 20);
     std::fprintf(stderr, "[PERF SHADER] %llu compiled this run, binary cache %s: %u hits, %u stored\n",
-                 static_cast<unsigned long long>(shaderStatistics.compiled), programBinaryCache.enabled ? "on" : "off",
-                 shaderStatistics.binaryCacheHits, shaderStatistics.binaryCacheStores);
+                 static_cast<unsigned long long>(shaderStatistics().compiled),
+                 programBinaryCache().enabled ? "on" : "off", shaderStatistics().binaryCacheHits,
+                 shaderStatistics().binaryCacheStores);
     std::fprintf(stderr, "[PERF TEV] stages");
     for (int i = 0; i < kTevStageCounts; ++i) {
         if (p.tevStageDraws[i] != 0) std::fprintf(stderr, " %d=%.0f", i, perFrame(p.tevStageDraws[i], f));
@@ -349,18 +351,18 @@ void printPerfReport() {
     std::fprintf(stderr, "[PERF DLMTX] %u distinct PNMTXIDX slots, max index %u, mask 0x%016llx\n",
                  static_cast<unsigned>(std::popcount(p.pnMtxMask)), unsigned{p.pnMtxMax},
                  static_cast<unsigned long long>(p.pnMtxMask));
-    if (gpuTimers.samples > 0) {
-        const double samples = static_cast<double>(gpuTimers.samples);
+    if (gpuTimers().samples > 0) {
+        const double samples = static_cast<double>(gpuTimers().samples);
         std::fprintf(stderr, "[PERF GPU] scene %.2f ms blit %.2f ms (%llu async samples)\n",
-                     static_cast<double>(gpuTimers.sceneNs) / samples / kNsPerMs,
-                     static_cast<double>(gpuTimers.blitNs) / samples / kNsPerMs,
-                     static_cast<unsigned long long>(gpuTimers.samples));
+                     static_cast<double>(gpuTimers().sceneNs) / samples / kNsPerMs,
+                     static_cast<double>(gpuTimers().blitNs) / samples / kNsPerMs,
+                     static_cast<unsigned long long>(gpuTimers().samples));
     } else if (timerFunctionsLoaded()) {
         std::fprintf(stderr, "[PERF GPU] results pending; CPU was not stalled\n");
     } else {
         std::fprintf(stderr, "[PERF GPU] timer queries unavailable on this OpenGL driver\n");
     }
-    for (const PerfLabelSlot& slot : perfLabels) {
+    for (const PerfLabelSlot& slot : perfLabels()) {
         if (slot.name && slot.draws != 0) {
             std::fprintf(stderr, "[PERF ACTOR] %s %.0f draws %.0f verts\n", slot.name, perFrame(slot.draws, f),
                          perFrame(slot.vertices, f));

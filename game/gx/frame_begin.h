@@ -24,14 +24,14 @@ struct GpuTimers {
     bool gpuTimingOn = false;                            // recomputed each frame
     std::uint64_t sceneNs = 0, blitNs = 0, samples = 0;  // since the last report
 };
-inline GpuTimers gpuTimers;
+GpuTimers& gpuTimers();
 
 // Incremented once per begun frame.
-inline std::uint64_t frameNumber = 0;
+std::uint64_t& frameNumber();
 
 // The streaming buffer's use in the last frame and its peak (bytes).
-inline std::uint64_t streamUsageLastFrame = 0;
-inline std::uint64_t streamUsagePeak = 0;
+std::uint64_t& streamUsageLastFrame();
+std::uint64_t& streamUsagePeak();
 
 // Hands the frame start to the current backend; the OpenGL backend runs beginGlFrame.
 void beginFrame();
@@ -46,7 +46,7 @@ struct TargetSize {
     float aspect = 0;
 };
 // The scene target's size for a drawable, a preset, a render scale and the 480-line flag.
-TargetSize fitSceneTarget(int drawableWidth, int drawableHeight, int preset, float scale, bool consoleLines);
+TargetSize fitSceneTarget(int windowWidth, int windowHeight, int preset, float scale, bool consoleLines);
 
 // Re-specifies the target's attachments at a new size (frame begin does this when the fitted size changes).
 void resizeSceneTarget(int width, int height, float aspect);

@@ -12,10 +12,10 @@
 
 namespace ambrel::gl {
 
-void setFrameReplay(bool on) { frameRecorder.replaySwitch = on; }
+void setFrameReplay(bool on) { frameRecorder().replaySwitch = on; }
 
 void beginFrameRecording(std::uint64_t frame) {
-    FrameRecorder& r = frameRecorder;
+    FrameRecorder& r = frameRecorder();
     if (!r.replaySwitch) return;
     r.recording = true;
     if (r.current && r.current->frame == frame) return;  // lists of the same frame accumulate
@@ -23,20 +23,20 @@ void beginFrameRecording(std::uint64_t frame) {
     r.current = FrameRecord{frame, {}};
 }
 
-void endFrameRecording() { frameRecorder.recording = false; }
+void endFrameRecording() { frameRecorder().recording = false; }
 
 void recordDisplayList(const void* bytes, std::size_t size) {
-    FrameRecorder& r = frameRecorder;
+    FrameRecorder& r = frameRecorder();
     if (!r.recording || !r.current) return;
     const auto* p = static_cast<const std::uint8_t*>(bytes);
     r.current->lists.push_back({r.current->frame, std::vector<std::uint8_t>(p, p + size), true});
 }
 
 bool replayRecordedFrame() {
-    FrameRecorder& r = frameRecorder;
+    FrameRecorder& r = frameRecorder();
     if (!r.replaySwitch) return false;
     r.replayList.clear();
-    r.replayFrame = applicationFrameNumber ? applicationFrameNumber() : 0;
+    r.replayFrame = applicationFrameNumberHook() ? applicationFrameNumberHook()() : 0;
     const FrameRecord* chosen = nullptr;
     if (r.current && r.current->frame == r.replayFrame) {
         chosen = &*r.current;
@@ -47,13 +47,13 @@ bool replayRecordedFrame() {
     r.replayList = chosen->lists;
     r.replaying = !r.replayList.empty();
     if (!r.replaying) return false;
-    if (!capabilities.sceneTargetActive || !fns.glBindFramebuffer) {
+    if (!capabilities().sceneTargetActive || !fns().glBindFramebuffer) {
         r.replaying = false;
         r.replayList.clear();
         return false;
     }
     flushBatch();
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.framebuffer);
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget().framebuffer);
     const gx::Color& c = gx::context().state.recordedClearColor;
     glClearColor(c.r, c.g, c.b, c.a);
     glClearDepth(gx::context().state.recordedClearDepth);

@@ -30,10 +30,10 @@ struct FrameRecorder {
     bool replaying = false;
     std::uint64_t replayFrame = 0;
 };
-inline FrameRecorder frameRecorder;
+FrameRecorder& frameRecorder();
 
 // The application's frame count (the deterministic mode's frames started); start-up fills it in.
-inline std::uint64_t (*applicationFrameNumber)() = nullptr;
+std::uint64_t (*&applicationFrameNumberHook())();
 
 void setFrameReplay(bool on);
 // After the renderer's start of frame, with the number of the application frame being started.

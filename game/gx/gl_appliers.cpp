@@ -28,7 +28,7 @@ constexpr GLenum kDestinationFactors[kLastBlendFactor + 1] = {GL_ZERO,      GL_O
                                                               GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
                                                               GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA};
 
-bool current(std::uint32_t epoch, bool valid) { return valid && epoch == stateEpoch; }
+bool current(std::uint32_t epoch, bool valid) { return valid && epoch == stateEpoch(); }
 
 }  // namespace
 
@@ -38,9 +38,9 @@ void applyDepthMode(bool enable, std::uint32_t function, bool update) {
     r.depthEnable = enable ? 1 : 0;
     r.depthFunction = function;
     r.depthUpdate = update ? 1 : 0;
-    AppliedGlCaches::Depth& c = appliedCaches.depth;
+    AppliedGlCaches::Depth& c = appliedCaches().depth;
     if (current(c.epoch, c.valid) && c.enable == enable && c.function == function && c.update == update) return;
-    c = {stateEpoch, true, enable, function, update};
+    c = {stateEpoch(), true, enable, function, update};
     flushBatch();
     if (enable) {
         glEnable(GL_DEPTH_TEST);
@@ -58,16 +58,16 @@ void applyBlendMode(std::uint32_t mode, std::uint32_t source, std::uint32_t dest
     r.blendSource = source;
     r.blendDestination = destination;
     r.logicOp = logicOp;
-    AppliedGlCaches::Blend& c = appliedCaches.blend;
+    AppliedGlCaches::Blend& c = appliedCaches().blend;
     if (current(c.epoch, c.valid) && c.mode == mode && c.source == source && c.destination == destination &&
         c.logicOp == logicOp) {
         return;
     }
-    c = {stateEpoch, true, mode, source, destination, logicOp};
+    c = {stateEpoch(), true, mode, source, destination, logicOp};
     flushBatch();
-    ++directGlChanges;
+    ++directGlChanges();
     glDisable(GL_COLOR_LOGIC_OP);
-    fns.glBlendEquation(GL_FUNC_ADD);
+    fns().glBlendEquation(GL_FUNC_ADD);
     switch (mode) {
         case kBlendBlend: {
             const GLenum src = source <= kLastBlendFactor ? kSourceFactors[source] : GL_ONE;
@@ -84,7 +84,7 @@ void applyBlendMode(std::uint32_t mode, std::uint32_t source, std::uint32_t dest
             break;
         case kBlendSubtract:
             glEnable(GL_BLEND);
-            fns.glBlendEquation(GL_FUNC_SUBTRACT);
+            fns().glBlendEquation(GL_FUNC_SUBTRACT);
             glBlendFunc(GL_ONE, GL_ONE);
             break;
         default:
@@ -109,11 +109,11 @@ void setDepthMode(bool enable, std::uint32_t function, bool update) { gl::applyD
 void setCullMode(std::uint32_t mode) {
     if (gx::backend().skipsDraw()) return;
     gx::context().state.raster.cullMode = mode;
-    AppliedGlCaches::Cull& c = appliedCaches.cull;
-    if (c.valid && c.epoch == gl::stateEpoch && c.mode == mode) return;
-    c = {gl::stateEpoch, true, mode};
+    AppliedGlCaches::Cull& c = appliedCaches().cull;
+    if (c.valid && c.epoch == gl::stateEpoch() && c.mode == mode) return;
+    c = {gl::stateEpoch(), true, mode};
     gl::flushBatch();
-    ++gl::directGlChanges;
+    ++gl::directGlChanges();
     constexpr std::uint32_t kCullNone = 0, kCullFront = 1;
     if (mode == kCullNone) {
         glDisable(GL_CULL_FACE);
@@ -131,11 +131,11 @@ namespace {
 void applyWriteMasks(std::uint8_t& flag, bool enable) {
     if (gx::backend().skipsDraw()) return;
     const std::uint8_t wanted = enable ? 1 : 0;
-    if (flag == wanted && appliedCaches.maskEpoch == gl::stateEpoch) return;
+    if (flag == wanted && appliedCaches().maskEpoch == gl::stateEpoch()) return;
     flag = wanted;
-    appliedCaches.maskEpoch = gl::stateEpoch;
+    appliedCaches().maskEpoch = gl::stateEpoch();
     gl::flushBatch();
-    ++gl::directGlChanges;
+    ++gl::directGlChanges();
     const GLboolean color = gx::context().state.colorUpdate ? GL_TRUE : GL_FALSE;
     glColorMask(color, color, color, gx::context().state.alphaUpdate ? GL_TRUE : GL_FALSE);
 }
@@ -152,11 +152,11 @@ void setScissor(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint
     // virtual screen is narrower than 640.
     const auto virtualUnit = [](std::uint32_t v) { return static_cast<float>(static_cast<std::int32_t>(v)); };
     const view::PixelRect r = view::mapRect(virtualUnit(x), virtualUnit(y), virtualUnit(width), virtualUnit(height));
-    AppliedGlCaches::Scissor& c = appliedCaches.scissor;
-    if (c.epoch == gl::stateEpoch && c.x == r.x && c.y == r.y && c.width == r.width && c.height == r.height) return;
-    c = {gl::stateEpoch, r.x, r.y, r.width, r.height};
+    AppliedGlCaches::Scissor& c = appliedCaches().scissor;
+    if (c.epoch == gl::stateEpoch() && c.x == r.x && c.y == r.y && c.width == r.width && c.height == r.height) return;
+    c = {gl::stateEpoch(), r.x, r.y, r.width, r.height};
     gl::flushBatch();
-    ++gl::directGlChanges;
+    ++gl::directGlChanges();
     glScissor(r.x, r.y, r.width, r.height);
     glEnable(GL_SCISSOR_TEST);
 }
@@ -164,7 +164,7 @@ void setScissor(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint
 void flushAndClear(bool clear) {
     if (gx::backend().skipsDraw()) return;
     gl::flushBatch();
-    ++gl::directGlChanges;
+    ++gl::directGlChanges();
     if (!clear) return;
     const bool scissorOn = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     glDisable(GL_SCISSOR_TEST);

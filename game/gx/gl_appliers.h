@@ -36,7 +36,7 @@ struct AppliedGlCaches {
     std::uint32_t maskEpoch = 0;
 };
 
-inline AppliedGlCaches appliedCaches;
+AppliedGlCaches& appliedCaches();
 
 void applyBlendMode(std::uint32_t mode, std::uint32_t source, std::uint32_t destination, std::uint32_t logicOp);
 void applyDepthMode(bool enable, std::uint32_t function, bool update);

@@ -25,17 +25,18 @@ bool loadWithExtFallback(T& slot, const char* name) {
 }  // namespace
 
 int loadFunctionTable() {
-    fns = GlFunctions{};
+    fns() = GlFunctions{};
     int found = 0;
-#define AMBREL_GL_LOAD(type, name) found += load(fns.name, #name) ? 1 : 0;
+#define AMBREL_GL_LOAD(type, name) found += load(fns().name, #name) ? 1 : 0;
     AMBREL_GL_ENTRY_POINTS(AMBREL_GL_LOAD)
 #undef AMBREL_GL_LOAD
-    found += (!fns.glGenQueries && loadWithExtFallback(fns.glGenQueries, "glGenQueries")) ? 1 : 0;
-    found += (!fns.glBeginQuery && loadWithExtFallback(fns.glBeginQuery, "glBeginQuery")) ? 1 : 0;
-    found += (!fns.glEndQuery && loadWithExtFallback(fns.glEndQuery, "glEndQuery")) ? 1 : 0;
-    found += (!fns.glGetQueryObjectiv && loadWithExtFallback(fns.glGetQueryObjectiv, "glGetQueryObjectiv")) ? 1 : 0;
-    found +=
-        (!fns.glGetQueryObjectui64v && loadWithExtFallback(fns.glGetQueryObjectui64v, "glGetQueryObjectui64v")) ? 1 : 0;
+    found += (!fns().glGenQueries && loadWithExtFallback(fns().glGenQueries, "glGenQueries")) ? 1 : 0;
+    found += (!fns().glBeginQuery && loadWithExtFallback(fns().glBeginQuery, "glBeginQuery")) ? 1 : 0;
+    found += (!fns().glEndQuery && loadWithExtFallback(fns().glEndQuery, "glEndQuery")) ? 1 : 0;
+    found += (!fns().glGetQueryObjectiv && loadWithExtFallback(fns().glGetQueryObjectiv, "glGetQueryObjectiv")) ? 1 : 0;
+    found += (!fns().glGetQueryObjectui64v && loadWithExtFallback(fns().glGetQueryObjectui64v, "glGetQueryObjectui64v"))
+                 ? 1
+                 : 0;
     return found;
 }
 

@@ -83,7 +83,7 @@ struct GlFunctions {
 };
 
 // The table every GL call above OpenGL 1.1 goes through.
-inline GlFunctions fns;
+GlFunctions& fns();
 
 // Fills the table from the current context: every entry point, and for the timer queries each
 // missing one again under its EXT name. Returns how many were found.

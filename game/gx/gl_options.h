@@ -10,7 +10,7 @@
 
 namespace ambrel::gx {
 
-inline int aspectMode = 0;  // 0 the window's shape; 1..4 4:3, 16:10, 16:9, 21:9 with black bars
+int& aspectMode();  // 0 the window's shape; 1..4 4:3, 16:10, 16:9, 21:9 with black bars
 
 }  // namespace ambrel::gx
 
@@ -22,7 +22,7 @@ struct SettingsState {
     unsigned boundTexture2D = 0;     // cached binding of the 2D target
     settings::GraphicsParams postProcess;
 };
-inline SettingsState settingsState;
+SettingsState& settingsState();
 
 // What re-filtering the textures needs of the texture code; the renderer installs it. With an
 // empty entry there is nothing of that kind to do.
@@ -31,6 +31,6 @@ struct TextureFiltering {
     void (*flushBatch)() = nullptr;                                 // draws pending batched vertices
     void (*applyTextureFilter)(unsigned name, int flag) = nullptr;  // texture bound to the 2D target
 };
-inline TextureFiltering textureFiltering;
+TextureFiltering& textureFiltering();
 
 }  // namespace ambrel::gl

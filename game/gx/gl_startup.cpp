@@ -49,13 +49,13 @@ void resetMatricesAndGenerators() {
 }
 
 void readTevSwitches() {
-    rendererSwitches.tevSpecialise = switchOnByDefault(platform::getEnv("BUDLET_TEV_SPECIALIZE"));
-    if (auto v = platform::getEnv("BUDLET_TEV_MAX_STAGES")) rendererSwitches.tevMaxStages = parseTevMaxStages(*v);
+    rendererSwitches().tevSpecialise = switchOnByDefault(platform::getEnv("BUDLET_TEV_SPECIALIZE"));
+    if (auto v = platform::getEnv("BUDLET_TEV_MAX_STAGES")) rendererSwitches().tevMaxStages = parseTevMaxStages(*v);
     std::printf("[PC Port] TEV specialisation: %s, up to %d stage(s); the rest use the ubershader.\n",
-                rendererSwitches.tevSpecialise ? "on" : "off", rendererSwitches.tevMaxStages);
+                rendererSwitches().tevSpecialise ? "on" : "off", rendererSwitches().tevMaxStages);
     if (auto v = platform::getEnv("BUDLET_RENDER_SCALE")) {
-        renderScale = parseRenderScale(*v);
-        std::printf("[PC Port] Internal render scale forced to %.2f by BUDLET_RENDER_SCALE\n", renderScale);
+        renderScale() = parseRenderScale(*v);
+        std::printf("[PC Port] Internal render scale forced to %.2f by BUDLET_RENDER_SCALE\n", renderScale());
     }
 }
 
@@ -86,19 +86,19 @@ void printContext() {
 // The ubershader from the program binary cache when it holds it, else compiled, linked and saved.
 GLuint buildUbershaderThroughCache() {
     const std::uint64_t key = hashProgramSources(ubershaderVertexSource(), ubershaderFragmentSource());
-    if (programBinaryCache.enabled) {
+    if (programBinaryCache().enabled) {
         noteGlCall();
-        const GLuint program = fns.glCreateProgram();
+        const GLuint program = fns().glCreateProgram();
         bindAttribLocations(program);
         if (loadProgramBinary(program, key)) return finishUbershaderFromCache(program);
         noteGlCall();
-        fns.glDeleteProgram(program);
+        fns().glDeleteProgram(program);
     }
-    const GLuint program = buildUbershader(programBinaryCache.enabled);
+    const GLuint program = buildUbershader(programBinaryCache().enabled);
     GLint linked = 0;
-    if (fns.glGetProgramiv) {
+    if (fns().glGetProgramiv) {
         noteGlCall();
-        fns.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        fns().glGetProgramiv(program, GL_LINK_STATUS, &linked);
     }
     if (linked == 1) storeProgramBinary(program, key);
     return program;
@@ -106,42 +106,42 @@ GLuint buildUbershaderThroughCache() {
 
 GLuint compileVertexShader() {
     noteGlCall();
-    const GLuint shader = fns.glCreateShader(GL_VERTEX_SHADER);
+    const GLuint shader = fns().glCreateShader(GL_VERTEX_SHADER);
     const char* source = ubershaderVertexSource();
     noteGlCall();
-    fns.glShaderSource(shader, 1, &source, nullptr);
+    fns().glShaderSource(shader, 1, &source, nullptr);
     noteGlCall();
-    fns.glCompileShader(shader);
+    fns().glCompileShader(shader);
     return shader;
 }
 
 void createStreamBuffer() {
     noteGlCall();
-    fns.glGenBuffers(1, &streamBuffer.buffer);
+    fns().glGenBuffers(1, &streamBuffer().buffer);
     noteGlCall();
-    fns.glBindBuffer(GL_ARRAY_BUFFER, streamBuffer.buffer);
-    streamBuffer.capacity = kInitialStreamCapacity;
+    fns().glBindBuffer(GL_ARRAY_BUFFER, streamBuffer().buffer);
+    streamBuffer().capacity = kInitialStreamCapacity;
     noteGlCall();
-    fns.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamBuffer.capacity), nullptr, GL_STREAM_DRAW);
+    fns().glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamBuffer().capacity), nullptr, GL_STREAM_DRAW);
 }
 
 bool framebufferEntryPointsPresent() {
-    return fns.glGenFramebuffers && fns.glBindFramebuffer && fns.glFramebufferTexture2D &&
-           fns.glCheckFramebufferStatus && fns.glBlitFramebuffer && fns.glGenRenderbuffers && fns.glBindRenderbuffer &&
-           fns.glRenderbufferStorage && fns.glFramebufferRenderbuffer;
+    return fns().glGenFramebuffers && fns().glBindFramebuffer && fns().glFramebufferTexture2D &&
+           fns().glCheckFramebufferStatus && fns().glBlitFramebuffer && fns().glGenRenderbuffers &&
+           fns().glBindRenderbuffer && fns().glRenderbufferStorage && fns().glFramebufferRenderbuffer;
 }
 
 bool framebufferComplete() {
     noteGlCall();
-    return fns.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return fns().glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 void createSceneFramebuffer() {
-    SceneTarget& t = sceneTarget;
+    SceneTarget& t = sceneTarget();
     noteGlCall();
-    fns.glGenFramebuffers(1, &t.framebuffer);
+    fns().glGenFramebuffers(1, &t.framebuffer);
     noteGlCall();
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
 
     noteGlCall();
     glGenTextures(1, &t.colorTexture);
@@ -154,7 +154,7 @@ void createSceneFramebuffer() {
     noteGlCall();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     noteGlCall();
-    fns.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colorTexture, 0);
+    fns().glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colorTexture, 0);
 
     const bool stencil = useDepthStencil();
     const GLenum attachment = stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
@@ -174,62 +174,62 @@ void createSceneFramebuffer() {
     noteGlCall();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
     noteGlCall();
-    fns.glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, t.depthTexture, 0);
+    fns().glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, t.depthTexture, 0);
 
-    capabilities.sceneDepthReadable = framebufferComplete();
-    if (!capabilities.sceneDepthReadable) {
+    capabilities().sceneDepthReadable = framebufferComplete();
+    if (!capabilities().sceneDepthReadable) {
         noteGlCall();
         glDeleteTextures(1, &t.depthTexture);
         t.depthTexture = 0;
         noteGlCall();
-        fns.glGenRenderbuffers(1, &t.depthRenderbuffer);
+        fns().glGenRenderbuffers(1, &t.depthRenderbuffer);
         noteGlCall();
-        fns.glBindRenderbuffer(GL_RENDERBUFFER, t.depthRenderbuffer);
+        fns().glBindRenderbuffer(GL_RENDERBUFFER, t.depthRenderbuffer);
         noteGlCall();
-        fns.glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24, t.width,
-                                  t.height);
+        fns().glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24, t.width,
+                                    t.height);
         noteGlCall();
-        fns.glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, t.depthRenderbuffer);
+        fns().glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, t.depthRenderbuffer);
     }
 
-    capabilities.sceneTargetActive = framebufferComplete();
+    capabilities().sceneTargetActive = framebufferComplete();
     noteGlCall();
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, capabilities.sceneTargetActive ? t.framebuffer : 0);
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, capabilities().sceneTargetActive ? t.framebuffer : 0);
     noteGlCall();
     glBindTexture(GL_TEXTURE_2D, 0);
-    boundTextureUnits[0] = 0;
+    boundTextureUnits()[0] = 0;
     std::printf("[PC Port] Scalable render target: %s (scale %.2f), depth: %s\n",
-                capabilities.sceneTargetActive ? "active" : "unavailable", renderScale,
-                capabilities.sceneDepthReadable ? "texture (readable)" : "renderbuffer (not readable)");
+                capabilities().sceneTargetActive ? "active" : "unavailable", renderScale(),
+                capabilities().sceneDepthReadable ? "texture (readable)" : "renderbuffer (not readable)");
 }
 
 void createMeshArena() {
-    if (!rendererSwitches.meshCache || !fns.glGenVertexArrays || !fns.glBindVertexArray) {
-        rendererSwitches.meshCache = false;
+    if (!rendererSwitches().meshCache || !fns().glGenVertexArrays || !fns().glBindVertexArray) {
+        rendererSwitches().meshCache = false;
         return;
     }
-    MeshArena& arena = meshArena;
+    MeshArena& arena = meshArena();
     noteGlCall();
-    fns.glGenVertexArrays(1, &arena.vertexArray);
+    fns().glGenVertexArrays(1, &arena.vertexArray);
     noteGlCall();
-    fns.glBindVertexArray(arena.vertexArray);
+    fns().glBindVertexArray(arena.vertexArray);
     noteGlCall();
-    fns.glGenBuffers(1, &arena.buffer);
+    fns().glGenBuffers(1, &arena.buffer);
     noteGlCall();
-    fns.glBindBuffer(GL_ARRAY_BUFFER, arena.buffer);
+    fns().glBindBuffer(GL_ARRAY_BUFFER, arena.buffer);
     noteGlCall();
-    fns.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMeshArenaBytes), nullptr, GL_STATIC_DRAW);
+    fns().glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMeshArenaBytes), nullptr, GL_STATIC_DRAW);
     bindVertexLayout();
     noteGlCall();
-    fns.glBindVertexArray(0);
+    fns().glBindVertexArray(0);
     noteGlCall();
-    fns.glBindBuffer(GL_ARRAY_BUFFER, streamBuffer.buffer);
+    fns().glBindBuffer(GL_ARRAY_BUFFER, streamBuffer().buffer);
     arena.fillOffset = 0;
     noteGlCall();
-    capabilities.meshArenaReady = glGetError() == GL_NO_ERROR;
-    std::printf("[PC Port] Resident mesh arena: %s (%zu MB)\n", capabilities.meshArenaReady ? "ready" : "unavailable",
+    capabilities().meshArenaReady = glGetError() == GL_NO_ERROR;
+    std::printf("[PC Port] Resident mesh arena: %s (%zu MB)\n", capabilities().meshArenaReady ? "ready" : "unavailable",
                 kMeshArenaBytes >> 20);
-    if (!capabilities.meshArenaReady) rendererSwitches.meshCache = false;
+    if (!capabilities().meshArenaReady) rendererSwitches().meshCache = false;
 }
 
 void setDefaultGlState() {
@@ -266,49 +266,49 @@ float parseRenderScale(const std::string& text) {
 // The compressed-texture facts matter only to replacement textures, so they are asked for only
 // while texture packs are on; then the packs' index is built.
 static void startTexturePacks() {
-    texpack::replacementIndex.active = false;
+    texpack::replacementIndex().active = false;
     if (!texturePacksSwitchedOn()) {
-        buildTexturePackIndex(capabilities);  // reports the packs as off
+        buildTexturePackIndex(capabilities());  // reports the packs as off
         return;
     }
-    capabilities.bptc =
+    capabilities().bptc =
         hasExtension("GL_ARB_texture_compression_bptc") || hasExtension("GL_EXT_texture_compression_bptc");
-    capabilities.s3tc =
+    capabilities().s3tc =
         hasExtension("GL_EXT_texture_compression_s3tc") || hasExtension("GL_NV_texture_compression_s3tc");
-    capabilities.srgbS3tc = capabilities.s3tc && (hasExtension("GL_EXT_texture_sRGB") ||
-                                                  hasExtension("GL_EXT_texture_compression_s3tc_srgb"));
+    capabilities().srgbS3tc = capabilities().s3tc && (hasExtension("GL_EXT_texture_sRGB") ||
+                                                      hasExtension("GL_EXT_texture_compression_s3tc_srgb"));
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (maxSize > 0) capabilities.maxTextureSize = maxSize;
+    if (maxSize > 0) capabilities().maxTextureSize = maxSize;
     std::printf("[PC TexPack] driver: BPTC %s, S3TC %s, max texture %d\n",
-                capabilities.bptc ? "yes" : "no (CPU decode)", capabilities.s3tc ? "yes" : "no (CPU decode)",
-                capabilities.maxTextureSize);
-    buildTexturePackIndex(capabilities);
+                capabilities().bptc ? "yes" : "no (CPU decode)", capabilities().s3tc ? "yes" : "no (CPU decode)",
+                capabilities().maxTextureSize);
+    buildTexturePackIndex(capabilities());
 }
 
 void initRenderer() {
     gx::state_touched();
     loadEntryPoints();
-    rendererSwitches.meshCache = switchOnByDefault(platform::getEnv("BUDLET_MESH_CACHE"));
+    rendererSwitches().meshCache = switchOnByDefault(platform::getEnv("BUDLET_MESH_CACHE"));
     startTexturePacks();
     printContext();
     readTevSwitches();
-    rendererSwitches.shaderCache = switchOnByDefault(platform::getEnv("BUDLET_SHADER_CACHE"));
+    rendererSwitches().shaderCache = switchOnByDefault(platform::getEnv("BUDLET_SHADER_CACHE"));
     resetMatricesAndGenerators();
 
-    if (!fns.glCreateShader) {
+    if (!fns().glCreateShader) {
         std::printf("[PC Port Error] OpenGL extension loader failed!\n");
         return;
     }
-    sharedVertexShader = compileVertexShader();
+    sharedVertexShader() = compileVertexShader();
     setupProgramBinaryCache();
-    ubershaderProgram = buildUbershaderThroughCache();
+    ubershaderProgram() = buildUbershaderThroughCache();
     checkErrors("ubershader link");
 
-    lookupUniformLocations(ubershaderProgram, ubershaderLocations);
+    lookupUniformLocations(ubershaderProgram(), ubershaderLocations());
     checkErrors("ubershader uniform locations");
-    currentLocations = ubershaderLocations;
-    currentProgram = ubershaderProgram;
+    currentLocations() = ubershaderLocations();
+    currentProgram() = ubershaderProgram();
     checkErrors("shader setup");
 
     createStreamBuffer();
@@ -329,8 +329,8 @@ int loadEntryPoints() {
         noteGlCall();
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &maximum);
         if (maximum > 1.0f) {
-            capabilities.anisotropyAvailable = true;
-            capabilities.maxAnisotropy = maximum;
+            capabilities().anisotropyAvailable = true;
+            capabilities().maxAnisotropy = maximum;
         }
     }
 
@@ -339,15 +339,15 @@ int loadEntryPoints() {
         bool present;
     };
     const Required required[] = {
-        {"glActiveTexture", fns.glActiveTexture != nullptr},
-        {"glBlendEquation", fns.glBlendEquation != nullptr},
-        {"glGenBuffers", fns.glGenBuffers != nullptr},
-        {"glBindBuffer", fns.glBindBuffer != nullptr},
-        {"glBufferData", fns.glBufferData != nullptr},
-        {"glCreateShader", fns.glCreateShader != nullptr},
-        {"glCreateProgram", fns.glCreateProgram != nullptr},
-        {"glUseProgram", fns.glUseProgram != nullptr},
-        {"glUniformMatrix4fv", fns.glUniformMatrix4fv != nullptr},
+        {"glActiveTexture", fns().glActiveTexture != nullptr},
+        {"glBlendEquation", fns().glBlendEquation != nullptr},
+        {"glGenBuffers", fns().glGenBuffers != nullptr},
+        {"glBindBuffer", fns().glBindBuffer != nullptr},
+        {"glBufferData", fns().glBufferData != nullptr},
+        {"glCreateShader", fns().glCreateShader != nullptr},
+        {"glCreateProgram", fns().glCreateProgram != nullptr},
+        {"glUseProgram", fns().glUseProgram != nullptr},
+        {"glUniformMatrix4fv", fns().glUniformMatrix4fv != nullptr},
     };
     int missing = 0;
     for (const Required& r : required) {
@@ -429,50 +429,50 @@ void bindVertexLayout() {
         {kAttribTexCoord0 + 3, 2, offsetof(gx::ImmediateVertex, texCoord[3])},
         {kAttribMatrixSlot, 1, offsetof(gx::ImmediateVertex, matrixSlot)},
     };
-    if (!fns.glEnableVertexAttribArray || !fns.glVertexAttribPointer) return;
+    if (!fns().glEnableVertexAttribArray || !fns().glVertexAttribPointer) return;
     for (const Attribute& a : kLayout) {
         noteGlCall();
-        fns.glEnableVertexAttribArray(a.location);
+        fns().glEnableVertexAttribArray(a.location);
         noteGlCall();
-        fns.glVertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(kVertexBytes),
-                                  reinterpret_cast<const void*>(a.offset));
+        fns().glVertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(kVertexBytes),
+                                    reinterpret_cast<const void*>(a.offset));
     }
 }
 
 void initTimerQueries() {
-    if (capabilities.timerQueriesReady) return;
-    if (!fns.glGenQueries || !fns.glBeginQuery || !fns.glEndQuery || !fns.glGetQueryObjectiv ||
-        !fns.glGetQueryObjectui64v) {
+    if (capabilities().timerQueriesReady) return;
+    if (!fns().glGenQueries || !fns().glBeginQuery || !fns().glEndQuery || !fns().glGetQueryObjectiv ||
+        !fns().glGetQueryObjectui64v) {
         return;
     }
     noteGlCall();
-    fns.glGenQueries(kTimerQueryCount, timerQueries);
-    if (timerQueries[0] == 0) return;  // the next call tries again
-    capabilities.timerQueriesReady = true;
+    fns().glGenQueries(kTimerQueryCount, timerQueries());
+    if (timerQueries()[0] == 0) return;  // the next call tries again
+    capabilities().timerQueriesReady = true;
     std::fprintf(stderr, "[PERF GPU] asynchronous timer queries enabled\n");
 }
 
 void perfSetLabel(const char* name) {
-    currentPerfLabel = -1;
-    if (!perfStatsOn || !name) return;
+    currentPerfLabel() = -1;
+    if (!perfStatsOn() || !name) return;
     for (int i = 0; i < kPerfLabelSlots; ++i) {
-        PerfLabelSlot& slot = perfLabels[i];
+        PerfLabelSlot& slot = perfLabels()[i];
         if (!slot.name) {
             slot.name = name;
-            currentPerfLabel = i;
+            currentPerfLabel() = i;
             return;
         }
         if (slot.name == name || std::strcmp(slot.name, name) == 0) {
-            currentPerfLabel = i;
+            currentPerfLabel() = i;
             return;
         }
     }
 }
 
-void perfClearLabel() { currentPerfLabel = -1; }
+void perfClearLabel() { currentPerfLabel() = -1; }
 
-void setDofFocus(float distance) { dofFocus = distance > 0.0f ? distance : 0.0f; }
+void setDofFocus(float distance) { dofFocus() = distance > 0.0f ? distance : 0.0f; }
 
-void resetDofFocus() { dofFocus = 0.0f; }
+void resetDofFocus() { dofFocus() = 0.0f; }
 
 }  // namespace ambrel::gl

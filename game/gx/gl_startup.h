@@ -24,7 +24,7 @@ struct GlCapabilities {
     bool meshArenaReady = false;
 };
 
-inline GlCapabilities capabilities;
+GlCapabilities& capabilities();
 
 // The renderer's switches read at start.
 struct RendererSwitches {
@@ -34,7 +34,7 @@ struct RendererSwitches {
     bool shaderCache = true;    // BUDLET_SHADER_CACHE
 };
 
-inline RendererSwitches rendererSwitches;
+RendererSwitches& rendererSwitches();
 
 // The named draw-statistics slots that the cut-scene player selects around each actor.
 inline constexpr int kPerfLabelSlots = 8;
@@ -44,14 +44,14 @@ struct PerfLabelSlot {
     std::uint64_t vertices = 0;
     std::uint8_t traceFlags[2] = {};
 };
-inline PerfLabelSlot perfLabels[kPerfLabelSlots];
-inline int currentPerfLabel = -1;  // -1: none
+PerfLabelSlot (&perfLabels())[kPerfLabelSlots];
+int& currentPerfLabel();  // -1: none
 
 inline constexpr int kTimerQueryCount = 16;
-inline std::uint32_t timerQueries[kTimerQueryCount] = {};
+std::uint32_t (&timerQueries())[kTimerQueryCount];
 
 // Focus distance of depth of field in view units; 0 = no focus target.
-inline float dofFocus = 0.0f;
+float& dofFocus();
 
 // Called once by the graphics start-up with the window's context current.
 void initRenderer();

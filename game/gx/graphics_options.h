@@ -4,7 +4,7 @@
 
 namespace ambrel::gl {
 
-inline bool perPixelLighting = false;  // "perPixelLighting"
-inline bool fogAllowed = false;        // "fog": specialised programs draw fog only while set
+bool& perPixelLighting();  // "perPixelLighting"
+bool& fogAllowed();        // "fog": specialised programs draw fog only while set
 
 }  // namespace ambrel::gl

@@ -25,7 +25,7 @@ Context& makeCurrent(Context& next) {
     next.state.generation = std::max(next.state.generation, previous.state.generation) + 1;
     current = &next;
     // Scissors and viewports cached under the old view modes are stale.
-    ++gl::stateEpoch;
+    ++gl::stateEpoch();
     return previous;
 }
 

@@ -425,7 +425,7 @@ void setOutputTint(float r, float g, float b) {
     t[1] = g;
     t[2] = b;
     state_touched();
-    ++gl::stateEpoch;
+    ++gl::stateEpoch();
 }
 
 void resetOutputTint() { setOutputTint(1.0f, 1.0f, 1.0f); }

@@ -262,6 +262,6 @@ namespace ambrel::gl {
 
 // Counts GL state changes made outside the GX appliers (and view-mapping changes); the appliers
 // trust their caches of applied GL state only while it has not moved.
-inline std::uint32_t stateEpoch = 1;
+std::uint32_t& stateEpoch();
 
 }  // namespace ambrel::gl

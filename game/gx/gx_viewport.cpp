@@ -13,15 +13,15 @@ void setViewport(float x, float y, float width, float height) {
     if (backend().skipsGlCall()) return;
     const view::PixelRect r = view::mapRect(x, y, width, height);
     gx::context().currentViewport = {r.x, r.y, r.width, r.height};
-    gl::AppliedViewport& applied = gl::appliedViewport;
+    gl::AppliedViewport& applied = gl::appliedViewport();
     const Viewport& last = applied.viewport;
-    if (applied.epoch == gl::stateEpoch && last.x == r.x && last.y == r.y && last.width == r.width &&
+    if (applied.epoch == gl::stateEpoch() && last.x == r.x && last.y == r.y && last.width == r.width &&
         last.height == r.height) {
         return;
     }
-    applied = {gl::stateEpoch, gx::context().currentViewport};
+    applied = {gl::stateEpoch(), gx::context().currentViewport};
     gl::flushBatch();
-    ++gl::directGlChanges;
+    ++gl::directGlChanges();
     glViewport(r.x, r.y, r.width, r.height);
 }
 

@@ -22,6 +22,6 @@ struct AppliedViewport {
     std::uint32_t epoch = 0;
     gx::Viewport viewport{-1, -1, -1, -1};
 };
-inline AppliedViewport appliedViewport;
+AppliedViewport& appliedViewport();
 
 }  // namespace ambrel::gl

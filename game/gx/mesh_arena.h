@@ -20,6 +20,6 @@ struct MeshArena {
     GLsync fence = nullptr;
 };
 
-inline MeshArena meshArena;
+MeshArena& meshArena();
 
 }  // namespace ambrel::gl

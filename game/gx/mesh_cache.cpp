@@ -68,7 +68,7 @@ void drawResident(MeshCacheEntry& e) {
     in.paletteSize = e.paletteSize;
     const bool timed = tickStatsEnabled();
     uploadUniforms(timed, timed ? nowMs() : 0);
-    fns.glBindVertexArray(meshArena.vertexArray);
+    fns().glBindVertexArray(meshArena().vertexArray);
     if (e.count > 0 && shadowCaptureOpen()) {
         ShadowCaster c;
         c.primitive = GL_TRIANGLES;
@@ -76,39 +76,39 @@ void drawResident(MeshCacheEntry& e) {
             c.source = true;
             c.firstVertex = e.first;
             c.vertexCount = e.count;
-            shadowFrame.casters.push_back(c);
+            shadowFrame().casters.push_back(c);
         }
     }
     glDrawArrays(GL_TRIANGLES, e.first, e.count);
-    fns.glBindVertexArray(0);
-    ++meshCacheTotals.residentDraws;
-    meshCacheTotals.residentVertices += static_cast<std::uint64_t>(e.count);
-    ++drawStats.meshDraws;
-    drawStats.meshVertices += static_cast<std::uint64_t>(e.count);
-    ++drawStats.glDrawCalls;
-    ++perfCounters.draws;
-    perfCounters.vertices += static_cast<std::uint64_t>(e.count);
+    fns().glBindVertexArray(0);
+    ++meshCacheTotals().residentDraws;
+    meshCacheTotals().residentVertices += static_cast<std::uint64_t>(e.count);
+    ++drawStats().meshDraws;
+    drawStats().meshVertices += static_cast<std::uint64_t>(e.count);
+    ++drawStats().glDrawCalls;
+    ++perfCounters().draws;
+    perfCounters().vertices += static_cast<std::uint64_t>(e.count);
     in.perVertexMatrix = 0;
     in.paletteSize = gx::kMaxPaletteSize;
-    e.lastUsedFrame = frameCounter;
+    e.lastUsedFrame = frameCounter();
 }
 
 bool upload(std::size_t offset, const void* data, std::size_t bytes) {
-    if (drawSwitches().mappedRing && fns.glMapBufferRange && fns.glUnmapBuffer) {
-        void* target = fns.glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
-                                            static_cast<GLsizeiptr>(bytes), kMapWriteUnsynchronised);
+    if (drawSwitches().mappedRing && fns().glMapBufferRange && fns().glUnmapBuffer) {
+        void* target = fns().glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
+                                              static_cast<GLsizeiptr>(bytes), kMapWriteUnsynchronised);
         if (target) {
             std::memcpy(target, data, bytes);
-            if (fns.glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE) return true;
+            if (fns().glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE) return true;
         }
     }
-    fns.glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+    fns().glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
     return true;
 }
 
 }  // namespace
 
-bool meshCacheUsable() { return rendererSwitches.meshCache && capabilities.meshArenaReady; }
+bool meshCacheUsable() { return rendererSwitches().meshCache && capabilities().meshArenaReady; }
 
 bool runCachedMesh(std::uintptr_t list, std::uint32_t length) {
     auto& map = entries();
@@ -125,26 +125,26 @@ bool runCachedMesh(std::uintptr_t list, std::uint32_t length) {
 }
 
 void storeMesh(std::uintptr_t list, const MeshCacheEntry& entry, const std::vector<gx::ImmediateVertex>& vertices) {
-    MeshArena& arena = meshArena;
+    MeshArena& arena = meshArena();
     const std::size_t bytes = vertices.size() * sizeof(gx::ImmediateVertex);
-    ++meshCacheTotals.built;
-    meshCacheTotals.builtBytes += bytes;
-    ++drawStats.meshesBuilt;
-    drawStats.meshBytesBuilt += bytes;
+    ++meshCacheTotals().built;
+    meshCacheTotals().builtBytes += bytes;
+    ++drawStats().meshesBuilt;
+    drawStats().meshBytesBuilt += bytes;
     if (arena.fillOffset + bytes > kMeshArenaBytes) return;
     if (arena.fence) {
-        if (fns.glClientWaitSync) fns.glClientWaitSync(arena.fence, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitForever);
-        if (fns.glDeleteSync) fns.glDeleteSync(arena.fence);
+        if (fns().glClientWaitSync) fns().glClientWaitSync(arena.fence, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitForever);
+        if (fns().glDeleteSync) fns().glDeleteSync(arena.fence);
         arena.fence = nullptr;
     }
-    fns.glBindBuffer(GL_ARRAY_BUFFER, arena.buffer);
+    fns().glBindBuffer(GL_ARRAY_BUFFER, arena.buffer);
     upload(arena.fillOffset, vertices.data(), bytes);
-    fns.glBindBuffer(GL_ARRAY_BUFFER, streamBuffer.buffer);
+    fns().glBindBuffer(GL_ARRAY_BUFFER, streamBuffer().buffer);
     MeshCacheEntry& e = entries()[list];
     e = entry;
     e.first = static_cast<std::int32_t>(arena.fillOffset / sizeof(gx::ImmediateVertex));
     e.count = static_cast<std::int32_t>(vertices.size());
-    e.lastUsedFrame = frameCounter;
+    e.lastUsedFrame = frameCounter();
     arena.fillOffset += bytes;
     trackRegion(RegionOwner::kMesh, list, e.rangeStart, e.rangeEnd);
 }
@@ -165,14 +165,14 @@ const MeshCacheEntry* findMesh(std::uintptr_t list) {
 void resetMeshCache() {
     untrackAll(RegionOwner::kMesh);
     entries().clear();
-    MeshArena& arena = meshArena;
+    MeshArena& arena = meshArena();
     if (arena.fillOffset == 0) return;
     ++arena.resets;
     arena.fillOffset = 0;
     if (gx::backend().skipsDraw()) return;
-    if (fns.glFenceSync && fns.glDeleteSync) {
-        if (arena.fence) fns.glDeleteSync(arena.fence);
-        arena.fence = fns.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (fns().glFenceSync && fns().glDeleteSync) {
+        if (arena.fence) fns().glDeleteSync(arena.fence);
+        arena.fence = fns().glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     }
 }
 

@@ -41,7 +41,7 @@ struct MeshCacheTotals {
     std::uint64_t builtBytes = 0;
     double buildMs = 0;
 };
-inline MeshCacheTotals meshCacheTotals;
+MeshCacheTotals& meshCacheTotals();
 
 // BUDLET_MESH_CACHE is on and the arena exists.
 bool meshCacheUsable();

@@ -14,14 +14,20 @@
 #include "game/gx/present.h"
 #include "game/gx/texture_cache.h"
 
-namespace ambrel::gx {
+namespace ambrel::gl {
+
+namespace {
+
+OpenGlBackend& self() { return static_cast<OpenGlBackend&>(gx::openGlBackend()); }
+
+}  // namespace
 
 void OpenGlBackend::beginFrame() {
     ++frames_;
     gl::beginGlFrame();
 }
 
-void OpenGlBackend::submitBatch(ImmediateInput& in) {
+void OpenGlBackend::submitBatch(gx::ImmediateInput& in) {
     if (!in.open) return;
     if (in.pending) {
         in.vertices.push_back(in.current);
@@ -44,17 +50,15 @@ void OpenGlBackend::bindTexture(unsigned textureKey, std::uint32_t map) {
 
 void OpenGlBackend::invalidateRegion(const void* address, std::size_t length) { gl::dropRegionCopies(address, length); }
 
-void OpenGlBackend::setPostProcessing(const settings::GraphicsParams& params) {
-    gl::settingsState.postProcess = params;
-}
+void OpenGlBackend::setPostProcessing(const settings::GraphicsParams& params) { settingsState.postProcess = params; }
 
 void OpenGlBackend::setAnisotropy(int anisotropy) {
-    gl::settingsState.anisotropy = anisotropy;
+    settingsState.anisotropy = anisotropy;
     if (!SDL_GL_GetCurrentContext()) return;
     // Loaded here: the settings may change before the renderer has loaded its entry points.
     const auto activeTexture = reinterpret_cast<PFNGLACTIVETEXTUREPROC>(SDL_GL_GetProcAddress("glActiveTexture"));
     if (!activeTexture) return;
-    const gl::TextureFiltering& textures = gl::textureFiltering;
+    const gl::TextureFiltering& textures = textureFiltering;
     if (textures.flushBatch) textures.flushBatch();
     activeTexture(GL_TEXTURE0);
     const std::vector<unsigned> names = textures.textureNames ? textures.textureNames() : std::vector<unsigned>{};
@@ -63,7 +67,7 @@ void OpenGlBackend::setAnisotropy(int anisotropy) {
         if (textures.applyTextureFilter) textures.applyTextureFilter(name, 0);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    gl::settingsState.boundTexture2D = 0;
+    settingsState.boundTexture2D = 0;
     std::printf("[PC Port] Texture filtering changed to %dx, %d textures updated\n", anisotropy,
                 static_cast<int>(names.size()));
     std::fflush(stdout);
@@ -90,8 +94,8 @@ void OpenGlBackend::presentWindow(void (*swap)(void* window), void* window) {
     bind(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
 
-BackendCounters OpenGlBackend::counters() const {
-    BackendCounters c;
+gx::BackendCounters OpenGlBackend::counters() const {
+    gx::BackendCounters c;
     c.frames = frames_;
     c.batches = batches_;
     c.textureBinds = textureBinds_;
@@ -99,9 +103,84 @@ BackendCounters OpenGlBackend::counters() const {
     return c;
 }
 
+DisplayListTotals& displayListTotals() { return self().displayListTotals; }
+DrawBatch& batch() { return self().batch; }
+StateKeyCache& stateKeyCache() { return self().stateKeyCache; }
+StreamBuffer& streamBuffer() { return self().streamBuffer; }
+DrawStatistics& drawStats() { return self().drawStats; }
+bool& shadowCaptureSuspended() { return self().shadowCaptureSuspended; }
+std::uint64_t& directGlChanges() { return self().directGlChanges; }
+std::uint64_t& frameCounter() { return self().frameCounter; }
+GpuTimers& gpuTimers() { return self().gpuTimers; }
+std::uint64_t& frameNumber() { return self().frameNumber; }
+std::uint64_t& streamUsageLastFrame() { return self().streamUsageLastFrame; }
+std::uint64_t& streamUsagePeak() { return self().streamUsagePeak; }
+FrameRecorder& frameRecorder() { return self().frameRecorder; }
+AppliedGlCaches& appliedCaches() { return self().appliedCaches; }
+GlFunctions& fns() { return self().fns; }
+SettingsState& settingsState() { return self().settingsState; }
+TextureFiltering& textureFiltering() { return self().textureFiltering; }
+GlCapabilities& capabilities() { return self().capabilities; }
+RendererSwitches& rendererSwitches() { return self().rendererSwitches; }
+PerfLabelSlot (&perfLabels())[kPerfLabelSlots] { return self().perfLabels; }
+int& currentPerfLabel() { return self().currentPerfLabel; }
+std::uint32_t (&timerQueries())[kTimerQueryCount] { return self().timerQueries; }
+float& dofFocus() { return self().dofFocus; }
+bool& perPixelLighting() { return self().perPixelLighting; }
+bool& fogAllowed() { return self().fogAllowed; }
+std::uint32_t& stateEpoch() { return self().stateEpoch; }
+AppliedViewport& appliedViewport() { return self().appliedViewport; }
+MeshArena& meshArena() { return self().meshArena; }
+MeshCacheTotals& meshCacheTotals() { return self().meshCacheTotals; }
+VeilProgram& veilProgram() { return self().veilProgram; }
+OverlayProgram& overlayProgram() { return self().overlayProgram; }
+ScratchTarget (&scratchTargets())[2] { return self().scratchTargets; }
+PerfCounters& perfCounters() { return self().perfCounters; }
+ShaderStatistics& shaderStatistics() { return self().shaderStatistics; }
+bool& perfStatsOn() { return self().perfStatsOn; }
+PerfHooks& perfHooks() { return self().perfHooks; }
+float& postBlurAmount() { return self().postBlurAmount; }
+PostRunReport& lastPostRun() { return self().lastPostRun; }
+PostResources& postResources() { return self().postResources; }
+std::uint32_t& frameDumpCounter() { return self().frameDumpCounter; }
+SceneTarget& sceneTarget() { return self().sceneTarget; }
+float& renderScale() { return self().renderScale; }
+int& drawableWidth() { return self().drawableWidth; }
+int& drawableHeight() { return self().drawableHeight; }
+ProgramBinaryCache& programBinaryCache() { return self().programBinaryCache; }
+ShadowFrame& shadowFrame() { return self().shadowFrame; }
+std::vector<TevProgramEntry>& tevProgramTable() { return self().tevProgramTable; }
+bool& lastTevKeyValid() { return self().lastTevKeyValid; }
+TevKey& lastTevKey() { return self().lastTevKey; }
+bool& tevFallback() { return self().tevFallback; }
+double& tevShaderBuildMs() { return self().tevShaderBuildMs; }
+std::vector<std::uint32_t>& pendingTextureDeletions() { return self().pendingTextureDeletions; }
+std::uint32_t& sharedVertexShader() { return self().sharedVertexShader; }
+std::uint32_t& ubershaderProgram() { return self().ubershaderProgram; }
+std::uint32_t& currentProgram() { return self().currentProgram; }
+UniformLocations& ubershaderLocations() { return self().ubershaderLocations; }
+UniformLocations& currentLocations() { return self().currentLocations; }
+std::uint64_t& uniformGlWrites() { return self().uniformGlWrites; }
+std::uint32_t (&boundTextureUnits())[8] { return self().boundTextureUnits; }
+PaletteSkip& paletteSkip() { return self().paletteSkip; }
+std::uint64_t (*&applicationFrameNumberHook())() { return self().applicationFrameNumber; }
+char (&texturePackStatus())[kTexturePackStatusLength + 1] { return self().texturePackStatus; }
+
+}  // namespace ambrel::gl
+
+namespace ambrel::gx {
+
 Backend& openGlBackend() {
-    static OpenGlBackend b;
+    static gl::OpenGlBackend b;
     return b;
 }
 
+int& aspectMode() { return gl::self().aspectMode; }
+
 }  // namespace ambrel::gx
+
+namespace ambrel::texpack {
+
+ReplacementIndex& replacementIndex() { return gl::self().replacementIndex; }
+
+}  // namespace ambrel::texpack

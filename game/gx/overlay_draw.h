@@ -14,21 +14,21 @@ struct VeilProgram {
     std::int32_t uColor = -1;
     std::uint32_t vertexArray = 0;
 };
-inline VeilProgram veilProgram;
+VeilProgram& veilProgram();
 
 struct OverlayProgram {
     std::uint32_t program = 0;
     std::int32_t uRect = -1, uRot = -1, uColor = -1, uTex = -1;
     std::uint32_t vertexArray = 0;
 };
-inline OverlayProgram overlayProgram;
+OverlayProgram& overlayProgram();
 
 struct ScratchTarget {
     std::uint32_t framebuffer = 0;
     std::uint32_t texture = 0;
     std::int32_t width = 0, height = 0;
 };
-inline ScratchTarget scratchTargets[2];
+ScratchTarget (&scratchTargets())[2];
 
 bool ensureVeilProgram();
 bool ensureOverlayProgram();

@@ -45,7 +45,7 @@ struct PerfCounters {
     TevTopMulti tevTopMulti[kTevTopEntries];
 };
 
-inline PerfCounters perfCounters;
+PerfCounters& perfCounters();
 
 // Running totals of the program builders that the report quotes (not cleared by it).
 struct ShaderStatistics {
@@ -53,9 +53,9 @@ struct ShaderStatistics {
     std::uint32_t binaryCacheHits = 0;
     std::uint32_t binaryCacheStores = 0;
 };
-inline ShaderStatistics shaderStatistics;
+ShaderStatistics& shaderStatistics();
 // The performance report is collected this frame.
-inline bool perfStatsOn = false;
+bool& perfStatsOn();
 
 // One vertex list given to the draw path.
 void countSourceDraw(std::uint32_t primitive, std::uint64_t vertices);

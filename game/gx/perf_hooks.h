@@ -9,11 +9,11 @@ struct PerfHooks {
     void (*pushSample)(int channel, double value) = nullptr;  // one sample into a tick-statistics channel
 };
 
-inline PerfHooks perfHooks;
+PerfHooks& perfHooks();
 
-inline bool tickStatsEnabled() { return perfHooks.tickStatsEnabled && perfHooks.tickStatsEnabled(); }
+inline bool tickStatsEnabled() { return perfHooks().tickStatsEnabled && perfHooks().tickStatsEnabled(); }
 inline void pushSample(int channel, double value) {
-    if (perfHooks.pushSample && value >= 0) perfHooks.pushSample(channel, value);
+    if (perfHooks().pushSample && value >= 0) perfHooks().pushSample(channel, value);
 }
 
 }  // namespace ambrel::gl

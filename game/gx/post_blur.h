@@ -3,6 +3,6 @@
 // post-processing chain reads every frame. Main thread only.
 namespace ambrel::gl {
 
-inline float postBlurAmount = 0.0f;
+float& postBlurAmount();
 
 }  // namespace ambrel::gl

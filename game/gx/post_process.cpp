@@ -31,42 +31,42 @@ constexpr int kDofProbeEvery = 60;  // runs between two depth-of-field probe lin
 // Texture units of the composite's inputs.
 constexpr int kUnitScene = 0, kUnitDepth = 1, kUnitBloom = 2, kUnitAo = 3, kUnitDof = 4, kUnitShadow = 5;
 
-GLint location(GLuint program, const char* name) { return fns.glGetUniformLocation(program, name); }
+GLint location(GLuint program, const char* name) { return fns().glGetUniformLocation(program, name); }
 
 void setUniform2(GLuint program, const char* name, float x, float y) {
-    if (!fns.glUniform2f) return;
+    if (!fns().glUniform2f) return;
     const GLint at = location(program, name);
-    if (at >= 0) fns.glUniform2f(at, x, y);
+    if (at >= 0) fns().glUniform2f(at, x, y);
 }
 
 void bindTextureOn(int unit, GLuint texture) {
-    fns.glActiveTexture(GL_TEXTURE0 + unit);
+    fns().glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, texture);
-    fns.glActiveTexture(GL_TEXTURE0);
+    fns().glActiveTexture(GL_TEXTURE0);
 }
 
 void drawFullScreen() {
-    fns.glBindVertexArray(postResources.emptyVertexArray);
+    fns().glBindVertexArray(postResources().emptyVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    fns.glBindVertexArray(0);
+    fns().glBindVertexArray(0);
 }
 
 // Makes or resizes one RGBA8 target; answers whether its framebuffer is complete.
 bool specifyTarget(PostTarget& t, int width, int height) {
-    if (t.framebuffer == 0) fns.glGenFramebuffers(1, &t.framebuffer);
+    if (t.framebuffer == 0) fns().glGenFramebuffers(1, &t.framebuffer);
     if (t.texture == 0) glGenTextures(1, &t.texture);
     if (t.width != width || t.height != height) {
         specifyColourTexture(t.texture, width, height);
         glBindTexture(GL_TEXTURE_2D, 0);
-        fns.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-        fns.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+        fns().glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+        fns().glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
         t.width = width;
         t.height = height;
     } else {
-        fns.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+        fns().glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     }
     const bool complete =
-        !fns.glCheckFramebufferStatus || fns.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        !fns().glCheckFramebufferStatus || fns().glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!complete) t.width = t.height = 0;  // specified again on the next try
     return complete;
 }
@@ -76,7 +76,7 @@ bool ensurePair(PostTarget (&pair)[2], int (&remembered)[2], int width, int heig
     if (remembered[0] == width && remembered[1] == height && pair[0].framebuffer && pair[1].framebuffer) return true;
     for (PostTarget& t : pair) {
         if (!specifyTarget(t, width, height)) {
-            fns.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+            fns().glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
             t.width = t.height = 0;
             remembered[0] = remembered[1] = 0;
             return false;
@@ -89,18 +89,18 @@ bool ensurePair(PostTarget (&pair)[2], int (&remembered)[2], int width, int heig
 
 // One separable blur of a pair: across from [0] into [1], then down from [1] back into [0].
 void blurAcrossThenDown(const PostTarget (&pair)[2], GLuint program, int width, int height) {
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, pair[1].framebuffer);
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, pair[1].framebuffer);
     bindTextureOn(0, pair[0].texture);
     setUniform2(program, "uBlurStep", 1.0f / static_cast<float>(width), 0.0f);
     drawFullScreen();
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, pair[0].framebuffer);
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, pair[0].framebuffer);
     bindTextureOn(0, pair[1].texture);
     setUniform2(program, "uBlurStep", 0.0f, 1.0f / static_cast<float>(height));
     drawFullScreen();
 }
 
 void deleteProgram(GLuint& program) {
-    if (program != 0) fns.glDeleteProgram(program);
+    if (program != 0) fns().glDeleteProgram(program);
     program = 0;
 }
 
@@ -120,15 +120,15 @@ void dofProbe() {
     static int runs = 0;
     if (++runs < kDofProbeEvery) return;
     runs = 0;
-    const PostSettings& p = settingsState.postProcess;
+    const PostSettings& p = settingsState().postProcess;
     const ProjInfo& info = gx::context().postProjInfo;
     float centre = -1.0f, coc = -1.0f;
     bool probed = false;
-    if (capabilities.sceneDepthReadable && sceneTarget.framebuffer != 0) {
-        const int w = sceneTarget.width, h = sceneTarget.height;
+    if (capabilities().sceneDepthReadable && sceneTarget().framebuffer != 0) {
+        const int w = sceneTarget().width, h = sceneTarget().height;
         const int rows[3] = {h / 6, h / 2, 5 * h / 6};
         float raw[3] = {}, d[3] = {};
-        fns.glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget.framebuffer);
+        fns().glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget().framebuffer);
         for (int i = 0; i < 3; ++i) {
             glReadPixels(w / 2, rows[i], 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &raw[i]);
             d[i] = probeDistance(raw[i], info.z, info.w);
@@ -138,28 +138,28 @@ void dofProbe() {
         centre = d[1];
         probed = true;
     }
-    const float sharp = p.depthOfFieldParams[1] * dofFocus;
-    const float falloff = p.depthOfFieldFactor * dofFocus;
+    const float sharp = p.depthOfFieldParams[1] * dofFocus();
+    const float falloff = p.depthOfFieldFactor * dofFocus();
     if (probed && falloff > 0) {
-        coc = std::clamp((std::fabs(centre - dofFocus) - sharp) / falloff, 0.0f, 1.0f);
+        coc = std::clamp((std::fabs(centre - dofFocus()) - sharp) / falloff, 0.0f, 1.0f);
     } else {
         centre = -1.0f;
     }
     std::printf(
         "[PC Port] DOF: focus=%.1f centreDepth=%.1f centreCoC=%.2f near=%.1f far=%.1f sharp=%.1f falloff=%.1f\n",
-        dofFocus, centre, coc, info.z, info.w, sharp, falloff);
+        dofFocus(), centre, coc, info.z, info.w, sharp, falloff);
     std::fflush(stdout);
 }
 
 bool runBloom() {
-    PostResources& r = postResources;
-    const PostSettings& p = settingsState.postProcess;
-    const int w = halfEdge(sceneTarget.width), h = halfEdge(sceneTarget.height);
+    PostResources& r = postResources();
+    const PostSettings& p = settingsState().postProcess;
+    const int w = halfEdge(sceneTarget().width), h = halfEdge(sceneTarget().height);
     if (!ensurePair(r.bloom, r.bloomSize, w, h)) return false;
     glViewport(0, 0, w, h);
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, r.bloom[0].framebuffer);
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, r.bloom[0].framebuffer);
     useProgramUncached(r.brightPass);
-    bindTextureOn(kUnitScene, sceneTarget.colorTexture);
+    bindTextureOn(kUnitScene, sceneTarget().colorTexture);
     setUniform1i(location(r.brightPass, "uScene"), kUnitScene);
     setUniform1f(location(r.brightPass, "uThreshold"), p.bloomParams[0]);
     drawFullScreen();
@@ -170,26 +170,26 @@ bool runBloom() {
 }
 
 void composite(const PostEffects& on, bool shadowBuilt) {
-    PostResources& r = postResources;
-    const PostSettings& p = settingsState.postProcess;
-    const SceneTarget& t = sceneTarget;
+    PostResources& r = postResources();
+    const PostSettings& p = settingsState().postProcess;
+    const SceneTarget& t = sceneTarget();
     const GLuint prog = r.composite;
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, r.compositeTarget.framebuffer);
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, r.compositeTarget.framebuffer);
     glViewport(0, 0, t.width, t.height);
     useProgramUncached(prog);
-    fns.glActiveTexture(GL_TEXTURE0);
+    fns().glActiveTexture(GL_TEXTURE0);
     bindTextureOn(kUnitScene, t.colorTexture);
     setUniform1i(location(prog, "uScene"), kUnitScene);
     if (on.ambientOcclusion || on.depthOfField || on.shadows) {
         bindTextureOn(kUnitDepth, t.depthTexture);
         setUniform1i(location(prog, "uDepth"), kUnitDepth);
     }
-    if (lastPostRun.depthOfFieldBuilt) {
+    if (lastPostRun().depthOfFieldBuilt) {
         bindTextureOn(kUnitDof, r.dof[0].texture);
         setUniform1i(location(prog, "uDof"), kUnitDof);
         setUniform4f(location(prog, "uProjInfo"), gx::context().postProjInfo.x, gx::context().postProjInfo.y,
                      gx::context().postProjInfo.z, gx::context().postProjInfo.w);
-        setUniform4f(location(prog, "uDofFocus"), dofFocus, p.depthOfFieldParams[1], p.depthOfFieldFactor,
+        setUniform4f(location(prog, "uDofFocus"), dofFocus(), p.depthOfFieldParams[1], p.depthOfFieldFactor,
                      p.depthOfFieldParams[0]);
     } else if (on.depthOfField) {
         bindTextureOn(kUnitDof, postWhiteTexture());
@@ -197,14 +197,14 @@ void composite(const PostEffects& on, bool shadowBuilt) {
         setUniform4f(location(prog, "uDofFocus"), 1, 1, 1, 0);
     }
     if (on.ambientOcclusion) {
-        bindTextureOn(kUnitAo, lastPostRun.ambientOcclusionBuilt ? r.ao[0].texture : postWhiteTexture());
+        bindTextureOn(kUnitAo, lastPostRun().ambientOcclusionBuilt ? r.ao[0].texture : postWhiteTexture());
         setUniform1i(location(prog, "uAO"), kUnitAo);
     }
     if (on.shadows) {
         bindTextureOn(kUnitShadow, shadowBuilt ? shadowMaskTexture() : postWhiteTexture());
         setUniform1i(location(prog, "uShadow"), kUnitShadow);
     }
-    if (lastPostRun.bloomBuilt) {
+    if (lastPostRun().bloomBuilt) {
         bindTextureOn(kUnitBloom, r.bloom[0].texture);
         setUniform1i(location(prog, "uBloom"), kUnitBloom);
         setUniform1f(location(prog, "uBloomIntensity"), p.bloomParams[1]);
@@ -221,7 +221,7 @@ void composite(const PostEffects& on, bool shadowBuilt) {
         setUniform1f(location(prog, "uSaturation"), p.saturation);
     }
     drawFullScreen();
-    fns.glUseProgram(0);
+    fns().glUseProgram(0);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -314,7 +314,7 @@ PostEffects postEffectsOf(const PostSettings& p) {
     return e;
 }
 
-PostEffects enabledPostEffects() { return postEffectsOf(settingsState.postProcess); }
+PostEffects enabledPostEffects() { return postEffectsOf(settingsState().postProcess); }
 
 int halfEdge(int edge) { return edge < 4 ? 1 : edge / 2; }
 
@@ -521,27 +521,27 @@ void specifyColourTexture(std::uint32_t texture, int width, int height) {
 }
 
 std::uint32_t linkAndDeleteShaders(std::uint32_t vertex, std::uint32_t fragment) {
-    const GLuint program = fns.glCreateProgram();
-    fns.glAttachShader(program, vertex);
-    fns.glAttachShader(program, fragment);
-    fns.glLinkProgram(program);
-    fns.glDeleteShader(vertex);
-    fns.glDeleteShader(fragment);
+    const GLuint program = fns().glCreateProgram();
+    fns().glAttachShader(program, vertex);
+    fns().glAttachShader(program, fragment);
+    fns().glLinkProgram(program);
+    fns().glDeleteShader(vertex);
+    fns().glDeleteShader(fragment);
     return program;
 }
 
 std::uint32_t compilePostShader(unsigned type, const char* source, const char* name) {
-    const GLuint shader = fns.glCreateShader(type);
+    const GLuint shader = fns().glCreateShader(type);
     if (shader == 0) return 0;
-    fns.glShaderSource(shader, 1, &source, nullptr);
-    fns.glCompileShader(shader);
+    fns().glShaderSource(shader, 1, &source, nullptr);
+    fns().glCompileShader(shader);
     GLint status = 0;
-    if (fns.glGetShaderiv) fns.glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (fns().glGetShaderiv) fns().glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status != 1) {
         char log[kInfoLogBytes] = {};
-        if (fns.glGetShaderInfoLog) fns.glGetShaderInfoLog(shader, kInfoLogBytes, nullptr, log);
+        if (fns().glGetShaderInfoLog) fns().glGetShaderInfoLog(shader, kInfoLogBytes, nullptr, log);
         std::printf("[PC Port] post-process %s failed to compile: %s\n", name, log);
-        fns.glDeleteShader(shader);
+        fns().glDeleteShader(shader);
         return 0;
     }
     return shader;
@@ -552,27 +552,27 @@ std::uint32_t buildPostProgram(const std::string& fragment, const char* vertexNa
     const GLuint vs = compilePostShader(GL_VERTEX_SHADER, fullScreenVertexSource(), vertexName);
     const GLuint fs = compilePostShader(GL_FRAGMENT_SHADER, fragment.c_str(), fragmentName);
     if (vs == 0 || fs == 0) {
-        if (vs) fns.glDeleteShader(vs);
-        if (fs) fns.glDeleteShader(fs);
+        if (vs) fns().glDeleteShader(vs);
+        if (fs) fns().glDeleteShader(fs);
         return 0;
     }
     GLuint program = linkAndDeleteShaders(vs, fs);
     GLint linked = 0;
-    if (fns.glGetProgramiv) fns.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (fns().glGetProgramiv) fns().glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != 1) {
         if (reportLink) {
             char log[kInfoLogBytes] = {};
-            if (fns.glGetProgramInfoLog) fns.glGetProgramInfoLog(program, kInfoLogBytes, nullptr, log);
+            if (fns().glGetProgramInfoLog) fns().glGetProgramInfoLog(program, kInfoLogBytes, nullptr, log);
             std::printf("[PC Port] post-process program failed to link: %s\n", log);
         }
-        fns.glDeleteProgram(program);
+        fns().glDeleteProgram(program);
         program = 0;
     }
     return program;
 }
 
 std::uint32_t postWhiteTexture() {
-    PostResources& r = postResources;
+    PostResources& r = postResources();
     if (r.whiteTexture == 0) {
         // Made on first use, often while the composite binds its inputs: the active unit's
         // binding is put back.
@@ -592,18 +592,18 @@ std::uint32_t postWhiteTexture() {
 }
 
 bool ensurePostPrograms() {
-    PostResources& r = postResources;
-    const PostSettings& p = settingsState.postProcess;
+    PostResources& r = postResources();
+    const PostSettings& p = settingsState().postProcess;
     if (r.composite != 0 && r.compositeBuilt && samePostSettings(p, r.builtWith)) return true;
     deleteProgram(r.composite);
     r.compositeBuilt = false;
-    if (!fns.glCreateShader || !fns.glCreateProgram || !fns.glGenVertexArrays) return false;
+    if (!fns().glCreateShader || !fns().glCreateProgram || !fns().glGenVertexArrays) return false;
     r.composite = buildPostProgram(compositeFragmentSource(p), "vertex shader", "fragment shader", true);
     if (r.composite == 0) return false;
-    if (r.emptyVertexArray == 0) fns.glGenVertexArrays(1, &r.emptyVertexArray);
+    if (r.emptyVertexArray == 0) fns().glGenVertexArrays(1, &r.emptyVertexArray);
 
     const PostEffects on = postEffectsOf(p);
-    if (on.bloom && r.brightPass == 0 && fns.glUniform2f) {
+    if (on.bloom && r.brightPass == 0 && fns().glUniform2f) {
         r.brightPass = buildPostProgram(kBrightPassSource, "bloom vertex shader", "bright pass", false);
         r.gaussianBlur = buildPostProgram(gaussianBlurFragmentSource(), "blur vertex shader", "blur", false);
         if (r.brightPass == 0 || r.gaussianBlur == 0) {
@@ -617,7 +617,7 @@ bool ensurePostPrograms() {
             r.ssao = buildPostProgram(ssaoFragmentSource(), "ssao vertex shader", "ssao", false);
             if (r.ssao == 0) std::printf("[PC Port] ssao program failed to link; ambient occlusion is off\n");
         }
-        if (r.aoBlur == 0 && fns.glUniform2f) {
+        if (r.aoBlur == 0 && fns().glUniform2f) {
             r.aoBlur = buildPostProgram(aoBlurFragmentSource(), "ao blur vertex shader", "ao blur", false);
             if (r.aoBlur == 0) std::printf("[PC Port] ao blur failed to link; occlusion will be noisy\n");
         }
@@ -643,14 +643,14 @@ bool ensurePostPrograms() {
 }
 
 bool runSsao() {
-    PostResources& r = postResources;
-    const PostSettings& p = settingsState.postProcess;
-    const SceneTarget& t = sceneTarget;
-    if (r.ssao == 0 || r.aoBlur == 0 || !capabilities.sceneDepthReadable || t.depthTexture == 0) return false;
+    PostResources& r = postResources();
+    const PostSettings& p = settingsState().postProcess;
+    const SceneTarget& t = sceneTarget();
+    if (r.ssao == 0 || r.aoBlur == 0 || !capabilities().sceneDepthReadable || t.depthTexture == 0) return false;
     const int w = std::max(1, t.width), h = std::max(1, t.height);
     if (!ensurePair(r.ao, r.aoSize, w, h)) return false;
     glViewport(0, 0, w, h);
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, r.ao[0].framebuffer);
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, r.ao[0].framebuffer);
     useProgramUncached(r.ssao);
     bindTextureOn(0, t.depthTexture);
     setUniform1i(location(r.ssao, "uDepth"), 0);
@@ -667,21 +667,21 @@ bool runSsao() {
                  gx::context().postProjInfo.z, gx::context().postProjInfo.w);
     bindTextureOn(1, t.depthTexture);
     blurAcrossThenDown(r.ao, r.aoBlur, w, h);
-    lastPostRun.ambientOcclusionFramebuffer = r.ao[0].framebuffer;
-    lastPostRun.ambientOcclusionWidth = w;
-    lastPostRun.ambientOcclusionHeight = h;
+    lastPostRun().ambientOcclusionFramebuffer = r.ao[0].framebuffer;
+    lastPostRun().ambientOcclusionWidth = w;
+    lastPostRun().ambientOcclusionHeight = h;
     return true;
 }
 
 bool runDepthOfField() {
-    PostResources& r = postResources;
-    const PostSettings& p = settingsState.postProcess;
-    const SceneTarget& t = sceneTarget;
+    PostResources& r = postResources();
+    const PostSettings& p = settingsState().postProcess;
+    const SceneTarget& t = sceneTarget();
     if (r.dofCoverage == 0 || r.dofBlur == 0) return false;
     const int w = halfEdge(t.width), h = halfEdge(t.height);
     if (!ensurePair(r.dof, r.dofSize, w, h)) return false;
     glViewport(0, 0, w, h);
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, r.dof[0].framebuffer);
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, r.dof[0].framebuffer);
     useProgramUncached(r.dofCoverage);
     bindTextureOn(0, t.colorTexture);
     bindTextureOn(1, t.depthTexture);
@@ -689,7 +689,7 @@ bool runDepthOfField() {
     setUniform1i(location(r.dofCoverage, "uDepth"), 1);
     setUniform4f(location(r.dofCoverage, "uProjInfo"), gx::context().postProjInfo.x, gx::context().postProjInfo.y,
                  gx::context().postProjInfo.z, gx::context().postProjInfo.w);
-    setUniform4f(location(r.dofCoverage, "uDofFocus"), dofFocus, p.depthOfFieldParams[1], p.depthOfFieldFactor,
+    setUniform4f(location(r.dofCoverage, "uDofFocus"), dofFocus(), p.depthOfFieldParams[1], p.depthOfFieldFactor,
                  p.depthOfFieldParams[0]);
     drawFullScreen();
     useProgramUncached(r.dofBlur);
@@ -702,17 +702,17 @@ bool runDepthOfField() {
 }
 
 std::uint32_t runPostProcess(int allowDepthOfField) {
-    lastPostRun = {};
-    const SceneTarget& t = sceneTarget;
+    lastPostRun() = {};
+    const SceneTarget& t = sceneTarget();
     const PostEffects on = enabledPostEffects();
     if (!on.any()) return t.framebuffer;
-    if ((on.ambientOcclusion || on.depthOfField || on.shadows) && !capabilities.sceneDepthReadable) {
+    if ((on.ambientOcclusion || on.depthOfField || on.shadows) && !capabilities().sceneDepthReadable) {
         return t.framebuffer;
     }
-    if (!fns.glGenFramebuffers || !fns.glBindFramebuffer || !fns.glFramebufferTexture2D) return t.framebuffer;
-    PostResources& r = postResources;
+    if (!fns().glGenFramebuffers || !fns().glBindFramebuffer || !fns().glFramebufferTexture2D) return t.framebuffer;
+    PostResources& r = postResources();
     const bool compositeReady = specifyTarget(r.compositeTarget, t.width, t.height);
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     if (!compositeReady) return t.framebuffer;
     if (!ensurePostPrograms()) return t.framebuffer;
 
@@ -730,18 +730,18 @@ std::uint32_t runPostProcess(int allowDepthOfField) {
     const bool shadowBuilt = on.shadows && runShadowPass();
     disableFixedState();
 
-    lastPostRun.ambientOcclusionBuilt = on.ambientOcclusion && runSsao();
+    lastPostRun().ambientOcclusionBuilt = on.ambientOcclusion && runSsao();
     if (dofProbeSwitch()) dofProbe();
-    lastPostRun.depthOfFieldBuilt = allowDepthOfField && on.depthOfField && dofFocus > 0 && runDepthOfField();
-    lastPostRun.bloomBuilt = on.bloom && r.brightPass != 0 && r.gaussianBlur != 0 && runBloom();
+    lastPostRun().depthOfFieldBuilt = allowDepthOfField && on.depthOfField && dofFocus() > 0 && runDepthOfField();
+    lastPostRun().bloomBuilt = on.bloom && r.brightPass != 0 && r.gaussianBlur != 0 && runBloom();
     composite(on, shadowBuilt);
 
     // The chain bypassed the caches of programs, textures and state.
-    lastTevKeyValid = false;
-    for (auto& unit : boundTextureUnits) unit = 0;
-    currentProgram = 0;
+    lastTevKeyValid() = false;
+    for (auto& unit : boundTextureUnits()) unit = 0;
+    currentProgram() = 0;
     gx::state_touched();
-    ++stateEpoch;
+    ++stateEpoch();
     glColorMask(mask[0], mask[1], mask[2], mask[3]);
     return r.compositeTarget.framebuffer;
 }

@@ -35,7 +35,7 @@ struct PostRunReport {
     std::uint32_t ambientOcclusionFramebuffer = 0;
     int ambientOcclusionWidth = 0, ambientOcclusionHeight = 0;
 };
-inline PostRunReport lastPostRun;
+PostRunReport& lastPostRun();
 
 // An RGBA8 colour texture (linear, clamped) with its own framebuffer.
 struct PostTarget {
@@ -46,8 +46,7 @@ struct PostTarget {
 
 // Programs of the chain (0 while not built) and its targets.
 struct PostResources {
-    std::uint32_t composite = 0, brightPass = 0, gaussianBlur = 0, ssao = 0, aoBlur = 0, dofCoverage = 0,
-                  dofBlur = 0;
+    std::uint32_t composite = 0, brightPass = 0, gaussianBlur = 0, ssao = 0, aoBlur = 0, dofCoverage = 0, dofBlur = 0;
     std::uint32_t emptyVertexArray = 0;
     std::uint32_t whiteTexture = 0;
     bool compositeBuilt = false;
@@ -56,7 +55,7 @@ struct PostResources {
     PostTarget ao[2], dof[2], bloom[2];
     int aoSize[2] = {}, dofSize[2] = {}, bloomSize[2] = {};  // remembered once every target of the group is complete
 };
-inline PostResources postResources;
+PostResources& postResources();
 
 // Edge of the half-resolution targets: 1 below 4, else half.
 int halfEdge(int edge);

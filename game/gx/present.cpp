@@ -38,14 +38,14 @@ bool invalidateSwitch() {
 
 // Writes the result framebuffer at the internal resolution as a binary PPM, top row first.
 void dumpFrame(GLuint framebuffer, const std::string& folder) {
-    const int w = sceneTarget.width, h = sceneTarget.height;
+    const int w = sceneTarget().width, h = sceneTarget().height;
     if (w <= 0 || h <= 0) return;
     std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * kRgbaBytes);
-    fns.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    fns().glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     char name[kDumpNameBytes];
-    std::snprintf(name, sizeof name, "/frame_%05u.ppm", frameDumpCounter);
+    std::snprintf(name, sizeof name, "/frame_%05u.ppm", frameDumpCounter());
     platform::OutputFile file;
     if (!file.create(folder + name)) return;  // dropped without a message
     char header[kDumpNameBytes];
@@ -66,12 +66,12 @@ void dumpFrame(GLuint framebuffer, const std::string& folder) {
 }
 
 void fileSelectAoProbe(bool latePost, GLuint result) {
-    const PostRunReport& run = lastPostRun;
+    const PostRunReport& run = lastPostRun();
     if (run.ambientOcclusionBuilt && run.ambientOcclusionFramebuffer != 0 && run.ambientOcclusionWidth > 0 &&
         run.ambientOcclusionHeight > 0) {
         const int w = run.ambientOcclusionWidth, h = run.ambientOcclusionHeight;
         std::uint8_t left[4] = {}, fifteen[4] = {}, centre[4] = {};
-        fns.glBindFramebuffer(GL_READ_FRAMEBUFFER, run.ambientOcclusionFramebuffer);
+        fns().glBindFramebuffer(GL_READ_FRAMEBUFFER, run.ambientOcclusionFramebuffer);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(w / 20, h * 3 / 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, left);
         glReadPixels(w * 3 / 20, h * 3 / 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, fifteen);
@@ -116,26 +116,27 @@ void present() { gx::backend().present(); }
 void presentGl() {
     deletePendingTextures();
     flushBatch();
-    GpuTimers& timers = gpuTimers;
+    GpuTimers& timers = gpuTimers();
     // A slot is marked pending only with both of its queries issued: a present without the frame's
     // scene query (a second present in one frame) times no blit, or the slot would wait for ever.
     const bool sceneTimed = timers.sceneQueryRunning;
     if (timers.sceneQueryRunning) {
-        fns.glEndQuery(GL_TIME_ELAPSED);
+        fns().glEndQuery(GL_TIME_ELAPSED);
         timers.sceneQueryRunning = false;
     }
-    const int ww = drawableWidth, wh = drawableHeight;
-    if (!capabilities.sceneTargetActive || !fns.glBindFramebuffer || !fns.glBlitFramebuffer || ww <= 0 || wh <= 0) {
+    const int ww = drawableWidth(), wh = drawableHeight();
+    if (!capabilities().sceneTargetActive || !fns().glBindFramebuffer || !fns().glBlitFramebuffer || ww <= 0 ||
+        wh <= 0) {
         return;
     }
     GpuTimerSlot* blitSlot = nullptr;
-    if (sceneTimed && timers.gpuTimingOn && capabilities.timerQueriesReady &&
+    if (sceneTimed && timers.gpuTimingOn && capabilities().timerQueriesReady &&
         !timers.slots[timers.currentSlot].pending) {
         blitSlot = &timers.slots[timers.currentSlot];
-        fns.glBeginQuery(GL_TIME_ELAPSED, blitSlot->blitQuery);
+        fns().glBeginQuery(GL_TIME_ELAPSED, blitSlot->blitQuery);
     }
 
-    const SceneTarget& t = sceneTarget;
+    const SceneTarget& t = sceneTarget();
     const bool latePost = !gx::context().postDoneThisFrame;
     const GLuint result = latePost ? runPostProcess(0) : t.framebuffer;
     if (gx::context().fileSelectHeartbeat && view::fileSelectDebugOn()) fileSelectAoProbe(latePost, result);
@@ -144,40 +145,40 @@ void presentGl() {
     endShadowFrame();
 
     if (const auto folder = platform::getEnv("BUDLET_FRAME_DUMP")) {
-        if (++frameDumpCounter % kFrameDumpEvery == 0) dumpFrame(result, *folder);
+        if (++frameDumpCounter() % kFrameDumpEvery == 0) dumpFrame(result, *folder);
     }
 
-    const bool invalidate = invalidateSwitch() && fns.glInvalidateFramebuffer;
+    const bool invalidate = invalidateSwitch() && fns().glInvalidateFramebuffer;
     if (invalidate) {
-        fns.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+        fns().glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
         const GLenum depthOnly[] = {GL_DEPTH_ATTACHMENT};
         const GLenum depthStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
         if (useDepthStencil()) {
-            fns.glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, depthStencil);
+            fns().glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, depthStencil);
         } else {
-            fns.glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, depthOnly);
+            fns().glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, depthOnly);
         }
     }
 
-    fns.glBindFramebuffer(GL_READ_FRAMEBUFFER, result);
-    fns.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const PictureRect p = placePicture(ww, wh, gx::aspectMode);
-    sceneTarget.aspect = p.aspect;
+    fns().glBindFramebuffer(GL_READ_FRAMEBUFFER, result);
+    fns().glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const PictureRect p = placePicture(ww, wh, gx::aspectMode());
+    sceneTarget().aspect = p.aspect;
     glDisable(GL_SCISSOR_TEST);
     if (p.x0 != 0 || p.y0 != 0 || p.x1 - p.x0 != ww || p.y1 - p.y0 != wh) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    fns.glBlitFramebuffer(0, 0, t.width, t.height, p.x0, p.y0, p.x1, p.y1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    fns().glBlitFramebuffer(0, 0, t.width, t.height, p.x0, p.y0, p.x1, p.y1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     if (blitSlot) {
-        fns.glEndQuery(GL_TIME_ELAPSED);
+        fns().glEndQuery(GL_TIME_ELAPSED);
         blitSlot->pending = true;
         timers.currentSlot = (timers.currentSlot + 1) % kGpuTimerSlots;
     }
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     if (invalidate) {
         const GLenum colour[] = {GL_COLOR_ATTACHMENT0};
-        fns.glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, colour);
+        fns().glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, colour);
     }
     glEnable(GL_SCISSOR_TEST);
 }

@@ -18,7 +18,7 @@ struct PictureRect {
 PictureRect placePicture(int windowWidth, int windowHeight, int preset);
 
 // Presented frames counted while BUDLET_FRAME_DUMP is set.
-inline std::uint32_t frameDumpCounter = 0;
+std::uint32_t& frameDumpCounter();
 
 // Hands the frame end to the current backend; the OpenGL backend runs presentGl.
 void present();

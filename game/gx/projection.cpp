@@ -46,28 +46,28 @@ bool postDebugSwitch() {
 
 Pixel readPixel(GLuint framebuffer, int x, int y) {
     Pixel p;
-    gl::fns.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    gl::fns().glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.c);
     return p;
 }
 
 float readDepth(int x, int y) {
-    if (!gl::capabilities.sceneDepthReadable) return -1.0f;
+    if (!gl::capabilities().sceneDepthReadable) return -1.0f;
     float depth = -1.0f;
-    gl::fns.glBindFramebuffer(GL_READ_FRAMEBUFFER, gl::sceneTarget.framebuffer);
+    gl::fns().glBindFramebuffer(GL_READ_FRAMEBUFFER, gl::sceneTarget().framebuffer);
     glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     return depth;
 }
 
 // The chain run with the debug report around it; returns the result framebuffer.
 GLuint runWithReport() {
-    const gl::SceneTarget& t = gl::sceneTarget;
+    const gl::SceneTarget& t = gl::sceneTarget();
     const int cx = t.width / 2, cy = t.height / 2;
     const Pixel before = readPixel(t.framebuffer, cx, cy);
     const GLuint result = gl::runPostProcess(1);
     const Pixel after = readPixel(result, cx, cy);
-    const gl::PostRunReport& run = gl::lastPostRun;
+    const gl::PostRunReport& run = gl::lastPostRun();
     Pixel ao;
     if (run.ambientOcclusionBuilt) {
         ao = readPixel(run.ambientOcclusionFramebuffer, run.ambientOcclusionWidth / 2, run.ambientOcclusionHeight / 2);
@@ -75,7 +75,7 @@ GLuint runWithReport() {
     const float depth = readDepth(cx, cy);
     const gl::ProjInfo& info = gx::context().postProjInfo;
     const gl::PostEffects on = gl::enabledPostEffects();
-    const auto& p = gl::settingsState.postProcess;
+    const auto& p = gl::settingsState().postProcess;
     std::printf("[PC Port] POST: rawDepth=%.5f projInfo=(%.4f, %.4f, %.1f, %.1f) aoIntensity=%.2f aoRadius=%.1f\n",
                 depth, info.x, info.y, info.z, info.w, p.ambientOcclusionParams[1], p.ambientOcclusionParams[0]);
     std::fflush(stdout);
@@ -84,17 +84,17 @@ GLuint runWithReport() {
         "bloomBuilt=%d dofOn=%d dofBuilt=%d focus=%.1f\n",
         before.c[0], before.c[1], before.c[2], after.c[0], after.c[1], after.c[2], on.ambientOcclusion,
         run.ambientOcclusionBuilt, ao.c[0], on.bloom, run.bloomBuilt, on.depthOfField, run.depthOfFieldBuilt,
-        gl::dofFocus);
+        gl::dofFocus());
     std::fflush(stdout);
     return result;
 }
 
 void recordFileSelect() {
-    const gl::SceneTarget& t = gl::sceneTarget;
+    const gl::SceneTarget& t = gl::sceneTarget();
     view::FileSelectPostRecord& r = gx::context().fileSelectPostRecord;
     r.valid = true;
-    r.frame = gl::frameNumber;
-    r.draws = static_cast<std::int32_t>(gl::perfCounters.draws - gx::context().projectionFrame.drawsAtFrameBegin);
+    r.frame = gl::frameNumber();
+    r.draws = static_cast<std::int32_t>(gl::perfCounters().draws - gx::context().projectionFrame.drawsAtFrameBegin);
     const gl::ProjInfo& info = gx::context().postProjInfo;
     r.nearPlane = info.z;
     r.farPlane = info.w;
@@ -111,7 +111,7 @@ void recordFileSelect() {
     int columns[view::kScanPoints];
     view::scanColumns(t.width, columns);
     for (int i = 0; i < view::kScanPoints; ++i) read(columns[i], row, r.scan[i]);
-    gl::fns.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    gl::fns().glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
 }
 
 void runTrigger() {
@@ -119,8 +119,8 @@ void runTrigger() {
     f.pendingScene = false;
     gx::context().postProjInfo = gx::context().pendingProjInfo;
     if (postLateSwitch()) return;  // the present processes the whole frame
-    if (gx::context().postDoneThisFrame || !gl::capabilities.sceneTargetActive || !gl::fns.glBindFramebuffer ||
-        !gl::fns.glBlitFramebuffer || !gl::enabledPostEffects().any()) {
+    if (gx::context().postDoneThisFrame || !gl::capabilities().sceneTargetActive || !gl::fns().glBindFramebuffer ||
+        !gl::fns().glBlitFramebuffer || !gl::enabledPostEffects().any()) {
         return;
     }
     gl::flushBatch();  // everything batched so far belongs to the scene
@@ -137,18 +137,18 @@ void runTrigger() {
     const GLuint result = report ? runWithReport() : gl::runPostProcess(1);
     gx::context().postDoneThisFrame = true;
 
-    const gl::SceneTarget& t = gl::sceneTarget;
+    const gl::SceneTarget& t = gl::sceneTarget();
     if (result != t.framebuffer) {
-        gl::fns.glBindFramebuffer(GL_READ_FRAMEBUFFER, result);
-        gl::fns.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.framebuffer);
-        gl::fns.glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl::fns().glBindFramebuffer(GL_READ_FRAMEBUFFER, result);
+        gl::fns().glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.framebuffer);
+        gl::fns().glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     if (report) {
         const Pixel now = readPixel(t.framebuffer, t.width / 2, t.height / 2);
         std::printf("[PC Port] POST: after blit back, scene=(%d,%d,%d)\n", now.c[0], now.c[1], now.c[2]);
         std::fflush(stdout);
     }
-    gl::fns.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    gl::fns().glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     if (view::fileSelectDebugOn()) recordFileSelect();
 
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -160,14 +160,14 @@ void runTrigger() {
             glDisable(saved[i]);
         }
     }
-    gl::fns.glActiveTexture(GL_TEXTURE0);
+    gl::fns().glActiveTexture(GL_TEXTURE0);
 
     // The chain changed programs, textures and state behind the caches' back.
     state_touched();
-    for (auto& unit : gl::boundTextureUnits) unit = 0;
-    gl::currentProgram = 0;
+    for (auto& unit : gl::boundTextureUnits()) unit = 0;
+    gl::currentProgram() = 0;
     gl::advanceUniformGeneration();
-    gl::lastTevKeyValid = false;
+    gl::lastTevKeyValid() = false;
 }
 
 void store(const float (*m)[4]) {
@@ -183,7 +183,7 @@ void setProjection(const float (*m)[4], std::uint32_t type) {
     if (gx::backend().skipsDraw()) return;
     state_touched();
     gl::ProjectionFrameState& f = gx::context().projectionFrame;
-    const std::uint64_t draws = gl::perfCounters.draws;
+    const std::uint64_t draws = gl::perfCounters().draws;
     if (type == kPerspective) {
         gx::context().projectionIsPerspective = true;
         if (!m) return;
@@ -210,10 +210,10 @@ void setProjection(const float (*m)[4], std::uint32_t type) {
     if (f.pendingScene && draws > f.drawsAtFrameBegin) runTrigger();
     if (f.projDebugFrame) {
         std::printf("[PC Port] Proj #%d: ORTHOGRAPHIC drawsSincePrevious=%d\n", static_cast<int>(f.projectionCount),
-                    static_cast<int>(gl::perfCounters.draws - f.drawsAtPreviousProjection));
+                    static_cast<int>(gl::perfCounters().draws - f.drawsAtPreviousProjection));
         std::fflush(stdout);
         ++f.projectionCount;
-        f.drawsAtPreviousProjection = gl::perfCounters.draws;
+        f.drawsAtPreviousProjection = gl::perfCounters().draws;
     }
     gx::context().projectionIsPerspective = false;
     if (m) store(m);

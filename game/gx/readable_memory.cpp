@@ -169,7 +169,7 @@ void setVertexArray(std::uint32_t attribute, const void* base, std::uint8_t stri
     v.readableEnd = readableEnd(base, 0);
     v.base = static_cast<const std::uint8_t*>(base);
     v.stride = stride;
-    v.frameSet = gl::frameCounter;
+    v.frameSet = gl::frameCounter();
     v.setNumber = ++gx::context().vertexArraySets;
 }
 

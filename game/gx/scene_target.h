@@ -20,14 +20,14 @@ struct SceneTarget {
     float aspect = kDefaultTargetAspect;  // the aspect the target was fitted to in the last frame
 };
 
-inline SceneTarget sceneTarget;
+SceneTarget& sceneTarget();
 
 // Internal render scale (the video settings set it; BUDLET_RENDER_SCALE forces it at start).
-inline float renderScale = 1.0f;
+float& renderScale();
 
 // The GL drawable of the window, refreshed by every frame begin; the input layer maps clicks into it.
-inline int drawableWidth = kDefaultTargetWidth;
-inline int drawableHeight = kDefaultTargetHeight;
+int& drawableWidth();
+int& drawableHeight();
 // Whether the target is in use and its depth can be sampled is kept in the capabilities
 // (sceneTargetActive, sceneDepthReadable) that start-up fills.
 

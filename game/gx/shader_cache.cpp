@@ -61,9 +61,11 @@ std::uint64_t hashProgramSegment(std::uint64_t seed, const void* data, std::size
     if (size >= kBlockBytes) {
         std::uint64_t lane[4] = {h, h ^ kLaneMix1, h ^ kLaneMix2, h ^ kLaneMix3};
         for (; offset + kBlockBytes <= size; offset += kBlockBytes) {
-            for (int k = 0; k < 4; ++k) lane[k] = (lane[k] ^ readWord(p + offset + k * kWordBytes, kWordBytes)) * kHashPrime;
+            for (int k = 0; k < 4; ++k)
+                lane[k] = (lane[k] ^ readWord(p + offset + k * kWordBytes, kWordBytes)) * kHashPrime;
         }
-        h = ((((lane[0] ^ (lane[1] >> 29)) * kHashPrime) ^ (lane[2] >> 31)) * kHashPrime ^ (lane[3] >> 27)) * kHashPrime;
+        h = ((((lane[0] ^ (lane[1] >> 29)) * kHashPrime) ^ (lane[2] >> 31)) * kHashPrime ^ (lane[3] >> 27)) *
+            kHashPrime;
         h ^= h >> 29;
     }
     for (; offset + kWordBytes <= size; offset += kWordBytes) h = mixWord(h, readWord(p + offset, kWordBytes));
@@ -74,14 +76,14 @@ std::uint64_t hashProgramSegment(std::uint64_t seed, const void* data, std::size
 std::uint64_t hashProgramSources(const char* vertexSource, const char* fragmentSource) {
     std::uint64_t h = hashProgramSegment(kProgramHashSeed, vertexSource, std::strlen(vertexSource));
     h = hashProgramSegment(h, fragmentSource, std::strlen(fragmentSource));
-    const std::string& identity = programBinaryCache.driverIdentity;
+    const std::string& identity = programBinaryCache().driverIdentity;
     return hashProgramSegment(h, identity.data(), identity.size());
 }
 
 std::string programBinaryPath(std::uint64_t key) {
     char name[32];
     std::snprintf(name, sizeof name, "/%016llx.bin", static_cast<unsigned long long>(key));
-    return programBinaryCache.folder + name;
+    return programBinaryCache().folder + name;
 }
 
 std::string rendererFilesFolder() { return platform::getEnv("AMBREL_SAVE_DIR").value_or(""); }
@@ -92,30 +94,30 @@ std::string rendererFilePath(const std::string& name) {
 }
 
 void setupProgramBinaryCache() {
-    programBinaryCache = {};
-    if (!rendererSwitches.shaderCache) {
+    programBinaryCache() = {};
+    if (!rendererSwitches().shaderCache) {
         std::printf("[PC Port] Shader binary cache disabled (BUDLET_SHADER_CACHE=0)\n");
         return;
     }
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     drainGlErrors();
-    if (!fns.glGetProgramBinary || !fns.glProgramBinary || formats < 1) {
+    if (!fns().glGetProgramBinary || !fns().glProgramBinary || formats < 1) {
         std::printf("[PC Port] Shader binary cache unavailable (%d binary formats)\n", formats);
         return;
     }
-    programBinaryCache.driverIdentity =
+    programBinaryCache().driverIdentity =
         std::string(glText(GL_RENDERER)) + "|" + glText(GL_VERSION) + "|" + glText(GL_SHADING_LANGUAGE_VERSION);
-    programBinaryCache.folder = rendererFilePath("shader_cache");
-    platform::createDirectories(programBinaryCache.folder);  // it usually exists already
-    programBinaryCache.enabled = true;
-    capabilities.programBinaryCache = true;
-    std::printf("[PC Port] Shader binary cache: %s (%s)\n", programBinaryCache.folder.c_str(),
-                programBinaryCache.driverIdentity.c_str());
+    programBinaryCache().folder = rendererFilePath("shader_cache");
+    platform::createDirectories(programBinaryCache().folder);  // it usually exists already
+    programBinaryCache().enabled = true;
+    capabilities().programBinaryCache = true;
+    std::printf("[PC Port] Shader binary cache: %s (%s)\n", programBinaryCache().folder.c_str(),
+                programBinaryCache().driverIdentity.c_str());
 }
 
 bool loadProgramBinary(std::uint32_t program, std::uint64_t key) {
-    if (!programBinaryCache.enabled || !fns.glProgramBinary) return false;
+    if (!programBinaryCache().enabled || !fns().glProgramBinary) return false;
     // The header is checked before the binary is read, so a junk file of any size costs little.
     platform::InputFile file;
     if (!file.open(programBinaryPath(key))) return false;
@@ -129,24 +131,24 @@ bool loadProgramBinary(std::uint32_t program, std::uint64_t key) {
     if (file.readAt(kHeaderBytes, binary.data(), length) != length) return false;  // truncated
     file.close();
 
-    fns.glProgramBinary(program, format, binary.data(), static_cast<GLsizei>(length));
+    fns().glProgramBinary(program, format, binary.data(), static_cast<GLsizei>(length));
     GLint status = 0;
-    if (fns.glGetProgramiv) fns.glGetProgramiv(program, GL_LINK_STATUS, &status);
+    if (fns().glGetProgramiv) fns().glGetProgramiv(program, GL_LINK_STATUS, &status);
     drainGlErrors();
     if (status != 1) return false;
-    ++shaderStatistics.binaryCacheHits;
+    ++shaderStatistics().binaryCacheHits;
     return true;
 }
 
 void storeProgramBinary(std::uint32_t program, std::uint64_t key) {
-    if (!programBinaryCache.enabled || !fns.glGetProgramBinary || !fns.glGetProgramiv) return;
+    if (!programBinaryCache().enabled || !fns().glGetProgramBinary || !fns().glGetProgramiv) return;
     GLint size = 0;
-    fns.glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &size);
+    fns().glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &size);
     if (size <= 0) return;
     std::vector<std::uint8_t> file(kHeaderBytes + static_cast<std::size_t>(size), 0);
     GLsizei written = 0;
     GLenum format = 0;
-    fns.glGetProgramBinary(program, size, &written, &format, file.data() + kHeaderBytes);
+    fns().glGetProgramBinary(program, size, &written, &format, file.data() + kHeaderBytes);
     if (glGetError() != GL_NO_ERROR || written <= 0) return;
 
     std::memcpy(file.data(), kMagic, sizeof kMagic);
@@ -154,9 +156,8 @@ void storeProgramBinary(std::uint32_t program, std::uint64_t key) {
     putU32(file.data() + 8, static_cast<std::uint32_t>(written));
     // Temporary file and a replace that also works over an existing file, so that an entry that
     // failed to load is rewritten; a failed write leaves nothing half-written behind.
-    if (platform::replaceFile(programBinaryPath(key), file.data(),
-                              kHeaderBytes + static_cast<std::size_t>(written))) {
-        ++shaderStatistics.binaryCacheStores;
+    if (platform::replaceFile(programBinaryPath(key), file.data(), kHeaderBytes + static_cast<std::size_t>(written))) {
+        ++shaderStatistics().binaryCacheStores;
     }
 }
 

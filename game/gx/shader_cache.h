@@ -14,7 +14,7 @@ struct ProgramBinaryCache {
     std::string driverIdentity;  // GL_RENDERER|GL_VERSION|GL_SHADING_LANGUAGE_VERSION
 };
 // Process-wide; its hit and store counters live in shaderStatistics (perf_counters.h).
-inline ProgramBinaryCache programBinaryCache;
+ProgramBinaryCache& programBinaryCache();
 
 inline constexpr std::uint64_t kProgramHashSeed = 0xcbf29ce484222325ull;
 inline constexpr std::uint32_t kMaxProgramBinaryBytes = 0x3FFFFFF;  // largest length a cache file may give

@@ -122,8 +122,8 @@ void setTextureParameters(GLint filter) {
 }
 
 void pointAttribute(GLuint index, GLint count, GLsizei stride, std::size_t offset) {
-    fns.glEnableVertexAttribArray(index);
-    fns.glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    fns().glEnableVertexAttribArray(index);
+    fns().glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
 }
 
 float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -152,15 +152,15 @@ void updateShadowLight() {
     const float* p = gx::context().state.lights[slot].position;
     const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
     if (!(length > kLightMinDistance)) return;
-    for (int i = 0; i < 3; ++i) shadowFrame.lightDirection[i] = p[i] / length;
-    shadowFrame.lightValid = true;
+    for (int i = 0; i < 3; ++i) shadowFrame().lightDirection[i] = p[i] / length;
+    shadowFrame().lightValid = true;
 }
 
 bool recordShadowCaster(ShadowCaster& record, const CasterDrawFlags& draw) {
     const gx::State& s = gx::context().state;
     const gx::RasterState& r = s.raster;
     const bool alphaTestActive = s.alphaComp0 != kCompareNever && s.alphaComp0 != kCompareAlways;
-    const bool textured = boundTextureUnits[0] != 0;
+    const bool textured = boundTextureUnits()[0] != 0;
     bool alphaTested = false;
     if (r.blendMode == kBlendNone ||
         (r.blendMode == kBlendBlend && r.blendSource == kFactorOne && r.blendDestination == kFactorZero)) {
@@ -173,7 +173,7 @@ bool recordShadowCaster(ShadowCaster& record, const CasterDrawFlags& draw) {
         return false;  // logic op or subtract
     }
     record.alphaTest = alphaTested;
-    record.texture = boundTextureUnits[0];
+    record.texture = boundTextureUnits()[0];
     record.alphaReference = s.alphaRef0;
     record.cullMode = static_cast<std::int32_t>(r.cullMode);
     if (draw.preTransformed) {
@@ -182,11 +182,11 @@ bool recordShadowCaster(ShadowCaster& record, const CasterDrawFlags& draw) {
     } else if (draw.perVertexMatrix) {
         record.usesPalette = true;
         record.paletteMatrixCount = std::clamp(draw.paletteSize, 1, kMaxPaletteMatrices);
-        record.paletteOffset = static_cast<std::int32_t>(shadowFrame.paletteRows.size());
+        record.paletteOffset = static_cast<std::int32_t>(shadowFrame().paletteRows.size());
         for (int k = 0; k < record.paletteMatrixCount; ++k) {
             const float* m = s.positionMatrices[std::min(3 * k, gx::kMatrixRows - 1)];
             for (int row = 0; row < 3; ++row) {
-                for (int col = 0; col < 4; ++col) shadowFrame.paletteRows.push_back(m[col * 4 + row]);
+                for (int col = 0; col < 4; ++col) shadowFrame().paletteRows.push_back(m[col * 4 + row]);
             }
         }
     } else {
@@ -194,15 +194,15 @@ bool recordShadowCaster(ShadowCaster& record, const CasterDrawFlags& draw) {
         const float* m = s.positionMatrices[std::min<std::uint32_t>(s.currentMatrix, gx::kMatrixRows - 1)];
         std::copy(m, m + 16, record.positionMatrix);
     }
-    if (!shadowFrame.lightValid && s.channels[0].color.enable) updateShadowLight();
+    if (!shadowFrame().lightValid && s.channels[0].color.enable) updateShadowLight();
     return true;
 }
 
 void endShadowFrame() {
-    shadowFrame.casters.clear();
-    shadowFrame.vertices.clear();
-    shadowFrame.paletteRows.clear();
-    shadowFrame.lightValid = false;
+    shadowFrame().casters.clear();
+    shadowFrame().vertices.clear();
+    shadowFrame().paletteRows.clear();
+    shadowFrame().lightValid = false;
 }
 
 std::uint32_t buildShadowProgram(const char* vertexSource, const char* fragmentSource, const char* label) {
@@ -210,28 +210,28 @@ std::uint32_t buildShadowProgram(const char* vertexSource, const char* fragmentS
     const GLuint vs = compilePostShader(GL_VERTEX_SHADER, vertexSource, vertexName.c_str());
     const GLuint fs = vs ? compilePostShader(GL_FRAGMENT_SHADER, fragmentSource, label) : 0;
     if (vs == 0 || fs == 0) {
-        if (vs) fns.glDeleteShader(vs);
+        if (vs) fns().glDeleteShader(vs);
         return 0;
     }
-    GLuint program = fns.glCreateProgram();
-    if (fns.glBindAttribLocation) bindAttribLocations(program);
-    fns.glAttachShader(program, vs);
-    fns.glAttachShader(program, fs);
-    fns.glLinkProgram(program);
+    GLuint program = fns().glCreateProgram();
+    if (fns().glBindAttribLocation) bindAttribLocations(program);
+    fns().glAttachShader(program, vs);
+    fns().glAttachShader(program, fs);
+    fns().glLinkProgram(program);
     GLint linked = 0;
-    if (fns.glGetProgramiv) fns.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (fns().glGetProgramiv) fns().glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != 1) {
         std::printf("[PC Port] %s failed to link; shadows are off\n", label);
-        fns.glDeleteProgram(program);
+        fns().glDeleteProgram(program);
         program = 0;
     }
-    fns.glDeleteShader(vs);
-    fns.glDeleteShader(fs);
+    fns().glDeleteShader(vs);
+    fns().glDeleteShader(fs);
     return program;
 }
 
 bool prepareShadowResources() {
-    if (!fns.glGenFramebuffers || !fns.glFramebufferTexture2D || !fns.glGenVertexArrays) return false;
+    if (!fns().glGenFramebuffers || !fns().glFramebufferTexture2D || !fns().glGenVertexArrays) return false;
     if (res.depthProgram == 0) res.depthProgram = buildShadowProgram(kDepthVertex, kDepthFragment, "shadow depth");
     if (res.depthProgram == 0) return false;
     if (res.maskProgram == 0) {
@@ -239,8 +239,8 @@ bool prepareShadowResources() {
     }
     if (res.maskProgram == 0) return false;
 
-    const int size = std::max(settingsState.postProcess.shadowMapSize, kMinShadowMapSize);
-    if (res.shadowFramebuffer == 0) fns.glGenFramebuffers(1, &res.shadowFramebuffer);
+    const int size = std::max(settingsState().postProcess.shadowMapSize, kMinShadowMapSize);
+    if (res.shadowFramebuffer == 0) fns().glGenFramebuffers(1, &res.shadowFramebuffer);
     if (res.shadowTexture == 0) glGenTextures(1, &res.shadowTexture);
     if (res.shadowSize != size) {
         glBindTexture(GL_TEXTURE_2D, res.shadowTexture);
@@ -249,48 +249,48 @@ bool prepareShadowResources() {
         setTextureParameters(GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        fns.glBindFramebuffer(GL_FRAMEBUFFER, res.shadowFramebuffer);
-        fns.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, res.shadowTexture, 0);
+        fns().glBindFramebuffer(GL_FRAMEBUFFER, res.shadowFramebuffer);
+        fns().glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, res.shadowTexture, 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
         res.shadowSize = size;
     }
-    const SceneTarget& t = sceneTarget;
-    if (res.maskFramebuffer == 0) fns.glGenFramebuffers(1, &res.maskFramebuffer);
+    const SceneTarget& t = sceneTarget();
+    if (res.maskFramebuffer == 0) fns().glGenFramebuffers(1, &res.maskFramebuffer);
     if (res.maskTexture == 0) glGenTextures(1, &res.maskTexture);
     if (res.maskWidth != t.width || res.maskHeight != t.height) {
         glBindTexture(GL_TEXTURE_2D, res.maskTexture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.width, t.height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
         setTextureParameters(GL_LINEAR);
-        fns.glBindFramebuffer(GL_FRAMEBUFFER, res.maskFramebuffer);
-        fns.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, res.maskTexture, 0);
+        fns().glBindFramebuffer(GL_FRAMEBUFFER, res.maskFramebuffer);
+        fns().glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, res.maskTexture, 0);
         res.maskWidth = t.width;
         res.maskHeight = t.height;
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
 
     constexpr auto stride = static_cast<GLsizei>(sizeof(ShadowCasterVertex));
     if (res.casterBuffer == 0) {
-        fns.glGenBuffers(1, &res.casterBuffer);
-        fns.glGenVertexArrays(1, &res.casterVertexArray);
-        fns.glBindVertexArray(res.casterVertexArray);
-        fns.glBindBuffer(GL_ARRAY_BUFFER, res.casterBuffer);
+        fns().glGenBuffers(1, &res.casterBuffer);
+        fns().glGenVertexArrays(1, &res.casterVertexArray);
+        fns().glBindVertexArray(res.casterVertexArray);
+        fns().glBindBuffer(GL_ARRAY_BUFFER, res.casterBuffer);
         pointAttribute(kAttribPosition, 3, stride, offsetof(ShadowCasterVertex, position));
         pointAttribute(kAttribTexCoord0, 2, stride, offsetof(ShadowCasterVertex, texCoord0));
         pointAttribute(kAttribMatrixSlot, 1, stride, offsetof(ShadowCasterVertex, matrixSlot));
-        fns.glBindVertexArray(0);
+        fns().glBindVertexArray(0);
     }
-    if (res.arenaVertexArray == 0 && meshArena.buffer != 0) {
-        fns.glGenVertexArrays(1, &res.arenaVertexArray);
-        fns.glBindVertexArray(res.arenaVertexArray);
-        fns.glBindBuffer(GL_ARRAY_BUFFER, meshArena.buffer);
+    if (res.arenaVertexArray == 0 && meshArena().buffer != 0) {
+        fns().glGenVertexArrays(1, &res.arenaVertexArray);
+        fns().glBindVertexArray(res.arenaVertexArray);
+        fns().glBindBuffer(GL_ARRAY_BUFFER, meshArena().buffer);
         pointAttribute(kAttribPosition, 3, kArenaStride, 0);
         pointAttribute(kAttribTexCoord0, 2, kArenaStride, kArenaTexCoordOffset);
         pointAttribute(kAttribMatrixSlot, 1, kArenaStride, kArenaMatrixSlotOffset);
-        fns.glBindVertexArray(0);
+        fns().glBindVertexArray(0);
     }
-    fns.glBindBuffer(GL_ARRAY_BUFFER, streamBuffer.buffer);
+    fns().glBindBuffer(GL_ARRAY_BUFFER, streamBuffer().buffer);
     return true;
 }
 
@@ -341,19 +341,19 @@ void shadowLightMatrix(const float lightDir[3], const float info[4], float dista
 std::uint32_t shadowMaskTexture() { return res.maskTexture; }
 
 bool runShadowPass() {
-    const PostSettings& p = settingsState.postProcess;
-    const SceneTarget& t = sceneTarget;
-    if (!p.shadows || !(p.shadowStrength > 0) || shadowFrame.casters.empty() || !shadowFrame.lightValid ||
-        !capabilities.sceneDepthReadable || t.depthTexture == 0 || !prepareShadowResources()) {
+    const PostSettings& p = settingsState().postProcess;
+    const SceneTarget& t = sceneTarget();
+    if (!p.shadows || !(p.shadowStrength > 0) || shadowFrame().casters.empty() || !shadowFrame().lightValid ||
+        !capabilities().sceneDepthReadable || t.depthTexture == 0 || !prepareShadowResources()) {
         return false;
     }
     const int size = res.shadowSize;
     const float info[4] = {gx::context().postProjInfo.x, gx::context().postProjInfo.y, gx::context().postProjInfo.z,
                            gx::context().postProjInfo.w};
     float lightVP[16];
-    shadowLightMatrix(shadowFrame.lightDirection, info, p.shadowRange, size, lightVP);
+    shadowLightMatrix(shadowFrame().lightDirection, info, p.shadowRange, size, lightVP);
 
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, res.shadowFramebuffer);
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, res.shadowFramebuffer);
     glViewport(0, 0, size, size);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
@@ -368,31 +368,31 @@ bool runShadowPass() {
 
     const GLuint prog = res.depthProgram;
     useProgramUncached(prog);
-    const GLint uLightVP = fns.glGetUniformLocation(prog, "uLightVP");
-    const GLint uPosMtx = fns.glGetUniformLocation(prog, "uPosMtx");
-    const GLint uUsePalette = fns.glGetUniformLocation(prog, "uUsePalette");
-    const GLint uPosPalette = fns.glGetUniformLocation(prog, "uPosPalette");
-    const GLint uAlphaTest = fns.glGetUniformLocation(prog, "uAlphaTest");
-    const GLint uAlphaRef = fns.glGetUniformLocation(prog, "uAlphaRef");
+    const GLint uLightVP = fns().glGetUniformLocation(prog, "uLightVP");
+    const GLint uPosMtx = fns().glGetUniformLocation(prog, "uPosMtx");
+    const GLint uUsePalette = fns().glGetUniformLocation(prog, "uUsePalette");
+    const GLint uPosPalette = fns().glGetUniformLocation(prog, "uPosPalette");
+    const GLint uAlphaTest = fns().glGetUniformLocation(prog, "uAlphaTest");
+    const GLint uAlphaRef = fns().glGetUniformLocation(prog, "uAlphaRef");
     setUniformMatrix4(uLightVP, lightVP);
-    setUniform1i(fns.glGetUniformLocation(prog, "uTex"), 0);
-    fns.glActiveTexture(GL_TEXTURE0);
-    if (!shadowFrame.vertices.empty()) {
-        fns.glBindBuffer(GL_ARRAY_BUFFER, res.casterBuffer);
-        fns.glBufferData(GL_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(shadowFrame.vertices.size() * sizeof(ShadowCasterVertex)),
-                         shadowFrame.vertices.data(), GL_STREAM_DRAW);
+    setUniform1i(fns().glGetUniformLocation(prog, "uTex"), 0);
+    fns().glActiveTexture(GL_TEXTURE0);
+    if (!shadowFrame().vertices.empty()) {
+        fns().glBindBuffer(GL_ARRAY_BUFFER, res.casterBuffer);
+        fns().glBufferData(GL_ARRAY_BUFFER,
+                           static_cast<GLsizeiptr>(shadowFrame().vertices.size() * sizeof(ShadowCasterVertex)),
+                           shadowFrame().vertices.data(), GL_STREAM_DRAW);
     }
     int boundSource = -1;
     bool first = true;
     std::int32_t cull = 0;
     int alphaTest = -1;
     GLuint boundTexture = 0;
-    for (const ShadowCaster& c : shadowFrame.casters) {
+    for (const ShadowCaster& c : shadowFrame().casters) {
         if (c.source && res.arenaVertexArray == 0) continue;
         const int source = c.source ? 1 : 0;
         if (source != boundSource) {
-            fns.glBindVertexArray(c.source ? res.arenaVertexArray : res.casterVertexArray);
+            fns().glBindVertexArray(c.source ? res.arenaVertexArray : res.casterVertexArray);
             boundSource = source;
         }
         if (first || c.cullMode != cull) applyCull(c.cullMode);
@@ -401,9 +401,9 @@ bool runShadowPass() {
         setUniform1i(uUsePalette, c.usesPalette ? 1 : 0);
         if (c.usesPalette) {
             const std::size_t need = static_cast<std::size_t>(c.paletteOffset) + c.paletteMatrixCount * 12u;
-            if (c.paletteOffset < 0 || need > shadowFrame.paletteRows.size()) continue;  // rows not recorded
+            if (c.paletteOffset < 0 || need > shadowFrame().paletteRows.size()) continue;  // rows not recorded
             if (uPosPalette >= 0) {
-                fns.glUniform4fv(uPosPalette, c.paletteMatrixCount * 3, &shadowFrame.paletteRows[c.paletteOffset]);
+                fns().glUniform4fv(uPosPalette, c.paletteMatrixCount * 3, &shadowFrame().paletteRows[c.paletteOffset]);
             }
         } else {
             setUniformMatrix4(uPosMtx, c.positionMatrix);
@@ -420,7 +420,7 @@ bool runShadowPass() {
             }
         }
         if (!c.source && (c.firstVertex < 0 || c.vertexCount < 0 ||
-                          static_cast<std::size_t>(c.firstVertex) + c.vertexCount > shadowFrame.vertices.size())) {
+                          static_cast<std::size_t>(c.firstVertex) + c.vertexCount > shadowFrame().vertices.size())) {
             continue;  // beyond what was recorded
         }
         glDrawArrays(static_cast<GLenum>(c.primitive), c.firstVertex, c.vertexCount);
@@ -429,28 +429,28 @@ bool runShadowPass() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_CULL_FACE);
 
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, res.maskFramebuffer);
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, res.maskFramebuffer);
     glViewport(0, 0, res.maskWidth, res.maskHeight);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    fns.glBindVertexArray(postResources.emptyVertexArray);
+    fns().glBindVertexArray(postResources().emptyVertexArray);
     useProgramUncached(res.maskProgram);
     glBindTexture(GL_TEXTURE_2D, t.depthTexture);
-    setUniform1i(fns.glGetUniformLocation(res.maskProgram, "uDepth"), 0);
-    fns.glActiveTexture(GL_TEXTURE1);
+    setUniform1i(fns().glGetUniformLocation(res.maskProgram, "uDepth"), 0);
+    fns().glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, res.shadowTexture);
-    setUniform1i(fns.glGetUniformLocation(res.maskProgram, "uShadowMap"), 1);
-    fns.glActiveTexture(GL_TEXTURE0);
-    setUniform4f(fns.glGetUniformLocation(res.maskProgram, "uProjInfo"), info[0], info[1], info[2], info[3]);
-    setUniformMatrix4(fns.glGetUniformLocation(res.maskProgram, "uLightVP"), lightVP);
-    setUniform4f(fns.glGetUniformLocation(res.maskProgram, "uShadowParams"), p.shadowStrength,
+    setUniform1i(fns().glGetUniformLocation(res.maskProgram, "uShadowMap"), 1);
+    fns().glActiveTexture(GL_TEXTURE0);
+    setUniform4f(fns().glGetUniformLocation(res.maskProgram, "uProjInfo"), info[0], info[1], info[2], info[3]);
+    setUniformMatrix4(fns().glGetUniformLocation(res.maskProgram, "uLightVP"), lightVP);
+    setUniform4f(fns().glGetUniformLocation(res.maskProgram, "uShadowParams"), p.shadowStrength,
                  1.0f / static_cast<float>(size), kShadowDepthBias, p.shadowRange);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 
-    fns.glBindVertexArray(0);
+    fns().glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    fns.glBindBuffer(GL_ARRAY_BUFFER, streamBuffer.buffer);
-    boundTextureUnits[0] = 0;
+    fns().glBindBuffer(GL_ARRAY_BUFFER, streamBuffer().buffer);
+    boundTextureUnits()[0] = 0;
     return true;
 }
 

@@ -39,11 +39,11 @@ static_assert(sizeof(ShadowCasterVertex) == 24, "the caster buffer's vertex layo
 struct ShadowFrame {
     std::vector<ShadowCaster> casters;
     std::vector<ShadowCasterVertex> vertices;
-    std::vector<float> paletteRows;  // 12 floats per palette matrix: rows 0-2
+    std::vector<float> paletteRows;       // 12 floats per palette matrix: rows 0-2
     float lightDirection[3] = {0, 1, 0};  // unit, from the scene towards the light, view space
     bool lightValid = false;
 };
-inline ShadowFrame shadowFrame;
+ShadowFrame& shadowFrame();
 
 // What the draw path knows of the draw being recorded.
 struct CasterDrawFlags {

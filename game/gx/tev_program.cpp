@@ -38,15 +38,15 @@ void noteGlCall() { gx::backend().noteGlCall(); }
 
 void makeCurrent(std::uint32_t program, const UniformLocations& locations) {
     noteGlCall();
-    fns.glUseProgram(program);
+    fns().glUseProgram(program);
     selectUniformCache(program);
-    currentProgram = program;
-    currentLocations = locations;
+    currentProgram() = program;
+    currentLocations() = locations;
 }
 
 void useUbershader() {
-    makeCurrent(ubershaderProgram, ubershaderLocations);
-    lastTevKeyValid = false;
+    makeCurrent(ubershaderProgram(), ubershaderLocations());
+    lastTevKeyValid() = false;
 }
 
 std::uint8_t low(std::uint32_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
@@ -56,73 +56,73 @@ bool dumpShaders() { return platform::getEnv("BUDLET_DUMP_SHADERS").has_value();
 // The fragment stage compiled and linked with the shared vertex stage; 0 on failure.
 std::uint32_t buildProgram(const TevKey& key, bool& fromCache) {
     fromCache = false;
-    if (!fns.glCreateShader || sharedVertexShader == 0) return 0;
+    if (!fns().glCreateShader || sharedVertexShader() == 0) return 0;
     const std::string source = tevFragmentSource(key);
     const std::uint64_t cacheKey = hashProgramSources(ubershaderVertexSource(), source.c_str());
 
-    if (programBinaryCache.enabled) {
+    if (programBinaryCache().enabled) {
         noteGlCall();
-        const GLuint program = fns.glCreateProgram();
+        const GLuint program = fns().glCreateProgram();
         bindAttribLocations(program);
         if (loadProgramBinary(program, cacheKey)) {
             fromCache = true;
             return program;
         }
-        fns.glDeleteProgram(program);
+        fns().glDeleteProgram(program);
     }
 
     noteGlCall();
-    const GLuint fragment = fns.glCreateShader(GL_FRAGMENT_SHADER);
+    const GLuint fragment = fns().glCreateShader(GL_FRAGMENT_SHADER);
     const char* text = source.c_str();
     noteGlCall();
-    fns.glShaderSource(fragment, 1, &text, nullptr);
+    fns().glShaderSource(fragment, 1, &text, nullptr);
     noteGlCall();
-    fns.glCompileShader(fragment);
+    fns().glCompileShader(fragment);
     GLint compiled = 0;
     noteGlCall();
-    if (fns.glGetShaderiv) fns.glGetShaderiv(fragment, GL_COMPILE_STATUS, &compiled);
+    if (fns().glGetShaderiv) fns().glGetShaderiv(fragment, GL_COMPILE_STATUS, &compiled);
     if (compiled != 1) {
         char log[kInfoLogBytes] = {};
         noteGlCall();
-        if (fns.glGetShaderInfoLog) fns.glGetShaderInfoLog(fragment, kInfoLogBytes, nullptr, log);
+        if (fns().glGetShaderInfoLog) fns().glGetShaderInfoLog(fragment, kInfoLogBytes, nullptr, log);
         std::fprintf(stderr, "[PC GX] Specialised TEV shader failed to compile:\n%s\nSource:\n%s\n", log, text);
         noteGlCall();
-        fns.glDeleteShader(fragment);
+        fns().glDeleteShader(fragment);
         return 0;
     }
 
     noteGlCall();
-    const GLuint program = fns.glCreateProgram();
+    const GLuint program = fns().glCreateProgram();
     noteGlCall();
-    fns.glAttachShader(program, sharedVertexShader);
+    fns().glAttachShader(program, sharedVertexShader());
     noteGlCall();
-    fns.glAttachShader(program, fragment);
+    fns().glAttachShader(program, fragment);
     bindAttribLocations(program);
-    if (programBinaryCache.enabled && fns.glProgramParameteri) {
+    if (programBinaryCache().enabled && fns().glProgramParameteri) {
         noteGlCall();
-        fns.glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+        fns().glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
         noteGlCall();
         glGetError();
     }
     noteGlCall();
-    fns.glLinkProgram(program);
+    fns().glLinkProgram(program);
     GLint linked = 1;  // without the query the link counts as successful
     noteGlCall();
-    if (fns.glGetProgramiv) fns.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (fns().glGetProgramiv) fns().glGetProgramiv(program, GL_LINK_STATUS, &linked);
     noteGlCall();
-    fns.glDeleteShader(fragment);
+    fns().glDeleteShader(fragment);
     if (linked != 1) {
         char log[kInfoLogBytes] = {};
         noteGlCall();
-        if (fns.glGetProgramInfoLog) fns.glGetProgramInfoLog(program, kInfoLogBytes, nullptr, log);
+        if (fns().glGetProgramInfoLog) fns().glGetProgramInfoLog(program, kInfoLogBytes, nullptr, log);
         std::fprintf(stderr, "[PC GX] Specialised TEV program failed to link:\n%s\n", log);
         noteGlCall();
-        fns.glDeleteProgram(program);
+        fns().glDeleteProgram(program);
         return 0;
     }
 
     storeProgramBinary(program, cacheKey);
-    ++shaderStatistics.compiled;
+    ++shaderStatistics().compiled;
     checkErrors("specialised program creation");
     if (dumpShaders()) {
         // Into the program's own files folder: fixed names in a shared temporary folder could be
@@ -131,7 +131,7 @@ std::uint32_t buildProgram(const TevKey& key, bool& fromCache) {
         platform::createDirectories(folder);
         char name[64];
         std::snprintf(name, sizeof name, "/budlet_tev_%llu.frag",
-                      static_cast<unsigned long long>(shaderStatistics.compiled));
+                      static_cast<unsigned long long>(shaderStatistics().compiled));
         platform::replaceFile(folder + name, std::string_view(text));
     }
     return program;
@@ -139,12 +139,12 @@ std::uint32_t buildProgram(const TevKey& key, bool& fromCache) {
 
 void printDump(const TevProgramEntry& entry) {
     std::printf("[PC GX dump] program %llu stages=%d; samplers:",
-                static_cast<unsigned long long>(shaderStatistics.compiled), entry.key.stageCount());
+                static_cast<unsigned long long>(shaderStatistics().compiled), entry.key.stageCount());
     for (int unit = 0; unit < kSamplerUnits; ++unit) {
         const std::int32_t location = entry.locations.slot[kUTex + unit];
         if (location < 0) continue;
         GLint value = -1;
-        if (fns.glGetUniformiv) fns.glGetUniformiv(entry.program, location, &value);
+        if (fns().glGetUniformiv) fns().glGetUniformiv(entry.program, location, &value);
         std::printf(" uTex%d=%d", unit, value);
     }
     std::printf(" | wants:");
@@ -196,7 +196,7 @@ TevKey buildTevKey() {
     key.bytes[kTevKeyMaterialRgb0] = s.channels[0].color.materialSource == 0 ? 1 : 0;
     key.bytes[kTevKeyMaterialAlpha0] = s.channels[0].alpha.materialSource == 0 ? 1 : 0;
     key.bytes[kTevKeyMaterialRgb1] = s.channels[1].color.materialSource == 0 ? 1 : 0;
-    key.bytes[kTevKeyFog] = s.fogActive && fogAllowed ? 1 : 0;
+    key.bytes[kTevKeyFog] = s.fogActive && fogAllowed() ? 1 : 0;
     return key;
 }
 
@@ -225,32 +225,32 @@ std::uint64_t tevKeyHash(const TevKey& key) {
 }
 
 const TevProgramEntry* findTevProgram(const TevKey& key, std::uint64_t hash) {
-    for (const TevProgramEntry& entry : tevProgramTable) {
+    for (const TevProgramEntry& entry : tevProgramTable()) {
         if (entry.hash == hash && tevKeyEqual(entry.key, key)) return &entry;
     }
     return nullptr;
 }
 
-bool tevSpecialisationActive() { return rendererSwitches.tevSpecialise && !tevFallback; }
+bool tevSpecialisationActive() { return rendererSwitches().tevSpecialise && !tevFallback(); }
 
-std::size_t tevProgramCount() { return tevProgramTable.size(); }
+std::size_t tevProgramCount() { return tevProgramTable().size(); }
 
 void selectTevProgram() {
     gx::state_touched();
-    if (!tevSpecialisationActive() || gx::context().state.tevStageCount > rendererSwitches.tevMaxStages) {
-        if (currentProgram == ubershaderProgram) return;
+    if (!tevSpecialisationActive() || gx::context().state.tevStageCount > rendererSwitches().tevMaxStages) {
+        if (currentProgram() == ubershaderProgram()) return;
         useUbershader();
         return;
     }
 
     const TevKey key = buildTevKey();
-    if (lastTevKeyValid && currentProgram != ubershaderProgram && tevKeyEqual(key, lastTevKey)) return;
+    if (lastTevKeyValid() && currentProgram() != ubershaderProgram() && tevKeyEqual(key, lastTevKey())) return;
 
     const std::uint64_t hash = tevKeyHash(key);
     if (const TevProgramEntry* entry = findTevProgram(key, hash)) {
-        if (entry->program != currentProgram) makeCurrent(entry->program, entry->locations);
-        lastTevKey = key;
-        lastTevKeyValid = true;
+        if (entry->program != currentProgram()) makeCurrent(entry->program, entry->locations);
+        lastTevKey() = key;
+        lastTevKeyValid() = true;
         return;
     }
 
@@ -258,11 +258,11 @@ void selectTevProgram() {
     bool fromCache = false;
     const std::uint32_t program = buildProgram(key, fromCache);
     const double elapsed = nowMs() - start;
-    if (program != 0) tevShaderBuildMs += elapsed;
-    std::printf("[PC GX] specialised TEV program #%zu: %u stages, %.1f ms%s\n", tevProgramTable.size() + 1,
+    if (program != 0) tevShaderBuildMs() += elapsed;
+    std::printf("[PC GX] specialised TEV program #%zu: %u stages, %.1f ms%s\n", tevProgramTable().size() + 1,
                 static_cast<unsigned>(gx::context().state.tevStageCount), elapsed, program ? "" : " (FAILED)");
     if (program == 0) {
-        tevFallback = true;
+        tevFallback() = true;
         std::fprintf(stderr, "[PC GX] Falling back to the TEV ubershader for the rest of the session.\n");
         useUbershader();
         return;
@@ -273,11 +273,11 @@ void selectTevProgram() {
     entry.hash = hash;
     entry.program = program;
     lookupUniformLocations(program, entry.locations);
-    tevProgramTable.push_back(entry);
+    tevProgramTable().push_back(entry);
     if (dumpShaders()) printDump(entry);
-    makeCurrent(program, tevProgramTable.back().locations);
-    lastTevKey = key;
-    lastTevKeyValid = true;
+    makeCurrent(program, tevProgramTable().back().locations);
+    lastTevKey() = key;
+    lastTevKeyValid() = true;
 }
 
 }  // namespace ambrel::gl

@@ -67,15 +67,15 @@ struct TevProgramEntry {
 };
 
 // Every program built this run, in build order; never removed or changed.
-inline std::vector<TevProgramEntry> tevProgramTable;
+std::vector<TevProgramEntry>& tevProgramTable();
 
 // The key of the specialised program made current last is valid. Code that forgets the
 // current program (projection trigger, screen veil) clears it.
-inline bool lastTevKeyValid = false;
-inline TevKey lastTevKey;
+bool& lastTevKeyValid();
+TevKey& lastTevKey();
 // Set on the first build failure: the ubershader serves the rest of the run.
-inline bool tevFallback = false;
-inline double tevShaderBuildMs = 0;  // time spent building programs, cache loads included
+bool& tevFallback();
+double& tevShaderBuildMs();  // time spent building programs, cache loads included
 
 // The key of the current GX state.
 TevKey buildTevKey();

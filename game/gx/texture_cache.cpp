@@ -119,7 +119,7 @@ void deferUpload(Cache& c, TextureKey key, const std::uint8_t* image, std::size_
 
 // Forgets a GL name in the per-unit cache of the uniform upload.
 void forgetUnitBindings(GLuint name) {
-    for (auto& unit : boundTextureUnits) {
+    for (auto& unit : boundTextureUnits()) {
         if (unit == name) unit = 0;
     }
 }
@@ -131,7 +131,7 @@ void forgetEstimate(Cache& c, TextureCacheEntry& e) {
 
 // The key's GL texture, made when missing, bound to unit 0 with the wrap modes set.
 // The entry points are loaded once a context existed at start-up.
-bool glReady() { return fns.glActiveTexture != nullptr; }
+bool glReady() { return fns().glActiveTexture != nullptr; }
 
 // An upload waits when the null backend draws, and without a context (start-up checks, headless
 // tools) as if it did; either way it counts as a skipped draw.
@@ -150,9 +150,9 @@ GLuint prepareTexture(TextureKey key, int wrapS, int wrapT) {
         ++c.made;
     }
     flushBatch();
-    fns.glActiveTexture(GL_TEXTURE0);
+    fns().glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, e.name);
-    boundTextureUnits[0] = e.name;
+    boundTextureUnits()[0] = e.name;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap(wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap(wrapT));
     return e.name;
@@ -197,7 +197,7 @@ void finishUpload(TextureKey key, GLuint name, const std::vector<std::uint8_t>& 
     accountTextureMemory(key, std::size_t{width} * height * kRgbaBytes);
     applyTextureFiltering(name, mipmap);
     ++cache().uploads;
-    ++perfCounters.textureUploads;
+    ++perfCounters().textureUploads;
 }
 
 void storeRecord(TextureKey key, const void* source, std::uint32_t width, std::uint32_t height, std::uint32_t format,
@@ -350,7 +350,7 @@ void uploadRgbaTexture(TextureKey key, const void* pixels, std::uint32_t width, 
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, pixels);
     glBindTexture(GL_TEXTURE_2D, 0);
-    boundTextureUnits[0] = 0;
+    boundTextureUnits()[0] = 0;
 }
 
 void releaseTexture(TextureKey key) {
@@ -369,7 +369,7 @@ void releaseTexture(TextureKey key) {
             if (gx::context().textureMaps.names[m] == e.name) setMap(static_cast<std::uint32_t>(m), 0);
         }
         if (gx::backend().skipsDraw()) {
-            pendingTextureDeletions.push_back(e.name);
+            pendingTextureDeletions().push_back(e.name);
         } else {
             glDeleteTextures(1, &e.name);
         }
@@ -387,7 +387,7 @@ void forgetTexture(TextureKey key) {
     if (it == c.entries.end()) return;
     TextureCacheEntry& e = it->second;
     if (e.name != 0) {
-        pendingTextureDeletions.push_back(e.name);
+        pendingTextureDeletions().push_back(e.name);
         forgetUnitBindings(e.name);
         ++c.freed;
     }
@@ -402,18 +402,18 @@ void invalidateTextureSource(TextureKey key) {
 
 void applyTextureFiltering(std::uint32_t /*name*/, bool mipmap) {
     Cache& c = cache();
-    const GlCapabilities& caps = capabilities;
-    const int level = settingsState.anisotropy;
+    const GlCapabilities& caps = capabilities();
+    const int level = settingsState().anisotropy;
     if (!c.filteringAnnounced) {
         c.filteringAnnounced = true;
         std::printf("[PC Port] Texture filtering: anisotropy %s (max %.0fx), mipmaps %s\n",
                     caps.anisotropyAvailable ? "available" : "unavailable", caps.maxAnisotropy,
-                    fns.glGenerateMipmap ? "available" : "unavailable");
+                    fns().glGenerateMipmap ? "available" : "unavailable");
     }
     const bool mipmapped = mipmap || level > 1;
     GLint minification = GL_LINEAR;
-    if (mipmapped && fns.glGenerateMipmap) {
-        fns.glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmapped && fns().glGenerateMipmap) {
+        fns().glGenerateMipmap(GL_TEXTURE_2D);
         minification = GL_LINEAR_MIPMAP_LINEAR;
         if (!c.mipmapAnnounced) {
             c.mipmapAnnounced = true;
@@ -458,8 +458,8 @@ void registerPalette(std::uint32_t palette, const std::uint32_t* entries, std::s
 }
 
 void deletePendingTextures() {
-    for (GLuint name : pendingTextureDeletions) glDeleteTextures(1, &name);
-    pendingTextureDeletions.clear();
+    for (GLuint name : pendingTextureDeletions()) glDeleteTextures(1, &name);
+    pendingTextureDeletions().clear();
 }
 
 std::vector<unsigned> textureNames() {
@@ -486,7 +486,7 @@ TextureStatistics textureStatistics() {
 void resetTextureCache() {
     Cache& c = cache();
     for (auto& [key, e] : c.entries) {
-        if (e.name != 0) pendingTextureDeletions.push_back(e.name);
+        if (e.name != 0) pendingTextureDeletions().push_back(e.name);
     }
     if (gx::backend().issuesGl()) deletePendingTextures();
     c.entries.clear();
@@ -496,7 +496,7 @@ void resetTextureCache() {
     c.totalBytes = 0;
     untrackAll(RegionOwner::kTexture);
     gx::context().textureMaps = {};
-    for (auto& unit : boundTextureUnits) unit = 0;
+    for (auto& unit : boundTextureUnits()) unit = 0;
 }
 
 }  // namespace ambrel::gl

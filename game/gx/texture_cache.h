@@ -50,7 +50,7 @@ void registerIndexedTexture(TextureKey key, const void* data, std::uint32_t widt
 void registerPalette(std::uint32_t palette, const std::uint32_t* entries, std::size_t count);
 
 // The GL names that wait for deletion at the next present.
-inline std::vector<std::uint32_t> pendingTextureDeletions;
+std::vector<std::uint32_t>& pendingTextureDeletions();
 // Deletes them (present runs this).
 void deletePendingTextures();
 

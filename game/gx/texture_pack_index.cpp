@@ -10,8 +10,6 @@
 
 namespace ambrel::gl {
 
-char texturePackStatus[kTexturePackStatusLength + 1] = "off";
-
 namespace {
 
 constexpr std::string_view kBaseNamePrefix = "tex1_";
@@ -48,7 +46,7 @@ PackFile packFileKind(std::string_view fileName) {
 [[gnu::format(gnu_printf, 1, 2)]] void setStatus(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(texturePackStatus, sizeof texturePackStatus, format, args);
+    std::vsnprintf(texturePackStatus(), sizeof texturePackStatus(), format, args);
     va_end(args);
 }
 
@@ -125,7 +123,7 @@ std::string replacementBaseName(std::string_view fileName) {
 }
 
 void buildTexturePackIndex(const GlCapabilities& caps) {
-    texpack::ReplacementIndex& index = texpack::replacementIndex;
+    texpack::ReplacementIndex& index = texpack::replacementIndex();
     index = texpack::ReplacementIndex{};
     if (!texturePacksSwitchedOn()) {
         std::printf("[PC TexPack] off\n");

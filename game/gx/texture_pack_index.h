@@ -25,7 +25,7 @@ struct ReplacementIndex {
     std::size_t baseNames() const { return files.size(); }
 };
 
-inline ReplacementIndex replacementIndex;
+ReplacementIndex& replacementIndex();
 
 }  // namespace ambrel::texpack
 
@@ -55,7 +55,7 @@ const TexturePackCatalogue& texturePackCatalogue();
 bool texturePacksSwitchedOn();
 
 inline constexpr std::size_t kTexturePackStatusLength = 160;  // characters shown after "Loader: "
-extern char texturePackStatus[kTexturePackStatusLength + 1];
+char (&texturePackStatus())[kTexturePackStatusLength + 1];
 
 // The base name a pack file stands for: the name without its extension, cut before a trailing
 // "_mip<digits>", with the last "_arb" removed. Empty when the extension is not ".dds" or ".png"

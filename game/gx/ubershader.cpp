@@ -546,9 +546,9 @@ std::string slotName(int slot) {
 }
 
 bool programLinked(std::uint32_t program) {
-    if (!fns.glGetProgramiv) return false;
+    if (!fns().glGetProgramiv) return false;
     GLint status = 0;
-    fns.glGetProgramiv(program, GL_LINK_STATUS, &status);
+    fns().glGetProgramiv(program, GL_LINK_STATUS, &status);
     return status == 1;
 }
 
@@ -559,7 +559,7 @@ void reportUbershaderLink(std::uint32_t program) {
         return;
     }
     char log[kInfoLogBytes] = {};
-    if (fns.glGetProgramInfoLog) fns.glGetProgramInfoLog(program, kInfoLogBytes, nullptr, log);
+    if (fns().glGetProgramInfoLog) fns().glGetProgramInfoLog(program, kInfoLogBytes, nullptr, log);
     std::printf("[PC Port Shader Error] Program link failed:\n%s\n", log);
 }
 
@@ -569,32 +569,32 @@ const char* ubershaderVertexSource() { return vertexText().c_str(); }
 const char* ubershaderFragmentSource() { return fragmentText().c_str(); }
 
 void bindAttribLocations(std::uint32_t program) {
-    if (!fns.glBindAttribLocation) return;
-    fns.glBindAttribLocation(program, kAttribPosition, "aPos");
-    fns.glBindAttribLocation(program, kAttribColor, "aColor");
-    fns.glBindAttribLocation(program, kAttribNormal, "aNormal");
+    if (!fns().glBindAttribLocation) return;
+    fns().glBindAttribLocation(program, kAttribPosition, "aPos");
+    fns().glBindAttribLocation(program, kAttribColor, "aColor");
+    fns().glBindAttribLocation(program, kAttribNormal, "aNormal");
     for (int i = 0; i < 4; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "aTexCoord%d", i);
-        fns.glBindAttribLocation(program, kAttribTexCoord0 + i, name);
+        fns().glBindAttribLocation(program, kAttribTexCoord0 + i, name);
     }
-    fns.glBindAttribLocation(program, kAttribMatrixSlot, "aMatrixSlot");
+    fns().glBindAttribLocation(program, kAttribMatrixSlot, "aMatrixSlot");
 }
 
 void lookupUniformLocations(std::uint32_t program, UniformLocations& table) {
     advanceUniformGeneration();
     clearUniformCacheRecord(program);
     for (int slot = 0; slot < kUniformSlotCount; ++slot) {
-        table.slot[slot] = fns.glGetUniformLocation(program, slotName(slot).c_str());
+        table.slot[slot] = fns().glGetUniformLocation(program, slotName(slot).c_str());
     }
-    fns.glUseProgram(program);
+    fns().glUseProgram(program);
     advanceUniformGeneration();
     for (int unit = 0; unit < kSamplerCount; ++unit) setUniform1i(table.slot[kUTex + unit], unit);
 }
 
 bool checkShaderCompiled(std::uint32_t shader, const char* label) {
     GLint status = 0;
-    if (fns.glGetShaderiv) fns.glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (fns().glGetShaderiv) fns().glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status == 1) return true;
     printShaderError(shader, label);
     return false;
@@ -602,39 +602,39 @@ bool checkShaderCompiled(std::uint32_t shader, const char* label) {
 
 void printShaderError(std::uint32_t shader, const char* label) {
     char log[kInfoLogBytes] = {};
-    if (fns.glGetShaderInfoLog) fns.glGetShaderInfoLog(shader, kInfoLogBytes, nullptr, log);
+    if (fns().glGetShaderInfoLog) fns().glGetShaderInfoLog(shader, kInfoLogBytes, nullptr, log);
     std::printf("[PC Port Shader Error] %s failed to compile:\n%s\n", label, log);
-    printNumbered(shader == sharedVertexShader ? vertexText() : fragmentText());
+    printNumbered(shader == sharedVertexShader() ? vertexText() : fragmentText());
 }
 
 const char* ubershaderLightingBlock() { return kLightingBlock; }
 
 std::uint32_t buildUbershader(bool retrievable) {
-    const GLuint fragment = fns.glCreateShader(GL_FRAGMENT_SHADER);
+    const GLuint fragment = fns().glCreateShader(GL_FRAGMENT_SHADER);
     const char* source = ubershaderFragmentSource();
-    fns.glShaderSource(fragment, 1, &source, nullptr);
-    fns.glCompileShader(fragment);
-    const bool vertexOk = checkShaderCompiled(sharedVertexShader, "vertex shader");
+    fns().glShaderSource(fragment, 1, &source, nullptr);
+    fns().glCompileShader(fragment);
+    const bool vertexOk = checkShaderCompiled(sharedVertexShader(), "vertex shader");
     const bool fragmentOk = checkShaderCompiled(fragment, "fragment shader");
     if (!vertexOk || !fragmentOk)
         std::printf("[PC Port Error] Shader compilation failed - rendering will be broken!\n");
 
-    const GLuint program = fns.glCreateProgram();
-    fns.glAttachShader(program, sharedVertexShader);
-    fns.glAttachShader(program, fragment);
+    const GLuint program = fns().glCreateProgram();
+    fns().glAttachShader(program, sharedVertexShader());
+    fns().glAttachShader(program, fragment);
     bindAttribLocations(program);
-    if (retrievable && fns.glProgramParameteri) {
-        fns.glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    if (retrievable && fns().glProgramParameteri) {
+        fns().glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
         glGetError();
     }
-    fns.glLinkProgram(program);
+    fns().glLinkProgram(program);
     reportUbershaderLink(program);
     return program;
 }
 
 std::uint32_t finishUbershaderFromCache(std::uint32_t program) {
     std::printf("[PC Port] Ubershader loaded from binary cache\n");
-    if (!checkShaderCompiled(sharedVertexShader, "vertex shader"))
+    if (!checkShaderCompiled(sharedVertexShader(), "vertex shader"))
         std::printf("[PC Port Error] Shader compilation failed - rendering will be broken!\n");
     reportUbershaderLink(program);
     return program;

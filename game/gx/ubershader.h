@@ -111,10 +111,10 @@ std::uint32_t finishUbershaderFromCache(std::uint32_t program);
 const char* ubershaderLightingBlock();
 
 // Program bookkeeping.
-inline std::uint32_t sharedVertexShader = 0;  // the vertex stage of every GX program
-inline std::uint32_t ubershaderProgram = 0;
-inline std::uint32_t currentProgram = 0;  // the GX program in use; 0 when forgotten
-inline UniformLocations ubershaderLocations;
-inline UniformLocations currentLocations;  // the table of the program in use
+std::uint32_t& sharedVertexShader();  // the vertex stage of every GX program
+std::uint32_t& ubershaderProgram();
+std::uint32_t& currentProgram();  // the GX program in use; 0 when forgotten
+UniformLocations& ubershaderLocations();
+UniformLocations& currentLocations();  // the table of the program in use
 
 }  // namespace ambrel::gl

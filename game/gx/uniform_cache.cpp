@@ -70,7 +70,7 @@ void selectUniformCache(std::uint32_t program) {
 }
 
 void useProgramUncached(std::uint32_t program) {
-    fns.glUseProgram(program);
+    fns().glUseProgram(program);
     advance(cache());
 }
 
@@ -92,13 +92,13 @@ void setUniform1i(std::int32_t location, std::int32_t value) {
         if (e->generation == cache().generation && e->value == value) return;
         e->generation = cache().generation;
         e->value = value;
-        fns.glUniform1i(location, value);
-        ++uniformGlWrites;
+        fns().glUniform1i(location, value);
+        ++uniformGlWrites();
         checkUniformWrite(location, "1i");
         return;
     }
-    fns.glUniform1i(location, value);
-    ++uniformGlWrites;
+    fns().glUniform1i(location, value);
+    ++uniformGlWrites();
 }
 
 void setUniform1f(std::int32_t location, float value) {
@@ -108,13 +108,13 @@ void setUniform1f(std::int32_t location, float value) {
         if (e->generation == cache().generation && e->value == value) return;
         e->generation = cache().generation;
         e->value = value;
-        fns.glUniform1f(location, value);
-        ++uniformGlWrites;
+        fns().glUniform1f(location, value);
+        ++uniformGlWrites();
         checkUniformWrite(location, "1f");
         return;
     }
-    fns.glUniform1f(location, value);
-    ++uniformGlWrites;
+    fns().glUniform1f(location, value);
+    ++uniformGlWrites();
 }
 
 void setUniform2i(std::int32_t location, std::int32_t x, std::int32_t y) {
@@ -124,13 +124,13 @@ void setUniform2i(std::int32_t location, std::int32_t x, std::int32_t y) {
         if (e->generation == cache().generation && std::memcmp(e->value, v, sizeof v) == 0) return;
         e->generation = cache().generation;
         std::memcpy(e->value, v, sizeof v);
-        fns.glUniform2i(location, x, y);
-        ++uniformGlWrites;
+        fns().glUniform2i(location, x, y);
+        ++uniformGlWrites();
         checkUniformWrite(location, "2i");
         return;
     }
-    fns.glUniform2i(location, x, y);
-    ++uniformGlWrites;
+    fns().glUniform2i(location, x, y);
+    ++uniformGlWrites();
 }
 
 void setUniform4i(std::int32_t location, std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w) {
@@ -140,13 +140,13 @@ void setUniform4i(std::int32_t location, std::int32_t x, std::int32_t y, std::in
         if (e->generation == cache().generation && std::memcmp(e->value, v, sizeof v) == 0) return;
         e->generation = cache().generation;
         std::memcpy(e->value, v, sizeof v);
-        fns.glUniform4i(location, x, y, z, w);
-        ++uniformGlWrites;
+        fns().glUniform4i(location, x, y, z, w);
+        ++uniformGlWrites();
         checkUniformWrite(location, "4i");
         return;
     }
-    fns.glUniform4i(location, x, y, z, w);
-    ++uniformGlWrites;
+    fns().glUniform4i(location, x, y, z, w);
+    ++uniformGlWrites();
 }
 
 void setUniform4f(std::int32_t location, float x, float y, float z, float w) {
@@ -157,13 +157,13 @@ void setUniform4f(std::int32_t location, float x, float y, float z, float w) {
         if (e->generation == cache().generation && std::memcmp(e->value, v, sizeof v) == 0) return;
         e->generation = cache().generation;
         std::memcpy(e->value, v, sizeof v);
-        fns.glUniform4f(location, x, y, z, w);
-        ++uniformGlWrites;
+        fns().glUniform4f(location, x, y, z, w);
+        ++uniformGlWrites();
         checkUniformWrite(location, "4f");
         return;
     }
-    fns.glUniform4f(location, x, y, z, w);
-    ++uniformGlWrites;
+    fns().glUniform4f(location, x, y, z, w);
+    ++uniformGlWrites();
 }
 
 void setUniformMatrix4(std::int32_t location, const float* m) {
@@ -173,13 +173,13 @@ void setUniformMatrix4(std::int32_t location, const float* m) {
         if (e->generation == cache().generation && std::memcmp(e->value, m, kBytes) == 0) return;
         e->generation = cache().generation;
         std::memcpy(e->value, m, kBytes);
-        fns.glUniformMatrix4fv(location, 1, GL_FALSE, m);
-        ++uniformGlWrites;
+        fns().glUniformMatrix4fv(location, 1, GL_FALSE, m);
+        ++uniformGlWrites();
         checkUniformWrite(location, "mat4");
         return;
     }
-    fns.glUniformMatrix4fv(location, 1, GL_FALSE, m);
-    ++uniformGlWrites;
+    fns().glUniformMatrix4fv(location, 1, GL_FALSE, m);
+    ++uniformGlWrites();
 }
 
 void setUniformMatrix3(std::int32_t location, const float* m) {
@@ -189,13 +189,13 @@ void setUniformMatrix3(std::int32_t location, const float* m) {
         if (e->generation == cache().generation && std::memcmp(e->value, m, kBytes) == 0) return;
         e->generation = cache().generation;
         std::memcpy(e->value, m, kBytes);
-        fns.glUniformMatrix3fv(location, 1, GL_FALSE, m);
-        ++uniformGlWrites;
+        fns().glUniformMatrix3fv(location, 1, GL_FALSE, m);
+        ++uniformGlWrites();
         checkUniformWrite(location, "mat3");
         return;
     }
-    fns.glUniformMatrix3fv(location, 1, GL_FALSE, m);
-    ++uniformGlWrites;
+    fns().glUniformMatrix3fv(location, 1, GL_FALSE, m);
+    ++uniformGlWrites();
 }
 
 void checkUniformWrite(std::int32_t location, const char* kind) {
@@ -210,17 +210,17 @@ void checkUniformWrite(std::int32_t location, const char* kind) {
     glGetIntegerv(GL_CURRENT_PROGRAM, &inUse);
     const auto program = static_cast<std::uint32_t>(inUse);
     char name[kUniformNameBytes] = "?";
-    if (fns.glGetProgramiv && fns.glGetActiveUniform && fns.glGetUniformLocation && program != 0) {
+    if (fns().glGetProgramiv && fns().glGetActiveUniform && fns().glGetUniformLocation && program != 0) {
         GLint active = 0;
-        fns.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &active);
+        fns().glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &active);
         for (GLint i = 0; i < active; ++i) {
             char candidate[kUniformNameBytes] = {};
             GLsizei length = 0;
             GLint size = 0;
             GLenum type = 0;
-            fns.glGetActiveUniform(program, static_cast<GLuint>(i), kUniformNameBytes, &length, &size, &type,
-                                   candidate);
-            if (fns.glGetUniformLocation(program, candidate) == location) {
+            fns().glGetActiveUniform(program, static_cast<GLuint>(i), kUniformNameBytes, &length, &size, &type,
+                                     candidate);
+            if (fns().glGetUniformLocation(program, candidate) == location) {
                 std::memcpy(name, candidate, sizeof name);
                 break;
             }

@@ -75,6 +75,6 @@ void setUniformMatrix3(std::int32_t location, const float* columnMajor9);
 void checkUniformWrite(std::int32_t location, const char* kind);
 
 // Uniform writes that reached GL, through the cache and beside it (statistics).
-inline std::uint64_t uniformGlWrites = 0;
+std::uint64_t& uniformGlWrites();
 
 }  // namespace ambrel::gl

@@ -51,7 +51,7 @@ struct LightSlots {
     int pos, color, k, dir, a;
 };
 int uploadLights(const LightSlots& slots, std::uint32_t mask, std::uint32_t attenuation) {
-    const auto& L = currentLocations.slot;
+    const auto& L = currentLocations().slot;
     int taken = 0;
     for (int i = 0; i < gx::kLightSlots && taken < kLightsPerChannel; ++i) {
         if (!(mask & (1u << i))) continue;
@@ -67,7 +67,7 @@ int uploadLights(const LightSlots& slots, std::uint32_t mask, std::uint32_t atte
 }
 
 void uploadChannel0() {
-    const auto& L = currentLocations.slot;
+    const auto& L = currentLocations().slot;
     const gx::Channel& ch = gx::context().state.channels[0];
     if (!ch.color.enable && !ch.alpha.enable) {
         setUniform1i(L[kUNumLights], 0);
@@ -93,7 +93,7 @@ void uploadChannel0() {
 }
 
 void uploadChannel1() {
-    const auto& L = currentLocations.slot;
+    const auto& L = currentLocations().slot;
     const gx::Channel& ch = gx::context().state.channels[1];
     const gx::ChannelControl& c = ch.color;
     int count = 0;
@@ -116,7 +116,7 @@ void uploadChannel1() {
 }
 
 void uploadStages(int stages) {
-    const auto& L = currentLocations.slot;
+    const auto& L = currentLocations().slot;
     const gx::State& s = gx::context().state;
     for (int i = 0; i < stages; ++i) {
         const gx::TevStage& st = s.tevStages[i];
@@ -154,22 +154,22 @@ void bindStageTextures(int stages) {
     for (int m = 0; m < gx::kTextureMaps; ++m) {
         if (!used[m]) continue;
         const std::uint32_t name = gx::context().textureMaps.loaded[m] ? gx::context().textureMaps.names[m] : 0;
-        if (name == boundTextureUnits[m]) continue;
+        if (name == boundTextureUnits()[m]) continue;
         noteGlCall();
-        fns.glActiveTexture(GL_TEXTURE0 + m);
+        fns().glActiveTexture(GL_TEXTURE0 + m);
         noteGlCall();
         glBindTexture(GL_TEXTURE_2D, name);
-        boundTextureUnits[m] = name;
+        boundTextureUnits()[m] = name;
         if (m != 0) otherUnit = true;
     }
     if (otherUnit) {
         noteGlCall();
-        fns.glActiveTexture(GL_TEXTURE0);
+        fns().glActiveTexture(GL_TEXTURE0);
     }
 }
 
 void uploadTexGens() {
-    const auto& L = currentLocations.slot;
+    const auto& L = currentLocations().slot;
     const gx::State& s = gx::context().state;
     for (int i = 0; i < gx::kTexCoordGenerators; ++i) {
         const gx::TexGen& g = s.texGens[i];
@@ -238,13 +238,13 @@ Box ndcBox(const gx::ImmediateInput& in) {
 }
 
 void traceTevPipeline(int stages) {
-    if (currentPerfLabel < 0 || currentPerfLabel >= kPerfLabelSlots) return;
+    if (currentPerfLabel() < 0 || currentPerfLabel() >= kPerfLabelSlots) return;
     int which = -1;
     for (int i = 0; i < 2; ++i) {
         if (stages == kTracedStageCounts[i]) which = i;
     }
     if (which < 0) return;
-    PerfLabelSlot& label = perfLabels[currentPerfLabel];
+    PerfLabelSlot& label = perfLabels()[currentPerfLabel()];
     std::uint8_t& traces = label.traceFlags[which];
     if (traces >= kTracesPerStageCount) return;
     const unsigned trace = traces++;
@@ -308,7 +308,7 @@ void recordTevSummary(int stages) {
         const std::uint64_t start = (sig ^ (sig >> 33) ^ (sig >> 17)) & (kTevTopEntries - 1);
         TevTopSingle wanted{sig, 0};
         auto same = +[](const TevTopSingle& a, const TevTopSingle& b) { return a.signature == b.signature; };
-        if (TevTopSingle* e = findTopSlot(perfCounters.tevTopSingle, start, wanted, same)) {
+        if (TevTopSingle* e = findTopSlot(perfCounters().tevTopSingle, start, wanted, same)) {
             if (e->count == 0) e->signature = sig;
             ++e->count;
         }
@@ -320,7 +320,7 @@ void recordTevSummary(int stages) {
         auto same = +[](const TevTopMulti& a, const TevTopMulti& b) {
             return a.signature == b.signature && a.stages == b.stages;
         };
-        if (TevTopMulti* e = findTopSlot(perfCounters.tevTopMulti, start, wanted, same)) {
+        if (TevTopMulti* e = findTopSlot(perfCounters().tevTopMulti, start, wanted, same)) {
             if (e->count == 0) {
                 e->signature = sig;
                 e->stages = static_cast<std::uint8_t>(n);
@@ -416,12 +416,12 @@ std::uint64_t tevSignature(const gx::TevStage& st) {
 }
 
 void uploadMatrixPalette(int paletteSize) {
-    const auto& L = currentLocations.slot;
+    const auto& L = currentLocations().slot;
     const std::int32_t posLoc = L[kUPosPalette], nrmLoc = L[kUNrmPalette];
     if (posLoc < 0 && nrmLoc < 0) return;
     const int count = std::clamp(paletteSize, 1, gx::kMaxPaletteSize);
     const gx::State& s = gx::context().state;
-    std::uint64_t h = (std::uint64_t{uniformCacheGeneration()} << 32) ^ (currentProgram * kPaletteProgramMix) ^
+    std::uint64_t h = (std::uint64_t{uniformCacheGeneration()} << 32) ^ (currentProgram() * kPaletteProgramMix) ^
                       static_cast<std::uint64_t>(count);
     for (int k = 0; k < count; ++k) {
         const int slot = 3 * k;
@@ -429,8 +429,8 @@ void uploadMatrixPalette(int paletteSize) {
              (std::uint64_t{s.positionMatrixVersions[slot]} << 20)) *
             kFnvPrime;
     }
-    if (h == paletteSkip.hash && paletteSkip.size >= count) return;
-    paletteSkip = {h, count};
+    if (h == paletteSkip().hash && paletteSkip().size >= count) return;
+    paletteSkip() = {h, count};
 
     float position[gx::kMaxPaletteSize * kRowsPerMatrix][4];
     float normal[gx::kMaxPaletteSize * kRowsPerMatrix][4];
@@ -446,22 +446,22 @@ void uploadMatrixPalette(int paletteSize) {
     const GLsizei rows = 3 * count;
     if (posLoc >= 0) {
         noteGlCall();
-        fns.glUniform4fv(posLoc, rows, &position[0][0]);
-        ++uniformGlWrites;
+        fns().glUniform4fv(posLoc, rows, &position[0][0]);
+        ++uniformGlWrites();
     }
     if (nrmLoc >= 0) {
         noteGlCall();
-        fns.glUniform4fv(nrmLoc, rows, &normal[0][0]);
-        ++uniformGlWrites;
+        fns().glUniform4fv(nrmLoc, rows, &normal[0][0]);
+        ++uniformGlWrites();
     }
 }
 
 void uploadUniforms(bool timed, double startMs) {
     selectTevProgram();
-    if (sharedUniformRecordCurrent() && currentProgram != 0) selectUniformCache(currentProgram);
-    if (timed) drawStats.programMs += nowMs() - startMs;
+    if (sharedUniformRecordCurrent() && currentProgram() != 0) selectUniformCache(currentProgram());
+    if (timed) drawStats().programMs += nowMs() - startMs;
 
-    const auto& L = currentLocations.slot;
+    const auto& L = currentLocations().slot;
     const gx::State& s = gx::context().state;
     const gx::ImmediateInput& in = gx::context().immediate;
 
@@ -483,10 +483,10 @@ void uploadUniforms(bool timed, double startMs) {
 
     if (L[kUOutTint] >= 0) {
         noteGlCall();
-        fns.glUniform3f(L[kUOutTint], s.outputTint[0], s.outputTint[1], s.outputTint[2]);
-        ++uniformGlWrites;
+        fns().glUniform3f(L[kUOutTint], s.outputTint[0], s.outputTint[1], s.outputTint[2]);
+        ++uniformGlWrites();
     }
-    setUniform1i(L[kUPerPixel], perPixelLighting ? 1 : 0);
+    setUniform1i(L[kUPerPixel], perPixelLighting() ? 1 : 0);
 
     setColor4(L[kUTevPrev], s.tevColors[0]);
     setColor4(L[kUTevReg0], s.tevColors[1]);
@@ -499,14 +499,14 @@ void uploadUniforms(bool timed, double startMs) {
     const int fast = fastPathKind(s);
     setUniform1i(L[kUFastPath], fast);
     if (fast > 0) {
-        ++perfCounters.fastDraws;
-        ++perfCounters.fastPathDraws[fast];
-        perfCounters.fastPathVertices[fast] += in.vertices.size();
+        ++perfCounters().fastDraws;
+        ++perfCounters().fastPathDraws[fast];
+        perfCounters().fastPathVertices[fast] += in.vertices.size();
     }
     setUniform1f(L[kULodBias], gx::context().projectionIsPerspective ? 0.0f : -1.0f);  // 2D sampling one level sharper
 
-    if (perfStatsOn) {
-        ++perfCounters.tevStageDraws[stages];
+    if (perfStatsOn()) {
+        ++perfCounters().tevStageDraws[stages];
         traceTevPipeline(stages);
         recordTevSummary(stages);
     }
@@ -520,12 +520,12 @@ void uploadUniforms(bool timed, double startMs) {
 
     const double bindStart = timed ? nowMs() : 0;
     bindStageTextures(stages);
-    if (timed) drawStats.textureBindMs += nowMs() - bindStart;
+    if (timed) drawStats().textureBindMs += nowMs() - bindStart;
 
     const std::uint32_t normalRow = s.currentMatrix < gx::kMatrixRows ? s.currentMatrix : 0;
     setUniformMatrix3(L[kUNrmMtx], in.preTransformed ? kIdentity3 : s.normalMatrices[normalRow]);
 
-    if (gx::context().projectionIsPerspective && !gx::context().postDoneThisFrame && !shadowFrame.lightValid &&
+    if (gx::context().projectionIsPerspective && !gx::context().postDoneThisFrame && !shadowFrame().lightValid &&
         s.channels[0].color.enable) {
         updateShadowLight();
     }

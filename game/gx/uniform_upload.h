@@ -12,14 +12,14 @@ namespace ambrel::gl {
 
 // The GL texture last bound to units 0..7 (0 = none). Code that binds textures or switches
 // programs behind the upload's back sets the entries it disturbs back to 0.
-inline std::uint32_t boundTextureUnits[8] = {};
+std::uint32_t (&boundTextureUnits())[8];
 
 // What the last matrix-palette upload covered.
 struct PaletteSkip {
     std::uint64_t hash = 0;
     int size = 0;
 };
-inline PaletteSkip paletteSkip;
+PaletteSkip& paletteSkip();
 
 // Runs once per new batch, right before its draw. `timed`: statistics are on; `startMs`: the
 // clock the caller read just before the call.

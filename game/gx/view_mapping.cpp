@@ -30,17 +30,17 @@ float minFirst(float a, float b) { return b < a ? b : a; }
 
 std::int32_t roundHalfAway(float v) { return static_cast<std::int32_t>(std::lround(v)); }
 
-void bumpEpoch() { ++gl::stateEpoch; }
+void bumpEpoch() { ++gl::stateEpoch(); }
 
 struct Target {
     float width, height;
 };
 
 Target currentTarget() {
-    if (gl::capabilities.sceneTargetActive) {
-        return {static_cast<float>(gl::sceneTarget.width), static_cast<float>(gl::sceneTarget.height)};
+    if (gl::capabilities().sceneTargetActive) {
+        return {static_cast<float>(gl::sceneTarget().width), static_cast<float>(gl::sceneTarget().height)};
     }
-    return {static_cast<float>(gl::drawableWidth), static_cast<float>(gl::drawableHeight)};
+    return {static_cast<float>(gl::drawableWidth()), static_cast<float>(gl::drawableHeight())};
 }
 
 std::int32_t widthForAspect(float aspect) { return std::max(kVirtualWidth, roundHalfAway(aspect * kVirtualHeight)); }
@@ -127,7 +127,7 @@ bool pointerToVirtual(bool click, float& x, float& y) {
         return false;
     }
     const ViewState& v = gx::context().viewState;
-    const int w = gl::drawableWidth, h = gl::drawableHeight;
+    const int w = gl::drawableWidth(), h = gl::drawableHeight();
     if (!v.recordedValid || w <= 0 || h <= 0) return false;
 
     // Where the present puts the picture in the window.
@@ -175,7 +175,7 @@ float aspectRatio() {
     return gx::context().viewState.forcedAspect > 0 ? gx::context().viewState.forcedAspect : windowAspectRatio();
 }
 
-float windowAspectRatio() { return gl::sceneTarget.aspect; }
+float windowAspectRatio() { return gl::sceneTarget().aspect; }
 
 bool isHudWide() { return gx::context().viewState.hudWide; }
 
@@ -287,7 +287,7 @@ void applyMenuPillarbox() {
     const int right = tw - (r.x + r.width), top = th - (r.y + r.height);
     if (r.x <= 0 && right <= 0 && r.y <= 0 && top <= 0) return;
     gl::flushBatch();
-    ++gl::directGlChanges;
+    ++gl::directGlChanges();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -318,7 +318,7 @@ void resetFrameModes() {
 }
 
 void titleProbe(const char* stage) {
-    if (!titleDebugOn() || !gl::capabilities.sceneTargetActive) return;
+    if (!titleDebugOn() || !gl::capabilities().sceneTargetActive) return;
     static bool announced = false;
     static std::uint64_t frames = 0;
     if (!announced) {
@@ -327,15 +327,15 @@ void titleProbe(const char* stage) {
         std::fflush(stdout);
     }
     const bool heartbeat = ++frames % kHeartbeatFrames == 0;
-    const gl::SceneTarget& t = gl::sceneTarget;
+    const gl::SceneTarget& t = gl::sceneTarget();
     const int row = 3 * t.height < 10 ? 0 : kScanRowTenths * t.height / 10;
     int columns[kScanPoints];
     scanColumns(t.width, columns);
     std::uint8_t px[kScanPoints][4] = {};
-    gl::fns.glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer);
+    gl::fns().glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     for (int i = 0; i < kScanPoints; ++i) glReadPixels(columns[i], row, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px[i]);
-    gl::fns.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    gl::fns().glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     const bool sidesBlack = largestChannel(px[0]) < kDarkChannel && largestChannel(px[6]) < kDarkChannel &&
                             largestChannel(px[3]) > kLitChannel;
     if (!heartbeat && !sidesBlack) return;
@@ -380,7 +380,7 @@ void fileSelectProbe(const char* stage) {
     if (std::string_view(stage) == "before_slots") gx::context().fileSelectHeartbeat = ++calls % kHeartbeatFrames == 0;
     if (!gx::context().fileSelectHeartbeat) return;
     const FileSelectPostRecord& r = gx::context().fileSelectPostRecord;
-    if (!r.valid || r.frame != gl::frameNumber) {
+    if (!r.valid || r.frame != gl::frameNumber()) {
         std::printf("[PC Port] FILESEL post_ortho: none this frame (post has not run yet)\n");
         std::fflush(stdout);
         return;

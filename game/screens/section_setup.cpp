@@ -4,6 +4,6 @@
 
 namespace zen {
 
-void resetBlur() { ambrel::gl::postBlurAmount = 0.0f; }
+void resetBlur() { ambrel::gl::postBlurAmount() = 0.0f; }
 
 }  // namespace zen

@@ -33,14 +33,14 @@ bool projectPoint(const Matrix4f& matrix, float x, float y, float& windowX, floa
     }
     if (std::fabs(clip[3]) < kSmallestW) return false;
     const gx::Viewport& v = ambrel::gx::context().currentViewport;
-    const bool scene = gl::capabilities.sceneTargetActive;
-    const auto targetW = static_cast<float>(scene ? gl::sceneTarget.width : gl::drawableWidth);
-    const auto targetH = static_cast<float>(scene ? gl::sceneTarget.height : gl::drawableHeight);
+    const bool scene = gl::capabilities().sceneTargetActive;
+    const auto targetW = static_cast<float>(scene ? gl::sceneTarget().width : gl::drawableWidth());
+    const auto targetH = static_cast<float>(scene ? gl::sceneTarget().height : gl::drawableHeight());
     if (v.width <= 0 || v.height <= 0 || targetW <= 0.0f || targetH <= 0.0f) return false;
     const float targetX = (clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<float>(v.width) + static_cast<float>(v.x);
     const float targetY = (clip[1] / clip[3] * 0.5f + 0.5f) * static_cast<float>(v.height) + static_cast<float>(v.y);
 
-    const int w = gl::drawableWidth, h = gl::drawableHeight;
+    const int w = gl::drawableWidth(), h = gl::drawableHeight();
     const float aspect = ambrel::view::aspectRatio();
     int areaW = w, areaH = h, areaLeft = 0, areaTop = 0;
     if (aspect >= static_cast<float>(w) / static_cast<float>(h)) {

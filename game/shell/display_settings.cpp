@@ -255,21 +255,21 @@ void applyDisplay() {
     window::applyVsyncSetting(edited.vsync);
     window::resetPacingDeadline();
 
-    gl::settingsState.consoleResolution = edited.renderScale <= 0.0f;
-    gl::renderScale =
-        gl::settingsState.consoleResolution ? 1.0f : std::clamp(edited.renderScale, kMinRenderScale, kMaxRenderScale);
-    std::printf("[PC Port] Internal render scale set to %.2f\n", gl::renderScale);
-    gx::aspectMode = std::clamp(edited.aspectRatioMode, 0, kMaxAspectMode);
+    gl::settingsState().consoleResolution = edited.renderScale <= 0.0f;
+    gl::renderScale() =
+        gl::settingsState().consoleResolution ? 1.0f : std::clamp(edited.renderScale, kMinRenderScale, kMaxRenderScale);
+    std::printf("[PC Port] Internal render scale set to %.2f\n", gl::renderScale());
+    gx::aspectMode() = std::clamp(edited.aspectRatioMode, 0, kMaxAspectMode);
 }
 
 GraphicsParams applyGraphics(const Settings& record) {
-    gl::fogAllowed = record.fog != 0;
-    if (record.anisotropy != gl::settingsState.anisotropy) gx::backend().setAnisotropy(record.anisotropy);
-    if (const bool smooth = record.perPixelLighting != 0; smooth != gl::perPixelLighting) {
-        gl::perPixelLighting = smooth;
+    gl::fogAllowed() = record.fog != 0;
+    if (record.anisotropy != gl::settingsState().anisotropy) gx::backend().setAnisotropy(record.anisotropy);
+    if (const bool smooth = record.perPixelLighting != 0; smooth != gl::perPixelLighting()) {
+        gl::perPixelLighting() = smooth;
         // The program cache chooses programs anew when either change counter moves.
         gx::state_touched();
-        ++gl::stateEpoch;
+        ++gl::stateEpoch();
     }
 
     GraphicsParams p;

@@ -221,11 +221,11 @@ void loadSettings() {
     if (s.refreshRate > 0 && s.refreshRate >= kMinRefreshRate && s.refreshRate <= kMaxRefreshRate) {
         window::setRefreshRate(s.refreshRate);
     }
-    gl::settingsState.consoleResolution = s.renderScale <= 0.0f;
-    gl::renderScale =
-        gl::settingsState.consoleResolution ? 1.0f : std::clamp(s.renderScale, kMinRenderScale, kMaxRenderScale);
-    std::printf("[PC Port] Internal render scale set to %.2f\n", gl::renderScale);
-    gx::aspectMode = std::clamp(s.aspectRatioMode, 0, kMaxAspectMode);
+    gl::settingsState().consoleResolution = s.renderScale <= 0.0f;
+    gl::renderScale() =
+        gl::settingsState().consoleResolution ? 1.0f : std::clamp(s.renderScale, kMinRenderScale, kMaxRenderScale);
+    std::printf("[PC Port] Internal render scale set to %.2f\n", gl::renderScale());
+    gx::aspectMode() = std::clamp(s.aspectRatioMode, 0, kMaxAspectMode);
 
     input::applyControlMode();
     if (!settings::headless && !settings::bulkStepping) settings::applyGraphics(settings::current);

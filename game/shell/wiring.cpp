@@ -141,8 +141,8 @@ void dropPendingLoad() {
     quicksave::quickLoadRequest.state = 0;
 }
 void drawableSize(int& width, int& height) {
-    width = gl::drawableWidth;
-    height = gl::drawableHeight;
+    width = gl::drawableWidth();
+    height = gl::drawableHeight();
 }
 
 bool quickSaveActive() { return quicksave::active(); }
@@ -510,13 +510,13 @@ void listEngineSeams(SeamList& list) {
 }
 
 void listGraphicsSeams(SeamList& list) {
-    list.entry("gl::PerfHooks", "tickStatsEnabled", gl::perfHooks.tickStatsEnabled, kShell);
-    list.entry("gl::PerfHooks", "pushSample", gl::perfHooks.pushSample, kShell);
+    list.entry("gl::PerfHooks", "tickStatsEnabled", gl::perfHooks().tickStatsEnabled, kShell);
+    list.entry("gl::PerfHooks", "pushSample", gl::perfHooks().pushSample, kShell);
     list.entry("gl::LogHooks", "writeLog", gl::logHooks().writeLog, kEngine);
-    list.add("gl::applicationFrameNumber", kRunModes, gl::applicationFrameNumber != nullptr);
-    list.entry("gl::TextureFiltering", "textureNames", gl::textureFiltering.textureNames, kGraphics);
-    list.entry("gl::TextureFiltering", "flushBatch", gl::textureFiltering.flushBatch, kGraphics);
-    list.entry("gl::TextureFiltering", "applyTextureFilter", gl::textureFiltering.applyTextureFilter, kGraphics);
+    list.add("gl::applicationFrameNumber", kRunModes, gl::applicationFrameNumberHook() != nullptr);
+    list.entry("gl::TextureFiltering", "textureNames", gl::textureFiltering().textureNames, kGraphics);
+    list.entry("gl::TextureFiltering", "flushBatch", gl::textureFiltering().flushBatch, kGraphics);
+    list.entry("gl::TextureFiltering", "applyTextureFilter", gl::textureFiltering().applyTextureFilter, kGraphics);
     list.add("gl::setPadRecordMemory", kShell, gl::padRecordMemory() != nullptr);
 
     const gl::TexturePackCatalogue& c = gl::texturePackCatalogue();
@@ -686,10 +686,10 @@ void wireEngine() {
 }
 
 void wireGraphics(PadRecord* pads) {
-    gl::perfHooks = {perf::tickStatsEnabled, perf::pushSample};
+    gl::perfHooks() = {perf::tickStatsEnabled, perf::pushSample};
     gl::setLogHooks({writeGameLog});
-    gl::applicationFrameNumber = applicationFrameNumber;
-    gl::textureFiltering = {gl::textureNames, gl::flushBatch, gl::applyTextureFilter};
+    gl::applicationFrameNumberHook() = applicationFrameNumber;
+    gl::textureFiltering() = {gl::textureNames, gl::flushBatch, gl::applyTextureFilter};
     gl::setPadRecordMemory(pads);
     gx::setArenaRange(os::getArenaLo(), os::getArenaHi());
 

@@ -56,7 +56,7 @@ constexpr const char* kEffectBundles[] = {"effects/pcr/effects.bun", "effects/te
 constexpr int kHudChannels[] = {1, 2, 3, 4, 5, 8, 12, 16, 25, 26};
 
 std::uint64_t applicationFrame() {
-    return ambrel::gl::applicationFrameNumber != nullptr ? ambrel::gl::applicationFrameNumber() : 0;
+    return ambrel::gl::applicationFrameNumberHook() != nullptr ? ambrel::gl::applicationFrameNumberHook()() : 0;
 }
 
 double now() { return gHooks.nowSeconds != nullptr ? gHooks.nowSeconds() : 0.0; }

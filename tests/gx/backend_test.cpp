@@ -57,9 +57,9 @@ TEST_F(NullBackendTest, SettingsGivenWhileNothingIsDrawnReachTheOpenGlBackend) {
     p.bloom = true;
     p.gamma = 1.25f;
     backend().setPostProcessing(p);
-    EXPECT_TRUE(gl::settingsState.postProcess.bloom);
-    EXPECT_EQ(gl::settingsState.postProcess.gamma, 1.25f);
-    gl::settingsState = {};
+    EXPECT_TRUE(gl::settingsState().postProcess.bloom);
+    EXPECT_EQ(gl::settingsState().postProcess.gamma, 1.25f);
+    gl::settingsState() = {};
 }
 
 }  // namespace

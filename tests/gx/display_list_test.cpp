@@ -80,20 +80,20 @@ protected:
 TEST_F(DisplayListTest, AnEqualListRunTwiceIsDrawnFromTheArenaTheSecondTime) {
     DisplayListWriter w;
     quad(w, -0.5f, 0.5f, kGreen);
-    const std::uint64_t lists = gl::displayListTotals.lists, built = gl::meshCacheTotals.built,
-                        resident = gl::meshCacheTotals.residentDraws;
+    const std::uint64_t lists = gl::displayListTotals().lists, built = gl::meshCacheTotals().built,
+                        resident = gl::meshCacheTotals().residentDraws;
     run(w);
     gl::flushBatch();
     EXPECT_TRUE(nearColor(pixelAt(0, 0), kGreen)) << pixelAt(0, 0);
-    EXPECT_EQ(gl::meshCacheTotals.built, built + 1);
+    EXPECT_EQ(gl::meshCacheTotals().built, built + 1);
     ASSERT_NE(gl::findMesh(reinterpret_cast<std::uintptr_t>(w.bytes().data())), nullptr);
 
     clear();
-    const std::uint64_t submitted = gl::drawStats.drawsSubmitted;
+    const std::uint64_t submitted = gl::drawStats().drawsSubmitted;
     run(w);
-    EXPECT_EQ(gl::meshCacheTotals.residentDraws, resident + 1);
-    EXPECT_EQ(gl::displayListTotals.lists, lists + 1);  // not decoded again
-    EXPECT_EQ(gl::drawStats.drawsSubmitted, submitted);
+    EXPECT_EQ(gl::meshCacheTotals().residentDraws, resident + 1);
+    EXPECT_EQ(gl::displayListTotals().lists, lists + 1);  // not decoded again
+    EXPECT_EQ(gl::drawStats().drawsSubmitted, submitted);
     EXPECT_TRUE(nearColor(pixelAt(0, 0), kGreen)) << pixelAt(0, 0);
     EXPECT_TRUE(nearColor(pixelAt(0.8f, 0), kBlack)) << pixelAt(0.8f, 0);
 }
@@ -104,7 +104,7 @@ TEST_F(DisplayListTest, AListCutInsideAVertexIsReportedOnceAndDrawsNothingOfIt) 
     strip(w, 0.1f, 0.9f, kBlue);
     DisplayListWriter cut;
     for (std::size_t i = 0; i + 6 < w.bytes().size(); ++i) cut.u8(w.bytes()[i]);  // the last vertex loses 6 bytes
-    const std::uint64_t desyncs = gl::displayListTotals.desyncs;
+    const std::uint64_t desyncs = gl::displayListTotals().desyncs;
     ambrel::test::StderrCapture err;
     run(cut);
     run(cut);
@@ -112,7 +112,7 @@ TEST_F(DisplayListTest, AListCutInsideAVertexIsReportedOnceAndDrawsNothingOfIt) 
     gl::flushBatch();
     EXPECT_TRUE(nearColor(pixelAt(-0.5f, 0), kRed)) << pixelAt(-0.5f, 0);
     EXPECT_TRUE(nearColor(pixelAt(0.5f, 0), kBlack)) << pixelAt(0.5f, 0);
-    EXPECT_EQ(gl::displayListTotals.desyncs, desyncs + 2);
+    EXPECT_EQ(gl::displayListTotals().desyncs, desyncs + 2);
     const std::string message = "[PC GX] Malformed vertex stream at byte";
     ASSERT_NE(text.find(message), std::string::npos) << text;
     EXPECT_EQ(text.find(message), text.rfind(message)) << text;
@@ -125,10 +125,10 @@ TEST_F(DisplayListTest, StripsThatFollowEachOtherJoinWithTheirWindingKept) {
     DisplayListWriter w;
     strip(w, -0.9f, -0.1f, kRed);
     strip(w, 0.1f, 0.9f, kBlue);
-    const std::uint64_t submitted = gl::drawStats.drawsSubmitted;
+    const std::uint64_t submitted = gl::drawStats().drawsSubmitted;
     run(w);
     gl::flushBatch();
-    EXPECT_EQ(gl::drawStats.drawsSubmitted, submitted + 1);  // one strip of 4 + 2 repeats + 4
+    EXPECT_EQ(gl::drawStats().drawsSubmitted, submitted + 1);  // one strip of 4 + 2 repeats + 4
     EXPECT_TRUE(nearColor(pixelAt(-0.5f, 0), kRed)) << pixelAt(-0.5f, 0);
     EXPECT_TRUE(nearColor(pixelAt(0.5f, 0), kBlue)) << pixelAt(0.5f, 0);
     EXPECT_TRUE(nearColor(pixelAt(0, 0), kBlack)) << "the joining triangles are degenerate";
@@ -159,17 +159,17 @@ TEST_F(DisplayListTest, ListsWithLinesOrBadMatrixIndicesAreNeverCached) {
         bad.u8(64);
         vertex(bad, c[0], c[1], kBlue);
     }
-    const std::uint64_t badIndices = gl::displayListTotals.badMatrixIndices;
+    const std::uint64_t badIndices = gl::displayListTotals().badMatrixIndices;
     ambrel::test::StderrCapture err;
     run(bad);
     run(bad);
     const std::string text = err.take();
     gl::flushBatch();
-    EXPECT_EQ(gl::displayListTotals.badMatrixIndices, badIndices + 8);
+    EXPECT_EQ(gl::displayListTotals().badMatrixIndices, badIndices + 8);
     EXPECT_EQ(text.find("Invalid PNMTXIDX"), text.rfind("Invalid PNMTXIDX")) << text;
     EXPECT_EQ(gl::findMesh(reinterpret_cast<std::uintptr_t>(bad.bytes().data())), nullptr);
     EXPECT_TRUE(nearColor(pixelAt(0, 0), kBlue)) << pixelAt(0, 0);
-    EXPECT_NE(gl::perfCounters.pnMtxMax, 0);
+    EXPECT_NE(gl::perfCounters().pnMtxMax, 0);
 }
 
 TEST_F(DisplayListTest, ChangingTheStrideOfAnIndexedArrayRebuildsTheMesh) {
@@ -181,13 +181,13 @@ TEST_F(DisplayListTest, ChangingTheStrideOfAnIndexedArrayRebuildsTheMesh) {
     DisplayListWriter w;
     w.draw(kQuads, kFormat, 4);
     for (std::uint8_t i = 0; i < 4; ++i) w.u8(i).raw({255, 255, 0, 255});
-    const std::uint64_t lists = gl::displayListTotals.lists;
+    const std::uint64_t lists = gl::displayListTotals().lists;
     run(w);
     run(w);
-    EXPECT_EQ(gl::displayListTotals.lists, lists + 1);
+    EXPECT_EQ(gl::displayListTotals().lists, lists + 1);
     setVertexArray(9, positions, 32);
     run(w);
-    EXPECT_EQ(gl::displayListTotals.lists, lists + 2);
+    EXPECT_EQ(gl::displayListTotals().lists, lists + 2);
     gl::flushBatch();
     setVertexArray(9, nullptr, 0);
 }
@@ -243,7 +243,7 @@ TEST_F(DisplayListTest, ATransformLoadKeepsLaterImmediateDrawsOutOfTheOldBatch) 
 
 TEST_F(DisplayListTest, AColourWriteLoadIsAppliedAfterOtherCodeForcedTheMasksOn) {
     setColorUpdate(false);
-    ++gl::stateEpoch;  // as post-processing does when it restores the masks behind the setters' back
+    ++gl::stateEpoch();  // as post-processing does when it restores the masks behind the setters' back
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     DisplayListWriter w;
     w.loadBp(0x41, (1u << 4) | (1u << 8));  // no blending; alpha writes on, colour writes off

@@ -58,12 +58,12 @@ void strip(float x0, Rgba c) {
 TEST_F(DrawPathTest, TwoStripsUnderEqualStateAreOneBatchWithStripWinding) {
     strip(-0.8f, kRed);
     strip(0.2f, kGreen);
-    ASSERT_TRUE(gl::batch.open);
-    EXPECT_EQ(gl::batch.draws, 2u);
-    ASSERT_EQ(gl::batch.vertices.size(), 12u);
+    ASSERT_TRUE(gl::batch().open);
+    EXPECT_EQ(gl::batch().draws, 2u);
+    ASSERT_EQ(gl::batch().vertices.size(), 12u);
     // Second strip's second triangle (odd i = 3) is ([2], [1], [3]): x of [2] is the right edge.
-    EXPECT_FLOAT_EQ(gl::batch.vertices[9].position[0], 0.6f);
-    EXPECT_FLOAT_EQ(gl::batch.vertices[10].position[1], 0.5f);
+    EXPECT_FLOAT_EQ(gl::batch().vertices[9].position[0], 0.6f);
+    EXPECT_FLOAT_EQ(gl::batch().vertices[10].position[1], 0.5f);
     EXPECT_EQ(batchesAfterFlush(), 1u);
     EXPECT_TRUE(nearColor(pixelAt(-0.6f, 0), kRed)) << pixelAt(-0.6f, 0);
     EXPECT_TRUE(nearColor(pixelAt(0.4f, 0), kGreen)) << pixelAt(0.4f, 0);
@@ -78,8 +78,8 @@ TEST_F(DrawPathTest, PrimitiveClassesDecideMerging) {
     };
     lines(kLines, 2);
     lines(kLineStrip, 3);
-    EXPECT_EQ(gl::batch.glMode, static_cast<std::uint32_t>(GL_LINES));
-    EXPECT_EQ(gl::batch.vertices.size(), 6u);
+    EXPECT_EQ(gl::batch().glMode, static_cast<std::uint32_t>(GL_LINES));
+    EXPECT_EQ(gl::batch().vertices.size(), 6u);
     EXPECT_EQ(batchesAfterFlush(), 1u);
     lines(kLines, 2);
     drawQuad(-0.1f, -0.1f, 0.1f, 0.1f, kRed);
@@ -129,7 +129,7 @@ TEST_F(DrawPathTest, BatchingSwitchedOffFlushesEveryDraw) {
     env.set("BUDLET_BATCH", "0");
     gl::rereadDrawSwitches();
     drawQuad(-0.9f, -0.5f, -0.1f, 0.5f, kRed);
-    EXPECT_FALSE(gl::batch.open);
+    EXPECT_FALSE(gl::batch().open);
     drawQuad(0.1f, -0.5f, 0.9f, 0.5f, kRed);
     EXPECT_EQ(batchesAfterFlush(), 2u);
     EXPECT_TRUE(nearColor(pixelAt(0.5f, 0), kRed));
@@ -148,11 +148,11 @@ TEST_F(DrawPathTest, SuppressedOutputCountsAndDiscards) {
 
 // Shrinks the stream buffer so that growth and wrapping are cheap to reach.
 void shrinkStream(std::size_t bytes) {
-    gl::fns.glBindBuffer(GL_ARRAY_BUFFER, gl::streamBuffer.buffer);
-    gl::fns.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
-    gl::streamBuffer.capacity = bytes;
-    gl::streamBuffer.writeHead = 0;
-    gl::streamBuffer.fencedUpTo = 0;
+    gl::fns().glBindBuffer(GL_ARRAY_BUFFER, gl::streamBuffer().buffer);
+    gl::fns().glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+    gl::streamBuffer().capacity = bytes;
+    gl::streamBuffer().writeHead = 0;
+    gl::streamBuffer().fencedUpTo = 0;
 }
 
 void manyTriangles(int triangles, Rgba c) {
@@ -183,8 +183,8 @@ TEST_P(StreamModeTest, BatchLargerThanTheBufferDoublesItsCapacity) {
     shrinkStream(4096);
     manyTriangles(33, kGreen);  // 99 vertices, 7524 bytes
     EXPECT_EQ(batchesAfterFlush(), 1u);
-    EXPECT_EQ(gl::streamBuffer.capacity, 8192u);
-    EXPECT_EQ(gl::streamBuffer.writeHead, 99 * gl::kVertexBytes);
+    EXPECT_EQ(gl::streamBuffer().capacity, 8192u);
+    EXPECT_EQ(gl::streamBuffer().writeHead, 99 * gl::kVertexBytes);
     EXPECT_TRUE(nearColor(pixelAt(0.3f, -0.3f), kGreen)) << pixelAt(0.3f, -0.3f);
 }
 
@@ -194,9 +194,9 @@ TEST_P(StreamModeTest, BatchBehindTheEndOfTheBufferStartsAgainAtZero) {
     EXPECT_EQ(batchesAfterFlush(), 1u);
     manyTriangles(20, kBlue);  // does not fit behind the first
     EXPECT_EQ(batchesAfterFlush(), 2u);
-    EXPECT_EQ(gl::streamBuffer.capacity, 8192u);
-    EXPECT_EQ(gl::streamBuffer.writeHead, 60 * gl::kVertexBytes);
-    EXPECT_TRUE(gl::streamBuffer.fences.empty());  // the fence over the first batch was waited for
+    EXPECT_EQ(gl::streamBuffer().capacity, 8192u);
+    EXPECT_EQ(gl::streamBuffer().writeHead, 60 * gl::kVertexBytes);
+    EXPECT_TRUE(gl::streamBuffer().fences.empty());  // the fence over the first batch was waited for
     EXPECT_TRUE(nearColor(pixelAt(0.3f, -0.3f), kBlue)) << pixelAt(0.3f, -0.3f);
 }
 
@@ -221,14 +221,14 @@ TEST_F(DrawPathTest, StateKeyCheckFindsASetterThatForgotToBump) {
 TEST_F(DrawPathTest, FrameEndSamplesAndReportsSlowMeshBuilding) {
     static int samples = 0;
     samples = 0;
-    const gl::PerfHooks saved = gl::perfHooks;
-    gl::perfHooks.tickStatsEnabled = [] { return true; };
-    gl::perfHooks.pushSample = [](int, double) { ++samples; };
+    const gl::PerfHooks saved = gl::perfHooks();
+    gl::perfHooks().tickStatsEnabled = [] { return true; };
+    gl::perfHooks().pushSample = [](int, double) { ++samples; };
     const auto frame = [](std::uint64_t built, double listMs) {
-        gl::drawStats.meshesBuilt = built;
-        gl::drawStats.meshBytesBuilt = built * 3072;
-        gl::drawStats.meshBuildMs = 2.5;
-        gl::drawStats.displayListMs = listMs;
+        gl::drawStats().meshesBuilt = built;
+        gl::drawStats().meshBytesBuilt = built * 3072;
+        gl::drawStats().meshBuildMs = 2.5;
+        gl::drawStats().displayListMs = listMs;
         ambrel::test::StdoutCapture out;
         gl::endFrameStatistics();
         return out.take();
@@ -236,13 +236,13 @@ TEST_F(DrawPathTest, FrameEndSamplesAndReportsSlowMeshBuilding) {
     EXPECT_EQ(frame(0, 20.0), "");
     EXPECT_EQ(frame(2, 8.0), "");
     const std::string slow = frame(2, 12.34);
-    gl::perfHooks = saved;
-    EXPECT_NE(slow.find("[PC MESH] frame " + std::to_string(gl::frameCounter) +
+    gl::perfHooks() = saved;
+    EXPECT_NE(slow.find("[PC MESH] frame " + std::to_string(gl::frameCounter()) +
                         ": 2 meshes built (6 KB, upload 2.5 ms), display lists 12.3 ms\n"),
               std::string::npos)
         << slow;
     EXPECT_EQ(samples, 3 * 20);
-    EXPECT_EQ(gl::drawStats.meshesBuilt, 0u);
+    EXPECT_EQ(gl::drawStats().meshesBuilt, 0u);
 }
 
 }  // namespace

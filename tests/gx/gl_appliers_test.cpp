@@ -26,18 +26,18 @@ GLint integer(GLenum what) {
 
 TEST_F(GlAppliersTest, RepeatedBlendIsSkippedUntilTheEpochMoves) {
     setBlendMode(1, 4, 5, 0);
-    const std::uint64_t changes = gl::directGlChanges;
+    const std::uint64_t changes = gl::directGlChanges();
     drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 0, 0, 255});
     setBlendMode(1, 4, 5, 0);
-    EXPECT_TRUE(gl::batch.open);  // no flush
-    EXPECT_EQ(gl::directGlChanges, changes);
+    EXPECT_TRUE(gl::batch().open);  // no flush
+    EXPECT_EQ(gl::directGlChanges(), changes);
     glDisable(GL_BLEND);  // behind the cache's back, without telling
     setBlendMode(1, 4, 5, 0);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    ++gl::stateEpoch;  // now told
+    ++gl::stateEpoch();  // now told
     setBlendMode(1, 4, 5, 0);
-    EXPECT_FALSE(gl::batch.open);
-    EXPECT_EQ(gl::directGlChanges, changes + 1);
+    EXPECT_FALSE(gl::batch().open);
+    EXPECT_EQ(gl::directGlChanges(), changes + 1);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 }
 
@@ -89,13 +89,13 @@ TEST_F(GlAppliersTest, WriteMasksHonourTheEpoch) {
     glGetBooleanv(GL_COLOR_WRITEMASK, mask);
     EXPECT_FALSE(mask[0]);
     EXPECT_TRUE(mask[3]);
-    const std::uint64_t changes = gl::directGlChanges;
+    const std::uint64_t changes = gl::directGlChanges();
     setColorUpdate(false);
-    EXPECT_EQ(gl::directGlChanges, changes);
+    EXPECT_EQ(gl::directGlChanges(), changes);
 
     // A backdrop forces the masks on and says so by moving the epoch.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    ++gl::stateEpoch;
+    ++gl::stateEpoch();
     setColorUpdate(false);
     glGetBooleanv(GL_COLOR_WRITEMASK, mask);
     EXPECT_FALSE(mask[0]);
@@ -121,13 +121,13 @@ TEST_F(GlAppliersTest, ScissorIsReissuedOnlyAfterTheEpochMoves) {
     EXPECT_EQ(box[2], 320);
     EXPECT_EQ(box[3], 240);
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
-    const std::uint64_t changes = gl::directGlChanges;
+    const std::uint64_t changes = gl::directGlChanges();
     setScissor(0, 0, 320, 240);
-    EXPECT_EQ(gl::directGlChanges, changes);
+    EXPECT_EQ(gl::directGlChanges(), changes);
     glDisable(GL_SCISSOR_TEST);
-    ++gl::stateEpoch;
+    ++gl::stateEpoch();
     setScissor(0, 0, 320, 240);
-    EXPECT_EQ(gl::directGlChanges, changes + 1);
+    EXPECT_EQ(gl::directGlChanges(), changes + 1);
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
@@ -150,7 +150,7 @@ TEST_F(GlAppliersTest, ClearCoversTheWholeTargetAndKeepsTheScissor) {
     setClearColor(0xFF00FF00);
     drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 0, 0, 255});
     flushAndClear(true);
-    EXPECT_FALSE(gl::batch.open);
+    EXPECT_FALSE(gl::batch().open);
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
     EXPECT_TRUE(nearColor(pixelAt(0, 0), Rgba{0, 255, 0, 255})) << pixelAt(0, 0);
     EXPECT_TRUE(nearColor(pixelAt(-0.9f, 0.9f), Rgba{0, 255, 0, 255}));

@@ -46,7 +46,7 @@ void GxGlTest::SetUp() {
     }
     resetGlSuppression();
     // The tests of the ubershader's arithmetic draw through it; specialisation tests switch it on.
-    gl::rendererSwitches.tevSpecialise = false;
+    gl::rendererSwitches().tevSpecialise = false;
     gl::rereadDrawSwitches();
     gl::flushBatch();
     for (int row = 0; row < kMatrixRows; ++row) {
@@ -61,14 +61,15 @@ void GxGlTest::SetUp() {
     ambrel::gx::context().projectionIsPerspective = false;
     ++ambrel::gx::context().projectionCounter;
     ambrel::gx::context().textureMaps = {};
-    gl::perPixelLighting = false;
-    gl::fogAllowed = false;
-    gl::appliedCaches = {};
-    ++gl::stateEpoch;
-    gl::drawStats = {};
-    for (auto& unit : gl::boundTextureUnits) unit = 0;
+    gl::perPixelLighting() = false;
+    gl::fogAllowed() = false;
+    gl::appliedCaches() = {};
+    ++gl::stateEpoch();
+    gl::drawStats() = {};
+    for (auto& unit : gl::boundTextureUnits()) unit = 0;
 
-    if (gl::capabilities.sceneTargetActive) gl::fns.glBindFramebuffer(GL_FRAMEBUFFER, gl::sceneTarget.framebuffer);
+    if (gl::capabilities().sceneTargetActive)
+        gl::fns().glBindFramebuffer(GL_FRAMEBUFFER, gl::sceneTarget().framebuffer);
     glViewport(0, 0, ambrel::test::GlTestContext::kWidth, ambrel::test::GlTestContext::kHeight);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
@@ -110,7 +111,7 @@ Rgba GxGlTest::pixelAt(float x, float y) const {
 
 std::uint64_t GxGlTest::batchesAfterFlush() {
     gl::flushBatch();
-    return gl::drawStats.batchesDrawn;
+    return gl::drawStats().batchesDrawn;
 }
 
 }  // namespace ambrel::gx::test

@@ -236,16 +236,16 @@ TEST_F(GxStateTest, SettersThatFeedTheBatchUniformsBump) {
 }
 
 TEST_F(GxStateTest, OutputTintBumpsAndMovesTheEpochOnlyOnChange) {
-    const std::uint32_t generation = gx::context().state.generation, epoch = gl::stateEpoch;
+    const std::uint32_t generation = gx::context().state.generation, epoch = gl::stateEpoch();
     resetOutputTint();
     EXPECT_EQ(gx::context().state.generation, generation);
-    EXPECT_EQ(gl::stateEpoch, epoch);
+    EXPECT_EQ(gl::stateEpoch(), epoch);
     setOutputTint(1, 0.5f, 1);
     EXPECT_EQ(gx::context().state.generation, generation + 1);
-    EXPECT_EQ(gl::stateEpoch, epoch + 1);
+    EXPECT_EQ(gl::stateEpoch(), epoch + 1);
     resetOutputTint();
     EXPECT_FLOAT_EQ(gx::context().state.outputTint[1], 1.0f);
-    EXPECT_EQ(gl::stateEpoch, epoch + 2);
+    EXPECT_EQ(gl::stateEpoch(), epoch + 2);
 }
 
 TEST_F(GxStateTest, DescriptorAndFormatListsStopAtTheEndMarker) {

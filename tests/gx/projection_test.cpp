@@ -48,7 +48,7 @@ protected:
         ambrel::gx::context().postDoneThisFrame = false;
     }
     void TearDown() override {
-        gl::settingsState.postProcess = {};
+        gl::settingsState().postProcess = {};
         ambrel::gx::context().postDoneThisFrame = false;
         GxGlTest::TearDown();
     }
@@ -87,7 +87,7 @@ TEST_F(ProjectionTest, DegenerateAndNullMatricesDoNotArmTheTrigger) {
 }
 
 TEST_F(ProjectionTest, TheFirstOrthographicAfterADrawnSceneRunsThePostProcessingOnce) {
-    gl::settingsState.postProcess.antialiasing = true;
+    gl::settingsState().postProcess.antialiasing = true;
     float m[4][4] = {};
     perspective(m, 2.0f, 500.0f);
     setProjection(m, kPerspective);
@@ -101,21 +101,21 @@ TEST_F(ProjectionTest, TheFirstOrthographicAfterADrawnSceneRunsThePostProcessing
     EXPECT_TRUE(ambrel::gx::context().postDoneThisFrame);
     EXPECT_FALSE(ambrel::gx::context().projectionFrame.pendingScene);
     EXPECT_NEAR(ambrel::gx::context().postProjInfo.z, 2.0f, 1e-3f);
-    EXPECT_EQ(gl::currentProgram, 0u);  // the chain's GL changes made the caches forget
+    EXPECT_EQ(gl::currentProgram(), 0u);  // the chain's GL changes made the caches forget
 
-    gl::currentProgram = gl::ubershaderProgram;
+    gl::currentProgram() = gl::ubershaderProgram();
     setProjection(kOrtho, kOrthographic);
-    EXPECT_EQ(gl::currentProgram, gl::ubershaderProgram);  // not a second time
+    EXPECT_EQ(gl::currentProgram(), gl::ubershaderProgram());  // not a second time
     EXPECT_TRUE(ambrel::test::nearColor(pixelAt(0, 0), test::Rgba{255, 0, 0, 255})) << pixelAt(0, 0);
-    gl::currentProgram = 0;  // the chain left program 0 in use; the next test must not trust the name above
+    gl::currentProgram() = 0;  // the chain left program 0 in use; the next test must not trust the name above
 }
 
 TEST_F(ProjectionTest, TheFrameThatPrintsThePerformanceReportStillRunsTheChain) {
-    gl::settingsState.postProcess.antialiasing = true;
+    gl::settingsState().postProcess.antialiasing = true;
     // Frame begin takes its draw snapshots, then the report clears the draw count.
-    gl::perfCounters.draws += 1000;
+    gl::perfCounters().draws += 1000;
     ambrel::gx::context().projectionFrame.drawsAtFrameBegin =
-        ambrel::gx::context().projectionFrame.drawsAtPreviousProjection = gl::perfCounters.draws;
+        ambrel::gx::context().projectionFrame.drawsAtPreviousProjection = gl::perfCounters().draws;
     {
         ambrel::test::StderrCapture report;
         gl::printPerfReport();
@@ -126,7 +126,7 @@ TEST_F(ProjectionTest, TheFrameThatPrintsThePerformanceReportStillRunsTheChain) 
     sceneQuad();
     setProjection(kOrtho, kOrthographic);
     EXPECT_TRUE(ambrel::gx::context().postDoneThisFrame);
-    gl::currentProgram = 0;
+    gl::currentProgram() = 0;
 }
 
 TEST_F(ProjectionTest, WithEveryEffectOffTheFrameIsLeftUntouched) {

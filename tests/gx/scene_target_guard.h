@@ -10,15 +10,15 @@ namespace ambrel::gl::test {
 
 class SceneTargetGuard {
 public:
-    SceneTargetGuard() : width_(sceneTarget.width), height_(sceneTarget.height), aspect_(sceneTarget.aspect) {}
+    SceneTargetGuard() : width_(sceneTarget().width), height_(sceneTarget().height), aspect_(sceneTarget().aspect) {}
     SceneTargetGuard(const SceneTargetGuard&) = delete;
     SceneTargetGuard& operator=(const SceneTargetGuard&) = delete;
     ~SceneTargetGuard() {
-        if (capabilities.sceneTargetActive && (sceneTarget.width != width_ || sceneTarget.height != height_)) {
+        if (capabilities().sceneTargetActive && (sceneTarget().width != width_ || sceneTarget().height != height_)) {
             resizeSceneTarget(width_, height_, aspect_);
-            fns.glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.framebuffer);
+            fns().glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget().framebuffer);
         }
-        sceneTarget.aspect = aspect_;
+        sceneTarget().aspect = aspect_;
     }
 
 private:

@@ -32,10 +32,10 @@ protected:
     void SetUp() override {
         GxGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (!gl::capabilities.sceneTargetActive) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no scene target";
-        gl::settingsState.postProcess = {};
-        gl::settingsState.postProcess.shadows = true;
-        gl::settingsState.postProcess.shadowStrength = 0.5f;
+        if (!gl::capabilities().sceneTargetActive) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no scene target";
+        gl::settingsState().postProcess = {};
+        gl::settingsState().postProcess.shadows = true;
+        gl::settingsState().postProcess.shadowStrength = 0.5f;
         ambrel::gx::context().projectionIsPerspective = true;
         ambrel::gx::context().postDoneThisFrame = false;
         gl::endShadowFrame();
@@ -43,8 +43,8 @@ protected:
     void TearDown() override {
         if (gl_) {
             gl::flushBatch();
-            gl::settingsState.postProcess = {};
-            gl::shadowCaptureSuspended = false;
+            gl::settingsState().postProcess = {};
+            gl::shadowCaptureSuspended() = false;
             ambrel::gx::context().postDoneThisFrame = false;
             view::setProjectionOffset(0, 0);
             gl::endShadowFrame();
@@ -81,7 +81,7 @@ TEST_F(ShadowCaptureTest, EachBatchIsRecordedWithTheStateItWasDrawnWith) {
     triangle(-0.5f);
     gl::flushBatch();
 
-    const gl::ShadowFrame& f = gl::shadowFrame;
+    const gl::ShadowFrame& f = gl::shadowFrame();
     ASSERT_EQ(f.casters.size(), 2u);
     EXPECT_FLOAT_EQ(f.casters[0].positionMatrix[12], 1.0f);
     EXPECT_FLOAT_EQ(f.casters[1].positionMatrix[12], 5.0f);
@@ -101,9 +101,9 @@ TEST_F(ShadowCaptureTest, EachBatchIsRecordedWithTheStateItWasDrawnWith) {
     EXPECT_FLOAT_EQ(f.lightDirection[2], 1.0f);
 
     gl::present();
-    EXPECT_TRUE(gl::shadowFrame.casters.empty());
-    EXPECT_TRUE(gl::shadowFrame.vertices.empty());
-    EXPECT_FALSE(gl::shadowFrame.lightValid);
+    EXPECT_TRUE(gl::shadowFrame().casters.empty());
+    EXPECT_TRUE(gl::shadowFrame().vertices.empty());
+    EXPECT_FALSE(gl::shadowFrame().lightValid);
 }
 
 TEST_F(ShadowCaptureTest, DrawsAreNotRecordedWithoutEveryCondition) {
@@ -112,8 +112,8 @@ TEST_F(ShadowCaptureTest, DrawsAreNotRecordedWithoutEveryCondition) {
         std::function<void()> set;
     };
     const Case cases[] = {
-        {"shadows off", [] { gl::settingsState.postProcess.shadows = false; }},
-        {"strength 0", [] { gl::settingsState.postProcess.shadowStrength = 0; }},
+        {"shadows off", [] { gl::settingsState().postProcess.shadows = false; }},
+        {"strength 0", [] { gl::settingsState().postProcess.shadowStrength = 0; }},
         {"after post-processing", [] { ambrel::gx::context().postDoneThisFrame = true; }},
         {"orthographic", [] { ambrel::gx::context().projectionIsPerspective = false; }},
         {"view offset", [] { view::setProjectionOffset(0.1f, 0); }},
@@ -127,11 +127,11 @@ TEST_F(ShadowCaptureTest, DrawsAreNotRecordedWithoutEveryCondition) {
         c.set();
         triangle(-0.5f);
         gl::flushBatch();
-        EXPECT_TRUE(gl::shadowFrame.casters.empty());
-        EXPECT_TRUE(gl::shadowFrame.vertices.empty());
+        EXPECT_TRUE(gl::shadowFrame().casters.empty());
+        EXPECT_TRUE(gl::shadowFrame().vertices.empty());
         // Back to a state that casts.
-        gl::settingsState.postProcess.shadows = true;
-        gl::settingsState.postProcess.shadowStrength = 0.5f;
+        gl::settingsState().postProcess.shadows = true;
+        gl::settingsState().postProcess.shadowStrength = 0.5f;
         ambrel::gx::context().postDoneThisFrame = false;
         ambrel::gx::context().projectionIsPerspective = true;
         view::setProjectionOffset(0, 0);
@@ -141,7 +141,7 @@ TEST_F(ShadowCaptureTest, DrawsAreNotRecordedWithoutEveryCondition) {
     }
     triangle(-0.5f);
     gl::flushBatch();
-    EXPECT_EQ(gl::shadowFrame.casters.size(), 1u);
+    EXPECT_EQ(gl::shadowFrame().casters.size(), 1u);
 }
 
 TEST_F(ShadowCaptureTest, AResidentMeshIsRecordedInPlace) {
@@ -154,19 +154,19 @@ TEST_F(ShadowCaptureTest, AResidentMeshIsRecordedInPlace) {
     w.floats({0.5f, -0.5f, -0.5f});
     gl::runDisplayList(w.bytes().data(), w.size());  // decoded: a batch of the draw path
     gl::flushBatch();
-    ASSERT_EQ(gl::shadowFrame.casters.size(), 1u);
-    EXPECT_FALSE(gl::shadowFrame.casters[0].source);
+    ASSERT_EQ(gl::shadowFrame().casters.size(), 1u);
+    EXPECT_FALSE(gl::shadowFrame().casters[0].source);
 
     gl::runDisplayList(w.bytes().data(), w.size());  // now drawn from the mesh arena
     const gl::MeshCacheEntry* mesh = gl::findMesh(reinterpret_cast<std::uintptr_t>(w.bytes().data()));
     ASSERT_NE(mesh, nullptr);
-    ASSERT_EQ(gl::shadowFrame.casters.size(), 2u);
-    const gl::ShadowCaster& resident = gl::shadowFrame.casters[1];
+    ASSERT_EQ(gl::shadowFrame().casters.size(), 2u);
+    const gl::ShadowCaster& resident = gl::shadowFrame().casters[1];
     EXPECT_TRUE(resident.source);
     EXPECT_EQ(resident.firstVertex, mesh->first);
     EXPECT_EQ(resident.vertexCount, mesh->count);
     EXPECT_EQ(resident.vertexCount, 6);
-    EXPECT_EQ(gl::shadowFrame.vertices.size(), 6u);  // only the decoded draw copied vertices
+    EXPECT_EQ(gl::shadowFrame().vertices.size(), 6u);  // only the decoded draw copied vertices
 }
 
 }  // namespace

@@ -37,13 +37,13 @@ protected:
     static void squareCaster() {
         const float h = 30.0f, z = -50.0f;
         const float corners[6][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, -h}, {h, h}, {-h, h}};
-        for (const auto& c : corners) shadowFrame.vertices.push_back({{c[0], c[1], z}, {0, 0}, 0});
+        for (const auto& c : corners) shadowFrame().vertices.push_back({{c[0], c[1], z}, {0, 0}, 0});
         ShadowCaster caster;
         caster.vertexCount = 6;
         caster.primitive = GL_TRIANGLES;
         ASSERT_TRUE(recordShadowCaster(caster, {}));  // identity position matrix from the fixture
         caster.cullMode = 0;
-        shadowFrame.casters.push_back(caster);
+        shadowFrame().casters.push_back(caster);
     }
 };
 
@@ -71,14 +71,14 @@ TEST_F(ShadowPassTest, TheCasterTestFollowsTheBlendMode) {
         ambrel::gx::context().state.raster.blendSource = c.source;
         ambrel::gx::context().state.raster.blendDestination = c.destination;
         ambrel::gx::context().state.alphaComp0 = c.alphaTest ? 4 : 7;
-        boundTextureUnits[0] = c.textured ? 9 : 0;
+        boundTextureUnits()[0] = c.textured ? 9 : 0;
         ShadowCaster record;
         EXPECT_EQ(recordShadowCaster(record, {}), c.casts);
         if (c.casts) {
             EXPECT_EQ(record.alphaTest, c.alphaTested);
         }
     }
-    boundTextureUnits[0] = 0;
+    boundTextureUnits()[0] = 0;
 }
 
 TEST_F(ShadowPassTest, APaletteDrawKeepsAtMostTwentyOneMatrices) {
@@ -86,19 +86,19 @@ TEST_F(ShadowPassTest, APaletteDrawKeepsAtMostTwentyOneMatrices) {
     ASSERT_TRUE(recordShadowCaster(record, {false, true, 30}));
     EXPECT_TRUE(record.usesPalette);
     EXPECT_EQ(record.paletteMatrixCount, kMaxPaletteMatrices);
-    EXPECT_EQ(shadowFrame.paletteRows.size(), static_cast<std::size_t>(kMaxPaletteMatrices * 12));
+    EXPECT_EQ(shadowFrame().paletteRows.size(), static_cast<std::size_t>(kMaxPaletteMatrices * 12));
 }
 
 TEST_F(ShadowPassTest, ALightAtTheEyeGivesNoDirection) {
     ambrel::gx::context().state.channels[0].color.lightMask = 1;
     ambrel::gx::context().state.lights[0].position[0] = 0.5f;
     updateShadowLight();
-    EXPECT_FALSE(shadowFrame.lightValid);
+    EXPECT_FALSE(shadowFrame().lightValid);
     ambrel::gx::context().state.lights[0].position[0] = 0.0f;
     ambrel::gx::context().state.lights[0].position[1] = -300.0f;
     updateShadowLight();
-    ASSERT_TRUE(shadowFrame.lightValid);
-    EXPECT_FLOAT_EQ(shadowFrame.lightDirection[1], -1.0f);
+    ASSERT_TRUE(shadowFrame().lightValid);
+    EXPECT_FLOAT_EQ(shadowFrame().lightDirection[1], -1.0f);
 }
 
 TEST_F(ShadowPassTest, AVerticalLightStillGivesAUsableProjection) {
@@ -111,8 +111,8 @@ TEST_F(ShadowPassTest, AVerticalLightStillGivesAUsableProjection) {
 }
 
 TEST_F(ShadowPassTest, StrengthZeroDrawsNoShadowAndTheStrengthsOrder) {
-    if (!capabilities.sceneDepthReadable) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "depth is a renderbuffer";
-    PostSettings& p = settingsState.postProcess;
+    if (!capabilities().sceneDepthReadable) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "depth is a renderbuffer";
+    PostSettings& p = settingsState().postProcess;
     p.shadows = true;
     const float strengths[] = {0.0f, 0.25f, 0.38f, 0.5f};
     int centre[4] = {}, edge[4] = {};
@@ -125,7 +125,7 @@ TEST_F(ShadowPassTest, StrengthZeroDrawsNoShadowAndTheStrengthsOrder) {
         squareCaster();
         p.shadowStrength = strengths[q];
         const std::uint32_t result = runPostProcess(1);
-        centre[q] = read(result, sceneTarget.width / 2, sceneTarget.height / 2).g;
+        centre[q] = read(result, sceneTarget().width / 2, sceneTarget().height / 2).g;
         edge[q] = read(result, 5, 5).g;
     }
     EXPECT_EQ(centre[0], 255);  // strength 0: no shadow
@@ -138,18 +138,18 @@ TEST_F(ShadowPassTest, StrengthZeroDrawsNoShadowAndTheStrengthsOrder) {
 }
 
 TEST_F(ShadowPassTest, WithoutCastersOrLightTheMaskIsNotBuilt) {
-    PostSettings& p = settingsState.postProcess;
+    PostSettings& p = settingsState().postProcess;
     p.shadows = true;
     p.shadowStrength = 0.5f;
     EXPECT_FALSE(runShadowPass());  // nothing recorded
     squareCaster();
-    shadowFrame.lightValid = false;
+    shadowFrame().lightValid = false;
     EXPECT_FALSE(runShadowPass());
 }
 
 TEST_F(ShadowPassTest, ACasterDrawnThroughTheDrawPathShadowsTheScene) {
-    if (!capabilities.sceneDepthReadable) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "depth is a renderbuffer";
-    PostSettings& p = settingsState.postProcess;
+    if (!capabilities().sceneDepthReadable) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "depth is a renderbuffer";
+    PostSettings& p = settingsState().postProcess;
     p.shadows = true;
     p.shadowStrength = 0.5f;
     gx::context().projectionIsPerspective = true;
@@ -166,12 +166,12 @@ TEST_F(ShadowPassTest, ACasterDrawnThroughTheDrawPathShadowsTheScene) {
     gx::endVertices();
     flushBatch();
     gx::context().projectionIsPerspective = false;
-    ASSERT_EQ(shadowFrame.casters.size(), 1u);
+    ASSERT_EQ(shadowFrame().casters.size(), 1u);
 
     paintAll({255, 255, 255, 255});
     depthAt(100.0f);
     const std::uint32_t result = runPostProcess(1);
-    EXPECT_NEAR(read(result, sceneTarget.width / 2, sceneTarget.height / 2).g, 128, 4);
+    EXPECT_NEAR(read(result, sceneTarget().width / 2, sceneTarget().height / 2).g, 128, 4);
     EXPECT_EQ(read(result, 5, 5).g, 255);
 }
 

@@ -22,8 +22,8 @@ protected:
     void TearDown() override { reset(); }
     void reset() {
         context_.renew();
-        fogAllowed = false;
-        perPixelLighting = false;
+        fogAllowed() = false;
+        perPixelLighting() = false;
     }
     gx::ScopedContext context_;
 };
@@ -80,10 +80,10 @@ TEST_F(StateKeyTest, KeyFollowsWhatTheBatchUniformsRead) {
              EXPECT_NE(stateKey(), k);
          },
          true},
-        {"fog allowed", [] { fogAllowed = true; }, true},
+        {"fog allowed", [] { fogAllowed() = true; }, true},
         {"ambient boost", [] { gx::setAmbientBoost(0x00202020); }, true},
         {"output tint", [] { gx::setOutputTint(0.5f, 1, 1); }, true},
-        {"per-pixel lighting", [] { perPixelLighting = true; }, true},
+        {"per-pixel lighting", [] { perPixelLighting() = true; }, true},
         {"TEV register", [] { gx::setTevColor(2, 0x80808080); }, true},
         {"konst colour", [] { gx::setTevKonstColor(3, 0); }, true},
         {"swap table", [] { gx::setTevSwapTable(1, 3, 2, 1, 0); }, true},

@@ -26,7 +26,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 class TevKeyTest : public ::testing::Test {
 protected:
-    void SetUp() override { gl::fogAllowed = false; }
+    void SetUp() override { gl::fogAllowed() = false; }
     ScopedContext context_;
 };
 
@@ -63,7 +63,7 @@ TEST_F(TevKeyTest, StageCountMapsAndCoordinatesAreNormalised) {
     EXPECT_EQ(gl::buildTevKey().stage(0)[gl::kTevRecTexMap], 4);
     gx::context().state.fogActive = 1;
     EXPECT_EQ(gl::buildTevKey().bytes[gl::kTevKeyFog], 0);
-    gl::fogAllowed = true;
+    gl::fogAllowed() = true;
     EXPECT_EQ(gl::buildTevKey().bytes[gl::kTevKeyFog], 1);
 }
 
@@ -148,16 +148,16 @@ TEST_F(TevKeyTest, OnlyTheSampledMapsAreDeclared) {
 class TevProgramPixelTest : public GxGlTest {
 protected:
     void TearDown() override {
-        gl::rendererSwitches.tevSpecialise = false;
+        gl::rendererSwitches().tevSpecialise = false;
         GxGlTest::TearDown();
     }
     Rgba draw(bool specialise) {
-        gl::rendererSwitches.tevSpecialise = specialise;
+        gl::rendererSwitches().tevSpecialise = specialise;
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         state_touched();
         drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, {200, 100, 50, 160});
         gl::flushBatch();
-        usedSpecialised_ = gl::currentProgram != gl::ubershaderProgram;
+        usedSpecialised_ = gl::currentProgram() != gl::ubershaderProgram();
         return pixelAt(0, 0);
     }
     bool usedSpecialised_ = false;
@@ -218,45 +218,45 @@ TEST_F(TevProgramPixelTest, SpecialisedProgramsDrawWhatTheUbershaderDraws) {
 }
 
 TEST_F(TevProgramPixelTest, OneProgramPerKeyAndTheStageLimitChoosesTheUbershader) {
-    gl::rendererSwitches.tevSpecialise = true;
+    gl::rendererSwitches().tevSpecialise = true;
     gx::context().state.tevStageCount = 3;
     gl::selectTevProgram();
     const std::size_t count = gl::tevProgramCount();
-    const std::uint32_t program = gl::currentProgram;
+    const std::uint32_t program = gl::currentProgram();
     gx::context().state.tevColors[1] = {0.5f, 0.5f, 0.5f, 0.5f};  // a uniform value only
-    gl::lastTevKeyValid = false;
+    gl::lastTevKeyValid() = false;
     gl::selectTevProgram();
-    EXPECT_EQ(gl::currentProgram, program);
+    EXPECT_EQ(gl::currentProgram(), program);
     EXPECT_EQ(gl::tevProgramCount(), count);
-    EXPECT_EQ(gl::currentLocations.slot[gl::kUNumStages], -1);
+    EXPECT_EQ(gl::currentLocations().slot[gl::kUNumStages], -1);
 
-    const int limit = gl::rendererSwitches.tevMaxStages;
-    gl::rendererSwitches.tevMaxStages = 2;
+    const int limit = gl::rendererSwitches().tevMaxStages;
+    gl::rendererSwitches().tevMaxStages = 2;
     gl::selectTevProgram();
-    EXPECT_EQ(gl::currentProgram, gl::ubershaderProgram);
-    EXPECT_FALSE(gl::lastTevKeyValid);
+    EXPECT_EQ(gl::currentProgram(), gl::ubershaderProgram());
+    EXPECT_FALSE(gl::lastTevKeyValid());
     gx::context().state.tevStageCount = 2;
     gl::selectTevProgram();
-    EXPECT_NE(gl::currentProgram, gl::ubershaderProgram);
-    gl::rendererSwitches.tevMaxStages = limit;
+    EXPECT_NE(gl::currentProgram(), gl::ubershaderProgram());
+    gl::rendererSwitches().tevMaxStages = limit;
 }
 
 TEST_F(TevProgramPixelTest, ShaderDumpsGoToTheProgramsOwnFolder) {
     const std::string folder = platform::joinPath(
-        platform::temporaryDirectory(), "ambrel-test-dumps-" + std::to_string(gl::shaderStatistics.compiled) + "-" +
+        platform::temporaryDirectory(), "ambrel-test-dumps-" + std::to_string(gl::shaderStatistics().compiled) + "-" +
                                             std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     ASSERT_TRUE(platform::createDirectories(folder));
     {
         ambrel::test::ScopedEnv env;
         env.set("BUDLET_DUMP_SHADERS", "1");
         env.set("AMBREL_SAVE_DIR", folder);
-        gl::rendererSwitches.tevSpecialise = true;
+        gl::rendererSwitches().tevSpecialise = true;
         gx::context().state.tevStageCount = 4;
         gx::context().state.tevStages[3].colorOp = 15;  // a key no other test builds
         gl::selectTevProgram();
     }
     const std::string dump =
-        folder + "/shader_dumps/budlet_tev_" + std::to_string(gl::shaderStatistics.compiled) + ".frag";
+        folder + "/shader_dumps/budlet_tev_" + std::to_string(gl::shaderStatistics().compiled) + ".frag";
     const std::string text = platform::readTextFile(dump).value_or("");
     platform::removeTree(folder);
     EXPECT_NE(text.find("#version"), std::string::npos) << dump;

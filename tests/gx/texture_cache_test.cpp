@@ -40,7 +40,7 @@ Pixels texelsOf(GLuint name, int width, int height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
     glBindTexture(GL_TEXTURE_2D, 0);
-    gl::boundTextureUnits[0] = 0;
+    gl::boundTextureUnits()[0] = 0;
     return p;
 }
 

@@ -29,9 +29,9 @@ protected:
         GxGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         gl::selectTevProgram();
-        gl::selectUniformCache(gl::currentProgram);
+        gl::selectUniformCache(gl::currentProgram());
     }
-    static std::int32_t location(int slot) { return gl::currentLocations.slot[slot]; }
+    static std::int32_t location(int slot) { return gl::currentLocations().slot[slot]; }
     // The first of the slots whose location the cache covers; the driver decides where uniforms go.
     static std::int32_t cachedLocation(std::initializer_list<int> slots) {
         for (int slot : slots) {
@@ -43,9 +43,9 @@ protected:
     // GL writes made by `write`.
     template <typename F>
     static std::uint64_t writesOf(F write) {
-        const std::uint64_t before = gl::uniformGlWrites;
+        const std::uint64_t before = gl::uniformGlWrites();
         write();
-        return gl::uniformGlWrites - before;
+        return gl::uniformGlWrites() - before;
     }
 };
 
@@ -58,7 +58,7 @@ TEST_F(UniformUploadTest, CachedWritesSkipRepeatsUntilTheGenerationMoves) {
                   gl::setUniform1i(stages, 3);
               }),
               1u);
-    gl::useProgramUncached(gl::currentProgram);
+    gl::useProgramUncached(gl::currentProgram());
     EXPECT_EQ(writesOf([&] { gl::setUniform1i(stages, 3); }), 1u);
     EXPECT_EQ(writesOf([&] { gl::setUniform1i(-1, 3); }), 0u);
 }
@@ -96,7 +96,7 @@ TEST_F(UniformUploadTest, HighLocationsAndUnknownProgramsBypassTheCache) {
     EXPECT_TRUE(gl::sharedUniformRecordCurrent());
     gl::selectUniformCache(5000);
     EXPECT_EQ(gl::uniformCacheGeneration(), generation + 2);
-    gl::selectUniformCache(gl::currentProgram);
+    gl::selectUniformCache(gl::currentProgram());
     EXPECT_FALSE(gl::sharedUniformRecordCurrent());
     EXPECT_EQ(gl::uniformCacheGeneration(), generation + 2);
 }
@@ -113,7 +113,7 @@ TEST_F(UniformUploadTest, UnchangedStateUploadsAlmostNothingTheSecondTime) {
 TEST_F(UniformUploadTest, PaletteIsSkippedWhileItsMatricesAreUnchanged) {
     gx::context().immediate.perVertexMatrix = 1;
     EXPECT_EQ(writesOf([] { gl::uploadMatrixPalette(30); }), 2u);  // clamped to 21 entries, both palettes
-    EXPECT_EQ(gl::paletteSkip.size, 21);
+    EXPECT_EQ(gl::paletteSkip().size, 21);
     EXPECT_EQ(writesOf([] { gl::uploadMatrixPalette(21); }), 0u);
     const float m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     loadPositionMatrix(m, 60);
@@ -130,7 +130,7 @@ TEST_F(UniformUploadTest, LightMaskTakesItsFourLowestLights) {
     setChannelControl(0, 1, 0, 1, 0xF6, 1, 2);  // six lights: 1, 2, 4, 5, 6, 7
     gl::uploadUniforms(false, 0);
     GLint count = -1;
-    gl::fns.glGetUniformiv(gl::currentProgram, location(gl::kUNumLights), &count);
+    gl::fns().glGetUniformiv(gl::currentProgram(), location(gl::kUNumLights), &count);
     EXPECT_EQ(count, 4);
 }
 
@@ -156,7 +156,7 @@ TEST_F(UniformUploadTest, StageTexturesAreBoundToTheirUnits) {
         EXPECT_EQ(gl::fastPathKind(gx::context().state) == 1, c.fastPath);
         drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 0, 0, 255});
         gl::flushBatch();
-        EXPECT_EQ(gl::boundTextureUnits[c.map], texture);
+        EXPECT_EQ(gl::boundTextureUnits()[c.map], texture);
         EXPECT_TRUE(nearColor(pixelAt(0, 0), Rgba{0, 0, 255, 255})) << "map " << c.map << " " << pixelAt(0, 0);
     }
     GLint active = 0;
@@ -164,7 +164,7 @@ TEST_F(UniformUploadTest, StageTexturesAreBoundToTheirUnits) {
     EXPECT_EQ(active, GL_TEXTURE0);
     glDeleteTextures(1, &texture);
     ambrel::gx::context().textureMaps = {};
-    for (auto& unit : gl::boundTextureUnits) unit = 0;
+    for (auto& unit : gl::boundTextureUnits()) unit = 0;
 }
 
 // One stage computing d + a (1 - c) + b c from TEV register 0 (a), nothing else.
@@ -200,7 +200,7 @@ TEST_F(UniformUploadTest, AlphaTestCombinesBothComparisons) {
 
 TEST_F(UniformUploadTest, UbershaderFromTheBinaryCacheIsReportedLikeABuild) {
     ambrel::test::StdoutCapture out;
-    EXPECT_EQ(gl::finishUbershaderFromCache(gl::ubershaderProgram), gl::ubershaderProgram);
+    EXPECT_EQ(gl::finishUbershaderFromCache(gl::ubershaderProgram()), gl::ubershaderProgram());
     EXPECT_EQ(out.take(),
               "[PC Port] Ubershader loaded from binary cache\n"
               "[PC Port] TEV evaluator shaders compiled and linked OK\n");
@@ -208,7 +208,7 @@ TEST_F(UniformUploadTest, UbershaderFromTheBinaryCacheIsReportedLikeABuild) {
 
 TEST_F(UniformUploadTest, PipelineTracesOfFiveAndSevenStageDrawsUnderALabel) {
     static const char kLabel[] = "actor";
-    gl::perfStatsOn = true;
+    gl::perfStatsOn() = true;
     gl::perfSetLabel(kLabel);
     setTevColor(1, 0xFF0000FF);      // register 0: opaque red
     setTevStageSources(1, 2, 3, 4);  // stage 1 samples map 3 at coordinate set 2
@@ -248,10 +248,10 @@ TEST_F(UniformUploadTest, PipelineTracesOfFiveAndSevenStageDrawsUnderALabel) {
     EXPECT_NE(traceOf(7).find("[PERF TEVGEOM7 actor #0]"), std::string::npos);
     EXPECT_EQ(traceOf(6), "");
     gl::perfClearLabel();
-    for (auto& slot : gl::perfLabels) slot = {};
+    for (auto& slot : gl::perfLabels()) slot = {};
     EXPECT_EQ(traceOf(5), "");
-    gl::perfStatsOn = false;
-    gl::perfCounters = {};
+    gl::perfStatsOn() = false;
+    gl::perfCounters() = {};
     gx::context().immediate.vertices.clear();
 }
 

@@ -146,12 +146,12 @@ TEST(RendererSwitches, ParseLikeTheCLibrary) {
 
 TEST(DofFocus, NegativeOrNotANumberMeansNoFocus) {
     setDofFocus(12.5f);
-    EXPECT_FLOAT_EQ(dofFocus, 12.5f);
+    EXPECT_FLOAT_EQ(dofFocus(), 12.5f);
     setDofFocus(-1.0f);
-    EXPECT_FLOAT_EQ(dofFocus, 0.0f);
+    EXPECT_FLOAT_EQ(dofFocus(), 0.0f);
     setDofFocus(3.0f);
     resetDofFocus();
-    EXPECT_FLOAT_EQ(dofFocus, 0.0f);
+    EXPECT_FLOAT_EQ(dofFocus(), 0.0f);
 }
 
 // The log of these calls lasts the whole process, so this one test owns them.

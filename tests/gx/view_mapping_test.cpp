@@ -22,26 +22,26 @@ constexpr float kTolerance = 1e-4f;
 class ViewMappingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedTarget_ = gl::sceneTarget;
-        savedActive_ = gl::capabilities.sceneTargetActive;
-        savedDrawable_[0] = gl::drawableWidth;
-        savedDrawable_[1] = gl::drawableHeight;
+        savedTarget_ = gl::sceneTarget();
+        savedActive_ = gl::capabilities().sceneTargetActive;
+        savedDrawable_[0] = gl::drawableWidth();
+        savedDrawable_[1] = gl::drawableHeight();
         useTarget(1920, 1080, 16.0f / 9.0f);
     }
     void TearDown() override {
-        gl::sceneTarget = savedTarget_;
-        gl::capabilities.sceneTargetActive = savedActive_;
-        gl::drawableWidth = savedDrawable_[0];
-        gl::drawableHeight = savedDrawable_[1];
+        gl::sceneTarget() = savedTarget_;
+        gl::capabilities().sceneTargetActive = savedActive_;
+        gl::drawableWidth() = savedDrawable_[0];
+        gl::drawableHeight() = savedDrawable_[1];
         gx::resetGlSuppression();
     }
     static void useTarget(int width, int height, float aspect) {
-        gl::capabilities.sceneTargetActive = true;
-        gl::sceneTarget.width = width;
-        gl::sceneTarget.height = height;
-        gl::sceneTarget.aspect = aspect;
-        gl::drawableWidth = width;
-        gl::drawableHeight = height;
+        gl::capabilities().sceneTargetActive = true;
+        gl::sceneTarget().width = width;
+        gl::sceneTarget().height = height;
+        gl::sceneTarget().aspect = aspect;
+        gl::drawableWidth() = width;
+        gl::drawableHeight() = height;
     }
 
     gx::ScopedContext context_;
@@ -121,35 +121,35 @@ TEST_F(ViewMappingTest, VirtualWidthsAndMenuOffsets) {
 }
 
 TEST_F(ViewMappingTest, SettersMoveTheGlEpochOnlyWhenTheirRulesSaySo) {
-    const std::uint32_t start = gl::stateEpoch;
+    const std::uint32_t start = gl::stateEpoch();
     setForcedAspect(-1.0f);  // stored as 0: unchanged
-    EXPECT_EQ(gl::stateEpoch, start);
+    EXPECT_EQ(gl::stateEpoch(), start);
     setForcedAspect(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(gx::context().viewState.forcedAspect, 0.0f);
     setForcedAspect(1.5f);
     setForcedAspect(1.5f);
-    EXPECT_EQ(gl::stateEpoch, start + 1);
+    EXPECT_EQ(gl::stateEpoch(), start + 1);
     setHudWide(true);
     setHudWide(true);
-    EXPECT_EQ(gl::stateEpoch, start + 2);
+    EXPECT_EQ(gl::stateEpoch(), start + 2);
     setUi43(true);
     setUi43(true);  // every call
-    EXPECT_EQ(gl::stateEpoch, start + 4);
+    EXPECT_EQ(gl::stateEpoch(), start + 4);
     setProjectionOffset(0.25f, 0);
     setProjectionOffset(0.25f, 0);
     setProjectionOffset(std::numeric_limits<float>::quiet_NaN(), 0);
     setProjectionOffset(std::numeric_limits<float>::quiet_NaN(), 0);  // NaN always differs
-    EXPECT_EQ(gl::stateEpoch, start + 7);
+    EXPECT_EQ(gl::stateEpoch(), start + 7);
     float x = 0, y = 1;
     projectionOffset(x, y);
     EXPECT_TRUE(std::isnan(x));
     EXPECT_EQ(y, 0.0f);
     // The per-frame reset moves the epoch once when a mode was on, and not at all otherwise.
-    const std::uint32_t beforeReset = gl::stateEpoch;
+    const std::uint32_t beforeReset = gl::stateEpoch();
     resetFrameModes();
-    EXPECT_EQ(gl::stateEpoch, beforeReset + 1);
+    EXPECT_EQ(gl::stateEpoch(), beforeReset + 1);
     resetFrameModes();
-    EXPECT_EQ(gl::stateEpoch, beforeReset + 1);
+    EXPECT_EQ(gl::stateEpoch(), beforeReset + 1);
 }
 
 struct FakePointer {

@@ -47,12 +47,12 @@ inline void resetSettingsWorld() {
     s::desktopWidth = s::desktopHeight = 0;
     s::resolutionChoices.clear();
     s::resolutionPickerOpen = false;
-    gl::settingsState = {};
-    gl::textureFiltering = {};
-    gl::fogAllowed = false;
-    gl::perPixelLighting = false;
-    gl::renderScale = 1.0f;
-    gx::aspectMode = 0;
+    gl::settingsState() = {};
+    gl::textureFiltering() = {};
+    gl::fogAllowed() = false;
+    gl::perPixelLighting() = false;
+    gl::renderScale() = 1.0f;
+    gx::aspectMode() = 0;
     ambrel::speedrun::setActive(false);
     runmodes::setHard(false);
     setMissionActive(false);

@@ -29,19 +29,19 @@ protected:
     void SetUp() override {
         InputTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        savedActive_ = gl::capabilities.sceneTargetActive;
-        savedTarget_ = gl::sceneTarget;
-        savedDrawable_[0] = gl::drawableWidth;
-        savedDrawable_[1] = gl::drawableHeight;
+        savedActive_ = gl::capabilities().sceneTargetActive;
+        savedTarget_ = gl::sceneTarget();
+        savedDrawable_[0] = gl::drawableWidth();
+        savedDrawable_[1] = gl::drawableHeight();
         shell::wireInput(pads_.data());
         shell::wireGraphics(pads_.data());
     }
     void TearDown() override {
         gl::setLogHooks({});
-        gl::capabilities.sceneTargetActive = savedActive_;
-        gl::sceneTarget = savedTarget_;
-        gl::drawableWidth = savedDrawable_[0];
-        gl::drawableHeight = savedDrawable_[1];
+        gl::capabilities().sceneTargetActive = savedActive_;
+        gl::sceneTarget() = savedTarget_;
+        gl::drawableWidth() = savedDrawable_[0];
+        gl::drawableHeight() = savedDrawable_[1];
         input::installPadStatus(nullptr);
         InputTest::TearDown();
     }
@@ -54,9 +54,9 @@ protected:
 
 TEST_F(WiringTest, AClickAtTheWindowCentreMapsToTheSceneTargetCentre) {
     window::noteWindowSize(kWindowWidth, kWindowHeight);
-    gl::drawableWidth = kWindowWidth;
-    gl::drawableHeight = kWindowHeight;
-    gl::capabilities.sceneTargetActive = true;
+    gl::drawableWidth() = kWindowWidth;
+    gl::drawableHeight() = kWindowHeight;
+    gl::capabilities().sceneTargetActive = true;
 
     int width = 0, height = 0;
     input::drawableSize(width, height);  // the prompts' hit tests use the GL drawable, not 640 x 480
@@ -68,8 +68,8 @@ TEST_F(WiringTest, AClickAtTheWindowCentreMapsToTheSceneTargetCentre) {
     };
     for (const Case c : {Case{kWindowWidth, kWindowHeight}, Case{640, 360}, Case{1920, 1080}}) {
         SCOPED_TRACE(c.targetWidth);
-        gl::sceneTarget.width = c.targetWidth;
-        gl::sceneTarget.height = c.targetHeight;
+        gl::sceneTarget().width = c.targetWidth;
+        gl::sceneTarget().height = c.targetHeight;
         ambrel::gx::context().viewState = {};
         ASSERT_TRUE(view::beginVirtualScreen(view::kVirtualWidth, view::kVirtualHeight));
 

@@ -509,7 +509,7 @@ TEST_F(ShadowTest, GroundShadowsAreDrawnWithShadowCaptureSuspended) {
         creature.drawGroundShadow(gfx_);
         ASSERT_FALSE(gfx_.polygons.empty());
         for (const auto& polygon : gfx_.polygons) EXPECT_TRUE(polygon.shadowCaptureSuspended);
-        EXPECT_FALSE(ambrel::gl::shadowCaptureSuspended) << "capture resumes after the shadow";
+        EXPECT_FALSE(ambrel::gl::shadowCaptureSuspended()) << "capture resumes after the shadow";
     }
 }
 

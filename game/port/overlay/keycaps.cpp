@@ -262,7 +262,7 @@ void drawKeycaps() {
         clear();
         return;
     }
-    const int windowWidth = gl::drawableWidth, windowHeight = gl::drawableHeight;
+    const int windowWidth = gl::drawableWidth(), windowHeight = gl::drawableHeight();
     const bool suppressed = gx::glSuppressed();
     bool drawing = false;
     if (suppressed) {
