@@ -13,6 +13,7 @@
 #include "game/gx/frame_replay.h"
 #include "game/gx/gl_appliers.h"
 #include "game/gx/gx_context.h"
+#include "game/gx/gx_enums.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/mesh_arena.h"
@@ -26,24 +27,6 @@ namespace ambrel::gl {
 
 namespace {
 
-// Vertex descriptor values.
-enum Descriptor : std::uint32_t { kNone = 0, kDirect = 1, kIndex8 = 2, kIndex16 = 3 };
-// Attribute numbers.
-enum Attribute : std::uint32_t {
-    kPnMtxIdx = 0,
-    kLastMatrixIndex = 8,
-    kPosition = 9,
-    kNormal = 10,
-    kColor0 = 11,
-    kColor1 = 12,
-    kTexCoord0 = 13,
-    kTexCoord3 = 16,
-    kTexCoord7 = 20,
-    kFirstMatrixArray = 21,  // arrays 21..24 feed the indexed transform loads
-    kNbt = 25,
-};
-// Component types.
-enum ComponentType : std::uint32_t { kU8 = 0, kS8 = 1, kU16 = 2, kS16 = 3, kF32 = 4 };
 
 constexpr std::size_t kCpLoadBytes = 6;
 constexpr std::size_t kXfHeaderBytes = 5;
@@ -133,13 +116,13 @@ std::uint32_t bits(std::uint32_t v, int from, int count) { return (v >> from) & 
 
 std::size_t componentSize(std::uint32_t type) {
     switch (type) {
-        case kU8:
-        case kS8:
+        case gx::kU8:
+        case gx::kS8:
             return 1;
-        case kU16:
-        case kS16:
+        case gx::kU16:
+        case gx::kS16:
             return 2;
-        case kF32:
+        case gx::kF32:
             return 4;
         default:
             return 0;
@@ -152,16 +135,16 @@ std::size_t colorSize(std::uint32_t type) {
 }
 
 std::size_t attributeSize(std::uint32_t attribute, const gx::AttributeFormat& f) {
-    if (attribute <= kLastMatrixIndex) return 1;
+    if (attribute <= gx::kAttrTexMatrix7Index) return 1;
     const std::size_t c = componentSize(f.type);
     switch (attribute) {
-        case kPosition:
+        case gx::kAttrPosition:
             return c * (f.count ? 3 : 2);
-        case kNormal:
-        case kNbt:
+        case gx::kAttrNormal:
+        case gx::kAttrNbt:
             return c * (f.count ? 9 : 3);
-        case kColor0:
-        case kColor1:
+        case gx::kAttrColor0:
+        case gx::kAttrColor1:
             return colorSize(f.type);
         default:
             return c * (f.count ? 2 : 1);
@@ -172,25 +155,25 @@ std::size_t attributeSize(std::uint32_t attribute, const gx::AttributeFormat& f)
 float component(const std::uint8_t* p, std::uint32_t type, std::uint8_t fraction) {
     float v = 0;
     switch (type) {
-        case kU8:
+        case gx::kU8:
             v = p[0];
             break;
-        case kS8:
+        case gx::kS8:
             v = static_cast<std::int8_t>(p[0]);
             break;
-        case kU16: {
+        case gx::kU16: {
             std::uint16_t u;
             std::memcpy(&u, p, sizeof u);
             v = u;
             break;
         }
-        case kS16: {
+        case gx::kS16: {
             std::int16_t s;
             std::memcpy(&s, p, sizeof s);
             v = s;
             break;
         }
-        case kF32: {
+        case gx::kF32: {
             float f;
             std::memcpy(&f, p, sizeof f);
             return f;
@@ -203,11 +186,11 @@ float component(const std::uint8_t* p, std::uint32_t type, std::uint8_t fraction
 
 const char* descriptorName(std::uint32_t d) {
     switch (d) {
-        case kDirect:
+        case gx::kDescDirect:
             return "direct";
-        case kIndex8:
+        case gx::kDescIndex8:
             return "idx8";
-        case kIndex16:
+        case gx::kDescIndex16:
             return "idx16";
         default:
             return "?";
@@ -217,19 +200,19 @@ const char* descriptorName(std::uint32_t d) {
 // Bytes a vertex of `format` takes in the stream under the current descriptor.
 std::size_t streamStride(std::uint32_t format) {
     std::size_t total = 0;
-    for (std::uint32_t a = 0; a <= kTexCoord7; ++a) {
+    for (std::uint32_t a = 0; a <= gx::kAttrTexCoord7; ++a) {
         const std::uint32_t d = gx::context().state.vertexDescriptors[a];
-        if (d == kDirect) total += attributeSize(a, gx::context().state.attributeFormats[format][a]);
-        if (d == kIndex8) total += 1;
-        if (d == kIndex16) total += 2;
+        if (d == gx::kDescDirect) total += attributeSize(a, gx::context().state.attributeFormats[format][a]);
+        if (d == gx::kDescIndex8) total += 1;
+        if (d == gx::kDescIndex16) total += 2;
     }
     return total;
 }
 
 void printDescriptor() {
-    for (std::uint32_t a = 0; a <= kTexCoord7; ++a) {
+    for (std::uint32_t a = 0; a <= gx::kAttrTexCoord7; ++a) {
         const std::uint32_t d = gx::context().state.vertexDescriptors[a];
-        if (d != kNone) std::fprintf(stderr, " a%d=%s(%u)", static_cast<int>(a), descriptorName(d), d);
+        if (d != gx::kDescNone) std::fprintf(stderr, " a%d=%s(%u)", static_cast<int>(a), descriptorName(d), d);
     }
 }
 
@@ -271,15 +254,15 @@ enum class Read { kValue, kSkipped, kMalformed };
 // Reads one attribute's bytes from the stream or its array into `out`.
 Read readAttribute(ListRun& run, std::uint32_t attribute, std::size_t size, std::uint8_t* out, PositionSource* source) {
     const std::uint32_t d = gx::context().state.vertexDescriptors[attribute];
-    if (d == kDirect) {
+    if (d == gx::kDescDirect) {
         if (run.pos + size > run.length) return Read::kMalformed;
         std::memcpy(out, run.data + run.pos, size);
         run.pos += size;
         return Read::kValue;
     }
-    const std::size_t indexBytes = d == kIndex8 ? 1 : 2;
+    const std::size_t indexBytes = d == gx::kDescIndex8 ? 1 : 2;
     if (run.pos + indexBytes > run.length) return Read::kMalformed;
-    const std::uint32_t index = d == kIndex8 ? run.data[run.pos] : be16(run.data + run.pos);
+    const std::uint32_t index = d == gx::kDescIndex8 ? run.data[run.pos] : be16(run.data + run.pos);
     run.pos += indexBytes;
     const gx::VertexArray& a = gx::context().vertexArrays[attribute];
     if (!a.base || a.stride == 0) return Read::kSkipped;
@@ -349,8 +332,8 @@ void reportWild(const ListRun& run, std::size_t vertexStart, std::uint32_t forma
     const int n = ++once.wild;
     std::fprintf(stderr, "[PC GX] WILD #%d mtx=%u in=(%g,%g,%g) out=(%g,%g,%g)\n", n, slot, in[0], in[1], in[2], out[0],
                  out[1], out[2]);
-    const gx::VertexArray& a = gx::context().vertexArrays[kPosition];
-    const gx::AttributeFormat& f = gx::context().state.attributeFormats[format][kPosition];
+    const gx::VertexArray& a = gx::context().vertexArrays[gx::kAttrPosition];
+    const gx::AttributeFormat& f = gx::context().state.attributeFormats[format][gx::kAttrPosition];
     const std::size_t offset = source.element && a.base ? static_cast<std::size_t>(source.element - a.base) : 0;
     std::fprintf(stderr,
                  "[PC GX] WILD #%d pos idx=%u base=%p stride=%u -> elem=%p (offset %zu)  fmt: count=%d type=%d "
@@ -419,12 +402,12 @@ bool decodeVertex(ListRun& run, std::uint32_t format, gx::ImmediateVertex& out, 
     const std::size_t vertexStart = run.pos;
     out = startVertex();
     std::uint32_t slot = s.currentMatrix;
-    for (std::uint32_t a = kPnMtxIdx; a <= kLastMatrixIndex; ++a) {
+    for (std::uint32_t a = gx::kAttrPositionMatrixIndex; a <= gx::kAttrTexMatrix7Index; ++a) {
         const std::uint32_t d = s.vertexDescriptors[a];
-        if (d == kNone) continue;
-        if (d != kDirect || run.pos >= run.length) return false;
+        if (d == gx::kDescNone) continue;
+        if (d != gx::kDescDirect || run.pos >= run.length) return false;
         const std::uint32_t m = run.data[run.pos++];
-        if (a != kPnMtxIdx) continue;
+        if (a != gx::kAttrPositionMatrixIndex) continue;
         slot = m;
         out.matrixSlot = static_cast<float>(m / kRowsPerMatrix);
         noteMatrixIndex(m);
@@ -434,26 +417,26 @@ bool decodeVertex(ListRun& run, std::uint32_t format, gx::ImmediateVertex& out, 
     const float* nm = s.normalMatrices[transformSlot];
     float position[3] = {}, normal[3] = {0, 0, 1};
     PositionSource source;
-    for (std::uint32_t attr = kPosition; attr <= kTexCoord7; ++attr) {
-        const std::uint32_t a = (attr == kNormal && s.vertexDescriptors[kNormal] == kNone) ? kNbt : attr;
+    for (std::uint32_t attr = gx::kAttrPosition; attr <= gx::kAttrTexCoord7; ++attr) {
+        const std::uint32_t a = (attr == gx::kAttrNormal && s.vertexDescriptors[gx::kAttrNormal] == gx::kDescNone) ? gx::kAttrNbt : attr;
         const std::uint32_t d = s.vertexDescriptors[a];
-        if (d == kNone) continue;
-        if (d > kIndex16) return false;
+        if (d == gx::kDescNone) continue;
+        if (d > gx::kDescIndex16) return false;
         const gx::AttributeFormat& f = s.attributeFormats[format][a];
         const std::size_t size = attributeSize(a, f);
         std::uint8_t bytes[kMaxAttributeBytes];
-        const Read r = readAttribute(run, a, size, bytes, a == kPosition ? &source : nullptr);
+        const Read r = readAttribute(run, a, size, bytes, a == gx::kAttrPosition ? &source : nullptr);
         if (r == Read::kMalformed) return false;
         if (r == Read::kSkipped) continue;
         const std::size_t c = componentSize(f.type);
-        if (a == kPosition) {
+        if (a == gx::kAttrPosition) {
             for (int i = 0; i < (f.count ? 3 : 2); ++i) position[i] = component(bytes + i * c, f.type, f.fraction);
-        } else if (a == kNormal || a == kNbt) {
+        } else if (a == gx::kAttrNormal || a == gx::kAttrNbt) {
             for (int i = 0; i < 3; ++i) normal[i] = component(bytes + i * c, f.type, f.fraction);
-        } else if (a == kColor0) {
+        } else if (a == gx::kAttrColor0) {
             decodeColor(bytes, f.type, out.color);
-        } else if (a >= kTexCoord0 && a <= kTexCoord3) {
-            float* tc = out.texCoord[a - kTexCoord0];
+        } else if (a >= gx::kAttrTexCoord0 && a <= gx::kAttrTexCoord3) {
+            float* tc = out.texCoord[a - gx::kAttrTexCoord0];
             tc[0] = component(bytes, f.type, f.fraction);
             tc[1] = f.count ? component(bytes + c, f.type, f.fraction) : 0.0f;
         }
@@ -562,12 +545,11 @@ void setStageOrder(std::uint32_t stage, std::uint32_t v) {
 void setCombiner(std::uint32_t id, std::uint32_t v) {
     constexpr std::uint32_t kFirstCombiner = 0xC0;
     constexpr std::uint32_t kCompareBias = 3;
-    constexpr std::uint32_t kFirstCompareOp = 8;
     const std::uint32_t stage = (id - kFirstCombiner) / 2;
     gx::TevStage& st = gx::context().state.tevStages[stage];
     std::uint32_t bias = bits(v, 16, 2), scale = bits(v, 20, 2), op = bits(v, 18, 1);
     if (bias == kCompareBias) {
-        op = kFirstCompareOp + 2 * scale + op;
+        op = gx::kTevCompareR8Greater + 2 * scale + op;
         bias = 0;
         scale = 0;
     }
@@ -624,8 +606,7 @@ void setColorPair(std::uint32_t id, std::uint32_t v) {
 }
 
 void setBlendRegister(std::uint32_t v) {
-    constexpr std::uint32_t kSubtract = 3, kLogic = 2;
-    const std::uint32_t mode = bits(v, 11, 1) ? kSubtract : (bits(v, 1, 1) ? kLogic : bits(v, 0, 1));
+    const std::uint32_t mode = bits(v, 11, 1) ? gx::kBlendSubtract : (bits(v, 1, 1) ? gx::kBlendLogic : bits(v, 0, 1));
     applyBlendMode(mode, bits(v, 8, 3), bits(v, 5, 3), bits(v, 12, 4));
     const std::uint8_t color = static_cast<std::uint8_t>(bits(v, 3, 1));
     const std::uint8_t alpha = static_cast<std::uint8_t>(bits(v, 4, 1));
@@ -689,13 +670,12 @@ gx::Color colorWord(std::uint32_t w) {
 }
 
 void setChannelWord(gx::ChannelControl& c, std::uint32_t w) {
-    constexpr std::uint32_t kAttenuationNone = 2;
     c.enable = static_cast<std::uint8_t>(bits(w, 1, 1));
     c.materialSource = bits(w, 0, 1);
     c.ambientSource = bits(w, 6, 1);
     c.lightMask = bits(w, 2, 4) | (bits(w, 11, 4) << 4);
     c.diffuseFunction = bits(w, 7, 2);
-    c.attenuationFunction = bits(w, 10, 1) ? bits(w, 9, 1) : kAttenuationNone;
+    c.attenuationFunction = bits(w, 10, 1) ? bits(w, 9, 1) : gx::kAttenuationNone;
 }
 
 void parseCommands(ListRun& run) {
@@ -738,7 +718,7 @@ void parseCommands(ListRun& run) {
                 if (left < kIndexedLoadBytes) return;
                 const std::uint32_t word = be32(at + 1);
                 const std::uint32_t index = word >> 16, count = bits(word, 12, 4) + 1, address = bits(word, 0, 12);
-                const gx::VertexArray& a = gx::context().vertexArrays[kFirstMatrixArray + (op - kCmdLoadIndexA) / 8];
+                const gx::VertexArray& a = gx::context().vertexArrays[gx::kAttrPositionMatrixArray + (op - kCmdLoadIndexA) / 8];
                 if (a.base && a.stride) {
                     std::uint32_t buffer[kIndexedLoadBufferWords] = {};
                     const std::uint8_t* element = a.base + std::size_t{index} * a.stride;
@@ -826,7 +806,7 @@ void runDisplayList(const void* list, std::uint32_t size) {
         run.entry.rangeEnd = address + length;
         std::copy(std::begin(gx::context().state.vertexDescriptors), std::end(gx::context().state.vertexDescriptors),
                   std::begin(run.entry.descriptor));
-        run.entry.perVertexMatrix = gx::context().state.vertexDescriptors[kPnMtxIdx] != kNone ? 1 : 0;
+        run.entry.perVertexMatrix = gx::context().state.vertexDescriptors[gx::kAttrPositionMatrixIndex] != gx::kDescNone ? 1 : 0;
         for (int a = 0; a < gx::kVertexAttributes; ++a) {
             const gx::VertexArray& v = gx::context().vertexArrays[a];
             run.entry.arrays[a] = {v.base, v.stride, v.readableEnd};

@@ -5,6 +5,8 @@
 // recomputed. Main thread (or the loading-screen thread while it owns the drawing); no locks.
 #include <cstdint>
 
+#include "game/gx/gx_enums.h"
+
 namespace ambrel::gx {
 
 inline constexpr int kMaxTevStages = 16;
@@ -18,7 +20,7 @@ inline constexpr int kMatrixRows = 64;
 inline constexpr int kVertexAttributes = 26;
 inline constexpr int kVertexFormats = 8;
 inline constexpr int kTextureMaps = 8;
-inline constexpr std::uint32_t kListEnd = 255;  // attribute number that ends a descriptor or format list
+inline constexpr std::uint32_t kListEnd = kAttrNull;  // ends a descriptor or format list
 
 struct Color {
     float r = 0, g = 0, b = 0, a = 0;
@@ -27,20 +29,20 @@ struct Color {
 // One TEV combiner stage. The record's bytes (padding included) are hashed by the state key,
 // so the padding is spelled out and always zero.
 struct TevStage {
-    std::uint32_t colorIn[4] = {15, 15, 15, 10};  // zero, zero, zero, rasterised colour
-    std::uint32_t alphaIn[4] = {7, 7, 7, 5};      // zero, zero, zero, rasterised alpha
-    std::uint32_t colorOp = 0;
-    std::uint32_t colorBias = 0;
-    std::uint32_t colorScale = 0;
+    std::uint32_t colorIn[4] = {kColorInZero, kColorInZero, kColorInZero, kColorInRaster};
+    std::uint32_t alphaIn[4] = {kAlphaInZero, kAlphaInZero, kAlphaInZero, kAlphaInRaster};
+    std::uint32_t colorOp = kTevAdd;
+    std::uint32_t colorBias = kTevBiasZero;
+    std::uint32_t colorScale = kTevScale1;
     std::uint8_t colorClamp = 1;
     std::uint8_t colorPadding[3] = {};
-    std::uint32_t colorOut = 0;
-    std::uint32_t alphaOp = 0;
-    std::uint32_t alphaBias = 0;
-    std::uint32_t alphaScale = 0;
+    std::uint32_t colorOut = kTevPrevious;
+    std::uint32_t alphaOp = kTevAdd;
+    std::uint32_t alphaBias = kTevBiasZero;
+    std::uint32_t alphaScale = kTevScale1;
     std::uint8_t alphaClamp = 1;
     std::uint8_t alphaPadding[3] = {};
-    std::uint32_t alphaOut = 0;
+    std::uint32_t alphaOut = kTevPrevious;
     std::uint32_t texMap = 255;    // 8 or more: no texture
     std::uint32_t texCoord = 255;  // set values of 8 or more are stored as 0
     std::uint8_t textured = 0;     // texMap is 0-7
@@ -53,11 +55,11 @@ static_assert(sizeof(TevStage) == 88, "the state key hashes the stage record as 
 struct ChannelControl {
     std::uint8_t enable = 0;
     std::uint8_t padding[3] = {};
-    std::uint32_t materialSource = 1;  // 0 register, 1 vertex
-    std::uint32_t ambientSource = 0;
+    std::uint32_t materialSource = kSourceVertex;
+    std::uint32_t ambientSource = kSourceRegister;
     std::uint32_t lightMask = 0;  // bit i = light slot i
-    std::uint32_t diffuseFunction = 0;
-    std::uint32_t attenuationFunction = 2;  // 2 = none
+    std::uint32_t diffuseFunction = kDiffuseNone;
+    std::uint32_t attenuationFunction = kAttenuationNone;
 };
 
 struct Channel {
@@ -91,28 +93,28 @@ struct LightSlot {
 struct TexGen {
     std::uint8_t set = 0;  // 1 after any write
     std::uint8_t padding[3] = {};
-    std::uint32_t function = 1;
-    std::uint32_t source = 4;  // vertex texture coordinate 0
+    std::uint32_t function = kTexGenMatrix2x4;
+    std::uint32_t source = kTexGenTexCoord0;
     std::uint32_t matrix = 0;  // texture-matrix row
 };
 static_assert(sizeof(TexGen) == 16, "the state key hashes a generator as two words");
 
 struct AttributeFormat {
     std::uint32_t count = 0;
-    std::uint32_t type = 4;  // 32-bit float
+    std::uint32_t type = kF32;
     std::uint8_t fraction = 0;
 };
 
 // The raster state last asked for; one block so that callers can save and restore it whole.
 struct RasterState {
     std::uint8_t depthEnable = 1;
-    std::uint32_t depthFunction = 3;  // less or equal
+    std::uint32_t depthFunction = kLessEqual;
     std::uint8_t depthUpdate = 1;
-    std::uint32_t blendMode = 0;
-    std::uint32_t blendSource = 1;
-    std::uint32_t blendDestination = 0;
-    std::uint32_t logicOp = 3;   // copy
-    std::uint32_t cullMode = 2;  // back faces
+    std::uint32_t blendMode = kBlendNone;
+    std::uint32_t blendSource = kFactorOne;
+    std::uint32_t blendDestination = kFactorZero;
+    std::uint32_t logicOp = kLogicCopy;
+    std::uint32_t cullMode = kCullBack;
 };
 
 struct VertexTint {
@@ -139,10 +141,10 @@ struct State {
     Color tevColors[kTevRegisters] = {};  // 0 previous-stage register, 1-3 registers 0-2
     Color konstColors[kKonstColors] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
 
-    std::uint32_t alphaComp0 = 7;  // always
-    float alphaRef0 = 0;           // reference / 255
-    std::uint32_t alphaOp = 0;     // 0 and, 1 or, 2 xor, 3 xnor
-    std::uint32_t alphaComp1 = 7;
+    std::uint32_t alphaComp0 = kAlways;
+    float alphaRef0 = 0;  // reference / 255
+    std::uint32_t alphaOp = kAlphaAnd;
+    std::uint32_t alphaComp1 = kAlways;
     float alphaRef1 = 0;
 
     Channel channels[kColorChannels];
@@ -160,7 +162,7 @@ struct State {
     std::uint32_t textureMatrixVersions[kMatrixRows] = {};
     std::uint32_t currentMatrix = 0;
 
-    std::uint32_t vertexDescriptors[kVertexAttributes] = {};  // 0 none, 1 direct, 2 8-bit index, 3 16-bit index
+    std::uint32_t vertexDescriptors[kVertexAttributes] = {};  // Descriptor values, all kNone
     AttributeFormat attributeFormats[kVertexFormats][kVertexAttributes];
 
     RasterState raster;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/gx/gx_enums.h"
+
 namespace ambrel::gx {
 
 // The 76-byte vertex record that immediate vertices and display lists produce and the GL
@@ -19,16 +21,6 @@ struct ImmediateVertex {
 };
 static_assert(sizeof(ImmediateVertex) == 76, "the vertex layout of the GL buffers is 76 bytes");
 
-// GX primitive opcodes.
-enum Primitive : std::uint32_t {
-    kQuads = 0x80,
-    kTriangles = 0x90,
-    kTriangleStrip = 0x98,
-    kTriangleFan = 0xA0,
-    kLines = 0xA8,
-    kLineStrip = 0xB0,
-    kPoints = 0xB8,
-};
 
 inline constexpr int kMaxPaletteSize = 21;  // matrix slots a per-vertex-matrix draw can address
 

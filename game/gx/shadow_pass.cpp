@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/gx/gx_enums.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_options.h"
@@ -24,9 +25,6 @@ namespace ambrel::gl {
 
 namespace {
 
-constexpr std::uint32_t kCompareNever = 0, kCompareAlways = 7;
-constexpr std::uint32_t kBlendNone = 0, kBlendBlend = 1;
-constexpr std::uint32_t kFactorZero = 0, kFactorOne = 1;
 constexpr float kLightMinDistance = 1.0f;  // a light this close to the eye gives no direction
 constexpr float kUpSwitch = 0.9f;          // |L.y| above this: the light is (nearly) vertical
 constexpr float kNearMargin = 200.0f;      // depth room in front of the slice along the light
@@ -159,14 +157,14 @@ void updateShadowLight() {
 bool recordShadowCaster(ShadowCaster& record, const CasterDrawFlags& draw) {
     const gx::State& s = gx::context().state;
     const gx::RasterState& r = s.raster;
-    const bool alphaTestActive = s.alphaComp0 != kCompareNever && s.alphaComp0 != kCompareAlways;
+    const bool alphaTestActive = s.alphaComp0 != gx::kNever && s.alphaComp0 != gx::kAlways;
     const bool textured = boundTextureUnits()[0] != 0;
     bool alphaTested = false;
-    if (r.blendMode == kBlendNone ||
-        (r.blendMode == kBlendBlend && r.blendSource == kFactorOne && r.blendDestination == kFactorZero)) {
+    if (r.blendMode == gx::kBlendNone ||
+        (r.blendMode == gx::kBlendBlend && r.blendSource == gx::kFactorOne && r.blendDestination == gx::kFactorZero)) {
         alphaTested = alphaTestActive && textured;
-    } else if (r.blendMode == kBlendBlend) {
-        if (r.blendDestination == kFactorOne) return false;
+    } else if (r.blendMode == gx::kBlendBlend) {
+        if (r.blendDestination == gx::kFactorOne) return false;
         if (!(alphaTestActive && textured)) return false;
         alphaTested = true;
     } else {

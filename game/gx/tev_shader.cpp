@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "game/gx/gx_enums.h"
 #include "game/gx/gx_state.h"
 
 namespace ambrel::gl {
@@ -12,10 +13,6 @@ namespace {
 
 constexpr std::size_t kLineBytes = 512;
 constexpr std::size_t kHeaderLineBytes = 256;
-constexpr unsigned kCompareNever = 0;
-constexpr unsigned kCompareAlways = 7;
-constexpr unsigned kLastBlendOp = 7;    // ops 0..7 blend; 8..13 packed compares; 14.. per component
-constexpr unsigned kFirstCompOp = 14;
 constexpr std::uint8_t kTopBit = 0x80;
 
 // The per-pixel lighting of the ubershader's fragment stage, as functions of the interpolated
@@ -95,11 +92,11 @@ void appendColorCombiner(std::string& text, const std::uint8_t* r) {
     const Inputs in = wrapInputs(colorInput(r[kTevRecColorIn]), colorInput(r[kTevRecColorIn + 1]),
                                  colorInput(r[kTevRecColorIn + 2]), colorInput(r[kTevRecColorIn + 3]));
     const char *A = in.a.c_str(), *B = in.b.c_str(), *C = in.c.c_str(), *D = in.d.c_str();
-    if (op <= kLastBlendOp) {
+    if (op <= gx::kTevLastBlendOp) {
         appendf(text, kLineBytes, "\t\tvec3 cMix = %s * (vec3(1.0) - %s) + %s * %s;\n", A, C, B, C);
         appendf(text, kLineBytes, "\t\tvec3 cResult = %s %c cMix;\n", D, op == 0 ? '+' : '-');
         appendBiasScale(text, "cResult", r[kTevRecColorBias], r[kTevRecColorScale]);
-    } else if (op < kFirstCompOp) {
+    } else if (op < gx::kTevCompareRgb8Greater) {
         appendf(text, kLineBytes,
                 "\t\tvec3 qa = floor(clamp(%s, 0.0, 1.0) * 255.0 + 0.5);\n"
                 "\t\tvec3 qb = floor(clamp(%s, 0.0, 1.0) * 255.0 + 0.5);\n",
@@ -124,7 +121,7 @@ void appendAlphaCombiner(std::string& text, const std::uint8_t* r) {
     const Inputs in = wrapInputs(alphaInput(r[kTevRecAlphaIn]), alphaInput(r[kTevRecAlphaIn + 1]),
                                  alphaInput(r[kTevRecAlphaIn + 2]), alphaInput(r[kTevRecAlphaIn + 3]));
     const char *A = in.a.c_str(), *B = in.b.c_str(), *C = in.c.c_str(), *D = in.d.c_str();
-    if (op >= kFirstCompOp) {
+    if (op >= gx::kTevCompareRgb8Greater) {
         appendf(text, kLineBytes,
                 "\t\tfloat aqa = floor(clamp(%s, 0.0, 1.0) * 255.0 + 0.5);\n"
                 "\t\tfloat aqb = floor(clamp(%s, 0.0, 1.0) * 255.0 + 0.5);\n"
@@ -133,7 +130,7 @@ void appendAlphaCombiner(std::string& text, const std::uint8_t* r) {
     } else {
         appendf(text, kLineBytes, "\t\tfloat aMix = %s * (1.0 - %s) + %s * %s;\n", A, C, B, C);
         appendf(text, kLineBytes, "\t\tfloat aResult = %s %c aMix;\n", D, op == 0 ? '+' : '-');
-        if (op <= kLastBlendOp) appendBiasScale(text, "aResult", r[kTevRecAlphaBias], r[kTevRecAlphaScale]);
+        if (op <= gx::kTevLastBlendOp) appendBiasScale(text, "aResult", r[kTevRecAlphaBias], r[kTevRecAlphaScale]);
     }
     appendf(text, kLineBytes, "\t\taResult = clamp(aResult, %s);\n", clampRange(r[kTevRecAlphaClamp]));
 }
@@ -144,21 +141,21 @@ void appendStageSwizzle(std::string& text, const TevKey& key, const char* variab
     if (!line.empty()) text += "\t" + line;
 }
 
-bool testDecided(unsigned compare) { return compare == kCompareNever || compare == kCompareAlways; }
+bool testDecided(unsigned compare) { return compare == gx::kNever || compare == gx::kAlways; }
 
 void appendAlphaTest(std::string& text, const TevKey& key) {
     const unsigned k0 = key.bytes[kTevKeyAlphaComp0], k1 = key.bytes[kTevKeyAlphaComp1];
     const unsigned op = key.bytes[kTevKeyAlphaOp];
     if (testDecided(k0) && testDecided(k1)) {
-        const bool t0 = k0 == kCompareAlways, t1 = k1 == kCompareAlways;
+        const bool t0 = k0 == gx::kAlways, t1 = k1 == gx::kAlways;
         const bool pass = op == 0 ? (t0 && t1) : op == 1 ? (t0 || t1) : op == 2 ? (t0 != t1) : (t0 == t1);
         if (!pass) text += "\tdiscard;\n";
         return;
     }
     std::string e0 = alphaTestExpression(k0, "uAlphaRef0");
     std::string e1 = alphaTestExpression(k1, "uAlphaRef1");
-    if (e0.empty()) e0 = k0 == kCompareAlways ? "true" : "false";
-    if (e1.empty()) e1 = k1 == kCompareAlways ? "true" : "false";
+    if (e0.empty()) e0 = k0 == gx::kAlways ? "true" : "false";
+    if (e1.empty()) e1 = k1 == gx::kAlways ? "true" : "false";
     const char* join = op == 0 ? "&&" : op == 1 ? "||" : op == 2 ? "!=" : "==";
     text += "\tif (!(" + e0 + " " + join + " " + e1 + ")) discard;\n";
 }
