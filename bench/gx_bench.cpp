@@ -18,6 +18,7 @@
 #include "game/gx/gl_startup.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
+#include "game/gx/gx_enums.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/readable_memory.h"
@@ -73,7 +74,7 @@ void BM_Setters(benchmark::State& st) {
     const float m[3][4] = {{1, 0, 0, 0.5f}, {0, 1, 0, 0.25f}, {0, 0, 1, 0}};
     std::uint32_t i = 0;
     for (auto _ : st) {
-        gx::setTevColorInputs(i & 3, 15, 8, 10, 15);
+        gx::setTevColorInputs(i & 3, gx::kColorInZero, gx::kColorInTexture, gx::kColorInRaster, gx::kColorInZero);
         gx::setTevColor(1, i);
         gx::setChannelMaterialColor(0, 0xFFFFFFFF - i);
         gx::setTevKonstColorSelect(0, 12 + (i & 3));
@@ -98,7 +99,8 @@ BENCHMARK(BM_ImmediateVerticesSuppressed);
 void BM_StateKeyCold(benchmark::State& st) {
     gx::ScopedContext context;
     gx::setTevStageCount(static_cast<std::uint8_t>(st.range(0)));
-    gx::setChannelControl(4, 1, 0, 1, 0x0F, 1, 1);
+    gx::setChannelControl(gx::kChannelColor0Alpha0, 1, gx::kSourceRegister, gx::kSourceVertex, 0x0F, gx::kDiffuseSigned,
+                          gx::kAttenuationSpot);
     for (auto _ : st) {
         gx::state_touched();
         benchmark::DoNotOptimize(gl::stateKey());
@@ -147,7 +149,7 @@ void BM_BatchingPerKind(benchmark::State& st) {
     const std::uint64_t batchesBefore = gl::drawStats().batchesDrawn;
     for (auto _ : st) {
         for (int d = 0; d < kDrawsPerRound; ++d) {
-            gx::beginVertices(kind, 0, kVerticesPerDraw);
+            gx::beginVertices(static_cast<gx::Primitive>(kind), 0, kVerticesPerDraw);
             for (int v = 0; v < kVerticesPerDraw; ++v) {
                 gx::vertexPosition3f(0.01f * static_cast<float>(v), 0.02f * static_cast<float>(v & 1), 0);
             }
@@ -211,10 +213,11 @@ void scriptedFrame(std::uint64_t& draws, std::uint64_t& batches, std::uint64_t& 
     gx::ScopedContext context;
     identityMatrices();
     gx::flushAndClear(true);
-    gx::setBlendMode(1, 4, 5, 0);
+    gx::setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
     for (int i = 0; i < kSprites; ++i) {
         if (i % kRun == 0) gx::setTevColor(1, 0xFF000000u | static_cast<std::uint32_t>(i));
-        if (i == kSprites / 2) gx::setBlendMode(1, 4, 1, 0);
+        if (i == kSprites / 2)
+            gx::setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorOne, gx::kLogicClear);
         if (i == 3 * kSprites / 4) gx::setFog(2, 100, 500, 1, 1000, 0x808080);
         quad(-1.0f + 0.01f * static_cast<float>(i), -0.5f, 0.1f, static_cast<std::uint8_t>(i));
     }
@@ -293,11 +296,14 @@ void BM_DisplayListDecode(benchmark::State& st) {
     identityMatrices();
     gx::clearVertexDescriptors();
     const std::uint32_t kind = indexed ? 3 : 1;
-    for (std::uint32_t a : {9u, 10u, 11u, 13u}) gx::setVertexDescriptor(a, kind);
-    gx::setVertexAttributeFormat(0, 9, 1, 4, 0);    // xyz floats
-    gx::setVertexAttributeFormat(0, 10, 0, 3, 14);  // three signed 16-bit components, 14 fraction bits
-    gx::setVertexAttributeFormat(0, 11, 1, 5, 0);   // RGBA8
-    gx::setVertexAttributeFormat(0, 13, 1, 3, 8);   // s, t as signed 16-bit, 8 fraction bits
+    for (std::uint32_t a : {9u, 10u, 11u, 13u})
+        gx::setVertexDescriptor(static_cast<gx::Attribute>(a), static_cast<gx::Descriptor>(kind));
+    gx::setVertexAttributeFormat(0, gx::kAttrPosition, gx::kPositionXyz, gx::kF32, 0);  // xyz floats
+    gx::setVertexAttributeFormat(0, gx::kAttrNormal, gx::kNormalXyz, gx::kS16,
+                                 14);  // three signed 16-bit components, 14 fraction bits
+    gx::setVertexAttributeFormat(0, gx::kAttrColor0, gx::kColorRgba, gx::kRgba8, 0);  // RGBA8
+    gx::setVertexAttributeFormat(0, gx::kAttrTexCoord0, gx::kTexCoordSt, gx::kS16,
+                                 8);  // s, t as signed 16-bit, 8 fraction bits
     std::vector<float> positions(kArrayElements * 3, 0.25f);
     std::vector<std::int16_t> normals(kArrayElements * 3, 1 << 13), texCoords(kArrayElements * 2, 64);
     std::vector<std::uint8_t> colours(kArrayElements * 4, 200);

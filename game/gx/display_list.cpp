@@ -27,7 +27,6 @@ namespace ambrel::gl {
 
 namespace {
 
-
 constexpr std::size_t kCpLoadBytes = 6;
 constexpr std::size_t kXfHeaderBytes = 5;
 constexpr std::size_t kIndexedLoadBytes = 5;
@@ -418,7 +417,8 @@ bool decodeVertex(ListRun& run, std::uint32_t format, gx::ImmediateVertex& out, 
     float position[3] = {}, normal[3] = {0, 0, 1};
     PositionSource source;
     for (std::uint32_t attr = gx::kAttrPosition; attr <= gx::kAttrTexCoord7; ++attr) {
-        const std::uint32_t a = (attr == gx::kAttrNormal && s.vertexDescriptors[gx::kAttrNormal] == gx::kDescNone) ? gx::kAttrNbt : attr;
+        const std::uint32_t a =
+            (attr == gx::kAttrNormal && s.vertexDescriptors[gx::kAttrNormal] == gx::kDescNone) ? gx::kAttrNbt : attr;
         const std::uint32_t d = s.vertexDescriptors[a];
         if (d == gx::kDescNone) continue;
         if (d > gx::kDescIndex16) return false;
@@ -505,7 +505,7 @@ void drawCommand(ListRun& run) {
         }
     } else {
         flushListVertices(run);
-        gx::beginVertices(primitive, static_cast<std::int32_t>(format), count);
+        gx::beginVertices(static_cast<gx::Primitive>(primitive), static_cast<std::int32_t>(format), count);
         s.capture.clear();
         run.pending = true;
         run.primitive = primitive;
@@ -607,7 +607,8 @@ void setColorPair(std::uint32_t id, std::uint32_t v) {
 
 void setBlendRegister(std::uint32_t v) {
     const std::uint32_t mode = bits(v, 11, 1) ? gx::kBlendSubtract : (bits(v, 1, 1) ? gx::kBlendLogic : bits(v, 0, 1));
-    applyBlendMode(mode, bits(v, 8, 3), bits(v, 5, 3), bits(v, 12, 4));
+    applyBlendMode(static_cast<gx::BlendMode>(mode), static_cast<gx::BlendFactor>(bits(v, 8, 3)),
+                   static_cast<gx::BlendFactor>(bits(v, 5, 3)), static_cast<gx::LogicOp>(bits(v, 12, 4)));
     const std::uint8_t color = static_cast<std::uint8_t>(bits(v, 3, 1));
     const std::uint8_t alpha = static_cast<std::uint8_t>(bits(v, 4, 1));
     gx::State& s = gx::context().state;
@@ -718,7 +719,8 @@ void parseCommands(ListRun& run) {
                 if (left < kIndexedLoadBytes) return;
                 const std::uint32_t word = be32(at + 1);
                 const std::uint32_t index = word >> 16, count = bits(word, 12, 4) + 1, address = bits(word, 0, 12);
-                const gx::VertexArray& a = gx::context().vertexArrays[gx::kAttrPositionMatrixArray + (op - kCmdLoadIndexA) / 8];
+                const gx::VertexArray& a =
+                    gx::context().vertexArrays[gx::kAttrPositionMatrixArray + (op - kCmdLoadIndexA) / 8];
                 if (a.base && a.stride) {
                     std::uint32_t buffer[kIndexedLoadBufferWords] = {};
                     const std::uint8_t* element = a.base + std::size_t{index} * a.stride;
@@ -806,7 +808,8 @@ void runDisplayList(const void* list, std::uint32_t size) {
         run.entry.rangeEnd = address + length;
         std::copy(std::begin(gx::context().state.vertexDescriptors), std::end(gx::context().state.vertexDescriptors),
                   std::begin(run.entry.descriptor));
-        run.entry.perVertexMatrix = gx::context().state.vertexDescriptors[gx::kAttrPositionMatrixIndex] != gx::kDescNone ? 1 : 0;
+        run.entry.perVertexMatrix =
+            gx::context().state.vertexDescriptors[gx::kAttrPositionMatrixIndex] != gx::kDescNone ? 1 : 0;
         for (int a = 0; a < gx::kVertexAttributes; ++a) {
             const gx::VertexArray& v = gx::context().vertexArrays[a];
             run.entry.arrays[a] = {v.base, v.stride, v.readableEnd};

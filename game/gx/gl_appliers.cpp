@@ -32,7 +32,7 @@ bool current(std::uint32_t epoch, bool valid) { return valid && epoch == stateEp
 
 }  // namespace
 
-void applyDepthMode(bool enable, std::uint32_t function, bool update) {
+void applyDepthMode(bool enable, gx::CompareFunction function, bool update) {
     if (gx::backend().skipsDraw()) return;
     gx::RasterState& r = gx::context().state.raster;
     r.depthEnable = enable ? 1 : 0;
@@ -51,7 +51,7 @@ void applyDepthMode(bool enable, std::uint32_t function, bool update) {
     glDepthMask(update ? GL_TRUE : GL_FALSE);
 }
 
-void applyBlendMode(std::uint32_t mode, std::uint32_t source, std::uint32_t destination, std::uint32_t logicOp) {
+void applyBlendMode(gx::BlendMode mode, gx::BlendFactor source, gx::BlendFactor destination, gx::LogicOp logicOp) {
     if (gx::backend().skipsDraw()) return;
     gx::RasterState& r = gx::context().state.raster;
     r.blendMode = mode;
@@ -100,13 +100,13 @@ namespace ambrel::gx {
 using gl::appliedCaches;
 using gl::AppliedGlCaches;
 
-void setBlendMode(std::uint32_t mode, std::uint32_t source, std::uint32_t destination, std::uint32_t logicOp) {
+void setBlendMode(BlendMode mode, BlendFactor source, BlendFactor destination, LogicOp logicOp) {
     gl::applyBlendMode(mode, source, destination, logicOp);
 }
 
-void setDepthMode(bool enable, std::uint32_t function, bool update) { gl::applyDepthMode(enable, function, update); }
+void setDepthMode(bool enable, CompareFunction function, bool update) { gl::applyDepthMode(enable, function, update); }
 
-void setCullMode(std::uint32_t mode) {
+void setCullMode(CullMode mode) {
     if (gx::backend().skipsDraw()) return;
     gx::context().state.raster.cullMode = mode;
     AppliedGlCaches::Cull& c = appliedCaches().cull;

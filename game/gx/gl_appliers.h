@@ -6,6 +6,8 @@
 // caches are trusted only while the GL state epoch has not moved.
 #include <cstdint>
 
+#include "game/gx/gx_enums.h"
+
 namespace ambrel::gl {
 
 // The GL state the appliers last set, one group each. A group is current when its epoch equals
@@ -38,16 +40,16 @@ struct AppliedGlCaches {
 
 AppliedGlCaches& appliedCaches();
 
-void applyBlendMode(std::uint32_t mode, std::uint32_t source, std::uint32_t destination, std::uint32_t logicOp);
-void applyDepthMode(bool enable, std::uint32_t function, bool update);
+void applyBlendMode(gx::BlendMode mode, gx::BlendFactor source, gx::BlendFactor destination, gx::LogicOp logicOp);
+void applyDepthMode(bool enable, gx::CompareFunction function, bool update);
 
 }  // namespace ambrel::gl
 
 namespace ambrel::gx {
 
-void setBlendMode(std::uint32_t mode, std::uint32_t source, std::uint32_t destination, std::uint32_t logicOp);
-void setDepthMode(bool enable, std::uint32_t function, bool update);
-void setCullMode(std::uint32_t mode);
+void setBlendMode(BlendMode mode, BlendFactor source, BlendFactor destination, LogicOp logicOp);
+void setDepthMode(bool enable, CompareFunction function, bool update);
+void setCullMode(CullMode mode);
 void setColorUpdate(bool enable);
 void setAlphaUpdate(bool enable);
 // A rectangle of the 640 x 480 virtual screen.

@@ -47,7 +47,7 @@ void setTevStageCount(std::uint8_t count) {
     gx::context().state.tevStageCount = count > kMaxTevStages ? kMaxTevStages : count;
 }
 
-void setTevStageSources(std::uint32_t stage, std::uint32_t texCoord, std::uint32_t texMap, std::uint32_t channel) {
+void setTevStageSources(std::uint32_t stage, std::uint32_t texCoord, std::uint32_t texMap, ChannelId channel) {
     state_touched();
     if (stage >= kMaxTevStages) return;
     TevStage& s = gx::context().state.tevStages[stage];
@@ -65,7 +65,7 @@ void setTevStageSources(std::uint32_t stage, std::uint32_t texCoord, std::uint32
     }
 }
 
-void setTevStagePreset(std::uint32_t stage, std::uint32_t preset) {
+void setTevStagePreset(std::uint32_t stage, TevPreset preset) {
     struct Inputs {
         std::uint32_t color[4], alpha[4];
     };
@@ -82,13 +82,15 @@ void setTevStagePreset(std::uint32_t stage, std::uint32_t preset) {
                                                         {{15, 15, 15, 10}, {7, 7, 7, 5}}};
     const std::uint32_t p = preset > kPresetCount ? kPresetCount : preset;
     const Inputs& in = stage == 0 ? kFirst[p] : kLater[p];
-    setTevColorInputs(stage, in.color[0], in.color[1], in.color[2], in.color[3]);
-    setTevAlphaInputs(stage, in.alpha[0], in.alpha[1], in.alpha[2], in.alpha[3]);
-    setTevColorOperation(stage, 0, 0, 0, true, 0);
-    setTevAlphaOperation(stage, 0, 0, 0, true, 0);
+    setTevColorInputs(stage, static_cast<gx::TevColorInput>(in.color[0]), static_cast<gx::TevColorInput>(in.color[1]),
+                      static_cast<gx::TevColorInput>(in.color[2]), static_cast<gx::TevColorInput>(in.color[3]));
+    setTevAlphaInputs(stage, static_cast<gx::TevAlphaInput>(in.alpha[0]), static_cast<gx::TevAlphaInput>(in.alpha[1]),
+                      static_cast<gx::TevAlphaInput>(in.alpha[2]), static_cast<gx::TevAlphaInput>(in.alpha[3]));
+    setTevColorOperation(stage, gx::kTevAdd, gx::kTevBiasZero, gx::kTevScale1, true, gx::kTevPrevious);
+    setTevAlphaOperation(stage, gx::kTevAdd, gx::kTevBiasZero, gx::kTevScale1, true, gx::kTevPrevious);
 }
 
-void setTevColorInputs(std::uint32_t stage, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+void setTevColorInputs(std::uint32_t stage, TevColorInput a, TevColorInput b, TevColorInput c, TevColorInput d) {
     state_touched();
     if (stage >= kMaxTevStages) return;
     std::uint32_t* in = gx::context().state.tevStages[stage].colorIn;
@@ -98,7 +100,7 @@ void setTevColorInputs(std::uint32_t stage, std::uint32_t a, std::uint32_t b, st
     in[3] = d;
 }
 
-void setTevAlphaInputs(std::uint32_t stage, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+void setTevAlphaInputs(std::uint32_t stage, TevAlphaInput a, TevAlphaInput b, TevAlphaInput c, TevAlphaInput d) {
     state_touched();
     if (stage >= kMaxTevStages) return;
     std::uint32_t* in = gx::context().state.tevStages[stage].alphaIn;
@@ -108,8 +110,7 @@ void setTevAlphaInputs(std::uint32_t stage, std::uint32_t a, std::uint32_t b, st
     in[3] = d;
 }
 
-void setTevColorOperation(std::uint32_t stage, std::uint32_t op, std::uint32_t bias, std::uint32_t scale, bool clamp,
-                          std::uint32_t out) {
+void setTevColorOperation(std::uint32_t stage, TevOp op, TevBias bias, TevScale scale, bool clamp, TevRegister out) {
     state_touched();
     if (stage >= kMaxTevStages) return;
     TevStage& s = gx::context().state.tevStages[stage];
@@ -120,8 +121,7 @@ void setTevColorOperation(std::uint32_t stage, std::uint32_t op, std::uint32_t b
     s.colorOut = out;
 }
 
-void setTevAlphaOperation(std::uint32_t stage, std::uint32_t op, std::uint32_t bias, std::uint32_t scale, bool clamp,
-                          std::uint32_t out) {
+void setTevAlphaOperation(std::uint32_t stage, TevOp op, TevBias bias, TevScale scale, bool clamp, TevRegister out) {
     state_touched();
     if (stage >= kMaxTevStages) return;
     TevStage& s = gx::context().state.tevStages[stage];
@@ -180,7 +180,7 @@ void setTevSwapTable(std::uint32_t table, std::uint32_t r, std::uint32_t g, std:
     t[3] = a;
 }
 
-void setAlphaCompare(std::uint32_t comp0, std::uint8_t ref0, std::uint32_t op, std::uint32_t comp1, std::uint8_t ref1) {
+void setAlphaCompare(CompareFunction comp0, std::uint8_t ref0, AlphaOp op, CompareFunction comp1, std::uint8_t ref1) {
     state_touched();
     gx::context().state.alphaComp0 = comp0;
     gx::context().state.alphaRef0 = ref0 / kByteScale;
@@ -189,9 +189,9 @@ void setAlphaCompare(std::uint32_t comp0, std::uint8_t ref0, std::uint32_t op, s
     gx::context().state.alphaRef1 = ref1 / kByteScale;
 }
 
-void setChannelControl(std::uint32_t channelId, std::uint8_t enable, std::uint32_t ambientSource,
-                       std::uint32_t materialSource, std::uint32_t lightMask, std::uint32_t diffuseFunction,
-                       std::uint32_t attenuationFunction) {
+void setChannelControl(ChannelId channelId, std::uint8_t enable, ColorSource ambientSource, ColorSource materialSource,
+                       std::uint32_t lightMask, DiffuseFunction diffuseFunction,
+                       AttenuationFunction attenuationFunction) {
     state_touched();
     enum : std::uint32_t { kColor0, kColor1, kAlpha0, kAlpha1, kColorAlpha0, kColorAlpha1 };
     auto write = [&](ChannelControl& half) {
@@ -308,7 +308,7 @@ void loadLightObjects(const LightObject* light, std::uint32_t slotMask) {
     }
 }
 
-void setTexCoordGenerator(std::uint32_t texCoord, std::uint32_t function, std::uint32_t source, std::uint32_t matrix) {
+void setTexCoordGenerator(std::uint32_t texCoord, TexGenType function, TexGenSource source, std::uint32_t matrix) {
     state_touched();
     if (texCoord >= kTexCoordGenerators) return;
     TexGen& g = gx::context().state.texGens[texCoord];
@@ -353,7 +353,7 @@ void clearVertexDescriptors() {
     recordDescriptorCall(0, 0, true);
 }
 
-void setVertexDescriptor(std::uint32_t attribute, std::uint32_t type) {
+void setVertexDescriptor(Attribute attribute, Descriptor type) {
     if (attribute < kVertexAttributes) gx::context().state.vertexDescriptors[attribute] = type;
     recordDescriptorCall(static_cast<std::int32_t>(attribute), static_cast<std::int32_t>(type), false);
 }
@@ -361,10 +361,11 @@ void setVertexDescriptor(std::uint32_t attribute, std::uint32_t type) {
 void setVertexDescriptorList(const VertexDescriptor* list) {
     clearVertexDescriptors();
     if (!list) return;
-    for (; list->attribute != kListEnd; ++list) setVertexDescriptor(list->attribute, list->type);
+    for (; list->attribute != kListEnd; ++list)
+        setVertexDescriptor(static_cast<gx::Attribute>(list->attribute), static_cast<gx::Descriptor>(list->type));
 }
 
-void setVertexAttributeFormat(std::uint32_t format, std::uint32_t attribute, std::uint32_t count, std::uint32_t type,
+void setVertexAttributeFormat(std::uint32_t format, Attribute attribute, ComponentCount count, ComponentType type,
                               std::uint8_t fraction) {
     if (format >= kVertexFormats || attribute >= kVertexAttributes) return;
     gx::context().state.attributeFormats[format][attribute] = {count, type, fraction};
@@ -373,7 +374,9 @@ void setVertexAttributeFormat(std::uint32_t format, std::uint32_t attribute, std
 void setVertexAttributeFormatList(std::uint32_t format, const VertexAttributeFormatEntry* list) {
     if (!list) return;
     for (; list->attribute != kListEnd; ++list) {
-        setVertexAttributeFormat(format, list->attribute, list->count, list->type, list->fraction);
+        setVertexAttributeFormat(format, static_cast<gx::Attribute>(list->attribute),
+                                 static_cast<gx::ComponentCount>(list->count),
+                                 static_cast<gx::ComponentType>(list->type), list->fraction);
     }
 }
 

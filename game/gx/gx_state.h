@@ -202,14 +202,12 @@ static_assert(sizeof(VertexAttributeFormatEntry) == 16, "format list entries are
 
 // Colours given as bytes arrive packed in one value, lowest byte red, then green, blue, alpha.
 void setTevStageCount(std::uint8_t count);
-void setTevStageSources(std::uint32_t stage, std::uint32_t texCoord, std::uint32_t texMap, std::uint32_t channel);
-void setTevStagePreset(std::uint32_t stage, std::uint32_t preset);
-void setTevColorInputs(std::uint32_t stage, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
-void setTevAlphaInputs(std::uint32_t stage, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
-void setTevColorOperation(std::uint32_t stage, std::uint32_t op, std::uint32_t bias, std::uint32_t scale, bool clamp,
-                          std::uint32_t out);
-void setTevAlphaOperation(std::uint32_t stage, std::uint32_t op, std::uint32_t bias, std::uint32_t scale, bool clamp,
-                          std::uint32_t out);
+void setTevStageSources(std::uint32_t stage, std::uint32_t texCoord, std::uint32_t texMap, ChannelId channel);
+void setTevStagePreset(std::uint32_t stage, TevPreset preset);
+void setTevColorInputs(std::uint32_t stage, TevColorInput a, TevColorInput b, TevColorInput c, TevColorInput d);
+void setTevAlphaInputs(std::uint32_t stage, TevAlphaInput a, TevAlphaInput b, TevAlphaInput c, TevAlphaInput d);
+void setTevColorOperation(std::uint32_t stage, TevOp op, TevBias bias, TevScale scale, bool clamp, TevRegister out);
+void setTevAlphaOperation(std::uint32_t stage, TevOp op, TevBias bias, TevScale scale, bool clamp, TevRegister out);
 void setTevColor(std::uint32_t reg, std::uint32_t rgba);
 void setTevColorSigned(std::uint32_t reg, std::int16_t r, std::int16_t g, std::int16_t b, std::int16_t a);
 void setTevKonstColor(std::uint32_t index, std::uint32_t rgba);
@@ -217,12 +215,12 @@ void setTevKonstColorSelect(std::uint32_t stage, std::uint32_t selector);
 void setTevKonstAlphaSelect(std::uint32_t stage, std::uint32_t selector);
 void setTevSwapSelect(std::uint32_t stage, std::uint32_t rasTable, std::uint32_t texTable);
 void setTevSwapTable(std::uint32_t table, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a);
-void setAlphaCompare(std::uint32_t comp0, std::uint8_t ref0, std::uint32_t op, std::uint32_t comp1, std::uint8_t ref1);
+void setAlphaCompare(CompareFunction comp0, std::uint8_t ref0, AlphaOp op, CompareFunction comp1, std::uint8_t ref1);
 
 // Channel ids: 0/1 colour half of channel 0/1, 2/3 alpha half of channel 0/1, 4/5 both halves.
-void setChannelControl(std::uint32_t channelId, std::uint8_t enable, std::uint32_t ambientSource,
-                       std::uint32_t materialSource, std::uint32_t lightMask, std::uint32_t diffuseFunction,
-                       std::uint32_t attenuationFunction);
+void setChannelControl(ChannelId channelId, std::uint8_t enable, ColorSource ambientSource, ColorSource materialSource,
+                       std::uint32_t lightMask, DiffuseFunction diffuseFunction,
+                       AttenuationFunction attenuationFunction);
 void setChannelMaterialColor(std::uint32_t channelId, std::uint32_t rgba);
 void setChannelAmbientColor(std::uint32_t rgba);
 
@@ -233,7 +231,7 @@ void initLightColor(LightObject* light, std::uint32_t rgba);
 void initSpecularDirection(LightObject* light, float x, float y, float z);
 void loadLightObjects(const LightObject* light, std::uint32_t slotMask);
 
-void setTexCoordGenerator(std::uint32_t texCoord, std::uint32_t function, std::uint32_t source, std::uint32_t matrix);
+void setTexCoordGenerator(std::uint32_t texCoord, TexGenType function, TexGenSource source, std::uint32_t matrix);
 
 // Matrices arrive as three rows of four floats.
 void loadPositionMatrix(const float (*matrix)[4], std::uint32_t row);
@@ -243,9 +241,9 @@ void loadTextureMatrix(const float (*matrix)[4], std::uint32_t row, std::uint32_
 void setCurrentMatrix(std::uint32_t row);
 
 void clearVertexDescriptors();
-void setVertexDescriptor(std::uint32_t attribute, std::uint32_t type);
+void setVertexDescriptor(Attribute attribute, Descriptor type);
 void setVertexDescriptorList(const VertexDescriptor* list);
-void setVertexAttributeFormat(std::uint32_t format, std::uint32_t attribute, std::uint32_t count, std::uint32_t type,
+void setVertexAttributeFormat(std::uint32_t format, Attribute attribute, ComponentCount count, ComponentType type,
                               std::uint8_t fraction);
 void setVertexAttributeFormatList(std::uint32_t format, const VertexAttributeFormatEntry* list);
 

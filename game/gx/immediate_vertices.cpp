@@ -6,7 +6,7 @@
 
 namespace ambrel::gx {
 
-void beginVertices(std::uint32_t primitive, std::int32_t format, std::uint16_t count) {
+void beginVertices(Primitive primitive, std::int32_t format, std::uint16_t count) {
     ImmediateInput& in = gx::context().immediate;
     if (in.open) endVertices();  // a forgotten end still draws
     in.format = format;

@@ -21,7 +21,6 @@ struct ImmediateVertex {
 };
 static_assert(sizeof(ImmediateVertex) == 76, "the vertex layout of the GL buffers is 76 bytes");
 
-
 inline constexpr int kMaxPaletteSize = 21;  // matrix slots a per-vertex-matrix draw can address
 
 struct ImmediateInput {
@@ -37,7 +36,7 @@ struct ImmediateInput {
     int paletteSize = kMaxPaletteSize;
 };
 
-void beginVertices(std::uint32_t primitive, std::int32_t format, std::uint16_t count);
+void beginVertices(Primitive primitive, std::int32_t format, std::uint16_t count);
 void vertexPosition3f(float x, float y, float z);
 void vertexColor4u8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
 void vertexTexCoord2f(float s, float t);

@@ -113,9 +113,12 @@ constexpr DirectAttribute kDirectTexCoord1{gx::kAttrTexCoord0 + 1, gx::kTexCoord
 
 // The descriptors of all the attributes first, then their formats, each in the order given.
 void setDirectAttributes(std::initializer_list<DirectAttribute> attributes) {
-    for (const DirectAttribute& a : attributes) gx::setVertexDescriptor(a.attribute, gx::kDescDirect);
+    for (const DirectAttribute& a : attributes)
+        gx::setVertexDescriptor(static_cast<gx::Attribute>(a.attribute), gx::kDescDirect);
     for (const DirectAttribute& a : attributes) {
-        gx::setVertexAttributeFormat(kFormat0, a.attribute, a.components, a.type, 0);
+        gx::setVertexAttributeFormat(kFormat0, static_cast<gx::Attribute>(a.attribute),
+                                     static_cast<gx::ComponentCount>(a.components),
+                                     static_cast<gx::ComponentType>(a.type), 0);
     }
 }
 
@@ -283,23 +286,31 @@ void BGXGraphics::applyAmbient() {
 bool BGXGraphics::setLighting(bool on, const std::uint32_t* lightingWord) {
     const bool previous = Graphics::setLighting(on, lightingWord);
     const auto channel1Off = [] {
-        gx::setChannelControl(gx::kChannelColor1Alpha1, 0, gx::kSourceRegister, gx::kSourceRegister, 0, gx::kDiffuseNone, gx::kAttenuationNone);
+        gx::setChannelControl(gx::kChannelColor1Alpha1, 0, gx::kSourceRegister, gx::kSourceRegister, 0,
+                              gx::kDiffuseNone, gx::kAttenuationNone);
     };
     if (lightingWord == nullptr) {
-        gx::setChannelControl(gx::kChannelColor0Alpha0, on ? 1 : 0, gx::kSourceRegister, gx::kSourceRegister, static_cast<std::uint32_t>(lightMask),
-                              gx::kDiffuseClamp, on ? gx::kAttenuationSpot : gx::kAttenuationNone);
+        gx::setChannelControl(gx::kChannelColor0Alpha0, on ? 1 : 0, gx::kSourceRegister, gx::kSourceRegister,
+                              static_cast<std::uint32_t>(lightMask), gx::kDiffuseClamp,
+                              static_cast<gx::AttenuationFunction>(on ? gx::kAttenuationSpot : gx::kAttenuationNone));
         channel1Off();
         return previous;
     }
     const std::uint32_t w = *lightingWord;
     const auto mask = static_cast<std::uint32_t>(lightMask);
-    gx::setChannelControl(gx::kChannelColor0, static_cast<std::uint8_t>(w & 1), (w >> 9) & 1, (w >> 11) & 1, mask, (w >> 3) & 3,
-                          2 - (w & 1));
-    gx::setChannelControl(gx::kChannelAlpha0, static_cast<std::uint8_t>((w >> 2) & 1), (w >> 10) & 1, (w >> 12) & 1, mask,
-                          (w >> 5) & 3, (w & 4) != 0 ? gx::kAttenuationSpot : gx::kAttenuationNone);
+    gx::setChannelControl(gx::kChannelColor0, static_cast<std::uint8_t>(w & 1),
+                          static_cast<gx::ColorSource>((w >> 9) & 1), static_cast<gx::ColorSource>((w >> 11) & 1), mask,
+                          static_cast<gx::DiffuseFunction>((w >> 3) & 3),
+                          static_cast<gx::AttenuationFunction>(2 - (w & 1)));
+    gx::setChannelControl(
+        gx::kChannelAlpha0, static_cast<std::uint8_t>((w >> 2) & 1), static_cast<gx::ColorSource>((w >> 10) & 1),
+        static_cast<gx::ColorSource>((w >> 12) & 1), mask, static_cast<gx::DiffuseFunction>((w >> 5) & 3),
+        static_cast<gx::AttenuationFunction>((w & 4) != 0 ? gx::kAttenuationSpot : gx::kAttenuationNone));
     if ((w & 2) != 0) {  // specular
-        gx::setChannelControl(gx::kChannelColor1, 1, gx::kSourceRegister, gx::kSourceRegister, kSpecularLightMask, (w >> 7) & 3, gx::kAttenuationSpecular);
-        gx::setChannelControl(gx::kChannelAlpha1, 0, gx::kSourceRegister, gx::kSourceRegister, kSpecularLightMask, gx::kDiffuseClamp, gx::kAttenuationNone);
+        gx::setChannelControl(gx::kChannelColor1, 1, gx::kSourceRegister, gx::kSourceRegister, kSpecularLightMask,
+                              static_cast<gx::DiffuseFunction>((w >> 7) & 3), gx::kAttenuationSpecular);
+        gx::setChannelControl(gx::kChannelAlpha1, 0, gx::kSourceRegister, gx::kSourceRegister, kSpecularLightMask,
+                              gx::kDiffuseClamp, gx::kAttenuationNone);
         return previous;
     }
     channel1Off();
@@ -357,7 +368,8 @@ void BGXGraphics::set2D(Matrix4f& projection, const RectArea& area, const RectAr
     gx::setProjection(projection.m, gx::kOrthographic);
     gx::loadPositionMatrix(kIdentity.m, 0);
     gx::setCurrentMatrix(0);
-    gx::setChannelControl(gx::kChannelColor0Alpha0, 0, gx::kSourceVertex, gx::kSourceVertex, 1, gx::kDiffuseNone, gx::kAttenuationNone);
+    gx::setChannelControl(gx::kChannelColor0Alpha0, 0, gx::kSourceVertex, gx::kSourceVertex, 1, gx::kDiffuseNone,
+                          gx::kAttenuationNone);
     gx::setDepthMode(false, gx::kLessEqual, true);
     setScissor(area);
     setViewport(area);
@@ -391,25 +403,27 @@ void BGXGraphics::setScissor(const RectArea& area) {
 }
 
 void BGXGraphics::setBlendAndDepth(std::uint8_t blend, std::uint8_t depth, int colourMode) {
-    gx::setBlendMode(gx::kBlendBlend, blend & 15u, (blend >> 4) & 15u, gx::kLogicSet);
-    gx::setDepthMode(((depth >> 3) & 1) != 0, depth & 7u, ((depth >> 4) & 15) != 0);
+    gx::setBlendMode(gx::kBlendBlend, static_cast<gx::BlendFactor>(blend & 15u),
+                     static_cast<gx::BlendFactor>((blend >> 4) & 15u), gx::kLogicSet);
+    gx::setDepthMode(((depth >> 3) & 1) != 0, static_cast<gx::CompareFunction>(depth & 7u), ((depth >> 4) & 15) != 0);
     defaultStageOperations(0);
     gx::setTevAlphaInputs(0, gx::kAlphaInZero, gx::kAlphaInTexture, gx::kAlphaIn0, gx::kAlphaInZero);
     // Stage 0's colour inputs a, b, c and d for each colour mode; other modes leave them.
     constexpr std::uint32_t kColourModeInputs[][4] = {
-        {gx::kColorIn0, gx::kColorInOne, gx::kColorInTexture, gx::kColorInZero},    // 0
-        {gx::kColorInZero, gx::kColorIn0, gx::kColorInTexture, gx::kColorInZero},   // 1
-        {gx::kColorIn1, gx::kColorIn0, gx::kColorInTexture, gx::kColorInZero},      // 2
-        {gx::kColorInZero, gx::kColorInTexture, gx::kColorIn0, gx::kColorIn1},      // 3
-        {gx::kColorInZero, gx::kColorInZero, gx::kColorInZero, gx::kColorIn0},  // 4
+        {gx::kColorIn0, gx::kColorInOne, gx::kColorInTexture, gx::kColorInZero},   // 0
+        {gx::kColorInZero, gx::kColorIn0, gx::kColorInTexture, gx::kColorInZero},  // 1
+        {gx::kColorIn1, gx::kColorIn0, gx::kColorInTexture, gx::kColorInZero},     // 2
+        {gx::kColorInZero, gx::kColorInTexture, gx::kColorIn0, gx::kColorIn1},     // 3
+        {gx::kColorInZero, gx::kColorInZero, gx::kColorInZero, gx::kColorIn0},     // 4
     };
     if (colourMode < 0 || colourMode >= static_cast<int>(std::size(kColourModeInputs))) return;
     const std::uint32_t* in = kColourModeInputs[colourMode];
-    gx::setTevColorInputs(0, in[0], in[1], in[2], in[3]);
+    gx::setTevColorInputs(0, static_cast<gx::TevColorInput>(in[0]), static_cast<gx::TevColorInput>(in[1]),
+                          static_cast<gx::TevColorInput>(in[2]), static_cast<gx::TevColorInput>(in[3]));
 }
 
 int BGXGraphics::setCullMode(int mode) {
-    if (mode != cullCache) gx::setCullMode(gxCullMode(mode));
+    if (mode != cullCache) gx::setCullMode(static_cast<gx::CullMode>(gxCullMode(mode)));
     return Graphics::setCullMode(mode);
 }
 
@@ -452,7 +466,8 @@ int BGXGraphics::setBlendPreset(int preset) {
             gx::setTevStagePreset(0, gx::kTevModulate);
             gx::setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
             gx::setDepthMode(true, gx::kLessEqual, true);
-            gx::setAlphaCompare(gx::kGreaterEqual, kHalfAlpha, gx::kAlphaAnd, gx::kAlphaXnor, kFullAlpha);
+            gx::setAlphaCompare(gx::kGreaterEqual, kHalfAlpha, gx::kAlphaAnd,
+                                static_cast<gx::CompareFunction>(gx::kAlphaXnor), kFullAlpha);
             break;
         case 6: {  // four stages; alpha < 255 passes
             gx::setTevStageSources(0, 0, 0, gx::kChannelColor0Alpha0);
@@ -464,7 +479,8 @@ int BGXGraphics::setBlendPreset(int preset) {
             gx::setTevAlphaInputs(1, gx::kAlphaInTexture, gx::kAlphaInZero, gx::kAlphaInZero, gx::kAlphaInZero);
             for (std::uint32_t stage = 2; stage < 4; ++stage) {
                 gx::setTevStageSources(stage, gx::kTexCoordNull, gx::kTexMapNull, gx::kChannelNull);
-                gx::setTevColorInputs(stage, gx::kColorInZero, gx::kColorInZero, gx::kColorInZero, gx::kColorInPrevious);
+                gx::setTevColorInputs(stage, gx::kColorInZero, gx::kColorInZero, gx::kColorInZero,
+                                      gx::kColorInPrevious);
             }
             gx::setTevAlphaInputs(2, gx::kAlphaInZero, gx::kAlphaInPrevious, gx::kAlphaInPrevious, gx::kAlphaInZero);
             gx::setTevAlphaInputs(3, gx::kAlphaInZero, gx::kAlphaIn0, gx::kAlphaInPrevious, gx::kAlphaInZero);
@@ -508,7 +524,9 @@ void BGXGraphics::bindShapeArrays(Shape& shape) {
     gx::setVertexAttributeFormat(kFormat0, gx::kAttrPosition, gx::kPositionXyz, gx::kF32, 0);
     gx::setVertexAttributeFormat(kFormat0, gx::kAttrNormal, gx::kNormalXyz, gx::kF32, 0);
     for (int i = 0; i < kTexCoordSets; ++i) {
-        gx::setVertexAttributeFormat(kFormat0, gx::kAttrTexCoord0 + static_cast<std::uint32_t>(i), gx::kTexCoordSt, gx::kF32, 0);
+        gx::setVertexAttributeFormat(kFormat0,
+                                     static_cast<gx::Attribute>(gx::kAttrTexCoord0 + static_cast<std::uint32_t>(i)),
+                                     gx::kTexCoordSt, gx::kF32, 0);
     }
     gx::clearVertexDescriptors();
     gx::setVertexDescriptor(gx::kAttrPositionMatrixIndex, gx::kDescDirect);
@@ -549,8 +567,12 @@ void BGXGraphics::drawMatPoly(Shape& shape, Joint::MatPoly& poly) {
     Mesh& mesh = *drawn;
 
     const std::uint32_t flags = mesh.attributeFlags;
-    gx::setVertexDescriptor(gx::kAttrPositionMatrixIndex, (flags & Mesh::kPositionMatrixIndex) != 0 ? gx::kDescDirect : gx::kDescNone);
-    gx::setVertexDescriptor(gx::kAttrTexMatrix1Index, (flags & Mesh::kAttribute2) != 0 ? gx::kDescDirect : gx::kDescNone);
+    gx::setVertexDescriptor(
+        gx::kAttrPositionMatrixIndex,
+        static_cast<gx::Descriptor>((flags & Mesh::kPositionMatrixIndex) != 0 ? gx::kDescDirect : gx::kDescNone));
+    gx::setVertexDescriptor(
+        gx::kAttrTexMatrix1Index,
+        static_cast<gx::Descriptor>((flags & Mesh::kAttribute2) != 0 ? gx::kDescDirect : gx::kDescNone));
     if (normalScale == nullptr) {
         gx::setVertexArray(gx::kAttrNormal, shape.normals.items, kNormalStride);
         gx::setVertexAttributeFormat(kFormat0, gx::kAttrNormal, gx::kNormalXyz, gx::kF32, 0);
@@ -564,9 +586,11 @@ void BGXGraphics::drawMatPoly(Shape& shape, Joint::MatPoly& poly) {
     }
     for (int i = 0; i < kTexCoordSets; ++i) {
         const bool present = (flags & (1u << (Mesh::kTexCoordShift + i))) != 0;
-        gx::setVertexDescriptor(gx::kAttrTexCoord0 + static_cast<std::uint32_t>(i), present ? gx::kDescIndex16 : gx::kDescNone);
+        gx::setVertexDescriptor(static_cast<gx::Attribute>(gx::kAttrTexCoord0 + static_cast<std::uint32_t>(i)),
+                                static_cast<gx::Descriptor>(present ? gx::kDescIndex16 : gx::kDescNone));
     }
-    gx::setVertexDescriptor(gx::kAttrColor0, (flags & Mesh::kColour0) != 0 ? gx::kDescIndex16 : gx::kDescNone);
+    gx::setVertexDescriptor(
+        gx::kAttrColor0, static_cast<gx::Descriptor>((flags & Mesh::kColour0) != 0 ? gx::kDescIndex16 : gx::kDescNone));
 
     if (mesh.hasVertexBases && normalScale == nullptr) {
         enum { kPositionBase, kNormalBase, kColourBase, kTexCoordBase };
@@ -724,7 +748,8 @@ void BGXGraphics::setDefaultPixelModes(std::uint32_t flags) {
         gx::setDepthMode(true, gx::kLessEqual, true);
     } else if ((flags & kPassAlphaTest) != 0) {
         gx::setBlendMode(gx::kBlendNone, gx::kFactorOne, gx::kFactorZero, gx::kLogicCopy);
-        gx::setAlphaCompare(gx::kGreaterEqual, kHalfAlpha, gx::kAlphaAnd, gx::kAlphaXnor, kFullAlpha);
+        gx::setAlphaCompare(gx::kGreaterEqual, kHalfAlpha, gx::kAlphaAnd,
+                            static_cast<gx::CompareFunction>(gx::kAlphaXnor), kFullAlpha);
         gx::setDepthMode(true, gx::kLessEqual, true);
     } else if ((flags & kPassTranslucent) != 0) {
         gx::setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicCopy);
@@ -790,12 +815,15 @@ void BGXGraphics::useMaterial(Material* material) {
     } else {
         if ((material->pixelMode & Material::kPixelModeOverride) != 0) {
             const std::uint32_t b = material->blendMode;
-            gx::setBlendMode(b & 15, (b >> 4) & 15, (b >> 8) & 15, (b >> 12) & 15);
+            gx::setBlendMode(static_cast<gx::BlendMode>(b & 15), static_cast<gx::BlendFactor>((b >> 4) & 15),
+                             static_cast<gx::BlendFactor>((b >> 8) & 15), static_cast<gx::LogicOp>((b >> 12) & 15));
             const std::uint32_t a = material->alphaCompare;
-            gx::setAlphaCompare(a & 15, static_cast<std::uint8_t>((a >> 4) & 0xFF), (a >> 16) & 15, (a >> 20) & 15,
+            gx::setAlphaCompare(static_cast<gx::CompareFunction>(a & 15), static_cast<std::uint8_t>((a >> 4) & 0xFF),
+                                static_cast<gx::AlphaOp>((a >> 16) & 15),
+                                static_cast<gx::CompareFunction>((a >> 20) & 15),
                                 static_cast<std::uint8_t>((a >> 24) & 0xFF));
             const std::uint32_t d = material->depthMode;
-            gx::setDepthMode((d & 1) != 0, (d >> 8) & 0xFF, ((d >> 1) & 1) != 0);
+            gx::setDepthMode((d & 1) != 0, static_cast<gx::CompareFunction>((d >> 8) & 0xFF), ((d >> 1) & 1) != 0);
         } else {
             setDefaultPixelModes(material->flags);
         }
@@ -809,10 +837,18 @@ void BGXGraphics::useMaterial(Material* material) {
             const int co = TevStage::kColourOperation;
             const int ai = TevStage::kAlphaInputs;
             const int ao = TevStage::kAlphaOperation;
-            gx::setTevColorInputs(stage, s[ci], s[ci + 1], s[ci + 2], s[ci + 3]);
-            gx::setTevColorOperation(stage, s[co], s[co + 1], s[co + 2], s[co + 3] != 0, s[co + 4]);
-            gx::setTevAlphaInputs(stage, s[ai], s[ai + 1], s[ai + 2], s[ai + 3]);
-            gx::setTevAlphaOperation(stage, s[ao], s[ao + 1], s[ao + 2], s[ao + 3] != 0, s[ao + 4]);
+            gx::setTevColorInputs(stage, static_cast<gx::TevColorInput>(s[ci]),
+                                  static_cast<gx::TevColorInput>(s[ci + 1]), static_cast<gx::TevColorInput>(s[ci + 2]),
+                                  static_cast<gx::TevColorInput>(s[ci + 3]));
+            gx::setTevColorOperation(stage, static_cast<gx::TevOp>(s[co]), static_cast<gx::TevBias>(s[co + 1]),
+                                     static_cast<gx::TevScale>(s[co + 2]), s[co + 3] != 0,
+                                     static_cast<gx::TevRegister>(s[co + 4]));
+            gx::setTevAlphaInputs(stage, static_cast<gx::TevAlphaInput>(s[ai]),
+                                  static_cast<gx::TevAlphaInput>(s[ai + 1]), static_cast<gx::TevAlphaInput>(s[ai + 2]),
+                                  static_cast<gx::TevAlphaInput>(s[ai + 3]));
+            gx::setTevAlphaOperation(stage, static_cast<gx::TevOp>(s[ao]), static_cast<gx::TevBias>(s[ao + 1]),
+                                     static_cast<gx::TevScale>(s[ao + 2]), s[ao + 3] != 0,
+                                     static_cast<gx::TevRegister>(s[ao + 4]));
         }
         ++stats.extendedMaterialSetups;
         setLighting((material->lighting & 1) != 0, &material->lighting);
@@ -835,7 +871,8 @@ void BGXGraphics::useMaterial(Material* material) {
     for (int j = 0; j < tev->stages.count; ++j) {
         const std::uint8_t* s = tev->stages[j].bytes;
         const auto stage = static_cast<std::uint32_t>(j);
-        gx::setTevStageSources(stage, s[TevStage::kTexCoord], s[TevStage::kTexMap], s[TevStage::kColourChannel]);
+        gx::setTevStageSources(stage, s[TevStage::kTexCoord], s[TevStage::kTexMap],
+                               static_cast<gx::ChannelId>(s[TevStage::kColourChannel]));
         gx::setTevKonstColorSelect(stage, s[TevStage::kConstColourSelector]);
         gx::setTevKonstAlphaSelect(stage, s[TevStage::kConstAlphaSelector]);
     }
@@ -848,7 +885,8 @@ void BGXGraphics::useMaterial(Material* material) {
     for (const MatTexGen& gen : material->texGens) {
         const std::uint32_t matrix =
             gen.matrix == kMaterialIdentityMatrix ? kIdentityTexRow : static_cast<std::uint32_t>(row);
-        gx::setTexCoordGenerator(gen.destination, gen.type, gen.source, matrix);
+        gx::setTexCoordGenerator(gen.destination, static_cast<gx::TexGenType>(gen.type),
+                                 static_cast<gx::TexGenSource>(gen.source), matrix);
         if (gen.type == gx::kTexGenMatrix2x4) {
             if (texIndex < material->textures.count) {
                 const MatTexture& t = material->textures[texIndex];

@@ -11,6 +11,7 @@
 #include "game/gx/gl_resources.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
+#include "game/gx/gx_enums.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/mesh_cache.h"
 #include "game/gx/perf_counters.h"
@@ -61,10 +62,10 @@ protected:
         GxGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         gl::resetMeshCache();
-        setVertexDescriptor(9, 1);
-        setVertexDescriptor(11, 1);
-        setVertexAttributeFormat(kFormat, 9, 1, 4, 0);   // xyz floats
-        setVertexAttributeFormat(kFormat, 11, 1, 5, 0);  // RGBA8
+        setVertexDescriptor(gx::kAttrPosition, gx::kDescDirect);
+        setVertexDescriptor(gx::kAttrColor0, gx::kDescDirect);
+        setVertexAttributeFormat(kFormat, gx::kAttrPosition, gx::kPositionXyz, gx::kF32, 0);  // xyz floats
+        setVertexAttributeFormat(kFormat, gx::kAttrColor0, gx::kColorRgba, gx::kRgba8, 0);    // RGBA8
     }
     void TearDown() override {
         gl::resetMeshCache();
@@ -121,7 +122,7 @@ TEST_F(DisplayListTest, AListCutInsideAVertexIsReportedOnceAndDrawsNothingOfIt) 
 }
 
 TEST_F(DisplayListTest, StripsThatFollowEachOtherJoinWithTheirWindingKept) {
-    setCullMode(2);  // back faces: a strip whose winding flipped would vanish
+    setCullMode(gx::kCullBack);  // back faces: a strip whose winding flipped would vanish
     DisplayListWriter w;
     strip(w, -0.9f, -0.1f, kRed);
     strip(w, 0.1f, 0.9f, kBlue);
@@ -135,7 +136,7 @@ TEST_F(DisplayListTest, StripsThatFollowEachOtherJoinWithTheirWindingKept) {
     const gl::MeshCacheEntry* mesh = gl::findMesh(reinterpret_cast<std::uintptr_t>(w.bytes().data()));
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->count, 8 * 3);  // ten strip vertices are eight triangles in list form
-    setCullMode(0);
+    setCullMode(gx::kCullNone);
 }
 
 TEST_F(DisplayListTest, ListsWithLinesOrBadMatrixIndicesAreNeverCached) {
@@ -151,7 +152,7 @@ TEST_F(DisplayListTest, ListsWithLinesOrBadMatrixIndicesAreNeverCached) {
     clear();
     const float shifted[3][4] = {{1, 0, 0, 5}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     loadPositionMatrix(shifted, 63);
-    setVertexDescriptor(0, 1);
+    setVertexDescriptor(gx::kAttrPositionMatrixIndex, gx::kDescDirect);
     DisplayListWriter bad;
     bad.draw(kQuads, kFormat, 4);
     const float corners[4][2] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
@@ -176,7 +177,7 @@ TEST_F(DisplayListTest, ChangingTheStrideOfAnIndexedArrayRebuildsTheMesh) {
     // Positions from array 9 by 8-bit index; the element layout: x, y, z floats and a spare float.
     // Room for the wider stride below, so that every element stays inside the array.
     const float positions[8][4] = {{-0.5f, -0.5f, 0, 0}, {-0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 0, 0}, {0.5f, -0.5f, 0, 0}};
-    setVertexDescriptor(9, 2);
+    setVertexDescriptor(gx::kAttrPosition, gx::kDescIndex8);
     setVertexArray(9, positions, 16);
     DisplayListWriter w;
     w.draw(kQuads, kFormat, 4);

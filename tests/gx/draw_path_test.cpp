@@ -8,6 +8,7 @@
 
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
+#include "game/gx/gx_enums.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/perf_hooks.h"
@@ -71,7 +72,7 @@ TEST_F(DrawPathTest, TwoStripsUnderEqualStateAreOneBatchWithStripWinding) {
 
 TEST_F(DrawPathTest, PrimitiveClassesDecideMerging) {
     auto lines = [](std::uint32_t primitive, int n) {
-        beginVertices(primitive, 0, static_cast<std::uint16_t>(n));
+        beginVertices(static_cast<gx::Primitive>(primitive), 0, static_cast<std::uint16_t>(n));
         for (int i = 0; i < n; ++i)
             vertexPosition3f(-0.5f + 0.1f * static_cast<float>(i), 0.1f * static_cast<float>(i & 1), 0);
         endVertices();
@@ -97,8 +98,8 @@ TEST_F(DrawPathTest, FogChangeBetweenEqualDrawsSplitsTheBatch) {
 
 TEST_F(DrawPathTest, KonstSelectorChangeGivesEachDrawItsOwnConstant) {
     // One stage whose colour is the konstant: d = konst, alpha d = konst alpha.
-    setTevColorInputs(0, 15, 15, 15, 14);
-    setTevAlphaInputs(0, 7, 7, 7, 6);
+    setTevColorInputs(0, gx::kColorInZero, gx::kColorInZero, gx::kColorInZero, gx::kColorInKonst);
+    setTevAlphaInputs(0, gx::kAlphaInZero, gx::kAlphaInZero, gx::kAlphaInZero, gx::kAlphaInKonst);
     setTevKonstColor(0, 0xFF0000FF);  // red
     setTevKonstColor(1, 0xFF00FF00);  // green
     setTevKonstColorSelect(0, 12);    // konst 0's colour
@@ -111,8 +112,9 @@ TEST_F(DrawPathTest, KonstSelectorChangeGivesEachDrawItsOwnConstant) {
 }
 
 TEST_F(DrawPathTest, AmbientBoostAroundOneDrawIsNotMergedWithItsNeighbours) {
-    setChannelControl(4, 1, 0, 1, 0, 0, 2);  // lit by ambient only, material from the vertex
-    setChannelAmbientColor(0xFF000080);      // ambient red 128
+    setChannelControl(gx::kChannelColor0Alpha0, 1, gx::kSourceRegister, gx::kSourceVertex, 0, gx::kDiffuseNone,
+                      gx::kAttenuationNone);  // lit by ambient only, material from the vertex
+    setChannelAmbientColor(0xFF000080);       // ambient red 128
     drawQuad(-0.9f, -0.5f, -0.4f, 0.5f, Rgba{255, 255, 255, 255});
     setAmbientBoost(0x000000FF);  // + red 255
     drawQuad(-0.3f, -0.5f, 0.3f, 0.5f, Rgba{255, 255, 255, 255});

@@ -7,6 +7,7 @@
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
+#include "game/gx/gx_enums.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/view_mapping.h"
 #include "tests/gx/gx_gl_test.h"
@@ -25,60 +26,60 @@ GLint integer(GLenum what) {
 }
 
 TEST_F(GlAppliersTest, RepeatedBlendIsSkippedUntilTheEpochMoves) {
-    setBlendMode(1, 4, 5, 0);
+    setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
     const std::uint64_t changes = gl::directGlChanges();
     drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 0, 0, 255});
-    setBlendMode(1, 4, 5, 0);
+    setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
     EXPECT_TRUE(gl::batch().open);  // no flush
     EXPECT_EQ(gl::directGlChanges(), changes);
     glDisable(GL_BLEND);  // behind the cache's back, without telling
-    setBlendMode(1, 4, 5, 0);
+    setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     ++gl::stateEpoch();  // now told
-    setBlendMode(1, 4, 5, 0);
+    setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
     EXPECT_FALSE(gl::batch().open);
     EXPECT_EQ(gl::directGlChanges(), changes + 1);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 }
 
 TEST_F(GlAppliersTest, CodesMapToGlEnums) {
-    setBlendMode(1, 9, 0, 0);
+    setBlendMode(gx::kBlendBlend, static_cast<gx::BlendFactor>(9), gx::kFactorZero, gx::kLogicClear);
     EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ONE);
     EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
-    setBlendMode(1, 2, 8, 0);
+    setBlendMode(gx::kBlendBlend, gx::kFactorSourceColor, static_cast<gx::BlendFactor>(8), gx::kLogicClear);
     EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_DST_COLOR);
     EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
-    setBlendMode(1, 0, 2, 0);
+    setBlendMode(gx::kBlendBlend, gx::kFactorZero, gx::kFactorSourceColor, gx::kLogicClear);
     EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ZERO);
     EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_SRC_COLOR);
-    setBlendMode(2, 0, 0, 16);
+    setBlendMode(gx::kBlendLogic, gx::kFactorZero, gx::kFactorZero, static_cast<gx::LogicOp>(16));
     EXPECT_TRUE(glIsEnabled(GL_COLOR_LOGIC_OP));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_EQ(integer(GL_LOGIC_OP_MODE), GL_COPY);
-    setBlendMode(2, 0, 0, 6);
+    setBlendMode(gx::kBlendLogic, gx::kFactorZero, gx::kFactorZero, gx::kLogicXor);
     EXPECT_EQ(integer(GL_LOGIC_OP_MODE), GL_XOR);
-    setBlendMode(3, 0, 0, 0);
+    setBlendMode(gx::kBlendSubtract, gx::kFactorZero, gx::kFactorZero, gx::kLogicClear);
     EXPECT_FALSE(glIsEnabled(GL_COLOR_LOGIC_OP));
     EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_SUBTRACT);
-    setBlendMode(0, 4, 5, 0);
+    setBlendMode(gx::kBlendNone, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
 
-    setDepthMode(true, 9, false);
+    setDepthMode(true, static_cast<gx::CompareFunction>(9), false);
     EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_LEQUAL);
     EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), GL_FALSE);
-    setDepthMode(true, 4, true);
+    setDepthMode(true, gx::kGreater, true);
     EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_GREATER);
-    setDepthMode(false, 4, true);
+    setDepthMode(false, gx::kGreater, true);
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_EQ(gx::context().state.raster.depthEnable, 0);
 
-    setCullMode(3);
+    setCullMode(gx::kCullAll);
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
     EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_BACK);
-    setCullMode(1);
+    setCullMode(gx::kCullFront);
     EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_FRONT);
-    setCullMode(0);
+    setCullMode(gx::kCullNone);
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     EXPECT_EQ(gx::context().state.raster.cullMode, 0u);
 }
@@ -158,12 +159,12 @@ TEST_F(GlAppliersTest, ClearCoversTheWholeTargetAndKeepsTheScissor) {
 }
 
 TEST_F(GlAppliersTest, SuppressedAppliersRecordNothing) {
-    setBlendMode(1, 4, 5, 0);
+    setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
     const RasterState before = gx::context().state.raster;
     setGlSuppressed(true);
-    setBlendMode(0, 1, 1, 0);
-    setDepthMode(false, 0, false);
-    setCullMode(0);
+    setBlendMode(gx::kBlendNone, gx::kFactorOne, gx::kFactorOne, gx::kLogicClear);
+    setDepthMode(false, gx::kNever, false);
+    setCullMode(gx::kCullNone);
     setColorUpdate(false);
     flushAndClear(true);
     EXPECT_EQ(skippedDraws(), 5u);

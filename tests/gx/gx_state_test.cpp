@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/gx/gx_context.h"
+#include "game/gx/gx_enums.h"
 #include "tests/support/output_capture.h"
 
 namespace ambrel::gx {
@@ -63,7 +64,7 @@ TEST_F(GxStateTest, StageSourcesNormaliseCoordinateMapAndChannel) {
         {0xFFFFFFFF, 0, 3, 0xFFFFFFFF, 1, 1},  // the coordinate test is signed
     };
     for (const Case& c : cases) {
-        setTevStageSources(2, c.texCoord, c.texMap, c.channel);
+        setTevStageSources(2, c.texCoord, c.texMap, static_cast<gx::ChannelId>(c.channel));
         const TevStage& t = gx::context().state.tevStages[2];
         EXPECT_EQ(t.texMap, c.texMap);
         EXPECT_EQ(t.texCoord, c.wantCoord) << c.texCoord;
@@ -74,9 +75,15 @@ TEST_F(GxStateTest, StageSourcesNormaliseCoordinateMapAndChannel) {
 
 TEST_F(GxStateTest, OutOfRangeIndicesAreIgnoredButStillBump) {
     const std::function<void()> calls[] = {
-        [] { setCurrentMatrix(64); },           [] { setTevColorInputs(16, 0, 0, 0, 0); },
-        [] { setTevKonstColorSelect(16, 3); },  [] { setTexCoordGenerator(8, 0, 0, 0); },
-        [] { loadPositionMatrix(nullptr, 0); }, [] { setTevColor(4, 0xFFFFFFFF); },
+        [] { setCurrentMatrix(64); },
+        [] {
+            setTevColorInputs(16, gx::kColorInPrevious, gx::kColorInPrevious, gx::kColorInPrevious,
+                              gx::kColorInPrevious);
+        },
+        [] { setTevKonstColorSelect(16, 3); },
+        [] { setTexCoordGenerator(8, gx::kTexGenMatrix3x4, gx::kTexGenPosition, 0); },
+        [] { loadPositionMatrix(nullptr, 0); },
+        [] { setTevColor(4, 0xFFFFFFFF); },
     };
     for (const auto& call : calls) {
         const State before = gx::context().state;
@@ -96,7 +103,8 @@ TEST_F(GxStateTest, ChannelIdsSelectHalves) {
                           {4, true, true, false, false},  {5, false, false, true, true}};
     for (const Case& c : cases) {
         context_.renew();
-        setChannelControl(c.id, 3, 1, 0, 0x81, 1, 0);  // enable 3 keeps its lowest bit
+        setChannelControl(static_cast<gx::ChannelId>(c.id), 3, gx::kSourceVertex, gx::kSourceRegister, 0x81,
+                          gx::kDiffuseSigned, gx::kAttenuationSpecular);  // enable 3 keeps its lowest bit
         auto written = [](const ChannelControl& h) {
             return h.enable == 1 && h.lightMask == 0x81 && h.materialSource == 0;
         };
@@ -207,7 +215,7 @@ TEST_F(GxStateTest, PresetsDifferForLaterStages) {
     for (const Case& c : cases) {
         gx::context().state.tevStages[c.stage].colorOp = 1;
         gx::context().state.tevStages[c.stage].colorClamp = 0;
-        setTevStagePreset(c.stage, c.preset);
+        setTevStagePreset(c.stage, static_cast<gx::TevPreset>(c.preset));
         const TevStage& t = gx::context().state.tevStages[c.stage];
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(t.colorIn[i], c.color[i]) << c.stage << "/" << c.preset;
@@ -231,7 +239,7 @@ TEST_F(GxStateTest, SettersThatFeedTheBatchUniformsBump) {
     }
     const std::uint32_t before = gx::context().state.generation;
     setClearColor(0xFFFFFFFF);
-    setVertexDescriptor(9, 1);
+    setVertexDescriptor(gx::kAttrPosition, gx::kDescDirect);
     EXPECT_EQ(gx::context().state.generation, before);
 }
 
@@ -267,7 +275,7 @@ TEST_F(GxStateTest, SignedTevColourKeepsValuesOutsideZeroToOne) {
     setTevColorSigned(1, -255, 510, 0, 255);
     EXPECT_FLOAT_EQ(gx::context().state.tevColors[1].r, -1.0f);
     EXPECT_FLOAT_EQ(gx::context().state.tevColors[1].g, 2.0f);
-    setAlphaCompare(4, 51, 1, 2, 255);
+    setAlphaCompare(gx::kGreater, 51, gx::kAlphaOr, gx::kEqual, 255);
     EXPECT_FLOAT_EQ(gx::context().state.alphaRef0, 0.2f);
     EXPECT_FLOAT_EQ(gx::context().state.alphaRef1, 1.0f);
 }

@@ -16,6 +16,7 @@
 #include "game/gx/gl_resources.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/gx_context.h"
+#include "game/gx/gx_enums.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/mesh_cache.h"
 #include "game/gx/scene_target.h"
@@ -147,10 +148,10 @@ std::uint64_t replayFrame = 0;
 std::uint64_t currentReplayFrame() { return replayFrame; }
 
 TEST_F(PresentTest, TheReplayRedrawsTheRecordedListsOfTheCurrentFrame) {
-    gx::setVertexDescriptor(9, 1);
-    gx::setVertexDescriptor(11, 1);
-    gx::setVertexAttributeFormat(0, 9, 1, 4, 0);
-    gx::setVertexAttributeFormat(0, 11, 1, 5, 0);
+    gx::setVertexDescriptor(gx::kAttrPosition, gx::kDescDirect);
+    gx::setVertexDescriptor(gx::kAttrColor0, gx::kDescDirect);
+    gx::setVertexAttributeFormat(0, gx::kAttrPosition, gx::kPositionXyz, gx::kF32, 0);
+    gx::setVertexAttributeFormat(0, gx::kAttrColor0, gx::kColorRgba, gx::kRgba8, 0);
     ambrel::test::DisplayListWriter w;
     w.draw(gx::kQuads, 0, 4);
     for (const auto& c : {std::pair{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}}) {

@@ -11,6 +11,7 @@
 #include "game/gx/gl_resources.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/gx_context.h"
+#include "game/gx/gx_enums.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/mesh_cache.h"
@@ -71,7 +72,8 @@ protected:
 
 TEST_F(ShadowCaptureTest, EachBatchIsRecordedWithTheStateItWasDrawnWith) {
     // A lit draw: the uniform upload takes the light of channel 0's lowest mask bit.
-    setChannelControl(4, 1, 0, 0, 1u << 1, 2, 2);
+    setChannelControl(gx::kChannelColor0Alpha0, 1, gx::kSourceRegister, gx::kSourceRegister, 1u << 1, gx::kDiffuseClamp,
+                      gx::kAttenuationNone);
     gx::context().state.lights[1].position[2] = 400.0f;
     translation(0, 1.0f);
     setCurrentMatrix(0);
@@ -118,9 +120,9 @@ TEST_F(ShadowCaptureTest, DrawsAreNotRecordedWithoutEveryCondition) {
         {"orthographic", [] { ambrel::gx::context().projectionIsPerspective = false; }},
         {"view offset", [] { view::setProjectionOffset(0.1f, 0); }},
         {"capture suspended", [] { gl::suspendShadowCapture(); }},
-        {"no depth writes", [] { setDepthMode(true, 3, false); }},
-        {"no depth test", [] { setDepthMode(false, 3, true); }},
-        {"additive", [] { setBlendMode(1, 1, 1, 0); }},
+        {"no depth writes", [] { setDepthMode(true, gx::kLessEqual, false); }},
+        {"no depth test", [] { setDepthMode(false, gx::kLessEqual, true); }},
+        {"additive", [] { setBlendMode(gx::kBlendBlend, gx::kFactorOne, gx::kFactorOne, gx::kLogicClear); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,8 +138,8 @@ TEST_F(ShadowCaptureTest, DrawsAreNotRecordedWithoutEveryCondition) {
         ambrel::gx::context().projectionIsPerspective = true;
         view::setProjectionOffset(0, 0);
         gl::resumeShadowCapture();
-        setDepthMode(true, 3, true);
-        setBlendMode(0, 1, 0, 0);
+        setDepthMode(true, gx::kLessEqual, true);
+        setBlendMode(gx::kBlendNone, gx::kFactorOne, gx::kFactorZero, gx::kLogicClear);
     }
     triangle(-0.5f);
     gl::flushBatch();
@@ -146,8 +148,8 @@ TEST_F(ShadowCaptureTest, DrawsAreNotRecordedWithoutEveryCondition) {
 
 TEST_F(ShadowCaptureTest, AResidentMeshIsRecordedInPlace) {
     gl::resetMeshCache();
-    setVertexDescriptor(9, 1);
-    setVertexAttributeFormat(0, 9, 1, 4, 0);  // xyz floats
+    setVertexDescriptor(gx::kAttrPosition, gx::kDescDirect);
+    setVertexAttributeFormat(0, gx::kAttrPosition, gx::kPositionXyz, gx::kF32, 0);  // xyz floats
     DisplayListWriter w;
     w.draw(kQuads, 0, 4);
     w.floats({-0.5f, -0.5f, -0.5f}).floats({-0.5f, 0.5f, -0.5f}).floats({0.5f, 0.5f, -0.5f});

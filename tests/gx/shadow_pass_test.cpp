@@ -7,6 +7,7 @@
 
 #include "game/gx/draw_path.h"
 #include "game/gx/gx_context.h"
+#include "game/gx/gx_enums.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/post_process.h"
@@ -154,7 +155,8 @@ TEST_F(ShadowPassTest, ACasterDrawnThroughTheDrawPathShadowsTheScene) {
     p.shadowStrength = 0.5f;
     gx::context().projectionIsPerspective = true;
     gx::context().postDoneThisFrame = false;
-    gx::setChannelControl(4, 1, 0, 0, 1u << 2, 2, 2);
+    gx::setChannelControl(gx::kChannelColor0Alpha0, 1, gx::kSourceRegister, gx::kSourceRegister, 1u << 2,
+                          gx::kDiffuseClamp, gx::kAttenuationNone);
     ambrel::gx::context().state.lights[2].position[2] = 500.0f;
     // The square of squareCaster(), as the game would draw it: a quad in view space.
     const float h = 30.0f, z = -50.0f;

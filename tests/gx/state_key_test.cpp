@@ -8,6 +8,7 @@
 #include "game/gx/draw_path.h"
 #include "game/gx/graphics_options.h"
 #include "game/gx/gx_context.h"
+#include "game/gx/gx_enums.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/projection_state.h"
@@ -47,14 +48,20 @@ TEST_F(StateKeyTest, KeyFollowsWhatTheBatchUniformsRead) {
     initLightColor(&light, 0xFFFFFFFF);
     const float m[3][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}};
     const KeyCase cases[] = {
-        {"stage beyond the stage count", [] { gx::setTevColorInputs(3, 8, 8, 8, 8); }, false},
+        {"stage beyond the stage count",
+         [] {
+             gx::setTevColorInputs(3, gx::kColorInTexture, gx::kColorInTexture, gx::kColorInTexture,
+                                   gx::kColorInTexture);
+         },
+         false},
         {"light no enabled channel uses", [&] { gx::loadLightObjects(&light, 0x04); }, false},
         {"clear colour", [] { gx::setClearColor(0xFF00FF00); }, false},
-        {"vertex descriptor", [] { gx::setVertexDescriptor(9, 1); }, false},
+        {"vertex descriptor", [] { gx::setVertexDescriptor(gx::kAttrPosition, gx::kDescDirect); }, false},
         {"quads to triangle strip", [] { ambrel::gx::context().immediate.primitive = gx::kTriangleStrip; }, false},
         {"light of the enabled colour channel",
          [&] {
-             gx::setChannelControl(0, 1, 0, 0, 0x01, 1, 1);
+             gx::setChannelControl(gx::kChannelColor0, 1, gx::kSourceRegister, gx::kSourceRegister, 0x01,
+                                   gx::kDiffuseSigned, gx::kAttenuationSpot);
              const std::uint64_t k = stateKey();
              gx::loadLightObjects(&light, 0x01);
              EXPECT_NE(stateKey(), k);
@@ -62,13 +69,16 @@ TEST_F(StateKeyTest, KeyFollowsWhatTheBatchUniformsRead) {
          true},
         {"light of channel 0's alpha-only lighting",
          [&] {
-             gx::setChannelControl(2, 1, 0, 0, 0x02, 1, 1);
+             gx::setChannelControl(gx::kChannelAlpha0, 1, gx::kSourceRegister, gx::kSourceRegister, 0x02,
+                                   gx::kDiffuseSigned, gx::kAttenuationSpot);
              const std::uint64_t k = stateKey();
              gx::loadLightObjects(&light, 0x02);
              EXPECT_NE(stateKey(), k);
          },
          true},
-        {"active stage input", [] { gx::setTevColorInputs(0, 8, 15, 15, 15); }, true},
+        {"active stage input",
+         [] { gx::setTevColorInputs(0, gx::kColorInTexture, gx::kColorInZero, gx::kColorInZero, gx::kColorInZero); },
+         true},
         {"konst colour selector", [] { gx::setTevKonstColorSelect(0, 13); }, true},
         {"konst alpha selector", [] { gx::setTevKonstAlphaSelect(0, 17); }, true},
         {"fog", [] { gx::setFog(2, 100, 500, 1, 1000, 0x808080); }, true},
@@ -87,7 +97,7 @@ TEST_F(StateKeyTest, KeyFollowsWhatTheBatchUniformsRead) {
         {"TEV register", [] { gx::setTevColor(2, 0x80808080); }, true},
         {"konst colour", [] { gx::setTevKonstColor(3, 0); }, true},
         {"swap table", [] { gx::setTevSwapTable(1, 3, 2, 1, 0); }, true},
-        {"alpha compare", [] { gx::setAlphaCompare(4, 10, 0, 7, 0); }, true},
+        {"alpha compare", [] { gx::setAlphaCompare(gx::kGreater, 10, gx::kAlphaAnd, gx::kAlways, 0); }, true},
         {"current matrix row's matrix", [&] { gx::loadPositionMatrix(m, 0); }, true},
         {"another matrix row", [&] { gx::loadPositionMatrix(m, 9); }, false},
         {"texture bound to a map", [] { gx::context().textureMaps.names[3] = 7; }, true},

@@ -12,6 +12,7 @@
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
+#include "game/gx/gx_enums.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/gx_texture.h"
 #include "game/gx/log_hooks.h"
@@ -143,8 +144,8 @@ TEST_F(TextureCacheTest, ColourIndexedObjectsAreConvertedWithTheirPaletteWhenBou
     EXPECT_EQ(texelsOf(ambrel::gx::context().textureMaps.names[1], kSide, kSide),
               filled(kSide, kSide, 255, 255, 255, 255));
 
-    setTevStageSources(0, 0, 0, 0xFF);
-    setTevStagePreset(0, 3);  // the texture alone
+    setTevStageSources(0, 0, 0, gx::kChannelNull);
+    setTevStagePreset(0, gx::kTevReplace);  // the texture alone
     drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 255, 255, 255});
     gl::flushBatch();
     EXPECT_TRUE(ambrel::test::nearColor(pixelAt(-0.4f, 0), Rgba{0, 255, 0, 255})) << pixelAt(-0.4f, 0);

@@ -8,6 +8,7 @@
 #include "game/gx/gl_functions.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/gx_context.h"
+#include "game/gx/gx_enums.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/perf_counters.h"
@@ -127,7 +128,8 @@ TEST_F(UniformUploadTest, LightMaskTakesItsFourLowestLights) {
     LightObject light{};
     initLightColor(&light, 0xFFFFFFFF);
     loadLightObjects(&light, 0xFF);
-    setChannelControl(0, 1, 0, 1, 0xF6, 1, 2);  // six lights: 1, 2, 4, 5, 6, 7
+    setChannelControl(gx::kChannelColor0, 1, gx::kSourceRegister, gx::kSourceVertex, 0xF6, gx::kDiffuseSigned,
+                      gx::kAttenuationNone);  // six lights: 1, 2, 4, 5, 6, 7
     gl::uploadUniforms(false, 0);
     GLint count = -1;
     gl::fns().glGetUniformiv(gl::currentProgram(), location(gl::kUNumLights), &count);
@@ -151,8 +153,8 @@ TEST_F(UniformUploadTest, StageTexturesAreBoundToTheirUnits) {
         ambrel::gx::context().textureMaps = {};
         ambrel::gx::context().textureMaps.names[c.map] = texture;
         ambrel::gx::context().textureMaps.loaded[c.map] = 1;
-        setTevStageSources(0, 0, c.map, 0xFF);
-        setTevStagePreset(0, 3);  // the texture alone
+        setTevStageSources(0, 0, c.map, gx::kChannelNull);
+        setTevStagePreset(0, gx::kTevReplace);  // the texture alone
         EXPECT_EQ(gl::fastPathKind(gx::context().state) == 1, c.fastPath);
         drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 0, 0, 255});
         gl::flushBatch();
@@ -169,9 +171,9 @@ TEST_F(UniformUploadTest, StageTexturesAreBoundToTheirUnits) {
 
 // One stage computing d + a (1 - c) + b c from TEV register 0 (a), nothing else.
 void registerStage(std::uint32_t colorOp) {
-    setTevColorInputs(0, 2, 15, 15, 15);
-    setTevAlphaInputs(0, 7, 7, 7, 6);  // konst alpha: 1
-    setTevColorOperation(0, colorOp, 0, 0, true, 0);
+    setTevColorInputs(0, gx::kColorIn0, gx::kColorInZero, gx::kColorInZero, gx::kColorInZero);
+    setTevAlphaInputs(0, gx::kAlphaInZero, gx::kAlphaInZero, gx::kAlphaInZero, gx::kAlphaInKonst);  // konst alpha: 1
+    setTevColorOperation(0, static_cast<gx::TevOp>(colorOp), gx::kTevBiasZero, gx::kTevScale1, true, gx::kTevPrevious);
 }
 
 TEST_F(UniformUploadTest, CombinerInputsWrapAtEightBits) {
@@ -190,7 +192,8 @@ TEST_F(UniformUploadTest, AlphaTestCombinesBothComparisons) {
     const Case cases[] = {{7, 0, 7, true}, {0, 1, 7, true}, {0, 0, 7, false}, {0, 2, 7, true}, {7, 3, 0, false}};
     for (const Case& c : cases) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        setAlphaCompare(c.comp0, 0, c.op, c.comp1, 0);
+        setAlphaCompare(static_cast<gx::CompareFunction>(c.comp0), 0, static_cast<gx::AlphaOp>(c.op),
+                        static_cast<gx::CompareFunction>(c.comp1), 0);
         drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 255, 255, 255});
         gl::flushBatch();
         const Rgba want = c.drawn ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
@@ -210,8 +213,8 @@ TEST_F(UniformUploadTest, PipelineTracesOfFiveAndSevenStageDrawsUnderALabel) {
     static const char kLabel[] = "actor";
     gl::perfStatsOn() = true;
     gl::perfSetLabel(kLabel);
-    setTevColor(1, 0xFF0000FF);      // register 0: opaque red
-    setTevStageSources(1, 2, 3, 4);  // stage 1 samples map 3 at coordinate set 2
+    setTevColor(1, 0xFF0000FF);                             // register 0: opaque red
+    setTevStageSources(1, 2, 3, gx::kChannelColor0Alpha0);  // stage 1 samples map 3 at coordinate set 2
     gx::context().immediate.vertices.assign(2, ImmediateVertex{});
     gx::context().immediate.vertices[0].position[0] = -0.5f;
     gx::context().immediate.vertices[0].position[1] = -0.25f;

@@ -7,6 +7,7 @@
 #include "game/gx/gl_appliers.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/gx_context.h"
+#include "game/gx/gx_enums.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/uniform_upload.h"
 #include "tests/support/output_capture.h"
@@ -21,9 +22,11 @@ struct StageForm {
 
 void setStage0(gx::ScopedContext& context, const StageForm& f) {
     context.renew();
-    gx::setTevStageSources(0, f.texCoord, f.texMap, 4);
-    gx::setTevColorInputs(0, f.color[0], f.color[1], f.color[2], f.color[3]);
-    gx::setTevAlphaInputs(0, f.alpha[0], f.alpha[1], f.alpha[2], f.alpha[3]);
+    gx::setTevStageSources(0, f.texCoord, f.texMap, gx::kChannelColor0Alpha0);
+    gx::setTevColorInputs(0, static_cast<gx::TevColorInput>(f.color[0]), static_cast<gx::TevColorInput>(f.color[1]),
+                          static_cast<gx::TevColorInput>(f.color[2]), static_cast<gx::TevColorInput>(f.color[3]));
+    gx::setTevAlphaInputs(0, static_cast<gx::TevAlphaInput>(f.alpha[0]), static_cast<gx::TevAlphaInput>(f.alpha[1]),
+                          static_cast<gx::TevAlphaInput>(f.alpha[2]), static_cast<gx::TevAlphaInput>(f.alpha[3]));
 }
 
 TEST(FastPath, QualifyingFormsOfStageZero) {
@@ -61,9 +64,15 @@ TEST(FastPath, OnlyPlainSingleStages) {
     };
     const Case cases[] = {
         {"as is", [] {}, 1},
-        {"clamp off", [] { gx::setTevColorOperation(0, 0, 0, 0, false, 0); }, 1},
-        {"bias", [] { gx::setTevColorOperation(0, 0, 1, 0, true, 0); }, 0},
-        {"output register 1", [] { gx::setTevAlphaOperation(0, 0, 0, 0, true, 1); }, 0},
+        {"clamp off",
+         [] { gx::setTevColorOperation(0, gx::kTevAdd, gx::kTevBiasZero, gx::kTevScale1, false, gx::kTevPrevious); },
+         1},
+        {"bias",
+         [] { gx::setTevColorOperation(0, gx::kTevAdd, gx::kTevBiasAddHalf, gx::kTevScale1, true, gx::kTevPrevious); },
+         0},
+        {"output register 1",
+         [] { gx::setTevAlphaOperation(0, gx::kTevAdd, gx::kTevBiasZero, gx::kTevScale1, true, gx::kTevRegister0); },
+         0},
         {"swap select", [] { gx::setTevSwapSelect(0, 0, 1); }, 0},
         {"two stages", [] { gx::setTevStageCount(2); }, 0},
         {"no stages", [] { gx::setTevStageCount(0); }, 0},

@@ -15,6 +15,7 @@
 
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
+#include "game/gx/gx_enums.h"
 #include "game/gx/gx_state.h"
 #include "game/gx/projection_state.h"
 #include "src/sysBrisel/anim_data.h"
@@ -257,7 +258,7 @@ TEST_F(RendererTest, ABoundTextureIsNotSetUpAgainButNoTextureAlwaysResetsStageZe
     EXPECT_EQ(ambrel::gx::context().state.generation, generation);
     EXPECT_EQ(renderer_->envMapOn, 0);
 
-    gx::setTevColorInputs(0, 1, 2, 3, 4);
+    gx::setTevColorInputs(0, gx::kColorInPreviousAlpha, gx::kColorIn0, gx::kColorInAlpha0, gx::kColorIn1);
     renderer_->useTexture(nullptr, 0);
     renderer_->useTexture(nullptr, 0);
     const gx::TevStage& s = ambrel::gx::context().state.tevStages[0];
