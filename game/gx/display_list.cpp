@@ -12,6 +12,7 @@
 #include "game/gx/draw_path.h"
 #include "game/gx/frame_replay.h"
 #include "game/gx/gl_appliers.h"
+#include "game/gx/gl_functions.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/gx_enums.h"
 #include "game/gx/gx_state.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/gx/backend.h"
+#include "game/gx/gl_functions.h"
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/graphics_options.h"

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/gx/gl_functions.h"
+#include "game/gx/gl_sync.h"
 #include "game/gx/immediate_vertices.h"
 #include "game/gx/shadow_pass.h"
 
 namespace ambrel::gl {
+
+inline constexpr std::uint32_t kGlTriangles = 0x0004;  // GL_TRIANGLES
 
 inline constexpr std::size_t kVertexBytes = sizeof(gx::ImmediateVertex);
 inline constexpr std::size_t kInitialStreamCapacity = 0x1000000;  // 16 MiB
@@ -20,7 +22,7 @@ inline constexpr std::size_t kInitialStreamCapacity = 0x1000000;  // 16 MiB
 struct DrawBatch {
     std::vector<gx::ImmediateVertex> vertices;  // already in list form
     std::uint64_t key = 0;
-    std::uint32_t glMode = GL_TRIANGLES;
+    std::uint32_t glMode = kGlTriangles;
     bool open = false;
     std::uint32_t draws = 0;  // draws appended since it opened
     // The caster test runs when the batch opens, on the batch's own state: by the time the batch

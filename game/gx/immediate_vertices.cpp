@@ -1,7 +1,6 @@
 #include "game/gx/immediate_vertices.h"
 
 #include "game/gx/backend.h"
-#include "game/gx/draw_path.h"
 #include "game/gx/gx_context.h"
 
 namespace ambrel::gx {

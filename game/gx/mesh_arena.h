@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/gx/gl_functions.h"
+#include "game/gx/gl_sync.h"
 
 namespace ambrel::gl {
 

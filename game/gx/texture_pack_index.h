@@ -10,24 +10,7 @@
 #include <vector>
 
 #include "game/gx/gl_startup.h"
-
-namespace ambrel::texpack {
-
-// Filled here, read by the texture-pack loader above the graphics layer.
-struct ReplacementIndex {
-    // Base name (exact bytes) to the paths of its files (.dds and .png, mip levels and "_arb"
-    // variants together), in the order the walk found them.
-    std::unordered_map<std::string, std::vector<std::string>> files;
-    std::size_t ddsFiles = 0;
-    std::size_t pngFiles = 0;
-    bool active = false;  // a pack is loaded: uploads try a replacement only then
-
-    std::size_t baseNames() const { return files.size(); }
-};
-
-ReplacementIndex& replacementIndex();
-
-}  // namespace ambrel::texpack
+#include "game/gx/replacement_index.h"
 
 namespace ambrel::gl {
 

@@ -8,6 +8,7 @@
 
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_appliers.h"
+#include "game/gx/gl_functions.h"
 #include "game/gx/gl_resources.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"

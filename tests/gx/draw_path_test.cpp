@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "game/gx/gl_functions.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/gx_enums.h"

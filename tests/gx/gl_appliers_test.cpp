@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/gx/draw_path.h"
+#include "game/gx/gl_functions.h"
 #include "game/gx/gl_suppress.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/gx_enums.h"

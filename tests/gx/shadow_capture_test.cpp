@@ -7,6 +7,7 @@
 #include "game/gx/display_list.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/gl_appliers.h"
+#include "game/gx/gl_functions.h"
 #include "game/gx/gl_options.h"
 #include "game/gx/gl_resources.h"
 #include "game/gx/gl_startup.h"

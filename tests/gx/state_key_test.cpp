@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/gx/draw_path.h"
+#include "game/gx/gl_functions.h"
 #include "game/gx/graphics_options.h"
 #include "game/gx/gx_context.h"
 #include "game/gx/gx_enums.h"

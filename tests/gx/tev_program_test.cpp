@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/gx/draw_path.h"
+#include "game/gx/gl_functions.h"
 #include "game/gx/gl_startup.h"
 #include "game/gx/graphics_options.h"
 #include "game/gx/gx_context.h"
