@@ -11,21 +11,21 @@
 #include <random>
 #include <vector>
 
-#include "game/gx/display_list.h"
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_appliers.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_startup.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_enums.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/immediate_vertices.h"
-#include "game/gx/readable_memory.h"
-#include "game/gx/tev_program.h"
-#include "game/gx/texel_decode.h"
-#include "game/gx/ubershader.h"
-#include "game/gx/uniform_cache.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/draw/display_list.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/programs/tev_program.h"
+#include "game/gx/programs/ubershader.h"
+#include "game/gx/programs/uniform_cache.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/immediate_vertices.h"
+#include "game/gx/state/readable_memory.h"
+#include "game/gx/textures/texel_decode.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // small helpers every pane kind shares.
 #include <cstdint>
 
-#include "game/gx/gx_enums.h"
+#include "game/gx/state/gx_enums.h"
 #include "src/sysBrisel/matrix4f.h"
 
 namespace q2d {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/gx/gl_appliers.h"
+#include "game/gx/draw/gl_appliers.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_screen.h"
 #include "game/screens/q2d_text_box.h"

@@ -1,6 +1,6 @@
 #include "game/screens/section_setup.h"
 
-#include "game/gx/post_blur.h"
+#include "game/gx/frame/post_blur.h"
 
 namespace zen {
 

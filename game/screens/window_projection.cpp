@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/gx/gl_startup.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/gx_viewport.h"
-#include "game/gx/projection_state.h"
-#include "game/gx/scene_target.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/draw/gx_viewport.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_state.h"
 
 namespace gl = ambrel::gl;
 namespace gx = ambrel::gx;

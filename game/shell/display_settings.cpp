@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/gx/backend.h"
-#include "game/gx/graphics_options.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/backends/backend.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/gl/graphics_options.h"
+#include "game/gx/state/gx_state.h"
 #include "game/port/speedrun_mode.h"
 #include "game/shell/settings_host.h"
 #include "game/shell/window.h"

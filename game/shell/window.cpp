@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "game/gx/backend.h"
+#include "game/gx/backends/backend.h"
 #include "game/shell/frame_scheduler.h"
 #include "game/shell/input_devices.h"
 #include "platform/system_info.h"

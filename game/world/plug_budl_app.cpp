@@ -4,9 +4,9 @@
 #include <new>
 
 #include "game/audio/scene_audio_state.h"
-#include "game/gx/draw_path.h"
-#include "game/gx/frame_replay.h"
-#include "game/gx/perf_hooks.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/frame_replay.h"
+#include "game/gx/gl/perf_hooks.h"
 #include "game/port/card/memory_card.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"

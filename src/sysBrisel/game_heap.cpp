@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/gx/gl_resources.h"
+#include "game/gx/gl/gl_resources.h"
 #include "src/sysBrisel/fast_grid.h"
 #include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/mem_stat.h"
@@ -108,7 +108,9 @@ void* ambrel::allocFromCurrentHeap(std::size_t bytes) {
     return gsys->alloc(bytes);
 }
 
-void ambrel::registerHeapDestructor(void* object, void (*destroy)(void*)) { gsys->registerHeapDestructor(object, destroy); }
+void ambrel::registerHeapDestructor(void* object, void (*destroy)(void*)) {
+    gsys->registerHeapDestructor(object, destroy);
+}
 
 int StdSystem::selectHeap(int index) {
     const int previous = currentHeap;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/view_mapping.h"
 #include "src/sysBrisel/anim_data.h"
 #include "src/sysBrisel/camera.h"
 #include "src/sysBrisel/light_flare.h"

@@ -1,8 +1,8 @@
 // The loading screen and the retrace callback that drives it.
 #include "src/sysBrisel/loading_screen.h"
 
-#include "game/gx/gl_appliers.h"
-#include "game/gx/gx_enums.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/state/gx_enums.h"
 #include "src/sysBrisel/bgx_graphics.h"
 #include "src/sysBrisel/delegate.h"
 #include "src/sysBrisel/module_log.h"

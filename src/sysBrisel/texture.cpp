@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/gx/gx_texture.h"
+#include "game/gx/textures/gx_texture.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/stream.h"
 #include "src/sysBrisel/texture_cache.h"

@@ -1,13 +1,13 @@
-#include "game/gx/backend.h"
+#include "game/gx/backends/backend.h"
 
 #include <gtest/gtest.h>
 
-#include "game/gx/frame_begin.h"
-#include "game/gx/gl_options.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/present.h"
-#include "game/gx/texture_cache.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/frame/frame_begin.h"
+#include "game/gx/frame/present.h"
+#include "game/gx/gl/gl_options.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/textures/texture_cache.h"
 
 namespace ambrel::gx {
 namespace {

@@ -1,22 +1,22 @@
 // Display lists on a real context: decoding and drawing, strips joined across draws, the resident
 // mesh cache, malformed and short lists, register and transform loads.
-#include "game/gx/display_list.h"
+#include "game/gx/draw/display_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_appliers.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_resources.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_enums.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/mesh_cache.h"
-#include "game/gx/perf_counters.h"
-#include "game/gx/readable_memory.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/draw/mesh_cache.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_resources.h"
+#include "game/gx/gl/perf_counters.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/readable_memory.h"
 #include "platform/memory_query.h"
 #include "platform/virtual_memory.h"
 #include "tests/gx/gx_gl_test.h"

@@ -1,18 +1,18 @@
 // The draw path on a real context: start-up, batching decisions, both stream upload modes and
 // what ends up in the pixels.
-#include "game/gx/draw_path.h"
+#include "game/gx/draw/draw_path.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_enums.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/immediate_vertices.h"
-#include "game/gx/perf_hooks.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/perf_hooks.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/immediate_vertices.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/output_capture.h"

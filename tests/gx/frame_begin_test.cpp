@@ -1,19 +1,19 @@
 // Frame begin: the scene target's fitted size, its re-specification and binding, and what a
 // suppressed pass leaves alone.
-#include "game/gx/frame_begin.h"
+#include "game/gx/frame/frame_begin.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_options.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/perf_counters.h"
-#include "game/gx/projection_state.h"
-#include "game/gx/scene_target.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_options.h"
+#include "game/gx/gl/perf_counters.h"
+#include "game/gx/state/gx_context.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/gx/scene_target_guard.h"
 #include "tests/support/output_capture.h"

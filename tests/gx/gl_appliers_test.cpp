@@ -1,16 +1,16 @@
 // The appliers on a real context: what reaches GL, the caches that skip repeated calls, and the
 // epoch that makes them apply again.
-#include "game/gx/gl_appliers.h"
+#include "game/gx/draw/gl_appliers.h"
 
 #include <gtest/gtest.h>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_enums.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
 #include "tests/gx/gx_gl_test.h"
 
 namespace ambrel::gx::test {

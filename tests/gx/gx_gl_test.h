@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/gx/gx_context.h"
-#include "game/gx/immediate_vertices.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/immediate_vertices.h"
 #include "tests/support/gl_test_context.h"
 
 namespace ambrel::gx::test {

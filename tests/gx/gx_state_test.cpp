@@ -1,4 +1,4 @@
-#include "game/gx/gx_state.h"
+#include "game/gx/state/gx_state.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_enums.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
 #include "tests/support/output_capture.h"
 
 namespace ambrel::gx {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "game/gx/gx_context.h"
-#include "game/gx/readable_memory.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/readable_memory.h"
 #include "platform/virtual_memory.h"
 
 namespace ambrel::gx {

@@ -1,15 +1,15 @@
 // The overlay's direct GL drawing: veils, textured rectangles and the blurred backdrop.
-#include "game/gx/overlay_draw.h"
+#include "game/gx/frame/overlay_draw.h"
 
 #include <gtest/gtest.h>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/ubershader.h"
-#include "game/gx/uniform_upload.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/programs/ubershader.h"
+#include "game/gx/programs/uniform_upload.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_state.h"
 #include "tests/gx/post_process_fixture.h"
 
 namespace ambrel::gl::test {

@@ -1,12 +1,12 @@
 #pragma once
 // Fixture of the post-processing tests: a cleared scene target, default (all off) settings, and
 // helpers that paint rectangles of the scene and read pixels of any framebuffer.
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_options.h"
-#include "game/gx/gl_startup.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/projection_state.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_options.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/state/gx_context.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/support/environment_skip.h"
 

@@ -1,15 +1,15 @@
 // The post-processing chain over the scene target: each effect off leaves the scene as it was,
 // and on it moves pixels the way it should.
-#include "game/gx/post_process.h"
+#include "game/gx/frame/post_process.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/tev_program.h"
-#include "game/gx/ubershader.h"
+#include "game/gx/programs/tev_program.h"
+#include "game/gx/programs/ubershader.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_state.h"
 #include "tests/gx/post_process_fixture.h"
 #include "tests/support/environment_skip.h"
 #include "tests/support/output_capture.h"

@@ -1,5 +1,5 @@
 // The present: placement of the picture in the window, frame dumps, and the frame replay.
-#include "game/gx/present.h"
+#include "game/gx/frame/present.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "game/gx/display_list.h"
-#include "game/gx/draw_path.h"
-#include "game/gx/frame_begin.h"
-#include "game/gx/frame_replay.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_options.h"
-#include "game/gx/gl_resources.h"
-#include "game/gx/gl_startup.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_enums.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/mesh_cache.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/draw/display_list.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/draw/mesh_cache.h"
+#include "game/gx/frame/frame_begin.h"
+#include "game/gx/frame/frame_replay.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_options.h"
+#include "game/gx/gl/gl_resources.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
 #include "platform/files.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/gx/scene_target_guard.h"

@@ -1,14 +1,14 @@
 // The projection setter: what it stores, the planes it recovers, and when it runs post-processing.
 #include <gtest/gtest.h>
 
-#include "game/gx/frame_begin.h"
-#include "game/gx/gl_options.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/perf_counters.h"
-#include "game/gx/projection_state.h"
-#include "game/gx/ubershader.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/frame/frame_begin.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/gl/gl_options.h"
+#include "game/gx/gl/perf_counters.h"
+#include "game/gx/programs/ubershader.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_state.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/gx/scene_target_guard.h"
 #include "tests/support/output_capture.h"

@@ -8,10 +8,10 @@
 #include <tuple>
 #include <utility>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_appliers.h"
-#include "game/gx/projection_state.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/frame/scene_target.h"
 #include "src/sysBrisel/bgx_graphics.h"
 #include "src/sysBrisel/camera.h"
 #include "src/sysBrisel/font.h"

@@ -1,10 +1,10 @@
 #pragma once
 // Puts the scene target back to the size and aspect it had, for tests that run frame begins
 // (which fit the target to the test window) and present.
-#include "game/gx/frame_begin.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_startup.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/frame/frame_begin.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_startup.h"
 
 namespace ambrel::gl::test {
 

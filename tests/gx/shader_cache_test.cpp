@@ -1,12 +1,12 @@
 // The program binary cache: keys, and cache files written, read, replaced and rejected.
-#include "game/gx/shader_cache.h"
+#include "game/gx/programs/shader_cache.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/gx/gl_functions.h"
-#include "game/gx/ubershader.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/programs/ubershader.h"
 #include "platform/files.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/support/environment_skip.h"

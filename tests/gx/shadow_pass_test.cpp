@@ -1,17 +1,17 @@
 // The shadow pass: which draws cast, the light direction, and the mask's darkening by strength.
-#include "game/gx/shadow_pass.h"
+#include "game/gx/frame/shadow_pass.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_enums.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/immediate_vertices.h"
-#include "game/gx/post_process.h"
-#include "game/gx/uniform_upload.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/post_process.h"
+#include "game/gx/programs/uniform_upload.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/immediate_vertices.h"
 #include "tests/gx/post_process_fixture.h"
 #include "tests/support/environment_skip.h"
 

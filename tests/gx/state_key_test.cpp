@@ -5,15 +5,15 @@
 #include <functional>
 #include <vector>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/graphics_options.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_enums.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/immediate_vertices.h"
-#include "game/gx/projection_state.h"
-#include "game/gx/texture_map_bindings.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/graphics_options.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/immediate_vertices.h"
+#include "game/gx/state/texture_map_bindings.h"
 
 namespace ambrel::gl {
 namespace {

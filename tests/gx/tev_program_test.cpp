@@ -1,19 +1,19 @@
 // Specialised TEV programs: the key, the generated text and the pixels they draw beside the ubershader's.
-#include "game/gx/tev_program.h"
+#include "game/gx/programs/tev_program.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_startup.h"
-#include "game/gx/graphics_options.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/perf_counters.h"
-#include "game/gx/tev_shader.h"
-#include "game/gx/ubershader.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/gl/graphics_options.h"
+#include "game/gx/gl/perf_counters.h"
+#include "game/gx/programs/tev_shader.h"
+#include "game/gx/programs/ubershader.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_state.h"
 #include "platform/files.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/shell/scoped_env.h"

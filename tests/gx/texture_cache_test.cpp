@@ -1,6 +1,6 @@
 // Texture objects on a real context: conversion and upload, the unchanged check, colour-indexed
 // objects with their palettes, uploads deferred while output is suppressed, release.
-#include "game/gx/texture_cache.h"
+#include "game/gx/textures/texture_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_enums.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/gx_texture.h"
-#include "game/gx/log_hooks.h"
-#include "game/gx/texel_decode.h"
-#include "game/gx/texture_map_bindings.h"
-#include "game/gx/uniform_upload.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/log_hooks.h"
+#include "game/gx/programs/uniform_upload.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/texture_map_bindings.h"
+#include "game/gx/textures/gx_texture.h"
+#include "game/gx/textures/texel_decode.h"
 #include "platform/memory_query.h"
 #include "platform/virtual_memory.h"
 #include "tests/gx/gx_gl_test.h"

@@ -1,4 +1,4 @@
-#include "game/gx/texture_pack_index.h"
+#include "game/gx/textures/texture_pack_index.h"
 
 #include <gtest/gtest.h>
 

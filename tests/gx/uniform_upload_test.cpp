@@ -1,21 +1,21 @@
 // The uniform value cache and the per-batch upload on a real context, and the ubershader's
 // arithmetic seen through the pixels.
-#include "game/gx/uniform_upload.h"
+#include "game/gx/programs/uniform_upload.h"
 
 #include <gtest/gtest.h>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_startup.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_enums.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/immediate_vertices.h"
-#include "game/gx/perf_counters.h"
-#include "game/gx/tev_program.h"
-#include "game/gx/texture_map_bindings.h"
-#include "game/gx/ubershader.h"
-#include "game/gx/uniform_cache.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/gl/perf_counters.h"
+#include "game/gx/programs/tev_program.h"
+#include "game/gx/programs/ubershader.h"
+#include "game/gx/programs/uniform_cache.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/immediate_vertices.h"
+#include "game/gx/state/texture_map_bindings.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/support/output_capture.h"
 

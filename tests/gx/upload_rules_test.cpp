@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "game/gx/gl_appliers.h"
-#include "game/gx/gl_startup.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_enums.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/uniform_upload.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/programs/uniform_upload.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
 #include "tests/support/output_capture.h"
 
 namespace ambrel::gl {

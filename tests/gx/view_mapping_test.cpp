@@ -1,17 +1,17 @@
 // The mapping of the virtual screen onto the render target, the pointer back into it, and the
 // view modes' setters.
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/view_mapping.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "game/gx/gl_startup.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_state.h"
 
 namespace ambrel::view {
 namespace {

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/scene_target.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_font.h"

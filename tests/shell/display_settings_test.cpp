@@ -13,7 +13,7 @@
 #include <link.h>
 #endif
 
-#include "game/gx/gx_state.h"
+#include "game/gx/state/gx_state.h"
 #include "game/shell/window.h"
 #include "platform/system_info.h"
 #include "tests/shell/settings_test_support.h"

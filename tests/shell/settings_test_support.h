@@ -5,9 +5,9 @@
 #include <string>
 
 #include "game/custom/mission_play.h"
-#include "game/gx/gl_options.h"
-#include "game/gx/graphics_options.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/gl/gl_options.h"
+#include "game/gx/gl/graphics_options.h"
 #include "game/port/coop_state.h"
 #include "game/port/hard_mode.h"
 #include "game/port/speedrun_mode.h"

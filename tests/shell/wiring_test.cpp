@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game/gx/gl_startup.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/log_hooks.h"
-#include "game/gx/scene_target.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/gl/log_hooks.h"
+#include "game/gx/state/gx_context.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/button_prompts.h"
 #include "src/sysBrisel/log_stream.h"

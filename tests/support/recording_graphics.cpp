@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/gx/draw_path.h"
+#include "game/gx/draw/draw_path.h"
 
 namespace ambrel::test {
 

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "game/gx/draw_path.h"
+#include "game/gx/draw/draw_path.h"
 #include "src/sysBrisel/angles.h"
 #include "src/sysBrisel/camera.h"
 #include "src/sysBrisel/coll_info.h"

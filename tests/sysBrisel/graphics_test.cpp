@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_enums.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/projection_state.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
 #include "src/sysBrisel/anim_data.h"
 #include "src/sysBrisel/audio_pump.h"
 #include "src/sysBrisel/bgx_graphics.h"

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_context.h"
-#include "game/gx/gx_state.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_state.h"
 #include "src/sysBrisel/audio_pump.h"
 #include "src/sysBrisel/bgx_graphics.h"
 #include "src/sysBrisel/controller_mgr.h"

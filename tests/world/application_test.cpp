@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/frame_replay.h"
-#include "game/gx/perf_hooks.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/frame_replay.h"
+#include "game/gx/gl/perf_hooks.h"
 #include "game/port/run_mode.h"
 #include "game/screens/movie_player.h"
 #include "game/world/flow/app_heaps.h"

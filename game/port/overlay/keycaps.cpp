@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/gx/gl_suppress.h"
-#include "game/gx/overlay_draw.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/frame/overlay_draw.h"
+#include "game/gx/frame/scene_target.h"
 #include "game/port/overlay/options_overlay.h"
 #include "game/port/overlay/overlay_renderer.h"
 #include "src/sysBrisel/big_font_image.h"

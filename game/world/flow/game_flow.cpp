@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <new>
 
-#include "game/gx/gl_resources.h"
+#include "game/gx/gl/gl_resources.h"
 #include "game/screens/movie_player.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/rumble_mgr.h"

@@ -1,7 +1,7 @@
 // The end-of-frame pass, the menu drawing kit and its widgets drawn for real on the offscreen
 // context: the options overlay's footer with the current notification, the pane pool's limit,
 // keycaps over button prompts, and the closed layer without the kit's textures.
-#include "game/gx/overlay_draw.h"
+#include "game/gx/frame/overlay_draw.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/gl/gl_functions.h"
 #include "game/port/achievements.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/options_overlay.h"
