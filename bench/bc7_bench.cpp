@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "game/gx/bc7_encoder.h"
-#include "game/gx/bcn_decoder.h"
+#include "game/gx/textures/bc7_encoder.h"
+#include "game/gx/textures/bcn_decoder.h"
 
 namespace {
 

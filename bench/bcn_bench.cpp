@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "game/gx/bcn_decoder.h"
+#include "game/gx/textures/bcn_decoder.h"
 
 namespace {
 

@@ -11,19 +11,21 @@
 #include <random>
 #include <vector>
 
-#include "game/gx/display_list.h"
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_appliers.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_startup.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/immediate_vertices.h"
-#include "game/gx/readable_memory.h"
-#include "game/gx/tev_program.h"
-#include "game/gx/texel_decode.h"
-#include "game/gx/ubershader.h"
-#include "game/gx/uniform_cache.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/draw/display_list.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/programs/tev_program.h"
+#include "game/gx/programs/ubershader.h"
+#include "game/gx/programs/uniform_cache.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/immediate_vertices.h"
+#include "game/gx/state/readable_memory.h"
+#include "game/gx/textures/texel_decode.h"
 
 namespace {
 
@@ -68,11 +70,11 @@ void quad(float x, float y, float size, std::uint8_t shade) {
 }
 
 void BM_Setters(benchmark::State& st) {
-    gx::resetState();
+    gx::ScopedContext context;
     const float m[3][4] = {{1, 0, 0, 0.5f}, {0, 1, 0, 0.25f}, {0, 0, 1, 0}};
     std::uint32_t i = 0;
     for (auto _ : st) {
-        gx::setTevColorInputs(i & 3, 15, 8, 10, 15);
+        gx::setTevColorInputs(i & 3, gx::kColorInZero, gx::kColorInTexture, gx::kColorInRaster, gx::kColorInZero);
         gx::setTevColor(1, i);
         gx::setChannelMaterialColor(0, 0xFFFFFFFF - i);
         gx::setTevKonstColorSelect(0, 12 + (i & 3));
@@ -85,7 +87,7 @@ void BM_Setters(benchmark::State& st) {
 BENCHMARK(BM_Setters);
 
 void BM_ImmediateVerticesSuppressed(benchmark::State& st) {
-    gx::resetState();
+    gx::ScopedContext context;
     gx::setGlSuppressed(true);
     for (auto _ : st) quad(-0.5f, -0.5f, 1.0f, 128);
     gx::setGlSuppressed(false);
@@ -95,9 +97,10 @@ void BM_ImmediateVerticesSuppressed(benchmark::State& st) {
 BENCHMARK(BM_ImmediateVerticesSuppressed);
 
 void BM_StateKeyCold(benchmark::State& st) {
-    gx::resetState();
+    gx::ScopedContext context;
     gx::setTevStageCount(static_cast<std::uint8_t>(st.range(0)));
-    gx::setChannelControl(4, 1, 0, 1, 0x0F, 1, 1);
+    gx::setChannelControl(gx::kChannelColor0Alpha0, 1, gx::kSourceRegister, gx::kSourceVertex, 0x0F, gx::kDiffuseSigned,
+                          gx::kAttenuationSpot);
     for (auto _ : st) {
         gx::state_touched();
         benchmark::DoNotOptimize(gl::stateKey());
@@ -111,7 +114,7 @@ void BM_StateKeyCached(benchmark::State& st) {
         st.SkipWithError("no OpenGL context");
         return;
     }
-    gx::resetState();
+    gx::ScopedContext context;
     identityMatrices();
     int draws = 0;
     for (auto _ : st) {
@@ -141,12 +144,12 @@ void BM_BatchingPerKind(benchmark::State& st) {
     st.SetLabel(kNames[st.range(0)]);
     constexpr int kDrawsPerRound = 256;
     constexpr int kVerticesPerDraw = 12;
-    gx::resetState();
+    gx::ScopedContext context;
     identityMatrices();
-    const std::uint64_t batchesBefore = gl::drawStats.batchesDrawn;
+    const std::uint64_t batchesBefore = gl::drawStats().batchesDrawn;
     for (auto _ : st) {
         for (int d = 0; d < kDrawsPerRound; ++d) {
-            gx::beginVertices(kind, 0, kVerticesPerDraw);
+            gx::beginVertices(static_cast<gx::Primitive>(kind), 0, kVerticesPerDraw);
             for (int v = 0; v < kVerticesPerDraw; ++v) {
                 gx::vertexPosition3f(0.01f * static_cast<float>(v), 0.02f * static_cast<float>(v & 1), 0);
             }
@@ -156,8 +159,8 @@ void BM_BatchingPerKind(benchmark::State& st) {
     }
     glFinish();
     st.SetItemsProcessed(st.iterations() * kDrawsPerRound);
-    st.counters["batches/round"] = benchmark::Counter(static_cast<double>(gl::drawStats.batchesDrawn - batchesBefore) /
-                                                      static_cast<double>(st.iterations()));
+    st.counters["batches/round"] = benchmark::Counter(
+        static_cast<double>(gl::drawStats().batchesDrawn - batchesBefore) / static_cast<double>(st.iterations()));
 }
 BENCHMARK(BM_BatchingPerKind)->DenseRange(0, 6);
 
@@ -165,11 +168,11 @@ BENCHMARK(BM_BatchingPerKind)->DenseRange(0, 6);
 std::int32_t cachedVec4Location() {
     for (int slot : {int{gl::kUMaterialColor}, int{gl::kUTevPrev}, int{gl::kUTevReg0}, int{gl::kUAmbColor},
                      int{gl::kUMaterialColor1}}) {
-        const std::int32_t l = gl::currentLocations.slot[slot];
+        const std::int32_t l = gl::currentLocations().slot[slot];
         if (l >= 0 && l < gl::kCachedUniformLocations) return l;
     }
     for (int slot = gl::kUTevKonst; slot < gl::kUTevKonst + 16; ++slot) {
-        const std::int32_t l = gl::currentLocations.slot[slot];
+        const std::int32_t l = gl::currentLocations().slot[slot];
         if (l >= 0 && l < gl::kCachedUniformLocations) return l;
     }
     return -1;
@@ -183,20 +186,20 @@ void BM_UniformCache(benchmark::State& st) {
     const bool hit = st.range(0) == 1;
     st.SetLabel(hit ? "hit" : "miss");
     gl::selectTevProgram();
-    gl::selectUniformCache(gl::currentProgram);
+    gl::selectUniformCache(gl::currentProgram());
     const std::int32_t location = cachedVec4Location();
     if (location < 0) {
         st.SkipWithError("no vec4 uniform at a cached location");
         return;
     }
-    const std::uint64_t before = gl::uniformGlWrites;
+    const std::uint64_t before = gl::uniformGlWrites();
     float v = 0;
     for (auto _ : st) {
         if (!hit) v = v == 0 ? 1.0f : 0.0f;
         gl::setUniform4f(location, v, 0.5f, 0.25f, 1.0f);
     }
     st.counters["GL writes/call"] =
-        benchmark::Counter(static_cast<double>(gl::uniformGlWrites - before) / static_cast<double>(st.iterations()));
+        benchmark::Counter(static_cast<double>(gl::uniformGlWrites() - before) / static_cast<double>(st.iterations()));
 }
 BENCHMARK(BM_UniformCache)->Arg(1)->Arg(0);
 
@@ -206,14 +209,15 @@ void scriptedFrame(std::uint64_t& draws, std::uint64_t& batches, std::uint64_t& 
     constexpr int kSprites = 200;
     constexpr int kRun = 10;   // sprites between state changes
     gl::endFrameStatistics();  // starts the frame's counters from zero
-    const std::uint64_t b0 = gl::drawStats.batchesDrawn, w0 = gl::uniformGlWrites;
-    gx::resetState();
+    const std::uint64_t b0 = gl::drawStats().batchesDrawn, w0 = gl::uniformGlWrites();
+    gx::ScopedContext context;
     identityMatrices();
     gx::flushAndClear(true);
-    gx::setBlendMode(1, 4, 5, 0);
+    gx::setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
     for (int i = 0; i < kSprites; ++i) {
         if (i % kRun == 0) gx::setTevColor(1, 0xFF000000u | static_cast<std::uint32_t>(i));
-        if (i == kSprites / 2) gx::setBlendMode(1, 4, 1, 0);
+        if (i == kSprites / 2)
+            gx::setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorOne, gx::kLogicClear);
         if (i == 3 * kSprites / 4) gx::setFog(2, 100, 500, 1, 1000, 0x808080);
         quad(-1.0f + 0.01f * static_cast<float>(i), -0.5f, 0.1f, static_cast<std::uint8_t>(i));
     }
@@ -223,9 +227,9 @@ void scriptedFrame(std::uint64_t& draws, std::uint64_t& batches, std::uint64_t& 
     for (int v = 0; v < 8; ++v) gx::vertexPosition3f(-0.9f + 0.2f * static_cast<float>(v), 0.8f, 0);
     gx::endVertices();
     gl::flushBatch();
-    draws += gl::drawStats.drawsSubmitted;
-    batches += gl::drawStats.batchesDrawn - b0;
-    writes += gl::uniformGlWrites - w0;
+    draws += gl::drawStats().drawsSubmitted;
+    batches += gl::drawStats().batchesDrawn - b0;
+    writes += gl::uniformGlWrites() - w0;
     gl::endFrameStatistics();
     glFinish();
 }
@@ -288,15 +292,18 @@ void BM_DisplayListDecode(benchmark::State& st) {
     st.SetLabel(indexed ? "indexed" : "direct");
     constexpr int kStrips = 64, kVerticesPerStrip = 32, kArrayElements = 1024;
     constexpr std::uint8_t kStripCommand = 0x98;  // triangle strip, vertex format 0
-    gx::resetState();
+    gx::ScopedContext context;
     identityMatrices();
     gx::clearVertexDescriptors();
     const std::uint32_t kind = indexed ? 3 : 1;
-    for (std::uint32_t a : {9u, 10u, 11u, 13u}) gx::setVertexDescriptor(a, kind);
-    gx::setVertexAttributeFormat(0, 9, 1, 4, 0);    // xyz floats
-    gx::setVertexAttributeFormat(0, 10, 0, 3, 14);  // three signed 16-bit components, 14 fraction bits
-    gx::setVertexAttributeFormat(0, 11, 1, 5, 0);   // RGBA8
-    gx::setVertexAttributeFormat(0, 13, 1, 3, 8);   // s, t as signed 16-bit, 8 fraction bits
+    for (std::uint32_t a : {9u, 10u, 11u, 13u})
+        gx::setVertexDescriptor(static_cast<gx::Attribute>(a), static_cast<gx::Descriptor>(kind));
+    gx::setVertexAttributeFormat(0, gx::kAttrPosition, gx::kPositionXyz, gx::kF32, 0);  // xyz floats
+    gx::setVertexAttributeFormat(0, gx::kAttrNormal, gx::kNormalXyz, gx::kS16,
+                                 14);  // three signed 16-bit components, 14 fraction bits
+    gx::setVertexAttributeFormat(0, gx::kAttrColor0, gx::kColorRgba, gx::kRgba8, 0);  // RGBA8
+    gx::setVertexAttributeFormat(0, gx::kAttrTexCoord0, gx::kTexCoordSt, gx::kS16,
+                                 8);  // s, t as signed 16-bit, 8 fraction bits
     std::vector<float> positions(kArrayElements * 3, 0.25f);
     std::vector<std::int16_t> normals(kArrayElements * 3, 1 << 13), texCoords(kArrayElements * 2, 64);
     std::vector<std::uint8_t> colours(kArrayElements * 4, 200);
@@ -347,18 +354,18 @@ BENCHMARK(BM_DisplayListDecode)->Arg(0)->Arg(1);
 
 // TEV key build, hash and table lookup for 1, 4 and 16 stages, against a table of that one key.
 void BM_TevKeyBuildAndLookup(benchmark::State& bench) {
-    gx::resetState();
-    gx::state.tevStageCount = static_cast<std::uint8_t>(bench.range(0));
+    gx::ScopedContext context;
+    ambrel::gx::context().state.tevStageCount = static_cast<std::uint8_t>(bench.range(0));
     gl::TevProgramEntry entry;
     entry.key = gl::buildTevKey();
     entry.hash = gl::tevKeyHash(entry.key);
-    const std::vector<gl::TevProgramEntry> saved = gl::tevProgramTable;
-    gl::tevProgramTable = {entry};
+    const std::vector<gl::TevProgramEntry> saved = gl::tevProgramTable();
+    gl::tevProgramTable() = {entry};
     for (auto _ : bench) {
         const gl::TevKey key = gl::buildTevKey();
         benchmark::DoNotOptimize(gl::findTevProgram(key, gl::tevKeyHash(key)));
     }
-    gl::tevProgramTable = saved;
+    gl::tevProgramTable() = saved;
 }
 BENCHMARK(BM_TevKeyBuildAndLookup)->Arg(1)->Arg(4)->Arg(16);
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/gx/gl_suppress.h"
+#include "game/gx/backends/gl_suppress.h"
 #include "game/port/env_switch.h"
 #include "game/port/module_resets.h"
 #include "game/port/run_mode.h"

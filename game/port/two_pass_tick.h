@@ -36,7 +36,7 @@ bool isNotSecondPass();           // true when not deterministic or not in the p
 bool isDeterministicFirstPass();  // true only in deterministic mode outside the presentation pass
 bool skipPresentationPass();      // never: the presentation pass always runs
 
-// GL output suppression (kept by the graphics layer, game/gx/gl_suppress.h).
+// GL output suppression (kept by the graphics layer, game/gx/backends/gl_suppress.h).
 bool glSuppressed();
 void setGlSuppressed(int on);  // only bit 0 counts
 void countSkippedDraw();

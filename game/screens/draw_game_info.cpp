@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/gx/gl_appliers.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/state/gx_state.h"
 #include "game/screens/draw_screen.h"
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_graf_context.h"

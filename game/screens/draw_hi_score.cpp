@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/port/env_switch.h"
 #include "game/port/speedrun_mode.h"
 #include "game/screens/q2d_text_box.h"

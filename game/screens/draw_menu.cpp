@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "game/audio/system_sounds.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/screens/menu_pointer_hooks.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_text_box.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_text_box.h"
 #include "game/screens/screen_game_queries.h"

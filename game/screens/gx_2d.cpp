@@ -1,6 +1,6 @@
 #include "game/screens/gx_2d.h"
 
-#include "game/gx/gx_state.h"
+#include "game/gx/state/gx_state.h"
 
 namespace gx = ambrel::gx;
 

@@ -1,53 +1,65 @@
 #pragma once
-// The console graphics vocabulary the 2D code speaks (vertex attributes, TEV inputs, blend
-// factors) and the small helpers every pane kind shares.
+// The names of the console graphics vocabulary (game/gx/state/gx_enums.h) the 2D code speaks and the
+// small helpers every pane kind shares.
 #include <cstdint>
 
+#include "game/gx/state/gx_enums.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 
 namespace q2d {
 
 // Vertex attributes and their formats.
-constexpr std::uint32_t kAttrPosition = 9;
-constexpr std::uint32_t kAttrColour = 11;
-constexpr std::uint32_t kAttrTexCoord0 = 13;
-constexpr std::uint32_t kNotSent = 0;
-constexpr std::uint32_t kDirect = 1;
-constexpr std::uint32_t kPositionXyz = 1;
-constexpr std::uint32_t kColourRgba = 1;
-constexpr std::uint32_t kTexCoordSt = 1;
-constexpr std::uint32_t kFloat = 4;
-constexpr std::uint32_t kRgba8 = 5;
+constexpr ambrel::gx::Attribute kAttrPosition = ambrel::gx::kAttrPosition;
+constexpr ambrel::gx::Attribute kAttrColour = ambrel::gx::kAttrColor0;
+constexpr ambrel::gx::Attribute kAttrTexCoord0 = ambrel::gx::kAttrTexCoord0;
+constexpr ambrel::gx::Descriptor kNotSent = ambrel::gx::kDescNone;
+constexpr ambrel::gx::Descriptor kDirect = ambrel::gx::kDescDirect;
+constexpr ambrel::gx::ComponentCount kPositionXyz = ambrel::gx::kPositionXyz;
+constexpr ambrel::gx::ComponentCount kColourRgba = ambrel::gx::kColorRgba;
+constexpr ambrel::gx::ComponentCount kTexCoordSt = ambrel::gx::kTexCoordSt;
+constexpr ambrel::gx::ComponentType kFloat = ambrel::gx::kF32;
+constexpr ambrel::gx::ComponentType kRgba8 = ambrel::gx::kRgba8;
 constexpr std::int32_t kFormat0 = 0;
 
 // Blending, depth and culling.
-constexpr std::uint32_t kBlendNone = 0;
-constexpr std::uint32_t kBlend = 1;
-constexpr std::uint32_t kSourceAlpha = 4;
-constexpr std::uint32_t kInvSourceAlpha = 5;
-constexpr std::uint32_t kLogicClear = 0;
-constexpr std::uint32_t kLessEqual = 3;
-constexpr std::uint32_t kCullNone = 0;
+constexpr ambrel::gx::BlendMode kBlendNone = ambrel::gx::kBlendNone;
+constexpr ambrel::gx::BlendMode kBlend = ambrel::gx::kBlendBlend;
+constexpr ambrel::gx::BlendFactor kSourceAlpha = ambrel::gx::kFactorSourceAlpha;
+constexpr ambrel::gx::BlendFactor kInvSourceAlpha = ambrel::gx::kFactorInverseSourceAlpha;
+constexpr ambrel::gx::LogicOp kLogicClear = ambrel::gx::kLogicClear;
+constexpr ambrel::gx::CompareFunction kLessEqual = ambrel::gx::kLessEqual;
+constexpr ambrel::gx::CullMode kCullNone = ambrel::gx::kCullNone;
 
 // TEV stages.
-constexpr std::uint32_t kNull = 255;    // no texture coordinate, map or channel
-constexpr std::uint32_t kChannel0 = 4;  // colour and alpha of channel 0
-constexpr std::uint32_t kPresetModulate = 0;
-constexpr std::uint32_t kPresetReplace = 3;
-constexpr std::uint32_t kPresetPassColour = 4;
-constexpr std::uint32_t kCPrev = 0, kC0 = 2, kC1 = 4, kRasC = 10, kZeroC = 15;
-constexpr std::uint32_t kAPrev = 0, kA0 = 1, kA1 = 2, kRasA = 5, kZeroA = 7;
-constexpr std::uint32_t kTevAdd = 0, kNoBias = 0, kScale1 = 0, kPrevRegister = 0;
+constexpr std::uint32_t kNull = 255;  // no texture coordinate, map or channel
+constexpr ambrel::gx::ChannelId kChannel0 = ambrel::gx::kChannelColor0Alpha0;
+constexpr ambrel::gx::TevPreset kPresetModulate = ambrel::gx::kTevModulate;
+constexpr ambrel::gx::TevPreset kPresetReplace = ambrel::gx::kTevReplace;
+constexpr ambrel::gx::TevPreset kPresetPassColour = ambrel::gx::kTevPassColor;
+constexpr ambrel::gx::TevColorInput kCPrev = ambrel::gx::kColorInPrevious;
+constexpr ambrel::gx::TevColorInput kC0 = ambrel::gx::kColorIn0;
+constexpr ambrel::gx::TevColorInput kC1 = ambrel::gx::kColorIn1;
+constexpr ambrel::gx::TevColorInput kRasC = ambrel::gx::kColorInRaster;
+constexpr ambrel::gx::TevColorInput kZeroC = ambrel::gx::kColorInZero;
+constexpr ambrel::gx::TevAlphaInput kAPrev = ambrel::gx::kAlphaInPrevious;
+constexpr ambrel::gx::TevAlphaInput kA0 = ambrel::gx::kAlphaIn0;
+constexpr ambrel::gx::TevAlphaInput kA1 = ambrel::gx::kAlphaIn1;
+constexpr ambrel::gx::TevAlphaInput kRasA = ambrel::gx::kAlphaInRaster;
+constexpr ambrel::gx::TevAlphaInput kZeroA = ambrel::gx::kAlphaInZero;
+constexpr ambrel::gx::TevOp kTevAdd = ambrel::gx::kTevAdd;
+constexpr ambrel::gx::TevBias kNoBias = ambrel::gx::kTevBiasZero;
+constexpr ambrel::gx::TevScale kScale1 = ambrel::gx::kTevScale1;
+constexpr ambrel::gx::TevRegister kPrevRegister = ambrel::gx::kTevPrevious;
 constexpr std::uint32_t kRegister0 = 1;  // TEV colour registers 0 and 1 (inputs C0/A0 and C1/A1)
 constexpr std::uint32_t kRegister1 = 2;
 // Channel control.
-constexpr std::uint32_t kFromRegister = 0;
-constexpr std::uint32_t kFromVertex = 1;
-constexpr std::uint32_t kDiffuseNone = 0;
-constexpr std::uint32_t kAttenNone = 2;
+constexpr ambrel::gx::ColorSource kFromRegister = ambrel::gx::kSourceRegister;
+constexpr ambrel::gx::ColorSource kFromVertex = ambrel::gx::kSourceVertex;
+constexpr ambrel::gx::DiffuseFunction kDiffuseNone = ambrel::gx::kDiffuseNone;
+constexpr ambrel::gx::AttenuationFunction kAttenNone = ambrel::gx::kAttenuationNone;
 // Texture coordinates.
-constexpr std::uint32_t kTexGen2x4 = 1;
-constexpr std::uint32_t kSourceTexCoord0 = 4;
+constexpr ambrel::gx::TexGenType kTexGen2x4 = ambrel::gx::kTexGenMatrix2x4;
+constexpr ambrel::gx::TexGenSource kSourceTexCoord0 = ambrel::gx::kTexGenTexCoord0;
 constexpr std::uint32_t kIdentityTexRow = 60;  // the graphics layer's identity texture matrix
 constexpr std::uint32_t kTwoRowMatrix = 1;
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/gx/gl_appliers.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/immediate_vertices.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/immediate_vertices.h"
 #include "game/screens/gx_2d.h"
 #include "game/screens/spectrum_cursor_mgr.h"
 #include "src/sysBrisel/system/system.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/screens/menu_pointer_hooks.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/gx/gl_appliers.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/gx_viewport.h"
-#include "game/gx/projection_state.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/draw/gx_viewport.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/state/gx_state.h"
 
 namespace gx = ambrel::gx;
 

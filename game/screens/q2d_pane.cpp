@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/gx/gl_appliers.h"
+#include "game/gx/draw/gl_appliers.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_screen.h"
 #include "game/screens/q2d_text_box.h"
@@ -17,8 +17,6 @@ const ambrel::ModuleLog kLog{"Q2DPane"};
 
 constexpr float kScissorRoundDown = 0.1f;  // the scissor's near edges round down, its far edges up
 constexpr float kScissorRoundUp = 0.9f;
-constexpr std::uint32_t kGxCullFront = 1;
-constexpr std::uint32_t kGxCullBack = 2;
 
 char tagChar(std::uint32_t tag, int index) { return static_cast<char>((tag >> (24 - 8 * index)) & 0xFF); }
 
@@ -193,7 +191,9 @@ void Q2DPane::drawTree(int x, int y, const Q2DGrafContext& context, bool clip, Q
         working.applyScissor();
     }
 
-    ambrel::gx::setCullMode(cullMode == 0 ? q2d::kCullNone : cullMode == 1 ? kGxCullFront : kGxCullBack);
+    ambrel::gx::setCullMode(cullMode == 0   ? q2d::kCullNone
+                            : cullMode == 1 ? ambrel::gx::kCullFront
+                                            : ambrel::gx::kCullBack);
     drawSelf(x, y, context.position);
     if (callBack != nullptr) callBack->draw(this);
     const q2d::ScreenPromptHooks& hooks = q2d::screenPromptHooks();

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/gx/gl_appliers.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/gx_texture.h"
-#include "game/gx/immediate_vertices.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/immediate_vertices.h"
+#include "game/gx/textures/gx_texture.h"
 #include "game/port/menu_texture.h"
 #include "game/screens/q2d_screen.h"
 #include "game/screens/window_projection.h"

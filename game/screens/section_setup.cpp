@@ -1,9 +1,9 @@
 #include "game/screens/section_setup.h"
 
-#include "game/gx/post_blur.h"
+#include "game/gx/frame/post_blur.h"
 
 namespace zen {
 
-void resetBlur() { ambrel::gl::postBlurAmount = 0.0f; }
+void resetBlur() { ambrel::gl::postBlurAmount() = 0.0f; }
 
 }  // namespace zen

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/gx/gl_startup.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/gx_viewport.h"
-#include "game/gx/projection_state.h"
-#include "game/gx/scene_target.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/draw/gx_viewport.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_state.h"
 
 namespace gl = ambrel::gl;
 namespace gx = ambrel::gx;
@@ -28,18 +29,18 @@ bool projectPoint(const Matrix4f& matrix, float x, float y, float& windowX, floa
     float clip[4];
     for (int r = 0; r < 4; ++r) {  // the projection is kept column-major
         clip[r] = 0.0f;
-        for (int c = 0; c < 4; ++c) clip[r] += gl::projectionMatrix[c * 4 + r] * p[c];
+        for (int c = 0; c < 4; ++c) clip[r] += ambrel::gx::context().projectionMatrix[c * 4 + r] * p[c];
     }
     if (std::fabs(clip[3]) < kSmallestW) return false;
-    const gx::Viewport& v = gx::currentViewport;
-    const bool scene = gl::capabilities.sceneTargetActive;
-    const auto targetW = static_cast<float>(scene ? gl::sceneTarget.width : gl::drawableWidth);
-    const auto targetH = static_cast<float>(scene ? gl::sceneTarget.height : gl::drawableHeight);
+    const gx::Viewport& v = ambrel::gx::context().currentViewport;
+    const bool scene = gl::capabilities().sceneTargetActive;
+    const auto targetW = static_cast<float>(scene ? gl::sceneTarget().width : gl::drawableWidth());
+    const auto targetH = static_cast<float>(scene ? gl::sceneTarget().height : gl::drawableHeight());
     if (v.width <= 0 || v.height <= 0 || targetW <= 0.0f || targetH <= 0.0f) return false;
     const float targetX = (clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<float>(v.width) + static_cast<float>(v.x);
     const float targetY = (clip[1] / clip[3] * 0.5f + 0.5f) * static_cast<float>(v.height) + static_cast<float>(v.y);
 
-    const int w = gl::drawableWidth, h = gl::drawableHeight;
+    const int w = gl::drawableWidth(), h = gl::drawableHeight();
     const float aspect = ambrel::view::aspectRatio();
     int areaW = w, areaH = h, areaLeft = 0, areaTop = 0;
     if (aspect >= static_cast<float>(w) / static_cast<float>(h)) {
@@ -56,7 +57,7 @@ bool projectPoint(const Matrix4f& matrix, float x, float y, float& windowX, floa
 
 bool projectToWindowPixels(float x, float y, float& windowX, float& windowY) {
     Matrix4f position;
-    const float* column = gx::state.positionMatrices[0];  // column-major, rows 0-2 affine
+    const float* column = ambrel::gx::context().state.positionMatrices[0];  // column-major, rows 0-2 affine
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) position.m[r][c] = r < 3 ? column[c * 4 + r] : (c == 3 ? 1.0f : 0.0f);
     }

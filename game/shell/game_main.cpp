@@ -22,18 +22,18 @@
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_selection.h"
 #include "game/custom/vs_map_selection.h"
-#include "game/gx/draw_path.h"
-#include "game/gx/frame_replay.h"
-#include "game/gx/gl_options.h"
-#include "game/gx/gx_init.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/frame_replay.h"
+#include "game/gx/frame/present.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/gl/gl_options.h"
+#include "game/gx/gl/gx_init.h"
 #include "game/gx/pad_record.h"
-#include "game/gx/present.h"
-#include "game/gx/readable_memory.h"
-#include "game/gx/scene_target.h"
-#include "game/gx/tev_program.h"
-#include "game/gx/texture_cache.h"
-#include "game/gx/texture_pack_index.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/programs/tev_program.h"
+#include "game/gx/state/readable_memory.h"
+#include "game/gx/textures/texture_cache.h"
+#include "game/gx/textures/texture_pack_index.h"
 #include "game/port/card/memory_card_folders.h"
 #include "game/port/chat_presence.h"
 #include "game/port/coop_direct_start.h"
@@ -221,11 +221,11 @@ void loadSettings() {
     if (s.refreshRate > 0 && s.refreshRate >= kMinRefreshRate && s.refreshRate <= kMaxRefreshRate) {
         window::setRefreshRate(s.refreshRate);
     }
-    gl::settingsState.consoleResolution = s.renderScale <= 0.0f;
-    gl::renderScale =
-        gl::settingsState.consoleResolution ? 1.0f : std::clamp(s.renderScale, kMinRenderScale, kMaxRenderScale);
-    std::printf("[PC Port] Internal render scale set to %.2f\n", gl::renderScale);
-    gx::aspectMode = std::clamp(s.aspectRatioMode, 0, kMaxAspectMode);
+    gl::settingsState().consoleResolution = s.renderScale <= 0.0f;
+    gl::renderScale() =
+        gl::settingsState().consoleResolution ? 1.0f : std::clamp(s.renderScale, kMinRenderScale, kMaxRenderScale);
+    std::printf("[PC Port] Internal render scale set to %.2f\n", gl::renderScale());
+    gx::aspectMode() = std::clamp(s.aspectRatioMode, 0, kMaxAspectMode);
 
     input::applyControlMode();
     if (!settings::headless && !settings::bulkStepping) settings::applyGraphics(settings::current);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "game/gx/backends/backend.h"
 #include "game/shell/frame_scheduler.h"
 #include "game/shell/input/input_devices.h"
 #include "platform/system_info.h"
@@ -17,17 +18,7 @@ namespace ambrel::window {
 
 namespace {
 
-// The two GL entry points the window itself needs, loaded through SDL (no GL headers: on
-// Windows they would pull in <windows.h>).
-#if defined(_WIN32)
-#define AMBREL_GL_API __stdcall
-#else
-#define AMBREL_GL_API
-#endif
-using GlGetIntegerv = void(AMBREL_GL_API*)(unsigned int name, int* data);
-using GlBindFramebuffer = void(AMBREL_GL_API*)(unsigned int target, unsigned int framebuffer);
-constexpr unsigned int kGlFramebuffer = 0x8D40;         // GL_FRAMEBUFFER
-constexpr unsigned int kGlFramebufferBinding = 0x8CA6;  // GL_FRAMEBUFFER_BINDING
+void swapWindow(void* window) { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window)); }
 
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 720;
@@ -55,8 +46,6 @@ struct WindowState {
     int retraceInterval = 1;
     std::int64_t pacingDeadline = 0;  // steady nanoseconds; 0: not running
     char fullscreenError[kErrorTextSize] = {};
-    GlGetIntegerv getIntegerv = nullptr;
-    GlBindFramebuffer bindFramebuffer = nullptr;
 };
 
 WindowState gState;
@@ -199,8 +188,6 @@ bool create() {
     SDL_GL_MakeCurrent(gState.window, gState.context);
     SDL_GL_SetSwapInterval(0);
     gState.swapIntervalApplied = 0;
-    gState.getIntegerv = reinterpret_cast<GlGetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
-    gState.bindFramebuffer = reinterpret_cast<GlBindFramebuffer>(SDL_GL_GetProcAddress("glBindFramebuffer"));
     SDL_SetRelativeMouseMode(SDL_FALSE);
     call(gHooks.installCursorHook);
     SDL_WarpMouseInWindow(gState.window, gState.width / 2, gState.height / 2);
@@ -225,15 +212,7 @@ bool create() {
 
 void present() {
     if (!gState.window) return;
-    if (gState.bindFramebuffer && gState.getIntegerv) {
-        int bound = 0;
-        gState.getIntegerv(kGlFramebufferBinding, &bound);
-        gState.bindFramebuffer(kGlFramebuffer, 0);
-        SDL_GL_SwapWindow(gState.window);
-        gState.bindFramebuffer(kGlFramebuffer, static_cast<unsigned int>(bound));
-    } else {
-        SDL_GL_SwapWindow(gState.window);
-    }
+    gx::backend().presentWindow(swapWindow, gState.window);
     call(gHooks.framePresented);
 
     const bool suspended = gHooks.pacingSuspended && gHooks.pacingSuspended();
@@ -387,8 +366,6 @@ int shutdown() {
     if (gState.window) SDL_DestroyWindow(gState.window);
     gState.context = nullptr;
     gState.window = nullptr;
-    gState.getIntegerv = nullptr;
-    gState.bindFramebuffer = nullptr;
     SDL_Quit();
     std::printf("[PC Port] SDL2 window and GL context shut down\n");
     return 0;

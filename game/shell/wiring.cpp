@@ -22,19 +22,20 @@
 #include "game/content/texture_replacement.h"
 #include "game/custom/custom_map_files.h"
 #include "game/custom/mission_play.h"
-#include "game/gx/draw_path.h"
-#include "game/gx/frame_replay.h"
-#include "game/gx/gl_options.h"
-#include "game/gx/gx_init.h"
-#include "game/gx/log_hooks.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/frame_replay.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/gl/gl_options.h"
+#include "game/gx/gl/gx_init.h"
+#include "game/gx/gl/log_hooks.h"
+#include "game/gx/gl/perf_hooks.h"
 #include "game/gx/pad_record.h"
-#include "game/gx/perf_hooks.h"
-#include "game/gx/readable_memory.h"
-#include "game/gx/scene_target.h"
-#include "game/gx/tev_program.h"
-#include "game/gx/texture_cache.h"
-#include "game/gx/texture_pack_index.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/programs/tev_program.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/readable_memory.h"
+#include "game/gx/textures/texture_cache.h"
+#include "game/gx/textures/texture_pack_index.h"
 #include "game/port/card/card_service.h"
 #include "game/port/card/game_state.h"
 #include "game/port/card/memory_card.h"
@@ -149,8 +150,8 @@ void dropPendingLoad() {
     quicksave::quickLoadRequest.state = 0;
 }
 void drawableSize(int& width, int& height) {
-    width = gl::drawableWidth;
-    height = gl::drawableHeight;
+    width = gl::drawableWidth();
+    height = gl::drawableHeight();
 }
 
 bool quickSaveActive() { return quicksave::active(); }
@@ -563,13 +564,13 @@ void listEngineSeams(SeamList& list) {
 }
 
 void listGraphicsSeams(SeamList& list) {
-    list.entry("gl::PerfHooks", "tickStatsEnabled", gl::perfHooks.tickStatsEnabled, kShell);
-    list.entry("gl::PerfHooks", "pushSample", gl::perfHooks.pushSample, kShell);
+    list.entry("gl::PerfHooks", "tickStatsEnabled", gl::perfHooks().tickStatsEnabled, kShell);
+    list.entry("gl::PerfHooks", "pushSample", gl::perfHooks().pushSample, kShell);
     list.entry("gl::LogHooks", "writeLog", gl::logHooks().writeLog, kEngine);
-    list.add("gl::applicationFrameNumber", kRunModes, gl::applicationFrameNumber != nullptr);
-    list.entry("gl::TextureFiltering", "textureNames", gl::textureFiltering.textureNames, kGraphics);
-    list.entry("gl::TextureFiltering", "flushBatch", gl::textureFiltering.flushBatch, kGraphics);
-    list.entry("gl::TextureFiltering", "applyTextureFilter", gl::textureFiltering.applyTextureFilter, kGraphics);
+    list.add("gl::applicationFrameNumber", kRunModes, gl::applicationFrameNumberHook() != nullptr);
+    list.entry("gl::TextureFiltering", "textureNames", gl::textureFiltering().textureNames, kGraphics);
+    list.entry("gl::TextureFiltering", "flushBatch", gl::textureFiltering().flushBatch, kGraphics);
+    list.entry("gl::TextureFiltering", "applyTextureFilter", gl::textureFiltering().applyTextureFilter, kGraphics);
     list.add("gl::setPadRecordMemory", kShell, gl::padRecordMemory() != nullptr);
 
     const gl::TexturePackCatalogue& c = gl::texturePackCatalogue();
@@ -579,9 +580,9 @@ void listGraphicsSeams(SeamList& list) {
     list.function(packs, "scanPacks", c.scanPacks, kTexturePacks);
     list.function(packs, "isGameIdFolder", c.isGameIdFolder, kTexturePacks);
 
-    list.entry("view::PointerInput", "pendingClick", view::pointerInput.pendingClick, kShell);
-    list.entry("view::PointerInput", "consumeClick", view::pointerInput.consumeClick, kShell);
-    list.entry("view::PointerInput", "position", view::pointerInput.position, kShell);
+    list.entry("view::PointerInput", "pendingClick", ambrel::gx::context().pointerInput.pendingClick, kShell);
+    list.entry("view::PointerInput", "consumeClick", ambrel::gx::context().pointerInput.consumeClick, kShell);
+    list.entry("view::PointerInput", "position", ambrel::gx::context().pointerInput.position, kShell);
     // The file select raises the heartbeat on which the present runs its pixel probes.
     list.add("view::fileSelectHeartbeat (the file select's pixel probes)", kMenuScreens, false, false);
 }
@@ -739,10 +740,10 @@ void wireEngine() {
 }
 
 void wireGraphics(PadRecord* pads) {
-    gl::perfHooks = {perf::tickStatsEnabled, perf::pushSample};
+    gl::perfHooks() = {perf::tickStatsEnabled, perf::pushSample};
     gl::setLogHooks({writeGameLog});
-    gl::applicationFrameNumber = applicationFrameNumber;
-    gl::textureFiltering = {gl::textureNames, gl::flushBatch, gl::applyTextureFilter};
+    gl::applicationFrameNumberHook() = applicationFrameNumber;
+    gl::textureFiltering() = {gl::textureNames, gl::flushBatch, gl::applyTextureFilter};
     gl::setPadRecordMemory(pads);
     gx::setArenaRange(os::getArenaLo(), os::getArenaHi());
 
@@ -754,7 +755,7 @@ void wireGraphics(PadRecord* pads) {
     catalogue.isGameIdFolder = texpack::isGameIdFolder;
     gl::setTexturePackCatalogue(catalogue);
 
-    view::pointerInput = {pendingClick, input::clearPointerClick, pointerPosition};
+    ambrel::gx::context().pointerInput = {pendingClick, input::clearPointerClick, pointerPosition};
 }
 
 void wireRenderer() {

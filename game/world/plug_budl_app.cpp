@@ -4,9 +4,9 @@
 #include <new>
 
 #include "game/audio/scene_audio_state.h"
-#include "game/gx/draw_path.h"
-#include "game/gx/frame_replay.h"
-#include "game/gx/perf_hooks.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/frame_replay.h"
+#include "game/gx/gl/perf_hooks.h"
 #include "game/port/card/memory_card.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
@@ -56,7 +56,7 @@ constexpr const char* kEffectBundles[] = {"effects/pcr/effects.bun", "effects/te
 constexpr int kHudChannels[] = {1, 2, 3, 4, 5, 8, 12, 16, 25, 26};
 
 std::uint64_t applicationFrame() {
-    return ambrel::gl::applicationFrameNumber != nullptr ? ambrel::gl::applicationFrameNumber() : 0;
+    return ambrel::gl::applicationFrameNumberHook() != nullptr ? ambrel::gl::applicationFrameNumberHook()() : 0;
 }
 
 double now() { return gHooks.nowSeconds != nullptr ? gHooks.nowSeconds() : 0.0; }

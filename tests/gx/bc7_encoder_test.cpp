@@ -1,4 +1,4 @@
-#include "game/gx/bc7_encoder.h"
+#include "game/gx/textures/bc7_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <functional>
 #include <random>
 
-#include "game/gx/bcn_decoder.h"
+#include "game/gx/textures/bcn_decoder.h"
 
 namespace ambrel::gl {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/gx/bcn_decoder.h"
+#include "game/gx/textures/bcn_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/gx/bcn_decoder.h"
-#include "game/gx/gl_functions.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/textures/bcn_decoder.h"
 #include "tests/support/environment_skip.h"
 #include "tests/support/gl_test_context.h"
 

@@ -1,19 +1,22 @@
 // Display lists on a real context: decoding and drawing, strips joined across draws, the resident
 // mesh cache, malformed and short lists, register and transform loads.
-#include "game/gx/display_list.h"
+#include "game/gx/draw/display_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_appliers.h"
-#include "game/gx/gl_resources.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/mesh_cache.h"
-#include "game/gx/perf_counters.h"
-#include "game/gx/readable_memory.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/draw/mesh_cache.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_resources.h"
+#include "game/gx/gl/perf_counters.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/readable_memory.h"
 #include "platform/memory_query.h"
 #include "platform/virtual_memory.h"
 #include "tests/gx/gx_gl_test.h"
@@ -60,10 +63,10 @@ protected:
         GxGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         gl::resetMeshCache();
-        setVertexDescriptor(9, 1);
-        setVertexDescriptor(11, 1);
-        setVertexAttributeFormat(kFormat, 9, 1, 4, 0);   // xyz floats
-        setVertexAttributeFormat(kFormat, 11, 1, 5, 0);  // RGBA8
+        setVertexDescriptor(gx::kAttrPosition, gx::kDescDirect);
+        setVertexDescriptor(gx::kAttrColor0, gx::kDescDirect);
+        setVertexAttributeFormat(kFormat, gx::kAttrPosition, gx::kPositionXyz, gx::kF32, 0);  // xyz floats
+        setVertexAttributeFormat(kFormat, gx::kAttrColor0, gx::kColorRgba, gx::kRgba8, 0);    // RGBA8
     }
     void TearDown() override {
         gl::resetMeshCache();
@@ -79,20 +82,20 @@ protected:
 TEST_F(DisplayListTest, AnEqualListRunTwiceIsDrawnFromTheArenaTheSecondTime) {
     DisplayListWriter w;
     quad(w, -0.5f, 0.5f, kGreen);
-    const std::uint64_t lists = gl::displayListTotals.lists, built = gl::meshCacheTotals.built,
-                        resident = gl::meshCacheTotals.residentDraws;
+    const std::uint64_t lists = gl::displayListTotals().lists, built = gl::meshCacheTotals().built,
+                        resident = gl::meshCacheTotals().residentDraws;
     run(w);
     gl::flushBatch();
     EXPECT_TRUE(nearColor(pixelAt(0, 0), kGreen)) << pixelAt(0, 0);
-    EXPECT_EQ(gl::meshCacheTotals.built, built + 1);
+    EXPECT_EQ(gl::meshCacheTotals().built, built + 1);
     ASSERT_NE(gl::findMesh(reinterpret_cast<std::uintptr_t>(w.bytes().data())), nullptr);
 
     clear();
-    const std::uint64_t submitted = gl::drawStats.drawsSubmitted;
+    const std::uint64_t submitted = gl::drawStats().drawsSubmitted;
     run(w);
-    EXPECT_EQ(gl::meshCacheTotals.residentDraws, resident + 1);
-    EXPECT_EQ(gl::displayListTotals.lists, lists + 1);  // not decoded again
-    EXPECT_EQ(gl::drawStats.drawsSubmitted, submitted);
+    EXPECT_EQ(gl::meshCacheTotals().residentDraws, resident + 1);
+    EXPECT_EQ(gl::displayListTotals().lists, lists + 1);  // not decoded again
+    EXPECT_EQ(gl::drawStats().drawsSubmitted, submitted);
     EXPECT_TRUE(nearColor(pixelAt(0, 0), kGreen)) << pixelAt(0, 0);
     EXPECT_TRUE(nearColor(pixelAt(0.8f, 0), kBlack)) << pixelAt(0.8f, 0);
 }
@@ -103,7 +106,7 @@ TEST_F(DisplayListTest, AListCutInsideAVertexIsReportedOnceAndDrawsNothingOfIt) 
     strip(w, 0.1f, 0.9f, kBlue);
     DisplayListWriter cut;
     for (std::size_t i = 0; i + 6 < w.bytes().size(); ++i) cut.u8(w.bytes()[i]);  // the last vertex loses 6 bytes
-    const std::uint64_t desyncs = gl::displayListTotals.desyncs;
+    const std::uint64_t desyncs = gl::displayListTotals().desyncs;
     ambrel::test::StderrCapture err;
     run(cut);
     run(cut);
@@ -111,7 +114,7 @@ TEST_F(DisplayListTest, AListCutInsideAVertexIsReportedOnceAndDrawsNothingOfIt) 
     gl::flushBatch();
     EXPECT_TRUE(nearColor(pixelAt(-0.5f, 0), kRed)) << pixelAt(-0.5f, 0);
     EXPECT_TRUE(nearColor(pixelAt(0.5f, 0), kBlack)) << pixelAt(0.5f, 0);
-    EXPECT_EQ(gl::displayListTotals.desyncs, desyncs + 2);
+    EXPECT_EQ(gl::displayListTotals().desyncs, desyncs + 2);
     const std::string message = "[PC GX] Malformed vertex stream at byte";
     ASSERT_NE(text.find(message), std::string::npos) << text;
     EXPECT_EQ(text.find(message), text.rfind(message)) << text;
@@ -120,21 +123,21 @@ TEST_F(DisplayListTest, AListCutInsideAVertexIsReportedOnceAndDrawsNothingOfIt) 
 }
 
 TEST_F(DisplayListTest, StripsThatFollowEachOtherJoinWithTheirWindingKept) {
-    setCullMode(2);  // back faces: a strip whose winding flipped would vanish
+    setCullMode(gx::kCullBack);  // back faces: a strip whose winding flipped would vanish
     DisplayListWriter w;
     strip(w, -0.9f, -0.1f, kRed);
     strip(w, 0.1f, 0.9f, kBlue);
-    const std::uint64_t submitted = gl::drawStats.drawsSubmitted;
+    const std::uint64_t submitted = gl::drawStats().drawsSubmitted;
     run(w);
     gl::flushBatch();
-    EXPECT_EQ(gl::drawStats.drawsSubmitted, submitted + 1);  // one strip of 4 + 2 repeats + 4
+    EXPECT_EQ(gl::drawStats().drawsSubmitted, submitted + 1);  // one strip of 4 + 2 repeats + 4
     EXPECT_TRUE(nearColor(pixelAt(-0.5f, 0), kRed)) << pixelAt(-0.5f, 0);
     EXPECT_TRUE(nearColor(pixelAt(0.5f, 0), kBlue)) << pixelAt(0.5f, 0);
     EXPECT_TRUE(nearColor(pixelAt(0, 0), kBlack)) << "the joining triangles are degenerate";
     const gl::MeshCacheEntry* mesh = gl::findMesh(reinterpret_cast<std::uintptr_t>(w.bytes().data()));
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->count, 8 * 3);  // ten strip vertices are eight triangles in list form
-    setCullMode(0);
+    setCullMode(gx::kCullNone);
 }
 
 TEST_F(DisplayListTest, ListsWithLinesOrBadMatrixIndicesAreNeverCached) {
@@ -150,7 +153,7 @@ TEST_F(DisplayListTest, ListsWithLinesOrBadMatrixIndicesAreNeverCached) {
     clear();
     const float shifted[3][4] = {{1, 0, 0, 5}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     loadPositionMatrix(shifted, 63);
-    setVertexDescriptor(0, 1);
+    setVertexDescriptor(gx::kAttrPositionMatrixIndex, gx::kDescDirect);
     DisplayListWriter bad;
     bad.draw(kQuads, kFormat, 4);
     const float corners[4][2] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
@@ -158,35 +161,35 @@ TEST_F(DisplayListTest, ListsWithLinesOrBadMatrixIndicesAreNeverCached) {
         bad.u8(64);
         vertex(bad, c[0], c[1], kBlue);
     }
-    const std::uint64_t badIndices = gl::displayListTotals.badMatrixIndices;
+    const std::uint64_t badIndices = gl::displayListTotals().badMatrixIndices;
     ambrel::test::StderrCapture err;
     run(bad);
     run(bad);
     const std::string text = err.take();
     gl::flushBatch();
-    EXPECT_EQ(gl::displayListTotals.badMatrixIndices, badIndices + 8);
+    EXPECT_EQ(gl::displayListTotals().badMatrixIndices, badIndices + 8);
     EXPECT_EQ(text.find("Invalid PNMTXIDX"), text.rfind("Invalid PNMTXIDX")) << text;
     EXPECT_EQ(gl::findMesh(reinterpret_cast<std::uintptr_t>(bad.bytes().data())), nullptr);
     EXPECT_TRUE(nearColor(pixelAt(0, 0), kBlue)) << pixelAt(0, 0);
-    EXPECT_NE(gl::perfCounters.pnMtxMax, 0);
+    EXPECT_NE(gl::perfCounters().pnMtxMax, 0);
 }
 
 TEST_F(DisplayListTest, ChangingTheStrideOfAnIndexedArrayRebuildsTheMesh) {
     // Positions from array 9 by 8-bit index; the element layout: x, y, z floats and a spare float.
     // Room for the wider stride below, so that every element stays inside the array.
     const float positions[8][4] = {{-0.5f, -0.5f, 0, 0}, {-0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 0, 0}, {0.5f, -0.5f, 0, 0}};
-    setVertexDescriptor(9, 2);
+    setVertexDescriptor(gx::kAttrPosition, gx::kDescIndex8);
     setVertexArray(9, positions, 16);
     DisplayListWriter w;
     w.draw(kQuads, kFormat, 4);
     for (std::uint8_t i = 0; i < 4; ++i) w.u8(i).raw({255, 255, 0, 255});
-    const std::uint64_t lists = gl::displayListTotals.lists;
+    const std::uint64_t lists = gl::displayListTotals().lists;
     run(w);
     run(w);
-    EXPECT_EQ(gl::displayListTotals.lists, lists + 1);
+    EXPECT_EQ(gl::displayListTotals().lists, lists + 1);
     setVertexArray(9, positions, 32);
     run(w);
-    EXPECT_EQ(gl::displayListTotals.lists, lists + 2);
+    EXPECT_EQ(gl::displayListTotals().lists, lists + 2);
     gl::flushBatch();
     setVertexArray(9, nullptr, 0);
 }
@@ -242,7 +245,7 @@ TEST_F(DisplayListTest, ATransformLoadKeepsLaterImmediateDrawsOutOfTheOldBatch) 
 
 TEST_F(DisplayListTest, AColourWriteLoadIsAppliedAfterOtherCodeForcedTheMasksOn) {
     setColorUpdate(false);
-    ++gl::stateEpoch;  // as post-processing does when it restores the masks behind the setters' back
+    ++gl::stateEpoch();  // as post-processing does when it restores the masks behind the setters' back
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     DisplayListWriter w;
     w.loadBp(0x41, (1u << 4) | (1u << 8));  // no blending; alpha writes on, colour writes off
@@ -267,7 +270,7 @@ TEST_F(DisplayListTest, RegisterAndTransformLoadsSetTheGxState) {
         .loadXf(0x100E, {(1u << 1) | (1u << 2) | (1u << 11) | (1u << 10)})
         .loadIndexed(0, 0, 9, 0x400);  // normal row 0 from array 21
     run(w);
-    const State& s = state;
+    const State& s = gx::context().state;
     EXPECT_EQ(s.tevStageCount, 3);
     EXPECT_EQ(s.tevStages[0].texMap, 5u);
     EXPECT_EQ(s.tevStages[0].texCoord, 2u);

@@ -1,15 +1,18 @@
 // The draw path on a real context: start-up, batching decisions, both stream upload modes and
 // what ends up in the pixels.
-#include "game/gx/draw_path.h"
+#include "game/gx/draw/draw_path.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/immediate_vertices.h"
-#include "game/gx/perf_hooks.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/perf_hooks.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/immediate_vertices.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/output_capture.h"
@@ -57,12 +60,12 @@ void strip(float x0, Rgba c) {
 TEST_F(DrawPathTest, TwoStripsUnderEqualStateAreOneBatchWithStripWinding) {
     strip(-0.8f, kRed);
     strip(0.2f, kGreen);
-    ASSERT_TRUE(gl::batch.open);
-    EXPECT_EQ(gl::batch.draws, 2u);
-    ASSERT_EQ(gl::batch.vertices.size(), 12u);
+    ASSERT_TRUE(gl::batch().open);
+    EXPECT_EQ(gl::batch().draws, 2u);
+    ASSERT_EQ(gl::batch().vertices.size(), 12u);
     // Second strip's second triangle (odd i = 3) is ([2], [1], [3]): x of [2] is the right edge.
-    EXPECT_FLOAT_EQ(gl::batch.vertices[9].position[0], 0.6f);
-    EXPECT_FLOAT_EQ(gl::batch.vertices[10].position[1], 0.5f);
+    EXPECT_FLOAT_EQ(gl::batch().vertices[9].position[0], 0.6f);
+    EXPECT_FLOAT_EQ(gl::batch().vertices[10].position[1], 0.5f);
     EXPECT_EQ(batchesAfterFlush(), 1u);
     EXPECT_TRUE(nearColor(pixelAt(-0.6f, 0), kRed)) << pixelAt(-0.6f, 0);
     EXPECT_TRUE(nearColor(pixelAt(0.4f, 0), kGreen)) << pixelAt(0.4f, 0);
@@ -70,15 +73,15 @@ TEST_F(DrawPathTest, TwoStripsUnderEqualStateAreOneBatchWithStripWinding) {
 
 TEST_F(DrawPathTest, PrimitiveClassesDecideMerging) {
     auto lines = [](std::uint32_t primitive, int n) {
-        beginVertices(primitive, 0, static_cast<std::uint16_t>(n));
+        beginVertices(static_cast<gx::Primitive>(primitive), 0, static_cast<std::uint16_t>(n));
         for (int i = 0; i < n; ++i)
             vertexPosition3f(-0.5f + 0.1f * static_cast<float>(i), 0.1f * static_cast<float>(i & 1), 0);
         endVertices();
     };
     lines(kLines, 2);
     lines(kLineStrip, 3);
-    EXPECT_EQ(gl::batch.glMode, static_cast<std::uint32_t>(GL_LINES));
-    EXPECT_EQ(gl::batch.vertices.size(), 6u);
+    EXPECT_EQ(gl::batch().glMode, static_cast<std::uint32_t>(GL_LINES));
+    EXPECT_EQ(gl::batch().vertices.size(), 6u);
     EXPECT_EQ(batchesAfterFlush(), 1u);
     lines(kLines, 2);
     drawQuad(-0.1f, -0.1f, 0.1f, 0.1f, kRed);
@@ -96,8 +99,8 @@ TEST_F(DrawPathTest, FogChangeBetweenEqualDrawsSplitsTheBatch) {
 
 TEST_F(DrawPathTest, KonstSelectorChangeGivesEachDrawItsOwnConstant) {
     // One stage whose colour is the konstant: d = konst, alpha d = konst alpha.
-    setTevColorInputs(0, 15, 15, 15, 14);
-    setTevAlphaInputs(0, 7, 7, 7, 6);
+    setTevColorInputs(0, gx::kColorInZero, gx::kColorInZero, gx::kColorInZero, gx::kColorInKonst);
+    setTevAlphaInputs(0, gx::kAlphaInZero, gx::kAlphaInZero, gx::kAlphaInZero, gx::kAlphaInKonst);
     setTevKonstColor(0, 0xFF0000FF);  // red
     setTevKonstColor(1, 0xFF00FF00);  // green
     setTevKonstColorSelect(0, 12);    // konst 0's colour
@@ -110,8 +113,9 @@ TEST_F(DrawPathTest, KonstSelectorChangeGivesEachDrawItsOwnConstant) {
 }
 
 TEST_F(DrawPathTest, AmbientBoostAroundOneDrawIsNotMergedWithItsNeighbours) {
-    setChannelControl(4, 1, 0, 1, 0, 0, 2);  // lit by ambient only, material from the vertex
-    setChannelAmbientColor(0xFF000080);      // ambient red 128
+    setChannelControl(gx::kChannelColor0Alpha0, 1, gx::kSourceRegister, gx::kSourceVertex, 0, gx::kDiffuseNone,
+                      gx::kAttenuationNone);  // lit by ambient only, material from the vertex
+    setChannelAmbientColor(0xFF000080);       // ambient red 128
     drawQuad(-0.9f, -0.5f, -0.4f, 0.5f, Rgba{255, 255, 255, 255});
     setAmbientBoost(0x000000FF);  // + red 255
     drawQuad(-0.3f, -0.5f, 0.3f, 0.5f, Rgba{255, 255, 255, 255});
@@ -128,7 +132,7 @@ TEST_F(DrawPathTest, BatchingSwitchedOffFlushesEveryDraw) {
     env.set("BUDLET_BATCH", "0");
     gl::rereadDrawSwitches();
     drawQuad(-0.9f, -0.5f, -0.1f, 0.5f, kRed);
-    EXPECT_FALSE(gl::batch.open);
+    EXPECT_FALSE(gl::batch().open);
     drawQuad(0.1f, -0.5f, 0.9f, 0.5f, kRed);
     EXPECT_EQ(batchesAfterFlush(), 2u);
     EXPECT_TRUE(nearColor(pixelAt(0.5f, 0), kRed));
@@ -138,8 +142,8 @@ TEST_F(DrawPathTest, SuppressedOutputCountsAndDiscards) {
     setGlSuppressed(true);
     for (int i = 0; i < 3; ++i) drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, kRed);
     EXPECT_EQ(skippedDraws(), 3u);
-    EXPECT_TRUE(immediate.vertices.empty());
-    EXPECT_FALSE(immediate.open);
+    EXPECT_TRUE(gx::context().immediate.vertices.empty());
+    EXPECT_FALSE(gx::context().immediate.open);
     setGlSuppressed(false);
     EXPECT_EQ(batchesAfterFlush(), 0u);
     EXPECT_TRUE(nearColor(pixelAt(0, 0), Rgba{0, 0, 0, 255}));
@@ -147,11 +151,11 @@ TEST_F(DrawPathTest, SuppressedOutputCountsAndDiscards) {
 
 // Shrinks the stream buffer so that growth and wrapping are cheap to reach.
 void shrinkStream(std::size_t bytes) {
-    gl::fns.glBindBuffer(GL_ARRAY_BUFFER, gl::streamBuffer.buffer);
-    gl::fns.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
-    gl::streamBuffer.capacity = bytes;
-    gl::streamBuffer.writeHead = 0;
-    gl::streamBuffer.fencedUpTo = 0;
+    gl::fns().glBindBuffer(GL_ARRAY_BUFFER, gl::streamBuffer().buffer);
+    gl::fns().glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+    gl::streamBuffer().capacity = bytes;
+    gl::streamBuffer().writeHead = 0;
+    gl::streamBuffer().fencedUpTo = 0;
 }
 
 void manyTriangles(int triangles, Rgba c) {
@@ -182,8 +186,8 @@ TEST_P(StreamModeTest, BatchLargerThanTheBufferDoublesItsCapacity) {
     shrinkStream(4096);
     manyTriangles(33, kGreen);  // 99 vertices, 7524 bytes
     EXPECT_EQ(batchesAfterFlush(), 1u);
-    EXPECT_EQ(gl::streamBuffer.capacity, 8192u);
-    EXPECT_EQ(gl::streamBuffer.writeHead, 99 * gl::kVertexBytes);
+    EXPECT_EQ(gl::streamBuffer().capacity, 8192u);
+    EXPECT_EQ(gl::streamBuffer().writeHead, 99 * gl::kVertexBytes);
     EXPECT_TRUE(nearColor(pixelAt(0.3f, -0.3f), kGreen)) << pixelAt(0.3f, -0.3f);
 }
 
@@ -193,9 +197,9 @@ TEST_P(StreamModeTest, BatchBehindTheEndOfTheBufferStartsAgainAtZero) {
     EXPECT_EQ(batchesAfterFlush(), 1u);
     manyTriangles(20, kBlue);  // does not fit behind the first
     EXPECT_EQ(batchesAfterFlush(), 2u);
-    EXPECT_EQ(gl::streamBuffer.capacity, 8192u);
-    EXPECT_EQ(gl::streamBuffer.writeHead, 60 * gl::kVertexBytes);
-    EXPECT_TRUE(gl::streamBuffer.fences.empty());  // the fence over the first batch was waited for
+    EXPECT_EQ(gl::streamBuffer().capacity, 8192u);
+    EXPECT_EQ(gl::streamBuffer().writeHead, 60 * gl::kVertexBytes);
+    EXPECT_TRUE(gl::streamBuffer().fences.empty());  // the fence over the first batch was waited for
     EXPECT_TRUE(nearColor(pixelAt(0.3f, -0.3f), kBlue)) << pixelAt(0.3f, -0.3f);
 }
 
@@ -208,7 +212,7 @@ TEST_F(DrawPathTest, StateKeyCheckFindsASetterThatForgotToBump) {
     gl::rereadDrawSwitches();
     drawQuad(-0.9f, -0.5f, -0.6f, 0.5f, kRed);  // opens the batch (and selects the program)
     drawQuad(-0.5f, -0.5f, -0.2f, 0.5f, kRed);  // joins it; the key is now cached for this generation
-    state.tevColors[1].r = 0.5f;                // behind the setters' back
+    gx::context().state.tevColors[1].r = 0.5f;  // behind the setters' back
     ambrel::test::StderrCapture err;
     drawQuad(0.1f, -0.5f, 0.9f, 0.5f, kRed);
     EXPECT_NE(err.take().find("[PC GX statekey] state changed without state_touched() (gen "), std::string::npos);
@@ -220,14 +224,14 @@ TEST_F(DrawPathTest, StateKeyCheckFindsASetterThatForgotToBump) {
 TEST_F(DrawPathTest, FrameEndSamplesAndReportsSlowMeshBuilding) {
     static int samples = 0;
     samples = 0;
-    const gl::PerfHooks saved = gl::perfHooks;
-    gl::perfHooks.tickStatsEnabled = [] { return true; };
-    gl::perfHooks.pushSample = [](int, double) { ++samples; };
+    const gl::PerfHooks saved = gl::perfHooks();
+    gl::perfHooks().tickStatsEnabled = [] { return true; };
+    gl::perfHooks().pushSample = [](int, double) { ++samples; };
     const auto frame = [](std::uint64_t built, double listMs) {
-        gl::drawStats.meshesBuilt = built;
-        gl::drawStats.meshBytesBuilt = built * 3072;
-        gl::drawStats.meshBuildMs = 2.5;
-        gl::drawStats.displayListMs = listMs;
+        gl::drawStats().meshesBuilt = built;
+        gl::drawStats().meshBytesBuilt = built * 3072;
+        gl::drawStats().meshBuildMs = 2.5;
+        gl::drawStats().displayListMs = listMs;
         ambrel::test::StdoutCapture out;
         gl::endFrameStatistics();
         return out.take();
@@ -235,13 +239,13 @@ TEST_F(DrawPathTest, FrameEndSamplesAndReportsSlowMeshBuilding) {
     EXPECT_EQ(frame(0, 20.0), "");
     EXPECT_EQ(frame(2, 8.0), "");
     const std::string slow = frame(2, 12.34);
-    gl::perfHooks = saved;
-    EXPECT_NE(slow.find("[PC MESH] frame " + std::to_string(gl::frameCounter) +
+    gl::perfHooks() = saved;
+    EXPECT_NE(slow.find("[PC MESH] frame " + std::to_string(gl::frameCounter()) +
                         ": 2 meshes built (6 KB, upload 2.5 ms), display lists 12.3 ms\n"),
               std::string::npos)
         << slow;
     EXPECT_EQ(samples, 3 * 20);
-    EXPECT_EQ(gl::drawStats.meshesBuilt, 0u);
+    EXPECT_EQ(gl::drawStats().meshesBuilt, 0u);
 }
 
 }  // namespace

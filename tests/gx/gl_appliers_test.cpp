@@ -1,13 +1,16 @@
 // The appliers on a real context: what reaches GL, the caches that skip repeated calls, and the
 // epoch that makes them apply again.
-#include "game/gx/gl_appliers.h"
+#include "game/gx/draw/gl_appliers.h"
 
 #include <gtest/gtest.h>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
 #include "tests/gx/gx_gl_test.h"
 
 namespace ambrel::gx::test {
@@ -24,62 +27,62 @@ GLint integer(GLenum what) {
 }
 
 TEST_F(GlAppliersTest, RepeatedBlendIsSkippedUntilTheEpochMoves) {
-    setBlendMode(1, 4, 5, 0);
-    const std::uint64_t changes = gl::directGlChanges;
+    setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
+    const std::uint64_t changes = gl::directGlChanges();
     drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 0, 0, 255});
-    setBlendMode(1, 4, 5, 0);
-    EXPECT_TRUE(gl::batch.open);  // no flush
-    EXPECT_EQ(gl::directGlChanges, changes);
+    setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
+    EXPECT_TRUE(gl::batch().open);  // no flush
+    EXPECT_EQ(gl::directGlChanges(), changes);
     glDisable(GL_BLEND);  // behind the cache's back, without telling
-    setBlendMode(1, 4, 5, 0);
+    setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    ++gl::stateEpoch;  // now told
-    setBlendMode(1, 4, 5, 0);
-    EXPECT_FALSE(gl::batch.open);
-    EXPECT_EQ(gl::directGlChanges, changes + 1);
+    ++gl::stateEpoch();  // now told
+    setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
+    EXPECT_FALSE(gl::batch().open);
+    EXPECT_EQ(gl::directGlChanges(), changes + 1);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 }
 
 TEST_F(GlAppliersTest, CodesMapToGlEnums) {
-    setBlendMode(1, 9, 0, 0);
+    setBlendMode(gx::kBlendBlend, static_cast<gx::BlendFactor>(9), gx::kFactorZero, gx::kLogicClear);
     EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ONE);
     EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
-    setBlendMode(1, 2, 8, 0);
+    setBlendMode(gx::kBlendBlend, gx::kFactorSourceColor, static_cast<gx::BlendFactor>(8), gx::kLogicClear);
     EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_DST_COLOR);
     EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
-    setBlendMode(1, 0, 2, 0);
+    setBlendMode(gx::kBlendBlend, gx::kFactorZero, gx::kFactorSourceColor, gx::kLogicClear);
     EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ZERO);
     EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_SRC_COLOR);
-    setBlendMode(2, 0, 0, 16);
+    setBlendMode(gx::kBlendLogic, gx::kFactorZero, gx::kFactorZero, static_cast<gx::LogicOp>(16));
     EXPECT_TRUE(glIsEnabled(GL_COLOR_LOGIC_OP));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_EQ(integer(GL_LOGIC_OP_MODE), GL_COPY);
-    setBlendMode(2, 0, 0, 6);
+    setBlendMode(gx::kBlendLogic, gx::kFactorZero, gx::kFactorZero, gx::kLogicXor);
     EXPECT_EQ(integer(GL_LOGIC_OP_MODE), GL_XOR);
-    setBlendMode(3, 0, 0, 0);
+    setBlendMode(gx::kBlendSubtract, gx::kFactorZero, gx::kFactorZero, gx::kLogicClear);
     EXPECT_FALSE(glIsEnabled(GL_COLOR_LOGIC_OP));
     EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_SUBTRACT);
-    setBlendMode(0, 4, 5, 0);
+    setBlendMode(gx::kBlendNone, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
 
-    setDepthMode(true, 9, false);
+    setDepthMode(true, static_cast<gx::CompareFunction>(9), false);
     EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_LEQUAL);
     EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), GL_FALSE);
-    setDepthMode(true, 4, true);
+    setDepthMode(true, gx::kGreater, true);
     EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_GREATER);
-    setDepthMode(false, 4, true);
+    setDepthMode(false, gx::kGreater, true);
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_EQ(state.raster.depthEnable, 0);
+    EXPECT_EQ(gx::context().state.raster.depthEnable, 0);
 
-    setCullMode(3);
+    setCullMode(gx::kCullAll);
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
     EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_BACK);
-    setCullMode(1);
+    setCullMode(gx::kCullFront);
     EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_FRONT);
-    setCullMode(0);
+    setCullMode(gx::kCullNone);
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_EQ(state.raster.cullMode, 0u);
+    EXPECT_EQ(gx::context().state.raster.cullMode, 0u);
 }
 
 TEST_F(GlAppliersTest, WriteMasksHonourTheEpoch) {
@@ -88,13 +91,13 @@ TEST_F(GlAppliersTest, WriteMasksHonourTheEpoch) {
     glGetBooleanv(GL_COLOR_WRITEMASK, mask);
     EXPECT_FALSE(mask[0]);
     EXPECT_TRUE(mask[3]);
-    const std::uint64_t changes = gl::directGlChanges;
+    const std::uint64_t changes = gl::directGlChanges();
     setColorUpdate(false);
-    EXPECT_EQ(gl::directGlChanges, changes);
+    EXPECT_EQ(gl::directGlChanges(), changes);
 
     // A backdrop forces the masks on and says so by moving the epoch.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    ++gl::stateEpoch;
+    ++gl::stateEpoch();
     setColorUpdate(false);
     glGetBooleanv(GL_COLOR_WRITEMASK, mask);
     EXPECT_FALSE(mask[0]);
@@ -102,7 +105,7 @@ TEST_F(GlAppliersTest, WriteMasksHonourTheEpoch) {
     setAlphaUpdate(false);
     glGetBooleanv(GL_COLOR_WRITEMASK, mask);
     EXPECT_FALSE(mask[3]);
-    EXPECT_EQ(state.alphaUpdate, 0);
+    EXPECT_EQ(gx::context().state.alphaUpdate, 0);
 
     drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 0, 0, 255});
     gl::flushBatch();
@@ -120,18 +123,17 @@ TEST_F(GlAppliersTest, ScissorIsReissuedOnlyAfterTheEpochMoves) {
     EXPECT_EQ(box[2], 320);
     EXPECT_EQ(box[3], 240);
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
-    const std::uint64_t changes = gl::directGlChanges;
+    const std::uint64_t changes = gl::directGlChanges();
     setScissor(0, 0, 320, 240);
-    EXPECT_EQ(gl::directGlChanges, changes);
+    EXPECT_EQ(gl::directGlChanges(), changes);
     glDisable(GL_SCISSOR_TEST);
-    ++gl::stateEpoch;
+    ++gl::stateEpoch();
     setScissor(0, 0, 320, 240);
-    EXPECT_EQ(gl::directGlChanges, changes + 1);
+    EXPECT_EQ(gl::directGlChanges(), changes + 1);
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
 TEST_F(GlAppliersTest, TheMenuClipReachesLeftOfANarrowForcedScreen) {
-    view::resetViewState();
     view::setForcedVirtualSize(600, 0);  // the 640-wide menu area starts 20 units left of 0
     view::setHudWide(true);
     view::setMenuClip(true);
@@ -142,7 +144,6 @@ TEST_F(GlAppliersTest, TheMenuClipReachesLeftOfANarrowForcedScreen) {
     EXPECT_EQ(box[1], 0);
     EXPECT_EQ(box[2], 640);
     EXPECT_EQ(box[3], 480);
-    view::resetViewState();
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -151,7 +152,7 @@ TEST_F(GlAppliersTest, ClearCoversTheWholeTargetAndKeepsTheScissor) {
     setClearColor(0xFF00FF00);
     drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 0, 0, 255});
     flushAndClear(true);
-    EXPECT_FALSE(gl::batch.open);
+    EXPECT_FALSE(gl::batch().open);
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
     EXPECT_TRUE(nearColor(pixelAt(0, 0), Rgba{0, 255, 0, 255})) << pixelAt(0, 0);
     EXPECT_TRUE(nearColor(pixelAt(-0.9f, 0.9f), Rgba{0, 255, 0, 255}));
@@ -159,20 +160,20 @@ TEST_F(GlAppliersTest, ClearCoversTheWholeTargetAndKeepsTheScissor) {
 }
 
 TEST_F(GlAppliersTest, SuppressedAppliersRecordNothing) {
-    setBlendMode(1, 4, 5, 0);
-    const RasterState before = state.raster;
+    setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
+    const RasterState before = gx::context().state.raster;
     setGlSuppressed(true);
-    setBlendMode(0, 1, 1, 0);
-    setDepthMode(false, 0, false);
-    setCullMode(0);
+    setBlendMode(gx::kBlendNone, gx::kFactorOne, gx::kFactorOne, gx::kLogicClear);
+    setDepthMode(false, gx::kNever, false);
+    setCullMode(gx::kCullNone);
     setColorUpdate(false);
     flushAndClear(true);
     EXPECT_EQ(skippedDraws(), 5u);
     setGlSuppressed(false);
-    EXPECT_EQ(state.raster.blendMode, before.blendMode);
-    EXPECT_EQ(state.raster.depthEnable, before.depthEnable);
-    EXPECT_EQ(state.raster.cullMode, before.cullMode);
-    EXPECT_EQ(state.colorUpdate, 1);
+    EXPECT_EQ(gx::context().state.raster.blendMode, before.blendMode);
+    EXPECT_EQ(gx::context().state.raster.depthEnable, before.depthEnable);
+    EXPECT_EQ(gx::context().state.raster.cullMode, before.cullMode);
+    EXPECT_EQ(gx::context().state.colorUpdate, 1);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 }
 

@@ -1,17 +1,18 @@
 #include "tests/gx/gx_gl_test.h"
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_appliers.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_startup.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/graphics_options.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/projection_state.h"
-#include "game/gx/scene_target.h"
-#include "game/gx/texture_map_bindings.h"
-#include "game/gx/ubershader.h"
-#include "game/gx/uniform_upload.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/gl/graphics_options.h"
+#include "game/gx/programs/ubershader.h"
+#include "game/gx/programs/uniform_upload.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/texture_map_bindings.h"
 #include "platform/system_info.h"
 #include "tests/support/output_capture.h"
 
@@ -45,30 +46,30 @@ void GxGlTest::SetUp() {
     }
     resetGlSuppression();
     // The tests of the ubershader's arithmetic draw through it; specialisation tests switch it on.
-    gl::rendererSwitches.tevSpecialise = false;
+    gl::rendererSwitches().tevSpecialise = false;
     gl::rereadDrawSwitches();
     gl::flushBatch();
-    resetState();
     for (int row = 0; row < kMatrixRows; ++row) {
-        identity(state.positionMatrices[row]);
-        identity(state.textureMatrices[row]);
+        identity(gx::context().state.positionMatrices[row]);
+        identity(gx::context().state.textureMatrices[row]);
     }
     for (int row = 0; row < kMatrixRows; ++row) {
-        float* n = state.normalMatrices[row];
+        float* n = gx::context().state.normalMatrices[row];
         for (int i = 0; i < 9; ++i) n[i] = (i % 4 == 0) ? 1.0f : 0.0f;
     }
-    identity(gl::projectionMatrix);
-    gl::projectionIsPerspective = false;
-    ++gl::projectionCounter;
-    gl::textureMaps = {};
-    gl::perPixelLighting = false;
-    gl::fogAllowed = false;
-    gl::appliedCaches = {};
-    ++gl::stateEpoch;
-    gl::drawStats = {};
-    for (auto& unit : gl::boundTextureUnits) unit = 0;
+    identity(ambrel::gx::context().projectionMatrix);
+    ambrel::gx::context().projectionIsPerspective = false;
+    ++ambrel::gx::context().projectionCounter;
+    ambrel::gx::context().textureMaps = {};
+    gl::perPixelLighting() = false;
+    gl::fogAllowed() = false;
+    gl::appliedCaches() = {};
+    ++gl::stateEpoch();
+    gl::drawStats() = {};
+    for (auto& unit : gl::boundTextureUnits()) unit = 0;
 
-    if (gl::capabilities.sceneTargetActive) gl::fns.glBindFramebuffer(GL_FRAMEBUFFER, gl::sceneTarget.framebuffer);
+    if (gl::capabilities().sceneTargetActive)
+        gl::fns().glBindFramebuffer(GL_FRAMEBUFFER, gl::sceneTarget().framebuffer);
     glViewport(0, 0, ambrel::test::GlTestContext::kWidth, ambrel::test::GlTestContext::kHeight);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
@@ -110,7 +111,7 @@ Rgba GxGlTest::pixelAt(float x, float y) const {
 
 std::uint64_t GxGlTest::batchesAfterFlush() {
     gl::flushBatch();
-    return gl::drawStats.batchesDrawn;
+    return gl::drawStats().batchesDrawn;
 }
 
 }  // namespace ambrel::gx::test

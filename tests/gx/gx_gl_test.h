@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/gx/immediate_vertices.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/immediate_vertices.h"
 #include "tests/support/gl_test_context.h"
 
 namespace ambrel::gx::test {
@@ -26,6 +27,9 @@ protected:
     Rgba pixelAt(float x, float y) const;
     // Draws the open batch and returns the number of batches drawn since the test began.
     static std::uint64_t batchesAfterFlush();
+
+    // Every test records into a fresh context.
+    ScopedContext context_;
 };
 
 }  // namespace ambrel::gx::test

@@ -1,4 +1,4 @@
-#include "game/gx/gx_state.h"
+#include "game/gx/state/gx_state.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
 #include "tests/support/output_capture.h"
 
 namespace ambrel::gx {
@@ -13,14 +15,13 @@ namespace {
 
 class GxStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetState(); }
-    void TearDown() override { resetState(); }
+    ScopedContext context_;
 };
 
 constexpr float kTolerance = 1e-6f;
 
 TEST_F(GxStateTest, FreshStatePassesRasterisedColourWithEverythingOff) {
-    const State& s = state;
+    const State& s = gx::context().state;
     EXPECT_EQ(s.tevStageCount, 1);
     const TevStage& t = s.tevStages[0];
     EXPECT_EQ(t.colorIn[3], 10u);  // d = rasterised colour, a..c zero
@@ -43,9 +44,9 @@ TEST_F(GxStateTest, FreshStatePassesRasterisedColourWithEverythingOff) {
 
 TEST_F(GxStateTest, StageCountIsCappedAtSixteen) {
     setTevStageCount(20);
-    EXPECT_EQ(state.tevStageCount, 16);
+    EXPECT_EQ(gx::context().state.tevStageCount, 16);
     setTevStageCount(0);
-    EXPECT_EQ(state.tevStageCount, 0);
+    EXPECT_EQ(gx::context().state.tevStageCount, 0);
 }
 
 TEST_F(GxStateTest, StageSourcesNormaliseCoordinateMapAndChannel) {
@@ -63,8 +64,8 @@ TEST_F(GxStateTest, StageSourcesNormaliseCoordinateMapAndChannel) {
         {0xFFFFFFFF, 0, 3, 0xFFFFFFFF, 1, 1},  // the coordinate test is signed
     };
     for (const Case& c : cases) {
-        setTevStageSources(2, c.texCoord, c.texMap, c.channel);
-        const TevStage& t = state.tevStages[2];
+        setTevStageSources(2, c.texCoord, c.texMap, static_cast<gx::ChannelId>(c.channel));
+        const TevStage& t = gx::context().state.tevStages[2];
         EXPECT_EQ(t.texMap, c.texMap);
         EXPECT_EQ(t.texCoord, c.wantCoord) << c.texCoord;
         EXPECT_EQ(t.textured, c.wantTextured) << c.texMap;
@@ -74,15 +75,21 @@ TEST_F(GxStateTest, StageSourcesNormaliseCoordinateMapAndChannel) {
 
 TEST_F(GxStateTest, OutOfRangeIndicesAreIgnoredButStillBump) {
     const std::function<void()> calls[] = {
-        [] { setCurrentMatrix(64); },           [] { setTevColorInputs(16, 0, 0, 0, 0); },
-        [] { setTevKonstColorSelect(16, 3); },  [] { setTexCoordGenerator(8, 0, 0, 0); },
-        [] { loadPositionMatrix(nullptr, 0); }, [] { setTevColor(4, 0xFFFFFFFF); },
+        [] { setCurrentMatrix(64); },
+        [] {
+            setTevColorInputs(16, gx::kColorInPrevious, gx::kColorInPrevious, gx::kColorInPrevious,
+                              gx::kColorInPrevious);
+        },
+        [] { setTevKonstColorSelect(16, 3); },
+        [] { setTexCoordGenerator(8, gx::kTexGenMatrix3x4, gx::kTexGenPosition, 0); },
+        [] { loadPositionMatrix(nullptr, 0); },
+        [] { setTevColor(4, 0xFFFFFFFF); },
     };
     for (const auto& call : calls) {
-        const State before = state;
+        const State before = gx::context().state;
         call();
-        EXPECT_EQ(state.generation, before.generation + 1);
-        EXPECT_EQ(state.currentMatrix, before.currentMatrix);
+        EXPECT_EQ(gx::context().state.generation, before.generation + 1);
+        EXPECT_EQ(gx::context().state.currentMatrix, before.currentMatrix);
     }
 }
 
@@ -95,15 +102,16 @@ TEST_F(GxStateTest, ChannelIdsSelectHalves) {
                           {2, false, true, false, false}, {3, false, false, false, true},
                           {4, true, true, false, false},  {5, false, false, true, true}};
     for (const Case& c : cases) {
-        resetState();
-        setChannelControl(c.id, 3, 1, 0, 0x81, 1, 0);  // enable 3 keeps its lowest bit
+        context_.renew();
+        setChannelControl(static_cast<gx::ChannelId>(c.id), 3, gx::kSourceVertex, gx::kSourceRegister, 0x81,
+                          gx::kDiffuseSigned, gx::kAttenuationSpecular);  // enable 3 keeps its lowest bit
         auto written = [](const ChannelControl& h) {
             return h.enable == 1 && h.lightMask == 0x81 && h.materialSource == 0;
         };
-        EXPECT_EQ(written(state.channels[0].color), c.c0) << c.id;
-        EXPECT_EQ(written(state.channels[0].alpha), c.a0) << c.id;
-        EXPECT_EQ(written(state.channels[1].color), c.c1) << c.id;
-        EXPECT_EQ(written(state.channels[1].alpha), c.a1) << c.id;
+        EXPECT_EQ(written(gx::context().state.channels[0].color), c.c0) << c.id;
+        EXPECT_EQ(written(gx::context().state.channels[0].alpha), c.a0) << c.id;
+        EXPECT_EQ(written(gx::context().state.channels[1].color), c.c1) << c.id;
+        EXPECT_EQ(written(gx::context().state.channels[1].alpha), c.a1) << c.id;
     }
 }
 
@@ -111,15 +119,15 @@ TEST_F(GxStateTest, MaterialColourIsTintedWhenSetNotLater) {
     setChannelMaterialColor(1, 0xFF3264C8);  // (200, 100, 50, 255) on channel 1, before any tint
     setVertexTint(0x0000FF80);               // (128, 255, 0, 0)
     setChannelMaterialColor(0, 0xFF3264C8);
-    const Color& tinted = state.channels[0].materialColor;
+    const Color& tinted = gx::context().state.channels[0].materialColor;
     EXPECT_NEAR(tinted.r, 100 / 255.0f, kTolerance);
     EXPECT_NEAR(tinted.g, 100 / 255.0f, kTolerance);
     EXPECT_NEAR(tinted.b, 0.0f, kTolerance);
     EXPECT_NEAR(tinted.a, 1.0f, kTolerance);
-    EXPECT_NEAR(state.channels[1].materialColor.r, 200 / 255.0f, kTolerance);
+    EXPECT_NEAR(gx::context().state.channels[1].materialColor.r, 200 / 255.0f, kTolerance);
     clearVertexTint();
     setChannelMaterialColor(0, 0xFF3264C8);
-    EXPECT_NEAR(state.channels[0].materialColor.r, 200 / 255.0f, kTolerance);
+    EXPECT_NEAR(gx::context().state.channels[0].materialColor.r, 200 / 255.0f, kTolerance);
 }
 
 TEST_F(GxStateTest, FogIsActiveOnlyForARealRangeAndAnnouncedOnce) {
@@ -135,14 +143,14 @@ TEST_F(GxStateTest, FogIsActiveOnlyForARealRangeAndAnnouncedOnce) {
     };
     for (const Case& c : cases) {
         setFog(c.type, c.start, c.end, c.nearZ, c.farZ, 0);
-        EXPECT_EQ(state.fogActive != 0, c.active) << c.start << ".." << c.end;
+        EXPECT_EQ(gx::context().state.fogActive != 0, c.active) << c.start << ".." << c.end;
     }
-    resetState();
+    context_.renew();
     ambrel::test::StdoutCapture out;
     setFog(2, 100, 500, 1, 1000, 0x00102030);
     setFog(2, 100, 600, 1, 1000, 0x00102030);
     EXPECT_EQ(out.take(), "[PC Port] Fog active: 100..500 (view 1..1000) colour 48,32,16\n");
-    EXPECT_NEAR(state.fogColor[0], 48 / 255.0f, kTolerance);
+    EXPECT_NEAR(gx::context().state.fogColor[0], 48 / 255.0f, kTolerance);
 }
 
 TEST_F(GxStateTest, LightObjectsFillOnlyMaskedSlots) {
@@ -153,12 +161,12 @@ TEST_F(GxStateTest, LightObjectsFillOnlyMaskedSlots) {
     loadLightObjects(&light, 0x105);  // bit 8 is beyond the slots
     for (int i = 0; i < kLightSlots; ++i) {
         const bool filled = i == 0 || i == 2;
-        EXPECT_EQ(state.lights[i].loaded, filled ? 1 : 0) << i;
-        EXPECT_EQ(state.lightVersions[i], filled ? 1u : 0u) << i;
+        EXPECT_EQ(gx::context().state.lights[i].loaded, filled ? 1 : 0) << i;
+        EXPECT_EQ(gx::context().state.lightVersions[i], filled ? 1u : 0u) << i;
     }
-    EXPECT_FLOAT_EQ(state.lights[2].position[1], 2);
-    EXPECT_FLOAT_EQ(state.lights[2].k[1], 0.5f);
-    EXPECT_NEAR(state.lights[0].color.a, 128 / 255.0f, kTolerance);
+    EXPECT_FLOAT_EQ(gx::context().state.lights[2].position[1], 2);
+    EXPECT_FLOAT_EQ(gx::context().state.lights[2].k[1], 0.5f);
+    EXPECT_NEAR(gx::context().state.lights[0].color.a, 128 / 255.0f, kTolerance);
 }
 
 TEST_F(GxStateTest, SpecularDirectionIsTheHalfAngle) {
@@ -177,21 +185,21 @@ TEST_F(GxStateTest, SpecularDirectionIsTheHalfAngle) {
 TEST_F(GxStateTest, MatricesAreStoredColumnMajor) {
     const float m[3][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
     loadPositionMatrix(m, 5);
-    const float* p = state.positionMatrices[5];
+    const float* p = gx::context().state.positionMatrices[5];
     EXPECT_FLOAT_EQ(p[0 * 4 + 1], 5);  // row 1, column 0
     EXPECT_FLOAT_EQ(p[3 * 4 + 0], 4);  // translation x
     EXPECT_FLOAT_EQ(p[3 * 4 + 3], 1);
     EXPECT_FLOAT_EQ(p[1 * 4 + 3], 0);
     loadNormalMatrix(m, 5);
-    const float* n = state.normalMatrices[5];
+    const float* n = gx::context().state.normalMatrices[5];
     EXPECT_FLOAT_EQ(n[1 * 3 + 0], 2);  // row 0, column 1
     EXPECT_FLOAT_EQ(n[2 * 3 + 2], 11);
     loadTextureMatrix(m, 7, 1);
-    EXPECT_FLOAT_EQ(state.textureMatrices[7][3 * 4 + 1], 8);
-    EXPECT_EQ(state.positionMatrixVersions[5], 1u);
-    EXPECT_EQ(state.normalMatrixVersions[5], 1u);
-    EXPECT_EQ(state.textureMatrixVersions[7], 1u);
-    EXPECT_EQ(state.textureMatrixVersions[5], 0u);
+    EXPECT_FLOAT_EQ(gx::context().state.textureMatrices[7][3 * 4 + 1], 8);
+    EXPECT_EQ(gx::context().state.positionMatrixVersions[5], 1u);
+    EXPECT_EQ(gx::context().state.normalMatrixVersions[5], 1u);
+    EXPECT_EQ(gx::context().state.textureMatrixVersions[7], 1u);
+    EXPECT_EQ(gx::context().state.textureMatrixVersions[5], 0u);
 }
 
 TEST_F(GxStateTest, PresetsDifferForLaterStages) {
@@ -205,10 +213,10 @@ TEST_F(GxStateTest, PresetsDifferForLaterStages) {
         {0, 9, {15, 15, 15, 10}, {7, 7, 7, 5}}, {1, 2, {0, 8, 14, 15}, {0, 4, 6, 7}},
     };
     for (const Case& c : cases) {
-        state.tevStages[c.stage].colorOp = 1;
-        state.tevStages[c.stage].colorClamp = 0;
-        setTevStagePreset(c.stage, c.preset);
-        const TevStage& t = state.tevStages[c.stage];
+        gx::context().state.tevStages[c.stage].colorOp = 1;
+        gx::context().state.tevStages[c.stage].colorClamp = 0;
+        setTevStagePreset(c.stage, static_cast<gx::TevPreset>(c.preset));
+        const TevStage& t = gx::context().state.tevStages[c.stage];
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(t.colorIn[i], c.color[i]) << c.stage << "/" << c.preset;
             EXPECT_EQ(t.alphaIn[i], c.alpha[i]) << c.stage << "/" << c.preset;
@@ -225,51 +233,51 @@ TEST_F(GxStateTest, SettersThatFeedTheBatchUniformsBump) {
         [] { setAmbientBoost(0x00FFFFFF); },   [] { clearAmbientBoost(); },
     };
     for (const auto& call : calls) {
-        const std::uint32_t before = state.generation;
+        const std::uint32_t before = gx::context().state.generation;
         call();
-        EXPECT_NE(state.generation, before);
+        EXPECT_NE(gx::context().state.generation, before);
     }
-    const std::uint32_t before = state.generation;
+    const std::uint32_t before = gx::context().state.generation;
     setClearColor(0xFFFFFFFF);
-    setVertexDescriptor(9, 1);
-    EXPECT_EQ(state.generation, before);
+    setVertexDescriptor(gx::kAttrPosition, gx::kDescDirect);
+    EXPECT_EQ(gx::context().state.generation, before);
 }
 
 TEST_F(GxStateTest, OutputTintBumpsAndMovesTheEpochOnlyOnChange) {
-    const std::uint32_t generation = state.generation, epoch = gl::stateEpoch;
+    const std::uint32_t generation = gx::context().state.generation, epoch = gl::stateEpoch();
     resetOutputTint();
-    EXPECT_EQ(state.generation, generation);
-    EXPECT_EQ(gl::stateEpoch, epoch);
+    EXPECT_EQ(gx::context().state.generation, generation);
+    EXPECT_EQ(gl::stateEpoch(), epoch);
     setOutputTint(1, 0.5f, 1);
-    EXPECT_EQ(state.generation, generation + 1);
-    EXPECT_EQ(gl::stateEpoch, epoch + 1);
+    EXPECT_EQ(gx::context().state.generation, generation + 1);
+    EXPECT_EQ(gl::stateEpoch(), epoch + 1);
     resetOutputTint();
-    EXPECT_FLOAT_EQ(state.outputTint[1], 1.0f);
-    EXPECT_EQ(gl::stateEpoch, epoch + 2);
+    EXPECT_FLOAT_EQ(gx::context().state.outputTint[1], 1.0f);
+    EXPECT_EQ(gl::stateEpoch(), epoch + 2);
 }
 
 TEST_F(GxStateTest, DescriptorAndFormatListsStopAtTheEndMarker) {
-    state.vertexDescriptors[13] = 3;
+    gx::context().state.vertexDescriptors[13] = 3;
     const VertexDescriptor list[] = {{9, 1}, {30, 1}, {11, 2}, {kListEnd, 0}, {12, 1}};
     setVertexDescriptorList(list);
-    EXPECT_EQ(state.vertexDescriptors[9], 1u);
-    EXPECT_EQ(state.vertexDescriptors[11], 2u);
-    EXPECT_EQ(state.vertexDescriptors[12], 0u);
-    EXPECT_EQ(state.vertexDescriptors[13], 0u);  // cleared first
+    EXPECT_EQ(gx::context().state.vertexDescriptors[9], 1u);
+    EXPECT_EQ(gx::context().state.vertexDescriptors[11], 2u);
+    EXPECT_EQ(gx::context().state.vertexDescriptors[12], 0u);
+    EXPECT_EQ(gx::context().state.vertexDescriptors[13], 0u);  // cleared first
     const VertexAttributeFormatEntry formats[] = {{9, 1, 3, 7, {}}, {kListEnd, 0, 0, 0, {}}, {10, 1, 1, 1, {}}};
     setVertexAttributeFormatList(2, formats);
-    EXPECT_EQ(state.attributeFormats[2][9].type, 3u);
-    EXPECT_EQ(state.attributeFormats[2][9].fraction, 7);
-    EXPECT_EQ(state.attributeFormats[2][10].type, 4u);
+    EXPECT_EQ(gx::context().state.attributeFormats[2][9].type, 3u);
+    EXPECT_EQ(gx::context().state.attributeFormats[2][9].fraction, 7);
+    EXPECT_EQ(gx::context().state.attributeFormats[2][10].type, 4u);
 }
 
 TEST_F(GxStateTest, SignedTevColourKeepsValuesOutsideZeroToOne) {
     setTevColorSigned(1, -255, 510, 0, 255);
-    EXPECT_FLOAT_EQ(state.tevColors[1].r, -1.0f);
-    EXPECT_FLOAT_EQ(state.tevColors[1].g, 2.0f);
-    setAlphaCompare(4, 51, 1, 2, 255);
-    EXPECT_FLOAT_EQ(state.alphaRef0, 0.2f);
-    EXPECT_FLOAT_EQ(state.alphaRef1, 1.0f);
+    EXPECT_FLOAT_EQ(gx::context().state.tevColors[1].r, -1.0f);
+    EXPECT_FLOAT_EQ(gx::context().state.tevColors[1].g, 2.0f);
+    setAlphaCompare(gx::kGreater, 51, gx::kAlphaOr, gx::kEqual, 255);
+    EXPECT_FLOAT_EQ(gx::context().state.alphaRef0, 0.2f);
+    EXPECT_FLOAT_EQ(gx::context().state.alphaRef1, 1.0f);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "game/gx/readable_memory.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/readable_memory.h"
 #include "platform/virtual_memory.h"
 
 namespace ambrel::gx {
@@ -63,15 +64,15 @@ TEST_F(GuardedMapping, AnExactEndAnswersDefaultQueriesFromTheCacheButLongerOnesW
 }
 
 TEST_F(GuardedMapping, VertexArraysRecordTheirReadableEndAndSetNumber) {
-    const std::uint64_t sets = vertexArraySets;
+    const std::uint64_t sets = gx::context().vertexArraySets;
     setVertexArray(9, base_ + 12, 12);
-    const VertexArray& a = vertexArrays[9];
+    const VertexArray& a = gx::context().vertexArrays[9];
     EXPECT_EQ(a.base, base_ + 12);
     EXPECT_EQ(a.stride, 12);
     EXPECT_EQ(a.readableEnd, guardStart());
     EXPECT_EQ(a.setNumber, sets + 1);
     setVertexArray(9, nullptr, 0);
-    EXPECT_EQ(vertexArrays[9].readableEnd, 0u);
+    EXPECT_EQ(gx::context().vertexArrays[9].readableEnd, 0u);
 }
 
 TEST(ReadableMemory, ArenaAddressesAreAnsweredWithoutAQuery) {

@@ -1,5 +1,5 @@
 // The present: placement of the picture in the window, frame dumps, and the frame replay.
-#include "game/gx/present.h"
+#include "game/gx/frame/present.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -7,17 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "game/gx/display_list.h"
-#include "game/gx/draw_path.h"
-#include "game/gx/frame_begin.h"
-#include "game/gx/frame_replay.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_options.h"
-#include "game/gx/gl_resources.h"
-#include "game/gx/gl_startup.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/mesh_cache.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/draw/display_list.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/draw/mesh_cache.h"
+#include "game/gx/frame/frame_begin.h"
+#include "game/gx/frame/frame_replay.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_options.h"
+#include "game/gx/gl/gl_resources.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
 #include "platform/files.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/gx/scene_target_guard.h"
@@ -59,10 +61,10 @@ protected:
         if (SDL_Window* w = SDL_GL_GetCurrentWindow()) {
             SDL_SetWindowSize(w, ambrel::test::GlTestContext::kWidth, ambrel::test::GlTestContext::kHeight);
         }
-        gx::aspectMode = 0;
+        gx::aspectMode() = 0;
         setFrameReplay(false);
-        applicationFrameNumber = nullptr;
-        frameRecorder = {};
+        applicationFrameNumberHook() = nullptr;
+        frameRecorder() = {};
         GxGlTest::TearDown();
     }
     test::SceneTargetGuard target_;
@@ -80,10 +82,10 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     static Rgba windowPixel(int x, int y) {
-        fns.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        fns().glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         Rgba p;
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &p.r);
-        fns.glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.framebuffer);
+        fns().glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget().framebuffer);
         return p;
     }
 };
@@ -92,10 +94,10 @@ TEST_F(PresentTest, AFullHdWindowWithThe43PresetDumpsAndPillarboxes1440x1080) {
     if (!resizeWindow(1920, 1080)) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "the window cannot take 1920 x 1080 here";
     const std::string folder = platform::temporaryDirectory() + "/ambrel_frame_dump_" + std::to_string(SDL_GetTicks());
     ASSERT_TRUE(platform::createDirectories(folder));
-    gx::aspectMode = 1;
+    gx::aspectMode() = 1;
     beginFrame();
-    ASSERT_EQ(sceneTarget.width, 1440);
-    ASSERT_EQ(sceneTarget.height, 1080);
+    ASSERT_EQ(sceneTarget().width, 1440);
+    ASSERT_EQ(sceneTarget().height, 1080);
     clearScene(0, 1, 0);
     ambrel::test::ScopedEnv env;
     env.set("BUDLET_FRAME_DUMP", folder);
@@ -120,42 +122,42 @@ TEST_F(PresentTest, AFullHdWindowWithThe43PresetDumpsAndPillarboxes1440x1080) {
 
 TEST_F(PresentTest, OnlyAPresentThatEndsTheSceneTimerTimesTheBlit) {
     initTimerQueries();
-    if (!capabilities.timerQueriesReady) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no timer queries on this driver";
-    gpuTimers = {};
+    if (!capabilities().timerQueriesReady) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no timer queries on this driver";
+    gpuTimers() = {};
     for (int i = 0; i < kGpuTimerSlots; ++i) {
-        gpuTimers.slots[i] = {timerQueries[2 * i], timerQueries[2 * i + 1], false};
+        gpuTimers().slots[i] = {timerQueries()[2 * i], timerQueries()[2 * i + 1], false};
     }
-    gpuTimers.gpuTimingOn = true;
+    gpuTimers().gpuTimingOn = true;
     present();  // a second present of a frame: its scene query was already ended
-    EXPECT_EQ(gpuTimers.currentSlot, 0);
-    EXPECT_FALSE(gpuTimers.slots[0].pending);
+    EXPECT_EQ(gpuTimers().currentSlot, 0);
+    EXPECT_FALSE(gpuTimers().slots[0].pending);
 
-    fns.glBeginQuery(GL_TIME_ELAPSED, gpuTimers.slots[0].sceneQuery);
-    gpuTimers.sceneQueryRunning = true;
+    fns().glBeginQuery(GL_TIME_ELAPSED, gpuTimers().slots[0].sceneQuery);
+    gpuTimers().sceneQueryRunning = true;
     present();
-    EXPECT_EQ(gpuTimers.currentSlot, 1);
-    ASSERT_TRUE(gpuTimers.slots[0].pending);
+    EXPECT_EQ(gpuTimers().currentSlot, 1);
+    ASSERT_TRUE(gpuTimers().slots[0].pending);
     glFinish();
     readGpuTimers();
-    EXPECT_FALSE(gpuTimers.slots[0].pending);
-    EXPECT_EQ(gpuTimers.samples, 1u);
-    gpuTimers = {};
+    EXPECT_FALSE(gpuTimers().slots[0].pending);
+    EXPECT_EQ(gpuTimers().samples, 1u);
+    gpuTimers() = {};
 }
 
 std::uint64_t replayFrame = 0;
 std::uint64_t currentReplayFrame() { return replayFrame; }
 
 TEST_F(PresentTest, TheReplayRedrawsTheRecordedListsOfTheCurrentFrame) {
-    gx::setVertexDescriptor(9, 1);
-    gx::setVertexDescriptor(11, 1);
-    gx::setVertexAttributeFormat(0, 9, 1, 4, 0);
-    gx::setVertexAttributeFormat(0, 11, 1, 5, 0);
+    gx::setVertexDescriptor(gx::kAttrPosition, gx::kDescDirect);
+    gx::setVertexDescriptor(gx::kAttrColor0, gx::kDescDirect);
+    gx::setVertexAttributeFormat(0, gx::kAttrPosition, gx::kPositionXyz, gx::kF32, 0);
+    gx::setVertexAttributeFormat(0, gx::kAttrColor0, gx::kColorRgba, gx::kRgba8, 0);
     ambrel::test::DisplayListWriter w;
     w.draw(gx::kQuads, 0, 4);
     for (const auto& c : {std::pair{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}}) {
         w.floats({c.first, c.second, 0}).raw({255, 0, 255, 255});
     }
-    applicationFrameNumber = currentReplayFrame;
+    applicationFrameNumberHook() = currentReplayFrame;
     EXPECT_FALSE(replayRecordedFrame());  // the switch is off
     gx::setReplayTest(true);
     replayFrame = 7;
@@ -163,17 +165,17 @@ TEST_F(PresentTest, TheReplayRedrawsTheRecordedListsOfTheCurrentFrame) {
     runDisplayList(w.bytes().data(), w.size());
     endFrameRecording();
     runDisplayList(w.bytes().data(), w.size());  // after the end: not recorded
-    ASSERT_TRUE(frameRecorder.current.has_value());
-    EXPECT_EQ(frameRecorder.current->lists.size(), 1u);
+    ASSERT_TRUE(frameRecorder().current.has_value());
+    EXPECT_EQ(frameRecorder().current->lists.size(), 1u);
     flushBatch();
 
-    gx::state.recordedClearColor = {0, 0, 1, 1};
+    ambrel::gx::context().state.recordedClearColor = {0, 0, 1, 1};
     ASSERT_TRUE(replayRecordedFrame());
     glViewport(0, 0, ambrel::test::GlTestContext::kWidth, ambrel::test::GlTestContext::kHeight);
-    fns.glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.framebuffer);
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget().framebuffer);
     EXPECT_TRUE(nearColor(pixelAt(0, 0), Rgba{255, 0, 255, 255})) << pixelAt(0, 0);
     EXPECT_TRUE(nearColor(pixelAt(0.8f, 0.8f), Rgba{0, 0, 255, 255})) << pixelAt(0.8f, 0.8f);
-    EXPECT_EQ(frameRecorder.current->lists.size(), 1u);  // the replay records nothing
+    EXPECT_EQ(frameRecorder().current->lists.size(), 1u);  // the replay records nothing
 
     replayFrame = 9;
     EXPECT_FALSE(replayRecordedFrame());  // no recorded frame matches

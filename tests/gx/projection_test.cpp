@@ -1,13 +1,14 @@
 // The projection setter: what it stores, the planes it recovers, and when it runs post-processing.
 #include <gtest/gtest.h>
 
-#include "game/gx/frame_begin.h"
-#include "game/gx/gl_options.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/perf_counters.h"
-#include "game/gx/projection_state.h"
-#include "game/gx/ubershader.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/frame/frame_begin.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/gl/gl_options.h"
+#include "game/gx/gl/perf_counters.h"
+#include "game/gx/programs/ubershader.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_state.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/gx/scene_target_guard.h"
 #include "tests/support/output_capture.h"
@@ -44,11 +45,11 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         gl::beginFrame();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);  // a resized target starts undefined
-        gl::postDoneThisFrame = false;
+        ambrel::gx::context().postDoneThisFrame = false;
     }
     void TearDown() override {
-        gl::settingsState.postProcess = {};
-        gl::postDoneThisFrame = false;
+        gl::settingsState().postProcess = {};
+        ambrel::gx::context().postDoneThisFrame = false;
         GxGlTest::TearDown();
     }
     gl::test::SceneTargetGuard target_;
@@ -57,63 +58,64 @@ protected:
 TEST_F(ProjectionTest, APerspectiveArmsTheTriggerWithItsPlanes) {
     float m[4][4] = {};
     perspective(m, 1.0f, 1000.0f);
-    const std::uint32_t stored = gl::projectionCounter;
+    const std::uint32_t stored = ambrel::gx::context().projectionCounter;
     setProjection(m, kPerspective);
-    EXPECT_TRUE(gl::projectionIsPerspective);
-    EXPECT_TRUE(gl::projectionFrame.pendingScene);
-    EXPECT_NEAR(gl::pendingProjInfo.z, 1.0f, 1e-3f);
-    EXPECT_NEAR(gl::pendingProjInfo.w, 1000.0f, 0.5f);
-    EXPECT_FLOAT_EQ(gl::pendingProjInfo.x, 1 / 1.5f);
-    EXPECT_FLOAT_EQ(gl::pendingProjInfo.y, 0.5f);
-    EXPECT_EQ(gl::projectionCounter, stored + 1);
-    EXPECT_FLOAT_EQ(gl::projectionMatrix[14], m[2][3]);  // column-major: the transpose
-    EXPECT_FLOAT_EQ(gl::projectionMatrix[11], -1.0f);
+    EXPECT_TRUE(ambrel::gx::context().projectionIsPerspective);
+    EXPECT_TRUE(ambrel::gx::context().projectionFrame.pendingScene);
+    EXPECT_NEAR(ambrel::gx::context().pendingProjInfo.z, 1.0f, 1e-3f);
+    EXPECT_NEAR(ambrel::gx::context().pendingProjInfo.w, 1000.0f, 0.5f);
+    EXPECT_FLOAT_EQ(ambrel::gx::context().pendingProjInfo.x, 1 / 1.5f);
+    EXPECT_FLOAT_EQ(ambrel::gx::context().pendingProjInfo.y, 0.5f);
+    EXPECT_EQ(ambrel::gx::context().projectionCounter, stored + 1);
+    EXPECT_FLOAT_EQ(ambrel::gx::context().projectionMatrix[14], m[2][3]);  // column-major: the transpose
+    EXPECT_FLOAT_EQ(ambrel::gx::context().projectionMatrix[11], -1.0f);
 }
 
 TEST_F(ProjectionTest, DegenerateAndNullMatricesDoNotArmTheTrigger) {
     float flat[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};  // m22 = 1
-    const std::uint32_t stored = gl::projectionCounter, generation = state.generation;
+    const std::uint32_t stored = ambrel::gx::context().projectionCounter, generation = gx::context().state.generation;
     setProjection(flat, kPerspective);
-    EXPECT_FALSE(gl::projectionFrame.pendingScene);
-    EXPECT_EQ(gl::projectionCounter, stored + 1);
+    EXPECT_FALSE(ambrel::gx::context().projectionFrame.pendingScene);
+    EXPECT_EQ(ambrel::gx::context().projectionCounter, stored + 1);
     setProjection(nullptr, kPerspective);
-    EXPECT_EQ(gl::projectionCounter, stored + 1);
-    EXPECT_TRUE(gl::projectionIsPerspective);
-    EXPECT_NE(state.generation, generation);
+    EXPECT_EQ(ambrel::gx::context().projectionCounter, stored + 1);
+    EXPECT_TRUE(ambrel::gx::context().projectionIsPerspective);
+    EXPECT_NE(gx::context().state.generation, generation);
     setProjection(nullptr, kOrthographic);
-    EXPECT_FALSE(gl::projectionIsPerspective);
-    EXPECT_EQ(gl::projectionCounter, stored + 1);
+    EXPECT_FALSE(ambrel::gx::context().projectionIsPerspective);
+    EXPECT_EQ(ambrel::gx::context().projectionCounter, stored + 1);
 }
 
 TEST_F(ProjectionTest, TheFirstOrthographicAfterADrawnSceneRunsThePostProcessingOnce) {
-    gl::settingsState.postProcess.antialiasing = true;
+    gl::settingsState().postProcess.antialiasing = true;
     float m[4][4] = {};
     perspective(m, 2.0f, 500.0f);
     setProjection(m, kPerspective);
     setProjection(kOrtho, kOrthographic);  // nothing drawn yet
-    EXPECT_TRUE(gl::projectionFrame.pendingScene);
-    EXPECT_FALSE(gl::postDoneThisFrame);
+    EXPECT_TRUE(ambrel::gx::context().projectionFrame.pendingScene);
+    EXPECT_FALSE(ambrel::gx::context().postDoneThisFrame);
 
     setProjection(m, kPerspective);
     sceneQuad();
     setProjection(kOrtho, kOrthographic);
-    EXPECT_TRUE(gl::postDoneThisFrame);
-    EXPECT_FALSE(gl::projectionFrame.pendingScene);
-    EXPECT_NEAR(gl::postProjInfo.z, 2.0f, 1e-3f);
-    EXPECT_EQ(gl::currentProgram, 0u);  // the chain's GL changes made the caches forget
+    EXPECT_TRUE(ambrel::gx::context().postDoneThisFrame);
+    EXPECT_FALSE(ambrel::gx::context().projectionFrame.pendingScene);
+    EXPECT_NEAR(ambrel::gx::context().postProjInfo.z, 2.0f, 1e-3f);
+    EXPECT_EQ(gl::currentProgram(), 0u);  // the chain's GL changes made the caches forget
 
-    gl::currentProgram = gl::ubershaderProgram;
+    gl::currentProgram() = gl::ubershaderProgram();
     setProjection(kOrtho, kOrthographic);
-    EXPECT_EQ(gl::currentProgram, gl::ubershaderProgram);  // not a second time
+    EXPECT_EQ(gl::currentProgram(), gl::ubershaderProgram());  // not a second time
     EXPECT_TRUE(ambrel::test::nearColor(pixelAt(0, 0), test::Rgba{255, 0, 0, 255})) << pixelAt(0, 0);
-    gl::currentProgram = 0;  // the chain left program 0 in use; the next test must not trust the name above
+    gl::currentProgram() = 0;  // the chain left program 0 in use; the next test must not trust the name above
 }
 
 TEST_F(ProjectionTest, TheFrameThatPrintsThePerformanceReportStillRunsTheChain) {
-    gl::settingsState.postProcess.antialiasing = true;
+    gl::settingsState().postProcess.antialiasing = true;
     // Frame begin takes its draw snapshots, then the report clears the draw count.
-    gl::perfCounters.draws += 1000;
-    gl::projectionFrame.drawsAtFrameBegin = gl::projectionFrame.drawsAtPreviousProjection = gl::perfCounters.draws;
+    gl::perfCounters().draws += 1000;
+    ambrel::gx::context().projectionFrame.drawsAtFrameBegin =
+        ambrel::gx::context().projectionFrame.drawsAtPreviousProjection = gl::perfCounters().draws;
     {
         ambrel::test::StderrCapture report;
         gl::printPerfReport();
@@ -123,8 +125,8 @@ TEST_F(ProjectionTest, TheFrameThatPrintsThePerformanceReportStillRunsTheChain) 
     setProjection(m, kPerspective);
     sceneQuad();
     setProjection(kOrtho, kOrthographic);
-    EXPECT_TRUE(gl::postDoneThisFrame);
-    gl::currentProgram = 0;
+    EXPECT_TRUE(ambrel::gx::context().postDoneThisFrame);
+    gl::currentProgram() = 0;
 }
 
 TEST_F(ProjectionTest, WithEveryEffectOffTheFrameIsLeftUntouched) {
@@ -133,17 +135,17 @@ TEST_F(ProjectionTest, WithEveryEffectOffTheFrameIsLeftUntouched) {
     setProjection(m, kPerspective);
     sceneQuad();
     setProjection(kOrtho, kOrthographic);
-    EXPECT_FALSE(gl::postDoneThisFrame);
-    EXPECT_FALSE(gl::projectionFrame.pendingScene);  // the information is still taken
-    EXPECT_NEAR(gl::postProjInfo.w, 100.0f, 0.1f);
+    EXPECT_FALSE(ambrel::gx::context().postDoneThisFrame);
+    EXPECT_FALSE(ambrel::gx::context().projectionFrame.pendingScene);  // the information is still taken
+    EXPECT_NEAR(ambrel::gx::context().postProjInfo.w, 100.0f, 0.1f);
 }
 
 TEST_F(ProjectionTest, WhileSuppressedNothingIsStored) {
-    const std::uint32_t stored = gl::projectionCounter;
+    const std::uint32_t stored = ambrel::gx::context().projectionCounter;
     setGlSuppressed(true);
     setProjection(kOrtho, kOrthographic);
     setGlSuppressed(false);
-    EXPECT_EQ(gl::projectionCounter, stored);
+    EXPECT_EQ(ambrel::gx::context().projectionCounter, stored);
 }
 
 }  // namespace

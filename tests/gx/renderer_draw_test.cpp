@@ -8,10 +8,10 @@
 #include <tuple>
 #include <utility>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_appliers.h"
-#include "game/gx/projection_state.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/frame/scene_target.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/render/bgx_graphics.h"
 #include "src/sysBrisel/render/font.h"
@@ -63,15 +63,15 @@ protected:
     // The pixel of the scene target under a point of a virtual screen of `units` across the
     // target's width (and the target's aspect), origin top left.
     Rgba pixelAtUnits(float x, float y, float unitsAcross) const {
-        const float scale = static_cast<float>(gl::sceneTarget.width) / unitsAcross;
-        return gl_->readPixel(static_cast<int>(x * scale), gl::sceneTarget.height - 1 - static_cast<int>(y * scale));
+        const float scale = static_cast<float>(gl::sceneTarget().width) / unitsAcross;
+        return gl_->readPixel(static_cast<int>(x * scale), gl::sceneTarget().height - 1 - static_cast<int>(y * scale));
     }
     Rgba pixelAtVirtual(float x, float y) const { return pixelAtUnits(x, y, Graphics::kScreenWidth); }
 
     // The positions of the open batch's vertices by texture coordinate.
     static std::map<std::pair<float, float>, std::tuple<float, float, float>> positionsByTexCoord() {
         std::map<std::pair<float, float>, std::tuple<float, float, float>> out;
-        for (const ImmediateVertex& v : gl::batch.vertices) {
+        for (const ImmediateVertex& v : gl::batch().vertices) {
             out[{v.texCoord[0][0], v.texCoord[0][1]}] = {v.position[0], v.position[1], v.position[2]};
         }
         return out;
@@ -165,9 +165,9 @@ TEST_F(RendererDrawTest, TexelRectanglesBecomeTextureCoordinatesOfTheBoundTextur
     renderer_->useTexture(&texture, 0);
     renderer_->setColour(kYellow);
     renderer_->drawTexturedRect(RectArea{100, 100, 200, 150}, RectArea{0, 0, 32, 16}, nullptr);
-    ASSERT_FALSE(gl::batch.vertices.empty());
+    ASSERT_FALSE(gl::batch().vertices.empty());
     float sMax = 0.0f, tMax = 0.0f, sMin = 1.0f, tMin = 1.0f;
-    for (const ImmediateVertex& v : gl::batch.vertices) {
+    for (const ImmediateVertex& v : gl::batch().vertices) {
         sMin = std::min(sMin, v.texCoord[0][0]);
         sMax = std::max(sMax, v.texCoord[0][0]);
         tMin = std::min(tMin, v.texCoord[0][1]);

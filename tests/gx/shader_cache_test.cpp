@@ -1,12 +1,12 @@
 // The program binary cache: keys, and cache files written, read, replaced and rejected.
-#include "game/gx/shader_cache.h"
+#include "game/gx/programs/shader_cache.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/gx/gl_functions.h"
-#include "game/gx/ubershader.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/programs/ubershader.h"
 #include "platform/files.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/support/environment_skip.h"
@@ -16,13 +16,13 @@ namespace {
 
 TEST(ProgramSourceHash, KeyCoversSourcesAndDriver) {
     EXPECT_EQ(gl::hashProgramSegment(gl::kProgramHashSeed, "", 0), gl::kProgramHashSeed);
-    const gl::ProgramBinaryCache saved = gl::programBinaryCache;
-    gl::programBinaryCache.driverIdentity = "A|1|1";
+    const gl::ProgramBinaryCache saved = gl::programBinaryCache();
+    gl::programBinaryCache().driverIdentity = "A|1|1";
     const std::uint64_t a = gl::hashProgramSources("void main() {}", "void main() { }");
     EXPECT_NE(a, gl::hashProgramSources("void main() {}", "void main() {  }"));
-    gl::programBinaryCache.driverIdentity = "B|1|1";
+    gl::programBinaryCache().driverIdentity = "B|1|1";
     EXPECT_NE(a, gl::hashProgramSources("void main() {}", "void main() { }"));
-    gl::programBinaryCache = saved;
+    gl::programBinaryCache() = saved;
     const std::string block(32, 'x');
     EXPECT_NE(gl::hashProgramSegment(1, block.data(), 32), gl::hashProgramSegment(1, block.data(), 31));
 }
@@ -32,25 +32,25 @@ protected:
     void SetUp() override {
         GxGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        saved_ = gl::programBinaryCache;
+        saved_ = gl::programBinaryCache();
         GLint formats = 0;
         glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-        if (formats < 1 || !gl::fns.glProgramBinary) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no program binaries";
+        if (formats < 1 || !gl::fns().glProgramBinary) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no program binaries";
         folder_ = platform::joinPath(platform::temporaryDirectory(), "ambrel_shader_cache_test");
         platform::removeTree(folder_);
         ASSERT_TRUE(platform::createDirectories(folder_));
-        gl::programBinaryCache.enabled = true;
-        gl::programBinaryCache.folder = folder_;
+        gl::programBinaryCache().enabled = true;
+        gl::programBinaryCache().folder = folder_;
     }
     void TearDown() override {
-        gl::programBinaryCache = saved_;
+        gl::programBinaryCache() = saved_;
         if (!folder_.empty()) platform::removeTree(folder_);
         GxGlTest::TearDown();
     }
     static bool loadsInto(std::uint64_t key) {
-        const GLuint program = gl::fns.glCreateProgram();
+        const GLuint program = gl::fns().glCreateProgram();
         const bool ok = gl::loadProgramBinary(program, key);
-        gl::fns.glDeleteProgram(program);
+        gl::fns().glDeleteProgram(program);
         return ok;
     }
     gl::ProgramBinaryCache saved_;
@@ -64,7 +64,7 @@ TEST_F(ShaderCacheTest, StoredProgramLoadsAndReplacesADamagedEntry) {
     EXPECT_FALSE(loadsInto(kKey));
     ASSERT_TRUE(platform::writeFile(path, "APB1garbage", 11));
     EXPECT_FALSE(loadsInto(kKey));
-    gl::storeProgramBinary(gl::ubershaderProgram, kKey);
+    gl::storeProgramBinary(gl::ubershaderProgram(), kKey);
     EXPECT_TRUE(loadsInto(kKey));
 
     const auto good = platform::readFile(path);
@@ -89,7 +89,7 @@ TEST_F(ShaderCacheTest, StoredProgramLoadsAndReplacesADamagedEntry) {
         ASSERT_TRUE(platform::writeFile(path, bytes.data(), bytes.size()));
         EXPECT_FALSE(loadsInto(kKey)) << d.name;
     }
-    gl::storeProgramBinary(gl::ubershaderProgram, kKey);
+    gl::storeProgramBinary(gl::ubershaderProgram(), kKey);
     EXPECT_TRUE(loadsInto(kKey));
 }
 

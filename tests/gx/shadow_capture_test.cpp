@@ -4,19 +4,22 @@
 
 #include <functional>
 
-#include "game/gx/display_list.h"
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_appliers.h"
-#include "game/gx/gl_options.h"
-#include "game/gx/gl_resources.h"
-#include "game/gx/gl_startup.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/immediate_vertices.h"
-#include "game/gx/mesh_cache.h"
-#include "game/gx/present.h"
-#include "game/gx/projection_state.h"
-#include "game/gx/shadow_pass.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/draw/display_list.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/draw/mesh_cache.h"
+#include "game/gx/frame/present.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/frame/shadow_pass.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_options.h"
+#include "game/gx/gl/gl_resources.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/immediate_vertices.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/support/display_list_writer.h"
 #include "tests/support/environment_skip.h"
@@ -31,20 +34,20 @@ protected:
     void SetUp() override {
         GxGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (!gl::capabilities.sceneTargetActive) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no scene target";
-        gl::settingsState.postProcess = {};
-        gl::settingsState.postProcess.shadows = true;
-        gl::settingsState.postProcess.shadowStrength = 0.5f;
-        gl::projectionIsPerspective = true;
-        gl::postDoneThisFrame = false;
+        if (!gl::capabilities().sceneTargetActive) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no scene target";
+        gl::settingsState().postProcess = {};
+        gl::settingsState().postProcess.shadows = true;
+        gl::settingsState().postProcess.shadowStrength = 0.5f;
+        ambrel::gx::context().projectionIsPerspective = true;
+        ambrel::gx::context().postDoneThisFrame = false;
         gl::endShadowFrame();
     }
     void TearDown() override {
         if (gl_) {
             gl::flushBatch();
-            gl::settingsState.postProcess = {};
-            gl::shadowCaptureSuspended = false;
-            gl::postDoneThisFrame = false;
+            gl::settingsState().postProcess = {};
+            gl::shadowCaptureSuspended() = false;
+            ambrel::gx::context().postDoneThisFrame = false;
             view::setProjectionOffset(0, 0);
             gl::endShadowFrame();
             gl::resetMeshCache();
@@ -70,8 +73,9 @@ protected:
 
 TEST_F(ShadowCaptureTest, EachBatchIsRecordedWithTheStateItWasDrawnWith) {
     // A lit draw: the uniform upload takes the light of channel 0's lowest mask bit.
-    setChannelControl(4, 1, 0, 0, 1u << 1, 2, 2);
-    state.lights[1].position[2] = 400.0f;
+    setChannelControl(gx::kChannelColor0Alpha0, 1, gx::kSourceRegister, gx::kSourceRegister, 1u << 1, gx::kDiffuseClamp,
+                      gx::kAttenuationNone);
+    gx::context().state.lights[1].position[2] = 400.0f;
     translation(0, 1.0f);
     setCurrentMatrix(0);
     triangle(-0.25f);
@@ -80,7 +84,7 @@ TEST_F(ShadowCaptureTest, EachBatchIsRecordedWithTheStateItWasDrawnWith) {
     triangle(-0.5f);
     gl::flushBatch();
 
-    const gl::ShadowFrame& f = gl::shadowFrame;
+    const gl::ShadowFrame& f = gl::shadowFrame();
     ASSERT_EQ(f.casters.size(), 2u);
     EXPECT_FLOAT_EQ(f.casters[0].positionMatrix[12], 1.0f);
     EXPECT_FLOAT_EQ(f.casters[1].positionMatrix[12], 5.0f);
@@ -100,9 +104,9 @@ TEST_F(ShadowCaptureTest, EachBatchIsRecordedWithTheStateItWasDrawnWith) {
     EXPECT_FLOAT_EQ(f.lightDirection[2], 1.0f);
 
     gl::present();
-    EXPECT_TRUE(gl::shadowFrame.casters.empty());
-    EXPECT_TRUE(gl::shadowFrame.vertices.empty());
-    EXPECT_FALSE(gl::shadowFrame.lightValid);
+    EXPECT_TRUE(gl::shadowFrame().casters.empty());
+    EXPECT_TRUE(gl::shadowFrame().vertices.empty());
+    EXPECT_FALSE(gl::shadowFrame().lightValid);
 }
 
 TEST_F(ShadowCaptureTest, DrawsAreNotRecordedWithoutEveryCondition) {
@@ -111,61 +115,61 @@ TEST_F(ShadowCaptureTest, DrawsAreNotRecordedWithoutEveryCondition) {
         std::function<void()> set;
     };
     const Case cases[] = {
-        {"shadows off", [] { gl::settingsState.postProcess.shadows = false; }},
-        {"strength 0", [] { gl::settingsState.postProcess.shadowStrength = 0; }},
-        {"after post-processing", [] { gl::postDoneThisFrame = true; }},
-        {"orthographic", [] { gl::projectionIsPerspective = false; }},
+        {"shadows off", [] { gl::settingsState().postProcess.shadows = false; }},
+        {"strength 0", [] { gl::settingsState().postProcess.shadowStrength = 0; }},
+        {"after post-processing", [] { ambrel::gx::context().postDoneThisFrame = true; }},
+        {"orthographic", [] { ambrel::gx::context().projectionIsPerspective = false; }},
         {"view offset", [] { view::setProjectionOffset(0.1f, 0); }},
         {"capture suspended", [] { gl::suspendShadowCapture(); }},
-        {"no depth writes", [] { setDepthMode(true, 3, false); }},
-        {"no depth test", [] { setDepthMode(false, 3, true); }},
-        {"additive", [] { setBlendMode(1, 1, 1, 0); }},
+        {"no depth writes", [] { setDepthMode(true, gx::kLessEqual, false); }},
+        {"no depth test", [] { setDepthMode(false, gx::kLessEqual, true); }},
+        {"additive", [] { setBlendMode(gx::kBlendBlend, gx::kFactorOne, gx::kFactorOne, gx::kLogicClear); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.set();
         triangle(-0.5f);
         gl::flushBatch();
-        EXPECT_TRUE(gl::shadowFrame.casters.empty());
-        EXPECT_TRUE(gl::shadowFrame.vertices.empty());
+        EXPECT_TRUE(gl::shadowFrame().casters.empty());
+        EXPECT_TRUE(gl::shadowFrame().vertices.empty());
         // Back to a state that casts.
-        gl::settingsState.postProcess.shadows = true;
-        gl::settingsState.postProcess.shadowStrength = 0.5f;
-        gl::postDoneThisFrame = false;
-        gl::projectionIsPerspective = true;
+        gl::settingsState().postProcess.shadows = true;
+        gl::settingsState().postProcess.shadowStrength = 0.5f;
+        ambrel::gx::context().postDoneThisFrame = false;
+        ambrel::gx::context().projectionIsPerspective = true;
         view::setProjectionOffset(0, 0);
         gl::resumeShadowCapture();
-        setDepthMode(true, 3, true);
-        setBlendMode(0, 1, 0, 0);
+        setDepthMode(true, gx::kLessEqual, true);
+        setBlendMode(gx::kBlendNone, gx::kFactorOne, gx::kFactorZero, gx::kLogicClear);
     }
     triangle(-0.5f);
     gl::flushBatch();
-    EXPECT_EQ(gl::shadowFrame.casters.size(), 1u);
+    EXPECT_EQ(gl::shadowFrame().casters.size(), 1u);
 }
 
 TEST_F(ShadowCaptureTest, AResidentMeshIsRecordedInPlace) {
     gl::resetMeshCache();
-    setVertexDescriptor(9, 1);
-    setVertexAttributeFormat(0, 9, 1, 4, 0);  // xyz floats
+    setVertexDescriptor(gx::kAttrPosition, gx::kDescDirect);
+    setVertexAttributeFormat(0, gx::kAttrPosition, gx::kPositionXyz, gx::kF32, 0);  // xyz floats
     DisplayListWriter w;
     w.draw(kQuads, 0, 4);
     w.floats({-0.5f, -0.5f, -0.5f}).floats({-0.5f, 0.5f, -0.5f}).floats({0.5f, 0.5f, -0.5f});
     w.floats({0.5f, -0.5f, -0.5f});
     gl::runDisplayList(w.bytes().data(), w.size());  // decoded: a batch of the draw path
     gl::flushBatch();
-    ASSERT_EQ(gl::shadowFrame.casters.size(), 1u);
-    EXPECT_FALSE(gl::shadowFrame.casters[0].source);
+    ASSERT_EQ(gl::shadowFrame().casters.size(), 1u);
+    EXPECT_FALSE(gl::shadowFrame().casters[0].source);
 
     gl::runDisplayList(w.bytes().data(), w.size());  // now drawn from the mesh arena
     const gl::MeshCacheEntry* mesh = gl::findMesh(reinterpret_cast<std::uintptr_t>(w.bytes().data()));
     ASSERT_NE(mesh, nullptr);
-    ASSERT_EQ(gl::shadowFrame.casters.size(), 2u);
-    const gl::ShadowCaster& resident = gl::shadowFrame.casters[1];
+    ASSERT_EQ(gl::shadowFrame().casters.size(), 2u);
+    const gl::ShadowCaster& resident = gl::shadowFrame().casters[1];
     EXPECT_TRUE(resident.source);
     EXPECT_EQ(resident.firstVertex, mesh->first);
     EXPECT_EQ(resident.vertexCount, mesh->count);
     EXPECT_EQ(resident.vertexCount, 6);
-    EXPECT_EQ(gl::shadowFrame.vertices.size(), 6u);  // only the decoded draw copied vertices
+    EXPECT_EQ(gl::shadowFrame().vertices.size(), 6u);  // only the decoded draw copied vertices
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 // The shadow pass: which draws cast, the light direction, and the mask's darkening by strength.
-#include "game/gx/shadow_pass.h"
+#include "game/gx/frame/shadow_pass.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/immediate_vertices.h"
-#include "game/gx/post_process.h"
-#include "game/gx/uniform_upload.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/post_process.h"
+#include "game/gx/programs/uniform_upload.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/immediate_vertices.h"
 #include "tests/gx/post_process_fixture.h"
 #include "tests/support/environment_skip.h"
 
@@ -28,21 +30,21 @@ protected:
     }
     // A light far behind the eye, shining at the scene along -z.
     static void lightBehindTheEye() {
-        gx::state.channels[0].color.lightMask = 1u << 2;
-        gx::state.lights[2].position[2] = 500.0f;
+        ambrel::gx::context().state.channels[0].color.lightMask = 1u << 2;
+        ambrel::gx::context().state.lights[2].position[2] = 500.0f;
         updateShadowLight();
     }
     // A square caster 50 units in front of the eye, 60 units wide, drawn in view space.
     static void squareCaster() {
         const float h = 30.0f, z = -50.0f;
         const float corners[6][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, -h}, {h, h}, {-h, h}};
-        for (const auto& c : corners) shadowFrame.vertices.push_back({{c[0], c[1], z}, {0, 0}, 0});
+        for (const auto& c : corners) shadowFrame().vertices.push_back({{c[0], c[1], z}, {0, 0}, 0});
         ShadowCaster caster;
         caster.vertexCount = 6;
         caster.primitive = GL_TRIANGLES;
         ASSERT_TRUE(recordShadowCaster(caster, {}));  // identity position matrix from the fixture
         caster.cullMode = 0;
-        shadowFrame.casters.push_back(caster);
+        shadowFrame().casters.push_back(caster);
     }
 };
 
@@ -66,18 +68,18 @@ TEST_F(ShadowPassTest, TheCasterTestFollowsTheBlendMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.source << " " << c.destination << " " << c.alphaTest
                                         << " " << c.textured);
-        gx::state.raster.blendMode = c.mode;
-        gx::state.raster.blendSource = c.source;
-        gx::state.raster.blendDestination = c.destination;
-        gx::state.alphaComp0 = c.alphaTest ? 4 : 7;
-        boundTextureUnits[0] = c.textured ? 9 : 0;
+        ambrel::gx::context().state.raster.blendMode = c.mode;
+        ambrel::gx::context().state.raster.blendSource = c.source;
+        ambrel::gx::context().state.raster.blendDestination = c.destination;
+        ambrel::gx::context().state.alphaComp0 = c.alphaTest ? 4 : 7;
+        boundTextureUnits()[0] = c.textured ? 9 : 0;
         ShadowCaster record;
         EXPECT_EQ(recordShadowCaster(record, {}), c.casts);
         if (c.casts) {
             EXPECT_EQ(record.alphaTest, c.alphaTested);
         }
     }
-    boundTextureUnits[0] = 0;
+    boundTextureUnits()[0] = 0;
 }
 
 TEST_F(ShadowPassTest, APaletteDrawKeepsAtMostTwentyOneMatrices) {
@@ -85,19 +87,19 @@ TEST_F(ShadowPassTest, APaletteDrawKeepsAtMostTwentyOneMatrices) {
     ASSERT_TRUE(recordShadowCaster(record, {false, true, 30}));
     EXPECT_TRUE(record.usesPalette);
     EXPECT_EQ(record.paletteMatrixCount, kMaxPaletteMatrices);
-    EXPECT_EQ(shadowFrame.paletteRows.size(), static_cast<std::size_t>(kMaxPaletteMatrices * 12));
+    EXPECT_EQ(shadowFrame().paletteRows.size(), static_cast<std::size_t>(kMaxPaletteMatrices * 12));
 }
 
 TEST_F(ShadowPassTest, ALightAtTheEyeGivesNoDirection) {
-    gx::state.channels[0].color.lightMask = 1;
-    gx::state.lights[0].position[0] = 0.5f;
+    ambrel::gx::context().state.channels[0].color.lightMask = 1;
+    ambrel::gx::context().state.lights[0].position[0] = 0.5f;
     updateShadowLight();
-    EXPECT_FALSE(shadowFrame.lightValid);
-    gx::state.lights[0].position[0] = 0.0f;
-    gx::state.lights[0].position[1] = -300.0f;
+    EXPECT_FALSE(shadowFrame().lightValid);
+    ambrel::gx::context().state.lights[0].position[0] = 0.0f;
+    ambrel::gx::context().state.lights[0].position[1] = -300.0f;
     updateShadowLight();
-    ASSERT_TRUE(shadowFrame.lightValid);
-    EXPECT_FLOAT_EQ(shadowFrame.lightDirection[1], -1.0f);
+    ASSERT_TRUE(shadowFrame().lightValid);
+    EXPECT_FLOAT_EQ(shadowFrame().lightDirection[1], -1.0f);
 }
 
 TEST_F(ShadowPassTest, AVerticalLightStillGivesAUsableProjection) {
@@ -110,8 +112,8 @@ TEST_F(ShadowPassTest, AVerticalLightStillGivesAUsableProjection) {
 }
 
 TEST_F(ShadowPassTest, StrengthZeroDrawsNoShadowAndTheStrengthsOrder) {
-    if (!capabilities.sceneDepthReadable) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "depth is a renderbuffer";
-    PostSettings& p = settingsState.postProcess;
+    if (!capabilities().sceneDepthReadable) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "depth is a renderbuffer";
+    PostSettings& p = settingsState().postProcess;
     p.shadows = true;
     const float strengths[] = {0.0f, 0.25f, 0.38f, 0.5f};
     int centre[4] = {}, edge[4] = {};
@@ -124,7 +126,7 @@ TEST_F(ShadowPassTest, StrengthZeroDrawsNoShadowAndTheStrengthsOrder) {
         squareCaster();
         p.shadowStrength = strengths[q];
         const std::uint32_t result = runPostProcess(1);
-        centre[q] = read(result, sceneTarget.width / 2, sceneTarget.height / 2).g;
+        centre[q] = read(result, sceneTarget().width / 2, sceneTarget().height / 2).g;
         edge[q] = read(result, 5, 5).g;
     }
     EXPECT_EQ(centre[0], 255);  // strength 0: no shadow
@@ -137,24 +139,25 @@ TEST_F(ShadowPassTest, StrengthZeroDrawsNoShadowAndTheStrengthsOrder) {
 }
 
 TEST_F(ShadowPassTest, WithoutCastersOrLightTheMaskIsNotBuilt) {
-    PostSettings& p = settingsState.postProcess;
+    PostSettings& p = settingsState().postProcess;
     p.shadows = true;
     p.shadowStrength = 0.5f;
     EXPECT_FALSE(runShadowPass());  // nothing recorded
     squareCaster();
-    shadowFrame.lightValid = false;
+    shadowFrame().lightValid = false;
     EXPECT_FALSE(runShadowPass());
 }
 
 TEST_F(ShadowPassTest, ACasterDrawnThroughTheDrawPathShadowsTheScene) {
-    if (!capabilities.sceneDepthReadable) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "depth is a renderbuffer";
-    PostSettings& p = settingsState.postProcess;
+    if (!capabilities().sceneDepthReadable) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "depth is a renderbuffer";
+    PostSettings& p = settingsState().postProcess;
     p.shadows = true;
     p.shadowStrength = 0.5f;
-    projectionIsPerspective = true;
-    postDoneThisFrame = false;
-    gx::setChannelControl(4, 1, 0, 0, 1u << 2, 2, 2);
-    gx::state.lights[2].position[2] = 500.0f;
+    gx::context().projectionIsPerspective = true;
+    gx::context().postDoneThisFrame = false;
+    gx::setChannelControl(gx::kChannelColor0Alpha0, 1, gx::kSourceRegister, gx::kSourceRegister, 1u << 2,
+                          gx::kDiffuseClamp, gx::kAttenuationNone);
+    ambrel::gx::context().state.lights[2].position[2] = 500.0f;
     // The square of squareCaster(), as the game would draw it: a quad in view space.
     const float h = 30.0f, z = -50.0f;
     gx::beginVertices(gx::kQuads, 0, 4);
@@ -164,13 +167,13 @@ TEST_F(ShadowPassTest, ACasterDrawnThroughTheDrawPathShadowsTheScene) {
     gx::vertexPosition3f(h, -h, z);
     gx::endVertices();
     flushBatch();
-    projectionIsPerspective = false;
-    ASSERT_EQ(shadowFrame.casters.size(), 1u);
+    gx::context().projectionIsPerspective = false;
+    ASSERT_EQ(shadowFrame().casters.size(), 1u);
 
     paintAll({255, 255, 255, 255});
     depthAt(100.0f);
     const std::uint32_t result = runPostProcess(1);
-    EXPECT_NEAR(read(result, sceneTarget.width / 2, sceneTarget.height / 2).g, 128, 4);
+    EXPECT_NEAR(read(result, sceneTarget().width / 2, sceneTarget().height / 2).g, 128, 4);
     EXPECT_EQ(read(result, 5, 5).g, 255);
 }
 

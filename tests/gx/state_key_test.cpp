@@ -5,12 +5,15 @@
 #include <functional>
 #include <vector>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/graphics_options.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/immediate_vertices.h"
-#include "game/gx/projection_state.h"
-#include "game/gx/texture_map_bindings.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/graphics_options.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/immediate_vertices.h"
+#include "game/gx/state/texture_map_bindings.h"
 
 namespace ambrel::gl {
 namespace {
@@ -19,13 +22,12 @@ class StateKeyTest : public ::testing::Test {
 protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
-    static void reset() {
-        gx::resetState();
-        gx::immediate = gx::ImmediateInput{};
-        textureMaps = {};
-        fogAllowed = false;
-        perPixelLighting = false;
+    void reset() {
+        context_.renew();
+        fogAllowed() = false;
+        perPixelLighting() = false;
     }
+    gx::ScopedContext context_;
 };
 
 TEST_F(StateKeyTest, EqualStateGivesEqualKeys) {
@@ -47,14 +49,20 @@ TEST_F(StateKeyTest, KeyFollowsWhatTheBatchUniformsRead) {
     initLightColor(&light, 0xFFFFFFFF);
     const float m[3][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}};
     const KeyCase cases[] = {
-        {"stage beyond the stage count", [] { gx::setTevColorInputs(3, 8, 8, 8, 8); }, false},
+        {"stage beyond the stage count",
+         [] {
+             gx::setTevColorInputs(3, gx::kColorInTexture, gx::kColorInTexture, gx::kColorInTexture,
+                                   gx::kColorInTexture);
+         },
+         false},
         {"light no enabled channel uses", [&] { gx::loadLightObjects(&light, 0x04); }, false},
         {"clear colour", [] { gx::setClearColor(0xFF00FF00); }, false},
-        {"vertex descriptor", [] { gx::setVertexDescriptor(9, 1); }, false},
-        {"quads to triangle strip", [] { gx::immediate.primitive = gx::kTriangleStrip; }, false},
+        {"vertex descriptor", [] { gx::setVertexDescriptor(gx::kAttrPosition, gx::kDescDirect); }, false},
+        {"quads to triangle strip", [] { ambrel::gx::context().immediate.primitive = gx::kTriangleStrip; }, false},
         {"light of the enabled colour channel",
          [&] {
-             gx::setChannelControl(0, 1, 0, 0, 0x01, 1, 1);
+             gx::setChannelControl(gx::kChannelColor0, 1, gx::kSourceRegister, gx::kSourceRegister, 0x01,
+                                   gx::kDiffuseSigned, gx::kAttenuationSpot);
              const std::uint64_t k = stateKey();
              gx::loadLightObjects(&light, 0x01);
              EXPECT_NE(stateKey(), k);
@@ -62,13 +70,16 @@ TEST_F(StateKeyTest, KeyFollowsWhatTheBatchUniformsRead) {
          true},
         {"light of channel 0's alpha-only lighting",
          [&] {
-             gx::setChannelControl(2, 1, 0, 0, 0x02, 1, 1);
+             gx::setChannelControl(gx::kChannelAlpha0, 1, gx::kSourceRegister, gx::kSourceRegister, 0x02,
+                                   gx::kDiffuseSigned, gx::kAttenuationSpot);
              const std::uint64_t k = stateKey();
              gx::loadLightObjects(&light, 0x02);
              EXPECT_NE(stateKey(), k);
          },
          true},
-        {"active stage input", [] { gx::setTevColorInputs(0, 8, 15, 15, 15); }, true},
+        {"active stage input",
+         [] { gx::setTevColorInputs(0, gx::kColorInTexture, gx::kColorInZero, gx::kColorInZero, gx::kColorInZero); },
+         true},
         {"konst colour selector", [] { gx::setTevKonstColorSelect(0, 13); }, true},
         {"konst alpha selector", [] { gx::setTevKonstAlphaSelect(0, 17); }, true},
         {"fog", [] { gx::setFog(2, 100, 500, 1, 1000, 0x808080); }, true},
@@ -80,23 +91,23 @@ TEST_F(StateKeyTest, KeyFollowsWhatTheBatchUniformsRead) {
              EXPECT_NE(stateKey(), k);
          },
          true},
-        {"fog allowed", [] { fogAllowed = true; }, true},
+        {"fog allowed", [] { fogAllowed() = true; }, true},
         {"ambient boost", [] { gx::setAmbientBoost(0x00202020); }, true},
         {"output tint", [] { gx::setOutputTint(0.5f, 1, 1); }, true},
-        {"per-pixel lighting", [] { perPixelLighting = true; }, true},
+        {"per-pixel lighting", [] { perPixelLighting() = true; }, true},
         {"TEV register", [] { gx::setTevColor(2, 0x80808080); }, true},
         {"konst colour", [] { gx::setTevKonstColor(3, 0); }, true},
         {"swap table", [] { gx::setTevSwapTable(1, 3, 2, 1, 0); }, true},
-        {"alpha compare", [] { gx::setAlphaCompare(4, 10, 0, 7, 0); }, true},
+        {"alpha compare", [] { gx::setAlphaCompare(gx::kGreater, 10, gx::kAlphaAnd, gx::kAlways, 0); }, true},
         {"current matrix row's matrix", [&] { gx::loadPositionMatrix(m, 0); }, true},
         {"another matrix row", [&] { gx::loadPositionMatrix(m, 9); }, false},
-        {"texture bound to a map", [] { textureMaps.names[3] = 7; }, true},
-        {"projection", [] { ++projectionCounter; }, true},
-        {"quads to lines", [] { gx::immediate.primitive = gx::kLines; }, true},
+        {"texture bound to a map", [] { gx::context().textureMaps.names[3] = 7; }, true},
+        {"projection", [] { ++gx::context().projectionCounter; }, true},
+        {"quads to lines", [] { ambrel::gx::context().immediate.primitive = gx::kLines; }, true},
         {"palette slot 30 of a per-vertex-matrix draw",
          [&] {
-             gx::immediate.preTransformed = 1;
-             gx::immediate.perVertexMatrix = 1;
+             ambrel::gx::context().immediate.preTransformed = 1;
+             ambrel::gx::context().immediate.perVertexMatrix = 1;
              const std::uint64_t k = stateKey();
              gx::loadPositionMatrix(m, 30);
              EXPECT_NE(stateKey(), k);

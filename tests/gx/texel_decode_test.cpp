@@ -1,5 +1,5 @@
 // Conversion of the console's tiled texel formats to RGBA8, from fixtures laid out by the texel writer.
-#include "game/gx/texel_decode.h"
+#include "game/gx/textures/texel_decode.h"
 
 #include <gtest/gtest.h>
 

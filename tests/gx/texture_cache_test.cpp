@@ -1,6 +1,6 @@
 // Texture objects on a real context: conversion and upload, the unchanged check, colour-indexed
 // objects with their palettes, uploads deferred while output is suppressed, release.
-#include "game/gx/texture_cache.h"
+#include "game/gx/textures/texture_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/gx_texture.h"
-#include "game/gx/log_hooks.h"
-#include "game/gx/texel_decode.h"
-#include "game/gx/texture_map_bindings.h"
-#include "game/gx/uniform_upload.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/log_hooks.h"
+#include "game/gx/programs/uniform_upload.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/texture_map_bindings.h"
+#include "game/gx/textures/gx_texture.h"
+#include "game/gx/textures/texel_decode.h"
 #include "platform/memory_query.h"
 #include "platform/virtual_memory.h"
 #include "tests/gx/gx_gl_test.h"
@@ -39,7 +41,7 @@ Pixels texelsOf(GLuint name, int width, int height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
     glBindTexture(GL_TEXTURE_2D, 0);
-    gl::boundTextureUnits[0] = 0;
+    gl::boundTextureUnits()[0] = 0;
     return p;
 }
 
@@ -125,8 +127,8 @@ TEST_F(TextureCacheTest, ColourIndexedObjectsAreConvertedWithTheirPaletteWhenBou
     loadTextureObject(texture, 0);
     const GLuint name = gl::textureNameOf(texture);
     ASSERT_NE(name, 0u);
-    EXPECT_EQ(gl::textureMaps.names[0], name);
-    EXPECT_EQ(gl::textureMaps.loaded[0], 1);
+    EXPECT_EQ(ambrel::gx::context().textureMaps.names[0], name);
+    EXPECT_EQ(ambrel::gx::context().textureMaps.loaded[0], 1);
     const Pixels p = texelsOf(name, kSide, kSide);
     EXPECT_EQ(Pixels(p.begin(), p.begin() + 4), (Pixels{0, 255, 0, 255}));
     EXPECT_EQ(Pixels(p.begin() + 16, p.begin() + 20), (Pixels{0, 0, 255, 255}));
@@ -138,11 +140,12 @@ TEST_F(TextureCacheTest, ColourIndexedObjectsAreConvertedWithTheirPaletteWhenBou
     unsigned plain = 0;
     initTextureObject(plain, zeros.data(), kSide, kSide, kFormatC4, kWrapClamp, kWrapClamp, false);
     loadTextureObject(plain, 1);
-    ASSERT_NE(gl::textureMaps.names[1], 0u);
-    EXPECT_EQ(texelsOf(gl::textureMaps.names[1], kSide, kSide), filled(kSide, kSide, 255, 255, 255, 255));
+    ASSERT_NE(ambrel::gx::context().textureMaps.names[1], 0u);
+    EXPECT_EQ(texelsOf(ambrel::gx::context().textureMaps.names[1], kSide, kSide),
+              filled(kSide, kSide, 255, 255, 255, 255));
 
-    setTevStageSources(0, 0, 0, 0xFF);
-    setTevStagePreset(0, 3);  // the texture alone
+    setTevStageSources(0, 0, 0, gx::kChannelNull);
+    setTevStagePreset(0, gx::kTevReplace);  // the texture alone
     drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 255, 255, 255});
     gl::flushBatch();
     EXPECT_TRUE(ambrel::test::nearColor(pixelAt(-0.4f, 0), Rgba{0, 255, 0, 255})) << pixelAt(-0.4f, 0);
@@ -161,7 +164,7 @@ TEST_F(TextureCacheTest, AnUploadWhileSuppressedIsReplayedAtTheFirstBindingAfter
     loadTextureObject(deferred, 2);
     const GLuint name = gl::textureNameOf(deferred);
     ASSERT_NE(name, 0u);
-    EXPECT_EQ(gl::textureMaps.names[2], name);
+    EXPECT_EQ(ambrel::gx::context().textureMaps.names[2], name);
     EXPECT_EQ(texelsOf(name, kSide, kSide), texelsOf(gl::textureNameOf(direct), kSide, kSide));
     const gl::TextureStatistics after = gl::textureStatistics();
     EXPECT_EQ(after.deferred, before.deferred + 1);
@@ -176,13 +179,13 @@ TEST_F(TextureCacheTest, ReleaseUnbindsAndDeletesAndANeverUploadedObjectDrawsNot
     unsigned texture = 0;
     initTextureObject(texture, texels.data(), kSide, kSide, kFormatRGB565, kWrapClamp, kWrapClamp, false);
     loadTextureObject(texture, 4);
-    const GLuint name = gl::textureMaps.names[4];
+    const GLuint name = ambrel::gx::context().textureMaps.names[4];
     ASSERT_NE(name, 0u);
     const gl::TextureStatistics before = gl::textureStatistics();
     EXPECT_GE(before.bytes, std::size_t{kSide} * kSide * 4);
     gl::releaseTexture(texture);
-    EXPECT_EQ(gl::textureMaps.names[4], 0u);
-    EXPECT_EQ(gl::textureMaps.loaded[4], 0);
+    EXPECT_EQ(ambrel::gx::context().textureMaps.names[4], 0u);
+    EXPECT_EQ(ambrel::gx::context().textureMaps.loaded[4], 0);
     EXPECT_EQ(glIsTexture(name), GL_FALSE);
     const gl::TextureStatistics after = gl::textureStatistics();
     EXPECT_EQ(after.freed, before.freed + 1);
@@ -191,8 +194,8 @@ TEST_F(TextureCacheTest, ReleaseUnbindsAndDeletesAndANeverUploadedObjectDrawsNot
 
     ambrel::test::StdoutCapture out;
     loadTextureObject(texture, 5);
-    EXPECT_EQ(gl::textureMaps.names[5], 0u);
-    EXPECT_EQ(gl::textureMaps.loaded[5], 0);
+    EXPECT_EQ(ambrel::gx::context().textureMaps.names[5], 0u);
+    EXPECT_EQ(ambrel::gx::context().textureMaps.loaded[5], 0);
     EXPECT_NE(gameLog.find("[PC GX Warning] Se pidió la textura "), std::string::npos) << gameLog;
     EXPECT_NE(gameLog.find(" para el mapa 5, pero nunca se subió; se dibujará transparente.\n"), std::string::npos);
     EXPECT_EQ(out.take().find("[PC GX Warning]"), std::string::npos);

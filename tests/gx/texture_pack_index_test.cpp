@@ -1,4 +1,4 @@
-#include "game/gx/texture_pack_index.h"
+#include "game/gx/textures/texture_pack_index.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ protected:
     }
     void TearDown() override {
         setTexturePackCatalogue({});
-        texpack::replacementIndex = {};
+        texpack::replacementIndex() = {};
         TempDirTest::TearDown();
     }
 
@@ -77,7 +77,7 @@ protected:
 
     static std::vector<std::string> baseNames() {
         std::vector<std::string> names;
-        for (const auto& [name, files] : texpack::replacementIndex.files) names.push_back(name);
+        for (const auto& [name, files] : texpack::replacementIndex().files) names.push_back(name);
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -107,14 +107,14 @@ TEST_F(TexturePackIndexTest, SwitchOffLeavesTheIndexOff) {
     fakeSwitch = false;
     touch("pack/tex1_a.png");
     EXPECT_EQ(build(), "[PC TexPack] off\n");
-    EXPECT_STREQ(texturePackStatus, "off");
-    EXPECT_FALSE(texpack::replacementIndex.active);
+    EXPECT_STREQ(texturePackStatus(), "off");
+    EXPECT_FALSE(texpack::replacementIndex().active);
 }
 
 TEST_F(TexturePackIndexTest, MissingTextureFolderIsReported) {
     EXPECT_EQ(build(), "[PC TexPack] Load/Textures not found under " + platform::currentDirectory() + "\n");
-    EXPECT_STREQ(texturePackStatus, "Load/Textures not found");
-    EXPECT_FALSE(texpack::replacementIndex.active);
+    EXPECT_STREQ(texturePackStatus(), "Load/Textures not found");
+    EXPECT_FALSE(texpack::replacementIndex().active);
 }
 
 TEST_F(TexturePackIndexTest, WithoutChoiceEveryPackButTheVariantsIsWalkedWhole) {
@@ -132,15 +132,15 @@ TEST_F(TexturePackIndexTest, WithoutChoiceEveryPackButTheVariantsIsWalkedWhole) 
               "[PC TexPack] 2 folder(s), 4 base names indexed\n"
               "[PC TexPack] WARNING: only 4 textures indexed; is this a complete pack?\n");
     EXPECT_EQ(baseNames(), (std::vector<std::string>{"tex1_a", "tex1_b", "tex1_d", "tex1_f"}));
-    const std::vector<std::string>& a = texpack::replacementIndex.files.at("tex1_a");
+    const std::vector<std::string>& a = texpack::replacementIndex().files.at("tex1_a");
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(std::filesystem::path(a[0]).filename(), "tex1_a.dds");
     EXPECT_EQ(std::filesystem::path(a[1]).filename(), "tex1_a_mip1.dds");
-    EXPECT_TRUE(platform::fileExists(texpack::replacementIndex.files.at("tex1_b").front()));
-    EXPECT_EQ(texpack::replacementIndex.ddsFiles, 2u);
-    EXPECT_EQ(texpack::replacementIndex.pngFiles, 3u);
-    EXPECT_TRUE(texpack::replacementIndex.active);  // four names warn but still count
-    EXPECT_STREQ(texturePackStatus, "4 textures indexed (2 dds, 3 png), DDS on GPU");
+    EXPECT_TRUE(platform::fileExists(texpack::replacementIndex().files.at("tex1_b").front()));
+    EXPECT_EQ(texpack::replacementIndex().ddsFiles, 2u);
+    EXPECT_EQ(texpack::replacementIndex().pngFiles, 3u);
+    EXPECT_TRUE(texpack::replacementIndex().active);  // four names warn but still count
+    EXPECT_STREQ(texturePackStatus(), "4 textures indexed (2 dds, 3 png), DDS on GPU");
 }
 
 TEST_F(TexturePackIndexTest, ChosenVariantIsMatchedWithoutCaseAndWalkedForGameIdFolders) {
@@ -157,7 +157,7 @@ TEST_F(TexturePackIndexTest, ChosenVariantIsMatchedWithoutCaseAndWalkedForGameId
               "[PC TexPack] active pack: HD-4K\n"
               "[PC TexPack] WARNING: only 2 textures indexed; is this a complete pack?\n");
     EXPECT_EQ(baseNames(), (std::vector<std::string>{"tex1_a", "tex1_b"}));
-    EXPECT_STREQ(texturePackStatus, "2 textures indexed (0 dds, 2 png)");
+    EXPECT_STREQ(texturePackStatus(), "2 textures indexed (0 dds, 2 png)");
 }
 
 TEST_F(TexturePackIndexTest, NoMatchingPackFolder) {
@@ -170,8 +170,8 @@ TEST_F(TexturePackIndexTest, NoMatchingPackFolder) {
     for (const Case& c : cases) {
         fakeActivePack = c.activePack;
         EXPECT_EQ(build(), "[PC TexPack] no XQBE7K/XQB*/all folder under Load/Textures\n") << c.activePack;
-        EXPECT_STREQ(texturePackStatus, c.status);
-        EXPECT_FALSE(texpack::replacementIndex.active);
+        EXPECT_STREQ(texturePackStatus(), c.status);
+        EXPECT_FALSE(texpack::replacementIndex().active);
     }
 }
 
@@ -190,8 +190,8 @@ TEST_F(TexturePackIndexTest, PackWithoutTextureFilesStaysInactive) {
                       ", 0 base names indexed\n"
                       "[PC TexPack] WARNING: no BC7/S3TC on this GPU; compressed DDS will be decoded on the CPU "
                       "(RGBA8, 4x the VRAM)\n");
-        EXPECT_STREQ(texturePackStatus, c.status);
-        EXPECT_FALSE(texpack::replacementIndex.active);
+        EXPECT_STREQ(texturePackStatus(), c.status);
+        EXPECT_FALSE(texpack::replacementIndex().active);
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(TexturePackIndexTest, StatusNamesWhereCompressedFilesGo) {
         const std::string out = build(withTextureFormats(c.bptc, c.s3tc));
         EXPECT_EQ(out.find("only"), std::string::npos) << out;  // five names are a complete pack
         EXPECT_EQ(out.find("no BC7/S3TC") != std::string::npos, !c.bptc && !c.s3tc) << out;
-        EXPECT_STREQ(texturePackStatus, c.status);
+        EXPECT_STREQ(texturePackStatus(), c.status);
     }
 }
 
@@ -235,7 +235,7 @@ TEST_F(TexturePackIndexTest, LongPackNameIsCutToTheStatusField) {
     const std::string name(300, 'p');
     fakeActivePack = name;
     build();
-    EXPECT_EQ(std::string(texturePackStatus), ("pack folder " + name).substr(0, kTexturePackStatusLength));
+    EXPECT_EQ(std::string(texturePackStatus()), ("pack folder " + name).substr(0, kTexturePackStatusLength));
 }
 
 }  // namespace

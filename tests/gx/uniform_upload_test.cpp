@@ -1,19 +1,21 @@
 // The uniform value cache and the per-batch upload on a real context, and the ubershader's
 // arithmetic seen through the pixels.
-#include "game/gx/uniform_upload.h"
+#include "game/gx/programs/uniform_upload.h"
 
 #include <gtest/gtest.h>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/gl_startup.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/immediate_vertices.h"
-#include "game/gx/perf_counters.h"
-#include "game/gx/tev_program.h"
-#include "game/gx/texture_map_bindings.h"
-#include "game/gx/ubershader.h"
-#include "game/gx/uniform_cache.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/gl/perf_counters.h"
+#include "game/gx/programs/tev_program.h"
+#include "game/gx/programs/ubershader.h"
+#include "game/gx/programs/uniform_cache.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/immediate_vertices.h"
+#include "game/gx/state/texture_map_bindings.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/support/output_capture.h"
 
@@ -28,9 +30,9 @@ protected:
         GxGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         gl::selectTevProgram();
-        gl::selectUniformCache(gl::currentProgram);
+        gl::selectUniformCache(gl::currentProgram());
     }
-    static std::int32_t location(int slot) { return gl::currentLocations.slot[slot]; }
+    static std::int32_t location(int slot) { return gl::currentLocations().slot[slot]; }
     // The first of the slots whose location the cache covers; the driver decides where uniforms go.
     static std::int32_t cachedLocation(std::initializer_list<int> slots) {
         for (int slot : slots) {
@@ -42,9 +44,9 @@ protected:
     // GL writes made by `write`.
     template <typename F>
     static std::uint64_t writesOf(F write) {
-        const std::uint64_t before = gl::uniformGlWrites;
+        const std::uint64_t before = gl::uniformGlWrites();
         write();
-        return gl::uniformGlWrites - before;
+        return gl::uniformGlWrites() - before;
     }
 };
 
@@ -57,7 +59,7 @@ TEST_F(UniformUploadTest, CachedWritesSkipRepeatsUntilTheGenerationMoves) {
                   gl::setUniform1i(stages, 3);
               }),
               1u);
-    gl::useProgramUncached(gl::currentProgram);
+    gl::useProgramUncached(gl::currentProgram());
     EXPECT_EQ(writesOf([&] { gl::setUniform1i(stages, 3); }), 1u);
     EXPECT_EQ(writesOf([&] { gl::setUniform1i(-1, 3); }), 0u);
 }
@@ -95,7 +97,7 @@ TEST_F(UniformUploadTest, HighLocationsAndUnknownProgramsBypassTheCache) {
     EXPECT_TRUE(gl::sharedUniformRecordCurrent());
     gl::selectUniformCache(5000);
     EXPECT_EQ(gl::uniformCacheGeneration(), generation + 2);
-    gl::selectUniformCache(gl::currentProgram);
+    gl::selectUniformCache(gl::currentProgram());
     EXPECT_FALSE(gl::sharedUniformRecordCurrent());
     EXPECT_EQ(gl::uniformCacheGeneration(), generation + 2);
 }
@@ -110,26 +112,27 @@ TEST_F(UniformUploadTest, UnchangedStateUploadsAlmostNothingTheSecondTime) {
 }
 
 TEST_F(UniformUploadTest, PaletteIsSkippedWhileItsMatricesAreUnchanged) {
-    immediate.perVertexMatrix = 1;
+    gx::context().immediate.perVertexMatrix = 1;
     EXPECT_EQ(writesOf([] { gl::uploadMatrixPalette(30); }), 2u);  // clamped to 21 entries, both palettes
-    EXPECT_EQ(gl::paletteSkip.size, 21);
+    EXPECT_EQ(gl::paletteSkip().size, 21);
     EXPECT_EQ(writesOf([] { gl::uploadMatrixPalette(21); }), 0u);
     const float m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     loadPositionMatrix(m, 60);
     EXPECT_EQ(writesOf([] { gl::uploadMatrixPalette(21); }), 2u);
     loadPositionMatrix(m, 61);  // not a palette slot
     EXPECT_EQ(writesOf([] { gl::uploadMatrixPalette(21); }), 0u);
-    immediate.perVertexMatrix = 0;
+    gx::context().immediate.perVertexMatrix = 0;
 }
 
 TEST_F(UniformUploadTest, LightMaskTakesItsFourLowestLights) {
     LightObject light{};
     initLightColor(&light, 0xFFFFFFFF);
     loadLightObjects(&light, 0xFF);
-    setChannelControl(0, 1, 0, 1, 0xF6, 1, 2);  // six lights: 1, 2, 4, 5, 6, 7
+    setChannelControl(gx::kChannelColor0, 1, gx::kSourceRegister, gx::kSourceVertex, 0xF6, gx::kDiffuseSigned,
+                      gx::kAttenuationNone);  // six lights: 1, 2, 4, 5, 6, 7
     gl::uploadUniforms(false, 0);
     GLint count = -1;
-    gl::fns.glGetUniformiv(gl::currentProgram, location(gl::kUNumLights), &count);
+    gl::fns().glGetUniformiv(gl::currentProgram(), location(gl::kUNumLights), &count);
     EXPECT_EQ(count, 4);
 }
 
@@ -147,30 +150,30 @@ TEST_F(UniformUploadTest, StageTexturesAreBoundToTheirUnits) {
         bool fastPath;
     };
     for (const Case c : {Case{0, true}, Case{3, false}}) {
-        gl::textureMaps = {};
-        gl::textureMaps.names[c.map] = texture;
-        gl::textureMaps.loaded[c.map] = 1;
-        setTevStageSources(0, 0, c.map, 0xFF);
-        setTevStagePreset(0, 3);  // the texture alone
-        EXPECT_EQ(gl::fastPathKind(state) == 1, c.fastPath);
+        ambrel::gx::context().textureMaps = {};
+        ambrel::gx::context().textureMaps.names[c.map] = texture;
+        ambrel::gx::context().textureMaps.loaded[c.map] = 1;
+        setTevStageSources(0, 0, c.map, gx::kChannelNull);
+        setTevStagePreset(0, gx::kTevReplace);  // the texture alone
+        EXPECT_EQ(gl::fastPathKind(gx::context().state) == 1, c.fastPath);
         drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 0, 0, 255});
         gl::flushBatch();
-        EXPECT_EQ(gl::boundTextureUnits[c.map], texture);
+        EXPECT_EQ(gl::boundTextureUnits()[c.map], texture);
         EXPECT_TRUE(nearColor(pixelAt(0, 0), Rgba{0, 0, 255, 255})) << "map " << c.map << " " << pixelAt(0, 0);
     }
     GLint active = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     EXPECT_EQ(active, GL_TEXTURE0);
     glDeleteTextures(1, &texture);
-    gl::textureMaps = {};
-    for (auto& unit : gl::boundTextureUnits) unit = 0;
+    ambrel::gx::context().textureMaps = {};
+    for (auto& unit : gl::boundTextureUnits()) unit = 0;
 }
 
 // One stage computing d + a (1 - c) + b c from TEV register 0 (a), nothing else.
 void registerStage(std::uint32_t colorOp) {
-    setTevColorInputs(0, 2, 15, 15, 15);
-    setTevAlphaInputs(0, 7, 7, 7, 6);  // konst alpha: 1
-    setTevColorOperation(0, colorOp, 0, 0, true, 0);
+    setTevColorInputs(0, gx::kColorIn0, gx::kColorInZero, gx::kColorInZero, gx::kColorInZero);
+    setTevAlphaInputs(0, gx::kAlphaInZero, gx::kAlphaInZero, gx::kAlphaInZero, gx::kAlphaInKonst);  // konst alpha: 1
+    setTevColorOperation(0, static_cast<gx::TevOp>(colorOp), gx::kTevBiasZero, gx::kTevScale1, true, gx::kTevPrevious);
 }
 
 TEST_F(UniformUploadTest, CombinerInputsWrapAtEightBits) {
@@ -189,7 +192,8 @@ TEST_F(UniformUploadTest, AlphaTestCombinesBothComparisons) {
     const Case cases[] = {{7, 0, 7, true}, {0, 1, 7, true}, {0, 0, 7, false}, {0, 2, 7, true}, {7, 3, 0, false}};
     for (const Case& c : cases) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        setAlphaCompare(c.comp0, 0, c.op, c.comp1, 0);
+        setAlphaCompare(static_cast<gx::CompareFunction>(c.comp0), 0, static_cast<gx::AlphaOp>(c.op),
+                        static_cast<gx::CompareFunction>(c.comp1), 0);
         drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, Rgba{255, 255, 255, 255});
         gl::flushBatch();
         const Rgba want = c.drawn ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
@@ -199,7 +203,7 @@ TEST_F(UniformUploadTest, AlphaTestCombinesBothComparisons) {
 
 TEST_F(UniformUploadTest, UbershaderFromTheBinaryCacheIsReportedLikeABuild) {
     ambrel::test::StdoutCapture out;
-    EXPECT_EQ(gl::finishUbershaderFromCache(gl::ubershaderProgram), gl::ubershaderProgram);
+    EXPECT_EQ(gl::finishUbershaderFromCache(gl::ubershaderProgram()), gl::ubershaderProgram());
     EXPECT_EQ(out.take(),
               "[PC Port] Ubershader loaded from binary cache\n"
               "[PC Port] TEV evaluator shaders compiled and linked OK\n");
@@ -207,19 +211,19 @@ TEST_F(UniformUploadTest, UbershaderFromTheBinaryCacheIsReportedLikeABuild) {
 
 TEST_F(UniformUploadTest, PipelineTracesOfFiveAndSevenStageDrawsUnderALabel) {
     static const char kLabel[] = "actor";
-    gl::perfStatsOn = true;
+    gl::perfStatsOn() = true;
     gl::perfSetLabel(kLabel);
-    setTevColor(1, 0xFF0000FF);      // register 0: opaque red
-    setTevStageSources(1, 2, 3, 4);  // stage 1 samples map 3 at coordinate set 2
-    immediate.vertices.assign(2, ImmediateVertex{});
-    immediate.vertices[0].position[0] = -0.5f;
-    immediate.vertices[0].position[1] = -0.25f;
-    immediate.vertices[1].position[0] = 0.5f;
-    immediate.vertices[1].position[1] = 0.75f;
-    immediate.vertices[0].texCoord[2][0] = 0.1f;
-    immediate.vertices[0].texCoord[2][1] = 0.2f;
-    immediate.vertices[1].texCoord[2][0] = 0.3f;
-    immediate.vertices[1].texCoord[2][1] = 0.4f;
+    setTevColor(1, 0xFF0000FF);                             // register 0: opaque red
+    setTevStageSources(1, 2, 3, gx::kChannelColor0Alpha0);  // stage 1 samples map 3 at coordinate set 2
+    gx::context().immediate.vertices.assign(2, ImmediateVertex{});
+    gx::context().immediate.vertices[0].position[0] = -0.5f;
+    gx::context().immediate.vertices[0].position[1] = -0.25f;
+    gx::context().immediate.vertices[1].position[0] = 0.5f;
+    gx::context().immediate.vertices[1].position[1] = 0.75f;
+    gx::context().immediate.vertices[0].texCoord[2][0] = 0.1f;
+    gx::context().immediate.vertices[0].texCoord[2][1] = 0.2f;
+    gx::context().immediate.vertices[1].texCoord[2][0] = 0.3f;
+    gx::context().immediate.vertices[1].texCoord[2][1] = 0.4f;
     auto traceOf = [](std::uint8_t stages) {
         setTevStageCount(stages);
         ambrel::test::StderrCapture err;
@@ -247,11 +251,11 @@ TEST_F(UniformUploadTest, PipelineTracesOfFiveAndSevenStageDrawsUnderALabel) {
     EXPECT_NE(traceOf(7).find("[PERF TEVGEOM7 actor #0]"), std::string::npos);
     EXPECT_EQ(traceOf(6), "");
     gl::perfClearLabel();
-    for (auto& slot : gl::perfLabels) slot = {};
+    for (auto& slot : gl::perfLabels()) slot = {};
     EXPECT_EQ(traceOf(5), "");
-    gl::perfStatsOn = false;
-    gl::perfCounters = {};
-    immediate.vertices.clear();
+    gl::perfStatsOn() = false;
+    gl::perfCounters() = {};
+    gx::context().immediate.vertices.clear();
 }
 
 TEST_F(UniformUploadTest, OutputTintScalesTheResult) {

@@ -4,10 +4,12 @@
 
 #include <string>
 
-#include "game/gx/gl_appliers.h"
-#include "game/gx/gl_startup.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/uniform_upload.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/programs/uniform_upload.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
 #include "tests/support/output_capture.h"
 
 namespace ambrel::gl {
@@ -18,14 +20,17 @@ struct StageForm {
     std::uint32_t texMap, texCoord;
 };
 
-void setStage0(const StageForm& f) {
-    gx::resetState();
-    gx::setTevStageSources(0, f.texCoord, f.texMap, 4);
-    gx::setTevColorInputs(0, f.color[0], f.color[1], f.color[2], f.color[3]);
-    gx::setTevAlphaInputs(0, f.alpha[0], f.alpha[1], f.alpha[2], f.alpha[3]);
+void setStage0(gx::ScopedContext& context, const StageForm& f) {
+    context.renew();
+    gx::setTevStageSources(0, f.texCoord, f.texMap, gx::kChannelColor0Alpha0);
+    gx::setTevColorInputs(0, static_cast<gx::TevColorInput>(f.color[0]), static_cast<gx::TevColorInput>(f.color[1]),
+                          static_cast<gx::TevColorInput>(f.color[2]), static_cast<gx::TevColorInput>(f.color[3]));
+    gx::setTevAlphaInputs(0, static_cast<gx::TevAlphaInput>(f.alpha[0]), static_cast<gx::TevAlphaInput>(f.alpha[1]),
+                          static_cast<gx::TevAlphaInput>(f.alpha[2]), static_cast<gx::TevAlphaInput>(f.alpha[3]));
 }
 
 TEST(FastPath, QualifyingFormsOfStageZero) {
+    gx::ScopedContext context;
     struct Case {
         StageForm form;
         int kind;
@@ -43,13 +48,14 @@ TEST(FastPath, QualifyingFormsOfStageZero) {
         {{{15, 8, 10, 15}, {7, 4, 5, 7}, 255, 0}, 0},
     };
     for (const Case& c : cases) {
-        setStage0(c.form);
-        EXPECT_EQ(fastPathKind(gx::state), c.kind)
+        setStage0(context, c.form);
+        EXPECT_EQ(fastPathKind(ambrel::gx::context().state), c.kind)
             << c.form.color[0] << "," << c.form.color[3] << " map " << c.form.texMap << " tc " << c.form.texCoord;
     }
 }
 
 TEST(FastPath, OnlyPlainSingleStages) {
+    gx::ScopedContext context;
     const StageForm texture{{15, 15, 15, 8}, {7, 7, 7, 4}, 0, 0};
     struct Case {
         const char* what;
@@ -58,22 +64,28 @@ TEST(FastPath, OnlyPlainSingleStages) {
     };
     const Case cases[] = {
         {"as is", [] {}, 1},
-        {"clamp off", [] { gx::setTevColorOperation(0, 0, 0, 0, false, 0); }, 1},
-        {"bias", [] { gx::setTevColorOperation(0, 0, 1, 0, true, 0); }, 0},
-        {"output register 1", [] { gx::setTevAlphaOperation(0, 0, 0, 0, true, 1); }, 0},
+        {"clamp off",
+         [] { gx::setTevColorOperation(0, gx::kTevAdd, gx::kTevBiasZero, gx::kTevScale1, false, gx::kTevPrevious); },
+         1},
+        {"bias",
+         [] { gx::setTevColorOperation(0, gx::kTevAdd, gx::kTevBiasAddHalf, gx::kTevScale1, true, gx::kTevPrevious); },
+         0},
+        {"output register 1",
+         [] { gx::setTevAlphaOperation(0, gx::kTevAdd, gx::kTevBiasZero, gx::kTevScale1, true, gx::kTevRegister0); },
+         0},
         {"swap select", [] { gx::setTevSwapSelect(0, 0, 1); }, 0},
         {"two stages", [] { gx::setTevStageCount(2); }, 0},
         {"no stages", [] { gx::setTevStageCount(0); }, 0},
     };
     for (const Case& c : cases) {
-        setStage0(texture);
+        setStage0(context, texture);
         c.change();
-        EXPECT_EQ(fastPathKind(gx::state), c.kind) << c.what;
+        EXPECT_EQ(fastPathKind(ambrel::gx::context().state), c.kind) << c.what;
     }
 }
 
 TEST(KonstSelectors, PickFractionsColoursAndComponents) {
-    gx::resetState();
+    gx::ScopedContext context;
     gx::setTevKonstColor(1, 0x40302010);  // r 16, g 32, b 48, a 64
     gx::setTevKonstColor(2, 0xFF0000FF);
     struct Case {
@@ -91,13 +103,12 @@ TEST(KonstSelectors, PickFractionsColoursAndComponents) {
         {32, 0xFFFFFFFF, 1, 1, 1, 1},
     };
     for (const Case& c : cases) {
-        const gx::Color k = konstValue(gx::state, c.colorSel, c.alphaSel);
+        const gx::Color k = konstValue(ambrel::gx::context().state, c.colorSel, c.alphaSel);
         EXPECT_FLOAT_EQ(k.r, c.r) << std::hex << c.colorSel;
         EXPECT_FLOAT_EQ(k.g, c.g) << std::hex << c.colorSel;
         EXPECT_FLOAT_EQ(k.b, c.b) << std::hex << c.colorSel;
         EXPECT_FLOAT_EQ(k.a, c.a) << std::hex << c.alphaSel;
     }
-    gx::resetState();
 }
 
 TEST(TevSignature, PacksTheStageFields) {
@@ -144,12 +155,12 @@ TEST(RendererSwitches, ParseLikeTheCLibrary) {
 
 TEST(DofFocus, NegativeOrNotANumberMeansNoFocus) {
     setDofFocus(12.5f);
-    EXPECT_FLOAT_EQ(dofFocus, 12.5f);
+    EXPECT_FLOAT_EQ(dofFocus(), 12.5f);
     setDofFocus(-1.0f);
-    EXPECT_FLOAT_EQ(dofFocus, 0.0f);
+    EXPECT_FLOAT_EQ(dofFocus(), 0.0f);
     setDofFocus(3.0f);
     resetDofFocus();
-    EXPECT_FLOAT_EQ(dofFocus, 0.0f);
+    EXPECT_FLOAT_EQ(dofFocus(), 0.0f);
 }
 
 // The log of these calls lasts the whole process, so this one test owns them.

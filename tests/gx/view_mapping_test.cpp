@@ -1,16 +1,17 @@
 // The mapping of the virtual screen onto the render target, the pointer back into it, and the
 // view modes' setters.
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/view_mapping.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "game/gx/gl_startup.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_state.h"
 
 namespace ambrel::view {
 namespace {
@@ -21,30 +22,29 @@ constexpr float kTolerance = 1e-4f;
 class ViewMappingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedTarget_ = gl::sceneTarget;
-        savedActive_ = gl::capabilities.sceneTargetActive;
-        savedDrawable_[0] = gl::drawableWidth;
-        savedDrawable_[1] = gl::drawableHeight;
-        resetViewState();
+        savedTarget_ = gl::sceneTarget();
+        savedActive_ = gl::capabilities().sceneTargetActive;
+        savedDrawable_[0] = gl::drawableWidth();
+        savedDrawable_[1] = gl::drawableHeight();
         useTarget(1920, 1080, 16.0f / 9.0f);
     }
     void TearDown() override {
-        gl::sceneTarget = savedTarget_;
-        gl::capabilities.sceneTargetActive = savedActive_;
-        gl::drawableWidth = savedDrawable_[0];
-        gl::drawableHeight = savedDrawable_[1];
-        pointerInput = {};
-        resetViewState();
+        gl::sceneTarget() = savedTarget_;
+        gl::capabilities().sceneTargetActive = savedActive_;
+        gl::drawableWidth() = savedDrawable_[0];
+        gl::drawableHeight() = savedDrawable_[1];
         gx::resetGlSuppression();
     }
     static void useTarget(int width, int height, float aspect) {
-        gl::capabilities.sceneTargetActive = true;
-        gl::sceneTarget.width = width;
-        gl::sceneTarget.height = height;
-        gl::sceneTarget.aspect = aspect;
-        gl::drawableWidth = width;
-        gl::drawableHeight = height;
+        gl::capabilities().sceneTargetActive = true;
+        gl::sceneTarget().width = width;
+        gl::sceneTarget().height = height;
+        gl::sceneTarget().aspect = aspect;
+        gl::drawableWidth() = width;
+        gl::drawableHeight() = height;
     }
+
+    gx::ScopedContext context_;
 
 private:
     gl::SceneTarget savedTarget_;
@@ -66,7 +66,7 @@ TEST_F(ViewMappingTest, TheThreeModesScaleAndOffsetAsLaidOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        resetViewState();
+        context_.renew();
         if (c.ui43) setUi43(true);
         setHudWide(c.hudWide);
         setForcedAspect(c.forcedAspect);
@@ -121,35 +121,35 @@ TEST_F(ViewMappingTest, VirtualWidthsAndMenuOffsets) {
 }
 
 TEST_F(ViewMappingTest, SettersMoveTheGlEpochOnlyWhenTheirRulesSaySo) {
-    const std::uint32_t start = gl::stateEpoch;
+    const std::uint32_t start = gl::stateEpoch();
     setForcedAspect(-1.0f);  // stored as 0: unchanged
-    EXPECT_EQ(gl::stateEpoch, start);
+    EXPECT_EQ(gl::stateEpoch(), start);
     setForcedAspect(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(viewState.forcedAspect, 0.0f);
+    EXPECT_EQ(gx::context().viewState.forcedAspect, 0.0f);
     setForcedAspect(1.5f);
     setForcedAspect(1.5f);
-    EXPECT_EQ(gl::stateEpoch, start + 1);
+    EXPECT_EQ(gl::stateEpoch(), start + 1);
     setHudWide(true);
     setHudWide(true);
-    EXPECT_EQ(gl::stateEpoch, start + 2);
+    EXPECT_EQ(gl::stateEpoch(), start + 2);
     setUi43(true);
     setUi43(true);  // every call
-    EXPECT_EQ(gl::stateEpoch, start + 4);
+    EXPECT_EQ(gl::stateEpoch(), start + 4);
     setProjectionOffset(0.25f, 0);
     setProjectionOffset(0.25f, 0);
     setProjectionOffset(std::numeric_limits<float>::quiet_NaN(), 0);
     setProjectionOffset(std::numeric_limits<float>::quiet_NaN(), 0);  // NaN always differs
-    EXPECT_EQ(gl::stateEpoch, start + 7);
+    EXPECT_EQ(gl::stateEpoch(), start + 7);
     float x = 0, y = 1;
     projectionOffset(x, y);
     EXPECT_TRUE(std::isnan(x));
     EXPECT_EQ(y, 0.0f);
     // The per-frame reset moves the epoch once when a mode was on, and not at all otherwise.
-    const std::uint32_t beforeReset = gl::stateEpoch;
+    const std::uint32_t beforeReset = gl::stateEpoch();
     resetFrameModes();
-    EXPECT_EQ(gl::stateEpoch, beforeReset + 1);
+    EXPECT_EQ(gl::stateEpoch(), beforeReset + 1);
     resetFrameModes();
-    EXPECT_EQ(gl::stateEpoch, beforeReset + 1);
+    EXPECT_EQ(gl::stateEpoch(), beforeReset + 1);
 }
 
 struct FakePointer {
@@ -168,7 +168,7 @@ struct FakePointer {
 };
 
 TEST_F(ViewMappingTest, AClickMapsBackIntoTheVirtualScreenAndIsConsumedOnlyWhenMapped) {
-    pointerInput = {FakePointer::click, FakePointer::consume, nullptr};
+    gx::context().pointerInput = {FakePointer::click, FakePointer::consume, nullptr};
     FakePointer::pending = true;
     FakePointer::x = 0.5f;
     FakePointer::y = 0.25f;

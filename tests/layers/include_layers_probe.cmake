@@ -7,11 +7,11 @@ function(write_tree root bad)
     file(REMOVE_RECURSE ${root})
     file(WRITE ${root}/platform/files.h "#pragma once\n")
     file(WRITE ${root}/game/gx/gx_state.h "#pragma once\n#include \"platform/files.h\"\n")
-    file(WRITE ${root}/game/audio/mixer.cpp "#include \"game/gx/gx_state.h\"\n")
+    file(WRITE ${root}/game/audio/mixer.cpp "#include \"game/gx/state/gx_state.h\"\n")
     file(WRITE ${root}/game/world/world.h "#pragma once\n")
     if(bad)
         # Up a layer, and across to a library the includer does not link.
-        file(APPEND ${root}/platform/files.h "#include \"game/gx/gx_state.h\"\n")
+        file(APPEND ${root}/platform/files.h "#include \"game/gx/state/gx_state.h\"\n")
         file(APPEND ${root}/game/audio/mixer.cpp "  #  include \"game/world/world.h\"\n")
     endif()
     file(WRITE ${root}/map.txt "target platform platform\nlinks platform \ntarget gx game/gx\nlinks gx platform\n"
@@ -36,7 +36,7 @@ run_check(${WORK_DIR}/bad _result _text)
 if(_result EQUAL 0)
     message(FATAL_ERROR "a tree with upward includes passed the check:\n${_text}")
 endif()
-foreach(_expected "platform/files.h: includes \"game/gx/gx_state.h\", a higher layer than platform/"
+foreach(_expected "platform/files.h: includes \"game/gx/state/gx_state.h\", a higher layer than platform/"
                   "game/audio/mixer.cpp: includes \"game/world/world.h\" of world, which audio does not link")
     string(FIND "${_text}" "${_expected}" _at)
     if(_at EQUAL -1)

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/immediate_vertices.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/state/immediate_vertices.h"
 #include "maplib/gameformats/byte_reader.h"
 #include "maplib/gameformats/display_list_decoder.h"
 #include "maplib/gameformats/material_reader.h"

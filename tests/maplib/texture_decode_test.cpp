@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "game/gx/texel_decode.h"
+#include "game/gx/textures/texel_decode.h"
 #include "platform/files.h"
 #include "src/sysBrisel/render/tex_img.h"
 #include "tests/support/gx_texel_writer.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/audio/system_sounds.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_picture.h"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/scene_target.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_font.h"
@@ -98,9 +98,9 @@ protected:
 
     // The pixel under a point of the 640 x 480 virtual screen (origin top left).
     Rgba pixelAtVirtual(float x, float y) const {
-        const float sx = static_cast<float>(gl::sceneTarget.width) / Q2DScreen::kWidth;
-        const float sy = static_cast<float>(gl::sceneTarget.height) / Q2DScreen::kHeight;
-        return gl_->readPixel(static_cast<int>(x * sx), gl::sceneTarget.height - 1 - static_cast<int>(y * sy));
+        const float sx = static_cast<float>(gl::sceneTarget().width) / Q2DScreen::kWidth;
+        const float sy = static_cast<float>(gl::sceneTarget().height) / Q2DScreen::kHeight;
+        return gl_->readPixel(static_cast<int>(x * sx), gl::sceneTarget().height - 1 - static_cast<int>(y * sy));
     }
 
     void drawLayout(Q2DScreen& screen, const std::vector<BloPane>& panes, Q2DGrafContext* context = nullptr,
@@ -385,7 +385,7 @@ TEST_F(ScreenDrawTest, ButtonGlyphsAndPointerTargetsAreToldToTheInputLayer) {
     EXPECT_EQ(a.texture, "a_btn.bti");
     EXPECT_EQ(a.screen, screen.name);
     // The row's glyph grown over its label: 200 virtual units across, 40 down, at (100, 200).
-    const float scale = static_cast<float>(gl::drawableWidth) / Q2DScreen::kWidth;
+    const float scale = static_cast<float>(gl::drawableWidth()) / Q2DScreen::kWidth;
     EXPECT_NEAR(a.rect.x0, 100 * scale, 1);
     EXPECT_NEAR(a.rect.x1 - a.rect.x0, 200 * scale, 1);
     EXPECT_NEAR(a.rect.y1 - a.rect.y0, 40 * scale, 1);
@@ -524,11 +524,11 @@ TEST_F(PrintTest, TheLayoutBindsLinesInTheBoxAndCutsLongTexts) {
     Q2DPrint printer(&*font_, 0, 20, q2d::kWhite, q2d::kWhite);
     gl::flushBatch();
     printer.locate(0, 0);
-    const std::size_t before = gl::batch.vertices.size();
+    const std::size_t before = gl::batch().vertices.size();
     printer.layoutText("BBBBBBBBBBBB", 200, 50, 1, 2, 0, 0);  // a 120-wide line bound right in 200
-    ASSERT_GT(gl::batch.vertices.size(), before);
-    EXPECT_FLOAT_EQ(gl::batch.vertices[before].position[0], 80.0f);   // the first glyph's left edge
-    EXPECT_FLOAT_EQ(printer.penY, static_cast<float>(kBigFontCell));  // top binding: the first baseline
+    ASSERT_GT(gl::batch().vertices.size(), before);
+    EXPECT_FLOAT_EQ(gl::batch().vertices[before].position[0], 80.0f);  // the first glyph's left edge
+    EXPECT_FLOAT_EQ(printer.penY, static_cast<float>(kBigFontCell));   // top binding: the first baseline
     gl::flushBatch();
 
     const std::string long2000(2000, 'A');

@@ -13,7 +13,7 @@
 #include <link.h>
 #endif
 
-#include "game/gx/gx_state.h"
+#include "game/gx/state/gx_state.h"
 #include "game/shell/window.h"
 #include "platform/system_info.h"
 #include "tests/shell/settings_test_support.h"
@@ -230,9 +230,9 @@ TEST_F(DisplaySettingsTest, RenderScaleAndAspectAreApplied) {
         char line[64];
         std::snprintf(line, sizeof line, "[PC Port] Internal render scale set to %.2f\n", applied);
         EXPECT_EQ(quietly(s::applyDisplay), line);
-        EXPECT_FLOAT_EQ(ambrel::gl::renderScale, applied);
-        EXPECT_EQ(ambrel::gl::settingsState.consoleResolution, setting == 0.0f);
-        EXPECT_EQ(ambrel::gx::aspectMode, 4);
+        EXPECT_FLOAT_EQ(ambrel::gl::renderScale(), applied);
+        EXPECT_EQ(ambrel::gl::settingsState().consoleResolution, setting == 0.0f);
+        EXPECT_EQ(ambrel::gx::aspectMode(), 4);
     }
 }
 
@@ -253,7 +253,7 @@ TEST_F(DisplaySettingsTest, GraphicsParametersByLevel) {
     EXPECT_EQ(p.shadowMapSize, 2048);
     EXPECT_FLOAT_EQ(p.shadowRange, 1400.0f);
     EXPECT_FLOAT_EQ(p.gamma, 1.2f);
-    EXPECT_FALSE(ambrel::gl::fogAllowed);
+    EXPECT_FALSE(ambrel::gl::fogAllowed());
 
     r.ssao = 5, r.bloom = -1, r.dof = 0, r.shadows = 7;  // outside 0..3: the level-0 values
     const s::GraphicsParams q = s::applyGraphics(r);
@@ -270,18 +270,18 @@ TEST_F(DisplaySettingsTest, LightingAndAnisotropyChangeOnlyWhenTheyDiffer) {
     s::Settings r = s::current;
     r.perPixelLighting = 1;
     r.anisotropy = 4;
-    const std::uint32_t epoch = ambrel::gl::stateEpoch;
+    const std::uint32_t epoch = ambrel::gl::stateEpoch();
     s::applyGraphics(r);
     s::applyGraphics(r);
-    EXPECT_TRUE(ambrel::gl::perPixelLighting);
-    EXPECT_EQ(ambrel::gl::stateEpoch, epoch + 1);
-    EXPECT_EQ(ambrel::gl::settingsState.anisotropy, 4);
+    EXPECT_TRUE(ambrel::gl::perPixelLighting());
+    EXPECT_EQ(ambrel::gl::stateEpoch(), epoch + 1);
+    EXPECT_EQ(ambrel::gl::settingsState().anisotropy, 4);
     r.perPixelLighting = 0;
     r.anisotropy = 8;
     s::applyGraphics(r);
-    EXPECT_FALSE(ambrel::gl::perPixelLighting);
-    EXPECT_EQ(ambrel::gl::stateEpoch, epoch + 2);
-    EXPECT_EQ(ambrel::gl::settingsState.anisotropy, 8);
+    EXPECT_FALSE(ambrel::gl::perPixelLighting());
+    EXPECT_EQ(ambrel::gl::stateEpoch(), epoch + 2);
+    EXPECT_EQ(ambrel::gl::settingsState().anisotropy, 8);
 }
 
 TEST_F(DisplaySettingsTest, CommitAppliesSavesAndTakesTheControlMode) {
@@ -294,7 +294,7 @@ TEST_F(DisplaySettingsTest, CommitAppliesSavesAndTakesTheControlMode) {
     s::edited.mouseSensitivity = 2.0f;
     quietly(s::commitEdits);
     EXPECT_EQ(applied, 1);
-    EXPECT_EQ(ambrel::gl::settingsState.anisotropy, 16);
+    EXPECT_EQ(ambrel::gl::settingsState().anisotropy, 16);
     EXPECT_EQ(s::current.mouseSensitivity, 2.0f);
     EXPECT_NE(settingsFile().find("\nmouseSensitivity = 2\n"), std::string::npos);
 }
@@ -416,9 +416,11 @@ TEST_F(DisplayWithWindowTest, TexturesAreRefilteredOnlyWhenTheLevelChanges) {
     if (!made_) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no window could be made here";
     TextureLog::filtered.clear();
     TextureLog::flushes = 0;
-    ambrel::gl::textureFiltering.textureNames = [] { return std::vector<unsigned>{0, 0, 0}; };
-    ambrel::gl::textureFiltering.flushBatch = [] { ++TextureLog::flushes; };
-    ambrel::gl::textureFiltering.applyTextureFilter = [](unsigned name, int) { TextureLog::filtered.push_back(name); };
+    ambrel::gl::textureFiltering().textureNames = [] { return std::vector<unsigned>{0, 0, 0}; };
+    ambrel::gl::textureFiltering().flushBatch = [] { ++TextureLog::flushes; };
+    ambrel::gl::textureFiltering().applyTextureFilter = [](unsigned name, int) {
+        TextureLog::filtered.push_back(name);
+    };
     s::Settings r = s::current;
     r.anisotropy = 4;
     EXPECT_EQ(quietly([&] { s::applyGraphics(r); }), "[PC Port] Texture filtering changed to 4x, 3 textures updated\n");

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "game/custom/mission_play.h"
-#include "game/gx/gl_options.h"
-#include "game/gx/graphics_options.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/gl/gl_options.h"
+#include "game/gx/gl/graphics_options.h"
 #include "game/port/coop_state.h"
 #include "game/port/hard_mode.h"
 #include "game/port/speedrun_mode.h"
@@ -47,12 +47,12 @@ inline void resetSettingsWorld() {
     s::desktopWidth = s::desktopHeight = 0;
     s::resolutionChoices.clear();
     s::resolutionPickerOpen = false;
-    gl::settingsState = {};
-    gl::textureFiltering = {};
-    gl::fogAllowed = false;
-    gl::perPixelLighting = false;
-    gl::renderScale = 1.0f;
-    gx::aspectMode = 0;
+    gl::settingsState() = {};
+    gl::textureFiltering() = {};
+    gl::fogAllowed() = false;
+    gl::perPixelLighting() = false;
+    gl::renderScale() = 1.0f;
+    gx::aspectMode() = 0;
     ambrel::speedrun::setActive(false);
     runmodes::setHard(false);
     setMissionActive(false);

@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game/gx/gl_startup.h"
-#include "game/gx/log_hooks.h"
-#include "game/gx/scene_target.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/gl/gl_startup.h"
+#include "game/gx/gl/log_hooks.h"
+#include "game/gx/state/gx_context.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/input/button_prompts.h"
 #include "src/sysBrisel/stream/log_stream.h"
@@ -28,25 +29,24 @@ protected:
     void SetUp() override {
         InputTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        savedActive_ = gl::capabilities.sceneTargetActive;
-        savedTarget_ = gl::sceneTarget;
-        savedDrawable_[0] = gl::drawableWidth;
-        savedDrawable_[1] = gl::drawableHeight;
+        savedActive_ = gl::capabilities().sceneTargetActive;
+        savedTarget_ = gl::sceneTarget();
+        savedDrawable_[0] = gl::drawableWidth();
+        savedDrawable_[1] = gl::drawableHeight();
         shell::wireInput(pads_.data());
         shell::wireGraphics(pads_.data());
     }
     void TearDown() override {
-        view::pointerInput = {};
-        view::resetViewState();
         gl::setLogHooks({});
-        gl::capabilities.sceneTargetActive = savedActive_;
-        gl::sceneTarget = savedTarget_;
-        gl::drawableWidth = savedDrawable_[0];
-        gl::drawableHeight = savedDrawable_[1];
+        gl::capabilities().sceneTargetActive = savedActive_;
+        gl::sceneTarget() = savedTarget_;
+        gl::drawableWidth() = savedDrawable_[0];
+        gl::drawableHeight() = savedDrawable_[1];
         input::installPadStatus(nullptr);
         InputTest::TearDown();
     }
 
+    ambrel::gx::ScopedContext context_;
     bool savedActive_ = false;
     gl::SceneTarget savedTarget_;
     int savedDrawable_[2] = {};
@@ -54,9 +54,9 @@ protected:
 
 TEST_F(WiringTest, AClickAtTheWindowCentreMapsToTheSceneTargetCentre) {
     window::noteWindowSize(kWindowWidth, kWindowHeight);
-    gl::drawableWidth = kWindowWidth;
-    gl::drawableHeight = kWindowHeight;
-    gl::capabilities.sceneTargetActive = true;
+    gl::drawableWidth() = kWindowWidth;
+    gl::drawableHeight() = kWindowHeight;
+    gl::capabilities().sceneTargetActive = true;
 
     int width = 0, height = 0;
     input::drawableSize(width, height);  // the prompts' hit tests use the GL drawable, not 640 x 480
@@ -68,9 +68,9 @@ TEST_F(WiringTest, AClickAtTheWindowCentreMapsToTheSceneTargetCentre) {
     };
     for (const Case c : {Case{kWindowWidth, kWindowHeight}, Case{640, 360}, Case{1920, 1080}}) {
         SCOPED_TRACE(c.targetWidth);
-        gl::sceneTarget.width = c.targetWidth;
-        gl::sceneTarget.height = c.targetHeight;
-        view::resetViewState();
+        gl::sceneTarget().width = c.targetWidth;
+        gl::sceneTarget().height = c.targetHeight;
+        ambrel::gx::context().viewState = {};
         ASSERT_TRUE(view::beginVirtualScreen(view::kVirtualWidth, view::kVirtualHeight));
 
         pushMouseButton(SDL_BUTTON_LEFT, true, kWindowWidth / 2, kWindowHeight / 2);

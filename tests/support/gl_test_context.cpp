@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "game/gx/gl_functions.h"
+#include "game/gx/gl/gl_functions.h"
 #include "tests/support/environment_skip.h"
 
 namespace ambrel::test {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/gx/draw_path.h"
+#include "game/gx/draw/draw_path.h"
 
 namespace ambrel::test {
 
@@ -11,7 +11,7 @@ void RecordingGraphics::drawTexturedPolygon(const Vector3f* positions, const Vec
     Polygon polygon;
     polygon.texture = currentTextures[0];
     polygon.colour = primaryColour;
-    polygon.shadowCaptureSuspended = gl::shadowCaptureSuspended;
+    polygon.shadowCaptureSuspended = gl::shadowCaptureSuspended();
     for (int i = 0; i < count; ++i) {
         polygon.vertices.push_back(positions[i]);
         if (texCoords != nullptr) polygon.texCoords.push_back(texCoords[i]);

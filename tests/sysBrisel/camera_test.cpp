@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/view_mapping.h"
 #include "src/sysBrisel/camera/frustum.h"
 
 namespace {

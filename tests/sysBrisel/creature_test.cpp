@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "game/gx/draw_path.h"
+#include "game/gx/draw/draw_path.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/maths/angles.h"
@@ -509,7 +509,7 @@ TEST_F(ShadowTest, GroundShadowsAreDrawnWithShadowCaptureSuspended) {
         creature.drawGroundShadow(gfx_);
         ASSERT_FALSE(gfx_.polygons.empty());
         for (const auto& polygon : gfx_.polygons) EXPECT_TRUE(polygon.shadowCaptureSuspended);
-        EXPECT_FALSE(ambrel::gl::shadowCaptureSuspended) << "capture resumes after the shadow";
+        EXPECT_FALSE(ambrel::gl::shadowCaptureSuspended()) << "capture resumes after the shadow";
     }
 }
 

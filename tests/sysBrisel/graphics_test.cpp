@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/projection_state.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/camera/light_flare.h"
 #include "src/sysBrisel/console/audio_pump.h"
@@ -113,7 +115,6 @@ struct TinyShape {
 class RendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gx::resetState();
         gx::resetGlSuppression();
         gx::setGlSuppressed(true);  // no GL context: the graphics layer records and counts
         ambrel::test::StdoutCapture quiet;
@@ -138,6 +139,7 @@ protected:
         return "";
     }
 
+    gx::ScopedContext context_;
     ambrel::test::ScopedTestSystem system_;
     std::optional<BGXGraphics> renderer_;
     ambrel::test::HeadlessGraphics headless_{8};
@@ -250,16 +252,16 @@ TEST_F(RendererTest, ABoundTextureIsNotSetUpAgainButNoTextureAlwaysResetsStageZe
     Texture texture;
     renderer_->useTexture(&texture, 0);
     EXPECT_EQ(renderer_->currentTextures[0], &texture);
-    const std::uint32_t generation = gx::state.generation;
+    const std::uint32_t generation = ambrel::gx::context().state.generation;
     renderer_->envMapOn = 1;
     renderer_->useTexture(&texture, 0);
-    EXPECT_EQ(gx::state.generation, generation);
+    EXPECT_EQ(ambrel::gx::context().state.generation, generation);
     EXPECT_EQ(renderer_->envMapOn, 0);
 
-    gx::setTevColorInputs(0, 1, 2, 3, 4);
+    gx::setTevColorInputs(0, gx::kColorInPreviousAlpha, gx::kColorIn0, gx::kColorInAlpha0, gx::kColorIn1);
     renderer_->useTexture(nullptr, 0);
     renderer_->useTexture(nullptr, 0);
-    const gx::TevStage& s = gx::state.tevStages[0];
+    const gx::TevStage& s = ambrel::gx::context().state.tevStages[0];
     EXPECT_EQ(std::vector<std::uint32_t>(s.colorIn, s.colorIn + 4), (std::vector<std::uint32_t>{15, 15, 15, 10}));
     EXPECT_EQ(s.textured, 0);
     EXPECT_EQ(renderer_->currentTextures[0], nullptr);
@@ -284,12 +286,12 @@ TEST_F(RendererTest, BlendPresetsSetStagesAndAlphaTests) {
         EXPECT_EQ(renderer_->setBlendPreset(c.preset), previous);
         previous = c.preset;
         EXPECT_EQ(renderer_->blendPreset, c.preset);
-        EXPECT_EQ(gx::state.tevStageCount, c.stages);
-        EXPECT_EQ(gx::state.alphaComp0, c.compare0);
-        EXPECT_FLOAT_EQ(gx::state.alphaRef0, c.reference0);
-        EXPECT_EQ(gx::state.alphaComp1, c.compare1);
+        EXPECT_EQ(ambrel::gx::context().state.tevStageCount, c.stages);
+        EXPECT_EQ(ambrel::gx::context().state.alphaComp0, c.compare0);
+        EXPECT_FLOAT_EQ(ambrel::gx::context().state.alphaRef0, c.reference0);
+        EXPECT_EQ(ambrel::gx::context().state.alphaComp1, c.compare1);
     }
-    EXPECT_EQ(gx::state.tevStages[3].texMap, 255u);  // preset 6's untextured fourth stage
+    EXPECT_EQ(ambrel::gx::context().state.tevStages[3].texMap, 255u);  // preset 6's untextured fourth stage
 }
 
 TEST_F(RendererTest, LineWidthIsGivenInSixthsOfAPixel) {
@@ -304,12 +306,12 @@ TEST_F(RendererTest, LineWidthIsGivenInSixthsOfAPixel) {
 
 TEST_F(RendererTest, PerspectiveWhileOutputIsSuppressedOnlyCounts) {
     Matrix4f projection = translation(1, 2, 3);
-    const std::uint32_t projections = ambrel::gl::projectionCounter;
+    const std::uint32_t projections = ambrel::gx::context().projectionCounter;
     const std::uint64_t skipped = gx::skippedDraws();
     renderer_->setPerspective(projection, 60.0f, 1.5f, 1.0f, 1000.0f, 1.0f);
     EXPECT_EQ(projection.m[0][3], 1.0f);
     EXPECT_EQ(projection.m[3][3], 1.0f);
-    EXPECT_EQ(ambrel::gl::projectionCounter, projections);
+    EXPECT_EQ(ambrel::gx::context().projectionCounter, projections);
     EXPECT_EQ(gx::skippedDraws() - skipped, 1u);
 
     headless_.setPerspective(projection, 60.0f, 1.5f, 1.0f, 1000.0f, 1.0f);  // the headless one computes it
@@ -323,8 +325,8 @@ TEST_F(RendererTest, ASingularMatrixUnderANormalScaleLoadsAZeroNormalMatrix) {
     Matrix4f flat = translation(1, 2, 3);
     flat.m[1][1] = 0.0f;
     renderer_->loadMatrix(flat, 2);
-    for (float v : gx::state.normalMatrices[6]) EXPECT_EQ(v, 0.0f);
-    EXPECT_EQ(gx::state.positionMatrices[6][12], 1.0f);  // the translation as given
+    for (float v : ambrel::gx::context().state.normalMatrices[6]) EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(ambrel::gx::context().state.positionMatrices[6][12], 1.0f);  // the translation as given
     EXPECT_EQ(renderer_->loadedMatrix, &flat);
 }
 
@@ -367,20 +369,20 @@ TEST_F(RendererTest, FogNeedsACameraWithNearBeforeFar) {
     Camera camera;
     camera.vNear = camera.vFar = 100.0f;
     renderer_->setCamera(&camera);
-    gx::state.fogStart = 7.0f;
+    ambrel::gx::context().state.fogStart = 7.0f;
     ambrel::test::StdoutCapture out;
     renderer_->setFogParameters(true, Colour{10, 20, 30, 255}, 0.5f, 200.0f, 900.0f);
     EXPECT_EQ(out.take(), "src/sysBrisel/bgxGraphics:1537 Warning: cam->vNear >= cam->vFar\n");
-    EXPECT_EQ(gx::state.fogStart, 7.0f);
+    EXPECT_EQ(ambrel::gx::context().state.fogStart, 7.0f);
     EXPECT_FLOAT_EQ(renderer_->fogEnd, 900.0f);
 
     camera.vNear = 1.0f;
     ambrel::test::StdoutCapture quiet;
     renderer_->setFog(true);
-    EXPECT_EQ(gx::state.fogActive, 1);
-    EXPECT_FLOAT_EQ(gx::state.fogFar, 100.0f);
+    EXPECT_EQ(ambrel::gx::context().state.fogActive, 1);
+    EXPECT_FLOAT_EQ(ambrel::gx::context().state.fogFar, 100.0f);
     renderer_->setFog(false);
-    EXPECT_EQ(gx::state.fogActive, 0);
+    EXPECT_EQ(ambrel::gx::context().state.fogActive, 0);
 }
 
 class RecordingHandler : public MaterialHandler {
@@ -418,8 +420,8 @@ TEST_F(RendererTest, LightingWordsChooseTheChannels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         renderer_->setLighting(true, &c.word);
-        const gx::Channel& ch0 = gx::state.channels[0];
-        const gx::Channel& ch1 = gx::state.channels[1];
+        const gx::Channel& ch0 = ambrel::gx::context().state.channels[0];
+        const gx::Channel& ch1 = ambrel::gx::context().state.channels[1];
         EXPECT_EQ(ch0.color.enable, c.colourEnable);
         EXPECT_EQ(ch0.alpha.enable, c.alphaEnable);
         EXPECT_EQ(ch0.color.lightMask, 0x15u);
@@ -428,10 +430,10 @@ TEST_F(RendererTest, LightingWordsChooseTheChannels) {
         EXPECT_EQ(ch1.color.enable, c.specularEnable);
         EXPECT_EQ(ch1.color.lightMask, c.specularMask);
     }
-    EXPECT_EQ(gx::state.channels[0].alpha.ambientSource, 0u);
+    EXPECT_EQ(ambrel::gx::context().state.channels[0].alpha.ambientSource, 0u);
     EXPECT_TRUE(renderer_->setLighting(false));
-    EXPECT_EQ(gx::state.channels[0].color.enable, 0);
-    EXPECT_EQ(gx::state.channels[0].color.attenuationFunction, 2u);
+    EXPECT_EQ(ambrel::gx::context().state.channels[0].color.enable, 0);
+    EXPECT_EQ(ambrel::gx::context().state.channels[0].color.attenuationFunction, 2u);
 }
 
 TEST_F(RendererTest, EightLinkedLightsFillSevenSlotsAndTheSpecularOne) {
@@ -446,10 +448,10 @@ TEST_F(RendererTest, EightLinkedLightsFillSevenSlotsAndTheSpecularOne) {
     EXPECT_FLOAT_EQ(renderer_->shininess, 50.0f);
     EXPECT_EQ(renderer_->stats.lightsLoaded, 8);
     EXPECT_EQ(renderer_->stats.peakLights, 7);
-    for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(gx::state.lights[slot].loaded, 1) << slot;
-    EXPECT_FLOAT_EQ(gx::state.lights[0].color.a, 100 / 255.0f);  // alpha scaled by the factor
-    EXPECT_FLOAT_EQ(gx::state.lights[7].k[0], 25.0f);            // half the shininess
-    EXPECT_EQ(gx::state.channels[0].color.lightMask, 0x7Fu);
+    for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(ambrel::gx::context().state.lights[slot].loaded, 1) << slot;
+    EXPECT_FLOAT_EQ(ambrel::gx::context().state.lights[0].color.a, 100 / 255.0f);  // alpha scaled by the factor
+    EXPECT_FLOAT_EQ(ambrel::gx::context().state.lights[7].k[0], 25.0f);            // half the shininess
+    EXPECT_EQ(ambrel::gx::context().state.channels[0].color.lightMask, 0x7Fu);
     EXPECT_TRUE(renderer_->lightingOn);
 
     renderer_->beginFrame();  // the links are emptied
@@ -536,16 +538,19 @@ TEST_F(RendererTest, ExtendedMaterialsLoadTheirTextureMatricesGeneratorByGenerat
         tiny.material.texGens = {3, gens};
         tiny.material.textures = {2, textures};
         std::uint32_t versions[gx::kMatrixRows];
-        std::copy(std::begin(gx::state.textureMatrixVersions), std::end(gx::state.textureMatrixVersions), versions);
+        std::copy(std::begin(ambrel::gx::context().state.textureMatrixVersions),
+                  std::end(ambrel::gx::context().state.textureMatrixVersions), versions);
         renderer_->drawMatPoly(tiny.shape, tiny.poly);
-        EXPECT_EQ(gx::state.textureMatrixVersions[30], versions[30] + (c.rows[0] == 30 ? 1u : 0u));
+        EXPECT_EQ(ambrel::gx::context().state.textureMatrixVersions[30], versions[30] + (c.rows[0] == 30 ? 1u : 0u));
         for (int t = 0; t < 2; ++t) {
             const std::uint32_t row = c.rows[t];
             if (row == kUnloaded) continue;
-            EXPECT_EQ(gx::state.textureMatrixVersions[row], versions[row] + 1) << t;
+            EXPECT_EQ(ambrel::gx::context().state.textureMatrixVersions[row], versions[row] + 1) << t;
             for (int r = 0; r < 2; ++r) {
                 for (int k = 0; k < 4; ++k) {
-                    EXPECT_EQ(gx::state.textureMatrices[row][k * 4 + r], textures[t].textureMatrix[r][k]) << t;
+                    EXPECT_EQ(ambrel::gx::context().state.textureMatrices[row][k * 4 + r],
+                              textures[t].textureMatrix[r][k])
+                        << t;
                 }
             }
         }
@@ -558,9 +563,11 @@ void expectRowsEqual(const ambrel::test::HeadlessGraphics& headless, int row) {
     ASSERT_TRUE(headless.positionRows[row].loaded);
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(gx::state.positionMatrices[row][c * 4 + r], headless.positionRows[row].matrix.m[r][c]);
+            EXPECT_EQ(ambrel::gx::context().state.positionMatrices[row][c * 4 + r],
+                      headless.positionRows[row].matrix.m[r][c]);
             if (c < 3) {
-                EXPECT_EQ(gx::state.normalMatrices[row][c * 3 + r], headless.normalRows[row].matrix.m[r][c]);
+                EXPECT_EQ(ambrel::gx::context().state.normalMatrices[row][c * 3 + r],
+                          headless.normalRows[row].matrix.m[r][c]);
             }
         }
     }
@@ -571,7 +578,8 @@ void expectTextureRowEqual(const ambrel::test::HeadlessGraphics& headless, int r
     ASSERT_TRUE(headless.textureRows[row].loaded);
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(gx::state.textureMatrices[row][c * 4 + r], headless.textureRows[row].matrix.m[r][c]);
+            EXPECT_EQ(ambrel::gx::context().state.textureMatrices[row][c * 4 + r],
+                      headless.textureRows[row].matrix.m[r][c]);
         }
     }
 }
@@ -590,7 +598,7 @@ TEST_F(RendererTest, TheHeadlessRendererLoadsTheSameMatricesAsTheRealOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        gx::resetState();
+        context_.renew();
         ambrel::test::HeadlessGraphics headless;
         headless.beginFrame();
         renderer_->beginFrame();
@@ -619,7 +627,8 @@ TEST_F(RendererTest, TheHeadlessRendererLoadsTheSameMatricesAsTheRealOne) {
         if (c.extended) {
             expectTextureRowEqual(headless, 30);
             expectTextureRowEqual(headless, 33);
-            EXPECT_NE(gx::state.normalMatrices[0][0], gx::state.positionMatrices[0][0]);  // scaled normals
+            EXPECT_NE(ambrel::gx::context().state.normalMatrices[0][0],
+                      ambrel::gx::context().state.positionMatrices[0][0]);  // scaled normals
         }
         if (c.projected) expectTextureRowEqual(headless, 30);
     }

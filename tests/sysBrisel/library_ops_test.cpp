@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_state.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_state.h"
 #include "src/sysBrisel/console/audio_pump.h"
 #include "src/sysBrisel/console/controller_mgr.h"
 #include "src/sysBrisel/console/pad_status.h"
@@ -28,11 +29,13 @@ namespace {
 class NoGl {
 public:
     NoGl() {
-        ambrel::gx::resetState();
         ambrel::gx::resetGlSuppression();
         ambrel::gx::setGlSuppressed(true);
     }
     ~NoGl() { ambrel::gx::resetGlSuppression(); }
+
+private:
+    ambrel::gx::ScopedContext context_;
 };
 
 TEST(SystemFrameReset, ClearsTheFrameStateAndRewindsTheRenderer) {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/gx/gl_suppress.h"
+#include "game/gx/backends/gl_suppress.h"
 #include "src/sysBrisel/console/retrace_watcher.h"
 #include "src/sysBrisel/render/bgx_graphics.h"
 #include "src/sysBrisel/shape/shape.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/frame_replay.h"
-#include "game/gx/perf_hooks.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/frame_replay.h"
+#include "game/gx/gl/perf_hooks.h"
 #include "game/port/run_mode.h"
 #include "game/screens/movie_player.h"
 #include "game/world/flow/app_heaps.h"
@@ -379,41 +379,41 @@ std::bitset<kTickChannels> gPushedChannels;
 // A normal frame begins the renderer's frame, records it for the frame replay, counts and
 // measures it, and hands the graphics processor back unbusy; a change frame does none of it.
 TEST_F(ApplicationTest, EachNormalFrameIsCountedRecordedAndLeftUnbusy) {
-    const gl::PerfHooks savedPerf = gl::perfHooks;
-    const auto savedFrameNumber = gl::applicationFrameNumber;
+    const gl::PerfHooks savedPerf = gl::perfHooks();
+    const auto savedFrameNumber = gl::applicationFrameNumberHook();
     const AppHooks savedHooks = PlugBudlApp::hooks();
-    gl::applicationFrameNumber = [] { return kRecordedFrame; };
-    gl::frameRecorder = {};
+    gl::applicationFrameNumberHook() = [] { return kRecordedFrame; };
+    gl::frameRecorder() = {};
     gl::setFrameReplay(true);
     gPushedChannels.reset();
 
     makeApp();
-    const std::uint64_t before = gl::frameCounter;
+    const std::uint64_t before = gl::frameCounter();
     frame();  // the change to the first section
-    EXPECT_EQ(gl::frameCounter, before) << "a change frame is not a drawn frame";
+    EXPECT_EQ(gl::frameCounter(), before) << "a change frame is not a drawn frame";
     frame();
-    EXPECT_EQ(gl::frameCounter, before + 1);
-    ASSERT_TRUE(gl::frameRecorder.current.has_value());
-    EXPECT_EQ(gl::frameRecorder.current->frame, kRecordedFrame);
-    EXPECT_FALSE(gl::frameRecorder.recording) << "recording ends with the frame's drawing";
+    EXPECT_EQ(gl::frameCounter(), before + 1);
+    ASSERT_TRUE(gl::frameRecorder().current.has_value());
+    EXPECT_EQ(gl::frameRecorder().current->frame, kRecordedFrame);
+    EXPECT_FALSE(gl::frameRecorder().recording) << "recording ends with the frame's drawing";
     EXPECT_EQ(gsys->busyDrawing, 0);
     EXPECT_TRUE(gPushedChannels.none()) << "nothing is measured without tick statistics";
 
     const auto push = [](int channel, double) { gPushedChannels.set(channel); };
-    gl::perfHooks = {[] { return true; }, push};
+    gl::perfHooks() = {[] { return true; }, push};
     AppHooks hooks = savedHooks;
     hooks.tickStatsEnabled = [] { return true; };
     hooks.pushSample = push;
     PlugBudlApp::setHooks(hooks);
     frame();
-    EXPECT_EQ(gl::frameCounter, before + 2);
+    EXPECT_EQ(gl::frameCounter(), before + 2);
     for (int channel : {0, 1, 2, 3}) EXPECT_TRUE(gPushedChannels.test(channel)) << channel;
 
     PlugBudlApp::setHooks(savedHooks);
-    gl::perfHooks = savedPerf;
-    gl::applicationFrameNumber = savedFrameNumber;
+    gl::perfHooks() = savedPerf;
+    gl::applicationFrameNumberHook() = savedFrameNumber;
     gl::setFrameReplay(false);
-    gl::frameRecorder = {};
+    gl::frameRecorder() = {};
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/world/core/world_view.h"
 #include "game/world/flow/mode_state.h"
 #include "src/sysBrisel/system/system.h"

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/gx/gl_suppress.h"
-#include "game/gx/overlay_draw.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/frame/overlay_draw.h"
+#include "game/gx/frame/scene_target.h"
 #include "game/port/overlay/options_overlay.h"
 #include "game/port/overlay/overlay_renderer.h"
 #include "src/sysBrisel/render/big_font_image.h"
@@ -262,7 +262,7 @@ void drawKeycaps() {
         clear();
         return;
     }
-    const int windowWidth = gl::drawableWidth, windowHeight = gl::drawableHeight;
+    const int windowWidth = gl::drawableWidth(), windowHeight = gl::drawableHeight();
     const bool suppressed = gx::glSuppressed();
     bool drawing = false;
     if (suppressed) {

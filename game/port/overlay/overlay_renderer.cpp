@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/gx/overlay_draw.h"
-#include "game/gx/present.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/overlay_draw.h"
+#include "game/gx/frame/present.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/port/achievements.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/options_overlay.h"

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <numbers>
 
-#include "game/gx/gl_appliers.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/gx_texture.h"
-#include "game/gx/immediate_vertices.h"
-#include "game/gx/view_mapping.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/immediate_vertices.h"
+#include "game/gx/textures/gx_texture.h"
 #include "game/port/ui/menu_pane.h"
 #include "game/screens/q2d_font.h"
 #include "game/screens/q2d_graf_context.h"

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/gx/graphics_options.h"
-#include "game/gx/gx_state.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/backends/backend.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/gl/graphics_options.h"
+#include "game/gx/state/gx_state.h"
 #include "game/port/speedrun_mode.h"
 #include "game/shell/settings/settings_host.h"
 #include "game/shell/window.h"
@@ -68,37 +69,6 @@ bool hasMode(std::int32_t width, std::int32_t height) {
 
 void pushUniqueDisplayMode(std::int32_t width, std::int32_t height, bool scaled) {
     if (!hasMode(width, height)) pushDisplayMode(width, height, scaled);
-}
-
-// The two GL entry points the re-filtering needs, loaded through SDL (no GL headers here).
-#if defined(_WIN32)
-#define AMBREL_GL_API __stdcall
-#else
-#define AMBREL_GL_API
-#endif
-using GlActiveTexture = void(AMBREL_GL_API*)(unsigned int unit);
-using GlBindTexture = void(AMBREL_GL_API*)(unsigned int target, unsigned int texture);
-constexpr unsigned int kGlTexture0 = 0x84C0;   // GL_TEXTURE0
-constexpr unsigned int kGlTexture2D = 0x0DE1;  // GL_TEXTURE_2D
-
-void refilterTextures(int anisotropy) {
-    if (!SDL_GL_GetCurrentContext()) return;
-    const auto activeTexture = reinterpret_cast<GlActiveTexture>(SDL_GL_GetProcAddress("glActiveTexture"));
-    const auto bindTexture = reinterpret_cast<GlBindTexture>(SDL_GL_GetProcAddress("glBindTexture"));
-    if (!activeTexture || !bindTexture) return;
-    const gl::TextureFiltering& textures = gl::textureFiltering;
-    if (textures.flushBatch) textures.flushBatch();
-    activeTexture(kGlTexture0);
-    const std::vector<unsigned> names = textures.textureNames ? textures.textureNames() : std::vector<unsigned>{};
-    for (const unsigned name : names) {
-        bindTexture(kGlTexture2D, name);
-        if (textures.applyTextureFilter) textures.applyTextureFilter(name, 0);
-    }
-    bindTexture(kGlTexture2D, 0);
-    gl::settingsState.boundTexture2D = 0;
-    std::printf("[PC Port] Texture filtering changed to %dx, %d textures updated\n", anisotropy,
-                static_cast<int>(names.size()));
-    std::fflush(stdout);
 }
 
 bool aoDebugView() { return platform::getEnv("BUDLET_AO_DEBUG").has_value(); }
@@ -285,24 +255,21 @@ void applyDisplay() {
     window::applyVsyncSetting(edited.vsync);
     window::resetPacingDeadline();
 
-    gl::settingsState.consoleResolution = edited.renderScale <= 0.0f;
-    gl::renderScale =
-        gl::settingsState.consoleResolution ? 1.0f : std::clamp(edited.renderScale, kMinRenderScale, kMaxRenderScale);
-    std::printf("[PC Port] Internal render scale set to %.2f\n", gl::renderScale);
-    gx::aspectMode = std::clamp(edited.aspectRatioMode, 0, kMaxAspectMode);
+    gl::settingsState().consoleResolution = edited.renderScale <= 0.0f;
+    gl::renderScale() =
+        gl::settingsState().consoleResolution ? 1.0f : std::clamp(edited.renderScale, kMinRenderScale, kMaxRenderScale);
+    std::printf("[PC Port] Internal render scale set to %.2f\n", gl::renderScale());
+    gx::aspectMode() = std::clamp(edited.aspectRatioMode, 0, kMaxAspectMode);
 }
 
 GraphicsParams applyGraphics(const Settings& record) {
-    gl::fogAllowed = record.fog != 0;
-    if (record.anisotropy != gl::settingsState.anisotropy) {
-        gl::settingsState.anisotropy = record.anisotropy;
-        refilterTextures(record.anisotropy);
-    }
-    if (const bool smooth = record.perPixelLighting != 0; smooth != gl::perPixelLighting) {
-        gl::perPixelLighting = smooth;
+    gl::fogAllowed() = record.fog != 0;
+    if (record.anisotropy != gl::settingsState().anisotropy) gx::backend().setAnisotropy(record.anisotropy);
+    if (const bool smooth = record.perPixelLighting != 0; smooth != gl::perPixelLighting()) {
+        gl::perPixelLighting() = smooth;
         // The program cache chooses programs anew when either change counter moves.
         gx::state_touched();
-        ++gl::stateEpoch;
+        ++gl::stateEpoch();
     }
 
     GraphicsParams p;
@@ -325,7 +292,7 @@ GraphicsParams applyGraphics(const Settings& record) {
     p.gamma = record.gamma;
     p.brightness = record.brightness;
     p.saturation = record.saturation;
-    gl::settingsState.postProcess = p;
+    gx::backend().setPostProcessing(p);
     return p;
 }
 

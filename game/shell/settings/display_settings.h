@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/gx/gl_options.h"
+#include "game/gx/gl/gl_options.h"
 #include "game/shell/settings/settings.h"
 
 namespace ambrel::settings {

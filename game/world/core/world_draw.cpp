@@ -2,7 +2,7 @@
 // operations that frame the views of a two-captain split screen; the 2D world overlay.
 #include <cmath>
 
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/movie_player.h"

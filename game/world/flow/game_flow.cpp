@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <new>
 
-#include "game/gx/gl_resources.h"
+#include "game/gx/gl/gl_resources.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/movie_player.h"
 #include "game/world/flow/app_heaps.h"

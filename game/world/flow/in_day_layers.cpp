@@ -4,7 +4,7 @@
 // one per half with a banner over the half of a fallen captain), the game-over screen and the
 // pause menu. Apart from the countdown's once-per-tick step it changes no game state, and every
 // view setting it changes it restores.
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/count_down_screen.h"

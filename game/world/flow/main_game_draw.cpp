@@ -2,7 +2,7 @@
 // the world once per view (twice in a two-captain split screen), the 2D layers of the mode state,
 // the day-end screens and the fade; then the game core's final setup once, or the world update
 // pass, which is the world's simulation step of the frame.
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/port/coop_state.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/view_mapping.h"
 #include "src/sysBrisel/maths/angles.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "game/gx/gl_resources.h"
+#include "game/gx/gl/gl_resources.h"
 #include "platform/threads.h"
 #include "platform/virtual_memory.h"
 

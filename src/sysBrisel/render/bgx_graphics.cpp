@@ -8,16 +8,17 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "game/gx/display_list.h"
-#include "game/gx/frame_begin.h"
-#include "game/gx/gl_appliers.h"
-#include "game/gx/gl_suppress.h"
-#include "game/gx/gx_init.h"
-#include "game/gx/gx_texture.h"
-#include "game/gx/gx_viewport.h"
-#include "game/gx/immediate_vertices.h"
-#include "game/gx/projection_state.h"
-#include "game/gx/readable_memory.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/draw/display_list.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/draw/gx_viewport.h"
+#include "game/gx/frame/frame_begin.h"
+#include "game/gx/frame/projection_state.h"
+#include "game/gx/gl/gx_init.h"
+#include "game/gx/state/gx_enums.h"
+#include "game/gx/state/immediate_vertices.h"
+#include "game/gx/state/readable_memory.h"
+#include "game/gx/textures/gx_texture.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/console/video_mode.h"
 #include "src/sysBrisel/render/font.h"
@@ -34,24 +35,7 @@ namespace {
 
 const ambrel::ModuleLog kLog{"Graphics"};
 
-// GX vertex attributes, descriptor types and component formats.
-constexpr std::uint32_t kAttrMatrixIndex = 0;
-constexpr std::uint32_t kAttrTexMatrix0Index = 2;  // the attribute a mesh's flag bit 1 enables
-constexpr std::uint32_t kAttrPosition = 9;
-constexpr std::uint32_t kAttrNormal = 10;
-constexpr std::uint32_t kAttrColour = 11;
-constexpr std::uint32_t kAttrTexCoord0 = 13;
-constexpr std::uint32_t kAttrNbt = 25;  // normal, binormal and tangent
-constexpr std::uint32_t kNone = 0;
-constexpr std::uint32_t kDirect = 1;
-constexpr std::uint32_t kIndex16 = 3;
-constexpr std::uint32_t kPositionXyz = 1;
-constexpr std::uint32_t kNormalXyz = 0;
-constexpr std::uint32_t kNormalNbt = 1;
-constexpr std::uint32_t kColourRgba = 1;
-constexpr std::uint32_t kTexCoordSt = 1;
-constexpr std::uint32_t kFloat = 4;
-constexpr std::uint32_t kRgba8 = 5;
+// The vertex format and array strides (the vocabulary itself is game/gx/state/gx_enums.h).
 constexpr std::int32_t kFormat0 = 0;
 constexpr std::uint8_t kPositionStride = 12;
 constexpr std::uint8_t kNormalStride = 12;
@@ -67,66 +51,14 @@ constexpr std::uint32_t kMaskNbts = 1u << 2;
 constexpr std::uint32_t kMaskColours = 1u << 4;
 constexpr int kMaskTexCoordShift = 5;
 
-// Blend modes and factors, compare functions, alpha combiners.
-constexpr std::uint32_t kBlendNone = 0;
-constexpr std::uint32_t kBlend = 1;
-constexpr std::uint32_t kZero = 0;
-constexpr std::uint32_t kOne = 1;
-constexpr std::uint32_t kInvSourceColour = 3;
-constexpr std::uint32_t kSourceAlpha = 4;
-constexpr std::uint32_t kInvSourceAlpha = 5;
-constexpr std::uint32_t kLogicClear = 0;
-constexpr std::uint32_t kLogicCopy = 3;
-constexpr std::uint32_t kLogicNoOp = 5;
-constexpr std::uint32_t kLogicSet = 15;
-constexpr std::uint32_t kLess = 1;
-constexpr std::uint32_t kLessEqual = 3;
-constexpr std::uint32_t kGreaterEqual = 6;
-constexpr std::uint32_t kAlways = 7;
-constexpr std::uint32_t kAlphaAnd = 0;
-constexpr std::uint32_t kAlphaOr = 1;
-constexpr std::uint32_t kAlphaXnor = 3;
+// Alpha references.
 constexpr std::uint8_t kHalfAlpha = 128;
 constexpr std::uint8_t kFullAlpha = 255;
 
-// Cull modes of the graphics layer.
-constexpr std::uint32_t kCullNone = 0;
-constexpr std::uint32_t kCullFront = 1;
-constexpr std::uint32_t kCullBack = 2;
-
-// TEV stages: sources, presets and input codes.
-constexpr std::uint32_t kNull = 255;    // no texture coordinate, map or colour channel
-constexpr std::uint32_t kChannel0 = 4;  // colour and alpha of channel 0
-constexpr std::uint32_t kChannel1 = 5;
-constexpr std::uint32_t kPresetModulate = 0;
-constexpr std::uint32_t kPresetPassColour = 4;
-constexpr std::uint32_t kCPrev = 0, kC0 = 2, kC1 = 4, kTexC = 8, kRasC = 10, kOneC = 12, kZeroC = 15;
-constexpr std::uint32_t kAPrev = 0, kA0 = 1, kTexA = 4, kRasA = 5, kZeroA = 7;
-constexpr std::uint32_t kTevAdd = 0;
-constexpr std::uint32_t kNoBias = 0;
-constexpr std::uint32_t kScale1 = 0;
-constexpr std::uint32_t kPrevRegister = 0;
-
 // Texture-coordinate generators.
-constexpr std::uint32_t kTexGen3x4 = 0;
-constexpr std::uint32_t kTexGen2x4 = 1;
-constexpr std::uint32_t kSourcePosition = 0;
-constexpr std::uint32_t kSourceNormal = 1;
-constexpr std::uint32_t kSourceTexCoord0 = 4;
-constexpr std::uint32_t kSourceTexCoord1 = 5;
 constexpr std::uint32_t kMaterialIdentityMatrix = MatTexGen::kIdentityMatrix;
-constexpr std::uint32_t kThreeRows = 0;  // texture-matrix kinds
-constexpr std::uint32_t kTwoRows = 1;
 
 // Channel control.
-constexpr std::uint32_t kColour0 = 0, kColour1 = 1, kAlpha0 = 2, kAlpha1 = 3;
-constexpr std::uint32_t kRegister = 0;
-constexpr std::uint32_t kVertex = 1;
-constexpr std::uint32_t kDiffuseNone = 0;
-constexpr std::uint32_t kDiffuseClamp = 2;
-constexpr std::uint32_t kAttenSpecular = 0;
-constexpr std::uint32_t kAttenSpot = 1;
-constexpr std::uint32_t kAttenNone = 2;
 constexpr std::uint32_t kSpecularLightMask = 0x80;  // light slot 7
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
@@ -151,16 +83,16 @@ constexpr std::uint32_t kPassAlphaTest = 0x200;
 constexpr std::uint32_t kPassTranslucent = 0x400;
 
 void defaultStageOperations(std::uint32_t stage) {
-    gx::setTevColorOperation(stage, kTevAdd, kNoBias, kScale1, true, kPrevRegister);
-    gx::setTevAlphaOperation(stage, kTevAdd, kNoBias, kScale1, true, kPrevRegister);
+    gx::setTevColorOperation(stage, gx::kTevAdd, gx::kTevBiasZero, gx::kTevScale1, true, gx::kTevPrevious);
+    gx::setTevAlphaOperation(stage, gx::kTevAdd, gx::kTevBiasZero, gx::kTevScale1, true, gx::kTevPrevious);
 }
 
-void alwaysPassAlpha() { gx::setAlphaCompare(kAlways, 0, kAlphaOr, kAlways, 0); }
+void alwaysPassAlpha() { gx::setAlphaCompare(gx::kAlways, 0, gx::kAlphaOr, gx::kAlways, 0); }
 
 std::uint32_t gxCullMode(int rendererMode) {
-    if (rendererMode == 0) return kCullBack;
-    if (rendererMode == 1) return kCullFront;
-    return kCullNone;
+    if (rendererMode == 0) return gx::kCullBack;
+    if (rendererMode == 1) return gx::kCullFront;
+    return gx::kCullNone;
 }
 
 void sendPosition(float x, float y, float z) { gx::vertexPosition3f(x, y, z); }
@@ -173,17 +105,20 @@ struct DirectAttribute {
     std::uint32_t components;
     std::uint32_t type;
 };
-constexpr DirectAttribute kDirectPosition{kAttrPosition, kPositionXyz, kFloat};
-constexpr DirectAttribute kDirectNormal{kAttrNormal, kNormalXyz, kFloat};
-constexpr DirectAttribute kDirectColour{kAttrColour, kColourRgba, kRgba8};
-constexpr DirectAttribute kDirectTexCoord0{kAttrTexCoord0, kTexCoordSt, kFloat};
-constexpr DirectAttribute kDirectTexCoord1{kAttrTexCoord0 + 1, kTexCoordSt, kFloat};
+constexpr DirectAttribute kDirectPosition{gx::kAttrPosition, gx::kPositionXyz, gx::kF32};
+constexpr DirectAttribute kDirectNormal{gx::kAttrNormal, gx::kNormalXyz, gx::kF32};
+constexpr DirectAttribute kDirectColour{gx::kAttrColor0, gx::kColorRgba, gx::kRgba8};
+constexpr DirectAttribute kDirectTexCoord0{gx::kAttrTexCoord0, gx::kTexCoordSt, gx::kF32};
+constexpr DirectAttribute kDirectTexCoord1{gx::kAttrTexCoord0 + 1, gx::kTexCoordSt, gx::kF32};
 
 // The descriptors of all the attributes first, then their formats, each in the order given.
 void setDirectAttributes(std::initializer_list<DirectAttribute> attributes) {
-    for (const DirectAttribute& a : attributes) gx::setVertexDescriptor(a.attribute, kDirect);
+    for (const DirectAttribute& a : attributes)
+        gx::setVertexDescriptor(static_cast<gx::Attribute>(a.attribute), gx::kDescDirect);
     for (const DirectAttribute& a : attributes) {
-        gx::setVertexAttributeFormat(kFormat0, a.attribute, a.components, a.type, 0);
+        gx::setVertexAttributeFormat(kFormat0, static_cast<gx::Attribute>(a.attribute),
+                                     static_cast<gx::ComponentCount>(a.components),
+                                     static_cast<gx::ComponentType>(a.type), 0);
     }
 }
 
@@ -318,12 +253,12 @@ void BGXGraphics::beginFrame() {
     Graphics::beginFrame();
     cullCache = 0;
     alphaFactor = 1.0f;
-    gx::setCullMode(kCullBack);
+    gx::setCullMode(gx::kCullBack);
     gx::setColorUpdate(true);
-    gx::setBlendMode(kBlend, kSourceAlpha, kInvSourceAlpha, kLogicNoOp);
-    gx::setDepthMode(true, kLessEqual, true);
+    gx::setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicNoOp);
+    gx::setDepthMode(true, gx::kLessEqual, true);
     depthUpdate = true;
-    gx::setAlphaCompare(kAlways, 0, kAlphaOr, kAlways, 0);
+    gx::setAlphaCompare(gx::kAlways, 0, gx::kAlphaOr, gx::kAlways, 0);
     lineWidth = kDefaultLineWidth;
     GXSetPointSize(kPointSize);
     envMapOn = 0;
@@ -337,7 +272,7 @@ void BGXGraphics::beginFrame() {
 void BGXGraphics::endFrame() {
     if (hooks.setSwapInterval != nullptr) hooks.setSwapInterval(swapInterval < 0 ? 1 : swapInterval);
     if (hooks.present != nullptr) hooks.present();
-    gx::setDepthMode(true, kLessEqual, true);
+    gx::setDepthMode(true, gx::kLessEqual, true);
     gx::flushAndClear(!(system_.loaderRunning.load() != 0 || noClear));
     retraceCount = ambrel::vi::getRetraceCount();
     swapInterval = nextSwapInterval;
@@ -345,29 +280,37 @@ void BGXGraphics::endFrame() {
 
 void BGXGraphics::applyAmbient() {
     gx::setChannelAmbientColor(scaledColour(ambientColour));
-    gx::setChannelMaterialColor(kChannel1, kWhite);
+    gx::setChannelMaterialColor(gx::kChannelColor1Alpha1, kWhite);
 }
 
 bool BGXGraphics::setLighting(bool on, const std::uint32_t* lightingWord) {
     const bool previous = Graphics::setLighting(on, lightingWord);
     const auto channel1Off = [] {
-        gx::setChannelControl(kChannel1, 0, kRegister, kRegister, 0, kDiffuseNone, kAttenNone);
+        gx::setChannelControl(gx::kChannelColor1Alpha1, 0, gx::kSourceRegister, gx::kSourceRegister, 0,
+                              gx::kDiffuseNone, gx::kAttenuationNone);
     };
     if (lightingWord == nullptr) {
-        gx::setChannelControl(kChannel0, on ? 1 : 0, kRegister, kRegister, static_cast<std::uint32_t>(lightMask),
-                              kDiffuseClamp, on ? kAttenSpot : kAttenNone);
+        gx::setChannelControl(gx::kChannelColor0Alpha0, on ? 1 : 0, gx::kSourceRegister, gx::kSourceRegister,
+                              static_cast<std::uint32_t>(lightMask), gx::kDiffuseClamp,
+                              static_cast<gx::AttenuationFunction>(on ? gx::kAttenuationSpot : gx::kAttenuationNone));
         channel1Off();
         return previous;
     }
     const std::uint32_t w = *lightingWord;
     const auto mask = static_cast<std::uint32_t>(lightMask);
-    gx::setChannelControl(kColour0, static_cast<std::uint8_t>(w & 1), (w >> 9) & 1, (w >> 11) & 1, mask, (w >> 3) & 3,
-                          2 - (w & 1));
-    gx::setChannelControl(kAlpha0, static_cast<std::uint8_t>((w >> 2) & 1), (w >> 10) & 1, (w >> 12) & 1, mask,
-                          (w >> 5) & 3, (w & 4) != 0 ? kAttenSpot : kAttenNone);
+    gx::setChannelControl(gx::kChannelColor0, static_cast<std::uint8_t>(w & 1),
+                          static_cast<gx::ColorSource>((w >> 9) & 1), static_cast<gx::ColorSource>((w >> 11) & 1), mask,
+                          static_cast<gx::DiffuseFunction>((w >> 3) & 3),
+                          static_cast<gx::AttenuationFunction>(2 - (w & 1)));
+    gx::setChannelControl(
+        gx::kChannelAlpha0, static_cast<std::uint8_t>((w >> 2) & 1), static_cast<gx::ColorSource>((w >> 10) & 1),
+        static_cast<gx::ColorSource>((w >> 12) & 1), mask, static_cast<gx::DiffuseFunction>((w >> 5) & 3),
+        static_cast<gx::AttenuationFunction>((w & 4) != 0 ? gx::kAttenuationSpot : gx::kAttenuationNone));
     if ((w & 2) != 0) {  // specular
-        gx::setChannelControl(kColour1, 1, kRegister, kRegister, kSpecularLightMask, (w >> 7) & 3, kAttenSpecular);
-        gx::setChannelControl(kAlpha1, 0, kRegister, kRegister, kSpecularLightMask, kDiffuseClamp, kAttenNone);
+        gx::setChannelControl(gx::kChannelColor1, 1, gx::kSourceRegister, gx::kSourceRegister, kSpecularLightMask,
+                              static_cast<gx::DiffuseFunction>((w >> 7) & 3), gx::kAttenuationSpecular);
+        gx::setChannelControl(gx::kChannelAlpha1, 0, gx::kSourceRegister, gx::kSourceRegister, kSpecularLightMask,
+                              gx::kDiffuseClamp, gx::kAttenuationNone);
         return previous;
     }
     channel1Off();
@@ -417,7 +360,7 @@ void BGXGraphics::setPerspective(Matrix4f& projection, float fov, float aspect, 
     buildPerspective(projection, fov, aspect, nearPlane, farPlane);
     gx::setProjection(projection.m, gx::kPerspective);
     adaptProjectionDepth(projection, nearPlane, farPlane);
-    gx::setDepthMode(true, kLessEqual, true);
+    gx::setDepthMode(true, gx::kLessEqual, true);
 }
 
 void BGXGraphics::set2D(Matrix4f& projection, const RectArea& area, const RectArea& projected) {
@@ -425,11 +368,12 @@ void BGXGraphics::set2D(Matrix4f& projection, const RectArea& area, const RectAr
     gx::setProjection(projection.m, gx::kOrthographic);
     gx::loadPositionMatrix(kIdentity.m, 0);
     gx::setCurrentMatrix(0);
-    gx::setChannelControl(kChannel0, 0, kVertex, kVertex, 1, kDiffuseNone, kAttenNone);
-    gx::setDepthMode(false, kLessEqual, true);
+    gx::setChannelControl(gx::kChannelColor0Alpha0, 0, gx::kSourceVertex, gx::kSourceVertex, 1, gx::kDiffuseNone,
+                          gx::kAttenuationNone);
+    gx::setDepthMode(false, gx::kLessEqual, true);
     setScissor(area);
     setViewport(area);
-    gx::setTexCoordGenerator(0, kTexGen2x4, kSourceTexCoord0, kIdentityTexRow);
+    gx::setTexCoordGenerator(0, gx::kTexGenMatrix2x4, gx::kTexGenTexCoord0, kIdentityTexRow);
     useTexture(nullptr, 0);
     setFog(false);
 }
@@ -459,31 +403,33 @@ void BGXGraphics::setScissor(const RectArea& area) {
 }
 
 void BGXGraphics::setBlendAndDepth(std::uint8_t blend, std::uint8_t depth, int colourMode) {
-    gx::setBlendMode(kBlend, blend & 15u, (blend >> 4) & 15u, kLogicSet);
-    gx::setDepthMode(((depth >> 3) & 1) != 0, depth & 7u, ((depth >> 4) & 15) != 0);
+    gx::setBlendMode(gx::kBlendBlend, static_cast<gx::BlendFactor>(blend & 15u),
+                     static_cast<gx::BlendFactor>((blend >> 4) & 15u), gx::kLogicSet);
+    gx::setDepthMode(((depth >> 3) & 1) != 0, static_cast<gx::CompareFunction>(depth & 7u), ((depth >> 4) & 15) != 0);
     defaultStageOperations(0);
-    gx::setTevAlphaInputs(0, kZeroA, kTexA, kA0, kZeroA);
+    gx::setTevAlphaInputs(0, gx::kAlphaInZero, gx::kAlphaInTexture, gx::kAlphaIn0, gx::kAlphaInZero);
     // Stage 0's colour inputs a, b, c and d for each colour mode; other modes leave them.
     constexpr std::uint32_t kColourModeInputs[][4] = {
-        {kC0, kOneC, kTexC, kZeroC},    // 0
-        {kZeroC, kC0, kTexC, kZeroC},   // 1
-        {kC1, kC0, kTexC, kZeroC},      // 2
-        {kZeroC, kTexC, kC0, kC1},      // 3
-        {kZeroC, kZeroC, kZeroC, kC0},  // 4
+        {gx::kColorIn0, gx::kColorInOne, gx::kColorInTexture, gx::kColorInZero},   // 0
+        {gx::kColorInZero, gx::kColorIn0, gx::kColorInTexture, gx::kColorInZero},  // 1
+        {gx::kColorIn1, gx::kColorIn0, gx::kColorInTexture, gx::kColorInZero},     // 2
+        {gx::kColorInZero, gx::kColorInTexture, gx::kColorIn0, gx::kColorIn1},     // 3
+        {gx::kColorInZero, gx::kColorInZero, gx::kColorInZero, gx::kColorIn0},     // 4
     };
     if (colourMode < 0 || colourMode >= static_cast<int>(std::size(kColourModeInputs))) return;
     const std::uint32_t* in = kColourModeInputs[colourMode];
-    gx::setTevColorInputs(0, in[0], in[1], in[2], in[3]);
+    gx::setTevColorInputs(0, static_cast<gx::TevColorInput>(in[0]), static_cast<gx::TevColorInput>(in[1]),
+                          static_cast<gx::TevColorInput>(in[2]), static_cast<gx::TevColorInput>(in[3]));
 }
 
 int BGXGraphics::setCullMode(int mode) {
-    if (mode != cullCache) gx::setCullMode(gxCullMode(mode));
+    if (mode != cullCache) gx::setCullMode(static_cast<gx::CullMode>(gxCullMode(mode)));
     return Graphics::setCullMode(mode);
 }
 
 bool BGXGraphics::setDepthUpdate(bool on) {
     const bool previous = Graphics::setDepthUpdate(on);
-    gx::setDepthMode(true, kLessEqual, on);
+    gx::setDepthMode(true, gx::kLessEqual, on);
     return previous;
 }
 
@@ -492,54 +438,56 @@ int BGXGraphics::setBlendPreset(int preset) {
     alwaysPassAlpha();
     switch (preset) {
         case 0:
-            gx::setTevStagePreset(0, kPresetModulate);
-            gx::setBlendMode(kBlend, kSourceAlpha, kInvSourceAlpha, kLogicClear);
-            gx::setDepthMode(true, kLessEqual, true);
+            gx::setTevStagePreset(0, gx::kTevModulate);
+            gx::setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
+            gx::setDepthMode(true, gx::kLessEqual, true);
             break;
         case 1:  // additive
-            gx::setTevStagePreset(0, kPresetModulate);
-            gx::setBlendMode(kBlend, kOne, kOne, kLogicSet);
-            gx::setDepthMode(true, kLessEqual, false);
+            gx::setTevStagePreset(0, gx::kTevModulate);
+            gx::setBlendMode(gx::kBlendBlend, gx::kFactorOne, gx::kFactorOne, gx::kLogicSet);
+            gx::setDepthMode(true, gx::kLessEqual, false);
             break;
         case 2:  // darkening
-            gx::setTevStagePreset(0, kPresetModulate);
-            gx::setBlendMode(kBlend, kZero, kInvSourceColour, kLogicClear);
-            gx::setDepthMode(false, kLessEqual, false);
+            gx::setTevStagePreset(0, gx::kTevModulate);
+            gx::setBlendMode(gx::kBlendBlend, gx::kFactorZero, gx::kFactorInverseSourceColor, gx::kLogicClear);
+            gx::setDepthMode(false, gx::kLessEqual, false);
             break;
         case 3:  // additive by alpha
-            gx::setTevStagePreset(0, kPresetModulate);
-            gx::setBlendMode(kBlend, kSourceAlpha, kOne, kLogicSet);
-            gx::setDepthMode(true, kLessEqual, false);
+            gx::setTevStagePreset(0, gx::kTevModulate);
+            gx::setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorOne, gx::kLogicSet);
+            gx::setDepthMode(true, gx::kLessEqual, false);
             break;
         case 4:  // additive over everything
-            gx::setTevStagePreset(0, kPresetModulate);
-            gx::setBlendMode(kBlend, kOne, kOne, kLogicSet);
-            gx::setDepthMode(false, kLessEqual, false);
+            gx::setTevStagePreset(0, gx::kTevModulate);
+            gx::setBlendMode(gx::kBlendBlend, gx::kFactorOne, gx::kFactorOne, gx::kLogicSet);
+            gx::setDepthMode(false, gx::kLessEqual, false);
             break;
         case 5:  // alpha-tested: alpha >= 128 passes
-            gx::setTevStagePreset(0, kPresetModulate);
-            gx::setBlendMode(kBlend, kSourceAlpha, kInvSourceAlpha, kLogicClear);
-            gx::setDepthMode(true, kLessEqual, true);
-            gx::setAlphaCompare(kGreaterEqual, kHalfAlpha, kAlphaAnd, kAlphaXnor, kFullAlpha);
+            gx::setTevStagePreset(0, gx::kTevModulate);
+            gx::setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
+            gx::setDepthMode(true, gx::kLessEqual, true);
+            gx::setAlphaCompare(gx::kGreaterEqual, kHalfAlpha, gx::kAlphaAnd,
+                                static_cast<gx::CompareFunction>(gx::kAlphaXnor), kFullAlpha);
             break;
         case 6: {  // four stages; alpha < 255 passes
-            gx::setTevStageSources(0, 0, 0, kChannel0);
-            gx::setTevStageSources(1, 1, 1, kChannel0);
+            gx::setTevStageSources(0, 0, 0, gx::kChannelColor0Alpha0);
+            gx::setTevStageSources(1, 1, 1, gx::kChannelColor0Alpha0);
             gx::setTevStageCount(4);
-            gx::setTevColorInputs(0, kZeroC, kRasC, kTexC, kZeroC);
-            gx::setTevAlphaInputs(0, kZeroA, kRasA, kTexA, kZeroA);
-            gx::setTevColorInputs(1, kZeroC, kZeroC, kZeroC, kCPrev);
-            gx::setTevAlphaInputs(1, kTexA, kZeroA, kZeroA, kZeroA);
+            gx::setTevColorInputs(0, gx::kColorInZero, gx::kColorInRaster, gx::kColorInTexture, gx::kColorInZero);
+            gx::setTevAlphaInputs(0, gx::kAlphaInZero, gx::kAlphaInRaster, gx::kAlphaInTexture, gx::kAlphaInZero);
+            gx::setTevColorInputs(1, gx::kColorInZero, gx::kColorInZero, gx::kColorInZero, gx::kColorInPrevious);
+            gx::setTevAlphaInputs(1, gx::kAlphaInTexture, gx::kAlphaInZero, gx::kAlphaInZero, gx::kAlphaInZero);
             for (std::uint32_t stage = 2; stage < 4; ++stage) {
-                gx::setTevStageSources(stage, kNull, kNull, kNull);
-                gx::setTevColorInputs(stage, kZeroC, kZeroC, kZeroC, kCPrev);
+                gx::setTevStageSources(stage, gx::kTexCoordNull, gx::kTexMapNull, gx::kChannelNull);
+                gx::setTevColorInputs(stage, gx::kColorInZero, gx::kColorInZero, gx::kColorInZero,
+                                      gx::kColorInPrevious);
             }
-            gx::setTevAlphaInputs(2, kZeroA, kAPrev, kAPrev, kZeroA);
-            gx::setTevAlphaInputs(3, kZeroA, kA0, kAPrev, kZeroA);
+            gx::setTevAlphaInputs(2, gx::kAlphaInZero, gx::kAlphaInPrevious, gx::kAlphaInPrevious, gx::kAlphaInZero);
+            gx::setTevAlphaInputs(3, gx::kAlphaInZero, gx::kAlphaIn0, gx::kAlphaInPrevious, gx::kAlphaInZero);
             for (std::uint32_t stage = 0; stage < 4; ++stage) defaultStageOperations(stage);
-            gx::setBlendMode(kBlend, kSourceAlpha, kInvSourceAlpha, kLogicClear);
-            gx::setDepthMode(false, kLessEqual, false);
-            gx::setAlphaCompare(kGreaterEqual, 0, kAlphaAnd, kLess, kFullAlpha);
+            gx::setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
+            gx::setDepthMode(false, gx::kLessEqual, false);
+            gx::setAlphaCompare(gx::kGreaterEqual, 0, gx::kAlphaAnd, gx::kLess, kFullAlpha);
             break;
         }
         default:
@@ -566,23 +514,25 @@ void BGXGraphics::loadMatrix(const Matrix4f& matrix, int index) {
     gx::loadPositionMatrix(loaded.position.m, row);
     gx::loadNormalMatrix(loaded.normal.m, row);
     if (loaded.textureKind == LoadedMatrices::kProjection) {
-        gx::loadTextureMatrix(loaded.texture.m, loaded.textureRow, kThreeRows);
+        gx::loadTextureMatrix(loaded.texture.m, loaded.textureRow, gx::kTexGenMatrix3x4);
     } else if (loaded.textureKind == LoadedMatrices::kEnvironment) {
-        gx::loadTextureMatrix(loaded.texture.m, loaded.textureRow, kTwoRows);
+        gx::loadTextureMatrix(loaded.texture.m, loaded.textureRow, gx::kTexGenMatrix2x4);
     }
 }
 
 void BGXGraphics::bindShapeArrays(Shape& shape) {
-    gx::setVertexAttributeFormat(kFormat0, kAttrPosition, kPositionXyz, kFloat, 0);
-    gx::setVertexAttributeFormat(kFormat0, kAttrNormal, kNormalXyz, kFloat, 0);
+    gx::setVertexAttributeFormat(kFormat0, gx::kAttrPosition, gx::kPositionXyz, gx::kF32, 0);
+    gx::setVertexAttributeFormat(kFormat0, gx::kAttrNormal, gx::kNormalXyz, gx::kF32, 0);
     for (int i = 0; i < kTexCoordSets; ++i) {
-        gx::setVertexAttributeFormat(kFormat0, kAttrTexCoord0 + static_cast<std::uint32_t>(i), kTexCoordSt, kFloat, 0);
+        gx::setVertexAttributeFormat(kFormat0,
+                                     static_cast<gx::Attribute>(gx::kAttrTexCoord0 + static_cast<std::uint32_t>(i)),
+                                     gx::kTexCoordSt, gx::kF32, 0);
     }
     gx::clearVertexDescriptors();
-    gx::setVertexDescriptor(kAttrMatrixIndex, kDirect);
-    gx::setVertexDescriptor(kAttrPosition, kIndex16);
-    gx::setVertexDescriptor(kAttrNormal, kIndex16);
-    gx::setVertexDescriptor(kAttrTexCoord0, kIndex16);
+    gx::setVertexDescriptor(gx::kAttrPositionMatrixIndex, gx::kDescDirect);
+    gx::setVertexDescriptor(gx::kAttrPosition, gx::kDescIndex16);
+    gx::setVertexDescriptor(gx::kAttrNormal, gx::kDescIndex16);
+    gx::setVertexDescriptor(gx::kAttrTexCoord0, gx::kDescIndex16);
 
     const std::uint32_t mask = shape.attributeMask;
     const auto report = [mask](std::uint32_t bit, const void* data, int bytes) {
@@ -590,22 +540,22 @@ void BGXGraphics::bindShapeArrays(Shape& shape) {
     };
     if (shape.vertices.items != nullptr) {
         report(kMaskPositions, shape.vertices.items, shape.vertices.count * kPositionStride);
-        gx::setVertexArray(kAttrPosition, shape.vertices.items, kPositionStride);
+        gx::setVertexArray(gx::kAttrPosition, shape.vertices.items, kPositionStride);
     }
     if (shape.normals.items != nullptr) {
         report(kMaskNormals, shape.normals.items, shape.normals.count * kNormalStride);
-        gx::setVertexArray(kAttrNormal, shape.normals.items, kNormalStride);
+        gx::setVertexArray(gx::kAttrNormal, shape.normals.items, kNormalStride);
     }
     if (shape.nbts.items != nullptr) report(kMaskNbts, shape.nbts.items, shape.nbts.count * kNbtStride);
     for (int i = 0; i < shape.texCoordSetCount && i < kTexCoordSets; ++i) {
         const CountedArray<TexCoord>& set = shape.texCoords[i];
         if (set.items == nullptr) continue;
         report(1u << (kMaskTexCoordShift + i), set.items, set.count * kTexCoordStride);
-        gx::setVertexArray(kAttrTexCoord0 + static_cast<std::uint32_t>(i), set.items, kTexCoordStride);
+        gx::setVertexArray(gx::kAttrTexCoord0 + static_cast<std::uint32_t>(i), set.items, kTexCoordStride);
     }
     if (shape.colours.items != nullptr) {
         report(kMaskColours, shape.colours.items, shape.vertices.count * kColourStride);
-        gx::setVertexArray(kAttrColour, shape.colours.items, kColourStride);
+        gx::setVertexArray(gx::kAttrColor0, shape.colours.items, kColourStride);
     }
     shape.attributeMask = 0;
     Graphics::bindShapeArrays(shape);
@@ -617,34 +567,40 @@ void BGXGraphics::drawMatPoly(Shape& shape, Joint::MatPoly& poly) {
     Mesh& mesh = *drawn;
 
     const std::uint32_t flags = mesh.attributeFlags;
-    gx::setVertexDescriptor(kAttrMatrixIndex, (flags & Mesh::kPositionMatrixIndex) != 0 ? kDirect : kNone);
-    gx::setVertexDescriptor(kAttrTexMatrix0Index, (flags & Mesh::kAttribute2) != 0 ? kDirect : kNone);
+    gx::setVertexDescriptor(
+        gx::kAttrPositionMatrixIndex,
+        static_cast<gx::Descriptor>((flags & Mesh::kPositionMatrixIndex) != 0 ? gx::kDescDirect : gx::kDescNone));
+    gx::setVertexDescriptor(
+        gx::kAttrTexMatrix1Index,
+        static_cast<gx::Descriptor>((flags & Mesh::kAttribute2) != 0 ? gx::kDescDirect : gx::kDescNone));
     if (normalScale == nullptr) {
-        gx::setVertexArray(kAttrNormal, shape.normals.items, kNormalStride);
-        gx::setVertexAttributeFormat(kFormat0, kAttrNormal, kNormalXyz, kFloat, 0);
-        gx::setVertexDescriptor(kAttrNormal, kIndex16);
-        gx::setVertexDescriptor(kAttrNbt, kNone);
+        gx::setVertexArray(gx::kAttrNormal, shape.normals.items, kNormalStride);
+        gx::setVertexAttributeFormat(kFormat0, gx::kAttrNormal, gx::kNormalXyz, gx::kF32, 0);
+        gx::setVertexDescriptor(gx::kAttrNormal, gx::kDescIndex16);
+        gx::setVertexDescriptor(gx::kAttrNbt, gx::kDescNone);
     } else {
-        gx::setVertexArray(kAttrNbt, shape.nbts.items, kNbtStride);
-        gx::setVertexAttributeFormat(kFormat0, kAttrNbt, kNormalNbt, kFloat, 0);
-        gx::setVertexDescriptor(kAttrNbt, kIndex16);
-        gx::setVertexDescriptor(kAttrNormal, kNone);
+        gx::setVertexArray(gx::kAttrNbt, shape.nbts.items, kNbtStride);
+        gx::setVertexAttributeFormat(kFormat0, gx::kAttrNbt, gx::kNormalNbt, gx::kF32, 0);
+        gx::setVertexDescriptor(gx::kAttrNbt, gx::kDescIndex16);
+        gx::setVertexDescriptor(gx::kAttrNormal, gx::kDescNone);
     }
     for (int i = 0; i < kTexCoordSets; ++i) {
         const bool present = (flags & (1u << (Mesh::kTexCoordShift + i))) != 0;
-        gx::setVertexDescriptor(kAttrTexCoord0 + static_cast<std::uint32_t>(i), present ? kIndex16 : kNone);
+        gx::setVertexDescriptor(static_cast<gx::Attribute>(gx::kAttrTexCoord0 + static_cast<std::uint32_t>(i)),
+                                static_cast<gx::Descriptor>(present ? gx::kDescIndex16 : gx::kDescNone));
     }
-    gx::setVertexDescriptor(kAttrColour, (flags & Mesh::kColour0) != 0 ? kIndex16 : kNone);
+    gx::setVertexDescriptor(
+        gx::kAttrColor0, static_cast<gx::Descriptor>((flags & Mesh::kColour0) != 0 ? gx::kDescIndex16 : gx::kDescNone));
 
     if (mesh.hasVertexBases && normalScale == nullptr) {
         enum { kPositionBase, kNormalBase, kColourBase, kTexCoordBase };
         const int* base = mesh.vertexBases;
-        gx::setVertexArray(kAttrPosition, shape.vertices.items + base[kPositionBase], kPositionStride);
-        gx::setVertexArray(kAttrNormal, shape.normals.items + base[kNormalBase], kNormalStride);
-        gx::setVertexArray(kAttrColour, shape.colours.items + base[kColourBase], kColourStride);
+        gx::setVertexArray(gx::kAttrPosition, shape.vertices.items + base[kPositionBase], kPositionStride);
+        gx::setVertexArray(gx::kAttrNormal, shape.normals.items + base[kNormalBase], kNormalStride);
+        gx::setVertexArray(gx::kAttrColor0, shape.colours.items + base[kColourBase], kColourStride);
         for (int i = 0; i < kTexCoordSets; ++i) {
             if (shape.texCoords[i].items == nullptr) continue;
-            gx::setVertexArray(kAttrTexCoord0 + static_cast<std::uint32_t>(i),
+            gx::setVertexArray(gx::kAttrTexCoord0 + static_cast<std::uint32_t>(i),
                                shape.texCoords[i].items + base[kTexCoordBase + i], kTexCoordStride);
         }
     }
@@ -760,7 +716,7 @@ void BGXGraphics::drawTexturedPolygon(const Vector3f* positions, const Vector3f*
 
 void BGXGraphics::setPrimaryColour(const Colour& colour, bool alsoSecondary) {
     Graphics::setPrimaryColour(colour, alsoSecondary);
-    gx::setChannelMaterialColor(kChannel0, scaledColour(colour));
+    gx::setChannelMaterialColor(gx::kChannelColor0Alpha0, scaledColour(colour));
 }
 
 void BGXGraphics::setTevColours(const Colour* first, const Colour* second) {
@@ -783,21 +739,22 @@ void BGXGraphics::setFog(bool on) {
 
 void BGXGraphics::setDefaultPixelModes(std::uint32_t flags) {
     if ((flags & kPassSubtractive) != 0) {
-        gx::setBlendMode(kBlend, kZero, kInvSourceColour, kLogicClear);
+        gx::setBlendMode(gx::kBlendBlend, gx::kFactorZero, gx::kFactorInverseSourceColor, gx::kLogicClear);
         alwaysPassAlpha();
-        gx::setDepthMode(true, kLessEqual, false);
+        gx::setDepthMode(true, gx::kLessEqual, false);
     } else if ((flags & kPassOpaque) != 0) {
-        gx::setBlendMode(kBlendNone, kOne, kZero, kLogicCopy);
+        gx::setBlendMode(gx::kBlendNone, gx::kFactorOne, gx::kFactorZero, gx::kLogicCopy);
         alwaysPassAlpha();
-        gx::setDepthMode(true, kLessEqual, true);
+        gx::setDepthMode(true, gx::kLessEqual, true);
     } else if ((flags & kPassAlphaTest) != 0) {
-        gx::setBlendMode(kBlendNone, kOne, kZero, kLogicCopy);
-        gx::setAlphaCompare(kGreaterEqual, kHalfAlpha, kAlphaAnd, kAlphaXnor, kFullAlpha);
-        gx::setDepthMode(true, kLessEqual, true);
+        gx::setBlendMode(gx::kBlendNone, gx::kFactorOne, gx::kFactorZero, gx::kLogicCopy);
+        gx::setAlphaCompare(gx::kGreaterEqual, kHalfAlpha, gx::kAlphaAnd,
+                            static_cast<gx::CompareFunction>(gx::kAlphaXnor), kFullAlpha);
+        gx::setDepthMode(true, gx::kLessEqual, true);
     } else if ((flags & kPassTranslucent) != 0) {
-        gx::setBlendMode(kBlend, kSourceAlpha, kInvSourceAlpha, kLogicCopy);
+        gx::setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicCopy);
         alwaysPassAlpha();
-        gx::setDepthMode(true, kLessEqual, false);
+        gx::setDepthMode(true, gx::kLessEqual, false);
     }
 }
 
@@ -805,15 +762,15 @@ void BGXGraphics::setDefaultPixelModes(std::uint32_t flags) {
 void BGXGraphics::endMaterialTextures() {
     normalScale = nullptr;
     if (envTextureSet) {
-        gx::setTevStagePreset(1, kPresetPassColour);
-        gx::setTexCoordGenerator(1, kTexGen2x4, kSourceTexCoord1, kIdentityTexRow);
-        gx::setTevStageSources(1, kNull, kNull, kNull);
+        gx::setTevStagePreset(1, gx::kTevPassColor);
+        gx::setTexCoordGenerator(1, gx::kTexGenMatrix2x4, gx::kTexGenTexCoord1, kIdentityTexRow);
+        gx::setTevStageSources(1, gx::kTexCoordNull, gx::kTexMapNull, gx::kChannelNull);
         envTextureSet = false;
     }
     gx::setTevStageCount(1);
-    gx::setTexCoordGenerator(0, kTexGen2x4, kSourceTexCoord0, kIdentityTexRow);
+    gx::setTexCoordGenerator(0, gx::kTexGenMatrix2x4, gx::kTexGenTexCoord0, kIdentityTexRow);
     cullCache = 0;
-    gx::setCullMode(kCullBack);
+    gx::setCullMode(gx::kCullBack);
 }
 
 void BGXGraphics::useMaterial(Material* material) {
@@ -826,7 +783,7 @@ void BGXGraphics::useMaterial(Material* material) {
         normalScale = nullptr;
         setDefaultPixelModes(material->flags);
         useTexture(material->texture, 0);
-        gx::setChannelMaterialColor(kChannel0, scaledColour(material->colour));
+        gx::setChannelMaterialColor(gx::kChannelColor0Alpha0, scaledColour(material->colour));
         if (projectionTexture != 0) return;
         if (material->secondTexture == nullptr) {
             endMaterialTextures();
@@ -836,15 +793,15 @@ void BGXGraphics::useMaterial(Material* material) {
             useTexture(material->secondTexture, 1);
             const bool textured = material->texture != nullptr;
             gx::setTevStageCount(textured ? 2 : 1);
-            gx::setTexCoordGenerator(1, kTexGen2x4, kSourceNormal,
+            gx::setTexCoordGenerator(1, gx::kTexGenMatrix2x4, gx::kTexGenNormal,
                                      static_cast<std::uint32_t>(currentMatrixRow + kFirstTextureMatrixRow));
-            gx::setTevStageSources(1, 1, 1, kNull);
+            gx::setTevStageSources(1, 1, 1, gx::kChannelNull);
             if (textured) {
-                gx::setTevStagePreset(0, kPresetModulate);
-                gx::setTevStageSources(0, 0, 0, kChannel0);
+                gx::setTevStagePreset(0, gx::kTevModulate);
+                gx::setTevStageSources(0, 0, 0, gx::kChannelColor0Alpha0);
             }
-            gx::setTevColorInputs(1, kCPrev, kOneC, kTexC, kZeroC);
-            gx::setTevAlphaInputs(1, kZeroA, kAPrev, kTexA, kZeroA);
+            gx::setTevColorInputs(1, gx::kColorInPrevious, gx::kColorInOne, gx::kColorInTexture, gx::kColorInZero);
+            gx::setTevAlphaInputs(1, gx::kAlphaInZero, gx::kAlphaInPrevious, gx::kAlphaInTexture, gx::kAlphaInZero);
             defaultStageOperations(1);
             envTextureSet = true;
         }
@@ -858,12 +815,15 @@ void BGXGraphics::useMaterial(Material* material) {
     } else {
         if ((material->pixelMode & Material::kPixelModeOverride) != 0) {
             const std::uint32_t b = material->blendMode;
-            gx::setBlendMode(b & 15, (b >> 4) & 15, (b >> 8) & 15, (b >> 12) & 15);
+            gx::setBlendMode(static_cast<gx::BlendMode>(b & 15), static_cast<gx::BlendFactor>((b >> 4) & 15),
+                             static_cast<gx::BlendFactor>((b >> 8) & 15), static_cast<gx::LogicOp>((b >> 12) & 15));
             const std::uint32_t a = material->alphaCompare;
-            gx::setAlphaCompare(a & 15, static_cast<std::uint8_t>((a >> 4) & 0xFF), (a >> 16) & 15, (a >> 20) & 15,
+            gx::setAlphaCompare(static_cast<gx::CompareFunction>(a & 15), static_cast<std::uint8_t>((a >> 4) & 0xFF),
+                                static_cast<gx::AlphaOp>((a >> 16) & 15),
+                                static_cast<gx::CompareFunction>((a >> 20) & 15),
                                 static_cast<std::uint8_t>((a >> 24) & 0xFF));
             const std::uint32_t d = material->depthMode;
-            gx::setDepthMode((d & 1) != 0, (d >> 8) & 0xFF, ((d >> 1) & 1) != 0);
+            gx::setDepthMode((d & 1) != 0, static_cast<gx::CompareFunction>((d >> 8) & 0xFF), ((d >> 1) & 1) != 0);
         } else {
             setDefaultPixelModes(material->flags);
         }
@@ -877,10 +837,18 @@ void BGXGraphics::useMaterial(Material* material) {
             const int co = TevStage::kColourOperation;
             const int ai = TevStage::kAlphaInputs;
             const int ao = TevStage::kAlphaOperation;
-            gx::setTevColorInputs(stage, s[ci], s[ci + 1], s[ci + 2], s[ci + 3]);
-            gx::setTevColorOperation(stage, s[co], s[co + 1], s[co + 2], s[co + 3] != 0, s[co + 4]);
-            gx::setTevAlphaInputs(stage, s[ai], s[ai + 1], s[ai + 2], s[ai + 3]);
-            gx::setTevAlphaOperation(stage, s[ao], s[ao + 1], s[ao + 2], s[ao + 3] != 0, s[ao + 4]);
+            gx::setTevColorInputs(stage, static_cast<gx::TevColorInput>(s[ci]),
+                                  static_cast<gx::TevColorInput>(s[ci + 1]), static_cast<gx::TevColorInput>(s[ci + 2]),
+                                  static_cast<gx::TevColorInput>(s[ci + 3]));
+            gx::setTevColorOperation(stage, static_cast<gx::TevOp>(s[co]), static_cast<gx::TevBias>(s[co + 1]),
+                                     static_cast<gx::TevScale>(s[co + 2]), s[co + 3] != 0,
+                                     static_cast<gx::TevRegister>(s[co + 4]));
+            gx::setTevAlphaInputs(stage, static_cast<gx::TevAlphaInput>(s[ai]),
+                                  static_cast<gx::TevAlphaInput>(s[ai + 1]), static_cast<gx::TevAlphaInput>(s[ai + 2]),
+                                  static_cast<gx::TevAlphaInput>(s[ai + 3]));
+            gx::setTevAlphaOperation(stage, static_cast<gx::TevOp>(s[ao]), static_cast<gx::TevBias>(s[ao + 1]),
+                                     static_cast<gx::TevScale>(s[ao + 2]), s[ao + 3] != 0,
+                                     static_cast<gx::TevRegister>(s[ao + 4]));
         }
         ++stats.extendedMaterialSetups;
         setLighting((material->lighting & 1) != 0, &material->lighting);
@@ -903,11 +871,12 @@ void BGXGraphics::useMaterial(Material* material) {
     for (int j = 0; j < tev->stages.count; ++j) {
         const std::uint8_t* s = tev->stages[j].bytes;
         const auto stage = static_cast<std::uint32_t>(j);
-        gx::setTevStageSources(stage, s[TevStage::kTexCoord], s[TevStage::kTexMap], s[TevStage::kColourChannel]);
+        gx::setTevStageSources(stage, s[TevStage::kTexCoord], s[TevStage::kTexMap],
+                               static_cast<gx::ChannelId>(s[TevStage::kColourChannel]));
         gx::setTevKonstColorSelect(stage, s[TevStage::kConstColourSelector]);
         gx::setTevKonstAlphaSelect(stage, s[TevStage::kConstAlphaSelector]);
     }
-    gx::setChannelMaterialColor(kChannel0, scaledColour(material->colour));
+    gx::setChannelMaterialColor(gx::kChannelColor0Alpha0, scaledColour(material->colour));
     normalScale = material->bumpSwitch != 0 ? &material->bumpVector : nullptr;
     envMapOn = material->projectedTexCount != 0 ? 1 : 0;
 
@@ -916,14 +885,15 @@ void BGXGraphics::useMaterial(Material* material) {
     for (const MatTexGen& gen : material->texGens) {
         const std::uint32_t matrix =
             gen.matrix == kMaterialIdentityMatrix ? kIdentityTexRow : static_cast<std::uint32_t>(row);
-        gx::setTexCoordGenerator(gen.destination, gen.type, gen.source, matrix);
-        if (gen.type == kTexGen2x4) {
+        gx::setTexCoordGenerator(gen.destination, static_cast<gx::TexGenType>(gen.type),
+                                 static_cast<gx::TexGenSource>(gen.source), matrix);
+        if (gen.type == gx::kTexGenMatrix2x4) {
             if (texIndex < material->textures.count) {
                 const MatTexture& t = material->textures[texIndex];
                 if (t.matrixSlot != MatTexture::kNoMatrix) {
                     const std::uint32_t textureRow =
                         t.matrixSlot == kMaterialIdentityMatrix ? kIdentityTexRow : static_cast<std::uint32_t>(row);
-                    gx::loadTextureMatrix(t.textureMatrix, textureRow, kTwoRows);
+                    gx::loadTextureMatrix(t.textureMatrix, textureRow, gx::kTexGenMatrix2x4);
                 }
             }
             ++texIndex;
@@ -941,12 +911,12 @@ void BGXGraphics::useTexture(Texture* texture, int map) {
         texture->uploadIfNeeded();
         gx::loadTextureObject(texture->rendererTexture, static_cast<std::uint32_t>(map));
         gx::setTevStageCount(1);
-        gx::setTevStageSources(0, 0, 0, kChannel0);
-        gx::setTevStagePreset(0, kPresetModulate);
+        gx::setTevStageSources(0, 0, 0, gx::kChannelColor0Alpha0);
+        gx::setTevStagePreset(0, gx::kTevModulate);
     } else {
         gx::setTevStageCount(1);
-        gx::setTevStageSources(0, kNull, kNull, kChannel0);
-        gx::setTevStagePreset(0, kPresetPassColour);
+        gx::setTevStageSources(0, gx::kTexCoordNull, gx::kTexMapNull, gx::kChannelColor0Alpha0);
+        gx::setTevStagePreset(0, gx::kTevPassColor);
     }
     currentTextures[map] = texture;
 }
@@ -954,8 +924,8 @@ void BGXGraphics::useTexture(Texture* texture, int map) {
 void BGXGraphics::drawTexturedRect(const RectArea& r, const RectArea& t, const Vector3f* offset) {
     requireTexture();
     setTexturedFormat();
-    gx::setTevStagePreset(0, kPresetModulate);
-    gx::setBlendMode(kBlend, kSourceAlpha, kInvSourceAlpha, kLogicClear);
+    gx::setTevStagePreset(0, gx::kTevModulate);
+    gx::setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
     const float rw = currentTextures[0]->inverseWidth;
     const float rh = currentTextures[0]->inverseHeight;
     const float dx = offset != nullptr ? offset->x : 0.0f;
@@ -1005,14 +975,14 @@ void BGXGraphics::drawRectUnitUV(const RectArea& r) {
 
 void BGXGraphics::setTextureProjection(bool on, Camera& camera) {
     if (!on) {
-        gx::setTexCoordGenerator(0, kTexGen2x4, kSourceTexCoord0, kIdentityTexRow);
+        gx::setTexCoordGenerator(0, gx::kTexGenMatrix2x4, gx::kTexGenTexCoord0, kIdentityTexRow);
         return;
     }
     Graphics::setTextureProjection(on, camera);
     Matrix4f product = kIdentity;
     projector.multiplyTo(kIdentity, product);
-    gx::loadTextureMatrix(product.m, kFirstTextureMatrixRow, kThreeRows);
-    gx::setTexCoordGenerator(0, kTexGen3x4, kSourcePosition, kFirstTextureMatrixRow);
+    gx::loadTextureMatrix(product.m, kFirstTextureMatrixRow, gx::kTexGenMatrix3x4);
+    gx::setTexCoordGenerator(0, gx::kTexGenMatrix3x4, gx::kTexGenPosition, kFirstTextureMatrixRow);
 }
 
 void BGXGraphics::print(Font* font, int x, int y, const char* format, ...) {
@@ -1022,10 +992,10 @@ void BGXGraphics::print(Font* font, int x, int y, const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
 
-    gx::setTevStagePreset(0, kPresetModulate);
-    gx::setBlendMode(kBlend, kSourceAlpha, kInvSourceAlpha, kLogicClear);
+    gx::setTevStagePreset(0, gx::kTevModulate);
+    gx::setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
     useTexture(font->texture, 0);
-    gx::setChannelMaterialColor(kChannel0, packColour(primaryColour));
+    gx::setChannelMaterialColor(gx::kChannelColor0Alpha0, packColour(primaryColour));
     setTexturedFormat();
     const float rw = font->texture->inverseWidth;
     const float rh = font->texture->inverseHeight;

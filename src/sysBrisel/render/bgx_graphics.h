@@ -5,7 +5,7 @@
 // the frame cycle with its present.
 #include <cstdint>
 
-#include "game/gx/gx_state.h"
+#include "game/gx/state/gx_state.h"
 #include "src/sysBrisel/console/os.h"
 #include "src/sysBrisel/render/graphics.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/gx/view_mapping.h"
+#include "game/gx/frame/view_mapping.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/camera/light_flare.h"
 #include "src/sysBrisel/render/material.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/gx/gx_texture.h"
+#include "game/gx/textures/gx_texture.h"
 #include "src/sysBrisel/render/texture_cache.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/module_log.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/gx/gl_resources.h"
+#include "game/gx/gl/gl_resources.h"
 #include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/mem_stat.h"

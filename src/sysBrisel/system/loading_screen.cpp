@@ -1,7 +1,8 @@
 // The loading screen and the retrace callback that drives it.
 #include "src/sysBrisel/system/loading_screen.h"
 
-#include "game/gx/gl_appliers.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/state/gx_enums.h"
 #include "src/sysBrisel/console/os.h"
 #include "src/sysBrisel/render/bgx_graphics.h"
 #include "src/sysBrisel/system/delegate.h"
@@ -16,7 +17,6 @@ constexpr ambrel::os::OSMessage kNewFrame = fourCharId("NEWF");
 constexpr ambrel::os::OSMessage kQuit = fourCharId("QUIT");
 constexpr int kJoined = 1;  // the join's answer when there was a thread to join
 constexpr Colour kDimColour{0, 0, 0, 0x20};
-constexpr std::uint32_t kDepthLessEqual = 3;  // the console's less-or-equal depth compare
 
 ambrel::os::OSThread gLoaderThread;
 
@@ -34,7 +34,7 @@ void drawLoadingFrame(System& system) {
     BGXGraphics* const gfx = system.renderer;
     if (gfx == nullptr || system.busyDrawing != 0) return;  // nothing to draw with, or a frame is being drawn
 
-    ambrel::gx::setDepthMode(true, kDepthLessEqual, true);
+    ambrel::gx::setDepthMode(true, ambrel::gx::kLessEqual, true);
     ++system.loaderFrame;
     const bool idlerShown = system.loaderFrame >= system.loaderDelay;
     ambrel::gx::flushAndClear(system.loaderDim != 0 && idlerShown);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/gx/draw_path.h"
+#include "game/gx/draw/draw_path.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"

@@ -1,7 +1,7 @@
 // The end-of-frame pass, the menu drawing kit and its widgets drawn for real on the offscreen
 // context: the options overlay's footer with the current notification, the pane pool's limit,
 // keycaps over button prompts, and the closed layer without the kit's textures.
-#include "game/gx/overlay_draw.h"
+#include "game/gx/frame/overlay_draw.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "game/gx/draw_path.h"
-#include "game/gx/gl_functions.h"
-#include "game/gx/scene_target.h"
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/gl/gl_functions.h"
 #include "game/port/achievements.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/options_overlay.h"
@@ -80,8 +80,8 @@ protected:
         system_.emplace(std::size_t(8) << 20);
         gsys->renderer = renderer_;
         // The window the pass presents to is the test context's.
-        gl::drawableWidth = GlTestContext::kWidth;
-        gl::drawableHeight = GlTestContext::kHeight;
+        gl::drawableWidth() = GlTestContext::kWidth;
+        gl::drawableHeight() = GlTestContext::kHeight;
         ui::resetMenuKitForTests();
         overlay::setFrameHooks({});
         overlay::optionsOverlay = {};
@@ -109,12 +109,12 @@ protected:
 
     // Whether any window pixel in the rectangle of the 640 x 480 layer is near the colour.
     bool windowShows(int x0, int y0, int x1, int y1, Rgba colour, int tolerance = 6) const {
-        gl::fns.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        const float sx = static_cast<float>(gl::drawableWidth) / 640.0f;
-        const float sy = static_cast<float>(gl::drawableHeight) / 480.0f;
+        gl::fns().glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const float sx = static_cast<float>(gl::drawableWidth()) / 640.0f;
+        const float sy = static_cast<float>(gl::drawableHeight()) / 480.0f;
         for (int y = static_cast<int>(y0 * sy); y <= static_cast<int>(y1 * sy); ++y) {
             for (int x = static_cast<int>(x0 * sx); x <= static_cast<int>(x1 * sx); ++x) {
-                if (nearColor(gl_->readPixel(x, gl::drawableHeight - 1 - y), colour, tolerance)) return true;
+                if (nearColor(gl_->readPixel(x, gl::drawableHeight() - 1 - y), colour, tolerance)) return true;
             }
         }
         return false;
@@ -194,10 +194,10 @@ TEST_F(OverlayDrawTest, KeycapsAreDrawnOverThePromptTargetsAndTheListEmptied) {
     overlay::drawKeycaps();
     EXPECT_EQ(cleared, 1);
     ASSERT_EQ(overlay::keycapCache.count("W"), 1u);
-    gl::fns.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::fns().glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // The keycap is 48 pixels high around y = 120 (window pixels, y down): its rim near the top.
-    EXPECT_TRUE(nearColor(gl_->readPixel(160, gl::drawableHeight - 1 - 97), Rgba{34, 32, 40, 255}, 12))
-        << gl_->readPixel(160, gl::drawableHeight - 1 - 97);
+    EXPECT_TRUE(nearColor(gl_->readPixel(160, gl::drawableHeight() - 1 - 97), Rgba{34, 32, 40, 255}, 12))
+        << gl_->readPixel(160, gl::drawableHeight() - 1 - 97);
 
     // With the options overlay open nothing is drawn and the list is emptied.
     cleared = 0;

@@ -1,0 +1,39 @@
+#pragma once
+// The per-batch uniform upload: makes the fragment program current and writes the whole emulated
+// GX state into its uniforms (matrices and palettes, texture-coordinate generation, both lighting
+// channels with their lights, the TEV stages with registers, konstants and swap tables, alpha
+// compare, fog, the output tint) through the uniform value cache, and binds the textures the
+// active stages sample. Main (render) thread only, inside a frame.
+#include <cstdint>
+
+#include "game/gx/state/gx_state.h"
+
+namespace ambrel::gl {
+
+// The GL texture last bound to units 0..7 (0 = none). Code that binds textures or switches
+// programs behind the upload's back sets the entries it disturbs back to 0.
+std::uint32_t (&boundTextureUnits())[8];
+
+// What the last matrix-palette upload covered.
+struct PaletteSkip {
+    std::uint64_t hash = 0;
+    int size = 0;
+};
+PaletteSkip& paletteSkip();
+
+// Runs once per new batch, right before its draw. `timed`: statistics are on; `startMs`: the
+// clock the caller read just before the call.
+void uploadUniforms(bool timed, double startMs);
+// uPosPalette and uNrmPalette of the current program: palette entry k is matrix slot 3k.
+void uploadMatrixPalette(int paletteSize);
+const char* blendFactorName(int factor);
+
+// The ubershader's fast path that stage 0 qualifies for: 0 none, 1 texture only, 2 rasterised
+// colour only, 3 texture times rasterised colour.
+int fastPathKind(const gx::State& s);
+// The per-stage constant that the konstant selectors pick (uTevKonst).
+gx::Color konstValue(const gx::State& s, std::uint32_t colorSelector, std::uint32_t alphaSelector);
+// The 64-bit summary of one stage that the performance report decodes.
+std::uint64_t tevSignature(const gx::TevStage& stage);
+
+}  // namespace ambrel::gl

@@ -1,0 +1,27 @@
+#pragma once
+// The index of replacement texture files: a record the texture-pack subsystem owns and reads,
+// filled by the graphics layer while the renderer starts (texture_pack_index.h); declared here, the
+// lowest layer that needs it. Main thread only; read-only after the build.
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ambrel::texpack {
+
+// Filled by the graphics layer, read by the texture-pack loader above it.
+struct ReplacementIndex {
+    // Base name (exact bytes) to the paths of its files (.dds and .png, mip levels and "_arb"
+    // variants together), in the order the walk found them.
+    std::unordered_map<std::string, std::vector<std::string>> files;
+    std::size_t ddsFiles = 0;
+    std::size_t pngFiles = 0;
+    bool active = false;  // a pack is loaded: uploads try a replacement only then
+
+    std::size_t baseNames() const { return files.size(); }
+};
+
+// The one index, held by the OpenGL backend.
+ReplacementIndex& replacementIndex();
+
+}  // namespace ambrel::texpack
