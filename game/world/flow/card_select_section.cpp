@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/audio/scene_audio_state.h"
+#include "game/audio/se_system.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/versus_match.h"
@@ -44,6 +45,7 @@ void setSkipTutorial(bool on) {
 
 CardSelectSetupSection::CardSelectSetupSection() : Node("CardSelect section") {
     GameFlow& flow = gameflow();
+    ambrel::heapObject<SeSystem>();  // becomes the global sound-effect system
     controller = ambrel::heapObject<Controller>(1);
     zen::currentFileSelectScreen = nullptr;
     setSkipTutorial(false);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/audio/se_system.h"
 #include "game/world/flow/game_flow.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -25,6 +26,7 @@ constexpr const char* kModeNames[GameCourseClearScreen::kModeCount] = {
 
 GameCourseClearScreen* GameCourseClearScreen::create() {
     auto* screen = ambrel::heapObject<GameCourseClearScreen>();
+    ambrel::heapObject<SeSystem>();  // becomes the global sound-effect system
     screen->controller = ambrel::heapObject<Controller>(1);
     gsys->fadeTarget = 1.0f;
     gsys->fadeRate = kFadeRate;

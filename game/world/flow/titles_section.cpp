@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/audio/scene_audio_state.h"
+#include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
 #include "game/custom/campaign_request.h"
 #include "game/custom/mission_play.h"
@@ -273,6 +274,7 @@ void TitlesSection::init() {
 
     if (flow.nextSubSection == 0) {
         auto* setup = ambrel::heapObject<TitleSetupSection>();
+        ambrel::heapObject<SeSystem>();  // the titles' sound-effect system, the global one from now
         flow.gameInterface = &gMovieInterface;
         gScreens = TitleScreens{};
         gScreens.menu = TitleMenuScreen::create();
