@@ -48,6 +48,7 @@
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/versus_match.h"
 #include "game/screens/card_worker.h"
+#include "game/screens/effect_mgr.h"
 #include "game/screens/menu_pointer_hooks.h"
 #include "game/screens/screen_game_queries.h"
 #include "game/screens/screen_prompt_hooks.h"
@@ -423,7 +424,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(world, "updateSound", w.updateSound, kAudio, false);
     list.entry(world, "playSound", w.playSound, kAudio, false);
     list.entry(world, "releaseSoundEvent", w.releaseSoundEvent, kAudio, false);
-    list.entry(world, "finishBoundParticles", w.finishBoundParticles, kEffects, false);
+    list.entry(world, "finishBoundParticles", w.finishBoundParticles, kEffects);
 
     const GeneratorHooks& g = generatorHooks();
     list.entry("GeneratorHooks", "placeFirstCaptain", g.placeFirstCaptain, kCaptains, false);
@@ -791,6 +792,13 @@ void wireGameCore() {
     generatorHooks().bombRespawnSeconds = [] { return static_cast<float>(settings::bombRespawnSec()); };
 }
 
+void wireEffects() {
+    // A dying creature takes the first particle effect bound to it along.
+    worldHooks().finishBoundParticles = [](Creature& creature) {
+        if (EffectMgr* effects = EffectMgr::instance()) effects->ptclMgr.killBoundTo(&creature);
+    };
+}
+
 void wireAudio() {
     audioPumpHooks.pumpOutput = vaudio::pumpOutput;
     audioPumpHooks.frameUpdate = vaudio::frameUpdate;
@@ -814,6 +822,7 @@ void wireProgram(PadRecord* pads) {
     wireGraphics(pads);
     wireRenderer();
     wireGameCore();
+    wireEffects();
     wireAudio();
 }
 

@@ -28,6 +28,8 @@ protected:
     }
     void TearDown() override {
         mgr_.reset();
+        // The heap's reset drops what was remembered of the definitions loaded on it.
+        gsys->resetHeap(gsys->currentHeap);
         gsys->frameDt = savedFrameDt_;
         system_.reset();
         TempDirTest::TearDown();

@@ -204,6 +204,25 @@ TEST_F(ParticleSystemTest, KillAllAndFinishByCallBackEmptyTheActiveList) {
     EXPECT_EQ(manager.freeGenerators(), 4);
 }
 
+TEST_F(ParticleSystemTest, KillBoundToFreesTheFirstGeneratorOfThatOwnerOnly) {
+    HeldDefinition def(longLived());
+    makeManager(3, 64, 4);
+    int creature = 0, other = 0;
+    zen::particleGenerator* first = create(def);
+    zen::particleGenerator* second = create(def);
+    zen::particleGenerator* foreign = create(def);
+    first->owner = second->owner = &creature;
+    foreign->owner = &other;
+    manager.step(1.0f);
+    manager.killBoundTo(&creature);
+    EXPECT_FALSE(manager.activeContains(first));
+    EXPECT_EQ(first->owner, nullptr);
+    EXPECT_TRUE(manager.activeContains(second));
+    EXPECT_TRUE(manager.activeContains(foreign));
+    EXPECT_EQ(manager.freeGenerators(), 1);
+    EXPECT_EQ(manager.freeParticles(), 64 - second->particleCount() - foreign->particleCount());
+}
+
 TEST_F(ParticleSystemTest, PoolLimitsStopWithTheirMessages) {
     PanicCatcher catcher;
     zen::particleManager big;
