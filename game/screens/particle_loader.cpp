@@ -6,6 +6,7 @@
 
 #include "game/screens/pcr_definition.h"
 #include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/resource_list.h"
 #include "src/sysBrisel/stream.h"
 #include "src/sysBrisel/system.h"
 
@@ -15,12 +16,17 @@ namespace {
 
 const ambrel::ModuleLog kLog{"particleLoader"};
 
-const std::uint8_t* findBinaryResource(const char* name) {
+const BinobjInfo* findBinaryResource(const char* name) {
     if (gsys == nullptr) return nullptr;
     for (GfxobjInfo* entry = gsys->resourceList.next; entry != &gsys->resourceList; entry = entry->next)
         if (entry->kind[0] == GfxobjInfo::kBinary && entry->name != nullptr && std::strcmp(entry->name, name) == 0)
-            return static_cast<const std::uint8_t*>(entry->object);
+            return static_cast<const BinobjInfo*>(entry);
     return nullptr;
+}
+
+void stopWhenDamaged(const char* name, const std::uint8_t* bytes, std::size_t size) {
+    const std::string fault = checkDefinition(bytes, size);
+    if (!fault.empty()) kLog.error("Damaged particle definition [%s]: %s\n", name, fault.c_str());
 }
 
 // When the heap side holding a definition is reset, the converted copies of its bytes go too, so
@@ -39,7 +45,11 @@ const PCRData* particleLoader::find(const char* name) const {
 }
 
 const std::uint8_t* particleLoader::load(const char* name) {
-    if (const std::uint8_t* resource = findBinaryResource(name)) return resource;
+    if (const BinobjInfo* resource = findBinaryResource(name)) {
+        const auto* bytes = static_cast<const std::uint8_t*>(resource->object);
+        stopWhenDamaged(name, bytes, resource->size);
+        return bytes;
+    }
     if (const PCRData* data = find(name)) {
         kLog.print("すでにロードされています。\n");
         return data->bytes;
@@ -54,8 +64,7 @@ const std::uint8_t* particleLoader::load(const char* name) {
     if (bytes == nullptr) kLog.error("Memory alloc error\n");
     if (length > 0) stream->read(bytes, length);
     stream->close();
-    const std::string fault = checkDefinition(bytes, std::size_t(length > 0 ? length : 0));
-    if (!fault.empty()) kLog.error("Damaged particle definition [%s]: %s\n", name, fault.c_str());
+    stopWhenDamaged(name, bytes, std::size_t(length > 0 ? length : 0));
 
     const std::size_t nameLength = std::strlen(name);
     auto* copy = static_cast<char*>(gsys->alloc(nameLength + 1));

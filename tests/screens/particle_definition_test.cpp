@@ -8,7 +8,9 @@
 #include "game/screens/particle_setup.h"
 #include "game/screens/pcr_definition.h"
 #include "tests/screens/particle_fixtures.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
+#include "tests/support/texture_writer.h"
 
 namespace ambrel::test {
 namespace {
@@ -173,6 +175,26 @@ TEST_F(ParticleDefinitionTest, DamagedDefinitionsAreNamed) {
               "record is longer than the file\n");
     EXPECT_EQ(panicMessageOf([&] { loader.load("effects/pcr/none.pcr"); }),
               "PANIC src/sysBrisel/system:1374: Cannot open file.[effects/pcr/none.pcr] \n");
+}
+
+TEST_F(ParticleDefinitionTest, BundledDefinitionsAreFoundFirstAndCheckedToo) {
+    PcrDefinition children;
+    children.flags = 5 | 0x2000;
+    std::vector<std::uint8_t> cut = writePcr(children);
+    cut.resize(cut.size() - 8);
+    writeDataFile(
+        "effects/pcr/effects.bun",
+        BundleWriter().raw("effects/pcr/good.pcr", writePcr(PcrDefinition{})).raw("effects/pcr/cut.pcr", cut).file());
+    {
+        StdoutCapture quiet;
+        gsys->loadBundle("effects/pcr/effects.bun", false);
+    }
+    zen::particleLoader loader;
+    EXPECT_NE(loader.load("effects/pcr/good.pcr"), nullptr);
+    EXPECT_EQ(loader.list, nullptr);  // served from the resources, not read again
+    PanicCatcher catcher;
+    EXPECT_NE(panicMessageOf([&] { loader.load("effects/pcr/cut.pcr"); }).find("Damaged particle definition"),
+              std::string::npos);
 }
 
 TEST_F(ParticleDefinitionTest, LoaderReadsOnceAndDropsConvertedCopiesWhenItsHeapIsReset) {
