@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "game/screens/particle_loader.h"
 #include "platform/files.h"
 #include "src/sysBrisel/ai_constant.h"
 #include "src/sysBrisel/anim_data.h"
@@ -185,6 +186,11 @@ protected:
             case AssetFormat::WaveArchive:
             case AssetFormat::BankContainer:
                 break;  // the sound start-up reads them (the program's audio self-test)
+            case AssetFormat::ParticleDefinition: {
+                zen::particleLoader loader;  // stops on a definition that does not fit its flags
+                EXPECT_NE(loader.load(belowDataDir(path).c_str()), nullptr);
+                break;
+            }
         }
     }
 
