@@ -54,6 +54,7 @@
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/versus_match.h"
 #include "game/screens/card_worker.h"
+#include "game/screens/effect_mgr.h"
 #include "game/screens/menu_pointer_hooks.h"
 #include "game/screens/screen_game_queries.h"
 #include "game/screens/screen_prompt_hooks.h"
@@ -444,7 +445,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(world, "updateSound", w.updateSound, kAudio);
     list.entry(world, "playSound", w.playSound, kAudio);
     list.entry(world, "releaseSoundEvent", w.releaseSoundEvent, kAudio);
-    list.entry(world, "finishBoundParticles", w.finishBoundParticles, kEffects, false);
+    list.entry(world, "finishBoundParticles", w.finishBoundParticles, kEffects);
 
     const MainGameHooks& mainGame = mainGameHooks();
     const std::string mainGameSeam = "MainGameHooks";
@@ -892,6 +893,13 @@ static int loadMusicBank(std::uint32_t bank, void* /*buffer*/) {
     return resident != nullptr ? static_cast<int>(vaudio::sequenceSize(n < 2 ? 2 : n)) : 0;
 }
 
+void wireEffects() {
+    // A dying creature takes the first particle effect bound to it along.
+    worldHooks().finishBoundParticles = [](Creature& creature) {
+        if (EffectMgr* effects = EffectMgr::instance()) effects->ptclMgr.killBoundTo(&creature);
+    };
+}
+
 void wireAudio() {
     WorldHooks& world = worldHooks();
     world.updateSound = [](SeContext& context) { context.update(); };
@@ -925,6 +933,7 @@ void wireProgram(PadRecord* pads) {
     wireGraphics(pads);
     wireRenderer();
     wireGameCore();
+    wireEffects();
     wireAudio();
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "game/screens/particle_loader.h"
 #include "platform/files.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/anim_mgr.h"
@@ -186,6 +187,11 @@ protected:
             case AssetFormat::BankContainer:
             case AssetFormat::StreamFile:
                 break;  // the sound start-up and the sound scenes read them (the program's audio self-test)
+            case AssetFormat::ParticleDefinition: {
+                zen::particleLoader loader;  // stops on a definition that does not fit its flags
+                EXPECT_NE(loader.load(belowDataDir(path).c_str()), nullptr);
+                break;
+            }
         }
     }
 

@@ -142,7 +142,9 @@ void System::loadBundle(const char* name, bool cache) {
             if (!payloadPresent(*stream, name, objectName, size)) break;
             void* bytes = alloc(static_cast<std::size_t>(size));
             stream->read(bytes, size);
-            insertLast(*this, makeEntry<BinobjInfo>(*this, objectName, GfxobjInfo::kBinary, bytes));
+            auto* blob = makeEntry<BinobjInfo>(*this, objectName, GfxobjInfo::kBinary, bytes);
+            blob->size = static_cast<std::uint32_t>(size);
+            insertLast(*this, blob);
         } else if (kind == kTextureImage) {
             auto* image = new (alloc(sizeof(TexImg))) TexImg;
             std::uint16_t wrap = 0;

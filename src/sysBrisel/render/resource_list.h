@@ -10,7 +10,10 @@ public:
     void invalidate() override;
 };
 
-class BinobjInfo : public GfxobjInfo {};
+class BinobjInfo : public GfxobjInfo {
+public:
+    std::uint32_t size = 0;  // bytes of the blob, so that readers can stay inside it
+};
 
 class AnmobjInfo : public GfxobjInfo {
 public:

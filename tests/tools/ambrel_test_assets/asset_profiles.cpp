@@ -1,5 +1,10 @@
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
+#include <deque>
+#include <set>
+#include <string>
+
+#include "game/screens/effect_tables.h"
 #include "platform/files.h"
 #include "src/sysBrisel/render/texture.h"
 #include "tests/support/anim_list_writer.h"
@@ -12,6 +17,7 @@
 #include "tests/support/gen_file_writer.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/parameter_file_writer.h"
+#include "tests/support/pcr_writer.h"
 #include "tests/support/screen_layouts.h"
 #include "tests/support/sound_startup_files.h"
 #include "tests/support/stage_text_writer.h"
@@ -86,6 +92,32 @@ Bytes keyMasks() {
 Bytes captainParameters() { return parameterFile({{}, {}}); }
 
 Bytes plainModel() { return sampleModel().build(); }
+Bytes particleDefinition() { return writePcr(PcrDefinition{}); }
+
+// The world effect manager of a game day: every definition and texture of its built-in table, the
+// three goal shapes and the dust texture, in the order it loads them.
+void appendEffectAssets(std::vector<RequiredAsset>& table) {
+    static std::deque<std::string> paths;         // the rows keep pointers to these
+    std::set<std::string> textures, definitions;  // rows share files (r7meteor is in two rows)
+    const auto add = [&](std::string path, AssetFormat format, Bytes (*write)()) {
+        paths.push_back("dataDir/" + std::move(path));
+        table.push_back({AssetProfile::Day, paths.back().c_str(), format, write});
+    };
+    const auto texture = [&](const char* name) {
+        if (name != nullptr && textures.insert(name).second)
+            add(std::string(zen::kTextureFolder) + name + zen::kTextureExtension, AssetFormat::Texture, smallTexture);
+    };
+    for (const zen::EffectTableRow& row : zen::kWorldEffectTable) {
+        if (definitions.insert(row.pcr).second)
+            add(std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension, AssetFormat::ParticleDefinition,
+                particleDefinition);
+        texture(row.texture);
+        texture(row.secondTexture);
+    }
+    for (const char* shape : {"b_goal", "r_goal", "y_goal"})
+        add(std::string("effects/shapes/") + shape + ".mod", AssetFormat::Model, plainModel);
+    texture("hokori4");
+}
 
 // The stage model: the sample's ground with its collision grid and one route across it.
 Bytes mapModel() {
@@ -373,7 +405,12 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/practice/plants.gen", F::Generator, plantGenerators},
         {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, noPelletRecords},
     };
-    return table;
+    static const std::vector<RequiredAsset> withEffects = [] {
+        std::vector<RequiredAsset> all = table;
+        appendEffectAssets(all);
+        return all;
+    }();
+    return withEffects;
 }
 
 std::vector<const RequiredAsset*> assetsOf(AssetProfile profile) {

@@ -1,0 +1,255 @@
+#include "game/screens/effect_mgr.h"
+
+#include <cmath>
+#include <new>
+#include <string>
+
+#include "game/port/two_pass_tick.h"
+#include "game/screens/effect_tables.h"
+#include "game/screens/particle_draw.h"
+#include "game/screens/particle_setup.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/mem_stat.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"effectMgr"};
+EffectMgr* gEffectMgr = nullptr;
+
+constexpr std::uint32_t kShapeFlagEffect = 4;  // set on every goal shape
+constexpr float kGoalShapeScale = 0.1f;
+constexpr const char* kGoalShapes[] = {"effects/shapes/b_goal.mod", "effects/shapes/r_goal.mod",
+                                       "effects/shapes/y_goal.mod"};
+constexpr const char* kDustTexture = "effects/tex/hokori4.bti";
+// A shape without animation completes a loop whenever its frame passes this.
+constexpr float kUnanimatedLoopFrame = 2.0f;
+
+template <typename T>
+T* heapNew() {
+    void* memory = gsys->alloc(sizeof(T));
+    if (memory == nullptr) kLog.error("Memory alloc error");
+    return new (memory) T();
+}
+
+Texture* loadEffectTexture(const char* name) {
+    const std::string path = std::string(zen::kTextureFolder) + name + zen::kTextureExtension;
+    Texture* texture = gsys->loadTexture(path.c_str());
+    if (texture == nullptr) {
+        kLog.print("Cannot open file. [%s]\n", path.c_str());
+        kLog.error("Cannot open file. [%s]\n", path.c_str());
+    }
+    return texture;
+}
+
+// The heap reset that releases the manager forgets it as the process-wide one.
+void forgetManager(void* object) {
+    if (gEffectMgr == object) gEffectMgr = nullptr;
+}
+
+int animationFrames(const Shape& shape) {
+    const AnimContext* context = shape.defaultContext;
+    return context != nullptr && context->data != nullptr ? context->data->numFrames : 0;
+}
+
+}  // namespace
+
+void EffShpInst::reset() {
+    scale = Vector3f{1.0f, 1.0f, 1.0f};
+    rotation = position = Vector3f{};
+    shape = nullptr;
+    frame = 0.0f;
+    active = false;
+    loops = loopLimit = 0;
+}
+
+EffectMgr* EffectMgr::instance() { return gEffectMgr; }
+
+EffectMgr::EffectMgr() : CoreNode("effectMgr") {
+    if (gEffectMgr != nullptr) {
+        kLog.print("エフェクトマネージャが２回作られました。\n");
+        kLog.error("effectMgr is constructed twice\n");
+    }
+    MemStat::start("ptclMgr");
+    ptclMgr.init(kGenerators, kParticles, kChildren, kFrameFactor);
+    MemStat::end("ptclMgr");
+
+    MemStat::start("ptclRegist");
+    for (int id = 0; id < kParticleEffects; ++id) {
+        const zen::EffectTableRow& row = zen::kWorldEffectTable[id];
+        auto* registration = heapNew<EffectParticleRegistration>();
+        const std::string pcr = std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension;
+        registration->pcr = loader.load(pcr.c_str());
+        registration->texture = loadEffectTexture(row.texture);
+        if (row.secondTexture != nullptr) registration->secondTexture = loadEffectTexture(row.secondTexture);
+        registrations[id] = registration;
+    }
+    MemStat::end("ptclRegist");
+
+    MemStat::start("modelRegist");
+    for (int colour = 0; colour < 3; ++colour) {
+        auto* shape = heapNew<EffectShape>();
+        shape->shape = gsys->loadShape(kGoalShapes[colour], true);
+        shape->shape->systemFlags |= kShapeFlagEffect;
+        shape->materials = heapNew<DynMaterialSet>();
+        shape->next = shapes;
+        shapes = shape;
+        auto* registration = heapNew<EffectGeometryRegistration>();
+        registration->shape = shape;
+        registration->scale = kGoalShapeScale;
+        registration->loopLimit = 0;
+        registrations[kGoalShapeFirst + colour] = registration;
+    }
+    MemStat::end("modelRegist");
+
+    MemStat::start("simpleRegist");
+    auto* dust = heapNew<EffectDustRecord>();
+    dust->texture = gsys->loadTexture(kDustTexture);
+    if (dust->texture == nullptr) kLog.error("NO TEX !  \n");
+    registrations[kDustSlot] = dust;
+    MemStat::end("simpleRegist");
+
+    for (int i = 0; i < kShapeInstances; ++i) freeShapes.append(heapNew<EffShpInst>());
+    gEffectMgr = this;
+    if (gsys->currentHeap >= 0) gsys->registerHeapDestructor(this, &forgetManager);
+    cullSwitch = 1;
+}
+
+EffectMgr::~EffectMgr() { forgetManager(this); }
+
+zen::particleGenerator* EffectMgr::create(
+    int id, const Vector3f& position, zen::CallBack1<zen::particleGenerator*>* generatorCallBack,
+    zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack) {
+    if (id < 0 || id >= kEffectIds || registrations[id] == nullptr) return nullptr;
+    if (registrations[id]->kind != EffectRegistration::Kind::Particle) return nullptr;
+    const auto& r = *static_cast<EffectParticleRegistration*>(registrations[id]);
+    return zen::createGenerator(ptclMgr, r.pcr, r.texture, r.secondTexture, position, generatorCallBack,
+                                particleCallBack);
+}
+
+EffShpInst* EffectMgr::createShape(int id, const Vector3f& position, const Vector3f& scale, const Vector3f& rotation) {
+    if (id < 0 || id >= kEffectIds || registrations[id] == nullptr) return nullptr;
+    if (registrations[id]->kind != EffectRegistration::Kind::Geometry) return nullptr;
+    return static_cast<EffectGeometryRegistration*>(registrations[id])->create(*this, position, scale, rotation);
+}
+
+EffShpInst* EffectGeometryRegistration::create(EffectMgr& manager, const Vector3f& position, const Vector3f& scaleBy,
+                                               const Vector3f& rotation) {
+    if (manager.freeShapes.empty()) {
+        kLog.print("Shape effect buffer is empty.\n");
+        return nullptr;
+    }
+    auto* instance = static_cast<EffShpInst*>(manager.freeShapes.first());
+    instance->detach();
+    instance->reset();
+    instance->active = true;
+    instance->shape = shape;
+    instance->scale = Vector3f{scale * scaleBy.x, scale * scaleBy.y, scale * scaleBy.z};
+    instance->rotation = rotation;
+    instance->position = position;
+    instance->loopLimit = loopLimit;
+    manager.activeShapeList.append(instance);
+    return instance;
+}
+
+void EffectMgr::update() {
+    if (ambrel::det::isFirstDrawPass()) ptclMgr.update();
+    zen::zenList* node = activeShapeList.next;
+    while (node != &activeShapeList) {
+        zen::zenList* next = node->next;
+        auto& instance = *static_cast<EffShpInst*>(node);
+        node = next;
+        instance.frame += gsys->frameDt * kFrameFactor;
+        const int frames =
+            instance.shape != nullptr && instance.shape->shape != nullptr ? animationFrames(*instance.shape->shape) : 0;
+        bool looped = false;
+        if (frames > 0) {
+            if (instance.frame > float(frames - 1)) {
+                instance.frame -= float(frames);
+                looped = true;
+            }
+        } else {
+            looped = instance.frame > kUnanimatedLoopFrame;
+        }
+        if (!looped || instance.loopLimit == 0) continue;
+        ++instance.loops;
+        if (instance.loops >= instance.loopLimit) {
+            instance.detach();
+            freeShapes.append(&instance);
+        }
+    }
+}
+
+bool EffectMgr::culled(const zen::particleGenerator& generator, const Graphics& gfx) const {
+    if (cullSwitch == 0 || ambrel::det::isDeterministicFirstPass() || gfx.currentCamera == nullptr) return false;
+    const Camera& camera = *gfx.currentCamera;
+    const Vector3f& p = generator.emitterPosition();
+    const int planes = camera.planeCount < ViewFrustum::kPlaneCount ? camera.planeCount : ViewFrustum::kPlaneCount;
+    for (int i = 0; i < planes; ++i) {
+        const FrustumPlane& plane = camera.planes[i];
+        const float distance = plane.normal.x * p.x + plane.normal.y * p.y + plane.normal.z * p.z - plane.d;
+        if (distance < -kCullMargin) return true;
+    }
+    return false;
+}
+
+void EffectMgr::draw(Graphics& gfx) {
+    zen::zenList* node = ptclMgr.active.next;
+    while (node != &ptclMgr.active) {
+        zen::zenList* next = node->next;
+        auto& generator = *static_cast<zen::particleGenerator*>(node);
+        node = next;
+        if (culled(generator, gfx)) continue;
+        if (generator.visible()) generator.draw(gfx);
+    }
+    zen::drawLooseParticles(ptclMgr, gfx);
+}
+
+void EffectMgr::drawShapes(Graphics& gfx) {
+    Camera* camera = gfx.currentCamera;
+    if (camera == nullptr) return;
+    for (zen::zenList* node = activeShapeList.next; node != &activeShapeList; node = node->next) {
+        auto& instance = *static_cast<EffShpInst*>(node);
+        if (!instance.active || instance.shape == nullptr || instance.shape->shape == nullptr) continue;
+        Shape& shape = *instance.shape->shape;
+        Matrix4f model;
+        model.makeSRT(instance.scale, instance.rotation, instance.position);
+        Matrix4f modelView;
+        gfx.calcModelView(model, modelView);
+        const bool animated = animationFrames(shape) > 0;
+        const float* frame = animated ? &instance.frame : nullptr;
+        instance.shape->materials->animate(frame);
+        shape.updateAnim(gfx, modelView, frame, nullptr);
+        shape.draw(gfx, *camera, instance.shape->materials);
+    }
+}
+
+void EffectMgr::killGenerator(zen::particleGenerator* generator) {
+    if (generator != nullptr && ptclMgr.activeContains(generator))
+        generator->state |= zen::particleGenerator::kFinishing;
+}
+
+void EffectMgr::killShapes() {
+    while (!activeShapeList.empty()) {
+        zen::zenList* node = activeShapeList.first();
+        node->detach();
+        freeShapes.append(node);
+    }
+}
+
+void EffectMgr::killAll() {
+    ptclMgr.killAll();
+    killShapes();
+}
+
+int EffectMgr::activeShapes() const {
+    int n = 0;
+    for (const zen::zenList* node = activeShapeList.next; node != &activeShapeList; node = node->next) ++n;
+    return n;
+}

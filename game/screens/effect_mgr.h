@@ -1,0 +1,132 @@
+#pragma once
+// The one owner of the world's visual effects during a game day and the intro: the world's
+// particle manager and loader, the registrations of every effect id, the pool of animated shape
+// effects (the Onions' goal shapes) and the culling of generators against the view. Game code
+// starts effects by id and gets the running generator (or shape instance) back, or null when
+// the pool is full.
+#include <cstdint>
+
+#include "game/screens/particle_generator.h"
+#include "game/screens/particle_loader.h"
+#include "game/screens/particle_manager.h"
+#include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/node/core_node.h"
+
+class Graphics;
+class Shape;
+class DynMaterialSet;
+struct Texture;
+
+class EffectMgr;
+
+// One loaded goal shape and its material instance.
+struct EffectShape {
+    EffectShape* next = nullptr;
+    Shape* shape = nullptr;
+    DynMaterialSet* materials = nullptr;
+};
+
+// One running shape effect.
+struct EffShpInst : zen::zenList {
+    void reset();
+
+    Vector3f scale{1.0f, 1.0f, 1.0f};
+    Vector3f rotation{};  // radians about x, y and z
+    Vector3f position{};
+    EffectShape* shape = nullptr;
+    float frame = 0.0f;
+    bool active = false;
+    std::uint8_t loops = 0;
+    std::uint8_t loopLimit = 0;  // 0: endless
+};
+
+// The registration of one effect id.
+class EffectRegistration {
+public:
+    enum class Kind : std::uint8_t { Particle, Geometry, Dust };
+    explicit EffectRegistration(Kind kind) : kind(kind) {}
+    const Kind kind;
+
+protected:
+    ~EffectRegistration() = default;
+};
+
+class EffectParticleRegistration final : public EffectRegistration {
+public:
+    EffectParticleRegistration() : EffectRegistration(Kind::Particle) {}
+    const std::uint8_t* pcr = nullptr;
+    Texture* texture = nullptr;
+    Texture* secondTexture = nullptr;
+};
+
+class EffectGeometryRegistration final : public EffectRegistration {
+public:
+    EffectGeometryRegistration() : EffectRegistration(Kind::Geometry) {}
+    // A new active instance of the shape at `position`, or null (with a log line) when all 16 run.
+    EffShpInst* create(EffectMgr& manager, const Vector3f& position, const Vector3f& scale, const Vector3f& rotation);
+
+    EffectShape* shape = nullptr;
+    float scale = 1.0f;
+    std::uint8_t loopLimit = 0;
+};
+
+// Slot 332: the dust of the simple effects.
+class EffectDustRecord final : public EffectRegistration {
+public:
+    EffectDustRecord() : EffectRegistration(Kind::Dust) {}
+    Texture* texture = nullptr;
+    std::uint8_t colours[2][4] = {{149, 127, 70, 255}, {176, 104, 69, 255}};
+};
+
+class EffectMgr : public CoreNode {
+public:
+    static constexpr std::uint32_t kGenerators = 512;
+    static constexpr std::uint32_t kParticles = 1792;
+    static constexpr std::uint32_t kChildren = 1024;
+    static constexpr float kFrameFactor = 30.0f;  // frames per second of the effect timing
+    static constexpr int kShapeInstances = 16;
+    static constexpr int kParticleEffects = 332;
+    static constexpr int kDustSlot = 332;
+    static constexpr int kGoalShapeFirst = 333;  // 333 + Onion colour (0 blue, 1 red, 2 yellow)
+    static constexpr int kEffectIds = 336;
+    static constexpr float kCullMargin = 100.0f;
+
+    // Loads every registration on the current game heap; a second one while one exists stops.
+    EffectMgr();
+    ~EffectMgr();
+    EffectMgr(const EffectMgr&) = delete;
+    EffectMgr& operator=(const EffectMgr&) = delete;
+
+    // The running generator of particle effect `id`, or null when the pool is empty or the id
+    // is not a particle effect.
+    zen::particleGenerator* create(
+        int id, const Vector3f& position, zen::CallBack1<zen::particleGenerator*>* generatorCallBack = nullptr,
+        zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack = nullptr);
+    // A shape effect (ids 333..335), or null.
+    EffShpInst* createShape(int id, const Vector3f& position, const Vector3f& scale, const Vector3f& rotation);
+
+    void update();
+    void draw(Graphics& gfx);
+    // Draws the active shape instances (the game core's draw pass calls it after the camera).
+    void drawShapes(Graphics& gfx);
+    void killGenerator(zen::particleGenerator* generator);
+    // Every generator, loose particle and shape effect gone at once.
+    void killAll();
+    // Every active shape instance back to the free list.
+    void killShapes();
+    int activeShapes() const;
+
+    // The process-wide manager, null when none exists.
+    static EffectMgr* instance();
+
+    zen::particleManager ptclMgr;
+    zen::particleLoader loader;
+    EffectShape* shapes = nullptr;
+    zen::zenList freeShapes;
+    zen::zenList activeShapeList;
+    EffectRegistration* registrations[kEffectIds] = {};
+    std::uint8_t cullSwitch = 0;
+
+private:
+    bool culled(const zen::particleGenerator& generator, const Graphics& gfx) const;
+};

@@ -1,0 +1,139 @@
+#include "game/screens/effect_mgr.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "game/port/run_mode.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "tests/screens/effect_files.h"
+#include "tests/screens/particle_fixtures.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/panic_catcher.h"
+
+namespace ambrel::test {
+namespace {
+
+constexpr std::size_t kEffectHeapBytes = std::size_t(24) << 20;
+
+class EffectMgrTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        system_.emplace(kEffectHeapBytes);
+        savedFrameDt_ = gsys->frameDt;
+        writeWorldEffectFiles();
+        StdoutCapture quiet;
+        mgr_.emplace();
+    }
+    void TearDown() override {
+        mgr_.reset();
+        // The heap's reset drops what was remembered of the definitions loaded on it.
+        gsys->resetHeap(gsys->currentHeap);
+        gsys->frameDt = savedFrameDt_;
+        system_.reset();
+        TempDirTest::TearDown();
+    }
+
+    std::optional<ScopedTestSystem> system_;
+    std::optional<EffectMgr> mgr_;
+    float savedFrameDt_ = 0.0f;
+};
+
+struct CountingCallBack : zen::CallBack1<zen::particleGenerator*> {
+    bool invoke(zen::particleGenerator*) override {
+        ++calls;
+        return true;
+    }
+    int calls = 0;
+};
+
+TEST_F(EffectMgrTest, CreateWithEveryGeneratorInUseReturnsNullAndChangesNothing) {
+    EffectMgr& mgr = *mgr_;
+    EXPECT_EQ(EffectMgr::instance(), &mgr);
+    EXPECT_EQ(mgr.cullSwitch, 1);
+    for (std::uint32_t i = 0; i < EffectMgr::kGenerators; ++i) ASSERT_NE(mgr.create(int(i % 332), {}), nullptr);
+    EXPECT_EQ(mgr.ptclMgr.freeGenerators(), 0);
+    EXPECT_EQ(mgr.create(0, {}), nullptr);
+    EXPECT_EQ(mgr.ptclMgr.activeGenerators(), int(EffectMgr::kGenerators));
+    EXPECT_EQ(mgr.create(EffectMgr::kDustSlot, {}), nullptr);
+    EXPECT_EQ(mgr.create(-1, {}), nullptr);
+    EXPECT_EQ(mgr.create(EffectMgr::kEffectIds, {}), nullptr);
+}
+
+TEST_F(EffectMgrTest, GeneratorCallBackIsCalledOnceAtCreation) {
+    CountingCallBack callBack;
+    zen::particleGenerator* g = mgr_->create(5, {1, 2, 3}, &callBack);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(callBack.calls, 1);
+    EXPECT_FLOAT_EQ(g->position.y, 2.0f);
+    EXPECT_NE(g->firstTexture, nullptr);
+    mgr_->killGenerator(g);
+    EXPECT_TRUE(g->finishing());
+}
+
+TEST_F(EffectMgrTest, SeventeenthShapeEffectIsRefusedAndLoopLimitsRetireShapes) {
+    EffectMgr& mgr = *mgr_;
+    for (int i = 0; i < EffectMgr::kShapeInstances; ++i)
+        ASSERT_NE(mgr.createShape(333 + i % 3, {}, {1, 1, 1}, {}), nullptr);
+    {
+        const int debugPrint = gsys->debugPrint;
+        gsys->debugPrint = 1;
+        StdoutCapture out;
+        EXPECT_EQ(mgr.createShape(333, {}, {1, 1, 1}, {}), nullptr);
+        EXPECT_NE(out.take().find("effectMgr: Shape effect buffer is empty.\n"), std::string::npos);
+        gsys->debugPrint = debugPrint;
+    }
+    mgr.killShapes();
+    EXPECT_EQ(mgr.activeShapes(), 0);
+
+    auto& goal = static_cast<EffectGeometryRegistration&>(*mgr.registrations[334]);
+    EffShpInst* endless = mgr.createShape(333, {}, {2, 2, 2}, {});
+    EXPECT_FLOAT_EQ(endless->scale.x, 0.2f);
+    goal.loopLimit = 3;
+    EffShpInst* limited = mgr.createShape(334, {}, {1, 1, 1}, {});
+    gsys->frameDt = 0.1f;  // 3 frames a tick: a shape without animation loops on every tick
+    mgr.update();
+    mgr.update();
+    EXPECT_EQ(mgr.activeShapes(), 2);
+    mgr.update();
+    EXPECT_EQ(mgr.activeShapes(), 1);
+    EXPECT_EQ(limited->loops, 3);
+    for (int i = 0; i < 10; ++i) mgr.update();
+    EXPECT_EQ(mgr.activeShapes(), 1);
+    EXPECT_TRUE(endless->active);
+}
+
+TEST_F(EffectMgrTest, GeneratorsFarBehindAFrustumPlaneAreNotDrawn) {
+    EffectMgr& mgr = *mgr_;
+    Camera camera;
+    camera.planeCount = 1;
+    camera.planes[0].normal = {0, 0, 1};
+    camera.planes[0].d = 0;
+    CountingGraphics gfx;
+    gfx.currentCamera = &camera;
+    for (float z : {-99.0f, -101.0f}) {
+        zen::particleGenerator* g = mgr.create(0, {0, 0, z});
+        ASSERT_NE(g, nullptr);
+        gsys->frameDt = 1.0f / 30.0f;
+        for (int i = 0; i < 3; ++i) mgr.update();
+        gfx.sprites.clear();
+        mgr.draw(gfx);
+        EXPECT_EQ(gfx.sprites.empty(), z < -100.0f) << z;
+        mgr.cullSwitch = 0;
+        gfx.sprites.clear();
+        mgr.draw(gfx);
+        EXPECT_FALSE(gfx.sprites.empty()) << z;
+        mgr.cullSwitch = 1;
+        mgr.killAll();
+    }
+}
+
+TEST_F(EffectMgrTest, SecondManagerStops) {
+    PanicCatcher catcher;
+    StdoutCapture quiet;
+    EXPECT_NE(panicMessageOf([] { EffectMgr second; }).find("effectMgr is constructed twice\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ambrel::test

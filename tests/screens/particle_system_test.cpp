@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
+#include "game/screens/particle_manager.h"
+#include "game/screens/particle_setup.h"
+#include "tests/screens/particle_fixtures.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/panic_catcher.h"
+
+namespace ambrel::test {
+namespace {
+
+using ParticleSystemTest = ParticleTest;
+
+int zeroRandom() { return 0; }
+
+struct CountingGeneratorCallBack : zen::CallBack1<zen::particleGenerator*> {
+    bool invoke(zen::particleGenerator* g) override {
+        ++calls;
+        lastState = g->state;
+        return true;
+    }
+    int calls = 0;
+    std::uint32_t lastState = 0;
+};
+
+PcrDefinition longLived() {
+    PcrDefinition d;
+    d.lifetime = 1000;
+    d.cycleLength = 10000;
+    return d;
+}
+
+TEST_F(ParticleSystemTest, RateTwoAtHalfAFrameEmitsOneParticlePerStep) {
+    HeldDefinition def(longLived());
+    makeManager(2, 64, 2);
+    zen::particleGenerator* g = create(def);
+    for (int step = 1; step <= 6; ++step) {
+        manager.step(0.5f);
+        EXPECT_EQ(g->particleCount(), step);
+    }
+}
+
+TEST_F(ParticleSystemTest, CycleCountsDecideWhenAGeneratorFinishesAndRetires) {
+    PcrDefinition endless;
+    endless.lifetime = 10;
+    endless.cycleCount = 0;
+    PcrDefinition once = endless;
+    once.cycleCount = 1;
+    HeldDefinition endlessDef(endless), onceDef(once);
+    makeManager(4, 256, 2);
+    zen::particleGenerator* forever = create(endlessDef);
+    zen::particleGenerator* single = create(onceDef);
+    for (int frame = 1; frame < 80; ++frame) manager.step(1.0f);
+    EXPECT_FALSE(single->finishing());
+    manager.step(1.0f);
+    EXPECT_TRUE(single->finishing());
+    EXPECT_GT(single->particleCount(), 0);
+    for (int frame = 0; frame < 400 && manager.activeContains(single); ++frame) manager.step(1.0f);
+    EXPECT_FALSE(manager.activeContains(single));
+    EXPECT_EQ(manager.freeGenerators(), 3);
+    EXPECT_TRUE(manager.activeContains(forever));
+    EXPECT_FALSE(forever->finishing());
+    EXPECT_GT(forever->particleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, ParticleOfLifetimeFiftyIsReleasedWhenItsAgeReaches49) {
+    HeldDefinition def(longLived());
+    makeManager(1, 8, 1);
+    zen::particleGenerator* g = create(def);
+    g->rate = 1.0f;
+    manager.step(1.0f);
+    g->state |= zen::particleGenerator::kPaused;
+    auto* p = static_cast<zen::particleMdl*>(g->particles.first());
+    p->lifetime = 50;
+    for (int step = 2; step <= 49; ++step) manager.step(1.0f);
+    ASSERT_EQ(g->particleCount(), 1);
+    EXPECT_EQ(p->ageFrames, 49);
+    manager.step(1.0f);
+    EXPECT_EQ(g->particleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, HoldFlagKeepsTheLastKeyColourWhileWithoutItTheKeysStartAgain) {
+    PcrDefinition d = longLived();
+    d.lifetime = 100;
+    d.rate = 1.0f;
+    d.keys = {PcrColourKey{0.0f, {10, 20, 30, 40}, {}}, PcrColourKey{0.5f, {200, 100, 50, 250}, {}}};
+    d.keyLength = 10;
+    for (std::uint8_t hold : {1, 0}) {
+        d.mode = hold;
+        HeldDefinition def(d);
+        zen::particleManager fresh;
+        fresh.randomSource = &testRandom;
+        fresh.init(1, 4, 1, 30.0f);
+        zen::particleGenerator* g = zen::createGenerator(fresh, def.data(), nullptr, nullptr, {}, nullptr, nullptr);
+        fresh.step(1.0f);
+        g->state |= zen::particleGenerator::kPaused;
+        auto* p = static_cast<zen::particleMdl*>(g->particles.first());
+        bool sawFirstAgain = false;
+        for (int step = 2; step <= 80; ++step) {
+            fresh.step(1.0f);
+            if (step > 12 && p->colour[0] == 10) sawFirstAgain = true;
+        }
+        if (hold) {
+            EXPECT_EQ(p->colour[0], 200);
+            EXPECT_EQ(p->colour[3], 250);
+            EXPECT_FALSE(sawFirstAgain);
+        } else {
+            EXPECT_TRUE(sawFirstAgain);
+        }
+    }
+}
+
+TEST_F(ParticleSystemTest, DiscEmissionParallelToItsDirectionEndsAtTheFirstStep) {
+    PcrDefinition d = longLived();
+    d.flags = 1;  // disc
+    d.direction = {0, 0, 1};
+    d.radius = 5.0f;
+    d.rate = 1.0f;
+    HeldDefinition def(d);
+    makeManager(1, 8, 1);
+    manager.randomSource = &zeroRandom;  // U = (0, 0, 1)
+    zen::particleGenerator* g = create(def);
+    manager.step(1.0f);
+    EXPECT_EQ(g->particleCount(), 0);
+    EXPECT_EQ(manager.freeParticles(), 8);
+    manager.randomSource = &testRandom;
+    manager.step(1.0f);
+    EXPECT_EQ(g->particleCount(), 1);
+}
+
+TEST_F(ParticleSystemTest, FinishingGeneratorStepsItsParticlesSilentlyThenGetsOneLastCall) {
+    PcrDefinition d = longLived();
+    d.lifetime = 6;
+    HeldDefinition def(d);
+    makeManager(2, 32, 2);
+    CountingGeneratorCallBack callBack;
+    zen::particleGenerator* g = zen::createGenerator(manager, def.data(), nullptr, nullptr, {}, &callBack, nullptr);
+    EXPECT_EQ(callBack.calls, 1);  // at creation, before any update
+    manager.step(1.0f);
+    EXPECT_EQ(callBack.calls, 2);
+    g->state |= zen::particleGenerator::kFinishing;
+    const int live = g->particleCount();
+    ASSERT_GT(live, 0);
+    const auto* p = static_cast<zen::particleMdl*>(g->particles.first());
+    const std::int16_t age = p->ageFrames;
+    manager.step(1.0f);
+    EXPECT_EQ(callBack.calls, 2);
+    EXPECT_LE(g->particleCount(), live);
+    EXPECT_EQ(p->ageFrames, age + 1);
+    while (!g->particles.empty()) manager.step(1.0f);
+    EXPECT_EQ(callBack.calls, 2);
+    manager.step(1.0f);
+    EXPECT_EQ(callBack.calls, 3);
+    EXPECT_TRUE(callBack.lastState & zen::particleGenerator::kDead);
+    EXPECT_FALSE(manager.activeContains(g));
+    EXPECT_EQ(manager.freeGenerators(), 2);
+}
+
+TEST_F(ParticleSystemTest, DegenerateTimingsNeitherDivideByZeroNorOverrun) {
+    PcrDefinition d = longLived();
+    d.flags = 5 | 0x2000 | 0x80 | 0x200000;
+    d.rateKeys = {{0.0f, 0.5f}, {3.0f, 5.0f}};  // last key time below 1: the search stops at the end
+    d.childInterval = 0;
+    d.childLifetime = 0;
+    d.keyLength = 0;
+    d.cycleLength = 0;
+    d.turbulenceShift = 200;
+    d.turbulenceStrength = {1, 1, 1};
+    d.speed = 1e30f;
+    HeldDefinition def(d);
+    makeManager(2, 64, 8);
+    zen::particleGenerator* g = create(def);
+    for (int i = 0; i < 20; ++i) manager.step(1.0f);
+    EXPECT_EQ(g->childCount(), 0);
+    d.childInterval = 1;
+    HeldDefinition withChildren(d);
+    zen::particleGenerator* h = create(withChildren);
+    for (int i = 0; i < 5; ++i) manager.step(0.0f);
+    for (int i = 0; i < 5; ++i) manager.step(1.0f);
+    EXPECT_GT(h->childCount() + h->particleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, KillAllAndFinishByCallBackEmptyTheActiveList) {
+    HeldDefinition def(longLived());
+    makeManager(4, 64, 4);
+    CountingGeneratorCallBack mine;
+    zen::createGenerator(manager, def.data(), nullptr, nullptr, {}, &mine, nullptr);
+    zen::particleGenerator* other = create(def);
+    manager.step(1.0f);
+    StdoutCapture quiet;
+    manager.finishByCallBack(&mine, nullptr, true);
+    EXPECT_EQ(manager.activeGenerators(), 1);
+    manager.finishByCallBack(nullptr, nullptr, false);
+    EXPECT_TRUE(other->finishing());
+    manager.killAll();
+    EXPECT_EQ(manager.activeGenerators(), 0);
+    EXPECT_EQ(manager.freeParticles(), 64);
+    manager.step(1.0f);
+    EXPECT_EQ(manager.freeGenerators(), 4);
+}
+
+TEST_F(ParticleSystemTest, KillBoundToFreesTheFirstGeneratorOfThatOwnerOnly) {
+    HeldDefinition def(longLived());
+    makeManager(3, 64, 4);
+    int creature = 0, other = 0;
+    zen::particleGenerator* first = create(def);
+    zen::particleGenerator* second = create(def);
+    zen::particleGenerator* foreign = create(def);
+    first->owner = second->owner = &creature;
+    foreign->owner = &other;
+    manager.step(1.0f);
+    manager.killBoundTo(&creature);
+    EXPECT_FALSE(manager.activeContains(first));
+    EXPECT_EQ(first->owner, nullptr);
+    EXPECT_TRUE(manager.activeContains(second));
+    EXPECT_TRUE(manager.activeContains(foreign));
+    EXPECT_EQ(manager.freeGenerators(), 1);
+    EXPECT_EQ(manager.freeParticles(), 64 - second->particleCount() - foreign->particleCount());
+}
+
+TEST_F(ParticleSystemTest, PoolLimitsStopWithTheirMessages) {
+    PanicCatcher catcher;
+    zen::particleManager big;
+    EXPECT_NE(
+        panicMessageOf([&] { big.init(4097, 1, 1, 30.0f); }).find("パーティクルジェネレイタの個数が大きすぎます。"),
+        std::string::npos);
+    EXPECT_NE(panicMessageOf([&] { big.init(1, 8193, 1, 30.0f); }).find("パーティクルの個数がが大きすぎます. "),
+              std::string::npos);
+    EXPECT_NE(
+        panicMessageOf([&] { big.init(1, 1, 8193, 30.0f); }).find("チャイルドパーティクルの個数がが大きすぎます. "),
+        std::string::npos);
+}
+
+// Every optional block at once, so that the hash below locks the order of all random draws.
+PcrDefinition everyBlock() {
+    PcrDefinition d;
+    d.flags = 0x1 | 0x4 | 0x10 | 0x40 | 0x100 | 0x800 | 0x2000 | 0x4000 | 0x10000 | 0x20000 | 0x40000 | 0x80000 |
+              0x100000 | 0x200000 | 0x400000 | 0x800000;
+    d.offset = {1, 0, -1};
+    d.rateKeys = {{0.0f, 0.5f, 1.0f}, {3.0f, 1.0f, 2.0f}};
+    d.rateJitter = 0.5f;
+    d.innerRadius = 0.25f;
+    d.radiusKeys = {{0.0f, 1.0f}, {4.0f, 8.0f}};
+    d.speedKeys = {{0.0f, 1.0f}, {1.0f, 3.0f}};
+    d.speedJitter = 0.3f;
+    d.drag = 0.95f;
+    d.dragJitter = 0.02f;
+    d.maxSpeed = 6.0f;
+    d.scaleInEnd = 0.2f;
+    d.scaleOutStart = 0.7f;
+    d.scaleBirth = 0.1f;
+    d.scaleDeath = 0.3f;
+    d.size = 2.0f;
+    d.sizeJitter = 0.25f;
+    d.alphaInEnd = 0.1f;
+    d.alphaOutStart = 0.6f;
+    d.alphaFlicker = 0.2f;
+    d.lifetimeJitter = 0.4f;
+    d.rotationSpeed = 400;
+    d.rotationSpeedJitter = 200;
+    d.rotationRange = 8000;
+    d.lifetime = 40;
+    d.cycleLength = 60;
+    d.forceDelay = 2;
+    d.randomByteRange = 200;
+    d.acceleration = {0, -0.05f, 0};
+    d.drift = {0.01f, 0, 0};
+    d.vortexAxis = {0, 0, 0};
+    d.vortexAngle = 0.05f;
+    d.vortexPull = 0.01f;
+    d.vortexRadius = 3.0f;
+    d.vortexSoftness = 2.0f;
+    d.attractor = {0, 5, 0};
+    d.attractorStrength = 0.01f;
+    d.attractor2 = {3, 0, 3};
+    d.attractor2Strength = 0.02f;
+    d.turbulenceStrength = {0.01f, 0.02f, 0.03f};
+    d.turbulenceShift = 1;
+    d.turbulenceIndex = 2;
+    d.turbulenceOffset = 3;
+    d.jitter = 0.05f;
+    d.columnAxis = {0, 2, 0};
+    d.columnLift = 0.1f;
+    d.columnPull = 0.02f;
+    d.childSize = 0.5f;
+    d.childAlpha = 0.5f;
+    d.childScatter = 0.5f;
+    d.childLifetime = 6;
+    d.childInterval = 3;
+    return d;
+}
+
+std::uint64_t fnv(std::uint64_t hash, const void* data, std::size_t n) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+template <typename T>
+std::uint64_t fnvValue(std::uint64_t hash, const T& value) {
+    return fnv(hash, &value, sizeof value);
+}
+
+std::uint64_t hashState(const zen::particleGenerator& g) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const zen::zenList* node = g.particles.next; node != &g.particles; node = node->next) {
+        const auto& p = *static_cast<const zen::particleMdl*>(node);
+        for (float f : {p.localPosition.x, p.localPosition.y, p.localPosition.z, p.velocity.x, p.velocity.y,
+                        p.velocity.z, p.size, p.scaleFactor, p.alphaFactor, p.age})
+            h = fnvValue(h, f);
+        h = fnv(h, p.colour, 4);
+        h = fnvValue(h, p.rotationAngle);
+        h = fnvValue(h, p.lifetime);
+        h = fnvValue(h, p.randomByte);
+    }
+    for (const zen::zenList* node = g.children.next; node != &g.children; node = node->next) {
+        const auto& c = *static_cast<const zen::particleChildMdl*>(node);
+        for (float f : {c.localPosition.x, c.localPosition.y, c.localPosition.z, c.size}) h = fnvValue(h, f);
+        h = fnv(h, c.colour, 4);
+    }
+    return fnvValue(h, det::simulationStreamState());
+}
+
+TEST_F(ParticleSystemTest, SeededRunOfEveryOptionalBlockMatchesItsGoldenHash) {
+    det::setRunModes(true, false);
+    {
+        StdoutCapture quiet;
+        det::reseedDay(1, 0);
+    }
+    HeldDefinition def(everyBlock());
+    zen::particleManager world;
+    world.init(4, 512, 256, 30.0f);  // the simulation stream
+    zen::particleGenerator* g =
+        zen::createGenerator(world, def.data(), nullptr, nullptr, {10, 0, 10}, nullptr, nullptr);
+    ASSERT_NE(g, nullptr);
+    for (int step = 0; step < 120; ++step) world.step(0.5f);
+    const std::uint64_t hash = hashState(*g);
+    const int particles = g->particleCount(), children = g->childCount();
+    det::setRunModes(false, false);
+    EXPECT_GT(particles, 0);
+    EXPECT_GT(children, 0);
+    EXPECT_EQ(hash, 0x6f6c65651e00cce2ull)
+        << std::hex << hash << std::dec << " particles " << particles << " children " << children;
+}
+
+}  // namespace
+}  // namespace ambrel::test
