@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/port/card/game_state.h"
 #include "game/port/card/save_layout.h"
 #include "game/port/coop_direct_start.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
@@ -24,7 +26,9 @@
 #include "tests/support/headless_graphics.h"
 #include "tests/support/stage_text_writer.h"
 #include "tests/support/story_save_writer.h"
+#include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace ambrel::test {
 namespace {
@@ -380,25 +384,6 @@ TEST_F(MapSelectTest, WorldMapResultsLeadOnOrBack) {
 
 class OnePlayerInitTest : public StoryFlowTest {};
 
-TEST_F(OnePlayerInitTest, TheIntroLeavesForTheFirstDayOnlyOnceFadedIn) {
-    HeadlessGraphics gfx;
-    gfx.screenWidth = 320;
-    gfx.screenHeight = 240;
-    IntroGameSetupSection* intro = IntroGameSetupSection::create();
-    gsys->frameDt = 0.5f;  // the fade-in takes four frames
-    gsys->sectionChangeRequested = 0;
-    gameflow().nextSubSection = kIntro;
-    gameflow().bannerTexture = nullptr;
-    for (int frame = 0; frame < 3; ++frame) {
-        intro->draw(gfx);
-        EXPECT_EQ(gsys->sectionChangeRequested, 0) << frame;
-    }
-    EXPECT_NE(dynamic_cast<QuittingModeState*>(intro->mode), nullptr) << "no scene plays: the intro quits";
-    intro->draw(gfx);
-    EXPECT_EQ(gsys->sectionChangeRequested, 1);
-    EXPECT_EQ(gameflow().nextSubSection, kMainGame);
-}
-
 TEST_F(OnePlayerInitTest, ANumberPastExitLeavesTheStoryInsteadOfWaiting) {
     OnePlayerSection section;
     gameflow().nextSubSection = 12;
@@ -457,4 +442,46 @@ TEST_F(OnePlayerInitTest, IntroMapWithoutItsStageBuildsTheMainGameOnTheCurrentOn
 }
 
 }  // namespace
+// The intro loads the effect manager's files: it runs over the day data in a temporary folder.
+class IntroSectionTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        ASSERT_TRUE(writeAssetProfile(AssetProfile::Day, path("assets")));
+        system_.emplace(kIntroHeapBytes, flow::kAppHeap);
+        gsys->debugPrint = 0;
+    }
+    void TearDown() override {
+        gsys->resetHeapSide(gsys->currentHeap, StdSystem::kBottomUpSide);
+        gsys->resetHeapSide(gsys->currentHeap, StdSystem::kTopDownSide);
+        gameflow().nextSubSection = 0;
+        gsys->sectionChangeRequested = 0;
+        system_.reset();
+        TempDirTest::TearDown();
+    }
+
+    static constexpr std::size_t kIntroHeapBytes = std::size_t(32) << 20;
+    std::optional<ScopedTestSystem> system_;
+};
+
+TEST_F(IntroSectionTest, TheIntroLeavesForTheFirstDayOnlyOnceFadedIn) {
+    HeadlessGraphics gfx;
+    gfx.screenWidth = 320;
+    gfx.screenHeight = 240;
+    IntroGameSetupSection* intro = IntroGameSetupSection::create();
+    EXPECT_NE(EffectMgr::instance(), nullptr) << "the intro makes the effect manager";
+    gsys->frameDt = 0.5f;  // the fade-in takes four frames
+    gsys->sectionChangeRequested = 0;
+    gameflow().nextSubSection = kIntro;
+    gameflow().bannerTexture = nullptr;
+    for (int frame = 0; frame < 3; ++frame) {
+        intro->draw(gfx);
+        EXPECT_EQ(gsys->sectionChangeRequested, 0) << frame;
+    }
+    EXPECT_NE(dynamic_cast<QuittingModeState*>(intro->mode), nullptr) << "no scene plays: the intro quits";
+    intro->draw(gfx);
+    EXPECT_EQ(gsys->sectionChangeRequested, 1);
+    EXPECT_EQ(gameflow().nextSubSection, kMainGame);
+}
+
 }  // namespace ambrel::test

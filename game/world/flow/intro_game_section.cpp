@@ -3,6 +3,7 @@
 #include "game/audio/scene_audio_state.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/effect_mgr.h"
 #include "game/screens/movie_player.h"
 #include "game/world/core/day_mgr.h"
 #include "game/world/flow/game_flow.h"
@@ -56,6 +57,7 @@ IntroGameSetupSection* IntroGameSetupSection::create() {
     section->mode = ambrel::heapObject<IntroModeState>(*section);
     if (MoviePlayer* player = gameflow().moviePlayer) player->playing = 0;
     vaudio::sceneSetup(kIntroSoundScene, 0);
+    ambrel::heapObject<EffectMgr>();  // the global one from now; its frustum-culling switch stays off
     section->dayMgr = ambrel::heapObject<DayMgr>();
     // The opening scenes 1 and 2 are asked of the cinematic player when it is in this program.
     return section;
@@ -83,6 +85,12 @@ void IntroGameSetupSection::draw(Graphics& gfx) {
     }
     gfx.applyLights(1.0f);
     gfx.setLighting(true);
+    if (EffectMgr* effects = EffectMgr::instance()) {
+        const GameFlow& flow = gameflow();
+        // Effects are state: only the first draw pass of a tick moves them.
+        if (flow.pauseMenuOpen == 0 && flow.paused == 0 && ambrel::det::isFirstDrawPass()) effects->update();
+        effects->draw(gfx);
+    }
     // The fade is state: only the first draw pass of a tick moves it.
     if (ambrel::det::isFirstDrawPass()) {
         fade += gsys->frameDt * kFadeInRate;
