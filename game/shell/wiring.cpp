@@ -65,8 +65,14 @@
 #include "game/shell/input/pad_rumble.h"
 #include "game/shell/input/pointer_input.h"
 #include "game/shell/input/recording_aids.h"
+#include "game/shell/overlay/binding_pages.h"
+#include "game/shell/overlay/menu_dispatch.h"
+#include "game/shell/overlay/menu_input.h"
+#include "game/shell/overlay/options_overlay_input.h"
 #include "game/shell/overlay/overlay_row_values.h"
 #include "game/shell/overlay/overlay_rows.h"
+#include "game/shell/overlay/settings_panel.h"
+#include "game/shell/overlay/settings_panel_draw.h"
 #include "game/shell/settings/content_settings.h"
 #include "game/shell/settings/display_settings.h"
 #include "game/shell/settings/settings.h"
@@ -669,6 +675,9 @@ void wireInput(PadRecord* pads) {
     services.quickLoadName = quickLoadName;
     services.dropPendingLoad = dropPendingLoad;
     services.drawableSize = drawableSize;
+    services.overlayOpen = [] { return overlay::settingsPanelOpen() || overlay::isOpen(); };
+    services.overlayOwnsInput = [] { return overlay::bindingCapture.page != 0 || menu::waitRelease; };
+    services.overlayUpdate = [](PadRecord*) { menu::dispatchInput(); };
     services.pumpAudio = vaudio::pumpOutput;
     input::setServices(services);
 
@@ -707,7 +716,19 @@ void wireOverlay() {
     frame.primaryKey = primaryKey;
     frame.rowActsOnConfirm = overlay::rowActsOnConfirm;
     frame.keepSettingsPending = settings::displayChangeWaiting;
+    frame.settingsPanelOpen = overlay::settingsPanelOpen;
+    frame.drawSettingsPanel = overlay::drawSettingsPanel;
+    frame.keepFocusVisible = [] { overlay::keepFocusVisible(); };
+    frame.drawRowColumn = overlay::drawRowColumn;
+    frame.drawDetailColumn = overlay::drawDetailColumn;
+    frame.restartPending = overlay::restartPending;
     overlay::setFrameHooks(frame);
+    overlay::setControllerGuide([] {
+        overlay::buildControllerGuide();
+        std::vector<overlay::GuideLine> lines;
+        for (const overlay::GuideEntry& e : overlay::guideLines) lines.push_back({e.text, e.buttons});
+        return lines;
+    });
 }
 
 void wireEngine() {

@@ -825,6 +825,9 @@ void pollFrame(PadRecord* pads) {
     for (int i = 0; i < kPadCount; ++i) pad::publishButtons(i, pads[i].buttons);
 }
 
+bool keyHeldNow(int scancode) { return keyDown(scancode); }
+bool keyWentDown(int scancode) { return keyPressed(scancode); }
+
 void applyControlMode() {
     State& s = state();
     const settings::Settings& store = settings::current;
