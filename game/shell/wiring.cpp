@@ -678,6 +678,7 @@ void wireInput(PadRecord* pads) {
     services.overlayOpen = [] { return overlay::settingsPanelOpen() || overlay::isOpen(); };
     services.overlayOwnsInput = [] { return overlay::bindingCapture.page != 0 || menu::waitRelease; };
     services.overlayUpdate = [](PadRecord*) { menu::dispatchInput(); };
+    services.menuClick = menu::noteMenuClick;
     services.pumpAudio = vaudio::pumpOutput;
     input::setServices(services);
 

@@ -162,6 +162,38 @@ TEST_F(PanelTest, TabKeysWrapAndBackClosesThePanel) {
     EXPECT_FALSE(ov::settingsPanelOpen());
 }
 
+// Clicking another row only focuses it; clicking the focused row confirms it; a click on a tab
+// switches to it and the close mark closes the panel.
+TEST_F(PanelTest, ClicksFocusRowsConfirmTheFocusedOneAndSwitchTabs) {
+    tap(SDL_SCANCODE_F1);
+    const std::vector<int> list = ov::listEntriesFor(ov::kGameplayPage, 256);
+    ov::settingsPanel.page = ov::kGameplayPage;
+    int slot = -1;
+    for (std::size_t i = 0; i < list.size() && i < 14; ++i) {
+        if (list[i] == 1) slot = static_cast<int>(i);
+    }
+    ASSERT_GE(slot, 0);
+    const float y = (88.0f + 22.0f * static_cast<float>(slot) + 5.0f) / 480.0f;
+    const s::Settings before = s::edited;
+    menu::noteMenuClick(200.0f / 640.0f, y);
+    poll();
+    EXPECT_EQ(ov::settingsPanel.focus, 1);
+    EXPECT_EQ(s::fileText(s::edited), s::fileText(before)) << "focusing changes nothing";
+    menu::noteMenuClick(200.0f / 640.0f, y);
+    poll();
+    int present = -1;
+    const bool hasChoices = !ov::rowChoices(ov::kGameplayPage, 1, present).empty() && present >= 0;
+    if (hasChoices) {
+        EXPECT_TRUE(ov::settingsPanel.choiceListOpen) << "confirm opens the row's choices";
+    }
+    menu::noteMenuClick((54.0f + 63.0f * 2 + 20.0f) / 640.0f, 55.0f / 480.0f);
+    poll();
+    EXPECT_EQ(ov::settingsPanel.page, ov::kControlsPage);
+    menu::noteMenuClick(570.0f / 640.0f, 55.0f / 480.0f);
+    poll();
+    EXPECT_FALSE(ov::settingsPanelOpen());
+}
+
 // A key captured on the keyboard page is kept and written to the settings file, whole, through
 // the atomic replace (no temporary file is left beside it).
 TEST_F(PanelTest, AKeyCaptureWritesTheSettingsFile) {

@@ -13,6 +13,9 @@ namespace ambrel::menu {
 
 std::uint32_t clickMask = 0;
 bool waitRelease = false;
+MenuClick menuClick;
+
+void noteMenuClick(float x, float y) { menuClick = {true, x, y}; }
 
 namespace {
 

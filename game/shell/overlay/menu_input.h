@@ -52,6 +52,14 @@ extern std::uint32_t clickMask;
 constexpr std::uint32_t kLeftClick = 1u << (SDL_BUTTON_LEFT - 1);
 constexpr std::uint32_t kRightClick = 1u << (SDL_BUTTON_RIGHT - 1);
 
+// The menu click: a left click delivered to the menus, at fractions of the window's size.
+struct MenuClick {
+    bool pending = false;
+    float x = 0.0f, y = 0.0f;
+};
+extern MenuClick menuClick;
+void noteMenuClick(float x, float y);
+
 // A binding capture is `ambrel::overlay::bindingCapture` (the row that started it); this flag
 // makes it wait until the confirm input that started it is released.
 extern bool waitRelease;

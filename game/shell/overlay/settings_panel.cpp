@@ -178,6 +178,62 @@ void switchTab(int page) {
     p.choiceListOpen = false;
 }
 
+// A click on the panel, mapped to the letterboxed 640 x 480 screen. True when it counts as
+// confirm; otherwise it was handled (or missed everything).
+bool pointerClick(float fx, float fy) {
+    SettingsPanel& p = settingsPanel;
+    constexpr float kLayerW = 640.0f, kLayerH = 480.0f;
+    float w = static_cast<float>(window::width()), h = static_cast<float>(window::height());
+    if (w <= 0.0f || h <= 0.0f) {
+        w = kLayerW;
+        h = kLayerH;
+    }
+    const float scale = std::min(h / kLayerH, w / kLayerW);
+    const float x = (fx * w - (w - kLayerW * scale) / 2.0f) / scale;
+    const float y = (fy * h - (h - kLayerH * scale) / 2.0f) / scale;
+    constexpr int kRowsTop = 88, kRowStep = 22, kMaxOptions = 8;
+    if (y >= 48.0f && y < 70.0f) {
+        if (x >= 560.0f && x < 586.0f) {
+            closeSettingsPanel();
+        } else if (x >= 54.0f) {
+            const int t = static_cast<int>((x - 54.0f) / 63.0f);
+            if (t < kTabCount && t != p.page) switchTab(t);
+        }
+        return false;
+    }
+    if (x >= 52.0f && x < 351.0f && y > 87.0f) {
+        const int slot = static_cast<int>((y - kRowsTop) / kRowStep);
+        const std::vector<int> list = listEntriesFor(p.page, kEntryCapacity);
+        const int at = p.scroll + slot;
+        if (slot < kPanelVisibleRows && at < static_cast<int>(list.size()) && list[static_cast<std::size_t>(at)] >= 0) {
+            const int e = list[static_cast<std::size_t>(at)];
+            if (e != p.focus || p.choiceListOpen) {
+                p.focus = e;
+                p.choiceListOpen = false;
+                return false;
+            }
+            return true;
+        }
+        return false;
+    }
+    if (x >= 363.0f && x < 588.0f && y > 87.0f) {
+        int present = -1;
+        const std::vector<std::string> choices = rowChoices(p.page, p.focus, present);
+        if (present < 0) return true;
+        const int count = static_cast<int>(choices.size());
+        const int slot = static_cast<int>((y - kRowsTop) / kRowStep);
+        const int shown = std::min(kMaxOptions, count);
+        if (slot < shown) {
+            const int pivot = p.choiceListOpen ? p.choiceIndex : present;
+            const int first = std::max(0, std::min(count - shown, pivot - shown / 2));
+            settings::setRowChoice(p.page, p.focus, first + slot);
+        }
+        p.choiceListOpen = false;
+        return false;
+    }
+    return false;
+}
+
 void tabPages(Signals s) {
     SettingsPanel& p = settingsPanel;
     if (p.page < 0) p.page = 0;
@@ -192,6 +248,12 @@ void tabPages(Signals s) {
                                       menu::kSlotPreviousPage);
         next |= menu::repeatPress(SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) != 0,
                                   menu::kSlotNextPage);
+    }
+    if (menu::menuClick.pending) {
+        const menu::MenuClick click = menu::menuClick;
+        menu::menuClick.pending = false;
+        if (!pointerClick(click.x, click.y)) return;
+        s.confirm = true;  // the click counts as confirm
     }
     if (p.choiceListOpen) {
         int present = -1;
@@ -378,6 +440,7 @@ void settingsPanelInput(bool view, bool viewSecondOnly) {
     }
     if (!p.open) {
         menu::clickMask = 0;
+        menu::menuClick.pending = false;
         return;
     }
     SDL_GameController* c = actingController();
