@@ -67,8 +67,14 @@
 #include "game/shell/input/pad_rumble.h"
 #include "game/shell/input/pointer_input.h"
 #include "game/shell/input/recording_aids.h"
+#include "game/shell/overlay/binding_pages.h"
+#include "game/shell/overlay/menu_dispatch.h"
+#include "game/shell/overlay/menu_input.h"
+#include "game/shell/overlay/options_overlay_input.h"
 #include "game/shell/overlay/overlay_row_values.h"
 #include "game/shell/overlay/overlay_rows.h"
+#include "game/shell/overlay/settings_panel.h"
+#include "game/shell/overlay/settings_panel_draw.h"
 #include "game/shell/settings/content_settings.h"
 #include "game/shell/settings/display_settings.h"
 #include "game/shell/settings/settings.h"
@@ -295,10 +301,10 @@ void listTitleSeams(SeamList& list) {
     const std::string title = "TitleMenuHooks";
     list.entry(title, "takeClickEvent", t.takeClickEvent, kShell);
     list.entry(title, "takePointerClick", t.takePointerClick, kShell);
-    list.entry(title, "openOverlay", t.openOverlay, kOverlay, false);
-    list.entry(title, "overlayOpen", t.overlayOpen, kOverlay, false);
-    list.entry(title, "noteDisplayBaseline", t.noteDisplayBaseline, kOverlay, false);
-    list.entry(title, "applyDisplay", t.applyDisplay, kOverlay, false);
+    list.entry(title, "openOverlay", t.openOverlay, kOverlay);
+    list.entry(title, "overlayOpen", t.overlayOpen, kOverlay);
+    list.entry(title, "noteDisplayBaseline", t.noteDisplayBaseline, kOverlay);
+    list.entry(title, "applyDisplay", t.applyDisplay, kOverlay);
 }
 
 void listShellSeams(SeamList& list) {
@@ -316,12 +322,12 @@ void listShellSeams(SeamList& list) {
     const std::string in = "input::Services";
     list.entry(in, "pumpAudio", s.pumpAudio, kAudio);
     list.entry(in, "menuKeysApply", s.menuKeysApply, kSectionFlow, false);
-    list.entry(in, "overlayOpen", s.overlayOpen, kOverlay, false);
-    list.entry(in, "overlayOwnsInput", s.overlayOwnsInput, kOverlay, false);
+    list.entry(in, "overlayOpen", s.overlayOpen, kOverlay);
+    list.entry(in, "overlayOwnsInput", s.overlayOwnsInput, kOverlay);
     list.entry(in, "textEntryActive", s.textEntryActive, kOverlay, false);
     list.entry(in, "setupMenuWantsClicks", s.setupMenuWantsClicks, kOverlay, false);
-    list.entry(in, "menuClick", s.menuClick, kOverlay, false);
-    list.entry(in, "overlayUpdate", s.overlayUpdate, kOverlay, false);
+    list.entry(in, "menuClick", s.menuClick, kOverlay);
+    list.entry(in, "overlayUpdate", s.overlayUpdate, kOverlay);
     list.entry(in, "showGyroBias", s.showGyroBias, kOverlay, false);
     list.entry(in, "quickLoadState", s.quickLoadState, kSaves);
     list.entry(in, "quickLoadName", s.quickLoadName, kSaves);
@@ -682,6 +688,10 @@ void wireInput(PadRecord* pads) {
     services.quickLoadName = quickLoadName;
     services.dropPendingLoad = dropPendingLoad;
     services.drawableSize = drawableSize;
+    services.overlayOpen = [] { return overlay::settingsPanelOpen() || overlay::isOpen(); };
+    services.overlayOwnsInput = [] { return overlay::bindingCapture.page != 0 || menu::waitRelease; };
+    services.overlayUpdate = [](PadRecord*) { menu::dispatchInput(); };
+    services.menuClick = menu::noteMenuClick;
     services.pumpAudio = vaudio::pumpOutput;
     input::setServices(services);
 
@@ -720,7 +730,19 @@ void wireOverlay() {
     frame.primaryKey = primaryKey;
     frame.rowActsOnConfirm = overlay::rowActsOnConfirm;
     frame.keepSettingsPending = settings::displayChangeWaiting;
+    frame.settingsPanelOpen = overlay::settingsPanelOpen;
+    frame.drawSettingsPanel = overlay::drawSettingsPanel;
+    frame.keepFocusVisible = [] { overlay::keepFocusVisible(); };
+    frame.drawRowColumn = overlay::drawRowColumn;
+    frame.drawDetailColumn = overlay::drawDetailColumn;
+    frame.restartPending = overlay::restartPending;
     overlay::setFrameHooks(frame);
+    overlay::setControllerGuide([] {
+        overlay::buildControllerGuide();
+        std::vector<overlay::GuideLine> lines;
+        for (const overlay::GuideEntry& e : overlay::guideLines) lines.push_back({e.text, e.buttons});
+        return lines;
+    });
 }
 
 void wireEngine() {
@@ -832,8 +854,12 @@ void wireWorld() {
     TitleMenuHooks titleHooks;
     titleHooks.takeClickEvent = input::takeClickEvent;
     titleHooks.takePointerClick = [] { return input::takePointerClick(nullptr, nullptr); };
-    // Opening the settings overlay, and the display baseline around it, come with the overlay's
-    // navigation: an overlay opened without it could never be closed.
+    // The options entries open the settings overlay; the display baseline is taken before and the
+    // display applied after it.
+    titleHooks.openOverlay = [](std::int32_t page) { overlay::open(page); };
+    titleHooks.overlayOpen = overlay::isOpen;
+    titleHooks.noteDisplayBaseline = settings::beginEdits;
+    titleHooks.applyDisplay = settings::applyDisplay;
     setTitleMenuHooks(titleHooks);
     GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", nullptr);
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);

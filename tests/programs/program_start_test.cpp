@@ -301,7 +301,8 @@ TEST_F(ProgramStartTest, BootAssetsOfTheToolRunTheDeterministicTicks) {
                               {"[PC Port] Starting System::run main loop...\n", "[PC Port] Game exited normally.\n"}));
     // The frames reach the window through the end-of-frame pass, whose unbuilt steps are listed.
     EXPECT_EQ(result.output.find("   BGXGraphics::hooks.present: "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("   overlay::FrameHooks.drawSettingsPanel: empty"), std::string::npos);
+    EXPECT_EQ(result.output.find("   overlay::FrameHooks.drawSettingsPanel: empty"), std::string::npos);
+    EXPECT_NE(result.output.find("   overlay::FrameHooks.drawVersusOverlay: empty"), std::string::npos);
 
     std::set<std::string> boot;
     for (const RequiredAsset* asset : assetsOf(AssetProfile::Boot)) boot.insert(asset->path);
@@ -565,17 +566,31 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
             return line.find("   " + seam + ": ") != std::string::npos;
         });
     };
-    for (const char* seam : {"input::Services.overlayOpen", "det::setCameraYawCapture",
-                             "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.drawSettingsPanel"}) {
+    for (const char* seam : {"input::Services.textEntryActive", "det::setCameraYawCapture",
+                             "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.drawVersusOverlay"}) {
         EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
     }
-    for (const char* seam :
-         {"input::Services.drawableSize", "input::Services.quickLoadState", "input::Services.pumpAudio",
-          "WorldHooks.updateSound", "WorldHooks.playSound", "vaudio::SceneAudioOps.loadWaveScene",
-          "MainLoopHooks.audioFrame", "MainLoopHooks.reportAudioStats", "gl::PerfHooks.tickStatsEnabled",
-          "gl::PerfHooks.pushSample", "BGXGraphics::hooks.present", "overlay::RowActions.startGyroCalibration",
-          "view::PointerInput.pendingClick", "vs::MatchHost.applicationExists", "gl::LogHooks.writeLog",
-          "overlay::FrameHooks.swapBuffers", "overlay::FrameHooks.pumpEvents", "overlay::FrameHooks.primaryKey"}) {
+    for (const char* seam : {"input::Services.drawableSize",
+                             "input::Services.quickLoadState",
+                             "input::Services.pumpAudio",
+                             "input::Services.overlayOpen",
+                             "input::Services.overlayUpdate",
+                             "overlay::FrameHooks.drawSettingsPanel",
+                             "WorldHooks.updateSound",
+                             "WorldHooks.playSound",
+                             "vaudio::SceneAudioOps.loadWaveScene",
+                             "MainLoopHooks.audioFrame",
+                             "MainLoopHooks.reportAudioStats",
+                             "gl::PerfHooks.tickStatsEnabled",
+                             "gl::PerfHooks.pushSample",
+                             "BGXGraphics::hooks.present",
+                             "overlay::RowActions.startGyroCalibration",
+                             "view::PointerInput.pendingClick",
+                             "vs::MatchHost.applicationExists",
+                             "gl::LogHooks.writeLog",
+                             "overlay::FrameHooks.swapBuffers",
+                             "overlay::FrameHooks.pumpEvents",
+                             "overlay::FrameHooks.primaryKey"}) {
         EXPECT_FALSE(listed(seam)) << seam;
     }
 }

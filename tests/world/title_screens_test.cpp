@@ -31,6 +31,13 @@
 namespace ambrel::test {
 namespace {
 
+// The overlay's record as the shell's overlay opens it; the title only sees it through its hooks.
+void openTestOverlay(std::int32_t page) {
+    overlay::optionsOverlay.open = true;
+    overlay::optionsOverlay.page = page;
+}
+bool testOverlayOpen() { return overlay::optionsOverlay.open; }
+
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kSettleFrames = 120;
 
@@ -48,8 +55,8 @@ protected:
         }
         overlay::optionsOverlay = overlay::OptionsOverlay{};
         TitleMenuHooks hooks;
-        hooks.openOverlay = overlay::open;
-        hooks.overlayOpen = overlay::isOpen;
+        hooks.openOverlay = openTestOverlay;
+        hooks.overlayOpen = testOverlayOpen;
         setTitleMenuHooks(hooks);
     }
     void TearDown() override {
@@ -122,7 +129,7 @@ TEST_F(TitleScreensTest, AchievementsOpenTheOverlayAndTheOptionsWaitForIt) {
     ASSERT_EQ(menu->subState, TitleMenuScreen::kOptions);
     for (int i = 0; i < 4; ++i) press(*menu, kDown);
     press(*menu, kA);  // "Achievements"
-    EXPECT_TRUE(overlay::isOpen());
+    EXPECT_TRUE(testOverlayOpen());
     EXPECT_EQ(overlay::optionsOverlay.page, TitleMenuScreen::kAchievementsPage);
     EXPECT_EQ(menu->waitingForOverlay, 1);
     for (int f = 0; f < kSettleFrames; ++f) frame(*menu, Controller::kB);  // the menus stay as they are
@@ -142,7 +149,7 @@ TEST_F(TitleScreensTest, AchievementsOpenTheOverlayAndTheOptionsWaitForIt) {
     press(*menu, kDown);
     press(*menu, kDown);
     press(*menu, kA);
-    EXPECT_TRUE(overlay::isOpen());
+    EXPECT_TRUE(testOverlayOpen());
     EXPECT_EQ(overlay::optionsOverlay.page, 2);
     TitleMenuScreen::destroy(menu);
 }
@@ -152,7 +159,7 @@ TEST_F(TitleScreensTest, WithoutAnOverlayToOpenTheOptionsComeBackAtOnce) {
     TitleMenuScreen* menu = openMenu();
     constexpr std::uint32_t kDown = Controller::kStickDown, kA = Controller::kA;
     for (std::uint32_t input : {kDown, kDown, kDown, kA, kDown, kDown, kDown, kDown, kA}) press(*menu, input);
-    EXPECT_FALSE(overlay::isOpen());
+    EXPECT_FALSE(testOverlayOpen());
     frame(*menu, 0);
     EXPECT_EQ(menu->waitingForOverlay, 0);
     EXPECT_EQ(menu->subState, TitleMenuScreen::kOptions);

@@ -9,21 +9,15 @@ namespace ambrel::overlay {
 struct OptionsOverlay {
     bool open = false;
     std::int32_t page = 0;         // 0..7, or a list page 100..105
-    std::int32_t enteredFrom = 0;  // the page a list page was entered from
+    std::int32_t enteredFrom = 0;  // the page a list page was entered from; -1 at the top
     std::int32_t focusRow = 0;
-    bool valueListOpen = false;  // a value list of the right column is open
+    bool valueListOpen = false;                    // a value list of the right column is open
+    std::int32_t scroll = 0;                       // first list entry shown
+    std::int32_t savedFocus = 0, savedScroll = 0;  // of the page a list page was entered from
+    std::int32_t choiceIndex = 0;                  // highlighted choice while the value list is open
 };
 inline OptionsOverlay optionsOverlay;
 
-// Opens the overlay on a page: 0-6 the settings groups Display ... Data, 7 the achievements.
-inline void open(std::int32_t page) {
-    optionsOverlay.open = true;
-    optionsOverlay.page = page;
-    optionsOverlay.enteredFrom = page;
-    optionsOverlay.focusRow = 0;
-    optionsOverlay.valueListOpen = false;
-}
-inline bool isOpen() { return optionsOverlay.open; }
 
 // The overlay palette of the settings screens, (R, G, B, A).
 struct PaletteColour {
@@ -33,5 +27,8 @@ inline constexpr PaletteColour colourSelected{255, 150, 0, 255};
 inline constexpr PaletteColour colourText{150, 175, 200, 255};
 inline constexpr PaletteColour colourName{205, 240, 255, 255};
 inline constexpr PaletteColour colourDescription{160, 185, 215, 255};
+inline constexpr PaletteColour colourLocked{95, 115, 135, 255};
+inline constexpr PaletteColour colourLockedSelected{170, 120, 60, 255};
+inline constexpr PaletteColour colourHeader{255, 207, 75, 255};
 
 }  // namespace ambrel::overlay

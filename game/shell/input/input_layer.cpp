@@ -101,6 +101,9 @@ struct Repeat {
 struct State {
     std::int32_t frame = 0;
     std::array<std::uint8_t, SDL_NUM_SCANCODES> previousKeys{};
+    // Keys whose press event arrived since the last snapshot: a tap released before the poll
+    // still counts as having gone down.
+    std::array<std::uint8_t, SDL_NUM_SCANCODES> pressEvents{};
     std::uint32_t mouseHeld = 0;
     std::uint32_t mousePressed = 0;      // taken by the settings overlay
     std::uint32_t mousePressedPoll = 0;  // the presses of this poll
@@ -582,7 +585,12 @@ void drainEvents() {
                 break;
             case SDL_KEYDOWN:
                 dropHover();
-                if (event.key.repeat == 0) keyDownEvent(event.key.keysym.scancode);
+                if (event.key.repeat == 0) {
+                    if (event.key.keysym.scancode > 0 && event.key.keysym.scancode < SDL_NUM_SCANCODES) {
+                        s.pressEvents[static_cast<std::size_t>(event.key.keysym.scancode)] = 1;
+                    }
+                    keyDownEvent(event.key.keysym.scancode);
+                }
                 break;
             case SDL_TEXTINPUT:
                 if (s.services.textEntryActive != nullptr && s.services.textEntryActive()) textEvent(event.text.text);
@@ -817,12 +825,20 @@ void pollFrame(PadRecord* pads) {
     int count = 0;
     const std::uint8_t* now = keyboard(count);
     s.previousKeys.fill(0);
+    s.pressEvents.fill(0);
     if (now != nullptr) std::copy_n(now, std::min<int>(count, SDL_NUM_SCANCODES), s.previousKeys.begin());
     if (overlayOpen() || (s.services.overlayOwnsInput != nullptr && s.services.overlayOwnsInput())) {
         clearInputBytes(pads[0]);
         clearInputBytes(pads[1]);
     }
     for (int i = 0; i < kPadCount; ++i) pad::publishButtons(i, pads[i].buttons);
+}
+
+bool keyHeldNow(int scancode) { return keyDown(scancode); }
+bool keyWentDown(int scancode) {
+    const bool event =
+        scancode > 0 && scancode < SDL_NUM_SCANCODES && state().pressEvents[static_cast<std::size_t>(scancode)] != 0;
+    return keyPressed(scancode) || event;
 }
 
 void applyControlMode() {

@@ -149,6 +149,10 @@ void drawableSize(int& width, int& height);
 // The keyboard state the poll reads: SDL's own, or (for tests and tools) a given array indexed
 // by scancode. Null gives SDL's back.
 void setKeyboardState(const std::uint8_t* keys, int count);
+// Whether a key is down now, and whether it went down since the last poll's keyboard snapshot.
+bool keyHeldNow(int scancode);
+bool keyWentDown(int scancode);
+
 // Returns the whole input state (bindings, controllers' players, pointer, prompts) to its start.
 void resetInputState();
 

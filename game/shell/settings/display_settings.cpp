@@ -202,6 +202,13 @@ void revertEdits() {
     displayChangePending = false;
 }
 
+void revertDisplayEdits() {
+    copyDisplayFields(edited, current);
+    if (!suppressed()) applyDisplay();
+    selectedMode = modeOfSize(edited.windowWidth, edited.windowHeight);
+    displayChangePending = false;
+}
+
 void finishEdits() {
     if (displayChangePending || displayFieldsDiffer(edited, current)) {
         copyDisplayFields(edited, current);
@@ -236,7 +243,8 @@ DisplayChangeOutcome decideDisplayChange(std::uint32_t nowTicks, bool confirmed,
         }
         if (!cancelled) return DisplayChangeOutcome::Waiting;
     }
-    revertEdits();
+    // Only the display change is taken back: the other edits of the session stay.
+    revertDisplayEdits();
     return DisplayChangeOutcome::Reverted;
 }
 

@@ -52,6 +52,8 @@ void openResolutionList();
 void beginEdits();
 void commitEdits();
 void revertEdits();
+// Takes back only the display fields of the edits (the timed revert of a display change).
+void revertDisplayEdits();
 // Keeps every edit except a display change that was never confirmed.
 void finishEdits();
 

@@ -1,0 +1,338 @@
+// The settings panel and the options overlay driven through the program's own wiring and the
+// real input poll: pushed key events, an injected keyboard state and virtual controllers. The
+// dispatcher's choice of one consumer per tick, binding capture saved to the settings file, the
+// keep-or-revert window of a display change and the texture-pack activation.
+#include "game/shell/overlay/settings_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "game/content/texture_packs.h"
+#include "game/port/overlay/options_overlay.h"
+#include "game/port/ui/notification_log.h"
+#include "game/shell/input/input_bindings.h"
+#include "game/shell/overlay/menu_dispatch.h"
+#include "game/shell/overlay/menu_input.h"
+#include "game/shell/overlay/options_overlay_input.h"
+#include "game/shell/overlay/overlay_row_values.h"
+#include "game/shell/overlay/overlay_rows.h"
+#include "game/shell/settings/content_settings.h"
+#include "game/shell/wiring.h"
+#include "platform/files.h"
+#include "tests/shell/input_fixture.h"
+#include "tests/shell/settings_test_support.h"
+
+namespace ambrel::test {
+namespace {
+
+namespace ov = ambrel::overlay;
+namespace s = ambrel::settings;
+
+bool gMenuUp = false;
+bool setupMenuTakes() { return gMenuUp; }
+
+class PanelTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        static int counter = 0;
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        dir_ = platform::joinPath(platform::temporaryDirectory(),
+                                  "ambrel-panel-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        ASSERT_TRUE(platform::createDirectories(dir_));
+        previous_ = platform::currentDirectory();
+        ASSERT_TRUE(platform::setCurrentDirectory(dir_));
+        resetSettingsWorld();
+        s::headless = true;
+        resetOverlay();
+        StdoutCapture quiet;
+        shell::wireInput(pads_.data());
+        shell::wireSettings();
+        shell::wireOverlay();
+        gMenuUp = false;
+        menu::setConsumers({setupMenuTakes, nullptr});
+    }
+    void TearDown() override {
+        resetOverlay();
+        menu::setConsumers({});
+        resetSettingsWorld();
+        if (!previous_.empty()) platform::setCurrentDirectory(previous_);
+        if (!dir_.empty()) platform::removeTree(dir_);
+        InputTest::TearDown();
+    }
+    static void resetOverlay() {
+        ov::settingsPanel = {};
+        ov::optionsOverlay = {};
+        ov::cancelBindingCapture();
+        ov::bindingPlayer = 0;
+        menu::waitRelease = false;
+        menu::resetDispatch();
+        menu::resetInputRepeat();
+        menu::setClock(nullptr);
+    }
+    // A key pressed and released between two polls: only its event reaches the poll.
+    void tap(SDL_Scancode key) {
+        pushKey(key);
+        poll();
+    }
+    // A key held down this poll (the state goes down), released after.
+    void press(SDL_Scancode key) {
+        hold(key);
+        poll();
+        hold(key, false);
+        poll();
+    }
+    static std::string settingsText() { return platform::readTextFile(s::kFileName).value_or("<none>"); }
+
+    std::string dir_, previous_;
+};
+
+TEST_F(PanelTest, F1AndBacktickPushedAsKeyEventsOpenAndCloseThePanelAndBlankThePads) {
+    tap(SDL_SCANCODE_F1);
+    ASSERT_TRUE(ov::settingsPanelOpen());
+    EXPECT_EQ(ov::settingsPanel.page, ov::kDisplayPage);
+    EXPECT_EQ(menu::lastConsumer(), menu::Consumer::SettingsPanel);
+    hold(SDL_SCANCODE_RETURN);  // the game's A would be down: the panel takes it
+    poll();
+    EXPECT_EQ(pads_[0].buttons & input::kPadA, 0);
+    hold(SDL_SCANCODE_RETURN, false);
+    tap(SDL_SCANCODE_GRAVE);
+    EXPECT_FALSE(ov::settingsPanelOpen());
+    EXPECT_EQ(ov::settingsPanel.page, -1);
+    tap(SDL_SCANCODE_GRAVE);
+    EXPECT_TRUE(ov::settingsPanelOpen());
+}
+
+// Each tick's input goes to exactly one consumer, by the fixed order.
+TEST_F(PanelTest, TheDispatcherGivesEachTicksInputToOneConsumer) {
+    struct Case {
+        const char* what;
+        bool setupMenu;
+        bool overlayOpen;
+        bool panelOpen;
+        SDL_Scancode key;
+        menu::Consumer consumer;
+        bool panelAfter;
+        bool overlayAfter;
+    };
+    const Case cases[] = {
+        {"F1 with nothing open opens the panel", false, false, false, SDL_SCANCODE_F1, menu::Consumer::SettingsPanel,
+         true, false},
+        {"F1 under a setup menu does nothing", true, false, false, SDL_SCANCODE_F1, menu::Consumer::SetupMenu, false,
+         false},
+        {"F1 under the options overlay does nothing", false, true, false, SDL_SCANCODE_F1,
+         menu::Consumer::OptionsOverlay, false, true},
+        {"Escape goes to the overlay and closes it", false, true, false, SDL_SCANCODE_ESCAPE,
+         menu::Consumer::OptionsOverlay, false, false},
+        {"Escape under a setup menu leaves the overlay open", true, true, false, SDL_SCANCODE_ESCAPE,
+         menu::Consumer::SetupMenu, false, true},
+        {"Escape closes the open panel", false, false, true, SDL_SCANCODE_ESCAPE, menu::Consumer::SettingsPanel, false,
+         false},
+        {"a setup menu keeps the panel as it is", true, false, true, SDL_SCANCODE_ESCAPE, menu::Consumer::SetupMenu,
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetOverlay();
+        if (c.panelOpen) ov::openSettingsPanel();
+        if (c.overlayOpen) ov::open(ov::kDisplayPage);
+        gMenuUp = c.setupMenu;
+        tap(c.key);
+        EXPECT_EQ(menu::lastConsumer(), c.consumer);
+        EXPECT_EQ(ov::settingsPanelOpen(), c.panelAfter);
+        EXPECT_EQ(ov::isOpen(), c.overlayAfter);
+    }
+}
+
+TEST_F(PanelTest, TabKeysWrapAndBackClosesThePanel) {
+    tap(SDL_SCANCODE_F1);
+    tap(SDL_SCANCODE_Q);
+    EXPECT_EQ(ov::settingsPanel.page, ov::kAchievementsPage);
+    tap(SDL_SCANCODE_TAB);
+    EXPECT_EQ(ov::settingsPanel.page, ov::kDisplayPage);
+    tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(ov::settingsPanel.focus, 1);
+    tap(SDL_SCANCODE_UP);
+    tap(SDL_SCANCODE_UP);
+    EXPECT_EQ(ov::settingsPanel.focus, ov::rowCount(ov::kDisplayPage) - 1);
+    tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(ov::settingsPanelOpen());
+}
+
+// Clicking another row only focuses it; clicking the focused row confirms it; a click on a tab
+// switches to it and the close mark closes the panel.
+TEST_F(PanelTest, ClicksFocusRowsConfirmTheFocusedOneAndSwitchTabs) {
+    tap(SDL_SCANCODE_F1);
+    const std::vector<int> list = ov::listEntriesFor(ov::kGameplayPage, 256);
+    ov::settingsPanel.page = ov::kGameplayPage;
+    int slot = -1;
+    for (std::size_t i = 0; i < list.size() && i < 14; ++i) {
+        if (list[i] == 1) slot = static_cast<int>(i);
+    }
+    ASSERT_GE(slot, 0);
+    const float y = (88.0f + 22.0f * static_cast<float>(slot) + 5.0f) / 480.0f;
+    const s::Settings before = s::edited;
+    menu::noteMenuClick(200.0f / 640.0f, y);
+    poll();
+    EXPECT_EQ(ov::settingsPanel.focus, 1);
+    EXPECT_EQ(s::fileText(s::edited), s::fileText(before)) << "focusing changes nothing";
+    menu::noteMenuClick(200.0f / 640.0f, y);
+    poll();
+    int present = -1;
+    const bool hasChoices = !ov::rowChoices(ov::kGameplayPage, 1, present).empty() && present >= 0;
+    if (hasChoices) {
+        EXPECT_TRUE(ov::settingsPanel.choiceListOpen) << "confirm opens the row's choices";
+    }
+    menu::noteMenuClick((54.0f + 63.0f * 2 + 20.0f) / 640.0f, 55.0f / 480.0f);
+    poll();
+    EXPECT_EQ(ov::settingsPanel.page, ov::kControlsPage);
+    menu::noteMenuClick(570.0f / 640.0f, 55.0f / 480.0f);
+    poll();
+    EXPECT_FALSE(ov::settingsPanelOpen());
+}
+
+// A key captured on the keyboard page is kept and written to the settings file, whole, through
+// the atomic replace (no temporary file is left beside it).
+TEST_F(PanelTest, AKeyCaptureWritesTheSettingsFile) {
+    s::headless = false;  // the file is written
+    tap(SDL_SCANCODE_F1);
+    ov::settingsPanel.keyboardPageOpen = true;
+    ov::settingsPanel.keyboardRow = 3;  // "Y"
+    hold(SDL_SCANCODE_RETURN);
+    poll();  // Return starts the capture of the first key ...
+    ASSERT_TRUE(menu::keyCaptureRunning());
+    poll();  // ... and the capture waits while it is held
+    EXPECT_TRUE(menu::waitRelease);
+    hold(SDL_SCANCODE_RETURN, false);
+    poll();
+    EXPECT_FALSE(menu::waitRelease);
+    tap(SDL_SCANCODE_H);
+    EXPECT_FALSE(menu::keyCaptureRunning());
+    EXPECT_EQ(s::edited.keyBindings[3], SDL_SCANCODE_H);
+    EXPECT_EQ(s::current.keyBindings[3], SDL_SCANCODE_H);
+    const std::string text = settingsText();
+    EXPECT_EQ(text, s::fileText(s::current));
+    EXPECT_FALSE(platform::fileExists(std::string(s::kFileName) + ".tmp"));
+    // Escape during a capture changes nothing; Delete stores no key.
+    tap(SDL_SCANCODE_RIGHT);
+    ASSERT_TRUE(menu::keyCaptureRunning());
+    EXPECT_TRUE(ov::bindingCapture.secondary);
+    menu::waitRelease = false;
+    tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(menu::keyCaptureRunning());
+    EXPECT_EQ(s::current.keyBindings2[3], s::defaultKeyBindings2()[3]);
+    tap(SDL_SCANCODE_RIGHT);
+    menu::waitRelease = false;
+    tap(SDL_SCANCODE_DELETE);
+    EXPECT_EQ(s::current.keyBindings2[3], 0);
+}
+
+// A View press opens the panel; acting for player 2 (without a second controller the first one
+// drives it) the controller page captures into the gp2_ bindings and saves them.
+TEST_F(PanelTest, AControllerCaptureForPlayerTwoWritesItsOwnBindings) {
+    s::headless = false;
+    const SDL_JoystickID pad = attachPad("first");
+    poll();
+    ASSERT_NE(input::playerController(0), nullptr);
+    setButton(pad, SDL_CONTROLLER_BUTTON_BACK, true);
+    poll();
+    setButton(pad, SDL_CONTROLLER_BUTTON_BACK, false);
+    poll();
+    ASSERT_TRUE(ov::settingsPanelOpen());
+    ov::settingsPanel.actingPlayer = 1;
+    ov::bindingPlayer = 1;
+    ov::settingsPanel.padPageOpen = true;
+    ov::settingsPanel.padRow = 2;
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(menu::padCaptureRunning());
+    poll();  // nothing held any more: the wait ends
+    EXPECT_FALSE(menu::waitRelease);
+    setButton(pad, SDL_CONTROLLER_BUTTON_Y, true);
+    poll();
+    EXPECT_FALSE(menu::padCaptureRunning());
+    EXPECT_EQ(s::current.padBindings2[2], SDL_CONTROLLER_BUTTON_Y);
+    EXPECT_EQ(s::current.padBindings[2], input::kPadDefault);
+    EXPECT_EQ(settingsText(), s::fileText(s::current));
+    // The View press during a capture's wait does not close the panel.
+    setButton(pad, SDL_CONTROLLER_BUTTON_BACK, true);
+    poll();
+    EXPECT_TRUE(ov::settingsPanelOpen());
+    setButton(pad, SDL_CONTROLLER_BUTTON_Y, false);
+    setButton(pad, SDL_CONTROLLER_BUTTON_BACK, false);
+    poll();
+}
+
+// The timed revert of a display change takes back the display fields only.
+TEST_F(PanelTest, TheKeepCountdownRevertsOnlyTheDisplayChange) {
+    tap(SDL_SCANCODE_F1);
+    s::edited.lockOn = 2;  // an unsaved edit elsewhere
+    s::edited.windowWidth = 1024;
+    s::headless = false;
+    s::noteDisplayChange(SDL_GetTicks() - s::kDisplayConfirmMs);  // shown 8 s ago
+    s::headless = true;
+    std::uint32_t start = 0;
+    ASSERT_TRUE(s::displayChangeWaiting(start));
+    poll();
+    EXPECT_FALSE(s::displayChangeWaiting(start));
+    EXPECT_EQ(s::edited.windowWidth, s::current.windowWidth);
+    EXPECT_EQ(s::edited.lockOn, 2);
+    // J keeps a change inside its window.
+    s::edited.windowWidth = 800;
+    s::headless = false;
+    s::noteDisplayChange(SDL_GetTicks());
+    s::headless = true;
+    tap(SDL_SCANCODE_J);
+    EXPECT_FALSE(s::displayChangeWaiting(start));
+    EXPECT_EQ(s::current.windowWidth, 800);
+}
+
+TEST_F(PanelTest, TheOptionsOverlayMovesWithRepeatAndClosesOnBack) {
+    std::uint32_t now = 1000;
+    static std::uint32_t* clock = nullptr;
+    clock = &now;
+    menu::setClock([] { return *clock; });
+    ov::open(ov::kDisplayPage);
+    const int n = ov::rowCount(ov::kDisplayPage);
+    ASSERT_GT(n, 2);
+    hold(SDL_SCANCODE_DOWN);
+    poll();
+    EXPECT_EQ(ov::optionsOverlay.focusRow, 1);
+    now += 449;
+    poll();
+    EXPECT_EQ(ov::optionsOverlay.focusRow, 1);
+    now += 1;
+    poll();
+    EXPECT_EQ(ov::optionsOverlay.focusRow, 2);
+    hold(SDL_SCANCODE_DOWN, false);
+    poll();
+    ov::optionsOverlay.focusRow = 0;
+    hold(SDL_SCANCODE_UP);
+    poll();
+    EXPECT_EQ(ov::optionsOverlay.focusRow, n - 1);
+    hold(SDL_SCANCODE_UP, false);
+    tap(SDL_SCANCODE_TAB);  // page keys change nothing
+    EXPECT_EQ(ov::optionsOverlay.page, ov::kDisplayPage);
+    tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(ov::isOpen());
+}
+
+// A .activate file naming a pack in another letter case selects the pack's real folder.
+TEST_F(PanelTest, AnActivationFileInOtherLetterCaseSelectsTheRealFolder) {
+    s::headless = false;
+    ASSERT_TRUE(platform::createDirectories("Load/Textures/xqbp"));
+    ASSERT_TRUE(platform::writeFile("Load/Textures/xqbp/a.png", "x", 1));
+    ASSERT_TRUE(platform::writeFile("Load/Textures/.activate", "XQBP  \r\n", 8));
+    texpack::advanceCatalogueGeneration();
+    texpack::applyPendingActivation();
+    EXPECT_EQ(s::current.texturePack, "xqbp");
+    EXPECT_EQ(s::current.texturePackEnabled, 1);
+    EXPECT_EQ(s::edited.texturePack, "xqbp");
+    EXPECT_NE(settingsText().find("xqbp"), std::string::npos);
+    EXPECT_FALSE(platform::fileExists("Load/Textures/.activate"));
+}
+
+}  // namespace
+}  // namespace ambrel::test
