@@ -43,6 +43,8 @@
 #include "game/port/card/save_requests.h"
 #include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
+#include "game/port/menus/menu_hooks.h"
+#include "game/port/menus/new_game_menu.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/overlay_renderer.h"
 #include "game/port/quick_save.h"
@@ -72,6 +74,7 @@
 #include "game/shell/settings/settings.h"
 #include "game/shell/settings/settings_accessors.h"
 #include "game/shell/settings/settings_host.h"
+#include "game/shell/settings/settings_language.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/world/flow/game_flow.h"
@@ -154,6 +157,13 @@ void drawableSize(int& width, int& height) {
 }
 
 bool quickSaveActive() { return quicksave::active(); }
+// The versus options menu's rows 1..6, in the order of its table.
+std::int32_t* vsSetting(int row) {
+    settings::Settings& s = settings::current;
+    std::int32_t* const rows[] = {&s.vsDuration, &s.vsRocketWin, &s.vsRocketHp,
+                                  &s.vsBigPiece, &s.vsBudlLimit, &s.vsPellets};
+    return row >= 1 && row <= 6 ? rows[row - 1] : nullptr;
+}
 bool playerOneOnController() { return input::controllerForPad(0) != nullptr; }
 std::int32_t controlModeInUse() { return input::controlMode(); }
 
@@ -516,6 +526,11 @@ void listEngineSeams(SeamList& list) {
     list.entry(storySeam, "skipTutorial", story.skipTutorial, kOverlay, false);
     list.entry(storySeam, "setSkipTutorial", story.setSkipTutorial, kOverlay, false);
     list.entry(storySeam, "buildMainGame", story.buildMainGame, kSectionFlow, false);
+    const menu::MenuHooks& menus = menu::menuHooks();
+    const std::string menuSeam = "menu::MenuHooks";
+    list.entry(menuSeam, "readSignals", menus.readSignals, kOverlay, false);
+    list.entry(menuSeam, "resetInput", menus.resetInput, kOverlay, false);
+    list.entry(menuSeam, "saveSettings", menus.saveSettings, kShell);
     const card::SaveHooks& save = card::saveHooks();
     const std::string saveHooks = "card::SaveHooks";
     list.entry(saveHooks, "currentDay", save.currentDay, kSectionFlow);
@@ -690,6 +705,16 @@ void wireSettings() {
 }
 
 void wireOverlay() {
+    // The setup menus write the settings; their frame signals come with the menu input routines.
+    menu::MenuHooks menus = menu::menuHooks();
+    menus.coopPlayers = [] { return int(settings::current.coopPlayers); };
+    menus.setCoopPlayers = [](int count) { settings::current.coopPlayers = count; };
+    menus.saveSettings = [] { settings::save(); };
+    menus.vsSetting = vsSetting;
+    menus.vsMapSetting = [] { return &settings::current.vsMap; };
+    menus.languageCode = [] { return int(settings::cachedLanguage()); };
+    menu::setMenuHooks(menus);
+
     overlay::RowActions actions;
     actions.startGyroCalibration = input::startGyroCalibration;
     actions.ticks = windowTicks;
@@ -794,7 +819,7 @@ void wireWorld() {
     mainGame.saveCamera = record::saveCamera;
     mainGame.loadCamera = record::restoreCamera;
     mainGame.applyCursorMode = input::applyCursorMode;
-    // The new game's skip-tutorial choice comes with the setup menus.
+    mainGame.skipTutorial = [] { return int(settings::skipTutorialFlag()); };
     setMainGameHooks(mainGame);
 
     // The story: frame pacing from the settings and the window; the skip-tutorial setting comes with
@@ -805,6 +830,8 @@ void wireWorld() {
     story.setTargetRefreshRate = setTargetRefreshRate;
     story.setMonitorPacing = setMonitorPacing;
     story.shouldQuit = shouldQuit;
+    story.skipTutorial = settings::skipTutorialFlag;
+    story.setSkipTutorial = settings::setSkipTutorial;
     setStoryHooks(story);
     flow::installGameStateHooks();
     card::SaveHooks save = card::saveHooks();

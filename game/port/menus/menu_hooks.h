@@ -1,0 +1,40 @@
+#pragma once
+// What the setup menus need of the program shell and of the custom maps: the frame's menu signals
+// (the menu input routines with their key repeat), the settings the menus write and the arena
+// build. Installed by the wiring place; a missing entry reads as no input, nothing stored.
+// Main thread only.
+#include <cstdint>
+#include <string>
+
+namespace ambrel::menu {
+
+// One frame's menu signals, each the union of keys, pad and controller (with key repeat).
+struct MenuSignals {
+    bool up = false, down = false, left = false, right = false;
+    bool confirm = false, back = false;
+    bool copy = false, erase = false;  // X / C and Y / Delete on the pages that have them
+};
+
+struct MenuHooks {
+    MenuSignals (*readSignals)() = nullptr;  // this frame's signals; also notes that a menu read input
+    void (*resetInput)() = nullptr;          // the menu input routines' repeat state
+    int (*coopPlayers)() = nullptr;          // the co-op player count setting
+    void (*setCoopPlayers)(int count) = nullptr;
+    void (*saveSettings)() = nullptr;
+    // The versus settings: rows 1..6 of the options menu (vsDuration .. vsPellets), and vsMap.
+    std::int32_t* (*vsSetting)(int row) = nullptr;
+    std::string* (*vsMapSetting)() = nullptr;
+    int (*languageCode)() = nullptr;  // the port language code; 3 is es
+};
+void setMenuHooks(const MenuHooks& hooks);
+const MenuHooks& menuHooks();
+
+// The frame's signals through the hooks (none without them); resets the repeat state through them.
+MenuSignals readMenuSignals();
+// Whether a source of menu signals is installed (without one a menu could never close).
+bool menuInputAvailable();
+void resetMenuInput();
+// Whether the port language is es.
+bool spanishText();
+
+}  // namespace ambrel::menu
