@@ -45,6 +45,7 @@
 #include "game/port/input_hook.h"
 #include "game/port/menus/menu_hooks.h"
 #include "game/port/menus/new_game_menu.h"
+#include "game/port/menus/speedrun_menu.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/overlay_renderer.h"
 #include "game/port/quick_save.h"
@@ -163,6 +164,31 @@ std::int32_t* vsSetting(int row) {
     std::int32_t* const rows[] = {&s.vsDuration, &s.vsRocketWin, &s.vsRocketHp,
                                   &s.vsBigPiece, &s.vsBudlLimit, &s.vsPellets};
     return row >= 1 && row <= 6 ? rows[row - 1] : nullptr;
+}
+std::int32_t* speedrunSetting(menu::SpeedrunSetting which) {
+    settings::Settings& s = settings::current;
+    switch (which) {
+        case menu::SpeedrunSetting::IntroHidden:
+            return &s.speedrunIntroHidden;
+        case menu::SpeedrunSetting::Category:
+            return &s.speedrunCategory;
+        case menu::SpeedrunSetting::SplitsShown:
+            return &s.speedrunSplitsShown;
+        case menu::SpeedrunSetting::LiveSplit:
+            return &s.speedrunLiveSplit;
+        default:
+            return &s.speedrunLsHideClock;
+    }
+}
+constexpr int kSpeedrunResetAction = 25;
+int speedrunResetBinding(bool gamepad) {
+    const settings::Settings& s = settings::current;
+    return gamepad ? s.padBindings[kSpeedrunResetAction] : s.keyBindings[kSpeedrunResetAction];
+}
+void setSpeedrunResetBinding(bool gamepad, int value) {
+    settings::Settings& s = settings::current;
+    (gamepad ? s.padBindings : s.keyBindings)[kSpeedrunResetAction] = value;
+    input::copyBindingTables(s);
 }
 bool playerOneOnController() { return input::controllerForPad(0) != nullptr; }
 std::int32_t controlModeInUse() { return input::controlMode(); }
@@ -530,6 +556,9 @@ void listEngineSeams(SeamList& list) {
     const std::string menuSeam = "menu::MenuHooks";
     list.entry(menuSeam, "readSignals", menus.readSignals, kOverlay, false);
     list.entry(menuSeam, "resetInput", menus.resetInput, kOverlay, false);
+    list.entry(menuSeam, "pressedScancode", menus.pressedScancode, kOverlay, false);
+    list.entry(menuSeam, "pressedGamepadInput", menus.pressedGamepadInput, kOverlay, false);
+    list.entry(menuSeam, "confirmHeld", menus.confirmHeld, kOverlay, false);
     list.entry(menuSeam, "saveSettings", menus.saveSettings, kShell);
     const card::SaveHooks& save = card::saveHooks();
     const std::string saveHooks = "card::SaveHooks";
@@ -713,6 +742,10 @@ void wireOverlay() {
     menus.vsSetting = vsSetting;
     menus.vsMapSetting = [] { return &settings::current.vsMap; };
     menus.languageCode = [] { return int(settings::cachedLanguage()); };
+    menus.speedrunSetting = speedrunSetting;
+    menus.resetBinding = speedrunResetBinding;
+    menus.setResetBinding = setSpeedrunResetBinding;
+    menus.keyName = [](int code) { return input::bindingName(code); };
     menu::setMenuHooks(menus);
 
     overlay::RowActions actions;

@@ -13,7 +13,11 @@ struct MenuSignals {
     bool up = false, down = false, left = false, right = false;
     bool confirm = false, back = false;
     bool copy = false, erase = false;  // X / C and Y / Delete on the pages that have them
+    bool exportSplits = false;         // E key, pad Y or the controller's action 3 (speedrun records)
 };
+
+// The speedrun settings the speedrun menu edits.
+enum class SpeedrunSetting { IntroHidden, Category, SplitsShown, LiveSplit, HideClock };
 
 struct MenuHooks {
     MenuSignals (*readSignals)() = nullptr;  // this frame's signals; also notes that a menu read input
@@ -25,6 +29,21 @@ struct MenuHooks {
     std::int32_t* (*vsSetting)(int row) = nullptr;
     std::string* (*vsMapSetting)() = nullptr;
     int (*languageCode)() = nullptr;  // the port language code; 3 is es
+    std::int32_t* (*speedrunSetting)(SpeedrunSetting which) = nullptr;
+    // Binding 25 (the speedrun reset) of the keyboard or the gamepad: read, and set in the settings
+    // and the active binding tables.
+    int (*resetBinding)(bool gamepad) = nullptr;
+    void (*setResetBinding)(bool gamepad, int value) = nullptr;
+    const char* (*keyName)(int scancode) = nullptr;
+    // Capture: the lowest scancode 1..511 pressed this frame (0 none), the first pressed gamepad
+    // input (-1 none), Escape, Delete or Backspace pressed this frame, and whether a confirm key,
+    // the controller's confirm or any gamepad input is still held.
+    int (*pressedScancode)() = nullptr;
+    int (*pressedGamepadInput)() = nullptr;
+    bool (*escapePressed)() = nullptr;
+    bool (*deletePressed)() = nullptr;
+    bool (*confirmHeld)() = nullptr;
+    bool (*liveSplitConnected)() = nullptr;
 };
 void setMenuHooks(const MenuHooks& hooks);
 const MenuHooks& menuHooks();
