@@ -14,6 +14,9 @@ struct MenuSignals {
     bool confirm = false, back = false;
     bool copy = false, erase = false;  // X / C and Y / Delete on the pages that have them
     bool exportSplits = false;         // E key, pad Y or the controller's action 3 (speedrun records)
+    // Raw keys of the code entry: Ctrl+C and Ctrl+V pressed this frame, Backspace (also counted
+    // in back), Escape.
+    bool ctrlC = false, ctrlV = false, backspace = false, escape = false;
 };
 
 // The speedrun settings the speedrun menu edits.

@@ -6,6 +6,7 @@
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/menus/new_game_menu.h"
+#include "game/port/menus/randomizer_menu.h"
 #include "game/port/next_run_rules.h"
 #include "game/port/randomizer_seed.h"
 #include "game/port/versus_match.h"
@@ -142,8 +143,13 @@ void CardSelectSetupSection::takeFileAnswer(int code, const std::int32_t (&answe
     if (answer[kAnswerKind] != 2) {
         // A new file asks for its options first; without a menu input source it starts at once.
         if (ambrel::menu::menuInputAvailable()) {
-            ambrel::menu::openNewGameMenu();
             newGameOpen = true;
+            randomizerOpen = ambrel::randomizer::isChosenForNewRun();
+            if (randomizerOpen) {
+                ambrel::menu::openRandomizerSettings();
+            } else {
+                ambrel::menu::openNewGameMenu();
+            }
         } else {
             startNewFile(answer, index);
         }
@@ -161,6 +167,19 @@ void CardSelectSetupSection::takeFileAnswer(int code, const std::int32_t (&answe
 }
 
 void CardSelectSetupSection::takeNewGameResult() {
+    if (randomizerOpen) {
+        // The randomizer's settings come first: continue opens the new-game menu, back the file select.
+        constexpr std::int32_t kContinue = 1, kBack = 2;
+        const std::int32_t choice = ambrel::menu::randomizerResult();
+        if (choice == kContinue) {
+            randomizerOpen = false;
+            ambrel::menu::openNewGameMenu();
+        } else if (choice == kBack) {
+            randomizerOpen = newGameOpen = false;
+            openFileSelect();
+        }
+        return;
+    }
     const std::int32_t result = ambrel::menu::newGameResult();
     if (result == ambrel::menu::kMenuPending) return;
     newGameOpen = false;
@@ -181,7 +200,11 @@ void CardSelectSetupSection::draw(Graphics& gfx) {
         return;
     }
     if (newGameOpen) {
-        ambrel::menu::drawNewGame();
+        if (randomizerOpen) {
+            ambrel::menu::drawRandomizer();
+        } else {
+            ambrel::menu::drawNewGame();
+        }
         takeNewGameResult();
         return;
     }

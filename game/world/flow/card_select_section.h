@@ -44,5 +44,6 @@ public:
     zen::uxScrFileChkSelMgr* finishedScreen = nullptr;
     std::int32_t chosenFile[kAnswerWords] = {};
     std::int32_t chosenIndex = 0;
-    bool newGameOpen = false;  // the new-game menu asks the chosen new file's options
+    bool newGameOpen = false;     // the new-game menu asks the chosen new file's options
+    bool randomizerOpen = false;  // ... after the randomizer's settings for a randomizer run
 };
