@@ -746,6 +746,7 @@ void wireOverlay() {
     menus.resetBinding = speedrunResetBinding;
     menus.setResetBinding = setSpeedrunResetBinding;
     menus.keyName = [](int code) { return input::bindingName(code); };
+    menus.budletLimit = settings::budlLimit;
     menu::setMenuHooks(menus);
 
     overlay::RowActions actions;

@@ -47,6 +47,8 @@ struct MenuHooks {
     bool (*deletePressed)() = nullptr;
     bool (*confirmHeld)() = nullptr;
     bool (*liveSplitConnected)() = nullptr;
+    // The effective creature limit of the run (100 in speedrun mode, at most 80 in hard mode).
+    int (*budletLimit)() = nullptr;
 };
 void setMenuHooks(const MenuHooks& hooks);
 const MenuHooks& menuHooks();
