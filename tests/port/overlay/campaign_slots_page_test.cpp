@@ -4,6 +4,7 @@
 
 #include "game/audio/system_sounds.h"
 #include "game/custom/campaign_request.h"
+#include "game/port/menus/modifiers_page.h"
 #include "platform/files.h"
 #include "tests/support/temp_dir_test.h"
 
@@ -127,6 +128,37 @@ TEST_F(CampaignSlotsPageTest, ConfirmStartsASavedSlotOrOpensTheModifiersForAnEmp
     confirm();
     EXPECT_EQ(customMapsState().page, kPageModifiers);
     EXPECT_TRUE(customMapsState().campaignStart);
+}
+
+}  // namespace
+}  // namespace ambrel::menu
+
+namespace ambrel::menu {
+namespace {
+
+TEST(ModifiersPageTest, ValuesWrapAndACampaignStartHasThreeRows) {
+    CustomMapsState& s = customMapsState();
+    s = CustomMapsState{};
+    s.open = true;
+    s.page = kPageModifiers;
+    s.campaignStart = true;
+    EXPECT_EQ(modifierRowCount(), 3);
+    modifiersPageInput(true, false, false, false, false, false);
+    EXPECT_EQ(s.modifierRow, 2);
+    modifiersPageInput(false, false, false, true, false, false);
+    EXPECT_EQ(s.modifiers.carrySpeed, 150);
+    s.modifierRow = 0;
+    s.modifiers.enemyHealth = 120;  // not in the list: counts as 50
+    modifiersPageInput(false, false, true, false, false, false);
+    EXPECT_EQ(s.modifiers.enemyHealth, 200);
+    s.modifierRow = 1;
+    modifiersPageInput(false, false, true, false, false, false);
+    EXPECT_EQ(s.modifiers.extraDays, 5);
+    modifiersPageInput(false, false, false, false, false, true);
+    EXPECT_EQ(s.page, kPageCampaignSlots);
+    s.campaignStart = false;
+    EXPECT_EQ(modifierRowCount(), 4);
+    s = CustomMapsState{};
 }
 
 }  // namespace
