@@ -1,10 +1,38 @@
 #pragma once
-// The randomizer choice for the next new story file. Main thread.
+// The randomizer choice for the next new story file, its flags and seed, and the share code that
+// carries both. Main thread.
+#include <cstddef>
+#include <cstdint>
 
 namespace ambrel::randomizer {
 
 // Whether the run being set up or played uses the randomizer.
 bool isChosenForNewRun();
+// Turning the randomizer on draws a fresh seed for the next run.
 void setEnabledForNewRun(bool on);
+
+// Flag bits: 0 parts, 1-2 enemies, 3-4 bosses, 5 mix, 6 wisps, 7 final, 8 daily.
+struct RunSeed {
+    std::uint32_t flags = 0;
+    std::uint64_t seed = 0;
+};
+RunSeed& nextRun();
+// A seed from the host's random device.
+std::uint64_t freshSeed();
+
+inline constexpr int kShareCodeSymbols = 18;
+inline constexpr std::size_t kShareCodeLength = 24;  // "RND-" and three groups of six with dashes
+inline constexpr std::uint32_t kShareCodeFlagMask = 0x3FF;
+
+// The 8-bit check of a share code.
+std::uint32_t shareCodeCheck(std::uint64_t seed, std::uint32_t flags);
+// Writes "RND-XXXXXX-XXXXXX-XXXXXX" (truncated to `size` with the terminator).
+void formatShareCode(std::uint64_t seed, std::uint32_t flags, char* out, std::size_t size);
+// Reads a share code (any case, O for 0, I and L for 1, spaces and dashes ignored, "RND" prefix
+// optional); on success the next run takes its flags and seed. A null or invalid text fails and
+// changes nothing.
+bool parseShareCode(const char* text);
+// The same without touching the next run.
+bool decodeShareCode(const char* text, std::uint64_t& seed, std::uint32_t& flags);
 
 }  // namespace ambrel::randomizer

@@ -44,6 +44,9 @@
 #include "game/port/card/save_requests.h"
 #include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
+#include "game/port/menus/menu_hooks.h"
+#include "game/port/menus/new_game_menu.h"
+#include "game/port/menus/speedrun_menu.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/overlay_renderer.h"
 #include "game/port/quick_save.h"
@@ -80,6 +83,7 @@
 #include "game/shell/settings/settings.h"
 #include "game/shell/settings/settings_accessors.h"
 #include "game/shell/settings/settings_host.h"
+#include "game/shell/settings/settings_language.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/world/flow/game_flow.h"
@@ -162,6 +166,38 @@ void drawableSize(int& width, int& height) {
 }
 
 bool quickSaveActive() { return quicksave::active(); }
+// The versus options menu's rows 1..6, in the order of its table.
+std::int32_t* vsSetting(int row) {
+    settings::Settings& s = settings::current;
+    std::int32_t* const rows[] = {&s.vsDuration, &s.vsRocketWin, &s.vsRocketHp,
+                                  &s.vsBigPiece, &s.vsBudlLimit, &s.vsPellets};
+    return row >= 1 && row <= 6 ? rows[row - 1] : nullptr;
+}
+std::int32_t* speedrunSetting(menu::SpeedrunSetting which) {
+    settings::Settings& s = settings::current;
+    switch (which) {
+        case menu::SpeedrunSetting::IntroHidden:
+            return &s.speedrunIntroHidden;
+        case menu::SpeedrunSetting::Category:
+            return &s.speedrunCategory;
+        case menu::SpeedrunSetting::SplitsShown:
+            return &s.speedrunSplitsShown;
+        case menu::SpeedrunSetting::LiveSplit:
+            return &s.speedrunLiveSplit;
+        default:
+            return &s.speedrunLsHideClock;
+    }
+}
+constexpr int kSpeedrunResetAction = 25;
+int speedrunResetBinding(bool gamepad) {
+    const settings::Settings& s = settings::current;
+    return gamepad ? s.padBindings[kSpeedrunResetAction] : s.keyBindings[kSpeedrunResetAction];
+}
+void setSpeedrunResetBinding(bool gamepad, int value) {
+    settings::Settings& s = settings::current;
+    (gamepad ? s.padBindings : s.keyBindings)[kSpeedrunResetAction] = value;
+    input::copyBindingTables(s);
+}
 bool playerOneOnController() { return input::controllerForPad(0) != nullptr; }
 std::int32_t controlModeInUse() { return input::controlMode(); }
 
@@ -535,6 +571,14 @@ void listEngineSeams(SeamList& list) {
     list.entry(storySeam, "skipTutorial", story.skipTutorial, kOverlay, false);
     list.entry(storySeam, "setSkipTutorial", story.setSkipTutorial, kOverlay, false);
     list.entry(storySeam, "buildMainGame", story.buildMainGame, kSectionFlow, false);
+    const menu::MenuHooks& menus = menu::menuHooks();
+    const std::string menuSeam = "menu::MenuHooks";
+    list.entry(menuSeam, "readSignals", menus.readSignals, kOverlay, false);
+    list.entry(menuSeam, "resetInput", menus.resetInput, kOverlay, false);
+    list.entry(menuSeam, "pressedScancode", menus.pressedScancode, kOverlay, false);
+    list.entry(menuSeam, "pressedGamepadInput", menus.pressedGamepadInput, kOverlay, false);
+    list.entry(menuSeam, "confirmHeld", menus.confirmHeld, kOverlay, false);
+    list.entry(menuSeam, "saveSettings", menus.saveSettings, kShell);
     const card::SaveHooks& save = card::saveHooks();
     const std::string saveHooks = "card::SaveHooks";
     list.entry(saveHooks, "currentDay", save.currentDay, kSectionFlow);
@@ -574,7 +618,7 @@ void listGraphicsSeams(SeamList& list) {
     list.entry("gl::PerfHooks", "tickStatsEnabled", gl::perfHooks().tickStatsEnabled, kShell);
     list.entry("gl::PerfHooks", "pushSample", gl::perfHooks().pushSample, kShell);
     list.entry("gl::LogHooks", "writeLog", gl::logHooks().writeLog, kEngine);
-    list.add("gl::applicationFrameNumber", kRunModes, gl::applicationFrameNumberHook() != nullptr);
+    list.add("gl::applicationFrameNumberHook()", kRunModes, gl::applicationFrameNumberHook() != nullptr);
     list.entry("gl::TextureFiltering", "textureNames", gl::textureFiltering().textureNames, kGraphics);
     list.entry("gl::TextureFiltering", "flushBatch", gl::textureFiltering().flushBatch, kGraphics);
     list.entry("gl::TextureFiltering", "applyTextureFilter", gl::textureFiltering().applyTextureFilter, kGraphics);
@@ -591,7 +635,7 @@ void listGraphicsSeams(SeamList& list) {
     list.entry("view::PointerInput", "consumeClick", ambrel::gx::context().pointerInput.consumeClick, kShell);
     list.entry("view::PointerInput", "position", ambrel::gx::context().pointerInput.position, kShell);
     // The file select raises the heartbeat on which the present runs its pixel probes.
-    list.add("view::fileSelectHeartbeat (the file select's pixel probes)", kMenuScreens, false, false);
+    list.add("gx::context().fileSelectHeartbeat (the file select's pixel probes)", kMenuScreens, false, false);
 }
 
 void listScreenSeams(SeamList& list) {
@@ -713,6 +757,21 @@ void wireSettings() {
 }
 
 void wireOverlay() {
+    // The setup menus write the settings; their frame signals come with the menu input routines.
+    menu::MenuHooks menus = menu::menuHooks();
+    menus.coopPlayers = [] { return int(settings::current.coopPlayers); };
+    menus.setCoopPlayers = [](int count) { settings::current.coopPlayers = count; };
+    menus.saveSettings = [] { settings::save(); };
+    menus.vsSetting = vsSetting;
+    menus.vsMapSetting = [] { return &settings::current.vsMap; };
+    menus.languageCode = [] { return int(settings::cachedLanguage()); };
+    menus.speedrunSetting = speedrunSetting;
+    menus.resetBinding = speedrunResetBinding;
+    menus.setResetBinding = setSpeedrunResetBinding;
+    menus.keyName = [](int code) { return input::bindingName(code); };
+    menus.budletLimit = settings::budlLimit;
+    menu::setMenuHooks(menus);
+
     overlay::RowActions actions;
     actions.startGyroCalibration = input::startGyroCalibration;
     actions.ticks = windowTicks;
@@ -829,7 +888,7 @@ void wireWorld() {
     mainGame.saveCamera = record::saveCamera;
     mainGame.loadCamera = record::restoreCamera;
     mainGame.applyCursorMode = input::applyCursorMode;
-    // The new game's skip-tutorial choice comes with the setup menus.
+    mainGame.skipTutorial = [] { return int(settings::skipTutorialFlag()); };
     setMainGameHooks(mainGame);
 
     // The story: frame pacing from the settings and the window; the skip-tutorial setting comes with
@@ -840,6 +899,8 @@ void wireWorld() {
     story.setTargetRefreshRate = setTargetRefreshRate;
     story.setMonitorPacing = setMonitorPacing;
     story.shouldQuit = shouldQuit;
+    story.skipTutorial = settings::skipTutorialFlag;
+    story.setSkipTutorial = settings::setSkipTutorial;
     setStoryHooks(story);
     flow::installGameStateHooks();
     card::SaveHooks save = card::saveHooks();

@@ -6,6 +6,10 @@
 #include "game/audio/se_system.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
+#include "game/port/menus/new_game_menu.h"
+#include "game/port/menus/randomizer_menu.h"
+#include "game/port/next_run_rules.h"
+#include "game/port/randomizer_seed.h"
 #include "game/port/versus_match.h"
 #include "game/screens/file_chk_sel_mgr.h"
 #include "game/world/flow/game_flow.h"
@@ -49,6 +53,7 @@ CardSelectSetupSection::CardSelectSetupSection() : Node("CardSelect section") {
     controller = ambrel::heapObject<Controller>(1);
     zen::currentFileSelectScreen = nullptr;
     setSkipTutorial(false);
+    ambrel::menu::showPendingExpeditionLost();
 
     if (flow.challengeMode != 0 && ambrel::coop::secondCaptainPending() && ambrel::vs::takeVsMapLoaded()) {
         // The VS boot: the arena was built for --vs-map.
@@ -96,7 +101,7 @@ void CardSelectSetupSection::update() {
     if (fileSelect != nullptr && flow.challengeMode != 0 && challengeMusicDelay > 0) {
         if (--challengeMusicDelay == 0) vaudio::sceneSetup(kChallengeSoundScene, 0);
     }
-    if (fileSelect == nullptr && state == kRunning) leave();
+    if (fileSelect == nullptr && !newGameOpen && state == kRunning) leave();
     if (state != kLeaving || gsys->fadeLevel != 0.0f) return;
 
     state = kLeft;
@@ -138,8 +143,18 @@ void CardSelectSetupSection::takeFileAnswer(int code, const std::int32_t (&answe
     for (int i = 0; i < kAnswerWords; ++i) chosenFile[i] = answer[i];
     chosenIndex = index;
     if (answer[kAnswerKind] != 2) {
-        // A new file: the new-game options are not in this program yet, so it starts at once.
-        startNewFile(answer, index);
+        // A new file asks for its options first; without a menu input source it starts at once.
+        if (ambrel::menu::menuInputAvailable()) {
+            newGameOpen = true;
+            randomizerOpen = ambrel::randomizer::isChosenForNewRun();
+            if (randomizerOpen) {
+                ambrel::menu::openRandomizerSettings();
+            } else {
+                ambrel::menu::openNewGameMenu();
+            }
+        } else {
+            startNewFile(answer, index);
+        }
         return;
     }
     GameFlow& flow = gameflow();
@@ -153,7 +168,48 @@ void CardSelectSetupSection::takeFileAnswer(int code, const std::int32_t (&answe
     leave();
 }
 
+void CardSelectSetupSection::takeNewGameResult() {
+    if (randomizerOpen) {
+        // The randomizer's settings come first: continue opens the new-game menu, back the file select.
+        constexpr std::int32_t kContinue = 1, kBack = 2;
+        const std::int32_t choice = ambrel::menu::randomizerResult();
+        if (choice == kContinue) {
+            randomizerOpen = false;
+            ambrel::menu::openNewGameMenu();
+        } else if (choice == kBack) {
+            randomizerOpen = newGameOpen = false;
+            openFileSelect();
+        }
+        return;
+    }
+    const std::int32_t result = ambrel::menu::newGameResult();
+    if (result == ambrel::menu::kMenuPending) return;
+    newGameOpen = false;
+    if (result == 0) {
+        openFileSelect();
+        return;
+    }
+    constexpr std::int32_t kPermadeathRun = 2;
+    ambrel::runmodes::setNextRunPermadeath(result == kPermadeathRun);
+    ambrel::runmodes::setNextRunHard(ambrel::menu::newGameHard() != 0);
+    setSkipTutorial(ambrel::randomizer::isChosenForNewRun() || ambrel::menu::newGameSkipTutorial());
+    startNewFile(chosenFile, chosenIndex);
+}
+
 void CardSelectSetupSection::draw(Graphics& gfx) {
+    if (ambrel::menu::expeditionLostShown()) {
+        ambrel::menu::drawExpeditionLost();
+        return;
+    }
+    if (newGameOpen) {
+        if (randomizerOpen) {
+            ambrel::menu::drawRandomizer();
+        } else {
+            ambrel::menu::drawNewGame();
+        }
+        takeNewGameResult();
+        return;
+    }
     if (fileSelect == nullptr) return;
     std::int32_t answer[kAnswerWords] = {};
     const int code = fileSelect->update(controller, answer);

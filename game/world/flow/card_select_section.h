@@ -32,6 +32,9 @@ public:
     // The answer of a new file (no game in progress): the run starts on it.
     void startNewFile(const std::int32_t (&answer)[kAnswerWords], int index);
     void takeFileAnswer(int code, const std::int32_t (&answer)[kAnswerWords]);
+    // Polls the new-game menu: back reopens the file select, a start sets the next run's rules and
+    // starts the chosen file.
+    void takeNewGameResult();
 
     Controller* controller = nullptr;
     std::int32_t state = kRunning;
@@ -41,4 +44,6 @@ public:
     zen::uxScrFileChkSelMgr* finishedScreen = nullptr;
     std::int32_t chosenFile[kAnswerWords] = {};
     std::int32_t chosenIndex = 0;
+    bool newGameOpen = false;     // the new-game menu asks the chosen new file's options
+    bool randomizerOpen = false;  // ... after the randomizer's settings for a randomizer run
 };

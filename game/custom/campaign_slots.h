@@ -1,0 +1,54 @@
+#pragma once
+// A campaign's three save slots: slot files "slot<N>.txt" in the campaign's folder, holding the
+// slot's state as "key value" lines; and the start of a campaign game from a slot. Main thread.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/custom/mission_modifiers.h"
+
+namespace ambrel {
+
+inline constexpr int kCampaignSlots = 3;
+
+// One campaign of the list: its folder (user/campaigns/<name>) and what the menus show of it.
+struct CampaignEntry {
+    std::string folder;
+    std::string displayName;
+    std::int32_t totalParts = 0;
+    bool twoPlayers = false;  // the campaign can be played by two
+    std::string error;        // not empty when it cannot be played, or why the last start failed
+};
+
+struct ZoneProgressEntry {
+    std::string zone;
+    std::array<bool, 3> flags{};  // unlocked, visited, completed
+    std::int32_t medal = -1;
+};
+
+struct CampaignSlotState {
+    std::int32_t players = 1;
+    std::int32_t day = 1;
+    std::vector<std::string> parts;        // ship parts collected
+    std::array<std::int32_t, 3> budlet{};  // per colour: blue, red, yellow
+    std::vector<ZoneProgressEntry> zones;
+    std::int32_t ending = -1;  // -1 none, 1 campaign complete, 0 out of days
+    friend bool operator==(const CampaignSlotState&, const CampaignSlotState&) = default;
+};
+
+// The campaign folder followed by "/slot", the slot number and ".txt".
+std::string campaignSlotPath(const CampaignEntry& campaign, int slot);
+// False when the file is missing, unreadable or not a slot file; `state` then keeps what was read.
+bool readCampaignSlot(const std::string& path, CampaignSlotState& state);
+// Writes the slot file whole through the atomic replace; false when that fails.
+bool writeCampaignSlot(const std::string& path, const CampaignSlotState& state);
+std::string campaignSlotText(const CampaignSlotState& state);
+
+// Starts the campaign game of a slot (players 0: as saved); false with the reason in the entry's
+// error text.
+bool startCampaignSlot(CampaignEntry& campaign, int slot, int players, const MissionModifiers& modifiers);
+// The modifiers of the campaign game being started.
+extern MissionModifiers campaignRunModifiers;
+
+}  // namespace ambrel

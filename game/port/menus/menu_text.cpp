@@ -1,0 +1,83 @@
+#include "game/port/menus/menu_text.h"
+
+#include <string>
+
+#include "src/sysBrisel/render/font.h"
+#include "src/sysBrisel/render/graphics.h"
+
+namespace ambrel::menu {
+
+namespace {
+
+constexpr ui::Rgba kOutline{8, 12, 28, 255};
+constexpr ui::Rgba kClosedBox{26, 30, 48, 220};
+constexpr char kEllipsis[] = "...";
+
+bool continuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Removes the last whole UTF-8 character (a stray continuation run counts as one).
+void dropLastCharacter(std::string& text) {
+    while (!text.empty() && continuationByte(static_cast<unsigned char>(text.back()))) text.pop_back();
+    if (!text.empty()) text.pop_back();
+}
+
+// Copies as much of `text` as fits `capacity` bytes with the terminator, ending on a character.
+void copyWhole(const std::string& text, char* out, std::size_t capacity) {
+    if (capacity == 0) return;
+    std::size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
+    if (n < text.size()) {
+        // Cut before the character that the capacity would split.
+        while (n > 0 && continuationByte(static_cast<unsigned char>(text[n]))) --n;
+    }
+    text.copy(out, n);
+    out[n] = '\0';
+}
+
+}  // namespace
+
+void drawMenuText(int x, int y, const char* text, ui::Rgba colour, int size, int height) {
+    if (!ui::textLayerOpen()) {
+        ui::drawTextf(x, y, "%s", colour, kOutline, text);
+        return;
+    }
+    if (ui::largeMenuText) {
+        ui::drawTextWithShadow(x, y, text, colour, colour, size, height);
+    } else {
+        ui::drawText(x, y, text, colour, size, height);
+    }
+}
+
+void drawMenuBox(Graphics& renderer, int x, int y, int w, int h) {
+    if (ui::textLayerOpen()) {
+        ui::drawPanel(x, y, w, h, 1);
+        return;
+    }
+    renderer.setColour(Colour{kClosedBox.r, kClosedBox.g, kClosedBox.b, kClosedBox.a});
+    renderer.fillRect(RectArea{x, y, x + w, y + h});
+}
+
+int menuTextWidthAt(const char* text, int size) {
+    if (ui::textLayerOpen()) return ui::textWidth(text, size);
+    const Font* font = ui::consoleFont();
+    return font != nullptr ? font->textWidth(text != nullptr ? text : "") : 0;
+}
+
+void fitTextMeasured(const char* text, char* out, std::size_t capacity, int maxWidth, int size, TextMeasure measure) {
+    if (out == nullptr || capacity == 0) return;
+    std::string copy = text != nullptr ? text : "";
+    copyWhole(copy, out, capacity);
+    if (measure(out, size) <= maxWidth) return;
+    for (;;) {
+        if (copy.empty()) break;
+        dropLastCharacter(copy);
+        copyWhole(copy + kEllipsis, out, capacity);
+        if (measure(out, size) <= maxWidth) return;
+    }
+    copyWhole(kEllipsis, out, capacity);
+}
+
+void fitText(const char* text, char* out, std::size_t capacity, int maxWidth, int size) {
+    fitTextMeasured(text, out, capacity, maxWidth, size, menuTextWidthAt);
+}
+
+}  // namespace ambrel::menu

@@ -1,0 +1,94 @@
+#include "game/port/menus/modifiers_page.h"
+
+#include "game/port/menus/campaign_slots_page.h"
+#include "game/port/menus/menu_hooks.h"
+
+namespace ambrel::menu {
+
+MissionModifiers missionRunModifiers;
+
+namespace {
+
+constexpr int kCampaignRows = 3;
+constexpr int kMissionRows = 4;
+constexpr int kEnemyHealth[] = {50, 75, 100, 150, 200};
+constexpr int kCarrySpeed[] = {100, 150, 200};
+constexpr int kMaxExtraDays = 5;
+constexpr char kSlotError[] = "no se puede abrir la ranura";
+
+// Steps through a table of values; a value not in it counts as its first entry.
+template <std::size_t N>
+int stepValue(const int (&table)[N], int value, int step) {
+    int index = 0;
+    for (int i = 0; i < int(N); ++i) {
+        if (table[i] == value) index = i;
+    }
+    return table[(index + step + int(N)) % int(N)];
+}
+
+void startGame(CustomMapsState& s) {
+    if (s.campaignStart) {
+        if (s.campaign < 0 || s.campaign >= int(s.campaigns.size())) return;
+        CampaignEntry& campaign = s.campaigns[s.campaign];
+        if (startCampaignSlot(campaign, s.slot, s.newGamePlayers, s.modifiers)) {
+            s.result = 1;
+            s.open = false;
+        } else {
+            s.status = campaign.error.empty() ? kSlotError : campaign.error;
+        }
+        return;
+    }
+    if (startMissionDay != nullptr) startMissionDay(false);
+    missionRunModifiers = s.modifiers;
+    s.result = 1;
+    s.open = false;
+}
+
+}  // namespace
+
+int modifierRowCount() { return customMapsState().campaignStart ? kCampaignRows : kMissionRows; }
+
+void modifiersPageInput(bool up, bool down, bool left, bool right, bool confirm, bool back) {
+    CustomMapsState& s = customMapsState();
+    const int n = modifierRowCount();
+    if (down && !up) s.modifierRow = (s.modifierRow + 1) % n;
+    if (up) s.modifierRow = (s.modifierRow + n - 1) % n;
+    if (left || right) {
+        const int step = left ? -1 : 1;
+        MissionModifiers& m = s.modifiers;
+        switch (s.modifierRow) {
+            case 0:
+                m.enemyHealth = stepValue(kEnemyHealth, m.enemyHealth, step);
+                break;
+            case 1:
+                m.extraDays = (m.extraDays + step + kMaxExtraDays + 1) % (kMaxExtraDays + 1);
+                break;
+            case 2:
+                m.carrySpeed = stepValue(kCarrySpeed, m.carrySpeed, step);
+                break;
+            default:
+                m.noLosses = !m.noLosses;
+                break;
+        }
+    }
+    if (confirm) {
+        startGame(s);
+        return;
+    }
+    if (back) s.page = s.campaignStart ? kPageCampaignSlots : kPageList;
+}
+
+void customMapsInput() {
+    CustomMapsState& s = customMapsState();
+    if (!s.open) return;
+    const MenuSignals in = readMenuSignals();
+    if (s.page == kPageCampaignSlots) {
+        campaignSlotsInput(in.up, in.down, in.left || in.right, in.confirm, in.back, in.copy, in.erase);
+    } else if (s.page == kPageModifiers) {
+        modifiersPageInput(in.up, in.down, in.left, in.right, in.confirm, in.back);
+    }
+}
+
+std::int32_t customMapsResult() { return customMapsState().result; }
+
+}  // namespace ambrel::menu

@@ -1,0 +1,20 @@
+#pragma once
+// The modifiers page of the custom-maps menu: enemy health, extra days, carry speed and, for a
+// mission, no losses; confirm starts the game. Main thread only.
+#include "game/port/menus/custom_maps_state.h"
+
+namespace ambrel::menu {
+
+// The rows of the page: 3 for a campaign start, 4 for a mission.
+int modifierRowCount();
+void modifiersPageInput(bool up, bool down, bool left, bool right, bool confirm, bool back);
+// The input step of the custom-maps menu for the pages built so far (campaign slots, modifiers).
+void customMapsInput();
+std::int32_t customMapsResult();
+
+// Starts a mission day (resume: with the map's saved progress); installed by the custom maps.
+inline void (*startMissionDay)(bool resume) = nullptr;
+// The modifiers of the mission being played.
+extern MissionModifiers missionRunModifiers;
+
+}  // namespace ambrel::menu

@@ -1,0 +1,280 @@
+#include "game/port/menus/new_game_menu.h"
+
+#include "game/port/randomizer_seed.h"
+#include "game/port/ui/menu_kit.h"
+#include "game/port/ui/menu_widgets.h"
+
+namespace ambrel::settings {
+
+namespace {
+bool gSkipTutorial = false;
+}  // namespace
+
+void setSkipTutorial(bool on) { gSkipTutorial = on; }
+bool skipTutorialFlag() { return gSkipTutorial; }
+void clearSkipTutorial() { gSkipTutorial = false; }
+
+}  // namespace ambrel::settings
+
+namespace ambrel::menu {
+
+namespace {
+
+NewGameMenu gNewGame;
+PlayersMenu gPlayers;
+bool gLostPending = false;
+bool gLostOpen = false;
+
+constexpr ui::Rgba kCursorColour{255, 229, 120, 255};
+constexpr ui::Rgba kLabelColour{170, 180, 200, 255};
+constexpr ui::Rgba kOutline{8, 12, 28, 255};
+constexpr ui::Rgba kDescriptionColour{190, 200, 220, 255};
+constexpr ui::Rgba kWarningColour{255, 150, 150, 255};
+constexpr ui::Rgba kHintColour{150, 165, 195, 255};
+constexpr ui::Rgba kQuestionColour{214, 224, 245, 255};
+constexpr ui::Rgba kGreyedColour{90, 96, 112, 255};
+constexpr int kHintWidth = 570;
+constexpr int kWindowRadius = 22;
+constexpr int kPlayersOptionCount = 3;
+constexpr int kCoopPlayerCount = 2;
+
+bool randomizerGame() { return randomizer::isChosenForNewRun(); }
+
+int rowValue(int row) {
+    switch (row) {
+        case kNewGameDifficulty:
+            return gNewGame.difficulty;
+        case kNewGameMode:
+            return gNewGame.mode;
+        case kNewGameSkipTutorial:
+            return randomizerGame() || gNewGame.skipTutorial ? 1 : 0;
+        default:
+            return 0;
+    }
+}
+
+void setRowValue(int row, int value) {
+    if (row == kNewGameDifficulty) gNewGame.difficulty = value;
+    if (row == kNewGameMode) gNewGame.mode = value;
+    if (row == kNewGameSkipTutorial && !randomizerGame()) gNewGame.skipTutorial = value != 0;
+}
+
+void startRun() {
+    gNewGame.result = gNewGame.mode == 1 ? 2 : 1;
+    gNewGame.open = false;
+}
+
+struct Description {
+    const char* text;
+    bool warning;
+};
+
+Description newGameDescription() {
+    const int c = gNewGame.column;
+    switch (gNewGame.row) {
+        case kNewGameDifficulty:
+            return c == 0 ? Description{"Original enemy health, day length and field limit.", false}
+                          : Description{"Tougher enemies, Vellick takes more damage. 8-minute days, 80 Budlet.", true};
+        case kNewGameMode:
+            return c == 0 ? Description{"Losing Vellick ends the day. The original rules.", false}
+                          : Description{"If Vellick loses all his health, this file is erased.", true};
+        case kNewGameSkipTutorial:
+            if (randomizerGame()) {
+                return {"Randomizer runs start on day 2 with the first ship part and 20 red Budlet.", false};
+            }
+            return c == 0 ? Description{"Play The Impact Site tutorial normally.", false}
+                          : Description{"The game begins on day 2 with the first ship part and 20 red Budlet.", true};
+        default:
+            return {randomizerGame() ? "Begin the randomized expedition." : "Begin the expedition with these settings.",
+                    false};
+    }
+}
+
+}  // namespace
+
+const NewGameMenu& newGameMenu() { return gNewGame; }
+
+void openNewGameMenu() {
+    gNewGame = NewGameMenu{};
+    gNewGame.open = true;
+    gNewGame.skipTutorial = randomizerGame();
+    resetMenuInput();
+}
+
+std::int32_t newGameResult() { return gNewGame.result; }
+int newGameHard() { return gNewGame.difficulty; }
+bool newGameSkipTutorial() { return gNewGame.skipTutorial; }
+
+void drawNewGame() {
+    ui::MenuFrame frame(gNewGame.open);
+    if (!frame.drawing()) return;
+    const int cx = frame.width() / 2, cy = frame.height() / 2;
+    const bool randomizer = randomizerGame();
+    ui::drawWindow(cx - 310, cy - 210, 620, 420, kWindowRadius);
+    ui::drawTitle(cx - 310, cy - 210, 620, randomizer ? "New Randomizer Game" : "New Game");
+    static const char* const kLabels[] = {"Difficulty", "Game mode", "Skip tutorial"};
+    static const char* const kOptions[][2] = {{"Normal", "Hard"}, {"Standard", "Permadeath"}, {"No", "Yes"}};
+    static const int kOptionCentre[] = {-155, 115};
+    for (int i = 0; i < kNewGameStart; ++i) {
+        const int y = cy - 126 + 70 * i;
+        const bool cursorRow = gNewGame.row == i;
+        ui::drawTextf(cx - 270, y - 36, "%s", cursorRow ? kCursorColour : kLabelColour, kOutline, kLabels[i]);
+        for (int c = 0; c < 2; ++c) {
+            const int centre = cx + kOptionCentre[c];
+            const char* text = kOptions[i][c];
+            if (i == kNewGameSkipTutorial && randomizer) text = c == 0 ? "-" : "Yes (required)";
+            ui::drawChoice(centre - 115, y - 12, 230, 44, text, rowValue(i) == c, 20, 29);
+            if (cursorRow && gNewGame.column == c) ui::drawTextf(centre - 133, y, ">", kCursorColour, kOutline);
+        }
+    }
+    ui::drawChoice(cx - 115, cy + 72, 230, 44, "Start", gNewGame.row == kNewGameStart, 20, 29);
+    if (gNewGame.row == kNewGameStart) ui::drawTextf(cx - 133, cy + 84, ">", kCursorColour, kOutline);
+    const Description d = newGameDescription();
+    const char* text = d.text;
+    ui::drawTextf(cx - ui::menuTextWidth(text) / 2, cy + 134, "%s", d.warning ? kWarningColour : kDescriptionColour,
+                  kOutline, text);
+    ui::drawHintLine(cx, cy + 172, "Arrows: move    A / Enter: select    B / Esc: back", kHintColour, kHintWidth);
+}
+
+void newGameStep(const MenuSignals& in) {
+    if (!gNewGame.open) return;
+    if (in.up || in.down) {
+        gNewGame.row = in.up ? (gNewGame.row + kNewGameRows - 1) % kNewGameRows : (gNewGame.row + 1) % kNewGameRows;
+        if (gNewGame.row < kNewGameStart) gNewGame.column = rowValue(gNewGame.row);
+    }
+    if ((in.left || in.right) && gNewGame.row < kNewGameStart) gNewGame.column ^= 1;
+    if (in.confirm) {
+        if (gNewGame.row < kNewGameStart) {
+            setRowValue(gNewGame.row, gNewGame.column);
+        } else {
+            startRun();
+            return;
+        }
+    }
+    if (in.back) {
+        gNewGame.result = 0;
+        gNewGame.open = false;
+    }
+}
+
+void newGameInput() {
+    if (gNewGame.open) newGameStep(readMenuSignals());
+}
+
+// --- players ------------------------------------------------------------------------------
+
+const PlayersMenu& playersMenu() { return gPlayers; }
+
+void openPlayers() {
+    gPlayers = PlayersMenu{};
+    gPlayers.open = true;
+    const MenuHooks& h = menuHooks();
+    gPlayers.cursor = h.coopPlayers != nullptr && h.coopPlayers() == kCoopPlayerCount ? kPlayersCoop : kPlayersOne;
+    resetMenuInput();
+}
+
+std::int32_t playersResult() { return gPlayers.result; }
+
+void drawPlayers() {
+    ui::MenuFrame frame(gPlayers.open);
+    if (!frame.drawing()) return;
+    const int cx = frame.width() / 2, cy = frame.height() / 2;
+    const bool es = spanishText();
+    ui::drawWindow(cx - 310, cy - 130, 620, 260, kWindowRadius);
+    ui::drawTitle(cx - 310, cy - 130, 620, es ? "Jugadores" : "Players");
+    const char* question = es ? "¿Cuántos van a jugar?" : "How many are playing?";
+    ui::drawTextf(cx - ui::menuTextWidth(question) / 2, cy - 68, "%s", kQuestionColour, kOutline, question);
+    const char* labels[kPlayersOptionCount] = {es ? "1 jugador" : "1 player", es ? "Cooperativo" : "Co-op", "1 vs 1"};
+    static const int kLeft[] = {-275, -85, 105};
+    for (int i = 0; i < kPlayersOptionCount; ++i) {
+        const int left = cx + kLeft[i];
+        const bool under = gPlayers.cursor == i;
+        if (under) ui::drawPanel(left, cy - 22, 170, 44, 2);
+        ui::drawPanel1(left, cy - 22, 170, 44);
+        if (under) ui::drawText(left + 16, cy - 10, ">", kCursorColour, 12, 18);
+        const ui::Rgba colour = under ? kCursorColour : i == kPlayersVersus ? kGreyedColour : kLabelColour;
+        ui::drawTextf(left + 85 - ui::menuTextWidth(labels[i]) / 2, cy - 10, "%s", colour, kOutline, labels[i]);
+    }
+    const char* description = nullptr;
+    if (gPlayers.cursor == kPlayersOne) {
+        description = es ? "El desafío original, un solo Vellick." : "The original challenge, a single Vellick.";
+    } else if (gPlayers.cursor == kPlayersCoop) {
+        description = es ? "Los dos juntos, un solo marcador. Luego se asignan los mandos."
+                         : "Both together, one shared score. Controllers are assigned next.";
+    }
+    if (description != nullptr) {
+        ui::drawTextf(cx - ui::menuTextWidth(description) / 2, cy + 42, "%s", kDescriptionColour, kOutline,
+                      description);
+    }
+    ui::drawHintLine(cx, cy + 82,
+                     es ? "Izq/Der: elegir    A / Intro: seguir    B / Esc: volver"
+                        : "Left/Right: choose    A / Enter: next    B / Esc: back",
+                     kHintColour, kHintWidth);
+}
+
+void playersStep(const MenuSignals& in) {
+    if (!gPlayers.open) return;
+    // One player and co-op swap places both ways: the greyed one-versus-one is never landed on.
+    if (in.left || in.right) gPlayers.cursor = gPlayers.cursor == kPlayersOne ? kPlayersCoop : kPlayersOne;
+    if (in.confirm) {
+        const MenuHooks& h = menuHooks();
+        if (h.setCoopPlayers != nullptr) h.setCoopPlayers(gPlayers.cursor == kPlayersCoop ? kCoopPlayerCount : 1);
+        if (h.saveSettings != nullptr) h.saveSettings();
+        gPlayers.result = gPlayers.cursor + 1;
+        gPlayers.open = false;
+        return;
+    }
+    if (in.back) {
+        gPlayers.result = 0;
+        gPlayers.open = false;
+    }
+}
+
+void playersInput() {
+    if (gPlayers.open) playersStep(readMenuSignals());
+}
+
+// --- expedition lost ----------------------------------------------------------------------
+
+void markExpeditionLost() { gLostPending = true; }
+
+void showPendingExpeditionLost() {
+    if (!gLostPending) return;
+    gLostPending = false;
+    gLostOpen = true;
+    resetMenuInput();
+}
+
+bool expeditionLostShown() { return gLostOpen; }
+
+void drawExpeditionLost() {
+    ui::MenuFrame frame(gLostOpen);
+    if (!frame.drawing()) return;
+    const int cx = frame.width() / 2, cy = frame.height() / 2;
+    ui::drawWindow(cx - 260, cy - 75, 520, 190, kWindowRadius);
+    ui::drawTitle(cx - 260, cy - 75, 520, "Expedition Lost");
+    static const char* const kLines[] = {"Vellick fell during a Permadeath run.",
+                                         "That expedition's log is gone from the", "memory card for good."};
+    for (int i = 0; i < 3; ++i) {
+        ui::drawTextf(cx - ui::menuTextWidth(kLines[i]) / 2, cy - 31 + 30 * i, "%s", kQuestionColour, kOutline,
+                      kLines[i]);
+    }
+    ui::drawHintLine(cx, cy + 73, "A / Enter: continue", kHintColour, kHintWidth);
+}
+
+void expeditionLostStep(const MenuSignals& in) {
+    if (gLostOpen && in.confirm) gLostOpen = false;
+}
+
+void expeditionLostInput() {
+    if (gLostOpen) expeditionLostStep(readMenuSignals());
+}
+
+void resetNewGameMenus() {
+    gNewGame = NewGameMenu{};
+    gPlayers = PlayersMenu{};
+    gLostPending = gLostOpen = false;
+    settings::clearSkipTutorial();
+}
+
+}  // namespace ambrel::menu
