@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 
 #include "game/audio/audio_stats.h"
@@ -533,6 +534,8 @@ void listEngineSeams(SeamList& list) {
     list.entry(screens, "recordButtonPrompt", prompts.recordButtonPrompt, kShell);
     list.entry(screens, "showKeyboardPrompts", prompts.showKeyboardPrompts, kShell);
     list.entry(screens, "addPromptTarget", prompts.addPromptTarget, kShell);
+    list.entry(screens, "buttonPromptName", prompts.buttonPromptName, kShell);
+    list.entry(screens, "noteMessageWindow", prompts.noteMessageWindow, kShell, false);
 
     const AppHooks& app = PlugBudlApp::hooks();
     const std::string appHooks = "AppHooks";
@@ -833,6 +836,11 @@ void wireScreens() {
     hooks.recordButtonPrompt = recordScreenPrompt;
     hooks.showKeyboardPrompts = input::showKeyboardPrompts;
     hooks.addPromptTarget = addKeyboardPrompt;
+    hooks.buttonPromptName = [](char letter, char* name) {
+        char label[input::kPromptLabelSize] = {};
+        input::promptLabel(letter, label);
+        std::memcpy(name, label, sizeof label);
+    };
     q2d::setScreenPromptHooks(hooks);
 
     zen::setMenuPointerHooks({input::notePointerUse, menuNearestTarget, menuPointerOverTarget, input::takePointerBack});
