@@ -73,6 +73,7 @@
 #include "game/shell/settings/settings.h"
 #include "game/shell/settings/settings_accessors.h"
 #include "game/shell/settings/settings_host.h"
+#include "game/shell/settings/settings_language.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/world/flow/game_flow.h"
@@ -598,6 +599,10 @@ void listScreenSeams(SeamList& list) {
     list.entry(game, "dayTime", q.dayTime, kSectionFlow, false);
     list.entry(game, "twoCaptainMode", q.twoCaptainMode, kRunModes);
     list.entry(game, "missionActive", q.missionActive, kCustomMaps);
+    list.entry(game, "campaignZoneActive", q.campaignZoneActive, kMissions, false);
+    list.entry(game, "language", q.language, kShell);
+    list.entry(game, "applyCursorMode", q.applyCursorMode, kShell);
+    list.entry(game, "pauseShortcuts", q.pauseShortcuts, kOverlay, false);
     list.entry(game, "versusCreatureLimit", q.versusCreatureLimit, kRunModes);
     list.entry(game, "captainOf", q.captainOf, kRunModes);
     list.entry(game, "artTexture", q.artTexture, kHdModels, false);
@@ -848,6 +853,8 @@ void wireScreens() {
     zen::ScreenGameQueries queries = zen::screenGameQueries();
     queries.twoCaptainMode = coop::isTwoCaptainMode;
     queries.captainOf = coop::captainOf;
+    queries.language = [] { return static_cast<int>(settings::cachedLanguage()); };
+    queries.applyCursorMode = input::applyCursorMode;
     queries.versusCreatureLimit = versusCreatureLimit;
     queries.missionActive = missionActive;
     zen::setScreenGameQueries(queries);

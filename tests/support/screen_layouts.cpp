@@ -35,6 +35,11 @@ std::vector<RequiredPane> menuPanes(int rows) {
     return panes;
 }
 
+std::vector<RequiredPane> withPanes(std::vector<RequiredPane> panes, const std::vector<RequiredPane>& more) {
+    panes.insert(panes.end(), more.begin(), more.end());
+    return panes;
+}
+
 }  // namespace
 
 const std::vector<ScreenLayoutSpec>& screenLayouts() {
@@ -152,8 +157,9 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"p_map02.blo", {}},
         {"p_map03.blo", {}},
         {"p_map04.blo", {}},
-        {"pause.blo", {{"he02", P}, {"hm02", P}, {"yame", P}}},
-        {"pause_ok.blo", {{"even", P}, {"titl", P}, {"yame", P}}},
+        // The pause menu (continue, end the day, quit) and its confirmation (yes, no) with headers.
+        {"pause.blo", withPanes(menuPanes(3), {{"hm02", T}, {"yame", T}})},
+        {"pause_ok.blo", withPanes(menuPanes(2), {{"even", T}, {"titl", T}, {"yame", T}})},
         {"pause_w.blo",
          {{"back", P},
           {"pall", N},
@@ -200,7 +206,8 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"sund.blo", {{"hur2", P}, {"hurr", P}, {"sun2", P}, {"sund", P}, {"sunl", P}, {"sunw", P}}},
         {"test.blo", {{"curs", P}, {"tx00", T}}},
         {"test2.blo", {{"curs", P}, {"tx00", T}}},
-        {"tu_base.blo", {}},
+        // The message window's frame: its backing, the typing cursor and the A-button prompt.
+        {"tu_base.blo", {{"base", P}, {"curs", P}, {"a_bt", P}}},
         {"ufo_p.blo", {}},
         {"w_back.blo", {}},
         {"w_data1.blo", {}},
@@ -212,7 +219,9 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"w_point.blo", {}},
         {"w_title.blo", {}},
         {"w_wipe.blo", {}},
-        {"wait_char.blo", {{"maru", P}}},
+        // The wait characters: full stop, comma and the one-byte list (the generated boxes hold
+        // their tags, so tests write their own characters).
+        {"wait_char.blo", {{"maru", T}, {"ten", T}, {"han", T}}},
     };
     return table;
 }
