@@ -198,7 +198,7 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"play_day.blo", {{"budl", P}, {"w_00", P}, {"x_00", P}, {"w_01", P}, {"c_ml", P}, {"c_mc", P}, {"c_mr", P},
                           {"c_ll", P}, {"c_lc", P}, {"c_lr", P}, {"c_sl", P}, {"c_sc", P}, {"c_sr", P}, {"c_s1", P},
                           {"dc_c", P}, {"dc_l", P}, {"dc_r", P}, {"dcsc", P}, {"dcsl", P}, {"dcsr", P}}},
-        {"press_s.blo", {{"root", N}}},
+        {"press_s.blo", {}},  // "root" is the screen itself
         {"progre.blo", {{"ms_1", P}, {"ms_2", P}, {"yoko", P}}},
         {"progre2.blo", {{"ms_1", P}, {"ms_2", P}, {"yoko", P}}},
         {"re_a_00.blo", {}},
