@@ -11,6 +11,8 @@ constexpr int SYSSE_PAUSE = 3;
 constexpr int SYSSE_CMENU_ERROR = 9;
 constexpr int SYSSE_VELKO_LIFEDIM = 10;
 constexpr int SYSSE_CANCEL = 13;
+constexpr int SYSSE_TYPEWRITER = 14;
+constexpr int SYSSE_MESSAGE_CLOSE = 23;
 
 void playSystemSe(int id);
 // The system sound played for real (playSystemSe without installed hooks).

@@ -32,6 +32,12 @@ struct ScreenGameQueries {
     // Run modes and custom maps.
     bool (*twoCaptainMode)() = nullptr;
     bool (*missionActive)() = nullptr;
+    bool (*campaignZoneActive)() = nullptr;
+    // The language setting (3: Spanish) and the cursor mode of menu screens (true) or of play.
+    int (*language)() = nullptr;
+    void (*applyCursorMode)(bool menuScreen) = nullptr;
+    // The pause menu's keyboard shortcuts (Ctrl+C copies the run's randomizer code).
+    void (*pauseShortcuts)() = nullptr;
     int (*versusCreatureLimit)() = nullptr;
     int (*captainOf)(int player) = nullptr;
     // Character art and installed characters' portraits (null when missing).

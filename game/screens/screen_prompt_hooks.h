@@ -32,6 +32,11 @@ struct ScreenPromptHooks {
                                const char* textureName, bool clickable, const char* note) = nullptr;
     bool (*showKeyboardPrompts)() = nullptr;
     void (*addPromptTarget)(char glyph, float centreX, float centreY, float height, float opacity) = nullptr;
+    // The display name of the player's control bound to a console button letter, into a 64-byte
+    // buffer (left empty for letters without a binding).
+    void (*buttonPromptName)(char letter, char* name) = nullptr;
+    // A message window is up this frame (Shift bindings act only then).
+    void (*noteMessageWindow)() = nullptr;
 };
 
 void setScreenPromptHooks(const ScreenPromptHooks& hooks);

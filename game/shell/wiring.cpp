@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 
 #include "game/audio/audio_stats.h"
@@ -596,6 +597,8 @@ void listEngineSeams(SeamList& list) {
     list.entry(screens, "recordButtonPrompt", prompts.recordButtonPrompt, kShell);
     list.entry(screens, "showKeyboardPrompts", prompts.showKeyboardPrompts, kShell);
     list.entry(screens, "addPromptTarget", prompts.addPromptTarget, kShell);
+    list.entry(screens, "buttonPromptName", prompts.buttonPromptName, kShell);
+    list.entry(screens, "noteMessageWindow", prompts.noteMessageWindow, kShell, false);
 
     const AppHooks& app = PlugBudlApp::hooks();
     const std::string appHooks = "AppHooks";
@@ -658,6 +661,10 @@ void listScreenSeams(SeamList& list) {
     list.entry(game, "dayTime", q.dayTime, kSectionFlow, false);
     list.entry(game, "twoCaptainMode", q.twoCaptainMode, kRunModes);
     list.entry(game, "missionActive", q.missionActive, kCustomMaps);
+    list.entry(game, "campaignZoneActive", q.campaignZoneActive, kMissions, false);
+    list.entry(game, "language", q.language, kShell);
+    list.entry(game, "applyCursorMode", q.applyCursorMode, kShell);
+    list.entry(game, "pauseShortcuts", q.pauseShortcuts, kOverlay, false);
     list.entry(game, "versusCreatureLimit", q.versusCreatureLimit, kRunModes);
     list.entry(game, "captainOf", q.captainOf, kRunModes);
     list.entry(game, "artTexture", q.artTexture, kHdModels, false);
@@ -939,6 +946,11 @@ void wireScreens() {
     hooks.recordButtonPrompt = recordScreenPrompt;
     hooks.showKeyboardPrompts = input::showKeyboardPrompts;
     hooks.addPromptTarget = addKeyboardPrompt;
+    hooks.buttonPromptName = [](char letter, char* name) {
+        char label[input::kPromptLabelSize] = {};
+        input::promptLabel(letter, label);
+        std::memcpy(name, label, sizeof label);
+    };
     q2d::setScreenPromptHooks(hooks);
 
     zen::setMenuPointerHooks({input::notePointerUse, menuNearestTarget, menuPointerOverTarget, input::takePointerBack});
@@ -946,6 +958,8 @@ void wireScreens() {
     zen::ScreenGameQueries queries = zen::screenGameQueries();
     queries.twoCaptainMode = coop::isTwoCaptainMode;
     queries.captainOf = coop::captainOf;
+    queries.language = [] { return static_cast<int>(settings::cachedLanguage()); };
+    queries.applyCursorMode = input::applyCursorMode;
     queries.versusCreatureLimit = versusCreatureLimit;
     queries.missionActive = missionActive;
     zen::setScreenGameQueries(queries);

@@ -64,6 +64,11 @@ std::vector<RequiredPane> hiScorePanes() {
     return panes;
 }
 
+std::vector<RequiredPane> withPanes(std::vector<RequiredPane> panes, const std::vector<RequiredPane>& more) {
+    panes.insert(panes.end(), more.begin(), more.end());
+    return panes;
+}
+
 }  // namespace
 
 const std::vector<ScreenLayoutSpec>& screenLayouts() {
@@ -181,8 +186,9 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"p_map02.blo", {}},
         {"p_map03.blo", {}},
         {"p_map04.blo", {}},
-        {"pause.blo", {{"he02", P}, {"hm02", P}, {"yame", P}}},
-        {"pause_ok.blo", {{"even", P}, {"titl", P}, {"yame", P}}},
+        // The pause menu (continue, end the day, quit) and its confirmation (yes, no) with headers.
+        {"pause.blo", withPanes(menuPanes(3), {{"hm02", T}, {"yame", T}})},
+        {"pause_ok.blo", withPanes(menuPanes(2), {{"even", T}, {"titl", T}, {"yame", T}})},
         {"pause_w.blo",
          {{"back", P},
           {"pall", N},
@@ -221,7 +227,7 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"play_day.blo", {{"budl", P}, {"w_00", P}, {"x_00", P}, {"w_01", P}, {"c_ml", P}, {"c_mc", P}, {"c_mr", P},
                           {"c_ll", P}, {"c_lc", P}, {"c_lr", P}, {"c_sl", P}, {"c_sc", P}, {"c_sr", P}, {"c_s1", P},
                           {"dc_c", P}, {"dc_l", P}, {"dc_r", P}, {"dcsc", P}, {"dcsl", P}, {"dcsr", P}}},
-        {"press_s.blo", {}},
+        {"press_s.blo", {}},  // "root" is the screen itself
         {"progre.blo", {{"ms_1", P}, {"ms_2", P}, {"yoko", P}}},
         {"progre2.blo", {{"ms_1", P}, {"ms_2", P}, {"yoko", P}}},
         {"re_a_00.blo", {}},
@@ -229,7 +235,8 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"sund.blo", {{"hur2", P}, {"hurr", P}, {"sun2", P}, {"sund", P}, {"sunl", P}, {"sunw", P}}},
         {"test.blo", {{"curs", P}, {"tx00", T}}},
         {"test2.blo", {{"curs", P}, {"tx00", T}}},
-        {"tu_base.blo", {}},
+        // The message window's frame: its backing, the typing cursor and the A-button prompt.
+        {"tu_base.blo", {{"base", P}, {"curs", P}, {"a_bt", P}}},
         {"ufo_p.blo", {}},
         {"w_back.blo", {}},
         {"w_data1.blo", {}},
@@ -241,7 +248,9 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"w_point.blo", {}},
         {"w_title.blo", {}},
         {"w_wipe.blo", {}},
-        {"wait_char.blo", {{"maru", P}}},
+        // The wait characters: full stop, comma and the one-byte list (the generated boxes hold
+        // their tags, so tests write their own characters).
+        {"wait_char.blo", {{"maru", T}, {"ten", T}, {"han", T}}},
     };
     return table;
 }

@@ -1,9 +1,11 @@
 #include "game/port/progression/day_images.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "game/port/card/memory_card_folders.h"
 #include "platform/files.h"
@@ -96,3 +98,22 @@ void setSlotFlag(std::int32_t slot, std::int32_t day) {
 std::int32_t slotFlag(std::int32_t slot) { return validSlot(slot) ? g_requestedDay[slot] : 0; }
 
 }  // namespace ambrel::saveslot
+
+namespace ambrel::card {
+
+int listSlotDays(std::int32_t slot, std::int32_t (&days)[kMostListedDays]) {
+    if (slot < 0 || slot >= saveslot::kDaySlots) return 0;
+    std::vector<std::int32_t> found;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(saveslot::toPath(saveslot::dayFolder(slot)), error)) {
+        const std::int32_t day = saveslot::dayOfImage(saveslot::toText(entry.path()));
+        if (day > 0) found.push_back(day);
+    }
+    std::sort(found.begin(), found.end());
+    const int count = found.size() < kMostListedDays ? static_cast<int>(found.size()) : kMostListedDays;
+    for (int k = 0; k < count; ++k) days[k] = found[static_cast<std::size_t>(k)];
+    return count;
+}
+
+}  // namespace ambrel::card

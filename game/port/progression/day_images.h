@@ -30,3 +30,13 @@ void setSlotFlag(std::int32_t slot, std::int32_t day);
 std::int32_t slotFlag(std::int32_t slot);
 
 }  // namespace ambrel::saveslot
+
+namespace ambrel::card {
+
+constexpr int kMostListedDays = 64;
+
+// The days (above 0) of the slot's day images, at most 64, ascending; their count. Slots outside
+// 0-2 and a missing folder give 0.
+int listSlotDays(std::int32_t slot, std::int32_t (&days)[kMostListedDays]);
+
+}  // namespace ambrel::card

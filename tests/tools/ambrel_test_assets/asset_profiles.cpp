@@ -228,6 +228,11 @@ Bytes openingCinematic() { return textBytes(cinematicText(0, {}, {CinematicCut{0
 
 constexpr char kPressStart[] = "press_s.blo";
 constexpr char kHighScores[] = "cha_hi.blo";
+constexpr char kPauseMenu[] = "pause.blo";
+constexpr char kPauseConfirm[] = "pause_ok.blo";
+constexpr char kBlackBackdrop[] = "black.blo";
+constexpr char kMessageFrame[] = "tu_base.blo";
+constexpr char kWaitCharacters[] = "wait_char.blo";
 constexpr char kModeSelect[] = "m_select.blo";
 constexpr char kModeSelectWithChallenge[] = "m_selec2.blo";
 constexpr char kOptions[] = "option.blo";
@@ -243,7 +248,7 @@ using F = AssetFormat;
 const std::vector<RequiredAsset>& requiredAssets() {
     // Adding a format: give it a row per file here, with the profile that first reads it.
     // Still to come from their writers: the menu font "sumiw9_2.bfn" (boot), the in-day
-    // layouts "screen/blo/sund.blo", "gameover.blo", "gameove2.blo", "count.blo" and the pause,
+    // layouts "screen/blo/sund.blo", "gameover.blo", "gameove2.blo", "count.blo" and the
     // HUD and radar screens' layouts (day).
     static const std::vector<RequiredAsset> table = {
         // System start-up: the console font (the big font is built into the program).
@@ -404,6 +409,13 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/practice/init.gen", F::Generator, initGenerators},
         {P::Day, "dataDir/stages/practice/plants.gen", F::Generator, plantGenerators},
         {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, noPelletRecords},
+        // The pause menu with its confirmation and backdrop, and the message windows' frame and
+        // wait characters.
+        {P::Day, "dataDir/screen/eng_blo/pause.blo", F::Layout, screenLayout<kPauseMenu>},
+        {P::Day, "dataDir/screen/eng_blo/pause_ok.blo", F::Layout, screenLayout<kPauseConfirm>},
+        {P::Day, "dataDir/screen/eng_blo/black.blo", F::Layout, screenLayout<kBlackBackdrop>},
+        {P::Day, "dataDir/screen/eng_blo/tu_base.blo", F::Layout, screenLayout<kMessageFrame>},
+        {P::Day, "dataDir/screen/eng_blo/wait_char.blo", F::Layout, screenLayout<kWaitCharacters>},
     };
     static const std::vector<RequiredAsset> withEffects = [] {
         std::vector<RequiredAsset> all = table;
