@@ -186,8 +186,6 @@ protected:
             case AssetFormat::BankContainer:
             case AssetFormat::StreamFile:
                 break;  // the sound start-up and the sound scenes read them (the program's audio self-test)
-            case AssetFormat::H4mVideo:
-                break;  // the video section reads them
         }
     }
 

@@ -1,7 +1,5 @@
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
-#include <algorithm>
-
 #include "platform/files.h"
 #include "src/sysBrisel/render/texture.h"
 #include "tests/support/anim_list_writer.h"
@@ -11,7 +9,6 @@
 #include "tests/support/console_font_writer.h"
 #include "tests/support/game_prms_writer.h"
 #include "tests/support/gen_file_writer.h"
-#include "tests/support/h4m_writer.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/parameter_file_writer.h"
 #include "tests/support/screen_layouts.h"
@@ -200,29 +197,6 @@ constexpr char kSoundSelect[] = "s_select.blo";
 constexpr char kRumbleSelect[] = "v_select.blo";
 constexpr char kTwoChoiceSelect[] = "ms_selec.blo";
 
-// A short video of the size the game's videos have: one group of flat pictures (a grey ramp
-// over the frames) with a little silent audio ahead of each picture.
-std::vector<std::uint8_t> titleVideo() {
-    constexpr int kWidth = 640, kHeight = 480, kPictures = 30;
-    constexpr std::uint8_t kIntraPicture = 0x10;
-    constexpr int kBlocks = (kWidth / 4) * (kHeight / 4) + 2 * (kWidth / 8) * (kHeight / 8);
-    H4mFile file;
-    file.width = kWidth;
-    file.height = kHeight;
-    file.audioSize = 2 * 32000;  // one second of format-2 audio
-    H4mGroup group;
-    group.pictures = kPictures;
-    for (int i = 0; i < kPictures; ++i) {
-        group.records.push_back(h4mAudioRecord(std::vector<std::uint8_t>(2 * 32000 / 30 / 4 * 4, 0)));
-        std::vector<std::uint8_t> values(kBlocks, 128);
-        std::fill(values.begin(), values.begin() + (kWidth / 4) * (kHeight / 4), static_cast<std::uint8_t>(40 + 6 * i));
-        group.records.push_back(h4mVideoRecord(kIntraPicture, static_cast<std::uint32_t>(i),
-                                               encodeH4mIntra(h4mFlatPicture(kWidth, kHeight, values))));
-    }
-    file.groups.push_back(group);
-    return writeH4mFile(file);
-}
-
 using P = AssetProfile;
 using F = AssetFormat;
 
@@ -244,13 +218,6 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // The music and cinematic wave scenes and the streamed opening the sound scenes play.
         {P::Boot, "dataDir/SndData/Banks/music_0.aw", F::WaveArchive, soundMusicWaveArchive},
         {P::Boot, "dataDir/SndData/opening.stx", F::StreamFile, soundOpeningStream},
-        // The video section's six videos ("../MovieData/" from the data folder).
-        {P::Title, "MovieData/cntA_S.h4m", F::H4mVideo, titleVideo},
-        {P::Title, "MovieData/cntB_S.h4m", F::H4mVideo, titleVideo},
-        {P::Title, "MovieData/cntC_S.h4m", F::H4mVideo, titleVideo},
-        {P::Title, "MovieData/cntD_S.h4m", F::H4mVideo, titleVideo},
-        {P::Title, "MovieData/sr_S.h4m", F::H4mVideo, titleVideo},
-        {P::Title, "MovieData/srhp_S.h4m", F::H4mVideo, titleVideo},
         // The menus' textures, loaded once after the game system starts.
         {P::Boot, "dataDir/screen/eng_tex/ws08_160.bti", F::Texture, smallTexture},
         {P::Boot, "dataDir/screen/eng_tex/w08_160.bti", F::Texture, smallTexture},

@@ -33,7 +33,6 @@ enum class AssetFormat {
     WaveArchive,      // SndData/Banks/*.aw: wave data for audio memory
     BankContainer,    // SndData/Banks/budlbank.bx
     StreamFile,       // SndData/*.stx: streamed music
-    H4mVideo,         // MovieData/*.h4m: the video section's videos
 };
 
 struct RequiredAsset {
