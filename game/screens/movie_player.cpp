@@ -16,3 +16,11 @@ int MoviePlayer::freeMovieCount() const {
     for (const CoreNode* node = movieList.child; node != nullptr; node = node->next) ++count;
     return count;
 }
+
+void MoviePlayer::endAllMovies() {
+    while (CoreNode* slot = playList.child) {
+        slot->remove();
+        movieList.add(slot);
+    }
+    playing = 0;
+}

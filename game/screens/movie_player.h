@@ -39,6 +39,10 @@ public:
         ++skipRequests;
     }
 
+    // Ends every playing movie at once: each slot goes back to the pool. Nothing else would clear
+    // the playing flag afterwards, so it is cleared here: no movie stays marked playing.
+    void endAllMovies();
+
     CoreNode playList{"playList"};
     CoreNode movieList{"movieList"};
     CoreNode stackList{"stackList"};
