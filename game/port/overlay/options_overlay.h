@@ -18,7 +18,6 @@ struct OptionsOverlay {
 };
 inline OptionsOverlay optionsOverlay;
 
-
 // The overlay palette of the settings screens, (R, G, B, A).
 struct PaletteColour {
     std::uint8_t r, g, b, a;

@@ -1,8 +1,8 @@
 #include "game/world/budlet/bbudl_inf.h"
 
+#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
-#include "src/sysBrisel/stream/stream.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // list heads). The records live on the application heap's top-down side with the stage list.
 #include <cstdint>
 
-#include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/node/core_node.h"
 
 class Stream;
 

@@ -9,10 +9,10 @@
 #include "game/world/generator_cache.h"
 #include "game/world/global_shapes.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/system/module_log.h"
-#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {

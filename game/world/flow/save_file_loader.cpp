@@ -15,8 +15,8 @@
 #include "game/world/generator_cache.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/stream/checked_ram_stream.h"
-#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace ambrel::flow {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "platform/system_info.h"
-#include "src/sysBrisel/system/heap_new.h"
-#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/stream/text_tokenizer.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 
