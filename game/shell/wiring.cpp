@@ -18,6 +18,9 @@
 #include "game/content/texture_replacement.h"
 #include "game/custom/custom_map_files.h"
 #include "game/custom/mission_play.h"
+#include "game/enemies/boss_mgr.h"
+#include "game/enemies/enemy_generator.h"
+#include "game/enemies/teki_mgr.h"
 #include "game/gx/draw_path.h"
 #include "game/gx/frame_replay.h"
 #include "game/gx/gl_options.h"
@@ -69,17 +72,26 @@
 #include "game/shell/settings_host.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/core/stage_init.h"
+#include "game/world/core/world_hash.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/flow/direct_main_game.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/stage_banner_wait.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "game/world/flow/titles_section.h"
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/plug_budl_app.h"
 #include "game/world/quick_save_view.h"
 #include "src/sysBrisel/audio_pump.h"
 #include "src/sysBrisel/bgx_graphics.h"
 #include "src/sysBrisel/frustum.h"
 #include "src/sysBrisel/graphics.h"
+#include "src/sysBrisel/heap_new.h"
 #include "src/sysBrisel/log_stream.h"
 #include "src/sysBrisel/module_log.h"
 #include "src/sysBrisel/os.h"
@@ -107,6 +119,7 @@ constexpr const char* kCreatures = "creatures and carrying (8)";
 constexpr const char* kEnemies = "enemies and strategies (11)";
 constexpr const char* kCreatureAi = "creature AI actions (9)";
 constexpr const char* kItems = "items and world objects (10)";
+constexpr const char* kBosses = "bosses (13)";
 constexpr const char* kAudio = "audio (14)";
 constexpr const char* kMenuScreens = "menu, save and message screens (16)";
 constexpr const char* kEffects = "effects, cut scenes and movies (17)";
@@ -565,6 +578,30 @@ void listRendererSeams(SeamList& list) {
     list.add("ViewFrustum::setSimulationPassQuery", kRunModes, ViewFrustum::simulationPassQuery() != nullptr);
 }
 
+void listGameCoreSeams(SeamList& list) {
+    const GameCoreHooks& g = gameCoreHooks();
+    const std::string core = "GameCoreHooks";
+    list.entry(core, "budlLimit", g.budlLimit, kShell);
+    list.entry(core, "dayLength", g.dayLength, kShell);
+    list.entry(core, "infiniteDay", g.infiniteDay, kShell);
+    list.entry(core, "eternalNight", g.eternalNight, kShell);
+    list.entry(core, "allOnions", g.allOnions, kShell);
+    list.entry(core, "coopMergeCamera", g.coopMergeCamera, kShell);
+    list.entry(core, "coopSplit", g.coopSplit, kShell);
+    list.entry(core, "debugKeys", g.debugKeys, kShell);
+    list.entry(core, "playSystemSe", g.playSystemSe, kAudio);
+    list.entry(core, "playSeTableRow", g.playSeTableRow, kAudio);
+    list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
+    list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
+    list.entry(core, "tekiFactoryMember", g.tekiFactoryMember, kEnemies);
+    list.entry(core, "loadEnemyResources", g.loadEnemyResources, kEnemies);
+    list.entry("GeneratorHooks", "placeFirstCaptain", generatorHooks().placeFirstCaptain, kGameCore);
+    const StageBannerHooks& banner = stageBannerHooks();
+    list.entry("StageBannerHooks", "pumpEvents", banner.pumpEvents, kShell);
+    list.entry("StageBannerHooks", "shouldQuit", banner.shouldQuit, kShell);
+    list.entry("StageBannerHooks", "nowSeconds", banner.nowSeconds, kShell);
+}
+
 void listRunModeSeams(SeamList& list) {
     list.add("det::setExtendedControlsProvider", kShell, det::extendedControlsProvider() != nullptr);
     list.add("det::setCameraYawCapture", kCaptains, det::cameraYawCapture() != nullptr, false);
@@ -739,7 +776,9 @@ void wireWorld() {
     TitleMenuScreen::quitHook = requestQuit;
     GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", nullptr);
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);
-    GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", nullptr);
+    // A co-op run started from the command line goes straight into its first day (the story's
+    // one-player section is not in the program yet).
+    GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", DirectMainGameSection::build);
     GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", nullptr);
 }
 
@@ -789,6 +828,48 @@ void wireSaves() {
 void wireGameCore() {
     worldHooks().informDeath = [](Generator& generator, Creature& creature) { generator.informDeath(creature); };
     generatorHooks().bombRespawnSeconds = [] { return static_cast<float>(settings::bombRespawnSec()); };
+    generatorHooks().placeFirstCaptain = placeFirstCaptain;
+
+    GameCoreHooks core;
+    core.budlLimit = settings::budlLimit;
+    core.dayLength = settings::dayLength;
+    core.infiniteDay = settings::infiniteDay;
+    core.eternalNight = settings::eternalNight;
+    core.allOnions = settings::allOnions;
+    core.coopMergeCamera = settings::coopMergeCamera;
+    core.coopSplit = settings::coopSplit;
+    core.debugKeys = settings::debugKeys;
+    core.playSystemSe = vaudio::playSystemSe;
+    core.playSeTableRow = playSysSeByIndex;
+    // The enemy and boss managers, made on the heap the game core selects.
+    core.makeEnemyMgr = []() -> Node* {
+        tekiMgr = heapObject<TekiMgr>(0);
+        tekiMgr->useDefaultParameters();
+        return tekiMgr;
+    };
+    core.makeBossMgr = []() -> Node* {
+        bossMgr = heapObject<BossMgr>();
+        return bossMgr;
+    };
+    core.tekiFactoryMember = GenObjectTeki::factoryMember;
+    core.loadEnemyResources = [] {
+        if (bossMgr != nullptr) bossMgr->loadBosses();
+    };
+    setGameCoreHooks(core);
+
+    // The state hash's world fields and the managers' walks.
+    det::registerWorldHashSource(det::worldHashFields);
+    det::registerExtraHash(det::worldExtraHash);
+    det::registerHashComponent(det::HashComponent::Captains, NaviMgr::stateHash);
+    det::registerHashComponent(det::HashComponent::Budlet, BudlMgr::stateHash);
+    det::registerHashComponent(det::HashComponent::Enemies, TekiMgr::stateHash);
+    det::registerHashComponent(det::HashComponent::Objects, ItemMgr::stateHash);
+
+    StageBannerHooks banner;
+    banner.pumpEvents = pumpWindowEvents;
+    banner.shouldQuit = ambrel::shouldQuit;
+    banner.nowSeconds = nowSeconds;
+    setStageBannerHooks(banner);
 }
 
 void wireAudio() {
@@ -800,7 +881,11 @@ void wireAudio() {
     vaudio::setReplayQuery(quickLoadReplaying);
 }
 
-void wireApplication(AppFrame& app) { gApplication = &app; }
+void wireApplication(AppFrame& app) {
+    gApplication = &app;
+    // A direct co-op start begins in the one-player game instead of the maker's logo.
+    if (DirectMainGameSection::requested()) gameflow().nextSectionType = kOnePlayerSection;
+}
 
 void wireProgram(PadRecord* pads) {
     wireRunModes();
@@ -868,6 +953,7 @@ std::vector<Seam> wiringSeams() {
     listGraphicsSeams(list);
     listRendererSeams(list);
     listRunModeSeams(list);
+    listGameCoreSeams(list);
     listScreenSeams(list);
     return list.take();
 }

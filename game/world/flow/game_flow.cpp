@@ -233,3 +233,12 @@ void GameFlow::loadLanguage() {
     gsys->textureFolder = language.textureFolder;
     gsys->selectHeap(previous);
 }
+
+void GameFlow::setClockTime(float hours) {
+    constexpr float kMinutesPerHour = 60.0f;
+    hour = static_cast<std::int32_t>(hours);
+    const float fraction = hours - static_cast<float>(hour);
+    secondsIntoHour = fraction * secondsPerHour;
+    minute = static_cast<std::int32_t>(fraction * kMinutesPerHour);
+    timeOfDay = previousTimeOfDay = hours;
+}

@@ -98,6 +98,9 @@ public:
     static void registerSection(int type, const char* name, SectionBuilder build);
     static const SectionKind& sectionKind(int type);
 
+    // Sets the game clock to that hour: the whole hour, the minutes and the time of day.
+    void setClockTime(float hours);
+
     // The module print of "GameFlow".
     static void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -144,6 +147,17 @@ public:
     std::int32_t paused = 0;
     std::uint64_t pauseValue = 0;
     RumbleMgr* rumbleMgr = nullptr;
+    // The main game's day-end words and overlay words (the mode states write them).
+    std::uint16_t dayEnding = 0;
+    std::uint16_t dayEndRequested = 0;
+    std::int32_t overlayOpen = 0;
+    std::int32_t pauseAllowed = 0;
+    std::int32_t tutorialWindowOpen = 0;
+    // The one-player section the course-clear screen goes to after a day.
+    std::int32_t returnSection = 0;
+    // The list index of the stage being played, and the field beside it.
+    std::int32_t stageIndex = 0;
+    std::int32_t stageIndexSpare = -1;
     // The application, stored by its constructor for the section change.
     BaseApp* app = nullptr;
 

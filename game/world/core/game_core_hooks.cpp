@@ -1,0 +1,23 @@
+#include "game/world/core/game_core_hooks.h"
+
+namespace {
+GameCoreHooks gHooks;
+constexpr int kDefaultBudlLimit = 100;  // the creature limit setting's default
+}  // namespace
+
+GameCoreHooks& gameCoreHooks() { return gHooks; }
+void setGameCoreHooks(const GameCoreHooks& hooks) { gHooks = hooks; }
+
+namespace gamecore {
+
+int budlLimit() { return gHooks.budlLimit != nullptr ? gHooks.budlLimit() : kDefaultBudlLimit; }
+int dayLength() { return setting(gHooks.dayLength); }
+int setting(int (*accessor)()) { return accessor != nullptr ? accessor() : 0; }
+void playSystemSe(int sound) {
+    if (gHooks.playSystemSe != nullptr) gHooks.playSystemSe(sound);
+}
+void playSeTableRow(int row) {
+    if (gHooks.playSeTableRow != nullptr) gHooks.playSeTableRow(row);
+}
+
+}  // namespace gamecore

@@ -1,0 +1,44 @@
+#pragma once
+// What the game core asks of the layers above it: the settings it reads, the system sounds it
+// plays and the managers of the enemy library (built above this one). The program's wiring
+// installs them; an empty entry answers with the setting's default and plays or makes nothing.
+#include <cstdint>
+
+#include "game/world/gen_object.h"
+
+class Node;
+
+struct GameCoreHooks {
+    int (*budlLimit)() = nullptr;        // ambrel::settings::budlLimit (100 when empty)
+    int (*dayLength)() = nullptr;        // ambrel::settings::dayLength (0 when empty)
+    int (*infiniteDay)() = nullptr;      // ambrel::settings::infiniteDay
+    int (*eternalNight)() = nullptr;     // ambrel::settings::eternalNight
+    int (*allOnions)() = nullptr;        // ambrel::settings::allOnions
+    int (*coopMergeCamera)() = nullptr;  // ambrel::settings::coopMergeCamera
+    int (*coopSplit)() = nullptr;        // ambrel::settings::coopSplit
+    int (*debugKeys)() = nullptr;        // ambrel::settings::debugKeys
+    // vaudio::playSystemSe with a system sound number.
+    void (*playSystemSe)(int sound) = nullptr;
+    // playSysSeByIndex with a row of the SE table.
+    void (*playSeTableRow)(int row) = nullptr;
+    // The enemy and boss managers of a day, made on the current heap and published.
+    Node* (*makeEnemyMgr)() = nullptr;
+    Node* (*makeBossMgr)() = nullptr;
+    // The enemy kind of the generator-object factory.
+    GenObjectFactory::Member (*tekiFactoryMember)() = nullptr;
+    // The stage start loads the resources of the enemy and boss kinds in use.
+    void (*loadEnemyResources)() = nullptr;
+};
+
+GameCoreHooks& gameCoreHooks();
+void setGameCoreHooks(const GameCoreHooks& hooks);
+
+namespace gamecore {
+
+int budlLimit();
+int dayLength();
+int setting(int (*accessor)());  // 0 for an empty entry
+void playSystemSe(int sound);
+void playSeTableRow(int row);
+
+}  // namespace gamecore

@@ -1,0 +1,113 @@
+#pragma once
+// The node that runs one day of play. The main-game section builds it each day with player one's
+// controller, the stage's map manager and its main camera; the constructor builds, in one fixed
+// order, every manager and table of the day, publishes each as the current instance and registers
+// the parameter-bearing ones in the game-flow node list. The stage is loaded afterwards by
+// initStage; each frame runs update (the day's rules, game over, the cameras) and the draw passes.
+#include <cstdint>
+
+#include "src/sysBrisel/camera.h"
+#include "src/sysBrisel/core_node.h"
+#include "src/sysBrisel/light.h"
+
+class BcamCameraManager;
+class Controller;
+class GeneratorMgr;
+class MapMgr;
+class Navi;
+class RouteMgr;
+class UpdateMgr;
+struct Texture;
+
+// The 28 effect entries of a day, by fixed number. The effect classes come with the effects'
+// code; until then every entry is empty and starting one does nothing.
+class GameEffectTable {
+public:
+    static constexpr int kEntryCount = 28;
+
+    // Starts entry n; an empty entry is skipped.
+    void start(int n);
+    // Kills entry n; n outside 0..27 stops the game with "kill oob : %d".
+    void kill(int n);
+
+    void* entries[kEntryCount] = {};
+};
+
+// The dynamics particles: 1024 records, all on the free list at construction.
+struct DynParticle {
+    static constexpr float kFirstParameter = 100.0f;
+    static constexpr float kSecondParameter = 0.01f;
+
+    float parameters[2] = {kFirstParameter, kSecondParameter};
+    DynParticle* next = nullptr;
+    struct DynParticlePool* pool = nullptr;
+};
+struct DynParticlePool {
+    static constexpr int kParticleCount = 1024;
+
+    // Every particle on the free list in index order, each knowing its pool.
+    DynParticlePool();
+    int freeCount() const;
+
+    const char* freeName = "freeParticles";
+    const char* useName = "useParticles";
+    DynParticle* freeParticles = nullptr;
+    DynParticle* useParticles = nullptr;
+    DynParticle particles[kParticleCount];
+};
+
+class GameCoreSection : public Node {
+public:
+    enum UpdateTable : int { kBudlFirst, kCreature, kBudlSecond, kBudlContext, kEnemyContext, kUpdateTableCount };
+    static constexpr int kUpdateTableSlots[kUpdateTableCount] = {10, 9, 20, 2, 3};
+    enum GeneratorManager : int { kDefaultGen, kInitGen, kDailyGen, kPlantGen, kLimitGen, kGeneratorManagerCount };
+
+    GameCoreSection(Controller* controller, MapMgr* mapManager, Camera& mainCamera);
+    // The heap reset of the section change ends the day: nothing of it stays published.
+    ~GameCoreSection();
+
+    // The day's rules, game over and the cameras; then the child nodes.
+    void update() override;
+    // Run once after the stage initialisation, before the first frame of play.
+    void finalSetup();
+
+    static GameCoreSection* current;
+    static UpdateMgr* updateTables[kUpdateTableCount];
+    static GeneratorMgr* generatorMgrs[kGeneratorManagerCount];
+    // The managers of the limited-time files, children of the limit manager.
+    static GeneratorMgr* extraGeneratorMgrs() { return generatorMgrs[kLimitGen]; }
+    static GameEffectTable* effectTable;
+    static DynParticlePool* particlePool;
+    static RouteMgr* routeMgr;
+    // Negative values hold back the update of captains and items.
+    static std::int32_t creatureUpdateHold;
+
+    Controller* controller = nullptr;
+    MapMgr* mapManager = nullptr;
+    Camera* mainCamera = nullptr;
+    Light light;
+    bool hurryUpStarted = false;
+    std::uint8_t quarterDaySignal = 0;
+    std::uint8_t halfDaySignal = 0;
+    std::uint8_t threeQuarterDaySignal = 0;
+    Navi* firstNavi = nullptr;
+    Navi* secondNavi = nullptr;
+    Camera* secondCamera = nullptr;
+    BcamCameraManager* secondCameraMgr = nullptr;
+    float mergeWeight = 1.0f;
+    std::int32_t splitSide = 0;
+    Camera mergedCamera;
+    Camera playerViews[2];
+    Texture* shadowTexture = nullptr;
+    // The stage copy of the two-captain flag.
+    bool twoCaptainStage = false;
+    // The generator files read this day (the default, day, one-shot and plants files).
+    bool defaultRead = false;
+    bool dailyRead = false;
+    bool initRead = false;
+    bool plantsRead = false;
+
+private:
+    void updateGameOver();
+    void updateCameras();
+};
