@@ -16,6 +16,7 @@
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/core/key_config.h"
 #include "game/world/core/stage_init.h"
 #include "game/world/core/world_hash.h"
@@ -36,6 +37,7 @@
 #include "src/sysBrisel/update_mgr.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/recording_graphics.h"
+#include "tests/support/stage_text_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
@@ -276,6 +278,68 @@ TEST_F(MainGameTest, ANewDayStartsAfreshOnTheSameHeaps) {
         // Day 2 reads 1.gen, which the stage does not have.
         EXPECT_FALSE(GameCoreSection::current->dailyRead);
     }
+}
+
+// The day files repeat every 30 days; a limited-time file is read on the days of its window, once
+// per save and course, and its generators stop after its day limit.
+TEST_F(MainGameTest, TheDayFilesCycleAndTheLimitedFilesKeepTheirWindow) {
+    const std::string stageDir = path("assets/dataDir/stages/practice/");
+    const std::vector<std::uint8_t> dayFile =
+        platform::readFile(stageDir + "0.gen").value_or(std::vector<std::uint8_t>{});
+    ASSERT_FALSE(dayFile.empty());
+    ASSERT_TRUE(platform::writeFile(stageDir + "29.gen", dayFile.data(), dayFile.size()));
+    ASSERT_TRUE(platform::writeFile(stageDir + "extra.gen", dayFile.data(), dayFile.size()));
+    const std::string list =
+        stageListText({StageListEntry{true, "Practice", kDayStageScene, 0, 0, {StageGenFile{"extra.gen", 2, 5, 9}}}});
+    ASSERT_TRUE(platform::writeFile(path("assets/dataDir/stages/stages.ini"), list.data(), list.size()));
+
+    struct Day {
+        int day;
+        bool dailyRead;
+        bool extraRead;
+    };
+    startDay();
+    for (const Day& d : {Day{30, true, false}, Day{31, true, false}, Day{2, false, false}, Day{3, false, true},
+                         Day{4, false, false}, Day{7, false, false}}) {
+        SCOPED_TRACE(d.day);
+        gameflow().day = d.day;
+        gsys->sectionChangeRequested = 1;
+        {
+            StdoutCapture out;
+            StderrCapture err;
+            app_->idle();
+        }
+        GameCoreSection* core = GameCoreSection::current;
+        ASSERT_NE(core, nullptr);
+        EXPECT_EQ(core->dailyRead, d.dailyRead);
+        auto* extra = static_cast<GeneratorMgr*>(GameCoreSection::generatorMgrs[GameCoreSection::kLimitGen]->child);
+        EXPECT_EQ(extra != nullptr, d.extraRead);
+        if (extra != nullptr) {
+            ASSERT_NE(extra->generators, nullptr);
+            EXPECT_EQ(extra->generators->dayLimit, 10);
+        }
+    }
+}
+
+// Game over waits for the first Budlet of the game, and for a captain out of the states that hold it.
+TEST_F(MainGameTest, GameOverComesWhenTheLastBudletIsGone) {
+    startDay();
+    for (int i = 0; i < 4; ++i) frame();
+    Navi& captain = *GameCoreSection::current->firstNavi;
+    EXPECT_NE(captain.stateId, Navi::kGameOverState) << "no Budlet yet: the maximum is 0";
+    GameStat::maximum = 5;
+    captain.stateId = 25;
+    frame();
+    EXPECT_EQ(captain.stateId, 25) << "state 25 holds game over back";
+    captain.stateId = 0;
+    frame();
+    EXPECT_EQ(captain.stateId, Navi::kGameOverState);
+    EXPECT_EQ(ResultFlags::state(playerState->resultStates, playerState->resultIndex, 14), ResultFlags::kOn);
+    // The maximum never falls.
+    GameStat::free.values[1] = 2;
+    EXPECT_EQ(GameStat::update(), 2);
+    EXPECT_EQ(GameStat::maximum, 5);
+    GameStat::clearDay();
 }
 
 // A missing creature shadow texture leaves the day without it.

@@ -248,9 +248,20 @@ void initStage(GameCoreSection& core) {
         for (int i = 0; i < stage->genFileCount; ++i) {
             const GenFileInfo& info = stage->genFiles[i];
             if (dayIndex < info.firstDay || dayIndex > info.lastDay) continue;
+            std::uint8_t* bits = player != nullptr && i < PlayerState::kGenFileBitBytes * 8
+                                     ? player->genFileBits[courseId < 0 ? 0 : courseId]
+                                     : nullptr;
+            const std::uint8_t bit = static_cast<std::uint8_t>(1u << (i & 7));
+            if (bits != nullptr && (bits[i >> 3] & bit) != 0) continue;
             GeneratorMgr* extra = ambrel::heapObject<GeneratorMgr>(info.name);
             if (!readGenerators(*extra, directory, info.name, true)) continue;
             managers[GameCoreSection::kLimitGen]->add(extra);
+            if (bits != nullptr) {
+                bits[i >> 3] |= bit;
+                kLog.print("bit flags : %d bytes (%d flags)\n", PlayerState::kGenFileBitBytes,
+                           PlayerState::kGenFileBitBytes * 8);
+                for (int b = 0; b < PlayerState::kGenFileBitBytes; ++b) kLog.print("%x\n", bits[b]);
+            }
             for (Generator* g = extra->generators; g != nullptr; g = g->nextGenerator) g->dayLimit = info.dayLimit + 1;
         }
     }

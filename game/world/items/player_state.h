@@ -34,6 +34,10 @@ public:
     DemoFlags demoFlags;
     std::uint8_t resultStates[ResultFlags::kFlagCount / 4] = {};
     std::uint8_t resultIndex[ResultFlags::kFlagCount] = {};
+    // Per story course, one bit per limited-time generator file: set once the file was read.
+    static constexpr int kCourses = 5;
+    static constexpr int kGenFileBitBytes = 4;
+    std::uint8_t genFileBits[kCourses][kGenFileBitBytes] = {};
 };
 
 // The game's player state; null until the game setup makes it.
