@@ -7,6 +7,7 @@
 
 #include "game/port/coop_state.h"
 #include "game/port/random_streams.h"
+#include "game/screens/draw_game_info.h"
 #include "game/screens/movie_player.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
@@ -210,6 +211,8 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
 
     // Step 27: the generator managers and the factory entries.
     MemStat::start("generator");
+    // The factory tables live on the day's heap: the previous day's went with its heap.
+    forgetGenFactories();
     static const char* const kGenNames[kGeneratorManagerCount] = {"default", "init", "daily", "plant", "limit"};
     static const char* const kGenNodes[kGeneratorManagerCount] = {"ジェネレータ(default)", "ジェネレータ(init)",
                                                                   "ジェネレータ(daily)", "ジェネレータ(plants)",
@@ -288,6 +291,8 @@ GameCoreSection::~GameCoreSection() {
     effectTable = nullptr;
     particlePool = nullptr;
     routeMgr = nullptr;
+    forgetGenFactories();
+    globalGeneratorList() = nullptr;
 }
 
 void GameCoreSection::update() {
@@ -327,7 +332,20 @@ void GameCoreSection::update() {
     if (playerState != nullptr) playerState->update();
     updateGameOver();
     if (!movie) updateCameras();
+    if (gameInfo[0] != nullptr) updateGameInfo(gameInfo[0]->counts, firstNavi);
+    if (secondNavi != nullptr && gameInfo[1] != nullptr) updateGameInfo(gameInfo[1]->counts, secondNavi);
     Node::update();
+}
+
+void GameCoreSection::updateGameInfo(zen::HudCounts& counts, const Navi* navi) const {
+    // No captain has a Budlet ready to throw nor a formation of its own until the creatures' code
+    // lands: the icon is 0 and the counts come from the statistics.
+    counts.icon = 0;
+    counts.party = static_cast<std::int16_t>(secondNavi != nullptr ? 0 : GameStat::formation.total());
+    counts.field = static_cast<std::int16_t>(GameStat::map.total());
+    counts.total = static_cast<std::int16_t>(GameStat::all.total());
+    // In two-captain play each side counts its own player's Budlets and Onions, none yet.
+    if (ambrel::coop::isTwoCaptainMode() && navi != nullptr) counts.field = counts.total = 0;
 }
 
 void GameCoreSection::updateGameOver() {

@@ -18,6 +18,10 @@ class Navi;
 class RouteMgr;
 class UpdateMgr;
 struct Texture;
+namespace zen {
+class DrawGameInfo;
+struct HudCounts;
+}  // namespace zen
 
 // The 28 effect entries of a day, by fixed number. The effect classes come with the effects'
 // code; until then every entry is empty and starting one does nothing.
@@ -70,6 +74,8 @@ public:
     void update() override;
     // Run once after the stage initialisation, before the first frame of play.
     void finalSetup();
+    // The in-game counters of a captain: the throw icon, in formation, on the map and the total.
+    void updateGameInfo(zen::HudCounts& counts, const Navi* navi) const;
 
     static GameCoreSection* current;
     static UpdateMgr* updateTables[kUpdateTableCount];
@@ -99,6 +105,8 @@ public:
     Camera mergedCamera;
     Camera playerViews[2];
     Texture* shadowTexture = nullptr;
+    // The in-game counters screens of the two players (made with the HUD's screens).
+    zen::DrawGameInfo* gameInfo[2] = {nullptr, nullptr};
     // The stage copy of the two-captain flag.
     bool twoCaptainStage = false;
     // The generator files read this day (the default, day, one-shot and plants files).

@@ -35,6 +35,7 @@ const ambrel::ModuleLog kLog{"gameCoreSection"};
 const ambrel::ModuleLog kPlayerLog{"PlayerState"};
 const ambrel::ModuleLog kPelletLog{"pelletMgr"};
 const ambrel::ModuleLog kWorkLog{"WorkObjectMgr"};
+const ambrel::ModuleLog kGenLog{"generator"};
 
 constexpr int kPathBytes = 256;
 constexpr int kDaysPerCycle = 30;  // the day files repeat every 30 days
@@ -105,6 +106,16 @@ void buildRoutes(MapMgr& map) {
     if (routes->getPathFinder(RouteMgr::kDefaultGroup) == nullptr) kLog.print("finder is NULL\n");
     kLog.print("done\n");
     MemStat::end("routeMgr");
+}
+
+// Each generator of the global list that the cache restored (from-file marker 0), in list order.
+template <typename Visit>
+void forEachRestoredGenerator(Visit visit) {
+    Generator* head = globalGeneratorList();
+    for (CoreNode* n = head != nullptr ? head->child : nullptr; n != nullptr; n = n->next) {
+        auto& g = *static_cast<Generator*>(n);
+        if (g.fromFile == 0) visit(g);
+    }
 }
 
 void placeSecondCaptain(Navi& first, Navi& second) {
@@ -267,9 +278,9 @@ void initStage(GameCoreSection& core) {
     }
 
     // Step 15: what the restored generators need.
-    for (Generator* g = globalGeneratorList(); g != nullptr; g = g->nextGenerator) {
-        if (g->fromFile == 0 && g->isActiveToday() && g->genObject != nullptr) g->genObject->updateUseList(*g, 1);
-    }
+    forEachRestoredGenerator([](Generator& g) {
+        if (g.isActiveToday() && g.genObject != nullptr) g.genObject->updateUseList(g, 1);
+    });
 
     // Steps 16-21: the resources of the kinds the day uses.
     MemStat::start("item");
@@ -299,19 +310,18 @@ void initStage(GameCoreSection& core) {
         kLog.print("*** GEN1\n");
         managers[GameCoreSection::kDefaultGen]->initialise();
     }
-    for (Generator* g = globalGeneratorList(); g != nullptr; g = g->nextGenerator) {
-        if (g->fromFile != 0) continue;
+    forEachRestoredGenerator([](Generator& g) {
         GenBase::cacheFlag = true;
-        if (!g->isActiveToday()) {
-            kLog.print("*** OK ! NOTHING IS MADE\n");
-            g->liveCount = 0;
-        } else if ((g->generatorFlags & Generator::kReviveByInterval) != 0) {
-            g->initialise();
+        if (!g.isActiveToday()) {
+            kGenLog.print("*** OK ! NOTHING IS MADE\n");
+            g.liveCount = 0;
+        } else if ((g.generatorFlags & Generator::kReviveByInterval) != 0) {
+            g.initialise();
         } else {
-            g->liveCount = 0;
+            g.liveCount = 0;
         }
         GenBase::cacheFlag = false;
-    }
+    });
     MemStat::start("genCache");
     if (GeneratorCache::instance != nullptr) GeneratorCache::instance->loadCreatures(courseId);
     MemStat::end("genCache");
