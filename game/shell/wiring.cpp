@@ -589,6 +589,8 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "coopMergeCamera", g.coopMergeCamera, kShell);
     list.entry(core, "coopSplit", g.coopSplit, kShell);
     list.entry(core, "debugKeys", g.debugKeys, kShell);
+    list.entry(core, "applyPointerMode", g.applyPointerMode, kShell);
+    list.entry(core, "resetMouseDelta", g.resetMouseDelta, kShell);
     list.entry(core, "playSystemSe", g.playSystemSe, kAudio);
     list.entry(core, "playSeTableRow", g.playSeTableRow, kAudio);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
@@ -839,6 +841,8 @@ void wireGameCore() {
     core.coopMergeCamera = settings::coopMergeCamera;
     core.coopSplit = settings::coopSplit;
     core.debugKeys = settings::debugKeys;
+    core.applyPointerMode = input::applyPointerMode;
+    core.resetMouseDelta = input::resetMouseDelta;
     core.playSystemSe = vaudio::playSystemSe;
     core.playSeTableRow = playSysSeByIndex;
     // The enemy and boss managers, made on the heap the game core selects.

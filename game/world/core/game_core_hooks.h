@@ -17,6 +17,10 @@ struct GameCoreHooks {
     int (*coopMergeCamera)() = nullptr;  // ambrel::settings::coopMergeCamera
     int (*coopSplit)() = nullptr;        // ambrel::settings::coopSplit
     int (*debugKeys)() = nullptr;        // ambrel::settings::debugKeys
+    // The input layer: the pointer's gameplay mode at the stage start, and the accumulated mouse
+    // motion dropped while a cut scene, an overlay or the pause holds the game.
+    void (*applyPointerMode)(bool gameplayActive) = nullptr;
+    void (*resetMouseDelta)() = nullptr;
     // vaudio::playSystemSe with a system sound number.
     void (*playSystemSe)(int sound) = nullptr;
     // playSysSeByIndex with a row of the SE table.

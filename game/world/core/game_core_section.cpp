@@ -26,6 +26,7 @@
 #include "src/sysBrisel/map_mgr.h"
 #include "src/sysBrisel/mem_stat.h"
 #include "src/sysBrisel/module_log.h"
+#include "src/sysBrisel/route_mgr.h"
 #include "src/sysBrisel/run_mode_queries.h"
 #include "src/sysBrisel/system.h"
 #include "src/sysBrisel/texture.h"
@@ -329,9 +330,12 @@ void GameCoreSection::update() {
         }
     }
 
-    if (playerState != nullptr) playerState->update();
+    if (routeMgr != nullptr) routeMgr->update();
+    const bool held = flow.overlayOpen != 0 || flow.paused != 0 || flow.tutorialWindowOpen != 0;
+    if (playerState != nullptr && !held) playerState->update();
     updateGameOver();
     if (!movie) updateCameras();
+    if ((movie || held) && gameCoreHooks().resetMouseDelta != nullptr) gameCoreHooks().resetMouseDelta();
     if (gameInfo[0] != nullptr) updateGameInfo(gameInfo[0]->counts, firstNavi);
     if (secondNavi != nullptr && gameInfo[1] != nullptr) updateGameInfo(gameInfo[1]->counts, secondNavi);
     Node::update();

@@ -147,6 +147,9 @@ void initStage(GameCoreSection& core) {
     const bool challenge = flow.challengeMode != 0;
     Generator::currentDay = flow.day;
 
+    // Step 1: the pointer serves the game.
+    if (gameCoreHooks().applyPointerMode != nullptr) gameCoreHooks().applyPointerMode(true);
+
     // Step 2: the day flags; no day-time signals sound in the tutorial.
     PlayerState* player = playerState;
     if (player != nullptr) player->dayEnded = 0;
