@@ -591,6 +591,10 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "debugKeys", g.debugKeys, kShell);
     list.entry(core, "applyPointerMode", g.applyPointerMode, kShell);
     list.entry(core, "resetMouseDelta", g.resetMouseDelta, kShell);
+    list.entry(core, "mouseWheelAction", g.mouseWheelAction, kShell);
+    list.entry(core, "takeScrollSteps", g.takeScrollSteps, kShell);
+    list.entry(core, "takePitchLook", g.takePitchLook, kShell);
+    list.entry(core, "firstPersonActive", g.firstPersonActive, kShell);
     list.entry(core, "playSystemSe", g.playSystemSe, kAudio);
     list.entry(core, "playSeTableRow", g.playSeTableRow, kAudio);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
@@ -843,6 +847,10 @@ void wireGameCore() {
     core.debugKeys = settings::debugKeys;
     core.applyPointerMode = input::applyPointerMode;
     core.resetMouseDelta = input::resetMouseDelta;
+    core.mouseWheelAction = settings::mouseWheelAction;
+    core.takeScrollSteps = input::takeScrollSteps;
+    core.takePitchLook = input::takePitchLook;
+    core.firstPersonActive = settings::firstPersonActive;
     core.playSystemSe = vaudio::playSystemSe;
     core.playSeTableRow = playSysSeByIndex;
     // The enemy and boss managers, made on the heap the game core selects.

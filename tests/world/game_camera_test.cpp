@@ -6,7 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/stage_banner_wait.h"
 #include "src/sysBrisel/audio_pump.h"
@@ -45,6 +47,7 @@ protected:
     }
     std::optional<ScopedTestSystem> system_;
     Camera camera_;
+    CreatureProp captainProps_;
 };
 
 TEST_F(GameCameraTest, TheParameterFileReadsItsFloatsByVersion) {
@@ -114,6 +117,48 @@ TEST_F(GameCameraTest, LowerEventNumbersHavePriority) {
     // The running event ends after its duration.
     for (int i = 0; i < 60; ++i) manager.update();
     EXPECT_EQ(manager.runningEvent, -1);
+}
+
+int gWheel = 0;
+int gWheelAction = 1;
+int gFirstPerson = 0;
+
+TEST_F(GameCameraTest, TheWheelZoomsWithinItsLimitsAndFirstPersonLooksAlongTheHeading) {
+    const GameCoreHooks saved = gameCoreHooks();
+    GameCoreHooks hooks;
+    hooks.mouseWheelAction = [] { return gWheelAction; };
+    hooks.takeScrollSteps = [] {
+        const int steps = gWheel;
+        gWheel = 0;
+        return steps;
+    };
+    hooks.firstPersonActive = [](int /*player*/) { return gFirstPerson; };
+    setGameCoreHooks(hooks);
+
+    BcamCameraManager manager(&camera_, nullptr);
+    Navi captain(&captainProps_, 0);
+    manager.startCamera(&captain, 0);
+    gWheel = -100;  // far out: the scale stops at 2.5
+    manager.update();
+    EXPECT_FLOAT_EQ(manager.zoomScale, 2.5f);
+    gWheel = 100;
+    manager.update();
+    EXPECT_FLOAT_EQ(manager.zoomScale, 0.45f);
+    gWheelAction = 0;  // another wheel action snaps the scale back
+    manager.update();
+    EXPECT_FLOAT_EQ(manager.zoomScale, 1.0f);
+
+    gFirstPerson = 1;
+    manager.heading = 0.0f;
+    manager.update();
+    const Vector3f& eye = manager.camera.viewpoint;
+    const Vector3f& watch = manager.camera.watchpoint;
+    EXPECT_FLOAT_EQ(eye.y, captain.position.y + 22.0f);
+    EXPECT_LT(watch.z, eye.z) << "heading 0 looks along -Z";
+    EXPECT_NEAR(watch.x, eye.x, 1e-3f);
+    gFirstPerson = 0;
+    gWheelAction = 1;
+    setGameCoreHooks(saved);
 }
 
 int gFrames = 0;

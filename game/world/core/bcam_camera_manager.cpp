@@ -8,6 +8,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/env_switch.h"
 #include "game/port/run_mode.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "src/sysBrisel/camera.h"
 #include "src/sysBrisel/controller.h"
@@ -37,6 +38,20 @@ constexpr std::uint32_t kButtonL = 0x20000;
 constexpr std::uint32_t kButtonR = 0x40000;
 constexpr std::uint32_t kButtonX = 0x4000;
 constexpr std::uint32_t kButtonZ = 0x10000;
+constexpr float kWheelStep = 0.08f;  // zoom scale per wheel step
+constexpr float kMinZoomScale = 0.45f;
+constexpr float kMaxZoomScale = 2.5f;
+constexpr int kTriggerPressed = 40;       // an analog trigger beyond this changes the first-person fov
+constexpr float kFovOffsetSpeed = 40.0f;  // degrees per second
+constexpr float kMinFovOffset = -35.0f;
+constexpr float kMaxFovOffset = 20.0f;
+constexpr float kLookSpeed = 3.2f;
+constexpr float kMinLookSlope = -1.2f;
+constexpr float kMaxLookSlope = 1.0f;
+constexpr float kEyeHeight = 22.0f;  // the first-person eye above the captain's feet
+constexpr float kLookReach = 100.0f;
+constexpr float kMinFirstPersonFov = 20.0f;
+constexpr float kMaxFirstPersonFov = 90.0f;
 // Seconds of the five events: side vibration, damage, vibration, small vibration and the long
 // vibration's two steps.
 constexpr float kEventDurations[BcamCameraManager::kEventCount] = {0.6f, 0.8f, 0.6f, 0.6f, 0.4f + 0.6f};
@@ -46,6 +61,15 @@ constexpr float kDefaults[BcamGameParameters::kFloatCount] = {
     700, 20, 10, 40,   1000,  50,    700,  20,   25,   70,   500,  95,   1200, 20,   25,  100, 200,    110, 700,
     50,  10, 40, 1000, 50,    700,   50,   30,   70,   500,  95,   1200, 50,   30,   100, 200, 110,    700, 20,
     10,  15, 20, 110,  0.15f, 0.15f, 2.4f, 2.0f, 0.3f, 0.6f, 0.5f, 0.1f, 0.1f, 0.9f, 500, 500, kPi / 8};
+
+float clampTo(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
+
+// Whether the camera's captain looks in first person.
+bool firstPerson(const Creature* target) {
+    const GameCoreHooks& hooks = gameCoreHooks();
+    if (target == nullptr || target->objType != ObjectKind::Navi || hooks.firstPersonActive == nullptr) return false;
+    return hooks.firstPersonActive(static_cast<const Navi*>(target)->playerIndex) != 0;
+}
 
 float wrapAngle(float a) {
     if (a < 0.0f) return a + kTwoPi;
@@ -136,7 +160,8 @@ void BcamCameraManager::startCamera(Creature* newTarget, int mode) {
 void BcamCameraManager::readPad(std::uint32_t held, std::uint32_t pressed, int triggerL, int stickX, int cStickY) {
     BcamCameraInput input;
     input.rotate =
-        static_cast<float>(triggerL) / kTriggerScale >= parameters[BcamGameParameters::kRotationButtonThreshold];
+        static_cast<float>(triggerL) / kTriggerScale >= parameters[BcamGameParameters::kRotationButtonThreshold] &&
+        !firstPerson(target);
     input.attention = (pressed & kButtonL) != 0;
     input.zoom = (pressed & kButtonR) != 0 && (held & kButtonX) == 0;
     input.height = (pressed & kButtonZ) != 0;
@@ -250,9 +275,28 @@ void BcamCameraManager::updateCamera() {
         camera.viewpoint.z += d.z * smallest;
     }
 
+    const bool firstPersonLook = firstPerson(target);
+    if (firstPersonLook) {
+        camera.viewpoint = Vector3f{target->position.x, target->position.y + kEyeHeight, target->position.z};
+        const float reach = std::sin(elevation) * distance;
+        Vector3f look{-std::sin(heading) * reach, 0.0f, -std::cos(heading) * reach};
+        bool aimed = false;
+        if (look.normaliseXZ() > kShortVector) {
+            look.y = std::tan(lookSlope);
+            aimed = look.normalise() > kShortVector;
+        }
+        camera.watchpoint =
+            aimed ? Vector3f{camera.viewpoint.x + kLookReach * look.x, camera.viewpoint.y + kLookReach * look.y,
+                             camera.viewpoint.z + kLookReach * look.z}
+                  : Vector3f{camera.viewpoint.x, camera.viewpoint.y, camera.viewpoint.z + kLookReach};
+    }
+
     if (graphicsCamera != nullptr) {
         const float fov = blended(&BcamCameraPreset::fov, p);
         graphicsCamera->fov += (fov - graphicsCamera->fov) * parameters[BcamGameParameters::kFovHomingSpeed];
+        if (firstPersonLook) {
+            graphicsCamera->fov = clampTo(graphicsCamera->fov + fovOffset, kMinFirstPersonFov, kMaxFirstPersonFov);
+        }
         graphicsCamera->controllerDistance = blended(&BcamCameraPreset::blur, p);
         camera.makeMatrix();
         camera.makeAngles();
@@ -262,6 +306,25 @@ void BcamCameraManager::updateCamera() {
 
 void BcamCameraManager::update() {
     const float wobble = wobbleDegrees();
+    const GameCoreHooks& hooks = gameCoreHooks();
+    // Mouse-wheel zoom: a wheel step up brings the camera nearer.
+    if (gamecore::setting(hooks.mouseWheelAction) == 1) {
+        const int steps = hooks.takeScrollSteps != nullptr ? hooks.takeScrollSteps() : 0;
+        zoomScale = clampTo(zoomScale - kWheelStep * static_cast<float>(steps), kMinZoomScale, kMaxZoomScale);
+    } else {
+        zoomScale = 1.0f;
+    }
+    // First-person look: the triggers change the field of view, the vertical look tilts the view.
+    if (firstPerson(target)) {
+        const float dt = gsys->frameDt;
+        if (controller != nullptr && controller->triggerR > kTriggerPressed) fovOffset -= kFovOffsetSpeed * dt;
+        if (controller != nullptr && controller->triggerL > kTriggerPressed) fovOffset += kFovOffsetSpeed * dt;
+        fovOffset = clampTo(fovOffset, kMinFovOffset, kMaxFovOffset);
+        const float look = hooks.takePitchLook != nullptr ? hooks.takePitchLook() : 0.0f;
+        lookSlope = clampTo(lookSlope + kLookSpeed * look, kMinLookSlope, kMaxLookSlope);
+    } else {
+        fovOffset = 0.0f;
+    }
     if (controller != nullptr) {
         readPad(controller->buttons, controller->pressed, controller->triggerL, controller->stickX,
                 controller->cStickY);

@@ -21,6 +21,13 @@ struct GameCoreHooks {
     // motion dropped while a cut scene, an overlay or the pause holds the game.
     void (*applyPointerMode)(bool gameplayActive) = nullptr;
     void (*resetMouseDelta)() = nullptr;
+    // The camera's settings and look input: the mouse-wheel action setting, the wheel steps and the
+    // vertical look accumulated since the last call (both taken and cleared), and whether a player
+    // looks in first person.
+    int (*mouseWheelAction)() = nullptr;
+    int (*takeScrollSteps)() = nullptr;
+    float (*takePitchLook)() = nullptr;
+    int (*firstPersonActive)(int player) = nullptr;
     // vaudio::playSystemSe with a system sound number.
     void (*playSystemSe)(int sound) = nullptr;
     // playSysSeByIndex with a row of the SE table.
