@@ -8,6 +8,7 @@ class Creature;
 class DemoFlags {
 public:
     static constexpr int kFlagCount = 64;
+    static constexpr int kFacingFlag = 4;  // its cut scene turns a quarter about the vertical axis
 
     struct Entry {
         const char* name = "";
@@ -23,6 +24,9 @@ public:
     // Sets bit n without a cut scene.
     void setFlagOnly(int n);
     int isSet(int n) const;
+    // The most open of eight directions around the creature (k x 45 degrees): the one whose
+    // ground rises least within 200 units; -1 when the first direction is walled in.
+    static int openDirection(const Creature& creature);
 
     static void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
