@@ -17,6 +17,7 @@
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
+#include "game/world/flow/stage_info.h"
 #include "game/world/gen_objects.h"
 #include "game/world/generator.h"
 #include "game/world/items/item_mgr.h"
@@ -133,7 +134,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     : Node("gamecore"), controller(pad), mapManager(map), mainCamera(&camera) {
     GameFlow& flow = gameflow();
     // Step 2: the day's random streams.
-    ambrel::det::reseedDay(flow.day, 0);
+    ambrel::det::reseedDay(flow.day, StageInfo::current != nullptr ? StageInfo::current->index : 0);
     // Step 5: this is the day's game core.
     current = this;
     // Step 6: the shared values of the day.

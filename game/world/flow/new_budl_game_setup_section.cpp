@@ -118,7 +118,7 @@ void BaseGameSection::draw(Graphics& gfx) {
                 return;
             }
         }
-        // The banner's own drawing comes with the loading banner of the section flow.
+        flow.loadIdler.draw(gfx);  // the banner at its alpha, over the whole screen
         if (firstPass && modeState != nullptr) modeState->afterFade();
     } else if (firstPass && modeState != nullptr) {
         modeState->afterFade();
