@@ -15,25 +15,26 @@ enum class AssetProfile { Boot, Title, Day };
 
 // How the game reads a file, so a test can read it back with the game's own reader.
 enum class AssetFormat {
-    Texture,          // .bti / .txe through System::loadTexture
-    Bundle,           // .bun through System::loadBundle
-    ArchiveIndex,     // .dir through System::loadArchive with the archive of the same name
-    Archive,          // .arc, opened by the disc layer itself
-    Parameters,       // parameter record lists
-    Model,            // .mod
-    AnimationBundle,  // .anm: a bundle of animations read into the model of the same name
-    AnimationList,    // an animation manager's list (budls/animMgr.bin)
-    PelletRecords,    // the pellet manager's files: a count, then that many records
-    KeyMasks,         // the key configuration: six button masks
-    StageList,        // stages/stages.ini
-    StageScene,       // stages/<stage>.ini
-    Generator,        // .gen
-    Layout,           // .blo through Q2DScreen
-    SequenceArchive,  // SndData/Seqs/budlseq.arc, read by the sound start-up
-    WaveArchive,      // SndData/Banks/*.aw: wave data for audio memory
-    BankContainer,    // SndData/Banks/budlbank.bx
-    StreamFile,       // SndData/*.stx: streamed music
-    Cinematic,        // cinemas/*.cin
+    Texture,           // .bti / .txe through System::loadTexture
+    Bundle,            // .bun through System::loadBundle
+    ArchiveIndex,      // .dir through System::loadArchive with the archive of the same name
+    Archive,           // .arc, opened by the disc layer itself
+    Parameters,        // parameter record lists
+    Model,             // .mod
+    AnimationBundle,   // .anm: a bundle of animations read into the model of the same name
+    AnimationList,     // an animation manager's list (budls/animMgr.bin)
+    PelletRecords,     // the pellet manager's files: a count, then that many records
+    KeyMasks,          // the key configuration: six button masks
+    CameraParameters,  // camera/camepara.bin: version, CAMERA_SWITCH and the camera's floats
+    StageList,         // stages/stages.ini
+    StageScene,        // stages/<stage>.ini
+    Generator,         // .gen
+    Layout,            // .blo through Q2DScreen
+    SequenceArchive,   // SndData/Seqs/budlseq.arc, read by the sound start-up
+    WaveArchive,       // SndData/Banks/*.aw: wave data for audio memory
+    BankContainer,     // SndData/Banks/budlbank.bx
+    StreamFile,        // SndData/*.stx: streamed music
+    Cinematic,         // cinemas/*.cin
 };
 
 struct RequiredAsset {
