@@ -635,19 +635,12 @@ void listGameCoreSeams(SeamList& list) {
     const GameCoreHooks& g = gameCoreHooks();
     const std::string core = "GameCoreHooks";
     list.entry(core, "budlLimit", g.budlLimit, kShell);
-    list.entry(core, "dayLength", g.dayLength, kShell);
-    list.entry(core, "infiniteDay", g.infiniteDay, kShell);
-    list.entry(core, "eternalNight", g.eternalNight, kShell);
     list.entry(core, "allOnions", g.allOnions, kShell);
-    list.entry(core, "coopMergeCamera", g.coopMergeCamera, kShell);
-    list.entry(core, "coopSplit", g.coopSplit, kShell);
-    list.entry(core, "debugKeys", g.debugKeys, kShell);
     list.entry(core, "applyPointerMode", g.applyPointerMode, kShell);
     list.entry(core, "resetMouseDelta", g.resetMouseDelta, kShell);
     list.entry(core, "mouseWheelAction", g.mouseWheelAction, kShell);
     list.entry(core, "takeScrollSteps", g.takeScrollSteps, kShell);
     list.entry(core, "takePitchLook", g.takePitchLook, kShell);
-    list.entry(core, "firstPersonActive", g.firstPersonActive, kShell);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "tekiFactoryMember", g.tekiFactoryMember, kEnemies);
@@ -923,19 +916,12 @@ void wireGameCore() {
 
     GameCoreHooks core;
     core.budlLimit = settings::budlLimit;
-    core.dayLength = settings::dayLength;
-    core.infiniteDay = settings::infiniteDay;
-    core.eternalNight = settings::eternalNight;
     core.allOnions = settings::allOnions;
-    core.coopMergeCamera = settings::coopMergeCamera;
-    core.coopSplit = settings::coopSplit;
-    core.debugKeys = settings::debugKeys;
     core.applyPointerMode = input::applyPointerMode;
     core.resetMouseDelta = input::resetMouseDelta;
     core.mouseWheelAction = settings::mouseWheelAction;
     core.takeScrollSteps = input::takeScrollSteps;
     core.takePitchLook = input::takePitchLook;
-    core.firstPersonActive = settings::firstPersonActive;
     // The enemy and boss managers, made on the heap the game core selects.
     core.makeEnemyMgr = []() -> ObjectMgr* {
         tekiMgr = heapObject<TekiMgr>(0);

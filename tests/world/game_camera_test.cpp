@@ -10,6 +10,7 @@
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/stage_banner_wait.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/console/audio_pump.h"
@@ -132,8 +133,10 @@ TEST_F(GameCameraTest, TheWheelZoomsWithinItsLimitsAndFirstPersonLooksAlongTheHe
         gWheel = 0;
         return steps;
     };
-    hooks.firstPersonActive = [](int /*player*/) { return gFirstPerson; };
     setGameCoreHooks(hooks);
+    MainGameHooks look;
+    look.firstPersonView = [](int /*player*/) { return gFirstPerson; };
+    setMainGameHooks(look);
 
     BcamCameraManager manager(&camera_, nullptr);
     Navi captain(&captainProps_, 0);
@@ -159,6 +162,7 @@ TEST_F(GameCameraTest, TheWheelZoomsWithinItsLimitsAndFirstPersonLooksAlongTheHe
     gFirstPerson = 0;
     gWheelAction = 1;
     setGameCoreHooks(saved);
+    setMainGameHooks(MainGameHooks{});
 }
 
 int gFrames = 0;

@@ -11,6 +11,7 @@
 #include "game/port/run_mode.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/flow/main_game_hooks.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -67,9 +68,8 @@ float clampTo(float v, float low, float high) { return v < low ? low : (v > high
 
 // Whether the camera's captain looks in first person.
 bool firstPerson(const Creature* target) {
-    const GameCoreHooks& hooks = gameCoreHooks();
-    if (target == nullptr || target->objType != ObjectKind::Navi || hooks.firstPersonActive == nullptr) return false;
-    return hooks.firstPersonActive(static_cast<const Navi*>(target)->playerIndex) != 0;
+    if (target == nullptr || target->objType != ObjectKind::Navi) return false;
+    return ambrel::mainGameHooks().firstPerson(static_cast<const Navi*>(target)->playerIndex);
 }
 
 float wrapAngle(float a) {

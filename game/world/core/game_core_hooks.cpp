@@ -11,7 +11,6 @@ void setGameCoreHooks(const GameCoreHooks& hooks) { gHooks = hooks; }
 namespace gamecore {
 
 int budlLimit() { return gHooks.budlLimit != nullptr ? gHooks.budlLimit() : kDefaultBudlLimit; }
-int dayLength() { return setting(gHooks.dayLength); }
 int setting(int (*accessor)()) { return accessor != nullptr ? accessor() : 0; }
 
 }  // namespace gamecore

@@ -9,25 +9,19 @@
 class ObjectMgr;
 
 struct GameCoreHooks {
-    int (*budlLimit)() = nullptr;        // ambrel::settings::budlLimit (100 when empty)
-    int (*dayLength)() = nullptr;        // ambrel::settings::dayLength (0 when empty)
-    int (*infiniteDay)() = nullptr;      // ambrel::settings::infiniteDay
-    int (*eternalNight)() = nullptr;     // ambrel::settings::eternalNight
-    int (*allOnions)() = nullptr;        // ambrel::settings::allOnions
-    int (*coopMergeCamera)() = nullptr;  // ambrel::settings::coopMergeCamera
-    int (*coopSplit)() = nullptr;        // ambrel::settings::coopSplit
-    int (*debugKeys)() = nullptr;        // ambrel::settings::debugKeys
+    int (*budlLimit)() = nullptr;  // ambrel::settings::budlLimit (100 when empty)
+    int (*allOnions)() = nullptr;  // ambrel::settings::allOnions
     // The input layer: the pointer's gameplay mode at the stage start, and the accumulated mouse
     // motion dropped while a cut scene, an overlay or the pause holds the game.
     void (*applyPointerMode)(bool gameplayActive) = nullptr;
     void (*resetMouseDelta)() = nullptr;
-    // The camera's settings and look input: the mouse-wheel action setting, the wheel steps and the
-    // vertical look accumulated since the last call (both taken and cleared), and whether a player
-    // looks in first person.
+    // The camera's settings and look input: the mouse-wheel action setting, and the wheel steps and
+    // the vertical look accumulated since the last call (both taken and cleared). The settings the
+    // main game's passes share with the core (day length, co-op views, first person) come through
+    // ambrel::mainGameHooks.
     int (*mouseWheelAction)() = nullptr;
     int (*takeScrollSteps)() = nullptr;
     float (*takePitchLook)() = nullptr;
-    int (*firstPersonActive)(int player) = nullptr;
     // The enemy and boss managers of a day, made on the current heap and published.
     ObjectMgr* (*makeEnemyMgr)() = nullptr;
     ObjectMgr* (*makeBossMgr)() = nullptr;
@@ -48,7 +42,6 @@ void setGameCoreHooks(const GameCoreHooks& hooks);
 namespace gamecore {
 
 int budlLimit();
-int dayLength();
 int setting(int (*accessor)());  // 0 for an empty entry
 
 }  // namespace gamecore

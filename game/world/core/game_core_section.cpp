@@ -18,6 +18,7 @@
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
+#include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/gen_objects.h"
 #include "game/world/generator.h"
@@ -183,7 +184,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     // Step 20: the AI constants (once), the creature limit and the length of a day.
     AIConstant::createInstance();
     if (flow.parameters != nullptr) {
-        const int dayLength = gamecore::dayLength();
+        const int dayLength = ambrel::mainGameHooks().length();
         flow.parameters->dayMinutes.value = dayLength != 0 ? 2.0f * static_cast<float>(dayLength) : kDefaultDayMinutes;
     }
     registerGenNode("AI定数", AIConstant::instance);
@@ -388,8 +389,7 @@ void GameCoreSection::updateCameras() {
         secondCameraMgr->update();
         BcamCameraManager::currentCameraMgr = gSavedCameraMgr;
     }
-    const bool merging =
-        !ambrel::runModeQueries.deterministic() && gamecore::setting(gameCoreHooks().coopMergeCamera) != 0;
+    const bool merging = !ambrel::runModeQueries.deterministic() && ambrel::mainGameHooks().mergeCamera();
     if (!merging || first == nullptr || firstNavi == nullptr || secondNavi == nullptr || secondCamera == nullptr) {
         mergeWeight = 1.0f;
         splitSide = 0;
@@ -422,7 +422,7 @@ void GameCoreSection::updateCameras() {
     mergeWeight = towardOne ? std::fmin(1.0f, mergeWeight + step) : std::fmax(0.0f, mergeWeight - step);
 
     if (mergeWeight == 0.0f) {
-        const int axis = gamecore::setting(gameCoreHooks().coopSplit) == 1 ? 1 : 0;
+        const int axis = ambrel::mainGameHooks().split() == 1 ? 1 : 0;
         const auto project = [&](const Vector3f& p) {
             const Vector3f r{p.x - mergedCamera.position.x, p.y - mergedCamera.position.y,
                              p.z - mergedCamera.position.z};
