@@ -14,6 +14,7 @@
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
+#include "game/world/flow/stage_info.h"
 #include "src/sysBrisel/console/controller.h"
 #include "tests/support/scoped_heap.h"
 
@@ -48,6 +49,7 @@ protected:
         gameCorePresent = true;
         BcamCameraManager::currentCameraMgr = &firstCameraMgr;
         mainGame() = MainGameRecords{};
+        stageList().storyEndState = stageList().endingKind = 0;
     }
 
     void TearDown() override {
@@ -59,6 +61,7 @@ protected:
         gameCorePresent = false;
         BcamCameraManager::currentCameraMgr = nullptr;
         mainGame() = MainGameRecords{};
+        stageList().storyEndState = stageList().endingKind = 0;
     }
 
     void addSecondCaptain() {
