@@ -4,6 +4,7 @@
 
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_personality.h"
+#include "game/world/core/world_hash.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -30,6 +31,10 @@ void BTeki::reset() {
 
 TekiMgr::TekiMgr(int count) { create(count); }
 
+TekiMgr::~TekiMgr() {
+    if (tekiMgr == this) tekiMgr = nullptr;
+}
+
 Creature* TekiMgr::createObject() {
     auto* personality = new (gsys->alloc(sizeof(TekiPersonality))) TekiPersonality;
     return new (gsys->alloc(sizeof(BTeki))) BTeki(&tekiProps, personality);
@@ -53,4 +58,20 @@ BTeki* TekiMgr::newTeki(int kind) {
     teki->tekiParameters = parameters[kind];
     teki->resetState();
     return teki;
+}
+
+void TekiMgr::useDefaultParameters() {
+    for (TekiParameters*& set : parameters) {
+        if (set == nullptr) set = new (gsys->alloc(sizeof(TekiParameters))) TekiParameters;
+    }
+}
+
+std::uint64_t TekiMgr::stateHash() {
+    if (tekiMgr == nullptr) return 0;
+    ambrel::det::StateHasher hasher;
+    for (int i = tekiMgr->getFirst(); !tekiMgr->isDone(i); i = tekiMgr->getNext(i)) {
+        if (const Creature* teki = tekiMgr->getObject(i))
+            ambrel::det::addCreatureBlock(hasher, creatureHashBlock(*teki));
+    }
+    return hasher.value();
 }

@@ -24,12 +24,21 @@ public:
 
     // A pool of `count` enemies.
     explicit TekiMgr(int count);
+    // Made on a game heap: its reset ends the day and the manager is no longer published.
+    ~TekiMgr() override;
 
     Creature* createObject() override;
     // A free enemy of the kind with its parameter set, reset; null when the pool is full.
     BTeki* newTeki(int kind);
     TekiParameters* getTekiParameters(int kind) const;
     bool hasType(int kind) const { return getTekiParameters(kind) != nullptr; }
+    // Every kind gets a parameter set with its defaults (the kinds' own files come with the
+    // enemies' code).
+    void useDefaultParameters();
+
+    // The enemies' component of the state hash, each enemy's creature block in pool order; 0
+    // without an enemy manager.
+    static std::uint64_t stateHash();
 
     CreatureProp tekiProps;
     std::uint8_t usingType[kKindCount] = {};

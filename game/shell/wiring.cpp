@@ -23,6 +23,9 @@
 #include "game/content/texture_replacement.h"
 #include "game/custom/custom_map_files.h"
 #include "game/custom/mission_play.h"
+#include "game/enemies/boss_mgr.h"
+#include "game/enemies/enemy_generator.h"
+#include "game/enemies/teki_mgr.h"
 #include "game/gx/draw/draw_path.h"
 #include "game/gx/frame/frame_replay.h"
 #include "game/gx/frame/scene_target.h"
@@ -87,14 +90,22 @@
 #include "game/shell/settings/settings_language.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/core/stage_init.h"
+#include "game/world/core/world_hash.h"
+#include "game/world/creatures/budl_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/save_file_loader.h"
+#include "game/world/flow/stage_banner_wait.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "game/world/flow/titles_section.h"
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/plug_budl_app.h"
 #include "game/world/quick_save_view.h"
 #include "src/sysBrisel/camera/frustum.h"
@@ -107,6 +118,7 @@
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
@@ -571,7 +583,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(storySeam, "shouldQuit", story.shouldQuit, kShell);
     list.entry(storySeam, "skipTutorial", story.skipTutorial, kOverlay, false);
     list.entry(storySeam, "setSkipTutorial", story.setSkipTutorial, kOverlay, false);
-    list.entry(storySeam, "buildMainGame", story.buildMainGame, kSectionFlow, false);
+    list.entry(storySeam, "buildMainGame", story.buildMainGame, kSectionFlow);
     const menu::MenuHooks& menus = menu::menuHooks();
     const std::string menuSeam = "menu::MenuHooks";
     list.entry(menuSeam, "readSignals", menus.readSignals, kOverlay, false);
@@ -676,6 +688,27 @@ void listRendererSeams(SeamList& list) {
     list.entry("BGXGraphics::hooks", "present", BGXGraphics::hooks.present, kOverlay);
     list.entry("BGXGraphics::hooks", "setSwapInterval", BGXGraphics::hooks.setSwapInterval, kShell);
     list.add("ViewFrustum::setSimulationPassQuery", kRunModes, ViewFrustum::simulationPassQuery() != nullptr);
+}
+
+void listGameCoreSeams(SeamList& list) {
+    const GameCoreHooks& g = gameCoreHooks();
+    const std::string core = "GameCoreHooks";
+    list.entry(core, "budlLimit", g.budlLimit, kShell);
+    list.entry(core, "allOnions", g.allOnions, kShell);
+    list.entry(core, "applyPointerMode", g.applyPointerMode, kShell);
+    list.entry(core, "resetMouseDelta", g.resetMouseDelta, kShell);
+    list.entry(core, "mouseWheelAction", g.mouseWheelAction, kShell);
+    list.entry(core, "takeScrollSteps", g.takeScrollSteps, kShell);
+    list.entry(core, "takePitchLook", g.takePitchLook, kShell);
+    list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
+    list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
+    list.entry(core, "tekiFactoryMember", g.tekiFactoryMember, kEnemies);
+    list.entry(core, "loadEnemyResources", g.loadEnemyResources, kEnemies);
+    list.entry("GeneratorHooks", "placeFirstCaptain", generatorHooks().placeFirstCaptain, kGameCore);
+    const StageBannerHooks& banner = stageBannerHooks();
+    list.entry("StageBannerHooks", "pumpEvents", banner.pumpEvents, kShell);
+    list.entry("StageBannerHooks", "shouldQuit", banner.shouldQuit, kShell);
+    list.entry("StageBannerHooks", "nowSeconds", banner.nowSeconds, kShell);
 }
 
 void listRunModeSeams(SeamList& list) {
@@ -898,8 +931,8 @@ void wireWorld() {
     mainGame.skipTutorial = [] { return int(settings::skipTutorialFlag()); };
     setMainGameHooks(mainGame);
 
-    // The story: frame pacing from the settings and the window; the skip-tutorial setting comes with
-    // the new-game options and the main-game section with the game core.
+    // The story: frame pacing from the settings and the window, and the main game with its day; the
+    // skip-tutorial setting comes with the new-game options.
     StoryHooks story;
     story.fpsMode = settings::fpsMode;
     story.refreshRate = window::refreshRate;
@@ -908,6 +941,7 @@ void wireWorld() {
     story.shouldQuit = shouldQuit;
     story.skipTutorial = settings::skipTutorialFlag;
     story.setSkipTutorial = settings::setSkipTutorial;
+    story.buildMainGame = NewBudlGameSection::build;
     setStoryHooks(story);
     flow::installGameStateHooks();
     card::SaveHooks save = card::saveHooks();
@@ -981,6 +1015,45 @@ void wireSaves() {
 void wireGameCore() {
     worldHooks().informDeath = [](Generator& generator, Creature& creature) { generator.informDeath(creature); };
     generatorHooks().bombRespawnSeconds = [] { return static_cast<float>(settings::bombRespawnSec()); };
+    generatorHooks().placeFirstCaptain = placeFirstCaptain;
+
+    GameCoreHooks core;
+    core.budlLimit = settings::budlLimit;
+    core.allOnions = settings::allOnions;
+    core.applyPointerMode = input::applyPointerMode;
+    core.resetMouseDelta = input::resetMouseDelta;
+    core.mouseWheelAction = settings::mouseWheelAction;
+    core.takeScrollSteps = input::takeScrollSteps;
+    core.takePitchLook = input::takePitchLook;
+    // The enemy and boss managers, made on the heap the game core selects.
+    core.makeEnemyMgr = []() -> ObjectMgr* {
+        tekiMgr = heapObject<TekiMgr>(0);
+        tekiMgr->useDefaultParameters();
+        return tekiMgr;
+    };
+    core.makeBossMgr = []() -> ObjectMgr* {
+        bossMgr = heapObject<BossMgr>();
+        return bossMgr;
+    };
+    core.tekiFactoryMember = GenObjectTeki::factoryMember;
+    core.loadEnemyResources = [] {
+        if (bossMgr != nullptr) bossMgr->loadBosses();
+    };
+    setGameCoreHooks(core);
+
+    // The state hash's world fields and the managers' walks.
+    det::registerWorldHashSource(det::worldHashFields);
+    det::registerExtraHash(det::worldExtraHash);
+    det::registerHashComponent(det::HashComponent::Captains, NaviMgr::stateHash);
+    det::registerHashComponent(det::HashComponent::Budlet, BudlMgr::stateHash);
+    det::registerHashComponent(det::HashComponent::Enemies, TekiMgr::stateHash);
+    det::registerHashComponent(det::HashComponent::Objects, ItemMgr::stateHash);
+
+    StageBannerHooks banner;
+    banner.pumpEvents = pumpWindowEvents;
+    banner.shouldQuit = ambrel::shouldQuit;
+    banner.nowSeconds = nowSeconds;
+    setStageBannerHooks(banner);
 }
 
 // The music sequence of a music id into the next music buffer, for the section flow's preparation.
@@ -1089,6 +1162,7 @@ std::vector<Seam> wiringSeams() {
     listGraphicsSeams(list);
     listRendererSeams(list);
     listRunModeSeams(list);
+    listGameCoreSeams(list);
     listScreenSeams(list);
     listTitleSeams(list);
     return list.take();

@@ -55,6 +55,9 @@ public:
     // True while the story is in tutorial mode: never with BUDLET_UNLOCK_ALL, in challenge mode or on
     // a known current stage other than the first course.
     bool inTutorial() const;
+    // The per-frame bookkeeping of the pending timed demo flag and the day's Budlet history; the
+    // items' own code fills it in.
+    void update() {}
 
     std::uint8_t shipLevel = 0;
     std::uint8_t shipEffectBits = 0;
@@ -82,6 +85,16 @@ public:
     // parts' own code keeps them.
     std::int32_t shipPartCount = 0;
     std::int32_t requiredPartCount = 0;
+    // The day's flags: the day has ended, the day end is running.
+    std::uint8_t dayEnded = 0;
+    std::uint8_t dayEnding = 0;
+    // The last day whose colour counts were recorded; -1 after a stage start.
+    std::int32_t lastRecordedDay = -1;
+    // The Budlet counters of the day that the state hash reads.
+    std::int32_t budletDied = 0;
+    std::int32_t counterAfterBorn = 0;
+    std::int32_t budletBorn = 0;
+    std::int32_t plucked = 0;
 };
 
 // The game-wide player state; none before the first game set-up.

@@ -336,6 +336,51 @@ TEST_F(ProgramStartTest, TitleAssetsOfTheToolReachTheTitleScreenOnce) {
     expectOpenedWithin(result.output, AssetProfile::Title);
 }
 
+// A direct co-op start over the day profile reaches the main game on the profile's stage, prints the
+// stage's route and generator lines, opens only files of the profile and hashes the same state
+// tick for tick on a second run.
+TEST_F(ProgramStartTest, DayAssetsOfTheToolRunTheMainGameTheSameWayTwice) {
+    constexpr int kDayTicks = 150;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const std::string ticks = std::to_string(kDayTicks);
+    std::string logs[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const std::string log = pass == 0 ? "first.log" : "second.log";
+        const auto result = run(
+            {"--coop-direct", "--netplay-deterministic", "--state-hash-log", log, "--netplay-exit-after-ticks", ticks});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_TRUE(printsInOrder(
+            result.output,
+            {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
+             "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
+             "[PC Generator] default: read 3 generators, 3 fully recognised\n",
+             "[PC Generator] daily: read 1 generators, 1 fully recognised\n",
+             "[PC Generator] init: read 1 generators, 1 fully recognised\n",
+             "[PC Generator] plant: read 0 generators, 0 fully recognised\n",
+             "[PC Generator] default: initialised 3 recognised generators", "[PC Port] Game exited normally.\n"}));
+        EXPECT_EQ(result.output.find("- MISSING, its owner exists"), std::string::npos) << result.output;
+        std::set<std::string> day;
+        for (const RequiredAsset* asset : assetsOf(AssetProfile::Day)) day.insert(asset->path);
+        const std::string opened = "Opened file ";
+        for (std::size_t at = result.output.find(opened); at != std::string::npos;
+             at = result.output.find(opened, at + opened.size())) {
+            const std::size_t start = at + opened.size();
+            const std::string name = result.output.substr(start, result.output.find_first_of(" \n", start) - start);
+            EXPECT_EQ(day.count(name), 1u) << name << " is opened but not in the day profile";
+        }
+        logs[pass] = fileText(path(log));
+    }
+    const auto hashLines = lines(logs[0]);
+    ASSERT_EQ(hashLines.size(), static_cast<std::size_t>(kDayTicks)) << logs[0];
+    EXPECT_NE(hashLines.front().substr(hashLines.front().find(' ')),
+              hashLines.back().substr(hashLines.back().find(' ')))
+        << "the clock moves the world hash";
+    EXPECT_EQ(logs[1], logs[0]);
+}
+
 TEST_F(ProgramStartTest, BootAssetsOfTheToolWithoutAWindowEndWithOne) {
     runAssetsTool("boot");
     env_.set("SDL_VIDEODRIVER", "nosuch");
@@ -630,11 +675,16 @@ TEST_F(ProgramStartTest, CoopDirectStartEntersTheMainGameOnTheFirstStage) {
         run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kStoryTicks)});
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_TRUE(
-        printsInOrder(result.output, {"[PC Port] Title screen reached\n", "Opened file dataDir/stages/stages.ini",
-                                      "[coop] direct start: the card select starts a new run\n",
-                                      "[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
-                                      "[PC Port] Game exited normally.\n"}));
+    // The main game is built and runs: the day's captains, routes and generators, then its frames.
+    EXPECT_TRUE(printsInOrder(
+        result.output,
+        {"[PC Port] Title screen reached\n", "Opened file dataDir/stages/stages.ini",
+         "[coop] direct start: the card select starts a new run\n",
+         "[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
+         "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
+         "[PC Generator] default: initialised 3 recognised generators", "[PC Port] Game exited normally.\n"}))
+        << result.output;
+    EXPECT_EQ(result.output.find("NewBudlGameSection is not built yet"), std::string::npos);
 
     expectOpenedWithin(result.output, AssetProfile::Day);
 }

@@ -21,4 +21,12 @@ std::vector<std::uint8_t> cameraParmsFile(const CameraParmsDesc& desc) {
     return w.data();
 }
 
+std::vector<std::uint8_t> gameCameraParmsFile(const CameraParmsDesc& desc) {
+    BeWriter w;
+    w.s32(desc.version);
+    for (int v : desc.ints) w.s32(v);
+    for (float v : desc.floats) w.f32(v);
+    return w.data();
+}
+
 }  // namespace ambrel::test

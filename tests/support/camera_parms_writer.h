@@ -14,4 +14,7 @@ struct CameraParmsDesc {
 
 std::vector<std::uint8_t> cameraParmsFile(const CameraParmsDesc& desc);
 
+// The game camera's form of the file: the version, then the ints and the floats without counts.
+std::vector<std::uint8_t> gameCameraParmsFile(const CameraParmsDesc& desc);
+
 }  // namespace ambrel::test

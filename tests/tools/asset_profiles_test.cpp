@@ -10,6 +10,8 @@
 #include <string>
 
 #include "game/screens/particle_loader.h"
+#include "game/world/core/bcam_camera_manager.h"
+#include "game/world/core/key_config.h"
 #include "platform/files.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/anim_mgr.h"
@@ -175,11 +177,32 @@ protected:
                 gsys->currentBundleShape = nullptr;
                 break;
             }
+            case AssetFormat::KeyMasks: {
+                Stream* stream = gsys->openFile(path.c_str(), false, false);
+                ASSERT_NE(stream, nullptr);
+                KeyConfig keys;
+                keys.read(*stream);
+                EXPECT_EQ(keys.keys[KeyConfig::kDisband].mask, 0x4000u);
+                EXPECT_EQ(keys.keys[KeyConfig::kMenu].mask, 0x8000u);
+                EXPECT_EQ(stream->getPending(), 0);
+                stream->close();
+                break;
+            }
+            case AssetFormat::CameraParameters: {
+                Stream* stream = gsys->openFile(path.c_str(), false, false);
+                ASSERT_NE(stream, nullptr);
+                BcamGameParameters parameters;
+                parameters.read(*stream);
+                EXPECT_EQ(parameters.version, 7);
+                EXPECT_EQ(parameters.floats[0], 600.0f);
+                EXPECT_EQ(stream->getPending(), 0);
+                stream->close();
+                break;
+            }
             case AssetFormat::StageList:
             case AssetFormat::StageScene:
             case AssetFormat::Generator:
             case AssetFormat::PelletRecords:
-            case AssetFormat::KeyMasks:
             case AssetFormat::Layout:
                 break;  // their readers come with the set-up, the main game and its managers
             case AssetFormat::SequenceArchive:

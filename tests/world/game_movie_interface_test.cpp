@@ -12,6 +12,7 @@
 #include "game/screens/ux_scr_message_mgr.h"
 #include "game/world/core/day_end.h"
 #include "game/world/flow/mode_state.h"
+#include "game/world/flow/stage_info.h"
 #include "tests/world/main_game_fixture.h"
 
 namespace {
@@ -138,19 +139,19 @@ TEST_F(MovieInterface, TutorialWindowOpensUnlessTutorialsAreSkipped) {
 TEST_F(MovieInterface, SecondExtinctionReportPlaysMovie47AndEndsTheDayClock) {
     iface.message(5, 0);
     iface.update();
-    EXPECT_EQ(mainGame().storyEndState, 1);
+    EXPECT_EQ(stageList().storyEndState, 1);
     EXPECT_EQ(player.lastStarted, 46);
     iface.message(5, 0);
     iface.update();
     EXPECT_EQ(player.lastStarted, 47);
     EXPECT_EQ(gameflow().timeOfDay, 19.0f);
     EXPECT_EQ(gameflow().hour, 19);
-    EXPECT_EQ(mainGame().storyEndState, 1);
+    EXPECT_EQ(stageList().storyEndState, 1);
 
     gameflow().day = 30;  // on the last day it forces the results instead
     iface.message(5, 0);
     iface.update();
-    EXPECT_EQ(mainGame().storyEndState, 0);
+    EXPECT_EQ(stageList().storyEndState, 0);
 }
 
 TEST_F(MovieInterface, DayAndFadeMessages) {
@@ -161,7 +162,7 @@ TEST_F(MovieInterface, DayAndFadeMessages) {
     iface.update();
     EXPECT_EQ(forcedDayEnds(), forced + 1);
     EXPECT_EQ(gameflow().dayEndRequested, 1);
-    EXPECT_EQ(mainGame().endingKind, 2);
+    EXPECT_EQ(stageList().endingKind, 2);
     EXPECT_EQ(gameflow().pauseEnabled, 1);
     EXPECT_EQ(section.fadeTarget, 0.0f);
     EXPECT_EQ(section.fadeSpeed, 4.5f);

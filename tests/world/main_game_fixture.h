@@ -7,13 +7,14 @@
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/movie_player.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
-#include "game/world/flow/main_game_section.h"
 #include "game/world/flow/mode_state.h"
-#include "game/world/navi_mgr.h"
+#include "game/world/flow/new_budl_game_setup_section.h"
+#include "game/world/flow/stage_info.h"
 #include "src/sysBrisel/console/controller.h"
 #include "tests/support/scoped_heap.h"
 
@@ -44,11 +45,11 @@ protected:
         navi1.camera = &naviCamera1;
         navi1.controller = &naviPad1;
         section.add(&core);
-        gameCore = &core;
+        GameCoreSection::current = &core;
         gameCorePresent = true;
-        cameraMgr = &firstCameraMgr;
-        mainGameSection = &section;
+        BcamCameraManager::currentCameraMgr = &firstCameraMgr;
         mainGame() = MainGameRecords{};
+        stageList().storyEndState = stageList().endingKind = 0;
     }
 
     void TearDown() override {
@@ -56,11 +57,11 @@ protected:
         det::endSecondPass();
         setMainGameHooks(MainGameHooks{});
         restoreDayState(gameflow(), savedFlow);
-        gameCore = nullptr;
+        GameCoreSection::current = nullptr;
         gameCorePresent = false;
-        cameraMgr = nullptr;
-        mainGameSection = nullptr;
+        BcamCameraManager::currentCameraMgr = nullptr;
         mainGame() = MainGameRecords{};
+        stageList().storyEndState = stageList().endingKind = 0;
     }
 
     void addSecondCaptain() {
@@ -139,13 +140,13 @@ protected:
     Controller naviPad2{2};
     Camera naviCamera1;
     Camera naviCamera2;
-    Navi navi1;
-    Navi navi2;
-    BcamCameraManager firstCameraMgr;
-    BcamCameraManager secondCameraMgr;
-    NewBudlGameSetupSection section;
+    Navi navi1{nullptr, 0};
+    Navi navi2{nullptr, 1};
+    BcamCameraManager firstCameraMgr{&naviCamera1, &naviPad1};
+    BcamCameraManager secondCameraMgr{&naviCamera2, &naviPad2};
+    NewBudlGameSetupSection section{NewBudlGameSetupSection::Unbuilt{}};
     Camera sectionCamera;
-    GameCoreSection core{&pad1, nullptr, sectionCamera};
+    GameCoreSection core{GameCoreSection::Unbuilt{}, &pad1, nullptr, sectionCamera};
 };
 
 }  // namespace ambrel::test

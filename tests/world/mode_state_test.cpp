@@ -12,6 +12,7 @@
 #include "game/screens/pause_menu.h"
 #include "game/world/core/day_end.h"
 #include "game/world/flow/game_movie_interface.h"
+#include "game/world/flow/stage_info.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
@@ -235,7 +236,7 @@ TEST_F(ModeStates, LastDayShortOfPartsSendsItsMessageOnce) {
     RunningModeState* state = running();
     gameflow().timeOfDay = 19.0f;
     frame(state);
-    EXPECT_EQ(mainGame().endingKind, 1);
+    EXPECT_EQ(stageList().endingKind, 1);
     ASSERT_EQ(messages.queuedMessages(), 1);
     EXPECT_EQ(messages.messages[0].code, 0);
     EXPECT_EQ(messages.messages[0].value, 28);
@@ -249,7 +250,7 @@ TEST_F(ModeStates, LostCaptainOrBudletsGoToTheMessageState) {
         float timer;
     };
     for (const Case& c : {Case{1, 5.0f}, Case{2, 0.5f}}) {
-        mainGame().storyEndState = c.storyEnd;
+        stageList().storyEndState = c.storyEnd;
         RunningModeState* state = running();
         auto* next = dynamic_cast<MessageModeState*>(frame(state));
         ASSERT_NE(next, nullptr);

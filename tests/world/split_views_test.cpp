@@ -80,12 +80,12 @@ TEST_F(SplitViews, SecondViewRunsWithTheSecondCameraManager) {
     addSecondCaptain();
     RecordingGraphics gfx;
     core.beginView(gfx, 0, 10000.0f);
-    EXPECT_EQ(cameraMgr, &firstCameraMgr);
+    EXPECT_EQ(BcamCameraManager::currentCameraMgr, &firstCameraMgr);
     core.beginView(gfx, 1, 10000.0f);
-    EXPECT_EQ(cameraMgr, &secondCameraMgr);
+    EXPECT_EQ(BcamCameraManager::currentCameraMgr, &secondCameraMgr);
     EXPECT_EQ(core.splitViewIndex, 1);
     core.endViews(gfx, section.camera);
-    EXPECT_EQ(cameraMgr, &firstCameraMgr);
+    EXPECT_EQ(BcamCameraManager::currentCameraMgr, &firstCameraMgr);
     EXPECT_EQ(gfx.currentCamera, &section.camera);
     float x = 1.0f;
     float y = 1.0f;
@@ -153,13 +153,12 @@ namespace {
 class WorldDraw : public ambrel::test::MainGameFixture {};
 
 TEST_F(WorldDraw, WhistleRingTurnsOncePerTickWhateverTheFrameTime) {
-    NaviMgr navis;
-    navis.navis[0] = &navi1;
-    navis.naviCount = 1;
+    NaviMgr navis(1);
     naviMgr = &navis;
-    navi1.whistle.baseRadius = 10.0f;
-    navi1.whistle.maxRadius = 110.0f;
-    navi1.whistle.fraction = 0.5f;
+    Navi& captain = *navis.birthNavi();
+    captain.whistle.baseRadius = 10.0f;
+    captain.whistle.maxRadius = 110.0f;
+    captain.whistle.fraction = 0.5f;
     worldview::whistlePhase = 0.0f;
     ambrel::det::setRunModes(true, false);
     for (float dt : {1.0f / 60.0f, 0.5f}) {
@@ -173,9 +172,9 @@ TEST_F(WorldDraw, WhistleRingTurnsOncePerTickWhateverTheFrameTime) {
         ambrel::det::endSecondPass();
     }
     EXPECT_NEAR(worldview::whistlePhase, 0.06f, 1e-6f);
-    EXPECT_EQ(navi1.whistle.radius, 60.0f);
-    EXPECT_NEAR(navi1.whistle.ring[0].x, std::sin(0.06f) * 60.0f, 1e-4f);
-    EXPECT_NEAR(navi1.whistle.ring[6].z, std::cos(0.06f + 3.14159265f / 2.0f) * 60.0f, 1e-4f);
+    EXPECT_EQ(captain.whistle.radius, 60.0f);
+    EXPECT_NEAR(captain.whistle.ring[0].x, std::sin(0.06f) * 60.0f, 1e-4f);
+    EXPECT_NEAR(captain.whistle.ring[6].z, std::cos(0.06f + 3.14159265f / 2.0f) * 60.0f, 1e-4f);
     naviMgr = nullptr;
 }
 
@@ -205,7 +204,7 @@ class FrameCamera : public ambrel::test::MainGameFixture {};
 TEST_F(FrameCamera, ReturnTimerBringsTheFieldOfViewBackInOneOverPointSixSeconds) {
     Camera game;
     game.fov = 40.0f;
-    firstCameraMgr.currentCamera = &game;
+    firstCameraMgr.graphicsCamera = &game;
     player.lastMovieFov = 80.0f;
     player.returnTimer = 1.0f;
     gsys->frameDt = 1.0f / 60.0f;

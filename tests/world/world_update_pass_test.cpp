@@ -8,9 +8,12 @@
 
 #include "game/audio/system_sounds.h"
 #include "game/world/core/demo_flags.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
-#include "game/world/day_object_mgrs.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_movie_interface.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/update_mgr.h"
@@ -22,6 +25,7 @@ namespace {
 template <typename Base>
 class Counting : public Base {
 public:
+    using Base::Base;
     Creature* getObject(int /*index*/) override { return nullptr; }
     int getFirst() override { return 0; }
     int getNext(int index) override { return index + 1; }
@@ -83,15 +87,15 @@ protected:
         itemMgr = nullptr;
         dayTekiMgr = nullptr;
         dayBossMgr = nullptr;
-        for (UpdateMgr*& table : dayUpdateTables) table = nullptr;
-        for (int& n : GameStat::inPlay) n = 0;
+        for (UpdateMgr*& table : GameCoreSection::updateTables) table = nullptr;
+        GameStat::map.clear();
         MainGameFixture::TearDown();
     }
 
     GameMovieInterface messages{&section};
     PlayerState storyState;
-    Counting<NaviMgr> navis;
-    Counting<BudlMgr> budlets;
+    Counting<NaviMgr> navis{1};
+    Counting<BudlMgr> budlets{nullptr, 0};
     Counting<ItemMgr> items;
     Counting<ObjectMgr> enemies;
     Counting<ObjectMgr> bosses;
@@ -112,7 +116,7 @@ TEST_F(WorldUpdatePass, SignalsFireAtTheirHoursOnePerFrame) {
     ASSERT_EQ(messages.queuedMessages(), 1);
     EXPECT_EQ(messages.messages[0].value, 31);
 
-    core.quarterSignal = core.halfSignal = core.threeQuarterSignal = false;
+    core.quarterDaySignal = core.halfDaySignal = core.threeQuarterDaySignal = false;
     gameflow().hour = 18;  // a jump over all three: one per frame
     for (int frame = 0; frame < 3; ++frame) {
         DaySettings::sounds.clear();
@@ -182,8 +186,8 @@ TEST_F(WorldUpdatePass, CutSceneStopsEnemiesAndBossesButNotBudlets) {
 TEST_F(WorldUpdatePass, UpdateTablesAdvanceAndWrap) {
     UpdateMgr two(2);
     UpdateMgr three(3);
-    dayUpdateTables[3] = &two;
-    dayUpdateTables[4] = &three;
+    GameCoreSection::updateTables[3] = &two;
+    GameCoreSection::updateTables[4] = &three;
     for (int i = 0; i < 4; ++i) worldpass::run(section);
     EXPECT_EQ(two.current, 0);
     EXPECT_EQ(three.current, 1);

@@ -1,19 +1,483 @@
 #include "game/world/core/game_core_section.h"
 
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <tuple>
+
+#include "game/audio/system_sounds.h"
+#include "game/port/coop_state.h"
+#include "game/port/random_streams.h"
+#include "game/screens/draw_game_info.h"
+#include "game/screens/movie_player.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
-#include "game/world/core/demo_flags.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/core/key_config.h"
+#include "game/world/creatures/pellet_mgr.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
+#include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/gen_objects.h"
+#include "game/world/generator.h"
+#include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/stream/ai_constant.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/mem_stat.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/route_mgr.h"
+#include "src/sysBrisel/world/update_mgr.h"
 
-GameCoreSection* gameCore = nullptr;
+namespace {
+
+const ambrel::ModuleLog kLog{"gameCoreSection"};
+
+constexpr float kLightDistance = 500.0f;
+constexpr std::uint16_t kShadowTextureFlags = 0x105;
+constexpr int kAIGridSize = 7;
+constexpr int kEnemyHeap = 4;
+constexpr float kDefaultDayMinutes = 27.0f;  // "p00" when the dayLength setting is 0
+constexpr float kCameraCircle = 500.0f;      // the main camera's distance from the origin at the start
+constexpr float kCameraHeight = 140.0f;
+constexpr float kFadeInSpeed = 3.0f;
+constexpr int kHurryUpSound = 4;  // SYSSE_EVENING_ALERT
+constexpr int kHurryUpDemoFlag = 19;
+constexpr int kChallengeCameraMode = 1;
+constexpr int kStoryCameraMode = 1;
+constexpr int kTutorialCameraMode = 0;
+// The hurry-up banner's phases and their lengths in seconds: the titles slide in, the root pane
+// grows, the sun turns, the sun panes fade in, the banner slides and fades out.
+constexpr float kHurryUpPhaseSeconds[] = {0.5f, 0.1f, 0.5f, 2.5f, 0.5f};
+constexpr int kHurryUpPhases = 5;
+// Captain states in which game over waits.
+constexpr int kGameOverWaitStates[] = {21, 22, 25, 29, Navi::kGameOverState};
+constexpr float kMergeSeconds = 0.45f;
+constexpr float kMergeNear = 0.4f;
+constexpr float kMergeFar = 0.6f;
+constexpr float kMergeEyeShare = 0.7f;
+constexpr float kSplitHysteresis = 12.0f;
+constexpr int kResultFlagGameOver = 14;
+
+// The hurry-up banner's phase, elapsed time and whether it is on.
+struct HurryUpBanner {
+    bool on = false;
+    int phase = 0;
+    float elapsed = 0.0f;
+};
+HurryUpBanner gBanner;
+BcamCameraManager* gSavedCameraMgr = nullptr;
+
+bool cutScenePlaying() {
+    const MoviePlayer* player = gameflow().moviePlayer;
+    return player != nullptr && player->playing != 0;
+}
+
+template <typename T, typename... Args>
+T* make(Args&&... args) {
+    return ambrel::heapObject<T>(std::forward<Args>(args)...);
+}
+
+void registerGenNode(const char* name, void* object) {
+    if (gameflow().genFlow != nullptr) gameflow().genFlow->addGenNode(name, object);
+}
+
+Vector3f lerp(const Vector3f& a, const Vector3f& b, float w) {
+    return Vector3f{a.x + (b.x - a.x) * w, a.y + (b.y - a.y) * w, a.z + (b.z - a.z) * w};
+}
+
+// The camera's view from eye and target, and its projection at aspect 1.
+void rebuild(Camera& camera) {
+    camera.view.makeLookAt(camera.position, camera.target.x, camera.target.y, camera.target.z, nullptr);
+    camera.view.inverse(camera.inverseView);
+    camera.update(1.0f, camera.fov, camera.vNear, camera.vFar);
+}
+
+}  // namespace
+
+GameCoreSection* GameCoreSection::current = nullptr;
 bool gameCorePresent = false;
-UpdateMgr* dayUpdateTables[GameCoreSection::kUpdateTables] = {};
-BcamCameraManager* cameraMgr = nullptr;
-std::int32_t GameStat::inPlay[GameStat::kColours] = {};
+ObjectMgr* dayTekiMgr = nullptr;
+ObjectMgr* dayBossMgr = nullptr;
+UpdateMgr* GameCoreSection::updateTables[kUpdateTableCount] = {};
+GeneratorMgr* GameCoreSection::generatorMgrs[kGeneratorManagerCount] = {};
+GameEffectTable* GameCoreSection::effectTable = nullptr;
+DynParticlePool* GameCoreSection::particlePool = nullptr;
+RouteMgr* GameCoreSection::routeMgr = nullptr;
+std::int32_t GameCoreSection::creatureUpdateHold = 0;
 
-GameCoreSection::GameCoreSection(Controller* controller, MapMgr* mapMgr, Camera& camera)
-    : Node("gamecore"), controller(controller), mapMgr(mapMgr), mainCamera(&camera) {}
+void GameEffectTable::start(int /*n*/) {
+    // Every entry is empty until the effects' classes exist.
+}
 
-// The final setup, the day's cinematics and the day end's clean-up come with their own code.
-void GameCoreSection::finalSetup() {}
+void GameEffectTable::kill(int n) {
+    if (n < 0 || n >= kEntryCount) kLog.error("kill oob : %d", n);
+}
+
+DynParticlePool::DynParticlePool() {
+    DynParticle** tail = &freeParticles;
+    for (DynParticle& particle : particles) {
+        particle.pool = this;
+        *tail = &particle;
+        tail = &particle.next;
+    }
+}
+
+int DynParticlePool::freeCount() const {
+    int count = 0;
+    for (const DynParticle* p = freeParticles; p != nullptr; p = p->next) ++count;
+    return count;
+}
+
+GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
+    : Node("gamecore"), controller(pad), mapManager(map), mainCamera(&camera) {
+    GameFlow& flow = gameflow();
+    // Step 2: the day's random streams.
+    ambrel::det::reseedDay(flow.day, stageList().current != nullptr ? stageList().current->index : 0);
+    // Step 5: this is the day's game core.
+    current = this;
+    // Step 6: the shared values of the day.
+    creatureUpdateHold = 0;
+    hurryUpStarted = false;
+    gBanner = HurryUpBanner{};
+
+    MemStat::start("gamecore");
+    // Step 9: the generator list, with its sentinel.
+    globalGeneratorList() = nullptr;
+    // Steps 11-12.
+    light.refDistance = kLightDistance;
+
+    MemStat::start("pellet");
+    pelletMgr = make<PelletMgr>();
+    registerGenNode("ペレットマネージャ", pelletMgr);
+    MemStat::end("pellet");
+
+    MemStat::start("mapMgr");
+    MemStat::start("workobj");
+    workObjectMgr = make<WorkObjectMgr>();
+    registerGenNode("仕事オブジェマネージャ", workObjectMgr);
+    MemStat::end("workobj");
+    MemStat::end("mapMgr");
+
+    // Step 15: the creature shadow texture; a missing file leaves the shadows without one.
+    shadowTexture = gsys->loadTexture("effects/shadow.txe");
+    if (shadowTexture != nullptr) {
+        shadowTexture->wrapFlags = kShadowTextureFlags;
+    } else {
+        std::fprintf(stderr, "[PC Port] effects/shadow.txe is missing; creatures are drawn without shadows\n");
+    }
+
+    MemStat::start("dynamics");
+    particlePool = make<DynParticlePool>();
+    MemStat::end("dynamics");
+
+    // Step 18: the five update tables.
+    for (int i = 0; i < kUpdateTableCount; ++i) updateTables[i] = make<UpdateMgr>(kUpdateTableSlots[i]);
+    UpdateMgr::creatureMgr = updateTables[kCreature];
+
+    // Step 20: the AI constants (once), the creature limit and the length of a day.
+    AIConstant::createInstance();
+    if (flow.parameters != nullptr) {
+        const int dayLength = ambrel::mainGameHooks().length();
+        flow.parameters->dayMinutes.value = dayLength != 0 ? 2.0f * static_cast<float>(dayLength) : kDefaultDayMinutes;
+    }
+    registerGenNode("AI定数", AIConstant::instance);
+
+    // Step 21: the key configuration, once per run.
+    if (KeyConfig::instance == nullptr) {
+        const int previous = gsys->selectHeap(0);
+        KeyConfig::instance = new (gsys->alloc(sizeof(KeyConfig))) KeyConfig;
+        gsys->selectHeap(previous);
+        KeyConfig::instance->load("parms/", "key.bin");
+    }
+    registerGenNode("Key Setting", KeyConfig::instance);
+
+    // Steps 23-25: the captains.
+    kLog.print("================== NAVI ===================\n");
+    MemStat::start("navi");
+    ambrel::coop::commitMode();
+    const bool twoPlayers = ambrel::coop::modeChosenForRun();
+    naviMgr = make<NaviMgr>(twoPlayers ? 2 : 1);
+    firstNavi = naviMgr->birthNavi();
+    if (twoPlayers) secondNavi = naviMgr->birthNavi();
+    MemStat::end("navi");
+    if (ambrel::runModeQueries.deterministic() || twoPlayers) {
+        std::printf("[NETPLAY] coop_active=%d navis=%d\n", twoPlayers ? 1 : 0, naviMgr->numNavis());
+    }
+    kLog.print("********* navi ==== %x\n", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(firstNavi)));
+    registerGenNode("naviMgr", naviMgr);
+
+    // Step 26: the effect table.
+    effectTable = make<GameEffectTable>();
+
+    // Step 27: the generator managers and the factory entries.
+    MemStat::start("generator");
+    // The factory tables live on the day's heap: the previous day's went with its heap.
+    forgetGenFactories();
+    static const char* const kGenNames[kGeneratorManagerCount] = {"default", "init", "daily", "plant", "limit"};
+    static const char* const kGenNodes[kGeneratorManagerCount] = {"ジェネレータ(default)", "ジェネレータ(init)",
+                                                                  "ジェネレータ(daily)", "ジェネレータ(plants)",
+                                                                  "ジェネレータ(limit)"};
+    for (int i = 0; i < kGeneratorManagerCount; ++i) {
+        generatorMgrs[i] = make<GeneratorMgr>(kGenNames[i]);
+        if (i == kDefaultGen) {
+            const GameCoreHooks& hooks = gameCoreHooks();
+            if (hooks.tekiFactoryMember != nullptr) registerGameCoreGenObjects(hooks.tekiFactoryMember());
+        }
+        registerGenNode(kGenNodes[i], generatorMgrs[i]);
+    }
+    generatorMgrs[kLimitGen]->limitParent = 1;
+    MemStat::end("generator");
+
+    // Steps 28-29: the boss and enemy managers, on the enemy heap.
+    const GameCoreHooks& hooks = gameCoreHooks();
+    for (const auto& [name, makeMgr, node, published] :
+         {std::tuple{"boss", hooks.makeBossMgr, "bossMgr", &dayBossMgr},
+          std::tuple{"teki", hooks.makeEnemyMgr, "tekiMgr", &dayTekiMgr}}) {
+        MemStat::start(name);
+        const int previous = gsys->selectHeap(kEnemyHeap);
+        ObjectMgr* manager = makeMgr != nullptr ? makeMgr() : nullptr;
+        gsys->selectHeap(previous);
+        *published = manager;
+        if (manager != nullptr) registerGenNode(node, manager);
+        MemStat::end(name);
+    }
+
+    MemStat::start("item");
+    itemMgr = make<ItemMgr>();
+    MemStat::end("item");
+    MemStat::start("mapMgr");
+    MemStat::start("plant");
+    plantMgr = make<PlantMgr>();
+    registerGenNode("plantMgr", plantMgr);
+    MemStat::end("plant");
+    MemStat::end("mapMgr");
+
+    // Steps 32-33: the captains take the main camera, which starts on a circle around the origin.
+    for (Navi* navi : {firstNavi, secondNavi}) {
+        if (navi == nullptr) continue;
+        navi->camera = mainCamera;
+        navi->controller = controller;
+        navi->resetForDay();
+    }
+    const float a = mainCamera->angles.x;
+    mainCamera->position = Vector3f{kCameraCircle * std::sin(a), kCameraHeight, kCameraCircle * std::cos(a)};
+    gsys->fadeTarget = 1.0f;
+    gsys->fadeRate = kFadeInSpeed;
+
+    // Step 34: the camera manager.
+    BcamCameraManager* cameraMgr = make<BcamCameraManager>(mainCamera, controller);
+    BcamCameraManager::gameCameraMgr = BcamCameraManager::currentCameraMgr = cameraMgr;
+    BcamCameraManager::secondCameraMgr = nullptr;
+    registerGenNode("cameraMgr", cameraMgr);
+    add(cameraMgr);
+
+    // Step 35: the second captain's camera and camera manager.
+    if (secondNavi != nullptr) {
+        secondCamera = make<Camera>();
+        secondCamera->angles = mainCamera->angles;
+        secondCamera->position = mainCamera->position;
+        secondCamera->fov = mainCamera->fov;
+        secondNavi->camera = secondCamera;
+        secondCameraMgr = make<BcamCameraManager>(secondCamera, secondNavi->controller);
+        BcamCameraManager::secondCameraMgr = secondCameraMgr;
+    }
+    MemStat::end("gamecore");
+}
+
+GameCoreSection::~GameCoreSection() {
+    if (current != this) return;
+    current = nullptr;
+    gameCorePresent = false;
+    dayTekiMgr = dayBossMgr = nullptr;
+    for (UpdateMgr*& table : updateTables) table = nullptr;
+    for (GeneratorMgr*& manager : generatorMgrs) manager = nullptr;
+    UpdateMgr::creatureMgr = nullptr;
+    effectTable = nullptr;
+    particlePool = nullptr;
+    routeMgr = nullptr;
+    forgetGenFactories();
+    globalGeneratorList() = nullptr;
+}
+
+void GameCoreSection::update() {
+    GameFlow& flow = gameflow();
+    const bool movie = cutScenePlaying();
+
+    // Hurry-up banner.
+    if (!movie) {
+        const float hurryHour = flow.parameters != nullptr ? flow.parameters->hurryUpHour.value : 16.0f;
+        if (!hurryUpStarted && flow.timeOfDay >= hurryHour) {
+            if (playerState != nullptr && playerState->dayEnding != 0) {
+                kLog.print("======== IN DAY END *** \n");
+            } else {
+                hurryUpStarted = true;
+                kLog.print("***** START HURRY UP WINDOW\n");
+                gBanner = HurryUpBanner{true, 0, 0.0f};
+                vaudio::playSystemSe(kHurryUpSound);
+            }
+        }
+        if (gBanner.on) {
+            gBanner.elapsed += gsys->frameDt;
+            if (gBanner.elapsed >= kHurryUpPhaseSeconds[gBanner.phase]) {
+                gBanner.elapsed = 0.0f;
+                if (++gBanner.phase >= kHurryUpPhases) {
+                    gBanner.on = false;
+                    if (playerState != nullptr && !cutScenePlaying() &&
+                        !playerState->demoFlags.isFlag(kHurryUpDemoFlag)) {
+                        playerState->demoFlags.setFlagOnly(kHurryUpDemoFlag);
+                        if (flow.gameInterface != nullptr) flow.gameInterface->message(0, kHurryUpDemoFlag);
+                    }
+                    kLog.print("ZAMA*HURRY!!\n");
+                }
+            }
+        }
+    }
+
+    if (routeMgr != nullptr) routeMgr->update();
+    const bool held = flow.pauseMenuOpen != 0 || flow.paused != 0 || flow.tutorialWindowOpen != 0;
+    if (playerState != nullptr && !held) playerState->update();
+    updateGameOver();
+    if (!movie) updateCameras();
+    if ((movie || held) && gameCoreHooks().resetMouseDelta != nullptr) gameCoreHooks().resetMouseDelta();
+    if (gameInfo[0] != nullptr) updateGameInfo(gameInfo[0]->counts, firstNavi);
+    if (secondNavi != nullptr && gameInfo[1] != nullptr) updateGameInfo(gameInfo[1]->counts, secondNavi);
+    Node::update();
+}
+
+void GameCoreSection::updateGameInfo(zen::HudCounts& counts, const Navi* navi) const {
+    // No captain has a Budlet ready to throw nor a formation of its own until the creatures' code
+    // lands: the icon is 0 and the counts come from the statistics.
+    counts.icon = 0;
+    counts.party = static_cast<std::int16_t>(secondNavi != nullptr ? 0 : GameStat::formation.total());
+    counts.field = static_cast<std::int16_t>(GameStat::map.total());
+    counts.total = static_cast<std::int16_t>(GameStat::all.total());
+    // In two-captain play each side counts its own player's Budlets and Onions, none yet.
+    if (ambrel::coop::isTwoCaptainMode() && navi != nullptr) counts.field = counts.total = 0;
+}
+
+void GameCoreSection::updateGameOver() {
+    if (GameStat::all.total() != 0 || GameStat::maximum <= 0 || naviMgr == nullptr) return;
+    Navi* active = naviMgr->getActiveNavi();
+    if (active == nullptr) return;
+    if (secondNavi != nullptr &&
+        (firstNavi->stateId == Navi::kGameOverState || secondNavi->stateId == Navi::kGameOverState)) {
+        return;
+    }
+    for (const int state : kGameOverWaitStates) {
+        if (active->stateId == state) return;
+    }
+    kLog.print("**** BUDL ZERO GAME OVER *******\n");
+    kLog.print("deadbudls %d pellets %d killtekis %d maxbudls %d\n", GameStat::dead.total(), GameStat::pellets,
+               GameStat::killedEnemies, GameStat::maximum);
+    active->stateId = Navi::kGameOverState;
+    if (playerState != nullptr) playerState->resultFlags.setOn(kResultFlagGameOver);
+}
+
+void GameCoreSection::updateCameras() {
+    BcamCameraManager* first = BcamCameraManager::gameCameraMgr;
+    // The first manager runs as a child node; the second one updates here as the current one.
+    if (secondCameraMgr != nullptr) {
+        gSavedCameraMgr = BcamCameraManager::currentCameraMgr;
+        BcamCameraManager::currentCameraMgr = secondCameraMgr;
+        secondCameraMgr->update();
+        BcamCameraManager::currentCameraMgr = gSavedCameraMgr;
+    }
+    const bool merging = !ambrel::runModeQueries.deterministic() && ambrel::mainGameHooks().mergeCamera();
+    if (!merging || first == nullptr || firstNavi == nullptr || secondNavi == nullptr || secondCamera == nullptr) {
+        mergeWeight = 1.0f;
+        splitSide = 0;
+        for (Navi* navi : {firstNavi, secondNavi}) {
+            if (navi != nullptr) navi->viewCamera = nullptr;
+        }
+        return;
+    }
+    Camera& c1 = *mainCamera;
+    Camera& c2 = *secondCamera;
+    c1.target = first->camera.watchpoint;
+    c2.target = secondCameraMgr->camera.watchpoint;
+    const float d = firstNavi->position.distance(secondNavi->position);
+    const float d1 = c1.position.distance(c1.target);
+    const float d2 = c2.position.distance(c2.target);
+    Vector3f u{c1.position.x - c1.target.x, c1.position.y - c1.target.y, c1.position.z - c1.target.z};
+    if (d1 > 0.001f) u = Vector3f{u.x / d1, u.y / d1, u.z / d1};
+
+    const float reach = kMergeEyeShare * d + (d1 + d2) / 2.0f;
+    mergedCamera = c1;
+    mergedCamera.target = lerp(c1.target, c2.target, 0.5f);
+    mergedCamera.fov = (c1.fov + c2.fov) / 2.0f;
+    mergedCamera.position = Vector3f{mergedCamera.target.x + u.x * reach, mergedCamera.target.y + u.y * reach,
+                                     mergedCamera.target.z + u.z * reach};
+    rebuild(mergedCamera);
+
+    const float mean = (d1 + d2) / 2.0f;
+    const float step = gsys->frameDt / kMergeSeconds;
+    const bool towardOne = d > kMergeFar * mean ? true : (d < kMergeNear * mean ? false : mergeWeight > 0.5f);
+    mergeWeight = towardOne ? std::fmin(1.0f, mergeWeight + step) : std::fmax(0.0f, mergeWeight - step);
+
+    if (mergeWeight == 0.0f) {
+        const int axis = ambrel::mainGameHooks().split() == 1 ? 1 : 0;
+        const auto project = [&](const Vector3f& p) {
+            const Vector3f r{p.x - mergedCamera.position.x, p.y - mergedCamera.position.y,
+                             p.z - mergedCamera.position.z};
+            const Vector3f& a = axis == 0 ? mergedCamera.right : mergedCamera.up;
+            return r.x * a.x + r.y * a.y + r.z * a.z;
+        };
+        const float p1 = project(firstNavi->position);
+        const float p2 = project(secondNavi->position);
+        const float difference = axis == 1 ? p2 - p1 : p1 - p2;
+        if (difference < -kSplitHysteresis) splitSide = 0;
+        if (difference > kSplitHysteresis) splitSide = 1;
+    }
+
+    Camera* own[2] = {&c1, &c2};
+    Navi* navis[2] = {firstNavi, secondNavi};
+    for (int k = 0; k < 2; ++k) {
+        Camera& view = playerViews[k];
+        view = *own[k];
+        view.position = lerp(mergedCamera.position, own[k]->position, mergeWeight);
+        view.target = lerp(mergedCamera.target, own[k]->target, mergeWeight);
+        view.fov = mergedCamera.fov + (own[k]->fov - mergedCamera.fov) * mergeWeight;
+        rebuild(view);
+        navis[k]->viewCamera = &view;
+    }
+}
+
+// The day's cinematics and the day end's clean-up come with their own code.
 void GameCoreSection::startMovie(int /*movie*/, bool /*hideNavi*/) {}
 void GameCoreSection::cleanupDayEnd() {}
+
+void GameCoreSection::finalSetup() {
+    kLog.print("======================= FINAL SETUP ==============================\n");
+    // The way-point route table needs the Onions and the ship, which do not exist yet.
+    kLog.print("total %d links\n", -1);
+
+    // Step 4: the Onions' contents (none exist yet), then the statistics.
+    GameStat::update();
+    GameStat::update();
+    kLog.print("********* BONUS BUDL CHECK\n");
+    GameStat::dump();
+
+    // Step 8: captains and cameras.
+    BcamCameraManager* cameraMgr = BcamCameraManager::gameCameraMgr;
+    const bool tutorial = playerState != nullptr && playerState->inTutorial();
+    const bool challenge = gameflow().challengeMode != 0 || (playerState != nullptr && playerState->challengeMode != 0);
+    if (tutorial) {
+        if (cameraMgr != nullptr) cameraMgr->startCamera(firstNavi, kTutorialCameraMode);
+    } else if (challenge) {
+        if (cameraMgr != nullptr) cameraMgr->startCamera(firstNavi, kChallengeCameraMode);
+    } else {
+        kLog.print("========== NAVI STARTING STATE START \n");
+        if (firstNavi != nullptr) firstNavi->stateId = Navi::kStartingState;
+        if (cameraMgr != nullptr) cameraMgr->startCamera(firstNavi, kStoryCameraMode);
+        if (secondNavi != nullptr) secondNavi->stateId = Navi::kStartingState;
+    }
+    if (secondCameraMgr != nullptr) secondCameraMgr->startCamera(secondNavi, kStoryCameraMode);
+    kLog.print("====================== FINAL SETUP DONE ======================\n");
+}

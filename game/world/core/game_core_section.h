@@ -1,30 +1,87 @@
 #pragma once
-// The node that runs one day of play: its managers, cameras and captains, the update of a day and
-// the world draw once per view, with the two-captain split views and the 2D world overlay.
+// The node that runs one day of play. The main-game section builds it each day with player one's
+// controller, the stage's map manager and its main camera; the constructor builds, in one fixed
+// order, every manager and table of the day, publishes each as the current instance and registers
+// the parameter-bearing ones in the game-flow node list. The stage is loaded afterwards by
+// initStage; each frame runs update (the day's rules, game over, the cameras) and the draw passes.
 #include <cstdint>
 
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/camera/light.h"
 #include "src/sysBrisel/node/core_node.h"
 
 class BcamCameraManager;
-class DayMgr;
 class Controller;
+class DayMgr;
 class Graphics;
+class GeneratorMgr;
 class MapMgr;
 class Navi;
+class RouteMgr;
 class UpdateMgr;
 struct Texture;
 namespace zen {
 class DrawGameInfo;
-}
+struct HudCounts;
+}  // namespace zen
+
+// The 28 effect entries of a day, by fixed number. The effect classes come with the effects'
+// code; until then every entry is empty and starting one does nothing.
+class GameEffectTable {
+public:
+    static constexpr int kEntryCount = 28;
+
+    // Starts entry n; an empty entry is skipped.
+    void start(int n);
+    // Kills entry n; n outside 0..27 stops the game with "kill oob : %d".
+    void kill(int n);
+
+    void* entries[kEntryCount] = {};
+};
+
+// The dynamics particles: 1024 records, all on the free list at construction.
+struct DynParticle {
+    static constexpr float kFirstParameter = 100.0f;
+    static constexpr float kSecondParameter = 0.01f;
+
+    float parameters[2] = {kFirstParameter, kSecondParameter};
+    DynParticle* next = nullptr;
+    struct DynParticlePool* pool = nullptr;
+};
+struct DynParticlePool {
+    static constexpr int kParticleCount = 1024;
+
+    // Every particle on the free list in index order, each knowing its pool.
+    DynParticlePool();
+    int freeCount() const;
+
+    const char* freeName = "freeParticles";
+    const char* useName = "useParticles";
+    DynParticle* freeParticles = nullptr;
+    DynParticle* useParticles = nullptr;
+    DynParticle particles[kParticleCount];
+};
 
 class GameCoreSection : public Node {
 public:
-    static constexpr int kUpdateTables = 5;  // with 10, 9, 20, 2 and 3 slots
+    enum UpdateTable : int { kBudlFirst, kCreature, kBudlSecond, kBudlContext, kEnemyContext, kUpdateTableCount };
+    static constexpr int kUpdateTableSlots[kUpdateTableCount] = {10, 9, 20, 2, 3};
+    enum GeneratorManager : int { kDefaultGen, kInitGen, kDailyGen, kPlantGen, kLimitGen, kGeneratorManagerCount };
+
+    // Cut-scene flag: enemies and bosses keep running and are drawn during a cut scene.
     static constexpr std::int32_t kCutSceneKeepsEnemies = 0x4;
 
-    GameCoreSection(Controller* controller, MapMgr* mapMgr, Camera& camera);
+    GameCoreSection(Controller* controller, MapMgr* mapManager, Camera& mainCamera);
+    // Only the node and its own records, no managers of a day: for passes run over a day that is
+    // made apart (the passes' tests).
+    struct Unbuilt {};
+    GameCoreSection(Unbuilt, Controller* pad, MapMgr* map, Camera& camera)
+        : Node("gamecore"), controller(pad), mapManager(map), mainCamera(&camera) {}
+    // The heap reset of the section change ends the day: nothing of it stays published.
+    ~GameCoreSection();
 
+    // The day's rules, game over and the cameras; then the child nodes.
+    void update() override;
     // One world view (the main-game draw pass calls it once per view).
     void draw(Graphics& gfx) override;
     // Camera, projection shift and scissor of one half of a split screen.
@@ -33,17 +90,35 @@ public:
     void endViews(Graphics& gfx, Camera& camera);
     // The 2D world overlay: life gauges, the culling line, the fader.
     void drawOverlay(Graphics& gfx);
-    // The day's first-frame setup, run once by the main-game draw.
-    void finalSetup();
     // Starts a cinematic of the day, hiding the captain when asked.
     void startMovie(int movie, bool hideNavi);
     // The day end's clean-up of the creatures left in the field.
     void cleanupDayEnd();
+    // Run once after the stage initialisation, before the first frame of play.
+    void finalSetup();
+    // The in-game counters of a captain: the throw icon, in formation, on the map and the total.
+    void updateGameInfo(zen::HudCounts& counts, const Navi* navi) const;
+
+    static GameCoreSection* current;
+    static UpdateMgr* updateTables[kUpdateTableCount];
+    static GeneratorMgr* generatorMgrs[kGeneratorManagerCount];
+    // The managers of the limited-time files, children of the limit manager.
+    static GeneratorMgr* extraGeneratorMgrs() { return generatorMgrs[kLimitGen]; }
+    static GameEffectTable* effectTable;
+    static DynParticlePool* particlePool;
+    static RouteMgr* routeMgr;
+    // Negative values hold back the update of captains and items.
+    static std::int32_t creatureUpdateHold;
 
     Controller* controller = nullptr;
-    MapMgr* mapMgr = nullptr;
-    DayMgr* dayMgr = nullptr;  // the map manager's day manager: lights and fog of the stage
+    MapMgr* mapManager = nullptr;
+    DayMgr* dayMgr = nullptr;  // the main-game section's day manager: lights and fog of the stage
     Camera* mainCamera = nullptr;
+    Light light;
+    bool hurryUpStarted = false;
+    std::uint8_t quarterDaySignal = 0;
+    std::uint8_t halfDaySignal = 0;
+    std::uint8_t threeQuarterDaySignal = 0;
     Navi* firstNavi = nullptr;
     Navi* secondNavi = nullptr;
     Camera* secondCamera = nullptr;
@@ -52,27 +127,35 @@ public:
     std::int32_t splitSide = 0;
     Camera mergedCamera;
     Camera playerViews[2];
+    Texture* shadowTexture = nullptr;
+    // The in-game counters screens of the two players (made with the HUD's screens).
     zen::DrawGameInfo* gameInfo[2] = {nullptr, nullptr};
-    bool quarterSignal = false;
-    bool halfSignal = false;
-    bool threeQuarterSignal = false;
+    // The stage copy of the two-captain flag.
+    bool twoCaptainStage = false;
+    // The generator files read this day (the default, day, one-shot and plants files).
+    bool defaultRead = false;
+    bool dailyRead = false;
+    bool initRead = false;
+    bool plantsRead = false;
 
+    // The world draw's state: what it hides, the cut scene's flags, the view being drawn and the
+    // split screen, the shadow and flash textures, the flash and darkening levels.
     std::int32_t drawIsolationMode = 0;
     std::int32_t cutSceneFlags = 0;
     std::int32_t viewIndex = 0;
     std::uint8_t splitActive = 0;
     std::int32_t splitViewIndex = 0;
     float splitOffset = 0.0f;
-    Texture* shadowTexture = nullptr;
     Texture* flashTexture = nullptr;
     float flashLevel = 0.0f;
     float flashTarget = 0.0f;
     float darkenLevel = 0.0f;
     float darkenTarget = 0.0f;
+
+private:
+    void updateGameOver();
+    void updateCameras();
 };
 
-// The game core of the day being played (null outside a day) and whether it is present.
-extern GameCoreSection* gameCore;
+// Whether the main-game section has built and published its game core (cleared when the day ends).
 extern bool gameCorePresent;
-// The five update-spreading tables of the day, in the order 10, 9, 20, 2 and 3 slots.
-extern UpdateMgr* dayUpdateTables[GameCoreSection::kUpdateTables];

@@ -1,12 +1,30 @@
 #pragma once
-// The day's Budlet statistics, as far as the world update pass reads them. The statistics' own
-// code fills them in.
+// The game statistics: per-colour Budlet counters {blue, red, yellow} that the HUD, game over, the
+// saves and the high scores read, their derived "map" and "all" counters and the running maximum.
 #include <cstdint>
 
-class GameStat {
-public:
+struct GameStat {
     static constexpr int kColours = 3;
-    // Budlets in play per colour (blue, red, yellow).
-    static std::int32_t inPlay[kColours];
-    static int budletsInPlay() { return inPlay[0] + inPlay[1] + inPlay[2]; }
+    struct Counter {
+        std::int32_t values[kColours] = {};
+        std::int32_t total() const { return values[0] + values[1] + values[2]; }
+        void clear() { values[0] = values[1] = values[2] = 0; }
+    };
+
+    static Counter formation, free, work, me, container, born, dead, fall, victim, map, all;
+    static std::int32_t maximum;
+    static std::int32_t pellets;
+    static std::int32_t killedEnemies;
+    // The container counts per colour and flower stage, carried from day to day.
+    static std::int32_t containerStages[kColours][kColours];
+    static std::int32_t budletsAtDayStart;
+
+    // map = formation + free + work + me, all = map + container, the maximum follows the total;
+    // returns the total of "all".
+    static int update();
+    // Every counter of the day back to 0 (the container stages are kept).
+    static void clearDay();
+    // The "******** GAMESTAT DUMP **********" block.
+    static void dump();
+    static void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 };

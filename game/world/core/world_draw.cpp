@@ -6,18 +6,21 @@
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/movie_player.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/day_mgr.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/gauge_pool.h"
 #include "game/world/core/map_lights.h"
 #include "game/world/core/world_view.h"
-#include "game/world/day_object_mgrs.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/world_update_pass.h"
-#include "game/world/navi_mgr.h"
+#include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/render/texture.h"
@@ -139,7 +142,7 @@ void GameCoreSection::draw(Graphics& gfx) {
 
     // The whistle rings; their phase turns once per tick (never in the presentation pass).
     if (naviMgr != nullptr) {
-        for (int i = 0; i < naviMgr->naviCount; ++i) {
+        for (int i = 0; i < naviMgr->numNavis(); ++i) {
             Navi* captain = naviMgr->getNavi(i);
             if (captain == nullptr) continue;
             if (ambrel::det::isFirstDrawPass()) {
@@ -206,10 +209,10 @@ void GameCoreSection::beginView(Graphics& gfx, int view, float farDistance) {
     }
     if (secondCameraMgr != nullptr) {
         if (view == 1) {
-            rememberedCameraMgr = cameraMgr;
-            cameraMgr = secondCameraMgr;
+            rememberedCameraMgr = BcamCameraManager::currentCameraMgr;
+            BcamCameraManager::currentCameraMgr = secondCameraMgr;
         } else if (rememberedCameraMgr != nullptr) {
-            cameraMgr = rememberedCameraMgr;
+            BcamCameraManager::currentCameraMgr = rememberedCameraMgr;
         }
     }
     splitViewIndex = view;
@@ -241,7 +244,7 @@ void GameCoreSection::endViews(Graphics& gfx, Camera& camera) {
     splitActive = 0;
     splitViewIndex = 0;
     if (rememberedCameraMgr != nullptr) {
-        cameraMgr = rememberedCameraMgr;
+        BcamCameraManager::currentCameraMgr = rememberedCameraMgr;
         rememberedCameraMgr = nullptr;
     }
     gfx.setCamera(&camera);

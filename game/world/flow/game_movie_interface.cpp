@@ -8,14 +8,15 @@
 #include "game/screens/menu_window.h"
 #include "game/screens/movie_player.h"
 #include "game/screens/ux_scr_message_mgr.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/day_end.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
-#include "game/world/flow/main_game_section.h"
 #include "game/world/flow/mode_state.h"
-#include "game/world/navi_mgr.h"
+#include "game/world/flow/new_budl_game_setup_section.h"
+#include "game/world/flow/stage_info.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 
@@ -191,14 +192,14 @@ void GameMovieInterface::reportLoss(int value) {
     GameFlow& flow = gameflow();
     MainGameRecords& records = mainGame();
     if (value != 0) {
-        records.storyEndState = 2;
+        stageList().storyEndState = 2;
         newBudlGamePrint("got navi dead flag!!\n");
         return;
     }
     const bool lastChance = flow.challengeMode != 0 || flow.day == kLastDay;
     MoviePlayer* player = moviePlayer();
-    if (records.storyEndState != 1) {
-        records.storyEndState = 1;
+    if (stageList().storyEndState != 1) {
+        stageList().storyEndState = 1;
         newBudlGamePrint("got zero budls flag!!\n");
         Navi* captain = naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr;
         if (player != nullptr) {
@@ -209,7 +210,7 @@ void GameMovieInterface::reportLoss(int value) {
         return;
     }
     if (lastChance) {
-        records.storyEndState = 0;
+        stageList().storyEndState = 0;
         return;
     }
     if (player != nullptr) player->startMovie(kExtinctionAgainMovie, nullptr, nullptr, nullptr, -1, true);
@@ -222,9 +223,9 @@ void GameMovieInterface::endOfCinematic(int /*type*/) {
     ambrel::ModuleLog log{"gameCoreSection"};
     log.print("+ movie done\n");
     log.print("+ reset BudlMgr update/refresh flags\n");
-    if (gameCore != nullptr) {
-        gameCore->cutSceneFlags = 0;
-        if (gameCore->firstNavi != nullptr) newBudlGamePrint("using previous camera\n");
+    if (GameCoreSection::current != nullptr) {
+        GameCoreSection::current->cutSceneFlags = 0;
+        if (GameCoreSection::current->firstNavi != nullptr) newBudlGamePrint("using previous camera\n");
     }
 }
 
@@ -260,11 +261,11 @@ void GameMovieInterface::handleMessage(const Message& msg) {
             break;
         case kForceResults:
             newBudlGamePrint("got FORCE RESULTS SCREEN !!!\n");
-            records.storyEndState = 0;
+            stageList().storyEndState = 0;
             break;
         case kCinematicStart: {
             const bool hide = (static_cast<std::uint32_t>(msg.value) & kHideNaviBit) != 0;
-            if (gameCore != nullptr) gameCore->startMovie(msg.value & 0x7fffffff, hide);
+            if (GameCoreSection::current != nullptr) GameCoreSection::current->startMovie(msg.value & 0x7fffffff, hide);
             newBudlGamePrint("%s\n", hide ? "HIDING NAVI!!!" : "not hiding!");
             break;
         }
@@ -287,7 +288,7 @@ void GameMovieInterface::handleMessage(const Message& msg) {
         case kCleanupDayEnd:
             newBudlGamePrint("MESSAGE CLEANUPDAYEND!!!!\n");
             newBudlGamePrint("wwwwwhhhhyyyyyy??????|!!!\n");
-            if (gameCore != nullptr) gameCore->cleanupDayEnd();
+            if (GameCoreSection::current != nullptr) GameCoreSection::current->cleanupDayEnd();
             break;
         case kTotalResults:
             newBudlGamePrint("starting total results!!\n");
@@ -296,7 +297,7 @@ void GameMovieInterface::handleMessage(const Message& msg) {
         case kShipCompleted:
             forceDayEnd();
             flow.dayEndRequested = 1;
-            records.endingKind = 2;
+            stageList().endingKind = 2;
             break;
         case kPauseAllowed:
             flow.pauseEnabled = msg.value;

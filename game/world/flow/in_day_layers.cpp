@@ -13,14 +13,14 @@
 #include "game/screens/movie_player.h"
 #include "game/screens/pause_menu.h"
 #include "game/screens/ux_scr_message_mgr.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/world_view.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
-#include "game/world/flow/main_game_section.h"
 #include "game/world/flow/mode_state.h"
-#include "game/world/navi_mgr.h"
+#include "game/world/flow/new_budl_game_setup_section.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/system.h"
@@ -46,32 +46,33 @@ void orthographic(Graphics& gfx, const RectArea& area) {
 void orthographic(Graphics& gfx) { orthographic(gfx, gfx.screen()); }
 
 bool splitScreenReady() {
-    return gameCorePresent && gameCore != nullptr && gameCore->secondNavi != nullptr &&
-           gameCore->secondCamera != nullptr && !cinematicPlaying();
+    return gameCorePresent && GameCoreSection::current != nullptr && GameCoreSection::current->secondNavi != nullptr &&
+           GameCoreSection::current->secondCamera != nullptr && !cinematicPlaying();
 }
 
 void worldOverlay(Graphics& gfx) {
     if (!splitScreenReady()) {
         orthographic(gfx);
-        if (gameCore != nullptr) gameCore->drawOverlay(gfx);
+        if (GameCoreSection::current != nullptr) GameCoreSection::current->drawOverlay(gfx);
         return;
     }
     const int split = ambrel::mainGameHooks().split();
     for (int v = 0; v < 2; ++v) {
-        gameCore->beginView(gfx, v, kOverlayFar);
+        GameCoreSection::current->beginView(gfx, v, kOverlayFar);
         orthographic(gfx);
-        if (gameCore->splitActive != 0) {
-            const int side = worldview::viewSide(gameCore->splitSide, v);
+        if (GameCoreSection::current->splitActive != 0) {
+            const int side = worldview::viewSide(GameCoreSection::current->splitSide, v);
             gfx.setScissor(worldview::splitHalf(gfx.screenWidth, gfx.screenHeight, side, split));
         } else {
             gfx.setScissor(gfx.screen());
         }
-        gameCore->drawOverlay(gfx);
+        GameCoreSection::current->drawOverlay(gfx);
     }
-    Camera* camera = ambrel::mainGameHooks().mergeCamera() && ambrel::det::isNotSecondPass()
-                         ? &gameCore->playerViews[0]
-                         : (gameCore->firstNavi != nullptr ? gameCore->firstNavi->camera : nullptr);
-    if (camera != nullptr) gameCore->endViews(gfx, *camera);
+    Camera* camera =
+        ambrel::mainGameHooks().mergeCamera() && ambrel::det::isNotSecondPass()
+            ? &GameCoreSection::current->playerViews[0]
+            : (GameCoreSection::current->firstNavi != nullptr ? GameCoreSection::current->firstNavi->camera : nullptr);
+    if (camera != nullptr) GameCoreSection::current->endViews(gfx, *camera);
 }
 
 void countdown(Graphics& gfx, std::int32_t modeFlags) {
@@ -100,7 +101,7 @@ void tutorialWindow(Graphics& gfx) {
 void debugText(Graphics& gfx) {
     orthographic(gfx);
     gfx.setColour(Colour{255, 255, 255, 255});
-    const int mode = gameCore != nullptr ? gameCore->drawIsolationMode : 0;
+    const int mode = GameCoreSection::current != nullptr ? GameCoreSection::current->drawIsolationMode : 0;
     if (mode > 0 && mode < kIsolationModes && gsys != nullptr && gsys->consoleFont != nullptr) {
         gfx.print(gsys->consoleFont, kLabelX, kLabelY, "%s", kIsolationLabels[mode]);
     }
@@ -129,25 +130,27 @@ void fallenCaptainBanner(Graphics& gfx, Navi* captain, float aspect) {
 }
 
 void hud(Graphics& gfx) {
-    if (gameCore == nullptr) return;
-    zen::DrawGameInfo* first = gameCore->gameInfo[0];
-    zen::DrawGameInfo* second = gameCore->gameInfo[1];
+    if (GameCoreSection::current == nullptr) return;
+    zen::DrawGameInfo* first = GameCoreSection::current->gameInfo[0];
+    zen::DrawGameInfo* second = GameCoreSection::current->gameInfo[1];
     if (ambrel::det::deterministicMode()) {
-        const bool secondView = gameCore->secondNavi != nullptr && gameCore->secondCamera != nullptr &&
-                                !cinematicPlaying() && ambrel::det::localPlayer() == 1 && second != nullptr;
+        const bool secondView = GameCoreSection::current->secondNavi != nullptr &&
+                                GameCoreSection::current->secondCamera != nullptr && !cinematicPlaying() &&
+                                ambrel::det::localPlayer() == 1 && second != nullptr;
         zen::DrawGameInfo* shown = secondView ? second : first;
         if (shown != nullptr) shown->draw(gfx);
         return;
     }
-    if (gameCore->secondNavi == nullptr || gameCore->secondCamera == nullptr || second == nullptr ||
-        cinematicPlaying()) {
+    if (GameCoreSection::current->secondNavi == nullptr || GameCoreSection::current->secondCamera == nullptr ||
+        second == nullptr || cinematicPlaying()) {
         if (first != nullptr) first->draw(gfx);
         return;
     }
     const int split = ambrel::mainGameHooks().split();
     const float aspect = ambrel::view::windowAspectRatio() * (split == 1 ? 2.0f : 0.5f);
     for (int h = 0; h < 2; ++h) {
-        const worldview::SubRect r = worldview::splitSubRect(worldview::viewSide(gameCore->splitSide, h), split);
+        const worldview::SubRect r =
+            worldview::splitSubRect(worldview::viewSide(GameCoreSection::current->splitSide, h), split);
         ambrel::view::setSubRect(r.x0, r.y0, r.x1, r.y1);
         ambrel::view::setForcedAspect(aspect);
         int u = 0;
@@ -159,7 +162,7 @@ void hud(Graphics& gfx) {
         if (zen::DrawGameInfo* own = h == 0 ? first : second) own->draw(gfx);
         ambrel::view::setHudWide(false);
         ambrel::view::clearForcedVirtualSize();
-        Navi* captain = h == 0 ? gameCore->firstNavi : gameCore->secondNavi;
+        Navi* captain = h == 0 ? GameCoreSection::current->firstNavi : GameCoreSection::current->secondNavi;
         if (h == 0 && captain == nullptr) continue;
         fallenCaptainBanner(gfx, captain, aspect);
     }
@@ -178,8 +181,9 @@ void RunningModeState::draw2d(Graphics& gfx) {
     tutorialWindow(gfx);
     debugText(gfx);
 
-    const bool firstCaptainAsleep =
-        gameCore != nullptr && gameCore->firstNavi != nullptr && gameCore->firstNavi->stateId == Navi::kStateDemoSleep;
+    const bool firstCaptainAsleep = GameCoreSection::current != nullptr &&
+                                    GameCoreSection::current->firstNavi != nullptr &&
+                                    GameCoreSection::current->firstNavi->stateId == Navi::kStateDemoSleep;
     if (!ambrel::mainGameHooks().hudHiddenByRecording() && !firstCaptainAsleep &&
         !ambrel::det::isDeterministicFirstPass()) {
         hud(gfx);

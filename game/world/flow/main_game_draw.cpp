@@ -8,6 +8,7 @@
 #include "game/port/two_pass_tick.h"
 #include "game/screens/menu_window.h"
 #include "game/screens/movie_player.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/day_mgr.h"
 #include "game/world/core/game_core_section.h"
@@ -16,10 +17,9 @@
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
-#include "game/world/flow/main_game_section.h"
 #include "game/world/flow/mode_state.h"
+#include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/world_update_pass.h"
-#include "game/world/navi_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/render/graphics.h"
@@ -53,16 +53,18 @@ void orthographic(Graphics& gfx) {
 
 // Player p's half of a split screen as the menu windows restrict themselves to it.
 void restrictToHalf(int player) {
-    const int side = worldview::viewSide(gameCore != nullptr ? gameCore->splitSide : 0, player);
+    const int side =
+        worldview::viewSide(GameCoreSection::current != nullptr ? GameCoreSection::current->splitSide : 0, player);
     const worldview::SubRect r = worldview::splitSubRect(side, ambrel::mainGameHooks().split());
     ambrel::view::setSubRect(r.x0, r.y0, r.x1, r.y1);
 }
 
 void drawMenuWindows(Graphics& gfx, NewBudlGameSetupSection& section) {
-    if (section.openMenu != nullptr) return;
+    if (section.openMenuPtr != nullptr) return;
     MainGameRecords& records = mainGame();
-    const bool twoCaptainPlay = ambrel::coop::modeChosenForRun() && gameCore != nullptr &&
-                                gameCore->firstNavi != nullptr && gameCore->secondNavi != nullptr;
+    const bool twoCaptainPlay = ambrel::coop::modeChosenForRun() && GameCoreSection::current != nullptr &&
+                                GameCoreSection::current->firstNavi != nullptr &&
+                                GameCoreSection::current->secondNavi != nullptr;
     if (!twoCaptainPlay) {
         MenuWindow* window = records.menuWindows[0];
         if (window != nullptr && window->state != -1) window->draw(gfx);
@@ -98,7 +100,9 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
     // 2. The camera of the frame (the simulation pass keeps the fixed camera).
     MoviePlayer* movies = flow.moviePlayer;
     if (!ambrel::det::isDeterministicFirstPass() && !(movies != nullptr && movies->applyCamera())) {
-        Camera* game = cameraMgr != nullptr ? cameraMgr->currentCamera : nullptr;
+        Camera* game = BcamCameraManager::currentCameraMgr != nullptr
+                           ? BcamCameraManager::currentCameraMgr->graphicsCamera
+                           : nullptr;
         if (movies != nullptr && movies->returnTimer > 0.0f) {
             const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
             movies->returnTimer -= kReturnRate * dt;
@@ -118,19 +122,20 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
     }
 
     // 3. The views.
-    const bool twoCaptains = gameCore != nullptr && gameCore->firstNavi != nullptr && gameCore->secondNavi != nullptr &&
-                             !cinematicPlaying() && !replacesWorld();
+    const bool twoCaptains = GameCoreSection::current != nullptr && GameCoreSection::current->firstNavi != nullptr &&
+                             GameCoreSection::current->secondNavi != nullptr && !cinematicPlaying() && !replacesWorld();
     const bool deterministic = ambrel::det::isDeterministic();
     const bool splitViews = twoCaptains && !deterministic;
     const bool localPlayerCamera = twoCaptains && deterministic;
     viewCount = splitViews ? 2 : 1;
 
     for (int v = 0; v < viewCount; ++v) {
-        if (gameCore != nullptr) gameCore->viewIndex = v;
+        if (GameCoreSection::current != nullptr) GameCoreSection::current->viewIndex = v;
         worldview::currentViewIndex = v;
-        if (splitViews) gameCore->beginView(gfx, v, farDistance);
+        if (splitViews) GameCoreSection::current->beginView(gfx, v, farDistance);
         if (localPlayerCamera && presentation) {
-            Navi* captain = ambrel::det::localPlayer() == 1 ? gameCore->secondNavi : gameCore->firstNavi;
+            Navi* captain = ambrel::det::localPlayer() == 1 ? GameCoreSection::current->secondNavi
+                                                            : GameCoreSection::current->firstNavi;
             Camera* own = captain != nullptr ? captain->camera : nullptr;
             if (own != nullptr) {
                 own->update(screenAspect(gfx), own->fov,
@@ -141,8 +146,9 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
         if (!replacesWorld() && mapMgr != nullptr) mapMgr->drawShadowCasters(gfx);
 
         gfx.setViewport(gfx.screen());
-        if (gameCore != nullptr && gameCore->splitActive != 0) {
-            const int side = worldview::viewSide(gameCore->splitSide, gameCore->viewIndex);
+        if (GameCoreSection::current != nullptr && GameCoreSection::current->splitActive != 0) {
+            const int side =
+                worldview::viewSide(GameCoreSection::current->splitSide, GameCoreSection::current->viewIndex);
             gfx.setScissor(worldview::splitHalf(gfx.screenWidth, gfx.screenHeight, side, hooks.split()));
         } else {
             gfx.setScissor(gfx.screen());
@@ -152,7 +158,7 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
         perspectiveFor(gfx, gfx.currentCamera);
 
         if (!replacesWorld()) {
-            DayMgr* day = gameCore != nullptr ? gameCore->dayMgr : nullptr;
+            DayMgr* day = GameCoreSection::current != nullptr ? GameCoreSection::current->dayMgr : nullptr;
             if (day != nullptr) {
                 const bool tutorialLight =
                     playerState != nullptr && playerState->inTutorial() && flow.dayEnding == 0 && !hooks.night();
@@ -160,13 +166,13 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
             }
             farDistance = kWorldFar;
             Node::draw(gfx);
-        } else if (gameCore != nullptr && gameCore->dayMgr != nullptr) {
-            gameCore->dayMgr->refresh(gfx, DayMgr::kMovieTime);
+        } else if (GameCoreSection::current != nullptr && GameCoreSection::current->dayMgr != nullptr) {
+            GameCoreSection::current->dayMgr->refresh(gfx, DayMgr::kMovieTime);
         }
         // The effect manager updates (view 0, not in the presentation pass) and draws here.
     }
-    if (splitViews) gameCore->endViews(gfx, camera);
-    if (gameCore != nullptr) gameCore->viewIndex = 0;
+    if (splitViews) GameCoreSection::current->endViews(gfx, camera);
+    if (GameCoreSection::current != nullptr) GameCoreSection::current->viewIndex = 0;
     worldview::currentViewIndex = 0;
 
     // 6. The 2D layers.
@@ -184,16 +190,16 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
     orthographic(gfx);
 
     // 8-9. The debug menu, or the day-end screens (theirs come with the day-over screens).
-    if (openMenu != nullptr) openMenu->draw(gfx, 1.0f);
+    if (openMenuPtr != nullptr) openMenuPtr->draw(gfx, 1.0f);
 
     BaseGameSection::draw(gfx);
 
     // 11-12. The final setup once, later the world's step of the frame.
     if (finalSetupPending != 0) {
         newBudlGamePrint("final setup!\n");
-        if (gameCore != nullptr) gameCore->finalSetup();
+        if (GameCoreSection::current != nullptr) GameCoreSection::current->finalSetup();
         finalSetupPending = 0;
-    } else if (!(openMenu != nullptr && !cinematicPlaying()) && !presentation) {
+    } else if (!(openMenuPtr != nullptr && !cinematicPlaying()) && !presentation) {
         worldpass::run(*this);
     }
     if (forcedMode != nullptr) {

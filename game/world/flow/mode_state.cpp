@@ -14,14 +14,15 @@
 #include "game/screens/movie_player.h"
 #include "game/screens/pause_menu.h"
 #include "game/screens/ux_scr_message_mgr.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/day_end.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/main_game_hooks.h"
-#include "game/world/flow/main_game_section.h"
-#include "game/world/navi_mgr.h"
+#include "game/world/flow/new_budl_game_setup_section.h"
+#include "game/world/flow/stage_info.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/graphics.h"
@@ -104,7 +105,9 @@ void startHudScreen(zen::HudScreen* screen, bool in, float seconds) {
     screen->duration = seconds;
 }
 
-zen::DrawGameInfo* hud(int player) { return gameCore != nullptr ? gameCore->gameInfo[player] : nullptr; }
+zen::DrawGameInfo* hud(int player) {
+    return GameCoreSection::current != nullptr ? GameCoreSection::current->gameInfo[player] : nullptr;
+}
 
 void showHudScreens(float seconds) {
     if (zen::DrawGameInfo* first = hud(0)) {
@@ -286,7 +289,7 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
         flow.dayEnding = 1;
         flow.dayEndRequested = 0;
         if (playerState != nullptr && playerState->shipPartCount != PlayerState::kShipParts && flow.day == kLastDay) {
-            if (playerState->requiredPartCount >= kEndingPartsNeeded) records.endingKind = 1;
+            if (playerState->requiredPartCount >= kEndingPartsNeeded) stageList().endingKind = 1;
             if (flow.gameInterface != nullptr) flow.gameInterface->message(kTutorialMessage, kTutorialLastDay);
         }
     }
@@ -311,7 +314,7 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
             savedOverlay = static_cast<std::uint8_t>(flow.pauseMenuOpen);
             flow.pauseMenuOpen = 1;
         } else if (flow.challengeMode == 0 && (pressed & kButtonY) != 0 && queueEmpty() &&
-                   section->openMenu == nullptr && flow.timeOfDay < dayEndHour() - kRadarLastHours &&
+                   section->openMenuPtr == nullptr && flow.timeOfDay < dayEndHour() - kRadarLastHours &&
                    flow.gameInterface != nullptr) {
             if (ambrel::coop::modeChosenForRun()) {
                 if ((records.playerOnePressed & kButtonY) != 0 && !menuWindowOpen(0)) {
@@ -330,11 +333,11 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
     }
 
     // 12. A lost captain or Budlets.
-    if (records.storyEndState == 1) {
+    if (stageList().storyEndState == 1) {
         section->nextOnePlayerSection = kMainGame;
         return ambrel::heapObject<MessageModeState>(section, kCaptainLostSeconds);
     }
-    if (records.storyEndState == 2) {
+    if (stageList().storyEndState == 2) {
         section->nextOnePlayerSection = kMainGame;
         return ambrel::heapObject<MessageModeState>(section, kCaptainDownSeconds);
     }
@@ -345,8 +348,8 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
     // 14. Menu windows.
     if (ambrel::coop::modeChosenForRun() && records.playerOneController != nullptr &&
         records.playerTwoController != nullptr) {
-        if (gameCore != nullptr) {
-            Navi* captains[2] = {gameCore->firstNavi, gameCore->secondNavi};
+        if (GameCoreSection::current != nullptr) {
+            Navi* captains[2] = {GameCoreSection::current->firstNavi, GameCoreSection::current->secondNavi};
             for (int p = 0; p < 2; ++p) {
                 if (captains[p] != nullptr && captains[p]->controller != nullptr) {
                     captains[p]->controller->disabled = menuWindowOpen(p) ? 1 : 0;

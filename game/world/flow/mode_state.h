@@ -122,10 +122,6 @@ struct MainGameRecords {
     std::uint32_t playerOnePressed = 0;
     Controller* playerOneController = nullptr;
     Controller* playerTwoController = nullptr;
-    // Beside the stage list: 0 after the main game is built, 1 all Budlets lost, 2 captain down,
-    // 3 the captain's clear state; and the ending kind (1: last day ended with 25 or more parts needed).
-    std::int32_t storyEndState = 0;
-    std::int32_t endingKind = 0;
 };
 MainGameRecords& mainGame();
 

@@ -1,6 +1,5 @@
 #include "game/world/flow/one_player_section.h"
 
-#include <chrono>
 #include <cstdio>
 
 #include "game/audio/scene_audio_state.h"
@@ -13,6 +12,7 @@
 #include "game/world/flow/game_setup_section.h"
 #include "game/world/flow/intro_game_section.h"
 #include "game/world/flow/map_select_section.h"
+#include "game/world/flow/stage_banner_wait.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator_cache.h"
 #include "game/world/player_state.h"
@@ -38,8 +38,8 @@ constexpr int kLoadingDelayFrames = 60;
 constexpr int kCardSelectSoundScene = 2;
 constexpr float kFadeRate = 3.0f;
 constexpr float kTutorialHour = 14.8f;
-constexpr std::int64_t kBannerNanoseconds = 2'000'000'000;  // the banner shows for 2 seconds
-constexpr double kPacedRate = 120.0;                        // Hz, every mode but the monitor's
+constexpr double kBannerSeconds = 2.0;  // the banner shows for 2 seconds
+constexpr double kPacedRate = 120.0;    // Hz, every mode but the monitor's
 constexpr int kMonitorRateMode = 3;
 
 struct IntroMap {
@@ -129,22 +129,6 @@ Node* buildIntro() {
     return node;
 }
 
-// Shows the stage banner for two seconds on the game thread, less when a quit is asked for.
-void showBanner() {
-    const auto start = std::chrono::steady_clock::now();
-    GameFlow& flow = gameflow();
-    while (std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count() <
-           kBannerNanoseconds) {
-        if (gHooks.shouldQuit != nullptr && gHooks.shouldQuit()) break;
-        gsys->startFrameRender();
-        flow.bannerAlpha = 1.0f;
-        if (gsys->gfx != nullptr) flow.loadIdler.draw(*gsys->gfx);
-        gsys->retracesSinceFrameStart = 0;
-        gsys->busyDrawing = 0;
-        if (gsys->renderer != nullptr) gsys->renderer->endFrame();
-    }
-}
-
 void applyFramePacing() {
     const int mode = gHooks.fpsMode != nullptr ? gHooks.fpsMode() : 0;
     double rate = kPacedRate;
@@ -192,7 +176,8 @@ Node* buildMainGame() {
         flow.bannerTexture = nullptr;
     }
     gsys->endLoadingScreen();
-    if (flow.bannerTexture != nullptr) showBanner();
+    // The banner's frames also run the sound and the window's events, and stop on a quit.
+    if (flow.bannerTexture != nullptr) showStageBanner(kBannerSeconds);
     beginLoading(true);
     kLog.print("making new MAINGAME\n");
     flow.mainGameStage[0] = stages.current->index;

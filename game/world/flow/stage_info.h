@@ -65,6 +65,8 @@ public:
 
     StageInfo* current = nullptr;
     char fileNames[2][kFileNameSize] = {};
+    // The stage model named by the current stage's scene file ("map_file"); empty when none.
+    char mapFile[kFileNameSize] = {};
     std::int32_t storyEndState = 0;
     std::int32_t endingKind = 0;
     std::int32_t clearValue = 0;       // stored by the captain's clear state

@@ -8,18 +8,21 @@
 #include "game/port/run_mode.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/movie_player.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/demo_flags.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
-#include "game/world/day_object_mgrs.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/main_game_hooks.h"
-#include "game/world/flow/main_game_section.h"
 #include "game/world/flow/mode_state.h"
-#include "game/world/navi_mgr.h"
+#include "game/world/flow/new_budl_game_setup_section.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "game/world/plug_budl_app.h"
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -83,7 +86,8 @@ float lightHourStep(float dt, float secondsPerHour) {
 
 bool enemiesRunInCutScene() {
     return !cinematicPlaying() ||
-           (gameCore != nullptr && (gameCore->cutSceneFlags & GameCoreSection::kCutSceneKeepsEnemies) != 0);
+           (GameCoreSection::current != nullptr &&
+            (GameCoreSection::current->cutSceneFlags & GameCoreSection::kCutSceneKeepsEnemies) != 0);
 }
 
 void collide(ObjectMgr* a, ObjectMgr* b) {
@@ -228,7 +232,7 @@ void updateOptLevel(int budletsInPlay) {
 }
 
 void daySignals() {
-    if (gameCore == nullptr) return;
+    if (GameCoreSection::current == nullptr) return;
     GameFlow& flow = gameflow();
     const GamePrms defaults;
     const GamePrms& prms = flow.parameters != nullptr ? *flow.parameters : defaults;
@@ -238,18 +242,18 @@ void daySignals() {
     const int quarter = span / 4;
     const int half = span / 2;
     const int h = flow.hour;
-    if (!gameCore->quarterSignal && h >= start + quarter) {
-        gameCore->quarterSignal = true;
+    if (!GameCoreSection::current->quarterDaySignal && h >= start + quarter) {
+        GameCoreSection::current->quarterDaySignal = true;
         vaudio::playSystemSe(kQuarterSound);
-    } else if (!gameCore->halfSignal && h >= start + half) {
-        gameCore->halfSignal = true;
+    } else if (!GameCoreSection::current->halfDaySignal && h >= start + half) {
+        GameCoreSection::current->halfDaySignal = true;
         vaudio::playSystemSe(kHalfSound);
         if (playerState != nullptr && !playerState->demoFlags.isFlag(kHalfDayDemoFlag)) {
             playerState->demoFlags.setFlagOnly(kHalfDayDemoFlag);
             if (flow.gameInterface != nullptr) flow.gameInterface->message(0, kHalfDayDemoFlag);
         }
-    } else if (!gameCore->threeQuarterSignal && h >= start + 3 * quarter) {
-        gameCore->threeQuarterSignal = true;
+    } else if (!GameCoreSection::current->threeQuarterDaySignal && h >= start + 3 * quarter) {
+        GameCoreSection::current->threeQuarterDaySignal = true;
         playSysSeByIndex(kThreeQuarterRow);
     }
 }
@@ -293,8 +297,8 @@ void run(NewBudlGameSetupSection& section) {
         advanceClock(dt, clockRuns);
         section.Node::update();
     }
-    if (gameCore != nullptr) {
-        for (zen::DrawGameInfo* info : gameCore->gameInfo) {
+    if (GameCoreSection::current != nullptr) {
+        for (zen::DrawGameInfo* info : GameCoreSection::current->gameInfo) {
             if (info != nullptr) info->update();
         }
     }
@@ -302,10 +306,10 @@ void run(NewBudlGameSetupSection& section) {
         // The free camera's own step and the depth-of-field focus come with the recording aids'
         // free camera and the graphics layer's depth of field.
         debugKeys();
-        updateOptLevel(GameStat::budletsInPlay());
+        updateOptLevel(GameStat::map.total());
         daySignals();
         for (std::int32_t& counter : cullCounters) counter = 0;
-        for (UpdateMgr* table : dayUpdateTables) {
+        for (UpdateMgr* table : GameCoreSection::updateTables) {
             if (table != nullptr) table->nextSlot();
         }
         if (mapMgr != nullptr) mapMgr->updateDynShapes();

@@ -11,6 +11,7 @@
 #include "tests/support/anim_writer.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/be_writer.h"
+#include "tests/support/camera_parms_writer.h"
 #include "tests/support/cinematic_writer.h"
 #include "tests/support/console_font_writer.h"
 #include "tests/support/game_prms_writer.h"
@@ -88,6 +89,17 @@ Bytes keyMasks() {
     for (std::uint32_t mask : {0x1000u, 0x2000u, 0x2000u, 0x1000u, 0x4000u, 0x8000u}) out.u32(mask);
     return out.data();
 }
+// The game camera's parameters: version 7 with CAMERA_SWITCH 0 and the 55 floats, the near
+// distances of the low presets shortened to 600 so that a reader that keeps its defaults shows.
+Bytes cameraParameters() {
+    constexpr float kPi = 3.14159265f;
+    std::vector<float> floats = {600,   20,    10,   40,   1000, 50,   600,  20,   25,   70,   500, 95,  1200,   20,
+                                 25,    100,   200,  110,  700,  50,   10,   40,   1000, 50,   700, 50,  30,     70,
+                                 500,   95,    1200, 50,   30,   100,  200,  110,  700,  20,   10,  15,  20,     110,
+                                 0.15f, 0.15f, 2.4f, 2.0f, 0.3f, 0.6f, 0.5f, 0.1f, 0.1f, 0.9f, 500, 500, kPi / 8};
+    return gameCameraParmsFile(CameraParmsDesc{7, {0}, floats});
+}
+
 // The captain's two lists (its creature properties, then its captain block), both at their defaults.
 Bytes captainParameters() { return parameterFile({{}, {}}); }
 
@@ -398,6 +410,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/effects/shadow.txe", F::Texture, smallTxe},
         {P::Day, "dataDir/parms/aiconst.bin", F::Parameters, aiConstants},
         {P::Day, "dataDir/parms/key.bin", F::KeyMasks, keyMasks},
+        {P::Day, "dataDir/camera/camepara.bin", F::CameraParameters, cameraParameters},
         {P::Day, "dataDir/parms/naviMgr.bin", F::Parameters, captainParameters},
         {P::Day, "dataDir/parms/cunit.bin", F::Parameters, plateParameters},
         {P::Day, "dataDir/effects/halowhit.txe", F::Texture, smallTxe},

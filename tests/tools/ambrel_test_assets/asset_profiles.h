@@ -25,6 +25,7 @@ enum class AssetFormat {
     AnimationList,       // an animation manager's list (budls/animMgr.bin)
     PelletRecords,       // the pellet manager's files: a count, then that many records
     KeyMasks,            // the key configuration: six button masks
+    CameraParameters,    // camera/camepara.bin: version, CAMERA_SWITCH and the camera's floats
     StageList,           // stages/stages.ini
     StageScene,          // stages/<stage>.ini
     Generator,           // .gen

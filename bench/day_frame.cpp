@@ -1,0 +1,108 @@
+// CPU time of one headless frame of the synthetic day: the application's update and its draw pass
+// (the main game's simulation step) over the day profile's stage, with no OpenGL.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "game/enemies/boss_mgr.h"
+#include "game/enemies/enemy_generator.h"
+#include "game/enemies/teki_mgr.h"
+#include "game/port/coop_direct_start.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/stage_init.h"
+#include "game/world/flow/app_heaps.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/generator.h"
+#include "game/world/plug_budl_app.h"
+#include "platform/files.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/support/headless_graphics.h"
+#include "tests/support/test_system.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
+#include "tests/world/day_only_section.h"
+
+namespace {
+
+using namespace ambrel;
+
+constexpr std::size_t kSystemHeapBytes = std::size_t(96) << 20;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int kWarmUpFrames = 8;  // the change to the day, its final setup and the intro state
+
+// The day profile in a folder of its own, the system, the application and the day.
+class SyntheticDay {
+public:
+    SyntheticDay() {
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        folder_ = platform::joinPath(platform::temporaryDirectory(), "ambrel-day-frame-" + std::to_string(stamp));
+        platform::createDirectories(folder_);
+        previous_ = platform::currentDirectory();
+        platform::setCurrentDirectory(folder_);
+        ready_ = test::writeAssetProfile(test::AssetProfile::Day, platform::joinPath(folder_, "assets"));
+        system_.emplace(kSystemHeapBytes);
+        gsys->makeTransferBlocks();
+        gsys->archiveRegion =
+            AramRegion{System::kArchiveRegionBase, System::kArchiveRegionBase, System::kArchiveRegionSize};
+        gsys->gfx = &gfx_;
+        gsys->renderer = nullptr;
+
+        GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", test::DayOnlySection::build);
+        GameCoreHooks hooks;
+        hooks.makeEnemyMgr = []() -> ObjectMgr* {
+            tekiMgr = heapObject<TekiMgr>(0);
+            tekiMgr->useDefaultParameters();
+            return tekiMgr;
+        };
+        hooks.makeBossMgr = []() -> ObjectMgr* { return bossMgr = heapObject<BossMgr>(); };
+        hooks.tekiFactoryMember = GenObjectTeki::factoryMember;
+        setGameCoreHooks(hooks);
+        generatorHooks().placeFirstCaptain = placeFirstCaptain;
+        coop::directStart.request = coop::kDirectStartRequested;
+
+        app_.emplace();
+        gameflow().nextSectionType = kOnePlayerSection;
+        for (int i = 0; i < kWarmUpFrames; ++i) frame();
+        ready_ = ready_ && GameCoreSection::current != nullptr;
+    }
+    ~SyntheticDay() {
+        app_.reset();
+        if (gsys->loaderRunning.load() != 0) gsys->endLoadingScreen();
+        flow::releaseOwnedHeaps();
+        system_.reset();
+        platform::setCurrentDirectory(previous_);
+        platform::removeTree(folder_);
+    }
+
+    void frame() {
+        gsys->frameDt = kFrameSeconds;
+        app_->idle();
+    }
+    bool ready() const { return ready_; }
+
+private:
+    std::string folder_;
+    std::string previous_;
+    bool ready_ = false;
+    test::HeadlessGraphics gfx_;
+    std::optional<test::ScopedTestSystem> system_;
+    std::optional<PlugBudlApp> app_;
+};
+
+void BM_DayFrame(benchmark::State& state) {
+    SyntheticDay day;
+    if (!day.ready()) {
+        state.SkipWithError("the synthetic day did not start");
+        return;
+    }
+    for (auto _ : state) day.frame();
+}
+BENCHMARK(BM_DayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

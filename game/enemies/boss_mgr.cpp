@@ -1,0 +1,7 @@
+#include "game/enemies/boss_mgr.h"
+
+BossMgr* bossMgr = nullptr;
+
+BossMgr::~BossMgr() {
+    if (bossMgr == this) bossMgr = nullptr;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// What the game core asks of the layers above it: the settings it reads and the managers of the enemy library (built
+// above this one). The program's wiring installs them; an empty entry answers with the setting's default and plays or
+// makes nothing.
+#include <cstdint>
+
+#include "game/world/gen_object.h"
+
+class ObjectMgr;
+
+struct GameCoreHooks {
+    int (*budlLimit)() = nullptr;  // ambrel::settings::budlLimit (100 when empty)
+    int (*allOnions)() = nullptr;  // ambrel::settings::allOnions
+    // The input layer: the pointer's gameplay mode at the stage start, and the accumulated mouse
+    // motion dropped while a cut scene, an overlay or the pause holds the game.
+    void (*applyPointerMode)(bool gameplayActive) = nullptr;
+    void (*resetMouseDelta)() = nullptr;
+    // The camera's settings and look input: the mouse-wheel action setting, and the wheel steps and
+    // the vertical look accumulated since the last call (both taken and cleared). The settings the
+    // main game's passes share with the core (day length, co-op views, first person) come through
+    // ambrel::mainGameHooks.
+    int (*mouseWheelAction)() = nullptr;
+    int (*takeScrollSteps)() = nullptr;
+    float (*takePitchLook)() = nullptr;
+    // The enemy and boss managers of a day, made on the current heap and published.
+    ObjectMgr* (*makeEnemyMgr)() = nullptr;
+    ObjectMgr* (*makeBossMgr)() = nullptr;
+    // The enemy kind of the generator-object factory.
+    GenObjectFactory::Member (*tekiFactoryMember)() = nullptr;
+    // The stage start loads the resources of the enemy and boss kinds in use.
+    void (*loadEnemyResources)() = nullptr;
+};
+
+GameCoreHooks& gameCoreHooks();
+
+// The day's enemy and boss managers as the world's passes see them (the enemy library, above this
+// one, keeps them under their own types); set by the game core, null outside a day.
+extern ObjectMgr* dayTekiMgr;
+extern ObjectMgr* dayBossMgr;
+void setGameCoreHooks(const GameCoreHooks& hooks);
+
+namespace gamecore {
+
+int budlLimit();
+int setting(int (*accessor)());  // 0 for an empty entry
+
+}  // namespace gamecore

@@ -1,0 +1,381 @@
+#include "game/world/core/stage_init.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "game/port/coop_state.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/bcam_camera_manager.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/pellet_mgr.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/generator.h"
+#include "game/world/generator_cache.h"
+#include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/mem_stat.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/route_group.h"
+#include "src/sysBrisel/world/route_mgr.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"gameCoreSection"};
+const ambrel::ModuleLog kPlayerLog{"PlayerState"};
+const ambrel::ModuleLog kPelletLog{"pelletMgr"};
+const ambrel::ModuleLog kWorkLog{"WorkObjectMgr"};
+const ambrel::ModuleLog kGenLog{"generator"};
+
+constexpr int kPathBytes = 256;
+constexpr int kDaysPerCycle = 30;  // the day files repeat every 30 days
+constexpr int kMaxLinks = 8;
+constexpr int kStoryCourses = 4;  // course ids 0..4 are the story's
+constexpr int kExtraPoolBudls = 2;
+constexpr int kPlayerStatLines = 10;
+constexpr std::uint8_t kAllOnionBits = 5;  // blue and yellow
+constexpr float kSecondCaptainSide = 30.0f;
+constexpr int kResultForestNavel = 6;
+constexpr int kResultDistantSpring = 8;
+constexpr int kResultLateDays = 20;
+constexpr int kLateDaysFirst = 10;
+constexpr int kLateDaysLast = 20;
+constexpr int kStageForestNavel = 2;
+constexpr int kStageDistantSpring = 3;
+constexpr int kStoryCameraMode = 0;
+constexpr const char* kWorkShapes[WorkObjectMgr::kShapeCount] = {
+    "objects/bridge/brd_test.mod", "objects/bridge/slp_u_4.mod", "objects/bridge/slp_d_4.mod",
+    "objects/hinderrock/cube10.mod", "objects/bridge/brd_long.mod"};
+
+// The generator file at "<directory><name>" read into the manager; false when it does not open.
+bool readGenerators(GeneratorMgr& manager, const char* directory, const char* name, bool skipStart) {
+    char path[kPathBytes];
+    std::snprintf(path, sizeof path, "%s%s", directory, name);
+    Stream* stream = gsys->openFile(path, true, true);
+    if (stream == nullptr) return false;
+    if (!skipStart) kLog.print("DEFAULT GEN LOADED **********************************\n");
+    if (skipStart) kLog.print("** FILE %s READING\n", path);
+    manager.read(*stream, skipStart);
+    stream->close();
+    manager.updateUseList();
+    return true;
+}
+
+// The route graph of the stage model, with its report lines.
+void buildRoutes(MapMgr& map) {
+    MemStat::start("routeMgr");
+    const BaseShape* stage = map.mapShape;
+    int groups = 0;
+    int largest = 0;  // the path-search buffers hold a group's every point
+    if (stage != nullptr) {
+        for (const CoreNode* n = stage->routeGroups.child; n != nullptr; n = n->next, ++groups) {
+            const auto& group = *static_cast<const RouteGroup*>(n);
+            int points = 0;
+            for (const CoreNode* p = group.points.child; p != nullptr; p = p->next, ++points) {
+                int links = 0;
+                for (const CoreNode* l = static_cast<const RoutePoint*>(p)->links.child; l != nullptr; l = l->next) {
+                    ++links;
+                }
+                if (links > kMaxLinks) {
+                    kLog.print("too may links !\n");
+                    kLog.error("too may links !\n");
+                }
+            }
+            std::fprintf(stderr, "[PC Route] group %d: id='%s' points=%d\n", groups, group.idText, points);
+            kLog.print("buffersize = %d\n", points);
+            if (points > largest) largest = points;
+        }
+    }
+    RouteMgr* routes = ambrel::heapObject<RouteMgr>(groups, largest);
+    GameCoreSection::routeMgr = routes;
+    if (groups == 0) {
+        kLog.print("no routes set\n");
+    } else {
+        routes->addGroups(*stage);
+    }
+    if (routes->getPathFinder(RouteMgr::kDefaultGroup) == nullptr) kLog.print("finder is NULL\n");
+    kLog.print("done\n");
+    MemStat::end("routeMgr");
+}
+
+// Each generator of the global list that the cache restored (from-file marker 0), in list order.
+template <typename Visit>
+void forEachRestoredGenerator(Visit visit) {
+    Generator* head = globalGeneratorList();
+    for (CoreNode* n = head != nullptr ? head->child : nullptr; n != nullptr; n = n->next) {
+        auto& g = *static_cast<Generator*>(n);
+        if (g.fromFile == 0) visit(g);
+    }
+}
+
+void placeSecondCaptain(Navi& first, Navi& second) {
+    const float f = first.faceDirection;
+    second.position = Vector3f{first.position.x + kSecondCaptainSide * std::cos(f), first.position.y,
+                               first.position.z - kSecondCaptainSide * std::sin(f)};
+    second.faceDirection = f;
+    second.velocity = first.velocity;
+    second.homePosition = second.position;
+    second.resetForDay();
+}
+
+}  // namespace
+
+bool placeFirstCaptain(const Vector3f& position, float facing) {
+    GameCoreSection* core = GameCoreSection::current;
+    if (core == nullptr || core->firstNavi == nullptr) return false;
+    core->firstNavi->position = position;
+    core->firstNavi->keptPosition = position;
+    core->firstNavi->faceDirection = facing;
+    core->firstNavi->rotation.y = facing;
+    return true;
+}
+
+void initStage(GameCoreSection& core) {
+    GameFlow& flow = gameflow();
+    StageInfo* stage = stageList().current;
+    const int courseId = stage != nullptr ? stage->courseId : 0;
+    const bool challenge = flow.challengeMode != 0;
+    Generator::currentDay = flow.day;
+
+    // Step 1: the pointer serves the game.
+    if (gameCoreHooks().applyPointerMode != nullptr) gameCoreHooks().applyPointerMode(true);
+
+    // Step 2: the day flags; no day-time signals sound in the tutorial.
+    PlayerState* player = playerState;
+    if (player != nullptr) player->dayEnded = 0;
+    if (challenge) {
+        for (auto& colour : GameStat::containerStages) {
+            for (std::int32_t& count : colour) count = 0;
+        }
+    }
+    const std::uint8_t signal = player != nullptr && player->inTutorial() ? 1 : 0;
+    core.quarterDaySignal = core.halfDaySignal = core.threeQuarterDaySignal = signal;
+
+    // Steps 3-4: the result flags and the player's statistics of the course.
+    if (player != nullptr) {
+        const int stageIndex = stage != nullptr ? stage->index : 0;
+        if (stageIndex == kStageForestNavel) player->resultFlags.setOn(kResultForestNavel);
+        if (stageIndex == kStageDistantSpring) {
+            player->resultFlags.setOn(kResultDistantSpring);
+        }
+        if (flow.day >= kLateDaysFirst && flow.day <= kLateDaysLast) {
+            player->resultFlags.setOn(kResultLateDays);
+        } else if (flow.day > kLateDaysLast) {
+            player->resultFlags.setState(kResultLateDays, ResultFlags::kSeen);
+        }
+        for (int i = 0; i < kPlayerStatLines; ++i)
+            kPlayerLog.print("***************************** PLAYER STAT INIT COURSE!\n");
+        if (gamecore::setting(gameCoreHooks().allOnions) != 0) {
+            player->containerFlag |= kAllOnionBits;
+            player->courseMask |= kAllOnionBits;
+        }
+        player->lastRecordedDay = -1;
+        if (courseId != 0) player->tutorialMode = 0;
+    }
+
+    // Step 5: the generator cache of this course.
+    MemStat::start("genCache");
+    kLog.print("--------------- GeneratorCache : preload start\n");
+    bool restored = false;
+    if (GeneratorCache::instance != nullptr) restored = GeneratorCache::instance->preload(courseId);
+    kLog.print("--------------- GeneratorCache : preload done\n");
+    MemStat::end("genCache");
+
+    // Steps 6-7.
+    GameStat::clearDay();
+    MemStat::start("initStage");
+    kLog.print("initStage start\n");
+    core.twoCaptainStage = ambrel::coop::isTwoCaptainMode();
+
+    // Step 8: the route graph.
+    if (core.mapManager != nullptr) buildRoutes(*core.mapManager);
+
+    // Step 9: the Budl pool.
+    MemStat::start("budl");
+    MemStat::start("budlCreate");
+    budlMgr = ambrel::heapObject<BudlMgr>(core.firstNavi, gamecore::budlLimit() + kExtraPoolBudls);
+    budlMgr->controller = core.controller;
+    budlMgr->mapManager = core.mapManager;
+    if (flow.genFlow != nullptr) flow.genFlow->addGenNode("budlMgr", budlMgr);
+    MemStat::end("budlCreate");
+    MemStat::end("budl");
+    kLog.print("done2\n");
+
+    // Step 10: the stage directory: "stages/forest.ini" gives "stages/forest/".
+    char directory[kPathBytes] = "";
+    if (stage != nullptr && stage->fileName != nullptr) {
+        char genPath[kPathBytes];
+        std::snprintf(genPath, sizeof genPath, "%s", stage->fileName);
+        if (char* dot = std::strchr(genPath, '.')) std::snprintf(dot + 1, sizeof genPath - (dot + 1 - genPath), "gen");
+        kLog.print("---------- auto load generator file : <%s>\n", genPath);
+        std::snprintf(directory, sizeof directory, "%s", stage->fileName);
+        if (char* dot = std::strchr(directory, '.')) {
+            dot[0] = '/';
+            dot[1] = '\0';
+        }
+    }
+
+    // Step 11: the default file places the first captain.
+    GeneratorMgr** managers = GameCoreSection::generatorMgrs;
+    core.defaultRead = readGenerators(*managers[GameCoreSection::kDefaultGen], directory, "default.gen", false);
+    if (!core.defaultRead) {
+        kLog.print("*** NO GENERATOR FILE\n");
+        if (core.firstNavi != nullptr) {
+            core.firstNavi->position = Vector3f{0.0f, 0.0f, 0.0f};
+            core.firstNavi->faceDirection = 0.0f;
+            core.firstNavi->velocity = Vector3f{0.0f, 0.0f, 0.0f};
+        }
+    }
+    if (core.firstNavi != nullptr) {
+        core.firstNavi->resetForDay();
+        if (core.secondNavi != nullptr) placeSecondCaptain(*core.firstNavi, *core.secondNavi);
+    }
+
+    // Step 12: the day file, the one-shot file and the plants file.
+    char dayFile[kPathBytes];
+    std::snprintf(dayFile, sizeof dayFile, "%d.gen", ((flow.day - 1) % kDaysPerCycle + kDaysPerCycle) % kDaysPerCycle);
+    core.dailyRead = readGenerators(*managers[GameCoreSection::kDailyGen], directory, dayFile, true);
+    if (!core.dailyRead) kLog.print("** FILE %s%s NOT FOUND\n", directory, dayFile);
+    if (!restored) {
+        if (stage != nullptr && stage->visitCount != 0) {
+            std::fprintf(stderr, "[PC Port] Stage cache unavailable; rebuilding one-shot generators from init.gen\n");
+        }
+        if (stage != nullptr) stage->visitCount = 1;
+        core.initRead = readGenerators(*managers[GameCoreSection::kInitGen], directory, "init.gen", true);
+    }
+    core.plantsRead = readGenerators(*managers[GameCoreSection::kPlantGen], directory, "plants.gen", true);
+
+    // Step 13: the limited-time files of this day.
+    const auto dayIndex = static_cast<std::uint8_t>(flow.day - 1);
+    if (stage != nullptr && courseId <= kStoryCourses) {
+        const PlayerState::GenFileFlags* flags =
+            player != nullptr ? &player->genFileFlags[courseId < 0 ? 0 : courseId] : nullptr;
+        int i = 0;
+        for (CoreNode* node = stage->genFiles.child; node != nullptr; node = node->next, ++i) {
+            const GenFileInfo& info = *static_cast<GenFileInfo*>(node);
+            if (dayIndex < info.firstDay || dayIndex > info.lastDay || info.fileName == nullptr) continue;
+            std::uint8_t* bits =
+                flags != nullptr && flags->data != nullptr && i < flags->flagCount ? flags->data : nullptr;
+            const std::uint8_t bit = static_cast<std::uint8_t>(1u << (i & 7));
+            if (bits != nullptr && (bits[i >> 3] & bit) != 0) continue;
+            GeneratorMgr* extra = ambrel::heapObject<GeneratorMgr>(info.fileName);
+            if (!readGenerators(*extra, directory, info.fileName, true)) continue;
+            managers[GameCoreSection::kLimitGen]->add(extra);
+            if (bits != nullptr) {
+                bits[i >> 3] |= bit;
+                kLog.print("bit flags : %d bytes (%d flags)\n", flags->byteCount, flags->flagCount);
+                for (int b = 0; b < flags->byteCount; ++b) kLog.print("%x\n", bits[b]);
+            }
+            for (Generator* g = extra->generators; g != nullptr; g = g->nextGenerator) g->dayLimit = info.dayLimit + 1;
+        }
+    }
+
+    // Step 15: what the restored generators need.
+    forEachRestoredGenerator([](Generator& g) {
+        if (g.isActiveToday() && g.genObject != nullptr) g.genObject->updateUseList(g, 1);
+    });
+
+    // Steps 16-21: the resources of the kinds the day uses.
+    MemStat::start("item");
+    if (itemMgr != nullptr) itemMgr->initialise();
+    MemStat::end("item");
+    if (gameCoreHooks().loadEnemyResources != nullptr) gameCoreHooks().loadEnemyResources();
+    MemStat::start("pellet");
+    if (pelletMgr != nullptr) pelletMgr->loading = 1;
+    MemStat::end("pellet");
+    kPelletLog.print("BEGIN\n");
+    MemStat::start("mapMgr");
+    MemStat::start("workobj");
+    for (int i = 0; i < WorkObjectMgr::kShapeCount; ++i) {
+        if (workObjectMgr != nullptr && workObjectMgr->shapeNeeded[i] != 0) {
+            kWorkLog.print("LOADING SHAPE FOR %d\n", i);
+            gsys->loadShape(kWorkShapes[i], true);
+        } else {
+            kWorkLog.print("SHAPE NOT REQUIRED %d\n", i);
+        }
+    }
+    MemStat::end("workobj");
+    MemStat::end("mapMgr");
+
+    // Step 22: the generation, in its fixed order.
+    MemStat::start("generation");
+    if (core.defaultRead) {
+        kLog.print("*** GEN1\n");
+        managers[GameCoreSection::kDefaultGen]->initialise();
+    }
+    forEachRestoredGenerator([](Generator& g) {
+        GenBase::cacheFlag = true;
+        if (!g.isActiveToday()) {
+            kGenLog.print("*** OK ! NOTHING IS MADE\n");
+            g.liveCount = 0;
+        } else if ((g.generatorFlags & Generator::kReviveByInterval) != 0) {
+            g.initialise();
+        } else {
+            g.liveCount = 0;
+        }
+        GenBase::cacheFlag = false;
+    });
+    MemStat::start("genCache");
+    if (GeneratorCache::instance != nullptr) GeneratorCache::instance->loadCreatures(courseId);
+    MemStat::end("genCache");
+    const struct {
+        bool read;
+        int manager;
+        const char* line;
+    } days[] = {{core.dailyRead, GameCoreSection::kDailyGen, "*** GEN2\n"},
+                {core.initRead, GameCoreSection::kInitGen, "*** GEN3\n"},
+                {core.plantsRead, GameCoreSection::kPlantGen, "*** GEN4\n"}};
+    for (const auto& day : days) {
+        if (!day.read) continue;
+        kLog.print("%s", day.line);
+        managers[day.manager]->initialise();
+    }
+    for (CoreNode* n = managers[GameCoreSection::kLimitGen]->child; n != nullptr; n = n->next) {
+        static_cast<GeneratorMgr*>(n)->initialise();
+    }
+    MemStat::end("generation");
+
+    // Step 23: every Budl's colour-dependent values.
+    if (budlMgr != nullptr) {
+        for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
+            auto* budl = static_cast<Budl*>(budlMgr->getObject(i));
+            budl->setColour(budl->colour);
+        }
+    }
+
+    // Step 26: the cameras start on the captains.
+    if (BcamCameraManager* cameraMgr = BcamCameraManager::gameCameraMgr) {
+        cameraMgr->startCamera(core.firstNavi, kStoryCameraMode);
+        cameraMgr->update();
+    }
+    if (core.secondCameraMgr != nullptr) core.secondCameraMgr->startCamera(core.secondNavi, kStoryCameraMode);
+    for (Navi* navi : {core.firstNavi, core.secondNavi}) {
+        if (navi != nullptr) navi->stageStart = 1;
+    }
+
+    // Step 28: the enemies' inner parts (none are in the pellet use list yet).
+    kLog.print("*** INIT TEKI NAKA PARTS ******\n");
+    kLog.print("*******************************\n");
+    kLog.print("initStage::end\n");
+    MemStat::end("initStage");
+
+    // Step 29: the totals of the day's start.
+    for (int c = 0; c < GameStat::kColours; ++c) {
+        GameStat::container.values[c] +=
+            GameStat::containerStages[c][0] + GameStat::containerStages[c][1] + GameStat::containerStages[c][2];
+    }
+    GameStat::update();
+    GameStat::budletsAtDayStart = GameStat::all.total();
+    kLog.print("*** START WITH %d BUDLS\n", GameStat::budletsAtDayStart);
+    kLog.print("init stage done\n");
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The preparation of one day on one stage: which generator files feed the day, the route graph,
+// the Budl pool, the resources the day needs, the generators run in a fixed order, the captains at
+// their start and the statistics of the day's start. Called once per day by the main-game section
+// after it built the game core and before the first frame.
+class GameCoreSection;
+class Navi;
+struct Vector3f;
+
+void initStage(GameCoreSection& core);
+
+// The generators' placement of the first captain at a file's start (position, facing in radians).
+bool placeFirstCaptain(const Vector3f& position, float facing);

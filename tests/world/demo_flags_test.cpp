@@ -1,0 +1,73 @@
+// The player state's demo flags and result flags, and the open direction a cut scene faces.
+#include "game/world/core/demo_flags.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "game/world/player_state.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/creature.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/test_system.h"
+
+namespace ambrel::test {
+namespace {
+
+class Thing : public Creature {
+public:
+    Thing() : Creature(&props) {}
+    void refresh(Graphics& /*gfx*/) override {}
+    void doKill() override {}
+    CreatureProp props;
+};
+
+TEST(DemoFlagsTest, AFlagIsSetOnceAndOnlyItsFirstSettingLogs) {
+    ScopedTestSystem system;
+    gsys->debugPrint = 1;
+    DemoFlags flags;
+    flags.entries[5].name = "first ship part";
+    flags.entries[5].index = 5;
+    EXPECT_FALSE(flags.isFlag(5));
+    std::string printed;
+    {
+        StdoutCapture out;
+        flags.setFlag(5, nullptr);
+        flags.setFlag(5, nullptr);
+        system.log.flush();
+        printed = out.take();
+    }
+    EXPECT_TRUE(flags.isFlag(5));
+    const std::string line = "demoFlag: FLAG <first ship part> SET";
+    const std::size_t first = printed.find(line);
+    ASSERT_NE(first, std::string::npos) << printed;
+    EXPECT_EQ(printed.find(line, first + 1), std::string::npos) << "logged twice";
+    flags.setFlagOnly(63);
+    EXPECT_TRUE(flags.isFlag(63));
+    EXPECT_EQ(flags.bits[7], 0x80);
+    flags.setFlag(DemoFlags::kMaxFlags, nullptr);
+    EXPECT_FALSE(flags.isFlag(DemoFlags::kMaxFlags)) << "outside the table";
+    gsys->debugPrint = 0;
+}
+
+TEST(DemoFlagsTest, ResultFlagsGoFromReachedToPassed) {
+    ResultFlags flags;
+    for (int i = 0; i < ResultFlags::kSlots; ++i) flags.slotOf[i] = i;
+    flags.setOn(6);
+    EXPECT_EQ(flags.state(6), ResultFlags::kOn);
+    flags.setState(6, ResultFlags::kSeen);
+    EXPECT_EQ(flags.state(6), ResultFlags::kSeen);
+    flags.setOn(6);
+    EXPECT_EQ(flags.state(6), ResultFlags::kSeen) << "setOn only moves a flag from none";
+    EXPECT_EQ(flags.states[1], 0x20);
+}
+
+TEST(DemoFlagsTest, OnFlatGroundTheFirstDirectionWins) {
+    ScopedTestSystem system;
+    Thing thing;
+    EXPECT_EQ(DemoFlags::openDirection(thing), 0) << "equal scores keep the lower direction";
+}
+
+}  // namespace
+}  // namespace ambrel::test

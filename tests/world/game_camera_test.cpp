@@ -1,0 +1,218 @@
+// The game camera: its parameter file in both layouts, the zoom and height presets and their
+// blends, the priority of the vibration events, and the stage banner's wait keeping the sound and
+// the window served.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/bcam_camera_manager.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/stage_banner_wait.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/console/audio_pump.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/creature.h"
+#include "tests/support/camera_parms_writer.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
+
+namespace ambrel::test {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+class Target : public Creature {
+public:
+    Target() : Creature(&props) {}
+    void refresh(Graphics& /*gfx*/) override {}
+    void doKill() override {}
+    CreatureProp props;
+};
+
+class GameCameraTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        system_.emplace();
+        gsys->frameDt = 1.0f / 60.0f;
+    }
+    void TearDown() override {
+        system_.reset();
+        TempDirTest::TearDown();
+    }
+    std::optional<ScopedTestSystem> system_;
+    Camera camera_;
+    CreatureProp captainProps_;
+};
+
+TEST_F(GameCameraTest, TheParameterFileReadsItsFloatsByVersion) {
+    struct Case {
+        int version;
+        int floats;
+        float lastValue;  // ATTENTION_ANGLE_MAX_SPEED after the read
+    };
+    for (const Case& c : {Case{7, 55, 0.5f}, Case{6, 54, kPi / 8}}) {
+        SCOPED_TRACE(c.version);
+        std::vector<float> floats(static_cast<std::size_t>(c.floats), 1.0f);
+        floats.back() = 0.5f;
+        std::vector<std::uint8_t> file = gameCameraParmsFile(CameraParmsDesc{c.version, {1}, floats});
+        RamStream stream(file.data(), static_cast<int>(file.size()));
+        BcamGameParameters parameters;
+        parameters.read(stream);
+        EXPECT_EQ(parameters.version, c.version);
+        EXPECT_EQ(parameters.cameraSwitch, 1);
+        EXPECT_FLOAT_EQ(parameters[BcamGameParameters::kAttentionAngleMaxSpeed], c.lastValue);
+        EXPECT_EQ(stream.getPending(), 0);
+    }
+    // Without a file the defaults stand: the near low preset and the homing speed.
+    BcamCameraManager manager(&camera_, nullptr);
+    EXPECT_FLOAT_EQ(manager.parameters[0], 700.0f);
+    EXPECT_FLOAT_EQ(manager.parameters[BcamGameParameters::kHomingSpeed], 0.15f);
+    EXPECT_FLOAT_EQ(manager.parameters[BcamGameParameters::kAttentionAngleMaxSpeed], kPi / 8);
+}
+
+TEST_F(GameCameraTest, ZoomPressesCycleThePresetsAndBlendFromTheLastTarget) {
+    BcamCameraManager manager(&camera_, nullptr);
+    Target captain;
+    captain.faceDirection = 0.5f;
+    manager.startCamera(&captain, 0);
+    EXPECT_FLOAT_EQ(manager.heading, 0.5f + kPi);
+    EXPECT_FLOAT_EQ(camera_.fov, 10.0f);  // NEAR_LOW_FOV
+    for (int zoom : {1, 2, 0}) {
+        SCOPED_TRACE(zoom);
+        const BcamCameraPreset before = manager.toPreset;
+        manager.applyInput(BcamCameraInput{false, false, true, false, 0.0f, 0.0f});
+        manager.updateCamera();
+        EXPECT_EQ(manager.zoom, zoom);
+        EXPECT_FLOAT_EQ(manager.fromPreset.distance, before.distance);
+        EXPECT_FLOAT_EQ(manager.toPreset.fov, manager.presets[zoom].fov);
+    }
+    // Height switches between the low and the high presets.
+    manager.applyInput(BcamCameraInput{false, false, false, true, 0.0f, 0.0f});
+    manager.updateCamera();
+    EXPECT_EQ(manager.height, 1);
+    EXPECT_EQ(manager.presetNumber(), 3);
+    // After the blend the eye orbits the captain at the preset's distance.
+    for (int i = 0; i < 600; ++i) manager.updateCamera();
+    EXPECT_NEAR(manager.camera.viewpoint.distance(manager.camera.watchpoint), manager.presets[3].distance, 1.0f);
+}
+
+TEST_F(GameCameraTest, LowerEventNumbersHavePriority) {
+    BcamCameraManager manager(&camera_, nullptr);
+    Target captain;
+    manager.startCamera(&captain, 0);
+    const Vector3f near{10.0f, 0.0f, 0.0f};
+    EXPECT_EQ(manager.startVibrationEvent(1, near), 1);
+    EXPECT_EQ(manager.startVibrationEvent(3, near), 1) << "event 3 does not interrupt event 1";
+    EXPECT_EQ(manager.startVibrationEvent(0, near), 0) << "event 0 interrupts any event";
+    EXPECT_EQ(manager.startVibrationEvent(5, near), 0) << "numbers outside the table are refused";
+    BcamCameraManager other(&camera_, nullptr);
+    other.startCamera(&captain, 0);
+    EXPECT_EQ(other.startVibrationEvent(2, Vector3f{1000.0f, 0.0f, 0.0f}), -1) << "too far from the captain";
+    // The running event ends after its duration.
+    for (int i = 0; i < 60; ++i) manager.update();
+    EXPECT_EQ(manager.runningEvent, -1);
+}
+
+int gWheel = 0;
+int gWheelAction = 1;
+int gFirstPerson = 0;
+
+TEST_F(GameCameraTest, TheWheelZoomsWithinItsLimitsAndFirstPersonLooksAlongTheHeading) {
+    const GameCoreHooks saved = gameCoreHooks();
+    GameCoreHooks hooks;
+    hooks.mouseWheelAction = [] { return gWheelAction; };
+    hooks.takeScrollSteps = [] {
+        const int steps = gWheel;
+        gWheel = 0;
+        return steps;
+    };
+    setGameCoreHooks(hooks);
+    MainGameHooks look;
+    look.firstPersonView = [](int /*player*/) { return gFirstPerson; };
+    setMainGameHooks(look);
+
+    BcamCameraManager manager(&camera_, nullptr);
+    Navi captain(&captainProps_, 0);
+    manager.startCamera(&captain, 0);
+    gWheel = -100;  // far out: the scale stops at 2.5
+    manager.update();
+    EXPECT_FLOAT_EQ(manager.zoomScale, 2.5f);
+    gWheel = 100;
+    manager.update();
+    EXPECT_FLOAT_EQ(manager.zoomScale, 0.45f);
+    gWheelAction = 0;  // another wheel action snaps the scale back
+    manager.update();
+    EXPECT_FLOAT_EQ(manager.zoomScale, 1.0f);
+
+    gFirstPerson = 1;
+    manager.heading = 0.0f;
+    manager.update();
+    const Vector3f& eye = manager.camera.viewpoint;
+    const Vector3f& watch = manager.camera.watchpoint;
+    EXPECT_FLOAT_EQ(eye.y, captain.position.y + 22.0f);
+    EXPECT_LT(watch.z, eye.z) << "heading 0 looks along -Z";
+    EXPECT_NEAR(watch.x, eye.x, 1e-3f);
+    gFirstPerson = 0;
+    gWheelAction = 1;
+    setGameCoreHooks(saved);
+    setMainGameHooks(MainGameHooks{});
+}
+
+int gFrames = 0;
+int gAudio = 0;
+int gEvents = 0;
+double gClock = 0.0;
+int gQuitAfter = -1;
+
+TEST_F(GameCameraTest, TheBannerWaitKeepsTheSoundAndTheWindowServed) {
+    const StageBannerHooks saved = stageBannerHooks();
+    const AudioPumpHooks savedAudio = audioPumpHooks;
+    StageBannerHooks hooks;
+    hooks.nowSeconds = [] { return gClock; };
+    hooks.drawFrame = [] {
+        ++gFrames;
+        gClock += 0.25;
+    };
+    hooks.pumpEvents = [] { ++gEvents; };
+    hooks.shouldQuit = [] { return gQuitAfter >= 0 && gFrames >= gQuitAfter; };
+    setStageBannerHooks(hooks);
+    audioPumpHooks.frameUpdate = [] { ++gAudio; };
+    audioPumpHooks.pumpOutput = [] { ++gAudio; };
+
+    Texture banner;
+    GameFlow& flow = gameflow();
+    Texture* const savedBanner = flow.bannerTexture;
+    flow.bannerTexture = &banner;
+    struct Case {
+        int quitAfter;
+        int frames;
+    };
+    for (const Case& c : {Case{-1, 8}, Case{3, 3}}) {
+        SCOPED_TRACE(c.quitAfter);
+        gFrames = gAudio = gEvents = 0;
+        gClock = 0.0;
+        gQuitAfter = c.quitAfter;
+        flow.bannerAlpha = 0.0f;
+        EXPECT_EQ(showStageBanner(2.0), c.frames);
+        EXPECT_EQ(gFrames, c.frames);
+        EXPECT_EQ(gEvents, c.frames) << "the window's events are taken every frame";
+        EXPECT_EQ(gAudio, 2 * c.frames) << "the sound update and the mixer run every frame";
+        EXPECT_FLOAT_EQ(flow.bannerAlpha, 1.0f);
+    }
+    flow.bannerTexture = nullptr;
+    EXPECT_EQ(showStageBanner(2.0), 0) << "no banner, no wait";
+
+    flow.bannerTexture = savedBanner;
+    audioPumpHooks = savedAudio;
+    setStageBannerHooks(saved);
+}
+
+}  // namespace
+}  // namespace ambrel::test

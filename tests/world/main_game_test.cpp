@@ -1,0 +1,377 @@
+// A day of the main game over the synthetic day data, run by the real application object: the
+// direct co-op start builds the day on the first stage, the game core's managers and tables, the
+// captains and cameras, and the clock drives the day's signals to the day end.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/audio/system_sounds.h"
+#include "game/enemies/boss_mgr.h"
+#include "game/enemies/enemy_generator.h"
+#include "game/enemies/teki_mgr.h"
+#include "game/port/coop_direct_start.h"
+#include "game/port/coop_state.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/bcam_camera_manager.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/core/key_config.h"
+#include "game/world/core/stage_init.h"
+#include "game/world/core/world_hash.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/flow/app_heaps.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/new_budl_game_setup_section.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/generator.h"
+#include "game/world/player_state.h"
+#include "game/world/plug_budl_app.h"
+#include "platform/files.h"
+#include "src/sysBrisel/stream/ai_constant.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/route_mgr.h"
+#include "src/sysBrisel/world/update_mgr.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/recording_graphics.h"
+#include "tests/support/stage_text_writer.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
+#include "tests/world/day_only_section.h"
+
+namespace ambrel::test {
+namespace {
+
+constexpr std::size_t kSystemHeapBytes = std::size_t(96) << 20;
+constexpr float kStep = 0.5f;  // seconds of one harness frame
+
+struct Sound {
+    int id;
+    bool seTableRow;
+    int hour;
+};
+std::vector<Sound> gSounds;
+
+class MainGameTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        ASSERT_TRUE(writeAssetProfile(AssetProfile::Day, path("assets")));
+        system_.emplace(kSystemHeapBytes);
+        gsys->makeTransferBlocks();
+        gsys->archiveRegion =
+            AramRegion{System::kArchiveRegionBase, System::kArchiveRegionBase, System::kArchiveRegionSize};
+        gsys->gfx = &gfx_;
+        gsys->renderer = nullptr;
+        gsys->busyDrawing = 0;
+        saved_ = GameFlow::sectionKind(kOnePlayerSection);
+        GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", DayOnlySection::build);
+        savedHooks_ = gameCoreHooks();
+        GameCoreHooks hooks;
+        vaudio::SystemSoundHooks sounds;
+        sounds.playSystemSe = [](int id) { gSounds.push_back({id, false, gameflow().hour}); };
+        sounds.playSysSeByIndex = [](int row) { gSounds.push_back({row, true, gameflow().hour}); };
+        vaudio::setSystemSoundHooks(sounds);
+        hooks.makeEnemyMgr = []() -> ObjectMgr* {
+            tekiMgr = heapObject<TekiMgr>(0);
+            tekiMgr->useDefaultParameters();
+            return tekiMgr;
+        };
+        hooks.makeBossMgr = []() -> ObjectMgr* { return bossMgr = heapObject<BossMgr>(); };
+        hooks.tekiFactoryMember = GenObjectTeki::factoryMember;
+        setGameCoreHooks(hooks);
+        savedPlacement_ = generatorHooks().placeFirstCaptain;
+        generatorHooks().placeFirstCaptain = placeFirstCaptain;
+        gSounds.clear();
+        coop::directStart.request = coop::kDirectStartRequested;
+        gameflow().day = 0;
+    }
+    void TearDown() override {
+        app_.reset();
+        if (gsys->loaderRunning.load() != 0) gsys->endLoadingScreen();
+        flow::releaseOwnedHeaps();
+        GameFlow::registerSection(kOnePlayerSection, saved_.name, saved_.build);
+        setGameCoreHooks(savedHooks_);
+        vaudio::setSystemSoundHooks(vaudio::SystemSoundHooks{});
+        generatorHooks().placeFirstCaptain = savedPlacement_;
+        coop::directStart = {};
+        coop::setTwoPlayers(false);
+        coop::commitMode();
+        // What lived on this test's heaps is gone with them (the parameter record's text among them).
+        if (GamePrms* parameters = gameflow().parameters) {
+            parameters->unusedText.value.text = parameters->unusedTextBuffer;
+        }
+        KeyConfig::instance = nullptr;
+        DayOnlySection::forget();
+        globalGeneratorList() = nullptr;
+        gsys->frameCounter = nullptr;
+        gsys->rootBlockCache = nullptr;
+        gsys->sectionChangeRequested = 0;
+        GamePrefs::rumbleMgr = nullptr;
+        system_.reset();
+        TempDirTest::TearDown();
+    }
+
+    // The application with the direct start: its first frame builds the day.
+    std::string startDay() {
+        StdoutCapture out;
+        StderrCapture err;
+        app_.emplace();
+        gameflow().nextSectionType = kOnePlayerSection;
+        app_->idle();
+        return out.take() + err.take();
+    }
+
+    void frame(float dt = kStep) {
+        gsys->frameDt = dt;
+        app_->idle();
+    }
+
+    RecordingGraphics gfx_;
+    std::optional<ScopedTestSystem> system_;
+    std::optional<PlugBudlApp> app_;
+    GameFlow::SectionKind saved_;
+    GameCoreHooks savedHooks_;
+    bool (*savedPlacement_)(const Vector3f&, float) = nullptr;
+};
+
+TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
+    const std::string printed = startDay();
+    EXPECT_EQ(gameflow().currentSectionType, kOnePlayerSection);
+    for (const char* line :
+         {"[PC Route] group 0: id='main' points=3\n", "[PC Generator] default: read 3 generators, 3 fully recognised\n",
+          "[PC Generator] daily: read 1 generators, 1 fully recognised\n",
+          "[PC Generator] init: read 1 generators, 1 fully recognised\n",
+          "[PC Generator] default: initialised 3 recognised generators, spawned 0 creatures\n"}) {
+        EXPECT_NE(printed.find(line), std::string::npos) << line << printed;
+    }
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    EXPECT_EQ(gameflow().day, 1);
+    EXPECT_FLOAT_EQ(gameflow().timeOfDay, 7.0f);
+
+    // One player: one captain with the main camera, none of the second player's records.
+    ASSERT_NE(naviMgr, nullptr);
+    EXPECT_EQ(naviMgr->numNavis(), 1);
+    ASSERT_NE(core->firstNavi, nullptr);
+    EXPECT_EQ(core->firstNavi->camera, core->mainCamera);
+    EXPECT_EQ(core->secondNavi, nullptr);
+    EXPECT_EQ(core->secondCamera, nullptr);
+    EXPECT_EQ(core->secondCameraMgr, nullptr);
+    // The default file's start.
+    EXPECT_FLOAT_EQ(core->firstNavi->position.x, 50.0f);
+    EXPECT_FLOAT_EQ(core->firstNavi->position.z, 20.0f);
+
+    // The tables of the day, before any frame has run.
+    for (int i = 0; i < GameCoreSection::kUpdateTableCount; ++i) {
+        const UpdateMgr* table = GameCoreSection::updateTables[i];
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->slotCount, GameCoreSection::kUpdateTableSlots[i]);
+        EXPECT_EQ(table->total, 0);
+        EXPECT_EQ(table->current, 0);
+    }
+    EXPECT_EQ(UpdateMgr::creatureMgr, GameCoreSection::updateTables[GameCoreSection::kCreature]);
+    ASSERT_NE(GameCoreSection::particlePool, nullptr);
+    EXPECT_EQ(GameCoreSection::particlePool->freeCount(), DynParticlePool::kParticleCount);
+    EXPECT_EQ(GameCoreSection::particlePool->useParticles, nullptr);
+    EXPECT_FLOAT_EQ(gameflow().parameters->dayMinutes.value, 27.0f);  // dayLength 0
+    ASSERT_NE(KeyConfig::instance, nullptr);
+    EXPECT_EQ(KeyConfig::instance->keys[KeyConfig::kMenu].mask, 0x8000u);
+    ASSERT_NE(GameCoreSection::routeMgr, nullptr);
+    EXPECT_NE(GameCoreSection::routeMgr->getPathFinder(FourCharId("main")), nullptr);
+    EXPECT_TRUE(core->defaultRead && core->dailyRead && core->initRead && core->plantsRead);
+    // The Budl pool: the creature limit and two more, all free.
+    ASSERT_NE(budlMgr, nullptr);
+    EXPECT_EQ(budlMgr->getMax(), 102);
+    EXPECT_EQ(budlMgr->getSize(), 0);
+    EXPECT_NE(tekiMgr, nullptr);
+    EXPECT_NE(bossMgr, nullptr);
+    // The world's passes see the same enemy and boss managers.
+    EXPECT_EQ(dayTekiMgr, tekiMgr);
+    EXPECT_EQ(dayBossMgr, bossMgr);
+    EXPECT_TRUE(gameCorePresent);
+}
+
+TEST_F(MainGameTest, TwoPlayersStartWithTwoCaptainsAndASecondCamera) {
+    coop::setTwoPlayers(true);
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(core->secondNavi, nullptr);
+    EXPECT_EQ(naviMgr->numNavis(), 2);
+    ASSERT_NE(core->secondCamera, nullptr);
+    EXPECT_EQ(core->secondNavi->camera, core->secondCamera);
+    ASSERT_NE(core->secondCameraMgr, nullptr);
+    EXPECT_EQ(BcamCameraManager::secondCameraMgr, core->secondCameraMgr);
+    // 30 units to the side of the first captain, facing the same way.
+    const Navi& one = *core->firstNavi;
+    const Navi& two = *core->secondNavi;
+    EXPECT_NEAR(one.position.distance(two.position), 30.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(two.faceDirection, one.faceDirection);
+}
+
+// From a new game that is not in the tutorial, the clock runs from 7.0: the quarter signals sound at
+// 10, 13 and 16, the hurry-up alert at 16.0, and the day end is asked for at 19.0.
+TEST_F(MainGameTest, TheClockSignalsTheQuartersAndEndsTheDayAt19) {
+    startDay();
+    ASSERT_NE(playerState, nullptr);
+    ASSERT_FALSE(playerState->inTutorial());
+    GameFlow& flow = gameflow();
+    float endedAt = -1.0f;
+    for (int i = 0; i < 4000 && endedAt < 0.0f; ++i) {
+        frame();
+        if (flow.timeOfDay < 19.0f) ASSERT_EQ(flow.dayEnding | flow.dayEndRequested, 0) << "at " << flow.timeOfDay;
+        if (flow.dayEnding != 0) endedAt = flow.timeOfDay;
+    }
+    ASSERT_GE(endedAt, 19.0f);
+    EXPECT_LT(endedAt, 19.0f + 2.0f * kStep / flow.secondsPerHour);
+
+    const std::vector<std::pair<int, bool>> expected = {{29, false}, {21, false}, {4, false}, {299, true}};
+    ASSERT_EQ(gSounds.size(), expected.size());
+    const int hours[] = {10, 13, 16, 16};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(gSounds[i].id, expected[i].first);
+        EXPECT_EQ(gSounds[i].seTableRow, expected[i].second);
+        EXPECT_EQ(gSounds[i].hour, hours[i]);
+    }
+    GameCoreSection* core = GameCoreSection::current;
+    EXPECT_TRUE(core->quarterDaySignal && core->halfDaySignal && core->threeQuarterDaySignal);
+    EXPECT_TRUE(core->hurryUpStarted);
+    EXPECT_EQ(playerState->demoFlags.isFlag(31), true);
+    EXPECT_EQ(playerState->demoFlags.isFlag(19), true);  // the hurry-up banner ran to its end
+    // Each frame moves every update table on by one.
+    for (const UpdateMgr* table : GameCoreSection::updateTables) EXPECT_LT(table->current, table->slotCount);
+}
+
+// In the tutorial the clock stands and no signal sounds.
+TEST_F(MainGameTest, TheTutorialClockStandsAndStaysSilent) {
+    startDay();
+    playerState->tutorialMode = 1;
+    for (int i = 0; i < 200; ++i) frame();
+    EXPECT_FLOAT_EQ(gameflow().timeOfDay, 7.0f);
+    EXPECT_TRUE(gSounds.empty());
+    EXPECT_EQ(gameflow().dayEndRequested, 0);
+}
+
+// A second day: the key configuration is not read again, the day's managers are new and the
+// enemy heap holds only the new day's (its block is given back, not kept beside a new one).
+TEST_F(MainGameTest, ANewDayStartsAfreshOnTheSameHeaps) {
+    startDay();
+    const KeyConfig* keys = KeyConfig::instance;
+    const int enemyHeapUsed = gsys->heaps[flow::kEnemyHeap].used;
+    const int enemyHeapSize = gsys->heaps[flow::kEnemyHeap].size;
+    for (int day = 2; day <= 3; ++day) {
+        SCOPED_TRACE(day);
+        gameflow().day = day;
+        gsys->sectionChangeRequested = 1;
+        StdoutCapture out;
+        StderrCapture err;
+        app_->idle();
+        const std::string printed = out.take() + err.take();
+        EXPECT_NE(printed.find("[PC Route] group 0: id='main' points=3\n"), std::string::npos) << printed;
+        ASSERT_NE(GameCoreSection::current, nullptr);
+        EXPECT_EQ(KeyConfig::instance, keys);
+        EXPECT_EQ(gsys->heaps[flow::kEnemyHeap].used, enemyHeapUsed);
+        EXPECT_EQ(gsys->heaps[flow::kEnemyHeap].size, enemyHeapSize);
+        // Day 2 reads 1.gen, which the stage does not have.
+        EXPECT_FALSE(GameCoreSection::current->dailyRead);
+    }
+}
+
+// The day files repeat every 30 days; a limited-time file is read on the days of its window, once
+// per save and course, and its generators stop after its day limit.
+TEST_F(MainGameTest, TheDayFilesCycleAndTheLimitedFilesKeepTheirWindow) {
+    const std::string stageDir = path("assets/dataDir/stages/practice/");
+    const std::vector<std::uint8_t> dayFile =
+        platform::readFile(stageDir + "0.gen").value_or(std::vector<std::uint8_t>{});
+    ASSERT_FALSE(dayFile.empty());
+    ASSERT_TRUE(platform::writeFile(stageDir + "29.gen", dayFile.data(), dayFile.size()));
+    ASSERT_TRUE(platform::writeFile(stageDir + "extra.gen", dayFile.data(), dayFile.size()));
+    const std::string list =
+        stageListText({StageListEntry{true, "Practice", kDayStageScene, 0, 0, {StageGenFile{"extra.gen", 2, 5, 9}}}});
+    ASSERT_TRUE(platform::writeFile(path("assets/dataDir/stages/stages.ini"), list.data(), list.size()));
+
+    struct Day {
+        int day;
+        bool dailyRead;
+        bool extraRead;
+    };
+    startDay();
+    for (const Day& d : {Day{30, true, false}, Day{31, true, false}, Day{2, false, false}, Day{3, false, true},
+                         Day{4, false, false}, Day{7, false, false}}) {
+        SCOPED_TRACE(d.day);
+        gameflow().day = d.day;
+        gsys->sectionChangeRequested = 1;
+        {
+            StdoutCapture out;
+            StderrCapture err;
+            app_->idle();
+        }
+        GameCoreSection* core = GameCoreSection::current;
+        ASSERT_NE(core, nullptr);
+        EXPECT_EQ(core->dailyRead, d.dailyRead);
+        auto* extra = static_cast<GeneratorMgr*>(GameCoreSection::generatorMgrs[GameCoreSection::kLimitGen]->child);
+        EXPECT_EQ(extra != nullptr, d.extraRead);
+        if (extra != nullptr) {
+            ASSERT_NE(extra->generators, nullptr);
+            EXPECT_EQ(extra->generators->dayLimit, 10);
+        }
+    }
+}
+
+// Game over waits for the first Budlet of the game, and for a captain out of the states that hold it.
+TEST_F(MainGameTest, GameOverComesWhenTheLastBudletIsGone) {
+    startDay();
+    for (int i = 0; i < 4; ++i) frame();
+    Navi& captain = *GameCoreSection::current->firstNavi;
+    EXPECT_NE(captain.stateId, Navi::kGameOverState) << "no Budlet yet: the maximum is 0";
+    GameStat::maximum = 5;
+    captain.stateId = 25;
+    frame();
+    EXPECT_EQ(captain.stateId, 25) << "state 25 holds game over back";
+    captain.stateId = 0;
+    frame();
+    EXPECT_EQ(captain.stateId, Navi::kGameOverState);
+    EXPECT_EQ(playerState->resultFlags.state(14), ResultFlags::kOn);
+    // The maximum never falls.
+    GameStat::free.values[1] = 2;
+    EXPECT_EQ(GameStat::update(), 2);
+    EXPECT_EQ(GameStat::maximum, 5);
+    GameStat::clearDay();
+}
+
+// A missing creature shadow texture leaves the day without it.
+TEST_F(MainGameTest, AMissingShadowTextureDoesNotStopTheDay) {
+    ASSERT_TRUE(platform::removeFile(path("assets/dataDir/effects/shadow.txe")));
+    const std::string printed = startDay();
+    ASSERT_NE(GameCoreSection::current, nullptr);
+    EXPECT_EQ(GameCoreSection::current->shadowTexture, nullptr);
+    EXPECT_NE(printed.find("[PC Port] effects/shadow.txe is missing; creatures are drawn without shadows\n"),
+              std::string::npos)
+        << printed;
+    frame();
+    frame();
+}
+
+// The state hash's world part follows the clock; the extra part is 0 outside two-captain mode.
+TEST_F(MainGameTest, TheWorldHashFollowsTheClock) {
+    startDay();
+    const det::WorldHashFields start = det::worldHashFields();
+    EXPECT_FLOAT_EQ(start.timeOfDay, 7.0f);
+    EXPECT_EQ(start.day, 1);
+    EXPECT_TRUE(start.hasPlayerState);
+    // The final setup, then the intro state's frame, then the clock runs.
+    for (int i = 0; i < 4; ++i) frame();
+    EXPECT_GT(det::worldHashFields().timeOfDay, 7.0f);
+    EXPECT_NE(det::hashWorldFields(det::worldHashFields()), det::hashWorldFields(start));
+    EXPECT_EQ(det::worldExtraHash(), 0u);
+    EXPECT_NE(NaviMgr::stateHash(), 0u);
+}
+
+}  // namespace
+}  // namespace ambrel::test
