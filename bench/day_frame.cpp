@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/system.h"
+#include "tests/support/big_font_writer.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/test_system.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
@@ -43,7 +44,9 @@ public:
         platform::createDirectories(folder_);
         previous_ = platform::currentDirectory();
         platform::setCurrentDirectory(folder_);
-        ready_ = test::writeAssetProfile(test::AssetProfile::Day, platform::joinPath(folder_, "assets"));
+        ready_ = test::writeAssetProfile(test::AssetProfile::Day, platform::joinPath(folder_, "assets")) &&
+                 // The program builds the big font at its start; the day's screens use it.
+                 test::writeBigFont(platform::joinPath(folder_, "assets/dataDir"));
         system_.emplace(kSystemHeapBytes);
         gsys->makeTransferBlocks();
         gsys->archiveRegion =
@@ -73,6 +76,7 @@ public:
         app_.reset();
         if (gsys->loaderRunning.load() != 0) gsys->endLoadingScreen();
         flow::releaseOwnedHeaps();
+        test::DayOnlySection::forget();  // the stage records lived on this day's heaps
         system_.reset();
         platform::setCurrentDirectory(previous_);
         platform::removeTree(folder_);

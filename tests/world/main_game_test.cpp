@@ -35,6 +35,7 @@
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
 #include "src/sysBrisel/world/update_mgr.h"
+#include "tests/support/big_font_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/stage_text_writer.h"
@@ -61,6 +62,8 @@ protected:
     void SetUp() override {
         TempDirTest::SetUp();
         ASSERT_TRUE(writeAssetProfile(AssetProfile::Day, path("assets")));
+        // The program builds the big font at its start; the screens' text boxes of the day use it.
+        ASSERT_TRUE(writeBigFont(path("assets") + "/dataDir"));
         system_.emplace(kSystemHeapBytes);
         gsys->makeTransferBlocks();
         gsys->archiveRegion =

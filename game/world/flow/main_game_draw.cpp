@@ -6,6 +6,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/effect_mgr.h"
 #include "game/screens/menu_window.h"
 #include "game/screens/movie_player.h"
 #include "game/world/captains/navi_mgr.h"
@@ -169,7 +170,12 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
         } else if (GameCoreSection::current != nullptr && GameCoreSection::current->dayMgr != nullptr) {
             GameCoreSection::current->dayMgr->refresh(gfx, DayMgr::kMovieTime);
         }
-        // The effect manager updates (view 0, not in the presentation pass) and draws here.
+        // h. Effects: updated in view 0 outside the presentation pass, drawn in every view.
+        if (EffectMgr* effects = EffectMgr::instance()) {
+            const bool held = (flow.pauseMenuOpen != 0 || flow.paused != 0) && flow.pauseEnabled == 0;
+            if (!held && v == 0 && ambrel::det::isFirstDrawPass()) effects->update();
+            effects->draw(gfx);
+        }
     }
     if (splitViews) GameCoreSection::current->endViews(gfx, camera);
     if (GameCoreSection::current != nullptr) GameCoreSection::current->viewIndex = 0;

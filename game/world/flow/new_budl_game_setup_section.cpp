@@ -5,6 +5,7 @@
 
 #include "game/port/coop_state.h"
 #include "game/screens/count_down_screen.h"
+#include "game/screens/effect_mgr.h"
 #include "game/screens/game_over_screen.h"
 #include "game/screens/movie_player.h"
 #include "game/screens/pause_menu.h"
@@ -197,7 +198,7 @@ NewBudlGameSetupSection::NewBudlGameSetupSection() {
 
     // Steps 16-18: the pause menu, the game-over and the countdown screens.
     MemStat::start("gui");
-    records.pauseMenu = ambrel::heapObject<PauseMenu>();
+    records.pauseMenu = ambrel::heapObject<zen::PauseMenu>();
     records.menuWindows[0] = records.menuWindows[1] = nullptr;
     records.tutorialWindow = nullptr;
     records.gameOverScreen = ambrel::heapObject<GameOverScreen>();
@@ -211,6 +212,7 @@ NewBudlGameSetupSection::NewBudlGameSetupSection() {
     add(gameCore);
     // Steps 20-21.
     MemStat::start("effects");
+    ambrel::heapObject<EffectMgr>();  // the global effect manager of the day
     MemStat::end("effects");
     MemStat::start("mapMgr");
     MemStat::end("mapMgr");
