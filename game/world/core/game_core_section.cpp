@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <tuple>
 
+#include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
 #include "game/port/coop_state.h"
 #include "game/port/random_streams.h"
@@ -148,6 +149,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     gBanner = HurryUpBanner{};
 
     MemStat::start("gamecore");
+    ambrel::heapObject<SeSystem>();  // step 8: the day's sound-effect system, the global one
     // Step 9: the generator list, with its sentinel.
     globalGeneratorList() = nullptr;
     // Steps 11-12.
