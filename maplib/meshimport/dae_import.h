@@ -50,6 +50,8 @@ struct DaeImport {
     bool overBudget = false;  // the walk stopped at one of the limits above
 };
 
+// A text with every blank removed (references and axis names are written with line breaks).
+std::string withoutBlanks(const std::string& text);
 std::string colourKey(const DaeColour& colour);
 std::int32_t resolveMaterial(DaeImport& import, const std::string& reference);
 // The file an image reference names, kept inside the document's folder.

@@ -13,14 +13,6 @@ namespace {
 
 constexpr int kParameterChase = 3;  // sampler -> surface -> image at most
 
-std::string withoutBlanks(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f') out.push_back(c);
-    }
-    return out;
-}
-
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -87,6 +79,14 @@ std::string effectTexture(DaeImport& import, const XmlNode& material, DaeColour&
 }
 
 }  // namespace
+
+std::string withoutBlanks(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f') out.push_back(c);
+    }
+    return out;
+}
 
 std::string colourKey(const DaeColour& colour) {
     char buffer[64];

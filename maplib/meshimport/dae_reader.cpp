@@ -12,14 +12,6 @@ namespace {
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 constexpr float kMinAxisLength = 0.000001f;
 
-std::string withoutBlanks(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f') out.push_back(c);
-    }
-    return out;
-}
-
 std::string withoutHash(const std::string& url) { return !url.empty() && url[0] == '#' ? url.substr(1) : url; }
 
 const XmlNode* lookUp(const DaeImport& import, const std::string& url) {

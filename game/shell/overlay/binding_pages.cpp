@@ -19,37 +19,6 @@ namespace {
 
 namespace s = ambrel::settings;
 
-constexpr const char* kActionNames[kActionCount] = {"A",
-                                                    "B",
-                                                    "X",
-                                                    "Y",
-                                                    "Z",
-                                                    "Start",
-                                                    "L",
-                                                    "R",
-                                                    "D-Pad Up",
-                                                    "D-Pad Down",
-                                                    "D-Pad Left",
-                                                    "D-Pad Right",
-                                                    "Stick Up",
-                                                    "Stick Down",
-                                                    "Stick Left",
-                                                    "Stick Right",
-                                                    "C-Stick Up",
-                                                    "C-Stick Down",
-                                                    "C-Stick Left",
-                                                    "C-Stick Right",
-                                                    "Swarm to cursor",
-                                                    "Lock-On",
-                                                    "First Person",
-                                                    "Gyro Recenter",
-                                                    "Bomb",
-                                                    "Speedrun Reset",
-                                                    "Swarm with right stick (hold)",
-                                                    "Lie down",
-                                                    "Aim cursor with right stick (hold)",
-                                                    "Quick Save",
-                                                    "Quick Load"};
 constexpr const char* kButtonNames[] = {
     "A",           "B",       "X",          "Y",          "Back",     "Guide",      "Start",
     "L Stick",     "R Stick", "L Shoulder", "R Shoulder", "D-Pad Up", "D-Pad Down", "D-Pad Left",
@@ -106,7 +75,8 @@ void window31(int s, int& first, int& last) {
 
 }  // namespace
 
-const char* actionName(int action) { return action >= 0 && action < kActionCount ? kActionNames[action] : ""; }
+// The input layer keeps the names; the pages show nothing for a number outside the table.
+const char* actionName(int action) { return action >= 0 && action < kActionCount ? input::actionName(action) : ""; }
 
 const char* controllerInputName(int code) {
     if (code >= 0 && code <= input::kPadButtonLast) return kButtonNames[code];
