@@ -5,11 +5,9 @@
 
 class GamePrms : public Parameters {
 public:
+    // A text longer than the buffer is read onto the current game heap and goes with that heap's
+    // reset, so the record never frees it itself.
     GamePrms() = default;
-    // A text read from the file is the reader's new allocation.
-    ~GamePrms() {
-        if (unusedText.value.text != unusedTextBuffer) delete[] unusedText.value.text;
-    }
 
     Parm<float> dayStartHour{this, "t00", 7.0f};
     Parm<float> dayEndHour{this, "t01", 19.0f};
