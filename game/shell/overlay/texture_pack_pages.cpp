@@ -8,6 +8,7 @@
 #include "game/content/hd_models.h"
 #include "game/content/texture_pack_install.h"
 #include "game/content/texture_packs.h"
+#include "game/gx/textures/texture_pack_index.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/ui/notification_log.h"
 #include "game/shell/overlay/overlay_rows.h"
@@ -50,6 +51,15 @@ void setPack(const std::string& name, bool on) {
         r->texturePackEnabled = on ? 1 : 0;
     }
     settings::save();
+}
+
+// "Installing... %d files" once the installer has counted files, else "Selecting file...".
+std::string busyText() {
+    const std::uint32_t files = texpack::installProgress();
+    if (files == 0) return "Selecting file...";
+    char text[48];
+    std::snprintf(text, sizeof text, "Installing... %d files", static_cast<int>(files));
+    return text;
 }
 
 int textWidthCentred(const char* text) {
@@ -148,6 +158,7 @@ void drawTexturePacksPage() {
     const int first = s < kPackRowsShown ? 0 : s - (kPackRowsShown - 1);
     const int last = std::min(total, first + kPackRowsShown);
     const bool enabled = settings::current.texturePackEnabled != 0;
+    const texpack::RendererStatus renderer = texpack::rendererStatus();
     int y = 140;
     for (int row = first; row < last; ++row, y += step) {
         std::string label, value;
@@ -156,7 +167,7 @@ void drawTexturePacksPage() {
             value = enabled ? "" : "Selected";
         } else if (row == 1) {
             label = "Install from file (ZIP / RAR)";
-            value = installBusy ? "Selecting file..." : "manual";
+            value = installBusy ? busyText() : "manual";
         } else {
             const std::string& pack = packs[static_cast<std::size_t>(row - 2)];
             label = texpack::packDetails(texpack::kTextureFolder, pack);
@@ -165,7 +176,13 @@ void drawTexturePacksPage() {
             if (!installBusy && platform::entryKindNoFollow(marker) != platform::EntryKind::Missing) {
                 value = "INCOMPLETE: install again";
             } else if (enabled && settings::current.texturePack == pack) {
-                value = "Active  (on restart)";
+                if (renderer.loaded && renderer.pack == pack) {
+                    value = "Active";
+                } else if (renderer.failed && renderer.pack == pack) {
+                    value = "Failed to load (see below)";
+                } else {
+                    value = "Active  (on restart)";
+                }
             } else {
                 value = "Inactive";
             }
@@ -179,6 +196,12 @@ void drawTexturePacksPage() {
         const int w = textWidthCentred(counter);
         ui::drawTextf(574 - w, 90, "%s", kCounterColour, kPageOutline, counter);
     }
+    char line[texpack::kMessageSize + 16];
+    std::snprintf(line, sizeof line, "Loader: %s", renderer.loader);
+    centredf(390, line, kStatusColour, kPageOutline);
+    std::snprintf(line, sizeof line, "Textures: %zu replaced, %zu not in pack, %zu failed", renderer.replaced,
+                  renderer.notInPack, renderer.failedTextures);
+    centredf(408, line, kStatusColour, kPageOutline);
     ui::drawToastLine(320, 430);
     if (p.texturePackRestartPending) drawRestartDialog("Texture pack active.", "Restart now so it takes effect.");
 }
@@ -188,13 +211,13 @@ void drawHdModelsPage() {
     ui::drawDialog(kPageX, kPageY, kPageW, kPageH, "HD Models", "Up/Down: model   Left/Right: on/off   A: install zip",
                    "Esc/B: back   A new install needs a restart");
     for (int n = 0; n < kHdModelSlots; ++n) {
-        const char* value = "Not installed";
+        std::string value = "Not installed";
         if (installBusy && n == p.hdModelSlot) {
-            value = "Selecting file...";
+            value = busyText();
         } else if (hdSlotInstalled(n)) {
             value = (settings::current.hdModelsDisabled & (1 << n)) != 0 ? "Off" : "On";
         }
-        ui::drawLabelValue(kRowX, 148 + 28 * n, kRowW, kHdSlotNames[n], value, n == p.hdModelSlot);
+        ui::drawLabelValue(kRowX, 148 + 28 * n, kRowW, kHdSlotNames[n], value.c_str(), n == p.hdModelSlot);
     }
     centredf(324, "The original model zips are offered on the HD model project's website.", kHintColour, kPageOutline);
     ui::drawToastLine(320, 430);
