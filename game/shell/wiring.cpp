@@ -85,6 +85,7 @@
 #include "game/shell/overlay/overlay_rows.h"
 #include "game/shell/overlay/settings_panel.h"
 #include "game/shell/overlay/settings_panel_draw.h"
+#include "game/shell/overlay/texture_pack_pages.h"
 #include "game/shell/settings/content_settings.h"
 #include "game/shell/settings/display_settings.h"
 #include "game/shell/settings/settings.h"
@@ -431,6 +432,14 @@ void listShellSeams(SeamList& list) {
     list.entry(rows, "quickSaveNow", a.quickSaveNow, kOverlay);
     list.entry(rows, "quickLoadNow", a.quickLoadNow, kOverlay);
     list.entry(rows, "quickLoadPrompt", a.quickLoadPrompt, kSaves);
+
+    const overlay::SharePackHooks& sp = overlay::sharePackHooks();
+    const std::string share = "overlay::SharePackHooks";
+    list.entry(share, "clearLines", sp.clearLines, kOverlay, false);
+    list.entry(share, "importSharePack", sp.importSharePack, kCustomMaps, false);
+    list.entry(share, "setMessage", sp.setMessage, kOverlay, false);
+    list.entry(share, "setError", sp.setError, kOverlay, false);
+    list.entry(share, "rebuildMissionList", sp.rebuildMissionList, kCustomMaps, false);
 
     const quicksave::PromptHost& qp = quicksave::promptHost();
     const std::string prompt = "quicksave::PromptHost";

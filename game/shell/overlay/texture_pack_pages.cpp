@@ -15,6 +15,7 @@
 #include "game/shell/overlay/settings_panel.h"
 #include "game/shell/port_helpers.h"
 #include "game/shell/settings/settings.h"
+#include "game/shell/settings/settings_language.h"
 #include "platform/files.h"
 #include "platform/link_info.h"
 
@@ -24,7 +25,11 @@ std::atomic<bool> installBusy{false};
 
 namespace {
 
+SharePackHooks gSharePack;
+
 constexpr int kPackPickerKind = 1;
+constexpr int kSharePackKind = 2;
+constexpr int kSpanishLanguage = 3;
 constexpr int kHdPickerBase = 100;
 constexpr std::size_t kPathLimit = 4095;
 constexpr int kPageX = 54, kPageY = 78, kPageW = 532, kPageH = 360;
@@ -70,7 +75,24 @@ void centredf(int y, const char* text, ui::Rgba colour, ui::Rgba outline) {
     ui::drawTextf(320 - textWidthCentred(text) / 2, y, "%s", colour, outline, text);
 }
 
+void takeSharePack(bool chosen, const std::string& path) {
+    const SharePackHooks& h = gSharePack;
+    if (!chosen || h.importSharePack == nullptr) return;
+    if (h.clearLines != nullptr) h.clearLines();
+    std::string message;
+    if (h.importSharePack(path, message)) {
+        const char* installed = settings::cachedLanguage() == kSpanishLanguage ? "Instalado: " : "Installed: ";
+        if (h.setMessage != nullptr) h.setMessage(installed + message);
+    } else if (h.setError != nullptr) {
+        h.setError(message);
+    }
+    if (h.rebuildMissionList != nullptr) h.rebuildMissionList(true);
+}
+
 }  // namespace
+
+void setSharePackHooks(const SharePackHooks& hooks) { gSharePack = hooks; }
+const SharePackHooks& sharePackHooks() { return gSharePack; }
 
 const char* hdSlotName(int slot) { return slot >= 0 && slot < kHdModelSlots ? kHdSlotNames[slot] : ""; }
 
@@ -81,7 +103,7 @@ void takeFileChoice() {
     const int kind = r.requestId;
     const bool chosen = r.chosen;
     const std::string path = r.path.substr(0, kPathLimit);
-    if (kind == 2) return;  // share packs belong to the custom maps menu
+    if (kind == kSharePackKind) return takeSharePack(chosen, path);
     installBusy = false;
     if (!chosen) return;
     char message[texpack::kMessageSize] = {};
