@@ -26,6 +26,7 @@ std::atomic<bool> installBusy{false};
 namespace {
 
 SharePackHooks gSharePack;
+int gPickedSlot = -1;  // the HD model slot whose zip is being chosen
 
 constexpr int kPackPickerKind = 1;
 constexpr int kSharePackKind = 2;
@@ -105,13 +106,15 @@ void takeFileChoice() {
     const std::string path = r.path.substr(0, kPathLimit);
     if (kind == kSharePackKind) return takeSharePack(chosen, path);
     installBusy = false;
+    const int slot = kind - kHdPickerBase;
+    gPickedSlot = -1;
     if (!chosen) return;
     char message[texpack::kMessageSize] = {};
     if (kind == kPackPickerKind) {
         const int n = texpack::installFromZip(path, message, nullptr);
         ui::postNotification(n < 1, message);
     } else if (kind >= kHdPickerBase && kind < kHdPickerBase + kHdModelSlots) {
-        const int n = hdmodels::installModelZip(path, kind - kHdPickerBase, message);
+        const int n = hdmodels::installModelZip(path, slot, message);
         ui::postNotification(n < 1, message);
         if (n >= 1) settingsPanel.hdModelRestartPending = true;
     }
@@ -159,7 +162,9 @@ void toggleHdModelSlot(int slot) {
 
 bool pickHdModelZip(int slot) {
     if (slot < 0 || slot >= kHdModelSlots) return false;
-    return openFilePicker(kHdPickerBase + slot, kHdSlotTitles[slot], "Model zip", "*.zip *.ZIP") != 0;
+    if (openFilePicker(kHdPickerBase + slot, kHdSlotTitles[slot], "Model zip", "*.zip *.ZIP") == 0) return false;
+    gPickedSlot = slot;
+    return true;
 }
 
 void drawRestartDialog(const char* first, const char* second) {
@@ -234,7 +239,7 @@ void drawHdModelsPage() {
                    "Esc/B: back   A new install needs a restart");
     for (int n = 0; n < kHdModelSlots; ++n) {
         std::string value = "Not installed";
-        if (installBusy && n == p.hdModelSlot) {
+        if (installBusy && n == gPickedSlot) {
             value = busyText();
         } else if (hdSlotInstalled(n)) {
             value = (settings::current.hdModelsDisabled & (1 << n)) != 0 ? "Off" : "On";
