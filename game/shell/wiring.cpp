@@ -50,6 +50,7 @@
 #include "game/port/input_hook.h"
 #include "game/port/menus/menu_hooks.h"
 #include "game/port/menus/new_game_menu.h"
+#include "game/port/menus/randomizer_menu.h"
 #include "game/port/menus/speedrun_menu.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/overlay_renderer.h"
@@ -383,7 +384,7 @@ void listShellSeams(SeamList& list) {
     list.entry(in, "overlayOpen", s.overlayOpen, kOverlay);
     list.entry(in, "overlayOwnsInput", s.overlayOwnsInput, kOverlay);
     list.entry(in, "textEntryActive", s.textEntryActive, kOverlay, false);
-    list.entry(in, "stopTextInput", s.stopTextInput, kOverlay, false);
+    list.entry(in, "stopTextInput", s.stopTextInput, kOverlay);
     list.entry(in, "setupMenuWantsClicks", s.setupMenuWantsClicks, kOverlay, false);
     list.entry(in, "menuClick", s.menuClick, kOverlay);
     list.entry(in, "overlayUpdate", s.overlayUpdate, kOverlay);
@@ -802,6 +803,7 @@ void wireInput(PadRecord* pads) {
     services.menuClick = menu::noteMenuClick;
     services.pumpAudio = vaudio::pumpOutput;
     services.requestQuickSave = quicksave::requestSave;
+    services.stopTextInput = menu::endRandomizerTextEntry;
     input::setServices(services);
 
     input::installPadRumble();

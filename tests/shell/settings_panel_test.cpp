@@ -101,8 +101,10 @@ protected:
 };
 
 TEST_F(PanelTest, F1AndBacktickPushedAsKeyEventsOpenAndCloseThePanelAndBlankThePads) {
+    SDL_StartTextInput();  // a text entry was running: the panel takes the keyboard from it
     tap(SDL_SCANCODE_F1);
     ASSERT_TRUE(ov::settingsPanelOpen());
+    EXPECT_FALSE(SDL_IsTextInputActive());
     EXPECT_EQ(ov::settingsPanel.page, ov::kDisplayPage);
     EXPECT_EQ(menu::lastConsumer(), menu::Consumer::SettingsPanel);
     hold(SDL_SCANCODE_RETURN);  // the game's A would be down: the panel takes it

@@ -894,11 +894,8 @@ void resetMouseDelta() { state().aimX = state().aimY = 0.0f; }
 
 void stopTextInput() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_IsTextInputActive() == SDL_FALSE) return;
-    if (state().services.stopTextInput != nullptr) {
-        state().services.stopTextInput();
-    } else {
-        SDL_StopTextInput();
-    }
+    if (state().services.stopTextInput != nullptr) state().services.stopTextInput();
+    if (SDL_IsTextInputActive() == SDL_TRUE) SDL_StopTextInput();  // the entry had found it running
 }
 
 int takeScrollSteps() {

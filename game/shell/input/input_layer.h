@@ -41,7 +41,7 @@ struct Services {
     bool (*overlayOpen)() = nullptr;
     bool (*overlayOwnsInput)() = nullptr;  // capturing a key, a text field or a list this frame
     bool (*textEntryActive)() = nullptr;
-    void (*stopTextInput)() = nullptr;  // ends the running text entry; empty: SDL's text input is stopped
+    void (*stopTextInput)() = nullptr;  // ends the running text entry
     bool (*setupMenuWantsClicks)() = nullptr;
     void (*menuClick)(float x, float y) = nullptr;        // stores the menu click (normalised) and its flag
     void (*overlayUpdate)(PadRecord* pads) = nullptr;     // ambrel::overlay::update
@@ -63,7 +63,7 @@ const Services& services();
 // Raised by the poll for one tick when the Quick Load key goes down (no load under way, no
 // settings front-end open); the menu dispatcher of that tick takes it.
 inline bool quickLoadRequested = false;
-// Stops SDL's text input when it is running, through the text entry's stop callback.
+// Stops SDL's text input when it is running: the text entry's stop callback ends the entry first.
 void stopTextInput();
 
 // One player's extended controls for the deterministic input recorder.
