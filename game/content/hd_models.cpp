@@ -1,5 +1,7 @@
 #include "game/content/hd_models.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <span>
 
@@ -41,6 +43,14 @@ std::span<const int> entriesOf(int kind) {
 }
 
 bool known(const ModelFile& entry) { return !entry.folder.empty() && !entry.file.empty(); }
+
+bool isZipName(const std::string& name) {
+    constexpr std::string_view kZip = ".zip";
+    if (name.size() <= kZip.size()) return false;
+    const std::string_view tail = std::string_view(name).substr(name.size() - kZip.size());
+    return std::equal(tail.begin(), tail.end(), kZip.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
 
 int fail(char* message, const char* text) {
     std::snprintf(message, kMessageSize, "%s", text);
@@ -89,8 +99,36 @@ int installModelZip(const std::string& zipPath, int kind, char* message) {
         std::snprintf(message, kMessageSize, "This zip is the %s model, not %s.", kindLabel(found), kindLabel(kind));
         return 0;
     }
+    texpack::installProgress() = 0;
     // Converting the zip's model into the game's files comes with the converter.
     return fail(message, kUnknownZip);
+}
+
+int loadModelZip() {
+    int installed = 0;
+    std::vector<std::string> names = platform::listDirectory(kModelFolder);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (!isZipName(name)) continue;
+        const std::string path = platform::joinPath(kModelFolder, name);
+        if (!platform::fileExists(path)) continue;  // a folder or a link named like a zip
+        const int kind = identifyModelZip(path);
+        if (kind < 0) {
+            std::printf("[HD Models] %s: not a known model zip; left as it is\n", name.c_str());
+            continue;
+        }
+        char message[kMessageSize] = {};
+        if (installModelZip(path, kind, message) < 1) {
+            std::printf("[HD Models] %s: %s\n", name.c_str(), message);
+            continue;
+        }
+        ++installed;
+        std::printf("[HD Models] %s: %s\n", name.c_str(), message);
+        if (!platform::removeFile(path))
+            std::printf("[HD Models] %s: installed, but the zip could not be removed\n", name.c_str());
+    }
+    std::fflush(stdout);
+    return installed;
 }
 
 }  // namespace ambrel::hdmodels

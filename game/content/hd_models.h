@@ -37,6 +37,9 @@ int identifyModelZip(const std::string& zipPath);
 // what the zip holds). 1 or more on success, 0 on failure; the outcome's text goes into `message`
 // (kMessageSize bytes).
 int installModelZip(const std::string& zipPath, int kind, char* message);
+// Converts the model zips waiting directly inside kModelFolder: each zip that holds a known model
+// is installed and then removed; any other zip stays. Each outcome is logged. The number installed.
+int loadModelZip();
 
 }  // namespace ambrel::hdmodels
 

@@ -32,6 +32,11 @@ int fail(char* message, const char* text) {
 
 }  // namespace
 
+std::atomic<std::uint32_t>& installProgress() {
+    static std::atomic<std::uint32_t> files{0};
+    return files;
+}
+
 std::optional<std::uint32_t> zipEntryCount(const std::string& zipPath) {
     platform::InputFile file;
     if (!file.open(zipPath)) return std::nullopt;
@@ -49,6 +54,7 @@ std::optional<std::uint32_t> zipEntryCount(const std::string& zipPath) {
 }
 
 int installFromZip(const std::string& zipPath, char* message, const char* variant) {
+    installProgress() = 0;
     const std::string kind = variant ? variant : "";
     if (!kind.empty() && kind != kVariant1080 && kind != kVariant4k)
         return fail(message, "Unknown texture pack variant.");

@@ -1,5 +1,6 @@
 #pragma once
 // Installing a texture pack from a zip into the texture folder.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,10 @@ constexpr std::size_t kMessageSize = 192;  // bytes of an install's message buff
 // null for a plain pack. 1 or more on success, less than 1 on failure; either way the outcome's
 // text is written into `message` (kMessageSize bytes).
 int installFromZip(const std::string& zipPath, char* message, const char* variant);
+
+// The files an install (a texture pack or an HD model) has written so far; each install starts
+// it again at 0. The settings pages show it while an install is busy.
+std::atomic<std::uint32_t>& installProgress();
 
 // The number of entries a zip's directory declares; nullopt when the file cannot be read or has
 // no zip directory.

@@ -50,15 +50,18 @@
 #include "game/port/input_hook.h"
 #include "game/port/menus/menu_hooks.h"
 #include "game/port/menus/new_game_menu.h"
+#include "game/port/menus/randomizer_menu.h"
 #include "game/port/menus/speedrun_menu.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/overlay_renderer.h"
+#include "game/port/quick_load_prompt.h"
 #include "game/port/quick_save.h"
 #include "game/port/run_mode.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/state_hash_log.h"
 #include "game/port/two_pass_tick.h"
 #include "game/port/ui/menu_widgets.h"
+#include "game/port/ui/notification_log.h"
 #include "game/port/versus_match.h"
 #include "game/screens/card_worker.h"
 #include "game/screens/effect_mgr.h"
@@ -75,6 +78,7 @@
 #include "game/shell/input/pointer_input.h"
 #include "game/shell/input/recording_aids.h"
 #include "game/shell/overlay/binding_pages.h"
+#include "game/shell/overlay/data_page_actions.h"
 #include "game/shell/overlay/menu_dispatch.h"
 #include "game/shell/overlay/menu_input.h"
 #include "game/shell/overlay/options_overlay_input.h"
@@ -82,6 +86,7 @@
 #include "game/shell/overlay/overlay_rows.h"
 #include "game/shell/overlay/settings_panel.h"
 #include "game/shell/overlay/settings_panel_draw.h"
+#include "game/shell/overlay/texture_pack_pages.h"
 #include "game/shell/settings/content_settings.h"
 #include "game/shell/settings/display_settings.h"
 #include "game/shell/settings/settings.h"
@@ -179,6 +184,11 @@ void drawableSize(int& width, int& height) {
 }
 
 bool quickSaveActive() { return quicksave::active(); }
+bool atTitle() { return gameflow().currentSectionType == kTitlesSection; }
+bool atCardSelect() {
+    const GameFlow& flow = gameflow();
+    return flow.currentSectionType == kOnePlayerSection && flow.nextSubSection == kCardSelect;
+}
 // The versus options menu's rows 1..6, in the order of its table.
 std::int32_t* vsSetting(int row) {
     settings::Settings& s = settings::current;
@@ -374,14 +384,14 @@ void listShellSeams(SeamList& list) {
     list.entry(in, "overlayOpen", s.overlayOpen, kOverlay);
     list.entry(in, "overlayOwnsInput", s.overlayOwnsInput, kOverlay);
     list.entry(in, "textEntryActive", s.textEntryActive, kOverlay, false);
+    list.entry(in, "stopTextInput", s.stopTextInput, kOverlay);
     list.entry(in, "setupMenuWantsClicks", s.setupMenuWantsClicks, kOverlay, false);
     list.entry(in, "menuClick", s.menuClick, kOverlay);
     list.entry(in, "overlayUpdate", s.overlayUpdate, kOverlay);
     list.entry(in, "showGyroBias", s.showGyroBias, kOverlay, false);
     list.entry(in, "quickLoadState", s.quickLoadState, kSaves);
     list.entry(in, "quickLoadName", s.quickLoadName, kSaves);
-    list.entry(in, "requestQuickSave", s.requestQuickSave, kSaves, false);
-    list.entry(in, "requestQuickLoad", s.requestQuickLoad, kSaves, false);
+    list.entry(in, "requestQuickSave", s.requestQuickSave, kSaves);
     list.entry(in, "loadCancelRequested", s.loadCancelRequested, kSaves, false);
     list.entry(in, "requestLoadCancel", s.requestLoadCancel, kSaves, false);
     list.entry(in, "showMessage", s.showMessage, kSaves, false);
@@ -400,11 +410,11 @@ void listShellSeams(SeamList& list) {
     list.entry(host, "applyControlMode", h.applyControlMode, kShell);
     list.entry(host, "scanBudletModels", h.scanBudletModels, kHdModels);
     list.entry(host, "quickSaveActive", h.quickSaveActive, kSaves);
-    list.entry(host, "quickLoadUnderway", h.quickLoadUnderway, kSaves, false);
+    list.entry(host, "quickLoadUnderway", h.quickLoadUnderway, kSaves);
     list.entry(host, "dayBeingPlayed", h.dayBeingPlayed, kSectionFlow, false);
     list.entry(host, "modeAllowsQuickSave", h.modeAllowsQuickSave, kSaves, false);
     list.entry(host, "modeName", h.modeName, kSaves, false);
-    list.entry(host, "quickLoadRefusal", h.quickLoadRefusal, kSaves, false);
+    list.entry(host, "quickLoadRefusal", h.quickLoadRefusal, kSaves);
     list.entry(host, "rowKindAndId", h.rowKindAndId, kShell);
     list.entry(host, "rowOptions", h.rowOptions, kShell);
     list.entry(host, "stepRow", h.stepRow, kShell);
@@ -418,11 +428,26 @@ void listShellSeams(SeamList& list) {
 
     const overlay::RowActions& a = overlay::rowActions();
     const std::string rows = "overlay::RowActions";
-    list.entry(rows, "openSaveFolder", a.openSaveFolder, kOverlay, false);
-    list.entry(rows, "resetAllSettings", a.resetAllSettings, kOverlay, false);
-    list.entry(rows, "quickSaveNow", a.quickSaveNow, kSaves, false);
-    list.entry(rows, "quickLoadNow", a.quickLoadNow, kSaves, false);
-    list.entry(rows, "quickLoadPrompt", a.quickLoadPrompt, kSaves, false);
+    list.entry(rows, "openSaveFolder", a.openSaveFolder, kOverlay);
+    list.entry(rows, "resetAllSettings", a.resetAllSettings, kOverlay);
+    list.entry(rows, "quickSaveNow", a.quickSaveNow, kOverlay);
+    list.entry(rows, "quickLoadNow", a.quickLoadNow, kOverlay);
+    list.entry(rows, "quickLoadPrompt", a.quickLoadPrompt, kSaves);
+
+    const overlay::SharePackHooks& sp = overlay::sharePackHooks();
+    const std::string share = "overlay::SharePackHooks";
+    list.entry(share, "clearLines", sp.clearLines, kOverlay, false);
+    list.entry(share, "importSharePack", sp.importSharePack, kCustomMaps, false);
+    list.entry(share, "setMessage", sp.setMessage, kOverlay, false);
+    list.entry(share, "setError", sp.setError, kOverlay, false);
+    list.entry(share, "rebuildMissionList", sp.rebuildMissionList, kCustomMaps, false);
+
+    const quicksave::PromptHost& qp = quicksave::promptHost();
+    const std::string prompt = "quicksave::PromptHost";
+    list.entry(prompt, "atTitle", qp.atTitle, kSectionFlow);
+    list.entry(prompt, "atCardSelect", qp.atCardSelect, kSectionFlow);
+    list.entry(prompt, "dayCaptured", qp.dayCaptured, kSaves, false);
+    list.entry(prompt, "post", qp.post, kOverlay);
     list.entry(rows, "startGyroCalibration", a.startGyroCalibration, kShell);
     list.entry(rows, "ticks", a.ticks, kShell);
     list.add("overlay::setControllerGuide", kOverlay, overlay::controllerGuideInstalled(), false);
@@ -777,6 +802,8 @@ void wireInput(PadRecord* pads) {
     services.overlayUpdate = [](PadRecord*) { menu::dispatchInput(); };
     services.menuClick = menu::noteMenuClick;
     services.pumpAudio = vaudio::pumpOutput;
+    services.requestQuickSave = quicksave::requestSave;
+    services.stopTextInput = menu::endRandomizerTextEntry;
     input::setServices(services);
 
     input::installPadRumble();
@@ -793,6 +820,8 @@ void wireSettings() {
     host.controlModeInUse = controlModeInUse;
     host.applyControlMode = input::applyControlMode;
     host.quickSaveActive = quickSaveActive;
+    host.quickLoadUnderway = quicksave::loadUnderway;
+    host.quickLoadRefusal = quicksave::statusText;
     settings::setHost(host);
 }
 
@@ -813,9 +842,21 @@ void wireOverlay() {
     menu::setMenuHooks(menus);
 
     overlay::RowActions actions;
+    actions.openSaveFolder = overlay::openSaveFolder;
+    actions.resetAllSettings = overlay::resetAllSettings;
+    actions.quickSaveNow = overlay::quickSaveNow;
+    actions.quickLoadNow = overlay::quickLoadNow;
+    actions.quickLoadPrompt = quicksave::loadPromptText;
     actions.startGyroCalibration = input::startGyroCalibration;
     actions.ticks = windowTicks;
     overlay::setRowActions(actions);
+
+    // The day being recorded comes with the day-start capture of the quick-save code.
+    quicksave::PromptHost prompt = quicksave::promptHost();
+    prompt.atTitle = atTitle;
+    prompt.atCardSelect = atCardSelect;
+    prompt.post = ui::postNotification;
+    quicksave::setPromptHost(prompt);
 
     overlay::FrameHooks frame;
     frame.hudHidden = record::hudHidden;

@@ -106,5 +106,24 @@ TEST_F(ContentInstallTest, HdModelZipsAreNotKnownYetAndSaySo) {
     EXPECT_STREQ(message, "Not a known model zip (Vellick, Duffo, Duffo HD, Budlet, Grumpet or Dwarf Grumpet).");
 }
 
+// Converting the waiting zips of the models folder leaves every zip it cannot install where it is,
+// and an install starts the file counter the pages show again at 0.
+TEST_F(ContentInstallTest, WaitingModelZipsThatAreNotKnownModelsStay) {
+    ASSERT_TRUE(platform::createDirectories("Load/Models/folder.zip"));
+    writeBytes("Load/Models/model.ZIP", test::zipArchive({{"model.dae", "x"}}));
+    writeBytes("Load/Models/notes.txt", {'x'});
+    testing::internal::CaptureStdout();
+    texpack::installProgress() = 9;
+    EXPECT_EQ(hdmodels::loadModelZip(), 0);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log, "[HD Models] model.ZIP: not a known model zip; left as it is\n");
+    EXPECT_TRUE(platform::fileExists("Load/Models/model.ZIP"));
+    EXPECT_TRUE(platform::directoryExists("Load/Models/folder.zip"));
+    char message[texpack::kMessageSize] = {};
+    writeBytes("pack.zip", test::zipArchive({{"xqbp/a.png", "x"}}));
+    texpack::installFromZip("pack.zip", message, nullptr);
+    EXPECT_EQ(texpack::installProgress(), 0u);
+}
+
 }  // namespace
 }  // namespace ambrel

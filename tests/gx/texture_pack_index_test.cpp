@@ -238,5 +238,32 @@ TEST_F(TexturePackIndexTest, LongPackNameIsCutToTheStatusField) {
     EXPECT_EQ(std::string(texturePackStatus()), ("pack folder " + name).substr(0, kTexturePackStatusLength));
 }
 
+// What the settings pages are told: whether the configured pack loaded, failed or was never tried.
+TEST_F(TexturePackIndexTest, TheRendererReportsThePackItTriedAndWhetherItLoaded) {
+    touch("mine/tex1_a.png");
+    struct Case {
+        bool on;
+        const char* pack;
+        bool loaded, failed;
+        const char* loader;
+    };
+    const Case cases[] = {
+        {false, "mine", false, false, "off"},
+        {true, "elsewhere", false, true, "pack folder elsewhere not found"},
+        {true, "mine", true, false, "1 textures indexed (0 dds, 1 png)"},
+    };
+    for (const Case& c : cases) {
+        fakeSwitch = c.on;
+        fakeActivePack = c.pack;
+        build();
+        const texpack::RendererStatus status = texpack::rendererStatus();
+        EXPECT_EQ(status.loaded, c.loaded) << c.pack;
+        EXPECT_EQ(status.failed, c.failed) << c.pack;
+        EXPECT_EQ(status.pack, c.on ? c.pack : "") << c.pack;
+        EXPECT_STREQ(status.loader, c.loader);
+        EXPECT_EQ(status.replaced + status.notInPack + status.failedTextures, 0u);
+    }
+}
+
 }  // namespace
 }  // namespace ambrel::gl

@@ -386,7 +386,8 @@ TEST_F(InputTest, QuickSaveKeysRaiseRequestsOnTheirPressEdge) {
     gMessage.clear();
     input::Services services;
     services.requestQuickSave = [] { ++gQuickSaves; };
-    services.requestQuickLoad = [] { ++gQuickLoads; };
+    // The Quick Load key's request lives for the tick: the dispatcher, run by the poll, sees it.
+    services.overlayUpdate = [](PadRecord*) { gQuickLoads += input::quickLoadRequested ? 1 : 0; };
     services.quickLoadState = [] { return gLoadState; };
     services.quickLoadName = [] { return "day 3"; };
     services.requestLoadCancel = [] { ++gCancels; };
@@ -408,7 +409,9 @@ TEST_F(InputTest, QuickSaveKeysRaiseRequestsOnTheirPressEdge) {
 
     hold(SDL_SCANCODE_F7);
     poll();
+    poll();
     EXPECT_EQ(gQuickLoads, 1);
+    EXPECT_FALSE(input::quickLoadRequested);
 
     gLoadState = 2;  // requested, not begun
     hold(SDL_SCANCODE_ESCAPE);

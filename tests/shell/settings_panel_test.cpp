@@ -10,7 +10,10 @@
 #include <string>
 
 #include "game/content/texture_packs.h"
+#include "game/port/card/memory_card_folders.h"
 #include "game/port/overlay/options_overlay.h"
+#include "game/port/quick_load_prompt.h"
+#include "game/port/quick_save.h"
 #include "game/port/ui/notification_log.h"
 #include "game/shell/input/input_bindings.h"
 #include "game/shell/overlay/menu_dispatch.h"
@@ -18,10 +21,13 @@
 #include "game/shell/overlay/options_overlay_input.h"
 #include "game/shell/overlay/overlay_row_values.h"
 #include "game/shell/overlay/overlay_rows.h"
+#include "game/shell/overlay/texture_pack_pages.h"
+#include "game/shell/port_helpers.h"
 #include "game/shell/settings/content_settings.h"
 #include "game/shell/wiring.h"
 #include "platform/files.h"
 #include "tests/shell/input_fixture.h"
+#include "tests/shell/scoped_env.h"
 #include "tests/shell/settings_test_support.h"
 
 namespace ambrel::test {
@@ -72,6 +78,10 @@ protected:
         menu::resetDispatch();
         menu::resetInputRepeat();
         menu::setClock(nullptr);
+        quicksave::resetLoadPrompt();
+        quicksave::setActive(false);
+        quicksave::quickLoadRequest = {};
+        ui::postNotification(false, "");
     }
     // A key pressed and released between two polls: only its event reaches the poll.
     void tap(SDL_Scancode key) {
@@ -91,8 +101,10 @@ protected:
 };
 
 TEST_F(PanelTest, F1AndBacktickPushedAsKeyEventsOpenAndCloseThePanelAndBlankThePads) {
+    SDL_StartTextInput();  // a text entry was running: the panel takes the keyboard from it
     tap(SDL_SCANCODE_F1);
     ASSERT_TRUE(ov::settingsPanelOpen());
+    EXPECT_FALSE(SDL_IsTextInputActive());
     EXPECT_EQ(ov::settingsPanel.page, ov::kDisplayPage);
     EXPECT_EQ(menu::lastConsumer(), menu::Consumer::SettingsPanel);
     hold(SDL_SCANCODE_RETURN);  // the game's A would be down: the panel takes it
@@ -332,6 +344,132 @@ TEST_F(PanelTest, AnActivationFileInOtherLetterCaseSelectsTheRealFolder) {
     EXPECT_EQ(s::edited.texturePack, "xqbp");
     EXPECT_NE(settingsText().find("xqbp"), std::string::npos);
     EXPECT_FALSE(platform::fileExists("Load/Textures/.activate"));
+}
+
+bool gAtTitle = false;
+
+// The Quick Load key opens the panel on the Data tab at the Quick Load row and asks for the
+// confirmation; where a load cannot be tried, the reason is posted as an error and nothing is armed.
+TEST_F(PanelTest, TheQuickLoadKeyOpensTheQuickLoadRowAndPostsWhyItCannotLoad) {
+    ScopedEnv env;
+    env.set("AMBREL_SAVE_DIR", platform::joinPath(dir_, "saves"));
+    card::resetSaveFolderForTests();
+    struct Case {
+        const char* what;
+        bool quickSave;
+        bool atTitle;
+        bool saveFile;
+        const char* message;  // the start of the posted error
+    };
+    const Case cases[] = {
+        {"Quick Save off", false, true, true, "Quick Save is off. Turn it on above, then restart the game."},
+        {"nowhere a load starts", true, false, true, "Only in a day, on the title screen or in the file select."},
+        {"at the title without quick saves", true, true, false, "There is no quick save yet."},
+        {"at the title with an unreadable quick save", true, true, true, "Quick Load refused: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetOverlay();
+        quicksave::setActive(c.quickSave);
+        gAtTitle = c.atTitle;
+        quicksave::PromptHost host = quicksave::promptHost();
+        host.atTitle = [] { return gAtTitle; };
+        host.atCardSelect = nullptr;
+        host.post = ui::postNotification;
+        quicksave::setPromptHost(host);
+        const std::string save = quicksave::pathForSlot(1);
+        platform::removeFile(save);
+        if (c.saveFile) {
+            ASSERT_TRUE(platform::createDirectories(platform::joinPath(dir_, "saves/quicksave")));
+            ASSERT_TRUE(platform::writeFile(save, "not a quick save", 16));
+        }
+        press(SDL_SCANCODE_F7);
+        ASSERT_TRUE(ov::settingsPanelOpen());
+        EXPECT_EQ(ov::settingsPanel.page, ov::kDataPage);
+        EXPECT_EQ(ov::settingsPanel.focus, ov::quickLoadRow());
+        EXPECT_FALSE(quicksave::loadPromptArmed());
+        const ui::Notification note = ui::currentNotification();
+        EXPECT_TRUE(note.error);
+        EXPECT_EQ(std::string(note.text).rfind(c.message, 0), 0u) << note.text;
+        EXPECT_FALSE(input::quickLoadRequested);  // taken by the dispatcher, or lapsed with the tick
+        // With the panel open the key is not a request: a capture or the tab stays as it is.
+        tap(SDL_SCANCODE_E);
+        press(SDL_SCANCODE_F7);
+        EXPECT_EQ(ov::settingsPanel.page, ov::kAchievementsPage);
+    }
+    card::resetSaveFolderForTests();
+}
+
+// "Reset all settings to defaults" puts the defaults into both copies, saves them and drops a
+// pending keep-or-revert window.
+TEST_F(PanelTest, ResettingAllSettingsSavesTheDefaultsAndEndsTheKeepWindow) {
+    s::setDefaults();
+    const std::int32_t deadZone = s::current.stickDeadZone;
+    s::current.stickDeadZone = deadZone + 7;
+    s::copyRecord(s::edited, s::current);
+    s::displayChangePending = true;
+    const ov::PageRows rows = ov::pageRows(ov::kDataPage);
+    int reset = -1;
+    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+        if (rows.rows[i].kind == ov::kActionRow && rows.rows[i].id == ov::action_row::kResetAllSettings) {
+            reset = static_cast<int>(i);
+        }
+    }
+    ASSERT_GE(reset, 0);
+    ov::adjustRow(ov::kDataPage, reset, 0, true);
+    EXPECT_EQ(s::current.stickDeadZone, deadZone);
+    EXPECT_EQ(s::edited.stickDeadZone, deadZone);
+    EXPECT_FALSE(s::displayChangePending);
+    EXPECT_NE(settingsText().find("stickDeadZone = " + std::to_string(deadZone) + "\n"), std::string::npos)
+        << settingsText();
+}
+
+struct ShareSeen {
+    int cleared = 0, rebuilt = 0;
+    bool importOk = true;
+    std::string path, message, error;
+} gShare;
+
+// A share pack chosen in the custom maps menu is imported and its outcome goes to that menu's
+// lines; it leaves the install-busy flag of the texture and model pages alone.
+TEST_F(PanelTest, AChosenSharePackIsImportedAndItsOutcomeShown) {
+    ov::SharePackHooks hooks;
+    hooks.clearLines = [] { ++gShare.cleared; };
+    hooks.importSharePack = [](const std::string& path, std::string& message) {
+        gShare.path = path;
+        message = gShare.importOk ? "Forest Trip" : "The pack has no maps.";
+        return gShare.importOk;
+    };
+    hooks.setMessage = [](const std::string& text) { gShare.message = text; };
+    hooks.setError = [](const std::string& text) { gShare.error = text; };
+    hooks.rebuildMissionList = [](bool rescan) { gShare.rebuilt += rescan ? 1 : 0; };
+    ov::setSharePackHooks(hooks);
+    struct Case {
+        bool chosen, importOk;
+        const char *message, *error;
+        int calls;
+    };
+    const Case cases[] = {
+        {true, true, "Installed: Forest Trip", "", 1},
+        {true, false, "", "The pack has no maps.", 1},
+        {false, true, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        gShare = {};
+        gShare.importOk = c.importOk;
+        ov::installBusy = true;
+        filePickerResult = {true, 2, c.chosen, "C:/packs/forest.zip"};
+        ov::takeFileChoice();
+        EXPECT_FALSE(filePickerResult.pending);
+        EXPECT_EQ(gShare.message, c.message);
+        EXPECT_EQ(gShare.error, c.error);
+        EXPECT_EQ(gShare.cleared, c.calls);
+        EXPECT_EQ(gShare.rebuilt, c.calls);
+        EXPECT_EQ(gShare.path, c.calls != 0 ? "C:/packs/forest.zip" : "");
+        EXPECT_TRUE(ov::installBusy);
+    }
+    ov::installBusy = false;
+    ov::setSharePackHooks({});
 }
 
 }  // namespace

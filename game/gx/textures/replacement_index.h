@@ -17,6 +17,11 @@ struct ReplacementIndex {
     std::size_t ddsFiles = 0;
     std::size_t pngFiles = 0;
     bool active = false;  // a pack is loaded: uploads try a replacement only then
+    bool tried = false;   // texture replacement was switched on when the index was built
+    std::string pack;     // the configured pack the renderer tried; empty for every pack folder
+    // Uploads counted by the texture-pack loader: replaced by a pack file, not in the pack, and
+    // pack files that could not be decoded.
+    std::size_t replaced = 0, notInPack = 0, failed = 0;
 
     std::size_t baseNames() const { return files.size(); }
 };

@@ -131,6 +131,8 @@ void buildTexturePackIndex(const GlCapabilities& caps) {
         return;
     }
     const std::string activePack = catalogue.activePackName ? catalogue.activePackName() : std::string();
+    index.tried = true;
+    index.pack = activePack;
 
     const std::string packsFolder = kTexturePackFolder;
     if (!platform::directoryExists(packsFolder)) {
@@ -174,3 +176,20 @@ void buildTexturePackIndex(const GlCapabilities& caps) {
 }
 
 }  // namespace ambrel::gl
+
+namespace ambrel::texpack {
+
+RendererStatus rendererStatus() {
+    const ReplacementIndex& index = replacementIndex();
+    RendererStatus status;
+    status.loaded = index.active;
+    status.failed = index.tried && !index.active;
+    status.pack = index.pack;
+    status.loader = gl::texturePackStatus();
+    status.replaced = index.replaced;
+    status.notInPack = index.notInPack;
+    status.failedTextures = index.failed;
+    return status;
+}
+
+}  // namespace ambrel::texpack

@@ -40,6 +40,24 @@ bool texturePacksSwitchedOn();
 inline constexpr std::size_t kTexturePackStatusLength = 160;  // characters shown after "Loader: "
 char (&texturePackStatus())[kTexturePackStatusLength + 1];
 
+}  // namespace ambrel::gl
+
+namespace ambrel::texpack {
+
+// What the renderer reports of the texture packs for the settings pages.
+struct RendererStatus {
+    bool loaded = false;  // the pack's textures are in use
+    bool failed = false;  // replacement was on but the pack gave no textures
+    std::string pack;     // the pack it tried
+    const char* loader = "off";
+    std::size_t replaced = 0, notInPack = 0, failedTextures = 0;
+};
+RendererStatus rendererStatus();
+
+}  // namespace ambrel::texpack
+
+namespace ambrel::gl {
+
 // The base name a pack file stands for: the name without its extension, cut before a trailing
 // "_mip<digits>", with the last "_arb" removed. Empty when the extension is not ".dds" or ".png"
 // (any case).

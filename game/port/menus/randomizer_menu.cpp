@@ -339,4 +339,6 @@ void copyShareCodeOnCtrlC() {
     gCtrlCHeld = held;
 }
 
+void endRandomizerTextEntry() { endEntry(); }
+
 }  // namespace ambrel::menu

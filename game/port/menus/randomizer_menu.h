@@ -47,6 +47,8 @@ void randomizerInput();
 void randomizerStep(const MenuSignals& in, std::uint32_t now);
 // Typed text during the code entry (the shell's text-input event): filtered and appended.
 void randomizerTextInput(const char* text);
+// Ends a running code entry (the text-input stop when another screen takes the keyboard).
+void endRandomizerTextEntry();
 // The entry filter: letters upper-cased; only "-", digits and capitals kept; at most 31.
 void appendCodeText(char (&buffer)[kCodeEntryCapacity + 1], const char* text);
 

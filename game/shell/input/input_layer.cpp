@@ -643,11 +643,13 @@ void quickSaveKeys(SDL_GameController* controller) {
     const bool saveEdge = raise(save, s.quickSaveHeld);
     const bool loadEdge = raise(load, s.quickLoadHeld);
     const bool cancelEdge = raise(cancelKey, s.cancelKeyHeld) | raise(cancelPad, s.cancelPadHeld);
-    if (settings::current.quickSave == 0 || overlayOpen()) return;
-
+    if (overlayOpen()) return;
     const auto loadState = [&] { return sv.quickLoadState != nullptr ? sv.quickLoadState() : 0; };
+    // The Quick Load key works with Quick Save off too: the settings panel then says why it cannot load.
+    if (loadEdge && loadState() == 0) quickLoadRequested = true;
+    if (settings::current.quickSave == 0) return;
+
     if (saveEdge && sv.requestQuickSave != nullptr) sv.requestQuickSave();
-    if (loadEdge && loadState() == 0 && sv.requestQuickLoad != nullptr) sv.requestQuickLoad();
     const int pending = loadState();
     if (pending == 0 || !cancelEdge) return;
     const char* name = sv.quickLoadName != nullptr ? sv.quickLoadName() : "";
@@ -822,6 +824,7 @@ void pollFrame(PadRecord* pads) {
     swarmRise(s.players[1]);
 
     if (s.services.overlayUpdate != nullptr) s.services.overlayUpdate(pads);
+    quickLoadRequested = false;  // a request no consumer took lapses with its tick
     int count = 0;
     const std::uint8_t* now = keyboard(count);
     s.previousKeys.fill(0);
@@ -888,6 +891,12 @@ std::int8_t mouseStickY() { return state().mouseStickY; }
 float aimDeltaX() { return state().aimX; }
 float aimDeltaY() { return state().aimY; }
 void resetMouseDelta() { state().aimX = state().aimY = 0.0f; }
+
+void stopTextInput() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_IsTextInputActive() == SDL_FALSE) return;
+    if (state().services.stopTextInput != nullptr) state().services.stopTextInput();
+    if (SDL_IsTextInputActive() == SDL_TRUE) SDL_StopTextInput();  // the entry had found it running
+}
 
 int takeScrollSteps() {
     const int steps = state().wheel;

@@ -41,6 +41,7 @@ struct Services {
     bool (*overlayOpen)() = nullptr;
     bool (*overlayOwnsInput)() = nullptr;  // capturing a key, a text field or a list this frame
     bool (*textEntryActive)() = nullptr;
+    void (*stopTextInput)() = nullptr;  // ends the running text entry
     bool (*setupMenuWantsClicks)() = nullptr;
     void (*menuClick)(float x, float y) = nullptr;        // stores the menu click (normalised) and its flag
     void (*overlayUpdate)(PadRecord* pads) = nullptr;     // ambrel::overlay::update
@@ -49,7 +50,6 @@ struct Services {
     int (*quickLoadState)() = nullptr;  // 0 none, 1..3 requested, 4 or more running
     const char* (*quickLoadName)() = nullptr;
     void (*requestQuickSave)() = nullptr;
-    void (*requestQuickLoad)() = nullptr;
     bool (*loadCancelRequested)() = nullptr;
     void (*requestLoadCancel)() = nullptr;
     void (*showMessage)(int kind, const char* text) = nullptr;  // ambrel::quicksave::showMessage
@@ -59,6 +59,12 @@ struct Services {
 };
 void setServices(const Services& services);
 const Services& services();
+
+// Raised by the poll for one tick when the Quick Load key goes down (no load under way, no
+// settings front-end open); the menu dispatcher of that tick takes it.
+inline bool quickLoadRequested = false;
+// Stops SDL's text input when it is running: the text entry's stop callback ends the entry first.
+void stopTextInput();
 
 // One player's extended controls for the deterministic input recorder.
 struct ExtControlRecord {

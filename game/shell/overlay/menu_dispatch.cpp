@@ -65,6 +65,8 @@ void dispatchInput() {
     if (overlay::isOpen()) {
         gLast = Consumer::OptionsOverlay;
         overlay::handleInput(overlay::readInput());
+        const overlay::OptionsOverlay& o = overlay::optionsOverlay;
+        if (o.open) overlay::disarmLoadPromptAway(o.page, o.focusRow);
         return;
     }
     gLast = Consumer::SettingsPanel;

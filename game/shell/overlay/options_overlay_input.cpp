@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/content/hd_models.h"
 #include "game/port/overlay/options_overlay.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/ui/notification_log.h"
@@ -214,6 +215,7 @@ void handleInput(const OverlayInput& in) {
         o.focusRow = initialFocus(opens);
         o.scroll = 0;
         keepFocusVisible();
+        if (opens == kHdModelsPage) hdmodels::loadModelZip();  // converts the model zips waiting in the folder
         return;
     }
     if (!rowEnabled(o.page, o.focusRow)) return;

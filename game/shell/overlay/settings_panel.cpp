@@ -7,6 +7,7 @@
 #include "game/content/hd_models.h"
 #include "game/content/texture_packs.h"
 #include "game/port/overlay/options_overlay.h"
+#include "game/port/quick_load_prompt.h"
 #include "game/port/ui/notification_log.h"
 #include "game/shell/input/controller_assignment.h"
 #include "game/shell/input/input_bindings.h"
@@ -28,7 +29,6 @@
 namespace ambrel::overlay {
 
 SettingsPanel settingsPanel;
-bool quickLoadRequested = false;
 
 namespace {
 
@@ -325,6 +325,7 @@ void tabPages(Signals s) {
             case kHdModelsPage:
                 p.hdModelsOpen = true;
                 p.hdModelSlot = 0;
+                hdmodels::loadModelZip();  // converts the model zips waiting in the models folder
                 break;
             case kKeyboardPage:
                 p.keyboardPageOpen = true;
@@ -378,6 +379,7 @@ void openSettingsPanel() {
     bindingPlayer = player;
     p.open = p.pointerMenus = true;
     input::resetMouseDelta();
+    input::stopTextInput();
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
         SDL_ShowCursor(SDL_ENABLE);
@@ -388,10 +390,13 @@ void openSettingsPanel() {
 
 void closeSettingsPanel() {
     clearSubStates();
+    quicksave::disarmLoadPrompt();
     SettingsPanel& p = settingsPanel;
     const bool wasOpen = p.open;
     p = {};
     if (!wasOpen) return;
+    input::resetMouseDelta();
+    input::stopTextInput();
     close();  // finishes the edits and gives the mouse back
 }
 
@@ -408,6 +413,10 @@ int keepPanelFocusVisible() {
     const int m = static_cast<int>(list.size()) - kPanelVisibleRows;
     p.scroll = std::max(0, std::min(p.scroll, m));
     return m;
+}
+
+void disarmLoadPromptAway(int page, int focus) {
+    if (quicksave::loadPromptArmed() && (page != kDataPage || focus != quickLoadRow())) quicksave::disarmLoadPrompt();
 }
 
 bool restartPending() { return settingsPanel.texturePackRestartPending || settingsPanel.hdModelRestartPending; }
@@ -428,16 +437,18 @@ void settingsPanelInput(bool view, bool viewSecondOnly) {
         openSettingsPanel();
         return;
     }
-    if (quickLoadRequested) {
-        quickLoadRequested = false;
+    if (input::quickLoadRequested) {
+        input::quickLoadRequested = false;
         if (!p.open) {
             p.actingPlayer = 0;
             openSettingsPanel();
         }
         switchTab(kDataPage);
         p.focus = quickLoadRow();
+        quicksave::armLoadPrompt();
         return;
     }
+    disarmLoadPromptAway(p.page, p.focus);
     if (!p.open) {
         menu::clickMask = 0;
         menu::menuClick.pending = false;

@@ -55,7 +55,8 @@ void settingsPanelInput(bool view, bool viewSecondOnly);
 // keeps every edit, back takes back the display change; from 8000 ms on it is taken back.
 void decideKeep(bool confirm, bool back);
 
-// A quick-load request raised by the input poll (F7 and the like) waits here for the panel.
-extern bool quickLoadRequested;
+// While the Quick Load row's confirmation is armed, it is disarmed once the front-end's page or
+// focus leaves that row.
+void disarmLoadPromptAway(int page, int focus);
 
 }  // namespace ambrel::overlay

@@ -21,7 +21,9 @@
 #include "game/shell/overlay/settings_panel.h"
 #include "game/shell/overlay/texture_pack_pages.h"
 #include "game/shell/settings/display_settings.h"
+#include "game/shell/window.h"
 #include "src/sysBrisel/render/bgx_graphics.h"
+#include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace ambrel::overlay {
@@ -115,6 +117,12 @@ void drawFooter() {
         centred(0, 640, 427, note.text, note.error ? kFooterError : kFooterInfo, 10, 14);
         return;
     }
+    if (const char* error = window::fullscreenError(); error != nullptr && error[0] != '\0') {
+        char line[160];
+        std::snprintf(line, sizeof line, "Video error: %s", error);
+        centred(0, 640, 427, line, kFooterError, 10, 14);
+        return;
+    }
     const char* help = "L/R: tab   Right: options   Up/Down: move   B/Esc: save and close";
     if (p.choiceListOpen) {
         help = "Up/Down: choose   A: apply   Left/B: back";
@@ -122,6 +130,22 @@ void drawFooter() {
         help = "L/R: tab   Up/Down: move   A: select   B/Esc: save and close";
     }
     centred(0, 640, 427, help, rgba(colourDescription), 10, 14);
+}
+
+// The achievement's picture in the right column: 56 pixels high, as wide as its aspect gives
+// (scaled down to fit 209 pixels), dimmed while it is locked.
+void drawAchievementIcon(int id, bool unlocked) {
+    Texture* icon = ui::achievementIcon(id);
+    if (icon == nullptr || icon->width == 0 || icon->height == 0) return;
+    constexpr int kIconHeight = 56, kIconTop = 118, kMaxWidth = 209, kColumnX = 363, kColumnW = 225;
+    int w = icon->width * kIconHeight / icon->height;
+    int h = kIconHeight;
+    if (w > kMaxWidth) {
+        h = kIconHeight * kMaxWidth / w;
+        w = kMaxWidth;
+    }
+    const Rgba tint = unlocked ? kWhite : Rgba{70, 70, 80, 255};
+    ui::drawImage(kColumnX + (kColumnW - w) / 2, kIconTop + (kIconHeight - h) / 2, w, h, icon, 1.0f, 1.0f, tint, 0.0f);
 }
 
 // The row name cut with "..." until it fits.
@@ -255,6 +279,8 @@ void drawPanelPage(BGXGraphics& /*renderer*/) {
         char count[16];
         std::snprintf(count, sizeof count, "%d/%d", unlocked, kAchievementCount);
         centred(369, 213, 91, count, rgba(colourHeader), 10, 15);
+        const auto row = rowAt(p.page, p.focus);
+        if (row && row->kind == kAchievementRow) drawAchievementIcon(row->id, achievements::isUnlocked(row->id));
         below = 174;
     } else {
         const bool enabled = rowEnabled(p.page, p.focus);

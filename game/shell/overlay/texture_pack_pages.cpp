@@ -8,12 +8,14 @@
 #include "game/content/hd_models.h"
 #include "game/content/texture_pack_install.h"
 #include "game/content/texture_packs.h"
+#include "game/gx/textures/texture_pack_index.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/ui/notification_log.h"
 #include "game/shell/overlay/overlay_rows.h"
 #include "game/shell/overlay/settings_panel.h"
 #include "game/shell/port_helpers.h"
 #include "game/shell/settings/settings.h"
+#include "game/shell/settings/settings_language.h"
 #include "platform/files.h"
 #include "platform/link_info.h"
 
@@ -23,7 +25,12 @@ std::atomic<bool> installBusy{false};
 
 namespace {
 
+SharePackHooks gSharePack;
+int gPickedSlot = -1;  // the HD model slot whose zip is being chosen
+
 constexpr int kPackPickerKind = 1;
+constexpr int kSharePackKind = 2;
+constexpr int kSpanishLanguage = 3;
 constexpr int kHdPickerBase = 100;
 constexpr std::size_t kPathLimit = 4095;
 constexpr int kPageX = 54, kPageY = 78, kPageW = 532, kPageH = 360;
@@ -52,6 +59,15 @@ void setPack(const std::string& name, bool on) {
     settings::save();
 }
 
+// "Installing... %d files" once the installer has counted files, else "Selecting file...".
+std::string busyText() {
+    const std::uint32_t files = texpack::installProgress();
+    if (files == 0) return "Selecting file...";
+    char text[48];
+    std::snprintf(text, sizeof text, "Installing... %d files", static_cast<int>(files));
+    return text;
+}
+
 int textWidthCentred(const char* text) {
     return ui::textLayerOpen() ? ui::textWidth(text, 10) : ui::menuTextWidth(text);
 }
@@ -60,7 +76,24 @@ void centredf(int y, const char* text, ui::Rgba colour, ui::Rgba outline) {
     ui::drawTextf(320 - textWidthCentred(text) / 2, y, "%s", colour, outline, text);
 }
 
+void takeSharePack(bool chosen, const std::string& path) {
+    const SharePackHooks& h = gSharePack;
+    if (!chosen || h.importSharePack == nullptr) return;
+    if (h.clearLines != nullptr) h.clearLines();
+    std::string message;
+    if (h.importSharePack(path, message)) {
+        const char* installed = settings::cachedLanguage() == kSpanishLanguage ? "Instalado: " : "Installed: ";
+        if (h.setMessage != nullptr) h.setMessage(installed + message);
+    } else if (h.setError != nullptr) {
+        h.setError(message);
+    }
+    if (h.rebuildMissionList != nullptr) h.rebuildMissionList(true);
+}
+
 }  // namespace
+
+void setSharePackHooks(const SharePackHooks& hooks) { gSharePack = hooks; }
+const SharePackHooks& sharePackHooks() { return gSharePack; }
 
 const char* hdSlotName(int slot) { return slot >= 0 && slot < kHdModelSlots ? kHdSlotNames[slot] : ""; }
 
@@ -71,15 +104,17 @@ void takeFileChoice() {
     const int kind = r.requestId;
     const bool chosen = r.chosen;
     const std::string path = r.path.substr(0, kPathLimit);
-    if (kind == 2) return;  // share packs belong to the custom maps menu
+    if (kind == kSharePackKind) return takeSharePack(chosen, path);
     installBusy = false;
+    const int slot = kind - kHdPickerBase;
+    gPickedSlot = -1;
     if (!chosen) return;
     char message[texpack::kMessageSize] = {};
     if (kind == kPackPickerKind) {
         const int n = texpack::installFromZip(path, message, nullptr);
         ui::postNotification(n < 1, message);
     } else if (kind >= kHdPickerBase && kind < kHdPickerBase + kHdModelSlots) {
-        const int n = hdmodels::installModelZip(path, kind - kHdPickerBase, message);
+        const int n = hdmodels::installModelZip(path, slot, message);
         ui::postNotification(n < 1, message);
         if (n >= 1) settingsPanel.hdModelRestartPending = true;
     }
@@ -127,7 +162,9 @@ void toggleHdModelSlot(int slot) {
 
 bool pickHdModelZip(int slot) {
     if (slot < 0 || slot >= kHdModelSlots) return false;
-    return openFilePicker(kHdPickerBase + slot, kHdSlotTitles[slot], "Model zip", "*.zip *.ZIP") != 0;
+    if (openFilePicker(kHdPickerBase + slot, kHdSlotTitles[slot], "Model zip", "*.zip *.ZIP") == 0) return false;
+    gPickedSlot = slot;
+    return true;
 }
 
 void drawRestartDialog(const char* first, const char* second) {
@@ -148,6 +185,7 @@ void drawTexturePacksPage() {
     const int first = s < kPackRowsShown ? 0 : s - (kPackRowsShown - 1);
     const int last = std::min(total, first + kPackRowsShown);
     const bool enabled = settings::current.texturePackEnabled != 0;
+    const texpack::RendererStatus renderer = texpack::rendererStatus();
     int y = 140;
     for (int row = first; row < last; ++row, y += step) {
         std::string label, value;
@@ -156,7 +194,7 @@ void drawTexturePacksPage() {
             value = enabled ? "" : "Selected";
         } else if (row == 1) {
             label = "Install from file (ZIP / RAR)";
-            value = installBusy ? "Selecting file..." : "manual";
+            value = installBusy ? busyText() : "manual";
         } else {
             const std::string& pack = packs[static_cast<std::size_t>(row - 2)];
             label = texpack::packDetails(texpack::kTextureFolder, pack);
@@ -165,7 +203,13 @@ void drawTexturePacksPage() {
             if (!installBusy && platform::entryKindNoFollow(marker) != platform::EntryKind::Missing) {
                 value = "INCOMPLETE: install again";
             } else if (enabled && settings::current.texturePack == pack) {
-                value = "Active  (on restart)";
+                if (renderer.loaded && renderer.pack == pack) {
+                    value = "Active";
+                } else if (renderer.failed && renderer.pack == pack) {
+                    value = "Failed to load (see below)";
+                } else {
+                    value = "Active  (on restart)";
+                }
             } else {
                 value = "Inactive";
             }
@@ -179,6 +223,12 @@ void drawTexturePacksPage() {
         const int w = textWidthCentred(counter);
         ui::drawTextf(574 - w, 90, "%s", kCounterColour, kPageOutline, counter);
     }
+    char line[texpack::kMessageSize + 16];
+    std::snprintf(line, sizeof line, "Loader: %s", renderer.loader);
+    centredf(390, line, kStatusColour, kPageOutline);
+    std::snprintf(line, sizeof line, "Textures: %zu replaced, %zu not in pack, %zu failed", renderer.replaced,
+                  renderer.notInPack, renderer.failedTextures);
+    centredf(408, line, kStatusColour, kPageOutline);
     ui::drawToastLine(320, 430);
     if (p.texturePackRestartPending) drawRestartDialog("Texture pack active.", "Restart now so it takes effect.");
 }
@@ -188,13 +238,13 @@ void drawHdModelsPage() {
     ui::drawDialog(kPageX, kPageY, kPageW, kPageH, "HD Models", "Up/Down: model   Left/Right: on/off   A: install zip",
                    "Esc/B: back   A new install needs a restart");
     for (int n = 0; n < kHdModelSlots; ++n) {
-        const char* value = "Not installed";
-        if (installBusy && n == p.hdModelSlot) {
-            value = "Selecting file...";
+        std::string value = "Not installed";
+        if (installBusy && n == gPickedSlot) {
+            value = busyText();
         } else if (hdSlotInstalled(n)) {
             value = (settings::current.hdModelsDisabled & (1 << n)) != 0 ? "Off" : "On";
         }
-        ui::drawLabelValue(kRowX, 148 + 28 * n, kRowW, kHdSlotNames[n], value, n == p.hdModelSlot);
+        ui::drawLabelValue(kRowX, 148 + 28 * n, kRowW, kHdSlotNames[n], value.c_str(), n == p.hdModelSlot);
     }
     centredf(324, "The original model zips are offered on the HD model project's website.", kHintColour, kPageOutline);
     ui::drawToastLine(320, 430);

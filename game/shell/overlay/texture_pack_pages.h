@@ -9,6 +9,19 @@ namespace ambrel::overlay {
 
 constexpr int kHdModelSlots = 6;
 
+// What a share pack chosen in the custom maps menu goes through: that menu's message and error
+// lines, the custom-map importer and the rebuild of the mission lists. Installed by the program's
+// wiring; an empty import leaves the choice unused.
+struct SharePackHooks {
+    void (*clearLines)() = nullptr;
+    bool (*importSharePack)(const std::string& path, std::string& message) = nullptr;
+    void (*setMessage)(const std::string& text) = nullptr;
+    void (*setError)(const std::string& text) = nullptr;
+    void (*rebuildMissionList)(bool rescan) = nullptr;
+};
+void setSharePackHooks(const SharePackHooks& hooks);
+const SharePackHooks& sharePackHooks();
+
 // Set while a texture-pack or HD-model file choice is under way, until its result is consumed.
 extern std::atomic<bool> installBusy;
 

@@ -1,0 +1,280 @@
+#include "game/port/quick_load_prompt.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "game/port/card/memory_card_folders.h"
+#include "platform/files.h"
+#include "src/sysBrisel/console/os.h"
+
+namespace ambrel::quicksave {
+
+namespace {
+
+constexpr std::size_t kMessageLimit = 191;  // characters of a quick-save notification
+constexpr std::size_t kPromptLimit = 399;   // characters of the confirmation prompt
+constexpr std::size_t kReasonLimit = 95;    // characters of a mode's refusal in the status line
+constexpr const char* kNoQuickSave = "there is no quick save yet";
+constexpr const char* kSuffix = ".qsv";
+// Load states a load begun here starts in; the sections move it on.
+constexpr std::int32_t kLeavingDay = 1;
+constexpr std::int32_t kBackToTitle = 2;
+constexpr std::int32_t kAtTitle = kLoadDayRequested;
+
+PromptHost gHost;
+bool gSaveRequested = false;
+bool gArmed = false;
+std::string gPrompt;
+
+bool ask(bool (*query)()) { return query != nullptr && query(); }
+
+bool dayCaptured(DayFacts& facts) { return gHost.dayCaptured != nullptr && gHost.dayCaptured(facts); }
+
+std::string format(const char* format, std::va_list args) {
+    char text[kPromptLimit + 1];
+    std::vsnprintf(text, sizeof text, format, args);
+    return text;
+}
+
+[[gnu::format(gnu_printf, 1, 2)]] std::string textf(const char* f, ...) {
+    std::va_list args;
+    va_start(args, f);
+    std::string text = format(f, args);
+    va_end(args);
+    return text;
+}
+
+void post(bool error, const std::string& text) {
+    if (gHost.post != nullptr) gHost.post(error, text.c_str());
+}
+
+void notifyText(int kind, std::string text) {
+    if (text.size() > kMessageLimit) text.resize(kMessageLimit);
+    std::printf("[quicksave] %s\n", text.c_str());
+    std::fflush(stdout);
+    post(kind != 0, text);
+}
+
+// The quick saves that exist, by slot number.
+std::vector<std::string> existingSaves() {
+    std::vector<std::string> paths;
+    const std::string folder = platform::joinPath(card::saveFolder(), "quicksave");
+    for (const std::string& name : platform::listDirectory(folder)) {
+        if (name.size() <= std::string_view(kSuffix).size() || !name.ends_with(kSuffix)) continue;
+        const std::string path = platform::joinPath(folder, name);
+        if (platform::fileExists(path)) paths.push_back(path);
+    }
+    return paths;
+}
+
+// The prompt of a load in a running day: the message, and whether the load may go ahead.
+bool dayPrompt(const DayFacts& facts, std::string& message) {
+    FileHeader header;
+    bool versus = false;
+    std::string error;
+    if (!readFile(pathForSlot(facts.slot), header, versus, error)) {
+        message = textf("Quick Load refused: %s.", error.c_str());
+        return false;
+    }
+    if (header.slot != facts.slot) {
+        message = "Quick Load refused: the save belongs to another file.";
+        return false;
+    }
+    const int s = header.day, d = facts.day;
+    constexpr const char* kLost = ", and today's play is lost";
+    if (d < 0) {
+        message = textf(
+            "Load the quick save from day %d? If its file was saved past day %d, that later progress is "
+            "replaced when day %d ends. Press A again to load.",
+            s, s, s);
+    } else if (d < s) {
+        message = textf("Quick Load refused: the quick save is from day %d, later than this file (day %d).", s, d);
+        return false;
+    } else if (d == s) {
+        message =
+            textf("Load the quick save from earlier in day %d? Play since then is lost. Press A again to load.", d);
+    } else if (d == s + 1) {
+        message = textf(
+            "Load the quick save from day %d? This file is on day %d. When day %d ends, its save replaces "
+            "your saved day %d%s. Press A again to load.",
+            s, d, s, s, kLost);
+    } else {
+        message = textf(
+            "Load the quick save from day %d? This file is on day %d. When day %d ends, its save replaces "
+            "your saved days %d to %d%s. Press A again to load.",
+            s, d, s, s, d - 1, kLost);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string pathForSlot(int slot) { return card::saveFolder() + "/quicksave/" + std::to_string(slot) + kSuffix; }
+
+void setPromptHost(const PromptHost& host) { gHost = host; }
+const PromptHost& promptHost() { return gHost; }
+
+bool loadUnderway() { return quickLoadRequest.state != 0; }
+
+std::string statusText() {
+    if (!active()) return "Quick Save is off. Turn it on above, then restart the game.";
+    if (loadUnderway()) return "A quick load is under way.";
+    DayFacts facts;
+    if (!dayCaptured(facts)) {
+        if (!ask(gHost.atTitle) && !ask(gHost.atCardSelect))
+            return "Only in a day, on the title screen or in the file select.";
+        return existingSaves().empty() ? "There is no quick save yet." : "";
+    }
+    if (!facts.refusal.empty()) {
+        return textf("Quick Load does not work in %.*s.", static_cast<int>(kReasonLimit), facts.refusal.c_str());
+    }
+    return platform::fileExists(pathForSlot(facts.slot)) ? "" : "There is no quick save of this file yet.";
+}
+
+void notify(int kind, const char* f, ...) {
+    std::va_list args;
+    va_start(args, f);
+    std::string text = format(f, args);
+    va_end(args);
+    notifyText(kind, std::move(text));
+}
+
+void warn(const char* f, ...) {
+    std::va_list args;
+    va_start(args, f);
+    std::string text = format(f, args);
+    va_end(args);
+    notifyText(1, std::move(text));
+}
+
+bool SaveRecord::pickNewest(std::string& path, std::string& error) {
+    const std::vector<std::string> saves = existingSaves();
+    if (saves.empty()) {
+        error = kNoQuickSave;
+        return false;
+    }
+    // The quick-save files carry no time of their own here; the highest slot is tried first.
+    std::string reason;
+    for (auto it = saves.rbegin(); it != saves.rend(); ++it) {
+        FileHeader read;
+        bool isVersus = false;
+        std::string why;
+        if (!readFile(*it, read, isVersus, why)) {
+        } else if (isVersus) {
+            why = "the newest quick save is a VS match, which loads only at launch with --vs-map";
+        } else if (*it != pathForSlot(read.slot)) {
+            why = "a quick save file was copied or renamed from another slot";
+        } else {
+            header = read;
+            versus = false;
+            path = *it;
+            return true;
+        }
+        if (reason.empty()) reason = why;
+    }
+    error = reason;
+    return false;
+}
+
+void beginLoadInDay(const std::string& path) {
+    if (loadUnderway()) return warn("Quick Load: a load is already under way.");
+    DayFacts facts;
+    if (!dayCaptured(facts) || !facts.inPlay) {
+        return warn("Quick Load: the day is not in play (a cutscene, the day's start or its end).");
+    }
+    if (!facts.refusal.empty()) return warn("Quick Load does not work in %s.", facts.refusal.c_str());
+    FileHeader header;
+    bool versus = false;
+    std::string error;
+    if (!readFile(path, header, versus, error)) {
+        std::printf("[quicksave] load of %s refused: %s\n", path.c_str(), error.c_str());
+        return warn("Quick Load refused: %s.", error.c_str());
+    }
+    if (header.slot != facts.slot) {
+        std::printf("[quicksave] load of %s refused: it holds slot %d, this day is slot %d\n", path.c_str(),
+                    header.slot, facts.slot);
+        return warn("Quick Load refused: the save belongs to another file.");
+    }
+    quickLoadRequest.path = path;
+    quickLoadRequest.replayStart = os::getTime();
+    quickLoadRequest.state = kLeavingDay;
+    std::printf("[quicksave] loading %s: day %d stage %d, %u ticks; leaving the running day\n", path.c_str(),
+                header.day, header.stage, header.tickCount);
+    std::fflush(stdout);
+}
+
+void beginLoadOutsideDay() {
+    const bool title = ask(gHost.atTitle);
+    if (!title && !ask(gHost.atCardSelect)) {
+        return warn("Quick Load works in a day, on the title screen or in the file select.");
+    }
+    SaveRecord record;
+    std::string path, error;
+    if (!record.pickNewest(path, error)) {
+        quickLoadRequest = QuickLoadRequest{};
+        if (error == kNoQuickSave) return warn("Quick Load: there is no quick save yet.");
+        return warn("Quick Load refused: %s.", error.c_str());
+    }
+    quickLoadRequest.path = path;
+    quickLoadRequest.replayStart = os::getTime();
+    quickLoadRequest.state = title ? kAtTitle : kBackToTitle;
+    std::printf("[quicksave] loading %s from the %s: day %d stage %d slot %d, %u ticks\n", path.c_str(),
+                title ? "title" : "card select", record.header.day, record.header.stage, record.header.slot,
+                record.header.tickCount);
+    std::fflush(stdout);
+}
+
+void requestSave() { gSaveRequested = true; }
+
+bool takeSaveRequest() {
+    const bool requested = gSaveRequested;
+    gSaveRequested = false;
+    return requested;
+}
+
+void armLoadPrompt() {
+    std::string message = statusText();
+    bool armed = false;
+    if (message.empty()) {
+        DayFacts facts;
+        if (dayCaptured(facts)) {
+            armed = dayPrompt(facts, message);
+        } else {
+            SaveRecord record;
+            std::string path, error;
+            armed = record.pickNewest(path, error);
+            message = armed ? textf(
+                                  "Load the quick save from day %d? If its file was saved past day %d, that later "
+                                  "progress is replaced when day %d ends. Press A again to load.",
+                                  record.header.day, record.header.day, record.header.day)
+                            : textf("Quick Load refused: %s.", error.c_str());
+        }
+    }
+    if (message.size() > kPromptLimit) message.resize(kPromptLimit);
+    if (armed) {
+        gPrompt = message;
+        gArmed = true;
+        post(false, "Quick Load: press A again to load, or move away to keep playing.");
+    } else {
+        disarmLoadPrompt();
+        post(true, message);
+    }
+}
+
+void disarmLoadPrompt() {
+    gArmed = false;
+    gPrompt.clear();
+}
+
+bool loadPromptArmed() { return gArmed; }
+const char* loadPromptText() { return gArmed ? gPrompt.c_str() : nullptr; }
+
+void resetLoadPrompt() {
+    disarmLoadPrompt();
+    gSaveRequested = false;
+    gHost = {};
+}
+
+}  // namespace ambrel::quicksave
