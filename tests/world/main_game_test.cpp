@@ -145,11 +145,12 @@ protected:
 TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     const std::string printed = startDay();
     EXPECT_EQ(gameflow().currentSectionType, kOnePlayerSection);
-    for (const char* line :
-         {"[PC Route] group 0: id='main' points=3\n", "[PC Generator] default: read 3 generators, 3 fully recognised\n",
-          "[PC Generator] daily: read 1 generators, 1 fully recognised\n",
-          "[PC Generator] init: read 1 generators, 1 fully recognised\n",
-          "[PC Generator] default: initialised 3 recognised generators, spawned 0 creatures\n"}) {
+    for (const char* line : {"[PC Route] group 0: id='main' points=3\n",
+                             "[PC Generator] default: read 11 generators, 11 fully recognised\n",
+                             "[PC Generator] daily: read 2 generators, 2 fully recognised\n",
+                             "[PC Generator] init: read 2 generators, 2 fully recognised\n",
+                             // The container, the buried Budlets and the bridge (no enemy or boss manager here).
+                             "[PC Generator] default: initialised 11 recognised generators, spawned 5 creatures\n"}) {
         EXPECT_NE(printed.find(line), std::string::npos) << line << printed;
     }
     GameCoreSection* core = GameCoreSection::current;
@@ -169,12 +170,18 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     EXPECT_FLOAT_EQ(core->firstNavi->position.x, 50.0f);
     EXPECT_FLOAT_EQ(core->firstNavi->position.z, 20.0f);
 
-    // The tables of the day, before any frame has run.
+    // The tables of the day, before any frame has run: only the creatures the generators birthed
+    // hold update slots, in the creatures' table.
     for (int i = 0; i < GameCoreSection::kUpdateTableCount; ++i) {
+        SCOPED_TRACE(i);
         const UpdateMgr* table = GameCoreSection::updateTables[i];
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->slotCount, GameCoreSection::kUpdateTableSlots[i]);
-        EXPECT_EQ(table->total, 0);
+        if (i == GameCoreSection::kCreature) {
+            EXPECT_GT(table->total, 0);
+        } else {
+            EXPECT_EQ(table->total, 0);
+        }
         EXPECT_EQ(table->current, 0);
     }
     EXPECT_EQ(UpdateMgr::creatureMgr, GameCoreSection::updateTables[GameCoreSection::kCreature]);
@@ -187,10 +194,12 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     ASSERT_NE(GameCoreSection::routeMgr, nullptr);
     EXPECT_NE(GameCoreSection::routeMgr->getPathFinder(FourCharId("main")), nullptr);
     EXPECT_TRUE(core->defaultRead && core->dailyRead && core->initRead && core->plantsRead);
-    // The Budl pool: the creature limit and two more, all free.
+    // The Budl pool: the creature limit and two more; the day file's free Budlets (two to four)
+    // and two in the captain's formation are born from it.
     ASSERT_NE(budlMgr, nullptr);
     EXPECT_EQ(budlMgr->getMax(), 102);
-    EXPECT_EQ(budlMgr->getSize(), 0);
+    EXPECT_GE(budlMgr->getSize(), 4);
+    EXPECT_LE(budlMgr->getSize(), 6);
     EXPECT_NE(tekiMgr, nullptr);
     EXPECT_NE(bossMgr, nullptr);
     // The world's passes see the same enemy and boss managers.
@@ -332,7 +341,11 @@ TEST_F(MainGameTest, GameOverComesWhenTheLastBudletIsGone) {
     startDay();
     for (int i = 0; i < 4; ++i) frame();
     Navi& captain = *GameCoreSection::current->firstNavi;
-    EXPECT_NE(captain.stateId, Navi::kGameOverState) << "no Budlet yet: the maximum is 0";
+    EXPECT_NE(captain.stateId, Navi::kGameOverState) << "the day file's Budlets are in the field";
+    // Every Budlet is lost.
+    GameStat::clearDay();
+    frame();
+    EXPECT_NE(captain.stateId, Navi::kGameOverState) << "no Budlet: the maximum is 0";
     GameStat::maximum = 5;
     captain.stateId = 25;
     frame();
