@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/audio/system_sounds.h"
@@ -27,6 +28,7 @@
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "game/world/plug_budl_app.h"
 #include "platform/files.h"
@@ -36,6 +38,7 @@
 #include "src/sysBrisel/world/route_mgr.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "tests/support/big_font_writer.h"
+#include "tests/support/gen_file_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/stage_text_writer.h"
@@ -334,6 +337,50 @@ TEST_F(MainGameTest, TheDayFilesCycleAndTheLimitedFilesKeepTheirWindow) {
             EXPECT_EQ(extra->generators->dayLimit, 10);
         }
     }
+}
+
+// A limited-time file registers the needs of its generators only when they have not expired by
+// the day limit it gives them; an expired one births nothing either.
+TEST_F(MainGameTest, LimitedFilesRegisterTheNeedsOfTheirUnexpiredGenerators) {
+    const std::string stageDir = path("assets/dataDir/stages/practice/");
+    for (const auto& [file, kind] : {std::pair{"soft.gen", "sluice soft"}, std::pair{"hard.gen", "sluice hard"}}) {
+        GenFileDesc desc;
+        GenRecord sluice;
+        sluice.object = genItem(kind);
+        sluice.area = genPointArea();
+        sluice.type = genOneType();
+        desc.generators = {sluice};
+        const std::vector<std::uint8_t> bytes = genFile(desc);
+        ASSERT_TRUE(platform::writeFile(stageDir + file, bytes.data(), bytes.size()));
+    }
+    // Both are read on day 2; the first gives its generators day 1 and has expired.
+    const std::string list =
+        stageListText({StageListEntry{true,
+                                      "Practice",
+                                      kDayStageScene,
+                                      0,
+                                      0,
+                                      {StageGenFile{"soft.gen", 1, 5, 0}, StageGenFile{"hard.gen", 1, 5, 9}}}});
+    ASSERT_TRUE(platform::writeFile(path("assets/dataDir/stages/stages.ini"), list.data(), list.size()));
+    startDay();
+    gameflow().day = 2;
+    gsys->sectionChangeRequested = 1;
+    {
+        StdoutCapture out;
+        StderrCapture err;
+        app_->idle();
+    }
+    ASSERT_NE(itemMgr, nullptr);
+    constexpr int kSoft = 22, kHard = 23;
+    EXPECT_EQ(itemMgr->useList[kSoft], 0);
+    EXPECT_EQ(itemMgr->useList[kHard], 1);
+    int soft = 0, hard = 0;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        soft += itemMgr->getObject(i)->objType == kSoft ? 1 : 0;
+        hard += itemMgr->getObject(i)->objType == kHard ? 1 : 0;
+    }
+    EXPECT_EQ(soft, 0);
+    EXPECT_EQ(hard, 1);
 }
 
 // Game over waits for the first Budlet of the game, and for a captain out of the states that hold it.

@@ -59,6 +59,9 @@ void ItemCreature::clearItemFields() {
 ItemMgr::ItemMgr() {
     name = "itemMgr";
     create(kCapacity);
+    // The kinds every stage has (Onions, ship, sprouts, bombs, water, ropes, seeds, keys, doors,
+    // gates and bomb stores) are in use from the start.
+    for (int kind : {16, 30, 15, 14, 1, 6, 18, 17, 2, 3, 4, 5, 13}) addUseList(kind);
 }
 
 ItemMgr::~ItemMgr() {
