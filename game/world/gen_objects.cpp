@@ -328,10 +328,22 @@ GenObjectFactory::Member GenObjectPellet::factoryMember() {
     return member("pelt", &GenObjectPellet::create, "ペレットをうむ", kV00);
 }
 void GenObjectPellet::writeExtra(Stream& stream) {
-    // The pellet configurations are not built: the stored id is written unchanged.
+    // The id comes from the configuration at the stored index. An id that matched no configuration
+    // is kept as read: index 0 stands for it, and writing configuration 0's id would turn the
+    // generator into one of another pellet.
+    const PelletConfig* config = pelletMgr != nullptr ? pelletMgr->getConfigByIndex(configIndex) : nullptr;
+    if (config != nullptr && configMatched) pelletId = config->id;
+    const char name[] = {pelletId.at(0), pelletId.at(1), pelletId.at(2), pelletId.at(3), '\0'};
+    kPelletLog.print("******* WRITE \n");
+    kPelletLog.print("id (%x) is %s\n", pelletId.value, name);
     writeReversedWord(stream, pelletId.value);
 }
-void GenObjectPellet::readExtra(Stream& stream) { pelletId = FourCharId{readReversedWord(stream)}; }
+void GenObjectPellet::readExtra(Stream& stream) {
+    pelletId = FourCharId{readReversedWord(stream)};
+    const int index = pelletMgr != nullptr ? pelletMgr->getConfigIndex(pelletId) : -1;
+    configMatched = index >= 0;
+    configIndex = configMatched ? index : 0;
+}
 void GenObjectPellet::updateUseList(Generator& /*generator*/, int /*count*/) {
     if (pelletMgr == nullptr) return;
     if (const PelletConfig* config = pelletMgr->getConfig(pelletId)) pelletMgr->addUseList(config->shapeId);

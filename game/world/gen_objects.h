@@ -62,6 +62,7 @@ public:
 
     std::int32_t configIndex = 0;
     FourCharId pelletId{"none"};
+    bool configMatched = false;  // the id read names a configuration
 };
 
 class GenObjectBoss final : public GenObject {

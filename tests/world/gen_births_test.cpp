@@ -240,6 +240,22 @@ TEST_F(GenBirthsTest, PelletsComeFromTheirConfigurationsAndCollectedShipPartsSta
     EXPECT_EQ(born->stateId, 0);
     EXPECT_EQ(generator(pellet("zzzz")).birthOne(), nullptr);
 
+    // Written back, a known id is the one of its configuration; an unknown one stays as it was.
+    for (const char* id : {"ust1", "zzzz"}) {
+        SCOPED_TRACE(id);
+        std::vector<std::uint8_t> fileForm(8);
+        RamStream in(fileForm.data(), 4);
+        const FourCharId wanted = pellet(id)->pelletId;
+        writeReversedWord(in, wanted.value);
+        RamStream read(fileForm.data(), 4);
+        GenObjectPellet* object = pellet("none");
+        object->readExtra(read);
+        RamStream out(fileForm.data() + 4, 4);
+        object->writeExtra(out);
+        RamStream back(fileForm.data() + 4, 4);
+        EXPECT_EQ(readReversedWord(back), wanted.value);
+    }
+
     Generator& part = generator(pellet("ust1"));
     EXPECT_NE(part.birthOne(), nullptr);
     playerState->parts[PelletMgr::getUfoPartIndex(FourCharId{"ust1"})].state = 1;

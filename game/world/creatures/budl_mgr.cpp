@@ -7,6 +7,10 @@
 
 BudlMgr* budlMgr = nullptr;
 
+void Budl::doKill() {
+    if (budlMgr != nullptr) budlMgr->kill(this);
+}
+
 void Budl::resetForBirth(Navi* newLeader) {
     owner = newLeader;
     leader = nullptr;

@@ -25,7 +25,7 @@ public:
     void startFormation(Navi* captain);
     void update() override {}
     void refresh(Graphics& /*gfx*/) override {}
-    void doKill() override {}
+    void doKill() override;
 
     std::int32_t colour = 0;       // 0 blue, 1 red, 2 yellow
     std::int32_t flowerStage = 0;  // 0 leaf, 1 bud, 2 flower
