@@ -20,6 +20,7 @@
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/world/world_hooks.h"
+#include "tests/support/gen_file_writer.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/world/generator_fixtures.h"
@@ -148,9 +149,7 @@ TEST_F(GenBirthsTest, AContainerIsBornByItsLabelAgainstTheFoundColours) {
         SCOPED_TRACE(std::string(c.label) + (c.found ? " found" : " not found"));
         playerState->containerFlag = c.found ? 1u << 2 : 0;
         Generator& g = generator(item(16, 2));
-        g.label =
-            FourCharId{static_cast<std::uint32_t>(c.label[0]) << 24 | static_cast<std::uint32_t>(c.label[1]) << 16 |
-                       static_cast<std::uint32_t>(c.label[2]) << 8 | static_cast<std::uint32_t>(c.label[3])};
+        g.label = FourCharId{t::fourCharValue(c.label)};
         auto* onion = static_cast<ItemCreature*>(g.birthOne());
         EXPECT_EQ(onion != nullptr, c.born);
         if (onion != nullptr) EXPECT_EQ(onion->colour, 2);
@@ -222,9 +221,7 @@ TEST_F(GenBirthsTest, PelletsComeFromTheirConfigurationsAndCollectedShipPartsSta
     ASSERT_EQ(pelletMgr->configCount, 2);
     auto pellet = [](const char* id) {
         auto* object = static_cast<GenObjectPellet*>(GenObjectPellet::create());
-        object->pelletId =
-            FourCharId{static_cast<std::uint32_t>(id[0]) << 24 | static_cast<std::uint32_t>(id[1]) << 16 |
-                       static_cast<std::uint32_t>(id[2]) << 8 | static_cast<std::uint32_t>(id[3])};
+        object->pelletId = FourCharId{t::fourCharValue(id)};
         return object;
     };
     Generator& g = generator(pellet("p001"));
