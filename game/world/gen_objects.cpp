@@ -86,9 +86,10 @@ enum ItemKind : int {
     kGrassGen = 34,
 };
 
-// The colour 0-2 of a setting; 3 or more draws one at random (3 itself becomes 0).
+// The colour 0-2 of a setting; 3 draws one at random (a draw of 3 itself becomes 0). A setting
+// outside 0-3 names no colour and is drawn at random too, so it cannot index the colour counters.
 int colourOf(int setting) {
-    if (setting < kRandomColour) return setting;
+    if (setting >= 0 && setting < kRandomColour) return setting;
     const int drawn = static_cast<int>(randUnit() * kColourCount);
     return drawn >= kColourCount ? 0 : drawn;
 }

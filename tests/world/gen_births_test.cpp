@@ -214,6 +214,15 @@ TEST_F(GenBirthsTest, BudletsAreBornBuriedFreeOrFollowingInTheirColours) {
     auto* other = static_cast<GenObjectBudl*>(GenObjectBudl::create());
     other->p00.value = 3;
     EXPECT_EQ(generator(other).birthOne(), nullptr);
+
+    // A colour outside 0-3 from damaged data is drawn like the random one.
+    auto* damaged = static_cast<GenObjectBudl*>(GenObjectBudl::create());
+    damaged->p00.value = 1;
+    damaged->p01.value = -7;
+    budlMgr->getObject(budlMgr->getFirst())->kill(false);  // room in the full pool
+    auto* odd = static_cast<Budl*>(generator(damaged).birthOne());
+    ASSERT_NE(odd, nullptr);
+    EXPECT_TRUE(odd->colour >= 0 && odd->colour <= 2) << odd->colour;
 }
 
 TEST_F(GenBirthsTest, PelletsComeFromTheirConfigurationsAndCollectedShipPartsStayAway) {
