@@ -21,6 +21,7 @@ public:
 class TekiMgr : public MonoObjectMgr {
 public:
     static constexpr int kKindCount = 35;
+    static constexpr int kPoolSize = 80;  // the enemies of a day
 
     // A pool of `count` enemies.
     explicit TekiMgr(int count);

@@ -100,6 +100,7 @@
 #include "game/world/core/stage_init.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
@@ -730,6 +731,12 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "tekiFactoryMember", g.tekiFactoryMember, kEnemies);
     list.entry(core, "loadEnemyResources", g.loadEnemyResources, kEnemies);
     list.entry("GeneratorHooks", "placeFirstCaptain", generatorHooks().placeFirstCaptain, kGameCore);
+    list.entry("GeneratorHooks", "createBoss", generatorHooks().createBoss, kBosses);
+    list.entry("GeneratorHooks", "countBossUse", generatorHooks().countBossUse, kBosses);
+    list.entry("GeneratorHooks", "bombHome", generatorHooks().bombHome, kItems);
+    list.entry("GeneratorCacheHooks", "preloadShipPart", generatorCacheHooks().preloadShipPart, kCreatures);
+    list.entry("GeneratorCacheHooks", "newShipPart", generatorCacheHooks().newShipPart, kCreatures);
+    list.entry("GeneratorCacheHooks", "placeShipPart", generatorCacheHooks().placeShipPart, kCreatures);
     const StageBannerHooks& banner = stageBannerHooks();
     list.entry("StageBannerHooks", "pumpEvents", banner.pumpEvents, kShell);
     list.entry("StageBannerHooks", "shouldQuit", banner.shouldQuit, kShell);
@@ -1057,6 +1064,17 @@ void wireGameCore() {
     worldHooks().informDeath = [](Generator& generator, Creature& creature) { generator.informDeath(creature); };
     generatorHooks().bombRespawnSeconds = [] { return static_cast<float>(settings::bombRespawnSec()); };
     generatorHooks().placeFirstCaptain = placeFirstCaptain;
+    generatorHooks().bombHome = ItemMgr::bombHome;
+    generatorHooks().createBoss = [](int kind, BirthInfo& info, const GenObjectBoss& part) -> Creature* {
+        return bossMgr != nullptr ? bossMgr->create(kind, info, part) : nullptr;
+    };
+    generatorHooks().countBossUse = [](int kind, int count) {
+        if (bossMgr != nullptr) bossMgr->countUse(kind, count);
+    };
+    GeneratorCacheHooks& cache = generatorCacheHooks();
+    cache.preloadShipPart = PelletMgr::preloadShipPart;
+    cache.newShipPart = PelletMgr::newShipPart;
+    cache.placeShipPart = PelletMgr::placeShipPart;
 
     GameCoreHooks core;
     core.budlLimit = settings::budlLimit;
@@ -1068,7 +1086,7 @@ void wireGameCore() {
     core.takePitchLook = input::takePitchLook;
     // The enemy and boss managers, made on the heap the game core selects.
     core.makeEnemyMgr = []() -> ObjectMgr* {
-        tekiMgr = heapObject<TekiMgr>(0);
+        tekiMgr = heapObject<TekiMgr>(TekiMgr::kPoolSize);
         tekiMgr->useDefaultParameters();
         return tekiMgr;
     };
@@ -1088,7 +1106,7 @@ void wireGameCore() {
     det::registerHashComponent(det::HashComponent::Captains, NaviMgr::stateHash);
     det::registerHashComponent(det::HashComponent::Budlet, BudlMgr::stateHash);
     det::registerHashComponent(det::HashComponent::Enemies, TekiMgr::stateHash);
-    det::registerHashComponent(det::HashComponent::Objects, ItemMgr::stateHash);
+    det::registerHashComponent(det::HashComponent::Objects, BossMgr::stateHash);
 
     StageBannerHooks banner;
     banner.pumpEvents = pumpWindowEvents;

@@ -1,9 +1,19 @@
 #include "game/world/gen_objects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/pellet_mgr.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/generator.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/map_object.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/creature.h"
@@ -12,6 +22,9 @@ namespace {
 
 const ambrel::ModuleLog kItemLog{"genItem"};
 const ambrel::ModuleLog kWorkLog{"genWorkObject"};
+const ambrel::ModuleLog kPelletLog{"genPellet"};
+const ambrel::ModuleLog kBossLog{"genBoss"};
+const ambrel::ModuleLog kNaviLog{"genNavi"};
 const char* const kObjectType = "object type";
 constexpr int kNameBytes = 64;  // longest kind or shape name kept; longer names match nothing
 const std::uint32_t kV00 = FourCharId{"v0.0"}.value;
@@ -46,6 +59,61 @@ void writeText(Stream& stream, const char (&text)[GenObjectItem::kTextBytes]) {
     char padded[GenObjectItem::kTextBytes] = {};
     std::strncpy(padded, text, GenObjectItem::kTextBytes - 1);
     stream.write(padded, GenObjectItem::kTextBytes);
+}
+
+constexpr std::uint32_t kGeneratorBorn = 1u << 16;  // the creature flag of the type's b01
+constexpr std::uint32_t kHeldInMouth = 1u << 15;
+constexpr int kColourCount = 3;
+constexpr int kRandomColour = 3;
+constexpr float kPi = 3.1415927f;
+constexpr float kDegreesPerHalfTurn = 180.0f;
+constexpr float kDefaultSpread = 30.0f;  // a rock or grass store without its own spread
+
+// Item kinds the birth sets up by number.
+enum ItemKind : int {
+    kDoor = 4,
+    kGem = 12,
+    kBombGen = 13,
+    kBomb = 14,
+    kSprout = 15,
+    kGoal = 16,
+    kFulcrum = 17,
+    kRope = 18,
+    kFirstSluice = 22,
+    kLastSluice = 25,
+    kWeeds = 31,
+    kRockGen = 33,
+    kGrassGen = 34,
+};
+
+// The colour 0-2 of a setting; 3 draws one at random (a draw of 3 itself becomes 0). A setting
+// outside 0-3 names no colour and is drawn at random too, so it cannot index the colour counters.
+int colourOf(int setting) {
+    if (setting >= 0 && setting < kRandomColour) return setting;
+    const int drawn = static_cast<int>(randUnit() * kColourCount);
+    return drawn >= kColourCount ? 0 : drawn;
+}
+
+float groundHeight(float x, float z) { return mapMgr != nullptr ? mapMgr->getMinY(x, z) : 0.0f; }
+
+Navi* firstCaptain() { return naviMgr != nullptr && naviMgr->numNavis() > 0 ? naviMgr->getNavi(0) : nullptr; }
+
+// The place, turn and facing of the birth.
+void placeAtBirth(Creature& creature, BirthInfo& info) {
+    creature.init(info.position);
+    creature.rotation = info.rotation;
+    creature.faceDirection = info.rotation.y;
+}
+
+// The type's b01 marks the creatures it births.
+void applyBirthFlag(Creature& creature, const BirthInfo& info) {
+    const GenType* type = info.generator != nullptr ? info.generator->genType : nullptr;
+    if (type != nullptr && type->b01.value != 0) creature.flags |= kGeneratorBorn;
+}
+
+// Health and maximum health from the generator's per-hour settings: int(hours per day) * a + b.
+float dayHealth(int perHour, int extra) {
+    return static_cast<float>(static_cast<int>(gameflow().hoursPerDay) * perHour + extra);
 }
 
 template <std::size_t N>
@@ -102,6 +170,37 @@ void GenObjectBudl::readCompact(Stream& stream) {
     p00.value = stream.readByte();
     p01.value = stream.readByte();
 }
+Creature* GenObjectBudl::birth(BirthInfo& info) {
+    const int colour = colourOf(p01.value);
+    if (p00.value == 0) {
+        ItemCreature* sprout = itemMgr != nullptr ? itemMgr->birth(ItemMgr::kSprout) : nullptr;
+        if (sprout == nullptr) return nullptr;
+        sprout->init(info.position);
+        sprout->position.y = groundHeight(sprout->position.x, sprout->position.z);
+        sprout->colour = colour;
+        sprout->startAI(0);
+        sprout->aiState = ItemCreature::kSproutState;
+        return sprout;
+    }
+    if (p00.value != 1 && p00.value != 2) return nullptr;
+    Budl* budl = budlMgr != nullptr ? budlMgr->birthBudl() : nullptr;
+    if (budl == nullptr) return nullptr;
+    GameStat::Counter& place = p00.value == 1 ? GameStat::free : GameStat::formation;
+    ++place.values[colour];
+    GameStat::update();
+    Navi* captain = firstCaptain();
+    budl->resetForBirth(captain);
+    budl->resetState();
+    budl->position = info.position;
+    budl->flags &= ~kHeldInMouth;
+    budl->setColour(colour);
+    if (p00.value == 1) {
+        budl->startFree(captain);
+    } else {
+        budl->startFormation(captain);
+    }
+    return budl;
+}
 
 // --- item
 GenObjectItem::GenObjectItem() : GenObject(FourCharId{"item"}, kObjectType, "アイテムを生む") {}
@@ -137,6 +236,79 @@ void GenObjectItem::readExtra(Stream& stream) {
         std::strcpy(text2, " ");
     }
 }
+void GenObjectItem::updateUseList(Generator& /*generator*/, int /*count*/) {
+    if (kind != kNoKind && itemMgr != nullptr) itemMgr->addUseList(kind);
+}
+Creature* GenObjectItem::birth(BirthInfo& info) {
+    if (kind == kNoKind || itemMgr == nullptr) return nullptr;
+    if (kind == kGoal) {
+        // The container of one colour: a generator labelled 'next' births it only until the colour
+        // is found, the others only once it is.
+        const std::uint8_t found = playerState != nullptr ? playerState->containerFlag : 0;
+        const bool next = info.generator != nullptr && info.generator->label == FourCharId{"next"};
+        const bool colourFound = p00.value >= 0 && p00.value < kColourCount && (found & (1u << p00.value)) != 0;
+        if (colourFound == next) return nullptr;
+    }
+    ItemCreature* item = itemMgr->birth(kind);
+    if (item == nullptr) return nullptr;
+    switch (kind) {
+        case kGem:
+            item->colour = colourOf(p00.value);
+            break;
+        case kGoal:
+            if (p00.value < 0 || p00.value >= kColourCount) kItemLog.error("illegal color type !\n");
+            item->colour = p00.value;
+            break;
+        case kRope: {
+            item->ropeIndex = p00.value;
+            const int wanted = p00.value != 0 ? kRope : kFulcrum;
+            const int index = p00.value - 1;
+            const Vector3f at = info.position;
+            ItemCreature* found = itemMgr->nearestOfKind(wanted, [&](ItemCreature& other) {
+                if (&other == item || (wanted == kRope && other.ropeIndex != index)) return ItemMgr::kFarAway;
+                const float dx = other.position.x - at.x;
+                const float dz = other.position.z - at.z;
+                return std::sqrt(dx * dx + dz * dz);
+            });
+            if (found != nullptr) {
+                item->link = found;
+                kItemLog.print(wanted == kRope ? "rope found!\n" : "fulcrum found!\n");
+            }
+            break;
+        }
+        case kWeeds:
+            item->intSetting = p03.value;
+            break;
+        case kRockGen:
+        case kGrassGen:
+            item->floatSetting = p00.value > 0 ? static_cast<float>(p00.value) : kDefaultSpread;
+            item->pair[0] = item->pair[1] = static_cast<std::int16_t>(p03.value);
+            break;
+        default:
+            if (kind >= kFirstSluice && kind <= kLastSluice) item->intSetting = p03.value;  // break threshold
+            break;
+    }
+    placeAtBirth(*item, info);
+    if (kind == kBomb) item->home = info.position;
+    item->health = item->maxHealth = dayHealth(p01.value, p02.value);
+    item->startAI(0);
+    applyBirthFlag(*item, info);
+    if (kind == kDoor && version != kV00) {
+        item->texts[0] = text1;
+        item->texts[1] = text2;
+    }
+    if (kind == kBombGen) {
+        item->pair[0] = item->pair[1] = static_cast<std::int16_t>(p00.value);
+        item->gridCell[0] =
+            static_cast<std::int16_t>(static_cast<std::int16_t>(static_cast<int>(item->position.x)) >> 4);
+        item->gridCell[1] =
+            static_cast<std::int16_t>(static_cast<std::int16_t>(static_cast<int>(item->position.z)) >> 4);
+    }
+    if (kind == kSprout) {
+        item->link = itemMgr->nearestOfKind(kGoal, [&](ItemCreature& onion) { return item->sphereDistance(onion); });
+    }
+    return item;
+}
 void GenObjectItem::writeCompact(Stream& stream) {
     stream.writeByte(static_cast<std::uint8_t>(p00.value + 1));
     stream.writeByte(static_cast<std::uint8_t>(p01.value));
@@ -157,10 +329,49 @@ GenObjectFactory::Member GenObjectPellet::factoryMember() {
     return member("pelt", &GenObjectPellet::create, "ペレットをうむ", kV00);
 }
 void GenObjectPellet::writeExtra(Stream& stream) {
-    // The pellet configurations are not built: the stored id is written unchanged.
+    // The id comes from the configuration at the stored index. An id that matched no configuration
+    // is kept as read: index 0 stands for it, and writing configuration 0's id would turn the
+    // generator into one of another pellet.
+    const PelletConfig* config = pelletMgr != nullptr ? pelletMgr->getConfigByIndex(configIndex) : nullptr;
+    if (config != nullptr && configMatched) pelletId = config->id;
+    const char name[] = {pelletId.at(0), pelletId.at(1), pelletId.at(2), pelletId.at(3), '\0'};
+    kPelletLog.print("******* WRITE \n");
+    kPelletLog.print("id (%x) is %s\n", pelletId.value, name);
     writeReversedWord(stream, pelletId.value);
 }
-void GenObjectPellet::readExtra(Stream& stream) { pelletId = FourCharId{readReversedWord(stream)}; }
+void GenObjectPellet::readExtra(Stream& stream) {
+    pelletId = FourCharId{readReversedWord(stream)};
+    const int index = pelletMgr != nullptr ? pelletMgr->getConfigIndex(pelletId) : -1;
+    configMatched = index >= 0;
+    configIndex = configMatched ? index : 0;
+}
+void GenObjectPellet::updateUseList(Generator& /*generator*/, int /*count*/) {
+    if (pelletMgr == nullptr) return;
+    if (const PelletConfig* config = pelletMgr->getConfig(pelletId)) pelletMgr->addUseList(config->shapeId);
+}
+Creature* GenObjectPellet::birth(BirthInfo& info) {
+    if (pelletMgr == nullptr) return nullptr;
+    const char name[] = {pelletId.at(0), pelletId.at(1), pelletId.at(2), pelletId.at(3), '\0'};
+    kPelletLog.print("id (%x) is %s\n", pelletId.value, name);
+    const PelletConfig* config = pelletMgr->getConfig(pelletId);
+    if (config != nullptr && config->kind.value == PelletConfig::kShipPart && playerState != nullptr &&
+        playerState->hasUfoPart(pelletId)) {
+        kPelletLog.print("Skipping duplicate UFO part %s\n", name);
+        return nullptr;
+    }
+    Pellet* pellet = pelletMgr->newPellet(pelletId);
+    if (pellet == nullptr) {
+        kPelletLog.print("FAILED!!!\n");
+        return nullptr;
+    }
+    placeAtBirth(*pellet, info);
+    pellet->startAI(0);
+    applyBirthFlag(*pellet, info);
+    const float size = pellet->config->scale.value;
+    pellet->scale = Vector3f{size, size, size};
+    pellet->startState(0);
+    return pellet;
+}
 
 // --- boss
 GenObjectBoss::GenObjectBoss() : GenObject(FourCharId{"boss"}, kObjectType, "ボスを生む") {}
@@ -194,6 +405,23 @@ void GenObjectBoss::readExtra(Stream& stream) {
         unpack(static_cast<std::uint32_t>(stream.readInt()));
     }
 }
+void GenObjectBoss::updateUseList(Generator& /*generator*/, int count) {
+    if (generatorHooks().countBossUse != nullptr) generatorHooks().countBossUse(kind, count);
+}
+Creature* GenObjectBoss::birth(BirthInfo& info) {
+    kBossLog.print("************ BOSS BIRTH START : kind = %d ************\n", kind);
+    Creature* boss = nullptr;
+    if (kind >= 0 && kind < GenObjectBoss::kBossKinds && generatorHooks().createBoss != nullptr) {
+        boss = generatorHooks().createBoss(kind, info, *this);
+    }
+    if (boss == nullptr) {
+        kBossLog.print("************ BOSS BIRTH END   : FAILURE  ************\n");
+        return nullptr;
+    }
+    kBossLog.print("************************************************\n");
+    kBossLog.print("************ BOSS BIRTH END   : SUCCESS  ************\n");
+    return boss;
+}
 void GenObjectBoss::writeCompact(Stream& stream) { stream.writeInt(static_cast<int>(packed())); }
 void GenObjectBoss::readCompact(Stream& stream) { unpack(static_cast<std::uint32_t>(stream.readInt())); }
 
@@ -205,6 +433,20 @@ GenObjectFactory::Member GenObjectPlant::factoryMember() {
 }
 void GenObjectPlant::writeExtra(Stream& stream) { stream.writeInt(kind); }
 void GenObjectPlant::readExtra(Stream& stream) { kind = stream.readInt(); }
+void GenObjectPlant::updateUseList(Generator& /*generator*/, int /*count*/) {
+    if (plantMgr != nullptr) plantMgr->addUseList(kind);
+}
+Creature* GenObjectPlant::birth(BirthInfo& info) {
+    if (plantMgr == nullptr) return nullptr;
+    Plant* plant = plantMgr->birth(kind);
+    plant->position = info.position;
+    plant->rotation = info.rotation;
+    plant->faceDirection = info.rotation.y;
+    plant->objType = ObjectKind::Plant;
+    plant->health = plant->maxHealth = 1.0f;
+    plant->startAI(0);
+    return plant;
+}
 
 // --- work
 GenObjectWorkObject::GenObjectWorkObject() : GenObject(FourCharId{"work"}, kObjectType, "仕事オブジェクト") {}
@@ -254,6 +496,26 @@ void GenObjectWorkObject::readExtra(Stream& stream) {
                        static_cast<double>(target.z));
     }
 }
+void GenObjectWorkObject::updateUseList(Generator& /*generator*/, int /*count*/) {
+    if (shapeIndex == -1 || workObjectMgr == nullptr) return;
+    workObjectMgr->addUseList(shapeIndex);
+}
+Creature* GenObjectWorkObject::birth(BirthInfo& info) {
+    if (kind < 0 || workObjectMgr == nullptr) return nullptr;
+    WorkObject* object = workObjectMgr->birth(kind, shapeIndex);
+    if (object == nullptr) return nullptr;
+    info.position.y = groundHeight(info.position.x, info.position.z);
+    placeAtBirth(*object, info);
+    if (kind == kMovingStone) {
+        object->target = target;
+        object->moveSetting = p02.value;
+        object->moveSpeed = p03.value;
+    }
+    object->health = object->maxHealth = dayHealth(p00.value, p01.value);
+    object->startAI(0);
+    applyBirthFlag(*object, info);
+    return object;
+}
 void GenObjectWorkObject::writeCompact(Stream& stream) {
     stream.writeByte(static_cast<std::uint8_t>(p00.value));
     stream.writeByte(static_cast<std::uint8_t>(p01.value));
@@ -284,6 +546,24 @@ GenObject* GenObjectNavi::create() { return make<GenObjectNavi>(); }
 GenObjectFactory::Member GenObjectNavi::factoryMember() {
     return member("navi", &GenObjectNavi::create, "generate NAVI (player2)", kV00);
 }
+Creature* GenObjectNavi::birth(BirthInfo& info) {
+    Navi* navi = naviMgr != nullptr ? naviMgr->birthNavi() : nullptr;
+    if (navi == nullptr) return nullptr;
+    kNaviLog.print("************ NAVI START POSITION ****************\n");
+    kNaviLog.print("\tpos(%f,%f,%f) angle(%f)\n", static_cast<double>(info.position.x),
+                   static_cast<double>(info.position.y), static_cast<double>(info.position.z),
+                   static_cast<double>(info.rotation.y / kPi * kDegreesPerHalfTurn));
+    kNaviLog.print("*************************************************\n");
+    navi->position = info.position;
+    navi->keptPosition = info.position;
+    navi->rotation = info.rotation;
+    navi->faceDirection = info.rotation.y;
+    navi->homePosition = info.position;
+    navi->resetForDay();  // its unit set-up
+    if (Navi* first = firstCaptain(); first != nullptr && first != navi) navi->sharedRef = first->sharedRef;
+    Navi::twoCaptains = 1;
+    return navi;
+}
 
 // --- actr
 GenObjectActor::GenObjectActor() : GenObject(FourCharId{"actr"}, kObjectType, "create actor") {}
@@ -291,6 +571,7 @@ GenObject* GenObjectActor::create() { return make<GenObjectActor>(); }
 GenObjectFactory::Member GenObjectActor::factoryMember() {
     return member("actr", &GenObjectActor::create, "create Actor", kV00);
 }
+Creature* GenObjectActor::birth(BirthInfo& /*info*/) { return nullptr; }
 void GenObjectActor::writeExtra(Stream& stream) { stream.writeInt(kind); }
 void GenObjectActor::readExtra(Stream& stream) { kind = stream.readInt(); }
 

@@ -12,6 +12,8 @@ public:
     GenObjectBudl();
     static GenObject* create();
     static GenObjectFactory::Member factoryMember();
+    // Mode 0 a buried sprout, 1 a free Budl, 2 one in the first captain's formation.
+    Creature* birth(BirthInfo& info) override;
     void writeCompact(Stream& stream) override;
     void readCompact(Stream& stream) override;
 
@@ -27,6 +29,9 @@ public:
     GenObjectItem();
     static GenObject* create();
     static GenObjectFactory::Member factoryMember();
+    // The kind joins the item manager's use list.
+    void updateUseList(Generator& generator, int count) override;
+    Creature* birth(BirthInfo& info) override;
     // File form: the kind's name, then both texts (the latest version has them).
     void writeExtra(Stream& stream) override;
     void readExtra(Stream& stream) override;
@@ -48,20 +53,28 @@ public:
     GenObjectPellet();
     static GenObject* create();
     static GenObjectFactory::Member factoryMember();
+    // The configuration's use id joins the pellet manager's use list.
+    void updateUseList(Generator& generator, int count) override;
+    // Not a ship part the player already holds.
+    Creature* birth(BirthInfo& info) override;
     void writeExtra(Stream& stream) override;
     void readExtra(Stream& stream) override;
 
     std::int32_t configIndex = 0;
     FourCharId pelletId{"none"};
+    bool configMatched = false;  // the id read names a configuration
 };
 
 class GenObjectBoss final : public GenObject {
 public:
     static constexpr std::uint32_t kLatestVersion = 2;  // a plain number, not four characters
+    static constexpr int kBossKinds = 10;               // kinds 0-9 have a boss
 
     GenObjectBoss();
     static GenObject* create();
     static GenObjectFactory::Member factoryMember();
+    void updateUseList(Generator& generator, int count) override;
+    Creature* birth(BirthInfo& info) override;
     void writeExtra(Stream& stream) override;
     void readExtra(Stream& stream) override;
     void writeCompact(Stream& stream) override;
@@ -82,6 +95,8 @@ public:
     GenObjectPlant();
     static GenObject* create();
     static GenObjectFactory::Member factoryMember();
+    void updateUseList(Generator& generator, int count) override;
+    Creature* birth(BirthInfo& info) override;
     void writeExtra(Stream& stream) override;
     void readExtra(Stream& stream) override;
 
@@ -95,6 +110,9 @@ public:
     GenObjectWorkObject();
     static GenObject* create();
     static GenObjectFactory::Member factoryMember();
+    // The shape joins the work-object manager's needed shapes.
+    void updateUseList(Generator& generator, int count) override;
+    Creature* birth(BirthInfo& info) override;
     void writeExtra(Stream& stream) override;
     void readExtra(Stream& stream) override;
     // p00, p01, p02 a byte each, p03 a float.
@@ -132,6 +150,8 @@ public:
     GenObjectNavi();
     static GenObject* create();
     static GenObjectFactory::Member factoryMember();
+    // A second captain at the birth, or none when the captain manager has no free captain.
+    Creature* birth(BirthInfo& info) override;
 };
 
 class GenObjectActor final : public GenObject {
@@ -139,6 +159,8 @@ public:
     GenObjectActor();
     static GenObject* create();
     static GenObjectFactory::Member factoryMember();
+    // No actor manager exists in the game: an actor births nothing.
+    Creature* birth(BirthInfo& info) override;
     void writeExtra(Stream& stream) override;
     void readExtra(Stream& stream) override;
 

@@ -8,6 +8,8 @@
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/node/core_node.h"
 
+class GenObjectBoss;
+
 // What the generators ask of the layers above them (the captains, the settings); an empty entry
 // is skipped.
 struct GeneratorHooks {
@@ -20,6 +22,10 @@ struct GeneratorHooks {
     Vector3f (*bombHome)(Creature& bomb) = nullptr;
     // The enemy kind's name for the death log.
     const char* (*enemyKindName)(Creature& enemy) = nullptr;
+    // The boss manager (built above the world): a boss of the kind from the birth and the boss
+    // part, or null; and the count of a kind the stage loads.
+    Creature* (*createBoss)(int kind, BirthInfo& info, const GenObjectBoss& part) = nullptr;
+    void (*countBossUse)(int kind, int count) = nullptr;
 };
 GeneratorHooks& generatorHooks();
 void setGeneratorHooks(const GeneratorHooks& hooks);

@@ -1,7 +1,12 @@
 #include "game/world/map_object.h"
 
+#include "game/world/items/map_parts.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 
@@ -48,12 +53,55 @@ void GenObjectMapParts::readExtra(Stream& stream) {
     }
 }
 
-Creature* GenObjectMapParts::birth(BirthInfo& /*info*/) {
+Creature* GenObjectMapParts::birth(BirthInfo& info) {
     kLog.print("kind is %d\n", kind);
+    // A shape index outside 0-8 names no shape: the part births nothing.
+    if (shapeIndex < 0 || shapeIndex > kLastShape) return nullptr;
+    BaseShape* shape = nullptr;
+    if (shapeIndex < kStageShapes) {
+        shape = mapMgr != nullptr ? mapMgr->stageShapes[shapeIndex] : nullptr;
+    } else if (kind == kSlider || kind == kEntity) {
+        const char* file = stockShapeName(shapeIndex);
+        shape = gsys->loadShape(file, true);
+        if (shape == nullptr) {
+            kLog.print("failed to load %s\n", file);
+            kLog.error("sorry");
+        }
+    }
     if (kind == kNone) return nullptr;
-    // A shape index outside 0-8 names no shape; sliders and entities come with the map manager's
-    // moving parts, which are not built yet, so no part is made.
-    if (kind != kSlider && kind != kEntity) kLog.print("CREATING MAP PARTS #### mp = %x\n", 0u);
+    MapParts* part = nullptr;
+    if (kind == kEntity) {
+        part = ambrel::heapObject<MapEntity>(shape);
+        part->scale = Vector3f{1.0f, 1.0f, 1.0f};
+        part->translation = info.position;
+        part->rotation = info.rotation;
+    } else if (kind == kSlider) {
+        auto* slider = ambrel::heapObject<MapSlider>(shape);
+        slider->translation = info.position;
+        slider->rotation.y = info.rotation.y;
+        slider->settings[0] = p00.value;
+        slider->settings[1] = p01.value;
+        slider->waitAtStart = p02.value;
+        slider->waitAtEnd = p04.value;
+        slider->speed = p03.value;
+        part = slider;
+    }
+    kLog.print("CREATING MAP PARTS #### mp = %x\n", part != nullptr ? 1u : 0u);
+    if (part == nullptr) return nullptr;
+    if (routeFlag == 1) {
+        part->hasRoute = true;
+        part->route.start = routeStart + info.position;
+        part->route.end = routeEnd + info.position;
+        kLog.print("start(%.1f %.1f %.1f)\n", static_cast<double>(routeStart.x), static_cast<double>(routeStart.y),
+                   static_cast<double>(routeStart.z));
+        kLog.print("start (%.1f %.1f %.1f) + info(%.1f %.1f %.1f)\n", static_cast<double>(part->route.start.x),
+                   static_cast<double>(part->route.start.y), static_cast<double>(part->route.start.z),
+                   static_cast<double>(info.position.x), static_cast<double>(info.position.y),
+                   static_cast<double>(info.position.z));
+    }
+    part->start();
+    if (mapMgr != nullptr) mapMgr->addDynShape(*part);
+    // Not a creature: the generator's live count stays as it is.
     return nullptr;
 }
 

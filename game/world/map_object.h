@@ -18,7 +18,7 @@ public:
     // Kind, shape index, route flag; with the route flag 1 the start and end vectors (both forms).
     void writeExtra(Stream& stream) override;
     void readExtra(Stream& stream) override;
-    // The sliders and entities of the map manager are not built yet: logs the kind and yields none.
+    // A slider or an entity joins the map manager's moving shapes; none is a creature.
     Creature* birth(BirthInfo& info) override;
     // The stock model of a shape index 5-8, null for others.
     static const char* stockShapeName(int shapeIndex);

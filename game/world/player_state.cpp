@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/port/progression/repair_state.h"
+#include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/stage_info.h"
 
 PlayerState* playerState = nullptr;
@@ -99,4 +100,9 @@ bool PlayerState::inTutorial() const {
     if (current != nullptr && current->courseId != kFirstCourse) return false;
     if (challengeMode != 0) return false;
     return tutorialMode != 0;
+}
+
+bool PlayerState::hasUfoPart(FourCharId id) const {
+    const int index = PelletMgr::getUfoPartIndex(id);
+    return index >= 0 && parts[index].state != 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/world/core/demo_flags.h"
+#include "src/sysBrisel/system/four_char_id.h"
 
 // The diary flags: two bits per flag (0 off, 1 on, 2 seen), the day entries and the slot of each
 // flag id of the result table.
@@ -58,6 +59,8 @@ public:
     // The per-frame bookkeeping of the pending timed demo flag and the day's Budlet history; the
     // items' own code fills it in.
     void update() {}
+    // Whether the ship part with that id has been collected.
+    bool hasUfoPart(FourCharId id) const;
 
     std::uint8_t shipLevel = 0;
     std::uint8_t shipEffectBits = 0;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -353,14 +355,20 @@ TEST_F(ProgramStartTest, DayAssetsOfTheToolRunTheMainGameTheSameWayTwice) {
             {"--coop-direct", "--netplay-deterministic", "--state-hash-log", log, "--netplay-exit-after-ticks", ticks});
         ASSERT_EQ(result.exitCode, 0) << result.output;
         EXPECT_TRUE(printsInOrder(
-            result.output,
-            {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
-             "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-             "[PC Generator] default: read 3 generators, 3 fully recognised\n",
-             "[PC Generator] daily: read 1 generators, 1 fully recognised\n",
-             "[PC Generator] init: read 1 generators, 1 fully recognised\n",
-             "[PC Generator] plant: read 0 generators, 0 fully recognised\n",
-             "[PC Generator] default: initialised 3 recognised generators", "[PC Port] Game exited normally.\n"}));
+            result.output, {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
+                            "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
+                            "[PC Generator] default: read 11 generators, 11 fully recognised\n",
+                            "[PC Generator] daily: read 2 generators, 2 fully recognised\n",
+                            "[PC Generator] init: read 2 generators, 2 fully recognised\n",
+                            "[PC Generator] plant: read 1 generators, 1 fully recognised\n",
+                            // Every kind births through its manager: the container, three buried Budlets, the
+                            // enemy, the boss and the bridge (the second captain finds no free captain in
+                            // two-player play; the others are not creatures).
+                            "[PC Generator] default: initialised 11 recognised generators, spawned 7 creatures\n",
+                            "[PC Generator] daily: initialised 2 recognised generators, spawned ",
+                            "[PC Generator] init: initialised 2 recognised generators, spawned 2 creatures\n",
+                            "[PC Generator] plant: initialised 1 recognised generators, spawned 1 creatures\n",
+                            "[PC Port] Game exited normally.\n"}));
         EXPECT_EQ(result.output.find("- MISSING, its owner exists"), std::string::npos) << result.output;
         std::set<std::string> day;
         for (const RequiredAsset* asset : assetsOf(AssetProfile::Day)) day.insert(asset->path);
@@ -378,6 +386,13 @@ TEST_F(ProgramStartTest, DayAssetsOfTheToolRunTheMainGameTheSameWayTwice) {
     EXPECT_NE(hashLines.front().substr(hashLines.front().find(' ')),
               hashLines.back().substr(hashLines.back().find(' ')))
         << "the clock moves the world hash";
+    // The born Budlets and objects are in their components (an empty walk leaves the hash's start).
+    std::istringstream last(hashLines.back());
+    std::vector<std::string> fields{std::istream_iterator<std::string>(last), std::istream_iterator<std::string>()};
+    ASSERT_EQ(fields.size(), 9u) << hashLines.back();
+    const std::string emptyWalk = "cbf29ce484222325";
+    EXPECT_NE(fields[3], emptyWalk) << "Budlet";
+    EXPECT_NE(fields[5], emptyWalk) << "items, pellets and bosses";
     EXPECT_EQ(logs[1], logs[0]);
 }
 
@@ -682,7 +697,7 @@ TEST_F(ProgramStartTest, CoopDirectStartEntersTheMainGameOnTheFirstStage) {
          "[coop] direct start: the card select starts a new run\n",
          "[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
          "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-         "[PC Generator] default: initialised 3 recognised generators", "[PC Port] Game exited normally.\n"}))
+         "[PC Generator] default: initialised 11 recognised generators", "[PC Port] Game exited normally.\n"}))
         << result.output;
     EXPECT_EQ(result.output.find("NewBudlGameSection is not built yet"), std::string::npos);
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/audio/system_sounds.h"
@@ -27,6 +28,7 @@
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "game/world/plug_budl_app.h"
 #include "platform/files.h"
@@ -36,6 +38,7 @@
 #include "src/sysBrisel/world/route_mgr.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "tests/support/big_font_writer.h"
+#include "tests/support/gen_file_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/stage_text_writer.h"
@@ -145,11 +148,12 @@ protected:
 TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     const std::string printed = startDay();
     EXPECT_EQ(gameflow().currentSectionType, kOnePlayerSection);
-    for (const char* line :
-         {"[PC Route] group 0: id='main' points=3\n", "[PC Generator] default: read 3 generators, 3 fully recognised\n",
-          "[PC Generator] daily: read 1 generators, 1 fully recognised\n",
-          "[PC Generator] init: read 1 generators, 1 fully recognised\n",
-          "[PC Generator] default: initialised 3 recognised generators, spawned 0 creatures\n"}) {
+    for (const char* line : {"[PC Route] group 0: id='main' points=3\n",
+                             "[PC Generator] default: read 11 generators, 11 fully recognised\n",
+                             "[PC Generator] daily: read 2 generators, 2 fully recognised\n",
+                             "[PC Generator] init: read 2 generators, 2 fully recognised\n",
+                             // The container, the buried Budlets and the bridge (no enemy or boss manager here).
+                             "[PC Generator] default: initialised 11 recognised generators, spawned 5 creatures\n"}) {
         EXPECT_NE(printed.find(line), std::string::npos) << line << printed;
     }
     GameCoreSection* core = GameCoreSection::current;
@@ -169,12 +173,18 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     EXPECT_FLOAT_EQ(core->firstNavi->position.x, 50.0f);
     EXPECT_FLOAT_EQ(core->firstNavi->position.z, 20.0f);
 
-    // The tables of the day, before any frame has run.
+    // The tables of the day, before any frame has run: only the creatures the generators birthed
+    // hold update slots, in the creatures' table.
     for (int i = 0; i < GameCoreSection::kUpdateTableCount; ++i) {
+        SCOPED_TRACE(i);
         const UpdateMgr* table = GameCoreSection::updateTables[i];
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->slotCount, GameCoreSection::kUpdateTableSlots[i]);
-        EXPECT_EQ(table->total, 0);
+        if (i == GameCoreSection::kCreature) {
+            EXPECT_GT(table->total, 0);
+        } else {
+            EXPECT_EQ(table->total, 0);
+        }
         EXPECT_EQ(table->current, 0);
     }
     EXPECT_EQ(UpdateMgr::creatureMgr, GameCoreSection::updateTables[GameCoreSection::kCreature]);
@@ -187,10 +197,12 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     ASSERT_NE(GameCoreSection::routeMgr, nullptr);
     EXPECT_NE(GameCoreSection::routeMgr->getPathFinder(FourCharId("main")), nullptr);
     EXPECT_TRUE(core->defaultRead && core->dailyRead && core->initRead && core->plantsRead);
-    // The Budl pool: the creature limit and two more, all free.
+    // The Budl pool: the creature limit and two more; the day file's free Budlets (two to four)
+    // and two in the captain's formation are born from it.
     ASSERT_NE(budlMgr, nullptr);
     EXPECT_EQ(budlMgr->getMax(), 102);
-    EXPECT_EQ(budlMgr->getSize(), 0);
+    EXPECT_GE(budlMgr->getSize(), 4);
+    EXPECT_LE(budlMgr->getSize(), 6);
     EXPECT_NE(tekiMgr, nullptr);
     EXPECT_NE(bossMgr, nullptr);
     // The world's passes see the same enemy and boss managers.
@@ -327,12 +339,60 @@ TEST_F(MainGameTest, TheDayFilesCycleAndTheLimitedFilesKeepTheirWindow) {
     }
 }
 
+// A limited-time file registers the needs of its generators only when they have not expired by
+// the day limit it gives them; an expired one births nothing either.
+TEST_F(MainGameTest, LimitedFilesRegisterTheNeedsOfTheirUnexpiredGenerators) {
+    const std::string stageDir = path("assets/dataDir/stages/practice/");
+    for (const auto& [file, kind] : {std::pair{"soft.gen", "sluice soft"}, std::pair{"hard.gen", "sluice hard"}}) {
+        GenFileDesc desc;
+        GenRecord sluice;
+        sluice.object = genItem(kind);
+        sluice.area = genPointArea();
+        sluice.type = genOneType();
+        desc.generators = {sluice};
+        const std::vector<std::uint8_t> bytes = genFile(desc);
+        ASSERT_TRUE(platform::writeFile(stageDir + file, bytes.data(), bytes.size()));
+    }
+    // Both are read on day 2; the first gives its generators day 1 and has expired.
+    const std::string list =
+        stageListText({StageListEntry{true,
+                                      "Practice",
+                                      kDayStageScene,
+                                      0,
+                                      0,
+                                      {StageGenFile{"soft.gen", 1, 5, 0}, StageGenFile{"hard.gen", 1, 5, 9}}}});
+    ASSERT_TRUE(platform::writeFile(path("assets/dataDir/stages/stages.ini"), list.data(), list.size()));
+    startDay();
+    gameflow().day = 2;
+    gsys->sectionChangeRequested = 1;
+    {
+        StdoutCapture out;
+        StderrCapture err;
+        app_->idle();
+    }
+    ASSERT_NE(itemMgr, nullptr);
+    constexpr int kSoft = 22, kHard = 23;
+    EXPECT_EQ(itemMgr->useList[kSoft], 0);
+    EXPECT_EQ(itemMgr->useList[kHard], 1);
+    int soft = 0, hard = 0;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        soft += itemMgr->getObject(i)->objType == kSoft ? 1 : 0;
+        hard += itemMgr->getObject(i)->objType == kHard ? 1 : 0;
+    }
+    EXPECT_EQ(soft, 0);
+    EXPECT_EQ(hard, 1);
+}
+
 // Game over waits for the first Budlet of the game, and for a captain out of the states that hold it.
 TEST_F(MainGameTest, GameOverComesWhenTheLastBudletIsGone) {
     startDay();
     for (int i = 0; i < 4; ++i) frame();
     Navi& captain = *GameCoreSection::current->firstNavi;
-    EXPECT_NE(captain.stateId, Navi::kGameOverState) << "no Budlet yet: the maximum is 0";
+    EXPECT_NE(captain.stateId, Navi::kGameOverState) << "the day file's Budlets are in the field";
+    // Every Budlet is lost.
+    GameStat::clearDay();
+    frame();
+    EXPECT_NE(captain.stateId, Navi::kGameOverState) << "no Budlet: the maximum is 0";
     GameStat::maximum = 5;
     captain.stateId = 25;
     frame();

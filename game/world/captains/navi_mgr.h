@@ -48,6 +48,11 @@ public:
     Vector3f homePosition;
     Vector3f keptPosition;  // the copy of its position that placement keeps
     Whistle whistle;
+    // The reference every captain shares with the first one (a second captain takes it over).
+    void* sharedRef = nullptr;
+
+    // 1 while a second captain born by a generator exists.
+    static inline int twoCaptains = 0;
 };
 
 class NaviMgr : public MonoObjectMgr {

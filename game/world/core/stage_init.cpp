@@ -58,7 +58,10 @@ constexpr const char* kWorkShapes[WorkObjectMgr::kShapeCount] = {
     "objects/hinderrock/cube10.mod", "objects/bridge/brd_long.mod"};
 
 // The generator file at "<directory><name>" read into the manager; false when it does not open.
-bool readGenerators(GeneratorMgr& manager, const char* directory, const char* name, bool skipStart) {
+// The needs of its unexpired generators are registered unless the caller does it later (a
+// limited-time file first gives its generators their day limit).
+bool readGenerators(GeneratorMgr& manager, const char* directory, const char* name, bool skipStart,
+                    bool registerNeeds = true) {
     char path[kPathBytes];
     std::snprintf(path, sizeof path, "%s%s", directory, name);
     Stream* stream = gsys->openFile(path, true, true);
@@ -67,7 +70,7 @@ bool readGenerators(GeneratorMgr& manager, const char* directory, const char* na
     if (skipStart) kLog.print("** FILE %s READING\n", path);
     manager.read(*stream, skipStart);
     stream->close();
-    manager.updateUseList();
+    if (registerNeeds) manager.updateUseList();
     return true;
 }
 
@@ -269,7 +272,7 @@ void initStage(GameCoreSection& core) {
             const std::uint8_t bit = static_cast<std::uint8_t>(1u << (i & 7));
             if (bits != nullptr && (bits[i >> 3] & bit) != 0) continue;
             GeneratorMgr* extra = ambrel::heapObject<GeneratorMgr>(info.fileName);
-            if (!readGenerators(*extra, directory, info.fileName, true)) continue;
+            if (!readGenerators(*extra, directory, info.fileName, true, false)) continue;
             managers[GameCoreSection::kLimitGen]->add(extra);
             if (bits != nullptr) {
                 bits[i >> 3] |= bit;
@@ -277,6 +280,7 @@ void initStage(GameCoreSection& core) {
                 for (int b = 0; b < flags->byteCount; ++b) kLog.print("%x\n", bits[b]);
             }
             for (Generator* g = extra->generators; g != nullptr; g = g->nextGenerator) g->dayLimit = info.dayLimit + 1;
+            extra->updateUseList();
         }
     }
 

@@ -7,6 +7,26 @@
 
 BudlMgr* budlMgr = nullptr;
 
+void Budl::doKill() {
+    if (budlMgr != nullptr) budlMgr->kill(this);
+}
+
+void Budl::resetForBirth(Navi* newLeader) {
+    owner = newLeader;
+    leader = nullptr;
+    mode = kFree;
+}
+
+void Budl::startFree(Navi* /*captain*/) {
+    mode = kFree;
+    leader = nullptr;
+}
+
+void Budl::startFormation(Navi* captain) {
+    mode = kFormation;
+    leader = captain;
+}
+
 BudlMgr::BudlMgr(Navi* firstCaptain, int count) : leader(firstCaptain) { create(count); }
 
 BudlMgr::~BudlMgr() {
@@ -19,8 +39,13 @@ std::uint64_t BudlMgr::stateHash() {
     if (budlMgr == nullptr) return 0;
     ambrel::det::StateHasher hasher;
     for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
-        if (const Creature* budl = budlMgr->getObject(i))
+        if (const auto* budl = static_cast<const Budl*>(budlMgr->getObject(i))) {
+            hasher.addU16(static_cast<std::uint16_t>(budl->colour));
+            hasher.addI32(budl->flowerStage);
             ambrel::det::addCreatureBlock(hasher, creatureHashBlock(*budl));
+            hasher.addF32(budl->health);
+            hasher.addI32(budl->mode);  // its state until the state machine lands
+        }
     }
     return hasher.value();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The Budlet of a day and their manager, in the least form the game core needs until the
-// creatures' own code lands: a pool of free Budls that nothing births yet, counted in the state
-// hash.
+// creatures' own code lands: a pool of Budls the generators birth, free or in a captain's
+// formation, counted in the state hash. Nothing moves them yet.
 #include <cstdint>
 
 #include "src/sysBrisel/world/creature.h"
@@ -15,12 +15,23 @@ class Budl : public Creature {
 public:
     explicit Budl(CreatureProp* props) : Creature(props) { objType = ObjectKind::Budl; }
 
+    enum Mode : std::int32_t { kFree = 0, kFormation = 1 };
+
     void setColour(int newColour) { colour = newColour; }
+    // A new Budl of the leader's: no mode, no leader yet.
+    void resetForBirth(Navi* newLeader);
+    // Roams freely, or follows the captain.
+    void startFree(Navi* captain);
+    void startFormation(Navi* captain);
     void update() override {}
     void refresh(Graphics& /*gfx*/) override {}
-    void doKill() override {}
+    void doKill() override;
 
-    std::int32_t colour = 0;  // 0 blue, 1 red, 2 yellow
+    std::int32_t colour = 0;       // 0 blue, 1 red, 2 yellow
+    std::int32_t flowerStage = 0;  // 0 leaf, 1 bud, 2 flower
+    std::int32_t mode = kFree;
+    Navi* leader = nullptr;
+    Navi* owner = nullptr;  // the captain it was born for
 };
 
 class BudlMgr : public MonoObjectMgr {
@@ -30,6 +41,8 @@ public:
     ~BudlMgr() override;
 
     Creature* createObject() override;
+    // A free Budl of the pool, or null when every entry is in use.
+    Budl* birthBudl() { return static_cast<Budl*>(birth()); }
 
     // The Budlet component of the state hash; 0 without a Budl manager.
     static std::uint64_t stateHash();

@@ -1,9 +1,141 @@
 #include "game/world/creatures/pellet_mgr.h"
 
+#include <cmath>
+#include <new>
+
+#include "game/port/state_hash.h"
+#include "game/world/core/world_hash.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+constexpr const char* kConfigFile = "parms/pelMgr.bin";
+constexpr int kSmallestRecord = 4 + 3 * 4 + 4;  // the end header, three ids, the trailing word
+
+// The 30 ship parts in their table order.
+constexpr FourCharId kShipParts[PelletMgr::kShipPartCount] = {
+    FourCharId{"ust1"}, FourCharId{"ust2"}, FourCharId{"ust3"}, FourCharId{"ust4"}, FourCharId{"ust5"},
+    FourCharId{"uf01"}, FourCharId{"uf02"}, FourCharId{"uf03"}, FourCharId{"uf04"}, FourCharId{"uf05"},
+    FourCharId{"uf06"}, FourCharId{"uf07"}, FourCharId{"uf08"}, FourCharId{"uf09"}, FourCharId{"uf10"},
+    FourCharId{"uf11"}, FourCharId{"un01"}, FourCharId{"un02"}, FourCharId{"un03"}, FourCharId{"un04"},
+    FourCharId{"un05"}, FourCharId{"un06"}, FourCharId{"un07"}, FourCharId{"un08"}, FourCharId{"un09"},
+    FourCharId{"un10"}, FourCharId{"un11"}, FourCharId{"un12"}, FourCharId{"un13"}, FourCharId{"un14"}};
+
+const ambrel::ModuleLog kLog{"pel"};
+constexpr float kFarthestCoordinate = 1000000.0f;  // beyond this a saved coordinate is damage
+constexpr float kUnmovedDistance = 40.0f;
+
+bool usablePosition(const Vector3f& v) {
+    for (float c : {v.x, v.y, v.z}) {
+        if (!std::isfinite(c) || std::fabs(c) >= kFarthestCoordinate) return false;
+    }
+    return true;
+}
+
+FourCharId readId(Stream& stream) { return FourCharId{static_cast<std::uint32_t>(stream.readInt())}; }
+
+}  // namespace
+
 PelletMgr* pelletMgr = nullptr;
+
+void PelletConfig::readRecord(Stream& stream) {
+    read(stream);
+    id = readId(stream);
+    shapeId = readId(stream);
+    thirdId = readId(stream);
+    trailing = stream.readInt();
+}
+
+void Pellet::doKill() {
+    if (pelletMgr != nullptr) pelletMgr->kill(this);
+}
+
+void Pellet::doSave(Stream& stream) {
+    stream.writeByte(recordSpawn);
+    stream.writeFloat(spawnPosition.x);
+    stream.writeFloat(spawnPosition.y);
+    stream.writeFloat(spawnPosition.z);
+}
+
+void Pellet::doLoad(Stream& stream) {
+    recordSpawn = stream.readByte();
+    spawnPosition.read(stream);
+    if (!usablePosition(position)) {
+        if (usablePosition(spawnPosition)) {
+            kLog.print("invalid saved UFO-part position; restoring spawn position\n");
+            position = spawnPosition;
+        } else {
+            kLog.print("invalid saved and spawn UFO-part positions; restoring origin\n");
+            position = spawnPosition = Vector3f{};
+        }
+    }
+    if (position.distance(spawnPosition) < kUnmovedDistance) {
+        kLog.print("UFO PARTS DIDN'T MOVE!\n");
+        position = spawnPosition;
+    }
+    startState(PelletMgr::kLoadedOnShip);
+}
+
+PelletMgr::PelletMgr() {
+    name = "pelletMgr";
+    create(kCapacity);
+    if (Stream* stream = gsys->openFile(kConfigFile, true, true)) {
+        readConfigs(*stream);
+        stream->close();
+    }
+}
 
 PelletMgr::~PelletMgr() {
     if (pelletMgr == this) pelletMgr = nullptr;
+}
+
+Creature* PelletMgr::createObject() { return new (gsys->alloc(sizeof(Pellet))) Pellet(&pelletProps); }
+
+void PelletMgr::readConfigs(Stream& stream) {
+    int count = stream.readInt();
+    const int fit = stream.getPending() / kSmallestRecord;
+    if (count > fit) count = fit;
+    if (count > kConfigCapacity) count = kConfigCapacity;
+    if (count <= 0) return;
+    auto* records = static_cast<PelletConfig*>(gsys->alloc(static_cast<int>(sizeof(PelletConfig)) * count));
+    for (int i = 0; i < count; ++i) new (&records[i]) PelletConfig;
+    for (int i = 0; i < count; ++i) records[i].readRecord(stream);
+    configs = records;
+    configCount = count;
+}
+
+PelletConfig* PelletMgr::getConfig(FourCharId id) { return getConfigByIndex(getConfigIndex(id)); }
+
+int PelletMgr::getConfigIndex(FourCharId id) const {
+    for (int i = 0; i < configCount; ++i) {
+        if (configs[i].id == id) return i;
+    }
+    return -1;
+}
+
+PelletConfig* PelletMgr::getConfigByIndex(int index) {
+    return index >= 0 && index < configCount ? &configs[index] : nullptr;
+}
+
+int PelletMgr::getUfoPartIndex(FourCharId id) {
+    for (int i = 0; i < kShipPartCount; ++i) {
+        if (kShipParts[i] == id) return i;
+    }
+    return -1;
+}
+
+Pellet* PelletMgr::newPellet(FourCharId id) {
+    PelletConfig* config = getConfig(id);
+    if (config == nullptr) return nullptr;
+    auto* pellet = static_cast<Pellet*>(birth());
+    if (pellet == nullptr) return nullptr;
+    pellet->config = config;
+    pellet->stateId = Pellet::kNoState;
+    pellet->carriers = 0;
+    pellet->scale = Vector3f{config->scale.value, config->scale.value, config->scale.value};
+    return pellet;
 }
 
 void PelletMgr::addUseList(FourCharId id) {
@@ -16,4 +148,45 @@ bool PelletMgr::isUsed(FourCharId id) const {
         if (useList[i] == id) return true;
     }
     return false;
+}
+
+bool PelletMgr::preloadShipPart(FourCharId id) {
+    const PelletConfig* config = pelletMgr != nullptr ? pelletMgr->getConfig(id) : nullptr;
+    if (config == nullptr) return false;
+    pelletMgr->addUseList(config->shapeId);
+    return true;
+}
+
+Creature* PelletMgr::newShipPart(FourCharId id) { return pelletMgr != nullptr ? pelletMgr->newPellet(id) : nullptr; }
+
+bool PelletMgr::placeShipPart(Creature& creature, const Vector3f& position) {
+    auto& pellet = static_cast<Pellet&>(creature);
+    Vector3f at = position;
+    pellet.init(at);
+    if (pellet.config != nullptr && playerState != nullptr && playerState->hasUfoPart(pellet.config->id)) return false;
+    pellet.startAI(0);
+    pellet.startState(kLoadedOnShip);
+    return true;
+}
+
+void PelletMgr::hash(ambrel::det::StateHasher& hasher) {
+    for (int i = getFirst(); !isDone(i); i = getNext(i)) {
+        const auto* pellet = static_cast<const Pellet*>(getObject(i));
+        if (pellet == nullptr) continue;
+        if (pellet->config != nullptr) {
+            hasher.addU32(pellet->config->id.value);
+            hasher.addI32(pellet->config->kind.value);
+        } else {
+            hasher.addZeros(8);
+        }
+        ambrel::det::addCreatureBlock(hasher, creatureHashBlock(*pellet));
+        if (pellet->stateId != Pellet::kNoState) {
+            hasher.addI32(pellet->stateId);
+            hasher.addI32(pellet->stateId);
+        } else {
+            hasher.addMissing();
+            hasher.addI32(0);
+        }
+        hasher.addU16(pellet->carriers);
+    }
 }

@@ -1,11 +1,39 @@
 #include "game/world/items/item_mgr.h"
 
+#include <new>
+
 #include "game/port/state_hash.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/world_hash.h"
+#include "game/world/creatures/pellet_mgr.h"
+#include "game/world/generator.h"
 #include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
+
 const ambrel::ModuleLog kLog{"WorkObjectMgr"};
+const ambrel::ModuleLog kItemLog{"itemMgr"};
+
+constexpr int kOnionColours = 3;
+
+// A creature of the list managers, made on the current game heap.
+template <typename T>
+T* newListCreature(CreatureNodeMgr& manager, CreatureProp* props) {
+    auto* creature = new (gsys->alloc(sizeof(T))) T(props);
+    manager.list.add(new (gsys->alloc(sizeof(CreatureNode))) CreatureNode(creature));
+    return creature;
+}
+
+void removeFromList(CreatureNodeMgr& manager, Creature& creature) {
+    for (CoreNode* node = manager.list.child; node != nullptr; node = node->next) {
+        if (static_cast<CreatureNode*>(node)->creature == &creature) {
+            node->remove();
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 ItemMgr* itemMgr = nullptr;
@@ -14,31 +42,151 @@ WorkObjectMgr* workObjectMgr = nullptr;
 GoalItemMgr* goalItemMgr = nullptr;
 std::int16_t ItemCreature::freeze = 0;
 
-WorkObjectMgr::~WorkObjectMgr() {
-    if (workObjectMgr == this) workObjectMgr = nullptr;
+void ItemCreature::doKill() {
+    if (itemMgr != nullptr) itemMgr->kill(this);
 }
 
-PlantMgr::~PlantMgr() {
-    if (plantMgr == this) plantMgr = nullptr;
+void ItemCreature::clearItemFields() {
+    maxHealth = floatSetting = 0.0f;
+    colour = aiState = ropeIndex = intSetting = 0;
+    home = Vector3f{};
+    link = nullptr;
+    pair[0] = pair[1] = gridCell[0] = gridCell[1] = 0;
+    texts[0] = texts[1] = nullptr;
+    stored[0] = stored[1] = stored[2] = 0;
+}
+
+ItemMgr::ItemMgr() {
+    name = "itemMgr";
+    create(kCapacity);
+    // The kinds every stage has (Onions, ship, sprouts, bombs, water, ropes, seeds, keys, doors,
+    // gates and bomb stores) are in use from the start.
+    for (int kind : {16, 30, 15, 14, 1, 6, 18, 17, 2, 3, 4, 5, 13}) addUseList(kind);
 }
 
 ItemMgr::~ItemMgr() {
     if (itemMgr == this) itemMgr = nullptr;
 }
 
+Creature* ItemMgr::createObject() { return new (gsys->alloc(sizeof(ItemCreature))) ItemCreature(&itemProps); }
+
+ItemCreature* ItemMgr::birth(int objectType) {
+    if (objectType < 0 || objectType >= kKindCount) {
+        kItemLog.print("<PolyObjectMgr::birth> id %d is invalid\n", objectType);
+        return nullptr;
+    }
+    auto* item = static_cast<ItemCreature*>(MonoObjectMgr::birth());
+    if (item == nullptr) {
+        kItemLog.print("<PolyObjectMgr> failed to give birth new object\n");
+        return nullptr;
+    }
+    item->clearItemFields();
+    item->objType = objectType;
+    return item;
+}
+
+void ItemMgr::update() {
+    MonoObjectMgr::update();
+    bombRespawnList().update(gsys->frameDt);
+}
+
+Vector3f ItemMgr::bombHome(Creature& bomb) { return static_cast<ItemCreature&>(bomb).home; }
+
 void ItemMgr::addUseList(int objectType) {
     if (objectType >= 0 && objectType < kKindCount) useList[objectType] = 1;
 }
 
+ItemCreature* ItemMgr::findGoalItem(int colour) {
+    for (int i = getFirst(); !isDone(i); i = getNext(i)) {
+        auto* item = static_cast<ItemCreature*>(getObject(i));
+        if (item != nullptr && item->objType == kGoal && item->colour == colour) return item;
+    }
+    return nullptr;
+}
+
+ItemCreature* ItemMgr::getUfo() {
+    for (int i = getFirst(); !isDone(i); i = getNext(i)) {
+        auto* item = static_cast<ItemCreature*>(getObject(i));
+        if (item != nullptr && item->objType == ObjectKind::Ufo) return item;
+    }
+    return nullptr;
+}
+
+void ItemMgr::hashItemsAndPellets(ambrel::det::StateHasher& hasher) {
+    if (itemMgr != nullptr) {
+        ItemMgr& items = *itemMgr;
+        for (int i = items.getFirst(); !items.isDone(i); i = items.getNext(i)) {
+            const auto* item = static_cast<const ItemCreature*>(items.getObject(i));
+            if (item == nullptr) continue;
+            hasher.addI32(item->objType);
+            ambrel::det::addCreatureBlock(hasher, creatureHashBlock(*item));
+            if (item->objType == kGoal) {
+                hasher.addU16(static_cast<std::uint16_t>(item->colour));
+                for (std::int32_t count : item->stored) hasher.addI32(count);
+            }
+        }
+        for (int colour = 0; colour < kOnionColours; ++colour) {
+            if (const ItemCreature* onion = items.findGoalItem(colour)) {
+                for (std::int32_t count : onion->stored) hasher.addI32(count);
+            } else {
+                hasher.addZeros(3 * 4);
+            }
+        }
+    }
+    if (pelletMgr != nullptr) pelletMgr->hash(hasher);
+}
+
 std::uint64_t ItemMgr::stateHash() {
     if (naviMgr == nullptr) return 0;
-    // No item, pellet or boss exists yet: the walks start from a fresh hash.
-    return ambrel::det::StateHasher{}.value();
+    ambrel::det::StateHasher hasher;
+    hashItemsAndPellets(hasher);
+    return hasher.value();
 }
+
+void Plant::doKill() {
+    if (plantMgr != nullptr) plantMgr->remove(*this);
+}
+
+PlantMgr::~PlantMgr() {
+    if (plantMgr == this) plantMgr = nullptr;
+}
+
+Plant* PlantMgr::birth(int kind) {
+    Plant* plant = newListCreature<Plant>(*this, &plantProps);
+    plant->kind = kind;
+    return plant;
+}
+
+void PlantMgr::remove(Creature& plant) { removeFromList(*this, plant); }
+
+void PlantMgr::addUseList(int kind) {
+    if (kind >= 0 && kind < kKindCount) useList[kind] = 1;
+}
+
+bool PlantMgr::usesKind(int kind) const { return kind >= 0 && kind < kKindCount && useList[kind] != 0; }
+
+void WorkObject::doKill() {
+    if (workObjectMgr != nullptr) workObjectMgr->remove(*this);
+}
+
+WorkObjectMgr::~WorkObjectMgr() {
+    if (workObjectMgr == this) workObjectMgr = nullptr;
+}
+
+WorkObject* WorkObjectMgr::birth(int kind, int shapeIndex) {
+    if (kind < 0 || kind >= kKindCount || shapeIndex < 0 || shapeIndex >= kShapeCount) return nullptr;
+    WorkObject* object = newListCreature<WorkObject>(*this, &workProps);
+    object->kind = kind;
+    object->shapeIndex = shapeIndex;
+    return object;
+}
+
+void WorkObjectMgr::remove(Creature& object) { removeFromList(*this, object); }
 
 void WorkObjectMgr::addUseList(int shapeIndex) {
     if (shapeIndex < 0 || shapeIndex >= kShapeCount) {
         kLog.error("WorkObjectMgr::addUseList: shape index %d out of range", shapeIndex);
+        return;
     }
     shapeNeeded[shapeIndex] = 1;
 }

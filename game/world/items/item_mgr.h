@@ -1,56 +1,162 @@
 #pragma once
-// The items of a day (Onions, the ship, buildings, bombs), the plants and the work objects, in
-// the least form the game core needs until the items' own code lands: managers that hold nothing,
-// keep the use lists the stage start fills and answer the objects' component of the state hash.
+// The items of a day (Onions, the ship, buildings, bombs, buried sprouts), the plants and the work
+// objects, in the least form the game core needs until the items' own code lands: managers that
+// birth records for the generators, hold and count them, keep the use lists the stage start fills
+// and answer the objects' component of the state hash. Nothing moves the records yet.
 #include <cstdint>
 
 #include "game/world/core/empty_object_mgr.h"
+#include "src/sysBrisel/world/creature.h"
+#include "src/sysBrisel/world/object_mgr.h"
 
-class Creature;
+namespace ambrel::det {
+class StateHasher;
+}  // namespace ambrel::det
 
-class ItemMgr : public EmptyObjectMgr {
+// An item: its object type is the kind it was born as; the fields are those its generator sets.
+class ItemCreature : public Creature {
+public:
+    static constexpr int kSproutState = 6;  // a buried sprout's simple-AI state
+
+    explicit ItemCreature(CreatureProp* props) : Creature(props) {}
+
+    void startAI(int /*mode*/) override { aiState = 0; }
+    void update() override {}
+    void refresh(Graphics& /*gfx*/) override {}
+    void doKill() override;
+    // A recycled record starts again from the fields of a fresh item.
+    void clearItemFields();
+
+    // The items' freeze word: negative while a captain event (captain down, all Budlets lost, the
+    // ship or part menus) holds the other creatures still.
+    static std::int16_t freeze;
+
+    float maxHealth = 0.0f;
+    std::int32_t colour = 0;   // Onions, gems and sprouts
+    std::int32_t aiState = 0;  // the simple AI's state
+    Vector3f home;             // a bomb's birth position
+    std::int32_t ropeIndex = 0;
+    Creature* link = nullptr;  // a rope's fulcrum or rope, a sprout's Onion
+    std::int32_t intSetting = 0;
+    float floatSetting = 0.0f;
+    std::int16_t pair[2] = {};
+    std::int16_t gridCell[2] = {};  // a bomb store's cell
+    const char* texts[2] = {};      // a door's two texts
+    std::int32_t stored[3] = {};    // an Onion's Budlets per flower stage
+};
+
+class ItemMgr : public MonoObjectMgr {
 public:
     static constexpr int kKindCount = 64;  // object types an item can have
+    static constexpr int kCapacity = 192;  // the item records of a day
+    static constexpr int kGoal = 16;       // "goal": the Onion of one colour
+    static constexpr int kSprout = 15;     // "budlhead"
+    static constexpr float kFarAway = 12800.0f;
 
-    ItemMgr() : EmptyObjectMgr("itemMgr") {}
+    ItemMgr();
     ~ItemMgr() override;
+
+    Creature* createObject() override;
+    // A new item of that object type (not initialised: the caller places and starts it), or null
+    // when the type is outside the table or every record is in use.
+    ItemCreature* birth(int objectType);
+    // The pooled items, then the bombs waiting to be born again.
+    void update() override;
 
     // The item kind of that object type is loaded at the stage start.
     void addUseList(int objectType);
     // The day's models and parameters of the kinds in use; none exist yet.
     void initialise() {}
-    // The Onion of that colour (0 blue, 1 red, 2 yellow); none yet.
-    Creature* findGoalItem(int /*colour*/) { return nullptr; }
-    // The ship; none yet.
-    Creature* getUfo() { return nullptr; }
+    // The Onion of that colour (0 blue, 1 red, 2 yellow), or null.
+    ItemCreature* findGoalItem(int colour);
+    // The ship, or null.
+    ItemCreature* getUfo();
+    // The live item of that object type with the smallest distance (kFarAway rejects the item);
+    // null when none is nearer than kFarAway.
+    template <typename Distance>
+    ItemCreature* nearestOfKind(int objectType, Distance distance);
 
-    // The objects' component of the state hash (items, pellets, bosses); 0 without a captain manager.
+    // Where a dead bomb is born again: its birth position.
+    static Vector3f bombHome(Creature& bomb);
+
+    // Items, pellets and bosses share one running hash: the items and the Onions' counts, then the
+    // pellets (the bosses are hashed by their own manager after these).
+    static void hashItemsAndPellets(ambrel::det::StateHasher& hasher);
+    // The objects' component of the state hash without bosses; 0 without a captain manager.
     static std::uint64_t stateHash();
 
+    CreatureProp itemProps;
     std::uint8_t useList[kKindCount] = {};
 };
 
-class PlantMgr : public EmptyObjectMgr {
+// A plant: its kind names its model set.
+class Plant : public Creature {
+public:
+    explicit Plant(CreatureProp* props) : Creature(props) { objType = ObjectKind::Plant; }
+
+    void update() override {}
+    void refresh(Graphics& /*gfx*/) override {}
+    void doKill() override;
+
+    std::int32_t kind = 0;
+    float maxHealth = 0.0f;
+};
+
+class PlantMgr : public CreatureNodeMgr {
 public:
     static constexpr int kKindCount = 12;
 
-    PlantMgr() : EmptyObjectMgr("plantMgr") {}
+    PlantMgr() { name = "plantMgr"; }
     ~PlantMgr() override;
 
-    // Whether any plant of the manager uses the kind; none do yet.
-    bool usesKind(int /*kind*/) const { return false; }
+    // A new plant appended to the creature list.
+    Plant* birth(int kind);
+    void remove(Creature& plant);
+    // Adds the kind to the use list unless it is there already.
+    void addUseList(int kind);
+    // Whether any plant of the manager uses the kind.
+    bool usesKind(int kind) const;
+
+    CreatureProp plantProps;
+    std::uint8_t useList[kKindCount] = {};
 };
 
-class WorkObjectMgr : public EmptyObjectMgr {
+// A bridge, slope or moving stone.
+class WorkObject : public Creature {
+public:
+    static constexpr std::int32_t kMovingStone = 1;
+
+    explicit WorkObject(CreatureProp* props) : Creature(props) { objType = kObjectType; }
+
+    void update() override {}
+    void refresh(Graphics& /*gfx*/) override {}
+    void doKill() override;
+
+    static constexpr std::int32_t kObjectType = 38;  // "workobject"
+
+    std::int32_t kind = 0;
+    std::int32_t shapeIndex = 0;
+    float maxHealth = 0.0f;
+    Vector3f target;  // a moving stone's destination
+    std::int32_t moveSetting = 0;
+    float moveSpeed = 0.0f;
+};
+
+class WorkObjectMgr : public CreatureNodeMgr {
 public:
     static constexpr int kShapeCount = 5;
+    static constexpr int kKindCount = 2;  // "bridge test", "move stone"
 
-    WorkObjectMgr() : EmptyObjectMgr("workObjectMgr") {}
+    WorkObjectMgr() { name = "workObjectMgr"; }
     ~WorkObjectMgr() override;
 
+    // A new work object of the kind on the shape, or null for a kind or shape outside the tables.
+    WorkObject* birth(int kind, int shapeIndex);
+    void remove(Creature& object);
     // Marks the shape as needed; an index above 4 stops the game.
     void addUseList(int shapeIndex);
 
+    CreatureProp workProps;
     std::uint8_t shapeNeeded[kShapeCount] = {};
 };
 
@@ -60,15 +166,24 @@ public:
     GoalItemMgr() : EmptyObjectMgr("goalItemMgr") {}
 };
 
-// The items' freeze word: negative while a captain event (captain down, all Budlets lost, the
-// ship or part menus) holds the other creatures still.
-class ItemCreature {
-public:
-    static std::int16_t freeze;
-};
-
 // The day's managers; null while none exists.
 extern ItemMgr* itemMgr;
 extern PlantMgr* plantMgr;
 extern WorkObjectMgr* workObjectMgr;
 extern GoalItemMgr* goalItemMgr;
+
+template <typename Distance>
+ItemCreature* ItemMgr::nearestOfKind(int objectType, Distance distance) {
+    ItemCreature* nearest = nullptr;
+    float best = kFarAway;
+    for (int i = getFirst(); !isDone(i); i = getNext(i)) {
+        auto* item = static_cast<ItemCreature*>(getObject(i));
+        if (item == nullptr || item->objType != objectType) continue;
+        const float d = distance(*item);
+        if (d < best) {
+            best = d;
+            nearest = item;
+        }
+    }
+    return nearest;
+}

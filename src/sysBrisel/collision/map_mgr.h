@@ -128,7 +128,9 @@ public:
     Controller* controller = nullptr;
     RoomRecord* rooms = nullptr;  // kRoomRecordCount of them
     BaseShape* mapShape = nullptr;
-    const char* stageModelPath = nullptr;  // the game core's stage model, set before loadMapShape
+    static constexpr int kStageShapeCount = 5;
+    BaseShape* stageShapes[kStageShapeCount] = {};  // the stage's own shapes for its moving parts
+    const char* stageModelPath = nullptr;           // the game core's stage model, set before loadMapShape
     DynMaterialSet materialInstance;
     DynCollShape dynShapes{nullptr, "dyncolshape"};  // root; its children are the moving shapes
     void* lightData = nullptr;                       // the map's light entries, filled by its draw

@@ -3,6 +3,7 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "game/screens/effect_tables.h"
 #include "platform/files.h"
@@ -19,6 +20,7 @@
 #include "tests/support/mod_writer.h"
 #include "tests/support/parameter_file_writer.h"
 #include "tests/support/pcr_writer.h"
+#include "tests/support/pellet_config_writer.h"
 #include "tests/support/screen_layouts.h"
 #include "tests/support/sound_startup_files.h"
 #include "tests/support/stage_text_writer.h"
@@ -166,66 +168,83 @@ Bytes stageList() { return textBytes(stageListText({StageListEntry{true, "Practi
 
 Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, std::nullopt})); }
 
-// The default file places the captain and holds an item and two creature generators: a buried
-// Budlet scattered in a circle and one enemy at a point.
+// The pellet kinds of the day: one blue pellet that the one-shot file places.
+constexpr const char* kDayPellet = "p001";
+Bytes pelletConfigs() {
+    PelletConfigDesc pellet;
+    pellet.id = pellet.shapeId = kDayPellet;
+    return pelletConfigFile({pellet});
+}
+
+GenRecord generatorAt(const char* comment, GenVector position, GenPart object, GenPart type) {
+    GenRecord record;
+    record.comment = comment;
+    record.position = position;
+    record.object = std::move(object);
+    record.area = genPointArea();
+    record.type = std::move(type);
+    return record;
+}
+
+// The default file places the captain and a generator of every kind the stage start births from
+// it: the blue container (labelled 'next', so it is born while the colour is still to be found),
+// buried Budlets scattered in a circle, an enemy, a boss, a bridge, the debug switches, a second
+// captain (none is free in two-player play), an actor, a sliding platform with its route, a
+// standing map part and a map object.
 Bytes defaultGenerators() {
     GenFileDesc file;
     file.version = kGenVersion01;
     file.start = {50.0f, 0.0f, 20.0f};
     file.startAngle = 90.0f;
-    GenRecord container;
-    container.comment = "blue container";
-    container.position = {20.0f, 0.0f, 20.0f};
-    container.object = genItem("goal", {0, 0, 0, 3});
-    container.area = genPointArea();
-    container.type = genOneType();
-    GenRecord sprouts;
-    sprouts.comment = "buried budlets";
-    sprouts.position = {70.0f, 0.0f, 20.0f};
-    sprouts.object = genBudl(0, 0);
+    GenRecord container =
+        generatorAt("blue container", {20.0f, 0.0f, 20.0f}, genItem("goal", {0, 0, 0, 3}), genOneType());
+    container.label = "next";
+    GenRecord sprouts = generatorAt("buried budlets", {70.0f, 0.0f, 20.0f}, genBudl(0, 0), genAtOnceType(3));
     sprouts.area = genCircleArea(20.0f);
-    sprouts.type = genAtOnceType(3);
-    GenRecord enemy;
-    enemy.comment = "enemy";
-    enemy.position = {90.0f, 0.0f, 30.0f};
-    enemy.object = genTeki(0);
-    enemy.area = genPointArea();
-    enemy.type = genOneType({0.0f, 180.0f, 0.0f});
-    file.generators = {container, sprouts, enemy};
+    const GenVector route = {0.0f, 0.0f, 0.0f};
+    const GenVector routeEnd = {0.0f, 0.0f, 60.0f};
+    file.generators = {
+        container,
+        sprouts,
+        generatorAt("enemy", {90.0f, 0.0f, 30.0f}, genTeki(0), genOneType({0.0f, 180.0f, 0.0f})),
+        generatorAt("boss", {-120.0f, 0.0f, -80.0f}, genBoss(0), genOneType()),
+        generatorAt("bridge", {-60.0f, 0.0f, 40.0f}, genWork("bridge test", "bridge 4"),
+                    genOneType({0.0f, 90.0f, 0.0f})),
+        generatorAt("debug switches", {0.0f, 0.0f, 0.0f}, genDebug(), genOneType()),
+        generatorAt("second captain", {80.0f, 0.0f, 20.0f}, genNavi(), genOneType()),
+        generatorAt("actor", {10.0f, 0.0f, -40.0f}, genActor(0), genOneType()),
+        generatorAt("platform", {-30.0f, 0.0f, -30.0f}, genMapParts(0, 0, std::pair{route, routeEnd}), genOneType()),
+        generatorAt("standing part", {-50.0f, 0.0f, -30.0f}, genMapParts(1, 0), genOneType()),
+        generatorAt("map object", {0.0f, 0.0f, 60.0f}, genMapObject(1), genOneType()),
+    };
     return genFile(file);
 }
 
-// The day file, in the older header without a start angle: a random number of free Budlets.
+// The day file, in the older header without a start angle: a random number of free Budlets and a
+// few of random colours in the first captain's formation.
 Bytes dayGenerators() {
     GenFileDesc file;
     file.version = kGenVersion00;
-    GenRecord budlets;
-    budlets.comment = "free budlets";
-    budlets.position = {40.0f, 0.0f, 10.0f};
-    budlets.object = genBudl(1, 0);
+    GenRecord budlets = generatorAt("free budlets", {40.0f, 0.0f, 10.0f}, genBudl(1, 0), genInitRandType(2, 4));
     budlets.area = genCircleArea(15.0f);
-    budlets.type = genInitRandType(2, 4);
-    file.generators = {budlets};
+    GenRecord followers = generatorAt("followers", {50.0f, 0.0f, 30.0f}, genBudl(2, 3), genAtOnceType(2));
+    file.generators = {budlets, followers};
     return genFile(file);
 }
 
-// The one-shot file: a bomb to carry home.
+// The one-shot file: a bomb and a pellet to carry home.
 Bytes initGenerators() {
     GenFileDesc file;
-    GenRecord bomb;
-    bomb.comment = "bomb";
-    bomb.position = {30.0f, 0.0f, 30.0f};
-    bomb.object = genItem("bomb");
-    bomb.area = genPointArea();
-    bomb.type = genOneType();
-    file.generators = {bomb};
+    file.generators = {generatorAt("bomb", {30.0f, 0.0f, 30.0f}, genItem("bomb"), genOneType()),
+                       generatorAt("pellet", {60.0f, 0.0f, -20.0f}, genPellet(kDayPellet), genOneType())};
     return genFile(file);
 }
 
-// No plants on the practice stage.
+// One clover on the practice stage.
 Bytes plantGenerators() {
     GenFileDesc file;
     file.version = kGenVersion00;
+    file.generators = {generatorAt("clover", {-20.0f, 0.0f, 50.0f}, genPlant(0), genAtOnceType(1))};
     return genFile(file);
 }
 
@@ -406,7 +425,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/intro/item_0_9.bti", F::Texture, smallTexture},
         {P::Day, "dataDir/stages/practice.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/courses/practice/practice.mod", F::Model, mapModel},
-        {P::Day, "dataDir/parms/pelMgr.bin", F::PelletRecords, noPelletRecords},
+        {P::Day, "dataDir/parms/pelMgr.bin", F::PelletRecords, pelletConfigs},
         {P::Day, "dataDir/effects/shadow.txe", F::Texture, smallTxe},
         {P::Day, "dataDir/parms/aiconst.bin", F::Parameters, aiConstants},
         {P::Day, "dataDir/parms/key.bin", F::KeyMasks, keyMasks},
@@ -422,6 +441,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/practice/init.gen", F::Generator, initGenerators},
         {P::Day, "dataDir/stages/practice/plants.gen", F::Generator, plantGenerators},
         {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, noPelletRecords},
+        // The bridge's shape, which the stage start loads for the bridge generator.
+        {P::Day, "dataDir/objects/bridge/brd_test.mod", F::Model, plainModel},
         // The pause menu with its confirmation and backdrop, and the message windows' frame and
         // wait characters.
         {P::Day, "dataDir/screen/eng_blo/pause.blo", F::Layout, screenLayout<kPauseMenu>},
