@@ -51,8 +51,10 @@
 #include "game/port/input_hook.h"
 #include "game/port/menus/menu_hooks.h"
 #include "game/port/menus/new_game_menu.h"
+#include "game/port/menus/result_prompts.h"
 #include "game/port/menus/setup_menu_dispatch.h"
 #include "game/port/menus/speedrun_menu.h"
+#include "game/port/menus/versus_overlay.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/overlay_renderer.h"
 #include "game/port/quick_save.h"
@@ -463,8 +465,8 @@ void listShellSeams(SeamList& list) {
     list.entry(frame, "rowActsOnConfirm", f.rowActsOnConfirm, kShell);
     list.entry(frame, "keepSettingsPending", f.keepSettingsPending, kShell);
     list.entry(frame, "idleCounts", f.idleCounts, kCreatureAi, false);
-    list.entry(frame, "gameFrameStamp", f.gameFrameStamp, kOverlay, false);
-    list.entry(frame, "drawVersusOverlay", f.drawVersusOverlay, kOverlay, false);
+    list.entry(frame, "gameFrameStamp", f.gameFrameStamp, kOverlay);
+    list.entry(frame, "drawVersusOverlay", f.drawVersusOverlay, kOverlay);
     list.entry(frame, "drawMissionOverlay", f.drawMissionOverlay, kOverlay, false);
     list.entry(frame, "speedrunFrame", f.speedrunFrame, kRunModes, false);
     list.entry(frame, "drawQuickLoadProgress", f.drawQuickLoadProgress, kSaves, false);
@@ -627,7 +629,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "customCharacterCount", menus.customCharacterCount, kHdModels, false);
     list.entry(menuSeam, "clearCaptainModelCache", menus.clearCaptainModelCache, kHdModels, false);
     list.entry("menu::Consumers", "setupMenus", menu::consumers().setupMenus, kOverlay);
-    list.entry("menu::Consumers", "resultPrompts", menu::consumers().resultPrompts, kOverlay, false);
+    list.entry("menu::Consumers", "resultPrompts", menu::consumers().resultPrompts, kOverlay);
     const card::SaveHooks& save = card::saveHooks();
     const std::string saveHooks = "card::SaveHooks";
     list.entry(saveHooks, "currentDay", save.currentDay, kSectionFlow);
@@ -869,7 +871,7 @@ void wireOverlay() {
     // The second game's data, the custom characters and the captains' model cache come with the HD
     // models and characters.
     menu::setMenuHooks(menus);
-    menu::setConsumers({menu::setupMenusInput, nullptr});
+    menu::setConsumers({menu::setupMenusInput, menu::resultPromptsInput});
 
     overlay::RowActions actions;
     actions.startGyroCalibration = input::startGyroCalibration;
@@ -894,6 +896,8 @@ void wireOverlay() {
     frame.drawRowColumn = overlay::drawRowColumn;
     frame.drawDetailColumn = overlay::drawDetailColumn;
     frame.restartPending = overlay::restartPending;
+    frame.gameFrameStamp = menu::gameFrameStamp;
+    frame.drawVersusOverlay = menu::drawVersusOverlay;
     overlay::setFrameHooks(frame);
     overlay::setControllerGuide([] {
         overlay::buildControllerGuide();

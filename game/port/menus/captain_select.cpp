@@ -8,6 +8,7 @@
 
 #include "game/port/coop_state.h"
 #include "game/port/menu_texture.h"
+#include "game/port/menus/menu_pointer.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
 #include "src/sysBrisel/render/graphics.h"
@@ -22,6 +23,8 @@ CaptainSelect gSelect;
 ControllersMenu gControllers;
 int gPage = 0;
 std::uint32_t gRefusalUntil = 0;
+// The grid window of the last draw, in which the pointer targets lie.
+int gGridX = 0, gGridY = 0;
 
 constexpr int kWindowWidth = 620;
 constexpr int kWindowRadius = 22;
@@ -182,7 +185,13 @@ void drawPortrait(int id, int tileX, int tileY, bool selected) {
     }
     // The Budlet colours fall back to their column of the colour icon.
     if (id < 2 || id > 4) return;
-    Texture* icon = ui::loadMenuTexture("screen/tex/budl3.bti");
+    // Loaded once: a missing icon is not asked for again every frame.
+    static bool iconTried = false;
+    static Texture* icon = nullptr;
+    if (!iconTried) {
+        iconTried = true;
+        icon = ui::loadMenuTexture("screen/tex/budl3.bti");
+    }
     if (icon == nullptr || icon->width <= 0 || icon->height <= 0) return;
     static const int kColumns[3][2] = {{0, 38}, {34, 78}, {76, 116}};
     const int* c = kColumns[id - 2];
@@ -302,15 +311,53 @@ int captainGridStep(const MenuSignals& in, int& selected, bool blocked, std::uin
     return in.back ? kGridBack : kGridNothing;
 }
 
+int captainPointerTargets(int& selected, bool consumeOnly) {
+    constexpr int kMaxTargets = 5 + 5 + 5 + 2;  // rows 0 and 1, a page of the custom row, two arrows
+    constexpr int kArrowWidth = 24;
+    zen::PointerTarget targets[kMaxTargets];
+    int ids[kMaxTargets];
+    int n = 0;
+    for (int id = 0; id < kCaptainIdCount && n < kMaxTargets - 2; ++id) {
+        int tx = 0, ty = 0;
+        if (!captainAvailable(id) || !captainTilePosition(id, gGridX, gGridY, tx, ty)) continue;
+        targets[n] = {tx, ty, tx + kTileWidth, ty + captainTileHeight()};
+        ids[n++] = id;
+    }
+    const int tiles = n;
+    int leftX = 0, rightX = 0, rowY = 0, height = 0;
+    if (captainPageArrows(gGridX, gGridY, leftX, rightX, rowY, height)) {
+        targets[n++] = {leftX, rowY, leftX + kArrowWidth, rowY + height};
+        targets[n++] = {rightX, rowY, rightX + kArrowWidth, rowY + height};
+    }
+    constexpr int kMargin = 8;
+    const PointerEvent e = readMenuPointer(targets, nullptr, n, kMargin);
+    if (consumeOnly) return 0;
+    if (e.over >= 0 && e.over < tiles) selected = ids[e.over];
+    if (e.clicked < 0) return 0;
+    if (e.clicked < tiles) {
+        selected = ids[e.clicked];
+        return 1;
+    }
+    return e.clicked == tiles ? 2 : 3;
+}
+
 int captainGridInput(int player, bool keyboardAllowed, int controllerPlayer, int& selected, bool blocked) {
     (void)player;
     const MenuHooks& h = menuHooks();
-    const MenuSignals in =
+    MenuSignals in =
         h.readSourceSignals != nullptr ? h.readSourceSignals(keyboardAllowed, controllerPlayer) : MenuSignals{};
+    if (keyboardAllowed) {
+        const int p = captainPointerTargets(selected, blocked);
+        in.confirm |= p == 1;
+        in.previousPage |= p == 2;
+        in.nextPage |= p == 3;
+    }
     return captainGridStep(in, selected, blocked, now());
 }
 
 void drawCaptainGrid(int x, int y, int player, int selected, const char* hint) {
+    gGridX = x;
+    gGridY = y;
     char line[64];
     std::snprintf(line, sizeof line, "Player %d, choose your captain", player + 1);
     ui::drawTextf(x + kWindowWidth / 2 - ui::menuTextWidth(line) / 2, y + 56, "%s", kYellow, kOutline, line);
@@ -379,6 +426,7 @@ void drawCaptainSelect() {
     ui::drawTitle(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, "Captain");
     drawCaptainGrid(cx - kWindowWidth / 2, cy - h / 2, 0, gSelect.selected,
                     "Arrows: choose    A / Enter: confirm    B / Esc: back");
+    registerMenuScreen(frame.width(), frame.height());
 }
 
 void captainSelectStep(const MenuSignals& in, std::uint32_t t) {
@@ -401,7 +449,15 @@ void captainSelectStep(const MenuSignals& in, std::uint32_t t) {
 void captainSelectInput() {
     if (!gSelect.open) return;
     const MenuHooks& h = menuHooks();
-    captainSelectStep(h.readSourceSignals != nullptr ? h.readSourceSignals(true, 0) : MenuSignals{}, now());
+    MenuSignals in = h.readSourceSignals != nullptr ? h.readSourceSignals(true, 0) : MenuSignals{};
+    const std::uint32_t t = now();
+    int selected = gSelect.selected;
+    const int p = captainPointerTargets(selected, before(t, gSelect.guardUntil));
+    gSelect.selected = selected;
+    in.confirm |= p == 1;
+    in.previousPage |= p == 2;
+    in.nextPage |= p == 3;
+    captainSelectStep(in, t);
 }
 
 // --- controllers --------------------------------------------------------------------------
@@ -473,8 +529,7 @@ void chooseCaptain(int player, std::uint32_t t) {
     const int controller = m.kind[player] == kDeviceGamepad ? player : -1;
     int selected = m.captain[player];
     const MenuHooks& h = menuHooks();
-    const MenuSignals in = h.readSourceSignals != nullptr ? h.readSourceSignals(keyboard, controller) : MenuSignals{};
-    const int r = captainGridStep(in, selected, before(t, m.guardUntil), t);
+    const int r = captainGridInput(player, keyboard, controller, selected, before(t, m.guardUntil));
     m.captain[player] = selected;
     if (r == kGridConfirmed) {
         if (player == 0) {
@@ -568,6 +623,7 @@ void drawControllers() {
         ui::drawTitle(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, "Captain");
         drawCaptainGrid(cx - kWindowWidth / 2, cy - h / 2, player, m.captain[player],
                         "Arrows: choose    A / Enter: confirm    B: reassign    Esc: back");
+        registerMenuScreen(frame.width(), frame.height());
         return;
     }
     ui::drawWindow(cx - kWindowWidth / 2, cy - 130, kWindowWidth, 260, kWindowRadius);

@@ -41,6 +41,10 @@ bool duffoModelInstalled();
 int captainGridStep(const MenuSignals& in, int& selected, bool blocked, std::uint32_t now);
 // The same reading the player's sources (keyboard when allowed; controller of that player or -1).
 int captainGridInput(int player, bool keyboardAllowed, int controllerPlayer, int& selected, bool blocked);
+// The pointer over the tiles of the last drawn grid: a movement selects a tile; the answer is 1 for
+// a clicked tile (selected), 2 and 3 for the previous and next page arrow, else 0. With
+// `consumeOnly` the pointer events are taken and nothing else happens.
+int captainPointerTargets(int& selected, bool consumeOnly);
 void drawCaptainGrid(int x, int y, int player, int selected, const char* hint);
 
 struct CaptainSelect {

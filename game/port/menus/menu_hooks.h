@@ -19,6 +19,7 @@ struct MenuSignals {
     bool ctrlC = false, ctrlV = false, backspace = false, escape = false;
     // Q / E and the controller's shoulder buttons (pages of the captain grid).
     bool previousPage = false, nextPage = false;
+    bool click = false;  // a left click this frame, anywhere
 };
 
 // The source kinds of the controllers menu's device presses and player sources.

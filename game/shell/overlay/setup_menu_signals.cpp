@@ -132,6 +132,7 @@ MenuSignals readSourceSignals(bool keyboard, int controllerPlayer) {
         s.ctrlV = ctrlHeld() && key(SDL_SCANCODE_V);
         s.backspace = key(SDL_SCANCODE_BACKSPACE);
         s.escape = key(SDL_SCANCODE_ESCAPE);
+        s.click = leftClick();
         // Player 1's console pad: the keyboard's bindings and the first controller, newly pressed.
         if (controllerPlayer <= 0) {
             s.up |= pad(input::kPadUp);
@@ -174,7 +175,7 @@ MenuSignals readSetupMenuSignals() {
     // captain grid take theirs on their own targets.
     if (expeditionLostShown() || playersMenu().open || randomizerMenu().open || speedrunMenu().open ||
         customMapsState().open) {
-        s.confirm |= leftClick();
+        s.confirm |= s.click;
     }
     return s;
 }

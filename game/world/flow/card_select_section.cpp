@@ -204,7 +204,11 @@ bool CardSelectSetupSection::openSetupMenu() {
     if (ambrel::coop::takeSetupChanged()) {
         // The speedrun and randomizer set-ups are asked by the file select's own menus.
         if (!ambrel::coop::twoPlayersChosen()) {
-            if (ambrel::randomizer::isChosenForNewRun()) return false;
+            if (ambrel::randomizer::isChosenForNewRun()) {
+                setupMenu = SetupMenu::RandomizerIntro;
+                menu::openRandomizerIntro();
+                return true;
+            }
             setupMenu = SetupMenu::CaptainSelect;
             menu::openCaptainSelect();
             return true;
@@ -274,6 +278,20 @@ void CardSelectSetupSection::takeSetupMenuResult() {
             }
             return;
         }
+        case SetupMenu::RandomizerIntro: {
+            // Continue goes on to the captain, back gives up the randomizer for the next run.
+            constexpr std::int32_t kContinue = 1, kBack = 2;
+            const std::int32_t r = menu::randomizerResult();
+            if (r == kContinue) {
+                setupMenu = SetupMenu::CaptainSelect;
+                menu::openCaptainSelect();
+            } else if (r == kBack) {
+                setupMenu = SetupMenu::None;
+                ambrel::randomizer::setEnabledForNewRun(false);
+                openFileSelect();
+            }
+            return;
+        }
         case SetupMenu::None:
             return;
     }
@@ -289,6 +307,9 @@ void CardSelectSetupSection::drawSetupMenu() {
             break;
         case SetupMenu::Controllers:
             ambrel::menu::drawControllers();
+            break;
+        case SetupMenu::RandomizerIntro:
+            ambrel::menu::drawRandomizer();
             break;
         case SetupMenu::None:
             break;
