@@ -1,7 +1,10 @@
 #include "game/port/menus/new_game_menu.h"
 
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/state/gx_context.h"
 #include "game/port/menus/menu_pointer.h"
 #include "game/port/randomizer_seed.h"
+#include "game/port/run_mode.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
 
@@ -281,8 +284,34 @@ void playersStep(const MenuSignals& in) {
     }
 }
 
+namespace {
+
+// A click on the box of one player or co-op, in a 480-high screen as wide as the window's aspect
+// gives: that option is chosen (and the click commits it).
+void playersClick() {
+    constexpr float kScreenHeight = 480.0f;
+    constexpr int kBoxTop = 210, kBoxBottom = 270, kBoxWidth = 170;
+    constexpr int kBoxLeft[] = {-275, -85};  // one player, co-op
+    const view::PointerInput& pointer = gx::context().pointerInput;
+    float fx = 0, fy = 0;
+    if (det::isDeterministic() || pointer.pendingClick == nullptr || !pointer.pendingClick(fx, fy)) return;
+    if (pointer.consumeClick != nullptr) pointer.consumeClick();
+    const float aspect = view::windowAspectRatio();
+    const float width = aspect > 0.0f ? kScreenHeight * aspect : 640.0f;
+    const int x = int(fx * width), y = int(fy * kScreenHeight), cx = int(width) / 2;
+    if (y < kBoxTop || y > kBoxBottom) return;
+    for (int option = kPlayersOne; option <= kPlayersCoop; ++option) {
+        const int left = cx + kBoxLeft[option];
+        if (x >= left && x < left + kBoxWidth) gPlayers.cursor = option;
+    }
+}
+
+}  // namespace
+
 void playersInput() {
-    if (gPlayers.open) playersStep(readMenuSignals());
+    if (!gPlayers.open) return;
+    playersClick();
+    playersStep(readMenuSignals());
 }
 
 // --- expedition lost ----------------------------------------------------------------------

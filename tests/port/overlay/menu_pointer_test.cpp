@@ -97,6 +97,26 @@ TEST_F(MenuPointerTest, AClickOnANewGameBoxSetsItsRowAndOnStartStartsTheRun) {
     EXPECT_EQ(newGameResult(), 2);
 }
 
+TEST_F(MenuPointerTest, AClickOnAPlayersBoxChoosesThatOptionAndCommitsIt) {
+    MenuHooks hooks;
+    hooks.readSignals = [] {
+        MenuSignals s;
+        s.confirm = true;  // the click's confirm, as the program's signals have it
+        return s;
+    };
+    hooks.setCoopPlayers = [](int) {};
+    setMenuHooks(hooks);
+    const float savedAspect = gl::sceneTarget().aspect;
+    gl::sceneTarget().aspect = 4.0f / 3.0f;  // a 640 x 480 screen
+    openPlayers();
+    ASSERT_EQ(playersMenu().cursor, kPlayersOne);
+    clickAt(320 - 85 + 20, 240);  // inside the co-op box
+    playersInput();
+    EXPECT_EQ(playersResult(), 2);
+    gl::sceneTarget().aspect = savedAspect;
+    setMenuHooks({});
+}
+
 TEST_F(MenuPointerTest, APointerOverACaptainTileSelectsItAndAClickConfirms) {
     openCaptainSelect();
     // The grid as the captain select draws it on a 640 x 480 layer: window 620 wide, 389 high.
