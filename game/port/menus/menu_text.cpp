@@ -1,5 +1,6 @@
 #include "game/port/menus/menu_text.h"
 
+#include <cctype>
 #include <string>
 
 #include "src/sysBrisel/render/font.h"
@@ -78,6 +79,30 @@ void fitTextMeasured(const char* text, char* out, std::size_t capacity, int maxW
 
 void fitText(const char* text, char* out, std::size_t capacity, int maxWidth, int size) {
     fitTextMeasured(text, out, capacity, maxWidth, size, menuTextWidthAt);
+}
+
+void drawParagraph(int x, int y, int width, const char* text, ui::Rgba colour, int bottom) {
+    constexpr int kSize = 10, kHeight = 15, kLineStep = 20;
+    std::string line;
+    const std::string all = text != nullptr ? text : "";
+    std::size_t at = 0;
+    while (at < all.size() && y < bottom) {
+        while (at < all.size() && std::isspace(static_cast<unsigned char>(all[at])) != 0) ++at;
+        std::size_t end = at;
+        while (end < all.size() && std::isspace(static_cast<unsigned char>(all[end])) == 0) ++end;
+        if (end == at) break;
+        const std::string word = all.substr(at, end - at);
+        at = end;
+        const std::string candidate = line.empty() ? word : line + " " + word;
+        if (!line.empty() && menuTextWidthAt(candidate.c_str(), kSize) > width) {
+            drawMenuText(x, y, line.c_str(), colour, kSize, kHeight);
+            y += kLineStep;
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.empty() && y < bottom) drawMenuText(x, y, line.c_str(), colour, kSize, kHeight);
 }
 
 }  // namespace ambrel::menu

@@ -7,6 +7,7 @@
 #include "game/port/menus/randomizer_menu.h"
 #include "game/port/menus/speedrun_menu.h"
 #include "game/port/menus/vs_options_menu.h"
+#include "game/port/menus/zone_map.h"
 
 namespace ambrel::menu {
 
@@ -35,6 +36,8 @@ bool setupMenusInput() {
         vsOptionsInput();
     } else if (customMapsState().open) {
         customMapsInput();
+    } else if (zoneMap().open) {
+        zoneMapInput();
     } else {
         return false;
     }

@@ -10,6 +10,7 @@
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/menus/randomizer_menu.h"
 #include "game/port/menus/speedrun_menu.h"
+#include "game/port/menus/zone_map.h"
 #include "game/port/run_mode.h"
 #include "game/shell/input/controller_assignment.h"
 #include "game/shell/input/input_bindings.h"
@@ -174,7 +175,7 @@ MenuSignals readSetupMenuSignals() {
     // A left click confirms in the menus that take a click anywhere; the new-game menu and the
     // captain grid take theirs on their own targets.
     if (expeditionLostShown() || playersMenu().open || randomizerMenu().open || speedrunMenu().open ||
-        customMapsState().open) {
+        customMapsState().open || zoneMap().open) {
         s.confirm |= s.click;
     }
     return s;
