@@ -583,6 +583,7 @@ void controllersStep(const MenuSignals& keys, std::uint32_t t) {
         in.confirm |= second.confirm;
         in.back |= second.back;
     }
+    in.confirm |= in.click;
     if (in.left || in.right) m.summary ^= 1;
     if (in.confirm) {
         if (m.summary == 1) {
@@ -602,11 +603,14 @@ void controllersInput() {
     MenuSignals keys;
     if (m.step == kControllersSummary) {
         keys = h.readSourceSignals != nullptr ? h.readSourceSignals(true, 0) : MenuSignals{};
+    } else if (m.step == kWaitFirstDevice || m.step == kWaitSecondDevice) {
+        // Waiting for a device: the back key or the console pad's B leaves the menu.
+        const MenuSignals all = h.readSourceSignals != nullptr ? h.readSourceSignals(true, -1) : MenuSignals{};
+        keys.back = all.back;
     } else {
-        // The device and captain steps read the keyboard's back and Escape only; the rest is the
-        // device presses and the captain grid's own sources.
-        keys.back = h.escapePressed != nullptr && h.escapePressed();
-        keys.escape = keys.back;
+        // Choosing a captain: Escape leaves the menu; the grid's own back (a controller's B, as
+        // its hint says) reassigns the controllers.
+        keys.escape = h.escapePressed != nullptr && h.escapePressed();
     }
     controllersStep(keys, now());
 }

@@ -539,16 +539,10 @@ void drawOverlays(Graphics& gfx, int W, int H, std::uint32_t t) {
                      21);
         int textTop = top + 52;
         if (picture) {
-            const ui::ArtTexture art = folderPicture(c.document.introImage);
-            if (art.texture != nullptr && art.width > 0 && art.height > 0) {
-                constexpr int kMaxPicture = 180;
-                const int w = std::min(pw - 40, art.width * kMaxPicture / art.height);
-                const int h = std::min(kMaxPicture, w * art.height / art.width);
-                ui::drawImage(left + 20, top + 52, w, h, art.texture,
-                              float(art.width) / float(std::max<int>(1, art.texture->width)),
-                              float(art.height) / float(std::max<int>(1, art.texture->height)), kWhite, 0);
-                textTop = top + 52 + h + 10;
-            }
+            constexpr int kMaxPicture = 180;
+            const int h =
+                drawCampaignPicture(c.folder, c.document.introImage, left + 20, top + 52, pw - 40, kMaxPicture);
+            if (h > 0) textTop = top + 52 + h + 10;
         }
         drawParagraph(left + 20, textTop, pw - 40, displayName(c.document.intro, c.document.introEn, es()).c_str(),
                       kLight, top + height - 50);
