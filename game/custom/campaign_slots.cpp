@@ -1,8 +1,10 @@
 #include "game/custom/campaign_slots.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "game/custom/campaign_request.h"
+#include "game/custom/loaded_campaign.h"
 #include "platform/files.h"
 
 namespace ambrel {
@@ -40,6 +42,14 @@ std::string campaignSlotText(const CampaignSlotState& state) {
             << z.medal << "\n";
     }
     out << "ending " << state.ending << "\n";
+    if (!state.currentZone.empty()) out << "current " << state.currentZone << "\n";
+    for (const std::string& zone : state.newlyUnlocked) out << "unlocked " << zone << "\n";
+    for (std::string line : state.diary) {
+        std::replace(line.begin(), line.end(), '\n', ' ');  // one line per entry
+        std::replace(line.begin(), line.end(), '\r', ' ');
+        out << "diary " << line << "\n";
+    }
+    if (state.extraDays != 0) out << "extradays " << state.extraDays << "\n";
     return out.str();
 }
 
@@ -74,6 +84,18 @@ bool readCampaignSlot(const std::string& path, CampaignSlotState& state) {
             if (ok) state.zones.push_back(z);
         } else if (key == "ending") {
             ok = readInt(in, state.ending);
+        } else if (key == "current") {
+            ok = static_cast<bool>(in >> state.currentZone);
+        } else if (key == "unlocked") {
+            std::string zone;
+            ok = static_cast<bool>(in >> zone);
+            if (ok) state.newlyUnlocked.push_back(zone);
+        } else if (key == "diary") {
+            std::string text;
+            std::getline(in >> std::ws, text);
+            state.diary.push_back(text);
+        } else if (key == "extradays") {
+            ok = readInt(in, state.extraDays);
         }
         // Keys of later versions are passed over.
         if (!ok) return false;
@@ -105,6 +127,10 @@ bool startCampaignSlot(CampaignEntry& campaign, int slot, int players, const Mis
         }
     }
     campaignRunModifiers = modifiers;
+    // The zone map of the run reads the campaign and the slot; a document that does not read
+    // leaves it without one (the run's own start reports the document's errors).
+    std::string ignored;
+    loadCampaign(campaign.folder, path, ignored);
     requestCampaignStart(campaign.folder, "", path);
     return true;
 }

@@ -25,6 +25,7 @@ struct ZoneProgressEntry {
     std::string zone;
     std::array<bool, 3> flags{};  // unlocked, visited, completed
     std::int32_t medal = -1;
+    friend bool operator==(const ZoneProgressEntry&, const ZoneProgressEntry&) = default;
 };
 
 struct CampaignSlotState {
@@ -33,7 +34,11 @@ struct CampaignSlotState {
     std::vector<std::string> parts;        // ship parts collected
     std::array<std::int32_t, 3> budlet{};  // per colour: blue, red, yellow
     std::vector<ZoneProgressEntry> zones;
-    std::int32_t ending = -1;  // -1 none, 1 campaign complete, 0 out of days
+    std::int32_t ending = -1;                // -1 none, 1 campaign complete, 0 out of days
+    std::string currentZone;                 // the zone where the ship stands; empty: the start zone
+    std::vector<std::string> newlyUnlocked;  // zones unlocked since the zone map was last shown
+    std::vector<std::string> diary;          // the diary's lines, one per day played
+    std::int32_t extraDays = 0;              // the run's extra days (its modifiers)
     friend bool operator==(const CampaignSlotState&, const CampaignSlotState&) = default;
 };
 

@@ -380,6 +380,33 @@ std::uint64_t stateHash() {
     return h.value();
 }
 
+MatchView matchView() {
+    MatchView v;
+    v.match = match.matchCount;
+    for (int i = 0; i < 2; ++i) {
+        v.points[i] = match.score[i];
+        v.parts[i] = match.pieces[i];
+        v.alive[i] = match.alive[i];
+        v.rocket[i] = match.rocket[i];
+    }
+    v.rocketMax = matchRules.rocketHp;
+    v.rocketRule = matchRules.rocketWin;
+    v.winner = match.winner;
+    v.rocketDestroyed = match.rocketDestroyed;
+    v.duration = matchRules.duration;
+    v.elapsed = match.elapsed;
+    v.countdown = countdownValue();
+    v.status = match.bannerText;
+    v.statusTime = match.bannerTimer;
+    v.winnerTick = match.endTick;
+    v.sharedChoice = match.endCursor;
+    return v;
+}
+
+void chooseEnd(int choice) {
+    if (choice == kChoiceRematch || choice == kChoiceTitle) match.endChoice = choice;
+}
+
 }  // namespace ambrel::vs
 
 namespace ambrel::det::detail {

@@ -77,4 +77,27 @@ bool noPendingRematch();  // always false
 // FNV-1a 64 of the rules and the match state, in the order of the state hashes.
 std::uint64_t stateHash();
 
+// What the versus overlay and its result prompt read of the match.
+struct MatchView {
+    std::uint32_t match = 0;  // changes at each new match
+    std::int32_t points[2] = {0, 0};
+    std::int32_t parts[2] = {0, 0};
+    std::int32_t alive[2] = {0, 0};
+    float rocket[2] = {0.0f, 0.0f};
+    float rocketMax = 0.0f;
+    bool rocketRule = false;
+    std::int32_t winner = -1;
+    bool rocketDestroyed = false;
+    float duration = 0.0f;
+    float elapsed = 0.0f;
+    int countdown = -1;
+    const char* status = "";
+    float statusTime = 0.0f;
+    std::int64_t winnerTick = -1;
+    std::int32_t sharedChoice = 0;  // the result choice of deterministic play (0 Rematch, 1 Back to title)
+};
+MatchView matchView();
+// The rematch prompt's answer outside deterministic play: 1 rematch, 2 back to the title.
+void chooseEnd(int choice);
+
 }  // namespace ambrel::vs

@@ -19,6 +19,7 @@
 #include "game/audio/system_sounds.h"
 #include "game/audio/wave_scenes.h"
 #include "game/content/budlet_models.h"
+#include "game/content/hd_models.h"
 #include "game/content/texture_packs.h"
 #include "game/content/texture_replacement.h"
 #include "game/custom/custom_map_files.h"
@@ -51,7 +52,10 @@
 #include "game/port/menus/menu_hooks.h"
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/menus/randomizer_menu.h"
+#include "game/port/menus/result_prompts.h"
+#include "game/port/menus/setup_menu_dispatch.h"
 #include "game/port/menus/speedrun_menu.h"
+#include "game/port/menus/versus_overlay.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/overlay_renderer.h"
 #include "game/port/quick_load_prompt.h"
@@ -71,6 +75,7 @@
 #include "game/shell/crash_handler.h"
 #include "game/shell/frame_scheduler.h"
 #include "game/shell/input/button_prompts.h"
+#include "game/shell/input/controller_assignment.h"
 #include "game/shell/input/input_bindings.h"
 #include "game/shell/input/input_devices.h"
 #include "game/shell/input/input_layer.h"
@@ -87,6 +92,7 @@
 #include "game/shell/overlay/settings_panel.h"
 #include "game/shell/overlay/settings_panel_draw.h"
 #include "game/shell/overlay/texture_pack_pages.h"
+#include "game/shell/overlay/setup_menu_signals.h"
 #include "game/shell/settings/content_settings.h"
 #include "game/shell/settings/display_settings.h"
 #include "game/shell/settings/settings.h"
@@ -114,6 +120,7 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/plug_budl_app.h"
 #include "game/world/quick_save_view.h"
+#include "platform/files.h"
 #include "src/sysBrisel/camera/frustum.h"
 #include "src/sysBrisel/console/audio_pump.h"
 #include "src/sysBrisel/console/os.h"
@@ -304,6 +311,23 @@ int menuPointerOverTarget(float x, float y, const zen::PointerTarget* targets, c
 }
 int versusCreatureLimit() { return vs::rules().creatureLimit; }
 
+// The controllers menu's hand assignment of the players' devices.
+void applyPlayerSources(int kind1, std::int32_t gamepad1, int kind2, std::int32_t gamepad2) {
+    input::manualAssignment = true;
+    input::manualSlots[0] = {kind1, gamepad1};
+    input::manualSlots[1] = {kind2, gamepad2};
+    input::pendingReassignment[0] = input::pendingReassignment[1] = false;
+    input::assignControllers();
+}
+const char* controllerName(std::int32_t gamepad) {
+    SDL_GameController* c = input::findController(gamepad);
+    return c != nullptr ? SDL_GameControllerName(c) : nullptr;
+}
+bool hdModelFileExists(int kind) {
+    const std::string path = hdModelPath(kind);
+    return !path.empty() && platform::fileExists(path);
+}
+
 // Keyboard, mouse and controllers fill the four pad records; the poll also drains SDL's events
 // (a closed window ends the loop) and answers the reset combination of the retrace watcher.
 void pollPads() {
@@ -467,8 +491,8 @@ void listShellSeams(SeamList& list) {
     list.entry(frame, "rowActsOnConfirm", f.rowActsOnConfirm, kShell);
     list.entry(frame, "keepSettingsPending", f.keepSettingsPending, kShell);
     list.entry(frame, "idleCounts", f.idleCounts, kCreatureAi, false);
-    list.entry(frame, "gameFrameStamp", f.gameFrameStamp, kOverlay, false);
-    list.entry(frame, "drawVersusOverlay", f.drawVersusOverlay, kOverlay, false);
+    list.entry(frame, "gameFrameStamp", f.gameFrameStamp, kOverlay);
+    list.entry(frame, "drawVersusOverlay", f.drawVersusOverlay, kOverlay);
     list.entry(frame, "drawMissionOverlay", f.drawMissionOverlay, kOverlay, false);
     list.entry(frame, "speedrunFrame", f.speedrunFrame, kRunModes, false);
     list.entry(frame, "drawQuickLoadProgress", f.drawQuickLoadProgress, kSaves, false);
@@ -612,12 +636,26 @@ void listEngineSeams(SeamList& list) {
     list.entry(storySeam, "buildMainGame", story.buildMainGame, kSectionFlow);
     const menu::MenuHooks& menus = menu::menuHooks();
     const std::string menuSeam = "menu::MenuHooks";
-    list.entry(menuSeam, "readSignals", menus.readSignals, kOverlay, false);
-    list.entry(menuSeam, "resetInput", menus.resetInput, kOverlay, false);
-    list.entry(menuSeam, "pressedScancode", menus.pressedScancode, kOverlay, false);
-    list.entry(menuSeam, "pressedGamepadInput", menus.pressedGamepadInput, kOverlay, false);
-    list.entry(menuSeam, "confirmHeld", menus.confirmHeld, kOverlay, false);
+    list.entry(menuSeam, "readSignals", menus.readSignals, kOverlay);
+    list.entry(menuSeam, "resetInput", menus.resetInput, kOverlay);
+    list.entry(menuSeam, "pressedScancode", menus.pressedScancode, kOverlay);
+    list.entry(menuSeam, "pressedGamepadInput", menus.pressedGamepadInput, kOverlay);
+    list.entry(menuSeam, "confirmHeld", menus.confirmHeld, kOverlay);
     list.entry(menuSeam, "saveSettings", menus.saveSettings, kShell);
+    list.entry(menuSeam, "readSourceSignals", menus.readSourceSignals, kOverlay);
+    list.entry(menuSeam, "escapePressed", menus.escapePressed, kOverlay);
+    list.entry(menuSeam, "deletePressed", menus.deletePressed, kOverlay);
+    list.entry(menuSeam, "lastDevicePress", menus.lastDevicePress, kShell);
+    list.entry(menuSeam, "applyPlayerSources", menus.applyPlayerSources, kShell);
+    list.entry(menuSeam, "resetControllerAssignment", menus.resetControllerAssignment, kShell);
+    list.entry(menuSeam, "controllerName", menus.controllerName, kShell);
+    list.entry(menuSeam, "hdModelFileExists", menus.hdModelFileExists, kHdModels);
+    list.entry(menuSeam, "secondGameData", menus.secondGameData, kHdModels, false);
+    list.entry(menuSeam, "scanCharacters", menus.scanCharacters, kHdModels, false);
+    list.entry(menuSeam, "customCharacterCount", menus.customCharacterCount, kHdModels, false);
+    list.entry(menuSeam, "clearCaptainModelCache", menus.clearCaptainModelCache, kHdModels, false);
+    list.entry("menu::Consumers", "setupMenus", menu::consumers().setupMenus, kOverlay);
+    list.entry("menu::Consumers", "resultPrompts", menu::consumers().resultPrompts, kOverlay);
     const card::SaveHooks& save = card::saveHooks();
     const std::string saveHooks = "card::SaveHooks";
     list.entry(saveHooks, "currentDay", save.currentDay, kSectionFlow);
@@ -805,8 +843,13 @@ void wireInput(PadRecord* pads) {
     services.dropPendingLoad = dropPendingLoad;
     services.drawableSize = drawableSize;
     services.overlayOpen = [] { return overlay::settingsPanelOpen() || overlay::isOpen(); };
-    services.overlayOwnsInput = [] { return overlay::bindingCapture.page != 0 || menu::waitRelease; };
-    services.overlayUpdate = [](PadRecord*) { menu::dispatchInput(); };
+    services.overlayOwnsInput = [] {
+        return overlay::bindingCapture.page != 0 || menu::waitRelease || menu::setupMenuHoldsPad();
+    };
+    services.overlayUpdate = [](PadRecord* pads) {
+        menu::notePadRecords(pads);
+        menu::dispatchInput();
+    };
     services.menuClick = menu::noteMenuClick;
     services.pumpAudio = vaudio::pumpOutput;
     services.requestQuickSave = quicksave::requestSave;
@@ -846,7 +889,25 @@ void wireOverlay() {
     menus.setResetBinding = setSpeedrunResetBinding;
     menus.keyName = [](int code) { return input::bindingName(code); };
     menus.budletLimit = settings::budlLimit;
+    // Their input: the menu input routines read per menu, the speedrun menu's capture reads, the
+    // device presses and player sources of the controllers menu.
+    menus.readSignals = menu::readSetupMenuSignals;
+    menus.readSourceSignals = menu::readSourceSignals;
+    menus.resetInput = menu::resetInputRepeat;
+    menus.pressedScancode = menu::pressedScancode;
+    menus.pressedGamepadInput = menu::pressedGamepadInput;
+    menus.escapePressed = menu::escapePressed;
+    menus.deletePressed = menu::deletePressed;
+    menus.confirmHeld = menu::setupConfirmHeld;
+    menus.lastDevicePress = menu::lastDevicePress;
+    menus.applyPlayerSources = applyPlayerSources;
+    menus.resetControllerAssignment = input::resetControllerAssignment;
+    menus.controllerName = controllerName;
+    menus.hdModelFileExists = hdModelFileExists;
+    // The second game's data, the custom characters and the captains' model cache come with the HD
+    // models and characters.
     menu::setMenuHooks(menus);
+    menu::setConsumers({menu::setupMenusInput, menu::resultPromptsInput});
 
     overlay::RowActions actions;
     actions.openSaveFolder = overlay::openSaveFolder;
@@ -883,6 +944,8 @@ void wireOverlay() {
     frame.drawRowColumn = overlay::drawRowColumn;
     frame.drawDetailColumn = overlay::drawDetailColumn;
     frame.restartPending = overlay::restartPending;
+    frame.gameFrameStamp = menu::gameFrameStamp;
+    frame.drawVersusOverlay = menu::drawVersusOverlay;
     overlay::setFrameHooks(frame);
     overlay::setControllerGuide([] {
         overlay::buildControllerGuide();

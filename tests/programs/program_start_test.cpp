@@ -304,7 +304,7 @@ TEST_F(ProgramStartTest, BootAssetsOfTheToolRunTheDeterministicTicks) {
     // The frames reach the window through the end-of-frame pass, whose unbuilt steps are listed.
     EXPECT_EQ(result.output.find("   BGXGraphics::hooks.present: "), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("   overlay::FrameHooks.drawSettingsPanel: empty"), std::string::npos);
-    EXPECT_NE(result.output.find("   overlay::FrameHooks.drawVersusOverlay: empty"), std::string::npos);
+    EXPECT_NE(result.output.find("   overlay::FrameHooks.drawMissionOverlay: empty"), std::string::npos);
 
     std::set<std::string> boot;
     for (const RequiredAsset* asset : assetsOf(AssetProfile::Boot)) boot.insert(asset->path);
@@ -627,7 +627,7 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
         });
     };
     for (const char* seam : {"input::Services.textEntryActive", "det::setCameraYawCapture",
-                             "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.drawVersusOverlay"}) {
+                             "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.drawMissionOverlay"}) {
         EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
     }
     for (const char* seam : {"input::Services.drawableSize",

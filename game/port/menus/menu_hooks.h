@@ -17,6 +17,19 @@ struct MenuSignals {
     // Raw keys of the code entry: Ctrl+C and Ctrl+V pressed this frame, Backspace (also counted
     // in back), Escape.
     bool ctrlC = false, ctrlV = false, backspace = false, escape = false;
+    // Q / E and the controller's shoulder buttons (pages of the captain grid).
+    bool previousPage = false, nextPage = false;
+    bool click = false;  // a left click this frame, anywhere
+};
+
+// The source kinds of the controllers menu's device presses and player sources.
+enum DeviceKind : int { kDeviceNone = 0, kDeviceKeyboard = 1, kDeviceGamepad = 2 };
+
+// The shell's count of presses on any device and the last one's kind and gamepad instance.
+struct DevicePress {
+    std::uint32_t count = 0;
+    int kind = kDeviceNone;
+    std::int32_t gamepad = -1;
 };
 
 // The speedrun settings the speedrun menu edits.
@@ -49,6 +62,26 @@ struct MenuHooks {
     bool (*liveSplitConnected)() = nullptr;
     // The effective creature limit of the run (100 in speedrun mode, at most 80 in hard mode).
     int (*budletLimit)() = nullptr;
+    // One source's signals: the keyboard's (with the pad record and the pointer back click) when
+    // `keyboard`, and the controller of player `controllerPlayer` (0 or 1; -1 none), with repeat.
+    MenuSignals (*readSourceSignals)(bool keyboard, int controllerPlayer) = nullptr;
+    DevicePress (*lastDevicePress)() = nullptr;
+    // The controllers menu's assignment: explicit on with each player's kind and gamepad instance
+    // (-1 for the keyboard), or back to the automatic assignment.
+    void (*applyPlayerSources)(int kind1, std::int32_t gamepad1, int kind2, std::int32_t gamepad2) = nullptr;
+    void (*resetControllerAssignment)() = nullptr;
+    // The name SDL2 reports for the open controller with this instance id (null when none).
+    const char* (*controllerName)(std::int32_t gamepad) = nullptr;
+    // The character catalogue: the second game's data, the installed custom characters (names and
+    // portrait ids, rescanned when a captain menu opens), whether an HD model file exists, and
+    // dropping the co-op captains' cached models.
+    bool (*secondGameData)() = nullptr;
+    void (*scanCharacters)() = nullptr;
+    int (*customCharacterCount)() = nullptr;
+    const char* (*customCharacterName)(int index) = nullptr;
+    const char* (*customCharacterPortrait)(int index) = nullptr;  // null: none
+    bool (*hdModelFileExists)(int kind) = nullptr;
+    void (*clearCaptainModelCache)() = nullptr;
 };
 void setMenuHooks(const MenuHooks& hooks);
 const MenuHooks& menuHooks();

@@ -1,9 +1,14 @@
 #include "game/port/menus/menu_text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
+#include "game/custom/content_paths.h"
+#include "game/port/ui/menu_widgets.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/render/texture.h"
 
 namespace ambrel::menu {
 
@@ -78,6 +83,44 @@ void fitTextMeasured(const char* text, char* out, std::size_t capacity, int maxW
 
 void fitText(const char* text, char* out, std::size_t capacity, int maxWidth, int size) {
     fitTextMeasured(text, out, capacity, maxWidth, size, menuTextWidthAt);
+}
+
+void drawParagraph(int x, int y, int width, const char* text, ui::Rgba colour, int bottom) {
+    constexpr int kSize = 10, kHeight = 15, kLineStep = 20;
+    std::string line;
+    const std::string all = text != nullptr ? text : "";
+    std::size_t at = 0;
+    while (at < all.size() && y < bottom) {
+        while (at < all.size() && std::isspace(static_cast<unsigned char>(all[at])) != 0) ++at;
+        std::size_t end = at;
+        while (end < all.size() && std::isspace(static_cast<unsigned char>(all[end])) == 0) ++end;
+        if (end == at) break;
+        const std::string word = all.substr(at, end - at);
+        at = end;
+        const std::string candidate = line.empty() ? word : line + " " + word;
+        if (!line.empty() && menuTextWidthAt(candidate.c_str(), kSize) > width) {
+            drawMenuText(x, y, line.c_str(), colour, kSize, kHeight);
+            y += kLineStep;
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.empty() && y < bottom) drawMenuText(x, y, line.c_str(), colour, kSize, kHeight);
+}
+
+int drawCampaignPicture(const std::string& folder, const std::string& relative, int x, int y, int width,
+                        int maxHeight) {
+    if (relative.empty() || ui::artTexture == nullptr || width <= 0) return 0;
+    const std::string art = contentPictureArt(folder, relative);
+    if (art.empty()) return 0;
+    const ui::ArtTexture picture = ui::artTexture(art.c_str());
+    if (picture.texture == nullptr || picture.width <= 0 || picture.height <= 0) return 0;
+    const int height = std::min(maxHeight, width * picture.height / picture.width);
+    ui::drawImage(
+        x, y, width, height, picture.texture, float(picture.width) / float(std::max<int>(1, picture.texture->width)),
+        float(picture.height) / float(std::max<int>(1, picture.texture->height)), ui::Rgba{255, 255, 255, 255}, 0.0f);
+    return height;
 }
 
 }  // namespace ambrel::menu

@@ -1,6 +1,10 @@
 #include "game/port/menus/new_game_menu.h"
 
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/state/gx_context.h"
+#include "game/port/menus/menu_pointer.h"
 #include "game/port/randomizer_seed.h"
+#include "game/port/run_mode.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
 
@@ -37,6 +41,12 @@ constexpr int kHintWidth = 570;
 constexpr int kWindowRadius = 22;
 constexpr int kPlayersOptionCount = 3;
 constexpr int kCoopPlayerCount = 2;
+constexpr int kOptionCentre[] = {-155, 115};  // the two option boxes' centres from the layer's centre
+constexpr int kBoxHalfWidth = 115, kBoxHeight = 44;
+constexpr int kPointerMargin = 8;
+constexpr int kNewGameTargets = 7;  // six option boxes (2 x row + column), then Start
+// The layer of the menu's last draw, in which its targets lie.
+int gLayerWidth = 640, gLayerHeight = 480;
 
 bool randomizerGame() { return randomizer::isChosenForNewRun(); }
 
@@ -114,7 +124,6 @@ void drawNewGame() {
     ui::drawTitle(cx - 310, cy - 210, 620, randomizer ? "New Randomizer Game" : "New Game");
     static const char* const kLabels[] = {"Difficulty", "Game mode", "Skip tutorial"};
     static const char* const kOptions[][2] = {{"Normal", "Hard"}, {"Standard", "Permadeath"}, {"No", "Yes"}};
-    static const int kOptionCentre[] = {-155, 115};
     for (int i = 0; i < kNewGameStart; ++i) {
         const int y = cy - 126 + 70 * i;
         const bool cursorRow = gNewGame.row == i;
@@ -134,7 +143,50 @@ void drawNewGame() {
     ui::drawTextf(cx - ui::menuTextWidth(text) / 2, cy + 134, "%s", d.warning ? kWarningColour : kDescriptionColour,
                   kOutline, text);
     ui::drawHintLine(cx, cy + 172, "Arrows: move    A / Enter: select    B / Esc: back", kHintColour, kHintWidth);
+    gLayerWidth = frame.width();
+    gLayerHeight = frame.height();
+    registerMenuScreen(gLayerWidth, gLayerHeight);
 }
+
+namespace {
+
+// The option boxes and Start as drawn; the skip-tutorial boxes are fixed in a randomizer game.
+void newGameTargets(zen::PointerTarget (&targets)[kNewGameTargets], std::uint8_t (&enabled)[kNewGameTargets]) {
+    const int cx = gLayerWidth / 2, cy = gLayerHeight / 2;
+    for (int row = 0; row < kNewGameStart; ++row) {
+        const int y = cy - 126 + 70 * row;
+        for (int c = 0; c < 2; ++c) {
+            const int centre = cx + kOptionCentre[c];
+            targets[2 * row + c] = {centre - kBoxHalfWidth, y - 12, centre + kBoxHalfWidth, y - 12 + kBoxHeight};
+            enabled[2 * row + c] = row == kNewGameSkipTutorial && randomizerGame() ? 0 : 1;
+        }
+    }
+    targets[kNewGameTargets - 1] = {cx - kBoxHalfWidth, cy + 72, cx + kBoxHalfWidth, cy + 72 + kBoxHeight};
+    enabled[kNewGameTargets - 1] = 1;
+}
+
+void moveCursorTo(int target) {
+    gNewGame.row = target / 2;
+    gNewGame.column = target < kNewGameTargets - 1 ? target % 2 : 0;
+}
+
+// A pointer over an option moves the cursors there; a click sets that row's value or starts.
+void newGamePointer() {
+    zen::PointerTarget targets[kNewGameTargets];
+    std::uint8_t enabled[kNewGameTargets];
+    newGameTargets(targets, enabled);
+    const PointerEvent e = readMenuPointer(targets, enabled, kNewGameTargets, kPointerMargin);
+    if (e.over >= 0) moveCursorTo(e.over);
+    if (e.clicked < 0) return;
+    moveCursorTo(e.clicked);
+    if (e.clicked == kNewGameTargets - 1) {
+        startRun();
+    } else {
+        setRowValue(gNewGame.row, gNewGame.column);
+    }
+}
+
+}  // namespace
 
 void newGameStep(const MenuSignals& in) {
     if (!gNewGame.open) return;
@@ -158,6 +210,8 @@ void newGameStep(const MenuSignals& in) {
 }
 
 void newGameInput() {
+    if (!gNewGame.open) return;
+    newGamePointer();
     if (gNewGame.open) newGameStep(readMenuSignals());
 }
 
@@ -230,8 +284,34 @@ void playersStep(const MenuSignals& in) {
     }
 }
 
+namespace {
+
+// A click on the box of one player or co-op, in a 480-high screen as wide as the window's aspect
+// gives: that option is chosen (and the click commits it).
+void playersClick() {
+    constexpr float kScreenHeight = 480.0f;
+    constexpr int kBoxTop = 210, kBoxBottom = 270, kBoxWidth = 170;
+    constexpr int kBoxLeft[] = {-275, -85};  // one player, co-op
+    const view::PointerInput& pointer = gx::context().pointerInput;
+    float fx = 0, fy = 0;
+    if (det::isDeterministic() || pointer.pendingClick == nullptr || !pointer.pendingClick(fx, fy)) return;
+    if (pointer.consumeClick != nullptr) pointer.consumeClick();
+    const float aspect = view::windowAspectRatio();
+    const float width = aspect > 0.0f ? kScreenHeight * aspect : 640.0f;
+    const int x = int(fx * width), y = int(fy * kScreenHeight), cx = int(width) / 2;
+    if (y < kBoxTop || y > kBoxBottom) return;
+    for (int option = kPlayersOne; option <= kPlayersCoop; ++option) {
+        const int left = cx + kBoxLeft[option];
+        if (x >= left && x < left + kBoxWidth) gPlayers.cursor = option;
+    }
+}
+
+}  // namespace
+
 void playersInput() {
-    if (gPlayers.open) playersStep(readMenuSignals());
+    if (!gPlayers.open) return;
+    playersClick();
+    playersStep(readMenuSignals());
 }
 
 // --- expedition lost ----------------------------------------------------------------------

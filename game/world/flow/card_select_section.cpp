@@ -4,8 +4,10 @@
 
 #include "game/audio/scene_audio_state.h"
 #include "game/audio/se_system.h"
+#include "game/custom/mission_play.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
+#include "game/port/menus/captain_select.h"
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/menus/randomizer_menu.h"
 #include "game/port/next_run_rules.h"
@@ -67,7 +69,7 @@ CardSelectSetupSection::CardSelectSetupSection() : Node("CardSelect section") {
         setSkipTutorial(false);
         flow.gamePrefs.saveFileInUse = ambrel::coop::directStartFile() != 0 ? 1 : 0;
         state = kLeaving;
-    } else {
+    } else if (!openSetupMenu()) {
         openFileSelect();
     }
     if (state == kLeaving) {
@@ -101,7 +103,7 @@ void CardSelectSetupSection::update() {
     if (fileSelect != nullptr && flow.challengeMode != 0 && challengeMusicDelay > 0) {
         if (--challengeMusicDelay == 0) vaudio::sceneSetup(kChallengeSoundScene, 0);
     }
-    if (fileSelect == nullptr && !newGameOpen && state == kRunning) leave();
+    if (fileSelect == nullptr && !newGameOpen && setupMenu == SetupMenu::None && state == kRunning) leave();
     if (state != kLeaving || gsys->fadeLevel != 0.0f) return;
 
     state = kLeft;
@@ -196,9 +198,132 @@ void CardSelectSetupSection::takeNewGameResult() {
     startNewFile(chosenFile, chosenIndex);
 }
 
+bool CardSelectSetupSection::openSetupMenu() {
+    namespace menu = ambrel::menu;
+    if (!menu::menuInputAvailable()) return false;
+    if (ambrel::coop::takeSetupChanged()) {
+        // The speedrun and randomizer set-ups are asked by the file select's own menus.
+        if (!ambrel::coop::twoPlayersChosen()) {
+            if (ambrel::randomizer::isChosenForNewRun()) {
+                setupMenu = SetupMenu::RandomizerIntro;
+                menu::openRandomizerIntro();
+                return true;
+            }
+            setupMenu = SetupMenu::CaptainSelect;
+            menu::openCaptainSelect();
+            return true;
+        }
+        setupMenu = SetupMenu::Controllers;
+        menu::openControllersMenu();
+        return true;
+    }
+    if (gameflow().challengeMode != 0) {
+        setupMenu = SetupMenu::Players;
+        menu::openPlayers();
+        return true;
+    }
+    ambrel::coop::setTwoPlayers(false);
+    setupMenu = SetupMenu::CaptainSelect;
+    menu::openCaptainSelect();
+    return true;
+}
+
+void CardSelectSetupSection::takeSetupMenuResult() {
+    namespace menu = ambrel::menu;
+    auto resetAssignment = [] {
+        if (menu::menuHooks().resetControllerAssignment != nullptr) menu::menuHooks().resetControllerAssignment();
+    };
+    switch (setupMenu) {
+        case SetupMenu::CaptainSelect: {
+            const std::int32_t r = menu::captainSelectResult();
+            if (r == menu::kMenuPending) return;
+            setupMenu = SetupMenu::None;
+            if (r == 1) {
+                openFileSelect();
+            } else {
+                ambrel::setMissionMode(false);
+                leaveTo(kExit);
+            }
+            return;
+        }
+        case SetupMenu::Players: {
+            const std::int32_t r = menu::playersResult();
+            if (r == menu::kMenuPending) return;
+            setupMenu = SetupMenu::None;
+            constexpr std::int32_t kOnePlayer = 1, kCoop = 2;
+            if (r == kCoop) {
+                ambrel::coop::setTwoPlayers(true);
+                setupMenu = SetupMenu::Controllers;
+                menu::openControllersMenu();
+                return;
+            }
+            if (r == kOnePlayer) {
+                ambrel::coop::setTwoPlayers(false);
+                ambrel::coop::setCaptainFirstPlayer(0);
+                resetAssignment();
+            }
+            openFileSelect();
+            return;
+        }
+        case SetupMenu::Controllers: {
+            const std::int32_t r = menu::controllersResult();
+            if (r == menu::kMenuPending) return;
+            setupMenu = SetupMenu::None;
+            if (r == 1) {
+                openFileSelect();
+            } else {
+                resetAssignment();
+                ambrel::coop::setTwoPlayers(false);
+                leaveTo(kExit);
+            }
+            return;
+        }
+        case SetupMenu::RandomizerIntro: {
+            // Continue goes on to the captain, back gives up the randomizer for the next run.
+            constexpr std::int32_t kContinue = 1, kBack = 2;
+            const std::int32_t r = menu::randomizerResult();
+            if (r == kContinue) {
+                setupMenu = SetupMenu::CaptainSelect;
+                menu::openCaptainSelect();
+            } else if (r == kBack) {
+                setupMenu = SetupMenu::None;
+                ambrel::randomizer::setEnabledForNewRun(false);
+                openFileSelect();
+            }
+            return;
+        }
+        case SetupMenu::None:
+            return;
+    }
+}
+
+void CardSelectSetupSection::drawSetupMenu() {
+    switch (setupMenu) {
+        case SetupMenu::CaptainSelect:
+            ambrel::menu::drawCaptainSelect();
+            break;
+        case SetupMenu::Players:
+            ambrel::menu::drawPlayers();
+            break;
+        case SetupMenu::Controllers:
+            ambrel::menu::drawControllers();
+            break;
+        case SetupMenu::RandomizerIntro:
+            ambrel::menu::drawRandomizer();
+            break;
+        case SetupMenu::None:
+            break;
+    }
+}
+
 void CardSelectSetupSection::draw(Graphics& gfx) {
     if (ambrel::menu::expeditionLostShown()) {
         ambrel::menu::drawExpeditionLost();
+        return;
+    }
+    if (setupMenu != SetupMenu::None) {
+        drawSetupMenu();
+        takeSetupMenuResult();
         return;
     }
     if (newGameOpen) {

@@ -35,6 +35,11 @@ public:
     // Polls the new-game menu: back reopens the file select, a start sets the next run's rules and
     // starts the chosen file.
     void takeNewGameResult();
+    // The players, controllers or captain-select menu that comes before the file select; false when
+    // none is opened (no menu input source, or a setup the file select handles itself).
+    bool openSetupMenu();
+    void takeSetupMenuResult();
+    void drawSetupMenu();
 
     Controller* controller = nullptr;
     std::int32_t state = kRunning;
@@ -46,4 +51,6 @@ public:
     std::int32_t chosenIndex = 0;
     bool newGameOpen = false;     // the new-game menu asks the chosen new file's options
     bool randomizerOpen = false;  // ... after the randomizer's settings for a randomizer run
+    enum class SetupMenu { None, Players, Controllers, CaptainSelect, RandomizerIntro };
+    SetupMenu setupMenu = SetupMenu::None;
 };

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "game/audio/scene_audio_state.h"
+#include "game/custom/loaded_campaign.h"
+#include "game/port/menus/zone_map.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/world/flow/demo_parms.h"
@@ -118,6 +120,20 @@ void MapSelectSetupSection::takeWorldMapResult(int result) {
 void MapSelectSetupSection::update() {
     controller->update();
     GameFlow& flow = gameflow();
+    if (state == kChoosing && ambrel::loadedCampaign().loaded) {
+        if (!zoneMapOpened) {
+            zoneMapOpened = worldMapAsked = true;
+            ambrel::menu::openZoneMap();
+        }
+        const std::int32_t result = ambrel::menu::zoneMapStep();
+        if (result == 1) {
+            next = std::uint32_t(kMainGame) << kSubSectionShift;
+            state = kLeaving;
+            fadeTo(0.0f);
+        } else if (result == 0) {
+            takeWorldMapResult(kWorldMapTitles);
+        }
+    }
     if (state == kChoosing && !worldMapAsked) {
         // The world map and the course select are not in this program yet: the course they would
         // start on is chosen.
@@ -147,6 +163,7 @@ void MapSelectSetupSection::draw(Graphics& gfx) {
     gfx.setScissor(gfx.screen());
     gfx.setClearColour(Colour{0, 0, 0, 255});
     gfx.applyClearColour();
+    ambrel::menu::drawZoneMap();
 }
 
 Node* MapSelectSection::create() {

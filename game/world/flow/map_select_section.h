@@ -38,6 +38,7 @@ public:
     std::int32_t state = kChoosing;
     std::uint32_t next = 0;
     bool worldMapAsked = false;
+    bool zoneMapOpened = false;  // a campaign run chooses its zone on the campaign's zone map
 };
 
 class MapSelectSection {

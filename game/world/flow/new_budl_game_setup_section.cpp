@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/port/coop_state.h"
+#include "game/port/menus/versus_overlay.h"
 #include "game/screens/count_down_screen.h"
 #include "game/screens/effect_mgr.h"
 #include "game/screens/game_over_screen.h"
@@ -235,6 +236,7 @@ NewBudlGameSetupSection::~NewBudlGameSetupSection() {
 
 void NewBudlGameSetupSection::update() {
     GameFlow& flow = gameflow();
+    ambrel::menu::markGameFrame();  // the port's overlays draw while the game runs
     // Step 1: the movie heap is emptied whenever no cut scene plays.
     const bool movie = flow.moviePlayer != nullptr && flow.moviePlayer->playing != 0;
     if (!movie && gsys->heaps[kMovieHeap].used != 0) withLogOutput([] { gsys->resetHeap(kMovieHeap); });

@@ -67,6 +67,21 @@ TEST_F(CampaignSlotsPageTest, SlotFilesRoundTripAndAreSummarised) {
     EXPECT_FALSE(customMapsState().summaries[0].hasSave);
 }
 
+TEST_F(CampaignSlotsPageTest, TheZoneMapsSlotStateRoundTripsWhole) {
+    CampaignSlotState state;
+    state.day = 3;
+    state.zones = {{"z1", {true, true, false}, 1}};
+    state.currentZone = "z1";
+    state.newlyUnlocked = {"z2", "z3"};
+    state.diary = {"Day one, the landing.", "a line\nbroken"};
+    state.extraDays = 2;
+    ASSERT_TRUE(writeCampaignSlot(slotPath(2), state));
+    CampaignSlotState back;
+    ASSERT_TRUE(readCampaignSlot(slotPath(2), back));
+    state.diary[1] = "a line broken";  // one line per entry
+    EXPECT_EQ(back, state);
+}
+
 TEST_F(CampaignSlotsPageTest, CopyFillsTheFirstEmptySlotAndDoesNothingWhenAllAreUsed) {
     save(2, 5);
     openCampaignSlots(0);

@@ -4,6 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "game/port/ui/menu_widgets.h"
+#include "src/sysBrisel/render/texture.h"
 
 namespace ambrel::menu {
 namespace {
@@ -62,6 +66,25 @@ TEST(FitTextTest, NoWidthOrCapacitySplitsACharacter) {
             EXPECT_LT(std::strlen(out), capacity);
         }
     }
+}
+
+std::vector<std::string> gAsked;
+Texture gPicture;
+
+TEST(CampaignPictureTest, OnlyPicturesInsideTheFolderAreAskedForAndTheHeightIsCapped) {
+    gPicture.width = 256;
+    gPicture.height = 128;
+    ui::artTexture = [](const char* name) {
+        gAsked.emplace_back(name);
+        return ui::ArtTexture{&gPicture, 200, 100};
+    };
+    EXPECT_EQ(drawCampaignPicture("camp", "end.png", 0, 0, 300, 160), 150);
+    EXPECT_EQ(drawCampaignPicture("camp", "end.png", 0, 0, 400, 160), 160) << "capped";
+    for (const char* outside : {"../other/end.png", "/etc/end.png", "C:/end.png", ""}) {
+        EXPECT_EQ(drawCampaignPicture("camp", outside, 0, 0, 300, 160), 0) << outside;
+    }
+    EXPECT_EQ(gAsked, (std::vector<std::string>{"@camp/end.png", "@camp/end.png"}));
+    ui::artTexture = nullptr;
 }
 
 }  // namespace

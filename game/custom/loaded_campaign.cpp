@@ -1,0 +1,137 @@
+#include "game/custom/loaded_campaign.h"
+
+#include "platform/files.h"
+
+namespace ambrel {
+
+namespace {
+
+LoadedCampaign gLoaded;
+constexpr std::size_t kMaxCampaignBytes = 4u << 20;  // a campaign document is text of a few pages
+constexpr int kMedals = 3;
+
+const char* colourName(int colour, bool es) {
+    static const char* const kEnglish[] = {"blue", "red", "yellow"};
+    static const char* const kSpanish[] = {"azules", "rojos", "amarillos"};
+    return colour >= 0 && colour < kCampaignColors ? (es ? kSpanish : kEnglish)[colour] : "";
+}
+
+std::string zoneName(const std::string& id, bool es) {
+    const int z = gLoaded.document.zoneIndex(id);
+    if (z < 0) return id;
+    const CampaignZone& zone = gLoaded.document.zones[static_cast<std::size_t>(z)];
+    return displayName(zone.name, zone.nameEn, es);
+}
+
+std::string ruleText(const UnlockRule& r, bool es) {
+    const std::string n = std::to_string(r.count);
+    if (r.type == "parts") return n + (es ? " piezas de la nave" : " ship parts");
+    if (r.type == "part") return (es ? "la pieza " : "the part ") + r.id;
+    if (r.type == "budlet") {
+        std::string text = n + " Budlet";
+        if (r.color >= 0) text += std::string(" ") + colourName(r.color, es);
+        return text;
+    }
+    if (r.type == "onion") return std::string(es ? "la cebolla " : "the Onion: ") + colourName(r.color, es);
+    if (r.type == "zone") return (es ? "completar " : "complete ") + zoneName(r.id, es);
+    if (r.type == "visited") return (es ? "visitar " : "visit ") + zoneName(r.id, es);
+    if (r.type == "day") return (es ? "el día " : "day ") + n;
+    if (r.type == "medal") return (es ? "una medalla en " : "a medal in ") + zoneName(r.id, es);
+    return r.type;
+}
+
+}  // namespace
+
+LoadedCampaign& loadedCampaign() { return gLoaded; }
+
+bool loadCampaign(const std::string& folder, const std::string& slotPath, std::string& error) {
+    forgetCampaign();
+    const platform::BoundedRead file = platform::readRegularFile(folder + "/campaign.json", kMaxCampaignBytes);
+    if (file.status != platform::BoundedReadStatus::ok) {
+        error = "no se puede leer campaign.json";
+        return false;
+    }
+    LoadedCampaign loaded;
+    if (!readCampaign(file.text, loaded.document, error)) return false;
+    loaded.folder = folder;
+    loaded.slotPath = slotPath;
+    if (platform::fileExists(slotPath) && !readCampaignSlot(slotPath, loaded.slot)) {
+        error = "no se puede leer la ranura";
+        return false;
+    }
+    loaded.loaded = true;
+    gLoaded = std::move(loaded);
+    return true;
+}
+
+void forgetCampaign() { gLoaded = LoadedCampaign{}; }
+
+const ZoneProgressEntry* zoneProgress(const std::string& zoneId) {
+    for (const ZoneProgressEntry& z : gLoaded.slot.zones) {
+        if (z.zone == zoneId) return &z;
+    }
+    return nullptr;
+}
+
+bool zoneUnlocked(int zone) {
+    const std::vector<CampaignZone>& zones = gLoaded.document.zones;
+    if (zone < 0 || zone >= int(zones.size())) return false;
+    const ZoneProgressEntry* p = zoneProgress(zones[static_cast<std::size_t>(zone)].id);
+    return p != nullptr && p->flags[0];
+}
+
+bool zoneCompleted(int zone) {
+    const std::vector<CampaignZone>& zones = gLoaded.document.zones;
+    if (zone < 0 || zone >= int(zones.size())) return false;
+    const ZoneProgressEntry* p = zoneProgress(zones[static_cast<std::size_t>(zone)].id);
+    return p != nullptr && p->flags[2];
+}
+
+std::string zoneUnlockText(int zone, bool es) {
+    const std::vector<CampaignZone>& zones = gLoaded.document.zones;
+    if (zone < 0 || zone >= int(zones.size())) return "";
+    const ZoneUnlock& u = zones[static_cast<std::size_t>(zone)].unlock;
+    std::string text;
+    for (const UnlockRule& r : u.all) text += (text.empty() ? "" : ", ") + ruleText(r, es);
+    std::string any;
+    for (const UnlockRule& r : u.any) any += (any.empty() ? "" : (es ? " o " : " or ")) + ruleText(r, es);
+    if (!any.empty()) text += (text.empty() ? "" : ", ") + any;
+    return text;
+}
+
+const char* medalName(int medal, bool es) {
+    static const char* const kEnglish[kMedals] = {"Bronze", "Silver", "Gold"};
+    static const char* const kSpanish[kMedals] = {"Bronce", "Plata", "Oro"};
+    return medal >= 0 && medal < kMedals ? (es ? kSpanish : kEnglish)[medal] : "";
+}
+
+const std::string& displayName(const std::string& name, const std::string& english, bool es) {
+    return !es && !english.empty() ? english : name;
+}
+
+bool startCampaignZone(int zone, std::string& error) {
+    if (!gLoaded.loaded) {
+        error = "no hay campaña";
+        return false;
+    }
+    const std::vector<CampaignZone>& zones = gLoaded.document.zones;
+    if (zone < 0 || zone >= int(zones.size())) {
+        error = "no hay campaña";
+        return false;
+    }
+    if (!zoneUnlocked(zone)) {
+        error = zoneUnlockText(zone, false);
+        return false;
+    }
+    const CampaignZone& z = zones[static_cast<std::size_t>(zone)];
+    gLoaded.slot.currentZone = z.id;
+    if (!gLoaded.slotPath.empty()) writeCampaignSlot(gLoaded.slotPath, gLoaded.slot);
+    campaignRunModifiers.extraDays = gLoaded.slot.extraDays;
+    if (startZoneMission == nullptr) {
+        error = "no se puede jugar la zona";
+        return false;
+    }
+    return startZoneMission(gLoaded.folder, z.id, gLoaded.slot.players == 2 ? 2 : 1, error);
+}
+
+}  // namespace ambrel

@@ -1,0 +1,131 @@
+#include "game/port/menus/captain_select.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/port/coop_state.h"
+
+namespace ambrel::menu {
+namespace {
+
+int gCustoms = 0;
+bool gDuffoModel = false;
+
+MenuSignals key(const std::string& k) {
+    MenuSignals s;
+    s.up = k == "up";
+    s.down = k == "down";
+    s.left = k == "left";
+    s.right = k == "right";
+    s.confirm = k == "confirm";
+    s.back = k == "back";
+    s.previousPage = k == "prev";
+    s.nextPage = k == "next";
+    return s;
+}
+
+class CaptainSelectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gCustoms = 0;
+        gDuffoModel = false;
+        MenuHooks h;
+        h.customCharacterCount = [] { return gCustoms; };
+        h.hdModelFileExists = [](int kind) { return gDuffoModel && kind == 2; };
+        setMenuHooks(h);
+        captainMenuClock = [] { return std::uint32_t(0); };
+        resetCaptainMenus();
+    }
+    void TearDown() override {
+        resetCaptainMenus();
+        setMenuHooks({});
+        captainMenuClock = nullptr;
+        coop::setCaptainFirstPlayer(0);
+    }
+    // Runs the keys on the grid from `from`; the selection reached.
+    int walk(int from, std::initializer_list<const char*> keys) {
+        int selected = from;
+        for (const char* k : keys) captainGridStep(key(k), selected, false, 0);
+        return selected;
+    }
+};
+
+TEST_F(CaptainSelectTest, WithoutExtraCaptainsTheGridIsFiveTilesAndSporelet) {
+    EXPECT_EQ(captainRowCount(), 2);
+    EXPECT_EQ(captainTileHeight(), 120);
+    EXPECT_EQ(260 + captainPanelExtraHeight(), 389);
+    EXPECT_FALSE(captainAvailable(5)) << "the second game's characters need its data";
+    int x = 0, y = 0;
+    ASSERT_TRUE(captainTilePosition(9, 0, 0, x, y));
+    EXPECT_EQ(x, (620 - 104) / 2);
+    EXPECT_EQ(y, 84 + 129);
+    ASSERT_TRUE(captainTilePosition(4, 0, 0, x, y));
+    EXPECT_EQ(x, 32 + 4 * 113);
+}
+
+TEST_F(CaptainSelectTest, ScriptedMovesOverTheGrid) {
+    struct Case {
+        int customs, from;
+        std::initializer_list<const char*> keys;
+        int reached;
+    };
+    const Case cases[] = {
+        {0, 4, {"right"}, 0},   // Blue wraps to Vellick
+        {0, 0, {"left"}, 4},    //
+        {0, 3, {"down"}, 9},    // the only tile of row 1
+        {0, 9, {"down"}, 9},    // no row below: stays
+        {0, 9, {"up"}, 0},      // column 0 of row 0
+        {0, 0, {"up"}, 0},      // no wrap upwards
+        {3, 9, {"down"}, 10},   // the custom row
+        {3, 10, {"left"}, 12},  // wraps within the custom row
+        {7, 13, {"next"}, 16},  // same column of the next page, clamped to the last
+        {7, 16, {"next"}, 11},  // page 2 wraps to page 1, same column
+        {7, 10, {"right", "right", "right", "right", "right"}, 15},  // across pages
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        gCustoms = c.customs;
+        followCaptainPage(c.from);
+        EXPECT_EQ(walk(c.from, c.keys), c.reached);
+    }
+}
+
+TEST_F(CaptainSelectTest, SevenCustomCharactersMakeTwoPagesWithArrows) {
+    gCustoms = 7;
+    EXPECT_EQ(captainPageCount(), 2);
+    followCaptainPage(15);
+    EXPECT_EQ(captainPage(), 1);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(captainTilePosition(15, 0, 0, x0, y0));
+    ASSERT_TRUE(captainTilePosition(16, 0, 0, x1, y1));
+    EXPECT_FALSE(captainTilePosition(10, 0, 0, x1, y1)) << "page 1's tiles are not shown on page 2";
+    EXPECT_EQ(x0, (629 - 5 * 113) / 2) << "a short last page keeps the full page's left edge";
+    int left = 0, right = 0, row = 0, height = 0;
+    EXPECT_TRUE(captainPageArrows(0, 0, left, right, row, height));
+    EXPECT_EQ(row, 84 + 2 * 113);
+    EXPECT_EQ(height, 104);
+}
+
+TEST_F(CaptainSelectTest, DuffoIsRefusedWithoutHisModelAndTheResultSetsTheCaptain) {
+    openCaptainSelect();
+    captainSelectStep(key("right"), 100);  // inside the 250 ms guard
+    EXPECT_EQ(captainSelect().selected, 0);
+    const std::uint32_t t = 1000;
+    captainSelectStep(key("right"), t);
+    captainSelectStep(key("confirm"), t);
+    EXPECT_TRUE(captainSelect().open) << "Duffo without his model stays unconfirmed";
+    gDuffoModel = true;
+    captainSelectStep(key("right"), t);  // Red
+    captainSelectStep(key("confirm"), t);
+    EXPECT_FALSE(captainSelect().open);
+    EXPECT_EQ(captainSelectResult(), 1);
+    EXPECT_EQ(coop::captainOf(0), 2);
+
+    openCaptainSelect();
+    captainSelectStep(key("back"), t);
+    EXPECT_EQ(captainSelectResult(), 0);
+}
+
+}  // namespace
+}  // namespace ambrel::menu

@@ -1,0 +1,139 @@
+// The setup menus' pointer: a click on a drawn box of the new-game menu sets that row's value or
+// starts the run; a pointer over a captain tile selects it, a click confirms it.
+#include <gtest/gtest.h>
+
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/state/gx_context.h"
+#include "game/port/coop_state.h"
+#include "game/port/menus/captain_select.h"
+#include "game/port/menus/new_game_menu.h"
+#include "game/port/randomizer_seed.h"
+#include "game/screens/menu_pointer_hooks.h"
+
+namespace ambrel::menu {
+namespace {
+
+constexpr int kLayerWidth = 640, kLayerHeight = 480;
+
+struct FakePointer {
+    bool click = false;
+    bool hover = false;
+    float x = 0, y = 0;
+};
+FakePointer gPointer;
+
+int nearest(float x, float y, const zen::PointerTarget* t, const std::uint8_t* enabled, int count, int) {
+    for (int i = 0; i < count; ++i) {
+        if (x >= t[i].x0 && x < t[i].x1 && y >= t[i].y0 && y < t[i].y1) {
+            return enabled == nullptr || enabled[i] != 0 ? i : -1;
+        }
+    }
+    return -1;
+}
+
+class MenuPointerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gPointer = {};
+        savedDrawable_[0] = gl::drawableWidth();
+        savedDrawable_[1] = gl::drawableHeight();
+        gl::drawableWidth() = kLayerWidth;
+        gl::drawableHeight() = kLayerHeight;
+        gx::context().pointerInput = {[](float& x, float& y) {
+                                          if (!gPointer.click) return false;
+                                          x = gPointer.x;
+                                          y = gPointer.y;
+                                          return true;
+                                      },
+                                      [] { gPointer.click = false; },
+                                      [](float& x, float& y) {
+                                          if (!gPointer.hover) return false;
+                                          x = gPointer.x;
+                                          y = gPointer.y;
+                                          return true;
+                                      }};
+        ASSERT_TRUE(view::beginVirtualScreen(kLayerWidth, kLayerHeight));
+        zen::setMenuPointerHooks({nullptr, nearest, nearest, nullptr});
+        captainMenuClock = [] { return std::uint32_t(0); };
+        resetNewGameMenus();
+        resetCaptainMenus();
+        randomizer::setEnabledForNewRun(false);
+    }
+    void TearDown() override {
+        zen::setMenuPointerHooks({});
+        captainMenuClock = nullptr;
+        resetNewGameMenus();
+        resetCaptainMenus();
+        coop::setCaptainFirstPlayer(0);
+        gl::drawableWidth() = savedDrawable_[0];
+        gl::drawableHeight() = savedDrawable_[1];
+    }
+    // A click at layer pixel (x, y).
+    static void clickAt(int x, int y) { gPointer = {true, false, float(x) / kLayerWidth, float(y) / kLayerHeight}; }
+
+    gx::ScopedContext context_;
+    int savedDrawable_[2] = {};
+};
+
+TEST_F(MenuPointerTest, AClickOnANewGameBoxSetsItsRowAndOnStartStartsTheRun) {
+    const int cx = kLayerWidth / 2, cy = kLayerHeight / 2;
+    openNewGameMenu();
+    clickAt(cx + 115, cy - 126 + 70 + 10);  // Game mode: Permadeath
+    newGameInput();
+    EXPECT_FALSE(gPointer.click) << "the click is taken";
+    EXPECT_EQ(newGameMenu().row, kNewGameMode);
+    EXPECT_EQ(newGameMenu().mode, 1);
+    EXPECT_TRUE(newGameMenu().open);
+
+    randomizer::setEnabledForNewRun(true);
+    clickAt(cx - 155, cy - 126 + 140 + 10);  // skip tutorial "-": fixed in a randomizer game
+    newGameInput();
+    EXPECT_EQ(newGameMenu().row, kNewGameMode) << "a disabled box takes no click";
+
+    clickAt(cx, cy + 90);  // Start
+    newGameInput();
+    EXPECT_FALSE(newGameMenu().open);
+    EXPECT_EQ(newGameResult(), 2);
+}
+
+TEST_F(MenuPointerTest, AClickOnAPlayersBoxChoosesThatOptionAndCommitsIt) {
+    MenuHooks hooks;
+    hooks.readSignals = [] {
+        MenuSignals s;
+        s.confirm = true;  // the click's confirm, as the program's signals have it
+        return s;
+    };
+    hooks.setCoopPlayers = [](int) {};
+    setMenuHooks(hooks);
+    const float savedAspect = gl::sceneTarget().aspect;
+    gl::sceneTarget().aspect = 4.0f / 3.0f;  // a 640 x 480 screen
+    openPlayers();
+    ASSERT_EQ(playersMenu().cursor, kPlayersOne);
+    clickAt(320 - 85 + 20, 240);  // inside the co-op box
+    playersInput();
+    EXPECT_EQ(playersResult(), 2);
+    gl::sceneTarget().aspect = savedAspect;
+    setMenuHooks({});
+}
+
+TEST_F(MenuPointerTest, APointerOverACaptainTileSelectsItAndAClickConfirms) {
+    openCaptainSelect();
+    // The grid as the captain select draws it on a 640 x 480 layer: window 620 wide, 389 high.
+    const int x = kLayerWidth / 2 - 310, y = kLayerHeight / 2 - 389 / 2;
+    drawCaptainGrid(x, y, 0, 0, "");
+    int tx = 0, ty = 0;
+    ASSERT_TRUE(captainTilePosition(3, x, y, tx, ty));
+    captainMenuClock = [] { return std::uint32_t(1000); };  // past the opening guard
+    gPointer = {false, true, float(tx + 50) / kLayerWidth, float(ty + 50) / kLayerHeight};
+    captainSelectInput();
+    EXPECT_EQ(captainSelect().selected, 3);
+    EXPECT_TRUE(captainSelect().open);
+    clickAt(tx + 50, ty + 50);
+    captainSelectInput();
+    EXPECT_EQ(captainSelectResult(), 1);
+    EXPECT_EQ(coop::captainOf(0), 3);
+}
+
+}  // namespace
+}  // namespace ambrel::menu
