@@ -63,6 +63,7 @@
 #include "game/screens/card_worker.h"
 #include "game/screens/effect_mgr.h"
 #include "game/screens/menu_pointer_hooks.h"
+#include "game/screens/movie_hooks.h"
 #include "game/screens/screen_game_queries.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/crash_handler.h"
@@ -97,6 +98,7 @@
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/movie_game_hooks.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/save_file_loader.h"
@@ -532,6 +534,21 @@ void listEngineSeams(SeamList& list) {
     list.entry("GeneratorCacheHooks", "newShipPart", c.newShipPart, kCreatures, false);
     list.entry("GeneratorCacheHooks", "placeShipPart", c.placeShipPart, kCreatures, false);
     list.entry("QuickSaveViewHooks", "sources", quickSaveViewHooks().sources, kGameCore, false);
+    const zen::MovieHooks& movies = zen::movieHooks();
+    const std::string movieSeam = "zen::MovieHooks";
+    list.entry(movieSeam, "message", movies.message, kSectionFlow);
+    list.entry(movieSeam, "stageNumber", movies.stageNumber, kSectionFlow);
+    list.entry(movieSeam, "stopRumble", movies.stopRumble, kSectionFlow);
+    list.entry(movieSeam, "releaseCaptains", movies.releaseCaptains, kCaptains);
+    list.entry(movieSeam, "goalItemPose", movies.goalItemPose, kItems);
+    list.entry(movieSeam, "addMovieFlags", movies.addMovieFlags, kSectionFlow);
+    list.entry(movieSeam, "clearMovieFlags", movies.clearMovieFlags, kSectionFlow);
+    list.entry(movieSeam, "setPaused", movies.setPaused, kSectionFlow);
+    // The item cut-scene handler and the ship-part record come with the items' own code.
+    list.entry(movieSeam, "itemEvent", movies.itemEvent, kItems, false);
+    list.entry(movieSeam, "itemSkipping", movies.itemSkipping, kItems, false);
+    list.entry(movieSeam, "itemCreatureStep", movies.itemCreatureStep, kItems, false);
+    list.entry(movieSeam, "lastShipPart", movies.lastShipPart, kItems, false);
 
     list.entry("AudioPumpHooks", "frameUpdate", audioPumpHooks.frameUpdate, kAudio);
     const vaudio::SceneAudioOps& ops = vaudio::sceneAudio().ops;
@@ -963,6 +980,8 @@ void wireWorld() {
     titleHooks.noteDisplayBaseline = settings::beginEdits;
     titleHooks.applyDisplay = settings::applyDisplay;
     setTitleMenuHooks(titleHooks);
+    // The movie player and the cinematics reach the game's movie interface, stage and flags.
+    zen::setMovieHooks(flow::movieGameHooks());
     GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", nullptr);
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);
     GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", OnePlayerSection::build);

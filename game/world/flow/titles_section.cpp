@@ -281,7 +281,6 @@ void TitlesSection::init() {
         gScreens.dayMgr = ambrel::heapObject<DayMgr>(nullptr, setup->controller);
         setup->scene = ambrel::heapObject<zen::CinePlayer>();
         setup->scene->loadScene(kOpeningScene);
-        setup->scene->speed = 1.0f;
         readOpeningSettings(*gScreens.dayMgr);
         flow.hoursPerDay = float(kHoursPerDay);
         setup->debugMenu = ambrel::heapObject<Menu>(setup->controller, gsys->consoleFont, false);
@@ -370,7 +369,10 @@ void TitleSetupSection::update() {
                        target.z + std::cos(orbitAngle) * kOrbitRadius * cameraDistance};
     camera.setLookAt(eye, target);
     if (activeMenu != nullptr) activeMenu = activeMenu->doUpdate(false);
-    if (scene != nullptr) scene->update(kSceneFramesPerSecond);
+    if (scene != nullptr) {
+        scene->frameRate = kSceneFramesPerSecond;
+        scene->update();
+    }
 
     if (activeMenu != nullptr) {
         // The debug menu owns the input.
