@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kGameHeap = 2;
 constexpr int kMovieHeap = 5;
 constexpr int kOnionMovie = 74;  // played at the red Onion
 constexpr int kRedOnion = 1;
@@ -160,13 +159,8 @@ void MoviePlayer::startMovie(int index, Creature* creature, const Vector3f* posi
     const bool dims = std::find(std::begin(kNoDimMovies), std::end(kNoDimMovies), index) == std::end(kNoDimMovies);
     gsys->beginLoadingScreen(nullptr, dims ? 1 : 0, dims ? kLoadingDelay : 0);
     if (playList.child == nullptr) startSound(*slot);
-    // What the cinematic loads goes on the movie heap, which its end resets. Only the load: were the
-    // heap left current, what the game makes while the movie plays would go with that reset.
-    int restoredHeap = -1;
-    if (gsys->currentHeap == kGameHeap) {
-        kLog.print("using movie heap!\n");
-        restoredHeap = gsys->selectHeap(kMovieHeap);
-    }
+    // The cinematic stays on the current heap: the movie heap holds the day's windows, and its
+    // reset at the end of the movies must not take what the game made while they played.
     // 11. The cinematic, on the current heap (its reset releases it).
     if (slot->ownsCine) delete slot->cine;
     slot->cine = nullptr;
@@ -191,7 +185,6 @@ void MoviePlayer::startMovie(int index, Creature* creature, const Vector3f* posi
     gsys->endLoadingScreen();
     kLog.print("movie attach\n");
     gsys->attachObjects();
-    if (restoredHeap >= 0) gsys->selectHeap(restoredHeap);
     // 14. The placement.
     if (position != nullptr && (cine.flags & zen::CinePlayer::kLocalised) != 0) {
         const Vector3f r = rotation != nullptr ? *rotation : Vector3f{};

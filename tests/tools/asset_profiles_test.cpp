@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "game/screens/cine_player.h"
 #include "game/screens/particle_loader.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/key_config.h"
@@ -210,6 +211,17 @@ protected:
             case AssetFormat::BankContainer:
             case AssetFormat::StreamFile:
                 break;  // the sound start-up and the sound scenes read them (the program's audio self-test)
+            case AssetFormat::Cinematic: {
+                // The cinematic with its scenes and models: every cut counted, the last scene posed.
+                zen::CinePlayer cine;
+                cine.loadScene(belowDataDir(path).c_str());
+                EXPECT_GT(cine.totalFrames, 0);
+                for (const auto& scene : cine.scenes) EXPECT_FALSE(scene->cameras.empty()) << scene->name;
+                for (const zen::CineShapeObject& shape : cine.shapes) EXPECT_NE(shape.shape, nullptr) << shape.name;
+                break;
+            }
+            case AssetFormat::CinematicScene:
+                break;  // read with the cinematic that names it
             case AssetFormat::ParticleDefinition: {
                 zen::particleLoader loader;  // stops on a definition that does not fit its flags
                 EXPECT_NE(loader.load(belowDataDir(path).c_str()), nullptr);

@@ -238,6 +238,40 @@ Bytes screenLayout() {
 constexpr int kOpeningFrames = 600;
 Bytes openingCinematic() { return textBytes(cinematicText(0, {}, {CinematicCut{0, 0, kOpeningFrames}})); }
 
+// The day's opening cut scene (movie 3 of a first day): two seconds of one scene, with a camera
+// that looks at the stage from above, one light and the plain model as its one actor.
+constexpr const char* kDayOpeningScene = "cinemas/demo03.sce";
+constexpr int kDayOpeningFrames = 60;
+Bytes dayOpeningCinematic() {
+    Cinematic cine;
+    cine.scenes = {kDayOpeningScene};
+    cine.shapes = {CinematicShape{"cinemas/demo03bg.mod", "", ""}};
+    CinematicCut cut{0, 0, kDayOpeningFrames};
+    cut.actors = {CinematicActor{"cinemas/demo03bg.mod"}};
+    cine.cuts = {cut};
+    return textBytes(cine.text());
+}
+Bytes dayOpeningScene() {
+    SceneFile scene;
+    scene.frames = kDayOpeningFrames;
+    // Position (0, 400, 600) looking at the origin with a 50 degree view; the light above at 200.
+    scene.cameraValues = {0.0f, 400.0f, 600.0f, 0.0f, 50.0f};
+    std::array<SceneTrack, 10> camera{};
+    camera[0] = camera[3] = camera[4] = camera[5] = SceneTrack{1, 3, 0};
+    camera[1] = SceneTrack{1, 1, 0};
+    camera[2] = SceneTrack{1, 2, 0};
+    camera[7] = SceneTrack{1, 4, 0};
+    scene.cameras = {camera};
+    scene.lightValues = {0.0f, 300.0f, 200.0f, 1.0f};
+    std::array<SceneTrack, 7> light{};
+    light[0] = light[2] = SceneTrack{1, 0, 0};
+    light[1] = SceneTrack{1, 1, 0};
+    light[3] = light[4] = light[5] = SceneTrack{1, 2, 0};
+    light[6] = SceneTrack{1, 3, 0};
+    scene.lights = {light};
+    return textBytes(scene.text());
+}
+
 constexpr char kPressStart[] = "press_s.blo";
 constexpr char kHighScores[] = "cha_hi.blo";
 constexpr char kPauseMenu[] = "pause.blo";
@@ -429,6 +463,10 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/screen/eng_blo/black.blo", F::Layout, screenLayout<kBlackBackdrop>},
         {P::Day, "dataDir/screen/eng_blo/tu_base.blo", F::Layout, screenLayout<kMessageFrame>},
         {P::Day, "dataDir/screen/eng_blo/wait_char.blo", F::Layout, screenLayout<kWaitCharacters>},
+        // The first day's opening cut scene, its scene and its model.
+        {P::Day, "dataDir/cinemas/demo03.cin", F::Cinematic, dayOpeningCinematic},
+        {P::Day, "dataDir/cinemas/demo03.sce", F::CinematicScene, dayOpeningScene},
+        {P::Day, "dataDir/cinemas/demo03bg.mod", F::Model, plainModel},
     };
     static const std::vector<RequiredAsset> withEffects = [] {
         std::vector<RequiredAsset> all = table;

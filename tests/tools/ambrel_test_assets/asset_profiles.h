@@ -35,6 +35,7 @@ enum class AssetFormat {
     BankContainer,       // SndData/Banks/budlbank.bx
     StreamFile,          // SndData/*.stx: streamed music
     Cinematic,           // cinemas/*.cin
+    CinematicScene,      // the scene files a cinematic names
     ParticleDefinition,  // effects/pcr/*.pcr through the particle loader
 };
 
