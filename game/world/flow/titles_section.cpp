@@ -561,8 +561,16 @@ void TitleSetupSection::draw(Graphics& gfx) {
         gScreens.dayMgr->refresh(gfx, DayMgr::kMovieTime);
         gScreens.dayMgr->setFog(gfx);
     }
+    if (scene != nullptr) scene->addLights(gfx);
     gfx.applyLights(kLightIntensity);
     Node::draw(gfx);
+    // The opening cinematic, then its light pools.
+    if (scene != nullptr) {
+        const std::int32_t passes = gfx.passMask;
+        scene->draw(gfx);
+        gfx.passMask = passes;
+    }
+    lightPool.draw(gfx);
     Matrix4f projection;
     gfx.setOrthoRect(projection, gfx.screen());
     if (activeMenu != nullptr) {
