@@ -11,9 +11,12 @@
 
 #include "game/audio/audio_stats.h"
 #include "game/audio/mixer_driver.h"
+#include "game/audio/movie_sound.h"
+#include "game/audio/movie_sound_stream.h"
 #include "game/audio/scene_audio_state.h"
 #include "game/audio/se_system.h"
 #include "game/audio/sequence_archive.h"
+#include "game/audio/sound_file_loader.h"
 #include "game/audio/sound_interface.h"
 #include "game/audio/sound_system.h"
 #include "game/audio/system_sounds.h"
@@ -98,6 +101,7 @@
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/mov_sample_section.h"
 #include "game/world/flow/movie_game_hooks.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/one_player_section.h"
@@ -982,7 +986,29 @@ void wireWorld() {
     setTitleMenuHooks(titleHooks);
     // The movie player and the cinematics reach the game's movie interface, stage and flags.
     zen::setMovieHooks(flow::movieGameHooks());
-    GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", nullptr);
+    // The video section: the chunked reader streams the file, the movie audio stream plays the
+    // decode thread's audio ring and gives the frame clock.
+    MovSampleSection::Hooks video;
+    video.beginRead = [](const char* path) {
+        const std::int64_t size = vaudio::soundFileSize(path);
+        vaudio::beginChunkedRead(path, size > 0 ? std::uint32_t(size) : 0u);
+        vaudio::loadChunkStart();
+    };
+    video.endRead = [] {
+        vaudio::ChunkReader& reader = vaudio::chunkReader();
+        reader.remaining = 0;
+        reader.finished = true;
+    };
+    video.playback.read = vaudio::readMovieBytes;
+    video.playback.audioState = vaudio::movieStreamState;
+    video.playback.frameClock = vaudio::movieFrameClock;
+    video.playback.stopAudio = vaudio::stopMovieStream;
+    video.playback.ticks = os::getTick;
+    video.playback.audioCounter = [] { return std::uint32_t(vaudio::blockCounter()); };
+    video.openAudio = [](vaudio::MemorySource* ring, std::uint32_t size, std::uint32_t samples, std::uint32_t rate,
+                         int format) { vaudio::openMovieStream(ring, size, samples, rate, format); };
+    MovSampleSection::setHooks(video);
+    GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", MovSampleSection::build);
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);
     GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", OnePlayerSection::build);
     GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", nullptr);

@@ -42,6 +42,10 @@ public:
 
     MovSampleSetupSection();
     void update() override;
+    // The picture over the whole screen, then the banner.
+    void draw(Graphics& gfx) override;
+    // The RGBA picture in the console's 4 x 4 tiled RGBA8 layout (width and height multiples of 4).
+    static void tileRgba8(const std::uint8_t* rgba, int width, int height, std::uint8_t* out);
 
     Controller* controller = nullptr;
     std::uint8_t playing = 1;
