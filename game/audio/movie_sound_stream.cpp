@@ -1,11 +1,16 @@
 #include "game/audio/movie_sound_stream.h"
 
+#include "src/sysBrisel/console/dvd.h"
+
 namespace vaudio {
 
 namespace {
 
 constexpr int kNoStream = -1;  // the movie stream has no track number
 constexpr float kRounding = 0.499f;
+
+ambrel::dvd::FileInfo gFile;
+bool gFileOpen = false;
 
 }  // namespace
 
@@ -44,5 +49,22 @@ std::int32_t movieFrameClock() {
 }
 
 void stopMovieStream() { requestStreamStop(kNoStream - 1); }
+
+bool openMovieFile(const char* path) {
+    closeMovieFile();
+    gFileOpen = DVDOpen(path, &gFile);
+    return gFileOpen;
+}
+
+std::int32_t readMovieFile(std::uint32_t position, std::uint32_t length, std::uint8_t* destination) {
+    if (!gFileOpen || std::uint64_t(position) + length > gFile.length) return -1;
+    const int got = ambrel::dvd::read(&gFile, destination, static_cast<int>(length), static_cast<int>(position));
+    return got == static_cast<int>(length) ? got : -1;
+}
+
+void closeMovieFile() {
+    if (gFileOpen) ambrel::dvd::close(&gFile);
+    gFileOpen = false;
+}
 
 }  // namespace vaudio

@@ -23,4 +23,11 @@ std::int32_t movieStreamState();
 std::int32_t movieFrameClock();
 void stopMovieStream();
 
+// The video file itself, read by the decode thread once the section's start has opened it. The
+// path is below the disc's root ("MovieData/..."). Reads give n bytes, or -1 past the end or
+// without a file.
+bool openMovieFile(const char* path);
+std::int32_t readMovieFile(std::uint32_t position, std::uint32_t length, std::uint8_t* destination);
+void closeMovieFile();
+
 }  // namespace vaudio

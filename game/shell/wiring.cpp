@@ -16,7 +16,6 @@
 #include "game/audio/scene_audio_state.h"
 #include "game/audio/se_system.h"
 #include "game/audio/sequence_archive.h"
-#include "game/audio/sound_file_loader.h"
 #include "game/audio/sound_interface.h"
 #include "game/audio/sound_system.h"
 #include "game/audio/system_sounds.h"
@@ -990,16 +989,15 @@ void wireWorld() {
     // decode thread's audio ring and gives the frame clock.
     MovSampleSection::Hooks video;
     video.beginRead = [](const char* path) {
-        const std::int64_t size = vaudio::soundFileSize(path);
-        vaudio::beginChunkedRead(path, size > 0 ? std::uint32_t(size) : 0u);
-        vaudio::loadChunkStart();
+        // The videos lie beside the data folder, at the disc's root: "../" from the data folder.
+        const std::string name = path;
+        vaudio::openMovieFile(name.rfind("../", 0) == 0 ? name.c_str() + 3 : name.c_str());
     };
-    video.endRead = [] {
-        vaudio::ChunkReader& reader = vaudio::chunkReader();
-        reader.remaining = 0;
-        reader.finished = true;
-    };
-    video.playback.read = vaudio::readMovieBytes;
+    // The reads are synchronous on the decode thread: the reader is idle whenever the thread is not
+    // in one, and the file closes once the thread has been joined.
+    video.endRead = [] {};
+    video.closeRead = vaudio::closeMovieFile;
+    video.playback.read = vaudio::readMovieFile;
     video.playback.audioState = vaudio::movieStreamState;
     video.playback.frameClock = vaudio::movieFrameClock;
     video.playback.stopAudio = vaudio::stopMovieStream;

@@ -222,6 +222,8 @@ protected:
             }
             case AssetFormat::CinematicScene:
                 break;  // read with the cinematic that names it
+            case AssetFormat::Video:
+                break;  // the video section streams it
             case AssetFormat::ParticleDefinition: {
                 zen::particleLoader loader;  // stops on a definition that does not fit its flags
                 EXPECT_NE(loader.load(belowDataDir(path).c_str()), nullptr);

@@ -105,6 +105,7 @@ void MovSampleSetupSection::update() {
             gHooks.playback.stopAudio();
         if (gHooks.endRead) gHooks.endRead();
         gPlayback.stopThread();
+        if (gHooks.closeRead) gHooks.closeRead();
     }
     flow.nextSectionType = kTitlesSection;
     gsys->sectionChangeRequested = 1;

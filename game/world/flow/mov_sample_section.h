@@ -26,6 +26,7 @@ public:
     struct Hooks {
         void (*beginRead)(const char* path) = nullptr;  // opens the file and starts the chunk reads
         void (*endRead)() = nullptr;                    // no more chunks; waits until the reader is idle
+        void (*closeRead)() = nullptr;                  // after the thread has been joined: the file closes
         H4mPlaybackHooks playback;
         // Sets up the movie sound stream on the ring: audio size value, samples, rate, format.
         void (*openAudio)(vaudio::MemorySource* ring, std::uint32_t size, std::uint32_t samples, std::uint32_t rate,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/screens/effect_tables.h"
+#include "game/screens/h4m_decoder.h"
 #include "platform/files.h"
 #include "src/sysBrisel/render/texture.h"
 #include "tests/support/anim_list_writer.h"
@@ -16,6 +17,7 @@
 #include "tests/support/console_font_writer.h"
 #include "tests/support/game_prms_writer.h"
 #include "tests/support/gen_file_writer.h"
+#include "tests/support/h4m_writer.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/parameter_file_writer.h"
 #include "tests/support/pcr_writer.h"
@@ -238,6 +240,31 @@ Bytes screenLayout() {
 constexpr int kOpeningFrames = 600;
 Bytes openingCinematic() { return textBytes(cinematicText(0, {}, {CinematicCut{0, 0, kOpeningFrames}})); }
 
+// The first attract video of the titles: 64 x 48, three groups of ten flat pictures growing
+// lighter, each group with a record of silent stereo ADPCM.
+Bytes attractVideo() {
+    constexpr int kWidth = 64, kHeight = 48, kGroups = 3, kPerGroup = 10;
+    constexpr std::size_t kAudioBytes = 9 * 2 * 64;  // 64 silent frame pairs a group
+    H4mFile f;
+    f.width = kWidth;
+    f.height = kHeight;
+    f.audioFormat = 4;
+    f.audioSize = std::uint32_t(kAudioBytes * kGroups);
+    const int blocks = (kWidth / 4) * (kHeight / 4) + 2 * (kWidth / 8) * (kHeight / 8);
+    for (int g = 0; g < kGroups; ++g) {
+        H4mGroup group;
+        group.pictures = kPerGroup;
+        group.records.push_back(h4mAudioRecord(std::vector<std::uint8_t>(kAudioBytes, 0)));
+        for (int i = 0; i < kPerGroup; ++i) {
+            const std::vector<std::uint8_t> values(std::size_t(blocks), std::uint8_t(16 + 6 * (g * kPerGroup + i)));
+            group.records.push_back(h4mVideoRecord(H4mDecoder::kIntra, std::uint32_t(i),
+                                                   encodeH4mIntra(h4mFlatPicture(kWidth, kHeight, values))));
+        }
+        f.groups.push_back(group);
+    }
+    return writeH4mFile(f);
+}
+
 // The day's opening cut scene (movie 3 of a first day): two seconds of one scene, with a camera
 // that looks at the stage from above, one light and the plain model as its one actor.
 constexpr const char* kDayOpeningScene = "cinemas/demo03.sce";
@@ -336,6 +363,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Title, "dataDir/screen/eng_blo/v_select.blo", F::Layout, screenLayout<kRumbleSelect>},
         {P::Title, "dataDir/screen/eng_blo/ms_selec.blo", F::Layout, screenLayout<kTwoChoiceSelect>},
         {P::Title, "dataDir/cinemas/opening.cin", F::Cinematic, openingCinematic},
+        {P::Title, "MovieData/cntA_S.h4m", F::Video, attractVideo},
         {P::Title, "dataDir/screen/eng_blo/cha_hi.blo", F::Layout, screenLayout<kHighScores>},
         {P::Title, "dataDir/screen/eng_blo/press_s.blo", F::Layout, screenLayout<kPressStart>},
         // The sound-effect system every section builds.

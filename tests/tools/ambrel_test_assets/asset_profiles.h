@@ -36,6 +36,7 @@ enum class AssetFormat {
     StreamFile,          // SndData/*.stx: streamed music
     Cinematic,           // cinemas/*.cin
     CinematicScene,      // the scene files a cinematic names
+    Video,               // MovieData/*.h4m, beside the data folder
     ParticleDefinition,  // effects/pcr/*.pcr through the particle loader
 };
 
