@@ -92,7 +92,8 @@ TEST(AssetProfileTableTest, PathsAreUniqueRelativeAndEachProfileHoldsTheOneBelow
     for (const RequiredAsset& asset : requiredAssets()) {
         const std::string path = asset.path;
         EXPECT_TRUE(seen.insert(path).second) << "twice: " << path;
-        EXPECT_EQ(path.rfind(kDataDir, 0), 0u) << path;
+        // Everything is below the data folder but the videos, which lie beside it.
+        EXPECT_TRUE(path.rfind(kDataDir, 0) == 0 || path.rfind("MovieData/", 0) == 0) << path;
         EXPECT_EQ(path.find(".."), std::string::npos) << path;
         EXPECT_EQ(path.find('\\'), std::string::npos) << path;
     }
