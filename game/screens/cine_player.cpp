@@ -322,6 +322,7 @@ void CinePlayer::loadScene(const char* path) {
         if (object.shape != nullptr && !object.anims.empty()) {
             object.animMgr = ambrel::heapObject<AnimMgr>(object.shape, object.anims.c_str(),
                                                          object.bundle.empty() ? nullptr : object.bundle.c_str());
+            object.animMgr->name = object.anims.c_str();  // the manager is named after its list
         }
     }
     for (const SceneCut& cut : cuts) totalFrames += cut.length();
