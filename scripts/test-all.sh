@@ -33,6 +33,14 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 (cd build/linux-debug && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
     ctest -j "$JOBS" --output-on-failure --no-tests=error) || status=1
 
+echo "=== ThreadSanitizer (the H4M decode thread against the presentation) ==="
+# A configure of its own: ThreadSanitizer cannot share a build with AddressSanitizer, and only the
+# one test executable (without the replacement of the global allocator) is built.
+cmake -S . -B build/linux-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_TSAN=ON >/dev/null
+cmake --build build/linux-tsan -j "$JOBS" --target h4m_thread_tests
+TSAN_OPTIONS="halt_on_error=1" build/linux-tsan/tests/h4m_thread_tests \
+    --gtest_filter='H4mPlaybackTest.DecodeThread*' || status=1
+
 echo "=== Benchmarks under the sanitizers (each runs once; no figures) ==="
 for bench in build/linux-debug/bench/*_bench; do
     [ -x "$bench" ] || continue

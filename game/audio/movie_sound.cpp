@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "game/audio/command_ports.h"
 #include "game/audio/music_players.h"
@@ -57,6 +58,24 @@ constexpr Row kRows[] = {
     {114, 114, {0, 4, 2, 0xA9, 0, true}},
 };
 
+// Movie sound events: the frame in the low half, the sound or command in the high half.
+constexpr std::uint32_t event(std::uint32_t what, std::uint32_t frame) { return what << 16 | frame; }
+constexpr std::uint32_t kMusicEvent = 0xfffa, kFadeEvent = 0xfffb, kStopEvent = 0xfffd, kEndEvent = 0xffff;
+constexpr std::uint32_t kMovie1Events[] = {event(kMusicEvent, 4), event(kEndEvent, 2000)};
+constexpr std::uint32_t kMovie4Events[] = {
+    event(0, 0),  event(kMusicEvent, 2), event(1, 5),   event(2, 15),  event(1, 25),          event(3, 30),
+    event(4, 60), event(5, 154),         event(6, 176), event(7, 225), event(kEndEvent, 280),
+};
+constexpr std::uint32_t kMovie9Events[] = {event(kMusicEvent, 4), event(kFadeEvent, 200), event(kStopEvent, 201)};
+
+constexpr int kSeQueueSize = 16;  // a power of two
+
+struct SeQueue {
+    std::uint64_t entries[kSeQueueSize] = {};
+    int start = 0;
+    int count = 0;
+};
+
 struct Cinema {
     int running = -1;
     int entry = -1;  // the table entry the running cinematic uses
@@ -65,6 +84,7 @@ struct Cinema {
     bool skipped = false;
 };
 Cinema gCinema;
+SeQueue gSeQueue;
 
 bool inRange(int k, int lo, int hi) { return k >= lo && k <= hi; }
 bool stopsObjectSounds(int kind) { return inRange(kind, 28, 31) || kind == 87; }
@@ -329,6 +349,46 @@ std::int32_t readMovieBytes(std::uint32_t position, std::uint32_t length, std::u
     return r.failed ? -1 : 0;
 }
 
-void resetMovieSound() { gCinema = Cinema{}; }
+void resetMovieSound() {
+    gCinema = Cinema{};
+    gSeQueue = SeQueue{};
+}
+
+const std::uint32_t* movieSoundEvents(int n, int& count) {
+    switch (n) {
+        case 1:
+            count = int(std::size(kMovie1Events));
+            return kMovie1Events;
+        case 4:
+            count = int(std::size(kMovie4Events));
+            return kMovie4Events;
+        case 9:
+            count = int(std::size(kMovie9Events));
+            return kMovie9Events;
+        default:
+            count = 0;
+            return nullptr;
+    }
+}
+
+int movieSoundCursor() { return gCinema.running >= 0 ? gCinema.cues[1] : -1; }
+void setMovieSoundCursor(int cursor) { gCinema.cues[1] = cursor; }
+
+bool queueMovieSe(std::uint32_t sound) {
+    if (gCinema.running < 0 || gSeQueue.count >= kSeQueueSize) return false;
+    gSeQueue.entries[(gSeQueue.start + gSeQueue.count) & (kSeQueueSize - 1)] = sound;
+    ++gSeQueue.count;
+    return true;
+}
+
+int queuedMovieSes() { return gSeQueue.count; }
+
+bool takeMovieSe(std::uint32_t& sound) {
+    if (gSeQueue.count == 0) return false;
+    sound = static_cast<std::uint32_t>(gSeQueue.entries[gSeQueue.start]);
+    gSeQueue.start = (gSeQueue.start + 1) & (kSeQueueSize - 1);
+    --gSeQueue.count;
+    return true;
+}
 
 }  // namespace vaudio

@@ -41,6 +41,18 @@ int runningCinematic();
 bool objectSoundsRefused();
 // Movie-file bytes from the chunked loader: n, 0 (not there yet) or -1 (the loader failed or ended).
 std::int32_t readMovieBytes(std::uint32_t position, std::uint32_t length, std::uint8_t* destination);
+// The sound events of a movie number (frame in the low 16 bits, a sound number or a command
+// 0xfff9..0xffff in the high 16 bits); null with a count of 0 for a movie without events.
+const std::uint32_t* movieSoundEvents(int n, int& count);
+// The event cursor of the movie sound that is current: 0 when it starts, -1 when it has none.
+int movieSoundCursor();
+void setMovieSoundCursor(int cursor);
+// The queue of movie sound effects (a power-of-two ring): false when it is full or no movie
+// sound is current.
+bool queueMovieSe(std::uint32_t sound);
+int queuedMovieSes();
+// Takes the oldest queued movie sound effect; false when there is none.
+bool takeMovieSe(std::uint32_t& sound);
 // Start-up: no cinematic running.
 void resetMovieSound();
 

@@ -549,4 +549,11 @@ void playStreamBgm(int n) {
 
 void pauseStream(bool on) { player().paused = on; }
 
+std::uint32_t streamSamplesPlayed() {
+    const StreamPlayer& p = player();
+    if (!p.started || p.channels[0] == nullptr) return 0;
+    const std::uint32_t left = dspOf(p.channels[0]).samplesLeft;
+    return left < p.header.sampleCount ? p.header.sampleCount - left : 0;
+}
+
 }  // namespace vaudio

@@ -109,5 +109,7 @@ void installStreamBlockCallback();
 // The two option-level stream volumes (music level, sound level) of the per-frame update.
 void setStreamVolumes(std::uint16_t music, std::uint16_t second);
 const char* streamName(int n);
+// Samples the stream's first channel has played since its playback started (0 before).
+std::uint32_t streamSamplesPlayed();
 
 }  // namespace vaudio

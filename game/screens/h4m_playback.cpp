@@ -301,13 +301,15 @@ H4mPlayback::Presented H4mPlayback::present() {
         }
         counterWait_ = false;
     }
-    if (firstWait_.load(std::memory_order_acquire)) {
-        r.status = 1;
-        return r;
-    }
+    // A stream that has ended ends the video, in the first wait too: a file that cannot be read
+    // never starts its audio and would never leave that wait.
     const std::int32_t due = hooks_.frameClock ? hooks_.frameClock() : 0;
     if (due < 0) {
         r.status = -1;
+        return r;
+    }
+    if (firstWait_.load(std::memory_order_acquire)) {
+        r.status = 1;
         return r;
     }
     r.status = 1;

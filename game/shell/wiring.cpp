@@ -11,6 +11,8 @@
 
 #include "game/audio/audio_stats.h"
 #include "game/audio/mixer_driver.h"
+#include "game/audio/movie_sound.h"
+#include "game/audio/movie_sound_stream.h"
 #include "game/audio/scene_audio_state.h"
 #include "game/audio/se_system.h"
 #include "game/audio/sequence_archive.h"
@@ -70,6 +72,7 @@
 #include "game/screens/card_worker.h"
 #include "game/screens/effect_mgr.h"
 #include "game/screens/menu_pointer_hooks.h"
+#include "game/screens/movie_hooks.h"
 #include "game/screens/screen_game_queries.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/crash_handler.h"
@@ -109,6 +112,8 @@
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/mov_sample_section.h"
+#include "game/world/flow/movie_game_hooks.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/save_file_loader.h"
@@ -582,6 +587,21 @@ void listEngineSeams(SeamList& list) {
     list.entry("GeneratorCacheHooks", "newShipPart", c.newShipPart, kCreatures, false);
     list.entry("GeneratorCacheHooks", "placeShipPart", c.placeShipPart, kCreatures, false);
     list.entry("QuickSaveViewHooks", "sources", quickSaveViewHooks().sources, kGameCore, false);
+    const zen::MovieHooks& movies = zen::movieHooks();
+    const std::string movieSeam = "zen::MovieHooks";
+    list.entry(movieSeam, "message", movies.message, kSectionFlow);
+    list.entry(movieSeam, "stageNumber", movies.stageNumber, kSectionFlow);
+    list.entry(movieSeam, "stopRumble", movies.stopRumble, kSectionFlow);
+    list.entry(movieSeam, "releaseCaptains", movies.releaseCaptains, kCaptains);
+    list.entry(movieSeam, "goalItemPose", movies.goalItemPose, kItems);
+    list.entry(movieSeam, "addMovieFlags", movies.addMovieFlags, kSectionFlow);
+    list.entry(movieSeam, "clearMovieFlags", movies.clearMovieFlags, kSectionFlow);
+    list.entry(movieSeam, "setPaused", movies.setPaused, kSectionFlow);
+    // The item cut-scene handler and the ship-part record come with the items' own code.
+    list.entry(movieSeam, "itemEvent", movies.itemEvent, kItems, false);
+    list.entry(movieSeam, "itemSkipping", movies.itemSkipping, kItems, false);
+    list.entry(movieSeam, "itemCreatureStep", movies.itemCreatureStep, kItems, false);
+    list.entry(movieSeam, "lastShipPart", movies.lastShipPart, kItems, false);
 
     list.entry("AudioPumpHooks", "frameUpdate", audioPumpHooks.frameUpdate, kAudio);
     const vaudio::SceneAudioOps& ops = vaudio::sceneAudio().ops;
@@ -1074,7 +1094,30 @@ void wireWorld() {
     titleHooks.noteDisplayBaseline = settings::beginEdits;
     titleHooks.applyDisplay = settings::applyDisplay;
     setTitleMenuHooks(titleHooks);
-    GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", nullptr);
+    // The movie player and the cinematics reach the game's movie interface, stage and flags.
+    zen::setMovieHooks(flow::movieGameHooks());
+    // The video section: the chunked reader streams the file, the movie audio stream plays the
+    // decode thread's audio ring and gives the frame clock.
+    MovSampleSection::Hooks video;
+    video.beginRead = [](const char* path) {
+        // The videos lie beside the data folder, at the disc's root: "../" from the data folder.
+        const std::string name = path;
+        vaudio::openMovieFile(name.rfind("../", 0) == 0 ? name.c_str() + 3 : name.c_str());
+    };
+    // The reads are synchronous on the decode thread: the reader is idle whenever the thread is not
+    // in one, and the file closes once the thread has been joined.
+    video.endRead = [] {};
+    video.closeRead = vaudio::closeMovieFile;
+    video.playback.read = vaudio::readMovieFile;
+    video.playback.audioState = vaudio::movieStreamState;
+    video.playback.frameClock = vaudio::movieFrameClock;
+    video.playback.stopAudio = vaudio::stopMovieStream;
+    video.playback.ticks = os::getTick;
+    video.playback.audioCounter = [] { return std::uint32_t(vaudio::blockCounter()); };
+    video.openAudio = [](vaudio::MemorySource* ring, std::uint32_t size, std::uint32_t samples, std::uint32_t rate,
+                         int format) { vaudio::openMovieStream(ring, size, samples, rate, format); };
+    MovSampleSection::setHooks(video);
+    GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", MovSampleSection::build);
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);
     GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", OnePlayerSection::build);
     GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", nullptr);

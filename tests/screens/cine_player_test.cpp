@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "src/sysBrisel/system/system.h"
+#include "tests/support/mod_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
@@ -26,6 +27,14 @@ protected:
     void TearDown() override {
         system_.reset();
         TempDirTest::TearDown();
+    }
+    // A small model at `name` under the data folder.
+    void model(const std::string& name) {
+        const std::string file = path("assets/dataDir/" + name);
+        platform::createDirectories(file.substr(0, file.rfind('/')));
+        const std::vector<std::uint8_t> bytes = sampleModel().build();
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     zen::CinePlayer load(const std::string& text) {
         platform::createDirectories(path("assets/dataDir/cinemas"));
@@ -50,6 +59,8 @@ TEST_F(CinePlayerTest, OnlyTypeAndFlagsMakeAnEmptyCinematic) {
 }
 
 TEST_F(CinePlayerTest, CutsActorsAndKeysAreReadInFileOrder) {
+    model("objects/navi.mod");
+    model("other.mod");
     const zen::CinePlayer cine = load(
         "addScene { scene cinemas/a.sce scene cinemas/b.sce }\n"
         "addActor { shape objects/navi.mod anims objects/navi.lst bundle objects/navi.bun shape other.mod }\n"
@@ -95,7 +106,7 @@ TEST_F(CinePlayerTest, AMissingFileLeavesTheCinematicEmpty) {
     EXPECT_FALSE(cine.ended());
     const float savedDt = gsys->frameDt;
     gsys->frameDt = 1.0f / 60.0f;
-    cine.update(zen::CinePlayer::kFrameRate);  // half a frame on: it has ended
+    cine.update();  // half a frame on: it has ended
     gsys->frameDt = savedDt;
     EXPECT_TRUE(cine.ended());
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "game/screens/cine_player.h"
 #include "game/screens/particle_loader.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/key_config.h"
@@ -91,7 +92,8 @@ TEST(AssetProfileTableTest, PathsAreUniqueRelativeAndEachProfileHoldsTheOneBelow
     for (const RequiredAsset& asset : requiredAssets()) {
         const std::string path = asset.path;
         EXPECT_TRUE(seen.insert(path).second) << "twice: " << path;
-        EXPECT_EQ(path.rfind(kDataDir, 0), 0u) << path;
+        // Everything is below the data folder but the videos, which lie beside it.
+        EXPECT_TRUE(path.rfind(kDataDir, 0) == 0 || path.rfind("MovieData/", 0) == 0) << path;
         EXPECT_EQ(path.find(".."), std::string::npos) << path;
         EXPECT_EQ(path.find('\\'), std::string::npos) << path;
     }
@@ -210,6 +212,19 @@ protected:
             case AssetFormat::BankContainer:
             case AssetFormat::StreamFile:
                 break;  // the sound start-up and the sound scenes read them (the program's audio self-test)
+            case AssetFormat::Cinematic: {
+                // The cinematic with its scenes and models: every cut counted, the last scene posed.
+                zen::CinePlayer cine;
+                cine.loadScene(belowDataDir(path).c_str());
+                EXPECT_GT(cine.totalFrames, 0);
+                for (const auto& scene : cine.scenes) EXPECT_FALSE(scene->cameras.empty()) << scene->name;
+                for (const zen::CineShapeObject& shape : cine.shapes) EXPECT_NE(shape.shape, nullptr) << shape.name;
+                break;
+            }
+            case AssetFormat::CinematicScene:
+                break;  // read with the cinematic that names it
+            case AssetFormat::Video:
+                break;  // the video section streams it
             case AssetFormat::ParticleDefinition: {
                 zen::particleLoader loader;  // stops on a definition that does not fit its flags
                 EXPECT_NE(loader.load(belowDataDir(path).c_str()), nullptr);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/screens/cine_player.h"
 #include "game/screens/menu_window.h"
 #include "game/screens/ux_scr_message_mgr.h"
 #include "game/world/core/day_end.h"
@@ -44,9 +45,19 @@ protected:
         gameflow().challengeMode = 0;
         gameflow().secondsPerHour = 60.0f;
         SkippedTutorials::on = 0;
+        player.reset();
         ambrel::MainGameHooks hooks = ambrel::mainGameHooks();
         hooks.skipTutorial = [] { return SkippedTutorials::on; };
         ambrel::setMainGameHooks(hooks);
+    }
+    // The number of the movie started last: the last waiting one, else the last playing one.
+    int lastStarted() const {
+        for (const CoreNode* list : {&player.stackList, &player.playList}) {
+            const CoreNode* last = nullptr;
+            for (const CoreNode* n = list->child; n != nullptr; n = n->next) last = n;
+            if (last != nullptr) return int(static_cast<const MovieInfo*>(last)->number);
+        }
+        return -1;
     }
     RecordingInterface iface{&section};
 };
@@ -90,14 +101,25 @@ TEST_F(MovieInterface, CutSceneRequests) {
     EXPECT_EQ(iface.queuedMessages(), 1);
     EXPECT_EQ(iface.messages[0].code, 0);
     EXPECT_EQ(iface.messages[0].value, 17);
-    EXPECT_EQ(player.lastStarted, 5);
+    EXPECT_EQ(lastStarted(), 5);
 
+    // The cinematic of movie 5 (no file here) is given a cut so that it has one to skip.
+    zen::CinePlayer& cine = *static_cast<MovieInfo*>(player.playList.child)->cine;
+    cine.cuts.emplace_back();
+    cine.cuts.back().end = 100;
+    cine.totalFrames = 100;
+    cine.framesPlayed = 0.0f;
+    player.update();
+    ASSERT_NE(cine.cut(), nullptr);
     player.playing = 1;
     iface.messageCount = 0;
     iface.movie(-1, 0, nullptr, nullptr, nullptr, 0, false);
     iface.update();
+    EXPECT_EQ(cine.skipMode, MoviePlayer::kSkipAtOnce);
+    player.update();
     EXPECT_EQ(player.playing, 0);
-    EXPECT_EQ(player.skipRequests, 1);
+    std::vector<zen::SceneCut>().swap(
+        cine.cuts);  // the fixture's heap is dropped without running the cinematic's destructor
 }
 
 TEST_F(MovieInterface, TutorialNumberOfTheContext) {
@@ -140,10 +162,10 @@ TEST_F(MovieInterface, SecondExtinctionReportPlaysMovie47AndEndsTheDayClock) {
     iface.message(5, 0);
     iface.update();
     EXPECT_EQ(stageList().storyEndState, 1);
-    EXPECT_EQ(player.lastStarted, 46);
+    EXPECT_EQ(lastStarted(), 46);
     iface.message(5, 0);
     iface.update();
-    EXPECT_EQ(player.lastStarted, 47);
+    EXPECT_EQ(lastStarted(), 47);
     EXPECT_EQ(gameflow().timeOfDay, 19.0f);
     EXPECT_EQ(gameflow().hour, 19);
     EXPECT_EQ(stageList().storyEndState, 1);

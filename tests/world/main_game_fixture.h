@@ -4,8 +4,11 @@
 // of the day put back afterwards.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/cine_player.h"
 #include "game/screens/movie_player.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
@@ -53,6 +56,8 @@ protected:
     }
 
     void TearDown() override {
+        // The fixture's heap is dropped without running the cinematic's destructor.
+        if (oneCutMovie != nullptr) std::vector<zen::SceneCut>().swap(oneCutMovie->cuts);
         det::setRunModes(false, false);
         det::endSecondPass();
         setMainGameHooks(MainGameHooks{});
@@ -64,6 +69,20 @@ protected:
         stageList().storyEndState = stageList().endingKind = 0;
     }
 
+    // A playing movie (there is no file here: its cinematic is given one 100-frame cut) on which a
+    // skip shows.
+    zen::CinePlayer& playOneCutMovie() {
+        player.reset();
+        player.startMovie(1, nullptr, nullptr, nullptr, 0xffffffffu, true);
+        zen::CinePlayer& cine = *static_cast<MovieInfo*>(player.playList.child)->cine;
+        cine.cuts.emplace_back();
+        cine.cuts.back().end = 100;
+        cine.totalFrames = 100;
+        cine.framesPlayed = 0.0f;
+        player.update();
+        oneCutMovie = &cine;
+        return cine;
+    }
     void addSecondCaptain() {
         core.secondNavi = &navi2;
         navi2.camera = &naviCamera2;
@@ -133,6 +152,7 @@ protected:
     ScopedGameHeap heap;
     DayState savedFlow{};
     MoviePlayer player;
+    zen::CinePlayer* oneCutMovie = nullptr;
     GamePrms parameters;
     Controller pad1{1};
     Controller pad2{2};

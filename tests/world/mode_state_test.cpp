@@ -93,11 +93,16 @@ TEST_F(ModeStates, IntroSwitchesToRunningOnceNoCinematicPlays) {
 TEST_F(ModeStates, IntroSkipsTheCinematicOnAOrStart) {
     for (std::uint32_t button : {kA, kStart}) {
         IntroGameModeState intro(&section, &pad1);
-        player.playing = 1;
+        zen::CinePlayer& cine = playOneCutMovie();
         EXPECT_EQ(frame(&intro), &intro);
-        ModeState* next = frame(&intro, button);
-        EXPECT_NE(dynamic_cast<RunningModeState*>(next), nullptr) << button;
+        // The skip ends the cinematic at the movie player's next update; the state then runs.
+        EXPECT_EQ(frame(&intro, button), &intro);
+        EXPECT_EQ(cine.skipMode, MoviePlayer::kSkipAtOnce) << button;
+        player.update();
         EXPECT_EQ(player.playing, 0);
+        EXPECT_NE(dynamic_cast<RunningModeState*>(frame(&intro)), nullptr) << button;
+        std::vector<zen::SceneCut>().swap(cine.cuts);
+        oneCutMovie = nullptr;
     }
 }
 

@@ -205,22 +205,22 @@ TEST_F(FrameCamera, ReturnTimerBringsTheFieldOfViewBackInOneOverPointSixSeconds)
     Camera game;
     game.fov = 40.0f;
     firstCameraMgr.graphicsCamera = &game;
-    player.lastMovieFov = 80.0f;
-    player.returnTimer = 1.0f;
+    player.lastCamera.fov = 80.0f;
+    player.returnBlend = 1.0f;
     gsys->frameDt = 1.0f / 60.0f;
     RecordingGraphics gfx;
     gfx.setCamera(&section.camera);
     int frames = 0;
-    while (player.returnTimer > 0.0f && frames < 1000) {
+    while (player.returnBlend > 0.0f && frames < 1000) {
         section.draw(gfx);
         ++frames;
     }
     EXPECT_NEAR(float(frames) / 60.0f, 1.0f / 0.6f, 2.0f / 60.0f);
     EXPECT_FLOAT_EQ(section.camera.fov, 40.0f);
-    EXPECT_EQ(player.snapshot.valid, 0);
+    EXPECT_EQ(player.recorded, 0);
     section.draw(gfx);  // back in the game: the snapshot follows the game camera
-    EXPECT_EQ(player.snapshot.valid, 1);
-    EXPECT_EQ(player.snapshot.fov, 40.0f);
+    EXPECT_EQ(player.recorded, 1);
+    EXPECT_EQ(player.recordedCamera.fov, 40.0f);
 }
 
 }  // namespace

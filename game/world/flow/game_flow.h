@@ -164,6 +164,8 @@ public:
     std::int16_t dayEndRequested = 0;  // a forced day end or the clock reached the end hour
     std::int32_t tutorialWindowOpen = 0;
     std::int32_t cutSceneDisplayFlags = 0;  // set by the movie player; 0x80: the cut scene replaces the world
+    // While set, the video section plays its video to the end: no skip buttons.
+    std::int32_t videoSkipLock = 0;
     RumbleMgr* rumbleMgr = nullptr;
     // The application, stored by its constructor for the section change.
     BaseApp* app = nullptr;

@@ -49,6 +49,7 @@ constexpr int kLastDayWindows[] = {27, 28};  // open even when tutorials are ski
 constexpr float kSkipTimerSeconds = 3.0f;
 constexpr float kHudSeconds = 0.5f;
 constexpr int kSkipAtOnce = 2;
+constexpr std::uint32_t kAllActors = 0xffffffffu;  // every optional actor of the cinematic
 constexpr float kFadeOutSpeed = 4.5f;
 constexpr float kFadeInSpeed = 2.5f;
 constexpr int kExtinctionMovie = 46;
@@ -119,7 +120,8 @@ void GameMovieInterface::handleMovieRequest(const MovieRequest& r) {
     MoviePlayer* player = moviePlayer();
     if (player == nullptr) return;
     if (r.index >= 0) {
-        player->startMovie(r.index, r.creature, &r.position.x, &r.rotation.x, r.flags, r.sound != 0);
+        player->startMovie(r.index, r.creature, &r.position, &r.rotation, static_cast<std::uint32_t>(r.flags),
+                           r.sound != 0);
         return;
     }
     if (player->playing != 0) {
@@ -203,8 +205,8 @@ void GameMovieInterface::reportLoss(int value) {
         newBudlGamePrint("got zero budls flag!!\n");
         Navi* captain = naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr;
         if (player != nullptr) {
-            player->startMovie(kExtinctionMovie, captain, captain != nullptr ? &captain->position.x : nullptr,
-                               captain != nullptr ? &captain->rotation.x : nullptr, -1, true);
+            player->startMovie(kExtinctionMovie, captain, captain != nullptr ? &captain->position : nullptr,
+                               captain != nullptr ? &captain->rotation : nullptr, kAllActors, true);
         }
         if (lastChance && records.gameOverScreen != nullptr) records.gameOverScreen->start(1);
         return;
@@ -213,7 +215,7 @@ void GameMovieInterface::reportLoss(int value) {
         stageList().storyEndState = 0;
         return;
     }
-    if (player != nullptr) player->startMovie(kExtinctionAgainMovie, nullptr, nullptr, nullptr, -1, true);
+    if (player != nullptr) player->startMovie(kExtinctionAgainMovie, nullptr, nullptr, nullptr, kAllActors, true);
     setClockToDayEnd();
     if (records.gameOverScreen != nullptr) records.gameOverScreen->start(1);
 }

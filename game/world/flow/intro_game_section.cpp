@@ -21,13 +21,16 @@ constexpr int kIntroSoundScene = 11;
 constexpr float kNearPlane = 100.0f;
 constexpr float kLightHour = 25.0f;  // the cut scenes' light setting of the day manager
 constexpr std::uint32_t kSkipButtons = Controller::kA | Controller::kStart;
+constexpr int kFirstOpeningScene = 1;
+constexpr int kSecondOpeningScene = 2;
+constexpr std::uint32_t kAllActors = 0xffffffffu;  // every optional actor of the scenes
 }  // namespace
 
 IntroModeBase* IntroModeState::update(std::int32_t& result) {
     result = 1;
     if (!ambrel::speedrun::isActive() && section.moviePlaying() && (section.controller->pressed & kSkipButtons) != 0) {
-        // Skipping ends every queued scene; with no cinematic player nothing else is queued.
-        if (MoviePlayer* player = gameflow().moviePlayer) player->playing = 0;
+        // Skipping drops the queued scenes and moves the playing one to the end of its cut.
+        if (MoviePlayer* player = gameflow().moviePlayer) player->skipMovie(MoviePlayer::kSkipAll);
     }
     if (section.moviePlaying()) return this;
     kLog.print("quitting!\n");
@@ -59,7 +62,12 @@ IntroGameSetupSection* IntroGameSetupSection::create() {
     vaudio::sceneSetup(kIntroSoundScene, 0);
     ambrel::heapObject<EffectMgr>();  // the global one from now; its frustum-culling switch stays off
     section->dayMgr = ambrel::heapObject<DayMgr>();
-    // The opening scenes 1 and 2 are asked of the cinematic player when it is in this program.
+    // The opening scenes: the second waits behind the first.
+    if (MoviePlayer* player = gameflow().moviePlayer) {
+        for (int scene : {kFirstOpeningScene, kSecondOpeningScene}) {
+            player->startMovie(scene, nullptr, nullptr, nullptr, kAllActors, true);
+        }
+    }
     return section;
 }
 
@@ -71,8 +79,13 @@ bool IntroGameSetupSection::moviePlaying() const {
 void IntroGameSetupSection::update() { controller->update(); }
 
 void IntroGameSetupSection::draw(Graphics& gfx) {
-    gfx.setCamera(&camera);
-    camera.update(float(gfx.screenWidth) / float(gfx.screenHeight), camera.fov, kNearPlane, camera.vFar);
+    MoviePlayer* movies = gameflow().moviePlayer;
+    // The movie player is state: only the first draw pass of a tick moves it.
+    if (movies != nullptr && ambrel::det::isFirstDrawPass()) movies->update();
+    if (movies == nullptr || !movies->useCinematicCamera(gfx)) {
+        gfx.setCamera(&camera);
+        camera.update(float(gfx.screenWidth) / float(gfx.screenHeight), camera.fov, kNearPlane, camera.vFar);
+    }
     if (!ambrel::det::glSuppressed()) {
         gfx.setViewport(gfx.screen());
         gfx.setScissor(gfx.screen());
@@ -85,6 +98,7 @@ void IntroGameSetupSection::draw(Graphics& gfx) {
     }
     gfx.applyLights(1.0f);
     gfx.setLighting(true);
+    if (movies != nullptr) movies->drawCinematics(gfx);
     if (EffectMgr* effects = EffectMgr::instance()) {
         const GameFlow& flow = gameflow();
         // Effects are state: only the first draw pass of a tick moves them.

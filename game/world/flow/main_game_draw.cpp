@@ -96,27 +96,30 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
     const bool presentation = !ambrel::det::isNotSecondPass();
 
     // 1. The movie player's frame (the cut-scene camera and display flags come with it).
-    if (!presentation && (flow.pauseMenuOpen == 0 || flow.pauseEnabled != 0)) flow.cutSceneDisplayFlags = 0;
+    MoviePlayer* movies = flow.moviePlayer;
+    if (!presentation && (flow.pauseMenuOpen == 0 || flow.pauseEnabled != 0)) {
+        flow.cutSceneDisplayFlags = 0;
+        if (movies != nullptr && gsys->discErrorState.load() < 0) movies->update();
+    }
 
     // 2. The camera of the frame (the simulation pass keeps the fixed camera).
-    MoviePlayer* movies = flow.moviePlayer;
-    if (!ambrel::det::isDeterministicFirstPass() && !(movies != nullptr && movies->applyCamera())) {
+    if (!ambrel::det::isDeterministicFirstPass() && !(movies != nullptr && movies->useCinematicCamera(gfx))) {
         Camera* game = BcamCameraManager::currentCameraMgr != nullptr
                            ? BcamCameraManager::currentCameraMgr->graphicsCamera
                            : nullptr;
-        if (movies != nullptr && movies->returnTimer > 0.0f) {
+        if (movies != nullptr && movies->returnBlend > 0.0f) {
             const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
-            movies->returnTimer -= kReturnRate * dt;
-            if (movies->returnTimer < 0.0f) movies->returnTimer = 0.0f;
+            movies->returnBlend -= kReturnRate * dt;
+            if (movies->returnBlend < 0.0f) movies->returnBlend = 0.0f;
             if (gfx.currentCamera != nullptr && game != nullptr) {
                 gfx.currentCamera->fov =
-                    movies->lastMovieFov + (game->fov - movies->lastMovieFov) * (1.0f - movies->returnTimer);
+                    movies->lastCamera.fov + (game->fov - movies->lastCamera.fov) * (1.0f - movies->returnBlend);
             }
         } else if (movies != nullptr && game != nullptr) {
-            movies->snapshot.valid = 1;
-            movies->snapshot.fov = game->fov;
-            movies->snapshot.eye = game->position;
-            movies->snapshot.target = game->target;
+            movies->recorded = 1;
+            movies->recordedCamera.fov = game->fov;
+            movies->recordedCamera.position = game->position;
+            movies->recordedCamera.lookAt = game->target;
         }
         gfx.setCamera(&camera);
         camera.update(screenAspect(gfx), camera.fov, hooks.firstPerson(0) ? kFirstPersonNear : kNear, farDistance);
@@ -169,6 +172,16 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
             Node::draw(gfx);
         } else if (GameCoreSection::current != nullptr && GameCoreSection::current->dayMgr != nullptr) {
             GameCoreSection::current->dayMgr->refresh(gfx, DayMgr::kMovieTime);
+        }
+        // The playing cinematics, lit by their scenes' lights.
+        if (movies != nullptr && movies->playing != 0) {
+            movies->addLights(gfx);
+            gfx.applyLights(1.0f);
+            gfx.setLighting(true);
+            const std::int32_t passes = gfx.passMask;
+            movies->drawCinematics(gfx);
+            gfx.passMask = passes;
+            gfx.useIdentityMatrix();
         }
         // h. Effects: updated in view 0 outside the presentation pass, drawn in every view.
         if (EffectMgr* effects = EffectMgr::instance()) {

@@ -5,16 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/scene_audio_state.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/titles_section.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {
 
+constexpr int kAfterLockedVideoScene = 13;
+constexpr int kTile = 4;  // RGBA8 tiles: 4 x 4 texels, alpha-red pairs then green-blue pairs
+constexpr std::size_t kTileBytes = 64;
+
 MovSampleSection::Hooks gHooks;
 H4mPlayback gPlayback;
 std::vector<std::uint8_t> gRgba;  // grown when too small, kept for the next video
+std::vector<std::uint8_t> gTiled;
+Texture gPicture;  // the movie's texture, its texels refreshed for every picture shown
 
 std::string videoPath(int video) {
     const char* name = MovSampleSection::kVideoFiles[video];
@@ -79,8 +89,14 @@ void MovSampleSetupSection::update() {
             pictureHeight = h.height;
         }
     }
-    const bool skipped = (controller->pressed & MovSampleSection::kSkipButtons) != 0;
+    GameFlow& flow = gameflow();
+    const bool skipped = flow.videoSkipLock == 0 && (controller->pressed & MovSampleSection::kSkipButtons) != 0;
     if (status != -1 && !skipped) return;
+    if (flow.videoSkipLock != 0) {
+        // A locked video ends only with its stream; the sound scene of what follows is set first.
+        if (vaudio::sceneAudio().currentScene != kAfterLockedVideoScene) vaudio::sceneSetup(kAfterLockedVideoScene, 0);
+        flow.videoSkipLock = 0;
+    }
     // The end: the thread stops decoding, the sound stops, the reader goes idle, the thread is joined.
     if (playing != 0) {
         gPlayback.finishStream();
@@ -89,7 +105,51 @@ void MovSampleSetupSection::update() {
             gHooks.playback.stopAudio();
         if (gHooks.endRead) gHooks.endRead();
         gPlayback.stopThread();
+        if (gHooks.closeRead) gHooks.closeRead();
     }
-    gameflow().nextSectionType = kTitlesSection;
+    flow.nextSectionType = kTitlesSection;
     gsys->sectionChangeRequested = 1;
+}
+
+void MovSampleSetupSection::tileRgba8(const std::uint8_t* rgba, int width, int height, std::uint8_t* out) {
+    const int tilesAcross = width / kTile;
+    for (int ty = 0; ty < height / kTile; ++ty) {
+        for (int tx = 0; tx < tilesAcross; ++tx) {
+            std::uint8_t* tile = out + (std::size_t(ty) * tilesAcross + tx) * kTileBytes;
+            for (int i = 0; i < kTile * kTile; ++i) {
+                const int x = tx * kTile + i % kTile, y = ty * kTile + i / kTile;
+                const std::uint8_t* p = rgba + (std::size_t(y) * width + x) * 4;
+                tile[i * 2] = p[3];
+                tile[i * 2 + 1] = p[0];
+                tile[32 + i * 2] = p[1];
+                tile[32 + i * 2 + 1] = p[2];
+            }
+        }
+    }
+}
+
+void MovSampleSetupSection::draw(Graphics& gfx) {
+    gfx.setViewport(gfx.screen());
+    gfx.setScissor(gfx.screen());
+    gfx.setClearColour(Colour{0, 0, 0, 255});
+    gfx.applyClearColour();
+    Matrix4f projection;
+    gfx.setOrthoRect(projection, RectArea{0, 0, kDrawWidth, kDrawHeight});
+    if (rgba != nullptr && pictureWidth % kTile == 0 && pictureHeight % kTile == 0 && pictureWidth > 0) {
+        const std::size_t need = std::size_t(pictureWidth) * pictureHeight * 4;
+        if (gTiled.size() < need) gTiled.resize(need);
+        tileRgba8(rgba, pictureWidth, pictureHeight, gTiled.data());
+        if (gPicture.width != pictureWidth || gPicture.height != pictureHeight) {
+            gPicture.createBuffer(pictureWidth, pictureHeight, Texture::kRGBA8, gTiled.data());
+        }
+        gPicture.invalidate();
+        gfx.setBlendPreset(0);
+        gfx.useTexture(&gPicture, 0);
+        gfx.setColour(Colour{255, 255, 255, 255});
+        gfx.drawTexturedRect(RectArea{0, 0, kDrawWidth, kDrawHeight}, RectArea{0, 0, pictureWidth, pictureHeight},
+                             nullptr);
+    }
+    gfx.setPrimaryColour(Colour{255, 255, 64, 255});
+    gfx.setSecondaryColour(Colour{255, 0, 64, 255});
+    drawBanner(gfx, false, gameflow().bannerTexture, gameflow().bannerAlpha);
 }

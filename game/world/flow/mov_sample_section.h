@@ -26,6 +26,7 @@ public:
     struct Hooks {
         void (*beginRead)(const char* path) = nullptr;  // opens the file and starts the chunk reads
         void (*endRead)() = nullptr;                    // no more chunks; waits until the reader is idle
+        void (*closeRead)() = nullptr;                  // after the thread has been joined: the file closes
         H4mPlaybackHooks playback;
         // Sets up the movie sound stream on the ring: audio size value, samples, rate, format.
         void (*openAudio)(vaudio::MemorySource* ring, std::uint32_t size, std::uint32_t samples, std::uint32_t rate,
@@ -42,6 +43,10 @@ public:
 
     MovSampleSetupSection();
     void update() override;
+    // The picture over the whole screen, then the banner.
+    void draw(Graphics& gfx) override;
+    // The RGBA picture in the console's 4 x 4 tiled RGBA8 layout (width and height multiples of 4).
+    static void tileRgba8(const std::uint8_t* rgba, int width, int height, std::uint8_t* out);
 
     Controller* controller = nullptr;
     std::uint8_t playing = 1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
 #include "game/port/menus/versus_overlay.h"
 #include "game/screens/count_down_screen.h"
@@ -18,6 +19,7 @@
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_movie_interface.h"
+#include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/flow/titles_section.h"
@@ -45,6 +47,10 @@ const ambrel::ModuleLog kLog{"newBudlGame"};
 
 constexpr int kHeapFlags = 0x100;
 constexpr float kFadeInSpeed = 3.0f;
+constexpr int kTutorialOpening = 3;  // the day's opening cut scenes
+constexpr int kStageOpening = 40;
+constexpr int kLastCourse = 4;
+constexpr std::uint32_t kAllActors = 0xffffffffu;
 constexpr int kPlayerTwoPort = 2;
 constexpr std::uint8_t kOpaque = 255;
 constexpr int kFullScreenWidth = 640;
@@ -223,6 +229,17 @@ NewBudlGameSetupSection::NewBudlGameSetupSection() {
     withLogOutput([] {
         kLog.print("tekiHeap has %d bytes free\n", gsys->heaps[kEnemyHeap].size - gsys->heaps[kEnemyHeap].used);
     });
+    // Step 23: the opening cut scene of the day.
+    if (MoviePlayer* movies = gameflow().moviePlayer) {
+        const StageInfo* stage = stageList().current;
+        const bool tutorial = playerState != nullptr && playerState->inTutorial();
+        if (tutorial && !ambrel::mainGameHooks().tutorialsSkipped()) {
+            movies->startMovie(kTutorialOpening, nullptr, nullptr, nullptr, kAllActors, true);
+        } else if (!tutorial && stage != nullptr && stage->courseId <= kLastCourse &&
+                   !ambrel::coop::isTwoCaptainMode() && !ambrel::missionActive()) {
+            movies->startMovie(kStageOpening, nullptr, nullptr, nullptr, kAllActors, true);
+        }
+    }
     // Step 24.
     gsys->fadeTarget = 1.0f;
     gsys->fadeRate = kFadeInSpeed;

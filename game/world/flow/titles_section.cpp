@@ -281,7 +281,6 @@ void TitlesSection::init() {
         gScreens.dayMgr = ambrel::heapObject<DayMgr>(nullptr, setup->controller);
         setup->scene = ambrel::heapObject<zen::CinePlayer>();
         setup->scene->loadScene(kOpeningScene);
-        setup->scene->speed = 1.0f;
         readOpeningSettings(*gScreens.dayMgr);
         flow.hoursPerDay = float(kHoursPerDay);
         setup->debugMenu = ambrel::heapObject<Menu>(setup->controller, gsys->consoleFont, false);
@@ -370,7 +369,10 @@ void TitleSetupSection::update() {
                        target.z + std::cos(orbitAngle) * kOrbitRadius * cameraDistance};
     camera.setLookAt(eye, target);
     if (activeMenu != nullptr) activeMenu = activeMenu->doUpdate(false);
-    if (scene != nullptr) scene->update(kSceneFramesPerSecond);
+    if (scene != nullptr) {
+        scene->frameRate = kSceneFramesPerSecond;
+        scene->update();
+    }
 
     if (activeMenu != nullptr) {
         // The debug menu owns the input.
@@ -559,8 +561,16 @@ void TitleSetupSection::draw(Graphics& gfx) {
         gScreens.dayMgr->refresh(gfx, DayMgr::kMovieTime);
         gScreens.dayMgr->setFog(gfx);
     }
+    if (scene != nullptr) scene->addLights(gfx);
     gfx.applyLights(kLightIntensity);
     Node::draw(gfx);
+    // The opening cinematic, then its light pools.
+    if (scene != nullptr) {
+        const std::int32_t passes = gfx.passMask;
+        scene->draw(gfx);
+        gfx.passMask = passes;
+    }
+    lightPool.draw(gfx);
     Matrix4f projection;
     gfx.setOrthoRect(projection, gfx.screen());
     if (activeMenu != nullptr) {

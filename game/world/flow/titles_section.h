@@ -5,6 +5,7 @@
 // the next top-level section and, after 20 idle seconds, plays an attract movie.
 #include <cstdint>
 
+#include "game/screens/light_pool.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/section.h"
 #include "src/sysBrisel/camera/camera.h"
@@ -85,7 +86,8 @@ public:
     Menu* debugMenu = nullptr;   // nothing in the titles opens it
     Menu* activeMenu = nullptr;  // the debug menu being shown
     Controller* controller = nullptr;
-    zen::CinePlayer* scene = nullptr;  // the opening scene
+    zen::CinePlayer* scene = nullptr;   // the opening scene
+    LightPool lightPool{"lightPools"};  // drawn after the opening scene
     float attractTimer = kAttractSeconds;
     float cameraDistance = 0.45f;
     Camera camera;

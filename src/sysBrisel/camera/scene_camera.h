@@ -2,6 +2,8 @@
 // The cameras and lights of a cinematic scene: key tracks of the scene's value lists evaluated
 // at a frame into a Camera or a Light.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/camera/light.h"
@@ -9,11 +11,7 @@
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/stream/value_list.h"
 
-// The part of a scene its cameras and lights read: their value lists.
-struct SceneData {
-    ValueList* cameraValues = nullptr;
-    ValueList* lightValues = nullptr;
-};
+struct SceneData;
 
 class SceneCamera {
 public:
@@ -49,4 +47,21 @@ public:
     std::int32_t visible = 1;
     Light light;
     SceneData* scene = nullptr;
+};
+
+// One scene of a cinematic: the value lists its cameras and lights read (null until the scene
+// file gives them), the frame count and the cameras and lights themselves.
+struct SceneData {
+    SceneData() = default;
+    SceneData(const SceneData&) = delete;
+    SceneData& operator=(const SceneData&) = delete;
+
+    ValueList* cameraValues = nullptr;
+    ValueList* lightValues = nullptr;
+    std::string name;  // the scene file's path as the cinematic names it
+    std::int32_t frameCount = 0;
+    std::vector<SceneCamera> cameras;
+    std::vector<SceneLight> lights;
+    ValueList cameraTable;
+    ValueList lightTable;
 };

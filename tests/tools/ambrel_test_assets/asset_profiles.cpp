@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/screens/effect_tables.h"
+#include "game/screens/h4m_decoder.h"
 #include "platform/files.h"
 #include "src/sysBrisel/render/texture.h"
 #include "tests/support/anim_list_writer.h"
@@ -17,6 +18,7 @@
 #include "tests/support/console_font_writer.h"
 #include "tests/support/game_prms_writer.h"
 #include "tests/support/gen_file_writer.h"
+#include "tests/support/h4m_writer.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/parameter_file_writer.h"
 #include "tests/support/pcr_writer.h"
@@ -257,6 +259,65 @@ Bytes screenLayout() {
 constexpr int kOpeningFrames = 600;
 Bytes openingCinematic() { return textBytes(cinematicText(0, {}, {CinematicCut{0, 0, kOpeningFrames}})); }
 
+// The first attract video of the titles: 64 x 48, three groups of ten flat pictures growing
+// lighter, each group with a record of silent stereo ADPCM.
+Bytes attractVideo() {
+    constexpr int kWidth = 64, kHeight = 48, kGroups = 3, kPerGroup = 10;
+    constexpr std::size_t kAudioBytes = 9 * 2 * 64;  // 64 silent frame pairs a group
+    H4mFile f;
+    f.width = kWidth;
+    f.height = kHeight;
+    f.audioFormat = 4;
+    f.audioSize = std::uint32_t(kAudioBytes * kGroups);
+    const int blocks = (kWidth / 4) * (kHeight / 4) + 2 * (kWidth / 8) * (kHeight / 8);
+    for (int g = 0; g < kGroups; ++g) {
+        H4mGroup group;
+        group.pictures = kPerGroup;
+        group.records.push_back(h4mAudioRecord(std::vector<std::uint8_t>(kAudioBytes, 0)));
+        for (int i = 0; i < kPerGroup; ++i) {
+            const std::vector<std::uint8_t> values(std::size_t(blocks), std::uint8_t(16 + 6 * (g * kPerGroup + i)));
+            group.records.push_back(h4mVideoRecord(H4mDecoder::kIntra, std::uint32_t(i),
+                                                   encodeH4mIntra(h4mFlatPicture(kWidth, kHeight, values))));
+        }
+        f.groups.push_back(group);
+    }
+    return writeH4mFile(f);
+}
+
+// The day's opening cut scene (movie 3 of a first day): two seconds of one scene, with a camera
+// that looks at the stage from above, one light and the plain model as its one actor.
+constexpr const char* kDayOpeningScene = "cinemas/demo03.sce";
+constexpr int kDayOpeningFrames = 60;
+Bytes dayOpeningCinematic() {
+    Cinematic cine;
+    cine.scenes = {kDayOpeningScene};
+    cine.shapes = {CinematicShape{"cinemas/demo03bg.mod", "", ""}};
+    CinematicCut cut{0, 0, kDayOpeningFrames};
+    cut.actors = {CinematicActor{"cinemas/demo03bg.mod"}};
+    cine.cuts = {cut};
+    return textBytes(cine.text());
+}
+Bytes dayOpeningScene() {
+    SceneFile scene;
+    scene.frames = kDayOpeningFrames;
+    // Position (0, 400, 600) looking at the origin with a 50 degree view; the light above at 200.
+    scene.cameraValues = {0.0f, 400.0f, 600.0f, 0.0f, 50.0f};
+    std::array<SceneTrack, 10> camera{};
+    camera[0] = camera[3] = camera[4] = camera[5] = SceneTrack{1, 3, 0};
+    camera[1] = SceneTrack{1, 1, 0};
+    camera[2] = SceneTrack{1, 2, 0};
+    camera[7] = SceneTrack{1, 4, 0};
+    scene.cameras = {camera};
+    scene.lightValues = {0.0f, 300.0f, 200.0f, 1.0f};
+    std::array<SceneTrack, 7> light{};
+    light[0] = light[2] = SceneTrack{1, 0, 0};
+    light[1] = SceneTrack{1, 1, 0};
+    light[3] = light[4] = light[5] = SceneTrack{1, 2, 0};
+    light[6] = SceneTrack{1, 3, 0};
+    scene.lights = {light};
+    return textBytes(scene.text());
+}
+
 constexpr char kPressStart[] = "press_s.blo";
 constexpr char kHighScores[] = "cha_hi.blo";
 constexpr char kPauseMenu[] = "pause.blo";
@@ -321,6 +382,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Title, "dataDir/screen/eng_blo/v_select.blo", F::Layout, screenLayout<kRumbleSelect>},
         {P::Title, "dataDir/screen/eng_blo/ms_selec.blo", F::Layout, screenLayout<kTwoChoiceSelect>},
         {P::Title, "dataDir/cinemas/opening.cin", F::Cinematic, openingCinematic},
+        {P::Title, "MovieData/cntA_S.h4m", F::Video, attractVideo},
         {P::Title, "dataDir/screen/eng_blo/cha_hi.blo", F::Layout, screenLayout<kHighScores>},
         {P::Title, "dataDir/screen/eng_blo/press_s.blo", F::Layout, screenLayout<kPressStart>},
         // The sound-effect system every section builds.
@@ -450,6 +512,10 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/screen/eng_blo/black.blo", F::Layout, screenLayout<kBlackBackdrop>},
         {P::Day, "dataDir/screen/eng_blo/tu_base.blo", F::Layout, screenLayout<kMessageFrame>},
         {P::Day, "dataDir/screen/eng_blo/wait_char.blo", F::Layout, screenLayout<kWaitCharacters>},
+        // The first day's opening cut scene, its scene and its model.
+        {P::Day, "dataDir/cinemas/demo03.cin", F::Cinematic, dayOpeningCinematic},
+        {P::Day, "dataDir/cinemas/demo03.sce", F::CinematicScene, dayOpeningScene},
+        {P::Day, "dataDir/cinemas/demo03bg.mod", F::Model, plainModel},
     };
     static const std::vector<RequiredAsset> withEffects = [] {
         std::vector<RequiredAsset> all = table;

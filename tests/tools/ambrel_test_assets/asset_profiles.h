@@ -35,6 +35,8 @@ enum class AssetFormat {
     BankContainer,       // SndData/Banks/budlbank.bx
     StreamFile,          // SndData/*.stx: streamed music
     Cinematic,           // cinemas/*.cin
+    CinematicScene,      // the scene files a cinematic names
+    Video,               // MovieData/*.h4m, beside the data folder
     ParticleDefinition,  // effects/pcr/*.pcr through the particle loader
 };
 

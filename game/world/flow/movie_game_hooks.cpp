@@ -1,0 +1,60 @@
+#include "game/world/flow/movie_game_hooks.h"
+
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
+#include "game/world/flow/rumble_mgr.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/items/item_mgr.h"
+
+namespace ambrel::flow {
+
+namespace {
+
+constexpr int kCutSceneWait = Navi::kStartingState;  // the captains' wait while a cut scene plays
+
+void message(int code, int value) {
+    if (GameInterface* game = gameflow().gameInterface) game->message(code, value);
+}
+
+int stageNumber() {
+    const StageInfo* stage = stageList().current;
+    return stage != nullptr ? stage->index : 0;
+}
+
+void stopRumble() {
+    if (RumbleMgr* rumble = gameflow().rumbleMgr) rumble->stopAll();
+}
+
+void releaseCaptains() {
+    if (naviMgr == nullptr) return;
+    for (int i = 0; i < naviMgr->numNavis(); ++i) {
+        Navi* captain = naviMgr->getNavi(i);
+        if (captain != nullptr && captain->stateId == kCutSceneWait) captain->stateId = 0;
+    }
+}
+
+bool goalItemPose(int colour, Vector3f& position, Vector3f& rotation) {
+    Creature* onion = itemMgr != nullptr ? itemMgr->findGoalItem(colour) : nullptr;
+    if (onion == nullptr) return false;
+    position = onion->position;
+    rotation = onion->rotation;
+    return true;
+}
+
+}  // namespace
+
+zen::MovieHooks movieGameHooks() {
+    zen::MovieHooks hooks;
+    hooks.message = message;
+    hooks.stageNumber = stageNumber;
+    hooks.stopRumble = stopRumble;
+    hooks.releaseCaptains = releaseCaptains;
+    hooks.goalItemPose = goalItemPose;
+    hooks.addMovieFlags = [](std::uint32_t bits) { gameflow().cutSceneDisplayFlags |= std::int32_t(bits); };
+    hooks.clearMovieFlags = [] { gameflow().cutSceneDisplayFlags = 0; };
+    hooks.setPaused = [](bool on) { gameflow().paused = on ? 1 : 0; };
+    return hooks;
+}
+
+}  // namespace ambrel::flow

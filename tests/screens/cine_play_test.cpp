@@ -1,0 +1,199 @@
+// Scene files and playing a cinematic: the scenes' cameras and lights, the cut that holds the
+// clock, backward and looping cuts, the events the clock passes and the end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/screens/cine_player.h"
+#include "game/screens/movie_hooks.h"
+#include "tests/screens/screen_fixtures.h"
+#include "tests/support/cinematic_writer.h"
+#include "tests/support/output_capture.h"
+
+namespace ambrel::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;  // one cinematic frame per update
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The messages and item events the cinematics send, in order.
+std::vector<std::pair<int, int>> gMessages;
+std::vector<std::pair<int, int>> gItemEvents;
+
+class CinePlayTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        gMessages.clear();
+        gItemEvents.clear();
+        zen::MovieHooks hooks;
+        hooks.message = [](int code, int value) { gMessages.emplace_back(code, value); };
+        hooks.itemEvent = [](int target, int action) { gItemEvents.emplace_back(target, action); };
+        zen::setMovieHooks(hooks);
+    }
+    void TearDown() override {
+        zen::setMovieHooks({});
+        ScreenTest::TearDown();
+    }
+    zen::CinePlayer load(const Cinematic& cine) {
+        writeDataFile("cinemas/test.cin", bytesOf(cine.text()));
+        StdoutCapture quiet;
+        zen::CinePlayer player;
+        player.loadScene("cinemas/test.cin");
+        return player;
+    }
+    // Sets the clock and runs one update with no time passing.
+    bool at(zen::CinePlayer& cine, float played) {
+        cine.framesPlayed = played;
+        gsys->frameDt = 0.0f;
+        StdoutCapture quiet;
+        return cine.update();
+    }
+};
+
+// A camera whose x position is the constant `x`; a light of constant colour and visibility.
+SceneFile oneCameraScene(float x, float visible) {
+    SceneFile scene;
+    scene.frames = 100;
+    scene.cameraValues = {x};
+    std::array<SceneTrack, 10> camera{};
+    camera[0] = SceneTrack{1, 0, 0};
+    scene.cameras.push_back(camera);
+    scene.lightValues = {200.0f, visible};
+    std::array<SceneTrack, 7> light{};
+    light[3] = SceneTrack{1, 0, 0};
+    light[6] = SceneTrack{1, 1, 0};
+    scene.lights.push_back(light);
+    return scene;
+}
+
+TEST_F(CinePlayTest, SceneFilesAreReadAndOnlyTheLastSceneIsPosed) {
+    writeDataFile("cinemas/a.sce", bytesOf(oneCameraScene(11.0f, 1.0f).text()));
+    SceneFile second = oneCameraScene(22.0f, 0.0f);
+    second.declareSize = false;
+    for (int i = 1; i < 20; ++i) second.cameraValues.push_back(float(i));  // 20 values, no size
+    writeDataFile("cinemas/b.sce",
+                  bytesOf("<OTHER_BLOCK> { numcameras 9 }\n" + second.text()));  // skipped up to its brace
+    Cinematic c;
+    c.scenes = {"cinemas/a.sce", "cinemas/b.sce"};
+    c.cuts = {CinematicCut{1, 0, 120}};
+    const zen::CinePlayer cine = load(c);
+
+    ASSERT_EQ(cine.scenes.size(), 2u);
+    EXPECT_EQ(cine.currentScene, 1);
+    const SceneData& a = *cine.scenes[0];
+    const SceneData& b = *cine.scenes[1];
+    EXPECT_EQ(a.name, "cinemas/a.sce");
+    EXPECT_EQ(a.frameCount, 100);
+    ASSERT_EQ(a.cameras.size(), 1u);
+    ASSERT_EQ(b.cameras.size(), 1u);
+    EXPECT_EQ(b.cameraValues->count, 20);
+    EXPECT_EQ(b.cameraValues->capacity, 2048);  // grown once without a size
+    EXPECT_EQ(a.cameraValues->count, 1);
+    EXPECT_EQ(a.cameras[0].channels[0].count, 1);
+    EXPECT_FLOAT_EQ(b.cameras[0].camera.position.x, 22.0f);  // posed at frame 0
+    EXPECT_FLOAT_EQ(a.cameras[0].camera.position.x, 0.0f);   // not posed
+    EXPECT_FLOAT_EQ(b.cameras[0].camera.vFar, 15000.0f);
+    ASSERT_EQ(b.lights.size(), 1u);
+    EXPECT_EQ(b.lights[0].visible, 0);
+    EXPECT_FLOAT_EQ(b.lights[0].light.refDistance, 1000.0f);
+    EXPECT_EQ(cine.cuts[0].scene, 1);
+}
+
+TEST_F(CinePlayTest, AMissingSceneFileStillCountsAndBadIndexesAreIgnored) {
+    writeDataFile("cinemas/bad.sce",
+                  bytesOf("<SCENE_KEY_ANM_INFO> { numcameras -3 numDifLights 1 }\n"
+                          "<KEY_DIFFUSE_LIGHT_TABLE> { index 5 light_pos_x 1 0 0 index 0 light_pos_y 2 3 1 }\n"));
+    Cinematic c;
+    c.scenes = {"cinemas/bad.sce", "cinemas/none.sce"};
+    const zen::CinePlayer cine = load(c);
+    ASSERT_EQ(cine.scenes.size(), 2u);
+    EXPECT_EQ(cine.currentScene, 1);  // the missing one
+    EXPECT_TRUE(cine.scenes[1]->cameras.empty());
+    const SceneData& bad = *cine.scenes[0];
+    EXPECT_TRUE(bad.cameras.empty());  // a negative count makes none
+    ASSERT_EQ(bad.lights.size(), 1u);
+    EXPECT_EQ(bad.lights[0].channels[0].count, 0);  // index 5 selected nothing
+    EXPECT_EQ(bad.lights[0].channels[1].count, 2);
+    EXPECT_EQ(bad.lights[0].channels[1].offset, 3);
+    EXPECT_EQ(bad.lights[0].channels[1].tangentMode, 1);
+}
+
+TEST_F(CinePlayTest, TheClockChoosesTheCutAndItsFrame) {
+    Cinematic c;
+    c.cuts = {CinematicCut{0, 0, 100}, CinematicCut{0, 200, 150}};
+    zen::CinePlayer cine = load(c);
+    struct Case {
+        float played;
+        int cut;
+        float frame;
+        bool ended;
+    };
+    for (const Case& k : {Case{0.0f, 0, 0.0f, false}, Case{50.0f, 0, 50.0f, false}, Case{120.0f, 1, 180.0f, false},
+                          Case{149.0f, 1, 151.0f, false}, Case{150.0f, -1, 0.0f, true}}) {
+        SCOPED_TRACE(k.played);
+        EXPECT_EQ(at(cine, k.played), k.ended);
+        EXPECT_EQ(cine.currentCut, k.cut);
+        EXPECT_FLOAT_EQ(cine.currentFrame, k.frame);  // the second cut plays backwards
+        EXPECT_EQ(cine.totalFrames, 150);
+    }
+}
+
+TEST_F(CinePlayTest, SkipModeTwoEndsAtOnceAndTheClockAdvancesThirtyFramesASecond) {
+    Cinematic c;
+    c.cuts = {CinematicCut{0, 0, 100}};
+    zen::CinePlayer cine = load(c);
+    gsys->frameDt = 0.5f;
+    StdoutCapture quiet;
+    EXPECT_FALSE(cine.update());
+    EXPECT_FLOAT_EQ(cine.framesPlayed, 15.0f);
+    cine.skipMode = zen::CinePlayer::kSkipAtOnce;
+    EXPECT_TRUE(cine.update());
+    EXPECT_EQ(cine.skipMode, 0);  // a one-update request
+    EXPECT_EQ(cine.frameRate, 0.0f);
+}
+
+TEST_F(CinePlayTest, ALoopingCutStartsAgainOnlyWithGameEventsAndNoSkip) {
+    Cinematic c;
+    c.cuts = {CinematicCut{0, 0, 60, 4}};  // cut mode (4 >> 1) & 7 = 2
+    for (bool events : {true, false}) {
+        SCOPED_TRACE(events);
+        zen::CinePlayer cine = load(c);
+        cine.gameEvents = events ? 1 : 0;
+        at(cine, 10.0f);
+        EXPECT_EQ(cine.cutMode, 2);
+        EXPECT_EQ(at(cine, 70.0f), !events);
+        if (events) EXPECT_FLOAT_EQ(cine.currentFrame, 10.0f);
+    }
+}
+
+TEST_F(CinePlayTest, EventsFireOnceWhenTheClockPassesThem) {
+    Cinematic c;
+    CinematicCut cut{0, 0, 120};
+    cut.events = {CinematicEvent{0, 5, 3, 60}, CinematicEvent{1, 2, 1, 90}, CinematicEvent{0, 0, 9, 30}};
+    c.cuts = {cut};
+    zen::CinePlayer cine = load(c);
+    cine.gameEvents = 1;
+    gsys->frameDt = kFrame * 20.0f;  // 20 frames an update
+    const auto run = [](zen::CinePlayer& player) {
+        StdoutCapture quiet;
+        for (int i = 0; i < 7; ++i) player.update();
+    };
+    run(cine);
+    // Frame 30's message 0 goes nowhere; 60 once; the item event once.
+    EXPECT_EQ(gMessages, (std::vector<std::pair<int, int>>{{5, 3}}));
+    EXPECT_EQ(gItemEvents, (std::vector<std::pair<int, int>>{{2, 1}}));
+
+    zen::CinePlayer quietOne = load(c);  // game events off: no messages, item events still
+    gMessages.clear();
+    gItemEvents.clear();
+    run(quietOne);
+    EXPECT_TRUE(gMessages.empty());
+    EXPECT_EQ(gItemEvents.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ambrel::test
