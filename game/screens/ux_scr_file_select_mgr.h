@@ -3,7 +3,11 @@
 // newest valid save copy and the days it can be started again from.
 #include <cstdint>
 
+#include "game/port/card/save_layout.h"
 #include "game/port/progression/day_images.h"
+#include "game/screens/ux_scr_mem_chk_mgr.h"
+
+class Controller;
 
 namespace zen {
 
@@ -19,10 +23,34 @@ public:
     static constexpr std::int32_t kStateNoSave = 1;
     static constexpr std::int32_t kStateValid = 2;
 
+    // Results of `start`, kept in `state`.
+    static constexpr std::int32_t kInactive = -1;
+    static constexpr std::int32_t kRunning = 0;
+    static constexpr std::int32_t kBackedOut = 1;
+    static constexpr std::int32_t kFirstSlotChosen = 2;  // 2, 3, 4: slot 0, 1, 2
+    static constexpr std::int32_t kNoSelection = 5;
+    static constexpr int kTitleForm = 1;
+    static constexpr int kSaveForm = 11;
+
+    // Activates the screen: the card check runs first, then the selection.
+    void activate();
+    // One frame of the check-and-select screen: -1 inactive, 0 running, 1 backed out, 2..4 the slot
+    // chosen (its summary in `out`), 5 the card check ended without a selection. A result above 0
+    // is reported once.
+    int start(Controller* controller, ambrel::card::SaveSlotSummary* out);
+
     // Reads the three slots from the save image in memory (after a check read the card).
     void loadSlotInfo();
 
+    std::int32_t state = kInactive;
+    bool selectionStarted = false;
+    int form = kTitleForm;
+    int selected = 0;
+    std::int32_t chosenDay[kSlots] = {};  // 0: the slot's newest save
+    uxScrMemChkMgr memChk;
+
     std::int32_t info[kSlots][kInfoWords] = {};
+    ambrel::card::SaveSlotSummary summaries[kSlots];
     std::int32_t dayCount[kSlots] = {};
     std::int32_t days[kSlots][ambrel::card::kMostListedDays] = {};
     std::uint8_t saveMode = 0;

@@ -47,6 +47,7 @@
 #include "game/port/card/prefs_load.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/coop_state.h"
+#include "game/port/hard_mode.h"
 #include "game/port/input_hook.h"
 #include "game/port/menus/menu_hooks.h"
 #include "game/port/menus/new_game_menu.h"
@@ -563,6 +564,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(cardRequests, "result", requests.result, kSaves);
     list.add("card::setPrefsRecordWriter", kSectionFlow, card::prefsRecordWriter() != nullptr);
     list.add("card::setPrefsRecordReader", kSectionFlow, card::prefsRecordReader() != nullptr);
+    list.add("card::setPrefsRecordMerger", kSectionFlow, card::prefsRecordMerger() != nullptr);
     list.add("card::setProgressTotals", kSectionFlow, card::progressTotals() != nullptr);
     const card::GameStateHooks& state = card::gameStateHooks();
     const std::string gameState = "card::GameStateHooks";
@@ -1010,6 +1012,25 @@ void wireSaves() {
     // The stored form of the flow's preferences goes at the start of every prefs copy.
     card::setPrefsRecordWriter(writePrefsRecord);
     card::setPrefsRecordReader(readPrefsRecord);
+    card::setPrefsRecordMerger(mergePrefsRecord);
+    // The run's rules travel with every saved copy: permadeath and the randomizer record as the card
+    // loader found them, hard mode as the run modes hold it.
+    card::GameStateHooks state = card::gameStateHooks();
+    state.currentRunRules = [] {
+        card::RunRules rules = card::cardCheck().runRules;
+        rules.hardMode = runmodes::isHard();
+        return rules;
+    };
+    state.applyRunRules = [](const card::RunRules& rules) {
+        card::cardCheck().runRules = rules;
+        runmodes::setHard(rules.hardMode);
+    };
+    card::setGameStateHooks(state);
+    card::SaveHooks save = card::saveHooks();
+    save.dayImagesAllowed = [] {
+        return !speedrun::isActive() && !speedrun::isChallengeCategory() && !card::cardCheck().runRules.permadeath;
+    };
+    card::setSaveHooks(save);
 }
 
 void wireGameCore() {

@@ -11,6 +11,7 @@
 #include "game/port/card/card_service.h"
 #include "game/port/card/memory_card.h"
 #include "game/port/card/memory_card_folders.h"
+#include "game/port/card/prefs_load.h"
 #include "game/port/card/save_layout.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/progression/repair_state.h"
@@ -139,6 +140,54 @@ TEST_F(CardCheck, CardStatusNamesAndTheDrawDelay) {
     int drawn = 0;
     for (int d = 0; d < 4; ++d) drawn += check.drawThisFrame() ? 1 : 0;
     EXPECT_EQ(drawn, 1);  // the fourth draw after the start
+}
+
+// The file select's start: the card check first, then the slot records and the card's
+// preferences merged with those in force; the pad picks a slot without wrapping.
+std::uint8_t gMergedRecord[kPrefsRecordSize];
+int gMerges = 0;
+TEST_F(CardCheck, FileSelectStartsOnceTheCheckPassesAndPicksASlot) {
+    Check check;
+    startCheck(check);
+    ASSERT_EQ(runCheck(check), Check::kReady);  // a fresh card gets its file
+    setPrefsRecordMerger([](const std::uint8_t* record) {
+        std::memcpy(gMergedRecord, record, kPrefsRecordSize);
+        ++gMerges;
+    });
+
+    zen::uxScrFileSelectMgr select;
+    SaveSlotSummary chosen;
+    EXPECT_EQ(select.start(&pad_, &chosen), zen::uxScrFileSelectMgr::kInactive);
+    {
+        StdoutCapture quiet;
+        select.activate();
+    }
+    pad_.pressed = 0;
+    int r = 0;
+    {
+        StdoutCapture log;
+        for (int frames = 0; frames < kMostFrames && !select.selectionStarted; ++frames)
+            r = select.start(&pad_, &chosen);
+        EXPECT_NE(log.take().find("uxScrFileSelectMgr start() save_mode = 0  FS-Mode 0"), std::string::npos);
+    }
+    ASSERT_TRUE(select.selectionStarted);
+    EXPECT_EQ(r, zen::uxScrFileSelectMgr::kRunning);
+    EXPECT_EQ(gMerges, 1) << "the card's preferences are merged once";
+    EXPECT_EQ(select.info[1][zen::uxScrFileSelectMgr::kInfoState], zen::uxScrFileSelectMgr::kStateNoSave);
+
+    // Left at slot 0 stays; right twice reaches slot 2; a third right does not wrap.
+    for (const std::uint32_t key :
+         {Controller::kPadLeft, Controller::kPadRight, Controller::kPadRight, Controller::kPadRight}) {
+        pad_.pressed = key;
+        EXPECT_EQ(select.start(&pad_, &chosen), zen::uxScrFileSelectMgr::kRunning);
+    }
+    EXPECT_EQ(select.selected, 2);
+    pad_.pressed = Controller::kA;
+    EXPECT_EQ(select.start(&pad_, &chosen), zen::uxScrFileSelectMgr::kFirstSlotChosen + 2);
+    EXPECT_EQ(chosen.slot, 2);
+    pad_.pressed = 0;
+    EXPECT_EQ(select.start(&pad_, &chosen), zen::uxScrFileSelectMgr::kInactive) << "a result is reported once";
+    setPrefsRecordMerger(nullptr);
 }
 
 }  // namespace

@@ -278,6 +278,23 @@ TEST_F(SaveLoadTest, WhatASaveWritesTheLoadReadsBack) {
     EXPECT_EQ(playState().second, 6);
 }
 
+TEST_F(SaveLoadTest, CardSaveEndsTheTutorialQuickCaptureDoesNotAndLoadsSettleTheDay) {
+    player_.tutorialMode = 1;
+    playState().state = card::kPlaySaved;
+    playState().second = 40;
+    std::vector<std::uint8_t> image(card::kPlayCopySize);
+    ASSERT_TRUE(card::captureGameStateImage(image.data()));
+    EXPECT_EQ(player_.tutorialMode, 1) << "the quick-save image leaves the running game alone";
+    std::uint8_t header[card::kPlayStateHeaderSize] = {card::kPlaySaved, 0, 7, 0};
+    std::vector<std::uint8_t> copy(card::kPlayCopySize);
+    ASSERT_TRUE(card::writeGameState(copy.data(), header));
+    EXPECT_EQ(player_.tutorialMode, 0) << "a card save ends the tutorial";
+
+    gameflow().day = 1;
+    ASSERT_TRUE(card::loadGameState(image.data()));
+    EXPECT_EQ(gameflow().day, flow::kLastDay) << "a load settles the current day by itself";
+}
+
 TEST_F(SaveLoadTest, NewGamesChooseTheIntroOrTheFirstDay) {
     GameFlow& flow = gameflow();
     flow.gamePrefs.saveFileInUse = 0;
