@@ -55,6 +55,8 @@
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/overlay_renderer.h"
 #include "game/port/quick_save.h"
+#include "game/port/quicksave/quick_save_files.h"
+#include "game/port/quicksave/save_record.h"
 #include "game/port/run_mode.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/state_hash_log.h"
@@ -89,6 +91,7 @@
 #include "game/shell/settings/settings_accessors.h"
 #include "game/shell/settings/settings_host.h"
 #include "game/shell/settings/settings_language.h"
+#include "game/shell/settings/sim_settings.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/world/captains/navi_mgr.h"
@@ -717,6 +720,7 @@ void listRunModeSeams(SeamList& list) {
     list.add("det::setExtendedControlsProvider", kShell, det::extendedControlsProvider() != nullptr);
     list.add("det::setCameraYawCapture", kCaptains, det::cameraYawCapture() != nullptr, false);
     // Empty unless Quick Save is on for this run.
+    list.entry("quicksave::QuickSaveHooks", "simSettings", quicksave::quickSaveHooks().simSettings, kShell);
     list.add("det::setTickSink", kSaves, det::tickSink() != nullptr || !quicksave::active());
 
     const vs::MatchHost& v = vs::matchHost();
@@ -898,7 +902,11 @@ void wireRunModes() {
     vs::setMatchHost(host);
 }
 
-void wireQuickSave() { det::setTickSink(&quicksave::recordTick); }
+void wireQuickSave() {
+    det::setTickSink(&quicksave::recordTick);
+    // A quick save is loaded only under the sim-affecting settings it was made with.
+    quicksave::setQuickSaveHooks({settings::simcfg});
+}
 
 void wireWorld() {
     AppHooks hooks;
@@ -1027,6 +1035,7 @@ void wireSaves() {
     };
     card::setGameStateHooks(state);
     card::SaveHooks save = card::saveHooks();
+    save.deleteQuickSaves = quicksave::deleteForSlot;
     save.dayImagesAllowed = [] {
         return !speedrun::isActive() && !speedrun::isChallengeCategory() && !card::cardCheck().runRules.permadeath;
     };
