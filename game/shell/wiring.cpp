@@ -54,6 +54,7 @@
 #include "game/port/menus/speedrun_menu.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/overlay_renderer.h"
+#include "game/port/progression/repair_run.h"
 #include "game/port/quick_save.h"
 #include "game/port/quicksave/quick_save_files.h"
 #include "game/port/quicksave/save_record.h"
@@ -103,6 +104,7 @@
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/one_player_section.h"
+#include "game/world/flow/progression_game.h"
 #include "game/world/flow/save_file_loader.h"
 #include "game/world/flow/stage_banner_wait.h"
 #include "game/world/flow/title_menu_screen.h"
@@ -569,6 +571,11 @@ void listEngineSeams(SeamList& list) {
     list.add("card::setPrefsRecordReader", kSectionFlow, card::prefsRecordReader() != nullptr);
     list.add("card::setPrefsRecordMerger", kSectionFlow, card::prefsRecordMerger() != nullptr);
     list.add("card::setProgressTotals", kSectionFlow, card::progressTotals() != nullptr);
+    const pc::progression::RepairHooks& repair = pc::progression::repairHooks();
+    list.entry("progression::RepairHooks", "ready", repair.ready, kSectionFlow);
+    list.entry("progression::RepairHooks", "gatherFacts", repair.gatherFacts, kSectionFlow);
+    list.entry("progression::RepairHooks", "executor", repair.executor, kSectionFlow);
+    list.entry("progression::RepairHooks", "milliseconds", repair.milliseconds, kShell);
     const card::GameStateHooks& state = card::gameStateHooks();
     const std::string gameState = "card::GameStateHooks";
     list.entry(gameState, "progressExists", state.progressExists, kSectionFlow);
@@ -841,6 +848,8 @@ void wireOverlay() {
     frame.drawRowColumn = overlay::drawRowColumn;
     frame.drawDetailColumn = overlay::drawDetailColumn;
     frame.restartPending = overlay::restartPending;
+    frame.repairNotice = pc::progression::repairNotice;
+    frame.clearRepairNotice = pc::progression::clearRepairNotice;
     overlay::setFrameHooks(frame);
     overlay::setControllerGuide([] {
         overlay::buildControllerGuide();
@@ -1021,6 +1030,15 @@ void wireSaves() {
     card::setPrefsRecordWriter(writePrefsRecord);
     card::setPrefsRecordReader(readPrefsRecord);
     card::setPrefsRecordMerger(mergePrefsRecord);
+    // The progression repair reads and mends the running story through the flow's records.
+    pc::progression::RepairHooks repair;
+    repair.ready = flow::progressionReady;
+    repair.gatherFacts = flow::gatherProgressionFacts;
+    repair.executor = flow::progressionExecutor;
+    repair.fileSlot = [] { return std::int32_t(playState().fileIndex); };
+    repair.savedDay = [] { return std::int32_t(playState().second); };
+    repair.milliseconds = windowTicks;
+    pc::progression::setRepairHooks(repair);
     // The run's rules travel with every saved copy: permadeath and the randomizer record as the card
     // loader found them, hard mode as the run modes hold it.
     card::GameStateHooks state = card::gameStateHooks();

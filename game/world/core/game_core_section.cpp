@@ -8,6 +8,7 @@
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
 #include "game/port/coop_state.h"
+#include "game/port/progression/repair_run.h"
 #include "game/port/random_streams.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/movie_player.h"
@@ -460,8 +461,10 @@ void GameCoreSection::finalSetup() {
     // The way-point route table needs the Onions and the ship, which do not exist yet.
     kLog.print("total %d links\n", -1);
 
-    // Step 4: the Onions' contents (none exist yet), then the statistics.
+    // Step 4: the Onions' contents (none exist yet), then the statistics; step 5: the saves'
+    // progression check on the built stage, and the statistics again.
     GameStat::update();
+    pc::progression::repairAtStageStart();
     GameStat::update();
     kLog.print("********* BONUS BUDL CHECK\n");
     GameStat::dump();

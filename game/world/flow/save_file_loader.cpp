@@ -7,6 +7,7 @@
 #include "game/port/card/save_layout.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
+#include "game/port/progression/repair_run.h"
 #include "game/port/progression/repair_state.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/flow/game_flow.h"
@@ -317,7 +318,10 @@ void installGameStateHooks() {
     hooks.readPlayState = readPlayState;
     hooks.resetForLoad = resetForLoad;
     hooks.loadPlayState = loadPlayState;
-    hooks.afterLoad = settleLoadedDay;
+    hooks.afterLoad = [] {
+        settleLoadedDay();
+        pc::progression::repairAfterLoad();
+    };
     hooks.sections[0] = {"cont", writeContainerSection, readContainerSection};
     hooks.sections[1] = {"cach", writeCacheSection, readCacheSection};
     hooks.sections[2] = {"tolm", writeBuriedSection, readBuriedSection};
