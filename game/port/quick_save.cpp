@@ -1,6 +1,7 @@
 #include "game/port/quick_save.h"
 
 #include "game/port/coop_direct_start.h"
+#include "game/port/quicksave/day_capture.h"
 #include "game/port/quicksave/save_record.h"
 
 namespace ambrel::quicksave {
@@ -40,8 +41,10 @@ bool readFile(const std::string& path, FileHeader& header, bool& versus, std::st
     return true;
 }
 
-// No day is recorded and nothing is kept per tick until the save code exists.
-void recordTick(std::span<const std::uint8_t> /*frame*/) {}
-void tick() {}
+// After every tick: a quick save asked for during the tick is written now.
+void tick() {
+    if (saveRequested()) save();
+    endTickInPlay();
+}
 
 }  // namespace ambrel::quicksave

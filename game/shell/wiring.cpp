@@ -56,13 +56,17 @@
 #include "game/port/overlay/overlay_renderer.h"
 #include "game/port/progression/repair_run.h"
 #include "game/port/quick_save.h"
+#include "game/port/quicksave/day_capture.h"
 #include "game/port/quicksave/quick_save_files.h"
 #include "game/port/quicksave/save_record.h"
 #include "game/port/run_mode.h"
+#include "game/port/run_options.h"
 #include "game/port/speedrun_mode.h"
+#include "game/port/state_hash.h"
 #include "game/port/state_hash_log.h"
 #include "game/port/two_pass_tick.h"
 #include "game/port/ui/menu_widgets.h"
+#include "game/port/ui/notification_log.h"
 #include "game/port/versus_match.h"
 #include "game/screens/card_worker.h"
 #include "game/screens/effect_mgr.h"
@@ -105,13 +109,16 @@
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/progression_game.h"
+#include "game/world/flow/quick_save_day.h"
 #include "game/world/flow/save_file_loader.h"
 #include "game/world/flow/stage_banner_wait.h"
+#include "game/world/flow/stage_info.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "game/world/flow/titles_section.h"
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
 #include "game/world/plug_budl_app.h"
 #include "game/world/quick_save_view.h"
 #include "src/sysBrisel/camera/frustum.h"
@@ -784,6 +791,7 @@ void wireInput(PadRecord* pads) {
     services.quickLoadState = quickLoadState;
     services.quickLoadName = quickLoadName;
     services.dropPendingLoad = dropPendingLoad;
+    services.requestQuickSave = quicksave::requestSave;
     services.drawableSize = drawableSize;
     services.overlayOpen = [] { return overlay::settingsPanelOpen() || overlay::isOpen(); };
     services.overlayOwnsInput = [] { return overlay::bindingCapture.page != 0 || menu::waitRelease; };
@@ -806,6 +814,9 @@ void wireSettings() {
     host.controlModeInUse = controlModeInUse;
     host.applyControlMode = input::applyControlMode;
     host.quickSaveActive = quickSaveActive;
+    host.dayBeingPlayed = [] { return quicksave::dayCapture().capturing; };
+    host.modeAllowsQuickSave = [] { return quicksave::dayCapture().canSave; };
+    host.modeName = [] { return quicksave::dayCapture().reason.c_str(); };
     settings::setHost(host);
 }
 
@@ -828,6 +839,7 @@ void wireOverlay() {
     overlay::RowActions actions;
     actions.startGyroCalibration = input::startGyroCalibration;
     actions.ticks = windowTicks;
+    actions.quickSaveNow = quicksave::requestSave;
     overlay::setRowActions(actions);
 
     overlay::FrameHooks frame;
@@ -915,6 +927,28 @@ void wireQuickSave() {
     det::setTickSink(&quicksave::recordTick);
     // A quick save is loaded only under the sim-affecting settings it was made with.
     quicksave::setQuickSaveHooks({settings::simcfg});
+    // The day's start as the story holds it. The captains' colour wheel and the input layer's
+    // control block come with their owners; their blocks hold zeros until then.
+    quicksave::DaySources day;
+    day.modeInfo = [] {
+        quicksave::ModeInfo mode;
+        mode.coop = coop::isTwoCaptainMode() ? 1 : 0;
+        mode.vs = coop::isTwoCaptainMode() && coop::secondCaptainPending() ? 1 : 0;
+        mode.skip = settings::skipTutorialFlag() ? 1 : 0;
+        return mode;
+    };
+    day.inputReplay = [] { return det::runOptions().inputReplay.has_value(); };
+    day.challengeMode = [] { return gameflow().challengeMode != 0; };
+    day.cardFile = [] { return gameflow().gamePrefs.saveFileInUse != 0 ? std::int32_t(playState().fileIndex) : -1; };
+    day.clockWords = flow::dayClockWords;
+    day.tutorialFlag = [] { return std::uint8_t(playerState != nullptr ? playerState->tutorialMode : 0); };
+    day.precisionBlock = flow::dayPrecisionBlock;
+    day.day = [] { return std::uint32_t(gameflow().day); };
+    day.stage = [] { return std::uint32_t(stageList().current != nullptr ? stageList().current->index : 0); };
+    day.stateHash = det::stateHash;
+    day.viewBlock = writeQuickSaveView;
+    day.notify = [](bool warning, const char* text) { ui::postNotification(warning, text); };
+    quicksave::setDaySources(day);
 }
 
 void wireWorld() {

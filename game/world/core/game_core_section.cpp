@@ -9,6 +9,7 @@
 #include "game/audio/system_sounds.h"
 #include "game/port/coop_state.h"
 #include "game/port/progression/repair_run.h"
+#include "game/port/quicksave/day_capture.h"
 #include "game/port/random_streams.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/movie_player.h"
@@ -142,6 +143,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     GameFlow& flow = gameflow();
     // Step 2: the day's random streams.
     ambrel::det::reseedDay(flow.day, stageList().current != nullptr ? stageList().current->index : 0);
+    ambrel::quicksave::onDayStart();
     // Step 5: this is the day's game core.
     current = this;
     // Step 6: the shared values of the day.
