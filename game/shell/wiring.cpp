@@ -734,7 +734,9 @@ void listRunModeSeams(SeamList& list) {
     list.add("det::setExtendedControlsProvider", kShell, det::extendedControlsProvider() != nullptr);
     list.add("det::setCameraYawCapture", kCaptains, det::cameraYawCapture() != nullptr, false);
     // Empty unless Quick Save is on for this run.
-    list.entry("quicksave::QuickSaveHooks", "simSettings", quicksave::quickSaveHooks().simSettings, kShell);
+    list.add("quicksave::setQuickSaveHooks", kSaves,
+             quicksave::quickSaveHooks().simSettings != nullptr || !quicksave::active());
+    list.add("quicksave::setDaySources", kSaves, quicksave::daySources().day != nullptr || !quicksave::active());
     list.add("det::setTickSink", kSaves, det::tickSink() != nullptr || !quicksave::active());
 
     const vs::MatchHost& v = vs::matchHost();
