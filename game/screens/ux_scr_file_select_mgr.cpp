@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/audio/system_sounds.h"
+#include "game/port/card/hit_boxes.h"
 #include "game/port/card/prefs_load.h"
 #include "game/port/card/run_rules.h"
 #include "game/port/card/save_layout.h"
@@ -58,6 +59,13 @@ int uxScrFileSelectMgr::start(Controller* controller, ambrel::card::SaveSlotSumm
         return state;
     }
     if (answer != kInactive) return state;
+    if (waitingForCard) {
+        if (!card::waitIdle()) return state;
+        waitingForCard = false;
+        vaudio::playSystemSe(vaudio::SYSSE_DECIDE1);  // the card work is done
+        loadSlotInfo();
+        return state;
+    }
 
     // The selection: left and right move the highlight (no wrap), confirm opens the slot.
     if (pressed(controller, kLeftKeys) && selected > 0) {
@@ -78,6 +86,73 @@ int uxScrFileSelectMgr::start(Controller* controller, ambrel::card::SaveSlotSumm
         state = kFirstSlotChosen + selected;
     }
     return state;
+}
+
+bool uxScrFileSelectMgr::pointAt(int x, int y, bool click) {
+    int id = -1;
+    if (!ambrel::input::pickHitBox(x, y, selected, &id) || id < 0 || id >= kSlots) return false;
+    if (id != selected) {
+        selected = id;
+        vaudio::playSystemSe(vaudio::SYSSE_MOVE1);
+    }
+    if (click && !waitingForCard && state == kRunning && selectionStarted) {
+        vaudio::playSystemSe(vaudio::SYSSE_DECIDE1);
+        ambrel::saveslot::setSlotFlag(selected, form == kSaveForm ? 0 : chosenDay[selected]);
+        state = kFirstSlotChosen + selected;
+    }
+    return true;
+}
+
+void uxScrFileSelectMgr::stepDay(int slot, int direction) {
+    namespace card = ambrel::card;
+    if (form != kTitleForm || slot < 0 || slot >= kSlots || info[slot][kInfoState] != kStateValid) return;
+    const std::int32_t newest = summaries[slot].day;
+    const std::int32_t current = chosenDay[slot] != 0 ? chosenDay[slot] : newest;
+    // The candidates: the listed days and the newest save, ascending.
+    std::int32_t next = -1;
+    const auto consider = [&](std::int32_t day) {
+        if (direction < 0 && day < current && (next < 0 || day > next)) next = day;
+        if (direction > 0 && day > current && (next < 0 || day < next)) next = day;
+    };
+    for (int i = 0; i < dayCount[slot]; ++i) consider(days[slot][i]);
+    consider(newest);
+    if (next < 0) return;
+    if (next == newest) {
+        chosenDay[slot] = 0;
+        const card::SaveSlotSummary& s = summaries[slot];
+        info[slot][kInfoDay] = s.day;
+        info[slot][kInfoParts] = s.parts;
+        info[slot][kInfoColours] = s.colour1;
+        info[slot][kInfoColours + 1] = s.colour2;
+        info[slot][kInfoColours + 2] = s.colour0;
+        return;
+    }
+    if (!ambrel::saveslot::readDayImage(slot, static_cast<std::uint32_t>(next))) return;
+    const std::uint8_t* image = ambrel::saveslot::dayBuffer();
+    if (image[0] != card::kPlaySaved || image[1] != slot || image[2] != next) return;
+    chosenDay[slot] = next;
+    info[slot][kInfoDay] = next;
+    info[slot][kInfoParts] = image[3];
+    for (int c = 0; c < 3; ++c) {
+        info[slot][kInfoColours + c] = static_cast<std::int32_t>(card::readBigU32(image + 4 + 4 * c));
+    }
+}
+
+void uxScrFileSelectMgr::copySlot(int source, int target) {
+    if (form != kTitleForm || source < 0 || source >= kSlots || target < 0 || target >= kSlots || source == target ||
+        info[source][kInfoState] != kStateValid || waitingForCard) {
+        return;
+    }
+    ambrel::card::copySlot(summaries[source], target);
+    waitingForCard = true;
+}
+
+void uxScrFileSelectMgr::eraseSlot(int slot) {
+    if (form != kTitleForm || slot < 0 || slot >= kSlots || info[slot][kInfoState] != kStateValid || waitingForCard) {
+        return;
+    }
+    ambrel::card::eraseSlot(summaries[slot]);
+    waitingForCard = true;
 }
 
 void uxScrFileSelectMgr::loadSlotInfo() {

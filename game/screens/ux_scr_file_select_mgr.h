@@ -23,6 +23,7 @@ public:
     static constexpr std::int32_t kStateNoSave = 1;
     static constexpr std::int32_t kStateValid = 2;
 
+    static constexpr int kInfoColours = 5;  // the three colour totals follow the part count
     // Results of `start`, kept in `state`.
     static constexpr std::int32_t kInactive = -1;
     static constexpr std::int32_t kRunning = 0;
@@ -42,11 +43,24 @@ public:
     // Reads the three slots from the save image in memory (after a check read the card).
     void loadSlotInfo();
 
+    // The pointer over the menu (menu coordinates): the slot under it is highlighted, a click also
+    // confirms it. False when no slot box is under it.
+    bool pointAt(int x, int y, bool click);
+    // The day picker of a saved slot (title form): the next earlier (-1) or later (+1) day among
+    // the slot's day images and its newest save; a day is taken only when its image loads and
+    // names this slot and day. The slot record then shows that day.
+    void stepDay(int slot, int direction);
+    // Copy and erase (title form, a slot that holds a save): the card work runs on, and input waits
+    // until the worker is idle again, then the slot records are read anew.
+    void copySlot(int source, int target);
+    void eraseSlot(int slot);
+
     std::int32_t state = kInactive;
     bool selectionStarted = false;
     int form = kTitleForm;
     int selected = 0;
     std::int32_t chosenDay[kSlots] = {};  // 0: the slot's newest save
+    bool waitingForCard = false;
     uxScrMemChkMgr memChk;
 
     std::int32_t info[kSlots][kInfoWords] = {};
