@@ -57,7 +57,7 @@ protected:
             record[0] = static_cast<std::uint8_t>(t);
             recordTick(record);
         }
-        markDayInPlay();
+        markInPlay();
     }
     static std::string saveAndTakeNotice() {
         gNotices.clear();

@@ -104,7 +104,7 @@ void recordTick(std::span<const std::uint8_t> frame) {
     gCapture.records.insert(gCapture.records.end(), frame.begin(), frame.end());
 }
 
-void markDayInPlay() {
+void markInPlay() {
     gInPlay = true;
     gInPlayTick = det::currentTick();
 }

@@ -68,7 +68,7 @@ void onDayStart();
 // The input hook's tick sink: the tick's 104-byte record.
 void recordTick(std::span<const std::uint8_t> frame);
 // The running mode state marks the ticks in which the day is in play; the mark ends with the tick.
-void markDayInPlay();
+void markInPlay();
 void endTickInPlay();
 // The one-player game leaves its day: the capture ends and its records are freed.
 void endDay();

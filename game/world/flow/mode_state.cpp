@@ -245,7 +245,7 @@ ModeState* RunningModeState::quit() {
 }
 
 ModeState* RunningModeState::update(std::int32_t& modeFlags) {
-    ambrel::quicksave::markDayInPlay();  // a quick save may be taken in this tick
+    ambrel::quicksave::markInPlay();  // a quick save may be taken in this tick
     GameFlow& flow = gameflow();
     MainGameRecords& records = mainGame();
     const bool twoCaptains = ambrel::coop::isTwoCaptainMode();
