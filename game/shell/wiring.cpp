@@ -949,6 +949,22 @@ void wireQuickSave() {
     day.stage = [] { return std::uint32_t(stageList().current != nullptr ? stageList().current->index : 0); };
     day.stateHash = det::stateHash;
     day.viewBlock = writeQuickSaveView;
+    // Version, control mode, both first-person flags and the four players' aim accumulators (which
+    // the extended controls only hand out by taking them: kept as 0 here).
+    day.controlBlock = [](std::vector<std::uint8_t>& block) {
+        const std::int32_t words[] = {std::int32_t(quicksave::kControlVersion),
+                                      input::effectiveControlMode(),
+                                      settings::firstPersonActive(0) != 0 ? 1 : 0,
+                                      settings::firstPersonActive(1) != 0 ? 1 : 0,
+                                      0,
+                                      0,
+                                      0,
+                                      0};
+        block.clear();
+        for (const std::int32_t word : words) {
+            for (int i = 0; i < 4; ++i) block.push_back(static_cast<std::uint8_t>(std::uint32_t(word) >> (8 * i)));
+        }
+    };
     day.notify = [](bool warning, const char* text) { ui::postNotification(warning, text); };
     quicksave::setDaySources(day);
 }
