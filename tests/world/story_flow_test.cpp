@@ -10,6 +10,7 @@
 #include "game/port/card/game_state.h"
 #include "game/port/card/save_layout.h"
 #include "game/port/coop_direct_start.h"
+#include "game/port/progression/repair_state.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/flow/app_heaps.h"
@@ -293,6 +294,17 @@ TEST_F(SaveLoadTest, CardSaveEndsTheTutorialQuickCaptureDoesNotAndLoadsSettleThe
     gameflow().day = 1;
     ASSERT_TRUE(card::loadGameState(image.data()));
     EXPECT_EQ(gameflow().day, flow::kLastDay) << "a load settles the current day by itself";
+}
+
+TEST_F(SaveLoadTest, ALoadedFileStaysKeptForTheBackupBeforeTheNextSave) {
+    StorySave save;
+    save.day = 4;
+    save.stages = {SavedStage{}, SavedStage{}};
+    load(save);
+    const std::vector<std::uint8_t> block = storySaveBlock(save);
+    ASSERT_EQ(pc::progression::repairState().keptImage.size(), block.size())
+        << "the load's new-game reset must not drop the image kept for the repair backup";
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), pc::progression::repairState().keptImage.begin()));
 }
 
 TEST_F(SaveLoadTest, NewGamesChooseTheIntroOrTheFirstDay) {
