@@ -27,6 +27,15 @@ bool pathExists(const std::string& path) {
     return !error && status.type() != fs::file_type::not_found && status.type() != fs::file_type::none;
 }
 
+std::optional<std::int64_t> lastWriteTicks(const std::string& path) {
+    std::error_code error;
+    const fs::path host = toPath(path);
+    if (!fs::is_regular_file(host, error) || error) return std::nullopt;
+    const fs::file_time_type time = fs::last_write_time(host, error);
+    if (error) return std::nullopt;
+    return static_cast<std::int64_t>(time.time_since_epoch().count());
+}
+
 std::optional<bool> sameFileObject(const std::string& a, const std::string& b) {
     std::error_code error;
     const bool same = fs::equivalent(toPath(a), toPath(b), error);

@@ -1,6 +1,7 @@
 #pragma once
 // Whole folder trees and questions about paths that the plain file helpers do not answer.
 // Names are UTF-8 on both hosts.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ bool renamePath(const std::string& from, const std::string& to);
 // particular order. A link counts by what it points to, and links to folders are not entered.
 // nullopt when the folder cannot be walked whole.
 std::optional<std::vector<std::string>> listFilesBelow(const std::string& folder);
+// The last-write time of a regular file in the file system's own ticks (only their order means
+// anything); nullopt when the path is not a regular file or its time cannot be read.
+std::optional<std::int64_t> lastWriteTicks(const std::string& path);
 // The folder holding `path` (empty when the path has no parent part).
 std::string parentDirectory(const std::string& path);
 

@@ -17,14 +17,12 @@ constexpr std::size_t kMessageLimit = 191;  // characters of a quick-save notifi
 constexpr std::size_t kPromptLimit = 399;   // characters of the confirmation prompt
 constexpr std::size_t kReasonLimit = 95;    // characters of a mode's refusal in the status line
 constexpr const char* kNoQuickSave = "there is no quick save yet";
-constexpr const char* kSuffix = ".qsv";
 // Load states a load begun here starts in; the sections move it on.
 constexpr std::int32_t kLeavingDay = 1;
 constexpr std::int32_t kBackToTitle = 2;
 constexpr std::int32_t kAtTitle = kLoadDayRequested;
 
 PromptHost gHost;
-bool gSaveRequested = false;
 bool gArmed = false;
 std::string gPrompt;
 
@@ -55,18 +53,6 @@ void notifyText(int kind, std::string text) {
     std::printf("[quicksave] %s\n", text.c_str());
     std::fflush(stdout);
     post(kind != 0, text);
-}
-
-// The quick saves that exist, by slot number.
-std::vector<std::string> existingSaves() {
-    std::vector<std::string> paths;
-    const std::string folder = platform::joinPath(card::saveFolder(), "quicksave");
-    for (const std::string& name : platform::listDirectory(folder)) {
-        if (name.size() <= std::string_view(kSuffix).size() || !name.ends_with(kSuffix)) continue;
-        const std::string path = platform::joinPath(folder, name);
-        if (platform::fileExists(path)) paths.push_back(path);
-    }
-    return paths;
 }
 
 // The prompt of a load in a running day: the message, and whether the load may go ahead.
@@ -111,8 +97,6 @@ bool dayPrompt(const DayFacts& facts, std::string& message) {
 
 }  // namespace
 
-std::string pathForSlot(int slot) { return card::saveFolder() + "/quicksave/" + std::to_string(slot) + kSuffix; }
-
 void setPromptHost(const PromptHost& host) { gHost = host; }
 const PromptHost& promptHost() { return gHost; }
 
@@ -125,7 +109,7 @@ std::string statusText() {
     if (!dayCaptured(facts)) {
         if (!ask(gHost.atTitle) && !ask(gHost.atCardSelect))
             return "Only in a day, on the title screen or in the file select.";
-        return existingSaves().empty() ? "There is no quick save yet." : "";
+        return listExisting().empty() ? "There is no quick save yet." : "";
     }
     if (!facts.refusal.empty()) {
         return textf("Quick Load does not work in %.*s.", static_cast<int>(kReasonLimit), facts.refusal.c_str());
@@ -147,35 +131,6 @@ void warn(const char* f, ...) {
     std::string text = format(f, args);
     va_end(args);
     notifyText(1, std::move(text));
-}
-
-bool SaveRecord::pickNewest(std::string& path, std::string& error) {
-    const std::vector<std::string> saves = existingSaves();
-    if (saves.empty()) {
-        error = kNoQuickSave;
-        return false;
-    }
-    // The quick-save files carry no time of their own here; the highest slot is tried first.
-    std::string reason;
-    for (auto it = saves.rbegin(); it != saves.rend(); ++it) {
-        FileHeader read;
-        bool isVersus = false;
-        std::string why;
-        if (!readFile(*it, read, isVersus, why)) {
-        } else if (isVersus) {
-            why = "the newest quick save is a VS match, which loads only at launch with --vs-map";
-        } else if (*it != pathForSlot(read.slot)) {
-            why = "a quick save file was copied or renamed from another slot";
-        } else {
-            header = read;
-            versus = false;
-            path = *it;
-            return true;
-        }
-        if (reason.empty()) reason = why;
-    }
-    error = reason;
-    return false;
 }
 
 void beginLoadInDay(const std::string& path) {
@@ -211,8 +166,9 @@ void beginLoadOutsideDay() {
         return warn("Quick Load works in a day, on the title screen or in the file select.");
     }
     SaveRecord record;
+    ModeInfo mode;
     std::string path, error;
-    if (!record.pickNewest(path, error)) {
+    if (!record.pickNewest(mode, path, error)) {
         quickLoadRequest = QuickLoadRequest{};
         if (error == kNoQuickSave) return warn("Quick Load: there is no quick save yet.");
         return warn("Quick Load refused: %s.", error.c_str());
@@ -221,17 +177,8 @@ void beginLoadOutsideDay() {
     quickLoadRequest.replayStart = os::getTime();
     quickLoadRequest.state = title ? kAtTitle : kBackToTitle;
     std::printf("[quicksave] loading %s from the %s: day %d stage %d slot %d, %u ticks\n", path.c_str(),
-                title ? "title" : "card select", record.header.day, record.header.stage, record.header.slot,
-                record.header.tickCount);
+                title ? "title" : "card select", record.day, record.stage, record.fileSlot, record.tickCount);
     std::fflush(stdout);
-}
-
-void requestSave() { gSaveRequested = true; }
-
-bool takeSaveRequest() {
-    const bool requested = gSaveRequested;
-    gSaveRequested = false;
-    return requested;
 }
 
 void armLoadPrompt() {
@@ -243,12 +190,13 @@ void armLoadPrompt() {
             armed = dayPrompt(facts, message);
         } else {
             SaveRecord record;
+            ModeInfo mode;
             std::string path, error;
-            armed = record.pickNewest(path, error);
+            armed = record.pickNewest(mode, path, error);
             message = armed ? textf(
                                   "Load the quick save from day %d? If its file was saved past day %d, that later "
                                   "progress is replaced when day %d ends. Press A again to load.",
-                                  record.header.day, record.header.day, record.header.day)
+                                  record.day, record.day, record.day)
                             : textf("Quick Load refused: %s.", error.c_str());
         }
     }
@@ -273,7 +221,6 @@ const char* loadPromptText() { return gArmed ? gPrompt.c_str() : nullptr; }
 
 void resetLoadPrompt() {
     disarmLoadPrompt();
-    gSaveRequested = false;
     gHost = {};
 }
 

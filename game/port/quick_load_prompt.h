@@ -8,11 +8,11 @@
 #include <string>
 
 #include "game/port/quick_save.h"
+#include "game/port/quicksave/day_capture.h"
+#include "game/port/quicksave/quick_save_files.h"
+#include "game/port/quicksave/save_record.h"
 
 namespace ambrel::quicksave {
-
-// The save folder's "quicksave/<slot>.qsv".
-std::string pathForSlot(int slot);
 
 // The day being recorded (the day-start capture's view).
 struct DayFacts {
@@ -44,24 +44,10 @@ std::string statusText();
 void notify(int kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// A quick save chosen for a load outside a day.
-struct SaveRecord {
-    FileHeader header;
-    bool versus = false;
-    // The newest loadable quick save of any slot: true with its path, else false with the reason
-    // ("there is no quick save yet" when none exists).
-    bool pickNewest(std::string& path, std::string& error);
-};
-
 // A Quick Load in a running day of the file at `path`; each refusal is a warning.
 void beginLoadInDay(const std::string& path);
 // A Quick Load from the title or the card select of the newest quick save.
 void beginLoadOutsideDay();
-
-// The save request of the Quick Save key and the Quick Save row; the quick-save code serves it at
-// the end of the tick (takeSaveRequest answers it once).
-void requestSave();
-bool takeSaveRequest();
 
 // The confirmation of the Quick Load row: armed with its text, or the reason posted as an error.
 void armLoadPrompt();

@@ -1,6 +1,8 @@
 #include "game/port/quick_save.h"
 
 #include "game/port/coop_direct_start.h"
+#include "game/port/quicksave/day_capture.h"
+#include "game/port/quicksave/save_record.h"
 
 namespace ambrel::quicksave {
 
@@ -25,15 +27,24 @@ bool takeLoadAtTitle() {
 void setActive(bool on) { gActive = on; }
 bool active() { return gActive; }
 
-// The quick-save file format comes with the save code; until then no file can be loaded.
-bool readFile(const std::string& /*path*/, FileHeader& /*header*/, bool& versus, std::string& reason) {
+bool readFile(const std::string& path, FileHeader& header, bool& versus, std::string& reason) {
+    SaveRecord record;
+    ModeInfo mode;
     versus = false;
-    reason = "this build cannot read quick saves yet";
-    return false;
+    if (!readFile(path, record, mode, reason)) return false;
+    header.day = static_cast<std::int32_t>(record.day);
+    header.stage = static_cast<std::int32_t>(record.stage);
+    header.slot = static_cast<std::int32_t>(record.fileSlot);
+    header.tickCount = record.tickCount;
+    header.stateHash = record.stateHash;
+    versus = mode.vs != 0;
+    return true;
 }
 
-// No day is recorded and nothing is kept per tick until the save code exists.
-void recordTick(std::span<const std::uint8_t> /*frame*/) {}
-void tick() {}
+// After every tick: a quick save asked for during the tick is written now.
+void tick() {
+    if (saveRequested()) save();
+    endTickInPlay();
+}
 
 }  // namespace ambrel::quicksave

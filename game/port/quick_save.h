@@ -43,7 +43,7 @@ bool loadPending();
 // Takes the due load (due -> taken); a waiting co-op start is consumed with it. True once.
 bool takeLoadAtTitle();
 
-// The day recorder, the input hook's tick sink while Quick Save is on.
+// The day recorder, the input hook's tick sink while Quick Save is on (game/port/quicksave/day_capture.h).
 void recordTick(std::span<const std::uint8_t> frame);
 // After every tick, behind the state-hash log.
 void tick();

@@ -1,5 +1,7 @@
 #include "game/port/speedrun_mode.h"
 
+#include "game/port/speedrun_timer.h"
+
 namespace ambrel::speedrun {
 
 namespace {
@@ -9,7 +11,11 @@ constexpr int kLastCategory = 3;  // the 200-creature challenge
 }  // namespace
 
 bool isActive() { return gActive; }
-void setActive(bool on) { gActive = on; }
+// Every change of the mode clears the run.
+void setActive(bool on) {
+    clearRun();
+    gActive = on;
+}
 
 int category() { return gCategory >= 0 && gCategory <= kLastCategory ? gCategory : 0; }
 void setCategory(int category) { gCategory = category; }

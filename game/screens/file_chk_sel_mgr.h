@@ -1,9 +1,11 @@
 #pragma once
 // The memory-card file check-and-select screen as the file select drives it: started with the
 // challenge flag, updated once per frame until it answers (1 back, 5 done, 2..4 file 0..2 chosen,
-// with the chosen file's 10-word answer record), then drawn. The screen's layouts and card checks
-// are not in this program yet: this form answers at its first update by choosing file A as a new file.
+// with the chosen file's 10-word answer record), then drawn. The card check and the selection are
+// the file-select manager's; the screen's layouts are not in this program yet.
 #include <cstdint>
+
+#include "game/screens/ux_scr_file_select_mgr.h"
 
 class Controller;
 class Graphics;
@@ -24,6 +26,7 @@ public:
 
     bool started = false;
     bool challenge = false;
+    uxScrFileSelectMgr selection;
 };
 
 // The current file-select screen, so that other code can close it; none while it is not up.

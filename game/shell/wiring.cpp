@@ -50,6 +50,7 @@
 #include "game/port/card/prefs_load.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/coop_state.h"
+#include "game/port/hard_mode.h"
 #include "game/port/input_hook.h"
 #include "game/port/menus/menu_hooks.h"
 #include "game/port/menus/new_game_menu.h"
@@ -60,10 +61,16 @@
 #include "game/port/menus/versus_overlay.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/overlay_renderer.h"
+#include "game/port/progression/repair_run.h"
 #include "game/port/quick_load_prompt.h"
 #include "game/port/quick_save.h"
+#include "game/port/quicksave/day_capture.h"
+#include "game/port/quicksave/quick_save_files.h"
+#include "game/port/quicksave/save_record.h"
 #include "game/port/run_mode.h"
+#include "game/port/run_options.h"
 #include "game/port/speedrun_mode.h"
+#include "game/port/state_hash.h"
 #include "game/port/state_hash_log.h"
 #include "game/port/two_pass_tick.h"
 #include "game/port/ui/menu_widgets.h"
@@ -102,6 +109,7 @@
 #include "game/shell/settings/settings_accessors.h"
 #include "game/shell/settings/settings_host.h"
 #include "game/shell/settings/settings_language.h"
+#include "game/shell/settings/sim_settings.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/world/captains/navi_mgr.h"
@@ -116,13 +124,17 @@
 #include "game/world/flow/movie_game_hooks.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/one_player_section.h"
+#include "game/world/flow/progression_game.h"
+#include "game/world/flow/quick_save_day.h"
 #include "game/world/flow/save_file_loader.h"
 #include "game/world/flow/stage_banner_wait.h"
+#include "game/world/flow/stage_info.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "game/world/flow/titles_section.h"
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
 #include "game/world/plug_budl_app.h"
 #include "game/world/quick_save_view.h"
 #include "platform/files.h"
@@ -476,7 +488,7 @@ void listShellSeams(SeamList& list) {
     const std::string prompt = "quicksave::PromptHost";
     list.entry(prompt, "atTitle", qp.atTitle, kSectionFlow);
     list.entry(prompt, "atCardSelect", qp.atCardSelect, kSectionFlow);
-    list.entry(prompt, "dayCaptured", qp.dayCaptured, kSaves, false);
+    list.entry(prompt, "dayCaptured", qp.dayCaptured, kSaves);
     list.entry(prompt, "post", qp.post, kOverlay);
     list.entry(rows, "startGyroCalibration", a.startGyroCalibration, kShell);
     list.entry(rows, "ticks", a.ticks, kShell);
@@ -633,7 +645,13 @@ void listEngineSeams(SeamList& list) {
     list.entry(cardRequests, "result", requests.result, kSaves);
     list.add("card::setPrefsRecordWriter", kSectionFlow, card::prefsRecordWriter() != nullptr);
     list.add("card::setPrefsRecordReader", kSectionFlow, card::prefsRecordReader() != nullptr);
+    list.add("card::setPrefsRecordMerger", kSectionFlow, card::prefsRecordMerger() != nullptr);
     list.add("card::setProgressTotals", kSectionFlow, card::progressTotals() != nullptr);
+    const pc::progression::RepairHooks& repair = pc::progression::repairHooks();
+    list.entry("progression::RepairHooks", "ready", repair.ready, kSectionFlow);
+    list.entry("progression::RepairHooks", "gatherFacts", repair.gatherFacts, kSectionFlow);
+    list.entry("progression::RepairHooks", "executor", repair.executor, kSectionFlow);
+    list.entry("progression::RepairHooks", "milliseconds", repair.milliseconds, kShell);
     const card::GameStateHooks& state = card::gameStateHooks();
     const std::string gameState = "card::GameStateHooks";
     list.entry(gameState, "progressExists", state.progressExists, kSectionFlow);
@@ -805,6 +823,9 @@ void listRunModeSeams(SeamList& list) {
     list.add("det::setExtendedControlsProvider", kShell, det::extendedControlsProvider() != nullptr);
     list.add("det::setCameraYawCapture", kCaptains, det::cameraYawCapture() != nullptr, false);
     // Empty unless Quick Save is on for this run.
+    list.add("quicksave::setQuickSaveHooks", kSaves,
+             quicksave::quickSaveHooks().simSettings != nullptr || !quicksave::active());
+    list.add("quicksave::setDaySources", kSaves, quicksave::daySources().day != nullptr || !quicksave::active());
     list.add("det::setTickSink", kSaves, det::tickSink() != nullptr || !quicksave::active());
 
     const vs::MatchHost& v = vs::matchHost();
@@ -861,6 +882,7 @@ void wireInput(PadRecord* pads) {
     services.quickLoadState = quickLoadState;
     services.quickLoadName = quickLoadName;
     services.dropPendingLoad = dropPendingLoad;
+    services.requestQuickSave = quicksave::requestSave;
     services.drawableSize = drawableSize;
     services.overlayOpen = [] { return overlay::settingsPanelOpen() || overlay::isOpen(); };
     services.overlayOwnsInput = [] {
@@ -872,7 +894,6 @@ void wireInput(PadRecord* pads) {
     };
     services.menuClick = menu::noteMenuClick;
     services.pumpAudio = vaudio::pumpOutput;
-    services.requestQuickSave = quicksave::requestSave;
     services.stopTextInput = menu::endRandomizerTextEntry;
     input::setServices(services);
 
@@ -892,6 +913,9 @@ void wireSettings() {
     host.quickSaveActive = quickSaveActive;
     host.quickLoadUnderway = quicksave::loadUnderway;
     host.quickLoadRefusal = quicksave::statusText;
+    host.dayBeingPlayed = [] { return quicksave::dayCapture().capturing; };
+    host.modeAllowsQuickSave = [] { return quicksave::dayCapture().canSave; };
+    host.modeName = [] { return quicksave::dayCapture().reason.c_str(); };
     settings::setHost(host);
 }
 
@@ -939,10 +963,18 @@ void wireOverlay() {
     actions.ticks = windowTicks;
     overlay::setRowActions(actions);
 
-    // The day being recorded comes with the day-start capture of the quick-save code.
     quicksave::PromptHost prompt = quicksave::promptHost();
     prompt.atTitle = atTitle;
     prompt.atCardSelect = atCardSelect;
+    prompt.dayCaptured = [](quicksave::DayFacts& facts) {
+        const quicksave::DayCapture& day = quicksave::dayCapture();
+        if (!day.capturing) return false;
+        facts.slot = day.slot;
+        facts.day = static_cast<int>(day.day);
+        facts.inPlay = quicksave::inPlay();
+        facts.refusal = day.canSave ? std::string() : day.reason;
+        return true;
+    };
     prompt.post = ui::postNotification;
     quicksave::setPromptHost(prompt);
 
@@ -966,6 +998,8 @@ void wireOverlay() {
     frame.restartPending = overlay::restartPending;
     frame.gameFrameStamp = menu::gameFrameStamp;
     frame.drawVersusOverlay = menu::drawVersusOverlay;
+    frame.repairNotice = pc::progression::repairNotice;
+    frame.clearRepairNotice = pc::progression::clearRepairNotice;
     overlay::setFrameHooks(frame);
     overlay::setControllerGuide([] {
         overlay::buildControllerGuide();
@@ -1027,7 +1061,49 @@ void wireRunModes() {
     vs::setMatchHost(host);
 }
 
-void wireQuickSave() { det::setTickSink(&quicksave::recordTick); }
+void wireQuickSave() {
+    det::setTickSink(&quicksave::recordTick);
+    // A quick save is loaded only under the sim-affecting settings it was made with.
+    quicksave::setQuickSaveHooks({settings::simcfg});
+    // The day's start as the story holds it. The captains' colour wheel and the input layer's
+    // control block come with their owners; their blocks hold zeros until then.
+    quicksave::DaySources day;
+    day.modeInfo = [] {
+        quicksave::ModeInfo mode;
+        mode.coop = coop::isTwoCaptainMode() ? 1 : 0;
+        mode.vs = coop::isTwoCaptainMode() && coop::secondCaptainPending() ? 1 : 0;
+        mode.skip = settings::skipTutorialFlag() ? 1 : 0;
+        return mode;
+    };
+    day.inputReplay = [] { return det::runOptions().inputReplay.has_value(); };
+    day.challengeMode = [] { return gameflow().challengeMode != 0; };
+    day.cardFile = [] { return gameflow().gamePrefs.saveFileInUse != 0 ? std::int32_t(playState().fileIndex) : -1; };
+    day.clockWords = flow::dayClockWords;
+    day.tutorialFlag = [] { return std::uint8_t(playerState != nullptr ? playerState->tutorialMode : 0); };
+    day.precisionBlock = flow::dayPrecisionBlock;
+    day.day = [] { return std::uint32_t(gameflow().day); };
+    day.stage = [] { return std::uint32_t(stageList().current != nullptr ? stageList().current->index : 0); };
+    day.stateHash = det::stateHash;
+    day.viewBlock = writeQuickSaveView;
+    // Version, control mode, both first-person flags and the four players' aim accumulators (which
+    // the extended controls only hand out by taking them: kept as 0 here).
+    day.controlBlock = [](std::vector<std::uint8_t>& block) {
+        const std::int32_t words[] = {std::int32_t(quicksave::kControlVersion),
+                                      input::effectiveControlMode(),
+                                      settings::firstPersonActive(0) != 0 ? 1 : 0,
+                                      settings::firstPersonActive(1) != 0 ? 1 : 0,
+                                      0,
+                                      0,
+                                      0,
+                                      0};
+        block.clear();
+        for (const std::int32_t word : words) {
+            for (int i = 0; i < 4; ++i) block.push_back(static_cast<std::uint8_t>(std::uint32_t(word) >> (8 * i)));
+        }
+    };
+    day.notify = [](bool warning, const char* text) { ui::postNotification(warning, text); };
+    quicksave::setDaySources(day);
+}
 
 void wireWorld() {
     AppHooks hooks;
@@ -1164,6 +1240,35 @@ void wireSaves() {
     // The stored form of the flow's preferences goes at the start of every prefs copy.
     card::setPrefsRecordWriter(writePrefsRecord);
     card::setPrefsRecordReader(readPrefsRecord);
+    card::setPrefsRecordMerger(mergePrefsRecord);
+    // The progression repair reads and mends the running story through the flow's records.
+    pc::progression::RepairHooks repair;
+    repair.ready = flow::progressionReady;
+    repair.gatherFacts = flow::gatherProgressionFacts;
+    repair.executor = flow::progressionExecutor;
+    repair.fileSlot = [] { return std::int32_t(playState().fileIndex); };
+    repair.savedDay = [] { return std::int32_t(playState().second); };
+    repair.milliseconds = windowTicks;
+    pc::progression::setRepairHooks(repair);
+    // The run's rules travel with every saved copy: permadeath and the randomizer record as the card
+    // loader found them, hard mode as the run modes hold it.
+    card::GameStateHooks state = card::gameStateHooks();
+    state.currentRunRules = [] {
+        card::RunRules rules = card::cardCheck().runRules;
+        rules.hardMode = runmodes::isHard();
+        return rules;
+    };
+    state.applyRunRules = [](const card::RunRules& rules) {
+        card::cardCheck().runRules = rules;
+        runmodes::setHard(rules.hardMode);
+    };
+    card::setGameStateHooks(state);
+    card::SaveHooks save = card::saveHooks();
+    save.deleteQuickSaves = quicksave::deleteForSlot;
+    save.dayImagesAllowed = [] {
+        return !speedrun::isActive() && !speedrun::isChallengeCategory() && !card::cardCheck().runRules.permadeath;
+    };
+    card::setSaveHooks(save);
 }
 
 void wireGameCore() {

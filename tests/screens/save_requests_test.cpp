@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/port/card/card_service.h"
+#include "game/port/card/game_state.h"
 #include "game/port/card/memory_card_folders.h"
 #include "game/port/progression/day_images.h"
 #include "game/port/progression/repair_state.h"
@@ -168,6 +169,46 @@ TEST_F(SaveRequests, CopyCarriesDayAndRulesThenEraseClears) {
     EXPECT_FALSE(slotRunRules(2).permadeath);
     EXPECT_FALSE(platform::directoryExists(saveslot::dayFolder(2)));
     EXPECT_EQ(table[0].day, 8);
+}
+
+// The day-over save takes the header from the running game and gives it back saved.
+std::uint8_t gGameHeader[kPlayStateHeaderSize];
+TEST_F(SaveRequests, DaySaveWritesTheRunningGameIntoTheChosenSlot) {
+    SaveSlotSummary table[kSummaryCount];
+    ASSERT_NO_FATAL_FAILURE(freshCard(table));
+    std::memset(gGameHeader, 0, sizeof gGameHeader);
+    gGameHeader[0] = kPlayFresh;
+    writeBigU32(gGameHeader + 16, 0x1f);  // the course-open mask
+    GameStateHooks game;
+    game.readPlayState = [](std::uint8_t* header) { std::memcpy(header, gGameHeader, kPlayStateHeaderSize); };
+    game.loadPlayState = [](const std::uint8_t* header) { std::memcpy(gGameHeader, header, kPlayStateHeaderSize); };
+    game.currentRunRules = [] {
+        RunRules rules;
+        rules.hardMode = true;
+        return rules;
+    };
+    setGameStateHooks(game);
+    SaveHooks hooks;
+    hooks.currentDay = [] { return std::int32_t(9); };
+    setSaveHooks(hooks);
+
+    const std::int32_t spare = saveCounters().spareCopy;
+    EXPECT_FALSE(saveDay(1, 0)) << "no spare copy 0";
+    EXPECT_EQ(cardErrorFlag().load(), 1);
+    EXPECT_EQ(gGameHeader[0], kPlayFresh) << "a refused save leaves the game unsaved";
+    ASSERT_TRUE(saveDay(1, spare));
+    EXPECT_EQ(gGameHeader[0], kPlaySaved) << "the running game counts as saved";
+    EXPECT_EQ(gGameHeader[1], 1);
+    EXPECT_EQ(gGameHeader[2], 9);
+    setGameStateHooks({});
+
+    ASSERT_EQ(checkAndReadSave(), kStatusReady);
+    loadBestSave(table);
+    EXPECT_EQ(table[1].flag, kPlaySaved);
+    EXPECT_EQ(table[1].day, 9);
+    EXPECT_EQ(readBigU32(playCopy(table[1].copy) + 16), 0x1fu);
+    EXPECT_TRUE(slotRunRules(1).hardMode);
+    EXPECT_TRUE(saveslot::readDayImage(1, 9));
 }
 
 TEST_F(SaveRequests, OtherEditionsFileIsNeverReplaced) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/audio/scene_audio_state.h"
+#include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
 #include "src/sysBrisel/console/pad_motor.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -95,6 +96,35 @@ TEST_F(GamePrefsTest, ReadingFixesTheStereoBitToTheMonoPlatform) {
     EXPECT_EQ(back.hardFlags, GamePrefs::kRumbleBit);
     EXPECT_TRUE(back.changed);
     EXPECT_EQ(vaudio::sceneAudio().stereo, 0);
+}
+
+TEST_F(GamePrefsTest, TheFileSelectKeepsTheSwitchesAndVolumesInForce) {
+    GamePrefs card;
+    card.hardFlags = GamePrefs::kRumbleBit | GamePrefs::kLanguageBit;
+    card.musicVolume = 12;
+    card.effectVolume = 3;
+    card.total = 4321;
+    std::vector<std::uint8_t> record = storedForm(card);
+
+    GamePrefs& prefs = gameflow().gamePrefs;
+    prefs.reset();
+    prefs.hardFlags = 0;
+    prefs.musicVolume = 6;
+    prefs.effectVolume = 3;
+    prefs.changed = false;
+    mergePrefsRecord(record.data());
+    EXPECT_EQ(prefs.total, 4321) << "the rest comes from the card";
+    EXPECT_EQ(prefs.musicVolume, 6) << "the volume in force replaces the card's";
+    EXPECT_EQ(vaudio::sceneAudio().musicVolume, 6);
+    EXPECT_EQ(prefs.hardFlags & (GamePrefs::kRumbleBit | GamePrefs::kLanguageBit), 0u);
+    EXPECT_TRUE(prefs.changed) << "the card's values differ, so the preferences are saved again";
+
+    prefs.changed = false;
+    card.hardFlags = 0;
+    card.musicVolume = 6;
+    record = storedForm(card);
+    mergePrefsRecord(record.data());
+    EXPECT_FALSE(prefs.changed) << "nothing differs";
 }
 
 TEST_F(GamePrefsTest, ResetGivesTheDefaults) {

@@ -10,6 +10,7 @@
 #include "game/port/card/game_state.h"
 #include "game/port/card/save_layout.h"
 #include "game/port/coop_direct_start.h"
+#include "game/port/progression/repair_state.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/flow/app_heaps.h"
@@ -276,6 +277,34 @@ TEST_F(SaveLoadTest, WhatASaveWritesTheLoadReadsBack) {
     EXPECT_EQ(player_.tutorialMode, 0) << "the tutorial flag is never stored as on";
     EXPECT_EQ(genFlags_[0], 0x3);
     EXPECT_EQ(playState().second, 6);
+}
+
+TEST_F(SaveLoadTest, CardSaveEndsTheTutorialQuickCaptureDoesNotAndLoadsSettleTheDay) {
+    player_.tutorialMode = 1;
+    playState().state = card::kPlaySaved;
+    playState().second = 40;
+    std::vector<std::uint8_t> image(card::kPlayCopySize);
+    ASSERT_TRUE(card::captureGameStateImage(image.data()));
+    EXPECT_EQ(player_.tutorialMode, 1) << "the quick-save image leaves the running game alone";
+    std::uint8_t header[card::kPlayStateHeaderSize] = {card::kPlaySaved, 0, 7, 0};
+    std::vector<std::uint8_t> copy(card::kPlayCopySize);
+    ASSERT_TRUE(card::writeGameState(copy.data(), header));
+    EXPECT_EQ(player_.tutorialMode, 0) << "a card save ends the tutorial";
+
+    gameflow().day = 1;
+    ASSERT_TRUE(card::loadGameState(image.data()));
+    EXPECT_EQ(gameflow().day, flow::kLastDay) << "a load settles the current day by itself";
+}
+
+TEST_F(SaveLoadTest, ALoadedFileStaysKeptForTheBackupBeforeTheNextSave) {
+    StorySave save;
+    save.day = 4;
+    save.stages = {SavedStage{}, SavedStage{}};
+    load(save);
+    const std::vector<std::uint8_t> block = storySaveBlock(save);
+    ASSERT_EQ(pc::progression::repairState().keptImage.size(), block.size())
+        << "the load's new-game reset must not drop the image kept for the repair backup";
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), pc::progression::repairState().keptImage.begin()));
 }
 
 TEST_F(SaveLoadTest, NewGamesChooseTheIntroOrTheFirstDay) {

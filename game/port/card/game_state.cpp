@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/port/card/save_layout.h"
+#include "game/port/progression/repair_state.h"
 #include "src/sysBrisel/stream/checked_ram_stream.h"
 
 namespace ambrel::card {
@@ -65,6 +66,9 @@ bool loadGameState(const std::uint8_t* image) {
     static std::uint8_t copy[kPlayCopySize];
     std::memcpy(copy, image, kPlayCopySize);
     if (g_hooks.resetForLoad != nullptr) g_hooks.resetForLoad();
+    // The new-game reset empties the repair state: the loaded image is kept again after it, before
+    // any repair, so that the next save can back up the unrepaired file.
+    pc::progression::keepLoadedImage(copy);
     const RunRules rules = readRunRules(copy);
     std::printf("save rules: loaded %s%s\n", rulesText(rules), rules.hardMode ? " HARD" : "");
     if (g_hooks.applyRunRules != nullptr) g_hooks.applyRunRules(rules);

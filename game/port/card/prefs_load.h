@@ -13,4 +13,12 @@ PrefsRecordReader prefsRecordReader();
 // False, with the preferences in memory unchanged, when no prefs copy is valid.
 bool loadPrefs();
 
+// The file select's form of the load: the card's preferences, except that the rumble, the sound
+// mode, the language bit and both volumes in force are kept (the preferences count as changed
+// where the card's differ). Installed by the wiring place.
+using PrefsRecordMerger = void (*)(const std::uint8_t* record);
+void setPrefsRecordMerger(PrefsRecordMerger merger);
+PrefsRecordMerger prefsRecordMerger();
+bool loadPrefsKeepingInForce();
+
 }  // namespace ambrel::card

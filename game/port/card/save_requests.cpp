@@ -302,9 +302,13 @@ void saveGame() {
     if (!spareUsable(spare)) return;
     clearCardError();
     std::uint8_t* header = runningPlayState();
+    const GameStateHooks& game = gameStateHooks();
+    // The running game's own header when a game is connected (its slot, course mask and totals).
+    if (game.readPlayState != nullptr) runningHeader(header);
     header[0] = kPlaySaved;
     setBusy(true);
     if (g_saveHooks.currentDay != nullptr) header[2] = static_cast<std::uint8_t>(g_saveHooks.currentDay());
+    if (game.loadPlayState != nullptr) game.loadPlayState(header);
     std::uint8_t* copy = playCopy(spare - 1);
     if (!writeGameState(copy, header)) {
         // Nothing is written: the card keeps the previous save whole.
@@ -312,7 +316,7 @@ void saveGame() {
         setBusy(false);
         return;
     }
-    writeRunRules(copy, state.runRules);
+    writeRunRules(copy, game.currentRunRules != nullptr ? game.currentRunRules() : state.runRules);
     sealPlayCopy(copy, counters.playSequence);
     const std::uint32_t checksum = blockChecksum(copy, kPlayWords);
     const std::uint8_t savedSlot = copy[1];
@@ -346,6 +350,23 @@ void saveGame() {
         SaveSlotSummary scratch[kSummaryCount];
         loadBestSave(scratch);
     }
+}
+
+bool saveDay(std::int32_t slot, std::int32_t spareCopy) {
+    const GameStateHooks& game = gameStateHooks();
+    if (game.readPlayState != nullptr && game.loadPlayState != nullptr) {
+        // The game's file becomes the slot chosen on the save screen.
+        std::uint8_t header[kPlayStateHeaderSize];
+        runningHeader(header);
+        header[1] = static_cast<std::uint8_t>(slot);
+        game.loadPlayState(header);
+    } else {
+        runningPlayState()[1] = static_cast<std::uint8_t>(slot);
+    }
+    saveCounters().spareCopy = spareCopy;
+    clearCardError();
+    requestSave();
+    return !cardErrorRaised();
 }
 
 void eraseSlot(const SaveSlotSummary& summary) {

@@ -88,6 +88,9 @@ void savePrefs();
 void writePlayCopy(int index);
 void requestSave();
 void saveGame();
+// The day-over save: the running game into spare copy `spareCopy` (1-4) as file slot `slot`. True
+// when the save reached the card; false (card-error flag raised) when refused or failed.
+bool saveDay(std::int32_t slot, std::int32_t spareCopy);
 void eraseSlot(const SaveSlotSummary& summary);
 // Copies the source slot's current copy into the spare for the target slot (the file-select copy).
 void copySlot(const SaveSlotSummary& source, std::int32_t targetSlot);

@@ -15,6 +15,10 @@ void keepLoadedImage(const std::uint8_t* image) {
     RepairState& state = repairState();
     state.keptImage.assign(image, image + ambrel::card::kPlayCopySize);
     state.pendingNotice = false;
+    state.applied.clear();
+    state.noticeLines.clear();
+    state.noticePointers.clear();
+    state.noticeShown = false;
 }
 
 }  // namespace pc::progression

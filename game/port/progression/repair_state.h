@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/port/progression/progression_diagnosis.h"
+
 namespace pc::progression {
 
 struct RepairState {
@@ -15,12 +17,21 @@ struct RepairState {
     std::int32_t noticeDay = 0;
     std::vector<std::uint8_t> keptImage;  // 32 KB, or empty
     std::string backupPath;
+    // Every action applied since the repair notice was last built (or the last load or new game).
+    std::vector<RepairAction> applied;
+    // The repair notice: distinct texts for the player, their characters, when they were posted and
+    // whether the overlay has still to show them.
+    std::vector<std::string> noticeLines;
+    std::vector<const char*> noticePointers;
+    std::uint32_t noticeStart = 0;
+    bool noticeShown = false;
 };
 RepairState& repairState();
 
 // Empties the kept image, the flags and the backup path: a new game starts.
 void resetRepairState();
-// Keeps a byte copy of a loaded or saved 32 KB play-state copy; clears the pending notice.
+// Keeps a byte copy of a loaded 32 KB play-state copy; empties the applied list and the repair
+// notice and clears the pending notice.
 void keepLoadedImage(const std::uint8_t* image);
 
 }  // namespace pc::progression

@@ -8,6 +8,8 @@
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
 #include "game/port/coop_state.h"
+#include "game/port/progression/repair_run.h"
+#include "game/port/quicksave/day_capture.h"
 #include "game/port/random_streams.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/movie_player.h"
@@ -141,6 +143,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     GameFlow& flow = gameflow();
     // Step 2: the day's random streams.
     ambrel::det::reseedDay(flow.day, stageList().current != nullptr ? stageList().current->index : 0);
+    ambrel::quicksave::onDayStart();
     // Step 5: this is the day's game core.
     current = this;
     // Step 6: the shared values of the day.
@@ -460,8 +463,10 @@ void GameCoreSection::finalSetup() {
     // The way-point route table needs the Onions and the ship, which do not exist yet.
     kLog.print("total %d links\n", -1);
 
-    // Step 4: the Onions' contents (none exist yet), then the statistics.
+    // Step 4: the Onions' contents (none exist yet), then the statistics; step 5: the saves'
+    // progression check on the built stage, and the statistics again.
     GameStat::update();
+    pc::progression::repairAtStageStart();
     GameStat::update();
     kLog.print("********* BONUS BUDL CHECK\n");
     GameStat::dump();

@@ -11,6 +11,7 @@
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/menus/randomizer_menu.h"
 #include "game/port/next_run_rules.h"
+#include "game/port/quicksave/quick_save_files.h"
 #include "game/port/randomizer_seed.h"
 #include "game/port/versus_match.h"
 #include "game/screens/file_chk_sel_mgr.h"
@@ -119,6 +120,8 @@ void CardSelectSetupSection::update() {
 }
 
 void CardSelectSetupSection::startNewFile(const std::int32_t (&answer)[kAnswerWords], int index) {
+    // A file started over keeps no quick save of its old game.
+    ambrel::quicksave::deleteForSlot(index);
     GameFlow& flow = gameflow();
     flow.gamePrefs.saveFileInUse = 1;
     flow.fileIndex = index;

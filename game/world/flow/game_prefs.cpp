@@ -172,6 +172,25 @@ void readPrefsRecord(const std::uint8_t* record) {
     gameflow().gamePrefs.read(stream);
 }
 
+void mergePrefsRecord(const std::uint8_t* record) {
+    GamePrefs& prefs = gameflow().gamePrefs;
+    const std::uint32_t flags = prefs.hardFlags;
+    const std::uint8_t music = prefs.musicVolume;
+    const std::uint8_t effect = prefs.effectVolume;
+    readPrefsRecord(record);
+    prefs.setRumble((flags & GamePrefs::kRumbleBit) != 0);
+    constexpr std::uint32_t kKept = GamePrefs::kStereoBit | GamePrefs::kLanguageBit;
+    if (((prefs.hardFlags ^ flags) & kKept) != 0 || prefs.musicVolume != music || prefs.effectVolume != effect) {
+        prefs.changed = true;
+    }
+    prefs.hardFlags = (prefs.hardFlags & ~kKept) | (flags & kKept);
+    prefs.musicVolume = music;
+    prefs.effectVolume = effect;
+    vaudio::setStereo((flags & GamePrefs::kStereoBit) != 0);
+    vaudio::setMusicVolume(music);
+    vaudio::setEffectVolume(effect);
+}
+
 PlayState PlayState::freshHead(int file) {
     PlayState head;
     head.state = 1;

@@ -69,6 +69,9 @@ public:
 // them, and read back into them (which applies the sound mode, the capped volumes and the rumble).
 void writePrefsRecord(std::uint8_t* record);
 void readPrefsRecord(const std::uint8_t* record);
+// The file select's read: the card's record, but the rumble, sound mode, language bit and volumes
+// in force stay (marking the preferences changed where the card's differ).
+void mergePrefsRecord(const std::uint8_t* record);
 
 class PlayState : public CoreNode {
 public:

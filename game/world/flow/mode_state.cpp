@@ -5,6 +5,7 @@
 
 #include "game/audio/system_sounds.h"
 #include "game/port/coop_state.h"
+#include "game/port/quicksave/day_capture.h"
 #include "game/port/run_mode.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/versus_match.h"
@@ -244,6 +245,7 @@ ModeState* RunningModeState::quit() {
 }
 
 ModeState* RunningModeState::update(std::int32_t& modeFlags) {
+    ambrel::quicksave::markInPlay();  // a quick save may be taken in this tick
     GameFlow& flow = gameflow();
     MainGameRecords& records = mainGame();
     const bool twoCaptains = ambrel::coop::isTwoCaptainMode();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/audio/scene_audio_state.h"
+#include "game/port/quicksave/day_capture.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/card_select_section.h"
@@ -185,6 +186,8 @@ Node* buildMainGame() {
     if (playerState != nullptr && playerState->inTutorial()) flow.setClockTime(kTutorialHour);
     stages.storyEndState = 0;
     applyFramePacing();
+    // The day's start as a quick save keeps it, before the day's world is built.
+    ambrel::quicksave::captureDayStart();
 
     Node* node = nullptr;
     MemStat::start("all");

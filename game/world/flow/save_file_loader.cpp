@@ -7,6 +7,7 @@
 #include "game/port/card/save_layout.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
+#include "game/port/progression/repair_run.h"
 #include "game/port/progression/repair_state.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/flow/game_flow.h"
@@ -152,6 +153,8 @@ bool readBuriedSection(CheckedRamStream& stream) {
 
 void writePlayerSection(Stream& stream, bool quickSave) {
     PlayerState& state = *playerState;
+    // A card save ends the tutorial in the running game too; the quick-save image leaves it alone.
+    if (!quickSave) state.tutorialMode = 0;
     stream.writeByte(state.shipLevel);
     stream.write(state.demoFlags.bits, DemoFlags::kBitBytes);
     stream.write(state.resultFlags.states, ResultFlags::kStateBytes);
@@ -295,12 +298,30 @@ void fillProgressTotals(std::uint8_t* header) {
     }
 }
 
+void settleLoadedDay() {
+    PlayState& state = playState();
+    if (state.state != card::kPlaySaved || playerState == nullptr) return;
+    state.second = static_cast<std::uint8_t>(checkedDay(state.second));
+    gameflow().day = state.second;
+    // A game saved past day 1 before the first diary page was seen gets that page as day 1's.
+    ResultFlags& results = playerState->resultFlags;
+    if (state.second > 1 && results.dayEntries[kFirstDayResult] == -1 &&
+        results.state(kFirstDayResult) == ResultFlags::kOn) {
+        results.setState(kFirstDayResult, ResultFlags::kSeen);
+        results.dayEntries[kFirstDayResult] = 1;
+    }
+}
+
 void installGameStateHooks() {
     card::GameStateHooks hooks = card::gameStateHooks();
     hooks.progressExists = [] { return playerState != nullptr; };
     hooks.readPlayState = readPlayState;
     hooks.resetForLoad = resetForLoad;
     hooks.loadPlayState = loadPlayState;
+    hooks.afterLoad = [] {
+        settleLoadedDay();
+        pc::progression::repairAfterLoad();
+    };
     hooks.sections[0] = {"cont", writeContainerSection, readContainerSection};
     hooks.sections[1] = {"cach", writeCacheSection, readCacheSection};
     hooks.sections[2] = {"tolm", writeBuriedSection, readBuriedSection};
@@ -356,14 +377,8 @@ void chooseNormal(GameFlow& flow) {
     }
     PlayState& state = playState();
     if (state.state == card::kPlaySaved && playerState != nullptr) {
-        state.second = static_cast<std::uint8_t>(checkedDay(state.second));
-        flow.day = state.second;
-        ResultFlags& results = playerState->resultFlags;
-        if (flow.day > 1 && results.dayEntries[kFirstDayResult] == -1 &&
-            results.state(kFirstDayResult) == ResultFlags::kOn) {
-            results.setState(kFirstDayResult, ResultFlags::kSeen);
-            results.dayEntries[kFirstDayResult] = 1;
-        }
+        // Also when a damaged section stopped the load before its own settling step.
+        settleLoadedDay();
     } else if (state.state == card::kPlayFresh) {
         const std::uint8_t file = state.fileIndex;
         state = PlayState::freshHead(file);

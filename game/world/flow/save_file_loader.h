@@ -36,6 +36,10 @@ void installGameStateHooks();
 // total is the sum of its Onion's counts when that Onion has been found, else -1.
 void fillProgressTotals(std::uint8_t* header);
 
+// After a saved game was read: its day kept inside the story's days becomes the current day, and
+// the first diary page of a game saved past day 1 counts as seen.
+void settleLoadedDay();
+
 // A save file's day kept inside the story's 30 days (logged when it was not).
 int checkedDay(int day);
 

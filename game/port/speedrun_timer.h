@@ -1,0 +1,49 @@
+#pragma once
+// The speedrun run timer: the run's state, its splits and the day-end step. The events that start
+// a run and the splits-timer connection come with the rest of the speedrun mode; commands for the
+// splits timer are dropped while none is connected. Main thread only.
+#include <cstdint>
+
+namespace ambrel::speedrun {
+
+inline constexpr int kMaxSplits = 32;
+inline constexpr int kSplitNameSize = 32;  // 31 characters and the terminator
+
+struct RunSplit {
+    char name[kSplitNameSize] = {};
+    std::uint64_t ms = 0;  // from the start of the run
+};
+
+struct RunState {
+    bool running = false;
+    bool finished = false;
+    bool practice = false;
+    std::uint64_t startCounter = 0;
+    std::uint64_t stopCounter = 0;
+    RunSplit splits[kMaxSplits];
+    std::int32_t splitCount = 0;
+    std::uint64_t challengeDayEndCounter = 0;
+    std::int32_t challengeDayEndArea = -1;
+};
+RunState& runState();
+
+// Clears the run (not running, no splits, no challenge day end).
+void clearRun();
+// Starts the run's clock; a run of categories 0 and 1 with a practice day is a practice run.
+void startTimer();
+void stopTimer();
+// Milliseconds of the run: frozen once finished, 0 when it neither runs nor finished.
+std::uint64_t elapsedMs();
+// The area name of a course: "Impact Site" .. "Final Trial", "Area" outside 0..4.
+const char* areaName(int area);
+// Adds a split (nothing once 32 are taken); the name is cut to 31 characters.
+void addSplit(const char* name, std::uint64_t ms);
+// Adds the split "<area name> <n>", n counting the area's splits so far.
+void splitArea(int area);
+// The day end of course `area`: a practice run stops and splits; category 2 takes no split here;
+// category 3 remembers the time and the course for its own split; the others split the course.
+void onDayEnd(int area);
+// The day-over state's step at the start of a day's end, before the save.
+void splitAtDayEnd(int course);
+
+}  // namespace ambrel::speedrun

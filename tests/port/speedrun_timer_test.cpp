@@ -1,0 +1,77 @@
+#include "game/port/speedrun_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/port/speedrun_mode.h"
+#include "game/port/speedrun_records.h"
+
+namespace ambrel::test {
+namespace {
+
+using namespace ambrel::speedrun;
+
+class SpeedrunTimer : public ::testing::Test {
+protected:
+    void TearDown() override {
+        setPracticeDay(0);
+        setCategory(0);
+        setActive(false);
+    }
+};
+
+TEST_F(SpeedrunTimer, DayEndStepByCategory) {
+    struct Case {
+        int category;
+        int practiceDay;
+        int splits;         // after the day end of course 1
+        bool runningAfter;  // a practice run stops
+        int challengeArea;  // remembered by the challenge category
+    };
+    const Case cases[] = {
+        {0, 0, 1, true, -1}, {1, 0, 1, true, -1}, {2, 0, 0, true, -1}, {3, 0, 0, true, 1}, {0, 5, 1, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "category " << c.category << " practice " << c.practiceDay);
+        setActive(true);
+        setCategory(c.category);
+        setPracticeDay(c.practiceDay);
+        startTimer();
+        splitAtDayEnd(1);
+        const RunState& run = runState();
+        EXPECT_EQ(run.splitCount, c.splits);
+        EXPECT_EQ(run.running, c.runningAfter);
+        EXPECT_EQ(run.challengeDayEndArea, c.challengeArea);
+        if (c.splits > 0) EXPECT_STREQ(run.splits[0].name, "Forest of Hope 1");
+        setActive(false);
+    }
+}
+
+TEST_F(SpeedrunTimer, NothingWithoutARunningTimerAndSplitsCountPerArea) {
+    splitAtDayEnd(0);
+    EXPECT_EQ(runState().splitCount, 0) << "speedrun mode off";
+    setActive(true);
+    splitAtDayEnd(0);
+    EXPECT_EQ(runState().splitCount, 0) << "the timer is not running";
+
+    startTimer();
+    splitAtDayEnd(0);
+    splitAtDayEnd(4);
+    splitAtDayEnd(0);
+    splitAtDayEnd(9);
+    const RunState& run = runState();
+    ASSERT_EQ(run.splitCount, 4);
+    EXPECT_STREQ(run.splits[1].name, "Final Trial 1");
+    EXPECT_STREQ(run.splits[2].name, "Impact Site 2");
+    EXPECT_STREQ(run.splits[3].name, "Area 1");
+    EXPECT_LE(run.splits[0].ms, run.splits[3].ms);
+    for (int i = run.splitCount; i < kMaxSplits + 3; ++i) addSplit("a split name longer than thirty-one characters", 1);
+    EXPECT_EQ(runState().splitCount, kMaxSplits);
+    EXPECT_EQ(std::string(runState().splits[kMaxSplits - 1].name).size(), std::size_t(kSplitNameSize - 1));
+    setActive(false);
+    EXPECT_EQ(runState().splitCount, 0) << "a change of the mode clears the run";
+}
+
+}  // namespace
+}  // namespace ambrel::test
