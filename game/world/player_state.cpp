@@ -100,3 +100,15 @@ bool PlayerState::inTutorial() const {
     if (challengeMode != 0) return false;
     return tutorialMode != 0;
 }
+
+void ResultFlags::takeNextGroup(int day, int& first, int& count) {
+    const int index = day < 1 ? 0 : day > kDayEntries ? kDayEntries - 1 : day - 1;
+    first = index + 1;
+    count = 1;
+    dayEntries[index] = static_cast<std::int16_t>(first);
+}
+
+bool ResultFlags::groupTaken(int day) const {
+    const int index = day < 1 ? 0 : day > kDayEntries ? kDayEntries - 1 : day - 1;
+    return dayEntries[index] != -1;
+}

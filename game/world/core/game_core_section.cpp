@@ -451,10 +451,6 @@ void GameCoreSection::updateCameras() {
     }
 }
 
-// The day's cinematics and the day end's clean-up come with their own code.
-void GameCoreSection::startMovie(int /*movie*/, bool /*hideNavi*/) {}
-void GameCoreSection::cleanupDayEnd() {}
-
 void GameCoreSection::finalSetup() {
     kLog.print("======================= FINAL SETUP ==============================\n");
     // The way-point route table needs the Onions and the ship, which do not exist yet.

@@ -67,6 +67,8 @@ bool inTutorial() { return playerState != nullptr && playerState->inTutorial(); 
 
 bool queueEmpty();
 
+}  // namespace
+
 void tutorialWindowStep(NewBudlGameSetupSection* section) {
     TutorialWindow* window = mainGame().tutorialWindow;
     if (window == nullptr || window->state == TutorialWindow::kIdle || window->manager == nullptr) return;
@@ -80,6 +82,8 @@ void tutorialWindowStep(NewBudlGameSetupSection* section) {
         closeTutorialWindow();
     }
 }
+
+namespace {
 
 void skipTimerStep() {
     MainGameRecords& records = mainGame();

@@ -164,7 +164,11 @@ Bytes budlAnimations() {
 
 Bytes stageList() { return textBytes(stageListText({StageListEntry{true, "Practice", kDayStageScene, 0, 0, {}}})); }
 
-Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, std::nullopt})); }
+// A short day: 0.02 of the console's, so the clock goes from 7.0 to 19.0 in about 16 seconds of
+// play (some 970 ticks) and a test run can reach the day's end.
+constexpr float kDayStageDayMultiply = 0.02f;
+
+Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, kDayStageDayMultiply})); }
 
 // The default file places the captain and holds an item and two creature generators: a buried
 // Budlet scattered in a circle and one enemy at a point.
