@@ -6,7 +6,9 @@
 
 #include "game/world/gen_object.h"
 
+class Creature;
 class ObjectMgr;
+struct Vector3f;
 
 struct GameCoreHooks {
     int (*budlLimit)() = nullptr;     // ambrel::settings::budlLimit (100 when empty)
@@ -28,6 +30,10 @@ struct GameCoreHooks {
     ObjectMgr* (*makeBossMgr)() = nullptr;
     // The enemy kind of the generator-object factory.
     GenObjectFactory::Member (*tekiFactoryMember)() = nullptr;
+    // A new enemy of a kind (reset at the point with "TERRITORY_RANGE" 250, its AI started, turned
+    // to the facing) and a boss of a kind at the point; null when none can be made.
+    Creature* (*spawnEnemy)(int kind, const Vector3f& at, float facing) = nullptr;
+    Creature* (*spawnBoss)(int kind, const Vector3f& at, float facing) = nullptr;
     // The stage start loads the resources of the enemy and boss kinds in use.
     void (*loadEnemyResources)() = nullptr;
 };

@@ -29,6 +29,9 @@ public:
     std::uint8_t lostAtNightfall = 0;  // left outside when the night came
     Creature* heldObject = nullptr;    // a carried bomb
     Creature* workTarget = nullptr;    // the object it works on (counted into)
+    // Versus play: the Budlet's player and whether it attacks the other player's rocket.
+    std::int32_t owner = 0;
+    std::uint8_t rocketAttack = 0;
 };
 
 // The Budl state-machine ids the day end tests.

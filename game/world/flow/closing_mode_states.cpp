@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/audio/se_system.h"
-#include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
 #include "game/screens/game_over_screen.h"
 #include "game/screens/movie_player.h"
@@ -189,7 +189,7 @@ void QuittingGameModeState::afterFade() {
     // Step 6.
     flow.paused = 0;
     ambrel::coop::clearCommitted();
-    ambrel::setMissionActive(false);
+    ambrel::endMissionPlay();
     // Step 7.
     flow.nextSubSection = section->nextOnePlayerSection;
     flow.returnSection = kMapSelect;

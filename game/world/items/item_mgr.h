@@ -23,6 +23,8 @@ public:
     Creature* findGoalItem(int /*colour*/) { return nullptr; }
     // The ship; none yet.
     Creature* getUfo() { return nullptr; }
+    // A new item of an object type; none while the items' code has no kinds.
+    Creature* birthItem(int /*objectType*/) { return nullptr; }
 
     // The objects' component of the state hash (items, pellets, bosses); 0 without a captain manager.
     static std::uint64_t stateHash();
