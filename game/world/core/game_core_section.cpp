@@ -7,6 +7,7 @@
 
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
+#include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
 #include "game/port/random_streams.h"
 #include "game/screens/draw_game_info.h"
@@ -16,6 +17,8 @@
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/core/key_config.h"
+#include "game/world/core/mission_rules.h"
+#include "game/world/core/versus_rules.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
@@ -311,6 +314,13 @@ GameCoreSection::~GameCoreSection() {
 void GameCoreSection::update() {
     GameFlow& flow = gameflow();
     const bool movie = cutScenePlaying();
+
+    // The day's rules: the versus match in two-captain play, else a mission's bookkeeping.
+    if (ambrel::coop::isTwoCaptainMode()) {
+        updateVersusRules(mapManager);
+    } else if (ambrel::missionActive()) {
+        updateMissionRules(mapManager);
+    }
 
     // Hurry-up banner.
     if (!movie) {
