@@ -6,14 +6,21 @@
 
 #include <optional>
 
+#include "game/audio/se_system.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/generator.h"
+#include "game/world/generator_cache.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/test_system.h"
@@ -73,6 +80,18 @@ class DayEndTest : public testing::Test {
 protected:
     void SetUp() override {
         system_.emplace();
+        // Only this test's day: nothing an earlier test in the process left published is read.
+        naviMgr = nullptr;
+        itemMgr = nullptr;
+        pelletMgr = nullptr;
+        seSystem = nullptr;
+        dayTekiMgr = dayBossMgr = nullptr;
+        GameCoreSection::current = nullptr;
+        GeneratorCache::instance = nullptr;
+        AIConstant::instance = nullptr;
+        gameflow().rumbleMgr = nullptr;
+        GamePrefs::rumbleMgr = nullptr;
+        globalGeneratorList() = nullptr;
         budlMgr = new BudlMgr(nullptr, 8);
         player_.initGame();
         player_.tutorialMode = 0;

@@ -10,10 +10,14 @@
 #include "game/custom/map_def.h"
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_state.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/core/spawn_watch.h"
 #include "game/world/core/versus_rules.h"
 #include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/pellet_mgr.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "tests/support/test_system.h"
 
@@ -62,6 +66,12 @@ class PopulationTest : public testing::Test {
 protected:
     void SetUp() override {
         system_.emplace();
+        // Only this test's day: nothing an earlier test in the process left published is read.
+        itemMgr = nullptr;
+        pelletMgr = nullptr;
+        GameCoreSection::current = nullptr;
+        gameCoreHooks().spawnEnemy = nullptr;
+        gameCoreHooks().spawnBoss = nullptr;
         budlMgr = new BudlMgr(nullptr, 40);
         player_.initGame();
         playerState = &player_;
