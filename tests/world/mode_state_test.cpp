@@ -284,3 +284,80 @@ TEST_F(ModeStates, OnePlayerMenuWindowHoldsTheWorldUntilItCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The day over on an ordinary day: the clean-up runs at once, the stages follow frame by frame
+// while no cinematic plays, the day counter moves on once, and with no account screen the state
+// leaves for the story's exit.
+TEST_F(ModeStates, TheDayOverRunsItsStagesAndLeavesForTheExit) {
+    gameflow().day = 4;
+    auto* dayOver = ambrel::heapObject<DayOverModeState>(&section, 0);
+    EXPECT_EQ(dayOver->stage, DayOverModeState::kCinematic);
+    EXPECT_EQ(player.lastStarted, 28);  // the sunset
+    EXPECT_EQ(stageList().dayOver, 1);
+    ModeState* state = dayOver;
+    std::vector<int> stages;
+    for (int i = 0; i < 6 && dynamic_cast<QuittingGameModeState*>(state) == nullptr; ++i) {
+        stages.push_back(dayOver->stage);
+        state = frame(state);
+        EXPECT_EQ(flags, kModeSimulate);
+    }
+    EXPECT_EQ(stages, (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_NE(dynamic_cast<QuittingGameModeState*>(state), nullptr);
+    EXPECT_EQ(section.nextOnePlayerSection, 11);
+    EXPECT_EQ(gameflow().day, 5);
+    EXPECT_FLOAT_EQ(gsys->fadeTarget, 0.0f);
+}
+
+// A cinematic holds the stage; the no-day-advance setting keeps the day.
+TEST_F(ModeStates, TheDayOverWaitsForItsCinematicsAndMayKeepTheDay) {
+    gameflow().day = 4;
+    dayOverHooks().noDayAdvance = [] { return 1; };
+    auto* dayOver = ambrel::heapObject<DayOverModeState>(&section, 1);
+    player.playing = 1;
+    EXPECT_EQ(frame(dayOver), dayOver);
+    EXPECT_EQ(dayOver->stage, DayOverModeState::kEvening);
+    player.playing = 0;
+    frame(dayOver);
+    EXPECT_EQ(dayOver->stage, DayOverModeState::kNight);
+    EXPECT_EQ(gameflow().day, 4);
+    dayOverHooks().noDayAdvance = nullptr;
+}
+
+// Captain down on an ordinary day: the 0.5, 2 and 3 second steps (the last 2 seconds are set as the
+// results come, and do not hold them), then the day-over state is forced and movie 52 starts.
+TEST_F(ModeStates, TheCaptainDownSequenceHandsOverAfterItsTimes) {
+    stageList().storyEndState = 2;
+    gsys->frameDt = 0.25f;
+    MessageModeState message(&section, 0.5f);
+    int frames = 0;
+    while (section.forcedMode == nullptr && frames < 100) {
+        EXPECT_EQ(frame(&message), &message);
+        ++frames;
+    }
+    ASSERT_NE(dynamic_cast<DayOverModeState*>(section.forcedMode), nullptr);
+    EXPECT_EQ(static_cast<DayOverModeState*>(section.forcedMode)->stage, DayOverModeState::kCinematic);
+    EXPECT_EQ(frames, 26);  // 3 + 9 + 13 frames of 0.25 s (each timer falls below 0), then the results
+    EXPECT_EQ(player.lastStarted, 52);
+    section.forcedMode = nullptr;
+}
+
+// The quitting state stands the world still and leaves the main game once.
+TEST_F(ModeStates, TheQuittingStateLeavesTheMainGameOnce) {
+    QuittingGameModeState quitting(&section);
+    EXPECT_EQ(frame(&quitting), &quitting);
+    EXPECT_EQ(flags, 0);
+    section.nextOnePlayerSection = 11;
+    gsys->sectionChangeRequested = 0;
+    quitting.afterFade();
+    EXPECT_EQ(gsys->sectionChangeRequested, 1);
+    EXPECT_EQ(gameflow().nextSubSection, 11);
+    EXPECT_EQ(gameflow().returnSection, 6);
+    gameflow().nextSubSection = 0;
+    quitting.afterFade();
+    EXPECT_EQ(gameflow().nextSubSection, 0);
+    gsys->sectionChangeRequested = 0;
+}
+
+}  // namespace
