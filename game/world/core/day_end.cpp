@@ -59,14 +59,6 @@ int partsCollected() { return playerState != nullptr ? playerState->shipPartCoun
 bool challengeMode() { return gameflow().challengeMode != 0; }
 
 template <typename Visit>
-void forEachBudl(Visit&& visit) {
-    if (budlMgr == nullptr) return;
-    for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
-        if (auto* budl = static_cast<Budl*>(budlMgr->getObject(i))) visit(*budl);
-    }
-}
-
-template <typename Visit>
 void forEachNavi(Visit&& visit) {
     if (naviMgr == nullptr) return;
     for (int i = naviMgr->getFirst(); !naviMgr->isDone(i); i = naviMgr->getNext(i)) {

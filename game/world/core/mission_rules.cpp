@@ -41,14 +41,6 @@ float distanceSq(const Vector3f& a, const Vector3f& b) {
     return dx * dx + dz * dz;
 }
 
-template <typename Visit>
-void forEachBudl(Visit&& visit) {
-    if (budlMgr == nullptr) return;
-    for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
-        if (auto* budl = static_cast<Budl*>(budlMgr->getObject(i))) visit(*budl);
-    }
-}
-
 Navi* captain(int index) {
     GameCoreSection* core = GameCoreSection::current;
     return core == nullptr ? nullptr : index == 0 ? core->firstNavi : core->secondNavi;

@@ -49,14 +49,6 @@ float gReinforceTimer[2] = {0.0f, 0.0f};
 float gReinforceCooldown[2] = {0.0f, 0.0f};
 std::uint32_t gRememberedMatch = 0;
 
-template <typename Visit>
-void forEachBudl(Visit&& visit) {
-    if (budlMgr == nullptr) return;
-    for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
-        if (auto* budl = static_cast<Budl*>(budlMgr->getObject(i))) visit(*budl);
-    }
-}
-
 float distanceSq(float ax, float az, float bx, float bz) {
     const float dx = ax - bx;
     const float dz = az - bz;

@@ -78,3 +78,12 @@ public:
 
 // The day's Budl manager; null while none exists.
 extern BudlMgr* budlMgr;
+
+// Visits every live Budl of the day's manager.
+template <typename Visit>
+void forEachBudl(Visit&& visit) {
+    if (budlMgr == nullptr) return;
+    for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
+        if (auto* budl = static_cast<Budl*>(budlMgr->getObject(i))) visit(*budl);
+    }
+}
