@@ -23,9 +23,11 @@
 #include "game/content/texture_replacement.h"
 #include "game/custom/custom_map_files.h"
 #include "game/custom/mission_play.h"
+#include "game/enemies/b_teki.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/enemy_generator.h"
 #include "game/enemies/teki_mgr.h"
+#include "game/enemies/teki_personality.h"
 #include "game/gx/draw/draw_path.h"
 #include "game/gx/frame/frame_replay.h"
 #include "game/gx/frame/scene_target.h"
@@ -698,6 +700,8 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "budlLimit", g.budlLimit, kShell);
     list.entry(core, "allOnions", g.allOnions, kShell);
     list.entry(core, "noDayAdvance", g.noDayAdvance, kShell);
+    list.entry(core, "spawnEnemy", g.spawnEnemy, kEnemies);
+    list.entry(core, "spawnBoss", g.spawnBoss, kBosses, false);
     const DayOverHooks& d = dayOverHooks();
     const std::string dayOver = "DayOverHooks";
     list.entry(dayOver, "applyPointerMode", d.applyPointerMode, kShell);
@@ -1060,6 +1064,20 @@ void wireGameCore() {
         return bossMgr;
     };
     core.tekiFactoryMember = GenObjectTeki::factoryMember;
+    // The custom maps' and spawn specs' enemies; the bosses' create comes with their code.
+    core.spawnEnemy = [](int kind, const Vector3f& at, float facing) -> Creature* {
+        BTeki* teki = tekiMgr != nullptr ? tekiMgr->newTeki(kind) : nullptr;
+        if (teki == nullptr) return nullptr;
+        if (teki->personality != nullptr) {
+            teki->personality->position = at;
+            teki->personality->direction = facing;
+        }
+        teki->reset();
+        teki->startAI(0);
+        teki->velocity = Vector3f{0.0f, 0.0f, 0.0f};
+        teki->faceDirection = facing;
+        return teki;
+    };
     core.loadEnemyResources = [] {
         if (bossMgr != nullptr) bossMgr->loadBosses();
     };
