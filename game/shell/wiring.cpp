@@ -26,9 +26,11 @@
 #include "game/content/texture_replacement.h"
 #include "game/custom/custom_map_files.h"
 #include "game/custom/mission_play.h"
+#include "game/enemies/b_teki.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/enemy_generator.h"
 #include "game/enemies/teki_mgr.h"
+#include "game/enemies/teki_personality.h"
 #include "game/gx/draw/draw_path.h"
 #include "game/gx/frame/frame_replay.h"
 #include "game/gx/frame/scene_target.h"
@@ -120,6 +122,7 @@
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/mode_state.h"
 #include "game/world/flow/mov_sample_section.h"
 #include "game/world/flow/movie_game_hooks.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
@@ -172,6 +175,7 @@ constexpr const char* kCreatureAi = "creature AI actions (9)";
 constexpr const char* kItems = "items and world objects (10)";
 constexpr const char* kBosses = "bosses (13)";
 constexpr const char* kAudio = "audio (14)";
+constexpr const char* kScreens2d = "2D screens and HUD (15)";
 constexpr const char* kMenuScreens = "menu, save and message screens (16)";
 constexpr const char* kEffects = "effects, cut scenes and movies (17)";
 constexpr const char* kSaves = "saves (18)";
@@ -797,6 +801,29 @@ void listGameCoreSeams(SeamList& list) {
     const std::string core = "GameCoreHooks";
     list.entry(core, "budlLimit", g.budlLimit, kShell);
     list.entry(core, "allOnions", g.allOnions, kShell);
+    list.entry(core, "noDayAdvance", g.noDayAdvance, kShell);
+    list.entry(core, "spawnEnemy", g.spawnEnemy, kEnemies);
+    list.entry(core, "spawnBoss", g.spawnBoss, kBosses, false);
+    const DayOverHooks& d = dayOverHooks();
+    const std::string dayOver = "DayOverHooks";
+    list.entry(dayOver, "applyPointerMode", d.applyPointerMode, kShell);
+    list.entry(dayOver, "noDayAdvance", d.noDayAdvance, kShell);
+    list.entry(dayOver, "saveDay", d.saveDay, kSaves);
+    list.entry(dayOver, "erasePermadeathSlot", d.erasePermadeathSlot, kSaves);
+    list.entry(dayOver, "buildAccountScreen", d.buildAccountScreen, kMenuScreens, false);
+    list.entry(dayOver, "resultText", d.resultText, kMenuScreens, false);
+    list.entry(dayOver, "saveScreenExists", d.saveScreenExists, kMenuScreens, false);
+    list.entry(dayOver, "saveScreenUpdate", d.saveScreenUpdate, kMenuScreens, false);
+    list.entry(dayOver, "buildChallengeResult", d.buildChallengeResult, kScreens2d, false);
+    list.entry(dayOver, "buildFinalResult", d.buildFinalResult, kScreens2d, false);
+    list.entry(dayOver, "isPermadeath", d.isPermadeath, kRunModes, false);
+    list.entry(dayOver, "randomizerInitialSavePending", d.randomizerInitialSavePending, kRunModes, false);
+    list.entry(dayOver, "writeRandomizerSpoiler", d.writeRandomizerSpoiler, kRunModes, false);
+    list.entry(dayOver, "stageEndSplit", d.stageEndSplit, kRunModes, false);
+    list.entry(dayOver, "challengeSplit", d.challengeSplit, kRunModes, false);
+    list.entry(dayOver, "unlockAchievement", d.unlockAchievement, kRunModes, false);
+    list.entry(dayOver, "clearSkipTutorial", d.clearSkipTutorial, kOverlay);
+    list.entry(dayOver, "dumpCardImage", d.dumpCardImage, kSectionFlow, false);
     list.entry(core, "applyPointerMode", g.applyPointerMode, kShell);
     list.entry(core, "resetMouseDelta", g.resetMouseDelta, kShell);
     list.entry(core, "mouseWheelAction", g.mouseWheelAction, kShell);
@@ -1290,6 +1317,7 @@ void wireGameCore() {
     GameCoreHooks core;
     core.budlLimit = settings::budlLimit;
     core.allOnions = settings::allOnions;
+    core.noDayAdvance = settings::noDayAdvance;
     core.applyPointerMode = input::applyPointerMode;
     core.resetMouseDelta = input::resetMouseDelta;
     core.mouseWheelAction = settings::mouseWheelAction;
@@ -1306,6 +1334,20 @@ void wireGameCore() {
         return bossMgr;
     };
     core.tekiFactoryMember = GenObjectTeki::factoryMember;
+    // The custom maps' and spawn specs' enemies; the bosses' create comes with their code.
+    core.spawnEnemy = [](int kind, const Vector3f& at, float facing) -> Creature* {
+        BTeki* teki = tekiMgr != nullptr ? tekiMgr->newTeki(kind) : nullptr;
+        if (teki == nullptr) return nullptr;
+        if (teki->personality != nullptr) {
+            teki->personality->position = at;
+            teki->personality->direction = facing;
+        }
+        teki->reset();
+        teki->startAI(0);
+        teki->velocity = Vector3f{0.0f, 0.0f, 0.0f};
+        teki->faceDirection = facing;
+        return teki;
+    };
     core.loadEnemyResources = [] {
         if (bossMgr != nullptr) bossMgr->loadBosses();
     };
@@ -1318,6 +1360,24 @@ void wireGameCore() {
     det::registerHashComponent(det::HashComponent::Budlet, BudlMgr::stateHash);
     det::registerHashComponent(det::HashComponent::Enemies, TekiMgr::stateHash);
     det::registerHashComponent(det::HashComponent::Objects, BossMgr::stateHash);
+
+    // The day over: the settings it reads, the pointer mode, the day's save and the permadeath erase;
+    // its screens, run-mode queries and achievements come with their owners.
+    DayOverHooks& dayOver = dayOverHooks();
+    dayOver.applyPointerMode = input::applyPointerMode;
+    dayOver.noDayAdvance = settings::noDayAdvance;
+    dayOver.clearSkipTutorial = settings::clearSkipTutorial;
+    dayOver.saveDay = [] {
+        card::saveGame();
+        return true;
+    };
+    dayOver.erasePermadeathSlot = [](int slot) {
+        card::SaveSlotSummary table[card::kSummaryCount];
+        card::loadBestSave(table);
+        if (slot < 0 || slot >= card::kSummaryCount || table[slot].copy == -1) return false;
+        card::eraseSlot(table[slot]);
+        return true;
+    };
 
     StageBannerHooks banner;
     banner.pumpEvents = pumpWindowEvents;

@@ -106,3 +106,15 @@ bool PlayerState::hasUfoPart(FourCharId id) const {
     const int index = PelletMgr::getUfoPartIndex(id);
     return index >= 0 && parts[index].state != 0;
 }
+
+void ResultFlags::takeNextGroup(int day, int& first, int& count) {
+    const int index = day < 1 ? 0 : day > kDayEntries ? kDayEntries - 1 : day - 1;
+    first = index + 1;
+    count = 1;
+    dayEntries[index] = static_cast<std::int16_t>(first);
+}
+
+bool ResultFlags::groupTaken(int day) const {
+    const int index = day < 1 ? 0 : day > kDayEntries ? kDayEntries - 1 : day - 1;
+    return dayEntries[index] != -1;
+}

@@ -24,6 +24,10 @@ public:
     std::uint8_t state(int flagId) const;
     void setState(int flagId, std::uint8_t value);
     void setOn(int flagId);  // off becomes on; other states stay
+    // The day's result pages: the group's first page index and page count, taken once per day
+    // (the diary's own page groups come with the items' code; until then each day has one page).
+    void takeNextGroup(int day, int& first, int& count);
+    bool groupTaken(int day) const;
 
     std::uint8_t states[kStateBytes] = {};
     std::int16_t dayEntries[kDayEntries] = {};
@@ -91,6 +95,7 @@ public:
     // The day's flags: the day has ended, the day end is running.
     std::uint8_t dayEnded = 0;
     std::uint8_t dayEnding = 0;
+    std::uint8_t nightFlag = 0;  // cleared at night
     // The last day whose colour counts were recorded; -1 after a stage start.
     std::int32_t lastRecordedDay = -1;
     // The Budlet counters of the day that the state hash reads.

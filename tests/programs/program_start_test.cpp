@@ -704,5 +704,27 @@ TEST_F(ProgramStartTest, CoopDirectStartEntersTheMainGameOnTheFirstStage) {
     expectOpenedWithin(result.output, AssetProfile::Day);
 }
 
+// Outside the tutorial (BUDLET_UNLOCK_ALL) the profile's short day runs to 19.0: the day-over state
+// starts, its cinematic stages run (no cinematic data plays) and it leaves the main game for the
+// story's exit, which returns to the titles; the run ends normally and opens only the profile's files.
+TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
+    constexpr int kDayEndTicks = 1150;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("BUDLET_UNLOCK_ALL", "1");
+    const auto result =
+        run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kDayEndTicks)});
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(
+        printsInOrder(result.output,
+                      {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
+                       "[PC Port] day 1 is over at 19.0", "[PC Port] leaving the main game for one-player section 11\n",
+                       "[PC Port] Game exited normally.\n"}))
+        << result.output;
+    expectOpenedWithin(result.output, AssetProfile::Day);
+}
+
 }  // namespace
 }  // namespace ambrel::test

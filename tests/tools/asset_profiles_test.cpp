@@ -288,7 +288,8 @@ TEST_F(DayProfileTest, TheStageListNamesTheStageWhoseSceneNamesTheMap) {
     EXPECT_NE(list->find(std::string("file\t") + kDayStageScene + "\n"), std::string::npos) << *list;
     const auto scene = platform::readTextFile(path(std::string("assets/dataDir/") + kDayStageScene));
     ASSERT_TRUE(scene.has_value());
-    EXPECT_EQ(*scene, std::string("map_file\t") + kDayStageMap + "\n");
+    // The day is short, so a run can reach its end.
+    EXPECT_EQ(*scene, std::string("map_file\t") + kDayStageMap + "\nday_multiply\t0.02\n");
 }
 
 }  // namespace

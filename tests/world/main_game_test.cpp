@@ -232,6 +232,10 @@ TEST_F(MainGameTest, TwoPlayersStartWithTwoCaptainsAndASecondCamera) {
 // From a new game that is not in the tutorial, the clock runs from 7.0: the quarter signals sound at
 // 10, 13 and 16, the hurry-up alert at 16.0, and the day end is asked for at 19.0.
 TEST_F(MainGameTest, TheClockSignalsTheQuartersAndEndsTheDayAt19) {
+    // The console's day length (the profile's stage shortens it), so each harness frame is a small
+    // part of an hour.
+    const std::string scene = stageSceneText({kDayStageMap, std::nullopt});
+    ASSERT_TRUE(platform::writeFile(path(std::string("assets/dataDir/") + kDayStageScene), scene.data(), scene.size()));
     startDay();
     ASSERT_NE(playerState, nullptr);
     ASSERT_FALSE(playerState->inTutorial());

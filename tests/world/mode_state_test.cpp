@@ -11,6 +11,7 @@
 #include "game/screens/menu_window.h"
 #include "game/screens/pause_menu.h"
 #include "game/world/core/day_end.h"
+#include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_movie_interface.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/player_state.h"
@@ -286,6 +287,100 @@ TEST_F(ModeStates, OnePlayerMenuWindowHoldsTheWorldUntilItCloses) {
     frame(state);
     EXPECT_EQ(mainGame().menuWindows[0], nullptr);
     EXPECT_EQ(gameflow().pauseMenuOpen, 0);  // detached
+}
+
+}  // namespace
+
+namespace {
+
+// The number of the movie started last: the last waiting one, else the last playing one.
+int lastStarted(const MoviePlayer& player) {
+    for (const CoreNode* list : {&player.stackList, &player.playList}) {
+        const CoreNode* last = nullptr;
+        for (const CoreNode* n = list->child; n != nullptr; n = n->next) last = n;
+        if (last != nullptr) return static_cast<int>(static_cast<const MovieInfo*>(last)->number);
+    }
+    return -1;
+}
+
+// The day over on an ordinary day: the clean-up runs at once, the stages follow frame by frame
+// while no cinematic plays, the day counter moves on once, and with no account screen the state
+// leaves for the story's exit.
+TEST_F(ModeStates, TheDayOverRunsItsStagesAndLeavesForTheExit) {
+    gameflow().day = 4;
+    player.reset();
+    ambrel::flow::makeOwnedHeap(ambrel::flow::kEnemyHeap, "teki", 1 << 20,
+                                Heap::Stack);  // the day over's cinematics live there
+    auto* dayOver = ambrel::heapObject<DayOverModeState>(&section, 0);
+    EXPECT_EQ(dayOver->stage, DayOverModeState::kCinematic);
+    EXPECT_EQ(lastStarted(player), 28);  // the sunset
+    player.endAllMovies();
+    EXPECT_EQ(stageList().dayOver, 1);
+    ModeState* state = dayOver;
+    std::vector<int> stages;
+    for (int i = 0; i < 6 && dynamic_cast<QuittingGameModeState*>(state) == nullptr; ++i) {
+        stages.push_back(dayOver->stage);
+        player.endAllMovies();  // each stage's cinematic ends at once
+        state = frame(state);
+        EXPECT_EQ(flags, kModeSimulate);
+    }
+    EXPECT_EQ(stages, (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_NE(dynamic_cast<QuittingGameModeState*>(state), nullptr);
+    EXPECT_EQ(section.nextOnePlayerSection, 11);
+    EXPECT_EQ(gameflow().day, 5);
+    EXPECT_FLOAT_EQ(gsys->fadeTarget, 0.0f);
+    ambrel::flow::releaseOwnedHeaps();
+}
+
+// A cinematic holds the stage; the no-day-advance setting keeps the day.
+TEST_F(ModeStates, TheDayOverWaitsForItsCinematicsAndMayKeepTheDay) {
+    gameflow().day = 4;
+    dayOverHooks().noDayAdvance = [] { return 1; };
+    auto* dayOver = ambrel::heapObject<DayOverModeState>(&section, 1);
+    player.playing = 1;
+    EXPECT_EQ(frame(dayOver), dayOver);
+    EXPECT_EQ(dayOver->stage, DayOverModeState::kEvening);
+    player.playing = 0;
+    frame(dayOver);
+    EXPECT_EQ(dayOver->stage, DayOverModeState::kNight);
+    EXPECT_EQ(gameflow().day, 4);
+    dayOverHooks().noDayAdvance = nullptr;
+}
+
+// Captain down on an ordinary day: the 0.5, 2 and 3 second steps (the last 2 seconds are set as the
+// results come, and do not hold them), then the day-over state is forced and movie 52 starts.
+TEST_F(ModeStates, TheCaptainDownSequenceHandsOverAfterItsTimes) {
+    stageList().storyEndState = 2;
+    gsys->frameDt = 0.25f;
+    player.reset();
+    MessageModeState message(&section, 0.5f);
+    int frames = 0;
+    while (section.forcedMode == nullptr && frames < 100) {
+        EXPECT_EQ(frame(&message), &message);
+        ++frames;
+    }
+    ASSERT_NE(dynamic_cast<DayOverModeState*>(section.forcedMode), nullptr);
+    EXPECT_EQ(static_cast<DayOverModeState*>(section.forcedMode)->stage, DayOverModeState::kCinematic);
+    EXPECT_EQ(frames, 26);  // 3 + 9 + 13 frames of 0.25 s (each timer falls below 0), then the results
+    EXPECT_EQ(lastStarted(player), 52);
+    section.forcedMode = nullptr;
+}
+
+// The quitting state stands the world still and leaves the main game once.
+TEST_F(ModeStates, TheQuittingStateLeavesTheMainGameOnce) {
+    QuittingGameModeState quitting(&section);
+    EXPECT_EQ(frame(&quitting), &quitting);
+    EXPECT_EQ(flags, 0);
+    section.nextOnePlayerSection = 11;
+    gsys->sectionChangeRequested = 0;
+    quitting.afterFade();
+    EXPECT_EQ(gsys->sectionChangeRequested, 1);
+    EXPECT_EQ(gameflow().nextSubSection, 11);
+    EXPECT_EQ(gameflow().returnSection, 6);
+    gameflow().nextSubSection = 0;
+    quitting.afterFade();
+    EXPECT_EQ(gameflow().nextSubSection, 0);
+    gsys->sectionChangeRequested = 0;
 }
 
 }  // namespace

@@ -105,6 +105,8 @@ public:
     BcamCameraPreset fromPreset;
     BcamCameraPreset toPreset;
     Creature* target = nullptr;
+    // A mission's camera focus: the creature the camera looks at instead of its captain.
+    Creature* lookAtTarget = nullptr;
     Creature* keepInView[kKeepInViewCapacity] = {};
     int keepInViewCount = 0;
     bool inputEnabled = false;

@@ -6,11 +6,14 @@
 
 #include "game/world/gen_object.h"
 
+class Creature;
 class ObjectMgr;
+struct Vector3f;
 
 struct GameCoreHooks {
-    int (*budlLimit)() = nullptr;  // ambrel::settings::budlLimit (100 when empty)
-    int (*allOnions)() = nullptr;  // ambrel::settings::allOnions
+    int (*budlLimit)() = nullptr;     // ambrel::settings::budlLimit (100 when empty)
+    int (*allOnions)() = nullptr;     // ambrel::settings::allOnions
+    int (*noDayAdvance)() = nullptr;  // ambrel::settings::noDayAdvance: the day counter stays
     // The input layer: the pointer's gameplay mode at the stage start, and the accumulated mouse
     // motion dropped while a cut scene, an overlay or the pause holds the game.
     void (*applyPointerMode)(bool gameplayActive) = nullptr;
@@ -27,6 +30,10 @@ struct GameCoreHooks {
     ObjectMgr* (*makeBossMgr)() = nullptr;
     // The enemy kind of the generator-object factory.
     GenObjectFactory::Member (*tekiFactoryMember)() = nullptr;
+    // A new enemy of a kind (reset at the point with "TERRITORY_RANGE" 250, its AI started, turned
+    // to the facing) and a boss of a kind at the point; null when none can be made.
+    Creature* (*spawnEnemy)(int kind, const Vector3f& at, float facing) = nullptr;
+    Creature* (*spawnBoss)(int kind, const Vector3f& at, float facing) = nullptr;
     // The stage start loads the resources of the enemy and boss kinds in use.
     void (*loadEnemyResources)() = nullptr;
 };

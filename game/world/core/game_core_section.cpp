@@ -7,6 +7,7 @@
 
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
+#include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
 #include "game/port/progression/repair_run.h"
 #include "game/port/quicksave/day_capture.h"
@@ -18,6 +19,8 @@
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/core/key_config.h"
+#include "game/world/core/mission_rules.h"
+#include "game/world/core/versus_rules.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
@@ -315,6 +318,13 @@ void GameCoreSection::update() {
     GameFlow& flow = gameflow();
     const bool movie = cutScenePlaying();
 
+    // The day's rules: the versus match in two-captain play, else a mission's bookkeeping.
+    if (ambrel::coop::isTwoCaptainMode()) {
+        updateVersusRules(mapManager);
+    } else if (ambrel::missionActive()) {
+        updateMissionRules(mapManager);
+    }
+
     // Hurry-up banner.
     if (!movie) {
         const float hurryHour = flow.parameters != nullptr ? flow.parameters->hurryUpHour.value : 16.0f;
@@ -453,10 +463,6 @@ void GameCoreSection::updateCameras() {
         navis[k]->viewCamera = &view;
     }
 }
-
-// The day's cinematics and the day end's clean-up come with their own code.
-void GameCoreSection::startMovie(int /*movie*/, bool /*hideNavi*/) {}
-void GameCoreSection::cleanupDayEnd() {}
 
 void GameCoreSection::finalSetup() {
     kLog.print("======================= FINAL SETUP ==============================\n");

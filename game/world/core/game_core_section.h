@@ -90,10 +90,14 @@ public:
     void endViews(Graphics& gfx, Camera& camera);
     // The 2D world overlay: life gauges, the culling line, the fader.
     void drawOverlay(Graphics& gfx);
-    // Starts a cinematic of the day, hiding the captain when asked.
-    void startMovie(int movie, bool hideNavi);
-    // The day end's clean-up of the creatures left in the field.
+    // Prepares the world for a cut scene: which Budlets keep moving and drawing, what the
+    // captains do (the flag word's bits select them).
+    void startMovie(int flags, bool hideNavi);
+    // The real end of a day: the day's record, the stage saved into the generator cache, what
+    // stays outside removed, the sprouts recorded and the day's statistics settled.
     void cleanupDayEnd();
+    // The day is left without the sunset sequence: every living Budlet goes into its Onion.
+    void exitDayEnd();
     // Run once after the stage initialisation, before the first frame of play.
     void finalSetup();
     // The in-game counters of a captain: the throw icon, in formation, on the map and the total.
@@ -116,6 +120,10 @@ public:
     Camera* mainCamera = nullptr;
     Light light;
     bool hurryUpStarted = false;
+    std::uint8_t hideNavis = 0;  // the captains are hidden in the cut scene
+    // The day phase (2 once the day is over) and the Onions not drawn during a cut scene.
+    std::int32_t dayPhase = 0;
+    std::int32_t onionHideMask = 0;
     std::uint8_t quarterDaySignal = 0;
     std::uint8_t halfDaySignal = 0;
     std::uint8_t threeQuarterDaySignal = 0;

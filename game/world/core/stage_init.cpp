@@ -4,13 +4,19 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
+#include "game/world/core/cache_snapshot.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/core/map_population.h"
+#include "game/world/core/state_hex.h"
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
@@ -189,6 +195,19 @@ void initStage(GameCoreSection& core) {
     // Step 5: the generator cache of this course.
     MemStat::start("genCache");
     kLog.print("--------------- GeneratorCache : preload start\n");
+    // A mission's day plays on its own cache image (it runs on the arena's stage file too, so the
+    // file name cannot tell it): the story's cache is kept aside and loaded back after the
+    // generation. The story's stages and the versus arena use the cache as it is.
+    const char* stageFile = stage != nullptr ? stage->fileName : nullptr;
+    const bool mission = ambrel::missionActive();
+    const bool arena = isArenaStage(stageFile) && !mission;
+    std::vector<std::uint8_t> storyCache;
+    if (mission && GeneratorCache::instance != nullptr) {
+        snapshotGeneratorCache(*GeneratorCache::instance, storyCache);
+        GeneratorCache::instance->initGame();
+        std::vector<std::uint8_t> image = decodeCacheImageHex(ambrel::missionCacheImage());
+        restoreGeneratorCache(*GeneratorCache::instance, image);
+    }
     bool restored = false;
     if (GeneratorCache::instance != nullptr) restored = GeneratorCache::instance->preload(courseId);
     kLog.print("--------------- GeneratorCache : preload done\n");
@@ -284,6 +303,9 @@ void initStage(GameCoreSection& core) {
         }
     }
 
+    // Step 14: a custom map's needs.
+    if (arena || mission) registerCustomMapNeeds(arena);
+
     // Step 15: what the restored generators need.
     forEachRestoredGenerator([](Generator& g) {
         if (g.isActiveToday() && g.genObject != nullptr) g.genObject->updateUseList(g, 1);
@@ -347,6 +369,7 @@ void initStage(GameCoreSection& core) {
     for (CoreNode* n = managers[GameCoreSection::kLimitGen]->child; n != nullptr; n = n->next) {
         static_cast<GeneratorMgr*>(n)->initialise();
     }
+    if (mission && GeneratorCache::instance != nullptr) restoreGeneratorCache(*GeneratorCache::instance, storyCache);
     MemStat::end("generation");
 
     // Step 23: every Budl's colour-dependent values.
@@ -356,6 +379,9 @@ void initStage(GameCoreSection& core) {
             budl->setColour(budl->colour);
         }
     }
+
+    // Step 24: what lives on a custom map.
+    if (arena || mission) populateCustomMap(core.mapManager, arena);
 
     // Step 26: the cameras start on the captains.
     if (BcamCameraManager* cameraMgr = BcamCameraManager::gameCameraMgr) {

@@ -3,6 +3,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/versus_match.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/core/versus_rules.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/world/creature.h"
@@ -41,6 +42,7 @@ std::uint64_t worldExtraHash() {
     }
     h.addI32(GameStat::pellets);
     h.addF32(gameflow().timeOfDay);
+    h.addU64(versusStateHash());
     return h.value();
 }
 

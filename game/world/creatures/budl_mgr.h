@@ -27,11 +27,41 @@ public:
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override;
 
-    std::int32_t colour = 0;       // 0 blue, 1 red, 2 yellow
-    std::int32_t flowerStage = 0;  // 0 leaf, 1 bud, 2 flower
-    std::int32_t mode = kFree;
+    std::int32_t colour = 0;  // 0 blue, 1 red, 2 yellow
+    // What the day end reads and writes of a Budl (the creatures' state machine keeps them).
+    std::int32_t stateId = 0;          // BudlStateId
+    std::int32_t mode = kFree;         // BudlMode
+    std::int32_t flowerStage = 0;      // 0 leaf, 1 bud, 2 flower
+    std::uint8_t mushroomForm = 0;     // the mushroom model is current
+    std::uint8_t lostAtNightfall = 0;  // left outside when the night came
+    Creature* heldObject = nullptr;    // a carried bomb
+    Creature* workTarget = nullptr;    // the object it works on (counted into)
     Navi* leader = nullptr;
     Navi* owner = nullptr;  // the captain it was born for
+    // Versus play: the Budlet's player and whether it attacks the other player's rocket.
+    std::int32_t player = 0;
+    std::uint8_t rocketAttack = 0;
+};
+
+// The Budl state-machine ids the day end tests.
+struct BudlStateId {
+    enum : std::int32_t {
+        kNormal = 0,
+        kDying = 6,
+        kDead = 7,
+        kSwallowed = 8,
+        kFired = 9,
+        kBubble = 10,
+        kWaterHanged = 13,
+        kFlick = 22,
+        kKinoko = 23,
+        kDrown = 24,
+        kLookAt = 26,
+    };
+};
+// Budl modes: free, in formation, going into an Onion and the mode that follows it.
+struct BudlMode {
+    enum : std::int32_t { kFree = Budl::kFree, kFormation = Budl::kFormation, kIntoOnion = 11, kAfterOnion = 12 };
 };
 
 class BudlMgr : public MonoObjectMgr {
@@ -47,7 +77,11 @@ public:
     // The Budlet component of the state hash; 0 without a Budl manager.
     static std::uint64_t stateHash();
 
+    // A free Budl this near an Onion or the ship's goal point survives the night ('p60').
+    static constexpr float kDefaultSafeRadius = 200.0f;
+
     CreatureProp budlProps;
+    float safeRadius = kDefaultSafeRadius;
     Navi* leader = nullptr;
     Controller* controller = nullptr;
     MapMgr* mapManager = nullptr;
@@ -55,3 +89,12 @@ public:
 
 // The day's Budl manager; null while none exists.
 extern BudlMgr* budlMgr;
+
+// Visits every live Budl of the day's manager.
+template <typename Visit>
+void forEachBudl(Visit&& visit) {
+    if (budlMgr == nullptr) return;
+    for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
+        if (auto* budl = static_cast<Budl*>(budlMgr->getObject(i))) visit(*budl);
+    }
+}

@@ -85,6 +85,16 @@ public:
     // Adds the id to the use list unless it is there already (a full list keeps what it has).
     void addUseList(FourCharId id);
     bool isUsed(FourCharId id) const;
+    // A pellet configuration as the versus rules read it: id, name, type (3 a ship part) and its
+    // carrier counts.
+    struct Config {
+        FourCharId id;
+        const char* name = "";
+        std::int32_t type = 0;
+        std::int32_t minCarriers = 0;
+        std::int32_t maxCarriers = 0;
+    };
+    static constexpr std::int32_t kShipPartType = PelletConfig::kShipPart;
 
     // The generator cache's ship parts: a cached part's configuration puts its use id in the use
     // list (false for an unknown id); a new pellet of the id; a restored part placed and started

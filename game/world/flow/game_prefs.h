@@ -54,6 +54,8 @@ public:
     std::uint8_t saveFileInUse = 0;  // not stored
     std::uint8_t currentFile = 0;    // counted from 1, 0 none; not stored
     std::uint8_t spareFile = 0;      // not stored
+    std::uint8_t saveSlot = 0;       // the file slot the day end saves into; not stored
+    std::uint8_t saveFailed = 0;     // the last day-end save was refused; not stored
     std::uint8_t coursesReached = 0;
     std::int32_t total = 0;
     std::int32_t parts[kEntries] = {};

@@ -68,6 +68,8 @@ bool inTutorial() { return playerState != nullptr && playerState->inTutorial(); 
 
 bool queueEmpty();
 
+}  // namespace
+
 void tutorialWindowStep(NewBudlGameSetupSection* section) {
     TutorialWindow* window = mainGame().tutorialWindow;
     if (window == nullptr || window->state == TutorialWindow::kIdle || window->manager == nullptr) return;
@@ -81,6 +83,8 @@ void tutorialWindowStep(NewBudlGameSetupSection* section) {
         closeTutorialWindow();
     }
 }
+
+namespace {
 
 void skipTimerStep() {
     MainGameRecords& records = mainGame();

@@ -66,33 +66,113 @@ private:
     ModeState* quit();
 };
 
-// The states that follow the running one; their own operations come with the day-over, message
-// and quitting code. Until then each is a state that keeps itself.
-class DayOverModeState : public ModeState {
+// A day-over screen as the day-over state runs it (the screens' code builds them): its update
+// with the first controller answers the screen's own result; its 2D draw.
+class DayOverScreen {
 public:
-    DayOverModeState(NewBudlGameSetupSection* section, int stage) : ModeState(section), stage(stage) {}
-    ModeState* update(std::int32_t& modeFlags) override {
-        modeFlags = kModeSimulate;
-        return this;
-    }
-    std::int32_t stage;
+    virtual int update(Controller* controller) = 0;
+    virtual void draw(Graphics& /*gfx*/) {}
+
+protected:
+    ~DayOverScreen() = default;
 };
 
+// The challenge result window's record: course, score, place (-1 not in the table), top five.
+struct ChallengeRecord {
+    std::int32_t course = 0;
+    std::int32_t score = 0;
+    std::int32_t place = -1;
+    std::uint32_t topScores[5] = {};
+};
+
+// How the day-over state builds its screens and saves the day; an empty entry builds no screen
+// (the state then leaves by its cinematic stages) and refuses a save.
+struct DayOverHooks {
+    // The account screen over the day's result texts (at most 256, ending with page 0's text).
+    DayOverScreen* (*buildAccountScreen)(const char* const* texts, int count) = nullptr;
+    // The challenge result window, started with the record; its update answers 1 when closed.
+    DayOverScreen* (*buildChallengeResult)(const ChallengeRecord& record) = nullptr;
+    // The final-result screen of the endings; its update answers its mode (6 closed).
+    DayOverScreen* (*buildFinalResult)() = nullptr;
+    // The save screen, when the account screen made one: below 1 running, 1 or 5 cancelled,
+    // otherwise save into the chosen file {file index, slot}.
+    int (*saveScreenUpdate)(Controller* controller, std::int32_t& fileIndex, std::int32_t& slot) = nullptr;
+    bool (*saveScreenExists)() = nullptr;
+    // Saves the play state into the spare file; false when it was refused.
+    bool (*saveDay)() = nullptr;
+    // The result text of a page of the day's results.
+    const char* (*resultText)(int page) = nullptr;
+    // The run modes: permadeath, the randomizer's first save, the speedrun splits, achievements.
+    bool (*isPermadeath)() = nullptr;
+    bool (*randomizerInitialSavePending)() = nullptr;
+    void (*writeRandomizerSpoiler)() = nullptr;
+    void (*stageEndSplit)(int course) = nullptr;
+    void (*challengeSplit)(int course, int score) = nullptr;
+    void (*unlockAchievement)(int id) = nullptr;
+    // The skip-tutorial choice of a new game and its reset; the no-day-advance setting.
+    void (*clearSkipTutorial)() = nullptr;
+    int (*noDayAdvance)() = nullptr;
+    // Erases a permadeath run's save slot (0..2); false when it held no save.
+    bool (*erasePermadeathSlot)(int slot) = nullptr;
+    // The pointer-driven menus on or off.
+    void (*applyPointerMode)(bool on) = nullptr;
+    // Hands the whole card image to the debug command stream.
+    void (*dumpCardImage)() = nullptr;
+};
+DayOverHooks& dayOverHooks();
+
+// The main game from the end of the day until it is left: the day-end cinematics, the day
+// counter, the result pages and the save, the challenge score table, the endings.
+class DayOverModeState : public ModeState {
+public:
+    enum Stage : std::int32_t { kCinematic, kEvening, kNight, kEnding, kEndingShown, kTutorialSkipped };
+
+    // Value 0: the day ended now (its clean-up runs); 1: the game-over sequence hands over.
+    DayOverModeState(NewBudlGameSetupSection* section, int value);
+    ModeState* update(std::int32_t& modeFlags) override;
+    void draw2d(Graphics& gfx) override;
+
+    std::int32_t stage = kCinematic;
+
+private:
+    bool pendingQuit = false;  // the ending stage asked to leave
+    void stageAction();
+    // The day-over screens; answers the next state (this while none ends the state).
+    ModeState* screens();
+    ModeState* quit();
+    void resultPages(int day);
+    void challengeRecord();
+};
+
+// Puts a score into a top-five table (highest first, compared unsigned): answers its place, or -1
+// when it does not beat the fifth (a score equal to an entry goes below it).
+int insertTopScore(std::int32_t (&table)[5], std::uint32_t score);
+
+// The tutorial window's step of every mode state.
+void tutorialWindowStep(NewBudlGameSetupSection* section);
+
+// The captain-down and all-Budlets-lost sequences.
 class MessageModeState : public ModeState {
 public:
     MessageModeState(NewBudlGameSetupSection* section, float timer) : ModeState(section), timer(timer) {}
-    ModeState* update(std::int32_t& /*modeFlags*/) override { return this; }
+    ModeState* update(std::int32_t& modeFlags) override;
+    void draw2d(Graphics& gfx) override;
+
     std::int32_t phase = 0;
     float timer;
+
+private:
+    bool tick();
+    ModeState* captainDown();
 };
 
+// The last state of every main game: the world stands and the after-fade hook leaves the game.
 class QuittingGameModeState : public ModeState {
 public:
     explicit QuittingGameModeState(NewBudlGameSetupSection* section) : ModeState(section) {}
-    ModeState* update(std::int32_t& modeFlags) override {
-        modeFlags = 0;
-        return this;
-    }
+    ModeState* update(std::int32_t& modeFlags) override;
+    // The soft reset that leaves the main game, once.
+    void afterFade() override;
 };
 
 // The tutorial window: its message manager and its state (-1 idle, 0..3 as the manager last
@@ -113,6 +193,10 @@ struct MainGameRecords {
     PauseMenu* pauseMenu = nullptr;
     MenuWindow* menuWindows[2] = {nullptr, nullptr};
     CountDownScreen* countDown = nullptr;
+    // The day-over screens (null while absent); the section clears them when it is built.
+    DayOverScreen* challengeResult = nullptr;
+    DayOverScreen* accountScreen = nullptr;
+    DayOverScreen* finalResult = nullptr;
     float skipTimer = 0.0f;  // while positive, a playing cinematic is skipped
     std::uint8_t hudEnabled = 0;
     std::uint8_t hudShown = 0;

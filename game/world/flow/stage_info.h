@@ -68,6 +68,7 @@ public:
     // The stage model named by the current stage's scene file ("map_file"); empty when none.
     char mapFile[kFileNameSize] = {};
     std::int32_t storyEndState = 0;
+    std::int32_t dayOver = 0;  // the day-over state has begun
     std::int32_t endingKind = 0;
     std::int32_t clearValue = 0;       // stored by the captain's clear state
     std::int32_t startValues[4] = {};  // read by the stage start; the map select zeroes all four

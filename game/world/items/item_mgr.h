@@ -75,6 +75,8 @@ public:
     // null when none is nearer than kFarAway.
     template <typename Distance>
     ItemCreature* nearestOfKind(int objectType, Distance distance);
+    // A new item of an object type (the day's rules make bombs and falling water this way).
+    Creature* birthItem(int objectType) { return birth(objectType); }
 
     // Where a dead bomb is born again: its birth position.
     static Vector3f bombHome(Creature& bomb);

@@ -168,7 +168,11 @@ Bytes budlAnimations() {
 
 Bytes stageList() { return textBytes(stageListText({StageListEntry{true, "Practice", kDayStageScene, 0, 0, {}}})); }
 
-Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, std::nullopt})); }
+// A short day: 0.02 of the console's, so the clock goes from 7.0 to 19.0 in about 16 seconds of
+// play (some 970 ticks) and a test run can reach the day's end.
+constexpr float kDayStageDayMultiply = 0.02f;
+
+Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, kDayStageDayMultiply})); }
 
 // The pellet kinds of the day: one blue pellet that the one-shot file places.
 constexpr const char* kDayPellet = "p001";

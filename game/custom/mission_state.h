@@ -1,0 +1,82 @@
+#pragma once
+// The state of the mission being played as the game core's bookkeeping sees it: the mission map's
+// story Onions, starting Budlets, ship and story parts, what earlier days already collected,
+// destroyed and killed, the saved object states and cache image, the day's counts and the trigger
+// actions. The missions' own code (objectives, triggers, results and their saving) fills it in;
+// until then no mission map is available and every query answers "nothing". Main thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/custom/map_def.h"
+
+namespace ambrel {
+
+struct MissionStoryOnion {
+    std::int32_t colour = 0;
+    float x = 0.0f, z = 0.0f;
+    std::int32_t contents[3] = {0, 0, 0};  // leaf, bud, flower
+    bool mustBeFound = false;
+};
+
+struct MissionStoryPart {
+    float x = 0.0f, z = 0.0f;
+    std::uint32_t pelletId = 0;
+};
+
+// A trigger action record: 22 32-bit values; the fields the game core reads.
+struct MissionTriggerAction {
+    static constexpr int kValues = 22;
+    std::int32_t values[kValues] = {};
+
+    std::int32_t type() const { return values[0]; }
+    float x() const;
+    float z() const;
+    std::int32_t targetIndex() const { return values[12]; }
+    std::int32_t bannerSeconds() const { return values[13]; }
+    MapSpawnSpec spawn() const;
+};
+
+struct MissionMapData {
+    std::vector<MissionStoryOnion> storyOnions;
+    std::int32_t startingBudlets[3] = {0, 0, 0};
+    std::int32_t progressLevel = 0;
+    MapPoint ship;
+    std::vector<MissionStoryPart> storyParts;
+    std::vector<MapPoint> captains;  // one or two entries
+};
+
+// The mission map, or null when none is available.
+const MissionMapData* missionMap();
+void setMissionMap(const MissionMapData* map);
+
+// Left from earlier days.
+bool missionStoryPartCollected(int index);
+bool missionPelletCollected(int index);
+bool missionConstructionDestroyed(int index);
+bool missionEnemyAdmittedToday(int index);
+std::string missionObjectState(int index);
+void missionSetObjectState(int index, const std::string& text);
+void missionMarkObjectGone(int index);
+void missionMarkEnemyKilled(int index);
+std::string missionCacheImage();
+void missionSetCacheImage(const std::string& text);
+
+// The day's counts and results.
+void missionSetCounts(int born, int enemiesKilled);
+void missionEvaluateTriggers(float frameSeconds, int budlets, int bossesAlive, const int (&perColour)[3]);
+// The next queued trigger action; false when none waits.
+bool missionNextTriggerAction(int& trigger, int& action, bool& collect, MissionTriggerAction& record);
+bool missionTakeEndDayRequest();
+bool missionEnded();
+float missionEndHour(float defaultHour);
+void missionSetBannerTime(float seconds);
+float missionBannerTime();
+void missionMarkOnionFound(int colour);
+void missionMarkConstructionDone(int index);
+void missionCountBudletsAtEnd(const int (&counts)[3][3], int strays);
+
+// Leaves mission play: the active flag is cleared.
+void endMissionPlay();
+
+}  // namespace ambrel

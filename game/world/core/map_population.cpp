@@ -1,0 +1,328 @@
+#include "game/world/core/map_population.h"
+
+#include <cstring>
+
+#include "game/custom/map_def.h"
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
+#include "game/port/coop_state.h"
+#include "game/port/versus_match.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/core/spawn_watch.h"
+#include "game/world/core/state_hex.h"
+#include "game/world/core/versus_rules.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/pellet_mgr.h"
+#include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/stream/checked_ram_stream.h"
+#include "src/sysBrisel/system/module_log.h"
+
+namespace {
+
+constexpr float kColumnSpacing = 25.0f;
+constexpr float kRowSpacing = 20.0f;
+constexpr float kMissionGroupShift = 12.0f;  // each further group of five
+constexpr int kRowsPerGroup = 5;
+constexpr float kPlayerFacing = 1.5707964f;
+constexpr float kGuardFacing = 1.5707963f;
+constexpr float kNoShipPartsBannerSeconds = 60.0f;
+constexpr int kDemoFlagsSet = 63;  // flags 0-62
+constexpr std::uint8_t kAllOnionBits = 0x3f;
+constexpr int kGuardKind = 4;
+// Item object types.
+constexpr int kOnionItem = 16;
+constexpr int kShipItem = 30;
+constexpr int kSluiceBombItem = 24;
+constexpr int kBombGenItem = 13;
+constexpr float kPileStartSeconds = 10.0f;
+constexpr int kWorkObjectKinds = 5;  // 0-4
+constexpr int kLastSavedKind = 7;    // kinds 0-7 take their saved state
+constexpr int kWatchByKind[] = {kWatchWorkObject, kWatchWorkObject, kWatchWorkObject, kWatchWorkObject,
+                                kWatchWorkObject, kWatchBuilding,   kWatchBuilding,   kWatchBuilding,
+                                kWatchHidden,     kWatchStateWord};
+constexpr int kItemByKind[] = {22, 23, 24, 3, 5};  // kinds 5-9: sluices, key, gate
+constexpr int kBombPileKind = 10;
+constexpr int kFoundBitsShift = 3;
+
+const ambrel::ModuleLog kEnemyLog{"tekiMgr"};
+
+float ground(MapMgr* map, float x, float z) { return groundHeight(map, x, z); }
+
+void setAllDemoFlags() {
+    if (playerState == nullptr) return;
+    for (int i = 0; i < kDemoFlagsSet; ++i) playerState->demoFlags.setFlagOnly(i);
+}
+
+// A Budlet born at (x, z) of the colour, owned by the player, joining the leader.
+void bornAround(MapMgr* map, float x, float z, int colour, int owner) {
+    if (budlMgr == nullptr) return;
+    auto* budl = static_cast<Budl*>(budlMgr->birth());
+    if (budl == nullptr) return;
+    budl->position = Vector3f{x, ground(map, x, z), z};
+    budl->setColour(colour);
+    budl->player = owner;
+    budl->mode = BudlMode::kFormation;
+    budl->stateId = BudlStateId::kNormal;
+    ++GameStat::work.values[colour];
+}
+
+Creature* newPelletAt(MapMgr* map, std::uint32_t id, float x, float z) {
+    if (id == 0 || pelletMgr == nullptr) return nullptr;
+    Creature* pellet = pelletMgr->newPellet(FourCharId{id});
+    if (pellet == nullptr) return nullptr;
+    pellet->position = Vector3f{x, ground(map, x, z), z};
+    pellet->startAI(0);
+    return pellet;
+}
+
+Creature* newItemAt(MapMgr* map, int objectType, float x, float z, float facing) {
+    if (itemMgr == nullptr) return nullptr;
+    Creature* item = itemMgr->birthItem(objectType);
+    if (item == nullptr) return nullptr;
+    item->position = Vector3f{x, ground(map, x, z), z};
+    item->rotation.y = facing;
+    item->startAI(0);
+    return item;
+}
+
+Navi* captain(int index) {
+    GameCoreSection* core = GameCoreSection::current;
+    if (core == nullptr) return nullptr;
+    return index == 0 ? core->firstNavi : core->secondNavi;
+}
+
+void placeCaptain(Navi* navi, MapMgr* map, const ambrel::MapPoint& at) {
+    if (navi == nullptr) return;
+    navi->position = Vector3f{at.x, ground(map, at.x, at.z), at.z};
+    navi->keptPosition = navi->position;
+    navi->faceDirection = at.facing;
+    navi->velocity = Vector3f{0.0f, 0.0f, 0.0f};
+}
+
+}  // namespace
+
+bool isArenaStage(const char* stageFile) {
+    return stageFile != nullptr && std::strcmp(stageFile, kArenaStageFile) == 0;
+}
+
+MissionLists& missionLists() {
+    static MissionLists lists;
+    return lists;
+}
+
+void versusBudletPlace(float lx, float lz, int colour, int row, float& x, float& z) {
+    x = lx + static_cast<float>(colour - 1) * kColumnSpacing;
+    z = lz + static_cast<float>(row) * kRowSpacing;
+}
+
+void missionBudletPlace(float lx, float lz, int colour, int i, float& x, float& z) {
+    x = lx + static_cast<float>(colour - 1) * kColumnSpacing +
+        static_cast<float>(i / kRowsPerGroup) * kMissionGroupShift;
+    z = lz + static_cast<float>(i % kRowsPerGroup - 2) * kRowSpacing;
+}
+
+void registerCustomMapNeeds(bool arena) {
+    const ambrel::MapDef& m = ambrel::currentMapDef();
+    if (pelletMgr != nullptr) {
+        for (int i = 0; i < ambrel::mapDefPelletCount(); ++i) {
+            if (m.pellets[static_cast<std::size_t>(i)].pelletId != 0) {
+                pelletMgr->addUseList(FourCharId{m.pellets[static_cast<std::size_t>(i)].pelletId});
+            }
+        }
+    }
+    if (!arena) return;
+    chooseVersusPieceKinds();
+    if (pelletMgr == nullptr) return;
+    for (int k = 0; k < kVersusPieceKinds; ++k) {
+        if (versusPieceKind(k).value != 0) pelletMgr->addUseList(versusPieceKind(k));
+    }
+}
+
+void populateCustomMap(MapMgr* map, bool arena) {
+    const ambrel::MapDef& m = ambrel::currentMapDef();
+    if (arena) {
+        placeCaptain(captain(0), map, m.captainBases[0]);
+        placeCaptain(captain(1), map, m.captainBases[1]);
+        setupVersusArena(map);
+        return;
+    }
+    const ambrel::MissionMapData* mission = ambrel::missionMap();
+    if (mission != nullptr && !mission->captains.empty()) {
+        placeCaptain(captain(0), map, mission->captains[0]);
+        placeCaptain(captain(1), map, mission->captains[mission->captains.size() > 1 ? 1 : 0]);
+    }
+    setupMissionMap(map);
+}
+
+void setupVersusArena(MapMgr* map) {
+    const ambrel::MapDef& m = ambrel::currentMapDef();
+    // 1.
+    spawnWatches().clear();
+    ambrel::vs::startCountdown();
+    if (ambrel::vs::noShipParts()) {
+        ambrel::vs::showBanner("NO SHIP PARTS FOUND - CHECK GAME FILES", kNoShipPartsBannerSeconds);
+    }
+    // 2.
+    setAllDemoFlags();
+    if (playerState != nullptr) playerState->containerFlag |= kAllOnionBits;
+    // 3. The Onions (the items' code makes them) and five Budlets of each colour per captain.
+    for (int player = 0; player < 2; ++player) {
+        const float facing = player == 0 ? kPlayerFacing : -kPlayerFacing;
+        for (int colour = 0; colour < GameStat::kColours; ++colour) {
+            const ambrel::MapPoint& at = m.versusOnions[player][colour];
+            newItemAt(map, kOnionItem, at.x, at.z, facing);
+            if (Navi* leader = captain(player)) {
+                for (int row = -2; row <= 2; ++row) {  // five of each colour
+                    float x = 0.0f;
+                    float z = 0.0f;
+                    versusBudletPlace(leader->position.x, leader->position.z, colour, row, x, z);
+                    bornAround(map, x, z, colour, player);
+                }
+            }
+        }
+    }
+    // 4-6.
+    GameStat::update();
+    createMapPellets(map);
+    for (int player = 0; player < 2; ++player) {
+        newItemAt(map, kShipItem, m.rockets[player].x, m.rockets[player].z, m.rockets[player].facing);
+    }
+    for (int i = 0; i < ambrel::mapDefPieceCount(); ++i) {
+        const auto& piece = m.pieces[static_cast<std::size_t>(i)];
+        const std::uint32_t id = piece.pelletId != 0 ? piece.pelletId : versusPieceKind(piece.kind).value;
+        newPelletAt(map, id, piece.x, piece.z);
+    }
+    // 7. The gates and bomb generators.
+    for (int player = 0; player < 2; ++player) {
+        const ambrel::MapPoint& gate = m.gates[player];
+        if (Creature* item = newItemAt(map, kSluiceBombItem, gate.x, gate.z, gate.facing)) {
+            if (m.gateSpawns[player].type != 0) watchForSpawn(item, m.gateSpawns[player], kWatchBuilding);
+        }
+        newItemAt(map, kBombGenItem, m.bombGenerators[player].x, m.bombGenerators[player].z, 0.0f);
+    }
+    // 8.
+    createMapObjects(map);
+}
+
+void setupMissionMap(MapMgr* map) {
+    // 1.
+    spawnWatches().clear();
+    const ambrel::MissionMapData* mission = ambrel::missionMap();
+    if (mission == nullptr) return;
+    // 2-3.
+    setAllDemoFlags();
+    const bool secondLeader = captain(1) != nullptr && ambrel::coop::modeChosenForRun();
+    MissionLists& lists = missionLists();
+    lists.rescue.clear();
+    lists.spawned.clear();
+    lists.bannerFocus = false;
+    // 4.
+    for (const ambrel::MissionStoryOnion& onion : mission->storyOnions) {
+        const int c = onion.colour;
+        if (c < 0 || c > 2) ambrel::ModuleLog{"gameCoreSection"}.error("illegal color type !\n");
+        const std::uint8_t bits = static_cast<std::uint8_t>(1u << c | 1u << (c + kFoundBitsShift));
+        Creature* item = newItemAt(map, kOnionItem, onion.x, onion.z, 0.0f);
+        if (playerState != nullptr) {
+            if (onion.mustBeFound) {
+                playerState->containerFlag &= static_cast<std::uint8_t>(~bits);
+                if (item != nullptr) lists.rescue.push_back(item);
+            } else {
+                playerState->containerFlag |= bits;
+            }
+        }
+        for (int s = 0; s < 3; ++s) {
+            GameStat::containerStages[c][s] += onion.contents[s];
+            GameStat::container.values[c] += onion.contents[s];
+        }
+        for (int i = 0; i < mission->startingBudlets[c]; ++i) {
+            Navi* leader = secondLeader && (i % 2) == 1 ? captain(1) : captain(0);
+            if (leader == nullptr) break;
+            float x = 0.0f;
+            float z = 0.0f;
+            missionBudletPlace(leader->position.x, leader->position.z, c, i, x, z);
+            bornAround(map, x, z, c, ambrel::coop::isTwoCaptainMode() ? leader->playerIndex : 0);
+        }
+    }
+    // 5-7.
+    GameStat::update();
+    if (playerState != nullptr) playerState->shipLevel = static_cast<std::uint8_t>(mission->progressLevel);
+    newItemAt(map, kShipItem, mission->ship.x, mission->ship.z, mission->ship.facing);
+    for (std::size_t i = 0; i < mission->storyParts.size(); ++i) {
+        if (!ambrel::missionStoryPartCollected(static_cast<int>(i))) {
+            newPelletAt(map, mission->storyParts[i].pelletId, mission->storyParts[i].x, mission->storyParts[i].z);
+        }
+    }
+    // 8.
+    createMapPellets(map);
+    createMapObjects(map);
+}
+
+void createMapPellets(MapMgr* map) {
+    const ambrel::MapDef& m = ambrel::currentMapDef();
+    for (int i = 0; i < ambrel::mapDefPelletCount(); ++i) {
+        if (ambrel::missionActive() && ambrel::missionPelletCollected(i)) continue;
+        const auto& p = m.pellets[static_cast<std::size_t>(i)];
+        newPelletAt(map, p.pelletId, p.x, p.z);
+    }
+}
+
+void createMapObjects(MapMgr* map) {
+    const ambrel::MapDef& m = ambrel::currentMapDef();
+    const bool mission = ambrel::missionActive();
+    MissionLists& lists = missionLists();
+    lists.enemies.clear();
+    lists.bosses.clear();
+    lists.constructions.clear();
+    // 2. The guards.
+    for (int i = 0; i < ambrel::mapDefGuardCount(); ++i) {
+        const auto& guard = m.guards[static_cast<std::size_t>(i)];
+        const float facing = i == 0 ? kGuardFacing : -kGuardFacing;
+        Creature* enemy = spawnEnemyOrBoss(map, kGuardKind, -1, guard.x, guard.z, facing);
+        if (enemy == nullptr) {
+            kEnemyLog.print("!!!newTeki:can't create any more\n");
+            continue;
+        }
+        if (guard.spawn.type != 0) watchForSpawn(enemy, guard.spawn, kWatchDead);
+    }
+    // 3. The enemies of the day.
+    for (int i = 0; i < ambrel::mapDefEnemyCount(); ++i) {
+        if (mission && !ambrel::missionEnemyAdmittedToday(i)) continue;
+        const auto& e = m.enemies[static_cast<std::size_t>(i)];
+        Creature* enemy = spawnEnemyOrBoss(map, e.enemyKind, e.bossKind, e.x, e.z, e.facing);
+        if (enemy == nullptr) continue;
+        lists.enemies.push_back(MapIndexed{i, enemy});
+        if (e.bossKind >= 0) lists.bosses.push_back(MapIndexed{i, enemy});
+        if (e.spawn.type != 0) watchForSpawn(enemy, e.spawn, kWatchDead);
+    }
+    // 4. The constructions.
+    bombPiles().clear();
+    for (int i = 0; i < ambrel::mapDefConstructionCount(); ++i) {
+        if (mission && ambrel::missionConstructionDestroyed(i)) continue;
+        const auto& c = m.constructions[static_cast<std::size_t>(i)];
+        if (c.kind == kBombPileKind) {
+            if (bombPiles().size() < kMaxBombPiles) bombPiles().push_back(BombPile{c.x, c.z, kPileStartSeconds});
+            continue;
+        }
+        if (c.kind < 0 || c.kind > kBombPileKind) continue;
+        // Work objects come with the work-object code; the items by their object type.
+        Creature* object = c.kind >= kWorkObjectKinds
+                               ? newItemAt(map, kItemByKind[c.kind - kWorkObjectKinds], c.x, c.z, c.facing)
+                               : nullptr;
+        if (object == nullptr) continue;
+        object->position.y += c.heightOffset;
+        if (mission && c.kind <= kLastSavedKind) applyMissionObjectState(*object, i);
+        lists.constructions.push_back(MapIndexed{i, object});
+        if (c.spawn.type != 0) watchForSpawn(object, c.spawn, static_cast<std::uint32_t>(kWatchByKind[c.kind]));
+    }
+}
+
+void applyMissionObjectState(Creature& object, int mapIndex) {
+    if (!ambrel::missionActive()) return;
+    std::vector<std::uint8_t> bytes = decodeObjectStateHex(ambrel::missionObjectState(mapIndex));
+    if (bytes.empty()) return;
+    CheckedRamStream stream(bytes.data(), static_cast<int>(bytes.size()));
+    object.doLoad(stream);
+}

@@ -1,0 +1,210 @@
+#include "game/world/core/mission_rules.h"
+
+#include <vector>
+
+#include "game/audio/system_sounds.h"
+#include "game/custom/mission_state.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/bcam_camera_manager.h"
+#include "game/world/core/cache_snapshot.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/core/map_population.h"
+#include "game/world/core/spawn_watch.h"
+#include "game/world/core/state_hex.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/flow/demo_parms.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/generator.h"
+#include "game/world/generator_cache.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+constexpr float kDefaultRescueDistance = 150.0f;  // 'p00' of the demo parameters
+constexpr float kFocusRangeSq = 360000.0f;        // 600 units
+constexpr int kOnionFoundSound = 16;
+constexpr int kFoundBitsShift = 3;
+constexpr int kActionFinish = 4;
+constexpr int kActionFocus = 9;
+constexpr int kActionAtTarget = 3;
+
+float rescueDistance() {
+    return DemoParms::current != nullptr ? DemoParms::current->approachDistance.value : kDefaultRescueDistance;
+}
+
+float distanceSq(const Vector3f& a, const Vector3f& b) {
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+
+Navi* captain(int index) {
+    GameCoreSection* core = GameCoreSection::current;
+    return core == nullptr ? nullptr : index == 0 ? core->firstNavi : core->secondNavi;
+}
+
+BcamCameraManager* cameraManager(int index) {
+    GameCoreSection* core = GameCoreSection::current;
+    return index == 0 ? BcamCameraManager::gameCameraMgr : core != nullptr ? core->secondCameraMgr : nullptr;
+}
+
+// The mission's cache image of this frame; the story's cache is the same afterwards.
+void writeCacheImage(int course) {
+    GeneratorCache* cache = GeneratorCache::instance;
+    Generator* head = globalGeneratorList();
+    if (cache == nullptr || head == nullptr) return;
+    bool marked = false;
+    for (Generator* g = head->nextGenerator; g != nullptr && g != head; g = g->nextGenerator) {
+        marked = marked || (g->generatorFlags & Generator::kSaveToCache) != 0;
+    }
+    if (!marked) return;
+    std::vector<std::uint8_t> backup;
+    snapshotGeneratorCache(*cache, backup);
+    cache->initGame();
+    cache->beginSave(course);
+    for (Generator* g = head->nextGenerator; g != nullptr && g != head; g = g->nextGenerator) {
+        if ((g->generatorFlags & Generator::kSaveToCache) != 0) cache->saveGenerator(*g);
+    }
+    constexpr std::uint32_t kBoth = Generator::kSaveToCache | Generator::kSaveCreature;
+    for (Generator* g = head->nextGenerator; g != nullptr && g != head; g = g->nextGenerator) {
+        if ((g->generatorFlags & kBoth) == kBoth) cache->saveCreature(*g);
+    }
+    cache->endSave();
+    std::vector<std::uint8_t> image;
+    snapshotGeneratorCache(*cache, image);
+    ambrel::missionSetCacheImage(encodeStateHex(image.data(), image.size()));
+    restoreGeneratorCache(*cache, backup);
+}
+
+}  // namespace
+
+void updateMissionRules(MapMgr* map) {
+    MissionLists& lists = missionLists();
+    GameFlow& flow = gameflow();
+    const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
+    // 1.
+    fireSpawnWatches(map);
+    // 2. The counts.
+    int bossesAlive = 0;
+    for (const MapIndexed& boss : lists.bosses) bossesAlive += boss.object != nullptr && boss.object->isAlive() ? 1 : 0;
+    int perColour[3] = {0, 0, 0};
+    forEachBudl([&](Budl& b) {
+        if (b.isAlive() && b.colour >= 0 && b.colour < 3) ++perColour[b.colour];
+    });
+    for (int c = 0; c < 3; ++c) perColour[c] += GameStat::container.values[c];
+    const int budlets = perColour[0] + perColour[1] + perColour[2];
+    // 3. The cameras go back to their captains once the focus banner is over.
+    if (lists.bannerFocus && ambrel::missionBannerTime() <= 0.0f) {
+        for (int i = 0; i < 2; ++i) {
+            BcamCameraManager* camera = cameraManager(i);
+            if (camera != nullptr && camera->lookAtTarget != nullptr) camera->lookAtTarget = nullptr;
+        }
+        lists.bannerFocus = false;
+    }
+    // 5. Constructions done (their tests come with the items' and work objects' code).
+    for (const MapIndexed& c : lists.constructions) {
+        if (c.object != nullptr && !c.object->isVisible()) ambrel::missionMarkConstructionDone(c.index);
+    }
+    // 6. Rescues.
+    const float reach = rescueDistance();
+    for (std::size_t i = 0; i < lists.rescue.size();) {
+        Creature* onion = lists.rescue[i];
+        bool found = false;
+        for (int k = 0; k < 2 && !found; ++k) {
+            const Navi* navi = captain(k);
+            found = navi != nullptr && distanceSq(navi->position, onion->position) <= reach * reach;
+        }
+        if (!found) {
+            ++i;
+            continue;
+        }
+        const int colour = 0;  // the items' Onions carry their colour with their code
+        if (playerState != nullptr) {
+            playerState->containerFlag |= static_cast<std::uint8_t>(1u << colour | 1u << (colour + kFoundBitsShift));
+        }
+        ambrel::missionMarkOnionFound(colour);
+        vaudio::playSystemSe(kOnionFoundSound);
+        lists.rescue.erase(lists.rescue.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    // 7.
+    ambrel::missionSetCounts(GameStat::born.total(), GameStat::killedEnemies);
+    ambrel::missionEvaluateTriggers(dt, budlets, bossesAlive, perColour);
+    // 8. Trigger actions.
+    int trigger = 0;
+    int action = 0;
+    bool collect = false;
+    ambrel::MissionTriggerAction record;
+    while (ambrel::missionNextTriggerAction(trigger, action, collect, record)) {
+        if (record.type() == kActionFinish) continue;  // the constructions load their finished state with their code
+        if (record.type() == kActionFocus) {
+            Creature* nearest = nullptr;
+            float best = kFocusRangeSq;
+            const Vector3f at{record.x(), 0.0f, record.z()};
+            for (const auto* list : {&lists.constructions, &lists.enemies}) {
+                for (const MapIndexed& entry : *list) {
+                    if (entry.object == nullptr || !entry.object->isAlive()) continue;
+                    const float d = distanceSq(entry.object->position, at);
+                    if (d < best) {
+                        best = d;
+                        nearest = entry.object;
+                    }
+                }
+            }
+            if (nearest == nullptr) continue;
+            for (int i = 0; i < 2; ++i) {
+                if (BcamCameraManager* camera = cameraManager(i)) camera->lookAtTarget = nearest;
+            }
+            lists.bannerFocus = true;
+            ambrel::missionSetBannerTime(static_cast<float>(record.bannerSeconds()));
+            continue;
+        }
+        const SpawnSpec spec = record.spawn();
+        if (spec.type == kSpawnNothing) continue;
+        Vector3f at{record.x(), 0.0f, record.z()};
+        if (record.type() == kActionAtTarget) {
+            for (const MapIndexed& c : lists.constructions) {
+                if (c.index == record.targetIndex() && c.object != nullptr) at = c.object->position;
+            }
+        }
+        at.y = groundHeight(map, at.x, at.z);
+        spawnFromSpec(map, spec, at, collect ? &lists.spawned : nullptr);
+    }
+    // 9.
+    const GamePrms defaults;
+    const float endHour = ambrel::missionEndHour(flow.parameters != nullptr ? flow.parameters->dayEndHour.value
+                                                                            : defaults.dayEndHour.value);
+    if (ambrel::missionTakeEndDayRequest()) flow.setClockTime(endHour);
+    // 10. From the end hour on, the day's picture for the mission state.
+    if (ambrel::missionEnded() || flow.timeOfDay < endHour) return;
+    for (const MapIndexed& e : lists.enemies) {
+        if (e.object != nullptr && !e.object->isAlive()) ambrel::missionMarkEnemyKilled(e.index);
+    }
+    writeCacheImage(stageList().current != nullptr ? stageList().current->courseId : 0);
+    for (const MapIndexed& c : lists.constructions) {
+        if (c.object == nullptr) continue;
+        if (!c.object->isVisible()) {
+            ambrel::missionMarkObjectGone(c.index);
+        } else {
+            ambrel::missionSetObjectState(c.index, encodeCreatureStateHex(*c.object));
+        }
+    }
+    int counts[3][3] = {};
+    int strays = 0;
+    for (int c = 0; c < 3; ++c) {
+        for (int s = 0; s < 3; ++s) counts[c][s] = GameStat::containerStages[c][s];
+    }
+    forEachBudl([&](Budl& b) {
+        if (!b.isAlive() || b.colour < 0 || b.colour > 2) return;
+        const int stage = b.flowerStage >= 0 && b.flowerStage < 3 ? b.flowerStage : 0;
+        // In formation, or within 250 units of the ship or an Onion (the items' code places them).
+        if (b.mode == BudlMode::kFormation) {
+            ++counts[b.colour][stage];
+        } else {
+            ++strays;
+        }
+    });
+    ambrel::missionCountBudletsAtEnd(counts, strays);
+}

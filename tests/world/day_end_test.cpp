@@ -1,0 +1,200 @@
+// The day end: which free Budlets outlive the night, the clean-up's removal and day records, and
+// the challenge table's insertion.
+#include "game/world/core/day_end.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "game/audio/se_system.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/pellet_mgr.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/mode_state.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/generator.h"
+#include "game/world/generator_cache.h"
+#include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/stream/ai_constant.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+namespace t = ambrel::test;
+
+TEST(NightShelter, AFreeBudletSurvivesWithinTheSafeRadiusByTheQuickDistance) {
+    const Vector3f onion{0.0f, 0.0f, 0.0f};
+    const Vector3f ship{1000.0f, 0.0f, 0.0f};
+    NightShelters shelters;
+    shelters.onions[1] = &onion;
+    shelters.shipGoal = &ship;
+    struct Case {
+        float x, z;
+        Shelter expected;
+    };
+    const Case cases[] = {
+        {200.0f, 0.0f, Shelter::Onion},    // exactly at the radius
+        {200.5f, 0.0f, Shelter::None},     // just beyond it
+        {0.0f, -200.0f, Shelter::Onion},   // any direction
+        {160.0f, 160.0f, Shelter::None},   // 240 by the quick measure, though 226 straight
+        {100.0f, 100.0f, Shelter::Onion},  // 150
+        {800.0f, 0.0f, Shelter::Ship},     // the ship's goal point shelters too
+        {1200.0f, 0.0f, Shelter::Ship},    // at the radius on the far side
+        {1200.1f, 0.0f, Shelter::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+        EXPECT_EQ(nightShelter(c.x, c.z, shelters, BudlMgr::kDefaultSafeRadius), c.expected);
+    }
+    EXPECT_EQ(nightShelter(0.0f, 0.0f, NightShelters{}, BudlMgr::kDefaultSafeRadius), Shelter::None);
+}
+
+TEST(ChallengeTopScores, InsertsBelowEqualScoresAndDropsTheFifth) {
+    struct Case {
+        std::uint32_t score;
+        int place;
+        std::int32_t table[5];
+    };
+    const Case cases[] = {
+        {100, -1, {500, 400, 300, 200, 100}},  // equal to the lowest: not in the table
+        {99, -1, {500, 400, 300, 200, 100}},  {600, 0, {600, 500, 400, 300, 200}},  // above all: the old fifth is lost
+        {300, 3, {500, 400, 300, 300, 200}},                                        // below the equal score
+        {101, 4, {500, 400, 300, 200, 101}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        std::int32_t table[5] = {500, 400, 300, 200, 100};
+        EXPECT_EQ(insertTopScore(table, c.score), c.place);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(table[i], c.table[i]) << i;
+    }
+}
+
+class DayEndTest : public testing::Test {
+protected:
+    void SetUp() override {
+        system_.emplace();
+        // Only this test's day: nothing an earlier test in the process left published is read.
+        naviMgr = nullptr;
+        itemMgr = nullptr;
+        pelletMgr = nullptr;
+        seSystem = nullptr;
+        dayTekiMgr = dayBossMgr = nullptr;
+        GameCoreSection::current = nullptr;
+        GeneratorCache::instance = nullptr;
+        AIConstant::instance = nullptr;
+        gameflow().rumbleMgr = nullptr;
+        GamePrefs::rumbleMgr = nullptr;
+        globalGeneratorList() = nullptr;
+        budlMgr = new BudlMgr(nullptr, 8);
+        player_.initGame();
+        player_.tutorialMode = 0;
+        playerState = &player_;
+        stage_.courseId = 0;
+        stage_.index = 2;
+        stageList().current = &stage_;
+        gameflow().challengeMode = 0;
+        GameStat::clearDay();
+        savedHooks_ = gameCoreHooks();
+        gameCoreHooks().noDayAdvance = nullptr;
+    }
+    void TearDown() override {
+        delete budlMgr;
+        budlMgr = nullptr;
+        playerState = nullptr;
+        stageList().current = nullptr;
+        gameflow().day = 0;
+        GameStat::clearDay();
+        gameCoreHooks() = savedHooks_;
+        system_.reset();
+    }
+
+    Budl& born(int mode, int state, float x, int colour = 0) {
+        auto* budl = static_cast<Budl*>(budlMgr->birth());
+        budl->health = 10.0f;
+        budl->mode = mode;
+        budl->stateId = state;
+        budl->colour = colour;
+        budl->position = Vector3f{x, 0.0f, 0.0f};
+        return *budl;
+    }
+    int living() const { return budlMgr->getSize(); }
+
+    std::string cleanup(int day) {
+        gameflow().day = day;
+        t::StdoutCapture out;
+        t::StderrCapture err;
+        GameCoreSection core{GameCoreSection::Unbuilt{}, nullptr, nullptr, camera_};
+        gsys->debugPrint = 1;  // the module prints are read here
+        core.cleanupDayEnd();
+        gsys->debugPrint = 0;
+        return out.take() + err.take();
+    }
+
+    std::optional<t::ScopedTestSystem> system_;
+    PlayerState player_;
+    StageInfo stage_;
+    Camera camera_;
+    GameCoreHooks savedHooks_;
+};
+
+// With no Onion or ship in the stage, the free Budlets are lost to the night and counted by
+// colour; those in formation stay unless they are dying; the day's record is written.
+TEST_F(DayEndTest, TheNightTakesTheFreeBudletsAndTheDayIsRecorded) {
+    born(BudlMode::kFree, BudlStateId::kNormal, 0.0f, 1);
+    born(BudlMode::kFree, BudlStateId::kNormal, 50.0f, 2);
+    born(BudlMode::kFormation, BudlStateId::kNormal, 10.0f);
+    born(BudlMode::kFormation, BudlStateId::kFired, 20.0f);
+    born(BudlMode::kFree, BudlStateId::kLookAt, 30.0f);
+    born(BudlMode::kIntoOnion, BudlStateId::kNormal, 40.0f);
+    player_.shipPartCount = 4;
+    player_.shipLevel = 1;
+    cleanup(3);
+    EXPECT_EQ(living(), 3);  // the formation one, the one looking on, the one going in
+    EXPECT_EQ(GameStat::victim.values[1], 1);
+    EXPECT_EQ(GameStat::victim.values[2], 1);
+    EXPECT_EQ(GameStat::victim.values[0], 1);  // the fired one in formation
+    EXPECT_EQ(player_.resultFlags.state(23), ResultFlags::kOn);
+    EXPECT_EQ(player_.partTables[2], 4);
+    EXPECT_EQ(player_.partTables[2 + 30], 12 - 4);  // level 1's target
+    EXPECT_EQ(player_.dayEnded, 1);
+    EXPECT_EQ(player_.plucked, 3);
+}
+
+// On day 30 or with all parts nobody is taken by the night; a day outside 1..30 writes no record.
+TEST_F(DayEndTest, TheLastDaysKeepTheBudletsAndABadDayWritesNoRecord) {
+    born(BudlMode::kFree, BudlStateId::kNormal, 0.0f);
+    cleanup(30);
+    EXPECT_EQ(living(), 1);
+    EXPECT_EQ(player_.partTables[29], 0);
+
+    const std::string printed = cleanup(31);
+    EXPECT_NE(printed.find("[PC Port] day 31 is outside 1..30; the day's records are not written\n"), std::string::npos)
+        << printed;
+    EXPECT_EQ(living(), 1);
+}
+
+// The purge removes the dying and the mushroom forms at once.
+TEST_F(DayEndTest, ThePurgeRemovesWhatCannotLiveOn) {
+    born(BudlMode::kFormation, BudlStateId::kDrown, 0.0f);
+    born(BudlMode::kFormation, BudlStateId::kNormal, 0.0f).mushroomForm = 1;
+    born(BudlMode::kFormation, BudlStateId::kNormal, 0.0f).health = 0.0f;
+    born(BudlMode::kFormation, BudlStateId::kNormal, 0.0f);
+    purgeBudletsAtDayEnd();
+    EXPECT_EQ(living(), 1);
+}
+
+// A stage above the story courses saves nothing outside challenge mode.
+TEST_F(DayEndTest, StagesBeyondTheStoryCoursesAreNotSaved) {
+    stage_.courseId = 5;
+    const std::string printed = cleanup(2);
+    EXPECT_NE(printed.find("** SKIP CLEANUPDAYEND\n"), std::string::npos);
+}
+
+}  // namespace

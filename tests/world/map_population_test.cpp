@@ -1,0 +1,123 @@
+// Custom-map population: the Budlets' blocks around their leaders, the spread of a spawn, the
+// bomb piles' limit, and a mission's Onions to be found.
+#include "game/world/core/map_population.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "game/custom/map_def.h"
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/core/spawn_watch.h"
+#include "game/world/core/versus_rules.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/pellet_mgr.h"
+#include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+TEST(CustomMapPlacement, VersusBlocksAndMissionColumns) {
+    // Versus: five rows 20 apart, the colours' columns 25 apart around the leader.
+    float x = 0.0f;
+    float z = 0.0f;
+    versusBudletPlace(100.0f, 50.0f, 0, -2, x, z);
+    EXPECT_FLOAT_EQ(x, 75.0f);
+    EXPECT_FLOAT_EQ(z, 10.0f);
+    versusBudletPlace(100.0f, 50.0f, 2, 2, x, z);
+    EXPECT_FLOAT_EQ(x, 125.0f);
+    EXPECT_FLOAT_EQ(z, 90.0f);
+    // Mission: thirteen of one colour make rows of five, each further group 12 units on in x.
+    struct Case {
+        int i;
+        float x, z;
+    };
+    for (const Case& c : {Case{0, 0.0f, -40.0f}, Case{4, 0.0f, 40.0f}, Case{5, 12.0f, -40.0f}, Case{12, 24.0f, 0.0f}}) {
+        missionBudletPlace(0.0f, 0.0f, 1, c.i, x, z);
+        EXPECT_FLOAT_EQ(x, c.x) << c.i;
+        EXPECT_FLOAT_EQ(z, c.z) << c.i;
+    }
+}
+
+TEST(SpawnSpread, OneStandsAtThePointAndFourStandOnTheCircle) {
+    SpawnSpec one{kSpawnPellet, 1, -1, -1, 1, 500.0f};
+    const Vector3f p{10.0f, 0.0f, 20.0f};
+    const Vector3f at = spawnPoint(one, 0, p);
+    EXPECT_FLOAT_EQ(at.x, 10.0f);
+    EXPECT_FLOAT_EQ(at.z, 20.0f);
+    SpawnSpec four{kSpawnPellet, 1, -1, -1, 4, 30.0f};
+    const float expected[4][2] = {{40.0f, 20.0f}, {10.0f, 50.0f}, {-20.0f, 20.0f}, {10.0f, -10.0f}};
+    for (int i = 0; i < 4; ++i) {
+        float facing = 0.0f;
+        const Vector3f q = spawnPoint(four, i, p, &facing);
+        EXPECT_NEAR(q.x, expected[i][0], 1e-4f) << i;
+        EXPECT_NEAR(q.z, expected[i][1], 1e-4f) << i;
+        EXPECT_NEAR(facing, static_cast<float>(i) * 1.5707964f, 1e-5f) << i;
+    }
+}
+
+class PopulationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        system_.emplace();
+        // Only this test's day: nothing an earlier test in the process left published is read.
+        itemMgr = nullptr;
+        pelletMgr = nullptr;
+        GameCoreSection::current = nullptr;
+        gameCoreHooks().spawnEnemy = nullptr;
+        gameCoreHooks().spawnBoss = nullptr;
+        budlMgr = new BudlMgr(nullptr, 40);
+        player_.initGame();
+        playerState = &player_;
+        GameStat::clearDay();
+    }
+    void TearDown() override {
+        delete budlMgr;
+        budlMgr = nullptr;
+        playerState = nullptr;
+        ambrel::currentMapDef() = ambrel::MapDef{};
+        ambrel::setMissionMap(nullptr);
+        ambrel::setMissionActive(false);
+        bombPiles().clear();
+        spawnWatches().clear();
+        GameStat::clearDay();
+        for (auto& colour : GameStat::containerStages) {
+            for (auto& count : colour) count = 0;
+        }
+        system_.reset();
+    }
+    std::optional<ambrel::test::ScopedTestSystem> system_;
+    PlayerState player_;
+};
+
+TEST_F(PopulationTest, OnlyTheFirst64BombPilesAreMade) {
+    ambrel::MapDef& map = ambrel::currentMapDef();
+    map.constructions.resize(70);
+    for (auto& c : map.constructions) c.kind = 10;
+    createMapObjects(nullptr);
+    // The accessor stops at 64 constructions, and so does the pile list.
+    EXPECT_EQ(bombPiles().size(), 64u);
+    EXPECT_FLOAT_EQ(bombPiles().front().timer, 10.0f);
+}
+
+TEST_F(PopulationTest, AMissionStartsWithTheOnionsToBeFoundCleared) {
+    ambrel::MissionMapData mission;
+    mission.storyOnions = {ambrel::MissionStoryOnion{0, 0.0f, 0.0f, {1, 2, 3}, true},
+                           ambrel::MissionStoryOnion{2, 0.0f, 0.0f, {0, 0, 0}, false}};
+    ambrel::setMissionActive(true);
+    ambrel::setMissionMap(&mission);
+    player_.containerFlag = 0x3f;
+    setupMissionMap(nullptr);
+    EXPECT_EQ(player_.containerFlag & 0x09, 0);  // colour 0 and its found bit
+    EXPECT_EQ(player_.containerFlag & 0x24, 0x24);
+    EXPECT_EQ(GameStat::containerStages[0][2], 3);
+    EXPECT_EQ(GameStat::container.values[0], 6);
+}
+
+}  // namespace
