@@ -15,13 +15,16 @@
 #include "game/port/card/save_requests.h"
 #include "game/port/progression/repair_state.h"
 #include "game/screens/card_worker.h"
+#include "game/screens/q2d_text_box.h"
 #include "game/screens/ux_scr_file_select_mgr.h"
 #include "game/screens/ux_scr_mem_chk_mgr.h"
 #include "platform/files.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/shell/scoped_env.h"
+#include "tests/support/big_font_writer.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/screen_layouts.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
 
@@ -39,6 +42,10 @@ protected:
         TempDirTest::SetUp();
         system_.emplace();
         gsys->frameDt = kFrame;
+        ASSERT_TRUE(writeBigFont("assets/dataDir"));
+        for (const char* name : {"black.blo", "data_m.blo", "data_pf.blo", "wait_char.blo"}) {
+            ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
+        }
         env_.set("AMBREL_SAVE_DIR", path("save"));
         resetSaveFolderForTests();
         startWorker();
@@ -58,11 +65,11 @@ protected:
         TempDirTest::TearDown();
     }
     // Frames until the check answers (A pressed whenever it waits for the player).
-    int runCheck(Check& check, int mostFrames = kMostFrames) {
+    int runCheck(Check& check, int mostFrames = kMostFrames, bool pressA = true) {
         StdoutCapture quiet;
         int r = check.state;
         for (int frames = 0; frames < mostFrames; ++frames) {
-            pad_.pressed = (frames % 2 == 0) ? Controller::kA : 0;
+            pad_.pressed = (pressA && frames % 2 == 0) ? Controller::kA : 0;
             r = check.update(&pad_);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the worker writes in real time
             if (r > Check::kRepairMiss || r == Check::kInactive) return r;
@@ -121,12 +128,98 @@ TEST_F(CardCheck, ACardFolderThatCannotBeMadeIsShownAsNoCardUntilItCan) {
     Check check;
     startCheck(check);
     EXPECT_EQ(check.state, Check::kErrNoCard);
-    EXPECT_EQ(runCheck(check, 120), Check::kErrNoCard);  // waits for the player's choice, never "ready"
+    EXPECT_EQ(runCheck(check, 120, false), Check::kErrNoCard);  // waits for the player's choice, never "ready"
     ASSERT_TRUE(platform::removeFile(path("save")));
     {
         StdoutCapture quiet;
         EXPECT_EQ(check.update(&pad_), Check::kNewFile);  // the card is back: checked again
     }
+}
+
+// Frames (no key) until the state's message has typed and the selector has opened; then one key.
+int typeThenPress(Check& check, Controller& pad, std::uint32_t key) {
+    StdoutCapture quiet;
+    pad.pressed = 0;
+    for (int f = 0; f < 120; ++f) check.update(&pad);
+    const int before = check.state;
+    pad.pressed = key;
+    int r = check.update(&pad);
+    pad.pressed = 0;
+    for (int f = 0; f < 60 && r == before; ++f) r = check.update(&pad);
+    return r;
+}
+
+const char* textOf(Check& check, const char* tag) {
+    return static_cast<Q2DTextBox*>(check.screen.search(Q2DPane::tagOf(tag), true))->textOrEmpty();
+}
+
+TEST_F(CardCheck, ErrorChoicesShowTheirLabelsAndAnswerTheChosenSide) {
+    struct Case {
+        std::int32_t state;
+        const char* message;
+        const char* first;
+        const char* second;
+    };
+    // The generated layout's texts are the tags: "cws"/"rtry" for give up or retry, else "hai"/"iie".
+    for (const Case& c :
+         {Case{Check::kErrNotACard, "naim", "hai", "iie"}, Case{Check::kErrFullUp, "memo", "cws", "rtry"},
+          Case{Check::kErrUnusable, "brom", "hai", "iie"}, Case{Check::kErrNoFile, "file", "cws", "rtry"}}) {
+        SCOPED_TRACE(c.message);
+        Check check;
+        check.state = c.state;
+        {
+            StdoutCapture quiet;
+            check.startDisplay();
+        }
+        EXPECT_EQ(check.update(&pad_), c.state);
+        EXPECT_FALSE(check.yesNo->isVisible());  // no choice before the message has typed
+        EXPECT_TRUE(check.message(c.message)->textBox->isVisible());
+        EXPECT_STREQ(textOf(check, "haic"), c.first);
+        EXPECT_STREQ(textOf(check, "iiec"), c.second);
+        EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kSecondChoice);  // the second is preselected
+        check.state = c.state;
+        {
+            StdoutCapture quiet;
+            check.startDisplay();
+        }
+        {
+            StdoutCapture quiet;
+            for (int f = 0; f < 120; ++f) check.update(&pad_);
+            pad_.pressed = Controller::kStickUp;
+            check.update(&pad_);
+        }
+        EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kFirstChoice);
+    }
+}
+
+TEST_F(CardCheck, ABrokenCardIsOfferedAFormatWhichCanBeDeclinedOrTakenBack) {
+    Check check;
+    check.state = Check::kErrBroken;
+    {
+        StdoutCapture quiet;
+        check.startDisplay();
+    }
+    EXPECT_EQ(check.state, Check::kFormatOffer);
+    EXPECT_TRUE(check.message("shoi")->textBox->isVisible());
+    EXPECT_STREQ(textOf(check, "haic"), "fomt");
+    // Declining the format shows the broken card's own give-up-or-retry choice.
+    EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kErrBroken);
+    EXPECT_TRUE(check.message("ijom")->textBox->isVisible());
+    EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kSecondChoice);
+
+    // Taking it asks again; "no" there goes back to the offer.
+    check.state = Check::kErrBroken;
+    {
+        StdoutCapture quiet;
+        check.startDisplay();
+        for (int f = 0; f < 120; ++f) check.update(&pad_);
+        pad_.pressed = Controller::kStickUp;
+        check.update(&pad_);
+    }
+    EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kFormatConfirm);
+    EXPECT_TRUE(check.message("shom")->textBox->isVisible());
+    EXPECT_STREQ(textOf(check, "haic"), "hai");
+    EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kFormatOffer);
 }
 
 TEST_F(CardCheck, CardStatusNamesAndTheDrawDelay) {

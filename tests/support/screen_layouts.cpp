@@ -144,7 +144,15 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"data3_n.blo", {}},
         {"data_b.blo", {}},
         {"data_i.blo", {}},
-        {"data_m.blo", {}},
+        // The card check: its message boxes, the yes/no window and plain frame, the A button, the
+        // cursor, the format effect's centre, the choices with their label carriers and the
+        // selector's markers.
+        {"data_m.blo",
+         {{"root", N}, {"sari", T}, {"naim", T}, {"kaim", T}, {"ijom", T}, {"memo", T}, {"brom", T}, {"file", T},
+          {"shok", T}, {"shoi", T}, {"shom", T}, {"shch", T}, {"shot", T}, {"shos", T}, {"shuf", T}, {"shsi", T},
+          {"shxx", T}, {"yn_w", P}, {"cpsl", P}, {"abtn", P}, {"curs", P}, {"main", P}, {"hai", T},  {"iie", T},
+          {"haic", T}, {"iiec", T}, {"fomt", T}, {"cws", T},  {"rtry", T}, {"se_c", T}, {"i00l", P}, {"i00r", P},
+          {"i01l", P}, {"i01r", P}, {"z00l", P}, {"z00r", P}}},
         {"data_pf.blo",
          {{"abtn", P}, {"curs", P}, {"pfok", T}, {"pfxx", T}, {"tx00", T}, {"tx01", T}, {"tx02", T}, {"tx03", T}}},
         {"data_t1.blo", {}},
@@ -237,6 +245,8 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"test2.blo", {{"curs", P}, {"tx00", T}}},
         // The message window's frame: its backing, the typing cursor and the A-button prompt.
         {"tu_base.blo", {{"base", P}, {"curs", P}, {"a_bt", P}}},
+        // A message page (every tutorial page is written with it): a picture, then a text box.
+        {"tu_page.blo", {{"tx00", P}, {"tx01", T}}},
         {"ufo_p.blo", {}},
         {"w_back.blo", {}},
         {"w_data1.blo", {}},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/screens/effect_tables.h"
+#include "game/screens/message_pages.h"
 #include "platform/files.h"
 #include "src/sysBrisel/render/texture.h"
 #include "tests/support/anim_list_writer.h"
@@ -245,6 +246,7 @@ constexpr char kPauseConfirm[] = "pause_ok.blo";
 constexpr char kBlackBackdrop[] = "black.blo";
 constexpr char kMessageFrame[] = "tu_base.blo";
 constexpr char kWaitCharacters[] = "wait_char.blo";
+constexpr char kMessagePage[] = "tu_page.blo";
 constexpr char kModeSelect[] = "m_select.blo";
 constexpr char kModeSelectWithChallenge[] = "m_selec2.blo";
 constexpr char kOptions[] = "option.blo";
@@ -254,6 +256,20 @@ constexpr char kTwoChoiceSelect[] = "ms_selec.blo";
 
 using P = AssetProfile;
 using F = AssetFormat;
+
+// The tutorial window's pages, every page of its table once, each the generic message page.
+void appendMessagePageAssets(std::vector<RequiredAsset>& table) {
+    static std::deque<std::string> paths;  // the rows keep pointers to these
+    std::set<std::string> seen;
+    for (const std::vector<std::string>& group : zen::tutorialPageTable()) {
+        for (const std::string& name : group) {
+            const std::string file = name.substr(name.rfind('/') + 1);
+            if (!seen.insert(file).second) continue;
+            paths.push_back("dataDir/screen/eng_blo/" + file);
+            table.push_back({AssetProfile::Day, paths.back().c_str(), AssetFormat::Layout, screenLayout<kMessagePage>});
+        }
+    }
+}
 
 }  // namespace
 
@@ -433,6 +449,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
     static const std::vector<RequiredAsset> withEffects = [] {
         std::vector<RequiredAsset> all = table;
         appendEffectAssets(all);
+        appendMessagePageAssets(all);
         return all;
     }();
     return withEffects;
