@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "game/port/card/card_service.h"
 #include "game/port/card/memory_card.h"
@@ -15,18 +19,21 @@
 #include "game/port/card/save_requests.h"
 #include "game/port/progression/repair_state.h"
 #include "game/screens/card_worker.h"
+#include "game/screens/file_chk_sel_mgr.h"
 #include "game/screens/q2d_text_box.h"
 #include "game/screens/ux_scr_file_select_mgr.h"
 #include "game/screens/ux_scr_mem_chk_mgr.h"
 #include "platform/files.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
+#include "tests/screens/screen_fixtures.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/big_font_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/screen_layouts.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
+#include "tests/support/texture_writer.h"
 
 namespace ambrel::test {
 namespace {
@@ -43,8 +50,17 @@ protected:
         system_.emplace();
         gsys->frameDt = kFrame;
         ASSERT_TRUE(writeBigFont("assets/dataDir"));
-        for (const char* name : {"black.blo", "data_m.blo", "data_pf.blo", "wait_char.blo"}) {
+        for (const char* name :
+             {"black.blo", "data_m.blo", "data_pf.blo", "wait_char.blo", "data1.blo", "data2.blo", "data3.blo",
+              "data1_n.blo", "data2_n.blo", "data3_n.blo", "data_b.blo", "data_i.blo", "data_t1.blo", "data_t2.blo"}) {
             ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
+        }
+        for (int d = 0; d < 10; ++d) {
+            for (const char* pattern : {"%d_64.bti", "%d_sha64.bti"}) {
+                char name[32];
+                std::snprintf(name, sizeof name, pattern, d);
+                writeDataFile(std::string(gsys->textureFolder) + name, btiFile(BtiHeader{}));
+            }
         }
         env_.set("AMBREL_SAVE_DIR", path("save"));
         resetSaveFolderForTests();
@@ -220,6 +236,106 @@ TEST_F(CardCheck, ABrokenCardIsOfferedAFormatWhichCanBeDeclinedOrTakenBack) {
     EXPECT_TRUE(check.message("shom")->textBox->isVisible());
     EXPECT_STREQ(textOf(check, "haic"), "hai");
     EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kFormatOffer);
+}
+
+// Frames of the check-and-select screen until it answers, pressing `keys` in turn (one a frame,
+// with a free frame between) once the select runs and A while the check waits.
+int runFileSelect(zen::uxScrFileChkSelMgr& screen, Controller& pad, std::vector<std::uint32_t> keys,
+                  std::int32_t (&answer)[10]) {
+    StdoutCapture quiet;
+    std::size_t next = 0;
+    for (int frames = 0; frames < kMostFrames; ++frames) {
+        pad.pressed = 0;
+        if (screen.select.selecting == 0) {
+            pad.pressed = frames % 2 == 0 ? Controller::kA : 0;
+        } else if (frames % 20 == 0 && next < keys.size()) {
+            pad.pressed = keys[next++];
+        }
+        const int r = screen.update(&pad, answer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the worker writes in real time
+        if (r != zen::uxScrFileChkSelMgr::kRunning) return r;
+    }
+    return zen::uxScrFileChkSelMgr::kRunning;
+}
+
+TEST_F(CardCheck, TheFileSelectChecksTheCardThenAnswersTheChosenFile) {
+    zen::uxScrFileChkSelMgr screen;
+    std::int32_t answer[10] = {};
+    {
+        StdoutCapture quiet;
+        screen.startCheck(false);
+    }
+    // A fresh card gets its file, then the cursor moves right once (and not past the last file).
+    EXPECT_EQ(runFileSelect(screen, pad_, {Controller::kStickRight, Controller::kA}, answer),
+              zen::uxScrFileChkSelMgr::kFirstFile + 1);
+    EXPECT_EQ(answer[zen::uxScrFileSelectMgr::kInfoState], zen::uxScrFileSelectMgr::kStateNoSave);
+    EXPECT_EQ(screen.update(&pad_, answer), zen::uxScrFileChkSelMgr::kInactive);  // answered once
+    EXPECT_TRUE(screen.select.slots[1].newMark->isVisible());
+    EXPECT_FALSE(screen.select.slots[1].platePane->isVisible());
+
+    {
+        StdoutCapture quiet;
+        screen.startCheck(false);
+    }
+    EXPECT_EQ(runFileSelect(screen, pad_,
+                            {Controller::kStickLeft, Controller::kStickRight, Controller::kStickRight,
+                             Controller::kStickRight, Controller::kA},
+                            answer),
+              zen::uxScrFileChkSelMgr::kFirstFile + 2);
+    {
+        StdoutCapture quiet;
+        screen.startCheck(false);
+    }
+    EXPECT_EQ(runFileSelect(screen, pad_, {Controller::kB}, answer), zen::uxScrFileChkSelMgr::kBack);
+    {
+        StdoutCapture quiet;
+        screen.startCheck(true);  // the challenge mode only checks the card
+    }
+    EXPECT_EQ(runFileSelect(screen, pad_, {}, answer), zen::uxScrFileChkSelMgr::kDone);
+    EXPECT_EQ(screen.select.selecting, 0);
+}
+
+TEST_F(CardCheck, APlateShowsItsDayInOneOrTwoDigitsAndAnEmptyFileItsNewMark) {
+    zen::uxScrFileSelectMgr select;
+    for (const auto& [day, twoDigits] : {std::pair{9, false}, std::pair{10, true}, std::pair{30, true}}) {
+        select.info[0][zen::uxScrFileSelectMgr::kInfoState] = zen::uxScrFileSelectMgr::kStateValid;
+        select.info[0][zen::uxScrFileSelectMgr::kInfoDay] = day;
+        select.refreshSlots();
+        const auto& slot = select.slots[0];
+        EXPECT_EQ(slot.dayOne->isVisible(), !twoDigits) << day;
+        EXPECT_EQ(slot.dayTens->isVisible(), twoDigits) << day;
+        EXPECT_EQ(slot.dayUnitsShadow->isVisible(), twoDigits) << day;
+        EXPECT_TRUE(slot.platePane->isVisible());
+        EXPECT_FALSE(slot.newMark->isVisible());
+        EXPECT_TRUE(select.savedPanel->isVisible());
+        EXPECT_EQ(select.commandsShown, 1);
+    }
+    select.saveMode = 1;
+    select.refreshSlots();
+    EXPECT_EQ(select.commandsShown, 0);  // no copy or delete while saving
+    select.info[0][zen::uxScrFileSelectMgr::kInfoState] = zen::uxScrFileSelectMgr::kStateNoSave;
+    select.refreshSlots();
+    EXPECT_TRUE(select.slots[0].newMark->isVisible());
+    EXPECT_TRUE(select.newPanel->isVisible());
+    EXPECT_FALSE(select.savedPanel->isVisible());
+    EXPECT_EQ(select.slots[0].badge, nullptr);  // no badge picture, no badges; the rest works
+}
+
+TEST(PermadeathBadge, LabelsByTheFilesRules) {
+    struct Case {
+        bool permadeath, hard, randomizer;
+        std::uint64_t seed;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{true, true, false, 0, "HARD + PERMA"}, Case{true, false, false, 0, "PERMADEATH"},
+          Case{false, true, false, 0, "HARD"}, Case{false, false, false, 0, ""},
+          Case{false, true, true, 0xBEEF1234u, "RND BEEF HARD"}, Case{true, true, true, 0x00ab0000u, "RND 00AB H+P"},
+          Case{true, false, true, 0x12340000u, "RND 1234 PERMA"}, Case{false, false, true, 0xffff0000u, "RND FFFF"}}) {
+        char text[zen::PcPermadeathBadge::kTextBytes];
+        zen::PcPermadeathBadge::label(c.permadeath, c.hard, c.randomizer, c.seed, text);
+        EXPECT_STREQ(text, c.text);
+    }
 }
 
 TEST_F(CardCheck, CardStatusNamesAndTheDrawDelay) {

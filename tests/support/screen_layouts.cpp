@@ -38,6 +38,14 @@ std::vector<RequiredPane> menuPanes(int rows) {
     return panes;
 }
 
+// A file plate: its root, new-file marks, plate and shadow, corner, effect anchors, the day's
+// digits and their shadow colour, and the first plate's extra marks.
+std::vector<RequiredPane> platePanes() {
+    return {{"root", N}, {"newi", P}, {"nemi", P}, {"fp", P},   {"fp_m", P}, {"ce_p", P},
+            {"ef_c", P}, {"efmc", P}, {"dc_c", P}, {"dcmc", P}, {"dc_l", P}, {"dc_r", P},
+            {"dcml", P}, {"dcmr", P}, {"sm_c", P}, {"no_c", P}, {"ne_c", P}};
+}
+
 // The high-score table: its two halves, the story table's digits (parts, day, born, lost of five
 // results), the challenge courses' marks and their five scores each.
 std::vector<RequiredPane> hiScorePanes() {
@@ -137,13 +145,25 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"cont_00.blo", {}},
         {"cont_y.blo", {{"ya_l", P}, {"ya_r", P}}},
         {"count.blo", {{"cd00", P}, {"cd09", P}, {"cd10", P}, {"gath", P}}},
-        {"data1.blo", {}},
-        {"data1_n.blo", {}},
-        {"data2.blo", {}},
-        {"data3.blo", {}},
-        {"data3_n.blo", {}},
+        // The file select: the plates of the three files with their new-file screens, the cursor
+        // screen, the command screen and the info panel.
+        {"data1.blo", platePanes()},
+        {"data1_n.blo", {{"root", N}}},
+        {"data2.blo", platePanes()},
+        {"data2_n.blo", {{"root", N}}},
+        {"data3.blo", platePanes()},
+        {"data3_n.blo", {{"root", N}}},
         {"data_b.blo", {}},
-        {"data_i.blo", {}},
+        {"data_i.blo",
+         {{"root", N},
+          {"i00u", P},
+          {"i00d", P},
+          {"i01u", P},
+          {"i01d", P},
+          {"i02u", P},
+          {"i02d", P},
+          {"z00l", P},
+          {"z00r", P}}},
         // The card check: its message boxes, the yes/no window and plain frame, the A button, the
         // cursor, the format effect's centre, the choices with their label carriers and the
         // selector's markers.
@@ -155,8 +175,15 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
           {"i01l", P}, {"i01r", P}, {"z00l", P}, {"z00r", P}}},
         {"data_pf.blo",
          {{"abtn", P}, {"curs", P}, {"pfok", T}, {"pfxx", T}, {"tx00", T}, {"tx01", T}, {"tx02", T}, {"tx03", T}}},
-        {"data_t1.blo", {}},
-        {"data_t2.blo", {}},
+        {"data_t1.blo",
+         {{"root", N}, {"p_co", P}, {"p_sh", P}, {"p_ma", P}, {"yn_w", P}, {"chui", P}, {"back", P}, {"se_c", T},
+          {"hai", T},  {"iie", T},  {"dono", T}, {"hsho", T}, {"sho", T},  {"dsho", T}, {"doko", T}, {"d1co", T},
+          {"copc", T}, {"dcxx", T}, {"dcop", T}, {"dasa", T}, {"dosa", T}, {"savc", T}, {"ddxx", T}, {"uasa", T},
+          {"u1co", T}, {"usho", T}, {"i00l", P}, {"i00r", P}, {"i01l", P}, {"i01r", P}, {"z00l", P}, {"z00r", P}}},
+        {"data_t2.blo",
+         {{"da_1", P}, {"da_2", P}, {"da_3", P}, {"dall", P}, {"navi", P}, {"newd", P}, {"ro_l", P}, {"ro_r", P},
+          {"rt_l", P}, {"rt_r", P}, {"rc_l", P}, {"rc_c", P}, {"rc_r", P}, {"bc_l", P}, {"bc_c", P}, {"bc_r", P},
+          {"yc_l", P}, {"yc_c", P}, {"yc_r", P}, {"rcon", P}, {"bcon", P}, {"ycon", P}}},
         {"f_result.blo",
          {{"best", P},
           {"da_l", P},
