@@ -3,6 +3,7 @@
 // then lists the slot and its day, and failed card work is shown as failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,8 @@
 #include "game/screens/q2d_text_box.h"
 #include "game/screens/ux_scr_file_select_mgr.h"
 #include "game/screens/ux_scr_mem_chk_mgr.h"
+#include "game/screens/ux_scr_result_mgr.h"
+#include "game/screens/ux_scr_save_mgr.h"
 #include "platform/files.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
@@ -50,9 +53,10 @@ protected:
         system_.emplace();
         gsys->frameDt = kFrame;
         ASSERT_TRUE(writeBigFont("assets/dataDir"));
-        for (const char* name :
-             {"black.blo", "data_m.blo", "data_pf.blo", "wait_char.blo", "data1.blo", "data2.blo", "data3.blo",
-              "data1_n.blo", "data2_n.blo", "data3_n.blo", "data_b.blo", "data_i.blo", "data_t1.blo", "data_t2.blo"}) {
+        for (const char* name : {"black.blo",   "data_m.blo",   "data_pf.blo", "wait_char.blo", "data1.blo",
+                                 "data2.blo",   "data3.blo",    "data1_n.blo", "data2_n.blo",   "data3_n.blo",
+                                 "data_b.blo",  "data_i.blo",   "data_t1.blo", "data_t2.blo",   "account2.blo",
+                                 "ac_save.blo", "ac_save2.blo", "save_x.blo",  "tu_base.blo",   "tu_page.blo"}) {
             ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
         }
         for (int d = 0; d < 10; ++d) {
@@ -336,6 +340,90 @@ TEST(PermadeathBadge, LabelsByTheFilesRules) {
         zen::PcPermadeathBadge::label(c.permadeath, c.hard, c.randomizer, c.seed, text);
         EXPECT_STREQ(text, c.text);
     }
+}
+
+// The day's result with a one-page report, driven frame by frame: A while the report, the card
+// check or the file select wait, otherwise the keys of the script one at a time.
+class DayEnd {
+public:
+    DayEnd() : result_({"screen/blo/tu_page.blo", "END"}) {
+        StdoutCapture quiet;
+        result_.start(zen::ResultDay{});
+    }
+    // Frames until the result answers 7 or 8 (or `most` frames).
+    int run(Controller& pad, const std::vector<std::uint32_t>& script, int most = kMostFrames) {
+        StdoutCapture quiet;
+        std::size_t next = 0;
+        for (int f = 0; f < most; ++f) {
+            pad.pressed = 0;
+            const bool cardScreens = result_.save.cardScreens != 0 || result_.save.cardCheck.state > 0;
+            if (result_.mode != zen::uxScrResultMgr::kShown || cardScreens) {
+                pad.pressed = f % 2 == 0 ? Controller::kA : 0;
+            } else if (f % 30 == 0 && next < script.size()) {
+                pad.pressed = script[next++];
+            }
+            const int r = result_.update(&pad);
+            seen.push_back(result_.save.state);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the worker writes in real time
+            if (r == zen::uxScrResultMgr::kDayOver || r == zen::uxScrResultMgr::kToCardSelect) return r;
+        }
+        return result_.mode;
+    }
+    std::string trace() const {
+        std::string out;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            if (i == 0 || seen[i] != seen[i - 1]) out += std::to_string(seen[i]) + " ";
+        }
+        return out;
+    }
+    bool saw(std::int32_t saveState) const { return std::find(seen.begin(), seen.end(), saveState) != seen.end(); }
+
+    zen::uxScrResultMgr result_;
+    std::vector<std::int32_t> seen;
+};
+
+TEST_F(CardCheck, ADayEndSavesIntoTheChosenFileAndTheFileSelectThenListsIt) {
+    runningPlayState()[2] = 4;  // the day saved
+    DayEnd dayEnd;
+    // Save: yes; the card has no file of this game yet, so the check makes one and the file select
+    // in save mode takes the first file.
+    EXPECT_EQ(dayEnd.run(pad_, {Controller::kA, Controller::kA}), zen::uxScrResultMgr::kDayOver);
+    EXPECT_TRUE(dayEnd.saw(zen::uxScrSaveMgr::kDoneSaved)) << dayEnd.trace();
+    EXPECT_EQ(cardErrorFlag().load(), 0);
+    zen::uxScrFileSelectMgr select;
+    {
+        StdoutCapture quiet;
+        ASSERT_EQ(checkAndReadSave(), kStatusReady);
+    }
+    select.loadSlotInfo();
+    EXPECT_EQ(select.info[0][zen::uxScrFileSelectMgr::kInfoState], zen::uxScrFileSelectMgr::kStateValid);
+    EXPECT_EQ(select.info[0][zen::uxScrFileSelectMgr::kInfoDay], 4);
+}
+
+TEST_F(CardCheck, TheSaveQuestionsCancelOrEndTheDayWithoutSaving) {
+    struct Case {
+        std::vector<std::uint32_t> script;
+        int result;
+        std::int32_t outcome;
+    };
+    // B on the first question goes back to the account; "no", then the second question's first
+    // answer ends the day unsaved, its second leaves for the card select.
+    constexpr std::uint32_t kWait = 0;  // the second window opens for longer than a step
+    for (const Case& c :
+         {Case{{Controller::kB, Controller::kB, Controller::kA, Controller::kStickDown, Controller::kA, kWait,
+                Controller::kA},
+               zen::uxScrResultMgr::kDayOver,
+               zen::uxScrSaveMgr::kEndUnsaved},
+          Case{{Controller::kA, Controller::kStickDown, Controller::kA, kWait, Controller::kStickDown, Controller::kA},
+               zen::uxScrResultMgr::kToCardSelect,
+               zen::uxScrSaveMgr::kEndOtherwise}}) {
+        DayEnd dayEnd;
+        EXPECT_EQ(dayEnd.run(pad_, c.script), c.result);
+        EXPECT_TRUE(dayEnd.saw(c.outcome)) << dayEnd.trace();
+        EXPECT_FALSE(dayEnd.saw(zen::uxScrSaveMgr::kDoneSaved));
+        if (c.script[1] == Controller::kB) EXPECT_TRUE(dayEnd.saw(zen::uxScrSaveMgr::kBackToResult));
+    }
+    EXPECT_EQ(platform::fileSize(path("save/card0/Budlet dataFile")).value_or(0), 0);  // nothing written
 }
 
 TEST_F(CardCheck, CardStatusNamesAndTheDrawDelay) {

@@ -38,12 +38,27 @@ std::vector<RequiredPane> menuPanes(int rows) {
     return panes;
 }
 
+// The day's account: the sliding root, the frames, the colour markers, the graph area, the file
+// marks, the caption and the digits of every counter.
+std::vector<RequiredPane> accountPanes() {
+    std::vector<RequiredPane> panes = {{"po_1", P}, {"po2u", P}, {"po2d", P}, {"po3u", P}, {"po3c", P},
+                                       {"po3d", P}, {"p_rc", P}, {"p_bc", P}, {"p_yc", P}, {"g_sp", P},
+                                       {"data", P}, {"da_1", P}, {"da_2", P}, {"da_3", P}, {"getp", T}};
+    for (const char* tag :
+         {"4_rc", "rc_l", "rc_c", "rc_r", "4_bc", "bc_l", "bc_c", "bc_r", "4_yc", "yc_l", "yc_c", "yc_r", "tp_4",
+          "tp_l", "tp_c", "tp_r", "4_bo", "bo_l", "bo_c", "bo_r", "4_ba", "ba_l", "ba_c", "ba_r", "4_sd", "sd_l",
+          "sd_c", "sd_r", "4bo2", "bo2l", "bo2c", "bo2r", "4ba2", "ba2l", "ba2c", "ba2r", "4sd2", "sd2l", "sd2c",
+          "sd2r", "dc_l", "dc_c", "dc_r", "ro_l", "ro_c", "ro_r", "ti_l", "ti_c", "ti_r"}) {
+        panes.push_back({tag, P});
+    }
+    return panes;
+}
+
 // A file plate: its root, new-file marks, plate and shadow, corner, effect anchors, the day's
 // digits and their shadow colour, and the first plate's extra marks.
 std::vector<RequiredPane> platePanes() {
-    return {{"root", N}, {"newi", P}, {"nemi", P}, {"fp", P},   {"fp_m", P}, {"ce_p", P},
-            {"ef_c", P}, {"efmc", P}, {"dc_c", P}, {"dcmc", P}, {"dc_l", P}, {"dc_r", P},
-            {"dcml", P}, {"dcmr", P}, {"sm_c", P}, {"no_c", P}, {"ne_c", P}};
+    return {{"newi", P}, {"nemi", P}, {"fp", P},   {"fp_m", P}, {"ce_p", P}, {"ef_c", P}, {"efmc", P}, {"dc_c", P},
+            {"dcmc", P}, {"dc_l", P}, {"dc_r", P}, {"dcml", P}, {"dcmr", P}, {"sm_c", P}, {"no_c", P}, {"ne_c", P}};
 }
 
 // The high-score table: its two halves, the story table's digits (parts, day, born, lost of five
@@ -98,7 +113,7 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
           {"cl_4", P},
           {"cc_4", P},
           {"cr_4", P}}},
-        {"account2.blo", {}},
+        {"account2.blo", accountPanes()},
         {"ac_chui.blo",
          {{"abtn", P},
           {"back", P},
@@ -109,20 +124,37 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
           {"saks", P},
           {"save", P},
           {"savk", P}}},
+        // The save dialogue's two questions with their selectors.
         {"ac_save.blo",
          {{"1win", P},
           {"back", P},
           {"chui", P},
-          {"he00", P},
-          {"he01", P},
+          {"he00", T},
+          {"he01", T},
           {"hs00", P},
           {"hs01", P},
-          {"sa_c", P},
-          {"sa_s", P},
+          {"sa_c", T},
+          {"sa_s", T},
           {"sakc", P},
           {"saks", P},
-          {"se_c", P}}},
-        {"ac_save2.blo", {{"2win", P}, {"back", P}, {"he00", P}, {"he01", P}}},
+          {"se_c", T},
+          {"i00l", P},
+          {"i00r", P},
+          {"i01l", P},
+          {"i01r", P},
+          {"z00l", P},
+          {"z00r", P}}},
+        {"ac_save2.blo",
+         {{"2win", P},
+          {"back", P},
+          {"he00", T},
+          {"he01", T},
+          {"i00l", P},
+          {"i00r", P},
+          {"i01l", P},
+          {"i01r", P},
+          {"z00l", P},
+          {"z00r", P}}},
         {"black.blo", {{"blck", P}}},
         {"cha_best.blo", {}},
         {"cha_hi.blo", hiScorePanes()},
@@ -148,38 +180,29 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         // The file select: the plates of the three files with their new-file screens, the cursor
         // screen, the command screen and the info panel.
         {"data1.blo", platePanes()},
-        {"data1_n.blo", {{"root", N}}},
+        {"data1_n.blo", {}},
         {"data2.blo", platePanes()},
-        {"data2_n.blo", {{"root", N}}},
+        {"data2_n.blo", {}},
         {"data3.blo", platePanes()},
-        {"data3_n.blo", {{"root", N}}},
+        {"data3_n.blo", {}},
         {"data_b.blo", {}},
         {"data_i.blo",
-         {{"root", N},
-          {"i00u", P},
-          {"i00d", P},
-          {"i01u", P},
-          {"i01d", P},
-          {"i02u", P},
-          {"i02d", P},
-          {"z00l", P},
-          {"z00r", P}}},
+         {{"i00u", P}, {"i00d", P}, {"i01u", P}, {"i01d", P}, {"i02u", P}, {"i02d", P}, {"z00l", P}, {"z00r", P}}},
         // The card check: its message boxes, the yes/no window and plain frame, the A button, the
         // cursor, the format effect's centre, the choices with their label carriers and the
         // selector's markers.
-        {"data_m.blo",
-         {{"root", N}, {"sari", T}, {"naim", T}, {"kaim", T}, {"ijom", T}, {"memo", T}, {"brom", T}, {"file", T},
-          {"shok", T}, {"shoi", T}, {"shom", T}, {"shch", T}, {"shot", T}, {"shos", T}, {"shuf", T}, {"shsi", T},
-          {"shxx", T}, {"yn_w", P}, {"cpsl", P}, {"abtn", P}, {"curs", P}, {"main", P}, {"hai", T},  {"iie", T},
-          {"haic", T}, {"iiec", T}, {"fomt", T}, {"cws", T},  {"rtry", T}, {"se_c", T}, {"i00l", P}, {"i00r", P},
-          {"i01l", P}, {"i01r", P}, {"z00l", P}, {"z00r", P}}},
+        {"data_m.blo", {{"sari", T}, {"naim", T}, {"kaim", T}, {"ijom", T}, {"memo", T}, {"brom", T}, {"file", T},
+                        {"shok", T}, {"shoi", T}, {"shom", T}, {"shch", T}, {"shot", T}, {"shos", T}, {"shuf", T},
+                        {"shsi", T}, {"shxx", T}, {"yn_w", P}, {"cpsl", P}, {"abtn", P}, {"curs", P}, {"main", P},
+                        {"hai", T},  {"iie", T},  {"haic", T}, {"iiec", T}, {"fomt", T}, {"cws", T},  {"rtry", T},
+                        {"se_c", T}, {"i00l", P}, {"i00r", P}, {"i01l", P}, {"i01r", P}, {"z00l", P}, {"z00r", P}}},
         {"data_pf.blo",
          {{"abtn", P}, {"curs", P}, {"pfok", T}, {"pfxx", T}, {"tx00", T}, {"tx01", T}, {"tx02", T}, {"tx03", T}}},
         {"data_t1.blo",
-         {{"root", N}, {"p_co", P}, {"p_sh", P}, {"p_ma", P}, {"yn_w", P}, {"chui", P}, {"back", P}, {"se_c", T},
-          {"hai", T},  {"iie", T},  {"dono", T}, {"hsho", T}, {"sho", T},  {"dsho", T}, {"doko", T}, {"d1co", T},
-          {"copc", T}, {"dcxx", T}, {"dcop", T}, {"dasa", T}, {"dosa", T}, {"savc", T}, {"ddxx", T}, {"uasa", T},
-          {"u1co", T}, {"usho", T}, {"i00l", P}, {"i00r", P}, {"i01l", P}, {"i01r", P}, {"z00l", P}, {"z00r", P}}},
+         {{"p_co", P}, {"p_sh", P}, {"p_ma", P}, {"yn_w", P}, {"chui", P}, {"back", P}, {"se_c", T}, {"hai", T},
+          {"iie", T},  {"dono", T}, {"hsho", T}, {"sho", T},  {"dsho", T}, {"doko", T}, {"d1co", T}, {"copc", T},
+          {"dcxx", T}, {"dcop", T}, {"dasa", T}, {"dosa", T}, {"savc", T}, {"ddxx", T}, {"uasa", T}, {"u1co", T},
+          {"usho", T}, {"i00l", P}, {"i00r", P}, {"i01l", P}, {"i01r", P}, {"z00l", P}, {"z00r", P}}},
         {"data_t2.blo",
          {{"da_1", P}, {"da_2", P}, {"da_3", P}, {"dall", P}, {"navi", P}, {"newd", P}, {"ro_l", P}, {"ro_r", P},
           {"rt_l", P}, {"rt_r", P}, {"rc_l", P}, {"rc_c", P}, {"rc_r", P}, {"bc_l", P}, {"bc_c", P}, {"bc_r", P},

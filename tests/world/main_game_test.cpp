@@ -24,6 +24,7 @@
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator.h"
@@ -220,6 +221,15 @@ TEST_F(MainGameTest, TwoPlayersStartWithTwoCaptainsAndASecondCamera) {
 // From a new game that is not in the tutorial, the clock runs from 7.0: the quarter signals sound at
 // 10, 13 and 16, the hurry-up alert at 16.0, and the day end is asked for at 19.0.
 TEST_F(MainGameTest, TheClockSignalsTheQuartersAndEndsTheDayAt19) {
+    // The day's tutorial windows wait for the player; this day runs without them.
+    const MainGameHooks savedMainHooks = mainGameHooks();
+    MainGameHooks skipping = savedMainHooks;
+    skipping.skipTutorial = [] { return 1; };
+    setMainGameHooks(skipping);
+    struct Restore {
+        MainGameHooks hooks;
+        ~Restore() { setMainGameHooks(hooks); }
+    } restore{savedMainHooks};
     startDay();
     ASSERT_NE(playerState, nullptr);
     ASSERT_FALSE(playerState->inTutorial());

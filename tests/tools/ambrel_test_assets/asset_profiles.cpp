@@ -260,6 +260,10 @@ constexpr char kNewPlate3[] = "data3_n.blo";
 constexpr char kFileCommands[] = "data_t1.blo";
 constexpr char kFileInfo[] = "data_t2.blo";
 constexpr char kFileCursor[] = "data_i.blo";
+constexpr char kAccount[] = "account2.blo";
+constexpr char kSaveQuestion[] = "ac_save.blo";
+constexpr char kSecondSaveQuestion[] = "ac_save2.blo";
+constexpr char kSaveFailed[] = "save_x.blo";
 constexpr char kModeSelect[] = "m_select.blo";
 constexpr char kModeSelectWithChallenge[] = "m_selec2.blo";
 constexpr char kOptions[] = "option.blo";
@@ -486,6 +490,12 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/screen/eng_blo/pause_ok.blo", F::Layout, screenLayout<kPauseConfirm>},
 
         {P::Day, "dataDir/screen/eng_blo/tu_base.blo", F::Layout, screenLayout<kMessageFrame>},
+        // The day's result: the account screen, the save dialogue's two questions and its
+        // save-failed pop-up.
+        {P::Day, "dataDir/screen/eng_blo/account2.blo", F::Layout, screenLayout<kAccount>},
+        {P::Day, "dataDir/screen/eng_blo/ac_save.blo", F::Layout, screenLayout<kSaveQuestion>},
+        {P::Day, "dataDir/screen/eng_blo/ac_save2.blo", F::Layout, screenLayout<kSecondSaveQuestion>},
+        {P::Day, "dataDir/screen/eng_blo/save_x.blo", F::Layout, screenLayout<kSaveFailed>},
 
     };
     static const std::vector<RequiredAsset> withEffects = [] {
