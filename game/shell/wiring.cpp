@@ -96,6 +96,7 @@
 #include "game/world/core/world_hash.h"
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/one_player_section.h"
@@ -670,6 +671,8 @@ void listScreenSeams(SeamList& list) {
     list.entry(game, "messageHold", q.messageHold, kSectionFlow, false);
     list.entry(game, "clockTime", q.clockTime, kSectionFlow, false);
     list.entry(game, "dayNumber", q.dayNumber, kSectionFlow, false);
+    list.entry(game, "challengeMode", q.challengeMode, kSectionFlow);
+    list.entry(game, "postGameMessage", q.postGameMessage, kSectionFlow);
     list.entry(game, "dayTime", q.dayTime, kSectionFlow, false);
     list.entry(game, "twoCaptainMode", q.twoCaptainMode, kRunModes);
     list.entry(game, "missionActive", q.missionActive, kCustomMaps);
@@ -996,6 +999,10 @@ void wireScreens() {
     queries.applyCursorMode = input::applyCursorMode;
     queries.versusCreatureLimit = versusCreatureLimit;
     queries.missionActive = missionActive;
+    queries.challengeMode = [] { return gameflow().challengeMode != 0; };
+    queries.postGameMessage = [](int message, int value) {
+        if (GameInterface* game = gameflow().gameInterface) game->message(message, value);
+    };
     zen::setScreenGameQueries(queries);
 }
 

@@ -176,7 +176,20 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"conmix.blo", {}},
         {"cont_00.blo", {}},
         {"cont_y.blo", {{"ya_l", P}, {"ya_r", P}}},
-        {"count.blo", {{"cd00", P}, {"cd09", P}, {"cd10", P}, {"gath", P}}},
+        // The count-down: its eleven digits and the caption.
+        {"count.blo",
+         {{"cd00", P},
+          {"cd01", P},
+          {"cd02", P},
+          {"cd03", P},
+          {"cd04", P},
+          {"cd05", P},
+          {"cd06", P},
+          {"cd07", P},
+          {"cd08", P},
+          {"cd09", P},
+          {"cd10", P},
+          {"gath", P}}},
         // The file select: the plates of the three files with their new-file screens, the cursor
         // screen, the command screen and the info panel.
         {"data1.blo", platePanes()},
