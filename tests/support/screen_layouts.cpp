@@ -238,8 +238,10 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
           {"pd_s", P},
           {"win1", P},
           {"win4", P}}},
-        {"gameove2.blo", {}},
-        {"gameover.blo", {}},
+        // The game-over titles: their letters.
+        {"gameove2.blo", {{"go00", P}, {"go01", P}, {"go02", P}, {"go03", P}, {"go04", P}, {"go05", P}}},
+        {"gameover.blo",
+         {{"go00", P}, {"go01", P}, {"go02", P}, {"go03", P}, {"go04", P}, {"go05", P}, {"go06", P}, {"go07", P}}},
         // The title menu's layouts: mode select (two entries; with the challenge mode three),
         // the options (four), sound (three rows), rumble and the two-choice setting (two each).
         {"m_select.blo", menuPanes(2)},

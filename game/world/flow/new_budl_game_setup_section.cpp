@@ -6,6 +6,7 @@
 #include "game/port/coop_state.h"
 #include "game/screens/count_down_screen.h"
 #include "game/screens/draw_count_down.h"
+#include "game/screens/draw_game_over.h"
 #include "game/screens/effect_mgr.h"
 #include "game/screens/game_over_screen.h"
 #include "game/screens/movie_player.h"
@@ -202,7 +203,7 @@ NewBudlGameSetupSection::NewBudlGameSetupSection() {
     records.pauseMenu = ambrel::heapObject<zen::PauseMenu>();
     records.menuWindows[0] = records.menuWindows[1] = nullptr;
     records.tutorialWindow = nullptr;
-    records.gameOverScreen = ambrel::heapObject<GameOverScreen>();
+    records.gameOverScreen = ambrel::heapObject<zen::DrawGameOver>();
     {
         auto* countDown = ambrel::heapObject<zen::DrawCountDown>();
         const GamePrms defaults;

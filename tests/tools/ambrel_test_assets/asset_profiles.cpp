@@ -262,6 +262,8 @@ constexpr char kFileInfo[] = "data_t2.blo";
 constexpr char kFileCursor[] = "data_i.blo";
 constexpr char kAccount[] = "account2.blo";
 constexpr char kCountDown[] = "count.blo";
+constexpr char kGameOver[] = "gameover.blo";
+constexpr char kGameOverAllLost[] = "gameove2.blo";
 constexpr char kSaveQuestion[] = "ac_save.blo";
 constexpr char kSecondSaveQuestion[] = "ac_save2.blo";
 constexpr char kSaveFailed[] = "save_x.blo";
@@ -307,7 +309,7 @@ void appendMessagePageAssets(std::vector<RequiredAsset>& table) {
 const std::vector<RequiredAsset>& requiredAssets() {
     // Adding a format: give it a row per file here, with the profile that first reads it.
     // Still to come from their writers: the menu font "sumiw9_2.bfn" (boot), the in-day
-    // layouts "screen/blo/sund.blo", "gameover.blo", "gameove2.blo" and the
+    // layouts "screen/blo/sund.blo" and the
     // HUD and radar screens' layouts (day).
     static const std::vector<RequiredAsset> table = {
         // System start-up: the console font (the big font is built into the program).
@@ -494,6 +496,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // The day's result: the account screen, the save dialogue's two questions and its
         // save-failed pop-up.
         {P::Day, "dataDir/screen/eng_blo/count.blo", F::Layout, screenLayout<kCountDown>},
+        {P::Day, "dataDir/screen/eng_blo/gameover.blo", F::Layout, screenLayout<kGameOver>},
+        {P::Day, "dataDir/screen/eng_blo/gameove2.blo", F::Layout, screenLayout<kGameOverAllLost>},
         {P::Day, "dataDir/screen/eng_blo/account2.blo", F::Layout, screenLayout<kAccount>},
         {P::Day, "dataDir/screen/eng_blo/ac_save.blo", F::Layout, screenLayout<kSaveQuestion>},
         {P::Day, "dataDir/screen/eng_blo/ac_save2.blo", F::Layout, screenLayout<kSecondSaveQuestion>},
