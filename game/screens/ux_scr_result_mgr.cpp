@@ -272,6 +272,8 @@ void uxScrResultMgr::draw(Graphics& gfx) {
         return;
     }
     account.draw(ambrel::view::menuOffsetX(), 0, &port);
+    port.setPort();
+    graph.draw(graphAlpha, ambrel::view::menuOffsetX());
     if (save.state != uxScrSaveMgr::kIdle) save.draw(gfx);
     ambrel::view::applyMenuPillarbox();
     black.draw(0, 0, &port);
