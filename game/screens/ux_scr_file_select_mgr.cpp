@@ -117,7 +117,12 @@ void PcPermadeathBadge::drawSelf(int x, int y, const Matrix4f& matrix) {
     Q2DPicture::drawSelf(x, y, matrix);
     q2d::Rgba top = kBadgeWhite, bottom = kBadgeGradient;
     top.a = bottom.a = alpha;
+    font->setupDraw();
+    q2d::loadPosition(q2d::product(matrix, globalMatrix));
     Q2DPrint print(font, 0, 0, top, bottom);
+    print.defaultGradient = 1;
+    print.resetToDefaults();
+    print.locate(x, y);
     print.layoutText(text, width(), height(), Q2DTextBox::kCentreH, Q2DTextBox::kCentreV, 0, 0);
 }
 
