@@ -1,5 +1,9 @@
 #include "game/screens/result_graph.h"
 
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/state/gx_state.h"
+#include "game/gx/state/immediate_vertices.h"
+#include "game/screens/gx_2d.h"
 #include "src/sysBrisel/system/module_log.h"
 
 namespace zen {
@@ -70,6 +74,34 @@ void ResultGraph::setup(int left, int top, int right, int bottom, const ResultGr
             points[c][n][1] = static_cast<std::int16_t>(top + f * height / kPercent);
             ++n;
         }
+    }
+}
+
+void ResultGraph::draw(int alpha, int offsetX) const {
+    using namespace q2d;
+    namespace gx = ambrel::gx;
+    // Line colours: blue, red, yellow.
+    static constexpr std::uint8_t kLineColours[kColours][3] = {{0, 192, 255}, {255, 0, 0}, {255, 255, 0}};
+    const auto a = static_cast<std::uint8_t>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
+    for (int c = 0; c < kColours; ++c) {
+        if (colourOn[c] == 0) continue;
+        int leading = 0;
+        while (leading < pointCount[c] && counts[c][leading] >= 0) ++leading;
+        if (leading < 2) continue;
+        gx::setChannelControl(kChannel0, 0, kFromVertex, kFromVertex, 0, kDiffuseNone, kAttenNone);
+        gx::setTevStageCount(1);
+        gx::setTevStageSources(0, kNull, kNull, kChannel0);
+        gx::setTevStagePreset(0, kPresetPassColour);
+        gx::setBlendMode(kBlend, kSourceAlpha, kInvSourceAlpha, kLogicClear);
+        GXSetLineWidth(kLineWidth);
+        setDirectFormat(true, false);
+        gx::beginVertices(gx::kLineStrip, kFormat0, static_cast<std::uint16_t>(leading));
+        for (int k = 0; k < leading; ++k) {
+            gx::vertexPosition3f(static_cast<float>(points[c][k][0] + offsetX), static_cast<float>(points[c][k][1]),
+                                 0.0f);
+            gx::vertexColor4u8(kLineColours[c][0], kLineColours[c][1], kLineColours[c][2], a);
+        }
+        gx::endVertices();
     }
 }
 

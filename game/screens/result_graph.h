@@ -27,8 +27,14 @@ public:
     static constexpr int kFirstGraphHour = 7;
     static constexpr int kBelowArea = 110;  // a negative count plots below the area
 
+    static constexpr int kLineWidth = 18;
+
     // Computes the point lists for the area (left, top, right, bottom).
     void setup(int left, int top, int right, int bottom, const ResultGraphDay& day);
+    // A line strip per colour that is on through its leading points of a count of 0 or more (two
+    // at least), `offsetX` to the right, in the colour's line colour with `alpha`. The caller sets
+    // the 2D context up.
+    void draw(int alpha, int offsetX) const;
 
     std::int32_t max = 0;
     std::int32_t min = 0;

@@ -27,6 +27,9 @@ struct ScreenGameQueries {
     bool (*messageHold)() = nullptr;
     float (*clockTime)() = nullptr;
     int (*dayNumber)() = nullptr;
+    // The game flow's challenge-mode flag, and a message posted to the running game's queue.
+    bool (*challengeMode)() = nullptr;
+    void (*postGameMessage)(int message, int value) = nullptr;
     // The day manager's time of day (hours).
     float (*dayTime)() = nullptr;
     // Run modes and custom maps.

@@ -1,15 +1,41 @@
 #pragma once
-// The file-select screen's record of the three file slots: each slot's info record from the
-// newest valid save copy and the days it can be started again from.
+// The file-select screen: the plates of the three file slots with their days and new-file marks,
+// the command screen with its title messages, the info panel of the slot under the cursor and the
+// cursor screen, and the record of each slot (its info words from the newest valid save copy and
+// the days it can be started again from). `start` runs one frame of the check-and-select screen.
 #include <cstdint>
+#include <memory>
 
-#include "game/port/card/save_layout.h"
 #include "game/port/progression/day_images.h"
-#include "game/screens/ux_scr_mem_chk_mgr.h"
+#include "game/screens/q2d_picture.h"
+#include "game/screens/q2d_screen.h"
+#include "game/screens/spectrum_cursor_mgr.h"
+#include "game/screens/ux_nitaku.h"
 
 class Controller;
+class Q2DFont;
+class Q2DTextBox;
 
 namespace zen {
+
+class uxScrMemChkMgr;
+
+// The mark of a permadeath, hard-mode or randomizer file on its slot's plate.
+class PcPermadeathBadge : public Q2DPicture {
+public:
+    static constexpr int kLeft = -43, kTop = 82, kRight = 117, kBottom = 170;  // relative to "fp"
+    static constexpr int kTextBytes = 32;
+
+    PcPermadeathBadge(Texture* image, int fileSlot);
+    ~PcPermadeathBadge() override;
+    void drawSelf(int x, int y, const Matrix4f& matrix) override;
+
+    // The badge text of a slot's rules; empty when the slot shows no badge.
+    static void label(bool permadeath, bool hard, bool randomizer, std::uint64_t seed, char (&out)[kTextBytes]);
+
+    Q2DFont* font = nullptr;  // owned
+    std::int32_t slot = 0;
+};
 
 class uxScrFileSelectMgr {
 public:
@@ -20,54 +46,98 @@ public:
     static constexpr int kInfoState = 2;
     static constexpr int kInfoDay = 3;
     static constexpr int kInfoParts = 4;
+    static constexpr int kInfoRed = 5;
+    static constexpr int kInfoYellow = 6;
+    static constexpr int kInfoBlue = 7;
     static constexpr std::int32_t kStateNoSave = 1;
     static constexpr std::int32_t kStateValid = 2;
+    static constexpr int kTitleMessages = 11;
+    static constexpr int kTemplateBytes = 256;
+    static constexpr float kPlateScale = 0.7f;     // the plates start this size
+    static constexpr float kShrinkSeconds = 0.2f;  // the cursors shrink away on a title reset
+    // Results of `start` (the manager's state word).
+    enum Result : std::int32_t { kInactive = -1, kRunning = 0, kBack = 1, kFirstSlot = 2, kEnded = 5 };
 
-    static constexpr int kInfoColours = 5;  // the three colour totals follow the part count
-    // Results of `start`, kept in `state`.
-    static constexpr std::int32_t kInactive = -1;
-    static constexpr std::int32_t kRunning = 0;
-    static constexpr std::int32_t kBackedOut = 1;
-    static constexpr std::int32_t kFirstSlotChosen = 2;  // 2, 3, 4: slot 0, 1, 2
-    static constexpr std::int32_t kNoSelection = 5;
-    static constexpr int kTitleForm = 1;
-    static constexpr int kSaveForm = 11;
-
-    // Activates the screen: the card check runs first, then the selection.
-    void activate();
-    // One frame of the check-and-select screen: -1 inactive, 0 running, 1 backed out, 2..4 the slot
-    // chosen (its summary in `out`), 5 the card check ended without a selection. A result above 0
-    // is reported once.
-    int start(Controller* controller, ambrel::card::SaveSlotSummary* out);
+    // Reads every screen and finds its panes.
+    uxScrFileSelectMgr();
+    ~uxScrFileSelectMgr();
+    uxScrFileSelectMgr(const uxScrFileSelectMgr&) = delete;
+    uxScrFileSelectMgr& operator=(const uxScrFileSelectMgr&) = delete;
 
     // Reads the three slots from the save image in memory (after a check read the card).
     void loadSlotInfo();
+    void setTitleMessage(int number);
+    void resetTitle();
+    void selectSlot(int panel);
+    void refreshSlots();
+    void showDay(int slot);
+    void attachInfoNumbers(int slot);
 
-    // The pointer over the menu (menu coordinates): the slot under it is highlighted, a click also
-    // confirms it. False when no slot box is under it.
-    bool pointAt(int x, int y, bool click);
-    // The day picker of a saved slot (title form): the next earlier (-1) or later (+1) day among
-    // the slot's day images and its newest save; a day is taken only when its image loads and
-    // names this slot and day. The slot record then shows that day.
-    void stepDay(int slot, int direction);
-    // Copy and erase (title form, a slot that holds a save): the card work runs on, and input waits
-    // until the worker is idle again, then the slot records are read anew.
-    void copySlot(int source, int target);
-    void eraseSlot(int slot);
+    // One frame of the check-and-select screen with the manager's check; results above, with the
+    // chosen slot's info words in `out` for 2..4. A result is answered once.
+    int start(Controller* controller, uxScrMemChkMgr& check, std::int32_t (&out)[kInfoWords]);
+    // Opens the selection after the check found the card ready.
+    void open();
+    // Everything of the select in the menu area (the manager draws the background and the check).
+    void draw();
 
-    std::int32_t state = kInactive;
-    bool selectionStarted = false;
-    int form = kTitleForm;
-    int selected = 0;
-    std::int32_t chosenDay[kSlots] = {};  // 0: the slot's newest save
-    bool waitingForCard = false;
-    uxScrMemChkMgr memChk;
+    struct Slot {
+        Q2DScreen plate;  // "dataN.blo"
+        Q2DScreen fresh;  // "dataN_n.blo"
+        Q2DPane* root = nullptr;
+        Q2DPane* freshRoot = nullptr;
+        Q2DPane* newMark = nullptr;          // "newi"
+        Q2DPane* newShadow = nullptr;        // "nemi"
+        Q2DPane* platePane = nullptr;        // "fp"
+        Q2DPane* plateShadow = nullptr;      // "fp_m"
+        Q2DPane* corner = nullptr;           // "ce_p"
+        Q2DPane* dayOne = nullptr;           // "dc_c"
+        Q2DPane* dayOneShadow = nullptr;     // "dcmc"
+        Q2DPane* dayTens = nullptr;          // "dc_l"
+        Q2DPane* dayUnits = nullptr;         // "dc_r"
+        Q2DPane* dayTensShadow = nullptr;    // "dcml"
+        Q2DPane* dayUnitsShadow = nullptr;   // "dcmr"
+        PcPermadeathBadge* badge = nullptr;  // owned by the plate's tree
+        std::int32_t day = 0;
+        std::uint8_t empty = 0;
+    };
 
+    Slot slots[kSlots];
+    Q2DScreen commands;      // "data_t1"
+    Q2DScreen infoPanel;     // "data_t2"
+    Q2DScreen cursorScreen;  // "data_i"
+    Q2DScreen black;
+    Q2DPane* copyCommand = nullptr;    // "p_co"
+    Q2DPane* deleteCommand = nullptr;  // "p_sh"
+    std::int32_t copyRestX = 0, deleteRestX = 0;
+    Q2DPane* titles[kTitleMessages] = {};
+    Q2DTextBox* templateBoxes[3] = {};  // "hsho", "d1co", "dasa"
+    Q2DTextBox* copies[3] = {};         // "usho", "u1co", "uasa"
+    char templates[3][kTemplateBytes] = {};
+    char expanded[3][kTemplateBytes] = {};
+    Q2DPane* panels[3] = {};        // "da_1".."da_3"
+    Q2DPane* savedPanel = nullptr;  // "dall"
+    Q2DPane* navigation = nullptr;  // "navi"
+    Q2DPane* newPanel = nullptr;    // "newd"
+    Q2DPane* colourIcons[3] = {};   // "rcon", "ycon", "bcon"
+    float upPositions[kSlots][2] = {}, downPositions[kSlots][2] = {};
+    SpectrumCursorMgr leftCursor, rightCursor;
+    uxNitaku selector;
+    std::int32_t numbers[5] = {};  // the info panel's watched values: parts, total, red, blue, yellow
     std::int32_t info[kSlots][kInfoWords] = {};
-    ambrel::card::SaveSlotSummary summaries[kSlots];
     std::int32_t dayCount[kSlots] = {};
     std::int32_t days[kSlots][ambrel::card::kMostListedDays] = {};
+    std::int16_t cursor = 0;
+    std::int32_t target = 0;
     std::uint8_t saveMode = 0;
+    std::int32_t mode = 0;
+    std::int32_t titleShown = 0;
+    std::uint8_t titleShake = 0;
+    std::uint8_t panelShake = 0;
+    std::uint8_t commandsShown = 0;
+    std::int32_t state = kInactive;
+    std::uint8_t selecting = 0;
+    float fade = 0.0f;
 };
 
 }  // namespace zen

@@ -5,7 +5,14 @@
 // update once per frame until it answers 19 (second choice), 20 (first choice) or 21 (ready).
 #include <cstdint>
 
+#include "game/screens/pane_animator.h"
+#include "game/screens/q2d_screen.h"
+#include "game/screens/typing_text_box.h"
+#include "game/screens/ux_nitaku.h"
+
 class Controller;
+class Graphics;
+class Q2DTextBox;
 
 namespace zen {
 
@@ -52,14 +59,29 @@ public:
     static constexpr float kDialogWriteSeconds = 2.0f;
     static constexpr float kFormatSeconds = 6.0f;
     static constexpr float kRepairSeconds = 10.0f;
+    static constexpr int kMessageCount = 16;
+    static constexpr int kDialogMessageCount = 3;
+    static constexpr int kLabelBytes = 64;
+    // The label pairs of the two choices.
+    enum Labels : std::int32_t { kDefaultLabels = 0, kFormatLabels = 1, kGiveUpLabels = 2 };
 
     uxScrMemChkMgr();
+    ~uxScrMemChkMgr();
+    uxScrMemChkMgr(const uxScrMemChkMgr&) = delete;
+    uxScrMemChkMgr& operator=(const uxScrMemChkMgr&) = delete;
 
     // Starts a check; synchronous card work on the main thread.
     void uxMemChk();
     int update(Controller* controller);
     // The owner draws only while this is true; it counts the draw delay down.
     bool drawThisFrame();
+    // The check screen while the state is 0..18, after the draw delay.
+    void draw(Graphics& gfx);
+    // The message box of a tag ("sari", "shom", ...), null for another tag.
+    TypingTextBox* message(const char* tag);
+    // Starts the display of the current state: its message typing, its labels, the selector open
+    // (a foreign or broken card's state becomes the format offer first).
+    void startDisplay();
 
     std::int32_t state = kInactive;
     std::int32_t formatError = kErrEncoding;  // the error a format offer stands for
@@ -70,11 +92,41 @@ public:
     float dialogTimer = 0.0f;
     int drawDelay = 0;
 
+    Q2DScreen black;
+    Q2DScreen screen;        // "data_m"
+    Q2DScreen dialogScreen;  // "data_pf"
+    Q2DScreen dialogBlack;
+    TypingTextBox messages[kMessageCount];
+    TypingTextBox dialogMessages[kDialogMessageCount];  // "tx00", "pfok", "pfxx"
+    TypingTextBox* current = nullptr;
+    Q2DPane* yesNo = nullptr;       // "yn_w"
+    Q2DPane* plainFrame = nullptr;  // "cpsl"
+    Q2DPane* aButton = nullptr;     // "abtn"
+    Q2DPane* cursor = nullptr;      // "curs"
+    Q2DPane* centre = nullptr;      // "main"
+    Q2DPane* dialogButton = nullptr;
+    Q2DPane* dialogCursor = nullptr;
+    Q2DPane* progressMarks[3] = {};
+    Q2DTextBox* choiceTexts[4] = {};  // "hai", "haic", "iie", "iiec"
+    PaneAnimator aButtonPulse;
+    PaneAnimator cursorPulse;
+    PaneAnimator dialogButtonPulse;
+    PaneAnimator dialogCursorPulse;
+    uxNitaku selector;
+    // The layout texts of "hai", "iie", "fomt", "cws" and "rtry".
+    char labels[5][kLabelBytes] = {};
+    std::int32_t labelPair = kDefaultLabels;
+
 private:
     void startNewFile();
     void updateNewFile(Controller* controller);
-    void startDisplay();
     void formatCard();
+    void showMessage(TypingTextBox* box);
+    bool messageDone() const;
+    void setLabels(std::int32_t pair);
+    void offerChoice(Controller* controller);
+    void enterState(std::int32_t next, const char* messageTag, std::int32_t pair);
+    void placeCursor(Q2DPane* cursorPane, const TypingTextBox* box);
 };
 
 // The name the check logs for a card status (0, -1..-8).

@@ -121,6 +121,7 @@
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/mov_sample_section.h"
@@ -776,6 +777,8 @@ void listScreenSeams(SeamList& list) {
     list.entry(game, "messageHold", q.messageHold, kSectionFlow, false);
     list.entry(game, "clockTime", q.clockTime, kSectionFlow, false);
     list.entry(game, "dayNumber", q.dayNumber, kSectionFlow, false);
+    list.entry(game, "challengeMode", q.challengeMode, kSectionFlow);
+    list.entry(game, "postGameMessage", q.postGameMessage, kSectionFlow);
     list.entry(game, "dayTime", q.dayTime, kSectionFlow, false);
     list.entry(game, "twoCaptainMode", q.twoCaptainMode, kRunModes);
     list.entry(game, "missionActive", q.missionActive, kCustomMaps);
@@ -1253,6 +1256,10 @@ void wireScreens() {
     queries.applyCursorMode = input::applyCursorMode;
     queries.versusCreatureLimit = versusCreatureLimit;
     queries.missionActive = missionActive;
+    queries.challengeMode = [] { return gameflow().challengeMode != 0; };
+    queries.postGameMessage = [](int message, int value) {
+        if (GameInterface* game = gameflow().gameInterface) game->message(message, value);
+    };
     zen::setScreenGameQueries(queries);
 }
 

@@ -713,8 +713,23 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
     SKIP_WITHOUT_WINDOW();
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
     env_.set("BUDLET_UNLOCK_ALL", "1");
-    const auto result =
-        run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kDayEndTicks)});
+    // The day's message windows wait for A: a first run records the pads, and the day is replayed
+    // with A pressed every tenth tick once the main game runs.
+    const auto recorded = run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks",
+                               std::to_string(kDayEndTicks), "--input-record", "day.gxni"});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    std::string bytes = fileText(path("day.gxni"));
+    ASSERT_GT(bytes.size(), 10u);
+    const std::size_t frameSize = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+    constexpr std::size_t kReplayHeader = 10;  // "GXNI", version, player count, frame size
+    constexpr std::size_t kFirstPress = 300, kPressEvery = 10;
+    constexpr unsigned kButtonA = 0x0100;
+    for (std::size_t tick = kFirstPress; kReplayHeader + (tick + 1) * frameSize <= bytes.size(); tick += kPressEvery) {
+        bytes[kReplayHeader + tick * frameSize + 1] |= static_cast<char>(kButtonA >> 8);
+    }
+    ASSERT_TRUE(platform::writeFile(path("day_a.gxni"), bytes.data(), bytes.size()));
+    const auto result = run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks",
+                             std::to_string(kDayEndTicks), "--input-replay", "day_a.gxni"});
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_TRUE(

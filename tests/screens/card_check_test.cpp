@@ -3,10 +3,15 @@
 // then lists the slot and its day, and failed card work is shown as failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "game/port/card/card_service.h"
 #include "game/port/card/hit_boxes.h"
@@ -17,15 +22,23 @@
 #include "game/port/card/save_requests.h"
 #include "game/port/progression/repair_state.h"
 #include "game/screens/card_worker.h"
+#include "game/screens/file_chk_sel_mgr.h"
+#include "game/screens/q2d_text_box.h"
 #include "game/screens/ux_scr_file_select_mgr.h"
 #include "game/screens/ux_scr_mem_chk_mgr.h"
+#include "game/screens/ux_scr_result_mgr.h"
+#include "game/screens/ux_scr_save_mgr.h"
 #include "platform/files.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
+#include "tests/screens/screen_fixtures.h"
 #include "tests/shell/scoped_env.h"
+#include "tests/support/big_font_writer.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/screen_layouts.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
+#include "tests/support/texture_writer.h"
 
 namespace ambrel::test {
 namespace {
@@ -41,6 +54,20 @@ protected:
         TempDirTest::SetUp();
         system_.emplace();
         gsys->frameDt = kFrame;
+        ASSERT_TRUE(writeBigFont("assets/dataDir"));
+        for (const char* name : {"black.blo",   "data_m.blo",   "data_pf.blo", "wait_char.blo", "data1.blo",
+                                 "data2.blo",   "data3.blo",    "data1_n.blo", "data2_n.blo",   "data3_n.blo",
+                                 "data_b.blo",  "data_i.blo",   "data_t1.blo", "data_t2.blo",   "account2.blo",
+                                 "ac_save.blo", "ac_save2.blo", "save_x.blo",  "tu_base.blo",   "tu_page.blo"}) {
+            ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
+        }
+        for (int d = 0; d < 10; ++d) {
+            for (const char* pattern : {"%d_64.bti", "%d_sha64.bti"}) {
+                char name[32];
+                std::snprintf(name, sizeof name, pattern, d);
+                writeDataFile(std::string(gsys->textureFolder) + name, btiFile(BtiHeader{}));
+            }
+        }
         env_.set("AMBREL_SAVE_DIR", path("save"));
         resetSaveFolderForTests();
         startWorker();
@@ -60,11 +87,11 @@ protected:
         TempDirTest::TearDown();
     }
     // Frames until the check answers (A pressed whenever it waits for the player).
-    int runCheck(Check& check, int mostFrames = kMostFrames) {
+    int runCheck(Check& check, int mostFrames = kMostFrames, bool pressA = true) {
         StdoutCapture quiet;
         int r = check.state;
         for (int frames = 0; frames < mostFrames; ++frames) {
-            pad_.pressed = (frames % 2 == 0) ? Controller::kA : 0;
+            pad_.pressed = (pressA && frames % 2 == 0) ? Controller::kA : 0;
             r = check.update(&pad_);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the worker writes in real time
             if (r > Check::kRepairMiss || r == Check::kInactive) return r;
@@ -123,12 +150,282 @@ TEST_F(CardCheck, ACardFolderThatCannotBeMadeIsShownAsNoCardUntilItCan) {
     Check check;
     startCheck(check);
     EXPECT_EQ(check.state, Check::kErrNoCard);
-    EXPECT_EQ(runCheck(check, 120), Check::kErrNoCard);  // waits for the player's choice, never "ready"
+    EXPECT_EQ(runCheck(check, 120, false), Check::kErrNoCard);  // waits for the player's choice, never "ready"
     ASSERT_TRUE(platform::removeFile(path("save")));
     {
         StdoutCapture quiet;
         EXPECT_EQ(check.update(&pad_), Check::kNewFile);  // the card is back: checked again
     }
+}
+
+// Frames (no key) until the state's message has typed and the selector has opened; then one key.
+int typeThenPress(Check& check, Controller& pad, std::uint32_t key) {
+    StdoutCapture quiet;
+    pad.pressed = 0;
+    for (int f = 0; f < 120; ++f) check.update(&pad);
+    const int before = check.state;
+    pad.pressed = key;
+    int r = check.update(&pad);
+    pad.pressed = 0;
+    for (int f = 0; f < 60 && r == before; ++f) r = check.update(&pad);
+    return r;
+}
+
+const char* textOf(Check& check, const char* tag) {
+    return static_cast<Q2DTextBox*>(check.screen.search(Q2DPane::tagOf(tag), true))->textOrEmpty();
+}
+
+TEST_F(CardCheck, ErrorChoicesShowTheirLabelsAndAnswerTheChosenSide) {
+    struct Case {
+        std::int32_t state;
+        const char* message;
+        const char* first;
+        const char* second;
+    };
+    // The generated layout's texts are the tags: "cws"/"rtry" for give up or retry, else "hai"/"iie".
+    for (const Case& c :
+         {Case{Check::kErrNotACard, "naim", "hai", "iie"}, Case{Check::kErrFullUp, "memo", "cws", "rtry"},
+          Case{Check::kErrUnusable, "brom", "hai", "iie"}, Case{Check::kErrNoFile, "file", "cws", "rtry"}}) {
+        SCOPED_TRACE(c.message);
+        Check check;
+        check.state = c.state;
+        {
+            StdoutCapture quiet;
+            check.startDisplay();
+        }
+        EXPECT_EQ(check.update(&pad_), c.state);
+        EXPECT_FALSE(check.yesNo->isVisible());  // no choice before the message has typed
+        EXPECT_TRUE(check.message(c.message)->textBox->isVisible());
+        EXPECT_STREQ(textOf(check, "haic"), c.first);
+        EXPECT_STREQ(textOf(check, "iiec"), c.second);
+        EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kSecondChoice);  // the second is preselected
+        check.state = c.state;
+        {
+            StdoutCapture quiet;
+            check.startDisplay();
+        }
+        {
+            StdoutCapture quiet;
+            for (int f = 0; f < 120; ++f) check.update(&pad_);
+            pad_.pressed = Controller::kStickUp;
+            check.update(&pad_);
+        }
+        EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kFirstChoice);
+    }
+}
+
+TEST_F(CardCheck, ABrokenCardIsOfferedAFormatWhichCanBeDeclinedOrTakenBack) {
+    Check check;
+    check.state = Check::kErrBroken;
+    {
+        StdoutCapture quiet;
+        check.startDisplay();
+    }
+    EXPECT_EQ(check.state, Check::kFormatOffer);
+    EXPECT_TRUE(check.message("shoi")->textBox->isVisible());
+    EXPECT_STREQ(textOf(check, "haic"), "fomt");
+    // Declining the format shows the broken card's own give-up-or-retry choice.
+    EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kErrBroken);
+    EXPECT_TRUE(check.message("ijom")->textBox->isVisible());
+    EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kSecondChoice);
+
+    // Taking it asks again; "no" there goes back to the offer.
+    check.state = Check::kErrBroken;
+    {
+        StdoutCapture quiet;
+        check.startDisplay();
+        for (int f = 0; f < 120; ++f) check.update(&pad_);
+        pad_.pressed = Controller::kStickUp;
+        check.update(&pad_);
+    }
+    EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kFormatConfirm);
+    EXPECT_TRUE(check.message("shom")->textBox->isVisible());
+    EXPECT_STREQ(textOf(check, "haic"), "hai");
+    EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kFormatOffer);
+}
+
+// Frames of the check-and-select screen until it answers, pressing `keys` in turn (one a frame,
+// with a free frame between) once the select runs and A while the check waits.
+int runFileSelect(zen::uxScrFileChkSelMgr& screen, Controller& pad, std::vector<std::uint32_t> keys,
+                  std::int32_t (&answer)[10]) {
+    StdoutCapture quiet;
+    std::size_t next = 0;
+    for (int frames = 0; frames < kMostFrames; ++frames) {
+        pad.pressed = 0;
+        if (screen.select.selecting == 0) {
+            pad.pressed = frames % 2 == 0 ? Controller::kA : 0;
+        } else if (frames % 20 == 0 && next < keys.size()) {
+            pad.pressed = keys[next++];
+        }
+        const int r = screen.update(&pad, answer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the worker writes in real time
+        if (r != zen::uxScrFileChkSelMgr::kRunning) return r;
+    }
+    return zen::uxScrFileChkSelMgr::kRunning;
+}
+
+TEST_F(CardCheck, TheFileSelectChecksTheCardThenAnswersTheChosenFile) {
+    zen::uxScrFileChkSelMgr screen;
+    std::int32_t answer[10] = {};
+    {
+        StdoutCapture quiet;
+        screen.startCheck(false);
+    }
+    // A fresh card gets its file, then the cursor moves right once (and not past the last file).
+    EXPECT_EQ(runFileSelect(screen, pad_, {Controller::kStickRight, Controller::kA}, answer),
+              zen::uxScrFileChkSelMgr::kFirstFile + 1);
+    EXPECT_EQ(answer[zen::uxScrFileSelectMgr::kInfoState], zen::uxScrFileSelectMgr::kStateNoSave);
+    EXPECT_EQ(screen.update(&pad_, answer), zen::uxScrFileChkSelMgr::kInactive);  // answered once
+    EXPECT_TRUE(screen.select.slots[1].newMark->isVisible());
+    EXPECT_FALSE(screen.select.slots[1].platePane->isVisible());
+
+    {
+        StdoutCapture quiet;
+        screen.startCheck(false);
+    }
+    EXPECT_EQ(runFileSelect(screen, pad_,
+                            {Controller::kStickLeft, Controller::kStickRight, Controller::kStickRight,
+                             Controller::kStickRight, Controller::kA},
+                            answer),
+              zen::uxScrFileChkSelMgr::kFirstFile + 2);
+    {
+        StdoutCapture quiet;
+        screen.startCheck(false);
+    }
+    EXPECT_EQ(runFileSelect(screen, pad_, {Controller::kB}, answer), zen::uxScrFileChkSelMgr::kBack);
+    {
+        StdoutCapture quiet;
+        screen.startCheck(true);  // the challenge mode only checks the card
+    }
+    EXPECT_EQ(runFileSelect(screen, pad_, {}, answer), zen::uxScrFileChkSelMgr::kDone);
+    EXPECT_EQ(screen.select.selecting, 0);
+}
+
+TEST_F(CardCheck, APlateShowsItsDayInOneOrTwoDigitsAndAnEmptyFileItsNewMark) {
+    zen::uxScrFileSelectMgr select;
+    for (const auto& [day, twoDigits] : {std::pair{9, false}, std::pair{10, true}, std::pair{30, true}}) {
+        select.info[0][zen::uxScrFileSelectMgr::kInfoState] = zen::uxScrFileSelectMgr::kStateValid;
+        select.info[0][zen::uxScrFileSelectMgr::kInfoDay] = day;
+        select.refreshSlots();
+        const auto& slot = select.slots[0];
+        EXPECT_EQ(slot.dayOne->isVisible(), !twoDigits) << day;
+        EXPECT_EQ(slot.dayTens->isVisible(), twoDigits) << day;
+        EXPECT_EQ(slot.dayUnitsShadow->isVisible(), twoDigits) << day;
+        EXPECT_TRUE(slot.platePane->isVisible());
+        EXPECT_FALSE(slot.newMark->isVisible());
+        EXPECT_TRUE(select.savedPanel->isVisible());
+        EXPECT_EQ(select.commandsShown, 1);
+    }
+    select.saveMode = 1;
+    select.refreshSlots();
+    EXPECT_EQ(select.commandsShown, 0);  // no copy or delete while saving
+    select.info[0][zen::uxScrFileSelectMgr::kInfoState] = zen::uxScrFileSelectMgr::kStateNoSave;
+    select.refreshSlots();
+    EXPECT_TRUE(select.slots[0].newMark->isVisible());
+    EXPECT_TRUE(select.newPanel->isVisible());
+    EXPECT_FALSE(select.savedPanel->isVisible());
+    EXPECT_EQ(select.slots[0].badge, nullptr);  // no badge picture, no badges; the rest works
+}
+
+TEST(PermadeathBadge, LabelsByTheFilesRules) {
+    struct Case {
+        bool permadeath, hard, randomizer;
+        std::uint64_t seed;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{true, true, false, 0, "HARD + PERMA"}, Case{true, false, false, 0, "PERMADEATH"},
+          Case{false, true, false, 0, "HARD"}, Case{false, false, false, 0, ""},
+          Case{false, true, true, 0xBEEF1234u, "RND BEEF HARD"}, Case{true, true, true, 0x00ab0000u, "RND 00AB H+P"},
+          Case{true, false, true, 0x12340000u, "RND 1234 PERMA"}, Case{false, false, true, 0xffff0000u, "RND FFFF"}}) {
+        char text[zen::PcPermadeathBadge::kTextBytes];
+        zen::PcPermadeathBadge::label(c.permadeath, c.hard, c.randomizer, c.seed, text);
+        EXPECT_STREQ(text, c.text);
+    }
+}
+
+// The day's result with a one-page report, driven frame by frame: A while the report, the card
+// check or the file select wait, otherwise the keys of the script one at a time.
+class DayEnd {
+public:
+    DayEnd() : result_({"screen/blo/tu_page.blo", "END"}) {
+        StdoutCapture quiet;
+        result_.start(zen::ResultDay{});
+    }
+    // Frames until the result answers 7 or 8 (or `most` frames).
+    int run(Controller& pad, const std::vector<std::uint32_t>& script, int most = kMostFrames) {
+        StdoutCapture quiet;
+        std::size_t next = 0;
+        for (int f = 0; f < most; ++f) {
+            pad.pressed = 0;
+            const bool cardScreens = result_.save.cardScreens != 0 || result_.save.cardCheck.state > 0;
+            if (result_.mode != zen::uxScrResultMgr::kShown || cardScreens) {
+                pad.pressed = f % 2 == 0 ? Controller::kA : 0;
+            } else if (f % 30 == 0 && next < script.size()) {
+                pad.pressed = script[next++];
+            }
+            const int r = result_.update(&pad);
+            seen.push_back(result_.save.state);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the worker writes in real time
+            if (r == zen::uxScrResultMgr::kDayOver || r == zen::uxScrResultMgr::kToCardSelect) return r;
+        }
+        return result_.mode;
+    }
+    std::string trace() const {
+        std::string out;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            if (i == 0 || seen[i] != seen[i - 1]) out += std::to_string(seen[i]) + " ";
+        }
+        return out;
+    }
+    bool saw(std::int32_t saveState) const { return std::find(seen.begin(), seen.end(), saveState) != seen.end(); }
+
+    zen::uxScrResultMgr result_;
+    std::vector<std::int32_t> seen;
+};
+
+TEST_F(CardCheck, ADayEndSavesIntoTheChosenFileAndTheFileSelectThenListsIt) {
+    runningPlayState()[2] = 4;  // the day saved
+    DayEnd dayEnd;
+    // Save: yes; the card has no file of this game yet, so the check makes one and the file select
+    // in save mode takes the first file.
+    EXPECT_EQ(dayEnd.run(pad_, {Controller::kA, Controller::kA}), zen::uxScrResultMgr::kDayOver);
+    EXPECT_TRUE(dayEnd.saw(zen::uxScrSaveMgr::kDoneSaved)) << dayEnd.trace();
+    EXPECT_EQ(cardErrorFlag().load(), 0);
+    zen::uxScrFileSelectMgr select;
+    {
+        StdoutCapture quiet;
+        ASSERT_EQ(checkAndReadSave(), kStatusReady);
+    }
+    select.loadSlotInfo();
+    EXPECT_EQ(select.info[0][zen::uxScrFileSelectMgr::kInfoState], zen::uxScrFileSelectMgr::kStateValid);
+    EXPECT_EQ(select.info[0][zen::uxScrFileSelectMgr::kInfoDay], 4);
+}
+
+TEST_F(CardCheck, TheSaveQuestionsCancelOrEndTheDayWithoutSaving) {
+    struct Case {
+        std::vector<std::uint32_t> script;
+        int result;
+        std::int32_t outcome;
+    };
+    // B on the first question goes back to the account; "no", then the second question's first
+    // answer ends the day unsaved, its second leaves for the card select.
+    constexpr std::uint32_t kWait = 0;  // the second window opens for longer than a step
+    for (const Case& c :
+         {Case{{Controller::kB, Controller::kB, Controller::kA, Controller::kStickDown, Controller::kA, kWait,
+                Controller::kA},
+               zen::uxScrResultMgr::kDayOver,
+               zen::uxScrSaveMgr::kEndUnsaved},
+          Case{{Controller::kA, Controller::kStickDown, Controller::kA, kWait, Controller::kStickDown, Controller::kA},
+               zen::uxScrResultMgr::kToCardSelect,
+               zen::uxScrSaveMgr::kEndOtherwise}}) {
+        DayEnd dayEnd;
+        EXPECT_EQ(dayEnd.run(pad_, c.script), c.result);
+        EXPECT_TRUE(dayEnd.saw(c.outcome)) << dayEnd.trace();
+        EXPECT_FALSE(dayEnd.saw(zen::uxScrSaveMgr::kDoneSaved));
+        if (c.script[1] == Controller::kB) EXPECT_TRUE(dayEnd.saw(zen::uxScrSaveMgr::kBackToResult));
+    }
+    EXPECT_EQ(platform::fileSize(path("save/card0/Budlet dataFile")).value_or(0), 0);  // nothing written
 }
 
 TEST_F(CardCheck, CardStatusNamesAndTheDrawDelay) {
@@ -141,125 +438,6 @@ TEST_F(CardCheck, CardStatusNamesAndTheDrawDelay) {
     int drawn = 0;
     for (int d = 0; d < 4; ++d) drawn += check.drawThisFrame() ? 1 : 0;
     EXPECT_EQ(drawn, 1);  // the fourth draw after the start
-}
-
-// The file select's start: the card check first, then the slot records and the card's
-// preferences merged with those in force; the pad picks a slot without wrapping.
-std::uint8_t gMergedRecord[kPrefsRecordSize];
-int gMerges = 0;
-TEST_F(CardCheck, FileSelectStartsOnceTheCheckPassesAndPicksASlot) {
-    Check check;
-    startCheck(check);
-    ASSERT_EQ(runCheck(check), Check::kReady);  // a fresh card gets its file
-    setPrefsRecordMerger([](const std::uint8_t* record) {
-        std::memcpy(gMergedRecord, record, kPrefsRecordSize);
-        ++gMerges;
-    });
-
-    zen::uxScrFileSelectMgr select;
-    SaveSlotSummary chosen;
-    EXPECT_EQ(select.start(&pad_, &chosen), zen::uxScrFileSelectMgr::kInactive);
-    {
-        StdoutCapture quiet;
-        select.activate();
-    }
-    pad_.pressed = 0;
-    int r = 0;
-    {
-        StdoutCapture log;
-        for (int frames = 0; frames < kMostFrames && !select.selectionStarted; ++frames)
-            r = select.start(&pad_, &chosen);
-        EXPECT_NE(log.take().find("uxScrFileSelectMgr start() save_mode = 0  FS-Mode 0"), std::string::npos);
-    }
-    ASSERT_TRUE(select.selectionStarted);
-    EXPECT_EQ(r, zen::uxScrFileSelectMgr::kRunning);
-    EXPECT_EQ(gMerges, 1) << "the card's preferences are merged once";
-    EXPECT_EQ(select.info[1][zen::uxScrFileSelectMgr::kInfoState], zen::uxScrFileSelectMgr::kStateNoSave);
-
-    // Left at slot 0 stays; right twice reaches slot 2; a third right does not wrap.
-    for (const std::uint32_t key :
-         {Controller::kPadLeft, Controller::kPadRight, Controller::kPadRight, Controller::kPadRight}) {
-        pad_.pressed = key;
-        EXPECT_EQ(select.start(&pad_, &chosen), zen::uxScrFileSelectMgr::kRunning);
-    }
-    EXPECT_EQ(select.selected, 2);
-    pad_.pressed = Controller::kA;
-    EXPECT_EQ(select.start(&pad_, &chosen), zen::uxScrFileSelectMgr::kFirstSlotChosen + 2);
-    EXPECT_EQ(chosen.slot, 2);
-    pad_.pressed = 0;
-    EXPECT_EQ(select.start(&pad_, &chosen), zen::uxScrFileSelectMgr::kInactive) << "a result is reported once";
-    setPrefsRecordMerger(nullptr);
-}
-
-// The selection's save-side work: an earlier day of a saved slot, copying and erasing a slot with
-// input held until the card is idle, and the pointer over the slots.
-TEST_F(CardCheck, FileSelectPicksDaysCopiesErasesAndFollowsThePointer) {
-    Check check;
-    startCheck(check);
-    ASSERT_EQ(runCheck(check), Check::kReady);
-    // Slot 0 saved on day 3 and again on day 5: its day images are 3 and 5.
-    SaveSlotSummary table[kSummaryCount];
-    for (const std::uint8_t day : {3, 5}) {
-        ASSERT_EQ(checkAndReadSave(), kStatusReady);
-        loadBestSave(table);
-        saveCounters().currentCopy = table[0].copy + 1;
-        std::memcpy(runningPlayState(), playCopy(table[0].copy), kPlayStateHeaderSize);
-        runningPlayState()[2] = day;
-        StdoutCapture quiet;
-        requestSave();
-        ASSERT_EQ(cardErrorFlag().load(), 0);
-    }
-
-    zen::uxScrFileSelectMgr select;
-    {
-        StdoutCapture quiet;
-        select.activate();
-        for (int frames = 0; frames < kMostFrames && !select.selectionStarted; ++frames) select.start(&pad_, nullptr);
-    }
-    ASSERT_TRUE(select.selectionStarted);
-    using Mgr = zen::uxScrFileSelectMgr;
-    ASSERT_EQ(select.info[0][Mgr::kInfoDay], 5);
-    select.stepDay(0, -1);
-    EXPECT_EQ(select.chosenDay[0], 3);
-    EXPECT_EQ(select.info[0][Mgr::kInfoDay], 3);
-    select.stepDay(0, -1);
-    EXPECT_EQ(select.chosenDay[0], 3) << "no earlier day";
-    select.stepDay(0, +1);
-    EXPECT_EQ(select.chosenDay[0], 0) << "the newest save counts as a day";
-    EXPECT_EQ(select.info[0][Mgr::kInfoDay], 5);
-
-    {
-        StdoutCapture quiet;
-        select.copySlot(0, 2);
-        EXPECT_TRUE(select.waitingForCard);
-        pad_.pressed = Controller::kA;
-        for (int frames = 0; frames < kMostFrames && select.waitingForCard; ++frames) {
-            EXPECT_EQ(select.start(&pad_, nullptr), Mgr::kRunning) << "input waits for the card";
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    EXPECT_EQ(select.info[2][Mgr::kInfoState], Mgr::kStateValid);
-    EXPECT_EQ(select.info[2][Mgr::kInfoDay], 5);
-    {
-        StdoutCapture quiet;
-        select.eraseSlot(2);
-        pad_.pressed = 0;
-        for (int frames = 0; frames < kMostFrames && select.waitingForCard; ++frames) {
-            select.start(&pad_, nullptr);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    EXPECT_EQ(select.info[2][Mgr::kInfoState], Mgr::kStateNoSave);
-
-    // Three slot boxes; the pointer over the third highlights it, a click confirms it.
-    input::beginHitBoxes();
-    for (int slot = 0; slot < Mgr::kSlots; ++slot)
-        input::addHitBox({slot, 100 + 150 * slot, 100, 200 + 150 * slot, 300});
-    EXPECT_TRUE(select.pointAt(480, 200, false));
-    EXPECT_EQ(select.selected, 2);
-    EXPECT_FALSE(select.pointAt(480, 470, false)) << "below every box";
-    EXPECT_TRUE(select.pointAt(160, 200, true));
-    EXPECT_EQ(select.state, Mgr::kFirstSlotChosen);
 }
 
 }  // namespace

@@ -38,6 +38,29 @@ std::vector<RequiredPane> menuPanes(int rows) {
     return panes;
 }
 
+// The day's account: the sliding root, the frames, the colour markers, the graph area, the file
+// marks, the caption and the digits of every counter.
+std::vector<RequiredPane> accountPanes() {
+    std::vector<RequiredPane> panes = {{"po_1", P}, {"po2u", P}, {"po2d", P}, {"po3u", P}, {"po3c", P},
+                                       {"po3d", P}, {"p_rc", P}, {"p_bc", P}, {"p_yc", P}, {"g_sp", P},
+                                       {"data", P}, {"da_1", P}, {"da_2", P}, {"da_3", P}, {"getp", T}};
+    for (const char* tag :
+         {"4_rc", "rc_l", "rc_c", "rc_r", "4_bc", "bc_l", "bc_c", "bc_r", "4_yc", "yc_l", "yc_c", "yc_r", "tp_4",
+          "tp_l", "tp_c", "tp_r", "4_bo", "bo_l", "bo_c", "bo_r", "4_ba", "ba_l", "ba_c", "ba_r", "4_sd", "sd_l",
+          "sd_c", "sd_r", "4bo2", "bo2l", "bo2c", "bo2r", "4ba2", "ba2l", "ba2c", "ba2r", "4sd2", "sd2l", "sd2c",
+          "sd2r", "dc_l", "dc_c", "dc_r", "ro_l", "ro_c", "ro_r", "ti_l", "ti_c", "ti_r"}) {
+        panes.push_back({tag, P});
+    }
+    return panes;
+}
+
+// A file plate: its root, new-file marks, plate and shadow, corner, effect anchors, the day's
+// digits and their shadow colour, and the first plate's extra marks.
+std::vector<RequiredPane> platePanes() {
+    return {{"newi", P}, {"nemi", P}, {"fp", P},   {"fp_m", P}, {"ce_p", P}, {"ef_c", P}, {"efmc", P}, {"dc_c", P},
+            {"dcmc", P}, {"dc_l", P}, {"dc_r", P}, {"dcml", P}, {"dcmr", P}, {"sm_c", P}, {"no_c", P}, {"ne_c", P}};
+}
+
 // The high-score table: its two halves, the story table's digits (parts, day, born, lost of five
 // results), the challenge courses' marks and their five scores each.
 std::vector<RequiredPane> hiScorePanes() {
@@ -90,7 +113,7 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
           {"cl_4", P},
           {"cc_4", P},
           {"cr_4", P}}},
-        {"account2.blo", {}},
+        {"account2.blo", accountPanes()},
         {"ac_chui.blo",
          {{"abtn", P},
           {"back", P},
@@ -101,20 +124,37 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
           {"saks", P},
           {"save", P},
           {"savk", P}}},
+        // The save dialogue's two questions with their selectors.
         {"ac_save.blo",
          {{"1win", P},
           {"back", P},
           {"chui", P},
-          {"he00", P},
-          {"he01", P},
+          {"he00", T},
+          {"he01", T},
           {"hs00", P},
           {"hs01", P},
-          {"sa_c", P},
-          {"sa_s", P},
+          {"sa_c", T},
+          {"sa_s", T},
           {"sakc", P},
           {"saks", P},
-          {"se_c", P}}},
-        {"ac_save2.blo", {{"2win", P}, {"back", P}, {"he00", P}, {"he01", P}}},
+          {"se_c", T},
+          {"i00l", P},
+          {"i00r", P},
+          {"i01l", P},
+          {"i01r", P},
+          {"z00l", P},
+          {"z00r", P}}},
+        {"ac_save2.blo",
+         {{"2win", P},
+          {"back", P},
+          {"he00", T},
+          {"he01", T},
+          {"i00l", P},
+          {"i00r", P},
+          {"i01l", P},
+          {"i01r", P},
+          {"z00l", P},
+          {"z00r", P}}},
         {"black.blo", {{"blck", P}}},
         {"cha_best.blo", {}},
         {"cha_hi.blo", hiScorePanes()},
@@ -136,19 +176,50 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"conmix.blo", {}},
         {"cont_00.blo", {}},
         {"cont_y.blo", {{"ya_l", P}, {"ya_r", P}}},
-        {"count.blo", {{"cd00", P}, {"cd09", P}, {"cd10", P}, {"gath", P}}},
-        {"data1.blo", {}},
+        // The count-down: its eleven digits and the caption.
+        {"count.blo",
+         {{"cd00", P},
+          {"cd01", P},
+          {"cd02", P},
+          {"cd03", P},
+          {"cd04", P},
+          {"cd05", P},
+          {"cd06", P},
+          {"cd07", P},
+          {"cd08", P},
+          {"cd09", P},
+          {"cd10", P},
+          {"gath", P}}},
+        // The file select: the plates of the three files with their new-file screens, the cursor
+        // screen, the command screen and the info panel.
+        {"data1.blo", platePanes()},
         {"data1_n.blo", {}},
-        {"data2.blo", {}},
-        {"data3.blo", {}},
+        {"data2.blo", platePanes()},
+        {"data2_n.blo", {}},
+        {"data3.blo", platePanes()},
         {"data3_n.blo", {}},
         {"data_b.blo", {}},
-        {"data_i.blo", {}},
-        {"data_m.blo", {}},
+        {"data_i.blo",
+         {{"i00u", P}, {"i00d", P}, {"i01u", P}, {"i01d", P}, {"i02u", P}, {"i02d", P}, {"z00l", P}, {"z00r", P}}},
+        // The card check: its message boxes, the yes/no window and plain frame, the A button, the
+        // cursor, the format effect's centre, the choices with their label carriers and the
+        // selector's markers.
+        {"data_m.blo", {{"sari", T}, {"naim", T}, {"kaim", T}, {"ijom", T}, {"memo", T}, {"brom", T}, {"file", T},
+                        {"shok", T}, {"shoi", T}, {"shom", T}, {"shch", T}, {"shot", T}, {"shos", T}, {"shuf", T},
+                        {"shsi", T}, {"shxx", T}, {"yn_w", P}, {"cpsl", P}, {"abtn", P}, {"curs", P}, {"main", P},
+                        {"hai", T},  {"iie", T},  {"haic", T}, {"iiec", T}, {"fomt", T}, {"cws", T},  {"rtry", T},
+                        {"se_c", T}, {"i00l", P}, {"i00r", P}, {"i01l", P}, {"i01r", P}, {"z00l", P}, {"z00r", P}}},
         {"data_pf.blo",
          {{"abtn", P}, {"curs", P}, {"pfok", T}, {"pfxx", T}, {"tx00", T}, {"tx01", T}, {"tx02", T}, {"tx03", T}}},
-        {"data_t1.blo", {}},
-        {"data_t2.blo", {}},
+        {"data_t1.blo",
+         {{"p_co", P}, {"p_sh", P}, {"p_ma", P}, {"yn_w", P}, {"chui", P}, {"back", P}, {"se_c", T}, {"hai", T},
+          {"iie", T},  {"dono", T}, {"hsho", T}, {"sho", T},  {"dsho", T}, {"doko", T}, {"d1co", T}, {"copc", T},
+          {"dcxx", T}, {"dcop", T}, {"dasa", T}, {"dosa", T}, {"savc", T}, {"ddxx", T}, {"uasa", T}, {"u1co", T},
+          {"usho", T}, {"i00l", P}, {"i00r", P}, {"i01l", P}, {"i01r", P}, {"z00l", P}, {"z00r", P}}},
+        {"data_t2.blo",
+         {{"da_1", P}, {"da_2", P}, {"da_3", P}, {"dall", P}, {"navi", P}, {"newd", P}, {"ro_l", P}, {"ro_r", P},
+          {"rt_l", P}, {"rt_r", P}, {"rc_l", P}, {"rc_c", P}, {"rc_r", P}, {"bc_l", P}, {"bc_c", P}, {"bc_r", P},
+          {"yc_l", P}, {"yc_c", P}, {"yc_r", P}, {"rcon", P}, {"bcon", P}, {"ycon", P}}},
         {"f_result.blo",
          {{"best", P},
           {"da_l", P},
@@ -167,8 +238,10 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
           {"pd_s", P},
           {"win1", P},
           {"win4", P}}},
-        {"gameove2.blo", {}},
-        {"gameover.blo", {}},
+        // The game-over titles: their letters.
+        {"gameove2.blo", {{"go00", P}, {"go01", P}, {"go02", P}, {"go03", P}, {"go04", P}, {"go05", P}}},
+        {"gameover.blo",
+         {{"go00", P}, {"go01", P}, {"go02", P}, {"go03", P}, {"go04", P}, {"go05", P}, {"go06", P}, {"go07", P}}},
         // The title menu's layouts: mode select (two entries; with the challenge mode three),
         // the options (four), sound (three rows), rumble and the two-choice setting (two each).
         {"m_select.blo", menuPanes(2)},
@@ -237,6 +310,8 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"test2.blo", {{"curs", P}, {"tx00", T}}},
         // The message window's frame: its backing, the typing cursor and the A-button prompt.
         {"tu_base.blo", {{"base", P}, {"curs", P}, {"a_bt", P}}},
+        // A message page (every tutorial page is written with it): a picture, then a text box.
+        {"tu_page.blo", {{"tx00", P}, {"tx01", T}}},
         {"ufo_p.blo", {}},
         {"w_back.blo", {}},
         {"w_data1.blo", {}},

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,12 @@
 #include "game/world/core/day_end.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/stage_info.h"
+#include "platform/files.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/support/be_writer.h"
+#include "tests/support/big_font_writer.h"
+#include "tests/support/screen_layouts.h"
+#include "tests/support/test_system.h"
 #include "tests/world/main_game_fixture.h"
 
 namespace {
@@ -137,11 +146,61 @@ TEST_F(MovieInterface, TutorialNumberOfTheContext) {
     }
 }
 
+// The message window's layouts in a folder of the test's own, with a system to read them; the
+// windows the test opens live on the system's heap, whose reset at the end runs their destructors.
+class TutorialScreens {
+public:
+    TutorialScreens() {
+        static int counter = 0;
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        dir_ = ambrel::platform::joinPath(ambrel::platform::temporaryDirectory(),
+                                          "ambrel-tutorial-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        EXPECT_TRUE(ambrel::platform::createDirectories(dir_));
+        previous_ = ambrel::platform::currentDirectory();
+        EXPECT_TRUE(ambrel::platform::setCurrentDirectory(dir_));
+        system_.emplace();
+        EXPECT_TRUE(ambrel::test::writeBigFont("assets/dataDir"));
+        const std::string folder = gsys->screenLayoutFolder;
+        for (const char* name : {"tu_base.blo", "wait_char.blo"}) {
+            EXPECT_TRUE(ambrel::test::writeScreenLayout("assets/dataDir", name, folder));
+        }
+        const auto page = ambrel::test::bloFile(ambrel::test::screenLayoutPanes("tu_page.blo"));
+        for (const auto& group : zen::tutorialPageTable()) {
+            for (const std::string& name : group) {
+                ambrel::test::BeWriter w;
+                w.bytes(page.data(), page.size());
+                EXPECT_TRUE(w.saveTo("assets/dataDir/" + folder + name.substr(name.rfind('/') + 1)));
+            }
+        }
+    }
+    ~TutorialScreens() {
+        gsys->resetHeap(0);
+        system_.reset();
+        ambrel::platform::setCurrentDirectory(previous_);
+        ambrel::platform::removeTree(dir_);
+    }
+
+private:
+    std::string dir_, previous_;
+    std::optional<ambrel::test::ScopedTestSystem> system_;
+};
+
+int openedGroup() {
+    const zen::uxScrMessageMgr* m = mainGame().tutorialWindow->manager;
+    return m->pages[m->currentPage].group;
+}
+
 TEST_F(MovieInterface, TutorialWindowOpensUnlessTutorialsAreSkipped) {
+    TutorialScreens screens;
     iface.message(0, 5);
     iface.update();
     ASSERT_NE(mainGame().tutorialWindow, nullptr);
-    EXPECT_EQ(mainGame().tutorialWindow->manager->message, 5);
+    EXPECT_EQ(openedGroup(), 5);
+    EXPECT_EQ(mainGame().tutorialWindow->state, 1);
+    EXPECT_EQ(mainGame().tutorialWindow->manager->status, zen::uxScrMessageMgr::kOpening);
+    EXPECT_NE(mainGame().tutorialWindow->manager->alwaysPrompt, 0);
+    EXPECT_EQ(zen::specialNumber(1), 1);  // without a player state: the fixed values
+    EXPECT_EQ(zen::specialNumber(5), 77);
     EXPECT_EQ(gameflow().tutorialWindowOpen, 1);
     EXPECT_EQ(gameflow().pauseMenuOpen, 1);
     closeTutorialWindow();
@@ -155,7 +214,7 @@ TEST_F(MovieInterface, TutorialWindowOpensUnlessTutorialsAreSkipped) {
     iface.message(0, 28);  // the last day's window opens all the same
     iface.update();
     ASSERT_NE(mainGame().tutorialWindow, nullptr);
-    EXPECT_EQ(mainGame().tutorialWindow->manager->message, 28);
+    EXPECT_EQ(openedGroup(), 28);
 }
 
 TEST_F(MovieInterface, SecondExtinctionReportPlaysMovie47AndEndsTheDayClock) {

@@ -25,6 +25,7 @@
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator.h"
@@ -236,6 +237,15 @@ TEST_F(MainGameTest, TheClockSignalsTheQuartersAndEndsTheDayAt19) {
     // part of an hour.
     const std::string scene = stageSceneText({kDayStageMap, std::nullopt});
     ASSERT_TRUE(platform::writeFile(path(std::string("assets/dataDir/") + kDayStageScene), scene.data(), scene.size()));
+    // The day's tutorial windows wait for the player; this day runs without them.
+    const MainGameHooks savedMainHooks = mainGameHooks();
+    MainGameHooks skipping = savedMainHooks;
+    skipping.skipTutorial = [] { return 1; };
+    setMainGameHooks(skipping);
+    struct Restore {
+        MainGameHooks hooks;
+        ~Restore() { setMainGameHooks(hooks); }
+    } restore{savedMainHooks};
     startDay();
     ASSERT_NE(playerState, nullptr);
     ASSERT_FALSE(playerState->inTutorial());

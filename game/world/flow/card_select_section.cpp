@@ -5,6 +5,11 @@
 #include "game/audio/scene_audio_state.h"
 #include "game/audio/se_system.h"
 #include "game/custom/mission_play.h"
+#include "game/port/card/card_service.h"
+#include "game/port/card/memory_card.h"
+#include "game/port/card/memory_card_folders.h"
+#include "game/port/card/save_layout.h"
+#include "game/port/card/save_requests.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/menus/captain_select.h"
@@ -13,7 +18,10 @@
 #include "game/port/next_run_rules.h"
 #include "game/port/quicksave/quick_save_files.h"
 #include "game/port/randomizer_seed.h"
+#include "game/port/speedrun_mode.h"
+#include "game/port/speedrun_records.h"
 #include "game/port/versus_match.h"
+#include "game/screens/card_worker.h"
 #include "game/screens/file_chk_sel_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/one_player_section.h"
@@ -93,9 +101,71 @@ void CardSelectSetupSection::leave() {
 }
 
 void CardSelectSetupSection::openFileSelect() {
-    fileSelect = ambrel::heapNew<zen::uxScrFileChkSelMgr>();
+    if (ambrel::speedrun::isActive()) {
+        beginFileCheck();
+        return;
+    }
+    fileSelect = ambrel::heapObject<zen::uxScrFileChkSelMgr>();
     zen::currentFileSelectScreen = fileSelect;
-    fileSelect->start(gameflow().challengeMode != 0);
+    fileSelect->startCheck(gameflow().challengeMode != 0);
+}
+
+void CardSelectSetupSection::beginFileCheck() {
+    namespace card = ambrel::card;
+    GameFlow& flow = gameflow();
+    constexpr int kFiveParts = 2, kChallenge = 3;
+    const int category = ambrel::speedrun::category();
+    if (category == kChallenge) flow.challengeMode = 1;
+    const int startDay = category == kFiveParts || category == kChallenge ? 0 : ambrel::speedrun::practiceDay();
+    bool prepared = false;
+    if (startDay >= 2) {
+        prepared = card::restorePracticeDay(startDay);
+    } else if (category == kFiveParts) {
+        prepared = card::restoreRaceSnapshot();
+    }
+    card::checkSave();
+    if (card::cardCheck().saveFileNumber < 0) {
+        card::makeDefaultFile();
+        card::waitWorker();
+        card::waitIdle();
+    }
+    const auto settle = [] {
+        card::waitWorker();
+        card::waitIdle();
+        card::checkAndReadSave();
+    };
+    if (card::checkAndReadSave() == card::kStatusReady && card::cardCheck().saveFileNumber >= 0 &&
+        category != kChallenge) {
+        // A speedrun continues on file 1 without the file select.
+        card::SaveSlotSummary table[card::kSummaryCount];
+        card::loadBestSave(table);
+        constexpr std::int32_t kValid = 2;
+        const bool stale = prepared && (table[0].flag != kValid || table[0].day != startDay);
+        if (stale) {
+            if (startDay >= 2) {
+                card::clearPracticeDay(startDay);
+                ambrel::speedrun::setPracticeDay(1);
+            } else {
+                card::clearRaceSnapshot();
+            }
+        }
+        if ((!prepared || stale) && table[0].flag == kValid) {
+            card::eraseSlot(table[0]);
+            settle();
+            card::loadBestSave(table);
+        }
+        const card::SaveSlotSummary& first = table[0];
+        std::int32_t answer[kAnswerWords] = {
+            first.copy,    first.slot,    first.flag,    first.day,      first.parts,
+            first.colour1, first.colour2, first.colour0, first.sequence, static_cast<std::int32_t>(first.checksum)};
+        kLog.print("speedrun: file 1 starts at once\n");
+        fileSelect = nullptr;
+        takeFileAnswer(zen::uxScrFileChkSelMgr::kFirstFile, answer);
+        return;
+    }
+    fileSelect = ambrel::heapObject<zen::uxScrFileChkSelMgr>();
+    zen::currentFileSelectScreen = fileSelect;
+    fileSelect->startCheck(flow.challengeMode != 0);
 }
 
 void CardSelectSetupSection::update() {

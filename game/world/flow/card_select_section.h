@@ -28,7 +28,12 @@ public:
     // loading anything.
     void leaveTo(int next);
     void leave();
+    // The file select, or in speedrun mode its start: file 1 played at once where the card allows.
     void openFileSelect();
+    // The speedrun start: the category's or practice day's card set, a default file when the card
+    // has none, then file 1 (restarted unless a prepared card set holds the run's day), or the
+    // file select when the card cannot be used or the run is the challenge category.
+    void beginFileCheck();
     // The answer of a new file (no game in progress): the run starts on it.
     void startNewFile(const std::int32_t (&answer)[kAnswerWords], int index);
     void takeFileAnswer(int code, const std::int32_t (&answer)[kAnswerWords]);

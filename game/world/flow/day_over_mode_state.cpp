@@ -523,7 +523,7 @@ void DayOverModeState::draw2d(Graphics& gfx) {
     TutorialWindow* window = mainGame().tutorialWindow;
     if (window != nullptr && window->manager != nullptr && window->state != TutorialWindow::kIdle) {
         gfx.setOrthoRect(projection, gfx.screen());
-        const int mode = window->manager->mode;
+        const int mode = window->manager->status;
         if (mode != -1 && mode != 1) window->manager->draw(gfx);
     }
     if (GameOverScreen* screen = mainGame().gameOverScreen) {

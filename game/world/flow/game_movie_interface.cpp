@@ -180,9 +180,10 @@ void GameMovieInterface::openTutorialWindow(int value) {
     newBudlGamePrint("using movie heap!\n");
     auto* window = ambrel::heapObject<TutorialWindow>();
     window->manager = makeMessageMgr != nullptr ? makeMessageMgr() : ambrel::heapObject<zen::uxScrMessageMgr>();
-    window->state = 0;
+    window->manager->setPageTable(zen::tutorialPageTable());
+    window->manager->alwaysPrompt = 1;
     window->loud = loud;
-    window->manager->start(n);
+    window->start(n);
     records.tutorialWindow = window;
     showGameHud(false, kHudSeconds);
     flow.tutorialWindowOpen = 1;

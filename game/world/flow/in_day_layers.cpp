@@ -94,7 +94,7 @@ void tutorialWindow(Graphics& gfx) {
     TutorialWindow* window = mainGame().tutorialWindow;
     if (window == nullptr || window->manager == nullptr) return;
     orthographic(gfx);
-    const int mode = window->manager->mode;
+    const int mode = window->manager->status;
     if (window->state != TutorialWindow::kIdle && mode != -1 && mode != 1) window->manager->draw(gfx);
 }
 

@@ -223,7 +223,7 @@ void IntroGameModeState::draw2d(Graphics& gfx) {
     if (window == nullptr || window->manager == nullptr) return;
     Matrix4f projection;
     gfx.setOrthoRect(projection, gfx.screen());
-    const int mode = window->manager->mode;
+    const int mode = window->manager->status;
     if (window->state != TutorialWindow::kIdle && mode != -1 && mode != 1) window->manager->draw(gfx);
 }
 

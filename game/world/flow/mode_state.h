@@ -181,6 +181,10 @@ struct TutorialWindow {
     static constexpr std::int32_t kIdle = -1;
     static constexpr std::int32_t kFinished = 4;
 
+    // Sets the special numbers from the running game and opens the manager on the first page of
+    // tutorial `number` (none opened for a negative number); the state becomes 1.
+    void start(int number);
+
     zen::uxScrMessageMgr* manager = nullptr;
     std::int32_t state = kIdle;
     bool loud = false;  // opened as a loud window (the music lowered further)

@@ -7,6 +7,8 @@
 #include "game/port/coop_state.h"
 #include "game/port/menus/versus_overlay.h"
 #include "game/screens/count_down_screen.h"
+#include "game/screens/draw_count_down.h"
+#include "game/screens/draw_game_over.h"
 #include "game/screens/effect_mgr.h"
 #include "game/screens/game_over_screen.h"
 #include "game/screens/movie_player.h"
@@ -208,8 +210,20 @@ NewBudlGameSetupSection::NewBudlGameSetupSection() {
     records.pauseMenu = ambrel::heapObject<zen::PauseMenu>();
     records.menuWindows[0] = records.menuWindows[1] = nullptr;
     records.tutorialWindow = nullptr;
-    records.gameOverScreen = ambrel::heapObject<GameOverScreen>();
-    records.countDown = ambrel::heapObject<CountDownScreen>();
+    records.gameOverScreen = ambrel::heapObject<zen::DrawGameOver>();
+    {
+        auto* countDown = ambrel::heapObject<zen::DrawCountDown>();
+        const GamePrms defaults;
+        const GamePrms& prms = gameflow().parameters != nullptr ? *gameflow().parameters : defaults;
+        constexpr float kBeforeDayEnd = 0.01f;  // the count reaches 0 just before the day ends
+        countDown->windowStart = prms.countdownHour.value;
+        countDown->windowEnd = prms.dayEndHour.value - kBeforeDayEnd;
+        countDown->digitAlpha = 127;
+        countDown->soundArmed = 1;
+        countDown->timeSource = &gameflow().timeOfDay;
+        countDown->hideAll();
+        records.countDown = countDown;
+    }
     MemStat::end("gui");
 
     // Step 19: the game core.

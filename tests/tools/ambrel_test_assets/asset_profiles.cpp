@@ -1,5 +1,6 @@
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
+#include <cstdio>
 #include <deque>
 #include <set>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "game/screens/effect_tables.h"
 #include "game/screens/h4m_decoder.h"
+#include "game/screens/message_pages.h"
 #include "platform/files.h"
 #include "src/sysBrisel/render/texture.h"
 #include "tests/support/anim_list_writer.h"
@@ -329,6 +331,26 @@ constexpr char kPauseConfirm[] = "pause_ok.blo";
 constexpr char kBlackBackdrop[] = "black.blo";
 constexpr char kMessageFrame[] = "tu_base.blo";
 constexpr char kWaitCharacters[] = "wait_char.blo";
+constexpr char kMessagePage[] = "tu_page.blo";
+constexpr char kCardCheck[] = "data_m.blo";
+constexpr char kNewFileDialog[] = "data_pf.blo";
+constexpr char kFileSelectBackground[] = "data_b.blo";
+constexpr char kPlate1[] = "data1.blo";
+constexpr char kPlate2[] = "data2.blo";
+constexpr char kPlate3[] = "data3.blo";
+constexpr char kNewPlate1[] = "data1_n.blo";
+constexpr char kNewPlate2[] = "data2_n.blo";
+constexpr char kNewPlate3[] = "data3_n.blo";
+constexpr char kFileCommands[] = "data_t1.blo";
+constexpr char kFileInfo[] = "data_t2.blo";
+constexpr char kFileCursor[] = "data_i.blo";
+constexpr char kAccount[] = "account2.blo";
+constexpr char kCountDown[] = "count.blo";
+constexpr char kGameOver[] = "gameover.blo";
+constexpr char kGameOverAllLost[] = "gameove2.blo";
+constexpr char kSaveQuestion[] = "ac_save.blo";
+constexpr char kSecondSaveQuestion[] = "ac_save2.blo";
+constexpr char kSaveFailed[] = "save_x.blo";
 constexpr char kModeSelect[] = "m_select.blo";
 constexpr char kModeSelectWithChallenge[] = "m_selec2.blo";
 constexpr char kOptions[] = "option.blo";
@@ -339,12 +361,39 @@ constexpr char kTwoChoiceSelect[] = "ms_selec.blo";
 using P = AssetProfile;
 using F = AssetFormat;
 
+// The tutorial window's pages, every page of its table once, each the generic message page.
+// The digits of the number pictures and their shadows, 0 to 9 (the file select's days and counts).
+void appendDigitTextures(std::vector<RequiredAsset>& table) {
+    static std::deque<std::string> paths;  // the rows keep pointers to these
+    for (int d = 0; d < 10; ++d) {
+        for (const char* pattern : {"dataDir/screen/eng_tex/%d_64.bti", "dataDir/screen/eng_tex/%d_sha64.bti"}) {
+            char path[64];
+            std::snprintf(path, sizeof path, pattern, d);
+            paths.emplace_back(path);
+            table.push_back({AssetProfile::Title, paths.back().c_str(), AssetFormat::Texture, smallTexture});
+        }
+    }
+}
+
+void appendMessagePageAssets(std::vector<RequiredAsset>& table) {
+    static std::deque<std::string> paths;  // the rows keep pointers to these
+    std::set<std::string> seen;
+    for (const std::vector<std::string>& group : zen::tutorialPageTable()) {
+        for (const std::string& name : group) {
+            const std::string file = name.substr(name.rfind('/') + 1);
+            if (!seen.insert(file).second) continue;
+            paths.push_back("dataDir/screen/eng_blo/" + file);
+            table.push_back({AssetProfile::Day, paths.back().c_str(), AssetFormat::Layout, screenLayout<kMessagePage>});
+        }
+    }
+}
+
 }  // namespace
 
 const std::vector<RequiredAsset>& requiredAssets() {
     // Adding a format: give it a row per file here, with the profile that first reads it.
     // Still to come from their writers: the menu font "sumiw9_2.bfn" (boot), the in-day
-    // layouts "screen/blo/sund.blo", "gameover.blo", "gameove2.blo", "count.blo" and the
+    // layouts "screen/blo/sund.blo" and the
     // HUD and radar screens' layouts (day).
     static const std::vector<RequiredAsset> table = {
         // System start-up: the console font (the big font is built into the program).
@@ -389,6 +438,22 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Title, "MovieData/cntA_S.h4m", F::Video, attractVideo},
         {P::Title, "dataDir/screen/eng_blo/cha_hi.blo", F::Layout, screenLayout<kHighScores>},
         {P::Title, "dataDir/screen/eng_blo/press_s.blo", F::Layout, screenLayout<kPressStart>},
+        // The card select's file select: its card check with the new-file dialog and the wait
+        // characters, the plates, cursor, command and info screens, the black fades and the digits.
+        {P::Title, "dataDir/screen/eng_blo/black.blo", F::Layout, screenLayout<kBlackBackdrop>},
+        {P::Title, "dataDir/screen/eng_blo/wait_char.blo", F::Layout, screenLayout<kWaitCharacters>},
+        {P::Title, "dataDir/screen/eng_blo/data_m.blo", F::Layout, screenLayout<kCardCheck>},
+        {P::Title, "dataDir/screen/eng_blo/data_pf.blo", F::Layout, screenLayout<kNewFileDialog>},
+        {P::Title, "dataDir/screen/eng_blo/data_b.blo", F::Layout, screenLayout<kFileSelectBackground>},
+        {P::Title, "dataDir/screen/eng_blo/data1.blo", F::Layout, screenLayout<kPlate1>},
+        {P::Title, "dataDir/screen/eng_blo/data2.blo", F::Layout, screenLayout<kPlate2>},
+        {P::Title, "dataDir/screen/eng_blo/data3.blo", F::Layout, screenLayout<kPlate3>},
+        {P::Title, "dataDir/screen/eng_blo/data1_n.blo", F::Layout, screenLayout<kNewPlate1>},
+        {P::Title, "dataDir/screen/eng_blo/data2_n.blo", F::Layout, screenLayout<kNewPlate2>},
+        {P::Title, "dataDir/screen/eng_blo/data3_n.blo", F::Layout, screenLayout<kNewPlate3>},
+        {P::Title, "dataDir/screen/eng_blo/data_t1.blo", F::Layout, screenLayout<kFileCommands>},
+        {P::Title, "dataDir/screen/eng_blo/data_t2.blo", F::Layout, screenLayout<kFileInfo>},
+        {P::Title, "dataDir/screen/eng_blo/data_i.blo", F::Layout, screenLayout<kFileCursor>},
         // The sound-effect system every section builds.
         {P::Title, "dataDir/parms/sound.bin", F::Parameters, soundParameters},
 
@@ -513,17 +578,28 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // wait characters.
         {P::Day, "dataDir/screen/eng_blo/pause.blo", F::Layout, screenLayout<kPauseMenu>},
         {P::Day, "dataDir/screen/eng_blo/pause_ok.blo", F::Layout, screenLayout<kPauseConfirm>},
-        {P::Day, "dataDir/screen/eng_blo/black.blo", F::Layout, screenLayout<kBlackBackdrop>},
+
         {P::Day, "dataDir/screen/eng_blo/tu_base.blo", F::Layout, screenLayout<kMessageFrame>},
-        {P::Day, "dataDir/screen/eng_blo/wait_char.blo", F::Layout, screenLayout<kWaitCharacters>},
         // The first day's opening cut scene, its scene and its model.
         {P::Day, "dataDir/cinemas/demo03.cin", F::Cinematic, dayOpeningCinematic},
         {P::Day, "dataDir/cinemas/demo03.sce", F::CinematicScene, dayOpeningScene},
         {P::Day, "dataDir/cinemas/demo03bg.mod", F::Model, plainModel},
+        // The day's result: the account screen, the save dialogue's two questions and its
+        // save-failed pop-up.
+        {P::Day, "dataDir/screen/eng_blo/count.blo", F::Layout, screenLayout<kCountDown>},
+        {P::Day, "dataDir/screen/eng_blo/gameover.blo", F::Layout, screenLayout<kGameOver>},
+        {P::Day, "dataDir/screen/eng_blo/gameove2.blo", F::Layout, screenLayout<kGameOverAllLost>},
+        {P::Day, "dataDir/screen/eng_blo/account2.blo", F::Layout, screenLayout<kAccount>},
+        {P::Day, "dataDir/screen/eng_blo/ac_save.blo", F::Layout, screenLayout<kSaveQuestion>},
+        {P::Day, "dataDir/screen/eng_blo/ac_save2.blo", F::Layout, screenLayout<kSecondSaveQuestion>},
+        {P::Day, "dataDir/screen/eng_blo/save_x.blo", F::Layout, screenLayout<kSaveFailed>},
+
     };
     static const std::vector<RequiredAsset> withEffects = [] {
         std::vector<RequiredAsset> all = table;
         appendEffectAssets(all);
+        appendMessagePageAssets(all);
+        appendDigitTextures(all);
         return all;
     }();
     return withEffects;
