@@ -695,6 +695,7 @@ void listGameCoreSeams(SeamList& list) {
     const std::string core = "GameCoreHooks";
     list.entry(core, "budlLimit", g.budlLimit, kShell);
     list.entry(core, "allOnions", g.allOnions, kShell);
+    list.entry(core, "unlockZones", g.unlockZones, kShell);
     list.entry(core, "applyPointerMode", g.applyPointerMode, kShell);
     list.entry(core, "resetMouseDelta", g.resetMouseDelta, kShell);
     list.entry(core, "mouseWheelAction", g.mouseWheelAction, kShell);
@@ -1020,6 +1021,7 @@ void wireGameCore() {
     GameCoreHooks core;
     core.budlLimit = settings::budlLimit;
     core.allOnions = settings::allOnions;
+    core.unlockZones = settings::unlockZones;
     core.applyPointerMode = input::applyPointerMode;
     core.resetMouseDelta = input::resetMouseDelta;
     core.mouseWheelAction = settings::mouseWheelAction;

@@ -1,6 +1,8 @@
 #include "tests/support/screen_layouts.h"
 
 #include <cstdio>
+#include <deque>
+#include <initializer_list>
 #include <string>
 
 #include "tests/support/be_writer.h"
@@ -61,6 +63,47 @@ std::vector<RequiredPane> hiScorePanes() {
     std::vector<RequiredPane> panes = {{"char", P}, {"ttal", P}};
     for (const std::string& name : names) panes.push_back({name.c_str(), T});
     for (const char* mark : {"pm_0", "pm_1", "pm_2", "pm_3", "pm_4"}) panes.push_back({mark, P});
+    return panes;
+}
+
+// Panes named by a printf pattern over first..last, with names kept for the table's lifetime.
+std::vector<RequiredPane> numbered(const char* pattern, int first, int last, int kind, int depth = 1) {
+    static std::deque<std::string> names;  // a deque keeps its strings in place
+    std::vector<RequiredPane> panes;
+    for (int n = first; n <= last; ++n) {
+        char name[8];
+        std::snprintf(name, sizeof name, pattern, n);
+        names.emplace_back(name);
+        panes.push_back({names.back().c_str(), kind, depth});
+    }
+    return panes;
+}
+
+std::vector<RequiredPane> concat(std::initializer_list<std::vector<RequiredPane>> parts) {
+    std::vector<RequiredPane> out;
+    for (const std::vector<RequiredPane>& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// The world map's place markers, waypoints and pads.
+std::vector<RequiredPane> worldMapPointPanes() {
+    return concat({numbered("x_%d", 1, 5, P), numbered("x_%ds", 1, 5, P), numbered("po%02d", 1, 5, P),
+                   numbered("ony%d", 1, 5, N), numbered("cha%d", 1, 5, N)});
+}
+
+// The diary grid: per day slot its cursor anchors, its picture holding the slot's animation pane.
+std::vector<RequiredPane> diaryGridPanes() {
+    std::vector<RequiredPane> panes = {{"root", N}, {"abtn", P}, {"z00l", P}, {"z00r", P}};
+    const std::vector<RequiredPane> up = numbered("i%02du", 0, 29, N);
+    const std::vector<RequiredPane> down = numbered("i%02dd", 0, 29, N);
+    const std::vector<RequiredPane> pictures = numbered("pi%02d", 0, 29, P);
+    const std::vector<RequiredPane> anims = numbered("bd%02d", 14, 43, P, 2);
+    for (std::size_t n = 0; n < pictures.size(); ++n) {
+        panes.push_back(up[n]);
+        panes.push_back(down[n]);
+        panes.push_back(pictures[n]);
+        panes.push_back(anims[n]);
+    }
     return panes;
 }
 
@@ -180,7 +223,7 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"m_menu2.blo", {{"idou", P}, {"zoom", P}}},
         {"m_menu2m.blo", {{"maps", P}, {"yaji", P}}},
         {"m_menu_b.blo", {}},
-        {"m_menu_r.blo", {{"abtn", P}}},
+        {"m_menu_r.blo", diaryGridPanes()},
         {"p_map00.blo", {}},
         {"p_map01.blo", {}},
         {"p_map02.blo", {}},
@@ -238,16 +281,47 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         // The message window's frame: its backing, the typing cursor and the A-button prompt.
         {"tu_base.blo", {{"base", P}, {"curs", P}, {"a_bt", P}}},
         {"ufo_p.blo", {}},
+        // The world map: background, counters and day digits, ship-part icons (ten: the most a
+        // course has), ship and Onions, place lines, monitor pictures, the yes/no window, place
+        // markers, course titles and the wipe.
         {"w_back.blo", {}},
-        {"w_data1.blo", {}},
-        {"w_data2.blo", {}},
-        {"w_icon.blo", {}},
-        {"w_line.blo", {}},
-        {"w_moni.blo", {}},
-        {"w_ok.blo", {{"pall", P}, {"se_c", P}}},
-        {"w_point.blo", {}},
-        {"w_title.blo", {}},
-        {"w_wipe.blo", {}},
+        {"w_data1.blo", concat({{{"rt_l", P},
+                                 {"rt_r", P},
+                                 {"ro_l", P},
+                                 {"ro_r", P},
+                                 {"bp_l", P},
+                                 {"bp_c", P},
+                                 {"bp_r", P},
+                                 {"rp_l", P},
+                                 {"rp_c", P},
+                                 {"rp_r", P},
+                                 {"yp_l", P},
+                                 {"yp_c", P},
+                                 {"yp_r", P},
+                                 {"dc_c", P},
+                                 {"dc_l", P},
+                                 {"dc_r", P},
+                                 {"p_bc", P},
+                                 {"p_rc", P},
+                                 {"p_yc", P}}})},
+        {"w_data2.blo", concat({numbered("pa%02d", 0, 9, P), numbered("pn%02d", 0, 9, P)})},
+        {"w_icon.blo", {{"ri", P}, {"ci_b", P}, {"ci_r", P}, {"ci_y", P}}},
+        {"w_line.blo", numbered("sli%d", 1, 5, N)},
+        {"w_moni.blo", numbered("mi_%d", 1, 5, P)},
+        {"w_ok.blo",
+         {{"pall", N},
+          {"se_c", T},
+          {"he00", T},
+          {"i00l", P},
+          {"i00r", P},
+          {"he01", T},
+          {"i01l", P},
+          {"i01r", P},
+          {"z00l", P},
+          {"z00r", P}}},
+        {"w_point.blo", worldMapPointPanes()},
+        {"w_title.blo", numbered("map%d", 1, 5, P)},
+        {"w_wipe.blo", numbered("wp%02d", 0, 3, P)},
         // The wait characters: full stop, comma and the one-byte list (the generated boxes hold
         // their tags, so tests write their own characters).
         {"wait_char.blo", {{"maru", T}, {"ten", T}, {"han", T}}},
@@ -274,7 +348,7 @@ std::vector<BloPane> screenLayoutPanes(const std::string& name) {
     for (const RequiredPane& r : spec->panes) {
         BloPane p;
         p.kind = r.kind;
-        p.depth = 1;
+        p.depth = r.depth;
         p.tag = r.tag;
         p.x = (cell % kCellsAcross) * kCellSize;
         p.y = (cell / kCellsAcross) * kCellSize;

@@ -5,11 +5,15 @@
 #include "game/audio/scene_audio_state.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/draw_world_map.h"
+#include "game/world/budlet/container_counts.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/flow/demo_parms.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/sound_scene_banks.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -40,7 +44,9 @@ void fadeTo(float target) {
 
 std::int32_t& courseMask() { return playState().values[kCourseMaskValue]; }
 
-bool unlockZones() { return false; }  // the setting comes with the settings overlay
+bool unlockZones() { return gamecore::setting(gameCoreHooks().unlockZones) != 0; }
+
+int courseShipParts(int course) { return course < PlayerState::kCourseBytes ? playerState->courseBytes[course] : 0; }
 
 }  // namespace
 
@@ -115,15 +121,48 @@ void MapSelectSetupSection::takeWorldMapResult(int result) {
     select(stageList().firstWithCourseId(result));
 }
 
+void MapSelectSetupSection::openWorldMap() {
+    GameFlow& flow = gameflow();
+    zen::WorldMapProgress* view = nullptr;
+    if (playerState != nullptr) {
+        progress = ambrel::heapObject<zen::WorldMapProgress>();
+        view = progress;
+        PlayerState& player = *playerState;
+        view->courseMask = &courseMask();
+        view->onionMask = &player.containerFlag;
+        view->onionShown = &player.courseMask;
+        for (int course = 0; course < PlayerState::kCourses; ++course)
+            view->partsFound[course] = courseShipParts(course);
+        view->partRecords = player.registeredParts;
+        view->partsCollected = player.partsCollected;
+        for (int colour = 0; colour < kContainerColours; ++colour) {
+            int sum = 0;
+            for (int stage = 0; stage < kContainerStages; ++stage) sum += containerBudls[colour][stage];
+            view->onionBudlets[colour] = sum;
+        }
+        view->allOnions = gamecore::setting(gameCoreHooks().allOnions) != 0;
+        view->unlockZones = unlockZones();
+        view->diary.day = flow.day;
+        view->diary.dayEntries = player.resultFlags.dayEntries;
+        view->diary.totalShipParts = PlayerState::kShipParts;
+    }
+    worldMap = ambrel::heapObject<zen::DrawWorldMap>(view);
+    const int opened = flow.mainGameStage[1] < 0 ? 0 : flow.mainGameStage[1];
+    const int last = flow.mainGameStage[0] < 0 ? 0 : flow.mainGameStage[0];
+    worldMap->start(opened, last);
+}
+
 void MapSelectSetupSection::update() {
     controller->update();
     GameFlow& flow = gameflow();
-    if (state == kChoosing && !worldMapAsked) {
-        // The world map and the course select are not in this program yet: the course they would
-        // start on is chosen.
+    if (state == kChoosing && flow.challengeMode == 0) {
+        if (worldMap == nullptr) openWorldMap();
+        if (worldMap->update(controller)) takeWorldMapResult(worldMap->result);
+    } else if (state == kChoosing && !worldMapAsked) {
+        // The challenge course select is not in this program yet: the first course is chosen.
         worldMapAsked = true;
-        const int course = flow.challengeMode != 0 ? 0 : (flow.worldMapStartCourse < 0 ? 0 : flow.worldMapStartCourse);
-        std::printf("[PC Port] the world map is not built yet: course %d is chosen\n", course);
+        const int course = 0;
+        std::printf("[PC Port] the challenge course select is not built yet: course %d is chosen\n", course);
         std::fflush(stdout);
         const std::vector<StageInfo*> listed = listedStages();
         StageInfo* stage = stageList().firstWithCourseId(course);
@@ -147,6 +186,7 @@ void MapSelectSetupSection::draw(Graphics& gfx) {
     gfx.setScissor(gfx.screen());
     gfx.setClearColour(Colour{0, 0, 0, 255});
     gfx.applyClearColour();
+    if (worldMap != nullptr) worldMap->draw(gfx);
 }
 
 Node* MapSelectSection::create() {

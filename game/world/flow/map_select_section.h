@@ -10,6 +10,11 @@ class Controller;
 class Graphics;
 class StageInfo;
 
+namespace zen {
+class DrawWorldMap;
+struct WorldMapProgress;
+}  // namespace zen
+
 class MapSelectSetupSection : public Node {
 public:
     static constexpr std::int32_t kChoosing = 0;
@@ -33,11 +38,16 @@ public:
     static void openAllChallengeMaps();
     // A world-map result: 6 titles, 7 file select, else the first stage of that course id.
     void takeWorldMapResult(int result);
+    // The story's world map over the player's progress, started with the newly opened course and
+    // the last played stage.
+    void openWorldMap();
 
     Controller* controller = nullptr;
     std::int32_t state = kChoosing;
     std::uint32_t next = 0;
     bool worldMapAsked = false;
+    zen::DrawWorldMap* worldMap = nullptr;  // on the section's heap
+    zen::WorldMapProgress* progress = nullptr;
 };
 
 class MapSelectSection {

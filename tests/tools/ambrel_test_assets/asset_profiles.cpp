@@ -251,6 +251,20 @@ constexpr char kOptions[] = "option.blo";
 constexpr char kSoundSelect[] = "s_select.blo";
 constexpr char kRumbleSelect[] = "v_select.blo";
 constexpr char kTwoChoiceSelect[] = "ms_selec.blo";
+// The world map between days with its pause window, yes/no window and diary.
+constexpr char kWorldMap_w_wipe[] = "w_wipe.blo";
+constexpr char kWorldMap_w_icon[] = "w_icon.blo";
+constexpr char kWorldMap_w_title[] = "w_title.blo";
+constexpr char kWorldMap_w_moni[] = "w_moni.blo";
+constexpr char kWorldMap_w_data1[] = "w_data1.blo";
+constexpr char kWorldMap_w_data2[] = "w_data2.blo";
+constexpr char kWorldMap_w_point[] = "w_point.blo";
+constexpr char kWorldMap_w_line[] = "w_line.blo";
+constexpr char kWorldMap_w_back[] = "w_back.blo";
+constexpr char kWorldMap_w_ok[] = "w_ok.blo";
+constexpr char kWorldMap_pause_w[] = "pause_w.blo";
+constexpr char kWorldMap_m_menu_r[] = "m_menu_r.blo";
+constexpr char kWorldMap_m_menu_b[] = "m_menu_b.blo";
 
 using P = AssetProfile;
 using F = AssetFormat;
@@ -429,6 +443,20 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/screen/eng_blo/black.blo", F::Layout, screenLayout<kBlackBackdrop>},
         {P::Day, "dataDir/screen/eng_blo/tu_base.blo", F::Layout, screenLayout<kMessageFrame>},
         {P::Day, "dataDir/screen/eng_blo/wait_char.blo", F::Layout, screenLayout<kWaitCharacters>},
+        // The world map the story shows between days, its pause and yes/no windows and the diary.
+        {P::Day, "dataDir/screen/eng_blo/w_wipe.blo", F::Layout, screenLayout<kWorldMap_w_wipe>},
+        {P::Day, "dataDir/screen/eng_blo/w_icon.blo", F::Layout, screenLayout<kWorldMap_w_icon>},
+        {P::Day, "dataDir/screen/eng_blo/w_title.blo", F::Layout, screenLayout<kWorldMap_w_title>},
+        {P::Day, "dataDir/screen/eng_blo/w_moni.blo", F::Layout, screenLayout<kWorldMap_w_moni>},
+        {P::Day, "dataDir/screen/eng_blo/w_data1.blo", F::Layout, screenLayout<kWorldMap_w_data1>},
+        {P::Day, "dataDir/screen/eng_blo/w_data2.blo", F::Layout, screenLayout<kWorldMap_w_data2>},
+        {P::Day, "dataDir/screen/eng_blo/w_point.blo", F::Layout, screenLayout<kWorldMap_w_point>},
+        {P::Day, "dataDir/screen/eng_blo/w_line.blo", F::Layout, screenLayout<kWorldMap_w_line>},
+        {P::Day, "dataDir/screen/eng_blo/w_back.blo", F::Layout, screenLayout<kWorldMap_w_back>},
+        {P::Day, "dataDir/screen/eng_blo/w_ok.blo", F::Layout, screenLayout<kWorldMap_w_ok>},
+        {P::Day, "dataDir/screen/eng_blo/pause_w.blo", F::Layout, screenLayout<kWorldMap_pause_w>},
+        {P::Day, "dataDir/screen/eng_blo/m_menu_r.blo", F::Layout, screenLayout<kWorldMap_m_menu_r>},
+        {P::Day, "dataDir/screen/eng_blo/m_menu_b.blo", F::Layout, screenLayout<kWorldMap_m_menu_b>},
     };
     static const std::vector<RequiredAsset> withEffects = [] {
         std::vector<RequiredAsset> all = table;
