@@ -107,6 +107,22 @@ std::vector<RequiredPane> diaryGridPanes() {
     return panes;
 }
 
+// The container screen: the hanging window with its guide texts, three counters with their shadow
+// digits, the arrows, the stick picture and the colour pictures.
+std::vector<RequiredPane> containerPanes() {
+    std::vector<RequiredPane> panes = {{"pall", N}, {"maru", P}};
+    for (const char* pattern : {"rm%02d", "rs%02d", "bm%02d", "bs%02d", "ym%02d", "ys%02d"}) {
+        const std::vector<RequiredPane> texts = numbered(pattern, 0, 10, T);
+        panes.insert(panes.end(), texts.begin(), texts.end());
+    }
+    for (const char* tag : {"cu_l", "cu_c", "cu_r", "cusl", "cusc", "cusr", "cl_l", "cl_c", "cl_r", "clsl",
+                            "clsc", "clsr", "cc_l", "cc_c", "cc_r", "ccsl", "ccsc", "ccsr", "y_c_", "ysc_",
+                            "y_l_", "y_r_", "ysl_", "ysr_", "cont", "p264", "ws8c", "ws8u", "ws8l", "p2c4"}) {
+        panes.push_back({tag, P});
+    }
+    return panes;
+}
+
 std::vector<RequiredPane> withPanes(std::vector<RequiredPane> panes, const std::vector<RequiredPane>& more) {
     panes.insert(panes.end(), more.begin(), more.end());
     return panes;
@@ -175,8 +191,8 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
           {"save", P},
           {"savk", P}}},
         {"cha_sel.blo", {}},
-        {"con01.blo", {}},
-        {"conmix.blo", {}},
+        {"con01.blo", containerPanes()},
+        {"conmix.blo", containerPanes()},
         {"cont_00.blo", {}},
         {"cont_y.blo", {{"ya_l", P}, {"ya_r", P}}},
         {"count.blo", {{"cd00", P}, {"cd09", P}, {"cd10", P}, {"gath", P}}},
@@ -210,8 +226,8 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
           {"pd_s", P},
           {"win1", P},
           {"win4", P}}},
-        {"gameove2.blo", {}},
-        {"gameover.blo", {}},
+        {"gameove2.blo", numbered("go%02d", 0, 3, P)},
+        {"gameover.blo", numbered("go%02d", 0, 3, P)},
         // The title menu's layouts: mode select (two entries; with the challenge mode three),
         // the options (four), sound (three rows), rumble and the two-choice setting (two each).
         {"m_select.blo", menuPanes(2)},
@@ -280,7 +296,11 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"test2.blo", {{"curs", P}, {"tx00", T}}},
         // The message window's frame: its backing, the typing cursor and the A-button prompt.
         {"tu_base.blo", {{"base", P}, {"curs", P}, {"a_bt", P}}},
-        {"ufo_p.blo", {}},
+        // The ship parts: thirty icons with their names, and the best list that pops in.
+        {"ufo_p.blo", concat({numbered("ui%02d", 1, 30, P),
+                              numbered("un%02d", 1, 30, T),
+                              {{"best", N}},
+                              numbered("b_%02d", 0, 2, P, 2)})},
         // The world map: background, counters and day digits, ship-part icons (ten: the most a
         // course has), ship and Onions, place lines, monitor pictures, the yes/no window, place
         // markers, course titles and the wipe.

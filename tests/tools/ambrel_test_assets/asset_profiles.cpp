@@ -1,5 +1,6 @@
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
+#include <cstdio>
 #include <deque>
 #include <set>
 #include <string>
@@ -125,6 +126,22 @@ void appendEffectAssets(std::vector<RequiredAsset>& table) {
                 particleDefinition);
         texture(row.texture);
         texture(row.secondTexture);
+    }
+    // The screens' particles (the world map, the diary, the challenge screens).
+    for (const zen::EffectTableRow& row : zen::kScreenEffectTable) {
+        if (definitions.insert(row.pcr).second)
+            add(std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension, AssetFormat::ParticleDefinition,
+                particleDefinition);
+        texture(row.texture);
+        texture(row.secondTexture);
+    }
+    // The digit pictures of the screens' counters and their shadows.
+    for (int digit = 0; digit < 10; ++digit) {
+        for (const char* pattern : {"screen/eng_tex/%d_64.bti", "screen/eng_tex/%d_sha64.bti"}) {
+            char name[40];
+            std::snprintf(name, sizeof name, pattern, digit);
+            add(name, AssetFormat::Texture, smallTexture);
+        }
     }
     for (const char* shape : {"b_goal", "r_goal", "y_goal"})
         add(std::string("effects/shapes/") + shape + ".mod", AssetFormat::Model, plainModel);
@@ -265,6 +282,8 @@ constexpr char kWorldMap_w_ok[] = "w_ok.blo";
 constexpr char kWorldMap_pause_w[] = "pause_w.blo";
 constexpr char kWorldMap_m_menu_r[] = "m_menu_r.blo";
 constexpr char kWorldMap_m_menu_b[] = "m_menu_b.blo";
+constexpr char kContainerScreen[] = "con01.blo";
+constexpr char kShipPartsScreen[] = "ufo_p.blo";
 
 using P = AssetProfile;
 using F = AssetFormat;
@@ -457,6 +476,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/screen/eng_blo/pause_w.blo", F::Layout, screenLayout<kWorldMap_pause_w>},
         {P::Day, "dataDir/screen/eng_blo/m_menu_r.blo", F::Layout, screenLayout<kWorldMap_m_menu_r>},
         {P::Day, "dataDir/screen/eng_blo/m_menu_b.blo", F::Layout, screenLayout<kWorldMap_m_menu_b>},
+        // The container screen at the Onions and the ship-parts screen of the end-of-game results.
+        {P::Day, "dataDir/screen/eng_blo/con01.blo", F::Layout, screenLayout<kContainerScreen>},
+        {P::Day, "dataDir/screen/eng_blo/ufo_p.blo", F::Layout, screenLayout<kShipPartsScreen>},
     };
     static const std::vector<RequiredAsset> withEffects = [] {
         std::vector<RequiredAsset> all = table;
