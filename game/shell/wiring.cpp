@@ -63,6 +63,7 @@
 #include "game/screens/card_worker.h"
 #include "game/screens/effect_mgr.h"
 #include "game/screens/menu_pointer_hooks.h"
+#include "game/screens/radar_menu.h"
 #include "game/screens/screen_game_queries.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/crash_handler.h"
@@ -92,15 +93,18 @@
 #include "game/shell/window.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/core/stage_init.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_movie_interface.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/save_file_loader.h"
 #include "game/world/flow/stage_banner_wait.h"
+#include "game/world/flow/stage_info.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "game/world/flow/titles_section.h"
 #include "game/world/generator.h"
@@ -661,6 +665,19 @@ void listScreenSeams(SeamList& list) {
     list.entry(pointer, "pointerOverTarget", p.pointerOverTarget, kShell);
     list.entry(pointer, "takePointerBack", p.takePointerBack, kShell);
 
+    const zen::RadarWorld& radar = zen::radarWorld();
+    const std::string radarSeam = "zen::RadarWorld";
+    list.entry(radarSeam, "stageIndex", radar.stageIndex, kSectionFlow);
+    list.entry(radarSeam, "captain", radar.captain, kCaptains);
+    list.entry(radarSeam, "captainCount", radar.captainCount, kCaptains);
+    list.entry(radarSeam, "creatureLimit", radar.creatureLimit, kShell);
+    list.entry(radarSeam, "radarAvailable", radar.radarAvailable, kItems, false);
+    list.entry(radarSeam, "onion", radar.onion, kItems, false);
+    list.entry(radarSeam, "ship", radar.ship, kItems, false);
+    list.entry(radarSeam, "creatures", radar.creatures, kCreatures, false);
+    list.entry(radarSeam, "zoomInput", radar.zoomInput, kShell, false);
+    list.entry("GameMovieInterface", "makeRadarMenu", GameMovieInterface::makeRadarMenu, kMenuScreens);
+
     const zen::ScreenGameQueries& q = zen::screenGameQueries();
     const std::string game = "zen::ScreenGameQueries";
     list.entry(game, "hasPlayerState", q.hasPlayerState, kItems, false);
@@ -997,7 +1014,34 @@ void wireScreens() {
     queries.applyCursorMode = input::applyCursorMode;
     queries.versusCreatureLimit = versusCreatureLimit;
     queries.missionActive = missionActive;
+    queries.dayNumber = [] { return static_cast<int>(gameflow().day); };
     zen::setScreenGameQueries(queries);
+
+    // The Y menu's radar map over the day's captains; built anew on each Y press.
+    zen::RadarWorld radar;
+    radar.stageIndex = [] {
+        const StageInfo* stage = stageList().current;
+        return stage != nullptr ? static_cast<int>(stage->courseId) : 0;
+    };
+    radar.captainCount = [] {
+        const GameCoreSection* core = GameCoreSection::current;
+        return core == nullptr ? 0 : (core->secondNavi != nullptr ? 2 : 1);
+    };
+    radar.captain = [](int index, float& x, float& z, float& facing) {
+        const GameCoreSection* core = GameCoreSection::current;
+        Navi* navi = core == nullptr ? nullptr : (index == 1 ? core->secondNavi : core->firstNavi);
+        if (navi == nullptr) return false;
+        const Vector3f at = navi->getPosition();
+        x = at.x, z = at.z, facing = navi->faceDirection;
+        return true;
+    };
+    radar.creatureLimit = settings::budlLimit;
+    zen::setRadarWorld(radar);
+    GameMovieInterface::makeRadarMenu = [](int player) -> MenuWindow* {
+        auto* menu = heapObject<zen::RadarMenu>(player, zen::radarWorld().stageIndex());
+        menu->open();
+        return menu;
+    };
 }
 
 void wireSaves() {

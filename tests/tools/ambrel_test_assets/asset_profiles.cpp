@@ -283,6 +283,16 @@ constexpr char kWorldMap_pause_w[] = "pause_w.blo";
 constexpr char kWorldMap_m_menu_r[] = "m_menu_r.blo";
 constexpr char kWorldMap_m_menu_b[] = "m_menu_b.blo";
 constexpr char kContainerScreen[] = "con01.blo";
+// The Y menu: its prompts, the map page's frame and face, the controls page and the stage maps.
+constexpr char kRadar_cont_y[] = "cont_y.blo";
+constexpr char kRadar_m_menu2[] = "m_menu2.blo";
+constexpr char kRadar_cont_00[] = "cont_00.blo";
+constexpr char kRadar_m_menu2m[] = "m_menu2m.blo";
+constexpr char kRadar_p_map00[] = "p_map00.blo";
+constexpr char kRadar_p_map01[] = "p_map01.blo";
+constexpr char kRadar_p_map02[] = "p_map02.blo";
+constexpr char kRadar_p_map03[] = "p_map03.blo";
+constexpr char kRadar_p_map04[] = "p_map04.blo";
 constexpr char kShipPartsScreen[] = "ufo_p.blo";
 
 using P = AssetProfile;
@@ -478,6 +488,16 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/screen/eng_blo/m_menu_b.blo", F::Layout, screenLayout<kWorldMap_m_menu_b>},
         // The container screen at the Onions and the ship-parts screen of the end-of-game results.
         {P::Day, "dataDir/screen/eng_blo/con01.blo", F::Layout, screenLayout<kContainerScreen>},
+        // The radar menu of the Y button.
+        {P::Day, "dataDir/screen/eng_blo/cont_y.blo", F::Layout, screenLayout<kRadar_cont_y>},
+        {P::Day, "dataDir/screen/eng_blo/m_menu2.blo", F::Layout, screenLayout<kRadar_m_menu2>},
+        {P::Day, "dataDir/screen/eng_blo/cont_00.blo", F::Layout, screenLayout<kRadar_cont_00>},
+        {P::Day, "dataDir/screen/eng_blo/m_menu2m.blo", F::Layout, screenLayout<kRadar_m_menu2m>},
+        {P::Day, "dataDir/screen/eng_blo/p_map00.blo", F::Layout, screenLayout<kRadar_p_map00>},
+        {P::Day, "dataDir/screen/eng_blo/p_map01.blo", F::Layout, screenLayout<kRadar_p_map01>},
+        {P::Day, "dataDir/screen/eng_blo/p_map02.blo", F::Layout, screenLayout<kRadar_p_map02>},
+        {P::Day, "dataDir/screen/eng_blo/p_map03.blo", F::Layout, screenLayout<kRadar_p_map03>},
+        {P::Day, "dataDir/screen/eng_blo/p_map04.blo", F::Layout, screenLayout<kRadar_p_map04>},
         {P::Day, "dataDir/screen/eng_blo/ufo_p.blo", F::Layout, screenLayout<kShipPartsScreen>},
     };
     static const std::vector<RequiredAsset> withEffects = [] {
