@@ -123,6 +123,29 @@ std::vector<RequiredPane> containerPanes() {
     return panes;
 }
 
+// The challenge course select's menu: five courses with shadows, icons and pictures.
+std::vector<RequiredPane> courseMenuPanes() {
+    return concat({{{"root", N}, {"se_c", T}},
+                   numbered("he%02d", 0, 4, T),
+                   numbered("hm%02d", 0, 4, T),
+                   numbered("i%02dl", 0, 4, P),
+                   numbered("i%02dr", 0, 4, P),
+                   {{"z00l", P}, {"z00r", P}},
+                   numbered("p_m%d", 0, 4, P)});
+}
+
+// The five best scores: each row with its three digits.
+std::vector<RequiredPane> rankPanes() {
+    std::vector<RequiredPane> panes = {{"rank", N}};
+    for (int row = 1; row <= 5; ++row) {
+        for (const char* pattern : {"%dban", "%di_l", "%di_c", "%di_r"}) {
+            const std::vector<RequiredPane> one = numbered(pattern, row, row, P);
+            panes.insert(panes.end(), one.begin(), one.end());
+        }
+    }
+    return panes;
+}
+
 std::vector<RequiredPane> withPanes(std::vector<RequiredPane> panes, const std::vector<RequiredPane>& more) {
     panes.insert(panes.end(), more.begin(), more.end());
     return panes;
@@ -175,10 +198,10 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
           {"se_c", P}}},
         {"ac_save2.blo", {{"2win", P}, {"back", P}, {"he00", P}, {"he01", P}}},
         {"black.blo", {{"blck", P}}},
-        {"cha_best.blo", {}},
+        {"cha_best.blo", concat({{{"best", N}}, numbered("b_%02d", 0, 2, P, 2)})},
         {"cha_hi.blo", hiScorePanes()},
-        {"cha_map.blo", {}},
-        {"cha_rank.blo", {}},
+        {"cha_map.blo", courseMenuPanes()},
+        {"cha_rank.blo", rankPanes()},
         {"cha_re.blo", {}},
         {"cha_sav2.blo",
          {{"abtn", P},
@@ -190,7 +213,7 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
           {"saks", P},
           {"save", P},
           {"savk", P}}},
-        {"cha_sel.blo", {}},
+        {"cha_sel.blo", {{"titl", P}, {"mark", P}, {"abtn", P}}},
         {"con01.blo", containerPanes()},
         {"conmix.blo", containerPanes()},
         {"cont_00.blo", {}},

@@ -2,6 +2,7 @@
 
 #include "game/audio/system_sounds.h"
 #include "game/gx/frame/view_mapping.h"
+#include "game/screens/draw_cm_course_select.h"
 #include "game/screens/draw_container.h"
 #include "game/screens/draw_menu.h"
 #include "game/screens/draw_ufo_parts.h"
@@ -9,6 +10,7 @@
 #include "game/screens/q2d_picture.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ constexpr int kTestRestartMode = 4;   // X restarts the world map with course 4 
 constexpr int kTestRestartPlace = 2;  // and the ship at course 2
 constexpr float kBackAlpha = 127.0f;
 constexpr int kContainerKinds = 3;
+const ambrel::ModuleLog kLog{"GameCourseClearSection"};
 
 }  // namespace
 
@@ -98,6 +101,24 @@ void ContainerMode::draw(Graphics&) {
     container->screen.draw((ambrel::view::hudVirtualWidth() - 640) / 2, 0, &container->graph);
     ambrel::view::setHudWide(false);
 }
+
+CMcourseSelectMode::CMcourseSelectMode() : GameModeBase("チャレンジモード・コースセレクト") {
+    select = new zen::DrawCMcourseSelect();
+    select->start();
+}
+
+CMcourseSelectMode::~CMcourseSelectMode() { delete select; }
+
+bool CMcourseSelectMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) select->start();
+    if (select->state != zen::DrawCMcourseSelect::kFinished && select->update(controller)) {
+        kLog.print("returnStatus:%d \n", select->result);
+    }
+    return leave;
+}
+
+void CMcourseSelectMode::draw(Graphics& gfx) { select->draw(gfx); }
 
 UfoPartsMode::UfoPartsMode() : GameModeBase("ＵＦＯパーツ") {
     parts = new zen::DrawUfoParts();

@@ -7,6 +7,7 @@ class Controller;
 class Graphics;
 
 namespace zen {
+class DrawCMcourseSelect;
 class DrawWorldMap;
 class PauseWindow;
 class DrawContainer;
@@ -68,6 +69,16 @@ public:
     int counter = 0;
     int moved = 0;
     zen::DrawContainer* container = nullptr;
+};
+
+class CMcourseSelectMode : public GameModeBase {
+public:
+    CMcourseSelectMode();
+    ~CMcourseSelectMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawCMcourseSelect* select = nullptr;
 };
 
 class UfoPartsMode : public GameModeBase {

@@ -5,11 +5,13 @@
 #include "game/audio/scene_audio_state.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/draw_cm_course_select.h"
 #include "game/screens/draw_world_map.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/flow/demo_parms.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_prefs.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/sound_scene_banks.h"
 #include "game/world/flow/stage_info.h"
@@ -152,26 +154,31 @@ void MapSelectSetupSection::openWorldMap() {
     worldMap->start(opened, last);
 }
 
+void MapSelectSetupSection::takeCourseSelectResult(int result) {
+    if (result == kChallengeBack) {
+        takeWorldMapResult(kWorldMapFileSelect);
+        return;
+    }
+    select(stageList().firstWithChallengeId(result));
+}
+
 void MapSelectSetupSection::update() {
     controller->update();
     GameFlow& flow = gameflow();
     if (state == kChoosing && flow.challengeMode == 0) {
         if (worldMap == nullptr) openWorldMap();
         if (worldMap->update(controller)) takeWorldMapResult(worldMap->result);
-    } else if (state == kChoosing && !worldMapAsked) {
-        // The challenge course select is not in this program yet: the first course is chosen.
-        worldMapAsked = true;
-        const int course = 0;
-        std::printf("[PC Port] the challenge course select is not built yet: course %d is chosen\n", course);
-        std::fflush(stdout);
-        const std::vector<StageInfo*> listed = listedStages();
-        StageInfo* stage = stageList().firstWithCourseId(course);
-        if (stage == nullptr && !listed.empty()) stage = listed.front();
-        if (stage != nullptr) {
-            select(stage);
-        } else {
-            takeWorldMapResult(kWorldMapTitles);
+    } else if (state == kChoosing) {
+        if (courseSelect == nullptr) {
+            courseSelect = ambrel::heapObject<zen::DrawCMcourseSelect>();
+            courseSelect->menu.openMask = flow.challengeCourseMask;
+            courseSelect->bestScore = [](int course, int place) {
+                const bool known = course >= 0 && course < GamePrefs::kEntries && place < GamePrefs::kExtras;
+                return known ? static_cast<int>(gameflow().gamePrefs.extras[course][place]) : 0;
+            };
+            courseSelect->start();
         }
+        if (courseSelect->update(controller)) takeCourseSelectResult(courseSelect->result);
     }
     if (state != kLeaving || gsys->fadeLevel != 0.0f) return;
     state = kLeft;
@@ -187,6 +194,7 @@ void MapSelectSetupSection::draw(Graphics& gfx) {
     gfx.setClearColour(Colour{0, 0, 0, 255});
     gfx.applyClearColour();
     if (worldMap != nullptr) worldMap->draw(gfx);
+    if (courseSelect != nullptr && state == kChoosing) courseSelect->draw(gfx);
 }
 
 Node* MapSelectSection::create() {

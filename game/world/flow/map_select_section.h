@@ -11,6 +11,7 @@ class Graphics;
 class StageInfo;
 
 namespace zen {
+class DrawCMcourseSelect;
 class DrawWorldMap;
 struct WorldMapProgress;
 }  // namespace zen
@@ -41,6 +42,8 @@ public:
     // The story's world map over the player's progress, started with the newly opened course and
     // the last played stage.
     void openWorldMap();
+    // The challenge mode's course select: a course leads to its stage, -2 back to the file select.
+    void takeCourseSelectResult(int result);
 
     Controller* controller = nullptr;
     std::int32_t state = kChoosing;
@@ -48,6 +51,7 @@ public:
     bool worldMapAsked = false;
     zen::DrawWorldMap* worldMap = nullptr;  // on the section's heap
     zen::WorldMapProgress* progress = nullptr;
+    zen::DrawCMcourseSelect* courseSelect = nullptr;  // challenge mode, on the section's heap
 };
 
 class MapSelectSection {

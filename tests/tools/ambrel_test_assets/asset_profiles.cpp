@@ -283,6 +283,11 @@ constexpr char kWorldMap_pause_w[] = "pause_w.blo";
 constexpr char kWorldMap_m_menu_r[] = "m_menu_r.blo";
 constexpr char kWorldMap_m_menu_b[] = "m_menu_b.blo";
 constexpr char kContainerScreen[] = "con01.blo";
+// The challenge mode's course select.
+constexpr char kChallenge_cha_sel[] = "cha_sel.blo";
+constexpr char kChallenge_cha_rank[] = "cha_rank.blo";
+constexpr char kChallenge_cha_best[] = "cha_best.blo";
+constexpr char kChallenge_cha_map[] = "cha_map.blo";
 // The Y menu: its prompts, the map page's frame and face, the controls page and the stage maps.
 constexpr char kRadar_cont_y[] = "cont_y.blo";
 constexpr char kRadar_m_menu2[] = "m_menu2.blo";
@@ -488,6 +493,11 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/screen/eng_blo/m_menu_b.blo", F::Layout, screenLayout<kWorldMap_m_menu_b>},
         // The container screen at the Onions and the ship-parts screen of the end-of-game results.
         {P::Day, "dataDir/screen/eng_blo/con01.blo", F::Layout, screenLayout<kContainerScreen>},
+        // The challenge mode's course select.
+        {P::Day, "dataDir/screen/eng_blo/cha_sel.blo", F::Layout, screenLayout<kChallenge_cha_sel>},
+        {P::Day, "dataDir/screen/eng_blo/cha_rank.blo", F::Layout, screenLayout<kChallenge_cha_rank>},
+        {P::Day, "dataDir/screen/eng_blo/cha_best.blo", F::Layout, screenLayout<kChallenge_cha_best>},
+        {P::Day, "dataDir/screen/eng_blo/cha_map.blo", F::Layout, screenLayout<kChallenge_cha_map>},
         // The radar menu of the Y button.
         {P::Day, "dataDir/screen/eng_blo/cont_y.blo", F::Layout, screenLayout<kRadar_cont_y>},
         {P::Day, "dataDir/screen/eng_blo/m_menu2.blo", F::Layout, screenLayout<kRadar_m_menu2>},
