@@ -7,7 +7,10 @@
 
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/course_clear_section.h"
+#include "game/screens/draw_cm_course_select.h"
+#include "game/screens/draw_world_map.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/map_select_section.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/stage_info.h"
 #include "src/sysBrisel/console/pad_status.h"
@@ -25,6 +28,7 @@ namespace {
 
 constexpr std::size_t kHeapBytes = std::size_t(64) << 20;
 constexpr std::uint16_t kPadA = 0x0100;
+constexpr std::uint16_t kPadB = 0x0200;
 constexpr std::uint16_t kPadX = 0x0400;
 constexpr std::uint16_t kPadY = 0x0800;
 constexpr std::uint16_t kPadZ = 0x0010;
@@ -111,6 +115,38 @@ TEST_F(ScreenTestSections, EveryCourseClearModeIsEnteredAndLeft) {
         tap(0, -kStickFull);
     }
     EXPECT_EQ(screen_->selected, 0) << "down from 14 wraps to 0";
+}
+
+// The map select as the one-player section builds it: the story's world map, left with B to the
+// file select, and in challenge mode the course select.
+TEST_F(ScreenTestSections, TheMapSelectShowsTheWorldMapOrTheCourseSelect) {
+    StdoutCapture quiet;
+    GameFlow& flow = gameflow();
+    flow.challengeMode = 0;
+    Node* section = MapSelectSection::create();
+    auto* setup = static_cast<MapSelectSetupSection*>(static_cast<Node*>(section->child));
+    ASSERT_NE(setup, nullptr);
+    const auto step = [&](std::uint16_t buttons) {
+        gPad.buttons = buttons;
+        setup->update();
+    };
+    step(0);
+    ASSERT_NE(setup->worldMap, nullptr);
+    EXPECT_EQ(setup->worldMap->state, zen::DrawWorldMap::kOpening);
+    for (int f = 0; f < 90; ++f) step(0);
+    EXPECT_EQ(setup->worldMap->state, zen::DrawWorldMap::kRunning);
+    step(kPadB);
+    EXPECT_EQ(setup->worldMap->result, zen::DrawWorldMap::kResultBack);
+    EXPECT_EQ(setup->state, MapSelectSetupSection::kLeaving);
+    EXPECT_EQ(setup->next >> 16, std::uint32_t(kCardSelect));
+
+    flow.challengeMode = 1;
+    MapSelectSetupSection challenge;
+    gPad.buttons = 0;
+    challenge.update();
+    ASSERT_NE(challenge.courseSelect, nullptr);
+    EXPECT_EQ(challenge.courseSelect->state, zen::DrawCMcourseSelect::kTitleEntering);
+    flow.challengeMode = 0;
 }
 
 }  // namespace
