@@ -107,6 +107,7 @@
 #include "game/world/flow/stage_info.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "game/world/flow/titles_section.h"
+#include "game/world/flow/ux_test_section.h"
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
 #include "game/world/items/item_mgr.h"
@@ -984,7 +985,7 @@ void wireWorld() {
     GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", nullptr);
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);
     GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", OnePlayerSection::build);
-    GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", nullptr);
+    GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", zen::UxTestSection::build);
 }
 
 void wireScreens() {

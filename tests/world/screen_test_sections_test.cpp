@@ -5,14 +5,15 @@
 
 #include <optional>
 
-#include "game/world/flow/app_heaps.h"
-#include "game/world/flow/course_clear_section.h"
 #include "game/screens/draw_cm_course_select.h"
 #include "game/screens/draw_world_map.h"
+#include "game/world/flow/app_heaps.h"
+#include "game/world/flow/course_clear_section.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/map_select_section.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/flow/ux_test_section.h"
 #include "src/sysBrisel/console/pad_status.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/big_font_writer.h"
@@ -115,6 +116,48 @@ TEST_F(ScreenTestSections, EveryCourseClearModeIsEnteredAndLeft) {
         tap(0, -kStickFull);
     }
     EXPECT_EQ(screen_->selected, 0) << "down from 14 wraps to 0";
+}
+
+// The screen test section as the game flow builds it: the selector's cursor and values stay in
+// their ranges, and the diary, pause and press-start items run and come back to the selector.
+TEST_F(ScreenTestSections, TheScreenSelectorRunsItsItemsAndComesBack) {
+    StdoutCapture quiet;
+    GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", zen::UxTestSection::build);
+    Section* section = GameFlow::sectionKind(kScreenTestSection).build();
+    section->init();
+    auto* test = static_cast<zen::UxTestScreen*>(static_cast<Node*>(section->child));
+    ASSERT_NE(test, nullptr);
+    ASSERT_STREQ(test->name, "UxTestScreen");
+    const auto tapKey = [&](std::uint16_t buttons, std::int8_t stickX = 0, std::int8_t stickY = 0) {
+        gPad.buttons = buttons, gPad.stickX = stickX, gPad.stickY = stickY;
+        test->update();
+        gPad = pad::Status{};
+        test->update();
+    };
+    tapKey(0, 0, kStickFull);
+    EXPECT_EQ(test->cursor, 0) << "up from the first item stays";
+    tapKey(0, -kStickFull);
+    EXPECT_EQ(test->values[0], 0);
+    tapKey(0, kStickFull);
+    tapKey(0, kStickFull);
+    EXPECT_EQ(test->values[0], 1) << "the title flag is 0 or 1";
+    const struct {
+        int item;
+        std::uint16_t leaveKey;
+    } items[] = {{zen::UxTestScreen::kDiary, kPadB},
+                 {zen::UxTestScreen::kPause, kPadA},
+                 {zen::UxTestScreen::kPressStart, 0x1000},
+                 {zen::UxTestScreen::kResult, 0}};
+    for (const auto& it : items) {
+        SCOPED_TRACE(it.item);
+        while (test->cursor < it.item) tapKey(0, 0, -kStickFull);
+        while (test->cursor > it.item) tapKey(0, 0, kStickFull);
+        tapKey(kPadA);
+        for (int f = 0; f < 300 && test->mode != zen::UxTestScreen::kMenuMode; ++f) {
+            tapKey(f % 30 == 29 ? it.leaveKey : 0);
+        }
+        EXPECT_EQ(test->mode, zen::UxTestScreen::kMenuMode);
+    }
 }
 
 // The map select as the one-player section builds it: the story's world map, left with B to the
