@@ -140,6 +140,7 @@ void CMrankTable::startRows(float baseDelay) {
 }
 
 void CMrankTable::update() {
+    if (state < 0) return;  // not started
     if (state == 1) {
         flags |= 2;
     } else {

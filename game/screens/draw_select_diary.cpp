@@ -8,6 +8,7 @@
 
 #include "game/audio/system_sounds.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/message_text.h"
 #include "game/screens/q2d_picture.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -216,6 +217,7 @@ void uxDrawSelectDiary::openDay(Controller* controller) {
     specialNumbers[3] = known ? progress_->totalShipParts - first : kNoProgressNumber;
     specialNumbers[4] = 30 - d;
     specialNumbers[5] = known && progress_->dayBytes[1] != nullptr ? progress_->dayBytes[1][slot] : kNoProgressNumber;
+    for (int n = 1; n <= 5; ++n) setSpecialNumber(n, specialNumbers[n]);
     if (viewer.state != Viewer::kClosed) return;
     viewer.state = Viewer::kZoomingIn;
     viewer.scale = kClosedScale;

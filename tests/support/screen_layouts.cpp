@@ -93,7 +93,7 @@ std::vector<RequiredPane> worldMapPointPanes() {
 
 // The diary grid: per day slot its cursor anchors, its picture holding the slot's animation pane.
 std::vector<RequiredPane> diaryGridPanes() {
-    std::vector<RequiredPane> panes = {{"root", N}, {"abtn", P}, {"z00l", P}, {"z00r", P}};
+    std::vector<RequiredPane> panes = {{"abtn", P}, {"z00l", P}, {"z00r", P}};  // "root" is the screen itself
     const std::vector<RequiredPane> up = numbered("i%02du", 0, 29, N);
     const std::vector<RequiredPane> down = numbered("i%02dd", 0, 29, N);
     const std::vector<RequiredPane> pictures = numbered("pi%02d", 0, 29, P);
@@ -125,7 +125,7 @@ std::vector<RequiredPane> containerPanes() {
 
 // The challenge course select's menu: five courses with shadows, icons and pictures.
 std::vector<RequiredPane> courseMenuPanes() {
-    return concat({{{"root", N}, {"se_c", T}},
+    return concat({{{"se_c", T}},
                    numbered("he%02d", 0, 4, T),
                    numbered("hm%02d", 0, 4, T),
                    numbered("i%02dl", 0, 4, P),
@@ -138,7 +138,7 @@ std::vector<RequiredPane> courseMenuPanes() {
 std::vector<RequiredPane> rankPanes() {
     std::vector<RequiredPane> panes = {{"rank", N}};
     for (int row = 1; row <= 5; ++row) {
-        for (const char* pattern : {"%dban", "%di_l", "%di_c", "%di_r"}) {
+        for (const char* pattern : {"%dban", "%di_l", "%di_c", "%di_r", "m%d_w"}) {
             const std::vector<RequiredPane> one = numbered(pattern, row, row, P);
             panes.insert(panes.end(), one.begin(), one.end());
         }
@@ -202,7 +202,17 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"cha_hi.blo", hiScorePanes()},
         {"cha_map.blo", courseMenuPanes()},
         {"cha_rank.blo", rankPanes()},
-        {"cha_re.blo", {}},
+        {"cha_re.blo", concat({{{"titl", P},
+                                {"mark", P},
+                                {"bigl", P},
+                                {"bigc", P},
+                                {"bigr", P},
+                                {"sbil", P},
+                                {"sbic", P},
+                                {"sbir", P},
+                                {"bi_w", P},
+                                {"g_sp", P}},
+                               numbered("p_m%d", 0, 4, P)})},
         {"cha_sav2.blo",
          {{"abtn", P},
           {"back", P},

@@ -3,6 +3,7 @@
 #include "game/audio/system_sounds.h"
 #include "game/gx/frame/view_mapping.h"
 #include "game/screens/draw_cm_course_select.h"
+#include "game/screens/draw_cm_result.h"
 #include "game/screens/draw_container.h"
 #include "game/screens/draw_menu.h"
 #include "game/screens/draw_ufo_parts.h"
@@ -119,6 +120,43 @@ bool CMcourseSelectMode::update(Controller* controller) {
 }
 
 void CMcourseSelectMode::draw(Graphics& gfx) { select->draw(gfx); }
+
+namespace {
+
+zen::CMresultInfo testRecord() {
+    zen::CMresultInfo info;
+    info.course = 3;
+    info.score = 0;
+    info.rank = 2;
+    const int best[5] = {982, 432, 353, 221, 123};
+    for (int i = 0; i < 5; ++i) info.best[i] = best[i];
+    return info;
+}
+
+}  // namespace
+
+CMresultMode::CMresultMode() : GameModeBase("チャレンジモード・リザルト") {
+    result = new zen::DrawCMresult();
+    result->start(testRecord());
+}
+
+CMresultMode::~CMresultMode() { delete result; }
+
+bool CMresultMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) {
+        result->start(testRecord());
+        finished = false;
+    }
+    if (!finished && result->step(controller)) {
+        kLog.print("finish \n");
+        finished = true;
+    }
+    if (result->state != zen::DrawCMresult::kSaving) result->update();
+    return leave;
+}
+
+void CMresultMode::draw(Graphics& gfx) { result->draw(gfx); }
 
 UfoPartsMode::UfoPartsMode() : GameModeBase("ＵＦＯパーツ") {
     parts = new zen::DrawUfoParts();

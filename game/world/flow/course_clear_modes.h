@@ -7,6 +7,7 @@ class Controller;
 class Graphics;
 
 namespace zen {
+class DrawCMresult;
 class DrawCMcourseSelect;
 class DrawWorldMap;
 class PauseWindow;
@@ -79,6 +80,18 @@ public:
     void draw(Graphics& gfx) override;
 
     zen::DrawCMcourseSelect* select = nullptr;
+};
+
+// Started with the fixed record: course 3, score 0, place 2, best 982, 432, 353, 221, 123.
+class CMresultMode : public GameModeBase {
+public:
+    CMresultMode();
+    ~CMresultMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawCMresult* result = nullptr;
+    bool finished = false;
 };
 
 class UfoPartsMode : public GameModeBase {

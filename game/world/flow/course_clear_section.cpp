@@ -43,7 +43,15 @@ constexpr const char* kModeLabels[GameCourseClearScreen::kModeCount] = {
     "ゲーム情報",
     "Hurry Up!",
 };
-enum ModeSlot { kUfoParts = 3, kCourseSelect = 5, kWorldMap = 7, kWorldMapPause = 8, kContainer = 9, kGameOver = 10 };
+enum ModeSlot {
+    kUfoParts = 3,
+    kCourseSelect = 5,
+    kCourseResult = 6,
+    kWorldMap = 7,
+    kWorldMapPause = 8,
+    kContainer = 9,
+    kGameOver = 10
+};
 constexpr Colour kBackdrop{64, 64, 192, 255};
 
 }  // namespace
