@@ -36,10 +36,7 @@ class ContainerScreenTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        for (int d = 0; d < zen::kDigitCount; ++d) {
-            writeDataFile("screen/otona_tex/" + std::to_string(d) + "_64.bti", btiFile(BtiHeader{}));
-            writeDataFile("screen/otona_tex/" + std::to_string(d) + "_sha64.bti", btiFile(BtiHeader{}));
-        }
+        writeDigitTextures();
         ASSERT_TRUE(writeBigFont("assets/dataDir"));
         ASSERT_TRUE(writeScreenLayout("assets/dataDir", "con01.blo", gsys->screenLayoutFolder));
         gPad = pad::Status{};

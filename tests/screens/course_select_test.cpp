@@ -28,10 +28,7 @@ class CourseSelectTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        for (int d = 0; d < zen::kDigitCount; ++d) {
-            writeDataFile("screen/otona_tex/" + std::to_string(d) + "_64.bti", btiFile(BtiHeader{}));
-            writeDataFile("screen/otona_tex/" + std::to_string(d) + "_sha64.bti", btiFile(BtiHeader{}));
-        }
+        writeDigitTextures();
         ASSERT_TRUE(writeBigFont("assets/dataDir"));
         writeScreenEffectFiles();
         for (const char* name : {"cha_sel.blo", "cha_rank.blo", "cha_best.blo", "cha_map.blo"}) {

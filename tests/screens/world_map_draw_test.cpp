@@ -53,10 +53,7 @@ protected:
         ASSERT_TRUE(platform::setCurrentDirectory(dir_));
         ASSERT_TRUE(writeBigFont("assets/dataDir"));
         writeScreenEffectFiles();
-        for (int d = 0; d < zen::kDigitCount; ++d) {
-            writeDataFile(std::string(gsys->textureFolder) + std::to_string(d) + "_64.bti", btiFile(BtiHeader{}));
-            writeDataFile(std::string(gsys->textureFolder) + std::to_string(d) + "_sha64.bti", btiFile(BtiHeader{}));
-        }
+        writeDigitTextures();
         for (const char* name : {"w_wipe.blo", "w_icon.blo", "w_title.blo", "w_moni.blo", "w_data1.blo", "w_data2.blo",
                                  "w_point.blo", "w_line.blo", "w_back.blo", "w_ok.blo", "pause_w.blo", "m_menu_r.blo",
                                  "m_menu_b.blo", "black.blo", "con01.blo", "ufo_p.blo"}) {
