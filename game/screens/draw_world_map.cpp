@@ -64,6 +64,7 @@ constexpr float kTitleY = 30.0f;
 constexpr float kTitleLeft = 40.0f;
 constexpr float kTitleRise = 320.0f;
 constexpr float kConfirmSeconds = 0.25f;
+constexpr int kPointerRadius = 8;  // hover radius around an option
 constexpr float kConfirmSwing = 100.0f;
 constexpr float kStarBurstRate = 200.0f;
 constexpr float kStarRate = 0.2f;
@@ -213,6 +214,23 @@ bool WorldMapConfirm::update(Controller* controller) {
         const int before = cursor;
         if ((controller->pressed & Controller::kStickDown) != 0) cursor = (cursor + 1) % 2;
         if ((controller->pressed & Controller::kStickUp) != 0) cursor = (cursor + 1) % 2;
+        bool clicked = false;
+        const MenuPointerHooks& pointer = menuPointerHooks();
+        PointerTarget targets[2];
+        const std::uint8_t enabled[2] = {1, 1};
+        for (int k = 0; k < 2; ++k) {
+            const Q2DRect& b = items[k].text->bounds;
+            targets[k] = {b.x0, b.y0, b.x1, b.y1};
+        }
+        float px = 0.0f, py = 0.0f;
+        if (pointer.pointerOverTarget != nullptr && ambrel::view::pointerToVirtual(false, px, py)) {
+            const int over = pointer.pointerOverTarget(px, py, targets, enabled, 2, kPointerRadius);
+            if (over >= 0) cursor = over;
+        }
+        if (ambrel::view::pointerToVirtual(true, px, py)) {
+            const PointerHit hit = pointerClickTarget(px, py, targets, enabled, 2);
+            if (hit.index >= 0) cursor = hit.index, clicked = true;
+        }
         for (int k = 0; k < 2; ++k) blendItemColours(items[k], k == cursor, highlightTop, highlightBottom);
         if (cursor != before) {
             playSysSeByIndex(kSeRowMove1);
@@ -227,7 +245,7 @@ bool WorldMapConfirm::update(Controller* controller) {
             }
         }
         const bool back = backPressed(controller);
-        if ((controller->pressed & (Controller::kA | Controller::kStart)) != 0 && !back) {
+        if (((controller->pressed & (Controller::kA | Controller::kStart)) != 0 || clicked) && !back) {
             playSysSeByIndex(kSeRowDecide1);
             state = kClosing;
             timer = 0.0f;
@@ -962,7 +980,10 @@ void DrawWorldMap::draw(Graphics& gfx) {
         if (confirm.state != WorldMapConfirm::kClosed) confirm.screen.draw();
         drawers[kWipe]->draw();
     }
-    if (pause.menu.mode != DrawMenu::kClosed) pause.menu.draw();
+    if (pause.menu.mode != DrawMenu::kClosed) {
+        pause.menu.draw();
+        ambrel::view::beginVirtualScreen(ambrel::view::menuVirtualWidth(), Q2DScreen::kHeight);
+    }
 }
 
 }  // namespace zen

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/audio/system_sounds.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/screens/menu_pointer_hooks.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_screen.h"
@@ -24,6 +25,7 @@ constexpr float kOpenStepSeconds = 1.0f;
 constexpr int kOpenEffectA = 46;  // "mapap1"
 constexpr int kOpenEffectB = 47;  // "mapap2"
 constexpr float kScreenHeight = 480.0f;
+constexpr int kPointerRadius = 8;  // hover radius and click margin around a marker
 constexpr std::uint32_t kStickBits[4] = {Controller::kStickUp, Controller::kStickDown, Controller::kStickLeft,
                                          Controller::kStickRight};
 
@@ -180,6 +182,35 @@ void WorldMapPlaces::update(Controller* controller, bool inputAllowed, ScreenPar
             events |= kCancel;
         }
         return;
+    }
+    // The pointer: hovering another open place selects it, a click on the current one confirms.
+    const MenuPointerHooks& pointer = menuPointerHooks();
+    PointerTarget targets[kPlaces];
+    std::uint8_t enabled[kPlaces];
+    for (int p = 0; p < kPlaces; ++p) {
+        const Q2DRect& r = places[p].marker->rect;
+        targets[p] = {r.x0, r.y0, r.x1, r.y1};
+        enabled[p] = places[p].open ? 1 : 0;
+    }
+    float px = 0.0f, py = 0.0f;
+    if (pointer.pointerOverTarget != nullptr && ambrel::view::pointerToVirtual(false, px, py)) {
+        const int over = pointer.pointerOverTarget(px, py, targets, enabled, kPlaces, kPointerRadius);
+        if (over >= 0 && &places[over] != current) {
+            playSysSeByIndex(kSeRowMove1);
+            select(&places[over]);
+            events |= kChanged;
+        }
+    }
+    if (ambrel::view::pointerToVirtual(true, px, py)) {
+        const PointerHit hit = pointerClickTarget(px, py, targets, enabled, kPlaces);
+        if (hit.index >= 0 && &places[hit.index] == current) {
+            playSysSeByIndex(kSeRowDecide1);
+            events |= kConfirm;
+        } else if (hit.index >= 0) {
+            playSysSeByIndex(kSeRowMove1);
+            select(&places[hit.index]);
+            events |= kChanged;
+        }
     }
     for (int d = 0; d < 4; ++d) {
         if ((controller->pressed & kStickBits[d]) == 0 || current == nullptr) continue;
