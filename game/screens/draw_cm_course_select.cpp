@@ -6,6 +6,7 @@
 
 #include "game/audio/system_sounds.h"
 #include "game/gx/frame/view_mapping.h"
+#include "game/port/random_streams.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/draw_world_map.h"
@@ -36,6 +37,12 @@ constexpr int kAlwaysOpen = 2;  // courses 0..2
 constexpr int kOpeningEffects[] = {25, 26, 27, 28, 29, 30, 31, 32};
 constexpr int kRankX = 355, kRankY = 234;
 constexpr int kBestX = 405, kBestY = 164;
+constexpr float kPi = 3.14159265f;
+constexpr float kMaxTilt = 0.2617994f;  // 15 degrees
+constexpr float kBalloonReach = 5.0f;   // radii it may drift from home
+constexpr float kBalloonDamping = 0.99f;
+
+float randomUnit() { return float(ambrel::det::randUi()) / float(ambrel::det::randMax()); }
 
 float sinEase(float timer, float duration) { return duration > 0.0f ? std::sin(kHalfPi * timer / duration) : 1.0f; }
 
@@ -59,10 +66,43 @@ Q2DPicture* picture(Q2DPane* pane, const char* name) {
 
 }  // namespace
 
+BalloonPane::BalloonPane(Q2DPane* pane) {
+    pane->pivotToCentre();
+    pane->rotationAxis = Q2DPane::kAxisZ;
+    home = position = positionOf(pane);
+    newTarget();
+    tilt = (2.0f * randomUnit() - 1.0f) * kMaxTilt;
+}
+
+void BalloonPane::newTarget() {
+    const float u = randomUnit(), v = randomUnit();
+    target = home + Vector3f{(2.0f * u - 1.0f) * radius, (2.0f * v - 1.0f) * radius, 0.0f};
+}
+
+int BalloonPane::update(Q2DPane* pane) {
+    const float dt = gsys->frameDt;
+    if ((target - position).length() < radius) newTarget();
+    const float k = (0.1f * randomUnit() + 0.1f) * dt;
+    velocity = (velocity + (target - position) * k) * kBalloonDamping;
+    position = position + velocity;
+    const Vector3f away = position - home;
+    const float distance = away.length();
+    if (distance > kBalloonReach * radius) position = home + away * (kBalloonReach * radius / distance);
+    pane->move(roundHalfAway(position.x), roundHalfAway(position.y));
+    float d = wrapAngle(tilt - pane->angle);
+    if (d > kPi) d -= 2.0f * kPi;
+    spin += 0.1f * dt * d;
+    pane->angle = wrapAngle(pane->angle + spin);
+    return 1;
+}
+
 void CMtitle::init(Q2DPane* root) {
     pane = root->search(Q2DPane::tagOf("titl"), true);
     pane->pivotToCentre();
     home = positionOf(pane);
+    Q2DPane* mark = root->search(Q2DPane::tagOf("mark"), true);
+    balloon = new BalloonPane(mark);
+    mark->callBack = balloon;
 }
 
 void CMtitle::startSweep() {

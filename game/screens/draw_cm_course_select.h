@@ -16,10 +16,26 @@ class Q2DPicture;
 
 namespace zen {
 
+// The title's balloon mark: it drifts about its place after random targets and sways its tilt.
+class BalloonPane : public Q2DPaneCallBack {
+public:
+    explicit BalloonPane(Q2DPane* pane);
+    int update(Q2DPane* pane) override;
+
+    float radius = 3.0f;
+    Vector3f home, position, target, velocity;
+    float spin = 0.0f;
+    float tilt = 0.0f;
+
+private:
+    void newTarget();
+};
+
 // The title banner "titl": a linear sweep across the screen, then a drop from above.
 struct CMtitle {
     enum State { kIdle, kSweep, kDrop };
     Q2DPane* pane = nullptr;
+    BalloonPane* balloon = nullptr;  // on "mark", owned by the screen's callbacks
     Vector3f home;
     State state = kIdle;
     float timer = 0.0f;

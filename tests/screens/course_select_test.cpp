@@ -3,6 +3,8 @@
 // and the result is the chosen course or -2 for back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -113,6 +115,18 @@ TEST_F(CourseSelectTest, MovingReloadsTheScoresAndTheResultIsTheCourseOrBack) {
     for (int f = 0; f < 5 && !done; ++f) done = frame();
     EXPECT_TRUE(done);
     EXPECT_EQ(select_->result, zen::DrawCMcourseSelect::kCancelled);
+}
+
+TEST_F(CourseSelectTest, TheBalloonMarkDriftsNearItsPlace) {
+    zen::BalloonPane& balloon = *select_->title.balloon;
+    EXPECT_LE(std::fabs(balloon.tilt), 0.2617994f);
+    float farthest = 0.0f;
+    for (int f = 0; f < 600; ++f) {
+        frame();
+        farthest = std::max(farthest, (balloon.position - balloon.home).length());
+    }
+    EXPECT_GT(farthest, 0.0f) << "it moves";
+    EXPECT_LE(farthest, 5.0f * balloon.radius + 1e-3f);
 }
 
 }  // namespace
