@@ -129,6 +129,29 @@ private:
 
 }  // namespace
 
+void StickAnimation::add(int textureNo, float duration) {
+    if (count >= kMaxFrames) return;
+    texture[count] = textureNo;
+    seconds[count] = duration;
+    ++count;
+}
+
+int StickAnimation::shown() const {
+    if (frame >= count) {
+        kLog.print("texNo ERROR %d < %d \n", frame, count);
+        kLog.error("texNo ERROR %d < %d \n", frame, count);
+    }
+    return texture[frame];
+}
+
+void StickAnimation::advance(float dt) {
+    timer += dt;
+    while (count > 0 && timer > seconds[frame]) {
+        timer -= seconds[frame];
+        frame = (frame + 1) % count;
+    }
+}
+
 void SwingPane::reset() {
     pane->scale[0] = pane->scale[1] = pane->scale[2] = 1.0f;
     pane->move(int(home.x) + kSlide, int(home.y));
@@ -225,7 +248,13 @@ DrawContainer::DrawContainer() : graph(Q2DScreen::kWidth, Q2DScreen::kHeight) {
         Q2DPicture* picture = callbackPicture(screen, arrow.tag);
         picture->callBack = new ArrowCallBack(*this, picture, arrow.centre, arrow.step);
     }
-    callbackPicture(screen, "cont");
+    stick = callbackPicture(screen, "cont");
+    for (int n = 1; n <= kStickTextures; ++n) {
+        char name[20];
+        std::snprintf(name, sizeof name, "c_anim%02d.bti", n);
+        stickTextures[n] = ambrel::ui::loadMenuTexture(name);
+    }
+    buildStickAnimations();
     for (int c = 0; c < 3; ++c) {
         for (int k = 0; k < 3; ++k) colourTextures[c][k] = ambrel::ui::loadMenuTexture(kColourTextures[c][k]);
     }
@@ -241,6 +270,45 @@ DrawContainer::~DrawContainer() {
         pane->callBack = nullptr;
     }
     delete controller;
+}
+
+void DrawContainer::buildStickAnimations() {
+    constexpr float kHold = 0.05f, kBack = 0.025f;
+    stickUp.add(kStickRest, 0.2f);
+    for (int n = 10; n >= 2; --n) stickUp.add(n, kHold);
+    stickUp.add(1, 0.3f);
+    for (int n = 2; n <= 10; ++n) stickUp.add(n, kBack);
+    stickDown.add(kStickRest, 0.2f);
+    for (int n = 12; n <= 20; ++n) stickDown.add(n, kHold);
+    stickDown.add(21, 0.3f);
+    for (int n = 20; n >= 12; --n) stickDown.add(n, kBack);
+    stickBoth.add(kStickRest, 0.3f);
+    for (int n = 10; n >= 2; --n) stickBoth.add(n, kHold);
+    stickBoth.add(1, 0.2f);
+    for (int n = 2; n <= 20; ++n) stickBoth.add(n, kBack);
+    stickBoth.add(21, 0.2f);
+    for (int n = 20; n >= 12; --n) stickBoth.add(n, kHold);
+}
+
+void DrawContainer::updateStick() {
+    const bool c = shownContainer >= 1, s = shownSquad >= 1;
+    StickAnimation* wanted = c && s ? &stickBoth : c ? &stickDown : s ? &stickUp : nullptr;
+    if (stickCurrent == nullptr) {
+        stickCurrent = wanted;
+        stickShown = kStickRest;
+    } else {
+        stickCurrent->advance(gsys->frameDt);
+        stickShown = stickCurrent->shown();
+        if (wanted != stickCurrent) {
+            if (wanted == nullptr) {
+                stickCurrent = nullptr;
+                stickShown = kStickRest;
+            } else if (wanted->shown() == stickShown) {
+                stickCurrent = wanted;  // only where both show the same picture: the stick never jumps
+            }
+        }
+    }
+    if (stickTextures[stickShown] != nullptr) stick->texture = stickTextures[stickShown];
 }
 
 int DrawContainer::arrowState() const {
@@ -450,6 +518,7 @@ bool DrawContainer::update(int& out) {
     }
     out = moved;
     updateGuide();
+    updateStick();
     Q2DPane::update(&screen);
     return ended;
 }

@@ -41,6 +41,20 @@ struct ContainerGuide {
     void clear();
 };
 
+// The stick picture's animations: up, down or both ways by which side holds Budlet.
+struct StickAnimation {
+    static constexpr int kMaxFrames = 40;
+    int frame = 0;
+    int count = 0;
+    int texture[kMaxFrames] = {};  // "c_anim%02d.bti" numbers
+    float seconds[kMaxFrames] = {};
+    float timer = 0.0f;
+
+    void add(int textureNo, float duration);
+    int shown() const;
+    void advance(float dt);
+};
+
 class DrawContainer {
 public:
     static constexpr int kWaiting = 0;
@@ -78,7 +92,14 @@ public:
     Texture* colourTextures[3][3] = {};  // per colour: Budlet icon, window, third
     Texture* arrowTextures[2] = {};      // "ya_u.bti" (up), "ya_l.bti" (sideways)
     bool active = false;
-    int arrows = 3;  // the arrows' state kept from the visit's first frames
+    int arrows = 3;                        // the arrows' state kept from the visit's first frames
+    static constexpr int kStickRest = 11;  // the stick at rest
+    static constexpr int kStickTextures = 21;
+    StickAnimation stickUp, stickDown, stickBoth;
+    StickAnimation* stickCurrent = nullptr;
+    int stickShown = kStickRest;
+    Texture* stickTextures[kStickTextures + 1] = {};  // by number, 1..21
+    Q2DPicture* stick = nullptr;                      // "cont"
     // Whether Y held steps by ten (the onionStep10 setting; the owner fills it in).
     bool (*stepTen)() = nullptr;
 
@@ -87,6 +108,8 @@ private:
     void applyLimits(int m);
     void updateGuide();
     void updateArrows();
+    void buildStickAnimations();
+    void updateStick();
 };
 
 }  // namespace zen

@@ -162,5 +162,22 @@ TEST_F(ContainerScreenTest, TheArrowsKeepTheStateOfTheFirstFrames) {
     EXPECT_EQ(screen_->arrows, 0);
 }
 
+TEST_F(ContainerScreenTest, TheStickAnimationChangesOnlyWhereBothShowTheSamePicture) {
+    open(0, 10000, 3);  // only the squad holds Budlet: the up animation
+    for (int f = 0; f < 3; ++f) frame();
+    ASSERT_EQ(screen_->stickCurrent, &screen_->stickUp);
+    frame(0, kStickFull);  // one in: both hold, the two-way animation is wanted
+    frame();
+    int switchedAt = -1;
+    for (int f = 0; f < 120 && switchedAt < 0; ++f) {
+        frame();
+        if (screen_->stickCurrent == &screen_->stickBoth) switchedAt = f;
+    }
+    ASSERT_GE(switchedAt, 0) << "the two-way animation takes over";
+    EXPECT_EQ(screen_->stickBoth.shown(), screen_->stickShown);
+    EXPECT_EQ(screen_->stickUp.count, 20);
+    EXPECT_EQ(screen_->stickBoth.count, 40);
+}
+
 }  // namespace
 }  // namespace ambrel::test
