@@ -82,6 +82,7 @@
 #include "game/screens/effect_mgr.h"
 #include "game/screens/menu_pointer_hooks.h"
 #include "game/screens/movie_hooks.h"
+#include "game/screens/radar_menu.h"
 #include "game/screens/screen_game_queries.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/crash_handler.h"
@@ -116,12 +117,14 @@
 #include "game/shell/window.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/core/stage_init.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
+#include "game/world/flow/game_movie_interface.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/mov_sample_section.h"
@@ -135,6 +138,7 @@
 #include "game/world/flow/stage_info.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "game/world/flow/titles_section.h"
+#include "game/world/flow/ux_test_section.h"
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
 #include "game/world/items/item_mgr.h"
@@ -768,6 +772,19 @@ void listScreenSeams(SeamList& list) {
     list.entry(pointer, "pointerOverTarget", p.pointerOverTarget, kShell);
     list.entry(pointer, "takePointerBack", p.takePointerBack, kShell);
 
+    const zen::RadarWorld& radar = zen::radarWorld();
+    const std::string radarSeam = "zen::RadarWorld";
+    list.entry(radarSeam, "stageIndex", radar.stageIndex, kSectionFlow);
+    list.entry(radarSeam, "captain", radar.captain, kCaptains);
+    list.entry(radarSeam, "captainCount", radar.captainCount, kCaptains);
+    list.entry(radarSeam, "creatureLimit", radar.creatureLimit, kShell);
+    list.entry(radarSeam, "radarAvailable", radar.radarAvailable, kItems, false);
+    list.entry(radarSeam, "onion", radar.onion, kItems, false);
+    list.entry(radarSeam, "ship", radar.ship, kItems, false);
+    list.entry(radarSeam, "creatures", radar.creatures, kCreatures, false);
+    list.entry(radarSeam, "zoomInput", radar.zoomInput, kShell, false);
+    list.entry("GameMovieInterface", "makeRadarMenu", GameMovieInterface::makeRadarMenu, kMenuScreens);
+
     const zen::ScreenGameQueries& q = zen::screenGameQueries();
     const std::string game = "zen::ScreenGameQueries";
     list.entry(game, "hasPlayerState", q.hasPlayerState, kItems, false);
@@ -827,6 +844,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(dayOver, "unlockAchievement", d.unlockAchievement, kRunModes, false);
     list.entry(dayOver, "clearSkipTutorial", d.clearSkipTutorial, kOverlay);
     list.entry(dayOver, "dumpCardImage", d.dumpCardImage, kSectionFlow, false);
+    list.entry(core, "unlockZones", g.unlockZones, kShell);
     list.entry(core, "applyPointerMode", g.applyPointerMode, kShell);
     list.entry(core, "resetMouseDelta", g.resetMouseDelta, kShell);
     list.entry(core, "mouseWheelAction", g.mouseWheelAction, kShell);
@@ -1226,7 +1244,7 @@ void wireWorld() {
     GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", MovSampleSection::build);
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);
     GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", OnePlayerSection::build);
-    GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", nullptr);
+    GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", zen::UxTestSection::build);
 }
 
 void wireScreens() {
@@ -1260,7 +1278,34 @@ void wireScreens() {
     queries.postGameMessage = [](int message, int value) {
         if (GameInterface* game = gameflow().gameInterface) game->message(message, value);
     };
+    queries.dayNumber = [] { return static_cast<int>(gameflow().day); };
     zen::setScreenGameQueries(queries);
+
+    // The Y menu's radar map over the day's captains; built anew on each Y press.
+    zen::RadarWorld radar;
+    radar.stageIndex = [] {
+        const StageInfo* stage = stageList().current;
+        return stage != nullptr ? static_cast<int>(stage->courseId) : 0;
+    };
+    radar.captainCount = [] {
+        const GameCoreSection* core = GameCoreSection::current;
+        return core == nullptr ? 0 : (core->secondNavi != nullptr ? 2 : 1);
+    };
+    radar.captain = [](int index, float& x, float& z, float& facing) {
+        const GameCoreSection* core = GameCoreSection::current;
+        Navi* navi = core == nullptr ? nullptr : (index == 1 ? core->secondNavi : core->firstNavi);
+        if (navi == nullptr) return false;
+        const Vector3f at = navi->getPosition();
+        x = at.x, z = at.z, facing = navi->faceDirection;
+        return true;
+    };
+    radar.creatureLimit = settings::budlLimit;
+    zen::setRadarWorld(radar);
+    GameMovieInterface::makeRadarMenu = [](int player) -> MenuWindow* {
+        auto* menu = heapObject<zen::RadarMenu>(player, zen::radarWorld().stageIndex());
+        menu->open();
+        return menu;
+    };
 }
 
 void wireSaves() {
@@ -1325,6 +1370,7 @@ void wireGameCore() {
     core.budlLimit = settings::budlLimit;
     core.allOnions = settings::allOnions;
     core.noDayAdvance = settings::noDayAdvance;
+    core.unlockZones = settings::unlockZones;
     core.applyPointerMode = input::applyPointerMode;
     core.resetMouseDelta = input::resetMouseDelta;
     core.mouseWheelAction = settings::mouseWheelAction;

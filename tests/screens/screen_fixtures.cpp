@@ -4,11 +4,14 @@
 
 #include <cstdio>
 
+#include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_stream.h"
 #include "game/screens/q2d_text_box.h"
 #include "game/screens/q2d_window.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/support/texture_writer.h"
 
 namespace ambrel::test {
 
@@ -92,6 +95,13 @@ void writeDataFile(const std::string& path, const std::vector<std::uint8_t>& byt
     BeWriter writer;
     writer.bytes(bytes.data(), bytes.size());
     ASSERT_TRUE(writer.saveTo("assets/dataDir/" + path)) << path;
+}
+
+void writeDigitTextures() {
+    for (int d = 0; d < zen::kDigitCount; ++d) {
+        writeDataFile(std::string(gsys->textureFolder) + std::to_string(d) + "_64.bti", btiFile(BtiHeader{}));
+        writeDataFile(std::string(gsys->textureFolder) + std::to_string(d) + "_sha64.bti", btiFile(BtiHeader{}));
+    }
 }
 
 }  // namespace ambrel::test

@@ -22,6 +22,8 @@ std::string dumpTree(const Q2DPane& pane, int depth = 0);
 
 // Writes a file that System::openFile finds as `path`.
 void writeDataFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// The digit textures "%d_64.bti" and their shadows "%d_sha64.bti" in the texture folder.
+void writeDigitTextures();
 
 class ScreenTest : public TempDirTest {
 protected:

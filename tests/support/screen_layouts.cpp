@@ -1,6 +1,8 @@
 #include "tests/support/screen_layouts.h"
 
 #include <cstdio>
+#include <deque>
+#include <initializer_list>
 #include <string>
 
 #include "tests/support/be_writer.h"
@@ -87,6 +89,86 @@ std::vector<RequiredPane> hiScorePanes() {
     return panes;
 }
 
+// Panes named by a printf pattern over first..last, with names kept for the table's lifetime.
+std::vector<RequiredPane> numbered(const char* pattern, int first, int last, int kind, int depth = 1) {
+    static std::deque<std::string> names;  // a deque keeps its strings in place
+    std::vector<RequiredPane> panes;
+    for (int n = first; n <= last; ++n) {
+        char name[8];
+        std::snprintf(name, sizeof name, pattern, n);
+        names.emplace_back(name);
+        panes.push_back({names.back().c_str(), kind, depth});
+    }
+    return panes;
+}
+
+std::vector<RequiredPane> concat(std::initializer_list<std::vector<RequiredPane>> parts) {
+    std::vector<RequiredPane> out;
+    for (const std::vector<RequiredPane>& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// The world map's place markers, waypoints and pads.
+std::vector<RequiredPane> worldMapPointPanes() {
+    return concat({numbered("x_%d", 1, 5, P), numbered("x_%ds", 1, 5, P), numbered("po%02d", 1, 5, P),
+                   numbered("ony%d", 1, 5, N), numbered("cha%d", 1, 5, N)});
+}
+
+// The diary grid: per day slot its cursor anchors, its picture holding the slot's animation pane.
+std::vector<RequiredPane> diaryGridPanes() {
+    std::vector<RequiredPane> panes = {{"abtn", P}, {"z00l", P}, {"z00r", P}};  // "root" is the screen itself
+    const std::vector<RequiredPane> up = numbered("i%02du", 0, 29, N);
+    const std::vector<RequiredPane> down = numbered("i%02dd", 0, 29, N);
+    const std::vector<RequiredPane> pictures = numbered("pi%02d", 0, 29, P);
+    const std::vector<RequiredPane> anims = numbered("bd%02d", 14, 43, P, 2);
+    for (std::size_t n = 0; n < pictures.size(); ++n) {
+        panes.push_back(up[n]);
+        panes.push_back(down[n]);
+        panes.push_back(pictures[n]);
+        panes.push_back(anims[n]);
+    }
+    return panes;
+}
+
+// The container screen: the hanging window with its guide texts, three counters with their shadow
+// digits, the arrows, the stick picture and the colour pictures.
+std::vector<RequiredPane> containerPanes() {
+    std::vector<RequiredPane> panes = {{"pall", N}, {"maru", P}};
+    for (const char* pattern : {"rm%02d", "rs%02d", "bm%02d", "bs%02d", "ym%02d", "ys%02d"}) {
+        const std::vector<RequiredPane> texts = numbered(pattern, 0, 10, T);
+        panes.insert(panes.end(), texts.begin(), texts.end());
+    }
+    for (const char* tag : {"cu_l", "cu_c", "cu_r", "cusl", "cusc", "cusr", "cl_l", "cl_c", "cl_r", "clsl",
+                            "clsc", "clsr", "cc_l", "cc_c", "cc_r", "ccsl", "ccsc", "ccsr", "y_c_", "ysc_",
+                            "y_l_", "y_r_", "ysl_", "ysr_", "cont", "p264", "ws8c", "ws8u", "ws8l", "p2c4"}) {
+        panes.push_back({tag, P});
+    }
+    return panes;
+}
+
+// The challenge course select's menu: five courses with shadows, icons and pictures.
+std::vector<RequiredPane> courseMenuPanes() {
+    return concat({{{"se_c", T}},
+                   numbered("he%02d", 0, 4, T),
+                   numbered("hm%02d", 0, 4, T),
+                   numbered("i%02dl", 0, 4, P),
+                   numbered("i%02dr", 0, 4, P),
+                   {{"z00l", P}, {"z00r", P}},
+                   numbered("p_m%d", 0, 4, P)});
+}
+
+// The five best scores: each row with its three digits.
+std::vector<RequiredPane> rankPanes() {
+    std::vector<RequiredPane> panes = {{"rank", N}};
+    for (int row = 1; row <= 5; ++row) {
+        for (const char* pattern : {"%dban", "%di_l", "%di_c", "%di_r", "m%d_w"}) {
+            const std::vector<RequiredPane> one = numbered(pattern, row, row, P);
+            panes.insert(panes.end(), one.begin(), one.end());
+        }
+    }
+    return panes;
+}
+
 std::vector<RequiredPane> withPanes(std::vector<RequiredPane> panes, const std::vector<RequiredPane>& more) {
     panes.insert(panes.end(), more.begin(), more.end());
     return panes;
@@ -156,11 +238,21 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
           {"z00l", P},
           {"z00r", P}}},
         {"black.blo", {{"blck", P}}},
-        {"cha_best.blo", {}},
+        {"cha_best.blo", concat({{{"best", N}}, numbered("b_%02d", 0, 2, P, 2)})},
         {"cha_hi.blo", hiScorePanes()},
-        {"cha_map.blo", {}},
-        {"cha_rank.blo", {}},
-        {"cha_re.blo", {}},
+        {"cha_map.blo", courseMenuPanes()},
+        {"cha_rank.blo", rankPanes()},
+        {"cha_re.blo", concat({{{"titl", P},
+                                {"mark", P},
+                                {"bigl", P},
+                                {"bigc", P},
+                                {"bigr", P},
+                                {"sbil", P},
+                                {"sbic", P},
+                                {"sbir", P},
+                                {"bi_w", P},
+                                {"g_sp", P}},
+                               numbered("p_m%d", 0, 4, P)})},
         {"cha_sav2.blo",
          {{"abtn", P},
           {"back", P},
@@ -171,9 +263,9 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
           {"saks", P},
           {"save", P},
           {"savk", P}}},
-        {"cha_sel.blo", {}},
-        {"con01.blo", {}},
-        {"conmix.blo", {}},
+        {"cha_sel.blo", {{"titl", P}, {"mark", P}, {"abtn", P}}},
+        {"con01.blo", containerPanes()},
+        {"conmix.blo", containerPanes()},
         {"cont_00.blo", {}},
         {"cont_y.blo", {{"ya_l", P}, {"ya_r", P}}},
         // The count-down: its eleven digits and the caption.
@@ -253,7 +345,7 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"m_menu2.blo", {{"idou", P}, {"zoom", P}}},
         {"m_menu2m.blo", {{"maps", P}, {"yaji", P}}},
         {"m_menu_b.blo", {}},
-        {"m_menu_r.blo", {{"abtn", P}}},
+        {"m_menu_r.blo", diaryGridPanes()},
         {"p_map00.blo", {}},
         {"p_map01.blo", {}},
         {"p_map02.blo", {}},
@@ -312,17 +404,52 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"tu_base.blo", {{"base", P}, {"curs", P}, {"a_bt", P}}},
         // A message page (every tutorial page is written with it): a picture, then a text box.
         {"tu_page.blo", {{"tx00", P}, {"tx01", T}}},
-        {"ufo_p.blo", {}},
+        // The ship parts: thirty icons with their names, and the best list that pops in.
+        {"ufo_p.blo", concat({numbered("ui%02d", 1, 30, P),
+                              numbered("un%02d", 1, 30, T),
+                              {{"best", N}},
+                              numbered("b_%02d", 0, 2, P, 2)})},
+        // The world map: background, counters and day digits, ship-part icons (ten: the most a
+        // course has), ship and Onions, place lines, monitor pictures, the yes/no window, place
+        // markers, course titles and the wipe.
         {"w_back.blo", {}},
-        {"w_data1.blo", {}},
-        {"w_data2.blo", {}},
-        {"w_icon.blo", {}},
-        {"w_line.blo", {}},
-        {"w_moni.blo", {}},
-        {"w_ok.blo", {{"pall", P}, {"se_c", P}}},
-        {"w_point.blo", {}},
-        {"w_title.blo", {}},
-        {"w_wipe.blo", {}},
+        {"w_data1.blo", concat({{{"rt_l", P},
+                                 {"rt_r", P},
+                                 {"ro_l", P},
+                                 {"ro_r", P},
+                                 {"bp_l", P},
+                                 {"bp_c", P},
+                                 {"bp_r", P},
+                                 {"rp_l", P},
+                                 {"rp_c", P},
+                                 {"rp_r", P},
+                                 {"yp_l", P},
+                                 {"yp_c", P},
+                                 {"yp_r", P},
+                                 {"dc_c", P},
+                                 {"dc_l", P},
+                                 {"dc_r", P},
+                                 {"p_bc", P},
+                                 {"p_rc", P},
+                                 {"p_yc", P}}})},
+        {"w_data2.blo", concat({numbered("pa%02d", 0, 9, P), numbered("pn%02d", 0, 9, P)})},
+        {"w_icon.blo", {{"ri", P}, {"ci_b", P}, {"ci_r", P}, {"ci_y", P}}},
+        {"w_line.blo", numbered("sli%d", 1, 5, N)},
+        {"w_moni.blo", numbered("mi_%d", 1, 5, P)},
+        {"w_ok.blo",
+         {{"pall", N},
+          {"se_c", T},
+          {"he00", T},
+          {"i00l", P},
+          {"i00r", P},
+          {"he01", T},
+          {"i01l", P},
+          {"i01r", P},
+          {"z00l", P},
+          {"z00r", P}}},
+        {"w_point.blo", worldMapPointPanes()},
+        {"w_title.blo", numbered("map%d", 1, 5, P)},
+        {"w_wipe.blo", numbered("wp%02d", 0, 3, P)},
         // The wait characters: full stop, comma and the one-byte list (the generated boxes hold
         // their tags, so tests write their own characters).
         {"wait_char.blo", {{"maru", T}, {"ten", T}, {"han", T}}},
@@ -349,7 +476,7 @@ std::vector<BloPane> screenLayoutPanes(const std::string& name) {
     for (const RequiredPane& r : spec->panes) {
         BloPane p;
         p.kind = r.kind;
-        p.depth = 1;
+        p.depth = r.depth;
         p.tag = r.tag;
         p.x = (cell % kCellsAcross) * kCellSize;
         p.y = (cell / kCellsAcross) * kCellSize;

@@ -11,7 +11,8 @@ namespace ambrel::test {
 
 struct RequiredPane {
     const char* tag;
-    int kind;  // BloPane::kPicture, kTextBox, kWindow or kPane
+    int kind;       // BloPane::kPicture, kTextBox, kWindow or kPane
+    int depth = 1;  // 2: a child of the row before it of depth 1
 };
 
 struct ScreenLayoutSpec {

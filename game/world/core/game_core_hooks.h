@@ -14,6 +14,7 @@ struct GameCoreHooks {
     int (*budlLimit)() = nullptr;     // ambrel::settings::budlLimit (100 when empty)
     int (*allOnions)() = nullptr;     // ambrel::settings::allOnions
     int (*noDayAdvance)() = nullptr;  // ambrel::settings::noDayAdvance: the day counter stays
+    int (*unlockZones)() = nullptr;   // ambrel::settings::unlockZones
     // The input layer: the pointer's gameplay mode at the stage start, and the accumulated mouse
     // motion dropped while a cut scene, an overlay or the pause holds the game.
     void (*applyPointerMode)(bool gameplayActive) = nullptr;

@@ -3,8 +3,12 @@
 #include <cstdio>
 
 #include "game/audio/se_system.h"
+#include "game/audio/system_sounds.h"
+#include "game/port/two_pass_tick.h"
+#include "game/world/flow/course_clear_modes.h"
 #include "game/world/flow/game_flow.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -22,6 +26,34 @@ constexpr const char* kModeNames[GameCourseClearScreen::kModeCount] = {
     "GameOverMode",       "CountDownMode",   "ProgressiveMode", "GameInfoMode", "HurryUpMode",
 };
 
+constexpr const char* kModeLabels[GameCourseClearScreen::kModeCount] = {
+    "ファイナルリザルト",
+    "オプションセーブ",
+    "セーブメッセージ",
+    "ＵＦＯパーツ",
+    "ハイスコア",
+    "チャレンジモード・コースセレクト",
+    "チャレンジモード・リザルト",
+    "ワールドマップ",
+    "ワールドマップポーズメニュー",
+    "バドレット出し入れ",
+    "ゲームオーバー",
+    "カウントダウン",
+    "プログレッシブモード",
+    "ゲーム情報",
+    "Hurry Up!",
+};
+enum ModeSlot {
+    kUfoParts = 3,
+    kCourseSelect = 5,
+    kCourseResult = 6,
+    kWorldMap = 7,
+    kWorldMapPause = 8,
+    kContainer = 9,
+    kGameOver = 10
+};
+constexpr Colour kBackdrop{64, 64, 192, 255};
+
 }  // namespace
 
 GameCourseClearScreen* GameCourseClearScreen::create() {
@@ -36,6 +68,31 @@ GameCourseClearScreen* GameCourseClearScreen::create() {
         screen->letters[i] = zen::collectGameOverLetters(screen->gameOver[i]->screen, i == 1);
     }
     screen->progress = ambrel::heapObject<zen::DrawScreen>(kProgressLayout);
+    // The modes whose screens this program has; the others only leave again.
+    for (int slot = 0; slot < kModeCount; ++slot) {
+        GameModeBase* mode = nullptr;
+        switch (slot) {
+            case kUfoParts:
+                mode = ambrel::heapObject<UfoPartsMode>();
+                break;
+            case kWorldMap:
+                mode = ambrel::heapObject<WorldMapMode>();
+                break;
+            case kWorldMapPause:
+                mode = ambrel::heapObject<WMPauseMode>();
+                break;
+            case kContainer:
+                mode = ambrel::heapObject<ContainerMode>();
+                break;
+            case kGameOver:
+                mode = ambrel::heapObject<GameOverMode>(screen->gameOver[0], screen->gameOver[1]);
+                break;
+            default:
+                mode = ambrel::heapObject<EmptyMode>(kModeLabels[slot]);
+                break;
+        }
+        screen->modes[slot].mode = mode;
+    }
     return screen;
 }
 
@@ -46,11 +103,30 @@ void GameCourseClearScreen::setMode(int slot, const char* modeName) {
 }
 
 void GameCourseClearScreen::update() {
-    if (gsys->sectionChangeRequested != 0) return;
-    GameFlow& flow = gameflow();
-    std::printf("[PC Port] the course-clear screen is not built yet: on to one-player section %d\n",
-                flow.returnSection);
-    std::fflush(stdout);
-    flow.nextSubSection = flow.returnSection;
-    gsys->sectionChangeRequested = 1;
+    controller->update();
+    gameflow().paused = 0;
+    Node::update();
+    if (flag == kModeRunning) {
+        if (modes[selected].mode->update(controller)) flag = kListShown;
+        return;
+    }
+    if (flag != kListShown) kLog.error("ITTE YOSI!\n");
+    const std::uint32_t released = controller->released;
+    const int step =
+        ((released & Controller::kStickDown) != 0 ? 1 : 0) - ((released & Controller::kStickUp) != 0 ? 1 : 0);
+    selected = (selected + step + kModeCount) % kModeCount;
+    if ((released & Controller::kA) != 0) {
+        playSysSeByIndex(kSeRowDecide1);
+        kLog.print("%s\n", modes[selected].name);
+        flag = kModeRunning;
+    }
+}
+
+void GameCourseClearScreen::draw(Graphics& gfx) {
+    if (ambrel::det::glSuppressed()) return;
+    gfx.setViewport(gfx.screen());
+    gfx.setScissor(gfx.screen());
+    gfx.setClearColour(flag == kModeRunning ? Colour{0, 0, 0, 255} : kBackdrop);
+    gfx.applyClearColour();
+    if (flag == kModeRunning) modes[selected].mode->draw(gfx);
 }

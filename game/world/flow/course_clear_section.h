@@ -1,8 +1,8 @@
 #pragma once
-// The COURSECLEAR state's screen: the results of a finished day, one mode at a time out of a table
-// of 15. Built in a fixed order: parameters, controller, fade, the mode table, the two game-over
-// screens with their letters and the screen's own layout. The modes' drawers are not in this
-// program yet: the screen goes on to the return section at its first update.
+// The COURSECLEAR state's screen: a test bench of the game's 2D screens, one mode at a time out of
+// a list of 15. Built in a fixed order: parameters, controller, fade, the mode table, the two
+// game-over screens with their letters and the screen's own layout. The list moves with the stick
+// and A on release; a running mode is left with Z.
 #include <cstdint>
 
 #include "game/screens/draw_screen.h"
@@ -10,15 +10,20 @@
 #include "src/sysBrisel/node/core_node.h"
 
 class Controller;
+class GameModeBase;
 
 class GameCourseClearScreen : public Node {
 public:
     static constexpr int kModeCount = 15;
     static constexpr std::uint32_t kModeSetUp = 0x10000;  // every mode's state word at set-up
 
+    static constexpr int kListShown = 0;
+    static constexpr int kModeRunning = 1;
+
     struct Mode {
         const char* name = nullptr;
         std::uint32_t state = 0;
+        GameModeBase* mode = nullptr;  // on the section's heap
     };
 
     static GameCourseClearScreen* create();
@@ -27,11 +32,14 @@ public:
     // Stores a mode in its slot; a slot filled twice is fatal ("setup twice! \n").
     void setMode(int slot, const char* modeName);
     void update() override;
+    void draw(Graphics& gfx) override;
 
     float p00 = 300.0f;
     std::int32_t i00 = 1;
     Controller* controller = nullptr;
     Mode modes[kModeCount];
+    int selected = 0;
+    int flag = kListShown;
     // The game-over mode's two screens: "gameover.blo", then "gameove2.blo" (its letters move first).
     zen::DrawScreen* gameOver[2] = {};
     zen::GameOverLetters letters[2];

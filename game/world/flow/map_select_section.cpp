@@ -7,11 +7,17 @@
 #include "game/port/menus/zone_map.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/draw_cm_course_select.h"
+#include "game/screens/draw_world_map.h"
+#include "game/world/budlet/container_counts.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/flow/demo_parms.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_prefs.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/sound_scene_banks.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -42,7 +48,9 @@ void fadeTo(float target) {
 
 std::int32_t& courseMask() { return playState().values[kCourseMaskValue]; }
 
-bool unlockZones() { return false; }  // the setting comes with the settings overlay
+bool unlockZones() { return gamecore::setting(gameCoreHooks().unlockZones) != 0; }
+
+int courseShipParts(int course) { return course < PlayerState::kCourseBytes ? playerState->courseBytes[course] : 0; }
 
 }  // namespace
 
@@ -117,12 +125,52 @@ void MapSelectSetupSection::takeWorldMapResult(int result) {
     select(stageList().firstWithCourseId(result));
 }
 
+void MapSelectSetupSection::openWorldMap() {
+    GameFlow& flow = gameflow();
+    zen::WorldMapProgress* view = nullptr;
+    if (playerState != nullptr) {
+        progress = ambrel::heapObject<zen::WorldMapProgress>();
+        view = progress;
+        PlayerState& player = *playerState;
+        view->courseMask = &courseMask();
+        view->onionMask = &player.containerFlag;
+        view->onionShown = &player.courseMask;
+        for (int course = 0; course < PlayerState::kCourses; ++course)
+            view->partsFound[course] = courseShipParts(course);
+        view->partRecords = player.registeredParts;
+        view->partsCollected = player.partsCollected;
+        for (int colour = 0; colour < kContainerColours; ++colour) {
+            int sum = 0;
+            for (int stage = 0; stage < kContainerStages; ++stage) sum += containerBudls[colour][stage];
+            view->onionBudlets[colour] = sum;
+        }
+        view->allOnions = gamecore::setting(gameCoreHooks().allOnions) != 0;
+        view->unlockZones = unlockZones();
+        view->diary.day = flow.day;
+        view->diary.dayEntries = player.resultFlags.dayEntries;
+        view->diary.totalShipParts = PlayerState::kShipParts;
+    }
+    worldMap = ambrel::heapObject<zen::DrawWorldMap>(view);
+    const int opened = flow.mainGameStage[1] < 0 ? 0 : flow.mainGameStage[1];
+    const int last = flow.mainGameStage[0] < 0 ? 0 : flow.mainGameStage[0];
+    worldMap->start(opened, last);
+}
+
+void MapSelectSetupSection::takeCourseSelectResult(int result) {
+    if (result == kChallengeBack) {
+        takeWorldMapResult(kWorldMapFileSelect);
+        return;
+    }
+    select(stageList().firstWithChallengeId(result));
+}
+
 void MapSelectSetupSection::update() {
     controller->update();
     GameFlow& flow = gameflow();
     if (state == kChoosing && ambrel::loadedCampaign().loaded) {
+        // A campaign run chooses its zone on the campaign's zone map.
         if (!zoneMapOpened) {
-            zoneMapOpened = worldMapAsked = true;
+            zoneMapOpened = true;
             ambrel::menu::openZoneMap();
         }
         const std::int32_t result = ambrel::menu::zoneMapStep();
@@ -133,22 +181,20 @@ void MapSelectSetupSection::update() {
         } else if (result == 0) {
             takeWorldMapResult(kWorldMapTitles);
         }
-    }
-    if (state == kChoosing && !worldMapAsked) {
-        // The world map and the course select are not in this program yet: the course they would
-        // start on is chosen.
-        worldMapAsked = true;
-        const int course = flow.challengeMode != 0 ? 0 : (flow.worldMapStartCourse < 0 ? 0 : flow.worldMapStartCourse);
-        std::printf("[PC Port] the world map is not built yet: course %d is chosen\n", course);
-        std::fflush(stdout);
-        const std::vector<StageInfo*> listed = listedStages();
-        StageInfo* stage = stageList().firstWithCourseId(course);
-        if (stage == nullptr && !listed.empty()) stage = listed.front();
-        if (stage != nullptr) {
-            select(stage);
-        } else {
-            takeWorldMapResult(kWorldMapTitles);
+    } else if (state == kChoosing && flow.challengeMode == 0) {
+        if (worldMap == nullptr) openWorldMap();
+        if (worldMap->update(controller)) takeWorldMapResult(worldMap->result);
+    } else if (state == kChoosing) {
+        if (courseSelect == nullptr) {
+            courseSelect = ambrel::heapObject<zen::DrawCMcourseSelect>();
+            courseSelect->menu.openMask = flow.challengeCourseMask;
+            courseSelect->bestScore = [](int course, int place) {
+                const bool known = course >= 0 && course < GamePrefs::kEntries && place < GamePrefs::kExtras;
+                return known ? static_cast<int>(gameflow().gamePrefs.extras[course][place]) : 0;
+            };
+            courseSelect->start();
         }
+        if (courseSelect->update(controller)) takeCourseSelectResult(courseSelect->result);
     }
     if (state != kLeaving || gsys->fadeLevel != 0.0f) return;
     state = kLeft;
@@ -163,7 +209,9 @@ void MapSelectSetupSection::draw(Graphics& gfx) {
     gfx.setScissor(gfx.screen());
     gfx.setClearColour(Colour{0, 0, 0, 255});
     gfx.applyClearColour();
-    ambrel::menu::drawZoneMap();
+    if (zoneMapOpened) ambrel::menu::drawZoneMap();
+    if (worldMap != nullptr) worldMap->draw(gfx);
+    if (courseSelect != nullptr && state == kChoosing) courseSelect->draw(gfx);
 }
 
 Node* MapSelectSection::create() {

@@ -10,6 +10,12 @@ class Controller;
 class Graphics;
 class StageInfo;
 
+namespace zen {
+class DrawCMcourseSelect;
+class DrawWorldMap;
+struct WorldMapProgress;
+}  // namespace zen
+
 class MapSelectSetupSection : public Node {
 public:
     static constexpr std::int32_t kChoosing = 0;
@@ -33,12 +39,20 @@ public:
     static void openAllChallengeMaps();
     // A world-map result: 6 titles, 7 file select, else the first stage of that course id.
     void takeWorldMapResult(int result);
+    // The story's world map over the player's progress, started with the newly opened course and
+    // the last played stage.
+    void openWorldMap();
+    // The challenge mode's course select: a course leads to its stage, -2 back to the file select.
+    void takeCourseSelectResult(int result);
 
     Controller* controller = nullptr;
     std::int32_t state = kChoosing;
     std::uint32_t next = 0;
     bool worldMapAsked = false;
-    bool zoneMapOpened = false;  // a campaign run chooses its zone on the campaign's zone map
+    bool zoneMapOpened = false;             // a campaign run chooses its zone on the campaign's zone map
+    zen::DrawWorldMap* worldMap = nullptr;  // on the section's heap
+    zen::WorldMapProgress* progress = nullptr;
+    zen::DrawCMcourseSelect* courseSelect = nullptr;  // challenge mode, on the section's heap
 };
 
 class MapSelectSection {

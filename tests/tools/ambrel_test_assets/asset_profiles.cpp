@@ -132,6 +132,16 @@ void appendEffectAssets(std::vector<RequiredAsset>& table) {
         texture(row.texture);
         texture(row.secondTexture);
     }
+    // The screens' particles (the world map, the diary, the challenge screens).
+    for (const zen::EffectTableRow& row : zen::kScreenEffectTable) {
+        if (definitions.insert(row.pcr).second)
+            add(std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension, AssetFormat::ParticleDefinition,
+                particleDefinition);
+        texture(row.texture);
+        texture(row.secondTexture);
+    }
+    // The digit pictures of the screens' counters and their shadows come with the title's file
+    // select (appendDigitTextures).
     for (const char* shape : {"b_goal", "r_goal", "y_goal"})
         add(std::string("effects/shapes/") + shape + ".mod", AssetFormat::Model, plainModel);
     texture("hokori4");
@@ -357,6 +367,37 @@ constexpr char kOptions[] = "option.blo";
 constexpr char kSoundSelect[] = "s_select.blo";
 constexpr char kRumbleSelect[] = "v_select.blo";
 constexpr char kTwoChoiceSelect[] = "ms_selec.blo";
+// The world map between days with its pause window, yes/no window and diary.
+constexpr char kWorldMap_w_wipe[] = "w_wipe.blo";
+constexpr char kWorldMap_w_icon[] = "w_icon.blo";
+constexpr char kWorldMap_w_title[] = "w_title.blo";
+constexpr char kWorldMap_w_moni[] = "w_moni.blo";
+constexpr char kWorldMap_w_data1[] = "w_data1.blo";
+constexpr char kWorldMap_w_data2[] = "w_data2.blo";
+constexpr char kWorldMap_w_point[] = "w_point.blo";
+constexpr char kWorldMap_w_line[] = "w_line.blo";
+constexpr char kWorldMap_w_back[] = "w_back.blo";
+constexpr char kWorldMap_w_ok[] = "w_ok.blo";
+constexpr char kWorldMap_pause_w[] = "pause_w.blo";
+constexpr char kWorldMap_m_menu_r[] = "m_menu_r.blo";
+constexpr char kWorldMap_m_menu_b[] = "m_menu_b.blo";
+constexpr char kContainerScreen[] = "con01.blo";
+// The challenge mode's course select.
+constexpr char kChallenge_cha_sel[] = "cha_sel.blo";
+constexpr char kChallenge_cha_rank[] = "cha_rank.blo";
+constexpr char kChallenge_cha_best[] = "cha_best.blo";
+constexpr char kChallenge_cha_map[] = "cha_map.blo";
+// The Y menu: its prompts, the map page's frame and face, the controls page and the stage maps.
+constexpr char kRadar_cont_y[] = "cont_y.blo";
+constexpr char kRadar_m_menu2[] = "m_menu2.blo";
+constexpr char kRadar_cont_00[] = "cont_00.blo";
+constexpr char kRadar_m_menu2m[] = "m_menu2m.blo";
+constexpr char kRadar_p_map00[] = "p_map00.blo";
+constexpr char kRadar_p_map01[] = "p_map01.blo";
+constexpr char kRadar_p_map02[] = "p_map02.blo";
+constexpr char kRadar_p_map03[] = "p_map03.blo";
+constexpr char kRadar_p_map04[] = "p_map04.blo";
+constexpr char kShipPartsScreen[] = "ufo_p.blo";
 
 using P = AssetProfile;
 using F = AssetFormat;
@@ -594,6 +635,38 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/screen/eng_blo/ac_save2.blo", F::Layout, screenLayout<kSecondSaveQuestion>},
         {P::Day, "dataDir/screen/eng_blo/save_x.blo", F::Layout, screenLayout<kSaveFailed>},
 
+        // The world map the story shows between days, its pause and yes/no windows and the diary.
+        {P::Day, "dataDir/screen/eng_blo/w_wipe.blo", F::Layout, screenLayout<kWorldMap_w_wipe>},
+        {P::Day, "dataDir/screen/eng_blo/w_icon.blo", F::Layout, screenLayout<kWorldMap_w_icon>},
+        {P::Day, "dataDir/screen/eng_blo/w_title.blo", F::Layout, screenLayout<kWorldMap_w_title>},
+        {P::Day, "dataDir/screen/eng_blo/w_moni.blo", F::Layout, screenLayout<kWorldMap_w_moni>},
+        {P::Day, "dataDir/screen/eng_blo/w_data1.blo", F::Layout, screenLayout<kWorldMap_w_data1>},
+        {P::Day, "dataDir/screen/eng_blo/w_data2.blo", F::Layout, screenLayout<kWorldMap_w_data2>},
+        {P::Day, "dataDir/screen/eng_blo/w_point.blo", F::Layout, screenLayout<kWorldMap_w_point>},
+        {P::Day, "dataDir/screen/eng_blo/w_line.blo", F::Layout, screenLayout<kWorldMap_w_line>},
+        {P::Day, "dataDir/screen/eng_blo/w_back.blo", F::Layout, screenLayout<kWorldMap_w_back>},
+        {P::Day, "dataDir/screen/eng_blo/w_ok.blo", F::Layout, screenLayout<kWorldMap_w_ok>},
+        {P::Day, "dataDir/screen/eng_blo/pause_w.blo", F::Layout, screenLayout<kWorldMap_pause_w>},
+        {P::Day, "dataDir/screen/eng_blo/m_menu_r.blo", F::Layout, screenLayout<kWorldMap_m_menu_r>},
+        {P::Day, "dataDir/screen/eng_blo/m_menu_b.blo", F::Layout, screenLayout<kWorldMap_m_menu_b>},
+        // The container screen at the Onions and the ship-parts screen of the end-of-game results.
+        {P::Day, "dataDir/screen/eng_blo/con01.blo", F::Layout, screenLayout<kContainerScreen>},
+        // The challenge mode's course select.
+        {P::Day, "dataDir/screen/eng_blo/cha_sel.blo", F::Layout, screenLayout<kChallenge_cha_sel>},
+        {P::Day, "dataDir/screen/eng_blo/cha_rank.blo", F::Layout, screenLayout<kChallenge_cha_rank>},
+        {P::Day, "dataDir/screen/eng_blo/cha_best.blo", F::Layout, screenLayout<kChallenge_cha_best>},
+        {P::Day, "dataDir/screen/eng_blo/cha_map.blo", F::Layout, screenLayout<kChallenge_cha_map>},
+        // The radar menu of the Y button.
+        {P::Day, "dataDir/screen/eng_blo/cont_y.blo", F::Layout, screenLayout<kRadar_cont_y>},
+        {P::Day, "dataDir/screen/eng_blo/m_menu2.blo", F::Layout, screenLayout<kRadar_m_menu2>},
+        {P::Day, "dataDir/screen/eng_blo/cont_00.blo", F::Layout, screenLayout<kRadar_cont_00>},
+        {P::Day, "dataDir/screen/eng_blo/m_menu2m.blo", F::Layout, screenLayout<kRadar_m_menu2m>},
+        {P::Day, "dataDir/screen/eng_blo/p_map00.blo", F::Layout, screenLayout<kRadar_p_map00>},
+        {P::Day, "dataDir/screen/eng_blo/p_map01.blo", F::Layout, screenLayout<kRadar_p_map01>},
+        {P::Day, "dataDir/screen/eng_blo/p_map02.blo", F::Layout, screenLayout<kRadar_p_map02>},
+        {P::Day, "dataDir/screen/eng_blo/p_map03.blo", F::Layout, screenLayout<kRadar_p_map03>},
+        {P::Day, "dataDir/screen/eng_blo/p_map04.blo", F::Layout, screenLayout<kRadar_p_map04>},
+        {P::Day, "dataDir/screen/eng_blo/ufo_p.blo", F::Layout, screenLayout<kShipPartsScreen>},
     };
     static const std::vector<RequiredAsset> withEffects = [] {
         std::vector<RequiredAsset> all = table;

@@ -1,0 +1,192 @@
+#include "game/world/flow/course_clear_modes.h"
+
+#include "game/audio/system_sounds.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/screens/draw_cm_course_select.h"
+#include "game/screens/draw_cm_result.h"
+#include "game/screens/draw_container.h"
+#include "game/screens/draw_menu.h"
+#include "game/screens/draw_ufo_parts.h"
+#include "game/screens/draw_world_map.h"
+#include "game/screens/q2d_picture.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/system/module_log.h"
+
+namespace {
+
+constexpr int kTestRestartMode = 4;   // X restarts the world map with course 4 just opened
+constexpr int kTestRestartPlace = 2;  // and the ship at course 2
+constexpr float kBackAlpha = 127.0f;
+constexpr int kContainerKinds = 3;
+const ambrel::ModuleLog kLog{"GameCourseClearSection"};
+
+}  // namespace
+
+bool GameModeBase::leaving(Controller* controller) const {
+    if (controller == nullptr || (controller->released & leaveMask) == 0) return false;
+    playSysSeByIndex(kSeRowCancel);
+    return true;
+}
+
+bool GameModeBase::update(Controller* controller) { return leaving(controller); }
+
+void GameModeBase::draw(Graphics&) {}
+
+WorldMapMode::WorldMapMode() : GameModeBase("ワールドマップ") {
+    map = new zen::DrawWorldMap(nullptr);
+    map->start(0, 0);
+}
+
+WorldMapMode::~WorldMapMode() { delete map; }
+
+bool WorldMapMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kX) != 0) {
+        map->start(kTestRestartMode, kTestRestartPlace);
+    }
+    map->update(controller);
+    return leave;
+}
+
+void WorldMapMode::draw(Graphics& gfx) { map->draw(gfx); }
+
+WMPauseMode::WMPauseMode() : GameModeBase("ワールドマップポーズメニュー") {
+    pause = new zen::PauseWindow();
+    pause->open();
+}
+
+WMPauseMode::~WMPauseMode() { delete pause; }
+
+bool WMPauseMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) pause->open();
+    zen::DrawMenu& menu = pause->menu;
+    if (menu.update(controller)) {
+        result = menu.cancelled != 0 ? 1 : menu.result() + 1;
+        pause->back->hide();
+    }
+    if (menu.mode == zen::DrawMenu::kOpening)
+        pause->back->alpha = static_cast<std::uint8_t>(kBackAlpha * menu.progress);
+    if (menu.mode == zen::DrawMenu::kClosing) {
+        pause->back->alpha = static_cast<std::uint8_t>(kBackAlpha * (1.0f - menu.progress));
+    }
+    return leave;
+}
+
+void WMPauseMode::draw(Graphics&) {
+    if (pause->menu.mode != zen::DrawMenu::kClosed) pause->menu.draw();
+}
+
+ContainerMode::ContainerMode() : GameModeBase("バドレット出し入れ") {
+    container = new zen::DrawContainer();
+    container->start(0, 0, 0, 0, 0, 0, 0);
+}
+
+ContainerMode::~ContainerMode() { delete container; }
+
+bool ContainerMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) {
+        const int was = counter;
+        counter = (counter + 1) % kContainerKinds;
+        if (!container->active) container->start((was + 1) % kContainerKinds, 0, 0, 0, 0, 0, 0);
+    }
+    if (container->active) container->update(moved);
+    return leave;
+}
+
+void ContainerMode::draw(Graphics&) {
+    if (!container->active) return;
+    ambrel::view::setHudWide(true);
+    container->screen.draw((ambrel::view::hudVirtualWidth() - 640) / 2, 0, &container->graph);
+    ambrel::view::setHudWide(false);
+}
+
+CMcourseSelectMode::CMcourseSelectMode() : GameModeBase("チャレンジモード・コースセレクト") {
+    select = new zen::DrawCMcourseSelect();
+    select->start();
+}
+
+CMcourseSelectMode::~CMcourseSelectMode() { delete select; }
+
+bool CMcourseSelectMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) select->start();
+    if (select->state != zen::DrawCMcourseSelect::kFinished && select->update(controller)) {
+        kLog.print("returnStatus:%d \n", select->result);
+    }
+    return leave;
+}
+
+void CMcourseSelectMode::draw(Graphics& gfx) { select->draw(gfx); }
+
+namespace {
+
+zen::CMresultInfo testRecord() {
+    zen::CMresultInfo info;
+    info.course = 3;
+    info.score = 0;
+    info.rank = 2;
+    const int best[5] = {982, 432, 353, 221, 123};
+    for (int i = 0; i < 5; ++i) info.best[i] = best[i];
+    return info;
+}
+
+}  // namespace
+
+CMresultMode::CMresultMode() : GameModeBase("チャレンジモード・リザルト") {
+    result = new zen::DrawCMresult();
+    result->start(testRecord());
+}
+
+CMresultMode::~CMresultMode() { delete result; }
+
+bool CMresultMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) {
+        result->start(testRecord());
+        finished = false;
+    }
+    if (!finished && result->step(controller)) {
+        kLog.print("finish \n");
+        finished = true;
+    }
+    if (result->state != zen::DrawCMresult::kSaving) result->update();
+    return leave;
+}
+
+void CMresultMode::draw(Graphics& gfx) { result->draw(gfx); }
+
+UfoPartsMode::UfoPartsMode() : GameModeBase("ＵＦＯパーツ") {
+    parts = new zen::DrawUfoParts();
+    parts->start();
+}
+
+UfoPartsMode::~UfoPartsMode() { delete parts; }
+
+bool UfoPartsMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) parts->start();
+    if (parts->state != zen::DrawUfoParts::kHidden) parts->update(controller);
+    return leave;
+}
+
+void UfoPartsMode::draw(Graphics& gfx) { parts->draw(gfx); }
+
+GameOverMode::GameOverMode(zen::DrawScreen* first, zen::DrawScreen* second)
+    : GameModeBase("ゲームオーバー"), sets{first, second} {}
+
+bool GameOverMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) {
+        if (counter == 0) running = 0;
+        counter = 1 - counter;
+    }
+    if (sets[running] != nullptr) sets[running]->update();
+    return leave;
+}
+
+void GameOverMode::draw(Graphics&) {
+    if (sets[running] != nullptr) sets[running]->draw();
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The test modes of the course-clear screen: each owns one 2D screen set up with test data, runs it
+// until Z is released and draws it. Keys act on release unless a mode says otherwise.
+#include <cstdint>
+
+class Controller;
+class Graphics;
+
+namespace zen {
+class DrawCMresult;
+class DrawCMcourseSelect;
+class DrawWorldMap;
+class PauseWindow;
+class DrawContainer;
+class DrawUfoParts;
+class DrawScreen;
+}  // namespace zen
+
+class GameModeBase {
+public:
+    static constexpr std::uint32_t kLeaveKey = 0x10000;  // Z
+
+    explicit GameModeBase(const char* modeLabel) : label(modeLabel) {}
+    virtual ~GameModeBase() = default;
+    // One frame; true when the mode is to be left (Z released: SYSSE_CANCEL).
+    virtual bool update(Controller* controller);
+    virtual void draw(Graphics& gfx);
+
+    std::uint32_t leaveMask = kLeaveKey;
+    const char* label;
+
+protected:
+    bool leaving(Controller* controller) const;
+};
+
+// A mode whose screen this program does not have yet: it only leaves.
+class EmptyMode : public GameModeBase {
+public:
+    using GameModeBase::GameModeBase;
+};
+
+class WorldMapMode : public GameModeBase {
+public:
+    WorldMapMode();
+    ~WorldMapMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawWorldMap* map = nullptr;
+};
+
+class WMPauseMode : public GameModeBase {
+public:
+    WMPauseMode();
+    ~WMPauseMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::PauseWindow* pause = nullptr;
+    int result = 0;
+};
+
+class ContainerMode : public GameModeBase {
+public:
+    ContainerMode();
+    ~ContainerMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    int counter = 0;
+    int moved = 0;
+    zen::DrawContainer* container = nullptr;
+};
+
+class CMcourseSelectMode : public GameModeBase {
+public:
+    CMcourseSelectMode();
+    ~CMcourseSelectMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawCMcourseSelect* select = nullptr;
+};
+
+// Started with the fixed record: course 3, score 0, place 2, best 982, 432, 353, 221, 123.
+class CMresultMode : public GameModeBase {
+public:
+    CMresultMode();
+    ~CMresultMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawCMresult* result = nullptr;
+    bool finished = false;
+};
+
+class UfoPartsMode : public GameModeBase {
+public:
+    UfoPartsMode();
+    ~UfoPartsMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawUfoParts* parts = nullptr;
+};
+
+// The game-over letters: the second set runs first; Y going from 0 to 1 starts the first set.
+class GameOverMode : public GameModeBase {
+public:
+    GameOverMode(zen::DrawScreen* first, zen::DrawScreen* second);
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawScreen* sets[2] = {};
+    int counter = 0;
+    int running = 1;
+};

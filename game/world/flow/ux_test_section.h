@@ -1,0 +1,65 @@
+#pragma once
+// The screen test section: a debug section that builds the menu, save and message screens once
+// and starts each from a text menu (the 2D screen selector). It runs without a player state, so
+// every screen shows its default or test values.
+#include <cstdint>
+
+#include "game/world/flow/section.h"
+#include "src/sysBrisel/node/core_node.h"
+
+class Controller;
+class Graphics;
+
+namespace zen {
+
+class KeyRepeat;
+class PauseMenu;
+class PressStartScreen;
+class uxDrawSelectDiary;
+
+class UxTestScreen : public Node {
+public:
+    static constexpr int kMenuMode = 14;
+    static constexpr int kItems = 11;
+    enum Item {
+        kTitle,
+        kTutorial,
+        kSaveSelect,
+        kTyping,
+        kCardCheck,
+        kCheckSelect,
+        kDiary,
+        kResult,
+        kPause,
+        kFinalResult,
+        kPressStart,
+    };
+
+    UxTestScreen();
+    ~UxTestScreen();
+    void update() override;
+    void draw(Graphics& gfx) override;
+
+    // The item under the cursor started; the items whose screens this program lacks return at once.
+    void startItem(int item);
+
+    Controller* controller = nullptr;  // owned
+    KeyRepeat* keyRepeat = nullptr;    // owned
+    std::int32_t mode = kMenuMode;
+    std::int16_t cursor = 0;
+    int values[kItems] = {};  // the items' values within their ranges
+    PauseMenu* pause = nullptr;
+    uxDrawSelectDiary* diary = nullptr;
+    PressStartScreen* pressStart = nullptr;
+};
+
+class UxTestSection : public Section {
+public:
+    UxTestSection() : Section("<UxTestSection>") {}
+    void init() override;
+    static Section* build();
+
+    UxTestScreen* screen = nullptr;
+};
+
+}  // namespace zen

@@ -1,0 +1,128 @@
+// The Y menu's radar: world-to-map units, the zoom limits, scrolling refused at the edge of the
+// stage's circle, the turn to the controls page and back, and the controls' highlight timing.
+#include "game/screens/radar_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "game/audio/system_sounds.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/screens/screen_fixtures.h"
+#include "tests/support/big_font_writer.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/screen_layouts.h"
+
+namespace ambrel::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class RadarMenuTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ASSERT_TRUE(writeBigFont("assets/dataDir"));
+        for (const char* name :
+             {"black.blo", "cont_y.blo", "m_menu2.blo", "cont_00.blo", "m_menu2m.blo", "p_map00.blo", "p_map03.blo"}) {
+            ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
+        }
+        zen::RadarWorld world;
+        world.captain = [](int, float& x, float& z, float& facing) {
+            x = 0.0f, z = 0.0f, facing = 0.0f;
+            return true;
+        };
+        zen::setRadarWorld(world);
+        vaudio::setSystemSoundHooks({[](int) {}, [](int) {}});
+        gsys->frameDt = kFrame;
+    }
+    void TearDown() override {
+        menu_.reset();
+        zen::setRadarWorld({});
+        vaudio::setSystemSoundHooks({});
+        ScreenTest::TearDown();
+    }
+    void open(int stage) {
+        {
+            StdoutCapture quiet;
+            menu_.emplace(0, stage);
+            menu_->open();
+        }
+        for (int f = 0; f < 60 && menu_->map.mode != zen::RadarMap::kShown; ++f) frame();
+        ASSERT_EQ(menu_->state, zen::RadarMenu::kStateOpen);
+        ASSERT_EQ(menu_->map.mode, zen::RadarMap::kShown);
+    }
+    int frame(std::uint32_t pressed = 0, std::uint32_t held = 0, std::int8_t cStickY = 0) {
+        pad_.pressed = pressed;
+        pad_.buttons = held | pressed;
+        pad_.cStickY = cStickY;
+        StdoutCapture quiet;
+        return menu_->update(&pad_);
+    }
+
+    std::optional<zen::RadarMenu> menu_;
+    Controller pad_;
+};
+
+TEST(RadarMap, TheWorldOriginLiesAtItsMapPoint) {
+    EXPECT_EQ(int(zen::RadarMap::mapX(0.0f)), 1607);
+    EXPECT_EQ(int(zen::RadarMap::mapY(0.0f)), 2467);
+}
+
+TEST_F(RadarMenuTest, TheZoomStopsExactlyAtItsLimits) {
+    open(0);
+    EXPECT_FLOAT_EQ(menu_->map.zoom, 2.0f);
+    frame(0, 0, 74);
+    EXPECT_FLOAT_EQ(menu_->map.zoom, 2.2f) << "1.1 times per update";
+    for (int f = 0; f < 60; ++f) frame(0, 0, 74);
+    EXPECT_EQ(menu_->map.zoom, 10.0f);
+    for (int f = 0; f < 60; ++f) frame(0, 0, -74);
+    EXPECT_EQ(menu_->map.zoom, 1.0f);
+}
+
+TEST_F(RadarMenuTest, ScrollingStopsAtTheEdgeOfTheStagesCircle) {
+    open(3);  // centre (-480, 160), radius 3950
+    zen::RadarMap& map = menu_->map;
+    int refused = 0;
+    for (int f = 0; f < 400; ++f) {
+        const float before = map.offsetZ;
+        frame(0, Controller::kStickDown);
+        if (map.offsetZ == before) ++refused;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_FALSE(map.scrolling) << "the refused step stops the scroll sound";
+    const float dx = map.offsetX - map.areaX, dz = map.offsetZ - map.areaZ;
+    EXPECT_LT(std::sqrt(dx * dx + dz * dz), map.areaRadius);
+    EXPECT_GT(std::sqrt(dx * dx + dz * dz), map.areaRadius - 20.0f) << "it went as far as the circle allows";
+}
+
+TEST_F(RadarMenuTest, TheControlsPageAndBackSwitchTheMapOnAtOnce) {
+    open(0);
+    frame(Controller::kR);
+    EXPECT_EQ(menu_->page, zen::RadarMenu::kControlsPage);
+    EXPECT_EQ(menu_->map.mode, zen::RadarMap::kOff);
+    int row = menu_->highlightRow;
+    int frames = 0;
+    while (menu_->highlightRow == row && frames < 120) {
+        frame();
+        ++frames;
+    }
+    EXPECT_NEAR(frames * kFrame, 1.0f, 2 * kFrame) << "one second a row";
+    row = menu_->highlightRow;
+    for (int f = 0; f < 8 * 60 + 30; ++f) frame();
+    EXPECT_EQ(menu_->highlightRow, 0) << "after row 8 comes row 0";
+    frame(Controller::kL);
+    EXPECT_EQ(menu_->page, zen::RadarMenu::kMapPage);
+    EXPECT_EQ(menu_->map.mode, zen::RadarMap::kShown) << "no fade-in";
+    EXPECT_EQ(menu_->unfold, 0.0f);
+    EXPECT_EQ(frame(Controller::kB), zen::RadarMenu::kStateFadingOut);
+    int closed = 0;
+    for (int f = 0; f < 30; ++f) closed += frame() == zen::RadarMenu::kStateEnded ? 1 : 0;
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(menu_->state, zen::RadarMenu::kStateClosed);
+}
+
+}  // namespace
+}  // namespace ambrel::test

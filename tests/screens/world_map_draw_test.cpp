@@ -1,0 +1,131 @@
+// The world map, its diary, the container screen and the ship-parts screen draw for real in every
+// state their owners draw them in, and the world map's draw covers the frame.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/screens/draw_container.h"
+#include "game/screens/draw_ufo_parts.h"
+#include "game/screens/draw_world_map.h"
+#include "game/screens/number_pic_callback.h"
+#include "platform/files.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/gx/gx_gl_test.h"
+#include "tests/screens/effect_files.h"
+#include "tests/screens/screen_fixtures.h"
+#include "tests/support/big_font_writer.h"
+#include "tests/support/headless_graphics.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/screen_layouts.h"
+#include "tests/support/texture_writer.h"
+
+namespace ambrel::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void sharedSystem() {
+    static ScopedTestSystem* system = [] {
+        constexpr std::size_t kHeapBytes = std::size_t(16) << 20;
+        return new ScopedTestSystem(kHeapBytes);
+    }();
+    (void)system;
+}
+
+class WorldMapDrawTest : public ambrel::gx::test::GxGlTest {
+protected:
+    void SetUp() override {
+        GxGlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        sharedSystem();
+        static std::atomic<unsigned> counter{0};
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        dir_ = platform::joinPath(platform::temporaryDirectory(),
+                                  "ambrel-world-map-draw-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        ASSERT_TRUE(platform::createDirectories(dir_));
+        previous_ = platform::currentDirectory();
+        ASSERT_TRUE(platform::setCurrentDirectory(dir_));
+        ASSERT_TRUE(writeBigFont("assets/dataDir"));
+        writeScreenEffectFiles();
+        writeDigitTextures();
+        for (const char* name : {"w_wipe.blo", "w_icon.blo", "w_title.blo", "w_moni.blo", "w_data1.blo", "w_data2.blo",
+                                 "w_point.blo", "w_line.blo", "w_back.blo", "w_ok.blo", "pause_w.blo", "m_menu_r.blo",
+                                 "m_menu_b.blo", "black.blo", "con01.blo", "ufo_p.blo"}) {
+            ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
+        }
+        savedFrameDt_ = gsys->frameDt;
+        gsys->frameDt = kFrame;
+    }
+    void TearDown() override {
+        GxGlTest::TearDown();
+        gsys->frameDt = savedFrameDt_;
+        if (!previous_.empty()) platform::setCurrentDirectory(previous_);
+        if (!dir_.empty()) platform::removeTree(dir_);
+    }
+    template <typename Screen>
+    void run(Screen& screen, std::uint32_t pressed, int frames = 1) {
+        for (int f = 0; f < frames; ++f) {
+            pad_.pressed = f == 0 ? pressed : 0;
+            screen.update(&pad_);
+            screen.draw(gfx_);
+            ambrel::gl::flushBatch();
+        }
+    }
+
+    // The key tapped every other frame until the map is in `state`.
+    void tapUntil(zen::DrawWorldMap& map, std::uint32_t key, int state, int limit = 300) {
+        for (int f = 0; f < limit && map.state != state; ++f) run(map, f % 2 == 0 ? key : 0);
+        EXPECT_EQ(map.state, state);
+    }
+
+    std::string dir_, previous_;
+    float savedFrameDt_ = 0.0f;
+    Controller pad_;
+    HeadlessGraphics gfx_;
+};
+
+TEST_F(WorldMapDrawTest, EveryStateOfTheMapAndItsDiaryDraws) {
+    zen::DrawWorldMap map(nullptr);
+    map.start(1, 0);
+    run(map, 0, 240);  // opening and the course-open animation
+    EXPECT_EQ(map.state, zen::DrawWorldMap::kRunning);
+    run(map, Controller::kA);
+    EXPECT_EQ(map.state, zen::DrawWorldMap::kConfirming);
+    tapUntil(map, Controller::kB, zen::DrawWorldMap::kRunning);
+    run(map, Controller::kStart);
+    EXPECT_EQ(map.state, zen::DrawWorldMap::kPaused);
+    tapUntil(map, Controller::kB, zen::DrawWorldMap::kRunning);
+    run(map, Controller::kY);
+    tapUntil(map, 0, zen::DrawWorldMap::kDiary);
+    run(map, 0, 40);
+    run(map, Controller::kA, 30);  // a day's page over the grid
+    run(map, Controller::kB, 30);
+    tapUntil(map, Controller::kB, zen::DrawWorldMap::kRunning);
+}
+
+TEST_F(WorldMapDrawTest, TheContainerAndShipPartsScreensDraw) {
+    zen::DrawContainer container;
+    container.start(2, 5, 100, 5, 100, 0, 100);
+    int moved = 0;
+    for (int f = 0; f < 60; ++f) {
+        container.update(moved);
+        container.screen.draw(0, 0, &container.graph);
+        ambrel::gl::flushBatch();
+    }
+    zen::DrawUfoParts parts;
+    parts.start();
+    run(parts, 0, 180);
+    EXPECT_EQ(parts.state, zen::DrawUfoParts::kShown);
+    run(parts, Controller::kB, 180);
+    EXPECT_EQ(parts.state, zen::DrawUfoParts::kHidden);
+    EXPECT_EQ(parts.result, zen::DrawUfoParts::kBack);
+}
+
+}  // namespace
+}  // namespace ambrel::test

@@ -1,0 +1,196 @@
+// The course-clear test bench entered as the one-player section's sub-section 8 over the day data
+// with every screen's generated layout: each of its fifteen modes is entered with A and left with
+// Z, keys acting on release, the list wrapping both ways.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "game/screens/draw_cm_course_select.h"
+#include "game/screens/draw_world_map.h"
+#include "game/world/flow/app_heaps.h"
+#include "game/world/flow/course_clear_section.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/map_select_section.h"
+#include "game/world/flow/one_player_section.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/flow/ux_test_section.h"
+#include "src/sysBrisel/console/pad_status.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/support/big_font_writer.h"
+#include "tests/support/headless_graphics.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/screen_layouts.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
+
+namespace ambrel::test {
+namespace {
+
+constexpr std::size_t kHeapBytes = std::size_t(64) << 20;
+constexpr std::uint16_t kPadA = 0x0100;
+constexpr std::uint16_t kPadB = 0x0200;
+constexpr std::uint16_t kPadX = 0x0400;
+constexpr std::uint16_t kPadY = 0x0800;
+constexpr std::uint16_t kPadZ = 0x0010;
+constexpr std::int8_t kStickFull = 100;
+
+pad::Status gPad;
+
+class ScreenTestSections : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        ASSERT_TRUE(writeAssetProfile(AssetProfile::Day, path("assets")));
+        ASSERT_TRUE(writeAllScreenLayouts(path("assets") + "/dataDir"));
+        ASSERT_TRUE(writeBigFont(path("assets") + "/dataDir"));
+        system_.emplace(kHeapBytes, flow::kAppHeap);
+        gsys->debugPrint = 0;
+        gsys->textureFolder = "screen/eng_tex/";  // the English folder, as the program reads it
+        gsys->frameDt = 1.0f / 60.0f;
+        gPad = pad::Status{};
+        pad::setStatusReader([](int port) { return port == 0 ? gPad : pad::Status{}; });
+    }
+    void TearDown() override {
+        pad::setStatusReader(nullptr);
+        section_.reset();
+        gsys->resetHeapSide(gsys->currentHeap, StdSystem::kBottomUpSide);
+        gsys->resetHeapSide(gsys->currentHeap, StdSystem::kTopDownSide);
+        gameflow().nextSubSection = 0;
+        gsys->sectionChangeRequested = 0;
+        system_.reset();
+        TempDirTest::TearDown();
+    }
+    // One frame with these keys held, updated and drawn.
+    void frame(std::uint16_t buttons = 0, std::int8_t stickY = 0) {
+        gPad.buttons = buttons;
+        gPad.stickY = stickY;
+        screen_->update();
+        if (drawing_) screen_->draw(gfx_);
+    }
+    // Pressed in one frame, released in the next: the list and the modes act on the release.
+    void tap(std::uint16_t buttons, std::int8_t stickY = 0) {
+        frame(buttons, stickY);
+        frame();
+    }
+
+    std::optional<ScopedTestSystem> system_;
+    std::optional<OnePlayerSection> section_;
+    GameCourseClearScreen* screen_ = nullptr;
+    HeadlessGraphics gfx_;
+    bool drawing_ = false;  // the screens' drawing is tested with a GL context in the screen tests
+};
+
+TEST_F(ScreenTestSections, EveryCourseClearModeIsEnteredAndLeft) {
+    StdoutCapture quiet;
+    gameflow().nextSubSection = kCourseClear;
+    section_.emplace();
+    section_->init();
+    ASSERT_NE(section_->child, nullptr);
+    auto* node = static_cast<Node*>(section_->child);
+    screen_ = static_cast<GameCourseClearScreen*>(static_cast<Node*>(node->child));
+    ASSERT_NE(screen_, nullptr);
+    ASSERT_STREQ(screen_->name, "GameCourseClearScreen");
+
+    frame(0, -kStickFull);
+    EXPECT_EQ(screen_->selected, 0) << "holding the stick does not scroll";
+    frame();
+    EXPECT_EQ(screen_->selected, 1) << "its release moves one row";
+    tap(0, kStickFull);
+    tap(0, kStickFull);
+    EXPECT_EQ(screen_->selected, GameCourseClearScreen::kModeCount - 1) << "up from 0 wraps to 14";
+    tap(0, -kStickFull);
+    ASSERT_EQ(screen_->selected, 0);
+
+    for (int mode = 0; mode < GameCourseClearScreen::kModeCount; ++mode) {
+        SCOPED_TRACE(mode);
+        tap(kPadA);
+        ASSERT_EQ(screen_->flag, GameCourseClearScreen::kModeRunning);
+        for (int f = 0; f < 90; ++f) frame();
+        tap(kPadY);  // the modes' restart key
+        tap(kPadX);
+        for (int f = 0; f < 90; ++f) frame(f % 20 == 0 ? kPadA : 0);
+        tap(kPadZ);
+        ASSERT_EQ(screen_->flag, GameCourseClearScreen::kListShown);
+        EXPECT_EQ(screen_->selected, mode) << "back on the same row";
+        tap(0, -kStickFull);
+    }
+    EXPECT_EQ(screen_->selected, 0) << "down from 14 wraps to 0";
+}
+
+// The screen test section as the game flow builds it: the selector's cursor and values stay in
+// their ranges, and the diary, pause and press-start items run and come back to the selector.
+TEST_F(ScreenTestSections, TheScreenSelectorRunsItsItemsAndComesBack) {
+    StdoutCapture quiet;
+    GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", zen::UxTestSection::build);
+    Section* section = GameFlow::sectionKind(kScreenTestSection).build();
+    section->init();
+    auto* test = static_cast<zen::UxTestScreen*>(static_cast<Node*>(section->child));
+    ASSERT_NE(test, nullptr);
+    ASSERT_STREQ(test->name, "UxTestScreen");
+    const auto tapKey = [&](std::uint16_t buttons, std::int8_t stickX = 0, std::int8_t stickY = 0) {
+        gPad.buttons = buttons, gPad.stickX = stickX, gPad.stickY = stickY;
+        test->update();
+        gPad = pad::Status{};
+        test->update();
+    };
+    tapKey(0, 0, kStickFull);
+    EXPECT_EQ(test->cursor, 0) << "up from the first item stays";
+    tapKey(0, -kStickFull);
+    EXPECT_EQ(test->values[0], 0);
+    tapKey(0, kStickFull);
+    tapKey(0, kStickFull);
+    EXPECT_EQ(test->values[0], 1) << "the title flag is 0 or 1";
+    const struct {
+        int item;
+        std::uint16_t leaveKey;
+    } items[] = {{zen::UxTestScreen::kDiary, kPadB},
+                 {zen::UxTestScreen::kPause, kPadA},
+                 {zen::UxTestScreen::kPressStart, 0x1000},
+                 {zen::UxTestScreen::kResult, 0}};
+    for (const auto& it : items) {
+        SCOPED_TRACE(it.item);
+        while (test->cursor < it.item) tapKey(0, 0, -kStickFull);
+        while (test->cursor > it.item) tapKey(0, 0, kStickFull);
+        tapKey(kPadA);
+        for (int f = 0; f < 300 && test->mode != zen::UxTestScreen::kMenuMode; ++f) {
+            tapKey(f % 30 == 29 ? it.leaveKey : 0);
+        }
+        EXPECT_EQ(test->mode, zen::UxTestScreen::kMenuMode);
+    }
+}
+
+// The map select as the one-player section builds it: the story's world map, left with B to the
+// file select, and in challenge mode the course select.
+TEST_F(ScreenTestSections, TheMapSelectShowsTheWorldMapOrTheCourseSelect) {
+    StdoutCapture quiet;
+    GameFlow& flow = gameflow();
+    flow.challengeMode = 0;
+    Node* section = MapSelectSection::create();
+    auto* setup = static_cast<MapSelectSetupSection*>(static_cast<Node*>(section->child));
+    ASSERT_NE(setup, nullptr);
+    const auto step = [&](std::uint16_t buttons) {
+        gPad.buttons = buttons;
+        setup->update();
+    };
+    step(0);
+    ASSERT_NE(setup->worldMap, nullptr);
+    EXPECT_EQ(setup->worldMap->state, zen::DrawWorldMap::kOpening);
+    for (int f = 0; f < 90; ++f) step(0);
+    EXPECT_EQ(setup->worldMap->state, zen::DrawWorldMap::kRunning);
+    step(kPadB);
+    EXPECT_EQ(setup->worldMap->result, zen::DrawWorldMap::kResultBack);
+    EXPECT_EQ(setup->state, MapSelectSetupSection::kLeaving);
+    EXPECT_EQ(setup->next >> 16, std::uint32_t(kCardSelect));
+
+    flow.challengeMode = 1;
+    MapSelectSetupSection challenge;
+    gPad.buttons = 0;
+    challenge.update();
+    ASSERT_NE(challenge.courseSelect, nullptr);
+    EXPECT_EQ(challenge.courseSelect->state, zen::DrawCMcourseSelect::kTitleEntering);
+    flow.challengeMode = 0;
+}
+
+}  // namespace
+}  // namespace ambrel::test
