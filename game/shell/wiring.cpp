@@ -118,6 +118,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/core/quick_save_view_sources.h"
 #include "game/world/core/stage_init.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/creatures/budl_mgr.h"
@@ -607,7 +608,7 @@ void listEngineSeams(SeamList& list) {
     list.entry("GeneratorCacheHooks", "preloadShipPart", c.preloadShipPart, kCreatures, false);
     list.entry("GeneratorCacheHooks", "newShipPart", c.newShipPart, kCreatures, false);
     list.entry("GeneratorCacheHooks", "placeShipPart", c.placeShipPart, kCreatures, false);
-    list.entry("QuickSaveViewHooks", "sources", quickSaveViewHooks().sources, kGameCore, false);
+    list.entry("QuickSaveViewHooks", "sources", quickSaveViewHooks().sources, kGameCore);
     const zen::MovieHooks& movies = zen::movieHooks();
     const std::string movieSeam = "zen::MovieHooks";
     list.entry(movieSeam, "message", movies.message, kSectionFlow);
@@ -1351,6 +1352,7 @@ void wireSaves() {
 }
 
 void wireGameCore() {
+    quickSaveViewHooks().sources = gameCoreQuickSaveView;
     worldHooks().informDeath = [](Generator& generator, Creature& creature) { generator.informDeath(creature); };
     generatorHooks().bombRespawnSeconds = [] { return static_cast<float>(settings::bombRespawnSec()); };
     generatorHooks().placeFirstCaptain = placeFirstCaptain;

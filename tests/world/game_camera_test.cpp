@@ -9,6 +9,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/quick_save_view_sources.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/stage_banner_wait.h"
@@ -212,6 +213,54 @@ TEST_F(GameCameraTest, TheBannerWaitKeepsTheSoundAndTheWindowServed) {
     flow.bannerTexture = savedBanner;
     audioPumpHooks = savedAudio;
     setStageBannerHooks(saved);
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+// What a quick save stores of a camera manager comes back into another manager field for field;
+// the target and the parameters are not part of it.
+TEST_F(GameCameraTest, TheQuickSaveRecordCarriesTheManagerStateBothWays) {
+    BcamCameraManager saved(&camera_, nullptr);
+    saved.runningEvent = 2;
+    saved.camera.viewpoint = Vector3f{1.0f, 2.0f, 3.0f};
+    saved.camera.watchpoint = Vector3f{4.0f, 5.0f, 6.0f};
+    saved.camera.yaw = 0.75f;
+    saved.zoomEnabled = true;
+    saved.attentionPreset.blur = 90.0f;
+    saved.toPreset.fov = 33.0f;
+    saved.zoom = 2;
+    saved.heightRequest = 1;
+    saved.attention = 1;
+    saved.zoomScale = 1.5f;
+    saved.attentionAngle = 12.0f;
+    saved.heading = 1.25f;
+    saved.thirdTimer = 0.5f;
+    QuickSaveCameraManager record;
+    copyToQuickSaveRecord(saved, record);
+    EXPECT_EQ(record.camera, &camera_);
+
+    Camera other;
+    BcamCameraManager restored(&other, nullptr);
+    copyFromQuickSaveRecord(record, restored);
+    EXPECT_EQ(restored.runningEvent, 2);
+    EXPECT_FLOAT_EQ(restored.camera.viewpoint.y, 2.0f);
+    EXPECT_FLOAT_EQ(restored.camera.watchpoint.z, 6.0f);
+    EXPECT_FLOAT_EQ(restored.camera.yaw, 0.75f);
+    EXPECT_TRUE(restored.zoomEnabled);
+    EXPECT_FLOAT_EQ(restored.attentionPreset.blur, 90.0f);
+    EXPECT_FLOAT_EQ(restored.toPreset.fov, 33.0f);
+    EXPECT_EQ(restored.zoom, 2);
+    EXPECT_EQ(restored.heightRequest, 1);
+    EXPECT_EQ(restored.attention, 1);
+    EXPECT_FLOAT_EQ(restored.zoomScale, 1.5f);
+    EXPECT_FLOAT_EQ(restored.attentionAngle, 12.0f);
+    EXPECT_FLOAT_EQ(restored.heading, 1.25f);
+    EXPECT_FLOAT_EQ(restored.thirdTimer, 0.5f);
+    EXPECT_EQ(restored.graphicsCamera, &other);  // the graphics camera itself is read in place
 }
 
 }  // namespace
