@@ -358,15 +358,24 @@ TEST_F(CardCheck, FileSelectStartsOnceTheCheckPassesAndPicksASlot) {
     setPrefsRecordMerger(nullptr);
 }
 
-// The selection's card work through the pad: an earlier day of a saved slot, copying and erasing a
-// slot through their dialogs with input held until the card is idle, and the pointer over the slots.
-TEST_F(CardCheck, FileSelectPicksDaysCopiesErasesAndFollowsThePointer) {
+// A fresh card whose slot 0 was saved on day 3 and again on day 5: its day images are 3 and 5.
+void saveSlotZeroOnDays3And5() {
     {
-        Check check;
-        startCheck(check);
-        ASSERT_EQ(runCheck(check), Check::kReady);
+        zen::uxScrMemChkMgr check;
+        {
+            StdoutCapture quiet;
+            check.uxMemChk();
+        }
+        Controller pad;
+        int r = check.state;
+        for (int frames = 0; frames < kMostFrames && r <= Check::kRepairMiss && r != Check::kInactive; ++frames) {
+            StdoutCapture quiet;
+            pad.pressed = frames % 2 == 0 ? Controller::kA : 0;
+            r = check.update(&pad);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(r, Check::kReady);
     }
-    // Slot 0 saved on day 3 and again on day 5: its day images are 3 and 5.
     SaveSlotSummary table[kSummaryCount];
     for (const std::uint8_t day : {3, 5}) {
         ASSERT_EQ(checkAndReadSave(), kStatusReady);
@@ -378,7 +387,12 @@ TEST_F(CardCheck, FileSelectPicksDaysCopiesErasesAndFollowsThePointer) {
         requestSave();
         ASSERT_EQ(cardErrorFlag().load(), 0);
     }
+}
 
+// The selection's card work through the pad: an earlier day of a saved slot, copying and erasing a
+// slot through their dialogs with input held until the card is idle, and the pointer over the slots.
+TEST_F(CardCheck, FileSelectPicksDaysCopiesErasesAndFollowsThePointer) {
+    ASSERT_NO_FATAL_FAILURE(saveSlotZeroOnDays3And5());
     zen::uxScrFileChkSelMgr screen;
     std::int32_t answer[10] = {};
     ASSERT_TRUE(openFileSelect(screen, pad_));
@@ -458,6 +472,47 @@ TEST_F(CardCheck, FileSelectPicksDaysCopiesErasesAndFollowsThePointer) {
     EXPECT_EQ(ambrel::saveslot::slotFlag(0), 3) << "the picked day is requested for the load";
     EXPECT_EQ(press(screen, pad_, 0, answer, kMostFrames), zen::uxScrFileChkSelMgr::kFirstFile);
     EXPECT_EQ(answer[Mgr::kInfoDay], 5) << "the answer is the slot's newest save";
+}
+
+// A day image is offered only when it loads whole and its header names the slot and the day.
+TEST_F(CardCheck, FileSelectOffersNoDayWhoseImageIsMissingShortOrNamesAnotherSlotOrDay) {
+    ASSERT_NO_FATAL_FAILURE(saveSlotZeroOnDays3And5());
+    const std::string image = ambrel::saveslot::dayFolder(0) + "/day03.bin";
+    const auto pristine = platform::readFile(image);
+    ASSERT_TRUE(pristine.has_value());
+    ASSERT_EQ(pristine->size(), ambrel::saveslot::kDayImageSize);
+    const auto write = [&image](const std::vector<std::uint8_t>& bytes) {
+        std::FILE* file = std::fopen(image.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        std::fclose(file);
+    };
+    zen::uxScrFileChkSelMgr screen;
+    std::int32_t answer[10] = {};
+    ASSERT_TRUE(openFileSelect(screen, pad_));
+    using Mgr = zen::uxScrFileSelectMgr;
+    struct Case {
+        const char* name;
+        int byte;  // -1: the image is cut short; -2: the image is missing
+        std::uint8_t value;
+    };
+    for (const Case& c : {Case{"another slot", 1, 1}, Case{"another day", 2, 4}, Case{"not saved", 0, 1},
+                          Case{"short", -1, 0}, Case{"missing", -2, 0}}) {
+        std::vector<std::uint8_t> bytes = *pristine;
+        if (c.byte >= 0) bytes[c.byte] = c.value;
+        if (c.byte == -1) bytes.resize(bytes.size() - 1);
+        if (c.byte == -2) {
+            std::remove(image.c_str());
+        } else {
+            write(bytes);
+        }
+        press(screen, pad_, Controller::kL, answer);
+        EXPECT_EQ(screen.select.chosenDay[0], 0) << c.name;
+        EXPECT_EQ(screen.select.info[0][Mgr::kInfoDay], 5) << c.name;
+    }
+    write(*pristine);
+    press(screen, pad_, Controller::kL, answer);
+    EXPECT_EQ(screen.select.chosenDay[0], 3) << "the sound image is offered";
 }
 
 TEST_F(CardCheck, APlateShowsItsDayInOneOrTwoDigitsAndAnEmptyFileItsNewMark) {
