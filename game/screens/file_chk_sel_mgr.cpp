@@ -3,6 +3,7 @@
 #include "game/gx/draw/gl_appliers.h"
 #include "game/gx/frame/view_mapping.h"
 #include "game/gx/state/gx_state.h"
+#include "game/port/card/hit_boxes.h"
 #include "game/screens/q2d_graf_context.h"
 #include "src/sysBrisel/system/module_log.h"
 
@@ -73,7 +74,10 @@ int uxScrFileChkSelMgr::update(Controller* controller, std::int32_t (&answer)[kA
 void uxScrFileChkSelMgr::draw(Graphics& gfx) {
     if (state == kInactive) return;
     if (started != 0) backgroundPass(background);
-    if (select.selecting != 0) select.draw();
+    if (select.selecting != 0) {
+        ambrel::input::beginHitBoxes();  // the slots register their boxes as they draw
+        select.draw();
+    }
     if (check.state >= uxScrMemChkMgr::kCardReady && check.state <= uxScrMemChkMgr::kRepairMiss) check.draw(gfx);
 }
 

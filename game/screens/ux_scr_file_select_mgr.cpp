@@ -8,14 +8,19 @@
 #include "game/audio/system_sounds.h"
 #include "game/gx/draw/gl_appliers.h"
 #include "game/gx/frame/view_mapping.h"
+#include "game/gx/state/gx_context.h"
 #include "game/gx/state/gx_state.h"
 #include "game/port/card/card_service.h"
+#include "game/port/card/hit_boxes.h"
 #include "game/port/card/memory_card.h"
+#include "game/port/card/prefs_load.h"
 #include "game/port/card/run_rules.h"
 #include "game/port/card/save_layout.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/menu_texture.h"
+#include "game/port/run_mode.h"
 #include "game/screens/draw_screen.h"
+#include "game/screens/menu_pointer_hooks.h"
 #include "game/screens/message_text.h"
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_font.h"
@@ -46,6 +51,14 @@ constexpr float kGrowPerSecond = 3.0f;  // plates grow and shrink towards their 
 constexpr std::uint32_t kLeftKeys = Controller::kStickLeft | Controller::kPadLeft;
 constexpr std::uint32_t kRightKeys = Controller::kStickRight | Controller::kPadRight;
 constexpr std::uint32_t kConfirmKeys = Controller::kA | Controller::kStart;
+constexpr std::uint32_t kCopyKey = Controller::kX;
+constexpr std::uint32_t kEraseKey = Controller::kY;
+constexpr std::uint32_t kEarlierDayKey = Controller::kL;  // the plate's "<" marked L
+constexpr std::uint32_t kLaterDayKey = Controller::kR;    // ... and its ">" marked R
+// Title messages of the copy and erase steps (the templates show the cursor and target slots).
+constexpr int kCopyWhereMessage = 5;  // "doko"
+constexpr int kCopyAskMessage = 6;    // "d1co"
+constexpr int kEraseAskMessage = 10;  // "dasa"
 constexpr std::uint32_t kFogOff = 0;
 constexpr q2d::Rgba kBadgeWhite{255, 255, 255, 255};
 constexpr q2d::Rgba kBadgeGradient{255, 230, 180, 255};
@@ -240,6 +253,8 @@ void uxScrFileSelectMgr::loadSlotInfo() {
     card::loadBestSave(table);
     for (int slot = 0; slot < kSlots; ++slot) {
         const card::SaveSlotSummary& s = table[slot];
+        summaries[slot] = s;
+        chosenDay[slot] = 0;
         const std::int32_t words[kInfoWords] = {
             s.copy,    s.slot,    s.flag,    s.day,      s.parts,
             s.colour1, s.colour2, s.colour0, s.sequence, static_cast<std::int32_t>(s.checksum)};
@@ -360,9 +375,12 @@ void uxScrFileSelectMgr::open() {
     mode = 0;
     fade = 0.0f;
     titleShown = 0;
+    riseTimer = 0.0f;
+    for (std::int32_t& day : chosenDay) day = 0;
     setTitleMessage(saveMode != 0 ? kSaveForm : kTitleForm);
     if (ambrel::card::checkAndReadSave() == ambrel::card::kStatusReady &&
         ambrel::card::cardCheck().saveFileNumber >= 0) {
+        ambrel::card::loadPrefsKeepingInForce();
         loadSlotInfo();
     }
     selectSlot(0);
@@ -393,36 +411,47 @@ int uxScrFileSelectMgr::start(Controller* controller, uxScrMemChkMgr& check, std
 
     const float dt = gsys->frameDt;
     const std::uint32_t keys = controller != nullptr ? controller->pressed : 0;
-    constexpr int kLeaving = 1;
-    if (mode == kLeaving) {
-        fade -= dt / kFadeSeconds;
-        if (fade <= 0.0f) {
-            fade = 0.0f;
-            state = target >= 0 ? kFirstSlot + target : kBack;
-            if (state >= kFirstSlot) {
-                for (int w = 0; w < kInfoWords; ++w) out[w] = info[target][w];
+    switch (mode) {
+        case kLeaving:
+            fade -= dt / kFadeSeconds;
+            if (fade <= 0.0f) {
+                fade = 0.0f;
+                finish(out);
             }
-            selecting = 0;
-        }
-    } else {
-        fade = std::min(1.0f, fade + dt / kFadeSeconds);
-        if ((keys & kLeftKeys) != 0 && cursor > 0) {
-            --cursor;
-            playSysSeByIndex(kSeRowMove1);
-            selectSlot(cursor);
-        } else if ((keys & kRightKeys) != 0 && cursor < kSlots - 1) {
-            ++cursor;
-            playSysSeByIndex(kSeRowMove1);
-            selectSlot(cursor);
-        } else if ((keys & kConfirmKeys) != 0) {
-            vaudio::playSystemSe(vaudio::SYSSE_DECIDE1);
-            target = cursor;
-            mode = kLeaving;
-        } else if ((keys & Controller::kB) != 0) {
-            vaudio::playSystemSe(vaudio::SYSSE_CANCEL);
-            target = -1;
-            mode = kLeaving;
-        }
+            break;
+        case kRising:
+            riseTimer += dt;
+            if (riseTimer >= kRiseSeconds) {
+                // A new file starts at once; a saved one fades out first.
+                if (info[target][kInfoState] == kStateValid) {
+                    mode = kLeaving;
+                } else {
+                    finish(out);
+                }
+            }
+            break;
+        case kCardWait:
+            if (ambrel::card::waitIdle()) {
+                vaudio::playSystemSe(vaudio::SYSSE_DECIDE1);  // the card work is done
+                loadSlotInfo();
+                mode = kSelecting;
+                selectSlot(cursor);
+                resetTitle();
+            }
+            break;
+        case kCopyTarget:
+            fade = std::min(1.0f, fade + dt / kFadeSeconds);
+            copyTargetInput(keys);
+            break;
+        case kCopyConfirm:
+        case kEraseConfirm:
+            fade = std::min(1.0f, fade + dt / kFadeSeconds);
+            dialogInput(controller);
+            break;
+        default:
+            fade = std::min(1.0f, fade + dt / kFadeSeconds);
+            selectInput(keys);
+            break;
     }
     // The highlighted plate grows to full size, the others shrink towards 70 %.
     for (int s = 0; s < kSlots; ++s) {
@@ -443,14 +472,226 @@ int uxScrFileSelectMgr::start(Controller* controller, uxScrMemChkMgr& check, std
     return state;
 }
 
+void uxScrFileSelectMgr::finish(std::int32_t (&out)[kInfoWords]) {
+    state = target >= 0 ? kFirstSlot + target : kBack;
+    if (state >= kFirstSlot) {
+        // The answer is the slot's newest save; an earlier day travels as the slot's requested day.
+        const ambrel::card::SaveSlotSummary& s = summaries[target];
+        for (int w = 0; w < kInfoWords; ++w) out[w] = info[target][w];
+        if (chosenDay[target] != 0) {
+            out[kInfoDay] = s.day;
+            out[kInfoParts] = s.parts;
+            out[kInfoRed] = s.colour1;
+            out[kInfoYellow] = s.colour2;
+            out[kInfoBlue] = s.colour0;
+        }
+    }
+    selecting = 0;
+}
+
+void uxScrFileSelectMgr::moveCursorsTo(int slot) {
+    leftCursor.moveTo(upPositions[slot][0], upPositions[slot][1]);
+    rightCursor.moveTo(upPositions[slot][0], upPositions[slot][1]);
+}
+
+void uxScrFileSelectMgr::selectInput(std::uint32_t keys) {
+    followPointer();
+    if (mode != kSelecting || state != kRunning) return;
+    const bool saved = info[cursor][kInfoState] == kStateValid;
+    if ((keys & kLeftKeys) != 0 && cursor > 0) {
+        --cursor;
+        playSysSeByIndex(kSeRowMove1);
+        selectSlot(cursor);
+    } else if ((keys & kRightKeys) != 0 && cursor < kSlots - 1) {
+        ++cursor;
+        playSysSeByIndex(kSeRowMove1);
+        selectSlot(cursor);
+    } else if ((keys & kConfirmKeys) != 0) {
+        confirmSlot();
+    } else if ((keys & Controller::kB) != 0) {
+        vaudio::playSystemSe(vaudio::SYSSE_CANCEL);
+        target = -1;
+        mode = kLeaving;
+    } else if (saveMode == 0 && saved && (keys & (kEarlierDayKey | kLaterDayKey)) != 0) {
+        stepDay(cursor, (keys & kEarlierDayKey) != 0 ? -1 : +1);
+    } else if (saveMode == 0 && saved && (keys & kCopyKey) != 0) {
+        vaudio::playSystemSe(vaudio::SYSSE_DECIDE1);
+        copySource = cursor;
+        target = cursor == 0 ? 1 : 0;
+        mode = kCopyTarget;
+        setTitleMessage(kCopyWhereMessage);
+        moveCursorsTo(target);
+    } else if (saveMode == 0 && saved && (keys & kEraseKey) != 0) {
+        vaudio::playSystemSe(vaudio::SYSSE_DECIDE1);
+        mode = kEraseConfirm;
+        setTitleMessage(kEraseAskMessage);
+        selector.open();
+    }
+}
+
+void uxScrFileSelectMgr::copyTargetInput(std::uint32_t keys) {
+    // The target moves over the two slots other than the source, without wrapping.
+    const auto step = [this](int direction) {
+        int next = target + direction;
+        if (next == copySource) next += direction;
+        if (next < 0 || next >= kSlots) return;
+        target = next;
+        playSysSeByIndex(kSeRowMove1);
+        setTitleMessage(kCopyWhereMessage);
+        moveCursorsTo(target);
+    };
+    if ((keys & kLeftKeys) != 0) {
+        step(-1);
+    } else if ((keys & kRightKeys) != 0) {
+        step(+1);
+    } else if ((keys & kConfirmKeys) != 0) {
+        vaudio::playSystemSe(vaudio::SYSSE_DECIDE1);
+        mode = kCopyConfirm;
+        setTitleMessage(kCopyAskMessage);
+        selector.open();
+    } else if ((keys & Controller::kB) != 0) {
+        vaudio::playSystemSe(vaudio::SYSSE_CANCEL);
+        mode = kSelecting;
+        setTitleMessage(kTitleForm);
+        selectSlot(cursor);
+    }
+}
+
+void uxScrFileSelectMgr::dialogInput(Controller* controller) {
+    const int answer = selector.update(controller);
+    if (answer == uxNitaku::kFirst) {
+        if (mode == kCopyConfirm) {
+            copySlot(copySource, target);
+        } else {
+            eraseSlot(cursor);
+        }
+    } else if (answer == uxNitaku::kSecond || answer == uxNitaku::kCancelled) {
+        mode = kSelecting;
+        setTitleMessage(kTitleForm);
+        selectSlot(cursor);
+    }
+}
+
+void uxScrFileSelectMgr::followPointer() {
+    if (ambrel::det::isDeterministic()) return;  // the pointer is no part of a deterministic run
+    float px = 0.0f, py = 0.0f;
+    if (ambrel::view::pointerToVirtual(true, px, py)) {
+        if (ambrel::gx::context().pointerInput.consumeClick != nullptr)
+            ambrel::gx::context().pointerInput.consumeClick();
+        pointAt(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)), true);
+        return;
+    }
+    if (ambrel::view::pointerToVirtual(false, px, py)) {
+        pointAt(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)), false);
+    }
+    const MenuPointerHooks& hooks = menuPointerHooks();
+    if (mode == kSelecting && hooks.takePointerBack != nullptr && hooks.takePointerBack()) {
+        vaudio::playSystemSe(vaudio::SYSSE_CANCEL);
+        target = -1;
+        mode = kLeaving;
+    }
+}
+
+bool uxScrFileSelectMgr::pointAt(int x, int y, bool click) {
+    int id = -1;
+    if (!ambrel::input::pickHitBox(x, y, cursor, &id) || id < 0 || id >= kSlots) return false;
+    if (mode != kSelecting || state != kRunning || selecting == 0) return true;
+    if (id != cursor) {
+        cursor = static_cast<std::int16_t>(id);
+        playSysSeByIndex(kSeRowMove1);
+        selectSlot(cursor);
+    }
+    if (click) confirmSlot();
+    return true;
+}
+
+void uxScrFileSelectMgr::confirmSlot() {
+    vaudio::playSystemSe(vaudio::SYSSE_DECIDE1);
+    target = cursor;
+    // The save form always saves over the newest day; the run modes keep the chosen day for the load.
+    ambrel::saveslot::setSlotFlag(cursor, saveMode != 0 ? 0 : chosenDay[cursor]);
+    if (saveMode != 0) {
+        mode = kLeaving;
+    } else {
+        mode = kRising;
+        riseTimer = 0.0f;
+    }
+}
+
+void uxScrFileSelectMgr::stepDay(int s, int direction) {
+    namespace card = ambrel::card;
+    if (saveMode != 0 || s < 0 || s >= kSlots || summaries[s].flag != kStateValid) return;
+    const std::int32_t newest = summaries[s].day;
+    const std::int32_t current = chosenDay[s] != 0 ? chosenDay[s] : newest;
+    // The nearest listed day (or the newest save) on the asked side of the day shown.
+    std::int32_t next = -1;
+    const auto consider = [&](std::int32_t day) {
+        if (day <= 0) return;
+        if (direction < 0 && day < current && (next < 0 || day > next)) next = day;
+        if (direction > 0 && day > current && (next < 0 || day < next)) next = day;
+    };
+    for (int i = 0; i < dayCount[s]; ++i) consider(days[s][i]);
+    consider(newest);
+    if (next < 0) return;
+    if (next == newest) {
+        chosenDay[s] = 0;
+        const card::SaveSlotSummary& summary = summaries[s];
+        info[s][kInfoDay] = summary.day;
+        info[s][kInfoParts] = summary.parts;
+        info[s][kInfoRed] = summary.colour1;
+        info[s][kInfoYellow] = summary.colour2;
+        info[s][kInfoBlue] = summary.colour0;
+    } else {
+        // An image that does not load or names another slot or day is not offered.
+        if (!ambrel::saveslot::readDayImage(s, static_cast<std::uint32_t>(next))) return;
+        const std::uint8_t* image = ambrel::saveslot::dayBuffer();
+        if (image[0] != card::kPlaySaved || image[1] != s || image[2] != next) return;
+        chosenDay[s] = next;
+        info[s][kInfoDay] = next;
+        info[s][kInfoParts] = image[3];
+        const int colourWords[3] = {kInfoRed, kInfoYellow, kInfoBlue};
+        for (int c = 0; c < 3; ++c) {
+            info[s][colourWords[c]] = static_cast<std::int32_t>(card::readBigU32(image + 4 + 4 * c));
+        }
+    }
+    playSysSeByIndex(kSeRowMove1);
+    if (s == cursor) {
+        selectSlot(cursor);
+    } else {
+        showDay(s);
+    }
+}
+
+void uxScrFileSelectMgr::copySlot(int source, int to) {
+    if (saveMode != 0 || source < 0 || source >= kSlots || to < 0 || to >= kSlots || source == to ||
+        summaries[source].flag != kStateValid || mode == kCardWait) {
+        return;
+    }
+    ambrel::card::copySlot(summaries[source], to);
+    mode = kCardWait;
+}
+
+void uxScrFileSelectMgr::eraseSlot(int s) {
+    if (saveMode != 0 || s < 0 || s >= kSlots || summaries[s].flag != kStateValid || mode == kCardWait) return;
+    ambrel::card::eraseSlot(summaries[s]);
+    mode = kCardWait;
+}
+
 void uxScrFileSelectMgr::draw() {
     ambrel::view::applyMenuPillarbox();
     Q2DPerspGraph port(ambrel::view::menuVirtualWidth(), Q2DScreen::kHeight);
     port.setPort();
     const int x = ambrel::view::menuOffsetX();
-    for (Slot& slot : slots) {
-        slot.plate.draw(x, 0, &port);
-        slot.fresh.draw(x, 0, &port);
+    const bool lifted = saveMode == 0 && (mode == kRising || mode == kLeaving) && target >= 0;
+    const int lift = static_cast<int>(std::lround(std::min(1.0f, riseTimer / kRiseSeconds) * kRiseHeight));
+    for (int s = 0; s < kSlots; ++s) {
+        Slot& slot = slots[s];
+        const int y = lifted && s == target ? -lift : 0;
+        slot.plate.draw(x, y, &port);
+        slot.fresh.draw(x, y, &port);
+        // The pointer picks the slot by the pane it shows.
+        const Q2DRect& box = (slot.empty != 0 ? slot.newMark : slot.platePane)->bounds;
+        ambrel::input::addHitBox({s, box.x0, box.y0, box.x1, box.y1});
     }
     ambrel::gx::setFog(kFogOff, 0.0f, 0.0f, 0.0f, 0.0f, 0);
     ambrel::gx::setDepthMode(false, q2d::kLessEqual, false);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/port/card/save_layout.h"
 #include "game/port/progression/day_images.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_screen.h"
@@ -55,6 +56,18 @@ public:
     static constexpr int kTemplateBytes = 256;
     static constexpr float kPlateScale = 0.7f;     // the plates start this size
     static constexpr float kShrinkSeconds = 0.2f;  // the cursors shrink away on a title reset
+    static constexpr float kRiseSeconds = 1.0f;    // a chosen slot's panes rise before the title form leaves
+    static constexpr int kRiseHeight = 40;         // units the chosen plate rises
+    // Interaction modes of the input step.
+    enum Mode : std::int32_t {
+        kSelecting = 0,
+        kLeaving = 1,       // fading out towards the result
+        kRising = 2,        // the chosen slot's panes rise (title form)
+        kCopyTarget = 3,    // left and right pick the slot to copy onto
+        kCopyConfirm = 4,   // the copy dialog
+        kEraseConfirm = 5,  // the erase dialog
+        kCardWait = 6,      // input held until the card worker is idle again
+    };
     // Results of `start` (the manager's state word).
     enum Result : std::int32_t { kInactive = -1, kRunning = 0, kBack = 1, kFirstSlot = 2, kEnded = 5 };
 
@@ -73,12 +86,27 @@ public:
     void showDay(int slot);
     void attachInfoNumbers(int slot);
 
+    // The pointer over the menu (menu coordinates): the slot under it is highlighted, a click also
+    // confirms it. False when no slot box is under it.
+    bool pointAt(int x, int y, bool click);
+    // The day picker of a saved slot (title form): the next earlier (-1) or later (+1) day among the
+    // slot's day images and its newest save; a day is taken only when its image loads and names this
+    // slot and day. The slot's plate and panel then show that day.
+    void stepDay(int slot, int direction);
+    // Copy and erase (title form, a slot holding a save): the card work runs on, and input waits until
+    // the worker is idle again, then the slot records are read anew.
+    void copySlot(int source, int target);
+    void eraseSlot(int slot);
+    // Opens the slot under the cursor: its chosen day becomes the slot's requested day.
+    void confirmSlot();
+
     // One frame of the check-and-select screen with the manager's check; results above, with the
     // chosen slot's info words in `out` for 2..4. A result is answered once.
     int start(Controller* controller, uxScrMemChkMgr& check, std::int32_t (&out)[kInfoWords]);
     // Opens the selection after the check found the card ready.
     void open();
-    // Everything of the select in the menu area (the manager draws the background and the check).
+    // Everything of the select in the menu area (the manager draws the background and the check);
+    // registers each slot's hit box for the pointer.
     void draw();
 
     struct Slot {
@@ -125,10 +153,13 @@ public:
     uxNitaku selector;
     std::int32_t numbers[5] = {};  // the info panel's watched values: parts, total, red, blue, yellow
     std::int32_t info[kSlots][kInfoWords] = {};
+    ambrel::card::SaveSlotSummary summaries[kSlots];  // as last scanned; the answer of a chosen slot
+    std::int32_t chosenDay[kSlots] = {};              // 0: the slot's newest save
     std::int32_t dayCount[kSlots] = {};
     std::int32_t days[kSlots][ambrel::card::kMostListedDays] = {};
     std::int16_t cursor = 0;
     std::int32_t target = 0;
+    std::int32_t copySource = 0;
     std::uint8_t saveMode = 0;
     std::int32_t mode = 0;
     std::int32_t titleShown = 0;
@@ -138,6 +169,18 @@ public:
     std::int32_t state = kInactive;
     std::uint8_t selecting = 0;
     float fade = 0.0f;
+    float riseTimer = 0.0f;
+
+private:
+    // The input steps of the modes above.
+    void selectInput(std::uint32_t keys);
+    void copyTargetInput(std::uint32_t keys);
+    void dialogInput(Controller* controller);
+    // The pointer: its position highlights, a click confirms, a back click leaves.
+    void followPointer();
+    void moveCursorsTo(int slot);
+    // Ends the screen with its result and, for a chosen slot, the slot's newest summary in `out`.
+    void finish(std::int32_t (&out)[kInfoWords]);
 };
 
 }  // namespace zen

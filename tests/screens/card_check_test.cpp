@@ -301,6 +301,220 @@ TEST_F(CardCheck, TheFileSelectChecksTheCardThenAnswersTheChosenFile) {
     EXPECT_EQ(screen.select.selecting, 0);
 }
 
+// Frames of the check-and-select screen until its select runs (A while the check waits).
+bool openFileSelect(zen::uxScrFileChkSelMgr& screen, Controller& pad) {
+    StdoutCapture quiet;
+    screen.startCheck(false);
+    std::int32_t answer[10] = {};
+    for (int frames = 0; frames < kMostFrames && screen.select.selecting == 0; ++frames) {
+        pad.pressed = frames % 2 == 0 ? Controller::kA : 0;
+        screen.update(&pad, answer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return screen.select.selecting != 0;
+}
+
+// One frame with `keys` pressed, then `free` frames without; the last answer.
+int press(zen::uxScrFileChkSelMgr& screen, Controller& pad, std::uint32_t keys, std::int32_t (&answer)[10],
+          int free = 15) {
+    StdoutCapture quiet;
+    pad.pressed = keys;
+    int r = screen.update(&pad, answer);
+    pad.pressed = 0;
+    for (int f = 0; f < free && r == zen::uxScrFileChkSelMgr::kRunning; ++f) r = screen.update(&pad, answer);
+    return r;
+}
+
+// The file select's start: the card check first, then the slot records and the card's
+// preferences merged with those in force; a confirmed slot answers once with its record and
+// requests its newest day.
+std::uint8_t gMergedRecord[kPrefsRecordSize];
+int gMerges = 0;
+TEST_F(CardCheck, FileSelectStartsOnceTheCheckPassesAndPicksASlot) {
+    setPrefsRecordMerger([](const std::uint8_t* record) {
+        std::memcpy(gMergedRecord, record, kPrefsRecordSize);
+        ++gMerges;
+    });
+    gMerges = 0;
+    zen::uxScrFileChkSelMgr screen;
+    std::int32_t answer[10] = {};
+    EXPECT_EQ(screen.update(&pad_, answer), zen::uxScrFileChkSelMgr::kInactive);
+    ASSERT_TRUE(openFileSelect(screen, pad_));  // a fresh card gets its file
+    EXPECT_EQ(gMerges, 1) << "the card's preferences are merged once";
+    using Mgr = zen::uxScrFileSelectMgr;
+    EXPECT_EQ(screen.select.info[1][Mgr::kInfoState], Mgr::kStateNoSave);
+    EXPECT_EQ(screen.select.mode, Mgr::kSelecting);
+
+    ambrel::saveslot::setSlotFlag(2, 7);
+    for (const std::uint32_t key : {Controller::kPadRight, Controller::kPadRight}) press(screen, pad_, key, answer);
+    EXPECT_EQ(screen.select.cursor, 2);
+    // A new file's panes rise, then it answers at once.
+    int r = press(screen, pad_, Controller::kA, answer, kMostFrames);
+    EXPECT_EQ(r, zen::uxScrFileChkSelMgr::kFirstFile + 2);
+    EXPECT_EQ(answer[1], 2) << "the chosen slot's record";
+    EXPECT_EQ(ambrel::saveslot::slotFlag(2), 0) << "a new file starts from its newest day";
+    EXPECT_EQ(screen.update(&pad_, answer), zen::uxScrFileChkSelMgr::kInactive) << "a result is reported once";
+    EXPECT_EQ(gMerges, 1);
+    setPrefsRecordMerger(nullptr);
+}
+
+// A fresh card whose slot 0 was saved on day 3 and again on day 5: its day images are 3 and 5.
+void saveSlotZeroOnDays3And5() {
+    {
+        zen::uxScrMemChkMgr check;
+        {
+            StdoutCapture quiet;
+            check.uxMemChk();
+        }
+        Controller pad;
+        int r = check.state;
+        for (int frames = 0; frames < kMostFrames && r <= Check::kRepairMiss && r != Check::kInactive; ++frames) {
+            StdoutCapture quiet;
+            pad.pressed = frames % 2 == 0 ? Controller::kA : 0;
+            r = check.update(&pad);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(r, Check::kReady);
+    }
+    SaveSlotSummary table[kSummaryCount];
+    for (const std::uint8_t day : {3, 5}) {
+        ASSERT_EQ(checkAndReadSave(), kStatusReady);
+        loadBestSave(table);
+        saveCounters().currentCopy = table[0].copy + 1;
+        std::memcpy(runningPlayState(), playCopy(table[0].copy), kPlayStateHeaderSize);
+        runningPlayState()[2] = day;
+        StdoutCapture quiet;
+        requestSave();
+        ASSERT_EQ(cardErrorFlag().load(), 0);
+    }
+}
+
+// The selection's card work through the pad: an earlier day of a saved slot, copying and erasing a
+// slot through their dialogs with input held until the card is idle, and the pointer over the slots.
+TEST_F(CardCheck, FileSelectPicksDaysCopiesErasesAndFollowsThePointer) {
+    ASSERT_NO_FATAL_FAILURE(saveSlotZeroOnDays3And5());
+    zen::uxScrFileChkSelMgr screen;
+    std::int32_t answer[10] = {};
+    ASSERT_TRUE(openFileSelect(screen, pad_));
+    using Mgr = zen::uxScrFileSelectMgr;
+    Mgr& select = screen.select;
+    ASSERT_EQ(select.info[0][Mgr::kInfoDay], 5);
+    ASSERT_EQ(select.dayCount[0], 2);
+
+    // L steps to the earlier day, not past the first; R back to the newest save, not past it.
+    const std::pair<std::uint32_t, int> daySteps[] = {
+        {Controller::kL, 3}, {Controller::kL, 3}, {Controller::kR, 5}, {Controller::kR, 5}, {Controller::kL, 3}};
+    for (const auto& [key, day] : daySteps) {
+        press(screen, pad_, key, answer);
+        EXPECT_EQ(select.info[0][Mgr::kInfoDay], day);
+        EXPECT_EQ(select.slots[0].day, day) << "the plate shows the day being picked";
+        EXPECT_EQ(select.chosenDay[0], day == 5 ? 0 : day);
+    }
+
+    // Copy slot 0 onto slot 2: X, the target moves right past nothing (1 -> 2), the dialog's yes.
+    press(screen, pad_, Controller::kX, answer);
+    EXPECT_EQ(select.mode, Mgr::kCopyTarget);
+    EXPECT_EQ(select.target, 1);
+    press(screen, pad_, Controller::kPadRight, answer);
+    press(screen, pad_, Controller::kPadRight, answer);
+    EXPECT_EQ(select.target, 2) << "the target does not wrap";
+    press(screen, pad_, Controller::kPadLeft, answer);
+    EXPECT_EQ(select.target, 1) << "... and skips the source";
+    press(screen, pad_, Controller::kPadLeft, answer);
+    EXPECT_EQ(select.target, 1);
+    press(screen, pad_, Controller::kPadRight, answer);
+    press(screen, pad_, Controller::kA, answer);
+    ASSERT_EQ(select.mode, Mgr::kCopyConfirm);
+    press(screen, pad_, Controller::kStickUp, answer);  // the dialog opens on "no"
+    press(screen, pad_, Controller::kA, answer, 0);
+    for (int frames = 0; frames < kMostFrames && select.mode != Mgr::kSelecting; ++frames) {
+        EXPECT_EQ(press(screen, pad_, Controller::kA, answer, 0), zen::uxScrFileChkSelMgr::kRunning)
+            << "input waits for the card";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(select.mode, Mgr::kSelecting);
+    EXPECT_EQ(select.info[2][Mgr::kInfoState], Mgr::kStateValid);
+    EXPECT_EQ(select.info[2][Mgr::kInfoDay], 5);
+    EXPECT_EQ(select.chosenDay[0], 0) << "the slot records are read anew";
+    EXPECT_EQ(listSlotDays(2, select.days[2]), 2) << "the day images travel with the copy";
+
+    // Erase slot 2; the dialog's "no" keeps it, its "yes" erases it.
+    press(screen, pad_, Controller::kPadRight, answer);
+    press(screen, pad_, Controller::kPadRight, answer);
+    ASSERT_EQ(select.cursor, 2);
+    press(screen, pad_, Controller::kY, answer);
+    ASSERT_EQ(select.mode, Mgr::kEraseConfirm);
+    press(screen, pad_, Controller::kA, answer);
+    EXPECT_EQ(select.mode, Mgr::kSelecting);
+    EXPECT_EQ(select.info[2][Mgr::kInfoState], Mgr::kStateValid);
+    press(screen, pad_, Controller::kY, answer);
+    press(screen, pad_, Controller::kStickUp, answer);
+    press(screen, pad_, Controller::kA, answer, 0);
+    for (int frames = 0; frames < kMostFrames && select.mode != Mgr::kSelecting; ++frames) {
+        press(screen, pad_, 0, answer, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(select.info[2][Mgr::kInfoState], Mgr::kStateNoSave);
+    EXPECT_TRUE(select.slots[2].newMark->isVisible());
+
+    // Three slot boxes; the pointer over the first highlights it, a click confirms it and the
+    // saved slot answers after its panes rose and the screen faded out.
+    input::beginHitBoxes();
+    for (int slot = 0; slot < Mgr::kSlots; ++slot)
+        input::addHitBox({slot, 100 + 150 * slot, 100, 200 + 150 * slot, 300});
+    EXPECT_TRUE(select.pointAt(160, 200, false));
+    EXPECT_EQ(select.cursor, 0);
+    EXPECT_FALSE(select.pointAt(480, 470, false)) << "below every box";
+    press(screen, pad_, Controller::kL, answer);
+    ASSERT_EQ(select.chosenDay[0], 3);
+    EXPECT_TRUE(select.pointAt(160, 200, true));
+    EXPECT_EQ(select.mode, Mgr::kRising);
+    EXPECT_EQ(ambrel::saveslot::slotFlag(0), 3) << "the picked day is requested for the load";
+    EXPECT_EQ(press(screen, pad_, 0, answer, kMostFrames), zen::uxScrFileChkSelMgr::kFirstFile);
+    EXPECT_EQ(answer[Mgr::kInfoDay], 5) << "the answer is the slot's newest save";
+}
+
+// A day image is offered only when it loads whole and its header names the slot and the day.
+TEST_F(CardCheck, FileSelectOffersNoDayWhoseImageIsMissingShortOrNamesAnotherSlotOrDay) {
+    ASSERT_NO_FATAL_FAILURE(saveSlotZeroOnDays3And5());
+    const std::string image = ambrel::saveslot::dayFolder(0) + "/day03.bin";
+    const auto pristine = platform::readFile(image);
+    ASSERT_TRUE(pristine.has_value());
+    ASSERT_EQ(pristine->size(), ambrel::saveslot::kDayImageSize);
+    const auto write = [&image](const std::vector<std::uint8_t>& bytes) {
+        std::FILE* file = std::fopen(image.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        std::fclose(file);
+    };
+    zen::uxScrFileChkSelMgr screen;
+    std::int32_t answer[10] = {};
+    ASSERT_TRUE(openFileSelect(screen, pad_));
+    using Mgr = zen::uxScrFileSelectMgr;
+    struct Case {
+        const char* name;
+        int byte;  // -1: the image is cut short; -2: the image is missing
+        std::uint8_t value;
+    };
+    for (const Case& c : {Case{"another slot", 1, 1}, Case{"another day", 2, 4}, Case{"not saved", 0, 1},
+                          Case{"short", -1, 0}, Case{"missing", -2, 0}}) {
+        std::vector<std::uint8_t> bytes = *pristine;
+        if (c.byte >= 0) bytes[c.byte] = c.value;
+        if (c.byte == -1) bytes.resize(bytes.size() - 1);
+        if (c.byte == -2) {
+            std::remove(image.c_str());
+        } else {
+            write(bytes);
+        }
+        press(screen, pad_, Controller::kL, answer);
+        EXPECT_EQ(screen.select.chosenDay[0], 0) << c.name;
+        EXPECT_EQ(screen.select.info[0][Mgr::kInfoDay], 5) << c.name;
+    }
+    write(*pristine);
+    press(screen, pad_, Controller::kL, answer);
+    EXPECT_EQ(screen.select.chosenDay[0], 3) << "the sound image is offered";
+}
+
 TEST_F(CardCheck, APlateShowsItsDayInOneOrTwoDigitsAndAnEmptyFileItsNewMark) {
     zen::uxScrFileSelectMgr select;
     for (const auto& [day, twoDigits] : {std::pair{9, false}, std::pair{10, true}, std::pair{30, true}}) {
