@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -223,8 +224,12 @@ TEST(H4mPlaybackTest, DecodeThreadAgainstThePresentation) {
     gAudioState = H4mPlayback::kAudioPlaying;
     pb.p.startThread();
     int last = -1;
-    for (int step = 0; step < 20000 && pb.p.groupNumber() < 6; ++step) {
-        gClock = step / 50;
+    // The clock follows wall time (a picture every 20 ms), so a loaded machine that starves the
+    // decode thread drops pictures instead of running the whole clock out before the first one.
+    const auto begin = std::chrono::steady_clock::now();
+    constexpr auto kLimit = std::chrono::seconds(20);
+    for (auto now = begin; now - begin < kLimit && pb.p.groupNumber() < 6; now = std::chrono::steady_clock::now()) {
+        gClock = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now - begin).count() / 20);
         const auto r = pb.p.present();
         if (r.picture != nullptr) {
             const int frame = r.picture[0] - 4;
@@ -234,7 +239,7 @@ TEST(H4mPlaybackTest, DecodeThreadAgainstThePresentation) {
             last = frame;
         }
         pb.p.audioSource().consumed.store(pb.p.audioSource().written.load());
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     pb.p.stopThread();
     EXPECT_FALSE(pb.p.threadRunning());
