@@ -395,6 +395,7 @@ constexpr char kContainerScreen[] = "con01.blo";
 // The challenge mode's course select.
 constexpr char kChallenge_cha_sel[] = "cha_sel.blo";
 constexpr char kChallenge_cha_rank[] = "cha_rank.blo";
+constexpr char kChallenge_cha_re[] = "cha_re.blo";
 constexpr char kChallenge_cha_best[] = "cha_best.blo";
 constexpr char kChallenge_cha_map[] = "cha_map.blo";
 // The Y menu: its prompts, the map page's frame and face, the controls page and the stage maps.
@@ -668,6 +669,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/screen/eng_blo/con01.blo", F::Layout, screenLayout<kContainerScreen>},
         // The challenge mode's course select.
         {P::Day, "dataDir/screen/eng_blo/cha_sel.blo", F::Layout, screenLayout<kChallenge_cha_sel>},
+        // The challenge result window of a challenge day's end, over the ranking and best lists.
+        {P::Day, "dataDir/screen/eng_blo/cha_re.blo", F::Layout, screenLayout<kChallenge_cha_re>},
         {P::Day, "dataDir/screen/eng_blo/cha_rank.blo", F::Layout, screenLayout<kChallenge_cha_rank>},
         {P::Day, "dataDir/screen/eng_blo/cha_best.blo", F::Layout, screenLayout<kChallenge_cha_best>},
         {P::Day, "dataDir/screen/eng_blo/cha_map.blo", F::Layout, screenLayout<kChallenge_cha_map>},
