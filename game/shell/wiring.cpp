@@ -72,6 +72,7 @@
 #include "game/port/run_mode.h"
 #include "game/port/run_options.h"
 #include "game/port/speedrun_mode.h"
+#include "game/port/speedrun_timer.h"
 #include "game/port/state_hash.h"
 #include "game/port/state_hash_log.h"
 #include "game/port/two_pass_tick.h"
@@ -123,6 +124,7 @@
 #include "game/world/core/world_hash.h"
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/creatures/pellet_mgr.h"
+#include "game/world/flow/day_over_screens.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/game_movie_interface.h"
@@ -831,16 +833,16 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(dayOver, "noDayAdvance", d.noDayAdvance, kShell);
     list.entry(dayOver, "saveDay", d.saveDay, kSaves);
     list.entry(dayOver, "erasePermadeathSlot", d.erasePermadeathSlot, kSaves);
-    list.entry(dayOver, "buildAccountScreen", d.buildAccountScreen, kMenuScreens, false);
-    list.entry(dayOver, "resultText", d.resultText, kMenuScreens, false);
+    list.entry(dayOver, "buildAccountScreen", d.buildAccountScreen, kMenuScreens);
+    list.entry(dayOver, "resultText", d.resultText, kMenuScreens);
     list.entry(dayOver, "saveScreenExists", d.saveScreenExists, kMenuScreens, false);
     list.entry(dayOver, "saveScreenUpdate", d.saveScreenUpdate, kMenuScreens, false);
-    list.entry(dayOver, "buildChallengeResult", d.buildChallengeResult, kScreens2d, false);
+    list.entry(dayOver, "buildChallengeResult", d.buildChallengeResult, kScreens2d);
     list.entry(dayOver, "buildFinalResult", d.buildFinalResult, kScreens2d, false);
     list.entry(dayOver, "isPermadeath", d.isPermadeath, kRunModes, false);
     list.entry(dayOver, "randomizerInitialSavePending", d.randomizerInitialSavePending, kRunModes, false);
     list.entry(dayOver, "writeRandomizerSpoiler", d.writeRandomizerSpoiler, kRunModes, false);
-    list.entry(dayOver, "stageEndSplit", d.stageEndSplit, kRunModes, false);
+    list.entry(dayOver, "stageEndSplit", d.stageEndSplit, kRunModes);
     list.entry(dayOver, "challengeSplit", d.challengeSplit, kRunModes, false);
     list.entry(dayOver, "unlockAchievement", d.unlockAchievement, kRunModes, false);
     list.entry(dayOver, "clearSkipTutorial", d.clearSkipTutorial, kOverlay);
@@ -1108,6 +1110,7 @@ void wireRunModes() {
     host.frameRateMode = frameRateMode;
     host.wallClockSeconds = wallClockSeconds;
     vs::setMatchHost(host);
+    dayOverHooks().stageEndSplit = speedrun::splitAtDayEnd;
 }
 
 void wireQuickSave() {
@@ -1307,6 +1310,13 @@ void wireScreens() {
         menu->open();
         return menu;
     };
+
+    // The day over's account screen (its save dialogue writes the day) over the day's report
+    // pages, and the challenge result window.
+    DayOverHooks& dayOver = dayOverHooks();
+    dayOver.resultText = dayResultText;
+    dayOver.buildAccountScreen = buildDayAccountScreen;
+    dayOver.buildChallengeResult = buildDayChallengeResult;
 }
 
 void wireSaves() {
@@ -1417,14 +1427,15 @@ void wireGameCore() {
     det::registerHashComponent(det::HashComponent::Objects, BossMgr::stateHash);
 
     // The day over: the settings it reads, the pointer mode, the day's save and the permadeath erase;
-    // its screens, run-mode queries and achievements come with their owners.
+    // its screens and run-mode queries come with their owners (wireScreens, wireRunModes).
     DayOverHooks& dayOver = dayOverHooks();
     dayOver.applyPointerMode = input::applyPointerMode;
     dayOver.noDayAdvance = settings::noDayAdvance;
     dayOver.clearSkipTutorial = settings::clearSkipTutorial;
+    // The slot and the spare copy the save screen chose (the state refuses a spare outside 1..4).
     dayOver.saveDay = [] {
-        card::saveGame();
-        return true;
+        const GamePrefs& prefs = gameflow().gamePrefs;
+        return card::saveDay(prefs.saveSlot, prefs.spareFile);
     };
     dayOver.erasePermadeathSlot = [](int slot) {
         card::SaveSlotSummary table[card::kSummaryCount];

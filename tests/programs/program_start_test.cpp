@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_tree.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "tests/shell/scoped_env.h"
@@ -705,19 +706,25 @@ TEST_F(ProgramStartTest, CoopDirectStartEntersTheMainGameOnTheFirstStage) {
 }
 
 // Outside the tutorial (BUDLET_UNLOCK_ALL) the profile's short day runs to 19.0: the day-over state
-// starts, its cinematic stages run (no cinematic data plays) and it leaves the main game for the
-// story's exit, which returns to the titles; the run ends normally and opens only the profile's files.
+// starts, the night cinematic plays and the account screen shows the day's report and result; A
+// answers its save question, the save goes into the fresh card's first file and the day over leaves
+// the main game for the map select; the run ends normally and opens only the profile's files.
 TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
-    constexpr int kDayEndTicks = 1150;
+    constexpr int kDayOverTicks = 1300;
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
     env_.set("BUDLET_UNLOCK_ALL", "1");
+    const std::string save = path("save");
+    ASSERT_TRUE(platform::createDirectories(save));
+    env_.set("AMBREL_SAVE_DIR", save);
+    const std::string daySave = platform::joinPath(save, "card0/days/slot0/day02.bin");
     // The day's message windows wait for A: a first run records the pads, and the day is replayed
     // with A pressed every tenth tick once the main game runs.
     const auto recorded = run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks",
-                               std::to_string(kDayEndTicks), "--input-record", "day.gxni"});
+                               std::to_string(kDayOverTicks), "--input-record", "day.gxni"});
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    EXPECT_FALSE(platform::pathExists(daySave));  // nothing answered, nothing saved
     std::string bytes = fileText(path("day.gxni"));
     ASSERT_GT(bytes.size(), 10u);
     const std::size_t frameSize = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
@@ -729,15 +736,19 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
     }
     ASSERT_TRUE(platform::writeFile(path("day_a.gxni"), bytes.data(), bytes.size()));
     const auto result = run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks",
-                             std::to_string(kDayEndTicks), "--input-replay", "day_a.gxni"});
+                             std::to_string(kDayOverTicks), "--input-replay", "day_a.gxni"});
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_TRUE(
-        printsInOrder(result.output,
-                      {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
-                       "[PC Port] day 1 is over at 19.0", "[PC Port] leaving the main game for one-player section 11\n",
-                       "[PC Port] Game exited normally.\n"}))
+    EXPECT_TRUE(printsInOrder(
+        result.output,
+        {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
+         "[PC Port] day 1 is over at 19.0", "System: Opened file dataDir/cinemas/demo36.cin\n",
+         "System: Opened file dataDir/screen/eng_blo/account2.blo\n",
+         "System: Opened file dataDir/screen/eng_blo/re_a_00.blo\n",
+         "[PC Port] leaving the main game for one-player section 6\n", "[PC Port] Game exited normally.\n"}))
         << result.output;
+    // The day's save wrote the slot's copy and, behind it, the slot's image of the new day.
+    EXPECT_TRUE(platform::pathExists(daySave));
     expectOpenedWithin(result.output, AssetProfile::Day);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/port/speedrun_mode.h"
@@ -12,6 +13,7 @@
 #include "game/screens/pause_menu.h"
 #include "game/world/core/day_end.h"
 #include "game/world/flow/app_heaps.h"
+#include "game/world/flow/day_over_screens.h"
 #include "game/world/flow/game_movie_interface.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/player_state.h"
@@ -345,6 +347,46 @@ TEST_F(ModeStates, TheDayOverWaitsForItsCinematicsAndMayKeepTheDay) {
     EXPECT_EQ(dayOver->stage, DayOverModeState::kNight);
     EXPECT_EQ(gameflow().day, 4);
     dayOverHooks().noDayAdvance = nullptr;
+}
+
+// The account screen of the program gets the day's report pages by their layout names, ended by
+// "END"; its answer 7 leaves for the map select, 8 for the card select (no save screen behind it).
+TEST_F(ModeStates, TheDayOverLeavesThroughTheAccountScreenOverTheDaysReport) {
+    struct Account : DayOverScreen {
+        int update(Controller* /*controller*/) override { return answer; }
+        int answer = 0;
+    };
+    static Account account;
+    static std::vector<std::string> texts;
+    DayOverHooks& hooks = dayOverHooks();
+    hooks.resultText = dayResultText;
+    hooks.buildAccountScreen = [](const char* const* given, int count) -> DayOverScreen* {
+        texts.assign(given, given + count);
+        return &account;
+    };
+    struct Case {
+        int answer;
+        int next;
+    };
+    for (const Case c : {Case{7, 6}, Case{8, 1}}) {
+        gameflow().day = 4;
+        story.resultFlags = {};
+        texts.clear();
+        account.answer = 0;
+        auto* dayOver = ambrel::heapObject<DayOverModeState>(&section, 1);  // straight to the evening
+        EXPECT_EQ(frame(dayOver), dayOver);
+        EXPECT_EQ(texts, (std::vector<std::string>{"screen/blo/re_b_01.blo", "END"}));  // day 4's page
+        ASSERT_EQ(mainGame().accountScreen, &account);
+        player.playing = 1;  // the night cinematic holds the stages while the account screen runs
+        EXPECT_EQ(frame(dayOver), dayOver);
+        account.answer = c.answer;
+        EXPECT_NE(dynamic_cast<QuittingGameModeState*>(frame(dayOver)), nullptr);
+        EXPECT_EQ(section.nextOnePlayerSection, c.next);
+        EXPECT_EQ(mainGame().accountScreen, nullptr);
+        player.playing = 0;
+    }
+    hooks.resultText = nullptr;
+    hooks.buildAccountScreen = nullptr;
 }
 
 // Captain down on an ordinary day: the 0.5, 2 and 3 second steps (the last 2 seconds are set as the

@@ -208,8 +208,16 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
     orthographic(gfx);
     orthographic(gfx);
 
-    // 8-9. The debug menu, or the day-end screens (theirs come with the day-over screens).
+    // 8-9. The debug menu, or the day-end screens.
     if (openMenuPtr != nullptr) openMenuPtr->draw(gfx, 1.0f);
+    if (openMenuPtr == nullptr || cinematicPlaying()) {
+        const MainGameRecords& records = mainGame();
+        for (DayOverScreen* screen : {records.challengeResult, records.accountScreen, records.finalResult}) {
+            if (screen == nullptr) continue;
+            orthographic(gfx);
+            screen->draw(gfx);
+        }
+    }
 
     BaseGameSection::draw(gfx);
 

@@ -304,18 +304,19 @@ Bytes attractVideo() {
 // that looks at the stage from above, one light and the plain model as its one actor.
 constexpr const char* kDayOpeningScene = "cinemas/demo03.sce";
 constexpr int kDayOpeningFrames = 60;
-Bytes dayOpeningCinematic() {
+// A cut scene of one cut over one model, and its scene: a fixed camera and light over the frames.
+Bytes oneCutCinematic(const char* sceneName, const char* model, int frames) {
     Cinematic cine;
-    cine.scenes = {kDayOpeningScene};
-    cine.shapes = {CinematicShape{"cinemas/demo03bg.mod", "", ""}};
-    CinematicCut cut{0, 0, kDayOpeningFrames};
-    cut.actors = {CinematicActor{"cinemas/demo03bg.mod"}};
+    cine.scenes = {sceneName};
+    cine.shapes = {CinematicShape{model, "", ""}};
+    CinematicCut cut{0, 0, frames};
+    cut.actors = {CinematicActor{model}};
     cine.cuts = {cut};
     return textBytes(cine.text());
 }
-Bytes dayOpeningScene() {
+Bytes fixedViewScene(int frames) {
     SceneFile scene;
-    scene.frames = kDayOpeningFrames;
+    scene.frames = frames;
     // Position (0, 400, 600) looking at the origin with a 50 degree view; the light above at 200.
     scene.cameraValues = {0.0f, 400.0f, 600.0f, 0.0f, 50.0f};
     std::array<SceneTrack, 10> camera{};
@@ -333,6 +334,14 @@ Bytes dayOpeningScene() {
     scene.lights = {light};
     return textBytes(scene.text());
 }
+Bytes dayOpeningCinematic() { return oneCutCinematic(kDayOpeningScene, "cinemas/demo03bg.mod", kDayOpeningFrames); }
+Bytes dayOpeningScene() { return fixedViewScene(kDayOpeningFrames); }
+
+// The night departure after the day's end, long enough that the account screen runs over it
+// (the day over leaves through the account screen while it plays).
+constexpr int kNightFrames = 3000;
+Bytes nightCinematic() { return oneCutCinematic("cinemas/demo36.sce", "cinemas/demo36bg.mod", kNightFrames); }
+Bytes nightScene() { return fixedViewScene(kNightFrames); }
 
 constexpr char kPressStart[] = "press_s.blo";
 constexpr char kHighScores[] = "cha_hi.blo";
@@ -355,6 +364,7 @@ constexpr char kFileCommands[] = "data_t1.blo";
 constexpr char kFileInfo[] = "data_t2.blo";
 constexpr char kFileCursor[] = "data_i.blo";
 constexpr char kAccount[] = "account2.blo";
+constexpr char kFirstReportPage[] = "re_a_00.blo";
 constexpr char kCountDown[] = "count.blo";
 constexpr char kGameOver[] = "gameover.blo";
 constexpr char kGameOverAllLost[] = "gameove2.blo";
@@ -385,6 +395,7 @@ constexpr char kContainerScreen[] = "con01.blo";
 // The challenge mode's course select.
 constexpr char kChallenge_cha_sel[] = "cha_sel.blo";
 constexpr char kChallenge_cha_rank[] = "cha_rank.blo";
+constexpr char kChallenge_cha_re[] = "cha_re.blo";
 constexpr char kChallenge_cha_best[] = "cha_best.blo";
 constexpr char kChallenge_cha_map[] = "cha_map.blo";
 // The Y menu: its prompts, the map page's frame and face, the controls page and the stage maps.
@@ -625,12 +636,17 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/cinemas/demo03.cin", F::Cinematic, dayOpeningCinematic},
         {P::Day, "dataDir/cinemas/demo03.sce", F::CinematicScene, dayOpeningScene},
         {P::Day, "dataDir/cinemas/demo03bg.mod", F::Model, plainModel},
+        {P::Day, "dataDir/cinemas/demo36.cin", F::Cinematic, nightCinematic},
+        {P::Day, "dataDir/cinemas/demo36.sce", F::CinematicScene, nightScene},
+        {P::Day, "dataDir/cinemas/demo36bg.mod", F::Model, plainModel},
         // The day's result: the account screen, the save dialogue's two questions and its
         // save-failed pop-up.
         {P::Day, "dataDir/screen/eng_blo/count.blo", F::Layout, screenLayout<kCountDown>},
         {P::Day, "dataDir/screen/eng_blo/gameover.blo", F::Layout, screenLayout<kGameOver>},
         {P::Day, "dataDir/screen/eng_blo/gameove2.blo", F::Layout, screenLayout<kGameOverAllLost>},
         {P::Day, "dataDir/screen/eng_blo/account2.blo", F::Layout, screenLayout<kAccount>},
+        // The first day's report page, which the account screen's message window opens with.
+        {P::Day, "dataDir/screen/eng_blo/re_a_00.blo", F::Layout, screenLayout<kFirstReportPage>},
         {P::Day, "dataDir/screen/eng_blo/ac_save.blo", F::Layout, screenLayout<kSaveQuestion>},
         {P::Day, "dataDir/screen/eng_blo/ac_save2.blo", F::Layout, screenLayout<kSecondSaveQuestion>},
         {P::Day, "dataDir/screen/eng_blo/save_x.blo", F::Layout, screenLayout<kSaveFailed>},
@@ -653,6 +669,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/screen/eng_blo/con01.blo", F::Layout, screenLayout<kContainerScreen>},
         // The challenge mode's course select.
         {P::Day, "dataDir/screen/eng_blo/cha_sel.blo", F::Layout, screenLayout<kChallenge_cha_sel>},
+        // The challenge result window of a challenge day's end, over the ranking and best lists.
+        {P::Day, "dataDir/screen/eng_blo/cha_re.blo", F::Layout, screenLayout<kChallenge_cha_re>},
         {P::Day, "dataDir/screen/eng_blo/cha_rank.blo", F::Layout, screenLayout<kChallenge_cha_rank>},
         {P::Day, "dataDir/screen/eng_blo/cha_best.blo", F::Layout, screenLayout<kChallenge_cha_best>},
         {P::Day, "dataDir/screen/eng_blo/cha_map.blo", F::Layout, screenLayout<kChallenge_cha_map>},
