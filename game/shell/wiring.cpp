@@ -1399,7 +1399,7 @@ void wireGameCore() {
         return bossMgr;
     };
     core.tekiFactoryMember = GenObjectTeki::factoryMember;
-    // The custom maps' and spawn specs' enemies; the bosses' create comes with their code.
+    // The enemies of the custom maps and the spawn records; the bosses' create comes with their code.
     core.spawnEnemy = [](int kind, const Vector3f& at, float facing) -> Creature* {
         BTeki* teki = tekiMgr != nullptr ? tekiMgr->newTeki(kind) : nullptr;
         if (teki == nullptr) return nullptr;

@@ -3,8 +3,6 @@
 // the drawing contexts.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -49,26 +47,13 @@ const Rgba kGreenPixel{0, 255, 0, 255};
 const Rgba kBluePixel{0, 0, 255, 255};
 const Rgba kWhitePixel{255, 255, 255, 255};
 
-// The system object of the drawing tests lives as long as the process: the renderer keeps the GL
-// objects of the textures made on its heap.
-void sharedSystem() {
-    static ScopedTestSystem* system = [] {
-        constexpr std::size_t kHeapBytes = std::size_t(16) << 20;
-        return new ScopedTestSystem(kHeapBytes);
-    }();
-    (void)system;
-}
-
 class ScreenDrawTest : public ambrel::gx::test::GxGlTest {
 protected:
     void SetUp() override {
         GxGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        sharedSystem();
-        static std::atomic<unsigned> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir_ = platform::joinPath(platform::temporaryDirectory(),
-                                  "ambrel-screen-draw-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        sharedDrawingSystem();
+        dir_ = freshTempFolder("ambrel-screen-draw-");
         ASSERT_TRUE(platform::createDirectories(dir_));
         previous_ = platform::currentDirectory();
         ASSERT_TRUE(platform::setCurrentDirectory(dir_));

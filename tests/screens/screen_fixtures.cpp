@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 
 #include "game/screens/number_pic_callback.h"
@@ -9,6 +11,7 @@
 #include "game/screens/q2d_stream.h"
 #include "game/screens/q2d_text_box.h"
 #include "game/screens/q2d_window.h"
+#include "platform/files.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/texture_writer.h"
@@ -95,6 +98,21 @@ void writeDataFile(const std::string& path, const std::vector<std::uint8_t>& byt
     BeWriter writer;
     writer.bytes(bytes.data(), bytes.size());
     ASSERT_TRUE(writer.saveTo("assets/dataDir/" + path)) << path;
+}
+
+void sharedDrawingSystem() {
+    static ScopedTestSystem* system = [] {
+        constexpr std::size_t kHeapBytes = std::size_t(16) << 20;
+        return new ScopedTestSystem(kHeapBytes);
+    }();
+    (void)system;
+}
+
+std::string freshTempFolder(const std::string& prefix) {
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    return platform::joinPath(platform::temporaryDirectory(),
+                              prefix + std::to_string(stamp) + "-" + std::to_string(counter++));
 }
 
 void writeDigitTextures() {

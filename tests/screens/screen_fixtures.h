@@ -25,6 +25,12 @@ void writeDataFile(const std::string& path, const std::vector<std::uint8_t>& byt
 // The digit textures "%d_64.bti" and their shadows "%d_sha64.bti" in the texture folder.
 void writeDigitTextures();
 
+// The one system object of the drawing tests, made at the first call: it lives as long as the
+// process, because the renderer keeps the GL objects of the textures made on its heap.
+void sharedDrawingSystem();
+// A new folder below the temporary folder, named after `prefix`, a time stamp and a counter.
+std::string freshTempFolder(const std::string& prefix);
+
 class ScreenTest : public TempDirTest {
 protected:
     void SetUp() override {

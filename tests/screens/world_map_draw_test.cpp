@@ -2,8 +2,6 @@
 // state their owners draw them in, and the world map's draw covers the frame.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <optional>
 #include <string>
 
@@ -30,24 +28,13 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-void sharedSystem() {
-    static ScopedTestSystem* system = [] {
-        constexpr std::size_t kHeapBytes = std::size_t(16) << 20;
-        return new ScopedTestSystem(kHeapBytes);
-    }();
-    (void)system;
-}
-
 class WorldMapDrawTest : public ambrel::gx::test::GxGlTest {
 protected:
     void SetUp() override {
         GxGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        sharedSystem();
-        static std::atomic<unsigned> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir_ = platform::joinPath(platform::temporaryDirectory(),
-                                  "ambrel-world-map-draw-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        sharedDrawingSystem();
+        dir_ = freshTempFolder("ambrel-world-map-draw-");
         ASSERT_TRUE(platform::createDirectories(dir_));
         previous_ = platform::currentDirectory();
         ASSERT_TRUE(platform::setCurrentDirectory(dir_));

@@ -51,7 +51,7 @@ void fireSpawnWatches(MapMgr* map);
 // Object i of n: at p itself when n is 1 (facing 0), else on the circle of the radius at
 // angle i x 2pi / n.
 Vector3f spawnPoint(const SpawnSpec& spec, int i, const Vector3f& p, float* facing = nullptr);
-// Creates what the spec describes around p; created enemies join `enemies` when given.
+// Creates what the spawn record describes around p; created enemies join `enemies` when given.
 void spawnFromSpec(MapMgr* map, const SpawnSpec& spec, const Vector3f& p, std::vector<Creature*>* enemies);
 // A new enemy (boss kind < 0) or boss at (x, ground, z) facing `facing`; null when none is given.
 Creature* spawnEnemyOrBoss(MapMgr* map, int enemyKind, int bossKind, float x, float z, float facing);
