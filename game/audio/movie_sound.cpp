@@ -67,6 +67,12 @@ constexpr std::uint32_t kMovie4Events[] = {
     event(4, 60), event(5, 154),         event(6, 176), event(7, 225), event(kEndEvent, 280),
 };
 constexpr std::uint32_t kMovie9Events[] = {event(kMusicEvent, 4), event(kFadeEvent, 200), event(kStopEvent, 201)};
+// Every other movie whose sound record starts its music at a cue: the music at frame 4 (movies
+// 20 and 24 first change to their second music record).
+constexpr std::uint32_t kMusicChangeEvent = 0xfff9;
+constexpr std::uint32_t kCueFrame = 4;
+constexpr std::uint32_t kDefaultCueEvents[] = {event(kMusicEvent, kCueFrame)};
+constexpr std::uint32_t kChangeCueEvents[] = {event(kMusicChangeEvent, kCueFrame), event(kMusicEvent, kCueFrame)};
 
 constexpr int kSeQueueSize = 16;  // a power of two
 
@@ -85,6 +91,13 @@ struct Cinema {
 };
 Cinema gCinema;
 SeQueue gSeQueue;
+
+struct MusicStates {
+    int state = -1;
+    int stack[kMusicStateStackSize] = {};
+    int depth = 0;
+};
+MusicStates gMusicStates;
 
 bool inRange(int k, int lo, int hi) { return k >= lo && k <= hi; }
 bool stopsObjectSounds(int kind) { return inRange(kind, 28, 31) || kind == 87; }
@@ -264,6 +277,8 @@ void startMovieSound(const MovieSoundNode* node) {
         entry = kind = 100;
     }
     const CinematicSound& e = cinematicEntry(entry);
+    pushMusicState(gMusicStates.state);
+    gMusicStates.state = kMusicStateMovie;
     if (e.startSound != 0) playSystemSoundNow(kStartSystemSound);
     const bool idle = gCinema.handshake == kHandshakeIdle;
     if (gCinema.running < 0) {
@@ -352,6 +367,39 @@ std::int32_t readMovieBytes(std::uint32_t position, std::uint32_t length, std::u
 void resetMovieSound() {
     gCinema = Cinema{};
     gSeQueue = SeQueue{};
+    gMusicStates = MusicStates{};
+}
+
+int musicStateValue() { return gMusicStates.state; }
+void setMusicStateValue(int state) { gMusicStates.state = state; }
+int musicStateDepth() { return gMusicStates.depth; }
+
+void pushMusicState(int state) {
+    MusicStates& m = gMusicStates;
+    if (m.depth == kMusicStateStackSize) {
+        for (int i = 1; i < m.depth; ++i) m.stack[i - 1] = m.stack[i];
+        --m.depth;
+    }
+    m.stack[m.depth++] = state;
+}
+
+bool popMusicState(int& state) {
+    if (gMusicStates.depth == 0) return false;
+    state = gMusicStates.stack[--gMusicStates.depth];
+    return true;
+}
+
+void stopMovieSound() { endInner(); }
+
+void endMovieSound() {
+    if (gCinema.running < 0) return;
+    endCinematicSound();
+    int& state = gMusicStates.state;
+    if (state != kMusicStateKeep) {
+        state = kMusicStateAfterMovie;
+    } else if (!popMusicState(state)) {
+        state = kMusicStateAfterMovie;
+    }
 }
 
 const std::uint32_t* movieSoundEvents(int n, int& count) {
@@ -365,7 +413,15 @@ const std::uint32_t* movieSoundEvents(int n, int& count) {
         case 9:
             count = int(std::size(kMovie9Events));
             return kMovie9Events;
+        case 20:
+        case 24:
+            count = int(std::size(kChangeCueEvents));
+            return kChangeCueEvents;
         default:
+            if (n >= 0 && n < kCinematicEntries && cinematicEntry(n).hasCues) {
+                count = int(std::size(kDefaultCueEvents));
+                return kDefaultCueEvents;
+            }
             count = 0;
             return nullptr;
     }

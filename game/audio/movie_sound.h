@@ -53,7 +53,25 @@ bool queueMovieSe(std::uint32_t sound);
 int queuedMovieSes();
 // Takes the oldest queued movie sound effect; false when there is none.
 bool takeMovieSe(std::uint32_t& sound);
-// Start-up: no cinematic running.
+// Start-up: no cinematic running, music state -1 with an empty stack.
 void resetMovieSound();
+
+// The sound library's music state (-1 none) and its stack. A movie's sound saves the state on
+// the stack and sets it to 4; its end restores it (7 unless it is 6, else the state popped).
+inline constexpr int kMusicStateStackSize = 16;  // a full stack drops its oldest entry
+inline constexpr int kMusicStateMovie = 4;
+inline constexpr int kMusicStateAfterMovie = 7;
+inline constexpr int kMusicStateKeep = 6;
+int musicStateValue();
+void setMusicStateValue(int state);
+void pushMusicState(int state);
+// The state on top of the stack, taken off; false when the stack is empty.
+bool popMusicState(int& state);
+int musicStateDepth();
+// The movie sound's stop: the fades and music by the movie's sound record, then no movie sound
+// is current (no per-kind step).
+void stopMovieSound();
+// The whole end of a movie's sound: the stop, the per-kind step, then the music state restored.
+void endMovieSound();
 
 }  // namespace vaudio

@@ -1,5 +1,8 @@
 #include "game/audio/movie_sound_stream.h"
 
+#include <atomic>
+
+#include "game/audio/music_players.h"
 #include "src/sysBrisel/console/dvd.h"
 
 namespace vaudio {
@@ -9,8 +12,19 @@ namespace {
 constexpr int kNoStream = -1;  // the movie stream has no track number
 constexpr float kRounding = 0.499f;
 
+constexpr int kVideoFadeSteps = 50;
+constexpr float kVideoFadeLevel = 0.0f;
+constexpr int kFadeToLevel = 1;  // a master fade to the current level x the factor
+
 ambrel::dvd::FileInfo gFile;
 bool gFileOpen = false;
+std::atomic<bool> gStartVolumes{false};
+bool gMusicFaded = false;
+
+bool musicPlaying() {
+    const MusicState& m = musicState();
+    return m.players[0].active != 0 || m.players[1].active != 0;
+}
 
 }  // namespace
 
@@ -40,7 +54,26 @@ std::int32_t movieStreamState() {
     }
 }
 
+void setMovieStreamVolumes() { refreshStreamVolumes(); }
+void requestMovieStartVolumes() { gStartVolumes.store(true, std::memory_order_release); }
+
+bool fadeMusicForVideo() {
+    if (gMusicFaded || !musicPlaying()) return false;
+    setStreamFade(kFadeToLevel, kVideoFadeSteps, kVideoFadeLevel);
+    gMusicFaded = true;
+    return true;
+}
+
+void unfadeMusicAfterVideo() {
+    if (!gMusicFaded) return;
+    restoreMusicVolume(kVideoFadeSteps);
+    gMusicFaded = false;
+}
+
+bool musicFadedForVideo() { return gMusicFaded; }
+
 std::int32_t movieFrameClock() {
+    if (gStartVolumes.exchange(false, std::memory_order_acq_rel)) refreshStreamVolumes();
     const StreamPlayer& p = streamPlayer();
     if (p.state == kStreamStopped) return -1;
     if (!p.started || p.header.sampleRate == 0) return 0;

@@ -22,6 +22,16 @@ std::int32_t movieStreamState();
 // once it has stopped.
 std::int32_t movieFrameClock();
 void stopMovieStream();
+// The stream's volume words, set on the main thread; the start request may come from the decode
+// thread and is applied by the main thread's next frame-clock query.
+void setMovieStreamVolumes();
+void requestMovieStartVolumes();
+
+// The music's fade for a video: when music plays and is not yet faded for one, both music
+// players fade to 0 over 50 frames (true then); undone when the video ends.
+bool fadeMusicForVideo();
+void unfadeMusicAfterVideo();
+bool musicFadedForVideo();
 
 // The video file itself, read by the decode thread once the section's start has opened it. The
 // path is below the disc's root ("MovieData/..."). Reads give n bytes, or -1 past the end or

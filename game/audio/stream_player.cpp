@@ -285,6 +285,8 @@ void resetStreamPlayer() {
 
 void installStreamBlockCallback() { player().blockCallback = onStreamBlock; }
 
+void refreshStreamVolumes() { refreshVolumes(player()); }
+
 void setStreamVolumes(std::uint16_t music, std::uint16_t second) {
     gRequests.musicVolume = music;
     gRequests.secondVolume = second;

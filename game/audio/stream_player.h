@@ -108,6 +108,9 @@ void resetStreamPlayer();
 void installStreamBlockCallback();
 // The two option-level stream volumes (music level, sound level) of the per-frame update.
 void setStreamVolumes(std::uint16_t music, std::uint16_t second);
+// The stream's volume words (and a mixed stream's gains) from those levels, applied at the next
+// audio frame.
+void refreshStreamVolumes();
 const char* streamName(int n);
 // Samples the stream's first channel has played since its playback started (0 before).
 std::uint32_t streamSamplesPlayed();

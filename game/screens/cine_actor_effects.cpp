@@ -4,6 +4,7 @@
 
 #include "game/screens/cine_player.h"
 #include "game/screens/effect_mgr.h"
+#include "game/screens/movie_hooks.h"
 #include "game/screens/particle_generator.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/shape/anim_mgr.h"
@@ -66,6 +67,7 @@ void ActorInstance::startEffects(float previous, float current, const Vector3f& 
                 break;
             case 6:
                 finishEffects(0, 5);
+                if (movieHooks().stopShipJets != nullptr) movieHooks().stopShipJets();
                 break;
             case 7:
                 for (int id : {278, 279, 280, 281}) at(id, Vector3f{64.0f, 44.0f, 1913.0f});

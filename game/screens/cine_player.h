@@ -13,6 +13,7 @@
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 
 class AnimMgr;
 class Creature;
@@ -70,6 +71,8 @@ public:
     void startEffects(float previous, float current, const Vector3f& position);
     // Finishes the generators of the effect slots and clears them.
     void finishEffects(int first, int last);
+    // Effect slots [first, last] emit along `direction`.
+    void emitAlong(int first, int last, const Vector3f& direction);
 
     std::string name;
     std::int32_t shape = -1;  // the shape object of the same name, -1 none
@@ -80,6 +83,8 @@ public:
 
     std::unique_ptr<Animator> animator;
     bool prepared = false;
+    DynMaterialSet materialSet;  // the actor's material instance
+    Shape* leaf = nullptr;       // "budls/happas/leaf.mod", loaded when the actor is first prepared
     float previousFrame = 0.0f;
     float frame = 0.0f;
     float colourValue = 0.0f;

@@ -4,9 +4,11 @@
 // values. The program's wiring fills them; an empty entry does nothing (or answers "none").
 #include <cstdint>
 
+#include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/maths/vector3f.h"
 
 class Creature;
+class Graphics;
 
 namespace zen {
 
@@ -30,6 +32,22 @@ struct MovieHooks {
     void (*addMovieFlags)(std::uint32_t bits) = nullptr;
     void (*clearMovieFlags)() = nullptr;
     void (*setPaused)(bool on) = nullptr;
+
+    // The cinematic actors that drive game objects. The active captain is marked for the day-end
+    // move (a captain actor at its cut start); the captain actor's frame moves the captain to the
+    // actor's world position (the day-end move and formation on its first marked frame when
+    // `simulate`) and lets it draw itself: false when there is no active captain.
+    void (*markDayEndCaptain)() = nullptr;
+    bool (*captainActor)(const Vector3f& actorPosition, bool simulate, Graphics& gfx) = nullptr;
+    // The ship item drawn in a ship actor's pose (its joint 0 matrix in the world), and its jets
+    // stopped (level 0); nothing without a ship.
+    void (*drawShip)(Graphics& gfx, const Matrix4f& pose) = nullptr;
+    void (*stopShipJets)() = nullptr;
+    // What the movie's sound start reads of the game: the movie variant's flag, how many of the
+    // three ship-part flags are set (0..3) and the current day.
+    bool (*soundVariant)(int movie) = nullptr;
+    int (*shipPartFlags)() = nullptr;
+    int (*dayNumber)() = nullptr;
 };
 
 void setMovieHooks(const MovieHooks& hooks);

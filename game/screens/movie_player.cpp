@@ -69,9 +69,19 @@ MovieInfo* first(CoreNode& list) { return static_cast<MovieInfo*>(list.child); }
 int stageNumber() { return hooks().stageNumber != nullptr ? hooks().stageNumber() : 0; }
 
 void startSound(const MovieInfo& slot) {
-    const vaudio::MovieSoundNode node{static_cast<std::int32_t>(slot.number), false, 0, 0, nullptr};
+    const auto movie = static_cast<std::int32_t>(slot.number);
+    const zen::MovieHooks& h = hooks();
+    const vaudio::MovieSoundNode node{movie, h.soundVariant != nullptr && h.soundVariant(movie),
+                                      h.shipPartFlags != nullptr ? h.shipPartFlags() : 0,
+                                      h.dayNumber != nullptr ? h.dayNumber() : 0, nullptr};
     vaudio::startMovieSound(&node);
 }
+
+// The movie sounds whose forced end leaves the loading state alone, and those after which the
+// object sounds stay silent for a while.
+bool keepsLoadingState(int movie) { return movie == 1 || movie == 17 || movie == 20 || movie == 24; }
+bool silencesAfter(int movie) { return (movie >= 28 && movie <= 31) || movie == 87; }
+constexpr int kPostMovieSilence = 100;
 
 void setCull() {
     if (EffectMgr* effects = EffectMgr::instance()) effects->cullSwitch = 1;
@@ -285,7 +295,7 @@ void MoviePlayer::update() {
         }
         // 5. The end of this movie, and the stacked ones that start now.
         kLog.print("movie end!\n");
-        vaudio::endCinematicSound();
+        vaudio::endMovieSound();
         setCull();
         sendMessage(kMessageEnded, static_cast<int>(slot->number));
         freeSlot(*slot);
@@ -356,7 +366,7 @@ void MoviePlayer::runSoundEvents() {
             return;
         } else if (what == kEndSound) {
             // The cursor stays here: the sound is ended again on every later frame.
-            vaudio::endCinematicSound();
+            vaudio::endMovieSound();
             return;
         }
         ++cursor;
@@ -411,7 +421,17 @@ void MoviePlayer::skipMovie(int mode) {
 
 void MoviePlayer::endAllMovies() {
     while (MovieInfo* slot = first(playList)) {
-        vaudio::endCinematicSound();
+        int state = vaudio::musicStateValue();
+        if (state != -1 && state % 2 == 0) vaudio::pushMusicState(state);
+        const int before = vaudio::runningCinematic();
+        vaudio::stopMovieSound();
+        if (silencesAfter(before)) {
+            vaudio::setSilenceCountdown(kPostMovieSilence);
+        } else if (before >= 0 && !keepsLoadingState(before)) {
+            vaudio::setLoadHandshake(0);
+        }
+        if (!vaudio::popMusicState(state)) state = vaudio::kMusicStateAfterMovie;
+        vaudio::setMusicStateValue(state);
         setCull();
         sendMessage(kMessageEnded, static_cast<int>(slot->number));
         freeSlot(*slot);

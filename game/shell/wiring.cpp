@@ -621,11 +621,20 @@ void listEngineSeams(SeamList& list) {
     list.entry(movieSeam, "addMovieFlags", movies.addMovieFlags, kSectionFlow);
     list.entry(movieSeam, "clearMovieFlags", movies.clearMovieFlags, kSectionFlow);
     list.entry(movieSeam, "setPaused", movies.setPaused, kSectionFlow);
-    // The item cut-scene handler and the ship-part record come with the items' own code.
+    // The item cut-scene handler, the ship and the captain's day-end move are in least form until
+    // the items' and captains' own code lands; the movie variant and the three ship-part flags of
+    // the movie sound wait for the items' ship-part code.
     list.entry(movieSeam, "itemEvent", movies.itemEvent, kItems, false);
     list.entry(movieSeam, "itemSkipping", movies.itemSkipping, kItems, false);
     list.entry(movieSeam, "itemCreatureStep", movies.itemCreatureStep, kItems, false);
     list.entry(movieSeam, "lastShipPart", movies.lastShipPart, kItems, false);
+    list.entry(movieSeam, "markDayEndCaptain", movies.markDayEndCaptain, kCaptains, false);
+    list.entry(movieSeam, "captainActor", movies.captainActor, kCaptains, false);
+    list.entry(movieSeam, "drawShip", movies.drawShip, kItems, false);
+    list.entry(movieSeam, "stopShipJets", movies.stopShipJets, kItems, false);
+    list.entry(movieSeam, "dayNumber", movies.dayNumber, kSectionFlow);
+    list.entry(movieSeam, "soundVariant", movies.soundVariant, kItems, false);
+    list.entry(movieSeam, "shipPartFlags", movies.shipPartFlags, kItems, false);
 
     list.entry("AudioPumpHooks", "frameUpdate", audioPumpHooks.frameUpdate, kAudio);
     const vaudio::SceneAudioOps& ops = vaudio::sceneAudio().ops;
@@ -1244,6 +1253,10 @@ void wireWorld() {
     video.playback.audioCounter = [] { return std::uint32_t(vaudio::blockCounter()); };
     video.openAudio = [](vaudio::MemorySource* ring, std::uint32_t size, std::uint32_t samples, std::uint32_t rate,
                          int format) { vaudio::openMovieStream(ring, size, samples, rate, format); };
+    video.setVolumes = vaudio::setMovieStreamVolumes;
+    video.playback.startVolume = vaudio::requestMovieStartVolumes;
+    video.fadeMusic = vaudio::fadeMusicForVideo;
+    video.unfadeMusic = vaudio::unfadeMusicAfterVideo;
     MovSampleSection::setHooks(video);
     GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", MovSampleSection::build);
     GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);

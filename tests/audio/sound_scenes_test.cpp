@@ -16,6 +16,7 @@
 #include "game/audio/frame_callbacks.h"
 #include "game/audio/mixer_driver.h"
 #include "game/audio/movie_sound.h"
+#include "game/audio/movie_sound_stream.h"
 #include "game/audio/music_players.h"
 #include "game/audio/object_se_events.h"
 #include "game/audio/sound_file_loader.h"
@@ -182,6 +183,71 @@ TEST_F(SoundScenesTest, CinematicsTreatTheObjectSoundsAndTheMusic) {
     EXPECT_EQ(runningCinematic(), -1);
     EXPECT_EQ(soundInterfaceState().silenceCountdown, 100);
     EXPECT_GE(createEvent(1, pos), 0);
+}
+
+TEST_F(SoundScenesTest, AMovieSoundSavesTheMusicStateAndItsEndRestoresIt) {
+    sceneSetup(1, 0);
+    setMusicStateValue(2);
+    MovieSoundNode node{28, true, 0, 1, nullptr};
+    startMovieSound(&node);
+    EXPECT_EQ(musicStateValue(), kMusicStateMovie);
+    EXPECT_EQ(musicStateDepth(), 1);
+    endMovieSound();
+    EXPECT_EQ(musicStateValue(), kMusicStateAfterMovie) << "7 unless the state is 6";
+    EXPECT_EQ(musicStateDepth(), 1);
+    startMovieSound(&node);
+    setMusicStateValue(kMusicStateKeep);
+    endMovieSound();
+    EXPECT_EQ(musicStateValue(), kMusicStateAfterMovie) << "state 6 pops what the start saved";
+    EXPECT_EQ(musicStateDepth(), 1);
+    endMovieSound();  // no movie sound: nothing changes
+    EXPECT_EQ(musicStateDepth(), 1);
+
+    // A full stack drops its oldest entry.
+    for (int i = 0; i < kMusicStateStackSize + 3; ++i) pushMusicState(100 + i);
+    EXPECT_EQ(musicStateDepth(), kMusicStateStackSize);
+    int top = 0;
+    ASSERT_TRUE(popMusicState(top));
+    EXPECT_EQ(top, 100 + kMusicStateStackSize + 2);
+}
+
+TEST(MovieSoundEvents, EveryMovieWhoseMusicWaitsForACueHasOne) {
+    for (int n = 0; n < kCinematicEntries; ++n) {
+        SCOPED_TRACE(n);
+        int count = 0;
+        const std::uint32_t* events = movieSoundEvents(n, count);
+        if (!cinematicEntry(n).hasCues) {
+            EXPECT_EQ(events, nullptr);
+            continue;
+        }
+        ASSERT_NE(events, nullptr);
+        const bool music = std::any_of(events, events + count, [](std::uint32_t e) { return e >> 16 == 0xfffa; });
+        EXPECT_TRUE(music);
+        for (int i = 1; i < count; ++i) EXPECT_LE(events[i - 1] & 0xffff, events[i] & 0xffff) << "in frame order";
+    }
+    int count = 0;
+    const std::uint32_t* movie4 = movieSoundEvents(4, count);
+    ASSERT_EQ(count, 11);
+    EXPECT_EQ(movie4[count - 1], 0xffffu << 16 | 280u);
+    const std::uint32_t* movie24 = movieSoundEvents(24, count);
+    EXPECT_EQ(movie24[0] >> 16, 0xfff9u) << "24 changes to its second music first";
+}
+
+TEST_F(SoundScenesTest, AVideoFadesPlayingMusicOnceAndItsEndUndoesIt) {
+    sceneSetup(1, 0);
+    MusicPlayer& main = musicState().players[0];
+    ASSERT_NE(main.active, 0);
+    const float level = main.masterTarget;
+    EXPECT_TRUE(fadeMusicForVideo());
+    EXPECT_FLOAT_EQ(main.masterTarget, 0.0f);
+    EXPECT_EQ(main.masterFade, 50);
+    EXPECT_FALSE(fadeMusicForVideo()) << "already faded for a video";
+    unfadeMusicAfterVideo();
+    EXPECT_FLOAT_EQ(main.masterTarget, level);
+    EXPECT_FALSE(musicFadedForVideo());
+    stopMusicPlayer0();
+    stopMusicPlayer1();
+    EXPECT_FALSE(fadeMusicForVideo()) << "no music plays";
 }
 
 TEST_F(SoundScenesTest, SystemSounds38And39HoldAndReleaseTheStream) {

@@ -2,14 +2,20 @@
 // clock, backward and looping cuts, the events the clock passes and the end.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/screens/cine_player.h"
 #include "game/screens/movie_hooks.h"
+#include "src/sysBrisel/render/material.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/screens/screen_fixtures.h"
 #include "tests/support/cinematic_writer.h"
+#include "tests/support/headless_graphics.h"
+#include "tests/support/mod_writer.h"
 #include "tests/support/output_capture.h"
 
 namespace ambrel::test {
@@ -22,6 +28,8 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(
 // The messages and item events the cinematics send, in order.
 std::vector<std::pair<int, int>> gMessages;
 std::vector<std::pair<int, int>> gItemEvents;
+int gDayEndMarks = 0;
+int gCaptainFrames = 0;
 
 class CinePlayTest : public ScreenTest {
 protected:
@@ -32,7 +40,10 @@ protected:
         zen::MovieHooks hooks;
         hooks.message = [](int code, int value) { gMessages.emplace_back(code, value); };
         hooks.itemEvent = [](int target, int action) { gItemEvents.emplace_back(target, action); };
+        hooks.markDayEndCaptain = [] { ++gDayEndMarks; };
+        hooks.captainActor = [](const Vector3f&, bool, Graphics&) { return ++gCaptainFrames > 0; };
         zen::setMovieHooks(hooks);
+        gDayEndMarks = gCaptainFrames = 0;
     }
     void TearDown() override {
         zen::setMovieHooks({});
@@ -193,6 +204,52 @@ TEST_F(CinePlayTest, EventsFireOnceWhenTheClockPassesThem) {
     run(quietOne);
     EXPECT_TRUE(gMessages.empty());
     EXPECT_EQ(gItemEvents.size(), 1u);
+}
+
+TEST_F(CinePlayTest, BudlModelsTakeTheirColourAndTheSceneLightsThatAreOnAreCounted) {
+    const std::vector<std::uint8_t> model = sampleModel().build();
+    ASSERT_GT(sampleModel().materials.size(), 0u);
+    for (const char* name : {"budls/bluModel.mod", "objects/other.mod", "budls/happas/leaf.mod"}) {
+        writeDataFile(name, model);
+    }
+    SceneFile scene = oneCameraScene(0.0f, 1.0f);
+    writeDataFile("cinemas/lit.sce", bytesOf(scene.text()));
+    Cinematic c;
+    c.scenes = {"cinemas/lit.sce"};
+    c.shapes = {CinematicShape{"budls/bluModel.mod", "", ""}, CinematicShape{"objects/other.mod", "", ""}};
+    CinematicCut cut{0, 0, 60};
+    cut.actors = {CinematicActor{"budls/bluModel.mod"}, CinematicActor{"objects/other.mod", 0x20000 | 2},
+                  CinematicActor{"objects/other.mod", 0x21}};
+    c.cuts = {cut};
+    zen::CinePlayer cine = load(c);
+    at(cine, 10.0f);
+    ASSERT_NE(cine.scene(), nullptr);
+    HeadlessGraphics gfx;
+    gfx.beginFrame();
+    gfx.setCamera(&cine.scene()->cameras[0].camera);
+    Shape& blue = *cine.shapes[0].shape;
+    Shape& other = *cine.shapes[1].shape;
+    const std::uint32_t otherFlags = other.systemFlags;
+    {
+        StdoutCapture quiet;
+        cine.draw(gfx);
+    }
+    const Colour& colour = blue.materials[0].colour;
+    EXPECT_EQ((std::array<int, 4>{colour.r, colour.g, colour.b, colour.a}), (std::array<int, 4>{0, 50, 255, 255}));
+    EXPECT_NE(cine.cuts[0].actors[0].leaf, nullptr) << "a Budl model carries a leaf";
+    EXPECT_EQ(other.systemFlags, otherFlags) << "shape flag 4 is forced for the draw only";
+    EXPECT_EQ(gDayEndMarks, 1) << "a captain actor at its cut start marks the captain once";
+    EXPECT_EQ(gCaptainFrames, 1) << "the captain walks with the actor instead of its model";
+
+    gfx.beginFrame();
+    EXPECT_EQ(gsys->lightCount, 0);
+    cine.addLights(gfx);
+    EXPECT_EQ(gsys->lightCount, 1);
+    EXPECT_EQ(gfx.rootLight.child, &cine.scene()->lights[0].light);
+    cine.scene()->lights[0].visible = 0;
+    gfx.beginFrame();
+    cine.addLights(gfx);
+    EXPECT_EQ(gsys->lightCount, 0) << "a light that is off is not counted";
 }
 
 }  // namespace

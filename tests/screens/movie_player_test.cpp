@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/audio/movie_sound.h"
 #include "game/screens/cine_player.h"
 #include "game/screens/movie_hooks.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -43,6 +44,32 @@ TEST_F(ScreenTest, EndingAllMoviesReturnsTheirSlotsAndClearsPlaying) {
     EXPECT_EQ(player.playList.child, nullptr);
     EXPECT_EQ(player.freeMovieCount(), MoviePlayer::kFreeMovies);
     EXPECT_EQ(player.playing, 0);
+}
+
+TEST_F(ScreenTest, EndingAllMoviesKeepsAnEvenMusicStateAndOtherwisePopsOrGivesSeven) {
+    ScopedGameHeap heap;
+    MoviePlayer player;
+    struct Case {
+        int state;
+        int stacked;  // -2: an empty stack
+        int after;
+        int depth;
+    };
+    for (const Case& c :
+         {Case{4, -2, 4, 0}, Case{3, -2, 7, 0}, Case{5, 2, 2, 0}, Case{-1, -2, 7, 0}, Case{6, 8, 6, 1}}) {
+        SCOPED_TRACE(c.state);
+        vaudio::resetMovieSound();
+        player.reset();
+        if (c.stacked != -2) vaudio::pushMusicState(c.stacked);
+        vaudio::setMusicStateValue(c.state);
+        CoreNode* slot = player.movieList.child;
+        slot->remove();
+        player.playList.add(slot);
+        player.endAllMovies();
+        EXPECT_EQ(vaudio::musicStateValue(), c.after);
+        EXPECT_EQ(vaudio::musicStateDepth(), c.depth);
+    }
+    vaudio::resetMovieSound();
 }
 
 TEST(MovieNumbers, StagesTranslateAndOnlyListedNumbersHaveFiles) {

@@ -11,6 +11,8 @@
 
 #include "game/audio/scene_audio_state.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/one_player_section.h"
+#include "game/world/flow/stage_info.h"
 #include "src/sysBrisel/console/pad_status.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
@@ -93,6 +95,55 @@ TEST_F(MovSampleSectionTest, SkipButtonsEndTheVideoUnlessLocked) {
         EXPECT_EQ(gameflow().nextSectionType, kTitlesSection);
         gClock = 0;
     }
+}
+
+int gFades = 0, gUnfades = 0, gVolumes = 0;
+bool gMusicPlays = false;
+
+TEST_F(MovSampleSectionTest, TheStartSetsTheFrameFactorsVolumesAndFadeWhichTheEndUndoes) {
+    MovSampleSection::Hooks hooks;
+    hooks.playback.read = [](std::uint32_t, std::uint32_t, std::uint8_t*) { return std::int32_t(-1); };
+    hooks.playback.audioState = [] { return std::int32_t(1); };
+    hooks.playback.frameClock = [] { return gClock; };
+    hooks.setVolumes = [] { ++gVolumes; };
+    hooks.fadeMusic = [] {
+        ++gFades;
+        return gMusicPlays;
+    };
+    hooks.unfadeMusic = [] { ++gUnfades; };
+    MovSampleSection::setHooks(hooks);
+    for (bool music : {true, false}) {
+        SCOPED_TRACE(music);
+        gFades = gUnfades = gVolumes = 0;
+        gMusicPlays = music;
+        gsys->frameFactors[0] = gsys->frameFactors[1] = 0.0f;
+        MovSampleSetupSection& setup = start();
+        EXPECT_FLOAT_EQ(gsys->frameFactors[0], 1.0f);
+        EXPECT_FLOAT_EQ(gsys->frameFactors[1], 3.0f);
+        EXPECT_EQ(gFades, 1);
+        EXPECT_EQ(gVolumes, 1);
+        gClock = -1;  // the stream has ended
+        frame(setup, 0);
+        EXPECT_EQ(gUnfades, music ? 1 : 0) << "only a fade the start applied is undone";
+        gClock = 0;
+        gsys->sectionChangeRequested = 0;
+    }
+}
+
+TEST_F(MovSampleSectionTest, TheGamesEndingLocksItsStaffRollVideo) {
+    const int savedMovie = gameflow().movieToPlay;
+    for (int ending : {0, 1, 2}) {
+        SCOPED_TRACE(ending);
+        gameflow().videoSkipLock = 0;
+        stageList().endingKind = ending;
+        GameExitSection exit;
+        exit.update();
+        EXPECT_EQ(gameflow().videoSkipLock, ending != 0 ? 1 : 0);
+        EXPECT_EQ(gameflow().nextSectionType, ending != 0 ? kMovieSampleSection : kTitlesSection);
+        if (ending != 0) EXPECT_EQ(gameflow().movieToPlay, ending + 3);
+    }
+    stageList().endingKind = 0;
+    gameflow().movieToPlay = savedMovie;
 }
 
 TEST(MovSamplePicture, RgbaGoesIntoFourByFourTilesOfAlphaRedThenGreenBlue) {

@@ -3,9 +3,12 @@
 #include <new>
 
 #include "game/port/state_hash.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/core/world_hash.h"
+#include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/cplate.h"
 
 namespace {
 const ambrel::ModuleLog kLog{"naviiMgr"};
@@ -14,6 +17,17 @@ const ambrel::ModuleLog kLog{"naviiMgr"};
 NaviMgr* naviMgr = nullptr;
 
 Navi::Navi(CreatureProp* props, int player) : Creature(props), playerIndex(player) { objType = ObjectKind::Navi; }
+
+void Navi::update() {
+    if (plate != nullptr) plate->place(position, rotation.y, velocity);
+}
+
+void Navi::makeVelocity(int /*mode*/) {
+    constexpr float kStickRange = 127.0f;
+    const float x = controller != nullptr ? float(controller->stickX) / kStickRange : 0.0f;
+    const float y = controller != nullptr ? float(controller->stickY) / kStickRange : 0.0f;
+    velocity = Vector3f{x * kLeastWalkSpeed, 0.0f, -y * kLeastWalkSpeed};
+}
 
 void Navi::resetForDay() {
     velocity = Vector3f{0.0f, 0.0f, 0.0f};
@@ -27,7 +41,11 @@ NaviMgr::~NaviMgr() {
     if (naviMgr == this) naviMgr = nullptr;
 }
 
-Creature* NaviMgr::createObject() { return new (gsys->alloc(sizeof(Navi))) Navi(&naviProps, nextPlayer++); }
+Creature* NaviMgr::createObject() {
+    Navi* navi = new (gsys->alloc(sizeof(Navi))) Navi(&naviProps, nextPlayer++);
+    navi->plate = new (gsys->alloc(sizeof(CPlate))) CPlate(gamecore::budlLimit());
+    return navi;
+}
 
 Navi* NaviMgr::birthNavi() { return static_cast<Navi*>(birth()); }
 

@@ -9,6 +9,7 @@
 
 class Camera;
 class Controller;
+class CPlate;
 
 class Navi : public Creature {
 public:
@@ -34,8 +35,10 @@ public:
 
     // Resets the captain at its current position and puts it into its starting state.
     void resetForDay();
-    // Nothing moves a captain yet.
-    void update() override {}
+    // Nothing moves a captain yet; its formation plate follows where it stands.
+    void update() override;
+    // The walking velocity from the main stick of its controller (a centred stick stands still).
+    void makeVelocity(int mode);
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override {}
 
@@ -48,6 +51,10 @@ public:
     Vector3f homePosition;
     Vector3f keptPosition;  // the copy of its position that placement keeps
     Whistle whistle;
+    std::uint8_t dayEndMark = 0;  // a day-end cut scene moves the captain and its party
+    CPlate* plate = nullptr;      // the formation plate, made with the captain
+    // Until the captains' walking lands: the speed of a fully pushed stick, units per second.
+    static constexpr float kLeastWalkSpeed = 100.0f;
     // The reference every captain shares with the first one (a second captain takes it over).
     void* sharedRef = nullptr;
 

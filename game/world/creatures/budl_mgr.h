@@ -4,6 +4,7 @@
 // formation, counted in the state hash. Nothing moves them yet.
 #include <cstdint>
 
+#include "src/sysBrisel/world/cplate.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/object_mgr.h"
 
@@ -22,6 +23,8 @@ public:
     void resetForBirth(Navi* newLeader);
     // Roams freely, or follows the captain.
     void startFree(Navi* captain);
+    // Joins the captain's formation: the top action becomes the formation action and the Budl takes
+    // the captain's next free plate slot (-1 when the plate is full).
     void startFormation(Navi* captain);
     void update() override {}
     void refresh(Graphics& /*gfx*/) override {}
@@ -41,6 +44,18 @@ public:
     // Versus play: the Budlet's player and whether it attacks the other player's rocket.
     std::int32_t player = 0;
     std::uint8_t rocketAttack = 0;
+    // The top action's current child and, in formation, its plate slot (-1 none); the point the
+    // formation follows and the creature the Budl is linked to (dropped when it joins a formation).
+    static constexpr std::int32_t kNoAction = -1;
+    static constexpr std::int32_t kFormationAction = 1;
+    struct FormationSlot : SlotChangeListener {};
+    std::int32_t topAction = kNoAction;
+    FormationSlot formation;  // its slotIndex is the plate slot, kept when the plate compacts
+    std::int32_t formationSlot() const { return formation.slotIndex; }
+    // Gives the plate slot back (leaving the formation or the game).
+    void releaseFormationSlot();
+    Vector3f followPoint;
+    Creature* link = nullptr;
 };
 
 // The Budl state-machine ids the day end tests.

@@ -166,6 +166,8 @@ public:
     std::int32_t cutSceneDisplayFlags = 0;  // set by the movie player; 0x80: the cut scene replaces the world
     // While set, the video section plays its video to the end: no skip buttons.
     std::int32_t videoSkipLock = 0;
+    // The index of the ship part collected last (-1 none; the ship parts' code sets it).
+    std::int32_t lastShipPartIndex = -1;
     RumbleMgr* rumbleMgr = nullptr;
     // The application, stored by its constructor for the section change.
     BaseApp* app = nullptr;

@@ -24,7 +24,8 @@ MovSampleSection::Hooks gHooks;
 H4mPlayback gPlayback;
 std::vector<std::uint8_t> gRgba;  // grown when too small, kept for the next video
 std::vector<std::uint8_t> gTiled;
-Texture gPicture;  // the movie's texture, its texels refreshed for every picture shown
+bool gMusicFaded = false;  // the start faded the music: the end undoes it
+Texture gPicture;          // the movie's texture, its texels refreshed for every picture shown
 
 std::string videoPath(int video) {
     const char* name = MovSampleSection::kVideoFiles[video];
@@ -43,13 +44,19 @@ Section* MovSampleSection::build() { return ambrel::heapObject<MovSampleSection>
 void MovSampleSection::init() {
     name = "<MovSampleSection>";
     setActive(true);
+    gsys->beginLoadingScreen(nullptr, 1, kLoadingDelay);
     MovSampleSetupSection* setup = ambrel::heapObject<MovSampleSetupSection>();
+    gsys->frameFactors[0] = kFrameFactors[0];
+    gsys->frameFactors[1] = kFrameFactors[1];
+    gMusicFaded = false;
     if (std::getenv("BUDLET_NO_H4M") != nullptr) {
         setup->playing = 0;
         std::printf("[PC Port] H4M: playback disabled by BUDLET_NO_H4M\n");
         add(setup);
+        gsys->endLoadingScreen();
         return;
     }
+    gMusicFaded = gHooks.fadeMusic != nullptr && gHooks.fadeMusic();
     int video = gameflow().movieToPlay;
     if (video < 0 || video >= kVideos) video = 0;
     const std::string path = videoPath(video);
@@ -61,10 +68,12 @@ void MovSampleSection::init() {
     gPlayback.start(haveHeader ? h : H4mFileHeader{}, gHooks.playback);
     if (gHooks.openAudio)
         gHooks.openAudio(&gPlayback.audioSource(), h.audioSize, h.sampleCount(), h.sampleRate, h.audioFormat);
+    if (gHooks.setVolumes) gHooks.setVolumes();
     if (std::getenv("BUDLET_H4M_DEBUG") != nullptr)
         std::printf("[PC Port] H4M: buffers ready, starting decode thread\n");
     gPlayback.startThread();
     add(setup);
+    gsys->endLoadingScreen();
 }
 
 MovSampleSetupSection::MovSampleSetupSection() : Node("MovSample section") {
@@ -104,6 +113,8 @@ void MovSampleSetupSection::update() {
         if (state != H4mPlayback::kAudioStopping && state != H4mPlayback::kAudioStopped && gHooks.playback.stopAudio)
             gHooks.playback.stopAudio();
         if (gHooks.endRead) gHooks.endRead();
+        if (gMusicFaded && gHooks.unfadeMusic) gHooks.unfadeMusic();
+        gMusicFaded = false;
         gPlayback.stopThread();
         if (gHooks.closeRead) gHooks.closeRead();
     }

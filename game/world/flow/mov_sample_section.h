@@ -16,6 +16,8 @@ public:
                                                          "../MovieData/cntC_S.h4m", "../MovieData/cntD_S.h4m",
                                                          "../MovieData/sr_S.h4m",   "../MovieData/srhp_S.h4m"};
     static constexpr std::uint32_t kSkipButtons = 0x1003000;  // Start, A and B
+    static constexpr float kFrameFactors[2] = {1.0f, 3.0f};   // the system's, while a video plays
+    static constexpr int kLoadingDelay = 60;
 
     MovSampleSection() : Section("<MovSampleSection>") {}
     void init() override;
@@ -31,6 +33,11 @@ public:
         // Sets up the movie sound stream on the ring: audio size value, samples, rate, format.
         void (*openAudio)(vaudio::MemorySource* ring, std::uint32_t size, std::uint32_t samples, std::uint32_t rate,
                           int format) = nullptr;
+        // The movie stream's volume words, once it is set up.
+        void (*setVolumes)() = nullptr;
+        // The music's fade for the video (true when it was applied now) and its undoing.
+        bool (*fadeMusic)() = nullptr;
+        void (*unfadeMusic)() = nullptr;
     };
     static void setHooks(const Hooks& hooks);
     static H4mPlayback& playback();

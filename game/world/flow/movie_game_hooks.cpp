@@ -1,10 +1,12 @@
 #include "game/world/flow/movie_game_hooks.h"
 
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/flow/cine_captain_actor.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/rumble_mgr.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
 
 namespace ambrel::flow {
@@ -54,6 +56,15 @@ zen::MovieHooks movieGameHooks() {
     hooks.addMovieFlags = [](std::uint32_t bits) { gameflow().cutSceneDisplayFlags |= std::int32_t(bits); };
     hooks.clearMovieFlags = [] { gameflow().cutSceneDisplayFlags = 0; };
     hooks.setPaused = [](bool on) { gameflow().paused = on ? 1 : 0; };
+    hooks.itemEvent = [](int target, int action) { itemDemoHandler().event(target, action); };
+    hooks.itemSkipping = [](bool on) { itemDemoHandler().skipping = on ? 1 : 0; };
+    hooks.itemCreatureStep = [](Creature* creature) { itemDemoHandler().creatureStep(creature); };
+    hooks.lastShipPart = [] { return gameflow().lastShipPartIndex; };
+    hooks.markDayEndCaptain = markDayEndCaptain;
+    hooks.captainActor = captainActor;
+    hooks.drawShip = drawShip;
+    hooks.stopShipJets = stopShipJets;
+    hooks.dayNumber = [] { return gameflow().day; };
     return hooks;
 }
 

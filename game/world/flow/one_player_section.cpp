@@ -311,6 +311,8 @@ void GameExitSection::update() {
     const int ending = stageList().endingKind;
     if (ending == 1 || ending == 2) {
         flow.movieToPlay = ending + 3;
+        // The ending's staff roll plays to its end: no skip buttons.
+        flow.videoSkipLock = 1;
         flow.nextSectionType = kMovieSampleSection;
     } else {
         flow.nextSectionType = kTitlesSection;

@@ -245,6 +245,8 @@ void TitlesSection::init() {
     name = "<TitlesSection>";
     setActive(true);
     gsys->frameRateMode = 1;
+    gsys->frameFactors[0] = 1.0f;  // the system's two frame factors of the titles
+    gsys->frameFactors[1] = 3.0f;
     gsys->showFrameCounters = 0;
     gsys->currentDirectory = "dataDir/";
     flow.bannerTexture = nullptr;

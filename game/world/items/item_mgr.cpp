@@ -54,6 +54,8 @@ void ItemCreature::clearItemFields() {
     pair[0] = pair[1] = gridCell[0] = gridCell[1] = 0;
     texts[0] = texts[1] = nullptr;
     stored[0] = stored[1] = stored[2] = 0;
+    stageVisited = 0;
+    jetLevel = 0;
 }
 
 ItemMgr::ItemMgr() {

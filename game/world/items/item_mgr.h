@@ -43,6 +43,8 @@ public:
     std::int16_t gridCell[2] = {};  // a bomb store's cell
     const char* texts[2] = {};      // a door's two texts
     std::int32_t stored[3] = {};    // an Onion's Budlets per flower stage
+    std::uint8_t stageVisited = 0;  // an Onion: visited on this stage
+    std::int32_t jetLevel = 0;      // the ship: its jets' level
 };
 
 class ItemMgr : public MonoObjectMgr {
@@ -71,6 +73,7 @@ public:
     ItemCreature* findGoalItem(int colour);
     // The ship, or null.
     ItemCreature* getUfo();
+    ItemCreature* findUfoItem() { return getUfo(); }
     // The live item of that object type with the smallest distance (kFarAway rejects the item);
     // null when none is nearer than kFarAway.
     template <typename Distance>

@@ -15,6 +15,7 @@
 #include "src/sysBrisel/shape/mesh.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void Graphics::beginFrame() {
     rootLight.name = "";
     rootLight.parent = rootLight.next = rootLight.child = nullptr;
     lightMask = 0;
+    if (gsys != nullptr) gsys->lightCount = 0;
 
     stats.peakMatrices = std::max(stats.peakMatrices, matricesUsed);
     matricesUsed = 0;

@@ -332,6 +332,10 @@ public:
     float fadeRate = 0.0f;  // per second
     Delegate1<System, Graphics&>* afterDraw = nullptr;
     int messageWindowFlag = 0;
+    // Lights registered with the graphics this frame (the renderer's frame reset clears it).
+    int lightCount = 0;
+    // The two frame factors the title, movie and test sections set (1.0 and 3.0).
+    float frameFactors[2] = {1.0f, 3.0f};
     OviCache* rootBlockCache = nullptr;  // made by the application
 
     // Forgets every archive booked in auxiliary memory: the directory is emptied and the

@@ -1,0 +1,47 @@
+#pragma once
+// What the cut scenes reach of the items, in the least form until the items' own code lands: the
+// item cut-scene event handler (kind-1 cut events, its skipping mark and its creature step) and
+// the ship's cut-scene side (its jets).
+#include <cstdint>
+
+class Creature;
+class Graphics;
+class ItemCreature;
+struct Matrix4f;
+
+class ItemDemoHandler {
+public:
+    static constexpr int kFirstOnionTarget = 2;  // targets 2-4 are the Onions of colour 0-2
+    static constexpr int kOnionTargets = 3;
+
+    // A kind-1 cut event: the Onions' cut-scene actions belong to the items' code, so the handler
+    // only keeps the last event and the Onion it names.
+    void event(int target, int action);
+    // After a skip's replayed events: the movie's creature, an Onion waiting to take off, takes off.
+    void creatureStep(Creature* creature);
+
+    std::uint8_t skipping = 0;  // set while a skip replays the skipped events
+    std::int32_t lastTarget = -1;
+    std::int32_t lastAction = -1;
+    ItemCreature* lastOnion = nullptr;
+};
+
+// The one handler of the game.
+ItemDemoHandler& itemDemoHandler();
+
+class GoalItem {
+public:
+    static constexpr std::int32_t kWaitingForTakeoff = 5;  // the Onion AI's states
+    static constexpr std::int32_t kTakeoff = 6;
+
+    // An Onion that has been visited on this stage and waits (AI state 5) takes off (state 6).
+    static void startTakeoff(Creature* creature);
+};
+
+class UfoItem {
+public:
+    // The ship drawn posed by a cut scene's matrix (its own draw; it has no model of its own yet).
+    static void draw(ItemCreature& ship, Graphics& gfx, const Matrix4f& pose);
+    // With level 0 or less the ship's jet effect generators finish and its jet level becomes 0.
+    static void setJetEffects(ItemCreature& ship, int level, float value);
+};

@@ -1,0 +1,174 @@
+// A captain actor of a cut scene: its first marked frame puts the captain at the actor and lines
+// every Budl (but those going into an Onion) up on the captain's formation slots; every frame the
+// captain follows the actor with its stick centred. The ship actor's jets stop with level 0.
+#include "game/world/flow/cine_captain_actor.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/gen_object.h"
+#include "game/world/items/item_demo_handler.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/cplate.h"
+#include "tests/support/headless_graphics.h"
+#include "tests/support/output_capture.h"
+#include "tests/world/generator_fixtures.h"
+
+namespace {
+
+namespace t = ambrel::test;
+
+constexpr int kBudls = 4;
+
+class CineCaptainActorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        naviMgr = newOnGameHeap<NaviMgr>(1);
+        captain_ = naviMgr->birthNavi();
+        captain_->controller = &controller_;
+        budlMgr = newOnGameHeap<BudlMgr>(captain_, kBudls);
+        itemMgr = newOnGameHeap<ItemMgr>();
+        for (int i = 0; i < kBudls; ++i) {
+            Budl* budl = budlMgr->birthBudl();
+            budl->resetForBirth(captain_);
+            budl->position = Vector3f{float(i), 5.0f, 0.0f};
+            budl->stateId = 9;
+            budls_[i] = budl;
+        }
+        savedDt_ = gsys->frameDt;
+    }
+    void TearDown() override {
+        gsys->frameDt = savedDt_;
+        naviMgr = nullptr;  // the test heap runs no destructors
+        budlMgr = nullptr;
+        itemMgr = nullptr;
+        mapMgr = nullptr;
+    }
+
+    t::GeneratorWorld world_;
+    Controller controller_{1};
+    t::HeadlessGraphics gfx_;
+    Navi* captain_ = nullptr;
+    Budl* budls_[kBudls] = {};
+    float savedDt_ = 0.0f;
+};
+
+TEST_F(CineCaptainActorTest, TheFirstMarkedFrameMovesTheCaptainAndLinesUpItsParty) {
+    budls_[1]->startFormation(captain_);  // already in formation: keeps its slot
+    const int keptSlot = budls_[1]->formationSlot();
+    budls_[2]->mode = BudlMode::kIntoOnion;
+    budls_[3]->link = budls_[0];
+    controller_.stickX = 90;
+    ambrel::flow::markDayEndCaptain();
+    EXPECT_EQ(captain_->dayEndMark, 1);
+
+    gsys->frameDt = 0.5f;
+    const int savedPrint = gsys->debugPrint;
+    gsys->debugPrint = 1;  // the module prints are read here
+    t::StdoutCapture log;
+    ASSERT_TRUE(ambrel::flow::captainActor(Vector3f{100.0f, 0.0f, 50.0f}, true, gfx_));
+    const std::string text = log.take();
+    gsys->debugPrint = savedPrint;
+    EXPECT_NE(text.find("navi: ********* UPDATE DAY END ** 1ST FRAME"), std::string::npos) << text;
+    EXPECT_NE(text.find("navi: (( UPDATE DAY END)) 4 budls : formation"), std::string::npos) << text;
+    EXPECT_NE(text.find("navi: ** END IF"), std::string::npos) << text;
+    EXPECT_EQ(captain_->dayEndMark, 0);
+    EXPECT_FLOAT_EQ(captain_->position.x, 100.0f);
+    EXPECT_FLOAT_EQ(captain_->lastPosition.x, 100.0f);  // placed: no step from where it stood
+    EXPECT_FLOAT_EQ(captain_->velocity.x, 0.0f);
+    EXPECT_EQ(controller_.stickX, 0);
+
+    // Each Budl goes to its slot as the plate stands when it joins: the last one to join is on
+    // the final layout.
+    const CPlate& plate = *captain_->plate;
+    const Vector3f last = plate.centre + plate.slots[budls_[3]->formationSlot()].rotatedOffset;
+    EXPECT_FLOAT_EQ(budls_[3]->position.x, last.x);
+    EXPECT_FLOAT_EQ(budls_[3]->position.z, last.z);
+    std::set<int> slots;
+    for (int i : {0, 1, 3}) {
+        SCOPED_TRACE(i);
+        const Budl& budl = *budls_[i];
+        EXPECT_EQ(budl.mode, BudlMode::kFormation);
+        EXPECT_EQ(budl.topAction, Budl::kFormationAction);
+        EXPECT_EQ(budl.stateId, BudlStateId::kNormal);
+        EXPECT_EQ(budl.link, nullptr);
+        EXPECT_FLOAT_EQ(budl.followPoint.x, 100.0f);
+        const int slot = budl.formationSlot();
+        ASSERT_GE(slot, 0);
+        slots.insert(slot);
+        EXPECT_FLOAT_EQ(budl.position.y, plate.centre.y + plate.slots[slot].rotatedOffset.y) << "no map: no ground";
+    }
+    EXPECT_EQ(slots.size(), 3u);
+    EXPECT_EQ(budls_[1]->formationSlot(), keptSlot);
+    // Going into an Onion: only its state machine is reset.
+    EXPECT_EQ(budls_[2]->mode, BudlMode::kIntoOnion);
+    EXPECT_EQ(budls_[2]->stateId, BudlStateId::kNormal);
+    EXPECT_FLOAT_EQ(budls_[2]->position.x, 2.0f);
+
+    // Later frames follow the actor: the step over the frame time is the velocity.
+    t::StdoutCapture quiet;
+    ambrel::flow::captainActor(Vector3f{130.0f, 0.0f, 50.0f}, true, gfx_);
+    EXPECT_FLOAT_EQ(captain_->position.x, 130.0f);
+    EXPECT_FLOAT_EQ(captain_->lastPosition.x, 100.0f);
+    EXPECT_FLOAT_EQ(captain_->velocity.x, 60.0f);
+    // The presentation pass of a tick moves nothing.
+    ambrel::flow::captainActor(Vector3f{500.0f, 0.0f, 50.0f}, false, gfx_);
+    EXPECT_FLOAT_EQ(captain_->position.x, 130.0f);
+}
+
+TEST_F(CineCaptainActorTest, AFormationSlotIsGivenBackWhenTheBudlLeavesAndTheOthersMoveUp) {
+    for (Budl* budl : budls_) budl->startFormation(captain_);
+    EXPECT_EQ(captain_->plate->assignedCount, kBudls);
+    budls_[1]->startFree(captain_);
+    EXPECT_EQ(budls_[1]->formationSlot(), -1);
+    EXPECT_EQ(captain_->plate->assignedCount, kBudls - 1);
+    EXPECT_EQ(budls_[2]->formationSlot(), 1) << "the later slots move up";
+    EXPECT_EQ(budls_[3]->formationSlot(), 2);
+    EXPECT_EQ(captain_->plate->get(3), nullptr);
+}
+
+TEST_F(CineCaptainActorTest, NoCaptainNoMoveAndTheShipsJetsStop) {
+    naviMgr = nullptr;
+    EXPECT_FALSE(ambrel::flow::captainActor(Vector3f{}, true, gfx_));
+    ambrel::flow::markDayEndCaptain();  // nothing to mark
+    ambrel::flow::stopShipJets();       // no ship: nothing
+    ItemCreature* ship = itemMgr->birth(ObjectKind::Ufo);
+    ASSERT_NE(ship, nullptr);
+    ship->jetLevel = 3;
+    ambrel::flow::stopShipJets();
+    EXPECT_EQ(ship->jetLevel, 0);
+}
+
+TEST(ItemDemoHandler, OnionTargetsNameTheirOnionAndAWaitingOnionTakesOff) {
+    t::GeneratorWorld world;
+    itemMgr = newOnGameHeap<ItemMgr>();
+    ItemCreature* red = itemMgr->birth(ItemMgr::kGoal);
+    red->colour = 1;
+    ItemDemoHandler& handler = itemDemoHandler();
+    handler.event(3, 7);
+    EXPECT_EQ(handler.lastOnion, red);
+    EXPECT_EQ(handler.lastAction, 7);
+    handler.event(5, 1);
+    EXPECT_EQ(handler.lastOnion, nullptr);
+    struct Case {
+        std::uint8_t visited;
+        int state, after;
+    };
+    for (const Case& c : {Case{1, 5, 6}, Case{0, 5, 5}, Case{1, 4, 4}}) {
+        red->stageVisited = c.visited;
+        red->aiState = c.state;
+        handler.creatureStep(red);
+        EXPECT_EQ(red->aiState, c.after);
+    }
+    handler.creatureStep(nullptr);
+    itemMgr = nullptr;
+}
+
+}  // namespace
