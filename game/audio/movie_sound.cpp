@@ -247,6 +247,18 @@ void selectCinematicMusic(int n) {
     gCinema.handshake = loadScene(kCinemaWaveSystem, scene, false) ? kHandshakeDone : kHandshakeIdle;
 }
 
+void startRecordMusic(int n) {
+    const std::uint8_t selector = cinematicEntry(n).musicSelector;
+    if ((selector & 0x3F) == 0 || (selector & kNoneBit && !(selector & kStreamBit))) return;
+    if (selector & kStreamBit) {
+        playStreamBgm(selector & 15);
+        return;
+    }
+    selectCinematicMusic(n);
+    writePort(findTrack(kJingleTrack), 0, static_cast<std::uint16_t>(selector & 15));
+    recordCinematicJingle(selector & 15);
+}
+
 void startMovieSound(const MovieSoundNode* node) {
     if (node == nullptr) ambrel::ModuleLog{"soundMgr"}.error("trying to start movie sound with NULL pointer!\n");
     if (node->finishedMark != nullptr) *node->finishedMark = 0;

@@ -29,6 +29,9 @@ struct MovieSoundNode {
 
 void startMovieSound(const MovieSoundNode* node);
 void selectCinematicMusic(int n);
+// Starts the music of sound record n's music byte: its stream, or its jingle once its wave scene
+// is loaded.
+void startRecordMusic(int n);
 // 0x80000000 marks the cinematic's music loaded; other codes set the state itself.
 void setLoadHandshake(std::uint32_t code);
 int loadHandshake();

@@ -67,6 +67,8 @@ bool H4mPlayback::start(const H4mFileHeader& header, const H4mPlaybackHooks& hoo
     framesBefore_ = 0;
     older_ = newer_ = nullptr;
     driftReported_ = false;
+    recordDiagnostic_ = -kRecordDiagnostics;
+    presentFrames_ = 0;
     groupNumber_.store(0, std::memory_order_release);
     picturesDecoded_.store(0, std::memory_order_release);
     firstWait_.store(1, std::memory_order_release);
@@ -133,6 +135,13 @@ bool H4mPlayback::handleRecord(bool& wasAudio) {
                             history_[i].type, history_[i].size);
             std::printf("[PC Port] H4M:   gopFrame=%u gopSubframe=%d gopHeader[2]=%u picFrame=%u\n", framesBefore_,
                         pictureInGroup_, groupPictures_, pictureNumber_);
+        }
+        if (recordDiagnostic_ < 0) {
+            if (debugOn())
+                std::printf("[PC Port] H4M: record %2d type=%u flags=0x%04x size=%u at offset %d\n",
+                            recordDiagnostic_ + kRecordDiagnostics, recordType_, recordFlags_, recordSize_,
+                            int(position_));
+            ++recordDiagnostic_;
         }
         position_ += kRecordHeaderBytes;
         pending_ = true;
@@ -304,6 +313,15 @@ H4mPlayback::Presented H4mPlayback::present() {
     // A stream that has ended ends the video, in the first wait too: a file that cannot be read
     // never starts its audio and would never leave that wait.
     const std::int32_t due = hooks_.frameClock ? hooks_.frameClock() : 0;
+    constexpr std::uint32_t kStateReportEvery = 120;
+    if (presentFrames_++ % kStateReportEvery == 0 && debugOn())
+        std::printf(
+            "[PC Port] H4M: audioFrame=%d picFrame=%u firstWait=%d gopFrame=%u audioRecords=%d audioBytes=%u "
+            "stallPic=%u stallStream=%u\n",
+            due, picturesDecoded_.load(std::memory_order_acquire), int(firstWait_.load(std::memory_order_acquire)),
+            groupNumber_.load(std::memory_order_acquire), int(audioRecords_.load(std::memory_order_acquire)),
+            audioBytes_.load(std::memory_order_acquire), pictureStalls_.load(std::memory_order_acquire),
+            audioStalls_.load(std::memory_order_acquire));
     if (due < 0) {
         r.status = -1;
         return r;

@@ -133,6 +133,9 @@ private:
     std::uint8_t* older_ = nullptr;
     std::uint8_t* newer_ = nullptr;
     bool driftReported_ = false;
+    static constexpr std::int32_t kRecordDiagnostics = 16;  // the first records are listed with debugging on
+    std::int32_t recordDiagnostic_ = -kRecordDiagnostics;   // the decode thread's
+    std::uint32_t presentFrames_ = 0;                       // the main thread's
     struct HistoryEntry {
         std::int32_t offset;
         std::uint32_t type, size;

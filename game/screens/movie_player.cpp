@@ -339,8 +339,8 @@ void MoviePlayer::runSoundEvents() {
         if (what < kCommandFirst) {
             vaudio::queueMovieSe(what);
         } else if (what == kExtraMusic) {
-            if (current == 24) vaudio::selectCinematicMusic(26);
-            if (current == 20) vaudio::selectCinematicMusic(17);
+            if (current == 24) vaudio::startRecordMusic(26);
+            if (current == 20) vaudio::startRecordMusic(17);
         } else if (what == kMusic) {
             if ((record.musicSelector & kStreamedMusic) != 0) {
                 vaudio::playStreamBgm(record.musicSelector & 0xf);

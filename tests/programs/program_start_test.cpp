@@ -742,7 +742,8 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
     EXPECT_TRUE(printsInOrder(
         result.output,
         {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
-         "[PC Port] day 1 is over at 19.0", "System: Opened file dataDir/cinemas/demo36.cin\n",
+         "[PC Port] day 1 is over at 19.0", "System: Opened file dataDir/cinemas/demo28.cin\n",
+         "System: Opened file dataDir/cinemas/demo36.cin\n",
          "System: Opened file dataDir/screen/eng_blo/account2.blo\n",
          "System: Opened file dataDir/screen/eng_blo/re_a_00.blo\n",
          "[PC Port] leaving the main game for one-player section 6\n", "[PC Port] Game exited normally.\n"}))

@@ -27,6 +27,26 @@ std::vector<std::uint8_t> gTiled;
 bool gMusicFaded = false;  // the start faded the music: the end undoes it
 Texture gPicture;          // the movie's texture, its texels refreshed for every picture shown
 
+constexpr std::uint32_t kReportEvery = 60;  // frames between the debugging reports
+constexpr int kAverageStep = 8;             // every eighth pixel of every eighth row
+
+bool debugOn() { return std::getenv("BUDLET_H4M_DEBUG") != nullptr; }
+
+void reportAverage(const std::uint8_t* rgba, int width, int height) {
+    long sum[3] = {0, 0, 0};
+    long count = 0;
+    for (int y = 0; y < height; y += kAverageStep) {
+        for (int x = 0; x < width; x += kAverageStep) {
+            const std::uint8_t* p = rgba + (std::size_t(y) * width + x) * 4;
+            for (int c = 0; c < 3; ++c) sum[c] += p[c];
+            ++count;
+        }
+    }
+    if (count == 0) return;
+    std::printf("[PC Port] H4M: converted picture average rgb (%ld, %ld, %ld)\n", sum[0] / count, sum[1] / count,
+                sum[2] / count);
+}
+
 std::string videoPath(int video) {
     const char* name = MovSampleSection::kVideoFiles[video];
     std::string prefix = gsys != nullptr && gsys->pathPrefix != nullptr ? gsys->pathPrefix : "";
@@ -69,9 +89,11 @@ void MovSampleSection::init() {
     if (gHooks.openAudio)
         gHooks.openAudio(&gPlayback.audioSource(), h.audioSize, h.sampleCount(), h.sampleRate, h.audioFormat);
     if (gHooks.setVolumes) gHooks.setVolumes();
-    if (std::getenv("BUDLET_H4M_DEBUG") != nullptr)
-        std::printf("[PC Port] H4M: buffers ready, starting decode thread\n");
+    const bool debug = std::getenv("BUDLET_H4M_DEBUG") != nullptr;
+    if (debug) std::printf("[PC Port] H4M: movie init returned\n");
+    if (debug) std::printf("[PC Port] H4M: buffers ready, starting decode thread\n");
     gPlayback.startThread();
+    if (debug) std::printf("[PC Port] H4M: decode thread resumed, leaving setup\n");
     add(setup);
     gsys->endLoadingScreen();
 }
@@ -88,12 +110,18 @@ void MovSampleSetupSection::update() {
     } else {
         const H4mPlayback::Presented shown = gPlayback.present();
         status = shown.status;
+        if (frames_++ % kReportEvery == 0 && debugOn()) {
+            const H4mFileHeader& h = gPlayback.header();
+            std::printf("[PC Port] H4M: status=%d picture=%s %dx%d\n", status, shown.picture ? "yes" : "none",
+                        int(h.width), int(h.height));
+        }
         if (shown.picture != nullptr && status != 0) {
             const H4mFileHeader& h = gPlayback.header();
             const std::size_t need = std::size_t(h.width) * h.height * 4;
             if (gRgba.size() < need) gRgba.resize(need);
             H4mPlayback::toRgba(shown.picture, h.width, h.height, gRgba.data());
             rgba = gRgba.data();
+            if (conversions_++ % kReportEvery == 0 && debugOn()) reportAverage(rgba, h.width, h.height);
             pictureWidth = h.width;
             pictureHeight = h.height;
         }

@@ -61,4 +61,8 @@ public:
     // The RGBA picture the section's draw uploads (width x height x 4; owned by the section code).
     const std::uint8_t* rgba = nullptr;
     int pictureWidth = 0, pictureHeight = 0;
+
+private:
+    std::uint32_t frames_ = 0;       // presentation frames, for the debugging reports
+    std::uint32_t conversions_ = 0;  // pictures converted
 };

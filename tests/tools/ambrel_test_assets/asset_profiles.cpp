@@ -343,6 +343,22 @@ constexpr int kNightFrames = 3000;
 Bytes nightCinematic() { return oneCutCinematic("cinemas/demo36.sce", "cinemas/demo36bg.mod", kNightFrames); }
 Bytes nightScene() { return fixedViewScene(kNightFrames); }
 
+// The sunset that starts a short day's end: the captain walks with its actor (which lines the
+// party up behind it) beside a Budl model, over a short cut.
+constexpr int kSunsetFrames = 30;
+constexpr std::uint32_t kCaptainActor = 0x21;
+Bytes sunsetCinematic() {
+    Cinematic cine;
+    cine.scenes = {"cinemas/demo28.sce"};
+    cine.shapes = {CinematicShape{"cinemas/demo28bg.mod", "", ""}, CinematicShape{"budls/bluModel.mod", "", ""}};
+    CinematicCut cut{0, 0, kSunsetFrames};
+    cut.actors = {CinematicActor{"cinemas/demo28bg.mod"}, CinematicActor{"cinemas/demo28bg.mod", kCaptainActor},
+                  CinematicActor{"budls/bluModel.mod"}};
+    cine.cuts = {cut};
+    return textBytes(cine.text());
+}
+Bytes sunsetScene() { return fixedViewScene(kSunsetFrames); }
+
 constexpr char kPressStart[] = "press_s.blo";
 constexpr char kHighScores[] = "cha_hi.blo";
 constexpr char kPauseMenu[] = "pause.blo";
@@ -636,6 +652,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/cinemas/demo03.cin", F::Cinematic, dayOpeningCinematic},
         {P::Day, "dataDir/cinemas/demo03.sce", F::CinematicScene, dayOpeningScene},
         {P::Day, "dataDir/cinemas/demo03bg.mod", F::Model, plainModel},
+        {P::Day, "dataDir/cinemas/demo28.cin", F::Cinematic, sunsetCinematic},
+        {P::Day, "dataDir/cinemas/demo28.sce", F::CinematicScene, sunsetScene},
+        {P::Day, "dataDir/cinemas/demo28bg.mod", F::Model, plainModel},
         {P::Day, "dataDir/cinemas/demo36.cin", F::Cinematic, nightCinematic},
         {P::Day, "dataDir/cinemas/demo36.sce", F::CinematicScene, nightScene},
         {P::Day, "dataDir/cinemas/demo36bg.mod", F::Model, plainModel},
