@@ -69,6 +69,8 @@ MovieInfo* first(CoreNode& list) { return static_cast<MovieInfo*>(list.child); }
 int stageNumber() { return hooks().stageNumber != nullptr ? hooks().stageNumber() : 0; }
 
 void startSound(const MovieInfo& slot) {
+    // A movie's sound start lets the effects draw unculled while it plays (the end sets it again).
+    if (EffectMgr* effects = EffectMgr::instance()) effects->cullSwitch = 0;
     const auto movie = static_cast<std::int32_t>(slot.number);
     const zen::MovieHooks& h = hooks();
     const vaudio::MovieSoundNode node{movie, h.soundVariant != nullptr && h.soundVariant(movie),
