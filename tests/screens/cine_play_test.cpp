@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/screens/cine_player.h"
 #include "game/screens/movie_hooks.h"
+#include "game/screens/particle_generator.h"
 #include "src/sysBrisel/render/material.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/system.h"
@@ -250,6 +252,64 @@ TEST_F(CinePlayTest, BudlModelsTakeTheirColourAndTheSceneLightsThatAreOnAreCount
     gfx.beginFrame();
     cine.addLights(gfx);
     EXPECT_EQ(gsys->lightCount, 0) << "a light that is off is not counted";
+}
+
+TEST_F(CinePlayTest, OnionAndConeModesPlaceTheAnchorsAndTurnTheEffectSlots) {
+    writeDataFile("objects/other.mod", sampleModel().build());
+    // A camera at (0, 400, 600) looking at the origin.
+    SceneFile scene = oneCameraScene(0.0f, 1.0f);
+    scene.cameraValues = {0.0f, 400.0f, 600.0f, 0.0f, 50.0f};
+    std::array<SceneTrack, 10>& camera = scene.cameras[0];
+    camera[0] = camera[3] = camera[4] = camera[5] = SceneTrack{1, 3, 0};
+    camera[1] = SceneTrack{1, 1, 0};
+    camera[2] = SceneTrack{1, 2, 0};
+    camera[7] = SceneTrack{1, 4, 0};
+    writeDataFile("cinemas/lit.sce", bytesOf(scene.text()));
+    Cinematic c;
+    c.scenes = {"cinemas/lit.sce"};
+    c.shapes = {CinematicShape{"objects/other.mod", "", ""}};
+    CinematicCut cut{0, 0, 60};
+    cut.actors = {CinematicActor{"objects/other.mod"}};
+    c.cuts = {cut};
+    zen::CinePlayer cine = load(c);
+    at(cine, 10.0f);
+    HeadlessGraphics gfx;
+    gfx.beginFrame();
+    gfx.setCamera(&cine.scene()->cameras[0].camera);
+    zen::ActorInstance& actor = cine.cuts[0].actors[0];
+    zen::particleGenerator slots[zen::ActorInstance::kEffectSlots];
+    for (int i = 0; i < zen::ActorInstance::kEffectSlots; ++i) actor.effects[i] = &slots[i];
+    const auto draw = [&] {
+        StdoutCapture quiet;
+        cine.draw(gfx);
+    };
+    const auto same = [](const Vector3f& a, const Vector3f& b) {
+        return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f && std::abs(a.z - b.z) < 1e-3f;
+    };
+
+    actor.onionMode = true;
+    draw();
+    const Vector3f up = actor.up;
+    EXPECT_NEAR(up.y, 1.0f, 1e-3f) << "the root joint stands upright";
+    const Vector3f p0 = actor.anchors[0];
+    EXPECT_TRUE(same(actor.anchors[1], p0 + Vector3f{0.0f, 7.0f, 0.0f}));
+    EXPECT_TRUE(same(actor.anchors[2], p0 + Vector3f{-14.4f, 14.9f, 14.4f}));
+    EXPECT_TRUE(same(actor.anchors[5], p0 + Vector3f{14.4f, 14.9f, -14.4f}));
+    for (int slot : {0, 1, 2, 3, 4, 5, 6, 9, 10, 13, 14, 17, 18, 21, 22}) {
+        EXPECT_TRUE(same(slots[slot].emitDirection, -up)) << slot;
+    }
+    for (int slot : {7, 8, 11, 24}) EXPECT_TRUE(same(slots[slot].emitDirection, Vector3f{0, 1, 0})) << slot;
+
+    actor.onionMode = false;
+    actor.coneMode = true;
+    slots[4].drift = Vector3f{3.0f, 4.0f, 0.0f};
+    draw();
+    EXPECT_NEAR(actor.anchors[0].y, p0.y + 134.0f, 1e-3f) << "the cone's top";
+    for (int slot = 0; slot <= 8; ++slot) EXPECT_TRUE(same(slots[slot].emitDirection, up)) << slot;
+    EXPECT_NE(slots[4].flags & 0x20000u, 0u);
+    EXPECT_EQ(slots[2].flags & 0x20000u, 0u) << "slots 3-8 drift";
+    EXPECT_TRUE(same(slots[4].drift, -up * 5.0f)) << "the drift keeps its length";
+    for (auto& slot : actor.effects) slot = nullptr;
 }
 
 }  // namespace
