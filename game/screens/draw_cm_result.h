@@ -1,11 +1,12 @@
 #pragma once
 // The challenge mode's result: the result layout slides down, the day's score counts up, the five
 // best scores of the course slide in, and a new record is celebrated with screen effects and a
-// sound. A after the rows arrived ends the screen (the save offer of the end screens comes with
-// the save-message screens).
+// sound. A after the rows arrived offers to save the record (the save message with the card
+// check); a declined save returns to the result, a finished or abandoned one ends the screen.
 #include <cstdint>
 
 #include "game/screens/draw_cm_course_select.h"
+#include "game/screens/draw_option_save.h"
 #include "game/screens/draw_screen.h"
 #include "game/screens/pane_anim_list.h"
 #include "game/screens/screen_particle_mgr.h"
@@ -53,6 +54,7 @@ public:
     int graphMode = 0;  // 0 still, 1 fade in, 2 fade out
     std::uint8_t graphAlpha = 0;
     bool celebrated = false;
+    DrawOptionSave save;
 
 private:
     void startRows();

@@ -76,6 +76,13 @@ void DrawScreen::markMissingParts() {
     }
 }
 
+Vector3f paneEffectPosition(const Q2DPane* pane) {
+    int x = pane->rect.x0, y = pane->rect.y0;
+    for (const Q2DPane* p = pane->parent(); p != nullptr; p = p->parent()) x += p->rect.x0, y += p->rect.y0;
+    return Vector3f{float(x) + float(pane->width()) / 2.0f,
+                    float(Q2DScreen::kHeight) - (float(y) + float(pane->height()) / 2.0f), 0.0f};
+}
+
 void deleteCallBacks(Q2DPane* root) {
     delete root->callBack;
     root->callBack = nullptr;

@@ -31,6 +31,9 @@ public:
 
 // The ship-part id of part i (1..30): "ust1".."ust5", "uf01".."uf11", "un01".."un14".
 std::uint32_t shipPartId(int part);
+// Where a screen effect starts at a pane's centre: its place summed over its parents, y counted up
+// from the bottom of the 480-high screen.
+Vector3f paneEffectPosition(const Q2DPane* pane);
 // Deletes the callbacks attached to the panes of the subtree.
 void deleteCallBacks(Q2DPane* root);
 

@@ -6,8 +6,12 @@
 #include "game/screens/draw_cm_result.h"
 #include "game/screens/draw_container.h"
 #include "game/screens/draw_menu.h"
+#include "game/screens/draw_option_save.h"
+#include "game/screens/draw_progressive.h"
+#include "game/screens/draw_save_mes.h"
 #include "game/screens/draw_ufo_parts.h"
 #include "game/screens/draw_world_map.h"
+#include "game/screens/final_result_sequence.h"
 #include "game/screens/q2d_picture.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/graphics.h"
@@ -190,3 +194,83 @@ bool GameOverMode::update(Controller* controller) {
 void GameOverMode::draw(Graphics&) {
     if (sets[running] != nullptr) sets[running]->draw();
 }
+
+FinalResultMode::FinalResultMode() : GameModeBase("ファイナルリザルト") {
+    sequence = new zen::FinalResultSequence(nullptr);
+    sequence->start();  // step 1, the final result 960 above the screen
+}
+
+FinalResultMode::~FinalResultMode() { delete sequence; }
+
+bool FinalResultMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) sequence->start();
+    sequence->update(controller);
+    if (sequence->step == zen::FinalResultSequence::kFinished) kLog.print("Final Result Finish. \n");
+    return leave;
+}
+
+void FinalResultMode::draw(Graphics& gfx) { sequence->draw(gfx); }
+
+SaveFailureMode::SaveFailureMode() : GameModeBase("オプションセーブ") {
+    save = new zen::DrawOptionSave();
+    save->start();
+}
+
+SaveFailureMode::~SaveFailureMode() { delete save; }
+
+bool SaveFailureMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) save->start();
+    save->update(controller);
+    return leave;
+}
+
+void SaveFailureMode::draw(Graphics& gfx) { save->draw(gfx); }
+
+SaveMesMode::SaveMesMode() : GameModeBase("セーブメッセージ") {
+    message = new zen::DrawSaveMes();
+    message->start();
+}
+
+SaveMesMode::~SaveMesMode() { delete message; }
+
+bool SaveMesMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    const std::uint32_t released = controller != nullptr ? controller->released : 0;
+    if ((released & Controller::kY) != 0) {
+        if (message->mode == zen::DrawSaveMes::kWaitingForSave) {
+            message->showSaved();
+        } else {
+            message->start();
+        }
+    }
+    if ((released & Controller::kX) != 0) {
+        message->showFailed();
+        vaudio::playSystemSe(vaudio::SYSSE_CARDERROR);
+    }
+    message->update(controller);
+    return leave;
+}
+
+void SaveMesMode::draw(Graphics&) { message->draw(); }
+
+ProgressiveMode::ProgressiveMode() : GameModeBase("プログレッシブモード") {
+    choice = new zen::DrawProgressive();
+    choice->start();
+    playSysSeByIndex(kSeRowPause);
+}
+
+ProgressiveMode::~ProgressiveMode() { delete choice; }
+
+bool ProgressiveMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) {
+        choice->start();
+        playSysSeByIndex(kSeRowPause);
+    }
+    choice->update(controller);
+    return leave;
+}
+
+void ProgressiveMode::draw(Graphics&) { choice->draw(); }

@@ -18,7 +18,6 @@ namespace {
 const ambrel::ModuleLog kLog{"GameCourseClear"};
 constexpr float kFadeRate = 3.0f;
 constexpr const char* kGameOverLayouts[2] = {"screen/blo/gameover.blo", "screen/blo/gameove2.blo"};
-constexpr const char* kProgressLayout = "screen/blo/progre.blo";
 
 constexpr const char* kModeNames[GameCourseClearScreen::kModeCount] = {
     "FinalResultMode",    "SaveFailureMode", "SaveMesMode",     "UfoPartsMode", "HiScoreMode",
@@ -44,13 +43,17 @@ constexpr const char* kModeLabels[GameCourseClearScreen::kModeCount] = {
     "Hurry Up!",
 };
 enum ModeSlot {
+    kFinalResult = 0,
+    kOptionSave = 1,
+    kSaveMessage = 2,
     kUfoParts = 3,
     kCourseSelect = 5,
     kCourseResult = 6,
     kWorldMap = 7,
     kWorldMapPause = 8,
     kContainer = 9,
-    kGameOver = 10
+    kGameOver = 10,
+    kProgressive = 12,
 };
 constexpr Colour kBackdrop{64, 64, 192, 255};
 
@@ -67,13 +70,30 @@ GameCourseClearScreen* GameCourseClearScreen::create() {
         screen->gameOver[i] = ambrel::heapObject<zen::DrawScreen>(kGameOverLayouts[i]);
         screen->letters[i] = zen::collectGameOverLetters(screen->gameOver[i]->screen, i == 1);
     }
-    screen->progress = ambrel::heapObject<zen::DrawScreen>(kProgressLayout);
     // The modes whose screens this program has; the others only leave again.
     for (int slot = 0; slot < kModeCount; ++slot) {
         GameModeBase* mode = nullptr;
         switch (slot) {
+            case kFinalResult:
+                mode = ambrel::heapObject<FinalResultMode>();
+                break;
+            case kOptionSave:
+                mode = ambrel::heapObject<SaveFailureMode>();
+                break;
+            case kSaveMessage:
+                mode = ambrel::heapObject<SaveMesMode>();
+                break;
             case kUfoParts:
                 mode = ambrel::heapObject<UfoPartsMode>();
+                break;
+            case kCourseSelect:
+                mode = ambrel::heapObject<CMcourseSelectMode>();
+                break;
+            case kCourseResult:
+                mode = ambrel::heapObject<CMresultMode>();
+                break;
+            case kProgressive:
+                mode = ambrel::heapObject<ProgressiveMode>();
                 break;
             case kWorldMap:
                 mode = ambrel::heapObject<WorldMapMode>();

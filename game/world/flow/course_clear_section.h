@@ -43,5 +43,4 @@ public:
     // The game-over mode's two screens: "gameover.blo", then "gameove2.blo" (its letters move first).
     zen::DrawScreen* gameOver[2] = {};
     zen::GameOverLetters letters[2];
-    zen::DrawScreen* progress = nullptr;  // "screen/blo/progre.blo"
 };
