@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/audio/system_sounds.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/message_pages.h"
 #include "game/screens/message_text.h"
 #include "game/screens/q2d_picture.h"
+#include "game/screens/ux_scr_message_mgr.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -87,6 +90,8 @@ void setScale(Q2DPane& pane, float s) { pane.scale[0] = pane.scale[1] = pane.sca
 
 }  // namespace
 
+std::string diaryPageLayout(int page) { return std::string("screen/blo/") + diaryPageName(page) + ".blo"; }
+
 const char* diaryPageName(int page) {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out{"END"};
@@ -149,10 +154,21 @@ uxDrawSelectDiary::uxDrawSelectDiary()
     KeyRepeat::firstDelay = 0.2f;
     pageKeyRepeat = new KeyRepeat();
     KeyRepeat::firstDelay = 0.5f;
+    pageWindow = new uxScrMessageMgr();
+    PageTable allPages(1);
+    for (int page = 1; std::strcmp(diaryPageName(page), "END") != 0; ++page) {
+        allPages[0].push_back(diaryPageLayout(page));
+    }
+    pageWindow->setPageTable(allPages);
+    pageWindow->externalPaging = 1;
+    pageWindow->alwaysPrompt = 0;
+    viewer.more = pageWindow->base.search(Q2DPane::tagOf("capu"), false);
+    if (Q2DPane* frame = pageWindow->base.search(Q2DPane::tagOf("base"), false)) frame->hide();
     placeCursors(false);
 }
 
 uxDrawSelectDiary::~uxDrawSelectDiary() {
+    delete pageWindow;
     delete keyRepeat;
     delete pageKeyRepeat;
 }
@@ -236,6 +252,14 @@ void uxDrawSelectDiary::openDay(Controller* controller) {
         viewer.pageCount = pages;
         viewer.page = 0;
         viewer.pageState = 0;
+        PageTable entryPages(1);
+        for (int p = 0; p < pages; ++p) entryPages[0].push_back(diaryPageLayout(entry + p));
+        entryPages[0].push_back("END");
+        pageWindow->setPageTable(entryPages);
+        pageWindow->externalPaging = 1;
+        setSpecialNumber(1, d);
+        pageWindow->open(0);
+        pageWindow->completePage();
     }
     for (int effect : kPageEffects) particles.createGenerator(effect, Vector3f{kCentreX, kCentreY, 0.0f});
 }
@@ -253,7 +277,7 @@ void uxDrawSelectDiary::updateViewer(Controller* controller) {
             viewer.state = Viewer::kZoomingOut;
             particles.manager.killAll();
             playSysSeByIndex(kSeRowCancel);
-        } else if ((pressed & Controller::kA) != 0 && viewer.pageState == 0 && viewer.pageCount > 1) {
+        } else if ((pressed & Controller::kA) != 0 && viewer.pageState == 0 && pageWindow->nextPage()) {
             viewer.page = (viewer.page + 1) % viewer.pageCount;
             playSysSeByIndex(kSeRowYMenuSelect);
         }
@@ -269,7 +293,10 @@ void uxDrawSelectDiary::updateViewer(Controller* controller) {
         backdrop.screen.pivotY = static_cast<std::int16_t>(viewer.centreY);
         setScale(backdrop.screen, viewer.scale);
         backdrop.update();
-        if (viewer.pageState != -1) pageKeyRepeat->update();
+        if (viewer.pageState != -1) {
+            pageWindow->update(controller);
+            pageKeyRepeat->update();
+        }
         if (ambrel::det::isFirstDrawPass()) particles.update();
     }
 }
@@ -342,6 +369,10 @@ void uxDrawSelectDiary::draw(Graphics& gfx) {
     if (viewer.state != Viewer::kClosed) {
         backdrop.draw();
         particles.draw(gfx);
+        const int status = pageWindow->status;
+        if (viewer.pageState != -1 && status != uxScrMessageMgr::kClosed && status != uxScrMessageMgr::kOpening) {
+            pageWindow->draw(gfx);
+        }
     }
     black.draw();
 }

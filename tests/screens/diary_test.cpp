@@ -44,6 +44,7 @@ protected:
         for (const char* name : {"m_menu_r.blo", "m_menu_b.blo", "black.blo"}) {
             ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
         }
+        writeDiaryPageLayouts();
         gRows.clear();
         vaudio::setSystemSoundHooks({nullptr, [](int row) { gRows.push_back(row); }});
         gsys->frameDt = kFrame;

@@ -46,6 +46,7 @@ protected:
                                  "m_menu_b.blo", "black.blo", "con01.blo", "ufo_p.blo"}) {
             ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
         }
+        writeDiaryPageLayouts();
         savedFrameDt_ = gsys->frameDt;
         gsys->frameDt = kFrame;
     }

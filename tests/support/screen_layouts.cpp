@@ -399,8 +399,9 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"sund.blo", {{"hur2", P}, {"hurr", P}, {"sun2", P}, {"sund", P}, {"sunl", P}, {"sunw", P}}},
         {"test.blo", {{"curs", P}, {"tx00", T}}},
         {"test2.blo", {{"curs", P}, {"tx00", T}}},
-        // The message window's frame: its backing, the typing cursor and the A-button prompt.
-        {"tu_base.blo", {{"base", P}, {"curs", P}, {"a_bt", P}}},
+        // The message window's frame: its backing, the typing cursor, the A-button prompt and the
+        // more-pages mark.
+        {"tu_base.blo", {{"base", P}, {"curs", P}, {"a_bt", P}, {"capu", P}}},
         // A message page (every tutorial page is written with it): a picture, then a text box.
         {"tu_page.blo", {{"tx00", P}, {"tx01", T}}},
         // The ship parts: thirty icons with their names, and the best list that pops in.

@@ -119,7 +119,8 @@ TEST_F(ScreenTestSections, EveryCourseClearModeIsEnteredAndLeft) {
 }
 
 // The screen test section as the game flow builds it: the selector's cursor and values stay in
-// their ranges, and the diary, pause and press-start items run and come back to the selector.
+// their ranges, and the diary, pause, press-start and final-result items run and come back to the
+// selector.
 TEST_F(ScreenTestSections, TheScreenSelectorRunsItsItemsAndComesBack) {
     StdoutCapture quiet;
     GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", zen::UxTestSection::build);
@@ -147,7 +148,8 @@ TEST_F(ScreenTestSections, TheScreenSelectorRunsItsItemsAndComesBack) {
     } items[] = {{zen::UxTestScreen::kDiary, kPadB},
                  {zen::UxTestScreen::kPause, kPadA},
                  {zen::UxTestScreen::kPressStart, 0x1000},
-                 {zen::UxTestScreen::kResult, 0}};
+                 {zen::UxTestScreen::kResult, 0},
+                 {zen::UxTestScreen::kFinalResult, kPadA}};
     for (const auto& it : items) {
         SCOPED_TRACE(it.item);
         while (test->cursor < it.item) tapKey(0, 0, -kStickFull);

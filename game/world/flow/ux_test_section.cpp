@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include "game/port/two_pass_tick.h"
+#include "game/screens/draw_final_result.h"
 #include "game/screens/draw_select_diary.h"
 #include "game/screens/key_repeat.h"
 #include "game/screens/message_text.h"
 #include "game/screens/pause_menu.h"
 #include "game/screens/press_start_screen.h"
+#include "game/screens/q2d_picture.h"
+#include "game/screens/q2d_text_box.h"
+#include "game/screens/ux_scr_mem_chk_mgr.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -24,9 +28,14 @@ constexpr std::int32_t kUnsetNumber = -123;
 constexpr float kFirstRepeatDelay = 0.5f;
 // The items' value ranges (inclusive upper bounds), in item order.
 constexpr int kItemMax[UxTestScreen::kItems] = {1, 152, 7, 1, 9, 1, 30, 0, 1, 0, 0};
-constexpr int kPauseDone = 4;       // the pause menu's answers above this end it
-constexpr int kPressStartDone = 2;  // the press-start screen's answers above this end it
-constexpr int kDiaryDone = 3;       // the diary's answers above this end it
+constexpr int kPauseDone = 4;             // the pause menu's answers above this end it
+constexpr int kPressStartDone = 2;        // the press-start screen's answers above this end it
+constexpr int kDiaryDone = 3;             // the diary's answers above this end it
+constexpr int kCardCheckDone = 18;        // the card check's answers above this end it
+constexpr int kCardCheckStateOffset = 7;  // a start value n opens the check in its state n + 7
+constexpr float kFinalFadeSeconds = 1.0f;
+enum FinalState { kFinalIdle, kFinalFadingIn, kFinalShown, kFinalFadingOut };
+constexpr std::uint32_t kAnyKey = 0x1ffff00;  // the buttons and START
 constexpr std::uint32_t kLeftKeys = Controller::kStickLeft | Controller::kCStickLeft;
 constexpr std::uint32_t kRightKeys = Controller::kStickRight | Controller::kCStickRight;
 
@@ -39,6 +48,8 @@ UxTestScreen::UxTestScreen() : Node("UxTestScreen") {
 }
 
 UxTestScreen::~UxTestScreen() {
+    delete finalResult;
+    delete cardCheck;
     delete pressStart;
     delete diary;
     delete pause;
@@ -57,6 +68,18 @@ void UxTestScreen::startItem(int item) {
             break;
         case kPressStart:
             pressStart->start();
+            break;
+        case kCardCheck:
+            if (values[kCardCheck] == 0) {
+                cardCheck->uxMemChk();
+            } else {
+                cardCheck->state = values[kCardCheck] + kCardCheckStateOffset;
+                cardCheck->startDisplay();
+            }
+            kLog.print("card check start %d: state %d\n", values[kCardCheck], cardCheck->state);
+            break;
+        case kFinalResult:
+            startFinalResult();
             break;
         default:
             kLog.print("item %d: its screen is not in this program\n", item);
@@ -83,6 +106,8 @@ void UxTestScreen::update() {
     if (pause->state != ::PauseMenu::kClosed && pause->update(controller) > kPauseDone) mode = kMenuMode;
     if (diary->update(controller) > kDiaryDone) mode = kMenuMode;
     if (pressStart->update(controller) > kPressStartDone) mode = kMenuMode;
+    if (mode == kCardCheck && cardCheck->update(controller) > kCardCheckDone) mode = kMenuMode;
+    updateFinalResult();
     Node::update();
 }
 
@@ -94,7 +119,74 @@ void UxTestScreen::draw(Graphics& gfx) {
     gfx.applyClearColour();
     if (pause->state != ::PauseMenu::kClosed) pause->draw(gfx);
     diary->draw(gfx);
+    if (finalState != kFinalIdle) {
+        finalResult->draw(gfx);
+    }
     if (mode == kPressStart) pressStart->draw();
+    if (mode == kCardCheck) cardCheck->draw(gfx);
+}
+
+void UxTestScreen::startFinalResult() {
+    finalState = kFinalFadingIn;
+    finalTimer = 0.0f;
+    finalResult->particles.manager.killAll();
+    finalResult->screen.screen.move(0, 0);
+    finalResult->screen.screen.show();
+    Q2DPane::setAlpha(&finalResult->screen.screen, 0);
+    Q2DPane::makeResidentTree(&finalResult->screen.screen);
+    finalResult->list.startPop();
+}
+
+// The test's own presentation of the final result: a fade-in over a second with the sparkles at
+// its end (placed without the menu offset the game adds), the highlights while shown, and a fade
+// out on any key.
+void UxTestScreen::updateFinalResult() {
+    if (finalState == kFinalIdle) return;
+    finalTimer += gsys->frameDt;
+    const float k = std::min(finalTimer / kFinalFadeSeconds, 1.0f);
+    const FinalResultRecord& r = finalResult->record;
+    const std::int16_t places[3] = {r.partsRank, r.bornRank, r.lostRank};
+    if (finalState == kFinalFadingIn) {
+        Q2DPane::setAlpha(&finalResult->screen.screen, static_cast<std::uint8_t>(k * 255.0f));
+        if (k >= 1.0f) {
+            finalState = kFinalShown;
+            static constexpr const char* kWindows[3][2] = {{"win1", "win2"}, {"win3", nullptr}, {"win4", nullptr}};
+            static constexpr int kEffects[3][2] = {{2, 3}, {0, 1}, {0, 1}};
+            for (int t = 0; t < 3; ++t) {
+                if (places[t] < 0 || places[t] >= DrawFinalResult::kRows) continue;
+                for (const char* tag : kWindows[t]) {
+                    if (tag == nullptr) continue;
+                    const Q2DPane* picture = finalResult->screen.screen.search(Q2DPane::tagOf(tag), true);
+                    for (int effect : kEffects[t]) {
+                        finalResult->particles.createGenerator(effect, paneEffectPosition(picture));
+                    }
+                }
+            }
+        }
+    } else if (finalState == kFinalShown) {
+        const Q2DPane* newd = finalResult->screen.screen.search(Q2DPane::tagOf("newd"), true);
+        const q2d::Rgba colour =
+            newd->kind == Q2DPane::kPicture ? static_cast<const Q2DPicture*>(newd)->white : q2d::kWhite;
+        for (int t = 0; t < 3; ++t) {
+            if (places[t] < 0 || places[t] >= DrawFinalResult::kRows) continue;
+            finalResult->rows[t][places[t]]->colour = finalResult->rows[t][places[t]]->gradientColour = colour;
+        }
+        if ((controller->pressed & kAnyKey) != 0) {
+            finalState = kFinalFadingOut;
+            finalTimer = 0.0f;
+        }
+    } else if (finalState == kFinalFadingOut) {
+        Q2DPane::setAlpha(&finalResult->screen.screen, static_cast<std::uint8_t>(255.0f - k * 255.0f));
+        if (k >= 1.0f) {
+            finalState = kFinalIdle;
+            finalResult->particles.manager.killAll();
+            finalResult->screen.screen.hide();
+            mode = kMenuMode;
+        }
+    }
+    finalResult->screen.update();
+    finalResult->list.update();
+    if (ambrel::det::isFirstDrawPass()) finalResult->particles.update();
 }
 
 void UxTestSection::init() {
@@ -106,6 +198,8 @@ void UxTestSection::init() {
     screen->pause = new zen::PauseMenu();
     screen->diary = new uxDrawSelectDiary();
     screen->pressStart = new PressStartScreen();
+    screen->cardCheck = new uxScrMemChkMgr();
+    screen->finalResult = new DrawFinalResult(nullptr);  // its fixed record, also special numbers 1..20
     KeyRepeat::firstDelay = kFirstRepeatDelay;
     kLog.print("**************************\n");
     kLog.print("* TEST CONST FINISHED !! *\n");

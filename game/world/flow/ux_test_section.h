@@ -12,8 +12,10 @@ class Graphics;
 
 namespace zen {
 
+class DrawFinalResult;
 class KeyRepeat;
 class PauseMenu;
+class uxScrMemChkMgr;
 class PressStartScreen;
 class uxDrawSelectDiary;
 
@@ -51,6 +53,15 @@ public:
     PauseMenu* pause = nullptr;
     uxDrawSelectDiary* diary = nullptr;
     PressStartScreen* pressStart = nullptr;
+    uxScrMemChkMgr* cardCheck = nullptr;
+    // The final result over its fixed record: 0 idle, 1 fading in, 2 shown, 3 fading out.
+    DrawFinalResult* finalResult = nullptr;
+    int finalState = 0;
+    float finalTimer = 0.0f;
+
+private:
+    void startFinalResult();
+    void updateFinalResult();
 };
 
 class UxTestSection : public Section {

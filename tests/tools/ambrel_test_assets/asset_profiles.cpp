@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "game/screens/draw_select_diary.h"
 #include "game/screens/effect_tables.h"
 #include "game/screens/h4m_decoder.h"
 #include "game/screens/message_pages.h"
@@ -443,6 +444,14 @@ void appendMessagePageAssets(std::vector<RequiredAsset>& table) {
             paths.push_back("dataDir/screen/eng_blo/" + file);
             table.push_back({AssetProfile::Day, paths.back().c_str(), AssetFormat::Layout, screenLayout<kMessagePage>});
         }
+    }
+    // The diary's pages, which its message window shows (the first report page has its own row).
+    seen.insert(kFirstReportPage);
+    for (int page = 1; std::string(zen::diaryPageName(page)) != "END"; ++page) {
+        const std::string file = std::string(zen::diaryPageName(page)) + ".blo";
+        if (!seen.insert(file).second) continue;
+        paths.push_back("dataDir/screen/eng_blo/" + file);
+        table.push_back({AssetProfile::Day, paths.back().c_str(), AssetFormat::Layout, screenLayout<kMessagePage>});
     }
 }
 
