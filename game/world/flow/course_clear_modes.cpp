@@ -5,6 +5,8 @@
 #include "game/screens/draw_cm_course_select.h"
 #include "game/screens/draw_cm_result.h"
 #include "game/screens/draw_container.h"
+#include "game/screens/draw_count_down.h"
+#include "game/screens/draw_hi_score.h"
 #include "game/screens/draw_menu.h"
 #include "game/screens/draw_option_save.h"
 #include "game/screens/draw_progressive.h"
@@ -23,6 +25,11 @@ constexpr int kTestRestartMode = 4;   // X restarts the world map with course 4 
 constexpr int kTestRestartPlace = 2;  // and the ship at course 2
 constexpr float kBackAlpha = 127.0f;
 constexpr int kContainerKinds = 3;
+constexpr float kHiScoreFadeSeconds = 0.25f;
+constexpr float kHiScorePopInterval = 0.25f;  // between the panes' pops, last pane first
+constexpr Colour kBlack{0, 0, 0, 255};
+constexpr Colour kHiScoreBackdrop{0, 0, 64, 255};
+constexpr float kCountDownStep = 0.001f;  // per frame while Y or X is held
 const ambrel::ModuleLog kLog{"GameCourseClearSection"};
 
 }  // namespace
@@ -274,3 +281,81 @@ bool ProgressiveMode::update(Controller* controller) {
 }
 
 void ProgressiveMode::draw(Graphics&) { choice->draw(); }
+
+HiScoreMode::HiScoreMode() : GameModeBase("ハイスコア") {
+    scores = new zen::DrawHiScore(zen::HiScoreTable{});
+    open();
+}
+
+HiScoreMode::~HiScoreMode() { delete scores; }
+
+void HiScoreMode::open() {
+    scores->state = zen::DrawHiScore::kAppearing;
+    for (int i = 0; i < scores->anims.count; ++i) {
+        zen::PaneAnimList::Entry& entry = scores->anims.entries[i];
+        entry.timer = 0.0f;
+        entry.delay = kHiScorePopInterval * float(scores->anims.count - i - 1);
+        entry.stateOperation = zen::PaneAnimList::waitState;
+    }
+    scores->fade.start(1, kHiScoreFadeSeconds, kHiScoreFadeSeconds, kBlack, kBlack);
+}
+
+bool HiScoreMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) open();
+    scores->screen.update();
+    scores->anims.update();
+    if (scores->fade.running != 0) scores->fade.update();
+    switch (scores->state) {
+        case zen::DrawHiScore::kAppearing:
+            if (scores->fade.running == 0) scores->state = zen::DrawHiScore::kShown;
+            break;
+        case zen::DrawHiScore::kShown:
+            if (controller != nullptr && (controller->pressed & Controller::kB) != 0) {
+                playSysSeByIndex(kSeRowCancel);
+                scores->state = zen::DrawHiScore::kClosing;
+                scores->fade.start(1, kHiScoreFadeSeconds, kHiScoreFadeSeconds, kBlack, kBlack);
+            }
+            break;
+        case zen::DrawHiScore::kClosing:
+            if (scores->fade.running == 0) scores->state = zen::DrawHiScore::kOff;
+            break;
+        default:
+            break;
+    }
+    return leave;
+}
+
+void HiScoreMode::draw(Graphics& gfx) {
+    if (scores->state != zen::DrawHiScore::kOff) {
+        gfx.setPrimaryColour(kBlack);
+        gfx.setSecondaryColour(kHiScoreBackdrop);
+        gfx.fillRect(RectArea{0, 0, ambrel::view::menuVirtualWidth(), gfx.screenHeight});
+        scores->screen.draw();
+    }
+    if (scores->fade.running != 0) scores->fade.draw(gfx);
+}
+
+CountDownMode::CountDownMode() : GameModeBase("カウントダウン") {
+    countDown = new zen::DrawCountDown();
+    countDown->hideAll();
+    countDown->timeSource = &clock;
+}
+
+CountDownMode::~CountDownMode() { delete countDown; }
+
+bool CountDownMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr) {
+        if ((controller->released & Controller::kA) != 0) value = 0.0f;
+        if ((controller->buttons & Controller::kY) != 0) value += kCountDownStep;
+        if ((controller->buttons & Controller::kX) != 0) value -= kCountDownStep;
+    }
+    if (value < 0.0f) value = 1.0f;
+    if (value > 1.0f) value = 0.0f;
+    clock = countDown->windowStart + value * (countDown->windowEnd - countDown->windowStart);
+    countDown->update();
+    return leave;
+}
+
+void CountDownMode::draw(Graphics& gfx) { countDown->draw(gfx); }

@@ -18,6 +18,8 @@ class FinalResultSequence;
 class DrawOptionSave;
 class DrawSaveMes;
 class DrawProgressive;
+class DrawHiScore;
+class DrawCountDown;
 }  // namespace zen
 
 class GameModeBase {
@@ -163,4 +165,32 @@ public:
     void draw(Graphics& gfx) override;
 
     zen::DrawProgressive* choice = nullptr;
+};
+
+// The title's high-score table appearing, shown until B and closing; Y starts it again.
+class HiScoreMode : public GameModeBase {
+public:
+    HiScoreMode();
+    ~HiScoreMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawHiScore* scores = nullptr;
+
+private:
+    void open();
+};
+
+// The count-down over a value of its own (0..1 across the count-down window): A resets it, Y held
+// raises and X held lowers it, wrapping at both ends.
+class CountDownMode : public GameModeBase {
+public:
+    CountDownMode();
+    ~CountDownMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawCountDown* countDown = nullptr;
+    float value = 0.0f;
+    float clock = 0.0f;  // the time of day the value stands for
 };

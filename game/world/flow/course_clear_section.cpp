@@ -44,6 +44,7 @@ constexpr const char* kModeLabels[GameCourseClearScreen::kModeCount] = {
 };
 enum ModeSlot {
     kFinalResult = 0,
+    kHiScore = 4,
     kOptionSave = 1,
     kSaveMessage = 2,
     kUfoParts = 3,
@@ -53,6 +54,7 @@ enum ModeSlot {
     kWorldMapPause = 8,
     kContainer = 9,
     kGameOver = 10,
+    kCountDown = 11,
     kProgressive = 12,
 };
 constexpr Colour kBackdrop{64, 64, 192, 255};
@@ -95,6 +97,13 @@ GameCourseClearScreen* GameCourseClearScreen::create() {
             case kProgressive:
                 mode = ambrel::heapObject<ProgressiveMode>();
                 break;
+            case kHiScore:
+                mode = ambrel::heapObject<HiScoreMode>();
+                break;
+            case kCountDown:
+                mode = ambrel::heapObject<CountDownMode>();
+                break;
+
             case kWorldMap:
                 mode = ambrel::heapObject<WorldMapMode>();
                 break;
