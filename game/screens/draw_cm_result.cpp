@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/audio/system_sounds.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_picture.h"
@@ -57,6 +58,8 @@ DrawCMresult::DrawCMresult()
         }
     }
     particles.init(8, 128, 128);
+    const Q2DPane* area = titleScreen.screen.search(Q2DPane::tagOf("g_sp"), true);
+    graph.setup(area->rect.x0, area->rect.y0, area->rect.x1, area->rect.y1, ResultGraphDay{});
     save.message.setVisible(false);
 }
 
@@ -185,6 +188,9 @@ void DrawCMresult::draw(Graphics& gfx) {
     titleScreen.draw();
     rankScreen.draw();
     bestScreen.draw();
+    Q2DPerspGraph port(ambrel::view::menuVirtualWidth(), Q2DScreen::kHeight);
+    port.setPort();
+    graph.draw(graphAlpha, ambrel::view::menuOffsetX());
     particles.draw(gfx);
     if (save.mode != DrawOptionSave::kIdle && save.mode != DrawOptionSave::kDeclined) save.draw(gfx);
 }

@@ -9,6 +9,7 @@
 #include "game/screens/draw_option_save.h"
 #include "game/screens/draw_screen.h"
 #include "game/screens/pane_anim_list.h"
+#include "game/screens/result_graph.h"
 #include "game/screens/screen_particle_mgr.h"
 
 class Controller;
@@ -53,6 +54,7 @@ public:
     float timer = 0.0f;
     int graphMode = 0;  // 0 still, 1 fade in, 2 fade out
     std::uint8_t graphAlpha = 0;
+    ResultGraph graph;  // the day result's colour graph over "g_sp", drawn with graphAlpha
     bool celebrated = false;
     DrawOptionSave save;
 
