@@ -15,6 +15,8 @@
 #include "game/screens/draw_world_map.h"
 #include "game/screens/final_result_sequence.h"
 #include "game/screens/number_pic_callback.h"
+#include "game/screens/q2d_font.h"
+#include "game/screens/q2d_print.h"
 #include "platform/files.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
@@ -166,6 +168,13 @@ TEST_F(WorldMapDrawTest, TheEndOfGameAndChallengeResultScreensDraw) {
         ambrel::gl::flushBatch();
     }
     EXPECT_EQ(result.state, zen::DrawCMresult::kSaving);
+    // The debug screens' list lines.
+    Q2DFont font("bigFont.bti");
+    EXPECT_GT(zen::fontLineHeight(&font), 0);
+    Q2DOrthoGraph ortho(Q2DScreen::kWidth, Q2DScreen::kHeight);
+    ortho.setPort();
+    zen::printLine(&font, "ＵＦＯパーツ", 0, 70, Q2DScreen::kWidth, 0, q2d::kWhite, q2d::kWhite);
+    ambrel::gl::flushBatch();
     EXPECT_GT(result.graphAlpha, 0) << "the graph faded in with the best label";
     for (int f = 0; f < 40; ++f) {
         pad_.pressed = 0;

@@ -1,6 +1,7 @@
 #include "game/world/flow/ux_test_section.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "game/port/two_pass_tick.h"
 #include "game/screens/draw_final_result.h"
@@ -9,7 +10,10 @@
 #include "game/screens/message_text.h"
 #include "game/screens/pause_menu.h"
 #include "game/screens/press_start_screen.h"
+#include "game/screens/q2d_font.h"
+#include "game/screens/q2d_graf_context.h"
 #include "game/screens/q2d_picture.h"
+#include "game/screens/q2d_print.h"
 #include "game/screens/q2d_text_box.h"
 #include "game/screens/ux_scr_mem_chk_mgr.h"
 #include "src/sysBrisel/console/controller.h"
@@ -28,9 +32,27 @@ constexpr std::int32_t kUnsetNumber = -123;
 constexpr float kFirstRepeatDelay = 0.5f;
 // The items' value ranges (inclusive upper bounds), in item order.
 constexpr int kItemMax[UxTestScreen::kItems] = {1, 152, 7, 1, 9, 1, 30, 0, 1, 0, 0};
-constexpr int kPauseDone = 4;             // the pause menu's answers above this end it
-constexpr int kPressStartDone = 2;        // the press-start screen's answers above this end it
-constexpr int kDiaryDone = 3;             // the diary's answers above this end it
+constexpr int kPauseDone = 4;       // the pause menu's answers above this end it
+constexpr int kPressStartDone = 2;  // the press-start screen's answers above this end it
+constexpr int kDiaryDone = 3;       // the diary's answers above this end it
+// The selector's lines: its title centred at the top, the items' labels and the cursor mark.
+constexpr const char* kSelectorTitle = "２Ｄスクリーン・セレクター";
+constexpr const char* kItemLabels[UxTestScreen::kItems] = {
+    "タイトル (%d)",
+    "チュートリアル (%d)",
+    "セーブセレクト (%d)",
+    "テスト (%d)",
+    "メモリーチェック(%d)",
+    "チェック＆セレクト(%d)",
+    "日記 (%d)",
+    "リザルト",
+    "ポーズ (%d)",
+    "トータル成績",
+    "スタート",
+};
+constexpr int kTitleY = 20, kLabelX = 200, kLabelTop = 60, kLabelStep = 30, kMarkX = 170;
+constexpr int kScreenWidth = 640;
+constexpr int kLabelBytes = 64;
 constexpr int kCardCheckDone = 18;        // the card check's answers above this end it
 constexpr int kCardCheckStateOffset = 7;  // a start value n opens the check in its state n + 7
 constexpr float kFinalFadeSeconds = 1.0f;
@@ -43,11 +65,13 @@ constexpr std::uint32_t kRightKeys = Controller::kStickRight | Controller::kCSti
 
 UxTestScreen::UxTestScreen() : Node("UxTestScreen") {
     controller = new Controller(1);
+    font = new Q2DFont("bigFont.bti");
     keyRepeat = new KeyRepeat(controller);
     for (int i = 0; i < KeyRepeat::kEntries; ++i) keyRepeat->entries[i].mask = 1u << i;
 }
 
 UxTestScreen::~UxTestScreen() {
+    delete font;
     delete finalResult;
     delete cardCheck;
     delete pressStart;
@@ -124,6 +148,18 @@ void UxTestScreen::draw(Graphics& gfx) {
     }
     if (mode == kPressStart) pressStart->draw();
     if (mode == kCardCheck) cardCheck->draw(gfx);
+    if (mode != kMenuMode) return;
+    Q2DOrthoGraph ortho(Q2DScreen::kWidth, Q2DScreen::kHeight);
+    ortho.setPort();
+    printLine(font, kSelectorTitle, 0, kTitleY, kScreenWidth, Q2DTextBox::kCentreH, q2d::kWhite, q2d::kWhite);
+    for (int i = 0; i < kItems; ++i) {
+        char label[kLabelBytes];
+        std::snprintf(label, sizeof label, kItemLabels[i], values[i]);
+        printLine(font, label, kLabelX, kLabelTop + kLabelStep * i, kScreenWidth - kLabelX, Q2DTextBox::kLeft,
+                  q2d::kWhite, q2d::kWhite);
+    }
+    printLine(font, "＞", kMarkX, kLabelTop + kLabelStep * cursor, kLabelX - kMarkX, Q2DTextBox::kLeft, q2d::kWhite,
+              q2d::kWhite);
 }
 
 void UxTestScreen::startFinalResult() {

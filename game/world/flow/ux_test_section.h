@@ -9,6 +9,7 @@
 
 class Controller;
 class Graphics;
+class Q2DFont;
 
 namespace zen {
 
@@ -47,6 +48,7 @@ public:
 
     Controller* controller = nullptr;  // owned
     KeyRepeat* keyRepeat = nullptr;    // owned
+    Q2DFont* font = nullptr;           // owned: "bigFont.bti", the selector's text
     std::int32_t mode = kMenuMode;
     std::int16_t cursor = 0;
     int values[kItems] = {};  // the items' values within their ranges
