@@ -69,7 +69,9 @@ void DrawScreen::markMissingParts() {
             picture->white = kSilhouetteWhite;
             picture->black = kSilhouetteBlack;
         }
-        if (labelPane->kind == Q2DPane::kTextBox) {
+        if (labelPane->kind == Q2DPane::kPicture) {
+            static_cast<Q2DPicture*>(labelPane)->texture = nullptr;  // the name picture draws nothing
+        } else if (labelPane->kind == Q2DPane::kTextBox) {
             auto* box = static_cast<Q2DTextBox*>(labelPane);
             box->colour = box->gradientColour = q2d::Rgba{};
         }

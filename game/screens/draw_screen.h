@@ -22,7 +22,8 @@ public:
     // The layout centred in the menu area: its 640 columns start at the menu x offset.
     virtual void draw();
 
-    // Darkens the icons "ui01".."ui30" and hides the names "un01".."un30" of ship parts not collected.
+    // Darkens the icons "ui01".."ui30" and hides the names "un01".."un30" of ship parts not collected
+    // (a name picture loses its texture, a name text box its colours).
     void markMissingParts();
 
     Q2DScreen screen;

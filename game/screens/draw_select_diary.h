@@ -13,6 +13,7 @@
 
 class Controller;
 class Graphics;
+class Q2DFont;
 class Q2DPicture;
 
 namespace zen {
@@ -94,6 +95,7 @@ public:
     KeyRepeat* keyRepeat = nullptr;         // owned
     KeyRepeat* pageKeyRepeat = nullptr;     // owned
     uxScrMessageMgr* pageWindow = nullptr;  // owned: the open day's entry, paged by A
+    Q2DFont* pageFont = nullptr;            // owned: the page's debug lines without a player state
     Q2DPicture* blackPicture = nullptr;
     Q2DPane* prompt = nullptr;
     Q2DPane* pictures[kSlots] = {};
@@ -107,6 +109,8 @@ private:
     void openDay(Controller* controller);
     void updateViewer(Controller* controller);
     void dimLockedSlots();
+    // Without a player state: the previous page, the next, the page typed again, the window closed.
+    void testControls(std::uint32_t pressed);
 
     const DiaryProgress* progress_ = nullptr;
     Controller* controller_ = nullptr;

@@ -143,10 +143,11 @@ TEST_F(ScreenTestSections, TheCountDownModesValueWrapsWhileYOrXIsHeld) {
 }
 
 // The screen test section as the game flow builds it: the selector's cursor and values stay in
-// their ranges, and the diary, pause, press-start and final-result items run and come back to the
-// selector.
+// their ranges, and the diary, pause, press-start, result, final-result, title, typing and tutorial
+// items run and come back to the selector.
 TEST_F(ScreenTestSections, TheScreenSelectorRunsItsItemsAndComesBack) {
     StdoutCapture quiet;
+    gsys->screenLayoutFolder = "screen/eng_blo/";  // the language's folder, where the message pages are
     GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", zen::UxTestSection::build);
     Section* section = GameFlow::sectionKind(kScreenTestSection).build();
     section->init();
@@ -169,11 +170,10 @@ TEST_F(ScreenTestSections, TheScreenSelectorRunsItsItemsAndComesBack) {
     const struct {
         int item;
         std::uint16_t leaveKey;
-    } items[] = {{zen::UxTestScreen::kDiary, kPadB},
-                 {zen::UxTestScreen::kPause, kPadA},
-                 {zen::UxTestScreen::kPressStart, 0x1000},
-                 {zen::UxTestScreen::kResult, 0},
-                 {zen::UxTestScreen::kFinalResult, kPadA}};
+    } items[] = {{zen::UxTestScreen::kDiary, kPadB},       {zen::UxTestScreen::kPause, kPadA},
+                 {zen::UxTestScreen::kPressStart, 0x1000}, {zen::UxTestScreen::kResult, 0},
+                 {zen::UxTestScreen::kFinalResult, kPadA}, {zen::UxTestScreen::kTitle, kPadB},
+                 {zen::UxTestScreen::kTyping, kPadB},      {zen::UxTestScreen::kTutorial, kPadA}};
     for (const auto& it : items) {
         SCOPED_TRACE(it.item);
         while (test->cursor < it.item) tapKey(0, 0, -kStickFull);
