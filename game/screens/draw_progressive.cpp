@@ -70,8 +70,6 @@ int DrawProgressive::update(Controller* controller) {
             if (time > duration) {
                 mode = kShown;
                 setPanels(MenuPanelGroup::kOpen, kPanelSeconds);
-                zoom.status = 2;
-                zoom.apply(1.0f);
             } else {
                 zoom.apply(time / duration);
             }

@@ -62,6 +62,7 @@ constexpr int kTitleY = 20, kLabelX = 200, kLabelTop = 60, kLabelStep = 30, kMar
 constexpr int kScreenWidth = 640;
 constexpr int kDebugX = 30, kDebugY = 20, kDebugStep = 20;  // the tutorial's page lines
 constexpr int kLabelBytes = 64;
+constexpr float kFadeRate = 3.0f;
 constexpr int kResultDone = 6;
 constexpr int kTitleDone = 2;        // the title menu's states above this end it
 constexpr float kTypingStep = 4.0f;  // pixels a frame the stick moves the typing test's panes
@@ -383,6 +384,8 @@ void UxTestScreen::updateFinalResult() {
 
 void UxTestSection::init() {
     screen = ambrel::heapObject<UxTestScreen>();
+    gsys->fadeTarget = 1.0f;  // as the title section sets them
+    gsys->fadeRate = kFadeRate;
     for (int n = 0; n < kSpecialNumbers; ++n) {
         setSpecialNumber(n, kUnsetNumber);
         kLog.print("special number %d = %d\n", n, kUnsetNumber);
@@ -391,6 +394,9 @@ void UxTestSection::init() {
     screen->diary = new uxDrawSelectDiary();
     screen->pressStart = new PressStartScreen();
     screen->cardCheck = new uxScrMemChkMgr();
+    kLog.print("**************************\n");
+    kLog.print("Target Mgr. MemSize = %d\n", gsys->heaps[gsys->currentHeap].used);
+    kLog.print("**************************\n");
     screen->result = new uxScrResultMgr({kReportPage, "END"});
     screen->tutorial.manager = new uxScrMessageMgr();
     screen->tutorial.manager->setPageTable(tutorialPageTable());
