@@ -19,6 +19,9 @@ constexpr int SYSSE_SELECT_MOVE = 19;
 constexpr int SYSSE_SELECT_DECIDE = 20;
 constexpr int SYSSE_SELECT_COURSEOPEN = 22;
 constexpr int SYSSE_MESSAGE_CLOSE = 23;
+constexpr int SYSSE_CARDACCESS = 26;
+constexpr int SYSSE_CARDOK = 27;
+constexpr int SYSSE_CARDERROR = 28;
 constexpr int SYSSE_CHG_HISCORE = 32;
 
 void playSystemSe(int id);

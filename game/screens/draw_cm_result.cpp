@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/audio/system_sounds.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_picture.h"
@@ -28,14 +29,6 @@ constexpr int kBestX = 433, kBestY = 44;
 constexpr int kRecordEffects[] = {14, 13, 12};
 constexpr int kRowEffects[] = {16, 15};
 constexpr std::uint32_t kDecide = Controller::kA | Controller::kStart;
-
-// The centre of a pane on the screen (its place summed over its parents), y flipped for particles.
-Vector3f effectPosition(const Q2DPane* pane) {
-    int x = pane->rect.x0, y = pane->rect.y0;
-    for (const Q2DPane* p = pane->parent(); p != nullptr; p = p->parent()) x += p->rect.x0, y += p->rect.y0;
-    return Vector3f{float(x) + float(pane->width()) / 2.0f, kScreenHeight - (float(y) + float(pane->height()) / 2.0f),
-                    0.0f};
-}
 
 }  // namespace
 
@@ -65,6 +58,9 @@ DrawCMresult::DrawCMresult()
         }
     }
     particles.init(8, 128, 128);
+    const Q2DPane* area = titleScreen.screen.search(Q2DPane::tagOf("g_sp"), true);
+    graph.setup(area->rect.x0, area->rect.y0, area->rect.x1, area->rect.y1, ResultGraphDay{});
+    save.message.setVisible(false);
 }
 
 void DrawCMresult::start(const CMresultInfo& info) {
@@ -95,6 +91,8 @@ void DrawCMresult::start(const CMresultInfo& info) {
     loadNumberTextures();
     graphAlpha = 0;
     graphMode = 0;
+    save.mode = DrawOptionSave::kIdle;
+    save.message.setVisible(false);
 }
 
 void DrawCMresult::startRows() { ranking.startRows(kRowsDelay); }
@@ -137,21 +135,38 @@ bool DrawCMresult::step(Controller* controller) {
                 graphMode = 1;
                 if (rank >= 0) {
                     if (Q2DPane* mark = titleScreen.screen.search(Q2DPane::tagOf("bi_w"), false)) {
-                        for (int effect : kRecordEffects) particles.createGenerator(effect, effectPosition(mark));
+                        for (int effect : kRecordEffects) particles.createGenerator(effect, paneEffectPosition(mark));
                     }
                     char name[8];
                     std::snprintf(name, sizeof name, "m%d_w", rank + 1);
                     if (Q2DPane* row = rankScreen.screen.search(Q2DPane::tagOf(name), false)) {
-                        for (int effect : kRowEffects) particles.createGenerator(effect, effectPosition(row));
+                        for (int effect : kRowEffects) particles.createGenerator(effect, paneEffectPosition(row));
                     }
                     vaudio::playSystemSe(vaudio::SYSSE_CHG_HISCORE);
                 }
             } else if ((ranking.flags & 2) != 0 && (pressed & kDecide) != 0) {
                 playSysSeByIndex(kSeRowDecide1);
+                save.start();
                 state = kSaving;
-                return true;  // the save offer comes with the save-message screens
             }
             return false;
+        case kSaving:
+            if (save.update(controller) == 0) return false;
+            switch (save.mode) {
+                case DrawOptionSave::kDeclined:
+                    state = kCounting;  // A offers the save again
+                    return false;
+                case DrawOptionSave::kSaved:
+                case DrawOptionSave::kGaveUp:
+                    return true;
+                case DrawOptionSave::kNotSaved:
+                    save.start();
+                    return false;
+                default:
+                    kLog.print("Illegal mode:%d \n", save.mode);
+                    kLog.error("Illegal mode:%d \n", save.mode);
+                    return false;
+            }
         default:
             return false;
     }
@@ -173,7 +188,11 @@ void DrawCMresult::draw(Graphics& gfx) {
     titleScreen.draw();
     rankScreen.draw();
     bestScreen.draw();
+    Q2DPerspGraph port(ambrel::view::menuVirtualWidth(), Q2DScreen::kHeight);
+    port.setPort();
+    graph.draw(graphAlpha, ambrel::view::menuOffsetX());
     particles.draw(gfx);
+    if (save.mode != DrawOptionSave::kIdle && save.mode != DrawOptionSave::kDeclined) save.draw(gfx);
 }
 
 }  // namespace zen

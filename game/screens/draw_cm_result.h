@@ -1,13 +1,15 @@
 #pragma once
 // The challenge mode's result: the result layout slides down, the day's score counts up, the five
 // best scores of the course slide in, and a new record is celebrated with screen effects and a
-// sound. A after the rows arrived ends the screen (the save offer of the end screens comes with
-// the save-message screens).
+// sound. A after the rows arrived offers to save the record (the save message with the card
+// check); a declined save returns to the result, a finished or abandoned one ends the screen.
 #include <cstdint>
 
 #include "game/screens/draw_cm_course_select.h"
+#include "game/screens/draw_option_save.h"
 #include "game/screens/draw_screen.h"
 #include "game/screens/pane_anim_list.h"
+#include "game/screens/result_graph.h"
 #include "game/screens/screen_particle_mgr.h"
 
 class Controller;
@@ -52,7 +54,9 @@ public:
     float timer = 0.0f;
     int graphMode = 0;  // 0 still, 1 fade in, 2 fade out
     std::uint8_t graphAlpha = 0;
+    ResultGraph graph;  // the day result's colour graph over "g_sp", drawn with graphAlpha
     bool celebrated = false;
+    DrawOptionSave save;
 
 private:
     void startRows();

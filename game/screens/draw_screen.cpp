@@ -69,11 +69,20 @@ void DrawScreen::markMissingParts() {
             picture->white = kSilhouetteWhite;
             picture->black = kSilhouetteBlack;
         }
-        if (labelPane->kind == Q2DPane::kTextBox) {
+        if (labelPane->kind == Q2DPane::kPicture) {
+            static_cast<Q2DPicture*>(labelPane)->texture = nullptr;  // the name picture draws nothing
+        } else if (labelPane->kind == Q2DPane::kTextBox) {
             auto* box = static_cast<Q2DTextBox*>(labelPane);
             box->colour = box->gradientColour = q2d::Rgba{};
         }
     }
+}
+
+Vector3f paneEffectPosition(const Q2DPane* pane) {
+    int x = pane->rect.x0, y = pane->rect.y0;
+    for (const Q2DPane* p = pane->parent(); p != nullptr; p = p->parent()) x += p->rect.x0, y += p->rect.y0;
+    return Vector3f{float(x) + float(pane->width()) / 2.0f,
+                    float(Q2DScreen::kHeight) - (float(y) + float(pane->height()) / 2.0f), 0.0f};
 }
 
 void deleteCallBacks(Q2DPane* root) {

@@ -22,7 +22,8 @@ public:
     // The layout centred in the menu area: its 640 columns start at the menu x offset.
     virtual void draw();
 
-    // Darkens the icons "ui01".."ui30" and hides the names "un01".."un30" of ship parts not collected.
+    // Darkens the icons "ui01".."ui30" and hides the names "un01".."un30" of ship parts not collected
+    // (a name picture loses its texture, a name text box its colours).
     void markMissingParts();
 
     Q2DScreen screen;
@@ -31,6 +32,9 @@ public:
 
 // The ship-part id of part i (1..30): "ust1".."ust5", "uf01".."uf11", "un01".."un14".
 std::uint32_t shipPartId(int part);
+// Where a screen effect starts at a pane's centre: its place summed over its parents, y counted up
+// from the bottom of the 480-high screen.
+Vector3f paneEffectPosition(const Q2DPane* pane);
 // Deletes the callbacks attached to the panes of the subtree.
 void deleteCallBacks(Q2DPane* root);
 

@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/audio/system_sounds.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/message_pages.h"
 #include "game/screens/message_text.h"
+#include "game/screens/q2d_font.h"
+#include "game/screens/q2d_graf_context.h"
 #include "game/screens/q2d_picture.h"
+#include "game/screens/q2d_print.h"
+#include "game/screens/q2d_text_box.h"
+#include "game/screens/ux_scr_message_mgr.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -35,6 +42,11 @@ constexpr float kCentreX = 320.0f;
 constexpr float kCentreY = 240.0f;
 constexpr std::uint32_t kDecide = Controller::kA | Controller::kStart;
 constexpr std::uint32_t kLeave = Controller::kB | Controller::kY;
+// The page window's test controls without a player state: main stick or D-pad left and right.
+constexpr std::uint32_t kTestPrevious = Controller::kStickLeft | 0x100;
+constexpr std::uint32_t kTestNext = Controller::kStickRight | 0x200;
+constexpr int kDebugX = 30, kDebugY = 20, kDebugStep = 20;  // the page's debug lines
+constexpr int kDebugBytes = 64;
 
 constexpr const char* kStoryPages[] = {
     "re_a_00",  "re_a_01",  "re_b_00",  "re_b_01",  "re_c_00",  "re_d_00",  "re_e_00",  "re_f_00",  "re_f_01",
@@ -86,6 +98,8 @@ Vector3f centreOf(const Q2DPane* pane) {
 void setScale(Q2DPane& pane, float s) { pane.scale[0] = pane.scale[1] = pane.scale[2] = s; }
 
 }  // namespace
+
+std::string diaryPageLayout(int page) { return std::string("screen/blo/") + diaryPageName(page) + ".blo"; }
 
 const char* diaryPageName(int page) {
     static const std::vector<std::string> names = [] {
@@ -149,10 +163,23 @@ uxDrawSelectDiary::uxDrawSelectDiary()
     KeyRepeat::firstDelay = 0.2f;
     pageKeyRepeat = new KeyRepeat();
     KeyRepeat::firstDelay = 0.5f;
+    pageWindow = new uxScrMessageMgr();
+    pageFont = new Q2DFont("bigFont.bti");
+    PageTable allPages(1);
+    for (int page = 1; std::strcmp(diaryPageName(page), "END") != 0; ++page) {
+        allPages[0].push_back(diaryPageLayout(page));
+    }
+    pageWindow->setPageTable(allPages);
+    pageWindow->externalPaging = 1;
+    pageWindow->alwaysPrompt = 0;
+    viewer.more = pageWindow->base.search(Q2DPane::tagOf("capu"), false);
+    if (Q2DPane* frame = pageWindow->base.search(Q2DPane::tagOf("base"), false)) frame->hide();
     placeCursors(false);
 }
 
 uxDrawSelectDiary::~uxDrawSelectDiary() {
+    delete pageFont;
+    delete pageWindow;
     delete keyRepeat;
     delete pageKeyRepeat;
 }
@@ -236,6 +263,14 @@ void uxDrawSelectDiary::openDay(Controller* controller) {
         viewer.pageCount = pages;
         viewer.page = 0;
         viewer.pageState = 0;
+        PageTable entryPages(1);
+        for (int p = 0; p < pages; ++p) entryPages[0].push_back(diaryPageLayout(entry + p));
+        entryPages[0].push_back("END");
+        pageWindow->setPageTable(entryPages);
+        pageWindow->externalPaging = 1;
+        setSpecialNumber(1, d);
+        pageWindow->open(0);
+        pageWindow->completePage();
     }
     for (int effect : kPageEffects) particles.createGenerator(effect, Vector3f{kCentreX, kCentreY, 0.0f});
 }
@@ -253,7 +288,7 @@ void uxDrawSelectDiary::updateViewer(Controller* controller) {
             viewer.state = Viewer::kZoomingOut;
             particles.manager.killAll();
             playSysSeByIndex(kSeRowCancel);
-        } else if ((pressed & Controller::kA) != 0 && viewer.pageState == 0 && viewer.pageCount > 1) {
+        } else if ((pressed & Controller::kA) != 0 && viewer.pageState == 0 && pageWindow->nextPage()) {
             viewer.page = (viewer.page + 1) % viewer.pageCount;
             playSysSeByIndex(kSeRowYMenuSelect);
         }
@@ -269,8 +304,28 @@ void uxDrawSelectDiary::updateViewer(Controller* controller) {
         backdrop.screen.pivotY = static_cast<std::int16_t>(viewer.centreY);
         setScale(backdrop.screen, viewer.scale);
         backdrop.update();
-        if (viewer.pageState != -1) pageKeyRepeat->update();
+        if (viewer.pageState != -1) {
+            pageWindow->update(controller);
+            pageKeyRepeat->update();
+            if (progress_ == nullptr && pageWindow->status == uxScrMessageMgr::kShowing && pageWindow->pageDrawn != 0) {
+                testControls(pressed);
+            }
+        }
         if (ambrel::det::isFirstDrawPass()) particles.update();
+    }
+}
+
+void uxDrawSelectDiary::testControls(std::uint32_t pressed) {
+    uxScrMessageMgr& w = *pageWindow;
+    if ((pressed & kTestPrevious) != 0) {
+        w.setMessagePage(w.currentPage > 0 ? w.currentPage - 1 : std::max(w.pageCount - 1, 0));
+        w.completePage();
+    } else if ((pressed & kTestNext) != 0) {
+        w.nextPage();
+    } else if ((pressed & Controller::kY) != 0) {
+        w.open(w.currentPage);
+    } else if ((pressed & Controller::kStart) != 0) {
+        w.status = uxScrMessageMgr::kFadingOut;
     }
 }
 
@@ -342,6 +397,23 @@ void uxDrawSelectDiary::draw(Graphics& gfx) {
     if (viewer.state != Viewer::kClosed) {
         backdrop.draw();
         particles.draw(gfx);
+        const int status = pageWindow->status;
+        if (viewer.pageState != -1 && status != uxScrMessageMgr::kClosed && status != uxScrMessageMgr::kOpening) {
+            pageWindow->draw(gfx);
+        }
+        if (progress_ == nullptr && viewer.pageState != -1) {
+            Q2DOrthoGraph ortho(Q2DScreen::kWidth, Q2DScreen::kHeight);
+            ortho.setPort();
+            char line[kDebugBytes];
+            std::snprintf(line, sizeof line, "tx??の数(%d個)", pageWindow->paneCount);
+            printLine(pageFont, line, kDebugX, kDebugY, Q2DScreen::kWidth - kDebugX, Q2DTextBox::kLeft, q2d::kWhite,
+                      q2d::kWhite);
+            const int page = pageWindow->currentPage;
+            if (page >= 0 && page < pageWindow->pageCount && pageWindow->pages[page].name != nullptr) {
+                printLine(pageFont, pageWindow->pages[page].name, kDebugX, kDebugY + kDebugStep,
+                          Q2DScreen::kWidth - kDebugX, Q2DTextBox::kLeft, q2d::kWhite, q2d::kWhite);
+            }
+        }
     }
     black.draw();
 }

@@ -4,6 +4,7 @@
 // zooms out of its picture over a backdrop with a burst of screen particles, B closes the page,
 // and B or Y on the grid leaves the diary. Owned by the world map and the screen test section.
 #include <cstdint>
+#include <string>
 
 #include "game/screens/draw_screen.h"
 #include "game/screens/key_repeat.h"
@@ -12,9 +13,12 @@
 
 class Controller;
 class Graphics;
+class Q2DFont;
 class Q2DPicture;
 
 namespace zen {
+
+class uxScrMessageMgr;
 
 // What the diary reads of the player's progress; a null progress means no player state.
 struct DiaryProgress {
@@ -26,6 +30,8 @@ struct DiaryProgress {
 
 // The diary's page table (pages 1..143; 0 and 144 are "END") and the first page of each entry.
 const char* diaryPageName(int page);
+// The layout path of a diary page ("screen/blo/NAME.blo").
+std::string diaryPageLayout(int page);
 int diaryEventFirstPage(int row);  // -1 past the last row
 int diaryEventRows();
 // The number of pages of the entry starting at `firstPage` (0: not an entry's start), at most 9.
@@ -86,8 +92,10 @@ public:
     ScreenParticleMgr particles;
     SpectrumCursorMgr leftCursor;
     SpectrumCursorMgr rightCursor;
-    KeyRepeat* keyRepeat = nullptr;      // owned
-    KeyRepeat* pageKeyRepeat = nullptr;  // owned
+    KeyRepeat* keyRepeat = nullptr;         // owned
+    KeyRepeat* pageKeyRepeat = nullptr;     // owned
+    uxScrMessageMgr* pageWindow = nullptr;  // owned: the open day's entry, paged by A
+    Q2DFont* pageFont = nullptr;            // owned: the page's debug lines without a player state
     Q2DPicture* blackPicture = nullptr;
     Q2DPane* prompt = nullptr;
     Q2DPane* pictures[kSlots] = {};
@@ -101,6 +109,8 @@ private:
     void openDay(Controller* controller);
     void updateViewer(Controller* controller);
     void dimLockedSlots();
+    // Without a player state: the previous page, the next, the page typed again, the window closed.
+    void testControls(std::uint32_t pressed);
 
     const DiaryProgress* progress_ = nullptr;
     Controller* controller_ = nullptr;

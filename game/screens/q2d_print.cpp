@@ -338,3 +338,24 @@ void Q2DPrint::layoutText(const char* text, int boxWidth, int boxHeight, int hBi
     penY += static_cast<float>(defaultFontHeight + yOffset);
     print(text, length, static_cast<float>(boxWidth), lines, true);
 }
+
+namespace zen {
+
+void printLine(Q2DFont* font, const char* text, int x, int y, int boxWidth, int hBinding, const q2d::Rgba& top,
+               const q2d::Rgba& bottom) {
+    if (font == nullptr) return;
+    font->setupDraw();
+    q2d::loadPosition(q2d::identity());
+    Q2DPrint printer(font, 0, 0, top, bottom);
+    printer.defaultGradient = 1;
+    printer.resetToDefaults();
+    printer.locate(x, y);
+    constexpr int kTopBinding = 2;
+    printer.layoutText(text, boxWidth, fontLineHeight(font), hBinding, kTopBinding, 0, 0);
+}
+
+int fontLineHeight(const Q2DFont* font) {
+    return font != nullptr ? static_cast<int>(font->ascent) + static_cast<int>(font->descent) : 0;
+}
+
+}  // namespace zen

@@ -55,3 +55,14 @@ private:
                float& lineWidth);
     void setGlyphColours(bool startOfPass);
 };
+
+namespace zen {
+
+// One line of text in the font at (x, y) of the current 2D context, bound in a box `boxWidth` wide
+// (binding as a text box's: 0 centred, 1 right, 2 left), in two colours: the debug screens' lists.
+void printLine(Q2DFont* font, const char* text, int x, int y, int boxWidth, int hBinding, const q2d::Rgba& top,
+               const q2d::Rgba& bottom);
+// The height of one line of the font.
+int fontLineHeight(const Q2DFont* font);
+
+}  // namespace zen

@@ -847,7 +847,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(dayOver, "saveScreenExists", d.saveScreenExists, kMenuScreens, false);
     list.entry(dayOver, "saveScreenUpdate", d.saveScreenUpdate, kMenuScreens, false);
     list.entry(dayOver, "buildChallengeResult", d.buildChallengeResult, kScreens2d);
-    list.entry(dayOver, "buildFinalResult", d.buildFinalResult, kScreens2d, false);
+    list.entry(dayOver, "buildFinalResult", d.buildFinalResult, kScreens2d);
     list.entry(dayOver, "isPermadeath", d.isPermadeath, kRunModes, false);
     list.entry(dayOver, "randomizerInitialSavePending", d.randomizerInitialSavePending, kRunModes, false);
     list.entry(dayOver, "writeRandomizerSpoiler", d.writeRandomizerSpoiler, kRunModes, false);
@@ -1330,6 +1330,7 @@ void wireScreens() {
     dayOver.resultText = dayResultText;
     dayOver.buildAccountScreen = buildDayAccountScreen;
     dayOver.buildChallengeResult = buildDayChallengeResult;
+    dayOver.buildFinalResult = buildDayFinalResult;
 }
 
 void wireSaves() {

@@ -1,5 +1,6 @@
 // The challenge result: a score of 0 starts the rows once the layout has slid in, A during the
-// count jumps to the score, a place celebrates with the high-score sound and no place does not.
+// count jumps to the score, a place celebrates with the high-score sound and no place does not;
+// A after the rows offers the save, and a declined save returns to the result.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,7 +33,8 @@ protected:
         writeDigitTextures();
         ASSERT_TRUE(writeBigFont("assets/dataDir"));
         writeScreenEffectFiles();
-        for (const char* name : {"cha_re.blo", "cha_rank.blo", "cha_best.blo"}) {
+        for (const char* name : {"cha_re.blo", "cha_rank.blo", "cha_best.blo", "cha_sav2.blo", "ac_chui.blo",
+                                 "save_x.blo", "black.blo", "data_m.blo", "data_pf.blo", "wait_char.blo"}) {
             ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
         }
         gIds.clear();
@@ -75,7 +77,15 @@ TEST_F(ChallengeResultTest, AScoreOfZeroStartsTheRowsAtOnceAndAPlaceCelebrates) 
     for (int f = 0; f < 180; ++f) frame();
     EXPECT_EQ(sounds(vaudio::SYSSE_CHG_HISCORE), 1);
     EXPECT_EQ(screen_->graphMode, 1);
-    EXPECT_TRUE(frame(Controller::kA)) << "A after the rows arrived ends the screen";
+    EXPECT_FALSE(frame(Controller::kA));
+    ASSERT_EQ(screen_->state, zen::DrawCMresult::kSaving) << "A after the rows arrived offers the save";
+    EXPECT_EQ(screen_->save.mode, zen::DrawOptionSave::kAsking);
+    for (int f = 0; f < 60; ++f) frame();
+    frame(Controller::kB);
+    for (int f = 0; f < 60 && screen_->state == zen::DrawCMresult::kSaving; ++f) EXPECT_FALSE(frame());
+    EXPECT_EQ(screen_->state, zen::DrawCMresult::kCounting) << "declined: back to the result";
+    EXPECT_FALSE(frame(Controller::kA));
+    EXPECT_EQ(screen_->state, zen::DrawCMresult::kSaving) << "and A offers it again";
 }
 
 TEST_F(ChallengeResultTest, AJumpsToTheScoreAndNoPlaceMeansNoCelebration) {

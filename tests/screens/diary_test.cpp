@@ -9,6 +9,7 @@
 
 #include "game/audio/system_sounds.h"
 #include "game/screens/draw_select_diary.h"
+#include "game/screens/ux_scr_message_mgr.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/screens/effect_files.h"
@@ -44,6 +45,7 @@ protected:
         for (const char* name : {"m_menu_r.blo", "m_menu_b.blo", "black.blo"}) {
             ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
         }
+        writeDiaryPageLayouts();
         gRows.clear();
         vaudio::setSystemSoundHooks({nullptr, [](int row) { gRows.push_back(row); }});
         gsys->frameDt = kFrame;
@@ -130,10 +132,16 @@ TEST_F(DiaryTest, ADaysPageTurnsThroughItsEntryAndWraps) {
     EXPECT_EQ(diary_->viewer.pageCount, 2);
     EXPECT_STREQ(diary_->viewer.pages[0], "re_a_00");
     EXPECT_STREQ(diary_->viewer.pages[2], "END");
+    ASSERT_NE(diary_->viewer.more, nullptr);
+    EXPECT_TRUE(diary_->viewer.more->isVisible()) << "more pages follow";
+    EXPECT_EQ(diary_->pageWindow->status, zen::uxScrMessageMgr::kShowing);
+    EXPECT_EQ(diary_->pageWindow->currentPage, 0);
     frame(Controller::kA);
     EXPECT_EQ(diary_->viewer.page, 1);
+    EXPECT_EQ(diary_->pageWindow->currentPage, 1) << "the message window turned its page";
     frame(Controller::kA);
     EXPECT_EQ(diary_->viewer.page, 0) << "A wraps to the first page";
+    EXPECT_EQ(diary_->pageWindow->currentPage, 0);
     frame(Controller::kB);
     for (int f = 0; f < 20; ++f) frame();
     EXPECT_EQ(diary_->state, zen::uxDrawSelectDiary::kChoosing) << "the page closed";
@@ -142,6 +150,7 @@ TEST_F(DiaryTest, ADaysPageTurnsThroughItsEntryAndWraps) {
     frame(Controller::kA);
     for (int f = 0; f < 20; ++f) frame();
     EXPECT_EQ(diary_->viewer.pageCount, 1);
+    EXPECT_FALSE(diary_->viewer.more->isVisible()) << "a one-page entry hides the mark";
     frame(Controller::kA);
     EXPECT_EQ(diary_->viewer.page, 0) << "a one-page entry does not turn";
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "game/screens/draw_select_diary.h"
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_stream.h"
@@ -14,6 +15,7 @@
 #include "platform/files.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
+#include "tests/support/screen_layouts.h"
 #include "tests/support/texture_writer.h"
 
 namespace ambrel::test {
@@ -119,6 +121,16 @@ void writeDigitTextures() {
     for (int d = 0; d < zen::kDigitCount; ++d) {
         writeDataFile(std::string(gsys->textureFolder) + std::to_string(d) + "_64.bti", btiFile(BtiHeader{}));
         writeDataFile(std::string(gsys->textureFolder) + std::to_string(d) + "_sha64.bti", btiFile(BtiHeader{}));
+    }
+}
+
+void writeDiaryPageLayouts() {
+    for (const char* name : {"tu_base.blo", "wait_char.blo"}) {
+        writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder);
+    }
+    const std::vector<std::uint8_t> page = bloFile(screenLayoutPanes("tu_page.blo"));
+    for (int n = 1; std::string(zen::diaryPageName(n)) != "END"; ++n) {
+        writeDataFile(std::string(gsys->screenLayoutFolder) + zen::diaryPageName(n) + ".blo", page);
     }
 }
 

@@ -24,6 +24,8 @@ std::string dumpTree(const Q2DPane& pane, int depth = 0);
 void writeDataFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // The digit textures "%d_64.bti" and their shadows "%d_sha64.bti" in the texture folder.
 void writeDigitTextures();
+// The diary's message window: its frame, the wait characters and every diary page.
+void writeDiaryPageLayouts();
 
 // The one system object of the drawing tests, made at the first call: it lives as long as the
 // process, because the renderer keeps the GL objects of the textures made on its heap.

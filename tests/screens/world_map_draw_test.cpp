@@ -1,5 +1,6 @@
-// The world map, its diary, the container screen and the ship-parts screen draw for real in every
-// state their owners draw them in, and the world map's draw covers the frame.
+// The world map, its diary, the container screen, the ship-parts screen and the end-of-game and
+// challenge result screens draw for real in every state their owners draw them in, and the world
+// map's draw covers the frame.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,10 +8,15 @@
 
 #include "game/gx/draw/draw_path.h"
 #include "game/gx/frame/scene_target.h"
+#include "game/screens/draw_cm_result.h"
 #include "game/screens/draw_container.h"
+#include "game/screens/draw_progressive.h"
 #include "game/screens/draw_ufo_parts.h"
 #include "game/screens/draw_world_map.h"
+#include "game/screens/final_result_sequence.h"
 #include "game/screens/number_pic_callback.h"
+#include "game/screens/q2d_font.h"
+#include "game/screens/q2d_print.h"
 #include "platform/files.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
@@ -41,11 +47,15 @@ protected:
         ASSERT_TRUE(writeBigFont("assets/dataDir"));
         writeScreenEffectFiles();
         writeDigitTextures();
-        for (const char* name : {"w_wipe.blo", "w_icon.blo", "w_title.blo", "w_moni.blo", "w_data1.blo", "w_data2.blo",
-                                 "w_point.blo", "w_line.blo", "w_back.blo", "w_ok.blo", "pause_w.blo", "m_menu_r.blo",
-                                 "m_menu_b.blo", "black.blo", "con01.blo", "ufo_p.blo"}) {
+        for (const char* name :
+             {"w_wipe.blo",   "w_icon.blo",   "w_title.blo", "w_moni.blo",  "w_data1.blo",  "w_data2.blo",
+              "w_point.blo",  "w_line.blo",   "w_back.blo",  "w_ok.blo",    "pause_w.blo",  "m_menu_r.blo",
+              "m_menu_b.blo", "black.blo",    "con01.blo",   "ufo_p.blo",   "f_result.blo", "cha_sav2.blo",
+              "ac_chui.blo",  "save_x.blo",   "data_m.blo",  "data_pf.blo", "progre.blo",   "progre2.blo",
+              "cha_re.blo",   "cha_rank.blo", "cha_best.blo"}) {
             ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
         }
+        writeDiaryPageLayouts();
         savedFrameDt_ = gsys->frameDt;
         gsys->frameDt = kFrame;
     }
@@ -112,6 +122,66 @@ TEST_F(WorldMapDrawTest, TheContainerAndShipPartsScreensDraw) {
     run(parts, Controller::kB, 180);
     EXPECT_EQ(parts.state, zen::DrawUfoParts::kHidden);
     EXPECT_EQ(parts.result, zen::DrawUfoParts::kBack);
+}
+
+TEST_F(WorldMapDrawTest, TheEndOfGameAndChallengeResultScreensDraw) {
+    StdoutCapture quiet;
+    const auto step = [this](auto& screen, std::uint32_t pressed, int frames) {
+        for (int f = 0; f < frames; ++f) {
+            pad_.pressed = f == 0 ? pressed : 0;
+            screen.update(&pad_);
+            screen.draw(gfx_);
+            ambrel::gl::flushBatch();
+        }
+    };
+    zen::FinalResultSequence sequence(nullptr);
+    sequence.start();
+    step(sequence, 0, 270);
+    EXPECT_EQ(sequence.step, zen::FinalResultSequence::kResultShown);
+    step(sequence, Controller::kA, 120);
+    ASSERT_EQ(sequence.step, zen::FinalResultSequence::kShipParts);
+    step(sequence, Controller::kA, 60);
+    ASSERT_EQ(sequence.step, zen::FinalResultSequence::kSaving);
+    step(sequence, Controller::kB, 60);
+    EXPECT_EQ(sequence.step, zen::FinalResultSequence::kShipParts) << "declined: the ship parts again";
+
+    zen::DrawProgressive choice;
+    choice.start();
+    for (int f = 0; f < 240; ++f) {
+        pad_.pressed = f == 40 || f == 160 ? Controller::kA : 0;
+        choice.update(&pad_);
+        choice.draw();
+        ambrel::gl::flushBatch();
+    }
+    EXPECT_EQ(choice.result, 1);
+
+    zen::DrawCMresult result;
+    zen::CMresultInfo info;
+    info.score = 3;
+    info.rank = 0;
+    result.start(info);
+    for (int f = 0; f < 400 && result.state != zen::DrawCMresult::kSaving; ++f) {
+        pad_.pressed = f > 300 && f % 2 == 0 ? Controller::kA : 0;
+        result.step(&pad_);
+        if (result.state != zen::DrawCMresult::kSaving) result.update();
+        result.draw(gfx_);
+        ambrel::gl::flushBatch();
+    }
+    EXPECT_EQ(result.state, zen::DrawCMresult::kSaving);
+    // The debug screens' list lines.
+    Q2DFont font("bigFont.bti");
+    EXPECT_GT(zen::fontLineHeight(&font), 0);
+    Q2DOrthoGraph ortho(Q2DScreen::kWidth, Q2DScreen::kHeight);
+    ortho.setPort();
+    zen::printLine(&font, "ＵＦＯパーツ", 0, 70, Q2DScreen::kWidth, 0, q2d::kWhite, q2d::kWhite);
+    ambrel::gl::flushBatch();
+    EXPECT_GT(result.graphAlpha, 0) << "the graph faded in with the best label";
+    for (int f = 0; f < 40; ++f) {
+        pad_.pressed = 0;
+        result.step(&pad_);
+        result.draw(gfx_);
+        ambrel::gl::flushBatch();
+    }
 }
 
 }  // namespace

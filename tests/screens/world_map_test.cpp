@@ -41,6 +41,7 @@ protected:
               "w_line.blo", "w_back.blo", "w_ok.blo", "pause_w.blo", "m_menu_r.blo", "m_menu_b.blo", "black.blo"}) {
             ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
         }
+        writeDiaryPageLayouts();
         gRows.clear();
         gIds.clear();
         vaudio::setSystemSoundHooks({[](int id) { gIds.push_back(id); }, [](int row) { gRows.push_back(row); }});

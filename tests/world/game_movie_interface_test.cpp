@@ -255,6 +255,23 @@ TEST_F(MovieInterface, DayAndFadeMessages) {
     EXPECT_EQ(section.fadeSpeed, 2.5f);
 }
 
+// The end-of-game results wait for the total-results word of the ending's cinematic.
+TEST_F(MovieInterface, TheTotalResultsWordStartsTheEndOfGameResults) {
+    struct Results final : DayOverScreen {
+        void start() override { ++starts; }
+        int update(Controller*) override { return 0; }
+        int starts = 0;
+    } results;
+    iface.message(12, 0);
+    iface.update();
+    EXPECT_EQ(results.starts, 0);
+    mainGame().finalResult = &results;
+    iface.message(12, 0);
+    iface.update();
+    mainGame().finalResult = nullptr;
+    EXPECT_EQ(results.starts, 1);
+}
+
 TEST_F(MovieInterface, RadarMenuOfEachPlayer) {
     iface.message(17, 1);
     iface.update();

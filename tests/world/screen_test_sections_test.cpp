@@ -8,6 +8,7 @@
 #include "game/screens/draw_cm_course_select.h"
 #include "game/screens/draw_world_map.h"
 #include "game/world/flow/app_heaps.h"
+#include "game/world/flow/course_clear_modes.h"
 #include "game/world/flow/course_clear_section.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/map_select_section.h"
@@ -118,10 +119,35 @@ TEST_F(ScreenTestSections, EveryCourseClearModeIsEnteredAndLeft) {
     EXPECT_EQ(screen_->selected, 0) << "down from 14 wraps to 0";
 }
 
+TEST_F(ScreenTestSections, TheCountDownModesValueWrapsWhileYOrXIsHeld) {
+    StdoutCapture quiet;
+    gameflow().nextSubSection = kCourseClear;
+    section_.emplace();
+    section_->init();
+    screen_ = static_cast<GameCourseClearScreen*>(static_cast<Node*>(static_cast<Node*>(section_->child)->child));
+    ASSERT_NE(screen_, nullptr);
+    constexpr int kCountDownSlot = 11;
+    while (screen_->selected != kCountDownSlot) tap(0, -kStickFull);
+    tap(kPadA);
+    auto* mode = static_cast<CountDownMode*>(screen_->modes[kCountDownSlot].mode);
+    frame(kPadX);
+    EXPECT_FLOAT_EQ(mode->value, 1.0f) << "below 0 wraps to 1";
+    frame(kPadY);
+    EXPECT_FLOAT_EQ(mode->value, 0.0f) << "above 1 wraps to 0";
+    frame(kPadY);
+    EXPECT_NEAR(mode->value, 0.001f, 1e-6f);
+    tap(kPadA);
+    EXPECT_FLOAT_EQ(mode->value, 0.0f) << "A resets it";
+    tap(kPadZ);
+    EXPECT_EQ(screen_->flag, GameCourseClearScreen::kListShown);
+}
+
 // The screen test section as the game flow builds it: the selector's cursor and values stay in
-// their ranges, and the diary, pause and press-start items run and come back to the selector.
+// their ranges, and the diary, pause, press-start, result, final-result, title, typing and tutorial
+// items run and come back to the selector.
 TEST_F(ScreenTestSections, TheScreenSelectorRunsItsItemsAndComesBack) {
     StdoutCapture quiet;
+    gsys->screenLayoutFolder = "screen/eng_blo/";  // the language's folder, where the message pages are
     GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", zen::UxTestSection::build);
     Section* section = GameFlow::sectionKind(kScreenTestSection).build();
     section->init();
@@ -144,10 +170,10 @@ TEST_F(ScreenTestSections, TheScreenSelectorRunsItsItemsAndComesBack) {
     const struct {
         int item;
         std::uint16_t leaveKey;
-    } items[] = {{zen::UxTestScreen::kDiary, kPadB},
-                 {zen::UxTestScreen::kPause, kPadA},
-                 {zen::UxTestScreen::kPressStart, 0x1000},
-                 {zen::UxTestScreen::kResult, 0}};
+    } items[] = {{zen::UxTestScreen::kDiary, kPadB},       {zen::UxTestScreen::kPause, kPadA},
+                 {zen::UxTestScreen::kPressStart, 0x1000}, {zen::UxTestScreen::kResult, 0},
+                 {zen::UxTestScreen::kFinalResult, kPadA}, {zen::UxTestScreen::kTitle, kPadB},
+                 {zen::UxTestScreen::kTyping, kPadB},      {zen::UxTestScreen::kTutorial, kPadA}};
     for (const auto& it : items) {
         SCOPED_TRACE(it.item);
         while (test->cursor < it.item) tapKey(0, 0, -kStickFull);

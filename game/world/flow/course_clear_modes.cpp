@@ -5,9 +5,15 @@
 #include "game/screens/draw_cm_course_select.h"
 #include "game/screens/draw_cm_result.h"
 #include "game/screens/draw_container.h"
+#include "game/screens/draw_count_down.h"
+#include "game/screens/draw_hi_score.h"
 #include "game/screens/draw_menu.h"
+#include "game/screens/draw_option_save.h"
+#include "game/screens/draw_progressive.h"
+#include "game/screens/draw_save_mes.h"
 #include "game/screens/draw_ufo_parts.h"
 #include "game/screens/draw_world_map.h"
+#include "game/screens/final_result_sequence.h"
 #include "game/screens/q2d_picture.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/graphics.h"
@@ -19,6 +25,11 @@ constexpr int kTestRestartMode = 4;   // X restarts the world map with course 4 
 constexpr int kTestRestartPlace = 2;  // and the ship at course 2
 constexpr float kBackAlpha = 127.0f;
 constexpr int kContainerKinds = 3;
+constexpr float kHiScoreFadeSeconds = 0.25f;
+constexpr float kHiScorePopInterval = 0.25f;  // between the panes' pops, last pane first
+constexpr Colour kBlack{0, 0, 0, 255};
+constexpr Colour kHiScoreBackdrop{0, 0, 64, 255};
+constexpr float kCountDownStep = 0.001f;  // per frame while Y or X is held
 const ambrel::ModuleLog kLog{"GameCourseClearSection"};
 
 }  // namespace
@@ -190,3 +201,161 @@ bool GameOverMode::update(Controller* controller) {
 void GameOverMode::draw(Graphics&) {
     if (sets[running] != nullptr) sets[running]->draw();
 }
+
+FinalResultMode::FinalResultMode() : GameModeBase("ファイナルリザルト") {
+    sequence = new zen::FinalResultSequence(nullptr);
+    sequence->start();  // step 1, the final result 960 above the screen
+}
+
+FinalResultMode::~FinalResultMode() { delete sequence; }
+
+bool FinalResultMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) sequence->start();
+    sequence->update(controller);
+    if (sequence->step == zen::FinalResultSequence::kFinished) kLog.print("Final Result Finish. \n");
+    return leave;
+}
+
+void FinalResultMode::draw(Graphics& gfx) { sequence->draw(gfx); }
+
+SaveFailureMode::SaveFailureMode() : GameModeBase("オプションセーブ") {
+    save = new zen::DrawOptionSave();
+    save->start();
+}
+
+SaveFailureMode::~SaveFailureMode() { delete save; }
+
+bool SaveFailureMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) save->start();
+    save->update(controller);
+    return leave;
+}
+
+void SaveFailureMode::draw(Graphics& gfx) { save->draw(gfx); }
+
+SaveMesMode::SaveMesMode() : GameModeBase("セーブメッセージ") {
+    message = new zen::DrawSaveMes();
+    message->start();
+}
+
+SaveMesMode::~SaveMesMode() { delete message; }
+
+bool SaveMesMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    const std::uint32_t released = controller != nullptr ? controller->released : 0;
+    if ((released & Controller::kY) != 0) {
+        if (message->mode == zen::DrawSaveMes::kWaitingForSave) {
+            message->showSaved();
+        } else {
+            message->start();
+        }
+    }
+    if ((released & Controller::kX) != 0) {
+        message->showFailed();
+        vaudio::playSystemSe(vaudio::SYSSE_CARDERROR);
+    }
+    message->update(controller);
+    return leave;
+}
+
+void SaveMesMode::draw(Graphics&) { message->draw(); }
+
+ProgressiveMode::ProgressiveMode() : GameModeBase("プログレッシブモード") {
+    choice = new zen::DrawProgressive();
+    choice->start();
+    playSysSeByIndex(kSeRowPause);
+}
+
+ProgressiveMode::~ProgressiveMode() { delete choice; }
+
+bool ProgressiveMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) {
+        choice->start();
+        playSysSeByIndex(kSeRowPause);
+    }
+    choice->update(controller);
+    return leave;
+}
+
+void ProgressiveMode::draw(Graphics&) { choice->draw(); }
+
+HiScoreMode::HiScoreMode() : GameModeBase("ハイスコア") {
+    scores = new zen::DrawHiScore(zen::HiScoreTable{});
+    open();
+}
+
+HiScoreMode::~HiScoreMode() { delete scores; }
+
+void HiScoreMode::open() {
+    scores->state = zen::DrawHiScore::kAppearing;
+    for (int i = 0; i < scores->anims.count; ++i) {
+        zen::PaneAnimList::Entry& entry = scores->anims.entries[i];
+        entry.timer = 0.0f;
+        entry.delay = kHiScorePopInterval * float(scores->anims.count - i - 1);
+        entry.stateOperation = zen::PaneAnimList::waitState;
+    }
+    scores->fade.start(1, kHiScoreFadeSeconds, kHiScoreFadeSeconds, kBlack, kBlack);
+}
+
+bool HiScoreMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) open();
+    scores->screen.update();
+    scores->anims.update();
+    if (scores->fade.running != 0) scores->fade.update();
+    switch (scores->state) {
+        case zen::DrawHiScore::kAppearing:
+            if (scores->fade.running == 0) scores->state = zen::DrawHiScore::kShown;
+            break;
+        case zen::DrawHiScore::kShown:
+            if (controller != nullptr && (controller->pressed & Controller::kB) != 0) {
+                playSysSeByIndex(kSeRowCancel);
+                scores->state = zen::DrawHiScore::kClosing;
+                scores->fade.start(1, kHiScoreFadeSeconds, kHiScoreFadeSeconds, kBlack, kBlack);
+            }
+            break;
+        case zen::DrawHiScore::kClosing:
+            if (scores->fade.running == 0) scores->state = zen::DrawHiScore::kOff;
+            break;
+        default:
+            break;
+    }
+    return leave;
+}
+
+void HiScoreMode::draw(Graphics& gfx) {
+    if (scores->state != zen::DrawHiScore::kOff) {
+        gfx.setPrimaryColour(kBlack);
+        gfx.setSecondaryColour(kHiScoreBackdrop);
+        gfx.fillRect(RectArea{0, 0, ambrel::view::menuVirtualWidth(), gfx.screenHeight});
+        scores->screen.draw();
+    }
+    if (scores->fade.running != 0) scores->fade.draw(gfx);
+}
+
+CountDownMode::CountDownMode() : GameModeBase("カウントダウン") {
+    countDown = new zen::DrawCountDown();
+    countDown->hideAll();
+    countDown->timeSource = &clock;
+}
+
+CountDownMode::~CountDownMode() { delete countDown; }
+
+bool CountDownMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr) {
+        if ((controller->released & Controller::kA) != 0) value = 0.0f;
+        if ((controller->buttons & Controller::kY) != 0) value += kCountDownStep;
+        if ((controller->buttons & Controller::kX) != 0) value -= kCountDownStep;
+    }
+    if (value < 0.0f) value = 1.0f;
+    if (value > 1.0f) value = 0.0f;
+    clock = countDown->windowStart + value * (countDown->windowEnd - countDown->windowStart);
+    countDown->update();
+    return leave;
+}
+
+void CountDownMode::draw(Graphics& gfx) { countDown->draw(gfx); }

@@ -14,6 +14,12 @@ class PauseWindow;
 class DrawContainer;
 class DrawUfoParts;
 class DrawScreen;
+class FinalResultSequence;
+class DrawOptionSave;
+class DrawSaveMes;
+class DrawProgressive;
+class DrawHiScore;
+class DrawCountDown;
 }  // namespace zen
 
 class GameModeBase {
@@ -114,4 +120,77 @@ public:
     zen::DrawScreen* sets[2] = {};
     int counter = 0;
     int running = 1;
+};
+
+// The end-of-game sequence over the final result's built-in sample; Y starts it again.
+class FinalResultMode : public GameModeBase {
+public:
+    FinalResultMode();
+    ~FinalResultMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::FinalResultSequence* sequence = nullptr;
+};
+
+// The option save (save message with the card check); Y starts it again.
+class SaveFailureMode : public GameModeBase {
+public:
+    SaveFailureMode();
+    ~SaveFailureMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawOptionSave* save = nullptr;
+};
+
+// The save message alone: Y answers a waiting save as saved (else starts it again), X shows the
+// failure.
+class SaveMesMode : public GameModeBase {
+public:
+    SaveMesMode();
+    ~SaveMesMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawSaveMes* message = nullptr;
+};
+
+// The progressive-display choice; Y starts it again.
+class ProgressiveMode : public GameModeBase {
+public:
+    ProgressiveMode();
+    ~ProgressiveMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawProgressive* choice = nullptr;
+};
+
+// The title's high-score table appearing, shown until B and closing; Y starts it again.
+class HiScoreMode : public GameModeBase {
+public:
+    HiScoreMode();
+    ~HiScoreMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawHiScore* scores = nullptr;
+
+private:
+    void open();
+};
+
+// The count-down over a value of its own (0..1 across the count-down window): A resets it, Y held
+// raises and X held lowers it, wrapping at both ends.
+class CountDownMode : public GameModeBase {
+public:
+    CountDownMode();
+    ~CountDownMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawCountDown* countDown = nullptr;
+    float value = 0.0f;
+    float clock = 0.0f;  // the time of day the value stands for
 };

@@ -5,6 +5,10 @@
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/q2d_font.h"
+#include "game/screens/q2d_graf_context.h"
+#include "game/screens/q2d_print.h"
+#include "game/screens/q2d_text_box.h"
 #include "game/world/flow/course_clear_modes.h"
 #include "game/world/flow/game_flow.h"
 #include "src/sysBrisel/console/controller.h"
@@ -18,7 +22,6 @@ namespace {
 const ambrel::ModuleLog kLog{"GameCourseClear"};
 constexpr float kFadeRate = 3.0f;
 constexpr const char* kGameOverLayouts[2] = {"screen/blo/gameover.blo", "screen/blo/gameove2.blo"};
-constexpr const char* kProgressLayout = "screen/blo/progre.blo";
 
 constexpr const char* kModeNames[GameCourseClearScreen::kModeCount] = {
     "FinalResultMode",    "SaveFailureMode", "SaveMesMode",     "UfoPartsMode", "HiScoreMode",
@@ -44,15 +47,28 @@ constexpr const char* kModeLabels[GameCourseClearScreen::kModeCount] = {
     "Hurry Up!",
 };
 enum ModeSlot {
+    kFinalResult = 0,
+    kHiScore = 4,
+    kOptionSave = 1,
+    kSaveMessage = 2,
     kUfoParts = 3,
     kCourseSelect = 5,
     kCourseResult = 6,
     kWorldMap = 7,
     kWorldMapPause = 8,
     kContainer = 9,
-    kGameOver = 10
+    kGameOver = 10,
+    kCountDown = 11,
+    kProgressive = 12,
 };
 constexpr Colour kBackdrop{64, 64, 192, 255};
+constexpr Colour kBackdropSecondary{192, 64, 255, 255};
+constexpr q2d::Rgba kSelectedTop{192, 64, 255, 255};
+constexpr q2d::Rgba kSelectedBottom{64, 64, 192, 255};
+constexpr q2d::Rgba kRowTop{192, 255, 255, 255};
+constexpr q2d::Rgba kRowBottom{200, 215, 192, 255};
+constexpr int kListTop = 70;
+constexpr int kListWidth = 640;  // rows are centred on the 640-wide screen
 
 }  // namespace
 
@@ -60,6 +76,7 @@ GameCourseClearScreen* GameCourseClearScreen::create() {
     auto* screen = ambrel::heapObject<GameCourseClearScreen>();
     ambrel::heapObject<SeSystem>();  // becomes the global sound-effect system
     screen->controller = ambrel::heapObject<Controller>(1);
+    screen->font = ambrel::heapObject<Q2DFont>("bigFont.bti");
     gsys->fadeTarget = 1.0f;
     gsys->fadeRate = kFadeRate;
     for (int slot = 0; slot < kModeCount; ++slot) screen->setMode(slot, kModeNames[slot]);
@@ -67,14 +84,38 @@ GameCourseClearScreen* GameCourseClearScreen::create() {
         screen->gameOver[i] = ambrel::heapObject<zen::DrawScreen>(kGameOverLayouts[i]);
         screen->letters[i] = zen::collectGameOverLetters(screen->gameOver[i]->screen, i == 1);
     }
-    screen->progress = ambrel::heapObject<zen::DrawScreen>(kProgressLayout);
     // The modes whose screens this program has; the others only leave again.
     for (int slot = 0; slot < kModeCount; ++slot) {
         GameModeBase* mode = nullptr;
         switch (slot) {
+            case kFinalResult:
+                mode = ambrel::heapObject<FinalResultMode>();
+                break;
+            case kOptionSave:
+                mode = ambrel::heapObject<SaveFailureMode>();
+                break;
+            case kSaveMessage:
+                mode = ambrel::heapObject<SaveMesMode>();
+                break;
             case kUfoParts:
                 mode = ambrel::heapObject<UfoPartsMode>();
                 break;
+            case kCourseSelect:
+                mode = ambrel::heapObject<CMcourseSelectMode>();
+                break;
+            case kCourseResult:
+                mode = ambrel::heapObject<CMresultMode>();
+                break;
+            case kProgressive:
+                mode = ambrel::heapObject<ProgressiveMode>();
+                break;
+            case kHiScore:
+                mode = ambrel::heapObject<HiScoreMode>();
+                break;
+            case kCountDown:
+                mode = ambrel::heapObject<CountDownMode>();
+                break;
+
             case kWorldMap:
                 mode = ambrel::heapObject<WorldMapMode>();
                 break;
@@ -126,7 +167,23 @@ void GameCourseClearScreen::draw(Graphics& gfx) {
     if (ambrel::det::glSuppressed()) return;
     gfx.setViewport(gfx.screen());
     gfx.setScissor(gfx.screen());
-    gfx.setClearColour(flag == kModeRunning ? Colour{0, 0, 0, 255} : kBackdrop);
+    gfx.setClearColour(Colour{0, 0, 0, 255});
     gfx.applyClearColour();
-    if (flag == kModeRunning) modes[selected].mode->draw(gfx);
+    Matrix4f projection;
+    gfx.setOrthoRect(projection, gfx.screen());
+    gfx.setPrimaryColour(kBackdrop);
+    gfx.setSecondaryColour(kBackdropSecondary);
+    gfx.fillRect(gfx.screen());
+    if (flag == kModeRunning) {
+        modes[selected].mode->draw(gfx);
+        return;
+    }
+    Q2DOrthoGraph ortho(Q2DScreen::kWidth, Q2DScreen::kHeight);
+    ortho.setPort();
+    const int line = zen::fontLineHeight(font);
+    for (int i = 0; i < kModeCount; ++i) {
+        const bool on = i == selected;
+        zen::printLine(font, modes[i].mode->label, 0, kListTop + i * line, kListWidth, Q2DTextBox::kCentreH,
+                       on ? kSelectedTop : kRowTop, on ? kSelectedBottom : kRowBottom);
+    }
 }

@@ -11,6 +11,7 @@
 
 class Controller;
 class GameModeBase;
+class Q2DFont;
 
 class GameCourseClearScreen : public Node {
 public:
@@ -37,11 +38,11 @@ public:
     float p00 = 300.0f;
     std::int32_t i00 = 1;
     Controller* controller = nullptr;
+    Q2DFont* font = nullptr;  // "bigFont.bti", the list's font
     Mode modes[kModeCount];
     int selected = 0;
     int flag = kListShown;
     // The game-over mode's two screens: "gameover.blo", then "gameove2.blo" (its letters move first).
     zen::DrawScreen* gameOver[2] = {};
     zen::GameOverLetters letters[2];
-    zen::DrawScreen* progress = nullptr;  // "screen/blo/progre.blo"
 };

@@ -7,6 +7,7 @@
 #include "game/port/card/save_requests.h"
 #include "game/screens/draw_cm_result.h"
 #include "game/screens/draw_select_diary.h"
+#include "game/screens/final_result_sequence.h"
 #include "game/screens/ux_scr_result_mgr.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
@@ -40,6 +41,21 @@ public:
 
     zen::DrawCMresult screen;
 };
+
+class FinalResult final : public DayOverScreen {
+public:
+    explicit FinalResult(const zen::FinalResultRecord& record) : sequence(&record) {}
+    void start() override { sequence.start(); }
+    int update(Controller* controller) override {
+        sequence.update(controller);
+        return sequence.step;
+    }
+    void draw(Graphics& gfx) override { sequence.draw(gfx); }
+
+    zen::FinalResultSequence sequence;
+};
+
+constexpr std::int32_t kEmptyLostEntry = 9999;
 
 int colourCount(const GameStat::Counter& counter, Colour colour) { return counter.values[colour]; }
 
@@ -101,4 +117,30 @@ DayOverScreen* buildDayChallengeResult(const ChallengeRecord& record) {
     auto* window = ambrel::heapObject<ChallengeResult>();
     window->screen.start(info);
     return window;
+}
+
+zen::FinalResultRecord finishedGameRecord(GamePrefs& prefs) {
+    zen::FinalResultRecord record;
+    const PlayerState* player = playerState;
+    record.parts = player != nullptr ? player->shipPartCount : 0;
+    record.day = gameflow().day;
+    record.born = player != nullptr ? player->budletBorn : 0;
+    record.lost = player != nullptr ? player->budletDied : 0;
+    record.total = prefs.total;
+    const GamePrefs::Places places = prefs.checkHiscore({record.parts, record.day, record.born, record.lost});
+    record.partsRank = static_cast<std::int16_t>(places.parts);
+    record.bornRank = static_cast<std::int16_t>(places.born);
+    record.lostRank = static_cast<std::int16_t>(places.lost);
+    for (int i = 0; i < zen::FinalResultRecord::kEntries; ++i) {
+        record.tableParts[i] = static_cast<std::int16_t>(prefs.parts[i]);
+        record.tableDays[i] = static_cast<std::int16_t>(prefs.days[i]);
+        record.tableBorn[i] = static_cast<std::int16_t>(prefs.born[i]);
+        record.tableLost[i] = prefs.lost[i] == kEmptyLostEntry ? zen::FinalResultRecord::kEmptyEntry
+                                                               : static_cast<std::int16_t>(prefs.lost[i]);
+    }
+    return record;
+}
+
+DayOverScreen* buildDayFinalResult() {
+    return ambrel::heapObject<FinalResult>(finishedGameRecord(gameflow().gamePrefs));
 }

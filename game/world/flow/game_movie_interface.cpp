@@ -296,6 +296,7 @@ void GameMovieInterface::handleMessage(const Message& msg) {
         case kTotalResults:
             newBudlGamePrint("starting total results!!\n");
             vaudio::sceneSetup(kResultsScene, 1);
+            if (DayOverScreen* results = mainGame().finalResult) results->start();
             break;
         case kShipCompleted:
             forceDayEnd();

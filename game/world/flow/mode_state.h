@@ -70,6 +70,8 @@ private:
 // with the first controller answers the screen's own result; its 2D draw.
 class DayOverScreen {
 public:
+    // Screens that wait for a cinematic's word begin here (the end-of-game results).
+    virtual void start() {}
     virtual int update(Controller* controller) = 0;
     virtual void draw(Graphics& /*gfx*/) {}
 

@@ -4,16 +4,25 @@
 // every screen shows its default or test values.
 #include <cstdint>
 
+#include "game/screens/q2d_screen.h"
+#include "game/screens/typing_text_box.h"
+#include "game/world/flow/mode_state.h"
 #include "game/world/flow/section.h"
 #include "src/sysBrisel/node/core_node.h"
 
 class Controller;
 class Graphics;
+class Q2DFont;
+class TitleMenuScreen;
 
 namespace zen {
 
+class DrawFinalResult;
 class KeyRepeat;
+class uxScrFileChkSelMgr;
+class uxScrResultMgr;
 class PauseMenu;
+class uxScrMemChkMgr;
 class PressStartScreen;
 class uxDrawSelectDiary;
 
@@ -45,12 +54,44 @@ public:
 
     Controller* controller = nullptr;  // owned
     KeyRepeat* keyRepeat = nullptr;    // owned
+    Q2DFont* font = nullptr;           // owned: "bigFont.bti", the selector's text
     std::int32_t mode = kMenuMode;
     std::int16_t cursor = 0;
     int values[kItems] = {};  // the items' values within their ranges
     PauseMenu* pause = nullptr;
     uxDrawSelectDiary* diary = nullptr;
     PressStartScreen* pressStart = nullptr;
+    uxScrMemChkMgr* cardCheck = nullptr;
+    uxScrResultMgr* result = nullptr;  // the day-end result over the single report page
+    TutorialWindow tutorial;           // over the tutorial page table, its prompt always shown
+    uxScrFileChkSelMgr* fileSelect = nullptr;
+    ::TitleMenuScreen* title = nullptr;
+
+    // The typing test: "test.blo", or "test2.blo" whose "tx00" types out with "curs" after it.
+    struct TypingTest {
+        enum State : std::int32_t { kOff = -1, kRunning = 0, kStarting = 1, kLeaving = 2, kLeft = 4 };
+        Q2DScreen plain;
+        Q2DScreen typed;
+        TypingTextBox text;
+        Q2DPane* cursor = nullptr;
+        Q2DPane* moving = nullptr;
+        std::int32_t state = kOff;
+        int variant = 0;
+        float timer = 0.0f;
+        float x = 0.0f, y = 0.0f;  // the moving pane
+        std::int16_t screenX = 0, screenY = 0;
+    };
+    TypingTest typing;
+    // The final result over its fixed record: 0 idle, 1 fading in, 2 shown, 3 fading out.
+    DrawFinalResult* finalResult = nullptr;
+    int finalState = 0;
+    float finalTimer = 0.0f;
+
+private:
+    void startFinalResult();
+    void startTyping();
+    void updateTyping();
+    void updateFinalResult();
 };
 
 class UxTestSection : public Section {

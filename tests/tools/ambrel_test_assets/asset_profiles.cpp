@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "game/screens/draw_select_diary.h"
 #include "game/screens/effect_tables.h"
 #include "game/screens/h4m_decoder.h"
 #include "game/screens/message_pages.h"
@@ -425,6 +426,12 @@ constexpr char kRadar_p_map02[] = "p_map02.blo";
 constexpr char kRadar_p_map03[] = "p_map03.blo";
 constexpr char kRadar_p_map04[] = "p_map04.blo";
 constexpr char kShipPartsScreen[] = "ufo_p.blo";
+// The save message of the end screens and the end-of-game results; the progressive choice.
+constexpr char kSaveMessage[] = "cha_sav2.blo";
+constexpr char kSaveCaution[] = "ac_chui.blo";
+constexpr char kFinalResult[] = "f_result.blo";
+constexpr char kProgressiveMenu[] = "progre.blo";
+constexpr char kProgressiveMessage[] = "progre2.blo";
 
 using P = AssetProfile;
 using F = AssetFormat;
@@ -453,6 +460,14 @@ void appendMessagePageAssets(std::vector<RequiredAsset>& table) {
             paths.push_back("dataDir/screen/eng_blo/" + file);
             table.push_back({AssetProfile::Day, paths.back().c_str(), AssetFormat::Layout, screenLayout<kMessagePage>});
         }
+    }
+    // The diary's pages, which its message window shows (the first report page has its own row).
+    seen.insert(kFirstReportPage);
+    for (int page = 1; std::string(zen::diaryPageName(page)) != "END"; ++page) {
+        const std::string file = std::string(zen::diaryPageName(page)) + ".blo";
+        if (!seen.insert(file).second) continue;
+        paths.push_back("dataDir/screen/eng_blo/" + file);
+        table.push_back({AssetProfile::Day, paths.back().c_str(), AssetFormat::Layout, screenLayout<kMessagePage>});
     }
 }
 
@@ -704,6 +719,13 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/screen/eng_blo/p_map03.blo", F::Layout, screenLayout<kRadar_p_map03>},
         {P::Day, "dataDir/screen/eng_blo/p_map04.blo", F::Layout, screenLayout<kRadar_p_map04>},
         {P::Day, "dataDir/screen/eng_blo/ufo_p.blo", F::Layout, screenLayout<kShipPartsScreen>},
+        // The save message after a challenge result and at the end of a game, the end-of-game
+        // results and the progressive-display choice of the screen test bench.
+        {P::Day, "dataDir/screen/eng_blo/cha_sav2.blo", F::Layout, screenLayout<kSaveMessage>},
+        {P::Day, "dataDir/screen/eng_blo/ac_chui.blo", F::Layout, screenLayout<kSaveCaution>},
+        {P::Day, "dataDir/screen/eng_blo/f_result.blo", F::Layout, screenLayout<kFinalResult>},
+        {P::Day, "dataDir/screen/eng_blo/progre.blo", F::Layout, screenLayout<kProgressiveMenu>},
+        {P::Day, "dataDir/screen/eng_blo/progre2.blo", F::Layout, screenLayout<kProgressiveMessage>},
     };
     static const std::vector<RequiredAsset> withEffects = [] {
         std::vector<RequiredAsset> all = table;
