@@ -25,6 +25,8 @@
 #include "game/content/texture_packs.h"
 #include "game/content/texture_replacement.h"
 #include "game/custom/custom_map_files.h"
+#include "game/custom/loaded_campaign.h"
+#include "game/custom/mission_list.h"
 #include "game/custom/mission_play.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/boss_mgr.h"
@@ -54,7 +56,9 @@
 #include "game/port/coop_state.h"
 #include "game/port/hard_mode.h"
 #include "game/port/input_hook.h"
+#include "game/port/menus/custom_maps_menu.h"
 #include "game/port/menus/menu_hooks.h"
+#include "game/port/menus/mission_overlay.h"
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/menus/randomizer_menu.h"
 #include "game/port/menus/result_prompts.h"
@@ -107,6 +111,7 @@
 #include "game/shell/overlay/settings_panel_draw.h"
 #include "game/shell/overlay/setup_menu_signals.h"
 #include "game/shell/overlay/texture_pack_pages.h"
+#include "game/shell/port_helpers.h"
 #include "game/shell/settings/content_settings.h"
 #include "game/shell/settings/display_settings.h"
 #include "game/shell/settings/settings.h"
@@ -522,7 +527,7 @@ void listShellSeams(SeamList& list) {
     list.entry(frame, "idleCounts", f.idleCounts, kCreatureAi, false);
     list.entry(frame, "gameFrameStamp", f.gameFrameStamp, kOverlay);
     list.entry(frame, "drawVersusOverlay", f.drawVersusOverlay, kOverlay);
-    list.entry(frame, "drawMissionOverlay", f.drawMissionOverlay, kOverlay, false);
+    list.entry(frame, "drawMissionOverlay", f.drawMissionOverlay, kOverlay);
     list.entry(frame, "speedrunFrame", f.speedrunFrame, kRunModes, false);
     list.entry(frame, "drawQuickLoadProgress", f.drawQuickLoadProgress, kSaves, false);
     list.entry(frame, "repairNotice", f.repairNotice, kSaves, false);
@@ -704,6 +709,9 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "scanCharacters", menus.scanCharacters, kHdModels, false);
     list.entry(menuSeam, "customCharacterCount", menus.customCharacterCount, kHdModels, false);
     list.entry(menuSeam, "clearCaptainModelCache", menus.clearCaptainModelCache, kHdModels, false);
+    list.entry(menuSeam, "openFilePicker", menus.openFilePicker, kShell);
+    list.entry(menuSeam, "missionMapSetting", menus.missionMapSetting, kShell);
+    list.entry("ambrel::LoadedCampaign", "startZoneMission", startZoneMission, kCustomMaps);
     list.entry("menu::Consumers", "setupMenus", menu::consumers().setupMenus, kOverlay);
     list.entry("menu::Consumers", "resultPrompts", menu::consumers().resultPrompts, kOverlay);
     const card::SaveHooks& save = card::saveHooks();
@@ -999,9 +1007,22 @@ void wireOverlay() {
     menus.resetControllerAssignment = input::resetControllerAssignment;
     menus.controllerName = controllerName;
     menus.hdModelFileExists = hdModelFileExists;
+    menus.openFilePicker = openFilePicker;
+    menus.missionMapSetting = [] { return &settings::current.missionMap; };
     // The second game's data, the custom characters and the captains' model cache come with the HD
     // models and characters.
     menu::setMenuHooks(menus);
+    // The settings overlay's share-pack import installs into the custom maps and shows its
+    // outcome in the custom maps menu.
+    overlay::SharePackHooks sharePacks = overlay::sharePackHooks();
+    sharePacks.clearLines = menu::clearCustomMapsLines;
+    sharePacks.importSharePack = menu::importSharePackInLanguage;
+    sharePacks.setMessage = menu::setCustomMapsNotice;
+    sharePacks.setError = menu::setCustomMapsStatus;
+    sharePacks.rebuildMissionList = menu::rebuildCustomMapsLists;
+    overlay::setSharePackHooks(sharePacks);
+    // A campaign zone chosen on the zone map starts as a mission day of its map.
+    startZoneMission = startZoneMissionDay;
     menu::setConsumers({menu::setupMenusInput, menu::resultPromptsInput});
 
     overlay::RowActions actions;
@@ -1049,6 +1070,7 @@ void wireOverlay() {
     frame.restartPending = overlay::restartPending;
     frame.gameFrameStamp = menu::gameFrameStamp;
     frame.drawVersusOverlay = menu::drawVersusOverlay;
+    frame.drawMissionOverlay = menu::drawMissionOverlay;
     frame.repairNotice = pc::progression::repairNotice;
     frame.clearRepairNotice = pc::progression::clearRepairNotice;
     overlay::setFrameHooks(frame);

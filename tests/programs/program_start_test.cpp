@@ -628,7 +628,7 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
         });
     };
     for (const char* seam : {"input::Services.textEntryActive", "det::setCameraYawCapture",
-                             "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.drawMissionOverlay"}) {
+                             "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.idleCounts"}) {
         EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
     }
     for (const char* seam : {"input::Services.drawableSize",
@@ -637,6 +637,7 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
                              "input::Services.overlayOpen",
                              "input::Services.overlayUpdate",
                              "overlay::FrameHooks.drawSettingsPanel",
+                             "overlay::FrameHooks.drawMissionOverlay",
                              "WorldHooks.updateSound",
                              "WorldHooks.playSound",
                              "vaudio::SceneAudioOps.loadWaveScene",
