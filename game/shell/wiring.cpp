@@ -59,6 +59,7 @@
 #include "game/port/menus/custom_maps_menu.h"
 #include "game/port/menus/menu_hooks.h"
 #include "game/port/menus/mission_overlay.h"
+#include "game/port/menus/modifiers_page.h"
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/menus/randomizer_menu.h"
 #include "game/port/menus/result_prompts.h"
@@ -460,8 +461,8 @@ void listShellSeams(SeamList& list) {
     const settings::Host& h = settings::host();
     const std::string host = "settings::Host";
     list.entry(host, "recordedDayRunning", h.recordedDayRunning, kSectionFlow, false);
-    list.entry(host, "missionEnemyHealthPct", h.missionEnemyHealthPct, kMissions, false);
-    list.entry(host, "missionCarrySpeedPct", h.missionCarrySpeedPct, kMissions, false);
+    list.entry(host, "missionEnemyHealthPct", h.missionEnemyHealthPct, kCustomMaps);
+    list.entry(host, "missionCarrySpeedPct", h.missionCarrySpeedPct, kCustomMaps);
     list.entry(host, "controllerConnected", h.controllerConnected, kShell);
     list.entry(host, "anyControllerOpen", h.anyControllerOpen, kShell);
     list.entry(host, "gyroInUse", h.gyroInUse, kShell);
@@ -965,6 +966,13 @@ void wireSettings() {
     overlay::connectSettings();
     settings::Host host = settings::host();
     host.controllerConnected = playerOneOnController;
+    // A mission's or campaign zone's run modifiers, as the custom maps menu and the zone start set them.
+    host.missionEnemyHealthPct = [] {
+        return missionRequest.campaignZone ? campaignRunModifiers.enemyHealth : menu::missionRunModifiers.enemyHealth;
+    };
+    host.missionCarrySpeedPct = [] {
+        return missionRequest.campaignZone ? campaignRunModifiers.carrySpeed : menu::missionRunModifiers.carrySpeed;
+    };
     host.anyControllerOpen = input::controllerConnected;
     host.gyroInUse = input::gyroSensorInUse;
     host.controlModeInUse = controlModeInUse;

@@ -305,7 +305,8 @@ TEST_F(ProgramStartTest, BootAssetsOfTheToolRunTheDeterministicTicks) {
     // The frames reach the window through the end-of-frame pass, whose unbuilt steps are listed.
     EXPECT_EQ(result.output.find("   BGXGraphics::hooks.present: "), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("   overlay::FrameHooks.drawSettingsPanel: empty"), std::string::npos);
-    EXPECT_NE(result.output.find("   overlay::FrameHooks.drawMissionOverlay: empty"), std::string::npos);
+    EXPECT_EQ(result.output.find("   overlay::FrameHooks.drawMissionOverlay: empty"), std::string::npos);
+    EXPECT_NE(result.output.find("   overlay::FrameHooks.idleCounts: empty"), std::string::npos);
 
     std::set<std::string> boot;
     for (const RequiredAsset* asset : assetsOf(AssetProfile::Boot)) boot.insert(asset->path);
