@@ -1,5 +1,7 @@
 #include "game/custom/custom_map_catalogue.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <exception>
 
 #include "maplib/document/map_doc.h"
@@ -21,6 +23,13 @@ void scanFolder(const std::string& folder, bool vsFolder) {
         if (!vsFolder && name == "vs") continue;
         const std::string dir = folder + "/" + name;
         if (!platform::directoryExists(dir)) continue;
+        const bool taken = std::any_of(gMaps.begin(), gMaps.end(), [&](const MissionEntry& m) { return m.id == name; });
+        if (taken) {
+            // The versus folder is scanned first: its map keeps the id.
+            std::fprintf(stderr, "[maps] %s: ya hay un mapa con ese id en %s; se ignora\n", name.c_str(),
+                         (gUserFolder + "/maps/vs").c_str());
+            continue;
+        }
         MissionEntry e;
         e.id = name;
         e.path = dir + "/map.json";
@@ -70,10 +79,16 @@ bool loadMapFile(const std::string& path, MapFacts& out, std::string& error, std
 const std::vector<MissionEntry>& scanMaps(bool force) {
     if (gScanned && !force) return gMaps;
     gMaps.clear();
-    scanFolder(gUserFolder + "/maps", false);
     scanFolder(gUserFolder + "/maps/vs", true);
+    scanFolder(gUserFolder + "/maps", false);
+    std::sort(gMaps.begin(), gMaps.end(), [](const MissionEntry& a, const MissionEntry& b) { return a.id < b.id; });
     gScanned = true;
     return gMaps;
+}
+
+std::string mapPathForId(const std::string& id) {
+    const std::string vs = gUserFolder + "/maps/vs/" + id + "/map.json";
+    return platform::fileExists(vs) || platform::directoryExists(vs) ? vs : gUserFolder + "/maps/" + id + "/map.json";
 }
 
 void setUserFolder(const std::string& folder) {

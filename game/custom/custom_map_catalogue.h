@@ -52,9 +52,11 @@ struct MissionEntry {
     std::string error;
 };
 
-// The maps of user/maps and then user/maps/vs, each folder in name order; the cached list unless
-// `force` or never scanned.
+// The maps of user/maps/vs and user/maps (an id already taken by the versus folder is left out),
+// sorted by id; the cached list unless `force` or never scanned.
 const std::vector<MissionEntry>& scanMaps(bool force);
+// The map.json of an id: the versus folder's when it is there, else user/maps'.
+std::string mapPathForId(const std::string& id);
 // The folder under which the catalogue looks (the working folder's "user"; tests move it).
 void setUserFolder(const std::string& folder);
 const std::string& userFolder();

@@ -87,7 +87,7 @@ void requestMission(const std::string& id, const std::string& path, bool campaig
 const MapFacts* requestedMissionMap() {
     MissionRequest& r = missionRequest;
     if (r.loadState == kMissionToLoad) {
-        const std::string path = !r.path.empty() ? r.path : userFolder() + "/maps/" + r.id + "/map.json";
+        const std::string path = !r.path.empty() ? r.path : mapPathForId(r.id);
         gMissionError.clear();
         MapFacts facts;
         const std::int32_t mode = r.players == 2 ? kMapModeCoop : kMapModeSolo;

@@ -131,8 +131,8 @@ void drawPanel(const MissionOutcome& m, int width, int height) {
     const std::string endingPicture = ended && campaign.loaded ? campaign.document.endingImage : std::string();
     const bool diary = m.campaignZone && !m.diaryText.empty();
     const int pw = std::min(width - 40, 600);
-    int ph = diary ? 440 : 330;
-    if (m.campaignZone && !endingPicture.empty()) ph = diary ? kMaxPanelHeight : 500;
+    int ph = m.diaryText.empty() ? 330 : 440;
+    if (m.campaignZone && !endingPicture.empty()) ph = m.diaryText.empty() ? 500 : kMaxPanelHeight;
     ph = std::min(ph, height - 40);
     const int left = (width - pw) / 2, top = (height - ph) / 2;
     ui::drawWindow(left, top, pw, ph, 20);
