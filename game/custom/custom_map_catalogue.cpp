@@ -86,6 +86,18 @@ const std::vector<MissionEntry>& scanMaps(bool force) {
     return gMaps;
 }
 
+std::vector<MissionEntry> versusMapList(bool refresh) {
+    std::vector<MissionEntry> list;
+    MissionEntry arena;
+    arena.displayName = kBuiltinArenaName;
+    arena.modes = kMapModeVersus;
+    list.push_back(arena);
+    for (const MissionEntry& e : scanMaps(refresh)) {
+        if ((e.modes & kMapModeVersus) != 0 || (e.modes == 0 && e.inVsFolder)) list.push_back(e);
+    }
+    return list;
+}
+
 std::string mapPathForId(const std::string& id) {
     const std::string vs = gUserFolder + "/maps/vs/" + id + "/map.json";
     return platform::fileExists(vs) || platform::directoryExists(vs) ? vs : gUserFolder + "/maps/" + id + "/map.json";

@@ -55,6 +55,12 @@ struct MissionEntry {
 // The maps of user/maps/vs and user/maps (an id already taken by the versus folder is left out),
 // sorted by id; the cached list unless `force` or never scanned.
 const std::vector<MissionEntry>& scanMaps(bool force);
+// The versus map list: the built-in arena first (empty id), then in catalogue order the maps with
+// the versus mode and the versus folder's maps that failed to load (with their error).
+std::vector<MissionEntry> versusMapList(bool refresh);
+// The built-in arena's name in the list.
+inline constexpr const char* kBuiltinArenaName = "Vevoza Vaduv";
+
 // The map.json of an id: the versus folder's when it is there, else user/maps'.
 std::string mapPathForId(const std::string& id);
 // The folder under which the catalogue looks (the working folder's "user"; tests move it).

@@ -61,6 +61,7 @@
 #include "game/port/menus/mission_overlay.h"
 #include "game/port/menus/modifiers_page.h"
 #include "game/port/menus/new_game_menu.h"
+#include "game/port/menus/part_race_menu.h"
 #include "game/port/menus/randomizer_menu.h"
 #include "game/port/menus/result_prompts.h"
 #include "game/port/menus/setup_menu_dispatch.h"
@@ -713,6 +714,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "openFilePicker", menus.openFilePicker, kShell);
     list.entry(menuSeam, "missionMapSetting", menus.missionMapSetting, kShell);
     list.entry("ambrel::LoadedCampaign", "startZoneMission", startZoneMission, kCustomMaps);
+    list.entry("menu::PartRace", "scanVersusMaps", menu::scanVersusMaps, kCustomMaps);
     list.entry("menu::Consumers", "setupMenus", menu::consumers().setupMenus, kOverlay);
     list.entry("menu::Consumers", "resultPrompts", menu::consumers().resultPrompts, kOverlay);
     const card::SaveHooks& save = card::saveHooks();
@@ -1029,6 +1031,14 @@ void wireOverlay() {
     sharePacks.setError = menu::setCustomMapsStatus;
     sharePacks.rebuildMissionList = menu::rebuildCustomMapsLists;
     overlay::setSharePackHooks(sharePacks);
+    // The versus options and part race menus list the built-in arena and the versus maps.
+    menu::scanVersusMaps = [] {
+        std::vector<menu::VsMapEntry> maps;
+        for (const MissionEntry& e : versusMapList(true)) {
+            maps.push_back(menu::VsMapEntry{e.id, e.displayName, e.author, e.picture, e.error});
+        }
+        return maps;
+    };
     // A campaign zone chosen on the zone map starts as a mission day of its map.
     startZoneMission = startZoneMissionDay;
     menu::setConsumers({menu::setupMenusInput, menu::resultPromptsInput});

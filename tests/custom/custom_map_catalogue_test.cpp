@@ -85,5 +85,19 @@ TEST_F(CustomMapCatalogueTest, AMapsFactsAreItsGoalDaysStartAndMedals) {
     EXPECT_EQ(facts.days, 4) << "a failed read leaves the facts alone";
 }
 
+TEST_F(CustomMapCatalogueTest, TheVersusListStartsWithTheBuiltInArenaAndShowsBrokenVersusMaps) {
+    MapDoc doc;
+    writeMap("user/maps/vs/ring", doc);
+    doc.modes = kModeSolo;
+    doc.story.enabled = true;
+    writeMap("user/maps/solo", doc);
+    ASSERT_TRUE(platform::createDirectories(path("user/maps/vs/broken")));
+    ASSERT_TRUE(platform::createDirectories(path("user/maps/lost")));
+    std::vector<std::string> ids;
+    for (const MissionEntry& e : versusMapList(true)) ids.push_back(e.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"", "broken", "ring"}));
+    EXPECT_EQ(versusMapList(false)[0].displayName, kBuiltinArenaName);
+}
+
 }  // namespace
 }  // namespace ambrel
