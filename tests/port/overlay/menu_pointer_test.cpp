@@ -2,12 +2,14 @@
 // starts the run; a pointer over a captain tile selects it, a click confirms it.
 #include <gtest/gtest.h>
 
+#include "game/custom/current_custom_map.h"
 #include "game/gx/frame/scene_target.h"
 #include "game/gx/frame/view_mapping.h"
 #include "game/gx/state/gx_context.h"
 #include "game/port/coop_state.h"
 #include "game/port/menus/captain_select.h"
 #include "game/port/menus/new_game_menu.h"
+#include "game/port/menus/vs_options_menu.h"
 #include "game/port/randomizer_seed.h"
 #include "game/screens/menu_pointer_hooks.h"
 
@@ -133,6 +135,36 @@ TEST_F(MenuPointerTest, APointerOverACaptainTileSelectsItAndAClickConfirms) {
     captainSelectInput();
     EXPECT_EQ(captainSelectResult(), 1);
     EXPECT_EQ(coop::captainOf(0), 3);
+}
+
+TEST_F(MenuPointerTest, AClickOnAVersusRuleStepsItAndOnThePlayAreaPlays) {
+    std::int32_t rules[kVsRows] = {};
+    static std::int32_t* gRules = nullptr;
+    gRules = rules;
+    MenuHooks hooks;
+    hooks.vsSetting = [](int row) { return &gRules[row]; };
+    setMenuHooks(hooks);
+    openVsOptions({VsMapEntry{"", "Arena", "", "", ""}});
+    VsOptionsMenu& m = vsOptionsMenu();
+    m.layerWidth = kLayerWidth;
+    m.layerHeight = kLayerHeight;
+    m.hasPlayArea = true;
+    m.playX0 = 300, m.playY0 = 420, m.playX1 = 340, m.playY1 = 440;
+    // The rules column of a 640 x 480 layer: w = 616, a = 272, from x 324 to 596.
+    const int rowX = 400, durationY = 240 - 138 + 34 + 10;
+    gPointer = {false, true, float(rowX) / kLayerWidth, float(240 - 138 + 34 * 3 + 10) / kLayerHeight};
+    vsOptionsStep({});
+    EXPECT_EQ(m.row, 3) << "the pointer over a row moves the cursor";
+    clickAt(rowX, durationY);
+    vsOptionsStep({});
+    EXPECT_EQ(m.row, 1);
+    EXPECT_EQ(rules[1], 1) << "a click steps the row up";
+    setArenaBuilder([](const CurrentCustomMap&) { return std::string(); });
+    clickAt(320, 430);
+    vsOptionsStep({});
+    EXPECT_EQ(vsOptionsResult(), 1) << "a click on the A picture plays";
+    setArenaBuilder(nullptr);
+    setMenuHooks({});
 }
 
 }  // namespace
