@@ -444,7 +444,7 @@ void listShellSeams(SeamList& list) {
     list.entry(in, "menuKeysApply", s.menuKeysApply, kSectionFlow, false);
     list.entry(in, "overlayOpen", s.overlayOpen, kOverlay);
     list.entry(in, "overlayOwnsInput", s.overlayOwnsInput, kOverlay);
-    list.entry(in, "textEntryActive", s.textEntryActive, kOverlay, false);
+    list.entry(in, "textEntryActive", s.textEntryActive, kOverlay);
     list.entry(in, "stopTextInput", s.stopTextInput, kOverlay);
     list.entry(in, "setupMenuWantsClicks", s.setupMenuWantsClicks, kOverlay, false);
     list.entry(in, "menuClick", s.menuClick, kOverlay);
@@ -713,6 +713,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "clearCaptainModelCache", menus.clearCaptainModelCache, kHdModels, false);
     list.entry(menuSeam, "openFilePicker", menus.openFilePicker, kShell);
     list.entry(menuSeam, "missionMapSetting", menus.missionMapSetting, kShell);
+    list.entry(menuSeam, "takeTypedText", menus.takeTypedText, kShell);
     list.entry("ambrel::LoadedCampaign", "startZoneMission", startZoneMission, kCustomMaps);
     list.entry("menu::PartRace", "scanVersusMaps", menu::scanVersusMaps, kCustomMaps);
     list.entry("menu::Consumers", "setupMenus", menu::consumers().setupMenus, kOverlay);
@@ -957,6 +958,8 @@ void wireInput(PadRecord* pads) {
     services.menuClick = menu::noteMenuClick;
     services.pumpAudio = vaudio::pumpOutput;
     services.stopTextInput = menu::endRandomizerTextEntry;
+    // The randomizer's code entry takes the typed text while it runs.
+    services.textEntryActive = [] { return menu::randomizerMenu().open && menu::randomizerMenu().entryActive; };
     input::setServices(services);
 
     input::installPadRumble();
@@ -1019,6 +1022,12 @@ void wireOverlay() {
     menus.hdModelFileExists = hdModelFileExists;
     menus.openFilePicker = openFilePicker;
     menus.missionMapSetting = [] { return &settings::current.missionMap; };
+    menus.takeTypedText = [] {
+        static std::string typed;
+        typed = input::textEntry();
+        input::clearTextEntry();
+        return typed.c_str();
+    };
     // The second game's data, the custom characters and the captains' model cache come with the HD
     // models and characters.
     menu::setMenuHooks(menus);

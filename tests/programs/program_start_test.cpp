@@ -628,7 +628,7 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
             return line.find("   " + seam + ": ") != std::string::npos;
         });
     };
-    for (const char* seam : {"input::Services.textEntryActive", "det::setCameraYawCapture",
+    for (const char* seam : {"input::Services.showGyroBias", "det::setCameraYawCapture",
                              "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.idleCounts"}) {
         EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
     }

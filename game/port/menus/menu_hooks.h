@@ -88,6 +88,8 @@ struct MenuHooks {
     int (*openFilePicker)(std::int32_t requestId, const std::string& title, const std::string& description,
                           const std::string& patterns) = nullptr;
     std::string* (*missionMapSetting)() = nullptr;
+    // The text typed into the running code entry since the last call (taken: the buffer empties).
+    const char* (*takeTypedText)() = nullptr;
 };
 void setMenuHooks(const MenuHooks& hooks);
 const MenuHooks& menuHooks();
