@@ -12,6 +12,14 @@ namespace ambrel {
 
 inline constexpr int kCampaignSlots = 3;
 
+// What the game derives from one zone's map (zones/<id>/map.json of the campaign folder).
+struct CampaignZoneInfo {
+    std::string mapPath;
+    std::string thumbPath;             // thumb.png of the zone folder, empty when there is none
+    std::vector<std::string> partIds;  // the ship parts the zone map places, in map order
+    bool hasGoal = false;              // the map's objective is anything but survive
+};
+
 // One campaign of the list: its folder (user/campaigns/<name>) and what the menus show of it.
 struct CampaignEntry {
     std::string folder;
@@ -19,6 +27,11 @@ struct CampaignEntry {
     std::int32_t totalParts = 0;
     bool twoPlayers = false;  // the campaign can be played by two
     std::string error;        // not empty when it cannot be played, or why the last start failed
+    std::string id;           // the folder's last component
+    std::string name, nameEn, author;
+    std::string thumbPath;  // thumb.png of the folder, empty when there is none
+    std::int32_t dayLimit = 0;
+    std::vector<CampaignZoneInfo> zones;  // one per zone of the document, in its order
 };
 
 struct ZoneProgressEntry {

@@ -1,5 +1,10 @@
 #include "game/custom/loaded_campaign.h"
 
+#include <algorithm>
+
+#include "game/custom/campaign_catalogue.h"
+#include "game/custom/current_custom_map.h"
+#include "game/custom/mission_list.h"
 #include "platform/files.h"
 
 namespace ambrel {
@@ -59,6 +64,11 @@ bool loadCampaign(const std::string& folder, const std::string& slotPath, std::s
         error = "no se puede leer la ranura";
         return false;
     }
+    std::string zoneError;
+    bool twoPlayers = false;
+    loaded.zones = readZoneInfos(folder, loaded.document, zoneError, twoPlayers);
+    loaded.totalParts = 0;
+    for (const CampaignZoneInfo& z : loaded.zones) loaded.totalParts += std::int32_t(z.partIds.size());
     loaded.loaded = true;
     gLoaded = std::move(loaded);
     return true;
@@ -78,6 +88,37 @@ bool zoneUnlocked(int zone) {
     if (zone < 0 || zone >= int(zones.size())) return false;
     const ZoneProgressEntry* p = zoneProgress(zones[static_cast<std::size_t>(zone)].id);
     return p != nullptr && p->flags[0];
+}
+
+namespace {
+const CampaignZoneInfo* zoneInfo(int zone) {
+    return zone >= 0 && zone < int(gLoaded.zones.size()) ? &gLoaded.zones[static_cast<std::size_t>(zone)] : nullptr;
+}
+}  // namespace
+
+int zonePartCount(int zone) {
+    const CampaignZoneInfo* info = zoneInfo(zone);
+    return info != nullptr ? int(info->partIds.size()) : 0;
+}
+
+int zonePartsCollected(int zone) {
+    const CampaignZoneInfo* info = zoneInfo(zone);
+    if (info == nullptr) return 0;
+    const std::vector<std::string>& have = gLoaded.slot.parts;
+    return int(std::count_if(info->partIds.begin(), info->partIds.end(), [&](const std::string& part) {
+        return std::find(have.begin(), have.end(), part) != have.end();
+    }));
+}
+
+bool zoneHasGoal(int zone) {
+    const CampaignZoneInfo* info = zoneInfo(zone);
+    return info != nullptr && info->hasGoal;
+}
+
+std::string zoneOwnPicture(int zone) {
+    const CampaignZoneInfo* info = zoneInfo(zone);
+    if (info == nullptr || info->thumbPath.empty()) return "";
+    return "zones/" + gLoaded.document.zones[static_cast<std::size_t>(zone)].id + "/thumb.png";
 }
 
 bool zoneCompleted(int zone) {
@@ -132,6 +173,21 @@ bool startCampaignZone(int zone, std::string& error) {
         return false;
     }
     return startZoneMission(gLoaded.folder, z.id, gLoaded.slot.players == 2 ? 2 : 1, error);
+}
+
+bool startZoneMissionDay(const std::string& folder, const std::string& zoneId, int players, std::string& error) {
+    requestMission(zoneId, folder + "/zones/" + zoneId + "/map.json", true, players);
+    chooseCurrentCustomMap(zoneId);
+    if (requestedMissionMap() == nullptr) {
+        error = missionError();
+        return false;
+    }
+    if (const char* buildError = arenaBuildError()) {
+        error = buildError;
+        return false;
+    }
+    if (missionDayStarter != nullptr) missionDayStarter(false);
+    return true;
 }
 
 }  // namespace ambrel

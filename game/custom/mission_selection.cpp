@@ -1,5 +1,7 @@
 #include "game/custom/mission_selection.h"
 
+#include "game/custom/mission_list.h"
+
 namespace ambrel {
 
 MissionSelection missionSelection;
@@ -14,6 +16,8 @@ void requestMissionStart(const std::string& path, int players) {
     ++missionSelection.counter;
     missionSelection.players = players == kTwoPlayers ? kTwoPlayers : 1;
     missionSelection.request = kMissionStartRequested;
+    // The mission request loads the command line's map path.
+    requestMission(std::string(), path, false, missionSelection.players);
 }
 
 bool takeMissionStartRequest() {

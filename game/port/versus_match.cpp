@@ -68,6 +68,7 @@ struct DebugSwitch {
 
 Rules matchRules;
 MatchState match;
+double pausedSeconds = 0.0;  // wall-clock time the settings menu held the match (not hashed)
 MatchHost host;
 DebugSwitch debugSwitch;
 
@@ -85,7 +86,7 @@ float tickStep() {
 double clockSeconds() {
     if (match.clockOverride >= 0.0) return match.clockOverride;
     if (det::isDeterministic()) return static_cast<double>(det::currentTick()) * static_cast<double>(tickStep());
-    return host.wallClockSeconds != nullptr ? host.wallClockSeconds() : steadySeconds();
+    return (host.wallClockSeconds != nullptr ? host.wallClockSeconds() : steadySeconds()) - pausedSeconds;
 }
 
 // Seconds since the countdown's numbers began; starts the countdown's clock on its first query.
@@ -148,7 +149,13 @@ void resetMatch() {
     match.endTick = -1;
     match.countdownStart = -1.0;
     match.clockOverride = -1.0;
+    pausedSeconds = 0.0;
 }
+
+void addPauseTime(double seconds) {
+    if (seconds > 0.0) pausedSeconds += seconds;
+}
+double pauseTime() { return pausedSeconds; }
 
 void setPieceValue(std::uint32_t kind, std::int32_t points) { match.pieceValues[kind] = points; }
 

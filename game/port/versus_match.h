@@ -52,6 +52,11 @@ bool isCountdownRunning();
 // freezes the clock); negative ends the override.
 void setClockOverride(double seconds);
 
+// Outside deterministic play the match clock does not run while the settings menu is over the
+// match: the versus overlay adds each such pause here (reset with the match).
+void addPauseTime(double seconds);
+double pauseTime();
+
 bool isMatchOver();
 int winner();  // -1 none yet, 0 player 1, 1 player 2, 2 draw
 void showBanner(const char* text, float seconds);

@@ -25,6 +25,8 @@
 #include "game/content/texture_packs.h"
 #include "game/content/texture_replacement.h"
 #include "game/custom/custom_map_files.h"
+#include "game/custom/loaded_campaign.h"
+#include "game/custom/mission_list.h"
 #include "game/custom/mission_play.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/boss_mgr.h"
@@ -54,8 +56,12 @@
 #include "game/port/coop_state.h"
 #include "game/port/hard_mode.h"
 #include "game/port/input_hook.h"
+#include "game/port/menus/custom_maps_menu.h"
 #include "game/port/menus/menu_hooks.h"
+#include "game/port/menus/mission_overlay.h"
+#include "game/port/menus/modifiers_page.h"
 #include "game/port/menus/new_game_menu.h"
+#include "game/port/menus/part_race_menu.h"
 #include "game/port/menus/randomizer_menu.h"
 #include "game/port/menus/result_prompts.h"
 #include "game/port/menus/setup_menu_dispatch.h"
@@ -107,6 +113,7 @@
 #include "game/shell/overlay/settings_panel_draw.h"
 #include "game/shell/overlay/setup_menu_signals.h"
 #include "game/shell/overlay/texture_pack_pages.h"
+#include "game/shell/port_helpers.h"
 #include "game/shell/settings/content_settings.h"
 #include "game/shell/settings/display_settings.h"
 #include "game/shell/settings/settings.h"
@@ -437,7 +444,7 @@ void listShellSeams(SeamList& list) {
     list.entry(in, "menuKeysApply", s.menuKeysApply, kSectionFlow, false);
     list.entry(in, "overlayOpen", s.overlayOpen, kOverlay);
     list.entry(in, "overlayOwnsInput", s.overlayOwnsInput, kOverlay);
-    list.entry(in, "textEntryActive", s.textEntryActive, kOverlay, false);
+    list.entry(in, "textEntryActive", s.textEntryActive, kOverlay);
     list.entry(in, "stopTextInput", s.stopTextInput, kOverlay);
     list.entry(in, "setupMenuWantsClicks", s.setupMenuWantsClicks, kOverlay, false);
     list.entry(in, "menuClick", s.menuClick, kOverlay);
@@ -455,8 +462,8 @@ void listShellSeams(SeamList& list) {
     const settings::Host& h = settings::host();
     const std::string host = "settings::Host";
     list.entry(host, "recordedDayRunning", h.recordedDayRunning, kSectionFlow, false);
-    list.entry(host, "missionEnemyHealthPct", h.missionEnemyHealthPct, kMissions, false);
-    list.entry(host, "missionCarrySpeedPct", h.missionCarrySpeedPct, kMissions, false);
+    list.entry(host, "missionEnemyHealthPct", h.missionEnemyHealthPct, kCustomMaps);
+    list.entry(host, "missionCarrySpeedPct", h.missionCarrySpeedPct, kCustomMaps);
     list.entry(host, "controllerConnected", h.controllerConnected, kShell);
     list.entry(host, "anyControllerOpen", h.anyControllerOpen, kShell);
     list.entry(host, "gyroInUse", h.gyroInUse, kShell);
@@ -522,7 +529,7 @@ void listShellSeams(SeamList& list) {
     list.entry(frame, "idleCounts", f.idleCounts, kCreatureAi, false);
     list.entry(frame, "gameFrameStamp", f.gameFrameStamp, kOverlay);
     list.entry(frame, "drawVersusOverlay", f.drawVersusOverlay, kOverlay);
-    list.entry(frame, "drawMissionOverlay", f.drawMissionOverlay, kOverlay, false);
+    list.entry(frame, "drawMissionOverlay", f.drawMissionOverlay, kOverlay);
     list.entry(frame, "speedrunFrame", f.speedrunFrame, kRunModes, false);
     list.entry(frame, "drawQuickLoadProgress", f.drawQuickLoadProgress, kSaves, false);
     list.entry(frame, "repairNotice", f.repairNotice, kSaves, false);
@@ -713,6 +720,11 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "scanCharacters", menus.scanCharacters, kHdModels, false);
     list.entry(menuSeam, "customCharacterCount", menus.customCharacterCount, kHdModels, false);
     list.entry(menuSeam, "clearCaptainModelCache", menus.clearCaptainModelCache, kHdModels, false);
+    list.entry(menuSeam, "openFilePicker", menus.openFilePicker, kShell);
+    list.entry(menuSeam, "missionMapSetting", menus.missionMapSetting, kShell);
+    list.entry(menuSeam, "takeTypedText", menus.takeTypedText, kShell);
+    list.entry("ambrel::LoadedCampaign", "startZoneMission", startZoneMission, kCustomMaps);
+    list.entry("menu::PartRace", "scanVersusMaps", menu::scanVersusMaps, kCustomMaps);
     list.entry("menu::Consumers", "setupMenus", menu::consumers().setupMenus, kOverlay);
     list.entry("menu::Consumers", "resultPrompts", menu::consumers().resultPrompts, kOverlay);
     const card::SaveHooks& save = card::saveHooks();
@@ -955,6 +967,8 @@ void wireInput(PadRecord* pads) {
     services.menuClick = menu::noteMenuClick;
     services.pumpAudio = vaudio::pumpOutput;
     services.stopTextInput = menu::endRandomizerTextEntry;
+    // The randomizer's code entry takes the typed text while it runs.
+    services.textEntryActive = [] { return menu::randomizerMenu().open && menu::randomizerMenu().entryActive; };
     input::setServices(services);
 
     input::installPadRumble();
@@ -966,6 +980,13 @@ void wireSettings() {
     overlay::connectSettings();
     settings::Host host = settings::host();
     host.controllerConnected = playerOneOnController;
+    // A mission's or campaign zone's run modifiers, as the custom maps menu and the zone start set them.
+    host.missionEnemyHealthPct = [] {
+        return missionRequest.campaignZone ? campaignRunModifiers.enemyHealth : menu::missionRunModifiers.enemyHealth;
+    };
+    host.missionCarrySpeedPct = [] {
+        return missionRequest.campaignZone ? campaignRunModifiers.carrySpeed : menu::missionRunModifiers.carrySpeed;
+    };
     host.anyControllerOpen = input::controllerConnected;
     host.gyroInUse = input::gyroSensorInUse;
     host.controlModeInUse = controlModeInUse;
@@ -1008,9 +1029,36 @@ void wireOverlay() {
     menus.resetControllerAssignment = input::resetControllerAssignment;
     menus.controllerName = controllerName;
     menus.hdModelFileExists = hdModelFileExists;
+    menus.openFilePicker = openFilePicker;
+    menus.missionMapSetting = [] { return &settings::current.missionMap; };
+    menus.takeTypedText = [] {
+        static std::string typed;
+        typed = input::textEntry();
+        input::clearTextEntry();
+        return typed.c_str();
+    };
     // The second game's data, the custom characters and the captains' model cache come with the HD
     // models and characters.
     menu::setMenuHooks(menus);
+    // The settings overlay's share-pack import installs into the custom maps and shows its
+    // outcome in the custom maps menu.
+    overlay::SharePackHooks sharePacks = overlay::sharePackHooks();
+    sharePacks.clearLines = menu::clearCustomMapsLines;
+    sharePacks.importSharePack = menu::importSharePackInLanguage;
+    sharePacks.setMessage = menu::setCustomMapsNotice;
+    sharePacks.setError = menu::setCustomMapsStatus;
+    sharePacks.rebuildMissionList = menu::rebuildCustomMapsLists;
+    overlay::setSharePackHooks(sharePacks);
+    // The versus options and part race menus list the built-in arena and the versus maps.
+    menu::scanVersusMaps = [] {
+        std::vector<menu::VsMapEntry> maps;
+        for (const MissionEntry& e : versusMapList(true)) {
+            maps.push_back(menu::VsMapEntry{e.id, e.displayName, e.author, e.picture, e.error});
+        }
+        return maps;
+    };
+    // A campaign zone chosen on the zone map starts as a mission day of its map.
+    startZoneMission = startZoneMissionDay;
     menu::setConsumers({menu::setupMenusInput, menu::resultPromptsInput});
 
     overlay::RowActions actions;
@@ -1058,6 +1106,7 @@ void wireOverlay() {
     frame.restartPending = overlay::restartPending;
     frame.gameFrameStamp = menu::gameFrameStamp;
     frame.drawVersusOverlay = menu::drawVersusOverlay;
+    frame.drawMissionOverlay = menu::drawMissionOverlay;
     frame.repairNotice = pc::progression::repairNotice;
     frame.clearRepairNotice = pc::progression::clearRepairNotice;
     overlay::setFrameHooks(frame);

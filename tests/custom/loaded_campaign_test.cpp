@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "game/custom/campaign_catalogue.h"
+#include "game/custom/current_custom_map.h"
+#include "game/custom/custom_map_catalogue.h"
+#include "game/custom/mission_list.h"
+#include "maplib/document/map_json.h"
 #include "platform/files.h"
 #include "tests/support/temp_dir_test.h"
 
@@ -77,6 +82,65 @@ TEST_F(LoadedCampaignTest, AMissingOrBrokenDocumentLoadsNothing) {
     std::string why;
     EXPECT_FALSE(startCampaignZone(0, why));
     EXPECT_EQ(why, "no hay campaña");
+}
+
+// The zones' maps give each zone its parts and goal, the campaign its total and whether two can
+// play; a zone start points the mission request at the zone's map and builds its arena.
+TEST_F(LoadedCampaignTest, ZoneMapsGiveTheirPartsAndGoalsAndAZoneStartsOnItsMap) {
+    const std::string folder = writeCampaignFolder();
+    MapDoc map;
+    map.modes = kModeSolo | kModeCoop;
+    map.story.enabled = true;
+    map.story.objective = "parts";
+    map.story.parts = {StoryPart{"uf01", 0, 0}, StoryPart{"uf02", 10, 0}};
+    ASSERT_TRUE(platform::createDirectories(folder + "/zones/a"));
+    ASSERT_TRUE(platform::replaceFile(folder + "/zones/a/map.json", writeMapJson(map)));
+    map.modes = kModeSolo;
+    map.story.objective = "survive";
+    map.story.parts.clear();
+    ASSERT_TRUE(platform::createDirectories(folder + "/zones/b"));
+    ASSERT_TRUE(platform::replaceFile(folder + "/zones/b/map.json", writeMapJson(map)));
+
+    CampaignEntry entry;
+    ASSERT_TRUE(loadCampaignFolder(folder, entry));
+    EXPECT_EQ(entry.error, "");
+    EXPECT_EQ(entry.totalParts, 2);
+    EXPECT_FALSE(entry.twoPlayers) << "zone b has no co-op";
+    ASSERT_EQ(entry.zones.size(), 2u);
+
+    std::string error;
+    ASSERT_TRUE(loadCampaign(folder, folder + "/slot0.txt", error)) << error;
+    loadedCampaign().slot.parts = {"uf02", "xx99"};
+    EXPECT_EQ(zonePartCount(0), 2);
+    EXPECT_EQ(zonePartsCollected(0), 1);
+    EXPECT_TRUE(zoneHasGoal(0));
+    EXPECT_FALSE(zoneHasGoal(1)) << "a survive map is a zone to explore";
+    EXPECT_EQ(zonePartCount(5), 0);
+
+    setArenaBuilder([](const CurrentCustomMap& m) { return m.id == "a" ? std::string() : std::string("no arena"); });
+    EXPECT_TRUE(startZoneMissionDay(folder, "a", 2, error)) << error;
+    EXPECT_TRUE(missionRequest.campaignZone);
+    EXPECT_EQ(missionRequest.players, 2);
+    EXPECT_EQ(missionRequest.loadState, kMissionLoaded);
+    EXPECT_FALSE(startZoneMissionDay(folder, "b", 2, error));
+    EXPECT_EQ(error, "el mapa no tiene el modo cooperativo");
+    EXPECT_FALSE(startZoneMissionDay(folder, "b", 1, error));
+    EXPECT_EQ(error, "no arena");
+    setArenaBuilder(nullptr);
+    missionRequest = MissionRequest{};
+}
+
+TEST_F(LoadedCampaignTest, ACampaignWhoseZoneIdLeavesTheFolderReadsNoZoneFile) {
+    Campaign c;
+    CampaignZone z;
+    z.id = "../x";
+    c.zones = {z};
+    ASSERT_TRUE(platform::createDirectories(path("camp")));
+    ASSERT_TRUE(platform::replaceFile(path("camp/campaign.json"), writeCampaign(c)));
+    CampaignEntry entry;
+    ASSERT_TRUE(loadCampaignFolder(path("camp"), entry));
+    EXPECT_EQ(entry.error, "id de zona no válido (solo letras, números, _ y -): ../x");
+    EXPECT_TRUE(entry.zones.empty());
 }
 
 }  // namespace

@@ -305,7 +305,8 @@ TEST_F(ProgramStartTest, BootAssetsOfTheToolRunTheDeterministicTicks) {
     // The frames reach the window through the end-of-frame pass, whose unbuilt steps are listed.
     EXPECT_EQ(result.output.find("   BGXGraphics::hooks.present: "), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("   overlay::FrameHooks.drawSettingsPanel: empty"), std::string::npos);
-    EXPECT_NE(result.output.find("   overlay::FrameHooks.drawMissionOverlay: empty"), std::string::npos);
+    EXPECT_EQ(result.output.find("   overlay::FrameHooks.drawMissionOverlay: empty"), std::string::npos);
+    EXPECT_NE(result.output.find("   overlay::FrameHooks.idleCounts: empty"), std::string::npos);
 
     std::set<std::string> boot;
     for (const RequiredAsset* asset : assetsOf(AssetProfile::Boot)) boot.insert(asset->path);
@@ -627,8 +628,8 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
             return line.find("   " + seam + ": ") != std::string::npos;
         });
     };
-    for (const char* seam : {"input::Services.textEntryActive", "det::setCameraYawCapture",
-                             "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.drawMissionOverlay"}) {
+    for (const char* seam : {"input::Services.showGyroBias", "det::setCameraYawCapture",
+                             "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.idleCounts"}) {
         EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
     }
     for (const char* seam : {"input::Services.drawableSize",
@@ -637,6 +638,7 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
                              "input::Services.overlayOpen",
                              "input::Services.overlayUpdate",
                              "overlay::FrameHooks.drawSettingsPanel",
+                             "overlay::FrameHooks.drawMissionOverlay",
                              "WorldHooks.updateSound",
                              "WorldHooks.playSound",
                              "vaudio::SceneAudioOps.loadWaveScene",

@@ -331,14 +331,29 @@ int captainPointerTargets(int& selected, bool consumeOnly) {
     }
     constexpr int kMargin = 8;
     const PointerEvent e = readMenuPointer(targets, nullptr, n, kMargin);
+    int clicked = e.clicked;
+    int x = 0, y = 0, cx = 0;
+    const bool windowClick = !e.click && takeScreenClick(x, y, cx);
     if (consumeOnly) return 0;
+    if (windowClick) {
+        // A click the menu's screen did not map, in a 480-high screen: on a tile, or on the page
+        // arrows' row from 8 pixels left to 32 pixels right of an arrow.
+        constexpr int kArrowLeftSlack = 8, kArrowRightSlack = 32;
+        for (int i = 0; i < tiles; ++i) {
+            if (x >= targets[i].x0 && x < targets[i].x1 && y >= targets[i].y0 && y < targets[i].y1) clicked = i;
+        }
+        if (n > tiles && y >= rowY && y < rowY + height) {
+            if (x >= leftX - kArrowLeftSlack && x <= leftX + kArrowRightSlack) clicked = tiles;
+            if (x >= rightX - kArrowLeftSlack && x <= rightX + kArrowRightSlack) clicked = tiles + 1;
+        }
+    }
     if (e.over >= 0 && e.over < tiles) selected = ids[e.over];
-    if (e.clicked < 0) return 0;
-    if (e.clicked < tiles) {
-        selected = ids[e.clicked];
+    if (clicked < 0) return 0;
+    if (clicked < tiles) {
+        selected = ids[clicked];
         return 1;
     }
-    return e.clicked == tiles ? 2 : 3;
+    return clicked == tiles ? 2 : 3;
 }
 
 int captainGridInput(int player, bool keyboardAllowed, int controllerPlayer, int& selected, bool blocked) {

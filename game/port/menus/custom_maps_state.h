@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/custom/campaign_slots.h"
+#include "game/custom/custom_map_catalogue.h"
 #include "game/custom/mission_modifiers.h"
 
 namespace ambrel::menu {
@@ -32,7 +33,8 @@ struct CustomMapsState {
     bool open = false;
     std::int32_t result = -1;  // -1 open, 1 started, 0 backed out
     std::int32_t page = kPageList;
-    std::int32_t campaign = 0;  // the campaign whose slots are shown
+    std::int32_t selection = 0;  // the highlighted list entry: campaigns first, then missions
+    std::int32_t campaign = 0;   // the campaign whose slots are shown
     std::int32_t slot = 0;
     std::int32_t newGamePlayers = 1;
     std::int32_t eraseArmed = -1;
@@ -43,6 +45,11 @@ struct CustomMapsState {
     std::string notice;
     std::array<CampaignSlotSummary, kCampaignSlots> summaries{};
     std::vector<CampaignEntry> campaigns;  // the campaign list, sorted by folder name
+    std::int32_t savedDay = 0;             // above 0: the saved-game prompt is up for that day
+    std::int32_t savedChoice = 0;          // 0 Continue, 1 Start over
+    // The mission whose details are cached, and what its map.json gave.
+    std::string previewId;
+    MapFacts preview;
 };
 CustomMapsState& customMapsState();
 

@@ -19,7 +19,8 @@ struct MenuSignals {
     bool ctrlC = false, ctrlV = false, backspace = false, escape = false;
     // Q / E and the controller's shoulder buttons (pages of the captain grid).
     bool previousPage = false, nextPage = false;
-    bool click = false;  // a left click this frame, anywhere
+    bool click = false;      // a left click this frame, anywhere
+    bool importKey = false;  // I (the custom maps menu's share-pack import)
 };
 
 // The source kinds of the controllers menu's device presses and player sources.
@@ -82,6 +83,13 @@ struct MenuHooks {
     const char* (*customCharacterPortrait)(int index) = nullptr;  // null: none
     bool (*hdModelFileExists)(int kind) = nullptr;
     void (*clearCaptainModelCache)() = nullptr;
+    // The system's open-file dialog (0 while an earlier choice is still waiting) and the settings
+    // key `missionMap` (the mission last chosen).
+    int (*openFilePicker)(std::int32_t requestId, const std::string& title, const std::string& description,
+                          const std::string& patterns) = nullptr;
+    std::string* (*missionMapSetting)() = nullptr;
+    // The text typed into the running code entry since the last call (taken: the buffer empties).
+    const char* (*takeTypedText)() = nullptr;
 };
 void setMenuHooks(const MenuHooks& hooks);
 const MenuHooks& menuHooks();

@@ -22,6 +22,20 @@ PointerEvent readMenuPointer(const zen::PointerTarget* targets, const std::uint8
     return e;
 }
 
+bool takeScreenClick(int& x, int& y, int& centreX) {
+    constexpr float kScreenHeight = 480.0f, kNoWindowWidth = 640.0f;
+    const view::PointerInput& pointer = gx::context().pointerInput;
+    float fx = 0, fy = 0;
+    if (det::isDeterministic() || pointer.pendingClick == nullptr || !pointer.pendingClick(fx, fy)) return false;
+    if (pointer.consumeClick != nullptr) pointer.consumeClick();
+    const float aspect = view::windowAspectRatio();
+    const float width = aspect > 0.0f ? kScreenHeight * aspect : kNoWindowWidth;
+    x = int(fx * width);
+    y = int(fy * kScreenHeight);
+    centreX = int(width) / 2;
+    return true;
+}
+
 void registerMenuScreen(int width, int height) { view::beginVirtualScreen(width, height); }
 
 }  // namespace ambrel::menu

@@ -16,6 +16,11 @@ struct PointerEvent {
 // Nothing in deterministic mode (the recorded input has no pointer).
 PointerEvent readMenuPointer(const zen::PointerTarget* targets, const std::uint8_t* enabled, int count, int margin);
 
+// The older click path: a pending click (at fractions of the window) taken and mapped to a
+// 480-high screen as wide as the window's aspect ratio gives (640 without a window size), with
+// that screen's centre x; false without a click and always in deterministic play.
+bool takeScreenClick(int& x, int& y, int& centreX);
+
 // Registers the menu's layer as the virtual screen the pointer is mapped into (after its draw).
 void registerMenuScreen(int width, int height);
 

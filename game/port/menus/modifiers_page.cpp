@@ -1,7 +1,6 @@
 #include "game/port/menus/modifiers_page.h"
 
 #include "game/port/menus/campaign_slots_page.h"
-#include "game/port/menus/menu_hooks.h"
 
 namespace ambrel::menu {
 
@@ -77,18 +76,5 @@ void modifiersPageInput(bool up, bool down, bool left, bool right, bool confirm,
     }
     if (back) s.page = s.campaignStart ? kPageCampaignSlots : kPageList;
 }
-
-void customMapsInput() {
-    CustomMapsState& s = customMapsState();
-    if (!s.open) return;
-    const MenuSignals in = readMenuSignals();
-    if (s.page == kPageCampaignSlots) {
-        campaignSlotsInput(in.up, in.down, in.left || in.right, in.confirm, in.back, in.copy, in.erase);
-    } else if (s.page == kPageModifiers) {
-        modifiersPageInput(in.up, in.down, in.left, in.right, in.confirm, in.back);
-    }
-}
-
-std::int32_t customMapsResult() { return customMapsState().result; }
 
 }  // namespace ambrel::menu

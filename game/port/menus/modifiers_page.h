@@ -8,9 +8,6 @@ namespace ambrel::menu {
 // The rows of the page: 3 for a campaign start, 4 for a mission.
 int modifierRowCount();
 void modifiersPageInput(bool up, bool down, bool left, bool right, bool confirm, bool back);
-// The input step of the custom-maps menu for the pages built so far (campaign slots, modifiers).
-void customMapsInput();
-std::int32_t customMapsResult();
 
 // Starts a mission day (resume: with the map's saved progress); installed by the custom maps.
 inline void (*startMissionDay)(bool resume) = nullptr;

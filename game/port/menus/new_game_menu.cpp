@@ -177,9 +177,27 @@ void newGamePointer() {
     newGameTargets(targets, enabled);
     const PointerEvent e = readMenuPointer(targets, enabled, kNewGameTargets, kPointerMargin);
     if (e.over >= 0) moveCursorTo(e.over);
-    if (e.clicked < 0) return;
-    moveCursorTo(e.clicked);
-    if (e.clicked == kNewGameTargets - 1) {
+    int clicked = e.clicked;
+    int x = 0, y = 0, cx = 0;
+    if (!e.click && takeScreenClick(x, y, cx)) {
+        // A click the virtual screen did not map, in a 480-high screen as wide as the window.
+        constexpr int kRowTops[] = {94, 164, 234}, kRowHeight = 60, kColumnWidth = 230;
+        constexpr int kColumnLeft[] = {-270, 0}, kStartTop = 304, kStartHalfWidth = 115;
+        for (int row = 0; row < kNewGameStart; ++row) {
+            for (int c = 0; c < 2; ++c) {
+                const int left = cx + kColumnLeft[c];
+                const bool inside =
+                    y >= kRowTops[row] && y <= kRowTops[row] + kRowHeight && x >= left && x <= left + kColumnWidth;
+                if (inside && enabled[2 * row + c] != 0) clicked = 2 * row + c;
+            }
+        }
+        if (y >= kStartTop && y <= kStartTop + kRowHeight && x >= cx - kStartHalfWidth && x <= cx + kStartHalfWidth) {
+            clicked = kNewGameTargets - 1;
+        }
+    }
+    if (clicked < 0) return;
+    moveCursorTo(clicked);
+    if (clicked == kNewGameTargets - 1) {
         startRun();
     } else {
         setRowValue(gNewGame.row, gNewGame.column);

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "game/custom/content_paths.h"
+#include "game/port/menus/menu_pointer.h"
 #include "game/port/menus/menu_text.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
@@ -189,7 +190,7 @@ void applyVersusOptions() {
 }
 
 void drawPartRace() {
-    const VsOptionsMenu& m = vsOptionsMenu();
+    VsOptionsMenu& m = vsOptionsMenu();
     ui::MenuFrame frame(m.open);
     if (!frame.drawing() || gsys == nullptr || gsys->renderer == nullptr) return;
     Graphics& gfx = *gsys->renderer;
@@ -232,6 +233,21 @@ void drawPartRace() {
                      es ? "Arriba/Abajo: opción   Izq/Der: cambiar   A: jugar   B: salir"
                         : "Up/Down: option   Left/Right: change   A: play   B: back",
                      kHint, 570);
+    // The pointer's targets: the rows (from the layer's size) and the A picture, the play area.
+    m.layerWidth = w;
+    m.layerHeight = h;
+    m.hasPlayArea = false;
+    const ui::HintLine& line = ui::lastHintLine;
+    for (int i = 0; i < line.count; ++i) {
+        if (line.glyphs[i].letter != 'A') continue;
+        m.hasPlayArea = true;
+        m.playX0 = line.glyphs[i].x;
+        m.playX1 = i + 1 < line.count ? line.glyphs[i + 1].x : line.endX;
+        m.playY0 = line.top;
+        m.playY1 = line.top + line.lineHeight;
+        break;
+    }
+    registerMenuScreen(w, h);
 }
 
 }  // namespace ambrel::menu

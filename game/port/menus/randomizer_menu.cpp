@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/port/menus/menu_pointer.h"
 #include "game/port/randomizer_seed.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
@@ -277,8 +278,49 @@ void randomizerStep(const MenuSignals& in, std::uint32_t now) {
     settingsStep(in, now);
 }
 
+namespace {
+
+// The older click path over the settings rows: rows 0..8 from y 37 + 32 i, 28 high; on an option
+// row the right part steps the value down or up, on the seed rows a click confirms, and the
+// Continue button takes one at y 331..359.
+void randomizerClick(MenuSignals& in) {
+    if (gMenu.form != RandomizerForm::Settings || gMenu.entryActive) return;
+    int x = 0, y = 0, cx = 0;
+    if (!takeScreenClick(x, y, cx)) return;
+    // The click acts where it lands, not as a confirm anywhere.
+    if (in.click) in.confirm = false;
+    constexpr int kFirstRowY = 37, kRowStep = 32, kRowHeight = 28, kClickRows = 9;
+    constexpr int kLeftFrom = 30, kRightFrom = 155, kContinueTop = 331, kContinueBottom = 359;
+    if (y >= kContinueTop && y <= kContinueBottom) {
+        gMenu.row = kRandomizerRows - 1;
+        in.confirm = true;
+        return;
+    }
+    for (int row = 0; row < kClickRows; ++row) {
+        const int top = kFirstRowY + kRowStep * row;
+        if (y < top || y > top + kRowHeight) continue;
+        gMenu.row = row;
+        if (row >= randomizer::kOptionRows) {
+            in.confirm = true;
+        } else if (x >= cx + kRightFrom) {
+            in.right = true;
+        } else if (x >= cx + kLeftFrom) {
+            in.left = true;
+        }
+        in.up = in.down = false;
+        return;
+    }
+}
+
+}  // namespace
+
 void randomizerInput() {
-    if (gMenu.open) randomizerStep(readMenuSignals(), SDL_GetTicks());
+    if (!gMenu.open) return;
+    const MenuHooks& h = menuHooks();
+    if (gMenu.entryActive && h.takeTypedText != nullptr) randomizerTextInput(h.takeTypedText());
+    MenuSignals in = readMenuSignals();
+    randomizerClick(in);
+    randomizerStep(in, SDL_GetTicks());
 }
 
 void randomizerTextInput(const char* text) {

@@ -1,7 +1,7 @@
 #include "game/port/menus/setup_menu_dispatch.h"
 
 #include "game/port/menus/captain_select.h"
-#include "game/port/menus/custom_maps_state.h"
+#include "game/port/menus/custom_maps_menu.h"
 #include "game/port/menus/modifiers_page.h"
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/menus/randomizer_menu.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/port/card/memory_card_folders.h"
+#include "game/port/menus/menu_pointer.h"
 #include "game/port/speedrun_records.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
@@ -382,8 +383,31 @@ void speedrunStep(const MenuSignals& in, std::uint32_t now) {
     }
 }
 
+namespace {
+
+// The older click path on the main and Settings screens: the row under the click, 44 pixels a row
+// from y 89 (main) or 111 (Settings) of a 480-high screen, is chosen and confirmed.
+void speedrunClick(MenuSignals& in) {
+    if (gMenu.capture != SpeedrunCapture::None || gMenu.waitForRelease) return;
+    if (gMenu.screen != SpeedrunScreen::Main && gMenu.screen != SpeedrunScreen::Settings) return;
+    int x = 0, y = 0, cx = 0;
+    if (!takeScreenClick(x, y, cx)) return;
+    constexpr int kMainTop = 89, kSettingsTop = 111, kRowStep = 44;
+    const int offset = y - (gMenu.screen == SpeedrunScreen::Settings ? kSettingsTop : kMainTop);
+    if (in.click) in.confirm = false;
+    if (offset < 0 || offset / kRowStep >= rowCount()) return;
+    gMenu.row = offset / kRowStep;
+    in.up = in.down = in.left = in.right = false;
+    in.confirm = true;
+}
+
+}  // namespace
+
 void speedrunInput() {
-    if (gMenu.open) speedrunStep(readMenuSignals(), SDL_GetTicks());
+    if (!gMenu.open) return;
+    MenuSignals in = readMenuSignals();
+    speedrunClick(in);
+    speedrunStep(in, SDL_GetTicks());
 }
 
 void drawSpeedrun() {

@@ -184,7 +184,10 @@ void drawVersusOverlay() {
         if (!deterministic && gState.pauseStart == 0) gState.pauseStart = t;
         return;
     }
-    // The match clock's pause account belongs to the versus flow; only the pause mark is kept here.
+    if (!deterministic && gState.pauseStart != 0) {
+        constexpr double kMsPerSecond = 1000.0;
+        vs::addPauseTime(double(t - gState.pauseStart) / kMsPerSecond);
+    }
     gState.pauseStart = 0;
     if (!deterministic) {
         const bool fresh = gStamped && t - gStamp <= kFreshMs;

@@ -1,6 +1,9 @@
 #include "game/port/menus/vs_options_menu.h"
 
+#include <algorithm>
+
 #include "game/custom/current_custom_map.h"
+#include "game/port/menus/menu_pointer.h"
 
 namespace ambrel::menu {
 
@@ -71,10 +74,31 @@ std::int32_t vsOptionsResult() { return gMenu.result; }
 
 void vsOptionsStep(const MenuSignals& in) {
     if (!gMenu.open) return;
+    bool confirm = in.confirm;
+    if (gMenu.layerWidth > 0) {
+        // The seven rows of the rules column and the play area of the hint line.
+        constexpr int kTargets = kVsRows + 1, kMargin = 8, kRowTop = 138, kRowBottom = 104, kRowStep = 34;
+        const int w = std::min(800, gMenu.layerWidth - 24), a = (w - 72) / 2;
+        const int left = gMenu.layerWidth / 2 - w / 2 + 48 + a, half = gMenu.layerHeight / 2;
+        zen::PointerTarget targets[kTargets];
+        for (int i = 0; i < kVsRows; ++i) {
+            targets[i] = {left, half - kRowTop + kRowStep * i, left + a, half - kRowBottom + kRowStep * i};
+        }
+        int n = kVsRows;
+        if (gMenu.hasPlayArea) targets[n++] = {gMenu.playX0, gMenu.playY0, gMenu.playX1, gMenu.playY1};
+        const PointerEvent e = readMenuPointer(targets, nullptr, n, kMargin);
+        if (e.over >= 0 && e.over < kVsRows) gMenu.row = e.over;
+        if (e.clicked == kVsRows) {
+            confirm = true;
+        } else if (e.clicked >= 0) {
+            gMenu.row = e.clicked;
+            stepRow(in.left ? -1 : 1);
+        }
+    }
     if (in.up) gMenu.row = (gMenu.row + kVsRows - 1) % kVsRows;
     if (in.down) gMenu.row = (gMenu.row + 1) % kVsRows;
     if (in.left || in.right) stepRow(in.left ? -1 : 1);
-    if (in.confirm) {
+    if (confirm) {
         play();
         return;
     }

@@ -29,6 +29,11 @@ struct VsOptionsMenu {
     std::string message;       // the last build error
     std::int32_t result = -1;  // -1 open, 0 back, 1 play
     std::vector<VsMapEntry> maps;
+    // Written by the drawing for the pointer: the layer's size, and the A picture of the hint line
+    // (the play area) when the line drew one.
+    int layerWidth = 0, layerHeight = 0;
+    bool hasPlayArea = false;
+    std::int32_t playX0 = 0, playY0 = 0, playX1 = 0, playY1 = 0;
 };
 VsOptionsMenu& vsOptionsMenu();
 

@@ -470,6 +470,8 @@ void drawSidePanel(Graphics& gfx, int W, int H, int sw) {
                 if (photo.texture != nullptr) photo.width = photo.texture->width, photo.height = photo.texture->height;
             } else if (!z.photo.empty()) {
                 photo = folderPicture(z.photo);
+            } else if (const std::string own = zoneOwnPicture(gMap.cursor); !own.empty()) {
+                photo = folderPicture(own);
             }
             if (photo.texture != nullptr && photo.width > 0 && photo.height > 0) {
                 constexpr int kMaxPhoto = 140;
@@ -487,12 +489,14 @@ void drawSidePanel(Graphics& gfx, int W, int H, int sw) {
         } else {
             const ZoneProgressEntry* progress = zoneProgress(z.id);
             const char* medal = progress != nullptr ? medalName(progress->medal, es()) : "";
-            // The parts of a zone come with its map (not loaded here): none are counted.
-            std::snprintf(line, sizeof line, pick("Parts: %d / %zu", "Piezas: %d / %zu"), 0, std::size_t(0));
+            std::snprintf(line, sizeof line, pick("Parts: %d / %zu", "Piezas: %d / %zu"),
+                          zonePartsCollected(gMap.cursor), std::size_t(zonePartCount(gMap.cursor)));
             drawFitted(x, y + 26, line, kLight, 10, 15, width);
             if (zoneCompleted(gMap.cursor)) {
                 std::snprintf(line, sizeof line, "%s%s%s", pick("Complete", "Completada"),
                               medal[0] != '\0' ? " - " : "", medal);
+            } else if (zoneHasGoal(gMap.cursor)) {
+                std::snprintf(line, sizeof line, "%s", pick("Has a goal to complete", "Con un objetivo por cumplir"));
             } else {
                 std::snprintf(line, sizeof line, "%s", pick("To explore", "Para explorar"));
             }

@@ -129,6 +129,7 @@ MenuSignals readSourceSignals(bool keyboard, int controllerPlayer) {
         s.nextPage = key(SDL_SCANCODE_E);
         s.copy = key(SDL_SCANCODE_C);
         s.erase = key(SDL_SCANCODE_DELETE);
+        s.importKey = key(SDL_SCANCODE_I);
         s.ctrlC = ctrlHeld() && key(SDL_SCANCODE_C);
         s.ctrlV = ctrlHeld() && key(SDL_SCANCODE_V);
         s.backspace = key(SDL_SCANCODE_BACKSPACE);

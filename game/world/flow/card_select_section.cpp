@@ -4,6 +4,8 @@
 
 #include "game/audio/scene_audio_state.h"
 #include "game/audio/se_system.h"
+#include "game/custom/loaded_campaign.h"
+#include "game/custom/mission_list.h"
 #include "game/custom/mission_play.h"
 #include "game/port/card/card_service.h"
 #include "game/port/card/memory_card.h"
@@ -13,6 +15,7 @@
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/menus/captain_select.h"
+#include "game/port/menus/custom_maps_menu.h"
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/menus/randomizer_menu.h"
 #include "game/port/next_run_rules.h"
@@ -274,6 +277,12 @@ void CardSelectSetupSection::takeNewGameResult() {
 bool CardSelectSetupSection::openSetupMenu() {
     namespace menu = ambrel::menu;
     if (!menu::menuInputAvailable()) return false;
+    if (gameflow().challengeMode != 0 && ambrel::missionMode() && ambrel::coop::takeSetupChanged()) {
+        // Mission mode: the missions and campaigns come first, then their players' set-up.
+        setupMenu = SetupMenu::CustomMaps;
+        menu::openImportedPacks();
+        return true;
+    }
     if (ambrel::coop::takeSetupChanged()) {
         // The speedrun and randomizer set-ups are asked by the file select's own menus.
         if (!ambrel::coop::twoPlayersChosen()) {
@@ -312,10 +321,37 @@ void CardSelectSetupSection::takeSetupMenuResult() {
             if (r == menu::kMenuPending) return;
             setupMenu = SetupMenu::None;
             if (r == 1) {
-                openFileSelect();
+                if (ambrel::missionMode()) {
+                    leave();
+                } else {
+                    openFileSelect();
+                }
             } else {
                 ambrel::setMissionMode(false);
                 leaveTo(kExit);
+            }
+            return;
+        }
+        case SetupMenu::CustomMaps: {
+            const std::int32_t r = menu::customMapsResult();
+            if (r == menu::kMenuPending) return;
+            setupMenu = SetupMenu::None;
+            if (r == 0) {
+                ambrel::setMissionMode(false);
+                leaveTo(kExit);
+                return;
+            }
+            resetAssignment();
+            const ambrel::LoadedCampaign& campaign = ambrel::loadedCampaign();
+            const int players = campaign.loaded ? campaign.slot.players : ambrel::missionRequest.players;
+            constexpr int kTwoPlayers = 2;
+            ambrel::coop::setTwoPlayers(players == kTwoPlayers);
+            if (players == kTwoPlayers) {
+                setupMenu = SetupMenu::Controllers;
+                menu::openControllersMenu();
+            } else {
+                setupMenu = SetupMenu::CaptainSelect;
+                menu::openCaptainSelect();
             }
             return;
         }
@@ -342,7 +378,16 @@ void CardSelectSetupSection::takeSetupMenuResult() {
             const std::int32_t r = menu::controllersResult();
             if (r == menu::kMenuPending) return;
             setupMenu = SetupMenu::None;
-            if (r == 1) {
+            if (ambrel::missionMode()) {
+                // A mission or campaign leaves for its game, or with back for the title.
+                if (r == 0) {
+                    resetAssignment();
+                    ambrel::setMissionMode(false);
+                    ambrel::coop::setTwoPlayers(false);
+                    forcedNext = std::uint32_t(kExit) << kSubSectionShift;
+                }
+                leave();
+            } else if (r == 1) {
                 openFileSelect();
             } else {
                 resetAssignment();
@@ -383,6 +428,9 @@ void CardSelectSetupSection::drawSetupMenu() {
             break;
         case SetupMenu::RandomizerIntro:
             ambrel::menu::drawRandomizer();
+            break;
+        case SetupMenu::CustomMaps:
+            ambrel::menu::drawCustomMaps();
             break;
         case SetupMenu::None:
             break;

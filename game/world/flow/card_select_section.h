@@ -56,6 +56,6 @@ public:
     std::int32_t chosenIndex = 0;
     bool newGameOpen = false;     // the new-game menu asks the chosen new file's options
     bool randomizerOpen = false;  // ... after the randomizer's settings for a randomizer run
-    enum class SetupMenu { None, Players, Controllers, CaptainSelect, RandomizerIntro };
+    enum class SetupMenu { None, Players, Controllers, CaptainSelect, RandomizerIntro, CustomMaps };
     SetupMenu setupMenu = SetupMenu::None;
 };

@@ -2,12 +2,16 @@
 // starts the run; a pointer over a captain tile selects it, a click confirms it.
 #include <gtest/gtest.h>
 
+#include "game/custom/current_custom_map.h"
 #include "game/gx/frame/scene_target.h"
 #include "game/gx/frame/view_mapping.h"
 #include "game/gx/state/gx_context.h"
 #include "game/port/coop_state.h"
 #include "game/port/menus/captain_select.h"
 #include "game/port/menus/new_game_menu.h"
+#include "game/port/menus/randomizer_menu.h"
+#include "game/port/menus/speedrun_menu.h"
+#include "game/port/menus/vs_options_menu.h"
 #include "game/port/randomizer_seed.h"
 #include "game/screens/menu_pointer_hooks.h"
 
@@ -133,6 +137,85 @@ TEST_F(MenuPointerTest, APointerOverACaptainTileSelectsItAndAClickConfirms) {
     captainSelectInput();
     EXPECT_EQ(captainSelectResult(), 1);
     EXPECT_EQ(coop::captainOf(0), 3);
+}
+
+TEST_F(MenuPointerTest, AClickOnAVersusRuleStepsItAndOnThePlayAreaPlays) {
+    std::int32_t rules[kVsRows] = {};
+    static std::int32_t* gRules = nullptr;
+    gRules = rules;
+    MenuHooks hooks;
+    hooks.vsSetting = [](int row) { return &gRules[row]; };
+    setMenuHooks(hooks);
+    openVsOptions({VsMapEntry{"", "Arena", "", "", ""}});
+    VsOptionsMenu& m = vsOptionsMenu();
+    m.layerWidth = kLayerWidth;
+    m.layerHeight = kLayerHeight;
+    m.hasPlayArea = true;
+    m.playX0 = 300, m.playY0 = 420, m.playX1 = 340, m.playY1 = 440;
+    // The rules column of a 640 x 480 layer: w = 616, a = 272, from x 324 to 596.
+    const int rowX = 400, durationY = 240 - 138 + 34 + 10;
+    gPointer = {false, true, float(rowX) / kLayerWidth, float(240 - 138 + 34 * 3 + 10) / kLayerHeight};
+    vsOptionsStep({});
+    EXPECT_EQ(m.row, 3) << "the pointer over a row moves the cursor";
+    clickAt(rowX, durationY);
+    vsOptionsStep({});
+    EXPECT_EQ(m.row, 1);
+    EXPECT_EQ(rules[1], 1) << "a click steps the row up";
+    setArenaBuilder([](const CurrentCustomMap&) { return std::string(); });
+    clickAt(320, 430);
+    vsOptionsStep({});
+    EXPECT_EQ(vsOptionsResult(), 1) << "a click on the A picture plays";
+    setArenaBuilder(nullptr);
+    setMenuHooks({});
+}
+
+// The older click path of a 480-high screen: on the randomizer's option rows the right part steps
+// the value, the seed row's click starts the code entry (which then takes the typed text), and on
+// the speedrun menu a click confirms the row under it.
+TEST_F(MenuPointerTest, OlderClicksActOnTheRandomizerAndSpeedrunRows) {
+    static const char* gTyped = "";
+    MenuHooks hooks;
+    hooks.takeTypedText = [] {
+        const char* t = gTyped;
+        gTyped = "";
+        return t;
+    };
+    hooks.speedrunSetting = [](SpeedrunSetting) {
+        static std::int32_t shown = 1;  // the rules were seen: the menu opens on its main screen
+        return &shown;
+    };
+    setMenuHooks(hooks);
+    const float savedAspect = gl::sceneTarget().aspect;
+    gl::sceneTarget().aspect = 4.0f / 3.0f;  // a 640 x 480 screen, centre 320
+    openRandomizerSettings();
+    const int before = randomizer::optionValue(1);
+    clickAt(320 + 200, 37 + 32 + 10);  // row 1, right part
+    randomizerInput();
+    EXPECT_EQ(randomizerMenu().row, 1);
+    EXPECT_EQ(randomizer::optionValue(1), (before + 1) % randomizer::optionValueCount(1));
+    clickAt(320 + 100, 37 + 32 + 10);  // row 1, left part
+    randomizerInput();
+    EXPECT_EQ(randomizer::optionValue(1), before);
+    clickAt(100, 37 + 32 * kRandomizerSeedRow + 10);
+    randomizerInput();
+    EXPECT_TRUE(randomizerMenu().entryActive) << "a click on the seed row confirms it";
+    gTyped = "ab-1";
+    randomizerInput();
+    EXPECT_STREQ(randomizerMenu().entry, "AB-1");
+    endRandomizerTextEntry();
+    clickAt(320, 345);
+    randomizerInput();
+    EXPECT_EQ(randomizerResult(), 1) << "Continue";
+
+    ASSERT_TRUE(openSpeedrunMenu());
+    ASSERT_EQ(speedrunMenu().screen, SpeedrunScreen::Main);
+    clickAt(320, 89 + 44 * kRowHowItWorks + 10);
+    speedrunInput();
+    EXPECT_EQ(speedrunMenu().row, kRowHowItWorks);
+    EXPECT_EQ(speedrunMenu().screen, SpeedrunScreen::HowItWorks);
+    resetSpeedrunMenu();
+    gl::sceneTarget().aspect = savedAspect;
+    setMenuHooks({});
 }
 
 }  // namespace

@@ -11,10 +11,15 @@
 #include <optional>
 #include <string>
 
+#include "game/custom/mission_outcome.h"
+#include "game/custom/mission_play.h"
 #include "game/gx/draw/draw_path.h"
 #include "game/gx/frame/scene_target.h"
 #include "game/gx/gl/gl_functions.h"
 #include "game/port/achievements.h"
+#include "game/port/menus/custom_maps_menu.h"
+#include "game/port/menus/mission_overlay.h"
+#include "game/port/menus/versus_overlay.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/options_overlay.h"
 #include "game/port/overlay/overlay_renderer.h"
@@ -404,6 +409,40 @@ TEST_F(OverlayDrawTest, ThePassRunsItsStepsInOrderAndTheHudAidHidesTheOverlays) 
     overlay::drawAndHandle();
     EXPECT_EQ(gVersusAt, 0);
     EXPECT_EQ(gSpeedrunAt, 1);
+}
+
+// The custom maps menu's three pages and the mission overlay's message window and result panel
+// draw in the menu frame and leave the layer closed (an empty user folder: the folder hints).
+TEST_F(OverlayDrawTest, TheCustomMapsPagesAndTheMissionPanelDrawAndCloseTheLayer) {
+    writeKitTextures();
+    writeDataFile("consFont.bti", consoleFontBti());
+    ui::createMenuKit();
+    menu::openImportedPacks();
+    for (const int page : {menu::kPageList, menu::kPageModifiers, menu::kPageCampaignSlots}) {
+        menu::customMapsState().page = page;
+        menu::drawCustomMaps();
+        EXPECT_FALSE(ui::textLayerOpen()) << page;
+    }
+    menu::customMapsState() = menu::CustomMapsState{};
+    setMissionActive(true);
+    MissionOutcome& m = missionOutcome();
+    m.overlayEnabled = true;
+    m.message = "A long trigger message that wraps over more than one line of the window";
+    menu::drawMissionOverlay();
+    EXPECT_TRUE(menu::missionOverlay().messageUp);
+    m.message.clear();
+    m.result = kMissionDayEnded;
+    m.promptUp = true;
+    m.secondsSinceResult = 2.0f;
+    m.campaignZone = true;
+    m.diaryText = "Day two: the ship reached the pond.";
+    menu::markGameFrame();
+    menu::drawMissionOverlay();
+    EXPECT_TRUE(menu::missionResultPanelShown());
+    EXPECT_FALSE(ui::textLayerOpen());
+    m = MissionOutcome{};
+    setMissionActive(false);
+    menu::resetMissionOverlay();
 }
 
 }  // namespace

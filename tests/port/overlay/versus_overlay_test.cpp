@@ -8,6 +8,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/menus/menu_hooks.h"
 #include "game/port/menus/result_prompts.h"
+#include "game/port/overlay/options_overlay.h"
 #include "game/port/run_mode.h"
 #include "game/port/versus_match.h"
 #include "tests/support/output_capture.h"
@@ -107,6 +108,24 @@ TEST_F(VersusOverlayTest, ANewMatchResetsTheOverlay) {
     frame(16);
     EXPECT_FALSE(versusResultShown());
     EXPECT_EQ(versusOverlay().announced, 0u);
+}
+
+TEST_F(VersusOverlayTest, TheTimeTheMenuHeldTheMatchIsLeftOutOfItsClock) {
+    frame(16);
+    overlay::optionsOverlay.open = true;
+    frame(16);
+    frame(1500);
+    EXPECT_EQ(vs::pauseTime(), 0.0) << "still open";
+    overlay::optionsOverlay.open = false;
+    frame(500);
+    EXPECT_DOUBLE_EQ(vs::pauseTime(), 2.0) << "from the frame it opened to the frame it closed";
+    frame(16);
+    EXPECT_DOUBLE_EQ(vs::pauseTime(), 2.0) << "counted once";
+    {
+        test::StderrCapture quiet;
+        vs::resetMatch();
+    }
+    EXPECT_EQ(vs::pauseTime(), 0.0) << "a new match starts its own account";
 }
 
 }  // namespace

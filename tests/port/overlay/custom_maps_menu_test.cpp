@@ -1,0 +1,189 @@
+// The custom maps menu's list page over a small user folder: which missions are listed for one or
+// two players, the highlight across a players flip, a mission's confirm (its load, arena build,
+// saved-game prompt and modifiers page), and the share packs waiting in user/import.
+#include "game/port/menus/custom_maps_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "game/custom/current_custom_map.h"
+#include "game/custom/mission_list.h"
+#include "game/port/menus/modifiers_page.h"
+#include "maplib/document/map_doc.h"
+#include "maplib/document/map_json.h"
+#include "maplib/pack/share_pack.h"
+#include "platform/files.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/temp_dir_test.h"
+
+namespace ambrel::menu {
+namespace {
+
+std::string gMissionSetting;
+int gSaves = 0;
+bool gResumed = false;
+std::int32_t gSavedDay = 0;
+
+class CustomMapsMenuTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        setUserFolder(path("user"));
+        gMissionSetting.clear();
+        gSaves = 0;
+        gResumed = false;
+        gSavedDay = 0;
+        MenuHooks h;
+        h.missionMapSetting = [] { return &gMissionSetting; };
+        h.saveSettings = [] { ++gSaves; };
+        setMenuHooks(h);
+        setArenaBuilder([](const CurrentCustomMap&) { return std::string(); });
+        savedMissionDaySource = [] { return gSavedDay; };
+        startMissionDay = [](bool resume) { gResumed = resume; };
+        writeMap("user/maps/alpha", "Alpha", kModeSolo | kModeCoop);
+        writeMap("user/maps/beta", "Beta", kModeSolo);
+        platform::createDirectories(path("user/maps/gamma"));
+        platform::replaceFile(path("user/maps/gamma/map.json"), std::string("{ broken"));
+        platform::createDirectories(path("user/maps/vs/arena"));
+    }
+    void TearDown() override {
+        setMenuHooks({});
+        setArenaBuilder(nullptr);
+        savedMissionDaySource = nullptr;
+        startMissionDay = nullptr;
+        customMapsState() = CustomMapsState{};
+        missionMenuPlayers = 1;
+        missionRequest = MissionRequest{};
+        setUserFolder("user");
+        TempDirTest::TearDown();
+    }
+    void writeMap(const std::string& folder, const char* name, std::int32_t modes) {
+        MapDoc doc;
+        doc.name = name;
+        doc.author = "Ana";
+        doc.modes = modes;
+        doc.story.enabled = true;
+        doc.story.objective = "pellets";
+        doc.story.days = 3;
+        ASSERT_TRUE(platform::createDirectories(path(folder)));
+        ASSERT_TRUE(platform::replaceFile(path(folder + "/map.json"), writeMapJson(doc)));
+    }
+    static std::vector<std::string> listedIds() {
+        std::vector<std::string> ids;
+        for (const MissionEntry& e : missionMenuList()) ids.push_back(e.id);
+        return ids;
+    }
+    static void press(MenuSignals in) { customMapsListInput(in); }
+    static MenuSignals right() { return MenuSignals{.right = true}; }
+    static MenuSignals down() { return MenuSignals{.down = true}; }
+    static MenuSignals confirm() { return MenuSignals{.confirm = true}; }
+    static MenuSignals back() { return MenuSignals{.back = true}; }
+};
+
+TEST(CustomMapsRowsTest, TheSelectionStaysInViewOfNineRows) {
+    struct Case {
+        int count, selection, first;
+    };
+    for (const Case c : {Case{12, 11, 3}, Case{12, 2, 0}, Case{12, 6, 2}, Case{9, 8, 0}, Case{0, 0, 0}}) {
+        EXPECT_EQ(customMapsFirstRow(c.count, c.selection), c.first) << c.count << " " << c.selection;
+    }
+}
+
+TEST_F(CustomMapsMenuTest, MissionsAreListedForThePlayersAndTheHighlightFollowsAFlip) {
+    gMissionSetting = "beta";
+    openImportedPacks();
+    const CustomMapsState& s = customMapsState();
+    EXPECT_EQ(listedIds(), (std::vector<std::string>{"alpha", "beta", "gamma"}))
+        << "a map that fails to load is listed; one of user/maps/vs is not";
+    EXPECT_FALSE(missionMenuList()[2].error.empty());
+    EXPECT_EQ(s.selection, 1) << "the mission last chosen is highlighted";
+
+    press(right());
+    EXPECT_EQ(missionMenuPlayers, 2);
+    EXPECT_EQ(listedIds(), (std::vector<std::string>{"alpha", "gamma"}));
+    EXPECT_EQ(s.selection, 0) << "beta has no co-op: the highlight goes to the top";
+    press(down());
+    EXPECT_EQ(s.selection, 1);
+    press(right());
+    EXPECT_EQ(s.selection, 2) << "gamma is in both lists and stays highlighted";
+    press(down());
+    EXPECT_EQ(s.selection, 0) << "down wraps";
+    press(back());
+    EXPECT_FALSE(s.open);
+    EXPECT_EQ(customMapsResult(), 0);
+}
+
+TEST_F(CustomMapsMenuTest, ConfirmingAMissionLoadsItOnceAndOpensItsModifiersOrSavedGame) {
+    openImportedPacks();
+    CustomMapsState& s = customMapsState();
+    press(confirm());
+    EXPECT_EQ(s.page, kPageModifiers);
+    EXPECT_FALSE(s.campaignStart);
+    EXPECT_EQ(gMissionSetting, "alpha");
+    EXPECT_EQ(gSaves, 1);
+    const std::uint32_t generation = missionRequest.generation;
+    s.page = kPageList;
+    press(confirm());
+    EXPECT_EQ(missionRequest.generation, generation) << "the same loaded mission is not requested again";
+
+    s.page = kPageList;
+    s.selection = 2;
+    press(confirm());
+    EXPECT_EQ(s.page, kPageList);
+    EXPECT_EQ(s.status, missionError()) << "the broken map's load error";
+    EXPECT_FALSE(s.status.empty());
+
+    setArenaBuilder([](const CurrentCustomMap&) { return std::string("no arena"); });
+    s.selection = 1;
+    press(confirm());
+    EXPECT_EQ(s.status, "no arena");
+
+    setArenaBuilder([](const CurrentCustomMap&) { return std::string(); });
+    gSavedDay = 3;
+    s.selection = 0;
+    press(confirm());
+    EXPECT_EQ(s.savedDay, 3);
+    EXPECT_EQ(s.page, kPageList);
+    press(down());
+    EXPECT_EQ(s.savedChoice, 1);
+    EXPECT_EQ(s.selection, 0) << "the prompt takes the directions";
+    press(confirm());
+    EXPECT_EQ(s.savedDay, 0);
+    EXPECT_EQ(s.page, kPageModifiers) << "Start over";
+
+    s.page = kPageList;
+    press(confirm());
+    press(confirm());  // Continue
+    EXPECT_TRUE(gResumed);
+    EXPECT_EQ(customMapsResult(), 1);
+    EXPECT_FALSE(s.open);
+}
+
+TEST_F(CustomMapsMenuTest, WaitingPacksAreInstalledAndMarkedWhenTheMenuOpens) {
+    writeMap("src/a", "Shared", kModeSolo);
+    std::string error;
+    ASSERT_TRUE(platform::createDirectories(path("user/import")));
+    ASSERT_TRUE(exportPack(path("src/a"), path("user/import/a.zip"), error)) << error;
+    platform::replaceFile(path("user/import/b.ambrelpack"), std::string("not a zip"));
+    platform::replaceFile(path("user/import/c.txt"), std::string("text"));
+    {
+        test::StderrCapture quiet;
+        openImportedPacks();
+    }
+    const CustomMapsState& s = customMapsState();
+    EXPECT_EQ(s.notice, "Installed: a");
+    EXPECT_EQ(s.status.rfind("Couldn't install: b.ambrelpack: ", 0), 0u) << s.status;
+    EXPECT_TRUE(platform::fileExists(path("user/import/a.zip.imported")));
+    EXPECT_TRUE(platform::fileExists(path("user/import/b.ambrelpack.failed")));
+    EXPECT_TRUE(platform::fileExists(path("user/import/c.txt")));
+    EXPECT_EQ(listedIds(), (std::vector<std::string>{"a", "alpha", "beta", "gamma"})) << "the new map is listed";
+
+    openImportedPacks();
+    EXPECT_TRUE(customMapsState().notice.empty()) << "nothing is taken twice";
+    EXPECT_TRUE(customMapsState().status.empty());
+
+    press(MenuSignals{.importKey = true});
+    EXPECT_EQ(customMapsState().status, "A file picker is already open.") << "no picker in this program";
+}
+
+}  // namespace
+}  // namespace ambrel::menu
