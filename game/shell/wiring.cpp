@@ -26,6 +26,7 @@
 #include "game/content/texture_replacement.h"
 #include "game/custom/custom_map_files.h"
 #include "game/custom/mission_play.h"
+#include "game/custom/share_pack_import.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/enemy_generator.h"
@@ -491,7 +492,7 @@ void listShellSeams(SeamList& list) {
     const overlay::SharePackHooks& sp = overlay::sharePackHooks();
     const std::string share = "overlay::SharePackHooks";
     list.entry(share, "clearLines", sp.clearLines, kOverlay, false);
-    list.entry(share, "importSharePack", sp.importSharePack, kCustomMaps, false);
+    list.entry(share, "importSharePack", sp.importSharePack, kCustomMaps);
     list.entry(share, "setMessage", sp.setMessage, kOverlay, false);
     list.entry(share, "setError", sp.setError, kOverlay, false);
     list.entry(share, "rebuildMissionList", sp.rebuildMissionList, kCustomMaps, false);
@@ -1013,6 +1014,12 @@ void wireOverlay() {
     actions.startGyroCalibration = input::startGyroCalibration;
     actions.ticks = windowTicks;
     overlay::setRowActions(actions);
+
+    // A share pack chosen in the custom maps menu is installed by the custom-map code; that menu's
+    // message lines and list rebuild come with the menu.
+    overlay::SharePackHooks share = overlay::sharePackHooks();
+    share.importSharePack = customMaps::importSharePack;
+    overlay::setSharePackHooks(share);
 
     quicksave::PromptHost prompt = quicksave::promptHost();
     prompt.atTitle = atTitle;

@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "platform/system_info.h"
 #include "tests/shell/overlay_test_support.h"
+#include "tests/support/zip_writer.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -316,8 +317,12 @@ TEST_F(MaintenanceCliTest, TexpackInstallReportsTheInstallersMessage) {
     writeFile("plain.txt", "not a zip");
     EXPECT_EQ(run({"--texpack-install", "plain.txt"}), 1);
     EXPECT_EQ(message(), "Not a readable .zip file.");
-    EXPECT_EQ(run({"--texpack-install", "plain.txt", "hd-8k"}), 1);
+    const std::vector<std::uint8_t> zip = ambrel::test::zipArchive({{"XQB/tex1_a.png", "a"}});
+    writeFile("pack.zip", std::string(zip.begin(), zip.end()));
+    EXPECT_EQ(run({"--texpack-install", "pack.zip", "hd-8k"}), 1);
     EXPECT_EQ(message(), "Unknown texture pack variant.");
+    EXPECT_EQ(run({"--texpack-install", "pack.zip", "hd-4k"}), 0);
+    EXPECT_EQ(message(), "Texture pack installed (1 files). Activate it in the list.");
 }
 
 TEST_F(MaintenanceCliTest, HdModelIdentifyAddsBothResults) {
@@ -329,7 +334,13 @@ TEST_F(MaintenanceCliTest, HdModelIdentifyAddsBothResults) {
     EXPECT_EQ(doc["hdModelDetected"], -1);
     EXPECT_EQ(doc["hdModelInstalled"], -1);
     EXPECT_EQ(run({"--hdmodel-install", "0", "plain.txt"}), 1);
-    EXPECT_EQ(message(), "Not a known model zip (Vellick, Duffo, Duffo HD, Budlet, Grumpet or Dwarf Grumpet).");
+    EXPECT_EQ(message(), "Not a readable .zip file.");
+    const std::vector<std::uint8_t> zip = ambrel::test::zipArchive({{"Model/grumpling.DAE", "g"}, {"model.dae", "m"}});
+    writeFile("dwarf.zip", std::string(zip.begin(), zip.end()));
+    ASSERT_EQ(run({"--hdmodel-identify", "dwarf.zip"}), 0);
+    EXPECT_EQ(document()["hdModelDetected"], 5);
+    EXPECT_EQ(run({"--hdmodel-install", "4", "dwarf.zip"}), 1);
+    EXPECT_EQ(message(), "This zip is the Dwarf Grumpet model, not Grumpet.");
 }
 
 TEST_F(MaintenanceCliTest, HdModelEnableSetsTheKindsBit) {
