@@ -48,8 +48,6 @@ std::span<const int> entriesOf(int kind) {
     }
 }
 
-bool known(const ModelFile& entry) { return !entry.folder.empty() && !entry.file.empty(); }
-
 bool isZipName(const std::string& name) {
     constexpr std::string_view kZip = ".zip";
     if (name.size() <= kZip.size()) return false;
@@ -124,14 +122,7 @@ std::array<ModelFile, kModelFileCount> defaultModelFiles() {
 
 const char* kindLabel(int kind) { return kind >= 0 && kind < kKindCount ? kLabels[kind] : nullptr; }
 
-std::vector<std::string> installedFiles(int kind) {
-    std::vector<std::string> files;
-    for (const int entry : entriesOf(kind)) {
-        const ModelFile& file = modelFiles()[static_cast<std::size_t>(entry)];
-        if (known(file)) files.push_back(file.folder + "/" + file.file);
-    }
-    return files;
-}
+std::vector<std::string> installedFiles(int kind) { return kindFiles(kind); }
 
 bool isInstalled(int kind) {
     const std::span<const int> entries = entriesOf(kind);

@@ -26,8 +26,8 @@ std::array<ModelFile, kModelFileCount> defaultModelFiles();
 // "Vellick HD", "Duffo (Budlet 2 zip)", "Duffo HD (Budlet 3 zip)", "Budlet HD (red/yellow/blue)",
 // "Grumpet HD", "Dwarf Grumpet HD" for kinds 0..5; null for any other kind.
 const char* kindLabel(int kind);
-// "folder/file" of each of the kind's model files, relative to kModelFolder, in table order;
-// empty for a kind outside 0..5.
+// "folder/file" of each model file the kind's package yields (kindFiles), relative to
+// kModelFolder; empty for a kind outside 0..5.
 std::vector<std::string> installedFiles(int kind);
 // True when every model file of the kind exists as a regular file.
 bool isInstalled(int kind);

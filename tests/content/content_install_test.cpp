@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/content/hd_models.h"
+#include "game/content/model_zip_kinds.h"
 #include "game/content/texture_pack_install.h"
 #include "game/content/texture_packs.h"
 #include "platform/file_tree.h"
@@ -146,28 +147,25 @@ TEST_F(ContentInstallTest, HdModelKindsLabelsAndFiles) {
     EXPECT_STREQ(hdmodels::kindLabel(5), "Dwarf Grumpet HD");
     EXPECT_EQ(hdmodels::kindLabel(6), nullptr);
     EXPECT_EQ(hdmodels::kindLabel(-1), nullptr);
-    // The model files of each slot; none is installed while the models folder is empty.
-    EXPECT_EQ(hdmodels::installedFiles(3), (std::vector<std::string>{"BudletHD/budl_blue.ahm", "BudletHD/budl_red.ahm",
-                                                                     "BudletHD/budl_yellow.ahm"}));
+    // A slot's files are its package kind's outputs: the Budlet slot also owns leaf, bud and flower.
+    EXPECT_EQ(hdmodels::installedFiles(3), hdmodels::kindFiles(3));
     EXPECT_EQ(hdmodels::installedFiles(4), std::vector<std::string>{"GrumpetHD/grumpet.ahm"});
-    EXPECT_EQ(hdModelPath(14), "Load/Models/Budlet2/sprigling.ahm");
-    for (int kind = -1; kind <= hdmodels::kKindCount; ++kind) EXPECT_FALSE(hdmodels::isInstalled(kind)) << kind;
     EXPECT_TRUE(hdmodels::installedFiles(6).empty());
-    // With names, the Budlet kind lists its three colours in table order.
-    hdmodels::modelFiles()[3] = {"budlet", "blue.mod"};
-    hdmodels::modelFiles()[4] = {"budlet", "red.mod"};
-    hdmodels::modelFiles()[5] = {"budlet", "yellow.mod"};
-    EXPECT_EQ(hdmodels::installedFiles(3),
-              (std::vector<std::string>{"budlet/blue.mod", "budlet/red.mod", "budlet/yellow.mod"}));
-    EXPECT_EQ(hdModelPath(4), "Load/Models/budlet/red.mod");
+    EXPECT_EQ(hdModelPath(14), "Load/Models/Budlet2/sprigling.ahm");
     EXPECT_EQ(hdModelPath(15), "");
-    ASSERT_TRUE(platform::createDirectories("Load/Models/budlet"));
-    for (const char* name : {"blue.mod", "red.mod"}) {
-        ASSERT_TRUE(platform::writeFile(std::string("Load/Models/budlet/") + name, "m", 1));
+    for (int kind = -1; kind <= hdmodels::kKindCount; ++kind) EXPECT_FALSE(hdmodels::isInstalled(kind)) << kind;
+    // The Budlet slot counts as installed only when all three colour models exist.
+    ASSERT_TRUE(platform::createDirectories("Load/Models/BudletHD"));
+    for (const char* name : {"budl_blue.ahm", "budl_red.ahm"}) {
+        ASSERT_TRUE(platform::writeFile(std::string("Load/Models/BudletHD/") + name, "m", 1));
     }
     EXPECT_FALSE(hdmodels::isInstalled(3));  // yellow is missing
-    ASSERT_TRUE(platform::writeFile("Load/Models/budlet/yellow.mod", "m", 1));
+    ASSERT_TRUE(platform::writeFile("Load/Models/BudletHD/budl_yellow.ahm", "m", 1));
     EXPECT_TRUE(hdmodels::isInstalled(3));
+    // The model file table can be pointed elsewhere.
+    hdmodels::modelFiles()[4] = {"budlet", "red.mod"};
+    EXPECT_EQ(hdModelPath(4), "Load/Models/budlet/red.mod");
+    EXPECT_FALSE(hdmodels::isInstalled(3));
 }
 
 TEST_F(ContentInstallTest, HdModelZipsAreNotKnownYetAndSaySo) {

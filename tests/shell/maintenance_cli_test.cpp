@@ -355,38 +355,36 @@ TEST_F(MaintenanceCliTest, HdModelEnableSetsTheKindsBit) {
 }
 
 TEST_F(MaintenanceCliTest, HdModelDelete) {
-    ambrel::hdmodels::modelFiles()[0] = {"vellick", "vellick.bmd"};
     EXPECT_EQ(run({"--hdmodel-delete", "7"}), 1);
     EXPECT_EQ(message(), "That HD model does not exist.");
     EXPECT_EQ(run({"--hdmodel-delete", "0"}), 1);
     EXPECT_EQ(message(), "Vellick HD is not installed.");
 
-    ASSERT_TRUE(platform::createDirectories("Load/Models/vellick"));
-    writeFile("Load/Models/vellick/vellick.bmd", "1234");
+    ASSERT_TRUE(platform::createDirectories("Load/Models/VellickHD"));
+    writeFile("Load/Models/VellickHD/vellick_hd.ahm", "1234");
     writeSettingsFile("hdModelsDisabled = 1\n");
     ASSERT_EQ(run({"--settings-dump"}), 0);
     EXPECT_TRUE(document()["hdModels"][0]["installed"].get<bool>());
     EXPECT_EQ(document()["hdModels"][0]["bytes"], 4);
-    EXPECT_EQ(document()["hdModels"][0]["path"], platform::absolutePath("Load/Models/vellick"));
+    EXPECT_EQ(document()["hdModels"][0]["path"], platform::absolutePath("Load/Models/VellickHD"));
 
     ASSERT_EQ(run({"--hdmodel-delete", "0"}), 0);
     EXPECT_EQ(message(),
-              "Uninstalled Vellick HD (4 B freed) from " + platform::absolutePath("Load/Models/vellick") + ".");
-    EXPECT_FALSE(platform::directoryExists("Load/Models/vellick"));
+              "Uninstalled Vellick HD (4 B freed) from " + platform::absolutePath("Load/Models/VellickHD") + ".");
+    EXPECT_FALSE(platform::directoryExists("Load/Models/VellickHD"));
     EXPECT_EQ(s::current.hdModelsDisabled, 0);
 }
 
 #if !defined(_WIN32)
 TEST_F(MaintenanceCliTest, HdModelDeleteLeavesWhatLiesBehindALink) {
-    ambrel::hdmodels::modelFiles()[0] = {"vellick", "vellick.bmd"};
     ASSERT_TRUE(platform::createDirectories("elsewhere"));
-    writeFile("elsewhere/vellick.bmd", "1234");
+    writeFile("elsewhere/vellick_hd.ahm", "1234");
     ASSERT_TRUE(platform::createDirectories("Load/Models"));
-    ASSERT_EQ(::symlink(path("elsewhere").c_str(), "Load/Models/vellick"), 0);
+    ASSERT_EQ(::symlink(path("elsewhere").c_str(), "Load/Models/VellickHD"), 0);
     EXPECT_EQ(run({"--hdmodel-delete", "0"}), 1);
-    EXPECT_EQ(message(),
-              "Could not uninstall every file of Vellick HD in " + platform::absolutePath("Load/Models/vellick") + ".");
-    EXPECT_TRUE(platform::fileExists("elsewhere/vellick.bmd"));
+    EXPECT_EQ(message(), "Could not uninstall every file of Vellick HD in " +
+                             platform::absolutePath("Load/Models/VellickHD") + ".");
+    EXPECT_TRUE(platform::fileExists("elsewhere/vellick_hd.ahm"));
 }
 #endif
 

@@ -502,5 +502,22 @@ TEST_F(PanelTest, AChosenTexturePackZipIsInstalledAndItsCountStartsAfresh) {
     EXPECT_TRUE(ui::currentNotification().error);
 }
 
+// An HD model slot switches on and off only once its model files are there; the Budlet slot needs
+// all three colours.
+TEST_F(PanelTest, HdModelSlotsToggleOnlyWhenInstalled) {
+    ASSERT_TRUE(platform::createDirectories("Load/Models/BudletHD"));
+    for (const char* name : {"budl_blue.ahm", "budl_red.ahm"}) {
+        ASSERT_TRUE(platform::writeFile(std::string("Load/Models/BudletHD/") + name, "m", 1));
+    }
+    ov::toggleHdModelSlot(3);
+    EXPECT_EQ(s::current.hdModelsDisabled, 0);
+    ASSERT_TRUE(platform::writeFile("Load/Models/BudletHD/budl_yellow.ahm", "m", 1));
+    ov::toggleHdModelSlot(3);
+    ov::toggleHdModelSlot(0);  // not installed
+    EXPECT_EQ(s::current.hdModelsDisabled, 1 << 3);
+    EXPECT_EQ(s::edited.hdModelsDisabled, 1 << 3);
+    EXPECT_NE(settingsText().find("hdModelsDisabled = 8\n"), std::string::npos) << settingsText();
+}
+
 }  // namespace
 }  // namespace ambrel::test
