@@ -21,6 +21,9 @@
 #include "game/gx/state/gx_state.h"
 #include "game/gx/state/readable_memory.h"
 #include "game/gx/state/texture_map_bindings.h"
+#include "game/gx/textures/replacement_index.h"
+#include "game/gx/textures/replacement_loader.h"
+#include "game/gx/textures/replacement_name.h"
 #include "game/gx/textures/texel_decode.h"
 
 namespace ambrel::gl {
@@ -71,6 +74,9 @@ struct Cache {
     std::unordered_map<TextureKey, DeferredTextureInit> deferred;
     std::unordered_map<TextureKey, IndexedTexture> indexed;
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> palettes;
+    // The palettes' entries as the console holds them (two big-endian bytes each): a texture
+    // pack names a colour-indexed texture's replacement after them.
+    std::unordered_map<std::uint32_t, std::vector<std::uint8_t>> paletteBytes;
     std::size_t totalBytes = 0, peakBytes = 0, made = 0, freed = 0;
     std::uint64_t uploads = 0, deferredCount = 0, replayedCount = 0;
     int paddingReports = 0, neverUploadedReports = 0;
@@ -200,6 +206,31 @@ void finishUpload(TextureKey key, GLuint name, const std::vector<std::uint8_t>& 
     ++perfCounters().textureUploads;
 }
 
+// While a texture pack is loaded the pack's image for the texture's name takes the place of the
+// game's own; false when there is none and the game's image is to be uploaded.
+bool uploadReplacement(TextureKey key, GLuint name, const std::uint8_t* image, std::uint32_t width,
+                       std::uint32_t height, std::uint32_t format, bool mipmap,
+                       const std::vector<std::uint8_t>* palette) {
+    if (!texpack::replacementIndex().active) return false;
+    constexpr std::uint32_t kLargestSide = 0xFFFF;  // the console's texture sizes are 16-bit
+    if (width > kLargestSide || height > kLargestSide) return false;
+    char stem[texpack::kTextureNameSize];
+    const void* entries = palette ? palette->data() : nullptr;
+    const std::uint64_t count = palette ? palette->size() / 2 : 0;
+    if (!texpack::textureName(image, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), format,
+                              mipmap, entries, count, stem)) {
+        return false;
+    }
+    std::int32_t levels = 0;
+    std::uint64_t bytes = 0;
+    if (!texpack::loadReplacement(stem, &levels, &bytes)) return false;
+    accountTextureMemory(key, bytes != 0 ? static_cast<std::size_t>(bytes) : std::size_t{width} * height * kRgbaBytes);
+    applyTextureFiltering(name, levels > 1);
+    ++cache().uploads;
+    ++perfCounters().textureUploads;
+    return true;
+}
+
 void storeRecord(TextureKey key, const void* source, std::uint32_t width, std::uint32_t height, std::uint32_t format,
                  int wrapS, int wrapT) {
     cache().entries[key].upload = {source, width, height, format, wrapS, wrapT, true};
@@ -215,6 +246,10 @@ void uploadFrom(TextureKey key, const void* bytes, const void* source, std::uint
     std::vector<std::uint8_t> padded;
     const std::uint8_t* image = readableImage(bytes, width, height, format, padded);
     const GLuint name = prepareTexture(key, wrapS, wrapT);
+    if (uploadReplacement(key, name, image, width, height, format, mipmap, nullptr)) {
+        storeRecord(key, source, width, height, format, wrapS, wrapT);
+        return;
+    }
     std::vector<std::uint8_t> rgba(std::size_t{width} * height * kRgbaBytes, kOpaqueWhite);
     if (!gx::decodeTexels(format, image, width, height, rgba.data())) {
         if (!gx::isDepthFormat(format)) std::fill(rgba.begin(), rgba.end(), 0);
@@ -233,7 +268,10 @@ bool convertIndexed(TextureKey key, const IndexedTexture& t) {
     std::vector<std::uint8_t> rgba(std::size_t{t.width} * t.height * kRgbaBytes, 0);
     gx::decodeIndexed(t.format, image, t.width, t.height, palette->second.data(), palette->second.size(), rgba.data());
     const GLuint name = prepareTexture(key, t.wrapS, t.wrapT);
-    finishUpload(key, name, rgba, t.width, t.height, false);
+    const auto raw = c.paletteBytes.find(t.palette);
+    if (!uploadReplacement(key, name, image, t.width, t.height, t.format, t.mipmap,
+                           raw != c.paletteBytes.end() ? &raw->second : nullptr))
+        finishUpload(key, name, rgba, t.width, t.height, false);
     storeRecord(key, t.data, t.width, t.height, t.format, t.wrapS, t.wrapT);
     return true;
 }
@@ -457,6 +495,11 @@ void registerPalette(std::uint32_t palette, const std::uint32_t* entries, std::s
     p.assign(entries, entries + (entries ? count : 0));
 }
 
+void registerPaletteBytes(std::uint32_t palette, const void* entries, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(entries);
+    cache().paletteBytes[palette].assign(bytes, bytes + (bytes ? size : 0));
+}
+
 void deletePendingTextures() {
     for (GLuint name : pendingTextureDeletions()) glDeleteTextures(1, &name);
     pendingTextureDeletions().clear();
@@ -493,6 +536,7 @@ void resetTextureCache() {
     c.deferred.clear();
     c.indexed.clear();
     c.palettes.clear();
+    c.paletteBytes.clear();
     c.totalBytes = 0;
     untrackAll(RegionOwner::kTexture);
     gx::context().textureMaps = {};
