@@ -84,6 +84,23 @@ TEST(ReplacementNames, MipSuffixesAndWarningsOncePerTexture) {
     EXPECT_EQ(out.take(), "[PC TexPack] tex1_once: first\n");
 }
 
+TEST(ReplacementNames, TheNameListHoldsEachTextureOnce) {
+    const std::string path = platform::joinPath(platform::temporaryDirectory(), "ambrel-texture-names-test.log");
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    texpack::setTextureNameLog(file);
+    const Bytes texels(32, 0x42);
+    texpack::dumpTextureName(texels.data(), 4, 4, 4, false, nullptr, 0);
+    texpack::dumpTextureName(texels.data(), 4, 4, 4, false, nullptr, 0);
+    texpack::dumpTextureName(texels.data(), 4, 4, 9, false, nullptr, 0);  // no name without its palette
+    texpack::setTextureNameLog(nullptr);
+    std::fclose(file);
+    char name[texpack::kTextureNameSize];
+    ASSERT_TRUE(texpack::textureName(texels.data(), 4, 4, 4, false, nullptr, 0, name));
+    EXPECT_EQ(platform::readTextFile(path), std::string(name) + "\t4\t4\t4\t32\n");
+    platform::removeFile(path);
+}
+
 TEST(ReplacementNames, DownsamplingAveragesTheTexelsEachCovers) {
     // 5 x 3 to 2 x 1: columns 0-1 and 2-4 of all rows, 6 and 9 texels.
     Bytes source(5 * 3 * 4, 0);
@@ -165,20 +182,36 @@ TEST_F(ReplacementUploadTest, APacksImageReplacesTheTextureWithAFullChainAndEver
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
     Bytes level0(16 * 16 * 4);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, level0.data());
+    GLint minification = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minification);
+    Bytes level1(8 * 8 * 4);
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_RGBA, GL_UNSIGNED_BYTE, level1.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(width, 16);
     EXPECT_EQ(maxLevel, 4);
     EXPECT_EQ(level0[0], 200);
+    EXPECT_EQ(level1[0], 200);  // the chain is the pack's, not regenerated from anything else
+    EXPECT_EQ(minification, GL_LINEAR_MIPMAP_LINEAR);
     std::int32_t levels = 0;
     std::uint64_t bytes = 0;
     EXPECT_TRUE(texpack::loadReplacement(nameOf(texels, kSide), &levels, &bytes));
     EXPECT_EQ(levels, 5);
     EXPECT_EQ(bytes, 4u * (256 + 64 + 16 + 4 + 1));
 
-    // Without a loaded pack nothing is looked up or counted.
+    // Without a loaded pack nothing is looked up or counted; the game's image uploaded again into
+    // the same texture gets the whole level range back.
     index.active = false;
     EXPECT_FALSE(texpack::loadReplacement(nameOf(other, kSide), &levels, &bytes));
     EXPECT_EQ(index.notInPack, 1u);
+    const GLuint name = gl::textureNameOf(replaced);
+    initTextureObject(replaced, texels.data(), kSide, kSide, kFormatRGB565, kWrapClamp, kWrapRepeat, false);
+    ASSERT_EQ(gl::textureNameOf(replaced), name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(maxLevel, 1000);
+    EXPECT_EQ(width, kSide);
 }
 
 }  // namespace

@@ -103,6 +103,28 @@ int parseMipSuffix(const std::string& stem) {
     return level;
 }
 
+namespace {
+std::FILE* gNameLog = nullptr;
+}  // namespace
+
+void setTextureNameLog(std::FILE* file) { gNameLog = file; }
+
+void dumpTextureName(const void* data, std::uint32_t width, std::uint32_t height, std::uint32_t format, bool mipmapped,
+                     const void* palette, std::uint64_t paletteEntries) {
+    constexpr std::uint32_t kLargestSide = 0xFFFF;
+    if (gNameLog == nullptr || width > kLargestSide || height > kLargestSide) return;
+    char stem[kTextureNameSize];
+    std::uint64_t size = 0;
+    if (!textureName(data, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), format, mipmapped,
+                     palette, paletteEntries, stem, &size)) {
+        return;
+    }
+    static std::unordered_set<std::string> written;
+    if (!written.insert(stem).second) return;
+    std::fprintf(gNameLog, "%s\t%u\t%u\t%u\t%zu\n", stem, width, height, format, static_cast<std::size_t>(size));
+    std::fflush(gNameLog);
+}
+
 void warnOnce(const std::string& stem, const char* message) {
     static std::unordered_set<std::string> warned;
     if (!warned.insert(stem).second) return;

@@ -5,6 +5,7 @@
 // mip level of a pack file's stem and the loader's once-per-texture warning. Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace ambrel::texpack {
@@ -19,5 +20,11 @@ bool textureName(const void* data, std::uint16_t width, std::uint16_t height, st
 int parseMipSuffix(const std::string& stem);
 // Prints "[PC TexPack] <stem>: <message>" unless a line was printed for that stem already.
 void warnOnce(const std::string& stem, const char* message);
+
+// The list of texture names written while --dump-texture-names is on: each texture's name once, as
+// "<name>\t<width>\t<height>\t<format>\t<level-0 bytes>". Null (the default) writes nothing.
+void setTextureNameLog(std::FILE* file);
+void dumpTextureName(const void* data, std::uint32_t width, std::uint32_t height, std::uint32_t format, bool mipmapped,
+                     const void* palette, std::uint64_t paletteEntries);
 
 }  // namespace ambrel::texpack

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "game/gx/backends/backend.h"
 #include "game/gx/backends/gl_suppress.h"
@@ -82,7 +83,10 @@ struct Cache {
     int paddingReports = 0, neverUploadedReports = 0;
     std::bitset<kSharedFormatReport + 1> formatReported;
     bool exitReportRegistered = false;
-    bool filteringAnnounced = false, mipmapAnnounced = false;
+    bool filteringAnnounced = false, mipmapAnnounced = false, packChainAnnounced = false;
+    // GL textures holding a texture pack's own mip chain: filtered with it, not given generated
+    // levels, and set back to the default level range when the game's image is uploaded again.
+    std::unordered_set<GLuint> packChains;
 };
 
 Cache& cache() {
@@ -161,6 +165,8 @@ GLuint prepareTexture(TextureKey key, int wrapS, int wrapT) {
     boundTextureUnits()[0] = e.name;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap(wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap(wrapT));
+    constexpr GLint kDefaultMaxLevel = 1000;  // OpenGL's initial GL_TEXTURE_MAX_LEVEL
+    if (c.packChains.erase(e.name) != 0) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kDefaultMaxLevel);
     return e.name;
 }
 
@@ -224,8 +230,9 @@ bool uploadReplacement(TextureKey key, GLuint name, const std::uint8_t* image, s
     std::int32_t levels = 0;
     std::uint64_t bytes = 0;
     if (!texpack::loadReplacement(stem, &levels, &bytes)) return false;
+    if (levels > 1) cache().packChains.insert(name);
     accountTextureMemory(key, bytes != 0 ? static_cast<std::size_t>(bytes) : std::size_t{width} * height * kRgbaBytes);
-    applyTextureFiltering(name, levels > 1);
+    applyTextureFiltering(name, false);
     ++cache().uploads;
     ++perfCounters().textureUploads;
     return true;
@@ -245,6 +252,7 @@ void uploadFrom(TextureKey key, const void* bytes, const void* source, std::uint
     c.deferred.erase(key);
     std::vector<std::uint8_t> padded;
     const std::uint8_t* image = readableImage(bytes, width, height, format, padded);
+    texpack::dumpTextureName(image, width, height, format, mipmap, nullptr, 0);
     const GLuint name = prepareTexture(key, wrapS, wrapT);
     if (uploadReplacement(key, name, image, width, height, format, mipmap, nullptr)) {
         storeRecord(key, source, width, height, format, wrapS, wrapT);
@@ -267,10 +275,12 @@ bool convertIndexed(TextureKey key, const IndexedTexture& t) {
     const std::uint8_t* image = readableImage(t.data, t.width, t.height, t.format, padded);
     std::vector<std::uint8_t> rgba(std::size_t{t.width} * t.height * kRgbaBytes, 0);
     gx::decodeIndexed(t.format, image, t.width, t.height, palette->second.data(), palette->second.size(), rgba.data());
-    const GLuint name = prepareTexture(key, t.wrapS, t.wrapT);
     const auto raw = c.paletteBytes.find(t.palette);
-    if (!uploadReplacement(key, name, image, t.width, t.height, t.format, t.mipmap,
-                           raw != c.paletteBytes.end() ? &raw->second : nullptr))
+    const std::vector<std::uint8_t>* rawPalette = raw != c.paletteBytes.end() ? &raw->second : nullptr;
+    texpack::dumpTextureName(image, t.width, t.height, t.format, t.mipmap, rawPalette ? rawPalette->data() : nullptr,
+                             rawPalette ? rawPalette->size() / 2 : 0);
+    const GLuint name = prepareTexture(key, t.wrapS, t.wrapT);
+    if (!uploadReplacement(key, name, image, t.width, t.height, t.format, t.mipmap, rawPalette))
         finishUpload(key, name, rgba, t.width, t.height, false);
     storeRecord(key, t.data, t.width, t.height, t.format, t.wrapS, t.wrapT);
     return true;
@@ -403,6 +413,7 @@ void releaseTexture(TextureKey key) {
     if (e.name != 0) {
         flushBatch();
         forgetUnitBindings(e.name);
+        c.packChains.erase(e.name);
         for (int m = 0; m < kMaxTextureMaps; ++m) {
             if (gx::context().textureMaps.names[m] == e.name) setMap(static_cast<std::uint32_t>(m), 0);
         }
@@ -427,6 +438,7 @@ void forgetTexture(TextureKey key) {
     if (e.name != 0) {
         pendingTextureDeletions().push_back(e.name);
         forgetUnitBindings(e.name);
+        c.packChains.erase(e.name);
         ++c.freed;
     }
     forgetEstimate(c, e);
@@ -438,7 +450,7 @@ void invalidateTextureSource(TextureKey key) {
     if (const auto it = c.entries.find(key); it != c.entries.end()) it->second.upload.valid = false;
 }
 
-void applyTextureFiltering(std::uint32_t /*name*/, bool mipmap) {
+void applyTextureFiltering(std::uint32_t name, bool mipmap) {
     Cache& c = cache();
     const GlCapabilities& caps = capabilities();
     const int level = settingsState().anisotropy;
@@ -448,9 +460,16 @@ void applyTextureFiltering(std::uint32_t /*name*/, bool mipmap) {
                     caps.anisotropyAvailable ? "available" : "unavailable", caps.maxAnisotropy,
                     fns().glGenerateMipmap ? "available" : "unavailable");
     }
-    const bool mipmapped = mipmap || level > 1;
+    const bool packChain = c.packChains.count(name) != 0;
+    const bool mipmapped = packChain || mipmap || level > 1;
     GLint minification = GL_LINEAR;
-    if (mipmapped && fns().glGenerateMipmap) {
+    if (packChain) {
+        minification = GL_LINEAR_MIPMAP_LINEAR;
+        if (!c.packChainAnnounced) {
+            c.packChainAnnounced = true;
+            std::printf("[PC Port] First texture pack mip chain used\n");
+        }
+    } else if (mipmapped && fns().glGenerateMipmap) {
         fns().glGenerateMipmap(GL_TEXTURE_2D);
         minification = GL_LINEAR_MIPMAP_LINEAR;
         if (!c.mipmapAnnounced) {
@@ -537,6 +556,7 @@ void resetTextureCache() {
     c.indexed.clear();
     c.palettes.clear();
     c.paletteBytes.clear();
+    c.packChains.clear();
     c.totalBytes = 0;
     untrackAll(RegionOwner::kTexture);
     gx::context().textureMaps = {};
