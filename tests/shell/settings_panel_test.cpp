@@ -490,11 +490,13 @@ TEST_F(PanelTest, AChosenTexturePackZipIsInstalledAndItsCountStartsAfresh) {
     EXPECT_EQ(texpack::installProgress(), 1u);
     EXPECT_EQ(texpack::listPacks(), std::vector<std::string>{"XQBE7K"});
 
+#ifndef _WIN32                                            // there the picker is the system's modal dialog
     ov::activateTexturePackRow(1, texpack::listPacks());  // the picker starts (it answers "none" here)
     EXPECT_TRUE(ov::installBusy);
     EXPECT_EQ(texpack::installProgress(), 0u);
     ov::takeFileChoice();
     EXPECT_FALSE(ov::installBusy);
+#endif
 
     filePickerResult = {true, 1, true, "missing.zip"};
     ov::takeFileChoice();
