@@ -97,7 +97,7 @@ TEST(ReplacementNames, TheNameListHoldsEachTextureOnce) {
     std::fclose(file);
     char name[texpack::kTextureNameSize];
     ASSERT_TRUE(texpack::textureName(texels.data(), 4, 4, 4, false, nullptr, 0, name));
-    EXPECT_EQ(platform::readTextFile(path), std::string(name) + "\t4\t4\t4\t32\n");
+    EXPECT_EQ(platform::readTextFile(path), std::string(name) + "\t4\t4\t4\t32" + std::string(platform::kTextLineEnd));
     platform::removeFile(path);
 }
 
