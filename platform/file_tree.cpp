@@ -36,6 +36,13 @@ std::optional<std::int64_t> lastWriteTicks(const std::string& path) {
     return static_cast<std::int64_t>(time.time_since_epoch().count());
 }
 
+std::optional<std::uint64_t> availableSpace(const std::string& path) {
+    std::error_code error;
+    const fs::space_info space = fs::space(toPath(path), error);
+    if (error) return std::nullopt;
+    return static_cast<std::uint64_t>(space.available);
+}
+
 std::optional<bool> sameFileObject(const std::string& a, const std::string& b) {
     std::error_code error;
     const bool same = fs::equivalent(toPath(a), toPath(b), error);

@@ -27,6 +27,8 @@ std::optional<std::vector<std::string>> listFilesBelow(const std::string& folder
 // The last-write time of a regular file in the file system's own ticks (only their order means
 // anything); nullopt when the path is not a regular file or its time cannot be read.
 std::optional<std::int64_t> lastWriteTicks(const std::string& path);
+// The bytes available to this user on the volume holding `path`; nullopt when that cannot be asked.
+std::optional<std::uint64_t> availableSpace(const std::string& path);
 // The folder holding `path` (empty when the path has no parent part).
 std::string parentDirectory(const std::string& path);
 

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cinttypes>
 #include <cstdio>
+#include <memory>
 #include <span>
 
+#include "game/content/model_zip_kinds.h"
 #include "game/content/texture_pack_install.h"
+#include "game/content/zip_source.h"
 #include "platform/files.h"
 
 namespace ambrel::hdmodels {
@@ -18,6 +22,8 @@ constexpr const char* kLabels[kKindCount] = {
 
 constexpr const char* kUnknownZip =
     "Not a known model zip (Vellick, Duffo, Duffo HD, Budlet, Grumpet or Dwarf Grumpet).";
+// What an install or a conversion answers while the kind has no builder (the model importers).
+constexpr const char* kNoBuilder = "Converting this model needs the model importer, which this build does not have.";
 
 // The table entries of each kind, in table order: the three Budlet colours share kind 3, and the
 // two Grumpets sit behind the second game's characters.
@@ -42,8 +48,6 @@ std::span<const int> entriesOf(int kind) {
     }
 }
 
-bool known(const ModelFile& entry) { return !entry.folder.empty() && !entry.file.empty(); }
-
 bool isZipName(const std::string& name) {
     constexpr std::string_view kZip = ".zip";
     if (name.size() <= kZip.size()) return false;
@@ -52,28 +56,73 @@ bool isZipName(const std::string& name) {
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-int fail(char* message, const char* text) {
-    std::snprintf(message, kMessageSize, "%s", text);
-    return 0;
+int report(char* message, const std::string& text, int result) {
+    if (message != nullptr) std::snprintf(message, kMessageSize, "%s", text.c_str());
+    return result;
+}
+
+// The installed message's size: B below 1000, then KB, MB and GB with one decimal.
+std::string sizeText(std::uint64_t total) {
+    constexpr std::uint64_t kKilo = 1000, kMega = 1000000, kGiga = 1000000000;
+    char text[40];
+    if (total > kGiga - 1)
+        std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(total) / kGiga);
+    else if (total > kMega - 1)
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(total) / kMega);
+    else if (total < kKilo)
+        std::snprintf(text, sizeof text, "%ju B", static_cast<std::uintmax_t>(total));
+    else
+        std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(total) / kKilo);
+    return text;
+}
+
+// Runs the kind's builder; the error's text, empty when it built.
+std::string build(const ModelZipKind& kind, const Source& source, const std::string& folder) {
+    if (kind.build == nullptr) return kNoBuilder;
+    try {
+        kind.build(source, folder);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
+}
+
+bool upToDate(const ModelZipKind& kind, const std::string& folder, std::int64_t newest) {
+    for (const char* file : kind.files) {
+        const std::string path = platform::joinPath(folder, file);
+        if (!platform::fileExists(path) || modificationTime(path) < newest) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 std::array<ModelFile, kModelFileCount>& modelFiles() {
-    static std::array<ModelFile, kModelFileCount> table;
+    static std::array<ModelFile, kModelFileCount> table = defaultModelFiles();
     return table;
+}
+
+std::array<ModelFile, kModelFileCount> defaultModelFiles() {
+    return {{{"VellickHD", "vellick_hd.ahm"},
+             {"Duffo", "duffo.ahm"},
+             {"DuffoHD", "duffo_hd.ahm"},
+             {"BudletHD", "budl_blue.ahm"},
+             {"BudletHD", "budl_red.ahm"},
+             {"BudletHD", "budl_yellow.ahm"},
+             {"BudletHD", "happa_leaf.ahm"},
+             {"BudletHD", "happa_bud.ahm"},
+             {"BudletHD", "happa_flower.ahm"},
+             {"GrumpetHD", "grumpet_dwarf.ahm"},
+             {"GrumpetHD", "grumpet.ahm"},
+             {"Budlet2", "president.ahm"},
+             {"Budlet2", "budl_white.ahm"},
+             {"Budlet2", "budl_purple.ahm"},
+             {"Budlet2", "sprigling.ahm"}}};
 }
 
 const char* kindLabel(int kind) { return kind >= 0 && kind < kKindCount ? kLabels[kind] : nullptr; }
 
-std::vector<std::string> installedFiles(int kind) {
-    std::vector<std::string> files;
-    for (const int entry : entriesOf(kind)) {
-        const ModelFile& file = modelFiles()[static_cast<std::size_t>(entry)];
-        if (known(file)) files.push_back(file.folder + "/" + file.file);
-    }
-    return files;
-}
+std::vector<std::string> installedFiles(int kind) { return kindFiles(kind); }
 
 bool isInstalled(int kind) {
     const std::span<const int> entries = entriesOf(kind);
@@ -85,50 +134,63 @@ bool isInstalled(int kind) {
     return true;
 }
 
-int identifyModelZip(const std::string& zipPath) {
-    if (!texpack::zipEntryCount(zipPath)) return -1;
-    // Which model a zip holds is told by the files in it; that table comes with the converter,
-    // so for now no zip holds a known model.
-    return -1;
+int identifyModelZip(const std::string& path) {
+    const std::unique_ptr<Source> source = openSource(path);
+    return source ? modelZipKind(*source) : -1;
 }
 
 int installModelZip(const std::string& zipPath, int kind, char* message) {
-    const int found = identifyModelZip(zipPath);
-    if (found < 0) return fail(message, kUnknownZip);
-    if (kindLabel(kind) && kind != found) {
-        std::snprintf(message, kMessageSize, "This zip is the %s model, not %s.", kindLabel(found), kindLabel(kind));
-        return 0;
+    std::string failure;
+    const std::unique_ptr<Source> source = openSource(zipPath, &failure);
+    if (!source) return report(message, failure, 0);
+    const int found = modelZipKind(*source);
+    if (found < 0) return report(message, kUnknownZip, 0);
+    if (kind >= 0 && kind < kKindCount && kind != found) {
+        char text[kMessageSize];
+        std::snprintf(text, sizeof text, "This zip is the %s model, not %s.",
+                      kindShortNames[static_cast<std::size_t>(found)], kindShortNames[static_cast<std::size_t>(kind)]);
+        return report(message, text, 0);
     }
+    const ModelZipKind& row = zipKinds()[static_cast<std::size_t>(found)];
+    const std::string folder = platform::joinPath(kModelFolder, row.folder);
     texpack::installProgress() = 0;
-    // Converting the zip's model into the game's files comes with the converter.
-    return fail(message, kUnknownZip);
+    const std::string error = build(row, *source, folder);
+    if (!error.empty()) return report(message, error, 0);
+    std::uint64_t total = 0;
+    for (const char* file : row.files) total += platform::fileSize(platform::joinPath(folder, file)).value_or(0);
+    char text[kMessageSize];
+    std::snprintf(text, sizeof text, "%s installed: %s in Load/Models/%s. Restart the game to use it.",
+                  kindDisplayNames[static_cast<std::size_t>(found)], sizeText(total).c_str(), row.folder);
+    return report(message, text, static_cast<int>(row.files.size()));
 }
 
-int loadModelZip() {
-    int installed = 0;
-    std::vector<std::string> names = platform::listDirectory(kModelFolder);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        if (!isZipName(name)) continue;
+void convertModels(const Source& source, const std::string& modelsFolder) {
+    for (const ModelZipKind& kind : zipKinds()) {
+        if (!source.has(kind.signature)) continue;
+        const std::string folder = platform::joinPath(modelsFolder, kind.folder);
+        if (upToDate(kind, folder, source.newestTime())) continue;
+        std::printf("[HD Models] converting %s -> %s\n", source.label().c_str(), kind.folder);
+        const std::string error = build(kind, source, folder);
+        if (!error.empty()) std::printf("[HD Models] %s: %s\n", source.label().c_str(), error.c_str());
+    }
+}
+
+void loadModelZip() {
+    if (!platform::directoryExists(kModelFolder)) return;
+    for (const std::string& name : platform::listDirectory(kModelFolder)) {
         const std::string path = platform::joinPath(kModelFolder, name);
-        if (!platform::fileExists(path)) continue;  // a folder or a link named like a zip
-        const int kind = identifyModelZip(path);
-        if (kind < 0) {
-            std::printf("[HD Models] %s: not a known model zip; left as it is\n", name.c_str());
-            continue;
+        if (platform::fileExists(path) && isZipName(name)) {
+            ZipSource zip;
+            if (zip.open(path))
+                convertModels(zip, kModelFolder);
+            else
+                std::printf("[HD Models] %s: not a readable zip\n", name.c_str());
+        } else if (platform::directoryExists(path)) {
+            DirSource folder;
+            if (folder.scan(path)) convertModels(folder, kModelFolder);
         }
-        char message[kMessageSize] = {};
-        if (installModelZip(path, kind, message) < 1) {
-            std::printf("[HD Models] %s: %s\n", name.c_str(), message);
-            continue;
-        }
-        ++installed;
-        std::printf("[HD Models] %s: %s\n", name.c_str(), message);
-        if (!platform::removeFile(path))
-            std::printf("[HD Models] %s: installed, but the zip could not be removed\n", name.c_str());
     }
     std::fflush(stdout);
-    return installed;
 }
 
 }  // namespace ambrel::hdmodels

@@ -18,28 +18,34 @@ struct ModelFile {
     std::string folder;  // inside kModelFolder
     std::string file;
 };
-// The model file table. The names of its entries come with the HD model converter; until then
-// every entry is empty and no kind lists a file.
+// The model file table, one entry per HD model kind 0..14 (captains, the three Budlet colours with
+// leaf, bud and flower, the two Grumpets, the second game's characters).
 std::array<ModelFile, kModelFileCount>& modelFiles();
+std::array<ModelFile, kModelFileCount> defaultModelFiles();
 
 // "Vellick HD", "Duffo (Budlet 2 zip)", "Duffo HD (Budlet 3 zip)", "Budlet HD (red/yellow/blue)",
 // "Grumpet HD", "Dwarf Grumpet HD" for kinds 0..5; null for any other kind.
 const char* kindLabel(int kind);
-// "folder/file" of each of the kind's model files, relative to kModelFolder, in table order;
-// empty for a kind outside 0..5.
+// "folder/file" of each model file the kind's package yields (kindFiles), relative to
+// kModelFolder; empty for a kind outside 0..5.
 std::vector<std::string> installedFiles(int kind);
 // True when every model file of the kind exists as a regular file.
 bool isInstalled(int kind);
 
-// The kind 0..5 whose model the zip holds; -1 when it cannot be read or holds no known model.
-int identifyModelZip(const std::string& zipPath);
-// Installs the zip's model when its kind is known and equals `kind` (a kind outside 0..5 takes
-// what the zip holds). 1 or more on success, 0 on failure; the outcome's text goes into `message`
-// (kMessageSize bytes).
+class Source;
+
+// The kind 0..5 of the package (a zip or a folder) at the path; -1 when nothing opens there or
+// no kind is recognised.
+int identifyModelZip(const std::string& path);
+// Converts the package's model when its kind is known and equals `kind` (a kind outside 0..5
+// takes what the package holds). The number of model files of the kind on success, 0 on failure;
+// the outcome's text goes into `message` (kMessageSize bytes) when it is given.
 int installModelZip(const std::string& zipPath, int kind, char* message);
-// Converts the model zips waiting directly inside kModelFolder: each zip that holds a known model
-// is installed and then removed; any other zip stays. Each outcome is logged. The number installed.
-int loadModelZip();
+// Converts every kind whose signature the source has and whose model files in modelsFolder are
+// missing or older than the source. Logs its work.
+void convertModels(const Source& source, const std::string& modelsFolder);
+// Converts the packages (zips and folders) lying directly inside kModelFolder. Logs its work.
+void loadModelZip();
 
 }  // namespace ambrel::hdmodels
 

@@ -1,12 +1,16 @@
 #include "game/content/texture_pack_install.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "game/content/texture_packs.h"
+#include "game/content/zip_source.h"
 #include "platform/file_handle.h"
+#include "platform/file_tree.h"
 #include "platform/files.h"
 #include "platform/link_info.h"
 
@@ -23,11 +27,6 @@ constexpr std::size_t kEntryCountOffset = 10;  // total entries of the directory
 std::uint32_t readLe32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-int fail(char* message, const char* text) {
-    std::snprintf(message, kMessageSize, "%s", text);
-    return 0;
 }
 
 }  // namespace
@@ -53,21 +52,173 @@ std::optional<std::uint32_t> zipEntryCount(const std::string& zipPath) {
     return std::nullopt;
 }
 
+namespace {
+
+constexpr const char* kLayoutKey = "load/textures/";  // a zip in the game folder's own layout
+constexpr const char* kMarkerFile = ".ambrel-pack";   // names the variant of an installed pack
+constexpr const char* kStagingPrefix = ".install-";
+constexpr const char* kPlainRegion = "XQB";    // the region folder of a variant's loose files
+constexpr std::uint64_t kHeadroomTenths = 11;  // 110 % of the unpacked size must be free
+
+constexpr const char* kUnsafePath = "Unsafe path in texture zip; installation stopped.";
+constexpr const char* kSymlink = "Symlink in texture destination.";
+
+bool validUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::vector<std::string> components(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+        parts.push_back(path.substr(start, slash - start));
+    parts.push_back(path.substr(start));
+    return parts;
+}
+
+// A destination that stays inside the install root: relative, no drive, no '\' or ':', no "." or
+// ".." component, valid UTF-8.
+bool safeDestination(const std::string& d) {
+    if (d.empty() || d.front() == '/' || d.find_first_of("\\:") != std::string::npos || !validUtf8(d)) return false;
+    for (const std::string& part : components(d)) {
+        if (part == "." || part == "..") return false;
+    }
+    return true;
+}
+
+bool isReplacementImage(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.starts_with("tex1_") && (name.ends_with(".png") || name.ends_with(".dds"));
+}
+
+std::string packNameOf(const std::string& zipPath) {
+    std::string name = zipPath.substr(zipPath.find_last_of("/\\") + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+int finish(char* message, const std::string& text, int result) {
+    if (message != nullptr) std::snprintf(message, kMessageSize, "%s", text.c_str());
+    return result;
+}
+
+// Removes the staging folder on every way out that did not move it into place.
+struct Staging {
+    std::string path;
+    ~Staging() {
+        if (!path.empty()) platform::removeTree(path);
+    }
+};
+
+}  // namespace
+
 int installFromZip(const std::string& zipPath, char* message, const char* variant) {
     installProgress() = 0;
-    const std::string kind = variant ? variant : "";
-    if (!kind.empty() && kind != kVariant1080 && kind != kVariant4k)
-        return fail(message, "Unknown texture pack variant.");
-    const auto entries = zipEntryCount(zipPath);
-    if (!entries) return fail(message, "Not a readable .zip file.");
-    if (*entries == 0) return fail(message, "The zip has no files to install.");
-    if (platform::entryKindNoFollow(kTextureFolder) != platform::EntryKind::Missing &&
-        !platform::isLinkFreeDirectory(kTextureFolder)) {
-        return fail(message, "Unsafe texture folder.");
+    hdmodels::ZipSource zip;
+    if (!zip.open(zipPath)) return finish(message, "Not a readable .zip file.", 0);
+    const std::string v = variant ? variant : "";
+    if (!v.empty() && v != kVariant1080 && v != kVariant4k) return finish(message, "Unknown texture pack variant.", 0);
+    const std::string packName = packNameOf(zipPath);
+    const std::string t = kTextureFolder;
+    if (!platform::createDirectories(t) || !platform::isLinkFreeDirectory(t))
+        return finish(message, "Unsafe texture folder.", 0);
+    const std::vector<hdmodels::ZipEntry>& entries = zip.entries();
+    if (!entries.empty()) {
+        std::uint64_t total = 0;
+        for (const hdmodels::ZipEntry& entry : entries) total += entry.uncompressedSize;
+        // Sizes are at most 2^32 each over 2^16 entries, so the sum times 11 stays far below 2^64.
+        const std::uint64_t need = (total * kHeadroomTenths + 9) / 10;
+        const auto available = platform::availableSpace(t);
+        if (available && *available < need)
+            return finish(message,
+                          "Not enough space to extract this ZIP (including 10% headroom). No pack was installed.", 0);
     }
-    // Extracting a pack's textures comes with the texture loader's file sources; until then an
-    // install stops here and leaves the texture folder untouched.
-    return fail(message, "Could not finish the texture install.");
+    Staging staging;
+    std::string root = t;
+    if (!v.empty()) {
+        const std::string target = platform::joinPath(t, v);
+        if (platform::pathExists(target))
+            return finish(message, "That pack is already installed. Delete it before replacing it.", 0);
+        const std::string s = platform::joinPath(t, kStagingPrefix + v);
+        if (platform::pathExists(s) || !platform::createDirectories(s))
+            return finish(message, "Another install is pending; leave its folder untouched.", 0);
+        staging.path = s;
+        root = s;
+    }
+    if (entries.empty())
+        return finish(message,
+                      v.empty() ? "The zip has no files to install." : "The zip contains no replacement textures.", 0);
+    const bool layout = std::any_of(entries.begin(), entries.end(), [](const hdmodels::ZipEntry& e) {
+        return e.key.find(kLayoutKey) != std::string::npos;
+    });
+    int count = 0;
+    bool sawTexture = false;
+    for (const hdmodels::ZipEntry& entry : entries) {
+        if (entry.name.empty() || entry.name.back() == '/') continue;
+        std::string d;
+        const std::size_t p = entry.key.find(kLayoutKey);
+        if (p != std::string::npos) {
+            d = entry.name.substr(p + std::strlen(kLayoutKey));
+        } else if (layout) {
+            continue;
+        } else if (v.empty()) {
+            d = packName + "/" + entry.name;
+        } else {
+            d = entry.name;
+            if (!isGameIdFolder(components(d).front())) d = std::string(kPlainRegion) + "/" + d;
+        }
+        if (!safeDestination(d)) return finish(message, kUnsafePath, 0);
+        const std::vector<std::string> parts = components(d);
+        if (!v.empty() && !isGameIdFolder(parts.front())) continue;
+        std::string folder = root;
+        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+            folder = platform::joinPath(folder, parts[i]);
+            if (platform::entryKindNoFollow(folder) == platform::EntryKind::Link) return finish(message, kSymlink, 0);
+        }
+        const std::string f = platform::joinPath(root, d);
+        if (platform::entryKindNoFollow(f) == platform::EntryKind::Link) return finish(message, kSymlink, 0);
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = zip.readEntry(entry);
+        } catch (const hdmodels::Error& error) {
+            return finish(message, error.what(), 0);
+        }
+        platform::createDirectories(platform::parentDirectory(f));
+        if (!platform::writeFile(f, bytes.data(), bytes.size()))
+            return finish(message, "Could not write texture file.", 0);
+        ++count;
+        installProgress() = static_cast<std::uint32_t>(count);
+        if (isReplacementImage(d)) sawTexture = true;
+    }
+    if (!v.empty()) {
+        if (!sawTexture) return finish(message, "The zip contains no replacement textures.", 0);
+        const std::string marker = std::string(v == kVariant4k ? "4K" : "1080p") + std::string(platform::kTextLineEnd);
+        if (!platform::writeFile(platform::joinPath(root, kMarkerFile), marker.data(), marker.size()))
+            return finish(message, "Could not mark the installed pack.", 0);
+        if (!platform::renamePath(root, platform::joinPath(t, v)))
+            return finish(message, "Could not finish the texture install.", 0);
+        staging.path.clear();  // in place now
+    } else if (count < 1) {
+        return finish(message, "The zip has no files to install.", 0);
+    }
+    advanceCatalogueGeneration();
+    return finish(message, "Texture pack installed (" + std::to_string(count) + " files). Activate it in the list.",
+                  count);
 }
 
 }  // namespace ambrel::texpack

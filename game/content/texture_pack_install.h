@@ -10,9 +10,10 @@ namespace ambrel::texpack {
 
 constexpr std::size_t kMessageSize = 192;  // bytes of an install's message buffer, terminator included
 
-// Installs the replacement textures of a zip as a pack: variant "hd-1080p", "hd-4k", or empty or
-// null for a plain pack. 1 or more on success, less than 1 on failure; either way the outcome's
-// text is written into `message` (kMessageSize bytes).
+// Installs the files of a zip as a texture pack: with variant "hd-1080p" or "hd-4k" as that variant's
+// folder (staged, then moved into place), with empty or null straight into the texture folder. The
+// number of files written on success, 0 on failure; the outcome's text goes into `message`
+// (kMessageSize bytes) when it is given. installProgress() counts the files as they are written.
 int installFromZip(const std::string& zipPath, char* message, const char* variant);
 
 // The files an install (a texture pack or an HD model) has written so far; each install starts

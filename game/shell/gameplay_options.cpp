@@ -13,6 +13,7 @@
 #include "game/custom/campaign_request.h"
 #include "game/custom/mission_selection.h"
 #include "game/custom/vs_map_selection.h"
+#include "game/gx/textures/replacement_name.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/versus_match.h"
@@ -53,6 +54,7 @@ void startTextureNameLog() {
     if (textures.nameLog != nullptr) return;
     textures.nameLog = std::fopen(texpack::kTextureNameLog, "w");
     if (textures.nameLog != nullptr) {
+        texpack::setTextureNameLog(textures.nameLog);
         std::printf("[PC Port] --dump-texture-names: escribiendo texture_names.log\n");
     } else {
         std::printf("[PC Port] --dump-texture-names: no se pudo crear texture_names.log\n");

@@ -498,7 +498,7 @@ void listShellSeams(SeamList& list) {
     const overlay::SharePackHooks& sp = overlay::sharePackHooks();
     const std::string share = "overlay::SharePackHooks";
     list.entry(share, "clearLines", sp.clearLines, kOverlay, false);
-    list.entry(share, "importSharePack", sp.importSharePack, kCustomMaps, false);
+    list.entry(share, "importSharePack", sp.importSharePack, kCustomMaps);
     list.entry(share, "setMessage", sp.setMessage, kOverlay, false);
     list.entry(share, "setError", sp.setError, kOverlay, false);
     list.entry(share, "rebuildMissionList", sp.rebuildMissionList, kCustomMaps, false);

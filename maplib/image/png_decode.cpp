@@ -4,26 +4,7 @@
 #include <cstring>
 
 #include "platform/files.h"
-
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO  // files are read by the platform layer (UTF-8 names on every host)
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "platform/stb_png_reader.h"
 
 bool decodePngFile(const std::string& path, RgbaImage& image) {
     const auto bytes = ambrel::platform::readFile(path);

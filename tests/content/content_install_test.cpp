@@ -1,13 +1,15 @@
-// Installing from zips: reading a zip's directory, and what the texture-pack and HD-model installs
-// answer for each kind of zip while their converters are not there.
+// Installing from zips: reading a zip's directory, the texture-pack install into the texture
+// folder, and the HD model file table.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "game/content/hd_models.h"
+#include "game/content/model_zip_kinds.h"
 #include "game/content/texture_pack_install.h"
 #include "game/content/texture_packs.h"
+#include "platform/file_tree.h"
 #include "platform/files.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/zip_writer.h"
@@ -24,7 +26,7 @@ void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 class ContentInstallTest : public test::TempDirTest {
 protected:
     void TearDown() override {
-        hdmodels::modelFiles() = {};
+        hdmodels::modelFiles() = hdmodels::defaultModelFiles();
         TempDirTest::TearDown();
     }
 };
@@ -47,6 +49,8 @@ TEST_F(ContentInstallTest, ZipEntryCountReadsTheEndRecordAndRefusesTheRest) {
 TEST_F(ContentInstallTest, TexturePackInstallAnswersEveryZipWithItsMessage) {
     writeBytes("pack.zip", test::zipArchive({{"xqbp/a.png", "x"}}));
     writeBytes("empty.zip", test::zipArchive({}));
+    writeBytes("folders.zip", test::zipArchive({{"XQBE7K/", ""}, {"XQBE7K/readme.txt", "r"}}));
+    writeBytes("onlydirs.zip", test::zipArchive({{"a/", ""}, {"a/b/", ""}}));
     struct Case {
         const char* zip;
         const char* variant;
@@ -54,19 +58,87 @@ TEST_F(ContentInstallTest, TexturePackInstallAnswersEveryZipWithItsMessage) {
     };
     const Case cases[] = {
         {"pack.zip", "hd-8k", "Unknown texture pack variant."},
+        {"pack.zip", "HD-4K", "Unknown texture pack variant."},
         {"missing.zip", nullptr, "Not a readable .zip file."},
         {"empty.zip", "", "The zip has no files to install."},
-        {"pack.zip", "hd-4k", "Could not finish the texture install."},
+        {"empty.zip", "hd-4k", "The zip contains no replacement textures."},
+        {"pack.zip", "hd-4k", "The zip contains no replacement textures."},
+        {"folders.zip", "hd-4k", "The zip contains no replacement textures."},
+        {"onlydirs.zip", nullptr, "The zip has no files to install."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(std::string(c.zip) + " " + (c.variant ? c.variant : "(none)"));
         char message[texpack::kMessageSize];
         std::memset(message, 0, sizeof message);
         EXPECT_LT(texpack::installFromZip(c.zip, message, c.variant), 1);
         EXPECT_STREQ(message, c.message);
     }
-    // The texture folder was left as it was.
-    EXPECT_FALSE(platform::directoryExists(texpack::kTextureFolder));
+    // Nothing of a refused variant remains, not even its staging folder.
+    EXPECT_EQ(platform::listDirectory(texpack::kTextureFolder), std::vector<std::string>{});
+}
+
+// Where the files of a zip land: the load/textures/ layout keeps only what lies below it, loose
+// files of a variant go into the plain region folder, and a plain install goes under the zip's name.
+TEST_F(ContentInstallTest, TexturePackInstallPlacesFilesAndCountsThem) {
+    writeBytes("layout.zip", test::zipArchive({{"Mod/Load/Textures/XQBE7K/tex1_a.png", "a"}, {"readme.txt", "r"}}));
+    writeBytes("loose.zip", test::zipArchive({{"tex1_a.png", "a"}, {"notes.txt", "n"}}));
+    writeBytes("Pack.zip", test::zipArchive({{"XQBE7K/tex1_a.png", "a"}}));
+    struct Case {
+        const char* zip;
+        const char* variant;
+        int files;
+        std::vector<std::string> written;
+    };
+    const std::string t = texpack::kTextureFolder;
+    const Case cases[] = {
+        {"layout.zip", "hd-1080p", 1, {t + "/hd-1080p/XQBE7K/tex1_a.png", t + "/hd-1080p/.ambrel-pack"}},
+        {"loose.zip", "hd-4k", 2, {t + "/hd-4k/XQB/tex1_a.png", t + "/hd-4k/XQB/notes.txt"}},
+        {"Pack.zip", nullptr, 1, {t + "/Pack/XQBE7K/tex1_a.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zip);
+        const std::uint32_t generation = texpack::catalogueGeneration();
+        char message[texpack::kMessageSize] = {};
+        EXPECT_EQ(texpack::installFromZip(c.zip, message, c.variant), c.files);
+        EXPECT_EQ(std::string(message),
+                  "Texture pack installed (" + std::to_string(c.files) + " files). Activate it in the list.");
+        EXPECT_EQ(texpack::installProgress(), static_cast<std::uint32_t>(c.files));
+        EXPECT_NE(texpack::catalogueGeneration(), generation);
+        for (const std::string& path : c.written) EXPECT_TRUE(platform::fileExists(path)) << path;
+    }
+    EXPECT_EQ(platform::readTextFile(t + "/hd-1080p/.ambrel-pack"), "1080p" + std::string(platform::kTextLineEnd));
+    EXPECT_FALSE(platform::fileExists(t + "/hd-1080p/readme.txt"));
+    EXPECT_FALSE(platform::directoryExists(t + "/.install-hd-1080p"));
+
+    // A variant already there, or a staging folder left behind, is refused and left alone.
+    char message[texpack::kMessageSize] = {};
+    EXPECT_EQ(texpack::installFromZip("loose.zip", message, "hd-4k"), 0);
+    EXPECT_STREQ(message, "That pack is already installed. Delete it before replacing it.");
+    ASSERT_TRUE(platform::createDirectories(t + "/.install-hd-1080p/old"));
+    ASSERT_TRUE(platform::removeTree(t + "/hd-1080p"));
+    EXPECT_EQ(texpack::installFromZip("layout.zip", message, "hd-1080p"), 0);
+    EXPECT_STREQ(message, "Another install is pending; leave its folder untouched.");
+    EXPECT_TRUE(platform::directoryExists(t + "/.install-hd-1080p/old"));
+}
+
+TEST_F(ContentInstallTest, TexturePackInstallStopsAtUnsafeNames) {
+    const char* names[] = {"../x/tex1_a.png", "Load/Textures/../tex1_a.png", "C:/tex1_a.png", "a:b.png",
+                           "Load/Textures//abs/tex1_a.png"};
+    int n = 0;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string zip = "bad" + std::to_string(n++) + ".zip";
+        writeBytes(zip, test::zipArchive({{"XQB/tex1_ok.png", "o"}, {name, "x"}}));
+        for (const char* variant : {static_cast<const char*>(nullptr), "hd-4k"}) {
+            char message[texpack::kMessageSize] = {};
+            EXPECT_EQ(texpack::installFromZip(zip, message, variant), 0);
+            EXPECT_STREQ(message, "Unsafe path in texture zip; installation stopped.");
+        }
+        EXPECT_FALSE(platform::directoryExists(std::string(texpack::kTextureFolder) + "/hd-4k"));
+        EXPECT_FALSE(platform::directoryExists(std::string(texpack::kTextureFolder) + "/.install-hd-4k"));
+    }
+    EXPECT_FALSE(platform::pathExists("x"));
+    EXPECT_FALSE(platform::pathExists("Load/tex1_a.png"));
 }
 
 TEST_F(ContentInstallTest, HdModelKindsLabelsAndFiles) {
@@ -75,26 +147,25 @@ TEST_F(ContentInstallTest, HdModelKindsLabelsAndFiles) {
     EXPECT_STREQ(hdmodels::kindLabel(5), "Dwarf Grumpet HD");
     EXPECT_EQ(hdmodels::kindLabel(6), nullptr);
     EXPECT_EQ(hdmodels::kindLabel(-1), nullptr);
-    // Until the converter names the table's entries, no kind lists a file or counts as installed.
-    for (int kind = -1; kind <= hdmodels::kKindCount; ++kind) {
-        EXPECT_TRUE(hdmodels::installedFiles(kind).empty()) << kind;
-        EXPECT_FALSE(hdmodels::isInstalled(kind)) << kind;
-    }
-    // With names, the Budlet kind lists its three colours in table order.
-    hdmodels::modelFiles()[3] = {"budlet", "blue.mod"};
-    hdmodels::modelFiles()[4] = {"budlet", "red.mod"};
-    hdmodels::modelFiles()[5] = {"budlet", "yellow.mod"};
-    EXPECT_EQ(hdmodels::installedFiles(3),
-              (std::vector<std::string>{"budlet/blue.mod", "budlet/red.mod", "budlet/yellow.mod"}));
-    EXPECT_EQ(hdModelPath(4), "Load/Models/budlet/red.mod");
+    // A slot's files are its package kind's outputs: the Budlet slot also owns leaf, bud and flower.
+    EXPECT_EQ(hdmodels::installedFiles(3), hdmodels::kindFiles(3));
+    EXPECT_EQ(hdmodels::installedFiles(4), std::vector<std::string>{"GrumpetHD/grumpet.ahm"});
+    EXPECT_TRUE(hdmodels::installedFiles(6).empty());
+    EXPECT_EQ(hdModelPath(14), "Load/Models/Budlet2/sprigling.ahm");
     EXPECT_EQ(hdModelPath(15), "");
-    ASSERT_TRUE(platform::createDirectories("Load/Models/budlet"));
-    for (const char* name : {"blue.mod", "red.mod"}) {
-        ASSERT_TRUE(platform::writeFile(std::string("Load/Models/budlet/") + name, "m", 1));
+    for (int kind = -1; kind <= hdmodels::kKindCount; ++kind) EXPECT_FALSE(hdmodels::isInstalled(kind)) << kind;
+    // The Budlet slot counts as installed only when all three colour models exist.
+    ASSERT_TRUE(platform::createDirectories("Load/Models/BudletHD"));
+    for (const char* name : {"budl_blue.ahm", "budl_red.ahm"}) {
+        ASSERT_TRUE(platform::writeFile(std::string("Load/Models/BudletHD/") + name, "m", 1));
     }
     EXPECT_FALSE(hdmodels::isInstalled(3));  // yellow is missing
-    ASSERT_TRUE(platform::writeFile("Load/Models/budlet/yellow.mod", "m", 1));
+    ASSERT_TRUE(platform::writeFile("Load/Models/BudletHD/budl_yellow.ahm", "m", 1));
     EXPECT_TRUE(hdmodels::isInstalled(3));
+    // The model file table can be pointed elsewhere.
+    hdmodels::modelFiles()[4] = {"budlet", "red.mod"};
+    EXPECT_EQ(hdModelPath(4), "Load/Models/budlet/red.mod");
+    EXPECT_FALSE(hdmodels::isInstalled(3));
 }
 
 TEST_F(ContentInstallTest, HdModelZipsAreNotKnownYetAndSaySo) {
@@ -106,23 +177,23 @@ TEST_F(ContentInstallTest, HdModelZipsAreNotKnownYetAndSaySo) {
     EXPECT_STREQ(message, "Not a known model zip (Vellick, Duffo, Duffo HD, Budlet, Grumpet or Dwarf Grumpet).");
 }
 
-// Converting the waiting zips of the models folder leaves every zip it cannot install where it is,
-// and an install starts the file counter the pages show again at 0.
+// Converting the waiting zips of the models folder leaves every zip where it is (a zip without a
+// known model is passed over silently), and an install starts the file counter again at 0.
 TEST_F(ContentInstallTest, WaitingModelZipsThatAreNotKnownModelsStay) {
     ASSERT_TRUE(platform::createDirectories("Load/Models/folder.zip"));
     writeBytes("Load/Models/model.ZIP", test::zipArchive({{"model.dae", "x"}}));
     writeBytes("Load/Models/notes.txt", {'x'});
     testing::internal::CaptureStdout();
     texpack::installProgress() = 9;
-    EXPECT_EQ(hdmodels::loadModelZip(), 0);
+    hdmodels::loadModelZip();
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(log, "[HD Models] model.ZIP: not a known model zip; left as it is\n");
+    EXPECT_EQ(log, "");
     EXPECT_TRUE(platform::fileExists("Load/Models/model.ZIP"));
     EXPECT_TRUE(platform::directoryExists("Load/Models/folder.zip"));
     char message[texpack::kMessageSize] = {};
     writeBytes("pack.zip", test::zipArchive({{"xqbp/a.png", "x"}}));
     texpack::installFromZip("pack.zip", message, nullptr);
-    EXPECT_EQ(texpack::installProgress(), 0u);
+    EXPECT_EQ(texpack::installProgress(), 1u);  // started again at 0, then the one file
 }
 
 }  // namespace

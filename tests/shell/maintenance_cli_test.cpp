@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "platform/system_info.h"
 #include "tests/shell/overlay_test_support.h"
+#include "tests/support/zip_writer.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -316,8 +317,12 @@ TEST_F(MaintenanceCliTest, TexpackInstallReportsTheInstallersMessage) {
     writeFile("plain.txt", "not a zip");
     EXPECT_EQ(run({"--texpack-install", "plain.txt"}), 1);
     EXPECT_EQ(message(), "Not a readable .zip file.");
-    EXPECT_EQ(run({"--texpack-install", "plain.txt", "hd-8k"}), 1);
+    const std::vector<std::uint8_t> zip = ambrel::test::zipArchive({{"XQB/tex1_a.png", "a"}});
+    writeFile("pack.zip", std::string(zip.begin(), zip.end()));
+    EXPECT_EQ(run({"--texpack-install", "pack.zip", "hd-8k"}), 1);
     EXPECT_EQ(message(), "Unknown texture pack variant.");
+    EXPECT_EQ(run({"--texpack-install", "pack.zip", "hd-4k"}), 0);
+    EXPECT_EQ(message(), "Texture pack installed (1 files). Activate it in the list.");
 }
 
 TEST_F(MaintenanceCliTest, HdModelIdentifyAddsBothResults) {
@@ -329,7 +334,13 @@ TEST_F(MaintenanceCliTest, HdModelIdentifyAddsBothResults) {
     EXPECT_EQ(doc["hdModelDetected"], -1);
     EXPECT_EQ(doc["hdModelInstalled"], -1);
     EXPECT_EQ(run({"--hdmodel-install", "0", "plain.txt"}), 1);
-    EXPECT_EQ(message(), "Not a known model zip (Vellick, Duffo, Duffo HD, Budlet, Grumpet or Dwarf Grumpet).");
+    EXPECT_EQ(message(), "Not a readable .zip file.");
+    const std::vector<std::uint8_t> zip = ambrel::test::zipArchive({{"Model/grumpling.DAE", "g"}, {"model.dae", "m"}});
+    writeFile("dwarf.zip", std::string(zip.begin(), zip.end()));
+    ASSERT_EQ(run({"--hdmodel-identify", "dwarf.zip"}), 0);
+    EXPECT_EQ(document()["hdModelDetected"], 5);
+    EXPECT_EQ(run({"--hdmodel-install", "4", "dwarf.zip"}), 1);
+    EXPECT_EQ(message(), "This zip is the Dwarf Grumpet model, not Grumpet.");
 }
 
 TEST_F(MaintenanceCliTest, HdModelEnableSetsTheKindsBit) {
@@ -344,38 +355,36 @@ TEST_F(MaintenanceCliTest, HdModelEnableSetsTheKindsBit) {
 }
 
 TEST_F(MaintenanceCliTest, HdModelDelete) {
-    ambrel::hdmodels::modelFiles()[0] = {"vellick", "vellick.bmd"};
     EXPECT_EQ(run({"--hdmodel-delete", "7"}), 1);
     EXPECT_EQ(message(), "That HD model does not exist.");
     EXPECT_EQ(run({"--hdmodel-delete", "0"}), 1);
     EXPECT_EQ(message(), "Vellick HD is not installed.");
 
-    ASSERT_TRUE(platform::createDirectories("Load/Models/vellick"));
-    writeFile("Load/Models/vellick/vellick.bmd", "1234");
+    ASSERT_TRUE(platform::createDirectories("Load/Models/VellickHD"));
+    writeFile("Load/Models/VellickHD/vellick_hd.ahm", "1234");
     writeSettingsFile("hdModelsDisabled = 1\n");
     ASSERT_EQ(run({"--settings-dump"}), 0);
     EXPECT_TRUE(document()["hdModels"][0]["installed"].get<bool>());
     EXPECT_EQ(document()["hdModels"][0]["bytes"], 4);
-    EXPECT_EQ(document()["hdModels"][0]["path"], platform::absolutePath("Load/Models/vellick"));
+    EXPECT_EQ(document()["hdModels"][0]["path"], platform::absolutePath("Load/Models/VellickHD"));
 
     ASSERT_EQ(run({"--hdmodel-delete", "0"}), 0);
     EXPECT_EQ(message(),
-              "Uninstalled Vellick HD (4 B freed) from " + platform::absolutePath("Load/Models/vellick") + ".");
-    EXPECT_FALSE(platform::directoryExists("Load/Models/vellick"));
+              "Uninstalled Vellick HD (4 B freed) from " + platform::absolutePath("Load/Models/VellickHD") + ".");
+    EXPECT_FALSE(platform::directoryExists("Load/Models/VellickHD"));
     EXPECT_EQ(s::current.hdModelsDisabled, 0);
 }
 
 #if !defined(_WIN32)
 TEST_F(MaintenanceCliTest, HdModelDeleteLeavesWhatLiesBehindALink) {
-    ambrel::hdmodels::modelFiles()[0] = {"vellick", "vellick.bmd"};
     ASSERT_TRUE(platform::createDirectories("elsewhere"));
-    writeFile("elsewhere/vellick.bmd", "1234");
+    writeFile("elsewhere/vellick_hd.ahm", "1234");
     ASSERT_TRUE(platform::createDirectories("Load/Models"));
-    ASSERT_EQ(::symlink(path("elsewhere").c_str(), "Load/Models/vellick"), 0);
+    ASSERT_EQ(::symlink(path("elsewhere").c_str(), "Load/Models/VellickHD"), 0);
     EXPECT_EQ(run({"--hdmodel-delete", "0"}), 1);
-    EXPECT_EQ(message(),
-              "Could not uninstall every file of Vellick HD in " + platform::absolutePath("Load/Models/vellick") + ".");
-    EXPECT_TRUE(platform::fileExists("elsewhere/vellick.bmd"));
+    EXPECT_EQ(message(), "Could not uninstall every file of Vellick HD in " +
+                             platform::absolutePath("Load/Models/VellickHD") + ".");
+    EXPECT_TRUE(platform::fileExists("elsewhere/vellick_hd.ahm"));
 }
 #endif
 

@@ -21,7 +21,7 @@ inline void resetOverlayWorld() {
     overlay::probing = false;
     overlay::bindingStartRow = 0;
     budletModelCatalogue().clear();
-    hdmodels::modelFiles() = {};
+    hdmodels::modelFiles() = hdmodels::defaultModelFiles();
     texpack::setHost({});
     texpack::advanceCatalogueGeneration();  // forgets any cached pack details
     cli::hdModelDetected = cli::kNothingAsked;

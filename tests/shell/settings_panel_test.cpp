@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "game/content/texture_pack_install.h"
 #include "game/content/texture_packs.h"
 #include "game/port/card/memory_card_folders.h"
 #include "game/port/overlay/options_overlay.h"
@@ -29,6 +30,7 @@
 #include "tests/shell/input_fixture.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/shell/settings_test_support.h"
+#include "tests/support/zip_writer.h"
 
 namespace ambrel::test {
 namespace {
@@ -470,6 +472,53 @@ TEST_F(PanelTest, AChosenSharePackIsImportedAndItsOutcomeShown) {
     }
     ov::installBusy = false;
     ov::setSharePackHooks({});
+}
+
+// A texture pack zip chosen on the Texture Packs page is installed by the next panel frame and its
+// outcome posted; a new choice starts its file count afresh, so the page never shows the last
+// install's count while the user is still choosing.
+TEST_F(PanelTest, AChosenTexturePackZipIsInstalledAndItsCountStartsAfresh) {
+    const std::vector<std::uint8_t> zip = zipArchive({{"Load/Textures/XQBE7K/tex1_a.png", "a"}, {"x.txt", "x"}});
+    ASSERT_TRUE(platform::writeFile("pack.zip", zip.data(), zip.size()));
+    filePickerResult = {true, 1, true, "pack.zip"};
+    ov::installBusy = true;
+    ov::takeFileChoice();
+    EXPECT_FALSE(ov::installBusy);
+    EXPECT_STREQ(ui::currentNotification().text, "Texture pack installed (1 files). Activate it in the list.");
+    EXPECT_FALSE(ui::currentNotification().error);
+    EXPECT_TRUE(platform::fileExists("Load/Textures/XQBE7K/tex1_a.png"));
+    EXPECT_EQ(texpack::installProgress(), 1u);
+    EXPECT_EQ(texpack::listPacks(), std::vector<std::string>{"XQBE7K"});
+
+#ifndef _WIN32                                            // there the picker is the system's modal dialog
+    ov::activateTexturePackRow(1, texpack::listPacks());  // the picker starts (it answers "none" here)
+    EXPECT_TRUE(ov::installBusy);
+    EXPECT_EQ(texpack::installProgress(), 0u);
+    ov::takeFileChoice();
+    EXPECT_FALSE(ov::installBusy);
+#endif
+
+    filePickerResult = {true, 1, true, "missing.zip"};
+    ov::takeFileChoice();
+    EXPECT_STREQ(ui::currentNotification().text, "Not a readable .zip file.");
+    EXPECT_TRUE(ui::currentNotification().error);
+}
+
+// An HD model slot switches on and off only once its model files are there; the Budlet slot needs
+// all three colours.
+TEST_F(PanelTest, HdModelSlotsToggleOnlyWhenInstalled) {
+    ASSERT_TRUE(platform::createDirectories("Load/Models/BudletHD"));
+    for (const char* name : {"budl_blue.ahm", "budl_red.ahm"}) {
+        ASSERT_TRUE(platform::writeFile(std::string("Load/Models/BudletHD/") + name, "m", 1));
+    }
+    ov::toggleHdModelSlot(3);
+    EXPECT_EQ(s::current.hdModelsDisabled, 0);
+    ASSERT_TRUE(platform::writeFile("Load/Models/BudletHD/budl_yellow.ahm", "m", 1));
+    ov::toggleHdModelSlot(3);
+    ov::toggleHdModelSlot(0);  // not installed
+    EXPECT_EQ(s::current.hdModelsDisabled, 1 << 3);
+    EXPECT_EQ(s::edited.hdModelsDisabled, 1 << 3);
+    EXPECT_NE(settingsText().find("hdModelsDisabled = 8\n"), std::string::npos) << settingsText();
 }
 
 }  // namespace

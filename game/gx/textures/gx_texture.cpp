@@ -41,6 +41,7 @@ void loadPalette(std::uint32_t palette, const void* entries, std::uint32_t palet
         rgba[i] = paletteEntryToRgba(paletteFormat, entry);
     }
     gl::registerPalette(palette, rgba.data(), rgba.size());
+    gl::registerPaletteBytes(palette, entries, rgba.size() * 2);
 }
 
 void loadTextureObject(unsigned texture, std::uint32_t map) { gl::bindTexture(texture, map); }

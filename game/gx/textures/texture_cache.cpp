@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "game/gx/backends/backend.h"
 #include "game/gx/backends/gl_suppress.h"
@@ -21,6 +22,9 @@
 #include "game/gx/state/gx_state.h"
 #include "game/gx/state/readable_memory.h"
 #include "game/gx/state/texture_map_bindings.h"
+#include "game/gx/textures/replacement_index.h"
+#include "game/gx/textures/replacement_loader.h"
+#include "game/gx/textures/replacement_name.h"
 #include "game/gx/textures/texel_decode.h"
 
 namespace ambrel::gl {
@@ -71,12 +75,18 @@ struct Cache {
     std::unordered_map<TextureKey, DeferredTextureInit> deferred;
     std::unordered_map<TextureKey, IndexedTexture> indexed;
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> palettes;
+    // The palettes' entries as the console holds them (two big-endian bytes each): a texture
+    // pack names a colour-indexed texture's replacement after them.
+    std::unordered_map<std::uint32_t, std::vector<std::uint8_t>> paletteBytes;
     std::size_t totalBytes = 0, peakBytes = 0, made = 0, freed = 0;
     std::uint64_t uploads = 0, deferredCount = 0, replayedCount = 0;
     int paddingReports = 0, neverUploadedReports = 0;
     std::bitset<kSharedFormatReport + 1> formatReported;
     bool exitReportRegistered = false;
-    bool filteringAnnounced = false, mipmapAnnounced = false;
+    bool filteringAnnounced = false, mipmapAnnounced = false, packChainAnnounced = false;
+    // GL textures holding a texture pack's own mip chain: filtered with it, not given generated
+    // levels, and set back to the default level range when the game's image is uploaded again.
+    std::unordered_set<GLuint> packChains;
 };
 
 Cache& cache() {
@@ -155,6 +165,8 @@ GLuint prepareTexture(TextureKey key, int wrapS, int wrapT) {
     boundTextureUnits()[0] = e.name;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap(wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap(wrapT));
+    constexpr GLint kDefaultMaxLevel = 1000;  // OpenGL's initial GL_TEXTURE_MAX_LEVEL
+    if (c.packChains.erase(e.name) != 0) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kDefaultMaxLevel);
     return e.name;
 }
 
@@ -200,6 +212,32 @@ void finishUpload(TextureKey key, GLuint name, const std::vector<std::uint8_t>& 
     ++perfCounters().textureUploads;
 }
 
+// While a texture pack is loaded the pack's image for the texture's name takes the place of the
+// game's own; false when there is none and the game's image is to be uploaded.
+bool uploadReplacement(TextureKey key, GLuint name, const std::uint8_t* image, std::uint32_t width,
+                       std::uint32_t height, std::uint32_t format, bool mipmap,
+                       const std::vector<std::uint8_t>* palette) {
+    if (!texpack::replacementIndex().active) return false;
+    constexpr std::uint32_t kLargestSide = 0xFFFF;  // the console's texture sizes are 16-bit
+    if (width > kLargestSide || height > kLargestSide) return false;
+    char stem[texpack::kTextureNameSize];
+    const void* entries = palette ? palette->data() : nullptr;
+    const std::uint64_t count = palette ? palette->size() / 2 : 0;
+    if (!texpack::textureName(image, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), format,
+                              mipmap, entries, count, stem)) {
+        return false;
+    }
+    std::int32_t levels = 0;
+    std::uint64_t bytes = 0;
+    if (!texpack::loadReplacement(stem, &levels, &bytes)) return false;
+    if (levels > 1) cache().packChains.insert(name);
+    accountTextureMemory(key, bytes != 0 ? static_cast<std::size_t>(bytes) : std::size_t{width} * height * kRgbaBytes);
+    applyTextureFiltering(name, false);
+    ++cache().uploads;
+    ++perfCounters().textureUploads;
+    return true;
+}
+
 void storeRecord(TextureKey key, const void* source, std::uint32_t width, std::uint32_t height, std::uint32_t format,
                  int wrapS, int wrapT) {
     cache().entries[key].upload = {source, width, height, format, wrapS, wrapT, true};
@@ -214,7 +252,12 @@ void uploadFrom(TextureKey key, const void* bytes, const void* source, std::uint
     c.deferred.erase(key);
     std::vector<std::uint8_t> padded;
     const std::uint8_t* image = readableImage(bytes, width, height, format, padded);
+    texpack::dumpTextureName(image, width, height, format, mipmap, nullptr, 0);
     const GLuint name = prepareTexture(key, wrapS, wrapT);
+    if (uploadReplacement(key, name, image, width, height, format, mipmap, nullptr)) {
+        storeRecord(key, source, width, height, format, wrapS, wrapT);
+        return;
+    }
     std::vector<std::uint8_t> rgba(std::size_t{width} * height * kRgbaBytes, kOpaqueWhite);
     if (!gx::decodeTexels(format, image, width, height, rgba.data())) {
         if (!gx::isDepthFormat(format)) std::fill(rgba.begin(), rgba.end(), 0);
@@ -232,8 +275,13 @@ bool convertIndexed(TextureKey key, const IndexedTexture& t) {
     const std::uint8_t* image = readableImage(t.data, t.width, t.height, t.format, padded);
     std::vector<std::uint8_t> rgba(std::size_t{t.width} * t.height * kRgbaBytes, 0);
     gx::decodeIndexed(t.format, image, t.width, t.height, palette->second.data(), palette->second.size(), rgba.data());
+    const auto raw = c.paletteBytes.find(t.palette);
+    const std::vector<std::uint8_t>* rawPalette = raw != c.paletteBytes.end() ? &raw->second : nullptr;
+    texpack::dumpTextureName(image, t.width, t.height, t.format, t.mipmap, rawPalette ? rawPalette->data() : nullptr,
+                             rawPalette ? rawPalette->size() / 2 : 0);
     const GLuint name = prepareTexture(key, t.wrapS, t.wrapT);
-    finishUpload(key, name, rgba, t.width, t.height, false);
+    if (!uploadReplacement(key, name, image, t.width, t.height, t.format, t.mipmap, rawPalette))
+        finishUpload(key, name, rgba, t.width, t.height, false);
     storeRecord(key, t.data, t.width, t.height, t.format, t.wrapS, t.wrapT);
     return true;
 }
@@ -365,6 +413,7 @@ void releaseTexture(TextureKey key) {
     if (e.name != 0) {
         flushBatch();
         forgetUnitBindings(e.name);
+        c.packChains.erase(e.name);
         for (int m = 0; m < kMaxTextureMaps; ++m) {
             if (gx::context().textureMaps.names[m] == e.name) setMap(static_cast<std::uint32_t>(m), 0);
         }
@@ -389,6 +438,7 @@ void forgetTexture(TextureKey key) {
     if (e.name != 0) {
         pendingTextureDeletions().push_back(e.name);
         forgetUnitBindings(e.name);
+        c.packChains.erase(e.name);
         ++c.freed;
     }
     forgetEstimate(c, e);
@@ -400,7 +450,7 @@ void invalidateTextureSource(TextureKey key) {
     if (const auto it = c.entries.find(key); it != c.entries.end()) it->second.upload.valid = false;
 }
 
-void applyTextureFiltering(std::uint32_t /*name*/, bool mipmap) {
+void applyTextureFiltering(std::uint32_t name, bool mipmap) {
     Cache& c = cache();
     const GlCapabilities& caps = capabilities();
     const int level = settingsState().anisotropy;
@@ -410,9 +460,16 @@ void applyTextureFiltering(std::uint32_t /*name*/, bool mipmap) {
                     caps.anisotropyAvailable ? "available" : "unavailable", caps.maxAnisotropy,
                     fns().glGenerateMipmap ? "available" : "unavailable");
     }
-    const bool mipmapped = mipmap || level > 1;
+    const bool packChain = c.packChains.count(name) != 0;
+    const bool mipmapped = packChain || mipmap || level > 1;
     GLint minification = GL_LINEAR;
-    if (mipmapped && fns().glGenerateMipmap) {
+    if (packChain) {
+        minification = GL_LINEAR_MIPMAP_LINEAR;
+        if (!c.packChainAnnounced) {
+            c.packChainAnnounced = true;
+            std::printf("[PC Port] First texture pack mip chain used\n");
+        }
+    } else if (mipmapped && fns().glGenerateMipmap) {
         fns().glGenerateMipmap(GL_TEXTURE_2D);
         minification = GL_LINEAR_MIPMAP_LINEAR;
         if (!c.mipmapAnnounced) {
@@ -457,6 +514,11 @@ void registerPalette(std::uint32_t palette, const std::uint32_t* entries, std::s
     p.assign(entries, entries + (entries ? count : 0));
 }
 
+void registerPaletteBytes(std::uint32_t palette, const void* entries, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(entries);
+    cache().paletteBytes[palette].assign(bytes, bytes + (bytes ? size : 0));
+}
+
 void deletePendingTextures() {
     for (GLuint name : pendingTextureDeletions()) glDeleteTextures(1, &name);
     pendingTextureDeletions().clear();
@@ -493,6 +555,8 @@ void resetTextureCache() {
     c.deferred.clear();
     c.indexed.clear();
     c.palettes.clear();
+    c.paletteBytes.clear();
+    c.packChains.clear();
     c.totalBytes = 0;
     untrackAll(RegionOwner::kTexture);
     gx::context().textureMaps = {};

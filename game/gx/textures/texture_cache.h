@@ -48,6 +48,8 @@ void registerIndexedTexture(TextureKey key, const void* data, std::uint32_t widt
                             std::uint32_t format, int wrapS, int wrapT, bool mipmap, std::uint32_t palette);
 // Entries as 32-bit RGBA, lowest byte red.
 void registerPalette(std::uint32_t palette, const std::uint32_t* entries, std::size_t count);
+// The same palette's entries as the console holds them, `size` bytes (two per entry).
+void registerPaletteBytes(std::uint32_t palette, const void* entries, std::size_t size);
 
 // The GL names that wait for deletion at the next present.
 std::vector<std::uint32_t>& pendingTextureDeletions();

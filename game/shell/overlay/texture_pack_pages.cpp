@@ -133,6 +133,7 @@ void activateTexturePackRow(int row, const std::vector<std::string>& packs) {
     if (row == 1) {
         if (installBusy) return;
         if (openFilePicker(kPackPickerKind, "Choose the texture pack zip", "Texture pack zip", "*.zip *.ZIP") != 0) {
+            texpack::installProgress() = 0;  // the last install's count is not this one's
             installBusy = true;
         }
         return;
@@ -163,6 +164,7 @@ void toggleHdModelSlot(int slot) {
 bool pickHdModelZip(int slot) {
     if (slot < 0 || slot >= kHdModelSlots) return false;
     if (openFilePicker(kHdPickerBase + slot, kHdSlotTitles[slot], "Model zip", "*.zip *.ZIP") == 0) return false;
+    texpack::installProgress() = 0;  // the last install's count is not this one's
     gPickedSlot = slot;
     return true;
 }

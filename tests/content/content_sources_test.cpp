@@ -1,0 +1,217 @@
+// Reading model packages and texture zips: the zip reader's limits and errors, name lookups in zip
+// and folder sources, and which of the six HD model kinds a package is.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/content/content_source.h"
+#include "game/content/hd_models.h"
+#include "game/content/model_zip_kinds.h"
+#include "game/content/zip_source.h"
+#include "platform/files.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/support/zip_writer.h"
+
+namespace ambrel {
+namespace {
+
+using hdmodels::Error;
+using hdmodels::ZipSource;
+
+void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    ASSERT_TRUE(platform::writeFile(path, bytes.data(), bytes.size())) << path;
+}
+
+// Sets the compression method of the named entry in the central directory.
+void setMethod(std::vector<std::uint8_t>& zip, const std::string& name, std::uint8_t method) {
+    for (std::size_t at = 0; at + 46 <= zip.size(); ++at) {
+        if (zip[at] != 'P' || zip[at + 1] != 'K' || zip[at + 2] != 1 || zip[at + 3] != 2) continue;
+        const std::size_t length = zip[at + 28] | zip[at + 29] << 8;
+        if (std::string(zip.begin() + at + 46, zip.begin() + at + 46 + length) == name) zip[at + 10] = method;
+    }
+}
+
+// A raw Deflate stream of one stored block holding `payload`.
+std::string deflateStored(const std::string& payload) {
+    const auto n = static_cast<std::uint16_t>(payload.size());
+    std::string out = {'\x01', static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), static_cast<char>(~n & 0xFF),
+                       static_cast<char>((~n >> 8) & 0xFF)};
+    return out + payload;
+}
+
+std::string text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+class ContentSourcesTest : public test::TempDirTest {};
+
+TEST_F(ContentSourcesTest, ZipOpensByItsEndRecordWithinTheReadersLimits) {
+    writeBytes("empty.zip", test::zipArchive({}));  // the 22-byte end record alone
+    std::vector<std::uint8_t> short21 = test::zipArchive({});
+    short21.pop_back();
+    writeBytes("short.zip", short21);
+    writeBytes("far.zip", test::zipArchive({{"a.png", "x"}}, std::string(60000, 'c')));
+    std::vector<std::uint8_t> tooFar = test::zipArchive({{"a.png", "x"}});
+    tooFar.insert(tooFar.end(), 70001, 'c');  // the record now lies beyond the searched tail
+    writeBytes("toofar.zip", tooFar);
+    struct Case {
+        const char* zip;
+        bool opens;
+        std::size_t entries;
+    };
+    const Case cases[] = {{"empty.zip", true, 0},
+                          {"short.zip", false, 0},
+                          {"far.zip", true, 1},
+                          {"toofar.zip", false, 0},
+                          {"missing.zip", false, 0}};
+    for (const Case& c : cases) {
+        ZipSource zip;
+        EXPECT_EQ(zip.open(c.zip), c.opens) << c.zip;
+        if (c.opens) {
+            EXPECT_EQ(zip.entries().size(), c.entries) << c.zip;
+        }
+    }
+}
+
+TEST_F(ContentSourcesTest, ZipNamesKeysAndEntryErrors) {
+    std::vector<std::uint8_t> bytes = test::zipArchive({{"Dir\\File.PNG", "png"},
+                                                        {"packed.bin", deflateStored("inflated bytes")},
+                                                        {"junk.bin", "\x07\xff\xff"},
+                                                        {"odd.bin", "x"}});
+    setMethod(bytes, "packed.bin", 8);
+    setMethod(bytes, "junk.bin", 8);
+    setMethod(bytes, "odd.bin", 12);
+    writeBytes("a.zip", bytes);
+    ZipSource zip;
+    ASSERT_TRUE(zip.open("a.zip"));
+    ASSERT_EQ(zip.entries().size(), 4u);
+    EXPECT_EQ(zip.entries()[0].name, "Dir/File.PNG");
+    EXPECT_EQ(zip.entries()[0].key, "dir/file.png");
+    EXPECT_EQ(text(zip.read("file.png")), "png");
+    EXPECT_EQ(text(zip.read("PACKED.BIN")), "inflated bytes");
+    const std::pair<const char*, const char*> failures[] = {
+        {"junk.bin", "Could not inflate junk.bin."},
+        {"odd.bin", "Unsupported zip compression for odd.bin."},
+        {"Absent.dae", "The archive is missing Absent.dae."},
+    };
+    for (const auto& [name, message] : failures) {
+        try {
+            zip.read(name);
+            ADD_FAILURE() << name;
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(), message);
+        }
+    }
+    // A damaged local header fails that entry alone.
+    bytes[0] = 'X';
+    writeBytes("b.zip", bytes);
+    ZipSource damaged;
+    ASSERT_TRUE(damaged.open("b.zip"));
+    EXPECT_THROW(damaged.read("file.png"), Error);
+    EXPECT_EQ(text(damaged.read("packed.bin")), "inflated bytes");
+}
+
+TEST_F(ContentSourcesTest, LookupsIgnoreCaseAndFoldersAboveButNotPartsOfNames) {
+    writeBytes("m.zip", test::zipArchive(
+                            {{"Model/PLAYERE.DAE", "e"}, {"xplayerD.dae", "d"}, {"A/x.dae", "1"}, {"B/X.DAE", "2"}}));
+    ZipSource zip;
+    ASSERT_TRUE(zip.open("m.zip"));
+    EXPECT_TRUE(zip.has("playerE.dae"));
+    EXPECT_FALSE(zip.has("playerD.dae"));
+    EXPECT_EQ(text(zip.read("x.dae")), "1");  // the first in the directory
+    EXPECT_EQ(zip.label(), "m.zip");
+
+    ASSERT_TRUE(platform::createDirectories("Pack/red grumpet/deep"));
+    ASSERT_TRUE(platform::writeFile("Pack/red grumpet/Model.DAE", "g", 1));
+    std::string failure;
+    const auto folder = hdmodels::openSource("Pack", &failure);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(folder->has("red grumpet/model.dae"));
+    EXPECT_FALSE(folder->has("grumpet/model.dae"));
+    EXPECT_EQ(folder->label(), "Pack/");
+    try {
+        folder->read("Thumb.png");
+        ADD_FAILURE();
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "The folder is missing Thumb.png.");
+    }
+
+    ASSERT_TRUE(platform::createDirectories("Empty/only/folders"));
+    EXPECT_EQ(hdmodels::openSource("Empty", &failure), nullptr);
+    EXPECT_EQ(failure, "The folder is empty.");
+    EXPECT_EQ(hdmodels::openSource("missing.zip", &failure), nullptr);
+    EXPECT_EQ(failure, "Not a readable .zip file.");
+}
+
+TEST_F(ContentSourcesTest, PackagesAreIdentifiedByTheFirstSignatureTheyHold) {
+    const std::pair<std::vector<test::ZipEntry>, int> zips[] = {
+        {{{"Models/Tarpo_565.PNG", "p"}}, 1},
+        {{{"budl_b3_red.dae", "b"}, {"playerE.dae", "e"}}, 0},
+        {{{"x/y/Red Grumpet/model.dae", "g"}}, 4},
+        {{{"model.dae", "m"}}, -1},
+        {{{"playerD.dae", "d"}}, 2},
+    };
+    int n = 0;
+    for (const auto& [entries, kind] : zips) {
+        const std::string name = "z" + std::to_string(n++) + ".zip";
+        writeBytes(name, test::zipArchive(entries));
+        EXPECT_EQ(hdmodels::identifyModelZip(name), kind) << name;
+    }
+    ASSERT_TRUE(platform::createDirectories("Dwarf"));
+    ASSERT_TRUE(platform::writeFile("Dwarf/grumpling.dae", "d", 1));
+    EXPECT_EQ(hdmodels::identifyModelZip("Dwarf"), 5);
+    writeBytes("notes.txt", {'n', 'o'});
+    EXPECT_EQ(hdmodels::identifyModelZip("notes.txt"), -1);
+    EXPECT_EQ(hdmodels::identifyModelZip("missing"), -1);
+
+    EXPECT_EQ(hdmodels::kindFiles(5), std::vector<std::string>{"GrumpetHD/grumpet_dwarf.ahm"});
+    const std::vector<std::string> budlet = hdmodels::kindFiles(3);
+    ASSERT_EQ(budlet.size(), 6u);
+    EXPECT_EQ(budlet.front(), "BudletHD/budl_red.ahm");
+    EXPECT_EQ(budlet.back(), "BudletHD/happa_flower.ahm");
+    EXPECT_TRUE(hdmodels::kindFiles(6).empty());
+    EXPECT_TRUE(hdmodels::kindFiles(-1).empty());
+}
+
+// Installing checks the package's kind against the slot before anything is converted; the
+// conversion itself is the model importers', so a known kind reports that it cannot be built.
+TEST_F(ContentSourcesTest, ModelInstallChecksTheKindAndWritesNothingItCannotConvert) {
+    writeBytes("duffo.zip", test::zipArchive({{"playerD.dae", "d"}}));
+    struct Case {
+        const char* path;
+        int expected;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"duffo.zip", 0, "This zip is the Duffo HD model, not Vellick."},
+        {"duffo.zip", -1, "Converting this model needs the model importer, which this build does not have."},
+        {"missing.zip", 2, "Not a readable .zip file."},
+    };
+    for (const Case& c : cases) {
+        char message[hdmodels::kMessageSize] = {};
+        EXPECT_EQ(hdmodels::installModelZip(c.path, c.expected, message), 0) << c.message;
+        EXPECT_STREQ(message, c.message);
+    }
+    EXPECT_EQ(hdmodels::installModelZip("duffo.zip", 6, nullptr), 0);  // no message buffer
+    EXPECT_FALSE(platform::directoryExists("Load/Models/DuffoHD"));
+}
+
+// The scan of the models folder converts every kind a package holds whose files are missing; a
+// file named like a zip that is none is reported, a package without signatures is passed over.
+TEST_F(ContentSourcesTest, WaitingPackagesAreConvertedKindByKind) {
+    ASSERT_TRUE(platform::createDirectories("Load/Models/Loose"));
+    ASSERT_TRUE(platform::writeFile("Load/Models/Loose/grumpling.dae", "g", 1));
+    writeBytes("Load/Models/both.zip", test::zipArchive({{"playerE.dae", "e"}, {"playerD.dae", "d"}}));
+    writeBytes("Load/Models/notes.ZIP", {'n'});
+    writeBytes("Load/Models/plain.zip", test::zipArchive({{"model.dae", "m"}}));
+    testing::internal::CaptureStdout();
+    hdmodels::loadModelZip();
+    const std::string no = ": Converting this model needs the model importer, which this build does not have.\n";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[HD Models] converting Loose/ -> GrumpetHD\n[HD Models] Loose/" + no +
+                  "[HD Models] converting both.zip -> VellickHD\n[HD Models] both.zip" + no +
+                  "[HD Models] converting both.zip -> DuffoHD\n[HD Models] both.zip" + no +
+                  "[HD Models] notes.ZIP: not a readable zip\n");
+}
+
+}  // namespace
+}  // namespace ambrel
