@@ -19,6 +19,9 @@ constexpr int SYSSE_SELECT_MOVE = 19;
 constexpr int SYSSE_SELECT_DECIDE = 20;
 constexpr int SYSSE_SELECT_COURSEOPEN = 22;
 constexpr int SYSSE_MESSAGE_CLOSE = 23;
+constexpr int SYSSE_CARDACCESS = 26;
+constexpr int SYSSE_CARDOK = 27;
+constexpr int SYSSE_CARDERROR = 28;
 constexpr int SYSSE_CHG_HISCORE = 32;
 
 void playSystemSe(int id);
@@ -41,6 +44,9 @@ constexpr int kSeRowCMenuError = 281;    // SYSSE_CMENU_ERROR
 constexpr int kSeRowCancel = 285;        // SYSSE_CANCEL
 constexpr int kSeRowSelectMove = 291;    // SYSSE_SELECT_MOVE
 constexpr int kSeRowSelectDecide = 292;  // SYSSE_SELECT_DECIDE
+constexpr int kSeRowCardAccess = 296;    // SYSSE_CARDACCESS
+constexpr int kSeRowCardOk = 297;        // SYSSE_CARDOK
+constexpr int kSeRowCardError = 298;     // SYSSE_CARDERROR
 constexpr int kSeRowYMenuSelect = 308;   // "YMENU SELECT"
 
 // Plays the system sound of a row of the SE table (0..330).

@@ -289,6 +289,7 @@ void uxScrSaveMgr::update(Controller* controller) {
             } else {
                 state = kWritten;
                 timer = 0.0f;
+                vaudio::playSystemSe(vaudio::SYSSE_CARDACCESS);
                 ambrel::card::cardErrorFlag().store(0);
                 ambrel::card::requestSave();
             }
@@ -299,12 +300,14 @@ void uxScrSaveMgr::update(Controller* controller) {
             // The write is judged only once the worker has finished it.
             if (!ambrel::card::waitIdle()) break;
             if (!ambrel::card::ensureSlotADir() || ambrel::card::cardErrorFlag().load() != 0) {
-                // A failed write is shown as a failure and leads back to the result screen.
+                // A failed write is shown (and sounds) as a failure and leads back to the result screen.
+                vaudio::playSystemSe(vaudio::SYSSE_CARDERROR);
                 failNotice.start();
                 timer = 0.0f;
                 state = kFirstClosing;
                 nextState = kBackToResult;
             } else {
+                vaudio::playSystemSe(vaudio::SYSSE_CARDOK);
                 state = kSaved;
                 timer = 0.0f;
                 savingCaption.fadeOut();

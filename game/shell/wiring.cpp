@@ -76,6 +76,7 @@
 #include "game/port/state_hash.h"
 #include "game/port/state_hash_log.h"
 #include "game/port/two_pass_tick.h"
+#include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/ui/notification_log.h"
 #include "game/port/versus_match.h"
@@ -86,6 +87,7 @@
 #include "game/screens/radar_menu.h"
 #include "game/screens/screen_game_queries.h"
 #include "game/screens/screen_prompt_hooks.h"
+#include "game/screens/ux_scr_file_select_mgr.h"
 #include "game/shell/crash_handler.h"
 #include "game/shell/frame_scheduler.h"
 #include "game/shell/input/button_prompts.h"
@@ -787,6 +789,7 @@ void listScreenSeams(SeamList& list) {
     list.entry(radarSeam, "creatures", radar.creatures, kCreatures, false);
     list.entry(radarSeam, "zoomInput", radar.zoomInput, kShell, false);
     list.entry("GameMovieInterface", "makeRadarMenu", GameMovieInterface::makeRadarMenu, kMenuScreens);
+    list.entry("zen::FileSelectTextHooks", "drawShadowTexts", zen::fileSelectTextHooks().drawShadowTexts, kShell);
 
     const zen::ScreenGameQueries& q = zen::screenGameQueries();
     const std::string game = "zen::ScreenGameQueries";
@@ -1270,6 +1273,18 @@ void wireScreens() {
     q2d::setScreenPromptHooks(hooks);
 
     zen::setMenuPointerHooks({input::notePointerUse, menuNearestTarget, menuPointerOverTarget, input::takePointerBack});
+    // The file select's day-browse arrows go on the port's text layer (opened here when no other
+    // pass has it open).
+    zen::setFileSelectTextHooks({[](const zen::FileSelectText* texts, int count, int width, int height) {
+        const bool opened = !ui::textLayerOpen();
+        if (opened) ui::beginTextLayer(width, height);
+        for (int k = 0; k < count; ++k) {
+            const zen::FileSelectText& t = texts[k];
+            const ui::Rgba colour{t.rgba[0], t.rgba[1], t.rgba[2], t.rgba[3]};
+            ui::drawTextWithShadow(t.x, t.y, t.text, colour, colour, t.size, t.height);
+        }
+        if (opened) ui::endTextLayer();
+    }});
     // The rest of the answers come from the section flow, captains and characters when they exist.
     zen::ScreenGameQueries queries = zen::screenGameQueries();
     queries.twoCaptainMode = coop::isTwoCaptainMode;

@@ -25,6 +25,7 @@
 #include "tests/support/parameter_file_writer.h"
 #include "tests/support/pcr_writer.h"
 #include "tests/support/pellet_config_writer.h"
+#include "tests/support/screen_effect_writer.h"
 #include "tests/support/screen_layouts.h"
 #include "tests/support/sound_startup_files.h"
 #include "tests/support/stage_text_writer.h"
@@ -113,38 +114,40 @@ Bytes plainModel() { return sampleModel().build(); }
 Bytes particleDefinition() { return writePcr(PcrDefinition{}); }
 
 // The world effect manager of a game day: every definition and texture of its built-in table, the
-// three goal shapes and the dust texture, in the order it loads them.
+// three goal shapes and the dust texture, in the order it loads them. Before them, with the title
+// (the card check and the file select are the first screens with particles), the definitions and
+// textures of the screens' effect table.
 void appendEffectAssets(std::vector<RequiredAsset>& table) {
     static std::deque<std::string> paths;         // the rows keep pointers to these
     std::set<std::string> textures, definitions;  // rows share files (r7meteor is in two rows)
-    const auto add = [&](std::string path, AssetFormat format, Bytes (*write)()) {
+    const auto add = [&](AssetProfile profile, std::string path, AssetFormat format, Bytes (*write)()) {
         paths.push_back("dataDir/" + std::move(path));
-        table.push_back({AssetProfile::Day, paths.back().c_str(), format, write});
+        table.push_back({profile, paths.back().c_str(), format, write});
     };
-    const auto texture = [&](const char* name) {
+    const auto texture = [&](AssetProfile profile, const char* name) {
         if (name != nullptr && textures.insert(name).second)
-            add(std::string(zen::kTextureFolder) + name + zen::kTextureExtension, AssetFormat::Texture, smallTexture);
+            add(profile, std::string(zen::kTextureFolder) + name + zen::kTextureExtension, AssetFormat::Texture,
+                smallTexture);
     };
-    for (const zen::EffectTableRow& row : zen::kWorldEffectTable) {
-        if (definitions.insert(row.pcr).second)
-            add(std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension, AssetFormat::ParticleDefinition,
-                particleDefinition);
-        texture(row.texture);
-        texture(row.secondTexture);
-    }
-    // The screens' particles (the world map, the diary, the challenge screens).
     for (const zen::EffectTableRow& row : zen::kScreenEffectTable) {
         if (definitions.insert(row.pcr).second)
-            add(std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension, AssetFormat::ParticleDefinition,
-                particleDefinition);
-        texture(row.texture);
-        texture(row.secondTexture);
+            add(AssetProfile::Title, std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension,
+                AssetFormat::ParticleDefinition, screenEffectPcr);
+        texture(AssetProfile::Title, row.texture);
+        texture(AssetProfile::Title, row.secondTexture);
+    }
+    for (const zen::EffectTableRow& row : zen::kWorldEffectTable) {
+        if (definitions.insert(row.pcr).second)
+            add(AssetProfile::Day, std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension,
+                AssetFormat::ParticleDefinition, particleDefinition);
+        texture(AssetProfile::Day, row.texture);
+        texture(AssetProfile::Day, row.secondTexture);
     }
     // The digit pictures of the screens' counters and their shadows come with the title's file
     // select (appendDigitTextures).
     for (const char* shape : {"b_goal", "r_goal", "y_goal"})
-        add(std::string("effects/shapes/") + shape + ".mod", AssetFormat::Model, plainModel);
-    texture("hokori4");
+        add(AssetProfile::Day, std::string("effects/shapes/") + shape + ".mod", AssetFormat::Model, plainModel);
+    texture(AssetProfile::Day, "hokori4");
 }
 
 // The stage model: the sample's ground with its collision grid and one route across it.
