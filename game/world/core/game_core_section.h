@@ -21,6 +21,9 @@ class RouteMgr;
 class UpdateMgr;
 struct Texture;
 namespace zen {
+class DrawHurryUp;
+}
+namespace zen {
 class DrawGameInfo;
 struct HudCounts;
 }  // namespace zen
@@ -120,7 +123,8 @@ public:
     Camera* mainCamera = nullptr;
     Light light;
     bool hurryUpStarted = false;
-    std::uint8_t hideNavis = 0;  // the captains are hidden in the cut scene
+    zen::DrawHurryUp* hurryUp = nullptr;  // made when the day first reaches the hurry-up hour
+    std::uint8_t hideNavis = 0;           // the captains are hidden in the cut scene
     // The day phase (2 once the day is over) and the Onions not drawn during a cut scene.
     std::int32_t dayPhase = 0;
     std::int32_t onionHideMask = 0;

@@ -370,6 +370,7 @@ constexpr char kAccount[] = "account2.blo";
 constexpr char kFirstReportPage[] = "re_a_00.blo";
 constexpr char kCountDown[] = "count.blo";
 constexpr char kGameOver[] = "gameover.blo";
+constexpr char kHurryUp[] = "sund.blo";
 constexpr char kGameOverAllLost[] = "gameove2.blo";
 constexpr char kSaveQuestion[] = "ac_save.blo";
 constexpr char kSecondSaveQuestion[] = "ac_save2.blo";
@@ -447,9 +448,8 @@ void appendMessagePageAssets(std::vector<RequiredAsset>& table) {
 
 const std::vector<RequiredAsset>& requiredAssets() {
     // Adding a format: give it a row per file here, with the profile that first reads it.
-    // Still to come from their writers: the menu font "sumiw9_2.bfn" (boot), the in-day
-    // layouts "screen/blo/sund.blo" and the
-    // HUD and radar screens' layouts (day).
+    // Still to come from their writers: the menu font "sumiw9_2.bfn" (boot), the HUD and radar
+    // screens' layouts (day).
     static const std::vector<RequiredAsset> table = {
         // System start-up: the console font (the big font is built into the program).
         {P::Boot, "dataDir/consFont.bti", F::Texture, consoleFontBti},
@@ -646,6 +646,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // save-failed pop-up.
         {P::Day, "dataDir/screen/eng_blo/count.blo", F::Layout, screenLayout<kCountDown>},
         {P::Day, "dataDir/screen/eng_blo/gameover.blo", F::Layout, screenLayout<kGameOver>},
+        {P::Day, "dataDir/screen/eng_blo/sund.blo", F::Layout, screenLayout<kHurryUp>},
         {P::Day, "dataDir/screen/eng_blo/gameove2.blo", F::Layout, screenLayout<kGameOverAllLost>},
         {P::Day, "dataDir/screen/eng_blo/account2.blo", F::Layout, screenLayout<kAccount>},
         // The first day's report page, which the account screen's message window opens with.
