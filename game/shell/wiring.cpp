@@ -784,9 +784,10 @@ void listScreenSeams(SeamList& list) {
     list.entry(radarSeam, "captainCount", radar.captainCount, kCaptains);
     list.entry(radarSeam, "creatureLimit", radar.creatureLimit, kShell);
     list.entry(radarSeam, "radarAvailable", radar.radarAvailable, kItems, false);
-    list.entry(radarSeam, "onion", radar.onion, kItems, false);
-    list.entry(radarSeam, "ship", radar.ship, kItems, false);
-    list.entry(radarSeam, "creatures", radar.creatures, kCreatures, false);
+    list.entry(radarSeam, "onion", radar.onion, kItems);
+    list.entry(radarSeam, "ship", radar.ship, kItems);
+    list.entry(radarSeam, "creatures", radar.creatures, kCreatures);
+    list.entry(radarSeam, "shipPart", radar.shipPart, kItems);
     list.entry(radarSeam, "zoomInput", radar.zoomInput, kShell, false);
     list.entry("GameMovieInterface", "makeRadarMenu", GameMovieInterface::makeRadarMenu, kMenuScreens);
     list.entry("zen::FileSelectTextHooks", "drawShadowTexts", zen::fileSelectTextHooks().drawShadowTexts, kShell);
@@ -1319,6 +1320,48 @@ void wireScreens() {
         return true;
     };
     radar.creatureLimit = settings::budlLimit;
+    radar.onion = [](int colour, float& x, float& z) {
+        ItemCreature* onion = itemMgr != nullptr ? itemMgr->findGoalItem(colour) : nullptr;
+        if (onion == nullptr) return false;
+        const Vector3f at = onion->getPosition();
+        x = at.x, z = at.z;
+        return true;
+    };
+    radar.ship = [](float& x, float& z) {
+        ItemCreature* ship = itemMgr != nullptr ? itemMgr->getUfo() : nullptr;
+        if (ship == nullptr) return false;
+        const Vector3f at = ship->getPosition();
+        x = at.x, z = at.z;
+        return true;
+    };
+    // A dot per live Budl (not dying or dead) in its colour, then one per buried sprout, until
+    // the pool is full.
+    radar.creatures = [](float* xz, int* colours, int capacity) {
+        int count = 0;
+        const auto add = [&](const Vector3f& at, int colour) {
+            if (count >= capacity) return;
+            xz[2 * count] = at.x, xz[2 * count + 1] = at.z, colours[count] = colour;
+            ++count;
+        };
+        forEachBudl([&](Budl& budl) {
+            if (budl.isAlive() && budl.stateId != BudlStateId::kDying && budl.stateId != BudlStateId::kDead) {
+                add(budl.getPosition(), budl.colour);
+            }
+        });
+        if (itemMgr != nullptr) {
+            for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+                auto* item = static_cast<ItemCreature*>(itemMgr->getObject(i));
+                if (item != nullptr && item->objType == ItemMgr::kSprout) add(item->getPosition(), -1);
+            }
+        }
+        return count;
+    };
+    // The stage's part list; no creature carries a part yet, so each lies at the world origin.
+    radar.shipPart = [](int index, float& x, float& z) {
+        if (playerState == nullptr || index >= playerState->registeredParts) return false;
+        x = z = 0.0f;
+        return true;
+    };
     zen::setRadarWorld(radar);
     GameMovieInterface::makeRadarMenu = [](int player) -> MenuWindow* {
         auto* menu = heapObject<zen::RadarMenu>(player, zen::radarWorld().stageIndex());
