@@ -3,6 +3,7 @@
 #include <new>
 
 #include "game/port/state_hash.h"
+#include "game/world/captains/navi_container_state.h"
 #include "game/world/core/world_hash.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -14,6 +15,10 @@ const ambrel::ModuleLog kLog{"naviiMgr"};
 NaviMgr* naviMgr = nullptr;
 
 Navi::Navi(CreatureProp* props, int player) : Creature(props), playerIndex(player) { objType = ObjectKind::Navi; }
+
+void Navi::update() {
+    if (stateId == NaviContainerState::kStateId) NaviContainerState::of(*this).exec(*this);
+}
 
 void Navi::resetForDay() {
     velocity = Vector3f{0.0f, 0.0f, 0.0f};

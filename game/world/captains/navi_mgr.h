@@ -34,8 +34,8 @@ public:
 
     // Resets the captain at its current position and puts it into its starting state.
     void resetForDay();
-    // Nothing moves a captain yet.
-    void update() override {}
+    // Nothing moves a captain yet; a captain at an Onion's container window runs it.
+    void update() override;
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override {}
 

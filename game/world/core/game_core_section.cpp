@@ -12,6 +12,7 @@
 #include "game/port/progression/repair_run.h"
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/random_streams.h"
+#include "game/screens/draw_container.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/draw_hurry_up.h"
 #include "game/screens/movie_player.h"
@@ -32,6 +33,7 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -286,6 +288,9 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
         secondCameraMgr = make<BcamCameraManager>(secondCamera, secondNavi->controller);
         BcamCameraManager::secondCameraMgr = secondCameraMgr;
     }
+    // The container windows: the first captain's, and the second split-screen captain's.
+    containerScreen(0);
+    containerScreen(1);
     MemStat::end("gamecore");
 }
 
@@ -348,6 +353,19 @@ void GameCoreSection::update() {
     if (gameInfo[0] != nullptr) updateGameInfo(gameInfo[0]->counts, firstNavi);
     if (secondNavi != nullptr && gameInfo[1] != nullptr) updateGameInfo(gameInfo[1]->counts, secondNavi);
     Node::update();
+}
+
+zen::DrawContainer* GameCoreSection::containerScreen(int player) {
+    constexpr int kSecondPadPort = 2;
+    if (player == 1 && secondNavi != nullptr && secondCamera != nullptr) {
+        if (containers[1] == nullptr) {
+            containers[1] = make<zen::DrawContainer>();
+            containers[1]->controller->channel = kSecondPadPort;
+        }
+        return containers[1];
+    }
+    if (containers[0] == nullptr) containers[0] = make<zen::DrawContainer>();
+    return containers[0];
 }
 
 void GameCoreSection::updateGameInfo(zen::HudCounts& counts, const Navi* navi) const {

@@ -21,8 +21,9 @@ class RouteMgr;
 class UpdateMgr;
 struct Texture;
 namespace zen {
+class DrawContainer;
 class DrawHurryUp;
-}
+}  // namespace zen
 namespace zen {
 class DrawGameInfo;
 struct HudCounts;
@@ -124,7 +125,13 @@ public:
     Light light;
     bool hurryUpStarted = false;
     zen::DrawHurryUp* hurryUp = nullptr;  // made when the day first reaches the hurry-up hour
-    std::uint8_t hideNavis = 0;           // the captains are hidden in the cut scene
+    // The container screens: the first captain's, and the second split-screen captain's (pad port
+    // 2), made with the day.
+    zen::DrawContainer* containers[2] = {nullptr, nullptr};
+    // The container screen of a player: the second one for player 1 when the day has a second
+    // captain with its own camera, else the first.
+    zen::DrawContainer* containerScreen(int player);
+    std::uint8_t hideNavis = 0;  // the captains are hidden in the cut scene
     // The day phase (2 once the day is over) and the Onions not drawn during a cut scene.
     std::int32_t dayPhase = 0;
     std::int32_t onionHideMask = 0;

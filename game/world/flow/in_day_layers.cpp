@@ -9,6 +9,7 @@
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/count_down_screen.h"
+#include "game/screens/draw_container.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/draw_hurry_up.h"
 #include "game/screens/game_over_screen.h"
@@ -196,6 +197,16 @@ void RunningModeState::draw2d(Graphics& gfx) {
         hud(gfx);
     }
 
+    // The container windows, each centred on the render target.
+    if (GameCoreSection::current != nullptr) {
+        for (zen::DrawContainer* container : GameCoreSection::current->containers) {
+            if (container == nullptr || !container->active) continue;
+            Q2DPerspGraph port(gfx.screenWidth, gfx.screenHeight);
+            port.setPort();
+            container->screen.draw((gfx.screenWidth - Q2DScreen::kWidth) / 2,
+                                   (gfx.screenHeight - Q2DScreen::kHeight) / 2, &port);
+        }
+    }
     if (GameOverScreen* over = records.gameOverScreen) {
         orthographic(gfx);
         if (over->mode != 0) over->draw(gfx);
