@@ -10,6 +10,7 @@
 #include "game/gx/state/gx_state.h"
 #include "game/screens/q2d_graf_context.h"
 #include "game/screens/q2d_picture.h"
+#include "game/screens/screen_prompt_hooks.h"
 #include "game/screens/spectrum_cursor_mgr.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/console/controller.h"
@@ -48,6 +49,7 @@ constexpr int kSeRowYMenuOn = 301;
 constexpr int kSeRowZoomIn = 304;
 constexpr int kSeRowZoomOut = 305;
 constexpr int kSeRowScroll = 306;
+constexpr std::int16_t kPromptPivot = 48;
 constexpr int kFinalTrial = 4;  // its compass points the other way from the map
 constexpr std::uint32_t kFogOff = 0;
 constexpr Q2DRect kFullScissor{0, 0, 640, 480};
@@ -266,6 +268,15 @@ RadarMenu::RadarMenu(int player, int stage)
     if (pane->kind == Q2DPane::kPicture) black = static_cast<Q2DPicture*>(pane);
     turnToMap = prompts.screen.search(Q2DPane::tagOf("ya_l"), true);
     turnToControls = prompts.screen.search(Q2DPane::tagOf("ya_r"), true);
+    // The turn prompts pulse about their arrows' tips.
+    turnToMap->pivotX = kPromptPivot, turnToMap->pivotY = kPromptPivot;
+    turnToControls->pivotX = 0, turnToControls->pivotY = kPromptPivot;
+    for (Q2DPane* prompt : {turnToMap, turnToControls}) {
+        for (Q2DPane* c = prompt->firstChild(); c != nullptr && promptTextCount < kMostPromptTexts;
+             c = c->nextSibling()) {
+            if (c->kind == Q2DPane::kTextBox) promptTexts[promptTextCount++] = c;
+        }
+    }
     for (int f = 0; f < 3; ++f) faces[f].screen = new DrawScreen(kFaceLayouts[f]);
     if (black != nullptr) fullAlpha = black->alpha;
     map.setWindow(*faces[2].screen->screen.search(Q2DPane::tagOf("maps"), true));
@@ -289,6 +300,11 @@ void RadarMenu::open() {
     }
     map.open(map.player);
     if (map.mode != RadarMap::kOff) playSysSeByIndex(kSeRowYMenuOn);
+    // The frame's move and zoom prompts only mean something with the radar.
+    for (const char* tag : {"idou", "zoom"}) {
+        if (Q2DPane* prompt = faces[0].screen->screen.search(Q2DPane::tagOf(tag), true))
+            prompt->setVisible(available());
+    }
     timer = 0.0f;
     unfold = 0.0f;
     state = kStateFadingIn;
@@ -401,6 +417,12 @@ int RadarMenu::update(Controller* controller) {
             if (available()) map.mode = RadarMap::kShown;
         }
         highlightControls();
+    }
+    const q2d::ScreenPromptHooks& hooks = q2d::screenPromptHooks();
+    const int style = hooks.showKeyboardPrompts != nullptr && hooks.showKeyboardPrompts() ? 1 : 0;
+    if (style != promptStyle) {
+        promptStyle = style;
+        for (int k = 0; k < promptTextCount; ++k) promptTexts[k]->setVisible(style == 0);
     }
     const float gx = 0.75f + 0.25f * std::sin(-pulse);
     const float gy = 0.875f + 0.125f * std::cos(pulse);

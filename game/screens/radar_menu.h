@@ -138,6 +138,11 @@ public:
     Q2DPane* turnToMap = nullptr;       // "ya_l"
     Q2DPane* turnToControls = nullptr;  // "ya_r"
     Q2DPane* compass = nullptr;         // "yaji" of the map face
+    // The pad-button prompts under the two turn prompts, shown only for pad prompts.
+    static constexpr int kMostPromptTexts = 4;
+    Q2DPane* promptTexts[kMostPromptTexts] = {};
+    int promptTextCount = 0;
+    int promptStyle = -1;  // the style last applied: 0 pad, 1 keyboard
     int stageNumber = 0;
     RadarMap map;
 

@@ -118,10 +118,11 @@ void uxScrSaveMgr::scaleWindow(Q2DPane* window, float s) {
     for (float& v : window->scale) v = s;
 }
 
-void uxScrSaveMgr::backAlpha(float factor) {
+int uxScrSaveMgr::backAlpha(float factor) {
     const float base = selectedColour != nullptr ? selectedColour->colour.a : kFullAlpha;
     const auto a = static_cast<std::uint8_t>(std::clamp(base * factor, 0.0f, kFullAlpha));
     Q2DPane::setAlpha(back1, a);
+    return a;
 }
 
 void uxScrSaveMgr::open() {
@@ -223,7 +224,7 @@ void uxScrSaveMgr::update(Controller* controller) {
         case kFirstOpening:
             if (timer <= kWindowSeconds) {
                 scaleWindow(window1, 4.0f * timer);
-                backAlpha(4.0f * timer);
+                kLog.print("SAVE FADEIN alpha = %d\n", backAlpha(4.0f * timer));
             } else {
                 scaleWindow(window1, 1.0f);
                 question1.open();

@@ -136,6 +136,28 @@ TEST_F(RadarMenuTest, IconsSitAtTheirMapPointsAndTheCaptainAtTheViewCentre) {
     EXPECT_FLOAT_EQ(map.rootY + zen::RadarMap::mapY(0.0f) * map.zoom / 10.0f, map.viewY);
 }
 
+TEST_F(RadarMenuTest, WithoutTheRadarOnlyTheFrameAndTheControlsShow) {
+    zen::RadarWorld world = zen::radarWorld();
+    world.radarAvailable = [] { return false; };
+    zen::setRadarWorld(world);
+    {
+        StdoutCapture quiet;
+        menu_.emplace(0, 0);
+        menu_->open();
+    }
+    EXPECT_EQ(menu_->map.mode, zen::RadarMap::kOff);
+    for (const char* tag : {"idou", "zoom"}) {
+        EXPECT_FALSE(menu_->faces[0].screen->screen.search(Q2DPane::tagOf(tag), true)->isVisible()) << tag;
+    }
+    for (int f = 0; f < 30; ++f) frame();
+    HeadlessGraphics gfx;
+    {
+        StdoutCapture quiet;
+        menu_->draw(gfx);
+    }
+    EXPECT_FALSE(menu_->compass->isVisible());
+}
+
 TEST_F(RadarMenuTest, TheZoomStopsExactlyAtItsLimits) {
     open(0);
     EXPECT_FLOAT_EQ(menu_->map.zoom, 2.0f);
