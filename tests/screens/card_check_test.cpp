@@ -680,6 +680,7 @@ public:
             }
             const int r = result_.update(&pad);
             seen.push_back(result_.save.state);
+            if (everyFrame != nullptr) everyFrame(result_);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the worker writes in real time
             if (r == zen::uxScrResultMgr::kDayOver || r == zen::uxScrResultMgr::kToCardSelect) return r;
         }
@@ -696,7 +697,16 @@ public:
 
     zen::uxScrResultMgr result_;
     std::vector<std::int32_t> seen;
+    void (*everyFrame)(zen::uxScrResultMgr& result) = nullptr;
 };
+
+// Card writes fail from the moment the save dialogue starts writing.
+bool gFailWrites = false;
+void postFailingOnceWriting(std::int32_t code, std::uint64_t argument, void* buffer, std::int32_t offset,
+                            std::int32_t length) {
+    postRequest(code, argument, buffer, offset, length);
+    if (gFailWrites) cardErrorFlag().store(1);
+}
 
 TEST_F(CardCheck, ADayEndSavesIntoTheChosenFileAndTheFileSelectThenListsIt) {
     runningPlayState()[2] = 4;  // the day saved
@@ -719,6 +729,29 @@ TEST_F(CardCheck, ADayEndSavesIntoTheChosenFileAndTheFileSelectThenListsIt) {
     select.loadSlotInfo();
     EXPECT_EQ(select.info[0][zen::uxScrFileSelectMgr::kInfoState], zen::uxScrFileSelectMgr::kStateValid);
     EXPECT_EQ(select.info[0][zen::uxScrFileSelectMgr::kInfoDay], 4);
+}
+
+TEST_F(CardCheck, AFailedDayEndWriteSoundsAsAnErrorAndLeadsBackToTheResult) {
+    runningPlayState()[2] = 4;
+    gFailWrites = false;
+    setCardRequestHooks({postFailingOnceWriting, waitWorker, workerIdle, lastRequestResult});
+    DayEnd dayEnd;
+    dayEnd.everyFrame = [](zen::uxScrResultMgr& result) {
+        // Once the file to write into is chosen and the card screens are gone.
+        if (result.save.state == zen::uxScrSaveMgr::kWriting && result.save.cardScreens == 0 &&
+            saveCounters().spareCopy >= 1) {
+            gFailWrites = true;
+        }
+    };
+    // Yes to saving, then A now and then for the failed notice.
+    const std::uint32_t a = Controller::kA;
+    dayEnd.run(pad_, {a, a, a, a, a, a, a, a});
+    gFailWrites = false;
+    EXPECT_TRUE(dayEnd.saw(zen::uxScrSaveMgr::kBackToResult)) << dayEnd.trace();
+    EXPECT_FALSE(dayEnd.saw(zen::uxScrSaveMgr::kDoneSaved));
+    EXPECT_TRUE(heard(vaudio::SYSSE_CARDACCESS));
+    EXPECT_TRUE(heard(vaudio::SYSSE_CARDERROR));
+    EXPECT_FALSE(heard(vaudio::SYSSE_CARDOK)) << "a failed write never sounds as done";
 }
 
 TEST_F(CardCheck, TheSaveQuestionsCancelOrEndTheDayWithoutSaving) {
