@@ -442,6 +442,7 @@ void RadarMenu::drawMap(Graphics& gfx) {
     root.pivotX = static_cast<std::int16_t>(std::lround(map.viewX - map.rootX));
     root.pivotY = static_cast<std::int16_t>(std::lround(map.viewY - map.rootY));
     root.scale[1] = unfold;
+    Q2DPane::setAlpha(&root, static_cast<std::uint8_t>(std::clamp<int>(map.alpha, 0, 255)));  // the fade-in
     ambrel::gx::setFog(kFogOff, 0.0f, 0.0f, 0.0f, 0.0f, 0);
     ambrel::view::applyMenuPillarbox();
     Q2DPerspGraph port(ambrel::view::menuVirtualWidth(), Q2DScreen::kHeight);

@@ -97,6 +97,7 @@ TEST_F(RadarMenuTest, TheMapAndCompassTurnWithTheCameraTheFinalTrialsCompassTheO
         // The map turns about the view centre, the centre of the map window.
         const zen::RadarMap& map = menu_->map;
         EXPECT_EQ(menu_->map.stageMap->screen.pivotX, int(std::lround(map.viewX - map.rootX)));
+        EXPECT_EQ(map.alpha, 200) << "faded in to its target";
         menu_.reset();
     }
 }
