@@ -44,6 +44,9 @@ constexpr int kSeRowCMenuError = 281;    // SYSSE_CMENU_ERROR
 constexpr int kSeRowCancel = 285;        // SYSSE_CANCEL
 constexpr int kSeRowSelectMove = 291;    // SYSSE_SELECT_MOVE
 constexpr int kSeRowSelectDecide = 292;  // SYSSE_SELECT_DECIDE
+constexpr int kSeRowCardAccess = 296;    // SYSSE_CARDACCESS
+constexpr int kSeRowCardOk = 297;        // SYSSE_CARDOK
+constexpr int kSeRowCardError = 298;     // SYSSE_CARDERROR
 constexpr int kSeRowYMenuSelect = 308;   // "YMENU SELECT"
 
 // Plays the system sound of a row of the SE table (0..330).

@@ -76,15 +76,17 @@ void uxScrFileChkSelMgr::draw(Graphics& gfx) {
     if (started != 0) backgroundPass(background);
     if (select.selecting != 0) {
         ambrel::input::beginHitBoxes();  // the slots register their boxes as they draw
-        select.draw();
+        select.draw(gfx);
     }
     if (check.state >= uxScrMemChkMgr::kCardReady && check.state <= uxScrMemChkMgr::kRepairMiss) check.draw(gfx);
 }
 
-void uxScrFileChkSelMgr::drawBackdrop(Graphics& /*gfx*/) {
+void uxScrFileChkSelMgr::drawBackdrop(Graphics& gfx) {
     backgroundPass(background);
+    select.particles.draw(gfx);
     ambrel::gx::setFog(kFogOff, 0.0f, 0.0f, 0.0f, 0.0f, 0);
     ambrel::gx::setDepthMode(false, q2d::kLessEqual, false);
+    ambrel::view::clipToMenuArea();
 }
 
 }  // namespace zen

@@ -6,9 +6,15 @@
 #include <vector>
 
 #include "game/audio/system_sounds.h"
+#include "game/gx/frame/view_mapping.h"
+#include "game/gx/state/gx_state.h"
+#include "game/screens/q2d_graf_context.h"
 #include "game/screens/q2d_picture.h"
+#include "game/screens/screen_prompt_hooks.h"
 #include "game/screens/spectrum_cursor_mgr.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -43,6 +49,10 @@ constexpr int kSeRowYMenuOn = 301;
 constexpr int kSeRowZoomIn = 304;
 constexpr int kSeRowZoomOut = 305;
 constexpr int kSeRowScroll = 306;
+constexpr std::int16_t kPromptPivot = 48;
+constexpr int kFinalTrial = 4;  // its compass points the other way from the map
+constexpr std::uint32_t kFogOff = 0;
+constexpr Q2DRect kFullScissor{0, 0, 640, 480};
 
 struct ScrollArea {
     float x, z, radius;
@@ -75,6 +85,16 @@ const RadarWorld& radarWorld() { return gWorld; }
 float RadarMap::mapX(float worldX) { return (worldX + 2800.0f) * 310.0f * 10.0f / 5400.0f; }
 float RadarMap::mapY(float worldZ) { return (worldZ + 4300.0f) * 528.0f * 10.0f / 9200.0f; }
 
+float RadarMap::cameraYawOf(const Vector3f& eye, const Vector3f& target) {
+    return wrapAngle(std::atan2(target.x - eye.x, target.z - eye.z));
+}
+
+void RadarMap::setWindow(const Q2DPane& pane) {
+    window = pane.rect;
+    viewX = float(pane.rect.x0) + float(pane.width()) / 2.0f;
+    viewY = float(pane.rect.y0) + float(pane.height()) / 2.0f;
+}
+
 RadarMap::RadarMap(int stage) {
     const ScrollArea& area = kAreas[std::clamp(stage, 0, 4)];
     areaX = area.x, areaZ = area.z, areaRadius = area.radius;
@@ -104,6 +124,7 @@ void RadarMap::open(int index) {
     placeOnions();
     placeShip();
     placeCreatures();
+    placeShipParts();
 }
 
 void RadarMap::stopSounds() { scrolling = zoomingIn = zoomingOut = false; }
@@ -140,6 +161,21 @@ void RadarMap::placeCaptain() {
         icon.scale = 10.0f / zoom;
         icon.rotation = wrapAngle(kPi - facing);
         if (i == 0) captainX = x, captainZ = z, captainFacing = facing;
+    }
+    // The offset is added in map units here; the scroll test adds it to the world position.
+    rootX = viewX - (mapX(captainX) + offsetX) * zoom / 10.0f;
+    rootY = viewY - (mapY(captainZ) + offsetZ) * zoom / 10.0f;
+}
+
+void RadarMap::placeShipParts() {
+    for (RadarIcon& part : parts) part.shown = false;
+    if (gWorld.shipPart == nullptr) return;
+    for (int i = 0; i < kShipParts; ++i) {
+        float x = 0.0f, z = 0.0f;
+        if (!gWorld.shipPart(i, x, z)) break;
+        parts[i].shown = true;
+        parts[i].mapX = mapX(x), parts[i].mapY = mapY(z);
+        parts[i].scale = kPartScale / zoom;
     }
 }
 
@@ -221,10 +257,7 @@ void RadarMap::step(Controller* controller, float cameraYaw) {
     placeOnions();
     placeShip();
     placeCreatures();
-    for (RadarIcon& part : parts) {
-        part.shown = false;
-        part.scale = kPartScale / zoom;
-    }
+    placeShipParts();
     Q2DPane::update(&stageMap->screen);
 }
 
@@ -235,8 +268,22 @@ RadarMenu::RadarMenu(int player, int stage)
     if (pane->kind == Q2DPane::kPicture) black = static_cast<Q2DPicture*>(pane);
     turnToMap = prompts.screen.search(Q2DPane::tagOf("ya_l"), true);
     turnToControls = prompts.screen.search(Q2DPane::tagOf("ya_r"), true);
+    // The turn prompts pulse about their arrows' tips.
+    turnToMap->pivotX = kPromptPivot, turnToMap->pivotY = kPromptPivot;
+    turnToControls->pivotX = 0, turnToControls->pivotY = kPromptPivot;
+    for (Q2DPane* prompt : {turnToMap, turnToControls}) {
+        for (Q2DPane* c = prompt->firstChild(); c != nullptr && promptTextCount < kMostPromptTexts;
+             c = c->nextSibling()) {
+            if (c->kind == Q2DPane::kTextBox) promptTexts[promptTextCount++] = c;
+        }
+    }
     for (int f = 0; f < 3; ++f) faces[f].screen = new DrawScreen(kFaceLayouts[f]);
     if (black != nullptr) fullAlpha = black->alpha;
+    map.setWindow(*faces[2].screen->screen.search(Q2DPane::tagOf("maps"), true));
+    compass = faces[2].screen->screen.search(Q2DPane::tagOf("yaji"), true);
+    compass->pivotToCentre();
+    compass->rotationAxis = Q2DPane::kAxisZ;
+    stageNumber = std::clamp(stage, 0, 4);
     map.player = player;
     state = kStateClosed;
 }
@@ -253,6 +300,11 @@ void RadarMenu::open() {
     }
     map.open(map.player);
     if (map.mode != RadarMap::kOff) playSysSeByIndex(kSeRowYMenuOn);
+    // The frame's move and zoom prompts only mean something with the radar.
+    for (const char* tag : {"idou", "zoom"}) {
+        if (Q2DPane* prompt = faces[0].screen->screen.search(Q2DPane::tagOf(tag), true))
+            prompt->setVisible(available());
+    }
     timer = 0.0f;
     unfold = 0.0f;
     state = kStateFadingIn;
@@ -355,7 +407,7 @@ int RadarMenu::update(Controller* controller) {
             map.mode = RadarMap::kOff;
             map.stopSounds();
         }
-        map.step(controller, 0.0f);
+        map.step(controller, map.cameraYaw);
     } else {
         turnToMap->show();
         turnToControls->hide();
@@ -366,6 +418,12 @@ int RadarMenu::update(Controller* controller) {
         }
         highlightControls();
     }
+    const q2d::ScreenPromptHooks& hooks = q2d::screenPromptHooks();
+    const int style = hooks.showKeyboardPrompts != nullptr && hooks.showKeyboardPrompts() ? 1 : 0;
+    if (style != promptStyle) {
+        promptStyle = style;
+        for (int k = 0; k < promptTextCount; ++k) promptTexts[k]->setVisible(style == 0);
+    }
     const float gx = 0.75f + 0.25f * std::sin(-pulse);
     const float gy = 0.875f + 0.125f * std::cos(pulse);
     for (Q2DPane* prompt : {turnToMap, turnToControls}) prompt->scale[0] = gx, prompt->scale[1] = gy;
@@ -374,7 +432,31 @@ int RadarMenu::update(Controller* controller) {
     return state;
 }
 
-void RadarMenu::draw(Graphics&) {
+void RadarMenu::drawMap(Graphics& gfx) {
+    if (gfx.currentCamera != nullptr)
+        map.cameraYaw = RadarMap::cameraYawOf(gfx.currentCamera->position, gfx.currentCamera->target);
+    Q2DScreen& root = map.stageMap->screen;
+    root.move(int(std::lround(map.rootX)), int(std::lround(map.rootY)));
+    root.rotationAxis = Q2DPane::kAxisZ;
+    root.angle = wrapAngle(map.cameraYaw);
+    root.pivotX = static_cast<std::int16_t>(std::lround(map.viewX - map.rootX));
+    root.pivotY = static_cast<std::int16_t>(std::lround(map.viewY - map.rootY));
+    root.scale[1] = unfold;
+    Q2DPane::setAlpha(&root, static_cast<std::uint8_t>(std::clamp<int>(map.alpha, 0, 255)));  // the fade-in
+    ambrel::gx::setFog(kFogOff, 0.0f, 0.0f, 0.0f, 0.0f, 0);
+    ambrel::view::applyMenuPillarbox();
+    Q2DPerspGraph port(ambrel::view::menuVirtualWidth(), Q2DScreen::kHeight);
+    port.setPort();
+    const int x = ambrel::view::menuOffsetX();
+    port.setScissorRect(Q2DRect{static_cast<std::int16_t>(map.window.x0 + x), map.window.y0,
+                                static_cast<std::int16_t>(map.window.x1 + x), map.window.y1});
+    port.applyScissor();
+    root.draw(x, 0, &port);
+    port.setScissorRect(kFullScissor);
+    port.applyScissor();
+}
+
+void RadarMenu::draw(Graphics& gfx) {
     if (state == kStateClosed) return;
     backdrop.draw();
     faces[0].screen->draw();
@@ -386,10 +468,9 @@ void RadarMenu::draw(Graphics&) {
         unfold = 0.0f;
     }
     if (state != kStateOpen) return;
-    if (map.mode != RadarMap::kOff) {
-        map.stageMap->screen.scale[1] = unfold;
-        map.stageMap->draw();
-    }
+    if (map.mode != RadarMap::kOff) drawMap(gfx);
+    compass->angle = wrapAngle(map.cameraYaw + (stageNumber == kFinalTrial ? kPi : 0.0f));
+    compass->setVisible(available());
     faces[2].screen->draw();
     prompts.draw();
 }

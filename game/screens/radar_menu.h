@@ -26,6 +26,9 @@ struct RadarWorld {
     // Up to `capacity` world positions (x, z pairs) and colours of the Budlet shown as dots.
     int (*creatures)(float* xz, int* colours, int capacity) = nullptr;
     int (*creatureLimit)() = nullptr;
+    // The ship part of an index in the stage's part list: false past its end; a part that no
+    // creature carries lies at the world origin.
+    bool (*shipPart)(int index, float& x, float& z) = nullptr;
     float (*zoomInput)() = nullptr;  // the port's zoom input while the C stick is centred
 };
 void setRadarWorld(const RadarWorld& world);
@@ -52,6 +55,8 @@ public:
     // World (x, z) to map units before zoom.
     static float mapX(float worldX);
     static float mapY(float worldZ);
+    // The yaw of a camera's view direction (x, z), in 0..2 pi.
+    static float cameraYawOf(const Vector3f& eye, const Vector3f& target);
 
     explicit RadarMap(int stage);
     ~RadarMap();
@@ -68,7 +73,10 @@ public:
     void placeOnions();
     void placeShip();
     void placeCreatures();
+    void placeShipParts();
     void stopSounds();
+    // The map window (the face's "maps" pane, virtual pixels); the view centre is its centre.
+    void setWindow(const Q2DPane& window);
 
     int player = 0;
     int mode = kOff;
@@ -77,6 +85,10 @@ public:
     float offsetX = 0.0f, offsetZ = 0.0f;
     float zoom = 2.0f;
     float captainX = 0.0f, captainZ = 0.0f, captainFacing = 0.0f;
+    float cameraYaw = 0.0f;
+    float viewX = 320.0f, viewY = 240.0f;
+    Q2DRect window{0, 0, 640, 480};
+    float rootX = 0.0f, rootY = 0.0f;  // where the map root goes: the captain (plus scroll) at the view centre
     std::int16_t alpha = 0, alphaTarget = 200;
     RadarIcon captains[2], onions[3], shipIcon;
     RadarIcon parts[kShipParts];
@@ -125,12 +137,21 @@ public:
     Q2DPicture* black = nullptr;
     Q2DPane* turnToMap = nullptr;       // "ya_l"
     Q2DPane* turnToControls = nullptr;  // "ya_r"
+    Q2DPane* compass = nullptr;         // "yaji" of the map face
+    // The pad-button prompts under the two turn prompts, shown only for pad prompts.
+    static constexpr int kMostPromptTexts = 4;
+    Q2DPane* promptTexts[kMostPromptTexts] = {};
+    int promptTextCount = 0;
+    int promptStyle = -1;  // the style last applied: 0 pad, 1 keyboard
+    int stageNumber = 0;
     RadarMap map;
 
 private:
     void turnFaces();
     void fade(float k);
     void highlightControls();
+    // The stage's map inside the map window, turned by the camera yaw about the view centre.
+    void drawMap(Graphics& gfx);
 };
 
 }  // namespace zen

@@ -19,6 +19,7 @@
 #include "game/port/card/save_requests.h"
 #include "game/port/menu_texture.h"
 #include "game/port/run_mode.h"
+#include "game/port/two_pass_tick.h"
 #include "game/screens/draw_screen.h"
 #include "game/screens/menu_pointer_hooks.h"
 #include "game/screens/message_text.h"
@@ -66,6 +67,16 @@ constexpr const char* kBadgeTexture = "ws08_red.bti";
 constexpr const char* kBadgeFont = "sumiw9_2.bfn";
 
 Q2DPane* find(Q2DPane* root, const char* tag) { return root->search(Q2DPane::tagOf(tag), true); }
+
+FileSelectTextHooks gTextHooks;
+
+// A pane's centre on the virtual screen (its own rectangle plus its parents' corners).
+void screenCentre(const Q2DPane* pane, float& x, float& y) {
+    int left = pane->rect.x0, top = pane->rect.y0;
+    for (const Q2DPane* p = pane->parent(); p != nullptr; p = p->parent()) left += p->rect.x0, top += p->rect.y0;
+    x = static_cast<float>(left) + static_cast<float>(pane->width()) / 2.0f;
+    y = static_cast<float>(top) + static_cast<float>(pane->height()) / 2.0f;
+}
 
 Q2DTextBox* findText(Q2DPane* root, const char* tag) {
     Q2DPane* pane = find(root, tag);
@@ -139,7 +150,11 @@ void PcPermadeathBadge::drawSelf(int x, int y, const Matrix4f& matrix) {
     print.layoutText(text, width(), height(), Q2DTextBox::kCentreH, Q2DTextBox::kCentreV, 0, 0);
 }
 
+void setFileSelectTextHooks(const FileSelectTextHooks& hooks) { gTextHooks = hooks; }
+const FileSelectTextHooks& fileSelectTextHooks() { return gTextHooks; }
+
 uxScrFileSelectMgr::uxScrFileSelectMgr() {
+    particles.init(kParticleGenerators, kParticles, kParticleChildren);
     char name[32];
     for (int s = 0; s < kSlots; ++s) {
         Slot& slot = slots[s];
@@ -366,6 +381,24 @@ void uxScrFileSelectMgr::selectSlot(int panel) {
     for (int c = 0; c < 3; ++c) colourIcons[c]->setVisible(info[cursor][colourWords[c]] >= 0);
     leftCursor.moveTo(upPositions[cursor][0], upPositions[cursor][1]);
     rightCursor.moveTo(upPositions[cursor][0], upPositions[cursor][1]);
+    restartCursorEffects();
+}
+
+void uxScrFileSelectMgr::restartCursorEffects() {
+    for (particleGenerator*& effect : cursorEffects) {
+        if (effect != nullptr) effect->finish();
+        effect = nullptr;
+    }
+    const float shift = static_cast<float>(ambrel::view::menuOffsetX());
+    const Slot& slot = slots[cursor];
+    const Q2DPane* at[2] = {slot.platePane, slot.plateShadow};
+    const int effects[2] = {kPlateEffect, kShadowEffect};
+    for (int k = 0; k < 2; ++k) {
+        float x = 0.0f, y = 0.0f;
+        screenCentre(at[k], x, y);
+        cursorEffects[k] = particles.createGenerator(
+            effects[k], Vector3f{x + shift, static_cast<float>(Q2DScreen::kHeight) - y, 0.0f});
+    }
 }
 
 void uxScrFileSelectMgr::open() {
@@ -463,6 +496,7 @@ int uxScrFileSelectMgr::start(Controller* controller, uxScrMemChkMgr& check, std
         Q2DPane::update(&slots[s].plate);
         Q2DPane::update(&slots[s].fresh);
     }
+    if (ambrel::det::isFirstDrawPass()) particles.update();
     Q2DPane::update(&commands);
     Q2DPane::update(&infoPanel);
     Q2DPane::update(&cursorScreen);
@@ -677,7 +711,45 @@ void uxScrFileSelectMgr::eraseSlot(int s) {
     mode = kCardWait;
 }
 
-void uxScrFileSelectMgr::draw() {
+int uxScrFileSelectMgr::dayArrows(FileSelectText (&out)[4]) const {
+    if (saveMode != 0 || cursor < 0 || cursor >= kSlots || dayCount[cursor] <= 0) return 0;
+    const std::int32_t own = info[cursor][kInfoDay];
+    const std::int32_t shown = chosenDay[cursor] > 0 ? chosenDay[cursor] : own;
+    bool earlier = own > 0 && own<shown, later = own> 0 && own > shown;
+    for (int k = 0; k < dayCount[cursor]; ++k) {
+        const std::int32_t day = days[cursor][k];
+        earlier = earlier || (day > 0 && day < shown);
+        later = later || (day > 0 && day > shown);
+    }
+    float x = 0.0f, y = 0.0f;
+    screenCentre(slots[cursor].platePane, x, y);
+    const int cx = static_cast<int>(x) + ambrel::view::menuOffsetX();
+    const int cy = static_cast<int>(y);
+    constexpr std::uint8_t kGold[4] = {255, 225, 90, 255};
+    constexpr std::uint8_t kGrey[4] = {120, 120, 120, 140};
+    constexpr int kArrowSize = 20, kArrowHeight = 28, kLetterSize = 10, kLetterHeight = 14;
+    const struct {
+        int dx, dy;
+        const char* text;
+        bool lit;
+        int size, height;
+    } rows[4] = {{-92, -14, "<", earlier, kArrowSize, kArrowHeight},
+                 {-92, 14, "L", earlier, kLetterSize, kLetterHeight},
+                 {76, -14, ">", later, kArrowSize, kArrowHeight},
+                 {78, 14, "R", later, kLetterSize, kLetterHeight}};
+    for (int k = 0; k < 4; ++k) {
+        out[k].x = cx + rows[k].dx;
+        out[k].y = cy + rows[k].dy;
+        out[k].text = rows[k].text;
+        std::memcpy(out[k].rgba, rows[k].lit ? kGold : kGrey, 4);
+        out[k].size = rows[k].size;
+        out[k].height = rows[k].height;
+    }
+    return 4;
+}
+
+void uxScrFileSelectMgr::draw(Graphics& gfx) {
+    ambrel::view::fileSelectProbe("before_slots");
     ambrel::view::applyMenuPillarbox();
     Q2DPerspGraph port(ambrel::view::menuVirtualWidth(), Q2DScreen::kHeight);
     port.setPort();
@@ -693,11 +765,21 @@ void uxScrFileSelectMgr::draw() {
         const Q2DRect& box = (slot.empty != 0 ? slot.newMark : slot.platePane)->bounds;
         ambrel::input::addHitBox({s, box.x0, box.y0, box.x1, box.y1});
     }
+    ambrel::view::fileSelectProbe("before_fx");
+    particles.draw(gfx);
+    ambrel::view::fileSelectProbe("after_fx");
+    port.setPort();
     ambrel::gx::setFog(kFogOff, 0.0f, 0.0f, 0.0f, 0.0f, 0);
     ambrel::gx::setDepthMode(false, q2d::kLessEqual, false);
     cursorScreen.draw(x, 0, &port);
     commands.draw(x, 0, &port);
     infoPanel.draw(x, 0, &port);
+    FileSelectText arrows[4];
+    const int count = dayArrows(arrows);
+    if (count > 0 && gTextHooks.drawShadowTexts != nullptr) {
+        gTextHooks.drawShadowTexts(arrows, count, ambrel::view::menuVirtualWidth(), Q2DScreen::kHeight);
+    }
+    ambrel::view::fileSelectProbe("after_ui");
     black.draw(0, 0, &port);
 }
 

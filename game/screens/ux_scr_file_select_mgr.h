@@ -10,16 +10,32 @@
 #include "game/port/progression/day_images.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_screen.h"
+#include "game/screens/screen_particle_mgr.h"
 #include "game/screens/spectrum_cursor_mgr.h"
 #include "game/screens/ux_nitaku.h"
 
 class Controller;
+class Graphics;
 class Q2DFont;
 class Q2DTextBox;
 
 namespace zen {
 
 class uxScrMemChkMgr;
+
+// The day-browse arrows of the file select, drawn on the text layer of the program above the
+// screens (layer pixels of the menu area, 480 high). The wiring installs the hook.
+struct FileSelectText {
+    std::int32_t x = 0, y = 0;
+    const char* text = "";
+    std::uint8_t rgba[4] = {};
+    std::int32_t size = 0, height = 0;
+};
+struct FileSelectTextHooks {
+    void (*drawShadowTexts)(const FileSelectText* texts, int count, int layerWidth, int layerHeight) = nullptr;
+};
+void setFileSelectTextHooks(const FileSelectTextHooks& hooks);
+const FileSelectTextHooks& fileSelectTextHooks();
 
 // The mark of a permadeath, hard-mode or randomizer file on its slot's plate.
 class PcPermadeathBadge : public Q2DPicture {
@@ -58,6 +74,12 @@ public:
     static constexpr float kShrinkSeconds = 0.2f;  // the cursors shrink away on a title reset
     static constexpr float kRiseSeconds = 1.0f;    // a chosen slot's panes rise before the title form leaves
     static constexpr int kRiseHeight = 40;         // units the chosen plate rises
+    // The screen particles' pools and the cursor effects: one at the cursor plate, one at its shadow.
+    static constexpr std::uint32_t kParticleGenerators = 16;
+    static constexpr std::uint32_t kParticles = 1024;
+    static constexpr std::uint32_t kParticleChildren = 1024;
+    static constexpr int kPlateEffect = 36;
+    static constexpr int kShadowEffect = 35;
     // Interaction modes of the input step.
     enum Mode : std::int32_t {
         kSelecting = 0,
@@ -107,7 +129,10 @@ public:
     void open();
     // Everything of the select in the menu area (the manager draws the background and the check);
     // registers each slot's hit box for the pointer.
-    void draw();
+    void draw(Graphics& gfx);
+    // The day-browse arrows of the cursor slot ("<" "L" and ">" "R"): gold on a side with an earlier
+    // (later) day to go to, grey otherwise; none in save mode or without saved days. Returns the count.
+    int dayArrows(FileSelectText (&out)[4]) const;
 
     struct Slot {
         Q2DScreen plate;  // "dataN.blo"
@@ -170,8 +195,11 @@ public:
     std::uint8_t selecting = 0;
     float fade = 0.0f;
     float riseTimer = 0.0f;
+    ScreenParticleMgr particles;
+    particleGenerator* cursorEffects[2] = {};
 
 private:
+    void restartCursorEffects();
     // The input steps of the modes above.
     void selectInput(std::uint32_t keys);
     void copyTargetInput(std::uint32_t keys);

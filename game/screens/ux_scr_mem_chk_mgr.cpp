@@ -10,6 +10,7 @@
 #include "game/port/card/memory_card.h"
 #include "game/port/card/memory_card_folders.h"
 #include "game/port/card/save_requests.h"
+#include "game/port/two_pass_tick.h"
 #include "game/screens/q2d_graf_context.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_text_box.h"
@@ -146,6 +147,7 @@ const char* cardStatusName(std::int32_t status) {
 
 uxScrMemChkMgr::uxScrMemChkMgr() {
     kLog.print("---------------------------- uxScrMemChkMgr begin -----------\n");
+    particles.init(kParticleGenerators, kParticles, kParticleChildren);
     black.set("screen/blo/black.blo", false, false);
     Q2DPane::setAlpha(black.search(Q2DPane::tagOf("blck"), true), 255);
     screen.set("screen/blo/data_m.blo", true, false);
@@ -244,6 +246,18 @@ void uxScrMemChkMgr::offerChoice(Controller* controller) {
         state = kFirstChoice;
     } else if (r == uxNitaku::kSecond) {
         state = kSecondChoice;
+    }
+}
+
+void uxScrMemChkMgr::startFormatEffect(float x, float y) {
+    stopFormatEffect();
+    for (int k = 0; k < 2; ++k) formatEffects[k] = particles.createGenerator(kFormatEffects[k], Vector3f{x, y, 0.0f});
+}
+
+void uxScrMemChkMgr::stopFormatEffect() {
+    for (particleGenerator*& effect : formatEffects) {
+        if (effect != nullptr) effect->finish();
+        effect = nullptr;
     }
 }
 
@@ -431,6 +445,7 @@ int uxScrMemChkMgr::update(Controller* controller) {
         aButton->hide();
         selector.open();
         kLog.print("FormatEffectStop\n");
+        stopFormatEffect();
     }
     switch (state) {
         case kFormatOffer:
@@ -463,6 +478,7 @@ int uxScrMemChkMgr::update(Controller* controller) {
                 const float y = static_cast<float>(Q2DScreen::kHeight) -
                                 (static_cast<float>(centre->rect.y0) + static_cast<float>(centre->height()) / 2.0f);
                 kLog.print("FormatEffectStart !! (%f,%f)\n", x, y);
+                startFormatEffect(x, y);
             } else if (r == uxNitaku::kSecond) {
                 enterState(kFormatOffer, messageOf(kFormatOffer, formatError), kFormatLabels);
             }
@@ -471,7 +487,10 @@ int uxScrMemChkMgr::update(Controller* controller) {
         case kFormatting:
             yesNo->hide();
             plainFrame->show();
-            if (messageDone() && timer > kFormatSeconds) formatCard();
+            if (messageDone() && timer > kFormatSeconds) {
+                stopFormatEffect();
+                formatCard();
+            }
             break;
         case kFormatDone:
             yesNo->hide();
@@ -556,6 +575,7 @@ int uxScrMemChkMgr::update(Controller* controller) {
         if (messages[k].textBox != nullptr && state != kErrNoCard + k) messages[k].textBox->hide();
     }
     if (state > kRepairMiss) return state;
+    if (ambrel::det::isFirstDrawPass()) particles.update();
     if (state != kNewFile) {
         Q2DPane::update(&screen);
         runPulse(cursorPulse);
@@ -575,7 +595,7 @@ bool uxScrMemChkMgr::drawThisFrame() {
     return true;
 }
 
-void uxScrMemChkMgr::draw(Graphics& /*gfx*/) {
+void uxScrMemChkMgr::draw(Graphics& gfx) {
     if (!drawThisFrame()) return;
     ambrel::gx::setFog(kFogOff, 0.0f, 0.0f, 0.0f, 0.0f, 0);
     Q2DPerspGraph port(Q2DScreen::kWidth, Q2DScreen::kHeight);
@@ -590,6 +610,7 @@ void uxScrMemChkMgr::draw(Graphics& /*gfx*/) {
     }
     ambrel::view::beginVirtualScreen(Q2DScreen::kWidth, Q2DScreen::kHeight);
     screen.draw(0, 0, &port);
+    particles.draw(gfx);
 }
 
 }  // namespace zen

@@ -7,6 +7,7 @@
 
 #include "game/screens/pane_animator.h"
 #include "game/screens/q2d_screen.h"
+#include "game/screens/screen_particle_mgr.h"
 #include "game/screens/typing_text_box.h"
 #include "game/screens/ux_nitaku.h"
 
@@ -62,6 +63,11 @@ public:
     static constexpr int kMessageCount = 16;
     static constexpr int kDialogMessageCount = 3;
     static constexpr int kLabelBytes = 64;
+    // The screen particles' pools and the two effects of the format (screen effects 39 and 40).
+    static constexpr std::uint32_t kParticleGenerators = 32;
+    static constexpr std::uint32_t kParticles = 128;
+    static constexpr std::uint32_t kParticleChildren = 128;
+    static constexpr int kFormatEffects[2] = {39, 40};
     // The label pairs of the two choices.
     enum Labels : std::int32_t { kDefaultLabels = 0, kFormatLabels = 1, kGiveUpLabels = 2 };
 
@@ -116,8 +122,12 @@ public:
     // The layout texts of "hai", "iie", "fomt", "cws" and "rtry".
     char labels[5][kLabelBytes] = {};
     std::int32_t labelPair = kDefaultLabels;
+    ScreenParticleMgr particles;
+    particleGenerator* formatEffects[2] = {};
 
 private:
+    void startFormatEffect(float x, float y);
+    void stopFormatEffect();
     void startNewFile();
     void updateNewFile(Controller* controller);
     void formatCard();

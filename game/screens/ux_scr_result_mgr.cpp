@@ -267,6 +267,7 @@ void uxScrResultMgr::draw(Graphics& gfx) {
     ambrel::view::applyMenuPillarbox();
     Q2DPerspGraph port(ambrel::view::menuVirtualWidth(), Q2DScreen::kHeight);
     port.setPort();
+    ambrel::view::beginVirtualScreen(ambrel::view::menuVirtualWidth(), Q2DScreen::kHeight);
     if (save.cardScreens != 0) {
         save.draw(gfx);
         return;
@@ -274,6 +275,7 @@ void uxScrResultMgr::draw(Graphics& gfx) {
     account.draw(ambrel::view::menuOffsetX(), 0, &port);
     port.setPort();
     graph.draw(graphAlpha, ambrel::view::menuOffsetX());
+    ambrel::view::setHudWide(false);  // the save dialogue draws in the menu's width
     if (save.state != uxScrSaveMgr::kIdle) save.draw(gfx);
     ambrel::view::applyMenuPillarbox();
     black.draw(0, 0, &port);

@@ -118,10 +118,11 @@ void uxScrSaveMgr::scaleWindow(Q2DPane* window, float s) {
     for (float& v : window->scale) v = s;
 }
 
-void uxScrSaveMgr::backAlpha(float factor) {
+int uxScrSaveMgr::backAlpha(float factor) {
     const float base = selectedColour != nullptr ? selectedColour->colour.a : kFullAlpha;
     const auto a = static_cast<std::uint8_t>(std::clamp(base * factor, 0.0f, kFullAlpha));
     Q2DPane::setAlpha(back1, a);
+    return a;
 }
 
 void uxScrSaveMgr::open() {
@@ -223,7 +224,7 @@ void uxScrSaveMgr::update(Controller* controller) {
         case kFirstOpening:
             if (timer <= kWindowSeconds) {
                 scaleWindow(window1, 4.0f * timer);
-                backAlpha(4.0f * timer);
+                kLog.print("SAVE FADEIN alpha = %d\n", backAlpha(4.0f * timer));
             } else {
                 scaleWindow(window1, 1.0f);
                 question1.open();
@@ -289,6 +290,7 @@ void uxScrSaveMgr::update(Controller* controller) {
             } else {
                 state = kWritten;
                 timer = 0.0f;
+                vaudio::playSystemSe(vaudio::SYSSE_CARDACCESS);
                 ambrel::card::cardErrorFlag().store(0);
                 ambrel::card::requestSave();
             }
@@ -299,12 +301,14 @@ void uxScrSaveMgr::update(Controller* controller) {
             // The write is judged only once the worker has finished it.
             if (!ambrel::card::waitIdle()) break;
             if (!ambrel::card::ensureSlotADir() || ambrel::card::cardErrorFlag().load() != 0) {
-                // A failed write is shown as a failure and leads back to the result screen.
+                // A failed write is shown (and sounds) as a failure and leads back to the result screen.
+                vaudio::playSystemSe(vaudio::SYSSE_CARDERROR);
                 failNotice.start();
                 timer = 0.0f;
                 state = kFirstClosing;
                 nextState = kBackToResult;
             } else {
+                vaudio::playSystemSe(vaudio::SYSSE_CARDOK);
                 state = kSaved;
                 timer = 0.0f;
                 savingCaption.fadeOut();

@@ -100,7 +100,7 @@ private:
     void startFileSelect();
     void startCardCheck();
     void scaleWindow(Q2DPane* window, float s);
-    void backAlpha(float factor);
+    int backAlpha(float factor);  // the alpha set
     void startSaving();
 };
 

@@ -82,6 +82,7 @@
 #include "game/port/state_hash.h"
 #include "game/port/state_hash_log.h"
 #include "game/port/two_pass_tick.h"
+#include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/ui/notification_log.h"
 #include "game/port/versus_match.h"
@@ -92,6 +93,7 @@
 #include "game/screens/radar_menu.h"
 #include "game/screens/screen_game_queries.h"
 #include "game/screens/screen_prompt_hooks.h"
+#include "game/screens/ux_scr_file_select_mgr.h"
 #include "game/shell/crash_handler.h"
 #include "game/shell/frame_scheduler.h"
 #include "game/shell/input/button_prompts.h"
@@ -803,11 +805,13 @@ void listScreenSeams(SeamList& list) {
     list.entry(radarSeam, "captainCount", radar.captainCount, kCaptains);
     list.entry(radarSeam, "creatureLimit", radar.creatureLimit, kShell);
     list.entry(radarSeam, "radarAvailable", radar.radarAvailable, kItems, false);
-    list.entry(radarSeam, "onion", radar.onion, kItems, false);
-    list.entry(radarSeam, "ship", radar.ship, kItems, false);
-    list.entry(radarSeam, "creatures", radar.creatures, kCreatures, false);
+    list.entry(radarSeam, "onion", radar.onion, kItems);
+    list.entry(radarSeam, "ship", radar.ship, kItems);
+    list.entry(radarSeam, "creatures", radar.creatures, kCreatures);
+    list.entry(radarSeam, "shipPart", radar.shipPart, kItems);
     list.entry(radarSeam, "zoomInput", radar.zoomInput, kShell, false);
     list.entry("GameMovieInterface", "makeRadarMenu", GameMovieInterface::makeRadarMenu, kMenuScreens);
+    list.entry("zen::FileSelectTextHooks", "drawShadowTexts", zen::fileSelectTextHooks().drawShadowTexts, kShell);
 
     const zen::ScreenGameQueries& q = zen::screenGameQueries();
     const std::string game = "zen::ScreenGameQueries";
@@ -1332,6 +1336,18 @@ void wireScreens() {
     q2d::setScreenPromptHooks(hooks);
 
     zen::setMenuPointerHooks({input::notePointerUse, menuNearestTarget, menuPointerOverTarget, input::takePointerBack});
+    // The file select's day-browse arrows go on the port's text layer (opened here when no other
+    // pass has it open).
+    zen::setFileSelectTextHooks({[](const zen::FileSelectText* texts, int count, int width, int height) {
+        const bool opened = !ui::textLayerOpen();
+        if (opened) ui::beginTextLayer(width, height);
+        for (int k = 0; k < count; ++k) {
+            const zen::FileSelectText& t = texts[k];
+            const ui::Rgba colour{t.rgba[0], t.rgba[1], t.rgba[2], t.rgba[3]};
+            ui::drawTextWithShadow(t.x, t.y, t.text, colour, colour, t.size, t.height);
+        }
+        if (opened) ui::endTextLayer();
+    }});
     // The rest of the answers come from the section flow, captains and characters when they exist.
     zen::ScreenGameQueries queries = zen::screenGameQueries();
     queries.twoCaptainMode = coop::isTwoCaptainMode;
@@ -1366,6 +1382,48 @@ void wireScreens() {
         return true;
     };
     radar.creatureLimit = settings::budlLimit;
+    radar.onion = [](int colour, float& x, float& z) {
+        ItemCreature* onion = itemMgr != nullptr ? itemMgr->findGoalItem(colour) : nullptr;
+        if (onion == nullptr) return false;
+        const Vector3f at = onion->getPosition();
+        x = at.x, z = at.z;
+        return true;
+    };
+    radar.ship = [](float& x, float& z) {
+        ItemCreature* ship = itemMgr != nullptr ? itemMgr->getUfo() : nullptr;
+        if (ship == nullptr) return false;
+        const Vector3f at = ship->getPosition();
+        x = at.x, z = at.z;
+        return true;
+    };
+    // A dot per live Budl (not dying or dead) in its colour, then one per buried sprout, until
+    // the pool is full.
+    radar.creatures = [](float* xz, int* colours, int capacity) {
+        int count = 0;
+        const auto add = [&](const Vector3f& at, int colour) {
+            if (count >= capacity) return;
+            xz[2 * count] = at.x, xz[2 * count + 1] = at.z, colours[count] = colour;
+            ++count;
+        };
+        forEachBudl([&](Budl& budl) {
+            if (budl.isAlive() && budl.stateId != BudlStateId::kDying && budl.stateId != BudlStateId::kDead) {
+                add(budl.getPosition(), budl.colour);
+            }
+        });
+        if (itemMgr != nullptr) {
+            for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+                auto* item = static_cast<ItemCreature*>(itemMgr->getObject(i));
+                if (item != nullptr && item->objType == ItemMgr::kSprout) add(item->getPosition(), -1);
+            }
+        }
+        return count;
+    };
+    // The stage's part list; no creature carries a part yet, so each lies at the world origin.
+    radar.shipPart = [](int index, float& x, float& z) {
+        if (playerState == nullptr || index >= playerState->registeredParts) return false;
+        x = z = 0.0f;
+        return true;
+    };
     zen::setRadarWorld(radar);
     GameMovieInterface::makeRadarMenu = [](int player) -> MenuWindow* {
         auto* menu = heapObject<zen::RadarMenu>(player, zen::radarWorld().stageIndex());

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/audio/system_sounds.h"
 #include "game/port/card/card_service.h"
 #include "game/port/card/hit_boxes.h"
 #include "game/port/card/memory_card.h"
@@ -31,6 +32,7 @@
 #include "platform/files.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
+#include "tests/screens/effect_files.h"
 #include "tests/screens/screen_fixtures.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/big_font_writer.h"
@@ -47,6 +49,19 @@ using namespace ambrel::card;
 using Check = zen::uxScrMemChkMgr;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMostFrames = 60 * 60;
+
+std::vector<int> gSounds;
+void recordSound(int id) { gSounds.push_back(id); }
+bool heard(int id) { return std::find(gSounds.begin(), gSounds.end(), id) != gSounds.end(); }
+
+int activeGenerators(const zen::ScreenParticleMgr& particles) {
+    int count = 0;
+    for (const zen::zenList* node = particles.manager.active.next; node != &particles.manager.active;
+         node = node->next) {
+        if (!static_cast<const zen::particleGenerator*>(node)->finishing()) ++count;
+    }
+    return count;
+}
 
 class CardCheck : public TempDirTest {
 protected:
@@ -68,6 +83,9 @@ protected:
                 writeDataFile(std::string(gsys->textureFolder) + name, btiFile(BtiHeader{}));
             }
         }
+        writeScreenEffectFiles();
+        gSounds.clear();
+        vaudio::setSystemSoundHooks({recordSound, nullptr});
         env_.set("AMBREL_SAVE_DIR", path("save"));
         resetSaveFolderForTests();
         startWorker();
@@ -82,6 +100,7 @@ protected:
         waitWorker();
         setCardRequestHooks({});
         setSaveHooks({});
+        vaudio::setSystemSoundHooks({});
         resetSaveFolderForTests();
         system_.reset();
         TempDirTest::TearDown();
@@ -242,6 +261,40 @@ TEST_F(CardCheck, ABrokenCardIsOfferedAFormatWhichCanBeDeclinedOrTakenBack) {
     EXPECT_TRUE(check.message("shom")->textBox->isVisible());
     EXPECT_STREQ(textOf(check, "haic"), "hai");
     EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kFormatOffer);
+    EXPECT_EQ(activeGenerators(check.particles), 0);
+
+    // Confirming starts the two format effects at the centre of "main"; the format stops them.
+    check.state = Check::kErrBroken;
+    {
+        StdoutCapture quiet;
+        check.startDisplay();
+        for (int f = 0; f < 120; ++f) check.update(&pad_);
+        pad_.pressed = Controller::kStickUp;
+        check.update(&pad_);
+    }
+    EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kFormatConfirm);
+    {
+        StdoutCapture quiet;
+        for (int f = 0; f < 120; ++f) check.update(&pad_);
+        pad_.pressed = Controller::kStickUp;
+        check.update(&pad_);
+    }
+    EXPECT_EQ(typeThenPress(check, pad_, Controller::kA), Check::kFormatting);
+    ASSERT_NE(check.formatEffects[0], nullptr);
+    ASSERT_NE(check.formatEffects[1], nullptr);
+    const Q2DPane* centre = check.centre;
+    EXPECT_FLOAT_EQ(check.formatEffects[0]->position.x, float(centre->rect.x0) + float(centre->width()) / 2.0f);
+    EXPECT_FLOAT_EQ(check.formatEffects[1]->position.y,
+                    480.0f - (float(centre->rect.y0) + float(centre->height()) / 2.0f));
+    EXPECT_EQ(activeGenerators(check.particles), 2);
+    int r = check.state;
+    {
+        StdoutCapture quiet;
+        for (int f = 0; f < 60 * 8 && r == Check::kFormatting; ++f) r = check.update(&pad_);
+    }
+    EXPECT_NE(r, Check::kFormatting);
+    EXPECT_EQ(check.formatEffects[0], nullptr);
+    EXPECT_EQ(activeGenerators(check.particles), 0);
 }
 
 // Frames of the check-and-select screen until it answers, pressing `keys` in turn (one a frame,
@@ -541,6 +594,53 @@ TEST_F(CardCheck, APlateShowsItsDayInOneOrTwoDigitsAndAnEmptyFileItsNewMark) {
     EXPECT_EQ(select.slots[0].badge, nullptr);  // no badge picture, no badges; the rest works
 }
 
+TEST_F(CardCheck, TheCursorSlotSparklesAndShowsWhichWayTheDaysGo) {
+    zen::uxScrFileSelectMgr select;
+    using Select = zen::uxScrFileSelectMgr;
+    select.cursor = 1;
+    select.selectSlot(1);
+    ASSERT_NE(select.cursorEffects[0], nullptr);
+    ASSERT_NE(select.cursorEffects[1], nullptr);
+    EXPECT_EQ(activeGenerators(select.particles), 2);
+    // Moving the cursor ends the old pair and starts one at the centre of the new plate, in
+    // particle coordinates (y up).
+    select.cursor = 2;
+    select.selectSlot(2);
+    EXPECT_EQ(activeGenerators(select.particles), 2);
+    int left = 0, top = 0;
+    const Q2DPane* plate = select.slots[2].platePane;
+    for (const Q2DPane* p = plate; p != nullptr; p = p->parent()) left += p->rect.x0, top += p->rect.y0;
+    EXPECT_FLOAT_EQ(select.cursorEffects[0]->position.x, float(left) + float(plate->width()) / 2.0f);
+    EXPECT_FLOAT_EQ(select.cursorEffects[0]->position.y, 480.0f - (float(top) + float(plate->height()) / 2.0f));
+
+    zen::FileSelectText arrows[4];
+    EXPECT_EQ(select.dayArrows(arrows), 0);  // no saved days
+    select.info[2][Select::kInfoDay] = 5;
+    select.dayCount[2] = 2;
+    select.days[2][0] = 2;
+    select.days[2][1] = 4;
+    struct Case {
+        std::int32_t browsed;
+        bool earlier, later;
+    };
+    constexpr std::uint8_t kGold = 255, kGrey = 120;
+    for (const Case& c : {Case{0, true, false}, Case{2, false, true}, Case{4, true, true}}) {
+        select.chosenDay[2] = c.browsed;
+        ASSERT_EQ(select.dayArrows(arrows), 4);
+        EXPECT_STREQ(arrows[0].text, "<");
+        EXPECT_STREQ(arrows[3].text, "R");
+        EXPECT_EQ(arrows[0].rgba[0], c.earlier ? kGold : kGrey) << c.browsed;
+        EXPECT_EQ(arrows[1].rgba[0], c.earlier ? kGold : kGrey) << c.browsed;
+        EXPECT_EQ(arrows[2].rgba[0], c.later ? kGold : kGrey) << c.browsed;
+        EXPECT_EQ(arrows[2].x - arrows[0].x, 76 + 92);
+        EXPECT_EQ(arrows[3].y - arrows[2].y, 28);
+        EXPECT_EQ(arrows[0].size, 20);
+        EXPECT_EQ(arrows[1].height, 14);
+    }
+    select.saveMode = 1;
+    EXPECT_EQ(select.dayArrows(arrows), 0);  // no browsing while saving
+}
+
 TEST(PermadeathBadge, LabelsByTheFilesRules) {
     struct Case {
         bool permadeath, hard, randomizer;
@@ -580,6 +680,7 @@ public:
             }
             const int r = result_.update(&pad);
             seen.push_back(result_.save.state);
+            if (everyFrame != nullptr) everyFrame(result_);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the worker writes in real time
             if (r == zen::uxScrResultMgr::kDayOver || r == zen::uxScrResultMgr::kToCardSelect) return r;
         }
@@ -596,7 +697,16 @@ public:
 
     zen::uxScrResultMgr result_;
     std::vector<std::int32_t> seen;
+    void (*everyFrame)(zen::uxScrResultMgr& result) = nullptr;
 };
+
+// Card writes fail from the moment the save dialogue starts writing.
+bool gFailWrites = false;
+void postFailingOnceWriting(std::int32_t code, std::uint64_t argument, void* buffer, std::int32_t offset,
+                            std::int32_t length) {
+    postRequest(code, argument, buffer, offset, length);
+    if (gFailWrites) cardErrorFlag().store(1);
+}
 
 TEST_F(CardCheck, ADayEndSavesIntoTheChosenFileAndTheFileSelectThenListsIt) {
     runningPlayState()[2] = 4;  // the day saved
@@ -606,6 +716,11 @@ TEST_F(CardCheck, ADayEndSavesIntoTheChosenFileAndTheFileSelectThenListsIt) {
     EXPECT_EQ(dayEnd.run(pad_, {Controller::kA, Controller::kA}), zen::uxScrResultMgr::kDayOver);
     EXPECT_TRUE(dayEnd.saw(zen::uxScrSaveMgr::kDoneSaved)) << dayEnd.trace();
     EXPECT_EQ(cardErrorFlag().load(), 0);
+    // The write sounds as the card is accessed, then as done.
+    const auto access = std::find(gSounds.begin(), gSounds.end(), vaudio::SYSSE_CARDACCESS);
+    ASSERT_NE(access, gSounds.end());
+    EXPECT_NE(std::find(access, gSounds.end(), vaudio::SYSSE_CARDOK), gSounds.end());
+    EXPECT_FALSE(heard(vaudio::SYSSE_CARDERROR));
     zen::uxScrFileSelectMgr select;
     {
         StdoutCapture quiet;
@@ -614,6 +729,29 @@ TEST_F(CardCheck, ADayEndSavesIntoTheChosenFileAndTheFileSelectThenListsIt) {
     select.loadSlotInfo();
     EXPECT_EQ(select.info[0][zen::uxScrFileSelectMgr::kInfoState], zen::uxScrFileSelectMgr::kStateValid);
     EXPECT_EQ(select.info[0][zen::uxScrFileSelectMgr::kInfoDay], 4);
+}
+
+TEST_F(CardCheck, AFailedDayEndWriteSoundsAsAnErrorAndLeadsBackToTheResult) {
+    runningPlayState()[2] = 4;
+    gFailWrites = false;
+    setCardRequestHooks({postFailingOnceWriting, waitWorker, workerIdle, lastRequestResult});
+    DayEnd dayEnd;
+    dayEnd.everyFrame = [](zen::uxScrResultMgr& result) {
+        // Once the file to write into is chosen and the card screens are gone.
+        if (result.save.state == zen::uxScrSaveMgr::kWriting && result.save.cardScreens == 0 &&
+            saveCounters().spareCopy >= 1) {
+            gFailWrites = true;
+        }
+    };
+    // Yes to saving, then A now and then for the failed notice.
+    const std::uint32_t a = Controller::kA;
+    dayEnd.run(pad_, {a, a, a, a, a, a, a, a});
+    gFailWrites = false;
+    EXPECT_TRUE(dayEnd.saw(zen::uxScrSaveMgr::kBackToResult)) << dayEnd.trace();
+    EXPECT_FALSE(dayEnd.saw(zen::uxScrSaveMgr::kDoneSaved));
+    EXPECT_TRUE(heard(vaudio::SYSSE_CARDACCESS));
+    EXPECT_TRUE(heard(vaudio::SYSSE_CARDERROR));
+    EXPECT_FALSE(heard(vaudio::SYSSE_CARDOK)) << "a failed write never sounds as done";
 }
 
 TEST_F(CardCheck, TheSaveQuestionsCancelOrEndTheDayWithoutSaving) {

@@ -8,10 +8,12 @@
 #include <optional>
 
 #include "game/audio/system_sounds.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/screens/screen_fixtures.h"
 #include "tests/support/big_font_writer.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/screen_layouts.h"
 
@@ -25,8 +27,8 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         ASSERT_TRUE(writeBigFont("assets/dataDir"));
-        for (const char* name :
-             {"black.blo", "cont_y.blo", "m_menu2.blo", "cont_00.blo", "m_menu2m.blo", "p_map00.blo", "p_map03.blo"}) {
+        for (const char* name : {"black.blo", "cont_y.blo", "m_menu2.blo", "cont_00.blo", "m_menu2m.blo", "p_map00.blo",
+                                 "p_map03.blo", "p_map04.blo"}) {
             ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
         }
         zen::RadarWorld world;
@@ -69,6 +71,92 @@ protected:
 TEST(RadarMap, TheWorldOriginLiesAtItsMapPoint) {
     EXPECT_EQ(int(zen::RadarMap::mapX(0.0f)), 1607);
     EXPECT_EQ(int(zen::RadarMap::mapY(0.0f)), 2467);
+}
+
+TEST_F(RadarMenuTest, TheMapAndCompassTurnWithTheCameraTheFinalTrialsCompassTheOtherWay) {
+    constexpr float kPi = 3.14159265f;
+    EXPECT_NEAR(zen::RadarMap::cameraYawOf({0, 0, 0}, {0, 0, 1}), 0.0f, 1e-5f);
+    EXPECT_NEAR(zen::RadarMap::cameraYawOf({0, 0, 0}, {1, 0, 0}), kPi / 2.0f, 1e-5f);
+    EXPECT_NEAR(zen::RadarMap::cameraYawOf({5, 9, 5}, {5, 0, 4}), kPi, 1e-5f);
+    EXPECT_NEAR(zen::RadarMap::cameraYawOf({0, 0, 0}, {-1, 0, 0}), 1.5f * kPi, 1e-5f);
+    for (const auto& [stage, compassTurn] : {std::pair{0, 0.0f}, std::pair{4, kPi}}) {
+        open(stage);
+        Camera camera;
+        camera.position = Vector3f{0.0f, 100.0f, 0.0f};
+        camera.target = Vector3f{1.0f, 0.0f, 0.0f};
+        HeadlessGraphics gfx;
+        gfx.currentCamera = &camera;
+        {
+            StdoutCapture quiet;
+            menu_->draw(gfx);
+        }
+        EXPECT_NEAR(menu_->map.cameraYaw, kPi / 2.0f, 1e-5f) << stage;
+        EXPECT_NEAR(menu_->map.stageMap->screen.angle, kPi / 2.0f, 1e-5f) << stage;
+        EXPECT_NEAR(menu_->compass->angle, kPi / 2.0f + compassTurn, 1e-5f) << stage;
+        EXPECT_TRUE(menu_->compass->isVisible());
+        // The map turns about the view centre, the centre of the map window.
+        const zen::RadarMap& map = menu_->map;
+        EXPECT_EQ(menu_->map.stageMap->screen.pivotX, int(std::lround(map.viewX - map.rootX)));
+        EXPECT_EQ(map.alpha, 200) << "faded in to its target";
+        menu_.reset();
+    }
+}
+
+TEST_F(RadarMenuTest, IconsSitAtTheirMapPointsAndTheCaptainAtTheViewCentre) {
+    zen::RadarWorld world = zen::radarWorld();
+    world.shipPart = [](int index, float& x, float& z) {
+        x = z = 0.0f;  // not in the world: the world origin
+        return index < 2;
+    };
+    world.creatures = [](float* xz, int* colours, int capacity) {
+        const int count = std::min(capacity, 3);
+        for (int i = 0; i < count; ++i)
+            xz[2 * i] = 100.0f * float(i), xz[2 * i + 1] = 0.0f, colours[i] = i == 2 ? -1 : i;
+        return count;
+    };
+    world.onion = [](int colour, float& x, float& z) {
+        x = 540.0f, z = 0.0f;
+        return colour == 1;
+    };
+    zen::setRadarWorld(world);
+    open(0);
+    const zen::RadarMap& map = menu_->map;
+    EXPECT_TRUE(map.parts[0].shown && map.parts[1].shown);
+    EXPECT_FALSE(map.parts[2].shown);
+    EXPECT_EQ(int(map.parts[1].mapX), 1607);
+    EXPECT_EQ(int(map.parts[1].mapY), 2467);
+    EXPECT_FLOAT_EQ(map.parts[0].scale, 7.5f / map.zoom);
+    EXPECT_TRUE(map.dots[2].shown);
+    EXPECT_EQ(map.dots[2].colour, 3) << "a sprout takes the fourth colour";
+    EXPECT_FALSE(map.dots[3].shown) << "the rest of the pool stays hidden";
+    EXPECT_FALSE(map.onions[0].shown);
+    EXPECT_TRUE(map.onions[1].shown);
+    EXPECT_FLOAT_EQ(map.onions[1].mapX, zen::RadarMap::mapX(540.0f));
+    // The captain (at the world origin) lands on the view centre at the current zoom.
+    EXPECT_FLOAT_EQ(map.rootX + zen::RadarMap::mapX(0.0f) * map.zoom / 10.0f, map.viewX);
+    EXPECT_FLOAT_EQ(map.rootY + zen::RadarMap::mapY(0.0f) * map.zoom / 10.0f, map.viewY);
+}
+
+TEST_F(RadarMenuTest, WithoutTheRadarOnlyTheFrameAndTheControlsShow) {
+    zen::RadarWorld world = zen::radarWorld();
+    world.radarAvailable = [] { return false; };
+    zen::setRadarWorld(world);
+    {
+        StdoutCapture quiet;
+        menu_.emplace(0, 0);
+        menu_->open();
+    }
+    EXPECT_EQ(menu_->map.mode, zen::RadarMap::kOff);
+    for (const char* tag : {"idou", "zoom"}) {
+        EXPECT_FALSE(menu_->faces[0].screen->screen.search(Q2DPane::tagOf(tag), true)->isVisible()) << tag;
+    }
+    for (int f = 0; f < 30; ++f) frame();
+    HeadlessGraphics gfx;
+    {
+        StdoutCapture quiet;
+        menu_->draw(gfx);
+    }
+    EXPECT_FALSE(menu_->compass->isVisible());
 }
 
 TEST_F(RadarMenuTest, TheZoomStopsExactlyAtItsLimits) {

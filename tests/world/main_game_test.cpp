@@ -14,6 +14,9 @@
 #include "game/enemies/teki_mgr.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
+#include "game/port/two_pass_tick.h"
+#include "game/screens/draw_container.h"
+#include "game/world/captains/navi_container_state.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_hooks.h"
@@ -210,6 +213,61 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     EXPECT_EQ(dayTekiMgr, tekiMgr);
     EXPECT_EQ(dayBossMgr, bossMgr);
     EXPECT_TRUE(gameCorePresent);
+}
+
+// A captain at the day's Onion opens its container window with the Onion's stock and the squad's
+// Budlets of its colour; the number the window ends with goes from the squad into the Onion, and
+// the captain walks again.
+TEST_F(MainGameTest, ACaptainAtAnOnionOpensItsContainerWindowAndPutsTheChosenBudletsIn) {
+    startDay();
+    frame(1.0f / 60.0f);  // the day's final set-up
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    Navi& navi = *core->firstNavi;
+    navi.stateId = 0;  // walking, as after the opening scene
+    ItemCreature* onion = nullptr;
+    for (int c = 0; c < 3 && onion == nullptr; ++c) onion = itemMgr->findGoalItem(c);
+    ASSERT_NE(onion, nullptr);
+    onion->stored[0] = 4, onion->stored[1] = 1, onion->stored[2] = 0;
+    int squad = 0;
+    forEachBudl([&](Budl& budl) {
+        if (budl.leader == &navi && budl.mode == Budl::kFormation) budl.colour = onion->colour, ++squad;
+    });
+    ASSERT_GE(squad, 2);
+    NaviContainerState& state = NaviContainerState::of(navi);
+    {
+        StdoutCapture quiet;
+        state.enter(navi, *onion);
+    }
+    EXPECT_EQ(navi.stateId, NaviContainerState::kStateId);
+    zen::DrawContainer* screen = core->containers[0];
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->active);
+    EXPECT_EQ(screen->type, onion->colour);
+    EXPECT_EQ(screen->inContainer, 5);
+    EXPECT_EQ(screen->containerMax, NaviContainerState::kContainerMax);
+    EXPECT_EQ(screen->inSquad, squad);
+    EXPECT_EQ(screen->squadMax, 100);
+    EXPECT_EQ(screen->fieldMax, 100);
+
+    // The player chose one to put in and confirmed: the window slides away, then one Budlet of the
+    // squad starts into the Onion and the captain walks again.
+    screen->moved = 1;
+    screen->mode = zen::DrawContainer::kClosing;
+    screen->timer = 0.0f;
+    det::setGlSuppressed(1);  // the window's text draws need a GL context; this test has none
+    for (int f = 0; f < 120 && navi.stateId == NaviContainerState::kStateId; ++f) {
+        StdoutCapture quiet;
+        frame(1.0f / 60.0f);
+    }
+    det::setGlSuppressed(0);
+    EXPECT_EQ(navi.stateId, 0);
+    EXPECT_FALSE(screen->active);
+    EXPECT_EQ(state.result, 1);
+    EXPECT_EQ(state.listened, NaviContainerState::kPutIn);
+    int entering = 0;
+    forEachBudl([&](Budl& budl) { entering += budl.mode == BudlMode::kIntoOnion ? 1 : 0; });
+    EXPECT_EQ(entering, 1);
 }
 
 TEST_F(MainGameTest, TwoPlayersStartWithTwoCaptainsAndASecondCamera) {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "game/port/state_hash.h"
+#include "game/world/captains/navi_container_state.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/world_hash.h"
 #include "src/sysBrisel/console/controller.h"
@@ -19,6 +20,7 @@ NaviMgr* naviMgr = nullptr;
 Navi::Navi(CreatureProp* props, int player) : Creature(props), playerIndex(player) { objType = ObjectKind::Navi; }
 
 void Navi::update() {
+    if (stateId == NaviContainerState::kStateId) NaviContainerState::of(*this).exec(*this);
     if (plate != nullptr) plate->place(position, rotation.y, velocity);
 }
 

@@ -35,7 +35,8 @@ public:
 
     // Resets the captain at its current position and puts it into its starting state.
     void resetForDay();
-    // Nothing moves a captain yet; its formation plate follows where it stands.
+    // Nothing moves a captain yet; a captain at an Onion's container window runs it, and its
+    // formation plate follows where it stands.
     void update() override;
     // The walking velocity from the main stick of its controller (a centred stick stands still).
     void makeVelocity(int mode);

@@ -12,7 +12,9 @@
 #include "game/port/progression/repair_run.h"
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/random_streams.h"
+#include "game/screens/draw_container.h"
 #include "game/screens/draw_game_info.h"
+#include "game/screens/draw_hurry_up.h"
 #include "game/screens/movie_player.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
@@ -31,6 +33,7 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -58,10 +61,6 @@ constexpr int kHurryUpDemoFlag = 19;
 constexpr int kChallengeCameraMode = 1;
 constexpr int kStoryCameraMode = 1;
 constexpr int kTutorialCameraMode = 0;
-// The hurry-up banner's phases and their lengths in seconds: the titles slide in, the root pane
-// grows, the sun turns, the sun panes fade in, the banner slides and fades out.
-constexpr float kHurryUpPhaseSeconds[] = {0.5f, 0.1f, 0.5f, 2.5f, 0.5f};
-constexpr int kHurryUpPhases = 5;
 // Captain states in which game over waits.
 constexpr int kGameOverWaitStates[] = {21, 22, 25, 29, Navi::kGameOverState};
 constexpr float kMergeSeconds = 0.45f;
@@ -71,13 +70,6 @@ constexpr float kMergeEyeShare = 0.7f;
 constexpr float kSplitHysteresis = 12.0f;
 constexpr int kResultFlagGameOver = 14;
 
-// The hurry-up banner's phase, elapsed time and whether it is on.
-struct HurryUpBanner {
-    bool on = false;
-    int phase = 0;
-    float elapsed = 0.0f;
-};
-HurryUpBanner gBanner;
 BcamCameraManager* gSavedCameraMgr = nullptr;
 
 bool cutScenePlaying() {
@@ -152,7 +144,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     // Step 6: the shared values of the day.
     creatureUpdateHold = 0;
     hurryUpStarted = false;
-    gBanner = HurryUpBanner{};
+    hurryUp = nullptr;
 
     MemStat::start("gamecore");
     ambrel::heapObject<SeSystem>();  // step 8: the day's sound-effect system, the global one
@@ -296,6 +288,9 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
         secondCameraMgr = make<BcamCameraManager>(secondCamera, secondNavi->controller);
         BcamCameraManager::secondCameraMgr = secondCameraMgr;
     }
+    // The container windows: the first captain's, and the second split-screen captain's.
+    containerScreen(0);
+    containerScreen(1);
     MemStat::end("gamecore");
 }
 
@@ -334,24 +329,18 @@ void GameCoreSection::update() {
             } else {
                 hurryUpStarted = true;
                 kLog.print("***** START HURRY UP WINDOW\n");
-                gBanner = HurryUpBanner{true, 0, 0.0f};
+                if (hurryUp == nullptr) hurryUp = make<zen::DrawHurryUp>();
+                hurryUp->start();
                 vaudio::playSystemSe(kHurryUpSound);
             }
         }
-        if (gBanner.on) {
-            gBanner.elapsed += gsys->frameDt;
-            if (gBanner.elapsed >= kHurryUpPhaseSeconds[gBanner.phase]) {
-                gBanner.elapsed = 0.0f;
-                if (++gBanner.phase >= kHurryUpPhases) {
-                    gBanner.on = false;
-                    if (playerState != nullptr && !cutScenePlaying() &&
-                        !playerState->demoFlags.isFlag(kHurryUpDemoFlag)) {
-                        playerState->demoFlags.setFlagOnly(kHurryUpDemoFlag);
-                        if (flow.gameInterface != nullptr) flow.gameInterface->message(0, kHurryUpDemoFlag);
-                    }
-                    kLog.print("ZAMA*HURRY!!\n");
-                }
+        if (hurryUp != nullptr && hurryUp->running != 0 && hurryUp->update()) {
+            // The first sunset of a save explains itself in a tutorial window.
+            if (playerState != nullptr && !cutScenePlaying() && !playerState->demoFlags.isFlag(kHurryUpDemoFlag)) {
+                playerState->demoFlags.setFlagOnly(kHurryUpDemoFlag);
+                if (flow.gameInterface != nullptr) flow.gameInterface->message(0, kHurryUpDemoFlag);
             }
+            kLog.print("ZAMA*HURRY!!\n");
         }
     }
 
@@ -364,6 +353,19 @@ void GameCoreSection::update() {
     if (gameInfo[0] != nullptr) updateGameInfo(gameInfo[0]->counts, firstNavi);
     if (secondNavi != nullptr && gameInfo[1] != nullptr) updateGameInfo(gameInfo[1]->counts, secondNavi);
     Node::update();
+}
+
+zen::DrawContainer* GameCoreSection::containerScreen(int player) {
+    constexpr int kSecondPadPort = 2;
+    if (player == 1 && secondNavi != nullptr && secondCamera != nullptr) {
+        if (containers[1] == nullptr) {
+            containers[1] = make<zen::DrawContainer>();
+            containers[1]->controller->channel = kSecondPadPort;
+        }
+        return containers[1];
+    }
+    if (containers[0] == nullptr) containers[0] = make<zen::DrawContainer>();
+    return containers[0];
 }
 
 void GameCoreSection::updateGameInfo(zen::HudCounts& counts, const Navi* navi) const {

@@ -21,6 +21,10 @@ class RouteMgr;
 class UpdateMgr;
 struct Texture;
 namespace zen {
+class DrawContainer;
+class DrawHurryUp;
+}  // namespace zen
+namespace zen {
 class DrawGameInfo;
 struct HudCounts;
 }  // namespace zen
@@ -120,6 +124,13 @@ public:
     Camera* mainCamera = nullptr;
     Light light;
     bool hurryUpStarted = false;
+    zen::DrawHurryUp* hurryUp = nullptr;  // made when the day first reaches the hurry-up hour
+    // The container screens: the first captain's, and the second split-screen captain's (pad port
+    // 2), made with the day.
+    zen::DrawContainer* containers[2] = {nullptr, nullptr};
+    // The container screen of a player: the second one for player 1 when the day has a second
+    // captain with its own camera, else the first.
+    zen::DrawContainer* containerScreen(int player);
     std::uint8_t hideNavis = 0;  // the captains are hidden in the cut scene
     // The day phase (2 once the day is over) and the Onions not drawn during a cut scene.
     std::int32_t dayPhase = 0;

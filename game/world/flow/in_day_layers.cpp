@@ -1,5 +1,6 @@
 // The in-day 2D layers, the running state's 2D pass: over the world, from back to front, the game
-// core's world overlay (once, or once per half of a split screen), the day-end countdown, the
+// core's world overlay (once, or once per half of a split screen), its sunset warning, the day-end
+// countdown, the
 // tutorial window, debug text, the HUD (one screen, the local player's in deterministic play, or
 // one per half with a banner over the half of a fallen captain), the game-over screen and the
 // pause menu. Apart from the countdown's once-per-tick step it changes no game state, and every
@@ -8,7 +9,9 @@
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/count_down_screen.h"
+#include "game/screens/draw_container.h"
 #include "game/screens/draw_game_info.h"
+#include "game/screens/draw_hurry_up.h"
 #include "game/screens/game_over_screen.h"
 #include "game/screens/movie_player.h"
 #include "game/screens/pause_menu.h"
@@ -177,6 +180,11 @@ void hud(Graphics& gfx) {
 void RunningModeState::draw2d(Graphics& gfx) {
     MainGameRecords& records = mainGame();
     worldOverlay(gfx);
+    // The game core's sunset warning, once over the whole screen.
+    if (GameCoreSection::current != nullptr && GameCoreSection::current->hurryUp != nullptr) {
+        orthographic(gfx);
+        GameCoreSection::current->hurryUp->draw(gfx);
+    }
     countdown(gfx, section != nullptr ? section->modeFlags : 0);
     tutorialWindow(gfx);
     debugText(gfx);
@@ -189,6 +197,16 @@ void RunningModeState::draw2d(Graphics& gfx) {
         hud(gfx);
     }
 
+    // The container windows, each centred on the render target.
+    if (GameCoreSection::current != nullptr) {
+        for (zen::DrawContainer* container : GameCoreSection::current->containers) {
+            if (container == nullptr || !container->active) continue;
+            Q2DPerspGraph port(gfx.screenWidth, gfx.screenHeight);
+            port.setPort();
+            container->screen.draw((gfx.screenWidth - Q2DScreen::kWidth) / 2,
+                                   (gfx.screenHeight - Q2DScreen::kHeight) / 2, &port);
+        }
+    }
     if (GameOverScreen* over = records.gameOverScreen) {
         orthographic(gfx);
         if (over->mode != 0) over->draw(gfx);

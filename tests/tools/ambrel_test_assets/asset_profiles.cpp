@@ -26,6 +26,7 @@
 #include "tests/support/parameter_file_writer.h"
 #include "tests/support/pcr_writer.h"
 #include "tests/support/pellet_config_writer.h"
+#include "tests/support/screen_effect_writer.h"
 #include "tests/support/screen_layouts.h"
 #include "tests/support/sound_startup_files.h"
 #include "tests/support/stage_text_writer.h"
@@ -114,38 +115,40 @@ Bytes plainModel() { return sampleModel().build(); }
 Bytes particleDefinition() { return writePcr(PcrDefinition{}); }
 
 // The world effect manager of a game day: every definition and texture of its built-in table, the
-// three goal shapes and the dust texture, in the order it loads them.
+// three goal shapes and the dust texture, in the order it loads them. Before them, with the title
+// (the card check and the file select are the first screens with particles), the definitions and
+// textures of the screens' effect table.
 void appendEffectAssets(std::vector<RequiredAsset>& table) {
     static std::deque<std::string> paths;         // the rows keep pointers to these
     std::set<std::string> textures, definitions;  // rows share files (r7meteor is in two rows)
-    const auto add = [&](std::string path, AssetFormat format, Bytes (*write)()) {
+    const auto add = [&](AssetProfile profile, std::string path, AssetFormat format, Bytes (*write)()) {
         paths.push_back("dataDir/" + std::move(path));
-        table.push_back({AssetProfile::Day, paths.back().c_str(), format, write});
+        table.push_back({profile, paths.back().c_str(), format, write});
     };
-    const auto texture = [&](const char* name) {
+    const auto texture = [&](AssetProfile profile, const char* name) {
         if (name != nullptr && textures.insert(name).second)
-            add(std::string(zen::kTextureFolder) + name + zen::kTextureExtension, AssetFormat::Texture, smallTexture);
+            add(profile, std::string(zen::kTextureFolder) + name + zen::kTextureExtension, AssetFormat::Texture,
+                smallTexture);
     };
-    for (const zen::EffectTableRow& row : zen::kWorldEffectTable) {
-        if (definitions.insert(row.pcr).second)
-            add(std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension, AssetFormat::ParticleDefinition,
-                particleDefinition);
-        texture(row.texture);
-        texture(row.secondTexture);
-    }
-    // The screens' particles (the world map, the diary, the challenge screens).
     for (const zen::EffectTableRow& row : zen::kScreenEffectTable) {
         if (definitions.insert(row.pcr).second)
-            add(std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension, AssetFormat::ParticleDefinition,
-                particleDefinition);
-        texture(row.texture);
-        texture(row.secondTexture);
+            add(AssetProfile::Title, std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension,
+                AssetFormat::ParticleDefinition, screenEffectPcr);
+        texture(AssetProfile::Title, row.texture);
+        texture(AssetProfile::Title, row.secondTexture);
+    }
+    for (const zen::EffectTableRow& row : zen::kWorldEffectTable) {
+        if (definitions.insert(row.pcr).second)
+            add(AssetProfile::Day, std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension,
+                AssetFormat::ParticleDefinition, particleDefinition);
+        texture(AssetProfile::Day, row.texture);
+        texture(AssetProfile::Day, row.secondTexture);
     }
     // The digit pictures of the screens' counters and their shadows come with the title's file
     // select (appendDigitTextures).
     for (const char* shape : {"b_goal", "r_goal", "y_goal"})
-        add(std::string("effects/shapes/") + shape + ".mod", AssetFormat::Model, plainModel);
-    texture("hokori4");
+        add(AssetProfile::Day, std::string("effects/shapes/") + shape + ".mod", AssetFormat::Model, plainModel);
+    texture(AssetProfile::Day, "hokori4");
 }
 
 // The stage model: the sample's ground with its collision grid and one route across it.
@@ -384,6 +387,7 @@ constexpr char kAccount[] = "account2.blo";
 constexpr char kFirstReportPage[] = "re_a_00.blo";
 constexpr char kCountDown[] = "count.blo";
 constexpr char kGameOver[] = "gameover.blo";
+constexpr char kHurryUp[] = "sund.blo";
 constexpr char kGameOverAllLost[] = "gameove2.blo";
 constexpr char kSaveQuestion[] = "ac_save.blo";
 constexpr char kSecondSaveQuestion[] = "ac_save2.blo";
@@ -475,9 +479,8 @@ void appendMessagePageAssets(std::vector<RequiredAsset>& table) {
 
 const std::vector<RequiredAsset>& requiredAssets() {
     // Adding a format: give it a row per file here, with the profile that first reads it.
-    // Still to come from their writers: the menu font "sumiw9_2.bfn" (boot), the in-day
-    // layouts "screen/blo/sund.blo" and the
-    // HUD and radar screens' layouts (day).
+    // Still to come from their writers: the menu font "sumiw9_2.bfn" (boot), the HUD and radar
+    // screens' layouts (day).
     static const std::vector<RequiredAsset> table = {
         // System start-up: the console font (the big font is built into the program).
         {P::Boot, "dataDir/consFont.bti", F::Texture, consoleFontBti},
@@ -677,6 +680,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // save-failed pop-up.
         {P::Day, "dataDir/screen/eng_blo/count.blo", F::Layout, screenLayout<kCountDown>},
         {P::Day, "dataDir/screen/eng_blo/gameover.blo", F::Layout, screenLayout<kGameOver>},
+        {P::Day, "dataDir/screen/eng_blo/sund.blo", F::Layout, screenLayout<kHurryUp>},
         {P::Day, "dataDir/screen/eng_blo/gameove2.blo", F::Layout, screenLayout<kGameOverAllLost>},
         {P::Day, "dataDir/screen/eng_blo/account2.blo", F::Layout, screenLayout<kAccount>},
         // The first day's report page, which the account screen's message window opens with.

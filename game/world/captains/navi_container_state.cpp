@@ -1,0 +1,112 @@
+#include "game/world/captains/navi_container_state.h"
+
+#include "game/screens/draw_container.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/system/module_log.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"NaviContainerState"};
+constexpr int kWindowOpenMessage = 3;  // the game's messages around a full-screen window
+constexpr int kWindowClosedMessage = 4;
+constexpr int kWalkState = 0;
+
+NaviContainerState gStates[NaviMgr::kMaxNavis];
+
+void tellGame(int message) {
+    if (GameInterface* game = gameflow().gameInterface) game->message(message, 0);
+}
+
+int onionStock(const ItemCreature& onion) { return onion.stored[0] + onion.stored[1] + onion.stored[2]; }
+
+}  // namespace
+
+NaviContainerState& NaviContainerState::of(const Navi& navi) { return gStates[navi.playerIndex == 1 ? 1 : 0]; }
+
+void NaviContainerState::enter(Navi& navi, ItemCreature& at) {
+    onion = &at;
+    navi.stateId = kStateId;
+    // The squad's Budlets of the Onion's colour.
+    squadCount = 0;
+    forEachBudl([&](Budl& budl) {
+        if (budl.leader == &navi && budl.mode == Budl::kFormation && budl.colour == at.colour) ++squadCount;
+    });
+    GameStat::update();
+    kLog.print("START CONAINER WINDOW ***\n");
+    GameCoreSection* core = GameCoreSection::current;
+    screen = core != nullptr ? core->containerScreen(navi.playerIndex) : nullptr;
+    secondScreen = core != nullptr && navi.playerIndex == 1 && screen == core->containers[1];
+    if (!secondScreen) tellGame(kWindowOpenMessage);
+    // The field: the Budlets out in the day (no Onion emission is pending before the items' code).
+    const int onField = GameStat::formation.total() + GameStat::free.total() + GameStat::work.total();
+    const int fieldLimit = gamecore::budlLimit();
+    if (screen != nullptr && !screen->active) {
+        screen->start(at.colour, onionStock(at), kContainerMax, squadCount, fieldLimit, onField, fieldLimit);
+    }
+    listened = kNone;
+    amount = 0;
+    result = 0;
+}
+
+bool NaviContainerState::exec(Navi& navi) {
+    navi.velocity = Vector3f{};
+    int moved = 0;
+    if (screen != nullptr && screen->active) {
+        if (!screen->update(moved)) return false;
+        containerMessage(moved);
+        windowClosed();
+    }
+    result = screen != nullptr ? moved : 0;
+    if (!secondScreen) tellGame(kWindowClosedMessage);
+    kLog.print("result is %d\n", result);
+    if (result > 0) putIn(navi, result);
+    // Budlets taken out leave through the Onion's emission, which comes with the items' code.
+    cleanup(navi);
+    navi.stateId = kWalkState;
+    return true;
+}
+
+void NaviContainerState::cleanup(Navi& /*navi*/) {
+    kLog.print("cleanup\n");
+    screen = nullptr;
+}
+
+void NaviContainerState::containerMessage(int n) {
+    kLog.print("GOT CONTAINER %d MESSAGE ****\n", n);
+    if (n > 0) listened = kPutIn, amount = n;
+    if (n < 0) listened = kTakeOut, amount = -n;
+}
+
+void NaviContainerState::windowClosed() {
+    kLog.print("GOT CLOSE WIN MESSAGE ******\n");
+    if (listened == kNone) listened = kClosed;
+}
+
+int NaviContainerState::putIn(Navi& navi, int n) {
+    if (onion == nullptr) return 0;
+    kLog.print("goal color = %d\n", onion->colour);
+    const int wanted = n < kMostEntering ? n : kMostEntering;
+    int chosen = 0;
+    int index = 0;
+    forEachBudl([&](Budl& budl) {
+        ++index;
+        if (chosen >= wanted || budl.leader != &navi || budl.mode != Budl::kFormation || budl.colour != onion->colour)
+            return;
+        if (budl.stateId == BudlStateId::kDying || budl.stateId == BudlStateId::kDead ||
+            budl.stateId == BudlStateId::kDrown)
+            return;
+        kLog.print("enter : %d\n", index - 1);
+        budl.stateId = BudlStateId::kNormal;
+        budl.mode = BudlMode::kIntoOnion;
+        ++chosen;
+    });
+    kLog.print("#### numBudls = %d : max = %d \n", chosen, n);
+    return chosen;
+}
