@@ -1,5 +1,6 @@
 #include "game/custom/loaded_campaign.h"
 
+#include "game/custom/campaign_request.h"
 #include "platform/files.h"
 
 namespace ambrel {
@@ -65,6 +66,10 @@ bool loadCampaign(const std::string& folder, const std::string& slotPath, std::s
 }
 
 void forgetCampaign() { gLoaded = LoadedCampaign{}; }
+bool campaignLoaded() { return gLoaded.loaded; }
+bool campaignZoneChosen() { return gLoaded.loaded && gLoaded.zoneChosen; }
+void clearCampaignLoaded() { forgetCampaign(); }
+int campaignPlayers() { return gLoaded.slot.players == 2 ? 2 : 1; }
 
 const ZoneProgressEntry* zoneProgress(const std::string& zoneId) {
     for (const ZoneProgressEntry& z : gLoaded.slot.zones) {
@@ -131,7 +136,8 @@ bool startCampaignZone(int zone, std::string& error) {
         error = "no se puede jugar la zona";
         return false;
     }
-    return startZoneMission(gLoaded.folder, z.id, gLoaded.slot.players == 2 ? 2 : 1, error);
+    gLoaded.zoneChosen = startZoneMission(gLoaded.folder, z.id, gLoaded.slot.players == 2 ? 2 : 1, error);
+    return gLoaded.zoneChosen;
 }
 
 }  // namespace ambrel

@@ -16,6 +16,7 @@ struct LoadedCampaign {
     std::string slotPath;
     CampaignSlotState slot;
     std::int32_t totalParts = 0;
+    bool zoneChosen = false;  // a zone's day was started in this run
 };
 LoadedCampaign& loadedCampaign();
 

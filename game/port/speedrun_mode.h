@@ -14,4 +14,10 @@ void setCategory(int category);
 // Speedrun mode on in the 200-creature challenge category.
 bool isChallengeCategory();
 
+// The run is to start again from the file select (a completed reset hold asks for it).
+void requestRestart();
+// The restart request, cleared; true only while the mode is on (a request taken while it is off
+// is dropped).
+bool takeRestartRequest();
+
 }  // namespace ambrel::speedrun

@@ -43,6 +43,16 @@ void startTimer() {
     gRun.practice = categoryKeepsPractice() && practiceDay() > 0;
 }
 
+void resetForCategory() {
+    if (!isActive()) return;
+    if (categoryKeepsPractice()) {
+        startTimer();
+        return;
+    }
+    clearRun();
+    gRun.armed = true;
+}
+
 void stopTimer() {
     gRun.stopCounter = counter();
     gRun.running = false;

@@ -18,6 +18,7 @@ struct RunState {
     bool running = false;
     bool finished = false;
     bool practice = false;
+    bool armed = false;  // categories 2 and 3: waiting for their start trigger
     std::uint64_t startCounter = 0;
     std::uint64_t stopCounter = 0;
     RunSplit splits[kMaxSplits];
@@ -32,6 +33,9 @@ void clearRun();
 // Starts the run's clock; a run of categories 0 and 1 with a practice day is a practice run.
 void startTimer();
 void stopTimer();
+// A speedrun game starts from the file select: nothing unless the mode is on; categories 2 and 3
+// wait armed for their own start trigger, the others start the clock now.
+void resetForCategory();
 // Milliseconds of the run: frozen once finished, 0 when it neither runs nor finished.
 std::uint64_t elapsedMs();
 // The area name of a course: "Impact Site" .. "Final Trial", "Area" outside 0..4.

@@ -3,12 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/custom/campaign_request.h"
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
 #include "game/port/card/game_state.h"
 #include "game/port/card/save_layout.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
+#include "game/port/next_run_rules.h"
 #include "game/port/progression/repair_run.h"
 #include "game/port/progression/repair_state.h"
+#include "game/port/quicksave/quick_save_files.h"
+#include "game/port/randomizer_run.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/one_player_section.h"
@@ -33,6 +39,8 @@ constexpr int kFirstDayResult = 1;   // the result flag and table entry of the f
 constexpr int kArenaChallenge = 0;
 constexpr const char* kArenaFile = "stages/vsarena.ini";
 constexpr int kStarLineLength = 79;
+constexpr float kDefaultStartHour = 7.0f;  // the day's hours when no parameters are loaded
+constexpr float kDefaultEndHour = 19.0f;
 
 void logSection(const char* name, CheckedRamStream& /*stream*/) {
     kLog.print("**************** LOAD CARD (%s) ****************\n", name);
@@ -347,14 +355,23 @@ void chooseChallenge(GameFlow& flow) {
         state.flags = 1;
     }
     flow.nextSubSection = kMapSelect;
-    if (!coop::secondCaptainPending()) return;
+    const bool mission = missionMode();
+    if (!coop::secondCaptainPending() && !mission) return;
     StageList& stages = stageList();
     if (StageInfo* arena = stages.firstWithChallengeId(kArenaChallenge)) stages.makeCurrent(arena, kArenaFile);
     const GamePrms* prms = flow.parameters;
-    const float start = prms != nullptr ? prms->dayStartHour.value : 7.0f;
-    const float end = prms != nullptr ? prms->dayEndHour.value : 19.0f;
-    flow.setClockTime((start + end) / 2.0f);
-    flow.nextSubSection = kMainGame;
+    const float start = prms != nullptr ? prms->dayStartHour.value : kDefaultStartHour;
+    const float end = prms != nullptr ? prms->dayEndHour.value : kDefaultEndHour;
+    flow.setClockTime(mission ? missionStartHour(start) : (start + end) / 2.0f);
+    // A campaign chooses its zone on the map select first.
+    flow.nextSubSection = mission && campaignLoaded() && !campaignZoneChosen() ? kMapSelect : kMainGame;
+}
+
+// A new file's run: permadeath, hard mode and the randomizer as chosen for it.
+void startNewRunRules() {
+    runmodes::startRunPermadeath();
+    runmodes::startRunHard();
+    randomizer::startNewRun();
 }
 
 void chooseNormal(GameFlow& flow) {
@@ -363,6 +380,7 @@ void chooseNormal(GameFlow& flow) {
     if (flow.gamePrefs.saveFileInUse == 0) {
         kLog.print("NO SAVE GAMES!\n");
         resetPlayStateForNewFile();
+        startNewRunRules();
         flow.nextSubSection = kIntro;
         return;
     }
@@ -383,6 +401,8 @@ void chooseNormal(GameFlow& flow) {
         const std::uint8_t file = state.fileIndex;
         state = PlayState::freshHead(file);
         state.state = card::kPlaySaved;
+        startNewRunRules();
+        quicksave::deleteForSlot(file);
     }
     flow.nextSubSection = kMapSelect;
 }
