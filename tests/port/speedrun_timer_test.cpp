@@ -73,5 +73,27 @@ TEST_F(SpeedrunTimer, NothingWithoutARunningTimerAndSplitsCountPerArea) {
     EXPECT_EQ(runState().splitCount, 0) << "a change of the mode clears the run";
 }
 
+TEST_F(SpeedrunTimer, AGameStartArmsOrStartsTheRunAndARestartIsTakenOnceWhileOn) {
+    resetForCategory();
+    EXPECT_FALSE(runState().running) << "nothing outside speedrun mode";
+    setActive(true);
+    for (int category : {0, 1, 2, 3}) {
+        SCOPED_TRACE(category);
+        setCategory(category);
+        resetForCategory();
+        const bool ownTrigger = category >= 2;
+        EXPECT_EQ(runState().running, !ownTrigger);
+        EXPECT_EQ(runState().armed, ownTrigger);
+    }
+    requestRestart();
+    EXPECT_TRUE(takeRestartRequest());
+    EXPECT_FALSE(takeRestartRequest());
+    requestRestart();
+    setActive(false);
+    EXPECT_FALSE(takeRestartRequest()) << "a request taken while the mode is off is dropped";
+    setActive(true);
+    EXPECT_FALSE(takeRestartRequest());
+}
+
 }  // namespace
 }  // namespace ambrel::test
