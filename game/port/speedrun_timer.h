@@ -47,6 +47,20 @@ void splitArea(int area);
 // The day end of course `area`: a practice run stops and splits; category 2 takes no split here;
 // category 3 remembers the time and the course for its own split; the others split the course.
 void onDayEnd(int area);
+// What the map select knows when a stage is chosen: its area 0..4, the current day, the day the
+// last save kept, the day-over flag and challenge mode.
+struct StageEntry {
+    int area = 0;
+    int day = 0;
+    int savedDay = 0;
+    bool dayOver = false;
+    bool challengeMode = false;
+};
+// A stage chosen on the map (only while the mode is on): a running all-parts or low-count run
+// keeps the speedrun card as the practice set of a saved day 2..30; a run that has not started
+// starts in the 5 Parts category on entering the Forest of Hope on day 2 (keeping the race set of
+// the card first) and in the challenge category on entering a challenge stage.
+void onStageEnter(const StageEntry& entry);
 // The day-over state's step at the start of a day's end, before the save.
 void splitAtDayEnd(int course);
 

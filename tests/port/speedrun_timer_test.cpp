@@ -95,5 +95,38 @@ TEST_F(SpeedrunTimer, AGameStartArmsOrStartsTheRunAndARestartIsTakenOnceWhileOn)
     EXPECT_FALSE(takeRestartRequest());
 }
 
+TEST_F(SpeedrunTimer, AResetHoldTriggersOnceAfterASecondAndGoesStale) {
+    setActive(true);
+    constexpr std::uint32_t kStart = 5000;
+    updateResetHold(true, kStart);
+    updateResetHold(true, kStart + 999);
+    EXPECT_FALSE(takeResetTrigger(kStart + 999)) << "999 ms is not a hold";
+    updateResetHold(true, kStart + 1000);
+    updateResetHold(true, kStart + 10000);
+    EXPECT_TRUE(takeResetTrigger(kStart + 1000));
+    EXPECT_FALSE(takeResetTrigger(kStart + 1000)) << "one hold, one trigger";
+    EXPECT_TRUE(takeRestartRequest());
+    updateResetHold(false, kStart + 10000);
+    updateResetHold(true, kStart + 20000);
+    updateResetHold(true, kStart + 21001);
+    EXPECT_FALSE(takeResetTrigger(kStart + 21501)) << "a trigger older than 499 ms is dropped";
+    EXPECT_FALSE(takeRestartRequest());
+    updateResetHold(false, 0);
+}
+
+TEST_F(SpeedrunTimer, EnteringAStageStartsTheFivePartsAndChallengeRuns) {
+    setActive(true);
+    setCategory(2);
+    onStageEnter({1, 3, 3, false, false});
+    EXPECT_FALSE(runState().running) << "the Forest of Hope on day 3";
+    onStageEnter({2, 2, 2, false, false});
+    EXPECT_FALSE(runState().running) << "another stage on day 2";
+    setCategory(3);
+    onStageEnter({0, 1, 1, false, false});
+    EXPECT_FALSE(runState().running) << "outside challenge mode";
+    onStageEnter({0, 1, 1, false, true});
+    EXPECT_TRUE(runState().running);
+}
+
 }  // namespace
 }  // namespace ambrel::test

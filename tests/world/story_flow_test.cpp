@@ -11,6 +11,8 @@
 #include "game/port/card/save_layout.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/progression/repair_state.h"
+#include "game/port/speedrun_mode.h"
+#include "game/port/speedrun_timer.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/flow/app_heaps.h"
@@ -409,6 +411,33 @@ TEST_F(MapSelectTest, WorldMapResultsLeadOnOrBack) {
     MapSelectSetupSection none;
     none.takeWorldMapResult(4);
     EXPECT_EQ(none.state, MapSelectSetupSection::kChoosing) << "a course with no stage keeps choosing";
+}
+
+TEST_F(MapSelectTest, ChallengeChoicesAndTheSpeedrunResetHold) {
+    gameflow().challengeMode = 1;
+    MapSelectSetupSection back;
+    back.takeCourseSelectResult(MapSelectSetupSection::kChallengeBack);
+    EXPECT_EQ(back.next >> 16, std::uint32_t(kExit)) << "back from the course select leaves for the titles";
+
+    // The 200-creature challenge starts its clock when a challenge stage is entered.
+    speedrun::setActive(true);
+    speedrun::setCategory(3);
+    MapSelectSetupSection chosen;
+    chosen.takeCourseSelectResult(1);
+    EXPECT_EQ(stageList().current, stageList().at(4));
+    EXPECT_TRUE(speedrun::runState().running);
+
+    // A reset held past a second sends the run back to the file select.
+    MapSelectSetupSection reset;
+    const std::uint32_t now = speedrun::tickMs();
+    speedrun::updateResetHold(true, now - 1200);
+    speedrun::updateResetHold(true, now);
+    reset.update();
+    EXPECT_EQ(reset.next >> 16, std::uint32_t(kCardSelect));
+    EXPECT_TRUE(speedrun::takeRestartRequest());
+    speedrun::updateResetHold(false, now);
+    speedrun::setActive(false);
+    speedrun::setCategory(0);
 }
 
 class OnePlayerInitTest : public StoryFlowTest {};

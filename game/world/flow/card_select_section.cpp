@@ -217,7 +217,13 @@ void CardSelectSetupSection::runBoots() {
     const bool setupAgain = coop::takeSetupChanged();
     if (challenge) {
         if (ambrel::missionMode() && setupAgain) {
-            if (!openMenu(Menu::CustomMaps)) openFileSelect();
+            if (!openMenu(Menu::CustomMaps)) {
+                std::printf("[PC Port] the custom maps menu cannot open here; back to the titles\n");
+                std::fflush(stdout);
+                ambrel::setMissionMode(false);
+                state = kLeaving;
+                forcedNext = std::uint32_t(kExit) << kSubSectionShift;
+            }
         } else if (coop::secondCaptainPending() && setupAgain) {
             if (!openMenu(Menu::VsPartRace)) openFileSelect();
         } else if (!openMenu(Menu::Players)) {
