@@ -15,6 +15,7 @@
 #include "game/port/speedrun_timer.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/container_counts.h"
+#include "game/world/core/menu.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/intro_game_section.h"
@@ -411,6 +412,26 @@ TEST_F(MapSelectTest, WorldMapResultsLeadOnOrBack) {
     MapSelectSetupSection none;
     none.takeWorldMapResult(4);
     EXPECT_EQ(none.state, MapSelectSetupSection::kChoosing) << "a course with no stage keeps choosing";
+}
+
+TEST_F(MapSelectTest, TheStageMenuListsTheStagesAndOpensAllMaps) {
+    MapSelectSetupSection section;
+    ASSERT_NE(section.stageMenu, nullptr);
+    std::vector<std::string> texts;
+    for (MenuItem* item = section.stageMenu->head.next; item != &section.stageMenu->head; item = item->next) {
+        texts.emplace_back(item->text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Impact", "", "Open All Maps"}));
+    // "Open All Maps" shows a fresh menu with the newly opened stages.
+    section.openAllFromMenu(*section.stageMenu);
+    EXPECT_EQ(section.openMenu, section.stageMenu);
+    int entries = 0;
+    for (MenuItem* item = section.stageMenu->head.next; item != &section.stageMenu->head; item = item->next) ++entries;
+    EXPECT_EQ(entries, 4) << "Impact and Forest, the separator and Open All Maps";
+    section.stageMenu->current = section.stageMenu->head.next->next;
+    section.selectFromMenu(*section.stageMenu);
+    EXPECT_EQ(stageList().current, stageList().at(1));
+    EXPECT_EQ(section.next >> 16, std::uint32_t(kMainGame));
 }
 
 TEST_F(MapSelectTest, ChallengeChoicesAndTheSpeedrunResetHold) {

@@ -15,6 +15,7 @@
 #include "game/screens/draw_world_map.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/menu.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/demo_parms.h"
 #include "game/world/flow/game_flow.h"
@@ -45,6 +46,9 @@ constexpr int kChallengeMaskCourses = 6;
 constexpr int kStorySoundScene = 3;
 constexpr int kChallengeSoundScene = 10;
 constexpr int kLoadingDelayFrames = 60;
+constexpr int kStageMenuX = 320;
+constexpr int kStageMenuY = 270;
+constexpr std::uint32_t kMenuBackKey = 0x2000;  // B
 constexpr int kMessageHeap = 6;
 constexpr int kMessageHeapBytes = 0x19800;  // 104,448
 constexpr int kMessageHeapFlags = 0x100;
@@ -104,6 +108,39 @@ MapSelectSetupSection::MapSelectSetupSection() : Node("MapSelect section") {
     next = std::uint32_t(kExit) << kSubSectionShift;
     ambrel::heapObject<SeSystem>();  // becomes the global sound-effect system
     controller = ambrel::heapObject<Controller>(1);
+    stageMenu = buildStageMenu();
+}
+
+Menu* MapSelectSetupSection::buildStageMenu() {
+    auto* menu = ambrel::heapObject<Menu>(controller, gsys->consoleFont, false);
+    menu->x = kStageMenuX;
+    menu->y = kStageMenuY;
+    menu->addOption(MenuOption::kReleased, kMenuBackKey, menuDelegate(menu, &Menu::back));
+    for (StageInfo* stage : listedStages()) {
+        MenuItem* item = menu->addItem(stage->stageName, menuDelegate(this, &MapSelectSetupSection::selectFromMenu));
+        item->value = stage->index;
+    }
+    menu->addItem(nullptr);
+    menu->addItem("Open All Maps", menuDelegate(this, &MapSelectSetupSection::openAllFromMenu));
+    return menu;
+}
+
+void MapSelectSetupSection::selectFromMenu(Menu& menu) {
+    if (menu.current == nullptr) return;
+    select(stageList().at(menu.current->value));
+    menu.close();
+}
+
+void MapSelectSetupSection::openAllFromMenu(Menu& menu) {
+    if (gameflow().challengeMode != 0) {
+        openAllChallengeMaps();
+    } else {
+        openAllMaps();
+    }
+    menu.close();
+    stageMenu = buildStageMenu();
+    stageMenu->open();
+    openMenu = stageMenu;
 }
 
 void MapSelectSetupSection::select(StageInfo* stage) {
@@ -189,7 +226,10 @@ void MapSelectSetupSection::takeCourseSelectResult(int result) {
 void MapSelectSetupSection::update() {
     controller->update();
     GameFlow& flow = gameflow();
-    if (state == kChoosing && ambrel::speedrun::takeResetTrigger(ambrel::speedrun::tickMs())) {
+    if (openMenu != nullptr) {
+        openMenu = openMenu->doUpdate(false);
+        if (openMenu != nullptr || state != kLeaving) return;
+    } else if (state == kChoosing && ambrel::speedrun::takeResetTrigger(ambrel::speedrun::tickMs())) {
         next = std::uint32_t(kCardSelect) << kSubSectionShift;
         state = kLeaving;
         fadeTo(0.0f);
@@ -244,6 +284,7 @@ void MapSelectSetupSection::draw(Graphics& gfx) {
     if (zoneMapOpened) ambrel::menu::drawZoneMap();
     if (worldMap != nullptr) worldMap->draw(gfx);
     if (courseSelect != nullptr && state == kChoosing) courseSelect->draw(gfx);
+    if (openMenu != nullptr) openMenu->draw(gfx);
 }
 
 Node* MapSelectSection::create() {
