@@ -28,6 +28,7 @@
 #include "src/sysBrisel/stream/checked_ram_stream.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "tests/support/headless_graphics.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/stage_text_writer.h"
 #include "tests/support/story_save_writer.h"
 #include "tests/support/temp_dir_test.h"
@@ -213,6 +214,22 @@ TEST_F(SaveLoadTest, AnOversizedBuriedCountSkipsThatStageAndReadsTheNext) {
     EXPECT_EQ(stages.at(1)->visitCount, 0);
     EXPECT_EQ(gameflow().day, 4);
     EXPECT_EQ(gameflow().nextSubSection, kMapSelect);
+}
+
+TEST_F(SaveLoadTest, EachSectionIsNamedBeforeItsIdIsRead) {
+    StorySave save;
+    save.day = 2;
+    save.stages = {SavedStage{}};
+    StdoutCapture out;
+    load(save);
+    const std::string text = out.take();
+    const std::size_t named = text.find("**************** LOAD CARD (Container Budl) ****************\n");
+    const std::size_t id = text.find("___ CARD * <cont> BLOCK ___\n");
+    ASSERT_NE(named, std::string::npos);
+    ASSERT_NE(id, std::string::npos);
+    EXPECT_LT(named, id);
+    EXPECT_NE(text.find("LOAD CARD (Player State)"), std::string::npos);
+    EXPECT_NE(text.find("___ CARD * <visf> BLOCK ___"), std::string::npos) << "every section's id is logged";
 }
 
 TEST_F(SaveLoadTest, CountsAndDaysOutOfRangeAreRefused) {

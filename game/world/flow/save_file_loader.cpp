@@ -42,10 +42,6 @@ constexpr int kStarLineLength = 79;
 constexpr float kDefaultStartHour = 7.0f;  // the day's hours when no parameters are loaded
 constexpr float kDefaultEndHour = 19.0f;
 
-void logSection(const char* name, CheckedRamStream& /*stream*/) {
-    kLog.print("**************** LOAD CARD (%s) ****************\n", name);
-}
-
 // The first five stages of the list, the ones with per-course records.
 template <typename Visit>
 void forCourseStages(Visit visit) {
@@ -101,7 +97,6 @@ void writeContainerSection(Stream& stream, bool /*quickSave*/) {
 }
 
 bool readContainerSection(CheckedRamStream& stream) {
-    logSection("Container Budl", stream);
     for (int colour = 0; colour < kContainerColours; ++colour) {
         for (int stage = 0; stage < kContainerStages; ++stage) {
             int count = stream.readInt();
@@ -121,7 +116,6 @@ void writeCacheSection(Stream& stream, bool /*quickSave*/) {
 }
 
 bool readCacheSection(CheckedRamStream& stream) {
-    logSection("Generator Cache", stream);
     if (GeneratorCache::instance == nullptr) return false;
     GeneratorCache::instance->loadCard(stream);
     return stream.ok;
@@ -137,7 +131,6 @@ void writeBuriedSection(Stream& stream, bool /*quickSave*/) {
 }
 
 bool readBuriedSection(CheckedRamStream& stream) {
-    logSection("Budl Head", stream);
     forCourseStages([&](StageInfo& stage, int) {
         stage.buriedBudls.releaseAll();
         const std::uint32_t count = static_cast<std::uint32_t>(stream.readInt());
@@ -183,7 +176,6 @@ void writePlayerSection(Stream& stream, bool quickSave) {
 }
 
 bool readPlayerSection(CheckedRamStream& stream) {
-    logSection("Player State", stream);
     PlayerState& state = *playerState;
     state.shipLevel = stream.readByte();
     kLog.print("ufo level %d\n", state.shipLevel);
@@ -330,10 +322,10 @@ void installGameStateHooks() {
         settleLoadedDay();
         pc::progression::repairAfterLoad();
     };
-    hooks.sections[0] = {"cont", writeContainerSection, readContainerSection};
-    hooks.sections[1] = {"cach", writeCacheSection, readCacheSection};
-    hooks.sections[2] = {"tolm", writeBuriedSection, readBuriedSection};
-    hooks.sections[3] = {"ufop", writePlayerSection, readPlayerSection};
+    hooks.sections[0] = {"cont", writeContainerSection, readContainerSection, "Container Budl"};
+    hooks.sections[1] = {"cach", writeCacheSection, readCacheSection, "Generator Cache"};
+    hooks.sections[2] = {"tolm", writeBuriedSection, readBuriedSection, "Budl Head"};
+    hooks.sections[3] = {"ufop", writePlayerSection, readPlayerSection, "Player State"};
     hooks.sections[4] = {"limg", writeGenFileSection, readGenFileSection};
     hooks.sections[5] = {"visf", writeVisitSection, readVisitSection};
     card::setGameStateHooks(hooks);
