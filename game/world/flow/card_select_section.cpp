@@ -90,13 +90,13 @@ void plainNextRun() {
     ambrel::randomizer::setEnabledForNewRun(false);
 }
 
-void takeFileFields(const std::int32_t (&answer)[CardSelectSetupSection::kAnswerWords], int index) {
+void takeNewFileFields(const std::int32_t (&answer)[CardSelectSetupSection::kAnswerWords], int index) {
     GameFlow& flow = gameflow();
     flow.gamePrefs.saveFileInUse = 1;
     flow.fileIndex = index;
     flow.fileChecksum = static_cast<std::uint32_t>(answer[kAnswerChecksum]);
     flow.saveFileBlock = static_cast<std::uint8_t>((answer[kAnswerBlock] & kBlockMask) + 1);
-    flow.day = ambrel::flow::checkedDay(answer[kAnswerDay]);
+    flow.day = answer[kAnswerDay];  // a new file: the load starts it at day 1
 }
 
 void answerOf(const ambrel::card::SaveSlotSummary& s, std::int32_t (&answer)[CardSelectSetupSection::kAnswerWords]) {
@@ -542,7 +542,7 @@ void CardSelectSetupSection::update() {
 void CardSelectSetupSection::startChosenFile(const std::int32_t (&answer)[kAnswerWords], int index) {
     // A file started over keeps no quick save of its old game.
     ambrel::quicksave::deleteForSlot(index);
-    takeFileFields(answer, index);
+    takeNewFileFields(answer, index);
     leave();
 }
 
@@ -592,7 +592,7 @@ void CardSelectSetupSection::takeFileAnswer(int code, const std::int32_t (&answe
         ambrel::runmodes::setNextRunPermadeath(false);
         ambrel::runmodes::setNextRunHard(false);
         setSkipTutorial(false);
-        takeFileFields(answer, index);
+        takeNewFileFields(answer, index);
         ambrel::speedrun::resetForCategory();
         leave();
         return;
