@@ -11,6 +11,8 @@
 #include "game/custom/current_custom_map.h"
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_selection.h"
+#include "game/port/card/memory_card_folders.h"
+#include "game/port/card/save_layout.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
@@ -19,6 +21,7 @@
 #include "game/port/menus/menu_hooks.h"
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/next_run_rules.h"
+#include "game/port/progression/day_images.h"
 #include "game/port/randomizer_run.h"
 #include "game/port/randomizer_seed.h"
 #include "game/port/randomizer_slots.h"
@@ -34,6 +37,7 @@
 #include "game/world/flow/stage_info.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "tests/shell/scoped_env.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/big_font_writer.h"
 #include "tests/support/screen_layouts.h"
@@ -316,6 +320,38 @@ TEST_F(CardSelectTest, AMenuResultLeadsToTheNextMenuOrTheExit) {
     section.takeMenuResult();
     EXPECT_EQ(section.forcedNext, kExitNext);
     EXPECT_FALSE(missionMode());
+}
+
+TEST_F(CardSelectTest, ADayPickedOnTheFileGoesBackIntoTheSpareCopyBeforeItIsPlayed) {
+    ScopedEnv env;
+    env.set("AMBREL_SAVE_DIR", path("save"));
+    card::resetSaveFolderForTests();
+    card::buildDefaultImage();
+    card::SaveSlotSummary table[card::kSummaryCount];
+    card::loadBestSave(table);
+    const std::int32_t spare = card::saveCounters().spareCopy;
+    ASSERT_GE(spare, 1);
+    // File 1's image of day 7, a game in progress.
+    std::vector<std::uint8_t> image(card::playCopy(table[0].copy), card::playCopy(table[0].copy) + card::kPlayCopySize);
+    image[0] = card::kPlaySaved;
+    image[1] = 0;
+    image[2] = 7;
+    saveslot::writeDayImage(0, 7, image.data());
+    saveslot::setSlotFlag(0, 7);
+
+    CardSelectSetupSection section;
+    std::int32_t answer[10];
+    newFileAnswer(answer, 0, 2);
+    answer[0] = table[0].copy;
+    answer[3] = 9;
+    section.takeFileAnswer(zen::uxScrFileChkSelMgr::kFirstFile, answer);
+    EXPECT_EQ(section.state, CardSelectSetupSection::kLeaving);
+    EXPECT_EQ(gameflow().day, 7) << "the picked day is played";
+    EXPECT_EQ(gameflow().saveFileBlock, spare) << "from the spare copy it was restored into";
+    EXPECT_EQ(card::playCopy(spare - 1)[2], 7);
+    EXPECT_TRUE(card::playCopyValid(spare - 1)) << "the restored copy is sealed";
+    EXPECT_EQ(saveslot::slotFlag(0), 0) << "the request is taken once";
+    card::resetSaveFolderForTests();
 }
 
 class NewRunRulesTest : public CardSelectTest {
