@@ -1,5 +1,7 @@
 #include "game/custom/campaign_request.h"
 
+#include "game/custom/loaded_campaign.h"
+
 namespace ambrel {
 
 CampaignRequest campaignRequest;
@@ -14,6 +16,14 @@ void requestCampaignStart(const std::string& folder, const std::string& zone, co
 bool takeCampaignStartRequest() {
     if (campaignRequest.request != kCampaignStartRequested) return false;
     campaignRequest.request = kCampaignStartTaken;
+    return true;
+}
+
+bool takeCampaignBootRequest(std::string& error) {
+    if (campaignRequest.request != kCampaignStartTaken) return false;
+    campaignRequest.request = kCampaignBootTaken;
+    error.clear();
+    loadCampaign(campaignRequest.folder, campaignRequest.statePath, error);
     return true;
 }
 

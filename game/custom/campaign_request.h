@@ -23,5 +23,16 @@ extern CampaignRequest campaignRequest;
 void requestCampaignStart(const std::string& folder, const std::string& zone, const std::string& statePath);
 // Takes a waiting start request (requested -> taken at the title): true once.
 bool takeCampaignStartRequest();
+// Takes the request the title took (taken -> taken at the file select): true once; loads the
+// campaign and its state, `error` empty on success, else the reason (the campaign then forgotten).
+bool takeCampaignBootRequest(std::string& error);
+
+// What the file select asks of the loaded campaign (kept here, apart from its document): whether
+// one is loaded, whether its zone for the run has been chosen, and its slot's players (1 or 2).
+bool campaignLoaded();
+bool campaignZoneChosen();
+int campaignPlayers();
+// Forgets the loaded campaign.
+void clearCampaignLoaded();
 
 }  // namespace ambrel

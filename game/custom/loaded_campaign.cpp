@@ -5,6 +5,7 @@
 #include "game/custom/campaign_catalogue.h"
 #include "game/custom/current_custom_map.h"
 #include "game/custom/mission_list.h"
+#include "game/custom/campaign_request.h"
 #include "platform/files.h"
 
 namespace ambrel {
@@ -75,6 +76,10 @@ bool loadCampaign(const std::string& folder, const std::string& slotPath, std::s
 }
 
 void forgetCampaign() { gLoaded = LoadedCampaign{}; }
+bool campaignLoaded() { return gLoaded.loaded; }
+bool campaignZoneChosen() { return gLoaded.loaded && gLoaded.zoneChosen; }
+void clearCampaignLoaded() { forgetCampaign(); }
+int campaignPlayers() { return gLoaded.slot.players == 2 ? 2 : 1; }
 
 const ZoneProgressEntry* zoneProgress(const std::string& zoneId) {
     for (const ZoneProgressEntry& z : gLoaded.slot.zones) {
@@ -172,7 +177,8 @@ bool startCampaignZone(int zone, std::string& error) {
         error = "no se puede jugar la zona";
         return false;
     }
-    return startZoneMission(gLoaded.folder, z.id, gLoaded.slot.players == 2 ? 2 : 1, error);
+    gLoaded.zoneChosen = startZoneMission(gLoaded.folder, z.id, gLoaded.slot.players == 2 ? 2 : 1, error);
+    return gLoaded.zoneChosen;
 }
 
 bool startZoneMissionDay(const std::string& folder, const std::string& zoneId, int players, std::string& error) {

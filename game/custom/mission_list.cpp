@@ -17,7 +17,6 @@ namespace {
 std::vector<MissionEntry> gList;
 std::vector<MissionRecord> gRecords;
 MapFacts gLoadedMission;
-std::string gMissionError;
 
 std::string fileName(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -88,24 +87,24 @@ const MapFacts* requestedMissionMap() {
     MissionRequest& r = missionRequest;
     if (r.loadState == kMissionToLoad) {
         const std::string path = !r.path.empty() ? r.path : mapPathForId(r.id);
-        gMissionError.clear();
+        std::string error;
         MapFacts facts;
         const std::int32_t mode = r.players == 2 ? kMapModeCoop : kMapModeSolo;
         if (r.id.find_first_of("/\\") != std::string::npos || r.id == ".." || (r.path.empty() && r.id.empty())) {
-            gMissionError = "no se encuentra el mapa";
-        } else if (!loadMapFile(path, facts, gMissionError, nullptr)) {
+            error = "no se encuentra el mapa";
+        } else if (!loadMapFile(path, facts, error, nullptr)) {
             // the reason is already in the error text
         } else if ((facts.modes & mode) == 0) {
-            gMissionError =
+            error =
                 r.players == 2 ? "el mapa no tiene el modo cooperativo" : "el mapa no tiene el modo de un jugador";
         }
-        r.loadState = gMissionError.empty() ? kMissionLoaded : kMissionLoadFailed;
+        setMissionError(error);
+        r.loadState = error.empty() ? kMissionLoaded : kMissionLoadFailed;
         if (r.loadState == kMissionLoaded) gLoadedMission = std::move(facts);
     }
     return r.loadState == kMissionLoaded ? &gLoadedMission : nullptr;
 }
 
-const std::string& missionError() { return gMissionError; }
 std::int32_t savedMissionDay() { return savedMissionDaySource != nullptr ? savedMissionDaySource() : 0; }
 
 }  // namespace ambrel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/custom/custom_map_catalogue.h"
+#include "game/custom/mission_state.h"
 
 namespace ambrel {
 
@@ -53,7 +54,6 @@ void requestMission(const std::string& id, const std::string& path, bool campaig
 // Loads the requested mission once per request and checks its mode against the players; null on
 // failure with the reason in missionError().
 const MapFacts* requestedMissionMap();
-const std::string& missionError();
 // The day of the requested mission's saved progress (0: none); the missions' state file installs
 // the source.
 inline std::int32_t (*savedMissionDaySource)() = nullptr;

@@ -26,6 +26,12 @@ bool takeMissionStartRequest() {
     return true;
 }
 
+bool takeMissionBootRequest() {
+    if (missionSelection.request != kMissionStartTaken) return false;
+    missionSelection.request = kMissionBootTaken;
+    return true;
+}
+
 int missionPlayers() { return missionSelection.players == kTwoPlayers ? kTwoPlayers : 1; }
 
 }  // namespace ambrel

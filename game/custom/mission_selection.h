@@ -25,6 +25,8 @@ extern MissionSelection missionSelection;
 void requestMissionStart(const std::string& path, int players);
 // Takes a waiting start request (requested -> taken at the title): true once.
 bool takeMissionStartRequest();
+// Takes the request the title took (taken -> taken at the file select): true once.
+bool takeMissionBootRequest();
 // Players of the chosen mission: 1 or 2.
 int missionPlayers();
 

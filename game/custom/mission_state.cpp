@@ -74,6 +74,14 @@ bool missionNextTriggerAction(int& /*trigger*/, int& /*action*/, bool& /*collect
 bool missionTakeEndDayRequest() { return false; }
 bool missionEnded() { return false; }
 float missionEndHour(float defaultHour) { return defaultHour; }
+float missionStartHour(float defaultHour) { return defaultHour; }
+
+namespace {
+std::string gMissionError;
+}  // namespace
+
+const std::string& missionError() { return gMissionError; }
+void setMissionError(const std::string& text) { gMissionError = text; }
 void missionSetBannerTime(float seconds) { day().bannerSeconds = seconds; }
 float missionBannerTime() { return missionActive() ? day().bannerSeconds : 0.0f; }
 void missionMarkOnionFound(int colour) { day().onionsFound |= 1 << colour; }

@@ -70,6 +70,11 @@ bool missionNextTriggerAction(int& trigger, int& action, bool& collect, MissionT
 bool missionTakeEndDayRequest();
 bool missionEnded();
 float missionEndHour(float defaultHour);
+// The mission day's start hour; the default while the mission maps carry none.
+float missionStartHour(float defaultHour);
+// The text of the last mission error; empty when none.
+const std::string& missionError();
+void setMissionError(const std::string& text);
 void missionSetBannerTime(float seconds);
 float missionBannerTime();
 void missionMarkOnionFound(int colour);

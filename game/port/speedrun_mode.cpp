@@ -1,11 +1,22 @@
 #include "game/port/speedrun_mode.h"
 
+#include <chrono>
+
 #include "game/port/speedrun_timer.h"
 
 namespace ambrel::speedrun {
 
 namespace {
 bool gActive = false;
+bool gRestartRequest = false;
+// The reset action's hold: when it began (0 while not held), whether a hold may trigger, and a
+// completed hold with its time.
+std::uint32_t gHoldStart = 0;
+bool gHoldArmed = true;
+bool gResetTrigger = false;
+std::uint32_t gResetTriggerTime = 0;
+constexpr std::uint32_t kHoldMs = 999;         // held longer than this triggers
+constexpr std::uint32_t kTriggerLifeMs = 499;  // a trigger older than this is dropped
 int gCategory = 0;
 constexpr int kLastCategory = 3;  // the 200-creature challenge
 }  // namespace
@@ -20,5 +31,40 @@ void setActive(bool on) {
 int category() { return gCategory >= 0 && gCategory <= kLastCategory ? gCategory : 0; }
 void setCategory(int category) { gCategory = category; }
 bool isChallengeCategory() { return gActive && category() == kLastCategory; }
+
+void updateResetHold(bool held, std::uint32_t nowMs) {
+    if (!held) {
+        gHoldArmed = true;
+        gHoldStart = 0;
+        return;
+    }
+    if (gHoldStart == 0) gHoldStart = nowMs != 0 ? nowMs : 1;
+    if (gHoldArmed && nowMs - gHoldStart > kHoldMs) {
+        gResetTrigger = true;
+        gResetTriggerTime = nowMs;
+        gHoldArmed = false;
+    }
+}
+
+bool takeResetTrigger(std::uint32_t nowMs) {
+    if (!gActive || !gResetTrigger) return false;
+    gResetTrigger = false;
+    if (nowMs - gResetTriggerTime > kTriggerLifeMs) return false;
+    gRestartRequest = true;
+    clearRun();  // the splits timer, when one is connected, is told with the run's own commands
+    return true;
+}
+
+void requestRestart() { gRestartRequest = true; }
+
+std::uint32_t tickMs() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+bool takeRestartRequest() {
+    const bool request = gRestartRequest;
+    gRestartRequest = false;
+    return request && gActive;
+}
 
 }  // namespace ambrel::speedrun

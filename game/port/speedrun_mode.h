@@ -2,6 +2,8 @@
 // Speedrun mode of the current run: the game's own rules, with the port's gameplay extras off.
 // Main thread only.
 
+#include <cstdint>
+
 namespace ambrel::speedrun {
 
 bool isActive();
@@ -13,5 +15,19 @@ int category();
 void setCategory(int category);
 // Speedrun mode on in the 200-creature challenge category.
 bool isChallengeCategory();
+
+// The reset action's hold, once per frame while the mode is on: held for more than 999 ms it
+// triggers once, and must be released before it can trigger again. `nowMs` is the millisecond tick.
+void updateResetHold(bool held, std::uint32_t nowMs);
+// A completed hold at most 499 ms old (else dropped), taken once while the mode is on: the run is
+// cleared and is to start again from the file select.
+bool takeResetTrigger(std::uint32_t nowMs);
+// The run is to start again from the file select.
+void requestRestart();
+// The millisecond tick of the reset hold and its trigger (a steady clock, wrapping at 32 bits).
+std::uint32_t tickMs();
+// The restart request, cleared; true only while the mode is on (a request taken while it is off
+// is dropped).
+bool takeRestartRequest();
 
 }  // namespace ambrel::speedrun

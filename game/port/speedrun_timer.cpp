@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/port/card/memory_card_folders.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/speedrun_records.h"
+#include "platform/file_tree.h"
+#include "platform/files.h"
 
 namespace ambrel::speedrun {
 
@@ -41,6 +44,53 @@ void startTimer() {
     gRun.startCounter = counter();
     gRun.running = true;
     gRun.practice = categoryKeepsPractice() && practiceDay() > 0;
+}
+
+void resetForCategory() {
+    if (!isActive()) return;
+    if (categoryKeepsPractice()) {
+        startTimer();
+        return;
+    }
+    clearRun();
+    gRun.armed = true;
+}
+
+namespace {
+
+// Copies a card folder into a set folder, leaving no half copy behind.
+void copyCardSet(const std::string& card, const std::string& set) {
+    if (!platform::directoryExists(card)) return;
+    platform::removeTree(set);
+    const std::size_t slash = set.find_last_of("/\\");
+    if (slash != std::string::npos) platform::createDirectories(set.substr(0, slash));
+    if (!platform::copyTree(card, set)) platform::removeTree(set);
+}
+
+}  // namespace
+
+void onStageEnter(const StageEntry& entry) {
+    constexpr int kForestOfHope = 1, kRaceDay = 2, kFirstPracticeDay = 2, kLastPracticeDay = 30;
+    if (!isActive()) return;
+    if (gRun.running) {
+        if (gRun.practice || !categoryKeepsPractice()) return;
+        if (entry.day >= kFirstPracticeDay && entry.day <= kLastPracticeDay && entry.savedDay == entry.day &&
+            !entry.dayOver) {
+            copyCardSet(card::speedrunCardFolder(), card::cardSetName(entry.day));
+        }
+        return;
+    }
+    if (gRun.finished) return;
+    if (category() == kFivePartsCategory) {
+        if (entry.area != kForestOfHope || entry.day != kRaceDay) return;
+        const std::string race = card::raceSnapshotFolder();
+        if (!platform::directoryExists(race) && !platform::fileExists(race)) {
+            copyCardSet(card::fivePartsCardFolder(), race);
+        }
+        startTimer();
+    } else if (category() == kChallengeCategory && entry.challengeMode) {
+        startTimer();
+    }
 }
 
 void stopTimer() {

@@ -18,6 +18,7 @@ struct RunState {
     bool running = false;
     bool finished = false;
     bool practice = false;
+    bool armed = false;  // categories 2 and 3: waiting for their start trigger
     std::uint64_t startCounter = 0;
     std::uint64_t stopCounter = 0;
     RunSplit splits[kMaxSplits];
@@ -32,6 +33,9 @@ void clearRun();
 // Starts the run's clock; a run of categories 0 and 1 with a practice day is a practice run.
 void startTimer();
 void stopTimer();
+// A speedrun game starts from the file select: nothing unless the mode is on; categories 2 and 3
+// wait armed for their own start trigger, the others start the clock now.
+void resetForCategory();
 // Milliseconds of the run: frozen once finished, 0 when it neither runs nor finished.
 std::uint64_t elapsedMs();
 // The area name of a course: "Impact Site" .. "Final Trial", "Area" outside 0..4.
@@ -43,6 +47,20 @@ void splitArea(int area);
 // The day end of course `area`: a practice run stops and splits; category 2 takes no split here;
 // category 3 remembers the time and the course for its own split; the others split the course.
 void onDayEnd(int area);
+// What the map select knows when a stage is chosen: its area 0..4, the current day, the day the
+// last save kept, the day-over flag and challenge mode.
+struct StageEntry {
+    int area = 0;
+    int day = 0;
+    int savedDay = 0;
+    bool dayOver = false;
+    bool challengeMode = false;
+};
+// A stage chosen on the map (only while the mode is on): a running all-parts or low-count run
+// keeps the speedrun card as the practice set of a saved day 2..30; a run that has not started
+// starts in the 5 Parts category on entering the Forest of Hope on day 2 (keeping the race set of
+// the card first) and in the challenge category on entering a challenge stage.
+void onStageEnter(const StageEntry& entry);
 // The day-over state's step at the start of a day's end, before the save.
 void splitAtDayEnd(int course);
 

@@ -75,6 +75,7 @@
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/quicksave/quick_save_files.h"
 #include "game/port/quicksave/save_record.h"
+#include "game/port/randomizer_run.h"
 #include "game/port/run_mode.h"
 #include "game/port/run_options.h"
 #include "game/port/speedrun_mode.h"
@@ -702,6 +703,8 @@ void listEngineSeams(SeamList& list) {
     list.entry(storySeam, "skipTutorial", story.skipTutorial, kOverlay, false);
     list.entry(storySeam, "setSkipTutorial", story.setSkipTutorial, kOverlay, false);
     list.entry(storySeam, "buildMainGame", story.buildMainGame, kSectionFlow);
+    list.entry(storySeam, "openCustomMaps", story.openCustomMaps, kOverlay);
+    list.entry(storySeam, "drawCustomMaps", story.drawCustomMaps, kOverlay);
     const menu::MenuHooks& menus = menu::menuHooks();
     const std::string menuSeam = "menu::MenuHooks";
     list.entry(menuSeam, "readSignals", menus.readSignals, kOverlay);
@@ -1263,6 +1266,9 @@ void wireWorld() {
     story.skipTutorial = settings::skipTutorialFlag;
     story.setSkipTutorial = settings::setSkipTutorial;
     story.buildMainGame = NewBudlGameSection::build;
+    // Mission mode opens the custom maps menu (its missions and campaigns) before the players' set-up.
+    story.openCustomMaps = menu::openImportedPacks;
+    story.drawCustomMaps = menu::drawCustomMaps;
     setStoryHooks(story);
     flow::installGameStateHooks();
     card::SaveHooks save = card::saveHooks();
@@ -1470,8 +1476,10 @@ void wireSaves() {
         return rules;
     };
     state.applyRunRules = [](const card::RunRules& rules) {
-        card::cardCheck().runRules = rules;
+        card::cardCheck().runRules.permadeath = rules.permadeath;
+        card::cardCheck().runRules.hardMode = rules.hardMode;
         runmodes::setHard(rules.hardMode);
+        randomizer::applyLoadedRun(rules);
     };
     card::setGameStateHooks(state);
     card::SaveHooks save = card::saveHooks();

@@ -85,6 +85,16 @@ public:
     std::int32_t lastWords[2] = {};
     GenFileFlags genFileFlags[kCourses];
     std::uint8_t partTables[kPartTableBytes] = {};  // two 30-byte arrays
+    // The Budlet history the items' code keeps: one 12-byte record per whole hour of the day (from
+    // the start hour to the end hour) and one per day 0..30, each -1 while nothing is recorded.
+    struct HistoryRecord {
+        std::int32_t values[3] = {-1, -1, -1};
+    };
+    static constexpr int kMostHourRecords = 25;
+    static constexpr int kDayRecords = 31;
+    HistoryRecord hourRecords[kMostHourRecords] = {};
+    std::int32_t hourRecordCount = 0;
+    HistoryRecord dayRecords[kDayRecords] = {};
     std::uint8_t challengeMode = 0;
     std::int32_t savedPartStates = -1;  // -1 after initGame
     // Read by the day end: the ship-part table's count (30: the ship is complete) and the parts

@@ -76,5 +76,14 @@ TEST_F(DayImages, RunModesHaveTheirOwnFolders) {
     EXPECT_NE(dayFolder(0), ordinary);
 }
 
+TEST(DaySlotRequest, IsTakenOnceAndOnlyForTheThreeSlots) {
+    setSlotFlag(1, 4);
+    EXPECT_EQ(takeSlotFlag(1), 4);
+    EXPECT_EQ(takeSlotFlag(1), 0);
+    setSlotFlag(3, 4);
+    EXPECT_EQ(takeSlotFlag(3), 0);
+    EXPECT_EQ(takeSlotFlag(-1), 0);
+}
+
 }  // namespace
 }  // namespace ambrel::saveslot

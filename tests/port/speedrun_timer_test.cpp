@@ -73,5 +73,60 @@ TEST_F(SpeedrunTimer, NothingWithoutARunningTimerAndSplitsCountPerArea) {
     EXPECT_EQ(runState().splitCount, 0) << "a change of the mode clears the run";
 }
 
+TEST_F(SpeedrunTimer, AGameStartArmsOrStartsTheRunAndARestartIsTakenOnceWhileOn) {
+    resetForCategory();
+    EXPECT_FALSE(runState().running) << "nothing outside speedrun mode";
+    setActive(true);
+    for (int category : {0, 1, 2, 3}) {
+        SCOPED_TRACE(category);
+        setCategory(category);
+        resetForCategory();
+        const bool ownTrigger = category >= 2;
+        EXPECT_EQ(runState().running, !ownTrigger);
+        EXPECT_EQ(runState().armed, ownTrigger);
+    }
+    requestRestart();
+    EXPECT_TRUE(takeRestartRequest());
+    EXPECT_FALSE(takeRestartRequest());
+    requestRestart();
+    setActive(false);
+    EXPECT_FALSE(takeRestartRequest()) << "a request taken while the mode is off is dropped";
+    setActive(true);
+    EXPECT_FALSE(takeRestartRequest());
+}
+
+TEST_F(SpeedrunTimer, AResetHoldTriggersOnceAfterASecondAndGoesStale) {
+    setActive(true);
+    constexpr std::uint32_t kStart = 5000;
+    updateResetHold(true, kStart);
+    updateResetHold(true, kStart + 999);
+    EXPECT_FALSE(takeResetTrigger(kStart + 999)) << "999 ms is not a hold";
+    updateResetHold(true, kStart + 1000);
+    updateResetHold(true, kStart + 10000);
+    EXPECT_TRUE(takeResetTrigger(kStart + 1000));
+    EXPECT_FALSE(takeResetTrigger(kStart + 1000)) << "one hold, one trigger";
+    EXPECT_TRUE(takeRestartRequest());
+    updateResetHold(false, kStart + 10000);
+    updateResetHold(true, kStart + 20000);
+    updateResetHold(true, kStart + 21001);
+    EXPECT_FALSE(takeResetTrigger(kStart + 21501)) << "a trigger older than 499 ms is dropped";
+    EXPECT_FALSE(takeRestartRequest());
+    updateResetHold(false, 0);
+}
+
+TEST_F(SpeedrunTimer, EnteringAStageStartsTheFivePartsAndChallengeRuns) {
+    setActive(true);
+    setCategory(2);
+    onStageEnter({1, 3, 3, false, false});
+    EXPECT_FALSE(runState().running) << "the Forest of Hope on day 3";
+    onStageEnter({2, 2, 2, false, false});
+    EXPECT_FALSE(runState().running) << "another stage on day 2";
+    setCategory(3);
+    onStageEnter({0, 1, 1, false, false});
+    EXPECT_FALSE(runState().running) << "outside challenge mode";
+    onStageEnter({0, 1, 1, false, true});
+    EXPECT_TRUE(runState().running);
+}
+
 }  // namespace
 }  // namespace ambrel::test

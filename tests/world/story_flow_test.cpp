@@ -11,8 +11,11 @@
 #include "game/port/card/save_layout.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/progression/repair_state.h"
+#include "game/port/speedrun_mode.h"
+#include "game/port/speedrun_timer.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/container_counts.h"
+#include "game/world/core/menu.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/intro_game_section.h"
@@ -25,6 +28,7 @@
 #include "src/sysBrisel/stream/checked_ram_stream.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "tests/support/headless_graphics.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/stage_text_writer.h"
 #include "tests/support/story_save_writer.h"
 #include "tests/support/temp_dir_test.h"
@@ -210,6 +214,22 @@ TEST_F(SaveLoadTest, AnOversizedBuriedCountSkipsThatStageAndReadsTheNext) {
     EXPECT_EQ(stages.at(1)->visitCount, 0);
     EXPECT_EQ(gameflow().day, 4);
     EXPECT_EQ(gameflow().nextSubSection, kMapSelect);
+}
+
+TEST_F(SaveLoadTest, EachSectionIsNamedBeforeItsIdIsRead) {
+    StorySave save;
+    save.day = 2;
+    save.stages = {SavedStage{}};
+    StdoutCapture out;
+    load(save);
+    const std::string text = out.take();
+    const std::size_t named = text.find("**************** LOAD CARD (Container Budl) ****************\n");
+    const std::size_t id = text.find("___ CARD * <cont> BLOCK ___\n");
+    ASSERT_NE(named, std::string::npos);
+    ASSERT_NE(id, std::string::npos);
+    EXPECT_LT(named, id);
+    EXPECT_NE(text.find("LOAD CARD (Player State)"), std::string::npos);
+    EXPECT_NE(text.find("___ CARD * <visf> BLOCK ___"), std::string::npos) << "every section's id is logged";
 }
 
 TEST_F(SaveLoadTest, CountsAndDaysOutOfRangeAreRefused) {
@@ -409,6 +429,53 @@ TEST_F(MapSelectTest, WorldMapResultsLeadOnOrBack) {
     MapSelectSetupSection none;
     none.takeWorldMapResult(4);
     EXPECT_EQ(none.state, MapSelectSetupSection::kChoosing) << "a course with no stage keeps choosing";
+}
+
+TEST_F(MapSelectTest, TheStageMenuListsTheStagesAndOpensAllMaps) {
+    MapSelectSetupSection section;
+    ASSERT_NE(section.stageMenu, nullptr);
+    std::vector<std::string> texts;
+    for (MenuItem* item = section.stageMenu->head.next; item != &section.stageMenu->head; item = item->next) {
+        texts.emplace_back(item->text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Impact", "", "Open All Maps"}));
+    // "Open All Maps" shows a fresh menu with the newly opened stages.
+    section.openAllFromMenu(*section.stageMenu);
+    EXPECT_EQ(section.openMenu, section.stageMenu);
+    int entries = 0;
+    for (MenuItem* item = section.stageMenu->head.next; item != &section.stageMenu->head; item = item->next) ++entries;
+    EXPECT_EQ(entries, 4) << "Impact and Forest, the separator and Open All Maps";
+    section.stageMenu->current = section.stageMenu->head.next->next;
+    section.selectFromMenu(*section.stageMenu);
+    EXPECT_EQ(stageList().current, stageList().at(1));
+    EXPECT_EQ(section.next >> 16, std::uint32_t(kMainGame));
+}
+
+TEST_F(MapSelectTest, ChallengeChoicesAndTheSpeedrunResetHold) {
+    gameflow().challengeMode = 1;
+    MapSelectSetupSection back;
+    back.takeCourseSelectResult(MapSelectSetupSection::kChallengeBack);
+    EXPECT_EQ(back.next >> 16, std::uint32_t(kExit)) << "back from the course select leaves for the titles";
+
+    // The 200-creature challenge starts its clock when a challenge stage is entered.
+    speedrun::setActive(true);
+    speedrun::setCategory(3);
+    MapSelectSetupSection chosen;
+    chosen.takeCourseSelectResult(1);
+    EXPECT_EQ(stageList().current, stageList().at(4));
+    EXPECT_TRUE(speedrun::runState().running);
+
+    // A reset held past a second sends the run back to the file select.
+    MapSelectSetupSection reset;
+    const std::uint32_t now = speedrun::tickMs();
+    speedrun::updateResetHold(true, now - 1200);
+    speedrun::updateResetHold(true, now);
+    reset.update();
+    EXPECT_EQ(reset.next >> 16, std::uint32_t(kCardSelect));
+    EXPECT_TRUE(speedrun::takeRestartRequest());
+    speedrun::updateResetHold(false, now);
+    speedrun::setActive(false);
+    speedrun::setCategory(0);
 }
 
 class OnePlayerInitTest : public StoryFlowTest {};

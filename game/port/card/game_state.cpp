@@ -79,8 +79,15 @@ bool loadGameState(const std::uint8_t* image) {
     stream.setPosition(static_cast<int>(kPlayStateHeaderSize));
     for (const GameStateSection& section : g_hooks.sections) {
         if (section.read == nullptr) continue;
+        if (section.name != nullptr) {
+            std::printf("**************** LOAD CARD (%s) ****************\n", section.name);
+        }
         char tag[kTagSize + 1] = {};
         stream.read(tag, kTagSize);  // the tag's value is not compared, as the console never did
+        for (int i = 0; i < kTagSize; ++i) {
+            if (tag[i] < ' ' || tag[i] > '~') tag[i] = '.';  // the log shows what was read, printable
+        }
+        std::printf("___ CARD * <%s> BLOCK ___\n", tag);
         if (!section.read(stream) || !stream.ok) {
             std::printf("[PC Port] the saved section %s is damaged; the rest of the save is not read\n", section.tag);
             std::fflush(stdout);

@@ -22,6 +22,8 @@ struct GameStateSection {
     char tag[kTagSize + 1];
     void (*write)(Stream& stream, bool quickSave);
     bool (*read)(CheckedRamStream& stream);
+    // The section's name in the load log ("LOAD CARD (name)" before its id); none: no such line.
+    const char* name = nullptr;
 };
 
 struct GameStateHooks {

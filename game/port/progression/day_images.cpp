@@ -97,6 +97,13 @@ void setSlotFlag(std::int32_t slot, std::int32_t day) {
 
 std::int32_t slotFlag(std::int32_t slot) { return validSlot(slot) ? g_requestedDay[slot] : 0; }
 
+std::int32_t takeSlotFlag(std::int32_t slot) {
+    if (!validSlot(slot)) return 0;
+    const std::int32_t day = g_requestedDay[slot];
+    g_requestedDay[slot] = 0;
+    return day;
+}
+
 }  // namespace ambrel::saveslot
 
 namespace ambrel::card {

@@ -28,6 +28,8 @@ void copyDays(std::int32_t source, std::int32_t target);
 // The day each file slot's player picked on the file-select screen, 0 for the newest.
 void setSlotFlag(std::int32_t slot, std::int32_t day);
 std::int32_t slotFlag(std::int32_t slot);
+// The requested day of the slot, then 0 (taken once when the file is opened); 0 outside 0-2.
+std::int32_t takeSlotFlag(std::int32_t slot);
 
 }  // namespace ambrel::saveslot
 

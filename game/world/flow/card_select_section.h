@@ -1,7 +1,7 @@
 #pragma once
-// The CARDSELECT state of the one-player section: the direct boots of the command line, the file
-// select screen and its answer, and the leave step that chooses the next one-player section and
-// loads the chosen save file.
+// The CARDSELECT state of the one-player section: the direct boots of the command line, the setup
+// menus that come before the file select, the file select screen and its answer, and the leave
+// step that chooses the next one-player section and loads the chosen save file.
 #include <cstdint>
 
 #include "src/sysBrisel/node/core_node.h"
@@ -19,6 +19,20 @@ public:
     static constexpr std::int32_t kLeft = -1;
     static constexpr int kAnswerWords = 10;
 
+    // The setup menu that is open (at most one at a time).
+    enum class Menu {
+        None,
+        Players,
+        Captain,
+        Speedrun,
+        Randomizer,
+        RandomizerForNewFile,
+        Controllers,
+        VsPartRace,
+        CustomMaps,
+        NewGameOptions
+    };
+
     CardSelectSetupSection();
 
     void update() override;
@@ -28,34 +42,35 @@ public:
     // loading anything.
     void leaveTo(int next);
     void leave();
-    // The file select, or in speedrun mode its start: file 1 played at once where the card allows.
+    // Builds the file select screen, makes it the current one and starts it.
     void openFileSelect();
-    // The speedrun start: the category's or practice day's card set, a default file when the card
-    // has none, then file 1 (restarted unless a prepared card set holds the run's day), or the
+    // The speedrun file start: the category's or practice day's card set, a default file when the
+    // card has none, then file 1 (restarted unless a prepared card set holds the run's day), or the
     // file select when the card cannot be used or the run is the challenge category.
-    void beginFileCheck();
-    // The answer of a new file (no game in progress): the run starts on it.
-    void startNewFile(const std::int32_t (&answer)[kAnswerWords], int index);
+    void startSpeedrunFile();
+    // Opens a setup menu; false when it cannot run here (no menu input source, or the menu did not
+    // open), and nothing is open then.
+    bool openMenu(Menu which);
+    // The file select's answer: back, done, or file `code - 2` with its answer record.
     void takeFileAnswer(int code, const std::int32_t (&answer)[kAnswerWords]);
-    // Polls the new-game menu: back reopens the file select, a start sets the next run's rules and
-    // starts the chosen file.
-    void takeNewGameResult();
-    // The players, controllers or captain-select menu that comes before the file select; false when
-    // none is opened (no menu input source, or a setup the file select handles itself).
-    bool openSetupMenu();
-    void takeSetupMenuResult();
-    void drawSetupMenu();
+    // Polls the open setup menu and acts on its result.
+    void takeMenuResult();
 
     Controller* controller = nullptr;
     std::int32_t state = kRunning;
     std::uint32_t forcedNext = 0;  // a one-player section number << 16, or 0
     std::int32_t challengeMusicDelay = 5;
+    Menu menu = Menu::None;
     zen::uxScrFileChkSelMgr* fileSelect = nullptr;
+    zen::uxScrFileChkSelMgr* optionsScreen = nullptr;   // behind the new file's menus
+    zen::uxScrFileChkSelMgr* backdropScreen = nullptr;  // the animated backdrop of the setup menus
     zen::uxScrFileChkSelMgr* finishedScreen = nullptr;
     std::int32_t chosenFile[kAnswerWords] = {};
     std::int32_t chosenIndex = 0;
-    bool newGameOpen = false;     // the new-game menu asks the chosen new file's options
-    bool randomizerOpen = false;  // ... after the randomizer's settings for a randomizer run
-    enum class SetupMenu { None, Players, Controllers, CaptainSelect, RandomizerIntro, CustomMaps };
-    SetupMenu setupMenu = SetupMenu::None;
+
+private:
+    void runBoots();
+    void startChosenFile(const std::int32_t (&answer)[kAnswerWords], int index);
+    void takeGameInProgress(const std::int32_t (&answer)[kAnswerWords], int index);
+    void drawMenu(Graphics& gfx);
 };

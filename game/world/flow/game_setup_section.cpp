@@ -20,8 +20,10 @@ namespace {
 const ambrel::ModuleLog kLog{"GameSetup"};
 
 constexpr const char* kStageListFile = "stages/stages.ini";
-constexpr int kShipPartFlag = 36;   // ship part 4's entry
-constexpr int kUnlockedFlags = 63;  // one more than the table has entries
+constexpr int kShipPartFlag = 36;     // ship part 4's entry
+constexpr int kUnlockedFlags = 63;    // one more than the table has entries
+constexpr int kDefaultStartHour = 7;  // the day's hours without game parameters
+constexpr int kDefaultEndHour = 19;
 constexpr int kSaveStreamBuffer = 36032;
 constexpr int kCardBufferBytes = 288;
 constexpr int kSaveStreamLength = 0x8ca0;  // 36,000 bytes
@@ -177,6 +179,14 @@ void makePlayerState() {
     state->containerFlag = 2;
     state->courseMask = 2;
     state->tutorialMode = 1;
+    // One history record per whole hour from the day's start to its end (7..19 by default: 13).
+    const GamePrms* prms = gameflow().parameters;
+    const int firstHour = prms != nullptr ? int(prms->dayStartHour.value) : kDefaultStartHour;
+    const int lastHour = prms != nullptr ? int(prms->dayEndHour.value) : kDefaultEndHour;
+    const int hours = lastHour - firstHour + 1;
+    state->hourRecordCount = hours < 0                               ? 0
+                             : hours > PlayerState::kMostHourRecords ? PlayerState::kMostHourRecords
+                                                                     : hours;
     makeGenFileFlags(*state);
     if (ambrel::flow::unlockAll()) {
         for (int flag = 0; flag < kUnlockedFlags; ++flag) state->demoFlags.setFlagOnly(flag);

@@ -6,12 +6,14 @@
 #include "game/screens/effect_mgr.h"
 #include "game/screens/movie_player.h"
 #include "game/world/core/day_mgr.h"
+#include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/sound_scene_banks.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -24,6 +26,8 @@ constexpr std::uint32_t kSkipButtons = Controller::kA | Controller::kStart;
 constexpr int kFirstOpeningScene = 1;
 constexpr int kSecondOpeningScene = 2;
 constexpr std::uint32_t kAllActors = 0xffffffffu;  // every optional actor of the scenes
+constexpr int kIntroMovieHeapBytes = 0x500000;     // the opening scenes' 5 MB
+constexpr int kMovieHeapFlags = 0x100;
 }  // namespace
 
 IntroModeBase* IntroModeState::update(std::int32_t& result) {
@@ -46,6 +50,7 @@ IntroModeBase* QuittingModeState::update(std::int32_t& result) {
 void QuittingModeState::hook() {
     if (gsys->sectionChangeRequested != 0) return;
     kLog.print("sending softreset!\n");
+    MemStat::create();
     gameflow().nextSubSection = kMainGame;
     vaudio::selectTitleSceneBank();
     gsys->sectionChangeRequested = 1;
@@ -58,10 +63,16 @@ IntroGameSetupSection::IntroGameSetupSection() : Node("<IntroGameSetupSection>")
 IntroGameSetupSection* IntroGameSetupSection::create() {
     auto* section = ambrel::heapObject<IntroGameSetupSection>();
     section->mode = ambrel::heapObject<IntroModeState>(*section);
-    if (MoviePlayer* player = gameflow().moviePlayer) player->playing = 0;
+    if (MoviePlayer* player = gameflow().moviePlayer) {
+        player->playing = 0;
+        player->lastCamera = {};
+    }
     vaudio::sceneSetup(kIntroSoundScene, 0);
     ambrel::heapObject<EffectMgr>();  // the global one from now; its frustum-culling switch stays off
     section->dayMgr = ambrel::heapObject<DayMgr>();
+    // The scenes' heap, which the movie player empties when every scene has ended.
+    ambrel::flow::makeOwnedHeap(ambrel::flow::kMovieHeap, "movie", kIntroMovieHeapBytes, Heap::Stack);
+    gsys->heaps[ambrel::flow::kMovieHeap].flags = kMovieHeapFlags;
     // The opening scenes: the second waits behind the first.
     if (MoviePlayer* player = gameflow().moviePlayer) {
         for (int scene : {kFirstOpeningScene, kSecondOpeningScene}) {

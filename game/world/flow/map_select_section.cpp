@@ -3,14 +3,20 @@
 #include <cstdio>
 
 #include "game/audio/scene_audio_state.h"
-#include "game/custom/loaded_campaign.h"
+#include "game/audio/se_system.h"
+#include "game/custom/campaign_request.h"
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
 #include "game/port/menus/zone_map.h"
 #include "game/port/speedrun_mode.h"
+#include "game/port/speedrun_timer.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/draw_cm_course_select.h"
 #include "game/screens/draw_world_map.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/menu.h"
+#include "game/world/flow/app_heaps.h"
 #include "game/world/flow/demo_parms.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_prefs.h"
@@ -40,6 +46,23 @@ constexpr int kChallengeMaskCourses = 6;
 constexpr int kStorySoundScene = 3;
 constexpr int kChallengeSoundScene = 10;
 constexpr int kLoadingDelayFrames = 60;
+constexpr int kStageMenuX = 320;
+constexpr int kStageMenuY = 270;
+constexpr std::uint32_t kMenuBackKey = 0x2000;  // B
+constexpr int kMessageHeap = 6;
+constexpr int kMessageHeapBytes = 0x19800;  // 104,448
+constexpr int kMessageHeapFlags = 0x100;
+constexpr int kArenaChallengeId = 0;
+constexpr const char* kArenaFile = "stages/vsarena.ini";
+constexpr float kDefaultStartHour = 7.0f;
+
+float dayStartHour() {
+    const GamePrms* prms = gameflow().parameters;
+    return prms != nullptr ? prms->dayStartHour.value : kDefaultStartHour;
+}
+
+// A campaign run chooses its zone on the campaign's zone map.
+bool zoneMapMode() { return ambrel::missionMode() && ambrel::campaignLoaded(); }
 
 void fadeTo(float target) {
     gsys->fadeTarget = target;
@@ -83,17 +106,53 @@ std::vector<StageInfo*> MapSelectSetupSection::listedStages() {
 
 MapSelectSetupSection::MapSelectSetupSection() : Node("MapSelect section") {
     next = std::uint32_t(kExit) << kSubSectionShift;
+    ambrel::heapObject<SeSystem>();  // becomes the global sound-effect system
     controller = ambrel::heapObject<Controller>(1);
+    stageMenu = buildStageMenu();
+}
+
+Menu* MapSelectSetupSection::buildStageMenu() {
+    auto* menu = ambrel::heapObject<Menu>(controller, gsys->consoleFont, false);
+    menu->x = kStageMenuX;
+    menu->y = kStageMenuY;
+    menu->addOption(MenuOption::kReleased, kMenuBackKey, menuDelegate(menu, &Menu::back));
+    for (StageInfo* stage : listedStages()) {
+        MenuItem* item = menu->addItem(stage->stageName, menuDelegate(this, &MapSelectSetupSection::selectFromMenu));
+        item->value = stage->index;
+    }
+    menu->addItem(nullptr);
+    menu->addItem("Open All Maps", menuDelegate(this, &MapSelectSetupSection::openAllFromMenu));
+    return menu;
+}
+
+void MapSelectSetupSection::selectFromMenu(Menu& menu) {
+    if (menu.current == nullptr) return;
+    select(stageList().at(menu.current->value));
+    menu.close();
+}
+
+void MapSelectSetupSection::openAllFromMenu(Menu& menu) {
+    if (gameflow().challengeMode != 0) {
+        openAllChallengeMaps();
+    } else {
+        openAllMaps();
+    }
+    menu.close();
+    stageMenu = buildStageMenu();
+    stageMenu->open();
+    openMenu = stageMenu;
 }
 
 void MapSelectSetupSection::select(StageInfo* stage) {
     GameFlow& flow = gameflow();
     if (stage == nullptr || !stageList().makeCurrent(stage)) return;
+    ambrel::speedrun::onStageEnter(
+        {stage->courseId, flow.day, playState().second, stageList().dayOver != 0, flow.challengeMode != 0});
     if (flow.challengeCourseMask != 0 && stage->courseId < kChallengeMaskCourses) {
         flow.challengeCourseMask = static_cast<std::uint8_t>(flow.challengeCourseMask | (1u << stage->courseId));
     }
     next = std::uint32_t(kMainGame) << kSubSectionShift;
-    flow.setClockTime(flow.parameters != nullptr ? flow.parameters->dayStartHour.value : 7.0f);
+    flow.setClockTime(dayStartHour());
     state = kLeaving;
     fadeTo(0.0f);
 }
@@ -158,7 +217,7 @@ void MapSelectSetupSection::openWorldMap() {
 
 void MapSelectSetupSection::takeCourseSelectResult(int result) {
     if (result == kChallengeBack) {
-        takeWorldMapResult(kWorldMapFileSelect);
+        takeWorldMapResult(kWorldMapTitles);
         return;
     }
     select(stageList().firstWithChallengeId(result));
@@ -167,18 +226,31 @@ void MapSelectSetupSection::takeCourseSelectResult(int result) {
 void MapSelectSetupSection::update() {
     controller->update();
     GameFlow& flow = gameflow();
-    if (state == kChoosing && ambrel::loadedCampaign().loaded) {
-        // A campaign run chooses its zone on the campaign's zone map.
+    if (openMenu != nullptr) {
+        openMenu = openMenu->doUpdate(false);
+        if (openMenu != nullptr || state != kLeaving) return;
+    } else if (state == kChoosing && ambrel::speedrun::takeResetTrigger(ambrel::speedrun::tickMs())) {
+        next = std::uint32_t(kCardSelect) << kSubSectionShift;
+        state = kLeaving;
+        fadeTo(0.0f);
+    } else if (state == kChoosing && zoneMapMode()) {
         if (!zoneMapOpened) {
             zoneMapOpened = true;
             ambrel::menu::openZoneMap();
         }
         const std::int32_t result = ambrel::menu::zoneMapStep();
         if (result == 1) {
+            // A zone's day is played on the arena stage that its mission map fills.
+            StageList& stages = stageList();
+            if (StageInfo* arena = stages.firstWithChallengeId(kArenaChallengeId))
+                stages.makeCurrent(arena, kArenaFile);
+            flow.setClockTime(ambrel::missionStartHour(dayStartHour()));
             next = std::uint32_t(kMainGame) << kSubSectionShift;
             state = kLeaving;
             fadeTo(0.0f);
         } else if (result == 0) {
+            ambrel::setMissionMode(false);
+            ambrel::clearCampaignLoaded();
             takeWorldMapResult(kWorldMapTitles);
         }
     } else if (state == kChoosing && flow.challengeMode == 0) {
@@ -212,6 +284,7 @@ void MapSelectSetupSection::draw(Graphics& gfx) {
     if (zoneMapOpened) ambrel::menu::drawZoneMap();
     if (worldMap != nullptr) worldMap->draw(gfx);
     if (courseSelect != nullptr && state == kChoosing) courseSelect->draw(gfx);
+    if (openMenu != nullptr) openMenu->draw(gfx);
 }
 
 Node* MapSelectSection::create() {
@@ -219,6 +292,9 @@ Node* MapSelectSection::create() {
     Node* node = ambrel::heapObject<Node>("<MapSelectSection>");
     gsys->frameRateMode = 1;
     for (std::int32_t& value : stageList().startValues) value = 0;
+    // The message heap over a block of its own, so that no heap points into a section's freed memory.
+    ambrel::flow::makeOwnedHeap(kMessageHeap, "message", kMessageHeapBytes, Heap::Stack);
+    gsys->heaps[kMessageHeap].flags = kMessageHeapFlags;
     gsys->beginLoadingScreen(nullptr, 1, kLoadingDelayFrames);
     auto* setup = ambrel::heapObject<MapSelectSetupSection>();
     if (flow.challengeMode != 0) flow.day = 1;
@@ -226,7 +302,7 @@ Node* MapSelectSection::create() {
     fadeTo(1.0f);
     node->add(setup);
     gsys->endLoadingScreen();
-    vaudio::sceneSetup(flow.challengeMode != 0 ? kChallengeSoundScene : kStorySoundScene, 0);
+    vaudio::sceneSetup(flow.challengeMode != 0 && !zoneMapMode() ? kChallengeSoundScene : kStorySoundScene, 0);
     // The demo parameters go under the flow node, where the debug tools edit them.
     if (DemoParms* demo = DemoParms::current; demo != nullptr && flow.genFlow != nullptr) {
         demo->remove();

@@ -8,6 +8,7 @@
 
 class Controller;
 class Graphics;
+class Menu;
 class StageInfo;
 
 namespace zen {
@@ -45,7 +46,15 @@ public:
     // The challenge mode's course select: a course leads to its stage, -2 back to the file select.
     void takeCourseSelectResult(int result);
 
+    // The debug menu of the listed stages with "Open All Maps" (placed at 320, 270); its entries
+    // select their stage, "Open All Maps" opens the courses and shows a fresh menu.
+    Menu* buildStageMenu();
+    void selectFromMenu(Menu& menu);
+    void openAllFromMenu(Menu& menu);
+
     Controller* controller = nullptr;
+    Menu* stageMenu = nullptr;
+    Menu* openMenu = nullptr;  // the debug menu shown, or none
     std::int32_t state = kChoosing;
     std::uint32_t next = 0;
     bool worldMapAsked = false;

@@ -4,7 +4,9 @@
 
 #include "game/audio/scene_audio_state.h"
 #include "game/port/quicksave/day_capture.h"
+#include "game/screens/section_setup.h"
 #include "game/world/budlet/container_counts.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/card_select_section.h"
 #include "game/world/flow/course_clear_section.h"
@@ -82,6 +84,7 @@ Node* buildCardSelect() {
     kLog.print("making new CARDSELECT\n");
     GameFlow& flow = gameflow();
     Node* node = ambrel::heapObject<PlainSubSection>("<CardSelectSection>");
+    zen::resetBlur();
     gsys->frameRateMode = 1;
     StageList& stages = stageList();
     stages.current = nullptr;
@@ -121,6 +124,7 @@ void redirectIntroMap(int number) {
 Node* buildIntro() {
     kLog.print("making new INTRO\n");
     Node* node = ambrel::heapObject<PlainSubSection>("<IntroGameSection>");
+    GameCoreSection::current = nullptr;
     gsys->frameRateMode = 2;
     beginLoading(false);
     node->add(IntroGameSetupSection::create());
@@ -190,6 +194,7 @@ Node* buildMainGame() {
     ambrel::quicksave::captureDayStart();
 
     Node* node = nullptr;
+    GameCoreSection::current = nullptr;
     MemStat::start("all");
     std::printf("[PC Port] entering the main game on %s (course %d, day %d)\n", stages.fileNames[0], course, flow.day);
     std::fflush(stdout);

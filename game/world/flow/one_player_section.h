@@ -34,6 +34,10 @@ struct StoryHooks {
     void (*setSkipTutorial)(bool on) = nullptr;
     // Builds the main-game section node with its set-up child on the current heap.
     Node* (*buildMainGame)() = nullptr;
+    // The custom maps menu (missions and campaigns) that the file select opens in mission mode;
+    // its result is the menu's own.
+    void (*openCustomMaps)() = nullptr;
+    void (*drawCustomMaps)() = nullptr;
 };
 void setStoryHooks(const StoryHooks& hooks);
 const StoryHooks& storyHooks();

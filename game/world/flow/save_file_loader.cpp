@@ -3,12 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/custom/campaign_request.h"
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
 #include "game/port/card/game_state.h"
 #include "game/port/card/save_layout.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
+#include "game/port/next_run_rules.h"
 #include "game/port/progression/repair_run.h"
 #include "game/port/progression/repair_state.h"
+#include "game/port/quicksave/quick_save_files.h"
+#include "game/port/randomizer_run.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/one_player_section.h"
@@ -33,10 +39,8 @@ constexpr int kFirstDayResult = 1;   // the result flag and table entry of the f
 constexpr int kArenaChallenge = 0;
 constexpr const char* kArenaFile = "stages/vsarena.ini";
 constexpr int kStarLineLength = 79;
-
-void logSection(const char* name, CheckedRamStream& /*stream*/) {
-    kLog.print("**************** LOAD CARD (%s) ****************\n", name);
-}
+constexpr float kDefaultStartHour = 7.0f;  // the day's hours when no parameters are loaded
+constexpr float kDefaultEndHour = 19.0f;
 
 // The first five stages of the list, the ones with per-course records.
 template <typename Visit>
@@ -93,7 +97,6 @@ void writeContainerSection(Stream& stream, bool /*quickSave*/) {
 }
 
 bool readContainerSection(CheckedRamStream& stream) {
-    logSection("Container Budl", stream);
     for (int colour = 0; colour < kContainerColours; ++colour) {
         for (int stage = 0; stage < kContainerStages; ++stage) {
             int count = stream.readInt();
@@ -113,7 +116,6 @@ void writeCacheSection(Stream& stream, bool /*quickSave*/) {
 }
 
 bool readCacheSection(CheckedRamStream& stream) {
-    logSection("Generator Cache", stream);
     if (GeneratorCache::instance == nullptr) return false;
     GeneratorCache::instance->loadCard(stream);
     return stream.ok;
@@ -129,7 +131,6 @@ void writeBuriedSection(Stream& stream, bool /*quickSave*/) {
 }
 
 bool readBuriedSection(CheckedRamStream& stream) {
-    logSection("Budl Head", stream);
     forCourseStages([&](StageInfo& stage, int) {
         stage.buriedBudls.releaseAll();
         const std::uint32_t count = static_cast<std::uint32_t>(stream.readInt());
@@ -175,7 +176,6 @@ void writePlayerSection(Stream& stream, bool quickSave) {
 }
 
 bool readPlayerSection(CheckedRamStream& stream) {
-    logSection("Player State", stream);
     PlayerState& state = *playerState;
     state.shipLevel = stream.readByte();
     kLog.print("ufo level %d\n", state.shipLevel);
@@ -322,10 +322,10 @@ void installGameStateHooks() {
         settleLoadedDay();
         pc::progression::repairAfterLoad();
     };
-    hooks.sections[0] = {"cont", writeContainerSection, readContainerSection};
-    hooks.sections[1] = {"cach", writeCacheSection, readCacheSection};
-    hooks.sections[2] = {"tolm", writeBuriedSection, readBuriedSection};
-    hooks.sections[3] = {"ufop", writePlayerSection, readPlayerSection};
+    hooks.sections[0] = {"cont", writeContainerSection, readContainerSection, "Container Budl"};
+    hooks.sections[1] = {"cach", writeCacheSection, readCacheSection, "Generator Cache"};
+    hooks.sections[2] = {"tolm", writeBuriedSection, readBuriedSection, "Budl Head"};
+    hooks.sections[3] = {"ufop", writePlayerSection, readPlayerSection, "Player State"};
     hooks.sections[4] = {"limg", writeGenFileSection, readGenFileSection};
     hooks.sections[5] = {"visf", writeVisitSection, readVisitSection};
     card::setGameStateHooks(hooks);
@@ -347,14 +347,23 @@ void chooseChallenge(GameFlow& flow) {
         state.flags = 1;
     }
     flow.nextSubSection = kMapSelect;
-    if (!coop::secondCaptainPending()) return;
+    const bool mission = missionMode();
+    if (!coop::secondCaptainPending() && !mission) return;
     StageList& stages = stageList();
     if (StageInfo* arena = stages.firstWithChallengeId(kArenaChallenge)) stages.makeCurrent(arena, kArenaFile);
     const GamePrms* prms = flow.parameters;
-    const float start = prms != nullptr ? prms->dayStartHour.value : 7.0f;
-    const float end = prms != nullptr ? prms->dayEndHour.value : 19.0f;
-    flow.setClockTime((start + end) / 2.0f);
-    flow.nextSubSection = kMainGame;
+    const float start = prms != nullptr ? prms->dayStartHour.value : kDefaultStartHour;
+    const float end = prms != nullptr ? prms->dayEndHour.value : kDefaultEndHour;
+    flow.setClockTime(mission ? missionStartHour(start) : (start + end) / 2.0f);
+    // A campaign chooses its zone on the map select first.
+    flow.nextSubSection = mission && campaignLoaded() && !campaignZoneChosen() ? kMapSelect : kMainGame;
+}
+
+// A new file's run: permadeath, hard mode and the randomizer as chosen for it.
+void startNewRunRules() {
+    runmodes::startRunPermadeath();
+    runmodes::startRunHard();
+    randomizer::startNewRun();
 }
 
 void chooseNormal(GameFlow& flow) {
@@ -363,6 +372,7 @@ void chooseNormal(GameFlow& flow) {
     if (flow.gamePrefs.saveFileInUse == 0) {
         kLog.print("NO SAVE GAMES!\n");
         resetPlayStateForNewFile();
+        startNewRunRules();
         flow.nextSubSection = kIntro;
         return;
     }
@@ -383,6 +393,8 @@ void chooseNormal(GameFlow& flow) {
         const std::uint8_t file = state.fileIndex;
         state = PlayState::freshHead(file);
         state.state = card::kPlaySaved;
+        startNewRunRules();
+        quicksave::deleteForSlot(file);
     }
     flow.nextSubSection = kMapSelect;
 }

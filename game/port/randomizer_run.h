@@ -1,0 +1,26 @@
+#pragma once
+// The randomizer header of the file being played (the running game's saved rules record): set
+// when a new file starts from the next-run choice, replaced by a loaded file's. The ship-part
+// manifest and its hash come with the randomizer's part shuffle; until then a new run's hash is 0
+// and a loaded hash is kept as saved. Main thread only.
+#include <cstdint>
+
+#include "game/port/card/run_rules.h"
+
+namespace ambrel::randomizer {
+
+inline constexpr std::uint16_t kAlgorithmVersion = 1;
+inline constexpr std::uint16_t kCatalogVersion = 1;
+inline constexpr int kSeedTextSize = 20;  // "XXXX-XXXX-XXXX-XXXX" and the terminator
+
+// The live header's enabled flag.
+bool isActive();
+// A new file starts: a randomizer run from the next-run seed and flags when it was chosen, else a
+// normal run; logged "randomizer: new run ...".
+void startNewRun();
+// A loaded file's header becomes the live one; a header that is not enabled is zeroed silently.
+void applyLoadedRun(const card::RunRules& header);
+// "%04X-%04X-%04X-%04X", the 16-bit groups from the most significant down.
+void formatSeed(std::uint64_t seed, char (&out)[kSeedTextSize]);
+
+}  // namespace ambrel::randomizer

@@ -1,0 +1,404 @@
+// The file select's direct boots and setup menus, its answers and the new run's rules, on a test
+// system object with a menu input source and a new or continued file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "game/custom/campaign_request.h"
+#include "game/custom/current_custom_map.h"
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_selection.h"
+#include "game/port/card/memory_card_folders.h"
+#include "game/port/card/save_layout.h"
+#include "game/port/card/save_requests.h"
+#include "game/port/coop_direct_start.h"
+#include "game/port/coop_state.h"
+#include "game/port/hard_mode.h"
+#include "game/port/menus/captain_select.h"
+#include "game/port/menus/menu_hooks.h"
+#include "game/port/menus/new_game_menu.h"
+#include "game/port/next_run_rules.h"
+#include "game/port/progression/day_images.h"
+#include "game/port/randomizer_run.h"
+#include "game/port/randomizer_seed.h"
+#include "game/port/randomizer_slots.h"
+#include "game/port/speedrun_mode.h"
+#include "game/port/speedrun_timer.h"
+#include "game/port/versus_match.h"
+#include "game/screens/file_chk_sel_mgr.h"
+#include "game/world/flow/app_heaps.h"
+#include "game/world/flow/card_select_section.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/one_player_section.h"
+#include "game/world/flow/save_file_loader.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "tests/shell/scoped_env.h"
+#include "tests/support/be_writer.h"
+#include "tests/support/big_font_writer.h"
+#include "tests/support/screen_layouts.h"
+#include "tests/support/stage_text_writer.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
+#include "tests/support/texture_writer.h"
+
+namespace ambrel::test {
+namespace {
+
+constexpr std::size_t kHeapBytes = std::size_t(8) << 20;
+constexpr std::uint32_t kExitNext = std::uint32_t(kExit) << 16;
+
+using Menu = CardSelectSetupSection::Menu;
+
+class CardSelectTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        system_.emplace(kHeapBytes, flow::kAppHeap);
+        // The file select's screens.
+        ASSERT_TRUE(writeBigFont("assets/dataDir"));
+        for (const char* name :
+             {"black.blo", "data_m.blo", "data_pf.blo", "wait_char.blo", "data1.blo", "data2.blo", "data3.blo",
+              "data1_n.blo", "data2_n.blo", "data3_n.blo", "data_b.blo", "data_i.blo", "data_t1.blo", "data_t2.blo"}) {
+            ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
+        }
+        for (int d = 0; d < 10; ++d) {
+            for (const char* pattern : {"%d_64.bti", "%d_sha64.bti"}) {
+                char name[32];
+                std::snprintf(name, sizeof name, pattern, d);
+                const std::vector<std::uint8_t> bytes = btiFile(BtiHeader{});
+                BeWriter writer;
+                writer.bytes(bytes.data(), bytes.size());
+                ASSERT_TRUE(writer.saveTo("assets/dataDir/" + std::string(gsys->textureFolder) + name));
+            }
+        }
+        prepare();
+    }
+
+    void TearDown() override {
+        if (system_) reset();
+        system_.reset();
+        TempDirTest::TearDown();
+    }
+
+    void prepare() {
+        gsys->debugPrint = 0;
+        menu::MenuHooks hooks;
+        hooks.readSignals = [] { return menu::MenuSignals{}; };
+        menu::setMenuHooks(hooks);
+        stageList().clear();
+        const std::string text = stageListText(
+            {{true, "Impact", "stages/practice.ini", 0, 7, {}}, {true, "Arena", "stages/vsarena.ini", 5, 0, {}}});
+        std::string bytes = text;
+        RamStream stream(bytes.data(), int(bytes.size()));
+        stageList().parse(stream);
+    }
+
+    // A fresh system object: the screens' textures go with the heap.
+    void fresh() {
+        reset();
+        system_.reset();
+        system_.emplace(kHeapBytes, flow::kAppHeap);
+        prepare();
+    }
+
+    void reset() {
+        menu::setMenuHooks({});
+        menu::resetNewGameMenus();
+        menu::resetCaptainMenus();
+        forgetStoryRecords();
+        gsys->resetHeapSide(gsys->currentHeap, StdSystem::kBottomUpSide);
+        gsys->resetHeapSide(gsys->currentHeap, StdSystem::kTopDownSide);
+        GameFlow& flow = gameflow();
+        flow.nextSubSection = 0;
+        flow.gamePrefs.saveFileInUse = 0;
+        flow.saveFileBlock = 0;
+        flow.challengeMode = 0;
+        gsys->sectionChangeRequested = 0;
+        speedrun::setActive(false);
+        speedrun::takeRestartRequest();
+        coop::setTwoPlayers(false);
+        coop::setSecondCaptainPending(false);
+        coop::takeSetupChanged();
+        coop::directStart = {};
+        setMissionMode(false);
+        missionSelection = {};
+        campaignRequest = {};
+        setArenaBuilder(nullptr);
+        runmodes::setNextRunPermadeath(false);
+        runmodes::setNextRunHard(false);
+        runmodes::setHard(false);
+        randomizer::setEnabledForNewRun(false);
+        randomizer::clearSlotRecords();
+        card::cardCheck().runRules = {};
+        playerState = nullptr;
+    }
+
+    // A new file's answer record: copy 1, slot `index`, no game in progress.
+    static void newFileAnswer(std::int32_t (&answer)[10], int index, std::int32_t kind) {
+        std::memset(answer, 0, sizeof answer);
+        answer[0] = 1;
+        answer[1] = index;
+        answer[2] = kind;
+        answer[3] = 6;
+        answer[9] = 0x1234;
+    }
+
+    std::optional<ScopedTestSystem> system_;
+};
+
+TEST_F(CardSelectTest, DirectBootsLeaveOrOpenTheirMenu) {
+    struct Case {
+        const char* name;
+        void (*arrange)();
+        std::int32_t state;
+        std::uint32_t forcedNext;
+        Menu menu;
+    };
+    const Case cases[] = {
+        {"a VS map that does not build returns to the titles",
+         [] {
+             gameflow().challengeMode = 1;
+             coop::setSecondCaptainPending(true);
+             vs::requestVsMap();
+             vs::takeVsMapStart();
+             chooseCurrentCustomMap("broken");
+             setArenaBuilder([](const CurrentCustomMap&) { return std::string("no gate"); });
+         },
+         CardSelectSetupSection::kLeaving, kExitNext, Menu::None},
+        {"a VS map that builds goes on to the day",
+         [] {
+             gameflow().challengeMode = 1;
+             coop::setSecondCaptainPending(true);
+             vs::requestVsMap();
+             vs::takeVsMapStart();
+             chooseCurrentCustomMap("good");
+             setArenaBuilder([](const CurrentCustomMap&) { return std::string(); });
+         },
+         CardSelectSetupSection::kLeaving, 0, Menu::None},
+        {"a campaign that cannot be read returns to the titles",
+         [] {
+             gameflow().challengeMode = 1;
+             setMissionMode(true);
+             requestCampaignStart("/nonexistent/campaign", "", "");
+             takeCampaignStartRequest();
+         },
+         CardSelectSetupSection::kLeaving, kExitNext, Menu::None},
+        {"a mission map starts its first day",
+         [] {
+             gameflow().challengeMode = 1;
+             setMissionMode(true);
+             requestMissionStart("maps/one.json", 2);
+             takeMissionStartRequest();
+         },
+         CardSelectSetupSection::kLeaving, 0, Menu::None},
+        {"the co-op boot starts a new run",
+         [] {
+             coop::setTwoPlayers(true);
+             coop::directStart.request = coop::kDirectStartTaken;
+         },
+         CardSelectSetupSection::kLeaving, 0, Menu::None},
+        {"speedrun mode without a new setup is left", [] { speedrun::setActive(true); },
+         CardSelectSetupSection::kLeaving, kExitNext, Menu::None},
+        {"a new two-player setup asks for the controllers",
+         [] {
+             coop::setTwoPlayers(true);
+             multi::markModeChanged();
+         },
+         CardSelectSetupSection::kRunning, 0, Menu::Controllers},
+        {"challenge mode asks for the players", [] { gameflow().challengeMode = 1; }, CardSelectSetupSection::kRunning,
+         0, Menu::Players},
+        {"the story asks for the captain", [] {}, CardSelectSetupSection::kRunning, 0, Menu::Captain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        runmodes::setNextRunPermadeath(true);
+        c.arrange();
+        CardSelectSetupSection section;
+        EXPECT_EQ(section.state, c.state);
+        EXPECT_EQ(section.forcedNext, c.forcedNext);
+        EXPECT_EQ(section.menu, c.menu);
+    }
+    // The co-op boot's run is a plain one; leaving speedrun mode switches it off.
+    fresh();
+    runmodes::setNextRunPermadeath(true);
+    coop::setTwoPlayers(true);
+    coop::directStart.request = coop::kDirectStartTaken;
+    { CardSelectSetupSection section; }
+    EXPECT_FALSE(runmodes::nextRunPermadeath());
+    speedrun::setActive(true);
+    { CardSelectSetupSection section; }
+    EXPECT_FALSE(speedrun::isActive());
+}
+
+TEST_F(CardSelectTest, TheNewGameOptionsStartTheChosenFileWithTheirRules) {
+    CardSelectSetupSection section;
+    std::int32_t answer[10];
+    newFileAnswer(answer, 1, 1);
+    section.takeFileAnswer(zen::uxScrFileChkSelMgr::kFirstFile + 1, answer);
+    ASSERT_EQ(section.menu, Menu::NewGameOptions);
+    EXPECT_EQ(section.state, CardSelectSetupSection::kRunning) << "the run waits for the options";
+    // Hard, permadeath, then start.
+    menu::MenuSignals right, confirm, down;
+    right.right = true;
+    confirm.confirm = true;
+    down.down = true;
+    for (const menu::MenuSignals& in : {right, confirm, down, right, confirm, down, down, confirm}) {
+        menu::newGameStep(in);
+    }
+    section.takeMenuResult();
+    EXPECT_EQ(section.menu, Menu::None);
+    EXPECT_EQ(section.state, CardSelectSetupSection::kLeaving);
+    EXPECT_TRUE(runmodes::nextRunPermadeath());
+    EXPECT_TRUE(runmodes::nextRunHard());
+    const GameFlow& flow = gameflow();
+    EXPECT_EQ(flow.gamePrefs.saveFileInUse, 1);
+    EXPECT_EQ(flow.fileIndex, 1);
+    EXPECT_EQ(flow.saveFileBlock, 2);
+    EXPECT_EQ(flow.fileChecksum, 0x1234u);
+    EXPECT_EQ(flow.day, 6);
+
+    // Backing out of the options opens the file select again.
+    CardSelectSetupSection again;
+    again.takeFileAnswer(zen::uxScrFileChkSelMgr::kFirstFile, answer);
+    menu::MenuSignals back;
+    back.back = true;
+    menu::newGameStep(back);
+    again.takeMenuResult();
+    EXPECT_NE(again.fileSelect, nullptr);
+    EXPECT_EQ(again.state, CardSelectSetupSection::kRunning);
+}
+
+TEST_F(CardSelectTest, FileAnswersOfSpeedrunsAndMismatchedRandomizerFiles) {
+    // A randomizer file is refused outside a randomizer run: the file select starts again.
+    CardSelectSetupSection section;
+    std::int32_t answer[10];
+    newFileAnswer(answer, 0, 2);
+    setSlotRunModeInfo(0, 1, 77);
+    section.takeFileAnswer(zen::uxScrFileChkSelMgr::kFirstFile, answer);
+    EXPECT_NE(section.fileSelect, nullptr);
+    EXPECT_EQ(section.state, CardSelectSetupSection::kRunning);
+    EXPECT_EQ(gameflow().gamePrefs.saveFileInUse, 0);
+
+    // The same file in a randomizer run is continued.
+    randomizer::setEnabledForNewRun(true);
+    section.takeFileAnswer(zen::uxScrFileChkSelMgr::kFirstFile, answer);
+    EXPECT_EQ(section.state, CardSelectSetupSection::kLeaving);
+    EXPECT_EQ(gameflow().gamePrefs.saveFileInUse, 1);
+
+    // A speedrun's new file starts at once, its timer running for categories 0 and 1.
+    CardSelectSetupSection run;
+    run.menu = Menu::None;  // the captain was chosen; the file select answers
+    speedrun::setActive(true);
+    speedrun::setCategory(0);
+    runmodes::setNextRunHard(true);
+    newFileAnswer(answer, 2, 1);
+    run.takeFileAnswer(zen::uxScrFileChkSelMgr::kFirstFile + 2, answer);
+    EXPECT_EQ(run.menu, Menu::None);
+    EXPECT_EQ(run.state, CardSelectSetupSection::kLeaving);
+    EXPECT_FALSE(runmodes::nextRunHard());
+    EXPECT_TRUE(speedrun::runState().running);
+    EXPECT_EQ(gameflow().fileIndex, 2);
+}
+
+TEST_F(CardSelectTest, AMenuResultLeadsToTheNextMenuOrTheExit) {
+    // Captain select: back leaves (and ends mission mode), done opens the file select.
+    CardSelectSetupSection section;
+    ASSERT_EQ(section.menu, Menu::Captain);
+    setMissionMode(true);
+    menu::MenuSignals back;
+    back.back = true;
+    constexpr std::uint32_t kLateMs = 100000;  // past the menu's opening guard
+    for (int i = 0; i < 4 && menu::captainSelectResult() == menu::kMenuPending; ++i)
+        menu::captainSelectStep(back, kLateMs);
+    ASSERT_EQ(menu::captainSelectResult(), 0);
+    section.takeMenuResult();
+    EXPECT_EQ(section.forcedNext, kExitNext);
+    EXPECT_FALSE(missionMode());
+}
+
+TEST_F(CardSelectTest, ADayPickedOnTheFileGoesBackIntoTheSpareCopyBeforeItIsPlayed) {
+    ScopedEnv env;
+    env.set("AMBREL_SAVE_DIR", path("save"));
+    card::resetSaveFolderForTests();
+    card::buildDefaultImage();
+    card::SaveSlotSummary table[card::kSummaryCount];
+    card::loadBestSave(table);
+    const std::int32_t spare = card::saveCounters().spareCopy;
+    ASSERT_GE(spare, 1);
+    // File 1's image of day 7, a game in progress.
+    std::vector<std::uint8_t> image(card::playCopy(table[0].copy), card::playCopy(table[0].copy) + card::kPlayCopySize);
+    image[0] = card::kPlaySaved;
+    image[1] = 0;
+    image[2] = 7;
+    saveslot::writeDayImage(0, 7, image.data());
+    saveslot::setSlotFlag(0, 7);
+
+    CardSelectSetupSection section;
+    std::int32_t answer[10];
+    newFileAnswer(answer, 0, 2);
+    answer[0] = table[0].copy;
+    answer[3] = 9;
+    section.takeFileAnswer(zen::uxScrFileChkSelMgr::kFirstFile, answer);
+    EXPECT_EQ(section.state, CardSelectSetupSection::kLeaving);
+    EXPECT_EQ(gameflow().day, 7) << "the picked day is played";
+    EXPECT_EQ(gameflow().saveFileBlock, spare) << "from the spare copy it was restored into";
+    EXPECT_EQ(card::playCopy(spare - 1)[2], 7);
+    EXPECT_TRUE(card::playCopyValid(spare - 1)) << "the restored copy is sealed";
+    EXPECT_EQ(saveslot::slotFlag(0), 0) << "the request is taken once";
+    card::resetSaveFolderForTests();
+}
+
+class NewRunRulesTest : public CardSelectTest {
+protected:
+    void SetUp() override {
+        CardSelectTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        playerState = &player_;
+        player_.initGame();
+    }
+    PlayerState player_;
+};
+
+TEST_F(NewRunRulesTest, ANewFileTakesTheChosenRulesAndAMissionGoesToItsArena) {
+    runmodes::setNextRunPermadeath(true);
+    runmodes::setNextRunHard(true);
+    randomizer::setEnabledForNewRun(true);
+    randomizer::nextRun().seed = 0x0123456789ABCDEFull;
+    randomizer::nextRun().flags = 0x215;
+    gameflow().gamePrefs.saveFileInUse = 0;
+    flow::chooseNextSection(false);
+    EXPECT_TRUE(runmodes::isPermadeath());
+    EXPECT_TRUE(runmodes::isHard());
+    const card::RunRules& rules = card::cardCheck().runRules;
+    EXPECT_TRUE(rules.randomizer);
+    EXPECT_EQ(rules.seed, 0x0123456789ABCDEFull);
+    EXPECT_EQ(rules.randomizerFlags, 0x215u);
+    EXPECT_EQ(rules.algorithmVersion, 1);
+
+    // A plain new run clears what the last one had.
+    runmodes::setNextRunPermadeath(false);
+    runmodes::setNextRunHard(false);
+    randomizer::setEnabledForNewRun(false);
+    flow::chooseNextSection(false);
+    EXPECT_FALSE(runmodes::isPermadeath());
+    EXPECT_FALSE(runmodes::isHard());
+    EXPECT_FALSE(card::cardCheck().runRules.randomizer);
+    EXPECT_EQ(card::cardCheck().runRules.seed, 0u);
+
+    // Mission mode in challenge mode plays the arena stage.
+    gameflow().challengeMode = 1;
+    setMissionMode(true);
+    flow::chooseNextSection(false);
+    EXPECT_EQ(gameflow().nextSubSection, kMainGame);
+    ASSERT_NE(stageList().current, nullptr);
+    EXPECT_STREQ(stageList().fileNames[0], "stages/vsarena.ini");
+}
+
+}  // namespace
+}  // namespace ambrel::test
