@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/custom/campaign_catalogue.h"
+#include "game/custom/mission_state.h"
 #include "maplib/pack/share_pack.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/custom/custom_map_catalogue.h"
-#include "game/custom/mission_state.h"
 
 namespace ambrel {
 
@@ -54,6 +53,9 @@ void requestMission(const std::string& id, const std::string& path, bool campaig
 // Loads the requested mission once per request and checks its mode against the players; null on
 // failure with the reason in missionError().
 const MapFacts* requestedMissionMap();
+// Kept with the mission state (its header brings the game core's map definition).
+const std::string& missionError();
+void setMissionError(const std::string& text);
 // The day of the requested mission's saved progress (0: none); the missions' state file installs
 // the source.
 inline std::int32_t (*savedMissionDaySource)() = nullptr;

@@ -20,6 +20,7 @@
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/menus/captain_select.h"
+#include "game/port/menus/custom_maps_menu.h"
 #include "game/port/menus/modifiers_page.h"
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/menus/part_race_menu.h"
