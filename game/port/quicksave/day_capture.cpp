@@ -7,6 +7,8 @@
 #include "game/port/card/save_layout.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/quick_save.h"
+#include "game/port/quicksave/day_replay.h"
+#include "game/port/quicksave/quick_load.h"
 #include "game/port/quicksave/quick_save_files.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
@@ -59,6 +61,11 @@ void captureDayStart() {
     capture.canSave = capture.reason.empty();
     const std::int32_t file = gSources.cardFile != nullptr ? gSources.cardFile() : -1;
     capture.slot = mode.vs != 0 || file < 0 ? kVersusSlot : file + 1;
+    // A load waiting for this day writes the saved start into the game before it is read back.
+    const bool loading = loadState() == LoadState::WaitingForDay;
+    if (loading) {
+        if (const std::string failure = restoreDayStart(quickLoadRequest.record); !failure.empty()) failLoad(failure);
+    }
     if (gSources.clockWords != nullptr) gSources.clockWords(capture.clock);
     if (gSources.tutorialFlag != nullptr) capture.tutorialFlag = gSources.tutorialFlag();
     std::uint32_t carried[kCarriedWords] = {};
@@ -72,6 +79,11 @@ void captureDayStart() {
         card::captureGameStateImage(capture.cardBlock.data());
     }
     gCapture = std::move(capture);
+    if (loading && loadState() == LoadState::WaitingForDay) {
+        if (const std::string failure = checkCapturedStart(quickLoadRequest.record); !failure.empty()) {
+            failLoad(failure);
+        }
+    }
 }
 
 void onDayStart() {
@@ -97,6 +109,12 @@ void onDayStart() {
         reserved.reserve(kReservedRecordBytes);
         gCapture.records.swap(reserved);
     }
+    if (loadState() != LoadState::WaitingForDay) return;
+    if (const std::string failure = checkStartedDay(quickLoadRequest.record); !failure.empty()) {
+        failLoad(failure);
+        return;
+    }
+    startReplay();
 }
 
 void recordTick(std::span<const std::uint8_t> frame) {
@@ -190,5 +208,6 @@ void save() {
 }
 
 bool saveRequested() { return gSaveRequested; }
+void clearSaveRequest() { gSaveRequested = false; }
 
 }  // namespace ambrel::quicksave

@@ -16,6 +16,7 @@
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/menus/randomizer_menu.h"
 #include "game/port/next_run_rules.h"
+#include "game/port/quicksave/quick_load.h"
 #include "game/port/quicksave/quick_save_files.h"
 #include "game/port/randomizer_seed.h"
 #include "game/port/speedrun_mode.h"
@@ -66,7 +67,10 @@ CardSelectSetupSection::CardSelectSetupSection() : Node("CardSelect section") {
     setSkipTutorial(false);
     ambrel::menu::showPendingExpeditionLost();
 
-    if (flow.challengeMode != 0 && ambrel::coop::secondCaptainPending() && ambrel::vs::takeVsMapLoaded()) {
+    if (ambrel::quicksave::applyPlayers()) {
+        takeQuickLoadFile();
+        state = kLeaving;
+    } else if (flow.challengeMode != 0 && ambrel::coop::secondCaptainPending() && ambrel::vs::takeVsMapLoaded()) {
         // The VS boot: the arena was built for --vs-map.
         ambrel::coop::takeSetupChanged();
         state = kLeaving;
@@ -87,6 +91,33 @@ CardSelectSetupSection::CardSelectSetupSection() : Node("CardSelect section") {
         forcedNext = 0;
         fadeTo(1.0f);
     }
+}
+
+void CardSelectSetupSection::takeQuickLoadFile() {
+    namespace card = ambrel::card;
+    GameFlow& flow = gameflow();
+    ambrel::coop::takeSetupChanged();
+    ambrel::runmodes::setNextRunPermadeath(false);
+    ambrel::runmodes::setNextRunHard(false);
+    ambrel::randomizer::setEnabledForNewRun(false);
+    flow.gamePrefs.saveFileInUse = 0;
+    const int slot = ambrel::quicksave::loadSlot();
+    if (slot == 0) return;
+    card::checkSave();
+    card::SaveSlotSummary table[card::kSummaryCount];
+    const bool usable = card::checkAndReadSave() == card::kStatusReady && card::cardCheck().cardStatus >= 0;
+    if (usable) card::loadBestSave(table);
+    const card::SaveSlotSummary& file = table[slot - 1];
+    if (!usable || file.copy < 0) {
+        std::printf("[quicksave] the memory card is not usable; the day's end will not save to file %d\n", slot);
+        std::fflush(stdout);
+        return;
+    }
+    flow.gamePrefs.saveFileInUse = 1;
+    flow.saveFileBlock = static_cast<std::uint8_t>((file.copy & kBlockMask) + 1);
+    flow.day = file.day;
+    flow.fileIndex = slot - 1;
+    flow.fileChecksum = static_cast<std::uint32_t>(file.checksum);
 }
 
 void CardSelectSetupSection::leaveTo(int next) {
@@ -173,6 +204,13 @@ void CardSelectSetupSection::update() {
     GameFlow& flow = gameflow();
     if (fileSelect != nullptr && flow.challengeMode != 0 && challengeMusicDelay > 0) {
         if (--challengeMusicDelay == 0) vaudio::sceneSetup(kChallengeSoundScene, 0);
+    }
+    // A quick load from the file select first goes back to the title.
+    if (fileSelect != nullptr && state == kRunning && !newGameOpen && setupMenu == SetupMenu::None &&
+        ambrel::quicksave::takeFileSelectReturn()) {
+        fileSelect = nullptr;
+        zen::currentFileSelectScreen = nullptr;
+        leaveTo(kExit);
     }
     if (fileSelect == nullptr && !newGameOpen && setupMenu == SetupMenu::None && state == kRunning) leave();
     if (state != kLeaving || gsys->fadeLevel != 0.0f) return;

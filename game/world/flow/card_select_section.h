@@ -28,6 +28,8 @@ public:
     // loading anything.
     void leaveTo(int next);
     void leave();
+    // The quick-load boot: no new-run rules, and the saved day's card file in use when the card allows.
+    void takeQuickLoadFile();
     // The file select, or in speedrun mode its start: file 1 played at once where the card allows.
     void openFileSelect();
     // The speedrun start: the category's or practice day's card set, a default file when the card

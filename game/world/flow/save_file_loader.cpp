@@ -9,6 +9,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/progression/repair_run.h"
 #include "game/port/progression/repair_state.h"
+#include "game/port/quicksave/quick_load.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/one_player_section.h"
@@ -391,6 +392,11 @@ void chooseNormal(GameFlow& flow) {
 
 void chooseNextSection(bool skipTutorial) {
     GameFlow& flow = gameflow();
+    // A quick load enters its saved day straight from the card block it carries.
+    if (quicksave::applyCardBlock()) {
+        flow.nextSubSection = kMainGame;
+        return;
+    }
     if (flow.challengeMode != 0) {
         chooseChallenge(flow);
         return;
