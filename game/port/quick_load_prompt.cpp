@@ -45,8 +45,11 @@ void post(bool error, const std::string& text) {
     if (gHost.post != nullptr) gHost.post(error, text.c_str());
 }
 
+QuickSaveMessage gMessage;
+
 void notifyText(int kind, std::string text) {
     if (text.size() > kMessageLimit) text.resize(kMessageLimit);
+    keepMessage(kind, text);
     std::printf("[quicksave] %s\n", text.c_str());
     std::fflush(stdout);
     post(kind != 0, text);
@@ -95,6 +98,14 @@ bool dayPrompt(const DayFacts& facts, std::string& message) {
 }  // namespace
 
 void setPromptHost(const PromptHost& host) { gHost = host; }
+
+const QuickSaveMessage& lastMessage() { return gMessage; }
+void keepMessage(int kind, const std::string& text) {
+    gMessage.text = text.size() > kMessageLimit ? text.substr(0, kMessageLimit) : text;
+    gMessage.kind = kind;
+    gMessage.postedAt = nowSeconds();
+    gMessage.posted = true;
+}
 const PromptHost& promptHost() { return gHost; }
 
 bool loadUnderway() { return quickLoadRequest.state != 0; }
@@ -232,6 +243,7 @@ const char* loadPromptText() { return gArmed ? gPrompt.c_str() : nullptr; }
 
 void resetLoadPrompt() {
     disarmLoadPrompt();
+    gMessage = {};
     gHost = {};
 }
 

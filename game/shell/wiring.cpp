@@ -63,6 +63,7 @@
 #include "game/port/menus/versus_overlay.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/overlay_renderer.h"
+#include "game/port/overlay/quick_load_progress.h"
 #include "game/port/progression/repair_run.h"
 #include "game/port/quick_load_prompt.h"
 #include "game/port/quick_save.h"
@@ -521,7 +522,7 @@ void listShellSeams(SeamList& list) {
     list.entry(frame, "drawVersusOverlay", f.drawVersusOverlay, kOverlay);
     list.entry(frame, "drawMissionOverlay", f.drawMissionOverlay, kOverlay, false);
     list.entry(frame, "speedrunFrame", f.speedrunFrame, kRunModes, false);
-    list.entry(frame, "drawQuickLoadProgress", f.drawQuickLoadProgress, kSaves, false);
+    list.entry(frame, "drawQuickLoadProgress", f.drawQuickLoadProgress, kSaves);
     list.entry(frame, "repairNotice", f.repairNotice, kSaves, false);
     list.entry(frame, "clearRepairNotice", f.clearRepairNotice, kSaves, false);
     list.entry(frame, "settingsPanelOpen", f.settingsPanelOpen, kOverlay, false);
@@ -1052,6 +1053,7 @@ void wireOverlay() {
     frame.promptTargetCount = keycapTargetCount;
     frame.promptTarget = keycapTarget;
     frame.clearPromptTargets = input::clearLabelPlaces;
+    frame.drawQuickLoadProgress = quicksave::drawProgress;
     frame.primaryKey = primaryKey;
     frame.rowActsOnConfirm = overlay::rowActsOnConfirm;
     frame.keepSettingsPending = settings::displayChangeWaiting;

@@ -6,6 +6,7 @@
 #include "game/port/card/game_state.h"
 #include "game/port/card/save_layout.h"
 #include "game/port/card/save_requests.h"
+#include "game/port/quick_load_prompt.h"
 #include "game/port/quick_save.h"
 #include "game/port/quicksave/day_replay.h"
 #include "game/port/quicksave/quick_load.h"
@@ -32,6 +33,7 @@ void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 void warn(const std::string& text) {
     std::printf("[quicksave] %s\n", text.c_str());
     std::fflush(stdout);
+    keepMessage(1, text);
     if (gSources.notify != nullptr) gSources.notify(true, text.c_str());
 }
 
@@ -204,6 +206,7 @@ void save() {
     std::fflush(stdout);
     char text[64];
     std::snprintf(text, sizeof text, "Quick saved (day %d).", int(record.day));
+    keepMessage(0, text);
     if (gSources.notify != nullptr) gSources.notify(false, text);
 }
 
