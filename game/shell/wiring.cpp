@@ -26,6 +26,7 @@
 #include "game/content/texture_replacement.h"
 #include "game/custom/custom_map_files.h"
 #include "game/custom/mission_play.h"
+#include "game/custom/vs_map_selection.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/enemy_generator.h"
@@ -1152,6 +1153,15 @@ void wireQuickSave() {
         mode.vs = mode.coop != 0 && coop::secondCaptainPending() ? 1 : 0;
         mode.captain0 = coop::captainOf(0);
         mode.captain1 = mode.coop != 0 ? coop::captainOf(1) : 0;
+        // A versus match names its arena by the hash of the map's text (its document, or a built-in map's id).
+        if (mode.vs != 0) {
+            const vs::VsMapSelection& map = vs::vsMapSelection;
+            const std::string text =
+                map.path.empty() ? map.mapId : platform::readTextFile(map.path).value_or(std::string());
+            char hash[17];
+            std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(quicksave::textHash(text)));
+            mode.arena = hash;
+        }
         mode.skip = settings::skipTutorialFlag() ? 1 : 0;
         return mode;
     };

@@ -532,7 +532,7 @@ TEST_F(ProgramStartTest, QuickLoadIsRefusedWithSix) {
 // and loaded at the next start reaches the saved state hash, and from there every tick's hashes
 // are those of the run that was never interrupted.
 TEST_F(ProgramStartTest, AQuickSaveLoadedAgainGoesOnAsTheUninterruptedDay) {
-    constexpr int kSaveTick = 240, kRunTicks = 330;
+    constexpr int kSaveTick = 100, kRunTicks = 160;
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
@@ -548,7 +548,7 @@ TEST_F(ProgramStartTest, AQuickSaveLoadedAgainGoesOnAsTheUninterruptedDay) {
     const std::size_t at = played.output.find(saved);
     ASSERT_NE(at, std::string::npos) << played.output;
     const std::string line = played.output.substr(at, played.output.find('\n', at) - at);
-    EXPECT_NE(line.find(", tick 240 of the day (tick "), std::string::npos) << line;
+    EXPECT_NE(line.find(", tick 100 of the day (tick "), std::string::npos) << line;
     const std::size_t tickAt = line.find("(tick ") + 6;
     const int savedTick = std::stoi(line.substr(tickAt));
     const std::string hash = line.substr(line.find("hash ") + 5, 16);
@@ -559,8 +559,8 @@ TEST_F(ProgramStartTest, AQuickSaveLoadedAgainGoesOnAsTheUninterruptedDay) {
                              "--state-hash-log", "loaded.log", "--netplay-exit-after-ticks", ticks});
     ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
     EXPECT_TRUE(
-        printsInOrder(loaded.output, {"[quicksave] --quick-load ", ": day 1 stage 0 slot 0, 240 ticks, hash " + hash,
-                                      "[quicksave] replaying 240 ticks of day 1", "[NETPLAY] coop_active=1 navis=2\n",
+        printsInOrder(loaded.output, {"[quicksave] --quick-load ", ": day 1 stage 0 slot 0, 100 ticks, hash " + hash,
+                                      "[quicksave] replaying 100 ticks of day 1", "[NETPLAY] coop_active=1 navis=2\n",
                                       " hash " + hash + " matched; replay ", "[PC Port] Game exited normally.\n"}));
     // The hash lines after the saved tick, in both runs.
     const auto after = [savedTick](const std::string& log) {

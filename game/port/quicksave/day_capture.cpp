@@ -30,7 +30,7 @@ void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-void warn(const std::string& text) {
+void refuse(const std::string& text) {
     std::printf("[quicksave] %s\n", text.c_str());
     std::fflush(stdout);
     keepMessage(1, text);
@@ -143,24 +143,24 @@ void requestSave() { gSaveRequested = active(); }
 void save() {
     gSaveRequested = false;
     if (!gCapture.capturing) {
-        warn("Quick Save: no day is being played.");
+        refuse("Quick Save: no day is being played.");
         return;
     }
     if (!gCapture.canSave) {
-        warn("Quick Save does not work in " + gCapture.reason + ".");
+        refuse("Quick Save does not work in " + gCapture.reason + ".");
         return;
     }
     if (quickLoadRequest.state != 0) {
-        warn("Quick Save: a quick load is under way.");
+        refuse("Quick Save: a quick load is under way.");
         return;
     }
     if (!gInPlay || gInPlayTick != det::currentTick()) {
-        warn("Quick Save: the day is not in play (a cutscene, the day's start or its end).");
+        refuse("Quick Save: the day is not in play (a cutscene, the day's start or its end).");
         return;
     }
     SaveRecord record;
     if (!buildFingerprint(record.buildDigest)) {
-        warn("Quick Save failed: cannot read this game's executable to identify the build.");
+        refuse("Quick Save failed: cannot read this game's executable to identify the build.");
         return;
     }
     const auto began = std::chrono::steady_clock::now();
@@ -189,13 +189,13 @@ void save() {
         char text[96];
         std::snprintf(text, sizeof text, "Quick Save failed: the day is too long to save (%u ticks).",
                       record.tickCount);
-        warn(text);
+        refuse(text);
         return;
     }
     const std::string path = pathForSlot(gCapture.slot);
     std::string error;
     if (!storeBytes(path, bytes, error)) {
-        warn("Quick Save failed: " + error + ".");
+        refuse("Quick Save failed: " + error + ".");
         return;
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();

@@ -18,7 +18,6 @@ namespace ambrel::quicksave {
 namespace {
 
 LoadHooks gHooks;
-constexpr int kMaxCaptainId = 55;  // captain ids from here on are not captains: captain 0
 
 bool ask(bool (*query)()) { return query != nullptr && query(); }
 
@@ -107,7 +106,7 @@ bool applyPlayers() {
     coop::takeDirectStartAtCardSelect();
     coop::setTwoPlayers(mode.coop != 0);
     coop::setSecondCaptainPending(false);
-    const auto captain = [](int id) { return id >= kMaxCaptainId || id < 0 ? 0 : id; };
+    const auto captain = [](int id) { return id >= coop::kCaptainIdLimit || id < 0 ? 0 : id; };
     coop::setCaptainFirstPlayer(captain(mode.captain0));
     if (mode.coop != 0) coop::setCaptainSecondPlayer(captain(mode.captain1));
     if (gHooks.setSkipFlag != nullptr) gHooks.setSkipFlag(mode.skip != 0);
