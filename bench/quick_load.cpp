@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/process.h"
@@ -25,6 +26,15 @@ struct RecordedDay {
     std::string save;
     bool ready = false;
     std::string error;
+    RecordedDay() = default;
+    RecordedDay(RecordedDay&& other) noexcept
+        : folder(std::exchange(other.folder, {})),
+          save(std::move(other.save)),
+          ready(other.ready),
+          error(std::move(other.error)) {}
+    ~RecordedDay() {
+        if (!folder.empty()) platform::removeTree(folder);  // the day's assets, saves and logs
+    }
 };
 
 platform::ProcessResult runGame(const std::string& folder, const std::vector<std::string>& args) {
