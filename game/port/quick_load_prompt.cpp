@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/port/card/memory_card_folders.h"
+#include "game/port/quicksave/quick_load.h"
 #include "platform/files.h"
 #include "src/sysBrisel/console/os.h"
 
@@ -17,10 +18,6 @@ constexpr std::size_t kMessageLimit = 191;  // characters of a quick-save notifi
 constexpr std::size_t kPromptLimit = 399;   // characters of the confirmation prompt
 constexpr std::size_t kReasonLimit = 95;    // characters of a mode's refusal in the status line
 constexpr const char* kNoQuickSave = "there is no quick save yet";
-// Load states a load begun here starts in; the sections move it on.
-constexpr std::int32_t kLeavingDay = 1;
-constexpr std::int32_t kBackToTitle = 2;
-constexpr std::int32_t kAtTitle = kLoadDayRequested;
 
 PromptHost gHost;
 bool gArmed = false;
@@ -48,8 +45,11 @@ void post(bool error, const std::string& text) {
     if (gHost.post != nullptr) gHost.post(error, text.c_str());
 }
 
+QuickSaveMessage gMessage;
+
 void notifyText(int kind, std::string text) {
     if (text.size() > kMessageLimit) text.resize(kMessageLimit);
+    keepMessage(kind, text);
     std::printf("[quicksave] %s\n", text.c_str());
     std::fflush(stdout);
     post(kind != 0, text);
@@ -98,6 +98,14 @@ bool dayPrompt(const DayFacts& facts, std::string& message) {
 }  // namespace
 
 void setPromptHost(const PromptHost& host) { gHost = host; }
+
+const QuickSaveMessage& lastMessage() { return gMessage; }
+void keepMessage(int kind, const std::string& text) {
+    gMessage.text = text.size() > kMessageLimit ? text.substr(0, kMessageLimit) : text;
+    gMessage.kind = kind;
+    gMessage.postedAt = nowSeconds();
+    gMessage.posted = true;
+}
 const PromptHost& promptHost() { return gHost; }
 
 bool loadUnderway() { return quickLoadRequest.state != 0; }
@@ -140,24 +148,36 @@ void beginLoadInDay(const std::string& path) {
         return warn("Quick Load: the day is not in play (a cutscene, the day's start or its end).");
     }
     if (!facts.refusal.empty()) return warn("Quick Load does not work in %s.", facts.refusal.c_str());
-    FileHeader header;
-    bool versus = false;
+    SaveRecord record;
+    ModeInfo mode;
     std::string error;
-    if (!readFile(path, header, versus, error)) {
+    if (!readFile(path, record, mode, error)) {
         std::printf("[quicksave] load of %s refused: %s\n", path.c_str(), error.c_str());
         return warn("Quick Load refused: %s.", error.c_str());
     }
-    if (header.slot != facts.slot) {
+    if (int(record.fileSlot) != facts.slot) {
         std::printf("[quicksave] load of %s refused: it holds slot %d, this day is slot %d\n", path.c_str(),
-                    header.slot, facts.slot);
+                    int(record.fileSlot), facts.slot);
         return warn("Quick Load refused: the save belongs to another file.");
     }
-    quickLoadRequest.path = path;
-    quickLoadRequest.replayStart = os::getTime();
-    quickLoadRequest.state = kLeavingDay;
+    // Captains and the skip flag may differ; the kind of play may not.
+    const std::string& dayMode = dayCapture().modeText;
+    ModeInfo today;
+    if (!parseModeText(dayMode, today) || today.vs != mode.vs || today.coop != mode.coop || today.arena != mode.arena) {
+        std::printf("[quicksave] load of %s refused: it was saved in another mode (%s; this day: %s)\n", path.c_str(),
+                    record.modeText.c_str(), dayMode.c_str());
+        return warn("Quick Load refused: the save was made in another mode.");
+    }
     std::printf("[quicksave] loading %s: day %d stage %d, %u ticks; leaving the running day\n", path.c_str(),
-                header.day, header.stage, header.tickCount);
+                int(record.day), int(record.stage), record.tickCount);
     std::fflush(stdout);
+    quickLoadRequest = QuickLoadRequest{};
+    quickLoadRequest.record = std::move(record);
+    quickLoadRequest.mode = std::move(mode);
+    quickLoadRequest.path = path;
+    quickLoadRequest.startSeconds = nowSeconds();
+    quickLoadRequest.replayStart = os::getTime();
+    setLoadState(LoadState::LeavingDay);
 }
 
 void beginLoadOutsideDay() {
@@ -165,19 +185,21 @@ void beginLoadOutsideDay() {
     if (!title && !ask(gHost.atCardSelect)) {
         return warn("Quick Load works in a day, on the title screen or in the file select.");
     }
-    SaveRecord record;
-    ModeInfo mode;
-    std::string path, error;
-    if (!record.pickNewest(mode, path, error)) {
-        quickLoadRequest = QuickLoadRequest{};
+    QuickLoadRequest load;
+    std::string error;
+    if (!load.record.pickNewest(load.mode, load.path, error)) {
+        resetLoad();
         if (error == kNoQuickSave) return warn("Quick Load: there is no quick save yet.");
         return warn("Quick Load refused: %s.", error.c_str());
     }
-    quickLoadRequest.path = path;
-    quickLoadRequest.replayStart = os::getTime();
-    quickLoadRequest.state = title ? kAtTitle : kBackToTitle;
-    std::printf("[quicksave] loading %s from the %s: day %d stage %d slot %d, %u ticks\n", path.c_str(),
-                title ? "title" : "card select", record.day, record.stage, record.fileSlot, record.tickCount);
+    load.startSeconds = nowSeconds();
+    load.replayStart = os::getTime();
+    quickLoadRequest = std::move(load);
+    setLoadState(title ? LoadState::AtTitle : LoadState::BackToTitle);
+    const SaveRecord& record = quickLoadRequest.record;
+    std::printf("[quicksave] loading %s from the %s: day %d stage %d slot %d, %u ticks\n",
+                quickLoadRequest.path.c_str(), title ? "title" : "card select", int(record.day), int(record.stage),
+                int(record.fileSlot), record.tickCount);
     std::fflush(stdout);
 }
 
@@ -221,6 +243,7 @@ const char* loadPromptText() { return gArmed ? gPrompt.c_str() : nullptr; }
 
 void resetLoadPrompt() {
     disarmLoadPrompt();
+    gMessage = {};
     gHost = {};
 }
 

@@ -44,6 +44,17 @@ std::string statusText();
 void notify(int kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The last quick-save notification (its text, kind and monotonic time), shown by the progress
+// screen's banner.
+struct QuickSaveMessage {
+    std::string text;
+    int kind = 0;  // 0 information, 1 warning
+    double postedAt = 0;
+    bool posted = false;
+};
+const QuickSaveMessage& lastMessage();
+void keepMessage(int kind, const std::string& text);
+
 // A Quick Load in a running day of the file at `path`; each refusal is a warning.
 void beginLoadInDay(const std::string& path);
 // A Quick Load from the title or the card select of the newest quick save.

@@ -1,7 +1,6 @@
 #include "game/port/quick_save.h"
 
-#include "game/port/coop_direct_start.h"
-#include "game/port/quicksave/day_capture.h"
+#include "game/port/quicksave/quick_load.h"
 #include "game/port/quicksave/save_record.h"
 
 namespace ambrel::quicksave {
@@ -12,17 +11,14 @@ namespace {
 bool gActive = false;
 }  // namespace
 
-constexpr std::int32_t kLoadTaken = 4;
-
-bool loadPending() { return quickLoadRequest.state == kLoadDayRequested; }
-
-bool takeLoadAtTitle() {
-    if (quickLoadRequest.state != kLoadDayRequested) return false;
-    quickLoadRequest.state = kLoadTaken;
-    // The loaded day decides the players; a co-op start asked for beside it is used up.
-    coop::takeDirectStartAtTitle();
-    return true;
+LoadState loadState() { return static_cast<LoadState>(quickLoadRequest.state); }
+void setLoadState(LoadState state) {
+    quickLoadRequest.state = static_cast<std::int32_t>(state);
+    quickLoadRequest.pending = state != LoadState::Idle;
 }
+
+bool loadPending() { return loadState() == LoadState::AtTitle; }
+bool takeLoadAtTitle() { return takeTitleStart(); }
 
 void setActive(bool on) { gActive = on; }
 bool active() { return gActive; }
@@ -39,12 +35,6 @@ bool readFile(const std::string& path, FileHeader& header, bool& versus, std::st
     header.stateHash = record.stateHash;
     versus = mode.vs != 0;
     return true;
-}
-
-// After every tick: a quick save asked for during the tick is written now.
-void tick() {
-    if (saveRequested()) save();
-    endTickInPlay();
 }
 
 }  // namespace ambrel::quicksave

@@ -40,6 +40,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
 #include "game/port/quick_save.h"
+#include "game/port/quicksave/quick_load.h"
 #include "game/port/run_mode.h"
 #include "game/port/run_options.h"
 #include "game/port/speedrun_mode.h"
@@ -256,26 +257,7 @@ std::optional<int> startQuickSave(int argc, char** argv) {
         card::saveFolder().c_str());
     if (!quickLoadPath) return std::nullopt;
 
-    const char* path = quickLoadPath->c_str();
-    quicksave::quickLoadRequest.replayStart = os::getTime();
-    quicksave::FileHeader header;
-    bool versus = false;
-    std::string reason;
-    if (!quicksave::readFile(*quickLoadPath, header, versus, reason)) {
-        std::printf("[quicksave] --quick-load %s refused: %s\n", path, reason.c_str());
-        return kExitQuickLoadRefused;
-    }
-    if (versus && !vs::vsMapRequested()) {
-        std::printf("[quicksave] --quick-load %s refused: it is a VS match; start with --vs-map and the same map\n",
-                    path);
-        return kExitQuickLoadRefused;
-    }
-    quicksave::quickLoadRequest.path = *quickLoadPath;
-    quicksave::quickLoadRequest.pending = true;
-    quicksave::quickLoadRequest.state = versus ? quicksave::kLoadVersusRequested : quicksave::kLoadDayRequested;
-    std::printf("[quicksave] --quick-load %s: day %d stage %d slot %d, %u ticks, hash %016llx\n", path, header.day,
-                header.stage, header.slot, header.tickCount, static_cast<unsigned long long>(header.stateHash));
-    return std::nullopt;
+    return quicksave::beginLoadAtStartup(*quickLoadPath, true, vs::vsMapRequested());
 }
 
 // One application frame as the main loop runs it: the application's frame (which starts the tick,

@@ -28,6 +28,7 @@
 #include "game/custom/loaded_campaign.h"
 #include "game/custom/mission_list.h"
 #include "game/custom/mission_play.h"
+#include "game/custom/vs_map_selection.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/enemy_generator.h"
@@ -69,10 +70,12 @@
 #include "game/port/menus/versus_overlay.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/overlay_renderer.h"
+#include "game/port/overlay/quick_load_progress.h"
 #include "game/port/progression/repair_run.h"
 #include "game/port/quick_load_prompt.h"
 #include "game/port/quick_save.h"
 #include "game/port/quicksave/day_capture.h"
+#include "game/port/quicksave/quick_load.h"
 #include "game/port/quicksave/quick_save_files.h"
 #include "game/port/quicksave/save_record.h"
 #include "game/port/randomizer_run.h"
@@ -213,18 +216,14 @@ PadRecord* gLoopPads = nullptr;
 
 std::int32_t quickLoadState() { return quicksave::quickLoadRequest.state; }
 // A quick load replays the day from its start: what it plays on the way is not heard.
-constexpr std::int32_t kQuickLoadRunning = 4;
-bool quickLoadReplaying() { return quicksave::quickLoadRequest.state >= kQuickLoadRunning; }
+bool quickLoadReplaying() { return quicksave::audioMuted(); }
 void stopAudioOutput() {
     vaudio::shutdownOutput();
     vaudio::closePcAudioOutput();
 }
 const char* quickLoadName() { return quicksave::quickLoadRequest.path.c_str(); }
-// A quick load asked for at start and cancelled before it began is forgotten.
-void dropPendingLoad() {
-    quicksave::quickLoadRequest.pending = false;
-    quicksave::quickLoadRequest.state = 0;
-}
+// A quick load cancelled before it began is forgotten (the input layer has said so).
+void dropPendingLoad() { quicksave::resetLoad(); }
 void drawableSize(int& width, int& height) {
     width = gl::drawableWidth();
     height = gl::drawableHeight();
@@ -534,7 +533,7 @@ void listShellSeams(SeamList& list) {
     list.entry(frame, "drawVersusOverlay", f.drawVersusOverlay, kOverlay);
     list.entry(frame, "drawMissionOverlay", f.drawMissionOverlay, kOverlay);
     list.entry(frame, "speedrunFrame", f.speedrunFrame, kRunModes, false);
-    list.entry(frame, "drawQuickLoadProgress", f.drawQuickLoadProgress, kSaves, false);
+    list.entry(frame, "drawQuickLoadProgress", f.drawQuickLoadProgress, kSaves);
     list.entry(frame, "repairNotice", f.repairNotice, kSaves, false);
     list.entry(frame, "clearRepairNotice", f.clearRepairNotice, kSaves, false);
     list.entry(frame, "settingsPanelOpen", f.settingsPanelOpen, kOverlay, false);
@@ -906,6 +905,20 @@ void listRunModeSeams(SeamList& list) {
              quicksave::quickSaveHooks().simSettings != nullptr || !quicksave::active());
     list.add("quicksave::setDaySources", kSaves, quicksave::daySources().day != nullptr || !quicksave::active());
     list.add("det::setTickSink", kSaves, det::tickSink() != nullptr || !quicksave::active());
+    if (quicksave::active()) {
+        const quicksave::LoadHooks& l = quicksave::loadHooks();
+        const std::string load = "quicksave::LoadHooks";
+        list.entry(load, "inOnePlayerDay", l.inOnePlayerDay, kSectionFlow);
+        list.entry(load, "setSkipFlag", l.setSkipFlag, kSectionFlow);
+        list.entry(load, "enterSavedDay", l.enterSavedDay, kSectionFlow);
+        list.entry(load, "writeClock", l.writeClock, kSectionFlow);
+        list.entry(load, "applyCarried", l.applyCarried, kCaptains, false);
+        list.entry(load, "applyPrecision", l.applyPrecision, kSectionFlow);
+        list.entry(load, "restoreView", l.restoreView, kGameCore);
+        list.entry(load, "restoreControl", l.restoreControl, kShell);
+        list.entry(load, "clearCameraOverride", l.clearCameraOverride, kShell);
+        list.entry(load, "countVersusEnd", l.countVersusEnd, kRunModes);
+    }
 
     const vs::MatchHost& v = vs::matchHost();
     const std::string match = "vs::MatchHost";
@@ -961,6 +974,9 @@ void wireInput(PadRecord* pads) {
     services.quickLoadState = quickLoadState;
     services.quickLoadName = quickLoadName;
     services.dropPendingLoad = dropPendingLoad;
+    services.loadCancelRequested = quicksave::cancelRequested;
+    services.requestLoadCancel = quicksave::requestCancel;
+    services.showMessage = [](int kind, const char* text) { quicksave::notify(kind, "%s", text); };
     services.requestQuickSave = quicksave::requestSave;
     services.drawableSize = drawableSize;
     services.overlayOpen = [] { return overlay::settingsPanelOpen() || overlay::isOpen(); };
@@ -1102,6 +1118,7 @@ void wireOverlay() {
     frame.promptTargetCount = keycapTargetCount;
     frame.promptTarget = keycapTarget;
     frame.clearPromptTargets = input::clearLabelPlaces;
+    frame.drawQuickLoadProgress = quicksave::drawProgress;
     frame.primaryKey = primaryKey;
     frame.rowActsOnConfirm = overlay::rowActsOnConfirm;
     frame.keepSettingsPending = settings::displayChangeWaiting;
@@ -1178,6 +1195,15 @@ void wireRunModes() {
     dayOverHooks().stageEndSplit = speedrun::splitAtDayEnd;
 }
 
+// The control state a quick load hands back to the player when its replay has caught up.
+void restoreControlState(int mode, bool firstPerson1, bool firstPerson2, const float (&aim)[4]) {
+    if (mode != input::effectiveControlMode() && (mode == 0 || mode == 1)) input::setControlMode(mode);
+    const bool firstPersonOn = settings::current.firstPerson != 0;
+    settings::firstPersonView[0] = firstPerson1 && firstPersonOn ? 1 : 0;
+    settings::firstPersonView[1] = firstPerson2 && firstPersonOn ? 1 : 0;
+    (void)aim;
+}
+
 void wireQuickSave() {
     det::setTickSink(&quicksave::recordTick);
     // A quick save is loaded only under the sim-affecting settings it was made with.
@@ -1187,8 +1213,20 @@ void wireQuickSave() {
     quicksave::DaySources day;
     day.modeInfo = [] {
         quicksave::ModeInfo mode;
-        mode.coop = coop::isTwoCaptainMode() ? 1 : 0;
-        mode.vs = coop::isTwoCaptainMode() && coop::secondCaptainPending() ? 1 : 0;
+        // The pending two-player choice and the captains chosen for the day.
+        mode.coop = coop::twoPlayersChosen() ? 1 : 0;
+        mode.vs = mode.coop != 0 && coop::secondCaptainPending() ? 1 : 0;
+        mode.captain0 = coop::captainOf(0);
+        mode.captain1 = mode.coop != 0 ? coop::captainOf(1) : 0;
+        // A versus match names its arena by the hash of the map's text (its document, or a built-in map's id).
+        if (mode.vs != 0) {
+            const vs::VsMapSelection& map = vs::vsMapSelection;
+            const std::string text =
+                map.path.empty() ? map.mapId : platform::readTextFile(map.path).value_or(std::string());
+            char hash[17];
+            std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(quicksave::textHash(text)));
+            mode.arena = hash;
+        }
         mode.skip = settings::skipTutorialFlag() ? 1 : 0;
         return mode;
     };
@@ -1220,6 +1258,24 @@ void wireQuickSave() {
     };
     day.notify = [](bool warning, const char* text) { ui::postNotification(warning, text); };
     quicksave::setDaySources(day);
+
+    // The walk of a quick load through the sections and the restore of its day.
+    quicksave::LoadHooks load;
+    load.inOnePlayerDay = [] {
+        const GameFlow& flow = gameflow();
+        return flow.currentSectionType == kOnePlayerSection && flow.nextSubSection == kMainGame;
+    };
+    load.setSkipFlag = [](bool on) {
+        if (storyHooks().setSkipTutorial != nullptr) storyHooks().setSkipTutorial(on);
+    };
+    load.enterSavedDay = flow::enterSavedDay;
+    load.writeClock = flow::writeDayClockWords;
+    load.applyPrecision = flow::applyPrecisionBlock;
+    load.restoreView = restoreGameCoreQuickSaveView;
+    load.restoreControl = restoreControlState;
+    load.clearCameraOverride = record::endCameraOverride;
+    load.countVersusEnd = vs::countTitleExit;
+    quicksave::setLoadHooks(load);
 }
 
 void wireWorld() {

@@ -10,6 +10,7 @@
 #include "game/port/card/memory_card_folders.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/quick_save.h"
+#include "game/port/quicksave/quick_load.h"
 #include "game/port/quicksave/quick_save_files.h"
 #include "platform/files.h"
 #include "tests/shell/scoped_env.h"
@@ -41,10 +42,14 @@ protected:
             gNotices.push_back(std::string(warning ? "! " : "") + text);
         };
         setDaySources(sources);
+        LoadHooks load;
+        load.inOnePlayerDay = [] { return true; };
+        setLoadHooks(load);
         gNotices.clear();
     }
     void TearDown() override {
         setDaySources({});
+        setLoadHooks({});
         setQuickSaveHooks({});
         setActive(false);
         dayCapture() = DayCapture{};

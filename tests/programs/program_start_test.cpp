@@ -529,6 +529,53 @@ TEST_F(ProgramStartTest, QuickLoadIsRefusedWithSix) {
     }
 }
 
+// Over the day profile: a quick save taken at a tick of the day (the test knob presses Quick Save)
+// and loaded at the next start reaches the saved state hash, and from there every tick's hashes
+// are those of the run that was never interrupted.
+TEST_F(ProgramStartTest, AQuickSaveLoadedAgainGoesOnAsTheUninterruptedDay) {
+    constexpr int kSaveTick = 100, kRunTicks = 160;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("BUDLET_QUICKSAVE", "1");
+    env_.set("AMBREL_SAVE_DIR", path("save"));
+    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
+    env_.set("BUDLET_NETPLAY_TEST_QUICKSAVE_TICK", std::to_string(kSaveTick));
+    const std::string ticks = std::to_string(kRunTicks);
+    const auto played = run({"--coop-direct", "--netplay-deterministic", "--state-hash-log", "played.log",
+                             "--netplay-exit-after-ticks", ticks});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    const std::string saved = "[quicksave] saved ";
+    const std::size_t at = played.output.find(saved);
+    ASSERT_NE(at, std::string::npos) << played.output;
+    const std::string line = played.output.substr(at, played.output.find('\n', at) - at);
+    EXPECT_NE(line.find(", tick 100 of the day (tick "), std::string::npos) << line;
+    const std::size_t tickAt = line.find("(tick ") + 6;
+    const int savedTick = std::stoi(line.substr(tickAt));
+    const std::string hash = line.substr(line.find("hash ") + 5, 16);
+
+    env_.set("BUDLET_NETPLAY_TEST_KNOBS", std::nullopt);
+    env_.set("BUDLET_NETPLAY_TEST_QUICKSAVE_TICK", std::nullopt);
+    const auto loaded = run({"--quick-load", path("save/quicksave/0.qsv"), "--netplay-deterministic",
+                             "--state-hash-log", "loaded.log", "--netplay-exit-after-ticks", ticks});
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
+    EXPECT_TRUE(
+        printsInOrder(loaded.output, {"[quicksave] --quick-load ", ": day 1 stage 0 slot 0, 100 ticks, hash " + hash,
+                                      "[quicksave] replaying 100 ticks of day 1", "[NETPLAY] coop_active=1 navis=2\n",
+                                      " hash " + hash + " matched; replay ", "[PC Port] Game exited normally.\n"}));
+    // The hash lines after the saved tick, in both runs.
+    const auto after = [savedTick](const std::string& log) {
+        std::vector<std::string> kept;
+        for (const std::string& entry : lines(log)) {
+            if (std::stoi(entry) > savedTick) kept.push_back(entry);
+        }
+        return kept;
+    };
+    const auto uninterrupted = after(fileText(path("played.log")));
+    EXPECT_EQ(uninterrupted.size(), static_cast<std::size_t>(kRunTicks - savedTick));
+    EXPECT_EQ(after(fileText(path("loaded.log"))), uninterrupted);
+}
+
 TEST_F(ProgramStartTest, RecordedInputReplaysToTheSameStateHashes) {
     writeAssets();
     SKIP_WITHOUT_WINDOW();

@@ -6,7 +6,10 @@
 #include "game/port/card/game_state.h"
 #include "game/port/card/save_layout.h"
 #include "game/port/card/save_requests.h"
+#include "game/port/quick_load_prompt.h"
 #include "game/port/quick_save.h"
+#include "game/port/quicksave/day_replay.h"
+#include "game/port/quicksave/quick_load.h"
 #include "game/port/quicksave/quick_save_files.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
@@ -27,9 +30,10 @@ void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-void warn(const std::string& text) {
+void refuse(const std::string& text) {
     std::printf("[quicksave] %s\n", text.c_str());
     std::fflush(stdout);
+    keepMessage(1, text);
     if (gSources.notify != nullptr) gSources.notify(true, text.c_str());
 }
 
@@ -59,6 +63,11 @@ void captureDayStart() {
     capture.canSave = capture.reason.empty();
     const std::int32_t file = gSources.cardFile != nullptr ? gSources.cardFile() : -1;
     capture.slot = mode.vs != 0 || file < 0 ? kVersusSlot : file + 1;
+    // A load waiting for this day writes the saved start into the game before it is read back.
+    const bool loading = loadState() == LoadState::WaitingForDay;
+    if (loading) {
+        if (const std::string failure = restoreDayStart(quickLoadRequest.record); !failure.empty()) failLoad(failure);
+    }
     if (gSources.clockWords != nullptr) gSources.clockWords(capture.clock);
     if (gSources.tutorialFlag != nullptr) capture.tutorialFlag = gSources.tutorialFlag();
     std::uint32_t carried[kCarriedWords] = {};
@@ -72,6 +81,11 @@ void captureDayStart() {
         card::captureGameStateImage(capture.cardBlock.data());
     }
     gCapture = std::move(capture);
+    if (loading && loadState() == LoadState::WaitingForDay) {
+        if (const std::string failure = checkCapturedStart(quickLoadRequest.record); !failure.empty()) {
+            failLoad(failure);
+        }
+    }
 }
 
 void onDayStart() {
@@ -97,6 +111,12 @@ void onDayStart() {
         reserved.reserve(kReservedRecordBytes);
         gCapture.records.swap(reserved);
     }
+    if (loadState() != LoadState::WaitingForDay) return;
+    if (const std::string failure = checkStartedDay(quickLoadRequest.record); !failure.empty()) {
+        failLoad(failure);
+        return;
+    }
+    startReplay();
 }
 
 void recordTick(std::span<const std::uint8_t> frame) {
@@ -123,24 +143,24 @@ void requestSave() { gSaveRequested = active(); }
 void save() {
     gSaveRequested = false;
     if (!gCapture.capturing) {
-        warn("Quick Save: no day is being played.");
+        refuse("Quick Save: no day is being played.");
         return;
     }
     if (!gCapture.canSave) {
-        warn("Quick Save does not work in " + gCapture.reason + ".");
+        refuse("Quick Save does not work in " + gCapture.reason + ".");
         return;
     }
     if (quickLoadRequest.state != 0) {
-        warn("Quick Save: a quick load is under way.");
+        refuse("Quick Save: a quick load is under way.");
         return;
     }
     if (!gInPlay || gInPlayTick != det::currentTick()) {
-        warn("Quick Save: the day is not in play (a cutscene, the day's start or its end).");
+        refuse("Quick Save: the day is not in play (a cutscene, the day's start or its end).");
         return;
     }
     SaveRecord record;
     if (!buildFingerprint(record.buildDigest)) {
-        warn("Quick Save failed: cannot read this game's executable to identify the build.");
+        refuse("Quick Save failed: cannot read this game's executable to identify the build.");
         return;
     }
     const auto began = std::chrono::steady_clock::now();
@@ -169,13 +189,13 @@ void save() {
         char text[96];
         std::snprintf(text, sizeof text, "Quick Save failed: the day is too long to save (%u ticks).",
                       record.tickCount);
-        warn(text);
+        refuse(text);
         return;
     }
     const std::string path = pathForSlot(gCapture.slot);
     std::string error;
     if (!storeBytes(path, bytes, error)) {
-        warn("Quick Save failed: " + error + ".");
+        refuse("Quick Save failed: " + error + ".");
         return;
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
@@ -186,9 +206,11 @@ void save() {
     std::fflush(stdout);
     char text[64];
     std::snprintf(text, sizeof text, "Quick saved (day %d).", int(record.day));
+    keepMessage(0, text);
     if (gSources.notify != nullptr) gSources.notify(false, text);
 }
 
 bool saveRequested() { return gSaveRequested; }
+void clearSaveRequest() { gSaveRequested = false; }
 
 }  // namespace ambrel::quicksave

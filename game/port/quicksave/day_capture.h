@@ -78,6 +78,7 @@ void endDay();
 // The quick-save request (Quick Save key), carried out at the end of the tick.
 void requestSave();
 bool saveRequested();
+void clearSaveRequest();  // dropped while a replay runs
 // Writes the quick save of the day in play, or refuses with a warning.
 void save();
 

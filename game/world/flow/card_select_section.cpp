@@ -28,6 +28,7 @@
 #include "game/port/menus/speedrun_menu.h"
 #include "game/port/next_run_rules.h"
 #include "game/port/progression/day_images.h"
+#include "game/port/quicksave/quick_load.h"
 #include "game/port/quicksave/quick_save_files.h"
 #include "game/port/randomizer_seed.h"
 #include "game/port/randomizer_slots.h"
@@ -153,6 +154,12 @@ void CardSelectSetupSection::runBoots() {
     namespace coop = ambrel::coop;
     GameFlow& flow = gameflow();
     const bool challenge = flow.challengeMode != 0;
+    if (ambrel::quicksave::applyPlayers()) {
+        // The quick-load boot comes first: the saved day's players and card file.
+        takeQuickLoadFile();
+        state = kLeaving;
+        return;
+    }
     if (ambrel::speedrun::takeRestartRequest()) {
         resetAssignment();
         coop::setCaptainFirstPlayer(0);
@@ -294,6 +301,33 @@ bool CardSelectSetupSection::openMenu(Menu which) {
     }
     menu = which;
     return true;
+}
+
+void CardSelectSetupSection::takeQuickLoadFile() {
+    namespace card = ambrel::card;
+    GameFlow& flow = gameflow();
+    ambrel::coop::takeSetupChanged();
+    ambrel::runmodes::setNextRunPermadeath(false);
+    ambrel::runmodes::setNextRunHard(false);
+    ambrel::randomizer::setEnabledForNewRun(false);
+    flow.gamePrefs.saveFileInUse = 0;
+    const int slot = ambrel::quicksave::loadSlot();
+    if (slot == 0) return;
+    card::checkSave();
+    card::SaveSlotSummary table[card::kSummaryCount];
+    const bool usable = card::checkAndReadSave() == card::kStatusReady && card::cardCheck().cardStatus >= 0;
+    if (usable) card::loadBestSave(table);
+    const card::SaveSlotSummary& file = table[slot - 1];
+    if (!usable || file.copy < 0) {
+        std::printf("[quicksave] the memory card is not usable; the day's end will not save to file %d\n", slot);
+        std::fflush(stdout);
+        return;
+    }
+    flow.gamePrefs.saveFileInUse = 1;
+    flow.saveFileBlock = static_cast<std::uint8_t>((file.copy & kBlockMask) + 1);
+    flow.day = file.day;
+    flow.fileIndex = slot - 1;
+    flow.fileChecksum = static_cast<std::uint32_t>(file.checksum);
 }
 
 void CardSelectSetupSection::leaveTo(int next) {
@@ -524,6 +558,12 @@ void CardSelectSetupSection::update() {
             if (--challengeMusicDelay == 0) vaudio::sceneSetup(kChallengeSoundScene, 0);
         }
         if (fileSelect == nullptr && state == kRunning) leave();
+    }
+    // A quick load from the file select first goes back to the title.
+    if (fileSelect != nullptr && state == kRunning && menu == Menu::None && ambrel::quicksave::takeFileSelectReturn()) {
+        fileSelect = nullptr;
+        zen::currentFileSelectScreen = nullptr;
+        leaveTo(kExit);
     }
     if (state != kLeaving || gsys->fadeLevel != 0.0f) return;
 

@@ -42,6 +42,8 @@ public:
     // loading anything.
     void leaveTo(int next);
     void leave();
+    // The quick-load boot: no new-run rules, and the saved day's card file in use when the card allows.
+    void takeQuickLoadFile();
     // Builds the file select screen, makes it the current one and starts it.
     void openFileSelect();
     // The speedrun file start: the category's or practice day's card set, a default file when the

@@ -6,6 +6,7 @@
 #include "game/audio/system_sounds.h"
 #include "game/port/coop_state.h"
 #include "game/port/quicksave/day_capture.h"
+#include "game/port/quicksave/quick_load.h"
 #include "game/port/run_mode.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/versus_match.h"
@@ -262,6 +263,15 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
     if (const int choice = ambrel::vs::takeEndChoice(); choice != 0) {
         flow.paused = 0;
         section->nextOnePlayerSection = choice == 1 ? kMainGame : kExit;
+        return quit();
+    }
+
+    // 3. A quick load leaves the day (or restarts it for a versus save).
+    if (const int leave = ambrel::quicksave::runningDayHook(); leave != ambrel::quicksave::kStayInDay) {
+        flow.paused = 0;
+        section->nextOnePlayerSection = leave == ambrel::quicksave::kRestartDay      ? kMainGame
+                                        : leave == ambrel::quicksave::kLeaveForTitle ? kExit
+                                                                                     : kCardSelect;
         return quit();
     }
 

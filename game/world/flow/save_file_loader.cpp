@@ -13,6 +13,7 @@
 #include "game/port/next_run_rules.h"
 #include "game/port/progression/repair_run.h"
 #include "game/port/progression/repair_state.h"
+#include "game/port/quicksave/quick_load.h"
 #include "game/port/quicksave/quick_save_files.h"
 #include "game/port/randomizer_run.h"
 #include "game/world/budlet/container_counts.h"
@@ -403,6 +404,11 @@ void chooseNormal(GameFlow& flow) {
 
 void chooseNextSection(bool skipTutorial) {
     GameFlow& flow = gameflow();
+    // A quick load enters its saved day straight from the card block it carries.
+    if (quicksave::applyCardBlock()) {
+        flow.nextSubSection = kMainGame;
+        return;
+    }
     if (flow.challengeMode != 0) {
         chooseChallenge(flow);
         return;

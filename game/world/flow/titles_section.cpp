@@ -14,6 +14,7 @@
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/quick_save.h"
+#include "game/port/quicksave/quick_load.h"
 #include "game/port/random_streams.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/two_pass_tick.h"
@@ -192,7 +193,7 @@ void KorLogoSetupSection::update() {
     float& t = KorLogoSection::logoTimer;
     GameFlow& flow = gameflow();
     const bool startWaits =
-        ambrel::vs::vsMapRequested() || ambrel::coop::directStartPendingAtTitle() || ambrel::quicksave::loadPending();
+        ambrel::vs::vsMapRequested() || ambrel::coop::directStartPendingAtTitle() || ambrel::quicksave::skipLogo();
     if (t >= KorLogoSection::kLogoSeconds || startWaits) {
         flow.nextSectionType = kTitlesSection;
         gsys->sectionChangeRequested = 1;
@@ -399,7 +400,7 @@ void TitleSetupSection::update() {
 bool TitleSetupSection::takeStartRequest() {
     GameFlow& flow = gameflow();
     int challenge = 0;
-    if (ambrel::quicksave::takeLoadAtTitle()) {
+    if (ambrel::quicksave::takeTitleStart()) {
         challenge = 0;
     } else if (ambrel::takeMissionStartRequest() || ambrel::takeCampaignStartRequest()) {
         ambrel::setMissionMode(true);
