@@ -598,6 +598,11 @@ void listEngineSeams(SeamList& list) {
     list.entry(mainGameSeam, "toggleHud", mainGame.toggleHud, kShell);
     list.entry(mainGameSeam, "freeCameraOn", mainGame.freeCameraOn, kShell);
     list.entry(mainGameSeam, "saveCamera", mainGame.saveCamera, kShell);
+    list.entry(mainGameSeam, "freeCameraKey", mainGame.freeCameraKey, kShell);
+    list.entry(mainGameSeam, "enableFreeCamera", mainGame.enableFreeCamera, kShell);
+    list.entry(mainGameSeam, "disableFreeCamera", mainGame.disableFreeCamera, kShell);
+    list.entry(mainGameSeam, "stepFreeCamera", mainGame.stepFreeCamera, kShell);
+    list.entry(mainGameSeam, "freeCameraPose", mainGame.freeCameraPose, kShell);
     list.entry(mainGameSeam, "loadCamera", mainGame.loadCamera, kShell);
     list.entry(mainGameSeam, "applyCursorMode", mainGame.applyCursorMode, kShell);
 
@@ -1187,6 +1192,14 @@ void wireWorld() {
     mainGame.saveCamera = record::saveCamera;
     mainGame.loadCamera = record::restoreCamera;
     mainGame.applyCursorMode = input::applyCursorMode;
+    mainGame.freeCameraKey = input::takeF3Edge;
+    mainGame.enableFreeCamera = record::startCameraOverride;
+    mainGame.disableFreeCamera = record::endCameraOverride;
+    mainGame.stepFreeCamera = [](float dt) { record::stepFreeCamera(dt); };
+    mainGame.freeCameraPose = [] {
+        const record::CameraOverride& c = record::cameraOverride;
+        return FreeCameraPose{c.x, c.y, c.z, c.pitch, c.yaw, c.roll};
+    };
     mainGame.skipTutorial = [] { return int(settings::skipTutorialFlag()); };
     setMainGameHooks(mainGame);
 

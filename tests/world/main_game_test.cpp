@@ -12,17 +12,24 @@
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/enemy_generator.h"
 #include "game/enemies/teki_mgr.h"
+#include "game/gx/backends/gl_suppress.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
+#include "game/screens/draw_account.h"
+#include "game/screens/draw_controller.h"
+#include "game/screens/draw_game_info.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/core/key_config.h"
+#include "game/world/core/menu.h"
 #include "game/world/core/stage_init.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/budl_motion_table.h"
+#include "game/world/creatures/fader_list.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
@@ -37,6 +44,7 @@
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
+#include "src/sysBrisel/world/stick_sound_vector.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "tests/support/big_font_writer.h"
 #include "tests/support/gen_file_writer.h"
@@ -69,6 +77,8 @@ protected:
         // The program builds the big font at its start; the screens' text boxes of the day use it.
         ASSERT_TRUE(writeBigFont(path("assets") + "/dataDir"));
         system_.emplace(kSystemHeapBytes);
+        // No GL context here: the HUD's screens draw through the graphics layer, which only counts.
+        gx::setGlSuppressed(true);
         gsys->makeTransferBlocks();
         gsys->archiveRegion =
             AramRegion{System::kArchiveRegionBase, System::kArchiveRegionBase, System::kArchiveRegionSize};
@@ -98,6 +108,7 @@ protected:
         gameflow().day = 0;
     }
     void TearDown() override {
+        gx::resetGlSuppression();
         app_.reset();
         if (gsys->loaderRunning.load() != 0) gsys->endLoadingScreen();
         flow::releaseOwnedHeaps();
@@ -210,6 +221,29 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     EXPECT_EQ(dayTekiMgr, tekiMgr);
     EXPECT_EQ(dayBossMgr, bossMgr);
     EXPECT_TRUE(gameCorePresent);
+
+    // The screens and debug records of the day: player one's HUD and controller screen, the
+    // account screen, the debug menu's switches, the sound labels, the motion table and the faders.
+    ASSERT_NE(core->gameInfo[0], nullptr);
+    EXPECT_EQ(core->gameInfo[1], nullptr);
+    ASSERT_NE(core->controllerScreens[0], nullptr);
+    EXPECT_EQ(core->controllerScreens[0]->controllerNumber, 1);
+    EXPECT_EQ(core->controllerScreens[1], nullptr);
+    ASSERT_NE(core->accountScreen, nullptr);
+    EXPECT_EQ(core->accountScreen->active, 0);
+    ASSERT_NE(core->debugMenu, nullptr);
+    EXPECT_EQ(core->debugMenu->x, 320);
+    EXPECT_EQ(core->debugMenu->itemCount, 7);
+    ASSERT_NE(SeMgr::current, nullptr);
+    EXPECT_EQ(SeMgr::current->infoCount, 12);
+    EXPECT_STREQ(SeMgr::current->label(7), "Breakup");
+    EXPECT_STREQ(SeMgr::current->label(0x8005), "Budl Called");
+    ASSERT_NE(BudlMotionTable::shared, nullptr);
+    EXPECT_EQ(BudlMotionTable::shared->count, 90);
+    ASSERT_NE(core->faderList, nullptr);
+    EXPECT_EQ(core->faderList->count, 3);
+    EXPECT_NE(core->faderList->find(0x636C6F74), nullptr);  // 'clot'
+    EXPECT_EQ(core->faderList->mode, FaderList::kIdle);
 }
 
 TEST_F(MainGameTest, TwoPlayersStartWithTwoCaptainsAndASecondCamera) {
@@ -228,6 +262,11 @@ TEST_F(MainGameTest, TwoPlayersStartWithTwoCaptainsAndASecondCamera) {
     const Navi& two = *core->secondNavi;
     EXPECT_NEAR(one.position.distance(two.position), 30.0f, 1e-3f);
     EXPECT_FLOAT_EQ(two.faceDirection, one.faceDirection);
+    // Player two's HUD and controller screen, on controller 2.
+    ASSERT_NE(core->gameInfo[1], nullptr);
+    EXPECT_EQ(core->gameInfo[1]->player, 1);
+    ASSERT_NE(core->controllerScreens[1], nullptr);
+    EXPECT_EQ(core->controllerScreens[1]->controllerNumber, 2);
 }
 
 // From a new game that is not in the tutorial, the clock runs from 7.0: the quarter signals sound at

@@ -12,15 +12,20 @@
 #include "game/port/progression/repair_run.h"
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/random_streams.h"
+#include "game/screens/draw_account.h"
+#include "game/screens/draw_controller.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/movie_player.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/core/key_config.h"
+#include "game/world/core/menu.h"
 #include "game/world/core/mission_rules.h"
 #include "game/world/core/versus_rules.h"
+#include "game/world/creatures/budl_motion_table.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
@@ -39,6 +44,7 @@
 #include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
+#include "src/sysBrisel/world/stick_sound_vector.h"
 #include "src/sysBrisel/world/update_mgr.h"
 
 namespace {
@@ -54,6 +60,27 @@ constexpr float kCameraCircle = 500.0f;      // the main camera's distance from 
 constexpr float kCameraHeight = 140.0f;
 constexpr float kFadeInSpeed = 3.0f;
 constexpr int kHurryUpSound = 4;  // SYSSE_EVENING_ALERT
+constexpr int kDebugMenuX = 320;  // the debug menu sits at the middle of the screen
+constexpr int kDebugMenuY = 240;
+constexpr int kSecondController = 2;  // player two's controller screen reads controller 2
+// The sound-effect labels of the Budlets' sounds (ids with 0x8000 are voices).
+constexpr struct {
+    int id;
+    const char* label;
+} kSoundLabels[] = {
+    {7, "Breakup"},
+    {8, "Gather"},
+    {6, "Throw"},
+    {0, "Budl Hit"},
+    {0x8002, "Budl Fly"},
+    {3, "Budl Pulling"},
+    {0x8007, "Budl Pulled"},
+    {0x8003, "Budl Breakup Voice"},
+    {2, "Budl Lift"},
+    {0x8006, "Budl Find"},
+    {0x8004, "Budl Flyready"},
+    {0x8005, "Budl Called"},
+};
 constexpr int kHurryUpDemoFlag = 19;
 constexpr int kChallengeCameraMode = 1;
 constexpr int kStoryCameraMode = 1;
@@ -158,8 +185,15 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     ambrel::heapObject<SeSystem>();  // step 8: the day's sound-effect system, the global one
     // Step 9: the generator list, with its sentinel.
     globalGeneratorList() = nullptr;
-    // Steps 11-12.
+    // Step 10: the screens of the day: player one's controller screen and the account screen.
+    MemStat::start("gui");
+    controllerScreens[0] = make<zen::DrawController>(1);
+    controllerScreens[1] = nullptr;
+    accountScreen = make<zen::DrawAccount>();
+    MemStat::end("gui");
+    // Steps 11-12: the light; the motion table is built again by the day's first animator.
     light.refDistance = kLightDistance;
+    BudlMotionTable::clear();
 
     MemStat::start("pellet");
     pelletMgr = make<PelletMgr>();
@@ -185,9 +219,21 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     particlePool = make<DynParticlePool>();
     MemStat::end("dynamics");
 
+    // Step 17: the debug menu on player one's controller, with the AI-performance switches.
+    debugMenu = make<Menu>(controller, gsys->consoleFont, false);
+    debugMenu->x = kDebugMenuX;
+    debugMenu->y = kDebugMenuY;
+    AIPerf::addMenuOptions(*debugMenu);
+
     // Step 18: the five update tables.
     for (int i = 0; i < kUpdateTableCount; ++i) updateTables[i] = make<UpdateMgr>(kUpdateTableSlots[i]);
     UpdateMgr::creatureMgr = updateTables[kCreature];
+
+    // Step 19: the sound-effect manager with the Budlets' labels.
+    seMgr = make<SeMgr>();
+    SeMgr::current = seMgr;
+    SeMgr::clearPlayers();
+    for (const auto& entry : kSoundLabels) seMgr->addInfo(entry.id, entry.label);
 
     // Step 20: the AI constants (once), the creature limit and the length of a day.
     AIConstant::createInstance();
@@ -212,6 +258,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     ambrel::coop::commitMode();
     const bool twoPlayers = ambrel::coop::modeChosenForRun();
     naviMgr = make<NaviMgr>(twoPlayers ? 2 : 1);
+    BudlMotionTable::create();
     firstNavi = naviMgr->birthNavi();
     if (twoPlayers) secondNavi = naviMgr->birthNavi();
     MemStat::end("navi");
@@ -297,6 +344,15 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
         BcamCameraManager::secondCameraMgr = secondCameraMgr;
     }
     MemStat::end("gamecore");
+
+    // Steps 36-37: the game info screens, and player two's controller screen.
+    const bool challenge = flow.challengeMode != 0;
+    gameInfo[0] = make<zen::DrawGameInfo>(challenge);
+    if (secondNavi != nullptr) {
+        controllerScreens[1] = make<zen::DrawController>(kSecondController);
+        gameInfo[1] = make<zen::DrawGameInfo>(challenge);
+        gameInfo[1]->player = 1;
+    }
 }
 
 GameCoreSection::~GameCoreSection() {
@@ -309,6 +365,8 @@ GameCoreSection::~GameCoreSection() {
     UpdateMgr::creatureMgr = nullptr;
     effectTable = nullptr;
     particlePool = nullptr;
+    if (SeMgr::current == seMgr) SeMgr::current = nullptr;
+    BudlMotionTable::clear();
     routeMgr = nullptr;
     forgetGenFactories();
     globalGeneratorList() = nullptr;

@@ -10,6 +10,7 @@
 #include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/captains/screen_faders.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/cache_snapshot.h"
 #include "game/world/core/game_core_hooks.h"
@@ -18,6 +19,7 @@
 #include "game/world/core/map_population.h"
 #include "game/world/core/state_hex.h"
 #include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/fader_list.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/stage_info.h"
@@ -59,6 +61,9 @@ constexpr int kLateDaysLast = 20;
 constexpr int kStageForestNavel = 2;
 constexpr int kStageDistantSpring = 3;
 constexpr int kStoryCameraMode = 0;
+constexpr std::uint32_t kDefaultFaderId = 0x64666C74;  // 'dflt'
+constexpr std::uint32_t kSimpleFaderId = 0x736D706C;   // 'smpl'
+constexpr std::uint32_t kClothFaderId = 0x636C6F74;    // 'clot'
 constexpr const char* kWorkShapes[WorkObjectMgr::kShapeCount] = {
     "objects/bridge/brd_test.mod", "objects/bridge/slp_u_4.mod", "objects/bridge/slp_d_4.mod",
     "objects/hinderrock/cube10.mod", "objects/bridge/brd_long.mod"};
@@ -382,6 +387,16 @@ void initStage(GameCoreSection& core) {
 
     // Step 24: what lives on a custom map.
     if (arena || mission) populateCustomMap(core.mapManager, arena);
+
+    // Step 25: the screen faders; they draw the map's screen capture.
+    core.faderPicture = ambrel::heapObject<FaderPicture>();
+    if (core.mapManager != nullptr) core.faderPicture->texture = core.mapManager->blurTextures[0];
+    core.faderList = ambrel::heapObject<FaderList>();
+    core.faderList->add(kDefaultFaderId, ambrel::heapObject<GameDefaultFader>(core.faderPicture));
+    core.faderList->add(kSimpleFaderId, ambrel::heapObject<GameSimpleFader>(core.faderPicture));
+    ClothFader* cloth = ambrel::heapObject<ClothFader>(core.faderPicture);
+    cloth->layoutGrid();
+    core.faderList->add(kClothFaderId, cloth);
 
     // Step 26: the cameras start on the captains.
     if (BcamCameraManager* cameraMgr = BcamCameraManager::gameCameraMgr) {
