@@ -18,6 +18,8 @@
 #include "game/screens/draw_account.h"
 #include "game/screens/draw_controller.h"
 #include "game/screens/draw_game_info.h"
+#include "game/screens/number_pic_callback.h"
+#include "game/screens/q2d_picture.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_hooks.h"
@@ -270,6 +272,38 @@ TEST_F(MainGameTest, TwoPlayersStartWithTwoCaptainsAndASecondCamera) {
 }
 
 // From a new game that is not in the tutorial, the clock runs from 7.0: the quarter signals sound at
+
+// The day panel is built with the first drawn HUD and shows the day: one centred digit below day
+// 10, else the tens and the units on the left and right panes.
+TEST_F(MainGameTest, TheDayPanelShowsTheDayNumber) {
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(core->gameInfo[0], nullptr);
+    // The running state draws it once the day's start has played.
+    for (int i = 0; i < 100 && core->gameInfo[0]->spareDayScreen == nullptr; ++i) frame();
+    ASSERT_NE(core->gameInfo[0]->spareDayScreen, nullptr);
+    Q2DScreen& panel = core->gameInfo[0]->spareDayScreen->screen;
+    const auto shown = [&](const char* tag) {
+        const Q2DPane* pane = panel.search(Q2DPane::tagOf(tag), false);
+        return pane != nullptr && pane->isVisible();
+    };
+    struct Case {
+        int day;
+        bool centre, sides;
+    };
+    for (const Case& c : {Case{7, true, false}, Case{12, false, true}}) {
+        gameflow().day = c.day;
+        frame();
+        EXPECT_EQ(shown("dc_c"), c.centre) << c.day;
+        EXPECT_EQ(shown("dcsc"), c.centre) << c.day;
+        EXPECT_EQ(shown("dc_l"), c.sides) << c.day;
+        EXPECT_EQ(shown("dcsr"), c.sides) << c.day;
+    }
+    const auto* units = static_cast<const Q2DPicture*>(panel.search(Q2DPane::tagOf("dc_r"), true));
+    EXPECT_EQ(units->texture, zen::digitTexture(2, false));
+}
+
 // 10, 13 and 16, the hurry-up alert at 16.0, and the day end is asked for at 19.0.
 TEST_F(MainGameTest, TheClockSignalsTheQuartersAndEndsTheDayAt19) {
     // The console's day length (the profile's stage shortens it), so each harness frame is a small
