@@ -862,6 +862,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "tekiFactoryMember", g.tekiFactoryMember, kEnemies);
     list.entry(core, "loadEnemyResources", g.loadEnemyResources, kEnemies);
+    list.entry(core, "enemyKindUsed", g.enemyKindUsed, kEnemies);
     list.entry("GeneratorHooks", "placeFirstCaptain", generatorHooks().placeFirstCaptain, kGameCore);
     list.entry("GeneratorHooks", "createBoss", generatorHooks().createBoss, kBosses);
     list.entry("GeneratorHooks", "countBossUse", generatorHooks().countBossUse, kBosses);
@@ -1428,6 +1429,9 @@ void wireGameCore() {
     };
     core.loadEnemyResources = [] {
         if (bossMgr != nullptr) bossMgr->loadBosses();
+    };
+    core.enemyKindUsed = [](int kind) {
+        return tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount && tekiMgr->usingType[kind] != 0;
     };
     setGameCoreHooks(core);
 

@@ -246,6 +246,10 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     EXPECT_EQ(core->faderList->count, 3);
     EXPECT_NE(core->faderList->find(0x636C6F74), nullptr);  // 'clot'
     EXPECT_EQ(core->faderList->mode, FaderList::kIdle);
+    // The plants file's clover has its model; no other kind is loaded.
+    ASSERT_NE(plantMgr, nullptr);
+    EXPECT_NE(plantMgr->kindShapes[0], nullptr);
+    EXPECT_EQ(plantMgr->kindShapes[1], nullptr);
 }
 
 TEST_F(MainGameTest, TwoPlayersStartWithTwoCaptainsAndASecondCamera) {

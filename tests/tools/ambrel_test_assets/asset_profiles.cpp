@@ -646,6 +646,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/practice/init.gen", F::Generator, initGenerators},
         {P::Day, "dataDir/stages/practice/plants.gen", F::Generator, plantGenerators},
         {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, noPelletRecords},
+        // The model of the plants file's clover, which the stage start loads for it.
+        {P::Day, "dataDir/objects/plants/clover.mod", F::Model, plainModel},
         // The bridge's shape, which the stage start loads for the bridge generator.
         {P::Day, "dataDir/objects/bridge/brd_test.mod", F::Model, plainModel},
         // The pause menu with its confirmation and backdrop, and the message windows' frame and
