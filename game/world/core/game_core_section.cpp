@@ -1,7 +1,9 @@
 #include "game/world/core/game_core_section.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <tuple>
 
@@ -105,6 +107,13 @@ struct HurryUpBanner {
     float elapsed = 0.0f;
 };
 HurryUpBanner gBanner;
+constexpr std::chrono::milliseconds kSkipLinePeriod{2000};
+std::chrono::steady_clock::time_point gLastSkipLine{};
+
+bool skipDebugOn() {
+    static const bool on = std::getenv("BUDLET_SR_DEBUG") != nullptr;
+    return on;
+}
 BcamCameraManager* gSavedCameraMgr = nullptr;
 
 bool cutScenePlaying() {
@@ -376,6 +385,18 @@ void GameCoreSection::update() {
     GameFlow& flow = gameflow();
     const bool movie = cutScenePlaying();
 
+    // The tutorial skip's state every two seconds, with BUDLET_SR_DEBUG set.
+    if (skipDebugOn()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - gLastSkipLine > kSkipLinePeriod) {
+            std::fprintf(stderr, "[PC] tutorial skip tick: pending=%d tutorial=%d\n",
+                         ambrel::mainGameHooks().tutorialsSkipped() ? 1 : 0,
+                         playerState != nullptr && playerState->inTutorial() ? 1 : 0);
+            std::fflush(stderr);
+            gLastSkipLine = now;
+        }
+    }
+
     // The day's rules: the versus match in two-captain play, else a mission's bookkeeping.
     if (ambrel::coop::isTwoCaptainMode()) {
         updateVersusRules(mapManager);
@@ -413,6 +434,7 @@ void GameCoreSection::update() {
         }
     }
 
+    if (accountScreen != nullptr && accountScreen->active != 0) accountScreen->update();
     if (routeMgr != nullptr) routeMgr->update();
     const bool held = flow.pauseMenuOpen != 0 || flow.paused != 0 || flow.tutorialWindowOpen != 0;
     if (playerState != nullptr && !held) playerState->update();
