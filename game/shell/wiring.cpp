@@ -599,6 +599,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(mainGameSeam, "freeCameraOn", mainGame.freeCameraOn, kShell);
     list.entry(mainGameSeam, "saveCamera", mainGame.saveCamera, kShell);
     list.entry(mainGameSeam, "freeCameraKey", mainGame.freeCameraKey, kShell);
+    list.entry(mainGameSeam, "functionKeyDown", mainGame.functionKeyDown, kShell);
     list.entry(mainGameSeam, "enableFreeCamera", mainGame.enableFreeCamera, kShell);
     list.entry(mainGameSeam, "disableFreeCamera", mainGame.disableFreeCamera, kShell);
     list.entry(mainGameSeam, "stepFreeCamera", mainGame.stepFreeCamera, kShell);
@@ -1194,6 +1195,12 @@ void wireWorld() {
     mainGame.loadCamera = record::restoreCamera;
     mainGame.applyCursorMode = input::applyCursorMode;
     mainGame.freeCameraKey = input::takeF3Edge;
+    mainGame.functionKeyDown = [](int n) {
+        int count = 0;
+        const Uint8* keys = SDL_GetKeyboardState(&count);
+        const int code = int(SDL_SCANCODE_F1) + n - 1;
+        return n >= 1 && n <= 12 && keys != nullptr && code < count && keys[code] != 0;
+    };
     mainGame.enableFreeCamera = record::startCameraOverride;
     mainGame.disableFreeCamera = record::endCameraOverride;
     mainGame.stepFreeCamera = [](float dt) { record::stepFreeCamera(dt); };

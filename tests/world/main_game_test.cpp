@@ -275,6 +275,40 @@ TEST_F(MainGameTest, TwoPlayersStartWithTwoCaptainsAndASecondCamera) {
     EXPECT_EQ(core->controllerScreens[1]->controllerNumber, 2);
 }
 
+// The debug keys: Ctrl+6 births Budlets into the captain's formation up to the limit, F6 moves the
+// clock one hour on once per press.
+TEST_F(MainGameTest, DebugKeysAddBudletsAndMoveTheClock) {
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    static bool ctrlSix = false;
+    static bool fSix = false;
+    const MainGameHooks saved = mainGameHooks();
+    MainGameHooks hooks = saved;
+    hooks.debugKeys = [] { return 1; };
+    hooks.keyToggled = [](int slot) { return slot == 6 && ctrlSix; };
+    hooks.functionKeyDown = [](int n) { return n == 6 && fSix; };
+    setMainGameHooks(hooks);
+
+    const int before = GameStat::all.total();
+    ctrlSix = true;
+    StderrCapture err;
+    core->update();
+    ctrlSix = false;
+    EXPECT_GT(GameStat::all.total(), before);
+    EXPECT_EQ(GameStat::all.total(), 100);  // up to the creature limit
+    EXPECT_EQ(budlMgr->getSize(), 100);
+    EXPECT_NE(err.take().find("[RECORD] +"), std::string::npos);
+
+    const float start = gameflow().timeOfDay;
+    fSix = true;
+    core->update();
+    core->update();  // held: one step per press
+    fSix = false;
+    EXPECT_NEAR(gameflow().timeOfDay, start + 1.0f, 1e-3f);
+    setMainGameHooks(saved);
+}
+
 // From a new game that is not in the tutorial, the clock runs from 7.0: the quarter signals sound at
 
 // The day panel is built with the first drawn HUD and shows the day: one centred digit below day

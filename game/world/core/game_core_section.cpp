@@ -1,5 +1,6 @@
 #include "game/world/core/game_core_section.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "game/port/progression/repair_run.h"
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
 #include "game/screens/draw_account.h"
 #include "game/screens/draw_controller.h"
 #include "game/screens/draw_game_info.h"
@@ -27,12 +29,14 @@
 #include "game/world/core/menu.h"
 #include "game/world/core/mission_rules.h"
 #include "game/world/core/versus_rules.h"
+#include "game/world/creatures/budl_mgr.h"
 #include "game/world/creatures/budl_motion_table.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/flow/world_update_pass.h"
 #include "game/world/gen_objects.h"
 #include "game/world/generator.h"
 #include "game/world/items/item_mgr.h"
@@ -109,6 +113,96 @@ struct HurryUpBanner {
 HurryUpBanner gBanner;
 constexpr std::chrono::milliseconds kSkipLinePeriod{2000};
 std::chrono::steady_clock::time_point gLastSkipLine{};
+
+// The debug keys: Ctrl+6 adds Budlets on a golden-angle spiral around the captain; F6 moves the
+// clock one hour on; F8 writes the two captains' positions as a versus marker.
+constexpr int kAddBudletsKey = 6;
+constexpr int kAddBudletsAtMost = 100;
+constexpr float kGoldenAngle = 2.3999631f;
+constexpr float kSpiralStart = 25.0f;
+constexpr float kSpiralStep = 7.0f;
+constexpr int kClockKey = 6;   // F6
+constexpr int kMarkerKey = 8;  // F8
+constexpr float kLastClockHour = 23.99f;
+constexpr float kHoursPerDay = 24.0f;
+bool gClockLatch = false;
+bool gMarkerLatch = false;
+int gMarkers = 0;
+
+// Once per press of the function key.
+bool pressedOnce(int key, bool& latch) {
+    const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
+    const bool down = hooks.functionKeyDown != nullptr && hooks.functionKeyDown(key);
+    const bool pressed = down && !latch;
+    latch = down;
+    return pressed;
+}
+
+void addBudlets(GameCoreSection& core) {
+    Navi* captain = naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr;
+    if (captain == nullptr || budlMgr == nullptr || core.mapManager == nullptr) return;
+    const int limit = gamecore::budlLimit();
+    const int start = GameStat::all.total();
+    const int wanted = std::min(limit - start, kAddBudletsAtMost);
+    int added = 0;
+    for (int i = 0; i < wanted; ++i) {
+        Budl* budl = budlMgr->birthBudl();
+        if (budl == nullptr) break;
+        const int colour = i % GameStat::kColours;
+        GameStat::work.values[colour] += 1;
+        budl->resetForBirth(captain);
+        const float m = float(start + i);
+        const float angle = kGoldenAngle * m;
+        const float radius = kSpiralStart + kSpiralStep * std::sqrt(m);
+        const float x = captain->position.x + radius * std::sin(angle);
+        const float z = captain->position.z + radius * std::cos(angle);
+        Vector3f at{x, core.mapManager->getMinY(x, z), z};
+        budl->resetState();
+        budl->init(at);
+        budl->flags &= ~Creature::kHeldInMouth;
+        budl->setColour(colour);
+        budl->startFormation(captain);
+        ++added;
+    }
+    GameStat::update();
+    std::fprintf(stderr, "[RECORD] +%d Budlet (limit %d)\n", added, limit);
+    std::fflush(stderr);
+}
+
+void clockHourOn() {
+    GameFlow& flow = gameflow();
+    const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
+    if (hooks.infinite() && flow.day != 1 && flow.day != 30) return;
+    const float lightBefore = worldpass::lightHour;
+    flow.setClockTime(std::min(flow.timeOfDay + 1.0f, kLastClockHour));
+    // With the dayLength setting the light keeps its own pace: it moves one hour on from where it was.
+    if (hooks.length() > 0) {
+        float light = lightBefore + 1.0f;
+        if (light >= kHoursPerDay) light -= kHoursPerDay;
+        worldpass::lightHour = light;
+    }
+    std::fprintf(stderr, "[DEBUG] clock -> %02d:00 (day is %d min of play, 0 = original)\n", flow.hour, hooks.length());
+    std::fflush(stderr);
+}
+
+void versusMarker() {
+    if (!ambrel::coop::isTwoCaptainMode() || naviMgr == nullptr) return;
+    ++gMarkers;
+    std::FILE* file = std::fopen("vs_positions.txt", "a");
+    for (int p = 0; p < 2; ++p) {
+        const Navi* navi = naviMgr->getNavi(p);
+        if (navi == nullptr) continue;
+        const Vector3f& at = navi->position;
+        std::fprintf(stderr, "[VS] marca %d  P%d  %.1f %.1f %.1f\n", gMarkers, p + 1, double(at.x), double(at.y),
+                     double(at.z));
+        if (file != nullptr) {
+            std::fprintf(file, "marca %d  P%d  %.1f %.1f %.1f\n", gMarkers, p + 1, double(at.x), double(at.y),
+                         double(at.z));
+        }
+    }
+    if (file != nullptr) std::fclose(file);
+    std::fflush(stderr);
+}
 
 bool skipDebugOn() {
     static const bool on = std::getenv("BUDLET_SR_DEBUG") != nullptr;
@@ -402,6 +496,14 @@ void GameCoreSection::update() {
         updateVersusRules(mapManager);
     } else if (ambrel::missionActive()) {
         updateMissionRules(mapManager);
+    }
+
+    // The debug keys (the red Onion's stocking keys F5 and F7 come with the Onions' counts).
+    const ambrel::MainGameHooks& mainHooks = ambrel::mainGameHooks();
+    if (!ambrel::det::isDeterministic() && mainHooks.debugKeysOn()) {
+        if (mainHooks.keyToggled(kAddBudletsKey)) addBudlets(*this);
+        if (pressedOnce(kClockKey, gClockLatch)) clockHourOn();
+        if (pressedOnce(kMarkerKey, gMarkerLatch)) versusMarker();
     }
 
     // Hurry-up banner.

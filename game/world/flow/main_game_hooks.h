@@ -24,6 +24,7 @@ struct MainGameHooks {
     // The recording aids' debug keys (Ctrl + digit) while the debugKeys setting is on.
     int (*debugKeys)() = nullptr;                        // ambrel::settings::debugKeys
     bool (*keyToggled)(int slot) = nullptr;              // ambrel::input::keyToggled
+    bool (*functionKeyDown)(int n) = nullptr;            // the keyboard's Fn key is held (n 1..12)
     void (*toggleHud)() = nullptr;                       // ambrel::record::toggleHud
     bool (*freeCameraOn)() = nullptr;                    // ambrel::record::cameraOverrideActive
     void (*saveCamera)() = nullptr;                      // ambrel::record::saveCamera
