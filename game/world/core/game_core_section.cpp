@@ -39,6 +39,7 @@
 #include "game/world/flow/world_update_pass.h"
 #include "game/world/gen_objects.h"
 #include "game/world/generator.h"
+#include "game/world/global_shapes.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -49,6 +50,7 @@
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/fast_grid.h"
 #include "src/sysBrisel/world/route_mgr.h"
 #include "src/sysBrisel/world/stick_sound_vector.h"
 #include "src/sysBrisel/world/update_mgr.h"
@@ -294,7 +296,9 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     controllerScreens[1] = nullptr;
     accountScreen = make<zen::DrawAccount>();
     MemStat::end("gui");
-    // Steps 11-12: the light; the motion table is built again by the day's first animator.
+    // Steps 11-12: the creatures' AI grid, the light; the motion table is built again by the day's
+    // first animator.
+    FastGrid::createAIGrid(kAIGridSize);
     light.refDistance = kLightDistance;
     BudlMotionTable::clear();
 
@@ -327,6 +331,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     debugMenu->x = kDebugMenuX;
     debugMenu->y = kDebugMenuY;
     AIPerf::addMenuOptions(*debugMenu);
+    loadGlobalShapes();  // cached: the game set-up loaded them already
 
     // Step 18: the five update tables.
     for (int i = 0; i < kUpdateTableCount; ++i) updateTables[i] = make<UpdateMgr>(kUpdateTableSlots[i]);
