@@ -1,18 +1,22 @@
 // CPU time of one headless frame of the synthetic day: the application's update and its draw pass
-// (the main game's simulation step) over the day profile's stage, with no OpenGL.
+// (the main game's simulation step) over the day profile's stage, with no OpenGL; and the same on a
+// busy day, whose day file fills the Budlet pool and plants a field of clover.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/enemy_generator.h"
 #include "game/enemies/teki_mgr.h"
+#include "game/gx/backends/gl_suppress.h"
 #include "game/port/coop_direct_start.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/core/stage_init.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
@@ -22,6 +26,7 @@
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/big_font_writer.h"
+#include "tests/support/gen_file_writer.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/test_system.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
@@ -34,11 +39,37 @@ using namespace ambrel;
 constexpr std::size_t kSystemHeapBytes = std::size_t(96) << 20;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 8;  // the change to the day, its final setup and the intro state
+constexpr int kBusyBudlets = 90;  // with the two followers: opt level 2 (51 or more in play)
+constexpr int kBusyClovers = 24;
+
+// The busy day's file: free Budlets in a wide circle, two followers and a field of clover.
+std::vector<std::uint8_t> busyDayFile() {
+    using namespace ambrel::test;
+    GenFileDesc file;
+    file.version = kGenVersion00;
+    GenRecord budlets;
+    budlets.comment = "crowd";
+    budlets.position = GenVector{40.0f, 0.0f, 10.0f};
+    budlets.object = genBudl(1, 0);
+    budlets.area = genCircleArea(120.0f);
+    budlets.type = genAtOnceType(kBusyBudlets);
+    GenRecord followers = budlets;
+    followers.comment = "followers";
+    followers.object = genBudl(2, 3);
+    followers.area = genPointArea();
+    followers.type = genAtOnceType(2);
+    GenRecord clovers = budlets;
+    clovers.comment = "clover field";
+    clovers.object = genPlant(0);
+    clovers.type = genAtOnceType(kBusyClovers);
+    file.generators = {budlets, followers, clovers};
+    return genFile(file);
+}
 
 // The day profile in a folder of its own, the system, the application and the day.
 class SyntheticDay {
 public:
-    SyntheticDay() {
+    explicit SyntheticDay(bool busy) {
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         folder_ = platform::joinPath(platform::temporaryDirectory(), "ambrel-day-frame-" + std::to_string(stamp));
         platform::createDirectories(folder_);
@@ -47,6 +78,13 @@ public:
         ready_ = test::writeAssetProfile(test::AssetProfile::Day, platform::joinPath(folder_, "assets")) &&
                  // The program builds the big font at its start; the day's screens use it.
                  test::writeBigFont(platform::joinPath(folder_, "assets/dataDir"));
+        if (busy) {
+            const std::vector<std::uint8_t> dayFile = busyDayFile();
+            ready_ = ready_ && platform::writeFile(platform::joinPath(folder_, "assets/dataDir/stages/practice/0.gen"),
+                                                   dayFile.data(), dayFile.size());
+        }
+        // Headless: the graphics layer counts what it is given and issues no OpenGL.
+        gx::setGlSuppressed(true);
         system_.emplace(kSystemHeapBytes);
         gsys->makeTransferBlocks();
         gsys->archiveRegion =
@@ -74,6 +112,7 @@ public:
     }
     ~SyntheticDay() {
         app_.reset();
+        gx::resetGlSuppression();
         if (gsys->loaderRunning.load() != 0) gsys->endLoadingScreen();
         flow::releaseOwnedHeaps();
         test::DayOnlySection::forget();  // the stage records lived on this day's heaps
@@ -97,15 +136,20 @@ private:
     std::optional<PlugBudlApp> app_;
 };
 
-void BM_DayFrame(benchmark::State& state) {
-    SyntheticDay day;
+void runDay(benchmark::State& state, bool busy) {
+    SyntheticDay day(busy);
     if (!day.ready()) {
         state.SkipWithError("the synthetic day did not start");
         return;
     }
     for (auto _ : state) day.frame();
+    state.counters["budlets"] = double(GameStat::all.total());
 }
+
+void BM_DayFrame(benchmark::State& state) { runDay(state, false); }
+void BM_BusyDayFrame(benchmark::State& state) { runDay(state, true); }
 BENCHMARK(BM_DayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyDayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -607,6 +607,12 @@ void listEngineSeams(SeamList& list) {
     list.entry(mainGameSeam, "toggleHud", mainGame.toggleHud, kShell);
     list.entry(mainGameSeam, "freeCameraOn", mainGame.freeCameraOn, kShell);
     list.entry(mainGameSeam, "saveCamera", mainGame.saveCamera, kShell);
+    list.entry(mainGameSeam, "freeCameraKey", mainGame.freeCameraKey, kShell);
+    list.entry(mainGameSeam, "functionKeyDown", mainGame.functionKeyDown, kShell);
+    list.entry(mainGameSeam, "enableFreeCamera", mainGame.enableFreeCamera, kShell);
+    list.entry(mainGameSeam, "disableFreeCamera", mainGame.disableFreeCamera, kShell);
+    list.entry(mainGameSeam, "stepFreeCamera", mainGame.stepFreeCamera, kShell);
+    list.entry(mainGameSeam, "freeCameraPose", mainGame.freeCameraPose, kShell);
     list.entry(mainGameSeam, "loadCamera", mainGame.loadCamera, kShell);
     list.entry(mainGameSeam, "applyCursorMode", mainGame.applyCursorMode, kShell);
 
@@ -884,6 +890,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "tekiFactoryMember", g.tekiFactoryMember, kEnemies);
     list.entry(core, "loadEnemyResources", g.loadEnemyResources, kEnemies);
+    list.entry(core, "enemyKindUsed", g.enemyKindUsed, kEnemies);
     list.entry("GeneratorHooks", "placeFirstCaptain", generatorHooks().placeFirstCaptain, kGameCore);
     list.entry("GeneratorHooks", "createBoss", generatorHooks().createBoss, kBosses);
     list.entry("GeneratorHooks", "countBossUse", generatorHooks().countBossUse, kBosses);
@@ -1308,6 +1315,20 @@ void wireWorld() {
     mainGame.saveCamera = record::saveCamera;
     mainGame.loadCamera = record::restoreCamera;
     mainGame.applyCursorMode = input::applyCursorMode;
+    mainGame.freeCameraKey = input::takeF3Edge;
+    mainGame.functionKeyDown = [](int n) {
+        int count = 0;
+        const Uint8* keys = SDL_GetKeyboardState(&count);
+        const int code = int(SDL_SCANCODE_F1) + n - 1;
+        return n >= 1 && n <= 12 && keys != nullptr && code < count && keys[code] != 0;
+    };
+    mainGame.enableFreeCamera = record::startCameraOverride;
+    mainGame.disableFreeCamera = record::endCameraOverride;
+    mainGame.stepFreeCamera = [](float dt) { record::stepFreeCamera(dt); };
+    mainGame.freeCameraPose = [] {
+        const record::CameraOverride& c = record::cameraOverride;
+        return FreeCameraPose{c.x, c.y, c.z, c.pitch, c.yaw, c.roll};
+    };
     mainGame.skipTutorial = [] { return int(settings::skipTutorialFlag()); };
     setMainGameHooks(mainGame);
 
@@ -1600,6 +1621,9 @@ void wireGameCore() {
     };
     core.loadEnemyResources = [] {
         if (bossMgr != nullptr) bossMgr->loadBosses();
+    };
+    core.enemyKindUsed = [](int kind) {
+        return tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount && tekiMgr->usingType[kind] != 0;
     };
     setGameCoreHooks(core);
 

@@ -129,5 +129,44 @@ TEST(RecordingAids, DigitKeysToggleOncePerPressWithCtrl) {
     EXPECT_FALSE(input::keyToggled(1, keys, kScancodeOf1, true));
 }
 
+// The free camera's step: turns wrap and the pitch stops at its limit, the frame time is clamped
+// to 0.1 s, the speed follows Shift and Alt, and nothing moves while the override is off.
+TEST_F(RecordingAidsTest, FreeCameraStepTurnsMovesAndClamps) {
+    FreeCameraKeys none;
+    stepFreeCamera(1.0f, none, 1.0f, 1.0f);  // off: nothing to move
+    EXPECT_FALSE(cameraOverrideActive());
+
+    startCameraOverride(0, 0, 0, 0, 3.1f);
+    FreeCameraKeys turn;
+    turn.turnLeft = true;
+    turn.lookUp = true;
+    stepFreeCamera(0.1f, turn, 0.0f, -1.0f);  // the mouse looks up too: past the pitch limit
+    EXPECT_NEAR(cameraOverride.yaw, 3.1f + 0.16f - 2.0f * 3.14159265f, 1e-5f);
+    EXPECT_FLOAT_EQ(cameraOverride.pitch, 1.5507964f);
+
+    struct Case {
+        bool fast, slow;
+        float dt;
+        float distance;
+    };
+    for (const Case& c : {Case{false, false, 0.05f, 16.0f}, Case{true, false, 0.05f, 64.0f},
+                          Case{false, true, 0.05f, 4.0f}, Case{false, false, 1.0f, 32.0f}}) {
+        startCameraOverride(0, 0, 0, 0, 0);
+        FreeCameraKeys keys;
+        keys.forward = true;
+        keys.fast = c.fast;
+        keys.slow = c.slow;
+        stepFreeCamera(c.dt, keys, 0.0f, 0.0f);
+        EXPECT_NEAR(cameraOverride.z, -c.distance, 1e-4f) << c.fast << c.slow << c.dt;  // yaw 0 looks toward -z
+    }
+    FreeCameraKeys roll;
+    roll.rollRight = true;
+    stepFreeCamera(0.1f, roll, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(cameraOverride.roll, 0.12f);
+    roll.rollReset = true;
+    stepFreeCamera(0.1f, roll, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(cameraOverride.roll, 0.0f);
+}
+
 }  // namespace
 }  // namespace ambrel::record

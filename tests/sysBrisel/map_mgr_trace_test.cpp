@@ -388,3 +388,57 @@ TEST_F(MapLoadTest, TheStageModelIsLoadedThroughTheShapeLoaderWithItsSimulator) 
 }
 
 }  // namespace
+
+namespace {
+
+// A body that records the simulator's calls.
+struct CountingBody : DynBody {
+    void initialise() override { ++initialised; }
+    void subStep(float dt, int current, int alternate) override {
+        subSteps.push_back(dt);
+        EXPECT_EQ(alternate, 1 - current);
+    }
+    void endStep() override { ++steps; }
+    void afterSteps() override { ++afters; }
+    void finishFrame() override { ++finishes; }
+    int initialised = 0, steps = 0, afters = 0, finishes = 0;
+    std::vector<float> subSteps;
+};
+
+TEST_F(MapLoadTest, TheDynamicsClockRunsTheFixedStepsTheFrameTimeOwes) {
+    files.add("stages/test/map.mod", floorBytes(10.0f).build());
+    CapturedLog quiet;
+    MapMgr map(static_cast<Controller*>(nullptr));
+    map.stageModelPath = "stages/test/map.mod";
+    DynSimulator* simulator = map.loadMapShape();
+    ASSERT_NE(simulator, nullptr);
+    CountingBody body;
+    simulator->addBody(body);
+    simulator->iterations = 7;
+    simulator->paused = 1;
+
+    // The pending reset starts every body again and lets the simulator run.
+    map.updateDynamics(0.04f);
+    EXPECT_EQ(body.initialised, 1);
+    EXPECT_EQ(map.simulatorValues.made, 0);
+    EXPECT_EQ(simulator->iterations, 2);
+    EXPECT_EQ(simulator->paused, 0);
+    // 0.04 s owes two steps of 1/60 s, each of two sub-steps (0.0125 s and the rest of the step).
+    EXPECT_EQ(body.steps, 2);
+    ASSERT_EQ(body.subSteps.size(), 4u);
+    EXPECT_FLOAT_EQ(body.subSteps[0], 0.0125f);
+    EXPECT_NEAR(body.subSteps[1], 1.0f / 60.0f - 0.0125f, 1e-6f);
+    EXPECT_EQ(body.afters, 1);
+    EXPECT_EQ(body.finishes, 1);
+    EXPECT_EQ(simulator->secondBufferIndex, 0);  // toggled twice
+
+    // Paused: no steps, no after-steps, but the frame's finish.
+    simulator->paused = 1;
+    map.updateDynamics(1.0f);
+    EXPECT_EQ(body.steps, 2);
+    EXPECT_EQ(body.afters, 1);
+    EXPECT_EQ(body.finishes, 2);
+    body.remove();
+}
+
+}  // namespace

@@ -12,20 +12,29 @@
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/enemy_generator.h"
 #include "game/enemies/teki_mgr.h"
+#include "game/gx/backends/gl_suppress.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/draw_container.h"
 #include "game/world/captains/navi_container_state.h"
+#include "game/screens/draw_account.h"
+#include "game/screens/draw_controller.h"
+#include "game/screens/draw_game_info.h"
+#include "game/screens/number_pic_callback.h"
+#include "game/screens/q2d_picture.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/core/key_config.h"
+#include "game/world/core/menu.h"
 #include "game/world/core/stage_init.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/budl_motion_table.h"
+#include "game/world/creatures/fader_list.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
@@ -40,6 +49,7 @@
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
+#include "src/sysBrisel/world/stick_sound_vector.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "tests/support/big_font_writer.h"
 #include "tests/support/gen_file_writer.h"
@@ -72,6 +82,8 @@ protected:
         // The program builds the big font at its start; the screens' text boxes of the day use it.
         ASSERT_TRUE(writeBigFont(path("assets") + "/dataDir"));
         system_.emplace(kSystemHeapBytes);
+        // No GL context here: the HUD's screens draw through the graphics layer, which only counts.
+        gx::setGlSuppressed(true);
         gsys->makeTransferBlocks();
         gsys->archiveRegion =
             AramRegion{System::kArchiveRegionBase, System::kArchiveRegionBase, System::kArchiveRegionSize};
@@ -101,6 +113,7 @@ protected:
         gameflow().day = 0;
     }
     void TearDown() override {
+        gx::resetGlSuppression();
         app_.reset();
         if (gsys->loaderRunning.load() != 0) gsys->endLoadingScreen();
         flow::releaseOwnedHeaps();
@@ -213,6 +226,33 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     EXPECT_EQ(dayTekiMgr, tekiMgr);
     EXPECT_EQ(dayBossMgr, bossMgr);
     EXPECT_TRUE(gameCorePresent);
+
+    // The screens and debug records of the day: player one's HUD and controller screen, the
+    // account screen, the debug menu's switches, the sound labels, the motion table and the faders.
+    ASSERT_NE(core->gameInfo[0], nullptr);
+    EXPECT_EQ(core->gameInfo[1], nullptr);
+    ASSERT_NE(core->controllerScreens[0], nullptr);
+    EXPECT_EQ(core->controllerScreens[0]->controllerNumber, 1);
+    EXPECT_EQ(core->controllerScreens[1], nullptr);
+    ASSERT_NE(core->accountScreen, nullptr);
+    EXPECT_EQ(core->accountScreen->active, 0);
+    ASSERT_NE(core->debugMenu, nullptr);
+    EXPECT_EQ(core->debugMenu->x, 320);
+    EXPECT_EQ(core->debugMenu->itemCount, 7);
+    ASSERT_NE(SeMgr::current, nullptr);
+    EXPECT_EQ(SeMgr::current->infoCount, 12);
+    EXPECT_STREQ(SeMgr::current->label(7), "Breakup");
+    EXPECT_STREQ(SeMgr::current->label(0x8005), "Budl Called");
+    ASSERT_NE(BudlMotionTable::shared, nullptr);
+    EXPECT_EQ(BudlMotionTable::shared->count, 90);
+    ASSERT_NE(core->faderList, nullptr);
+    EXPECT_EQ(core->faderList->count, 3);
+    EXPECT_NE(core->faderList->find(0x636C6F74), nullptr);  // 'clot'
+    EXPECT_EQ(core->faderList->mode, FaderList::kIdle);
+    // The plants file's clover has its model; no other kind is loaded.
+    ASSERT_NE(plantMgr, nullptr);
+    EXPECT_NE(plantMgr->kindShapes[0], nullptr);
+    EXPECT_EQ(plantMgr->kindShapes[1], nullptr);
 }
 
 // A captain at the day's Onion opens its container window with the Onion's stock and the squad's
@@ -286,9 +326,80 @@ TEST_F(MainGameTest, TwoPlayersStartWithTwoCaptainsAndASecondCamera) {
     const Navi& two = *core->secondNavi;
     EXPECT_NEAR(one.position.distance(two.position), 30.0f, 1e-3f);
     EXPECT_FLOAT_EQ(two.faceDirection, one.faceDirection);
+    // Player two's HUD and controller screen, on controller 2.
+    ASSERT_NE(core->gameInfo[1], nullptr);
+    EXPECT_EQ(core->gameInfo[1]->player, 1);
+    ASSERT_NE(core->controllerScreens[1], nullptr);
+    EXPECT_EQ(core->controllerScreens[1]->controllerNumber, 2);
+}
+
+// The debug keys: Ctrl+6 births Budlets into the captain's formation up to the limit, F6 moves the
+// clock one hour on once per press.
+TEST_F(MainGameTest, DebugKeysAddBudletsAndMoveTheClock) {
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    static bool ctrlSix = false;
+    static bool fSix = false;
+    const MainGameHooks saved = mainGameHooks();
+    MainGameHooks hooks = saved;
+    hooks.debugKeys = [] { return 1; };
+    hooks.keyToggled = [](int slot) { return slot == 6 && ctrlSix; };
+    hooks.functionKeyDown = [](int n) { return n == 6 && fSix; };
+    setMainGameHooks(hooks);
+
+    const int before = GameStat::all.total();
+    ctrlSix = true;
+    StderrCapture err;
+    core->update();
+    ctrlSix = false;
+    EXPECT_GT(GameStat::all.total(), before);
+    EXPECT_EQ(GameStat::all.total(), 100);  // up to the creature limit
+    EXPECT_EQ(budlMgr->getSize(), 100);
+    EXPECT_NE(err.take().find("[RECORD] +"), std::string::npos);
+
+    const float start = gameflow().timeOfDay;
+    fSix = true;
+    core->update();
+    core->update();  // held: one step per press
+    fSix = false;
+    EXPECT_NEAR(gameflow().timeOfDay, start + 1.0f, 1e-3f);
+    setMainGameHooks(saved);
 }
 
 // From a new game that is not in the tutorial, the clock runs from 7.0: the quarter signals sound at
+
+// The day panel is built with the first drawn HUD and shows the day: one centred digit below day
+// 10, else the tens and the units on the left and right panes.
+TEST_F(MainGameTest, TheDayPanelShowsTheDayNumber) {
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(core->gameInfo[0], nullptr);
+    // The running state draws it once the day's start has played.
+    for (int i = 0; i < 100 && core->gameInfo[0]->spareDayScreen == nullptr; ++i) frame();
+    ASSERT_NE(core->gameInfo[0]->spareDayScreen, nullptr);
+    Q2DScreen& panel = core->gameInfo[0]->spareDayScreen->screen;
+    const auto shown = [&](const char* tag) {
+        const Q2DPane* pane = panel.search(Q2DPane::tagOf(tag), false);
+        return pane != nullptr && pane->isVisible();
+    };
+    struct Case {
+        int day;
+        bool centre, sides;
+    };
+    for (const Case& c : {Case{7, true, false}, Case{12, false, true}}) {
+        gameflow().day = c.day;
+        frame();
+        EXPECT_EQ(shown("dc_c"), c.centre) << c.day;
+        EXPECT_EQ(shown("dcsc"), c.centre) << c.day;
+        EXPECT_EQ(shown("dc_l"), c.sides) << c.day;
+        EXPECT_EQ(shown("dcsr"), c.sides) << c.day;
+    }
+    const auto* units = static_cast<const Q2DPicture*>(panel.search(Q2DPane::tagOf("dc_r"), true));
+    EXPECT_EQ(units->texture, zen::digitTexture(2, false));
+}
+
 // 10, 13 and 16, the hurry-up alert at 16.0, and the day end is asked for at 19.0.
 TEST_F(MainGameTest, TheClockSignalsTheQuartersAndEndsTheDayAt19) {
     // The console's day length (the profile's stage shortens it), so each harness frame is a small

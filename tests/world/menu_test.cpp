@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "game/world/actions/ai_perf.h"
 #include "game/world/core/day_mgr.h"
 #include "game/world/core/day_mgr_menus.h"
+#include "game/world/core/world_view.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/world_update_pass.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
@@ -372,4 +375,36 @@ TEST_F(DebugMenuTest, AMapManagerAddsTheBlurItemAndTakesTheSunOffset) {
 }
 
 }  // namespace
+// The AI-performance switches: selecting an item flips (or cycles) its switch and its text.
+TEST_F(DebugMenuTest, PerformanceSwitchesFlipWithTheirTexts) {
+    Menu menu(&pad_, nullptr, false);
+    AIPerf::addMenuOptions(menu);
+    EXPECT_EQ(menu.itemCount, 7);
+    run(menu);
+    EXPECT_EQ(currentText(menu), "Game Mode");
+    release(Controller::kA);
+    EXPECT_TRUE(worldview::generatorMode);
+    EXPECT_EQ(currentText(menu), "Generator Mode");
+    release(Controller::kA);
+    EXPECT_FALSE(worldview::generatorMode);
+    struct Step {
+        const char* before;
+        const char* after;
+    };
+    for (const Step& step : {Step{"Opt Level 2", "Opt Level 2"}, Step{"Ins [Fast]", "Ins [Slow]"},
+                             Step{"stop", "no stop"}, Step{"Route Debug [off]", "Route Debug [on]"},
+                             Step{"Sound Debug [off]", "Sound Debug [on]"}, Step{"Colls [off]", "Colls [on]"}}) {
+        release(Controller::kStickDown);
+        EXPECT_EQ(currentText(menu), step.before);
+        release(Controller::kA);
+        EXPECT_EQ(currentText(menu), step.after);
+    }
+    EXPECT_EQ(worldpass::fastInsert, 0);
+    EXPECT_EQ(AIPerf::stopOption, AIPerf::kNoStop);
+    EXPECT_TRUE(AIPerf::routeDebug && AIPerf::soundDebug && AIPerf::collisionDebug);
+    worldpass::fastInsert = 1;
+    AIPerf::stopOption = AIPerf::kStop;
+    AIPerf::routeDebug = AIPerf::soundDebug = AIPerf::collisionDebug = false;
+}
+
 }  // namespace ambrel::test

@@ -7,7 +7,9 @@
 #include <tuple>
 #include <vector>
 
+#include "game/audio/se_system.h"
 #include "game/gx/frame/view_mapping.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/core/world_view.h"
 #include "game/world/flow/mode_state.h"
 #include "src/sysBrisel/system/system.h"
@@ -193,6 +195,72 @@ TEST_F(WorldDraw, ScreenFlashMovesOutsideThePresentationPass) {
     EXPECT_NEAR(core.darkenLevel, 0.2f, 1e-6f);
     for (int i = 0; i < 10; ++i) core.draw(simulation);
     EXPECT_EQ(core.darkenLevel, 1.0f);
+}
+
+// The sound listener moves in view 0 only: at the captain, between two living captains, not at
+// all while the sound system is closed; in deterministic play in the presentation pass, at the
+// local player's captain.
+TEST_F(WorldDraw, SoundListenerFollowsTheCaptainsInTheFirstView) {
+    SeSystem sounds;
+    navi1.position = Vector3f{10.0f, 0.0f, 20.0f};
+    core.viewIndex = 0;
+    RecordingGraphics gfx;
+    core.draw(gfx);
+    EXPECT_FLOAT_EQ(sounds.listener.x, 10.0f);
+    EXPECT_FLOAT_EQ(sounds.listener.z, 20.0f);
+
+    addSecondCaptain();
+    navi2.position = Vector3f{30.0f, 4.0f, 40.0f};
+    navi2.health = 1.0f;
+    core.draw(gfx);
+    EXPECT_FLOAT_EQ(sounds.listener.x, 20.0f);
+    EXPECT_FLOAT_EQ(sounds.listener.y, 2.0f);
+
+    navi1.position.x = 0.0f;
+    core.viewIndex = 1;
+    core.draw(gfx);
+    sounds.closed = true;
+    core.viewIndex = 0;
+    core.draw(gfx);
+    EXPECT_FLOAT_EQ(sounds.listener.x, 20.0f);  // neither the second view nor a closed system moves it
+    sounds.closed = false;
+
+    ambrel::det::setRunModes(true, false);  // the local player is 0 here
+    ambrel::det::beginTick();
+    core.draw(gfx);
+    EXPECT_FLOAT_EQ(sounds.listener.x, 20.0f);  // not in the simulation pass
+    ambrel::det::beginSecondPass();
+    core.draw(gfx);
+    ambrel::det::endSecondPass();
+    EXPECT_FLOAT_EQ(sounds.listener.x, 0.0f);  // the first captain alone
+}
+
+// The collision debug's triangles are outlined once, with the second box (and the query box when
+// the collision debug is on), and the list is empty after the draw.
+TEST_F(WorldDraw, DebugTrianglesAreDrawnOnceAndForgotten) {
+    GameCoreSection::DebugTriangle t;
+    t.vertices[1] = Vector3f{10.0f, 0.0f, 0.0f};
+    t.vertices[2] = Vector3f{0.0f, 0.0f, 10.0f};
+    t.normal = Vector3f{0.0f, 1.0f, 0.0f};
+    t.colour = 1;
+    ASSERT_TRUE(core.addDebugTriangle(t));
+    ASSERT_TRUE(core.addDebugTriangle(t));
+    for (const bool collisions : {false, true}) {
+        AIPerf::collisionDebug = collisions;
+        RecordingGraphics gfx;
+        core.draw(gfx);
+        // Three edges a triangle, twelve a box.
+        EXPECT_EQ(gfx.lines.size(), collisions ? 6u + 24u : 6u + 12u) << collisions;
+        ASSERT_FALSE(gfx.lines.empty());
+        EXPECT_FLOAT_EQ(gfx.lines[0].from.y, 0.1f);  // lifted along the normal
+        EXPECT_EQ(core.debugTriangleCount, 0);
+        core.addDebugTriangle(t);
+        core.addDebugTriangle(t);
+    }
+    AIPerf::collisionDebug = false;
+    for (int i = 2; i < GameCoreSection::kDebugTriangleCapacity; ++i) EXPECT_TRUE(core.addDebugTriangle(t));
+    EXPECT_FALSE(core.addDebugTriangle(t));
+    core.debugTriangleCount = 0;
 }
 
 }  // namespace

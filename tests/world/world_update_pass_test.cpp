@@ -222,3 +222,82 @@ TEST_F(WorldUpdatePass, DebugKeysSetTheLightHourOutsideDeterministicMode) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FreeCamera {
+    static inline bool on = false;
+    static inline ambrel::FreeCameraPose pose;
+};
+
+}  // namespace
+
+// The free camera holds the world while it is on and starts at the camera's eye looking where the
+// camera looked; the camera follows its pose; switched off it gives back the held words and roll.
+TEST_F(WorldUpdatePass, FreeCameraHoldsTheWorldAndTheCameraFollowsIt) {
+    FreeCamera::on = false;
+    ambrel::MainGameHooks hooks = ambrel::mainGameHooks();
+    hooks.freeCameraOn = [] { return FreeCamera::on; };
+    hooks.enableFreeCamera = [](float x, float y, float z, float pitch, float yaw) {
+        FreeCamera::on = true;
+        FreeCamera::pose = ambrel::FreeCameraPose{x, y, z, pitch, yaw, 0.0f};
+    };
+    hooks.disableFreeCamera = [] { FreeCamera::on = false; };
+    hooks.freeCameraPose = [] { return FreeCamera::pose; };
+    ambrel::setMainGameHooks(hooks);
+    BcamCamera& camera = firstCameraMgr.camera;
+    camera.viewpoint = Vector3f{0.0f, 100.0f, 100.0f};
+    camera.watchpoint = Vector3f{0.0f, 0.0f, 0.0f};
+    camera.roll = 0.25f;
+    GameFlow& flow = gameflow();
+    flow.paused = 0;
+    flow.pauseMenuOpen = 0;
+
+    worldpass::toggleFreeCamera(false);
+    EXPECT_FALSE(FreeCamera::on);
+    worldpass::toggleFreeCamera(true);
+    ASSERT_TRUE(FreeCamera::on);
+    EXPECT_EQ(flow.paused, 1);
+    EXPECT_EQ(flow.pauseMenuOpen, 1);
+    EXPECT_FLOAT_EQ(FreeCamera::pose.y, 100.0f);
+    EXPECT_NEAR(FreeCamera::pose.pitch, -0.7853982f, 1e-5f);  // down at 45 degrees
+    EXPECT_NEAR(FreeCamera::pose.yaw, 0.0f, 1e-6f);           // toward -z
+
+    FreeCamera::pose.x = 10.0f;
+    FreeCamera::pose.roll = 0.5f;
+    worldpass::followFreeCamera(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(camera.viewpoint.x, 10.0f);
+    EXPECT_NEAR(camera.watchpoint.y, 100.0f - 70.71068f, 1e-3f);
+    EXPECT_NEAR(camera.watchpoint.z, 100.0f - 70.71068f, 1e-3f);
+    EXPECT_FLOAT_EQ(camera.roll, 0.5f);
+
+    worldpass::toggleFreeCamera(true);
+    EXPECT_FALSE(FreeCamera::on);
+    EXPECT_EQ(flow.paused, 0);
+    EXPECT_EQ(flow.pauseMenuOpen, 0);
+    EXPECT_FLOAT_EQ(camera.roll, 0.25f);
+}
+
+// The focus is the first captain's distance along the camera's view; behind the camera, without a
+// view or during a cut scene it is 0.
+TEST_F(WorldUpdatePass, FocusFollowsTheFirstCaptainAlongTheView) {
+    NaviMgr captains(1);
+    Navi* captain = captains.birthNavi();
+    ASSERT_NE(captain, nullptr);
+    naviMgr = &captains;
+    BcamCamera& camera = firstCameraMgr.camera;
+    camera.viewpoint = Vector3f{0.0f, 0.0f, 0.0f};
+    camera.watchpoint = Vector3f{0.0f, 0.0f, -10.0f};
+    struct Case {
+        Vector3f captain;
+        float focus;
+    };
+    for (const Case& c :
+         {Case{{0.0f, 0.0f, -50.0f}, 50.0f}, Case{{30.0f, 5.0f, -40.0f}, 40.0f}, Case{{0.0f, 0.0f, 20.0f}, 0.0f}}) {
+        captain->position = c.captain;
+        EXPECT_FLOAT_EQ(worldpass::focusDistance(), c.focus) << c.captain.z;
+    }
+    camera.watchpoint = camera.viewpoint;
+    EXPECT_FLOAT_EQ(worldpass::focusDistance(), 0.0f);
+    naviMgr = &navis;
+}

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "game/shell/input/input_layer.h"
 #include "platform/files.h"
 
 namespace ambrel::record {
@@ -37,6 +39,71 @@ bool cameraOverrideActive() { return cameraOverride.active; }
 
 Direction lookDirection(float pitch, float yaw) {
     return {-std::cos(pitch) * std::sin(yaw), std::sin(pitch), -std::cos(pitch) * std::cos(yaw)};
+}
+
+void stepFreeCamera(float dt, const FreeCameraKeys& keys, float mouseX, float mouseY) {
+    constexpr float kMaxStep = 0.1f;
+    constexpr float kTurnRate = 1.6f;   // radians per second on the arrow keys
+    constexpr float kMouseTurn = 2.6f;  // radians per unit of mouse motion
+    constexpr float kRollRate = 1.2f;
+    constexpr float kPitchLimit = 1.5507964f;  // the cosine of the pitch stays off zero
+    constexpr float kSpeed = 320.0f;           // units per second
+    constexpr float kFastFactor = 4.0f;
+    constexpr float kPi = 3.14159265f;
+    if (!cameraOverride.active) return;
+    const float t = std::clamp(dt, 0.0f, kMaxStep);
+    CameraOverride& c = cameraOverride;
+    const float turn = float(int(keys.turnLeft) - int(keys.turnRight));
+    c.yaw += kTurnRate * t * turn + kMouseTurn * mouseX;
+    while (c.yaw > kPi) c.yaw -= 2.0f * kPi;
+    while (c.yaw < -kPi) c.yaw += 2.0f * kPi;
+    const float look = float(int(keys.lookUp) - int(keys.lookDown));
+    c.pitch = std::clamp(c.pitch + kTurnRate * t * look - kMouseTurn * mouseY, -kPitchLimit, kPitchLimit);
+    if (keys.rollLeft) c.roll -= kRollRate * t;
+    if (keys.rollRight) c.roll += kRollRate * t;
+    if (keys.rollReset) c.roll = 0.0f;
+
+    float speed = kSpeed;
+    if (keys.fast) speed *= kFastFactor;
+    if (keys.slow) speed /= kFastFactor;
+    const Direction ahead = lookDirection(c.pitch, c.yaw);
+    // Sideways stays level.
+    const float sideX = std::cos(c.yaw);
+    const float sideZ = -std::sin(c.yaw);
+    const float move = speed * t;
+    const float along = float(int(keys.forward) - int(keys.back));
+    const float aside = float(int(keys.right) - int(keys.left));
+    const float rise = float(int(keys.up) - int(keys.down));
+    c.x += (ahead.dx * along + sideX * aside) * move;
+    c.y += (ahead.dy * along + rise) * move;
+    c.z += (ahead.dz * along + sideZ * aside) * move;
+}
+
+void stepFreeCamera(float dt) {
+    if (!cameraOverride.active) return;
+    int count = 0;
+    const Uint8* k = SDL_GetKeyboardState(&count);
+    const auto down = [&](SDL_Scancode code) { return k != nullptr && int(code) < count && k[code] != 0; };
+    FreeCameraKeys keys;
+    keys.turnLeft = down(SDL_SCANCODE_LEFT);
+    keys.turnRight = down(SDL_SCANCODE_RIGHT);
+    keys.lookUp = down(SDL_SCANCODE_UP);
+    keys.lookDown = down(SDL_SCANCODE_DOWN);
+    keys.rollLeft = down(SDL_SCANCODE_Q);
+    keys.rollRight = down(SDL_SCANCODE_E);
+    keys.rollReset = down(SDL_SCANCODE_R);
+    keys.forward = down(SDL_SCANCODE_W);
+    keys.back = down(SDL_SCANCODE_S);
+    keys.left = down(SDL_SCANCODE_A);
+    keys.right = down(SDL_SCANCODE_D);
+    keys.up = down(SDL_SCANCODE_SPACE);
+    keys.down = down(SDL_SCANCODE_LCTRL);
+    keys.fast = down(SDL_SCANCODE_LSHIFT);
+    keys.slow = down(SDL_SCANCODE_LALT);
+    const float mouseX = input::aimDeltaX();
+    const float mouseY = input::aimDeltaY();
+    input::resetMouseDelta();
+    stepFreeCamera(dt, keys, mouseX, mouseY);
 }
 
 bool hudHidden() { return gHudHidden; }

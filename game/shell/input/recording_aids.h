@@ -27,6 +27,20 @@ bool cameraOverrideActive();
 // Unit view direction of a pitch and yaw.
 Direction lookDirection(float pitch, float yaw);
 
+// The keys that drive the free camera in one step.
+struct FreeCameraKeys {
+    bool turnLeft = false, turnRight = false, lookUp = false, lookDown = false;
+    bool rollLeft = false, rollRight = false, rollReset = false;  // Q, E, R
+    bool forward = false, back = false, left = false, right = false, up = false, down = false;
+    bool fast = false, slow = false;  // Left Shift, Left Alt
+};
+
+// One step of the free camera over a frame time (clamped to 0..0.1 s) with the keys and the
+// accumulated mouse motion; nothing while the override is off.
+void stepFreeCamera(float dt, const FreeCameraKeys& keys, float mouseX, float mouseY);
+// The same from SDL's keyboard state and the input layer's mouse motion, which it consumes.
+void stepFreeCamera(float dt);
+
 bool hudHidden();
 void toggleHud();
 // Only while the override is active.

@@ -37,6 +37,8 @@ struct GameCoreHooks {
     Creature* (*spawnBoss)(int kind, const Vector3f& at, float facing) = nullptr;
     // The stage start loads the resources of the enemy and boss kinds in use.
     void (*loadEnemyResources)() = nullptr;
+    // Whether the day uses an enemy kind (the pellets of its inner parts load with it).
+    bool (*enemyKindUsed)(int kind) = nullptr;
 };
 
 GameCoreHooks& gameCoreHooks();

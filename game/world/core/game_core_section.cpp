@@ -1,7 +1,10 @@
 #include "game/world/core/game_core_section.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <tuple>
 
@@ -12,24 +15,33 @@
 #include "game/port/progression/repair_run.h"
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
+#include "game/screens/draw_account.h"
 #include "game/screens/draw_container.h"
+#include "game/screens/draw_controller.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/draw_hurry_up.h"
 #include "game/screens/movie_player.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/core/key_config.h"
+#include "game/world/core/menu.h"
 #include "game/world/core/mission_rules.h"
 #include "game/world/core/versus_rules.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/budl_motion_table.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/flow/world_update_pass.h"
 #include "game/world/gen_objects.h"
 #include "game/world/generator.h"
+#include "game/world/global_shapes.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -41,7 +53,9 @@
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/fast_grid.h"
 #include "src/sysBrisel/world/route_mgr.h"
+#include "src/sysBrisel/world/stick_sound_vector.h"
 #include "src/sysBrisel/world/update_mgr.h"
 
 namespace {
@@ -57,6 +71,27 @@ constexpr float kCameraCircle = 500.0f;      // the main camera's distance from 
 constexpr float kCameraHeight = 140.0f;
 constexpr float kFadeInSpeed = 3.0f;
 constexpr int kHurryUpSound = 4;  // SYSSE_EVENING_ALERT
+constexpr int kDebugMenuX = 320;  // the debug menu sits at the middle of the screen
+constexpr int kDebugMenuY = 240;
+constexpr int kSecondController = 2;  // player two's controller screen reads controller 2
+// The sound-effect labels of the Budlets' sounds (ids with 0x8000 are voices).
+constexpr struct {
+    int id;
+    const char* label;
+} kSoundLabels[] = {
+    {7, "Breakup"},
+    {8, "Gather"},
+    {6, "Throw"},
+    {0, "Budl Hit"},
+    {0x8002, "Budl Fly"},
+    {3, "Budl Pulling"},
+    {0x8007, "Budl Pulled"},
+    {0x8003, "Budl Breakup Voice"},
+    {2, "Budl Lift"},
+    {0x8006, "Budl Find"},
+    {0x8004, "Budl Flyready"},
+    {0x8005, "Budl Called"},
+};
 constexpr int kHurryUpDemoFlag = 19;
 constexpr int kChallengeCameraMode = 1;
 constexpr int kStoryCameraMode = 1;
@@ -70,6 +105,103 @@ constexpr float kMergeEyeShare = 0.7f;
 constexpr float kSplitHysteresis = 12.0f;
 constexpr int kResultFlagGameOver = 14;
 
+constexpr std::chrono::milliseconds kSkipLinePeriod{2000};
+std::chrono::steady_clock::time_point gLastSkipLine{};
+
+// The debug keys: Ctrl+6 adds Budlets on a golden-angle spiral around the captain; F6 moves the
+// clock one hour on; F8 writes the two captains' positions as a versus marker.
+constexpr int kAddBudletsKey = 6;
+constexpr int kAddBudletsAtMost = 100;
+constexpr float kGoldenAngle = 2.3999631f;
+constexpr float kSpiralStart = 25.0f;
+constexpr float kSpiralStep = 7.0f;
+constexpr int kClockKey = 6;   // F6
+constexpr int kMarkerKey = 8;  // F8
+constexpr float kLastClockHour = 23.99f;
+constexpr float kHoursPerDay = 24.0f;
+bool gClockLatch = false;
+bool gMarkerLatch = false;
+int gMarkers = 0;
+
+// Once per press of the function key.
+bool pressedOnce(int key, bool& latch) {
+    const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
+    const bool down = hooks.functionKeyDown != nullptr && hooks.functionKeyDown(key);
+    const bool pressed = down && !latch;
+    latch = down;
+    return pressed;
+}
+
+void addBudlets(GameCoreSection& core) {
+    Navi* captain = naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr;
+    if (captain == nullptr || budlMgr == nullptr || core.mapManager == nullptr) return;
+    const int limit = gamecore::budlLimit();
+    const int start = GameStat::all.total();
+    const int wanted = std::min(limit - start, kAddBudletsAtMost);
+    int added = 0;
+    for (int i = 0; i < wanted; ++i) {
+        Budl* budl = budlMgr->birthBudl();
+        if (budl == nullptr) break;
+        const int colour = i % GameStat::kColours;
+        GameStat::work.values[colour] += 1;
+        budl->resetForBirth(captain);
+        const float m = float(start + i);
+        const float angle = kGoldenAngle * m;
+        const float radius = kSpiralStart + kSpiralStep * std::sqrt(m);
+        const float x = captain->position.x + radius * std::sin(angle);
+        const float z = captain->position.z + radius * std::cos(angle);
+        Vector3f at{x, core.mapManager->getMinY(x, z), z};
+        budl->resetState();
+        budl->init(at);
+        budl->flags &= ~Creature::kHeldInMouth;
+        budl->setColour(colour);
+        budl->startFormation(captain);
+        ++added;
+    }
+    GameStat::update();
+    std::fprintf(stderr, "[RECORD] +%d Budlet (limit %d)\n", added, limit);
+    std::fflush(stderr);
+}
+
+void clockHourOn() {
+    GameFlow& flow = gameflow();
+    const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
+    if (hooks.infinite() && flow.day != 1 && flow.day != 30) return;
+    const float lightBefore = worldpass::lightHour;
+    flow.setClockTime(std::min(flow.timeOfDay + 1.0f, kLastClockHour));
+    // With the dayLength setting the light keeps its own pace: it moves one hour on from where it was.
+    if (hooks.length() > 0) {
+        float light = lightBefore + 1.0f;
+        if (light >= kHoursPerDay) light -= kHoursPerDay;
+        worldpass::lightHour = light;
+    }
+    std::fprintf(stderr, "[DEBUG] clock -> %02d:00 (day is %d min of play, 0 = original)\n", flow.hour, hooks.length());
+    std::fflush(stderr);
+}
+
+void versusMarker() {
+    if (!ambrel::coop::isTwoCaptainMode() || naviMgr == nullptr) return;
+    ++gMarkers;
+    std::FILE* file = std::fopen("vs_positions.txt", "a");
+    for (int p = 0; p < 2; ++p) {
+        const Navi* navi = naviMgr->getNavi(p);
+        if (navi == nullptr) continue;
+        const Vector3f& at = navi->position;
+        std::fprintf(stderr, "[VS] marca %d  P%d  %.1f %.1f %.1f\n", gMarkers, p + 1, double(at.x), double(at.y),
+                     double(at.z));
+        if (file != nullptr) {
+            std::fprintf(file, "marca %d  P%d  %.1f %.1f %.1f\n", gMarkers, p + 1, double(at.x), double(at.y),
+                         double(at.z));
+        }
+    }
+    if (file != nullptr) std::fclose(file);
+    std::fflush(stderr);
+}
+
+bool skipDebugOn() {
+    static const bool on = std::getenv("BUDLET_SR_DEBUG") != nullptr;
+    return on;
+}
 BcamCameraManager* gSavedCameraMgr = nullptr;
 
 bool cutScenePlaying() {
@@ -150,8 +282,17 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     ambrel::heapObject<SeSystem>();  // step 8: the day's sound-effect system, the global one
     // Step 9: the generator list, with its sentinel.
     globalGeneratorList() = nullptr;
-    // Steps 11-12.
+    // Step 10: the screens of the day: player one's controller screen and the account screen.
+    MemStat::start("gui");
+    controllerScreens[0] = make<zen::DrawController>(1);
+    controllerScreens[1] = nullptr;
+    accountScreen = make<zen::DrawAccount>();
+    MemStat::end("gui");
+    // Steps 11-12: the creatures' AI grid, the light; the motion table is built again by the day's
+    // first animator.
+    FastGrid::createAIGrid(kAIGridSize);
     light.refDistance = kLightDistance;
+    BudlMotionTable::clear();
 
     MemStat::start("pellet");
     pelletMgr = make<PelletMgr>();
@@ -177,9 +318,22 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     particlePool = make<DynParticlePool>();
     MemStat::end("dynamics");
 
+    // Step 17: the debug menu on player one's controller, with the AI-performance switches.
+    debugMenu = make<Menu>(controller, gsys->consoleFont, false);
+    debugMenu->x = kDebugMenuX;
+    debugMenu->y = kDebugMenuY;
+    AIPerf::addMenuOptions(*debugMenu);
+    loadGlobalShapes();  // cached: the game set-up loaded them already
+
     // Step 18: the five update tables.
     for (int i = 0; i < kUpdateTableCount; ++i) updateTables[i] = make<UpdateMgr>(kUpdateTableSlots[i]);
     UpdateMgr::creatureMgr = updateTables[kCreature];
+
+    // Step 19: the sound-effect manager with the Budlets' labels.
+    seMgr = make<SeMgr>();
+    SeMgr::current = seMgr;
+    SeMgr::clearPlayers();
+    for (const auto& entry : kSoundLabels) seMgr->addInfo(entry.id, entry.label);
 
     // Step 20: the AI constants (once), the creature limit and the length of a day.
     AIConstant::createInstance();
@@ -204,6 +358,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     ambrel::coop::commitMode();
     const bool twoPlayers = ambrel::coop::modeChosenForRun();
     naviMgr = make<NaviMgr>(twoPlayers ? 2 : 1);
+    BudlMotionTable::create();
     firstNavi = naviMgr->birthNavi();
     if (twoPlayers) secondNavi = naviMgr->birthNavi();
     MemStat::end("navi");
@@ -292,6 +447,15 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     containerScreen(0);
     containerScreen(1);
     MemStat::end("gamecore");
+
+    // Steps 36-37: the game info screens, and player two's controller screen.
+    const bool challenge = flow.challengeMode != 0;
+    gameInfo[0] = make<zen::DrawGameInfo>(challenge);
+    if (secondNavi != nullptr) {
+        controllerScreens[1] = make<zen::DrawController>(kSecondController);
+        gameInfo[1] = make<zen::DrawGameInfo>(challenge);
+        gameInfo[1]->player = 1;
+    }
 }
 
 GameCoreSection::~GameCoreSection() {
@@ -304,6 +468,8 @@ GameCoreSection::~GameCoreSection() {
     UpdateMgr::creatureMgr = nullptr;
     effectTable = nullptr;
     particlePool = nullptr;
+    if (SeMgr::current == seMgr) SeMgr::current = nullptr;
+    BudlMotionTable::clear();
     routeMgr = nullptr;
     forgetGenFactories();
     globalGeneratorList() = nullptr;
@@ -313,11 +479,31 @@ void GameCoreSection::update() {
     GameFlow& flow = gameflow();
     const bool movie = cutScenePlaying();
 
+    // The tutorial skip's state every two seconds, with BUDLET_SR_DEBUG set.
+    if (skipDebugOn()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - gLastSkipLine > kSkipLinePeriod) {
+            std::fprintf(stderr, "[PC] tutorial skip tick: pending=%d tutorial=%d\n",
+                         ambrel::mainGameHooks().tutorialsSkipped() ? 1 : 0,
+                         playerState != nullptr && playerState->inTutorial() ? 1 : 0);
+            std::fflush(stderr);
+            gLastSkipLine = now;
+        }
+    }
+
     // The day's rules: the versus match in two-captain play, else a mission's bookkeeping.
     if (ambrel::coop::isTwoCaptainMode()) {
         updateVersusRules(mapManager);
     } else if (ambrel::missionActive()) {
         updateMissionRules(mapManager);
+    }
+
+    // The debug keys (the red Onion's stocking keys F5 and F7 come with the Onions' counts).
+    const ambrel::MainGameHooks& mainHooks = ambrel::mainGameHooks();
+    if (!ambrel::det::isDeterministic() && mainHooks.debugKeysOn()) {
+        if (mainHooks.keyToggled(kAddBudletsKey)) addBudlets(*this);
+        if (pressedOnce(kClockKey, gClockLatch)) clockHourOn();
+        if (pressedOnce(kMarkerKey, gMarkerLatch)) versusMarker();
     }
 
     // Hurry-up banner.
@@ -344,6 +530,7 @@ void GameCoreSection::update() {
         }
     }
 
+    if (accountScreen != nullptr && accountScreen->active != 0) accountScreen->update();
     if (routeMgr != nullptr) routeMgr->update();
     const bool held = flow.pauseMenuOpen != 0 || flow.paused != 0 || flow.tutorialWindowOpen != 0;
     if (playerState != nullptr && !held) playerState->update();

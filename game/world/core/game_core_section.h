@@ -8,11 +8,15 @@
 
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/camera/light.h"
+#include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/node/core_node.h"
 
 class BcamCameraManager;
 class Controller;
 class DayMgr;
+class FaderList;
+class Menu;
+class SeMgr;
 class Graphics;
 class GeneratorMgr;
 class MapMgr;
@@ -21,10 +25,10 @@ class RouteMgr;
 class UpdateMgr;
 struct Texture;
 namespace zen {
+class DrawAccount;
 class DrawContainer;
+class DrawController;
 class DrawHurryUp;
-}  // namespace zen
-namespace zen {
 class DrawGameInfo;
 struct HudCounts;
 }  // namespace zen
@@ -147,8 +151,17 @@ public:
     Camera mergedCamera;
     Camera playerViews[2];
     Texture* shadowTexture = nullptr;
+    // The screen faders of the day (made by initStage) and the picture they draw.
+    FaderList* faderList = nullptr;
+    struct FaderPicture* faderPicture = nullptr;
     // The in-game counters screens of the two players (made with the HUD's screens).
     zen::DrawGameInfo* gameInfo[2] = {nullptr, nullptr};
+    // The controller screens of the two players, the account screen of sundown, the debug menu
+    // (with the AI-performance switches) and the sound-effect manager with its labels.
+    zen::DrawController* controllerScreens[2] = {nullptr, nullptr};
+    zen::DrawAccount* accountScreen = nullptr;
+    Menu* debugMenu = nullptr;
+    SeMgr* seMgr = nullptr;
     // The stage copy of the two-captain flag.
     bool twoCaptainStage = false;
     // The generator files read this day (the default, day, one-shot and plants files).
@@ -171,9 +184,30 @@ public:
     float darkenLevel = 0.0f;
     float darkenTarget = 0.0f;
 
+    // The collision debug's triangle list: what a query found, drawn and emptied by the next
+    // world draw, with the count at the anchor and the query's two boxes (minimum x, y, z, then
+    // maximum x, y, z).
+    struct DebugTriangle {
+        Vector3f vertices[3];
+        Vector3f normal;
+        std::int32_t colour = 0;  // 0 yellow, 1 red, 2 blue
+    };
+    static constexpr int kDebugTriangleCapacity = 64;
+    // Adds a triangle while there is room; false when the list is full.
+    bool addDebugTriangle(const DebugTriangle& triangle);
+    std::int32_t debugTriangleCount = 0;
+    std::int32_t debugShownCount = 0;
+    DebugTriangle debugTriangles[kDebugTriangleCapacity];
+    Vector3f debugAnchor{};
+    float debugBoxes[2][6] = {};
+
 private:
     void updateGameOver();
     void updateCameras();
+    // The world draw's sound listener (view 0) and debug displays.
+    void updateSoundListener(Graphics& gfx);
+    void drawDebugTriangles(Graphics& gfx);
+    void drawSoundEvents(Graphics& gfx);
 };
 
 // Whether the main-game section has built and published its game core (cleared when the day ends).

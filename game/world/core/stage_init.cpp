@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/captains/screen_faders.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/cache_snapshot.h"
 #include "game/world/core/game_core_hooks.h"
@@ -18,6 +20,7 @@
 #include "game/world/core/map_population.h"
 #include "game/world/core/state_hex.h"
 #include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/fader_list.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/stage_info.h"
@@ -59,6 +62,13 @@ constexpr int kLateDaysLast = 20;
 constexpr int kStageForestNavel = 2;
 constexpr int kStageDistantSpring = 3;
 constexpr int kStoryCameraMode = 0;
+constexpr std::uint32_t kDefaultFaderId = 0x64666C74;  // 'dflt'
+constexpr std::uint32_t kSimpleFaderId = 0x736D706C;   // 'smpl'
+constexpr std::uint32_t kClothFaderId = 0x636C6F74;    // 'clot'
+// The plant kinds in their order, and where their models lie.
+constexpr const char* kPlantKinds[PlantMgr::kKindCount] = {"clover",   "chidome",  "hutaba",   "ine",
+                                                           "tanpopo",  "ooinu_l",  "ooinu_s",  "mizukusa",
+                                                           "wakame_l", "wakame_s", "kinokolt", "hae"};
 constexpr const char* kWorkShapes[WorkObjectMgr::kShapeCount] = {
     "objects/bridge/brd_test.mod", "objects/bridge/slp_u_4.mod", "objects/bridge/slp_d_4.mod",
     "objects/hinderrock/cube10.mod", "objects/bridge/brd_long.mod"};
@@ -78,6 +88,70 @@ bool readGenerators(GeneratorMgr& manager, const char* directory, const char* na
     stream->close();
     if (registerNeeds) manager.updateUseList();
     return true;
+}
+
+std::string idText(FourCharId id) { return std::string{id.at(0), id.at(1), id.at(2), id.at(3)}; }
+
+// The pellets' animated kinds that the day needs: by each kind's rule, the enemies' inner parts
+// with their enemy.
+void loadPelletShapes(PelletMgr& pellets) {
+    pellets.anims.load();
+    for (CoreNode* n = pellets.anims.root.child; n != nullptr; n = n->next) {
+        auto& info = *static_cast<PelletAnimInfo*>(n);
+        bool build = false;
+        switch (info.kind) {
+            case PelletAnimInfo::kAlways:
+                build = true;
+                break;
+            case PelletAnimInfo::kWhenUsed:
+                build = pellets.isUsed(info.id);
+                break;
+            case PelletAnimInfo::kWithEnemy:
+                build = gameCoreHooks().enemyKindUsed != nullptr && gameCoreHooks().enemyKindUsed(info.flagIndex);
+                break;
+            case PelletAnimInfo::kNotYet:
+                kPelletLog.print("NOT YET\n");
+                break;
+            default:
+                break;
+        }
+        if (build && info.loadShape() == nullptr) {
+            kPelletLog.print("FAILED TO CREATE SHAPEOBJECT for %s\n", idText(info.id).c_str());
+        }
+    }
+}
+
+// The inner parts ('u', 'n' ids) the day uses that no rule loaded: each must load.
+void loadInnerParts(PelletMgr& pellets) {
+    for (CoreNode* n = pellets.anims.root.child; n != nullptr; n = n->next) {
+        auto& info = *static_cast<PelletAnimInfo*>(n);
+        if (info.shape != nullptr || !pellets.isUsed(info.id) || info.id.at(0) != 'u' || info.id.at(1) != 'n') continue;
+        const std::string name = idText(info.id);
+        kLog.print("*** NAKA PARTS (%s)\n", name.c_str());
+        if (info.loadShape() == nullptr) kLog.error("failed to create NAKA SHAPEOBJECT\n");
+        kLog.print("NAKA (%s) create done !\n", name.c_str());
+    }
+}
+
+// The models of the plant kinds the day's plants use; a missing model is logged and its plants go
+// without one.
+void loadPlantShapes(PlantMgr& plants) {
+    MemStat::start("mapMgr");
+    MemStat::start("plant");
+    for (int kind = 0; kind < PlantMgr::kKindCount; ++kind) {
+        if (!plants.usesKind(kind)) continue;
+        char path[kPathBytes];
+        std::snprintf(path, sizeof path, "objects/plants/%s.mod", kPlantKinds[kind]);
+        Stream* probe = gsys->openFile(path, true, true);
+        if (probe == nullptr) {
+            kLog.print("no plant model %s\n", path);
+            continue;
+        }
+        probe->close();
+        plants.kindShapes[kind] = gsys->loadShape(path, true);
+    }
+    MemStat::end("plant");
+    MemStat::end("mapMgr");
 }
 
 // The route graph of the stage model, with its report lines.
@@ -315,9 +389,13 @@ void initStage(GameCoreSection& core) {
     MemStat::start("item");
     if (itemMgr != nullptr) itemMgr->initialise();
     MemStat::end("item");
+    if (plantMgr != nullptr) loadPlantShapes(*plantMgr);
     if (gameCoreHooks().loadEnemyResources != nullptr) gameCoreHooks().loadEnemyResources();
     MemStat::start("pellet");
-    if (pelletMgr != nullptr) pelletMgr->loading = 1;
+    if (pelletMgr != nullptr) {
+        pelletMgr->loading = 1;
+        loadPelletShapes(*pelletMgr);
+    }
     MemStat::end("pellet");
     kPelletLog.print("BEGIN\n");
     MemStat::start("mapMgr");
@@ -383,6 +461,16 @@ void initStage(GameCoreSection& core) {
     // Step 24: what lives on a custom map.
     if (arena || mission) populateCustomMap(core.mapManager, arena);
 
+    // Step 25: the screen faders; they draw the map's screen capture.
+    core.faderPicture = ambrel::heapObject<FaderPicture>();
+    if (core.mapManager != nullptr) core.faderPicture->texture = core.mapManager->blurTextures[0];
+    core.faderList = ambrel::heapObject<FaderList>();
+    core.faderList->add(kDefaultFaderId, ambrel::heapObject<GameDefaultFader>(core.faderPicture));
+    core.faderList->add(kSimpleFaderId, ambrel::heapObject<GameSimpleFader>(core.faderPicture));
+    ClothFader* cloth = ambrel::heapObject<ClothFader>(core.faderPicture);
+    cloth->layoutGrid();
+    core.faderList->add(kClothFaderId, cloth);
+
     // Step 26: the cameras start on the captains.
     if (BcamCameraManager* cameraMgr = BcamCameraManager::gameCameraMgr) {
         cameraMgr->startCamera(core.firstNavi, kStoryCameraMode);
@@ -393,8 +481,9 @@ void initStage(GameCoreSection& core) {
         if (navi != nullptr) navi->stageStart = 1;
     }
 
-    // Step 28: the enemies' inner parts (none are in the pellet use list yet).
+    // Step 28: the enemies' inner parts.
     kLog.print("*** INIT TEKI NAKA PARTS ******\n");
+    if (pelletMgr != nullptr) loadInnerParts(*pelletMgr);
     kLog.print("*******************************\n");
     kLog.print("initStage::end\n");
     MemStat::end("initStage");

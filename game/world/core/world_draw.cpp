@@ -1,11 +1,14 @@
 // The world draw of a day: once per view from the main-game draw pass, in a fixed order; the two
 // operations that frame the views of a two-captain split screen; the 2D world overlay.
 #include <cmath>
+#include <cstdio>
 
+#include "game/audio/se_system.h"
 #include "game/gx/frame/view_mapping.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/movie_player.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/day_mgr.h"
@@ -15,16 +18,21 @@
 #include "game/world/core/map_lights.h"
 #include "game/world/core/world_view.h"
 #include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/fader_list.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/world_update_pass.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/coll_distance.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/route_mgr.h"
 
 namespace worldview {
 
@@ -111,6 +119,39 @@ void moveToward(float& level, float target, float step) {
 
 bool presentationPass() { return !ambrel::det::isNotSecondPass(); }
 
+constexpr float kLabelHeight = 50.0f;   // debug labels float this far above what they name
+constexpr float kTriangleLift = 0.1f;   // debug outlines sit this far off their triangle
+constexpr float kDistanceLift = 10.0f;  // a triangle's distance label, off its centre
+constexpr Colour kTriangleColours[] = {{255, 255, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}};
+constexpr Colour kQueryBoxColour{255, 128, 255, 255};
+constexpr Colour kSecondBoxColour{64, 255, 255, 255};
+const ambrel::ModuleLog kSoundLog{"soundMgr"};
+
+Vector3f lifted(const Vector3f& p, const Vector3f& normal, float by) {
+    return Vector3f{p.x + normal.x * by, p.y + normal.y * by, p.z + normal.z * by};
+}
+
+// A label centred on a point of the world.
+void printCentred(Graphics& gfx, const Vector3f& at, const char* text) {
+    Font* font = gsys != nullptr ? gsys->consoleFont : nullptr;
+    if (font == nullptr) return;
+    gfx.printAt(font, &at, -font->textWidth(text) / 2, 0, "%s", text);
+}
+
+void drawBox(Graphics& gfx, const float box[6], const Colour& colour) {
+    gfx.setColour(colour);
+    const float xs[2] = {box[0], box[3]};
+    const float ys[2] = {box[1], box[4]};
+    const float zs[2] = {box[2], box[5]};
+    for (int a = 0; a < 2; ++a) {
+        for (int b = 0; b < 2; ++b) {
+            gfx.drawLine(Vector3f{xs[0], ys[a], zs[b]}, Vector3f{xs[1], ys[a], zs[b]});
+            gfx.drawLine(Vector3f{xs[a], ys[0], zs[b]}, Vector3f{xs[a], ys[1], zs[b]});
+            gfx.drawLine(Vector3f{xs[a], ys[b], zs[0]}, Vector3f{xs[a], ys[b], zs[1]});
+        }
+    }
+}
+
 BcamCameraManager* rememberedCameraMgr = nullptr;
 
 }  // namespace
@@ -121,7 +162,7 @@ void GameCoreSection::draw(Graphics& gfx) {
         camera->projView = camera->projection;
         camera->projView.multiply(camera->view);
     }
-    // The sound listener follows with the sound-effect system.
+    if (viewIndex == 0) updateSoundListener(gfx);
     gfx.useIdentityMatrix();
     gfx.applyLights(1.0f);
     if (drawIsolationMode != kHideMap && mapMgr != nullptr) updateMapLights(*mapMgr, gfx);
@@ -196,7 +237,96 @@ void GameCoreSection::draw(Graphics& gfx) {
         gfx.setColour(Colour{0, 0, 0, std::uint8_t(darkenLevel * kFullAlpha)});
         gfx.fillRect(gfx.screen());
     }
+    drawDebugTriangles(gfx);
+    if (AIPerf::soundDebug) drawSoundEvents(gfx);
     Node::draw(gfx);
+    if (AIPerf::routeDebug && routeMgr != nullptr) routeMgr->drawWayPoints(gfx);
+}
+
+bool GameCoreSection::addDebugTriangle(const DebugTriangle& triangle) {
+    if (debugTriangleCount >= kDebugTriangleCapacity) return false;
+    debugTriangles[debugTriangleCount++] = triangle;
+    return true;
+}
+
+void GameCoreSection::updateSoundListener(Graphics& gfx) {
+    // Outside deterministic play the listener moves in the first pass; in deterministic play only
+    // in the presentation pass, at the local player's captain.
+    const bool deterministic = ambrel::det::deterministicMode();
+    if (deterministic ? !presentationPass() : !ambrel::det::isFirstDrawPass()) return;
+    Vector3f listener{};
+    const MoviePlayer* player = gameflow().moviePlayer;
+    if (cinematicPlaying() && player != nullptr) {
+        listener = player->lastCamera.position;
+    } else if (deterministic) {
+        Navi* own = ambrel::det::localPlayer() == 1 && secondNavi != nullptr ? secondNavi : firstNavi;
+        if (own == nullptr) return;
+        listener = own->position;
+    } else if (secondNavi != nullptr && secondNavi->isAlive() && firstNavi != nullptr) {
+        listener = Vector3f{(firstNavi->position.x + secondNavi->position.x) * 0.5f,
+                            (firstNavi->position.y + secondNavi->position.y) * 0.5f,
+                            (firstNavi->position.z + secondNavi->position.z) * 0.5f};
+    } else if (firstNavi != nullptr) {
+        listener = firstNavi->position;
+    } else {
+        return;
+    }
+    if (seSystem == nullptr) return;
+    if (seSystem->closed) {
+        kSoundLog.print("... seSystem closed\n");
+        return;
+    }
+    seSystem->update(gfx, listener);
+}
+
+void GameCoreSection::drawDebugTriangles(Graphics& gfx) {
+    if (debugTriangleCount <= 0) return;
+    const bool lighting = gfx.setLighting(false);
+    gfx.setFog(false);
+    gfx.useTexture(nullptr, 0);
+    char text[32];
+    for (int i = 0; i < debugTriangleCount; ++i) {
+        const DebugTriangle& t = debugTriangles[i];
+        gfx.setColour(kTriangleColours[t.colour >= 0 && t.colour < 3 ? t.colour : 0]);
+        for (int k = 0; k < 3; ++k) {
+            gfx.drawLine(lifted(t.vertices[k], t.normal, kTriangleLift),
+                         lifted(t.vertices[(k + 1) % 3], t.normal, kTriangleLift));
+        }
+    }
+    if (AIPerf::collisionDebug) {
+        std::snprintf(text, sizeof text, "%d / %d", int(debugTriangleCount), int(debugShownCount));
+    } else {
+        std::snprintf(text, sizeof text, "%d", int(debugTriangleCount));
+    }
+    gfx.setColour(Colour{255, 255, 255, 255});
+    printCentred(gfx, Vector3f{debugAnchor.x, debugAnchor.y + kLabelHeight, debugAnchor.z}, text);
+    for (int i = 0; i < debugTriangleCount; ++i) {
+        const DebugTriangle& t = debugTriangles[i];
+        const float distance = triangleRectDistance(t.vertices[0], t.vertices[1], t.vertices[2], debugBoxes[0]);
+        std::snprintf(text, sizeof text, "%.1f", double(distance));
+        const Vector3f centre{(t.vertices[0].x + t.vertices[1].x + t.vertices[2].x) / 3.0f,
+                              (t.vertices[0].y + t.vertices[1].y + t.vertices[2].y) / 3.0f,
+                              (t.vertices[0].z + t.vertices[1].z + t.vertices[2].z) / 3.0f};
+        printCentred(gfx, lifted(centre, t.normal, kDistanceLift), text);
+    }
+    if (AIPerf::collisionDebug) drawBox(gfx, debugBoxes[0], kQueryBoxColour);
+    drawBox(gfx, debugBoxes[1], kSecondBoxColour);
+    gfx.setLighting(lighting);
+    debugTriangleCount = 0;
+    debugShownCount = 0;
+}
+
+void GameCoreSection::drawSoundEvents(Graphics& gfx) {
+    if (seSystem == nullptr) return;
+    gfx.setColour(Colour{255, 255, 255, 255});
+    char text[16];
+    for (const SeSystem::Item& item : seSystem->items) {
+        if (item.handle < 0 || item.context == nullptr) continue;
+        const SeContext& context = *item.context;
+        const Vector3f& at = context.owner != nullptr ? context.owner->position : context.fixedPos;
+        std::snprintf(text, sizeof text, "SE %d", int(item.handle));
+        printCentred(gfx, Vector3f{at.x, at.y + kLabelHeight, at.z}, text);
+    }
 }
 
 void GameCoreSection::beginView(Graphics& gfx, int view, float farDistance) {
@@ -258,4 +388,5 @@ void GameCoreSection::drawOverlay(Graphics& gfx) {
     gfx.setOrthoRect(ortho, gfx.screen());
     // The creatures' life gauges come with their managers (each creature draws its own); the
     // culling statistics with the System's statistics display.
+    if (faderList != nullptr) faderList->draw(gfx);
 }

@@ -4,6 +4,7 @@
 // configuration id, and the use list of the pellet ids the day needs. Nothing carries them yet.
 #include <cstdint>
 
+#include "game/world/creatures/pellet_anim_info.h"
 #include "src/sysBrisel/stream/parameters.h"
 #include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/world/creature.h"
@@ -109,6 +110,8 @@ public:
     CreatureProp pelletProps;
     // Set while the stage start loads the pellets' shapes.
     std::uint8_t loading = 0;
+    // The animated kinds of the day, read by the stage start.
+    PelletAnimList anims;
     int configCount = 0;
     PelletConfig* configs = nullptr;
     int useCount = 0;

@@ -2,20 +2,30 @@
 // core's world overlay (once, or once per half of a split screen), its sunset warning, the day-end
 // countdown, the
 // tutorial window, debug text, the HUD (one screen, the local player's in deterministic play, or
-// one per half with a banner over the half of a fallen captain), the game-over screen and the
-// pause menu. Apart from the countdown's once-per-tick step it changes no game state, and every
-// view setting it changes it restores.
+// one per half with a banner over the half of a fallen captain), the counter screen and the day
+// panel, the controller and account screens, the game-over screen and the pause menu (with the
+// AI-performance stop option on, a debug view of the flash texture replaces the HUD's layers). Apart from the
+// countdown's once-per-tick step it changes no game state, and every view setting it changes it restores.
+#include <algorithm>
+#include <memory>
+
 #include "game/gx/frame/view_mapping.h"
+#include "game/port/coop_state.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/count_down_screen.h"
 #include "game/screens/draw_container.h"
+#include "game/screens/draw_account.h"
+#include "game/screens/draw_controller.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/draw_hurry_up.h"
 #include "game/screens/game_over_screen.h"
 #include "game/screens/movie_player.h"
+#include "game/screens/number_pic_callback.h"
 #include "game/screens/pause_menu.h"
+#include "game/screens/q2d_picture.h"
 #include "game/screens/ux_scr_message_mgr.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/world_view.h"
@@ -26,6 +36,7 @@
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {
@@ -41,6 +52,38 @@ const char* const kIsolationLabels[] = {"",          "HIDE BUDL",   "HIDE TEKI",
                                         "HIDE BOSS", "HIDE PELLET", "HIDE WORK", "HIDE PLANTS",
                                         "HIDE MAP",  "HIDE 2D"};
 constexpr int kIsolationModes = 10;
+constexpr int kLayoutWidth = 640;    // the screens' own width
+constexpr int kUpperPanesEnd = 299;  // the day panel shows only the panes below this row
+constexpr const char* kDayPanelLayout = "screen/blo/play_day.blo";
+
+// The day panel's digits: one centred digit below day 10, else the tens on the left and the units
+// on the right, each with its shadow; set at once and again on every pane update.
+class DayDigitsCallBack final : public Q2DPaneCallBack {
+public:
+    DayDigitsCallBack(Q2DPane* const (&panes)[6]) {
+        for (int i = 0; i < 6; ++i) this->panes[i] = panes[i];
+    }
+    int update(Q2DPane* /*pane*/) override {
+        show(gameflow().day);
+        return 1;
+    }
+    void show(int day) {
+        enum { kCentre, kLeft, kRight, kCentreShadow, kLeftShadow, kRightShadow };
+        const bool one = day < 10;
+        const auto set = [&](int slot, bool shown, int digit, bool shadow) {
+            panes[slot]->setVisible(shown);
+            if (!shown || digit < 0 || digit >= zen::kDigitCount || panes[slot]->kind != Q2DPane::kPicture) return;
+            static_cast<Q2DPicture*>(panes[slot])->texture = zen::digitTexture(digit, shadow);
+        };
+        set(kCentre, one, day, false);
+        set(kCentreShadow, one, day, true);
+        set(kLeft, !one, day / 10, false);
+        set(kLeftShadow, !one, day / 10, true);
+        set(kRight, !one, day % 10, false);
+        set(kRightShadow, !one, day % 10, true);
+    }
+    Q2DPane* panes[6] = {};
+};
 
 void orthographic(Graphics& gfx, const RectArea& area) {
     Matrix4f projection;
@@ -175,6 +218,129 @@ void hud(Graphics& gfx) {
     gfx.setScissor(gfx.screen());
 }
 
+// Layer 5: the debug view of the screen flash's texture over the whole screen.
+void flashTextureView(Graphics& gfx) {
+    orthographic(gfx);
+    Texture* texture = GameCoreSection::current != nullptr ? GameCoreSection::current->flashTexture : nullptr;
+    if (texture == nullptr) return;
+    gfx.setColour(Colour{255, 255, 255, 255});
+    gfx.useTexture(texture, 0);
+    gfx.drawTexturedRect(gfx.screen(), RectArea{0, 0, texture->width, texture->height}, nullptr);
+    gfx.useTexture(nullptr, 0);
+}
+
+// The children of the screen's "ROOT" pane (or of the screen) whose top edge is above the row.
+void hideUpperPanes(Q2DScreen& screen) {
+    Q2DPane* root = screen.search(Q2DPane::tagOf("ROOT"), false);
+    if (root == nullptr) root = &screen;
+    for (Q2DPane* c = root->firstChild(); c != nullptr; c = c->nextSibling()) {
+        if (c->rect.y0 > kUpperPanesEnd) c->hide();
+    }
+}
+
+// The first HUD's day panel, built on first use.
+zen::HudScreen* dayPanel(zen::DrawGameInfo& hud) {
+    if (hud.spareDayScreen != nullptr) return hud.spareDayScreen.get();
+    hud.spareDayScreen = std::make_unique<zen::HudScreen>(kDayPanelLayout);
+    Q2DScreen& screen = hud.spareDayScreen->screen;
+    hideUpperPanes(screen);
+    Q2DPane* panes[6] = {};
+    int found = 0;
+    for (const char* tag : {"dc_c", "dc_l", "dc_r", "dcsc", "dcsl", "dcsr"}) {
+        panes[found] = screen.search(Q2DPane::tagOf(tag), false);
+        if (panes[found] != nullptr) ++found;
+    }
+    if (found == 6) {
+        zen::loadNumberTextures();
+        auto* digits = new DayDigitsCallBack(panes);
+        digits->show(gameflow().day);
+        panes[0]->callBack = digits;
+    }
+    Q2DPane::makeResidentTree(&screen);
+    screen.scale[0] = screen.scale[1] = 1.0f;
+    return hud.spareDayScreen.get();
+}
+
+// Layer 7: the counter screen a second time and the day panel, outside two-captain play.
+void counterAndDayPanel(Graphics& gfx) {
+    zen::DrawGameInfo* first = GameCoreSection::current != nullptr ? GameCoreSection::current->gameInfo[0] : nullptr;
+    if (first == nullptr) return;
+    zen::HudScreen* panel = dayPanel(*first);
+    const bool twoCaptains = ambrel::coop::isTwoCaptainMode();
+    ambrel::view::setHudWide(true);
+    const int w = std::max(kLayoutWidth, int(ambrel::view::hudVirtualWidth()));
+    Q2DPerspGraph port(w, kHudHeight);
+    port.setPort();
+    if (!twoCaptains && first->timeScreen != nullptr) first->timeScreen->screen.draw((w - kLayoutWidth) / 2, 0, &port);
+    // Once per tick: in deterministic play this layer runs in the presentation pass only.
+    Q2DPane::update(&panel->screen);
+    if (!twoCaptains) panel->screen.draw(w - kLayoutWidth, 0, &port);
+    ambrel::view::setHudWide(false);
+}
+
+// A screen centred in a w x h context.
+void drawCentred(Q2DScreen& screen) {
+    ambrel::view::setHudWide(true);
+    const int w = std::max(kLayoutWidth, int(ambrel::view::hudVirtualWidth()));
+    const int h = ambrel::view::virtualHeight();
+    Q2DPerspGraph port(w, h);
+    port.setPort();
+    screen.draw((w - kLayoutWidth) / 2, (h - kHudHeight) / 2, &port);
+    ambrel::view::setHudWide(false);
+}
+
+void controllerScreens(Graphics& gfx) {
+    GameCoreSection* core = GameCoreSection::current;
+    zen::DrawController* first = core->controllerScreens[0];
+    zen::DrawController* second = core->controllerScreens[1];
+    const auto drawIfVisible = [](zen::DrawController* screen) {
+        if (screen != nullptr && screen->visible != 0) drawCentred(screen->screen);
+    };
+    const bool twoViews = core->secondNavi != nullptr && core->secondCamera != nullptr && !cinematicPlaying();
+    if (ambrel::det::deterministicMode() && twoViews) {
+        drawIfVisible(ambrel::det::localPlayer() == 1 && second != nullptr ? second : first);
+        return;
+    }
+    if (ambrel::det::deterministicMode() || !twoViews || second == nullptr) {
+        drawIfVisible(first);
+        return;
+    }
+    const int split = ambrel::mainGameHooks().split();
+    const float aspect = ambrel::view::windowAspectRatio() * (split == 1 ? 2.0f : 0.5f);
+    for (int h = 0; h < 2; ++h) {
+        const worldview::SubRect r = worldview::splitSubRect(worldview::viewSide(core->splitSide, h), split);
+        ambrel::view::setSubRect(r.x0, r.y0, r.x1, r.y1);
+        ambrel::view::setForcedAspect(aspect);
+        int u = 0;
+        int v = 0;
+        worldview::hudHalfSize(aspect, u, v);
+        ambrel::view::setForcedVirtualSize(u, v);
+        drawIfVisible(h == 0 ? first : second);
+    }
+    ambrel::view::clearForcedVirtualSize();
+    ambrel::view::setForcedAspect(0.0f);
+    ambrel::view::clearSubRect();
+    gfx.setViewport(gfx.screen());
+    gfx.setScissor(gfx.screen());
+}
+
+// Layer 8: the controller screens (not in the simulation pass) and the account screen. The
+// hurry-up screen is drawn here too, between the two, once its screen class is in the program.
+void statusScreens(Graphics& gfx) {
+    GameCoreSection* core = GameCoreSection::current;
+    if (core == nullptr) return;
+    orthographic(gfx);
+    if (!ambrel::det::isDeterministicFirstPass()) controllerScreens(gfx);
+    if (zen::DrawAccount* account = core->accountScreen; account != nullptr && account->active != 0) {
+        ambrel::view::setHudWide(true);
+        const int w = std::max(kLayoutWidth, int(ambrel::view::hudVirtualWidth()));
+        Q2DPerspGraph port(w, kHudHeight);
+        port.setPort();
+        account->screen.draw((w - kLayoutWidth) / 2, 0, &port);
+        ambrel::view::setHudWide(false);
+    }
+}
+
 }  // namespace
 
 void RunningModeState::draw2d(Graphics& gfx) {
@@ -192,9 +358,15 @@ void RunningModeState::draw2d(Graphics& gfx) {
     const bool firstCaptainAsleep = GameCoreSection::current != nullptr &&
                                     GameCoreSection::current->firstNavi != nullptr &&
                                     GameCoreSection::current->firstNavi->stateId == Navi::kStateDemoSleep;
-    if (!ambrel::mainGameHooks().hudHiddenByRecording() && !firstCaptainAsleep &&
-        !ambrel::det::isDeterministicFirstPass()) {
-        hud(gfx);
+    const bool hudShown = !ambrel::mainGameHooks().hudHiddenByRecording();
+    if (AIPerf::stopOption != AIPerf::kStop) {
+        flashTextureView(gfx);
+    } else {
+        if (hudShown && !firstCaptainAsleep && !ambrel::det::isDeterministicFirstPass()) {
+            hud(gfx);
+            counterAndDayPanel(gfx);
+        }
+        if (hudShown) statusScreens(gfx);
     }
 
     // The container windows, each centred on the render target.

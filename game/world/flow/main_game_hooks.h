@@ -4,6 +4,12 @@
 // installs the answers; an empty entry answers as the default settings do.
 namespace ambrel {
 
+// The free camera's pose: eye, pitch, yaw and roll in radians.
+struct FreeCameraPose {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
+};
+
 struct MainGameHooks {
     int (*coopSplit)() = nullptr;                  // ambrel::settings::coopSplit: 1 top and bottom
     int (*coopMergeCamera)() = nullptr;            // ambrel::settings::coopMergeCamera
@@ -18,11 +24,18 @@ struct MainGameHooks {
     // The recording aids' debug keys (Ctrl + digit) while the debugKeys setting is on.
     int (*debugKeys)() = nullptr;                        // ambrel::settings::debugKeys
     bool (*keyToggled)(int slot) = nullptr;              // ambrel::input::keyToggled
+    bool (*functionKeyDown)(int n) = nullptr;            // the keyboard's Fn key is held (n 1..12)
     void (*toggleHud)() = nullptr;                       // ambrel::record::toggleHud
     bool (*freeCameraOn)() = nullptr;                    // ambrel::record::cameraOverrideActive
     void (*saveCamera)() = nullptr;                      // ambrel::record::saveCamera
     void (*loadCamera)() = nullptr;                      // ambrel::record::restoreCamera
     void (*applyCursorMode)(bool suppressed) = nullptr;  // ambrel::input::applyCursorMode
+    // The free camera (F3): its key's press edge, switching it on and off, its step and its pose.
+    bool (*freeCameraKey)() = nullptr;  // ambrel::input::freeCameraKey
+    void (*enableFreeCamera)(float x, float y, float z, float pitch, float yaw) = nullptr;
+    void (*disableFreeCamera)() = nullptr;
+    void (*stepFreeCamera)(float dt) = nullptr;
+    FreeCameraPose (*freeCameraPose)() = nullptr;
 
     int split() const { return coopSplit != nullptr ? coopSplit() : 0; }
     bool mergeCamera() const { return coopMergeCamera != nullptr && coopMergeCamera() != 0; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/audio/system_sounds.h"
+#include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/quicksave/quick_load.h"
@@ -279,6 +280,9 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
     modeFlags = kModeSimulate | kModeClock | kModeCountdown;
     if (twoCaptains && (ambrel::vs::isCountdownRunning() || ambrel::vs::isMatchOver())) modeFlags &= ~kModeSimulate;
     const bool mission = ambrel::runModeQueries.mission();
+    // 6. A mission holds the world while its banner shows and once its result is decided (the
+    // message hold and the result's own steps come with the missions' service).
+    if (mission && (ambrel::missionBannerTime() > 0.0f || ambrel::missionEnded())) modeFlags &= ~kModeSimulate;
 
     // 7. The day end by the clock.
     const bool clockAtEnd = !mission && flow.dayEnding == 0 && flow.timeOfDay >= dayEndHour();

@@ -1,10 +1,13 @@
 #include "game/world/flow/world_update_pass.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "game/audio/system_sounds.h"
+#include "game/gx/gl/gl_startup.h"
 #include "game/port/chat_presence.h"
+#include "game/port/input_hook.h"
 #include "game/port/run_mode.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/movie_player.h"
@@ -15,6 +18,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/fader_list.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
@@ -22,6 +26,7 @@
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
+#include "game/world/flow/stage_info.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "game/world/plug_budl_app.h"
@@ -65,6 +70,25 @@ constexpr int kSaveCameraKey = 7;
 constexpr int kLoadCameraKey = 8;
 constexpr float kNoonHour = 12.0f;
 constexpr float kEveningBeforeEnd = 0.6f;
+
+constexpr std::uint8_t kFreeCameraButton = 0x10;  // the recorded F3 of player 0's extended controls
+constexpr float kFreeCameraReach = 100.0f;        // the target lies this far along the view
+constexpr float kShortestView = 1e-6f;
+constexpr float kShortestFocusView = 0.0001f;
+
+// What the free camera holds while it is on: the world's overlay and pause words and the roll of
+// the game camera.
+struct FreeCameraRecord {
+    std::int32_t overlayOpen = 0;
+    std::int32_t paused = 0;
+    float roll = 0.0f;
+};
+FreeCameraRecord gFreeCamera;
+
+BcamCamera* currentGameCamera() {
+    BcamCameraManager* manager = BcamCameraManager::currentCameraMgr;
+    return manager != nullptr && manager->camera.camera != nullptr ? &manager->camera : nullptr;
+}
 
 const char* const kCourseTexts[][2] = {
     {"The Impact Site", "impact_site"},   {"The Forest of Hope", "forest_of_hope"},
@@ -224,6 +248,67 @@ void advanceClock(float dt, bool clockRuns) {
     lightHour = hooks.night() ? 0.0f : wrapHours(lightHour + lightHourStep(dt, perHour));
 }
 
+void toggleFreeCamera(bool toggled) {
+    const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
+    if (!toggled || hooks.enableFreeCamera == nullptr || hooks.disableFreeCamera == nullptr) return;
+    GameFlow& flow = gameflow();
+    BcamCamera* camera = currentGameCamera();
+    if (hooks.freeCamera()) {
+        hooks.disableFreeCamera();
+        flow.pauseMenuOpen = gFreeCamera.overlayOpen;
+        flow.paused = gFreeCamera.paused;
+        if (camera != nullptr) camera->roll = gFreeCamera.roll;
+        return;
+    }
+    if (camera == nullptr) return;
+    gFreeCamera = FreeCameraRecord{flow.pauseMenuOpen, flow.paused, camera->roll};
+    flow.pauseMenuOpen = 1;
+    flow.paused = 1;
+    const Vector3f& eye = camera->viewpoint;
+    const Vector3f& target = camera->watchpoint;
+    const float dx = target.x - eye.x;
+    const float dy = target.y - eye.y;
+    const float dz = target.z - eye.z;
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    float pitch = 0.0f;
+    float yaw = 0.0f;
+    if (length >= kShortestView) {
+        pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, dy / length)));
+        yaw = std::atan2(-dx, -dz);
+    }
+    hooks.enableFreeCamera(eye.x, eye.y, eye.z, pitch, yaw);
+}
+
+void followFreeCamera(float dt) {
+    const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
+    BcamCamera* camera = currentGameCamera();
+    if (!hooks.freeCamera() || camera == nullptr || hooks.freeCameraPose == nullptr) return;
+    if (hooks.stepFreeCamera != nullptr) hooks.stepFreeCamera(dt);
+    const ambrel::FreeCameraPose pose = hooks.freeCameraPose();
+    // The view direction of a pitch and yaw, as the free camera looks.
+    const float cp = std::cos(pose.pitch);
+    const Vector3f direction{-std::sin(pose.yaw) * cp, std::sin(pose.pitch), -std::cos(pose.yaw) * cp};
+    camera->viewpoint = Vector3f{pose.x, pose.y, pose.z};
+    camera->watchpoint = Vector3f{pose.x + kFreeCameraReach * direction.x, pose.y + kFreeCameraReach * direction.y,
+                                  pose.z + kFreeCameraReach * direction.z};
+    camera->roll = pose.roll;
+    camera->makeMatrix();
+    camera->makeAngles();
+}
+
+float focusDistance() {
+    BcamCamera* camera = currentGameCamera();
+    Navi* captain = naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr;
+    if (camera == nullptr || captain == nullptr || cinematicPlaying()) return 0.0f;
+    const Vector3f& eye = camera->viewpoint;
+    Vector3f view{camera->watchpoint.x - eye.x, camera->watchpoint.y - eye.y, camera->watchpoint.z - eye.z};
+    const float length = std::sqrt(view.x * view.x + view.y * view.y + view.z * view.z);
+    if (length < kShortestFocusView) return 0.0f;
+    const Vector3f& p = captain->position;
+    const float along = ((p.x - eye.x) * view.x + (p.y - eye.y) * view.y + (p.z - eye.z) * view.z) / length;
+    return along > 0.0f ? along : 0.0f;
+}
+
 void updateOptLevel(int budletsInPlay) {
     const int level = budletsInPlay >= kOptLevel2Budlets ? 2 : budletsInPlay >= kOptLevel1Budlets ? 1 : 0;
     if (level == optLevel) return;
@@ -286,7 +371,8 @@ void run(NewBudlGameSetupSection& section) {
     const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
 
     if (flow.pauseMenuOpen == 0 && flow.paused == 0) {
-        const int course = -1;  // the stage list's course index comes with the story's stage information
+        const StageInfo* stage = stageList().current;
+        const int course = stage != nullptr ? stage->courseId : -1;
         const bool challenge = playerState != nullptr && playerState->challengeMode != 0;
         const PresenceTexts texts =
             presenceTexts(course, challenge, flow.day, playerState != nullptr ? playerState->shipPartCount : 0,
@@ -303,16 +389,28 @@ void run(NewBudlGameSetupSection& section) {
         }
     }
     if ((section.modeFlags & kModeSimulate) != 0 && (flow.cutSceneDisplayFlags & kReplacesWorld) == 0) {
-        // The free camera's own step and the depth-of-field focus come with the recording aids'
-        // free camera and the graphics layer's depth of field.
+        if (!cinematicPlaying()) {
+            const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
+            const bool toggled = ambrel::det::inputHookRan() ? (ambrel::det::extFlags(0) & kFreeCameraButton) != 0
+                                                             : hooks.freeCameraKey != nullptr && hooks.freeCameraKey();
+            toggleFreeCamera(toggled);
+        }
         debugKeys();
+        followFreeCamera(dt);
+        ambrel::gl::setDofFocus(focusDistance());
         updateOptLevel(GameStat::map.total());
+        if (GameCoreSection::current != nullptr && GameCoreSection::current->faderList != nullptr) {
+            GameCoreSection::current->faderList->step();
+        }
         daySignals();
         for (std::int32_t& counter : cullCounters) counter = 0;
         for (UpdateMgr* table : GameCoreSection::updateTables) {
             if (table != nullptr) table->nextSlot();
         }
-        if (mapMgr != nullptr) mapMgr->updateDynShapes();
+        if (mapMgr != nullptr) {
+            mapMgr->updateDynamics(dt);
+            mapMgr->updateDynShapes();
+        }
         updateManagers();
     }
     if (tickStats && app.pushSample != nullptr) app.pushSample(kTickStatsChannel, nowMilliseconds() - started);

@@ -31,6 +31,14 @@ void run(NewBudlGameSetupSection& section);
 void advanceClock(float dt, bool clockRuns);
 // Step 6: the recording aids' debug keys (not in deterministic mode).
 void debugKeys();
+// Step 5: the free camera's toggle (F3, or the recorded F3 of a deterministic tick): on, it holds
+// the world (overlay open and paused) and starts at the current camera's eye and view; off, it
+// gives the held words and the camera's roll back.
+void toggleFreeCamera(bool toggled);
+// Step 7: the free camera's step; the current camera follows its pose.
+void followFreeCamera(float dt);
+// Step 8: the depth-of-field focus: the first captain's distance along the camera's view.
+float focusDistance();
 // The opt level for n Budlets in play; logs the change.
 void updateOptLevel(int budletsInPlay);
 // The quarter, half and three-quarter signals of the current hour (at most one per frame).

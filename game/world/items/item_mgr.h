@@ -9,6 +9,7 @@
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/object_mgr.h"
 
+class Shape;
 namespace ambrel::det {
 class StateHasher;
 }  // namespace ambrel::det
@@ -124,6 +125,8 @@ public:
 
     CreatureProp plantProps;
     std::uint8_t useList[kKindCount] = {};
+    // The model of each kind the day uses (loaded by the stage start), null for the others.
+    Shape* kindShapes[kKindCount] = {};
 };
 
 // A bridge, slope or moving stone.

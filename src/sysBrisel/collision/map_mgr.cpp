@@ -220,6 +220,24 @@ void MapMgr::updateDynShapes() {
     for (CoreNode* n = dynShapes.child; n != nullptr; n = n->next) static_cast<DynCollShape*>(n)->update();
 }
 
+void MapMgr::updateDynamics(float dt) {
+    if (simulator == nullptr) return;
+    SimulatorValues& clock = simulatorValues;
+    if (clock.made != 0) {
+        simulator->resetBodies();
+        clock.made = 0;
+    }
+    if (simulator->paused == 0) {
+        clock.b += dt;
+        while (clock.b - clock.a > clock.step60) {
+            simulator->runStep(clock.step60, clock.step80);
+            clock.a += clock.step60;
+        }
+        simulator->afterSteps();
+    }
+    simulator->finishFrame();
+}
+
 int MapMgr::slideCode(const CollTriangle& triangle) {
     return int((static_cast<std::uint32_t>(triangle.mapCode) >> kSlideShift) & kSlideMask);
 }

@@ -64,10 +64,11 @@ public:
     static constexpr float kSameSpotNudge = 0.0001f;
     static constexpr float kCasterAspect = 1.0f;  // a caster aimed at its own light looks past it
 
-    // The simulator's frame values: two zeros, the 60 Hz and the 80 Hz steps.
+    // The dynamics clock: the simulated and the accumulated time, the fixed step (60 Hz), the
+    // sub-step limit (80 Hz) and the reset-pending mark (set when the simulator is made).
     struct SimulatorValues {
-        float a = 0.0f;
-        float b = 0.0f;
+        float a = 0.0f;  // simulated seconds
+        float b = 0.0f;  // accumulated seconds
         float step60 = 0.0f;
         float step80 = 0.0f;
         std::uint8_t made = 0;
@@ -99,6 +100,9 @@ public:
     void addDynShape(DynCollShape& shape) { dynShapes.add(&shape); }
     // Updates every moving shape (its world copies follow its transform).
     void updateDynShapes();
+    // One frame of the dynamics clock: a pending reset, the fixed steps the frame time owes, the
+    // bodies' after-steps and per-frame finish.
+    void updateDynamics(float dt);
 
     // The blocks under (x, z): the map cell first, then the dynamic rooms, the last shape's
     // last active room nearest the front. Valid until the next query.

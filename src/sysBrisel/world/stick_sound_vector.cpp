@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
 
 namespace {
@@ -24,6 +25,26 @@ void feed(int x, int y) {
 }  // namespace
 
 SeMgr::PlayerEntry SeMgr::players[SeMgr::kPlayerCount];
+
+void SeMgr::addInfo(int id, const char* text) {
+    if (infoCount >= kLabelCapacity) {
+        const ambrel::ModuleLog log{"seMgr"};
+        log.print("maxInfos !\n");
+        log.error("mail to me\n");
+    }
+    infos[infoCount++] = SeInfo{id, text};
+}
+
+const char* SeMgr::label(int id) const {
+    for (int i = 0; i < infoCount; ++i) {
+        if (infos[i].id == id) return infos[i].label;
+    }
+    return nullptr;
+}
+
+void SeMgr::clearPlayers() {
+    for (PlayerEntry& entry : players) entry = PlayerEntry{};
+}
 
 void SeMgr::setPlayerSoundVector(int player, int x, int y) {
     if (player < 0 || player >= kPlayerCount) {

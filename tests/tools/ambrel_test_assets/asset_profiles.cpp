@@ -413,6 +413,12 @@ constexpr char kWorldMap_pause_w[] = "pause_w.blo";
 constexpr char kWorldMap_m_menu_r[] = "m_menu_r.blo";
 constexpr char kWorldMap_m_menu_b[] = "m_menu_b.blo";
 constexpr char kContainerScreen[] = "con01.blo";
+// The day's own screens: the HUD's three screens (the challenge counts too) and the sundown account.
+constexpr char kHudTime[] = "play09.blo";
+constexpr char kHudCaptain[] = "play10.blo";
+constexpr char kHudCounts[] = "play_day.blo";
+constexpr char kHudChallengeCounts[] = "play_cha.blo";
+constexpr char kSundownAccount[] = "account.blo";
 // The challenge mode's course select.
 constexpr char kChallenge_cha_sel[] = "cha_sel.blo";
 constexpr char kChallenge_cha_rank[] = "cha_rank.blo";
@@ -454,6 +460,23 @@ void appendDigitTextures(std::vector<RequiredAsset>& table) {
     }
 }
 
+// The HUD's icons of the Budlet to throw next: none, then each colour's leaf, bud and flower
+// and their buried forms.
+void appendHudIconTextures(std::vector<RequiredAsset>& table) {
+    for (const char* path :
+         {"dataDir/screen/eng_tex/budl0.bti", "dataDir/screen/eng_tex/bp_l64.bti", "dataDir/screen/eng_tex/bp_b64.bti",
+          "dataDir/screen/eng_tex/bp_f64.bti", "dataDir/screen/eng_tex/bp_lb64.bti",
+          "dataDir/screen/eng_tex/bp_bb64.bti", "dataDir/screen/eng_tex/bp_fb64.bti",
+          "dataDir/screen/eng_tex/rp_l64.bti", "dataDir/screen/eng_tex/rp_b64.bti", "dataDir/screen/eng_tex/rp_f64.bti",
+          "dataDir/screen/eng_tex/rp_lb64.bti", "dataDir/screen/eng_tex/rp_bb64.bti",
+          "dataDir/screen/eng_tex/rp_fb64.bti", "dataDir/screen/eng_tex/yp_l64.bti",
+          "dataDir/screen/eng_tex/yp_b64.bti", "dataDir/screen/eng_tex/yp_f64.bti",
+          "dataDir/screen/eng_tex/yp_lb64.bti", "dataDir/screen/eng_tex/yp_bb64.bti",
+          "dataDir/screen/eng_tex/yp_fb64.bti"}) {
+        table.push_back({AssetProfile::Day, path, AssetFormat::Texture, smallTexture});
+    }
+}
+
 void appendMessagePageAssets(std::vector<RequiredAsset>& table) {
     static std::deque<std::string> paths;  // the rows keep pointers to these
     std::set<std::string> seen;
@@ -479,8 +502,7 @@ void appendMessagePageAssets(std::vector<RequiredAsset>& table) {
 
 const std::vector<RequiredAsset>& requiredAssets() {
     // Adding a format: give it a row per file here, with the profile that first reads it.
-    // Still to come from their writers: the menu font "sumiw9_2.bfn" (boot), the HUD and radar
-    // screens' layouts (day).
+    // Still to come from its writer: the menu font "sumiw9_2.bfn" (boot).
     static const std::vector<RequiredAsset> table = {
         // System start-up: the console font (the big font is built into the program).
         {P::Boot, "dataDir/consFont.bti", F::Texture, consoleFontBti},
@@ -658,6 +680,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/practice/init.gen", F::Generator, initGenerators},
         {P::Day, "dataDir/stages/practice/plants.gen", F::Generator, plantGenerators},
         {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, noPelletRecords},
+        // The model of the plants file's clover, which the stage start loads for it.
+        {P::Day, "dataDir/objects/plants/clover.mod", F::Model, plainModel},
         // The bridge's shape, which the stage start loads for the bridge generator.
         {P::Day, "dataDir/objects/bridge/brd_test.mod", F::Model, plainModel},
         // The pause menu with its confirmation and backdrop, and the message windows' frame and
@@ -703,6 +727,13 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/screen/eng_blo/pause_w.blo", F::Layout, screenLayout<kWorldMap_pause_w>},
         {P::Day, "dataDir/screen/eng_blo/m_menu_r.blo", F::Layout, screenLayout<kWorldMap_m_menu_r>},
         {P::Day, "dataDir/screen/eng_blo/m_menu_b.blo", F::Layout, screenLayout<kWorldMap_m_menu_b>},
+        // The HUD of a day and the account screen of sundown, made with the game core; the
+        // controller screens read the container's layout (con01.blo, below).
+        {P::Day, "dataDir/screen/eng_blo/play09.blo", F::Layout, screenLayout<kHudTime>},
+        {P::Day, "dataDir/screen/eng_blo/play10.blo", F::Layout, screenLayout<kHudCaptain>},
+        {P::Day, "dataDir/screen/eng_blo/play_day.blo", F::Layout, screenLayout<kHudCounts>},
+        {P::Day, "dataDir/screen/eng_blo/play_cha.blo", F::Layout, screenLayout<kHudChallengeCounts>},
+        {P::Day, "dataDir/screen/eng_blo/account.blo", F::Layout, screenLayout<kSundownAccount>},
         // The container screen at the Onions and the ship-parts screen of the end-of-game results.
         {P::Day, "dataDir/screen/eng_blo/con01.blo", F::Layout, screenLayout<kContainerScreen>},
         // The challenge mode's course select.
@@ -736,6 +767,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         appendEffectAssets(all);
         appendMessagePageAssets(all);
         appendDigitTextures(all);
+        appendHudIconTextures(all);
         return all;
     }();
     return withEffects;

@@ -1,0 +1,61 @@
+#include "game/world/creatures/pellet_anim_info.h"
+
+#include <cstdio>
+
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+constexpr int kPathBytes = 256;
+
+}  // namespace
+
+void PelletAnimInfo::read(Stream& stream) {
+    std::uint32_t stored = 0;
+    for (int i = 0; i < 4; ++i) stored |= std::uint32_t(stream.readByte()) << (8 * i);  // last character first
+    id = FourCharId{stored};
+    kind = stream.readInt();
+    flagIndex = stream.readInt();
+    jointIndex = stream.readInt();
+    parameters.read(stream);
+}
+
+Shape* PelletAnimInfo::loadShape() {
+    if (shape != nullptr) return shape;
+    char path[kPathBytes];
+    std::snprintf(path, sizeof path, "objects/%s/%s.mod", folder.value.text != nullptr ? folder.value.text : "",
+                  model.value.text != nullptr ? model.value.text : "");
+    // The shape loader stops on a missing file; a missing pellet model only leaves the kind out.
+    Stream* probe = gsys->openFile(path, true, true);
+    if (probe == nullptr) return nullptr;
+    probe->close();
+    shape = gsys->loadShape(path, true);
+    return shape;
+}
+
+void PelletAnimList::load() {
+    Stream* stream = gsys->openFile("objects/pelAnim.bin", true, true);
+    if (stream == nullptr) return;
+    read(*stream);
+    stream->close();
+}
+
+void PelletAnimList::read(Stream& stream) {
+    const int entries = stream.readInt();
+    for (int i = 0; i < entries && i < kMaxEntries && stream.getPending() > 0; ++i) {
+        auto* info = ambrel::heapObject<PelletAnimInfo>();
+        info->read(stream);
+        root.add(info);
+        ++count;
+    }
+}
+
+PelletAnimInfo* PelletAnimList::find(FourCharId wanted) {
+    for (CoreNode* n = root.child; n != nullptr; n = n->next) {
+        auto* info = static_cast<PelletAnimInfo*>(n);
+        if (info->id == wanted) return info;
+    }
+    return nullptr;
+}
