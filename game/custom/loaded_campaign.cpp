@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "game/custom/campaign_catalogue.h"
+#include "game/custom/campaign_request.h"
 #include "game/custom/current_custom_map.h"
 #include "game/custom/mission_list.h"
-#include "game/custom/campaign_request.h"
 #include "platform/files.h"
 
 namespace ambrel {

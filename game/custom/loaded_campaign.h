@@ -17,7 +17,7 @@ struct LoadedCampaign {
     CampaignSlotState slot;
     std::int32_t totalParts = 0;
     std::vector<CampaignZoneInfo> zones;  // what each zone's map gives, in the document's zone order
-    bool zoneChosen = false;  // a zone's day was started in this run
+    bool zoneChosen = false;              // a zone's day was started in this run
 };
 LoadedCampaign& loadedCampaign();
 

@@ -96,8 +96,7 @@ const MapFacts* requestedMissionMap() {
         } else if (!loadMapFile(path, facts, error, nullptr)) {
             // the reason is already in the error text
         } else if ((facts.modes & mode) == 0) {
-            error =
-                r.players == 2 ? "el mapa no tiene el modo cooperativo" : "el mapa no tiene el modo de un jugador";
+            error = r.players == 2 ? "el mapa no tiene el modo cooperativo" : "el mapa no tiene el modo de un jugador";
         }
         setMissionError(error);
         r.loadState = error.empty() ? kMissionLoaded : kMissionLoadFailed;

@@ -1,11 +1,10 @@
 // Installing a share pack from the custom maps menu: a map pack lands in user/maps under the pack's
 // id and the message names that folder; a pack that cannot be installed says why.
-#include "game/custom/mission_list.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "game/custom/mission_list.h"
 #include "maplib/document/map_json.h"
 #include "maplib/document/starter_map.h"
 #include "platform/files.h"

@@ -14,8 +14,8 @@
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/count_down_screen.h"
-#include "game/screens/draw_container.h"
 #include "game/screens/draw_account.h"
+#include "game/screens/draw_container.h"
 #include "game/screens/draw_controller.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/draw_hurry_up.h"
@@ -324,13 +324,17 @@ void controllerScreens(Graphics& gfx) {
     gfx.setScissor(gfx.screen());
 }
 
-// Layer 8: the controller screens (not in the simulation pass) and the account screen. The
-// hurry-up screen is drawn here too, between the two, once its screen class is in the program.
+// Layer 8: the controller screens (not in the simulation pass), the sunset warning (not under a
+// cut scene or the pause overlay) and the account screen.
 void statusScreens(Graphics& gfx) {
     GameCoreSection* core = GameCoreSection::current;
     if (core == nullptr) return;
     orthographic(gfx);
     if (!ambrel::det::isDeterministicFirstPass()) controllerScreens(gfx);
+    if (core->hurryUp != nullptr && !cinematicPlaying() && gameflow().pauseMenuOpen == 0) {
+        orthographic(gfx);
+        core->hurryUp->draw(gfx);
+    }
     if (zen::DrawAccount* account = core->accountScreen; account != nullptr && account->active != 0) {
         ambrel::view::setHudWide(true);
         const int w = std::max(kLayoutWidth, int(ambrel::view::hudVirtualWidth()));
@@ -346,11 +350,6 @@ void statusScreens(Graphics& gfx) {
 void RunningModeState::draw2d(Graphics& gfx) {
     MainGameRecords& records = mainGame();
     worldOverlay(gfx);
-    // The game core's sunset warning, once over the whole screen.
-    if (GameCoreSection::current != nullptr && GameCoreSection::current->hurryUp != nullptr) {
-        orthographic(gfx);
-        GameCoreSection::current->hurryUp->draw(gfx);
-    }
     countdown(gfx, section != nullptr ? section->modeFlags : 0);
     tutorialWindow(gfx);
     debugText(gfx);
