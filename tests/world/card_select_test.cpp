@@ -28,6 +28,7 @@
 #include "game/port/speedrun_mode.h"
 #include "game/port/speedrun_timer.h"
 #include "game/port/versus_match.h"
+#include "game/screens/effect_tables.h"
 #include "game/screens/file_chk_sel_mgr.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/card_select_section.h"
@@ -40,6 +41,7 @@
 #include "tests/shell/scoped_env.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/big_font_writer.h"
+#include "tests/support/screen_effect_writer.h"
 #include "tests/support/screen_layouts.h"
 #include "tests/support/stage_text_writer.h"
 #include "tests/support/temp_dir_test.h"
@@ -74,6 +76,21 @@ protected:
                 BeWriter writer;
                 writer.bytes(bytes.data(), bytes.size());
                 ASSERT_TRUE(writer.saveTo("assets/dataDir/" + std::string(gsys->textureFolder) + name));
+            }
+        }
+        // The file select's and card check's particles.
+        const std::vector<std::uint8_t> pcr = screenEffectPcr();
+        const std::vector<std::uint8_t> texture = btiFile(BtiHeader{});
+        const auto save = [](const std::string& path, const std::vector<std::uint8_t>& bytes) {
+            BeWriter writer;
+            writer.bytes(bytes.data(), bytes.size());
+            return writer.saveTo("assets/dataDir/" + path);
+        };
+        for (const zen::EffectTableRow& row : zen::kScreenEffectTable) {
+            ASSERT_TRUE(save(std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension, pcr)) << row.pcr;
+            for (const char* name : {row.texture, row.secondTexture}) {
+                if (name != nullptr)
+                    ASSERT_TRUE(save(std::string(zen::kTextureFolder) + name + zen::kTextureExtension, texture));
             }
         }
         prepare();
