@@ -44,12 +44,14 @@ bool keyDown(int a) { return menu::keyPressed(a); }
 struct Signals {
     bool up = false, down = false, left = false, right = false, confirm = false, back = false;
     bool controllerBack = false;
+    bool backOrB = false;  // the back key, B or the controller's back: K is left out
 };
 
 Signals readSignals(SDL_GameController* c) {
     Signals s;
     s.controllerBack = menu::controllerBack(c);
-    s.back = menu::backKey() || keyDown(SDL_SCANCODE_K) || keyDown(SDL_SCANCODE_B) || s.controllerBack;
+    s.backOrB = menu::backKey() || keyDown(SDL_SCANCODE_B) || s.controllerBack;
+    s.back = s.backOrB || keyDown(SDL_SCANCODE_K);
     s.up = keyDown(SDL_SCANCODE_UP) || keyDown(SDL_SCANCODE_W) || menu::controllerUp(c);
     s.down = keyDown(SDL_SCANCODE_DOWN) || keyDown(SDL_SCANCODE_S) || menu::controllerDown(c);
     s.left = keyDown(SDL_SCANCODE_LEFT) || keyDown(SDL_SCANCODE_A) || menu::controllerLeft(c);
@@ -82,6 +84,7 @@ void keyboardPage(const Signals& s) {
     } else if (s.right || s.confirm) {
         menu::startCapture(kKeyboardPage, p.keyboardRow, s.right && !s.confirm);
         menu::clickMask = 0;
+        input::takeMousePressed();  // a click made before the capture started is not its answer
     } else if (s.left) {
         adjustRow(kKeyboardPage, p.keyboardRow, -1, false);
     } else if (s.back) {
@@ -97,7 +100,7 @@ void guidePage(const Signals& s) {
     const int last = std::max(0, static_cast<int>(guideLines.size()) - 1);
     if (s.up) p.guideLine = std::max(0, p.guideLine - 1);
     if (s.down) p.guideLine = std::min(last, p.guideLine + 1);
-    if (s.back || s.confirm) p.guideOpen = false;
+    if (s.backOrB || s.confirm) p.guideOpen = false;
 }
 
 void padPage(const Signals& s) {
