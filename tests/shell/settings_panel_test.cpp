@@ -17,6 +17,7 @@
 #include "game/port/quick_save.h"
 #include "game/port/ui/notification_log.h"
 #include "game/shell/input/input_bindings.h"
+#include "game/shell/overlay/binding_pages.h"
 #include "game/shell/overlay/menu_dispatch.h"
 #include "game/shell/overlay/menu_input.h"
 #include "game/shell/overlay/options_overlay_input.h"
@@ -277,6 +278,37 @@ TEST_F(PanelTest, AControllerCaptureForPlayerTwoWritesItsOwnBindings) {
     setButton(pad, SDL_CONTROLLER_BUTTON_Y, false);
     setButton(pad, SDL_CONTROLLER_BUTTON_BACK, false);
     poll();
+}
+
+// The guide's selection stays within its lines; K (a back key elsewhere) leaves it open, B and
+// Return close it. Left on the keyboard page restores both keys of the action.
+TEST_F(PanelTest, TheGuideScrollsWithinItsLinesAndClosesOnBackOrConfirm) {
+    tap(SDL_SCANCODE_F1);
+    ov::settingsPanel.guideOpen = true;
+    tap(SDL_SCANCODE_UP);
+    EXPECT_EQ(ov::settingsPanel.guideLine, 0);
+    const int last = static_cast<int>(ov::guideLines.size()) - 1;
+    ASSERT_GT(last, 2);
+    ov::settingsPanel.guideLine = last;
+    tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(ov::settingsPanel.guideLine, last);
+    tap(SDL_SCANCODE_K);
+    EXPECT_TRUE(ov::settingsPanel.guideOpen);
+    tap(SDL_SCANCODE_B);
+    EXPECT_FALSE(ov::settingsPanel.guideOpen);
+    ov::settingsPanel.guideOpen = true;
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(ov::settingsPanel.guideOpen);
+    EXPECT_TRUE(ov::settingsPanelOpen());
+
+    ov::settingsPanel.keyboardPageOpen = true;
+    ov::settingsPanel.keyboardRow = 1;
+    s::edited.keyBindings[1] = SDL_SCANCODE_H;
+    s::edited.keyBindings2[1] = 0;
+    tap(SDL_SCANCODE_LEFT);
+    EXPECT_EQ(s::edited.keyBindings[1], s::defaultKeyBindings()[1]);
+    EXPECT_EQ(s::edited.keyBindings2[1], s::defaultKeyBindings2()[1]);
+    EXPECT_FALSE(menu::keyCaptureRunning());
 }
 
 // The timed revert of a display change takes back the display fields only.
