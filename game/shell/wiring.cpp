@@ -1143,9 +1143,7 @@ void wireOverlay() {
     overlay::setFrameHooks(frame);
     overlay::setControllerGuide([] {
         overlay::buildControllerGuide();
-        std::vector<overlay::GuideLine> lines;
-        for (const overlay::GuideEntry& e : overlay::guideLines) lines.push_back({e.text, e.buttons});
-        return lines;
+        return overlay::guideLines;
     });
 }
 

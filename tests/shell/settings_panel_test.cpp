@@ -17,6 +17,7 @@
 #include "game/port/quick_save.h"
 #include "game/port/ui/notification_log.h"
 #include "game/shell/input/input_bindings.h"
+#include "game/shell/overlay/binding_pages.h"
 #include "game/shell/overlay/menu_dispatch.h"
 #include "game/shell/overlay/menu_input.h"
 #include "game/shell/overlay/options_overlay_input.h"
@@ -277,6 +278,97 @@ TEST_F(PanelTest, AControllerCaptureForPlayerTwoWritesItsOwnBindings) {
     setButton(pad, SDL_CONTROLLER_BUTTON_Y, false);
     setButton(pad, SDL_CONTROLLER_BUTTON_BACK, false);
     poll();
+}
+
+// The guide's selection stays within its lines; K (a back key elsewhere) leaves it open, B and
+// Return close it. Left on the keyboard page restores both keys of the action.
+TEST_F(PanelTest, TheGuideScrollsWithinItsLinesAndClosesOnBackOrConfirm) {
+    tap(SDL_SCANCODE_F1);
+    ov::settingsPanel.guideOpen = true;
+    tap(SDL_SCANCODE_UP);
+    EXPECT_EQ(ov::settingsPanel.guideLine, 0);
+    const int last = static_cast<int>(ov::guideLines.size()) - 1;
+    ASSERT_GT(last, 2);
+    ov::settingsPanel.guideLine = last;
+    tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(ov::settingsPanel.guideLine, last);
+    tap(SDL_SCANCODE_K);
+    EXPECT_TRUE(ov::settingsPanel.guideOpen);
+    tap(SDL_SCANCODE_B);
+    EXPECT_FALSE(ov::settingsPanel.guideOpen);
+    ov::settingsPanel.guideOpen = true;
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(ov::settingsPanel.guideOpen);
+    EXPECT_TRUE(ov::settingsPanelOpen());
+
+    ov::settingsPanel.keyboardPageOpen = true;
+    ov::settingsPanel.keyboardRow = 1;
+    s::edited.keyBindings[1] = SDL_SCANCODE_H;
+    s::edited.keyBindings2[1] = 0;
+    tap(SDL_SCANCODE_LEFT);
+    EXPECT_EQ(s::edited.keyBindings[1], s::defaultKeyBindings()[1]);
+    EXPECT_EQ(s::edited.keyBindings2[1], s::defaultKeyBindings2()[1]);
+    EXPECT_FALSE(menu::keyCaptureRunning());
+}
+
+// The restart prompts speak English in the English interface: the panel's texture-pack prompt
+// closes the page too; the overlay's names the HD model when one also waits.
+TEST_F(PanelTest, TheRestartPromptsPostTheirEnglishNotices) {
+    tap(SDL_SCANCODE_F1);
+    ov::settingsPanel.texturePacksOpen = true;
+    ov::settingsPanel.texturePackRestartPending = true;
+    tap(SDL_SCANCODE_RETURN);
+    ui::Notification note = ui::currentNotification();
+    EXPECT_STREQ(note.text, "Texture packs active. Restart the game to apply them.");
+    EXPECT_TRUE(note.error);
+    EXPECT_FALSE(ov::settingsPanel.texturePackRestartPending);
+    EXPECT_FALSE(ov::settingsPanel.texturePacksOpen);
+    ov::settingsPanel.hdModelRestartPending = true;
+    tap(SDL_SCANCODE_ESCAPE);  // back closes it silently
+    EXPECT_FALSE(ov::settingsPanel.hdModelRestartPending);
+    EXPECT_STREQ(ui::currentNotification().text, "Texture packs active. Restart the game to apply them.");
+    tap(SDL_SCANCODE_F1);
+
+    struct Case {
+        bool hdToo;
+        const char* text;
+        bool error;
+    };
+    const Case cases[] = {
+        {false, "Texture pack active. Restart the game to apply it.", true},
+        {true, "HD model installed. Restart the game to apply it.", false},
+    };
+    for (const Case& c : cases) {
+        ov::open(ov::kGraphicsPage);
+        ov::settingsPanel.texturePackRestartPending = true;
+        ov::settingsPanel.hdModelRestartPending = c.hdToo;
+        tap(SDL_SCANCODE_RETURN);
+        note = ui::currentNotification();
+        EXPECT_STREQ(note.text, c.text);
+        EXPECT_EQ(note.error, c.error);
+        EXPECT_FALSE(ov::restartPending());
+        EXPECT_TRUE(ov::isOpen());
+        ov::close();
+    }
+}
+
+// In the options overlay, back during the keep countdown takes back the display change only.
+TEST_F(PanelTest, TheOverlaysBackDuringTheCountdownRevertsOnlyTheDisplay) {
+    ov::open(ov::kDisplayPage);
+    s::edited.lockOn = 2;
+    s::edited.windowWidth = 1024;
+    s::headless = false;
+    s::noteDisplayChange(SDL_GetTicks());
+    s::headless = true;
+    tap(SDL_SCANCODE_DOWN);  // nothing but confirm and back is read
+    EXPECT_EQ(ov::optionsOverlay.focusRow, 0);
+    std::uint32_t start = 0;
+    ASSERT_TRUE(s::displayChangeWaiting(start));
+    tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(s::displayChangeWaiting(start));
+    EXPECT_TRUE(ov::isOpen()) << "back answered the countdown, not the overlay";
+    EXPECT_EQ(s::edited.windowWidth, s::current.windowWidth);
+    EXPECT_EQ(s::edited.lockOn, 2);
 }
 
 // The timed revert of a display change takes back the display fields only.

@@ -13,19 +13,11 @@
 
 namespace ambrel::overlay {
 
-std::vector<GuideEntry> guideLines;
+std::vector<GuideLine> guideLines;
 
 namespace {
 
 namespace s = ambrel::settings;
-
-constexpr const char* kButtonNames[] = {
-    "A",           "B",       "X",          "Y",          "Back",     "Guide",      "Start",
-    "L Stick",     "R Stick", "L Shoulder", "R Shoulder", "D-Pad Up", "D-Pad Down", "D-Pad Left",
-    "D-Pad Right", "Misc1",   "Paddle1",    "Paddle2",    "Paddle3",  "Paddle4",    "Touchpad"};
-constexpr const char* kAxisNames[] = {"L Stick Left", "L Stick Right", "L Stick Up", "L Stick Down",
-                                      "R Stick Left", "R Stick Right", "R Stick Up", "R Stick Down",
-                                      "L Trigger",    "L Trigger",     "R Trigger",  "R Trigger"};
 
 constexpr int kPageX = 54, kPageY = 78, kPageW = 532, kPageH = 360;
 constexpr int kRowX = 74, kRowW = 492, kRowTop = 126, kRowStep = 24;
@@ -34,15 +26,9 @@ constexpr ui::Rgba kCounterColour{180, 180, 200, 255};
 constexpr ui::Rgba kOutline{10, 16, 36, 255};
 constexpr ui::Rgba kGuideHeader{255, 214, 120, 255};
 
+bool isAction(int a) { return a >= 0 && a < kActionCount; }
 const s::Bindings& pads() { return bindingPlayer == 1 ? s::edited.padBindings2 : s::edited.padBindings; }
-std::int32_t stored(int a) { return pads()[static_cast<std::size_t>(a)]; }
-
-bool hasBinding(int a) {
-    const std::int32_t c = stored(a);
-    if (c == input::kPadUnbound) return false;
-    if (c >= 0) return true;
-    return input::defaultPadBinding(s::edited.padScheme, a) >= 0;
-}
+std::int32_t stored(int a) { return isAction(a) ? pads()[static_cast<std::size_t>(a)] : input::kPadUnbound; }
 
 // The name of the input an action answers to now: a default is the layout's own input.
 std::string inputName(int a) {
@@ -53,12 +39,7 @@ std::string inputName(int a) {
     return name != nullptr ? name : "Unknown";
 }
 
-std::string bindingText(int a) { return hasBinding(a) ? inputName(a) : "(not assigned)"; }
-
 std::string assignHint(const char* name) { return std::string("Assign \"") + name + "\""; }
-
-void header(const char* text) { guideLines.push_back({text, "", true}); }
-void line(const std::string& text, const std::string& buttons) { guideLines.push_back({text, buttons, false}); }
 
 void counter(int selected, int total) {
     char text[32];
@@ -73,23 +54,39 @@ void window31(int s, int& first, int& last) {
     last = std::min(std::max(s, 8), kActionCount - 1);
 }
 
+void header(const char* text) { addGuideHeader(text); }
+void line(const std::string& text, const std::string& buttons) { addGuideLine(text, buttons); }
+
 }  // namespace
+
+void padBindingName(int action, char* out, std::size_t size) {
+    if (out == nullptr || size == 0) return;
+    std::snprintf(out, size, "%s", inputName(action).c_str());
+}
+
+std::string padBindingText(int action) { return hasPadBinding(action) ? inputName(action) : "(not assigned)"; }
+
+bool hasPadBinding(int action) {
+    const std::int32_t c = stored(action);
+    if (c == input::kPadUnbound) return false;
+    if (c >= 0) return true;
+    return input::defaultPadBinding(s::edited.padScheme, action) >= 0;
+}
+
+void addGuideHeader(const std::string& text) { guideLines.push_back({text, "", true}); }
+void addGuideLine(const std::string& text, const std::string& buttons) { guideLines.push_back({text, buttons, false}); }
 
 // The input layer keeps the names; the pages show nothing for a number outside the table.
 const char* actionName(int action) { return action >= 0 && action < kActionCount ? input::actionName(action) : ""; }
 
-const char* controllerInputName(int code) {
-    if (code >= 0 && code <= input::kPadButtonLast) return kButtonNames[code];
-    if (code >= input::kAxisCodeBase && code <= input::kAxisCodeLast) return kAxisNames[code - input::kAxisCodeBase];
-    return nullptr;
-}
+const char* controllerInputName(int code) { return input::padCodeName(code); }
 
 void buildControllerGuide() {
     guideLines.clear();
     const s::Settings& e = s::edited;
     const int layout = e.padScheme;
     const bool stickCamera = (layout == 1 || e.freeCamera != 0) && e.rsAimMode != 2;
-    const auto N = [](int a) { return bindingText(a); };
+    const auto N = [](int a) { return padBindingText(a); };
     std::string swarm = "Right Stick";
     const char* layoutHeader = "Layout: Quadrel (original)";
     if (e.rsAimMode == 2 || stickCamera || layout == 1 || e.freeCamera != 0) {
@@ -104,7 +101,7 @@ void buildControllerGuide() {
     if (e.rsAimMode == 2) line("Aim the cursor", "Right Stick");
     if (e.rsAimMode == 1) {
         line("Aim the cursor",
-             hasBinding(28) ? "Hold " + N(28) + " + Right Stick" : assignHint("Right Stick Aim Button"));
+             hasPadBinding(28) ? "Hold " + N(28) + " + Right Stick" : assignHint("Right Stick Aim Button"));
     }
     header("Budlet");
     line("Throw a Budlet (hold, then release)", N(0));
@@ -129,10 +126,10 @@ void buildControllerGuide() {
     if (e.lockOn != 0 || e.firstPerson != 0 || e.gyroEnabled != 0 || e.bombControl != 0) {
         header("Mods you have on");
         if (e.lockOn != 0) {
-            line("Lock-On", layout == 1 && !hasBinding(21) ? N(6) + " (also faces forward)" : N(21));
+            line("Lock-On", layout == 1 && !hasPadBinding(21) ? N(6) + " (also faces forward)" : N(21));
             if (e.charge != 0) {
-                const std::string a = hasBinding(20) ? N(20) : "";
-                const std::string t = hasBinding(26) ? "Tap " + N(26) : "";
+                const std::string a = hasPadBinding(20) ? N(20) : "";
+                const std::string t = hasPadBinding(26) ? "Tap " + N(26) : "";
                 std::string c = !a.empty() && !t.empty() ? a + " or " + t : !a.empty() ? a : t;
                 if (c.empty()) c = assignHint("Swarm to cursor");
                 line("Charge at the locked target", c);
@@ -171,7 +168,9 @@ void drawGamepadPage() {
     int first = 0, last = 0;
     window31(p.padRow, first, last);
     for (int k = first; k <= last; ++k) {
-        std::string value = capturing && k == p.padRow ? "[Press a button...]" : inputName(k);
+        char name[64];
+        padBindingName(k, name, sizeof name);
+        std::string value = capturing && k == p.padRow ? "[Press a button...]" : std::string(name);
         if (value.empty()) value = "None";
         ui::drawLabelValue(kRowX, kRowTop + kRowStep * (k - first), kRowW, actionName(k), value.c_str(), k == p.padRow);
     }
@@ -187,7 +186,7 @@ void drawGuidePage() {
     const int s = p.guideLine;
     const int first = s < kGuideVisible ? 0 : s - kGuideVisible + 1;
     for (int i = first; i < std::min(n, first + kGuideVisible); ++i) {
-        const GuideEntry& g = guideLines[static_cast<std::size_t>(i)];
+        const GuideLine& g = guideLines[static_cast<std::size_t>(i)];
         const int y = kRowTop + kRowStep * (i - first);
         if (g.header) {
             ui::drawTextf(78, y + 4, "%s", kGuideHeader, kOutline, g.text.c_str());

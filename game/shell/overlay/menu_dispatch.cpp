@@ -60,6 +60,7 @@ void dispatchInput() {
     }
     if (gConsumers.resultPrompts != nullptr && gConsumers.resultPrompts()) {
         gLast = Consumer::ResultPrompt;
+        menuClick.pending = false;  // a click on a prompt is not left for the panel
         return;
     }
     if (overlay::isOpen()) {

@@ -1,11 +1,11 @@
 #include "game/shell/overlay/menu_input.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 
 #include "game/shell/input/input_bindings.h"
 #include "game/shell/input/input_layer.h"
+#include "game/shell/input/menu_repeat.h"
 #include "game/shell/overlay/overlay_row_values.h"
 #include "game/shell/settings/settings.h"
 
@@ -19,11 +19,6 @@ void noteMenuClick(float x, float y) { menuClick = {true, x, y}; }
 
 namespace {
 
-struct Repeat {
-    bool held = false;
-    std::uint32_t next = 0;
-};
-std::array<Repeat, kRepeatSlots> gRepeat{};
 std::uint32_t (*gClock)() = nullptr;
 
 std::uint32_t now() { return gClock != nullptr ? gClock() : SDL_GetTicks(); }
@@ -93,26 +88,9 @@ bool anyPadInputHeld(SDL_GameController* c) { return input::captureGamepadInput(
 
 }  // namespace
 
-bool repeatPress(bool down, int slot) {
-    if (slot < 0 || slot >= kRepeatSlots) return down;
-    Repeat& r = gRepeat[static_cast<std::size_t>(slot)];
-    if (!down) {
-        r.held = false;
-        return false;
-    }
-    const std::uint32_t t = now();
-    if (!r.held) {
-        r.held = true;
-        r.next = t + kRepeatFirstMs;
-        return true;
-    }
-    // Signed difference: right across the wrap of the tick counter.
-    if (static_cast<std::int32_t>(t - r.next) < 0) return false;
-    r.next = t + kRepeatNextMs;
-    return true;
-}
+bool repeatPress(bool down, int slot) { return input::repeatPress(down, slot, now()); }
 
-void resetInputRepeat() { gRepeat.fill(Repeat{}); }
+void resetInputRepeat() { input::resetRepeatSlots(); }
 
 bool controllerUp(SDL_GameController* c) {
     return direction(c, SDL_CONTROLLER_BUTTON_DPAD_UP, kAxisLeftY, true, kSlotPadUp);

@@ -25,11 +25,9 @@ enum RepeatSlot : int {
     kSlotNextPage = 11,
     kRepeatSlots = 12,
 };
-constexpr std::uint32_t kRepeatFirstMs = 450;
-constexpr std::uint32_t kRepeatNextMs = 175;
 
-// An input already read, through the repeat rule of a slot: true at once, after 450 ms, then
-// every 175 ms while held.
+// An input already read, through the repeat rule of a slot (`ambrel::input::repeatPress` on the
+// menu clock): true at once, after 450 ms, then every 175 ms while held.
 bool repeatPress(bool down, int slot);
 // Releases all 12 slots; every menu opener calls it.
 void resetInputRepeat();

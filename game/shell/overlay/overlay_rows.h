@@ -67,10 +67,12 @@ extern int bindingStartRow;
 // panel sets it for the player it acts for.
 extern int bindingPlayer;
 
-// One line of the controller guide: what it is about and the buttons that do it now.
+// One line of the controller guide: what it is about and the buttons that do it now, or a
+// section header (no buttons).
 struct GuideLine {
     std::string text;
     std::string buttons;
+    bool header = false;
 };
 // The controller guide's builder, run whenever the guide page is counted; none gives no lines.
 void setControllerGuide(std::vector<GuideLine> (*build)());

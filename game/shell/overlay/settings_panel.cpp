@@ -19,6 +19,7 @@
 #include "game/shell/overlay/options_overlay_input.h"
 #include "game/shell/overlay/overlay_row_values.h"
 #include "game/shell/overlay/overlay_rows.h"
+#include "game/shell/overlay/settings_panel_draw.h"
 #include "game/shell/overlay/texture_pack_pages.h"
 #include "game/shell/settings/display_settings.h"
 #include "game/shell/settings/settings.h"
@@ -44,12 +45,14 @@ bool keyDown(int a) { return menu::keyPressed(a); }
 struct Signals {
     bool up = false, down = false, left = false, right = false, confirm = false, back = false;
     bool controllerBack = false;
+    bool backOrB = false;  // the back key, B or the controller's back: K is left out
 };
 
 Signals readSignals(SDL_GameController* c) {
     Signals s;
     s.controllerBack = menu::controllerBack(c);
-    s.back = menu::backKey() || keyDown(SDL_SCANCODE_K) || keyDown(SDL_SCANCODE_B) || s.controllerBack;
+    s.backOrB = menu::backKey() || keyDown(SDL_SCANCODE_B) || s.controllerBack;
+    s.back = s.backOrB || keyDown(SDL_SCANCODE_K);
     s.up = keyDown(SDL_SCANCODE_UP) || keyDown(SDL_SCANCODE_W) || menu::controllerUp(c);
     s.down = keyDown(SDL_SCANCODE_DOWN) || keyDown(SDL_SCANCODE_S) || menu::controllerDown(c);
     s.left = keyDown(SDL_SCANCODE_LEFT) || keyDown(SDL_SCANCODE_A) || menu::controllerLeft(c);
@@ -82,6 +85,7 @@ void keyboardPage(const Signals& s) {
     } else if (s.right || s.confirm) {
         menu::startCapture(kKeyboardPage, p.keyboardRow, s.right && !s.confirm);
         menu::clickMask = 0;
+        input::takeMousePressed();  // a click made before the capture started is not its answer
     } else if (s.left) {
         adjustRow(kKeyboardPage, p.keyboardRow, -1, false);
     } else if (s.back) {
@@ -97,7 +101,7 @@ void guidePage(const Signals& s) {
     const int last = std::max(0, static_cast<int>(guideLines.size()) - 1);
     if (s.up) p.guideLine = std::max(0, p.guideLine - 1);
     if (s.down) p.guideLine = std::min(last, p.guideLine + 1);
-    if (s.back || s.confirm) p.guideOpen = false;
+    if (s.backOrB || s.confirm) p.guideOpen = false;
 }
 
 void padPage(const Signals& s) {
@@ -182,30 +186,35 @@ void switchTab(int page) {
 // confirm; otherwise it was handled (or missed everything).
 bool pointerClick(float fx, float fy) {
     SettingsPanel& p = settingsPanel;
-    constexpr float kLayerW = 640.0f, kLayerH = 480.0f;
+    const PanelGeometry& g = panelGeometry;
+    const auto layerW = static_cast<float>(g.layerWidth), layerH = static_cast<float>(g.layerHeight);
     float w = static_cast<float>(window::width()), h = static_cast<float>(window::height());
     if (w <= 0.0f || h <= 0.0f) {
-        w = kLayerW;
-        h = kLayerH;
+        w = layerW;
+        h = layerH;
     }
-    const float scale = std::min(h / kLayerH, w / kLayerW);
-    const float x = (fx * w - (w - kLayerW * scale) / 2.0f) / scale;
-    const float y = (fy * h - (h - kLayerH * scale) / 2.0f) / scale;
-    constexpr int kRowsTop = 88, kRowStep = 22, kMaxOptions = 8;
-    if (y >= 48.0f && y < 70.0f) {
-        if (x >= 560.0f && x < 586.0f) {
+    const float scale = std::min(h / layerH, w / layerW);
+    const float x = (fx * w - (w - layerW * scale) / 2.0f) / scale;
+    const float y = (fy * h - (h - layerH * scale) / 2.0f) / scale;
+    constexpr int kTabRowHeight = 22;                   // the tab row spans y 48..69
+    constexpr float kCloseX = 560.0f, kCloseW = 26.0f;  // the close mark's box
+    constexpr int kRowsBelowTop = 8, kRowStep = 22, kMaxOptions = 8;
+    const int rowsTop = g.listTop + kRowsBelowTop;
+    if (y >= static_cast<float>(g.tabRowY) && y < static_cast<float>(g.tabRowY + kTabRowHeight)) {
+        if (x >= kCloseX && x < kCloseX + kCloseW) {
             closeSettingsPanel();
-        } else if (x >= 54.0f) {
-            const int t = static_cast<int>((x - 54.0f) / 63.0f);
+        } else if (x >= static_cast<float>(g.firstTabX)) {
+            const int t = static_cast<int>((x - static_cast<float>(g.firstTabX)) / static_cast<float>(g.tabWidth));
             if (t < kTabCount && t != p.page) switchTab(t);
         }
         return false;
     }
-    if (x >= 52.0f && x < 351.0f && y > 87.0f) {
-        const int slot = static_cast<int>((y - kRowsTop) / kRowStep);
+    const bool belowRowsTop = y > static_cast<float>(rowsTop - 1);  // y above 87
+    if (x >= static_cast<float>(g.leftX) && x < static_cast<float>(g.leftX + g.leftWidth) && belowRowsTop) {
+        const int slot = static_cast<int>((y - static_cast<float>(rowsTop)) / kRowStep);
         const std::vector<int> list = listEntriesFor(p.page, kEntryCapacity);
         const int at = p.scroll + slot;
-        if (slot < kPanelVisibleRows && at < static_cast<int>(list.size()) && list[static_cast<std::size_t>(at)] >= 0) {
+        if (slot < g.visibleRows && at < static_cast<int>(list.size()) && list[static_cast<std::size_t>(at)] >= 0) {
             const int e = list[static_cast<std::size_t>(at)];
             if (e != p.focus || p.choiceListOpen) {
                 p.focus = e;
@@ -216,12 +225,12 @@ bool pointerClick(float fx, float fy) {
         }
         return false;
     }
-    if (x >= 363.0f && x < 588.0f && y > 87.0f) {
+    if (x >= static_cast<float>(g.rightX) && x < static_cast<float>(g.rightX + g.rightWidth) && belowRowsTop) {
         int present = -1;
         const std::vector<std::string> choices = rowChoices(p.page, p.focus, present);
         if (present < 0) return true;
         const int count = static_cast<int>(choices.size());
-        const int slot = static_cast<int>((y - kRowsTop) / kRowStep);
+        const int slot = static_cast<int>((y - static_cast<float>(rowsTop)) / kRowStep);
         const int shown = std::min(kMaxOptions, count);
         if (slot < shown) {
             const int pivot = p.choiceListOpen ? p.choiceIndex : present;
@@ -237,6 +246,7 @@ bool pointerClick(float fx, float fy) {
 void tabPages(Signals s) {
     SettingsPanel& p = settingsPanel;
     if (p.page < 0) p.page = 0;
+    panelGeometry = PanelGeometry{};  // the pointer hits below read it
     SDL_GameController* c = actingController();
     const int wheel = input::takeScrollSteps();
     s.up |= wheel > 0;

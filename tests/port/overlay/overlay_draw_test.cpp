@@ -27,6 +27,7 @@
 #include "game/port/ui/menu_pane.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/ui/notification_log.h"
+#include "game/shell/overlay/options_overlay_input.h"
 #include "platform/files.h"
 #include "src/sysBrisel/console/os.h"
 #include "src/sysBrisel/render/bgx_graphics.h"
@@ -277,6 +278,36 @@ TEST_F(OverlayDrawTest, TextsFitTheirBandAndFoldToTheMenuFont) {
     // A dialog discards everything placed before it in the frame.
     ui::drawDialog(100, 100, 300, 120, "Title", "first", "second");
     EXPECT_EQ(ui::panesUsed(), 5);
+    ui::endTextLayer();
+}
+
+// The help of a row: words wrapped within the width, an empty line is an 8-pixel gap, and
+// nothing is drawn once the line's top passes the last one allowed.
+TEST_F(OverlayDrawTest, HelpTextWrapsLeavesShortGapsAndIsCutAtTheBottom) {
+    writeKitTextures();
+    ui::createMenuKit();
+    ui::beginTextLayer(640, 480);
+    ASSERT_TRUE(ui::textLayerOpen());
+    constexpr int kTop = 238, kStep = 16, kLastTop = 412, kWidth = 202;
+    ambrel::overlay::drawWrapped("one\n\ntwo", 384, kTop, kWidth, kStep, kLastTop, kWhiteText, 14);
+    const ui::MenuPane* pane = ui::lastPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_STREQ(pane->text, "two");
+    EXPECT_EQ(pane->rect.y0, kTop + kStep + 8);
+
+    int before = ui::panesUsed();
+    ambrel::overlay::drawWrapped("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn", 384, kTop, kWidth, kStep, kLastTop,
+                                 kWhiteText, 14);
+    EXPECT_EQ(ui::panesUsed() - before, 11) << "lines at 238 .. 398; the next would start at 414";
+    EXPECT_STREQ(ui::lastPane()->text, "k");
+
+    before = ui::panesUsed();
+    const char* words = "every word of this sentence is added while the line stays within its width";
+    ambrel::overlay::drawWrapped(words, 384, kTop, kWidth, kStep, kLastTop, kWhiteText, 14);
+    const int lines = ui::panesUsed() - before;
+    EXPECT_GT(lines, 1);
+    EXPECT_LE(ui::textWidth(ui::lastPane()->text, 10), kWidth);
+    EXPECT_EQ(ui::lastPane()->rect.y0, kTop + kStep * (lines - 1));
     ui::endTextLayer();
 }
 
