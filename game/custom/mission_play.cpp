@@ -1,5 +1,7 @@
 #include "game/custom/mission_play.h"
 
+#include "game/custom/mission_list.h"
+
 namespace ambrel {
 
 namespace {
@@ -9,6 +11,7 @@ bool gMissionMode = false;
 
 bool missionActive() { return gMissionActive; }
 void setMissionActive(bool on) { gMissionActive = on; }
+bool campaignZoneActive() { return missionRequest.campaignZone; }
 bool missionMode() { return gMissionMode; }
 void setMissionMode(bool on) { gMissionMode = on; }
 

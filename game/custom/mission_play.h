@@ -5,6 +5,9 @@ namespace ambrel {
 
 bool missionActive();
 void setMissionActive(bool on);
+// Whether the mission requested last is a zone of a campaign (the pause menu and the running mode
+// combine it with missionActive).
+bool campaignZoneActive();
 
 // Mission mode chosen for the next game (the title's custom maps and mission starts); the game start
 // copies it into the active flag.

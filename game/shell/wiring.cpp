@@ -89,6 +89,7 @@
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/ui/notification_log.h"
+#include "game/port/ui/randomizer_code_copy.h"
 #include "game/port/versus_match.h"
 #include "game/screens/card_worker.h"
 #include "game/screens/effect_mgr.h"
@@ -755,7 +756,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(screens, "showKeyboardPrompts", prompts.showKeyboardPrompts, kShell);
     list.entry(screens, "addPromptTarget", prompts.addPromptTarget, kShell);
     list.entry(screens, "buttonPromptName", prompts.buttonPromptName, kShell);
-    list.entry(screens, "noteMessageWindow", prompts.noteMessageWindow, kShell, false);
+    list.entry(screens, "noteMessageWindow", prompts.noteMessageWindow, kShell);
 
     const AppHooks& app = PlugBudlApp::hooks();
     const std::string appHooks = "AppHooks";
@@ -835,10 +836,10 @@ void listScreenSeams(SeamList& list) {
     list.entry(game, "dayTime", q.dayTime, kSectionFlow, false);
     list.entry(game, "twoCaptainMode", q.twoCaptainMode, kRunModes);
     list.entry(game, "missionActive", q.missionActive, kCustomMaps);
-    list.entry(game, "campaignZoneActive", q.campaignZoneActive, kMissions, false);
+    list.entry(game, "campaignZoneActive", q.campaignZoneActive, kMissions);
     list.entry(game, "language", q.language, kShell);
     list.entry(game, "applyCursorMode", q.applyCursorMode, kShell);
-    list.entry(game, "pauseShortcuts", q.pauseShortcuts, kOverlay, false);
+    list.entry(game, "pauseShortcuts", q.pauseShortcuts, kOverlay);
     list.entry(game, "versusCreatureLimit", q.versusCreatureLimit, kRunModes);
     list.entry(game, "captainOf", q.captainOf, kRunModes);
     list.entry(game, "artTexture", q.artTexture, kHdModels, false);
@@ -1414,6 +1415,8 @@ void wireScreens() {
         input::promptLabel(letter, label);
         std::memcpy(name, label, sizeof label);
     };
+    // Shift bindings act only while a message window is up.
+    hooks.noteMessageWindow = input::markMessageWindow;
     q2d::setScreenPromptHooks(hooks);
 
     zen::setMenuPointerHooks({input::notePointerUse, menuNearestTarget, menuPointerOverTarget, input::takePointerBack});
@@ -1437,6 +1440,9 @@ void wireScreens() {
     queries.applyCursorMode = input::applyCursorMode;
     queries.versusCreatureLimit = versusCreatureLimit;
     queries.missionActive = missionActive;
+    queries.campaignZoneActive = campaignZoneActive;
+    // The pause menu lets the running randomizer file's share code be copied with Ctrl+C.
+    queries.pauseShortcuts = ui::copyRandomizerCode;
     queries.challengeMode = [] { return gameflow().challengeMode != 0; };
     queries.postGameMessage = [](int message, int value) {
         if (GameInterface* game = gameflow().gameInterface) game->message(message, value);

@@ -29,7 +29,10 @@ constexpr int kMostFrames = 300;
 
 int gDay = 5;
 bool gTwoCaptains = false;
+bool gMission = false;
+bool gZone = false;
 int gCursorMode = -1;
+int gShortcutCalls = 0;
 
 class PauseMenuTest : public ScreenTest {
 protected:
@@ -38,15 +41,20 @@ protected:
         gsys->frameDt = kFrame;
         gDay = 5;
         gTwoCaptains = false;
+        gMission = gZone = false;
         gCursorMode = -1;
+        gShortcutCalls = 0;
         savedQueries_ = zen::screenGameQueries();
         savedModes_ = ambrel::runModeQueries;
         zen::ScreenGameQueries q;
         q.dayNumber = [] { return gDay; };
         q.language = [] { return 3; };
         q.applyCursorMode = [](bool menu) { gCursorMode = menu ? 1 : 0; };
+        q.campaignZoneActive = [] { return gZone; };
+        q.pauseShortcuts = [] { ++gShortcutCalls; };
         zen::setScreenGameQueries(q);
         ambrel::runModeQueries.isTwoCaptainMode = [] { return gTwoCaptains; };
+        ambrel::runModeQueries.missionActive = [] { return gMission; };
         ASSERT_TRUE(writeBigFont("assets/dataDir"));
         for (const char* name : {"pause.blo", "pause_ok.blo", "black.blo"}) {
             ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
@@ -89,11 +97,18 @@ protected:
 TEST_F(PauseMenuTest, AScriptedPauseAnswersTheConfirmedActionOnTheFadeOutFrame) {
     struct Case {
         int day;
-        int expected;  // stick down once from "continue": day 1 and 30 skip the first action
+        bool mission, zone;
+        int expected;  // stick down once from "continue": a disabled first action is skipped
     };
-    for (const Case c : {Case{5, zen::PauseMenu::kFirstAction}, Case{1, zen::PauseMenu::kSecondAction},
-                         Case{30, zen::PauseMenu::kSecondAction}}) {
+    // Ending the day early: not on days 1 and 30, nor in a mission, except in a campaign zone.
+    for (const Case c :
+         {Case{5, false, false, zen::PauseMenu::kFirstAction}, Case{1, false, false, zen::PauseMenu::kSecondAction},
+          Case{30, false, false, zen::PauseMenu::kSecondAction}, Case{5, true, false, zen::PauseMenu::kSecondAction},
+          Case{5, true, true, zen::PauseMenu::kFirstAction}, Case{1, true, true, zen::PauseMenu::kFirstAction}}) {
         gDay = c.day;
+        gMission = c.mission;
+        gZone = c.zone;
+        gShortcutCalls = 0;
         pause_->state = PauseMenu::kClosed;
         pause_->open(false);
         EXPECT_EQ(pause_->state, zen::PauseMenu::kFadingIn);
@@ -105,7 +120,7 @@ TEST_F(PauseMenuTest, AScriptedPauseAnswersTheConfirmedActionOnTheFadeOutFrame) 
         frame();
         const int confirming =
             c.expected == zen::PauseMenu::kFirstAction ? zen::PauseMenu::kConfirmFirst : zen::PauseMenu::kConfirmSecond;
-        EXPECT_EQ(pressUntil(Controller::kA, zen::PauseMenu::kMenu), confirming) << c.day;
+        EXPECT_EQ(pressUntil(Controller::kA, zen::PauseMenu::kMenu), confirming) << c.day << c.mission << c.zone;
         waitForInput(*pause_->confirm);
         EXPECT_EQ(pressUntil(Controller::kA, confirming), zen::PauseMenu::kFadingOut);
         std::vector<int> answers;
@@ -113,7 +128,8 @@ TEST_F(PauseMenuTest, AScriptedPauseAnswersTheConfirmedActionOnTheFadeOutFrame) 
             const int r = frame();
             if (r != zen::PauseMenu::kFadingOut) answers.push_back(r);
         }
-        EXPECT_EQ(answers, std::vector<int>{c.expected}) << c.day;
+        EXPECT_EQ(answers, std::vector<int>{c.expected}) << c.day << c.mission << c.zone;
+        EXPECT_GT(gShortcutCalls, 0) << "every update offers the code copy";
         EXPECT_EQ(pause_->state, c.expected);
         EXPECT_EQ(pause_->active, 0);
         EXPECT_EQ(pause_->backdropPicture->alpha, 0);
