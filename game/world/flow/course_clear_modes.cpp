@@ -6,7 +6,9 @@
 #include "game/screens/draw_cm_result.h"
 #include "game/screens/draw_container.h"
 #include "game/screens/draw_count_down.h"
+#include "game/screens/draw_game_info.h"
 #include "game/screens/draw_hi_score.h"
+#include "game/screens/draw_hurry_up.h"
 #include "game/screens/draw_menu.h"
 #include "game/screens/draw_option_save.h"
 #include "game/screens/draw_progressive.h"
@@ -359,3 +361,49 @@ bool CountDownMode::update(Controller* controller) {
 }
 
 void CountDownMode::draw(Graphics& gfx) { countDown->draw(gfx); }
+
+GameInfoMode::GameInfoMode() : GameModeBase("ゲーム情報") {
+    info = new zen::DrawGameInfo(false);
+    makeResident();
+}
+
+GameInfoMode::~GameInfoMode() { delete info; }
+
+void GameInfoMode::makeResident() {
+    for (zen::HudScreen* s : {info->timeScreen.get(), info->captainScreen.get(), info->countsScreen.get()}) {
+        Q2DPane::makeResidentTree(&s->screen);
+    }
+}
+
+bool GameInfoMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    const std::uint32_t released = controller != nullptr ? controller->released : 0;
+    zen::HudScreen* screens[] = {info->timeScreen.get(), info->captainScreen.get(), info->countsScreen.get()};
+    if ((released & Controller::kY) != 0) {
+        makeResident();
+        for (zen::HudScreen* s : screens) s->appear();
+    }
+    if ((released & Controller::kX) != 0) {
+        for (zen::HudScreen* s : screens) s->vanish();
+    }
+    info->update();
+    return leave;
+}
+
+void GameInfoMode::draw(Graphics& gfx) { info->draw(gfx); }
+
+HurryUpMode::HurryUpMode() : GameModeBase("Hurry Up!") {
+    hurryUp = new zen::DrawHurryUp();
+    hurryUp->start();
+}
+
+HurryUpMode::~HurryUpMode() { delete hurryUp; }
+
+bool HurryUpMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) hurryUp->start();
+    hurryUp->update();
+    return leave;
+}
+
+void HurryUpMode::draw(Graphics& gfx) { hurryUp->draw(gfx); }

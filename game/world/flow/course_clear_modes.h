@@ -20,6 +20,8 @@ class DrawSaveMes;
 class DrawProgressive;
 class DrawHiScore;
 class DrawCountDown;
+class DrawGameInfo;
+class DrawHurryUp;
 }  // namespace zen
 
 class GameModeBase {
@@ -193,4 +195,30 @@ public:
     zen::DrawCountDown* countDown = nullptr;
     float value = 0.0f;
     float clock = 0.0f;  // the time of day the value stands for
+};
+
+// The HUD of a day over test counts: Y makes its three screens' textures resident and zooms them
+// in, X zooms them out (after Y in the same frame).
+class GameInfoMode : public GameModeBase {
+public:
+    GameInfoMode();
+    ~GameInfoMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawGameInfo* info = nullptr;
+
+private:
+    void makeResident();
+};
+
+// The sunset warning running from its first step; Y starts it again.
+class HurryUpMode : public GameModeBase {
+public:
+    HurryUpMode();
+    ~HurryUpMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawHurryUp* hurryUp = nullptr;
 };

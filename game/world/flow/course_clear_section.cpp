@@ -4,7 +4,9 @@
 
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
+#include "game/port/random_streams.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/particle_setup.h"
 #include "game/screens/q2d_font.h"
 #include "game/screens/q2d_graf_context.h"
 #include "game/screens/q2d_print.h"
@@ -21,6 +23,13 @@ namespace {
 
 const ambrel::ModuleLog kLog{"GameCourseClear"};
 constexpr float kFadeRate = 3.0f;
+constexpr std::uint32_t kParticleGenerators = 10;
+constexpr std::uint32_t kParticles = 4081;
+constexpr std::uint32_t kChildParticles = 4081;
+constexpr float kParticleFrameFactor = 60.0f;
+constexpr const char* kSoulTexture = "effects/tex/soulf3.bti";
+constexpr const char* kSoulDefinition = "effects/pcr/pk_dead.pcr";
+constexpr const char* kOwnLayout = "screen/blo/progre.blo";
 constexpr const char* kGameOverLayouts[2] = {"screen/blo/gameover.blo", "screen/blo/gameove2.blo"};
 
 constexpr const char* kModeNames[GameCourseClearScreen::kModeCount] = {
@@ -60,6 +69,8 @@ enum ModeSlot {
     kGameOver = 10,
     kCountDown = 11,
     kProgressive = 12,
+    kGameInfo = 13,
+    kHurryUp = 14,
 };
 constexpr Colour kBackdrop{64, 64, 192, 255};
 constexpr Colour kBackdropSecondary{192, 64, 255, 255};
@@ -72,6 +83,22 @@ constexpr int kListWidth = 640;  // rows are centred on the 640-wide screen
 
 }  // namespace
 
+ParticlePack::ParticlePack() {
+    for (int i = 0; i < kSize; ++i) {
+        auto* generator = ambrel::heapObject<zen::particleGenerator>();
+        generator->state &= ~zen::GeneratorParams::kPaused;
+        set(i, generator);
+    }
+}
+
+void ParticlePack::set(int index, zen::particleGenerator* generator) {
+    if (index < 0 || index >= kSize) {
+        kLog.error("ptcl index %d is over %d. \n", index, kSize);
+        return;
+    }
+    slots[index] = generator;
+}
+
 GameCourseClearScreen* GameCourseClearScreen::create() {
     auto* screen = ambrel::heapObject<GameCourseClearScreen>();
     ambrel::heapObject<SeSystem>();  // becomes the global sound-effect system
@@ -79,12 +106,13 @@ GameCourseClearScreen* GameCourseClearScreen::create() {
     screen->font = ambrel::heapObject<Q2DFont>("bigFont.bti");
     gsys->fadeTarget = 1.0f;
     gsys->fadeRate = kFadeRate;
+    screen->pack = ambrel::heapObject<ParticlePack>();
     for (int slot = 0; slot < kModeCount; ++slot) screen->setMode(slot, kModeNames[slot]);
     for (int i = 0; i < 2; ++i) {
         screen->gameOver[i] = ambrel::heapObject<zen::DrawScreen>(kGameOverLayouts[i]);
         screen->letters[i] = zen::collectGameOverLetters(screen->gameOver[i]->screen, i == 1);
     }
-    // The modes whose screens this program has; the others only leave again.
+    // Each slot gets its mode in table order.
     for (int slot = 0; slot < kModeCount; ++slot) {
         GameModeBase* mode = nullptr;
         switch (slot) {
@@ -128,12 +156,31 @@ GameCourseClearScreen* GameCourseClearScreen::create() {
             case kGameOver:
                 mode = ambrel::heapObject<GameOverMode>(screen->gameOver[0], screen->gameOver[1]);
                 break;
+            case kGameInfo:
+                mode = ambrel::heapObject<GameInfoMode>();
+                break;
+            case kHurryUp:
+                mode = ambrel::heapObject<HurryUpMode>();
+                break;
             default:
                 mode = ambrel::heapObject<EmptyMode>(kModeLabels[slot]);
                 break;
         }
         screen->modes[slot].mode = mode;
     }
+    screen->particles = ambrel::heapObject<zen::particleManager>();
+    screen->particles->randomSource = &ambrel::det::randUi;  // a presentation effect
+    screen->particles->init(kParticleGenerators, kParticles, kChildParticles, kParticleFrameFactor);
+    for (Texture*& texture : screen->soulTextures) texture = gsys->loadTexture(kSoulTexture);
+    screen->particleFiles = ambrel::heapObject<zen::particleLoader>();
+    const std::uint8_t* definition = screen->particleFiles->load(kSoulDefinition);
+    if (definition != nullptr) {
+        screen->soul = zen::createGenerator(*screen->particles, definition, screen->soulTextures[0],
+                                            screen->soulTextures[1], Vector3f{}, nullptr, nullptr);
+    } else {
+        screen->soul = screen->particles->takeGenerator();
+    }
+    screen->ownScreen = ambrel::heapObject<zen::DrawScreen>(kOwnLayout);
     return screen;
 }
 
