@@ -16,6 +16,7 @@
 #include "game/world/flow/map_select_section.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/flow/title_menu_screen.h"
 #include "game/world/flow/ux_test_section.h"
 #include "src/sysBrisel/console/pad_status.h"
 #include "src/sysBrisel/system/system.h"
@@ -229,6 +230,18 @@ TEST_F(ScreenTestSections, TheScreenSelectorRunsItsItemsAndComesBack) {
         }
         EXPECT_EQ(test->mode, zen::UxTestScreen::kMenuMode);
     }
+    // Left with A on the title item starts the title in its first variant.
+    while (test->cursor > zen::UxTestScreen::kTitle) tapKey(0, 0, kStickFull);
+    ASSERT_EQ(test->values[0], 1);
+    gameflow().gamePrefs.coursesReached = 1;  // the preferences alone would pick the other variant
+    tapKey(kPadA, -kStickFull);
+    EXPECT_EQ(test->values[0], 0);
+    EXPECT_EQ(test->title->challengeOpen, 0);
+    gameflow().gamePrefs.coursesReached = 0;
+    // The section made its message heap.
+    EXPECT_EQ(gsys->heaps[flow::kMessageHeap].size, flow::kMessageHeapBytes);
+    EXPECT_STREQ(gsys->heaps[flow::kMessageHeap].name, "message");
+    EXPECT_EQ(gsys->heaps[flow::kMessageHeap].type, Heap::Stack);
 }
 
 // The map select as the one-player section builds it: the story's world map, left with B to the
