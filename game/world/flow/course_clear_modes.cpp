@@ -17,6 +17,8 @@
 #include "game/screens/draw_world_map.h"
 #include "game/screens/final_result_sequence.h"
 #include "game/screens/q2d_picture.h"
+#include "game/world/flow/challenge_ranking.h"
+#include "game/world/flow/game_flow.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -118,6 +120,9 @@ void ContainerMode::draw(Graphics&) {
 
 CMcourseSelectMode::CMcourseSelectMode() : GameModeBase("チャレンジモード・コースセレクト") {
     select = new zen::DrawCMcourseSelect();
+    // The courses open and the best scores as the game keeps them, as the map select shows them.
+    select->menu.openMask = gameflow().challengeCourseMask;
+    select->bestScore = [](int course, int place) { return challengeBestScore(gameflow().gamePrefs, course, place); };
     select->start();
 }
 
