@@ -7,6 +7,7 @@
 #include "game/screens/draw_container.h"
 #include "game/screens/draw_count_down.h"
 #include "game/screens/draw_game_info.h"
+#include "game/screens/draw_game_over.h"
 #include "game/screens/draw_hi_score.h"
 #include "game/screens/draw_hurry_up.h"
 #include "game/screens/draw_menu.h"
@@ -29,6 +30,8 @@ constexpr int kTestRestartMode = 4;   // X restarts the world map with course 4 
 constexpr int kTestRestartPlace = 2;  // and the ship at course 2
 constexpr float kBackAlpha = 127.0f;
 constexpr int kContainerKinds = 3;
+constexpr int kFirstLetterSet = 0;   // "gameover.blo"
+constexpr int kSecondLetterSet = 1;  // "gameove2.blo", running first
 constexpr float kHiScoreFadeSeconds = 0.25f;
 constexpr float kHiScorePopInterval = 0.25f;  // between the panes' pops, last pane first
 constexpr Colour kBlack{0, 0, 0, 255};
@@ -91,6 +94,7 @@ bool WMPauseMode::update(Controller* controller) {
 
 void WMPauseMode::draw(Graphics&) {
     if (pause->menu.mode != zen::DrawMenu::kClosed) pause->menu.draw();
+    ambrel::view::beginVirtualScreen(ambrel::view::menuVirtualWidth(), ambrel::view::kVirtualHeight);
 }
 
 ContainerMode::ContainerMode() : GameModeBase("バドレット出し入れ") {
@@ -192,22 +196,24 @@ bool UfoPartsMode::update(Controller* controller) {
 
 void UfoPartsMode::draw(Graphics& gfx) { parts->draw(gfx); }
 
-GameOverMode::GameOverMode(zen::DrawScreen* first, zen::DrawScreen* second)
-    : GameModeBase("ゲームオーバー"), sets{first, second} {}
+GameOverMode::GameOverMode() : GameModeBase("ゲームオーバー") {
+    letters = new zen::DrawGameOver();
+    letters->start(kSecondLetterSet);
+}
+
+GameOverMode::~GameOverMode() { delete letters; }
 
 bool GameOverMode::update(Controller* controller) {
     const bool leave = leaving(controller);
     if (controller != nullptr && (controller->released & Controller::kY) != 0) {
-        if (counter == 0) running = 0;
+        if (counter == 0) letters->start(kFirstLetterSet);
         counter = 1 - counter;
     }
-    if (sets[running] != nullptr) sets[running]->update();
+    letters->step(controller);  // the bench keeps the letters up: their end is not taken
     return leave;
 }
 
-void GameOverMode::draw(Graphics&) {
-    if (sets[running] != nullptr) sets[running]->draw();
-}
+void GameOverMode::draw(Graphics& gfx) { letters->draw(gfx); }
 
 FinalResultMode::FinalResultMode() : GameModeBase("ファイナルリザルト") {
     sequence = new zen::FinalResultSequence(nullptr);

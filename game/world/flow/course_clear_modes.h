@@ -21,6 +21,7 @@ class DrawProgressive;
 class DrawHiScore;
 class DrawCountDown;
 class DrawGameInfo;
+class DrawGameOver;
 class DrawHurryUp;
 }  // namespace zen
 
@@ -115,13 +116,13 @@ public:
 // The game-over letters: the second set runs first; Y going from 0 to 1 starts the first set.
 class GameOverMode : public GameModeBase {
 public:
-    GameOverMode(zen::DrawScreen* first, zen::DrawScreen* second);
+    GameOverMode();
+    ~GameOverMode() override;
     bool update(Controller* controller) override;
     void draw(Graphics& gfx) override;
 
-    zen::DrawScreen* sets[2] = {};
+    zen::DrawGameOver* letters = nullptr;
     int counter = 0;
-    int running = 1;
 };
 
 // The end-of-game sequence over the final result's built-in sample; Y starts it again.

@@ -154,7 +154,7 @@ GameCourseClearScreen* GameCourseClearScreen::create() {
                 mode = ambrel::heapObject<ContainerMode>();
                 break;
             case kGameOver:
-                mode = ambrel::heapObject<GameOverMode>(screen->gameOver[0], screen->gameOver[1]);
+                mode = ambrel::heapObject<GameOverMode>();
                 break;
             case kGameInfo:
                 mode = ambrel::heapObject<GameInfoMode>();
