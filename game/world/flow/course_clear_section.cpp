@@ -11,6 +11,7 @@
 #include "game/screens/q2d_graf_context.h"
 #include "game/screens/q2d_print.h"
 #include "game/screens/q2d_text_box.h"
+#include "game/world/core/menu.h"
 #include "game/world/flow/course_clear_modes.h"
 #include "game/world/flow/game_flow.h"
 #include "src/sysBrisel/console/controller.h"
@@ -23,6 +24,7 @@ namespace {
 
 const ambrel::ModuleLog kLog{"GameCourseClear"};
 constexpr float kFadeRate = 3.0f;
+constexpr std::uint32_t kMenuBackKey = 0x2000;  // B
 constexpr std::uint32_t kParticleGenerators = 10;
 constexpr std::uint32_t kParticles = 4081;
 constexpr std::uint32_t kChildParticles = 4081;
@@ -104,6 +106,9 @@ GameCourseClearScreen* GameCourseClearScreen::create() {
     ambrel::heapObject<SeSystem>();  // becomes the global sound-effect system
     screen->controller = ambrel::heapObject<Controller>(1);
     screen->font = ambrel::heapObject<Q2DFont>("bigFont.bti");
+    screen->debugMenu = ambrel::heapObject<Menu>(screen->controller, gsys->consoleFont, false);
+    screen->debugMenu->addOption(MenuOption::kReleased, kMenuBackKey, menuDelegate(screen->debugMenu, &Menu::back));
+    screen->debugMenu->addItem("Quit");
     gsys->fadeTarget = 1.0f;
     gsys->fadeRate = kFadeRate;
     screen->pack = ambrel::heapObject<ParticlePack>();

@@ -9,10 +9,12 @@
 #include "game/screens/game_over_letters.h"
 #include "game/screens/particle_loader.h"
 #include "game/screens/particle_manager.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/node/core_node.h"
 
 class Controller;
 class GameModeBase;
+class Menu;
 class Q2DFont;
 struct Texture;
 
@@ -50,8 +52,10 @@ public:
 
     float p00 = 300.0f;
     std::int32_t i00 = 1;
+    Camera camera;
     Controller* controller = nullptr;
-    Q2DFont* font = nullptr;  // "bigFont.bti", the list's font
+    Q2DFont* font = nullptr;    // "bigFont.bti", the list's font
+    Menu* debugMenu = nullptr;  // a back key and "Quit"; the bench never opens it
     Mode modes[kModeCount];
     int selected = 0;
     int flag = kListShown;
