@@ -12,6 +12,7 @@
 #include "game/screens/q2d_print.h"
 #include "game/screens/q2d_text_box.h"
 #include "game/world/core/menu.h"
+#include "game/world/flow/bench_camera.h"
 #include "game/world/flow/course_clear_modes.h"
 #include "game/world/flow/game_flow.h"
 #include "src/sysBrisel/console/controller.h"
@@ -24,6 +25,7 @@ namespace {
 
 const ambrel::ModuleLog kLog{"GameCourseClear"};
 constexpr float kFadeRate = 3.0f;
+constexpr float kCameraEye = 200.0f;            // the bench camera looks at the origin from (200, 200, 200)
 constexpr std::uint32_t kMenuBackKey = 0x2000;  // B
 constexpr std::uint32_t kParticleGenerators = 10;
 constexpr std::uint32_t kParticles = 4081;
@@ -226,6 +228,8 @@ void GameCourseClearScreen::draw(Graphics& gfx) {
     gfx.setPrimaryColour(kBackdrop);
     gfx.setSecondaryColour(kBackdropSecondary);
     gfx.fillRect(gfx.screen());
+    const Vector3f eye{kCameraEye, kCameraEye, kCameraEye};
+    setBenchCamera(gfx, camera, &eye);
     if (flag == kModeRunning) {
         modes[selected].mode->draw(gfx);
         return;

@@ -23,6 +23,7 @@
 #include "game/screens/ux_scr_message_mgr.h"
 #include "game/screens/ux_scr_result_mgr.h"
 #include "game/world/flow/app_heaps.h"
+#include "game/world/flow/bench_camera.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "src/sysBrisel/console/controller.h"
@@ -217,21 +218,22 @@ void UxTestScreen::draw(Graphics& gfx) {
     gfx.setScissor(gfx.screen());
     gfx.setClearColour(Colour{0, 0, 0, 255});
     gfx.applyClearColour();
-    if (pause->state != ::PauseMenu::kClosed) pause->draw(gfx);
-    diary->draw(gfx);
+    setBenchCamera(gfx, camera, nullptr);
+    if (mode == kResult) result->draw(gfx);
     if (mode == kTitle) {
         if (zen::DrawMenu* menu = title->currentMenu()) menu->draw();
     }
+    if (pause->state != ::PauseMenu::kClosed) pause->draw(gfx);
     if (typing.state != TypingTest::kOff) {
         Q2DPerspGraph port(Q2DScreen::kWidth, Q2DScreen::kHeight);
         port.setPort();
         (typing.variant == 1 ? typing.typed : typing.plain).draw(typing.screenX, typing.screenY, &port);
     }
-    if (mode == kResult) result->draw(gfx);
     if (tutorial.state != TutorialWindow::kIdle && tutorial.manager->status != uxScrMessageMgr::kClosed &&
         tutorial.manager->status != uxScrMessageMgr::kOpening) {
         tutorial.manager->draw(gfx);
     }
+    diary->draw(gfx);
     if (mode == kSaveSelect || mode == kCheckSelect) fileSelect->draw(gfx);
     if (finalState != kFinalIdle) {
         finalResult->draw(gfx);
