@@ -386,16 +386,18 @@ bool DrawCMcourseSelect::update(Controller* controller) {
         ranking.startRows(kRowsDelay);
         best.startPop();
     } else if (state == kMenuRunning) {
-        if (menu.update(controller)) {
-            result = menu.result == -1 ? kCancelled : menu.result;
-            state = kFinished;
-        } else if ((menu.flags & DrawMenuBase::kMovedFlag) != 0) {
+        const bool finished = menu.update(controller);
+        if ((menu.flags & DrawMenuBase::kMovedFlag) != 0) {
             kLog.print("change score! \n");
             loadScores(menu.currentIndex);
         }
         if (hintAlpha < 255) ++hintAlpha;
         hint->show();
         Q2DPane::setAlpha(hint, hintAlpha);
+        if (finished) {
+            result = menu.result == -1 ? kCancelled : menu.result;
+            state = kFinished;
+        }
     }
     title.update();
     ranking.update();

@@ -54,6 +54,8 @@ public:
     bool update();
     // The screen, then its particles.
     void draw(Graphics& gfx);
+    // A table's new entry in `colour`: its row and the group of its figures' digits and labels.
+    void highlight(int table, int place, const q2d::Rgba& colour);
 
     std::int32_t mode = kIdle;
     float time = 0.0f;
@@ -69,7 +71,6 @@ public:
 private:
     void resetList();
     void celebrate();
-    void highlight(int table, int place, const q2d::Rgba& colour);
 };
 
 }  // namespace zen

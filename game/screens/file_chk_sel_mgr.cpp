@@ -81,6 +81,13 @@ void uxScrFileChkSelMgr::draw(Graphics& gfx) {
     if (check.state >= uxScrMemChkMgr::kCardReady && check.state <= uxScrMemChkMgr::kRepairMiss) check.draw(gfx);
 }
 
+bool uxScrFileChkSelMgr::promptOrMessageOpen() const {
+    if (state == kInactive) return false;
+    const bool checkMessage = check.state > uxScrMemChkMgr::kCardReady && check.state <= uxScrMemChkMgr::kRepairMiss;
+    const bool selectPrompt = select.selecting != 0 && select.mode != uxScrFileSelectMgr::kSelecting;
+    return checkMessage || selectPrompt;
+}
+
 void uxScrFileChkSelMgr::drawBackdrop(Graphics& gfx) {
     backgroundPass(background);
     select.particles.draw(gfx);

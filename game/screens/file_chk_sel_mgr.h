@@ -33,6 +33,9 @@ public:
     void draw(Graphics& gfx);
     // The background and the particles, while the setup menus cover the file select.
     void drawBackdrop(Graphics& gfx);
+    // True while the screen shows more than the slots: a card-check message, or a copy or erase
+    // prompt of the select with its card work. Nothing may take the screen away then.
+    bool promptOrMessageOpen() const;
 
     std::int32_t state = kInactive;
     std::uint8_t saveMode = 0;

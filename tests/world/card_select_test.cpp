@@ -22,6 +22,7 @@
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/next_run_rules.h"
 #include "game/port/progression/day_images.h"
+#include "game/port/quick_save.h"
 #include "game/port/randomizer_run.h"
 #include "game/port/randomizer_seed.h"
 #include "game/port/randomizer_slots.h"
@@ -321,6 +322,58 @@ TEST_F(CardSelectTest, FileAnswersOfSpeedrunsAndMismatchedRandomizerFiles) {
     EXPECT_FALSE(runmodes::nextRunHard());
     EXPECT_TRUE(speedrun::runState().running);
     EXPECT_EQ(gameflow().fileIndex, 2);
+}
+
+// The captain select opens over the backdrop: its glow and seven sparks run once a tick.
+TEST_F(CardSelectTest, TheSetupMenusBackdropRunsItsEffects) {
+    CardSelectSetupSection section;
+    ASSERT_EQ(section.menu, Menu::Captain);
+    ASSERT_NE(section.backdropScreen, nullptr);
+    zen::particleManager& particles = section.backdropScreen->select.particles.manager;
+    EXPECT_EQ(particles.activeGenerators(), 8);
+    gsys->frameDt = 1.0f / 60.0f;
+    const int freeBefore = particles.freeParticles();
+    for (int f = 0; f < 30; ++f) section.update();
+    EXPECT_LT(particles.freeParticles(), freeBefore) << "the effects emit as the section updates";
+}
+
+// A quick load accepted at the card select takes the file select back to the title only once no
+// card message and no copy or erase prompt is open in it.
+TEST_F(CardSelectTest, AQuickLoadLeavesTheFileSelectOnlyWhenNothingIsOpenInIt) {
+    CardSelectSetupSection section;
+    std::int32_t answer[10];
+    newFileAnswer(answer, 0, 2);
+    setSlotRunModeInfo(0, 1, 77);
+    section.takeFileAnswer(zen::uxScrFileChkSelMgr::kFirstFile, answer);  // refused: the file select again
+    ASSERT_NE(section.fileSelect, nullptr);
+    section.menu = Menu::None;
+    zen::uxScrFileChkSelMgr& screen = *section.fileSelect;
+    screen.state = zen::uxScrFileChkSelMgr::kRunning;
+    quicksave::setLoadState(quicksave::LoadState::BackToTitle);
+    struct Case {
+        const char* name;
+        std::int32_t check;
+        std::uint8_t selecting;
+        std::int32_t mode;
+    };
+    for (const Case& c :
+         {Case{"a card message", zen::uxScrMemChkMgr::kErrNoCard, 0, 0},
+          Case{"the erase prompt", zen::uxScrMemChkMgr::kReady, 1, zen::uxScrFileSelectMgr::kEraseConfirm},
+          Case{"card work after a copy", zen::uxScrMemChkMgr::kReady, 1, zen::uxScrFileSelectMgr::kCardWait}}) {
+        SCOPED_TRACE(c.name);
+        screen.check.state = c.check;
+        screen.select.selecting = c.selecting;
+        screen.select.mode = c.mode;
+        section.update();
+        EXPECT_EQ(section.fileSelect, &screen);
+        EXPECT_EQ(quicksave::loadState(), quicksave::LoadState::BackToTitle);
+    }
+    screen.select.mode = zen::uxScrFileSelectMgr::kSelecting;
+    section.update();
+    EXPECT_EQ(section.fileSelect, nullptr);
+    EXPECT_EQ(section.forcedNext, kExitNext);
+    EXPECT_EQ(quicksave::loadState(), quicksave::LoadState::AtTitle);
+    quicksave::setLoadState(quicksave::LoadState::Idle);
 }
 
 TEST_F(CardSelectTest, AMenuResultLeadsToTheNextMenuOrTheExit) {

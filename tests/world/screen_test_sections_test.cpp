@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "game/screens/draw_cm_course_select.h"
+#include "game/screens/draw_game_info.h"
+#include "game/screens/draw_hurry_up.h"
 #include "game/screens/draw_world_map.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/course_clear_modes.h"
@@ -14,6 +16,7 @@
 #include "game/world/flow/map_select_section.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/flow/title_menu_screen.h"
 #include "game/world/flow/ux_test_section.h"
 #include "src/sysBrisel/console/pad_status.h"
 #include "src/sysBrisel/system/system.h"
@@ -142,6 +145,49 @@ TEST_F(ScreenTestSections, TheCountDownModesValueWrapsWhileYOrXIsHeld) {
     EXPECT_EQ(screen_->flag, GameCourseClearScreen::kListShown);
 }
 
+// The bench's soul particles and particle slots, and the HUD and hurry-up modes' keys.
+TEST_F(ScreenTestSections, TheCourseClearBenchHasItsParticlesAndItsHudAndHurryUpModes) {
+    StdoutCapture quiet;
+    gameflow().nextSubSection = kCourseClear;
+    section_.emplace();
+    section_->init();
+    screen_ = static_cast<GameCourseClearScreen*>(static_cast<Node*>(static_cast<Node*>(section_->child)->child));
+    ASSERT_NE(screen_, nullptr);
+    ASSERT_NE(screen_->pack, nullptr);
+    for (zen::particleGenerator* slot : screen_->pack->slots) {
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->state & zen::GeneratorParams::kPaused, 0u) << "no slot starts stopped";
+    }
+    ASSERT_NE(screen_->particles, nullptr);
+    EXPECT_EQ(screen_->particles->generatorCount, 10u);
+    EXPECT_EQ(screen_->particles->particleCount, 4081u);
+    ASSERT_NE(screen_->soul, nullptr) << "the soul generator is set up from pk_dead";
+    EXPECT_EQ(screen_->particles->activeGenerators(), 1);
+    EXPECT_NE(screen_->soulTextures[0], nullptr);
+
+    constexpr int kGameInfoSlot = 13;
+    while (screen_->selected != kGameInfoSlot) tap(0, -kStickFull);
+    tap(kPadA);
+    auto* info = static_cast<GameInfoMode*>(screen_->modes[kGameInfoSlot].mode)->info;
+    tap(kPadY);
+    for (const zen::HudScreen* s : {info->timeScreen.get(), info->captainScreen.get(), info->countsScreen.get()}) {
+        EXPECT_EQ(s->state, zen::HudScreen::kZoomingIn);
+    }
+    tap(kPadX | kPadY);
+    EXPECT_EQ(info->countsScreen->state, zen::HudScreen::kZoomingOut) << "X wins over Y";
+    tap(kPadZ);
+    tap(0, -kStickFull);
+
+    auto* hurry = static_cast<HurryUpMode*>(screen_->modes[kGameInfoSlot + 1].mode)->hurryUp;
+    EXPECT_EQ(hurry->running, 1) << "it runs from its build";
+    tap(kPadA);
+    for (int f = 0; f < 40; ++f) frame();
+    EXPECT_GE(hurry->mode, 1) << "the words have arrived";
+    tap(kPadY);
+    EXPECT_EQ(hurry->mode, 0) << "Y starts it again";
+    EXPECT_EQ(hurry->running, 1);
+}
+
 // The screen test section as the game flow builds it: the selector's cursor and values stay in
 // their ranges, and the diary, pause, press-start, result, final-result, title, typing and tutorial
 // items run and come back to the selector.
@@ -184,6 +230,18 @@ TEST_F(ScreenTestSections, TheScreenSelectorRunsItsItemsAndComesBack) {
         }
         EXPECT_EQ(test->mode, zen::UxTestScreen::kMenuMode);
     }
+    // Left with A on the title item starts the title in its first variant.
+    while (test->cursor > zen::UxTestScreen::kTitle) tapKey(0, 0, kStickFull);
+    ASSERT_EQ(test->values[0], 1);
+    gameflow().gamePrefs.coursesReached = 1;  // the preferences alone would pick the other variant
+    tapKey(kPadA, -kStickFull);
+    EXPECT_EQ(test->values[0], 0);
+    EXPECT_EQ(test->title->challengeOpen, 0);
+    gameflow().gamePrefs.coursesReached = 0;
+    // The section made its message heap.
+    EXPECT_EQ(gsys->heaps[flow::kMessageHeap].size, flow::kMessageHeapBytes);
+    EXPECT_STREQ(gsys->heaps[flow::kMessageHeap].name, "message");
+    EXPECT_EQ(gsys->heaps[flow::kMessageHeap].type, Heap::Stack);
 }
 
 // The map select as the one-player section builds it: the story's world map, left with B to the

@@ -9,6 +9,7 @@ enum AppHeap : int {
     kLoadHeap = 3,      // "load": the loading banners
     kEnemyHeap = 4,     // "teki"
     kMovieHeap = 5,     // "movie": tutorial and menu windows
+    kMessageHeap = 6,   // "message": the map select's and the screen test's message screens
     kLanguageHeap = 7,  // "language", inside heap 1
 };
 
@@ -16,6 +17,7 @@ constexpr int kLoadHeapBytes = 8 << 20;
 constexpr int kLanguageHeapBytes = 8 << 20;
 constexpr int kEnemyHeapBytes = 10 << 20;
 constexpr int kMovieHeapBytes = 256 << 10;
+constexpr int kMessageHeapBytes = 0x19800;
 
 // Makes heap `index` over a new block of its own (pages are only committed when used), first
 // emptying the heap it replaces (its destructors run) and giving that heap's block back.

@@ -35,6 +35,7 @@
 #include "game/port/speedrun_mode.h"
 #include "game/port/speedrun_records.h"
 #include "game/port/speedrun_timer.h"
+#include "game/port/two_pass_tick.h"
 #include "game/port/versus_match.h"
 #include "game/screens/card_worker.h"
 #include "game/screens/file_chk_sel_mgr.h"
@@ -55,6 +56,12 @@ const ambrel::ModuleLog kLog{"CardSelect"};
 constexpr float kFadeRate = 3.0f;
 constexpr int kSubSectionShift = 16;
 constexpr int kChallengeSoundScene = 2;
+// The setup menus' backdrop: a glow and seven sparks of the screen effect table at the screen centre.
+constexpr int kBackdropGlowEffect = 17;
+constexpr int kFirstBackdropSparkEffect = 18;
+constexpr int kLastBackdropSparkEffect = 24;
+constexpr float kScreenCentreX = 320.0f;
+constexpr float kScreenCentreY = 240.0f;
 constexpr int kVirtualHeight = 480;
 // Words of a file's answer record.
 constexpr int kAnswerBlock = 0;
@@ -141,7 +148,15 @@ CardSelectSetupSection::CardSelectSetupSection() : Node("CardSelect section") {
     const bool backdrop = menu == Menu::Captain || menu == Menu::Controllers || menu == Menu::VsPartRace ||
                           menu == Menu::CustomMaps || menu == Menu::Speedrun || menu == Menu::Randomizer ||
                           ambrel::menu::expeditionLostShown();
-    if (backdrop) backdropScreen = ambrel::heapObject<zen::uxScrFileChkSelMgr>();
+    if (backdrop) {
+        backdropScreen = ambrel::heapObject<zen::uxScrFileChkSelMgr>();
+        const Vector3f centre{kScreenCentreX + float(ambrel::view::menuOffsetX()), kScreenCentreY, 0.0f};
+        zen::ScreenParticleMgr& particles = backdropScreen->select.particles;
+        particles.createGenerator(kBackdropGlowEffect, centre);
+        for (int kind = kFirstBackdropSparkEffect; kind <= kLastBackdropSparkEffect; ++kind) {
+            particles.createGenerator(kind, centre);
+        }
+    }
     if (state == kLeaving) {
         fadeTo(0.0f);
     } else {
@@ -549,6 +564,13 @@ void CardSelectSetupSection::takeMenuResult() {
 
 void CardSelectSetupSection::update() {
     controller->update();
+    // The setup menus' backdrop effects run once a tick, as every effect does.
+    if (ambrel::det::isFirstDrawPass()) {
+        if (backdropScreen != nullptr) backdropScreen->select.particles.update();
+        if (optionsScreen != nullptr && (menu == Menu::NewGameOptions || menu == Menu::RandomizerForNewFile)) {
+            optionsScreen->select.particles.update();
+        }
+    }
     GameFlow& flow = gameflow();
     if (ambrel::menu::expeditionLostShown()) return;
     if (menu != Menu::None) {
@@ -559,8 +581,9 @@ void CardSelectSetupSection::update() {
         }
         if (fileSelect == nullptr && state == kRunning) leave();
     }
-    // A quick load from the file select first goes back to the title.
-    if (fileSelect != nullptr && state == kRunning && menu == Menu::None && ambrel::quicksave::takeFileSelectReturn()) {
+    // A quick load from the file select first goes back to the title, once nothing is open in it.
+    if (fileSelect != nullptr && state == kRunning && menu == Menu::None && !fileSelect->promptOrMessageOpen() &&
+        ambrel::quicksave::takeFileSelectReturn()) {
         fileSelect = nullptr;
         zen::currentFileSelectScreen = nullptr;
         leaveTo(kExit);

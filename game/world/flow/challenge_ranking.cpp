@@ -14,3 +14,8 @@ int enterChallengeScore(GamePrefs& prefs, int course, int score) {
     }
     return -1;
 }
+
+int challengeBestScore(const GamePrefs& prefs, int course, int place) {
+    const bool known = course >= 0 && course < GamePrefs::kEntries && place >= 0 && place < GamePrefs::kExtras;
+    return known ? static_cast<int>(prefs.extras[course][place]) : 0;
+}

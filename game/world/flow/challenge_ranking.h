@@ -7,3 +7,5 @@ class GamePrefs;
 
 // The place 0..4 the score took in the course's table, or -1 (also for a course outside 0..4).
 int enterChallengeScore(GamePrefs& prefs, int course, int score);
+// The stored score at place 0..4 of a course's table; 0 outside the table.
+int challengeBestScore(const GamePrefs& prefs, int course, int place);

@@ -6,7 +6,10 @@
 #include "game/screens/draw_cm_result.h"
 #include "game/screens/draw_container.h"
 #include "game/screens/draw_count_down.h"
+#include "game/screens/draw_game_info.h"
+#include "game/screens/draw_game_over.h"
 #include "game/screens/draw_hi_score.h"
+#include "game/screens/draw_hurry_up.h"
 #include "game/screens/draw_menu.h"
 #include "game/screens/draw_option_save.h"
 #include "game/screens/draw_progressive.h"
@@ -15,6 +18,8 @@
 #include "game/screens/draw_world_map.h"
 #include "game/screens/final_result_sequence.h"
 #include "game/screens/q2d_picture.h"
+#include "game/world/flow/challenge_ranking.h"
+#include "game/world/flow/game_flow.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -25,6 +30,8 @@ constexpr int kTestRestartMode = 4;   // X restarts the world map with course 4 
 constexpr int kTestRestartPlace = 2;  // and the ship at course 2
 constexpr float kBackAlpha = 127.0f;
 constexpr int kContainerKinds = 3;
+constexpr int kFirstLetterSet = 0;   // "gameover.blo"
+constexpr int kSecondLetterSet = 1;  // "gameove2.blo", running first
 constexpr float kHiScoreFadeSeconds = 0.25f;
 constexpr float kHiScorePopInterval = 0.25f;  // between the panes' pops, last pane first
 constexpr Colour kBlack{0, 0, 0, 255};
@@ -87,6 +94,7 @@ bool WMPauseMode::update(Controller* controller) {
 
 void WMPauseMode::draw(Graphics&) {
     if (pause->menu.mode != zen::DrawMenu::kClosed) pause->menu.draw();
+    ambrel::view::beginVirtualScreen(ambrel::view::menuVirtualWidth(), ambrel::view::kVirtualHeight);
 }
 
 ContainerMode::ContainerMode() : GameModeBase("バドレット出し入れ") {
@@ -116,6 +124,9 @@ void ContainerMode::draw(Graphics&) {
 
 CMcourseSelectMode::CMcourseSelectMode() : GameModeBase("チャレンジモード・コースセレクト") {
     select = new zen::DrawCMcourseSelect();
+    // The courses open and the best scores as the game keeps them, as the map select shows them.
+    select->menu.openMask = gameflow().challengeCourseMask;
+    select->bestScore = [](int course, int place) { return challengeBestScore(gameflow().gamePrefs, course, place); };
     select->start();
 }
 
@@ -185,22 +196,24 @@ bool UfoPartsMode::update(Controller* controller) {
 
 void UfoPartsMode::draw(Graphics& gfx) { parts->draw(gfx); }
 
-GameOverMode::GameOverMode(zen::DrawScreen* first, zen::DrawScreen* second)
-    : GameModeBase("ゲームオーバー"), sets{first, second} {}
+GameOverMode::GameOverMode() : GameModeBase("ゲームオーバー") {
+    letters = new zen::DrawGameOver();
+    letters->start(kSecondLetterSet);
+}
+
+GameOverMode::~GameOverMode() { delete letters; }
 
 bool GameOverMode::update(Controller* controller) {
     const bool leave = leaving(controller);
     if (controller != nullptr && (controller->released & Controller::kY) != 0) {
-        if (counter == 0) running = 0;
+        if (counter == 0) letters->start(kFirstLetterSet);
         counter = 1 - counter;
     }
-    if (sets[running] != nullptr) sets[running]->update();
+    letters->step(controller);  // the bench keeps the letters up: their end is not taken
     return leave;
 }
 
-void GameOverMode::draw(Graphics&) {
-    if (sets[running] != nullptr) sets[running]->draw();
-}
+void GameOverMode::draw(Graphics& gfx) { letters->draw(gfx); }
 
 FinalResultMode::FinalResultMode() : GameModeBase("ファイナルリザルト") {
     sequence = new zen::FinalResultSequence(nullptr);
@@ -359,3 +372,49 @@ bool CountDownMode::update(Controller* controller) {
 }
 
 void CountDownMode::draw(Graphics& gfx) { countDown->draw(gfx); }
+
+GameInfoMode::GameInfoMode() : GameModeBase("ゲーム情報") {
+    info = new zen::DrawGameInfo(false);
+    makeResident();
+}
+
+GameInfoMode::~GameInfoMode() { delete info; }
+
+void GameInfoMode::makeResident() {
+    for (zen::HudScreen* s : {info->timeScreen.get(), info->captainScreen.get(), info->countsScreen.get()}) {
+        Q2DPane::makeResidentTree(&s->screen);
+    }
+}
+
+bool GameInfoMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    const std::uint32_t released = controller != nullptr ? controller->released : 0;
+    zen::HudScreen* screens[] = {info->timeScreen.get(), info->captainScreen.get(), info->countsScreen.get()};
+    if ((released & Controller::kY) != 0) {
+        makeResident();
+        for (zen::HudScreen* s : screens) s->appear();
+    }
+    if ((released & Controller::kX) != 0) {
+        for (zen::HudScreen* s : screens) s->vanish();
+    }
+    info->update();
+    return leave;
+}
+
+void GameInfoMode::draw(Graphics& gfx) { info->draw(gfx); }
+
+HurryUpMode::HurryUpMode() : GameModeBase("Hurry Up!") {
+    hurryUp = new zen::DrawHurryUp();
+    hurryUp->start();
+}
+
+HurryUpMode::~HurryUpMode() { delete hurryUp; }
+
+bool HurryUpMode::update(Controller* controller) {
+    const bool leave = leaving(controller);
+    if (controller != nullptr && (controller->released & Controller::kY) != 0) hurryUp->start();
+    hurryUp->update();
+    return leave;
+}
+
+void HurryUpMode::draw(Graphics& gfx) { hurryUp->draw(gfx); }

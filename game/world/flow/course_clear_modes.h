@@ -20,6 +20,9 @@ class DrawSaveMes;
 class DrawProgressive;
 class DrawHiScore;
 class DrawCountDown;
+class DrawGameInfo;
+class DrawGameOver;
+class DrawHurryUp;
 }  // namespace zen
 
 class GameModeBase {
@@ -113,13 +116,13 @@ public:
 // The game-over letters: the second set runs first; Y going from 0 to 1 starts the first set.
 class GameOverMode : public GameModeBase {
 public:
-    GameOverMode(zen::DrawScreen* first, zen::DrawScreen* second);
+    GameOverMode();
+    ~GameOverMode() override;
     bool update(Controller* controller) override;
     void draw(Graphics& gfx) override;
 
-    zen::DrawScreen* sets[2] = {};
+    zen::DrawGameOver* letters = nullptr;
     int counter = 0;
-    int running = 1;
 };
 
 // The end-of-game sequence over the final result's built-in sample; Y starts it again.
@@ -193,4 +196,30 @@ public:
     zen::DrawCountDown* countDown = nullptr;
     float value = 0.0f;
     float clock = 0.0f;  // the time of day the value stands for
+};
+
+// The HUD of a day over test counts: Y makes its three screens' textures resident and zooms them
+// in, X zooms them out (after Y in the same frame).
+class GameInfoMode : public GameModeBase {
+public:
+    GameInfoMode();
+    ~GameInfoMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawGameInfo* info = nullptr;
+
+private:
+    void makeResident();
+};
+
+// The sunset warning running from its first step; Y starts it again.
+class HurryUpMode : public GameModeBase {
+public:
+    HurryUpMode();
+    ~HurryUpMode() override;
+    bool update(Controller* controller) override;
+    void draw(Graphics& gfx) override;
+
+    zen::DrawHurryUp* hurryUp = nullptr;
 };

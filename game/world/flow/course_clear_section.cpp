@@ -4,11 +4,15 @@
 
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
+#include "game/port/random_streams.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/particle_setup.h"
 #include "game/screens/q2d_font.h"
 #include "game/screens/q2d_graf_context.h"
 #include "game/screens/q2d_print.h"
 #include "game/screens/q2d_text_box.h"
+#include "game/world/core/menu.h"
+#include "game/world/flow/bench_camera.h"
 #include "game/world/flow/course_clear_modes.h"
 #include "game/world/flow/game_flow.h"
 #include "src/sysBrisel/console/controller.h"
@@ -21,6 +25,15 @@ namespace {
 
 const ambrel::ModuleLog kLog{"GameCourseClear"};
 constexpr float kFadeRate = 3.0f;
+constexpr float kCameraEye = 200.0f;            // the bench camera looks at the origin from (200, 200, 200)
+constexpr std::uint32_t kMenuBackKey = 0x2000;  // B
+constexpr std::uint32_t kParticleGenerators = 10;
+constexpr std::uint32_t kParticles = 4081;
+constexpr std::uint32_t kChildParticles = 4081;
+constexpr float kParticleFrameFactor = 60.0f;
+constexpr const char* kSoulTexture = "effects/tex/soulf3.bti";
+constexpr const char* kSoulDefinition = "effects/pcr/pk_dead.pcr";
+constexpr const char* kOwnLayout = "screen/blo/progre.blo";
 constexpr const char* kGameOverLayouts[2] = {"screen/blo/gameover.blo", "screen/blo/gameove2.blo"};
 
 constexpr const char* kModeNames[GameCourseClearScreen::kModeCount] = {
@@ -60,6 +73,8 @@ enum ModeSlot {
     kGameOver = 10,
     kCountDown = 11,
     kProgressive = 12,
+    kGameInfo = 13,
+    kHurryUp = 14,
 };
 constexpr Colour kBackdrop{64, 64, 192, 255};
 constexpr Colour kBackdropSecondary{192, 64, 255, 255};
@@ -72,19 +87,39 @@ constexpr int kListWidth = 640;  // rows are centred on the 640-wide screen
 
 }  // namespace
 
+ParticlePack::ParticlePack() {
+    for (int i = 0; i < kSize; ++i) {
+        auto* generator = ambrel::heapObject<zen::particleGenerator>();
+        generator->state &= ~zen::GeneratorParams::kPaused;
+        set(i, generator);
+    }
+}
+
+void ParticlePack::set(int index, zen::particleGenerator* generator) {
+    if (index < 0 || index >= kSize) {
+        kLog.error("ptcl index %d is over %d. \n", index, kSize);
+        return;
+    }
+    slots[index] = generator;
+}
+
 GameCourseClearScreen* GameCourseClearScreen::create() {
     auto* screen = ambrel::heapObject<GameCourseClearScreen>();
     ambrel::heapObject<SeSystem>();  // becomes the global sound-effect system
     screen->controller = ambrel::heapObject<Controller>(1);
     screen->font = ambrel::heapObject<Q2DFont>("bigFont.bti");
+    screen->debugMenu = ambrel::heapObject<Menu>(screen->controller, gsys->consoleFont, false);
+    screen->debugMenu->addOption(MenuOption::kReleased, kMenuBackKey, menuDelegate(screen->debugMenu, &Menu::back));
+    screen->debugMenu->addItem("Quit");
     gsys->fadeTarget = 1.0f;
     gsys->fadeRate = kFadeRate;
+    screen->pack = ambrel::heapObject<ParticlePack>();
     for (int slot = 0; slot < kModeCount; ++slot) screen->setMode(slot, kModeNames[slot]);
     for (int i = 0; i < 2; ++i) {
         screen->gameOver[i] = ambrel::heapObject<zen::DrawScreen>(kGameOverLayouts[i]);
         screen->letters[i] = zen::collectGameOverLetters(screen->gameOver[i]->screen, i == 1);
     }
-    // The modes whose screens this program has; the others only leave again.
+    // Each slot gets its mode in table order.
     for (int slot = 0; slot < kModeCount; ++slot) {
         GameModeBase* mode = nullptr;
         switch (slot) {
@@ -126,7 +161,13 @@ GameCourseClearScreen* GameCourseClearScreen::create() {
                 mode = ambrel::heapObject<ContainerMode>();
                 break;
             case kGameOver:
-                mode = ambrel::heapObject<GameOverMode>(screen->gameOver[0], screen->gameOver[1]);
+                mode = ambrel::heapObject<GameOverMode>();
+                break;
+            case kGameInfo:
+                mode = ambrel::heapObject<GameInfoMode>();
+                break;
+            case kHurryUp:
+                mode = ambrel::heapObject<HurryUpMode>();
                 break;
             default:
                 mode = ambrel::heapObject<EmptyMode>(kModeLabels[slot]);
@@ -134,6 +175,19 @@ GameCourseClearScreen* GameCourseClearScreen::create() {
         }
         screen->modes[slot].mode = mode;
     }
+    screen->particles = ambrel::heapObject<zen::particleManager>();
+    screen->particles->randomSource = &ambrel::det::randUi;  // a presentation effect
+    screen->particles->init(kParticleGenerators, kParticles, kChildParticles, kParticleFrameFactor);
+    for (Texture*& texture : screen->soulTextures) texture = gsys->loadTexture(kSoulTexture);
+    screen->particleFiles = ambrel::heapObject<zen::particleLoader>();
+    const std::uint8_t* definition = screen->particleFiles->load(kSoulDefinition);
+    if (definition != nullptr) {
+        screen->soul = zen::createGenerator(*screen->particles, definition, screen->soulTextures[0],
+                                            screen->soulTextures[1], Vector3f{}, nullptr, nullptr);
+    } else {
+        screen->soul = screen->particles->takeGenerator();
+    }
+    screen->ownScreen = ambrel::heapObject<zen::DrawScreen>(kOwnLayout);
     return screen;
 }
 
@@ -174,6 +228,8 @@ void GameCourseClearScreen::draw(Graphics& gfx) {
     gfx.setPrimaryColour(kBackdrop);
     gfx.setSecondaryColour(kBackdropSecondary);
     gfx.fillRect(gfx.screen());
+    const Vector3f eye{kCameraEye, kCameraEye, kCameraEye};
+    setBenchCamera(gfx, camera, &eye);
     if (flag == kModeRunning) {
         modes[selected].mode->draw(gfx);
         return;

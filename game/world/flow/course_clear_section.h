@@ -7,11 +7,26 @@
 
 #include "game/screens/draw_screen.h"
 #include "game/screens/game_over_letters.h"
+#include "game/screens/particle_loader.h"
+#include "game/screens/particle_manager.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/node/core_node.h"
 
 class Controller;
 class GameModeBase;
+class Menu;
 class Q2DFont;
+struct Texture;
+
+// The screen's particle-generator slots: fresh generators, not stopped.
+struct ParticlePack {
+    static constexpr int kSize = 3;
+    ParticlePack();
+    // Stores a generator in its slot; a slot at or past the size is fatal ("ptcl index %d is over %d. \n").
+    void set(int index, zen::particleGenerator* generator);
+
+    zen::particleGenerator* slots[kSize] = {};
+};
 
 class GameCourseClearScreen : public Node {
 public:
@@ -37,12 +52,21 @@ public:
 
     float p00 = 300.0f;
     std::int32_t i00 = 1;
+    Camera camera;
     Controller* controller = nullptr;
-    Q2DFont* font = nullptr;  // "bigFont.bti", the list's font
+    Q2DFont* font = nullptr;    // "bigFont.bti", the list's font
+    Menu* debugMenu = nullptr;  // a back key and "Quit"; the bench never opens it
     Mode modes[kModeCount];
     int selected = 0;
     int flag = kListShown;
     // The game-over mode's two screens: "gameover.blo", then "gameove2.blo" (its letters move first).
     zen::DrawScreen* gameOver[2] = {};
     zen::GameOverLetters letters[2];
+    ParticlePack* pack = nullptr;
+    // The soul particles: their manager, the loaded "pk_dead" definition and its two textures.
+    zen::particleManager* particles = nullptr;
+    zen::particleLoader* particleFiles = nullptr;
+    Texture* soulTextures[2] = {};
+    zen::particleGenerator* soul = nullptr;
+    zen::DrawScreen* ownScreen = nullptr;  // "screen/blo/progre.blo"
 };

@@ -17,6 +17,7 @@
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/menu.h"
 #include "game/world/flow/app_heaps.h"
+#include "game/world/flow/challenge_ranking.h"
 #include "game/world/flow/demo_parms.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_prefs.h"
@@ -261,8 +262,7 @@ void MapSelectSetupSection::update() {
             courseSelect = ambrel::heapObject<zen::DrawCMcourseSelect>();
             courseSelect->menu.openMask = flow.challengeCourseMask;
             courseSelect->bestScore = [](int course, int place) {
-                const bool known = course >= 0 && course < GamePrefs::kEntries && place < GamePrefs::kExtras;
-                return known ? static_cast<int>(gameflow().gamePrefs.extras[course][place]) : 0;
+                return challengeBestScore(gameflow().gamePrefs, course, place);
             };
             courseSelect->start();
         }

@@ -22,6 +22,8 @@
 #include "game/screens/ux_scr_mem_chk_mgr.h"
 #include "game/screens/ux_scr_message_mgr.h"
 #include "game/screens/ux_scr_result_mgr.h"
+#include "game/world/flow/app_heaps.h"
+#include "game/world/flow/bench_camera.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "src/sysBrisel/console/controller.h"
@@ -116,8 +118,9 @@ void UxTestScreen::startItem(int item) {
             pressStart->start();
             break;
         case kTitle:
-            title->challengeOpen = static_cast<std::uint8_t>(values[kTitle]);
             title->open(gameflow().gamePrefs);
+            // After the open, which takes the flag from the preferences: the item's flag picks the variant.
+            title->challengeOpen = static_cast<std::uint8_t>(values[kTitle]);
             break;
         case kTyping:
             startTyping();
@@ -215,21 +218,22 @@ void UxTestScreen::draw(Graphics& gfx) {
     gfx.setScissor(gfx.screen());
     gfx.setClearColour(Colour{0, 0, 0, 255});
     gfx.applyClearColour();
-    if (pause->state != ::PauseMenu::kClosed) pause->draw(gfx);
-    diary->draw(gfx);
+    setBenchCamera(gfx, camera, nullptr);
+    if (mode == kResult) result->draw(gfx);
     if (mode == kTitle) {
         if (zen::DrawMenu* menu = title->currentMenu()) menu->draw();
     }
+    if (pause->state != ::PauseMenu::kClosed) pause->draw(gfx);
     if (typing.state != TypingTest::kOff) {
         Q2DPerspGraph port(Q2DScreen::kWidth, Q2DScreen::kHeight);
         port.setPort();
         (typing.variant == 1 ? typing.typed : typing.plain).draw(typing.screenX, typing.screenY, &port);
     }
-    if (mode == kResult) result->draw(gfx);
     if (tutorial.state != TutorialWindow::kIdle && tutorial.manager->status != uxScrMessageMgr::kClosed &&
         tutorial.manager->status != uxScrMessageMgr::kOpening) {
         tutorial.manager->draw(gfx);
     }
+    diary->draw(gfx);
     if (mode == kSaveSelect || mode == kCheckSelect) fileSelect->draw(gfx);
     if (finalState != kFinalIdle) {
         finalResult->draw(gfx);
@@ -362,7 +366,7 @@ void UxTestScreen::updateFinalResult() {
             newd->kind == Q2DPane::kPicture ? static_cast<const Q2DPicture*>(newd)->white : q2d::kWhite;
         for (int t = 0; t < 3; ++t) {
             if (places[t] < 0 || places[t] >= DrawFinalResult::kRows) continue;
-            finalResult->rows[t][places[t]]->colour = finalResult->rows[t][places[t]]->gradientColour = colour;
+            finalResult->highlight(t, places[t], colour);
         }
         if ((controller->pressed & kAnyKey) != 0) {
             finalState = kFinalFadingOut;
@@ -383,6 +387,7 @@ void UxTestScreen::updateFinalResult() {
 }
 
 void UxTestSection::init() {
+    ambrel::flow::makeOwnedHeap(ambrel::flow::kMessageHeap, "message", ambrel::flow::kMessageHeapBytes, Heap::Stack);
     screen = ambrel::heapObject<UxTestScreen>();
     gsys->fadeTarget = 1.0f;  // as the title section sets them
     gsys->fadeRate = kFadeRate;

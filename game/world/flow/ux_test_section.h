@@ -8,6 +8,7 @@
 #include "game/screens/typing_text_box.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/section.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/node/core_node.h"
 
 class Controller;
@@ -54,6 +55,7 @@ public:
 
     Controller* controller = nullptr;  // owned
     KeyRepeat* keyRepeat = nullptr;    // owned
+    Camera camera;                     // the 3D camera set before drawing
     Q2DFont* font = nullptr;           // owned: "bigFont.bti", the selector's text
     std::int32_t mode = kMenuMode;
     std::int16_t cursor = 0;

@@ -149,6 +149,11 @@ void appendEffectAssets(std::vector<RequiredAsset>& table) {
     for (const char* shape : {"b_goal", "r_goal", "y_goal"})
         add(AssetProfile::Day, std::string("effects/shapes/") + shape + ".mod", AssetFormat::Model, plainModel);
     texture(AssetProfile::Day, "hokori4");
+    // The course-clear screen's soul particles (their texture "soulf3" is in the world table).
+    if (definitions.insert("pk_dead").second)
+        add(AssetProfile::Day, std::string(zen::kPcrFolder) + "pk_dead" + zen::kPcrExtension,
+            AssetFormat::ParticleDefinition, particleDefinition);
+    texture(AssetProfile::Day, "soulf3");
 }
 
 // The stage model: the sample's ground with its collision grid and one route across it.
