@@ -838,7 +838,7 @@ void listScreenSeams(SeamList& list) {
     list.entry(game, "campaignZoneActive", q.campaignZoneActive, kMissions, false);
     list.entry(game, "language", q.language, kShell);
     list.entry(game, "applyCursorMode", q.applyCursorMode, kShell);
-    list.entry(game, "pauseShortcuts", q.pauseShortcuts, kOverlay, false);
+    list.entry(game, "pauseShortcuts", q.pauseShortcuts, kOverlay);
     list.entry(game, "versusCreatureLimit", q.versusCreatureLimit, kRunModes);
     list.entry(game, "captainOf", q.captainOf, kRunModes);
     list.entry(game, "artTexture", q.artTexture, kHdModels, false);
@@ -1090,6 +1090,10 @@ void wireOverlay() {
     // A campaign zone chosen on the zone map starts as a mission day of its map.
     startZoneMission = startZoneMissionDay;
     menu::setConsumers({menu::setupMenusInput, menu::resultPromptsInput});
+    // The pause menu lets a randomizer run's share code be copied with Ctrl+C.
+    zen::ScreenGameQueries pauseQueries = zen::screenGameQueries();
+    pauseQueries.pauseShortcuts = menu::copyShareCodeOnCtrlC;
+    zen::setScreenGameQueries(pauseQueries);
 
     overlay::RowActions actions;
     actions.openSaveFolder = overlay::openSaveFolder;
@@ -1646,11 +1650,13 @@ void wireGameCore() {
         const GamePrefs& prefs = gameflow().gamePrefs;
         return card::saveDay(prefs.saveSlot, prefs.spareFile);
     };
+    // The fallen run's file is erased and the next card select tells the player so.
     dayOver.erasePermadeathSlot = [](int slot) {
         card::SaveSlotSummary table[card::kSummaryCount];
         card::loadBestSave(table);
         if (slot < 0 || slot >= card::kSummaryCount || table[slot].copy == -1) return false;
         card::eraseSlot(table[slot]);
+        menu::markExpeditionLost();
         return true;
     };
 
