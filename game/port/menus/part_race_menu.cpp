@@ -134,7 +134,9 @@ void drawInfoBox(Graphics& gfx, int xr, int cy, int cw, bool es) {
     if (m.row == kVsMapRow || !m.message.empty()) {
         int textX = xr + 34;
         if (arena != nullptr) {
-            const int drawn = ui::drawArtPicture(arena->picture.c_str(), xr + 26, cy + 112, 80);
+            constexpr int kPictureHeight = 48, kPictureWidth = 80;
+            const int drawn =
+                ui::drawArtPicture(arena->picture.c_str(), xr + 26, cy + 112, kPictureWidth, kPictureHeight);
             if (drawn > 0) textX = xr + 26 + drawn + 10;
         }
         const std::string& error = !m.message.empty() ? m.message : arena != nullptr ? arena->error : m.message;
