@@ -1091,6 +1091,10 @@ void wireOverlay() {
     // A campaign zone chosen on the zone map starts as a mission day of its map.
     startZoneMission = startZoneMissionDay;
     menu::setConsumers({menu::setupMenusInput, menu::resultPromptsInput});
+    // The pause menu lets a randomizer run's share code be copied with Ctrl+C.
+    zen::ScreenGameQueries pauseQueries = zen::screenGameQueries();
+    pauseQueries.pauseShortcuts = menu::copyShareCodeOnCtrlC;
+    zen::setScreenGameQueries(pauseQueries);
 
     overlay::RowActions actions;
     actions.openSaveFolder = overlay::openSaveFolder;
@@ -1650,11 +1654,13 @@ void wireGameCore() {
         const GamePrefs& prefs = gameflow().gamePrefs;
         return card::saveDay(prefs.saveSlot, prefs.spareFile);
     };
+    // The fallen run's file is erased and the next card select tells the player so.
     dayOver.erasePermadeathSlot = [](int slot) {
         card::SaveSlotSummary table[card::kSummaryCount];
         card::loadBestSave(table);
         if (slot < 0 || slot >= card::kSummaryCount || table[slot].copy == -1) return false;
         card::eraseSlot(table[slot]);
+        menu::markExpeditionLost();
         return true;
     };
 

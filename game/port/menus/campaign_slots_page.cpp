@@ -8,6 +8,8 @@
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
 #include "platform/files.h"
+#include "src/sysBrisel/render/bgx_graphics.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::menu {
 
@@ -155,7 +157,7 @@ void drawCampaignSlotsPage(int cx, int cy, int ww, int x0, int x1) {
     for (int i = 0; i < kCampaignSlots; ++i) {
         const int y = cy - 110 + 92 * i;
         const CampaignSlotSummary& s = gState.summaries[i];
-        if (ui::textLayerOpen()) ui::drawPanel(x0 + 20, y - 34, ww - 40, 84, 1);
+        if (gsys != nullptr && gsys->renderer != nullptr) drawMenuBox(*gsys->renderer, x0 + 20, y - 34, ww - 40, 84);
         std::snprintf(text, sizeof text, "%s %d", es ? "Ranura" : "Slot", i + 1);
         const bool chosen = i == gState.slot;
         drawMenuText(x0 + 36, y - 28, text, chosen ? kHighlight : kLight, 12, 18);

@@ -7,6 +7,8 @@
 #include "game/port/run_mode.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
+#include "src/sysBrisel/render/bgx_graphics.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::settings {
 
@@ -48,7 +50,31 @@ constexpr int kNewGameTargets = 7;  // six option boxes (2 x row + column), then
 // The layer of the menu's last draw, in which its targets lie.
 int gLayerWidth = 640, gLayerHeight = 480;
 
+constexpr ui::Rgba kClosedSelected{70, 92, 150, 240};
+constexpr ui::Rgba kClosedIdle{26, 30, 48, 220};
+constexpr ui::Rgba kDim{0, 0, 0, 170};
+constexpr int kTextHalfHeight = 6;  // the console font's half line, to centre a text in a box
+
 bool randomizerGame() { return randomizer::isChosenForNewRun(); }
+
+// A filled rectangle straight through the renderer (the look of boxes while the layer is closed).
+void fillBox(int x, int y, int w, int h, ui::Rgba colour) {
+    if (gsys == nullptr || gsys->renderer == nullptr) return;
+    gsys->renderer->setColour(Colour{colour.r, colour.g, colour.b, colour.a});
+    gsys->renderer->fillRect(RectArea{x, y, x + w, y + h});
+}
+
+// An option box: the layer's choice, or without the layer a filled box with its text centred.
+void optionBox(int x, int y, int w, int h, const char* text, bool selected) {
+    constexpr int kTextSize = 20, kTextHeight = 29;
+    if (ui::textLayerOpen()) {
+        ui::drawChoice(x, y, w, h, text, selected, kTextSize, kTextHeight);
+        return;
+    }
+    fillBox(x, y, w, h, selected ? kClosedSelected : kClosedIdle);
+    ui::drawTextf(x + w / 2 - ui::menuTextWidth(text) / 2, y + h / 2 - kTextHalfHeight, "%s",
+                  selected ? kCursorColour : kLabelColour, kOutline, text);
+}
 
 int rowValue(int row) {
     switch (row) {
@@ -132,11 +158,11 @@ void drawNewGame() {
             const int centre = cx + kOptionCentre[c];
             const char* text = kOptions[i][c];
             if (i == kNewGameSkipTutorial && randomizer) text = c == 0 ? "-" : "Yes (required)";
-            ui::drawChoice(centre - 115, y - 12, 230, 44, text, rowValue(i) == c, 20, 29);
+            optionBox(centre - kBoxHalfWidth, y - 12, 2 * kBoxHalfWidth, kBoxHeight, text, rowValue(i) == c);
             if (cursorRow && gNewGame.column == c) ui::drawTextf(centre - 133, y, ">", kCursorColour, kOutline);
         }
     }
-    ui::drawChoice(cx - 115, cy + 72, 230, 44, "Start", gNewGame.row == kNewGameStart, 20, 29);
+    optionBox(cx - kBoxHalfWidth, cy + 72, 2 * kBoxHalfWidth, kBoxHeight, "Start", gNewGame.row == kNewGameStart);
     if (gNewGame.row == kNewGameStart) ui::drawTextf(cx - 133, cy + 84, ">", kCursorColour, kOutline);
     const Description d = newGameDescription();
     const char* text = d.text;
@@ -252,6 +278,7 @@ void drawPlayers() {
     if (!frame.drawing()) return;
     const int cx = frame.width() / 2, cy = frame.height() / 2;
     const bool es = spanishText();
+    fillBox(0, 0, frame.width(), frame.height(), kDim);
     ui::drawWindow(cx - 310, cy - 130, 620, 260, kWindowRadius);
     ui::drawTitle(cx - 310, cy - 130, 620, es ? "Jugadores" : "Players");
     const char* question = es ? "¿Cuántos van a jugar?" : "How many are playing?";
@@ -261,9 +288,13 @@ void drawPlayers() {
     for (int i = 0; i < kPlayersOptionCount; ++i) {
         const int left = cx + kLeft[i];
         const bool under = gPlayers.cursor == i;
-        if (under) ui::drawPanel(left, cy - 22, 170, 44, 2);
-        ui::drawPanel1(left, cy - 22, 170, 44);
-        if (under) ui::drawText(left + 16, cy - 10, ">", kCursorColour, 12, 18);
+        if (ui::textLayerOpen()) {
+            if (under) ui::drawPanel(left, cy - 22, 170, 44, 2);
+            ui::drawPanel1(left, cy - 22, 170, 44);
+            if (under) ui::drawText(left + 16, cy - 10, ">", kCursorColour, 12, 18);
+        } else {
+            fillBox(left, cy - 22, 170, 44, under ? kClosedSelected : kClosedIdle);
+        }
         const ui::Rgba colour = under ? kCursorColour : i == kPlayersVersus ? kGreyedColour : kLabelColour;
         ui::drawTextf(left + 85 - ui::menuTextWidth(labels[i]) / 2, cy - 10, "%s", colour, kOutline, labels[i]);
     }

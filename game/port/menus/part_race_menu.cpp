@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "game/custom/content_paths.h"
+#include "game/port/menu_texture.h"
 #include "game/port/menus/menu_pointer.h"
 #include "game/port/menus/menu_text.h"
 #include "game/port/ui/menu_kit.h"
@@ -34,6 +35,27 @@ constexpr ui::Rgba kRowColour{190, 200, 220, 255};
 constexpr ui::Rgba kHighlight{255, 170, 30, 255};
 constexpr ui::Rgba kRed{255, 110, 90, 255};
 constexpr ui::Rgba kHint{150, 165, 195, 255};
+
+// The left column's pictures, loaded at the first draw after each opening (the section's heap
+// holds them while the menu is up).
+struct ColumnPictures {
+    bool loaded = false;
+    Texture* rocket = nullptr;
+    Texture* parts = nullptr;
+    Texture* tips = nullptr;
+};
+ColumnPictures gPictures;
+
+Texture* menuPicture(const char* name) {
+    char path[64];
+    std::snprintf(path, sizeof path, "screen/tex/%s.bti", name);
+    return ui::loadMenuTexture(path);
+}
+
+// A picture drawn white, only while the text layer is open.
+void drawPicture(Texture* texture, int x, int y, int w, int h) {
+    if (texture != nullptr && ui::textLayerOpen()) ui::drawImage(x, y, w, h, texture, 1.0f, 1.0f, kWhite, 0.0f);
+}
 
 template <typename T, std::size_t N>
 T clamped(const T (&table)[N], int index) {
@@ -74,10 +96,18 @@ const char* valueText(int row, bool es, char* out, int size) {
 }
 
 void drawLeftColumn(Graphics& gfx, int x0, int cy, int cw, bool es) {
+    if (!gPictures.loaded && ui::textLayerOpen()) {
+        gPictures.rocket = menuPicture("c_rocket");
+        gPictures.parts = menuPicture("parts32");
+        gPictures.tips = menuPicture("rp_l64");
+        gPictures.loaded = true;
+    }
     drawMenuBox(gfx, x0 + 24, cy - 174, cw, 104);
+    drawPicture(gPictures.rocket, x0 + 38, cy - 158, 40, 56);
     drawMenuText(x0 + 90, cy - 162, es ? "OBJETIVO" : "GOAL", kYellow, 14, 21);
     drawMenuText(x0 + 90, cy - 134, es ? "Lleva piezas de la nave" : "Carry ship parts", kLight, 10, 15);
     drawMenuText(x0 + 90, cy - 116, es ? "a tu cohete." : "to your rocket.", kLight, 10, 15);
+    drawPicture(gPictures.parts, x0 + 90, cy - 96, 18, 18);
     drawMenuText(x0 + 114, cy - 94, es ? "Pequeña 1  Mediana 2  Gorda 5" : "Small 1  Medium 2  Big 5", kYellow, 10, 15);
     drawMenuBox(gfx, x0 + 24, cy - 60, cw, 84);
     drawMenuText(x0 + 42, cy - 48, es ? "CÓMO SE GANA" : "HOW TO WIN", kYellow, 14, 21);
@@ -86,6 +116,7 @@ void drawLeftColumn(Graphics& gfx, int x0, int cy, int cw, bool es) {
     drawMenuText(x0 + 42, cy - 2, es ? "o destruyendo el cohete rival." : "or destroy the rival rocket.", kLight, 10,
                  15);
     drawMenuBox(gfx, x0 + 24, cy + 34, cw, 146);
+    drawPicture(gPictures.tips, x0 + 34, cy + 44, 48, 48);
     drawMenuText(x0 + 90, cy + 46, es ? "CLAVES" : "TIPS", kYellow, 14, 21);
     static const char* const kTips[2][5] = {
         {"Attack carriers to steal parts.", "Your Budlet by the rival rocket", "damage it. Throw one at the",
@@ -103,7 +134,9 @@ void drawInfoBox(Graphics& gfx, int xr, int cy, int cw, bool es) {
     if (m.row == kVsMapRow || !m.message.empty()) {
         int textX = xr + 34;
         if (arena != nullptr) {
-            const int drawn = ui::drawArtPicture(arena->picture.c_str(), xr + 26, cy + 112, 80);
+            constexpr int kPictureHeight = 48, kPictureWidth = 80;
+            const int drawn =
+                ui::drawArtPicture(arena->picture.c_str(), xr + 26, cy + 112, kPictureWidth, kPictureHeight);
             if (drawn > 0) textX = xr + 26 + drawn + 10;
         }
         const std::string& error = !m.message.empty() ? m.message : arena != nullptr ? arena->error : m.message;
@@ -160,6 +193,7 @@ int vsBudletPerPlayer(int index) { return clamped(kBudlet, index); }
 float vsPelletSeconds(int index) { return clamped(kPellets, index); }
 
 void openPartRace() {
+    gPictures = ColumnPictures{};
     std::vector<VsMapEntry> maps;
     if (scanVersusMaps != nullptr) maps = scanVersusMaps();
     if (maps.empty()) maps.push_back(VsMapEntry{"", "Vevoza Vaduv", "", "", ""});

@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/port/card/save_requests.h"
 #include "game/port/menus/menu_pointer.h"
+#include "game/port/randomizer_run.h"
 #include "game/port/randomizer_seed.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
+#include "src/sysBrisel/render/bgx_graphics.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::randomizer {
 
@@ -18,13 +22,16 @@ namespace {
 constexpr int kRowShift[kOptionRows] = {0, 1, 3, 5, 6, 7, 8};
 constexpr std::uint32_t kTwoBits = 0x3;
 bool twoBitRow(int row) { return row == 1 || row == 2; }
+
+// A row's value in a set of flags.
+int flagValue(std::uint32_t flags, int row) {
+    if (row < 0 || row >= kOptionRows) return 0;
+    const std::uint32_t bits = flags >> kRowShift[row];
+    return int(twoBitRow(row) ? bits & kTwoBits : bits & 1u);
+}
 }  // namespace
 
-int optionValue(int row) {
-    if (row < 0 || row >= kOptionRows) return 0;
-    const std::uint32_t flags = nextRun().flags >> kRowShift[row];
-    return int(twoBitRow(row) ? flags & kTwoBits : flags & 1u);
-}
+int optionValue(int row) { return flagValue(nextRun().flags, row); }
 
 void setOptionValue(int row, int value) {
     if (row < 0 || row >= kOptionRows) return;
@@ -89,6 +96,12 @@ void copyNextRunCode() {
     char code[kShareCodeBuffer];
     randomizer::formatShareCode(randomizer::nextRun().seed, randomizer::nextRun().flags, code, sizeof code);
     SDL_SetClipboardText(code);
+}
+
+// The seed and flags of the file being played (its saved rules record).
+randomizer::RunSeed currentRun() {
+    const card::RunRules& rules = card::cardCheck().runRules;
+    return {rules.randomizerFlags, rules.seed};
 }
 
 void entryStep(const MenuSignals& in, std::uint32_t now) {
@@ -176,6 +189,18 @@ const char* description(int row) {
     return "Next: difficulty and game mode. The tutorial is always skipped.";
 }
 
+// A line of the intro's points: size 13 shrunk to fit, or the console font without the layer.
+void pointLine(int x, int y, const char* text, ui::Rgba colour) {
+    constexpr int kFitWidth = 521, kSmallest = 10;
+    if (!ui::textLayerOpen()) {
+        ui::drawTextf(x, y, "%s", colour, kOutline, text);
+        return;
+    }
+    int size = 13;
+    while (size > kSmallest && ui::textWidth(text, size) > kFitWidth) --size;
+    ui::drawText(x, y, text, colour, size, (3 * size) / 2);
+}
+
 void drawIntro(int cx, int cy) {
     ui::drawWindow(cx - 310, cy - 170, 620, 360, 22);
     ui::drawTitle(cx - 310, cy - 170, 620, "Randomizer");
@@ -185,10 +210,16 @@ void drawIntro(int cx, int cy) {
         {"Same seed and settings, same world.", "Share your seed to race a friend."},
         {"No tutorial: start on Day 2.", "You begin with the first ship part and 20 red Budlet."},
         {"Separate saves.", "Randomizer files never touch your normal ones."}};
+    constexpr int kBulletSize = 10, kBulletRadius = 5;
+    constexpr ui::Rgba kBulletTop{255, 236, 140, 255}, kBulletBottom{220, 160, 40, 255};
     for (int i = 0; i < 4; ++i) {
         const int y = cy - 88 + 58 * i;
-        ui::drawText(cx - 246, y, kPoints[i][0], kWhite, 13, 19);
-        ui::drawText(cx - 246, y + 23, kPoints[i][1], kSecond, 13, 19);
+        if (!ui::textLayerOpen() && gsys != nullptr && gsys->renderer != nullptr) {
+            ui::fillRoundedRect(*gsys->renderer, cx - 270, y - 18, kBulletSize, kBulletSize, kBulletRadius, kBulletTop,
+                                kBulletBottom);
+        }
+        pointLine(cx - 246, y, kPoints[i][0], kWhite);
+        pointLine(cx - 246, y + 23, kPoints[i][1], kSecond);
     }
     ui::drawHintLine(cx, cy + 156, "A / Enter: continue    B / Esc: back", kHint, kHintWidth);
 }
@@ -348,19 +379,20 @@ void drawRandomizer() {
 }
 
 void drawRandomizerCard() {
-    if (!randomizer::isChosenForNewRun()) return;
+    if (!randomizer::isActive()) return;
     ui::MenuFrame frame(true);
     if (!frame.drawing()) return;
     const int cx = frame.width() / 2, h = frame.height();
-    const randomizer::RunSeed& run = randomizer::nextRun();
+    const randomizer::RunSeed run = currentRun();
     char code[kShareCodeBuffer];
     randomizer::formatShareCode(run.seed, run.flags, code, sizeof code);
     ui::drawWindow(cx - 230, h - 92, 460, 74, 16);
     shadowText(cx, h - 82, code, kGold, 15, 430);
     char summary[160];
     std::snprintf(summary, sizeof summary, "Parts %s  -  Enemies %s  -  Bosses %s%s%s%s%s",
-                  kValueNames[0][randomizer::optionValue(0)], kValueNames[1][randomizer::optionValue(1)],
-                  kValueNames[2][randomizer::optionValue(2)], (run.flags & (1u << 5)) != 0 ? "  +Mix" : "",
+                  kValueNames[0][randomizer::flagValue(run.flags, 0)],
+                  kValueNames[1][randomizer::flagValue(run.flags, 1)],
+                  kValueNames[2][randomizer::flagValue(run.flags, 2)], (run.flags & (1u << 5)) != 0 ? "  +Mix" : "",
                   (run.flags & (1u << 6)) != 0 ? "  +Wisps" : "", (run.flags & (1u << 7)) != 0 ? "  +Final" : "",
                   (run.flags & (1u << 8)) != 0 ? "  +Daily" : "");
     const bool wide = ui::textWidth(summary, 10) > 430;
@@ -370,14 +402,19 @@ void drawRandomizerCard() {
 }
 
 void copyShareCodeOnCtrlC() {
-    if (!randomizer::isChosenForNewRun()) {
+    if (!randomizer::isActive()) {
         gCtrlCHeld = false;
         return;
     }
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     const bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
     const bool held = ctrl && keys != nullptr && keys[SDL_SCANCODE_C] != 0;
-    if (held && !gCtrlCHeld) copyNextRunCode();
+    if (held && !gCtrlCHeld) {
+        const randomizer::RunSeed run = currentRun();
+        char code[kShareCodeBuffer];
+        randomizer::formatShareCode(run.seed, run.flags, code, sizeof code);
+        SDL_SetClipboardText(code);
+    }
     gCtrlCHeld = held;
 }
 

@@ -247,7 +247,7 @@ void drawRules(int cx, int cy) {
         "Budlet exactly as it shipped on Quadrel.",
         "No gameplay changes and no control upgrades:", "every mod, cheat and port option that alters play is off."};
     static const char* const kByCategory[kCategoryCount][3] = {
-        {"All Parts: Start Run begins a new game. The timer", "starts then and stops when the last ship part is",
+        {"All Parts: Start Run begins a new game. The timer", "starts then and stops when the Secret Safe is",
          "collected. One split per day."},
         {"Low-Budlet: All Parts, but the Onions may produce", "at most 50 sprouts. Going over voids the run.",
          "One split per day."},

@@ -110,7 +110,11 @@ void vsOptionsStep(const MenuSignals& in) {
 }
 
 void vsOptionsInput() {
-    if (gMenu.open) vsOptionsStep(readMenuSignals());
+    if (!gMenu.open) return;
+    vsOptionsStep(readMenuSignals());
+    // The older click path has no use here: its click is dropped so no later menu takes it.
+    int x = 0, y = 0, cx = 0;
+    takeScreenClick(x, y, cx);
 }
 
 }  // namespace ambrel::menu

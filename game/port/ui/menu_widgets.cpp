@@ -343,24 +343,24 @@ Texture* achievementIcon(int id) {
     return loadMenuTexture(picture);
 }
 
-int drawArtPicture(const char* name, int x, int y, int maxWidth) {
+int drawArtPicture(const char* name, int x, int y, int maxWidth, int height) {
     if (name == nullptr || name[0] == '\0' || artTexture == nullptr) return 0;
     char path[512];
     std::snprintf(path, sizeof path, "@%s", name);
     const ArtTexture art = artTexture(path);
     if (art.texture == nullptr || art.width <= 0 || art.height <= 0) return 0;
-    constexpr int kArtHeight = 96;
-    const int width = std::min(maxWidth, art.width * kArtHeight / art.height);
+    if (height <= 0) return 0;
+    const int width = std::min(maxWidth, art.width * height / art.height);
     if (width <= 0) return 0;
     const float right = static_cast<float>(art.width) / static_cast<float>(std::max<int>(art.texture->width, 1));
     const float bottom = static_cast<float>(art.height) / static_cast<float>(std::max<int>(art.texture->height, 1));
     if (textLayerOpen()) {
-        drawImage(x, y, width, kArtHeight, art.texture, right, bottom, Rgba{255, 255, 255, 255}, 0.0f);
+        drawImage(x, y, width, height, art.texture, right, bottom, Rgba{255, 255, 255, 255}, 0.0f);
     } else if (Graphics* r = renderer()) {
         r->setPrimaryColour(Colour{255, 255, 255, 255}, true);
         r->useTexture(art.texture, 0);
         const RectArea texels{0, 0, art.width, art.height};
-        r->drawTexturedRect(RectArea{x, y, x + width, y + kArtHeight}, texels, nullptr);
+        r->drawTexturedRect(RectArea{x, y, x + width, y + height}, texels, nullptr);
     }
     return width;
 }

@@ -46,7 +46,9 @@ struct ArtTexture {
     std::int32_t width = 0, height = 0;
 };
 inline ArtTexture (*artTexture)(const char* name) = nullptr;
-// The art "@" + name, 96 pixels high at (x, y), at most maxWidth wide; the width used (0 for none).
-int drawArtPicture(const char* name, int x, int y, int maxWidth);
+// The art "@" + name, `height` pixels high at (x, y), at most maxWidth wide; the width used (0 for
+// none).
+inline constexpr int kArtPictureHeight = 96;
+int drawArtPicture(const char* name, int x, int y, int maxWidth, int height = kArtPictureHeight);
 
 }  // namespace ambrel::ui

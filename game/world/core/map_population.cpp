@@ -6,6 +6,7 @@
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
+#include "game/port/menus/part_race_menu.h"
 #include "game/port/versus_match.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_section.h"
@@ -159,8 +160,9 @@ void populateCustomMap(MapMgr* map, bool arena) {
 
 void setupVersusArena(MapMgr* map) {
     const ambrel::MapDef& m = ambrel::currentMapDef();
-    // 1.
+    // 1. The match takes the rules chosen in the versus options.
     spawnWatches().clear();
+    ambrel::menu::applyVersusOptions();
     ambrel::vs::startCountdown();
     if (ambrel::vs::noShipParts()) {
         ambrel::vs::showBanner("NO SHIP PARTS FOUND - CHECK GAME FILES", kNoShipPartsBannerSeconds);

@@ -11,6 +11,7 @@
 
 #include "game/gx/frame/view_mapping.h"
 #include "game/port/coop_state.h"
+#include "game/port/menus/randomizer_menu.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/count_down_screen.h"
@@ -387,5 +388,6 @@ void RunningModeState::draw2d(Graphics& gfx) {
         ambrel::view::applyMenuPillarbox();
         ambrel::view::beginVirtualScreen(ambrel::view::menuVirtualWidth(), kHudHeight);
         pause->draw(gfx);
+        ambrel::menu::drawRandomizerCard();
     }
 }

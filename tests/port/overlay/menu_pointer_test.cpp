@@ -165,6 +165,14 @@ TEST_F(MenuPointerTest, AClickOnAVersusRuleStepsItAndOnThePlayAreaPlays) {
     clickAt(320, 430);
     vsOptionsStep({});
     EXPECT_EQ(vsOptionsResult(), 1) << "a click on the A picture plays";
+
+    // Before its first draw the menu has no targets: a click is dropped, not left to a later menu.
+    openVsOptions({VsMapEntry{"", "Arena", "", "", ""}});
+    clickAt(rowX, durationY);
+    vsOptionsInput();
+    EXPECT_FALSE(gPointer.click);
+    EXPECT_TRUE(vsOptionsMenu().open);
+    EXPECT_EQ(rules[1], 1);
     setArenaBuilder(nullptr);
     setMenuHooks({});
 }
