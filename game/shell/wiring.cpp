@@ -1091,10 +1091,6 @@ void wireOverlay() {
     // A campaign zone chosen on the zone map starts as a mission day of its map.
     startZoneMission = startZoneMissionDay;
     menu::setConsumers({menu::setupMenusInput, menu::resultPromptsInput});
-    // The pause menu lets a randomizer run's share code be copied with Ctrl+C.
-    zen::ScreenGameQueries pauseQueries = zen::screenGameQueries();
-    pauseQueries.pauseShortcuts = menu::copyShareCodeOnCtrlC;
-    zen::setScreenGameQueries(pauseQueries);
 
     overlay::RowActions actions;
     actions.openSaveFolder = overlay::openSaveFolder;
