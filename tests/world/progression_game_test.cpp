@@ -10,6 +10,7 @@
 
 #include "game/port/card/save_layout.h"
 #include "game/port/coop_state.h"
+#include "game/port/progression/repair_state.h"
 #include "game/world/budlet/bbudl_inf.h"
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/flow/app_heaps.h"
@@ -19,6 +20,7 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/stage_text_writer.h"
 #include "tests/support/test_system.h"
 
@@ -52,6 +54,8 @@ protected:
         plant(*stageList().at(1), pp::kBlue);
     }
     void TearDown() override {
+        pp::setRepairHooks({});
+        pp::resetRepairState();
         delete itemMgr;
         itemMgr = nullptr;
         delete budlMgr;
@@ -115,6 +119,40 @@ TEST_F(ProgressionGameTest, LoadAndStageStartFacts) {
     coop::setTwoPlayers(true);
     EXPECT_FALSE(coop::commitMode());
     EXPECT_EQ(flow::gatherProgressionFacts(false).runKind, pp::kTwoPlayerChoiceRun);
+}
+
+TEST_F(ProgressionGameTest, WhatTheLoadRepairedIsNotProposedAgainAndRefusalsAreLoggedEachRun) {
+    pp::RepairHooks hooks;
+    hooks.ready = flow::progressionReady;
+    hooks.gatherFacts = flow::gatherProgressionFacts;
+    hooks.executor = flow::progressionExecutor;
+    hooks.fileSlot = [] { return std::int32_t(1); };
+    hooks.savedDay = [] { return std::int32_t(2); };
+    pp::setRepairHooks(hooks);
+    player_.containerFlag = 0;  // red locked and hidden on day 2
+    player_.courseMask = 0;
+    StdoutCapture loadLog;
+    pp::repairAfterLoad();
+    const std::string load = loadLog.take();
+    EXPECT_NE(load.find("[Repair] load: 2 change(s) applied\n"), std::string::npos) << load;
+    EXPECT_EQ(player_.containerFlag, 0x02);
+    EXPECT_EQ(player_.courseMask, 0x02);
+    EXPECT_TRUE(pp::repairState().pendingNotice);
+
+    itemMgr = new ItemMgr;
+    itemMgr->birth(ItemMgr::kGoal)->colour = pp::kRed;
+    budlMgr = new BudlMgr(nullptr, 4);
+    auto* budl = static_cast<Budl*>(budlMgr->birth());
+    budl->health = 10.0f;
+    budl->colour = pp::kRed;
+    stageList().current = stageList().at(1);
+    for (int run = 0; run < 2; ++run) {
+        StdoutCapture stageLog;
+        pp::repairAtStageStart();
+        const std::string stage = stageLog.take();
+        EXPECT_NE(stage.find("[Repair] stage: deferred scenario S08 reason 9\n"), std::string::npos) << stage;
+        EXPECT_EQ(stage.find("change(s) applied"), std::string::npos) << stage;
+    }
 }
 
 TEST_F(ProgressionGameTest, ExecutorChangesTheRunningGameAndRefusesWhatItCannot) {
