@@ -87,7 +87,9 @@ void BM_QuickLoadReplay(benchmark::State& state) {
         state.SkipWithError(day.error.c_str());
         return;
     }
-    double ticksPerSecond = 0, tickSeconds = 0;
+    // Over every iteration, so the counters agree with the reported mean time.
+    double replaySeconds = 0, tickSeconds = 0;
+    int replays = 0;
     for (auto _ : state) {
         // The run ends a little after the replay has caught up.
         const auto loaded =
@@ -100,9 +102,11 @@ void BM_QuickLoadReplay(benchmark::State& state) {
         }
         const double seconds = std::strtod(loaded.output.c_str() + matched + 17, nullptr);
         state.SetIterationTime(seconds);
-        ticksPerSecond = seconds > 0 ? kSavedTicks / seconds : 0;
+        replaySeconds += seconds;
+        ++replays;
         tickSeconds = lastNumberAfter(loaded.output, "DeltaTime: ") / 1000.0;
     }
+    const double ticksPerSecond = replaySeconds > 0 ? kSavedTicks * replays / replaySeconds : 0;
     state.counters["ticks_per_s"] = ticksPerSecond;
     state.counters["x_real_time"] = ticksPerSecond * tickSeconds;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,78 @@ TEST(ProgressionDiagnosis, EqualSignaturesKeepTheFirstInSortedOrder) {
     expectActions(actions, {{7, SetDisplayed, kBlue, 0, 0, 0}, {7, SetDisplayed, kYellow, 0, 0, 0}});
     EXPECT_EQ(std::string(actionName(99)), "SetUnlocked");
     EXPECT_EQ(std::string(actionName(Defer)), "Defer");
+}
+
+TEST(ProgressionDiagnosis, SpeedrunWithOnlyAHiddenRedCountIsReportedOnce) {
+    ProgressionFacts f = consistent();
+    f.colours[kRed].displayed = 0;
+    expectActions(diagnose(f), {{3, SetDisplayed, kRed, 0, kApply, 0}});
+    f.runKind = kSpeedrunRun;
+    expectActions(diagnose(f), {{0, Diagnose, -1, 0, kNotRepaired, kProtectedRun}});
+}
+
+TEST(ProgressionDiagnosis, StageOnlyActionsNeedAStageInventory) {
+    // Blue locked with Budlet in its Onion, red booted and died out, a first delivery with no part:
+    // at a stage start this gives a boot, a seed, inventory deferrals and the part-inventory note.
+    ProgressionFacts f = consistent();
+    for (std::uint8_t& part : f.partOwned) part = 0;
+    f.currParts = 0;
+    f.upgradeLevel = 0;
+    f.partIdsDecoded = 1;
+    f.firstDeliveryFlag = 1;
+    f.colours[kRed].inOnion = 0;
+    f.colours[kBlue].inOnion = 5;
+    StageInventory stage;
+    stage.onionPresent[kBlue] = stage.onionPresent[kRed] = 1;
+    stage.freeSeedSlot = 1;
+    const auto staged = diagnose(buildFacts(f, stage));
+    const auto has = [](const std::vector<RepairAction>& actions, int type, int scenario) {
+        return std::any_of(actions.begin(), actions.end(),
+                           [&](const RepairAction& a) { return a.type == type && a.scenario == scenario; });
+    };
+    EXPECT_TRUE(has(staged, SetBooted, 8));
+    EXPECT_TRUE(has(staged, ReplaceSeed, 10));
+    EXPECT_TRUE(has(staged, Defer, 14));
+    stage.freeSeedSlot = 0;
+    EXPECT_TRUE(has(diagnose(buildFacts(f, stage)), Defer, 13));
+    stage.onionPresent[kBlue] = 0;
+    stage.onionPresent[kRed] = 0;
+    const auto absent = diagnose(buildFacts(f, stage));
+    EXPECT_FALSE(has(absent, SetBooted, 8)) << "no boot for an Onion the stage does not hold";
+    EXPECT_TRUE(has(absent, Defer, 9));
+    f.colours[kBlue].inOnion = 0;
+    EXPECT_TRUE(has(diagnose(buildFacts(f, stage)), Diagnose, 30));
+
+    // The same facts at a load: only the colour and counter actions, none of the stage's.
+    f.colours[kBlue].inOnion = 5;
+    for (const RepairAction& a : diagnose(buildFacts(f, std::nullopt))) {
+        SCOPED_TRACE(a.signature);
+        EXPECT_NE(a.type, SetBooted);
+        EXPECT_NE(a.type, ReplaceSeed);
+        EXPECT_TRUE(a.type != Defer || a.scenario == 17) << "only the part-table deferral";
+        EXPECT_NE(a.scenario, 30);
+    }
+}
+
+TEST(ProgressionDiagnosis, OrderingKeepsTheLowerModeThenTheLowerScenario) {
+    const auto action = [](int scenario, int type, int mode, int value, int amount) {
+        RepairAction a;
+        a.scenario = scenario;
+        a.type = static_cast<std::uint8_t>(type);
+        a.mode = static_cast<std::uint8_t>(mode);
+        a.value = value;
+        a.amount = amount;
+        a.signature = actionSignature(1, a.type, value, -1, amount, 0);
+        return a;
+    };
+    // Equal signatures differ only in mode or scenario; values compare signed, so -1 comes first.
+    const auto ordered = orderActions({action(9, SetCourseOpen, kDeferred, -1, 2), action(18, SetCourseOpen, 0, -1, 2),
+                                       action(7, SetDisplayed, 0, 2, 0), action(3, SetDisplayed, 0, 2, 0),
+                                       action(5, SetDisplayed, 0, -1, 0), action(1, SetUnlocked, 0, 1, 0)});
+    expectActions(ordered, {{1, SetUnlocked, 1, 0, 0, 0},
+                            {5, SetDisplayed, -1, 0, 0, 0},
+                            {3, SetDisplayed, 2, 0, 0, 0},
+                            {18, SetCourseOpen, -1, 2, 0, 0}});
 }
 
 TEST(ProgressionFacts, PartStatesByCodeOrByRecordOrder) {

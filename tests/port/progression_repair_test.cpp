@@ -70,6 +70,9 @@ TEST_F(ProgressionRepair, RefusedActionsComeBackDeferredAndAppliedOnesAreNotRetr
     ASSERT_EQ(result.applied.size(), 1u);
     EXPECT_EQ(result.applied[0].type, SetCurrParts);
     EXPECT_EQ(result.facts.currParts, 2) << "the copy sees the change";
+    ASSERT_EQ(result.deferred.size(), 1u);
+    EXPECT_EQ(result.deferred[0].type, SetBooted);
+    EXPECT_EQ(result.deferred[0].mode, kApply) << "kept as offered";
     ASSERT_EQ(result.remaining.size(), 1u);
     EXPECT_EQ(result.remaining[0].type, SetBooted);
     EXPECT_EQ(result.remaining[0].mode, kDeferred);

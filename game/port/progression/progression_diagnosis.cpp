@@ -269,7 +269,10 @@ std::vector<RepairAction> diagnose(const ProgressionFacts& facts) {
     }
     ActionRecorder recorder(facts);
     diagnoseOpenRun(facts, recorder);
-    std::vector<RepairAction>& actions = recorder.actions();
+    return orderActions(std::move(recorder.actions()));
+}
+
+std::vector<RepairAction> orderActions(std::vector<RepairAction> actions) {
     std::stable_sort(actions.begin(), actions.end(), [](const RepairAction& a, const RepairAction& b) {
         return std::tie(a.type, a.value, a.part, a.amount, a.mode, a.scenario, a.reason) <
                std::tie(b.type, b.value, b.part, b.amount, b.mode, b.scenario, b.reason);

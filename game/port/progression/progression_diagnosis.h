@@ -84,5 +84,8 @@ private:
 };
 
 std::vector<RepairAction> diagnose(const ProgressionFacts& facts);
+// The diagnosis's last step: a stable sort by type, value, part, amount, mode, scenario and reason;
+// of equal signatures only the first then stays.
+std::vector<RepairAction> orderActions(std::vector<RepairAction> actions);
 
 }  // namespace pc::progression

@@ -141,7 +141,6 @@ RepairResult runRepair(const ProgressionFacts& facts, ActionExecutor& executor) 
     result.facts = facts;
     std::set<std::string> applied;
     std::set<std::string> deferred;
-    std::vector<RepairAction> deferredList;
     for (int pass = 1; pass <= kMostRepairPasses; ++pass) {
         result.passes = pass;
         const std::vector<RepairAction> findings = diagnose(result.facts);
@@ -157,7 +156,7 @@ RepairResult runRepair(const ProgressionFacts& facts, ActionExecutor& executor) 
             }
             if (!executor.apply(finding)) {
                 deferred.insert(finding.signature);
-                deferredList.push_back(finding);
+                result.deferred.push_back(finding);
                 continue;
             }
             mirror(result.facts, finding);

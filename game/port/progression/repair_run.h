@@ -20,6 +20,7 @@ public:
 struct RepairResult {
     ProgressionFacts facts;  // the copy, with every applied action mirrored
     std::vector<RepairAction> applied;
+    std::vector<RepairAction> deferred;  // offered to the executor and refused, in order
     std::vector<RepairAction> remaining;
     int passes = 0;
     bool converged = false;

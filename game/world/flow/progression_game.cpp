@@ -38,10 +38,10 @@ std::uint8_t runKind(const GameFlow& flow, const PlayerState& state) {
     if (runModeQueries.missionActive != nullptr && runModeQueries.missionActive()) return pp::kMissionRun;
     if (flow.challengeMode != 0 || state.challengeMode != 0) return pp::kChallengeRun;
     if (unlockAll()) return pp::kUnlockAllRun;
-    return pp::kOnePlayerRun;
+    return coop::modeChosenForRun() ? pp::kTwoPlayerChoiceRun : pp::kOnePlayerRun;
 }
 
-pp::ProgressionSnapshot captureSnapshot(const StageInfo* excluded) {
+pp::ProgressionSnapshot captureSnapshot(bool decodePartCodes, const StageInfo* excluded) {
     GameFlow& flow = gameflow();
     const PlayerState& state = *playerState;
     const PlayState& play = playState();
@@ -60,11 +60,12 @@ pp::ProgressionSnapshot captureSnapshot(const StageInfo* excluded) {
         s.areaThresholds[3] = p.p21.value;
         s.areaThresholds[4] = p.p22.value;
     }
-    // The parts carry no codes here, so the snapshot takes their states by record order.
+    // The player state keeps each part record at its code's table position, so a record's code is
+    // the table's; decoding happens once the ship parts have set up all 30 records.
     std::uint8_t states[pp::kShipParts];
     for (int i = 0; i < pp::kShipParts; ++i) states[i] = state.parts[i].state;
-    pp::takePartStates(s, false, state.savedPartStates, state.partCapacity, state.registeredParts, states, nullptr,
-                       pp::kShipParts);
+    pp::takePartStates(s, decodePartCodes, state.savedPartStates, state.partCapacity, state.registeredParts, states,
+                       pp::kPartCodes, pp::kShipParts);
     s.currParts = state.partsCollected;
     s.requiredParts = state.requiredPartCount;
     s.upgradeLevel = state.shipLevel;
@@ -96,10 +97,18 @@ pp::ProgressionSnapshot captureSnapshot(const StageInfo* excluded) {
     return s;
 }
 
-// The built stage: its living Budlet by colour. This game has no Onion objects or seed manager yet,
-// so no Onion is present and no seed slot is free.
+// The built stage: its living Budlet, its sprouts in the ground and its Onions by colour. The items
+// have no seed manager or Onion seed queue yet, so no seed is queued and no seed slot is free.
 pp::StageInventory stageInventory() {
     pp::StageInventory inventory;
+    if (itemMgr != nullptr) {
+        for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+            const auto* item = static_cast<const ItemCreature*>(itemMgr->getObject(i));
+            if (item == nullptr || item->objType != ItemMgr::kSprout) continue;
+            if (item->colour >= 0 && item->colour < pp::kColours) ++inventory.inGround[item->colour];
+        }
+        for (int c = 0; c < pp::kColours; ++c) inventory.onionPresent[c] = itemMgr->findGoalItem(c) != nullptr ? 1 : 0;
+    }
     if (budlMgr != nullptr) {
         for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
             auto* budl = static_cast<Budl*>(budlMgr->getObject(i));
@@ -166,7 +175,7 @@ bool progressionReady(bool stageStart) {
 
 pp::ProgressionFacts gatherProgressionFacts(bool stageStart) {
     const StageInfo* excluded = stageStart ? stageList().current : nullptr;
-    const pp::ProgressionSnapshot snapshot = captureSnapshot(excluded);
+    const pp::ProgressionSnapshot snapshot = captureSnapshot(stageStart, excluded);
     if (!stageStart) return pp::buildFacts(snapshot, std::nullopt);
     return pp::buildFacts(snapshot, stageInventory());
 }
