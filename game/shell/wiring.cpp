@@ -89,7 +89,6 @@
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/ui/notification_log.h"
-#include "game/port/ui/randomizer_code_copy.h"
 #include "game/port/versus_match.h"
 #include "game/screens/card_worker.h"
 #include "game/screens/effect_mgr.h"
@@ -1442,7 +1441,7 @@ void wireScreens() {
     queries.missionActive = missionActive;
     queries.campaignZoneActive = campaignZoneActive;
     // The pause menu lets the running randomizer file's share code be copied with Ctrl+C.
-    queries.pauseShortcuts = ui::copyRandomizerCode;
+    queries.pauseShortcuts = menu::copyShareCodeOnCtrlC;
     queries.challengeMode = [] { return gameflow().challengeMode != 0; };
     queries.postGameMessage = [](int message, int value) {
         if (GameInterface* game = gameflow().gameInterface) game->message(message, value);

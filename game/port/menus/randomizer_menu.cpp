@@ -12,6 +12,7 @@
 #include "game/port/randomizer_seed.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
+#include "game/port/ui/randomizer_code_copy.h"
 #include "src/sysBrisel/render/bgx_graphics.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -49,7 +50,6 @@ namespace ambrel::menu {
 namespace {
 
 RandomizerMenu gMenu;
-bool gCtrlCHeld = false;
 
 constexpr ui::Rgba kCursor{255, 229, 120, 255};
 constexpr ui::Rgba kOutline{8, 12, 28, 255};
@@ -402,20 +402,10 @@ void drawRandomizerCard() {
 }
 
 void copyShareCodeOnCtrlC() {
-    if (!randomizer::isActive()) {
-        gCtrlCHeld = false;
-        return;
-    }
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    const bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
-    const bool held = ctrl && keys != nullptr && keys[SDL_SCANCODE_C] != 0;
-    if (held && !gCtrlCHeld) {
-        const randomizer::RunSeed run = currentRun();
-        char code[kShareCodeBuffer];
-        randomizer::formatShareCode(run.seed, run.flags, code, sizeof code);
-        SDL_SetClipboardText(code);
-    }
-    gCtrlCHeld = held;
+    const bool held = (SDL_GetModState() & KMOD_CTRL) != 0 && keys != nullptr && keys[SDL_SCANCODE_C] != 0;
+    char code[ui::kRandomizerCodeBytes];
+    if (ui::takeRandomizerCodeCopy(held, code)) SDL_SetClipboardText(code);
 }
 
 void endRandomizerTextEntry() { endEntry(); }

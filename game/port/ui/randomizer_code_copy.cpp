@@ -1,7 +1,5 @@
 #include "game/port/ui/randomizer_code_copy.h"
 
-#include <SDL.h>
-
 #include "game/port/card/save_requests.h"
 #include "game/port/randomizer_run.h"
 
@@ -19,13 +17,6 @@ bool takeRandomizerCodeCopy(bool ctrlCHeld, char (&code)[kRandomizerCodeBytes]) 
     const card::RunRules& run = card::cardCheck().runRules;
     randomizer::formatShareCode(run.seed, run.randomizerFlags, code, sizeof code);
     return true;
-}
-
-void copyRandomizerCode() {
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    const bool held = (SDL_GetModState() & KMOD_CTRL) != 0 && keys != nullptr && keys[SDL_SCANCODE_C] != 0;
-    char code[kRandomizerCodeBytes];
-    if (takeRandomizerCodeCopy(held, code)) SDL_SetClipboardText(code);
 }
 
 }  // namespace ambrel::ui

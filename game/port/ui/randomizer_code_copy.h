@@ -9,12 +9,9 @@ namespace ambrel::ui {
 
 constexpr std::size_t kRandomizerCodeBytes = randomizer::kShareCodeLength + 1;
 
-// While a randomizer run is played, Ctrl+C (C with either Ctrl key) copies the run's share code to
-// the clipboard once per press. Called by the pause menu's update every frame.
-void copyRandomizerCode();
-
-// The press logic behind it: true on the frame a press starts during a randomizer run, with the
-// run's share code in `code`; holding the keys or playing a normal run gives false.
+// The press logic behind the randomizer menu's Ctrl+C copy (`menu::copyShareCodeOnCtrlC`): true on the frame a press
+// starts during a randomizer run, with the run's share code in `code`; holding the keys or playing a normal run gives
+// false.
 bool takeRandomizerCodeCopy(bool ctrlCHeld, char (&code)[kRandomizerCodeBytes]);
 
 }  // namespace ambrel::ui
