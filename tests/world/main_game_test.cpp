@@ -151,6 +151,7 @@ protected:
 
     void frame(float dt = kStep) {
         gsys->frameDt = dt;
+        gfx_.beginFrame();  // the renderer's frame start, as the program's window renderer does
         app_->idle();
     }
 
