@@ -11,5 +11,6 @@ bool missionActive() { return gMissionActive; }
 void setMissionActive(bool on) { gMissionActive = on; }
 bool missionMode() { return gMissionMode; }
 void setMissionMode(bool on) { gMissionMode = on; }
+int customMapMusic() { return 0; }
 
 }  // namespace ambrel

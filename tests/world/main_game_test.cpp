@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/audio/scene_audio_state.h"
+#include "game/audio/sound_scenes.h"
 #include "game/audio/system_sounds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/enemy_generator.h"
@@ -259,6 +261,12 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
 // A captain at the day's Onion opens its container window with the Onion's stock and the squad's
 // Budlets of its colour; the number the window ends with goes from the squad into the Onion, and
 // the captain walks again.
+TEST_F(MainGameTest, TheDayStartsItsStagesSoundScene) {
+    vaudio::sceneAudio().currentScene = -1;
+    startDay();
+    EXPECT_EQ(vaudio::sceneAudio().currentScene, vaudio::kGameSoundScene);
+}
+
 TEST_F(MainGameTest, ACaptainAtAnOnionOpensItsContainerWindowAndPutsTheChosenBudletsIn) {
     startDay();
     frame(1.0f / 60.0f);  // the day's final set-up
