@@ -38,8 +38,10 @@
 #include "game/world/creatures/budl_motion_table.h"
 #include "game/world/creatures/fader_list.h"
 #include "game/world/flow/app_heaps.h"
+#include "game/world/flow/day_over_screens.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/mode_state.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator.h"
@@ -261,10 +263,17 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
 // A captain at the day's Onion opens its container window with the Onion's stock and the squad's
 // Budlets of its colour; the number the window ends with goes from the squad into the Onion, and
 // the captain walks again.
-TEST_F(MainGameTest, TheDayStartsItsStagesSoundScene) {
+TEST_F(MainGameTest, TheDayStartsItsStagesSoundSceneWithoutAnEarlierDaysScreens) {
     vaudio::sceneAudio().currentScene = -1;
+    // Screens an earlier day left (its heaps are gone): never drawn again.
+    alignas(8) static std::uint8_t stale[64];
+    MainGameRecords& records = mainGame();
+    records.challengeResult = records.accountScreen = records.finalResult = reinterpret_cast<DayOverScreen*>(stale);
     startDay();
     EXPECT_EQ(vaudio::sceneAudio().currentScene, vaudio::kGameSoundScene);
+    EXPECT_EQ(records.challengeResult, nullptr);
+    EXPECT_EQ(records.accountScreen, nullptr);
+    EXPECT_EQ(records.finalResult, nullptr);
 }
 
 TEST_F(MainGameTest, ACaptainAtAnOnionOpensItsContainerWindowAndPutsTheChosenBudletsIn) {

@@ -233,6 +233,8 @@ NewBudlGameSetupSection::NewBudlGameSetupSection() {
     records.pauseMenu = ambrel::heapObject<zen::PauseMenu>();
     records.menuWindows[0] = records.menuWindows[1] = nullptr;
     records.tutorialWindow = nullptr;
+    // The day-over screens of an earlier day lived on its heaps.
+    records.challengeResult = records.accountScreen = records.finalResult = nullptr;
     records.gameOverScreen = ambrel::heapObject<zen::DrawGameOver>();
     {
         auto* countDown = ambrel::heapObject<zen::DrawCountDown>();
