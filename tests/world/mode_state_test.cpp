@@ -253,6 +253,20 @@ TEST_F(ModeStates, PauseMenuLeaveChoicesInAMission) {
     zen::setScreenGameQueries({});
 }
 
+TEST_F(ModeStates, ASpeedrunResetLeavesForTheFileSelect) {
+    ambrel::speedrun::setActive(true);
+    RunningModeState* state = running();
+    EXPECT_EQ(frame(state), state);
+    const std::uint32_t now = ambrel::speedrun::tickMs();
+    ambrel::speedrun::updateResetHold(true, now - 1200);  // held for more than a second
+    ambrel::speedrun::updateResetHold(true, now);
+    ModeState* next = frame(state);
+    EXPECT_NE(dynamic_cast<QuittingGameModeState*>(next), nullptr);
+    EXPECT_EQ(section.nextOnePlayerSection, 1);
+    ambrel::speedrun::updateResetHold(false, now);
+    gsys->fadeTarget = 1.0f;
+}
+
 TEST_F(ModeStates, MissionBannerHoldsTheWorld) {
     ambrel::runModeQueries.missionActive = [] { return true; };
     ambrel::setMissionActive(true);

@@ -471,5 +471,11 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
             return quit();
         }
     }
+
+    // 17. A speedrun reset (the run is cleared) starts again from the file select.
+    if (ambrel::speedrun::takeResetTrigger(ambrel::speedrun::tickMs())) {
+        section->nextOnePlayerSection = kCardSelect;
+        return quit();
+    }
     return this;
 }
