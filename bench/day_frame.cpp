@@ -123,6 +123,7 @@ public:
 
     void frame() {
         gsys->frameDt = kFrameSeconds;
+        gfx_.beginFrame();  // the renderer's frame start, as the program's window renderer does
         app_->idle();
     }
     bool ready() const { return ready_; }

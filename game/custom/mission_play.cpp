@@ -14,5 +14,6 @@ void setMissionActive(bool on) { gMissionActive = on; }
 bool campaignZoneActive() { return missionRequest.campaignZone; }
 bool missionMode() { return gMissionMode; }
 void setMissionMode(bool on) { gMissionMode = on; }
+int customMapMusic() { return 0; }
 
 }  // namespace ambrel

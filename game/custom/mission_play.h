@@ -14,4 +14,8 @@ bool campaignZoneActive();
 bool missionMode();
 void setMissionMode(bool on);
 
+// The music index of the custom map being played (0 = none); the custom maps' music choice comes
+// with their own code, until then no map carries one.
+int customMapMusic();
+
 }  // namespace ambrel

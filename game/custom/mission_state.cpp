@@ -73,6 +73,9 @@ bool missionNextTriggerAction(int& /*trigger*/, int& /*action*/, bool& /*collect
 }
 bool missionTakeEndDayRequest() { return false; }
 bool missionEnded() { return false; }
+bool missionMessagePending() { return false; }
+int takeMissionResult() { return 0; }
+void restartMissionDay() {}
 float missionEndHour(float defaultHour) { return defaultHour; }
 float missionStartHour(float defaultHour) { return defaultHour; }
 

@@ -69,6 +69,13 @@ void missionEvaluateTriggers(float frameSeconds, int budlets, int bossesAlive, c
 bool missionNextTriggerAction(int& trigger, int& action, bool& collect, MissionTriggerAction& record);
 bool missionTakeEndDayRequest();
 bool missionEnded();
+// True while a mission message waits (the running day holds the world).
+bool missionMessagePending();
+// The mission's end result, taken once: 0 none yet; 2 and 4 play the day again (4 after
+// restartMissionDay), 3 go to the map select, any other value leaves for the exit.
+int takeMissionResult();
+// Resets the mission state for the day played again.
+void restartMissionDay();
 float missionEndHour(float defaultHour);
 // The mission day's start hour; the default while the mission maps carry none.
 float missionStartHour(float defaultHour);

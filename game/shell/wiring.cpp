@@ -881,6 +881,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(dayOver, "clearSkipTutorial", d.clearSkipTutorial, kOverlay);
     list.entry(dayOver, "dumpCardImage", d.dumpCardImage, kSectionFlow, false);
     list.entry(core, "unlockZones", g.unlockZones, kShell);
+    list.entry(core, "lockSimSettings", g.lockSimSettings, kShell);
     list.entry(core, "applyPointerMode", g.applyPointerMode, kShell);
     list.entry(core, "resetMouseDelta", g.resetMouseDelta, kShell);
     list.entry(core, "mouseWheelAction", g.mouseWheelAction, kShell);
@@ -1592,6 +1593,7 @@ void wireGameCore() {
     core.allOnions = settings::allOnions;
     core.noDayAdvance = settings::noDayAdvance;
     core.unlockZones = settings::unlockZones;
+    core.lockSimSettings = settings::lockForRecordedDay;
     core.applyPointerMode = input::applyPointerMode;
     core.resetMouseDelta = input::resetMouseDelta;
     core.mouseWheelAction = settings::mouseWheelAction;

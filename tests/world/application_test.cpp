@@ -105,6 +105,7 @@ protected:
     std::string frame() {
         StdoutCapture out;
         gfx_.clearRecord();
+        gfx_.beginFrame();  // the renderer's frame start, as the program's window renderer does
         app_->idle();
         return out.take();
     }

@@ -255,6 +255,22 @@ TEST_F(MovieInterface, DayAndFadeMessages) {
     EXPECT_EQ(section.fadeSpeed, 2.5f);
 }
 
+TEST_F(MovieInterface, TheCompletedShipUnlocksItsAchievements) {
+    static std::vector<int> unlocked;
+    DayOverHooks& hooks = dayOverHooks();
+    const auto saved = hooks.unlockAchievement;
+    hooks.unlockAchievement = [](int id) { unlocked.push_back(id); };
+    for (const auto& [day, expected] : {std::pair{12, std::vector<int>{36, 38}}, std::pair{13, std::vector<int>{36}}}) {
+        SCOPED_TRACE(day);
+        unlocked.clear();
+        gameflow().day = day;
+        iface.message(13, 0);
+        iface.update();
+        EXPECT_EQ(unlocked, expected);
+    }
+    hooks.unlockAchievement = saved;
+}
+
 // The end-of-game results wait for the total-results word of the ending's cinematic.
 TEST_F(MovieInterface, TheTotalResultsWordStartsTheEndOfGameResults) {
     struct Results final : DayOverScreen {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/audio/scene_audio_state.h"
+#include "game/audio/sound_scenes.h"
 #include "game/audio/system_sounds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/enemy_generator.h"
@@ -36,8 +38,10 @@
 #include "game/world/creatures/budl_motion_table.h"
 #include "game/world/creatures/fader_list.h"
 #include "game/world/flow/app_heaps.h"
+#include "game/world/flow/day_over_screens.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/mode_state.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator.h"
@@ -151,6 +155,7 @@ protected:
 
     void frame(float dt = kStep) {
         gsys->frameDt = dt;
+        gfx_.beginFrame();  // the renderer's frame start, as the program's window renderer does
         app_->idle();
     }
 
@@ -258,6 +263,19 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
 // A captain at the day's Onion opens its container window with the Onion's stock and the squad's
 // Budlets of its colour; the number the window ends with goes from the squad into the Onion, and
 // the captain walks again.
+TEST_F(MainGameTest, TheDayStartsItsStagesSoundSceneWithoutAnEarlierDaysScreens) {
+    vaudio::sceneAudio().currentScene = -1;
+    // Screens an earlier day left (its heaps are gone): never drawn again.
+    alignas(8) static std::uint8_t stale[64];
+    MainGameRecords& records = mainGame();
+    records.challengeResult = records.accountScreen = records.finalResult = reinterpret_cast<DayOverScreen*>(stale);
+    startDay();
+    EXPECT_EQ(vaudio::sceneAudio().currentScene, vaudio::kGameSoundScene);
+    EXPECT_EQ(records.challengeResult, nullptr);
+    EXPECT_EQ(records.accountScreen, nullptr);
+    EXPECT_EQ(records.finalResult, nullptr);
+}
+
 TEST_F(MainGameTest, ACaptainAtAnOnionOpensItsContainerWindowAndPutsTheChosenBudletsIn) {
     startDay();
     frame(1.0f / 60.0f);  // the day's final set-up

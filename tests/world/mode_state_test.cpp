@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
 #include "game/port/speedrun_mode.h"
 #include "game/screens/menu_window.h"
 #include "game/screens/pause_menu.h"
+#include "game/screens/screen_game_queries.h"
 #include "game/world/core/day_end.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/day_over_screens.h"
@@ -214,6 +217,68 @@ TEST_F(ModeStates, PauseMenuResults) {
         gsys->fadeTarget = 1.0f;
         gsys->fadeRate = 0.0f;
     }
+}
+
+TEST_F(ModeStates, PauseMenuLeaveChoicesInAMission) {
+    struct Case {
+        bool zone;
+        int result;
+        bool stays;
+    };
+    const Case cases[] = {{true, 6, true}, {true, 7, false}, {false, 6, false}, {false, 7, false}};
+    ambrel::runModeQueries.missionActive = [] { return true; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone ? "campaign zone" : "single map") + " result " + std::to_string(c.result));
+        zen::ScreenGameQueries queries;
+        if (c.zone) queries.campaignZoneActive = [] { return true; };
+        zen::setScreenGameQueries(queries);
+        RunningModeState* state = running();
+        frame(state, kStart);
+        ASSERT_EQ(gameflow().pauseMenuOpen, 1);
+        pause.results = {c.result};
+        pause.next = 0;
+        gameflow().timeOfDay = 12.0f;
+        ModeState* next = frame(state);
+        EXPECT_EQ(gameflow().pauseMenuOpen, 0);  // the overlay flag as it was before the menu
+        if (c.stays) {
+            EXPECT_EQ(next, state);
+            EXPECT_FLOAT_EQ(gameflow().timeOfDay, 19.0f);  // the zone's day runs out at its end hour
+        } else {
+            EXPECT_NE(dynamic_cast<QuittingGameModeState*>(next), nullptr);
+            EXPECT_EQ(section.nextOnePlayerSection, 11);
+        }
+        pause.state = PauseMenu::kClosed;
+        gsys->fadeTarget = 1.0f;
+    }
+    zen::setScreenGameQueries({});
+}
+
+TEST_F(ModeStates, ASpeedrunResetLeavesForTheFileSelect) {
+    ambrel::speedrun::setActive(true);
+    RunningModeState* state = running();
+    EXPECT_EQ(frame(state), state);
+    const std::uint32_t now = ambrel::speedrun::tickMs();
+    ambrel::speedrun::updateResetHold(true, now - 1200);  // held for more than a second
+    ambrel::speedrun::updateResetHold(true, now);
+    ModeState* next = frame(state);
+    EXPECT_NE(dynamic_cast<QuittingGameModeState*>(next), nullptr);
+    EXPECT_EQ(section.nextOnePlayerSection, 1);
+    ambrel::speedrun::updateResetHold(false, now);
+    gsys->fadeTarget = 1.0f;
+}
+
+TEST_F(ModeStates, MissionBannerHoldsTheWorld) {
+    ambrel::runModeQueries.missionActive = [] { return true; };
+    ambrel::setMissionActive(true);
+    RunningModeState* state = running();
+    ambrel::missionSetBannerTime(1.0f);
+    frame(state);
+    EXPECT_EQ(flags & kModeSimulate, 0);
+    EXPECT_NE(flags & kModeClock, 0);
+    ambrel::missionSetBannerTime(0.0f);
+    frame(state);
+    EXPECT_NE(flags & kModeSimulate, 0);
+    ambrel::setMissionActive(false);
 }
 
 TEST_F(ModeStates, YOpensTheRadarMenuOnlyInTheStoryBeforeTheLastMinutes) {

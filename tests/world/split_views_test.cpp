@@ -3,7 +3,11 @@
 // view in deterministic play, drawn from the local player's camera in the presentation pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "game/world/actions/ai_perf.h"
 #include "game/world/core/world_view.h"
 #include "game/world/flow/mode_state.h"
+#include "game/world/flow/world_update_pass.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/world/main_game_fixture.h"
@@ -289,6 +294,51 @@ TEST_F(FrameCamera, ReturnTimerBringsTheFieldOfViewBackInOneOverPointSixSeconds)
     section.draw(gfx);  // back in the game: the snapshot follows the game camera
     EXPECT_EQ(player.recorded, 1);
     EXPECT_EQ(player.recordedCamera.fov, 40.0f);
+}
+
+// The recording renderer with the texts printed at screen positions.
+class PrintRecorder : public RecordingGraphics {
+public:
+    struct Text {
+        int x, y;
+        std::string text;
+    };
+    void print(Font* /*font*/, int x, int y, const char* format, ...) override {
+        char text[256];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        texts.push_back({x, y, text});
+    }
+    std::vector<Text> texts;
+};
+
+TEST_F(SplitViews, TheStatisticsDisplayAddsTheCullingLineToTheOverlay) {
+    const std::int32_t counters[worldpass::kCullCounters] = {3, 4, 9, 2};
+    std::copy(std::begin(counters), std::end(counters), worldpass::cullCounters);
+    struct Case {
+        int statistics, isolation;
+        bool shown;
+    };
+    for (const Case& c : {Case{1, 0, true}, Case{0, 0, false}, Case{1, 9, false}}) {
+        SCOPED_TRACE(testing::Message() << "statistics " << c.statistics << " isolation " << c.isolation);
+        gsys->showFrameCounters = c.statistics;
+        core.drawIsolationMode = c.isolation;
+        PrintRecorder gfx;
+        core.drawOverlay(gfx);
+        if (!c.shown) {
+            EXPECT_TRUE(gfx.texts.empty());
+            continue;
+        }
+        ASSERT_EQ(gfx.texts.size(), 1u);
+        EXPECT_EQ(gfx.texts[0].text, "culled:ai 3 view 4/9 shape 2 (0 tekis)");
+        EXPECT_EQ(gfx.texts[0].x, 60);
+        EXPECT_EQ(gfx.texts[0].y, 90);
+    }
+    gsys->showFrameCounters = 0;
+    core.drawIsolationMode = 0;
+    std::fill(std::begin(worldpass::cullCounters), std::end(worldpass::cullCounters), 0);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ struct GameCoreHooks {
     int (*allOnions)() = nullptr;     // ambrel::settings::allOnions
     int (*noDayAdvance)() = nullptr;  // ambrel::settings::noDayAdvance: the day counter stays
     int (*unlockZones)() = nullptr;   // ambrel::settings::unlockZones
+    // ambrel::settings: pins the simulation-relevant settings while a quick load replays the day.
+    void (*lockSimSettings)() = nullptr;
     // The input layer: the pointer's gameplay mode at the stage start, and the accumulated mouse
     // motion dropped while a cut scene, an overlay or the pause holds the game.
     void (*applyPointerMode)(bool gameplayActive) = nullptr;

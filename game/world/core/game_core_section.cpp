@@ -14,6 +14,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/progression/repair_run.h"
 #include "game/port/quicksave/day_capture.h"
+#include "game/port/quicksave/quick_load.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/screens/draw_account.h"
@@ -270,7 +271,12 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     GameFlow& flow = gameflow();
     // Step 2: the day's random streams.
     ambrel::det::reseedDay(flow.day, stageList().current != nullptr ? stageList().current->index : 0);
+    // Steps 3 and 5: the quick-save replay driver starts its work for the day; a replayed day runs
+    // with its settings pinned.
     ambrel::quicksave::onDayStart();
+    if (ambrel::quicksave::isReplaying() && gameCoreHooks().lockSimSettings != nullptr) {
+        gameCoreHooks().lockSimSettings();
+    }
     // Step 5: this is the day's game core.
     current = this;
     // Step 6: the shared values of the day.

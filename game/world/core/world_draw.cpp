@@ -7,6 +7,7 @@
 #include "game/gx/frame/view_mapping.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/effect_mgr.h"
 #include "game/screens/movie_player.h"
 #include "game/world/actions/ai_perf.h"
 #include "game/world/captains/navi_mgr.h"
@@ -30,6 +31,7 @@
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
@@ -154,6 +156,52 @@ void drawBox(Graphics& gfx, const float box[6], const Colour& colour) {
 
 BcamCameraManager* rememberedCameraMgr = nullptr;
 
+constexpr std::int32_t kMapShapePass = 0x400;  // the renderer's draw pass of the stage's map shape
+
+// The playing cut scenes' actors, among the world's creatures (a cut scene that replaces the world
+// is drawn by the main-game draw pass instead).
+void drawCutSceneActors(Graphics& gfx) {
+    MoviePlayer* movies = gameflow().moviePlayer;
+    if (movies == nullptr || movies->playing == 0) return;
+    const std::int32_t passes = gfx.passMask;
+    movies->drawCinematics(gfx);
+    gfx.passMask = passes;
+    gfx.useIdentityMatrix();
+}
+
+// The stage's map shape, animated from the map manager's place in the view and drawn with the
+// map's material set in its own draw pass.
+void drawMapShape(Graphics& gfx, MapMgr& map, Camera& camera, DayMgr* day) {
+    auto* shape = dynamic_cast<Shape*>(map.mapShape);
+    if (shape == nullptr) return;
+    if (day != nullptr) day->setFog(gfx);
+    // The renderer keeps pointers to the matrices it was given: they outlive the draw.
+    static Matrix4f model;
+    static Matrix4f view;
+    model.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{}, Vector3f{});
+    gfx.calcModelView(model, view);
+    gfx.useMatrix(view, 0);
+    gfx.setLighting(true);
+    gfx.passMask = kMapShapePass;
+    shape->updateAnim(gfx, view, &map);
+    gfx.useIdentityMatrix();
+    shape->draw(gfx, camera, &map.materialInstance);
+    gfx.passMask = Graphics::kAllPasses;
+}
+
+constexpr int kCullingLineX = 60;  // screen position of the culling statistics line
+constexpr int kCullingLineY = 90;
+
+// The world update pass's culling counters, with the number of enemies, under the statistics display.
+void drawCullingLine(Graphics& gfx) {
+    gfx.setColour(Colour{255, 255, 255, 255});
+    gfx.useTexture(nullptr, 0);
+    using namespace worldpass;
+    gfx.print(gsys->consoleFont, kCullingLineX, kCullingLineY, "culled:ai %d view %d/%d shape %d (%d tekis)",
+              int(cullCounters[kAiCulled]), int(cullCounters[kViewCulled]), int(cullCounters[kViewTotal]),
+              int(cullCounters[kShapes]), dayTekiMgr != nullptr ? dayTekiMgr->getSize() : 0);
+}
+
 }  // namespace
 
 void GameCoreSection::draw(Graphics& gfx) {
@@ -174,6 +222,7 @@ void GameCoreSection::draw(Graphics& gfx) {
     if (!gen && drawIsolationMode != kHideEnemies && enemiesShown) drawManager(dayTekiMgr, gfx);
     if (!gen && drawIsolationMode != kHideBudlets) drawManager(budlMgr, gfx);
     gfx.setLighting(true);
+    drawCutSceneActors(gfx);
     drawManager(naviMgr, gfx);
     if (!gen && drawIsolationMode != kHideBosses && enemiesShown) drawManager(dayBossMgr, gfx);
     if (drawIsolationMode != kHideItems) drawManager(itemMgr, gfx);
@@ -193,6 +242,8 @@ void GameCoreSection::draw(Graphics& gfx) {
             worldview::placeWhistleRing(*captain, whistlePhase, ambrel::mainGameHooks().whistlePct(), groundHeight);
         }
     }
+
+    if (camera != nullptr && mapMgr != nullptr) drawMapShape(gfx, *mapMgr, *camera, dayMgr);
 
     // Fog over the whole world: the renderer sets it up once the camera's depth range is sound,
     // and reports a camera whose near plane is not below its far one.
@@ -218,6 +269,9 @@ void GameCoreSection::draw(Graphics& gfx) {
 
     if (GaugePool* pool = GaugePool::current) pool->updateAndDraw(gfx);
     gfx.useIdentityMatrix();
+
+    // The effect manager's shapes.
+    if (EffectMgr* effects = EffectMgr::instance()) effects->drawShapes(gfx);
 
     // The screen flash: its levels move once per tick.
     if (!presentationPass()) {
@@ -386,7 +440,7 @@ void GameCoreSection::drawOverlay(Graphics& gfx) {
     if (drawIsolationMode == kHideOverlay) return;
     Matrix4f ortho;
     gfx.setOrthoRect(ortho, gfx.screen());
-    // The creatures' life gauges come with their managers (each creature draws its own); the
-    // culling statistics with the System's statistics display.
+    // The creatures' life gauges come with their managers (each creature draws its own).
+    if (gsys != nullptr && gsys->showFrameCounters != 0) drawCullingLine(gfx);
     if (faderList != nullptr) faderList->draw(gfx);
 }

@@ -42,6 +42,9 @@ enum Code {
     kRadarMenu = 17,
 };
 
+constexpr int kAllPartsAchievement = 36;   // the ship completed: all 30 parts
+constexpr int kQuickShipAchievement = 38;  // ... within this many days
+constexpr int kQuickShipDays = 12;
 constexpr int kTutorialMovieIndex = 12;      // a cut-scene request for this index opens a tutorial window
 constexpr int kCurrentContext = 17;          // message 0 with this value: the current tutorial context
 constexpr int kPowerUpContext = 26;          // the power-up message that blocks the HUD's return
@@ -228,7 +231,10 @@ void GameMovieInterface::endOfCinematic(int /*type*/) {
     log.print("+ reset BudlMgr update/refresh flags\n");
     if (GameCoreSection::current != nullptr) {
         GameCoreSection::current->cutSceneFlags = 0;
-        if (GameCoreSection::current->firstNavi != nullptr) newBudlGamePrint("using previous camera\n");
+        if (GameCoreSection::current->firstNavi != nullptr) {
+            newBudlGamePrint(GameCoreSection::current->hideNavis != 0 ? "use navi back camera\n"
+                                                                      : "using previous camera\n");
+        }
     }
 }
 
@@ -302,6 +308,10 @@ void GameMovieInterface::handleMessage(const Message& msg) {
             forceDayEnd();
             flow.dayEndRequested = 1;
             stageList().endingKind = 2;
+            if (const auto unlock = dayOverHooks().unlockAchievement) {
+                unlock(kAllPartsAchievement);
+                if (flow.day <= kQuickShipDays) unlock(kQuickShipAchievement);
+            }
             break;
         case kPauseAllowed:
             flow.pauseEnabled = msg.value;

@@ -169,12 +169,14 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
                 day->refresh(gfx, tutorialLight ? kTutorialLightHour : worldpass::lightHour);
             }
             farDistance = kWorldFar;
+            // The playing cinematics' lights join the world's; the world draw draws their actors.
+            if (movies != nullptr && movies->playing != 0) movies->addLights(gfx);
             Node::draw(gfx);
         } else if (GameCoreSection::current != nullptr && GameCoreSection::current->dayMgr != nullptr) {
             GameCoreSection::current->dayMgr->refresh(gfx, DayMgr::kMovieTime);
         }
-        // The playing cinematics, lit by their scenes' lights.
-        if (movies != nullptr && movies->playing != 0) {
+        // A cinematic that replaces the world, lit by its scenes' lights.
+        if (replacesWorld() && movies != nullptr && movies->playing != 0) {
             movies->addLights(gfx);
             gfx.applyLights(1.0f);
             gfx.setLighting(true);

@@ -16,6 +16,7 @@
 #include "game/screens/menu_window.h"
 #include "game/screens/movie_player.h"
 #include "game/screens/pause_menu.h"
+#include "game/screens/screen_game_queries.h"
 #include "game/screens/ux_scr_message_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/day_end.h"
@@ -54,6 +55,8 @@ constexpr int kPauseStateLimit = 4;  // a pause-menu state above this counts as 
 
 enum PauseResult { kPauseHolds = 0, kPauseResume = 5, kPauseLeaveA = 6, kPauseLeaveB = 7 };
 enum OnePlayerSection { kCardSelect = 1, kMapSelect = 6, kMainGame = 7, kExit = 11 };
+// The mission's end results (0 none yet; values not listed leave for the exit).
+enum MissionResult { kMissionReplay = 2, kMissionToMapSelect = 3, kMissionReplayRestarted = 4 };
 
 void skipCinematic() {
     if (MoviePlayer* player = gameflow().moviePlayer) player->skipMovie(kSkipAtOnce);
@@ -64,6 +67,11 @@ float frameSeconds() { return gsys != nullptr ? gsys->frameDt : 0.0f; }
 float dayEndHour() {
     const GamePrms* prms = gameflow().parameters;
     return prms != nullptr ? prms->dayEndHour.value : GamePrms{}.dayEndHour.value;
+}
+
+float dayStartHour() {
+    const GamePrms* prms = gameflow().parameters;
+    return prms != nullptr ? prms->dayStartHour.value : GamePrms{}.dayStartHour.value;
 }
 
 bool inTutorial() { return playerState != nullptr && playerState->inTutorial(); }
@@ -251,7 +259,6 @@ ModeState* RunningModeState::quit() {
 }
 
 ModeState* RunningModeState::update(std::int32_t& modeFlags) {
-    ambrel::quicksave::markInPlay();  // a quick save may be taken in this tick
     GameFlow& flow = gameflow();
     MainGameRecords& records = mainGame();
     const bool twoCaptains = ambrel::coop::isTwoCaptainMode();
@@ -267,7 +274,9 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
         return quit();
     }
 
-    // 3. A quick load leaves the day (or restarts it for a versus save).
+    // 3. This tick is in play (a quick save may be taken in it); a quick load leaves the day (or
+    // restarts it for a versus save).
+    ambrel::quicksave::markInPlay();
     if (const int leave = ambrel::quicksave::runningDayHook(); leave != ambrel::quicksave::kStayInDay) {
         flow.paused = 0;
         section->nextOnePlayerSection = leave == ambrel::quicksave::kRestartDay      ? kMainGame
@@ -280,9 +289,24 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
     modeFlags = kModeSimulate | kModeClock | kModeCountdown;
     if (twoCaptains && (ambrel::vs::isCountdownRunning() || ambrel::vs::isMatchOver())) modeFlags &= ~kModeSimulate;
     const bool mission = ambrel::runModeQueries.mission();
-    // 6. A mission holds the world while its banner shows and once its result is decided (the
-    // message hold and the result's own steps come with the missions' service).
-    if (mission && (ambrel::missionBannerTime() > 0.0f || ambrel::missionEnded())) modeFlags &= ~kModeSimulate;
+    // 6. A mission holds the world while its message or banner shows, and once its result is
+    // decided; the result, taken once, replays the day or leaves it.
+    if (mission) {
+        if (ambrel::missionMessagePending() || ambrel::missionBannerTime() > 0.0f) modeFlags &= ~kModeSimulate;
+        if (ambrel::missionEnded()) {
+            modeFlags &= ~kModeSimulate;
+            if (const int result = ambrel::takeMissionResult(); result != 0) {
+                if (result == kMissionReplayRestarted || result == kMissionReplay) {
+                    if (result == kMissionReplayRestarted) ambrel::restartMissionDay();
+                    flow.setClockTime(ambrel::missionStartHour(dayStartHour()));
+                    section->nextOnePlayerSection = kMainGame;
+                } else {
+                    section->nextOnePlayerSection = result == kMissionToMapSelect ? kMapSelect : kExit;
+                }
+                return quit();
+            }
+        }
+    }
 
     // 7. The day end by the clock.
     const bool clockAtEnd = !mission && flow.dayEnding == 0 && flow.timeOfDay >= dayEndHour();
@@ -421,6 +445,13 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
         if (m == kPauseLeaveA || m == kPauseLeaveB) {
             if (mission) {
                 flow.pauseMenuOpen = savedOverlay;
+                // In a campaign zone the first choice ends the zone's day at its end hour.
+                const auto zone = zen::screenGameQueries().campaignZoneActive;
+                if (m == kPauseLeaveA && zone != nullptr && zone()) {
+                    flow.setClockTime(ambrel::missionEndHour(dayEndHour()));
+                    showGameHud(true, kHudSeconds);
+                    return this;
+                }
                 section->nextOnePlayerSection = kExit;
                 return quit();
             }
@@ -439,6 +470,12 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
             section->nextOnePlayerSection = kCardSelect;
             return quit();
         }
+    }
+
+    // 17. A speedrun reset (the run is cleared) starts again from the file select.
+    if (ambrel::speedrun::takeResetTrigger(ambrel::speedrun::tickMs())) {
+        section->nextOnePlayerSection = kCardSelect;
+        return quit();
     }
     return this;
 }

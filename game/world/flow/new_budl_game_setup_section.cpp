@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/audio/sound_scenes.h"
 #include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
 #include "game/port/menus/versus_overlay.h"
@@ -31,6 +32,7 @@
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/bgx_graphics.h"
+#include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/stream/text_tokenizer.h"
@@ -52,6 +54,8 @@ constexpr float kFadeInSpeed = 3.0f;
 constexpr int kTutorialOpening = 3;  // the day's opening cut scenes
 constexpr int kStageOpening = 40;
 constexpr int kLastCourse = 4;
+constexpr int kFontRows = 42;          // the section font's glyph rows
+constexpr float kSnapshotFov = 60.0f;  // the camera snapshot's field of view before the first frame
 constexpr std::uint32_t kAllActors = 0xffffffffu;
 constexpr int kPlayerTwoPort = 2;
 constexpr std::uint8_t kOpaque = 255;
@@ -160,6 +164,12 @@ NewBudlGameSetupSection::NewBudlGameSetupSection() {
     modeState = ambrel::heapObject<IntroGameModeState>(this, firstController);
     MainGameRecords& records = mainGame();
     records.hudReshowBlocked = 0;
+    // Step 4: the movie player's snapshot of the game camera starts again.
+    if (MoviePlayer* movies = flow.moviePlayer) {
+        movies->recorded = 0;
+        movies->recordedCamera = MoviePlayer::CameraPose{};
+        movies->recordedCamera.fov = kSnapshotFov;
+    }
     finalSetupPending = 1;
     flow.pauseEnabled = 0;
     // Step 6: the gauge pool and the day-end words.
@@ -205,11 +215,26 @@ NewBudlGameSetupSection::NewBudlGameSetupSection() {
     MemStat::end("shape");
     MemStat::end("mapMgr");
 
+    // Step 14: the stage's sound, by the custom map's music in a mission, else by the course.
+    const int music = ambrel::customMapMusic();
+    int course = stages.current != nullptr && stages.current->courseId <= kLastCourse ? stages.current->courseId : 0;
+    if (ambrel::missionMode() && music >= 0 && music <= kLastCourse) course = music;
+    vaudio::stageSetup(course);
+    // Step 15: the section's font. One process-wide font is built again each day: its glyph table
+    // lives off the game heaps, whose resets run no destructors.
+    if (Texture* glyphs = gsys->loadTexture("bigFont.bti")) {
+        static Font sectionFont;
+        sectionFont.setTextureGrid(glyphs, kFontRows);
+        font = &sectionFont;
+    }
+
     // Steps 16-18: the pause menu, the game-over and the countdown screens.
     MemStat::start("gui");
     records.pauseMenu = ambrel::heapObject<zen::PauseMenu>();
     records.menuWindows[0] = records.menuWindows[1] = nullptr;
     records.tutorialWindow = nullptr;
+    // The day-over screens of an earlier day lived on its heaps.
+    records.challengeResult = records.accountScreen = records.finalResult = nullptr;
     records.gameOverScreen = ambrel::heapObject<zen::DrawGameOver>();
     {
         auto* countDown = ambrel::heapObject<zen::DrawCountDown>();
