@@ -158,6 +158,13 @@ void BcamCameraManager::startCamera(Creature* newTarget, int mode) {
     elevation = (90.0f - toPreset.angle) * kDegrees;
 }
 
+void BcamCameraManager::startCloseUp() {
+    fromPreset = toPreset;
+    toPreset = attentionPreset;
+    changeTimer = parameters[BcamGameParameters::kChangingMotionPeriod];
+    zoomEnabled = false;
+}
+
 void BcamCameraManager::readPad(std::uint32_t held, std::uint32_t pressed, int triggerL, int stickX, int cStickY) {
     BcamCameraInput input;
     input.rotate =

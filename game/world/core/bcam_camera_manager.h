@@ -81,6 +81,9 @@ public:
 
     // Attaches the camera to a captain and selects the start preset (zoom = mode, height 0).
     void startCamera(Creature* target, int mode);
+    // After startCamera: the day opens blending from the start preset into the attention preset,
+    // with zooming off.
+    void startCloseUp();
     void update() override;
     // Starts event n near the position (mirrored to the second player's manager when this is the
     // first one); answers the running event's index.

@@ -96,6 +96,9 @@ constexpr int kHurryUpDemoFlag = 19;
 constexpr int kChallengeCameraMode = 1;
 constexpr int kStoryCameraMode = 1;
 constexpr int kTutorialCameraMode = 0;
+constexpr float kSecondCaptainBesideShip = 30.0f;  // sideways of the ship's facing
+constexpr int kEmptyOnionFlag = 17;                // demo flag of the first empty-Onion notice
+constexpr int kEmptyOnionAgainMovie = 64;          // the notice's cut scene once the flag is set
 // Captain states in which game over waits.
 constexpr int kGameOverWaitStates[] = {21, 22, 25, 29, Navi::kGameOverState};
 constexpr float kMergeSeconds = 0.45f;
@@ -655,31 +658,81 @@ void GameCoreSection::updateCameras() {
 
 void GameCoreSection::finalSetup() {
     kLog.print("======================= FINAL SETUP ==============================\n");
-    // The way-point route table needs the Onions and the ship, which do not exist yet.
+    // The way-point route table needs the route searches of the captains' and Budlets' code.
     kLog.print("total %d links\n", -1);
 
-    // Step 4: the Onions' contents (none exist yet), then the statistics; step 5: the saves'
+    // The Onions' contents, with the statistics after each and once more; then the saves'
     // progression check on the built stage, and the statistics again.
+    if (itemMgr != nullptr) {
+        for (int c = 0; c < GameStat::kColours; ++c) {
+            const ItemCreature* onion = itemMgr->findGoalItem(c);
+            if (onion == nullptr) continue;
+            GameStat::container.values[c] = onion->stored[0] + onion->stored[1] + onion->stored[2];
+            GameStat::update();
+        }
+    }
     GameStat::update();
     pc::progression::repairAtStageStart();
     GameStat::update();
     kLog.print("********* BONUS BUDL CHECK\n");
     GameStat::dump();
+    noticeEmptyOnion();
 
-    // Step 8: captains and cameras.
+    // Captains and cameras.
     BcamCameraManager* cameraMgr = BcamCameraManager::gameCameraMgr;
     const bool tutorial = playerState != nullptr && playerState->inTutorial();
     const bool challenge = gameflow().challengeMode != 0 || (playerState != nullptr && playerState->challengeMode != 0);
+    ItemCreature* ship = itemMgr != nullptr ? itemMgr->getUfo() : nullptr;
     if (tutorial) {
-        if (cameraMgr != nullptr) cameraMgr->startCamera(firstNavi, kTutorialCameraMode);
+        if (cameraMgr != nullptr) {
+            cameraMgr->startCamera(firstNavi, kTutorialCameraMode);
+            if (playerState->closeUpStart != 0) cameraMgr->startCloseUp();
+        }
     } else if (challenge) {
         if (cameraMgr != nullptr) cameraMgr->startCamera(firstNavi, kChallengeCameraMode);
     } else {
         kLog.print("========== NAVI STARTING STATE START \n");
         if (firstNavi != nullptr) firstNavi->stateId = Navi::kStartingState;
         if (cameraMgr != nullptr) cameraMgr->startCamera(firstNavi, kStoryCameraMode);
-        if (secondNavi != nullptr) secondNavi->stateId = Navi::kStartingState;
+        if (secondNavi != nullptr) {
+            secondNavi->stateId = Navi::kStartingState;
+            if (ship != nullptr) {
+                // Beside the ship, on the ground.
+                const float a = ship->faceDirection;
+                Vector3f& p = secondNavi->position;
+                p.x += kSecondCaptainBesideShip * std::cos(a);
+                p.z -= kSecondCaptainBesideShip * std::sin(a);
+                if (mapManager != nullptr) p.y = mapManager->getMinY(p.x, p.z);
+                secondNavi->lastPosition = p;
+            }
+        }
     }
     if (secondCameraMgr != nullptr) secondCameraMgr->startCamera(secondNavi, kStoryCameraMode);
+
+    // The bosses' one-time start pass runs at their next draw.
+    if (gameCoreHooks().restartBossFirstDraw != nullptr) gameCoreHooks().restartBossFirstDraw();
     kLog.print("====================== FINAL SETUP DONE ======================\n");
+}
+
+void GameCoreSection::noticeEmptyOnion() {
+    // Once, outside the tutorial, two-captain play and missions, while the player state's notice
+    // flag is clear: a found Onion with no Budlet of its colour left anywhere.
+    if (playerState == nullptr || playerState->emptyOnionNoticed != 0 || playerState->inTutorial() ||
+        ambrel::coop::isTwoCaptainMode() || ambrel::missionActive()) {
+        return;
+    }
+    bool empty = false;
+    for (int c = 0; c < GameStat::kColours; ++c) {
+        if ((playerState->containerFlag & (1u << c)) != 0 && GameStat::all.values[c] == 0) empty = true;
+    }
+    if (!empty) return;
+    DemoFlags& flags = playerState->demoFlags;
+    if (flags.isFlag(kEmptyOnionFlag)) {
+        if (GameInterface* game = gameflow().gameInterface) {
+            game->movie(kEmptyOnionAgainMovie, 0, nullptr, nullptr, nullptr, -1, true);
+        }
+    } else {
+        flags.setFlag(kEmptyOnionFlag, nullptr);
+    }
+    playerState->emptyOnionNoticed = 1;
 }

@@ -108,6 +108,8 @@ public:
     void exitDayEnd();
     // Run once after the stage initialisation, before the first frame of play.
     void finalSetup();
+    // The final setup's one notice of a found Onion whose colour has no Budlet left.
+    void noticeEmptyOnion();
     // The in-game counters of a captain: the throw icon, in formation, on the map and the total.
     void updateGameInfo(zen::HudCounts& counts, const Navi* navi) const;
 
