@@ -8,6 +8,8 @@
 #include "game/world/flow/game_interface.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/world/path_finder.h"
+#include "src/sysBrisel/world/route_mgr.h"
 #include "tests/world/main_game_fixture.h"
 
 namespace ambrel::test {
@@ -146,6 +148,48 @@ TEST_F(FinalSetupTest, TheTutorialDayCanOpenWithACloseUpBlend) {
         EXPECT_EQ(cam.changeTimer, cam.parameters[BcamGameParameters::kChangingMotionPeriod]);
         EXPECT_NE(navi1.stateId, Navi::kStartingState) << "the tutorial's captain keeps its state";
     }
+}
+
+TEST_F(FinalSetupTest, EveryWayPointLearnsItsRouteLengthsToTheOnionsAndTheShip) {
+    // 0 - 1 - 2 - 3 along x, ten apart, and 4 off to the side of 1 (a dead end). The blue Onion
+    // stands at 3, the ship at 0; the red and yellow Onions are missing.
+    WayPoint points[5];
+    const float xs[5] = {0.0f, 10.0f, 20.0f, 30.0f, 10.0f};
+    for (int i = 0; i < 5; ++i) {
+        points[i].index = i;
+        points[i].position = Vector3f{xs[i], 0.0f, i == 4 ? 25.0f : 0.0f};
+    }
+    const auto link = [&](int a, int slotA, int b, int slotB) {
+        points[a].links[slotA] = b;
+        points[b].links[slotB] = a;
+    };
+    link(0, 0, 1, 0);
+    link(1, 1, 2, 0);
+    link(2, 1, 3, 0);
+    link(1, 2, 4, 0);
+    RouteMgr routes(1, 16);
+    ASSERT_TRUE(routes.addGroup(RouteMgr::kDefaultGroup, points, 5));
+    GameCoreSection::routeMgr = &routes;
+    onion(0, 1, 0, 0).wayPoint = 3;
+    items->birth(ObjectKind::Ufo)->wayPoint = 0;
+    core.finalSetup();
+    GameCoreSection::routeMgr = nullptr;
+
+    const auto length = [&](int point, int slot, int target) { return points[point].routeLengths[slot * 4 + target]; };
+    constexpr int kBlue = 0;
+    constexpr int kRed = 1;
+    constexpr int kShip = 3;
+    EXPECT_EQ(length(0, 0, kBlue), 30);
+    EXPECT_EQ(length(1, 1, kBlue), 20);
+    EXPECT_EQ(length(2, 1, kBlue), 10);
+    EXPECT_EQ(length(4, 0, kBlue), 45) << "25 to 1, then 20";
+    EXPECT_EQ(length(1, 0, kBlue), -2) << "back through 0 leads nowhere";
+    EXPECT_EQ(length(1, 2, kBlue), -2) << "the dead end";
+    EXPECT_EQ(length(3, 0, kShip), 30);
+    EXPECT_EQ(length(1, 0, kShip), 10);
+    EXPECT_EQ(length(2, 1, kShip), -2);
+    EXPECT_EQ(length(0, 0, kRed), -2) << "no red Onion";
+    EXPECT_EQ(length(0, 5, kBlue), -2) << "an empty link";
 }
 
 }  // namespace

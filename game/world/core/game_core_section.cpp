@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <tuple>
+#include <vector>
 
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
@@ -54,6 +55,7 @@
 #include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/fast_grid.h"
+#include "src/sysBrisel/world/path_finder.h"
 #include "src/sysBrisel/world/route_mgr.h"
 #include "src/sysBrisel/world/stick_sound_vector.h"
 #include "src/sysBrisel/world/update_mgr.h"
@@ -658,8 +660,7 @@ void GameCoreSection::updateCameras() {
 
 void GameCoreSection::finalSetup() {
     kLog.print("======================= FINAL SETUP ==============================\n");
-    // The way-point route table needs the route searches of the captains' and Budlets' code.
-    kLog.print("total %d links\n", -1);
+    buildRouteTable();
 
     // The Onions' contents, with the statistics after each and once more; then the saves'
     // progression check on the built stage, and the statistics again.
@@ -712,6 +713,77 @@ void GameCoreSection::finalSetup() {
     // The bosses' one-time start pass runs at their next draw.
     if (gameCoreHooks().restartBossFirstDraw != nullptr) gameCoreHooks().restartBossFirstDraw();
     kLog.print("====================== FINAL SETUP DONE ======================\n");
+}
+
+namespace {
+
+// The way point of a route target: the Onion of that colour, or the ship for the last target.
+int routeTargetWayPoint(int target) {
+    if (itemMgr == nullptr) return -1;
+    const ItemCreature* item = target < WayPoint::kRouteTargets - 1 ? itemMgr->findGoalItem(target) : itemMgr->getUfo();
+    return item != nullptr ? item->wayPoint : -1;
+}
+
+int linkSlot(const WayPoint& from, int to) {
+    for (int s = 0; s < WayPoint::kLinkCount; ++s) {
+        if (from.links[s] == to) return s;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void GameCoreSection::buildRouteTable() {
+    // Nothing may draw while the searches run.
+    const int drawing = gsys->busyDrawing;
+    gsys->busyDrawing = 0;
+    PathFinder* finder = routeMgr != nullptr ? routeMgr->getPathFinder(RouteMgr::kDefaultGroup) : nullptr;
+    kLog.print("total %d links\n", finder != nullptr ? finder->count : -1);
+    if (finder != nullptr && finder->count > 0) {
+        for (int i = 0; i < finder->count; ++i) {
+            for (std::int32_t& length : finder->points[i].routeLengths) length = WayPoint::kNoRouteLength;
+        }
+        std::vector<PathEntry> path(static_cast<std::size_t>(std::max(finder->bufferSize, 1)));
+        const std::uint16_t savedFlags = PathFinder::routeFlags;
+        const int savedAvoided = PathFinder::avoidedIndex;
+        for (int o = 0; o < finder->count; ++o) {
+            // The searches from o's neighbours never come back through o.
+            PathFinder::routeFlags = static_cast<std::uint16_t>(savedFlags | PathFinder::kAvoidPoint);
+            PathFinder::avoidedIndex = o;
+            const WayPoint& origin = finder->points[o];
+            for (int slot = 0; slot < WayPoint::kLinkCount; ++slot) {
+                const int neighbour = origin.links[slot];
+                if (neighbour == WayPoint::kNoLink) continue;
+                for (int t = 0; t < WayPoint::kRouteTargets; ++t) {
+                    const int goal = routeTargetWayPoint(t);
+                    if (finder->getWayPoint(goal) == nullptr) continue;
+                    PathFinder::routeFlags |= PathFinder::kAvoidWater;
+                    const int n = finder->findPath(path.data(), neighbour, goal, false);
+                    PathFinder::routeFlags =
+                        static_cast<std::uint16_t>(PathFinder::routeFlags & ~PathFinder::kAvoidWater);
+                    if (n <= 0) continue;
+                    // Backwards from the target: each point's entry toward the next point of the
+                    // route keeps the shortest length known.
+                    int sum = 0;
+                    for (int k = n - 1; k >= 0; --k) {
+                        const int from = k == 0 ? o : path[static_cast<std::size_t>(k - 1)].index;
+                        const int to = path[static_cast<std::size_t>(k)].index;
+                        WayPoint* a = finder->getWayPoint(from);
+                        const WayPoint* b = finder->getWayPoint(to);
+                        if (a == nullptr || b == nullptr) continue;
+                        sum += static_cast<int>(a->position.distance(b->position));
+                        const int s = linkSlot(*a, to);
+                        if (s < 0) continue;
+                        std::int32_t& entry = a->routeLengths[s * WayPoint::kRouteTargets + t];
+                        if (entry < 0 || entry > sum) entry = sum;
+                    }
+                }
+            }
+            PathFinder::routeFlags = savedFlags;
+            PathFinder::avoidedIndex = savedAvoided;
+        }
+    }
+    gsys->busyDrawing = drawing != 0 ? 1 : 0;
 }
 
 void GameCoreSection::noticeEmptyOnion() {
