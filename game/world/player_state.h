@@ -80,8 +80,6 @@ public:
     std::uint8_t tutorialMode = 0;
     std::uint8_t flagAfterTutorial = 0;
     std::uint8_t flags = 0;
-    // The empty-Onion notice of the final setup has been given; it comes again once this is cleared.
-    std::uint8_t emptyOnionNoticed = 0;
     // The tutorial day opens with a close-up blend from the attention preset.
     std::uint8_t closeUpStart = 0;
     std::uint8_t courseMask = 0;  // colours shown

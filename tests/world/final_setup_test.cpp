@@ -1,11 +1,8 @@
-// The day's final setup: the Onions' contents in the statistics, the one empty-Onion notice, the
-// captains' starting places and the tutorial's opening close-up.
+// The day's final setup: the route lengths to the Onions and the ship, the Onions' contents in the
+// statistics, the captains' starting places and the tutorial's opening close-up.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "game/world/core/game_stat.h"
-#include "game/world/flow/game_interface.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/world/path_finder.h"
@@ -15,34 +12,14 @@
 namespace ambrel::test {
 namespace {
 
-class MovieRequests : public GameInterface {
-public:
-    int movie(int index, int /*value*/, Creature* creature, const Vector3f* position, const Vector3f* rotation,
-              int flags, bool /*sound*/) override {
-        requests.push_back(Request{index, creature, position, rotation, flags});
-        return static_cast<int>(requests.size());
-    }
-    struct Request {
-        int index;
-        Creature* creature;
-        const Vector3f* position;
-        const Vector3f* rotation;
-        int flags;
-    };
-    std::vector<Request> requests;
-};
-
 class FinalSetupTest : public MainGameFixture {
 protected:
     void SetUp() override {
         MainGameFixture::SetUp();
         GameStat::clearDay();
+        for (auto& stages : GameStat::containerStages) stages[0] = stages[1] = stages[2] = 0;
         savedPlayer = playerState;
         playerState = &player;
-        player.demoFlags.entries[kEmptyOnionFlag].name = "empty onion";
-        player.demoFlags.entries[kEmptyOnionFlag].index = kEmptyOnionFlag;
-        player.demoFlags.entries[kEmptyOnionFlag].cutScene = kEmptyOnionScene;
-        gameflow().gameInterface = &movies;
         items = new ItemMgr();
         itemMgr = items;
         BcamCameraManager::gameCameraMgr = &firstCameraMgr;
@@ -53,69 +30,31 @@ protected:
         itemMgr = nullptr;
         playerState = savedPlayer;
         GameStat::clearDay();
-        GameStat::container.clear();
+        for (auto& stages : GameStat::containerStages) stages[0] = stages[1] = stages[2] = 0;
         MainGameFixture::TearDown();
     }
     ItemCreature& onion(int colour, int a, int b, int c) {
         ItemCreature& item = *items->birth(ItemMgr::kGoal);
         item.colour = colour;
-        item.stored[0] = a;
-        item.stored[1] = b;
-        item.stored[2] = c;
+        GameStat::containerStages[colour][0] = a;
+        GameStat::containerStages[colour][1] = b;
+        GameStat::containerStages[colour][2] = c;
         return item;
     }
 
-    static constexpr int kEmptyOnionFlag = 17;
-    static constexpr int kEmptyOnionScene = 23;
     PlayerState player;
     PlayerState* savedPlayer = nullptr;
-    MovieRequests movies;
     ItemMgr* items = nullptr;  // its records on the fixture's game heap
 };
 
-TEST_F(FinalSetupTest, OnionContentsCountAndAFoundEmptyOnionIsNoticedOnce) {
+TEST_F(FinalSetupTest, TheOnionsContentsCountInTheStatistics) {
     onion(0, 1, 2, 3);
-    onion(1, 0, 0, 0);
-    player.containerFlag = 0x3;  // blue and red found
+    GameStat::containerStages[1][0] = 9;  // no red Onion on this stage: not counted
     core.finalSetup();
     EXPECT_EQ(GameStat::container.values[0], 6);
+    EXPECT_EQ(GameStat::container.values[1], 0);
     EXPECT_EQ(GameStat::all.values[0], 6);
     EXPECT_EQ(GameStat::maximum, 6);
-    // Red was found and has no Budlet: its first notice plays the flag's own cut scene.
-    EXPECT_TRUE(player.demoFlags.isFlag(kEmptyOnionFlag));
-    ASSERT_EQ(movies.requests.size(), 1u);
-    EXPECT_EQ(movies.requests[0].index, kEmptyOnionScene);
-    EXPECT_EQ(movies.requests[0].position, nullptr);
-
-    // While the notice flag stays set nothing more comes; once cleared, the repeat notice plays.
-    core.finalSetup();
-    EXPECT_EQ(movies.requests.size(), 1u);
-    player.emptyOnionNoticed = 0;
-    core.finalSetup();
-    ASSERT_EQ(movies.requests.size(), 2u);
-    EXPECT_EQ(movies.requests[1].index, 64);
-    EXPECT_EQ(movies.requests[1].creature, nullptr);
-    EXPECT_EQ(movies.requests[1].flags, -1);
-}
-
-TEST_F(FinalSetupTest, NoNoticeInTheTutorialOrWhenEveryFoundOnionHasBudlets) {
-    struct Case {
-        std::uint8_t found;
-        std::uint8_t tutorial;
-        bool noticed;
-    };
-    const Case cases[] = {{0x1, 0, false}, {0x4, 0, true}, {0x4, 1, false}};
-    for (const Case& c : cases) {
-        movies.requests.clear();
-        player.demoFlags.clearFlags();
-        player.emptyOnionNoticed = 0;
-        player.containerFlag = c.found;
-        player.tutorialMode = c.tutorial;
-        if (items->findGoalItem(0) == nullptr) onion(0, 0, 5, 0);
-        core.finalSetup();
-        EXPECT_EQ(!movies.requests.empty(), c.noticed) << int(c.found) << " tutorial " << int(c.tutorial);
-        EXPECT_EQ(player.emptyOnionNoticed != 0, c.noticed);
-    }
 }
 
 TEST_F(FinalSetupTest, StoryCaptainsStartAndTheSecondStandsBesideTheShip) {

@@ -151,6 +151,7 @@ protected:
 
     void frame(float dt = kStep) {
         gsys->frameDt = dt;
+        gfx_.beginFrame();  // the renderer's frame start, which the window's frame loop makes
         app_->idle();
     }
 

@@ -99,8 +99,6 @@ constexpr int kChallengeCameraMode = 1;
 constexpr int kStoryCameraMode = 1;
 constexpr int kTutorialCameraMode = 0;
 constexpr float kSecondCaptainBesideShip = 30.0f;  // sideways of the ship's facing
-constexpr int kEmptyOnionFlag = 17;                // demo flag of the first empty-Onion notice
-constexpr int kEmptyOnionAgainMovie = 64;          // the notice's cut scene once the flag is set
 // Captain states in which game over waits.
 constexpr int kGameOverWaitStates[] = {21, 22, 25, 29, Navi::kGameOverState};
 constexpr float kMergeSeconds = 0.45f;
@@ -664,11 +662,12 @@ void GameCoreSection::finalSetup() {
 
     // The Onions' contents, with the statistics after each and once more; then the saves'
     // progression check on the built stage, and the statistics again.
+    // An Onion's three flower-stage counts are the container stages carried from day to day.
     if (itemMgr != nullptr) {
         for (int c = 0; c < GameStat::kColours; ++c) {
-            const ItemCreature* onion = itemMgr->findGoalItem(c);
-            if (onion == nullptr) continue;
-            GameStat::container.values[c] = onion->stored[0] + onion->stored[1] + onion->stored[2];
+            if (itemMgr->findGoalItem(c) == nullptr) continue;
+            const std::int32_t* stages = GameStat::containerStages[c];
+            GameStat::container.values[c] = stages[0] + stages[1] + stages[2];
             GameStat::update();
         }
     }
@@ -677,7 +676,6 @@ void GameCoreSection::finalSetup() {
     GameStat::update();
     kLog.print("********* BONUS BUDL CHECK\n");
     GameStat::dump();
-    noticeEmptyOnion();
 
     // Captains and cameras.
     BcamCameraManager* cameraMgr = BcamCameraManager::gameCameraMgr;
@@ -784,27 +782,4 @@ void GameCoreSection::buildRouteTable() {
         }
     }
     gsys->busyDrawing = drawing != 0 ? 1 : 0;
-}
-
-void GameCoreSection::noticeEmptyOnion() {
-    // Once, outside the tutorial, two-captain play and missions, while the player state's notice
-    // flag is clear: a found Onion with no Budlet of its colour left anywhere.
-    if (playerState == nullptr || playerState->emptyOnionNoticed != 0 || playerState->inTutorial() ||
-        ambrel::coop::isTwoCaptainMode() || ambrel::missionActive()) {
-        return;
-    }
-    bool empty = false;
-    for (int c = 0; c < GameStat::kColours; ++c) {
-        if ((playerState->containerFlag & (1u << c)) != 0 && GameStat::all.values[c] == 0) empty = true;
-    }
-    if (!empty) return;
-    DemoFlags& flags = playerState->demoFlags;
-    if (flags.isFlag(kEmptyOnionFlag)) {
-        if (GameInterface* game = gameflow().gameInterface) {
-            game->movie(kEmptyOnionAgainMovie, 0, nullptr, nullptr, nullptr, -1, true);
-        }
-    } else {
-        flags.setFlag(kEmptyOnionFlag, nullptr);
-    }
-    playerState->emptyOnionNoticed = 1;
 }

@@ -108,8 +108,6 @@ public:
     void exitDayEnd();
     // Run once after the stage initialisation, before the first frame of play.
     void finalSetup();
-    // The final setup's one notice of a found Onion whose colour has no Budlet left.
-    void noticeEmptyOnion();
     // Every way point's route lengths through each of its links to the Onions and the ship.
     void buildRouteTable();
     // The in-game counters of a captain: the throw icon, in formation, on the map and the total.
