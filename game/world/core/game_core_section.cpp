@@ -662,6 +662,15 @@ void GameCoreSection::finalSetup() {
 
     // The Onions' contents, with the statistics after each and once more; then the saves'
     // progression check on the built stage, and the statistics again.
+    // Every pellet on the ground.
+    if (pelletMgr != nullptr && mapManager != nullptr) {
+        for (int i = pelletMgr->getFirst(); !pelletMgr->isDone(i); i = pelletMgr->getNext(i)) {
+            if (Creature* pellet = pelletMgr->getObject(i)) {
+                pellet->position.y = mapManager->getMinY(pellet->position.x, pellet->position.z);
+            }
+        }
+    }
+
     // An Onion's three flower-stage counts are the container stages carried from day to day.
     if (itemMgr != nullptr) {
         for (int c = 0; c < GameStat::kColours; ++c) {
