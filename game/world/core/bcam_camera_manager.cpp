@@ -180,7 +180,13 @@ void BcamCameraManager::startCamera(Creature* newTarget, int mode) {
         graphicsCamera->controllerDistance = toPreset.blur;
         graphicsCamera->aspect = 1.0f;
     }
+    // A stage begun with two captains whose second player has gone keeps both captains in view.
     keepInViewCount = 0;
+    if (naviMgr != nullptr && naviMgr->numNavis() >= 2 && !ambrel::coop::modeChosenForRun()) {
+        for (int i = 0; i < 2; ++i) {
+            if (Navi* captain = naviMgr->getNavi(i)) keepInView[keepInViewCount++] = captain;
+        }
+    }
     if (target != nullptr) heading = wrapAngle(target->faceDirection + kPi);
     distance = toPreset.distance * zoomScale;
     elevation = (90.0f - toPreset.angle) * kDegrees;
@@ -415,9 +421,11 @@ int BcamCameraManager::startVibrationEvent(int n, const Vector3f& position, bool
 }
 
 int BcamCameraManager::startVibrationEventForCamera(int n, const Vector3f& position) {
-    if (target == nullptr) return runningEvent;  // no captain: out of range
-    const float dx = target->position.x - position.x;
-    const float dz = target->position.z - position.z;
+    // The distance is the first captain's; without a captain the event is out of range.
+    const Creature* first = naviMgr != nullptr ? naviMgr->getNavi(0) : target;
+    if (first == nullptr) return runningEvent;
+    const float dx = first->position.x - position.x;
+    const float dz = first->position.z - position.z;
     const float range = std::sqrt(dx * dx + dz * dz);
     if (range > parameters[BcamGameParameters::kVibrationDistance]) {
         kLog.print("startVibrationEvent:distance>:%f\n", static_cast<double>(range));
