@@ -889,6 +889,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "takePitchLook", g.takePitchLook, kShell);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
+    list.entry(core, "restartBossFirstDraw", g.restartBossFirstDraw, kBosses);
     list.entry(core, "tekiFactoryMember", g.tekiFactoryMember, kEnemies);
     list.entry(core, "loadEnemyResources", g.loadEnemyResources, kEnemies);
     list.entry(core, "enemyKindUsed", g.enemyKindUsed, kEnemies);
@@ -1608,6 +1609,9 @@ void wireGameCore() {
     core.makeBossMgr = []() -> ObjectMgr* {
         bossMgr = heapObject<BossMgr>();
         return bossMgr;
+    };
+    core.restartBossFirstDraw = [] {
+        if (bossMgr != nullptr) bossMgr->firstDraw = 1;
     };
     core.tekiFactoryMember = GenObjectTeki::factoryMember;
     // The enemies of the custom maps and the spawn records; the bosses' create comes with their code.

@@ -80,6 +80,8 @@ public:
     std::uint8_t tutorialMode = 0;
     std::uint8_t flagAfterTutorial = 0;
     std::uint8_t flags = 0;
+    // The tutorial day opens with a close-up blend from the attention preset.
+    std::uint8_t closeUpStart = 0;
     std::uint8_t courseMask = 0;  // colours shown
     std::uint8_t courseBytes[kCourseBytes] = {};
     std::int32_t lastWords[2] = {};

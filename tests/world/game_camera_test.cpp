@@ -3,6 +3,8 @@
 // the window served.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -119,6 +121,41 @@ TEST_F(GameCameraTest, LowerEventNumbersHavePriority) {
     // The running event ends after its duration.
     for (int i = 0; i < 60; ++i) manager.update();
     EXPECT_EQ(manager.runningEvent, -1);
+}
+
+TEST_F(GameCameraTest, EventsRollAndShakeTheCameraUntilTheirEnd) {
+    Target captain;
+    captain.position = Vector3f{0.0f, 0.0f, 0.0f};
+    struct Case {
+        int event;
+        int frames;  // frames until it has ended (at 60 per second)
+        bool rolls;
+    };
+    const Case cases[] = {{0, 37, true}, {2, 37, false}, {4, 62, false}};
+    for (const Case& c : cases) {
+        BcamCameraManager still(&camera_, nullptr);
+        BcamCameraManager shaken(&camera_, nullptr);
+        for (BcamCameraManager* m : {&still, &shaken}) {
+            m->startCamera(&captain, 0);
+            for (int i = 0; i < 120; ++i) m->update();  // settled behind the captain
+        }
+        ASSERT_EQ(shaken.startVibrationEvent(c.event, Vector3f{}), c.event);
+        float largestRoll = 0.0f;
+        float largestShift = 0.0f;
+        int frames = 0;
+        while (shaken.runningEvent >= 0 && frames < 200) {
+            still.update();
+            shaken.update();
+            ++frames;
+            largestRoll = std::max(largestRoll, std::fabs(shaken.camera.roll));
+            largestShift = std::max(largestShift, shaken.camera.viewpoint.distance(still.camera.viewpoint));
+        }
+        EXPECT_NEAR(frames, c.frames, 2) << "event " << c.event;
+        EXPECT_EQ(largestRoll > 0.01f, c.rolls) << "event " << c.event;
+        EXPECT_EQ(largestShift > 0.5f, !c.rolls) << "event " << c.event;
+        EXPECT_LE(largestRoll, 0.0654f);
+        EXPECT_EQ(shaken.camera.roll, 0.0f) << "the roll ends with its event";
+    }
 }
 
 int gWheel = 0;

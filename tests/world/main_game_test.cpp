@@ -349,6 +349,14 @@ TEST_F(MainGameTest, TwoPlayersStartWithTwoCaptainsAndASecondCamera) {
     EXPECT_EQ(core->gameInfo[1]->player, 1);
     ASSERT_NE(core->controllerScreens[1], nullptr);
     EXPECT_EQ(core->controllerScreens[1]->controllerNumber, 2);
+    EXPECT_EQ(BcamCameraManager::gameCameraMgr->keepInViewCount, 0) << "each player has a camera";
+    // The second player gone, a camera started again keeps both captains in view.
+    coop::setTwoPlayers(false);
+    coop::commitMode();
+    ASSERT_FALSE(coop::modeChosenForRun());
+    BcamCameraManager::gameCameraMgr->startCamera(core->firstNavi, 1);
+    ASSERT_EQ(BcamCameraManager::gameCameraMgr->keepInViewCount, 2);
+    EXPECT_EQ(BcamCameraManager::gameCameraMgr->keepInView[1], core->secondNavi);
 }
 
 // The debug keys: Ctrl+6 births Budlets into the captain's formation up to the limit, F6 moves the

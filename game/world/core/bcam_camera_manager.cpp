@@ -14,6 +14,7 @@
 #include "game/world/flow/main_game_hooks.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/node/nsystem.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -54,9 +55,21 @@ constexpr float kEyeHeight = 22.0f;  // the first-person eye above the captain's
 constexpr float kLookReach = 100.0f;
 constexpr float kMinFirstPersonFov = 20.0f;
 constexpr float kMaxFirstPersonFov = 90.0f;
-// Seconds of the five events: side vibration, damage, vibration, small vibration and the long
-// vibration's two steps.
-constexpr float kEventDurations[BcamCameraManager::kEventCount] = {0.6f, 0.8f, 0.6f, 0.6f, 0.4f + 0.6f};
+// The events' constants: seconds, seconds per cycle, and the strength at the start.
+constexpr float kSideDuration = 0.6f;
+constexpr float kSidePeriod = 0.2f;
+constexpr float kSideAmplitude = 0.0654f;  // radians of roll
+constexpr float kDamageDuration = 0.8f;
+constexpr float kDamagePeriod = 0.2f;
+constexpr float kDamageStrength = 30.0f;
+constexpr float kVibrationDuration = 0.6f;
+constexpr float kVibrationPeriod = 0.2f;
+constexpr float kVibrationStrength = 8.0f;
+constexpr float kSmallVibrationStrength = 4.0f;
+constexpr float kLongStepDurations[2] = {0.4f, 0.6f};
+constexpr float kLongAngularSpeed = 10.0f * 3.14159265f;  // radians per second
+constexpr float kLongEnvelopes[2][2] = {{3.0f, 0.0f}, {3.0f, -5.0f}};
+enum : int { kSideEvent, kDamageEvent, kVibrationEvent, kSmallVibrationEvent, kLongEvent };
 
 // The defaults of the 55 float parameters, in file order.
 constexpr float kDefaults[BcamGameParameters::kFloatCount] = {
@@ -120,6 +133,21 @@ BcamCameraPreset BcamGameParameters::preset(int first) const {
 
 BcamCameraManager::BcamCameraManager(Camera* graphics, Controller* pad)
     : Node("BcamCameraManager"), camera(graphics), graphicsCamera(graphics), controller(pad) {
+    // The events' clock is the event library's System, which nothing else has set up yet.
+    if (NSystem::system != gsys) NSystem::init(gsys);
+    sideEvent.camera = &camera;
+    sideEvent.timeCondition.duration = kSideDuration;
+    sideEvent.shake.amplitude = 1.0f;
+    sideEvent.shake.coefficients = sideEnvelope;
+    sideEvent.shake.coefficientCount = 3;
+    // Every shake moves this camera, also one restored running from a quick save.
+    for (BcamVibrationEvent* shake : {static_cast<BcamVibrationEvent*>(&damageEvent), &vibrationEvent,
+                                      &smallVibrationEvent, &longSteps[0], &longSteps[1]}) {
+        shake->cameraPosture.camera = &camera;
+        shake->posture = &shake->cameraPosture;
+    }
+    longChildren.add(&longSteps[0]);
+    longChildren.add(&longSteps[1]);
     if (Stream* stream = gsys->openFile(kParameterFile, true, true)) {
         parameters.read(*stream);
         stream->close();
@@ -152,10 +180,23 @@ void BcamCameraManager::startCamera(Creature* newTarget, int mode) {
         graphicsCamera->controllerDistance = toPreset.blur;
         graphicsCamera->aspect = 1.0f;
     }
+    // A stage begun with two captains whose second player has gone keeps both captains in view.
     keepInViewCount = 0;
+    if (naviMgr != nullptr && naviMgr->numNavis() >= 2 && !ambrel::coop::modeChosenForRun()) {
+        for (int i = 0; i < 2; ++i) {
+            if (Navi* captain = naviMgr->getNavi(i)) keepInView[keepInViewCount++] = captain;
+        }
+    }
     if (target != nullptr) heading = wrapAngle(target->faceDirection + kPi);
     distance = toPreset.distance * zoomScale;
     elevation = (90.0f - toPreset.angle) * kDegrees;
+}
+
+void BcamCameraManager::startCloseUp() {
+    fromPreset = toPreset;
+    toPreset = attentionPreset;
+    changeTimer = parameters[BcamGameParameters::kChangingMotionPeriod];
+    zoomEnabled = false;
 }
 
 void BcamCameraManager::readPad(std::uint32_t held, std::uint32_t pressed, int triggerL, int stickX, int cStickY) {
@@ -337,13 +378,35 @@ void BcamCameraManager::update() {
     heading += w;
     attentionAngle += w;
     updateCamera();
+    // The running event: ended once finished, else one frame further. The side vibration's
+    // value is the roll of the next view.
+    if (BeveEvent* running = event(runningEvent)) {
+        if (running->isFinished()) {
+            running->stop();
+            runningEvent = -1;
+        } else {
+            running->update();
+        }
+    }
+    camera.roll = camera.sideOffset;
     heading -= w;
     attentionAngle -= w;
-    // The running event ends after its duration (the shaking curves come with the event framework's
-    // game use).
-    if (runningEvent >= 0) {
-        eventTime -= gsys->frameDt;
-        if (eventTime <= 0.0f) runningEvent = -1;
+}
+
+BeveEvent* BcamCameraManager::event(int n) {
+    switch (n) {
+        case kSideEvent:
+            return &sideEvent;
+        case kDamageEvent:
+            return &damageEvent;
+        case kVibrationEvent:
+            return &vibrationEvent;
+        case kSmallVibrationEvent:
+            return &smallVibrationEvent;
+        case kLongEvent:
+            return &longEvent;
+        default:
+            return nullptr;
     }
 }
 
@@ -358,15 +421,48 @@ int BcamCameraManager::startVibrationEvent(int n, const Vector3f& position, bool
 }
 
 int BcamCameraManager::startVibrationEventForCamera(int n, const Vector3f& position) {
-    if (target == nullptr) return runningEvent;  // no captain: out of range
-    const float dx = target->position.x - position.x;
-    const float dz = target->position.z - position.z;
+    // The distance is the first captain's; without a captain the event is out of range.
+    const Creature* first = naviMgr != nullptr ? naviMgr->getNavi(0) : target;
+    if (first == nullptr) return runningEvent;
+    const float dx = first->position.x - position.x;
+    const float dz = first->position.z - position.z;
     const float range = std::sqrt(dx * dx + dz * dz);
     if (range > parameters[BcamGameParameters::kVibrationDistance]) {
         kLog.print("startVibrationEvent:distance>:%f\n", static_cast<double>(range));
         return runningEvent;
     }
     runningEvent = n;
-    eventTime = kEventDurations[n];
+    switch (n) {
+        case kSideEvent:
+            sideEnvelope[0] = kSideAmplitude;
+            sideEnvelope[1] = -kSideAmplitude / kSideDuration;
+            sideEnvelope[2] = 0.0f;
+            sideEvent.shake.angularFrequency = kTwoPi / kSidePeriod;
+            break;
+        case kDamageEvent: {
+            damageEvent.setup(&camera, kDamageDuration, kDamagePeriod, kDamageStrength);
+            // The damage shake runs along the line of sight.
+            Vector3f axis = camera.watchpoint - camera.viewpoint;
+            if (axis.length() > kShortVector) axis.normalise();
+            damageEvent.direction = axis;
+            break;
+        }
+        case kVibrationEvent:
+            vibrationEvent.setup(&camera, kVibrationDuration, kVibrationPeriod, kVibrationStrength);
+            break;
+        case kSmallVibrationEvent:
+            smallVibrationEvent.setup(&camera, kVibrationDuration, kVibrationPeriod, kSmallVibrationStrength);
+            break;
+        default:
+            for (int k = 0; k < 2; ++k) {
+                BcamVibrationEvent& step = longSteps[k];
+                step.setup(&camera, kLongStepDurations[k], kVibrationPeriod, kLongEnvelopes[k][0]);
+                step.shake.angularFrequency = kLongAngularSpeed;
+                step.envelopeTerms[0] = kLongEnvelopes[k][0];
+                step.envelopeTerms[1] = kLongEnvelopes[k][1];
+            }
+            break;
+    }
+    event(n)->reset();
     return runningEvent;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "src/sysBrisel/camera/bcam_camera.h"
+#include "src/sysBrisel/camera/bcam_events.h"
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/node/core_node.h"
 
@@ -78,9 +79,14 @@ public:
     // The camera over the graphics camera, the defaults, then camera/camepara.bin when it exists.
     BcamCameraManager(Camera* graphicsCamera, Controller* controller);
     ~BcamCameraManager();
+    BcamCameraManager(const BcamCameraManager&) = delete;  // its events point into it
+    BcamCameraManager& operator=(const BcamCameraManager&) = delete;
 
     // Attaches the camera to a captain and selects the start preset (zoom = mode, height 0).
     void startCamera(Creature* target, int mode);
+    // After startCamera: the day opens blending from the start preset into the attention preset,
+    // with zooming off.
+    void startCloseUp();
     void update() override;
     // Starts event n near the position (mirrored to the second player's manager when this is the
     // first one); answers the running event's index.
@@ -131,7 +137,18 @@ public:
     float attentionTimer = 0.0f;
     float thirdTimer = 0.0f;
     std::int32_t runningEvent = -1;
-    float eventTime = 0.0f;  // seconds left of the running event
+
+    // The five events: side vibration (it rolls the view), damage shake, vibration, small
+    // vibration and the long vibration of two steps.
+    BcamSideVibrationEvent sideEvent;
+    BcamDamageEvent damageEvent;
+    BcamVibrationEvent vibrationEvent;
+    BcamVibrationEvent smallVibrationEvent;
+    BcamVibrationEvent longSteps[2];
+    NArray<NNode> longChildren{2};
+    BcamLongVibrationEvent longEvent{&longChildren};
+    float sideEnvelope[3] = {};
+    BeveEvent* event(int n);
 
     static constexpr float kDefaultLookSlope = -0.15f;
 

@@ -31,6 +31,8 @@ struct GameCoreHooks {
     // The enemy and boss managers of a day, made on the current heap and published.
     ObjectMgr* (*makeEnemyMgr)() = nullptr;
     ObjectMgr* (*makeBossMgr)() = nullptr;
+    // The final setup asks the boss manager to run the bosses' one-time start pass at its next draw.
+    void (*restartBossFirstDraw)() = nullptr;
     // The enemy kind of the generator-object factory.
     GenObjectFactory::Member (*tekiFactoryMember)() = nullptr;
     // A new enemy of a kind (reset at the point with "TERRITORY_RANGE" 250, its AI started, turned

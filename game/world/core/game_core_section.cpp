@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <tuple>
+#include <vector>
 
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
@@ -55,6 +56,7 @@
 #include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/fast_grid.h"
+#include "src/sysBrisel/world/path_finder.h"
 #include "src/sysBrisel/world/route_mgr.h"
 #include "src/sysBrisel/world/stick_sound_vector.h"
 #include "src/sysBrisel/world/update_mgr.h"
@@ -97,6 +99,7 @@ constexpr int kHurryUpDemoFlag = 19;
 constexpr int kChallengeCameraMode = 1;
 constexpr int kStoryCameraMode = 1;
 constexpr int kTutorialCameraMode = 0;
+constexpr float kSecondCaptainBesideShip = 30.0f;  // sideways of the ship's facing
 // Captain states in which game over waits.
 constexpr int kGameOverWaitStates[] = {21, 22, 25, 29, Navi::kGameOverState};
 constexpr float kMergeSeconds = 0.45f;
@@ -661,31 +664,137 @@ void GameCoreSection::updateCameras() {
 
 void GameCoreSection::finalSetup() {
     kLog.print("======================= FINAL SETUP ==============================\n");
-    // The way-point route table needs the Onions and the ship, which do not exist yet.
-    kLog.print("total %d links\n", -1);
+    buildRouteTable();
 
-    // Step 4: the Onions' contents (none exist yet), then the statistics; step 5: the saves'
+    // The Onions' contents, with the statistics after each and once more; then the saves'
     // progression check on the built stage, and the statistics again.
+    // Every pellet on the ground.
+    if (pelletMgr != nullptr && mapManager != nullptr) {
+        for (int i = pelletMgr->getFirst(); !pelletMgr->isDone(i); i = pelletMgr->getNext(i)) {
+            if (Creature* pellet = pelletMgr->getObject(i)) {
+                pellet->position.y = mapManager->getMinY(pellet->position.x, pellet->position.z);
+            }
+        }
+    }
+
+    // An Onion's three flower-stage counts are the container stages carried from day to day.
+    if (itemMgr != nullptr) {
+        for (int c = 0; c < GameStat::kColours; ++c) {
+            if (itemMgr->findGoalItem(c) == nullptr) continue;
+            const std::int32_t* stages = GameStat::containerStages[c];
+            GameStat::container.values[c] = stages[0] + stages[1] + stages[2];
+            GameStat::update();
+        }
+    }
     GameStat::update();
     pc::progression::repairAtStageStart();
     GameStat::update();
     kLog.print("********* BONUS BUDL CHECK\n");
     GameStat::dump();
 
-    // Step 8: captains and cameras.
+    // Captains and cameras.
     BcamCameraManager* cameraMgr = BcamCameraManager::gameCameraMgr;
     const bool tutorial = playerState != nullptr && playerState->inTutorial();
     const bool challenge = gameflow().challengeMode != 0 || (playerState != nullptr && playerState->challengeMode != 0);
+    ItemCreature* ship = itemMgr != nullptr ? itemMgr->getUfo() : nullptr;
     if (tutorial) {
-        if (cameraMgr != nullptr) cameraMgr->startCamera(firstNavi, kTutorialCameraMode);
+        if (cameraMgr != nullptr) {
+            cameraMgr->startCamera(firstNavi, kTutorialCameraMode);
+            if (playerState->closeUpStart != 0) cameraMgr->startCloseUp();
+        }
     } else if (challenge) {
         if (cameraMgr != nullptr) cameraMgr->startCamera(firstNavi, kChallengeCameraMode);
     } else {
         kLog.print("========== NAVI STARTING STATE START \n");
         if (firstNavi != nullptr) firstNavi->stateId = Navi::kStartingState;
         if (cameraMgr != nullptr) cameraMgr->startCamera(firstNavi, kStoryCameraMode);
-        if (secondNavi != nullptr) secondNavi->stateId = Navi::kStartingState;
+        if (secondNavi != nullptr) {
+            secondNavi->stateId = Navi::kStartingState;
+            if (ship != nullptr) {
+                // Beside the ship, on the ground.
+                const float a = ship->faceDirection;
+                Vector3f& p = secondNavi->position;
+                p.x += kSecondCaptainBesideShip * std::cos(a);
+                p.z -= kSecondCaptainBesideShip * std::sin(a);
+                if (mapManager != nullptr) p.y = mapManager->getMinY(p.x, p.z);
+                secondNavi->lastPosition = p;
+            }
+        }
     }
     if (secondCameraMgr != nullptr) secondCameraMgr->startCamera(secondNavi, kStoryCameraMode);
+
+    // The bosses' one-time start pass runs at their next draw.
+    if (gameCoreHooks().restartBossFirstDraw != nullptr) gameCoreHooks().restartBossFirstDraw();
     kLog.print("====================== FINAL SETUP DONE ======================\n");
+}
+
+namespace {
+
+// The way point of a route target: the Onion of that colour, or the ship for the last target.
+int routeTargetWayPoint(int target) {
+    if (itemMgr == nullptr) return -1;
+    const ItemCreature* item = target < WayPoint::kRouteTargets - 1 ? itemMgr->findGoalItem(target) : itemMgr->getUfo();
+    return item != nullptr ? item->wayPoint : -1;
+}
+
+int linkSlot(const WayPoint& from, int to) {
+    for (int s = 0; s < WayPoint::kLinkCount; ++s) {
+        if (from.links[s] == to) return s;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void GameCoreSection::buildRouteTable() {
+    // Nothing may draw while the searches run.
+    const int drawing = gsys->busyDrawing;
+    gsys->busyDrawing = 0;
+    PathFinder* finder = routeMgr != nullptr ? routeMgr->getPathFinder(RouteMgr::kDefaultGroup) : nullptr;
+    kLog.print("total %d links\n", finder != nullptr ? finder->count : -1);
+    if (finder != nullptr && finder->count > 0) {
+        for (int i = 0; i < finder->count; ++i) {
+            for (std::int32_t& length : finder->points[i].routeLengths) length = WayPoint::kNoRouteLength;
+        }
+        std::vector<PathEntry> path(static_cast<std::size_t>(std::max(finder->bufferSize, 1)));
+        const std::uint16_t savedFlags = PathFinder::routeFlags;
+        const int savedAvoided = PathFinder::avoidedIndex;
+        for (int o = 0; o < finder->count; ++o) {
+            // The searches from o's neighbours never come back through o.
+            PathFinder::routeFlags = static_cast<std::uint16_t>(savedFlags | PathFinder::kAvoidPoint);
+            PathFinder::avoidedIndex = o;
+            const WayPoint& origin = finder->points[o];
+            for (int slot = 0; slot < WayPoint::kLinkCount; ++slot) {
+                const int neighbour = origin.links[slot];
+                if (neighbour == WayPoint::kNoLink) continue;
+                for (int t = 0; t < WayPoint::kRouteTargets; ++t) {
+                    const int goal = routeTargetWayPoint(t);
+                    if (finder->getWayPoint(goal) == nullptr) continue;
+                    PathFinder::routeFlags |= PathFinder::kAvoidWater;
+                    const int n = finder->findPath(path.data(), neighbour, goal, false);
+                    PathFinder::routeFlags =
+                        static_cast<std::uint16_t>(PathFinder::routeFlags & ~PathFinder::kAvoidWater);
+                    if (n <= 0) continue;
+                    // Backwards from the target: each point's entry toward the next point of the
+                    // route keeps the shortest length known.
+                    int sum = 0;
+                    for (int k = n - 1; k >= 0; --k) {
+                        const int from = k == 0 ? o : path[static_cast<std::size_t>(k - 1)].index;
+                        const int to = path[static_cast<std::size_t>(k)].index;
+                        WayPoint* a = finder->getWayPoint(from);
+                        const WayPoint* b = finder->getWayPoint(to);
+                        if (a == nullptr || b == nullptr) continue;
+                        sum += static_cast<int>(a->position.distance(b->position));
+                        const int s = linkSlot(*a, to);
+                        if (s < 0) continue;
+                        std::int32_t& entry = a->routeLengths[s * WayPoint::kRouteTargets + t];
+                        if (entry < 0 || entry > sum) entry = sum;
+                    }
+                }
+            }
+            PathFinder::routeFlags = savedFlags;
+            PathFinder::avoidedIndex = savedAvoided;
+        }
+    }
+    gsys->busyDrawing = drawing != 0 ? 1 : 0;
 }

@@ -108,6 +108,8 @@ public:
     void exitDayEnd();
     // Run once after the stage initialisation, before the first frame of play.
     void finalSetup();
+    // Every way point's route lengths through each of its links to the Onions and the ship.
+    void buildRouteTable();
     // The in-game counters of a captain: the throw icon, in formation, on the map and the total.
     void updateGameInfo(zen::HudCounts& counts, const Navi* navi) const;
 

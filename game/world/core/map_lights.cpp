@@ -3,8 +3,12 @@
 #include <cmath>
 
 #include "game/port/two_pass_tick.h"
+#include "src/sysBrisel/collision/dyn_simulator.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/system.h"
 
 MapLightList* currentMapLights = nullptr;
@@ -16,8 +20,27 @@ constexpr float kSlowRate = 0.5f;
 constexpr float kArrived = 0.95f;  // a sine above this jumps the level to its target
 constexpr int kWeightShift = 8;
 constexpr int kMaxColour = 255;
+constexpr std::int32_t kMapPasses = 0x300;  // the opaque and the alpha-tested material passes
 
 int contribution(std::int16_t weight, std::uint8_t strength) { return (int(weight) * int(strength)) >> kWeightShift; }
+
+// The map shape in the map passes, posed in the current camera's view.
+void drawMapShape(MapMgr& map, Graphics& gfx) {
+    auto* shape = dynamic_cast<Shape*>(map.mapShape);
+    if (shape == nullptr || gfx.currentCamera == nullptr) return;
+    // The material animations are state: they advance once per tick.
+    if (ambrel::det::isFirstDrawPass()) map.materialInstance.animate(nullptr);
+    Matrix4f identity;
+    identity.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{0.0f, 0.0f, 0.0f}, Vector3f{0.0f, 0.0f, 0.0f});
+    Matrix4f modelView;
+    gfx.calcModelView(identity, modelView);
+    gfx.setLighting(true);
+    gfx.passMask = kMapPasses;
+    shape->updateAnim(gfx, modelView, &map);
+    gfx.useIdentityMatrix();
+    shape->drawJointsSorted(gfx, *gfx.currentCamera, &map.materialInstance);
+    gfx.passMask = Graphics::kAllPasses;
+}
 
 }  // namespace
 
@@ -64,6 +87,11 @@ void updateMapLights(MapMgr& map, Graphics& gfx) {
         currentMapLights->step(gsys != nullptr ? gsys->frameDt : 0.0f);
     }
     if (map.mapShape == nullptr) return;
-    // The map shape and its moving shapes draw with the renderer's map pass (mask 0x300) once the
-    // map's shape drawing is in the renderer.
+    drawMapShape(map, gfx);
+    // The bodies of the map's dynamics simulator.
+    if (map.simulator != nullptr) {
+        for (CoreNode* body = map.simulator->child; body != nullptr; body = body->next) {
+            static_cast<Node*>(body)->draw(gfx);
+        }
+    }
 }

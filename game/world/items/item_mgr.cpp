@@ -56,6 +56,7 @@ void ItemCreature::clearItemFields() {
     stored[0] = stored[1] = stored[2] = 0;
     stageVisited = 0;
     jetLevel = 0;
+    wayPoint = -1;
 }
 
 ItemMgr::ItemMgr() {

@@ -46,6 +46,7 @@ public:
     std::int32_t stored[3] = {};    // an Onion's Budlets per flower stage
     std::uint8_t stageVisited = 0;  // an Onion: visited on this stage
     std::int32_t jetLevel = 0;      // the ship: its jets' level
+    std::int32_t wayPoint = -1;     // an Onion's or the ship's way point; -1 none
 };
 
 class ItemMgr : public MonoObjectMgr {

@@ -15,8 +15,14 @@ struct WayPoint {
     Vector3f position{0.0f, 0.0f, 0.0f};
     int index = 0;  // the point's own index in its group
     int links[kLinkCount] = {kNoLink, kNoLink, kNoLink, kNoLink, kNoLink, kNoLink, kNoLink, kNoLink};
+    static constexpr int kRouteTargets = 4;  // the blue, red and yellow Onions and the ship
+    static constexpr std::int32_t kNoRouteLength = -2;
+
     std::uint8_t enabled = 1;  // 0: closed
     std::uint32_t flags = 0;
+    // The route length to each target through each link (entry link x 4 + target), filled once a
+    // day by the game's final setup; kNoRouteLength when none is known.
+    std::int32_t routeLengths[kLinkCount * kRouteTargets] = {};
 };
 
 // A way point of a route being built and the links not yet tried from it.
