@@ -870,6 +870,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(dayOver, "resultText", d.resultText, kMenuScreens);
     list.entry(dayOver, "saveScreenExists", d.saveScreenExists, kMenuScreens, false);
     list.entry(dayOver, "saveScreenUpdate", d.saveScreenUpdate, kMenuScreens, false);
+    list.entry(dayOver, "saveScreenDraw", d.saveScreenDraw, kMenuScreens, false);
     list.entry(dayOver, "buildChallengeResult", d.buildChallengeResult, kScreens2d);
     list.entry(dayOver, "buildFinalResult", d.buildFinalResult, kScreens2d);
     list.entry(dayOver, "isPermadeath", d.isPermadeath, kRunModes, false);

@@ -17,6 +17,7 @@
 #include "game/world/core/world_view.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/world_update_pass.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/world/main_game_fixture.h"
@@ -339,6 +340,91 @@ TEST_F(SplitViews, TheStatisticsDisplayAddsTheCullingLineToTheOverlay) {
     gsys->showFrameCounters = 0;
     core.drawIsolationMode = 0;
     std::fill(std::begin(worldpass::cullCounters), std::end(worldpass::cullCounters), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class DrawPass : public ambrel::test::MainGameFixture {};
+
+struct Save {
+    static inline bool exists = false;
+    static inline int draws = 0;
+};
+
+class Counting2dState final : public ModeState {
+public:
+    Counting2dState() : ModeState(nullptr) {}
+    ModeState* update(std::int32_t& /*flags*/) override { return this; }
+    void draw2d(Graphics& /*gfx*/) override { ++draws; }
+    int draws = 0;
+};
+
+class CountingScreen final : public DayOverScreen {
+public:
+    int update(Controller* /*controller*/) override { return 0; }
+    void draw(Graphics& /*gfx*/) override { ++draws; }
+    int draws = 0;
+};
+
+// The recording renderer with the pass mask of each shape it draws.
+class ShapeRecorder : public RecordingGraphics {
+public:
+    void drawShape(Camera& /*camera*/, Shape& /*shape*/) override { shapeMasks.push_back(passMask); }
+    std::vector<std::int32_t> shapeMasks;
+};
+
+TEST_F(DrawPass, ACutSceneThatReplacesTheWorldDrawsItsSortedShapesAndTheDayEndScreensButNo2dLayers) {
+    GameFlow& flow = gameflow();
+    flow.pauseMenuOpen = 1;  // the movie update keeps the flags of this frame
+    flow.pauseEnabled = 0;
+    Counting2dState state;
+    section.modeState = &state;
+    CountingScreen account;
+    mainGame().accountScreen = &account;
+    struct Case {
+        std::int32_t flags;
+        int draws2d;
+        std::vector<std::int32_t> shapeMasks;
+    };
+    for (const Case& c : {Case{0x80, 0, {0x400}}, Case{0, 1, {}}}) {
+        SCOPED_TRACE(c.flags);
+        state.draws = account.draws = 0;
+        flow.cutSceneDisplayFlags = c.flags;
+        player.playing = 1;
+        ShapeRecorder gfx;
+        Shape shape;
+        Matrix4f root = Graphics::kIdentity;
+        shape.animMatrices = &root;
+        gfx.queueSortedShape(&shape, nullptr);
+        gfx.passMask = Graphics::kAllPasses;
+        section.draw(gfx);
+        EXPECT_EQ(state.draws, c.draws2d);
+        EXPECT_EQ(account.draws, 1);
+        if (c.flags != 0) EXPECT_EQ(gfx.shapeMasks, c.shapeMasks);
+    }
+    player.playing = 0;
+    section.modeState = nullptr;
+}
+
+TEST_F(DrawPass, TheSaveScreenIsDrawnWhileItExistsAndAForcedModeTakesOver) {
+    DayOverHooks& hooks = dayOverHooks();
+    const DayOverHooks saved = hooks;
+    hooks.saveScreenExists = [] { return Save::exists; };
+    hooks.saveScreenDraw = [](Graphics&) { ++Save::draws; };
+    Counting2dState forced;
+    RecordingGraphics gfx;
+    section.draw(gfx);
+    EXPECT_EQ(Save::draws, 0);
+    Save::exists = true;
+    section.forcedMode = &forced;
+    section.draw(gfx);
+    EXPECT_EQ(Save::draws, 1);
+    EXPECT_EQ(section.modeState, &forced);
+    EXPECT_EQ(section.forcedMode, nullptr);
+    hooks = saved;
+    section.modeState = nullptr;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/world/core/demo_flags.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/core/menu.h"
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_movie_interface.h"
@@ -17,6 +18,7 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/update_mgr.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/world/main_game_fixture.h"
 
 namespace {
@@ -301,3 +303,44 @@ TEST_F(WorldUpdatePass, FocusFollowsTheFirstCaptainAlongTheView) {
     EXPECT_FLOAT_EQ(worldpass::focusDistance(), 0.0f);
     naviMgr = &navis;
 }
+
+namespace {
+
+// The main-game draw ends with the world's step, held by the System's pause byte, by a debug menu
+// open outside a cut scene and in the presentation pass; the first frame runs the final setup instead.
+TEST_F(WorldUpdatePass, TheDrawPassEndsWithTheWorldStepUnlessItIsHeld) {
+    Menu menu(nullptr, nullptr, false);
+    struct Case {
+        const char* name;
+        bool pauseByte, menuOpen, cutScene, presentation;
+        int updates;
+    };
+    EXPECT_EQ(section.finalSetupPending, 1);
+    for (const Case& c :
+         {Case{"first frame: the final setup", false, false, false, false, 0},
+          Case{"free", false, false, false, false, 1}, Case{"pause byte", true, false, false, false, 0},
+          Case{"menu", false, true, false, false, 0}, Case{"menu in a cut scene", false, true, true, false, 1},
+          Case{"presentation", false, false, false, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        navis.updates = 0;
+        gsys->paused = c.pauseByte ? 1 : 0;
+        section.openMenuPtr = c.menuOpen ? &menu : nullptr;
+        player.playing = c.cutScene ? 1 : 0;
+        if (c.presentation) {
+            ambrel::det::setRunModes(true, false);
+            ambrel::det::beginTick();
+            ambrel::det::beginSecondPass();
+        }
+        ambrel::test::RecordingGraphics gfx;
+        section.draw(gfx);
+        EXPECT_EQ(navis.updates, c.updates);
+        EXPECT_EQ(section.finalSetupPending, 0);
+        ambrel::det::endSecondPass();
+        ambrel::det::setRunModes(false, false);
+    }
+    gsys->paused = 0;
+    section.openMenuPtr = nullptr;
+    player.playing = 0;
+}
+
+}  // namespace

@@ -24,6 +24,7 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {
@@ -184,6 +185,8 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
             movies->drawCinematics(gfx);
             gfx.passMask = passes;
             gfx.useIdentityMatrix();
+            // The depth-sorted shapes the scenes queued, in the deferred pass.
+            drawSortedShapes(gfx);
         }
         // h. Effects: updated in view 0 outside the presentation pass, drawn in every view.
         if (EffectMgr* effects = EffectMgr::instance()) {
@@ -214,11 +217,19 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
     if (openMenuPtr != nullptr) openMenuPtr->draw(gfx, 1.0f);
     if (openMenuPtr == nullptr || cinematicPlaying()) {
         const MainGameRecords& records = mainGame();
-        for (DayOverScreen* screen : {records.challengeResult, records.accountScreen, records.finalResult}) {
-            if (screen == nullptr) continue;
+        const DayOverHooks& dayOver = dayOverHooks();
+        auto drawScreen = [&](DayOverScreen* screen) {
+            if (screen == nullptr) return;
             orthographic(gfx);
             screen->draw(gfx);
+        };
+        drawScreen(records.challengeResult);
+        drawScreen(records.accountScreen);
+        if (dayOver.saveScreenExists != nullptr && dayOver.saveScreenExists() && dayOver.saveScreenDraw != nullptr) {
+            orthographic(gfx);
+            dayOver.saveScreenDraw(gfx);
         }
+        drawScreen(records.finalResult);
     }
 
     BaseGameSection::draw(gfx);
@@ -228,7 +239,7 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
         newBudlGamePrint("final setup!\n");
         if (GameCoreSection::current != nullptr) GameCoreSection::current->finalSetup();
         finalSetupPending = 0;
-    } else if (!(openMenuPtr != nullptr && !cinematicPlaying()) && !presentation) {
+    } else if (gsys->paused == 0 && !(openMenuPtr != nullptr && !cinematicPlaying()) && !presentation) {
         worldpass::run(*this);
     }
     if (forcedMode != nullptr) {

@@ -100,6 +100,8 @@ struct DayOverHooks {
     // otherwise save into the chosen file {file index, slot}.
     int (*saveScreenUpdate)(Controller* controller, std::int32_t& fileIndex, std::int32_t& slot) = nullptr;
     bool (*saveScreenExists)() = nullptr;
+    // Draws the save screen among the day-end screens, while it exists.
+    void (*saveScreenDraw)(Graphics& gfx) = nullptr;
     // Saves the play state into the spare file; false when it was refused.
     bool (*saveDay)() = nullptr;
     // The result text of a page of the day's results.

@@ -264,6 +264,7 @@ public:
     BGXGraphics* renderer = nullptr;
     Delegate1<System, Graphics&>* loadingScreenDraw = nullptr;
     std::atomic<int> discErrorState{-1};  // -1: no error
+    std::uint8_t paused = 0;              // holds the main game's world update pass while set
     std::atomic<int> loaderRunning{0};
     int loaderDelay = 0;  // loading frames before the idler is drawn
     std::uint8_t loaderDim = 0;
