@@ -188,10 +188,10 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
             // The depth-sorted shapes the scenes queued, in the deferred pass.
             drawSortedShapes(gfx);
         }
-        // h. Effects: updated in view 0 outside the presentation pass, drawn in every view.
+        // h. Effects: updated in view 0 outside the presentation pass and a disc error, drawn in every view.
         if (EffectMgr* effects = EffectMgr::instance()) {
             const bool held = (flow.pauseMenuOpen != 0 || flow.paused != 0) && flow.pauseEnabled == 0;
-            if (!held && v == 0 && ambrel::det::isFirstDrawPass()) effects->update();
+            if (!held && gsys->discErrorState.load() < 0 && v == 0 && ambrel::det::isFirstDrawPass()) effects->update();
             effects->draw(gfx);
         }
     }
