@@ -6,6 +6,7 @@
 #include "game/audio/scene_audio_state.h"
 #include "game/audio/system_sounds.h"
 #include "game/audio/tutorial_music.h"
+#include "game/screens/cine_player.h"
 #include "game/screens/game_over_screen.h"
 #include "game/screens/menu_window.h"
 #include "game/screens/movie_player.h"
@@ -152,10 +153,13 @@ void GameMovieInterface::handleMovieRequest(const MovieRequest& r) {
                            r.sound != 0);
         return;
     }
-    if (player->playing != 0) {
-        ambrel::ModuleLog{"cinePlayer"}.print("skipping scene!\n");
-        player->skipMovie(kSkipAtOnce);
+    if (player->playing == 0) return;
+    // Every playing cinematic with a scene running ends at once.
+    for (const CoreNode* n = player->playList.child; n != nullptr; n = n->next) {
+        const zen::CinePlayer* cine = static_cast<const MovieInfo*>(n)->cine;
+        if (cine != nullptr && cine->cut() != nullptr) ambrel::ModuleLog{"cinePlayer"}.print("skipping scene!\n");
     }
+    player->skipMovie(kSkipAtOnce);
 }
 
 int GameMovieInterface::tutorialNumber(int value, int m, int k, bool& loud) {
@@ -347,8 +351,8 @@ void GameMovieInterface::handleMessage(const Message& msg) {
             break;
         case kTotalResults:
             newBudlGamePrint("starting total results!!\n");
-            vaudio::sceneSetup(kResultsScene, 1);
             if (DayOverScreen* results = mainGame().finalResult) results->start();
+            vaudio::sceneSetup(kResultsScene, 1);
             break;
         case kShipCompleted:
             forceDayEnd();
