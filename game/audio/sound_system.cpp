@@ -27,6 +27,7 @@
 #include "game/audio/sound_path_cache.h"
 #include "game/audio/sound_scenes.h"
 #include "game/audio/stream_player.h"
+#include "game/audio/tutorial_music.h"
 #include "game/audio/voice_channel.h"
 #include "game/audio/wave_scenes.h"
 
@@ -151,6 +152,7 @@ void startSoundSystem(void* memory, std::uint32_t audioRamSize) {
     resetMusicPlayers();
     resetSoundScenes();
     resetMovieSound();
+    resetTutorialMusic();
 
     if (createMusicBuffers()) {
         for (const BootSequence& boot : kBootSequences) {

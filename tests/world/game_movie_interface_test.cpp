@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/audio/movie_sound.h"
+#include "game/audio/music_players.h"
+#include "game/audio/tutorial_music.h"
 #include "game/screens/cine_player.h"
 #include "game/screens/menu_window.h"
 #include "game/screens/ux_scr_message_mgr.h"
@@ -215,6 +219,75 @@ TEST_F(MovieInterface, TutorialWindowOpensUnlessTutorialsAreSkipped) {
     iface.update();
     ASSERT_NE(mainGame().tutorialWindow, nullptr);
     EXPECT_EQ(openedGroup(), 28);
+}
+
+TEST_F(MovieInterface, TutorialWindowHoldsTheMusicUntilItCloses) {
+    TutorialScreens screens;
+    struct Case {
+        int value, kind;  // the message's value and the tutorial kind of the context (message 0)
+        float heldFactor;
+        int heldSteps;
+        bool lowered;
+    };
+    for (const Case c : {Case{5, 0, 0.5f, 30, false}, Case{17, 3, 0.1f, 15, true}}) {
+        SCOPED_TRACE(c.value);
+        vaudio::resetTutorialMusic();
+        vaudio::setMusicStateValue(2);
+        for (int row = 0; row < 2; ++row) vaudio::musicState().players[row].masterTarget = 0.8f;
+        gameflow().tutorialMessage = 0;
+        gameflow().tutorialKind = static_cast<std::int16_t>(c.kind);
+        iface.message(0, c.value);
+        iface.update();
+        ASSERT_NE(mainGame().tutorialWindow, nullptr);
+        EXPECT_EQ(mainGame().tutorialWindow->loud, c.lowered);
+        EXPECT_EQ(vaudio::musicStateValue(), vaudio::kMusicStateHeld);
+        EXPECT_EQ(vaudio::tutorialMusic().lowered, c.lowered);
+        EXPECT_EQ(vaudio::tutorialMusic().faded, !c.lowered);
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_FLOAT_EQ(vaudio::musicState().players[row].masterTarget, 0.8f * c.heldFactor);
+            EXPECT_EQ(vaudio::musicState().players[row].masterFade, c.heldSteps);
+        }
+        closeTutorialWindow();
+        EXPECT_EQ(vaudio::musicStateValue(), vaudio::kMusicStateRestored);
+        EXPECT_FALSE(vaudio::tutorialMusic().lowered);
+        EXPECT_FALSE(vaudio::tutorialMusic().faded);
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_FLOAT_EQ(vaudio::musicState().players[row].masterTarget, 0.8f);
+            EXPECT_EQ(vaudio::musicState().players[row].masterFade, 70);
+        }
+    }
+    // While a cinematic's sound owns the music a plain window neither takes nor gives it back.
+    vaudio::setMusicStateValue(vaudio::kMusicStateMovie);
+    iface.message(0, 5);
+    iface.update();
+    EXPECT_FALSE(vaudio::tutorialMusic().faded);
+    EXPECT_EQ(vaudio::musicStateValue(), vaudio::kMusicStateMovie);
+    vaudio::resetTutorialMusic();
+}
+
+TEST_F(MovieInterface, EndOfCinematicTurnsTheGameCameraTheCinematicsWay) {
+    BcamCameraManager::gameCameraMgr = &firstCameraMgr;
+    firstCameraMgr.startCamera(&navi1, 1);
+    player.lastCamera.position = Vector3f{10.0f, 50.0f, 0.0f};  // east of what it looked at
+    player.lastCamera.lookAt = Vector3f{0.0f, 0.0f, 0.0f};
+    struct Case {
+        int type;
+        float heading;
+    };
+    for (const Case c : {Case{4, 1.5707964f}, Case{16, 1.5707964f}, Case{7, 0.25f}, Case{3, 0.25f}}) {
+        SCOPED_TRACE(c.type);
+        firstCameraMgr.heading = 0.25f;
+        core.cutSceneFlags = 1;
+        iface.message(8, c.type);
+        iface.update();
+        EXPECT_EQ(core.cutSceneFlags, 0);
+        EXPECT_NEAR(firstCameraMgr.heading, c.heading, 1e-4f);
+        // The eye stands on the orbit at that heading at once, not on its way there.
+        const Vector3f& eye = firstCameraMgr.camera.viewpoint;
+        const Vector3f& watch = firstCameraMgr.camera.watchpoint;
+        EXPECT_NEAR(std::atan2(eye.x - watch.x, eye.z - watch.z), c.heading, 0.05f);
+    }
+    BcamCameraManager::gameCameraMgr = nullptr;
 }
 
 TEST_F(MovieInterface, SecondExtinctionReportPlaysMovie47AndEndsTheDayClock) {

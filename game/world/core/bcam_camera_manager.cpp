@@ -192,6 +192,15 @@ void BcamCameraManager::startCamera(Creature* newTarget, int mode) {
     elevation = (90.0f - toPreset.angle) * kDegrees;
 }
 
+void BcamCameraManager::setWatch(float angle) {
+    heading = wrapAngle(angle);
+    attentionAngle = heading;
+    const Vector3f& watch = camera.watchpoint;
+    camera.viewpoint =
+        Vector3f{watch.x + distance * std::sin(elevation) * std::sin(heading), watch.y + distance * std::cos(elevation),
+                 watch.z + distance * std::sin(elevation) * std::cos(heading)};
+}
+
 void BcamCameraManager::startCloseUp() {
     fromPreset = toPreset;
     toPreset = attentionPreset;

@@ -88,6 +88,9 @@ public:
     // with zooming off.
     void startCloseUp();
     void update() override;
+    // Turns the camera to look along that heading (radians) and places the eye on its orbit at
+    // once: after a cut scene it takes over the cut scene's direction without swinging there.
+    void setWatch(float angle);
     // Starts event n near the position (mirrored to the second player's manager when this is the
     // first one); answers the running event's index.
     int startVibrationEvent(int n, const Vector3f& position, bool mirror = true);

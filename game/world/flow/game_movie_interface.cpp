@@ -1,14 +1,18 @@
 #include "game/world/flow/game_movie_interface.h"
 
+#include <cmath>
 #include <cstdarg>
 
 #include "game/audio/scene_audio_state.h"
 #include "game/audio/system_sounds.h"
+#include "game/audio/tutorial_music.h"
+#include "game/screens/cine_player.h"
 #include "game/screens/game_over_screen.h"
 #include "game/screens/menu_window.h"
 #include "game/screens/movie_player.h"
 #include "game/screens/ux_scr_message_mgr.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/day_end.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/flow/cinematic_state.h"
@@ -19,6 +23,7 @@
 #include "game/world/flow/stage_info.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 
@@ -68,6 +73,27 @@ int takeCount(std::int32_t& count, int capacity) {
     const int k = count;
     count = 0;
     return k < 0 || k > capacity ? 0 : k;
+}
+
+// A window is built under a loading screen without idler. It stays on the current heap: the
+// section empties the movie heap (its top-down side and every graphics object registered on it)
+// on each frame without a cut scene, which would free a window that is still open.
+class WindowConstruction {
+public:
+    WindowConstruction() {
+        if (gsys != nullptr) gsys->beginLoadingScreen(nullptr, 0, 0);
+        newBudlGamePrint("using movie heap!\n");
+    }
+    void endLoading() {
+        if (gsys != nullptr) gsys->endLoadingScreen();
+    }
+};
+
+// The graphics objects the construction registered become resident, never while the GP draws.
+void attachWindowObjects() {
+    if (gsys == nullptr) return;
+    if (gsys->busyDrawing != 0) panicNewBudlGame("WARNING!!! trying to attachobjs when using the GP!!!\n");
+    gsys->attachObjects();
 }
 
 void setClockToDayEnd() {
@@ -127,10 +153,13 @@ void GameMovieInterface::handleMovieRequest(const MovieRequest& r) {
                            r.sound != 0);
         return;
     }
-    if (player->playing != 0) {
-        ambrel::ModuleLog{"cinePlayer"}.print("skipping scene!\n");
-        player->skipMovie(kSkipAtOnce);
+    if (player->playing == 0) return;
+    // Every playing cinematic with a scene running ends at once.
+    for (const CoreNode* n = player->playList.child; n != nullptr; n = n->next) {
+        const zen::CinePlayer* cine = static_cast<const MovieInfo*>(n)->cine;
+        if (cine != nullptr && cine->cut() != nullptr) ambrel::ModuleLog{"cinePlayer"}.print("skipping scene!\n");
     }
+    player->skipMovie(kSkipAtOnce);
 }
 
 int GameMovieInterface::tutorialNumber(int value, int m, int k, bool& loud) {
@@ -180,17 +209,20 @@ void GameMovieInterface::openTutorialWindow(int value) {
         }
         return;
     }
-    newBudlGamePrint("using movie heap!\n");
+    WindowConstruction construction;
     auto* window = ambrel::heapObject<TutorialWindow>();
+    window->loud = loud;
+    vaudio::holdMusicForWindow(loud);
     window->manager = makeMessageMgr != nullptr ? makeMessageMgr() : ambrel::heapObject<zen::uxScrMessageMgr>();
     window->manager->setPageTable(zen::tutorialPageTable());
     window->manager->alwaysPrompt = 1;
-    window->loud = loud;
     window->start(n);
     records.tutorialWindow = window;
     showGameHud(false, kHudSeconds);
     flow.tutorialWindowOpen = 1;
+    construction.endLoading();
     newBudlGamePrint("tutorial window attach\n");
+    attachWindowObjects();
     flow.pauseMenuOpen = 1;
 }
 
@@ -224,26 +256,44 @@ void GameMovieInterface::reportLoss(int value) {
     if (records.gameOverScreen != nullptr) records.gameOverScreen->start(1);
 }
 
-void GameMovieInterface::endOfCinematic(int /*type*/) {
-    // The Budlets' masks and effects and the camera's watch come back with their managers.
+// The cinematic types after which the game camera looks the way the cinematic's camera did.
+namespace {
+bool keepsCinematicDirection(int type) { return type == 4 || type == 5 || type == 6 || type == 16; }
+}  // namespace
+
+void GameMovieInterface::endOfCinematic(int type) {
     ambrel::ModuleLog log{"gameCoreSection"};
+    GameCoreSection* core = GameCoreSection::current;
+    if (core != nullptr) core->onionHideMask = 0;
     log.print("+ movie done\n");
     log.print("+ reset BudlMgr update/refresh flags\n");
-    if (GameCoreSection::current != nullptr) {
-        GameCoreSection::current->cutSceneFlags = 0;
-        if (GameCoreSection::current->firstNavi != nullptr) {
-            newBudlGamePrint(GameCoreSection::current->hideNavis != 0 ? "use navi back camera\n"
-                                                                      : "using previous camera\n");
-        }
+    if (core == nullptr) return;
+    core->cutSceneFlags = 0;
+    if (core->firstNavi == nullptr) return;
+    newBudlGamePrint(core->hideNavis != 0 ? "use navi back camera\n" : "using previous camera\n");
+    BcamCameraManager* camera = BcamCameraManager::gameCameraMgr;
+    if (camera == nullptr) return;
+    float angle = camera->heading;
+    const MoviePlayer* player = moviePlayer();
+    if (player != nullptr && keepsCinematicDirection(type)) {
+        // The horizontal direction from the cinematic camera's target back to its eye.
+        const float x = player->lastCamera.position.x - player->lastCamera.lookAt.x;
+        const float z = player->lastCamera.position.z - player->lastCamera.lookAt.z;
+        const float length = std::hypot(x, z);
+        if (length > 0.0f) angle = std::atan2(x / length, z / length);
     }
+    camera->setWatch(angle);
+    camera->update();
 }
 
 void GameMovieInterface::openRadarMenu(int player) {
-    newBudlGamePrint("using movie heap!\n");
+    WindowConstruction construction;
     MenuWindow* window = makeRadarMenu != nullptr ? makeRadarMenu(player) : ambrel::heapObject<MenuWindow>();
     vaudio::playSystemSe(kMenuOpenSound);
     mainGame().menuWindows[player == 1 ? 1 : 0] = window;
+    construction.endLoading();
     newBudlGamePrint("menu window attach\n");
+    attachWindowObjects();
 }
 
 void GameMovieInterface::handleMessage(const Message& msg) {
@@ -301,8 +351,8 @@ void GameMovieInterface::handleMessage(const Message& msg) {
             break;
         case kTotalResults:
             newBudlGamePrint("starting total results!!\n");
-            vaudio::sceneSetup(kResultsScene, 1);
             if (DayOverScreen* results = mainGame().finalResult) results->start();
+            vaudio::sceneSetup(kResultsScene, 1);
             break;
         case kShipCompleted:
             forceDayEnd();

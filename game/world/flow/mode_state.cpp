@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/audio/system_sounds.h"
+#include "game/audio/tutorial_music.h"
 #include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
 #include "game/port/quicksave/day_capture.h"
@@ -181,7 +182,8 @@ void showGameHud(bool show, float seconds) {
 void closeTutorialWindow() {
     MainGameRecords& records = mainGame();
     if (cinematicPlaying()) skipCinematic();
-    // The music the window lowered comes back with the sound library's music state.
+    const bool loud = records.tutorialWindow != nullptr && records.tutorialWindow->loud;
+    vaudio::releaseMusicAfterWindow(loud);
     gameflow().tutorialWindowOpen = 0;
     if (records.hudReshowBlocked == 0 && records.hudEnabled != 0 && records.hudShown == 0) {
         showHudScreens(kHudSeconds);
