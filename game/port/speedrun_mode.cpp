@@ -57,6 +57,18 @@ bool takeResetTrigger(std::uint32_t nowMs) {
 
 void requestRestart() { gRestartRequest = true; }
 
+void requestDayEnd(std::uint32_t nowMs) {
+    runState().dayEndRequest = true;
+    runState().dayEndRequestMs = nowMs;
+}
+
+bool takeDayEndRequest(std::uint32_t nowMs) {
+    RunState& run = runState();
+    const bool request = run.dayEndRequest;
+    run.dayEndRequest = false;
+    return gActive && request && nowMs - run.dayEndRequestMs <= kTriggerLifeMs;
+}
+
 std::uint32_t tickMs() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());

@@ -24,6 +24,11 @@ void updateResetHold(bool held, std::uint32_t nowMs);
 bool takeResetTrigger(std::uint32_t nowMs);
 // The run is to start again from the file select.
 void requestRestart();
+// A debug request to end the day, made at the millisecond tick `nowMs`.
+void requestDayEnd(std::uint32_t nowMs);
+// The day-end request, cleared: true only while the mode is on and the request is at most 499 ms
+// old. The running state of a day asks every frame and ends the day.
+bool takeDayEndRequest(std::uint32_t nowMs);
 // The millisecond tick of the reset hold and its trigger (a steady clock, wrapping at 32 bits).
 std::uint32_t tickMs();
 // The restart request, cleared; true only while the mode is on (a request taken while it is off

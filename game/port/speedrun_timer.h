@@ -25,6 +25,8 @@ struct RunState {
     std::int32_t splitCount = 0;
     std::uint64_t challengeDayEndCounter = 0;
     std::int32_t challengeDayEndArea = -1;
+    bool dayEndRequest = false;  // a debug request to end the day, with its millisecond tick
+    std::uint32_t dayEndRequestMs = 0;
 };
 RunState& runState();
 

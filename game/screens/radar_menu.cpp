@@ -15,6 +15,7 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -71,10 +72,20 @@ float wrapPi(float a) {
 
 bool available() { return gWorld.radarAvailable == nullptr || gWorld.radarAvailable(); }
 
+constexpr int kLastMappedStage = 4;  // the five story courses have radar maps
+
 const char* stageLayout(int stage) {
     static char name[32];
-    std::snprintf(name, sizeof name, "screen/blo/p_map%02d.blo", std::clamp(stage, 0, 4));
+    std::snprintf(name, sizeof name, "screen/blo/p_map%02d.blo", stage);
     return name;
+}
+
+// The stage whose map is shown: a course without a map of its own shows the first course's.
+int mappedStage(int stage) {
+    kLog.print("----- RADER MAP (%d) -----\n", stage);
+    if (stage >= 0 && stage <= kLastMappedStage) return stage;
+    kLog.print("----- UNKNOWN MAP !!! -----\n");
+    return 0;
 }
 
 }  // namespace
@@ -95,13 +106,21 @@ void RadarMap::setWindow(const Q2DPane& pane) {
     viewY = float(pane.rect.y0) + float(pane.height()) / 2.0f;
 }
 
-RadarMap::RadarMap(int stage) {
-    const ScrollArea& area = kAreas[std::clamp(stage, 0, 4)];
+RadarMap::RadarMap(int course) : stage(mappedStage(course)) {
+    const ScrollArea& area = kAreas[stage];
     areaX = area.x, areaZ = area.z, areaRadius = area.radius;
     const int limit = gWorld.creatureLimit != nullptr ? gWorld.creatureLimit() : kMinDots;
     dotCount = std::max(2 * limit + 2, kMinDots);
     dots = new RadarIcon[std::size_t(dotCount)];
     stageMap = new DrawScreen(stageLayout(stage));
+    char tag[8];
+    std::snprintf(tag, sizeof tag, "map%d", stage);
+    const Q2DPane* picture = stageMap->screen.search(Q2DPane::tagOf(tag), false);
+    if (picture != nullptr && picture->kind == Q2DPane::kPicture) {
+        if (const Texture* image = static_cast<const Q2DPicture*>(picture)->texture) {
+            kLog.print("MAP(%d,%d)\n", image->width, image->height);
+        }
+    }
 }
 
 RadarMap::~RadarMap() {
@@ -115,6 +134,7 @@ void RadarMap::open(int index) {
         mode = kOff;
         return;
     }
+    kLog.print("uxRader start!\n");
     mode = kFadingIn;
     alpha = 0;
     alphaTarget = 200;
@@ -283,7 +303,7 @@ RadarMenu::RadarMenu(int player, int stage)
     compass = faces[2].screen->screen.search(Q2DPane::tagOf("yaji"), true);
     compass->pivotToCentre();
     compass->rotationAxis = Q2DPane::kAxisZ;
-    stageNumber = std::clamp(stage, 0, 4);
+    stageNumber = map.stage;
     map.player = player;
     state = kStateClosed;
 }

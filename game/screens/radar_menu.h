@@ -58,7 +58,8 @@ public:
     // The yaw of a camera's view direction (x, z), in 0..2 pi.
     static float cameraYawOf(const Vector3f& eye, const Vector3f& target);
 
-    explicit RadarMap(int stage);
+    // The map of a course (0..4); any other course shows course 0's.
+    explicit RadarMap(int course);
     ~RadarMap();
     RadarMap(const RadarMap&) = delete;
     RadarMap& operator=(const RadarMap&) = delete;
@@ -78,6 +79,7 @@ public:
     // The map window (the face's "maps" pane, virtual pixels); the view centre is its centre.
     void setWindow(const Q2DPane& window);
 
+    int stage = 0;  // the course whose map and scroll circle are shown
     int player = 0;
     int mode = kOff;
     bool scrolling = false, zoomingIn = false, zoomingOut = false;

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <tuple>
 
 #include "game/audio/system_sounds.h"
 #include "src/sysBrisel/camera/camera.h"
@@ -157,6 +159,28 @@ TEST_F(RadarMenuTest, WithoutTheRadarOnlyTheFrameAndTheControlsShow) {
         menu_->draw(gfx);
     }
     EXPECT_FALSE(menu_->compass->isVisible());
+}
+
+// A course without a map of its own (a challenge or versus arena) shows the first course's map and
+// scroll circle, not the last one's.
+TEST_F(RadarMenuTest, ACourseWithoutItsOwnMapShowsTheFirstCoursesMap) {
+    const int savedPrint = gsys->debugPrint;
+    gsys->debugPrint = 1;
+    for (const auto& [course, shown, unknown] : {std::tuple{3, 3, false}, std::tuple{5, 0, true}}) {
+        StdoutCapture log;
+        menu_.emplace(0, course);
+        menu_->open();
+        const std::string printed = log.take();
+        EXPECT_EQ(menu_->map.stage, shown) << course;
+        EXPECT_EQ(menu_->stageNumber, shown) << course;
+        EXPECT_FLOAT_EQ(menu_->map.areaX, shown == 0 ? -698.0f : -480.0f) << course;
+        const std::string header = "----- RADER MAP (" + std::to_string(course) + ") -----\n";
+        EXPECT_NE(printed.find(header), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("----- UNKNOWN MAP !!! -----\n") != std::string::npos, unknown) << printed;
+        EXPECT_NE(printed.find("uxRader start!\n"), std::string::npos) << printed;
+        menu_.reset();
+    }
+    gsys->debugPrint = savedPrint;
 }
 
 TEST_F(RadarMenuTest, TheZoomStopsExactlyAtItsLimits) {

@@ -51,6 +51,7 @@
 #include "platform/files.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
 #include "src/sysBrisel/world/stick_sound_vector.h"
@@ -424,6 +425,26 @@ TEST_F(MainGameTest, TheDayPanelShowsTheDayNumber) {
     }
     const auto* units = static_cast<const Q2DPicture*>(panel.search(Q2DPane::tagOf("dc_r"), true));
     EXPECT_EQ(units->texture, zen::digitTexture(2, false));
+}
+
+// The stage's scene sets the day's clock speed; the screens the section builds are charged to the
+// memory statistics under "gui", each under its own name.
+TEST_F(MainGameTest, TheScenesDayMultiplySetsTheClockSpeed) {
+    const std::string scene = stageSceneText({kDayStageMap, 2.0f});
+    ASSERT_TRUE(platform::writeFile(path(std::string("assets/dataDir/") + kDayStageScene), scene.data(), scene.size()));
+    MemStat::create();
+    struct Drop {
+        ~Drop() { MemStat::destroy(); }
+    } drop;
+    startDay();
+    EXPECT_FLOAT_EQ(gameflow().clockSpeed, 2.0f);
+    MemInfo* gui = MemStat::root()->find("gui");
+    ASSERT_NE(gui, nullptr);
+    std::vector<std::string> screens;
+    for (const CoreNode* n = gui->child; n != nullptr; n = n->next) screens.emplace_back(n->name);
+    EXPECT_EQ(screens, (std::vector<std::string>{"pause", "gameover", "countdown"}));
+    EXPECT_NE(MemStat::root()->find("animCacher"), nullptr);
+    EXPECT_NE(MemStat::root()->find("effects"), nullptr);
 }
 
 // 10, 13 and 16, the hurry-up alert at 16.0, and the day end is asked for at 19.0.

@@ -10,6 +10,7 @@
 
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_state.h"
+#include "game/port/coop_state.h"
 #include "game/port/speedrun_mode.h"
 #include "game/screens/menu_window.h"
 #include "game/screens/pause_menu.h"
@@ -20,6 +21,8 @@
 #include "game/world/flow/game_movie_interface.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/console/pad_status.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/world/main_game_fixture.h"
@@ -86,6 +89,87 @@ protected:
     PlayerState story;
     std::int32_t flags = 0;
 };
+
+// Counts its updates; the section keeps it current.
+class CountingState final : public ModeState {
+public:
+    explicit CountingState(NewBudlGameSetupSection* section) : ModeState(section) {}
+    ModeState* update(std::int32_t& /*flags*/) override {
+        ++updates;
+        return this;
+    }
+    int updates = 0;
+};
+
+struct Pads {
+    static inline ambrel::pad::Status one, two;
+};
+
+// The section's update: player two's pad merged into the first controller only in a two-player
+// run (never into the third), a stick off centre kept, and no mode state before the final setup.
+TEST_F(ModeStates, TheSectionMergesPlayerTwosPadAndWaitsForTheFinalSetup) {
+    ambrel::pad::setStatusReader([](int port) {
+        return port == 0 ? Pads::one : port == 1 ? Pads::two : ambrel::pad::Status{};
+    });
+    constexpr std::uint16_t kPadA = 0x0100;
+    const struct {
+        bool twoPlayers;
+        std::int8_t oneStickX, oneCStickY;
+        bool merged;
+        std::int8_t stickX, cStickY;
+    } cases[] = {
+        {false, 0, 0, false, 0, 0},
+        {true, 0, 0, true, 20, -10},
+        {true, 5, 0, true, 5, -10},  // player one's stick off centre is kept, the C-stick apart
+        {true, 0, 3, true, 20, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.twoPlayers << " " << int(c.oneStickX) << " " << int(c.oneCStickY));
+        ambrel::coop::setTwoPlayers(c.twoPlayers);
+        ambrel::coop::commitMode();
+        Pads::one = {};
+        Pads::one.stickX = c.oneStickX;
+        Pads::one.cStickY = c.oneCStickY;
+        Pads::two = {};
+        Pads::two.buttons = kPadA;
+        Pads::two.stickX = 20;
+        Pads::two.cStickY = -10;
+        Controller one{1}, second{2}, third{1};
+        section.firstController = &one;
+        section.secondController = &second;
+        section.thirdController = &third;
+        CountingState state(&section);
+        section.modeState = &state;
+        section.finalSetupPending = 1;
+        section.update();
+        EXPECT_EQ(state.updates, 0) << "the final setup has not run";
+        EXPECT_EQ((one.buttons & Controller::kA) != 0, c.merged);
+        EXPECT_EQ((one.pressed & Controller::kA) != 0, c.merged);
+        EXPECT_EQ(third.buttons & Controller::kA, 0u);
+        EXPECT_EQ(one.stickX, c.merged ? c.stickX : c.oneStickX);
+        EXPECT_EQ(one.cStickY, c.merged ? c.cStickY : c.oneCStickY);
+        EXPECT_EQ(mainGame().playerOneController, &third);
+        EXPECT_EQ(mainGame().playerTwoController, &second);
+        // Player one's own presses: the radar menu tells the two players' Y apart by it.
+        EXPECT_EQ(mainGame().playerOnePressed & Controller::kA, 0u);
+
+        // Once the final setup has run, a forced state takes over before the update.
+        CountingState forced(&section);
+        section.forcedMode = &forced;
+        section.finalSetupPending = 0;
+        section.update();
+        EXPECT_EQ(state.updates, 0);
+        EXPECT_EQ(forced.updates, 1);
+        EXPECT_EQ(section.modeState, &forced);
+        EXPECT_EQ(section.forcedMode, nullptr);
+        section.modeState = nullptr;
+        section.firstController = &pad1;
+    }
+    ambrel::pad::setStatusReader(nullptr);
+    ambrel::coop::setTwoPlayers(false);
+    ambrel::coop::commitMode();
+    section.secondController = section.thirdController = nullptr;
+}
 
 TEST_F(ModeStates, IntroSwitchesToRunningOnceNoCinematicPlays) {
     IntroGameModeState intro(&section, &pad1);
@@ -265,6 +349,28 @@ TEST_F(ModeStates, ASpeedrunResetLeavesForTheFileSelect) {
     EXPECT_EQ(section.nextOnePlayerSection, 1);
     ambrel::speedrun::updateResetHold(false, now);
     gsys->fadeTarget = 1.0f;
+}
+
+// The speedrun's debug day-end request ends the day from the running state, only while the mode is
+// on and the request is fresh (at most 499 ms old by the millisecond tick).
+TEST_F(ModeStates, ASpeedrunDayEndRequestEndsTheDay) {
+    const struct {
+        bool active;
+        std::uint32_t ageMs;
+        bool ends;
+    } cases[] = {{true, 0, true}, {true, 2000, false}, {false, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.active << " " << c.ageMs);
+        ambrel::speedrun::setActive(c.active);
+        gameflow().pauseEnabled = 1;
+        gameflow().dayEndRequested = 0;
+        RunningModeState* state = running();
+        ambrel::speedrun::requestDayEnd(ambrel::speedrun::tickMs() - c.ageMs);
+        EXPECT_EQ(frame(state), state);
+        EXPECT_EQ(gameflow().dayEndRequested, c.ends ? 1 : 0);
+        EXPECT_EQ(gameflow().pauseEnabled, c.ends ? 0 : 1);
+        EXPECT_FALSE(ambrel::speedrun::takeDayEndRequest(ambrel::speedrun::tickMs())) << "taken once";
+    }
 }
 
 TEST_F(ModeStates, MissionBannerHoldsTheWorld) {

@@ -298,7 +298,6 @@ void GameMovieInterface::openRadarMenu(int player) {
 
 void GameMovieInterface::handleMessage(const Message& msg) {
     GameFlow& flow = gameflow();
-    MainGameRecords& records = mainGame();
     switch (msg.code) {
         case kTutorialWindow:
             openTutorialWindow(msg.value);

@@ -6,6 +6,7 @@
 #include "game/audio/system_sounds.h"
 #include "game/audio/tutorial_music.h"
 #include "game/custom/mission_state.h"
+#include "game/gx/gl/gl_resources.h"
 #include "game/port/coop_state.h"
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/quicksave/quick_load.h"
@@ -194,7 +195,10 @@ void closeTutorialWindow() {
 }
 
 void detachMenuWindow() {
-    // What the windows took from the movie heap goes with its reset when no cut scene plays.
+    // The windows are built on the current heap, not the movie heap (which the section empties on
+    // every frame without a cut scene), so nothing of theirs is popped from it here; the meshes
+    // the renderer keeps for their screens go.
+    ambrel::gl::resetMeshCache();
     newBudlGamePrint("menu window detach\n");
     gameflow().pauseMenuOpen = 0;
 }
@@ -478,6 +482,13 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
     if (ambrel::speedrun::takeResetTrigger(ambrel::speedrun::tickMs())) {
         section->nextOnePlayerSection = kCardSelect;
         return quit();
+    }
+    // 18. The speedrun's debug request ends the day.
+    if (ambrel::speedrun::takeDayEndRequest(ambrel::speedrun::tickMs())) {
+        std::fprintf(stderr, "[SR debug] tutorial skip / day end: forceDayEnd\n");
+        forceDayEnd();
+        flow.pauseEnabled = 0;
+        flow.dayEndRequested = 1;
     }
     return this;
 }

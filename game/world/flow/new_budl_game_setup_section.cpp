@@ -230,14 +230,21 @@ NewBudlGameSetupSection::NewBudlGameSetupSection() {
 
     // Steps 16-18: the pause menu, the game-over and the countdown screens.
     MemStat::start("gui");
+    MemStat::start("pause");
     records.pauseMenu = ambrel::heapObject<zen::PauseMenu>();
+    MemStat::end("pause");
     records.menuWindows[0] = records.menuWindows[1] = nullptr;
     records.tutorialWindow = nullptr;
     // The day-over screens of an earlier day lived on its heaps.
     records.challengeResult = records.accountScreen = records.finalResult = nullptr;
+    MemStat::start("gameover");
     records.gameOverScreen = ambrel::heapObject<zen::DrawGameOver>();
+    MemStat::end("gameover");
     {
+        MemStat::start("countdown");
         auto* countDown = ambrel::heapObject<zen::DrawCountDown>();
+        MemStat::end("countdown");
+        MemStat::end("gui");
         const GamePrms defaults;
         const GamePrms& prms = gameflow().parameters != nullptr ? *gameflow().parameters : defaults;
         constexpr float kBeforeDayEnd = 0.01f;  // the count reaches 0 just before the day ends
@@ -249,7 +256,6 @@ NewBudlGameSetupSection::NewBudlGameSetupSection() {
         countDown->hideAll();
         records.countDown = countDown;
     }
-    MemStat::end("gui");
 
     // Step 19: the game core.
     gameCore = ambrel::heapObject<GameCoreSection>(firstController, mapManager, camera);
