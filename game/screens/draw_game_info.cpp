@@ -192,8 +192,10 @@ void DrawGameInfo::serve() {
 
 void DrawGameInfo::appear(float seconds) {
     for (HudScreen* s : {captainScreen.get(), countsScreen.get()}) {
+        Q2DPane::makeResidentTree(&s->screen);
         s->screen.show();
         s->state = HudScreen::kZoomingIn;
+        s->time = 0.0f;  // an earlier zoom out may have left it at its end
         setScale(s->screen, 2.0f);
         s->duration = seconds;
     }

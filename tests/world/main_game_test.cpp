@@ -360,6 +360,44 @@ TEST_F(MainGameTest, TwoPlayersStartWithTwoCaptainsAndASecondCamera) {
     EXPECT_EQ(BcamCameraManager::gameCameraMgr->keepInView[1], core->secondNavi);
 }
 
+// The HUD of both players grows in once however often it is shown and grows out only while shown;
+// player two's HUD grows in from the start again after a finished zoom out.
+TEST_F(MainGameTest, TheHudGrowsInOnceAndOutOnlyWhileShown) {
+    coop::setTwoPlayers(true);
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(core->gameInfo[1], nullptr);
+    zen::HudScreen& first = *core->gameInfo[0]->captainScreen;
+    zen::HudScreen& second = *core->gameInfo[1]->captainScreen;
+    MainGameRecords& records = mainGame();
+    records.hudEnabled = 1;
+    records.hudShown = 0;
+
+    showGameHud(true, 0.5f);
+    EXPECT_EQ(first.state, zen::HudScreen::kZoomingIn);
+    EXPECT_FLOAT_EQ(first.duration, 0.5f);
+    first.time = 0.3f;
+    showGameHud(true, 0.5f);
+    EXPECT_FLOAT_EQ(first.time, 0.3f) << "a second show does not start it again";
+
+    showGameHud(false, 0.5f);
+    EXPECT_EQ(first.state, zen::HudScreen::kZoomingOut);
+    EXPECT_EQ(second.state, zen::HudScreen::kZoomingOut);
+    EXPECT_EQ(records.hudShown, 0);
+    first.time = 0.2f;
+    showGameHud(false, 0.5f);
+    EXPECT_FLOAT_EQ(first.time, 0.2f) << "hiding a hidden HUD does nothing";
+
+    // Player two's zoom out has run to its end; the next show grows it in from the start.
+    second.time = second.duration;
+    second.state = zen::HudScreen::kHidden;
+    showGameHud(true, 0.5f);
+    EXPECT_EQ(second.state, zen::HudScreen::kZoomingIn);
+    EXPECT_FLOAT_EQ(second.time, 0.0f);
+    EXPECT_FLOAT_EQ(second.duration, 0.5f);
+}
+
 // The debug keys: Ctrl+6 births Budlets into the captain's formation up to the limit, F6 moves the
 // clock one hour on once per press.
 TEST_F(MainGameTest, DebugKeysAddBudletsAndMoveTheClock) {

@@ -114,6 +114,7 @@ void playSound(int row) { playSysSeByIndex(row); }
 // Starts one HUD screen growing in (mode 1 at scale 2) or out (mode 3 at scale 1).
 void startHudScreen(zen::HudScreen* screen, bool in, float seconds) {
     if (screen == nullptr) return;
+    Q2DPane::makeResidentTree(&screen->screen);
     if (in) {
         screen->appear();
     } else {
