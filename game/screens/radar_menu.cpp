@@ -8,6 +8,7 @@
 #include "game/audio/system_sounds.h"
 #include "game/gx/frame/view_mapping.h"
 #include "game/gx/state/gx_state.h"
+#include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_graf_context.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/screen_prompt_hooks.h"
@@ -23,6 +24,7 @@ namespace zen {
 namespace {
 
 const ambrel::ModuleLog kLog{"UxRaderSection"};
+const ambrel::ModuleLog kInfoLog{"newBudlGame"};
 
 RadarWorld gWorld;
 
@@ -304,8 +306,50 @@ RadarMenu::RadarMenu(int player, int stage)
     compass->pivotToCentre();
     compass->rotationAxis = Q2DPane::kAxisZ;
     stageNumber = map.stage;
+    showFigures(stage);
     map.player = player;
     state = kStateClosed;
+}
+
+void RadarMenu::showFigures(int course) {
+    kInfoLog.print("ScrInfo start!\n");
+    RadarFigures figures;
+    if (gWorld.figures != nullptr) gWorld.figures(figures);
+    constexpr int kBlue = 0, kRed = 1, kYellow = 2;
+    constexpr int kMostShown = 999;  // three digits
+    struct Group {
+        const char* tags[3];
+        int value;
+    };
+    const Group groups[] = {
+        {{"rp_l", "rp_c", "rp_r"}, figures.squad[kRed]},
+        {{"bp_l", "bp_c", "bp_r"}, figures.squad[kBlue]},
+        {{"yp_l", "yp_c", "yp_r"}, figures.squad[kYellow]},
+        {{"rc_l", "rc_c", "rc_r"}, figures.withOnion[kRed]},
+        {{"bc_l", "bc_c", "bc_r"}, figures.withOnion[kBlue]},
+        {{"yc_l", "yc_c", "yc_r"}, figures.withOnion[kYellow]},
+        {{"fp_l", "fp_c", "fp_r"}, figures.field},
+        {{"rt_l", "rt_r", nullptr}, figures.shipParts},
+        {{"ro_l", "ro_r", nullptr}, figures.requiredParts},
+    };
+    Q2DPane& face = faces[0].screen->screen;
+    bool digitsLoaded = false;
+    for (const Group& group : groups) {
+        const int places = group.tags[2] != nullptr ? 3 : 2;
+        int divisor = places == 3 ? 100 : 10;
+        const int value = std::clamp(group.value, 0, kMostShown);
+        for (int d = 0; d < places; ++d, divisor /= 10) {
+            Q2DPane* pane = face.search(Q2DPane::tagOf(group.tags[d]), false);
+            if (pane == nullptr || pane->kind != Q2DPane::kPicture) continue;
+            if (!digitsLoaded) loadNumberTextures();  // only a face with digits needs them
+            digitsLoaded = true;
+            static_cast<Q2DPicture*>(pane)->texture = digitTexture(value / divisor % 10, false);
+        }
+    }
+    for (const char* tag : {"ti00", "ti01", "ti02", "ti03", "ti04"}) {
+        if (Q2DPane* title = face.search(Q2DPane::tagOf(tag), false)) title->hide();
+    }
+    kInfoLog.print("ScrInfo end STAGE(%d)\n", course);
 }
 
 RadarMenu::~RadarMenu() {

@@ -14,8 +14,21 @@ class Q2DPicture;
 
 namespace zen {
 
+// The figures of the menu's information face, by colour {blue, red, yellow}.
+struct RadarFigures {
+    int squad[3] = {};      // in the captains' formation
+    int withOnion[3] = {};  // in the formation and in the Onion together
+    int field = 0;          // free, working and at the captain's side, all colours
+    // The ship parts collected and those that count toward the ending; without a story the screen
+    // shows 1 and 77.
+    int shipParts = 1;
+    int requiredParts = 77;
+};
+
 // What the radar reads of the day (the program's wiring fills it; empty entries mean none).
 struct RadarWorld {
+    // The information face's figures (and the log line of each colour whose Onion was found).
+    void (*figures)(RadarFigures& figures) = nullptr;
     bool (*radarAvailable)() = nullptr;  // no player state yet, or its radar flag set
     int (*stageIndex)() = nullptr;       // 0..4, the scroll area's row
     // The captain of an index: world position and facing (radians); false when there is none.
@@ -149,6 +162,8 @@ public:
     RadarMap map;
 
 private:
+    // The information face's digit groups from the world's figures, between "ScrInfo" lines.
+    void showFigures(int course);
     void turnFaces();
     void fade(float k);
     void highlightControls();

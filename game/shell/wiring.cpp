@@ -132,6 +132,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/core/quick_save_view_sources.h"
 #include "game/world/core/stage_init.h"
 #include "game/world/core/world_hash.h"
@@ -808,6 +809,7 @@ void listScreenSeams(SeamList& list) {
 
     const zen::RadarWorld& radar = zen::radarWorld();
     const std::string radarSeam = "zen::RadarWorld";
+    list.entry(radarSeam, "figures", radar.figures, kSectionFlow);
     list.entry(radarSeam, "stageIndex", radar.stageIndex, kSectionFlow);
     list.entry(radarSeam, "captain", radar.captain, kCaptains);
     list.entry(radarSeam, "captainCount", radar.captainCount, kCaptains);
@@ -1454,6 +1456,21 @@ void wireScreens() {
 
     // The Y menu's radar map over the day's captains; built anew on each Y press.
     zen::RadarWorld radar;
+    radar.figures = [](zen::RadarFigures& figures) {
+        for (int c = 0; c < GameStat::kColours; ++c) {
+            figures.squad[c] = GameStat::formation.values[c];
+            figures.withOnion[c] = GameStat::formation.values[c] + GameStat::container.values[c];
+        }
+        figures.field = GameStat::free.total() + GameStat::work.total() + GameStat::me.total();
+        if (playerState == nullptr) return;
+        figures.shipParts = playerState->shipPartCount;
+        figures.requiredParts = playerState->requiredPartCount;
+        const ModuleLog log{"PlayerState"};
+        for (int c = 0; c < GameStat::kColours; ++c) {
+            if ((playerState->containerFlag >> c & 1) != 0)
+                log.print("color %d : %x is on\n", c, playerState->containerFlag);
+        }
+    };
     radar.stageIndex = [] {
         const StageInfo* stage = stageList().current;
         return stage != nullptr ? static_cast<int>(stage->courseId) : 0;

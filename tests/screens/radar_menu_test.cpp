@@ -8,8 +8,12 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "game/audio/system_sounds.h"
+#include "game/gx/backends/gl_suppress.h"
+#include "game/screens/number_pic_callback.h"
+#include "game/screens/q2d_picture.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
@@ -33,6 +37,9 @@ protected:
                                  "p_map03.blo", "p_map04.blo"}) {
             ASSERT_TRUE(writeScreenLayout("assets/dataDir", name, gsys->screenLayoutFolder)) << name;
         }
+        writeDigitTextures();
+        // No GL context here: the faces' digits draw through the graphics layer, which only counts.
+        gx::setGlSuppressed(true);
         zen::RadarWorld world;
         world.captain = [](int, float& x, float& z, float& facing) {
             x = 0.0f, z = 0.0f, facing = 0.0f;
@@ -43,6 +50,7 @@ protected:
         gsys->frameDt = kFrame;
     }
     void TearDown() override {
+        gx::resetGlSuppression();
         menu_.reset();
         zen::setRadarWorld({});
         vaudio::setSystemSoundHooks({});
@@ -181,6 +189,53 @@ TEST_F(RadarMenuTest, ACourseWithoutItsOwnMapShowsTheFirstCoursesMap) {
         menu_.reset();
     }
     gsys->debugPrint = savedPrint;
+}
+
+// The information face shows the world's figures digit by digit (three digits at most, two for the
+// ship parts), its titles hidden, between the "ScrInfo" lines; without a story 1 and 77 parts.
+TEST_F(RadarMenuTest, TheInformationFaceShowsTheFigures) {
+    const auto digit = [&](const char* tag) {
+        const auto* picture =
+            static_cast<const Q2DPicture*>(menu_->faces[0].screen->screen.search(Q2DPane::tagOf(tag), true));
+        for (int d = 0; d < 10; ++d) {
+            if (picture->texture == zen::digitTexture(d, false)) return d;
+        }
+        return -1;
+    };
+    {
+        StdoutCapture quiet;
+        menu_.emplace(0, 0);
+    }
+    EXPECT_EQ(digit("rt_l") * 10 + digit("rt_r"), 1);
+    EXPECT_EQ(digit("ro_l") * 10 + digit("ro_r"), 77);
+
+    zen::RadarWorld world = zen::radarWorld();
+    world.figures = [](zen::RadarFigures& f) {
+        f.squad[1] = 12;       // red
+        f.withOnion[0] = 345;  // blue
+        f.field = 1234;
+        f.shipParts = 7;
+    };
+    zen::setRadarWorld(world);
+    const int savedPrint = gsys->debugPrint;
+    gsys->debugPrint = 1;
+    std::string printed;
+    {
+        StdoutCapture log;
+        menu_.emplace(0, 3);
+        printed = log.take();
+    }
+    gsys->debugPrint = savedPrint;
+    EXPECT_EQ(std::vector<int>({digit("rp_l"), digit("rp_c"), digit("rp_r")}), std::vector<int>({0, 1, 2}));
+    EXPECT_EQ(std::vector<int>({digit("bc_l"), digit("bc_c"), digit("bc_r")}), std::vector<int>({3, 4, 5}));
+    EXPECT_EQ(std::vector<int>({digit("fp_l"), digit("fp_c"), digit("fp_r")}), std::vector<int>({9, 9, 9}));
+    EXPECT_EQ(digit("rt_l") * 10 + digit("rt_r"), 7);
+    EXPECT_FALSE(menu_->faces[0].screen->screen.search(Q2DPane::tagOf("ti03"), true)->isVisible());
+    const std::size_t start = printed.find("ScrInfo start!\n");
+    const std::size_t end = printed.find("ScrInfo end STAGE(3)\n");
+    ASSERT_NE(start, std::string::npos) << printed;
+    ASSERT_NE(end, std::string::npos) << printed;
+    EXPECT_LT(start, end);
 }
 
 TEST_F(RadarMenuTest, TheZoomStopsExactlyAtItsLimits) {

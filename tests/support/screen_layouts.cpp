@@ -174,6 +174,18 @@ std::vector<RequiredPane> withPanes(std::vector<RequiredPane> panes, const std::
     return panes;
 }
 
+// The radar menu's information face: the digit groups of the colour counts, the field and the ship
+// parts, and its five titles.
+std::vector<RequiredPane> radarFigurePanes() {
+    std::vector<RequiredPane> panes;
+    for (const char* tag :
+         {"rp_l", "rp_c", "rp_r", "bp_l", "bp_c", "bp_r", "yp_l", "yp_c", "yp_r", "rc_l", "rc_c", "rc_r", "bc_l",
+          "bc_c", "bc_r", "yc_l", "yc_c", "yc_r", "fp_l", "fp_c", "fp_r", "rt_l", "rt_r", "ro_l", "ro_r"}) {
+        panes.push_back({tag, P});
+    }
+    return concat({panes, numbered("ti%02d", 0, 4, N)});
+}
+
 }  // namespace
 
 const std::vector<ScreenLayoutSpec>& screenLayouts() {
@@ -330,7 +342,8 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"s_select.blo", menuPanes(3)},
         {"v_select.blo", menuPanes(2)},
         {"ms_selec.blo", menuPanes(2)},
-        {"m_menu2.blo", {{"idou", P}, {"zoom", P}}},
+        // The radar menu's information face: its prompts, digit groups and titles.
+        {"m_menu2.blo", withPanes({{"idou", P}, {"zoom", P}}, radarFigurePanes())},
         {"m_menu2m.blo", {{"maps", P}, {"yaji", P}}},
         {"m_menu_b.blo", {}},
         {"m_menu_r.blo", diaryGridPanes()},
