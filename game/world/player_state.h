@@ -60,11 +60,15 @@ public:
     // True while the story is in tutorial mode: never with BUDLET_UNLOCK_ALL, in challenge mode or on
     // a known current stage other than the first course.
     bool inTutorial() const;
-    // The per-frame bookkeeping of the pending timed demo flag and the day's Budlet history; the
-    // items' own code fills it in.
-    void update() {}
+    // The per-frame bookkeeping: outside the tutorial, when the game flow's day differs from the
+    // last recorded day, the day's per-colour Budlet totals are recorded (the pending timed demo
+    // flag comes with the items' code, which is what sets one).
+    void update();
     // Whether the ship part with that id has been collected.
     bool hasUfoPart(FourCharId id) const;
+    // Records a collected ship part: its record's state becomes 2 with noPlace (kept off the
+    // ship), else 1, and the collected counts grow; a part collected before is ignored.
+    void registerUfoPart(FourCharId id, bool noPlace);
 
     std::uint8_t shipLevel = 0;
     std::uint8_t shipEffectBits = 0;

@@ -52,8 +52,9 @@ public:
     Vector3f homePosition;
     Vector3f keptPosition;  // the copy of its position that placement keeps
     Whistle whistle;
-    std::uint8_t dayEndMark = 0;  // a day-end cut scene moves the captain and its party
-    CPlate* plate = nullptr;      // the formation plate, made with the captain
+    std::uint8_t dayEndMark = 0;         // a day-end cut scene moves the captain and its party
+    CPlate* plate = nullptr;             // the formation plate, made with the captain
+    Creature* enteringTarget = nullptr;  // the Onion its Budlets go into (`Budl::startEnter`)
     // Until the captains' walking lands: the speed of a fully pushed stick, units per second.
     static constexpr float kLeastWalkSpeed = 100.0f;
     // The reference every captain shares with the first one (a second captain takes it over).
@@ -87,6 +88,8 @@ public:
 
     CreatureProp naviProps;
     int nextPlayer = 0;
+    // The cut scene a captain's event has asked for and not yet started; cleared when one ends.
+    void* pendingCinematic = nullptr;
 };
 
 // The day's captain manager; null while none exists.
