@@ -1,11 +1,14 @@
 // What the day asks of the captains', Budlets' and items' managers before their own code: ship parts
 // registered once, the daily Budlet record, the Onion a player uses, an Onion made usable, and a
-// Budlet sent into the Onion its captain designates.
+// Budlet sent into the Onion its captain designates; what each manager adds to the state hash.
 #include <gtest/gtest.h>
 
 #include <optional>
 
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_mgr.h"
 #include "game/port/coop_state.h"
+#include "game/port/state_hash.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
@@ -166,6 +169,59 @@ TEST_F(LeastManagersTest, ABudletEntersTheOnionItsCaptainDesignates) {
     EXPECT_EQ(budl->topAction, Budl::kEnterAction);
     EXPECT_EQ(budl->link, onion);
     EXPECT_EQ(budl->formationSlot(), -1);
+}
+
+// The captains', Budlets' and enemies' walks follow their fields, and all three are 0 without a
+// captain manager.
+TEST_F(LeastManagersTest, EachManagersHashFollowsItsCreaturesFields) {
+    NaviMgr navis(1);
+    naviMgr = &navis;
+    Navi* captain = navis.birthNavi();
+    BudlMgr budls(captain, 2);
+    budlMgr = &budls;
+    Budl* budl = budls.birthBudl();
+    TekiMgr enemies(2);
+    enemies.useDefaultParameters();
+    tekiMgr = &enemies;
+    BTeki* teki = enemies.newTeki(3);
+    ASSERT_TRUE(captain != nullptr && budl != nullptr && teki != nullptr);
+
+    using ambrel::det::hashBudlet;
+    using ambrel::det::hashCaptains;
+    using ambrel::det::hashEnemies;
+    ambrel::det::registerHashComponent(ambrel::det::HashComponent::Captains, NaviMgr::stateHash);
+    ambrel::det::registerHashComponent(ambrel::det::HashComponent::Budlet, BudlMgr::stateHash);
+    ambrel::det::registerHashComponent(ambrel::det::HashComponent::Enemies, TekiMgr::stateHash);
+    struct Case {
+        const char* field;
+        void (*change)(Navi&, Budl&, BTeki&);
+        std::uint64_t (*component)();
+    };
+    const Case cases[] = {
+        {"captain player", [](Navi& n, Budl&, BTeki&) { n.playerIndex = 1; }, hashCaptains},
+        {"captain state", [](Navi& n, Budl&, BTeki&) { n.stateId = Navi::kGameOverState; }, hashCaptains},
+        {"captain health", [](Navi& n, Budl&, BTeki&) { n.health = 3.0f; }, hashCaptains},
+        {"Budlet state", [](Navi&, Budl& b, BTeki&) { b.stateId = BudlStateId::kDying; }, hashBudlet},
+        {"Budlet stage", [](Navi&, Budl& b, BTeki&) { b.flowerStage = 2; }, hashBudlet},
+        {"enemy kind", [](Navi&, Budl&, BTeki& t) { t.tekiType = 4; }, hashEnemies},
+        {"enemy state", [](Navi&, Budl&, BTeki& t) { t.stateNumber = 2; }, hashEnemies},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const std::uint64_t before = c.component();
+        c.change(*captain, *budl, *teki);
+        EXPECT_NE(c.component(), before);
+    }
+    naviMgr = nullptr;
+    EXPECT_EQ(hashCaptains(), 0u);
+    EXPECT_EQ(hashBudlet(), 0u);
+    EXPECT_EQ(hashEnemies(), 0u);
+    budlMgr = nullptr;
+    tekiMgr = nullptr;
+    for (auto component : {ambrel::det::HashComponent::Captains, ambrel::det::HashComponent::Budlet,
+                           ambrel::det::HashComponent::Enemies}) {
+        ambrel::det::registerHashComponent(component, nullptr);
+    }
 }
 
 }  // namespace

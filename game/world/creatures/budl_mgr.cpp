@@ -127,7 +127,7 @@ Creature* BudlMgr::createObject() {
 }
 
 std::uint64_t BudlMgr::stateHash() {
-    if (budlMgr == nullptr) return 0;
+    if (naviMgr == nullptr || budlMgr == nullptr) return 0;
     ambrel::det::StateHasher hasher;
     for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
         if (const auto* budl = static_cast<const Budl*>(budlMgr->getObject(i))) {
@@ -135,7 +135,7 @@ std::uint64_t BudlMgr::stateHash() {
             hasher.addI32(budl->flowerStage);
             ambrel::det::addCreatureBlock(hasher, creatureHashBlock(*budl));
             hasher.addF32(budl->health);
-            hasher.addI32(budl->mode);  // its state until the state machine lands
+            hasher.addI32(budl->stateId);
         }
     }
     return hasher.value();
