@@ -224,4 +224,23 @@ TEST_F(LeastManagersTest, EachManagersHashFollowsItsCreaturesFields) {
     }
 }
 
+// The active captain is the first living one, else the first; none without captains.
+TEST_F(LeastManagersTest, TheActiveCaptainIsTheFirstLivingOne) {
+    NaviMgr empty(1);
+    EXPECT_EQ(empty.getActiveNavi(), nullptr);
+    NaviMgr navis(2);
+    Navi* first = navis.birthNavi();
+    Navi* second = navis.birthNavi();
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    struct Case {
+        float firstHealth, secondHealth;
+        Navi* active;
+    };
+    for (const Case& c : {Case{5.0f, 5.0f, first}, Case{0.0f, 5.0f, second}, Case{0.0f, 0.0f, first}}) {
+        first->health = c.firstHealth;
+        second->health = c.secondHealth;
+        EXPECT_EQ(navis.getActiveNavi(), c.active) << c.firstHealth << " " << c.secondHealth;
+    }
+}
+
 }  // namespace

@@ -63,7 +63,15 @@ Navi* NaviMgr::getNavi(int index) {
     return nullptr;
 }
 
-Navi* NaviMgr::getActiveNavi() { return numObjects > 0 ? getNavi(0) : nullptr; }
+Navi* NaviMgr::getActiveNavi() {
+    // No captain is marked as the current one until the captains' code switches between them: the
+    // first living captain, else the first.
+    for (int i = getFirst(); !isDone(i); i = getNext(i)) {
+        auto* navi = static_cast<Navi*>(getObject(i));
+        if (navi != nullptr && navi->isAlive()) return navi;
+    }
+    return getNavi(0);
+}
 
 std::uint64_t NaviMgr::stateHash() {
     if (naviMgr == nullptr) return 0;

@@ -78,7 +78,7 @@ public:
     Navi* birthNavi();
     // Captain by index, or null with "err : getNavi(%d) : numNavis=%d\n".
     Navi* getNavi(int index);
-    // The current captain; the first captain when there is only one.
+    // The current captain: the first living one, else the first (logged by getNavi when none).
     Navi* getActiveNavi();
     int numNavis() const { return numObjects; }
 

@@ -46,3 +46,5 @@ void UfoItem::setJetEffects(ItemCreature& ship, int level, float /*value*/) {
     // The jets' generators are the ship's own code's; none runs yet.
     if (level <= 0) ship.jetLevel = 0;
 }
+
+void UfoItem::prepare(ItemCreature& ship, bool on) { ship.prepared = on ? 1 : 0; }

@@ -49,4 +49,7 @@ public:
     static void draw(ItemCreature& ship, Graphics& gfx, const Matrix4f& pose);
     // With level 0 or less the ship's jet effect generators finish and its jet level becomes 0.
     static void setJetEffects(ItemCreature& ship, int level, float value);
+    // Readies the ship for carried parts (the flag is kept; its goal-point effects are the effects'
+    // own and none runs yet).
+    static void prepare(ItemCreature& ship, bool on);
 };

@@ -60,6 +60,7 @@ void ItemCreature::clearItemFields() {
     wayPoint = -1;
     player = -1;
     spotActive = 0;
+    prepared = 0;
 }
 
 ItemMgr::ItemMgr() {

@@ -49,6 +49,7 @@ public:
     std::int32_t wayPoint = -1;     // an Onion's or the ship's way point; -1 none
     std::int32_t player = -1;       // an Onion's owner in two-captain play; -1 shared
     std::uint8_t spotActive = 0;    // an Onion's light beam is on
+    std::uint8_t prepared = 0;      // the ship takes carried parts (`UfoItem::prepare`)
 };
 
 class ItemMgr : public MonoObjectMgr {
