@@ -5,9 +5,12 @@
 #include "game/port/progression/repair_state.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/creatures/pellet_mgr.h"
+#include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
 #include "game/world/flow/stage_info.h"
 #include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 PlayerState* playerState = nullptr;
 
@@ -42,6 +45,7 @@ constexpr int kFirstCourse = 0;
 constexpr FourCharId kOptionalParts[] = {FourCharId{"un04"}, FourCharId{"un09"}, FourCharId{"un10"}, FourCharId{"un11"},
                                          FourCharId{"un14"}};
 constexpr std::uint8_t kPartOnShip = 1;
+constexpr int kBombTimeOutFlag = 20;  // its window comes as message 20 in place of a cut scene
 constexpr std::uint8_t kPartOffShip = 2;
 
 const ambrel::ModuleLog kLog{"PlayerState"};
@@ -112,7 +116,33 @@ bool PlayerState::inTutorial() const {
     return tutorialMode != 0;
 }
 
+void PlayerState::setDelayedDemoFlag(int flag, float seconds, Creature* creature) {
+    delayedDemoFlag = flag;
+    delayedDemoTime = seconds;
+    delayedDemoCreature = creature;
+}
+
 void PlayerState::update() {
+    if (challengeMode == 0 && !cinematicPlaying() && delayedDemoFlag >= 0) {
+        if (demoFlags.isFlag(delayedDemoFlag)) {
+            DemoFlags::print("delayed demo flag %d is already set\n", delayedDemoFlag);
+            setDelayedDemoFlag(-1, 0.0f, nullptr);
+        } else {
+            delayedDemoTime -= gsys->frameDt;
+            if (delayedDemoTime <= 0.0f) {
+                const int flag = delayedDemoFlag;
+                Creature* creature = delayedDemoCreature;
+                setDelayedDemoFlag(-1, 0.0f, nullptr);
+                if (flag == kBombTimeOutFlag) {
+                    if (GameInterface* game = gameflow().gameInterface) game->message(0, kBombTimeOutFlag);
+                    kLog.print("*** BOMB TIME OUT * UX_BOMBINFO!\n");
+                    demoFlags.setFlagOnly(flag);
+                } else {
+                    demoFlags.setFlag(flag, creature);
+                }
+            }
+        }
+    }
     if (inTutorial()) return;
     const int day = gameflow().day;
     if (day == lastRecordedDay) return;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_mgr.h"
@@ -15,6 +17,7 @@
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
@@ -241,6 +244,43 @@ TEST_F(LeastManagersTest, TheActiveCaptainIsTheFirstLivingOne) {
         second->health = c.secondHealth;
         EXPECT_EQ(navis.getActiveNavi(), c.active) << c.firstHealth << " " << c.secondHealth;
     }
+}
+
+// A timed demo flag waits out its time in frame steps (held in challenge mode), is dropped when it
+// was set meanwhile, and the bomb's flag 20 reaches the game as message 20.
+TEST_F(LeastManagersTest, ADelayedDemoFlagIsSetWhenItsTimeRunsOut) {
+    struct Messages final : GameInterface {
+        int message(int code, int value) override {
+            got.push_back({code, value});
+            return 1;
+        }
+        std::vector<std::pair<int, int>> got;
+    } messages;
+    gameflow().gameInterface = &messages;
+    gsys->frameDt = 0.5f;
+
+    player_.setDelayedDemoFlag(5, 1.0f, nullptr);
+    player_.challengeMode = 1;
+    player_.update();
+    EXPECT_FLOAT_EQ(player_.delayedDemoTime, 1.0f);  // held
+    player_.challengeMode = 0;
+    player_.update();
+    EXPECT_FALSE(player_.demoFlags.isFlag(5));
+    player_.update();
+    EXPECT_TRUE(player_.demoFlags.isFlag(5));
+    EXPECT_EQ(player_.delayedDemoFlag, -1);
+
+    player_.setDelayedDemoFlag(6, 3.0f, nullptr);
+    player_.demoFlags.setFlagOnly(6);
+    player_.update();
+    EXPECT_EQ(player_.delayedDemoFlag, -1);
+
+    player_.setDelayedDemoFlag(20, 0.25f, nullptr);
+    player_.update();
+    EXPECT_TRUE(player_.demoFlags.isFlag(20));
+    EXPECT_EQ(messages.got, (std::vector<std::pair<int, int>>{{0, 20}}));
+    gameflow().gameInterface = nullptr;
+    gsys->frameDt = 0.0f;
 }
 
 }  // namespace
