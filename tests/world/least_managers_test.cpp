@@ -283,4 +283,30 @@ TEST_F(LeastManagersTest, ADelayedDemoFlagIsSetWhenItsTimeRunsOut) {
     gsys->frameDt = 0.0f;
 }
 
+// A player's count: its living Budls (not the dying or dead ones, nor the other player's) and its
+// buried sprouts.
+TEST_F(LeastManagersTest, APlayersCountTakesItsLivingBudletsAndSprouts) {
+    ItemMgr items;
+    itemMgr = &items;
+    items.birth(ItemMgr::kSprout)->player = 1;
+    items.birth(ItemMgr::kSprout)->player = 0;
+    BudlMgr budls(nullptr, 6);
+    struct Case {
+        int player;
+        float health;
+        std::int32_t state;
+    };
+    for (const Case& c : {Case{1, 10.0f, BudlStateId::kNormal}, Case{1, 10.0f, BudlStateId::kDying},
+                          Case{1, 10.0f, BudlStateId::kDead}, Case{1, 0.0f, BudlStateId::kNormal},
+                          Case{0, 10.0f, BudlStateId::kNormal}, Case{1, 2.0f, BudlStateId::kSwallowed}}) {
+        Budl* budl = budls.birthBudl();
+        budl->player = c.player;
+        budl->health = c.health;
+        budl->stateId = c.state;
+    }
+    EXPECT_EQ(budls.countForPlayer(1), 3);  // two Budlets and a sprout
+    EXPECT_EQ(budls.countForPlayer(0), 2);
+    itemMgr = nullptr;
+}
+
 }  // namespace

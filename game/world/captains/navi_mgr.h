@@ -82,8 +82,8 @@ public:
     Navi* getActiveNavi();
     int numNavis() const { return numObjects; }
 
-    // The captains' component of the state hash: each captain's creature block in pool order;
-    // 0 without a captain manager.
+    // The captains' component of the state hash: each captain's player, creature block, health and
+    // state id in pool order; 0 without a captain manager.
     static std::uint64_t stateHash();
 
     CreatureProp naviProps;

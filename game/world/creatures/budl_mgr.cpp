@@ -5,6 +5,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/shape/anim_mgr.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -72,6 +73,8 @@ void Budl::startFree(Navi* /*captain*/) {
     leader = nullptr;
 }
 
+bool Budl::isAlive() { return health > 0.0f && stateId != BudlStateId::kDying && stateId != BudlStateId::kDead; }
+
 void Budl::startEnter(Navi* captain) {
     releaseFormationSlot();
     leader = captain;
@@ -124,6 +127,21 @@ BudlMgr::~BudlMgr() {
 Creature* BudlMgr::createObject() {
     loadShapes();
     return new (gsys->alloc(sizeof(Budl))) Budl(&budlProps);
+}
+
+int BudlMgr::countForPlayer(int player) {
+    int count = 0;
+    for (int i = getFirst(); !isDone(i); i = getNext(i)) {
+        auto* budl = static_cast<Budl*>(getObject(i));
+        if (budl != nullptr && budl->player == player && budl->isAlive()) ++count;
+    }
+    if (itemMgr != nullptr) {
+        for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+            const auto* item = static_cast<const ItemCreature*>(itemMgr->getObject(i));
+            if (item != nullptr && item->objType == ItemMgr::kSprout && item->player == player) ++count;
+        }
+    }
+    return count;
 }
 
 std::uint64_t BudlMgr::stateHash() {

@@ -31,6 +31,8 @@ public:
     // Goes into the Onion its leader designates (the captain's entering target): the top action
     // becomes the entering action, linked to that Onion, and the Budl leaves any formation.
     void startEnter(Navi* captain);
+    // Health above 0 and not dying or dead.
+    bool isAlive() override;
     void update() override {}
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override;
@@ -94,8 +96,11 @@ public:
     Creature* createObject() override;
     // A free Budl of the pool, or null when every entry is in use.
     Budl* birthBudl() { return static_cast<Budl*>(birth()); }
+    // The living Budls of the player and the player's buried sprouts.
+    int countForPlayer(int player);
 
-    // The Budlet component of the state hash; 0 without a Budl manager.
+    // The Budlet component of the state hash: each Budl's colour, flower stage, creature block,
+    // health and state id; 0 without a captain or a Budl manager.
     static std::uint64_t stateHash();
 
     // The four colour model sets (blue, red, yellow, mushroom), shared by every Budl of the game.
@@ -112,6 +117,11 @@ public:
 
     // A free Budl this near an Onion or the ship's goal point survives the night ('p60').
     static constexpr float kDefaultSafeRadius = 200.0f;
+
+    // The update and refresh flags the Budlets' code reads (free 1, formation 2, work 4, 8); a cut
+    // scene's end sets the bits of kResumeFlags.
+    static constexpr std::uint32_t kResumeFlags = 0x70007;
+    std::uint32_t updateFlags = kResumeFlags;
 
     CreatureProp budlProps;
     float safeRadius = kDefaultSafeRadius;
