@@ -35,7 +35,13 @@ class LeastManagersTest : public testing::Test {
 protected:
     void SetUp() override {
         system_.emplace();
+        // Only this test's records: nothing an earlier test in the process left published is read.
+        gameflow().moviePlayer = nullptr;
+        gameflow().gameInterface = nullptr;
         naviMgr = nullptr;
+        itemMgr = nullptr;
+        budlMgr = nullptr;
+        tekiMgr = nullptr;
         GameCoreSection::routeMgr = nullptr;
         player_.initGame();
         player_.tutorialMode = 0;
