@@ -26,4 +26,5 @@ public:
     std::int32_t tekiType = 0;
     TekiParameters* tekiParameters = nullptr;
     std::int32_t generatorWord = 0;  // the generator type's "b00"
+    std::int32_t stateNumber = 0;    // the strategy's current state (kept by the enemies' code)
 };

@@ -4,6 +4,7 @@
 
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_personality.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/world_hash.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -67,11 +68,15 @@ void TekiMgr::useDefaultParameters() {
 }
 
 std::uint64_t TekiMgr::stateHash() {
-    if (tekiMgr == nullptr) return 0;
+    if (naviMgr == nullptr || tekiMgr == nullptr) return 0;
     ambrel::det::StateHasher hasher;
     for (int i = tekiMgr->getFirst(); !tekiMgr->isDone(i); i = tekiMgr->getNext(i)) {
-        if (const Creature* teki = tekiMgr->getObject(i))
-            ambrel::det::addCreatureBlock(hasher, creatureHashBlock(*teki));
+        const auto* teki = static_cast<const BTeki*>(tekiMgr->getObject(i));
+        if (teki == nullptr) continue;
+        hasher.addI32(teki->tekiType);
+        ambrel::det::addCreatureBlock(hasher, creatureHashBlock(*teki));
+        hasher.addF32(teki->health);
+        hasher.addI32(teki->stateNumber);
     }
     return hasher.value();
 }

@@ -37,12 +37,14 @@ public:
     // enemies' code).
     void useDefaultParameters();
 
-    // The enemies' component of the state hash, each enemy's creature block in pool order; 0
-    // without an enemy manager.
+    // The enemies' component of the state hash: each enemy's kind, creature block, health and state
+    // number in pool order; 0 without a captain or an enemy manager.
     static std::uint64_t stateHash();
 
     CreatureProp tekiProps;
     std::uint8_t usingType[kKindCount] = {};
+    // One switch per kind, read by the enemies' code; every one is set to 1 when a cut scene ends.
+    std::uint8_t kindSwitches[kKindCount] = {};
     TekiParameters* parameters[kKindCount] = {};
 };
 

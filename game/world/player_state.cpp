@@ -3,8 +3,14 @@
 #include <cstring>
 
 #include "game/port/progression/repair_state.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/creatures/pellet_mgr.h"
+#include "game/world/flow/cinematic_state.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
 #include "game/world/flow/stage_info.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 PlayerState* playerState = nullptr;
 
@@ -35,6 +41,14 @@ constexpr int kShipPartDemoFlag = 36;
 constexpr std::uint8_t kNewGameEffects = 8;  // bit 3 set for every new game
 constexpr std::uint8_t kRedOnly = 2;
 constexpr int kFirstCourse = 0;
+// The parts the ending does not need.
+constexpr FourCharId kOptionalParts[] = {FourCharId{"un04"}, FourCharId{"un09"}, FourCharId{"un10"}, FourCharId{"un11"},
+                                         FourCharId{"un14"}};
+constexpr std::uint8_t kPartOnShip = 1;
+constexpr int kBombTimeOutFlag = 20;  // its window comes as message 20 in place of a cut scene
+constexpr std::uint8_t kPartOffShip = 2;
+
+const ambrel::ModuleLog kLog{"PlayerState"};
 
 }  // namespace
 
@@ -100,6 +114,63 @@ bool PlayerState::inTutorial() const {
     if (current != nullptr && current->courseId != kFirstCourse) return false;
     if (challengeMode != 0) return false;
     return tutorialMode != 0;
+}
+
+void PlayerState::setDelayedDemoFlag(int flag, float seconds, Creature* creature) {
+    delayedDemoFlag = flag;
+    delayedDemoTime = seconds;
+    delayedDemoCreature = creature;
+}
+
+void PlayerState::update() {
+    if (challengeMode == 0 && !cinematicPlaying() && delayedDemoFlag >= 0) {
+        if (demoFlags.isFlag(delayedDemoFlag)) {
+            DemoFlags::print("delayed demo flag %d is already set\n", delayedDemoFlag);
+            setDelayedDemoFlag(-1, 0.0f, nullptr);
+        } else {
+            delayedDemoTime -= gsys->frameDt;
+            if (delayedDemoTime <= 0.0f) {
+                const int flag = delayedDemoFlag;
+                Creature* creature = delayedDemoCreature;
+                setDelayedDemoFlag(-1, 0.0f, nullptr);
+                if (flag == kBombTimeOutFlag) {
+                    if (GameInterface* game = gameflow().gameInterface) game->message(0, kBombTimeOutFlag);
+                    kLog.print("*** BOMB TIME OUT * UX_BOMBINFO!\n");
+                    demoFlags.setFlagOnly(flag);
+                } else {
+                    demoFlags.setFlag(flag, creature);
+                }
+            }
+        }
+    }
+    if (inTutorial()) return;
+    const int day = gameflow().day;
+    if (day == lastRecordedDay) return;
+    GameStat::update();
+    lastRecordedDay = day;
+    if (day < 0 || day >= kDayRecords) return;
+    const GameStat::Counter& totals = GameStat::all;
+    for (int c = 0; c < GameStat::kColours; ++c) dayRecords[day].values[c] = totals.values[c];
+    kLog.print("record (%d %d %d) = %d\n", totals.values[0], totals.values[1], totals.values[2], totals.total());
+}
+
+void PlayerState::registerUfoPart(FourCharId id, bool noPlace) {
+    const char name[] = {id.at(0), id.at(1), id.at(2), id.at(3), '\0'};
+    const int index = PelletMgr::getUfoPartIndex(id);
+    if (index < 0) {
+        kLog.print("parts %s is not registered !\n", name);
+        return;
+    }
+    if (parts[index].state != 0) {
+        kLog.print("Ignoring duplicate UFO part collection %s\n", name);
+        return;
+    }
+    bool optional = false;
+    for (const FourCharId part : kOptionalParts) optional = optional || part == id;
+    if (!optional) ++requiredPartCount;
+    parts[index].state = noPlace ? kPartOffShip : kPartOnShip;
+    ++partsCollected;
+    kLog.print("ufoPartsCount = %d\n", partsCollected);
 }
 
 bool PlayerState::hasUfoPart(FourCharId id) const {

@@ -8,6 +8,8 @@
 #include "game/world/core/demo_flags.h"
 #include "src/sysBrisel/system/four_char_id.h"
 
+class Creature;
+
 // The diary flags: two bits per flag (0 off, 1 on, 2 seen), the day entries and the slot of each
 // flag id of the result table.
 class ResultFlags {
@@ -60,11 +62,18 @@ public:
     // True while the story is in tutorial mode: never with BUDLET_UNLOCK_ALL, in challenge mode or on
     // a known current stage other than the first course.
     bool inTutorial() const;
-    // The per-frame bookkeeping of the pending timed demo flag and the day's Budlet history; the
-    // items' own code fills it in.
-    void update() {}
+    // The per-frame bookkeeping: outside challenge mode and cut scenes, a pending timed demo flag
+    // counts down by the frame time and is set when it runs out (dropped when it is already set);
+    // then, outside the tutorial, when the game flow's day differs from the last recorded day, the
+    // day's per-colour Budlet totals are recorded.
+    void update();
+    // A demo flag set after `seconds`, with its cut scene at the creature.
+    void setDelayedDemoFlag(int flag, float seconds, Creature* creature);
     // Whether the ship part with that id has been collected.
     bool hasUfoPart(FourCharId id) const;
+    // Records a collected ship part: its record's state becomes 2 with noPlace (kept off the
+    // ship), else 1, and the collected counts grow; a part collected before is ignored.
+    void registerUfoPart(FourCharId id, bool noPlace);
 
     std::uint8_t shipLevel = 0;
     std::uint8_t shipEffectBits = 0;
@@ -108,6 +117,10 @@ public:
     std::uint8_t dayEnded = 0;
     std::uint8_t dayEnding = 0;
     std::uint8_t nightFlag = 0;  // cleared at night
+    // The pending timed demo flag (-1 none), its countdown and its cut scene's creature.
+    std::int32_t delayedDemoFlag = -1;
+    float delayedDemoTime = 0.0f;
+    Creature* delayedDemoCreature = nullptr;
     // The last day whose colour counts were recorded; -1 after a stage start.
     std::int32_t lastRecordedDay = -1;
     // The Budlet counters of the day that the state hash reads.

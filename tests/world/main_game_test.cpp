@@ -512,6 +512,11 @@ TEST_F(MainGameTest, TheClockSignalsTheQuartersAndEndsTheDayAt19) {
     }
     ASSERT_GE(endedAt, 19.0f);
     EXPECT_LT(endedAt, 19.0f + 2.0f * kStep / flow.secondsPerHour);
+    // The running state hands the main game to the day-over mode on the next frame.
+    auto* mainGame = static_cast<NewBudlGameSetupSection*>(GameCoreSection::current->parent);
+    ASSERT_NE(mainGame, nullptr);
+    frame();
+    EXPECT_NE(dynamic_cast<DayOverModeState*>(mainGame->modeState), nullptr);
 
     const std::vector<std::pair<int, bool>> expected = {{29, false}, {21, false}, {4, false}, {299, true}};
     ASSERT_EQ(gSounds.size(), expected.size());

@@ -19,8 +19,6 @@ namespace {
 
 LoadHooks gHooks;
 
-bool ask(bool (*query)()) { return query != nullptr && query(); }
-
 bool in(LoadState state) { return loadState() == state; }
 bool versusSave() { return quickLoadRequest.mode.vs != 0; }
 

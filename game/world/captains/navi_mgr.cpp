@@ -63,14 +63,28 @@ Navi* NaviMgr::getNavi(int index) {
     return nullptr;
 }
 
-Navi* NaviMgr::getActiveNavi() { return numObjects > 0 ? getNavi(0) : nullptr; }
+Navi* NaviMgr::getActiveNavi() {
+    // No captain is marked as the current one until the captains' code switches between them: the
+    // first living captain, else the first.
+    for (int i = getFirst(); !isDone(i); i = getNext(i)) {
+        auto* navi = static_cast<Navi*>(getObject(i));
+        if (navi != nullptr && navi->isAlive()) return navi;
+    }
+    return getNavi(0);
+}
 
 std::uint64_t NaviMgr::stateHash() {
     if (naviMgr == nullptr) return 0;
     ambrel::det::StateHasher hasher;
     for (int i = naviMgr->getFirst(); !naviMgr->isDone(i); i = naviMgr->getNext(i)) {
-        if (const Creature* navi = naviMgr->getObject(i))
-            ambrel::det::addCreatureBlock(hasher, creatureHashBlock(*navi));
+        const auto* navi = static_cast<const Navi*>(naviMgr->getObject(i));
+        if (navi == nullptr) continue;
+        hasher.addI32(navi->playerIndex);
+        ambrel::det::addCreatureBlock(hasher, creatureHashBlock(*navi));
+        hasher.addF32(navi->health);
+        hasher.addI32(navi->stateId);
+        // A captain has no lock-on target and no lock-on time until the captains' code gives them:
+        // its part of the hash ends here.
     }
     return hasher.value();
 }

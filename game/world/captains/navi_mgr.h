@@ -52,8 +52,9 @@ public:
     Vector3f homePosition;
     Vector3f keptPosition;  // the copy of its position that placement keeps
     Whistle whistle;
-    std::uint8_t dayEndMark = 0;  // a day-end cut scene moves the captain and its party
-    CPlate* plate = nullptr;      // the formation plate, made with the captain
+    std::uint8_t dayEndMark = 0;         // a day-end cut scene moves the captain and its party
+    CPlate* plate = nullptr;             // the formation plate, made with the captain
+    Creature* enteringTarget = nullptr;  // the Onion its Budlets go into (`Budl::startEnter`)
     // Until the captains' walking lands: the speed of a fully pushed stick, units per second.
     static constexpr float kLeastWalkSpeed = 100.0f;
     // The reference every captain shares with the first one (a second captain takes it over).
@@ -77,16 +78,18 @@ public:
     Navi* birthNavi();
     // Captain by index, or null with "err : getNavi(%d) : numNavis=%d\n".
     Navi* getNavi(int index);
-    // The current captain; the first captain when there is only one.
+    // The current captain: the first living one, else the first (logged by getNavi when none).
     Navi* getActiveNavi();
     int numNavis() const { return numObjects; }
 
-    // The captains' component of the state hash: each captain's creature block in pool order;
-    // 0 without a captain manager.
+    // The captains' component of the state hash: each captain's player, creature block, health and
+    // state id in pool order; 0 without a captain manager.
     static std::uint64_t stateHash();
 
     CreatureProp naviProps;
     int nextPlayer = 0;
+    // The cut scene a captain's event has asked for and not yet started; cleared when one ends.
+    void* pendingCinematic = nullptr;
 };
 
 // The day's captain manager; null while none exists.

@@ -8,9 +8,11 @@
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/object_mgr.h"
 
+class AnimMgr;
 class Controller;
 class MapMgr;
 class Navi;
+class Shape;
 
 class Budl : public Creature {
 public:
@@ -26,6 +28,11 @@ public:
     // Joins the captain's formation: the top action becomes the formation action and the Budl takes
     // the captain's next free plate slot (-1 when the plate is full).
     void startFormation(Navi* captain);
+    // Goes into the Onion its leader designates (the captain's entering target): the top action
+    // becomes the entering action, linked to that Onion, and the Budl leaves any formation.
+    void startEnter(Navi* captain);
+    // Health above 0 and not dying or dead.
+    bool isAlive() override;
     void update() override {}
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override;
@@ -48,6 +55,7 @@ public:
     // formation follows and the creature the Budl is linked to (dropped when it joins a formation).
     static constexpr std::int32_t kNoAction = -1;
     static constexpr std::int32_t kFormationAction = 1;
+    static constexpr std::int32_t kEnterAction = 17;
     struct FormationSlot : SlotChangeListener {};
     std::int32_t topAction = kNoAction;
     FormationSlot formation;  // its slotIndex is the plate slot, kept when the plate compacts
@@ -88,12 +96,32 @@ public:
     Creature* createObject() override;
     // A free Budl of the pool, or null when every entry is in use.
     Budl* birthBudl() { return static_cast<Budl*>(birth()); }
+    // The living Budls of the player and the player's buried sprouts.
+    int countForPlayer(int player);
 
-    // The Budlet component of the state hash; 0 without a Budl manager.
+    // The Budlet component of the state hash: each Budl's colour, flower stage, creature block,
+    // health and state id; 0 without a captain or a Budl manager.
     static std::uint64_t stateHash();
+
+    // The four colour model sets (blue, red, yellow, mushroom), shared by every Budl of the game.
+    static constexpr int kModelSets = 4;
+    static inline Shape* modelShapes[kModelSets] = {};
+    static inline AnimMgr* animMgr = nullptr;       // the one animation list the sets share
+    static inline bool colourModelsPending = true;  // from the program's start
+    // Empties the table and marks the sets as to be loaded (a day's heap took the old ones).
+    static void clearModelSets();
+    // Loads the model sets while they are pending (the pool's first creation does): each colour's model, and on the
+    // blue one the animation list, registered with the game's parameter nodes as "budlAnimMgr". A model file the data
+    // lacks is logged and its set stays empty.
+    static void loadShapes();
 
     // A free Budl this near an Onion or the ship's goal point survives the night ('p60').
     static constexpr float kDefaultSafeRadius = 200.0f;
+
+    // The update and refresh flags the Budlets' code reads (free 1, formation 2, work 4, 8); a cut
+    // scene's end sets the bits of kResumeFlags.
+    static constexpr std::uint32_t kResumeFlags = 0x70007;
+    std::uint32_t updateFlags = kResumeFlags;
 
     CreatureProp budlProps;
     float safeRadius = kDefaultSafeRadius;

@@ -107,6 +107,10 @@ public:
     // Each pellet's part of the objects' running hash.
     void hash(ambrel::det::StateHasher& hasher);
 
+    // The update and refresh flags the pellets' code reads; a cut scene's end sets all three.
+    static constexpr std::uint32_t kResumeFlags = 7;
+    std::uint32_t updateFlags = kResumeFlags;
+
     CreatureProp pelletProps;
     // Set while the stage start loads the pellets' shapes.
     std::uint8_t loading = 0;

@@ -36,6 +36,11 @@ public:
 
     // An Onion that has been visited on this stage and waits (AI state 5) takes off (state 6).
     static void startTakeoff(Creature* creature);
+    // Makes an Onion usable: its way point on the stage's default route group opens and its AI
+    // enters its first state (its landing effect is the effects' own).
+    static void activate(ItemCreature& onion);
+    // Switches an Onion's light beam on or off (the beam's effects come with the items' code).
+    static void setSpotActive(ItemCreature& onion, bool on);
 };
 
 class UfoItem {
@@ -44,4 +49,7 @@ public:
     static void draw(ItemCreature& ship, Graphics& gfx, const Matrix4f& pose);
     // With level 0 or less the ship's jet effect generators finish and its jet level becomes 0.
     static void setJetEffects(ItemCreature& ship, int level, float value);
+    // Readies the ship for carried parts (the flag is kept; its goal-point effects are the effects'
+    // own and none runs yet).
+    static void prepare(ItemCreature& ship, bool on);
 };

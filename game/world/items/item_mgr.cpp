@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "game/port/coop_state.h"
 #include "game/port/state_hash.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/world_hash.h"
@@ -57,6 +58,9 @@ void ItemCreature::clearItemFields() {
     stageVisited = 0;
     jetLevel = 0;
     wayPoint = -1;
+    player = -1;
+    spotActive = 0;
+    prepared = 0;
 }
 
 ItemMgr::ItemMgr() {
@@ -103,6 +107,16 @@ ItemCreature* ItemMgr::findGoalItem(int colour) {
     for (int i = getFirst(); !isDone(i); i = getNext(i)) {
         auto* item = static_cast<ItemCreature*>(getObject(i));
         if (item != nullptr && item->objType == kGoal && item->colour == colour) return item;
+    }
+    return nullptr;
+}
+
+ItemCreature* ItemMgr::findGoalItemForPlayer(int colour, int player) {
+    if (!ambrel::coop::isTwoCaptainMode()) return findGoalItem(colour);
+    for (int i = getFirst(); !isDone(i); i = getNext(i)) {
+        auto* item = static_cast<ItemCreature*>(getObject(i));
+        if (item == nullptr || item->objType != kGoal || item->colour != colour) continue;
+        if (item->player < 0 || item->player == player) return item;
     }
     return nullptr;
 }

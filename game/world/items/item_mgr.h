@@ -47,6 +47,9 @@ public:
     std::uint8_t stageVisited = 0;  // an Onion: visited on this stage
     std::int32_t jetLevel = 0;      // the ship: its jets' level
     std::int32_t wayPoint = -1;     // an Onion's or the ship's way point; -1 none
+    std::int32_t player = -1;       // an Onion's owner in two-captain play; -1 shared
+    std::uint8_t spotActive = 0;    // an Onion's light beam is on
+    std::uint8_t prepared = 0;      // the ship takes carried parts (`UfoItem::prepare`)
 };
 
 class ItemMgr : public MonoObjectMgr {
@@ -73,6 +76,9 @@ public:
     void initialise() {}
     // The Onion of that colour (0 blue, 1 red, 2 yellow), or null.
     ItemCreature* findGoalItem(int colour);
+    // The Onion of that colour that serves the player: in two-captain play the player's own (or a
+    // shared one), else the Onion of that colour.
+    ItemCreature* findGoalItemForPlayer(int colour, int player);
     // The ship, or null.
     ItemCreature* getUfo();
     ItemCreature* findUfoItem() { return getUfo(); }

@@ -156,6 +156,9 @@ public:
         updateAnim(gfx, base, nullptr, owner);
     }
     void calcEnvelopeMatrices();
+    // Makes joint `jointIndex` and every joint below it follow `context` (a head, leaf or arm that
+    // plays its own animation); an index outside the joints changes nothing.
+    void overrideJointAnim(int jointIndex, AnimContext* context);
     // The joint's origin (plus `point`) in the world; returns the joint's scale along x. Index -1:
     // returns 0 and leaves the point.
     float calcJointPosition(Graphics& gfx, int jointIndex, Vector3f& point);

@@ -352,3 +352,20 @@ float Shape::calcJointPosition(Graphics& gfx, int jointIndex, Vector3f& point) {
     if (gfx.currentCamera != nullptr) point.transformPoint(gfx.currentCamera->inverseView);
     return std::sqrt(m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1] + m.m[0][2] * m.m[0][2]);
 }
+
+namespace {
+
+// The joint and its descendants (its children, their siblings and theirs), not its own siblings.
+void overrideBelow(BaseShape& shape, Joint& joint, AnimContext* context) {
+    if (joint.index >= 0 && joint.index < shape.joints.count) shape.jointContexts[joint.index] = context;
+    for (auto* child = static_cast<Joint*>(joint.child); child != nullptr; child = static_cast<Joint*>(child->next)) {
+        overrideBelow(shape, *child, context);
+    }
+}
+
+}  // namespace
+
+void Shape::overrideJointAnim(int jointIndex, AnimContext* context) {
+    if (jointContexts == nullptr || jointIndex < 0 || jointIndex >= joints.count) return;
+    overrideBelow(*this, joints[jointIndex], context);
+}
