@@ -893,6 +893,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "restartBossFirstDraw", g.restartBossFirstDraw, kBosses);
+    list.entry(core, "resumeEnemyKinds", g.resumeEnemyKinds, kEnemies);
     list.entry(core, "tekiFactoryMember", g.tekiFactoryMember, kEnemies);
     list.entry(core, "loadEnemyResources", g.loadEnemyResources, kEnemies);
     list.entry(core, "enemyKindUsed", g.enemyKindUsed, kEnemies);
@@ -1630,6 +1631,9 @@ void wireGameCore() {
     };
     core.restartBossFirstDraw = [] {
         if (bossMgr != nullptr) bossMgr->firstDraw = 1;
+    };
+    core.resumeEnemyKinds = [] {
+        if (tekiMgr != nullptr) std::fill(std::begin(tekiMgr->kindSwitches), std::end(tekiMgr->kindSwitches), 1);
     };
     core.tekiFactoryMember = GenObjectTeki::factoryMember;
     // The enemies of the custom maps and the spawn records; the bosses' create comes with their code.

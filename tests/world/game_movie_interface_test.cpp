@@ -18,7 +18,10 @@
 #include "game/screens/cine_player.h"
 #include "game/screens/menu_window.h"
 #include "game/screens/ux_scr_message_mgr.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/day_end.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/stage_info.h"
 #include "platform/files.h"
@@ -288,6 +291,27 @@ TEST_F(MovieInterface, EndOfCinematicTurnsTheGameCameraTheCinematicsWay) {
         EXPECT_NEAR(std::atan2(eye.x - watch.x, eye.z - watch.z), c.heading, 0.05f);
     }
     BcamCameraManager::gameCameraMgr = nullptr;
+}
+
+TEST_F(MovieInterface, EndOfCinematicGivesTheManagersTheirUpdatesBack) {
+    NaviMgr navis(1);
+    BudlMgr budls(nullptr, 2);
+    PelletMgr pellets;
+    naviMgr = &navis;
+    budlMgr = &budls;
+    pelletMgr = &pellets;
+    int pending = 0;
+    navis.pendingCinematic = &pending;
+    budls.updateFlags = 0x100;  // the cut scene's own bit stays
+    pellets.updateFlags = 0;
+    iface.message(8, 3);
+    iface.update();
+    EXPECT_EQ(navis.pendingCinematic, nullptr);
+    EXPECT_EQ(budls.updateFlags, 0x100u | BudlMgr::kResumeFlags);
+    EXPECT_EQ(pellets.updateFlags, PelletMgr::kResumeFlags);
+    naviMgr = nullptr;
+    budlMgr = nullptr;
+    pelletMgr = nullptr;
 }
 
 TEST_F(MovieInterface, SecondExtinctionReportPlaysMovie47AndEndsTheDayClock) {

@@ -33,6 +33,8 @@ struct GameCoreHooks {
     ObjectMgr* (*makeBossMgr)() = nullptr;
     // The final setup asks the boss manager to run the bosses' one-time start pass at its next draw.
     void (*restartBossFirstDraw)() = nullptr;
+    // A cut scene's end switches every enemy kind back on.
+    void (*resumeEnemyKinds)() = nullptr;
     // The enemy kind of the generator-object factory.
     GenObjectFactory::Member (*tekiFactoryMember)() = nullptr;
     // A new enemy of a kind (reset at the point with "TERRITORY_RANGE" 250, its AI started, turned

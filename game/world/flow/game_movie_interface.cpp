@@ -14,7 +14,10 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/day_end.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
@@ -265,8 +268,13 @@ void GameMovieInterface::endOfCinematic(int type) {
     ambrel::ModuleLog log{"gameCoreSection"};
     GameCoreSection* core = GameCoreSection::current;
     if (core != nullptr) core->onionHideMask = 0;
+    if (gameCoreHooks().resumeEnemyKinds != nullptr) gameCoreHooks().resumeEnemyKinds();
+    if (pelletMgr != nullptr) pelletMgr->updateFlags = PelletMgr::kResumeFlags;
     log.print("+ movie done\n");
     log.print("+ reset BudlMgr update/refresh flags\n");
+    if (budlMgr != nullptr) budlMgr->updateFlags |= BudlMgr::kResumeFlags;
+    // The captain manager's pending cinematic is over whichever way the camera goes back.
+    if (naviMgr != nullptr) naviMgr->pendingCinematic = nullptr;
     if (core == nullptr) return;
     core->cutSceneFlags = 0;
     if (core->firstNavi == nullptr) return;
