@@ -22,6 +22,7 @@
 #include "game/screens/draw_container.h"
 #include "game/screens/draw_controller.h"
 #include "game/screens/draw_game_info.h"
+#include "game/screens/draw_hurry_up.h"
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_picture.h"
 #include "game/world/captains/navi_container_state.h"
@@ -49,6 +50,7 @@
 #include "game/world/player_state.h"
 #include "game/world/plug_budl_app.h"
 #include "platform/files.h"
+#include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/system.h"
@@ -258,6 +260,30 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     ASSERT_NE(plantMgr, nullptr);
     EXPECT_NE(plantMgr->kindShapes[0], nullptr);
     EXPECT_EQ(plantMgr->kindShapes[1], nullptr);
+}
+
+// The day takes the run's creature limit into the AI constants and its Budl pool, builds the
+// section's big font (21 cells across, 36 down), the hurry-up banner and the generator list's head
+// before the first frame.
+TEST_F(MainGameTest, TheDayTakesTheCreatureLimitAndBuildsItsFontAndBanner) {
+    GameCoreHooks hooks = gameCoreHooks();
+    hooks.budlLimit = [] { return 60; };
+    setGameCoreHooks(hooks);
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(AIConstant::instance, nullptr);
+    EXPECT_EQ(AIConstant::instance->parms.p15.value, 60);
+    ASSERT_NE(budlMgr, nullptr);
+    EXPECT_EQ(budlMgr->getMax(), 62);
+    ASSERT_NE(core->bigFont, nullptr);
+    EXPECT_EQ(core->bigFont->columns, 21);
+    EXPECT_EQ(core->bigFont->rows, 36);
+    EXPECT_NE(core->bigFont->texture, nullptr);
+    ASSERT_NE(core->hurryUp, nullptr);
+    EXPECT_EQ(core->hurryUp->running, 0);
+    ASSERT_NE(globalGeneratorList(), nullptr);
+    EXPECT_EQ(globalGeneratorList()->fromFile, 1);
 }
 
 // A captain at the day's Onion opens its container window with the Onion's stock and the squad's

@@ -59,7 +59,11 @@ public:
     // The reference every captain shares with the first one (a second captain takes it over).
     void* sharedRef = nullptr;
 
-    // 1 while a second captain born by a generator exists.
+    // The Onion the captain designates as its entering target (the day end's gathering sets it).
+    Creature* enterTarget = nullptr;
+
+    // The run's two-captain flag, recorded by each day's game core; a second captain born by a
+    // generator sets it too.
     static inline int twoCaptains = 0;
 };
 

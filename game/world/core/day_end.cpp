@@ -266,8 +266,10 @@ void enterFreeBudlets() {
         const Shelter shelter = nightShelter(budl.position.x, budl.position.z, shelters, safeRadius());
         if (shelter == Shelter::None) return;
         budl.stateId = BudlStateId::kNormal;
-        // The first captain's target becomes the Onion of the Budlet's colour with the captains' code.
-        budl.mode = BudlMode::kIntoOnion;
+        Creature* onion = itemMgr != nullptr ? itemMgr->findGoalItem(budl.colour) : nullptr;
+        Navi* first = naviMgr != nullptr && naviMgr->numNavis() > 0 ? naviMgr->getNavi(0) : nullptr;
+        if (first != nullptr) first->enterTarget = onion;
+        budl.startEnter(onion);
         ++(shelter == Shelter::Onion ? byOnion : byShip);
     });
     kLog.print("enterFreeBudlets %d + %d = %d\n", byOnion, byShip, byOnion + byShip);

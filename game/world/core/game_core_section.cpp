@@ -48,6 +48,7 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -68,6 +69,7 @@ const ambrel::ModuleLog kLog{"gameCoreSection"};
 constexpr float kLightDistance = 500.0f;
 constexpr std::uint16_t kShadowTextureFlags = 0x105;
 constexpr int kAIGridSize = 7;
+constexpr int kBigFontRows = 36;  // the big font's glyph rows (21 cells across)
 constexpr int kEnemyHeap = 4;
 constexpr float kDefaultDayMinutes = 27.0f;  // "p00" when the dayLength setting is 0
 constexpr float kCameraCircle = 500.0f;      // the main camera's distance from the origin at the start
@@ -289,12 +291,13 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
 
     MemStat::start("gamecore");
     ambrel::heapObject<SeSystem>();  // step 8: the day's sound-effect system, the global one
-    // Step 9: the generator list, with its sentinel.
-    globalGeneratorList() = nullptr;
+    // Step 9: the generator list: its head is a sentinel generator.
+    globalGeneratorList() = make<Generator>();
     // Step 10: the screens of the day: player one's controller screen and the account screen.
     MemStat::start("gui");
     controllerScreens[0] = make<zen::DrawController>(1);
     controllerScreens[1] = nullptr;
+    hurryUp = make<zen::DrawHurryUp>();
     accountScreen = make<zen::DrawAccount>();
     MemStat::end("gui");
     // Steps 11-12: the creatures' AI grid, the light; the motion table is built again by the day's
@@ -302,6 +305,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     FastGrid::createAIGrid(kAIGridSize);
     light.refDistance = kLightDistance;
     BudlMotionTable::clear();
+    dayTekiMgr = nullptr;  // made again below, on the enemy heap
 
     MemStat::start("pellet");
     pelletMgr = make<PelletMgr>();
@@ -321,6 +325,14 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
         shadowTexture->wrapFlags = kShadowTextureFlags;
     } else {
         std::fprintf(stderr, "[PC Port] effects/shadow.txe is missing; creatures are drawn without shadows\n");
+    }
+    // The section's big font. One process-wide font is built again each day: its glyph table lives
+    // off the game heaps, whose resets run no destructors.
+    bigFont = nullptr;
+    if (Texture* glyphs = gsys->loadTexture("bigFont.bti")) {
+        static Font coreFont;
+        coreFont.setTextureGrid(glyphs, kBigFontRows);
+        bigFont = &coreFont;
     }
 
     MemStat::start("dynamics");
@@ -346,6 +358,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
 
     // Step 20: the AI constants (once), the creature limit and the length of a day.
     AIConstant::createInstance();
+    if (AIConstant::instance != nullptr) AIConstant::instance->parms.p15.value = gamecore::budlLimit();
     if (flow.parameters != nullptr) {
         const int dayLength = ambrel::mainGameHooks().length();
         flow.parameters->dayMinutes.value = dayLength != 0 ? 2.0f * static_cast<float>(dayLength) : kDefaultDayMinutes;
@@ -364,10 +377,14 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     // Steps 23-25: the captains.
     kLog.print("================== NAVI ===================\n");
     MemStat::start("navi");
-    ambrel::coop::commitMode();
+    // The Budlets' colour-to-player mapping reads the run's two-captain flag.
+    Navi::twoCaptains = ambrel::coop::commitMode() ? 1 : 0;
+    if (ambrel::missionMode()) ambrel::beginMissionPlay();
     const bool twoPlayers = ambrel::coop::modeChosenForRun();
     naviMgr = make<NaviMgr>(twoPlayers ? 2 : 1);
+    MemStat::start("navi mtable");
     BudlMotionTable::create();
+    MemStat::end("navi mtable");
     firstNavi = naviMgr->birthNavi();
     if (twoPlayers) secondNavi = naviMgr->birthNavi();
     MemStat::end("navi");
@@ -390,11 +407,11 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
                                                                   "ジェネレータ(limit)"};
     for (int i = 0; i < kGeneratorManagerCount; ++i) {
         generatorMgrs[i] = make<GeneratorMgr>(kGenNames[i]);
+        registerGenNode(kGenNodes[i], generatorMgrs[i]);
         if (i == kDefaultGen) {
             const GameCoreHooks& hooks = gameCoreHooks();
             if (hooks.tekiFactoryMember != nullptr) registerGameCoreGenObjects(hooks.tekiFactoryMember());
         }
-        registerGenNode(kGenNodes[i], generatorMgrs[i]);
     }
     generatorMgrs[kLimitGen]->limitParent = 1;
     MemStat::end("generator");
@@ -797,4 +814,5 @@ void GameCoreSection::buildRouteTable() {
         }
     }
     gsys->busyDrawing = drawing != 0 ? 1 : 0;
+    gsys->retracesSinceFrameStart = 0;
 }

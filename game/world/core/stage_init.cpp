@@ -254,10 +254,11 @@ void initStage(GameCoreSection& core) {
         if (flow.day >= kLateDaysFirst && flow.day <= kLateDaysLast) {
             player->resultFlags.setOn(kResultLateDays);
         } else if (flow.day > kLateDaysLast) {
-            player->resultFlags.setState(kResultLateDays, ResultFlags::kSeen);
+            player->resultFlags.setPassed(kResultLateDays);
         }
         for (int i = 0; i < kPlayerStatLines; ++i)
             kPlayerLog.print("***************************** PLAYER STAT INIT COURSE!\n");
+        for (PlayerState::HistoryRecord& record : player->dayRecords) record = PlayerState::HistoryRecord{};
         if (gamecore::setting(gameCoreHooks().allOnions) != 0) {
             player->containerFlag |= kAllOnionBits;
             player->courseMask |= kAllOnionBits;

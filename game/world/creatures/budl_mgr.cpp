@@ -28,6 +28,12 @@ void Budl::startFree(Navi* /*captain*/) {
     leader = nullptr;
 }
 
+void Budl::startEnter(Creature* onion) {
+    releaseFormationSlot();
+    mode = BudlMode::kIntoOnion;
+    enterOnion = onion;
+}
+
 void Budl::startFormation(Navi* captain) {
     mode = kFormation;
     leader = captain;

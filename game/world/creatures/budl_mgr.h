@@ -26,6 +26,8 @@ public:
     // Joins the captain's formation: the top action becomes the formation action and the Budl takes
     // the captain's next free plate slot (-1 when the plate is full).
     void startFormation(Navi* captain);
+    // Goes into the Onion (mode 11); the creatures' code walks it there.
+    void startEnter(Creature* onion);
     void update() override {}
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override;
@@ -56,6 +58,7 @@ public:
     void releaseFormationSlot();
     Vector3f followPoint;
     Creature* link = nullptr;
+    Creature* enterOnion = nullptr;  // the Onion it goes into
 };
 
 // The Budl state-machine ids the day end tests.
