@@ -184,7 +184,7 @@ void buildRoutes(MapMgr& map) {
     if (groups == 0) {
         kLog.print("no routes set\n");
     } else {
-        routes->addGroups(*stage);
+        routes->addGroups(*stage, &map);
     }
     if (routes->getPathFinder(RouteMgr::kDefaultGroup) == nullptr) kLog.print("finder is NULL\n");
     kLog.print("done\n");
