@@ -25,6 +25,7 @@
 #include "game/screens/draw_hurry_up.h"
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_picture.h"
+#include "game/screens/radar_info.h"
 #include "game/world/captains/navi_container_state.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
@@ -263,8 +264,8 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
 }
 
 // The day takes the run's creature limit into the AI constants and its Budl pool, builds the
-// section's big font (21 cells across, 36 down), the hurry-up banner and the generator list's head
-// before the first frame.
+// section's big font (21 cells across, 36 down), the hurry-up banner, the generator list's head and
+// the radar's empty list of ship-part holders before the first frame.
 TEST_F(MainGameTest, TheDayTakesTheCreatureLimitAndBuildsItsFontAndBanner) {
     GameCoreHooks hooks = gameCoreHooks();
     hooks.budlLimit = [] { return 60; };
@@ -284,6 +285,8 @@ TEST_F(MainGameTest, TheDayTakesTheCreatureLimitAndBuildsItsFontAndBanner) {
     EXPECT_EQ(core->hurryUp->running, 0);
     ASSERT_NE(globalGeneratorList(), nullptr);
     EXPECT_EQ(globalGeneratorList()->fromFile, 1);
+    ASSERT_NE(RadarInfo::current, nullptr);
+    EXPECT_EQ(RadarInfo::current->alive.child, nullptr);
 }
 
 // A captain at the day's Onion opens its container window with the Onion's stock and the squad's

@@ -24,6 +24,7 @@
 #include "game/screens/draw_game_info.h"
 #include "game/screens/draw_hurry_up.h"
 #include "game/screens/movie_player.h"
+#include "game/screens/radar_info.h"
 #include "game/world/actions/ai_perf.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
@@ -286,6 +287,8 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     current = this;
     // Step 6: the shared values of the day.
     creatureUpdateHold = 0;
+    // Step 7: the radar's list of the creatures that hold ship parts; no hurry-up yet.
+    RadarInfo::current = make<RadarInfo>();
     hurryUpStarted = false;
     hurryUp = nullptr;
 
@@ -495,6 +498,7 @@ GameCoreSection::~GameCoreSection() {
     effectTable = nullptr;
     particlePool = nullptr;
     if (SeMgr::current == seMgr) SeMgr::current = nullptr;
+    RadarInfo::current = nullptr;
     BudlMotionTable::clear();
     routeMgr = nullptr;
     forgetGenFactories();
