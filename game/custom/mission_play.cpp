@@ -14,6 +14,7 @@ void setMissionActive(bool on) { gMissionActive = on; }
 bool campaignZoneActive() { return missionRequest.campaignZone; }
 bool missionMode() { return gMissionMode; }
 void setMissionMode(bool on) { gMissionMode = on; }
+void beginMissionPlay() { gMissionActive = gMissionMode; }
 int customMapMusic() { return 0; }
 
 }  // namespace ambrel

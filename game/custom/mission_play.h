@@ -13,6 +13,8 @@ bool campaignZoneActive();
 // copies it into the active flag.
 bool missionMode();
 void setMissionMode(bool on);
+// At the start of a game: the mission mode chosen becomes the active flag.
+void beginMissionPlay();
 
 // The music index of the custom map being played (0 = none); the custom maps' music choice comes
 // with their own code, until then no map carries one.

@@ -897,6 +897,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "tekiFactoryMember", g.tekiFactoryMember, kEnemies);
     list.entry(core, "loadEnemyResources", g.loadEnemyResources, kEnemies);
     list.entry(core, "enemyKindUsed", g.enemyKindUsed, kEnemies);
+    list.entry(core, "useEnemyKind", g.useEnemyKind, kEnemies);
     list.entry("GeneratorHooks", "placeFirstCaptain", generatorHooks().placeFirstCaptain, kGameCore);
     list.entry("GeneratorHooks", "createBoss", generatorHooks().createBoss, kBosses);
     list.entry("GeneratorHooks", "countBossUse", generatorHooks().countBossUse, kBosses);
@@ -1655,6 +1656,9 @@ void wireGameCore() {
     };
     core.enemyKindUsed = [](int kind) {
         return tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount && tekiMgr->usingType[kind] != 0;
+    };
+    core.useEnemyKind = [](int kind) {
+        if (tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount) tekiMgr->usingType[kind] = 1;
     };
     setGameCoreHooks(core);
 

@@ -26,6 +26,7 @@ public:
     std::uint8_t state(int flagId) const;
     void setState(int flagId, std::uint8_t value);
     void setOn(int flagId);  // off becomes on; other states stay
+    void setPassed(int flagId) { setState(flagId, kSeen); }
     // The day's result pages: the group's first page index and page count, taken once per day
     // (the diary's own page groups come with the items' code; until then each day has one page).
     void takeNextGroup(int day, int& first, int& count);

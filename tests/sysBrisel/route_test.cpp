@@ -16,6 +16,7 @@
 #include "tests/support/panic_catcher.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/sysBrisel/stream_fixtures.h"
+#include "tests/sysBrisel/world_fixtures.h"
 
 namespace {
 
@@ -310,6 +311,32 @@ TEST_F(RouteTest, StageRouteGroupsBecomeWayPoints) {
     EXPECT_EQ(g.points[2].index, 2);
     EXPECT_EQ(g.points[2].links[0], 0);
     EXPECT_NE(mgr.getPathFinder(RouteMgr::kDefaultGroup), nullptr);
+}
+
+// A stage point whose highest ground triangle carries attribute 5 (water) is marked, so that
+// searches avoiding water go around it; without the map nothing is marked.
+TEST(StageRouteWater, PointsOverWaterAreMarked) {
+    ambrel::test::ScopedTestSystem system;
+    ambrel::test::GridMap map(2, 100.0f);
+    map.triangle(0).mapCode = static_cast<int>(5u << 29);  // the lower left half of cell (0, 0)
+    map.triangle(1).mapCode = static_cast<int>(4u << 29);
+    RouteGroup group;
+    group.id = FourCharId("test").value;
+    RoutePoint wet, dry, otherAttribute;
+    wet.pos = Vector3f{-90.0f, 0.0f, -90.0f};
+    dry.pos = Vector3f{90.0f, 0.0f, 90.0f};
+    otherAttribute.pos = Vector3f{-10.0f, 0.0f, -10.0f};
+    for (RoutePoint* p : {&wet, &dry, &otherAttribute}) group.points.add(p);
+    Shape stage;
+    stage.routeGroups.add(&group);
+    for (MapMgr* withMap : {mapMgr, static_cast<MapMgr*>(nullptr)}) {
+        RouteMgr mgr(1, kBuffer);
+        mgr.addGroups(stage, withMap);
+        const WayPoint* points = mgr.groups[0].points;
+        EXPECT_EQ(points[0].flags & WayPoint::kInWater, withMap != nullptr ? WayPoint::kInWater : 0u);
+        EXPECT_EQ(points[1].flags & WayPoint::kInWater, 0u);
+        EXPECT_EQ(points[2].flags & WayPoint::kInWater, 0u);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/core/stage_init.h"
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
@@ -188,6 +189,50 @@ TEST_F(DayEndTest, ThePurgeRemovesWhatCannotLiveOn) {
     born(BudlMode::kFormation, BudlStateId::kNormal, 0.0f);
     purgeBudletsAtDayEnd();
     EXPECT_EQ(living(), 1);
+}
+
+// The sprouts in the ground at the day end go into the stage's buried records while they have room
+// and leave play; the next stage start brings each recorded one back where it was, with its colour
+// and flower stage.
+TEST_F(DayEndTest, BuriedSproutsOutliveTheNight) {
+    ItemMgr items;
+    itemMgr = &items;
+    stage_.buriedBudls.init(1);
+    const auto sprout = [&](float x, int state) -> ItemCreature& {
+        ItemCreature& item = *items.birth(ItemMgr::kSprout);
+        item.position = Vector3f{x, 4.0f, 7.0f};
+        item.colour = 2;
+        item.flowerStage = 1;
+        item.aiState = state;
+        return item;
+    };
+    sprout(10.0f, ItemCreature::kSproutState);
+    sprout(20.0f, ItemCreature::kSproutState);  // no record left for this one
+    sprout(30.0f, 12);                          // a state that is not kept: stays in play
+    const std::string printed = cleanup(3);
+    EXPECT_NE(printed.find("no free inf for BudlHead ***\n"), std::string::npos) << printed;
+    ASSERT_EQ(stage_.buriedBudls.getActiveCount(), 1);
+    const auto& record = *static_cast<BBudlInf*>(stage_.buriedBudls.activeList.child);
+    EXPECT_EQ(record.pos.x, 10.0f);
+    EXPECT_EQ(record.colour, 2);
+    EXPECT_EQ(record.stage, 1);
+    ASSERT_EQ(items.getSize(), 1);
+
+    restoreBuriedSprouts(stage_.buriedBudls, nullptr);
+    EXPECT_EQ(stage_.buriedBudls.getActiveCount(), 0);
+    EXPECT_EQ(stage_.buriedBudls.getFreeCount(), 1);
+    ASSERT_EQ(items.getSize(), 2);
+    const ItemCreature* back = nullptr;
+    for (int i = items.getFirst(); !items.isDone(i); i = items.getNext(i)) {
+        auto* item = static_cast<ItemCreature*>(items.getObject(i));
+        if (item->position.x == 10.0f) back = item;
+    }
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->position.z, 7.0f);
+    EXPECT_EQ(back->colour, 2);
+    EXPECT_EQ(back->flowerStage, 1);
+    EXPECT_EQ(back->aiState, ItemCreature::kSproutState);
+    itemMgr = nullptr;
 }
 
 // A stage above the story courses saves nothing outside challenge mode.

@@ -2,9 +2,12 @@
 // statistics, the captains' starting places and the tutorial's opening close-up.
 #include <gtest/gtest.h>
 
+#include "game/world/core/day_end_gathering.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/creatures/budl_mgr.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/path_finder.h"
 #include "src/sysBrisel/world/route_mgr.h"
 #include "tests/world/main_game_fixture.h"
@@ -111,7 +114,9 @@ TEST_F(FinalSetupTest, EveryWayPointLearnsItsRouteLengthsToTheOnionsAndTheShip) 
     GameCoreSection::routeMgr = &routes;
     onion(0, 1, 0, 0).wayPoint = 3;
     items->birth(ObjectKind::Ufo)->wayPoint = 0;
+    gsys->retracesSinceFrameStart = 5;
     core.finalSetup();
+    EXPECT_EQ(gsys->retracesSinceFrameStart, 0);
     GameCoreSection::routeMgr = nullptr;
 
     const auto length = [&](int point, int slot, int target) { return points[point].routeLengths[slot * 4 + target]; };
@@ -129,6 +134,43 @@ TEST_F(FinalSetupTest, EveryWayPointLearnsItsRouteLengthsToTheOnionsAndTheShip) 
     EXPECT_EQ(length(2, 1, kShip), -2);
     EXPECT_EQ(length(0, 0, kRed), -2) << "no red Onion";
     EXPECT_EQ(length(0, 5, kBlue), -2) << "an empty link";
+}
+
+// At the day end a free Budlet near any Onion goes into the Onion of its own colour, which the
+// first captain designates; one near the ship alone goes in through the ship; one far off stays.
+TEST_F(FinalSetupTest, TheDayEndSendsFreeBudletsIntoTheOnionOfTheirColour) {
+    ItemCreature& blue = onion(0, 0, 0, 0);
+    blue.position = Vector3f{1000.0f, 0.0f, 0.0f};
+    onion(1, 0, 0, 0).position = Vector3f{0.0f, 0.0f, 0.0f};
+    items->birth(ObjectKind::Ufo)->position = Vector3f{0.0f, 0.0f, 3000.0f};
+    NaviMgr navis(1);
+    Navi* captain = navis.birthNavi();
+    ASSERT_NE(captain, nullptr);
+    NaviMgr* savedNavis = naviMgr;
+    naviMgr = &navis;
+    budlMgr = new BudlMgr(nullptr, 4);
+    const auto free = [](float x, float z) -> Budl& {
+        Budl& budl = *budlMgr->birthBudl();
+        budl.health = 10.0f;
+        budl.mode = BudlMode::kFree;
+        budl.colour = 0;
+        budl.position = Vector3f{x, 0.0f, z};
+        return budl;
+    };
+    Budl& byRedOnion = free(10.0f, 0.0f);
+    Budl& byShip = free(0.0f, 3050.0f);
+    Budl& farOff = free(5000.0f, 0.0f);
+    enterFreeBudlets();
+    for (const Budl* budl : {&byRedOnion, &byShip}) {
+        EXPECT_EQ(budl->mode, BudlMode::kIntoOnion);
+        EXPECT_EQ(budl->link, &blue);
+    }
+    EXPECT_EQ(farOff.mode, BudlMode::kFree);
+    EXPECT_EQ(farOff.link, nullptr);
+    EXPECT_EQ(captain->enteringTarget, &blue);
+    delete budlMgr;
+    budlMgr = nullptr;
+    naviMgr = savedNavis;
 }
 
 }  // namespace

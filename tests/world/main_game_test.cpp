@@ -22,8 +22,10 @@
 #include "game/screens/draw_container.h"
 #include "game/screens/draw_controller.h"
 #include "game/screens/draw_game_info.h"
+#include "game/screens/draw_hurry_up.h"
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_picture.h"
+#include "game/screens/radar_info.h"
 #include "game/world/captains/navi_container_state.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
@@ -49,6 +51,7 @@
 #include "game/world/player_state.h"
 #include "game/world/plug_budl_app.h"
 #include "platform/files.h"
+#include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/mem_stat.h"
@@ -259,6 +262,32 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     ASSERT_NE(plantMgr, nullptr);
     EXPECT_NE(plantMgr->kindShapes[0], nullptr);
     EXPECT_EQ(plantMgr->kindShapes[1], nullptr);
+}
+
+// The day takes the run's creature limit into the AI constants and its Budl pool, builds the
+// section's big font (21 cells across, 36 down), the hurry-up banner, the generator list's head and
+// the radar's empty list of ship-part holders before the first frame.
+TEST_F(MainGameTest, TheDayTakesTheCreatureLimitAndBuildsItsFontAndBanner) {
+    GameCoreHooks hooks = gameCoreHooks();
+    hooks.budlLimit = [] { return 60; };
+    setGameCoreHooks(hooks);
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(AIConstant::instance, nullptr);
+    EXPECT_EQ(AIConstant::instance->parms.p15.value, 60);
+    ASSERT_NE(budlMgr, nullptr);
+    EXPECT_EQ(budlMgr->getMax(), 62);
+    ASSERT_NE(core->bigFont, nullptr);
+    EXPECT_EQ(core->bigFont->columns, 21);
+    EXPECT_EQ(core->bigFont->rows, 36);
+    EXPECT_NE(core->bigFont->texture, nullptr);
+    ASSERT_NE(core->hurryUp, nullptr);
+    EXPECT_EQ(core->hurryUp->running, 0);
+    ASSERT_NE(globalGeneratorList(), nullptr);
+    EXPECT_EQ(globalGeneratorList()->fromFile, 1);
+    ASSERT_NE(RadarInfo::current, nullptr);
+    EXPECT_EQ(RadarInfo::current->alive.child, nullptr);
 }
 
 // A captain at the day's Onion opens its container window with the Onion's stock and the squad's

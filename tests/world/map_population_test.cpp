@@ -17,6 +17,7 @@
 #include "game/world/core/versus_rules.h"
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/creatures/pellet_mgr.h"
+#include "game/world/generator.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "tests/support/test_system.h"
@@ -118,6 +119,63 @@ TEST_F(PopulationTest, AMissionStartsWithTheOnionsToBeFoundCleared) {
     EXPECT_EQ(player_.containerFlag & 0x24, 0x24);
     EXPECT_EQ(GameStat::containerStages[0][2], 3);
     EXPECT_EQ(GameStat::container.values[0], 6);
+}
+
+// A mission map's needs before its resources load: its story parts' and pellets' ids, the guards'
+// kind, each enemy's kind and boss, each construction's work-object shape or sluice, and what every
+// spawn will make.
+TEST_F(PopulationTest, ACustomMapRegistersWhatItsObjectsNeed) {
+    static std::vector<int> enemyKinds;
+    static std::vector<std::pair<int, int>> bossCounts;
+    enemyKinds.clear();
+    bossCounts.clear();
+    const GameCoreHooks savedCore = gameCoreHooks();
+    const GeneratorHooks savedGenerators = generatorHooks();
+    gameCoreHooks().useEnemyKind = [](int kind) { enemyKinds.push_back(kind); };
+    generatorHooks().countBossUse = [](int kind, int count) { bossCounts.emplace_back(kind, count); };
+    PelletMgr pellets;
+    ItemMgr items;
+    WorkObjectMgr works;
+    pelletMgr = &pellets;
+    itemMgr = &items;
+    workObjectMgr = &works;
+
+    const auto id = [](const char(&text)[5]) { return FourCharId(text).value; };
+    ambrel::MissionMapData mission;
+    mission.storyParts = {ambrel::MissionStoryPart{0.0f, 0.0f, id("un01")}};
+    ambrel::setMissionActive(true);
+    ambrel::setMissionMap(&mission);
+    ambrel::MapDef& map = ambrel::currentMapDef();
+    map.pellets = {ambrel::MapDef::Pellet{0.0f, 0.0f, id("pl01")}, ambrel::MapDef::Pellet{}};
+    ambrel::MapDef::Enemy enemy;
+    enemy.enemyKind = 7;
+    enemy.bossKind = 3;
+    enemy.spawn = SpawnSpec{kSpawnPellet, id("sp01"), -1, -1, 1, 0.0f};
+    map.enemies = {enemy};
+    ambrel::MapDef::Guard guard;
+    guard.spawn = SpawnSpec{kSpawnEnemy, 0, 9, 2, 3, 0.0f};
+    map.guards = {guard};
+    map.constructions.resize(4);
+    const int kinds[] = {1, 3, 6, 8};  // the long bridge, the slope down, the hard sluice, a key (no needs)
+    for (int i = 0; i < 4; ++i) map.constructions[static_cast<std::size_t>(i)].kind = kinds[i];
+
+    registerCustomMapNeeds(false);
+    for (const FourCharId used : {FourCharId("un01"), FourCharId("pl01"), FourCharId("sp01")}) {
+        EXPECT_TRUE(pellets.isUsed(used)) << used.value;
+    }
+    EXPECT_EQ(pellets.useCount, 3) << "an empty pellet id registers nothing";
+    EXPECT_EQ(enemyKinds, (std::vector<int>{4, 7, 9}));
+    EXPECT_EQ(bossCounts, (std::vector<std::pair<int, int>>{{3, 1}, {2, 3}}));
+    const std::uint8_t shapes[WorkObjectMgr::kShapeCount] = {0, 0, 1, 0, 1};
+    for (int i = 0; i < WorkObjectMgr::kShapeCount; ++i) EXPECT_EQ(works.shapeNeeded[i], shapes[i]) << i;
+    EXPECT_EQ(items.useList[23], 1);
+    EXPECT_EQ(items.useList[24], 0) << "the sluice bombs are the versus arena's";
+
+    pelletMgr = nullptr;
+    itemMgr = nullptr;
+    workObjectMgr = nullptr;
+    gameCoreHooks() = savedCore;
+    generatorHooks() = savedGenerators;
 }
 
 }  // namespace

@@ -15,6 +15,9 @@ public:
 
     Vector3f pos{};
     Vector3f rest{};  // zeroed when a record is loaded
+    // Kept from the day end to the next stage start (not in the stored record).
+    Vector3f velocity{};
+    float facing = 0.0f;
 };
 
 class BBudlInf : public BaseInf {

@@ -60,7 +60,8 @@ public:
     // The reference every captain shares with the first one (a second captain takes it over).
     void* sharedRef = nullptr;
 
-    // 1 while a second captain born by a generator exists.
+    // The run's two-captain flag, recorded by each day's game core; a second captain born by a
+    // generator sets it too.
     static inline int twoCaptains = 0;
 };
 

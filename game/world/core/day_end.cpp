@@ -1,6 +1,7 @@
 #include "game/world/core/day_end.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "game/audio/object_se_events.h"
 #include "game/audio/se_system.h"
@@ -47,6 +48,8 @@ constexpr int kResultManyParts = 26;     // more than 10 parts from day 10 on
 constexpr int kManyPartsCount = 10;
 constexpr int kManyPartsDay = 10;
 constexpr int kResultBudletsLost = 23;  // Budlets were left outside at nightfall
+
+constexpr int kSproutStatesNotKept[] = {0, 1, 12, 13};  // sprout AI states that are not kept over the night
 
 constexpr int kNaviDemoWait = 21;  // captain states
 constexpr int kNaviDemoInf = 22;
@@ -185,6 +188,39 @@ void removeOutside(bool budletsToo) {
     }
 }
 
+// The sprouts still in the ground go into the stage's buried records (as many as it has free) and
+// leave play, except those in a state that is not kept.
+void storeSprouts() {
+    StageInfo* stage = stageList().current;
+    if (itemMgr == nullptr) return;
+    std::vector<ItemCreature*> sprouts;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        auto* item = static_cast<ItemCreature*>(itemMgr->getObject(i));
+        if (item == nullptr || item->objType != ItemMgr::kSprout) continue;
+        bool kept = true;
+        for (const int state : kSproutStatesNotKept) kept = kept && item->aiState != state;
+        if (kept) sprouts.push_back(item);
+    }
+    for (ItemCreature* sprout : sprouts) {
+        BBudlInf* record = stage != nullptr ? stage->buriedBudls.allocInf() : nullptr;
+        if (record != nullptr) {
+            kLog.print("store BUDLHEAD !\n");
+            record->pos = sprout->position;
+            record->velocity = sprout->velocity;
+            record->facing = sprout->faceDirection;
+            record->colour = static_cast<std::uint8_t>(sprout->colour);
+            record->stage = static_cast<std::uint8_t>(sprout->flowerStage);
+        } else {
+            kLog.print("no free inf for BudlHead ***\n");
+        }
+        if (stage != nullptr) {
+            kLog.print(">>> @@@@ FREE = %d ACTIVE = %d\n", stage->buriedBudls.getFreeCount(),
+                       stage->buriedBudls.getActiveCount());
+        }
+        itemMgr->kill(sprout);
+    }
+}
+
 // Step 4: the sprouts still in the ground are recorded for the next visit; the day's totals.
 void recordSprouts(bool challenge) {
     kLog.print("STEP (4) : record me budls\n");
@@ -192,7 +228,7 @@ void recordSprouts(bool challenge) {
     if (challenge) {
         kLog.print("TOLM IS SLEEPY\n");
     } else if (player != nullptr) {
-        // No sprout exists in the items' least form; their records keep what they hold.
+        storeSprouts();
         player->lastWords[0] += GameStat::dead.total();
         player->lastWords[1] += GameStat::born.total();
         int last = 0;
@@ -266,8 +302,10 @@ void enterFreeBudlets() {
         const Shelter shelter = nightShelter(budl.position.x, budl.position.z, shelters, safeRadius());
         if (shelter == Shelter::None) return;
         budl.stateId = BudlStateId::kNormal;
-        // The first captain's target becomes the Onion of the Budlet's colour with the captains' code.
-        budl.mode = BudlMode::kIntoOnion;
+        Creature* onion = itemMgr != nullptr ? itemMgr->findGoalItem(budl.colour) : nullptr;
+        Navi* first = naviMgr != nullptr && naviMgr->numNavis() > 0 ? naviMgr->getNavi(0) : nullptr;
+        if (first != nullptr) first->enteringTarget = onion;
+        budl.startEnter(first);
         ++(shelter == Shelter::Onion ? byOnion : byShip);
     });
     kLog.print("enterFreeBudlets %d + %d = %d\n", byOnion, byShip, byOnion + byShip);

@@ -27,7 +27,8 @@ public:
     void setFlag(int index, Creature* creature);
     // Sets a flag without playing its cut scene; an index past the array is ignored.
     void setFlagOnly(int index);
-    bool isFlag(int index) const;
+    bool isSet(int index) const;
+    bool isFlag(int index) const { return isSet(index); }
     void clearFlags();
     // The most open of eight directions around the creature (k x 45 degrees): the one whose
     // ground rises least within 200 units; -1 when the first direction is walled in.

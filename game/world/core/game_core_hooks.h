@@ -43,8 +43,10 @@ struct GameCoreHooks {
     Creature* (*spawnBoss)(int kind, const Vector3f& at, float facing) = nullptr;
     // The stage start loads the resources of the enemy and boss kinds in use.
     void (*loadEnemyResources)() = nullptr;
-    // Whether the day uses an enemy kind (the pellets of its inner parts load with it).
+    // Whether the day uses an enemy kind (the pellets of its inner parts load with it), and marks
+    // a kind as used (a custom map's enemies and spawns).
     bool (*enemyKindUsed)(int kind) = nullptr;
+    void (*useEnemyKind)(int kind) = nullptr;
 };
 
 GameCoreHooks& gameCoreHooks();

@@ -24,6 +24,7 @@
 #include "game/screens/draw_game_info.h"
 #include "game/screens/draw_hurry_up.h"
 #include "game/screens/movie_player.h"
+#include "game/screens/radar_info.h"
 #include "game/world/actions/ai_perf.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
@@ -48,6 +49,7 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -68,6 +70,7 @@ const ambrel::ModuleLog kLog{"gameCoreSection"};
 constexpr float kLightDistance = 500.0f;
 constexpr std::uint16_t kShadowTextureFlags = 0x105;
 constexpr int kAIGridSize = 7;
+constexpr int kBigFontRows = 36;  // the big font's glyph rows (21 cells across)
 constexpr int kEnemyHeap = 4;
 constexpr float kDefaultDayMinutes = 27.0f;  // "p00" when the dayLength setting is 0
 constexpr float kCameraCircle = 500.0f;      // the main camera's distance from the origin at the start
@@ -284,17 +287,20 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     current = this;
     // Step 6: the shared values of the day.
     creatureUpdateHold = 0;
+    // Step 7: the radar's list of the creatures that hold ship parts; no hurry-up yet.
+    RadarInfo::current = make<RadarInfo>();
     hurryUpStarted = false;
     hurryUp = nullptr;
 
     MemStat::start("gamecore");
     ambrel::heapObject<SeSystem>();  // step 8: the day's sound-effect system, the global one
-    // Step 9: the generator list, with its sentinel.
-    globalGeneratorList() = nullptr;
+    // Step 9: the generator list: its head is a sentinel generator.
+    globalGeneratorList() = make<Generator>();
     // Step 10: the screens of the day: player one's controller screen and the account screen.
     MemStat::start("gui");
     controllerScreens[0] = make<zen::DrawController>(1);
     controllerScreens[1] = nullptr;
+    hurryUp = make<zen::DrawHurryUp>();
     accountScreen = make<zen::DrawAccount>();
     MemStat::end("gui");
     // Steps 11-12: the creatures' AI grid, the light; the motion table is built again by the day's
@@ -302,6 +308,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     FastGrid::createAIGrid(kAIGridSize);
     light.refDistance = kLightDistance;
     BudlMotionTable::clear();
+    dayTekiMgr = nullptr;  // made again below, on the enemy heap
 
     MemStat::start("pellet");
     pelletMgr = make<PelletMgr>();
@@ -321,6 +328,14 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
         shadowTexture->wrapFlags = kShadowTextureFlags;
     } else {
         std::fprintf(stderr, "[PC Port] effects/shadow.txe is missing; creatures are drawn without shadows\n");
+    }
+    // The section's big font. One process-wide font is built again each day: its glyph table lives
+    // off the game heaps, whose resets run no destructors.
+    bigFont = nullptr;
+    if (Texture* glyphs = gsys->loadTexture("bigFont.bti")) {
+        static Font coreFont;
+        coreFont.setTextureGrid(glyphs, kBigFontRows);
+        bigFont = &coreFont;
     }
 
     MemStat::start("dynamics");
@@ -346,6 +361,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
 
     // Step 20: the AI constants (once), the creature limit and the length of a day.
     AIConstant::createInstance();
+    if (AIConstant::instance != nullptr) AIConstant::instance->parms.p15.value = gamecore::budlLimit();
     if (flow.parameters != nullptr) {
         const int dayLength = ambrel::mainGameHooks().length();
         flow.parameters->dayMinutes.value = dayLength != 0 ? 2.0f * static_cast<float>(dayLength) : kDefaultDayMinutes;
@@ -364,10 +380,14 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     // Steps 23-25: the captains.
     kLog.print("================== NAVI ===================\n");
     MemStat::start("navi");
-    ambrel::coop::commitMode();
+    // The Budlets' colour-to-player mapping reads the run's two-captain flag.
+    Navi::twoCaptains = ambrel::coop::commitMode() ? 1 : 0;
+    if (ambrel::missionMode()) ambrel::beginMissionPlay();
     const bool twoPlayers = ambrel::coop::modeChosenForRun();
     naviMgr = make<NaviMgr>(twoPlayers ? 2 : 1);
+    MemStat::start("navi mtable");
     BudlMotionTable::create();
+    MemStat::end("navi mtable");
     firstNavi = naviMgr->birthNavi();
     if (twoPlayers) secondNavi = naviMgr->birthNavi();
     MemStat::end("navi");
@@ -390,11 +410,11 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
                                                                   "ジェネレータ(limit)"};
     for (int i = 0; i < kGeneratorManagerCount; ++i) {
         generatorMgrs[i] = make<GeneratorMgr>(kGenNames[i]);
+        registerGenNode(kGenNodes[i], generatorMgrs[i]);
         if (i == kDefaultGen) {
             const GameCoreHooks& hooks = gameCoreHooks();
             if (hooks.tekiFactoryMember != nullptr) registerGameCoreGenObjects(hooks.tekiFactoryMember());
         }
-        registerGenNode(kGenNodes[i], generatorMgrs[i]);
     }
     generatorMgrs[kLimitGen]->limitParent = 1;
     MemStat::end("generator");
@@ -478,6 +498,7 @@ GameCoreSection::~GameCoreSection() {
     effectTable = nullptr;
     particlePool = nullptr;
     if (SeMgr::current == seMgr) SeMgr::current = nullptr;
+    RadarInfo::current = nullptr;
     BudlMotionTable::clear();
     routeMgr = nullptr;
     forgetGenFactories();
@@ -797,4 +818,5 @@ void GameCoreSection::buildRouteTable() {
         }
     }
     gsys->busyDrawing = drawing != 0 ? 1 : 0;
+    gsys->retracesSinceFrameStart = 0;
 }

@@ -14,6 +14,7 @@
 class BcamCameraManager;
 class Controller;
 class DayMgr;
+class Font;
 class FaderList;
 class Menu;
 class SeMgr;
@@ -130,7 +131,7 @@ public:
     Camera* mainCamera = nullptr;
     Light light;
     bool hurryUpStarted = false;
-    zen::DrawHurryUp* hurryUp = nullptr;  // made when the day first reaches the hurry-up hour
+    zen::DrawHurryUp* hurryUp = nullptr;  // the banner the day shows at the hurry-up hour
     // The container screens: the first captain's, and the second split-screen captain's (pad port
     // 2), made with the day.
     zen::DrawContainer* containers[2] = {nullptr, nullptr};
@@ -153,6 +154,7 @@ public:
     Camera mergedCamera;
     Camera playerViews[2];
     Texture* shadowTexture = nullptr;
+    Font* bigFont = nullptr;  // "bigFont.bti", 21 cells across and 36 down
     // The screen faders of the day (made by initStage) and the picture they draw.
     FaderList* faderList = nullptr;
     struct FaderPicture* faderPicture = nullptr;

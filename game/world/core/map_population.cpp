@@ -9,6 +9,7 @@
 #include "game/port/menus/part_race_menu.h"
 #include "game/port/versus_match.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/core/spawn_watch.h"
@@ -16,6 +17,7 @@
 #include "game/world/core/versus_rules.h"
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/creatures/pellet_mgr.h"
+#include "game/world/generator.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/stream/checked_ram_stream.h"
@@ -33,14 +35,25 @@ constexpr float kNoShipPartsBannerSeconds = 60.0f;
 constexpr int kDemoFlagsSet = 63;  // flags 0-62
 constexpr std::uint8_t kAllOnionBits = 0x3f;
 constexpr int kGuardKind = 4;
+// A versus piece's points by the fewest carriers of its pellet: below 16, 16-25, 26-35, 36 or more.
+constexpr int kUnknownPiecePoints = 2;
+int piecePoints(int minCarriers) {
+    constexpr int kSmall = 16, kMiddle = 26, kLarge = 36;
+    if (minCarriers < kSmall) return 1;
+    if (minCarriers < kMiddle) return 2;
+    if (minCarriers < kLarge) return 3;
+    return 5;
+}
 // Item object types.
 constexpr int kOnionItem = 16;
 constexpr int kShipItem = 30;
 constexpr int kSluiceBombItem = 24;
 constexpr int kBombGenItem = 13;
 constexpr float kPileStartSeconds = 10.0f;
-constexpr int kWorkObjectKinds = 5;  // 0-4
-constexpr int kLastSavedKind = 7;    // kinds 0-7 take their saved state
+constexpr int kWorkObjectKinds = 5;                                  // 0-4
+constexpr int kWorkShapeOfKind[kWorkObjectKinds] = {0, 4, 1, 2, 3};  // the work-object shape a kind needs
+constexpr int kSluiceKinds = 3;                                      // kinds 5-7
+constexpr int kLastSavedKind = 7;                                    // kinds 0-7 take their saved state
 constexpr int kWatchByKind[] = {kWatchWorkObject, kWatchWorkObject, kWatchWorkObject, kWatchWorkObject,
                                 kWatchWorkObject, kWatchBuilding,   kWatchBuilding,   kWatchBuilding,
                                 kWatchHidden,     kWatchStateWord};
@@ -127,18 +140,64 @@ void missionBudletPlace(float lx, float lz, int colour, int i, float& x, float& 
 
 void registerCustomMapNeeds(bool arena) {
     const ambrel::MapDef& m = ambrel::currentMapDef();
-    if (pelletMgr != nullptr) {
-        for (int i = 0; i < ambrel::mapDefPelletCount(); ++i) {
-            if (m.pellets[static_cast<std::size_t>(i)].pelletId != 0) {
-                pelletMgr->addUseList(FourCharId{m.pellets[static_cast<std::size_t>(i)].pelletId});
-            }
+    const auto usePellet = [](std::uint32_t id) {
+        if (id != 0 && pelletMgr != nullptr) pelletMgr->addUseList(FourCharId{id});
+    };
+    const auto useItem = [](int objectType) {
+        if (itemMgr != nullptr) itemMgr->addUseList(objectType);
+    };
+    const auto useEnemy = [](int kind) {
+        if (kind >= 0 && gameCoreHooks().useEnemyKind != nullptr) gameCoreHooks().useEnemyKind(kind);
+    };
+    // 1. A mission's story ship parts (its triggers' actions come with the missions' code); a
+    // versus match starts afresh.
+    if (arena) {
+        ambrel::vs::resetMatch();
+    } else if (const ambrel::MissionMapData* mission = ambrel::missionMap()) {
+        for (const ambrel::MissionStoryPart& part : mission->storyParts) usePellet(part.pelletId);
+    }
+    // 2-3. The map's pellets; the versus piece kinds, chosen also on a map without pellets.
+    for (int i = 0; i < ambrel::mapDefPelletCount(); ++i) usePellet(m.pellets[static_cast<std::size_t>(i)].pelletId);
+    if (arena) {
+        chooseVersusPieceKinds();
+        for (int k = 0; k < kVersusPieceKinds; ++k) usePellet(versusPieceKind(k).value);
+    }
+    // 4. The guards' kind.
+    useEnemy(kGuardKind);
+    // 5. The sluice bombs, and the pieces that name their own pellet with their points.
+    if (arena) {
+        useItem(kSluiceBombItem);
+        for (int i = 0; i < ambrel::mapDefPieceCount(); ++i) {
+            const std::uint32_t id = m.pieces[static_cast<std::size_t>(i)].pelletId;
+            if (id == 0) continue;
+            usePellet(id);
+            const PelletConfig* config = pelletMgr != nullptr ? pelletMgr->getConfig(FourCharId{id}) : nullptr;
+            ambrel::vs::setPieceValue(id,
+                                      config != nullptr ? piecePoints(config->minCarriers.value) : kUnknownPiecePoints);
         }
     }
-    if (!arena) return;
-    chooseVersusPieceKinds();
-    if (pelletMgr == nullptr) return;
-    for (int k = 0; k < kVersusPieceKinds; ++k) {
-        if (versusPieceKind(k).value != 0) pelletMgr->addUseList(versusPieceKind(k));
+    // 6. Enemies.
+    for (int i = 0; i < ambrel::mapDefEnemyCount(); ++i) {
+        const ambrel::MapDef::Enemy& enemy = m.enemies[static_cast<std::size_t>(i)];
+        useEnemy(enemy.enemyKind);
+        if (enemy.bossKind >= 0 && generatorHooks().countBossUse != nullptr)
+            generatorHooks().countBossUse(enemy.bossKind, 1);
+        registerUse(enemy.spawn);
+    }
+    // 7. Guards, and the versus gates.
+    for (int i = 0; i < ambrel::mapDefGuardCount(); ++i) registerUse(m.guards[static_cast<std::size_t>(i)].spawn);
+    if (arena) {
+        for (const SpawnSpec& gate : m.gateSpawns) registerUse(gate);
+    }
+    // 8. Constructions: the work-object shapes and the sluices they are.
+    for (int i = 0; i < ambrel::mapDefConstructionCount(); ++i) {
+        const ambrel::MapDef::Construction& c = m.constructions[static_cast<std::size_t>(i)];
+        if (c.kind >= 0 && c.kind < kWorkObjectKinds) {
+            if (workObjectMgr != nullptr) workObjectMgr->addUseList(kWorkShapeOfKind[c.kind]);
+        } else if (c.kind >= kWorkObjectKinds && c.kind < kWorkObjectKinds + kSluiceKinds) {
+            useItem(kItemByKind[c.kind - kWorkObjectKinds]);
+        }
+        registerUse(c.spawn);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/creatures/pellet_mgr.h"
+#include "game/world/generator.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/world/creature.h"
@@ -113,5 +114,17 @@ void spawnFromSpec(MapMgr* map, const SpawnSpec& spec, const Vector3f& p, std::v
             default:
                 return;
         }
+    }
+}
+
+void registerUse(const SpawnSpec& spec) {
+    if (spec.type == kSpawnPellet) {
+        if (spec.pelletId != 0 && pelletMgr != nullptr) pelletMgr->addUseList(FourCharId{spec.pelletId});
+        return;
+    }
+    if (spec.type != kSpawnEnemy) return;
+    if (spec.enemyKind >= 0 && gameCoreHooks().useEnemyKind != nullptr) gameCoreHooks().useEnemyKind(spec.enemyKind);
+    if (spec.bossKind >= 0 && spec.count > 0 && generatorHooks().countBossUse != nullptr) {
+        generatorHooks().countBossUse(spec.bossKind, spec.count);
     }
 }

@@ -57,3 +57,7 @@ void spawnFromSpec(MapMgr* map, const SpawnSpec& spec, const Vector3f& p, std::v
 Creature* spawnEnemyOrBoss(MapMgr* map, int enemyKind, int bossKind, float x, float z, float facing);
 // The ground height under (x, z); 0 without a map.
 float groundHeight(MapMgr* map, float x, float z);
+
+// What a spec will create, loaded with the day: a pellet's id in the pellet use list, an enemy's
+// kind marked as used, a boss kind's count in the boss manager's load table; other types need none.
+void registerUse(const SpawnSpec& spec);

@@ -184,7 +184,7 @@ void buildRoutes(MapMgr& map) {
     if (groups == 0) {
         kLog.print("no routes set\n");
     } else {
-        routes->addGroups(*stage);
+        routes->addGroups(*stage, &map);
     }
     if (routes->getPathFinder(RouteMgr::kDefaultGroup) == nullptr) kLog.print("finder is NULL\n");
     kLog.print("done\n");
@@ -212,6 +212,33 @@ void placeSecondCaptain(Navi& first, Navi& second) {
 }
 
 }  // namespace
+
+void restoreBuriedSprouts(BBudlInfMgr& records, MapMgr* map) {
+    kLog.print("@@@@ FREE = %d ACTIVE = %d\n", records.getFreeCount(), records.getActiveCount());
+    for (CoreNode* n = records.activeList.child; n != nullptr;) {
+        CoreNode* next = n->next;
+        auto& record = *static_cast<BBudlInf*>(n);
+        ItemCreature* sprout = itemMgr != nullptr ? itemMgr->birth(ItemMgr::kSprout) : nullptr;
+        if (sprout == nullptr) {
+            kLog.print("no room for budlhead! ****\n");
+            n = next;
+            continue;
+        }
+        Vector3f at = record.pos;
+        if (map != nullptr) at.y = map->getMinY(at.x, at.z);
+        sprout->init(at);
+        sprout->faceDirection = record.facing;
+        sprout->velocity = record.velocity;
+        sprout->colour = record.colour;
+        sprout->flowerStage = record.stage;
+        sprout->startAI(0);
+        sprout->aiState = ItemCreature::kSproutState;
+        kLog.print(" NEW BUDLHEAD ****\n");
+        records.releaseInf(&record);
+        kLog.print("::::::: FREE = %d ACTIVE = %d\n", records.getFreeCount(), records.getActiveCount());
+        n = next;
+    }
+}
 
 bool placeFirstCaptain(const Vector3f& position, float facing) {
     GameCoreSection* core = GameCoreSection::current;
@@ -254,10 +281,11 @@ void initStage(GameCoreSection& core) {
         if (flow.day >= kLateDaysFirst && flow.day <= kLateDaysLast) {
             player->resultFlags.setOn(kResultLateDays);
         } else if (flow.day > kLateDaysLast) {
-            player->resultFlags.setState(kResultLateDays, ResultFlags::kSeen);
+            player->resultFlags.setPassed(kResultLateDays);
         }
         for (int i = 0; i < kPlayerStatLines; ++i)
             kPlayerLog.print("***************************** PLAYER STAT INIT COURSE!\n");
+        for (PlayerState::HistoryRecord& record : player->dayRecords) record = PlayerState::HistoryRecord{};
         if (gamecore::setting(gameCoreHooks().allOnions) != 0) {
             player->containerFlag |= kAllOnionBits;
             player->courseMask |= kAllOnionBits;
@@ -480,6 +508,9 @@ void initStage(GameCoreSection& core) {
     for (Navi* navi : {core.firstNavi, core.secondNavi}) {
         if (navi != nullptr) navi->stageStart = 1;
     }
+
+    // Step 27: the buried Budlets of the stage (challenge mode buries none).
+    if (!challenge && stage != nullptr) restoreBuriedSprouts(stage->buriedBudls, core.mapManager);
 
     // Step 28: the enemies' inner parts.
     kLog.print("*** INIT TEKI NAKA PARTS ******\n");

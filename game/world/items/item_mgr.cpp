@@ -49,7 +49,7 @@ void ItemCreature::doKill() {
 
 void ItemCreature::clearItemFields() {
     maxHealth = floatSetting = 0.0f;
-    colour = aiState = ropeIndex = intSetting = 0;
+    colour = flowerStage = aiState = ropeIndex = intSetting = 0;
     home = Vector3f{};
     link = nullptr;
     pair[0] = pair[1] = gridCell[0] = gridCell[1] = 0;

@@ -33,9 +33,10 @@ public:
     static std::int16_t freeze;
 
     float maxHealth = 0.0f;
-    std::int32_t colour = 0;   // Onions, gems and sprouts
-    std::int32_t aiState = 0;  // the simple AI's state
-    Vector3f home;             // a bomb's birth position
+    std::int32_t colour = 0;       // Onions, gems and sprouts
+    std::int32_t flowerStage = 0;  // a sprout's: 0 leaf, 1 bud, 2 flower
+    std::int32_t aiState = 0;      // the simple AI's state
+    Vector3f home;                 // a bomb's birth position
     std::int32_t ropeIndex = 0;
     Creature* link = nullptr;  // a rope's fulcrum or rope, a sprout's Onion
     std::int32_t intSetting = 0;

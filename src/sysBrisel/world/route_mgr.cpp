@@ -11,6 +11,9 @@
 
 namespace {
 
+constexpr std::uint32_t kAttributeShift = 29;  // a triangle's attribute: the map code's top three bits
+constexpr std::uint32_t kWaterAttribute = 5;
+
 int countChildren(const CoreNode& node) {
     int count = 0;
     for (const CoreNode* n = node.child; n != nullptr; n = n->next) ++count;
@@ -46,11 +49,18 @@ bool RouteMgr::addGroup(FourCharId id, WayPoint* points, int count) {
     return true;
 }
 
-void RouteMgr::addGroups(const BaseShape& stage) {
+void RouteMgr::addGroups(const BaseShape& stage, MapMgr* map) {
     for (const CoreNode* n = stage.routeGroups.child; n != nullptr; n = n->next) {
         const auto& group = *static_cast<const RouteGroup*>(n);
         int count = 0;
         WayPoint* points = makeWayPoints(group, count);
+        for (int i = 0; map != nullptr && i < count; ++i) {
+            const CollTriangle* ground = map->getGroundTriangle(points[i].position.x, points[i].position.z);
+            if (ground != nullptr &&
+                static_cast<std::uint32_t>(ground->mapCode) >> kAttributeShift == kWaterAttribute) {
+                points[i].flags |= WayPoint::kInWater;
+            }
+        }
         addGroup(FourCharId(group.id), points, count);
     }
 }

@@ -7,6 +7,7 @@
 
 class BaseShape;
 class Graphics;
+class MapMgr;
 class RouteGroup;
 
 class RouteMgr : public Node {
@@ -25,8 +26,9 @@ public:
 
     // Adds a group of way points (not copied); false when the manager is full.
     bool addGroup(FourCharId id, WayPoint* points, int count);
-    // Adds every route group of the stage model.
-    void addGroups(const BaseShape& stage);
+    // Adds every route group of the stage model. With the stage's map, a point over water (the
+    // highest ground triangle under it has attribute 5) is marked WayPoint::kInWater.
+    void addGroups(const BaseShape& stage, MapMgr* map = nullptr);
     // The group's way points in list order: each point's index is its place in the list, its
     // links the places of the points they lead to (the first eight), a point of state 0 is closed.
     static WayPoint* makeWayPoints(const RouteGroup& group, int& count);
