@@ -393,6 +393,74 @@ TEST_F(MainGameTest, DebugKeysAddBudletsAndMoveTheClock) {
     setMainGameHooks(saved);
 }
 
+// F5 stocks the red Onion with twenty red leaves, fewer near the creature limit, none at it.
+TEST_F(MainGameTest, TheStockingKeyFillsTheRedOnionUpToTheLimit) {
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    static bool fFive = false;
+    const MainGameHooks saved = mainGameHooks();
+    MainGameHooks hooks = saved;
+    hooks.debugKeys = [] { return 1; };
+    hooks.keyToggled = [](int) { return false; };
+    hooks.functionKeyDown = [](int n) { return n == 5 && fFive; };
+    setMainGameHooks(hooks);
+    const auto press = [&] {
+        StderrCapture err;
+        fFive = true;
+        core->update();
+        core->update();  // held: one step per press
+        fFive = false;
+        core->update();
+        return err.take();
+    };
+    ASSERT_EQ(itemMgr->findGoalItem(1), nullptr);
+    EXPECT_NE(press().find("[DEBUG] no red Onion in this stage\n"), std::string::npos);
+
+    ItemCreature* onion = itemMgr->birth(ItemMgr::kGoal);
+    ASSERT_NE(onion, nullptr);
+    onion->colour = 1;
+    GameStat::containerStages[1][0] = GameStat::containerStages[1][1] = GameStat::containerStages[1][2] = 0;
+    GameStat::update();
+    GameStat::container.values[1] += 75 - GameStat::all.total();  // 75 of the limit of 100 in play
+    GameStat::update();
+    struct Case {
+        int total;  // Budlets after the press
+        const char* line;
+    };
+    for (const Case& c : {Case{95, "[DEBUG] +20 red Budlet in the Onion (holding 20)\n"},
+                          Case{100, "[DEBUG] +5 red Budlet in the Onion (holding 25)\n"},
+                          Case{100, "[DEBUG] already at the 100 limit\n"}}) {
+        EXPECT_NE(press().find(c.line), std::string::npos) << c.line;
+        EXPECT_EQ(GameStat::all.total(), c.total);
+    }
+    EXPECT_EQ(GameStat::containerStages[1][0], 25);
+    EXPECT_EQ(onion->stored[0], 25);
+    setMainGameHooks(saved);
+}
+
+// The input layer learns whose captain is in charge: nobody's with one captain, the active one's
+// with two.
+TEST_F(MainGameTest, TheInputLayerLearnsWhoseCaptainIsInCharge) {
+    static int active = -2;
+    GameCoreHooks hooks = gameCoreHooks();
+    hooks.setActivePlayer = [](int player) { active = player; };
+    setGameCoreHooks(hooks);
+    coop::setTwoPlayers(true);
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(core->secondNavi, nullptr);
+    core->update();
+    EXPECT_EQ(active, naviMgr->getActiveNavi()->playerIndex);
+    EXPECT_EQ(active, 0);
+    // Without the second captain nobody's captain is in charge for the input layer.
+    Navi* second = std::exchange(core->secondNavi, nullptr);
+    core->update();
+    EXPECT_EQ(active, -1);
+    core->secondNavi = second;
+}
+
 // From a new game that is not in the tutorial, the clock runs from 7.0: the quarter signals sound at
 
 // The day panel is built with the first drawn HUD and shows the day: one centred digit below day

@@ -18,6 +18,7 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/update_mgr.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/world/main_game_fixture.h"
 
@@ -221,6 +222,52 @@ TEST_F(WorldUpdatePass, DebugKeysSetTheLightHourOutsideDeterministicMode) {
     worldpass::lightHour = 1.0f;
     worldpass::debugKeys();
     EXPECT_EQ(worldpass::lightHour, 1.0f);
+}
+
+struct Aids {
+    static inline int hud = 0;
+    static inline int look = 0;
+    static inline int worldFrames = 0;
+};
+
+// Ctrl+1 and Ctrl+2 reach the recording aids, which print their own lines: the pass adds none.
+TEST_F(WorldUpdatePass, TheHudAndGraphicsLookKeysCallTheirAidsOnce) {
+    Aids::hud = Aids::look = 0;
+    ambrel::MainGameHooks hooks = ambrel::mainGameHooks();
+    hooks.debugKeys = [] { return 1; };
+    hooks.keyToggled = [](int slot) { return slot == Keys::pressed; };
+    hooks.toggleHud = [] { ++Aids::hud; };
+    hooks.toggleGraphicsLook = [] { ++Aids::look; };
+    ambrel::setMainGameHooks(hooks);
+    ambrel::test::StderrCapture err;
+    Keys::pressed = 1;
+    worldpass::debugKeys();
+    Keys::pressed = 2;
+    worldpass::debugKeys();
+    EXPECT_EQ(Aids::hud, 1);
+    EXPECT_EQ(Aids::look, 1);
+    EXPECT_EQ(err.take(), "");
+    ambrel::det::setRunModes(true, false);  // no debug keys in deterministic play
+    worldpass::debugKeys();
+    EXPECT_EQ(Aids::look, 1);
+}
+
+// The settings overlay hears of every frame in which the world steps, not of held ones.
+TEST_F(WorldUpdatePass, TheSettingsOverlayHearsOfWorldFramesThatAreNotHeld) {
+    Aids::worldFrames = 0;
+    ambrel::MainGameHooks hooks = ambrel::mainGameHooks();
+    hooks.noteWorldFrame = [] { ++Aids::worldFrames; };
+    ambrel::setMainGameHooks(hooks);
+    GameFlow& flow = gameflow();
+    worldpass::run(section);
+    flow.paused = 1;
+    worldpass::run(section);
+    flow.paused = 0;
+    flow.pauseMenuOpen = 1;
+    worldpass::run(section);
+    flow.pauseMenuOpen = 0;
+    worldpass::run(section);
+    EXPECT_EQ(Aids::worldFrames, 2);
 }
 
 }  // namespace

@@ -119,10 +119,15 @@ constexpr int kAddBudletsAtMost = 100;
 constexpr float kGoldenAngle = 2.3999631f;
 constexpr float kSpiralStart = 25.0f;
 constexpr float kSpiralStep = 7.0f;
-constexpr int kClockKey = 6;   // F6
-constexpr int kMarkerKey = 8;  // F8
+constexpr int kStockKey = 5;         // F5
+constexpr int kClockKey = 6;         // F6
+constexpr int kMarkerKey = 8;        // F8
+constexpr int kStockedBudlets = 20;  // F5 adds at most this many red Budlets
+constexpr int kRed = 1;              // the Budlet colours: 0 blue, 1 red, 2 yellow
+constexpr int kLeafStage = 0;
 constexpr float kLastClockHour = 23.99f;
 constexpr float kHoursPerDay = 24.0f;
+bool gStockLatch = false;
 bool gClockLatch = false;
 bool gMarkerLatch = false;
 int gMarkers = 0;
@@ -164,6 +169,33 @@ void addBudlets(GameCoreSection& core) {
     }
     GameStat::update();
     std::fprintf(stderr, "[RECORD] +%d Budlet (limit %d)\n", added, limit);
+    std::fflush(stderr);
+}
+
+// F5: twenty red Budlets (fewer near the creature limit) put into the red Onion as leaves.
+void stockRedOnion() {
+    ItemCreature* onion = itemMgr != nullptr ? itemMgr->findGoalItem(kRed) : nullptr;
+    if (onion == nullptr) {
+        std::fprintf(stderr, "[DEBUG] no red Onion in this stage\n");
+        std::fflush(stderr);
+        return;
+    }
+    const int limit = gamecore::budlLimit();
+    const int total = GameStat::all.total();
+    const int added = limit >= total + kStockedBudlets ? kStockedBudlets : limit - total;
+    if (added < 1) {
+        std::fprintf(stderr, "[DEBUG] already at the %d limit\n", limit);
+        std::fflush(stderr);
+        return;
+    }
+    onion->stored[kLeafStage] += added;
+    // The Onion's flower-stage counts are the container stages carried from day to day.
+    std::int32_t* stages = GameStat::containerStages[kRed];
+    stages[kLeafStage] += added;
+    GameStat::container.values[kRed] += added;
+    GameStat::update();
+    std::fprintf(stderr, "[DEBUG] +%d red Budlet in the Onion (holding %d)\n", added,
+                 stages[0] + stages[1] + stages[2]);
     std::fflush(stderr);
 }
 
@@ -507,10 +539,11 @@ void GameCoreSection::update() {
         updateMissionRules(mapManager);
     }
 
-    // The debug keys (the red Onion's stocking keys F5 and F7 come with the Onions' counts).
+    // The debug keys (F7's day end registers the main engine, which comes with the ship parts' code).
     const ambrel::MainGameHooks& mainHooks = ambrel::mainGameHooks();
     if (!ambrel::det::isDeterministic() && mainHooks.debugKeysOn()) {
         if (mainHooks.keyToggled(kAddBudletsKey)) addBudlets(*this);
+        if (pressedOnce(kStockKey, gStockLatch)) stockRedOnion();
         if (pressedOnce(kClockKey, gClockLatch)) clockHourOn();
         if (pressedOnce(kMarkerKey, gMarkerLatch)) versusMarker();
     }
@@ -545,6 +578,11 @@ void GameCoreSection::update() {
     if (playerState != nullptr && !held) playerState->update();
     updateGameOver();
     if (!movie) updateCameras();
+    // The input layer learns whose captain is in charge (none without a second captain).
+    if (gameCoreHooks().setActivePlayer != nullptr) {
+        const Navi* active = secondNavi != nullptr && naviMgr != nullptr ? naviMgr->getActiveNavi() : nullptr;
+        gameCoreHooks().setActivePlayer(active != nullptr ? active->playerIndex : -1);
+    }
     if ((movie || held) && gameCoreHooks().resetMouseDelta != nullptr) gameCoreHooks().resetMouseDelta();
     if (gameInfo[0] != nullptr) updateGameInfo(gameInfo[0]->counts, firstNavi);
     if (secondNavi != nullptr && gameInfo[1] != nullptr) updateGameInfo(gameInfo[1]->counts, secondNavi);

@@ -7,6 +7,7 @@
 // AI-performance stop option on, a debug view of the flash texture replaces the HUD's layers). Apart from the
 // countdown's once-per-tick step it changes no game state, and every view setting it changes it restores.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "game/gx/frame/view_mapping.h"
@@ -176,6 +177,41 @@ void fallenCaptainBanner(Graphics& gfx, Navi* captain, float aspect) {
     ambrel::view::clearForcedVirtualSize();
 }
 
+// A HUD screen drawn at scale 1 whatever its zoom, then given its zoom back.
+void drawUnscaled(Q2DScreen& screen, int x, int y, Q2DPerspGraph& port) {
+    float kept[3];
+    std::copy(std::begin(screen.scale), std::end(screen.scale), kept);
+    std::fill(std::begin(screen.scale), std::end(screen.scale), 1.0f);
+    screen.draw(x, y, &port);
+    std::copy(std::begin(kept), std::end(kept), screen.scale);
+}
+
+// One half's HUD in a u x v context: its damage flash, its second screen at the bottom left and,
+// at the bottom right, only the lower panes of its day screen (the upper ones are hidden for this
+// draw and shown again after it).
+void hudHalf(Graphics& gfx, zen::DrawGameInfo& hud, int u, int v) {
+    constexpr int kMostPanes = 64;  // far more than a day screen holds
+    hud.serve();
+    if (hud.flashTime > 0.0f) zen::drawDamageFlash(hud.flashTime, gfx);
+    Q2DPerspGraph port(u, v);
+    port.setPort();
+    if (hud.captainScreen != nullptr) drawUnscaled(hud.captainScreen->screen, 0, v - kHudHeight, port);
+    if (hud.countsScreen == nullptr) return;
+    Q2DScreen& day = hud.countsScreen->screen;
+    Q2DPane* root = day.search(Q2DPane::tagOf("ROOT"), false);
+    if (root == nullptr) root = &day;
+    Q2DPane* hidden[kMostPanes];
+    int count = 0;
+    for (Q2DPane* c = root->firstChild(); c != nullptr && count < kMostPanes; c = c->nextSibling()) {
+        if (c->rect.y0 <= kUpperPanesEnd && c->isVisible()) {
+            c->hide();
+            hidden[count++] = c;
+        }
+    }
+    drawUnscaled(day, u - kLayoutWidth, v - kHudHeight, port);
+    for (int i = 0; i < count; ++i) hidden[i]->show();
+}
+
 void hud(Graphics& gfx) {
     if (GameCoreSection::current == nullptr) return;
     zen::DrawGameInfo* first = GameCoreSection::current->gameInfo[0];
@@ -206,7 +242,7 @@ void hud(Graphics& gfx) {
         ambrel::view::setForcedVirtualSize(u, v);
         ambrel::view::setHudWide(true);
         orthographic(gfx, RectArea{0, 0, u, v});
-        if (zen::DrawGameInfo* own = h == 0 ? first : second) own->draw(gfx);
+        if (zen::DrawGameInfo* own = h == 0 ? first : second) hudHalf(gfx, *own, u, v);
         ambrel::view::setHudWide(false);
         ambrel::view::clearForcedVirtualSize();
         Navi* captain = h == 0 ? GameCoreSection::current->firstNavi : GameCoreSection::current->secondNavi;
@@ -263,7 +299,7 @@ zen::HudScreen* dayPanel(zen::DrawGameInfo& hud) {
 }
 
 // Layer 7: the counter screen a second time and the day panel, outside two-captain play.
-void counterAndDayPanel(Graphics& gfx) {
+void counterAndDayPanel() {
     zen::DrawGameInfo* first = GameCoreSection::current != nullptr ? GameCoreSection::current->gameInfo[0] : nullptr;
     if (first == nullptr) return;
     zen::HudScreen* panel = dayPanel(*first);
@@ -364,7 +400,7 @@ void RunningModeState::draw2d(Graphics& gfx) {
     } else {
         if (hudShown && !firstCaptainAsleep && !ambrel::det::isDeterministicFirstPass()) {
             hud(gfx);
-            counterAndDayPanel(gfx);
+            counterAndDayPanel();
         }
         if (hudShown) statusScreens(gfx);
     }

@@ -62,9 +62,10 @@ constexpr int kHalfDayDemoFlag = 31;
 constexpr std::int32_t kReplacesWorld = 0x80;
 constexpr int kTickStatsChannel = 4;
 constexpr std::size_t kPresenceDetailsBytes = 96;
-// The debug keys: Ctrl + 1 the HUD, 3/4/5 the light at the day's start, noon and late evening,
-// 7 and 8 the free camera's pose saved and restored.
+// The debug keys: Ctrl + 1 the HUD, 2 the graphics look, 3/4/5 the light at the day's start, noon
+// and late evening, 7 and 8 the free camera's pose saved and restored.
 constexpr int kHudKey = 1;
+constexpr int kGraphicsLookKey = 2;
 constexpr int kFirstLightKey = 3;
 constexpr int kSaveCameraKey = 7;
 constexpr int kLoadCameraKey = 8;
@@ -349,15 +350,15 @@ void debugKeys() {
     const GameFlow& flow = gameflow();
     const GamePrms defaults;
     const GamePrms& prms = flow.parameters != nullptr ? *flow.parameters : defaults;
-    if (hooks.keyToggled(kHudKey) && hooks.toggleHud != nullptr) {
-        hooks.toggleHud();
-        std::fprintf(stderr, "[RECORD] HUD %s\n", hooks.hudHiddenByRecording() ? "hidden" : "shown");
-    }
+    // The recording aids print their own "[RECORD] HUD" and "[RECORD] graphics" lines.
+    if (hooks.keyToggled(kHudKey) && hooks.toggleHud != nullptr) hooks.toggleHud();
+    if (hooks.keyToggled(kGraphicsLookKey) && hooks.toggleGraphicsLook != nullptr) hooks.toggleGraphicsLook();
     const float lightHours[] = {prms.dayStartHour.value, kNoonHour, prms.dayEndHour.value - kEveningBeforeEnd};
     for (int k = 0; k < 3; ++k) {
         if (!hooks.keyToggled(kFirstLightKey + k)) continue;
         lightHour = lightHours[k];
         std::fprintf(stderr, "[RECORD] light -> %.1f h\n", double(lightHour));
+        std::fflush(stderr);
     }
     if (hooks.keyToggled(kSaveCameraKey) && hooks.freeCamera() && hooks.saveCamera != nullptr) hooks.saveCamera();
     if (hooks.keyToggled(kLoadCameraKey) && hooks.freeCamera() && hooks.loadCamera != nullptr) hooks.loadCamera();
@@ -371,6 +372,8 @@ void run(NewBudlGameSetupSection& section) {
     const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
 
     if (flow.pauseMenuOpen == 0 && flow.paused == 0) {
+        const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
+        if (hooks.noteWorldFrame != nullptr) hooks.noteWorldFrame();
         const StageInfo* stage = stageList().current;
         const int course = stage != nullptr ? stage->courseId : -1;
         const bool challenge = playerState != nullptr && playerState->challengeMode != 0;
