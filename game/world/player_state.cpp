@@ -5,6 +5,7 @@
 #include "game/port/progression/repair_state.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/stage_info.h"
+#include "src/sysBrisel/system/module_log.h"
 
 PlayerState* playerState = nullptr;
 
@@ -100,6 +101,25 @@ bool PlayerState::inTutorial() const {
     if (current != nullptr && current->courseId != kFirstCourse) return false;
     if (challengeMode != 0) return false;
     return tutorialMode != 0;
+}
+
+void PlayerState::registerUfoPart(FourCharId id, bool noPlace) {
+    // The parts the ending does not need.
+    static constexpr FourCharId kOptionalParts[] = {"un04", "un09", "un10", "un11", "un14"};
+    constexpr std::uint8_t kOnShip = 1;
+    constexpr std::uint8_t kNotPlaced = 2;
+    const int index = PelletMgr::getUfoPartIndex(id);
+    if (index < 0) return;
+    if (parts[index].state != 0) {
+        ambrel::ModuleLog{"PlayerState"}.print("Ignoring duplicate UFO part collection %c%c%c%c\n", id.at(0), id.at(1),
+                                               id.at(2), id.at(3));
+        return;
+    }
+    bool optional = false;
+    for (const FourCharId part : kOptionalParts) optional = optional || part == id;
+    if (!optional) ++requiredPartCount;
+    parts[index].state = noPlace ? kNotPlaced : kOnShip;
+    ++partsCollected;
 }
 
 bool PlayerState::hasUfoPart(FourCharId id) const {

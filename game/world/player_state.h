@@ -65,6 +65,10 @@ public:
     void update() {}
     // Whether the ship part with that id has been collected.
     bool hasUfoPart(FourCharId id) const;
+    // Records a collected ship part (state 2 when it is not placed on the ship, else 1) and counts
+    // it; a part already collected is ignored. The ship level, the courses it opens and the
+    // achievements come with the ship parts' own code.
+    void registerUfoPart(FourCharId id, bool noPlace);
 
     std::uint8_t shipLevel = 0;
     std::uint8_t shipEffectBits = 0;

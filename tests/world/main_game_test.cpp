@@ -22,6 +22,7 @@
 #include "game/screens/draw_container.h"
 #include "game/screens/draw_controller.h"
 #include "game/screens/draw_game_info.h"
+#include "game/screens/movie_player.h"
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_picture.h"
 #include "game/world/captains/navi_container_state.h"
@@ -436,12 +437,108 @@ TEST_F(MainGameTest, TheStockingKeyFillsTheRedOnionUpToTheLimit) {
     }
     EXPECT_EQ(GameStat::containerStages[1][0], 25);
     EXPECT_EQ(onion->stored[0], 25);
+
+    // F7 ends the day with the main engine recovered (at the limit nothing more is stocked), once.
+    static bool fSeven = false;
+    hooks.functionKeyDown = [](int n) { return n == 7 && fSeven; };
+    setMainGameHooks(hooks);
+    for (const char* line :
+         {"[DEBUG] tutorial skipped: Main Engine recovered, ending the day\n", "[DEBUG] the day is already ending\n"}) {
+        StderrCapture err;
+        fSeven = true;
+        core->update();
+        fSeven = false;
+        core->update();
+        EXPECT_NE(err.take().find(line), std::string::npos) << line;
+        EXPECT_EQ(gameflow().dayEndRequested, 1);
+        EXPECT_TRUE(playerState->hasUfoPart(FourCharId{"ust5"}));
+        EXPECT_EQ(GameStat::all.total(), 100);
+    }
     setMainGameHooks(saved);
 }
 
-// The input layer learns whose captain is in charge: nobody's with one captain, the active one's
-// with two.
-TEST_F(MainGameTest, TheInputLayerLearnsWhoseCaptainIsInCharge) {
+// The tutorial skip waits for a safe moment, printing each reason that holds it once, then
+// recovers the main engine, tops the red Budlets up to 20 and ends Day 1; outside the tutorial
+// the choice is cleared.
+TEST_F(MainGameTest, TheTutorialSkipWaitsForASafeMomentThenEndsDayOne) {
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    static int skip = 1;
+    const MainGameHooks saved = mainGameHooks();
+    MainGameHooks hooks = saved;
+    hooks.skipTutorial = [] { return skip; };
+    setMainGameHooks(hooks);
+    const DayOverHooks savedDayOver = dayOverHooks();
+    dayOverHooks().clearSkipTutorial = [] { skip = 0; };
+    playerState->tutorialMode = 1;
+    const auto count = [](const std::string& text, const std::string& line) {
+        int n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+    {
+        // The day's opening cut scene plays first, then a tutorial window is open, then no red Onion.
+        StderrCapture err;
+        ASSERT_NE(gameflow().moviePlayer, nullptr);
+        ASSERT_NE(gameflow().moviePlayer->playing, 0);
+        core->update();
+        core->update();
+        const auto playing = std::exchange(gameflow().moviePlayer->playing, 0);
+        gameflow().tutorialWindowOpen = 1;
+        core->update();
+        core->update();
+        gameflow().tutorialWindowOpen = 0;
+        core->update();
+        core->update();
+        const std::string text = err.take();
+        for (const char* line : {"[PC] tutorial skip blocked: movie\n", "[PC] tutorial skip blocked: tutorial text\n",
+                                 "[PC] tutorial skip blocked: no red onion\n"}) {
+            EXPECT_EQ(count(text, line), 1) << line;
+        }
+        EXPECT_EQ(gameflow().dayEndRequested, 0);
+        gameflow().moviePlayer->playing = playing;
+    }
+    gameflow().moviePlayer->playing = 0;
+    ItemCreature* onion = itemMgr->birth(ItemMgr::kGoal);
+    ASSERT_NE(onion, nullptr);
+    onion->colour = 1;
+    onion->aiState = 3;
+    GameStat::update();
+    GameStat::container.values[1] += 12 - GameStat::all.values[1];  // 12 red Budlets
+    GameStat::update();
+    const int leaves = GameStat::containerStages[1][0];
+    {
+        StderrCapture err;
+        core->update();
+        EXPECT_NE(err.take().find("[PC] tutorial skipped: Main Engine recovered, 20 red Budlet, ending Day 1\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(GameStat::all.values[1], 20);
+    EXPECT_EQ(GameStat::containerStages[1][0], leaves + 8);
+    EXPECT_EQ(gameflow().dayEndRequested, 1);
+    EXPECT_TRUE(playerState->hasUfoPart(FourCharId{"ust5"}));
+    EXPECT_TRUE(playerState->demoFlags.isFlag(30));
+    EXPECT_EQ(playerState->containerFlag & 0x02, 0x02);
+    EXPECT_EQ(playerState->courseMask & 0x12, 0x12);
+    EXPECT_EQ(onion->aiState, 0);
+
+    // Day 2 is no tutorial: the choice is cleared.
+    playerState->tutorialMode = 0;
+    {
+        StderrCapture err;
+        core->update();
+        EXPECT_NE(err.take().find("[PC] tutorial skip blocked: challenge or not tutorial (cleared)\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(skip, 0);
+    dayOverHooks() = savedDayOver;
+    setMainGameHooks(saved);
+}
+
+// With two captains the input layer learns whose captain is in charge (nobody's with one) and each
+// HUD counts its own captain's and player's Budlets.
+TEST_F(MainGameTest, TwoCaptainsTellTheInputLayerAndTheirHudsWhatIsTheirs) {
     static int active = -2;
     GameCoreHooks hooks = gameCoreHooks();
     hooks.setActivePlayer = [](int player) { active = player; };
@@ -454,6 +551,28 @@ TEST_F(MainGameTest, TheInputLayerLearnsWhoseCaptainIsInCharge) {
     core->update();
     EXPECT_EQ(active, naviMgr->getActiveNavi()->playerIndex);
     EXPECT_EQ(active, 0);
+    // Each HUD counts the living Budlets that follow its own captain and, in two-captain play,
+    // those of its own player.
+    int given = 0;
+    forEachBudl([&](Budl& budl) {
+        if (given == 2) return;
+        budl.startFormation(core->secondNavi);
+        budl.player = 1;
+        budl.health = 1.0f;  // living
+        ++given;
+    });
+    ASSERT_EQ(given, 2);
+    core->update();
+    EXPECT_EQ(core->gameInfo[1]->counts.party, 2);
+    EXPECT_EQ(core->gameInfo[0]->counts.party, 0);
+    coop::setSecondCaptainPending(true);
+    ASSERT_TRUE(coop::commitMode());
+    core->update();
+    EXPECT_EQ(core->gameInfo[1]->counts.field, 2);
+    EXPECT_EQ(core->gameInfo[1]->counts.total, 2);
+    EXPECT_EQ(core->gameInfo[0]->counts.field, 0);  // the others are not alive
+    coop::setSecondCaptainPending(false);
+
     // Without the second captain nobody's captain is in charge for the input layer.
     Navi* second = std::exchange(core->secondNavi, nullptr);
     core->update();

@@ -24,6 +24,10 @@ void GoalItem::startTakeoff(Creature* creature) {
     if (onion->stageVisited != 0 && onion->aiState == kWaitingForTakeoff) onion->aiState = kTakeoff;
 }
 
+void GoalItem::activate(ItemCreature& onion) { onion.aiState = 0; }
+
+void GoalItem::setSpotActive(ItemCreature& /*onion*/, bool /*on*/) {}
+
 void UfoItem::draw(ItemCreature& ship, Graphics& gfx, const Matrix4f& /*pose*/) { ship.refresh(gfx); }
 
 void UfoItem::setJetEffects(ItemCreature& ship, int level, float /*value*/) {

@@ -36,6 +36,11 @@ public:
 
     // An Onion that has been visited on this stage and waits (AI state 5) takes off (state 6).
     static void startTakeoff(Creature* creature);
+    // Makes an Onion usable: its AI goes to its first state (its landing effect and its route
+    // point come with the items' own code).
+    static void activate(ItemCreature& onion);
+    // Switches the Onion's light beam on or off; the beam's effects come with the effects' code.
+    static void setSpotActive(ItemCreature& onion, bool on);
 };
 
 class UfoItem {
