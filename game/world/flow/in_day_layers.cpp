@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 
+#include "game/audio/se_system.h"
 #include "game/gx/frame/view_mapping.h"
 #include "game/port/coop_state.h"
 #include "game/port/menus/randomizer_menu.h"
@@ -146,13 +147,49 @@ void tutorialWindow(Graphics& gfx) {
     if (window->state != TutorialWindow::kIdle && mode != -1 && mode != 1) window->manager->draw(gfx);
 }
 
+// The sound debug's list of the sound system's running events on a dark panel.
+void soundEvents(Graphics& gfx, Font* font) {
+    constexpr int kPanelX = 20, kPanelY = 60, kPanelWidth = 550, kPanelBase = 120;
+    constexpr int kHeaderX = 30, kHeaderY = 70;
+    constexpr int kLineX = 55, kFirstLineY = 90, kLineStep = 16;
+    constexpr Colour kPanel{55, 55, 55, 128};
+    const char* const kKindWords[] = {"-----", "battle", "pellet", "onyon", "build", "water", "free", "????", "DAME"};
+    constexpr int kKindWordCount = 9;
+    const SeSystem& sounds = *seSystem;
+    const int n = sounds.count;
+    const bool lighting = gfx.setLighting(false);
+    gfx.useTexture(nullptr, 0);
+    gfx.setColour(kPanel);
+    gfx.fillRect(RectArea{kPanelX, kPanelY, kPanelX + kPanelWidth, kPanelY + kLineStep * n + kPanelBase});
+    gfx.setColour(Colour{255, 255, 255, 255});
+    gfx.print(font, kHeaderX, kHeaderY, "-- se events -- %d/%d (%.1f %.1f %.1f): clock %d", n, SeSystem::kCapacity,
+              double(sounds.listener.x), double(sounds.listener.y), double(sounds.listener.z), int(sounds.clock));
+    for (int i = 0; i < n; ++i) {
+        const SeSystem::Item& item = sounds.items[i];
+        const int y = kFirstLineY + kLineStep * i;
+        if (item.context == nullptr) {
+            gfx.print(font, kLineX, y, "(%d) : handle %d , seContext = %x", i, int(item.handle), 0u);
+            continue;
+        }
+        const SeContext& context = *item.context;
+        const char* owner = context.owner != nullptr ? ObjectKind::getName(context.owner->objType) : "<pos>";
+        const int kind = context.eventType;
+        const char* word = kind >= 0 && kind < kKindWordCount ? kKindWords[kind] : "????";
+        gfx.print(font, kLineX, y, "(%d) : %s %d %s (%d)", i, owner, int(item.handle), word,
+                  int(sounds.clock - item.start));
+    }
+    gfx.setLighting(lighting);
+}
+
 void debugText(Graphics& gfx) {
     orthographic(gfx);
     gfx.setColour(Colour{255, 255, 255, 255});
     const int mode = GameCoreSection::current != nullptr ? GameCoreSection::current->drawIsolationMode : 0;
-    if (mode > 0 && mode < kIsolationModes && gsys != nullptr && gsys->consoleFont != nullptr) {
-        gfx.print(gsys->consoleFont, kLabelX, kLabelY, "%s", kIsolationLabels[mode]);
+    Font* font = gsys != nullptr ? gsys->consoleFont : nullptr;
+    if (mode > 0 && mode < kIsolationModes && font != nullptr) {
+        gfx.print(font, kLabelX, kLabelY, "%s", kIsolationLabels[mode]);
     }
+    if (AIPerf::soundDebug && seSystem != nullptr && font != nullptr) soundEvents(gfx, font);
 }
 
 void fallenCaptainBanner(Graphics& gfx, Navi* captain, float aspect) {
