@@ -3,6 +3,8 @@
 // captains and cameras, and the clock drives the day's signals to the day end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "game/enemies/enemy_generator.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/gx/backends/gl_suppress.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/two_pass_tick.h"
@@ -581,6 +584,46 @@ TEST_F(MainGameTest, TwoCaptainsTellTheInputLayerAndTheirHudsWhatIsTheirs) {
 }
 
 // From a new game that is not in the tutorial, the clock runs from 7.0: the quarter signals sound at
+
+// With both players on one captain the second half's HUD takes a share of the second captain's
+// tint (the first half none), and the tint is lifted again before the next layer.
+TEST_F(MainGameTest, OnlyTheSecondHalfsHudIsTintedWhenBothPlayersChoseOneCaptain) {
+    class TintRecorder : public RecordingGraphics {
+    public:
+        void setOrthoRect(Matrix4f& projection, const RectArea& area) override {
+            std::array<float, 3> m{};
+            view::colourMultiplier(m[0], m[1], m[2]);
+            seen.push_back(m);
+            RecordingGraphics::setOrthoRect(projection, area);
+        }
+        std::vector<std::array<float, 3>> seen;
+    };
+    coop::setTwoPlayers(true);
+    coop::setCaptainFirstPlayer(0);
+    coop::setCaptainSecondPlayer(0);
+    ASSERT_TRUE(coop::sameCaptainChosen());
+    startDay();
+    const coop::Tint tint = coop::secondCaptainTint();
+    const auto share = [](std::uint8_t c) { return 1.0f - (1.0f - float(c) / 255.0f) * 0.4f; };
+    const std::array<float, 3> tinted{share(tint.red), share(tint.green), share(tint.blue)};
+    const std::array<float, 3> rest{1.0f, 1.0f, 1.0f};
+    ASSERT_NE(tinted, rest);
+    TintRecorder tints;
+    gsys->gfx = &tints;
+    bool seen = false;
+    for (int i = 0; i < 400 && !seen; ++i) {
+        gsys->frameDt = kStep;
+        tints.beginFrame();
+        app_->idle();
+        seen = std::find(tints.seen.begin(), tints.seen.end(), tinted) != tints.seen.end();
+    }
+    gsys->gfx = &gfx_;
+    EXPECT_TRUE(seen);
+    for (const std::array<float, 3>& m : tints.seen) EXPECT_TRUE(m == rest || m == tinted);
+    std::array<float, 3> after{};
+    view::colourMultiplier(after[0], after[1], after[2]);
+    EXPECT_EQ(after, rest);
+}
 
 // The day panel is built with the first drawn HUD and shows the day: one centred digit below day
 // 10, else the tens and the units on the left and right panes.

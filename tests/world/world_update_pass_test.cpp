@@ -16,6 +16,7 @@
 #include "game/world/flow/game_movie_interface.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "tests/support/output_capture.h"
@@ -222,6 +223,44 @@ TEST_F(WorldUpdatePass, DebugKeysSetTheLightHourOutsideDeterministicMode) {
     worldpass::lightHour = 1.0f;
     worldpass::debugKeys();
     EXPECT_EQ(worldpass::lightHour, 1.0f);
+}
+
+// A moving collision shape is left as it is while its owner's AI rests near occupied cells (no AI
+// grid here: nothing is known clear): marked owners outside deterministic play, sluices and work
+// objects; others are rebuilt every frame.
+TEST_F(WorldUpdatePass, MovingShapesOfRestingOwnersAreLeftAsTheyAre) {
+    struct Resting : ItemCreature {
+        using ItemCreature::ItemCreature;
+        bool isAIActive() override { return false; }
+    };
+    CreatureProp props;
+    struct Case {
+        bool owned, resting;
+        int type;
+        std::uint32_t flags;
+        bool deterministic, rests;
+    };
+    const Case cases[] = {
+        {false, false, 38, 0, false, false},
+        {true, false, 38, 0, false, false},
+        {true, true, 38, 0, false, true},
+        {true, true, 23, 0, false, true},
+        {true, true, 5, 0, false, false},
+        {true, true, 5, Creature::kResetMark, false, true},
+        {true, true, 5, Creature::kResetMark, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " resting " << c.resting << " det " << c.deterministic);
+        ambrel::det::setRunModes(c.deterministic, false);
+        ItemCreature active(&props);
+        Resting resting(&props);
+        ItemCreature& owner = c.resting ? resting : active;
+        owner.objType = c.type;
+        owner.flags = c.flags;
+        DynCollShape shape(nullptr);
+        shape.owner = c.owned ? &owner : nullptr;
+        EXPECT_EQ(worldpass::shapeRests(shape), c.rests);
+    }
 }
 
 struct Aids {

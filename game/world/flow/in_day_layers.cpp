@@ -58,6 +58,7 @@ constexpr int kIsolationModes = 10;
 constexpr int kLayoutWidth = 640;    // the screens' own width
 constexpr int kUpperPanesEnd = 299;  // the day panel shows only the panes below this row
 constexpr const char* kDayPanelLayout = "screen/blo/play_day.blo";
+constexpr float kTintShare = 0.4f;  // how much of the second captain's tint the second HUD takes
 
 // The day panel's digits: one centred digit below day 10, else the tens on the left and the units
 // on the right, each with its shadow; set at once and again on every pane update.
@@ -273,6 +274,13 @@ void hud(Graphics& gfx) {
             worldview::splitSubRect(worldview::viewSide(GameCoreSection::current->splitSide, h), split);
         ambrel::view::setSubRect(r.x0, r.y0, r.x1, r.y1);
         ambrel::view::setForcedAspect(aspect);
+        // Both players on one captain: the second half's HUD takes a share of the second captain's tint.
+        const bool tinted = h == 1 && ambrel::coop::sameCaptainChosen();
+        if (tinted) {
+            const ambrel::coop::Tint tint = ambrel::coop::secondCaptainTint();
+            const auto factor = [](std::uint8_t c) { return 1.0f - (1.0f - float(c) / 255.0f) * kTintShare; };
+            ambrel::view::setColourMultiplier(factor(tint.red), factor(tint.green), factor(tint.blue));
+        }
         int u = 0;
         int v = 0;
         worldview::hudHalfSize(aspect, u, v);
@@ -283,8 +291,8 @@ void hud(Graphics& gfx) {
         ambrel::view::setHudWide(false);
         ambrel::view::clearForcedVirtualSize();
         Navi* captain = h == 0 ? GameCoreSection::current->firstNavi : GameCoreSection::current->secondNavi;
-        if (h == 0 && captain == nullptr) continue;
-        fallenCaptainBanner(gfx, captain, aspect);
+        if (h != 0 || captain != nullptr) fallenCaptainBanner(gfx, captain, aspect);
+        if (tinted) ambrel::view::resetColourMultiplier();
     }
     ambrel::view::setForcedAspect(0.0f);
     ambrel::view::clearSubRect();

@@ -30,6 +30,7 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "game/world/plug_budl_app.h"
+#include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -142,6 +143,13 @@ void collisionPass() {
     collide(pellet, pellet);
     collide(boss, item);
     collide(boss, goal);
+}
+
+void updateDynShapes(MapMgr& map) {
+    for (CoreNode* n = map.dynShapes.child; n != nullptr; n = n->next) {
+        auto* shape = static_cast<DynCollShape*>(n);
+        if (!shapeRests(*shape)) shape->update();
+    }
 }
 
 void updateManagers() {
@@ -310,6 +318,20 @@ float focusDistance() {
     return along > 0.0f ? along : 0.0f;
 }
 
+// A moving collision shape stays as it is while its owner's AI rests and it lies near an occupied
+// cell of the AI grid: an owner marked with flag 0x08 (not in deterministic play), or a sluice or
+// a work object.
+bool shapeRests(const DynCollShape& shape) {
+    constexpr int kFirstSluice = 22;
+    constexpr int kLastSluice = 25;
+    constexpr int kWorkObject = 38;
+    Creature* owner = shape.owner;
+    if (owner == nullptr || owner->isAIActive() || owner->grid.isAreaClear()) return false;
+    const bool marked = !ambrel::det::isDeterministic() && (owner->flags & Creature::kResetMark) != 0;
+    const int type = owner->objType;
+    return marked || (type >= kFirstSluice && type <= kLastSluice) || type == kWorkObject;
+}
+
 void updateOptLevel(int budletsInPlay) {
     const int level = budletsInPlay >= kOptLevel2Budlets ? 2 : budletsInPlay >= kOptLevel1Budlets ? 1 : 0;
     if (level == optLevel) return;
@@ -412,7 +434,7 @@ void run(NewBudlGameSetupSection& section) {
         }
         if (mapMgr != nullptr) {
             mapMgr->updateDynamics(dt);
-            mapMgr->updateDynShapes();
+            updateDynShapes(*mapMgr);
         }
         updateManagers();
     }
