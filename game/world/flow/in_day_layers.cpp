@@ -467,8 +467,12 @@ void RunningModeState::draw2d(Graphics& gfx) {
     }
     if (PauseMenu* pause = records.pauseMenu; pause != nullptr && pause->state != PauseMenu::kClosed) {
         ambrel::view::applyMenuPillarbox();
-        ambrel::view::beginVirtualScreen(ambrel::view::menuVirtualWidth(), kHudHeight);
+        const int width = ambrel::view::menuVirtualWidth();
+        ambrel::view::beginVirtualScreen(width, kHudHeight);
+        // The menu's own draw lays its screen and its open drawers; the menu mapping is set again
+        // after them for the randomizer's panel.
         pause->draw(gfx);
+        ambrel::view::beginVirtualScreen(width, kHudHeight);
         ambrel::menu::drawRandomizerCard();
     }
 }
