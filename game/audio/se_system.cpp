@@ -104,7 +104,7 @@ void SeContext::playSe(int index) {
     if (sys.count < SeSystem::kCapacity) {
         const int slot = vaudio::createEvent(eventType, pos);
         if (slot >= 0) {
-            sys.items[sys.count++] = {slot, this};
+            sys.items[sys.count++] = {slot, this, sys.clock};
             handle = slot;
             vaudio::assignEventSound(handle, row->soundId);
             return;
@@ -147,7 +147,7 @@ void SeContext::playSe(int index) {
         reportLost(eventType, row->soundId);
         return;
     }
-    sys.items[sys.count++] = {slot, this};
+    sys.items[sys.count++] = {slot, this, sys.clock};
     eventType = type;
     handle = slot;
     vaudio::assignEventSound(handle, row->soundId);
@@ -316,6 +316,7 @@ void SeSystem::updateListener(const Matrix4f& cameraView, const Vector3f& positi
 
 void SeSystem::update(Graphics& gfx, Vector3f& position) {
     if (closed) return;
+    ++clock;
     Matrix4f cameraView = view;
     if (gfx.currentCamera != nullptr) cameraView = gfx.currentCamera->view;
     updateListener(cameraView, position);

@@ -56,6 +56,7 @@ public:
     struct Item {
         std::int32_t handle;  // -1 empty
         SeContext* context;
+        std::int32_t start = 0;  // the system's clock when the event began (the sound debug list)
     };
 
     // What the battle music asks of the bosses and captains: the XZ distance of the appeared boss
@@ -92,6 +93,7 @@ public:
     SeConstant constants;
     Item items[kCapacity];
     int count = 0;
+    std::int32_t clock = 0;  // updates run, for the ages the sound debug list shows
     bool battleMusicOn = false;
     bool closed = false;
 };

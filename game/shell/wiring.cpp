@@ -119,6 +119,7 @@
 #include "game/shell/overlay/settings_panel_draw.h"
 #include "game/shell/overlay/setup_menu_signals.h"
 #include "game/shell/overlay/texture_pack_pages.h"
+#include "game/shell/overlay/world_frame_note.h"
 #include "game/shell/port_helpers.h"
 #include "game/shell/settings/content_settings.h"
 #include "game/shell/settings/display_settings.h"
@@ -606,6 +607,8 @@ void listEngineSeams(SeamList& list) {
     list.entry(mainGameSeam, "debugKeys", mainGame.debugKeys, kShell);
     list.entry(mainGameSeam, "keyToggled", mainGame.keyToggled, kShell);
     list.entry(mainGameSeam, "toggleHud", mainGame.toggleHud, kShell);
+    list.entry(mainGameSeam, "toggleGraphicsLook", mainGame.toggleGraphicsLook, kShell);
+    list.entry(mainGameSeam, "noteWorldFrame", mainGame.noteWorldFrame, kOverlay);
     list.entry(mainGameSeam, "freeCameraOn", mainGame.freeCameraOn, kShell);
     list.entry(mainGameSeam, "saveCamera", mainGame.saveCamera, kShell);
     list.entry(mainGameSeam, "freeCameraKey", mainGame.freeCameraKey, kShell);
@@ -887,6 +890,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "lockSimSettings", g.lockSimSettings, kShell);
     list.entry(core, "applyPointerMode", g.applyPointerMode, kShell);
     list.entry(core, "resetMouseDelta", g.resetMouseDelta, kShell);
+    list.entry(core, "setActivePlayer", g.setActivePlayer, kShell);
     list.entry(core, "mouseWheelAction", g.mouseWheelAction, kShell);
     list.entry(core, "takeScrollSteps", g.takeScrollSteps, kShell);
     list.entry(core, "takePitchLook", g.takePitchLook, kShell);
@@ -1316,6 +1320,8 @@ void wireWorld() {
     mainGame.debugKeys = settings::debugKeys;
     mainGame.keyToggled = [](int slot) { return input::keyToggled(slot); };
     mainGame.toggleHud = record::toggleHud;
+    mainGame.toggleGraphicsLook = record::toggleGraphicsLook;
+    mainGame.noteWorldFrame = overlay::noteWorldFrame;
     mainGame.freeCameraOn = record::cameraOverrideActive;
     mainGame.saveCamera = record::saveCamera;
     mainGame.loadCamera = record::restoreCamera;
@@ -1617,6 +1623,7 @@ void wireGameCore() {
     core.lockSimSettings = settings::lockForRecordedDay;
     core.applyPointerMode = input::applyPointerMode;
     core.resetMouseDelta = input::resetMouseDelta;
+    core.setActivePlayer = input::setActivePlayer;
     core.mouseWheelAction = settings::mouseWheelAction;
     core.takeScrollSteps = input::takeScrollSteps;
     core.takePitchLook = input::takePitchLook;

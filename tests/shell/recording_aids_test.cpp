@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "game/shell/settings/settings.h"
+#include "game/shell/settings/settings_accessors.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/temp_dir_test.h"
 
@@ -166,6 +168,27 @@ TEST_F(RecordingAidsTest, FreeCameraStepTurnsMovesAndClamps) {
     roll.rollReset = true;
     stepFreeCamera(0.1f, roll, 0.0f, 0.0f);
     EXPECT_FLOAT_EQ(cameraOverride.roll, 0.0f);
+}
+
+}  // namespace
+}  // namespace ambrel::record
+
+namespace ambrel::record {
+namespace {
+
+// Ctrl+2's toggle flips the settings' console look each time and the line is printed once per
+// toggle (the settings print it; the aid adds nothing of its own).
+TEST(RecordingAids, GraphicsLookToggleFlipsTheConsoleLookAndSaysSoOnce) {
+    settings::headless = true;  // no GL back end here
+    const bool before = settings::consoleLookOn();
+    test::StderrCapture capture;
+    toggleGraphicsLook();
+    EXPECT_EQ(settings::consoleLookOn(), !before);
+    toggleGraphicsLook();
+    EXPECT_EQ(settings::consoleLookOn(), before);
+    EXPECT_EQ(capture.take(), before ? "[RECORD] graphics: Free Ambrel\n[RECORD] graphics: original\n"
+                                     : "[RECORD] graphics: original\n[RECORD] graphics: Free Ambrel\n");
+    settings::headless = false;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // captains and cameras, and the clock drives the day's signals to the day end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "game/enemies/enemy_generator.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/gx/backends/gl_suppress.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/two_pass_tick.h"
@@ -23,6 +26,7 @@
 #include "game/screens/draw_controller.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/draw_hurry_up.h"
+#include "game/screens/movie_player.h"
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/radar_info.h"
@@ -461,7 +465,233 @@ TEST_F(MainGameTest, DebugKeysAddBudletsAndMoveTheClock) {
     setMainGameHooks(saved);
 }
 
+// F5 stocks the red Onion with twenty red leaves, fewer near the creature limit, none at it.
+TEST_F(MainGameTest, TheStockingKeyFillsTheRedOnionUpToTheLimit) {
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    static bool fFive = false;
+    const MainGameHooks saved = mainGameHooks();
+    MainGameHooks hooks = saved;
+    hooks.debugKeys = [] { return 1; };
+    hooks.keyToggled = [](int) { return false; };
+    hooks.functionKeyDown = [](int n) { return n == 5 && fFive; };
+    setMainGameHooks(hooks);
+    const auto press = [&] {
+        StderrCapture err;
+        fFive = true;
+        core->update();
+        core->update();  // held: one step per press
+        fFive = false;
+        core->update();
+        return err.take();
+    };
+    ASSERT_EQ(itemMgr->findGoalItem(1), nullptr);
+    EXPECT_NE(press().find("[DEBUG] no red Onion in this stage\n"), std::string::npos);
+
+    ItemCreature* onion = itemMgr->birth(ItemMgr::kGoal);
+    ASSERT_NE(onion, nullptr);
+    onion->colour = 1;
+    GameStat::containerStages[1][0] = GameStat::containerStages[1][1] = GameStat::containerStages[1][2] = 0;
+    GameStat::update();
+    GameStat::container.values[1] += 75 - GameStat::all.total();  // 75 of the limit of 100 in play
+    GameStat::update();
+    struct Case {
+        int total;  // Budlets after the press
+        const char* line;
+    };
+    for (const Case& c : {Case{95, "[DEBUG] +20 red Budlet in the Onion (holding 20)\n"},
+                          Case{100, "[DEBUG] +5 red Budlet in the Onion (holding 25)\n"},
+                          Case{100, "[DEBUG] already at the 100 limit\n"}}) {
+        EXPECT_NE(press().find(c.line), std::string::npos) << c.line;
+        EXPECT_EQ(GameStat::all.total(), c.total);
+    }
+    EXPECT_EQ(GameStat::containerStages[1][0], 25);
+    EXPECT_EQ(onion->stored[0], 25);
+
+    // F7 ends the day with the main engine recovered (at the limit nothing more is stocked), once.
+    static bool fSeven = false;
+    hooks.functionKeyDown = [](int n) { return n == 7 && fSeven; };
+    setMainGameHooks(hooks);
+    for (const char* line :
+         {"[DEBUG] tutorial skipped: Main Engine recovered, ending the day\n", "[DEBUG] the day is already ending\n"}) {
+        StderrCapture err;
+        fSeven = true;
+        core->update();
+        fSeven = false;
+        core->update();
+        EXPECT_NE(err.take().find(line), std::string::npos) << line;
+        EXPECT_EQ(gameflow().dayEndRequested, 1);
+        EXPECT_TRUE(playerState->hasUfoPart(FourCharId{"ust5"}));
+        EXPECT_EQ(GameStat::all.total(), 100);
+    }
+    setMainGameHooks(saved);
+}
+
+// The tutorial skip waits for a safe moment, printing each reason that holds it once, then
+// recovers the main engine, tops the red Budlets up to 20 and ends Day 1; outside the tutorial
+// the choice is cleared.
+TEST_F(MainGameTest, TheTutorialSkipWaitsForASafeMomentThenEndsDayOne) {
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    static int skip = 1;
+    const MainGameHooks saved = mainGameHooks();
+    MainGameHooks hooks = saved;
+    hooks.skipTutorial = [] { return skip; };
+    setMainGameHooks(hooks);
+    const DayOverHooks savedDayOver = dayOverHooks();
+    dayOverHooks().clearSkipTutorial = [] { skip = 0; };
+    playerState->tutorialMode = 1;
+    const auto count = [](const std::string& text, const std::string& line) {
+        int n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+    {
+        // The day's opening cut scene plays first, then a tutorial window is open, then no red Onion.
+        StderrCapture err;
+        ASSERT_NE(gameflow().moviePlayer, nullptr);
+        ASSERT_NE(gameflow().moviePlayer->playing, 0);
+        core->update();
+        core->update();
+        const auto playing = std::exchange(gameflow().moviePlayer->playing, 0);
+        gameflow().tutorialWindowOpen = 1;
+        core->update();
+        core->update();
+        gameflow().tutorialWindowOpen = 0;
+        core->update();
+        core->update();
+        const std::string text = err.take();
+        for (const char* line : {"[PC] tutorial skip blocked: movie\n", "[PC] tutorial skip blocked: tutorial text\n",
+                                 "[PC] tutorial skip blocked: no red onion\n"}) {
+            EXPECT_EQ(count(text, line), 1) << line;
+        }
+        EXPECT_EQ(gameflow().dayEndRequested, 0);
+        gameflow().moviePlayer->playing = playing;
+    }
+    gameflow().moviePlayer->playing = 0;
+    ItemCreature* onion = itemMgr->birth(ItemMgr::kGoal);
+    ASSERT_NE(onion, nullptr);
+    onion->colour = 1;
+    onion->aiState = 3;
+    GameStat::update();
+    GameStat::container.values[1] += 12 - GameStat::all.values[1];  // 12 red Budlets
+    GameStat::update();
+    const int leaves = GameStat::containerStages[1][0];
+    {
+        StderrCapture err;
+        core->update();
+        EXPECT_NE(err.take().find("[PC] tutorial skipped: Main Engine recovered, 20 red Budlet, ending Day 1\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(GameStat::all.values[1], 20);
+    EXPECT_EQ(GameStat::containerStages[1][0], leaves + 8);
+    EXPECT_EQ(gameflow().dayEndRequested, 1);
+    EXPECT_TRUE(playerState->hasUfoPart(FourCharId{"ust5"}));
+    EXPECT_TRUE(playerState->demoFlags.isFlag(30));
+    EXPECT_EQ(playerState->containerFlag & 0x02, 0x02);
+    EXPECT_EQ(playerState->courseMask & 0x12, 0x12);
+    EXPECT_EQ(onion->aiState, 0);
+
+    // Day 2 is no tutorial: the choice is cleared.
+    playerState->tutorialMode = 0;
+    {
+        StderrCapture err;
+        core->update();
+        EXPECT_NE(err.take().find("[PC] tutorial skip blocked: challenge or not tutorial (cleared)\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(skip, 0);
+    dayOverHooks() = savedDayOver;
+    setMainGameHooks(saved);
+}
+
+// With two captains the input layer learns whose captain is in charge (nobody's with one) and each
+// HUD counts its own captain's and player's Budlets.
+TEST_F(MainGameTest, TwoCaptainsTellTheInputLayerAndTheirHudsWhatIsTheirs) {
+    static int active = -2;
+    GameCoreHooks hooks = gameCoreHooks();
+    hooks.setActivePlayer = [](int player) { active = player; };
+    setGameCoreHooks(hooks);
+    coop::setTwoPlayers(true);
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(core->secondNavi, nullptr);
+    core->update();
+    EXPECT_EQ(active, naviMgr->getActiveNavi()->playerIndex);
+    EXPECT_EQ(active, 0);
+    // Each HUD counts the living Budlets that follow its own captain and, in two-captain play,
+    // those of its own player.
+    int given = 0;
+    forEachBudl([&](Budl& budl) {
+        if (given == 2) return;
+        budl.startFormation(core->secondNavi);
+        budl.player = 1;
+        budl.health = 1.0f;  // living
+        ++given;
+    });
+    ASSERT_EQ(given, 2);
+    core->update();
+    EXPECT_EQ(core->gameInfo[1]->counts.party, 2);
+    EXPECT_EQ(core->gameInfo[0]->counts.party, 0);
+    coop::setSecondCaptainPending(true);
+    ASSERT_TRUE(coop::commitMode());
+    core->update();
+    EXPECT_EQ(core->gameInfo[1]->counts.field, 2);
+    EXPECT_EQ(core->gameInfo[1]->counts.total, 2);
+    EXPECT_EQ(core->gameInfo[0]->counts.field, 0);  // the others are not alive
+    coop::setSecondCaptainPending(false);
+
+    // Without the second captain nobody's captain is in charge for the input layer.
+    Navi* second = std::exchange(core->secondNavi, nullptr);
+    core->update();
+    EXPECT_EQ(active, -1);
+    core->secondNavi = second;
+}
+
 // From a new game that is not in the tutorial, the clock runs from 7.0: the quarter signals sound at
+
+// With both players on one captain the second half's HUD takes a share of the second captain's
+// tint (the first half none), and the tint is lifted again before the next layer.
+TEST_F(MainGameTest, OnlyTheSecondHalfsHudIsTintedWhenBothPlayersChoseOneCaptain) {
+    class TintRecorder : public RecordingGraphics {
+    public:
+        void setOrthoRect(Matrix4f& projection, const RectArea& area) override {
+            std::array<float, 3> m{};
+            view::colourMultiplier(m[0], m[1], m[2]);
+            seen.push_back(m);
+            RecordingGraphics::setOrthoRect(projection, area);
+        }
+        std::vector<std::array<float, 3>> seen;
+    };
+    coop::setTwoPlayers(true);
+    coop::setCaptainFirstPlayer(0);
+    coop::setCaptainSecondPlayer(0);
+    ASSERT_TRUE(coop::sameCaptainChosen());
+    startDay();
+    const coop::Tint tint = coop::secondCaptainTint();
+    const auto share = [](std::uint8_t c) { return 1.0f - (1.0f - float(c) / 255.0f) * 0.4f; };
+    const std::array<float, 3> tinted{share(tint.red), share(tint.green), share(tint.blue)};
+    const std::array<float, 3> rest{1.0f, 1.0f, 1.0f};
+    ASSERT_NE(tinted, rest);
+    TintRecorder tints;
+    gsys->gfx = &tints;
+    bool seen = false;
+    for (int i = 0; i < 400 && !seen; ++i) {
+        gsys->frameDt = kStep;
+        tints.beginFrame();
+        app_->idle();
+        seen = std::find(tints.seen.begin(), tints.seen.end(), tinted) != tints.seen.end();
+    }
+    gsys->gfx = &gfx_;
+    EXPECT_TRUE(seen);
+    for (const std::array<float, 3>& m : tints.seen) EXPECT_TRUE(m == rest || m == tinted);
+    std::array<float, 3> after{};
+    view::colourMultiplier(after[0], after[1], after[2]);
+    EXPECT_EQ(after, rest);
+}
 
 // The day panel is built with the first drawn HUD and shows the day: one centred digit below day
 // 10, else the tens and the units on the left and right panes.

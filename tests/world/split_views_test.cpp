@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/audio/se_system.h"
@@ -17,6 +18,7 @@
 #include "game/world/core/world_view.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/world_update_pass.h"
+#include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/recording_graphics.h"
@@ -340,6 +342,42 @@ TEST_F(SplitViews, TheStatisticsDisplayAddsTheCullingLineToTheOverlay) {
     gsys->showFrameCounters = 0;
     core.drawIsolationMode = 0;
     std::fill(std::begin(worldpass::cullCounters), std::end(worldpass::cullCounters), 0);
+}
+
+// The sound debug lists the running sound events over the world: the header, then one line per
+// event with its owner's kind, its handle, its kind word and its age; a positional event names
+// no owner and an event without a context says so.
+TEST_F(SplitViews, TheSoundDebugListsTheRunningSoundEvents) {
+    SeSystem sounds;
+    Font font;
+    Font* const savedFont = std::exchange(gsys->consoleFont, &font);
+    SeContext captain;
+    captain.owner = &navi1;
+    captain.eventType = 1;
+    SeContext place;
+    place.eventType = 12;  // beyond the kind words
+    sounds.items[0] = {5, &captain, 2};
+    sounds.items[1] = {6, &place, 7};
+    sounds.items[2] = {9, nullptr, 0};
+    sounds.count = 3;
+    sounds.clock = 10;
+    sounds.listener = Vector3f{1.0f, 2.0f, 3.0f};
+    AIPerf::soundDebug = true;
+    RunningModeState running(&section, &pad1);
+    PrintRecorder gfx;
+    running.draw2d(gfx);
+    AIPerf::soundDebug = false;
+    gsys->consoleFont = savedFont;
+    sounds.forgetEvents();
+    std::vector<std::tuple<int, int, std::string>> lines;
+    for (const PrintRecorder::Text& t : gfx.texts) lines.emplace_back(t.x, t.y, t.text);
+    const std::vector<std::tuple<int, int, std::string>> expected = {
+        {30, 70, "-- se events -- 3/16 (1.0 2.0 3.0): clock 10"},
+        {55, 90, std::string("(0) : ") + ObjectKind::getName(navi1.objType) + " 5 battle (8)"},
+        {55, 106, "(1) : <pos> 6 ???? (3)"},
+        {55, 122, "(2) : handle 9 , seContext = 0"},
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

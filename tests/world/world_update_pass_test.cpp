@@ -16,8 +16,10 @@
 #include "game/world/flow/game_movie_interface.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/update_mgr.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/world/main_game_fixture.h"
 
@@ -221,6 +223,90 @@ TEST_F(WorldUpdatePass, DebugKeysSetTheLightHourOutsideDeterministicMode) {
     worldpass::lightHour = 1.0f;
     worldpass::debugKeys();
     EXPECT_EQ(worldpass::lightHour, 1.0f);
+}
+
+// A moving collision shape is left as it is while its owner's AI rests near occupied cells (no AI
+// grid here: nothing is known clear): marked owners outside deterministic play, sluices and work
+// objects; others are rebuilt every frame.
+TEST_F(WorldUpdatePass, MovingShapesOfRestingOwnersAreLeftAsTheyAre) {
+    struct Resting : ItemCreature {
+        using ItemCreature::ItemCreature;
+        bool isAIActive() override { return false; }
+    };
+    CreatureProp props;
+    struct Case {
+        bool owned, resting;
+        int type;
+        std::uint32_t flags;
+        bool deterministic, rests;
+    };
+    const Case cases[] = {
+        {false, false, 38, 0, false, false},
+        {true, false, 38, 0, false, false},
+        {true, true, 38, 0, false, true},
+        {true, true, 23, 0, false, true},
+        {true, true, 5, 0, false, false},
+        {true, true, 5, Creature::kResetMark, false, true},
+        {true, true, 5, Creature::kResetMark, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " resting " << c.resting << " det " << c.deterministic);
+        ambrel::det::setRunModes(c.deterministic, false);
+        ItemCreature active(&props);
+        Resting resting(&props);
+        ItemCreature& owner = c.resting ? resting : active;
+        owner.objType = c.type;
+        owner.flags = c.flags;
+        DynCollShape shape(nullptr);
+        shape.owner = c.owned ? &owner : nullptr;
+        EXPECT_EQ(worldpass::shapeRests(shape), c.rests);
+    }
+}
+
+struct Aids {
+    static inline int hud = 0;
+    static inline int look = 0;
+    static inline int worldFrames = 0;
+};
+
+// Ctrl+1 and Ctrl+2 reach the recording aids, which print their own lines: the pass adds none.
+TEST_F(WorldUpdatePass, TheHudAndGraphicsLookKeysCallTheirAidsOnce) {
+    Aids::hud = Aids::look = 0;
+    ambrel::MainGameHooks hooks = ambrel::mainGameHooks();
+    hooks.debugKeys = [] { return 1; };
+    hooks.keyToggled = [](int slot) { return slot == Keys::pressed; };
+    hooks.toggleHud = [] { ++Aids::hud; };
+    hooks.toggleGraphicsLook = [] { ++Aids::look; };
+    ambrel::setMainGameHooks(hooks);
+    ambrel::test::StderrCapture err;
+    Keys::pressed = 1;
+    worldpass::debugKeys();
+    Keys::pressed = 2;
+    worldpass::debugKeys();
+    EXPECT_EQ(Aids::hud, 1);
+    EXPECT_EQ(Aids::look, 1);
+    EXPECT_EQ(err.take(), "");
+    ambrel::det::setRunModes(true, false);  // no debug keys in deterministic play
+    worldpass::debugKeys();
+    EXPECT_EQ(Aids::look, 1);
+}
+
+// The settings overlay hears of every frame in which the world steps, not of held ones.
+TEST_F(WorldUpdatePass, TheSettingsOverlayHearsOfWorldFramesThatAreNotHeld) {
+    Aids::worldFrames = 0;
+    ambrel::MainGameHooks hooks = ambrel::mainGameHooks();
+    hooks.noteWorldFrame = [] { ++Aids::worldFrames; };
+    ambrel::setMainGameHooks(hooks);
+    GameFlow& flow = gameflow();
+    worldpass::run(section);
+    flow.paused = 1;
+    worldpass::run(section);
+    flow.paused = 0;
+    flow.pauseMenuOpen = 1;
+    worldpass::run(section);
+    flow.pauseMenuOpen = 0;
+    worldpass::run(section);
+    EXPECT_EQ(Aids::worldFrames, 2);
 }
 
 }  // namespace

@@ -229,6 +229,24 @@ void clearSubRect() {
     bumpEpoch();
 }
 
+void setColourMultiplier(float r, float g, float b) {
+    float* m = gx::context().viewState.colourMultiplier;
+    if (m[0] == r && m[1] == g && m[2] == b) return;
+    m[0] = r;
+    m[1] = g;
+    m[2] = b;
+    bumpEpoch();
+}
+
+void resetColourMultiplier() { setColourMultiplier(1.0f, 1.0f, 1.0f); }
+
+void colourMultiplier(float& r, float& g, float& b) {
+    const float* m = gx::context().viewState.colourMultiplier;
+    r = m[0];
+    g = m[1];
+    b = m[2];
+}
+
 void setProjectionOffset(float x, float y) {
     ViewState& v = gx::context().viewState;
     if (x == v.projectionOffsetX && y == v.projectionOffsetY) return;  // NaN never compares equal

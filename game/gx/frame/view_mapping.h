@@ -32,6 +32,9 @@ struct ViewState {
     bool subRectActive = false;
     float subX0 = 0, subY0 = 0, subX1 = 1, subY1 = 1;    // fractions of the target, y up from the bottom
     float projectionOffsetX = 0, projectionOffsetY = 0;  // normalised device units
+    // Red, green and blue factors for what is drawn (the split screen's tinted second half);
+    // (1, 1, 1) at rest. The draw paths do not apply them yet.
+    float colourMultiplier[3] = {1, 1, 1};
     // Recorded by beginVirtualScreen for pointer mapping.
     Scale recorded;
     float recordedTargetWidth = 0, recordedTargetHeight = 0;
@@ -72,6 +75,10 @@ void setSubRect(float x0, float y0, float x1, float y1);
 void clearSubRect();
 void setProjectionOffset(float x, float y);
 void projectionOffset(float& x, float& y);
+// The colour multiplier and its rest value (1, 1, 1); either bumps the view epoch only on a change.
+void setColourMultiplier(float r, float g, float b);
+void resetColourMultiplier();
+void colourMultiplier(float& r, float& g, float& b);
 
 bool menusWidened();
 std::int32_t menuVirtualWidth();

@@ -147,6 +147,7 @@ struct State {
     int keyOverrideCount = 0;
     Services services;
     const PadRecord* statusPads = nullptr;
+    std::int32_t activePlayer = -1;  // the player whose captain is in charge; -1 none
 };
 
 State& state() {
@@ -891,6 +892,8 @@ std::int8_t mouseStickY() { return state().mouseStickY; }
 float aimDeltaX() { return state().aimX; }
 float aimDeltaY() { return state().aimY; }
 void resetMouseDelta() { state().aimX = state().aimY = 0.0f; }
+void setActivePlayer(int player) { state().activePlayer = player; }
+int activePlayer() { return state().activePlayer; }
 
 void stopTextInput() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_IsTextInputActive() == SDL_FALSE) return;

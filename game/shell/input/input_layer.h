@@ -96,6 +96,10 @@ std::int8_t mouseStickY();
 float aimDeltaX();
 float aimDeltaY();
 void resetMouseDelta();
+// Which player's captain is in charge in two-captain play (0 or 1), -1 when there is no second
+// captain; the game core tells it once per frame.
+void setActivePlayer(int player);
+int activePlayer();
 int takeScrollSteps();
 float takePitchLook();
 // 0 or 1: that player's free-camera yaw step (player 0's plus the look accumulator); 2 or more: player 0's.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/shell/input/input_layer.h"
+#include "game/shell/settings/settings_accessors.h"
 #include "platform/files.h"
 
 namespace ambrel::record {
@@ -114,6 +115,8 @@ void toggleHud() {
     std::fprintf(stderr, "[RECORD] HUD %s\n", wasHidden ? "shown" : "hidden");
     std::fflush(stderr);
 }
+
+void toggleGraphicsLook() { settings::setConsoleLook(!settings::consoleLookOn()); }
 
 void saveCamera() {
     if (!cameraOverride.active) return;

@@ -1,8 +1,8 @@
 #pragma once
 // Recording aids for capturing video: a free camera that overrides the game camera (its pose
-// can be saved to "record_camera.txt" and restored), a switch that hides the HUD, and the
-// edge-triggered Ctrl+digit keys that drive them. The game section reads the keys and calls
-// these while the debugKeys setting is on. Messages go to standard error.
+// can be saved to "record_camera.txt" and restored), a switch that hides the HUD, the graphics
+// look's switch, and the edge-triggered Ctrl+digit keys that drive them. The game section reads
+// the keys and calls these while the debugKeys setting is on. Messages go to standard error.
 #include <cstdint>
 
 namespace ambrel::record {
@@ -43,6 +43,9 @@ void stepFreeCamera(float dt);
 
 bool hudHidden();
 void toggleHud();
+// Switches between the console game's graphics look and the port's own one; the settings print
+// "[RECORD] graphics: %s" with the look now in force.
+void toggleGraphicsLook();
 // Only while the override is active.
 void saveCamera();
 void restoreCamera();

@@ -21,6 +21,8 @@ struct GameCoreHooks {
     // motion dropped while a cut scene, an overlay or the pause holds the game.
     void (*applyPointerMode)(bool gameplayActive) = nullptr;
     void (*resetMouseDelta)() = nullptr;
+    // ambrel::input::setActivePlayer: the player whose captain is in charge, -1 without a second captain.
+    void (*setActivePlayer)(int player) = nullptr;
     // The camera's settings and look input: the mouse-wheel action setting, and the wheel steps and
     // the vertical look accumulated since the last call (both taken and cleared). The settings the
     // main game's passes share with the core (day length, co-op views, first person) come through

@@ -40,11 +40,13 @@
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/main_game_hooks.h"
+#include "game/world/flow/mode_state.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/flow/world_update_pass.h"
 #include "game/world/gen_objects.h"
 #include "game/world/generator.h"
 #include "game/world/global_shapes.h"
+#include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -122,10 +124,17 @@ constexpr int kAddBudletsAtMost = 100;
 constexpr float kGoldenAngle = 2.3999631f;
 constexpr float kSpiralStart = 25.0f;
 constexpr float kSpiralStep = 7.0f;
-constexpr int kClockKey = 6;   // F6
-constexpr int kMarkerKey = 8;  // F8
+constexpr int kStockKey = 5;         // F5
+constexpr int kEndDayKey = 7;        // F7
+constexpr int kClockKey = 6;         // F6
+constexpr int kMarkerKey = 8;        // F8
+constexpr int kStockedBudlets = 20;  // F5 adds at most this many red Budlets
+constexpr int kRed = 1;              // the Budlet colours: 0 blue, 1 red, 2 yellow
+constexpr int kLeafStage = 0;
 constexpr float kLastClockHour = 23.99f;
 constexpr float kHoursPerDay = 24.0f;
+bool gStockLatch = false;
+bool gEndDayLatch = false;
 bool gClockLatch = false;
 bool gMarkerLatch = false;
 int gMarkers = 0;
@@ -167,6 +176,140 @@ void addBudlets(GameCoreSection& core) {
     }
     GameStat::update();
     std::fprintf(stderr, "[RECORD] +%d Budlet (limit %d)\n", added, limit);
+    std::fflush(stderr);
+}
+
+// F5: twenty red Budlets (fewer near the creature limit) put into the red Onion as leaves.
+void stockRedOnion() {
+    ItemCreature* onion = itemMgr != nullptr ? itemMgr->findGoalItem(kRed) : nullptr;
+    if (onion == nullptr) {
+        std::fprintf(stderr, "[DEBUG] no red Onion in this stage\n");
+        std::fflush(stderr);
+        return;
+    }
+    const int limit = gamecore::budlLimit();
+    const int total = GameStat::all.total();
+    const int added = limit >= total + kStockedBudlets ? kStockedBudlets : limit - total;
+    if (added < 1) {
+        std::fprintf(stderr, "[DEBUG] already at the %d limit\n", limit);
+        std::fflush(stderr);
+        return;
+    }
+    onion->stored[kLeafStage] += added;
+    // The Onion's flower-stage counts are the container stages carried from day to day.
+    std::int32_t* stages = GameStat::containerStages[kRed];
+    stages[kLeafStage] += added;
+    GameStat::container.values[kRed] += added;
+    GameStat::update();
+    std::fprintf(stderr, "[DEBUG] +%d red Budlet in the Onion (holding %d)\n", added,
+                 stages[0] + stages[1] + stages[2]);
+    std::fflush(stderr);
+}
+
+// The red Budlets of the tutorial skip and F7: up to min(limit, 20) in play, the missing ones put
+// into the red Onion as leaves. `inPlay` is what counts as already there.
+void topUpRedOnion(ItemCreature& onion, int inPlay, bool countBorn) {
+    const int wanted = std::min(gamecore::budlLimit(), kStockedBudlets) - inPlay;
+    if (wanted <= 0) return;
+    onion.stored[kLeafStage] += wanted;
+    GameStat::containerStages[kRed][kLeafStage] += wanted;
+    GameStat::container.values[kRed] += wanted;
+    if (countBorn) {
+        GameStat::born.values[kRed] += wanted;
+        if (playerState != nullptr) playerState->budletBorn += wanted;
+    }
+    GameStat::update();
+}
+
+// The main engine, registered as collected (not placed) unless it is already.
+void registerMainEngine() {
+    static constexpr FourCharId kMainEngine{"ust5"};
+    if (playerState != nullptr && !playerState->hasUfoPart(kMainEngine))
+        playerState->registerUfoPart(kMainEngine, true);
+}
+
+// F7: the day ends at once, the main engine recovered and the red Onion stocked.
+void endDayNow() {
+    GameFlow& flow = gameflow();
+    if (flow.dayEnding != 0 || flow.dayEndRequested != 0) {
+        std::fprintf(stderr, "[DEBUG] the day is already ending\n");
+        std::fflush(stderr);
+        return;
+    }
+    registerMainEngine();
+    if (ItemCreature* onion = itemMgr != nullptr ? itemMgr->findGoalItem(kRed) : nullptr) {
+        topUpRedOnion(*onion, GameStat::all.total(), false);
+    } else {
+        std::fprintf(stderr, "[DEBUG] no red Onion here; ending the day without stocking\n");
+        std::fflush(stderr);
+    }
+    flow.dayEndRequested = 1;
+    std::fprintf(stderr, "[DEBUG] tutorial skipped: Main Engine recovered, ending the day\n");
+    std::fflush(stderr);
+}
+
+// The tutorial skip of a new game: it waits for a safe moment, then recovers the main engine, makes
+// the red Onion ready with its Budlets and ends Day 1.
+enum SkipReport : int {
+    kSkipDone = -1,
+    kSkipCleared = 0,
+    kSkipNoStage,
+    kSkipMovie,
+    kSkipTutorialText,
+    kSkipDayEndActive,
+    kSkipDayEndTriggered,
+    kSkipNoRedOnion,
+};
+const char* const kSkipReasons[] = {
+    "challenge or not tutorial (cleared)",
+    "no stage / not Impact Site",
+    "movie",
+    "tutorial text",
+    "day end active",
+    "day end triggered",
+    "no red onion",
+};
+constexpr int kSkipDemoFlags[] = {0, 3, 4, 7, 8, 9, 10, 12, 13, 14, 15, 30};
+constexpr std::uint8_t kRedOnionBit = 1u << kRed;
+constexpr std::uint8_t kRedVisitedBit = 1u << (kRed + GameStat::kColours);  // visited today
+constexpr int kImpactSite = 0;
+int gSkipReport = kSkipDone;
+
+// A blocking reason is printed once, when it differs from the last one printed.
+void skipReport(int reason) {
+    if (reason == gSkipReport) return;
+    gSkipReport = reason;
+    std::fprintf(stderr, "[PC] tutorial skip blocked: %s\n", kSkipReasons[reason]);
+    std::fflush(stderr);
+}
+
+void tutorialSkip(bool moviePlaying) {
+    GameFlow& flow = gameflow();
+    if (flow.challengeMode != 0 || playerState == nullptr || !playerState->inTutorial()) {
+        skipReport(kSkipCleared);
+        if (dayOverHooks().clearSkipTutorial != nullptr) dayOverHooks().clearSkipTutorial();
+        return;
+    }
+    const StageInfo* stage = stageList().current;
+    ItemCreature* onion = itemMgr != nullptr ? itemMgr->findGoalItem(kRed) : nullptr;
+    if (stage == nullptr || stage->index != kImpactSite) return skipReport(kSkipNoStage);
+    if (moviePlaying) return skipReport(kSkipMovie);
+    if (flow.tutorialWindowOpen != 0) return skipReport(kSkipTutorialText);
+    if (flow.dayEnding != 0) return skipReport(kSkipDayEndActive);
+    if (flow.dayEndRequested != 0) return skipReport(kSkipDayEndTriggered);
+    if (onion == nullptr) return skipReport(kSkipNoRedOnion);
+
+    gSkipReport = kSkipDone;
+    playerState->containerFlag |= kRedOnionBit;
+    playerState->courseMask |= kRedOnionBit | kRedVisitedBit;
+    GoalItem::activate(*onion);
+    GoalItem::setSpotActive(*onion, true);
+    for (const int flag : kSkipDemoFlags) playerState->demoFlags.setFlagOnly(flag);
+    registerMainEngine();
+    topUpRedOnion(*onion, GameStat::all.values[kRed], true);
+    flow.dayEndRequested = 1;
+    std::fprintf(stderr, "[PC] tutorial skipped: Main Engine recovered, %d red Budlet, ending Day 1\n",
+                 GameStat::all.values[kRed]);
     std::fflush(stderr);
 }
 
@@ -521,6 +664,8 @@ void GameCoreSection::update() {
         }
     }
 
+    if (ambrel::mainGameHooks().tutorialsSkipped()) tutorialSkip(movie);
+
     // The day's rules: the versus match in two-captain play, else a mission's bookkeeping.
     if (ambrel::coop::isTwoCaptainMode()) {
         updateVersusRules(mapManager);
@@ -528,11 +673,13 @@ void GameCoreSection::update() {
         updateMissionRules(mapManager);
     }
 
-    // The debug keys (the red Onion's stocking keys F5 and F7 come with the Onions' counts).
+    // The debug keys.
     const ambrel::MainGameHooks& mainHooks = ambrel::mainGameHooks();
     if (!ambrel::det::isDeterministic() && mainHooks.debugKeysOn()) {
         if (mainHooks.keyToggled(kAddBudletsKey)) addBudlets(*this);
+        if (pressedOnce(kStockKey, gStockLatch)) stockRedOnion();
         if (pressedOnce(kClockKey, gClockLatch)) clockHourOn();
+        if (pressedOnce(kEndDayKey, gEndDayLatch)) endDayNow();
         if (pressedOnce(kMarkerKey, gMarkerLatch)) versusMarker();
     }
 
@@ -566,6 +713,11 @@ void GameCoreSection::update() {
     if (playerState != nullptr && !held) playerState->update();
     updateGameOver();
     if (!movie) updateCameras();
+    // The input layer learns whose captain is in charge (none without a second captain).
+    if (gameCoreHooks().setActivePlayer != nullptr) {
+        const Navi* active = secondNavi != nullptr && naviMgr != nullptr ? naviMgr->getActiveNavi() : nullptr;
+        gameCoreHooks().setActivePlayer(active != nullptr ? active->playerIndex : -1);
+    }
     if ((movie || held) && gameCoreHooks().resetMouseDelta != nullptr) gameCoreHooks().resetMouseDelta();
     if (gameInfo[0] != nullptr) updateGameInfo(gameInfo[0]->counts, firstNavi);
     if (secondNavi != nullptr && gameInfo[1] != nullptr) updateGameInfo(gameInfo[1]->counts, secondNavi);
@@ -586,14 +738,29 @@ zen::DrawContainer* GameCoreSection::containerScreen(int player) {
 }
 
 void GameCoreSection::updateGameInfo(zen::HudCounts& counts, const Navi* navi) const {
-    // No captain has a Budlet ready to throw nor a formation of its own until the creatures' code
-    // lands: the icon is 0 and the counts come from the statistics.
+    // The Budlet a captain would throw next comes with the captains' code: the icon is 0.
     counts.icon = 0;
-    counts.party = static_cast<std::int16_t>(secondNavi != nullptr ? 0 : GameStat::formation.total());
     counts.field = static_cast<std::int16_t>(GameStat::map.total());
     counts.total = static_cast<std::int16_t>(GameStat::all.total());
-    // In two-captain play each side counts its own player's Budlets and Onions, none yet.
-    if (ambrel::coop::isTwoCaptainMode() && navi != nullptr) counts.field = counts.total = 0;
+    // With a second captain each counts the living Budlets that follow it.
+    if (secondNavi != nullptr) {
+        int following = 0;
+        forEachBudl([&](Budl& budl) {
+            if (budl.isAlive() && budl.mode == BudlMode::kFormation && budl.leader == navi) ++following;
+        });
+        counts.party = static_cast<std::int16_t>(following);
+    } else {
+        counts.party = static_cast<std::int16_t>(GameStat::formation.total());
+    }
+    // In two-captain play each side counts its own player's living Budlets; the players' Onions
+    // (and what they hold) come with the items' code, so nothing is added for them.
+    if (ambrel::coop::isTwoCaptainMode() && navi != nullptr) {
+        int own = 0;
+        forEachBudl([&](Budl& budl) {
+            if (budl.isAlive() && budl.player == navi->playerIndex) ++own;
+        });
+        counts.field = counts.total = static_cast<std::int16_t>(own);
+    }
 }
 
 void GameCoreSection::updateGameOver() {

@@ -7,8 +7,10 @@
 // AI-performance stop option on, a debug view of the flash texture replaces the HUD's layers). Apart from the
 // countdown's once-per-tick step it changes no game state, and every view setting it changes it restores.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
+#include "game/audio/se_system.h"
 #include "game/gx/frame/view_mapping.h"
 #include "game/port/coop_state.h"
 #include "game/port/menus/randomizer_menu.h"
@@ -56,6 +58,7 @@ constexpr int kIsolationModes = 10;
 constexpr int kLayoutWidth = 640;    // the screens' own width
 constexpr int kUpperPanesEnd = 299;  // the day panel shows only the panes below this row
 constexpr const char* kDayPanelLayout = "screen/blo/play_day.blo";
+constexpr float kTintShare = 0.4f;  // how much of the second captain's tint the second HUD takes
 
 // The day panel's digits: one centred digit below day 10, else the tens on the left and the units
 // on the right, each with its shadow; set at once and again on every pane update.
@@ -145,13 +148,49 @@ void tutorialWindow(Graphics& gfx) {
     if (window->state != TutorialWindow::kIdle && mode != -1 && mode != 1) window->manager->draw(gfx);
 }
 
+// The sound debug's list of the sound system's running events on a dark panel.
+void soundEvents(Graphics& gfx, Font* font) {
+    constexpr int kPanelX = 20, kPanelY = 60, kPanelWidth = 550, kPanelBase = 120;
+    constexpr int kHeaderX = 30, kHeaderY = 70;
+    constexpr int kLineX = 55, kFirstLineY = 90, kLineStep = 16;
+    constexpr Colour kPanel{55, 55, 55, 128};
+    const char* const kKindWords[] = {"-----", "battle", "pellet", "onyon", "build", "water", "free", "????", "DAME"};
+    constexpr int kKindWordCount = 9;
+    const SeSystem& sounds = *seSystem;
+    const int n = sounds.count;
+    const bool lighting = gfx.setLighting(false);
+    gfx.useTexture(nullptr, 0);
+    gfx.setColour(kPanel);
+    gfx.fillRect(RectArea{kPanelX, kPanelY, kPanelX + kPanelWidth, kPanelY + kLineStep * n + kPanelBase});
+    gfx.setColour(Colour{255, 255, 255, 255});
+    gfx.print(font, kHeaderX, kHeaderY, "-- se events -- %d/%d (%.1f %.1f %.1f): clock %d", n, SeSystem::kCapacity,
+              double(sounds.listener.x), double(sounds.listener.y), double(sounds.listener.z), int(sounds.clock));
+    for (int i = 0; i < n; ++i) {
+        const SeSystem::Item& item = sounds.items[i];
+        const int y = kFirstLineY + kLineStep * i;
+        if (item.context == nullptr) {
+            gfx.print(font, kLineX, y, "(%d) : handle %d , seContext = %x", i, int(item.handle), 0u);
+            continue;
+        }
+        const SeContext& context = *item.context;
+        const char* owner = context.owner != nullptr ? ObjectKind::getName(context.owner->objType) : "<pos>";
+        const int kind = context.eventType;
+        const char* word = kind >= 0 && kind < kKindWordCount ? kKindWords[kind] : "????";
+        gfx.print(font, kLineX, y, "(%d) : %s %d %s (%d)", i, owner, int(item.handle), word,
+                  int(sounds.clock - item.start));
+    }
+    gfx.setLighting(lighting);
+}
+
 void debugText(Graphics& gfx) {
     orthographic(gfx);
     gfx.setColour(Colour{255, 255, 255, 255});
     const int mode = GameCoreSection::current != nullptr ? GameCoreSection::current->drawIsolationMode : 0;
-    if (mode > 0 && mode < kIsolationModes && gsys != nullptr && gsys->consoleFont != nullptr) {
-        gfx.print(gsys->consoleFont, kLabelX, kLabelY, "%s", kIsolationLabels[mode]);
+    Font* font = gsys != nullptr ? gsys->consoleFont : nullptr;
+    if (mode > 0 && mode < kIsolationModes && font != nullptr) {
+        gfx.print(font, kLabelX, kLabelY, "%s", kIsolationLabels[mode]);
     }
+    if (AIPerf::soundDebug && seSystem != nullptr && font != nullptr) soundEvents(gfx, font);
 }
 
 void fallenCaptainBanner(Graphics& gfx, Navi* captain, float aspect) {
@@ -174,6 +213,41 @@ void fallenCaptainBanner(Graphics& gfx, Navi* captain, float aspect) {
     gfx.print(font, x, y, "%s", kBannerText);
     ambrel::view::setHudWide(false);
     ambrel::view::clearForcedVirtualSize();
+}
+
+// A HUD screen drawn at scale 1 whatever its zoom, then given its zoom back.
+void drawUnscaled(Q2DScreen& screen, int x, int y, Q2DPerspGraph& port) {
+    float kept[3];
+    std::copy(std::begin(screen.scale), std::end(screen.scale), kept);
+    std::fill(std::begin(screen.scale), std::end(screen.scale), 1.0f);
+    screen.draw(x, y, &port);
+    std::copy(std::begin(kept), std::end(kept), screen.scale);
+}
+
+// One half's HUD in a u x v context: its damage flash, its second screen at the bottom left and,
+// at the bottom right, only the lower panes of its day screen (the upper ones are hidden for this
+// draw and shown again after it).
+void hudHalf(Graphics& gfx, zen::DrawGameInfo& hud, int u, int v) {
+    constexpr int kMostPanes = 64;  // far more than a day screen holds
+    hud.serve();
+    if (hud.flashTime > 0.0f) zen::drawDamageFlash(hud.flashTime, gfx);
+    Q2DPerspGraph port(u, v);
+    port.setPort();
+    if (hud.captainScreen != nullptr) drawUnscaled(hud.captainScreen->screen, 0, v - kHudHeight, port);
+    if (hud.countsScreen == nullptr) return;
+    Q2DScreen& day = hud.countsScreen->screen;
+    Q2DPane* root = day.search(Q2DPane::tagOf("ROOT"), false);
+    if (root == nullptr) root = &day;
+    Q2DPane* hidden[kMostPanes];
+    int count = 0;
+    for (Q2DPane* c = root->firstChild(); c != nullptr && count < kMostPanes; c = c->nextSibling()) {
+        if (c->rect.y0 <= kUpperPanesEnd && c->isVisible()) {
+            c->hide();
+            hidden[count++] = c;
+        }
+    }
+    drawUnscaled(day, u - kLayoutWidth, v - kHudHeight, port);
+    for (int i = 0; i < count; ++i) hidden[i]->show();
 }
 
 void hud(Graphics& gfx) {
@@ -200,18 +274,25 @@ void hud(Graphics& gfx) {
             worldview::splitSubRect(worldview::viewSide(GameCoreSection::current->splitSide, h), split);
         ambrel::view::setSubRect(r.x0, r.y0, r.x1, r.y1);
         ambrel::view::setForcedAspect(aspect);
+        // Both players on one captain: the second half's HUD takes a share of the second captain's tint.
+        const bool tinted = h == 1 && ambrel::coop::sameCaptainChosen();
+        if (tinted) {
+            const ambrel::coop::Tint tint = ambrel::coop::secondCaptainTint();
+            const auto factor = [](std::uint8_t c) { return 1.0f - (1.0f - float(c) / 255.0f) * kTintShare; };
+            ambrel::view::setColourMultiplier(factor(tint.red), factor(tint.green), factor(tint.blue));
+        }
         int u = 0;
         int v = 0;
         worldview::hudHalfSize(aspect, u, v);
         ambrel::view::setForcedVirtualSize(u, v);
         ambrel::view::setHudWide(true);
         orthographic(gfx, RectArea{0, 0, u, v});
-        if (zen::DrawGameInfo* own = h == 0 ? first : second) own->draw(gfx);
+        if (zen::DrawGameInfo* own = h == 0 ? first : second) hudHalf(gfx, *own, u, v);
         ambrel::view::setHudWide(false);
         ambrel::view::clearForcedVirtualSize();
         Navi* captain = h == 0 ? GameCoreSection::current->firstNavi : GameCoreSection::current->secondNavi;
-        if (h == 0 && captain == nullptr) continue;
-        fallenCaptainBanner(gfx, captain, aspect);
+        if (h != 0 || captain != nullptr) fallenCaptainBanner(gfx, captain, aspect);
+        if (tinted) ambrel::view::resetColourMultiplier();
     }
     ambrel::view::setForcedAspect(0.0f);
     ambrel::view::clearSubRect();
@@ -263,7 +344,7 @@ zen::HudScreen* dayPanel(zen::DrawGameInfo& hud) {
 }
 
 // Layer 7: the counter screen a second time and the day panel, outside two-captain play.
-void counterAndDayPanel(Graphics& gfx) {
+void counterAndDayPanel() {
     zen::DrawGameInfo* first = GameCoreSection::current != nullptr ? GameCoreSection::current->gameInfo[0] : nullptr;
     if (first == nullptr) return;
     zen::HudScreen* panel = dayPanel(*first);
@@ -364,7 +445,7 @@ void RunningModeState::draw2d(Graphics& gfx) {
     } else {
         if (hudShown && !firstCaptainAsleep && !ambrel::det::isDeterministicFirstPass()) {
             hud(gfx);
-            counterAndDayPanel(gfx);
+            counterAndDayPanel();
         }
         if (hudShown) statusScreens(gfx);
     }
@@ -386,8 +467,12 @@ void RunningModeState::draw2d(Graphics& gfx) {
     }
     if (PauseMenu* pause = records.pauseMenu; pause != nullptr && pause->state != PauseMenu::kClosed) {
         ambrel::view::applyMenuPillarbox();
-        ambrel::view::beginVirtualScreen(ambrel::view::menuVirtualWidth(), kHudHeight);
+        const int width = ambrel::view::menuVirtualWidth();
+        ambrel::view::beginVirtualScreen(width, kHudHeight);
+        // The menu's own draw lays its screen and its open drawers; the menu mapping is set again
+        // after them for the randomizer's panel.
         pause->draw(gfx);
+        ambrel::view::beginVirtualScreen(width, kHudHeight);
         ambrel::menu::drawRandomizerCard();
     }
 }

@@ -26,6 +26,7 @@ struct MainGameHooks {
     bool (*keyToggled)(int slot) = nullptr;              // ambrel::input::keyToggled
     bool (*functionKeyDown)(int n) = nullptr;            // the keyboard's Fn key is held (n 1..12)
     void (*toggleHud)() = nullptr;                       // ambrel::record::toggleHud
+    void (*toggleGraphicsLook)() = nullptr;              // ambrel::record::toggleGraphicsLook
     bool (*freeCameraOn)() = nullptr;                    // ambrel::record::cameraOverrideActive
     void (*saveCamera)() = nullptr;                      // ambrel::record::saveCamera
     void (*loadCamera)() = nullptr;                      // ambrel::record::restoreCamera
@@ -36,6 +37,8 @@ struct MainGameHooks {
     void (*disableFreeCamera)() = nullptr;
     void (*stepFreeCamera)(float dt) = nullptr;
     FreeCameraPose (*freeCameraPose)() = nullptr;
+    // The settings overlay: a world frame runs (ambrel::overlay::noteWorldFrame).
+    void (*noteWorldFrame)() = nullptr;
 
     int split() const { return coopSplit != nullptr ? coopSplit() : 0; }
     bool mergeCamera() const { return coopMergeCamera != nullptr && coopMergeCamera() != 0; }

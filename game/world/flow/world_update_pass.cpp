@@ -30,6 +30,7 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "game/world/plug_budl_app.h"
+#include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -62,9 +63,10 @@ constexpr int kHalfDayDemoFlag = 31;
 constexpr std::int32_t kReplacesWorld = 0x80;
 constexpr int kTickStatsChannel = 4;
 constexpr std::size_t kPresenceDetailsBytes = 96;
-// The debug keys: Ctrl + 1 the HUD, 3/4/5 the light at the day's start, noon and late evening,
-// 7 and 8 the free camera's pose saved and restored.
+// The debug keys: Ctrl + 1 the HUD, 2 the graphics look, 3/4/5 the light at the day's start, noon
+// and late evening, 7 and 8 the free camera's pose saved and restored.
 constexpr int kHudKey = 1;
+constexpr int kGraphicsLookKey = 2;
 constexpr int kFirstLightKey = 3;
 constexpr int kSaveCameraKey = 7;
 constexpr int kLoadCameraKey = 8;
@@ -141,6 +143,13 @@ void collisionPass() {
     collide(pellet, pellet);
     collide(boss, item);
     collide(boss, goal);
+}
+
+void updateDynShapes(MapMgr& map) {
+    for (CoreNode* n = map.dynShapes.child; n != nullptr; n = n->next) {
+        auto* shape = static_cast<DynCollShape*>(n);
+        if (!shapeRests(*shape)) shape->update();
+    }
 }
 
 void updateManagers() {
@@ -309,6 +318,20 @@ float focusDistance() {
     return along > 0.0f ? along : 0.0f;
 }
 
+// A moving collision shape stays as it is while its owner's AI rests and it lies near an occupied
+// cell of the AI grid: an owner marked with flag 0x08 (not in deterministic play), or a sluice or
+// a work object.
+bool shapeRests(const DynCollShape& shape) {
+    constexpr int kFirstSluice = 22;
+    constexpr int kLastSluice = 25;
+    constexpr int kWorkObject = 38;
+    Creature* owner = shape.owner;
+    if (owner == nullptr || owner->isAIActive() || owner->grid.isAreaClear()) return false;
+    const bool marked = !ambrel::det::isDeterministic() && (owner->flags & Creature::kResetMark) != 0;
+    const int type = owner->objType;
+    return marked || (type >= kFirstSluice && type <= kLastSluice) || type == kWorkObject;
+}
+
 void updateOptLevel(int budletsInPlay) {
     const int level = budletsInPlay >= kOptLevel2Budlets ? 2 : budletsInPlay >= kOptLevel1Budlets ? 1 : 0;
     if (level == optLevel) return;
@@ -349,15 +372,15 @@ void debugKeys() {
     const GameFlow& flow = gameflow();
     const GamePrms defaults;
     const GamePrms& prms = flow.parameters != nullptr ? *flow.parameters : defaults;
-    if (hooks.keyToggled(kHudKey) && hooks.toggleHud != nullptr) {
-        hooks.toggleHud();
-        std::fprintf(stderr, "[RECORD] HUD %s\n", hooks.hudHiddenByRecording() ? "hidden" : "shown");
-    }
+    // The recording aids print their own "[RECORD] HUD" and "[RECORD] graphics" lines.
+    if (hooks.keyToggled(kHudKey) && hooks.toggleHud != nullptr) hooks.toggleHud();
+    if (hooks.keyToggled(kGraphicsLookKey) && hooks.toggleGraphicsLook != nullptr) hooks.toggleGraphicsLook();
     const float lightHours[] = {prms.dayStartHour.value, kNoonHour, prms.dayEndHour.value - kEveningBeforeEnd};
     for (int k = 0; k < 3; ++k) {
         if (!hooks.keyToggled(kFirstLightKey + k)) continue;
         lightHour = lightHours[k];
         std::fprintf(stderr, "[RECORD] light -> %.1f h\n", double(lightHour));
+        std::fflush(stderr);
     }
     if (hooks.keyToggled(kSaveCameraKey) && hooks.freeCamera() && hooks.saveCamera != nullptr) hooks.saveCamera();
     if (hooks.keyToggled(kLoadCameraKey) && hooks.freeCamera() && hooks.loadCamera != nullptr) hooks.loadCamera();
@@ -371,6 +394,8 @@ void run(NewBudlGameSetupSection& section) {
     const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
 
     if (flow.pauseMenuOpen == 0 && flow.paused == 0) {
+        const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
+        if (hooks.noteWorldFrame != nullptr) hooks.noteWorldFrame();
         const StageInfo* stage = stageList().current;
         const int course = stage != nullptr ? stage->courseId : -1;
         const bool challenge = playerState != nullptr && playerState->challengeMode != 0;
@@ -409,7 +434,7 @@ void run(NewBudlGameSetupSection& section) {
         }
         if (mapMgr != nullptr) {
             mapMgr->updateDynamics(dt);
-            mapMgr->updateDynShapes();
+            updateDynShapes(*mapMgr);
         }
         updateManagers();
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class DynCollShape;
 class NewBudlGameSetupSection;
 
 namespace worldpass {
@@ -39,6 +40,8 @@ void toggleFreeCamera(bool toggled);
 void followFreeCamera(float dt);
 // Step 8: the depth-of-field focus: the first captain's distance along the camera's view.
 float focusDistance();
+// Step 13: whether a moving collision shape is left as it is this frame (its owner rests).
+bool shapeRests(const DynCollShape& shape);
 // The opt level for n Budlets in play; logs the change.
 void updateOptLevel(int budletsInPlay);
 // The quarter, half and three-quarter signals of the current hour (at most one per frame).
