@@ -642,6 +642,17 @@ TEST_F(MainGameTest, TwoCaptainsTellTheInputLayerAndTheirHudsWhatIsTheirs) {
     EXPECT_EQ(core->gameInfo[1]->counts.field, 2);
     EXPECT_EQ(core->gameInfo[1]->counts.total, 2);
     EXPECT_EQ(core->gameInfo[0]->counts.field, 0);  // the others are not alive
+    // What a player's own Onion holds counts in that player's total only.
+    ItemCreature* onion = itemMgr != nullptr ? itemMgr->findGoalItem(0) : nullptr;
+    if (onion == nullptr) onion = itemMgr != nullptr ? itemMgr->birth(ItemMgr::kGoal) : nullptr;
+    ASSERT_NE(onion, nullptr);
+    onion->player = 1;
+    onion->stored[0] = 3;
+    onion->stored[2] = 1;
+    core->update();
+    EXPECT_EQ(core->gameInfo[1]->counts.field, 2);
+    EXPECT_EQ(core->gameInfo[1]->counts.total, 6);
+    EXPECT_EQ(core->gameInfo[0]->counts.total, 0);
     coop::setSecondCaptainPending(false);
 
     // Without the second captain nobody's captain is in charge for the input layer.

@@ -752,14 +752,21 @@ void GameCoreSection::updateGameInfo(zen::HudCounts& counts, const Navi* navi) c
     } else {
         counts.party = static_cast<std::int16_t>(GameStat::formation.total());
     }
-    // In two-captain play each side counts its own player's living Budlets; the players' Onions
-    // (and what they hold) come with the items' code, so nothing is added for them.
+    // In two-captain play each side counts its own player's living Budlets, and its total adds what
+    // that player's three Onions hold.
     if (ambrel::coop::isTwoCaptainMode() && navi != nullptr) {
         int own = 0;
         forEachBudl([&](Budl& budl) {
             if (budl.isAlive() && budl.player == navi->playerIndex) ++own;
         });
-        counts.field = counts.total = static_cast<std::int16_t>(own);
+        int held = 0;
+        for (int colour = 0; colour < GameStat::kColours && itemMgr != nullptr; ++colour) {
+            const ItemCreature* onion = itemMgr->findGoalItemForPlayer(colour, navi->playerIndex);
+            if (onion == nullptr) continue;
+            for (const std::int32_t stage : onion->stored) held += stage;
+        }
+        counts.field = static_cast<std::int16_t>(own);
+        counts.total = static_cast<std::int16_t>(own + held);
     }
 }
 
@@ -911,7 +918,9 @@ void GameCoreSection::finalSetup() {
     }
     if (secondCameraMgr != nullptr) secondCameraMgr->startCamera(secondNavi, kStoryCameraMode);
 
-    // The bosses' one-time start pass runs at their next draw.
+    // The ship takes carried parts outside the tutorial; the bosses' one-time start pass runs at
+    // their next draw.
+    if (ship != nullptr) UfoItem::prepare(*ship, !tutorial);
     if (gameCoreHooks().restartBossFirstDraw != nullptr) gameCoreHooks().restartBossFirstDraw();
     kLog.print("====================== FINAL SETUP DONE ======================\n");
 }
