@@ -77,7 +77,9 @@ TEST_F(SplitViews, TwoCaptainsGiveOneViewPerHalf) {
         // Each view: the half from beginView, again from the draw pass; then the whole screen back.
         EXPECT_TRUE(rectsAre(gfx.scissors, {c.first, c.first, c.second, c.second, kWhole}));
         EXPECT_TRUE(rectsAre(gfx.viewports, {kWhole, kWhole, kWhole, kWhole, kWhole}));
-        const std::vector<Camera*> cameras{&section.camera, &naviCamera1, &naviCamera2, &section.camera};
+        // Each view's camera is loaded again after the world draw's queued material instances.
+        const std::vector<Camera*> cameras{&section.camera, &naviCamera1, &naviCamera1,
+                                           &naviCamera2,    &naviCamera2, &section.camera};
         EXPECT_EQ(gfx.cameras, cameras);
         EXPECT_EQ(core.viewIndex, 0);
         EXPECT_EQ(core.splitActive, 0);
@@ -120,8 +122,11 @@ TEST_F(SplitViews, CutSceneOrDeterministicPlayDrawsOneView) {
     RecordingGraphics presentation;
     section.draw(presentation);
     EXPECT_EQ(section.viewCount, 1);
-    ASSERT_EQ(presentation.cameras.size(), 2u);
-    EXPECT_EQ(presentation.cameras[1], &naviCamera1);  // the local player's captain
+    // The fixed camera, the local player's captain's, and that one again after the queued
+    // material instances.
+    ASSERT_EQ(presentation.cameras.size(), 3u);
+    EXPECT_EQ(presentation.cameras[1], &naviCamera1);
+    EXPECT_EQ(presentation.cameras[2], &naviCamera1);
     ambrel::det::endSecondPass();
 }
 

@@ -161,7 +161,8 @@ public:
     virtual void postUpdate();
     virtual void stickUpdate();
     virtual void refresh(Graphics& gfx) = 0;
-    virtual void drawOwnShadow(Graphics& gfx);
+    // Its life gauge over it in the world overlay (the creature kinds that show one draw it).
+    virtual void drawLifeGauge(Graphics& gfx);
     virtual void drawCollisionSphere(Graphics& gfx);
     virtual void drawGroundShadow(Graphics& gfx);
     virtual void drawModel(Graphics& gfx);
