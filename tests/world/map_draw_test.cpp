@@ -21,10 +21,12 @@ public:
     void drawMatPoly(Shape& shape, Joint::MatPoly& poly) override {
         masks.push_back(passMask);
         lit.push_back(lightingOn);
+        onMap.push_back(mapDrawing);
         RecordingGraphics::drawMatPoly(shape, poly);
     }
     std::vector<std::int32_t> masks;
     std::vector<bool> lit;
+    std::vector<bool> onMap;
 };
 
 TEST(MapDraw, TheStageModelIsDrawnInTheMapPassesUnderTheCamera) {
@@ -47,8 +49,10 @@ TEST(MapDraw, TheStageModelIsDrawnInTheMapPassesUnderTheCamera) {
     for (std::size_t i = 0; i < gfx.masks.size(); ++i) {
         EXPECT_EQ(gfx.masks[i], 0x300);
         EXPECT_TRUE(gfx.lit[i]);
+        EXPECT_TRUE(gfx.onMap[i]);
     }
     EXPECT_EQ(gfx.passMask, Graphics::kAllPasses);
+    EXPECT_FALSE(gfx.mapDrawing);
 }
 
 }  // namespace

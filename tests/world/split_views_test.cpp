@@ -91,7 +91,18 @@ TEST_F(SplitViews, SecondViewRunsWithTheSecondCameraManager) {
     RecordingGraphics gfx;
     core.beginView(gfx, 0, 10000.0f);
     EXPECT_EQ(BcamCameraManager::currentCameraMgr, &firstCameraMgr);
+    // The first view's matrices and queued shapes are dropped before the second, their peaks kept.
+    gfx.beginFrame();
+    Shape queued;
+    Matrix4f root = Graphics::kIdentity;
+    queued.animMatrices = &root;
+    gfx.queueSortedShape(&queued, nullptr);
+    gfx.matricesUsed = 7;
     core.beginView(gfx, 1, 10000.0f);
+    EXPECT_EQ(gfx.matricesUsed, 0);
+    EXPECT_TRUE(gfx.sortedQueueEmpty());
+    EXPECT_GE(gfx.stats.peakMatrices, 7);
+    EXPECT_GE(gfx.stats.peakShapes, 1);
     EXPECT_EQ(BcamCameraManager::currentCameraMgr, &secondCameraMgr);
     EXPECT_EQ(core.splitViewIndex, 1);
     core.endViews(gfx, section.camera);

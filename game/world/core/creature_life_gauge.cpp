@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/gx/draw/draw_path.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/movie_player.h"
 #include "game/world/flow/cinematic_state.h"
@@ -17,6 +18,14 @@ Colour LifeGauge::fullColour{0, 255, 0, 255};
 Colour LifeGauge::frameColour{128, 128, 128, 192};
 
 namespace {
+
+// Vertex batching of the graphics layer over one gauge's draw.
+struct ScopedBatching {
+    ScopedBatching() { ambrel::gl::beginBatching(); }
+    ~ScopedBatching() { ambrel::gl::endBatching(); }
+    ScopedBatching(const ScopedBatching&) = delete;
+    ScopedBatching& operator=(const ScopedBatching&) = delete;
+};
 
 constexpr float kPi = 3.14159265f;
 constexpr float kOuterRing = 1.1666f;  // outer radius over inner radius
@@ -110,6 +119,7 @@ void LifeGauge::update(float dt) {
 }
 
 void LifeGauge::draw(Graphics& gfx) {
+    const ScopedBatching batching;  // ended on every way out
     if (cinematicPlaying()) return;
     // State moves once per tick: never in the presentation pass.
     if (ambrel::det::isFirstDrawPass()) update(gsys != nullptr ? gsys->frameDt : 0.0f);

@@ -30,6 +30,7 @@ void drawMapShape(MapMgr& map, Graphics& gfx) {
     if (shape == nullptr || gfx.currentCamera == nullptr) return;
     // The material animations are state: they advance once per tick.
     if (ambrel::det::isFirstDrawPass()) map.materialInstance.animate(nullptr);
+    gfx.mapDrawing = true;
     Matrix4f identity;
     identity.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{0.0f, 0.0f, 0.0f}, Vector3f{0.0f, 0.0f, 0.0f});
     Matrix4f modelView;
@@ -40,6 +41,7 @@ void drawMapShape(MapMgr& map, Graphics& gfx) {
     gfx.useIdentityMatrix();
     shape->drawJointsSorted(gfx, *gfx.currentCamera, &map.materialInstance);
     gfx.passMask = Graphics::kAllPasses;
+    gfx.mapDrawing = false;
 }
 
 }  // namespace

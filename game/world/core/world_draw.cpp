@@ -1,5 +1,6 @@
 // The world draw of a day: once per view from the main-game draw pass, in a fixed order; the two
 // operations that frame the views of a two-captain split screen; the 2D world overlay.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -470,7 +471,8 @@ void GameCoreSection::beginView(Graphics& gfx, int view, float farDistance) {
     gfx.setViewport(gfx.screen());
     gfx.setScissor(worldview::splitHalf(gfx.screenWidth, gfx.screenHeight, side, hooks.split()));
     if (view >= 1) {
-        // The renderer's per-frame queues start again for the second view.
+        // The renderer's per-frame queues start again for the second view; their peaks are kept.
+        gfx.stats.peakMatrices = std::max(gfx.stats.peakMatrices, gfx.matricesUsed);
         gfx.matricesUsed = 0;
         gfx.resetSortedShapes();
     }
