@@ -888,6 +888,8 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "mouseWheelAction", g.mouseWheelAction, kShell);
     list.entry(core, "takeScrollSteps", g.takeScrollSteps, kShell);
     list.entry(core, "takePitchLook", g.takePitchLook, kShell);
+    list.entry(core, "takeTurnAxis", g.takeTurnAxis, kShell);
+    list.entry(core, "takeLookReset", g.takeLookReset, kShell);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "restartBossFirstDraw", g.restartBossFirstDraw, kBosses);
@@ -1601,6 +1603,8 @@ void wireGameCore() {
     core.mouseWheelAction = settings::mouseWheelAction;
     core.takeScrollSteps = input::takeScrollSteps;
     core.takePitchLook = input::takePitchLook;
+    core.takeTurnAxis = input::takeYawLook;
+    core.takeLookReset = input::takeRecenterEdge;
     // The enemy and boss managers, made on the heap the game core selects.
     core.makeEnemyMgr = []() -> ObjectMgr* {
         tekiMgr = heapObject<TekiMgr>(TekiMgr::kPoolSize);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "game/world/captains/navi_mgr.h"
@@ -201,6 +202,49 @@ TEST_F(GameCameraTest, TheWheelZoomsWithinItsLimitsAndFirstPersonLooksAlongTheHe
     gWheelAction = 1;
     setGameCoreHooks(saved);
     setMainGameHooks(MainGameHooks{});
+}
+
+float gTurn = 0.0f;
+int gTurnPlayer = -1;
+bool gLookReset = false;
+
+TEST_F(GameCameraTest, TheTurnInputSwingsTheOrbitWhileZoomingIsOnAndALookResetLevelsTheView) {
+    const GameCoreHooks saved = gameCoreHooks();
+    GameCoreHooks hooks;
+    hooks.takeTurnAxis = [](int player) {
+        gTurnPlayer = player;
+        const float turn = gTurn;
+        gTurn = 0.0f;
+        return turn;
+    };
+    hooks.takeLookReset = [] { return std::exchange(gLookReset, false); };
+    setGameCoreHooks(hooks);
+
+    BcamCameraManager manager(&camera_, nullptr);
+    Navi captain(&captainProps_, 0);
+    captain.playerIndex = 1;
+    manager.startCamera(&captain, 0);
+    struct Case {
+        float turn, heading;
+        bool zoomEnabled;
+        float expected;
+    };
+    // 3.2 rad per frame at full input, wrapped into [0, 2 pi); nothing while zooming is off.
+    for (const Case& c : {Case{0.5f, 1.0f, true, 2.6f}, Case{-0.5f, 1.0f, true, 1.0f - 1.6f + 2.0f * kPi},
+                          Case{1.0f, 4.0f, true, 7.2f - 2.0f * kPi}, Case{1.0f, 1.0f, false, 1.0f}}) {
+        SCOPED_TRACE(c.turn);
+        manager.zoomEnabled = c.zoomEnabled;
+        manager.heading = c.heading;
+        gTurn = c.turn;
+        manager.update();
+        EXPECT_NEAR(manager.heading, c.expected, 1e-4f);
+        EXPECT_EQ(gTurnPlayer, 1) << "the camera's captain's player";
+    }
+    manager.lookSlope = 0.8f;
+    gLookReset = true;
+    manager.update();
+    EXPECT_FLOAT_EQ(manager.lookSlope, -0.15f);
+    setGameCoreHooks(saved);
 }
 
 int gFrames = 0;

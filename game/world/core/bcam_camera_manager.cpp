@@ -8,6 +8,7 @@
 #include "game/audio/system_sounds.h"
 #include "game/port/coop_state.h"
 #include "game/port/env_switch.h"
+#include "game/port/input_hook.h"
 #include "game/port/run_mode.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
@@ -376,10 +377,12 @@ void BcamCameraManager::update() {
     } else {
         fovOffset = 0.0f;
     }
+    if (hooks.takeLookReset != nullptr && hooks.takeLookReset()) lookSlope = kDefaultLookSlope;
     if (controller != nullptr) {
         readPad(controller->buttons, controller->pressed, controller->triggerL, controller->stickX,
                 controller->cStickY);
     }
+    freeRotation(hooks);
     float w = 0.0f;
     if (ambrel::det::isDeterministic() && wobble != 0.0f) {
         w = wobble * kDegrees * std::sin(static_cast<float>(ambrel::det::currentTick()) * kTwoPi / kWobblePeriod);
@@ -400,6 +403,18 @@ void BcamCameraManager::update() {
     camera.roll = camera.sideOffset;
     heading -= w;
     attentionAngle -= w;
+}
+
+void BcamCameraManager::freeRotation(const GameCoreHooks& hooks) {
+    const int player =
+        target != nullptr && target->objType == ObjectKind::Navi ? static_cast<const Navi*>(target)->playerIndex : 0;
+    const float axis = hooks.takeTurnAxis != nullptr ? hooks.takeTurnAxis(player) : 0.0f;
+    if (!inputEnabled || !zoomEnabled || axis == 0.0f) return;
+    const float angle = kFreeTurnSpeed * axis;
+    heading = wrapAngle(heading + angle);
+    // Deterministic play records the turn for the captain's next tick instead of turning its aim
+    // now (the captains turn their own aim vectors).
+    if (ambrel::det::isDeterministic() && ambrel::det::inputHookRan()) ambrel::det::addTurn(player, angle);
 }
 
 BeveEvent* BcamCameraManager::event(int n) {

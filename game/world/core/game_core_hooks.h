@@ -28,6 +28,10 @@ struct GameCoreHooks {
     int (*mouseWheelAction)() = nullptr;
     int (*takeScrollSteps)() = nullptr;
     float (*takePitchLook)() = nullptr;
+    // The camera-turn input of player 0 or 1 (-1..1) and the look-reset request, both taken and
+    // cleared.
+    float (*takeTurnAxis)(int player) = nullptr;
+    bool (*takeLookReset)() = nullptr;
     // The enemy and boss managers of a day, made on the current heap and published.
     ObjectMgr* (*makeEnemyMgr)() = nullptr;
     ObjectMgr* (*makeBossMgr)() = nullptr;
