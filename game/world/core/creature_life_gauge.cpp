@@ -1,5 +1,3 @@
-#include "game/world/core/creature_life_gauge.h"
-
 #include <cmath>
 
 #include "game/gx/draw/draw_path.h"
@@ -10,6 +8,7 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/life_gauge.h"
 
 Colour LifeGauge::emptyColour{255, 0, 0, 255};
 Colour LifeGauge::halfColour{255, 255, 0, 255};

@@ -16,6 +16,7 @@
 #include "src/sysBrisel/stream/parameters.h"
 #include "src/sysBrisel/world/creature_ref.h"
 #include "src/sysBrisel/world/fast_grid.h"
+#include "src/sysBrisel/world/life_gauge.h"
 #include "src/sysBrisel/world/search_buffer.h"
 #include "src/sysBrisel/world/update_mgr.h"
 
@@ -276,6 +277,7 @@ public:
     CreatureRef holding;
     std::uint32_t suspended = 0;
     std::uint8_t externallyMoved = 0;
+    LifeGauge lifeGauge;  // shown over the creature by the kinds that have one
 
 protected:
     ~Creature() = default;
