@@ -82,6 +82,9 @@ TEST_F(WorldDrawPasses, CastersAreProjectedOntoTheMapAndTheQueueDrawnBeforeTheCa
     queued.animMatrices = &root;
     gfx.queued = &queued;
     gfx.queueSortedShape(&queued, nullptr);
+    // The casters' pass before the view (as the main-game draw runs it) gives the view's camera back.
+    map->drawShadowCasters(gfx);
+    EXPECT_EQ(gfx.currentCamera, &camera);
     gfx.clearRecord();
     core.draw(gfx);
 
