@@ -894,6 +894,14 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "mouseWheelAction", g.mouseWheelAction, kShell);
     list.entry(core, "takeScrollSteps", g.takeScrollSteps, kShell);
     list.entry(core, "takePitchLook", g.takePitchLook, kShell);
+    list.entry(core, "takeTurnAxis", g.takeTurnAxis, kShell);
+    list.entry(core, "takeLookReset", g.takeLookReset, kShell);
+    list.entry(core, "freeCameraSetting", g.freeCameraSetting, kShell);
+    list.entry(core, "faceCursorSetting", g.faceCursorSetting, kShell);
+    list.entry(core, "sumFollowers", g.sumFollowers, kCaptains, false);
+    list.entry(core, "captainAimPoint", g.captainAimPoint, kCaptains, false);
+    list.entry(core, "reaimCursorAhead", g.reaimCursorAhead, kCaptains, false);
+    list.entry(core, "turnCaptainAim", g.turnCaptainAim, kCaptains, false);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "restartBossFirstDraw", g.restartBossFirstDraw, kBosses);
@@ -1627,6 +1635,11 @@ void wireGameCore() {
     core.mouseWheelAction = settings::mouseWheelAction;
     core.takeScrollSteps = input::takeScrollSteps;
     core.takePitchLook = input::takePitchLook;
+    core.takeTurnAxis = input::takeYawLook;
+    core.takeLookReset = input::takeRecenterEdge;
+    core.freeCameraSetting = settings::freeCamera;
+    core.faceCursorSetting = settings::faceCursor;
+    // The captains' part of the camera comes with the captains' own code.
     // The enemy and boss managers, made on the heap the game core selects.
     core.makeEnemyMgr = []() -> ObjectMgr* {
         tekiMgr = heapObject<TekiMgr>(TekiMgr::kPoolSize);

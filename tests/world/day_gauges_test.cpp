@@ -6,11 +6,11 @@
 
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
-#include "game/world/core/creature_life_gauge.h"
 #include "game/world/core/gauge_pool.h"
 #include "game/world/core/map_lights.h"
 #include "src/sysBrisel/camera/light_flare.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/life_gauge.h"
 #include "tests/support/recording_graphics.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "game/world/captains/navi_mgr.h"
@@ -201,6 +202,98 @@ TEST_F(GameCameraTest, TheWheelZoomsWithinItsLimitsAndFirstPersonLooksAlongTheHe
     gWheelAction = 1;
     setGameCoreHooks(saved);
     setMainGameHooks(MainGameHooks{});
+}
+
+float gTurn = 0.0f;
+int gTurnPlayer = -1;
+bool gLookReset = false;
+
+TEST_F(GameCameraTest, TheTurnInputSwingsTheOrbitWhileZoomingIsOnAndALookResetLevelsTheView) {
+    const GameCoreHooks saved = gameCoreHooks();
+    GameCoreHooks hooks;
+    hooks.takeTurnAxis = [](int player) {
+        gTurnPlayer = player;
+        const float turn = gTurn;
+        gTurn = 0.0f;
+        return turn;
+    };
+    hooks.takeLookReset = [] { return std::exchange(gLookReset, false); };
+    static float turned = 0.0f;
+    hooks.turnCaptainAim = [](Creature& /*captain*/, float angle) { turned += angle; };
+    setGameCoreHooks(hooks);
+
+    BcamCameraManager manager(&camera_, nullptr);
+    Navi captain(&captainProps_, 0);
+    captain.playerIndex = 1;
+    manager.startCamera(&captain, 0);
+    struct Case {
+        float turn, heading;
+        bool zoomEnabled;
+        float expected;
+    };
+    // 3.2 rad per frame at full input, wrapped into [0, 2 pi); nothing while zooming is off.
+    for (const Case& c : {Case{0.5f, 1.0f, true, 2.6f}, Case{-0.5f, 1.0f, true, 1.0f - 1.6f + 2.0f * kPi},
+                          Case{1.0f, 4.0f, true, 7.2f - 2.0f * kPi}, Case{1.0f, 1.0f, false, 1.0f}}) {
+        SCOPED_TRACE(c.turn);
+        manager.zoomEnabled = c.zoomEnabled;
+        manager.heading = c.heading;
+        gTurn = c.turn;
+        manager.update();
+        EXPECT_NEAR(manager.heading, c.expected, 1e-4f);
+        EXPECT_EQ(gTurnPlayer, 1) << "the camera's captain's player";
+    }
+    EXPECT_NEAR(turned, 1.6f - 1.6f + 3.2f, 1e-4f) << "the captain's aim turns with the camera";
+    manager.lookSlope = 0.8f;
+    gLookReset = true;
+    manager.update();
+    EXPECT_FLOAT_EQ(manager.lookSlope, -0.15f);
+    setGameCoreHooks(saved);
+}
+
+Vector3f gAim;
+bool gHasAim = false;
+
+TEST_F(GameCameraTest, FollowersPullTheWatchPointAndAttentionSwingsBehindTheAimPoint) {
+    const GameCoreHooks saved = gameCoreHooks();
+    GameCoreHooks hooks;
+    // A thousand followers at (100, 0, 0) against the captain's weight of 1000 at the origin.
+    hooks.sumFollowers = [](const Creature& /*captain*/, float range, Vector3f& sum) {
+        EXPECT_EQ(range, 500.0f);
+        sum = Vector3f{100000.0f, 0.0f, 0.0f};
+        return 1000;
+    };
+    hooks.captainAimPoint = [](const Creature& /*captain*/, Vector3f& point) {
+        point = gAim;
+        return gHasAim;
+    };
+    setGameCoreHooks(hooks);
+    BcamCameraManager manager(&camera_, nullptr);
+    Navi captain(&captainProps_, 0);
+    manager.startCamera(&captain, 0);
+    manager.camera.watchpoint = Vector3f{0.0f, 0.0f, 0.0f};
+    manager.updateCamera();
+    EXPECT_NEAR(manager.camera.watchpoint.x, 50.0f * 0.15f, 1e-3f);  // one homing step toward x = 50
+
+    struct Case {
+        bool hasAim;
+        Vector3f aim;
+        float heading;
+    };
+    // Facing 0 the camera starts behind the captain (pi); an aim point to +x swings it to 3 pi / 2.
+    for (const Case& c : {Case{false, {}, kPi}, Case{true, {100.0f, 0.0f, 0.0f}, 1.5f * kPi}}) {
+        SCOPED_TRACE(c.hasAim);
+        gHasAim = c.hasAim;
+        gAim = c.aim;
+        manager.heading = kPi;
+        BcamCameraInput press;
+        press.attention = true;
+        manager.applyInput(press);
+        for (int frame = 0; frame < 30; ++frame) manager.updateCamera();
+        EXPECT_NEAR(manager.heading, c.heading, 1e-3f);
+        while (manager.attention != 0) manager.updateCamera();
+    }
+    gHasAim = false;
+    setGameCoreHooks(saved);
 }
 
 int gFrames = 0;

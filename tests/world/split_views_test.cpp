@@ -79,7 +79,9 @@ TEST_F(SplitViews, TwoCaptainsGiveOneViewPerHalf) {
         // Each view: the half from beginView, again from the draw pass; then the whole screen back.
         EXPECT_TRUE(rectsAre(gfx.scissors, {c.first, c.first, c.second, c.second, kWhole}));
         EXPECT_TRUE(rectsAre(gfx.viewports, {kWhole, kWhole, kWhole, kWhole, kWhole}));
-        const std::vector<Camera*> cameras{&section.camera, &naviCamera1, &naviCamera2, &section.camera};
+        // Each view's camera is loaded again after the world draw's queued material instances.
+        const std::vector<Camera*> cameras{&section.camera, &naviCamera1, &naviCamera1,
+                                           &naviCamera2,    &naviCamera2, &section.camera};
         EXPECT_EQ(gfx.cameras, cameras);
         EXPECT_EQ(core.viewIndex, 0);
         EXPECT_EQ(core.splitActive, 0);
@@ -91,7 +93,18 @@ TEST_F(SplitViews, SecondViewRunsWithTheSecondCameraManager) {
     RecordingGraphics gfx;
     core.beginView(gfx, 0, 10000.0f);
     EXPECT_EQ(BcamCameraManager::currentCameraMgr, &firstCameraMgr);
+    // The first view's matrices and queued shapes are dropped before the second, their peaks kept.
+    gfx.beginFrame();
+    Shape queued;
+    Matrix4f root = Graphics::kIdentity;
+    queued.animMatrices = &root;
+    gfx.queueSortedShape(&queued, nullptr);
+    gfx.matricesUsed = 7;
     core.beginView(gfx, 1, 10000.0f);
+    EXPECT_EQ(gfx.matricesUsed, 0);
+    EXPECT_TRUE(gfx.sortedQueueEmpty());
+    EXPECT_GE(gfx.stats.peakMatrices, 7);
+    EXPECT_GE(gfx.stats.peakShapes, 1);
     EXPECT_EQ(BcamCameraManager::currentCameraMgr, &secondCameraMgr);
     EXPECT_EQ(core.splitViewIndex, 1);
     core.endViews(gfx, section.camera);
@@ -122,8 +135,11 @@ TEST_F(SplitViews, CutSceneOrDeterministicPlayDrawsOneView) {
     RecordingGraphics presentation;
     section.draw(presentation);
     EXPECT_EQ(section.viewCount, 1);
-    ASSERT_EQ(presentation.cameras.size(), 2u);
-    EXPECT_EQ(presentation.cameras[1], &naviCamera1);  // the local player's captain
+    // The fixed camera, the local player's captain's, and that one again after the queued
+    // material instances.
+    ASSERT_EQ(presentation.cameras.size(), 3u);
+    EXPECT_EQ(presentation.cameras[1], &naviCamera1);
+    EXPECT_EQ(presentation.cameras[2], &naviCamera1);
     ambrel::det::endSecondPass();
 }
 

@@ -477,6 +477,10 @@ void drawVertices() {
 
 void flushBatch() { gx::backend().flushBatch(); }
 
+void beginBatching() { flushBatch(); }
+
+void endBatching() { flushBatch(); }
+
 void flushOpenBatch() {
     if (batch().open && !batch().vertices.empty()) {
         flushBatchDraw();

@@ -124,6 +124,10 @@ std::uint32_t glModeOf(std::uint32_t primitive);
 
 // Hands the open batch to the current backend.
 void flushBatch();
+// A stretch of draws batched together: the draw path batches throughout (its batching switch), so
+// the start and the end of such a stretch only flush what is pending.
+void beginBatching();
+void endBatching();
 // The OpenGL backend's flush: draws the open batch, if any, and closes it.
 void flushOpenBatch();
 // Ends the open batch undrawn.

@@ -8,6 +8,7 @@
 #include "game/audio/system_sounds.h"
 #include "game/port/coop_state.h"
 #include "game/port/env_switch.h"
+#include "game/port/input_hook.h"
 #include "game/port/run_mode.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
@@ -267,9 +268,23 @@ void BcamCameraManager::updateCamera() {
 
     const float p = period > 0.0f ? 1.0f - changeTimer / period : 1.0f;
     Vector3f watchTarget{0.0f, 0.0f, 0.0f};
+    const GameCoreHooks& hooks = gameCoreHooks();
+    const bool captain = target != nullptr && target->objType == ObjectKind::Navi;
     if (target != nullptr) {
-        // A captain's followers pull the watch point; the captains have none yet.
         watchTarget = target->position;
+        // A captain's followers near it pull the watch point, against the captain's own weight.
+        const float weight = captain ? blended(&BcamCameraPreset::naviWatchWeight, p) : 0.0f;
+        Vector3f sum{0.0f, 0.0f, 0.0f};
+        const int followers =
+            weight > 0.0f && hooks.sumFollowers != nullptr
+                ? hooks.sumFollowers(*target, parameters[BcamGameParameters::kIgnoringBudlDistance], sum)
+                : 0;
+        if (followers > 0) {
+            const float total = weight + static_cast<float>(followers);
+            watchTarget =
+                Vector3f{(weight * target->position.x + sum.x) / total, (weight * target->position.y + sum.y) / total,
+                         (weight * target->position.z + sum.z) / total};
+        }
         watchTarget.y += blended(&BcamCameraPreset::watchAdjustment, p);
     }
     const float homing = parameters[BcamGameParameters::kHomingSpeed];
@@ -279,8 +294,15 @@ void BcamCameraManager::updateCamera() {
 
     if (attention != 0 && attentionTimer <= 0.0f) attention = 0;
     if (attention != 0 && target != nullptr) {
-        // The aim point of a captain is the captain itself until the captains' code lands.
-        const float goal = wrapAngle(target->faceDirection + kPi);
+        // Behind the captain, looking toward its aim point; until the captains give one, along
+        // its facing. Another target is its own aim point.
+        float goal = kPi;
+        Vector3f aim;
+        if (captain && hooks.captainAimPoint != nullptr && hooks.captainAimPoint(*target, aim)) {
+            goal = wrapAngle(std::atan2(aim.x - target->position.x, aim.z - target->position.z) + kPi);
+        } else if (captain) {
+            goal = wrapAngle(target->faceDirection + kPi);
+        }
         float step = angleDifference(attentionAngle, goal) * parameters[BcamGameParameters::kAttentionHomingSpeed];
         const float limit = parameters[BcamGameParameters::kAttentionAngleMaxSpeed];
         step = step > limit ? limit : (step < -limit ? -limit : step);
@@ -376,10 +398,19 @@ void BcamCameraManager::update() {
     } else {
         fovOffset = 0.0f;
     }
+    if (hooks.takeLookReset != nullptr && hooks.takeLookReset()) lookSlope = kDefaultLookSlope;
+    // The free camera: an L press sets the captain's cursor straight ahead of it again.
+    const bool freeCamera =
+        gamecore::setting(hooks.freeCameraSetting) != 0 && gamecore::setting(hooks.faceCursorSetting) == 0;
+    if (freeCamera && controller != nullptr && (controller->pressed & kButtonL) != 0 && target != nullptr &&
+        target->objType == ObjectKind::Navi && hooks.reaimCursorAhead != nullptr) {
+        hooks.reaimCursorAhead(*target);
+    }
     if (controller != nullptr) {
         readPad(controller->buttons, controller->pressed, controller->triggerL, controller->stickX,
                 controller->cStickY);
     }
+    freeRotation(hooks);
     float w = 0.0f;
     if (ambrel::det::isDeterministic() && wobble != 0.0f) {
         w = wobble * kDegrees * std::sin(static_cast<float>(ambrel::det::currentTick()) * kTwoPi / kWobblePeriod);
@@ -400,6 +431,23 @@ void BcamCameraManager::update() {
     camera.roll = camera.sideOffset;
     heading -= w;
     attentionAngle -= w;
+}
+
+void BcamCameraManager::freeRotation(const GameCoreHooks& hooks) {
+    const int player =
+        target != nullptr && target->objType == ObjectKind::Navi ? static_cast<const Navi*>(target)->playerIndex : 0;
+    const float axis = hooks.takeTurnAxis != nullptr ? hooks.takeTurnAxis(player) : 0.0f;
+    if (!inputEnabled || !zoomEnabled || axis == 0.0f) return;
+    const float angle = kFreeTurnSpeed * axis;
+    heading = wrapAngle(heading + angle);
+    // Deterministic play records the turn for the captain's next tick instead of turning its aim now.
+    if (!ambrel::det::isDeterministic()) {
+        if (target != nullptr && target->objType == ObjectKind::Navi && hooks.turnCaptainAim != nullptr) {
+            hooks.turnCaptainAim(*target, angle);
+        }
+    } else if (ambrel::det::inputHookRan()) {
+        ambrel::det::addTurn(player, angle);
+    }
 }
 
 BeveEvent* BcamCameraManager::event(int n) {

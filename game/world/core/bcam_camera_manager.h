@@ -15,6 +15,7 @@
 class Camera;
 class Controller;
 class Creature;
+struct GameCoreHooks;
 class Stream;
 
 // One preset: six consecutive parameters.
@@ -152,8 +153,11 @@ public:
     BcamLongVibrationEvent longEvent{&longChildren};
     float sideEnvelope[3] = {};
     BeveEvent* event(int n);
+    // The player's camera-turn input turns the orbit (per frame) while input and zoom are enabled.
+    void freeRotation(const GameCoreHooks& hooks);
 
     static constexpr float kDefaultLookSlope = -0.15f;
+    static constexpr float kFreeTurnSpeed = 3.2f;  // radians per frame at full turn input
 
     // The game's camera manager (the first player's), the current one and the second player's.
     static inline BcamCameraManager* gameCameraMgr = nullptr;

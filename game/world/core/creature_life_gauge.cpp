@@ -1,7 +1,6 @@
-#include "game/world/core/creature_life_gauge.h"
-
 #include <cmath>
 
+#include "game/gx/draw/draw_path.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/movie_player.h"
 #include "game/world/flow/cinematic_state.h"
@@ -9,6 +8,7 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/life_gauge.h"
 
 Colour LifeGauge::emptyColour{255, 0, 0, 255};
 Colour LifeGauge::halfColour{255, 255, 0, 255};
@@ -17,6 +17,14 @@ Colour LifeGauge::fullColour{0, 255, 0, 255};
 Colour LifeGauge::frameColour{128, 128, 128, 192};
 
 namespace {
+
+// Vertex batching of the graphics layer over one gauge's draw.
+struct ScopedBatching {
+    ScopedBatching() { ambrel::gl::beginBatching(); }
+    ~ScopedBatching() { ambrel::gl::endBatching(); }
+    ScopedBatching(const ScopedBatching&) = delete;
+    ScopedBatching& operator=(const ScopedBatching&) = delete;
+};
 
 constexpr float kPi = 3.14159265f;
 constexpr float kOuterRing = 1.1666f;  // outer radius over inner radius
@@ -110,6 +118,7 @@ void LifeGauge::update(float dt) {
 }
 
 void LifeGauge::draw(Graphics& gfx) {
+    const ScopedBatching batching;  // ended on every way out
     if (cinematicPlaying()) return;
     // State moves once per tick: never in the presentation pass.
     if (ambrel::det::isFirstDrawPass()) update(gsys != nullptr ? gsys->frameDt : 0.0f);

@@ -30,6 +30,21 @@ struct GameCoreHooks {
     int (*mouseWheelAction)() = nullptr;
     int (*takeScrollSteps)() = nullptr;
     float (*takePitchLook)() = nullptr;
+    // The camera-turn input of player 0 or 1 (-1..1) and the look-reset request, both taken and
+    // cleared.
+    float (*takeTurnAxis)(int player) = nullptr;
+    bool (*takeLookReset)() = nullptr;
+    // The freeCamera and faceCursor settings the camera's L press reads.
+    int (*freeCameraSetting)() = nullptr;
+    int (*faceCursorSetting)() = nullptr;
+    // The captains' part of the camera, filled by their own code: the positions of the captain's
+    // followers within the horizontal range summed (answers how many), the captain's aim point
+    // (false: none), the free camera's re-aim of the cursor straight ahead of the captain, and its
+    // cursor and aim vectors turned with the camera.
+    int (*sumFollowers)(const Creature& captain, float range, Vector3f& sum) = nullptr;
+    bool (*captainAimPoint)(const Creature& captain, Vector3f& point) = nullptr;
+    void (*reaimCursorAhead)(Creature& captain) = nullptr;
+    void (*turnCaptainAim)(Creature& captain, float angle) = nullptr;
     // The enemy and boss managers of a day, made on the current heap and published.
     ObjectMgr* (*makeEnemyMgr)() = nullptr;
     ObjectMgr* (*makeBossMgr)() = nullptr;

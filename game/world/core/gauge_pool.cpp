@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/gx/draw/draw_path.h"
 #include "game/port/two_pass_tick.h"
 #include "game/world/flare_number.h"
 #include "game/world/flow/cinematic_state.h"
@@ -153,5 +154,8 @@ void GaugePool::draw(const Matrix4f& view) {
 void GaugePool::updateAndDraw(Graphics& gfx) {
     // The gauges' growing and fading is state: once per tick, never in the presentation pass.
     if (ambrel::det::isFirstDrawPass()) update(gsys != nullptr ? gsys->frameDt : 0.0f);
-    if (gfx.currentCamera != nullptr) draw(gfx.currentCamera->view);
+    if (gfx.currentCamera == nullptr) return;
+    ambrel::gl::beginBatching();
+    draw(gfx.currentCamera->view);
+    ambrel::gl::endBatching();
 }

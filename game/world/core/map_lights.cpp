@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/port/two_pass_tick.h"
+#include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/collision/dyn_simulator.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/matrix4f.h"
@@ -30,6 +31,7 @@ void drawMapShape(MapMgr& map, Graphics& gfx) {
     if (shape == nullptr || gfx.currentCamera == nullptr) return;
     // The material animations are state: they advance once per tick.
     if (ambrel::det::isFirstDrawPass()) map.materialInstance.animate(nullptr);
+    gfx.mapDrawing = true;
     Matrix4f identity;
     identity.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{0.0f, 0.0f, 0.0f}, Vector3f{0.0f, 0.0f, 0.0f});
     Matrix4f modelView;
@@ -40,6 +42,7 @@ void drawMapShape(MapMgr& map, Graphics& gfx) {
     gfx.useIdentityMatrix();
     shape->drawJointsSorted(gfx, *gfx.currentCamera, &map.materialInstance);
     gfx.passMask = Graphics::kAllPasses;
+    gfx.mapDrawing = false;
 }
 
 }  // namespace
@@ -88,6 +91,16 @@ void updateMapLights(MapMgr& map, Graphics& gfx) {
     }
     if (map.mapShape == nullptr) return;
     drawMapShape(map, gfx);
+    // The moving collision shapes, each under its own transform in the view.
+    for (CoreNode* n = map.dynShapes.child; n != nullptr; n = n->next) {
+        auto& moving = *static_cast<DynCollShape*>(n);
+        gfx.calcModelView(moving.transform, moving.viewMatrix);
+        gfx.useMatrix(moving.viewMatrix, 0);
+        gfx.mapDrawing = true;
+        gfx.setLighting(true);
+        moving.drawShape(gfx);
+        gfx.mapDrawing = false;
+    }
     // The bodies of the map's dynamics simulator.
     if (map.simulator != nullptr) {
         for (CoreNode* body = map.simulator->child; body != nullptr; body = body->next) {

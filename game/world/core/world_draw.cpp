@@ -1,6 +1,8 @@
 // The world draw of a day: once per view from the main-game draw pass, in a fixed order; the two
 // operations that frame the views of a two-captain split screen; the 2D world overlay.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "game/audio/se_system.h"
@@ -27,10 +29,13 @@
 #include "game/world/flow/world_update_pass.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_distance.h"
+#include "src/sysBrisel/collision/map_material_handlers.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/collision/shadow_caster.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -189,6 +194,48 @@ void drawMapShape(Graphics& gfx, MapMgr& map, Camera& camera, DayMgr* day) {
     gfx.passMask = Graphics::kAllPasses;
 }
 
+constexpr std::int32_t kProjectedPasses = 0x8700;  // every draw pass and the projected-texture bit
+
+// The map's shadow casters' textures projected onto the map shape, each through its caster's
+// camera and the map's projection material handler; fog stays off while they are drawn.
+void projectShadowCasters(Graphics& gfx, MapMgr& map, Camera& camera, DayMgr* day) {
+    auto* shape = dynamic_cast<Shape*>(map.mapShape);
+    if (shape == nullptr) return;
+    if (day != nullptr) day->setFog(gfx);
+    gfx.setFog(false);
+    const int previousPreset = gfx.setBlendPreset(kShadowBlendPreset);
+    MapProjMatHandler& handler = map.projectionHandler;
+    for (CoreNode* n = map.shadowCasters.child; n != nullptr; n = n->next) {
+        auto& caster = *static_cast<ShadowCaster*>(n);
+        gfx.setTextureProjection(true, caster.camera);
+        handler.material.texture = caster.shadowTexture;
+        handler.camera = &caster.camera;
+        gfx.setMaterialHandler(&handler);
+        gfx.passMask = kProjectedPasses;
+        gfx.setProjectionTextureMode(reinterpret_cast<std::intptr_t>(&caster));
+        shape->drawJointsSorted(gfx, camera, &map.materialInstance);
+        gfx.passMask = Graphics::kAllPasses;
+        gfx.useMaterial(nullptr);
+        gfx.setMaterialHandler(nullptr);
+        gfx.setProjectionTextureMode(0);
+    }
+    gfx.setBlendPreset(previousPreset);
+    gfx.setFog(true);
+}
+
+// Each creature of a manager draws its life gauge; outside deterministic play the off-screen ones
+// are skipped where asked.
+void drawLifeGauges(ObjectMgr* mgr, Graphics& gfx, bool skipOffScreen) {
+    if (mgr == nullptr) return;
+    const bool deterministic = ambrel::det::deterministicMode();
+    for (int i = mgr->getFirst(); !mgr->isDone(i); i = mgr->getNext(i)) {
+        Creature* creature = mgr->getObject(i);
+        if (creature == nullptr) continue;
+        if (skipOffScreen && !deterministic && (creature->flags & Creature::kOffScreen) != 0) continue;
+        creature->drawLifeGauge(gfx);
+    }
+}
+
 constexpr int kCullingLineX = 60;  // screen position of the culling statistics line
 constexpr int kCullingLineY = 90;
 
@@ -267,8 +314,15 @@ void GameCoreSection::draw(Graphics& gfx) {
     gfx.setBlendPreset(previousPreset);
     gfx.setDepthUpdate(previousDepth);
 
+    if (camera != nullptr && mapMgr != nullptr) projectShadowCasters(gfx, *mapMgr, *camera, dayMgr);
+
     if (GaugePool* pool = GaugePool::current) pool->updateAndDraw(gfx);
+
+    // The material instances the renderer queued (the map's and the creatures' see-through
+    // joints) in their own pass, then the view's camera again.
     gfx.useIdentityMatrix();
+    drawSortedShapes(gfx);
+    if (gsys != nullptr) gsys->setupCamera(gfx);
 
     // The effect manager's shapes.
     if (EffectMgr* effects = EffectMgr::instance()) effects->drawShapes(gfx);
@@ -417,7 +471,8 @@ void GameCoreSection::beginView(Graphics& gfx, int view, float farDistance) {
     gfx.setViewport(gfx.screen());
     gfx.setScissor(worldview::splitHalf(gfx.screenWidth, gfx.screenHeight, side, hooks.split()));
     if (view >= 1) {
-        // The renderer's per-frame queues start again for the second view.
+        // The renderer's per-frame queues start again for the second view; their peaks are kept.
+        gfx.stats.peakMatrices = std::max(gfx.stats.peakMatrices, gfx.matricesUsed);
         gfx.matricesUsed = 0;
         gfx.resetSortedShapes();
     }
@@ -440,7 +495,15 @@ void GameCoreSection::drawOverlay(Graphics& gfx) {
     if (drawIsolationMode == kHideOverlay) return;
     Matrix4f ortho;
     gfx.setOrthoRect(ortho, gfx.screen());
-    // The creatures' life gauges come with their managers (each creature draws its own).
+    const bool enemiesShown = !cinematicPlaying() || (cutSceneFlags & kCutSceneKeepsEnemies) != 0;
+    if (!worldview::generatorMode && enemiesShown) {
+        drawLifeGauges(dayBossMgr, gfx, true);
+        drawLifeGauges(dayTekiMgr, gfx, false);
+    }
+    drawLifeGauges(naviMgr, gfx, false);
     if (gsys != nullptr && gsys->showFrameCounters != 0) drawCullingLine(gfx);
     if (faderList != nullptr) faderList->draw(gfx);
+    // The items' gauges (the bomb's fuse), the goal items' too.
+    drawLifeGauges(itemMgr, gfx, false);
+    drawLifeGauges(goalItemMgr, gfx, false);
 }

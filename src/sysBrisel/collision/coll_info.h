@@ -41,6 +41,8 @@ public:
 class CreatureCollPart : public DynCollShape {
 public:
     explicit CreatureCollPart(BaseShape* platform) : DynCollShape(platform, "creatureCollPart") {}
+    // The creature draws its own model.
+    void drawShape(Graphics& /*gfx*/) override {}
 
     std::int32_t joint = -1;
 };

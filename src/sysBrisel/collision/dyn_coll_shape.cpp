@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/world/creature.h"
 
@@ -147,4 +148,11 @@ void DynCollShape::setActive(int joint, bool on) {
     for (int j = 0; j < jointCount; ++j) {
         if (shape->joints[j].parentIndex == parentJoint) jointActiveTable[j] = on ? 1 : 0;
     }
+}
+
+void DynCollShape::drawShape(Graphics& gfx) {
+    auto* drawn = dynamic_cast<Shape*>(shape);
+    if (drawn == nullptr || gfx.currentCamera == nullptr || jointActiveTable == nullptr) return;
+    for (int j = 0; j < jointCount && j < drawn->joints.count; ++j) drawn->joints[j].visible = jointActiveTable[j];
+    drawn->draw(gfx, *gfx.currentCamera);
 }

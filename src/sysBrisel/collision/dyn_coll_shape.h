@@ -48,6 +48,8 @@ public:
     virtual BaseShape* getShape() { return shape; }
     // Sets the active flag of the joint and its siblings.
     virtual void setActive(int joint, bool on);
+    // Draws the shape with the active flags as its joints' visibility, under the matrix loaded.
+    virtual void drawShape(Graphics& gfx);
 
     // Builds the vertex, triangle, joint-active and room data from the shape.
     void initVertices();
@@ -77,6 +79,7 @@ public:
     Vector3f boundsMin{kEmptyBound, kEmptyBound, kEmptyBound};
     Vector3f boundsMax{-kEmptyBound, -kEmptyBound, -kEmptyBound};
     Matrix4f transform{};
+    Matrix4f viewMatrix{};  // the transform in the view it was last drawn in
     Matrix4f previousInverse{};
     Vector3f scale{1.0f, 1.0f, 1.0f};
     Vector3f rotation;

@@ -27,3 +27,7 @@ MapProjMatHandler::MapProjMatHandler() {
 void MapProjMatHandler::applyMaterial(Material* drawn, int /*argument*/) {
     graphics->useMaterial(drawn != nullptr ? &material : nullptr);
 }
+
+void MapProjMatHandler::applyMaterialByte(std::uint8_t on, int /*argument*/) {
+    if (camera != nullptr) graphics->setTextureProjection(on != 0, *camera);
+}

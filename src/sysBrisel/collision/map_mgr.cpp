@@ -170,6 +170,7 @@ DynSimulator* MapMgr::loadMapShape() {
 }
 
 void MapMgr::drawShadowCasters(Graphics& gfx) {
+    Camera* viewCamera = gfx.currentCamera;  // the view's camera comes back after the casters'
     gfx.setMaterialHandler(&shadowHandler);
     gfx.passMask = kShadowPasses;
     for (CoreNode* n = shadowCasters.child; n != nullptr; n = n->next) {
@@ -213,6 +214,7 @@ void MapMgr::drawShadowCasters(Graphics& gfx) {
     }
     gfx.setMaterialHandler(nullptr);
     gfx.passMask = kAllPasses;
+    if (gfx.currentCamera != viewCamera && viewCamera != nullptr) gfx.setCamera(viewCamera);
     if (shadowWarmUp != 0) --shadowWarmUp;
 }
 

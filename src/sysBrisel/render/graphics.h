@@ -226,6 +226,7 @@ public:
 
     int videoMode = 0;
     std::int32_t passMask = kAllPasses;
+    bool mapDrawing = false;  // set while the stage's map shape is drawn
     const Matrix4f* modelMatrix = nullptr;
     const Matrix4f* loadedMatrix = nullptr;
     Light rootLight;

@@ -220,6 +220,8 @@ public:
     Shape* loadShape(const char* name, bool useCache);
     // Draws and empties every light-flare queue.
     void drawLightFlares(Graphics& gfx);
+    // Loads the renderer's current camera again as its projection and view (none: nothing).
+    void setupCamera(Graphics& gfx);
     // The registered texture of that name, else the file read once and registered; null when
     // the file is missing or cannot be read. `damaged`, when given, tells the two apart: true
     // when the file opened but does not read as a texture.

@@ -167,7 +167,7 @@ void Creature::finishWaterEffect(int /*groundMaterial*/) {}
 bool Creature::mayHitRope() { return false; }
 bool Creature::mayIStick() { return false; }
 int Creature::getFormationPriority() { return 128; }
-void Creature::drawOwnShadow(Graphics& /*gfx*/) {}
+void Creature::drawLifeGauge(Graphics& /*gfx*/) {}
 void Creature::drawModel(Graphics& /*gfx*/) {}
 void Creature::doAI() {}
 void Creature::updateAnimation() {}

@@ -16,6 +16,7 @@
 #include "src/sysBrisel/stream/parameters.h"
 #include "src/sysBrisel/world/creature_ref.h"
 #include "src/sysBrisel/world/fast_grid.h"
+#include "src/sysBrisel/world/life_gauge.h"
 #include "src/sysBrisel/world/search_buffer.h"
 #include "src/sysBrisel/world/update_mgr.h"
 
@@ -161,7 +162,8 @@ public:
     virtual void postUpdate();
     virtual void stickUpdate();
     virtual void refresh(Graphics& gfx) = 0;
-    virtual void drawOwnShadow(Graphics& gfx);
+    // Its life gauge over it in the world overlay (the creature kinds that show one draw it).
+    virtual void drawLifeGauge(Graphics& gfx);
     virtual void drawCollisionSphere(Graphics& gfx);
     virtual void drawGroundShadow(Graphics& gfx);
     virtual void drawModel(Graphics& gfx);
@@ -275,6 +277,7 @@ public:
     CreatureRef holding;
     std::uint32_t suspended = 0;
     std::uint8_t externallyMoved = 0;
+    LifeGauge lifeGauge;  // shown over the creature by the kinds that have one
 
 protected:
     ~Creature() = default;

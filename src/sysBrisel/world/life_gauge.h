@@ -2,7 +2,9 @@
 // The life gauge every creature carries: a ring or a bar over the creature showing a fraction (an
 // enemy's or boss's life, a bomb's fuse) that fades in when its owner shows it and out again after
 // a while. Its state moves once per tick (the first draw pass); it is drawn only where the frame
-// is presented.
+// is presented. The creature holds it; the game core updates and draws it
+// (game/world/core/creature_life_gauge.cpp), for the creature kinds whose life-gauge operation
+// shows one.
 #include <cstdint>
 
 #include "src/sysBrisel/maths/colour.h"
