@@ -167,6 +167,18 @@ struct FakePointer {
     }
 };
 
+// The multiplier is what the shaders multiply their output by, until it is put back.
+TEST_F(ViewMappingTest, TheColourMultiplierTintsWhatIsDrawnUntilReset) {
+    setColourMultiplier(1.0f, 0.6f, 0.8f);
+    const float* tint = gx::context().state.outputTint;
+    EXPECT_FLOAT_EQ(tint[0], 1.0f);
+    EXPECT_FLOAT_EQ(tint[1], 0.6f);
+    EXPECT_FLOAT_EQ(tint[2], 0.8f);
+    resetColourMultiplier();
+    EXPECT_FLOAT_EQ(tint[1], 1.0f);
+    EXPECT_FLOAT_EQ(tint[2], 1.0f);
+}
+
 TEST_F(ViewMappingTest, AClickMapsBackIntoTheVirtualScreenAndIsConsumedOnlyWhenMapped) {
     gx::context().pointerInput = {FakePointer::click, FakePointer::consume, nullptr};
     FakePointer::pending = true;

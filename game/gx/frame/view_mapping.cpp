@@ -235,6 +235,8 @@ void setColourMultiplier(float r, float g, float b) {
     m[0] = r;
     m[1] = g;
     m[2] = b;
+    // Both shader paths multiply their output by the tint, so it reaches everything drawn.
+    gx::setOutputTint(r, g, b);
     bumpEpoch();
 }
 
