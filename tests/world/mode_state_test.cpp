@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -447,19 +448,27 @@ TEST_F(ModeStates, PauseMenuStateAboveFourCountsAsClosed) {
 }
 
 TEST_F(ModeStates, OnePlayerMenuWindowHoldsTheWorldUntilItCloses) {
+    // Built in place as on a game heap, whose reset runs no destructor.
     struct Window : MenuWindow {
+        explicit Window(int& destroyed) : destroyed(destroyed) {}
+        ~Window() override { ++destroyed; }
         int update(Controller* /*controller*/) override { return answer; }
         int answer = MenuWindow::kHoldsInput;
-    } window;
-    mainGame().menuWindows[0] = &window;
+        int& destroyed;
+    };
+    int destroyed = 0;
+    alignas(Window) unsigned char block[sizeof(Window)];
+    auto* window = new (block) Window(destroyed);
+    mainGame().menuWindows[0] = window;
     gameflow().pauseMenuOpen = 1;
     RunningModeState* state = running();
     frame(state);
     EXPECT_EQ(flags & kModeSimulate, 0);
-    window.answer = MenuWindow::kClosed;
+    window->answer = MenuWindow::kClosed;
     frame(state);
     EXPECT_EQ(mainGame().menuWindows[0], nullptr);
     EXPECT_EQ(gameflow().pauseMenuOpen, 0);  // detached
+    EXPECT_EQ(destroyed, 1);                 // what its screens hold is given back once
 }
 
 }  // namespace

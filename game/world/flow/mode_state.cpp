@@ -255,6 +255,13 @@ bool queueEmpty() {
 
 bool menuWindowOpen(int player) { return mainGame().menuWindows[player] != nullptr; }
 
+// A closed window gives back what its screens hold outside the game heaps (its own block goes with
+// the day's heap); every press of the radar key builds a new one.
+void releaseMenuWindow(MenuWindow*& window) {
+    window->~MenuWindow();
+    window = nullptr;
+}
+
 }  // namespace
 
 ModeState* RunningModeState::quit() {
@@ -414,7 +421,7 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
             const int answer = records.menuWindows[p]->update(controllers[p]);
             records.secondPlayerMenu = 0;
             if (answer == MenuWindow::kClosed) {
-                records.menuWindows[p] = nullptr;
+                releaseMenuWindow(records.menuWindows[p]);
                 if (!menuWindowOpen(1 - p)) detachMenuWindow();
             }
         }
@@ -422,7 +429,7 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
         const int answer = records.menuWindows[0]->update(controller);
         if (answer == MenuWindow::kHoldsInput) modeFlags &= ~kModeSimulate;
         if (answer == MenuWindow::kClosed) {
-            records.menuWindows[0] = nullptr;
+            releaseMenuWindow(records.menuWindows[0]);
             if (!menuWindowOpen(1)) detachMenuWindow();
         }
     }
