@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@ constexpr std::size_t kLineLimit = 63;  // characters of one line of the file th
 
 struct State {
     bool loaded = false;
+    bool refusalNoted = false;  // the off notice is raised once per process
     std::array<bool, kCount> unlocked{};
     Eligibility eligibility;
 };
@@ -31,6 +33,24 @@ struct State {
 State& state() {
     static State s;
     return s;
+}
+
+std::uint32_t ticksNow() {
+    const Eligibility& e = state().eligibility;
+    return e.ticksMs != nullptr ? e.ticksMs() : 0;
+}
+
+void writeFile() {
+    std::string text = "# Free Ambrel achievements (unlocked ids)";
+    text += platform::kTextLineEnd;
+    for (int id = 0; id < kCount; ++id) {
+        if (!state().unlocked[static_cast<std::size_t>(id)]) continue;
+        text += std::to_string(id);
+        text += platform::kTextLineEnd;
+    }
+    if (!platform::replaceFile(kFileName, text.data(), text.size())) {
+        std::printf("[Achievements] Failed to write %s\n", kFileName);
+    }
 }
 
 bool ask(bool (*query)()) { return query != nullptr && query(); }
@@ -123,6 +143,26 @@ bool isUnlocked(int id) { return id >= 0 && id < kCount && state().unlocked[stat
 
 void setEligibility(const Eligibility& eligibility) { state().eligibility = eligibility; }
 
+void unlock(int id) {
+    if (id < 0 || id >= kCount) return;
+    load();
+    State& s = state();
+    if (s.unlocked[static_cast<std::size_t>(id)]) return;
+    if (refusalReason() != nullptr) {
+        if (!s.refusalNoted) {
+            s.refusalNoted = true;
+            toasts.offNoticeAt = std::max<std::uint32_t>(1, ticksNow());  // 0 means no notice
+        }
+        return;
+    }
+    s.unlocked[static_cast<std::size_t>(id)] = true;
+    writeFile();
+    std::printf("[Achievements] Unlocked: %s\n", table[static_cast<std::size_t>(id)].title);
+    std::fflush(stdout);
+    if (toasts.ids.empty()) toasts.frontShownAt = ticksNow();
+    toasts.ids.push_back(id);
+}
+
 const char* refusalReason() {
     const Eligibility& e = state().eligibility;
     if (coop::isTwoCaptainMode()) return "Achievements are off in Versus mode.";
@@ -134,7 +174,9 @@ const char* refusalReason() {
 void resetForTests() {
     State& s = state();
     s.loaded = false;
+    s.refusalNoted = false;
     s.unlocked = {};
+    toasts = ToastQueue{};
 }
 
 }  // namespace ambrel::achievements

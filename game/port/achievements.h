@@ -26,12 +26,19 @@ void load();
 // False for ids outside 0..43. Reads nothing: call load first.
 bool isUnlocked(int id);
 
+// Unlocks one achievement once, unless the run is not eligible (the first refusal of the process
+// raises the "achievements are off" notice); rewrites the file, logs the title and queues its
+// toast. Ids outside 0..43 are ignored.
+void unlock(int id);
+
 // What the run modes above this layer tell the eligibility check; an empty entry answers false.
 struct Eligibility {
     bool (*customMapRunning)() = nullptr;
     // The gameplay settings in force are off their original values (infinite health, faster
     // carrying, more Budlet than the original limit, and the like).
     bool (*cheatsOn)() = nullptr;
+    // The window system's milliseconds, for the toast times (empty: 0).
+    std::uint32_t (*ticksMs)() = nullptr;
 };
 void setEligibility(const Eligibility& eligibility);
 

@@ -48,11 +48,13 @@
 #include "game/gx/state/readable_memory.h"
 #include "game/gx/textures/texture_cache.h"
 #include "game/gx/textures/texture_pack_index.h"
+#include "game/port/achievements.h"
 #include "game/port/card/card_service.h"
 #include "game/port/card/game_state.h"
 #include "game/port/card/memory_card.h"
 #include "game/port/card/memory_card_folders.h"
 #include "game/port/card/prefs_load.h"
+#include "game/port/card/save_layout.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/coop_state.h"
 #include "game/port/hard_mode.h"
@@ -131,6 +133,7 @@
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/day_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
@@ -139,6 +142,8 @@
 #include "game/world/core/world_hash.h"
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/creatures/pellet_mgr.h"
+#include "game/world/flow/atx_command_stream.h"
+#include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/day_over_screens.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
@@ -293,6 +298,11 @@ std::vector<gl::TexturePackFolder> scanTexturePacks(const std::string& folder) {
 }
 
 bool applicationExists() { return gApplication != nullptr; }
+// The one-player section plays the main game with its days.
+bool mainGameRunning() {
+    const GameFlow& flow = gameflow();
+    return flow.currentSectionType == kOnePlayerSection && flow.nextSubSection == kMainGame;
+}
 int frameRateMode() { return gsys->frameRateMode; }
 double wallClockSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -609,6 +619,8 @@ void listEngineSeams(SeamList& list) {
     list.entry(mainGameSeam, "toggleHud", mainGame.toggleHud, kShell);
     list.entry(mainGameSeam, "toggleGraphicsLook", mainGame.toggleGraphicsLook, kShell);
     list.entry(mainGameSeam, "noteWorldFrame", mainGame.noteWorldFrame, kOverlay);
+    list.entry(mainGameSeam, "markGameSceneDrawn", mainGame.markGameSceneDrawn, kOverlay);
+    list.entry(mainGameSeam, "settingsOverlayOpen", mainGame.settingsOverlayOpen, kOverlay);
     list.entry(mainGameSeam, "freeCameraOn", mainGame.freeCameraOn, kShell);
     list.entry(mainGameSeam, "saveCamera", mainGame.saveCamera, kShell);
     list.entry(mainGameSeam, "freeCameraKey", mainGame.freeCameraKey, kShell);
@@ -1014,6 +1026,10 @@ void wireInput(PadRecord* pads) {
         menu::dispatchInput();
     };
     services.menuClick = menu::noteMenuClick;
+    services.menuKeysApply = [] {
+        const GameFlow& flow = gameflow();
+        return !mainGameRunning() || flow.paused != 0 || flow.pauseMenuOpen != 0;
+    };
     services.pumpAudio = vaudio::pumpOutput;
     services.stopTextInput = menu::endRandomizerTextEntry;
     // The randomizer's code entry takes the typed text while it runs.
@@ -1029,6 +1045,7 @@ void wireSettings() {
     overlay::connectSettings();
     settings::Host host = settings::host();
     host.controllerConnected = playerOneOnController;
+    host.recordedDayRunning = mainGameRunning;
     // A mission's or campaign zone's run modifiers, as the custom maps menu and the zone start set them.
     host.missionEnemyHealthPct = [] {
         return missionRequest.campaignZone ? campaignRunModifiers.enemyHealth : menu::missionRunModifiers.enemyHealth;
@@ -1215,6 +1232,10 @@ void wireRunModes() {
     host.applicationExists = applicationExists;
     host.frameRateMode = frameRateMode;
     host.wallClockSeconds = wallClockSeconds;
+    host.paused = [] { return gameflow().paused != 0; };
+    host.setPaused = [](bool on) { gameflow().paused = on ? 1 : 0; };
+    host.overlayOpen = [] { return gameflow().pauseMenuOpen != 0; };
+    host.sceneDrawnTick = ui::gameSceneDrawnTick;
     vs::setMatchHost(host);
     dayOverHooks().stageEndSplit = speedrun::splitAtDayEnd;
 }
@@ -1330,6 +1351,8 @@ void wireWorld() {
     mainGame.toggleHud = record::toggleHud;
     mainGame.toggleGraphicsLook = record::toggleGraphicsLook;
     mainGame.noteWorldFrame = overlay::noteWorldFrame;
+    mainGame.markGameSceneDrawn = ui::markGameSceneDrawn;
+    mainGame.settingsOverlayOpen = [] { return overlay::settingsPanelOpen() || overlay::isOpen(); };
     mainGame.freeCameraOn = record::cameraOverrideActive;
     mainGame.saveCamera = record::saveCamera;
     mainGame.loadCamera = record::restoreCamera;
@@ -1468,6 +1491,13 @@ void wireScreens() {
         if (GameInterface* game = gameflow().gameInterface) game->message(message, value);
     };
     queries.dayNumber = [] { return static_cast<int>(gameflow().day); };
+    // A message window or a cut scene's camera holds the day.
+    queries.messageHold = [] { return mainGame().tutorialWindow != nullptr || cinematicPlaying(); };
+    queries.clockTime = [] { return gameflow().timeOfDay; };
+    queries.dayTime = [] {
+        const GameCoreSection* core = GameCoreSection::current;
+        return core != nullptr && core->dayMgr != nullptr ? core->dayMgr->time : 0.0f;
+    };
     zen::setScreenGameQueries(queries);
 
     // The Y menu's radar map over the day's captains; built anew on each Y press.
@@ -1695,6 +1725,14 @@ void wireGameCore() {
     DayOverHooks& dayOver = dayOverHooks();
     dayOver.applyPointerMode = input::applyPointerMode;
     dayOver.noDayAdvance = settings::noDayAdvance;
+    dayOver.unlockAchievement = achievements::unlock;
+    // Only with a host debugging link (a PC has none unless a router is installed).
+    dayOver.dumpCardImage = [] {
+        const auto* app = dynamic_cast<const BaseApp*>(gApplication);
+        if (app == nullptr || app->commandStream == nullptr) return;
+        app->commandStream->write(card::cardImage(), static_cast<int>(card::kSaveFileSize));
+        app->commandStream->flush();
+    };
     dayOver.clearSkipTutorial = settings::clearSkipTutorial;
     // The slot and the spare copy the save screen chose (the state refuses a spare outside 1..4).
     dayOver.saveDay = [] {

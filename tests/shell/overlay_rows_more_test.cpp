@@ -2,11 +2,13 @@
 // countdown and the Data page's actions.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "game/port/achievements.h"
 #include "game/shell/input/input_bindings.h"
+#include "platform/files.h"
 #include "tests/shell/overlay_test_support.h"
 
 namespace {
@@ -165,6 +167,36 @@ TEST_F(OverlayRowsMoreTest, AchievementHelpSaysWhyTheyDoNotCount) {
         }
     }
     ambrel::coop::clearCommitted();
+}
+
+// An unlock is written once, logged and queued as a toast; a refused one stays locked and raises
+// the off notice once.
+TEST_F(OverlayRowsMoreTest, AnUnlockIsStoredOnceAndARefusedOneStaysLocked) {
+    writeText(a::kFileName, "7\n");
+    const std::string eol(ambrel::platform::kTextLineEnd);
+    a::unlock(36);
+    EXPECT_TRUE(a::isUnlocked(36));
+    EXPECT_EQ(ambrel::platform::readTextFile(a::kFileName).value_or(""),
+              "# Free Ambrel achievements (unlocked ids)" + eol + "7" + eol + "36" + eol);
+    EXPECT_EQ(a::toasts.ids, (std::deque<std::int32_t>{36}));
+    writeText(a::kFileName, "kept\n");
+    a::unlock(36);
+    a::unlock(44);
+    a::unlock(-1);
+    EXPECT_EQ(ambrel::platform::readTextFile(a::kFileName).value_or(""), "kept\n");
+    EXPECT_EQ(a::toasts.ids.size(), 1u);
+
+    s::current.infiniteDay = 1;
+    a::unlock(38);
+    EXPECT_FALSE(a::isUnlocked(38));
+    const std::uint32_t notice = a::toasts.offNoticeAt;
+    EXPECT_NE(notice, 0u);
+    a::toasts.offNoticeAt = 0;
+    a::unlock(38);
+    EXPECT_EQ(a::toasts.offNoticeAt, 0u);  // once per process
+    s::current.infiniteDay = 0;
+    a::unlock(38);
+    EXPECT_TRUE(a::isUnlocked(38));
 }
 
 TEST_F(OverlayRowsMoreTest, KeyboardListNamesKeysCapturesAndRestoresDefaults) {

@@ -1,5 +1,7 @@
 #include "game/shell/overlay/overlay_rows.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -772,6 +774,7 @@ const std::vector<GuideLine>& controllerGuide() { return gGuide; }
 void connectSettings() {
     achievements::Eligibility eligibility;
     eligibility.cheatsOn = cheatsOn;
+    eligibility.ticksMs = SDL_GetTicks;
     achievements::setEligibility(eligibility);
     s::Host host = s::host();
     host.rowKindAndId = hookKindAndId;

@@ -1,6 +1,10 @@
 #include "game/shell/overlay/world_frame_note.h"
 
+#include <SDL.h>
+
 #include <chrono>
+
+#include "game/port/run_mode.h"
 
 namespace ambrel::overlay {
 
@@ -20,3 +24,22 @@ void noteWorldFrame() {
 const WorldFrameNote& worldFrameNote() { return gNote; }
 
 }  // namespace ambrel::overlay
+
+namespace ambrel::ui {
+
+namespace {
+
+std::int64_t gSceneTick = -1;
+std::uint32_t gSceneMs = 0;
+
+}  // namespace
+
+void markGameSceneDrawn() {
+    gSceneTick = static_cast<std::int64_t>(det::currentTick());
+    gSceneMs = SDL_GetTicks();
+}
+
+std::int64_t gameSceneDrawnTick() { return gSceneTick; }
+std::uint32_t gameSceneDrawnMs() { return gSceneMs; }
+
+}  // namespace ambrel::ui

@@ -16,3 +16,14 @@ void noteWorldFrame();
 const WorldFrameNote& worldFrameNote();
 
 }  // namespace ambrel::overlay
+
+namespace ambrel::ui {
+
+// The main game drew its scene in this tick (with the settings overlay closed): the tick and the
+// window system's milliseconds are kept; the versus clock runs only in ticks that drew the scene.
+void markGameSceneDrawn();
+// The tick of that last draw, -1 before the first.
+std::int64_t gameSceneDrawnTick();
+std::uint32_t gameSceneDrawnMs();
+
+}  // namespace ambrel::ui

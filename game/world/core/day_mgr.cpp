@@ -187,6 +187,7 @@ void DayMgr::blend(const SettingBlend& b) {
 }
 
 void DayMgr::refresh(Graphics& gfx, float t) {
+    time = t;
     static GamePrms defaults;
     // The parameter record is read at each refresh, so edits show at once.
     const GamePrms* parms = gameflow().parameters;

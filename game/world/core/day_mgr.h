@@ -71,6 +71,7 @@ public:
     float fogNear = 1000.0f;
     float fogFar = 30000.0f;
     Colour fogColour{48, 48, 48, 48};
+    float time = 0.0f;  // the time of day of the last refresh (hours; 25 the movie setting)
     TimeSetting settings[kSettingCount];
     Menu* menu = nullptr;  // owned, with its whole tree
     Vector3f sunPosition{};

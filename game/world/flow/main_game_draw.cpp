@@ -126,6 +126,10 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
         camera.update(screenAspect(gfx), camera.fov, hooks.firstPerson(0) ? kFirstPersonNear : kNear, farDistance);
     }
 
+    // The scene is drawn this tick (the versus clock waits for it), outside the presentation pass.
+    const bool overlayOpen = hooks.settingsOverlayOpen != nullptr && hooks.settingsOverlayOpen();
+    if (!presentation && !overlayOpen && hooks.markGameSceneDrawn != nullptr) hooks.markGameSceneDrawn();
+
     // 3. The views.
     const bool twoCaptains = GameCoreSection::current != nullptr && GameCoreSection::current->firstNavi != nullptr &&
                              GameCoreSection::current->secondNavi != nullptr && !cinematicPlaying() && !replacesWorld();

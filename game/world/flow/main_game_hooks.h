@@ -37,8 +37,11 @@ struct MainGameHooks {
     void (*disableFreeCamera)() = nullptr;
     void (*stepFreeCamera)(float dt) = nullptr;
     FreeCameraPose (*freeCameraPose)() = nullptr;
-    // The settings overlay: a world frame runs (ambrel::overlay::noteWorldFrame).
+    // The settings overlay: a world frame runs (ambrel::overlay::noteWorldFrame); the main game
+    // drew its scene (ambrel::ui::markGameSceneDrawn); whether the overlay is open.
     void (*noteWorldFrame)() = nullptr;
+    void (*markGameSceneDrawn)() = nullptr;
+    bool (*settingsOverlayOpen)() = nullptr;
 
     int split() const { return coopSplit != nullptr ? coopSplit() : 0; }
     bool mergeCamera() const { return coopMergeCamera != nullptr && coopMergeCamera() != 0; }
