@@ -1494,6 +1494,10 @@ void wireScreens() {
     // A message window or a cut scene's camera holds the day.
     queries.messageHold = [] { return mainGame().tutorialWindow != nullptr || cinematicPlaying(); };
     queries.clockTime = [] { return gameflow().timeOfDay; };
+    queries.hasPlayerState = [] { return playerState != nullptr; };
+    queries.shipPartCollected = [](std::uint32_t id) {
+        return playerState != nullptr && playerState->hasUfoPart(FourCharId(id));
+    };
     queries.dayTime = [] {
         const GameCoreSection* core = GameCoreSection::current;
         return core != nullptr && core->dayMgr != nullptr ? core->dayMgr->time : 0.0f;
