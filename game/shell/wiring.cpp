@@ -70,6 +70,7 @@
 #include "game/port/menus/setup_menu_dispatch.h"
 #include "game/port/menus/speedrun_menu.h"
 #include "game/port/menus/versus_overlay.h"
+#include "game/port/next_run_rules.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/overlay_renderer.h"
 #include "game/port/overlay/quick_load_progress.h"
@@ -1730,6 +1731,7 @@ void wireGameCore() {
     dayOver.applyPointerMode = input::applyPointerMode;
     dayOver.noDayAdvance = settings::noDayAdvance;
     dayOver.unlockAchievement = achievements::unlock;
+    dayOver.isPermadeath = runmodes::isPermadeath;
     // Only with a host debugging link (a PC has none unless a router is installed).
     dayOver.dumpCardImage = [] {
         const auto* app = dynamic_cast<const BaseApp*>(gApplication);
