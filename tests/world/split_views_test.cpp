@@ -462,6 +462,30 @@ TEST_F(DrawPass, ACutSceneThatReplacesTheWorldDrawsItsSortedShapesAndTheDayEndSc
     section.modeState = nullptr;
 }
 
+// The draw marks the scene drawn (the versus clock waits for it), but not while the settings
+// overlay is open.
+struct Marks {
+    static inline int count = 0;
+    static inline bool overlay = false;
+};
+
+TEST_F(DrawPass, TheSceneIsMarkedDrawnOnlyWithTheSettingsOverlayClosed) {
+    ambrel::MainGameHooks hooks = ambrel::mainGameHooks();
+    const ambrel::MainGameHooks saved = hooks;
+    hooks.markGameSceneDrawn = [] { ++Marks::count; };
+    hooks.settingsOverlayOpen = [] { return Marks::overlay; };
+    ambrel::setMainGameHooks(hooks);
+    for (const bool overlay : {false, true}) {
+        SCOPED_TRACE(overlay);
+        Marks::count = 0;
+        Marks::overlay = overlay;
+        RecordingGraphics gfx;
+        section.draw(gfx);
+        EXPECT_EQ(Marks::count, overlay ? 0 : 1);
+    }
+    ambrel::setMainGameHooks(saved);
+}
+
 TEST_F(DrawPass, TheSaveScreenIsDrawnWhileItExistsAndAForcedModeTakesOver) {
     DayOverHooks& hooks = dayOverHooks();
     const DayOverHooks saved = hooks;
