@@ -173,6 +173,26 @@ void PlayerState::registerUfoPart(FourCharId id, bool noPlace) {
     kLog.print("ufoPartsCount = %d\n", partsCollected);
 }
 
+void PlayerState::addPartRecord(FourCharId id, FourCharId modelId, PelletAnimInfo* shape) {
+    if (registeredParts < 0 || registeredParts >= partCapacity || registeredParts >= kShipParts) {
+        const char name[] = {id.at(0), id.at(1), id.at(2), id.at(3), '\0'};
+        const char model[] = {modelId.at(0), modelId.at(1), modelId.at(2), modelId.at(3), '\0'};
+        kLog.print("failed to register (%d,%s,%s)\n", registeredParts, name, model);
+        kLog.error("sorry\n");
+    }
+    UfoPart& record = parts[registeredParts];
+    record.index = registeredParts;
+    record.id = id;
+    record.modelId = modelId;
+    record.shape = shape;
+    ++registeredParts;
+}
+
+void PlayerState::clearPartRecords() {
+    for (UfoPart& record : parts) record.shape = nullptr;
+    registeredParts = 0;
+}
+
 bool PlayerState::hasUfoPart(FourCharId id) const {
     const int index = PelletMgr::getUfoPartIndex(id);
     return index >= 0 && parts[index].state != 0;
