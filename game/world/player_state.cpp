@@ -97,7 +97,7 @@ void PlayerState::initGame() {
     partsCollected = 0;
     containerFlag = kRedOnly;
     courseMask = kRedOnly;
-    registeredParts = 0;
+    clearPartRecords();  // a new or loaded game has no day's records yet
     partCapacity = kShipParts;
     for (UfoPart& part : parts) part.state = 0;
     tutorialMode = 1;

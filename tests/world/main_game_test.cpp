@@ -928,6 +928,7 @@ TEST_F(MainGameTest, TheDayFilesCycleAndTheLimitedFilesKeepTheirWindow) {
                          Day{4, false, false}, Day{7, false, false}}) {
         SCOPED_TRACE(d.day);
         gameflow().day = d.day;
+        playerState->clearPartRecords();  // as the quitting state leaves each day
         gsys->sectionChangeRequested = 1;
         {
             StdoutCapture out;
