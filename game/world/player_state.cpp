@@ -97,7 +97,7 @@ void PlayerState::initGame() {
     partsCollected = 0;
     containerFlag = kRedOnly;
     courseMask = kRedOnly;
-    registeredParts = 0;
+    clearPartRecords();  // a new or loaded game has no day's records yet
     partCapacity = kShipParts;
     for (UfoPart& part : parts) part.state = 0;
     tutorialMode = 1;
@@ -171,6 +171,26 @@ void PlayerState::registerUfoPart(FourCharId id, bool noPlace) {
     parts[index].state = noPlace ? kPartOffShip : kPartOnShip;
     ++partsCollected;
     kLog.print("ufoPartsCount = %d\n", partsCollected);
+}
+
+void PlayerState::addPartRecord(FourCharId id, FourCharId modelId, PelletAnimInfo* shape) {
+    if (registeredParts < 0 || registeredParts >= partCapacity || registeredParts >= kShipParts) {
+        const char name[] = {id.at(0), id.at(1), id.at(2), id.at(3), '\0'};
+        const char model[] = {modelId.at(0), modelId.at(1), modelId.at(2), modelId.at(3), '\0'};
+        kLog.print("failed to register (%d,%s,%s)\n", registeredParts, name, model);
+        kLog.error("sorry\n");
+    }
+    UfoPart& record = parts[registeredParts];
+    record.index = registeredParts;
+    record.id = id;
+    record.modelId = modelId;
+    record.shape = shape;
+    ++registeredParts;
+}
+
+void PlayerState::clearPartRecords() {
+    for (UfoPart& record : parts) record.shape = nullptr;
+    registeredParts = 0;
 }
 
 bool PlayerState::hasUfoPart(FourCharId id) const {

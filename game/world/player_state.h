@@ -9,6 +9,7 @@
 #include "src/sysBrisel/system/four_char_id.h"
 
 class Creature;
+struct PelletAnimInfo;
 
 // The diary flags: two bits per flag (0 off, 1 on, 2 seen), the day entries and the slot of each
 // flag id of the result table.
@@ -54,8 +55,15 @@ public:
         std::int32_t byteCount = 0;
     };
 
+    // A ship part's record: its state (0 not collected, 1 on the ship, 2 collected off it) and what
+    // the stage start registers: the record's number, the part's id, its model's id and the built
+    // shape object of that model (null when the day has none).
     struct UfoPart {
         std::uint8_t state = 0;
+        std::int32_t index = 0;
+        FourCharId id;
+        FourCharId modelId;
+        PelletAnimInfo* shape = nullptr;
     };
 
     // A new story (the fields the save file restores back to their start values).
@@ -75,6 +83,12 @@ public:
     // Records a collected ship part: its record's state becomes 2 with noPlace (kept off the
     // ship), else 1, and the collected counts grow; a part collected before is ignored.
     void registerUfoPart(FourCharId id, bool noPlace);
+    // The stage start's record of a ship-part configuration, in the next free record; its state
+    // (restored from the card) is kept. A full table stops the program.
+    void addPartRecord(FourCharId id, FourCharId modelId, PelletAnimInfo* shape);
+    // Leaving the main game: the records forget the day's shape objects and the table empties, so
+    // the next day registers its parts afresh.
+    void clearPartRecords();
 
     std::uint8_t shipLevel = 0;
     std::uint8_t shipEffectBits = 0;

@@ -25,6 +25,8 @@
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/path_finder.h"
 #include "src/sysBrisel/world/route_mgr.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
 
 namespace {
@@ -88,6 +90,30 @@ TEST_F(LeastManagersTest, ShipPartsAreRegisteredOnceWithTheirPlaceState) {
         EXPECT_EQ(player_.partsCollected, c.collected);
         EXPECT_EQ(player_.requiredPartCount, c.required);
     }
+}
+
+// The stage start's part records fill the table in order; one more than the table holds is logged
+// and stops the program; leaving the day empties the table and forgets the day's shape objects.
+TEST_F(LeastManagersTest, ThePartTableFillsInOrderAndAFullTableStops) {
+    auto* object = reinterpret_cast<PelletAnimInfo*>(&stage_);
+    player_.parts[3].state = 2;  // restored from the card before the day
+    for (int i = 0; i < PlayerState::kShipParts; ++i)
+        player_.addPartRecord(FourCharId{"uf01"}, FourCharId{"m001"}, object);
+    EXPECT_EQ(player_.registeredParts, PlayerState::kShipParts);
+    EXPECT_EQ(player_.parts[29].index, 29);
+    EXPECT_EQ(player_.parts[3].state, 2) << "a record keeps its state";
+    gsys->debugPrint = 1;  // the module prints are read here
+    t::StdoutCapture out;
+    t::StderrCapture err;
+    const std::string message =
+        t::panicMessageOf([&] { player_.addPartRecord(FourCharId{"un14"}, FourCharId{"mdl9"}, nullptr); });
+    EXPECT_NE(message.find("sorry"), std::string::npos) << message;
+    EXPECT_NE((out.take() + err.take()).find("PlayerState: failed to register (30,un14,mdl9)\n"), std::string::npos);
+    EXPECT_EQ(player_.registeredParts, PlayerState::kShipParts);
+    player_.clearPartRecords();
+    EXPECT_EQ(player_.registeredParts, 0);
+    for (const PlayerState::UfoPart& part : player_.parts) EXPECT_EQ(part.shape, nullptr);
+    EXPECT_EQ(player_.parts[3].state, 2);
 }
 
 // The day's per-colour totals are recorded once per new day, and not at all in the tutorial.

@@ -18,6 +18,8 @@
 #include "game/enemies/teki_mgr.h"
 #include "game/gx/backends/gl_suppress.h"
 #include "game/gx/frame/view_mapping.h"
+#include "game/port/card/game_state.h"
+#include "game/port/card/save_layout.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/two_pass_tick.h"
@@ -49,6 +51,7 @@
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
+#include "game/world/flow/save_file_loader.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator.h"
 #include "game/world/items/item_mgr.h"
@@ -841,6 +844,67 @@ TEST_F(MainGameTest, ANewDayStartsAfreshOnTheSameHeaps) {
     }
 }
 
+// Every day registers the stage's ship parts afresh: a collected part's state goes through the
+// day-end card save and its load, and leaving each day through the quitting state empties the
+// table, so a week of days (more registrations than the table holds) never stops the program.
+TEST_F(MainGameTest, EachDayRegistersTheShipPartsAndTheCardKeepsTheirStates) {
+    const FourCharId dayParts[] = {FourCharId{"ust1"}, FourCharId{"ust2"}, FourCharId{"ust3"}, FourCharId{"ust4"},
+                                   FourCharId{"ust5"}};
+    constexpr int kDayParts = 5;
+    constexpr int kDays = 7;
+    static_assert(kDays * kDayParts > PlayerState::kShipParts);
+    const card::GameStateHooks savedHooks = card::gameStateHooks();
+    flow::installGameStateHooks();
+    struct Restore {
+        card::GameStateHooks hooks;
+        ~Restore() { card::setGameStateHooks(hooks); }
+    } restore{savedHooks};
+    startDay();
+    ASSERT_NE(playerState, nullptr);
+    playerState->registerUfoPart(FourCharId{"ust2"}, true);
+    std::vector<std::uint8_t> copy(card::kPlayCopySize);
+    std::uint8_t engine = 0;
+    for (int day = 1; day <= kDays; ++day) {
+        SCOPED_TRACE(day);
+        ASSERT_EQ(playerState->registeredParts, kDayParts);
+        for (int i = 0; i < kDayParts; ++i) {
+            EXPECT_EQ(playerState->parts[i].index, i);
+            EXPECT_EQ(playerState->parts[i].id, dayParts[i]);
+            EXPECT_EQ(playerState->parts[i].modelId, dayParts[i]);
+            EXPECT_EQ(playerState->parts[i].shape, nullptr) << "the profile builds no model for the parts";
+        }
+        EXPECT_EQ(playerState->parts[1].state, 2) << "registration keeps the collected state";
+
+        // The day-end save.
+        std::uint8_t header[card::kPlayStateHeaderSize] = {card::kPlaySaved, 0, static_cast<std::uint8_t>(day), 0};
+        ASSERT_TRUE(card::writeGameState(copy.data(), header));
+        engine = playerState->parts[4].state;  // the day's setup collects the main engine outside the tutorial
+
+        // The day is left through the quitting state; the next one starts.
+        auto* mainGame = static_cast<NewBudlGameSetupSection*>(GameCoreSection::current->parent);
+        ASSERT_NE(mainGame, nullptr);
+        playerState->parts[0].shape = reinterpret_cast<PelletAnimInfo*>(mainGame);  // a stale day's object
+        gsys->sectionChangeRequested = 0;
+        QuittingGameModeState quitting(mainGame);
+        quitting.afterFade();
+        EXPECT_EQ(playerState->registeredParts, 0);
+        EXPECT_EQ(playerState->parts[0].shape, nullptr);
+        gameflow().day = day + 1;
+        ASSERT_EQ(gsys->sectionChangeRequested, 1);
+        StdoutCapture out;
+        StderrCapture err;
+        app_->idle();
+        ASSERT_NE(GameCoreSection::current, nullptr);
+    }
+
+    // The last day's save, loaded into a fresh game, gives the part states back.
+    playerState->initGame();
+    ASSERT_EQ(playerState->parts[1].state, 0);
+    ASSERT_TRUE(card::loadGameState(copy.data()));
+    EXPECT_EQ(playerState->parts[1].state, 2);
+    EXPECT_EQ(playerState->parts[4].state, engine);
+}
+
 // The day files repeat every 30 days; a limited-time file is read on the days of its window, once
 // per save and course, and its generators stop after its day limit.
 TEST_F(MainGameTest, TheDayFilesCycleAndTheLimitedFilesKeepTheirWindow) {
@@ -864,6 +928,7 @@ TEST_F(MainGameTest, TheDayFilesCycleAndTheLimitedFilesKeepTheirWindow) {
                          Day{4, false, false}, Day{7, false, false}}) {
         SCOPED_TRACE(d.day);
         gameflow().day = d.day;
+        playerState->clearPartRecords();  // as the quitting state leaves each day
         gsys->sectionChangeRequested = 1;
         {
             StdoutCapture out;

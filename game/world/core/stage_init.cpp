@@ -121,6 +121,19 @@ void loadPelletShapes(PelletMgr& pellets) {
     }
 }
 
+// Every ship-part configuration, in configuration order, gets its record in the player state's
+// table with the built shape object of its model.
+void registerShipParts(PelletMgr& pellets, PlayerState& player) {
+    for (int i = 0; i < pellets.configCount; ++i) {
+        const PelletConfig& config = pellets.configs[i];
+        if (config.kind.value != PelletConfig::kShipPart) continue;
+        PelletAnimInfo* object = pellets.anims.find(config.shapeId);
+        if (object != nullptr && object->shape == nullptr) object = nullptr;  // its model was not built
+        if (object == nullptr) kPelletLog.print("no PelletShapeObject for %s\n", idText(config.shapeId).c_str());
+        player.addPartRecord(config.id, config.shapeId, object);
+    }
+}
+
 // The inner parts ('u', 'n' ids) the day uses that no rule loaded: each must load.
 void loadInnerParts(PelletMgr& pellets) {
     for (CoreNode* n = pellets.anims.root.child; n != nullptr; n = n->next) {
@@ -426,6 +439,7 @@ void initStage(GameCoreSection& core) {
     }
     MemStat::end("pellet");
     kPelletLog.print("BEGIN\n");
+    if (pelletMgr != nullptr && player != nullptr) registerShipParts(*pelletMgr, *player);
     MemStat::start("mapMgr");
     MemStat::start("workobj");
     for (int i = 0; i < WorkObjectMgr::kShapeCount; ++i) {

@@ -179,7 +179,10 @@ void QuittingGameModeState::afterFade() {
     if (const auto pointer = dayOverHooks().applyPointerMode) pointer(false);
     zen::resetBlur();
     // Steps 2-3: the day's records that outlive the heaps; the tutorial ends with the game.
-    if (playerState != nullptr) playerState->tutorialMode = 0;
+    if (playerState != nullptr) {
+        playerState->clearPartRecords();
+        playerState->tutorialMode = 0;
+    }
     // Step 4.
     if (seSystem != nullptr) seSystem->closeCourse();
     // Step 5: the day's process-wide tables; the next main game makes them anew.

@@ -195,12 +195,23 @@ constexpr float kDayStageDayMultiply = 0.02f;
 
 Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, kDayStageDayMultiply})); }
 
-// The pellet kinds of the day: one blue pellet that the one-shot file places.
+// The pellet kinds of the day: one blue pellet that the one-shot file places, and the five
+// ship parts that come first in the ship's table (the main engine among them), which every stage
+// start registers in the player's part table and a card save stores.
 constexpr const char* kDayPellet = "p001";
+constexpr const char* kDayShipParts[] = {"ust1", "ust2", "ust3", "ust4", "ust5"};
+constexpr int kShipPartKind = 3;
 Bytes pelletConfigs() {
     PelletConfigDesc pellet;
     pellet.id = pellet.shapeId = kDayPellet;
-    return pelletConfigFile({pellet});
+    std::vector<PelletConfigDesc> configs{pellet};
+    for (const char* id : kDayShipParts) {
+        PelletConfigDesc part;
+        part.id = part.shapeId = id;
+        part.kind = kShipPartKind;
+        configs.push_back(part);
+    }
+    return pelletConfigFile(configs);
 }
 
 GenRecord generatorAt(const char* comment, GenVector position, GenPart object, GenPart type) {
