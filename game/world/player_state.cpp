@@ -154,9 +154,18 @@ void PlayerState::update() {
     kLog.print("record (%d %d %d) = %d\n", totals.values[0], totals.values[1], totals.values[2], totals.total());
 }
 
+int PlayerState::partSlot(FourCharId id) const {
+    // The day's records (in the order of the pellet configurations) hold the states the card saves;
+    // without them the fixed ship-part table gives the place.
+    for (int i = 0; i < registeredParts && i < kShipParts; ++i) {
+        if (parts[i].id == id) return i;
+    }
+    return PelletMgr::getUfoPartIndex(id);
+}
+
 void PlayerState::registerUfoPart(FourCharId id, bool noPlace) {
     const char name[] = {id.at(0), id.at(1), id.at(2), id.at(3), '\0'};
-    const int index = PelletMgr::getUfoPartIndex(id);
+    const int index = partSlot(id);
     if (index < 0) {
         kLog.print("parts %s is not registered !\n", name);
         return;
@@ -194,7 +203,7 @@ void PlayerState::clearPartRecords() {
 }
 
 bool PlayerState::hasUfoPart(FourCharId id) const {
-    const int index = PelletMgr::getUfoPartIndex(id);
+    const int index = partSlot(id);
     return index >= 0 && parts[index].state != 0;
 }
 

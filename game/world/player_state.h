@@ -80,6 +80,9 @@ public:
     void setDelayedDemoFlag(int flag, float seconds, Creature* creature);
     // Whether the ship part with that id has been collected.
     bool hasUfoPart(FourCharId id) const;
+    // Where a ship part's state is kept: its record of the day, else its place in the ship's table
+    // (-1 for an id that is no ship part).
+    int partSlot(FourCharId id) const;
     // Records a collected ship part: its record's state becomes 2 with noPlace (kept off the
     // ship), else 1, and the collected counts grow; a part collected before is ignored.
     void registerUfoPart(FourCharId id, bool noPlace);

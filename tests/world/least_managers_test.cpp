@@ -116,6 +116,19 @@ TEST_F(LeastManagersTest, ThePartTableFillsInOrderAndAFullTableStops) {
     EXPECT_EQ(player_.parts[3].state, 2);
 }
 
+// With the day's records in another order than the ship's table, a collected part's state is kept
+// in its own record, which the card saves.
+TEST_F(LeastManagersTest, ACollectedPartMarksItsOwnRecord) {
+    player_.addPartRecord(FourCharId{"ust5"}, FourCharId{"m005"}, nullptr);
+    player_.addPartRecord(FourCharId{"ust1"}, FourCharId{"m001"}, nullptr);
+    player_.registerUfoPart(FourCharId{"ust1"}, false);
+    EXPECT_EQ(player_.parts[1].state, 1);  // on the ship
+    EXPECT_EQ(player_.parts[0].state, 0);
+    EXPECT_TRUE(player_.hasUfoPart(FourCharId{"ust1"}));
+    EXPECT_FALSE(player_.hasUfoPart(FourCharId{"ust5"}));
+    EXPECT_EQ(player_.partSlot(FourCharId{"zzzz"}), -1);
+}
+
 // The day's per-colour totals are recorded once per new day, and not at all in the tutorial.
 TEST_F(LeastManagersTest, TheDailyRecordTakesTheColourTotalsOncePerDay) {
     GameStat::free.values[0] = 3;
