@@ -377,6 +377,7 @@ TEST_F(DebugMenuTest, AMapManagerAddsTheBlurItemAndTakesTheSunOffset) {
 }  // namespace
 // The AI-performance switches: selecting an item flips (or cycles) its switch and its text.
 TEST_F(DebugMenuTest, PerformanceSwitchesFlipWithTheirTexts) {
+    worldpass::optLevel = worldpass::kStartOptLevel;  // an earlier day in this process may have lowered it
     Menu menu(&pad_, nullptr, false);
     AIPerf::addMenuOptions(menu);
     EXPECT_EQ(menu.itemCount, 7);
