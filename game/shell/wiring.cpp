@@ -299,6 +299,8 @@ std::vector<gl::TexturePackFolder> scanTexturePacks(const std::string& folder) {
 }
 
 bool applicationExists() { return gApplication != nullptr; }
+// The settings panel or the options overlay is open.
+bool settingsFrontEndOpen() { return overlay::settingsPanelOpen() || overlay::isOpen(); }
 // The one-player section plays the main game with its days.
 bool mainGameRunning() {
     const GameFlow& flow = gameflow();
@@ -1018,7 +1020,7 @@ void wireInput(PadRecord* pads) {
     services.showMessage = [](int kind, const char* text) { quicksave::notify(kind, "%s", text); };
     services.requestQuickSave = quicksave::requestSave;
     services.drawableSize = drawableSize;
-    services.overlayOpen = [] { return overlay::settingsPanelOpen() || overlay::isOpen(); };
+    services.overlayOpen = settingsFrontEndOpen;
     services.overlayOwnsInput = [] {
         return overlay::bindingCapture.page != 0 || menu::waitRelease || menu::setupMenuHoldsPad();
     };
@@ -1353,7 +1355,7 @@ void wireWorld() {
     mainGame.toggleGraphicsLook = record::toggleGraphicsLook;
     mainGame.noteWorldFrame = overlay::noteWorldFrame;
     mainGame.markGameSceneDrawn = ui::markGameSceneDrawn;
-    mainGame.settingsOverlayOpen = [] { return overlay::settingsPanelOpen() || overlay::isOpen(); };
+    mainGame.settingsOverlayOpen = settingsFrontEndOpen;
     mainGame.freeCameraOn = record::cameraOverrideActive;
     mainGame.saveCamera = record::saveCamera;
     mainGame.loadCamera = record::restoreCamera;
