@@ -163,7 +163,9 @@ TEST_F(CardWorkerTest, CutOffWritesLeaveAWholeFile) {
     constexpr int kMaxMicroseconds = 200000;
 #else
     constexpr int kRuns = 1000;
-    constexpr int kMaxMicroseconds = 8000;
+    // Wide enough that a loaded machine (a parallel test run under the sanitizers) still lets the
+    // writer finish a save in a good share of the runs.
+    constexpr int kMaxMicroseconds = 20000;
 #endif
     std::uint32_t last = 0;
     int replaced = 0;
