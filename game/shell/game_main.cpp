@@ -66,7 +66,7 @@
 #include "game/shell/settings/settings_host.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
-#include "game/shell/wiring.h"
+#include "game/shell/wiring/wiring.h"
 #include "game/world/plug_budl_app.h"
 #include "platform/files.h"
 #include "platform/system_info.h"

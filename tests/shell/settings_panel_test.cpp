@@ -26,7 +26,7 @@
 #include "game/shell/overlay/texture_pack_pages.h"
 #include "game/shell/port_helpers.h"
 #include "game/shell/settings/content_settings.h"
-#include "game/shell/wiring.h"
+#include "game/shell/wiring/wiring.h"
 #include "platform/files.h"
 #include "tests/shell/input_fixture.h"
 #include "tests/shell/scoped_env.h"

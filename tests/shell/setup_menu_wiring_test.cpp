@@ -11,7 +11,7 @@
 #include "game/shell/overlay/menu_dispatch.h"
 #include "game/shell/overlay/menu_input.h"
 #include "game/shell/overlay/setup_menu_signals.h"
-#include "game/shell/wiring.h"
+#include "game/shell/wiring/wiring.h"
 #include "tests/shell/input_fixture.h"
 
 namespace ambrel::test {

@@ -1,7 +1,7 @@
 // The program's wiring as the input layer, the view mapping and the log stream see it: a click is
 // mapped through the drawable size into the scene target, and the graphics layer's log lines reach
 // the game's log stream.
-#include "game/shell/wiring.h"
+#include "game/shell/wiring/wiring.h"
 
 #include <gtest/gtest.h>
 

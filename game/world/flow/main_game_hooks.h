@@ -1,6 +1,6 @@
 #pragma once
 // What the main game's passes ask of the program shell (its settings, the first-person view and
-// the recording aid's HUD switch). The shell lives above this library, so game/shell/wiring.cpp
+// the recording aid's HUD switch). The shell lives above this library, so game/shell/wiring/world.cpp
 // installs the answers; an empty entry answers as the default settings do.
 namespace ambrel {
 

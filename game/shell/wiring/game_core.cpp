@@ -1,0 +1,163 @@
+// The game core and generators: creature deaths, the enemy and boss managers, the state hash's
+// sources, the day over and the stage banner.
+#include <algorithm>
+#include <iterator>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/boss_mgr.h"
+#include "game/enemies/enemy_generator.h"
+#include "game/enemies/teki_mgr.h"
+#include "game/enemies/teki_personality.h"
+#include "game/port/achievements.h"
+#include "game/port/card/save_requests.h"
+#include "game/port/menus/new_game_menu.h"
+#include "game/port/next_run_rules.h"
+#include "game/shell/input/input_layer.h"
+#include "game/shell/input/pointer_input.h"
+#include "game/shell/settings/settings_accessors.h"
+#include "game/shell/settings/sim_settings.h"
+#include "game/shell/window.h"
+#include "game/shell/wiring/shared.h"
+#include "game/shell/wiring/wiring.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/core/quick_save_view_sources.h"
+#include "game/world/core/stage_init.h"
+#include "game/world/core/world_hash.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/pellet_mgr.h"
+#include "game/world/flow/atx_command_stream.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/mode_state.h"
+#include "game/world/flow/stage_banner_wait.h"
+#include "game/world/generator.h"
+#include "game/world/generator_cache.h"
+#include "game/world/items/item_mgr.h"
+#include "game/world/plug_budl_app.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/world/world_hooks.h"
+
+namespace ambrel::shell {
+
+void wireGameCore() {
+    quickSaveViewHooks().sources = gameCoreQuickSaveView;
+    worldHooks().informDeath = [](Generator& generator, Creature& creature) { generator.informDeath(creature); };
+    generatorHooks().bombRespawnSeconds = [] { return static_cast<float>(settings::bombRespawnSec()); };
+    generatorHooks().placeFirstCaptain = placeFirstCaptain;
+    generatorHooks().bombHome = ItemMgr::bombHome;
+    generatorHooks().createBoss = [](int kind, BirthInfo& info, const GenObjectBoss& part) -> Creature* {
+        return bossMgr != nullptr ? bossMgr->create(kind, info, part) : nullptr;
+    };
+    generatorHooks().countBossUse = [](int kind, int count) {
+        if (bossMgr != nullptr) bossMgr->countUse(kind, count);
+    };
+    GeneratorCacheHooks& cache = generatorCacheHooks();
+    cache.preloadShipPart = PelletMgr::preloadShipPart;
+    cache.newShipPart = PelletMgr::newShipPart;
+    cache.placeShipPart = PelletMgr::placeShipPart;
+
+    GameCoreHooks core;
+    core.budlLimit = settings::budlLimit;
+    core.allOnions = settings::allOnions;
+    core.noDayAdvance = settings::noDayAdvance;
+    core.unlockZones = settings::unlockZones;
+    core.lockSimSettings = settings::lockForRecordedDay;
+    core.applyPointerMode = input::applyPointerMode;
+    core.resetMouseDelta = input::resetMouseDelta;
+    core.setActivePlayer = input::setActivePlayer;
+    core.mouseWheelAction = settings::mouseWheelAction;
+    core.takeScrollSteps = input::takeScrollSteps;
+    core.takePitchLook = input::takePitchLook;
+    core.takeTurnAxis = input::takeYawLook;
+    core.takeLookReset = input::takeRecenterEdge;
+    core.freeCameraSetting = settings::freeCamera;
+    core.faceCursorSetting = settings::faceCursor;
+    // The captains' part of the camera comes with the captains' own code.
+    // The enemy and boss managers, made on the heap the game core selects.
+    core.makeEnemyMgr = []() -> ObjectMgr* {
+        tekiMgr = heapObject<TekiMgr>(TekiMgr::kPoolSize);
+        tekiMgr->useDefaultParameters();
+        return tekiMgr;
+    };
+    core.makeBossMgr = []() -> ObjectMgr* {
+        bossMgr = heapObject<BossMgr>();
+        return bossMgr;
+    };
+    core.restartBossFirstDraw = [] {
+        if (bossMgr != nullptr) bossMgr->firstDraw = 1;
+    };
+    core.resumeEnemyKinds = [] {
+        if (tekiMgr != nullptr) std::fill(std::begin(tekiMgr->kindSwitches), std::end(tekiMgr->kindSwitches), 1);
+    };
+    core.tekiFactoryMember = GenObjectTeki::factoryMember;
+    // The enemies of the custom maps and the spawn records; the bosses' create comes with their code.
+    core.spawnEnemy = [](int kind, const Vector3f& at, float facing) -> Creature* {
+        BTeki* teki = tekiMgr != nullptr ? tekiMgr->newTeki(kind) : nullptr;
+        if (teki == nullptr) return nullptr;
+        if (teki->personality != nullptr) {
+            teki->personality->position = at;
+            teki->personality->direction = facing;
+        }
+        teki->reset();
+        teki->startAI(0);
+        teki->velocity = Vector3f{0.0f, 0.0f, 0.0f};
+        teki->faceDirection = facing;
+        return teki;
+    };
+    core.loadEnemyResources = [] {
+        if (bossMgr != nullptr) bossMgr->loadBosses();
+    };
+    core.enemyKindUsed = [](int kind) {
+        return tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount && tekiMgr->usingType[kind] != 0;
+    };
+    core.useEnemyKind = [](int kind) {
+        if (tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount) tekiMgr->usingType[kind] = 1;
+    };
+    setGameCoreHooks(core);
+
+    // The state hash's world fields and the managers' walks.
+    det::registerWorldHashSource(det::worldHashFields);
+    det::registerExtraHash(det::worldExtraHash);
+    det::registerHashComponent(det::HashComponent::Captains, NaviMgr::stateHash);
+    det::registerHashComponent(det::HashComponent::Budlet, BudlMgr::stateHash);
+    det::registerHashComponent(det::HashComponent::Enemies, TekiMgr::stateHash);
+    det::registerHashComponent(det::HashComponent::Objects, BossMgr::stateHash);
+
+    // The day over: the settings it reads, the pointer mode, the day's save and the permadeath erase;
+    // its screens and run-mode queries come with their owners (wireScreens, wireRunModes).
+    DayOverHooks& dayOver = dayOverHooks();
+    dayOver.applyPointerMode = input::applyPointerMode;
+    dayOver.noDayAdvance = settings::noDayAdvance;
+    dayOver.unlockAchievement = achievements::unlock;
+    dayOver.isPermadeath = runmodes::isPermadeath;
+    // Only with a host debugging link (a PC has none unless a router is installed).
+    dayOver.dumpCardImage = [] {
+        const auto* app = dynamic_cast<const BaseApp*>(gApplication);
+        if (app == nullptr || app->commandStream == nullptr) return;
+        app->commandStream->write(card::cardImage(), static_cast<int>(card::kSaveFileSize));
+        app->commandStream->flush();
+    };
+    dayOver.clearSkipTutorial = settings::clearSkipTutorial;
+    // The slot and the spare copy the save screen chose (the state refuses a spare outside 1..4).
+    dayOver.saveDay = [] {
+        const GamePrefs& prefs = gameflow().gamePrefs;
+        return card::saveDay(prefs.saveSlot, prefs.spareFile);
+    };
+    // The fallen run's file is erased and the next card select tells the player so.
+    dayOver.erasePermadeathSlot = [](int slot) {
+        card::SaveSlotSummary table[card::kSummaryCount];
+        card::loadBestSave(table);
+        if (slot < 0 || slot >= card::kSummaryCount || table[slot].copy == -1) return false;
+        card::eraseSlot(table[slot]);
+        menu::markExpeditionLost();
+        return true;
+    };
+
+    StageBannerHooks banner;
+    banner.pumpEvents = pumpWindowEvents;
+    banner.shouldQuit = ambrel::shouldQuit;
+    banner.nowSeconds = nowSeconds;
+    setStageBannerHooks(banner);
+}
+
+}  // namespace ambrel::shell

@@ -1,0 +1,45 @@
+// The run modes: the recorder's extended controls and the Versus match's host.
+#include <chrono>
+
+#include "game/port/run_mode.h"
+#include "game/port/speedrun_timer.h"
+#include "game/port/versus_match.h"
+#include "game/shell/input/input_layer.h"
+#include "game/shell/overlay/world_frame_note.h"
+#include "game/shell/tick_stats.h"
+#include "game/shell/wiring/shared.h"
+#include "game/shell/wiring/wiring.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/mode_state.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace ambrel::shell {
+
+namespace {
+
+bool applicationExists() { return gApplication != nullptr; }
+
+int frameRateMode() { return gsys->frameRateMode; }
+
+double wallClockSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void wireRunModes() {
+    perf::setDeterministicModeQuery(&det::isDeterministic);
+    input::installExtendedControls();
+    vs::MatchHost host;
+    host.applicationExists = applicationExists;
+    host.frameRateMode = frameRateMode;
+    host.wallClockSeconds = wallClockSeconds;
+    host.paused = [] { return gameflow().paused != 0; };
+    host.setPaused = [](bool on) { gameflow().paused = on ? 1 : 0; };
+    host.overlayOpen = [] { return gameflow().pauseMenuOpen != 0; };
+    host.sceneDrawnTick = ui::gameSceneDrawnTick;
+    vs::setMatchHost(host);
+    dayOverHooks().stageEndSplit = speedrun::splitAtDayEnd;
+}
+
+}  // namespace ambrel::shell
