@@ -23,23 +23,6 @@ void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
     ASSERT_TRUE(platform::writeFile(path, bytes.data(), bytes.size())) << path;
 }
 
-// Sets the compression method of the named entry in the central directory.
-void setMethod(std::vector<std::uint8_t>& zip, const std::string& name, std::uint8_t method) {
-    for (std::size_t at = 0; at + 46 <= zip.size(); ++at) {
-        if (zip[at] != 'P' || zip[at + 1] != 'K' || zip[at + 2] != 1 || zip[at + 3] != 2) continue;
-        const std::size_t length = zip[at + 28] | zip[at + 29] << 8;
-        if (std::string(zip.begin() + at + 46, zip.begin() + at + 46 + length) == name) zip[at + 10] = method;
-    }
-}
-
-// A raw Deflate stream of one stored block holding `payload`.
-std::string deflateStored(const std::string& payload) {
-    const auto n = static_cast<std::uint16_t>(payload.size());
-    std::string out = {'\x01', static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), static_cast<char>(~n & 0xFF),
-                       static_cast<char>((~n >> 8) & 0xFF)};
-    return out + payload;
-}
-
 std::string text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 class ContentSourcesTest : public test::TempDirTest {};
@@ -74,12 +57,12 @@ TEST_F(ContentSourcesTest, ZipOpensByItsEndRecordWithinTheReadersLimits) {
 
 TEST_F(ContentSourcesTest, ZipNamesKeysAndEntryErrors) {
     std::vector<std::uint8_t> bytes = test::zipArchive({{"Dir\\File.PNG", "png"},
-                                                        {"packed.bin", deflateStored("inflated bytes")},
+                                                        {"packed.bin", test::deflateStoredBlock("inflated bytes")},
                                                         {"junk.bin", "\x07\xff\xff"},
                                                         {"odd.bin", "x"}});
-    setMethod(bytes, "packed.bin", 8);
-    setMethod(bytes, "junk.bin", 8);
-    setMethod(bytes, "odd.bin", 12);
+    test::setDeflatedEntry(bytes, "packed.bin", "inflated bytes");
+    test::setEntryMethod(bytes, "junk.bin", 8);
+    test::setEntryMethod(bytes, "odd.bin", 12);
     writeBytes("a.zip", bytes);
     ZipSource zip;
     ASSERT_TRUE(zip.open("a.zip"));

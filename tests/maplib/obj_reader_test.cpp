@@ -52,7 +52,7 @@ TEST_F(ObjReaderTest, FailuresLeaveTheSummaryEmpty) {
 TEST_F(ObjReaderTest, MessagesGoThroughTheTextTable) {
     ambrel::setLanguageSpanish(0);
     EXPECT_FALSE(readObj(path("missing.obj"), 1.0f, out, info, err));
-    EXPECT_EQ(err, "the file cannot be opened");
+    EXPECT_EQ(err, "cannot open the file");
 }
 
 TEST_F(ObjReaderTest, FansWindingAndIndexForms) {
