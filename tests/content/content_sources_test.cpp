@@ -2,14 +2,21 @@
 // and folder sources, and which of the six HD model kinds a package is.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/content/content_source.h"
 #include "game/content/hd_models.h"
 #include "game/content/model_zip_kinds.h"
+#include "game/content/texture_pack_install.h"
+#include "game/content/texture_packs.h"
 #include "game/content/zip_source.h"
+#include "platform/file_tree.h"
 #include "platform/files.h"
+#include "platform/system_info.h"
+#include "tests/support/environment_skip.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/zip_writer.h"
 
@@ -91,6 +98,49 @@ TEST_F(ContentSourcesTest, ZipNamesKeysAndEntryErrors) {
     ASSERT_TRUE(damaged.open("b.zip"));
     EXPECT_THROW(damaged.read("file.png"), Error);
     EXPECT_EQ(text(damaged.read("packed.bin")), "inflated bytes");
+}
+
+// The zips made at build time by Python's zipfile and Info-ZIP, beside the test program.
+std::string madeZip(const std::string& name) {
+    const std::string folder = std::filesystem::path(platform::executablePath()).parent_path().string();
+    return platform::joinPath(platform::joinPath(folder, AMBREL_CONTENT_ZIPS_DIR), name);
+}
+
+// Every level of both tools, with data descriptors and comments, reads byte for byte the same
+// through the model sources and through a texture-pack install.
+TEST_F(ContentSourcesTest, ZipsOfOrdinaryToolsReadByteIdenticalThroughBothPaths) {
+    const auto list = platform::readTextFile(madeZip("zips.txt"));
+    if (!list)
+        AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "the test zips were not made: python3 was missing at configure time";
+    const auto names = platform::listFilesBelow(madeZip("files"));
+    ASSERT_TRUE(names && names->size() == 5u);
+    std::istringstream zips(*list);
+    int read = 0;
+    for (std::string zipName; std::getline(zips, zipName);) {
+        SCOPED_TRACE(zipName);
+        std::string failure;
+        const auto source = hdmodels::openSource(madeZip(zipName), &failure);
+        ASSERT_NE(source, nullptr) << failure;
+        char message[texpack::kMessageSize] = {};
+        ASSERT_EQ(texpack::installFromZip(madeZip(zipName), message, texpack::kVariant4k), 5) << message;
+        for (const std::string& name : *names) {
+            const auto expected = platform::readFile(platform::joinPath(madeZip("files"), name));
+            ASSERT_TRUE(expected) << name;
+            EXPECT_EQ(source->read(name), *expected) << name;
+            EXPECT_EQ(platform::readFile(std::string(texpack::kTextureFolder) + "/hd-4k/" + name), *expected) << name;
+        }
+        ASSERT_TRUE(platform::removeTree(std::string(texpack::kTextureFolder) + "/hd-4k"));
+        ++read;
+    }
+    EXPECT_GE(read, 21);  // Python's zips at least
+    if (platform::fileExists(madeZip("zip64.zip"))) {
+        std::string failure;
+        EXPECT_EQ(hdmodels::openSource(madeZip("zip64.zip"), &failure), nullptr);
+        EXPECT_EQ(failure, "Not a readable .zip file: zip64 archives are not supported.");
+        char message[texpack::kMessageSize] = {};
+        EXPECT_EQ(texpack::installFromZip(madeZip("zip64.zip"), message, nullptr), 0);
+        EXPECT_STREQ(message, "Not a readable .zip file: zip64 archives are not supported.");
+    }
 }
 
 TEST_F(ContentSourcesTest, LookupsIgnoreCaseAndFoldersAboveButNotPartsOfNames) {

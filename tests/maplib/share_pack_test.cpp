@@ -128,6 +128,8 @@ TEST_F(SharePack, PacksThatReachOutsideOrAreTooBigAreRefused) {
     EXPECT_EQ(refused(madePack("python_bomb.ambrelpack")), tr("el paquete es demasiado grande"));
     REQUIRE_MADE_PACK("zip_oversized.ambrelpack", "zip");
     EXPECT_EQ(refused(madePack("zip_oversized.ambrelpack")), tr("el paquete es demasiado grande"));
+    REQUIRE_MADE_PACK("zip64_campaign.ambrelpack", "zip");
+    EXPECT_EQ(refused(madePack("zip64_campaign.ambrelpack")), tr("los zip64 no están soportados"));
 }
 
 TEST_F(SharePack, EntryNames) {
