@@ -796,6 +796,7 @@ constexpr TextPair kPairs[] = {
     {"el archivo no tiene caras (¿es un .dae con mallas?)", "the file has no faces (is it a .dae with meshes?)"},
     {"Capas repetidas que se han quitado (sombras encima de la malla): ", "Repeated layers that were removed (shadows on top of the mesh): "},
     {"No se encuentra la textura ", "Texture not found: "},
+    {"No se encuentra la biblioteca de materiales ", "Material library not found: "},
     {"Caras que no se pudieron leer: ", "Faces that could not be read: "},
     {"no se puede guardar ", "cannot save "},
     {": textura rota", ": broken texture"},
