@@ -885,6 +885,8 @@ constexpr TextPair kPairs[] = {
     {"el paquete tiene demasiados archivos", "the pack has too many files"},
     {"zip dañado", "damaged zip"},
     {"zip cifrado", "encrypted zip"},
+    {"el documento pasa del tamaño máximo de ", "the document is larger than the limit of "},
+    {"el documento pasa del máximo de valores: ", "the document holds more values than the limit of "},
     {"los zip64 no están soportados", "zip64 archives are not supported"},
     {"el zip tiene archivos solapados", "the zip has overlapping files"},
     {"el paquete es demasiado grande", "the pack is too big"},
