@@ -2,6 +2,7 @@
 // and folder sources, and which of the six HD model kinds a package is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -66,21 +67,28 @@ TEST_F(ContentSourcesTest, ZipNamesKeysAndEntryErrors) {
     std::vector<std::uint8_t> bytes = test::zipArchive({{"Dir\\File.PNG", "png"},
                                                         {"packed.bin", test::deflateStoredBlock("inflated bytes")},
                                                         {"junk.bin", "\x07\xff\xff"},
-                                                        {"odd.bin", "x"}});
+                                                        {"odd.bin", "x"},
+                                                        {"secret.bin", "stored but encrypted"},
+                                                        {"crc.bin", "checked"}});
     test::setDeflatedEntry(bytes, "packed.bin", "inflated bytes");
     test::setEntryMethod(bytes, "junk.bin", 8);
     test::setEntryMethod(bytes, "odd.bin", 12);
+    test::setEntryFlags(bytes, "secret.bin", 1);
+    const std::string stored = "checked";
+    const auto data = std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end());
+    ASSERT_NE(data, bytes.end());
+    *data ^= 1;  // the CRC-32 no longer matches
     writeBytes("a.zip", bytes);
     ZipSource zip;
     ASSERT_TRUE(zip.open("a.zip"));
-    ASSERT_EQ(zip.entries().size(), 4u);
+    ASSERT_EQ(zip.entries().size(), 6u);
     EXPECT_EQ(zip.entries()[0].name, "Dir/File.PNG");
     EXPECT_EQ(zip.entries()[0].key, "dir/file.png");
     EXPECT_EQ(text(zip.read("file.png")), "png");
     EXPECT_EQ(text(zip.read("PACKED.BIN")), "inflated bytes");
     const std::pair<const char*, const char*> failures[] = {
-        {"junk.bin", "Could not inflate junk.bin."},
-        {"odd.bin", "Unsupported zip compression for odd.bin."},
+        {"junk.bin", "Could not inflate junk.bin."},          {"odd.bin", "Unsupported zip compression for odd.bin."},
+        {"secret.bin", "Encrypted zip entry secret.bin."},    {"crc.bin", "Corrupt zip entry crc.bin."},
         {"Absent.dae", "The archive is missing Absent.dae."},
     };
     for (const auto& [name, message] : failures) {

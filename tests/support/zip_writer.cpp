@@ -114,6 +114,13 @@ void setEntryMethod(std::vector<std::uint8_t>& zip, const std::string& name, std
     });
 }
 
+void setEntryFlags(std::vector<std::uint8_t>& zip, const std::string& name, std::uint16_t flags) {
+    changeCentralHeader(zip, name, [flags](std::uint8_t* h) {
+        h[8] = static_cast<std::uint8_t>(flags);
+        h[9] = static_cast<std::uint8_t>(flags >> 8);
+    });
+}
+
 void setDeflatedEntry(std::vector<std::uint8_t>& zip, const std::string& name, const std::string& unpacked) {
     constexpr std::uint16_t kDeflate = 8;
     setEntryMethod(zip, name, kDeflate);

@@ -16,6 +16,8 @@ std::vector<std::uint8_t> zipArchive(const std::vector<ZipEntry>& entries, const
 
 // Rewrites the central header of every entry of that name: its compression method.
 void setEntryMethod(std::vector<std::uint8_t>& zip, const std::string& name, std::uint16_t method);
+// Rewrites the general-purpose flags of every entry of that name (bit 0: encrypted).
+void setEntryFlags(std::vector<std::uint8_t>& zip, const std::string& name, std::uint16_t flags);
 // Marks the named entry as Deflate data that unpack to `unpacked`: method 8 and the CRC-32 and
 // size of `unpacked` in its central header.
 void setDeflatedEntry(std::vector<std::uint8_t>& zip, const std::string& name, const std::string& unpacked);
