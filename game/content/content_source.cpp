@@ -78,7 +78,7 @@ std::unique_ptr<Source> openSource(const std::string& path, std::string* failure
     }
     auto zip = std::make_unique<ZipSource>();
     if (zip->open(path)) return zip;
-    if (failure) *failure = "Not a readable .zip file.";
+    if (failure) *failure = zip->failure();
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 #include "game/content/texture_packs.h"
 #include "game/content/zip_source.h"
+#include "maplib/pack/entry_names.h"
 #include "platform/file_handle.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
@@ -16,40 +17,15 @@
 
 namespace ambrel::texpack {
 
-namespace {
-
-// The zip's end-of-directory record: signature "PK\5\6", 22 bytes, then a comment of up to 65535.
-constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
-constexpr std::size_t kEndRecordSize = 22;
-constexpr std::size_t kMaxCommentSize = 0xFFFF;
-constexpr std::size_t kEntryCountOffset = 10;  // total entries of the directory, 16 bits
-
-std::uint32_t readLe32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-}  // namespace
-
 std::atomic<std::uint32_t>& installProgress() {
     static std::atomic<std::uint32_t> files{0};
     return files;
 }
 
 std::optional<std::uint32_t> zipEntryCount(const std::string& zipPath) {
-    platform::InputFile file;
-    if (!file.open(zipPath)) return std::nullopt;
-    const auto size = file.size();
-    if (!size || *size < kEndRecordSize) return std::nullopt;
-    const std::size_t tail = static_cast<std::size_t>(std::min<std::uint64_t>(*size, kEndRecordSize + kMaxCommentSize));
-    std::vector<std::uint8_t> bytes(tail);
-    if (file.readAt(*size - tail, bytes.data(), tail) != tail) return std::nullopt;
-    for (std::size_t at = tail - kEndRecordSize + 1; at-- > 0;) {
-        if (readLe32(&bytes[at]) != kEndRecordSignature) continue;
-        return static_cast<std::uint32_t>(bytes[at + kEntryCountOffset]) |
-               static_cast<std::uint32_t>(bytes[at + kEntryCountOffset + 1]) << 8;
-    }
-    return std::nullopt;
+    hdmodels::ZipSource zip;
+    if (!zip.open(zipPath)) return std::nullopt;
+    return static_cast<std::uint32_t>(zip.entries().size());
 }
 
 namespace {
@@ -57,28 +33,12 @@ namespace {
 constexpr const char* kLayoutKey = "load/textures/";  // a zip in the game folder's own layout
 constexpr const char* kMarkerFile = ".ambrel-pack";   // names the variant of an installed pack
 constexpr const char* kStagingPrefix = ".install-";
-constexpr const char* kPlainRegion = "XQB";    // the region folder of a variant's loose files
-constexpr std::uint64_t kHeadroomTenths = 11;  // 110 % of the unpacked size must be free
+constexpr const char* kLooseStagingPrefix = ".install-files-";  // + a number: an install without a variant
+constexpr const char* kPlainRegion = "XQB";                     // the region folder of a variant's loose files
+constexpr std::uint64_t kHeadroomTenths = 11;                   // 110 % of the unpacked size must be free
 
 constexpr const char* kUnsafePath = "Unsafe path in texture zip; installation stopped.";
 constexpr const char* kSymlink = "Symlink in texture destination.";
-
-bool validUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80           ? 1
-                                   : (lead >> 5) == 0x6  ? 2
-                                   : (lead >> 4) == 0xE  ? 3
-                                   : (lead >> 3) == 0x1E ? 4
-                                                         : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += length;
-    }
-    return true;
-}
 
 std::vector<std::string> components(const std::string& path) {
     std::vector<std::string> parts;
@@ -89,15 +49,8 @@ std::vector<std::string> components(const std::string& path) {
     return parts;
 }
 
-// A destination that stays inside the install root: relative, no drive, no '\' or ':', no "." or
-// ".." component, valid UTF-8.
-bool safeDestination(const std::string& d) {
-    if (d.empty() || d.front() == '/' || d.find_first_of("\\:") != std::string::npos || !validUtf8(d)) return false;
-    for (const std::string& part : components(d)) {
-        if (part == "." || part == "..") return false;
-    }
-    return true;
-}
+// A destination that stays inside the install root and lands where it says on every host.
+bool safeDestination(const std::string& d) { return isSafeRelativeName(d); }
 
 bool isReplacementImage(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
@@ -130,7 +83,7 @@ struct Staging {
 int installFromZip(const std::string& zipPath, char* message, const char* variant) {
     installProgress() = 0;
     hdmodels::ZipSource zip;
-    if (!zip.open(zipPath)) return finish(message, "Not a readable .zip file.", 0);
+    if (!zip.open(zipPath)) return finish(message, zip.failure(), 0);
     const std::string v = variant ? variant : "";
     if (!v.empty() && v != kVariant1080 && v != kVariant4k) return finish(message, "Unknown texture pack variant.", 0);
     const std::string packName = packNameOf(zipPath);
@@ -148,9 +101,19 @@ int installFromZip(const std::string& zipPath, char* message, const char* varian
             return finish(message,
                           "Not enough space to extract this ZIP (including 10% headroom). No pack was installed.", 0);
     }
+    // A refused install leaves none of its files behind: without a variant too, the files are
+    // written into a staging folder first and moved into the texture folder once all are good.
     Staging staging;
-    std::string root = t;
-    if (!v.empty()) {
+    std::string root;
+    if (v.empty()) {
+        std::string s;
+        for (int n = 1; s.empty() || platform::pathExists(s); ++n)
+            s = platform::joinPath(t, kLooseStagingPrefix + std::to_string(n));
+        if (!platform::createDirectories(s))
+            return finish(message, "Another install is pending; leave its folder untouched.", 0);
+        staging.path = s;
+        root = s;
+    } else {
         const std::string target = platform::joinPath(t, v);
         if (platform::pathExists(target))
             return finish(message, "That pack is already installed. Delete it before replacing it.", 0);
@@ -168,6 +131,7 @@ int installFromZip(const std::string& zipPath, char* message, const char* varian
     });
     int count = 0;
     bool sawTexture = false;
+    std::vector<std::string> staged;  // destinations written, in order, each once
     for (const hdmodels::ZipEntry& entry : entries) {
         if (entry.name.empty() || entry.name.back() == '/') continue;
         std::string d;
@@ -185,13 +149,16 @@ int installFromZip(const std::string& zipPath, char* message, const char* varian
         if (!safeDestination(d)) return finish(message, kUnsafePath, 0);
         const std::vector<std::string> parts = components(d);
         if (!v.empty() && !isGameIdFolder(parts.front())) continue;
-        std::string folder = root;
+        // Without a variant the files end up in the texture folder itself: its paths are the ones checked.
+        const std::string destinationRoot = v.empty() ? t : root;
+        std::string folder = destinationRoot;
         for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
             folder = platform::joinPath(folder, parts[i]);
             if (platform::entryKindNoFollow(folder) == platform::EntryKind::Link) return finish(message, kSymlink, 0);
         }
+        if (platform::entryKindNoFollow(platform::joinPath(destinationRoot, d)) == platform::EntryKind::Link)
+            return finish(message, kSymlink, 0);
         const std::string f = platform::joinPath(root, d);
-        if (platform::entryKindNoFollow(f) == platform::EntryKind::Link) return finish(message, kSymlink, 0);
         std::vector<std::uint8_t> bytes;
         try {
             bytes = zip.readEntry(entry);
@@ -201,6 +168,7 @@ int installFromZip(const std::string& zipPath, char* message, const char* varian
         platform::createDirectories(platform::parentDirectory(f));
         if (!platform::writeFile(f, bytes.data(), bytes.size()))
             return finish(message, "Could not write texture file.", 0);
+        if (std::find(staged.begin(), staged.end(), d) == staged.end()) staged.push_back(d);
         ++count;
         installProgress() = static_cast<std::uint32_t>(count);
         if (isReplacementImage(d)) sawTexture = true;
@@ -213,8 +181,14 @@ int installFromZip(const std::string& zipPath, char* message, const char* varian
         if (!platform::renamePath(root, platform::joinPath(t, v)))
             return finish(message, "Could not finish the texture install.", 0);
         staging.path.clear();  // in place now
-    } else if (count < 1) {
-        return finish(message, "The zip has no files to install.", 0);
+    } else {
+        if (count < 1) return finish(message, "The zip has no files to install.", 0);
+        for (const std::string& d : staged) {
+            const std::string f = platform::joinPath(t, d);
+            if (!platform::createDirectories(platform::parentDirectory(f)) ||
+                !platform::moveReplacing(platform::joinPath(root, d), f))
+                return finish(message, "Could not write texture file.", 0);
+        }
     }
     advanceCatalogueGeneration();
     return finish(message, "Texture pack installed (" + std::to_string(count) + " files). Activate it in the list.",

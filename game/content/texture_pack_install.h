@@ -20,8 +20,8 @@ int installFromZip(const std::string& zipPath, char* message, const char* varian
 // it again at 0. The settings pages show it while an install is busy.
 std::atomic<std::uint32_t>& installProgress();
 
-// The number of entries a zip's directory declares; nullopt when the file cannot be read or has
-// no zip directory.
+// The number of entries (folders included) of a zip's directory; nullopt when the file is not a
+// zip the reader opens.
 std::optional<std::uint32_t> zipEntryCount(const std::string& zipPath);
 
 }  // namespace ambrel::texpack

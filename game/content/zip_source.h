@@ -1,12 +1,14 @@
 #pragma once
-// The archive layer of the content code: a zip opened by its end-of-directory record, its central
-// directory kept as a list, one entry's bytes read stored or Deflate-compressed. Sizes and offsets
-// come from the central directory alone; ZIP64, encryption and data descriptors are not read.
+// The archive layer of the content code: a zip read through the tree's one ZIP reader
+// (maplib/pack/zip_archive.h), its central directory kept as a list, one entry's bytes read
+// stored or Deflate-compressed, bounded by its declared size and checked against its CRC-32.
+// zip64 archives, and archives whose entries overlap, do not open.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/content/content_source.h"
+#include "maplib/pack/zip_archive.h"
 #include "platform/file_handle.h"
 
 namespace ambrel::hdmodels {
@@ -18,15 +20,24 @@ struct ZipEntry {
     std::uint32_t compressedSize = 0;
     std::uint32_t uncompressedSize = 0;
     std::uint32_t localHeaderOffset = 0;
+    ambrel::ZipRecord record;  // what the reader checked of it
 };
+
+// The largest entry a package may hold; each is read whole into memory.
+inline constexpr std::uint64_t kMaxZipEntrySize = 536'870'912;  // 512 MiB
 
 class ZipSource : public Source {
 public:
-    // False when the file cannot be opened or its end record or directory is defective.
+    // False when the file cannot be opened or its end record or directory is defective; then
+    // failure() says why.
     bool open(const std::string& path);
+    // "Not a readable .zip file.", or with the reason when one is worth telling (zip64,
+    // overlapping entries, an entry above the size limit).
+    const std::string& failure() const { return failure_; }
     const std::vector<ZipEntry>& entries() const { return entries_; }
     // The entry's bytes; throws Error with "Corrupt zip entry <name>.", "Truncated zip entry
-    // <name>.", "Could not inflate <name>." or "Unsupported zip compression for <name>.".
+    // <name>.", "Could not inflate <name>.", "Unsupported zip compression for <name>." or
+    // "Encrypted zip entry <name>.". A CRC-32 that differs makes the entry corrupt.
     std::vector<std::uint8_t> readEntry(const ZipEntry& entry) const;
 
     bool has(const std::string& name) const override;
@@ -35,10 +46,19 @@ public:
     std::string label() const override;
 
 private:
+    class File : public ambrel::ZipBytes {
+    public:
+        platform::InputFile input;
+        std::uint64_t length = 0;
+        std::uint64_t size() const override { return length; }
+        bool readAt(std::uint64_t offset, void* buffer, std::size_t size) const override {
+            return input.readAt(offset, buffer, size) == size;
+        }
+    };
     const ZipEntry* find(const std::string& name) const;
     std::string path_;
-    platform::InputFile file_;
-    std::uint64_t size_ = 0;
+    std::string failure_;
+    File file_;
     std::vector<ZipEntry> entries_;
 };
 

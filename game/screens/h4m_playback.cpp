@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -144,6 +145,14 @@ bool H4mPlayback::handleRecord(bool& wasAudio) {
             ++recordDiagnostic_;
         }
         position_ += kRecordHeaderBytes;
+        // A body reaching past the largest read position would wrap it back into the file and be
+        // met again for ever: the movie is damaged and ends here.
+        if (std::uint64_t{position_} + recordSize_ > std::numeric_limits<std::uint32_t>::max()) {
+            std::printf("[PC Port] H4M: record of %u bytes at offset %d runs past any file; the movie is damaged\n",
+                        recordSize_, int(position_ - kRecordHeaderBytes));
+            finishStream();
+            return false;
+        }
         pending_ = true;
         videoStep_ = 0;
     }

@@ -6,6 +6,7 @@
 
 #include "maplib/campaign/campaign.h"
 #include "maplib/document/map_error.h"
+#include "maplib/document/map_json_fields.h"
 
 namespace ambrel {
 
@@ -41,7 +42,8 @@ void putText(json& object, const char* key, const std::string& value) {
 json pos(double x, double y) { return json::array({x, y}); }
 
 Campaign readDocument(const json& root) {
-    if (root.contains("format") && root.at("format").get<int>() != kFormat) failMap("versión de formato no soportada");
+    if (root.contains("format") && mapjson::toInt(root.at("format")) != kFormat)
+        failMap("versión de formato no soportada");
     Campaign c;
     const json& meta = root.at("meta");
     c.name = meta.at("name").get<std::string>();
@@ -54,7 +56,7 @@ Campaign readDocument(const json& root) {
     c.introImage = text(root, "introImage");
     if (root.contains("diary")) {
         for (const json& e : root.at("diary")) {
-            c.diary.push_back({e.value("day", 0), text(e, "zone"), text(e, "text"), text(e, "text_en")});
+            c.diary.push_back({mapjson::integer(e, "day", 0), text(e, "zone"), text(e, "text"), text(e, "text_en")});
         }
     }
     if (root.contains("pois")) {
@@ -102,15 +104,15 @@ Campaign readDocument(const json& root) {
         }
         if (start.contains("budlet")) {
             const json& budlet = start.at("budlet");
-            for (int k = 0; k < kCampaignColors; ++k) c.startBudlet[k] = budlet.value(kColorNames[k], 0);
+            for (int k = 0; k < kCampaignColors; ++k) c.startBudlet[k] = mapjson::integer(budlet, kColorNames[k], 0);
         }
     }
     if (root.contains("ending")) {
         const json& ending = root.at("ending");
         c.endingType = text(ending, "type", "parts");
-        c.endingCount = ending.value("count", 0);
+        c.endingCount = mapjson::integer(ending, "count", 0);
         c.endingZone = text(ending, "zone");
-        c.endingDayLimit = ending.value("dayLimit", 0);
+        c.endingDayLimit = mapjson::integer(ending, "dayLimit", 0);
         c.endingGood = text(ending, "good");
         c.endingBad = text(ending, "bad");
         c.endingGoodEn = text(ending, "good_en");
@@ -136,7 +138,7 @@ UnlockRule parseUnlockRule(const json& element) {
     bool known = false;
     for (const char* type : kRuleTypes) known = known || rule.type == type;
     if (!known) failMap("regla de desbloqueo desconocida: ", rule.type);
-    rule.count = element.value("count", 1);
+    rule.count = mapjson::integer(element, "count", 1);
     rule.id = text(element, "id");
     if (element.contains("color")) rule.color = parseColor(element.at("color").get<std::string>());
     return rule;
@@ -145,7 +147,8 @@ UnlockRule parseUnlockRule(const json& element) {
 json unlockRuleToJson(const UnlockRule& rule) {
     json out = json::object();
     out["type"] = rule.type;
-    if (countWritten(rule.type)) out["count"] = rule.count;
+    // A count read on a rule of another type is kept too, so a document reads back as it was.
+    if (countWritten(rule.type) || rule.count != 1) out["count"] = rule.count;
     putText(out, "id", rule.id);
     if (isColor(rule.color)) out["color"] = kColorNames[rule.color];
     return out;
@@ -153,7 +156,7 @@ json unlockRuleToJson(const UnlockRule& rule) {
 
 bool readCampaign(const std::string& text, Campaign& campaign, std::string& error) {
     try {
-        const json root = json::parse(text);
+        const json root = mapjson::parseDocument(text.data(), text.size(), mapjson::kCampaignJsonLimits);
         if (!root.is_object())
             throw json::type_error::create(306, "cannot use value() with " + std::string(root.type_name()), &root);
         campaign = readDocument(root);

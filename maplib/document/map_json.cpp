@@ -151,7 +151,7 @@ void readMapJson(const Json& root, MapDoc& doc) {
 bool parseMapJson(const char* text, std::size_t length, MapDoc& doc, std::string& error) {
     try {
         MapDoc read;
-        const Json root = Json::parse(text, text + length);
+        const Json root = mapjson::parseDocument(text, length, mapjson::kMapJsonLimits);
         readMapJson(root, read);
         doc = std::move(read);
         return true;

@@ -20,6 +20,20 @@ constexpr int kNumberOverflow = 406;
 
 }  // namespace
 
+Json parseDocument(const char* text, std::size_t length, const DocumentLimits& limits) {
+    if (length > limits.bytes) failMap("el documento pasa del tamaño máximo de ", limits.shownSize);
+    std::size_t values = 0;
+    const Json::parser_callback_t count = [&](int, Json::parse_event_t event, Json&) {
+        if (event == Json::parse_event_t::value || event == Json::parse_event_t::object_start ||
+            event == Json::parse_event_t::array_start) {
+            if (++values > limits.values)
+                failMap("el documento pasa del máximo de valores: ", std::to_string(limits.values));
+        }
+        return true;
+    };
+    return Json::parse(text, text + length, count);
+}
+
 double toNumber(const Json& value) {
     if (!value.is_number()) {
         throw Json::type_error::create(kTypeMismatch, std::string("type must be number, but is ") + value.type_name(),

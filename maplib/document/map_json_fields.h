@@ -16,6 +16,19 @@ using Json = nlohmann::json;
 // A list longer than this is refused before anything is read from it.
 inline constexpr std::size_t kMaxListEntries = 65536;
 
+// The bounds of a whole document from outside, checked before it is parsed (its size) and while
+// it is parsed (its values: every number, text, list and object counts one), so a document that
+// passes never holds more than a bounded tree.
+struct DocumentLimits {
+    std::size_t bytes;
+    std::size_t values;
+    const char* shownSize;  // the byte limit as the message names it
+};
+inline constexpr DocumentLimits kMapJsonLimits{16u << 20, 2'000'000, "16 MiB"};
+inline constexpr DocumentLimits kCampaignJsonLimits{4u << 20, 500'000, "4 MiB"};
+// Parses a document within its limits; a failure is a runtime error naming the limit passed.
+Json parseDocument(const char* text, std::size_t length, const DocumentLimits& limits);
+
 double toNumber(const Json& value);
 std::int32_t toInt(const Json& value);  // a fraction is cut toward zero; true and false are 1 and 0
 std::string toText(const Json& value);

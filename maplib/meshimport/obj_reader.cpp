@@ -5,7 +5,6 @@
 #include <limits>
 #include <vector>
 
-#include "maplib/document/asset_path.h"
 #include "maplib/document/text_table.h"
 #include "maplib/image/png_decode.h"
 #include "platform/files.h"
@@ -115,17 +114,15 @@ RgbaImage flatColourImage(float red, float green, float blue, float alpha) {
     return image;
 }
 
-bool resolveBesideModel(const std::string& folder, const std::string& name, std::string& path) {
-    // A model's libraries and textures belong beside it: a name that could reach elsewhere on
-    // the disk or the network is not followed.
-    if (name.empty() || !ambrel::isRelativeAssetPath(name)) return false;
-    if (folder.empty()) {
-        path = name;
-    } else {
-        const char last = folder.back();
-        path = (last == '/' || last == '\\') ? folder + name : folder + "/" + name;
-    }
-    return true;
+// A user's own model may name its libraries and textures anywhere it likes: a name is joined to
+// the model's folder, and an absolute one (a root, a drive letter) stands alone.
+std::string besideModel(const std::string& folder, const std::string& name) {
+    const bool absolute = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ||
+                          (name.size() >= 2 && name[1] == ':' &&
+                           ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')));
+    if (absolute || folder.empty()) return name;
+    const char last = folder.back();
+    return (last == '/' || last == '\\') ? folder + name : folder + "/" + name;
 }
 
 void finishInfo(const ambrel::MeshModInput& out, ObjInfo& info) {
@@ -167,9 +164,13 @@ std::string fileArgument(const std::string& line) {
     return text;
 }
 
-void readMtl(const std::string& path, MtlTable& table) {
+namespace {
+
+// False when the file cannot be opened.
+bool readMtlFile(const std::string& path, MtlTable& table) {
     bool opened = false;
     const std::vector<std::string> lines = fileLines(path, opened);
+    if (!opened) return false;
     MtlMaterial* current = nullptr;
     for (const std::string& line : lines) {
         if (startsWith(line, "newmtl")) {
@@ -186,7 +187,12 @@ void readMtl(const std::string& path, MtlTable& table) {
             current->texture = fileArgument(line);
         }
     }
+    return true;
 }
+
+}  // namespace
+
+void readMtl(const std::string& path, MtlTable& table) { readMtlFile(path, table); }
 
 bool readObj(const std::string& path, float scale, ambrel::MeshModInput& out, ObjInfo& info, std::string& err) {
     out = ambrel::MeshModInput{};
@@ -202,6 +208,7 @@ bool readObj(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
     MaterialList materials;
     std::int32_t currentMaterial = -1;
     std::uint64_t unreadable = 0;
+    std::string libraryWarnings;  // kept until the import succeeds: a failed one leaves `info` as it was
     std::vector<std::array<std::int32_t, 3>> corners;
     for (const std::string& line : lines) {
         if (line.empty() || line[0] == '#') continue;
@@ -218,8 +225,10 @@ bool readObj(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
             readNumbers(line.c_str() + 3, t);
             out.uvs.push_back({t[0], 1.0f - t[1]});
         } else if (startsWith(line, "mtllib")) {
-            std::string library;
-            if (resolveBesideModel(folder, fileArgument(line), library)) readMtl(library, table);
+            const std::string library = fileArgument(line);
+            if (!readMtlFile(besideModel(folder, library), table))
+                libraryWarnings +=
+                    std::string(ambrel::tr("No se encuentra la biblioteca de materiales ")) + library + "\n";
         } else if (startsWith(line, "usemtl")) {
             currentMaterial = materials.indexOf(trimmed(std::string_view(line).substr(kKeywordLength)));
         } else if (startsWith(line, "f ")) {
@@ -278,14 +287,14 @@ bool readObj(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
         std::swap(t.nrm[1], t.nrm[2]);
         std::swap(t.uv[1], t.uv[2]);
     }
+    info.warnings = libraryWarnings;
     for (const std::string& name : materials.names) {
         MtlMaterial material;
         if (const auto it = table.find(name); it != table.end()) material = it->second;
         ambrel::MeshModMaterial entry;
         bool textured = false;
         if (!material.texture.empty()) {
-            std::string texturePath;
-            if (resolveBesideModel(folder, material.texture, texturePath) && decodePngFile(texturePath, entry.image)) {
+            if (decodePngFile(besideModel(folder, material.texture), entry.image)) {
                 textured = true;
                 ++info.texturesLoaded;
                 for (std::size_t i = 3; i < entry.image.pixels.size(); i += 4) {

@@ -248,13 +248,15 @@ private:
             while (repeat-- > 0) lengths[index++] = value;
         }
         if (lengths[kEndOfBlock] == 0) fail("deflate: sin fin de bloque");
-        auto acceptable = [](CodeShape shape, int usedSymbols) {
-            return shape == CodeShape::complete || (shape == CodeShape::incomplete && usedSymbols == 1);
+        // An incomplete code passes only as zlib lets it: one used symbol with a one-bit code.
+        auto acceptable = [](CodeShape shape, int usedSymbols, const Huffman& h) {
+            return shape == CodeShape::complete ||
+                   (shape == CodeShape::incomplete && usedSymbols == 1 && h.count[1] == 1);
         };
         CodeShape shape = buildCode(litLen_, lengths.data(), nlen, used);
-        if (!acceptable(shape, used)) fail("deflate: tabla incompleta");
+        if (!acceptable(shape, used, litLen_)) fail("deflate: tabla incompleta");
         shape = buildCode(dist_, lengths.data() + nlen, ndist, used);
-        if (!acceptable(shape, used)) fail("deflate: tabla incompleta");
+        if (!acceptable(shape, used, dist_)) fail("deflate: tabla incompleta");
         data(litLen_, dist_);
     }
 

@@ -13,6 +13,7 @@
 #include "maplib/document/map_doc.h"
 #include "maplib/document/map_json.h"
 #include "maplib/document/text_table.h"
+#include "maplib/pack/entry_names.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
 
@@ -26,11 +27,6 @@ constexpr const char* kCampaignFile = "campaign.json";
 constexpr const char* kMapFile = "map.json";
 constexpr const char* kVersusFolder = "vs";  // user/maps/vs holds the versus maps, never a map itself
 constexpr std::array<std::string_view, 3> kPackTypes{".json", ".png", ".mod"};
-// Names Windows gives to devices, whatever the extension.
-constexpr std::array<std::string_view, 22> kDeviceNames{"con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4",
-                                                        "com5", "com6", "com7", "com8", "com9", "lpt1", "lpt2", "lpt3",
-                                                        "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
-
 char lowerAscii(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
 std::string lowered(std::string_view text) {
@@ -45,26 +41,7 @@ bool hasPackType(const std::string& name) {
                        [&lower](std::string_view t) { return lower.ends_with(t); });
 }
 
-bool isDeviceName(std::string_view part) {
-    const std::string stem = lowered(part.substr(0, part.find('.')));
-    return std::find(kDeviceNames.begin(), kDeviceNames.end(), stem) != kDeviceNames.end();
-}
-
-bool validName(const std::string& name) {
-    if (name.empty() || name.size() > kMaxEntryName || name.front() == '/') return false;
-    if (name.find('\\') != std::string::npos || name.find(':') != std::string::npos) return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t slash = std::min(name.find('/', start), name.size());
-        const std::string_view part(name.data() + start, slash - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        // Windows drops trailing dots and spaces and opens devices by name: both would make the
-        // file land somewhere other than the name says.
-        if (part.back() == '.' || part.back() == ' ' || isDeviceName(part)) return false;
-        start = slash + 1;
-    }
-    return true;
-}
+bool validName(const std::string& name) { return name.size() <= kMaxEntryName && isSafeRelativeName(name); }
 
 // Two names that differ only in letter case, or a file standing where another name needs a
 // folder, would overwrite each other on a case-insensitive file system.
@@ -357,8 +334,14 @@ bool importPack(const std::string& packPath, const std::string& userFolder, std:
             return false;
         }
         if (campaign ? !checkCampaign(entries, *campaign, error) : !parseMap(*map, error)) return false;
+        // A folder named like a device could not be made on Windows, nor its files written.
+        const std::string id = packFolderId(fileName(packPath));
+        if (isDeviceName(id)) {
+            error = tr("nombre de paquete no válido: ") + fileName(packPath);
+            return false;
+        }
         const std::string base = platform::joinPath(userFolder, campaign ? "campaigns" : "maps");
-        return installEntries(entries, base, packFolderId(fileName(packPath)), !campaign, destination, error);
+        return installEntries(entries, base, id, !campaign, destination, error);
     } catch (const std::exception& e) {
         error = e.what();
         return false;

@@ -2,6 +2,8 @@
 // file size, so no field value, however large, can wrap a check.
 #include "maplib/pack/zip_archive.h"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <limits>
 
@@ -58,65 +60,185 @@ struct ReadFailure {
     std::string message;
 };
 
-[[noreturn]] void refuse(const char* key, const std::string& name = {}) { throw ReadFailure{tr(key) + name}; }
-
-void readArchive(const std::uint8_t* file, std::uint64_t size, std::vector<ZipEntry>& entries) {
-    if (size < kEndRecordSize || size > kMaxPackFileSize) refuse("no es un paquete válido (tamaño)");
-    std::uint64_t end = 0;
-    bool found = false;
-    const std::uint64_t lowest = size > kEndRecordSize + kMaxComment ? size - kEndRecordSize - kMaxComment : 0;
-    for (std::uint64_t at = size - kEndRecordSize + 1; at-- > lowest;) {
-        if (get32(file + at) == kEndSignature) {
-            end = at;
-            found = true;
+[[noreturn]] void refuse(ZipFault fault, const std::string& name = {}) {
+    const char* key = "zip dañado";
+    bool named = false;
+    switch (fault) {
+        case ZipFault::fileSize:
+            key = "no es un paquete válido (tamaño)";
             break;
-        }
+        case ZipFault::notZip:
+            key = "no es un zip";
+            break;
+        case ZipFault::tooManyEntries:
+            key = "el paquete tiene demasiados archivos";
+            break;
+        case ZipFault::zip64:
+            key = "los zip64 no están soportados";
+            break;
+        case ZipFault::overlap:
+            key = "el zip tiene archivos solapados";
+            break;
+        case ZipFault::tooBig:
+            key = "el paquete es demasiado grande";
+            break;
+        case ZipFault::encrypted:
+            key = "zip cifrado";
+            break;
+        case ZipFault::unsupported:
+            key = "compresión no soportada (solo sin comprimir o Deflate): ";
+            named = true;
+            break;
+        case ZipFault::inflate:
+            key = "no se puede descomprimir: ";
+            named = true;
+            break;
+        case ZipFault::crc:
+            key = "archivo dañado en el paquete: ";
+            named = true;
+            break;
+        default:
+            break;
     }
-    if (!found) refuse("no es un zip");
-    const std::uint32_t count = get16(file + end + 10);
-    std::uint64_t at = get32(file + end + 16);
-    if (count > kMaxPackEntries) refuse("el paquete tiene demasiados archivos");
+    throw ReadFailure{tr(key) + (named ? name : std::string())};
+}
+
+void readArchive(const ZipBytes& archive, std::vector<ZipEntry>& entries) {
+    std::vector<ZipRecord> records;
+    const ZipFault directory = readZipDirectory(archive, kPackLimits, records);
+    if (directory != ZipFault::none) refuse(directory);
     entries.clear();
-    std::uint64_t total = 0;
-    for (std::uint32_t n = 0; n < count; ++n) {
-        if (at + kCentralHeaderSize > size || get32(file + at) != kCentralSignature) refuse("zip dañado");
-        const std::uint8_t* h = file + at;
-        const std::uint32_t flags = get16(h + 8);
-        const std::uint32_t method = get16(h + 10);
-        const std::uint32_t crc = get32(h + 16);
-        const std::uint64_t packed = get32(h + 20);
-        const std::uint64_t unpacked = get32(h + 24);
-        const std::uint64_t nameLength = get16(h + 28);
-        const std::uint64_t extraLength = get16(h + 30);
-        const std::uint64_t commentLength = get16(h + 32);
-        const std::uint64_t local = get32(h + 42);
-        if (at + kCentralHeaderSize + nameLength > size) refuse("zip dañado");
-        std::string name(reinterpret_cast<const char*>(h + kCentralHeaderSize), nameLength);
-        at += kCentralHeaderSize + nameLength + extraLength + commentLength;
-        if (!name.empty() && name.back() == '/') continue;  // a folder
-        if ((flags & kEncryptedFlag) != 0) refuse("zip cifrado");
-        total += unpacked;
-        if (unpacked > kMaxPackEntrySize || total > kMaxPackTotalSize) refuse("el paquete es demasiado grande");
-        if (local + kLocalHeaderSize > size || get32(file + local) != kLocalSignature) refuse("zip dañado");
-        const std::uint64_t data = local + kLocalHeaderSize + get16(file + local + 26) + get16(file + local + 28);
-        if (data + packed > size) refuse("zip dañado");
+    for (const ZipRecord& record : records) {
+        if (record.folder()) continue;
         ZipEntry entry;
-        entry.name = std::move(name);
-        if (method == kStored) {
-            if (packed != unpacked) refuse("zip dañado");
-            entry.data.assign(file + data, file + data + packed);
-        } else if (method == kDeflate) {
-            if (!inflateRaw(file + data, packed, entry.data, unpacked))
-                refuse("no se puede descomprimir: ", entry.name);
-        } else {
-            refuse("compresión no soportada (solo sin comprimir o Deflate): ", entry.name);
-        }
-        if (crc32(entry.data.data(), entry.data.size()) != crc) refuse("archivo dañado en el paquete: ", entry.name);
+        entry.name = record.name;
+        const ZipFault fault = readZipRecord(archive, record, entry.data);
+        if (fault != ZipFault::none) refuse(fault, record.name);
         entries.push_back(std::move(entry));
     }
 }
 
+// The zip64 end-of-directory locator sits just before the end record; its extra field has tag 1.
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50u;
+constexpr std::uint64_t kZip64LocatorSize = 20;
+constexpr std::uint32_t kZip64ExtraTag = 0x0001;
+constexpr std::uint64_t kExtraHeaderSize = 4;
+
+bool hasZip64Extra(const std::vector<std::uint8_t>& extra) {
+    for (std::size_t at = 0; at + kExtraHeaderSize <= extra.size();) {
+        if (get16(&extra[at]) == kZip64ExtraTag) return true;
+        at += kExtraHeaderSize + get16(&extra[at + 2]);
+    }
+    return false;
+}
+
 }  // namespace
+
+bool ZipMemory::readAt(std::uint64_t offset, void* buffer, std::size_t length) const {
+    if (offset > size_ || length > size_ - offset) return false;
+    if (length != 0) std::memcpy(buffer, bytes_ + offset, length);
+    return true;
+}
+
+ZipFault readZipDirectory(const ZipBytes& archive, const ZipLimits& limits, std::vector<ZipRecord>& records) {
+    records.clear();
+    const std::uint64_t size = archive.size();
+    if (size < kEndRecordSize || size > limits.fileSize) return ZipFault::fileSize;
+    const std::uint64_t tailStart = size - std::min(size, kEndRecordSize + kMaxComment);
+    std::vector<std::uint8_t> tail(size - tailStart);
+    if (!archive.readAt(tailStart, tail.data(), tail.size())) return ZipFault::damaged;
+    std::size_t end = tail.size() - kEndRecordSize + 1;
+    while (end-- > 0 && get32(&tail[end]) != kEndSignature) {
+    }
+    if (end == static_cast<std::size_t>(-1)) return ZipFault::notZip;
+    const std::uint64_t endAt = tailStart + end;
+    const std::uint32_t count = get16(&tail[end + 10]);
+    std::uint64_t at = get32(&tail[end + 16]);
+    std::uint8_t locator[4];
+    if ((endAt >= kZip64LocatorSize && archive.readAt(endAt - kZip64LocatorSize, locator, sizeof locator) &&
+         get32(locator) == kZip64LocatorSignature) ||
+        at == kMaxField32)
+        return ZipFault::zip64;
+    if (count > limits.entries) return ZipFault::tooManyEntries;
+    // Counted against the bytes there are before anything is held for them.
+    if (at > size || count * kCentralHeaderSize > size - at) return ZipFault::damaged;
+    std::uint64_t total = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+    std::vector<std::uint8_t> extra;
+    for (std::uint32_t n = 0; n < count; ++n) {
+        std::uint8_t h[kCentralHeaderSize];
+        if (at + kCentralHeaderSize > size || !archive.readAt(at, h, sizeof h) || get32(h) != kCentralSignature)
+            return ZipFault::damaged;
+        ZipRecord record;
+        record.flags = static_cast<std::uint16_t>(get16(h + 8));
+        record.method = static_cast<std::uint16_t>(get16(h + 10));
+        record.crc = get32(h + 16);
+        record.packedSize = get32(h + 20);
+        record.size = get32(h + 24);
+        const std::uint64_t nameLength = get16(h + 28);
+        const std::uint64_t extraLength = get16(h + 30);
+        const std::uint64_t commentLength = get16(h + 32);
+        record.localOffset = get32(h + 42);
+        if (at + kCentralHeaderSize + nameLength > size) return ZipFault::damaged;
+        record.name.resize(nameLength);
+        if (!archive.readAt(at + kCentralHeaderSize, record.name.data(), nameLength)) return ZipFault::damaged;
+        const std::uint64_t extraAt = at + kCentralHeaderSize + nameLength;
+        if (extraAt + extraLength <= size) {
+            extra.resize(extraLength);
+            if (archive.readAt(extraAt, extra.data(), extra.size()) && hasZip64Extra(extra)) return ZipFault::zip64;
+        }
+        at = extraAt + extraLength + commentLength;
+        if (record.folder()) {
+            records.push_back(std::move(record));
+            continue;
+        }
+        if ((record.flags & kEncryptedFlag) != 0) {
+            record.fault = ZipFault::encrypted;
+            records.push_back(std::move(record));
+            continue;
+        }
+        total += record.size;
+        // A Deflate stream is at most a little larger than its data; more would only be held in vain.
+        const std::uint64_t largestPacked = limits.entrySize + limits.entrySize / 8 + kMaxField16;
+        if (record.size > limits.entrySize || total > limits.totalSize || record.packedSize > largestPacked)
+            return ZipFault::tooBig;
+        std::uint8_t local[kLocalHeaderSize];
+        if (record.localOffset + kLocalHeaderSize > size || !archive.readAt(record.localOffset, local, sizeof local) ||
+            get32(local) != kLocalSignature) {
+            record.fault = ZipFault::localHeader;
+        } else {
+            record.dataOffset = record.localOffset + kLocalHeaderSize + get16(local + 26) + get16(local + 28);
+            if (record.dataOffset + record.packedSize > size)
+                record.fault = ZipFault::truncated;
+            else
+                spans.emplace_back(record.localOffset, record.dataOffset + record.packedSize);
+        }
+        records.push_back(std::move(record));
+    }
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].first < spans[i - 1].second) return ZipFault::overlap;
+    }
+    return ZipFault::none;
+}
+
+ZipFault readZipRecord(const ZipBytes& archive, const ZipRecord& record, std::vector<std::uint8_t>& data) {
+    data.clear();
+    if (record.fault != ZipFault::none) return record.fault;
+    if (record.method == kStored) {
+        if (record.packedSize != record.size) return ZipFault::sizes;
+        data.resize(record.size);
+        if (!archive.readAt(record.dataOffset, data.data(), data.size())) return ZipFault::truncated;
+    } else if (record.method == kDeflate) {
+        std::vector<std::uint8_t> packed(record.packedSize);
+        if (!archive.readAt(record.dataOffset, packed.data(), packed.size())) return ZipFault::truncated;
+        if (!inflateRaw(packed.data(), packed.size(), data, record.size)) return ZipFault::inflate;
+    } else {
+        return ZipFault::unsupported;
+    }
+    if (crc32(data.data(), data.size()) != record.crc) return ZipFault::crc;
+    return ZipFault::none;
+}
 
 bool readFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& out) {
     auto bytes = platform::readFile(utf8(path));
@@ -197,7 +319,7 @@ bool writeZip(const std::string& path, const std::vector<ZipEntry>& entries, std
 
 bool readZipBytes(const std::uint8_t* bytes, std::size_t size, std::vector<ZipEntry>& entries, std::string& error) {
     try {
-        readArchive(bytes, size, entries);
+        readArchive(ZipMemory(bytes, size), entries);
         return true;
     } catch (const ReadFailure& failure) {
         error = failure.message;

@@ -122,10 +122,25 @@ TEST_F(ContentInstallTest, TexturePackInstallPlacesFilesAndCountsThem) {
 }
 
 TEST_F(ContentInstallTest, TexturePackInstallStopsAtUnsafeNames) {
-    const char* names[] = {"../x/tex1_a.png", "Load/Textures/../tex1_a.png", "C:/tex1_a.png", "a:b.png",
-                           "Load/Textures//abs/tex1_a.png"};
+    // Devices, and names Windows would shorten, land elsewhere than they say.
+    const std::string names[] = {"../x/tex1_a.png",
+                                 "Load/Textures/../tex1_a.png",
+                                 "C:/tex1_a.png",
+                                 "a:b.png",
+                                 "Load/Textures//abs/tex1_a.png",
+                                 "con.png",
+                                 "XQB/NUL.png",
+                                 "com1.png",
+                                 "sub/lpt9.png",
+                                 "Load/Textures/XQB/aux",
+                                 "tex1_a.png.",
+                                 "tex1_a.png ",
+                                 "dir./tex1_a.png",
+                                 std::string("tex1_a.png\0x.png", 16),
+                                 "bad\xff.png",
+                                 "q?.png"};
     int n = 0;
-    for (const char* name : names) {
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const std::string zip = "bad" + std::to_string(n++) + ".zip";
         writeBytes(zip, test::zipArchive({{"XQB/tex1_ok.png", "o"}, {name, "x"}}));
@@ -134,11 +149,53 @@ TEST_F(ContentInstallTest, TexturePackInstallStopsAtUnsafeNames) {
             EXPECT_EQ(texpack::installFromZip(zip, message, variant), 0);
             EXPECT_STREQ(message, "Unsafe path in texture zip; installation stopped.");
         }
-        EXPECT_FALSE(platform::directoryExists(std::string(texpack::kTextureFolder) + "/hd-4k"));
-        EXPECT_FALSE(platform::directoryExists(std::string(texpack::kTextureFolder) + "/.install-hd-4k"));
+        // Not even the good entry written before the bad one remains.
+        EXPECT_EQ(platform::listFilesBelow(texpack::kTextureFolder), std::vector<std::string>{});
+        EXPECT_EQ(platform::listDirectory(texpack::kTextureFolder), std::vector<std::string>{});
     }
     EXPECT_FALSE(platform::pathExists("x"));
     EXPECT_FALSE(platform::pathExists("Load/tex1_a.png"));
+}
+
+// Each entry is checked while it is written: its CRC-32, its declared size as the bound of what is
+// unpacked, and entries sharing bytes refused; a refused install leaves none of its files.
+TEST_F(ContentInstallTest, TexturePackInstallChecksEveryEntryAndLeavesNothingWhenRefused) {
+    const std::vector<ZipEntry> good{{"XQB/tex1_a.png", "first"}, {"XQB/tex1_b.png", "second"}};
+    std::vector<std::uint8_t> crc = test::zipArchive(good);
+    crc[30 + 14] ^= 1;  // a byte of the first entry's data
+    std::vector<std::uint8_t> longer = test::zipArchive(
+        {{"XQB/tex1_a.png", "a"}, {"XQB/tex1_b.png", test::deflateStoredBlock(std::string(1000, 'b'))}});
+    test::setDeflatedEntry(longer, "XQB/tex1_b.png", std::string(10, 'b'));  // declares 10 of 1000 bytes
+    // Two directory entries over one local header: one stream unpacked twice.
+    std::vector<std::uint8_t> overlap = test::zipArchive(good);
+    const std::size_t secondHeader = overlap.size() - 22 - (46 + 14);
+    for (int i = 0; i < 4; ++i) overlap[secondHeader + 42 + i] = 0;
+    writeBytes("crc.zip", crc);
+    writeBytes("longer.zip", longer);
+    writeBytes("overlap.zip", overlap);
+    struct Case {
+        const char* zip;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"crc.zip", "Corrupt zip entry XQB/tex1_a.png."},
+        {"longer.zip", "Could not inflate XQB/tex1_b.png."},
+        {"overlap.zip", "Not a readable .zip file: its entries overlap."},
+    };
+    for (const Case& c : cases) {
+        for (const char* variant : {static_cast<const char*>(nullptr), "hd-1080p"}) {
+            SCOPED_TRACE(std::string(c.zip) + " " + (variant ? variant : "(none)"));
+            char message[texpack::kMessageSize] = {};
+            EXPECT_EQ(texpack::installFromZip(c.zip, message, variant), 0);
+            EXPECT_STREQ(message, c.message);
+            EXPECT_EQ(platform::listDirectory(texpack::kTextureFolder), std::vector<std::string>{});
+        }
+    }
+    // An install over files already there replaces them only once every entry is good.
+    writeBytes("good.zip", test::zipArchive({{"Load/Textures/XQB/tex1_a.png", "new"}}));
+    ASSERT_EQ(texpack::installFromZip("good.zip", nullptr, nullptr), 1);
+    EXPECT_EQ(platform::readTextFile(std::string(texpack::kTextureFolder) + "/XQB/tex1_a.png"), "new");
+    EXPECT_EQ(platform::listDirectory(texpack::kTextureFolder), std::vector<std::string>{"XQB"});
 }
 
 TEST_F(ContentInstallTest, HdModelKindsLabelsAndFiles) {

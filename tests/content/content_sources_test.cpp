@@ -2,14 +2,22 @@
 // and folder sources, and which of the six HD model kinds a package is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/content/content_source.h"
 #include "game/content/hd_models.h"
 #include "game/content/model_zip_kinds.h"
+#include "game/content/texture_pack_install.h"
+#include "game/content/texture_packs.h"
 #include "game/content/zip_source.h"
+#include "platform/file_tree.h"
 #include "platform/files.h"
+#include "platform/system_info.h"
+#include "tests/support/environment_skip.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/zip_writer.h"
 
@@ -21,23 +29,6 @@ using hdmodels::ZipSource;
 
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     ASSERT_TRUE(platform::writeFile(path, bytes.data(), bytes.size())) << path;
-}
-
-// Sets the compression method of the named entry in the central directory.
-void setMethod(std::vector<std::uint8_t>& zip, const std::string& name, std::uint8_t method) {
-    for (std::size_t at = 0; at + 46 <= zip.size(); ++at) {
-        if (zip[at] != 'P' || zip[at + 1] != 'K' || zip[at + 2] != 1 || zip[at + 3] != 2) continue;
-        const std::size_t length = zip[at + 28] | zip[at + 29] << 8;
-        if (std::string(zip.begin() + at + 46, zip.begin() + at + 46 + length) == name) zip[at + 10] = method;
-    }
-}
-
-// A raw Deflate stream of one stored block holding `payload`.
-std::string deflateStored(const std::string& payload) {
-    const auto n = static_cast<std::uint16_t>(payload.size());
-    std::string out = {'\x01', static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), static_cast<char>(~n & 0xFF),
-                       static_cast<char>((~n >> 8) & 0xFF)};
-    return out + payload;
 }
 
 std::string text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -74,23 +65,30 @@ TEST_F(ContentSourcesTest, ZipOpensByItsEndRecordWithinTheReadersLimits) {
 
 TEST_F(ContentSourcesTest, ZipNamesKeysAndEntryErrors) {
     std::vector<std::uint8_t> bytes = test::zipArchive({{"Dir\\File.PNG", "png"},
-                                                        {"packed.bin", deflateStored("inflated bytes")},
+                                                        {"packed.bin", test::deflateStoredBlock("inflated bytes")},
                                                         {"junk.bin", "\x07\xff\xff"},
-                                                        {"odd.bin", "x"}});
-    setMethod(bytes, "packed.bin", 8);
-    setMethod(bytes, "junk.bin", 8);
-    setMethod(bytes, "odd.bin", 12);
+                                                        {"odd.bin", "x"},
+                                                        {"secret.bin", "stored but encrypted"},
+                                                        {"crc.bin", "checked"}});
+    test::setDeflatedEntry(bytes, "packed.bin", "inflated bytes");
+    test::setEntryMethod(bytes, "junk.bin", 8);
+    test::setEntryMethod(bytes, "odd.bin", 12);
+    test::setEntryFlags(bytes, "secret.bin", 1);
+    const std::string stored = "checked";
+    const auto data = std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end());
+    ASSERT_NE(data, bytes.end());
+    *data ^= 1;  // the CRC-32 no longer matches
     writeBytes("a.zip", bytes);
     ZipSource zip;
     ASSERT_TRUE(zip.open("a.zip"));
-    ASSERT_EQ(zip.entries().size(), 4u);
+    ASSERT_EQ(zip.entries().size(), 6u);
     EXPECT_EQ(zip.entries()[0].name, "Dir/File.PNG");
     EXPECT_EQ(zip.entries()[0].key, "dir/file.png");
     EXPECT_EQ(text(zip.read("file.png")), "png");
     EXPECT_EQ(text(zip.read("PACKED.BIN")), "inflated bytes");
     const std::pair<const char*, const char*> failures[] = {
-        {"junk.bin", "Could not inflate junk.bin."},
-        {"odd.bin", "Unsupported zip compression for odd.bin."},
+        {"junk.bin", "Could not inflate junk.bin."},          {"odd.bin", "Unsupported zip compression for odd.bin."},
+        {"secret.bin", "Encrypted zip entry secret.bin."},    {"crc.bin", "Corrupt zip entry crc.bin."},
         {"Absent.dae", "The archive is missing Absent.dae."},
     };
     for (const auto& [name, message] : failures) {
@@ -108,6 +106,49 @@ TEST_F(ContentSourcesTest, ZipNamesKeysAndEntryErrors) {
     ASSERT_TRUE(damaged.open("b.zip"));
     EXPECT_THROW(damaged.read("file.png"), Error);
     EXPECT_EQ(text(damaged.read("packed.bin")), "inflated bytes");
+}
+
+// The zips made at build time by Python's zipfile and Info-ZIP, beside the test program.
+std::string madeZip(const std::string& name) {
+    const std::string folder = std::filesystem::path(platform::executablePath()).parent_path().string();
+    return platform::joinPath(platform::joinPath(folder, AMBREL_CONTENT_ZIPS_DIR), name);
+}
+
+// Every level of both tools, with data descriptors and comments, reads byte for byte the same
+// through the model sources and through a texture-pack install.
+TEST_F(ContentSourcesTest, ZipsOfOrdinaryToolsReadByteIdenticalThroughBothPaths) {
+    const auto list = platform::readTextFile(madeZip("zips.txt"));
+    if (!list)
+        AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "the test zips were not made: python3 was missing at configure time";
+    const auto names = platform::listFilesBelow(madeZip("files"));
+    ASSERT_TRUE(names && names->size() == 5u);
+    std::istringstream zips(*list);
+    int read = 0;
+    for (std::string zipName; std::getline(zips, zipName);) {
+        SCOPED_TRACE(zipName);
+        std::string failure;
+        const auto source = hdmodels::openSource(madeZip(zipName), &failure);
+        ASSERT_NE(source, nullptr) << failure;
+        char message[texpack::kMessageSize] = {};
+        ASSERT_EQ(texpack::installFromZip(madeZip(zipName), message, texpack::kVariant4k), 5) << message;
+        for (const std::string& name : *names) {
+            const auto expected = platform::readFile(platform::joinPath(madeZip("files"), name));
+            ASSERT_TRUE(expected) << name;
+            EXPECT_EQ(source->read(name), *expected) << name;
+            EXPECT_EQ(platform::readFile(std::string(texpack::kTextureFolder) + "/hd-4k/" + name), *expected) << name;
+        }
+        ASSERT_TRUE(platform::removeTree(std::string(texpack::kTextureFolder) + "/hd-4k"));
+        ++read;
+    }
+    EXPECT_GE(read, 21);  // Python's zips at least
+    if (platform::fileExists(madeZip("zip64.zip"))) {
+        std::string failure;
+        EXPECT_EQ(hdmodels::openSource(madeZip("zip64.zip"), &failure), nullptr);
+        EXPECT_EQ(failure, "Not a readable .zip file: zip64 archives are not supported.");
+        char message[texpack::kMessageSize] = {};
+        EXPECT_EQ(texpack::installFromZip(madeZip("zip64.zip"), message, nullptr), 0);
+        EXPECT_STREQ(message, "Not a readable .zip file: zip64 archives are not supported.");
+    }
 }
 
 TEST_F(ContentSourcesTest, LookupsIgnoreCaseAndFoldersAboveButNotPartsOfNames) {

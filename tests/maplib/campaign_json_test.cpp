@@ -134,10 +134,44 @@ TEST(CampaignJson, WriteThenReadGivesTheSameDocument) {
         EXPECT_GT(at, last) << key;
         last = at;
     }
-    // Counts of rule types that do not use them, and colours outside the three, do not survive.
+    // Colours outside the three do not survive; a count read on any rule type does.
     Campaign odd = c;
-    odd.zones[1].unlock.all = {{"zone", 9, "a", 7}};
-    EXPECT_EQ(read(writeCampaign(odd)).zones[1].unlock.all[0], (UnlockRule{"zone", 1, "a", -1}));
+    odd.zones[1].unlock.all = {{"zone", 9, "a", 7}, {"onion", 3, "", 0}, {"visited", 0, "b", -1}, {"part", 2, "p", -1}};
+    const std::vector<UnlockRule> back{
+        {"zone", 9, "a", -1}, {"onion", 3, "", 0}, {"visited", 0, "b", -1}, {"part", 2, "p", -1}};
+    EXPECT_EQ(read(writeCampaign(odd)).zones[1].unlock.all, back);
+}
+
+// Every integer is checked like map.json's: a number that does not fit 32 bits fails.
+TEST(CampaignJson, NumbersThatDoNotFitTheirFieldAreRefused) {
+    const std::string zones =
+        R"("meta": {"name": "C"}, "zones": [{"id": "a", "unlock": {"all": [{"type": "day", "count": COUNT}]}}])";
+    const std::string cases[] = {
+        R"({"format": 4294967297, "meta": {"name": "C"}, "zones": []})",
+        R"({"format": 1e308, "meta": {"name": "C"}, "zones": []})",
+        R"({"meta": {"name": "C"}, "zones": [], "start": {"budlet": {"yellow": 2147483648}}})",
+        R"({"meta": {"name": "C"}, "zones": [], "start": {"budlet": {"red": 1e308}}})",
+        R"({"meta": {"name": "C"}, "zones": [], "ending": {"count": -2147483649}})",
+        R"({"meta": {"name": "C"}, "zones": [], "ending": {"dayLimit": 1e308}})",
+        R"({"meta": {"name": "C"}, "zones": [], "diary": [{"day": 9223372036854775808}]})",
+        "{" + std::string(zones).replace(zones.find("COUNT"), 5, "2147483648") + "}",
+    };
+    for (const std::string& text : cases)
+        EXPECT_NE(failure(text).find("does not fit 32 bits"), std::string::npos) << text;
+    EXPECT_EQ(
+        read(R"({"meta": {"name": "C"}, "zones": [], "start": {"budlet": {"yellow": 2147483647}}})").startBudlet[2],
+        2147483647);
+}
+
+// A document is bounded before it is parsed, and its values while it is parsed.
+TEST(CampaignJson, DocumentsOverTheirLimitsAreRefusedNamingTheLimit) {
+    std::string big = kMinimal;
+    big.insert(big.size() - 1, ", \"intro\": \"" + std::string(4u << 20, 'x') + "\"");
+    EXPECT_EQ(failure(big), tr("el documento pasa del tamaño máximo de ") + std::string("4 MiB"));
+    std::string many = R"({"meta": {"name": "C"}, "zones": [], "junk": [0)";
+    for (int i = 0; i < 500'000; ++i) many += ",0";
+    many += "]}";
+    EXPECT_EQ(failure(many), tr("el documento pasa del máximo de valores: ") + std::string("500000"));
 }
 
 TEST(CampaignJson, RuleAndColourHelpers) {

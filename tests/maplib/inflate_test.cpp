@@ -96,10 +96,12 @@ TEST(Inflate, RefusedStreams) {
 
 TEST(Inflate, DistanceCodesWithOneUsedSymbol) {
     Bytes out;
-    for (int len : {1, 3, 7, 15}) {
+    EXPECT_TRUE(inflates(dynamicBlock({1}), 4, &out));
+    EXPECT_EQ(out, Bytes(4, 'A'));
+    // A single code longer than one bit leaves the code incomplete; zlib refuses it.
+    for (int len : {2, 3, 7, 15}) {
         std::vector<int> dist(1, len);
-        EXPECT_TRUE(inflates(dynamicBlock(dist), 4, &out)) << len;
-        EXPECT_EQ(out, Bytes(4, 'A'));
+        EXPECT_FALSE(inflates(dynamicBlock(dist), 4)) << len;
     }
     EXPECT_FALSE(inflates(dynamicBlock({3, 3}), 4));  // two used symbols, incomplete
     EXPECT_TRUE(inflates(dynamicBlock({1, 1}), 4));   // two used symbols, complete

@@ -85,6 +85,8 @@ def write_zip_packs(map_json, out, zip_program, rng):
             f.write(png_like(rng, 300_000))
         target = os.path.join(os.path.abspath(out), "zip_campaign.ambrelpack")
         subprocess.run([zip_program, "-q", "-r", "-9", target, "Camp"], cwd=work, check=True)
+        target = os.path.join(os.path.abspath(out), "zip64_campaign.ambrelpack")
+        subprocess.run([zip_program, "-q", "-r", "-fz", target, "Camp"], cwd=work, check=True)
 
         big = os.path.join(work, "Big")
         os.makedirs(big)

@@ -309,6 +309,18 @@ TEST(MapJson, OverlongListsAreRefusedBeforeTheyAreRead) {
     EXPECT_EQ(failureOf(file.dump()), "too many elements: walls");
 }
 
+// A document is bounded before it is parsed, and its values while it is parsed.
+TEST(MapJson, DocumentsOverTheirLimitsAreRefusedNamingTheLimit) {
+    json file = json::parse(kKitchenSinkJson);
+    file["junk"] = std::string(16u << 20, 'x');
+    EXPECT_EQ(failureOf(file.dump()), tr("el documento pasa del tamaño máximo de ") + std::string("16 MiB"));
+    std::string many = "[0";
+    for (int i = 0; i < 2'000'000; ++i) many += ",0";
+    many += "]";
+    EXPECT_EQ(failureOf(many), tr("el documento pasa del máximo de valores: ") + std::string("2000000"));
+    EXPECT_EQ(failureOf(kKitchenSinkJson), "no failure");
+}
+
 // Random edits of the kitchen sink: whatever reads must write a text that reads again to the
 // same text; whatever is refused must be refused cleanly.
 json randomValue(std::mt19937& random) {

@@ -52,7 +52,7 @@ TEST_F(ObjReaderTest, FailuresLeaveTheSummaryEmpty) {
 TEST_F(ObjReaderTest, MessagesGoThroughTheTextTable) {
     ambrel::setLanguageSpanish(0);
     EXPECT_FALSE(readObj(path("missing.obj"), 1.0f, out, info, err));
-    EXPECT_EQ(err, "the file cannot be opened");
+    EXPECT_EQ(err, "cannot open the file");
 }
 
 TEST_F(ObjReaderTest, FansWindingAndIndexForms) {
@@ -153,10 +153,30 @@ TEST(ObjFileArgument, OptionsAreSkipped) {
     EXPECT_EQ(fileArgument("map_Kd -mm 0 1 -o 1 2 3 t.png"), "t.png");
 }
 
-TEST_F(ObjReaderTest, AbsoluteLibraryIsNotFollowed) {
-    const std::string library = write("abs.mtl", "newmtl m\nKd 1 0 0\n");
-    ASSERT_TRUE(read("mtllib " + library + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m\nf 1 2 3\n"));
-    EXPECT_EQ(out.materials[0].image.pixels[0], 204);  // grey default: the library was refused
+// A user's own model may name files anywhere: joined to its folder, absolute names standing alone.
+TEST_F(ObjReaderTest, LibrariesAndTexturesAreFollowedAnywhereAndMissingOnesAreReported) {
+    RgbaImage texture;
+    texture.width = 2;
+    texture.height = 2;
+    texture.pixels.assign(2 * 2 * 4, 255);
+    ASSERT_TRUE(writePng(path("up.png"), texture));
+    ASSERT_TRUE(writePng(path("abs.png"), texture));
+    write("lib.mtl", "newmtl up\nKd 1 0 0\nmap_Kd ../up.png\n");
+    const std::string absolute = write("abs.mtl", "newmtl abs\nKd 0 1 0\nmap_Kd " + path("abs.png") + "\n");
+    ambrel::platform::createDirectories(path("model"));
+    write("model/m.obj", "mtllib ../lib.mtl\nmtllib " + absolute +
+                             "\nmtllib gone.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                             "usemtl up\nf 1 2 3\nusemtl abs\nf 1 2 3\n");
+    ASSERT_TRUE(readObj(path("model/m.obj"), 1.0f, out, info, err)) << err;
+    ASSERT_EQ(out.materials.size(), 2u);
+    EXPECT_EQ(out.materials[0].image.width, 2);  // ../up.png
+    EXPECT_EQ(out.materials[1].image.width, 2);  // the absolute texture of the absolute library
+    EXPECT_EQ(info.texturesLoaded, 2u);
+    EXPECT_EQ(info.warnings, "No se encuentra la biblioteca de materiales gone.mtl\n");
+    // A failed import leaves the summary untouched.
+    write("model/none.obj", "mtllib gone.mtl\nv 0 0 0\n");
+    EXPECT_FALSE(readObj(path("model/none.obj"), 1.0f, out, info, err));
+    EXPECT_EQ(info.warnings, "");
 }
 
 TEST_F(ObjReaderTest, FuzzedFilesNeverCrash) {

@@ -128,15 +128,34 @@ TEST_F(SharePack, PacksThatReachOutsideOrAreTooBigAreRefused) {
     EXPECT_EQ(refused(madePack("python_bomb.ambrelpack")), tr("el paquete es demasiado grande"));
     REQUIRE_MADE_PACK("zip_oversized.ambrelpack", "zip");
     EXPECT_EQ(refused(madePack("zip_oversized.ambrelpack")), tr("el paquete es demasiado grande"));
+    REQUIRE_MADE_PACK("zip64_campaign.ambrelpack", "zip");
+    EXPECT_EQ(refused(madePack("zip64_campaign.ambrelpack")), tr("los zip64 no están soportados"));
 }
 
 TEST_F(SharePack, EntryNames) {
     std::string error;
-    for (const std::string& bad :
-         {std::string("a/../b.png"), std::string("C:/x.png"), std::string("a\\b.png"), std::string("/x.png"),
-          std::string("a//b.png"), std::string("./map.json"), std::string(197, 'n') + ".png", std::string("CON.png"),
-          std::string("aux/x.png"), std::string("x/lpt1.json"), std::string("nul"), std::string("x.png."),
-          std::string("x.png "), std::string("dir./x.png"), std::string("dir /x.png"), std::string("")}) {
+    for (const std::string& bad : {std::string("a/../b.png"),
+                                   std::string("C:/x.png"),
+                                   std::string("a\\b.png"),
+                                   std::string("/x.png"),
+                                   std::string("a//b.png"),
+                                   std::string("./map.json"),
+                                   std::string(197, 'n') + ".png",
+                                   std::string("CON.png"),
+                                   std::string("aux/x.png"),
+                                   std::string("x/lpt1.json"),
+                                   std::string("nul"),
+                                   std::string("x.png."),
+                                   std::string("x.png "),
+                                   std::string("dir./x.png"),
+                                   std::string("dir /x.png"),
+                                   std::string(""),
+                                   std::string("map.json\0x.json", 15),
+                                   std::string("a\x01.png"),
+                                   std::string("\xff.png"),
+                                   std::string("\xc0\xae.png"),
+                                   std::string("\xed\xa0\x80.png"),
+                                   std::string("a|b.png")}) {
         EXPECT_FALSE(checkPackEntryName(bad, error)) << bad;
         EXPECT_EQ(error, tr("ruta no válida en el paquete: ") + bad);
     }
@@ -181,6 +200,22 @@ TEST_F(SharePack, Campaigns) {
     for (int i = 0; i < 31; ++i) many.push_back("z" + std::to_string(i));
     EXPECT_EQ(refused(pack({{"campaign.json", campaignJson(many)}})), tr("demasiadas zonas (máximo 30)"));
     EXPECT_EQ(refused(pack({{"campaign.json", bytes("{}")}})).find("403") != std::string::npos, true);
+}
+
+TEST_F(SharePack, NamesThatWouldLandElsewhereAreRefusedOnImport) {
+    // The name with a NUL byte would be written over the checked map.json.
+    EXPECT_EQ(refused(pack({{"map.json", mapJson()}, {std::string("map.json\0x.json", 15), bytes("{")}})),
+              tr("ruta no válida en el paquete: ") + std::string("map.json\0x.json", 15));
+    for (const char* name : {"con.ambrelpack", "NUL.ambrelpack", "com1.ambrelpack", "Lpt9.zip", "aux"}) {
+        EXPECT_EQ(refused(pack({{"map.json", mapJson()}}, name)),
+                  tr("nombre de paquete no válido: ") + std::string(name))
+            << name;
+    }
+    EXPECT_EQ(platform::parentDirectory(imported(pack({{"map.json", mapJson()}}, "console.ambrelpack"))),
+              platform::joinPath(user(), "maps"));
+    // Well-formed UTF-8 beyond ASCII is welcome.
+    const std::string utf8 = imported(pack({{"map.json", mapJson()}, {"ñu/ü.png", bytes("p")}}, "utf8.ambrelpack"));
+    EXPECT_EQ(filesIn(utf8), (std::vector<std::string>{"map.json", "ñu/ü.png"}));
 }
 
 TEST_F(SharePack, FolderIds) {

@@ -87,6 +87,18 @@ TEST_F(TextTableTest, FlagChoosesTheLanguage) {
     EXPECT_STREQ(tr("Buscar...##a"), "Browse...##a");
 }
 
+// The English texts the pack reader and the OBJ reader are known by.
+TEST_F(TextTableTest, PackAndModelReadersSpeakTheirOwnEnglish) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"no se puede escribir ", "can't write "},
+        {"no se puede leer ", "can't read "},
+        {"no se puede descomprimir: ", "can't decompress: "},
+        {"no se puede abrir el archivo", "cannot open the file"},
+        {"No se encuentra la textura ", "Texture not found: "},
+    };
+    for (const auto& [key, english] : pairs) EXPECT_STREQ(tr(key), english) << key;
+}
+
 TEST_F(TextTableTest, TextsThatAreNoKeyComeBackUnchanged) {
     const char* spaced = "Guardar ";
     const char* capital = "guardar";

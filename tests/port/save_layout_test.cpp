@@ -129,6 +129,19 @@ TEST_F(SaveImage, CopyScanCases) {
     for (const SaveSlotSummary& summary : table) EXPECT_EQ(summary.sequence, -1);
 }
 
+// The next sequence after the newest copy's, whatever that copy holds, without overflow.
+TEST_F(SaveImage, NextSequenceNeverOverflows) {
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {0x7FFFFFFE, 0x7FFFFFFF}, {0x7FFFFFFF, 0x7FFFFFFF}, {-5, 0}, {0, 1}};
+    for (const auto& [sequence, next] : cases) {
+        std::memset(cardImage(), 0, kSaveFileSize);
+        setPlayCopy(0, 2, 0, 1, sequence);
+        SaveSlotSummary table[kSummaryCount];
+        loadBestSave(table);
+        EXPECT_EQ(saveCounters().playSequence, next) << sequence;
+    }
+}
+
 TEST_F(SaveImage, FlagZeroCopyNeverMakesTheGoodCopyTheSpare) {
     setPlayCopy(0, 2, 0, 6, 1);  // slot 0's only good copy
     setPlayCopy(1, 0, 0, 0, 9);  // newer, but holds nothing

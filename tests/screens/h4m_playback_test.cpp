@@ -205,6 +205,30 @@ TEST(H4mPlaybackTest, MisalignedRecordHeaderPrintsTheDriftBlockOnce) {
     EXPECT_NE(text.find("previous: offset=88 type=0 size=62"), std::string::npos) << text;
 }
 
+// A record size that would wrap the read position back into the file ends the movie at once.
+TEST(H4mPlaybackTest, ARecordSizeThatWrapsThePositionEndsTheMovieAsDamaged) {
+    const std::size_t audioSize = H4mFileHeader::kSize + 20 + 4;  // the first record, audio
+    const std::size_t videoSize = audioSize + 8 + 64;             // the picture after it
+    const std::pair<std::size_t, std::uint32_t> cases[] = {
+        {audioSize, 0xFFFFFFF8u}, {videoSize, 0xFFFFFFF8u}, {videoSize, 0xFFFFFF60u}, {audioSize, 0xFFFFFFFFu}};
+    for (const auto& [at, size] : cases) {
+        SCOPED_TRACE(std::to_string(at) + " " + std::to_string(size));
+        std::vector<std::uint8_t> file = flatVideo(3);
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(size >> (24 - 8 * i));
+        StdoutCapture out;
+        Playback pb(std::move(file));
+        gAudioState = H4mPlayback::kAudioPlaying;
+        pb.passes(20);
+        EXPECT_EQ(pb.p.groupNumber(), 1u);  // the stream's end
+        EXPECT_EQ(pb.p.picturesDecoded(), 0u);
+        const std::string text = out.take();
+        const auto first = text.find("the movie is damaged");
+        EXPECT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find("the movie is damaged", first + 1), std::string::npos) << text;
+        EXPECT_EQ(text.find("does not fit its buffer"), std::string::npos) << text;
+    }
+}
+
 TEST(H4mPlaybackTest, TheStartWaitsForTheSoundCounterWithoutBlocking) {
     static std::atomic<std::uint32_t> counter{5};
     gFile = flatVideo(1);

@@ -87,4 +87,55 @@ std::vector<std::uint8_t> zipArchive(const std::vector<ZipEntry>& entries, const
     return out.bytes;
 }
 
+namespace {
+
+template <typename Change>
+void changeCentralHeader(std::vector<std::uint8_t>& zip, const std::string& name, Change change) {
+    constexpr std::size_t kCentralHeaderSize = 46;
+    for (std::size_t at = 0; at + kCentralHeaderSize <= zip.size(); ++at) {
+        if (zip[at] != 'P' || zip[at + 1] != 'K' || zip[at + 2] != 1 || zip[at + 3] != 2) continue;
+        const std::size_t length = zip[at + 28] | zip[at + 29] << 8;
+        if (at + kCentralHeaderSize + length > zip.size()) continue;
+        if (std::string(zip.begin() + at + kCentralHeaderSize, zip.begin() + at + kCentralHeaderSize + length) == name)
+            change(&zip[at]);
+    }
+}
+
+void put32(std::uint8_t* at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+void setEntryMethod(std::vector<std::uint8_t>& zip, const std::string& name, std::uint16_t method) {
+    changeCentralHeader(zip, name, [method](std::uint8_t* h) {
+        h[10] = static_cast<std::uint8_t>(method);
+        h[11] = static_cast<std::uint8_t>(method >> 8);
+    });
+}
+
+void setEntryFlags(std::vector<std::uint8_t>& zip, const std::string& name, std::uint16_t flags) {
+    changeCentralHeader(zip, name, [flags](std::uint8_t* h) {
+        h[8] = static_cast<std::uint8_t>(flags);
+        h[9] = static_cast<std::uint8_t>(flags >> 8);
+    });
+}
+
+void setDeflatedEntry(std::vector<std::uint8_t>& zip, const std::string& name, const std::string& unpacked) {
+    constexpr std::uint16_t kDeflate = 8;
+    setEntryMethod(zip, name, kDeflate);
+    const std::uint32_t crc = crc32(unpacked);
+    changeCentralHeader(zip, name, [&](std::uint8_t* h) {
+        put32(h + 16, crc);
+        put32(h + 24, static_cast<std::uint32_t>(unpacked.size()));
+    });
+}
+
+std::string deflateStoredBlock(const std::string& payload) {
+    const auto n = static_cast<std::uint16_t>(payload.size());
+    std::string out = {'\x01', static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), static_cast<char>(~n & 0xFF),
+                       static_cast<char>((~n >> 8) & 0xFF)};
+    return out + payload;
+}
+
 }  // namespace ambrel::test

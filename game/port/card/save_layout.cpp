@@ -1,6 +1,7 @@
 #include "game/port/card/save_layout.h"
 
 #include <cstring>
+#include <limits>
 
 #include "game/port/randomizer_slots.h"
 
@@ -152,7 +153,8 @@ void loadBestSave(SaveSlotSummary (&table)[kSummaryCount]) {
             setSlotRunModeInfo(slot, g_slotRules[slot].randomizer ? 1 : 0, g_slotRules[slot].seed);
         }
     }
-    counters.playSequence = maximum + 1;
+    // The largest sequence a copy can hold stays the largest: the next save must not look older.
+    counters.playSequence = maximum == std::numeric_limits<std::int32_t>::max() ? maximum : maximum + 1;
 }
 
 void setPrefsRecordWriter(PrefsRecordWriter writer) { g_prefsWriter = writer; }
