@@ -97,6 +97,9 @@ TEST_F(SaveImage, NewestPrefsCopy) {
     setPrefs(1, 9);
     prefsCopy(1)[3] ^= 1;  // damaged
     EXPECT_EQ(newestPrefsCopy(), 0);
+    setPrefs(1, 0x7FFFFFFF);  // the largest sequence: the next one does not wrap
+    EXPECT_EQ(newestPrefsCopy(), 1);
+    EXPECT_EQ(saveCounters().prefsSequence, 0x7FFFFFFF);
 }
 
 TEST_F(SaveImage, CopyScanCases) {

@@ -101,7 +101,8 @@ int newestPrefsCopy() {
             result = i;
         }
     }
-    if (result >= 0) saveCounters().prefsSequence = best + 1;
+    // The next copy's sequence stays at the largest one instead of wrapping to the smallest.
+    if (result >= 0) saveCounters().prefsSequence = best == std::numeric_limits<std::int32_t>::max() ? best : best + 1;
     return result;
 }
 
