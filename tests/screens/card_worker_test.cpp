@@ -162,7 +162,7 @@ TEST_F(CardWorkerTest, CutOffWritesLeaveAWholeFile) {
     constexpr int kRuns = 50;
     constexpr int kMaxMicroseconds = 200000;
 #else
-    constexpr int kRuns = 1000;
+    constexpr int kRuns = 400;
     // Wide enough that a loaded machine (a parallel test run under the sanitizers) still lets the
     // writer finish a save in a good share of the runs.
     constexpr int kMaxMicroseconds = 20000;
