@@ -3,16 +3,47 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <system_error>
 
 #include "game/shell/paths/path_text.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/system_info.h"
 
 namespace am {
 
 namespace platform = ambrel::platform;
 
 std::string hostPath(const std::filesystem::path& path) { return ambrel::paths::hostText(path).value_or(""); }
+
+std::filesystem::path findOnPath(std::initializer_list<const char*> names) {
+#ifdef _WIN32
+    constexpr char kSeparator = ';';
+#else
+    constexpr char kSeparator = ':';
+#endif
+    const auto path = platform::getEnv("PATH");
+    if (!path) return {};
+    std::string_view rest = *path;
+    while (!rest.empty()) {
+        const auto end = rest.find(kSeparator);
+        std::string_view entry = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"') entry = entry.substr(1, entry.size() - 2);
+        if (entry.empty()) continue;
+        const auto folder = ambrel::paths::pathFromHostText(entry);
+        if (!folder) continue;
+        for (const char* name : names) {
+            const std::filesystem::path candidate = *folder / name;
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+            const std::filesystem::path absolute = std::filesystem::absolute(candidate, ec);
+            return ec ? candidate : absolute;
+        }
+    }
+    return {};
+}
 
 std::string exitCodeText(int code) {
 #ifdef _WIN32

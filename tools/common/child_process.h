@@ -3,6 +3,7 @@
 // program to read what it writes on standard output. Arguments are UTF-8 and reach the child
 // unchanged (an argument array on POSIX, a command line quoted by the run-time's rules on Windows).
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ void startAndExit(const std::filesystem::path& program, const std::vector<std::s
 // otherwise `error` says why and `output` keeps what was read.
 bool runAndCapture(const std::filesystem::path& program, const std::vector<std::string>& args,
                    const std::filesystem::path& workingFolder, std::string& output, std::string& error);
+
+// The first of the names found as a regular file in a folder of PATH, in PATH's order (empty
+// entries skipped, entries in double quotes searched without them), made absolute; empty when none.
+std::filesystem::path findOnPath(std::initializer_list<const char*> names);
 
 // The host's text of a path for the platform layer; "" when the path cannot be expressed.
 std::string hostPath(const std::filesystem::path& path);

@@ -3,13 +3,11 @@
 #include <array>
 #include <chrono>
 #include <future>
-#include <string_view>
 #include <system_error>
 
 #include "game/shell/paths/game_folders.h"
 #include "game/shell/paths/path_text.h"
 #include "platform/process.h"
-#include "platform/system_info.h"
 #include "tools/common/child_process.h"
 
 namespace am {
@@ -22,11 +20,9 @@ namespace {
 // Tried in this order within each folder.
 #ifdef _WIN32
 constexpr std::array<const char*, 2> kToolNames = {"DolphinTool.exe", "dolphin-tool.exe"};
-constexpr char kPathSeparator = ';';
 constexpr const char* kStartErrorHead = "Could not start dolphin-tool (Windows error ";
 #else
 constexpr std::array<const char*, 2> kToolNames = {"DolphinTool", "dolphin-tool"};
-constexpr char kPathSeparator = ':';
 constexpr const char* kStartErrorHead = "Could not start dolphin-tool (error ";
 #endif
 // The launcher refreshes its progress display at this pace while it waits.
@@ -47,27 +43,10 @@ fs::path findDolphinTool() {
             if (isRegularFile(candidate)) return candidate;
         }
     }
-    const auto path = platform::getEnv("PATH");
-    if (!path) return {};
-    std::string_view rest = *path;
-    while (!rest.empty()) {
-        const auto end = rest.find(kPathSeparator);
-        std::string_view entry = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-        if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"') entry = entry.substr(1, entry.size() - 2);
-        if (entry.empty()) continue;
-        const auto folder = ambrel::paths::pathFromHostText(entry);
-        if (!folder) continue;
-        for (const char* name : kToolNames) {
-            const fs::path candidate = *folder / name;
-            if (!isRegularFile(candidate)) continue;
-            std::error_code ec;
-            const fs::path absolute = fs::absolute(candidate, ec);
-            return ec ? candidate : absolute;
-        }
-    }
-    return {};
+    return findOnPath({kToolNames[0], kToolNames[1]});
 }
+
+std::array<const char*, 2> dolphinToolNames() { return kToolNames; }
 
 bool convertDiscImage(const fs::path& tool, const fs::path& input, const fs::path& output,
                       const std::function<void()>& tick, std::string& error) {
