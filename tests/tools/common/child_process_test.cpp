@@ -66,6 +66,21 @@ TEST_F(ChildProcessTest, FailuresSayWhy) {
     EXPECT_EQ(error, "could not start " + toUtf8(missing));
 }
 
+TEST_F(ChildProcessTest, HandingOverEndsThisProcessWithTheChildsCode) {
+    fs::create_directories(root() / "game");
+    EXPECT_EXIT(runInFolderAndExit(root() / "game", stub(), {"exit", "3"}), ::testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(runInFolderAndExit(root() / "none", stub(), {}), ::testing::ExitedWithCode(1),
+                "No se pudo entrar en .*none");
+    EXPECT_EXIT(runInFolderAndExit(root() / "game", root() / "missing", {}), ::testing::ExitedWithCode(1),
+                "No se pudo iniciar .*missing \\(error 2\\)");
+    // A restart starts the program in its own folder and ends this process with 0.
+    EXPECT_EXIT(startAndExit(stub(), {"record", toUtf8(root() / "restarted.txt"), "again"}),
+                ::testing::ExitedWithCode(0), "");
+    for (int i = 0; i < kPollLimit && !fs::exists(root() / "restarted.txt"); ++i) platform::sleepMilliseconds(kPollMs);
+    EXPECT_EQ(contents(root() / "restarted.txt"), "[again]\n");
+    startAndExit(root() / "missing", {});  // returns: nothing started
+}
+
 TEST_F(ChildProcessTest, LaunchGamePassesArgumentsIntactInItsFolder) {
     fs::create_directories(root() / "game folder");
     const std::vector<std::string> args = {"record", "args.txt", "--vs-map", "Mis mapas/año 1/map.json", "", "año 1"};
