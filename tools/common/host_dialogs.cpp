@@ -54,7 +54,9 @@ std::string startFolder(const fs::path& start) {
     return hostPath(ec ? start : absolute) + "/";
 }
 
+// The desktop dialogs separate patterns by spaces, and "*.*" would leave out names without a dot.
 std::string spaced(std::string patterns) {
+    if (patterns == "*.*") return "*";
     for (char& c : patterns) {
         if (c == ';') c = ' ';
     }

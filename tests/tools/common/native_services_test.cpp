@@ -72,7 +72,7 @@ TEST_F(NativeServicesTest, DesktopDialogsRunZenityWithTheRequest) {
     showMessageBox("Aviso", "<b>no markup</b>", false);
     EXPECT_EQ(contents(root() / "zenity.log"),
               "--file-selection\n--title=Free Ambrel - Abrir\n--file-filter=Mapas | *.json\n"
-              "--file-filter=All files | *.*\n----\n"
+              "--file-filter=All files | *\n----\n"
               "--file-selection\n--directory\n--title=Free Ambrel - Carpeta\n--filename=" +
                   toUtf8(root() / "start") +
                   "/\n----\n--info\n--no-markup\n--title=Aviso\n--text=<b>no markup</b>\n----\n");
