@@ -1,10 +1,10 @@
 #pragma once
-// The system's modal open-file dialog.
+// The system's modal open-file and folder dialogs.
 #include <string>
 
 namespace ambrel::platform {
 
-// True where the host has a native open-file dialog (Windows).
+// True where the host has native file and folder dialogs (Windows).
 bool hasFileDialog();
 
 // Runs the dialog on the calling thread until it closes. `filters` is the dialog's filter list
@@ -12,5 +12,12 @@ bool hasFileDialog();
 // list ended by one more. Returns the chosen file's path; empty when the dialog was cancelled,
 // failed, or the host has none.
 std::string openFileDialog(const std::string& title, const std::string& filters);
+// The filter list of one described pattern list (patterns separated by spaces or ';') followed by
+// "All files" with "*.*", the first selected when the dialog opens.
+std::string fileDialogFilters(const std::string& description, const std::string& patterns);
+
+// The system's folder picker, opening in `startFolder` when that is an existing folder. Returns
+// the chosen folder; empty when cancelled, failed, or the host has none.
+std::string pickFolderDialog(const std::string& title, const std::string& startFolder);
 
 }  // namespace ambrel::platform

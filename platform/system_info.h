@@ -14,6 +14,11 @@ std::string executablePath();
 // LOCALAPPDATA on Windows, the XDG data home (XDG_DATA_HOME or ~/.local/share) elsewhere;
 // empty when unknown.
 std::string localAppDataDirectory();
+// True when standard input is a console or terminal (not a file, a pipe or nothing).
+bool standardInputIsTerminal();
+// Windows: the console's output and input code pages become UTF-8, so that UTF-8 text shows
+// correctly. Nothing elsewhere.
+void useUtf8Console();
 // True when standard output goes to a console or terminal the user can see.
 bool hasConsole();
 // True when standard output is neither a disk file nor a pipe and no console window (no terminal)

@@ -19,7 +19,9 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 native_pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libimgui-dev nlohmann-json3-dev
              libstb-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils git file clang-format
-             zlib1g-dev zip python3)  # zlib, zip and python3: the share-pack tests and bench only
+             zlib1g-dev zip python3 libcurl4-openssl-dev openssl)
+# zlib, zip and python3: the share-pack tests and bench only; libcurl: the tools' downloads (openssl
+# and python3 make the download tests' loopback servers)
 windows_pkgs=(g++-mingw-w64-x86-64 mingw-w64-tools wine64 tar xz-utils)
 
 missing=()

@@ -65,16 +65,7 @@ bool readBinaryFile(const std::string& path, std::vector<std::uint8_t>& out) {
 }
 
 std::string filePickerFilters(const std::string& description, const std::string& patterns) {
-    std::string list = description;
-    list += '\0';
-    for (const char c : patterns) list += c == ' ' ? ';' : c;
-    list += '\0';
-    list += "All files";
-    list += '\0';
-    list += "*.*";
-    list += '\0';
-    list += '\0';
-    return list;
+    return platform::fileDialogFilters(description, patterns);
 }
 
 int openFilePicker(std::int32_t requestId, const std::string& title, const std::string& description,

@@ -65,7 +65,9 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
         // The duplicates lose close-on-exec; the originals close themselves at exec.
         ::posix_spawn_file_actions_adddup2(actions.get(), pipeFds[1], STDOUT_FILENO);
-        ::posix_spawn_file_actions_adddup2(actions.get(), pipeFds[1], STDERR_FILENO);
+        if (options.captureStandardError) {
+            ::posix_spawn_file_actions_adddup2(actions.get(), pipeFds[1], STDERR_FILENO);
+        }
     }
     if (!options.workingDirectory.empty()) {
         ::posix_spawn_file_actions_addchdir_np(actions.get(), options.workingDirectory.c_str());
@@ -75,6 +77,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     if (options.captureOutput) ::close(pipeFds[1]);
     if (spawned != 0) {
         if (options.captureOutput) ::close(pipeFds[0]);
+        result.startError = spawned;
         return result;
     }
     result.started = true;
@@ -93,15 +96,19 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 }
 
 bool startDetached(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& workingDirectory) {
+                   const std::string& workingDirectory, int* startError) {
     // Everything the children need is made before forking: they only call async-signal-safe functions.
     auto argv = makeArgv(program, args);
     const char* dir = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
     // The grandchild reports a failed exec (or chdir) through this pipe; a clean exec closes it silently.
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return false;
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        if (startError) *startError = errno;
+        return false;
+    }
     const pid_t middle = ::fork();
     if (middle < 0) {
+        if (startError) *startError = errno;
         ::close(report[0]);
         ::close(report[1]);
         return false;
@@ -132,7 +139,9 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
         n = ::read(report[0], &error, sizeof error);
     } while (n < 0 && errno == EINTR);
     ::close(report[0]);
-    return middleOk && n == 0;
+    const bool started = middleOk && n == 0;
+    if (!started && startError) *startError = n == static_cast<ssize_t>(sizeof error) ? error : ECHILD;
+    return started;
 }
 
 }  // namespace ambrel::platform

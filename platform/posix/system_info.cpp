@@ -46,6 +46,10 @@ std::string localAppDataDirectory() {
 
 bool hasConsole() { return ::isatty(STDOUT_FILENO) == 1; }
 
+bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+void useUtf8Console() {}
+
 bool standardOutputUnseen() {
     struct stat info {};
     if (::fstat(STDOUT_FILENO, &info) != 0) return true;  // closed

@@ -60,7 +60,10 @@ std::wstring commandLine(const std::string& program, const std::vector<std::stri
 
 bool create(const std::string& program, const std::vector<std::string>& args, const std::string& workingDirectory,
             bool inheritHandles, DWORD flags, STARTUPINFOW& startup, PROCESS_INFORMATION& info) {
-    if (toWide(program).empty()) return false;
+    if (toWide(program).empty()) {
+        ::SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
     std::wstring line = commandLine(program, args);
     const std::wstring dir = toWide(workingDirectory);
     return ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, inheritHandles, flags, nullptr,
@@ -86,9 +89,11 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
             startup.dwFlags = STARTF_USESTDHANDLES;
             startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
             startup.hStdOutput = writeEnd;
-            startup.hStdError = writeEnd;
+            startup.hStdError = options.captureStandardError ? writeEnd : ::GetStdHandle(STD_ERROR_HANDLE);
         }
-        result.started = create(program, args, options.workingDirectory, TRUE, 0, startup, info);
+        result.started = create(program, args, options.workingDirectory, TRUE, options.noWindow ? CREATE_NO_WINDOW : 0,
+                                startup, info);
+        if (!result.started) result.startError = static_cast<int>(::GetLastError());
         // Only the child may hold the write end now, so the pipe ends when the child does.
         if (writeEnd) ::CloseHandle(writeEnd);
     }
@@ -111,11 +116,12 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 }
 
 bool startDetached(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& workingDirectory) {
+                   const std::string& workingDirectory, int* startError) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     if (!create(program, args, workingDirectory, FALSE, DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, startup, info)) {
+        if (startError) *startError = static_cast<int>(::GetLastError());
         return false;
     }
     ::CloseHandle(info.hThread);

@@ -3,8 +3,11 @@
 
 #include <windows.h>
 // After windows.h, which they need.
+#include <io.h>
 #include <knownfolders.h>
 #include <shlobj.h>
+
+#include <cstdio>
 
 #include "platform/win32/wide_string.h"
 
@@ -73,6 +76,13 @@ std::string localAppDataDirectory() {
     if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path))) result = toUtf8(path);
     ::CoTaskMemFree(path);
     return result;
+}
+
+bool standardInputIsTerminal() { return ::_isatty(::_fileno(stdin)) != 0; }
+
+void useUtf8Console() {
+    ::SetConsoleOutputCP(CP_UTF8);
+    ::SetConsoleCP(CP_UTF8);
 }
 
 bool hasConsole() {

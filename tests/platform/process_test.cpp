@@ -81,6 +81,18 @@ TEST_F(ProcessTest, CapturedOutputIncludesStandardError) {
     EXPECT_EQ(result.output, "complaint\n");
 }
 
+TEST_F(ProcessTest, StandardOutputAloneLeavesStandardErrorOut) {
+    ProcessOptions options;
+    options.captureOutput = true;
+    options.captureStandardError = false;
+    auto result = runProcess(child(), {"stderr", "complaint"}, options);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "");
+    result = runProcess(child(), {"echo", "kept"}, options);
+    std::erase(result.output, '\r');
+    EXPECT_EQ(result.output, "[kept]\n");
+}
+
 TEST_F(ProcessTest, CapturedOutputIsNotAConsole) { EXPECT_EQ(capture({"console"}).output, "0\n"); }
 
 TEST_F(ProcessTest, ChildSeesTheWorkingFolderAndTheEnvironment) {
@@ -102,7 +114,12 @@ TEST_F(ProcessTest, MissingProgramDoesNotStart) {
     const auto result = runProcess(missing, {"x"}, options);
     EXPECT_FALSE(result.started);
     EXPECT_TRUE(result.output.empty());
-    EXPECT_FALSE(startDetached(missing, {}));
+    // A missing file is error 2 on both hosts (ENOENT, ERROR_FILE_NOT_FOUND).
+    constexpr int kFileNotFound = 2;
+    EXPECT_EQ(result.startError, kFileNotFound);
+    int error = 0;
+    EXPECT_FALSE(startDetached(missing, {}, {}, &error));
+    EXPECT_EQ(error, kFileNotFound);
 }
 
 TEST_F(ProcessTest, DetachedChildRunsOnItsOwn) {

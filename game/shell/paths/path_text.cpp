@@ -88,7 +88,9 @@ void appendUtf8(std::string& out, char32_t cp) {
     return out;
 }
 
-[[maybe_unused]] std::optional<std::string> nativeToUtf8(std::wstring_view native, bool lenient) {
+// UTF-16 text (Windows paths, and the tools' system paths) to UTF-8.
+template <class Char>
+std::optional<std::string> utf16ToUtf8(std::basic_string_view<Char> native, bool lenient) {
     std::string out;
     for (std::size_t i = 0; i < native.size(); ++i) {
         char32_t cp = static_cast<char32_t>(native[i]) & 0xFFFF;
@@ -107,6 +109,10 @@ void appendUtf8(std::string& out, char32_t cp) {
         appendUtf8(out, cp);
     }
     return out;
+}
+
+[[maybe_unused]] std::optional<std::string> nativeToUtf8(std::wstring_view native, bool lenient) {
+    return utf16ToUtf8(native, lenient);
 }
 
 template <class Native>
@@ -174,5 +180,7 @@ std::optional<std::string> genericUtf8Text(const std::filesystem::path& path) {
 }
 
 std::string displayText(const std::filesystem::path& path) { return *nativeToUtf8(path.native(), true); }
+
+std::optional<std::string> utf8FromUtf16(std::u16string_view text) { return utf16ToUtf8(text, false); }
 
 }  // namespace ambrel::paths

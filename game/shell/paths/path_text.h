@@ -23,6 +23,8 @@ std::optional<std::string> hostText(const std::filesystem::path& path);
 std::optional<std::string> utf8Text(const std::filesystem::path& path);
 // The same for the generic form (forward slashes).
 std::optional<std::string> genericUtf8Text(const std::filesystem::path& path);
+// UTF-8 of UTF-16 text; nothing when it holds an unpaired surrogate.
+std::optional<std::string> utf8FromUtf16(std::u16string_view text);
 // Native form for messages: never fails; what cannot be converted shows as U+FFFD.
 std::string displayText(const std::filesystem::path& path);
 

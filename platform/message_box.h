@@ -1,0 +1,12 @@
+#pragma once
+// The system's last-resort message box.
+#include <string>
+
+namespace ambrel::platform {
+
+// Shows a modal box with an OK button and the error or the information icon, and returns when it
+// is closed. Texts are UTF-8; invalid sequences show as replacement characters. False where the
+// host has no message box (nothing was shown).
+bool showMessageBox(const std::string& title, const std::string& message, bool error);
+
+}  // namespace ambrel::platform

@@ -1,0 +1,51 @@
+#pragma once
+// Dear ImGui without a window: frames are run on a context of a fixed size, input is written into
+// the context at the start of each frame by a hook (as the SDL backend would), and the draw data
+// is rasterised in software for screenshots.
+#include <imgui.h>
+
+#include <functional>
+#include <string>
+
+#include "maplib/gameformats/rgba_image.h"
+#include "tests/support/temp_dir_test.h"
+#include "tools/common/imgui_compat.h"
+
+struct ImGuiContextHook;
+
+namespace am::test {
+
+class GuiFixture : public ambrel::test::TempDirTest {
+protected:
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 240;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // One frame: the hook applies the input, `ui` builds the interface, the frame is rendered.
+    void frame(const std::function<void()>& ui);
+    // The input of the next frames.
+    void moveMouse(ImVec2 position) { mouse_ = position; }
+    void setMouseDown(bool down) { mouseDown_ = down; }
+    void setKeyDown(ImGuiCompat::Key key, bool down) { keys_[static_cast<int>(key)] = down; }
+    // Presses at `from`, moves to `to` in steps, releases; `ui` runs every frame.
+    void drag(ImVec2 from, ImVec2 to, const std::function<void()>& ui, int steps = 4);
+
+    // The last frame's pixels (opaque, the clear colour below everything).
+    RgbaImage screenshot() const;
+    bool saveScreenshot(const std::string& file) const;
+
+private:
+    static void applyInput(ImGuiContext* context, ImGuiContextHook* hook);
+
+    ImGuiContext* context_ = nullptr;
+    unsigned char* fontPixels_ = nullptr;  // alpha, owned by the atlas
+    int fontWidth_ = 0;
+    int fontHeight_ = 0;
+    ImVec2 mouse_{-1.0f, -1.0f};
+    bool mouseDown_ = false;
+    bool keys_[512] = {};
+};
+
+}  // namespace am::test

@@ -1,0 +1,58 @@
+// A stand-in for the game program and the disc converter, started by the tools' host-service
+// tests. The first argument says what it does:
+//   flood BYTES            writes BYTES letters to standard output, with noise on standard error
+//   exit CODE              exits with CODE
+//   record FILE ARGS...    writes each argument as "[arg]\n" to FILE (in the working folder)
+//   convert -i IN -o OUT -f iso
+//                          copies IN to OUT after a short wait, as the converter would; an input
+//                          that holds "bad" fails with exit code 1
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/files.h"
+
+namespace {
+
+// Exit code for a request the stub does not understand.
+constexpr int kUsageError = 64;
+constexpr std::size_t kChunk = 65536;
+// Long enough for the converter's 50 ms polling to tick a few times.
+constexpr std::chrono::milliseconds kConvertTime{300};
+
+int flood(std::size_t bytes) {
+    std::string chunk(kChunk, ' ');
+    std::size_t written = 0;
+    while (written < bytes) {
+        const std::size_t n = std::min(kChunk, bytes - written);
+        for (std::size_t i = 0; i < n; ++i) chunk[i] = static_cast<char>('a' + (written + i) % 26);
+        if (std::fwrite(chunk.data(), 1, n, stdout) != n) return 1;
+        std::fprintf(stderr, "noise at %zu\n", written);
+        written += n;
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    namespace platform = ambrel::platform;
+    if (argc < 2) return kUsageError;
+    const std::string mode = argv[1];
+    if (mode == "flood" && argc == 3) return flood(std::strtoull(argv[2], nullptr, 10));
+    if (mode == "exit" && argc == 3) return std::atoi(argv[2]);
+    if (mode == "record" && argc >= 3) {
+        std::string text;
+        for (int i = 3; i < argc; ++i) text += "[" + std::string(argv[i]) + "]\n";
+        return platform::replaceFile(argv[2], text) ? 0 : 1;
+    }
+    if (mode == "convert" && argc == 8) {
+        std::this_thread::sleep_for(kConvertTime);
+        const auto input = platform::readTextFile(argv[3]);
+        if (!input || input->find("bad") != std::string::npos) return 1;
+        return platform::replaceFile(argv[5], *input) ? 0 : 1;
+    }
+    return kUsageError;
+}

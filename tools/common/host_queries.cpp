@@ -1,0 +1,48 @@
+#include "tools/common/host_queries.h"
+
+#include <system_error>
+
+#include "game/shell/paths/game_folders.h"
+#include "game/shell/paths/path_text.h"
+#include "platform/desktop_shortcut.h"
+#include "platform/system_info.h"
+#include "tools/common/child_process.h"
+
+namespace am {
+
+namespace fs = std::filesystem;
+namespace platform = ambrel::platform;
+
+namespace {
+
+// Each tool shows UTF-8 text in its console from the start, before main runs.
+const bool utf8Console = [] {
+    platform::useUtf8Console();
+    return true;
+}();
+
+}  // namespace
+
+fs::path ownExecutablePath() { return ambrel::paths::executablePath(); }
+
+fs::path nativeDataFolder() {
+    const std::string local = platform::localAppDataDirectory();
+    if (!local.empty()) {
+        if (const auto folder = ambrel::paths::pathFromHostText(local)) return *folder / "Ambrel";
+    }
+    std::error_code ec;
+    return fs::current_path(ec) / "budlet-native-data";
+}
+
+fs::path cacheFolder() { return ambrel::paths::cacheFolder(); }
+
+bool createDesktopShortcut(const fs::path& program) {
+    static_cast<void>(utf8Console);
+    return platform::createDesktopShortcut(hostPath(program), "Free Ambrel", "Free Ambrel - Budlet 1 and Budlet 2");
+}
+
+bool stdinIsTerminal() { return platform::standardInputIsTerminal(); }
+
+bool openTerminalInstaller() { return false; }
+
+}  // namespace am
