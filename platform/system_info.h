@@ -2,12 +2,18 @@
 // Environment, executable path, known folders, console detection.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ambrel::platform {
 
 std::optional<std::string> getEnv(const std::string& name);
 bool setEnv(const std::string& name, const std::string& value);
 bool unsetEnv(const std::string& name);
+
+// The program's command-line arguments in UTF-8, argv[0] first. Windows hands `main` its arguments
+// in the ANSI code page, which loses what it cannot spell; there they are read from the wide
+// command line instead. Elsewhere they are argv as given.
+std::vector<std::string> programArguments(int argc, char** argv);
 
 // Absolute UTF-8 path of the running executable; empty when unknown.
 std::string executablePath();

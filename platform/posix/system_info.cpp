@@ -20,6 +20,8 @@ bool setEnv(const std::string& name, const std::string& value) { return ::setenv
 
 bool unsetEnv(const std::string& name) { return ::unsetenv(name.c_str()) == 0; }
 
+std::vector<std::string> programArguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
 std::string executablePath() {
     std::vector<char> buffer(256);
     for (;;) {

@@ -5,6 +5,7 @@
 // After windows.h, which they need.
 #include <io.h>
 #include <knownfolders.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <cstdio>
@@ -54,6 +55,17 @@ bool unsetEnv(const std::string& name) {
     const std::wstring wide = toWide(name);
     if (wide.empty()) return false;
     return ::SetEnvironmentVariableW(wide.c_str(), nullptr) != 0 || ::GetLastError() == ERROR_ENVVAR_NOT_FOUND;
+}
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+    std::vector<std::string> arguments;
+    arguments.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) arguments.push_back(toUtf8(wide[i]));
+    ::LocalFree(wide);
+    return arguments;
 }
 
 std::string executablePath() {

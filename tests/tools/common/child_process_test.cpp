@@ -76,8 +76,12 @@ TEST_F(ChildProcessTest, HandingOverEndsThisProcessWithTheChildsCode) {
     // A restart starts the program in its own folder and ends this process with 0.
     EXPECT_EXIT(startAndExit(stub(), {"record", toUtf8(root() / "restarted.txt"), "again"}),
                 ::testing::ExitedWithCode(0), "");
+#ifndef _WIN32
+    // Under wine a program started from a death test's child process does not outlive it (a plain
+    // program's restart does), so the started program's record is checked on the native host only.
     for (int i = 0; i < kPollLimit && !fs::exists(root() / "restarted.txt"); ++i) platform::sleepMilliseconds(kPollMs);
     EXPECT_EQ(contents(root() / "restarted.txt"), "[again]\n");
+#endif
     startAndExit(root() / "missing", {});  // returns: nothing started
 }
 

@@ -73,7 +73,7 @@ TEST_F(GameFinderTest, FindGameExePrefersTheWorkingFolderAndTheBareName) {
     setProgram(root() / "tool/devodizo");
     EXPECT_EQ(findGameExe(), "");
     touch(root() / "tool/budlet_pc.exe");
-    EXPECT_EQ(findGameExe(), text(root() / "tool/budlet_pc.exe"));
+    EXPECT_EQ(findGameExe(), text(root() / "tool" / "budlet_pc.exe"));
     fs::create_directories(root() / "ambrel-pal");  // a folder is no program
     touch(root() / "ambrel.exe");
     EXPECT_EQ(findGameExe(), text(root() / "ambrel.exe"));

@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/files.h"
+#include "platform/system_info.h"
 
 namespace {
 
@@ -37,8 +39,13 @@ int flood(std::size_t bytes) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argvHost) {
     namespace platform = ambrel::platform;
+    // UTF-8 on every host, so a test sees exactly the arguments it passed.
+    const std::vector<std::string> arguments = platform::programArguments(argc, argvHost);
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argc = static_cast<int>(argv.size());
     if (argc < 2) return kUsageError;
     const std::string mode = argv[1];
     if (mode == "flood" && argc == 3) return flood(std::strtoull(argv[2], nullptr, 10));
