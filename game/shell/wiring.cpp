@@ -226,6 +226,7 @@ std::int32_t quickLoadState() { return quicksave::quickLoadRequest.state; }
 // A quick load replays the day from its start: what it plays on the way is not heard.
 bool quickLoadReplaying() { return quicksave::audioMuted(); }
 void stopAudioOutput() {
+    MovSampleSection::shutdown();  // a video's decode thread feeds the sound: it goes first
     vaudio::shutdownOutput();
     vaudio::closePcAudioOutput();
 }
