@@ -921,6 +921,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "restartBossFirstDraw", g.restartBossFirstDraw, kBosses);
+    list.entry(core, "pauseEnemyKinds", g.pauseEnemyKinds, kEnemies);
     list.entry(core, "resumeEnemyKinds", g.resumeEnemyKinds, kEnemies);
     list.entry(core, "tekiFactoryMember", g.tekiFactoryMember, kEnemies);
     list.entry(core, "loadEnemyResources", g.loadEnemyResources, kEnemies);
@@ -1690,6 +1691,9 @@ void wireGameCore() {
     };
     core.restartBossFirstDraw = [] {
         if (bossMgr != nullptr) bossMgr->firstDraw = 1;
+    };
+    core.pauseEnemyKinds = [] {
+        if (tekiMgr != nullptr) std::fill(std::begin(tekiMgr->kindSwitches), std::end(tekiMgr->kindSwitches), 0);
     };
     core.resumeEnemyKinds = [] {
         if (tekiMgr != nullptr) std::fill(std::begin(tekiMgr->kindSwitches), std::end(tekiMgr->kindSwitches), 1);
