@@ -868,6 +868,22 @@ TEST_F(MainGameTest, ANewDayStartsAfreshOnTheSameHeaps) {
     }
 }
 
+// A demo flag the day before left waiting is dropped when the next day starts.
+TEST_F(MainGameTest, ANewDayDropsAWaitingDemoFlag) {
+    startDay();
+    ASSERT_NE(playerState, nullptr);
+    playerState->setDelayedDemoFlag(12, 3.0f, nullptr);
+    gameflow().day = 2;
+    gsys->sectionChangeRequested = 1;
+    {
+        StdoutCapture out;
+        StderrCapture err;
+        app_->idle();
+    }
+    EXPECT_EQ(playerState->delayedDemoFlag, -1);
+    EXPECT_EQ(playerState->delayedDemoTime, 0.0f);
+}
+
 // Every day registers the stage's ship parts afresh: a collected part's state goes through the
 // day-end card save and its load, and leaving each day through the quitting state empties the
 // table, so a week of days (more registrations than the table holds) never stops the program.

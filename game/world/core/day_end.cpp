@@ -407,7 +407,10 @@ void GameCoreSection::cleanupDayEnd() {
     kLog.print("STEP(3) : clear tekiMgr/bossMgr pointer\n");
     dayTekiMgr = nullptr;
     dayBossMgr = nullptr;
-    if (!challenge && player != nullptr) player->update();
+    if (!challenge && player != nullptr) {
+        player->update();
+        player->resultFlags.dump();
+    }
     forEachNavi([](Navi& navi) {
         if (navi.stateId == Navi::kStateDown) return;
         kLog.print("************ NAVI => DEMO_INF STATE \n");
