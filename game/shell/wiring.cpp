@@ -886,6 +886,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(dayOver, "applyPointerMode", d.applyPointerMode, kShell);
     list.entry(dayOver, "noDayAdvance", d.noDayAdvance, kShell);
     list.entry(dayOver, "saveDay", d.saveDay, kSaves);
+    list.entry(dayOver, "readBestSaves", d.readBestSaves, kSaves);
     list.entry(dayOver, "erasePermadeathSlot", d.erasePermadeathSlot, kSaves);
     list.entry(dayOver, "buildAccountScreen", d.buildAccountScreen, kMenuScreens);
     list.entry(dayOver, "resultText", d.resultText, kMenuScreens);
@@ -1751,6 +1752,10 @@ void wireGameCore() {
     dayOver.saveDay = [] {
         const GamePrefs& prefs = gameflow().gamePrefs;
         return card::saveDay(prefs.saveSlot, prefs.spareFile);
+    };
+    dayOver.readBestSaves = [] {
+        card::SaveSlotSummary table[card::kSummaryCount];
+        card::loadBestSave(table);
     };
     // The fallen run's file is erased and the next card select tells the player so.
     dayOver.erasePermadeathSlot = [](int slot) {
