@@ -37,6 +37,11 @@ struct MissionTriggerAction {
     MapSpawnSpec spawn() const;
 };
 
+// A trigger of the mission map: the actions it carries out when it fires.
+struct MissionTrigger {
+    std::vector<MissionTriggerAction> actions;
+};
+
 struct MissionMapData {
     std::vector<MissionStoryOnion> storyOnions;
     std::int32_t startingBudlets[3] = {0, 0, 0};
@@ -44,6 +49,7 @@ struct MissionMapData {
     MapPoint ship;
     std::vector<MissionStoryPart> storyParts;
     std::vector<MapPoint> captains;  // one or two entries
+    std::vector<MissionTrigger> triggers;
 };
 
 // The mission map, or null when none is available.

@@ -70,6 +70,9 @@ bool H4mPlayback::start(const H4mFileHeader& header, const H4mPlaybackHooks& hoo
     driftReported_ = false;
     recordDiagnostic_ = -kRecordDiagnostics;
     presentFrames_ = 0;
+    lastDue_ = 0;
+    stillFrames_ = 0;
+    dataEnded_.store(0, std::memory_order_release);
     groupNumber_.store(0, std::memory_order_release);
     picturesDecoded_.store(0, std::memory_order_release);
     firstWait_.store(1, std::memory_order_release);
@@ -101,7 +104,19 @@ bool H4mPlayback::start(const H4mFileHeader& header, const H4mPlaybackHooks& hoo
 
 bool H4mPlayback::readAt(std::uint32_t length, std::uint8_t* destination) {
     if (length == 0) return true;
-    return hooks_.read != nullptr && hooks_.read(position_, length, destination) == static_cast<std::int32_t>(length);
+    const std::int32_t got = hooks_.read != nullptr ? hooks_.read(position_, length, destination) : -1;
+    if (got == static_cast<std::int32_t>(length)) return true;
+    // Bytes not there yet are asked for again next pass; a failed read (past the end of a
+    // truncated file, a damaged disc) would fail for ever.
+    if (got < 0) endData();
+    return false;
+}
+
+void H4mPlayback::endData() {
+    if (!dataEnded_.load(std::memory_order_relaxed))
+        std::printf("[PC Port] H4M: stream ended at offset %d before its last group\n", int(position_));
+    dataEnded_.store(1, std::memory_order_release);
+    groupNumber_.store(header_.groups, std::memory_order_release);
 }
 
 bool H4mPlayback::handleRecord(bool& wasAudio) {
@@ -199,7 +214,10 @@ bool H4mPlayback::handleRecord(bool& wasAudio) {
         position_ += recordSize_;
         return true;
     }
-    if (recordType_ != kVideo) return false;  // an unknown record stops the stream here
+    if (recordType_ != kVideo) {  // an unknown record: nothing after it can be found
+        endData();
+        return false;
+    }
 
     if (firstWait_.load(std::memory_order_acquire) &&
         picturesDecoded_.load(std::memory_order_acquire) >= static_cast<std::uint32_t>(slotCount_)) {
@@ -334,6 +352,16 @@ H4mPlayback::Presented H4mPlayback::present() {
     if (due < 0) {
         r.status = -1;
         return r;
+    }
+    if (dataEnded_.load(std::memory_order_acquire)) {
+        // Nothing more reaches the movie sound: once its clock stands still the video is over.
+        if (due != lastDue_) {
+            lastDue_ = due;
+            stillFrames_ = 0;
+        } else if (++stillFrames_ >= kEndedStillFrames) {
+            r.status = -1;
+            return r;
+        }
     }
     if (firstWait_.load(std::memory_order_acquire)) {
         r.status = 1;

@@ -57,6 +57,9 @@ public:
     static constexpr std::int32_t kAudioStopped = 4;
     // The start waits this long at most for the sound system's counter to move.
     static constexpr std::chrono::milliseconds kAudioWaitLimit{2000};
+    // Once the data has ended early, the audio clock standing still this many presentation frames
+    // (half a second) ends the video: the starved movie sound would never end it.
+    static constexpr std::uint32_t kEndedStillFrames = 30;
 
     enum SlotState : std::uint32_t { kFree = 0, kDecoded = 1, kShown = 2 };
     enum RecordType : std::uint16_t { kAudio = 0, kVideo = 1 };
@@ -67,6 +70,9 @@ public:
     int slotCount() const { return slotCount_; }
     vaudio::MemorySource& audioSource() { return audio_; }
     const H4mFileHeader& header() const { return header_; }
+
+    // Joined here too: a playback torn down with its thread running must not end the process.
+    ~H4mPlayback() { stopThread(); }
 
     // One pass of the decode thread (at most two records).
     void decodePass();
@@ -88,6 +94,8 @@ public:
     // Ends decoding: the group number is forced to the end.
     void finishStream() { groupNumber_.store(header_.groups, std::memory_order_release); }
 
+    // A read failed (a damaged or truncated file): the stream was finished at that record.
+    bool dataEnded() const { return dataEnded_.load(std::memory_order_acquire) != 0; }
     bool firstWait() const { return firstWait_.load(std::memory_order_acquire) != 0; }
     std::uint32_t picturesDecoded() const { return picturesDecoded_.load(std::memory_order_acquire); }
     std::uint32_t groupNumber() const { return groupNumber_.load(std::memory_order_acquire); }
@@ -110,6 +118,8 @@ private:
     // Handles one record; false when the pass must end.
     bool handleRecord(bool& wasAudio);
     bool readAt(std::uint32_t length, std::uint8_t* destination);
+    // No more records can come: the stream is finished where it stands.
+    void endData();
 
     H4mPlaybackHooks hooks_;
     H4mFileHeader header_;
@@ -136,6 +146,8 @@ private:
     static constexpr std::int32_t kRecordDiagnostics = 16;  // the first records are listed with debugging on
     std::int32_t recordDiagnostic_ = -kRecordDiagnostics;   // the decode thread's
     std::uint32_t presentFrames_ = 0;                       // the main thread's
+    std::int32_t lastDue_ = 0;                              // the main thread's, after the data ended
+    std::uint32_t stillFrames_ = 0;
     struct HistoryEntry {
         std::int32_t offset;
         std::uint32_t type, size;
@@ -146,6 +158,7 @@ private:
     std::atomic<std::uint8_t> firstWait_{1};
     std::atomic<std::uint32_t> fill_{1};
     std::atomic<std::uint8_t> stop_{0};
+    std::atomic<std::uint8_t> dataEnded_{0};
     std::atomic<std::uint32_t> audioRecords_{0}, audioBytes_{0}, pictureStalls_{0}, audioStalls_{0}, refused_{0};
     std::atomic<std::uint64_t> passes_{0};
     bool firstShown_ = false;

@@ -6,6 +6,10 @@
 
 #include "game/world/gen_objects.h"
 #include "game/world/gen_types.h"
+#include "game/world/global_shapes.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/creature.h"
@@ -109,7 +113,7 @@ void Generator::read(Stream& stream) {
         offset = {};
     } else {
         stream.read(comment, kCommentBytes);
-        comment[kCommentBytes - 1] = '\0';
+        comment[kCommentBytes] = '\0';
         position.read(stream);
         offset.read(stream);
     }
@@ -137,7 +141,7 @@ void Generator::write(Stream& stream) {
         }
     } else {
         char padded[kCommentBytes] = {};
-        std::strncpy(padded, comment, kCommentBytes - 1);
+        std::strncpy(padded, comment, kCommentBytes);  // all 32 may be characters
         stream.write(padded, kCommentBytes);
         for (const Vector3f* v : {&position, &offset}) {
             stream.writeFloat(v->x);
@@ -216,6 +220,19 @@ void Generator::informDeath(Creature& creature) {
 
 void Generator::render(Graphics& gfx) {
     if (!showMarkers) return;
+    constexpr float kMarkerScale = 0.5f;
+    constexpr Colour kMarkerTint{0xff, 0x00, 0x7d, 0xff};
+    Shape* marker = globalShapes().marker;
+    if (marker != nullptr && gfx.currentCamera != nullptr) {
+        // The renderer keeps pointers to the matrices it was given: they outlive the draw.
+        static Matrix4f model;
+        static Matrix4f modelView;
+        model.makeSRT(Vector3f{kMarkerScale, kMarkerScale, kMarkerScale}, Vector3f{}, origin());
+        gfx.calcModelView(model, modelView);
+        gfx.setColour(kMarkerTint);
+        marker->updateAnim(gfx, modelView);
+        marker->draw(gfx, *gfx.currentCamera);
+    }
     if (genArea != nullptr) genArea->drawMarker(gfx, *this);
     if (genObject != nullptr) genObject->drawMarker(gfx, *this);
     if (genType != nullptr) genType->drawMarker(gfx, *this);

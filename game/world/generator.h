@@ -70,7 +70,7 @@ public:
     GenArea* genArea = nullptr;
     GenType* genType = nullptr;
     GenObject* genObject = nullptr;
-    char comment[kCommentBytes] = "unset";
+    char comment[kCommentBytes + 1] = "unset";  // all 32 characters, and a terminator
     FourCharId label{"    "};
     FourCharId recordVersion{"v0.0"};
     std::uint32_t reserved = 0;

@@ -1,6 +1,7 @@
 #include "game/world/player_state.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "game/port/progression/repair_state.h"
 #include "game/world/core/game_stat.h"
@@ -19,20 +20,24 @@ namespace {
 struct ResultRow {
     std::int16_t flagId;
     bool initiallyOn;
+    std::int16_t resultNumber;  // the diary's order, and the row's category in the dump
 };
 
 // The rows of the result table in slot order: the story's events, the enemies' (40-57, off) and the
 // filler pages (58-84, on).
 constexpr ResultRow kFixedRows[] = {
-    {1, false},  {3, false},  {5, false},  {6, false},  {7, false},  {8, false},  {10, false}, {11, false},
-    {12, false}, {13, false}, {14, false}, {15, false}, {17, false}, {18, false}, {19, false}, {20, false},
-    {21, false}, {23, false}, {24, false}, {26, false}, {27, true},  {29, false}, {31, true},  {32, false},
-    {33, false}, {35, false}, {36, false}, {37, false}, {38, false}, {39, false},
+    {1, false, 1},    {3, false, 3},    {5, false, 9},    {6, false, 10},   {7, false, 11},   {8, false, 12},
+    {10, false, 13},  {11, false, 14},  {12, false, 15},  {13, false, 5},   {14, false, 4},   {15, false, 2},
+    {17, false, 6},   {18, false, 7},   {19, false, 16},  {20, false, 19},  {21, false, 20},  {23, false, 8},
+    {24, false, 17},  {26, false, 18},  {27, true, 200},  {29, false, 201}, {31, true, 202},  {32, false, 203},
+    {33, false, 204}, {35, false, 205}, {36, false, 207}, {37, false, 206}, {38, false, 208}, {39, false, 209},
 };
 constexpr int kEnemyFirst = 40;
 constexpr int kEnemyLast = 57;
 constexpr int kFillerFirst = 58;
 constexpr int kFillerLast = 84;
+constexpr int kEnemyResults = 400;   // the enemies' rows' result numbers, from their first flag on
+constexpr int kFillerResults = 600;  // the filler pages' likewise
 constexpr int kSeenAtStart[] = {27, 29, 31, 38};
 constexpr int kBitsPerSlot = 2;
 constexpr int kSlotsPerByte = 4;
@@ -49,8 +54,39 @@ constexpr int kBombTimeOutFlag = 20;  // its window comes as message 20 in place
 constexpr std::uint8_t kPartOffShip = 2;
 
 const ambrel::ModuleLog kLog{"PlayerState"};
+const ambrel::ModuleLog kResultLog{"resultFlag"};
 
 }  // namespace
+
+void ResultFlags::dump() const {
+    struct Category {
+        int first;
+        const char* name;
+    };
+    static constexpr Category kCategories[] = {{600, "ETC"}, {400, "TEK"}, {200, "SET"}, {0, "GEN"}};
+    static constexpr const char* kStateNames[] = {"OFF", "ON", "SEEN"};
+    // The rows in slot order with their result numbers.
+    ResultRow rows[kSlots] = {};
+    int count = 0;
+    for (const ResultRow& row : kFixedRows) rows[count++] = row;
+    for (int id = kEnemyFirst; id <= kEnemyLast; ++id)
+        rows[count++] = {static_cast<std::int16_t>(id), false,
+                         static_cast<std::int16_t>(kEnemyResults + id - kEnemyFirst)};
+    for (int id = kFillerFirst; id <= kFillerLast; ++id)
+        rows[count++] = {static_cast<std::int16_t>(id), true,
+                         static_cast<std::int16_t>(kFillerResults + id - kFillerFirst)};
+    int inCategory[std::size(kCategories)] = {};
+    kResultLog.print("******* CURRENT RESULT FLAGS STATUS ***********\n");
+    for (int i = 0; i < count; ++i) {
+        std::size_t c = 0;
+        while (rows[i].resultNumber < kCategories[c].first) ++c;
+        const int pages = i + 1 < count ? rows[i + 1].flagId - rows[i].flagId : 1;
+        const std::uint8_t s = state(rows[i].flagId);
+        kResultLog.print(" ENUM_RESULT_%s_G%02d_P00 = %s : %d pages\n", kCategories[c].name, inCategory[c]++,
+                         s <= kSeen ? kStateNames[s] : "?", pages);
+    }
+    kResultLog.print("***********************************************\n");
+}
 
 void ResultFlags::reset() {
     std::memset(states, 0, sizeof states);

@@ -32,6 +32,8 @@ public:
     // (the diary's own page groups come with the items' code; until then each day has one page).
     void takeNextGroup(int day, int& first, int& count);
     bool groupTaken(int day) const;
+    // Lists every row with its state and pages in the log.
+    void dump() const;
 
     std::uint8_t states[kStateBytes] = {};
     std::int16_t dayEntries[kDayEntries] = {};

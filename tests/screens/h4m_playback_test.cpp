@@ -157,6 +157,63 @@ TEST(H4mPlaybackTest, AFinishedStreamWithNothingDueStopsTheAudioOnce) {
     EXPECT_EQ(gStops.load(), 1);  // stopping already: not told again
 }
 
+TEST(H4mPlaybackTest, ATruncatedOrDamagedStreamEndsTheVideoOnceTheSoundStandsStill) {
+    // Cut inside the second group's records, and a record type no video has: the thread finishes
+    // the stream there instead of asking for the same record for ever, and the video ends once
+    // the starved movie sound's clock stands still, in the first wait too.
+    const std::vector<std::uint8_t> whole = flatVideo(30);
+    std::vector<std::uint8_t> unknownType = whole;
+    const std::size_t firstRecord = H4mFileHeader::kSize + 20;
+    unknownType[firstRecord + 1] = 7;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        bool audioPlays;
+    };
+    const Case cases[] = {
+        {"cut, playing", std::vector<std::uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), true},
+        {"cut, sound never started", std::vector<std::uint8_t>(whole.begin(), whole.begin() + 300), false},
+        {"unknown record", unknownType, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StdoutCapture quiet;
+        Playback pb(c.file);
+        if (c.audioPlays) gAudioState = H4mPlayback::kAudioPlaying;
+        pb.passes(100);
+        EXPECT_TRUE(pb.p.dataEnded());
+        EXPECT_EQ(pb.p.groupNumber(), pb.p.header().groups);
+        const std::uint32_t decoded = pb.p.picturesDecoded();
+        pb.passes(10);
+        EXPECT_EQ(pb.p.picturesDecoded(), decoded);
+        gClock = c.audioPlays ? 12 : 0;
+        int frames = 0;
+        while (pb.p.present().status != -1 && frames < 1000) ++frames;
+        EXPECT_GE(frames, static_cast<int>(H4mPlayback::kEndedStillFrames) - 1);
+        EXPECT_LE(frames, static_cast<int>(H4mPlayback::kEndedStillFrames));
+    }
+    // A whole file is never cut short: its clock may stand still while the sound plays out.
+    Playback pb(flatVideo(3, 10, 64, 10));
+    gAudioState = H4mPlayback::kAudioPlaying;
+    pb.passes(10);
+    EXPECT_FALSE(pb.p.dataEnded());
+    gClock = 20;
+    for (int i = 0; i < 100; ++i) EXPECT_NE(pb.p.present().status, -1);
+}
+
+TEST(H4mPlaybackTest, APlaybackTornDownWithItsThreadRunningJoinsIt) {
+    // The program closing during a video destroys the player with its decode thread still running.
+    EXPECT_EXIT(
+        {
+            gFile = flatVideo(40);
+            auto* p = new H4mPlayback;
+            p->start(H4mFileHeader::parse(gFile.data()), fakeHooks());
+            p->startThread();
+            delete p;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST(H4mPlaybackTest, AudioRingHasOneWriterPerTotalAndRefusesRecordsThatCannotFit) {
     H4mFile f;
     f.width = kW;

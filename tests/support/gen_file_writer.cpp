@@ -16,8 +16,9 @@ void reversed(BeWriter& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.u8(static_cast<std::uint8_t>(value >> shift));
 }
 
-void fixedText(BeWriter& out, std::string_view text, std::size_t bytes) {
-    const std::size_t kept = std::min(text.size(), bytes - 1);  // room for the terminating zero
+// A text field of `bytes` zero-padded bytes; `terminated` keeps room for a terminating zero.
+void fixedText(BeWriter& out, std::string_view text, std::size_t bytes, bool terminated = true) {
+    const std::size_t kept = std::min(text.size(), terminated ? bytes - 1 : bytes);
     out.bytes(text.data(), kept).zeros(bytes - kept);
 }
 
@@ -56,7 +57,7 @@ Bytes genFile(const GenFileDesc& desc) {
         reversed(out, g.version);
         reversed(out, g.reserved);
         out.u32(g.flags);
-        fixedText(out, g.comment, kCommentBytes);
+        fixedText(out, g.comment, kCommentBytes, false);  // the comment may fill its field
         vector3(out, g.position);
         vector3(out, g.offset);
         for (const auto* p : {&g.object, &g.area, &g.type}) {

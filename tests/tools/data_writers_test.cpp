@@ -54,7 +54,7 @@ TEST(GenFileWriterTest, BothHeadersAndTheRecordLayout) {
     GenRecord g;
     g.label = "next";
     g.flags = 0xB;
-    g.comment = std::string(40, 'c');  // cut to 31 characters and the zero
+    g.comment = std::string(40, 'c');  // cut to the field's 32 characters
     g.object = genBudl(1, 2);
     g.area = genPointArea({4.0f, 5.0f, 6.0f});
     g.type = genAtOnceType(7);
@@ -67,7 +67,7 @@ TEST(GenFileWriterTest, BothHeadersAndTheRecordLayout) {
     EXPECT_EQ(text(bytes, at, 4), "txen");
     EXPECT_EQ(text(bytes, at + 4, 4), "0.0v");
     EXPECT_EQ(be32(bytes, at + 12), 0xBu);
-    EXPECT_EQ(text(bytes, at + 16, 32), std::string(31, 'c') + '\0');
+    EXPECT_EQ(text(bytes, at + 16, 32), std::string(32, 'c'));
     at += kRecordHead;
     EXPECT_EQ(text(bytes, at, 4), "ldub");
     at += kPartHead + 2 * kParmRecord + kBlockEnd;

@@ -242,4 +242,38 @@ TEST_F(DayEndTest, StagesBeyondTheStoryCoursesAreNotSaved) {
     EXPECT_NE(printed.find("** SKIP CLEANUPDAYEND\n"), std::string::npos);
 }
 
+int gPausedKinds = 0;
+
+// A cut scene's start sets the Budl manager's update and refresh masks from its flags, gives the
+// pellets their movie state and switches the enemy kinds off.
+TEST_F(DayEndTest, ACutScenesStartSetsTheManagersMovieStates) {
+    PelletMgr pellets;
+    pelletMgr = &pellets;
+    gameCoreHooks().pauseEnemyKinds = [] { ++gPausedKinds; };
+    struct Case {
+        int flags;
+        std::uint32_t masks;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {1 << 12 | 1 << 11, 0x10001},                     // free Budls updated and drawn
+        {1 << 14 | 1 << 16 | 1 << 21, 2 | 4 | 8},         // updated only
+        {1 << 11 | 1 << 13 | 1 << 15 | 1 << 3, 0x70000},  // drawn only; a light bit is no mask
+        {1 << 11 | 1 << 12 | 1 << 13 | 1 << 14 | 1 << 15 | 1 << 16, BudlMgr::kResumeFlags},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        budlMgr->updateFlags = BudlMgr::kResumeFlags | 8;
+        pellets.updateFlags = PelletMgr::kResumeFlags;
+        gPausedKinds = 0;
+        GameCoreSection core{GameCoreSection::Unbuilt{}, nullptr, nullptr, camera_};
+        t::StdoutCapture quiet;
+        core.startMovie(c.flags, false);
+        EXPECT_EQ(budlMgr->updateFlags, c.masks);
+        EXPECT_EQ(pellets.updateFlags, PelletMgr::kMovieFlags);
+        EXPECT_EQ(gPausedKinds, 1);
+    }
+    pelletMgr = nullptr;
+}
+
 }  // namespace

@@ -63,6 +63,36 @@ TEST(DemoFlagsTest, ResultFlagsGoFromReachedToPassed) {
     EXPECT_EQ(flags.states[1], 0x20);
 }
 
+TEST(DemoFlagsTest, TheResultFlagsListEveryRowByCategoryWithItsPages) {
+    ScopedTestSystem system;
+    gsys->debugPrint = 1;
+    ResultFlags flags;
+    flags.reset();
+    flags.setOn(3);
+    std::string printed;
+    {
+        StdoutCapture out;
+        flags.dump();
+        system.log.flush();
+        printed = out.take();
+    }
+    gsys->debugPrint = 0;
+    // Rows in table order, numbered within their category; pages are the gap to the next flag id.
+    for (const char* line :
+         {"resultFlag: ******* CURRENT RESULT FLAGS STATUS ***********",
+          "resultFlag:  ENUM_RESULT_GEN_G00_P00 = OFF : 2 pages", "resultFlag:  ENUM_RESULT_GEN_G01_P00 = ON : 2 pages",
+          "resultFlag:  ENUM_RESULT_SET_G00_P00 = SEEN : 2 pages",
+          "resultFlag:  ENUM_RESULT_TEK_G17_P00 = OFF : 1 pages",
+          "resultFlag:  ENUM_RESULT_ETC_G26_P00 = ON : 1 pages"}) {
+        EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+    }
+    std::size_t rows = 0;
+    for (std::size_t at = printed.find("ENUM_RESULT_"); at != std::string::npos;
+         at = printed.find("ENUM_RESULT_", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 75u);
+}
+
 TEST(DemoFlagsTest, OnFlatGroundTheFirstDirectionWins) {
     ScopedTestSystem system;
     Thing thing;

@@ -24,7 +24,9 @@
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/player_state.h"
 #include "platform/files.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/big_font_writer.h"
@@ -222,6 +224,40 @@ TEST_F(MovieInterface, TutorialWindowOpensUnlessTutorialsAreSkipped) {
     iface.update();
     ASSERT_NE(mainGame().tutorialWindow, nullptr);
     EXPECT_EQ(openedGroup(), 28);
+}
+
+TEST_F(MovieInterface, TutorialNumbersCountThePartsTheCourseStillNeeds) {
+    // Special 5: the parts that open the next course, by the course index: 1, the four AI
+    // constants of the course thresholds, then the whole ship.
+    PlayerState state;
+    state.initGame();
+    state.partsCollected = 3;
+    playerState = &state;
+    StageInfo stage;
+    stageList().current = &stage;
+    AIConstant* savedConstants = AIConstant::instance;
+    AIConstant constants;
+    constants.parms.p19.value = 7;
+    constants.parms.p20.value = 13;
+    constants.parms.p21.value = 20;
+    constants.parms.p22.value = 25;
+    AIConstant::instance = &constants;
+    const int expected[] = {1 - 3, 7 - 3, 13 - 3, 20 - 3, 25 - 3, 30 - 3};
+    for (int course = 0; course < 6; ++course) {
+        SCOPED_TRACE(course);
+        stage.courseId = course;
+        TutorialWindow window;
+        window.start(-1);
+        EXPECT_EQ(zen::specialNumber(5), expected[course]);
+    }
+    AIConstant::instance = nullptr;
+    stage.courseId = 2;
+    TutorialWindow window;
+    window.start(-1);
+    EXPECT_EQ(zen::specialNumber(5), 12 - 3) << "the constants' defaults";
+    AIConstant::instance = savedConstants;
+    stageList().current = nullptr;
+    playerState = nullptr;
 }
 
 TEST_F(MovieInterface, TutorialWindowHoldsTheMusicUntilItCloses) {

@@ -216,6 +216,20 @@ TEST_F(GeneratorFileTest, EveryKindRoundTripsInFileAndCacheForm) {
     }
 }
 
+TEST_F(GeneratorFileTest, ACommentOfAllThirtyTwoCharactersIsKept) {
+    GenRecord record;
+    record.comment = "0123456789abcdefghijklmnopqrstuv";  // 32 characters, no terminator in the file
+    record.object = t::genNavi();
+    record.area = t::genPointArea({4, 5, 6});
+    record.type = t::genOneType({10, 20, 30}, 2, 1);
+    const Bytes file = t::genFile({t::kGenVersion01, {}, 0.0f, {record}, {}});
+    const ManagerRead r = readFile(file);
+    ASSERT_EQ(r.generators.size(), 1u);
+    EXPECT_STREQ(r.generators[0]->comment, "0123456789abcdefghijklmnopqrstuv");
+    const Bytes written = writeRecord(*r.generators[0], false);
+    EXPECT_EQ(written, Bytes(file.begin() + kHeaderV01 + kCountBytes, file.end()));
+}
+
 TEST_F(GeneratorFileTest, KindSpecificReadings) {
     GenObjectBoss boss;
     boss.unpack(0x3215);

@@ -4,7 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "game/world/gen_types.h"
+#include "game/world/global_shapes.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "tests/support/headless_graphics.h"
+#include "tests/support/mod_writer.h"
 #include "tests/world/generator_fixtures.h"
 
 namespace {
@@ -156,6 +164,39 @@ TEST_F(GeneratorTest, DeathsUpdateTheGeneratorAndBombsAreBornAgain) {
     EXPECT_EQ(bombRespawnList().count, BombRespawnList::kCapacity);
     mgr_->initialise();
     EXPECT_EQ(bombRespawnList().count, 0);
+}
+
+// With the display switch on, every generator of a manager draws the shared marker at half size
+// at its position plus offset, tinted; with it off nothing is drawn.
+TEST_F(GeneratorTest, TheDisplaySwitchDrawsEachGeneratorsMarker) {
+    struct Recorder : t::HeadlessGraphics {
+        void drawShape(Camera& /*camera*/, Shape& shape) override {
+            shapes.push_back(&shape);
+            colours.push_back(primaryColour);
+        }
+        std::vector<Shape*> shapes;
+        std::vector<Colour> colours;
+    } gfx;
+    Camera camera;
+    gfx.setCamera(&camera);
+    Shape* marker = t::readModel(t::sampleModel().build(), "shapes/cursor/marker.mod");
+    ASSERT_NE(marker, nullptr);
+    Shape* const saved = globalShapes().marker;
+    globalShapes().marker = marker;
+    add(atOnce(1));
+    add(atOnce(1))->position = {0.0f, 0.0f, 0.0f};
+    mgr_->render(gfx);
+    EXPECT_TRUE(gfx.shapes.empty()) << "the switch is off";
+    Generator::showMarkers = true;
+    mgr_->render(gfx);
+    Generator::showMarkers = false;
+    globalShapes().marker = saved;
+    ASSERT_EQ(gfx.shapes.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(gfx.shapes[i], marker);
+        const Colour& c = gfx.colours[i];
+        EXPECT_EQ((std::array<int, 4>{c.r, c.g, c.b, c.a}), (std::array<int, 4>{0xff, 0x00, 0x7d, 0xff}));
+    }
 }
 
 }  // namespace

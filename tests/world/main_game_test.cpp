@@ -531,6 +531,30 @@ TEST_F(MainGameTest, TheStockingKeyFillsTheRedOnionUpToTheLimit) {
     setMainGameHooks(saved);
 }
 
+// The game's camera stands still while a cut scene has the camera: it is not one of the section's
+// child nodes, the day update runs it.
+TEST_F(MainGameTest, TheGameCameraWaitsWhileACutScenePlays) {
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    BcamCameraManager* camera = BcamCameraManager::gameCameraMgr;
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(gameflow().moviePlayer, nullptr);
+    const auto playing = std::exchange(gameflow().moviePlayer->playing, 1);
+    const auto update = [core] {
+        StdoutCapture quiet;
+        StderrCapture quietErr;
+        core->update();
+    };
+    camera->zoomRequest = 1;
+    update();
+    EXPECT_EQ(camera->zoomRequest, 1) << "updated during the cut scene";
+    gameflow().moviePlayer->playing = 0;
+    update();
+    EXPECT_EQ(camera->zoomRequest, 0);
+    gameflow().moviePlayer->playing = playing;
+}
+
 // The tutorial skip waits for a safe moment, printing each reason that holds it once, then
 // recovers the main engine, tops the red Budlets up to 20 and ends Day 1; outside the tutorial
 // the choice is cleared.
@@ -842,6 +866,22 @@ TEST_F(MainGameTest, ANewDayStartsAfreshOnTheSameHeaps) {
         // Day 2 reads 1.gen, which the stage does not have.
         EXPECT_FALSE(GameCoreSection::current->dailyRead);
     }
+}
+
+// A demo flag the day before left waiting is dropped when the next day starts.
+TEST_F(MainGameTest, ANewDayDropsAWaitingDemoFlag) {
+    startDay();
+    ASSERT_NE(playerState, nullptr);
+    playerState->setDelayedDemoFlag(12, 3.0f, nullptr);
+    gameflow().day = 2;
+    gsys->sectionChangeRequested = 1;
+    {
+        StdoutCapture out;
+        StderrCapture err;
+        app_->idle();
+    }
+    EXPECT_EQ(playerState->delayedDemoFlag, -1);
+    EXPECT_EQ(playerState->delayedDemoTime, 0.0f);
 }
 
 // Every day registers the stage's ship parts afresh: a collected part's state goes through the

@@ -143,6 +143,19 @@ TEST_F(PopulationTest, ACustomMapRegistersWhatItsObjectsNeed) {
     const auto id = [](const char(&text)[5]) { return FourCharId(text).value; };
     ambrel::MissionMapData mission;
     mission.storyParts = {ambrel::MissionStoryPart{0.0f, 0.0f, id("un01")}};
+    // Two triggers: a pellet spawn and an enemy spawn among their actions.
+    const auto action = [](const SpawnSpec& spawn) {
+        ambrel::MissionTriggerAction a;
+        a.values[15] = spawn.type;  // the record's spawn fields start at value 15
+        a.values[16] = static_cast<std::int32_t>(spawn.pelletId);
+        a.values[17] = spawn.enemyKind;
+        a.values[18] = spawn.bossKind;
+        a.values[19] = spawn.count;
+        return a;
+    };
+    mission.triggers.resize(2);
+    mission.triggers[0].actions = {ambrel::MissionTriggerAction{}, action({kSpawnPellet, id("tr01"), -1, -1, 1, 0.0f})};
+    mission.triggers[1].actions = {action({kSpawnEnemy, 0, 11, -1, 2, 0.0f})};
     ambrel::setMissionActive(true);
     ambrel::setMissionMap(&mission);
     ambrel::MapDef& map = ambrel::currentMapDef();
@@ -160,11 +173,11 @@ TEST_F(PopulationTest, ACustomMapRegistersWhatItsObjectsNeed) {
     for (int i = 0; i < 4; ++i) map.constructions[static_cast<std::size_t>(i)].kind = kinds[i];
 
     registerCustomMapNeeds(false);
-    for (const FourCharId used : {FourCharId("un01"), FourCharId("pl01"), FourCharId("sp01")}) {
+    for (const FourCharId used : {FourCharId("un01"), FourCharId("tr01"), FourCharId("pl01"), FourCharId("sp01")}) {
         EXPECT_TRUE(pellets.isUsed(used)) << used.value;
     }
-    EXPECT_EQ(pellets.useCount, 3) << "an empty pellet id registers nothing";
-    EXPECT_EQ(enemyKinds, (std::vector<int>{4, 7, 9}));
+    EXPECT_EQ(pellets.useCount, 4) << "an empty pellet id registers nothing";
+    EXPECT_EQ(enemyKinds, (std::vector<int>{11, 4, 7, 9}));
     EXPECT_EQ(bossCounts, (std::vector<std::pair<int, int>>{{3, 1}, {2, 3}}));
     const std::uint8_t shapes[WorkObjectMgr::kShapeCount] = {0, 0, 1, 0, 1};
     for (int i = 0; i < WorkObjectMgr::kShapeCount; ++i) EXPECT_EQ(works.shapeNeeded[i], shapes[i]) << i;

@@ -26,6 +26,7 @@
 #include "src/sysBrisel/console/pad_status.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
+#include "tests/support/output_capture.h"
 #include "tests/world/main_game_fixture.h"
 
 namespace {
@@ -549,6 +550,11 @@ TEST_F(ModeStates, TheDayOverLeavesThroughTheAccountScreenOverTheDaysReport) {
         int next;
     };
     for (const Case c : {Case{7, 6}, Case{8, 1}}) {
+        // The second player's controller screen and the players' camera managers are the day's.
+        alignas(8) static std::uint8_t stale[64];
+        core.controllerScreens[1] = reinterpret_cast<zen::DrawController*>(stale);
+        BcamCameraManager::gameCameraMgr = &firstCameraMgr;
+        BcamCameraManager::secondCameraMgr = &firstCameraMgr;
         gameflow().day = 4;
         story.resultFlags = {};
         texts.clear();
@@ -563,10 +569,46 @@ TEST_F(ModeStates, TheDayOverLeavesThroughTheAccountScreenOverTheDaysReport) {
         EXPECT_NE(dynamic_cast<QuittingGameModeState*>(frame(dayOver)), nullptr);
         EXPECT_EQ(section.nextOnePlayerSection, c.next);
         EXPECT_EQ(mainGame().accountScreen, nullptr);
+        EXPECT_EQ(core.controllerScreens[1], nullptr);
+        EXPECT_EQ(BcamCameraManager::gameCameraMgr, nullptr);
+        EXPECT_EQ(BcamCameraManager::secondCameraMgr, nullptr);
         player.playing = 0;
     }
     hooks.resultText = nullptr;
     hooks.buildAccountScreen = nullptr;
+}
+
+// A randomizer run whose tutorial day was skipped saves into the file chosen at the file select,
+// after reading the card's newest copies, then leaves for the map select.
+TEST_F(ModeStates, TheRandomizersInitialSaveGoesToTheChosenFile) {
+    static int reads = 0;
+    static int savedSlot = -1;
+    DayOverHooks& hooks = dayOverHooks();
+    const DayOverHooks saved = hooks;
+    hooks.randomizerInitialSavePending = [] { return true; };
+    hooks.readBestSaves = [] { ++reads; };
+    hooks.saveDay = [] {
+        savedSlot = reads > 0 ? gameflow().gamePrefs.saveSlot : -1;
+        return true;
+    };
+    gameflow().fileIndex = 2;
+    gameflow().gamePrefs.saveSlot = 0;
+    gameflow().gamePrefs.spareFile = 3;
+    auto* dayOver = ambrel::heapObject<DayOverModeState>(&section, 1);
+    dayOver->stage = DayOverModeState::kTutorialSkipped;
+    std::string printed;
+    ModeState* next = nullptr;
+    {
+        ambrel::test::StderrCapture err;
+        next = frame(dayOver);
+        printed = err.take();
+    }
+    EXPECT_NE(dynamic_cast<QuittingGameModeState*>(next), nullptr);
+    EXPECT_EQ(section.nextOnePlayerSection, 6);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(savedSlot, 2);
+    EXPECT_NE(printed.find("[PC] randomizer: initial save to slot 2 ok\n"), std::string::npos) << printed;
+    hooks = saved;
 }
 
 // Captain down on an ordinary day: the 0.5, 2 and 3 second steps (the last 2 seconds are set as the

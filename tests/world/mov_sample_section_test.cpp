@@ -97,6 +97,24 @@ TEST_F(MovSampleSectionTest, SkipButtonsEndTheVideoUnlessLocked) {
     }
 }
 
+int gCloses = 0;
+
+TEST_F(MovSampleSectionTest, TheProgramsEndStopsAPlayingVideosThreadAndClosesItsFile) {
+    MovSampleSection::Hooks hooks;
+    hooks.playback.read = [](std::uint32_t, std::uint32_t, std::uint8_t*) { return std::int32_t(0); };
+    hooks.playback.frameClock = [] { return gClock; };
+    hooks.closeRead = [] { ++gCloses; };
+    MovSampleSection::setHooks(hooks);
+    gCloses = 0;
+    start();
+    ASSERT_TRUE(MovSampleSection::playback().threadRunning());
+    MovSampleSection::shutdown();
+    EXPECT_FALSE(MovSampleSection::playback().threadRunning());
+    EXPECT_EQ(gCloses, 1);
+    MovSampleSection::shutdown();  // nothing playing: nothing to do
+    EXPECT_EQ(gCloses, 1);
+}
+
 int gFades = 0, gUnfades = 0, gVolumes = 0;
 bool gMusicPlays = false;
 

@@ -86,6 +86,9 @@ void wireGameCore() {
     core.restartBossFirstDraw = [] {
         if (bossMgr != nullptr) bossMgr->firstDraw = 1;
     };
+    core.pauseEnemyKinds = [] {
+        if (tekiMgr != nullptr) std::fill(std::begin(tekiMgr->kindSwitches), std::end(tekiMgr->kindSwitches), 0);
+    };
     core.resumeEnemyKinds = [] {
         if (tekiMgr != nullptr) std::fill(std::begin(tekiMgr->kindSwitches), std::end(tekiMgr->kindSwitches), 1);
     };
@@ -142,6 +145,10 @@ void wireGameCore() {
     dayOver.saveDay = [] {
         const GamePrefs& prefs = gameflow().gamePrefs;
         return card::saveDay(prefs.saveSlot, prefs.spareFile);
+    };
+    dayOver.readBestSaves = [] {
+        card::SaveSlotSummary table[card::kSummaryCount];
+        card::loadBestSave(table);
     };
     // The fallen run's file is erased and the next card select tells the player so.
     dayOver.erasePermadeathSlot = [](int slot) {

@@ -583,6 +583,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(dayOver, "applyPointerMode", d.applyPointerMode, kShell);
     list.entry(dayOver, "noDayAdvance", d.noDayAdvance, kShell);
     list.entry(dayOver, "saveDay", d.saveDay, kSaves);
+    list.entry(dayOver, "readBestSaves", d.readBestSaves, kSaves);
     list.entry(dayOver, "erasePermadeathSlot", d.erasePermadeathSlot, kSaves);
     list.entry(dayOver, "buildAccountScreen", d.buildAccountScreen, kMenuScreens);
     list.entry(dayOver, "resultText", d.resultText, kMenuScreens);
@@ -618,6 +619,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "restartBossFirstDraw", g.restartBossFirstDraw, kBosses);
+    list.entry(core, "pauseEnemyKinds", g.pauseEnemyKinds, kEnemies);
     list.entry(core, "resumeEnemyKinds", g.resumeEnemyKinds, kEnemies);
     list.entry(core, "tekiFactoryMember", g.tekiFactoryMember, kEnemies);
     list.entry(core, "loadEnemyResources", g.loadEnemyResources, kEnemies);

@@ -39,6 +39,7 @@
 #include "game/shell/wiring/shared.h"
 #include "game/shell/wiring/wiring.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/mov_sample_section.h"
 #include "game/world/flow/one_player_section.h"
 #include "src/sysBrisel/console/retrace_watcher.h"
 #include "src/sysBrisel/render/graphics.h"
@@ -53,6 +54,7 @@ PadRecord* gLoopPads = nullptr;
 std::int32_t quickLoadState() { return quicksave::quickLoadRequest.state; }
 
 void stopAudioOutput() {
+    MovSampleSection::shutdown();  // a video's decode thread feeds the sound: it goes first
     vaudio::shutdownOutput();
     vaudio::closePcAudioOutput();
 }

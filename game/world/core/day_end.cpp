@@ -407,7 +407,10 @@ void GameCoreSection::cleanupDayEnd() {
     kLog.print("STEP(3) : clear tekiMgr/bossMgr pointer\n");
     dayTekiMgr = nullptr;
     dayBossMgr = nullptr;
-    if (!challenge && player != nullptr) player->update();
+    if (!challenge && player != nullptr) {
+        player->update();
+        player->resultFlags.dump();
+    }
     forEachNavi([](Navi& navi) {
         if (navi.stateId == Navi::kStateDown) return;
         kLog.print("************ NAVI => DEMO_INF STATE \n");
@@ -423,18 +426,32 @@ void GameCoreSection::startMovie(int flags, bool hideNavi) {
     constexpr int kKeepsEnemiesBit = 1 << 10;
     hideNavis = hideNavi ? 1 : 0;
     if ((flags & kHideRedOnion) != 0) onionHideMask = 2;
+    if (pelletMgr != nullptr) pelletMgr->updateFlags = PelletMgr::kMovieFlags;
     kLog.print("+ movie start : flags=%x\n", static_cast<unsigned>(flags));
+    if (gameCoreHooks().pauseEnemyKinds != nullptr) gameCoreHooks().pauseEnemyKinds();
+    // The Budl manager's word: the update mask in the low half, the refresh mask from bit 16.
+    constexpr int kRefreshShift = 16;
     struct MaskBit {
         int bit;
+        std::uint32_t mask;
         const char* line;
     };
-    static constexpr MaskBit kLines[] = {
-        {12, "+ update free budl\n"},  {14, "+ update formation budl\n"},  {16, "+ update work budl\n"},
-        {11, "+ refresh free budl\n"}, {13, "+ refresh formation budl\n"}, {15, "+ refresh work budl\n"},
+    static constexpr MaskBit kBits[] = {
+        {12, 1, "+ update free budl\n"},
+        {14, 2, "+ update formation budl\n"},
+        {16, 4, "+ update work budl\n"},
+        {21, 8, nullptr},
+        {11, 1 << kRefreshShift, "+ refresh free budl\n"},
+        {13, 2 << kRefreshShift, "+ refresh formation budl\n"},
+        {15, 4 << kRefreshShift, "+ refresh work budl\n"},
     };
-    for (const MaskBit& entry : kLines) {
-        if ((flags & (1 << entry.bit)) != 0) kLog.print("%s", entry.line);
+    std::uint32_t masks = 0;
+    for (const MaskBit& entry : kBits) {
+        if ((flags & (1 << entry.bit)) == 0) continue;
+        masks |= entry.mask;
+        if (entry.line != nullptr) kLog.print("%s", entry.line);
     }
+    if (budlMgr != nullptr) budlMgr->updateFlags = masks;
     forEachNavi([&](Navi& navi) {
         if (hideNavi) kLog.print("++++++++++ KILL ANTENNA\n");
         if (navi.stateId != kNaviDemoInf && navi.stateId != kNaviDemoStart) {

@@ -50,7 +50,8 @@ struct GameCoreHooks {
     ObjectMgr* (*makeBossMgr)() = nullptr;
     // The final setup asks the boss manager to run the bosses' one-time start pass at its next draw.
     void (*restartBossFirstDraw)() = nullptr;
-    // A cut scene's end switches every enemy kind back on.
+    // A cut scene's start switches every enemy kind off, its end back on.
+    void (*pauseEnemyKinds)() = nullptr;
     void (*resumeEnemyKinds)() = nullptr;
     // The enemy kind of the generator-object factory.
     GenObjectFactory::Member (*tekiFactoryMember)() = nullptr;

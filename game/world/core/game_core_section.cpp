@@ -602,8 +602,8 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     BcamCameraManager* cameraMgr = make<BcamCameraManager>(mainCamera, controller);
     BcamCameraManager::gameCameraMgr = BcamCameraManager::currentCameraMgr = cameraMgr;
     BcamCameraManager::secondCameraMgr = nullptr;
+    // Not a child node: the day update runs it, and not while a cut scene has the camera.
     registerGenNode("cameraMgr", cameraMgr);
-    add(cameraMgr);
 
     // Step 35: the second captain's camera and camera manager.
     if (secondNavi != nullptr) {
@@ -790,7 +790,8 @@ void GameCoreSection::updateGameOver() {
 
 void GameCoreSection::updateCameras() {
     BcamCameraManager* first = BcamCameraManager::gameCameraMgr;
-    // The first manager runs as a child node; the second one updates here as the current one.
+    // The first manager, then the second one as the current one while it updates.
+    if (first != nullptr) first->update();
     if (secondCameraMgr != nullptr) {
         gSavedCameraMgr = BcamCameraManager::currentCameraMgr;
         BcamCameraManager::currentCameraMgr = secondCameraMgr;

@@ -149,12 +149,15 @@ void registerCustomMapNeeds(bool arena) {
     const auto useEnemy = [](int kind) {
         if (kind >= 0 && gameCoreHooks().useEnemyKind != nullptr) gameCoreHooks().useEnemyKind(kind);
     };
-    // 1. A mission's story ship parts (its triggers' actions come with the missions' code); a
-    // versus match starts afresh.
+    // 1. A mission's story ship parts and what its triggers' actions spawn; a versus match starts
+    // afresh.
     if (arena) {
         ambrel::vs::resetMatch();
     } else if (const ambrel::MissionMapData* mission = ambrel::missionMap()) {
         for (const ambrel::MissionStoryPart& part : mission->storyParts) usePellet(part.pelletId);
+        for (const ambrel::MissionTrigger& trigger : mission->triggers) {
+            for (const ambrel::MissionTriggerAction& action : trigger.actions) registerUse(action.spawn());
+        }
     }
     // 2-3. The map's pellets; the versus piece kinds, chosen also on a map without pellets.
     for (int i = 0; i < ambrel::mapDefPelletCount(); ++i) usePellet(m.pellets[static_cast<std::size_t>(i)].pelletId);

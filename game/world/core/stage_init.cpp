@@ -303,8 +303,11 @@ void initStage(GameCoreSection& core) {
             player->containerFlag |= kAllOnionBits;
             player->courseMask |= kAllOnionBits;
         }
+        // A demo flag an earlier day left waiting is not set on this one.
+        player->setDelayedDemoFlag(-1, 0.0f, nullptr);
         player->lastRecordedDay = -1;
         if (courseId != 0) player->tutorialMode = 0;
+        player->resultFlags.dump();
     }
 
     // Step 5: the generator cache of this course.

@@ -107,7 +107,9 @@ public:
     // Each pellet's part of the objects' running hash.
     void hash(ambrel::det::StateHasher& hasher);
 
-    // The update and refresh flags the pellets' code reads; a cut scene's end sets all three.
+    // The update and refresh flags the pellets' code reads; a cut scene's start sets its own
+    // state, its end sets all three.
+    static constexpr std::uint32_t kMovieFlags = 5;
     static constexpr std::uint32_t kResumeFlags = 7;
     std::uint32_t updateFlags = kResumeFlags;
 

@@ -6,6 +6,7 @@
 #include "game/screens/game_over_screen.h"
 #include "game/screens/movie_player.h"
 #include "game/screens/ux_scr_message_mgr.h"
+#include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/app_heaps.h"
@@ -261,6 +262,9 @@ ModeState* DayOverModeState::update(std::int32_t& modeFlags) {
     // Step 1: the tutorial day was skipped.
     if (stage == kTutorialSkipped) {
         if (hooks.randomizerInitialSavePending != nullptr && hooks.randomizerInitialSavePending()) {
+            // The file chosen at the file select, as the card holds it now.
+            if (hooks.readBestSaves != nullptr) hooks.readBestSaves();
+            flow().gamePrefs.saveSlot = static_cast<std::uint8_t>(flow().fileIndex);
             saveDay();
             const bool failed = flow().gamePrefs.saveFailed != 0;
             std::fprintf(stderr, "[PC] randomizer: initial save to slot %d %s\n", flow().gamePrefs.saveSlot,
@@ -471,6 +475,10 @@ ModeState* DayOverModeState::screens() {
                 stopMovies();
                 vaudio::sceneSetup(kEveningSoundScene, 0);
                 gameCorePresent = false;
+                // The day's screens and cameras go with its heaps: nothing may reach them after.
+                if (GameCoreSection* core = GameCoreSection::current) core->controllerScreens[1] = nullptr;
+                BcamCameraManager::gameCameraMgr = nullptr;
+                BcamCameraManager::secondCameraMgr = nullptr;
                 clearHeaps();
             });
             if (hooks.saveScreenExists == nullptr || !hooks.saveScreenExists()) {

@@ -104,6 +104,8 @@ struct DayOverHooks {
     void (*saveScreenDraw)(Graphics& gfx) = nullptr;
     // Saves the play state into the spare file; false when it was refused.
     bool (*saveDay)() = nullptr;
+    // Reads the card's newest valid copy of every file before a save outside the save screen.
+    void (*readBestSaves)() = nullptr;
     // The result text of a page of the day's results.
     const char* (*resultText)(int page) = nullptr;
     // The run modes: permadeath, the randomizer's first save, the speedrun splits, achievements.

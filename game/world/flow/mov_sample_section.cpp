@@ -59,6 +59,12 @@ std::string videoPath(int video) {
 void MovSampleSection::setHooks(const Hooks& hooks) { gHooks = hooks; }
 H4mPlayback& MovSampleSection::playback() { return gPlayback; }
 
+void MovSampleSection::shutdown() {
+    if (!gPlayback.threadRunning()) return;
+    gPlayback.stopThread();
+    if (gHooks.closeRead) gHooks.closeRead();
+}
+
 Section* MovSampleSection::build() { return ambrel::heapObject<MovSampleSection>(); }
 
 void MovSampleSection::init() {

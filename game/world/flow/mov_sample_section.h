@@ -41,6 +41,9 @@ public:
     };
     static void setHooks(const Hooks& hooks);
     static H4mPlayback& playback();
+    // The program ends while a video plays: the decode thread is stopped and joined before the
+    // sound and the file it reads go away.
+    static void shutdown();
 };
 
 class MovSampleSetupSection : public Node {

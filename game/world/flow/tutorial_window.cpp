@@ -5,15 +5,17 @@
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 
 namespace {
 
 constexpr int kLastDayPlusOne = 31;  // special 4 counts the days left including today
 constexpr int kCourseEntries = 6;    // {1, P1..P4, 30} by course index
 constexpr int kAllParts = 30;
-// The four course thresholds P1..P4 come from integer game parameters that the parameter record
-// does not carry yet; until it does, every middle course asks for all the parts.
-constexpr int kCourseParts[kCourseEntries] = {1, kAllParts, kAllParts, kAllParts, kAllParts, kAllParts};
+constexpr int kFirstCourseParts = 1;
+// The parts that open the next courses, the AI constants 'p19'-'p22', read as the window opens;
+// their defaults while none are loaded.
+constexpr int kDefaultThresholds[4] = {6, 12, 29, 30};
 // The values shown without a running game.
 constexpr int kTestNumbers[5] = {1, 10, 30, 1, 77};
 
@@ -31,7 +33,16 @@ void TutorialWindow::start(int number) {
         zen::setSpecialNumber(2, collected);
         zen::setSpecialNumber(3, playerState->partCapacity - collected);
         zen::setSpecialNumber(4, kLastDayPlusOne - day);
-        zen::setSpecialNumber(5, kCourseParts[course] - collected);
+        int courseParts[kCourseEntries] = {kFirstCourseParts,     kDefaultThresholds[0], kDefaultThresholds[1],
+                                           kDefaultThresholds[2], kDefaultThresholds[3], kAllParts};
+        if (AIConstant::instance != nullptr) {
+            const AIConstant::Parms& p = AIConstant::instance->parms;
+            courseParts[1] = p.p19.value;
+            courseParts[2] = p.p20.value;
+            courseParts[3] = p.p21.value;
+            courseParts[4] = p.p22.value;
+        }
+        zen::setSpecialNumber(5, courseParts[course] - collected);
     } else {
         for (int n = 0; n < 5; ++n) zen::setSpecialNumber(n + 1, kTestNumbers[n]);
     }
