@@ -1,5 +1,6 @@
 #include "game/world/generator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -137,7 +138,7 @@ void Generator::write(Stream& stream) {
         }
     } else {
         char padded[kCommentBytes] = {};
-        std::strncpy(padded, comment, kCommentBytes - 1);
+        std::copy(comment, std::find(comment, comment + kCommentBytes - 1, '\0'), padded);
         stream.write(padded, kCommentBytes);
         for (const Vector3f* v : {&position, &offset}) {
             stream.writeFloat(v->x);
