@@ -224,7 +224,7 @@ bool CourseSlide::step() {
 DrawCMCSmenu::DrawCMCSmenu() : DrawMenuBase("screen/blo/cha_map.blo", true, true) {
     Q2DPane* root = screen.search(Q2DPane::tagOf("root"), true);
     root->pivotToCentre();
-    char name[8];
+    char name[16];
     while (itemCount < 32) {
         std::snprintf(name, sizeof name, "he%02d", itemCount);
         if (screen.search(Q2DPane::tagOf(name), false) == nullptr) break;

@@ -137,7 +137,7 @@ bool DrawCMresult::step(Controller* controller) {
                     if (Q2DPane* mark = titleScreen.screen.search(Q2DPane::tagOf("bi_w"), false)) {
                         for (int effect : kRecordEffects) particles.createGenerator(effect, paneEffectPosition(mark));
                     }
-                    char name[8];
+                    char name[16];
                     std::snprintf(name, sizeof name, "m%d_w", rank + 1);
                     if (Q2DPane* row = rankScreen.screen.search(Q2DPane::tagOf(name), false)) {
                         for (int effect : kRowEffects) particles.createGenerator(effect, paneEffectPosition(row));

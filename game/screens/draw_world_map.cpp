@@ -365,7 +365,7 @@ DrawWorldMap::DrawWorldMap(WorldMapProgress* progress) : progress_(progress) {
     }
     Q2DScreen& parts = drawers[kData2]->screen;
     for (partIconCount = 0; partIconCount < kMaxPartIcons; ++partIconCount) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "pa%02d", partIconCount);
         if (parts.search(Q2DPane::tagOf(name), false) == nullptr) break;
     }

@@ -49,7 +49,7 @@ void PaneAnimList::init(Q2DPane* root) {
     if (anchor == nullptr) anchor = root->search(Q2DPane::tagOf("root"), true);
     anchor->pivotToCentre();
     const auto tagOfEntry = [](int n) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "b_%02d", n);
         return Q2DPane::tagOf(name);
     };

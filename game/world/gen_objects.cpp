@@ -57,7 +57,7 @@ void readText(Stream& stream, char (&text)[GenObjectItem::kTextBytes]) {
 
 void writeText(Stream& stream, const char (&text)[GenObjectItem::kTextBytes]) {
     char padded[GenObjectItem::kTextBytes] = {};
-    std::strncpy(padded, text, GenObjectItem::kTextBytes - 1);
+    std::copy(text, std::find(text, text + GenObjectItem::kTextBytes - 1, '\0'), padded);
     stream.write(padded, GenObjectItem::kTextBytes);
 }
 

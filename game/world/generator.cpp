@@ -1,5 +1,6 @@
 #include "game/world/generator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -141,7 +142,8 @@ void Generator::write(Stream& stream) {
         }
     } else {
         char padded[kCommentBytes] = {};
-        std::strncpy(padded, comment, kCommentBytes);  // all 32 may be characters
+        std::copy(  // all 32 may be characters
+            comment, std::find(comment, comment + kCommentBytes, '\0'), padded);
         stream.write(padded, kCommentBytes);
         for (const Vector3f* v : {&position, &offset}) {
             stream.writeFloat(v->x);

@@ -11,6 +11,14 @@
 
 namespace {
 
+// The live caches in the order of their offsets (an insertion sort: there are at most five).
+template <typename CachePointer>
+void sortByOffset(CachePointer* order, int count) {
+    for (int i = 1; i < count; ++i) {
+        for (int j = i; j > 0 && order[j]->offset < order[j - 1]->offset; --j) std::swap(order[j], order[j - 1]);
+    }
+}
+
 const ambrel::ModuleLog kLog{"GeneratorCache"};
 const ambrel::ModuleLog kGenLog{"generator"};
 constexpr int kBannerLines = 10;
@@ -449,7 +457,7 @@ bool GeneratorCache::checkCardLayout(std::int64_t used, std::int64_t free, const
         }
         order[alives++] = &d;
     }
-    std::sort(order, order + alives, [](const Cache* a, const Cache* b) { return a->offset < b->offset; });
+    sortByOffset(order, alives);
     std::uint64_t next = 0;
     for (int i = 0; i < alives; ++i) {
         if (order[i]->offset != next) return false;
@@ -498,7 +506,7 @@ void GeneratorCache::loadCard(Stream& stream) {
     for (int j = 0; j < kCourseCount; ++j) {
         if (states[j] == kAlive) order[alives++] = findDead(static_cast<std::uint32_t>(j));
     }
-    std::sort(order, order + alives, [](const Cache* a, const Cache* b) { return a->offset < b->offset; });
+    sortByOffset(order, alives);
     for (int i = 0; i < alives; ++i) moveToAlive(order[i]);
     checkInvariant();
 }

@@ -107,7 +107,9 @@ TEST_F(SeSystemTest, TheSeventeenthSoundStealsTheFarthestEventOnlyWhenItIsNearer
         EXPECT_NE(late.handle, -1);
         EXPECT_EQ(contexts[static_cast<std::size_t>(c.victim)].handle, -1);
         for (int i = 0; i < SeSystem::kCapacity; ++i) {
-            if (i != c.victim) EXPECT_NE(contexts[static_cast<std::size_t>(i)].handle, -1) << i;
+            if (i != c.victim) {
+                EXPECT_NE(contexts[static_cast<std::size_t>(i)].handle, -1) << i;
+            }
         }
     }
 }

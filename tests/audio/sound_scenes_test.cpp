@@ -86,7 +86,9 @@ TEST_F(SoundScenesTest, ScenesAndCoursesChooseTheirMusicAndWaveScenes) {
         EXPECT_EQ(s.currentMusic, c.music);
         EXPECT_TRUE(sceneLoaded(c.music, 0));
         EXPECT_EQ(musicState().players[1].active != 0, c.alt >= 0);
-        if (c.alt >= 0) EXPECT_TRUE(sceneLoaded(c.alt, 0));
+        if (c.alt >= 0) {
+            EXPECT_TRUE(sceneLoaded(c.alt, 0));
+        }
     }
 }
 

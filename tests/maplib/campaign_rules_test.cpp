@@ -142,7 +142,7 @@ TEST(CampaignValidate, AValidCampaign) {
 TEST(CampaignValidate, Limits) {
     ValidationCase v = validCase();
     v.campaign.zones.resize(30, zone("x"));
-    for (int i = 3; i < 30; ++i) v.campaign.zones[i].id = "z" + std::to_string(i);
+    for (int i = 3; i < 30; ++i) v.campaign.zones[i].id = std::string("z").append(std::to_string(i));
     v.maps.resize(30, soloMap());
     EXPECT_TRUE(v.validate()) << v.error;
     v.campaign.zones.push_back(zone("z30"));
@@ -213,7 +213,7 @@ TEST(CampaignValidate, ZoneIdsAndPositions) {
     v.campaign.zones[1].x = 1.01;
     EXPECT_EQ(fails(v), tr("zona fuera del mapa: ") + std::string("b"));
     v = validCase();
-    v.campaign.pois.push_back({-0.01, 0.5, "P"});
+    v.campaign.pois.push_back({-0.01, 0.5, "P", "", "", ""});
     EXPECT_EQ(fails(v), tr("punto de interés fuera del mapa: ") + std::string("P"));
     v = validCase();
     v.maps[2].reset();
@@ -231,10 +231,10 @@ TEST(CampaignValidate, ReferencesAndRules) {
     v.campaign.zones[1].unlock.all = {{"part", 1, "zzzz", -1}};
     EXPECT_EQ(fails(v), tr("regla con una pieza que no existe: ") + std::string("zzzz"));
     v = validCase();
-    v.campaign.diary = {{1, "nowhere"}};
+    v.campaign.diary = {{1, "nowhere", "", ""}};
     EXPECT_EQ(fails(v), tr("diario con una zona que no existe: ") + std::string("nowhere"));
     v = validCase();
-    v.campaign.diary = {{-1, "a"}};
+    v.campaign.diary = {{-1, "a", "", ""}};
     EXPECT_EQ(fails(v), tr("diario: día no válido"));
     v = validCase();
     v.campaign.startZone = "nowhere";

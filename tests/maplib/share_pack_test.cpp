@@ -69,7 +69,7 @@ protected:
         EXPECT_TRUE(destination.empty());
         // Nothing new below the user folder, and no folder of a temporary left.
         EXPECT_EQ(filesIn(user()), before);
-        for (const std::string& base : {"maps", "campaigns"}) {
+        for (const char* base : {"maps", "campaigns"}) {
             for (const std::string& name : platform::listDirectory(platform::joinPath(user(), base))) {
                 EXPECT_NE(name.front(), '.') << name;
             }
@@ -197,7 +197,7 @@ TEST_F(SharePack, Campaigns) {
     EXPECT_EQ(refused(pack({{"campaign.json", campaignJson({"a", "A"})}, {"zones/a/map.json", mapJson()}})),
               tr("zona repetida: ") + std::string("A"));
     std::vector<std::string> many;
-    for (int i = 0; i < 31; ++i) many.push_back("z" + std::to_string(i));
+    for (int i = 0; i < 31; ++i) many.push_back(std::string("z").append(std::to_string(i)));
     EXPECT_EQ(refused(pack({{"campaign.json", campaignJson(many)}})), tr("demasiadas zonas (máximo 30)"));
     EXPECT_EQ(refused(pack({{"campaign.json", bytes("{}")}})).find("403") != std::string::npos, true);
 }

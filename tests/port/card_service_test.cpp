@@ -63,7 +63,7 @@ TEST_F(CardServiceTest, CreateChecksNamesEntriesAndSpace) {
 }
 
 TEST_F(CardServiceTest, AtMost127FilesAreListed) {
-    for (int i = 0; i < 126; ++i) putFile("f" + std::to_string(1000 + i));
+    for (int i = 0; i < 126; ++i) putFile(std::string("f").append(std::to_string(1000 + i)));
     EXPECT_EQ(create("last"), kCardReady);
     EXPECT_EQ(create("more"), kCardNoEntry);
     putFile("a-first");

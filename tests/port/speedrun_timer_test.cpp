@@ -43,7 +43,9 @@ TEST_F(SpeedrunTimer, DayEndStepByCategory) {
         EXPECT_EQ(run.splitCount, c.splits);
         EXPECT_EQ(run.running, c.runningAfter);
         EXPECT_EQ(run.challengeDayEndArea, c.challengeArea);
-        if (c.splits > 0) EXPECT_STREQ(run.splits[0].name, "Forest of Hope 1");
+        if (c.splits > 0) {
+            EXPECT_STREQ(run.splits[0].name, "Forest of Hope 1");
+        }
         setActive(false);
     }
 }

@@ -775,7 +775,9 @@ TEST_F(CardCheck, TheSaveQuestionsCancelOrEndTheDayWithoutSaving) {
         EXPECT_EQ(dayEnd.run(pad_, c.script), c.result);
         EXPECT_TRUE(dayEnd.saw(c.outcome)) << dayEnd.trace();
         EXPECT_FALSE(dayEnd.saw(zen::uxScrSaveMgr::kDoneSaved));
-        if (c.script[1] == Controller::kB) EXPECT_TRUE(dayEnd.saw(zen::uxScrSaveMgr::kBackToResult));
+        if (c.script[1] == Controller::kB) {
+            EXPECT_TRUE(dayEnd.saw(zen::uxScrSaveMgr::kBackToResult));
+        }
     }
     EXPECT_EQ(platform::fileSize(path("save/card0/Budlet dataFile")).value_or(0), 0);  // nothing written
 }

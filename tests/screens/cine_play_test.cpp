@@ -179,7 +179,9 @@ TEST_F(CinePlayTest, ALoopingCutStartsAgainOnlyWithGameEventsAndNoSkip) {
         at(cine, 10.0f);
         EXPECT_EQ(cine.cutMode, 2);
         EXPECT_EQ(at(cine, 70.0f), !events);
-        if (events) EXPECT_FLOAT_EQ(cine.currentFrame, 10.0f);
+        if (events) {
+            EXPECT_FLOAT_EQ(cine.currentFrame, 10.0f);
+        }
     }
 }
 

@@ -68,7 +68,9 @@ TEST_F(CountDown, EachStepPopsItsDigitInItsLastFifth) {
         EXPECT_TRUE(digit(c.step)->isVisible()) << c.step;
         EXPECT_NEAR(digit(c.step)->alpha, c.alpha, 1) << c.step << " " << c.fraction;
         for (int d = 0; d < zen::DrawCountDown::kDigits; ++d) {
-            if (d != c.step) EXPECT_FALSE(digit(d)->isVisible()) << d;
+            if (d != c.step) {
+                EXPECT_FALSE(digit(d)->isVisible()) << d;
+            }
         }
     }
     EXPECT_TRUE(count_->gather->isVisible());

@@ -17,7 +17,7 @@ namespace {
 std::vector<BloPane> letterLayout(int count, int firstKind = BloPane::kPicture) {
     std::vector<BloPane> panes = {BloPane::at(BloPane::kPane, "root", 0, 0, 640, 480)};
     for (int i = 0; i < count; ++i) {
-        char tag[8];
+        char tag[16];
         std::snprintf(tag, sizeof tag, "go%02d", i);
         panes.push_back(BloPane::at(i == 0 ? firstKind : BloPane::kPicture, tag, 100 + 40 * i, 200 + i, 32, 32, 1));
     }

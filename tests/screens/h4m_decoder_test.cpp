@@ -331,7 +331,7 @@ TEST(H4mDecoderTest, MalformedPicturesStayInsideTheirBuffers) {
             for (auto& b : mb.blocks[p]) {
                 b.kind = static_cast<std::uint8_t>(mb.mode ? (i + p) % 7 : 6);
                 if (mb.mode && b.kind > 1 && b.kind != 6)
-                    b.terms.assign(static_cast<std::size_t>(b.kind - 1), H4mTerm{0x7fff, 2});
+                    b.terms = std::vector<H4mTerm>(static_cast<std::size_t>(b.kind - 1), H4mTerm{0x7fff, 2});
                 b.e = i - 4;
                 b.f = 3 * i;
             }

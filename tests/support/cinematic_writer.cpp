@@ -24,7 +24,9 @@ std::string valueBlock(const char* name, const std::vector<float>& values, bool 
         if (i % kValuesPerLabel == 0) {
             text += i == 0 && declareSize ? "\tsize " + std::to_string(values.size()) + " values\n" : "\tline\n";
         }
-        text += "\t" + number(values[i]) + "\n";
+        text += '\t';
+        text += number(values[i]);
+        text += '\n';
     }
     return text + "}\n";
 }
@@ -37,8 +39,13 @@ std::string trackTable(const char* name, const std::vector<std::array<SceneTrack
         text += "\tindex " + std::to_string(i) + "\n\tname record" + std::to_string(i) + "\n";
         for (std::size_t c = 0; c < N; ++c) {
             const SceneTrack& t = records[i][c];
-            text += "\t" + std::string(tracks[c]) + " " + std::to_string(t.count) + " " + std::to_string(t.index) +
-                    " " + std::to_string(t.layout) + "\n";
+            text += '\t';
+            text += tracks[c];
+            for (const int value : {t.count, t.index, t.layout}) {
+                text += ' ';
+                text += std::to_string(value);
+            }
+            text += '\n';
         }
     }
     return text + "}\n";

@@ -28,8 +28,8 @@ struct CinematicCut {
     int start = 0;
     int end = 0;
     std::int64_t flags = -1;  // -1: no flags statement (the reader's default)
-    std::vector<CinematicActor> actors;
-    std::vector<CinematicEvent> events;
+    std::vector<CinematicActor> actors{};
+    std::vector<CinematicEvent> events{};
 };
 
 struct CinematicShape {

@@ -27,13 +27,6 @@ const char* const kEntryNames[22] = {
     "dummy",      "yaku.jam",     "cave.jam",   "boss2.jam", "map.jam",      "demobgm.jam", "dummy",      "dummy",
     "boss3.jam",  "flow.jam",     "select.jam", "char.jam",  "cresult.jam",  "fresult.jam"};
 
-// A track that idles for ever.
-std::vector<std::uint8_t> idle() {
-    SequenceAssembler s;
-    s.label("top").wait(255).jump("top");
-    return s.build();
-}
-
 // Sequence 0: the object-sound root 0x20000 with sixteen children waiting for commands.
 std::vector<std::uint8_t> objectSoundRoot() {
     SequenceAssembler s;

@@ -21,7 +21,7 @@ struct StageListEntry {
     std::string file;  // the scene file, "stages/<stage>.ini"
     int id = 5;        // course id: 0..4 are the story courses
     int chid = 7;      // challenge id
-    std::vector<StageGenFile> genFiles;
+    std::vector<StageGenFile> genFiles{};
 };
 
 std::string stageListText(const std::vector<StageListEntry>& stages);

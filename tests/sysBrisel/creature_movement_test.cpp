@@ -280,7 +280,9 @@ TEST_F(FallOutTest, BelowTheWorldBudlDiePelletsComeBackAndOthersDie) {
         creature.moveAndCollide(clock_.step());
         EXPECT_EQ(creature.has("doKill"), c.killed);
         EXPECT_EQ(count(log.take(), c.line), c.lines);
-        if (!c.killed) EXPECT_NEAR(creature.position.y, kFloorY + 30.0f, 1e-3f);
+        if (!c.killed) {
+            EXPECT_NEAR(creature.position.y, kFloorY + 30.0f, 1e-3f);
+        }
     }
     // Just above the line nothing happens.
     RecordingCreature safe;

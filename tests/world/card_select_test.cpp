@@ -90,8 +90,9 @@ protected:
         for (const zen::EffectTableRow& row : zen::kScreenEffectTable) {
             ASSERT_TRUE(save(std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension, pcr)) << row.pcr;
             for (const char* name : {row.texture, row.secondTexture}) {
-                if (name != nullptr)
+                if (name != nullptr) {
                     ASSERT_TRUE(save(std::string(zen::kTextureFolder) + name + zen::kTextureExtension, texture));
+                }
             }
         }
         prepare();

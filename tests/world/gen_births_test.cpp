@@ -152,7 +152,9 @@ TEST_F(GenBirthsTest, AContainerIsBornByItsLabelAgainstTheFoundColours) {
         g.label = FourCharId{t::fourCharValue(c.label)};
         auto* onion = static_cast<ItemCreature*>(g.birthOne());
         EXPECT_EQ(onion != nullptr, c.born);
-        if (onion != nullptr) EXPECT_EQ(onion->colour, 2);
+        if (onion != nullptr) {
+            EXPECT_EQ(onion->colour, 2);
+        }
     }
     EXPECT_NE(itemMgr->findGoalItem(2), nullptr);
     t::PanicCatcher catcher;

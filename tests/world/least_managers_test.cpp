@@ -85,7 +85,9 @@ TEST_F(LeastManagersTest, ShipPartsAreRegisteredOnceWithTheirPlaceState) {
         SCOPED_TRACE(testing::Message() << c.id.at(0) << c.id.at(1) << c.id.at(2) << c.id.at(3));
         player_.registerUfoPart(c.id, c.noPlace);
         const int index = PelletMgr::getUfoPartIndex(c.id);
-        if (index >= 0) EXPECT_EQ(player_.parts[index].state, c.state);
+        if (index >= 0) {
+            EXPECT_EQ(player_.parts[index].state, c.state);
+        }
         EXPECT_EQ(player_.hasUfoPart(c.id), c.state != 0);
         EXPECT_EQ(player_.partsCollected, c.collected);
         EXPECT_EQ(player_.requiredPartCount, c.required);

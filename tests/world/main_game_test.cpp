@@ -804,7 +804,9 @@ TEST_F(MainGameTest, TheClockSignalsTheQuartersAndEndsTheDayAt19) {
     float endedAt = -1.0f;
     for (int i = 0; i < 4000 && endedAt < 0.0f; ++i) {
         frame();
-        if (flow.timeOfDay < 19.0f) ASSERT_EQ(flow.dayEnding | flow.dayEndRequested, 0) << "at " << flow.timeOfDay;
+        if (flow.timeOfDay < 19.0f) {
+            ASSERT_EQ(flow.dayEnding | flow.dayEndRequested, 0) << "at " << flow.timeOfDay;
+        }
         if (flow.dayEnding != 0) endedAt = flow.timeOfDay;
     }
     ASSERT_GE(endedAt, 19.0f);

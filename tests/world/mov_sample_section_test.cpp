@@ -27,7 +27,6 @@ constexpr std::uint16_t kPadA = 0x0100;
 pad::Status gPad;
 std::atomic<std::uint32_t> gCounter{0};
 std::int32_t gClock = 0;
-int gSceneSetups = 0;
 
 class MovSampleSectionTest : public ::testing::Test {
 protected:
@@ -158,7 +157,9 @@ TEST_F(MovSampleSectionTest, TheGamesEndingLocksItsStaffRollVideo) {
         exit.update();
         EXPECT_EQ(gameflow().videoSkipLock, ending != 0 ? 1 : 0);
         EXPECT_EQ(gameflow().nextSectionType, ending != 0 ? kMovieSampleSection : kTitlesSection);
-        if (ending != 0) EXPECT_EQ(gameflow().movieToPlay, ending + 3);
+        if (ending != 0) {
+            EXPECT_EQ(gameflow().movieToPlay, ending + 3);
+        }
     }
     stageList().endingKind = 0;
     gameflow().movieToPlay = savedMovie;

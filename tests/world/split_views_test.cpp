@@ -456,7 +456,9 @@ TEST_F(DrawPass, ACutSceneThatReplacesTheWorldDrawsItsSortedShapesAndTheDayEndSc
         section.draw(gfx);
         EXPECT_EQ(state.draws, c.draws2d);
         EXPECT_EQ(account.draws, 1);
-        if (c.flags != 0) EXPECT_EQ(gfx.shapeMasks, c.shapeMasks);
+        if (c.flags != 0) {
+            EXPECT_EQ(gfx.shapeMasks, c.shapeMasks);
+        }
     }
     player.playing = 0;
     section.modeState = nullptr;

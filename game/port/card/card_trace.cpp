@@ -50,7 +50,9 @@ void setTraceForTests(bool on) {
 void noteCallNumber(const char* call, std::int32_t number) {
     if (!traceOn()) return;
     tTrace.call = call;
-    tTrace.argument = "#" + std::to_string(number);
+    char text[16];
+    std::snprintf(text, sizeof text, "#%d", static_cast<int>(number));
+    tTrace.argument = text;
 }
 
 void noteCallText(const char* call, const char* text) {

@@ -134,7 +134,7 @@ void drawHud(const vs::MatchView& m, int width, int height) {
         centred(cx, int(0.3 * height), m.status, kYellow);
     }
     if (m.countdown > 0) {
-        char digit[4];
+        char digit[12];
         std::snprintf(digit, sizeof digit, "%d", m.countdown >= 3 ? 3 : m.countdown);
         ui::drawText(cx - ui::textWidth(digit, 64) / 2, cy - 48, digit, kWhite, 64, 96);
     } else if (m.countdown == 0) {

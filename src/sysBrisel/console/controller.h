@@ -34,6 +34,8 @@ public:
     static constexpr int kStickDirection = 32;     // a stick beyond this either way sets its direction bit
 
     explicit Controller(int channel = 1) : Node("<Controller>"), channel(channel) {}
+    // Deleted through this type by the screens that own one, and derived from by the recording pad.
+    virtual ~Controller() = default;
 
     void update() override;
 

@@ -76,7 +76,7 @@ struct GfxobjInfo {
 };
 
 // An archive file booked in auxiliary memory: one node of the System's directory.
-class DirEntry : public CoreNode {
+class DirEntry final : public CoreNode {
 public:
     explicit DirEntry(const char* name) : CoreNode(name) {}
 

@@ -25,7 +25,7 @@ protected:
         CustomMapsState& s = customMapsState();
         s = CustomMapsState{};
         s.open = true;
-        s.campaigns = {CampaignEntry{path("camp"), "Camp", 12, true, ""}};
+        s.campaigns = {CampaignEntry{path("camp"), "Camp", 12, true, "", "", "", "", "", "", 0, {}}};
     }
     void TearDown() override {
         vaudio::setSystemSoundHooks({});

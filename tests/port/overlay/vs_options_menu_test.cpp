@@ -53,7 +53,9 @@ protected:
 TEST_F(VsOptionsMenuTest, EveryRowWrapsOverItsValues) {
     const int counts[kVsRows] = {3, 5, 2, 3, 4, 3, 4};  // the map row wraps over the map list
     for (int row = 0; row < kVsRows; ++row) {
-        if (row > 0) EXPECT_EQ(vsRowValueCount(row), counts[row]);
+        if (row > 0) {
+            EXPECT_EQ(vsRowValueCount(row), counts[row]);
+        }
         press({"left"});
         const int afterLeft = row == 0 ? vsOptionsMenu().mapIndex : gRows[row];
         EXPECT_EQ(afterLeft, counts[row] - 1) << "row " << row;
