@@ -576,6 +576,24 @@ TEST_F(ProgramStartTest, AQuickSaveLoadedAgainGoesOnAsTheUninterruptedDay) {
     EXPECT_EQ(after(fileText(path("loaded.log"))), uninterrupted);
 }
 
+// A settings or day save killed mid-write left its temporary; the next start removes it, and the
+// saved files themselves stay.
+TEST_F(ProgramStartTest, LeftoverTemporariesOfKilledSavesAreGoneAfterTheNextStart) {
+    writeAssets();
+    SKIP_WITHOUT_WINDOW();
+    env_.set("AMBREL_SAVE_DIR", path("save"));
+    const std::string days = "save/card0/days/slot0/";
+    ASSERT_TRUE(platform::createDirectories(path(days)));
+    const std::vector<std::string> leftovers = {"budlet_settings.conf.tmp-999999999-0",
+                                                days + "day02.bin.tmp-999999999-7"};
+    for (const std::string& name : leftovers) ASSERT_TRUE(platform::writeFile(path(name), "part", 4));
+    ASSERT_TRUE(platform::writeFile(path(days + "day01.bin"), "kept", 4));
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "1"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    for (const std::string& name : leftovers) EXPECT_FALSE(platform::fileExists(path(name))) << name;
+    EXPECT_TRUE(platform::fileExists(path(days + "day01.bin")));
+}
+
 TEST_F(ProgramStartTest, RecordedInputReplaysToTheSameStateHashes) {
     writeAssets();
     SKIP_WITHOUT_WINDOW();
