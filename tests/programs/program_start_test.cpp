@@ -576,6 +576,42 @@ TEST_F(ProgramStartTest, AQuickSaveLoadedAgainGoesOnAsTheUninterruptedDay) {
     EXPECT_EQ(after(fileText(path("loaded.log"))), uninterrupted);
 }
 
+// Over the day profile, in one run: a quick save in the day, then the player presses Quick Load (the
+// key opens the settings menu on its row and asks) and again (the row loads) in the same day. The
+// load leaves the day, walks back into it, replays it to the saved tick and matches its hash; the
+// state-hash log then holds the saved tick's line a second time, the same.
+TEST_F(ProgramStartTest, QuickLoadPressedTwiceInTheDayGoesBackToTheQuickSave) {
+    constexpr int kSaveTick = 100, kLoadTick = 130, kRunTicks = 700;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("BUDLET_QUICKSAVE", "1");
+    env_.set("AMBREL_SAVE_DIR", path("save"));
+    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
+    env_.set("BUDLET_NETPLAY_TEST_QUICKSAVE_TICK", std::to_string(kSaveTick));
+    env_.set("BUDLET_NETPLAY_TEST_QUICKLOAD_TICK", std::to_string(kLoadTick));
+    const auto result = run({"--coop-direct", "--netplay-deterministic", "--state-hash-log", "hashes.log",
+                             "--netplay-exit-after-ticks", std::to_string(kRunTicks)});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string saved = "[quicksave] saved ";
+    const std::size_t at = result.output.find(saved);
+    ASSERT_NE(at, std::string::npos) << result.output;
+    const std::string line = result.output.substr(at, result.output.find('\n', at) - at);
+    const std::string savedTick = line.substr(line.find("(tick ") + 6);
+    const std::string tick = savedTick.substr(0, savedTick.find(')'));
+    const std::string hash = line.substr(line.find("hash ") + 5, 16);
+    EXPECT_TRUE(printsInOrder(result.output,
+                              {saved, "[quicksave] loading ", ": day 1 stage 0, 100 ticks; leaving the running day\n",
+                               "[quicksave] replaying 100 ticks of day 1", "[quicksave] loaded ",
+                               ": tick 100 of day 1 (tick " + tick + ") hash " + hash + " matched; "}));
+    std::vector<std::string> savedLines;
+    for (const std::string& entry : lines(fileText(path("hashes.log")))) {
+        if (entry.rfind(tick + " ", 0) == 0) savedLines.push_back(entry);
+    }
+    ASSERT_EQ(savedLines.size(), 2u) << fileText(path("hashes.log"));
+    EXPECT_EQ(savedLines[1], savedLines[0]);
+}
+
 // A settings or day save killed mid-write left its temporary; the next start removes it, and the
 // saved files themselves stay.
 TEST_F(ProgramStartTest, LeftoverTemporariesOfKilledSavesAreGoneAfterTheNextStart) {
