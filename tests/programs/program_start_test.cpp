@@ -119,6 +119,15 @@ protected:
         return result;
     }
 
+    // An unthrottled run with Quick Save on whose test knob presses Quick Save at that tick of the day.
+    void quickSaveAt(int dayTick) {
+        env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+        env_.set("BUDLET_QUICKSAVE", "1");
+        env_.set("AMBREL_SAVE_DIR", path("save"));
+        env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
+        env_.set("BUDLET_NETPLAY_TEST_QUICKSAVE_TICK", std::to_string(dayTick));
+    }
+
     void writeAssets() { ASSERT_TRUE(writeAssetProfile(AssetProfile::Boot, path("assets"))); }
 
     // The assets folder as the test tooling's program writes it.
@@ -536,11 +545,7 @@ TEST_F(ProgramStartTest, AQuickSaveLoadedAgainGoesOnAsTheUninterruptedDay) {
     constexpr int kSaveTick = 100, kRunTicks = 160;
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
-    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
-    env_.set("BUDLET_QUICKSAVE", "1");
-    env_.set("AMBREL_SAVE_DIR", path("save"));
-    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
-    env_.set("BUDLET_NETPLAY_TEST_QUICKSAVE_TICK", std::to_string(kSaveTick));
+    quickSaveAt(kSaveTick);
     const std::string ticks = std::to_string(kRunTicks);
     const auto played = run({"--coop-direct", "--netplay-deterministic", "--state-hash-log", "played.log",
                              "--netplay-exit-after-ticks", ticks});
@@ -584,11 +589,7 @@ TEST_F(ProgramStartTest, QuickLoadPressedTwiceInTheDayGoesBackToTheQuickSave) {
     constexpr int kSaveTick = 100, kLoadTick = 130, kRunTicks = 700;
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
-    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
-    env_.set("BUDLET_QUICKSAVE", "1");
-    env_.set("AMBREL_SAVE_DIR", path("save"));
-    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
-    env_.set("BUDLET_NETPLAY_TEST_QUICKSAVE_TICK", std::to_string(kSaveTick));
+    quickSaveAt(kSaveTick);
     env_.set("BUDLET_NETPLAY_TEST_QUICKLOAD_TICK", std::to_string(kLoadTick));
     const auto result = run({"--coop-direct", "--netplay-deterministic", "--state-hash-log", "hashes.log",
                              "--netplay-exit-after-ticks", std::to_string(kRunTicks)});
