@@ -122,9 +122,25 @@ TEST_F(SetupMenuWiringTest, TheControllersMenuTakesEachPlayersDeviceFromAPress) 
     setButton(pad, SDL_CONTROLLER_BUTTON_Y, true);
     tick();
     EXPECT_EQ(menu::controllersMenu().step, menu::kWaitSecondDevice);
+    setButton(pad, SDL_CONTROLLER_BUTTON_Y, false);
     tap(SDL_SCANCODE_K);
     EXPECT_EQ(menu::controllersMenu().step, menu::kSecondCaptain);
     EXPECT_EQ(menu::controllersMenu().kind[1], menu::kDeviceKeyboard);
+
+    // Player 2 on the keyboard: player 1's pad neither moves nor confirms player 2's captain.
+    clock_ += 400;
+    tick();
+    const int second = menu::controllersMenu().captain[1];
+    for (const SDL_GameControllerButton button : {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A}) {
+        setButton(pad, button, true);
+        tick();
+        setButton(pad, button, false);
+        tick();
+    }
+    EXPECT_EQ(menu::controllersMenu().captain[1], second);
+    EXPECT_EQ(menu::controllersMenu().step, menu::kSecondCaptain);
+    tap(SDL_SCANCODE_RIGHT);  // the keys are player 2's
+    EXPECT_NE(menu::controllersMenu().captain[1], second);
 }
 
 }  // namespace
