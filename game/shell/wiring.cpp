@@ -139,6 +139,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/core/quick_save_view_sources.h"
+#include "game/world/core/spawn_watch_queries.h"
 #include "game/world/core/stage_init.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/creatures/budl_mgr.h"
@@ -880,6 +881,10 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "noDayAdvance", g.noDayAdvance, kShell);
     list.entry(core, "spawnEnemy", g.spawnEnemy, kEnemies);
     list.entry(core, "spawnBoss", g.spawnBoss, kBosses, false);
+    const SpawnWatchQueries& watch = spawnWatchQueries();
+    list.entry("SpawnWatchQueries", "buildingDestroyed", watch.buildingDestroyed, kItems);
+    list.entry("SpawnWatchQueries", "workObjectFinished", watch.workObjectFinished, kItems);
+    list.entry("SpawnWatchQueries", "stateWord", watch.stateWord, kItems);
     const DayOverHooks& d = dayOverHooks();
     const std::string dayOver = "DayOverHooks";
     list.entry(dayOver, "applyPointerMode", d.applyPointerMode, kShell);
@@ -1718,6 +1723,8 @@ void wireGameCore() {
         if (tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount) tekiMgr->usingType[kind] = 1;
     };
     setGameCoreHooks(core);
+    // The spawn watches ask the items and work objects whether a watched object is destroyed.
+    spawnWatchQueries() = SpawnWatchQueries{buildingDestroyed, workObjectFinished, itemStateWord};
 
     // The state hash's world fields and the managers' walks.
     det::registerWorldHashSource(det::worldHashFields);
