@@ -743,6 +743,8 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "deletePressed", menus.deletePressed, kOverlay);
     list.entry(menuSeam, "lastDevicePress", menus.lastDevicePress, kShell);
     list.entry(menuSeam, "applyPlayerSources", menus.applyPlayerSources, kShell);
+    // The custom maps menu's mission start: without it Continue and Start are refused.
+    list.add("menu::startMissionDay", kMissions, menu::startMissionDay != nullptr, false);
     list.entry(menuSeam, "resetControllerAssignment", menus.resetControllerAssignment, kShell);
     list.entry(menuSeam, "controllerName", menus.controllerName, kShell);
     list.entry(menuSeam, "hdModelFileExists", menus.hdModelFileExists, kHdModels);
