@@ -7,7 +7,9 @@
 #include "game/port/menus/menu_hooks.h"
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/menus/setup_menu_dispatch.h"
+#include "game/port/run_mode.h"
 #include "game/shell/input/input_layer.h"
+#include "game/shell/input/pointer_input.h"
 #include "game/shell/overlay/menu_dispatch.h"
 #include "game/shell/overlay/menu_input.h"
 #include "game/shell/overlay/setup_menu_signals.h"
@@ -83,6 +85,22 @@ TEST_F(SetupMenuWiringTest, TheFileSelectsNewGameMenuIsDrivenByTheProgramsInput)
     tick();
     EXPECT_EQ(menu::lastConsumer(), menu::Consumer::SettingsPanel);
     EXPECT_NE(pads_[0].buttons, 0);
+}
+
+// Outside deterministic mode the frame in which the new-game menu read its input is kept.
+TEST_F(SetupMenuWiringTest, TheFrameInWhichAMenuReadInputIsKeptOutsideDeterministicMode) {
+    tick();
+    const std::int32_t before = input::menuReadInputFrame();
+    menu::openNewGameMenu();
+    tick();
+    const std::int32_t read = input::menuReadInputFrame();
+    EXPECT_GT(read, before);
+    tick();
+    EXPECT_EQ(input::menuReadInputFrame(), read + 1);
+    det::setRunModes(true, false);
+    tick();
+    EXPECT_EQ(input::menuReadInputFrame(), read + 1) << "not kept in deterministic mode";
+    det::setRunModes(false, false);
 }
 
 TEST_F(SetupMenuWiringTest, AControllerAndTheConsolePadDriveTheMenuAndBackClosesIt) {

@@ -166,6 +166,7 @@ MenuSignals readSourceSignals(bool keyboard, int controllerPlayer, bool consoleP
 }
 
 MenuSignals readSetupMenuSignals() {
+    input::noteMenuReadInput();
     MenuSignals s = readSourceSignals(true, 0, true);
     if (speedrunMenu().open) {
         // The records page: X erases and E exports, from the keys, the pad and the bound actions.
