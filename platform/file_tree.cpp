@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace ambrel::platform {
 
 namespace fs = std::filesystem;
@@ -61,6 +63,7 @@ bool copyInto(const fs::path& from, const fs::path& to) {
     for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
         const fs::path source = it->path();
         const fs::path target = to / source.filename();
+        if (isReplaceTemporary(toUtf8(source.filename()))) continue;
         std::error_code kind;
         if (fs::is_directory(source, kind)) {
             ok = copyInto(source, target) && ok;
@@ -99,6 +102,7 @@ std::optional<std::vector<std::string>> listFilesBelow(const std::string& folder
     for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
         std::error_code kind;
         if (!fs::is_regular_file(it->path(), kind)) continue;  // follows a link to a file
+        if (isReplaceTemporary(toUtf8(it->path().filename()))) continue;
         const std::u8string name = it->path().lexically_relative(root).generic_u8string();
         files.emplace_back(name.begin(), name.end());
     }

@@ -15,14 +15,14 @@ bool pathExists(const std::string& path);
 // example when one of them does not exist).
 std::optional<bool> sameFileObject(const std::string& a, const std::string& b);
 // Copies the folder `from` with everything in it to `to` (made with its missing parents),
-// overwriting files that exist there. False when anything could not be copied; what was copied
-// stays.
+// overwriting files that exist there. A replace temporary left by a killed writer is not copied.
+// False when anything could not be copied; what was copied stays.
 bool copyTree(const std::string& from, const std::string& to);
 // Renames a file or folder; the target must not exist. False on failure.
 bool renamePath(const std::string& from, const std::string& to);
 // Every regular file below `folder` as a path relative to it with '/' between its parts, in no
-// particular order. A link counts by what it points to, and links to folders are not entered.
-// nullopt when the folder cannot be walked whole.
+// particular order. A link counts by what it points to, and links to folders are not entered;
+// replace temporaries left by killed writers are left out. nullopt when the folder cannot be walked whole.
 std::optional<std::vector<std::string>> listFilesBelow(const std::string& folder);
 // The last-write time of a regular file in the file system's own ticks (only their order means
 // anything); nullopt when the path is not a regular file or its time cannot be read.

@@ -46,6 +46,12 @@ bool moveReplacing(const std::string& from, const std::string& to);
 // User data is written through this: temporary file in the same folder, flush, sync,
 // atomic replace. On failure the old file is left intact and false is returned.
 bool replaceFile(const std::string& path, const void* data, std::size_t size);
+// replaceFile's temporary is the target's name + ".tmp-" + process id + "-" + a counter. A process
+// that is killed while it writes leaves one behind: the first replaceFile of a process into a
+// folder removes the ones there of processes that no longer run, and copies and listings of user
+// files leave such names out.
+bool isReplaceTemporary(std::string_view name);
+void removeReplaceLeftovers(const std::string& folder);
 // The same with a temporary of the caller's choosing (in the target's folder), for folders whose
 // readers must know what a leftover temporary is called.
 bool replaceFileVia(const std::string& path, const std::string& temporary, const void* data, std::size_t size);

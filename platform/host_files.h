@@ -18,4 +18,12 @@ std::size_t writeSome(std::intptr_t native, const void* data, std::size_t length
 // is not a regular file is left unread.
 BoundedReadStatus readRegularUpTo(const std::string& path, std::size_t limit, std::string& data);
 
+// The id of this process, and whether a process of that id runs now (one of another user counts).
+std::uint64_t currentProcessId();
+bool processRunning(std::uint64_t id);
+
+// Removes the leftover replace temporaries of the folder holding `path`, once per folder and
+// process; replaceFile calls it before it makes its own temporary.
+void sweepLeftoversOnce(const std::string& path);
+
 }  // namespace ambrel::platform::host

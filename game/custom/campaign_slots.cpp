@@ -107,22 +107,23 @@ bool writeCampaignSlot(const std::string& path, const CampaignSlotState& state) 
     return platform::replaceFile(path, campaignSlotText(state));
 }
 
-bool startCampaignSlot(CampaignEntry& campaign, int slot, int players, const MissionModifiers& modifiers) {
+bool startCampaignSlot(const CampaignEntry& campaign, int slot, int players, const MissionModifiers& modifiers,
+                       std::string& error) {
     if (slot < 0 || slot >= kCampaignSlots) {
-        campaign.error = "no se puede abrir la ranura";
+        error = "no se puede abrir la ranura";
         return false;
     }
     const std::string path = campaignSlotPath(campaign, slot);
     CampaignSlotState state;
     const bool saved = platform::fileExists(path);
     if (saved && !readCampaignSlot(path, state)) {
-        campaign.error = "no se puede leer la ranura";
+        error = "no se puede leer la ranura";
         return false;
     }
     if (!saved) {
         state.players = players > 0 ? players : 1;
         if (!writeCampaignSlot(path, state)) {
-            campaign.error = "no se puede escribir la ranura";
+            error = "no se puede escribir la ranura";
             return false;
         }
     }

@@ -26,7 +26,7 @@ struct CampaignEntry {
     std::string displayName;
     std::int32_t totalParts = 0;
     bool twoPlayers = false;  // the campaign can be played by two
-    std::string error;        // not empty when it cannot be played, or why the last start failed
+    std::string error;        // not empty when it cannot be played
     std::string id;           // the folder's last component
     std::string name, nameEn, author;
     std::string thumbPath;  // thumb.png of the folder, empty when there is none
@@ -63,9 +63,10 @@ bool readCampaignSlot(const std::string& path, CampaignSlotState& state);
 bool writeCampaignSlot(const std::string& path, const CampaignSlotState& state);
 std::string campaignSlotText(const CampaignSlotState& state);
 
-// Starts the campaign game of a slot (players 0: as saved); false with the reason in the entry's
-// error text.
-bool startCampaignSlot(CampaignEntry& campaign, int slot, int players, const MissionModifiers& modifiers);
+// Starts the campaign game of a slot (players 0: as saved); false with the reason in `error`. The
+// entry's own error text stays: a slot that cannot be started leaves the campaign playable.
+bool startCampaignSlot(const CampaignEntry& campaign, int slot, int players, const MissionModifiers& modifiers,
+                       std::string& error);
 // The modifiers of the campaign game being started.
 extern MissionModifiers campaignRunModifiers;
 

@@ -72,6 +72,8 @@ constexpr float kStarBurstFall = 0.25f;
 constexpr float kBobSeconds = 0.8f;
 constexpr float kFormationRadius = 60.0f;
 constexpr float kExhaustFastFactor[2] = {4.0f, 5.0f};
+// The exhausts' emitters are this part of the ship's scale: the front one smaller than the side one.
+constexpr float kExhaustScale[2] = {0.5f, 0.7f};
 
 Q2DPicture* pictureNamed(Q2DScreen& screen, const char* name, const char* failure) {
     Q2DPane* pane = screen.search(Q2DPane::tagOf(name), true);
@@ -432,6 +434,7 @@ void DrawWorldMap::initShip() {
             ship.exhaust[k]->state &= ~kGeneratorShownFlag;
             ship.baseRate[k] = ship.exhaust[k]->rate;
             ship.baseSize[k] = ship.exhaust[k]->size;
+            ship.baseRadius[k] = ship.exhaust[k]->radius;
         }
     }
     for (int c = 0; c < 3; ++c) {
@@ -515,15 +518,14 @@ void DrawWorldMap::start(int mode, int placeNo) {
         title.state = 0;
     }
     titleShown = -1;
-    for (int i = 0; i < partIconCount; ++i) {
-        partFound[i]->hide();
-        partMissing[i]->hide();
-    }
+    showPartIcons(places.current->course);
     followCurrentPlace();
+    // The opening wipe: every picture at the screen centre, opening out to its layout place.
     for (WorldMapSlide& w : wipe) {
         w.start =
             Vector3f{kCentreX - float(w.picture->width()) / 2.0f, kCentreY - float(w.picture->height()) / 2.0f, 0.0f};
         w.end = w.home;
+        placePane(w.picture, w.start);
     }
     wipeDuration = kOpeningSeconds;
     wipeTimer = 0.0f;
@@ -584,6 +586,10 @@ void DrawWorldMap::followCurrentPlace() {
         placePane(title.picture, title.start);
         titleShown = course;
     }
+    showPartIcons(course);
+}
+
+void DrawWorldMap::showPartIcons(int course) {
     const int count = kPartsPerCourse[course];
     const int found = progress_ != nullptr ? progress_->partsFound[course] : kDefaultFound[course];
     for (int i = 0; i < partIconCount; ++i) {
@@ -668,11 +674,15 @@ void DrawWorldMap::updateShip() {
                         kScreenH - (ship.position.y + float(ship.picture->height()) / 2.0f -
                                     std::sin(heading) * float(ship.picture->height()) / 2.0f * ship.scale),
                         0.0f};
+    // Backwards along the heading, with y turned up as the particles have it.
+    const Vector3f backwards{-std::cos(heading), std::sin(heading), 0.0f};
     for (int k = 0; k < 2; ++k) {
         particleGenerator* g = ship.exhaust[k];
         if (g == nullptr) continue;
         g->position = rear;
+        g->emitDirection = backwards;
         g->state |= kGeneratorShownFlag;
+        g->radius = ship.baseRadius[k] * kExhaustScale[k] * ship.scale;
         g->size = ship.baseSize[k] * ship.scale * ship.scale;
         const bool moving = ship.mode != WorldMapShip::kHovering;
         if (!ship.departing) g->rate = ship.baseRate[k] * (k == 0 ? (moving ? 2.0f : 1.0f) : (moving ? 1.0f : 0.25f));

@@ -65,6 +65,7 @@ struct WorldMapShip {
     particleGenerator* exhaust[2] = {};
     float baseRate[2] = {};
     float baseSize[2] = {};
+    float baseRadius[2] = {};
 };
 
 struct WorldMapSlide {
@@ -166,6 +167,7 @@ private:
     void updateShip();
     void updateFormation();
     void followCurrentPlace();
+    void showPartIcons(int course);
     void closePlaceViews();
     void commonTail();
     void updateDrawers();

@@ -125,8 +125,9 @@ void PcPermadeathBadge::label(bool permadeath, bool hard, bool randomizer, std::
     out[0] = '\0';
     if (randomizer) {
         const char* suffix = permadeath && hard ? " H+P" : permadeath ? " PERMA" : hard ? " HARD" : "";
-        // The seed's top 16 bits of its low word name the run.
-        const unsigned shown = static_cast<unsigned>((seed >> 16) & 0xFFFFu);
+        // The top 16 bits of the 64-bit seed name the run.
+        constexpr int kShownShift = 48;
+        const unsigned shown = static_cast<unsigned>((seed >> kShownShift) & 0xFFFFu);
         std::snprintf(out, kTextBytes, "RND %04X%s", shown, suffix);
     } else if (permadeath || hard) {
         std::snprintf(out, kTextBytes, "%s", permadeath && hard ? "HARD + PERMA" : permadeath ? "PERMADEATH" : "HARD");

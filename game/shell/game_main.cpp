@@ -39,6 +39,7 @@
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
+#include "game/port/progression/day_images.h"
 #include "game/port/quick_save.h"
 #include "game/port/quicksave/quick_load.h"
 #include "game/port/run_mode.h"
@@ -200,6 +201,16 @@ void startPresence() {
     thread.detach();
 }
 
+// A save cut short by a kill leaves its temporary beside the file; the folders of the settings and
+// the memory cards lose such leftovers before anything reads them.
+void removeLeftoverTemporaries() {
+    platform::removeReplaceLeftovers(".");
+    for (std::int32_t slot = 0; slot < 2; ++slot) platform::removeReplaceLeftovers(card::slotFolder(slot));
+    for (std::int32_t slot = 0; slot < saveslot::kDaySlots; ++slot) {
+        platform::removeReplaceLeftovers(saveslot::dayFolder(slot));
+    }
+}
+
 void loadSettings() {
     std::printf("[PC Port] Loading persisted settings...\n");
     std::fflush(stdout);
@@ -299,6 +310,7 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
     if (!window::create()) return kExitFailure;
 
     startPresence();
+    removeLeftoverTemporaries();
     loadSettings();
     if (const auto refused = startQuickSave(argc, argv)) {
         window::shutdown();

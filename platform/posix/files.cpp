@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,6 +191,14 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path) {
     return data;
 }
 
+std::uint64_t host::currentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
+
+bool host::processRunning(std::uint64_t id) {
+    // 0 and the values that turn negative as a pid_t name process groups, not one process.
+    if (id == 0 || id > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) return false;
+    return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
 BoundedReadStatus host::readRegularUpTo(const std::string& path, std::size_t limit, std::string& data) {
     struct stat st;
     if (!statPath(path, st)) {
@@ -248,6 +257,7 @@ bool replaceFile(const std::string& linkOrFile, const void* data, std::size_t si
     const auto target = replaceTarget(linkOrFile);
     if (!target) return false;
     const std::string& path = *target;
+    host::sweepLeftoversOnce(path);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {

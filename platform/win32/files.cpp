@@ -225,6 +225,18 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path) {
     return data;
 }
 
+std::uint64_t host::currentProcessId() { return ::GetCurrentProcessId(); }
+
+bool host::processRunning(std::uint64_t id) {
+    if (id == 0 || id > MAXDWORD) return false;
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = ::GetExitCodeProcess(process, &code) != 0 && code == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return running;
+}
+
 BoundedReadStatus host::readRegularUpTo(const std::string& path, std::size_t limit, std::string& data) {
     const std::wstring wide = toWide(path);
     if (wide.empty()) return BoundedReadStatus::failed;
@@ -286,6 +298,7 @@ bool replaceFile(const std::string& path, const void* data, std::size_t size) {
     const auto found = replaceTarget(named);
     if (!found) return false;
     const std::wstring& target = *found;
+    host::sweepLeftoversOnce(toUtf8(target));
     std::wstring temporary;
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && h == INVALID_HANDLE_VALUE; ++attempt) {

@@ -16,7 +16,9 @@ using FileTreeTest = test::TempDirTest;
 TEST_F(FileTreeTest, ListsEveryRegularFileBelowAFolder) {
     ASSERT_TRUE(createDirectories(path("root/a/b")));
     ASSERT_TRUE(createDirectories(path("outside")));
-    for (const char* name : {"root/top.json", "root/a/b/deep.png", "outside/far.png"}) {
+    // The last is what a writer killed mid-save leaves: never listed.
+    for (const char* name :
+         {"root/top.json", "root/a/b/deep.png", "outside/far.png", "root/a/map.json.tmp-999999999-0"}) {
         ASSERT_TRUE(writeFile(path(name), "x", 1));
     }
     std::error_code error;
@@ -34,6 +36,16 @@ TEST_F(FileTreeTest, ListsEveryRegularFileBelowAFolder) {
     EXPECT_EQ(*files, expected);
     EXPECT_FALSE(listFilesBelow(path("missing")).has_value());
     EXPECT_FALSE(listFilesBelow(path("root/top.json")).has_value());
+}
+
+TEST_F(FileTreeTest, CopyTreeCopiesEverythingButLeftoverTemporaries) {
+    ASSERT_TRUE(createDirectories(path("from/inner")));
+    for (const char* name : {"from/day01.bin", "from/inner/x", "from/day02.bin.tmp-999999999-3"}) {
+        ASSERT_TRUE(writeFile(path(name), "x", 1));
+    }
+    ASSERT_TRUE(copyTree(path("from"), path("to")));
+    EXPECT_EQ(listDirectory(path("to")), (std::vector<std::string>{"day01.bin", "inner"}));
+    EXPECT_EQ(listDirectory(path("to/inner")), std::vector<std::string>{"x"});
 }
 
 }  // namespace

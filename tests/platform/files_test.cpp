@@ -111,6 +111,45 @@ TEST_F(FilesTest, ReplaceFileCreatesOrReplacesAndLeavesNothingBehind) {
     EXPECT_EQ(listDirectory(dir()), std::vector<std::string>{"save.dat"});
 }
 
+TEST_F(FilesTest, ReplaceTemporaryNamesAreToldFromOtherNames) {
+    const struct {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {"budlet_settings.conf.tmp-4242-0", true},
+        {"day07.bin.tmp-17-205", true},
+        {"a.tmp-1-2", true},
+        {"budlet_settings.conf", false},
+        {"day07.bin.tmp", false},
+        {".tmp-1-2", false},
+        {"a.tmp-12", false},
+        {"a.tmp--3", false},
+        {"a.tmp-1-", false},
+        {"a.tmp-x1-2", false},
+        {".tmp_day07.bin", false},
+        {"a.tmp-1-2b", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isReplaceTemporary(c.name), c.temporary) << c.name;
+}
+
+// What a writer killed mid-write left (a process id that cannot run) goes at the first replace into
+// the folder; a running process's temporary stays.
+TEST_F(FilesTest, TheFirstReplaceIntoAFolderRemovesTheLeftoversOfEndedWriters) {
+#ifdef _WIN32
+    const std::string running = "4";  // the system process
+#else
+    const std::string running = std::to_string(::getpid());
+#endif
+    const std::string dead = "999999999";  // above every host's largest process id
+    ASSERT_TRUE(createDirectories(path("saves")));
+    for (const std::string& name :
+         {"day01.bin.tmp-" + dead + "-3", "other.conf.tmp-" + dead + "-0", "day02.bin.tmp-" + running + "-1"}) {
+        ASSERT_TRUE(writeFile(path("saves/" + name), "part", 4));
+    }
+    ASSERT_TRUE(replaceFile(path("saves/day01.bin"), "whole"));
+    EXPECT_EQ(listDirectory(path("saves")), (std::vector<std::string>{"day01.bin", "day02.bin.tmp-" + running + "-1"}));
+}
+
 TEST_F(FilesTest, FailedReplaceKeepsWhatWasThere) {
     // The target's folder does not exist: nothing may appear anywhere.
     EXPECT_FALSE(replaceFile(path("missing/save.dat"), "new"));

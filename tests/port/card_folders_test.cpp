@@ -84,12 +84,14 @@ TEST_F(SaveFolderTest, ExplicitFolderIsTakenAsGivenAndEmptyIsIgnored) {
 
 TEST_F(SaveFolderTest, WorkingFolderCardIsCopiedOnceAndKept) {
     putCard(path("save"), "working");
+    ASSERT_TRUE(platform::writeFile(path("save/budlet_settings.conf.tmp-999999999-2"), "part", 4));
     std::string printed;
     EXPECT_EQ(resolve(&printed), game());
     EXPECT_EQ(printed, "[PC Port] Copied your memory card into the game folder:\n  from save\n  to   " + game() + "\n");
     EXPECT_EQ(platform::readTextFile(joinPath(game(), "card0/save.bin")).value_or(""), "working");
     EXPECT_TRUE(platform::fileExists(path("save/card0/save.bin"))) << "the old place is never changed";
     EXPECT_FALSE(platform::pathExists(joinPath(game(), ".card0.migrating")));
+    EXPECT_FALSE(platform::pathExists(joinPath(game(), "budlet_settings.conf.tmp-999999999-2"))) << "a leftover";
     EXPECT_EQ(resolve(&printed), game());
     EXPECT_EQ(printed, "") << "the next start takes the game folder";
 }

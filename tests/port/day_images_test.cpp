@@ -58,6 +58,7 @@ TEST_F(DayImages, ReadNeedsTheWholeImage) {
 
 TEST_F(DayImages, CopyAndDelete) {
     put(0, "day02.bin");
+    put(0, "day03.bin.tmp-999999999-4");  // a save cut short: not a day, never copied
     put(2, "day09.bin");
     copyDays(1, 1);
     copyDays(0, 2);

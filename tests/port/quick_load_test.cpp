@@ -34,6 +34,7 @@ struct Stopped {
 // What the fake game answers and what it was told.
 struct FakeGame {
     bool inDay = true;
+    bool running = true;  // the day's running mode updates (no cut scene)
     bool stageExists = true;
     std::uint64_t hash = 0xfeed;
     int precision = kPrecisionApplied;
@@ -85,7 +86,7 @@ protected:
             const DayCapture& day = dayCapture();
             facts.slot = day.slot;
             facts.day = int(day.day);
-            facts.inPlay = true;
+            facts.inPlay = inPlay();
             facts.refusal = day.canSave ? "" : day.reason;
             return day.capturing;
         };
@@ -123,13 +124,15 @@ protected:
         PortTest::TearDown();
     }
 
-    // One tick as the main loop runs it, the day's running mode marking it in play.
-    void runTick(std::uint16_t buttons = 0) {
+    // One tick as the main loop runs it: the input poll (where the overlay's rows act), the input
+    // hook, the day's update with its running mode marking it in play, the per-tick bookkeeping.
+    void runTick(std::uint16_t buttons = 0, void (*inputPoll)() = nullptr) {
+        if (inputPoll != nullptr) inputPoll();
         std::array<PadRecord, 4> pads{};
         pads[0].buttons = buttons;
         ASSERT_EQ(det::inputHook(pads), std::nullopt);
         det::countTick();
-        if (gGame.inDay) markInPlay();
+        if (gGame.inDay && gGame.running) markInPlay();
         det::endTickInput();
         tick();
     }
@@ -320,6 +323,28 @@ TEST_F(QuickLoadTest, LoadsBegunInADayOrTheCardSelectWaitOrAreCancelled) {
     EXPECT_EQ(loadState(), LoadState::Idle);
     EXPECT_FALSE(det::memoryReplayActive());
     EXPECT_EQ(gGame.notices.back(), "Quick Load cancelled.");
+}
+
+// The overlay's Quick Load row acts in the input poll, before the day's update marks the new tick.
+TEST_F(QuickLoadTest, QuickLoadPressedTwiceInTheInputPollOfADayInPlayLeavesTheDay) {
+    recordDay(2);
+    StdoutCapture out;
+    runTick(0, [] { armLoadPrompt(); });
+    EXPECT_TRUE(loadPromptArmed());
+    runTick(0, [] {
+        disarmLoadPrompt();
+        beginLoadInDay(pathForSlot(2));
+    });
+    ASSERT_EQ(loadState(), LoadState::LeavingDay) << (gGame.notices.empty() ? "" : gGame.notices.back());
+    EXPECT_EQ(runningDayHook(), kLeaveForCardSelect);
+    resetLoad();
+
+    // After a tick of a cut scene the same press is refused.
+    gGame.running = false;
+    runTick();
+    runTick(0, [] { beginLoadInDay(pathForSlot(2)); });
+    EXPECT_EQ(loadState(), LoadState::Idle);
+    EXPECT_EQ(gGame.notices.back(), "! Quick Load: the day is not in play (a cutscene, the day's start or its end).");
 }
 
 TEST_F(QuickLoadTest, PrecisionBlocksAreReadWithinTheirLimits) {

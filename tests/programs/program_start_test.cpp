@@ -119,6 +119,15 @@ protected:
         return result;
     }
 
+    // An unthrottled run with Quick Save on whose test knob presses Quick Save at that tick of the day.
+    void quickSaveAt(int dayTick) {
+        env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+        env_.set("BUDLET_QUICKSAVE", "1");
+        env_.set("AMBREL_SAVE_DIR", path("save"));
+        env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
+        env_.set("BUDLET_NETPLAY_TEST_QUICKSAVE_TICK", std::to_string(dayTick));
+    }
+
     void writeAssets() { ASSERT_TRUE(writeAssetProfile(AssetProfile::Boot, path("assets"))); }
 
     // The assets folder as the test tooling's program writes it.
@@ -536,11 +545,7 @@ TEST_F(ProgramStartTest, AQuickSaveLoadedAgainGoesOnAsTheUninterruptedDay) {
     constexpr int kSaveTick = 100, kRunTicks = 160;
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
-    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
-    env_.set("BUDLET_QUICKSAVE", "1");
-    env_.set("AMBREL_SAVE_DIR", path("save"));
-    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
-    env_.set("BUDLET_NETPLAY_TEST_QUICKSAVE_TICK", std::to_string(kSaveTick));
+    quickSaveAt(kSaveTick);
     const std::string ticks = std::to_string(kRunTicks);
     const auto played = run({"--coop-direct", "--netplay-deterministic", "--state-hash-log", "played.log",
                              "--netplay-exit-after-ticks", ticks});
@@ -574,6 +579,56 @@ TEST_F(ProgramStartTest, AQuickSaveLoadedAgainGoesOnAsTheUninterruptedDay) {
     const auto uninterrupted = after(fileText(path("played.log")));
     EXPECT_EQ(uninterrupted.size(), static_cast<std::size_t>(kRunTicks - savedTick));
     EXPECT_EQ(after(fileText(path("loaded.log"))), uninterrupted);
+}
+
+// Over the day profile, in one run: a quick save in the day, then the player presses Quick Load (the
+// key opens the settings menu on its row and asks) and again (the row loads) in the same day. The
+// load leaves the day, walks back into it, replays it to the saved tick and matches its hash; the
+// state-hash log then holds the saved tick's line a second time, the same.
+TEST_F(ProgramStartTest, QuickLoadPressedTwiceInTheDayGoesBackToTheQuickSave) {
+    constexpr int kSaveTick = 100, kLoadTick = 130, kRunTicks = 700;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    quickSaveAt(kSaveTick);
+    env_.set("BUDLET_NETPLAY_TEST_QUICKLOAD_TICK", std::to_string(kLoadTick));
+    const auto result = run({"--coop-direct", "--netplay-deterministic", "--state-hash-log", "hashes.log",
+                             "--netplay-exit-after-ticks", std::to_string(kRunTicks)});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string saved = "[quicksave] saved ";
+    const std::size_t at = result.output.find(saved);
+    ASSERT_NE(at, std::string::npos) << result.output;
+    const std::string line = result.output.substr(at, result.output.find('\n', at) - at);
+    const std::string savedTick = line.substr(line.find("(tick ") + 6);
+    const std::string tick = savedTick.substr(0, savedTick.find(')'));
+    const std::string hash = line.substr(line.find("hash ") + 5, 16);
+    EXPECT_TRUE(printsInOrder(result.output,
+                              {saved, "[quicksave] loading ", ": day 1 stage 0, 100 ticks; leaving the running day\n",
+                               "[quicksave] replaying 100 ticks of day 1", "[quicksave] loaded ",
+                               ": tick 100 of day 1 (tick " + tick + ") hash " + hash + " matched; "}));
+    std::vector<std::string> savedLines;
+    for (const std::string& entry : lines(fileText(path("hashes.log")))) {
+        if (entry.rfind(tick + " ", 0) == 0) savedLines.push_back(entry);
+    }
+    ASSERT_EQ(savedLines.size(), 2u) << fileText(path("hashes.log"));
+    EXPECT_EQ(savedLines[1], savedLines[0]);
+}
+
+// A settings or day save killed mid-write left its temporary; the next start removes it, and the
+// saved files themselves stay.
+TEST_F(ProgramStartTest, LeftoverTemporariesOfKilledSavesAreGoneAfterTheNextStart) {
+    writeAssets();
+    SKIP_WITHOUT_WINDOW();
+    env_.set("AMBREL_SAVE_DIR", path("save"));
+    const std::string days = "save/card0/days/slot0/";
+    ASSERT_TRUE(platform::createDirectories(path(days)));
+    const std::vector<std::string> leftovers = {"budlet_settings.conf.tmp-999999999-0",
+                                                days + "day02.bin.tmp-999999999-7"};
+    for (const std::string& name : leftovers) ASSERT_TRUE(platform::writeFile(path(name), "part", 4));
+    ASSERT_TRUE(platform::writeFile(path(days + "day01.bin"), "kept", 4));
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "1"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    for (const std::string& name : leftovers) EXPECT_FALSE(platform::fileExists(path(name))) << name;
+    EXPECT_TRUE(platform::fileExists(path(days + "day01.bin")));
 }
 
 TEST_F(ProgramStartTest, RecordedInputReplaysToTheSameStateHashes) {

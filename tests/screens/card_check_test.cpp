@@ -650,8 +650,10 @@ TEST(PermadeathBadge, LabelsByTheFilesRules) {
     for (const Case& c :
          {Case{true, true, false, 0, "HARD + PERMA"}, Case{true, false, false, 0, "PERMADEATH"},
           Case{false, true, false, 0, "HARD"}, Case{false, false, false, 0, ""},
-          Case{false, true, true, 0xBEEF1234u, "RND BEEF HARD"}, Case{true, true, true, 0x00ab0000u, "RND 00AB H+P"},
-          Case{true, false, true, 0x12340000u, "RND 1234 PERMA"}, Case{false, false, true, 0xffff0000u, "RND FFFF"}}) {
+          Case{false, true, true, 0xBEEF000000001234u, "RND BEEF HARD"},
+          Case{true, true, true, 0x00ab000000000000u, "RND 00AB H+P"},
+          Case{true, false, true, 0x1234ffffffffffffu, "RND 1234 PERMA"},
+          Case{false, false, true, 0xffff000012340000u, "RND FFFF"}, Case{false, false, true, 0x5678u, "RND 0000"}}) {
         char text[zen::PcPermadeathBadge::kTextBytes];
         zen::PcPermadeathBadge::label(c.permadeath, c.hard, c.randomizer, c.seed, text);
         EXPECT_STREQ(text, c.text);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -127,6 +128,32 @@ TEST_F(WorldMapTest, TheStickMovesOnlyToOpenNeighboursAndBackLeavesAtOnce) {
     EXPECT_EQ(map_->result, zen::DrawWorldMap::kResultBack);
     EXPECT_EQ(map_->state, zen::DrawWorldMap::kNotStarted);
     EXPECT_FALSE(frame()) << "further updates do nothing";
+}
+
+// At its start the wipe's pictures stand at the screen centre and the course's ship-part icons are
+// set, while the ship still flies; the exhausts then emit backwards from emitters of half and 0.7
+// of the ship's scale.
+TEST_F(WorldMapTest, TheStartSetsTheWipeAndThePartIconsAndTheExhaustsBlowBackwards) {
+    build(nullptr);  // no player state: course 2 has 3 of its 9 parts
+    map_->start(0, 2);
+    for (const zen::WorldMapSlide& w : map_->wipe) {
+        EXPECT_EQ(w.picture->rect.x0, int(std::lround(320.0f - float(w.picture->width()) / 2.0f)));
+        EXPECT_EQ(w.picture->rect.y0, int(std::lround(240.0f - float(w.picture->height()) / 2.0f)));
+    }
+    ASSERT_GE(map_->partIconCount, 9);
+    for (int i = 0; i < map_->partIconCount; ++i) {
+        EXPECT_EQ(map_->partFound[i]->isVisible(), i < 3) << i;
+        EXPECT_EQ(map_->partMissing[i]->isVisible(), i >= 3 && i < 9) << i;
+    }
+    for (int f = 0; f < 90; ++f) frame();
+    const float heading = map_->ship.rotation - 1.5707964f;
+    for (int k = 0; k < 2; ++k) {
+        const zen::particleGenerator* g = map_->ship.exhaust[k];
+        ASSERT_NE(g, nullptr) << k;
+        EXPECT_NEAR(g->emitDirection.x, -std::cos(heading), 1e-5f) << k;
+        EXPECT_NEAR(g->emitDirection.y, std::sin(heading), 1e-5f) << k;
+        EXPECT_FLOAT_EQ(g->radius, map_->ship.baseRadius[k] * (k == 0 ? 0.5f : 0.7f) * map_->ship.scale) << k;
+    }
 }
 
 TEST_F(WorldMapTest, ConfirmingWhileTheShipFliesDepartsAfterArrivingAndGivesTheCourse) {

@@ -7,7 +7,9 @@
 #include "game/port/menus/menu_hooks.h"
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/menus/setup_menu_dispatch.h"
+#include "game/port/run_mode.h"
 #include "game/shell/input/input_layer.h"
+#include "game/shell/input/pointer_input.h"
 #include "game/shell/overlay/menu_dispatch.h"
 #include "game/shell/overlay/menu_input.h"
 #include "game/shell/overlay/setup_menu_signals.h"
@@ -85,6 +87,22 @@ TEST_F(SetupMenuWiringTest, TheFileSelectsNewGameMenuIsDrivenByTheProgramsInput)
     EXPECT_NE(pads_[0].buttons, 0);
 }
 
+// Outside deterministic mode the frame in which the new-game menu read its input is kept.
+TEST_F(SetupMenuWiringTest, TheFrameInWhichAMenuReadInputIsKeptOutsideDeterministicMode) {
+    tick();
+    const std::int32_t before = input::menuReadInputFrame();
+    menu::openNewGameMenu();
+    tick();
+    const std::int32_t read = input::menuReadInputFrame();
+    EXPECT_GT(read, before);
+    tick();
+    EXPECT_EQ(input::menuReadInputFrame(), read + 1);
+    det::setRunModes(true, false);
+    tick();
+    EXPECT_EQ(input::menuReadInputFrame(), read + 1) << "not kept in deterministic mode";
+    det::setRunModes(false, false);
+}
+
 TEST_F(SetupMenuWiringTest, AControllerAndTheConsolePadDriveTheMenuAndBackClosesIt) {
     const SDL_JoystickID pad = attachPad();
     tick();
@@ -122,9 +140,25 @@ TEST_F(SetupMenuWiringTest, TheControllersMenuTakesEachPlayersDeviceFromAPress) 
     setButton(pad, SDL_CONTROLLER_BUTTON_Y, true);
     tick();
     EXPECT_EQ(menu::controllersMenu().step, menu::kWaitSecondDevice);
+    setButton(pad, SDL_CONTROLLER_BUTTON_Y, false);
     tap(SDL_SCANCODE_K);
     EXPECT_EQ(menu::controllersMenu().step, menu::kSecondCaptain);
     EXPECT_EQ(menu::controllersMenu().kind[1], menu::kDeviceKeyboard);
+
+    // Player 2 on the keyboard: player 1's pad neither moves nor confirms player 2's captain.
+    clock_ += 400;
+    tick();
+    const int second = menu::controllersMenu().captain[1];
+    for (const SDL_GameControllerButton button : {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A}) {
+        setButton(pad, button, true);
+        tick();
+        setButton(pad, button, false);
+        tick();
+    }
+    EXPECT_EQ(menu::controllersMenu().captain[1], second);
+    EXPECT_EQ(menu::controllersMenu().step, menu::kSecondCaptain);
+    tap(SDL_SCANCODE_RIGHT);  // the keys are player 2's
+    EXPECT_NE(menu::controllersMenu().captain[1], second);
 }
 
 }  // namespace

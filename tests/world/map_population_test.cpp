@@ -10,6 +10,8 @@
 #include "game/custom/map_def.h"
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_state.h"
+#include "game/port/run_mode.h"
+#include "game/port/versus_match.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
@@ -20,6 +22,10 @@
 #include "game/world/generator.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "tests/shell/scoped_env.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/pellet_config_writer.h"
 #include "tests/support/test_system.h"
 
 namespace {
@@ -189,6 +195,88 @@ TEST_F(PopulationTest, ACustomMapRegistersWhatItsObjectsNeed) {
     workObjectMgr = nullptr;
     gameCoreHooks() = savedCore;
     generatorHooks() = savedGenerators;
+}
+
+// A pile drops fall water every 40 seconds unless water lies within 150 units.
+TEST_F(PopulationTest, ABombPileDropsFallWaterOnlyWithNoWaterWithin150Units) {
+    ItemMgr items;
+    itemMgr = &items;
+    const auto fallWater = [&] {
+        int count = 0;
+        for (int i = items.getFirst(); !items.isDone(i); i = items.getNext(i)) {
+            if (items.getObject(i)->objType == 6) ++count;
+        }
+        return count;
+    };
+    for (const float away : {149.0f, 151.0f}) {
+        items.killAll();
+        bombPiles() = {BombPile{0.0f, 0.0f, 0.25f}};
+        Creature* water = items.birthItem(6);
+        water->position = Vector3f{away, 0.0f, 0.0f};
+        gsys->frameDt = 0.5f;
+        updateVersusRules(nullptr);
+        EXPECT_EQ(fallWater(), away < 150.0f ? 1 : 2) << away;
+        EXPECT_FLOAT_EQ(bombPiles().front().timer, 40.0f);
+    }
+    gsys->frameDt = 0.0f;
+    itemMgr = nullptr;
+}
+
+// With the netplay debug switch, every 150th deterministic tick lists the pieces that score.
+TEST_F(PopulationTest, TheDebugSwitchListsThePiecesEvery150Ticks) {
+    ambrel::test::ScopedEnv env;
+    env.set("BUDLET_NETPLAY_DEBUG_VS", "1");
+    rereadVersusDebugSwitch();
+    PelletMgr pellets;
+    auto bytes = ambrel::test::pelletConfigFile(
+        {{"ust1", "ust1", "none", PelletConfig::kShipPart}, {"p001", "p001", "none", 0, 1, 1, 1.0f}});
+    RamStream stream(bytes.data(), static_cast<int>(bytes.size()));
+    pellets.readConfigs(stream);
+    pelletMgr = &pellets;
+    ambrel::vs::setPieceValue(FourCharId("ust1").value, 2);
+    Creature* piece = pellets.newPellet(FourCharId("ust1"));
+    ASSERT_NE(piece, nullptr);
+    piece->position = Vector3f{12.0f, 0.0f, -40.0f};
+    static_cast<Pellet*>(piece)->carriers = 3;
+    ASSERT_NE(pellets.newPellet(FourCharId("p001")), nullptr);  // worth nothing: not listed
+    ambrel::det::setRunModes(true, false);
+    std::string lines[2];
+    for (const std::uint32_t tick : {150u, 151u}) {
+        ambrel::det::setCurrentTick(tick);
+        ambrel::test::StderrCapture err;
+        updateVersusRules(nullptr);
+        lines[tick - 150] = err.take();
+    }
+    EXPECT_NE(lines[0].find("[VS] piece tick 150: ust1 at 12 -40 carriers 3\n"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("p001"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "");
+    ambrel::det::setRunModes(false, false);
+    ambrel::det::setCurrentTick(0);
+    ambrel::vs::setPieceValue(FourCharId("ust1").value, 0);
+    pelletMgr = nullptr;
+    env.set("BUDLET_NETPLAY_DEBUG_VS", std::nullopt);
+    rereadVersusDebugSwitch();
+}
+
+// Kinds 1 and 4 are answered by the items: a gate whose strength is gone, a state word of 1 or 3.
+TEST_F(PopulationTest, SpawnWatchesOfBuildingsAndStateWordsFireFromTheItems) {
+    const SpawnWatchQueries saved = spawnWatchQueries();
+    spawnWatchQueries() = SpawnWatchQueries{buildingDestroyed, workObjectFinished, itemStateWord};
+    ItemMgr items;
+    ItemCreature* gate = items.birth(24);
+    gate->health = gate->maxHealth = 10.0f;
+    const SpawnWatch building{gate, SpawnSpec{}, kWatchBuilding, 0};
+    EXPECT_FALSE(watchFires(building));
+    gate->health = 0.0f;
+    EXPECT_TRUE(watchFires(building));
+    ItemCreature* door = items.birth(5);
+    const SpawnWatch state{door, SpawnSpec{}, kWatchStateWord, 0};
+    for (const auto& [word, fires] : {std::pair{0, false}, {1, true}, {2, false}, {3, true}}) {
+        door->aiState = word;
+        EXPECT_EQ(watchFires(state), fires) << word;
+    }
+    EXPECT_FALSE(buildingDestroyed(*door)) << "not a gate";
+    spawnWatchQueries() = saved;
 }
 
 }  // namespace

@@ -85,8 +85,19 @@ TEST_F(QuickSaveDayTest, TheSavedDayIsEnteredFromItsCardBlockAndKeepsItForTheDay
     // The day's end backs up the image loaded at its start before it saves.
     EXPECT_EQ(pc::progression::repairState().keptImage, record.cardBlock);
 
+    // No stage has that id: the refused load changes nothing.
     record.stage = 99;
-    EXPECT_FALSE(flow::enterSavedDay(record)) << "no stage has that id";
+    record.tutorialFlag = 0;
+    flow.timeOfDay = 15.0f;
+    flow.hour = 15;
+    playState().second = 5;
+    stageList().makeCurrent(stageList().at(0));
+    EXPECT_FALSE(flow::enterSavedDay(record));
+    EXPECT_EQ(stageList().current, stageList().at(0));
+    EXPECT_EQ(flow.timeOfDay, 15.0f);
+    EXPECT_EQ(flow.hour, 15);
+    EXPECT_EQ(player_.tutorialMode, 1);
+    EXPECT_EQ(playState().second, 5);
 }
 
 TEST_F(QuickSaveDayTest, BuriedBudletAreCheckedToTheUnitThenCopiedExactly) {

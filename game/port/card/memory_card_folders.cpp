@@ -61,7 +61,8 @@ bool migrate(const std::string& place, const std::string& gameFolder) {
     if (!platform::createDirectories(gameFolder)) return false;
     bool copied = true;
     for (const std::string& name : platform::listDirectory(place)) {
-        if (name == kSlotAName) continue;
+        // What a save cut short left behind is not user data.
+        if (name == kSlotAName || platform::isReplaceTemporary(name)) continue;
         const std::string from = joinPath(place, name);
         const std::string to = joinPath(gameFolder, name);
         if (platform::directoryExists(from)) {

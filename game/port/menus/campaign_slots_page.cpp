@@ -122,12 +122,13 @@ void campaignSlotsInput(bool up, bool down, bool sideways, bool confirm, bool ba
     }
     if (confirm && campaign != nullptr) {
         if (gState.summaries[gState.slot].hasSave) {
-            if (startCampaignSlot(*campaign, gState.slot, 0, MissionModifiers{})) {
+            std::string error;
+            if (startCampaignSlot(*campaign, gState.slot, 0, MissionModifiers{}, error)) {
                 gState.status.clear();
                 gState.result = 1;
                 gState.open = false;
             } else {
-                gState.status = campaign->error.empty() ? kSlotError : campaign->error;
+                gState.status = error.empty() ? kSlotError : error;
             }
             return;
         }

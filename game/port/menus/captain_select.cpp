@@ -357,10 +357,11 @@ int captainPointerTargets(int& selected, bool consumeOnly) {
 }
 
 int captainGridInput(int player, bool keyboardAllowed, int controllerPlayer, int& selected, bool blocked) {
-    (void)player;
     const MenuHooks& h = menuHooks();
-    MenuSignals in =
-        h.readSourceSignals != nullptr ? h.readSourceSignals(keyboardAllowed, controllerPlayer) : MenuSignals{};
+    // Only player 1 takes the console pad: it carries player 1's controller.
+    const bool consolePad = keyboardAllowed && player == 0;
+    MenuSignals in = h.readSourceSignals != nullptr ? h.readSourceSignals(keyboardAllowed, controllerPlayer, consolePad)
+                                                    : MenuSignals{};
     if (keyboardAllowed) {
         const int p = captainPointerTargets(selected, blocked);
         in.confirm |= p == 1;
@@ -464,7 +465,7 @@ void captainSelectStep(const MenuSignals& in, std::uint32_t t) {
 void captainSelectInput() {
     if (!gSelect.open) return;
     const MenuHooks& h = menuHooks();
-    MenuSignals in = h.readSourceSignals != nullptr ? h.readSourceSignals(true, 0) : MenuSignals{};
+    MenuSignals in = h.readSourceSignals != nullptr ? h.readSourceSignals(true, 0, true) : MenuSignals{};
     const std::uint32_t t = now();
     int selected = gSelect.selected;
     const int p = captainPointerTargets(selected, before(t, gSelect.guardUntil));
@@ -555,7 +556,7 @@ void chooseCaptain(int player, std::uint32_t t) {
         m.step = player == 0 ? kWaitSecondDevice : kControllersSummary;
         resetMenuInput();
         // The confirming press is read once more so that it does not repeat in the next step.
-        if (h.readSourceSignals != nullptr && controller >= 0) h.readSourceSignals(false, controller);
+        if (h.readSourceSignals != nullptr && controller >= 0) h.readSourceSignals(false, controller, false);
         m.guardUntil = t + kControllersGuardMs;
     } else if (r == kGridBack) {
         restartControllersMenu();
@@ -592,7 +593,7 @@ void controllersStep(const MenuSignals& keys, std::uint32_t t) {
     const MenuHooks& h = menuHooks();
     MenuSignals in = keys;
     if (h.readSourceSignals != nullptr) {
-        const MenuSignals second = h.readSourceSignals(false, 1);
+        const MenuSignals second = h.readSourceSignals(false, 1, false);
         in.left |= second.left;
         in.right |= second.right;
         in.confirm |= second.confirm;
@@ -617,10 +618,10 @@ void controllersInput() {
     const MenuHooks& h = menuHooks();
     MenuSignals keys;
     if (m.step == kControllersSummary) {
-        keys = h.readSourceSignals != nullptr ? h.readSourceSignals(true, 0) : MenuSignals{};
+        keys = h.readSourceSignals != nullptr ? h.readSourceSignals(true, 0, true) : MenuSignals{};
     } else if (m.step == kWaitFirstDevice || m.step == kWaitSecondDevice) {
         // Waiting for a device: the back key or the console pad's B leaves the menu.
-        const MenuSignals all = h.readSourceSignals != nullptr ? h.readSourceSignals(true, -1) : MenuSignals{};
+        const MenuSignals all = h.readSourceSignals != nullptr ? h.readSourceSignals(true, -1, true) : MenuSignals{};
         keys.back = all.back;
     } else {
         // Choosing a captain: Escape leaves the menu; the grid's own back (a controller's B, as

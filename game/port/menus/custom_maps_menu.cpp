@@ -388,7 +388,7 @@ void customMapsListInput(const MenuSignals& in) {
         if (in.confirm) {
             s.savedDay = 0;
             if (s.savedChoice == 0) {
-                if (startMissionDay != nullptr) startMissionDay(true);
+                if (!beginMissionDay(true)) return;
                 s.result = 1;
                 s.open = false;
             } else {

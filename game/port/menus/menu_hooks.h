@@ -63,9 +63,10 @@ struct MenuHooks {
     bool (*liveSplitConnected)() = nullptr;
     // The effective creature limit of the run (100 in speedrun mode, at most 80 in hard mode).
     int (*budletLimit)() = nullptr;
-    // One source's signals: the keyboard's (with the pad record and the pointer back click) when
-    // `keyboard`, and the controller of player `controllerPlayer` (0 or 1; -1 none), with repeat.
-    MenuSignals (*readSourceSignals)(bool keyboard, int controllerPlayer) = nullptr;
+    // One source's signals: the keyboard's (with the pointer back click) when `keyboard`, the console
+    // pad's new presses (player 1's pad record) when `consolePad`, and the controller of player
+    // `controllerPlayer` (0 or 1; -1 none), with repeat.
+    MenuSignals (*readSourceSignals)(bool keyboard, int controllerPlayer, bool consolePad) = nullptr;
     DevicePress (*lastDevicePress)() = nullptr;
     // The controllers menu's assignment: explicit on with each player's kind and gamepad instance
     // (-1 for the keyboard), or back to the automatic assignment.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "game/custom/content_paths.h"
+#include "game/port/ui/menu_kit.h"
+#include "game/port/ui/menu_pane.h"
 #include "game/port/ui/menu_widgets.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
@@ -50,6 +52,9 @@ void drawMenuText(int x, int y, const char* text, ui::Rgba colour, int size, int
     } else {
         ui::drawText(x, y, text, colour, size, height);
     }
+    // Whatever pane was taken last (the text's own, or an earlier one once the pool is used up)
+    // ends with the text's colour at its bottom.
+    if (ui::MenuPane* pane = ui::lastPane()) pane->bottomColour = colour;
 }
 
 void drawMenuBox(Graphics& renderer, int x, int y, int w, int h) {

@@ -14,6 +14,7 @@ constexpr int kEnemyHealth[] = {50, 75, 100, 150, 200};
 constexpr int kCarrySpeed[] = {100, 150, 200};
 constexpr int kMaxExtraDays = 5;
 constexpr char kSlotError[] = "no se puede abrir la ranura";
+constexpr char kNoMissionStart[] = "This game cannot start a mission day yet.";
 
 // Steps through a table of values; a value not in it counts as its first entry.
 template <std::size_t N>
@@ -28,22 +29,31 @@ int stepValue(const int (&table)[N], int value, int step) {
 void startGame(CustomMapsState& s) {
     if (s.campaignStart) {
         if (s.campaign < 0 || s.campaign >= int(s.campaigns.size())) return;
-        CampaignEntry& campaign = s.campaigns[s.campaign];
-        if (startCampaignSlot(campaign, s.slot, s.newGamePlayers, s.modifiers)) {
+        std::string error;
+        if (startCampaignSlot(s.campaigns[s.campaign], s.slot, s.newGamePlayers, s.modifiers, error)) {
             s.result = 1;
             s.open = false;
         } else {
-            s.status = campaign.error.empty() ? kSlotError : campaign.error;
+            s.status = error.empty() ? kSlotError : error;
         }
         return;
     }
-    if (startMissionDay != nullptr) startMissionDay(false);
+    if (!beginMissionDay(false)) return;
     missionRunModifiers = s.modifiers;
     s.result = 1;
     s.open = false;
 }
 
 }  // namespace
+
+bool beginMissionDay(bool resume) {
+    if (startMissionDay == nullptr) {
+        customMapsState().status = kNoMissionStart;
+        return false;
+    }
+    startMissionDay(resume);
+    return true;
+}
 
 int modifierRowCount() { return customMapsState().campaignStart ? kCampaignRows : kMissionRows; }
 

@@ -11,6 +11,9 @@ void modifiersPageInput(bool up, bool down, bool left, bool right, bool confirm,
 
 // Starts a mission day (resume: with the map's saved progress); installed by the custom maps.
 inline void (*startMissionDay)(bool resume) = nullptr;
+// Starts the mission day through startMissionDay; without one the status text says so and false
+// is answered: the menu stays open.
+bool beginMissionDay(bool resume);
 // The modifiers of the mission being played.
 extern MissionModifiers missionRunModifiers;
 

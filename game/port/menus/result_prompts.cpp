@@ -27,7 +27,7 @@ bool missionPromptsInput() {
     const bool message = m.result < 0 && !m.message.empty();
     if (!result && !message) return false;
     const MenuHooks& h = menuHooks();
-    const MenuSignals in = h.readSourceSignals != nullptr ? h.readSourceSignals(true, 0) : MenuSignals{};
+    const MenuSignals in = h.readSourceSignals != nullptr ? h.readSourceSignals(true, 0, true) : MenuSignals{};
     if (message) {
         if (in.confirm || in.click || in.back) {
             playSysSeByIndex(kSeRowDecide1);
@@ -59,7 +59,7 @@ bool resultPromptsInput() {
     // In deterministic play both peers take the choice from the recorded pads (the versus flow).
     if (det::isDeterministic()) return true;
     const MenuHooks& h = menuHooks();
-    const MenuSignals in = h.readSourceSignals != nullptr ? h.readSourceSignals(true, 0) : MenuSignals{};
+    const MenuSignals in = h.readSourceSignals != nullptr ? h.readSourceSignals(true, 0, true) : MenuSignals{};
     VersusOverlayState& v = versusOverlay();
     if (in.left || in.right || in.up || in.down) v.choice ^= 1;
     if (in.confirm || in.click) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/port/card/memory_card_folders.h"
+#include "platform/file_tree.h"
 #include "platform/files.h"
 
 namespace ambrel::saveslot {
@@ -88,7 +89,7 @@ void copyDays(std::int32_t source, std::int32_t target) {
     std::error_code error;
     fs::remove_all(folderPath(target), error);
     if (!fs::is_directory(folderPath(source), error)) return;
-    fs::copy(folderPath(source), folderPath(target), fs::copy_options::recursive, error);
+    platform::copyTree(dayFolder(source), dayFolder(target));
 }
 
 void setSlotFlag(std::int32_t slot, std::int32_t day) {

@@ -96,6 +96,7 @@ void onDayStart() {
         gCapture.reason = "a day started outside the usual flow";
     }
     gUsualFlow = false;
+    gInPlay = false;
     gCapture.seed = det::sessionSeed();
     gCapture.day = gSources.day != nullptr ? gSources.day() : 0;
     gCapture.stage = gSources.stage != nullptr ? gSources.stage() : 0;
@@ -129,11 +130,10 @@ void markInPlay() {
     gInPlayTick = det::currentTick();
 }
 
-void endTickInPlay() { gInPlay = false; }
-
 bool inPlay() { return gInPlay && gInPlayTick == det::currentTick(); }
 
 void endDay() {
+    gInPlay = false;
     gCapture.capturing = false;
     std::vector<std::uint8_t>().swap(gCapture.records);
 }
@@ -154,7 +154,7 @@ void save() {
         refuse("Quick Save: a quick load is under way.");
         return;
     }
-    if (!gInPlay || gInPlayTick != det::currentTick()) {
+    if (!inPlay()) {
         refuse("Quick Save: the day is not in play (a cutscene, the day's start or its end).");
         return;
     }

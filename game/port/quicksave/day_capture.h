@@ -67,10 +67,11 @@ void captureDayStart();
 void onDayStart();
 // The input hook's tick sink: the tick's 104-byte record.
 void recordTick(std::span<const std::uint8_t> frame);
-// The running mode state marks the ticks in which the day is in play; the mark ends with the tick.
+// The running mode state marks the ticks in which the day is in play with the tick counter.
 void markInPlay();
-void endTickInPlay();
-// The day is in play in this tick (marked by the running mode this tick).
+// The day is in play in this tick: the mark is the tick counter's value. The counter advances only
+// after the next tick's input poll, so a press read there (the overlay's Quick Load row) still sees
+// the tick just played. A day's start and its end clear the mark.
 bool inPlay();
 // The one-player game leaves its day: the capture ends and its records are freed.
 void endDay();

@@ -238,7 +238,6 @@ void tick() {
                 replay.nextMark += kProgressEvery;
             }
         }
-        endTickInPlay();
         return;
     }
     constexpr int kLeaveDayTicks = 2, kBackToTitleTicks = 300;
@@ -254,7 +253,6 @@ void tick() {
     }
     testKnobSave();
     if (saveRequested()) save();
-    endTickInPlay();
 }
 
 }  // namespace ambrel::quicksave

@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "game/gx/pad_record.h"
+#include "game/port/env_switch.h"
 #include "game/port/input_hook.h"
+#include "game/port/quicksave/day_capture.h"
 #include "game/port/run_mode.h"
 #include "game/port/speedrun_mode.h"
 #include "game/shell/input/button_prompts.h"
@@ -634,6 +636,34 @@ void drainEvents() {
 
 // --- quick save keys ------------------------------------------------------------------------
 
+// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1, BUDLET_NETPLAY_TEST_QUICKLOAD_TICK=N is a player who
+// presses the Quick Load key (F7) when the first recorded day reaches N ticks and Enter on the
+// settings menu's Quick Load row two ticks later (read once). It owns the keyboard while it is on.
+void quickLoadKnobKeys() {
+    static const std::optional<std::uint64_t> tick = [] {
+        const auto value = det::envValue("BUDLET_NETPLAY_TEST_QUICKLOAD_TICK");
+        if (!det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") || !value) return std::optional<std::uint64_t>{};
+        return det::parseWholeDecimal(*value);
+    }();
+    if (!tick) return;
+    static std::array<std::uint8_t, SDL_NUM_SCANCODES> keys{};
+    static int presses = 0;
+    constexpr int kPresses = 2;
+    constexpr std::uint64_t kConfirmAfter = 2;  // the ticks between the two presses
+    keys.fill(0);
+    setKeyboardState(keys.data(), static_cast<int>(keys.size()));
+    const quicksave::DayCapture& day = quicksave::dayCapture();
+    if (presses >= kPresses || !day.capturing) return;
+    const std::uint64_t played = day.records.size() / quicksave::kRecordSize;
+    if (presses == 0 && played == *tick) {
+        keys[SDL_SCANCODE_F7] = 1;
+        ++presses;
+    } else if (presses == 1 && played == *tick + kConfirmAfter) {
+        keys[SDL_SCANCODE_RETURN] = 1;
+        ++presses;
+    }
+}
+
 void quickSaveKeys(SDL_GameController* controller) {
     State& s = state();
     const Services& sv = s.services;
@@ -768,6 +798,7 @@ void pollFrame(PadRecord* pads) {
     if (pads != nullptr) {
         beginPointerFrame(!det::isDeterministic(), s.frame + 1);
         ++s.frame;
+        quickLoadKnobKeys();
     }
     if (s.services.pumpAudio != nullptr) s.services.pumpAudio();
     s.mousePressedPoll = 0;

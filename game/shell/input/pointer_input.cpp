@@ -21,6 +21,7 @@ struct Pointer {
     bool enabled = true;
     std::int32_t frame = 0;
     std::int32_t lastUse = kNeverUsed;
+    std::int32_t menuReadFrame = kNeverUsed;
     bool inside = false;
     bool hover = false;
     float hoverX = 0.0f, hoverY = 0.0f;
@@ -143,6 +144,13 @@ void notePointerUse() {
     Pointer& p = pointer();
     if (p.enabled) p.lastUse = p.frame;
 }
+
+void noteMenuReadInput() {
+    Pointer& p = pointer();
+    if (p.enabled) p.menuReadFrame = p.frame;
+}
+
+std::int32_t menuReadInputFrame() { return pointer().menuReadFrame; }
 
 bool pointerUsedRecently() {
     const Pointer& p = pointer();

@@ -22,6 +22,10 @@ bool takePointerBack();
 bool takeClickEvent();
 void notePointerUse();
 bool pointerUsedRecently();  // enabled and used within the last 2 frames
+// A menu read its input in this frame; kept only outside deterministic mode (the pointer enabled).
+void noteMenuReadInput();
+// The poll's frame index in which a menu last read input (-100 when none has).
+std::int32_t menuReadInputFrame();
 
 // The target nearest to (x, y): first among those containing it, then among those within the
 // margin; -1 when none, or when the found one's enabled flag (when given) is 0.

@@ -116,7 +116,7 @@ void notePadRecords(const PadRecord* pads) {
     noteActions();
 }
 
-MenuSignals readSourceSignals(bool keyboard, int controllerPlayer) {
+MenuSignals readSourceSignals(bool keyboard, int controllerPlayer, bool consolePad) {
     MenuSignals s;
     if (keyboard) {
         s.up = key(SDL_SCANCODE_UP) || key(SDL_SCANCODE_W);
@@ -136,7 +136,7 @@ MenuSignals readSourceSignals(bool keyboard, int controllerPlayer) {
         s.escape = key(SDL_SCANCODE_ESCAPE);
         s.click = leftClick();
         // Player 1's console pad: the keyboard's bindings and the first controller, newly pressed.
-        if (controllerPlayer <= 0) {
+        if (consolePad) {
             s.up |= pad(input::kPadUp);
             s.down |= pad(input::kPadDown);
             s.left |= pad(input::kPadLeft);
@@ -166,7 +166,8 @@ MenuSignals readSourceSignals(bool keyboard, int controllerPlayer) {
 }
 
 MenuSignals readSetupMenuSignals() {
-    MenuSignals s = readSourceSignals(true, 0);
+    input::noteMenuReadInput();
+    MenuSignals s = readSourceSignals(true, 0, true);
     if (speedrunMenu().open) {
         // The records page: X erases and E exports, from the keys, the pad and the bound actions.
         s.erase = key(SDL_SCANCODE_X) || pad(input::kPadX) || gState.actionPressed[0];

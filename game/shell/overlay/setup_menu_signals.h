@@ -18,9 +18,9 @@ void notePadRecords(const PadRecord* pads);
 
 // The signals of the open setup menu (the keys and sources that menu reads).
 MenuSignals readSetupMenuSignals();
-// One source's signals: the keyboard (with player 1's pad record and the pointer back click) and
-// the controller of player 0 or 1 (-1 none).
-MenuSignals readSourceSignals(bool keyboard, int controllerPlayer);
+// One source's signals: the keyboard (with the pointer back click), player 1's pad record when
+// `consolePad`, and the controller of player 0 or 1 (-1 none).
+MenuSignals readSourceSignals(bool keyboard, int controllerPlayer, bool consolePad);
 DevicePress lastDevicePress();
 
 // The capture reads of the speedrun menu's reset binding.

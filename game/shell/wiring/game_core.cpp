@@ -22,6 +22,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/quick_save_view_sources.h"
+#include "game/world/core/spawn_watch_queries.h"
 #include "game/world/core/stage_init.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/creatures/budl_mgr.h"
@@ -117,6 +118,8 @@ void wireGameCore() {
         if (tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount) tekiMgr->usingType[kind] = 1;
     };
     setGameCoreHooks(core);
+    // The spawn watches ask the items and work objects whether a watched object is destroyed.
+    spawnWatchQueries() = SpawnWatchQueries{buildingDestroyed, workObjectFinished, itemStateWord};
 
     // The state hash's world fields and the managers' walks.
     det::registerWorldHashSource(det::worldHashFields);

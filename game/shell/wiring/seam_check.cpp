@@ -20,6 +20,7 @@
 #include "game/port/card/prefs_load.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/input_hook.h"
+#include "game/port/menus/modifiers_page.h"
 #include "game/port/menus/part_race_menu.h"
 #include "game/port/overlay/overlay_renderer.h"
 #include "game/port/progression/repair_run.h"
@@ -43,6 +44,7 @@
 #include "game/shell/wiring/shared.h"
 #include "game/shell/wiring/wiring.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/spawn_watch_queries.h"
 #include "game/world/flow/game_movie_interface.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/mode_state.h"
@@ -440,6 +442,8 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "deletePressed", menus.deletePressed, kOverlay);
     list.entry(menuSeam, "lastDevicePress", menus.lastDevicePress, kShell);
     list.entry(menuSeam, "applyPlayerSources", menus.applyPlayerSources, kShell);
+    // The custom maps menu's mission start: without it Continue and Start are refused.
+    list.add("menu::startMissionDay", kMissions, menu::startMissionDay != nullptr, false);
     list.entry(menuSeam, "resetControllerAssignment", menus.resetControllerAssignment, kShell);
     list.entry(menuSeam, "controllerName", menus.controllerName, kShell);
     list.entry(menuSeam, "hdModelFileExists", menus.hdModelFileExists, kHdModels);
@@ -578,6 +582,10 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "noDayAdvance", g.noDayAdvance, kShell);
     list.entry(core, "spawnEnemy", g.spawnEnemy, kEnemies);
     list.entry(core, "spawnBoss", g.spawnBoss, kBosses, false);
+    const SpawnWatchQueries& watch = spawnWatchQueries();
+    list.entry("SpawnWatchQueries", "buildingDestroyed", watch.buildingDestroyed, kItems);
+    list.entry("SpawnWatchQueries", "workObjectFinished", watch.workObjectFinished, kItems);
+    list.entry("SpawnWatchQueries", "stateWord", watch.stateWord, kItems);
     const DayOverHooks& d = dayOverHooks();
     const std::string dayOver = "DayOverHooks";
     list.entry(dayOver, "applyPointerMode", d.applyPointerMode, kShell);

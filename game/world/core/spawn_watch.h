@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/custom/map_def.h"
+#include "game/world/core/spawn_watch_queries.h"
 #include "src/sysBrisel/maths/vector3f.h"
 
 class Creature;
@@ -31,15 +32,6 @@ struct SpawnWatch {
     std::uint32_t kind = kWatchDead;
     std::uint8_t done = 0;
 };
-
-// The tests of kinds 1, 2 and 4 belong to the items' and work objects' code; an empty entry
-// answers false.
-struct SpawnWatchQueries {
-    bool (*buildingDestroyed)(Creature& object) = nullptr;
-    bool (*workObjectFinished)(Creature& object) = nullptr;
-    std::int32_t (*stateWord)(Creature& object) = nullptr;
-};
-SpawnWatchQueries& spawnWatchQueries();
 
 std::vector<SpawnWatch>& spawnWatches();
 void watchForSpawn(Creature* object, const SpawnSpec& spec, std::uint32_t kind);

@@ -43,7 +43,9 @@ constexpr int kReinforcementBudlets = 3;
 constexpr int kReinforcementSound = 288;
 constexpr float kRocketDamagePerBudlet = 0.125f;  // per second
 constexpr std::uint32_t kDebugTicks = 150;
+constexpr int kWaterItem = 1;
 constexpr int kFallWaterItem = 6;
+constexpr float kPileWaterReachSq = 22500.0f;  // 150 units
 
 VersusPieceChoice gKinds[kVersusPieceKinds];
 float gReinforceTimer[2] = {0.0f, 0.0f};
@@ -56,9 +58,21 @@ float distanceSq(float ax, float az, float bx, float bz) {
     return dx * dx + dz * dz;
 }
 
+int gDebugSwitch = -1;  // BUDLET_NETPLAY_DEBUG_VS, read on first use (-1 not yet); game thread only
+
 bool debugLines() {
-    static const bool on = std::getenv("BUDLET_NETPLAY_DEBUG_VS") != nullptr;
-    return on && ambrel::det::isDeterministic() && ambrel::det::currentTick() % kDebugTicks == 0;
+    if (gDebugSwitch < 0) gDebugSwitch = std::getenv("BUDLET_NETPLAY_DEBUG_VS") != nullptr ? 1 : 0;
+    return gDebugSwitch == 1 && ambrel::det::isDeterministic() && ambrel::det::currentTick() % kDebugTicks == 0;
+}
+
+// Water or fall water lies within 150 units of (x, z): a bomb pile drops nothing then.
+bool waterNear(float x, float z) {
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        const Creature* item = itemMgr->getObject(i);
+        if (item == nullptr || (item->objType != kWaterItem && item->objType != kFallWaterItem)) continue;
+        if (distanceSq(item->position.x, item->position.z, x, z) < kPileWaterReachSq) return true;
+    }
+    return false;
 }
 
 // The FNV-1a step continued from a given hash.
@@ -150,6 +164,8 @@ void chooseVersusPieceKinds() {
 
 FourCharId versusPieceKind(int kind) { return kind >= 0 && kind < kVersusPieceKinds ? gKinds[kind].id : FourCharId{}; }
 
+void rereadVersusDebugSwitch() { gDebugSwitch = -1; }
+
 std::vector<BombPile>& bombPiles() {
     static std::vector<BombPile> piles;
     return piles;
@@ -160,8 +176,20 @@ void updateVersusRules(MapMgr* map) {
     const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
     // 1.
     fireSpawnWatches(map);
-    // 2. The netplay debug lines (the pellets' own lines come with the carrying code).
+    // 2. The netplay debug lines.
     if (debugLines()) {
+        if (pelletMgr != nullptr) {
+            for (int i = pelletMgr->getFirst(); !pelletMgr->isDone(i); i = pelletMgr->getNext(i)) {
+                const auto* pellet = static_cast<const Pellet*>(pelletMgr->getObject(i));
+                if (pellet == nullptr || pellet->config == nullptr || vs::pieceValue(pellet->config->id.value) == 0) {
+                    continue;
+                }
+                const FourCharId id = pellet->config->id;
+                const char name[5] = {id.at(0), id.at(1), id.at(2), id.at(3), '\0'};
+                std::fprintf(stderr, "[VS] piece tick %u: %s at %.0f %.0f carriers %d\n", ambrel::det::currentTick(),
+                             name, pellet->position.x, pellet->position.z, int(pellet->carriers));
+            }
+        }
         for (int player = 0; player < 2; ++player) {
             int inGroup = 0;
             int out = 0;
@@ -221,8 +249,7 @@ void updateVersusRules(MapMgr* map) {
         pile.timer -= dt;
         if (pile.timer > 0.0f) continue;
         pile.timer = kPileSeconds;
-        // Water within 150 units holds the drop back; the items' least manager holds no water yet.
-        if (itemMgr == nullptr) continue;
+        if (itemMgr == nullptr || waterNear(pile.x, pile.z)) continue;
         if (Creature* water = itemMgr->birthItem(kFallWaterItem)) {
             water->position = Vector3f{pile.x, groundHeight(map, pile.x, pile.z) + kPileDropHeight, pile.z};
             water->startAI(0);

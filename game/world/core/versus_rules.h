@@ -31,6 +31,8 @@ struct BombPile {
 };
 constexpr int kMaxBombPiles = 64;
 std::vector<BombPile>& bombPiles();
+// The netplay debug switch is read again at its next use (tests change it).
+void rereadVersusDebugSwitch();
 
 // Once per frame of two-captain play.
 void updateVersusRules(MapMgr* map);

@@ -105,11 +105,12 @@ int applyPrecisionBlock(const quicksave::PrecisionBlock& block) {
 }
 
 bool enterSavedDay(const quicksave::SaveRecord& record) {
+    // A refused load leaves the game as it was: the stage is looked for before anything is written.
+    StageInfo* stage = stageWithId(record.stage);
+    if (stage == nullptr) return false;
     if (record.cardBlock.size() == card::kPlayCopySize) card::loadGameState(record.cardBlock.data());
     writeDayClockWords(record.clock);
     if (playerState != nullptr) playerState->tutorialMode = record.tutorialFlag;
-    StageInfo* stage = stageWithId(record.stage);
-    if (stage == nullptr) return false;
     stageList().makeCurrent(stage);
     return true;
 }

@@ -47,6 +47,20 @@ void ItemCreature::doKill() {
     if (itemMgr != nullptr) itemMgr->kill(this);
 }
 
+bool buildingDestroyed(Creature& object) {
+    constexpr int kFirstGate = 22, kLastGate = 25;  // "sluice soft" .. "sluice bombhard"
+    const auto* item = dynamic_cast<const ItemCreature*>(&object);
+    if (item == nullptr || item->objType < kFirstGate || item->objType > kLastGate) return false;
+    return item->maxHealth > 0.0f && item->health <= 0.0f;
+}
+
+bool workObjectFinished(Creature& /*object*/) { return false; }
+
+std::int32_t itemStateWord(Creature& object) {
+    const auto* item = dynamic_cast<const ItemCreature*>(&object);
+    return item != nullptr ? item->aiState : -1;
+}
+
 void ItemCreature::clearItemFields() {
     maxHealth = floatSetting = 0.0f;
     colour = flowerStage = aiState = ropeIndex = intSetting = 0;

@@ -182,6 +182,14 @@ public:
     GoalItemMgr() : EmptyObjectMgr("goalItemMgr") {}
 };
 
+// The spawn watches' tests as the least forms answer them: a sluice gate (object types 22-25) is
+// destroyed once damage has taken all its strength (its health, when it has any, is gone); work
+// objects keep no bridge stages or rock states yet, so none is finished; an item's state word is
+// its simple AI's state. Anything else answers false (or -1).
+bool buildingDestroyed(Creature& object);
+bool workObjectFinished(Creature& object);
+std::int32_t itemStateWord(Creature& object);
+
 // The day's managers; null while none exists.
 extern ItemMgr* itemMgr;
 extern PlantMgr* plantMgr;

@@ -129,6 +129,20 @@ TEST_F(CampaignSlotsPageTest, AnUnreadableSlotIsNeverOverwrittenOrStartedOver) {
     EXPECT_EQ(*platform::readTextFile(slotPath(0)), "players banana\n");
 }
 
+// A new game whose slot file cannot be written is reported on the page; the campaign stays playable.
+TEST_F(CampaignSlotsPageTest, AFailedStartIsReportedAndLeavesTheCampaignPlayable) {
+    CustomMapsState& s = customMapsState();
+    s.campaigns[0].folder = path("gone");  // no folder: the slot file cannot be written
+    s.page = kPageModifiers;
+    s.campaignStart = true;
+    s.campaign = 0;
+    s.slot = 1;
+    modifiersPageInput(false, false, false, false, true, false);
+    EXPECT_EQ(s.status, "no se puede escribir la ranura");
+    EXPECT_TRUE(s.open);
+    EXPECT_EQ(s.campaigns[0].error, "") << "the failed start is the slot's, not the campaign's";
+}
+
 TEST_F(CampaignSlotsPageTest, ConfirmStartsASavedSlotOrOpensTheModifiersForAnEmptyOne) {
     save(0, 9);
     openCampaignSlots(0);

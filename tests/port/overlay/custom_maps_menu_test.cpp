@@ -158,6 +158,29 @@ TEST_F(CustomMapsMenuTest, ConfirmingAMissionLoadsItOnceAndOpensItsModifiersOrSa
     EXPECT_FALSE(s.open);
 }
 
+// Without a mission start neither Continue nor the modifiers' Start closes the menu as if it began.
+TEST_F(CustomMapsMenuTest, WithoutAMissionStartContinueAndStartAreRefused) {
+    startMissionDay = nullptr;
+    openImportedPacks();
+    CustomMapsState& s = customMapsState();
+    gSavedDay = 3;
+    press(confirm());
+    ASSERT_EQ(s.savedDay, 3);
+    press(confirm());  // Continue
+    EXPECT_EQ(s.status, "This game cannot start a mission day yet.");
+    EXPECT_EQ(customMapsResult(), -1);
+    EXPECT_TRUE(s.open);
+
+    s.status.clear();
+    gSavedDay = 0;
+    press(confirm());
+    ASSERT_EQ(s.page, kPageModifiers);
+    modifiersPageInput(false, false, false, false, true, false);
+    EXPECT_EQ(s.status, "This game cannot start a mission day yet.");
+    EXPECT_TRUE(s.open);
+    EXPECT_EQ(s.page, kPageModifiers);
+}
+
 TEST_F(CustomMapsMenuTest, WaitingPacksAreInstalledAndMarkedWhenTheMenuOpens) {
     writeMap("src/a", "Shared", kModeSolo);
     std::string error;

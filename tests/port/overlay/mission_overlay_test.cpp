@@ -25,7 +25,7 @@ protected:
         gTaken = 0;
         gSounds.clear();
         MenuHooks h;
-        h.readSourceSignals = [](bool, int) { return gSignals; };
+        h.readSourceSignals = [](bool, int, bool) { return gSignals; };
         setMenuHooks(h);
         vaudio::SystemSoundHooks sounds;
         sounds.playSysSeByIndex = [](int row) { gSounds.push_back(row); };

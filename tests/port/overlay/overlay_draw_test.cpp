@@ -18,6 +18,7 @@
 #include "game/gx/gl/gl_functions.h"
 #include "game/port/achievements.h"
 #include "game/port/menus/custom_maps_menu.h"
+#include "game/port/menus/menu_text.h"
 #include "game/port/menus/mission_overlay.h"
 #include "game/port/menus/versus_overlay.h"
 #include "game/port/overlay/keycaps.h"
@@ -171,6 +172,33 @@ TEST_F(OverlayDrawTest, TheKitPlacesNothingPastItsPanes) {
     ui::beginTextLayer(640, 480);
     EXPECT_EQ(ui::panesUsed(), 0);
     EXPECT_EQ(ui::takePane(0, 0, 0, 4), nullptr) << "no size";
+    ui::endTextLayer();
+}
+
+// A menu text leaves the bottom colour of the last pane taken at its own colour, also when the pool
+// is used up and that pane is an earlier one.
+TEST_F(OverlayDrawTest, AMenuTextSetsTheBottomColourOfTheLastPaneTaken) {
+    writeKitTextures();
+    ui::createMenuKit();
+    ui::beginTextLayer(640, 480);
+    ASSERT_TRUE(ui::textLayerOpen());
+    const ui::Rgba colour{255, 229, 120, 255};
+    const auto bottomIs = [&](const ui::MenuPane* pane) {
+        return pane != nullptr && pane->bottomColour.r == colour.r && pane->bottomColour.g == colour.g &&
+               pane->bottomColour.b == colour.b && pane->bottomColour.a == colour.a;
+    };
+    for (const bool large : {false, true}) {
+        ui::largeMenuText = large;
+        menu::drawMenuText(20, 30, "Zone", colour, 14, 21);
+        EXPECT_TRUE(bottomIs(ui::lastPane())) << large;
+    }
+    ui::largeMenuText = false;
+    while (ui::panesUsed() < ui::kPanePoolSize) ASSERT_NE(ui::takePane(0, 0, 4, 4), nullptr);
+    ui::MenuPane* last = ui::lastPane();
+    last->bottomColour = ui::Rgba{0, 0, 0, 255};
+    menu::drawMenuText(20, 60, "no pane left", colour, 14, 21);
+    EXPECT_EQ(ui::lastPane(), last);
+    EXPECT_TRUE(bottomIs(last));
     ui::endTextLayer();
 }
 

@@ -29,7 +29,7 @@ protected:
         coop::commitMode();
         overlayClock = [] { return gNow; };
         MenuHooks h;
-        h.readSourceSignals = [](bool, int) { return gSignals; };
+        h.readSourceSignals = [](bool, int, bool) { return gSignals; };
         setMenuHooks(h);
         vs::MatchHost host;
         host.setPaused = [](bool on) { gPaused = on; };
