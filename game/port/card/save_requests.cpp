@@ -352,6 +352,15 @@ void saveGame() {
     }
 }
 
+void takeLoadedFile(std::int32_t slot, std::int32_t copy, std::uint32_t checksum) {
+    SaveCounters& counters = saveCounters();
+    // Without this the swap after the next save would make another file's newest copy the spare.
+    counters.currentCopy = copy >= 0 && copy < kPlayCopies ? copy + 1 : 0;
+    counters.fileLoaded = true;
+    cardCheck().loadedSlot = slot;
+    cardCheck().loadedChecksum = checksum;
+}
+
 bool saveDay(std::int32_t slot, std::int32_t spareCopy) {
     const GameStateHooks& game = gameStateHooks();
     if (game.readPlayState != nullptr && game.loadPlayState != nullptr) {

@@ -88,6 +88,9 @@ void savePrefs();
 void writePlayCopy(int index);
 void requestSave();
 void saveGame();
+// The file chosen at the card select becomes the loaded one: its copy is the current copy, and its
+// slot and that copy's checksum tell the save screen whether the card still holds it.
+void takeLoadedFile(std::int32_t slot, std::int32_t copy, std::uint32_t checksum);
 // The day-over save: the running game into spare copy `spareCopy` (1-4) as file slot `slot`. True
 // when the save reached the card; false (card-error flag raised) when refused or failed.
 bool saveDay(std::int32_t slot, std::int32_t spareCopy);
