@@ -14,7 +14,7 @@ enum RequestCode : std::int32_t {
     kRequestMount = 1,
     kRequestUnmount = 2,
     kRequestDelete = 5,
-    kRequestRead = 6,       // the whole file, as long as its status says
+    kRequestRead = 6,       // the whole file into a buffer of `length` bytes; another size is refused
     kRequestSafeWrite = 7,  // argument: the address of the file's status record
     kRequestOverwrite = 9,
 };

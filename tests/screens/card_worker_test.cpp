@@ -85,14 +85,25 @@ TEST_F(CardWorkerTest, SafeWriteRefusesNamesItCannotWrite) {
     EXPECT_EQ(platform::listDirectory(slot0()), before);
 }
 
-TEST_F(CardWorkerTest, ReadTransfersTheStatusLength) {
-    std::vector<std::uint8_t> data(100, 7);
-    ASSERT_EQ(safeWrite("save", data), kCardReady);
-    std::vector<std::uint8_t> buffer(200, 0xAA);
-    ASSERT_EQ(run(kRequestRead, 0, buffer.data()), kCardReady);
-    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.begin() + 100, [](std::uint8_t b) { return b == 7; }));
-    EXPECT_TRUE(std::all_of(buffer.begin() + 100, buffer.end(), [](std::uint8_t b) { return b == 0xAA; }));
-    EXPECT_EQ(run(kRequestRead, 5, buffer.data()), kCardNoFile);
+// A read fills a buffer of the given size only from a file of exactly that size: a longer file
+// would overrun it, a shorter one leave old bytes in it.
+TEST_F(CardWorkerTest, ReadTakesOnlyAFileOfTheBuffersSize) {
+    constexpr std::int32_t kBuffer = 100;
+    const struct {
+        std::size_t fileSize;
+        std::int32_t result;
+    } cases[] = {{100, kCardReady}, {150, kCardBroken}, {60, kCardBroken}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileSize);
+        std::vector<std::uint8_t> data(c.fileSize, 7);
+        ASSERT_EQ(safeWrite("save", data), kCardReady);
+        std::vector<std::uint8_t> buffer(kBuffer, 0xAA);
+        ASSERT_EQ(run(kRequestRead, 0, buffer.data(), 0, kBuffer), c.result);
+        const std::uint8_t expected = c.result == kCardReady ? 7 : 0xAA;
+        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [expected](std::uint8_t b) { return b == expected; }));
+    }
+    std::vector<std::uint8_t> buffer(kBuffer, 0);
+    EXPECT_EQ(run(kRequestRead, 5, buffer.data(), 0, kBuffer), kCardNoFile);
 }
 
 // A request offered while another runs is posted after it, never dropped.

@@ -234,6 +234,28 @@ TEST_F(SaveRequests, OtherEditionsFileIsNeverReplaced) {
     EXPECT_EQ(platform::readFile(saveFile()).value_or(std::vector<std::uint8_t>{}), theirs);
 }
 
+// A save file of another size than the format's is damaged: neither check reads it into the card
+// image, and the card counts as broken.
+TEST_F(SaveRequests, ASaveFileOfAnotherSizeIsRefusedAsDamaged) {
+    SaveSlotSummary table[kSummaryCount];
+    ASSERT_NO_FATAL_FAILURE(freshCard(table));
+    const std::vector<std::uint8_t> good = platform::readFile(saveFile()).value();
+    for (const std::size_t size : {std::size_t{kSaveFileSize} + 4096, std::size_t{kSaveFileSize} - 8192}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint8_t> bytes(size, 0x5A);
+        ASSERT_TRUE(platform::replaceFile(saveFile(), bytes.data(), bytes.size()));
+        std::memset(cardImage(), 0x11, kSaveFileSize);
+        EXPECT_EQ(checkAndReadSave(), kStatusBroken);
+        EXPECT_EQ(cardImage()[0], 0x11);
+        EXPECT_EQ(cardImage()[kSaveFileSize - 1], 0x11) << "the image is not touched";
+        EXPECT_EQ(checkSave(), kStatusBroken);
+        EXPECT_EQ(platform::readFile(saveFile()).value(), bytes) << "nor is the file";
+    }
+    ASSERT_TRUE(platform::replaceFile(saveFile(), good.data(), good.size()));
+    EXPECT_EQ(checkAndReadSave(), kStatusReady);
+    EXPECT_TRUE(headerBlockValid());
+}
+
 TEST_F(SaveRequests, RepairRebuildsMissingParts) {
     SaveSlotSummary table[kSummaryCount];
     ASSERT_NO_FATAL_FAILURE(freshCard(table));

@@ -175,12 +175,15 @@ void findSaveFile() {
     }
 }
 
-void readSaveFile() {
+std::int32_t readSaveFile() {
     CardCheckState& state = cardCheck();
     postAndWait(kMount);
     CARDGetStatus(0, state.saveFileNumber, &saveStatus());
-    postAndWait(kRead, static_cast<std::uint64_t>(static_cast<std::uint32_t>(state.saveFileNumber)), cardImage());
+    const std::int32_t read =
+        postAndWait(kRead, static_cast<std::uint64_t>(static_cast<std::uint32_t>(state.saveFileNumber)), cardImage(), 0,
+                    static_cast<std::int32_t>(kSaveFileSize));
     postAndWait(kUnmount);
+    return read;
 }
 
 namespace {
@@ -195,7 +198,18 @@ bool checkCard(bool& mounted) {
     if (!mounted) return false;
     state.channel = 0;
     findSaveFile();
-    if (state.saveFileNumber != kNoSaveFile) return true;
+    if (state.saveFileNumber != kNoSaveFile) {
+        FileStatus status{};
+        if (CARDGetStatus(0, state.saveFileNumber, &status) < 0 ||
+            status.length != static_cast<std::uint32_t>(state.requiredSize)) {
+            // A save file of another size is damaged: it is never read into the card image.
+            unmountSlot(0);
+            state.channel = -1;
+            state.cardStatus = kStatusBroken;
+            return false;
+        }
+        return true;
+    }
     std::int32_t freeBytes = 0, freeEntries = 0;
     if (freeSpace(0, &freeBytes, &freeEntries) < 0) {
         unmountSlot(0);
@@ -217,7 +231,11 @@ bool checkCard(bool& mounted) {
 std::int32_t checkAndReadSave() {
     bool mounted = false;
     if (!checkCard(mounted)) return cardCheck().cardStatus;
-    if (cardCheck().saveFileNumber >= 0) readSaveFile();
+    if (cardCheck().saveFileNumber >= 0 && readSaveFile() < 0) {
+        // The card image would hold another file's bytes: nothing may read it as this file.
+        cardCheck().cardStatus = kStatusBroken;
+        return kStatusBroken;
+    }
     cardCheck().cardStatus = kStatusReady;
     return kStatusReady;
 }

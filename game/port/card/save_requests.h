@@ -78,7 +78,8 @@ void unmountAndWait();
 bool waitIdle();
 bool mountSlotA();
 void findSaveFile();
-void readSaveFile();
+// Reads the save file into the card image; answers the read's result (negative: image not read).
+std::int32_t readSaveFile();
 std::int32_t checkAndReadSave();
 std::int32_t checkSave();
 // Sets the scan flags, present slots and valid prefs copies from the card image.
