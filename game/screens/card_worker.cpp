@@ -65,6 +65,10 @@ std::int32_t overwrite(std::int32_t channel, std::int32_t number, const void* so
     return closeFile(&handle);
 }
 
+bool writesTheCard(std::int32_t code) {
+    return code == kRequestDelete || code == kRequestSafeWrite || code == kRequestOverwrite;
+}
+
 }  // namespace
 
 CardRequest& cardRequest() { return gRequest; }
@@ -111,7 +115,8 @@ void* workerMain(void*) {
         }
 
         lockRequests();
-        if (result == kCardIoError) cardErrorFlag().store(1);
+        // A write that was refused (no room, no entry, a bad name) failed as surely as one that broke.
+        if (result == kCardIoError || (result < 0 && writesTheCard(code))) cardErrorFlag().store(1);
         gRequest.result.store(result);  // before the block reads idle
         gRequest.channel.store(kIdleChannel);
         unlockRequests();

@@ -49,6 +49,8 @@ bool workerIdle();
 std::int32_t lastRequestResult();
 
 // Runs one request's card calls on the calling thread and returns its result; the worker's body.
+// The worker raises the card-error flag when a request ends with an input/output error and when a
+// request that writes the card (delete, safe write, overwrite) ends with any failure.
 std::int32_t runRequest(std::int32_t channel, std::int32_t code, std::uint64_t argument, void* buffer,
                         std::int32_t offset, std::int32_t length);
 

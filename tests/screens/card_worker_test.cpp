@@ -155,6 +155,26 @@ TEST_F(CardWorkerTest, InputOutputErrorMarksTheCard) {
     EXPECT_EQ(platform::readFile(joinPath(slot0(), "save")).value_or(std::vector<std::uint8_t>{}), data);
 }
 
+// Every write the card refuses marks the card as surely as one that broke.
+TEST_F(CardWorkerTest, RefusedWritesMarkTheCard) {
+    std::vector<std::uint8_t> data(16, 3);
+    ASSERT_EQ(safeWrite("keep", data), kCardReady);
+    std::uint8_t patch = 1;
+    EXPECT_EQ(run(kRequestOverwrite, 0, &patch, kCardCapacity, 1), kCardInsufficientSpace);
+    EXPECT_EQ(cardErrorFlag().exchange(0), 1) << "no room";
+    EXPECT_EQ(safeWrite(std::string(32, 'n'), data), kCardNameTooLong);
+    EXPECT_EQ(cardErrorFlag().exchange(0), 1) << "a bad name";
+    for (int i = 1; i < kMaxFiles; ++i)
+        ASSERT_TRUE(platform::replaceFile(joinPath(slot0(), "f" + std::to_string(i)), "x", 1));
+    EXPECT_EQ(safeWrite("one more", data), kCardNoEntry);
+    EXPECT_EQ(cardErrorFlag().exchange(0), 1) << "no free entry";
+    EXPECT_EQ(run(kRequestDelete, kMaxFiles, nullptr), kCardNoFile);
+    EXPECT_EQ(cardErrorFlag().exchange(0), 1) << "nothing to delete";
+    std::vector<std::uint8_t> buffer(16, 0);
+    EXPECT_EQ(run(kRequestRead, kMaxFiles, buffer.data(), 0, 16), kCardNoFile);
+    EXPECT_EQ(cardErrorFlag().load(), 0) << "a read writes nothing";
+}
+
 std::string childProgram() {
     const std::string exe = platform::executablePath();
 #ifdef _WIN32

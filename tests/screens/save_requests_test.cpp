@@ -231,6 +231,7 @@ TEST_F(SaveRequests, OtherEditionsFileIsNeverReplaced) {
     makeDefaultFile();
     finish();
     EXPECT_EQ(cardCheck().cardStatus, kStatusOther);
+    EXPECT_EQ(cardErrorFlag().load(), 1) << "the refusal is a failed write";
     EXPECT_EQ(platform::readFile(saveFile()).value_or(std::vector<std::uint8_t>{}), theirs);
 }
 

@@ -471,9 +471,11 @@ void repairCardFile() {
 void makeDefaultFile() {
     log("*-----------------------------------------------------------*");
     if (cardCheck().foreignSaveFile) {
-        // The card opens files by name only: a new file would replace the other edition's save.
+        // The card opens files by name only: a new file would replace the other edition's save. The
+        // refusal is a failed write for the screens.
         log("[PC Port] the card holds another edition's save file; no new save file is made over it");
         cardCheck().cardStatus = kStatusOther;
+        raiseCardError();
         return;
     }
     log("Making default file ....");
