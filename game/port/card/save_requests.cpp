@@ -23,6 +23,8 @@ constexpr std::int32_t kMount = 1, kUnmount = 2, kDelete = 5, kRead = 6, kSafeWr
 constexpr std::size_t kSaveNameLength = 15;  // "Budlet dataFile"
 constexpr char kGamePrefix[] = "Budlet";
 constexpr char kTemporaryGamePrefix[] = "~Budlet";
+constexpr char kTemporaryMark = '~';        // the name of a safe write's copy before its rename
+constexpr std::uint32_t kCommentSize = 64;  // the card comment: two 32-byte lines
 constexpr std::uint32_t kMaxSectorSize = 8192;
 constexpr std::uint32_t kHeaderScanBit = 1u << 0;
 constexpr int kPrefsScanShift = 1;
@@ -150,6 +152,45 @@ bool mountSlotA() {
     return true;
 }
 
+namespace {
+bool ownFile(const FileStatus& status, const dvd::DiskID& disc) {
+    return std::memcmp(status.gameCode, disc.gameCode, sizeof disc.gameCode) == 0 &&
+           std::memcmp(status.makerCode, disc.makerCode, sizeof disc.makerCode) == 0;
+}
+
+// The name of a "~" file without its mark.
+void plainName(const FileStatus& status, char (&plain)[sizeof FileStatus::name]) {
+    std::memset(plain, 0, sizeof plain);
+    std::memcpy(plain, status.name + 1, sizeof status.name - 1);
+}
+
+// A "~" file is left by a safe write cut off before its rename. Once its status was set (the
+// comment lies inside the file) it is whole, and with the old file gone it is the only copy.
+bool wholeInterruptedWrite(const FileStatus& status) {
+    if (status.name[0] != kTemporaryMark) return false;
+    if (status.length < kCommentSize || status.length - kCommentSize < status.commentAddress) return false;
+    char plain[sizeof status.name];
+    plainName(status, plain);
+    FileHandle handle{};
+    return CARDOpen(0, plain, &handle) == kCardNoFile;
+}
+}  // namespace
+
+void recoverInterruptedWrites() {
+    const dvd::DiskID& disc = dvd::getCurrentDiskID();
+    for (std::int32_t number = 0; number < kMaxFiles; ++number) {
+        FileStatus status{};
+        if (CARDGetStatus(0, number, &status) < 0) continue;
+        if (!ownFile(status, disc) || !wholeInterruptedWrite(status)) continue;
+        char plain[sizeof status.name];
+        plainName(status, plain);
+        if (CARDRename(0, status.name, plain) != kCardReady) continue;
+        std::printf("[PC Port] recovered \"%s\" from an interrupted write\n", plain);
+        std::fflush(stdout);
+        --number;  // another file now has this number
+    }
+}
+
 void findSaveFile() {
     CardCheckState& state = cardCheck();
     const dvd::DiskID& disc = dvd::getCurrentDiskID();
@@ -158,8 +199,7 @@ void findSaveFile() {
         FileStatus status{};
         if (CARDGetStatus(0, number, &status) < 0) continue;
         const bool isSaveName = std::strncmp(status.name, kSaveFileName, kSaveNameLength) == 0;
-        if (std::memcmp(status.gameCode, disc.gameCode, sizeof disc.gameCode) != 0 ||
-            std::memcmp(status.makerCode, disc.makerCode, sizeof disc.makerCode) != 0) {
+        if (!ownFile(status, disc)) {
             if (isSaveName) state.foreignSaveFile = true;
             continue;
         }
@@ -168,8 +208,10 @@ void findSaveFile() {
             state.saveFileNumber = number;
             return;
         }
+        // A whole "~" file that could not be renamed is still the only copy: never a leftover.
         if (std::strncmp(status.name, kGamePrefix, sizeof kGamePrefix - 1) == 0 ||
-            std::strncmp(status.name, kTemporaryGamePrefix, sizeof kTemporaryGamePrefix - 1) == 0) {
+            (std::strncmp(status.name, kTemporaryGamePrefix, sizeof kTemporaryGamePrefix - 1) == 0 &&
+             !wholeInterruptedWrite(status))) {
             state.leftoverFileNumber = number;
         }
     }
@@ -197,6 +239,7 @@ bool checkCard(bool& mounted) {
     mounted = mountSlotA();
     if (!mounted) return false;
     state.channel = 0;
+    recoverInterruptedWrites();
     findSaveFile();
     if (state.saveFileNumber != kNoSaveFile) {
         FileStatus status{};

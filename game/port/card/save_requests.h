@@ -77,6 +77,9 @@ std::uint8_t* runningPlayState();
 void unmountAndWait();
 bool waitIdle();
 bool mountSlotA();
+// Renames every whole "~" file of this game whose plain name is not on the card to that name: the
+// copy a safe write cut off before its rename left as the only one.
+void recoverInterruptedWrites();
 void findSaveFile();
 // Reads the save file into the card image; answers the read's result (negative: image not read).
 std::int32_t readSaveFile();
