@@ -250,6 +250,8 @@ TEST_F(SaveRequests, ASaveFileOfAnotherSizeIsRefusedAsDamaged) {
         EXPECT_EQ(cardImage()[0], 0x11);
         EXPECT_EQ(cardImage()[kSaveFileSize - 1], 0x11) << "the image is not touched";
         EXPECT_EQ(checkSave(), kStatusBroken);
+        savePrefs();
+        EXPECT_EQ(cardErrorFlag().exchange(0), 1) << "preferences that could not be written are a failure";
         EXPECT_EQ(platform::readFile(saveFile()).value(), bytes) << "nor is the file";
     }
     ASSERT_TRUE(platform::replaceFile(saveFile(), good.data(), good.size()));

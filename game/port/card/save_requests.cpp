@@ -329,13 +329,17 @@ void writePrefsCopy(int index) {
 void savePrefs() {
     clearCardError();
     setBusy(true);
+    bool written = false;
     if (checkAndReadSave() == kStatusReady && cardCheck().saveFileNumber >= 0) {
         const int newest = newestPrefsCopy();
         if (newest >= 0) {
             buildPrefsCopy(1 - newest);
             writePrefsCopy(1 - newest);
+            written = true;
         }
     }
+    // Preferences that never reached the card are a failed save for the screens.
+    if (!written) raiseCardError();
     setBusy(false);
 }
 
