@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <span>
 
 #include "game/audio/audio_stats.h"
@@ -1250,7 +1251,9 @@ void restoreControlState(int mode, bool firstPerson1, bool firstPerson2, const f
     const bool firstPersonOn = settings::current.firstPerson != 0;
     settings::firstPersonView[0] = firstPerson1 && firstPersonOn ? 1 : 0;
     settings::firstPersonView[1] = firstPerson2 && firstPersonOn ? 1 : 0;
-    for (int player = 0; player < 4; ++player) det::setTurnAccumulator(player, aim[player]);
+    for (int player = 0; player < static_cast<int>(std::size(aim)); ++player) {
+        det::setTurnAccumulator(player, aim[player]);
+    }
 }
 
 void wireQuickSave() {
@@ -1293,7 +1296,9 @@ void wireQuickSave() {
     // never taken: the day goes on with them).
     day.controlBlock = [](std::vector<std::uint8_t>& block) {
         float aim[4];
-        for (int player = 0; player < 4; ++player) aim[player] = det::turnAccumulator(player);
+        for (int player = 0; player < static_cast<int>(std::size(aim)); ++player) {
+            aim[player] = det::turnAccumulator(player);
+        }
         block = quicksave::controlBlock(input::effectiveControlMode(), settings::firstPersonActive(0) != 0,
                                         settings::firstPersonActive(1) != 0, aim);
     };
