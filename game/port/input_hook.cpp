@@ -354,6 +354,13 @@ void addTurn(int player, float radians) {
     accumulator = std::clamp(accumulator + radians / kTurnUnit, -kTurnLimit, kTurnLimit);
 }
 
+float turnAccumulator(int player) { return validPlayer(player) ? hook.turn[player] : 0.0f; }
+
+void setTurnAccumulator(int player, float steps) {
+    if (!validPlayer(player) || !std::isfinite(steps)) return;
+    hook.turn[player] = std::clamp(steps, -kTurnLimit, kTurnLimit);
+}
+
 void storeCameraYaw(int player, std::uint16_t yaw) {
     if (!validPlayer(player)) return;
     PlayerSlots& slot = hook.slots[player];

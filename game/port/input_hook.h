@@ -39,6 +39,10 @@ void takeAim(int player, float* aimA, float* aimB);
 std::uint8_t takeExtByte(int player);
 // Camera turning between ticks, in radians; collected as 1/65536 turns.
 void addTurn(int player, float radians);
+// The turning collected and not yet handed to a tick (1/65536 turns), read without taking it; a
+// quick save keeps it and its load sets it back. Players 0 to 3; other indices read 0.
+float turnAccumulator(int player);
+void setTurnAccumulator(int player, float steps);
 // The captain camera's yaw of this tick (1/65536 turns), stored by the live capture.
 void storeCameraYaw(int player, std::uint16_t yaw);
 // When the player's yaw is valid this tick: true with its sine and cosine.

@@ -26,13 +26,16 @@ std::int32_t mount(std::int32_t channel) {
     return result;
 }
 
-std::int32_t readWhole(std::int32_t channel, std::int32_t number, void* destination) {
+// The buffer holds exactly `size` bytes (the card image): a file of another size is damaged and is
+// not read at all, so the buffer is never overrun nor left part old, part new.
+std::int32_t readWhole(std::int32_t channel, std::int32_t number, void* destination, std::int32_t size) {
     FileStatus status{};
     std::int32_t result = CARDGetStatus(channel, number, &status);
     if (result < 0) return result;
+    if (size <= 0 || status.length != static_cast<std::uint32_t>(size)) return kCardBroken;
     FileHandle handle{};
     if ((result = CARDFastOpen(channel, number, &handle)) < 0) return result;
-    if ((result = CARDRead(&handle, destination, static_cast<std::int32_t>(status.length), 0)) < 0) return result;
+    if ((result = CARDRead(&handle, destination, size, 0)) < 0) return result;
     return closeFile(&handle);
 }
 
@@ -62,6 +65,10 @@ std::int32_t overwrite(std::int32_t channel, std::int32_t number, const void* so
     return closeFile(&handle);
 }
 
+bool writesTheCard(std::int32_t code) {
+    return code == kRequestDelete || code == kRequestSafeWrite || code == kRequestOverwrite;
+}
+
 }  // namespace
 
 CardRequest& cardRequest() { return gRequest; }
@@ -77,7 +84,7 @@ std::int32_t runRequest(std::int32_t channel, std::int32_t code, std::uint64_t a
         case kRequestDelete:
             return CARDFastDelete(channel, number);
         case kRequestRead:
-            return readWhole(channel, number, buffer);
+            return readWhole(channel, number, buffer, length);
         case kRequestSafeWrite:
             return safeWrite(channel, reinterpret_cast<const FileStatus*>(static_cast<std::uintptr_t>(argument)),
                              buffer);
@@ -108,7 +115,8 @@ void* workerMain(void*) {
         }
 
         lockRequests();
-        if (result == kCardIoError) cardErrorFlag().store(1);
+        // A write that was refused (no room, no entry, a bad name) failed as surely as one that broke.
+        if (result == kCardIoError || (result < 0 && writesTheCard(code))) cardErrorFlag().store(1);
         gRequest.result.store(result);  // before the block reads idle
         gRequest.channel.store(kIdleChannel);
         unlockRequests();

@@ -14,7 +14,7 @@ enum RequestCode : std::int32_t {
     kRequestMount = 1,
     kRequestUnmount = 2,
     kRequestDelete = 5,
-    kRequestRead = 6,       // the whole file, as long as its status says
+    kRequestRead = 6,       // the whole file into a buffer of `length` bytes; another size is refused
     kRequestSafeWrite = 7,  // argument: the address of the file's status record
     kRequestOverwrite = 9,
 };
@@ -49,6 +49,8 @@ bool workerIdle();
 std::int32_t lastRequestResult();
 
 // Runs one request's card calls on the calling thread and returns its result; the worker's body.
+// The worker raises the card-error flag when a request ends with an input/output error and when a
+// request that writes the card (delete, safe write, overwrite) ends with any failure.
 std::int32_t runRequest(std::int32_t channel, std::int32_t code, std::uint64_t argument, void* buffer,
                         std::int32_t offset, std::int32_t length);
 

@@ -97,6 +97,15 @@ public:
 Generator*& globalGeneratorList();
 // Appends to the global list (made on first use).
 void addToGlobalGeneratorList(Generator& generator);
+// Visits every generator of the global list in list order: the head's children (the head's own
+// generator links stay empty).
+template <typename Visit>
+void forEachGlobalGenerator(Visit visit) {
+    Generator* head = globalGeneratorList();
+    for (CoreNode* n = head != nullptr ? head->child : nullptr; n != nullptr; n = n->next) {
+        visit(*static_cast<Generator*>(n));
+    }
+}
 
 // The bombs waiting to be born again.
 struct BombRespawnList {

@@ -230,6 +230,22 @@ void GeneratorCache::saveCreature(Generator& generator) {
     if (saved) kLog.print("OK\n");
 }
 
+GeneratorCache::Offered GeneratorCache::saveMarkedGenerators() {
+    Offered offered;
+    forEachGlobalGenerator([&](Generator& g) {
+        if ((g.generatorFlags & Generator::kSaveToCache) == 0) return;
+        saveGenerator(g);
+        ++offered.generators;
+    });
+    constexpr std::uint32_t kBoth = Generator::kSaveToCache | Generator::kSaveCreature;
+    forEachGlobalGenerator([&](Generator& g) {
+        if ((g.generatorFlags & kBoth) != kBoth) return;
+        saveCreature(g);
+        ++offered.creatures;
+    });
+    return offered;
+}
+
 void GeneratorCache::saveShipPart(FourCharId id, Creature& pellet) {
     stage(Section::ShipPart, "[PC Generator] Generator cache has no free space; ship part was not saved\n",
           "[PC Generator] Generator cache is full; refusing to write a partial ship-part record\n", [&](Stream& out) {
@@ -356,14 +372,10 @@ void GeneratorCache::loadCreatures(int course) {
         const int index = in.readInt();
         kLog.print("generator number : %d\n", index);
         Generator* generator = nullptr;
-        if (in.ok && globalGeneratorList() != nullptr) {
-            for (CoreNode* n = globalGeneratorList()->child; n != nullptr; n = n->next) {
-                auto* g = static_cast<Generator*>(n);
-                if (g->fromFile == 0 && g->cacheIndex == index) {
-                    generator = g;
-                    break;
-                }
-            }
+        if (in.ok) {
+            forEachGlobalGenerator([&](Generator& g) {
+                if (generator == nullptr && g.fromFile == 0 && g.cacheIndex == index) generator = &g;
+            });
         }
         if (generator == nullptr && in.ok) {
             std::fprintf(stderr, "[PC Generator] Missing cached generator %d; skipping cached creature block\n", index);

@@ -55,6 +55,14 @@ public:
     void beginSave(int course);
     void saveGenerator(Generator& generator);
     void saveCreature(Generator& generator);
+    // Between beginSave and endSave: every generator of the global list marked for the cache, in
+    // list order, then the last-born creature of each one also marked for its creature. Gives the
+    // numbers of generators and creatures offered.
+    struct Offered {
+        int generators = 0;
+        int creatures = 0;
+    };
+    Offered saveMarkedGenerators();
     // A ship part not yet collected: its id, position and own saved state.
     void saveShipPart(FourCharId id, Creature& pellet);
     void endSave();

@@ -756,6 +756,73 @@ TEST_F(CardCheck, AFailedDayEndWriteSoundsAsAnErrorAndLeadsBackToTheResult) {
     EXPECT_FALSE(heard(vaudio::SYSSE_CARDOK)) << "a failed write never sounds as done";
 }
 
+// The new file's write is posted when the card has just lost its room for it.
+void (*gBeforeNewFile)() = nullptr;
+void postFillingBeforeNewFile(std::int32_t code, std::uint64_t argument, void* buffer, std::int32_t offset,
+                              std::int32_t length) {
+    if (code == kRequestSafeWrite && gBeforeNewFile != nullptr) gBeforeNewFile();
+    postRequest(code, argument, buffer, offset, length);
+}
+
+// A new file that was refused or could not be written is shown as a broken card, never as made.
+TEST_F(CardCheck, ARefusedOrFailedNewFileIsNeverShownAsWritten) {
+    struct Case {
+        const char* name;
+        void (*arrange)();
+        void (*beforeWrite)();
+    };
+    static std::string folder;
+    folder = path("save/card0");
+    const Case cases[] = {
+        {"another edition's save holds the name",
+         [] {
+             FileStatus status{};
+             std::memcpy(status.name, kSaveFileName, sizeof kSaveFileName);
+             status.length = 64;
+             const std::vector<std::uint8_t> theirs(64, 0x77);
+             ASSERT_EQ(writeWholeFile(0, kSaveFileName, status, theirs.data()), kCardReady);
+             FileStatus stored = readStatus(0, kSaveFileName);
+             std::memcpy(stored.gameCode, "XQBP", 4);
+             ASSERT_TRUE(writeStatus(0, kSaveFileName, stored));
+         },
+         nullptr},
+        {"the card fills up before the write", [] {},
+         [] {
+             const std::vector<std::uint8_t> filler(kCardCapacity - kSaveFileSize / 2, 0);
+             ASSERT_TRUE(platform::replaceFile(folder + "/filler", filler.data(), filler.size()));
+         }},
+        {"the file table fills up before the write", [] {},
+         [] {
+             for (int i = 0; i < kMaxFiles; ++i) {
+                 char name[16];
+                 std::snprintf(name, sizeof name, "/f%03d", i);
+                 ASSERT_TRUE(platform::replaceFile(folder + name, "x", 1));
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(platform::removeTree(path("save")));
+        ASSERT_NO_FATAL_FAILURE(c.arrange());
+        gBeforeNewFile = c.beforeWrite;
+        setCardRequestHooks({postFillingBeforeNewFile, waitWorker, workerIdle, lastRequestResult});
+        Check check;
+        startCheck(check);
+        ASSERT_EQ(check.state, Check::kNewFile);
+        {
+            StdoutCapture quiet;
+            for (int f = 0; f < kMostFrames && check.state == Check::kNewFile; ++f) {
+                pad_.pressed = f % 2 == 0 ? Controller::kA : 0;
+                check.update(&pad_);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        gBeforeNewFile = nullptr;
+        EXPECT_EQ(check.state, Check::kErrBroken);
+        EXPECT_NE(platform::fileSize(path("save/card0/Budlet dataFile")).value_or(0), kSaveFileSize);
+    }
+}
+
 TEST_F(CardCheck, TheSaveQuestionsCancelOrEndTheDayWithoutSaving) {
     struct Case {
         std::vector<std::uint32_t> script;

@@ -85,14 +85,25 @@ TEST_F(CardWorkerTest, SafeWriteRefusesNamesItCannotWrite) {
     EXPECT_EQ(platform::listDirectory(slot0()), before);
 }
 
-TEST_F(CardWorkerTest, ReadTransfersTheStatusLength) {
-    std::vector<std::uint8_t> data(100, 7);
-    ASSERT_EQ(safeWrite("save", data), kCardReady);
-    std::vector<std::uint8_t> buffer(200, 0xAA);
-    ASSERT_EQ(run(kRequestRead, 0, buffer.data()), kCardReady);
-    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.begin() + 100, [](std::uint8_t b) { return b == 7; }));
-    EXPECT_TRUE(std::all_of(buffer.begin() + 100, buffer.end(), [](std::uint8_t b) { return b == 0xAA; }));
-    EXPECT_EQ(run(kRequestRead, 5, buffer.data()), kCardNoFile);
+// A read fills a buffer of the given size only from a file of exactly that size: a longer file
+// would overrun it, a shorter one leave old bytes in it.
+TEST_F(CardWorkerTest, ReadTakesOnlyAFileOfTheBuffersSize) {
+    constexpr std::int32_t kBuffer = 100;
+    const struct {
+        std::size_t fileSize;
+        std::int32_t result;
+    } cases[] = {{100, kCardReady}, {150, kCardBroken}, {60, kCardBroken}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileSize);
+        std::vector<std::uint8_t> data(c.fileSize, 7);
+        ASSERT_EQ(safeWrite("save", data), kCardReady);
+        std::vector<std::uint8_t> buffer(kBuffer, 0xAA);
+        ASSERT_EQ(run(kRequestRead, 0, buffer.data(), 0, kBuffer), c.result);
+        const std::uint8_t expected = c.result == kCardReady ? 7 : 0xAA;
+        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [expected](std::uint8_t b) { return b == expected; }));
+    }
+    std::vector<std::uint8_t> buffer(kBuffer, 0);
+    EXPECT_EQ(run(kRequestRead, 5, buffer.data(), 0, kBuffer), kCardNoFile);
 }
 
 // A request offered while another runs is posted after it, never dropped.
@@ -142,6 +153,26 @@ TEST_F(CardWorkerTest, InputOutputErrorMarksTheCard) {
     EXPECT_EQ(run(kRequestOverwrite, 0, &patch, 0, 1), kCardIoError);
     EXPECT_EQ(cardErrorFlag().load(), 1);
     EXPECT_EQ(platform::readFile(joinPath(slot0(), "save")).value_or(std::vector<std::uint8_t>{}), data);
+}
+
+// Every write the card refuses marks the card as surely as one that broke.
+TEST_F(CardWorkerTest, RefusedWritesMarkTheCard) {
+    std::vector<std::uint8_t> data(16, 3);
+    ASSERT_EQ(safeWrite("keep", data), kCardReady);
+    std::uint8_t patch = 1;
+    EXPECT_EQ(run(kRequestOverwrite, 0, &patch, kCardCapacity, 1), kCardInsufficientSpace);
+    EXPECT_EQ(cardErrorFlag().exchange(0), 1) << "no room";
+    EXPECT_EQ(safeWrite(std::string(32, 'n'), data), kCardNameTooLong);
+    EXPECT_EQ(cardErrorFlag().exchange(0), 1) << "a bad name";
+    for (int i = 1; i < kMaxFiles; ++i)
+        ASSERT_TRUE(platform::replaceFile(joinPath(slot0(), "f" + std::to_string(i)), "x", 1));
+    EXPECT_EQ(safeWrite("one more", data), kCardNoEntry);
+    EXPECT_EQ(cardErrorFlag().exchange(0), 1) << "no free entry";
+    EXPECT_EQ(run(kRequestDelete, kMaxFiles, nullptr), kCardNoFile);
+    EXPECT_EQ(cardErrorFlag().exchange(0), 1) << "nothing to delete";
+    std::vector<std::uint8_t> buffer(16, 0);
+    EXPECT_EQ(run(kRequestRead, kMaxFiles, buffer.data(), 0, 16), kCardNoFile);
+    EXPECT_EQ(cardErrorFlag().load(), 0) << "a read writes nothing";
 }
 
 std::string childProgram() {

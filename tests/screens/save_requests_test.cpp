@@ -231,7 +231,79 @@ TEST_F(SaveRequests, OtherEditionsFileIsNeverReplaced) {
     makeDefaultFile();
     finish();
     EXPECT_EQ(cardCheck().cardStatus, kStatusOther);
+    EXPECT_EQ(cardErrorFlag().load(), 1) << "the refusal is a failed write";
     EXPECT_EQ(platform::readFile(saveFile()).value_or(std::vector<std::uint8_t>{}), theirs);
+}
+
+// A save file of another size than the format's is damaged: neither check reads it into the card
+// image, and the card counts as broken.
+TEST_F(SaveRequests, ASaveFileOfAnotherSizeIsRefusedAsDamaged) {
+    SaveSlotSummary table[kSummaryCount];
+    ASSERT_NO_FATAL_FAILURE(freshCard(table));
+    const std::vector<std::uint8_t> good = platform::readFile(saveFile()).value();
+    for (const std::size_t size : {std::size_t{kSaveFileSize} + 4096, std::size_t{kSaveFileSize} - 8192}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint8_t> bytes(size, 0x5A);
+        ASSERT_TRUE(platform::replaceFile(saveFile(), bytes.data(), bytes.size()));
+        std::memset(cardImage(), 0x11, kSaveFileSize);
+        EXPECT_EQ(checkAndReadSave(), kStatusBroken);
+        EXPECT_EQ(cardImage()[0], 0x11);
+        EXPECT_EQ(cardImage()[kSaveFileSize - 1], 0x11) << "the image is not touched";
+        EXPECT_EQ(checkSave(), kStatusBroken);
+        savePrefs();
+        EXPECT_EQ(cardErrorFlag().exchange(0), 1) << "preferences that could not be written are a failure";
+        EXPECT_EQ(platform::readFile(saveFile()).value(), bytes) << "nor is the file";
+    }
+    ASSERT_TRUE(platform::replaceFile(saveFile(), good.data(), good.size()));
+    EXPECT_EQ(checkAndReadSave(), kStatusReady);
+    EXPECT_TRUE(headerBlockValid());
+}
+
+// A safe write cut off before its rename leaves the file under "~" + its name. A whole one alone is
+// the file, and either check puts it back under its name. One whose status was never set is a
+// leftover that only the check without reading deletes; one beside the old file is left alone (the
+// search stops at the save file).
+TEST_F(SaveRequests, AnInterruptedWritesCopyIsRecoveredOrDeletedAsALeftover) {
+    const std::string temporary = "~" + std::string(kSaveFileName);
+    struct Case {
+        const char* name;
+        bool keepPlain;     // the old file is still there
+        bool statusSet;     // the copy's status names its comment
+        bool readingCheck;  // checkAndReadSave instead of checkSave
+        bool recovered;
+    };
+    for (const Case& c : {Case{"a whole copy alone", false, true, false, true},
+                          Case{"a whole copy alone, reading check", false, true, true, true},
+                          Case{"a copy beside the old file", true, true, false, false},
+                          Case{"a copy beside the old file, reading check", true, true, true, false},
+                          Case{"a copy cut before its status", false, false, false, false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(platform::removeTree(path("save")));
+        SaveSlotSummary table[kSummaryCount];
+        ASSERT_NO_FATAL_FAILURE(freshCard(table));
+        const std::vector<std::uint8_t> bytes = platform::readFile(saveFile()).value();
+        ASSERT_EQ(CARDRename(0, kSaveFileName, temporary.c_str()), kCardReady);
+        if (!c.statusSet) {
+            ASSERT_TRUE(platform::removeFile(statusSidecarPath(0, temporary)));
+        }
+        if (c.keepPlain) {
+            ASSERT_TRUE(platform::replaceFile(saveFile(), bytes.data(), bytes.size()));
+        }
+        cardCheck() = CardCheckState{};
+        const std::int32_t status = c.readingCheck ? checkAndReadSave() : checkSave();
+        const bool plainThere = c.recovered || c.keepPlain;
+        EXPECT_EQ(status, kStatusReady);
+        EXPECT_EQ(cardCheck().saveFileNumber >= 0, plainThere);
+        EXPECT_EQ(platform::readFile(saveFile()), plainThere ? std::optional(bytes) : std::nullopt);
+        const bool copyLeft = !c.recovered && (c.readingCheck || c.keepPlain);
+        EXPECT_EQ(platform::fileExists(filePath(0, temporary)), copyLeft);
+        if (c.recovered) {
+            EXPECT_EQ(readStatus(0, kSaveFileName).commentAddress, 0u) << "with its status";
+        }
+        if (c.recovered && c.readingCheck) {
+            EXPECT_TRUE(headerBlockValid());
+        }
+    }
 }
 
 TEST_F(SaveRequests, RepairRebuildsMissingParts) {

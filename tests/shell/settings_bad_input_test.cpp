@@ -89,7 +89,9 @@ struct RefusedCase {
 };
 
 TEST_F(SettingsTest, WhatIsNotARegularFileOfBoundedSizeIsRefusedAtOnce) {
-    const std::string notRegular = "[PC Settings] budlet_settings.conf is not a regular file; using defaults.\n";
+    const std::string notRegular =
+        "[PC Settings] budlet_settings.conf is not a regular file; using defaults, and the file is kept as it is "
+        "(changes are not saved).\n";
     std::vector<RefusedCase> cases = {
         {"Folder", [] { return ambrel::platform::createDirectories(s::kFileName); }, notRegular.c_str()},
         {"TooLarge",
@@ -97,7 +99,8 @@ TEST_F(SettingsTest, WhatIsNotARegularFileOfBoundedSizeIsRefusedAtOnce) {
              const std::string big = "budlLimit = 300\n" + std::string(s::kMaxFileSize, '#');
              return ambrel::platform::writeFile(s::kFileName, big.data(), big.size());
          },
-         "[PC Settings] budlet_settings.conf is larger than 1048576 bytes; using defaults.\n"},
+         "[PC Settings] budlet_settings.conf is larger than 1048576 bytes; using defaults, and the file is kept as it "
+         "is (changes are not saved).\n"},
     };
 #if !defined(_WIN32)
     cases.push_back({"Fifo", [] { return ::mkfifo(s::kFileName, 0600) == 0; }, notRegular.c_str()});
@@ -130,6 +133,31 @@ TEST_F(SettingsTest, WhatIsNotARegularFileOfBoundedSizeIsRefusedAtOnce) {
     ASSERT_EQ(::lstat(s::kFileName, &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 #endif
+}
+
+// A file that could not be read may hold all of the user's settings: the program runs on the
+// defaults and no save, however often asked, writes over it. A missing file is simply made.
+TEST_F(SettingsTest, AFileThatCouldNotBeReadIsNeverSavedOver) {
+    const std::string big = "budlLimit = 300\n" + std::string(s::kMaxFileSize, '#');
+    writeSettingsFile(big);
+    const std::string printed = load();
+    EXPECT_TRUE(s::fileUnreadable);
+    EXPECT_NE(printed.find("changes are not saved"), std::string::npos) << printed;
+    s::current.budlLimit = 200;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string saved;
+        EXPECT_FALSE(save(&saved));
+        EXPECT_EQ(saved, "") << "said once, at the load";
+    }
+    EXPECT_EQ(settingsFile(), big);
+
+    ASSERT_TRUE(ambrel::platform::removeFile(s::kFileName));
+    load();
+    EXPECT_FALSE(s::fileUnreadable);
+    s::current.budlLimit = 200;
+    ASSERT_TRUE(save());
+    load();
+    EXPECT_EQ(s::current.budlLimit, 200);
 }
 
 #if !defined(_WIN32)

@@ -37,6 +37,7 @@ inline void resetSettingsWorld() {
     s::lockedSnapshot = s::current;
     s::simLocked = false;
     s::fileFound = false;
+    s::fileUnreadable = false;
     s::displayChangePending = false;
     s::headless = false;
     s::bulkStepping = false;

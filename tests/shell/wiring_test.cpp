@@ -5,11 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "game/gx/frame/scene_target.h"
 #include "game/gx/frame/view_mapping.h"
 #include "game/gx/gl/gl_startup.h"
 #include "game/gx/gl/log_hooks.h"
 #include "game/gx/state/gx_context.h"
+#include "game/port/input_hook.h"
+#include "game/port/quicksave/day_capture.h"
+#include "game/port/quicksave/quick_load.h"
+#include "game/port/quicksave/save_record.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/input/button_prompts.h"
 #include "src/sysBrisel/stream/log_stream.h"
@@ -122,6 +129,33 @@ TEST_F(WiringTest, TheCheckNamesAnEmptySeamWhoseOwnerExists) {
 
 namespace ambrel::test {
 namespace {
+
+// A quick save keeps the four players' turn accumulators in its control block without taking them,
+// and its load sets them back.
+TEST(QuickSaveWiringTest, TheTurnAccumulatorsAreSavedAndRestored) {
+    shell::wireQuickSave();
+    const float kept[4] = {0.25f, -0.5f, 0.125f, -0.375f};
+    for (int player = 0; player < 4; ++player) det::setTurnAccumulator(player, kept[player]);
+    std::vector<std::uint8_t> block;
+    ASSERT_NE(quicksave::daySources().controlBlock, nullptr);
+    quicksave::daySources().controlBlock(block);
+    ASSERT_EQ(block.size(), 32u);
+    for (int player = 0; player < 4; ++player) {
+        float saved = 0.0f;
+        std::memcpy(&saved, block.data() + 16 + 4 * player, sizeof saved);  // little-endian floats
+        EXPECT_EQ(saved, kept[player]) << player;
+        EXPECT_EQ(det::turnAccumulator(player), kept[player]) << "read, not taken";
+    }
+    for (int player = 0; player < 4; ++player) det::setTurnAccumulator(player, 0.0f);
+    ASSERT_NE(quicksave::loadHooks().restoreControl, nullptr);
+    quicksave::loadHooks().restoreControl(0, false, false, kept);
+    for (int player = 0; player < 4; ++player) EXPECT_EQ(det::turnAccumulator(player), kept[player]) << player;
+    for (int player = 0; player < 4; ++player) det::setTurnAccumulator(player, 0.0f);
+    det::setTickSink(nullptr);
+    quicksave::setDaySources({});
+    quicksave::setLoadHooks({});
+    quicksave::setQuickSaveHooks({});
+}
 
 // The 2D screens record their glyphs and key prompts with the input layer through the wiring.
 TEST(ScreenWiringTest, ScreenPromptsReachTheInputLayer) {

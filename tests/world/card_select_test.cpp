@@ -29,6 +29,7 @@
 #include "game/port/speedrun_mode.h"
 #include "game/port/speedrun_timer.h"
 #include "game/port/versus_match.h"
+#include "game/screens/card_worker.h"
 #include "game/screens/effect_tables.h"
 #include "game/screens/file_chk_sel_mgr.h"
 #include "game/world/flow/app_heaps.h"
@@ -279,7 +280,8 @@ TEST_F(CardSelectTest, TheNewGameOptionsStartTheChosenFileWithTheirRules) {
     EXPECT_EQ(flow.gamePrefs.saveFileInUse, 1);
     EXPECT_EQ(flow.fileIndex, 1);
     EXPECT_EQ(flow.saveFileBlock, 2);
-    EXPECT_EQ(flow.fileChecksum, 0x1234u);
+    EXPECT_EQ(card::cardCheck().loadedChecksum, 0x1234u);
+    EXPECT_EQ(card::saveCounters().currentCopy, 2);
     EXPECT_EQ(flow.day, 6);
 
     // Backing out of the options opens the file select again.
@@ -422,6 +424,76 @@ TEST_F(CardSelectTest, ADayPickedOnTheFileGoesBackIntoTheSpareCopyBeforeItIsPlay
     EXPECT_EQ(card::playCopy(spare - 1)[2], 7);
     EXPECT_TRUE(card::playCopyValid(spare - 1)) << "the restored copy is sealed";
     EXPECT_EQ(saveslot::slotFlag(0), 0) << "the request is taken once";
+    card::resetSaveFolderForTests();
+}
+
+// Saving one file, going back to the title and continuing another writes only into the chosen
+// file's copies and the spare: the first file's newest copy stays whole however often the other is
+// saved, for a new file and for a game in progress alike.
+TEST_F(CardSelectTest, AChosenFileIsTheOneTheSavesGoTo) {
+    ScopedEnv env;
+    env.set("AMBREL_SAVE_DIR", path("save"));
+    card::resetSaveFolderForTests();
+    card::startWorker();
+    card::setCardRequestHooks({card::postRequest, card::waitWorker, card::workerIdle, card::lastRequestResult});
+    card::saveCounters() = {};
+    card::cardCheck() = {};
+    menu::setMenuHooks({});  // no options menu: a new file starts at once
+    ASSERT_EQ(card::checkAndReadSave(), card::kStatusReady);
+    card::makeDefaultFile();
+    card::waitWorker();
+    card::waitIdle();
+    card::SaveSlotSummary table[card::kSummaryCount];
+    const auto scan = [&table] {
+        ASSERT_EQ(card::checkAndReadSave(), card::kStatusReady);
+        ASSERT_GE(card::cardCheck().saveFileNumber, 0);
+        card::loadBestSave(table);
+    };
+    const auto choose = [&table](int index) {
+        const card::SaveSlotSummary& s = table[index];
+        const std::int32_t answer[10] = {
+            s.copy,    s.slot,    s.flag,    s.day,      s.parts,
+            s.colour1, s.colour2, s.colour0, s.sequence, static_cast<std::int32_t>(s.checksum)};
+        CardSelectSetupSection section;
+        section.takeFileAnswer(zen::uxScrFileChkSelMgr::kFirstFile + index, answer);
+        ASSERT_EQ(section.state, CardSelectSetupSection::kLeaving);
+        EXPECT_EQ(card::saveCounters().currentCopy, s.copy + 1);
+        EXPECT_EQ(card::cardCheck().loadedSlot, index);
+        EXPECT_EQ(card::cardCheck().loadedChecksum, s.checksum);
+        EXPECT_TRUE(card::saveCounters().fileLoaded);
+    };
+    const auto save = [](int slot, int day) {
+        card::runningPlayState()[1] = static_cast<std::uint8_t>(slot);
+        card::runningPlayState()[2] = static_cast<std::uint8_t>(day);
+        card::requestSave();
+        card::waitIdle();
+        ASSERT_EQ(card::cardErrorFlag().load(), 0);
+    };
+    const auto newest = [&table](int slot) {
+        if (table[slot].copy < 0) return std::vector<std::uint8_t>{};
+        const std::uint8_t* copy = card::playCopy(table[slot].copy);
+        return std::vector<std::uint8_t>(copy, copy + card::kPlayCopySize);
+    };
+    struct Step {
+        int chosen, other;
+    };
+    int day = 2;
+    for (const Step step : {Step{0, 1}, Step{1, 0}, Step{0, 1}}) {
+        SCOPED_TRACE(step.chosen);
+        ASSERT_NO_FATAL_FAILURE(scan());
+        const std::vector<std::uint8_t> kept = newest(step.other);
+        const std::int32_t keptCopy = table[step.other].copy;
+        ASSERT_NO_FATAL_FAILURE(choose(step.chosen));
+        ASSERT_NO_FATAL_FAILURE(save(step.chosen, day));
+        ASSERT_NO_FATAL_FAILURE(save(step.chosen, day + 1));
+        ASSERT_NO_FATAL_FAILURE(scan());
+        EXPECT_EQ(table[step.other].copy, keptCopy);
+        EXPECT_EQ(newest(step.other), kept) << "the other file's newest copy is whole";
+        EXPECT_EQ(table[step.chosen].day, day + 1);
+        day += 2;
+    }
+    card::waitWorker();
+    card::setCardRequestHooks({});
     card::resetSaveFolderForTests();
 }
 

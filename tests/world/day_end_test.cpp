@@ -7,16 +7,21 @@
 #include <optional>
 
 #include "game/audio/se_system.h"
+#include "game/custom/mission_state.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/cache_snapshot.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/core/mission_rules.h"
 #include "game/world/core/stage_init.h"
+#include "game/world/core/state_hex.h"
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/gen_types.h"
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
 #include "game/world/items/item_mgr.h"
@@ -25,6 +30,7 @@
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/test_system.h"
+#include "tests/world/generator_fixtures.h"
 
 namespace {
 
@@ -233,6 +239,108 @@ TEST_F(DayEndTest, BuriedSproutsOutliveTheNight) {
     EXPECT_EQ(back->flowerStage, 1);
     EXPECT_EQ(back->aiState, ItemCreature::kSproutState);
     itemMgr = nullptr;
+}
+
+// Generators as a stage's files make them, with the test creature kind; the factory tables, the
+// cache and the day's list head are made for the test and dropped after it.
+class CacheDayEndTest : public DayEndTest {
+protected:
+    void SetUp() override {
+        DayEndTest::SetUp();
+        newOnGameHeap<GeneratorMgr>();  // the factory tables
+        GenObjectFactory::factory->registerMember(t::GenObjectSaved::factoryMember());
+        GeneratorCache::instance = &cache_;
+        globalGeneratorList() = newOnGameHeap<Generator>();
+    }
+    void TearDown() override {
+        GeneratorCache::instance = nullptr;
+        globalGeneratorList() = nullptr;
+        t::GenObjectSaved::made().clear();
+        forgetGenFactories();
+        DayEndTest::TearDown();
+    }
+    static void oneShot(float x, std::uint32_t flags, int word) {
+        auto* g = newOnGameHeap<Generator>();
+        g->generatorFlags = flags;
+        g->position = {x, 0.0f, 5.0f};
+        g->genObject = t::GenObjectSaved::create();
+        g->genArea = GenAreaPoint::create();
+        g->genType = GenTypeAtOnce::create();
+        addToGlobalGeneratorList(*g);
+        g->initialise();
+        static_cast<t::SavedCreature*>(g->lastBorn)->word = word;
+    }
+    // The generators a new visit restores from `cache`.
+    static std::vector<Generator*> restore(GeneratorCache& cache) {
+        globalGeneratorList() = newOnGameHeap<Generator>();
+        t::GenObjectSaved::made().clear();
+        std::vector<Generator*> list;
+        if (!cache.preload(0)) return list;
+        for (CoreNode* n = globalGeneratorList()->child; n != nullptr; n = n->next) {
+            list.push_back(static_cast<Generator*>(n));
+        }
+        return list;
+    }
+    GeneratorCache cache_;
+};
+
+// The day end writes the stage's one-shot generators and their creatures into the cache, so the
+// next visit restores them instead of reading its one-shot file again; that visit's day end writes
+// them again for the visit after.
+TEST_F(CacheDayEndTest, AStageVisitedTwiceKeepsItsOneShotGenerators) {
+    // The first visit: two one-shot generators, one keeping its creature, and one that is not saved.
+    oneShot(10.0f, Generator::kSaveToCache | Generator::kSaveCreature, 41);
+    oneShot(20.0f, Generator::kSaveToCache, 0);
+    oneShot(30.0f, 0, 0);
+    std::string printed = cleanup(2);
+    EXPECT_NE(printed.find("SAVED 2 GENERATORS"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("SAVED 1 CREATURES"), std::string::npos) << printed;
+
+    for (int visit = 2; visit <= 3; ++visit) {
+        SCOPED_TRACE(visit);
+        const std::vector<Generator*> back = restore(cache_);
+        ASSERT_EQ(back.size(), 2u);
+        EXPECT_FLOAT_EQ(back[0]->position.x, 10.0f);
+        EXPECT_FLOAT_EQ(back[1]->position.x, 20.0f);
+        cache_.loadCreatures(0);
+        ASSERT_EQ(t::GenObjectSaved::made().size(), 1u);
+        EXPECT_EQ(t::GenObjectSaved::made()[0]->word, 41);
+        printed = cleanup(visit + 1);
+        EXPECT_NE(printed.find("SAVED 2 GENERATORS"), std::string::npos) << printed;
+    }
+}
+
+// From the mission's end hour on, the mission's cache image holds the zone's marked generators,
+// and the story's cache is as it was.
+TEST_F(CacheDayEndTest, TheMissionsCacheImageHoldsItsGenerators) {
+    oneShot(10.0f, Generator::kSaveToCache | Generator::kSaveCreature, 7);
+    oneShot(30.0f, 0, 0);
+    // The story's cache holds another course.
+    cache_.beginSave(1);
+    cache_.saveMarkedGenerators();
+    cache_.endSave();
+    const std::uint32_t storyBytes = cache_.findAlive(1)->totalSize;
+    ambrel::missionSetCacheImage("");
+    GameFlow& flow = gameflow();
+    flow.timeOfDay = 24.0f;  // past any end hour
+    {
+        t::StdoutCapture quiet;
+        updateMissionRules(nullptr);
+    }
+    flow.timeOfDay = 0.0f;
+    ASSERT_EQ(cache_.aliveCount(), 1) << "the story's cache is as it was";
+    ASSERT_NE(cache_.findAlive(1), nullptr);
+    EXPECT_EQ(cache_.findAlive(1)->totalSize, storyBytes);
+    std::vector<std::uint8_t> image = decodeCacheImageHex(ambrel::missionCacheImage());
+    ambrel::missionSetCacheImage("");
+    GeneratorCache mission;
+    ASSERT_TRUE(restoreGeneratorCache(mission, image));
+    const std::vector<Generator*> back = restore(mission);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_FLOAT_EQ(back[0]->position.x, 10.0f);
+    mission.loadCreatures(0);
+    ASSERT_EQ(t::GenObjectSaved::made().size(), 1u);
+    EXPECT_EQ(t::GenObjectSaved::made()[0]->word, 7);
 }
 
 // A stage above the story courses saves nothing outside challenge mode.

@@ -23,6 +23,8 @@ constexpr std::int32_t kMount = 1, kUnmount = 2, kDelete = 5, kRead = 6, kSafeWr
 constexpr std::size_t kSaveNameLength = 15;  // "Budlet dataFile"
 constexpr char kGamePrefix[] = "Budlet";
 constexpr char kTemporaryGamePrefix[] = "~Budlet";
+constexpr char kTemporaryMark = '~';        // the name of a safe write's copy before its rename
+constexpr std::uint32_t kCommentSize = 64;  // the card comment: two 32-byte lines
 constexpr std::uint32_t kMaxSectorSize = 8192;
 constexpr std::uint32_t kHeaderScanBit = 1u << 0;
 constexpr int kPrefsScanShift = 1;
@@ -150,6 +152,45 @@ bool mountSlotA() {
     return true;
 }
 
+namespace {
+bool ownFile(const FileStatus& status, const dvd::DiskID& disc) {
+    return std::memcmp(status.gameCode, disc.gameCode, sizeof disc.gameCode) == 0 &&
+           std::memcmp(status.makerCode, disc.makerCode, sizeof disc.makerCode) == 0;
+}
+
+// The name of a "~" file without its mark.
+void plainName(const FileStatus& status, char (&plain)[sizeof FileStatus::name]) {
+    std::memset(plain, 0, sizeof plain);
+    std::memcpy(plain, status.name + 1, sizeof status.name - 1);
+}
+
+// A "~" file is left by a safe write cut off before its rename. Once its status was set (the
+// comment lies inside the file) it is whole, and with the old file gone it is the only copy.
+bool wholeInterruptedWrite(const FileStatus& status) {
+    if (status.name[0] != kTemporaryMark) return false;
+    if (status.length < kCommentSize || status.length - kCommentSize < status.commentAddress) return false;
+    char plain[sizeof status.name];
+    plainName(status, plain);
+    FileHandle handle{};
+    return CARDOpen(0, plain, &handle) == kCardNoFile;
+}
+}  // namespace
+
+void recoverInterruptedWrites() {
+    const dvd::DiskID& disc = dvd::getCurrentDiskID();
+    for (std::int32_t number = 0; number < kMaxFiles; ++number) {
+        FileStatus status{};
+        if (CARDGetStatus(0, number, &status) < 0) continue;
+        if (!ownFile(status, disc) || !wholeInterruptedWrite(status)) continue;
+        char plain[sizeof status.name];
+        plainName(status, plain);
+        if (CARDRename(0, status.name, plain) != kCardReady) continue;
+        std::printf("[PC Port] recovered \"%s\" from an interrupted write\n", plain);
+        std::fflush(stdout);
+        --number;  // another file now has this number
+    }
+}
+
 void findSaveFile() {
     CardCheckState& state = cardCheck();
     const dvd::DiskID& disc = dvd::getCurrentDiskID();
@@ -158,8 +199,7 @@ void findSaveFile() {
         FileStatus status{};
         if (CARDGetStatus(0, number, &status) < 0) continue;
         const bool isSaveName = std::strncmp(status.name, kSaveFileName, kSaveNameLength) == 0;
-        if (std::memcmp(status.gameCode, disc.gameCode, sizeof disc.gameCode) != 0 ||
-            std::memcmp(status.makerCode, disc.makerCode, sizeof disc.makerCode) != 0) {
+        if (!ownFile(status, disc)) {
             if (isSaveName) state.foreignSaveFile = true;
             continue;
         }
@@ -168,19 +208,24 @@ void findSaveFile() {
             state.saveFileNumber = number;
             return;
         }
+        // A whole "~" file that could not be renamed is still the only copy: never a leftover.
         if (std::strncmp(status.name, kGamePrefix, sizeof kGamePrefix - 1) == 0 ||
-            std::strncmp(status.name, kTemporaryGamePrefix, sizeof kTemporaryGamePrefix - 1) == 0) {
+            (std::strncmp(status.name, kTemporaryGamePrefix, sizeof kTemporaryGamePrefix - 1) == 0 &&
+             !wholeInterruptedWrite(status))) {
             state.leftoverFileNumber = number;
         }
     }
 }
 
-void readSaveFile() {
+std::int32_t readSaveFile() {
     CardCheckState& state = cardCheck();
     postAndWait(kMount);
     CARDGetStatus(0, state.saveFileNumber, &saveStatus());
-    postAndWait(kRead, static_cast<std::uint64_t>(static_cast<std::uint32_t>(state.saveFileNumber)), cardImage());
+    const std::int32_t read =
+        postAndWait(kRead, static_cast<std::uint64_t>(static_cast<std::uint32_t>(state.saveFileNumber)), cardImage(), 0,
+                    static_cast<std::int32_t>(kSaveFileSize));
     postAndWait(kUnmount);
+    return read;
 }
 
 namespace {
@@ -194,8 +239,20 @@ bool checkCard(bool& mounted) {
     mounted = mountSlotA();
     if (!mounted) return false;
     state.channel = 0;
+    recoverInterruptedWrites();
     findSaveFile();
-    if (state.saveFileNumber != kNoSaveFile) return true;
+    if (state.saveFileNumber != kNoSaveFile) {
+        FileStatus status{};
+        if (CARDGetStatus(0, state.saveFileNumber, &status) < 0 ||
+            status.length != static_cast<std::uint32_t>(state.requiredSize)) {
+            // A save file of another size is damaged: it is never read into the card image.
+            unmountSlot(0);
+            state.channel = -1;
+            state.cardStatus = kStatusBroken;
+            return false;
+        }
+        return true;
+    }
     std::int32_t freeBytes = 0, freeEntries = 0;
     if (freeSpace(0, &freeBytes, &freeEntries) < 0) {
         unmountSlot(0);
@@ -217,7 +274,11 @@ bool checkCard(bool& mounted) {
 std::int32_t checkAndReadSave() {
     bool mounted = false;
     if (!checkCard(mounted)) return cardCheck().cardStatus;
-    if (cardCheck().saveFileNumber >= 0) readSaveFile();
+    if (cardCheck().saveFileNumber >= 0 && readSaveFile() < 0) {
+        // The card image would hold another file's bytes: nothing may read it as this file.
+        cardCheck().cardStatus = kStatusBroken;
+        return kStatusBroken;
+    }
     cardCheck().cardStatus = kStatusReady;
     return kStatusReady;
 }
@@ -268,13 +329,17 @@ void writePrefsCopy(int index) {
 void savePrefs() {
     clearCardError();
     setBusy(true);
+    bool written = false;
     if (checkAndReadSave() == kStatusReady && cardCheck().saveFileNumber >= 0) {
         const int newest = newestPrefsCopy();
         if (newest >= 0) {
             buildPrefsCopy(1 - newest);
             writePrefsCopy(1 - newest);
+            written = true;
         }
     }
+    // Preferences that never reached the card are a failed save for the screens.
+    if (!written) raiseCardError();
     setBusy(false);
 }
 
@@ -350,6 +415,15 @@ void saveGame() {
         SaveSlotSummary scratch[kSummaryCount];
         loadBestSave(scratch);
     }
+}
+
+void takeLoadedFile(std::int32_t slot, std::int32_t copy, std::uint32_t checksum) {
+    SaveCounters& counters = saveCounters();
+    // Without this the swap after the next save would make another file's newest copy the spare.
+    counters.currentCopy = copy >= 0 && copy < kPlayCopies ? copy + 1 : 0;
+    counters.fileLoaded = true;
+    cardCheck().loadedSlot = slot;
+    cardCheck().loadedChecksum = checksum;
 }
 
 bool saveDay(std::int32_t slot, std::int32_t spareCopy) {
@@ -444,9 +518,11 @@ void repairCardFile() {
 void makeDefaultFile() {
     log("*-----------------------------------------------------------*");
     if (cardCheck().foreignSaveFile) {
-        // The card opens files by name only: a new file would replace the other edition's save.
+        // The card opens files by name only: a new file would replace the other edition's save. The
+        // refusal is a failed write for the screens.
         log("[PC Port] the card holds another edition's save file; no new save file is made over it");
         cardCheck().cardStatus = kStatusOther;
+        raiseCardError();
         return;
     }
     log("Making default file ....");

@@ -77,8 +77,12 @@ std::uint8_t* runningPlayState();
 void unmountAndWait();
 bool waitIdle();
 bool mountSlotA();
+// Renames every whole "~" file of this game whose plain name is not on the card to that name: the
+// copy a safe write cut off before its rename left as the only one.
+void recoverInterruptedWrites();
 void findSaveFile();
-void readSaveFile();
+// Reads the save file into the card image; answers the read's result (negative: image not read).
+std::int32_t readSaveFile();
 std::int32_t checkAndReadSave();
 std::int32_t checkSave();
 // Sets the scan flags, present slots and valid prefs copies from the card image.
@@ -88,6 +92,9 @@ void savePrefs();
 void writePlayCopy(int index);
 void requestSave();
 void saveGame();
+// The file chosen at the card select becomes the loaded one: its copy is the current copy, and its
+// slot and that copy's checksum tell the save screen whether the card still holds it.
+void takeLoadedFile(std::int32_t slot, std::int32_t copy, std::uint32_t checksum);
 // The day-over save: the running game into spare copy `spareCopy` (1-4) as file slot `slot`. True
 // when the save reached the card; false (card-error flag raised) when refused or failed.
 bool saveDay(std::int32_t slot, std::int32_t spareCopy);

@@ -128,7 +128,10 @@ extern Settings current;
 extern Settings edited;
 extern Settings lockedSnapshot;
 
-extern bool fileFound;             // the last load read the file
+extern bool fileFound;  // the last load read the file
+// The last load found a file it could not read (too large, not a regular file, a read error): the
+// user's settings may be in it, so nothing is ever saved over it.
+extern bool fileUnreadable;
 extern bool displayChangePending;  // a shown display change awaits confirmation
 extern bool headless;              // maintenance run without a window: nothing is applied
 extern bool bulkStepping;          // a row is being stepped through intermediate values

@@ -66,15 +66,20 @@ void forEachKeyLine(std::string_view text, const std::function<void(std::string_
 void load() {
     setDefaults();
     const platform::BoundedRead file = readFileText();
+    fileUnreadable = false;
     if (file.status != platform::BoundedReadStatus::ok) {
+        constexpr const char* kKept = "using defaults, and the file is kept as it is (changes are not saved)";
         if (file.status == platform::BoundedReadStatus::notRegular) {
-            std::printf("[PC Settings] %s is not a regular file; using defaults.\n", kFileName);
+            std::printf("[PC Settings] %s is not a regular file; %s.\n", kFileName, kKept);
         } else if (file.status == platform::BoundedReadStatus::tooLarge) {
-            std::printf("[PC Settings] %s is larger than %zu bytes; using defaults.\n", kFileName, kMaxFileSize);
+            std::printf("[PC Settings] %s is larger than %zu bytes; %s.\n", kFileName, kMaxFileSize, kKept);
+        } else if (file.status == platform::BoundedReadStatus::failed) {
+            std::printf("[PC Settings] %s could not be read; %s.\n", kFileName, kKept);
         } else {
             std::printf("[PC Settings] No config file (%s); using defaults.\n", kFileName);
         }
         fileFound = false;
+        fileUnreadable = file.status != platform::BoundedReadStatus::missing;
         return;
     }
     fileFound = true;
@@ -102,6 +107,8 @@ std::string fileText(const Settings& record) {
 
 bool save() {
     settleLockForSave();
+    // The load said once that the file is kept; a save over it would lose what the user had.
+    if (fileUnreadable) return false;
     Settings record = current;
     keepPlayerGraphics(record);
     if (!platform::replaceFile(kFileName, fileText(record))) {

@@ -12,6 +12,7 @@ Settings edited;
 Settings lockedSnapshot;
 
 bool fileFound = false;
+bool fileUnreadable = false;
 bool displayChangePending = false;
 bool headless = false;
 bool bulkStepping = false;

@@ -1,6 +1,7 @@
 // The saves: Quick Save's day recorder and load walk, and the memory-card worker and its records.
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/port/input_hook.h"
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/quicksave/day_capture.h"
+#include "game/port/quicksave/day_replay.h"
 #include "game/port/quicksave/quick_load.h"
 #include "game/port/quicksave/quick_save_files.h"
 #include "game/port/randomizer_run.h"
@@ -46,7 +48,9 @@ void restoreControlState(int mode, bool firstPerson1, bool firstPerson2, const f
     const bool firstPersonOn = settings::current.firstPerson != 0;
     settings::firstPersonView[0] = firstPerson1 && firstPersonOn ? 1 : 0;
     settings::firstPersonView[1] = firstPerson2 && firstPersonOn ? 1 : 0;
-    (void)aim;
+    for (int player = 0; player < static_cast<int>(std::size(aim)); ++player) {
+        det::setTurnAccumulator(player, aim[player]);
+    }
 }
 
 void wireQuickSave() {
@@ -85,21 +89,15 @@ void wireQuickSave() {
     day.stage = [] { return std::uint32_t(stageList().current != nullptr ? stageList().current->index : 0); };
     day.stateHash = det::stateHash;
     day.viewBlock = writeQuickSaveView;
-    // Version, control mode, both first-person flags and the four players' aim accumulators (which
-    // the extended controls only hand out by taking them: kept as 0 here).
+    // Version, control mode, both first-person flags and the four players' turn accumulators (read,
+    // never taken: the day goes on with them).
     day.controlBlock = [](std::vector<std::uint8_t>& block) {
-        const std::int32_t words[] = {std::int32_t(quicksave::kControlVersion),
-                                      input::effectiveControlMode(),
-                                      settings::firstPersonActive(0) != 0 ? 1 : 0,
-                                      settings::firstPersonActive(1) != 0 ? 1 : 0,
-                                      0,
-                                      0,
-                                      0,
-                                      0};
-        block.clear();
-        for (const std::int32_t word : words) {
-            for (int i = 0; i < 4; ++i) block.push_back(static_cast<std::uint8_t>(std::uint32_t(word) >> (8 * i)));
+        float aim[4];
+        for (int player = 0; player < static_cast<int>(std::size(aim)); ++player) {
+            aim[player] = det::turnAccumulator(player);
         }
+        block = quicksave::controlBlock(input::effectiveControlMode(), settings::firstPersonActive(0) != 0,
+                                        settings::firstPersonActive(1) != 0, aim);
     };
     day.notify = [](bool warning, const char* text) { ui::postNotification(warning, text); };
     quicksave::setDaySources(day);

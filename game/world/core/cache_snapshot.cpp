@@ -9,7 +9,7 @@ constexpr int kSnapshotBytes = 0x7C00;  // room for the whole image
 
 void snapshotGeneratorCache(const GeneratorCache& cache, std::vector<std::uint8_t>& out) {
     out.assign(kSnapshotBytes, 0);
-    CheckedRamStream stream(out.data(), static_cast<int>(out.size()));
+    CheckedWriteRamStream stream(out.data(), static_cast<int>(out.size()));
     const_cast<GeneratorCache&>(cache).writeCard(stream);
     out.resize(static_cast<std::size_t>(stream.getPosition()));
 }

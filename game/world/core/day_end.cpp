@@ -109,25 +109,10 @@ void setResultOn(int flag) {
 void saveStage(GeneratorCache& cache, int course) {
     kLog.print("STEP (1) : Save Generators\n");
     cache.beginSave(course);
-    int generators = 0;
-    int creatures = 0;
     const int shipParts = 0;
-    Generator* head = globalGeneratorList();
-    if (head != nullptr) {
-        for (Generator* g = head->nextGenerator; g != nullptr && g != head; g = g->nextGenerator) {
-            if ((g->generatorFlags & Generator::kSaveToCache) == 0) continue;
-            cache.saveGenerator(*g);
-            ++generators;
-        }
-        for (Generator* g = head->nextGenerator; g != nullptr && g != head; g = g->nextGenerator) {
-            constexpr std::uint32_t kBoth = Generator::kSaveToCache | Generator::kSaveCreature;
-            if ((g->generatorFlags & kBoth) != kBoth) continue;
-            cache.saveCreature(*g);
-            ++creatures;
-        }
-    }
-    kLog.print("****************** SAVED %d GENERATORS *****************\n", generators);
-    kLog.print("****************** SAVED %d CREATURES *****************\n", creatures);
+    const GeneratorCache::Offered saved = cache.saveMarkedGenerators();
+    kLog.print("****************** SAVED %d GENERATORS *****************\n", saved.generators);
+    kLog.print("****************** SAVED %d CREATURES *****************\n", saved.creatures);
     kLog.print("****************** SAVED %d UFOPARTS *****************\n", shipParts);
     cache.endSave();
     cache.dump();

@@ -54,24 +54,16 @@ BcamCameraManager* cameraManager(int index) {
 // The mission's cache image of this frame; the story's cache is the same afterwards.
 void writeCacheImage(int course) {
     GeneratorCache* cache = GeneratorCache::instance;
-    Generator* head = globalGeneratorList();
-    if (cache == nullptr || head == nullptr) return;
+    if (cache == nullptr) return;
     bool marked = false;
-    for (Generator* g = head->nextGenerator; g != nullptr && g != head; g = g->nextGenerator) {
-        marked = marked || (g->generatorFlags & Generator::kSaveToCache) != 0;
-    }
+    forEachGlobalGenerator(
+        [&marked](Generator& g) { marked = marked || (g.generatorFlags & Generator::kSaveToCache) != 0; });
     if (!marked) return;
     std::vector<std::uint8_t> backup;
     snapshotGeneratorCache(*cache, backup);
     cache->initGame();
     cache->beginSave(course);
-    for (Generator* g = head->nextGenerator; g != nullptr && g != head; g = g->nextGenerator) {
-        if ((g->generatorFlags & Generator::kSaveToCache) != 0) cache->saveGenerator(*g);
-    }
-    constexpr std::uint32_t kBoth = Generator::kSaveToCache | Generator::kSaveCreature;
-    for (Generator* g = head->nextGenerator; g != nullptr && g != head; g = g->nextGenerator) {
-        if ((g->generatorFlags & kBoth) == kBoth) cache->saveCreature(*g);
-    }
+    cache->saveMarkedGenerators();
     cache->endSave();
     std::vector<std::uint8_t> image;
     snapshotGeneratorCache(*cache, image);

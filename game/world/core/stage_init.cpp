@@ -207,11 +207,9 @@ void buildRoutes(MapMgr& map) {
 // Each generator of the global list that the cache restored (from-file marker 0), in list order.
 template <typename Visit>
 void forEachRestoredGenerator(Visit visit) {
-    Generator* head = globalGeneratorList();
-    for (CoreNode* n = head != nullptr ? head->child : nullptr; n != nullptr; n = n->next) {
-        auto& g = *static_cast<Generator*>(n);
+    forEachGlobalGenerator([&visit](Generator& g) {
         if (g.fromFile == 0) visit(g);
-    }
+    });
 }
 
 void placeSecondCaptain(Navi& first, Navi& second) {

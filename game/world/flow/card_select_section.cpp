@@ -103,7 +103,7 @@ void takeNewFileFields(const std::int32_t (&answer)[CardSelectSetupSection::kAns
     GameFlow& flow = gameflow();
     flow.gamePrefs.saveFileInUse = 1;
     flow.fileIndex = index;
-    flow.fileChecksum = static_cast<std::uint32_t>(answer[kAnswerChecksum]);
+    ambrel::card::takeLoadedFile(index, answer[kAnswerBlock], static_cast<std::uint32_t>(answer[kAnswerChecksum]));
     flow.saveFileBlock = static_cast<std::uint8_t>((answer[kAnswerBlock] & kBlockMask) + 1);
     flow.day = answer[kAnswerDay];  // a new file: the load starts it at day 1
 }
@@ -342,7 +342,7 @@ void CardSelectSetupSection::takeQuickLoadFile() {
     flow.saveFileBlock = static_cast<std::uint8_t>((file.copy & kBlockMask) + 1);
     flow.day = file.day;
     flow.fileIndex = slot - 1;
-    flow.fileChecksum = static_cast<std::uint32_t>(file.checksum);
+    card::takeLoadedFile(slot - 1, file.copy, file.checksum);
 }
 
 void CardSelectSetupSection::leaveTo(int next) {
@@ -623,12 +623,13 @@ void CardSelectSetupSection::takeGameInProgress(const std::int32_t (&answer)[kAn
     GameFlow& flow = gameflow();
     flow.gamePrefs.saveFileInUse = 1;
     flow.fileIndex = index;
-    flow.fileChecksum = static_cast<std::uint32_t>(chosen[kAnswerChecksum]);
+    const auto checksum = static_cast<std::uint32_t>(chosen[kAnswerChecksum]);
+    ambrel::card::takeLoadedFile(index, chosen[kAnswerBlock], checksum);
     kLog.print("got index = %d\n", index);
     flow.saveFileBlock = static_cast<std::uint8_t>((chosen[kAnswerBlock] & kBlockMask) + 1);
     kLog.print("%s\n", std::string(kBangLineLength, '!').c_str());
     kLog.print("using save game file %d (crc = %08x) with %d as the spare\n", chosen[kAnswerBlock] & kBlockMask,
-               flow.fileChecksum, ambrel::card::saveCounters().spareCopy);
+               checksum, ambrel::card::saveCounters().spareCopy);
     flow.day = ambrel::flow::checkedDay(chosen[kAnswerDay]);
     leave();
 }

@@ -120,11 +120,11 @@ public:
     std::int32_t challengeMode = 0;
     // The one-player section that the course-clear screen goes to after a day.
     std::int32_t returnSection = 0;
-    // The save file chosen at the file select: its card block (1..4; in use: gamePrefs.saveFileInUse),
-    // its index 0..2 and checksum.
+    // The save file chosen at the file select: its card block (1..4; in use: gamePrefs.saveFileInUse)
+    // and its index 0..2. The checksum of its current copy is kept with the card state
+    // (ambrel::card::cardCheck), which every save refreshes.
     std::uint8_t saveFileBlock = 0;
     std::int32_t fileIndex = 0;
-    std::uint32_t fileChecksum = 0;
     // The main game's stage index and the field beside it (-1 after the file select).
     std::int32_t mainGameStage[2] = {-1, -1};
     std::uint8_t challengeCourseMask = 0;
