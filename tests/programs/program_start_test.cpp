@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "maplib/gameformats/rgba_image.h"
+#include "maplib/image/image_ops.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -82,6 +84,48 @@ void expectOpenedWithin(const std::string& output, AssetProfile profile) {
         EXPECT_EQ(files.count(name), 1u) << name << " is opened but not in the " << assetProfileName(profile)
                                          << " profile";
     }
+}
+
+// The last frame the program dumped (BUDLET_FRAME_DUMP writes a binary PPM every few frames).
+RgbaImage lastDumpedFrame(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const std::string& name : platform::listDirectory(folder)) {
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".ppm") names.push_back(name);
+    }
+    RgbaImage image;
+    if (names.empty()) return image;
+    std::sort(names.begin(), names.end());
+    const std::string bytes = platform::readTextFile(platform::joinPath(folder, names.back())).value_or("");
+    std::istringstream header(bytes);
+    std::string magic;
+    int maximum = 0;
+    header >> magic >> image.width >> image.height >> maximum;
+    const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;  // one white space after the header
+    const std::size_t count = static_cast<std::size_t>(std::max(image.width, 0) * std::max(image.height, 0));
+    if (magic != "P6" || bytes.size() < start + count * 3) return RgbaImage{};
+    for (std::size_t i = 0; i < count; ++i) {
+        for (int c = 0; c < 3; ++c) image.pixels.push_back(static_cast<std::uint8_t>(bytes[start + i * 3 + c]));
+        image.pixels.push_back(0xFF);
+    }
+    return image;
+}
+
+// Pixels of the rectangle (fractions of the frame) that are not the clear colour, black.
+int drawnPixels(const RgbaImage& image, float left, float top, float right, float bottom) {
+    int drawn = 0;
+    for (int y = int(top * image.height); y < int(bottom * image.height); ++y) {
+        for (int x = int(left * image.width); x < int(right * image.width); ++x) {
+            const std::uint8_t* p = &image.pixels[(std::size_t(y) * image.width + x) * 4];
+            if (p[0] != 0 || p[1] != 0 || p[2] != 0) ++drawn;
+        }
+    }
+    return drawn;
+}
+
+// Keeps a screenshot for people to look at, in the build folder.
+void keepScreenshot(const RgbaImage& image, const std::string& name) {
+    platform::createDirectories(AMBREL_SCREENSHOT_DIR);
+    EXPECT_TRUE(writePng(platform::joinPath(AMBREL_SCREENSHOT_DIR, name), image)) << name;
 }
 
 class ProgramStartTest : public TempDirTest {
@@ -809,6 +853,53 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
     ASSERT_GE(image.size(), player + kPartsAt + parts.size());
     EXPECT_EQ(image.substr(player + kPartsAt, parts.size()), parts);
     expectOpenedWithin(result.output, AssetProfile::Day);
+}
+
+// Screenshots of the real program: the title menu after Start, and a day with its HUD. Each is
+// kept in the build folder; the checks look for drawn pixels where the menu and the HUD lie.
+TEST_F(ProgramStartTest, ScreenshotsShowTheTitleMenuAndTheDaysHud) {
+    SKIP_WITHOUT_WINDOW();
+    runAssetsTool("day");
+    constexpr int kTitleTicks = 700, kFirstStart = 330, kStartTicks = 6;
+    constexpr unsigned kButtonStart = 0x1000;
+    const auto recorded = run({"--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kTitleTicks),
+                               "--input-record", "title.gxni"});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    std::string bytes = fileText(path("title.gxni"));
+    ASSERT_GT(bytes.size(), 10u);
+    const std::size_t frameSize = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+    constexpr std::size_t kReplayHeader = 10;
+    for (std::size_t tick = kFirstStart; tick < kFirstStart + kStartTicks; ++tick) {
+        ASSERT_LE(kReplayHeader + (tick + 1) * frameSize, bytes.size());
+        bytes[kReplayHeader + tick * frameSize + 1] |= static_cast<char>(kButtonStart >> 8);
+    }
+    ASSERT_TRUE(platform::writeFile(path("start.gxni"), bytes.data(), bytes.size()));
+    ASSERT_TRUE(platform::createDirectories(path("title-frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("title-frames"));
+    const auto title = run({"--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kTitleTicks),
+                            "--input-replay", "start.gxni"});
+    ASSERT_EQ(title.exitCode, 0) << title.output;
+    const RgbaImage menu = lastDumpedFrame(path("title-frames"));
+    ASSERT_FALSE(menu.empty()) << "no frame dumped";
+    keepScreenshot(menu, "title_menu.png");
+    // The menu's rows stand at the left, one under the other.
+    EXPECT_GT(drawnPixels(menu, 0.0f, 0.1f, 0.25f, 0.4f), 200) << "no menu drawn";
+
+    constexpr int kDayTicks = 500;
+    ASSERT_TRUE(platform::createDirectories(path("day-frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("day-frames"));
+    const auto day =
+        run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kDayTicks)});
+    ASSERT_EQ(day.exitCode, 0) << day.output;
+    ASSERT_TRUE(printsInOrder(day.output, {"[PC Port] entering the main game on stages/practice.ini"}));
+    // The kit's models follow the vertex layout their meshes name, and the day finds every file.
+    for (const char* fault : {"[PC GX] DESYNC", "Malformed vertex stream", "FAILED to open"})
+        EXPECT_EQ(day.output.find(fault), std::string::npos) << fault << "\n" << day.output;
+    const RgbaImage hud = lastDumpedFrame(path("day-frames"));
+    ASSERT_FALSE(hud.empty()) << "no frame dumped";
+    keepScreenshot(hud, "day_hud.png");
+    // The HUD's gauges along the top of the screen.
+    EXPECT_GT(drawnPixels(hud, 0.0f, 0.0f, 1.0f, 0.25f), 1000) << "no HUD drawn";
 }
 
 }  // namespace
