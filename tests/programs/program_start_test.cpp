@@ -902,5 +902,30 @@ TEST_F(ProgramStartTest, ScreenshotsShowTheTitleMenuAndTheDaysHud) {
     EXPECT_GT(drawnPixels(hud, 0.0f, 0.0f, 1.0f, 0.25f), 1000) << "no HUD drawn";
 }
 
+// A mission map from the command line is opened and checked before its day: a missing, empty or
+// broken document is reported with its name and the run leaves instead of playing the arena.
+TEST_F(ProgramStartTest, MissionMapThatCannotBeReadIsReportedByName) {
+    runAssetsTool("day");  // the mission boot sets up the main game's archives first
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_TRUE(platform::writeFile(path("empty.json"), "", 0));
+    ASSERT_TRUE(platform::writeFile(path("broken.json"), "{ broken", 8));
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {{"missing.json", "cannot find missing.json"},
+                 {"empty.json", "not valid JSON text: empty.json"},
+                 {"broken.json", "not valid JSON text: broken.json"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto result =
+            run({"--netplay-deterministic", "--netplay-exit-after-ticks", "600", "--mission-map", c.file});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_TRUE(printsInOrder(
+            result.output, {std::string("[mission] ") + c.file + ": " + c.reason + "\n",
+                            std::string("[mission] --mission-map: the map cannot be played: ") + c.reason + "\n"}));
+        EXPECT_EQ(result.output.find("vsarena"), std::string::npos) << result.output;
+    }
+}
+
 }  // namespace
 }  // namespace ambrel::test
