@@ -128,6 +128,28 @@ void keepScreenshot(const RgbaImage& image, const std::string& name) {
     EXPECT_TRUE(writePng(platform::joinPath(AMBREL_SCREENSHOT_DIR, name), image)) << name;
 }
 
+// The leaks a run may report: those whose every frame past the allocator lies in the GL driver
+// (unloaded by the time of the report, so its module is unknown) or in the sanitizer runtimes'
+// own start-up. Anything with a frame of the program or of a library still loaded is a leak of ours.
+constexpr const char* kDriverLeakFrames[] = {"(<unknown module>)", "libubsan.so", "libasan.so"};
+
+void expectNoLeaksButTheDrivers(const std::string& output) {
+    const std::string leakStart = " leak of ";
+    for (std::size_t at = output.find(leakStart); at != std::string::npos; at = output.find(leakStart, at + 1)) {
+        const std::size_t blockStart = output.rfind('\n', at) + 1;
+        const std::size_t blockEnd = output.find("\n\n", at);
+        const std::string block = output.substr(blockStart, blockEnd - blockStart);
+        bool ours = false;
+        for (const std::string& frame : lines(block + "\n")) {
+            if (frame.find("    #") != 0 || frame.find("    #0 ") == 0) continue;  // #0: the allocator itself
+            bool driver = false;
+            for (const char* known : kDriverLeakFrames) driver = driver || frame.find(known) != std::string::npos;
+            ours = ours || !driver;
+        }
+        EXPECT_FALSE(ours) << "a leak of the program:\n" << block;
+    }
+}
+
 class ProgramStartTest : public TempDirTest {
 protected:
     void SetUp() override {
@@ -146,11 +168,13 @@ protected:
         }
         env_.set("FREE_AMBREL_NO_DISCORD", "1");
 #if defined(__SANITIZE_ADDRESS__)
-        // The GL driver that SDL loads keeps blocks it never frees, and a full unwind of every
-        // allocation (needed to see past the driver's frames) can deadlock inside the unwinder.
-        // The whole program is not leak-checked here; the unit tests check our own code.
+        // Every run is leak-checked, but the report does not decide the exit code: the GL driver
+        // that SDL loads keeps blocks it never frees, and a full unwind of every allocation (needed
+        // to see past the driver's frames) can deadlock inside the unwinder. run() reads the report
+        // and fails on every leak but the driver's own (kDriverLeakFrames).
         const std::string asan = platform::getEnv("ASAN_OPTIONS").value_or("");
-        env_.set("ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0");
+        env_.set("ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=1");
+        env_.set("LSAN_OPTIONS", "exitcode=0");
 #endif
     }
 
@@ -160,6 +184,7 @@ protected:
         options.captureOutput = true;
         platform::ProcessResult result = platform::runProcess(gameProgram(), args, options);
         result.output = withoutCarriageReturns(result.output);
+        expectNoLeaksButTheDrivers(result.output);
         return result;
     }
 
