@@ -952,5 +952,22 @@ TEST_F(ProgramStartTest, MissionMapThatCannotBeReadIsReportedByName) {
     }
 }
 
+// Without a sound device the missing device is reported once, and the host's sound library
+// (which SDL tries first) adds nothing of its own however often the device is tried again.
+TEST_F(ProgramStartTest, AMissingSoundDeviceIsReportedOnce) {
+    runAssetsTool("title");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("SDL_AUDIODRIVER", std::nullopt);  // the host's own drivers, not the dummy
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "240"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    if (result.output.find("[vaudio] DazuDI DSP") != std::string::npos) {
+        GTEST_SKIP() << "this machine has a sound device";
+    }
+    const std::string missing = "[vaudio] no audio device yet; playing silently and retrying\n";
+    EXPECT_NE(result.output.find(missing), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(missing), result.output.rfind(missing));
+    EXPECT_EQ(result.output.find("ALSA lib"), std::string::npos) << result.output;
+}
+
 }  // namespace
 }  // namespace ambrel::test
