@@ -95,7 +95,8 @@ RgbaImage lastDumpedFrame(const std::string& folder) {
     RgbaImage image;
     if (names.empty()) return image;
     std::sort(names.begin(), names.end());
-    const std::string bytes = platform::readTextFile(platform::joinPath(folder, names.back())).value_or("");
+    const auto file = platform::readFile(platform::joinPath(folder, names.back()));
+    const std::string bytes = file ? std::string(file->begin(), file->end()) : std::string();
     std::istringstream header(bytes);
     std::string magic;
     int maximum = 0;
@@ -124,8 +125,9 @@ int drawnPixels(const RgbaImage& image, float left, float top, float right, floa
 
 // Keeps a screenshot for people to look at, in the build folder.
 void keepScreenshot(const RgbaImage& image, const std::string& name) {
-    platform::createDirectories(AMBREL_SCREENSHOT_DIR);
-    EXPECT_TRUE(writePng(platform::joinPath(AMBREL_SCREENSHOT_DIR, name), image)) << name;
+    const std::string folder = hostProgram(AMBREL_SCREENSHOT_DIR);
+    platform::createDirectories(folder);
+    EXPECT_TRUE(writePng(platform::joinPath(folder, name), image)) << name;
 }
 
 // The leaks a run may report: those whose every frame past the allocator lies in the GL driver
