@@ -883,7 +883,7 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
 }
 
 // Screenshots of the real program: the title menu after Start, and a day with its HUD. Each is
-// kept in the build folder; the checks look for drawn pixels where the menu and the HUD lie.
+// kept in the build folder; the checks look for drawn pixels where the menu, the HUD and the map lie.
 TEST_F(ProgramStartTest, ScreenshotsShowTheTitleMenuAndTheDaysHud) {
     SKIP_WITHOUT_WINDOW();
     runAssetsTool("day");
@@ -925,8 +925,9 @@ TEST_F(ProgramStartTest, ScreenshotsShowTheTitleMenuAndTheDaysHud) {
     const RgbaImage hud = lastDumpedFrame(path("day-frames"));
     ASSERT_FALSE(hud.empty()) << "no frame dumped";
     keepScreenshot(hud, "day_hud.png");
-    // The HUD's gauges along the top of the screen.
+    // The HUD's gauges along the top of the screen, and the stage's ground below the captain.
     EXPECT_GT(drawnPixels(hud, 0.0f, 0.0f, 1.0f, 0.25f), 1000) << "no HUD drawn";
+    EXPECT_GT(drawnPixels(hud, 0.4f, 0.75f, 0.6f, 1.0f), 5000) << "no map drawn";
 }
 
 // A mission map from the command line is opened and checked before its day: a missing, empty or

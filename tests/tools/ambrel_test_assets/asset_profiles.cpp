@@ -165,6 +165,10 @@ Bytes mapModel() {
     ModMesh& ground = model.meshes[1];
     const auto list = modTriangleList(ground.attributeFlags, {0, 2, 1, 0, 3, 2}, {0, 0, 0, 0, 0, 0});
     ground.groups = {ModMatrixGroup{{0, -1}, {ModDispList{0, 2, list}}}};
+    // The stage's materials are drawn in the map shape's own pass (pass bit 10), not the
+    // creatures' passes (bits 8 and 9) of the sample.
+    constexpr std::uint32_t kPassBits = 0x700, kMapPass = 0x400;
+    for (ModMaterial& material : model.materials) material.flags = (material.flags & ~kPassBits) | kMapPass;
     model.withGrid = true;
     model.text =
         modRouteText({ModRoute{"main",
