@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "game/audio/audio_diagnostics.h"
@@ -13,6 +14,7 @@
 #include "game/audio/frame_callbacks.h"
 #include "game/audio/voice_channel.h"
 #include "game/audio/voice_render.h"
+#include "platform/sound_library.h"
 
 namespace vaudio {
 
@@ -59,6 +61,9 @@ void openDeviceThread() {
     const SDL_AudioDeviceID old = gOut.deviceId.exchange(0);
     if (old != 0) SDL_CloseAudioDevice(old);
     if (!gOut.subsystemUp.load()) {
+        // Each retry would print the sound library's own errors; the missing device is reported once.
+        static std::once_flag quiet;
+        std::call_once(quiet, ambrel::platform::quietSoundLibrary);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             SDL_TLSCleanup();
             gOut.deviceOk.store(0);

@@ -7,6 +7,7 @@
 #include "maplib/document/map_doc.h"
 #include "maplib/document/map_json.h"
 #include "maplib/document/map_texts.h"
+#include "maplib/document/text_table.h"
 #include "platform/files.h"
 
 namespace ambrel {
@@ -52,11 +53,15 @@ void scanFolder(const std::string& folder, bool vsFolder) {
 bool loadMapFile(const std::string& path, MapFacts& out, std::string& error, std::string* raw) {
     const platform::BoundedRead file = platform::readRegularFile(path, kMaxMapBytes);
     if (file.status != platform::BoundedReadStatus::ok) {
-        error = "no se encuentra " + path;
+        error = tr("no se encuentra ") + path;
         return false;
     }
     MapDoc doc;
-    if (!parseMapJson(file.text.data(), file.text.size(), doc, error)) return false;
+    if (!parseMapJson(file.text.data(), file.text.size(), doc, error)) {
+        // The JSON library's own text means nothing to a player: the file and what is wrong with it.
+        if (error.find("parse_error") != std::string::npos) error = tr("no es un texto JSON válido: ") + path;
+        return false;
+    }
     MapFacts facts;
     facts.name = doc.name;
     facts.author = doc.author;

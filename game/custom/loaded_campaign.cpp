@@ -6,6 +6,7 @@
 #include "game/custom/campaign_request.h"
 #include "game/custom/current_custom_map.h"
 #include "game/custom/mission_list.h"
+#include "maplib/document/text_table.h"
 #include "platform/files.h"
 
 namespace ambrel {
@@ -52,13 +53,19 @@ LoadedCampaign& loadedCampaign() { return gLoaded; }
 
 bool loadCampaign(const std::string& folder, const std::string& slotPath, std::string& error) {
     forgetCampaign();
-    const platform::BoundedRead file = platform::readRegularFile(folder + "/campaign.json", kMaxCampaignBytes);
+    const std::string document = folder + "/campaign.json";
+    const platform::BoundedRead file = platform::readRegularFile(document, kMaxCampaignBytes);
     if (file.status != platform::BoundedReadStatus::ok) {
-        error = "no se puede leer campaign.json";
+        error = tr("no se puede leer ") + document;
         return false;
     }
     LoadedCampaign loaded;
-    if (!readCampaign(file.text, loaded.document, error)) return false;
+    if (!readCampaign(file.text, loaded.document, error)) {
+        // The reader's text is the JSON library's; a player gets the file and what is wrong with it.
+        const bool notJson = error.find("parse_error") != std::string::npos;
+        error = document + tr(notJson ? ": no es un texto JSON válido" : ": no es un documento de campaña válido");
+        return false;
+    }
     loaded.folder = folder;
     loaded.slotPath = slotPath;
     if (platform::fileExists(slotPath) && !readCampaignSlot(slotPath, loaded.slot)) {

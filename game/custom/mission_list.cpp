@@ -4,6 +4,7 @@
 
 #include "game/custom/campaign_catalogue.h"
 #include "game/custom/mission_state.h"
+#include "maplib/document/text_table.h"
 #include "maplib/pack/share_pack.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
@@ -99,6 +100,7 @@ const MapFacts* requestedMissionMap() {
             error = r.players == 2 ? "el mapa no tiene el modo cooperativo" : "el mapa no tiene el modo de un jugador";
         }
         setMissionError(error);
+        if (!error.empty()) std::fprintf(stderr, "[mission] %s: %s\n", path.c_str(), tr(error.c_str()));
         r.loadState = error.empty() ? kMissionLoaded : kMissionLoadFailed;
         if (r.loadState == kMissionLoaded) gLoadedMission = std::move(facts);
     }

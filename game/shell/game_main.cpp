@@ -68,6 +68,7 @@
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
 #include "game/shell/wiring/wiring.h"
+#include "game/world/flow/app_heaps.h"
 #include "game/world/plug_budl_app.h"
 #include "platform/files.h"
 #include "platform/system_info.h"
@@ -341,6 +342,9 @@ int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts
 #endif
 
     runMainLoop(*gsys, frame, loopHooks);
+    // The sections and screens still on the game heaps own lists and buffers of their own: their
+    // destructors run before the program ends.
+    flow::releaseOwnedHeaps();
     vaudio::shutdownOutput();
     std::printf("[PC Port] Game exited normally.\n");
     return kExitNormal;

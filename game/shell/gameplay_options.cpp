@@ -18,6 +18,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/versus_match.h"
 #include "game/shell/port_helpers.h"
+#include "maplib/document/text_table.h"
 #include "platform/system_info.h"
 
 namespace ambrel::shell {
@@ -55,9 +56,9 @@ void startTextureNameLog() {
     textures.nameLog = std::fopen(texpack::kTextureNameLog, "w");
     if (textures.nameLog != nullptr) {
         texpack::setTextureNameLog(textures.nameLog);
-        std::printf("[PC Port] --dump-texture-names: escribiendo texture_names.log\n");
+        std::printf("[PC Port] --dump-texture-names: %s\n", tr("escribiendo texture_names.log"));
     } else {
-        std::printf("[PC Port] --dump-texture-names: no se pudo crear texture_names.log\n");
+        std::printf("[PC Port] --dump-texture-names: %s\n", tr("no se pudo crear texture_names.log"));
         textures.dumpTextureNames = false;
     }
 }

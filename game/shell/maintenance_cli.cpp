@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -81,8 +83,40 @@ void setUp() {
     s::selectedMode = s::fileFound ? s::modeOfSize(s::edited.windowWidth, s::edited.windowHeight) : s::modeOfSize(0, 0);
 }
 
+// A whole argument that is a decimal integer; anything else (an empty text, "1x", "nosuch") is none.
+std::optional<int> wholeNumber(const char* text) {
+    const std::string_view view = text != nullptr ? text : "";
+    int value = 0;
+    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+    if (view.empty() || error != std::errc() || end != view.data() + view.size()) return std::nullopt;
+    return value;
+}
+
+// Each triple is checked against the rows as the triples before it left them (a row can appear
+// when an earlier one changes); the first that names no row or no option refuses the run, and
+// nothing is saved.
 void settingsSet(int argc, char** argv, int first, Outcome& run) {
-    for (int j = first; j + 2 < argc; j += 3) s::setRowChoice(num(argv[j]), num(argv[j + 1]), num(argv[j + 2]));
+    for (int j = first; j + 2 < argc; j += 3) {
+        const auto group = wholeNumber(argv[j]), row = wholeNumber(argv[j + 1]), value = wholeNumber(argv[j + 2]);
+        const std::string triple =
+            std::string(argv[j]) + " " + std::string(argv[j + 1]) + " " + std::string(argv[j + 2]);
+        if (!group || !row || !value) {
+            run.refuse("Settings group, row and value must be numbers: " + triple + ".");
+            return;
+        }
+        const int options = s::rowChoiceCount(*group, *row);
+        if (options == 0) {
+            run.refuse("There is no settings row " + std::to_string(*row) + " in group " + std::to_string(*group) +
+                       ".");
+            return;
+        }
+        if (*value < 0 || *value >= options) {
+            run.refuse("Value " + std::to_string(*value) + " is out of range for settings row " + std::to_string(*row) +
+                       " in group " + std::to_string(*group) + " (0 to " + std::to_string(options - 1) + ").");
+            return;
+        }
+        s::setRowChoice(*group, *row, *value);
+    }
     s::copyRecord(s::current, s::edited);
     save(run);
 }

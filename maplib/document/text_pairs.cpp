@@ -1468,6 +1468,19 @@ constexpr TextPair kPairs[] = {
     {"Puerta de roca", "Rock gate"},
     {"demasiados elementos: ", "too many elements: "},
     {"arc.segments: como mucho 4096", "arc.segments: at most 4096"},
+    // What the game prints about custom maps, campaigns and its own log files.
+    {"el mapa no se puede jugar: ", "the map cannot be played: "},
+    {"no se puede jugar: ", "cannot be played: "},
+    {"no se encuentra ", "cannot find "},
+    {"no se encuentra el mapa", "the map cannot be found"},
+    {"el mapa no tiene el modo cooperativo", "the map has no co-operative mode"},
+    {"el mapa no tiene el modo de un jugador", "the map has no one-player mode"},
+    {": no es un texto JSON válido", ": is not valid JSON text"},
+    {"no es un texto JSON válido: ", "not valid JSON text: "},
+    {": no es un documento de campaña válido", ": is not a valid campaign document"},
+    {"escribiendo texture_names.log", "writing texture_names.log"},
+    {"no se pudo crear texture_names.log", "could not create texture_names.log"},
+    {"sin strip", "unstripped"},
 };
 // clang-format on
 

@@ -54,7 +54,7 @@ TEST_F(CustomMapCatalogueTest, MapsAreSortedByIdAndTheVersusFolderKeepsASharedId
     EXPECT_EQ(maps[3].id, "z");
     EXPECT_EQ(maps[3].modes, 0);
     EXPECT_EQ(maps[3].displayName, "z");
-    EXPECT_EQ(maps[3].error, "no se encuentra " + path("user/maps/z/map.json"));
+    EXPECT_EQ(maps[3].error, "cannot find " + path("user/maps/z/map.json"));
     EXPECT_EQ(mapPathForId("b"), path("user/maps/vs/b/map.json"));
     EXPECT_EQ(mapPathForId("a"), path("user/maps/a/map.json"));
 }

@@ -73,12 +73,21 @@ TEST_F(LoadedCampaignTest, ACampaignLoadsWithANewSlotAndItsZonesAskWhatTheyNeed)
 TEST_F(LoadedCampaignTest, AMissingOrBrokenDocumentLoadsNothing) {
     std::string error;
     EXPECT_FALSE(loadCampaign(path("nothing"), path("nothing/slot0.txt"), error));
+    EXPECT_EQ(error, "cannot read " + path("nothing") + "/campaign.json");
     EXPECT_FALSE(loadedCampaign().loaded);
     ASSERT_TRUE(platform::createDirectories(path("bad")));
-    ASSERT_TRUE(platform::replaceFile(path("bad/campaign.json"), "{ not json"));
-    EXPECT_FALSE(loadCampaign(path("bad"), path("bad/slot0.txt"), error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(loadedCampaign().loaded);
+    // The refusal names the file and says what is wrong, in a sentence of the interface language.
+    const struct {
+        const char* text;
+        const char* reason;
+    } broken[] = {{"{ not json", ": is not valid JSON text"}, {"[1, 2]", ": is not a valid campaign document"}};
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.text);
+        ASSERT_TRUE(platform::replaceFile(path("bad/campaign.json"), b.text));
+        EXPECT_FALSE(loadCampaign(path("bad"), path("bad/slot0.txt"), error));
+        EXPECT_EQ(error, path("bad") + "/campaign.json" + b.reason);
+        EXPECT_FALSE(loadedCampaign().loaded);
+    }
     std::string why;
     EXPECT_FALSE(startCampaignZone(0, why));
     EXPECT_EQ(why, "no hay campaña");

@@ -185,7 +185,7 @@ TEST(CampaignJson, RuleAndColourHelpers) {
 
 TEST(CampaignJson, WriterRefusesInvalidUtf8) {
     Campaign c;
-    c.name = "\xff";
+    c.name = std::string(1, '\xff');  // assigning the literal trips a false -Wrestrict in g++ 12 -O3
     EXPECT_THROW(writeCampaign(c), nlohmann::json::type_error);
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "maplib/gameformats/rgba_image.h"
+#include "maplib/image/image_ops.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -84,6 +86,72 @@ void expectOpenedWithin(const std::string& output, AssetProfile profile) {
     }
 }
 
+// The last frame the program dumped (BUDLET_FRAME_DUMP writes a binary PPM every few frames).
+RgbaImage lastDumpedFrame(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const std::string& name : platform::listDirectory(folder)) {
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".ppm") names.push_back(name);
+    }
+    RgbaImage image;
+    if (names.empty()) return image;
+    std::sort(names.begin(), names.end());
+    const auto file = platform::readFile(platform::joinPath(folder, names.back()));
+    const std::string bytes = file ? std::string(file->begin(), file->end()) : std::string();
+    std::istringstream header(bytes);
+    std::string magic;
+    int maximum = 0;
+    header >> magic >> image.width >> image.height >> maximum;
+    const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;  // one white space after the header
+    const std::size_t count = static_cast<std::size_t>(std::max(image.width, 0) * std::max(image.height, 0));
+    if (magic != "P6" || bytes.size() < start + count * 3) return RgbaImage{};
+    for (std::size_t i = 0; i < count; ++i) {
+        for (int c = 0; c < 3; ++c) image.pixels.push_back(static_cast<std::uint8_t>(bytes[start + i * 3 + c]));
+        image.pixels.push_back(0xFF);
+    }
+    return image;
+}
+
+// Pixels of the rectangle (fractions of the frame) that are not the clear colour, black.
+int drawnPixels(const RgbaImage& image, float left, float top, float right, float bottom) {
+    int drawn = 0;
+    for (int y = int(top * image.height); y < int(bottom * image.height); ++y) {
+        for (int x = int(left * image.width); x < int(right * image.width); ++x) {
+            const std::uint8_t* p = &image.pixels[(std::size_t(y) * image.width + x) * 4];
+            if (p[0] != 0 || p[1] != 0 || p[2] != 0) ++drawn;
+        }
+    }
+    return drawn;
+}
+
+// Keeps a screenshot for people to look at, in the build folder.
+void keepScreenshot(const RgbaImage& image, const std::string& name) {
+    const std::string folder = hostProgram(AMBREL_SCREENSHOT_DIR);
+    platform::createDirectories(folder);
+    EXPECT_TRUE(writePng(platform::joinPath(folder, name), image)) << name;
+}
+
+// The leaks a run may report: those whose every frame past the allocator lies in the GL driver
+// (unloaded by the time of the report, so its module is unknown) or in the sanitizer runtimes'
+// own start-up. Anything with a frame of the program or of a library still loaded is a leak of ours.
+constexpr const char* kDriverLeakFrames[] = {"(<unknown module>)", "libubsan.so", "libasan.so"};
+
+void expectNoLeaksButTheDrivers(const std::string& output) {
+    const std::string leakStart = " leak of ";
+    for (std::size_t at = output.find(leakStart); at != std::string::npos; at = output.find(leakStart, at + 1)) {
+        const std::size_t blockStart = output.rfind('\n', at) + 1;
+        const std::size_t blockEnd = output.find("\n\n", at);
+        const std::string block = output.substr(blockStart, blockEnd - blockStart);
+        bool ours = false;
+        for (const std::string& frame : lines(block + "\n")) {
+            if (frame.find("    #") != 0 || frame.find("    #0 ") == 0) continue;  // #0: the allocator itself
+            bool driver = false;
+            for (const char* known : kDriverLeakFrames) driver = driver || frame.find(known) != std::string::npos;
+            ours = ours || !driver;
+        }
+        EXPECT_FALSE(ours) << "a leak of the program:\n" << block;
+    }
+}
+
 class ProgramStartTest : public TempDirTest {
 protected:
     void SetUp() override {
@@ -102,11 +170,13 @@ protected:
         }
         env_.set("FREE_AMBREL_NO_DISCORD", "1");
 #if defined(__SANITIZE_ADDRESS__)
-        // The GL driver that SDL loads keeps blocks it never frees, and a full unwind of every
-        // allocation (needed to see past the driver's frames) can deadlock inside the unwinder.
-        // The whole program is not leak-checked here; the unit tests check our own code.
+        // Every run is leak-checked, but the report does not decide the exit code: the GL driver
+        // that SDL loads keeps blocks it never frees, and a full unwind of every allocation (needed
+        // to see past the driver's frames) can deadlock inside the unwinder. run() reads the report
+        // and fails on every leak but the driver's own (kDriverLeakFrames).
         const std::string asan = platform::getEnv("ASAN_OPTIONS").value_or("");
-        env_.set("ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0");
+        env_.set("ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=1");
+        env_.set("LSAN_OPTIONS", "exitcode=0");
 #endif
     }
 
@@ -116,6 +186,7 @@ protected:
         options.captureOutput = true;
         platform::ProcessResult result = platform::runProcess(gameProgram(), args, options);
         result.output = withoutCarriageReturns(result.output);
+        expectNoLeaksButTheDrivers(result.output);
         return result;
     }
 
@@ -864,6 +935,96 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
     ASSERT_GE(image.size(), player + kPartsAt + parts.size());
     EXPECT_EQ(image.substr(player + kPartsAt, parts.size()), parts);
     expectOpenedWithin(result.output, AssetProfile::Day);
+}
+
+// Screenshots of the real program: the title menu after Start, and a day with its HUD. Each is
+// kept in the build folder; the checks look for drawn pixels where the menu, the HUD and the map lie.
+TEST_F(ProgramStartTest, ScreenshotsShowTheTitleMenuAndTheDaysHud) {
+    SKIP_WITHOUT_WINDOW();
+    runAssetsTool("day");
+    constexpr int kTitleTicks = 700, kFirstStart = 330, kStartTicks = 6;
+    constexpr unsigned kButtonStart = 0x1000;
+    const auto recorded = run({"--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kTitleTicks),
+                               "--input-record", "title.gxni"});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    std::string bytes = fileText(path("title.gxni"));
+    ASSERT_GT(bytes.size(), 10u);
+    const std::size_t frameSize = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+    constexpr std::size_t kReplayHeader = 10;
+    for (std::size_t tick = kFirstStart; tick < kFirstStart + kStartTicks; ++tick) {
+        ASSERT_LE(kReplayHeader + (tick + 1) * frameSize, bytes.size());
+        bytes[kReplayHeader + tick * frameSize + 1] |= static_cast<char>(kButtonStart >> 8);
+    }
+    ASSERT_TRUE(platform::writeFile(path("start.gxni"), bytes.data(), bytes.size()));
+    ASSERT_TRUE(platform::createDirectories(path("title-frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("title-frames"));
+    const auto title = run({"--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kTitleTicks),
+                            "--input-replay", "start.gxni"});
+    ASSERT_EQ(title.exitCode, 0) << title.output;
+    const RgbaImage menu = lastDumpedFrame(path("title-frames"));
+    ASSERT_FALSE(menu.empty()) << "no frame dumped";
+    keepScreenshot(menu, "title_menu.png");
+    // The menu's rows stand at the left, one under the other.
+    EXPECT_GT(drawnPixels(menu, 0.0f, 0.1f, 0.25f, 0.4f), 200) << "no menu drawn";
+
+    constexpr int kDayTicks = 500;
+    ASSERT_TRUE(platform::createDirectories(path("day-frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("day-frames"));
+    const auto day =
+        run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kDayTicks)});
+    ASSERT_EQ(day.exitCode, 0) << day.output;
+    ASSERT_TRUE(printsInOrder(day.output, {"[PC Port] entering the main game on stages/practice.ini"}));
+    // The kit's models follow the vertex layout their meshes name, and the day finds every file.
+    for (const char* fault : {"[PC GX] DESYNC", "Malformed vertex stream", "FAILED to open"})
+        EXPECT_EQ(day.output.find(fault), std::string::npos) << fault << "\n" << day.output;
+    const RgbaImage hud = lastDumpedFrame(path("day-frames"));
+    ASSERT_FALSE(hud.empty()) << "no frame dumped";
+    keepScreenshot(hud, "day_hud.png");
+    // The HUD's gauges along the top of the screen, and the stage's ground below the captain.
+    EXPECT_GT(drawnPixels(hud, 0.0f, 0.0f, 1.0f, 0.25f), 1000) << "no HUD drawn";
+    EXPECT_GT(drawnPixels(hud, 0.4f, 0.75f, 0.6f, 1.0f), 5000) << "no map drawn";
+}
+
+// A mission map from the command line is opened and checked before its day: a missing, empty or
+// broken document is reported with its name and the run leaves instead of playing the arena.
+TEST_F(ProgramStartTest, MissionMapThatCannotBeReadIsReportedByName) {
+    runAssetsTool("day");  // the mission boot sets up the main game's archives first
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_TRUE(platform::writeFile(path("empty.json"), "", 0));
+    ASSERT_TRUE(platform::writeFile(path("broken.json"), "{ broken", 8));
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {{"missing.json", "cannot find missing.json"},
+                 {"empty.json", "not valid JSON text: empty.json"},
+                 {"broken.json", "not valid JSON text: broken.json"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto result =
+            run({"--netplay-deterministic", "--netplay-exit-after-ticks", "600", "--mission-map", c.file});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_TRUE(printsInOrder(
+            result.output, {std::string("[mission] ") + c.file + ": " + c.reason + "\n",
+                            std::string("[mission] --mission-map: the map cannot be played: ") + c.reason + "\n"}));
+        EXPECT_EQ(result.output.find("vsarena"), std::string::npos) << result.output;
+    }
+}
+
+// Without a sound device the missing device is reported once, and the host's sound library
+// (which SDL tries first) adds nothing of its own however often the device is tried again.
+TEST_F(ProgramStartTest, AMissingSoundDeviceIsReportedOnce) {
+    runAssetsTool("title");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("SDL_AUDIODRIVER", std::nullopt);  // the host's own drivers, not the dummy
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "240"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    if (result.output.find("[vaudio] DazuDI DSP") != std::string::npos) {
+        GTEST_SKIP() << "this machine has a sound device";
+    }
+    const std::string missing = "[vaudio] no audio device yet; playing silently and retrying\n";
+    EXPECT_NE(result.output.find(missing), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(missing), result.output.rfind(missing));
+    EXPECT_EQ(result.output.find("ALSA lib"), std::string::npos) << result.output;
 }
 
 }  // namespace

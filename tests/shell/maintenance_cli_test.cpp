@@ -185,6 +185,32 @@ TEST_F(MaintenanceCliTest, SettingsSetChangesRowsInOrderAndSaves) {
     EXPECT_EQ(sensitivity["value"], "0.30");
 }
 
+// A triple that names no row, or a value that is no number or no option of its row, refuses the
+// run with the reason and saves nothing (the earlier triples included).
+TEST_F(MaintenanceCliTest, SettingsSetRefusesUnknownRowsAndValues) {
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;
+    } cases[] = {
+        {{"--settings-set", "nosuch", "row", "1"}, "must be numbers: nosuch row 1"},
+        {{"--settings-set", "0", "0", "1x"}, "must be numbers"},
+        {{"--settings-set", "99", "0", "1"}, "no settings row 0 in group 99"},
+        {{"--settings-set", "0", "99", "1"}, "no settings row 99 in group 0"},
+        {{"--settings-set", "0", "0", "99"}, "out of range"},
+        {{"--settings-set", "0", "0", "-1"}, "out of range"},
+        {{"--settings-set", "5", "3", "2", "0", "0", "7"}, "out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[2] + " " + c.args[3]);
+        platform::removeFile(s::kFileName);
+        EXPECT_EQ(run(c.args), 1);
+        EXPECT_NE(message().find(c.reason), std::string::npos) << message();
+        EXPECT_TRUE(document()["messageError"].get<bool>());
+        EXPECT_FALSE(platform::fileExists(s::kFileName));
+        EXPECT_EQ(rowLabelled(document(), 0, "Display Mode")["value"], "Windowed");
+    }
+}
+
 TEST_F(MaintenanceCliTest, SettingsSetWithoutACompleteTripleStillSaves) {
     ASSERT_EQ(run({"--settings-set", "0", "0"}), 0);
     EXPECT_TRUE(platform::fileExists(s::kFileName));

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <sstream>
 
+#include "src/sysBrisel/shape/mesh.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 
@@ -107,6 +108,26 @@ ModCollTri ModCollTri::through(const std::vector<Vector3f>& v, int a, int b, int
     tri.normal = n;
     tri.d = dot(n, p0);
     return tri;
+}
+
+std::vector<std::uint8_t> modTriangleList(std::uint32_t attributeFlags, const std::vector<int>& positions,
+                                          const std::vector<int>& matrixSlots) {
+    constexpr std::uint8_t kDrawTriangles = 0x98;  // GX draw command: independent triangles
+    constexpr int kMatrixIndexStride = 3;          // a matrix byte holds the slot times 3
+    BeWriter list;
+    list.u8(kDrawTriangles).u16(static_cast<std::uint16_t>(positions.size()));
+    for (std::size_t v = 0; v < positions.size(); ++v) {
+        const auto index = static_cast<std::uint16_t>(positions[v]);
+        if ((attributeFlags & Mesh::kPositionMatrixIndex) != 0)
+            list.u8(static_cast<std::uint8_t>(matrixSlots[v] * kMatrixIndexStride));
+        if ((attributeFlags & Mesh::kAttribute2) != 0) list.u8(0);
+        list.u16(index).u16(0);  // position, and the one normal
+        if ((attributeFlags & Mesh::kColour0) != 0) list.u16(0);
+        for (int set = 0; set < kModTexCoordSets; ++set) {
+            if ((attributeFlags & (1u << (Mesh::kTexCoordShift + set))) != 0) list.u16(index);
+        }
+    }
+    return list.data();
 }
 
 ModWriter& ModWriter::chunk(std::uint32_t id, const std::vector<std::uint8_t>& body) {
@@ -331,15 +352,15 @@ SampleModel sampleModel() {
     m.vtxMatrices = {0, 1, -1};  // joint 0, joint 1, envelope 0
     m.envelopes = {ModEnvelope{{{0, 0.25f}, {1, 0.75f}}}};
 
-    // A GX draw-triangles command (0x98) for three vertices, each a position and a colour index.
-    const std::vector<std::uint8_t> commands = {0x98, 0x00, 0x03, 0x00, 0x00, 0x01, 0x01, 0x02, 0x02};
-    ModMesh arm;  // owned by joint 1, skinned through all three vertex matrices
+    ModMesh arm;  // owned by joint 1, skinned through all three vertex matrices, with texture coordinates
     arm.joint = 1;
     arm.attributeFlags = 0x9;
-    arm.groups = {ModMatrixGroup{{0, 1, 2}, {ModDispList{0x2, 1, commands}}}};
+    const auto armList = modTriangleList(arm.attributeFlags, {0, 1, 2}, {0, 1, 2});
+    arm.groups = {ModMatrixGroup{{0, 1, 2}, {ModDispList{0x2, 1, armList}}}};
     ModMesh body;  // owned by joint 0
     body.joint = 0;
-    body.groups = {ModMatrixGroup{{0, -1}, {ModDispList{0, 1, commands}, ModDispList{1, 1, commands}}}};
+    const auto bodyList = modTriangleList(body.attributeFlags, {0, 1, 2}, {0, 0, 0});
+    body.groups = {ModMatrixGroup{{0, -1}, {ModDispList{0, 1, bodyList}, ModDispList{1, 1, bodyList}}}};
     m.meshes = {arm, body};
 
     ModJoint root;

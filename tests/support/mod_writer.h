@@ -143,6 +143,13 @@ struct ModRoute {
 // The route blocks, for the model's text section.
 std::string modRouteText(const std::vector<ModRoute>& routes);
 
+// A display list that draws `positions` as independent triangles, each vertex in the layout the
+// mesh attribute flags name: matrix byte, second matrix byte, position and normal indices, colour
+// index, texture-coordinate indices. Texture coordinates take the position's index.
+inline constexpr int kModTexCoordSets = 8;
+std::vector<std::uint8_t> modTriangleList(std::uint32_t attributeFlags, const std::vector<int>& positions,
+                                          const std::vector<int>& matrixSlots);
+
 class ModWriter {
 public:
     static constexpr std::uint32_t kVertexChunk = 0x0010;

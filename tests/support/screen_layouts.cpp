@@ -1,5 +1,6 @@
 #include "tests/support/screen_layouts.h"
 
+#include <cctype>
 #include <cstdio>
 #include <deque>
 #include <initializer_list>
@@ -477,6 +478,13 @@ std::vector<BloPane> screenLayoutPanes(const std::string& name) {
     panes.push_back(frame);
     int cell = 0;
     for (const RequiredPane& r : spec->panes) {
+        // A menu's row texts ("he00", "hm00", ...) each start a grid line, so that the rows stand one
+        // under the other as the menus space them.
+        const std::string tag = r.tag;
+        const bool menuRow = r.kind == BloPane::kTextBox && tag.size() == 4 && (tag[0] == 'h') &&
+                             (tag[1] == 'e' || tag[1] == 'm') && std::isdigit(static_cast<unsigned char>(tag[2])) &&
+                             std::isdigit(static_cast<unsigned char>(tag[3]));
+        if (menuRow && cell % kCellsAcross != 0) cell += kCellsAcross - cell % kCellsAcross;
         BloPane p;
         p.kind = r.kind;
         p.depth = r.depth;
@@ -484,7 +492,13 @@ std::vector<BloPane> screenLayoutPanes(const std::string& name) {
         p.x = (cell % kCellsAcross) * kCellSize;
         p.y = (cell / kCellsAcross) * kCellSize;
         p.width = p.height = kPaneSize;
-        if (r.kind == BloPane::kTextBox) p.text = r.tag;
+        if (r.kind == BloPane::kTextBox) {
+            // One line that holds the tag it shows, however far past its cell that reaches
+            p.text = r.tag;
+            // (a character to spare: the printer adds a pixel to every glyph's advance)
+            p.width = static_cast<int>(p.text.size() + 1) * (p.fontWidth + p.charSpacing);
+            p.height = p.lineSpacing;
+        }
         panes.push_back(p);
         ++cell;
     }

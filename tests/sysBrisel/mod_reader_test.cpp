@@ -118,7 +118,7 @@ TEST_F(ModReaderTest, SampleModelFillsEveryTable) {
     EXPECT_EQ(s.meshes[0].attributeFlags, 0x9u);
     const DispList& list = s.meshes[1].groups[0].dispLists[1];
     EXPECT_EQ(list.flags, 1u);
-    EXPECT_EQ(list.dataSize, 9u);
+    EXPECT_EQ(list.dataSize, 18u);  // the command, its count and three vertices of five bytes
     EXPECT_TRUE(aligned32(list.data));
     EXPECT_EQ(list.data[0], 0x98);
 

@@ -13,6 +13,7 @@
 #include "game/screens/particle_loader.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/key_config.h"
+#include "maplib/gameformats/model_reader.h"
 #include "platform/files.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/anim_mgr.h"
@@ -206,6 +207,7 @@ protected:
             case AssetFormat::Generator:
             case AssetFormat::PelletRecords:
             case AssetFormat::Layout:
+            case AssetFormat::TextSettings:
                 break;  // their readers come with the set-up, the main game and its managers
             case AssetFormat::SequenceArchive:
             case AssetFormat::WaveArchive:
@@ -278,6 +280,20 @@ TEST_F(DayProfileTest, EveryPathOpensThroughTheSystemAndReadsWithItsReader) {
         EXPECT_EQ(stream->getPending(), static_cast<int>(*size));
         stream->close();
         readWithTheGamesReader(*asset);
+    }
+}
+
+// The tools' model reader decodes the display lists in the layout each mesh names, so a model
+// whose vertices do not follow it is refused.
+TEST(AssetProfileModelsTest, EveryModelDecodesWithTheToolsReader) {
+    for (const RequiredAsset& asset : requiredAssets()) {
+        if (asset.format != AssetFormat::Model) continue;
+        SCOPED_TRACE(asset.path);
+        const std::vector<std::uint8_t> bytes = asset.write();
+        ambrel::Model model;
+        std::string error;
+        EXPECT_TRUE(ambrel::parseModel(bytes.data(), bytes.size(), model, error)) << error;
+        EXPECT_GT(model.triangleCount(), 0u);
     }
 }
 

@@ -39,6 +39,9 @@
 #include "game/world/flow/save_file_loader.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/player_state.h"
+#include "maplib/document/map_doc.h"
+#include "maplib/document/map_json.h"
+#include "platform/files.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/be_writer.h"
@@ -210,12 +213,26 @@ TEST_F(CardSelectTest, DirectBootsLeaveOrOpenTheirMenu) {
          CardSelectSetupSection::kLeaving, kExitNext, Menu::None},
         {"a mission map starts its first day",
          [] {
+             MapDoc map;
+             map.modes = kModeSolo | kModeCoop;
+             map.story.enabled = true;
+             map.story.objective = "survive";
+             ASSERT_TRUE(platform::createDirectories("maps"));
+             ASSERT_TRUE(platform::replaceFile("maps/one.json", writeMapJson(map)));
              gameflow().challengeMode = 1;
              setMissionMode(true);
              requestMissionStart("maps/one.json", 2);
              takeMissionStartRequest();
          },
          CardSelectSetupSection::kLeaving, 0, Menu::None},
+        {"a mission map that cannot be read returns to the titles",
+         [] {
+             gameflow().challengeMode = 1;
+             setMissionMode(true);
+             requestMissionStart("maps/none.json", 2);
+             takeMissionStartRequest();
+         },
+         CardSelectSetupSection::kLeaving, kExitNext, Menu::None},
         {"the co-op boot starts a new run",
          [] {
              coop::setTwoPlayers(true);

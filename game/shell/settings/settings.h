@@ -160,5 +160,7 @@ std::string fileText(const Settings& record);
 // Sets one shown row of an overlay page to the option at `choice`, stepping it as the
 // overlay's Left and Right do.
 void setRowChoice(int page, int row, int choice);
+// The options of a shown row of an overlay page; 0 when the page or the row does not exist.
+int rowChoiceCount(int page, int row);
 
 }  // namespace ambrel::settings

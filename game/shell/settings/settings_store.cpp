@@ -69,6 +69,14 @@ void copyRecord(Settings& destination, const Settings& source) {
     if (&destination != &source) destination = source;
 }
 
+int rowChoiceCount(int page, int row) {
+    const Host& h = host();
+    if (!h.rowOptions) return 0;
+    int at = -1;
+    const auto labels = h.rowOptions(page, row, at);
+    return at < 0 ? 0 : static_cast<int>(labels.size());
+}
+
 void setRowChoice(int page, int row, int choice) {
     const Host& h = host();
     if (!h.rowOptions || !h.stepRow) return;

@@ -8,6 +8,7 @@
 #include "game/audio/system_sounds.h"
 #include "game/custom/campaign_request.h"
 #include "game/custom/current_custom_map.h"
+#include "game/custom/mission_list.h"
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_selection.h"
 #include "game/custom/mission_state.h"
@@ -43,6 +44,7 @@
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/save_file_loader.h"
 #include "game/world/flow/sound_scene_banks.h"
+#include "maplib/document/text_table.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -187,7 +189,7 @@ void CardSelectSetupSection::runBoots() {
         coop::setCaptainFirstPlayer(0);
         coop::setCaptainSecondPlayer(1);
         if (const char* error = ambrel::arenaBuildError()) {
-            std::fprintf(stderr, "[VS] --vs-map: el mapa no se puede jugar: %s\n", error);
+            std::fprintf(stderr, "[VS] --vs-map: %s%s\n", ambrel::tr("el mapa no se puede jugar: "), ambrel::tr(error));
             ambrel::multi::resetMode();
             coop::setTwoPlayers(false);
             forcedNext = std::uint32_t(kExit) << kSubSectionShift;
@@ -201,7 +203,8 @@ void CardSelectSetupSection::runBoots() {
         resetAssignment();
         coop::setCaptainFirstPlayer(0);
         if (!error.empty()) {
-            std::fprintf(stderr, "[campaign] --campaign: no se puede jugar: %s\n", error.c_str());
+            std::fprintf(stderr, "[campaign] --campaign: %s%s\n", ambrel::tr("no se puede jugar: "),
+                         ambrel::tr(error.c_str()));
             ambrel::setMissionMode(false);
             ambrel::clearCampaignLoaded();
             forcedNext = std::uint32_t(kExit) << kSubSectionShift;
@@ -216,9 +219,12 @@ void CardSelectSetupSection::runBoots() {
         coop::setCaptainSecondPlayer(1);
         if (ambrel::menu::startMissionDay != nullptr) ambrel::menu::startMissionDay(false);
         const char* buildError = ambrel::missionMap() != nullptr ? ambrel::arenaBuildError() : nullptr;
-        const std::string text = buildError != nullptr ? buildError : ambrel::missionError();
+        // The command line's document is opened and checked for the players before the day.
+        const bool usable = buildError == nullptr && ambrel::requestedMissionMap() != nullptr;
+        const std::string text = buildError != nullptr ? buildError : usable ? std::string() : ambrel::missionError();
         if (!text.empty()) {
-            std::fprintf(stderr, "[mission] --mission-map: el mapa no se puede jugar: %s\n", text.c_str());
+            std::fprintf(stderr, "[mission] --mission-map: %s%s\n", ambrel::tr("el mapa no se puede jugar: "),
+                         ambrel::tr(text.c_str()));
             ambrel::setMissionMode(false);
             coop::setTwoPlayers(false);
             forcedNext = std::uint32_t(kExit) << kSubSectionShift;

@@ -281,6 +281,11 @@ void TitlesSection::init() {
         flow.gameInterface = &gMovieInterface;
         gScreens = TitleScreens{};
         gScreens.menu = TitleMenuScreen::create();
+        // The menus come from the general allocator: they go with the titles' heap.
+        ambrel::registerHeapDestructor(gScreens.menu, [](void* menu) {
+            TitleMenuScreen::destroy(static_cast<TitleMenuScreen*>(menu));
+            if (gScreens.menu == menu) gScreens.menu = nullptr;
+        });
         gScreens.dayMgr = ambrel::heapObject<DayMgr>(nullptr, setup->controller);
         setup->scene = ambrel::heapObject<zen::CinePlayer>();
         setup->scene->loadScene(kOpeningScene);

@@ -111,6 +111,8 @@ Bytes cameraParameters() {
 // The captain's two lists (its creature properties, then its captain block), both at their defaults.
 Bytes captainParameters() { return parameterFile({{}, {}}); }
 
+Bytes noTextSettings() { return textBytes("\n"); }
+
 Bytes plainModel() { return sampleModel().build(); }
 Bytes particleDefinition() { return writePcr(PcrDefinition{}); }
 
@@ -159,6 +161,14 @@ void appendEffectAssets(std::vector<RequiredAsset>& table) {
 // The stage model: the sample's ground with its collision grid and one route across it.
 Bytes mapModel() {
     SampleModel model = sampleModel();
+    // The ground drawn whole, both triangles facing up as its collision does.
+    ModMesh& ground = model.meshes[1];
+    const auto list = modTriangleList(ground.attributeFlags, {0, 2, 1, 0, 3, 2}, {0, 0, 0, 0, 0, 0});
+    ground.groups = {ModMatrixGroup{{0, -1}, {ModDispList{0, 2, list}}}};
+    // The stage's materials are drawn in the map shape's own pass (pass bit 10), not the
+    // creatures' passes (bits 8 and 9) of the sample.
+    constexpr std::uint32_t kPassBits = 0x700, kMapPass = 0x400;
+    for (ModMaterial& material : model.materials) material.flags = (material.flags & ~kPassBits) | kMapPass;
     model.withGrid = true;
     model.text =
         modRouteText({ModRoute{"main",
@@ -493,6 +503,22 @@ void appendHudIconTextures(std::vector<RequiredAsset>& table) {
     }
 }
 
+// The container screen at an Onion: the control stick's 21 frames, its arrows, and per colour the
+// Budlet, the container and the count plate (the blue and yellow containers come with the boot).
+void appendContainerScreenTextures(std::vector<RequiredAsset>& table) {
+    static std::deque<std::string> paths;  // the rows keep pointers to these
+    constexpr int kStickFrames = 21;       // the stick animation's frames, c_anim01 to c_anim21
+    for (int frame = 1; frame <= kStickFrames; ++frame) {
+        char path[48];
+        std::snprintf(path, sizeof path, "dataDir/screen/eng_tex/c_anim%02d.bti", frame);
+        paths.emplace_back(path);
+    }
+    for (const char* name : {"ya_u", "ya_l", "p2b_64", "p2b_c_4", "p2r_64", "ws08_red", "p2b_c_r", "p2y_64", "p2b_c_y"})
+        paths.push_back(std::string("dataDir/screen/eng_tex/") + name + ".bti");
+    for (const std::string& path : paths)
+        table.push_back({AssetProfile::Day, path.c_str(), AssetFormat::Texture, smallTexture});
+}
+
 void appendMessagePageAssets(std::vector<RequiredAsset>& table) {
     static std::deque<std::string> paths;  // the rows keep pointers to these
     std::set<std::string> seen;
@@ -559,6 +585,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Title, "dataDir/screen/eng_blo/v_select.blo", F::Layout, screenLayout<kRumbleSelect>},
         {P::Title, "dataDir/screen/eng_blo/ms_selec.blo", F::Layout, screenLayout<kTwoChoiceSelect>},
         {P::Title, "dataDir/cinemas/opening.cin", F::Cinematic, openingCinematic},
+        // The opening scene's day-manager settings: none, so the title keeps the defaults.
+        {P::Title, "dataDir/cinemas/opening.ini", F::TextSettings, noTextSettings},
         {P::Title, "MovieData/cntA_S.h4m", F::Video, attractVideo},
         {P::Title, "dataDir/screen/eng_blo/cha_hi.blo", F::Layout, screenLayout<kHighScores>},
         {P::Title, "dataDir/screen/eng_blo/press_s.blo", F::Layout, screenLayout<kPressStart>},
@@ -784,6 +812,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         appendMessagePageAssets(all);
         appendDigitTextures(all);
         appendHudIconTextures(all);
+        appendContainerScreenTextures(all);
         return all;
     }();
     return withEffects;
