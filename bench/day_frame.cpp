@@ -96,7 +96,6 @@ public:
         GameCoreHooks hooks;
         hooks.makeEnemyMgr = []() -> ObjectMgr* {
             tekiMgr = heapObject<TekiMgr>(0);
-            tekiMgr->useDefaultParameters();
             return tekiMgr;
         };
         hooks.makeBossMgr = []() -> ObjectMgr* { return bossMgr = heapObject<BossMgr>(); };

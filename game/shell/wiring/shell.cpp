@@ -197,6 +197,7 @@ void wireProgram(PadRecord* pads) {
     wireGraphics(pads);
     wireRenderer();
     wireGameCore();
+    wireEnemies();
     wireEffects();
     wireAudio();
 }

@@ -38,6 +38,7 @@ enum class AssetFormat {
     CinematicScene,      // the scene files a cinematic names
     Video,               // MovieData/*.h4m, beside the data folder
     ParticleDefinition,  // effects/pcr/*.pcr through the particle loader
+    TekiParameters,      // tekipara/<kind>.bin: an enemy kind's parameter file
 };
 
 struct RequiredAsset {
