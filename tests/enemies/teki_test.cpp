@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_mgr.h"
+#include "game/enemies/teki_parameters.h"
+#include "game/enemies/teki_personality.h"
+#include "game/enemies/teki_strategy.h"
+#include "game/port/hard_mode.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/creatures/pellet_mgr.h"
+#include "game/world/generator.h"
+#include "src/sysBrisel/world/update_mgr.h"
+#include "src/sysBrisel/world/world_hooks.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+using TP = TekiParameters;
+
+std::vector<int> gSounds;
+int gReleasedSounds = 0;
+int gDeathsInformed = 0;
+
+class TekiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mgr_ = new (gsys->alloc(sizeof(TekiMgr))) TekiMgr(TekiMgr::kPoolSize);
+        tekiMgr = mgr_;
+        savedHooks_ = worldHooks();
+        worldHooks().playSound = [](SeContext&, int id) { gSounds.push_back(id); };
+        worldHooks().releaseSoundEvent = [](SeContext&) { ++gReleasedSounds; };
+        worldHooks().informDeath = [](Generator&, Creature&) { ++gDeathsInformed; };
+        gSounds.clear();
+        gReleasedSounds = gDeathsInformed = 0;
+        savedPellets_ = pelletMgr;
+        pelletMgr = nullptr;
+    }
+    void TearDown() override {
+        worldHooks() = savedHooks_;
+        pelletMgr = savedPellets_;
+        tekiMgr = nullptr;
+        ambrel::runmodes::setHard(false);
+        UpdateMgr::creatureMgr = nullptr;
+        GameCoreSection::updateTables[GameCoreSection::kEnemyContext] = nullptr;
+    }
+    BTeki* born(int kind) {
+        BTeki* teki = mgr_->newTeki(kind);
+        if (teki != nullptr) teki->reset();
+        return teki;
+    }
+
+    ambrel::test::ScopedTestSystem system_;
+    TekiMgr* mgr_ = nullptr;
+    WorldHooks savedHooks_;
+    PelletMgr* savedPellets_ = nullptr;
+};
+
+TEST_F(TekiTest, ThePoolHoldsEightyAndKindsWithoutParametersAreRefused) {
+    EXPECT_EQ(mgr_->newTeki(27), nullptr);  // dorvel3: no parameter set
+    EXPECT_EQ(mgr_->newTeki(34), nullptr);
+    EXPECT_EQ(mgr_->getSize(), 0);
+    for (int kind : {35, -1}) {
+        BTeki* teki = mgr_->newTeki(kind);
+        ASSERT_NE(teki, nullptr);
+        EXPECT_EQ(teki->tekiType, 0);
+        EXPECT_EQ(teki->tekiParameters, mgr_->parameters[0]);
+    }
+    for (int i = 2; i < TekiMgr::kPoolSize; ++i) ASSERT_NE(mgr_->newTeki(i % 20), nullptr) << i;
+    EXPECT_EQ(mgr_->getSize(), 80);
+    EXPECT_EQ(mgr_->newTeki(4), nullptr);
+    EXPECT_EQ(mgr_->getSize(), 80);
+}
+
+TEST_F(TekiTest, ResetGivesTheKindsLifeAndHardModeAThirdMore) {
+    mgr_->parameters[4]->params.setF(TP::kLife, 100.0f);
+    for (bool hard : {false, true}) {
+        SCOPED_TRACE(hard);
+        ambrel::runmodes::setHard(hard);
+        BTeki* teki = born(4);
+        ASSERT_NE(teki, nullptr);
+        EXPECT_FLOAT_EQ(teki->health, hard ? 133.0f : 100.0f);
+        EXPECT_FLOAT_EQ(teki->maxLife(), hard ? 133.0f : 100.0f);
+        EXPECT_EQ(teki->options, BTeki::kResetOptions);
+        EXPECT_TRUE(teki->isAlive());
+        EXPECT_EQ(teki->workInts[7], -1);
+        EXPECT_EQ(teki->routeGroupId, FourCharId{"test"});
+    }
+}
+
+// A reset registers in the enemies' update slots once, leaving what the enemy was registered in.
+TEST_F(TekiTest, ResetLeavesItsUpdateSlotBeforeTakingOne) {
+    UpdateMgr creatures(9);
+    UpdateMgr enemies(3);
+    UpdateMgr::creatureMgr = &creatures;
+    GameCoreSection::updateTables[GameCoreSection::kEnemyContext] = &enemies;
+    BTeki* teki = mgr_->newTeki(4);
+    ASSERT_NE(teki, nullptr);
+    EXPECT_EQ(creatures.total, 1);  // the creature reset of the birth registers it
+    teki->reset();
+    teki->reset();
+    EXPECT_EQ(creatures.total, 0);
+    EXPECT_EQ(enemies.total, 1);
+    EXPECT_EQ(enemies.counts[0] + enemies.counts[1] + enemies.counts[2], 1);
+    BTeki* second = born(4);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->updateContext.index, teki->updateContext.index);  // the least-used slot
+    teki->kill(false);
+    EXPECT_EQ(enemies.total, 1);
+}
+
+TEST_F(TekiTest, KeysAboveTheBitsAndSoundsOutsideTheTableAreRefused) {
+    mgr_->usingType[4] = 1;
+    mgr_->startStage();
+    BTeki* teki = born(4);
+    ASSERT_NE(teki, nullptr);
+    static int context;
+    teki->seContext = reinterpret_cast<SeContext*>(&context);
+
+    teki->animationKey(3, 0);
+    EXPECT_EQ(teki->keyBits, 1u << 3);
+    EXPECT_EQ(teki->lastKey, 3);
+    for (int type : {7, 8, 32, 40, -1}) teki->animationKey(type, 100);
+    EXPECT_EQ(teki->keyBits, 1u << 3);
+    EXPECT_EQ(teki->lastKey, 3);
+    teki->animationKey(31, 0);
+    EXPECT_EQ(teki->keyBits, (1u << 3) | (1u << 31));
+
+    // The swallow's table: 1 to 8. A sound key plays the value's entry.
+    for (int index : {-1, 8, 100}) teki->playTableSound(index);
+    EXPECT_TRUE(gSounds.empty());
+    teki->animationKey(7, 2);
+    teki->playTableSound(7);
+    EXPECT_EQ(gSounds, (std::vector<int>{3, 8}));
+
+    // A kind without a table plays nothing.
+    mgr_->usingType[1] = 1;
+    mgr_->startStage();
+    BTeki* rock = born(1);
+    ASSERT_NE(rock, nullptr);
+    rock->seContext = teki->seContext;
+    rock->playTableSound(0);
+    EXPECT_EQ(gSounds.size(), 2u);
+}
+
+TEST_F(TekiTest, RoutesKeepAtMostTheirTwentyWayPoints) {
+    BTeki* teki = born(0);
+    ASSERT_NE(teki, nullptr);
+    WayPoint* points[25];
+    for (int i = 0; i < 25; ++i) points[i] = reinterpret_cast<WayPoint*>(std::uintptr_t(0x1000 + 16 * i));
+    EXPECT_EQ(teki->storeRoute(points, 25), BTeki::kRouteWayPointMax);
+    EXPECT_EQ(teki->routeWayPointCount, 20);
+    EXPECT_EQ(teki->routeWayPoints[19], points[19]);
+    EXPECT_EQ(teki->storeRoute(points, 3), 3);
+    // Without route groups nothing is found.
+    teki->makeWayPointRoute(0, 1, false);
+    EXPECT_EQ(teki->routeWayPointCount, 0);
+}
+
+// An enemy whose corpse cannot be made leaves play all the same: its pool entry, the creatures
+// it held, its generator and its sound are let go.
+TEST_F(TekiTest, AnEnemyWithoutItsCorpseIsStillReleased) {
+    UpdateMgr enemies(3);
+    GameCoreSection::updateTables[GameCoreSection::kEnemyContext] = &enemies;
+    mgr_->parameters[4]->params.setI(TP::kCorpseType, 1);
+    BTeki* teki = born(4);
+    BTeki* other = born(0);
+    ASSERT_TRUE(teki != nullptr && other != nullptr);
+    static int context;
+    teki->seContext = reinterpret_cast<SeContext*>(&context);
+    Generator generator;
+    teki->generator = &generator;
+    teki->references[BTeki::kTarget].set(other);
+    EXPECT_EQ(other->refCount, 1);
+    EXPECT_EQ(enemies.total, 2);
+
+    // Its strategy's dying action asks for the death during the AI step.
+    struct Dying final : TaiAction {
+        Dying() : TaiAction(kNoState) {}
+        bool act(BTeki& enemy) override {
+            enemy.requestDeath();
+            return true;
+        }
+    } dying;
+    struct OneState final : TaiState {
+        OneState() : TaiState(1) {}
+    } state;
+    struct Strategy final : TaiStrategy {
+        Strategy() : TaiStrategy(1, 0) {}
+    } strategy;
+    state.setAction(0, &dying);
+    strategy.setState(0, &state);
+    mgr_->strategies[4] = &strategy;
+    teki->startAI(0);
+    teki->doAI();
+    EXPECT_EQ(teki->pellet, nullptr);
+    EXPECT_EQ(mgr_->getSize(), 1);
+    EXPECT_EQ(other->refCount, 0);
+    EXPECT_EQ(gDeathsInformed, 1);
+    EXPECT_EQ(teki->generator, nullptr);
+    EXPECT_GE(gReleasedSounds, 1);
+    EXPECT_EQ(enemies.total, 1);
+    EXPECT_FALSE(teki->isAlive());
+}
+
+TEST_F(TekiTest, TheStageStartBuildsTheUsedKindsAndThePearlsWithTheShells) {
+    mgr_->usingType[10] = 1;
+    mgr_->startStage();
+    for (int kind : {10, 13, 14}) {
+        EXPECT_NE(mgr_->getStrategy(kind), nullptr) << kind;
+        ASSERT_NE(mgr_->getSoundTable(kind), nullptr) << kind;
+        EXPECT_EQ(mgr_->getSoundTable(kind)->count, 5);
+        EXPECT_EQ(mgr_->getSoundTable(kind)->sounds[0], 103);
+    }
+    EXPECT_EQ(mgr_->usingType[13], 1);
+    EXPECT_EQ(mgr_->getStrategy(0), nullptr);
+    for (int kind = 15; kind <= 25; ++kind) EXPECT_NE(mgr_->getStrategy(kind), nullptr) << kind;
+    EXPECT_EQ(mgr_->getStrategy(26), nullptr);
+    EXPECT_EQ(mgr_->getSoundTable(21)->sounds[0], 154);
+
+    // A started enemy runs its kind's strategy from the initial state.
+    BTeki* shell = born(10);
+    ASSERT_NE(shell, nullptr);
+    shell->startAI(0);
+    EXPECT_TRUE(shell->stateStartPending);
+    shell->doAI();
+    EXPECT_FALSE(shell->stateStartPending);
+    EXPECT_EQ(shell->tekiState, 0);
+}
+
+}  // namespace
