@@ -11,6 +11,7 @@
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/teki_strategy.h"
 #include "game/port/hard_mode.h"
+#include "game/port/random_streams.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/creatures/pellet_mgr.h"
@@ -32,6 +33,24 @@ constexpr float kDefaultGravity = 550.0f;  // 'p00' of the creature AI constants
 constexpr float kBaseRadius = 15.0f;
 
 unsigned address(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
+
+// A random fraction: one draw of the simulation stream over its maximum.
+float randomFraction() { return float(ambrel::det::rand()) / float(ambrel::det::randMax()); }
+
+// Dropped pellets by colour (blue, red, yellow) and size (1, 5, 10, 20).
+constexpr FourCharId kDropPellets[3][4] = {
+    {"pb01", "pb05", "pb10", "pb20"},
+    {"pr01", "pr05", "pr10", "pr20"},
+    {"py01", "py05", "py10", "py20"},
+};
+
+const ambrel::ModuleLog kPelletLog{"pel"};
+
+// min + floor(r (max - min + 1)), never above max.
+int dropCount(int min, int max) {
+    const int count = min + int(std::floor(randomFraction() * float(max - min + 1)));
+    return count > max ? max : count;
+}
 
 float frameTime() { return gsys != nullptr ? gsys->frameDt : 0.0f; }
 
@@ -341,6 +360,70 @@ void BTeki::dieSoon() {
     ++GameStat::killedEnemies;
     releaseReferences();
     if (deathState != kCorpse) kill(false);
+}
+
+bool BTeki::launchPellet(FourCharId id, float angle, bool scaleOff) {
+    Pellet* made = pelletMgr != nullptr ? pelletMgr->newPellet(id) : nullptr;
+    if (made == nullptr) {
+        kLog.print("!spawnPellets:pellet==null:%08x\n", address(this));
+        return false;
+    }
+    Vector3f at = getCentre();
+    made->init(at);
+    const float h = getParameterF(TekiParameters::kSpawnPelletVelocityHorizontal);
+    made->velocity =
+        Vector3f{std::sin(angle) * h, getParameterF(TekiParameters::kSpawnPelletVelocityVertical), std::cos(angle) * h};
+    made->faceDirection = faceDirection;
+    made->startAI(scaleOff ? 1 : 0);
+    return true;
+}
+
+void BTeki::spawnItems() {
+    const bool forward = getParameterI(TekiParameters::kSpawnPelletForward) == 1;
+    const bool scaleOff = getParameterI(TekiParameters::kSpawnPelletScaleOff) != 0;
+    // The carried pellet (a ship part among them).
+    if (personality->pelletId != FourCharId{"none"}) {
+        const float angle = forward ? faceDirection : randomFraction() * kTwoPi;
+        launchPellet(personality->pelletId, angle, scaleOff);
+        if (generator != nullptr) {
+            if (worldHooks().informDeath != nullptr) worldHooks().informDeath(*generator, *this);
+            generator = nullptr;
+        }
+    }
+    // Pellets.
+    const float pellets = personality->getF(TekiPersonality::kPelletAppearanceProbability);
+    kLog.print("spawnItems:PELLET:probability:%f\n", double(pellets));
+    if (pellets > randomFraction()) {
+        const int size = personality->pelletKind;
+        const int colour = personality->pelletColour;
+        kLog.print("spawn pellet col=%d kind=%d\n", colour, size);
+        const int count = dropCount(personality->getI(TekiPersonality::kPelletMinCount),
+                                    personality->getI(TekiPersonality::kPelletMaxCount));
+        const float base = forward ? faceDirection : randomFraction() * kTwoPi;
+        for (int i = 0; i < count; ++i) {
+            FourCharId id{static_cast<std::uint32_t>(size)};
+            if (colour != TekiPersonality::kColourIsId) {
+                int c = colour;
+                if (c == TekiPersonality::kColourRandom) c = std::min(2, int(std::floor(randomFraction() * 3.0f)));
+                if (c < 0 || c > 2 || size < 0 || size > 3) {
+                    kPelletLog.print("color(%d) size(%d) is not valid!\n", c, size);
+                    kLog.print("!spawnPellets:pellet==null:%08x\n", address(this));
+                    break;
+                }
+                id = kDropPellets[c][size];
+            }
+            if (!launchPellet(id, float(i) / float(count) * kTwoPi + base, scaleOff)) break;
+        }
+    }
+    // Water drops are items; they come with the item manager's water.
+    const float water = personality->getF(TekiPersonality::kWaterAppearanceProbability);
+    kLog.print("spawnItems:WATER:probability:%f\n", double(water));
+    if (water > randomFraction()) {
+        dropCount(personality->getI(TekiPersonality::kWaterMinCount),
+                  personality->getI(TekiPersonality::kWaterMaxCount));
+        if (!forward) randomFraction();
+        kLog.print("!spawnWaters::item==null:%08x\n", address(this));
+    }
 }
 
 BTeki* BTeki::generateTeki(int kind) {

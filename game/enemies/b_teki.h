@@ -113,6 +113,10 @@ public:
     void playTableSound(int index);
     void playSound(int soundId);
 
+    // The drops of a dying enemy: the pellet it carries, then pellets and water by its
+    // personality's chances (the random draws in their fixed order).
+    void spawnItems();
+
     // A new enemy of `kind` at this one's place, home, facing and territory, reset but not
     // started; null when the pool is full.
     BTeki* generateTeki(int kind);
@@ -175,6 +179,8 @@ public:
 private:
     // Removes the enemy from play: update slot, sound, references; then frees its pool entry.
     void release();
+    // A dropped pellet at the centre, launched at `angle`; false when it could not be made.
+    bool launchPellet(FourCharId id, float angle, bool scaleOff);
     void releaseReferences();
     TekiStrategy* strategy() const;
 };

@@ -11,8 +11,10 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/creatures/pellet_mgr.h"
 #include "game/world/generator.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "src/sysBrisel/world/world_hooks.h"
+#include "tests/support/pellet_config_writer.h"
 #include "tests/support/test_system.h"
 
 namespace {
@@ -202,6 +204,69 @@ TEST_F(TekiTest, AnEnemyWithoutItsCorpseIsStillReleased) {
     EXPECT_GE(gReleasedSounds, 1);
     EXPECT_EQ(enemies.total, 1);
     EXPECT_FALSE(teki->isAlive());
+}
+
+// Drops: the carried pellet, then min..max pellets of the colour and size, evenly around.
+TEST_F(TekiTest, DropsFollowThePersonality) {
+    std::vector<ambrel::test::PelletConfigDesc> configs;
+    for (const char* id : {"pb01", "pr05", "py20", "uf01", "kiwi"}) {
+        ambrel::test::PelletConfigDesc config;
+        config.id = config.shapeId = id;
+        configs.push_back(config);
+    }
+    ambrel::test::Bytes file = ambrel::test::pelletConfigFile(configs);
+    PelletMgr pellets;
+    RamStream in(file.data(), int(file.size()));
+    pellets.readConfigs(in);
+    pelletMgr = &pellets;
+    mgr_->parameters[4]->params.setF(TP::kSpawnPelletVelocityHorizontal, 50.0f);
+    mgr_->parameters[4]->params.setI(TP::kSpawnPelletForward, 1);
+
+    struct Case {
+        int kind, colour;
+        const char* carried;
+        int expected;  // -1: 2 to 4
+    };
+    constexpr auto kKiwi = std::int32_t('k') << 24 | std::int32_t('i') << 16 | std::int32_t('w') << 8 | 'i';
+    const Case cases[] = {
+        {0, 0, "none", -1},       // blue ones
+        {1, -1, "none", -1},      // random colours: only red fives are configured, so the others stop it
+        {kKiwi, -2, "none", -1},  // the kind is the id
+        {3, 5, "none", 0},        // no such colour: nothing
+        {3, 2, "uf01", -2},       // the carried part, then yellow twenties
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        const int before = pellets.getSize();
+        BTeki* teki = born(4);
+        ASSERT_NE(teki, nullptr);
+        teki->personality->pelletKind = c.kind;
+        teki->personality->pelletColour = c.colour;
+        teki->personality->pelletId =
+            FourCharId{static_cast<std::uint32_t>(std::int32_t(c.carried[0]) << 24 | std::int32_t(c.carried[1]) << 16 |
+                                                  std::int32_t(c.carried[2]) << 8 | std::int32_t(c.carried[3]))};
+        teki->personality->params.setI(TekiPersonality::kPelletMinCount, 2);
+        teki->personality->params.setI(TekiPersonality::kPelletMaxCount, 4);
+        teki->personality->params.setF(TekiPersonality::kPelletAppearanceProbability, 1.0f);
+        teki->spawnItems();
+        const int made = pellets.getSize() - before;
+        if (c.expected == -1 && c.colour == -1) {
+            EXPECT_LE(made, 4);
+        } else if (c.expected == -1) {
+            EXPECT_GE(made, 2);
+            EXPECT_LE(made, 4);
+            // Evenly around the facing (forward): the first straight ahead.
+            auto* first = static_cast<Pellet*>(pellets.objects[before]);
+            EXPECT_NEAR(first->velocity.z, 50.0f, 1e-3f);
+        } else if (c.expected == -2) {
+            EXPECT_GE(made, 3);
+            EXPECT_LE(made, 5);
+        } else {
+            EXPECT_EQ(made, c.expected);
+        }
+        teki->kill(false);
+    }
+    pelletMgr = nullptr;
 }
 
 TEST_F(TekiTest, TheStageStartBuildsTheUsedKindsAndThePearlsWithTheShells) {
