@@ -508,6 +508,27 @@ float BTeki::surfaceDistance(Creature& creature) {
     return dx + dz - std::min(dx, dz) / 2.0f - creature.getBoundingRadius() - centreRadius();
 }
 
+bool BTeki::attackableTest(Creature& creature) {
+    if (!creature.isVisible() || !creature.isAlive() || creature.isBuried()) return false;
+    if (creature.stickTarget == this) return true;
+    const float reach = sizeFactor() * getParameterF(TekiParameters::kAttackableRange) - 1.0f;
+    const float range = getBoundingSphereRadius() + creature.getBoundingSphereRadius() + reach;
+    if (grid.outOfRange(creature.grid, range)) return false;
+    return surfaceDistance(creature) <= reach;
+}
+
+bool BTeki::nearestAngleTarget(Creature* candidate) {
+    if (candidate == nullptr) {
+        kLog.print("!nearestAngleTarget:newTarget==null:%08x\n", address(this));
+        return false;
+    }
+    Creature* current = references[kTarget].get();
+    if (current == nullptr) return true;
+    if (candidate == current || !attackableTest(*candidate)) return false;
+    if (!attackableTest(*current)) return true;
+    return angleTo(candidate->position) < angleTo(current->position);
+}
+
 int BTeki::storeRoute(WayPoint* const* points, int count) {
     if (count > kRouteWayPointMax) {
         kLog.print("!makeWayPointRoute:routeWayPointCount>routeWayPointMax:%08x:%d,%d\n", address(this), count,

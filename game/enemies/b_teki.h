@@ -131,6 +131,11 @@ public:
     Vector3f spawnPoint();
     float centreRadius();
     float surfaceDistance(Creature& creature);
+    // Whether the creature is within attack reach (a creature sticking to the enemy always is).
+    bool attackableTest(Creature& creature);
+    // Whether `candidate` should replace the enemy's target: an attackable one replaces one that
+    // is not, else the one nearer the facing wins (equal angles keep the target).
+    bool nearestAngleTarget(Creature* candidate);
     // A route between two way points of the enemy's route group; the array keeps at most
     // kRouteWayPointMax of it.
     void makeWayPointRoute(int from, int to, bool avoidWater);

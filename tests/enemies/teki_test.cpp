@@ -269,6 +269,33 @@ TEST_F(TekiTest, DropsFollowThePersonality) {
     pelletMgr = nullptr;
 }
 
+TEST_F(TekiTest, ATargetIsReplacedByAnAttackableOneNearerTheFacing) {
+    TekiParameters& p = *mgr_->parameters[4];
+    p.params.setF(TP::kScale, 1.0f);
+    p.params.setF(TP::kAttackableRange, 100.0f);
+    BTeki* teki = born(4);
+    BTeki* ahead = born(0);
+    BTeki* aside = born(0);
+    BTeki* far = born(0);
+    ASSERT_TRUE(teki && ahead && aside && far);
+    teki->position = Vector3f{};
+    teki->faceDirection = 0.0f;
+    ahead->position = Vector3f{0.0f, 0.0f, 40.0f};
+    aside->position = Vector3f{40.0f, 0.0f, 0.0f};
+    far->position = Vector3f{0.0f, 0.0f, 400.0f};
+    EXPECT_FALSE(teki->nearestAngleTarget(nullptr));
+    EXPECT_TRUE(teki->nearestAngleTarget(aside));  // no target yet
+    teki->references[BTeki::kTarget].set(aside);
+    EXPECT_FALSE(teki->nearestAngleTarget(aside));
+    EXPECT_TRUE(teki->nearestAngleTarget(ahead));  // nearer the facing
+    EXPECT_FALSE(teki->nearestAngleTarget(far));   // out of reach
+    teki->references[BTeki::kTarget].set(far);
+    EXPECT_TRUE(teki->nearestAngleTarget(aside));  // the target is out of reach
+    far->stickTarget = teki;
+    EXPECT_TRUE(teki->attackableTest(*far));  // a sticker always is
+    far->stickTarget = nullptr;
+}
+
 TEST_F(TekiTest, TheStageStartBuildsTheUsedKindsAndThePearlsWithTheShells) {
     mgr_->usingType[10] = 1;
     mgr_->startStage();
