@@ -104,21 +104,19 @@ void TaiSerialAction::finish(BTeki& teki) {
     for (int i = 0; i < count; ++i) actions[i]->finish(teki);
 }
 
-bool TaiSerialAction::act(BTeki& teki) {
-    if (!actions[teki.serialStep]->act(teki)) return false;
+bool TaiSerialAction::step(BTeki& teki, bool fired) {
+    if (!fired) return false;
     if (teki.serialStep == count - 1) return true;
     ++teki.serialStep;
     actions[teki.serialStep]->start(teki);
     return false;
 }
 
+bool TaiSerialAction::act(BTeki& teki) { return step(teki, actions[teki.serialStep]->act(teki)); }
+
 bool TaiSerialAction::actByEvent(TekiEvent& event) {
     BTeki& teki = *event.teki;
-    if (!actions[teki.serialStep]->actByEvent(event)) return false;
-    if (teki.serialStep == count - 1) return true;
-    ++teki.serialStep;
-    actions[teki.serialStep]->start(teki);
-    return false;
+    return step(teki, actions[teki.serialStep]->actByEvent(event));
 }
 
 void TaiAndAction::start(BTeki& teki) {

@@ -122,6 +122,10 @@ public:
 
     int count;
     TaiAction** actions;
+
+private:
+    // After the current child's answer: the last child fires the action, any other hands over.
+    bool step(BTeki& teki, bool fired);
 };
 
 // Fires when both children fire; both are always asked.
