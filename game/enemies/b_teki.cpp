@@ -194,6 +194,8 @@ void BTeki::doAI() {
     const float most = maxLife();
     const float ratio = most > 0.0f ? health / most : 0.0f;
     lifeGauge.targetFraction = ratio;
+    if (ratio < 1.0f && (lifeGauge.state == LifeGauge::kHidden || lifeGauge.state == LifeGauge::kDisappearing))
+        lifeGauge.state = LifeGauge::kAppearing;
     if (deathState == kDeathRequested) dieSoon();
 }
 
@@ -306,6 +308,21 @@ void BTeki::wallCallback(CollPlane& /*wall*/, DynCollShape* /*shape*/) {
 void BTeki::refresh(Graphics& gfx) {
     if (deathState != kLiving) return;
     if (TekiStrategy* own = strategy(); own != nullptr) own->draw(*this, gfx);
+}
+
+void BTeki::drawLifeGauge(Graphics& gfx) {
+    if (deathState != kLiving || !kindHasLifeGauge(tekiType) || (options & kVisible) == 0 ||
+        (options & kLifeGauge) == 0)
+        return;
+    lifeGauge.position = getCentre();
+    lifeGauge.offset = Vector3f{0.0f, getParameterF(TekiParameters::kLifeGaugeOffset), 0.0f};
+    lifeGauge.draw(gfx);
+}
+
+bool BTeki::kindHasLifeGauge(int kind) {
+    // The mizigen, the three dorvels and the trevik never show one.
+    constexpr int kMizigen = 5, kFirstDorvel = 27, kLastDorvel = 29, kTrevik = 34;
+    return kind != kMizigen && (kind < kFirstDorvel || kind > kLastDorvel) && kind != kTrevik;
 }
 
 void BTeki::drawDefault(Graphics& /*gfx*/) {

@@ -67,6 +67,9 @@ public:
     void update() override;
     void doAI() override;
     void refresh(Graphics& gfx) override;
+    // The gauge over the enemy, for the kinds that show one, while it lives, is visible and shows it.
+    void drawLifeGauge(Graphics& gfx) override;
+    static bool kindHasLifeGauge(int kind);
     // The removal from play (through Creature::kill).
     void doKill() override;
 

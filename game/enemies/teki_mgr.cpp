@@ -65,7 +65,20 @@ private:
 
 TekiMgr* tekiMgr = nullptr;
 
+namespace {
+
+// The current heap's free bytes, 0 without one (the memory log line only).
+int heapFree() {
+    if (gsys == nullptr || gsys->currentHeap < 0) return 0;
+    return gsys->heapFreeSize(gsys->currentHeap);
+}
+
+constexpr double kKiloBytes = 1024.0;
+
+}  // namespace
+
 TekiMgr::TekiMgr(int count) {
+    const int start = heapFree();
     for (int kind = 0; kind < kKindCount; ++kind) parameters[kind] = TekiParameters::createForKind(kind);
     for (int kind = 0; kind < kKindCount; ++kind) {
         if (parameters[kind] == nullptr) continue;
@@ -74,8 +87,10 @@ TekiMgr::TekiMgr(int count) {
         parameters[kind]->load("", path);
     }
     for (std::uint8_t& flag : drawable) flag = 1;
+    const int tables = heapFree();
     create(count);
-    kLog.print("TekiMgr:%d tekis\n", count);
+    kLog.print("TekiMgr:manager uses %.2f[KB],%d tekis use %.2f[KB]\n", double(start - tables) / kKiloBytes, count,
+               double(tables - heapFree()) / kKiloBytes);
 }
 
 TekiMgr::~TekiMgr() {

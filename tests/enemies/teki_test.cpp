@@ -88,7 +88,14 @@ TEST_F(TekiTest, ResetGivesTheKindsLifeAndHardModeAThirdMore) {
         EXPECT_TRUE(teki->isAlive());
         EXPECT_EQ(teki->workInts[7], -1);
         EXPECT_EQ(teki->routeGroupId, FourCharId{"test"});
+        // A hurt enemy's gauge comes up at the next AI step.
+        teki->health = 50.0f;
+        teki->doAI();
+        EXPECT_FLOAT_EQ(teki->lifeGauge.targetFraction, hard ? 50.0f / 133.0f : 0.5f);
+        EXPECT_EQ(teki->lifeGauge.state, LifeGauge::kAppearing);
     }
+    for (int kind : {5, 27, 29, 34}) EXPECT_FALSE(BTeki::kindHasLifeGauge(kind)) << kind;
+    for (int kind : {0, 4, 26, 30, 33}) EXPECT_TRUE(BTeki::kindHasLifeGauge(kind)) << kind;
 }
 
 // A reset registers in the enemies' update slots once, leaving what the enemy was registered in.
