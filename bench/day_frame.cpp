@@ -1,6 +1,7 @@
 // CPU time of one headless frame of the synthetic day: the application's update and its draw pass
 // (the main game's simulation step) over the day profile's stage, with no OpenGL; and the same on a
-// busy day, whose day file fills the Budlet pool and plants a field of clover.
+// busy day, whose day file fills the Budlet pool, plants a field of clover and places twenty enemies
+// running their strategies.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -41,8 +42,11 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 8;  // the change to the day, its final setup and the intro state
 constexpr int kBusyBudlets = 90;  // with the two followers: opt level 2 (51 or more in play)
 constexpr int kBusyClovers = 24;
+constexpr int kBusyEnemies = 20;
+constexpr int kBusyEnemyKind = 4;  // the swallow, which every stage uses
 
-// The busy day's file: free Budlets in a wide circle, two followers and a field of clover.
+// The busy day's file: free Budlets in a wide circle, two followers, a field of clover and a pack
+// of enemies.
 std::vector<std::uint8_t> busyDayFile() {
     using namespace ambrel::test;
     GenFileDesc file;
@@ -62,7 +66,13 @@ std::vector<std::uint8_t> busyDayFile() {
     clovers.comment = "clover field";
     clovers.object = genPlant(0);
     clovers.type = genAtOnceType(kBusyClovers);
-    file.generators = {budlets, followers, clovers};
+    GenRecord enemies = budlets;
+    enemies.comment = "enemies";
+    enemies.position = GenVector{-40.0f, 0.0f, -20.0f};
+    enemies.object = genTeki(kBusyEnemyKind);
+    enemies.area = genCircleArea(80.0f);
+    enemies.type = genAtOnceType(kBusyEnemies);
+    file.generators = {budlets, followers, clovers, enemies};
     return genFile(file);
 }
 
@@ -95,9 +105,11 @@ public:
         GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", test::DayOnlySection::build);
         GameCoreHooks hooks;
         hooks.makeEnemyMgr = []() -> ObjectMgr* {
-            tekiMgr = heapObject<TekiMgr>(0);
-            tekiMgr->useDefaultParameters();
+            tekiMgr = heapObject<TekiMgr>(TekiMgr::kPoolSize);
             return tekiMgr;
+        };
+        hooks.loadEnemyResources = [] {
+            if (tekiMgr != nullptr) tekiMgr->startStage();
         };
         hooks.makeBossMgr = []() -> ObjectMgr* { return bossMgr = heapObject<BossMgr>(); };
         hooks.tekiFactoryMember = GenObjectTeki::factoryMember;
@@ -145,6 +157,7 @@ void runDay(benchmark::State& state, bool busy) {
     }
     for (auto _ : state) day.frame();
     state.counters["budlets"] = double(GameStat::all.total());
+    state.counters["enemies"] = double(tekiMgr != nullptr ? tekiMgr->getSize() : 0);
 }
 
 void BM_DayFrame(benchmark::State& state) { runDay(state, false); }

@@ -1,30 +1,194 @@
 #pragma once
-// The enemy creature.
+// The enemy creature: every ordinary enemy of the game is one of these. What differs between
+// kinds is data (the kind's parameter set, the enemy's personality) and behaviour (the kind's
+// strategy, which keeps its per-enemy state here).
 #include <cstdint>
 
+#include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/world/creature.h"
+#include "src/sysBrisel/world/creature_ref.h"
 
 class TekiParameters;
 class TekiPersonality;
+class TekiStrategy;
+class Pellet;
+struct TekiEvent;
+struct TekiInteractionKey;
+struct WayPoint;
 
 class BTeki : public Creature {
 public:
+    // Option bits.
     static constexpr std::uint32_t kVisible = 1u << 0;
+    static constexpr std::uint32_t kShadow = 1u << 1;
+    static constexpr std::uint32_t kLifeGauge = 1u << 2;
+    static constexpr std::uint32_t kCollision = 1u << 3;
     static constexpr std::uint32_t kAlive = 1u << 4;
-    static constexpr std::uint32_t kFromGenerator = 1u << 16;  // the generator type's "b01" asked for it
+    static constexpr std::uint32_t kContactTarget = 1u << 5;
+    static constexpr std::uint32_t kIdleOutOfView = 1u << 6;
+    static constexpr std::uint32_t kManualMotionSpeed = 1u << 7;
+    static constexpr std::uint32_t kBallistic = 1u << 8;
+    static constexpr std::uint32_t kInvincible = 1u << 9;
+    static constexpr std::uint32_t kPressed = 1u << 10;
+    static constexpr std::uint32_t kNotDrawnYet = 1u << 11;
+    static constexpr std::uint32_t kKeptMotionSpeed = 1u << 12;
+    static constexpr std::uint32_t kDrawnThisFrame = 1u << 13;
+    static constexpr std::uint32_t kDrawModel = 1u << 14;
+    static constexpr std::uint32_t kCountHits = 1u << 15;
+    static constexpr std::uint32_t kResetOptions = 0xc83f;  // visible .. 0x20, 0x800, 0x4000, 0x8000
+    static constexpr std::uint32_t kDeadOptions = kVisible | kShadow | kCollision | kAlive;
+    // Not an option: the generator type's "b01" asked for it (kept in the creature flags).
+    static constexpr std::uint32_t kFromGenerator = 1u << 16;
+
+    enum DeathState : std::int32_t { kLiving, kDeathRequested, kCorpse };
+    enum Timer { kVibrationTimer = 3, kWarningTimer = 4, kTimerCount = 5 };
+    enum Reference { kTarget, kAssailant, kHeld, kRemembered, kReferenceCount };
+    static constexpr int kRouteWayPointMax = 20;
+    static constexpr int kWorkIntCount = 8;
+    static constexpr int kKeyTypeLimit = 32;  // key types index the 32 key bits
+    static constexpr int kSoundKeyType = 7;   // plays the value's table sound
+    static constexpr int kEffectKeyType = 8;  // the strategy's effect of the value
+    static constexpr int kObjectKind = 55;
+    static constexpr float kHardLifeScale = 1.33f;
+    static constexpr float kNoDirection = -1000.0f;
 
     BTeki(CreatureProp* props, TekiPersonality* personality);
 
-    bool isVisible() override { return (flags & kVisible) != 0; }
-    bool isAlive() override { return (flags & kAlive) != 0; }
-    void refresh(Graphics& /*gfx*/) override {}
+    // Creature's operations.
+    bool isVisible() override { return (options & kVisible) != 0; }
+    bool isAlive() override { return (options & kAlive) != 0; }
+    bool isAtari() override { return (options & kCollision) != 0; }
+    bool needShadow() override { return (options & kShadow) != 0; }
+    float getMobility() override;
+    void startAI(int mode) override;
+    void collisionCallback(CollEvent& event) override;
+    void bounceCallback() override;
+    void wallCallback(CollPlane& wall, DynCollShape* shape) override;
+    void update() override;
+    void doAI() override;
+    void refresh(Graphics& gfx) override;
+    // The gauge over the enemy, for the kinds that show one, while it lives, is visible and shows it.
+    void drawLifeGauge(Graphics& gfx) override;
+    static bool kindHasLifeGauge(int kind);
+    // The removal from play (through Creature::kill).
     void doKill() override;
-    // Prepares the enemy for use: its flags, the position and heading of its personality, no stickers.
+
+    // Takes the enemy from the pool as `kind`: the kind's parameters, the search records, a fresh
+    // creature state.
+    void init(int kind);
+    // Prepares the enemy for a new life at its personality's place.
     virtual void reset();
+
+    // Death: requestDeath during an AI step, dieSoon at its end.
+    void requestDeath() { deathState = kDeathRequested; }
+    void dieSoon();
+
+    // Option bits change only in the first draw pass of a frame; key bits always.
+    void setOptions(std::uint32_t bits);
+    void clearOptions(std::uint32_t bits);
+    void assignOptions(std::uint32_t bits);
+    void clearAllOptions() { assignOptions(0); }
+    void setKeyBits(std::uint32_t bits) { keyBits |= bits; }
+    void clearKeyBits(std::uint32_t bits) { keyBits &= ~bits; }
+    void assignKeyBits(std::uint32_t bits) { keyBits = bits; }
+    void clearAllKeyBits() { keyBits = 0; }
+
+    void countTimers();
+    void ballisticStep(float gravity);
+    // An animation key {type, value}: 7 plays a table sound, 8 the strategy's effect, the others
+    // (below 32) are remembered for the next AI step.
+    void animationKey(int type, int value);
+    void startMotion(int motion);
+    void applyDamage();
+    void startVibration(float period, float amplitude);
+    // The life the kind starts with (hard mode included).
+    float maxLife() const;
+    float sizeFactor() const;
+    float getParameterF(int index) const;
+    int getParameterI(int index) const;
+
+    // The strategy's hooks.
+    void eventPerformed(TekiEvent& event);
+    bool interact(TekiInteractionKey& key);
+    bool interactDefault(TekiInteractionKey& key);
+    void drawDefault(Graphics& gfx);
+    void createEffect(int value);
+    void playTableSound(int index);
+    void playSound(int soundId);
+
+    // The drops of a dying enemy: the pellet it carries, then pellets and water by its
+    // personality's chances (the random draws in their fixed order).
+    void spawnItems();
+
+    // A new enemy of `kind` at this one's place, home, facing and territory, reset but not
+    // started; null when the pool is full.
+    BTeki* generateTeki(int kind);
+    // generateTeki, then launched from the spawn point and started.
+    BTeki* spawnTeki(int kind);
+
+    // Helpers for the actions.
+    bool turnTo(float angle, float speed);
+    float angleTo(const Vector3f& point);
+    bool moveTowards(const Vector3f& from, const Vector3f& to, float speed);
+    Vector3f attackPoint();
+    Vector3f spawnPoint();
+    float centreRadius();
+    float surfaceDistance(Creature& creature);
+    // Whether the creature is within attack reach (a creature sticking to the enemy always is).
+    bool attackableTest(Creature& creature);
+    // Whether `candidate` should replace the enemy's target: an attackable one replaces one that
+    // is not, else the one nearer the facing wins (equal angles keep the target).
+    bool nearestAngleTarget(Creature* candidate);
+    // A route between two way points of the enemy's route group; the array keeps at most
+    // kRouteWayPointMax of it.
+    void makeWayPointRoute(int from, int to, bool avoidWater);
+    // Stores the route's way points, at most kRouteWayPointMax of them; answers the count kept.
+    int storeRoute(WayPoint* const* points, int count);
 
     TekiPersonality* personality;
     std::int32_t tekiType = 0;
     TekiParameters* tekiParameters = nullptr;
     std::int32_t generatorWord = 0;  // the generator type's "b00"
-    std::int32_t stateNumber = 0;    // the strategy's current state (kept by the enemies' code)
+    std::int32_t deathState = kLiving;
+    std::int32_t tekiState = 0;
+    std::int32_t returnState = 0;
+    bool stateStartPending = false;
+    std::int32_t serialStep = 0;
+    std::int32_t actionState = 0;
+    float damage = 0.0f;
+    float damageCount = 0.0f;
+    std::int32_t hitPartIndex = -1;
+    std::int32_t lastKey = -1;
+    float motionSpeed = 0.0f;
+    float manualMotionSpeed = 0.0f;
+    float keptMotionSpeed = 0.0f;
+    float timers[kTimerCount] = {};
+    float vibrationPhase = 0.0f;
+    float vibrationFrequency = 0.0f;
+    float vibrationAmplitude = 0.0f;
+    Vector3f ballisticVelocity;
+    Vector3f targetPosition;
+    float targetDirection = 0.0f;
+    std::int32_t loopCounter = 0;
+    float tilt = 0.0f;
+    float materialFrame = 0.0f;
+    float lightLevel = 0.0f;
+    std::uint32_t options = 0;
+    std::uint32_t keyBits = 0;
+    CreatureRef references[kReferenceCount];
+    float baseRadius = 0.0f;
+    WayPoint* routeWayPoints[kRouteWayPointMax] = {};
+    std::int32_t routeWayPointCount = 0;
+    FourCharId routeGroupId{"test"};
+    std::int32_t currentWayPoint = -1;
+    Creature* pellet = nullptr;  // the corpse pellet made at death
+    std::int32_t workInts[kWorkIntCount] = {};
+
+private:
+    // Removes the enemy from play: update slot, sound, references; then frees its pool entry.
+    void release();
+    // A dropped pellet at the centre, launched at `angle`; false when it could not be made.
+    bool launchPellet(FourCharId id, float angle, bool scaleOff);
+    void releaseReferences();
+    TekiStrategy* strategy() const;
 };

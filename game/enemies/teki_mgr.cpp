@@ -1,36 +1,97 @@
 #include "game/enemies/teki_mgr.h"
 
+#include <cstdio>
 #include <new>
 
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_personality.h"
+#include "game/enemies/teki_strategy.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/world_hash.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {
+
 const ambrel::ModuleLog kLog{"tekiMgr"};
+
+struct KindEntry {
+    const char* name;
+    FourCharId corpsePellet;
+    int firstSound;    // the kind's sound table: firstSound, firstSound + 1, ...
+    int soundCount;    // 0: no table
+    bool alwaysBuilt;  // the second AI family's strategies are built whether the stage uses them or not
+    bool hasStrategy;
+};
+
+constexpr KindEntry kKinds[TekiMgr::kKindCount] = {
+    {"frog", "tkfr", 10, 12, false, true},    {"iwagen", "tkig", 0, 0, false, true},
+    {"iwagon", "tkiw", 100, 2, false, true},  {"ruzidi", "tkch", 32, 8, false, true},
+    {"swallow", "tksw", 1, 8, false, true},   {"mizigen", "tkmi", 0, 0, false, true},
+    {"qurione", "tkqu", 137, 4, false, true}, {"palm", "tkpa", 46, 5, false, true},
+    {"collec", "tkco", 110, 8, false, true},  {"kinoko", "tkki", 67, 10, false, true},
+    {"shell", "tksh", 103, 5, false, true},   {"napkid", "tkna", 120, 4, false, true},
+    {"hollec", "tkho", 0, 0, false, true},    {"pearl", "tkpe", 103, 5, false, true},
+    {"rocpe", "tkro", 103, 5, false, true},   {"tank", "tkta", 60, 7, true, true},
+    {"mar", "tkma", 128, 6, true, true},      {"beatle", "tkbe", 91, 7, true, true},
+    {"kabekuiA", "tkka", 124, 3, true, true}, {"kabekuiB", "tkkb", 124, 3, true, true},
+    {"kabekuiC", "tkkc", 124, 3, true, true}, {"tamago", "tktm", 154, 1, true, true},
+    {"dororo", "tkdo", 150, 6, true, true},   {"hibaA", "tkhi", 60, 7, true, true},
+    {"miurin", "tkmu", 134, 3, true, true},   {"otama", "tkot", 165, 3, true, true},
+    {"usuba", "tkus", 0, 0, false, false},    {"dorvel3", "tkv3", 0, 0, false, false},
+    {"dorvel4", "tkv4", 0, 0, false, false},  {"dorvel5", "tkv5", 0, 0, false, false},
+    {"namazu", "tknm", 162, 3, false, true},  {"chappb", "tkcb", 32, 8, false, true},
+    {"swallob", "tksb", 1, 8, false, true},   {"frow", "tkfw", 10, 10, false, true},
+    {"trevik1", "tkq1", 0, 0, false, false},
+};
+
+// The order in which a stage start handles the kinds it builds only when used: 0 to 12, the
+// pearls (with the shells), then 31, 32, 33 and 30.
+constexpr int kUsedKindOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 31, 32, 33, 30};
+
+// Until a kind's own strategy lands, its enemies think with one state that does nothing.
+class TekiStandStrategy final : public TaiStrategy {
+public:
+    TekiStandStrategy() : TaiStrategy(1, 0) { setState(0, new (gsys->alloc(sizeof(Stand))) Stand); }
+
+private:
+    class Stand final : public TaiState {
+    public:
+        Stand() : TaiState(0) {}
+    };
+};
+
 }  // namespace
 
 TekiMgr* tekiMgr = nullptr;
 
-BTeki::BTeki(CreatureProp* props, TekiPersonality* ownPersonality) : Creature(props), personality(ownPersonality) {
-    objType = ObjectKind::Teki;
+namespace {
+
+// The current heap's free bytes, 0 without one (the memory log line only).
+int heapFree() {
+    if (gsys == nullptr || gsys->currentHeap < 0) return 0;
+    return gsys->heapFreeSize(gsys->currentHeap);
 }
 
-void BTeki::doKill() {
-    if (tekiMgr != nullptr) tekiMgr->kill(this);
-}
+constexpr double kKiloBytes = 1024.0;
 
-void BTeki::reset() {
-    flags = kVisible | kAlive;
-    position = personality->position;
-    faceDirection = personality->direction;
-    while (stickers != nullptr) stickers->endStick();
-}
+}  // namespace
 
-TekiMgr::TekiMgr(int count) { create(count); }
+TekiMgr::TekiMgr(int count) {
+    const int start = heapFree();
+    for (int kind = 0; kind < kKindCount; ++kind) parameters[kind] = TekiParameters::createForKind(kind);
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        if (parameters[kind] == nullptr) continue;
+        char path[64];
+        std::snprintf(path, sizeof(path), "tekipara/%s.bin", kKinds[kind].name);
+        parameters[kind]->load("", path);
+    }
+    for (std::uint8_t& flag : drawable) flag = 1;
+    const int tables = heapFree();
+    create(count);
+    kLog.print("TekiMgr:manager uses %.2f[KB],%d tekis use %.2f[KB]\n", double(start - tables) / kKiloBytes, count,
+               double(tables - heapFree()) / kKiloBytes);
+}
 
 TekiMgr::~TekiMgr() {
     if (tekiMgr == this) tekiMgr = nullptr;
@@ -41,29 +102,69 @@ Creature* TekiMgr::createObject() {
     return new (gsys->alloc(sizeof(BTeki))) BTeki(&tekiProps, personality);
 }
 
-TekiParameters* TekiMgr::getTekiParameters(int kind) const {
-    return kind >= 0 && kind < kKindCount ? parameters[kind] : nullptr;
+const char* TekiMgr::getKindName(int kind) { return validKind(kind) ? kKinds[kind].name : "NULL"; }
+
+FourCharId TekiMgr::getCorpsePelletId(int kind) {
+    return validKind(kind) ? kKinds[kind].corpsePellet : FourCharId{"none"};
 }
+
+TekiParameters* TekiMgr::getTekiParameters(int kind) const { return validKind(kind) ? parameters[kind] : nullptr; }
 
 BTeki* TekiMgr::newTeki(int kind) {
     if (static_cast<unsigned>(kind) >= kKindCount) {
         kLog.print("?newTeki:%d\n", kind);
         kind = 0;
     }
+    if (parameters[kind] == nullptr) {
+        // An enemy never lives without the values of its kind.
+        kLog.print("!newTeki:%d:no parameters\n", kind);
+        return nullptr;
+    }
     auto* teki = static_cast<BTeki*>(birth());
     if (teki == nullptr) {
         kLog.print("!!!newTeki:can't create any more\n");
         return nullptr;
     }
-    teki->tekiType = kind;
-    teki->tekiParameters = parameters[kind];
-    teki->resetState();
+    teki->init(kind);
     return teki;
 }
 
-void TekiMgr::useDefaultParameters() {
-    for (TekiParameters*& set : parameters) {
-        if (set == nullptr) set = new (gsys->alloc(sizeof(TekiParameters))) TekiParameters;
+void TekiMgr::makeKind(int kind) {
+    const KindEntry& entry = kKinds[kind];
+    if (!entry.hasStrategy) return;
+    strategies[kind] = new (gsys->alloc(sizeof(TekiStandStrategy))) TekiStandStrategy;
+    if (entry.soundCount > 0) {
+        auto* sounds = static_cast<int*>(gsys->alloc(sizeof(int) * static_cast<std::size_t>(entry.soundCount)));
+        for (int i = 0; i < entry.soundCount; ++i) sounds[i] = entry.firstSound + i;
+        auto* table = new (gsys->alloc(sizeof(TekiSoundTable))) TekiSoundTable;
+        table->count = entry.soundCount;
+        table->sounds = sounds;
+        soundTables[kind] = table;
+    }
+}
+
+void TekiMgr::makeStrategies() {
+    for (int kind : kUsedKindOrder) {
+        if ((kind == kPearl || kind == kRocpe) && usingType[kShell] != 0) usingType[kind] = 1;
+        if (usingType[kind] != 0) makeKind(kind);
+    }
+}
+
+void TekiMgr::startStage() {
+    makeStrategies();
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        if (kKinds[kind].alwaysBuilt) makeKind(kind);
+    }
+    for (int i = getFirst(); !isDone(i); i = getNext(i)) {
+        if (auto* teki = static_cast<BTeki*>(getObject(i)); teki != nullptr) teki->reset();
+    }
+}
+
+void TekiMgr::refresh(Graphics& gfx) {
+    for (int i = 0; i < maxObjects; ++i) {
+        if (status[i] != kLive) continue;
+        auto* teki = static_cast<BTeki*>(objects[i]);
+        if (drawable[teki->tekiType] != 0) teki->refresh(gfx);
     }
 }
 
@@ -76,7 +177,7 @@ std::uint64_t TekiMgr::stateHash() {
         hasher.addI32(teki->tekiType);
         ambrel::det::addCreatureBlock(hasher, creatureHashBlock(*teki));
         hasher.addF32(teki->health);
-        hasher.addI32(teki->stateNumber);
+        hasher.addI32(teki->tekiState);
     }
     return hasher.value();
 }

@@ -8,6 +8,7 @@
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_personality.h"
+#include "game/world/gen_object.h"
 #include "game/world/generator.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "tests/support/panic_catcher.h"
@@ -22,33 +23,34 @@ protected:
     void SetUp() override {
         tekis_ = new (gsys->alloc(sizeof(TekiMgr))) TekiMgr(2);
         tekiMgr = tekis_;
-        for (TekiParameters& p : kinds_) p.ints[TekiParameters::kSpawnType] = -1;
+        for (TekiParameters*& set : tekis_->parameters) set = nullptr;
+        for (TekiParameters& p : kinds_) p.params.setI(TekiParameters::kSpawnType, -1);
         tekis_->parameters[4] = &kinds_[0];
         tekis_->parameters[9] = &kinds_[1];
     }
     void TearDown() override { tekiMgr = nullptr; }
 
     static void fill(TekiPersonality& p) {
-        p.kind = -3;
-        p.nestKind = 12;
-        p.id = FourCharId{"un14"};
-        for (int i = 0; i < ParaMultiParameters::kIntCount; ++i) p.parameters.ints[i] = 10 + i;
-        for (int i = 0; i < ParaMultiParameters::kFloatCount; ++i) p.parameters.floats[i] = 0.5f * float(i);
+        p.pelletKind = -3;
+        p.pelletColour = 12;
+        p.pelletId = FourCharId{"un14"};
+        for (int i = 0; i < TekiPersonality::kIntCount; ++i) p.params.setI(i, 10 + i);
+        for (int i = 0; i < TekiPersonality::kFloatCount; ++i) p.params.setF(i, 0.5f * float(i));
     }
 
     static bool samePersonality(const TekiPersonality& a, const TekiPersonality& b) {
-        for (int i = 0; i < ParaMultiParameters::kIntCount; ++i) {
-            if (a.parameters.ints[i] != b.parameters.ints[i]) return false;
+        for (int i = 0; i < TekiPersonality::kIntCount; ++i) {
+            if (a.getI(i) != b.getI(i)) return false;
         }
-        for (int i = 0; i < ParaMultiParameters::kFloatCount; ++i) {
-            if (a.parameters.floats[i] != b.parameters.floats[i]) return false;
+        for (int i = 0; i < TekiPersonality::kFloatCount; ++i) {
+            if (a.getF(i) != b.getF(i)) return false;
         }
-        return a.kind == b.kind && a.nestKind == b.nestKind && a.id == b.id;
+        return a.pelletKind == b.pelletKind && a.pelletColour == b.pelletColour && a.pelletId == b.pelletId;
     }
 
     ambrel::test::ScopedTestSystem system_;
     TekiMgr* tekis_ = nullptr;
-    TekiParameters kinds_[2];
+    TekiParameters kinds_[2]{{20, 50}, {20, 50}};
     Generator generator_;
 };
 
@@ -107,18 +109,20 @@ TEST_F(EnemyGeneratorTest, KindIsFourBytesUpToVersion8) {
             out.writeByte(21);
         }
         if (c.version <= 9) {
-            // The older layouts: the two small values as 32-bit numbers (8) or bytes (9), and the
-            // id first character first.
+            // The older layouts: the two small values as 32-bit numbers (8) or bytes (9), the id
+            // least significant byte first, then three integers and four floats (no water values).
             if (c.version == 8) {
-                out.writeInt(source.kind);
-                out.writeInt(source.nestKind);
+                out.writeInt(source.pelletKind);
+                out.writeInt(source.pelletColour);
             } else {
-                out.writeByte(static_cast<std::uint8_t>(source.kind));
-                out.writeByte(static_cast<std::uint8_t>(source.nestKind));
+                out.writeByte(static_cast<std::uint8_t>(source.pelletKind));
+                out.writeByte(static_cast<std::uint8_t>(source.pelletColour));
             }
-            out.writeInt(static_cast<int>(source.id.value));
-            for (std::int32_t v : source.parameters.ints) out.writeInt(v);
-            for (float v : source.parameters.floats) out.writeFloat(v);
+            writeReversedWord(out, source.pelletId.value);
+            out.writeInt(source.getI(TekiPersonality::kPelletMinCount));
+            out.writeInt(source.getI(TekiPersonality::kPelletMaxCount));
+            out.writeInt(source.getI(TekiPersonality::kParameter0));
+            for (int i = 0; i < TekiPersonality::kOldFloatCount; ++i) out.writeFloat(source.getF(i));
         } else {
             source.write(out);
         }
@@ -127,7 +131,14 @@ TEST_F(EnemyGeneratorTest, KindIsFourBytesUpToVersion8) {
         RamStream in(buffer.data(), out.position);
         object.readExtra(in);
         EXPECT_EQ(object.kind, 21);
-        EXPECT_TRUE(samePersonality(*object.personality, source));
+        TekiPersonality expected = source;
+        if (c.version <= 9) {
+            expected.params.setI(TekiPersonality::kWaterMinCount, 0);
+            expected.params.setI(TekiPersonality::kWaterMaxCount, 0);
+            expected.params.setF(TekiPersonality::kWaterAppearanceProbability, 0.0f);
+        }
+        EXPECT_TRUE(samePersonality(*object.personality, expected));
+        EXPECT_EQ(in.getPending(), 0);
     }
 }
 
@@ -139,7 +150,7 @@ TEST_F(EnemyGeneratorTest, UseListMarksTheKindAndWhatItSpawns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spawnType);
         for (auto& flag : tekis_->usingType) flag = 0;
-        kinds_[0].ints[TekiParameters::kSpawnType] = c.spawnType;
+        kinds_[0].params.setI(TekiParameters::kSpawnType, c.spawnType);
         GenObjectTeki object;
         object.kind = 4;
         object.updateUseList(generator_, 1);
@@ -199,7 +210,7 @@ TEST_F(EnemyGeneratorTest, BirthPlacesTheEnemyAndCopiesTheGeneratorsValues) {
         EXPECT_FLOAT_EQ(teki->rotation.x, 0.1f);
         EXPECT_FLOAT_EQ(teki->rotation.z, 0.2f);
         EXPECT_FLOAT_EQ(teki->personality->homePosition.y, 5.0f);
-        EXPECT_EQ(teki->personality->id, FourCharId{"un14"});
+        EXPECT_EQ(teki->personality->pelletId, FourCharId{"un14"});
         EXPECT_TRUE(teki->isAlive());
         EXPECT_EQ((teki->flags & BTeki::kFromGenerator) != 0, c.flagged);
         EXPECT_EQ(teki->generatorWord, c.b00);

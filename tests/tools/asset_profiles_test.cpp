@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include "game/enemies/teki_mgr.h"
+#include "game/enemies/teki_parameters.h"
 #include "game/screens/cine_player.h"
 #include "game/screens/particle_loader.h"
 #include "game/world/core/bcam_camera_manager.h"
@@ -145,6 +147,9 @@ protected:
             case AssetFormat::Parameters:
                 readParameters(path);
                 break;
+            case AssetFormat::TekiParameters:
+                readTekiParameters(path);
+                break;
             case AssetFormat::Model: {
                 Shape* shape = readShape(path);
                 ASSERT_NE(shape, nullptr);
@@ -235,6 +240,23 @@ protected:
         }
     }
 
+    // The enemy manager's reader of the kind the file is named after reads it to its end.
+    void readTekiParameters(const std::string& path) {
+        int kind = 0;
+        while (kind < TekiMgr::kKindCount &&
+               path != std::string("dataDir/tekipara/") + TekiMgr::getKindName(kind) + ".bin")
+            ++kind;
+        ASSERT_LT(kind, TekiMgr::kKindCount) << path;
+        TekiParameters* set = TekiParameters::createForKind(kind);
+        ASSERT_NE(set, nullptr) << path;
+        Stream* stream = gsys->openFile(path.c_str(), false, false);
+        ASSERT_NE(stream, nullptr);
+        set->read(*stream);
+        EXPECT_GE(set->version, TekiParameters::kVersion0615);
+        EXPECT_LE(set->version, TekiParameters::kLatestVersion);
+        EXPECT_EQ(stream->getPending(), 0) << path;
+        EXPECT_EQ(set->getF(TekiParameters::kLife), 100.0f);
+    }
     void readParameters(const std::string& path) {
         Stream* stream = gsys->openFile(path.c_str(), false, false);
         ASSERT_NE(stream, nullptr);

@@ -158,11 +158,11 @@ TEST_F(GenPartReadTest, TheEnemyPartReadsBackWithTheEnemyGeneratorObject) {
     teki.readExtra(stream);
     teki.read(stream);
     EXPECT_EQ(teki.kind, 12);
-    EXPECT_EQ(teki.personality->kind, 3);
-    EXPECT_EQ(teki.personality->nestKind, 1);
-    EXPECT_EQ(teki.personality->id, FourCharId{"tk01"});
-    EXPECT_EQ(teki.personality->parameters.ints[4], 5);
-    EXPECT_EQ(teki.personality->parameters.floats[2], 300.0f);
+    EXPECT_EQ(teki.personality->pelletKind, 3);
+    EXPECT_EQ(teki.personality->pelletColour, 1);
+    EXPECT_EQ(teki.personality->pelletId, FourCharId{"tk01"});
+    EXPECT_EQ(teki.personality->getI(4), 5);
+    EXPECT_EQ(teki.personality->getF(2), 300.0f);
     EXPECT_EQ(stream.getPending(), 0);
 }
 

@@ -231,7 +231,6 @@ TEST_F(LeastManagersTest, EachManagersHashFollowsItsCreaturesFields) {
     budlMgr = &budls;
     Budl* budl = budls.birthBudl();
     TekiMgr enemies(2);
-    enemies.useDefaultParameters();
     tekiMgr = &enemies;
     BTeki* teki = enemies.newTeki(3);
     ASSERT_TRUE(captain != nullptr && budl != nullptr && teki != nullptr);
@@ -254,7 +253,7 @@ TEST_F(LeastManagersTest, EachManagersHashFollowsItsCreaturesFields) {
         {"Budlet state", [](Navi&, Budl& b, BTeki&) { b.stateId = BudlStateId::kDying; }, hashBudlet},
         {"Budlet stage", [](Navi&, Budl& b, BTeki&) { b.flowerStage = 2; }, hashBudlet},
         {"enemy kind", [](Navi&, Budl&, BTeki& t) { t.tekiType = 4; }, hashEnemies},
-        {"enemy state", [](Navi&, Budl&, BTeki& t) { t.stateNumber = 2; }, hashEnemies},
+        {"enemy state", [](Navi&, Budl&, BTeki& t) { t.tekiState = 2; }, hashEnemies},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);

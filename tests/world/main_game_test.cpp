@@ -115,7 +115,6 @@ protected:
         vaudio::setSystemSoundHooks(sounds);
         hooks.makeEnemyMgr = []() -> ObjectMgr* {
             tekiMgr = heapObject<TekiMgr>(0);
-            tekiMgr->useDefaultParameters();
             return tekiMgr;
         };
         hooks.makeBossMgr = []() -> ObjectMgr* { return bossMgr = heapObject<BossMgr>(); };

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "game/enemies/b_teki.h"
 #include "game/enemies/boss_mgr.h"
-#include "game/enemies/enemy_generator.h"
-#include "game/enemies/teki_mgr.h"
-#include "game/enemies/teki_personality.h"
 #include "game/port/achievements.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/menus/new_game_menu.h"
@@ -74,49 +70,7 @@ void wireGameCore() {
     core.freeCameraSetting = settings::freeCamera;
     core.faceCursorSetting = settings::faceCursor;
     // The captains' part of the camera comes with the captains' own code.
-    // The enemy and boss managers, made on the heap the game core selects.
-    core.makeEnemyMgr = []() -> ObjectMgr* {
-        tekiMgr = heapObject<TekiMgr>(TekiMgr::kPoolSize);
-        tekiMgr->useDefaultParameters();
-        return tekiMgr;
-    };
-    core.makeBossMgr = []() -> ObjectMgr* {
-        bossMgr = heapObject<BossMgr>();
-        return bossMgr;
-    };
-    core.restartBossFirstDraw = [] {
-        if (bossMgr != nullptr) bossMgr->firstDraw = 1;
-    };
-    core.pauseEnemyKinds = [] {
-        if (tekiMgr != nullptr) std::fill(std::begin(tekiMgr->kindSwitches), std::end(tekiMgr->kindSwitches), 0);
-    };
-    core.resumeEnemyKinds = [] {
-        if (tekiMgr != nullptr) std::fill(std::begin(tekiMgr->kindSwitches), std::end(tekiMgr->kindSwitches), 1);
-    };
-    core.tekiFactoryMember = GenObjectTeki::factoryMember;
-    // The enemies of the custom maps and the spawn records; the bosses' create comes with their code.
-    core.spawnEnemy = [](int kind, const Vector3f& at, float facing) -> Creature* {
-        BTeki* teki = tekiMgr != nullptr ? tekiMgr->newTeki(kind) : nullptr;
-        if (teki == nullptr) return nullptr;
-        if (teki->personality != nullptr) {
-            teki->personality->position = at;
-            teki->personality->direction = facing;
-        }
-        teki->reset();
-        teki->startAI(0);
-        teki->velocity = Vector3f{0.0f, 0.0f, 0.0f};
-        teki->faceDirection = facing;
-        return teki;
-    };
-    core.loadEnemyResources = [] {
-        if (bossMgr != nullptr) bossMgr->loadBosses();
-    };
-    core.enemyKindUsed = [](int kind) {
-        return tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount && tekiMgr->usingType[kind] != 0;
-    };
-    core.useEnemyKind = [](int kind) {
-        if (tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount) tekiMgr->usingType[kind] = 1;
-    };
+    // The enemy and boss managers are wireEnemies'.
     setGameCoreHooks(core);
     // The spawn watches ask the items and work objects whether a watched object is destroyed.
     spawnWatchQueries() = SpawnWatchQueries{buildingDestroyed, workObjectFinished, itemStateWord};
@@ -126,7 +80,6 @@ void wireGameCore() {
     det::registerExtraHash(det::worldExtraHash);
     det::registerHashComponent(det::HashComponent::Captains, NaviMgr::stateHash);
     det::registerHashComponent(det::HashComponent::Budlet, BudlMgr::stateHash);
-    det::registerHashComponent(det::HashComponent::Enemies, TekiMgr::stateHash);
     det::registerHashComponent(det::HashComponent::Objects, BossMgr::stateHash);
 
     // The day over: the settings it reads, the pointer mode, the day's save and the permadeath erase;

@@ -199,6 +199,7 @@ void wireProgram(PadRecord* pads) {
     wireGraphics(pads);
     wireRenderer();
     wireGameCore();
+    wireEnemies();
     wireEffects();
     wireAudio();
 }

@@ -44,6 +44,9 @@ void wireSaves();
 void wireWorld();
 // The generators: creature deaths reach their generator; the bomb respawn setting.
 void wireGameCore();
+// The enemies: the enemy and boss managers of a day, the enemy generator object and the stage start
+// of the kinds in use (after wireGameCore, whose hooks it completes).
+void wireEnemies();
 // The effects: a dying creature finishes the particle effect bound to it.
 void wireEffects();
 // The sound system: start-up, output step, output stop.

@@ -30,6 +30,7 @@
 #include "tests/support/screen_layouts.h"
 #include "tests/support/sound_startup_files.h"
 #include "tests/support/stage_text_writer.h"
+#include "tests/support/teki_parameter_writer.h"
 #include "tests/support/texture_writer.h"
 
 namespace ambrel::test {
@@ -486,6 +487,45 @@ void appendDigitTextures(std::vector<RequiredAsset>& table) {
     }
 }
 
+// The enemy kinds' parameter files, "tekipara/<kind>.bin", one per kind that has a parameter
+// class, with the class's counts. The versions cycle through those the enemy manager reads (7 to
+// 11), so that a day runs every reader.
+struct TekiKindFile {
+    const char* name;
+    int ints, floats;
+};
+constexpr TekiKindFile kTekiKindFiles[] = {
+    {"frog", 21, 62},     {"iwagen", 20, 51},  {"iwagon", 20, 50}, {"ruzidi", 21, 53},   {"swallow", 20, 56},
+    {"mizigen", 20, 50},  {"qurione", 20, 64}, {"palm", 20, 53},   {"collec", 21, 60},   {"kinoko", 22, 60},
+    {"shell", 21, 51},    {"napkid", 21, 63},  {"hollec", 20, 50}, {"pearl", 20, 50},    {"rocpe", 20, 50},
+    {"tank", 20, 54},     {"mar", 23, 57},     {"beatle", 20, 55}, {"kabekuiA", 20, 54}, {"kabekuiB", 20, 56},
+    {"kabekuiC", 20, 60}, {"tamago", 20, 52},  {"dororo", 21, 55}, {"hibaA", 20, 52},    {"miurin", 23, 54},
+    {"otama", 20, 52},    {"usuba", 20, 50},   {"namazu", 21, 53}, {"chappb", 21, 53},   {"swallob", 20, 56},
+    {"frow", 21, 62},
+};
+constexpr int kOldestTekiVersion = 7;
+constexpr int kTekiVersionCount = 5;
+
+template <std::size_t Index>
+Bytes tekiKindParameters() {
+    const TekiKindFile& kind = kTekiKindFiles[Index];
+    return test::tekiParameterFile(test::plainTekiParameters(
+        kind.ints, kind.floats, kOldestTekiVersion + static_cast<int>(Index) % kTekiVersionCount));
+}
+
+template <std::size_t... Index>
+void appendTekiParameterFiles(std::vector<RequiredAsset>& table, std::index_sequence<Index...>) {
+    static std::deque<std::string> paths;  // the rows keep pointers to these
+    (..., [&] {
+        paths.push_back(std::string("dataDir/tekipara/") + kTekiKindFiles[Index].name + ".bin");
+        table.push_back(
+            {AssetProfile::Day, paths.back().c_str(), AssetFormat::TekiParameters, tekiKindParameters<Index>});
+    }());
+}
+void appendTekiParameterFiles(std::vector<RequiredAsset>& table) {
+    appendTekiParameterFiles(table, std::make_index_sequence<std::size(kTekiKindFiles)>{});
+}
+
 // The HUD's icons of the Budlet to throw next: none, then each colour's leaf, bud and flower
 // and their buried forms.
 void appendHudIconTextures(std::vector<RequiredAsset>& table) {
@@ -813,6 +853,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         appendDigitTextures(all);
         appendHudIconTextures(all);
         appendContainerScreenTextures(all);
+        appendTekiParameterFiles(all);
         return all;
     }();
     return withEffects;

@@ -39,6 +39,7 @@ enum class AssetFormat {
     Video,               // MovieData/*.h4m, beside the data folder
     ParticleDefinition,  // effects/pcr/*.pcr through the particle loader
     TextSettings,        // text blocks a section reads for its settings (cinemas/opening.ini)
+    TekiParameters,      // tekipara/<kind>.bin: an enemy kind's parameter file
 };
 
 struct RequiredAsset {

@@ -1,0 +1,582 @@
+#include "game/enemies/b_teki.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <numbers>
+#include <vector>
+
+#include "game/enemies/teki_mgr.h"
+#include "game/enemies/teki_parameters.h"
+#include "game/enemies/teki_personality.h"
+#include "game/enemies/teki_strategy.h"
+#include "game/port/hard_mode.h"
+#include "game/port/random_streams.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/creatures/pellet_mgr.h"
+#include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/path_finder.h"
+#include "src/sysBrisel/world/route_mgr.h"
+#include "src/sysBrisel/world/world_hooks.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"teki"};
+
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float kDefaultGravity = 550.0f;  // 'p00' of the creature AI constants
+constexpr float kBaseRadius = 15.0f;
+
+unsigned address(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
+
+// A random fraction: one draw of the simulation stream over its maximum.
+float randomFraction() { return float(ambrel::det::rand()) / float(ambrel::det::randMax()); }
+
+// Dropped pellets by colour (blue, red, yellow) and size (1, 5, 10, 20).
+constexpr FourCharId kDropPellets[3][4] = {
+    {"pb01", "pb05", "pb10", "pb20"},
+    {"pr01", "pr05", "pr10", "pr20"},
+    {"py01", "py05", "py10", "py20"},
+};
+
+const ambrel::ModuleLog kPelletLog{"pel"};
+
+// min + floor(r (max - min + 1)), never above max.
+int dropCount(int min, int max) {
+    const int count = min + int(std::floor(randomFraction() * float(max - min + 1)));
+    return count > max ? max : count;
+}
+
+float frameTime() { return gsys != nullptr ? gsys->frameDt : 0.0f; }
+
+float wrapAngle(float angle) {
+    angle = std::fmod(angle, kTwoPi);
+    return angle < 0.0f ? angle + kTwoPi : angle;
+}
+
+// The direction of a horizontal difference, in [0, 2pi); 0 for no difference.
+float direction(float dx, float dz) {
+    if (dx == 0.0f && dz == 0.0f) return 0.0f;
+    return wrapAngle(std::atan2(dx, dz));
+}
+
+UpdateMgr* enemyUpdateMgr() { return GameCoreSection::updateTables[GameCoreSection::kEnemyContext]; }
+
+}  // namespace
+
+BTeki::BTeki(CreatureProp* props, TekiPersonality* ownPersonality) : Creature(props), personality(ownPersonality) {
+    objType = ObjectKind::Teki;
+}
+
+TekiStrategy* BTeki::strategy() const { return tekiMgr != nullptr ? tekiMgr->getStrategy(tekiType) : nullptr; }
+
+float BTeki::getParameterF(int index) const { return tekiParameters != nullptr ? tekiParameters->getF(index) : 0.0f; }
+int BTeki::getParameterI(int index) const { return tekiParameters != nullptr ? tekiParameters->getI(index) : 0; }
+
+float BTeki::sizeFactor() const {
+    return personality->getF(TekiPersonality::kSize) * getParameterF(TekiParameters::kScale);
+}
+
+float BTeki::maxLife() const {
+    const float life = getParameterF(TekiParameters::kLife);
+    return ambrel::runmodes::isHard() ? life * kHardLifeScale : life;
+}
+
+float BTeki::getMobility() {
+    const float weight = getParameterF(TekiParameters::kWeight);
+    return weight <= 0.0f ? 0.0f : 1.0f / (sizeFactor() * weight);
+}
+
+void BTeki::init(int kind) {
+    tekiType = kind;
+    tekiParameters = tekiMgr != nullptr ? tekiMgr->getTekiParameters(kind) : nullptr;
+    options &= ~(kVisible | kInvincible);
+    resetState();
+}
+
+void BTeki::reset() {
+    if (tekiParameters == nullptr) {
+        // Only kinds with a parameter set are made (newTeki refuses the others).
+        kLog.print("!reset:tekiParameters==null:%08x\n", address(this));
+        return;
+    }
+    // One slot at a time: a registration from the creature reset or an earlier life is left first.
+    if (UpdateMgr* slots = enemyUpdateMgr(); slots != nullptr) {
+        if (updateContext.mgr != nullptr) updateContext.exit();
+        slots->enter(updateContext, false);
+    }
+    options = kResetOptions;
+    initPosition(personality->position);
+    faceDirection = personality->direction;
+    baseRadius = kBaseRadius;
+    deathState = kLiving;
+    tekiState = returnState = serialStep = actionState = 0;
+    health = maxLife();
+    damage = damageCount = 0.0f;
+    hitPartIndex = lastKey = -1;
+    keyBits = 0;
+    routeGroupId = FourCharId{"test"};
+    currentWayPoint = -1;
+    // A new life holds nothing: the old references' counts are not touched (their creatures may
+    // be gone with an earlier day).
+    for (CreatureRef& reference : references) new (&reference) CreatureRef;
+    motionSpeed = manualMotionSpeed = 0.0f;
+    loopCounter = 0;
+    materialFrame = lightLevel = 0.0f;
+    targetPosition = Vector3f{};
+    targetDirection = 0.0f;
+    ballisticVelocity = Vector3f{};
+    tilt = 0.0f;
+    pellet = nullptr;
+    std::fill(std::begin(routeWayPoints), std::end(routeWayPoints), nullptr);
+    routeWayPointCount = 0;
+    std::fill(std::begin(timers), std::end(timers), 0.0f);
+    std::fill(std::begin(workInts), std::end(workInts), -1);
+    mapRadius = getParameterF(TekiParameters::kCollisionRadius);
+    while (stickers != nullptr) stickers->endStick();
+    velocity = Vector3f{};
+    targetVelocity = Vector3f{};
+}
+
+void BTeki::startAI(int /*mode*/) {
+    TekiStrategy* own = strategy();
+    if (own == nullptr) {
+        kLog.print("!startAI:strategy==null:%08x\n", address(this));
+        return;
+    }
+    own->start(*this);
+    // A carried ship part must be loaded with the day.
+    if (PelletMgr::isUfoPartId(personality->pelletId) && pelletMgr != nullptr)
+        pelletMgr->addUseList(personality->pelletId);
+}
+
+void BTeki::setOptions(std::uint32_t bits) {
+    if (ambrel::runModeQueries.firstDrawPass()) options |= bits;
+}
+void BTeki::clearOptions(std::uint32_t bits) {
+    if (ambrel::runModeQueries.firstDrawPass()) options &= ~bits;
+}
+void BTeki::assignOptions(std::uint32_t bits) {
+    if (ambrel::runModeQueries.firstDrawPass()) options = bits;
+}
+
+void BTeki::update() {
+    Creature::update();
+    if (deathState != kLiving) return;
+    countTimers();
+    if (health > 0.0f) {
+        const float most = maxLife();
+        health = std::min(most, health + getParameterF(TekiParameters::kLifeRecoverRate) * most * frameTime());
+    }
+}
+
+void BTeki::doAI() {
+    if (deathState != kLiving) return;
+    if (TekiStrategy* own = strategy(); own != nullptr) own->act(*this);
+    // Keys that arrive from here on belong to the next step.
+    lastKey = -1;
+    keyBits = 0;
+    if ((options & kBallistic) != 0) ballisticStep(kDefaultGravity);
+    float pulse = 1.0f;
+    if (timers[kVibrationTimer] > 0.0f)
+        pulse = 1.0f + std::sin(timers[kVibrationTimer] * vibrationFrequency + vibrationPhase) * vibrationAmplitude;
+    if ((options & kPressed) != 0) {
+        scale = Vector3f{1.2f, 0.2f, 1.2f};
+    } else {
+        const float s = sizeFactor();
+        scale = Vector3f{s * pulse, s / pulse, s * pulse};
+    }
+    const float most = maxLife();
+    const float ratio = most > 0.0f ? health / most : 0.0f;
+    lifeGauge.targetFraction = ratio;
+    if (ratio < 1.0f && (lifeGauge.state == LifeGauge::kHidden || lifeGauge.state == LifeGauge::kDisappearing))
+        lifeGauge.state = LifeGauge::kAppearing;
+    if (deathState == kDeathRequested) dieSoon();
+}
+
+void BTeki::countTimers() {
+    const float dt = frameTime();
+    for (float& timer : timers) {
+        if (timer > 0.0f) timer = std::max(0.0f, timer - dt);
+    }
+}
+
+void BTeki::ballisticStep(float gravity) {
+    const float dt = frameTime();
+    position.z += ballisticVelocity.z * dt;
+    ballisticVelocity.y -= gravity * dt;
+    position.x += ballisticVelocity.x * dt;
+    position.y += ballisticVelocity.y * dt;
+    if (mapMgr == nullptr) return;
+    const float ground = mapMgr->getMinY(position.x, position.z, true);
+    if (ground >= position.y) {
+        position.y = ground;
+        bounceCallback();
+    }
+}
+
+void BTeki::startVibration(float period, float amplitude) {
+    if (timers[kVibrationTimer] > 0.0f || period <= 0.0f) return;
+    timers[kVibrationTimer] = period;
+    vibrationPhase = 0.0f;
+    vibrationAmplitude = amplitude;
+    vibrationFrequency = kTwoPi / period;
+}
+
+void BTeki::applyDamage() {
+    health = std::max(0.0f, health - damage);
+    damage = 0.0f;
+}
+
+void BTeki::startMotion(int /*motion*/) {
+    // The animator comes with the enemies' models; the keys of the old motion end here.
+    lastKey = -1;
+    keyBits = 0;
+}
+
+void BTeki::animationKey(int type, int value) {
+    if (type == kSoundKeyType) {
+        playTableSound(value);
+    } else if (type == kEffectKeyType) {
+        createEffect(value);
+    } else if (type >= 0 && type < kKeyTypeLimit) {
+        lastKey = type;
+        keyBits |= 1u << type;
+    } else {
+        kLog.print("!animationKey:%08x:type:%d\n", address(this), type);
+    }
+}
+
+void BTeki::createEffect(int value) {
+    if (TekiStrategy* own = strategy(); own != nullptr) own->createEffect(*this, value);
+}
+
+void BTeki::playTableSound(int index) {
+    const TekiSoundTable* table = tekiMgr != nullptr ? tekiMgr->getSoundTable(tekiType) : nullptr;
+    if (table == nullptr) {
+        kLog.print("!playTableSound:%08x:soundTable==null\n", address(this));
+        return;
+    }
+    if (index < 0 || index >= table->count) {
+        kLog.print("!playTableSound:%08x:index>=soundCount\n", address(this));
+        return;
+    }
+    if (table->sounds == nullptr) {
+        kLog.print("!playTableSound:%08x:sound==null\n", address(this));
+        return;
+    }
+    playSound(table->sounds[index]);
+}
+
+void BTeki::playSound(int soundId) { playCreatureSound(this, soundId); }
+
+void BTeki::eventPerformed(TekiEvent& event) {
+    if (TekiStrategy* own = strategy(); own != nullptr) own->eventPerformed(event);
+}
+
+bool BTeki::interact(TekiInteractionKey& key) {
+    TekiStrategy* own = strategy();
+    return own != nullptr ? own->interact(*this, key) : interactDefault(key);
+}
+
+bool BTeki::interactDefault(TekiInteractionKey& /*key*/) {
+    // The interaction kinds come with the items' code; until then nothing is accepted.
+    return false;
+}
+
+void BTeki::collisionCallback(CollEvent& event) {
+    if ((options & kAlive) == 0 || event.other == nullptr || !event.other->isAlive()) return;
+    TekiEvent collided(TekiEvent::kCollided, this, event.other);
+    eventPerformed(collided);
+}
+
+void BTeki::bounceCallback() {
+    TekiEvent landed(TekiEvent::kLanded, this);
+    eventPerformed(landed);
+}
+
+void BTeki::wallCallback(CollPlane& /*wall*/, DynCollShape* /*shape*/) {
+    TekiEvent wall(TekiEvent::kWall, this);
+    eventPerformed(wall);
+}
+
+void BTeki::refresh(Graphics& gfx) {
+    if (deathState != kLiving) return;
+    if (TekiStrategy* own = strategy(); own != nullptr) own->draw(*this, gfx);
+}
+
+void BTeki::drawLifeGauge(Graphics& gfx) {
+    if (deathState != kLiving || !kindHasLifeGauge(tekiType) || (options & kVisible) == 0 ||
+        (options & kLifeGauge) == 0)
+        return;
+    lifeGauge.position = getCentre();
+    lifeGauge.offset = Vector3f{0.0f, getParameterF(TekiParameters::kLifeGaugeOffset), 0.0f};
+    lifeGauge.draw(gfx);
+}
+
+bool BTeki::kindHasLifeGauge(int kind) {
+    // The mizigen, the three dorvels and the trevik never show one.
+    constexpr int kMizigen = 5, kFirstDorvel = 27, kLastDorvel = 29, kTrevik = 34;
+    return kind != kMizigen && (kind < kFirstDorvel || kind > kLastDorvel) && kind != kTrevik;
+}
+
+void BTeki::drawDefault(Graphics& /*gfx*/) {
+    // The model comes with the kinds' models; until then nothing is drawn.
+    clearOptions(kIdleOutOfView | kDrawnThisFrame);
+}
+
+void BTeki::releaseReferences() {
+    for (CreatureRef& reference : references) reference.reset();
+}
+
+void BTeki::release() {
+    if (updateContext.mgr != nullptr) updateContext.exit();
+    options &= ~kAlive;
+    releaseReferences();
+    if (tekiMgr != nullptr) tekiMgr->kill(this);
+}
+
+void BTeki::doKill() { release(); }
+
+void BTeki::dieSoon() {
+    options &= ~kDeadOptions;
+    if (getParameterI(TekiParameters::kCorpseType) == 1) {
+        if (pellet != nullptr) {
+            kLog.print("becomePellet twice **\n");
+        } else if (pelletMgr != nullptr) {
+            pellet = pelletMgr->newPellet(TekiMgr::getCorpsePelletId(tekiType));
+            if (pellet != nullptr) {
+                Vector3f at = getCentre();
+                pellet->init(at);
+                pellet->faceDirection = faceDirection;
+            }
+        }
+        if (pellet == nullptr) {
+            // Without a corpse the enemy leaves play as one that has none, so that its slot, its
+            // references, its generator and its sound are let go.
+            kLog.print("?dieSoon:pellet==null:%08x\n", address(this));
+        } else {
+            const float h = getParameterF(TekiParameters::kCorpseVelocityHorizontal);
+            pellet->velocity =
+                Vector3f{std::sin(faceDirection) * h, getParameterF(TekiParameters::kCorpseVelocityVertical),
+                         std::cos(faceDirection) * h};
+            deathState = kCorpse;
+        }
+    }
+    if (generator != nullptr) {
+        if (worldHooks().informDeath != nullptr) worldHooks().informDeath(*generator, *this);
+        generator = nullptr;
+    }
+    if (TekiStrategy* own = strategy(); own != nullptr) own->die(*this);
+    if (seContext != nullptr && worldHooks().releaseSoundEvent != nullptr) worldHooks().releaseSoundEvent(*seContext);
+    ++GameStat::killedEnemies;
+    releaseReferences();
+    if (deathState != kCorpse) kill(false);
+}
+
+bool BTeki::launchPellet(FourCharId id, float angle, bool scaleOff) {
+    Pellet* made = pelletMgr != nullptr ? pelletMgr->newPellet(id) : nullptr;
+    if (made == nullptr) {
+        kLog.print("!spawnPellets:pellet==null:%08x\n", address(this));
+        return false;
+    }
+    Vector3f at = getCentre();
+    made->init(at);
+    const float h = getParameterF(TekiParameters::kSpawnPelletVelocityHorizontal);
+    made->velocity =
+        Vector3f{std::sin(angle) * h, getParameterF(TekiParameters::kSpawnPelletVelocityVertical), std::cos(angle) * h};
+    made->faceDirection = faceDirection;
+    made->startAI(scaleOff ? 1 : 0);
+    return true;
+}
+
+void BTeki::spawnItems() {
+    const bool forward = getParameterI(TekiParameters::kSpawnPelletForward) == 1;
+    const bool scaleOff = getParameterI(TekiParameters::kSpawnPelletScaleOff) != 0;
+    // The carried pellet (a ship part among them).
+    if (personality->pelletId != FourCharId{"none"}) {
+        const float angle = forward ? faceDirection : randomFraction() * kTwoPi;
+        launchPellet(personality->pelletId, angle, scaleOff);
+        if (generator != nullptr) {
+            if (worldHooks().informDeath != nullptr) worldHooks().informDeath(*generator, *this);
+            generator = nullptr;
+        }
+    }
+    // Pellets.
+    const float pellets = personality->getF(TekiPersonality::kPelletAppearanceProbability);
+    kLog.print("spawnItems:PELLET:probability:%f\n", double(pellets));
+    if (pellets > randomFraction()) {
+        const int size = personality->pelletKind;
+        const int colour = personality->pelletColour;
+        kLog.print("spawn pellet col=%d kind=%d\n", colour, size);
+        const int count = dropCount(personality->getI(TekiPersonality::kPelletMinCount),
+                                    personality->getI(TekiPersonality::kPelletMaxCount));
+        const float base = forward ? faceDirection : randomFraction() * kTwoPi;
+        for (int i = 0; i < count; ++i) {
+            FourCharId id{static_cast<std::uint32_t>(size)};
+            if (colour != TekiPersonality::kColourIsId) {
+                int c = colour;
+                if (c == TekiPersonality::kColourRandom) c = std::min(2, int(std::floor(randomFraction() * 3.0f)));
+                if (c < 0 || c > 2 || size < 0 || size > 3) {
+                    kPelletLog.print("color(%d) size(%d) is not valid!\n", c, size);
+                    kLog.print("!spawnPellets:pellet==null:%08x\n", address(this));
+                    break;
+                }
+                id = kDropPellets[c][size];
+            }
+            if (!launchPellet(id, float(i) / float(count) * kTwoPi + base, scaleOff)) break;
+        }
+    }
+    // Water drops are items; they come with the item manager's water.
+    const float water = personality->getF(TekiPersonality::kWaterAppearanceProbability);
+    kLog.print("spawnItems:WATER:probability:%f\n", double(water));
+    if (water > randomFraction()) {
+        dropCount(personality->getI(TekiPersonality::kWaterMinCount),
+                  personality->getI(TekiPersonality::kWaterMaxCount));
+        if (!forward) randomFraction();
+        kLog.print("!spawnWaters::item==null:%08x\n", address(this));
+    }
+}
+
+BTeki* BTeki::generateTeki(int kind) {
+    BTeki* made = tekiMgr != nullptr ? tekiMgr->newTeki(kind) : nullptr;
+    kLog.print("generateTeki:%08x->%08x:%d->%d\n", address(this), address(made), tekiType, kind);
+    if (made == nullptr) return nullptr;
+    made->personality->setDefaults();
+    made->personality->position = position;
+    made->personality->homePosition = personality->homePosition;
+    made->personality->direction = faceDirection;
+    made->personality->params.setF(TekiPersonality::kTerritoryRange,
+                                   personality->getF(TekiPersonality::kTerritoryRange));
+    made->reset();
+    return made;
+}
+
+BTeki* BTeki::spawnTeki(int kind) {
+    BTeki* made = generateTeki(kind);
+    if (made == nullptr) return nullptr;
+    made->position = spawnPoint();
+    const float f = personality->getF(TekiPersonality::kStrength) * getParameterF(TekiParameters::kSpawnVelocity);
+    made->velocity = Vector3f{std::sin(faceDirection) * f, 0.0f, std::cos(faceDirection) * f};
+    made->startAI(0);
+    return made;
+}
+
+bool BTeki::turnTo(float angle, float speed) {
+    faceDirection = wrapAngle(faceDirection);
+    float target = angle;
+    if (target - faceDirection > std::numbers::pi_v<float>) target -= kTwoPi;
+    if (faceDirection - target > std::numbers::pi_v<float>) target += kTwoPi;
+    const float remaining = target - faceDirection;
+    const float step = speed * frameTime();
+    if (step > std::fabs(remaining)) {
+        faceDirection = target;
+        return true;
+    }
+    faceDirection += remaining > 0.0f ? step : -step;
+    return false;
+}
+
+float BTeki::angleTo(const Vector3f& point) {
+    const float towards = direction(point.x - position.x, point.z - position.z);
+    float difference = std::fabs(wrapAngle(faceDirection) - towards);
+    if (difference > std::numbers::pi_v<float>) difference = kTwoPi - difference;
+    return difference;
+}
+
+bool BTeki::moveTowards(const Vector3f& from, const Vector3f& to, float speed) {
+    float dx = to.x - from.x;
+    float dz = to.z - from.z;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (length > 0.0001f) {
+        dx /= length;
+        dz /= length;
+    }
+    targetVelocity = Vector3f{dx * speed, 0.0f, dz * speed};
+    return 2.0f * speed * frameTime() >= length;
+}
+
+float BTeki::centreRadius() { return getBoundingRadius(); }
+
+Vector3f BTeki::attackPoint() {
+    const float distance = sizeFactor() * getParameterF(TekiParameters::kAttackRange) + centreRadius();
+    return Vector3f{position.x + std::sin(faceDirection) * distance, position.y,
+                    position.z + std::cos(faceDirection) * distance};
+}
+
+Vector3f BTeki::spawnPoint() {
+    const float s = sizeFactor();
+    const float a = s * getParameterF(TekiParameters::kSpawnDistance);
+    return Vector3f{position.x + std::sin(faceDirection) * a,
+                    position.y + s * getParameterF(TekiParameters::kSpawnHeight),
+                    position.z + std::cos(faceDirection) * a};
+}
+
+float BTeki::surfaceDistance(Creature& creature) {
+    const Vector3f a = getCentre();
+    const Vector3f b = creature.getCentre();
+    const float dx = std::fabs(a.x - b.x);
+    const float dz = std::fabs(a.z - b.z);
+    return dx + dz - std::min(dx, dz) / 2.0f - creature.getBoundingRadius() - centreRadius();
+}
+
+bool BTeki::attackableTest(Creature& creature) {
+    if (!creature.isVisible() || !creature.isAlive() || creature.isBuried()) return false;
+    if (creature.stickTarget == this) return true;
+    const float reach = sizeFactor() * getParameterF(TekiParameters::kAttackableRange) - 1.0f;
+    const float range = getBoundingSphereRadius() + creature.getBoundingSphereRadius() + reach;
+    if (grid.outOfRange(creature.grid, range)) return false;
+    return surfaceDistance(creature) <= reach;
+}
+
+bool BTeki::nearestAngleTarget(Creature* candidate) {
+    if (candidate == nullptr) {
+        kLog.print("!nearestAngleTarget:newTarget==null:%08x\n", address(this));
+        return false;
+    }
+    Creature* current = references[kTarget].get();
+    if (current == nullptr) return true;
+    if (candidate == current || !attackableTest(*candidate)) return false;
+    if (!attackableTest(*current)) return true;
+    return angleTo(candidate->position) < angleTo(current->position);
+}
+
+int BTeki::storeRoute(WayPoint* const* points, int count) {
+    if (count > kRouteWayPointMax) {
+        kLog.print("!makeWayPointRoute:routeWayPointCount>routeWayPointMax:%08x:%d,%d\n", address(this), count,
+                   tekiType);
+        count = kRouteWayPointMax;  // the users of the route read only what the array holds
+    }
+    routeWayPointCount = std::max(count, 0);
+    for (int i = 0; i < routeWayPointCount; ++i) routeWayPoints[i] = points[i];
+    return routeWayPointCount;
+}
+
+void BTeki::makeWayPointRoute(int from, int to, bool avoidWater) {
+    std::fill(std::begin(routeWayPoints), std::end(routeWayPoints), nullptr);
+    routeWayPointCount = 0;
+    RouteMgr* routes = GameCoreSection::routeMgr;
+    PathFinder* finder = routes != nullptr ? routes->getPathFinder(routeGroupId) : nullptr;
+    if (finder == nullptr) {
+        kLog.print("!makeWayPointRoute:%08x,%d->%d,%d\n", address(this), from, to, 0);
+        return;
+    }
+    const std::uint16_t flags = PathFinder::routeFlags;
+    if (avoidWater) PathFinder::routeFlags |= PathFinder::kAvoidWater;
+    std::vector<PathEntry> path(static_cast<std::size_t>(std::max(finder->bufferSize, 1)));
+    const int found = finder->findPath(path.data(), from, to, false);
+    PathFinder::routeFlags = flags;
+    if (found <= 0) {
+        kLog.print("!makeWayPointRoute:%08x,%d->%d,%d\n", address(this), from, to, 0);
+        return;
+    }
+    std::vector<WayPoint*> points;
+    points.reserve(static_cast<std::size_t>(found));
+    for (int i = 0; i < found; ++i) points.push_back(finder->getWayPoint(path[static_cast<std::size_t>(i)].index));
+    storeRoute(points.data(), found);
+}

@@ -1,0 +1,66 @@
+// The enemies: the enemy and boss managers of a day, the enemy generator object, the spawns of the
+// custom maps, the stage start of the kinds in use and the enemies' walk of the state hash.
+#include <algorithm>
+#include <iterator>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/boss_mgr.h"
+#include "game/enemies/enemy_generator.h"
+#include "game/enemies/teki_mgr.h"
+#include "game/enemies/teki_personality.h"
+#include "game/port/state_hash.h"
+#include "game/shell/wiring/wiring.h"
+#include "game/world/core/game_core_hooks.h"
+#include "src/sysBrisel/system/heap_new.h"
+
+namespace ambrel::shell {
+
+void wireEnemies() {
+    GameCoreHooks& core = gameCoreHooks();
+    // The enemy and boss managers, made on the heap the game core selects.
+    core.makeEnemyMgr = []() -> ObjectMgr* {
+        tekiMgr = heapObject<TekiMgr>(TekiMgr::kPoolSize);
+        return tekiMgr;
+    };
+    core.makeBossMgr = []() -> ObjectMgr* {
+        bossMgr = heapObject<BossMgr>();
+        return bossMgr;
+    };
+    core.restartBossFirstDraw = [] {
+        if (bossMgr != nullptr) bossMgr->firstDraw = 1;
+    };
+    core.pauseEnemyKinds = [] {
+        if (tekiMgr != nullptr) std::fill(std::begin(tekiMgr->kindSwitches), std::end(tekiMgr->kindSwitches), 0);
+    };
+    core.resumeEnemyKinds = [] {
+        if (tekiMgr != nullptr) std::fill(std::begin(tekiMgr->kindSwitches), std::end(tekiMgr->kindSwitches), 1);
+    };
+    core.tekiFactoryMember = GenObjectTeki::factoryMember;
+    // The enemies of the custom maps and the spawn records; the bosses' create comes with their code.
+    core.spawnEnemy = [](int kind, const Vector3f& at, float facing) -> Creature* {
+        BTeki* teki = tekiMgr != nullptr ? tekiMgr->newTeki(kind) : nullptr;
+        if (teki == nullptr) return nullptr;
+        if (teki->personality != nullptr) {
+            teki->personality->position = at;
+            teki->personality->direction = facing;
+        }
+        teki->reset();
+        teki->startAI(0);
+        teki->velocity = Vector3f{0.0f, 0.0f, 0.0f};
+        teki->faceDirection = facing;
+        return teki;
+    };
+    core.loadEnemyResources = [] {
+        if (tekiMgr != nullptr) tekiMgr->startStage();
+        if (bossMgr != nullptr) bossMgr->loadBosses();
+    };
+    core.enemyKindUsed = [](int kind) {
+        return tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount && tekiMgr->usingType[kind] != 0;
+    };
+    core.useEnemyKind = [](int kind) {
+        if (tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount) tekiMgr->usingType[kind] = 1;
+    };
+    det::registerHashComponent(det::HashComponent::Enemies, TekiMgr::stateHash);
+}
+
+}  // namespace ambrel::shell

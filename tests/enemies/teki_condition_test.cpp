@@ -1,0 +1,131 @@
+#include "game/enemies/teki_condition.h"
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_mgr.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+using TP = TekiParameters;
+
+// A creature that answers the questions the conditions ask as it is told.
+class Figure final : public Creature {
+public:
+    explicit Figure(CreatureProp* props, int kind = ObjectKind::Budl) : Creature(props) { objType = kind; }
+    bool isVisible() override { return visible; }
+    bool isAlive() override { return alive; }
+    bool isBuried() override { return buried; }
+    void refresh(Graphics& /*gfx*/) override {}
+    void doKill() override {}
+    bool visible = true, alive = true, buried = false;
+};
+
+class TekiConditionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mgr_ = new (gsys->alloc(sizeof(TekiMgr))) TekiMgr(1);
+        tekiMgr = mgr_;
+        TekiParameters& p = *mgr_->parameters[0];
+        p.params.setF(TP::kScale, 1.0f);
+        p.params.setF(TP::kLowerRange, 20.0f);
+        p.params.setF(TP::kVisibleRange, 100.0f);
+        p.params.setF(TP::kVisibleAngle, 90.0f);
+        p.params.setF(TP::kVisibleHeight, 50.0f);
+        p.params.setF(TP::kAttackableRange, 40.0f);
+        p.params.setF(TP::kAttackableAngle, 360.0f);
+        teki_ = mgr_->newTeki(0);
+        teki_->reset();
+        teki_->position = Vector3f{0.0f, 0.0f, 0.0f};
+        teki_->faceDirection = 0.0f;  // facing +z
+    }
+    void TearDown() override { tekiMgr = nullptr; }
+
+    ambrel::test::ScopedTestSystem system_;
+    CreatureProp props_;
+    TekiMgr* mgr_ = nullptr;
+    BTeki* teki_ = nullptr;
+};
+
+TEST_F(TekiConditionTest, DistancesIncludeTheirLimit) {
+    Figure x(&props_);
+    x.position = Vector3f{0.0f, 0.0f, 20.0f};
+    TekiDistanceCondition within(teki_, 20.0f);
+    TekiLowerRangeCondition lower(teki_);
+    TekiPositionDistanceCondition point(Vector3f{0.0f, 0.0f, 0.0f}, 20.0f);
+    EXPECT_TRUE(within.satisfy(x));
+    EXPECT_TRUE(lower.satisfy(x));
+    EXPECT_TRUE(point.satisfy(x));
+    x.position.z = 20.5f;
+    EXPECT_FALSE(within.satisfy(x));
+    EXPECT_FALSE(lower.satisfy(x));
+    // The base radius (15) reaches a sphere of 10 at 24 away.
+    TekiPositionSphereDistanceCondition sphere(Vector3f{0.0f, 0.0f, 44.5f}, 10.0f);
+    EXPECT_TRUE(sphere.satisfy(x));
+    TekiPositionSphereDistanceCondition far(Vector3f{0.0f, 0.0f, 46.0f}, 10.0f);
+    EXPECT_FALSE(far.satisfy(x));
+}
+
+TEST_F(TekiConditionTest, SeeingIgnoresTheAngleWhileTheEnemyIsWarned) {
+    Figure behind(&props_);
+    behind.position = Vector3f{0.0f, 0.0f, -50.0f};
+    TekiVisibleCondition sees(teki_);
+    EXPECT_FALSE(sees.satisfy(behind));
+    teki_->timers[BTeki::kWarningTimer] = 1.0f;
+    EXPECT_TRUE(sees.satisfy(behind));
+    behind.position.y = 60.0f;  // above VISIBLE_HEIGHT
+    EXPECT_FALSE(sees.satisfy(behind));
+    behind.position.y = 0.0f;
+    behind.buried = true;
+    EXPECT_FALSE(sees.satisfy(behind));
+    TekiRecognitionCondition recognised;
+    EXPECT_FALSE(recognised.satisfy(behind));
+}
+
+TEST_F(TekiConditionTest, AStickerIsNeverAttackableAndCompositesStopEarly) {
+    Figure budl(&props_);
+    budl.position = Vector3f{0.0f, 0.0f, 30.0f};
+    TekiAttackableCondition attackable(teki_);
+    EXPECT_TRUE(attackable.satisfy(budl));
+    budl.stickTarget = teki_;
+    EXPECT_FALSE(attackable.satisfy(budl));
+    TekiStickerCondition sticker(teki_);
+    TekiStickingCondition sticking;
+    EXPECT_TRUE(sticker.satisfy(budl));
+    EXPECT_TRUE(sticking.satisfy(budl));
+    budl.position.z = 10.0f;
+    TekiLowerCondition lower(teki_);
+    EXPECT_FALSE(lower.satisfy(budl));
+    budl.stickTarget = nullptr;
+    EXPECT_TRUE(lower.satisfy(budl));
+    budl.buried = true;
+    EXPECT_FALSE(attackable.satisfy(budl));
+
+    Figure captain(&props_, ObjectKind::Navi);
+    TekiNaviCondition navi;
+    TekiNaviBudlCondition naviBudl;
+    TekiNotCondition notNavi(&navi);
+    TekiOrCondition either(&navi, &naviBudl);
+    TekiAndCondition both(&navi, &naviBudl);
+    EXPECT_TRUE(navi.satisfy(captain));
+    EXPECT_FALSE(navi.satisfy(budl));
+    EXPECT_TRUE(naviBudl.satisfy(budl));
+    EXPECT_TRUE(notNavi.satisfy(budl));
+    EXPECT_TRUE(either.satisfy(budl));
+    EXPECT_FALSE(both.satisfy(budl));
+    EXPECT_TRUE(TekiTypeCondition(0).satisfy(*teki_));
+    EXPECT_FALSE(TekiTypeCondition(0).satisfy(captain));
+    teki_->tekiState = 3;
+    EXPECT_TRUE(TekiStateCondition(3).satisfy(*teki_));
+    EXPECT_TRUE(TekiCreaturePointerCondition(&captain).satisfy(captain));
+
+    // Half of 90 degrees on either side of the facing.
+    TekiAngleCondition ahead(teki_, 90.0f);
+    captain.position = Vector3f{10.0f, 0.0f, 10.5f};
+    EXPECT_TRUE(ahead.satisfy(captain));
+    captain.position = Vector3f{10.0f, 0.0f, 9.0f};
+    EXPECT_FALSE(ahead.satisfy(captain));
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_mgr.h"
+#include "game/enemies/teki_parameters.h"
+#include "game/enemies/teki_personality.h"
+#include "game/enemies/teki_strategy.h"
+#include "game/port/hard_mode.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/creatures/pellet_mgr.h"
+#include "game/world/generator.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/world/update_mgr.h"
+#include "src/sysBrisel/world/world_hooks.h"
+#include "tests/support/pellet_config_writer.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+using TP = TekiParameters;
+
+std::vector<int> gSounds;
+int gReleasedSounds = 0;
+int gDeathsInformed = 0;
+
+class TekiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mgr_ = new (gsys->alloc(sizeof(TekiMgr))) TekiMgr(TekiMgr::kPoolSize);
+        tekiMgr = mgr_;
+        savedHooks_ = worldHooks();
+        worldHooks().playSound = [](SeContext&, int id) { gSounds.push_back(id); };
+        worldHooks().releaseSoundEvent = [](SeContext&) { ++gReleasedSounds; };
+        worldHooks().informDeath = [](Generator&, Creature&) { ++gDeathsInformed; };
+        gSounds.clear();
+        gReleasedSounds = gDeathsInformed = 0;
+        savedPellets_ = pelletMgr;
+        pelletMgr = nullptr;
+    }
+    void TearDown() override {
+        worldHooks() = savedHooks_;
+        pelletMgr = savedPellets_;
+        tekiMgr = nullptr;
+        ambrel::runmodes::setHard(false);
+        UpdateMgr::creatureMgr = nullptr;
+        GameCoreSection::updateTables[GameCoreSection::kEnemyContext] = nullptr;
+    }
+    BTeki* born(int kind) {
+        BTeki* teki = mgr_->newTeki(kind);
+        if (teki != nullptr) teki->reset();
+        return teki;
+    }
+
+    ambrel::test::ScopedTestSystem system_;
+    TekiMgr* mgr_ = nullptr;
+    WorldHooks savedHooks_;
+    PelletMgr* savedPellets_ = nullptr;
+};
+
+TEST_F(TekiTest, ThePoolHoldsEightyAndKindsWithoutParametersAreRefused) {
+    EXPECT_EQ(mgr_->newTeki(27), nullptr);  // dorvel3: no parameter set
+    EXPECT_EQ(mgr_->newTeki(34), nullptr);
+    EXPECT_EQ(mgr_->getSize(), 0);
+    for (int kind : {35, -1}) {
+        BTeki* teki = mgr_->newTeki(kind);
+        ASSERT_NE(teki, nullptr);
+        EXPECT_EQ(teki->tekiType, 0);
+        EXPECT_EQ(teki->tekiParameters, mgr_->parameters[0]);
+    }
+    for (int i = 2; i < TekiMgr::kPoolSize; ++i) ASSERT_NE(mgr_->newTeki(i % 20), nullptr) << i;
+    EXPECT_EQ(mgr_->getSize(), 80);
+    EXPECT_EQ(mgr_->newTeki(4), nullptr);
+    EXPECT_EQ(mgr_->getSize(), 80);
+}
+
+TEST_F(TekiTest, ResetGivesTheKindsLifeAndHardModeAThirdMore) {
+    mgr_->parameters[4]->params.setF(TP::kLife, 100.0f);
+    for (bool hard : {false, true}) {
+        SCOPED_TRACE(hard);
+        ambrel::runmodes::setHard(hard);
+        BTeki* teki = born(4);
+        ASSERT_NE(teki, nullptr);
+        EXPECT_FLOAT_EQ(teki->health, hard ? 133.0f : 100.0f);
+        EXPECT_FLOAT_EQ(teki->maxLife(), hard ? 133.0f : 100.0f);
+        EXPECT_EQ(teki->options, BTeki::kResetOptions);
+        EXPECT_TRUE(teki->isAlive());
+        EXPECT_EQ(teki->workInts[7], -1);
+        EXPECT_EQ(teki->routeGroupId, FourCharId{"test"});
+        // A hurt enemy's gauge comes up at the next AI step.
+        teki->health = 50.0f;
+        teki->doAI();
+        EXPECT_FLOAT_EQ(teki->lifeGauge.targetFraction, hard ? 50.0f / 133.0f : 0.5f);
+        EXPECT_EQ(teki->lifeGauge.state, LifeGauge::kAppearing);
+    }
+    for (int kind : {5, 27, 29, 34}) EXPECT_FALSE(BTeki::kindHasLifeGauge(kind)) << kind;
+    for (int kind : {0, 4, 26, 30, 33}) EXPECT_TRUE(BTeki::kindHasLifeGauge(kind)) << kind;
+}
+
+// A reset registers in the enemies' update slots once, leaving what the enemy was registered in.
+TEST_F(TekiTest, ResetLeavesItsUpdateSlotBeforeTakingOne) {
+    UpdateMgr creatures(9);
+    UpdateMgr enemies(3);
+    UpdateMgr::creatureMgr = &creatures;
+    GameCoreSection::updateTables[GameCoreSection::kEnemyContext] = &enemies;
+    BTeki* teki = mgr_->newTeki(4);
+    ASSERT_NE(teki, nullptr);
+    EXPECT_EQ(creatures.total, 1);  // the creature reset of the birth registers it
+    teki->reset();
+    teki->reset();
+    EXPECT_EQ(creatures.total, 0);
+    EXPECT_EQ(enemies.total, 1);
+    EXPECT_EQ(enemies.counts[0] + enemies.counts[1] + enemies.counts[2], 1);
+    BTeki* second = born(4);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->updateContext.index, teki->updateContext.index);  // the least-used slot
+    teki->kill(false);
+    EXPECT_EQ(enemies.total, 1);
+}
+
+TEST_F(TekiTest, KeysAboveTheBitsAndSoundsOutsideTheTableAreRefused) {
+    mgr_->usingType[4] = 1;
+    mgr_->startStage();
+    BTeki* teki = born(4);
+    ASSERT_NE(teki, nullptr);
+    static int context;
+    teki->seContext = reinterpret_cast<SeContext*>(&context);
+
+    teki->animationKey(3, 0);
+    EXPECT_EQ(teki->keyBits, 1u << 3);
+    EXPECT_EQ(teki->lastKey, 3);
+    for (int type : {7, 8, 32, 40, -1}) teki->animationKey(type, 100);
+    EXPECT_EQ(teki->keyBits, 1u << 3);
+    EXPECT_EQ(teki->lastKey, 3);
+    teki->animationKey(31, 0);
+    EXPECT_EQ(teki->keyBits, (1u << 3) | (1u << 31));
+
+    // The swallow's table: 1 to 8. A sound key plays the value's entry.
+    for (int index : {-1, 8, 100}) teki->playTableSound(index);
+    EXPECT_TRUE(gSounds.empty());
+    teki->animationKey(7, 2);
+    teki->playTableSound(7);
+    EXPECT_EQ(gSounds, (std::vector<int>{3, 8}));
+
+    // A kind without a table plays nothing.
+    mgr_->usingType[1] = 1;
+    mgr_->startStage();
+    BTeki* rock = born(1);
+    ASSERT_NE(rock, nullptr);
+    rock->seContext = teki->seContext;
+    rock->playTableSound(0);
+    EXPECT_EQ(gSounds.size(), 2u);
+}
+
+TEST_F(TekiTest, RoutesKeepAtMostTheirTwentyWayPoints) {
+    BTeki* teki = born(0);
+    ASSERT_NE(teki, nullptr);
+    WayPoint* points[25];
+    for (int i = 0; i < 25; ++i) points[i] = reinterpret_cast<WayPoint*>(std::uintptr_t(0x1000 + 16 * i));
+    EXPECT_EQ(teki->storeRoute(points, 25), BTeki::kRouteWayPointMax);
+    EXPECT_EQ(teki->routeWayPointCount, 20);
+    EXPECT_EQ(teki->routeWayPoints[19], points[19]);
+    EXPECT_EQ(teki->storeRoute(points, 3), 3);
+    // Without route groups nothing is found.
+    teki->makeWayPointRoute(0, 1, false);
+    EXPECT_EQ(teki->routeWayPointCount, 0);
+}
+
+// An enemy whose corpse cannot be made leaves play all the same: its pool entry, the creatures
+// it held, its generator and its sound are let go.
+TEST_F(TekiTest, AnEnemyWithoutItsCorpseIsStillReleased) {
+    UpdateMgr enemies(3);
+    GameCoreSection::updateTables[GameCoreSection::kEnemyContext] = &enemies;
+    mgr_->parameters[4]->params.setI(TP::kCorpseType, 1);
+    BTeki* teki = born(4);
+    BTeki* other = born(0);
+    ASSERT_TRUE(teki != nullptr && other != nullptr);
+    static int context;
+    teki->seContext = reinterpret_cast<SeContext*>(&context);
+    Generator generator;
+    teki->generator = &generator;
+    teki->references[BTeki::kTarget].set(other);
+    EXPECT_EQ(other->refCount, 1);
+    EXPECT_EQ(enemies.total, 2);
+
+    // Its strategy's dying action asks for the death during the AI step.
+    struct Dying final : TaiAction {
+        Dying() : TaiAction(kNoState) {}
+        bool act(BTeki& enemy) override {
+            enemy.requestDeath();
+            return true;
+        }
+    } dying;
+    struct OneState final : TaiState {
+        OneState() : TaiState(1) {}
+    } state;
+    struct Strategy final : TaiStrategy {
+        Strategy() : TaiStrategy(1, 0) {}
+    } strategy;
+    state.setAction(0, &dying);
+    strategy.setState(0, &state);
+    mgr_->strategies[4] = &strategy;
+    teki->startAI(0);
+    teki->doAI();
+    EXPECT_EQ(teki->pellet, nullptr);
+    EXPECT_EQ(mgr_->getSize(), 1);
+    EXPECT_EQ(other->refCount, 0);
+    EXPECT_EQ(gDeathsInformed, 1);
+    EXPECT_EQ(teki->generator, nullptr);
+    EXPECT_GE(gReleasedSounds, 1);
+    EXPECT_EQ(enemies.total, 1);
+    EXPECT_FALSE(teki->isAlive());
+}
+
+// Drops: the carried pellet, then min..max pellets of the colour and size, evenly around.
+TEST_F(TekiTest, DropsFollowThePersonality) {
+    std::vector<ambrel::test::PelletConfigDesc> configs;
+    for (const char* id : {"pb01", "pr05", "py20", "uf01", "kiwi"}) {
+        ambrel::test::PelletConfigDesc config;
+        config.id = config.shapeId = id;
+        configs.push_back(config);
+    }
+    ambrel::test::Bytes file = ambrel::test::pelletConfigFile(configs);
+    PelletMgr pellets;
+    RamStream in(file.data(), int(file.size()));
+    pellets.readConfigs(in);
+    pelletMgr = &pellets;
+    mgr_->parameters[4]->params.setF(TP::kSpawnPelletVelocityHorizontal, 50.0f);
+    mgr_->parameters[4]->params.setI(TP::kSpawnPelletForward, 1);
+
+    struct Case {
+        int kind, colour;
+        const char* carried;
+        int expected;  // -1: 2 to 4
+    };
+    constexpr auto kKiwi = std::int32_t('k') << 24 | std::int32_t('i') << 16 | std::int32_t('w') << 8 | 'i';
+    const Case cases[] = {
+        {0, 0, "none", -1},       // blue ones
+        {1, -1, "none", -1},      // random colours: only red fives are configured, so the others stop it
+        {kKiwi, -2, "none", -1},  // the kind is the id
+        {3, 5, "none", 0},        // no such colour: nothing
+        {3, 2, "uf01", -2},       // the carried part, then yellow twenties
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        const int before = pellets.getSize();
+        BTeki* teki = born(4);
+        ASSERT_NE(teki, nullptr);
+        teki->personality->pelletKind = c.kind;
+        teki->personality->pelletColour = c.colour;
+        teki->personality->pelletId =
+            FourCharId{static_cast<std::uint32_t>(std::int32_t(c.carried[0]) << 24 | std::int32_t(c.carried[1]) << 16 |
+                                                  std::int32_t(c.carried[2]) << 8 | std::int32_t(c.carried[3]))};
+        teki->personality->params.setI(TekiPersonality::kPelletMinCount, 2);
+        teki->personality->params.setI(TekiPersonality::kPelletMaxCount, 4);
+        teki->personality->params.setF(TekiPersonality::kPelletAppearanceProbability, 1.0f);
+        teki->spawnItems();
+        const int made = pellets.getSize() - before;
+        if (c.expected == -1 && c.colour == -1) {
+            EXPECT_LE(made, 4);
+        } else if (c.expected == -1) {
+            EXPECT_GE(made, 2);
+            EXPECT_LE(made, 4);
+            // Evenly around the facing (forward): the first straight ahead.
+            auto* first = static_cast<Pellet*>(pellets.objects[before]);
+            EXPECT_NEAR(first->velocity.z, 50.0f, 1e-3f);
+        } else if (c.expected == -2) {
+            EXPECT_GE(made, 3);
+            EXPECT_LE(made, 5);
+        } else {
+            EXPECT_EQ(made, c.expected);
+        }
+        teki->kill(false);
+    }
+    pelletMgr = nullptr;
+}
+
+TEST_F(TekiTest, ATargetIsReplacedByAnAttackableOneNearerTheFacing) {
+    TekiParameters& p = *mgr_->parameters[4];
+    p.params.setF(TP::kScale, 1.0f);
+    p.params.setF(TP::kAttackableRange, 100.0f);
+    BTeki* teki = born(4);
+    BTeki* ahead = born(0);
+    BTeki* aside = born(0);
+    BTeki* far = born(0);
+    ASSERT_TRUE(teki && ahead && aside && far);
+    teki->position = Vector3f{};
+    teki->faceDirection = 0.0f;
+    ahead->position = Vector3f{0.0f, 0.0f, 40.0f};
+    aside->position = Vector3f{40.0f, 0.0f, 0.0f};
+    far->position = Vector3f{0.0f, 0.0f, 400.0f};
+    EXPECT_FALSE(teki->nearestAngleTarget(nullptr));
+    EXPECT_TRUE(teki->nearestAngleTarget(aside));  // no target yet
+    teki->references[BTeki::kTarget].set(aside);
+    EXPECT_FALSE(teki->nearestAngleTarget(aside));
+    EXPECT_TRUE(teki->nearestAngleTarget(ahead));  // nearer the facing
+    EXPECT_FALSE(teki->nearestAngleTarget(far));   // out of reach
+    teki->references[BTeki::kTarget].set(far);
+    EXPECT_TRUE(teki->nearestAngleTarget(aside));  // the target is out of reach
+    far->stickTarget = teki;
+    EXPECT_TRUE(teki->attackableTest(*far));  // a sticker always is
+    far->stickTarget = nullptr;
+}
+
+TEST_F(TekiTest, TheStageStartBuildsTheUsedKindsAndThePearlsWithTheShells) {
+    mgr_->usingType[10] = 1;
+    mgr_->startStage();
+    for (int kind : {10, 13, 14}) {
+        EXPECT_NE(mgr_->getStrategy(kind), nullptr) << kind;
+        ASSERT_NE(mgr_->getSoundTable(kind), nullptr) << kind;
+        EXPECT_EQ(mgr_->getSoundTable(kind)->count, 5);
+        EXPECT_EQ(mgr_->getSoundTable(kind)->sounds[0], 103);
+    }
+    EXPECT_EQ(mgr_->usingType[13], 1);
+    EXPECT_EQ(mgr_->getStrategy(0), nullptr);
+    for (int kind = 15; kind <= 25; ++kind) EXPECT_NE(mgr_->getStrategy(kind), nullptr) << kind;
+    EXPECT_EQ(mgr_->getStrategy(26), nullptr);
+    EXPECT_EQ(mgr_->getSoundTable(21)->sounds[0], 154);
+
+    // A started enemy runs its kind's strategy from the initial state.
+    BTeki* shell = born(10);
+    ASSERT_NE(shell, nullptr);
+    shell->startAI(0);
+    EXPECT_TRUE(shell->stateStartPending);
+    shell->doAI();
+    EXPECT_FALSE(shell->stateStartPending);
+    EXPECT_EQ(shell->tekiState, 0);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "tests/support/teki_parameter_writer.h"
+
+#include <cstddef>
+
+#include "tests/support/be_writer.h"
+
+namespace ambrel::test {
+
+namespace {
+
+constexpr std::size_t kIdCount = 8;
+constexpr std::size_t kCommonInts = 20;
+constexpr std::size_t kCommonFloats = 50;
+constexpr std::size_t kOldIntEnd = 17;         // integers 17-19 came with version 8
+constexpr std::size_t kOldFloatEnd = 39;       // floats 39-49 came with version 8 ...
+constexpr std::size_t kVersion8FloatEnd = 40;  // ... of which 39 only
+
+void writeRange(BeWriter& out, const std::vector<std::int32_t>& values, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to && i < values.size(); ++i) out.s32(values[i]);
+}
+void writeRange(BeWriter& out, const std::vector<float>& values, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to && i < values.size(); ++i) out.f32(values[i]);
+}
+
+}  // namespace
+
+Bytes tekiParameterFile(const TekiParameterDesc& desc) {
+    BeWriter out;
+    out.s32(desc.version);
+    for (std::size_t i = 0; i < kIdCount; ++i) out.id(i < desc.ids.size() ? desc.ids[i] : "none");
+    const std::size_t ints = desc.ints.size();
+    const std::size_t floats = desc.floats.size();
+    if (desc.version <= 7) {
+        out.s32(0).s32(0);
+        writeRange(out, desc.ints, 0, kOldIntEnd);
+        writeRange(out, desc.ints, kCommonInts, ints);
+        writeRange(out, desc.floats, 0, kOldFloatEnd);
+        writeRange(out, desc.floats, kCommonFloats, floats);
+    } else if (desc.version == 8) {
+        writeRange(out, desc.ints, 0, ints);
+        writeRange(out, desc.floats, 0, kVersion8FloatEnd);
+        writeRange(out, desc.floats, kCommonFloats, floats);
+    } else {
+        writeRange(out, desc.ints, 0, ints);
+        writeRange(out, desc.floats, 0, floats);
+    }
+    return out.data();
+}
+
+TekiParameterDesc plainTekiParameters(int intCount, int floatCount, std::int32_t version) {
+    TekiParameterDesc desc;
+    desc.version = version;
+    desc.ints.assign(static_cast<std::size_t>(intCount), 0);
+    desc.floats.assign(static_cast<std::size_t>(floatCount), 0.0f);
+    desc.ints[3] = -1;  // SPAWN_TYPE: none
+    const struct {
+        std::size_t index;
+        float value;
+    } floatsSet[] = {
+        {0, 100.0f},    // LIFE
+        {1, 1.0f},      // SCALE
+        {2, 1.0f},      // WEIGHT
+        {3, 40.0f},     // WALK_VELOCITY
+        {4, 80.0f},     // RUN_VELOCITY
+        {5, 3.0f},      // TURN_VELOCITY
+        {6, 200.0f},    // VISIBLE_RANGE
+        {7, 90.0f},     // VISIBLE_ANGLE
+        {8, 30.0f},     // ATTACKABLE_RANGE
+        {9, 60.0f},     // ATTACKABLE_ANGLE
+        {10, 20.0f},    // ATTACK_RANGE
+        {11, 15.0f},    // ATTACK_HIT_RANGE
+        {12, 10.0f},    // ATTACK_POWER
+        {17, 30.0f},    // LIFE_GAUGE_OFFSET
+        {18, 20.0f},    // SHADOW_SIZE
+        {20, 10.0f},    // CORPSE_SIZE
+        {21, 10.0f},    // CORPSE_HEIGHT
+        {28, 1000.0f},  // VISIBLE_HEIGHT
+        {43, 1.0f},     // BOMB_DAMAGE_RATE
+        {44, 16.0f},    // COLLISION_RADIUS
+        {45, 20.0f},    // LOWER_RANGE
+    };
+    for (const auto& f : floatsSet) {
+        if (f.index < desc.floats.size()) desc.floats[f.index] = f.value;
+    }
+    return desc;
+}
+
+}  // namespace ambrel::test
