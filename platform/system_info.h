@@ -8,6 +8,8 @@ namespace ambrel::platform {
 std::optional<std::string> getEnv(const std::string& name);
 bool setEnv(const std::string& name, const std::string& value);
 bool unsetEnv(const std::string& name);
+// The running process's identifier.
+unsigned long processId();
 
 // Absolute UTF-8 path of the running executable; empty when unknown.
 std::string executablePath();

@@ -1,0 +1,120 @@
+// The launcher's install steps in-process: the replacing copy of programs and the first-install
+// window's drawing.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "launcher/install/installer_window.h"
+#include "launcher/install/program_package.h"
+#include "tests/support/temp_dir_test.h"
+
+namespace ambrel::test {
+namespace {
+namespace fs = std::filesystem;
+using namespace budlet::launcher;
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
+}
+
+class LauncherInstallTest : public TempDirTest {};
+
+TEST_F(LauncherInstallTest, AReplacedProgramMovesAsideAndAFailedCopyPutsItBack) {
+    const fs::path installed = path("install/ambrel-launcher");
+    fs::create_directories(installed.parent_path());
+    std::ofstream(installed) << "old program";
+    std::ofstream(path("new-launcher")) << "new program";
+
+    std::string error;
+    ASSERT_TRUE(installFile(path("new-launcher"), installed, error)) << error;
+    EXPECT_EQ(fileText(installed), "new program");
+    EXPECT_EQ(fileText(path("install/ambrel-launcher.old")), "old program");
+    EXPECT_NE(fs::status(installed).permissions() & fs::perms::owner_exec, fs::perms::none);
+
+    // A source that cannot be copied (a folder): the running program stays where it was.
+    fs::create_directories(path("not-a-file"));
+    EXPECT_FALSE(installFile(path("not-a-file"), installed, error));
+    EXPECT_EQ(error.rfind("Could not install ambrel-launcher: ", 0), 0u) << error;
+    EXPECT_EQ(fileText(installed), "new program");
+    EXPECT_FALSE(fs::exists(path("install/ambrel-launcher.new")));
+}
+
+TEST_F(LauncherInstallTest, ThePackageFolderItselfCopiesNothing) {
+    std::ofstream(path("ambrel-launcher")) << "launcher";
+    std::string error;
+    EXPECT_TRUE(installPackage(dir(), dir(), error)) << error;
+    EXPECT_FALSE(fs::exists(path("ambrel-launcher.old")));
+}
+
+TEST_F(LauncherInstallTest, EditionsFollowTheBuildMarker) {
+    fs::create_directories(path("D/assets"));
+    std::ofstream(path("D/assets/.budlet-build")) << " Ambrel-PAL.EXE\r\n";
+    EXPECT_EQ(editionProgramName(path("D")), "Ambrel-PAL");
+    std::ofstream(path("D/assets/.budlet-build")) << "ambrel-pal\n";
+    std::ofstream(path("D/ambrel-pal") += kProgramSuffix) << "pal";
+    EXPECT_EQ(gameProgramPath(path("D")), fs::path(path("D/ambrel-pal")) += kProgramSuffix);
+    std::string error;
+    fs::create_directories(path("P"));
+    std::ofstream(path("P/ambrel-launcher") += kProgramSuffix) << "launcher";
+    EXPECT_FALSE(installPackage(path("P"), path("D"), error));
+    EXPECT_EQ(error, missingEditionMessage("ambrel-pal"));
+}
+
+TEST(FitTextEnd, KeepsTheEndOfLongTexts) {
+    EXPECT_EQ(fitTextEnd("short", 520 - 20, 2), "short");
+    const std::string longPath(50, 'a');
+    EXPECT_EQ(fitTextEnd(longPath + "xyz", 500, 2), "..." + std::string(35, 'a') + "xyz");
+    EXPECT_EQ(fitTextEnd("abcdef", 18, 1), "def");
+    EXPECT_EQ(fitTextEnd("abcdef", 6, 1), "f");
+}
+
+class InstallerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // One window for the test program, kept until exit: the video driver's libraries, once
+        // unloaded, leave blocks the leak check cannot trace.
+        static InstallerWindow* kept = [] {
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+            std::string error;
+            InstallerWindow* made = InstallerWindow::open(error).release();
+            if (!made) openError() = error;
+            return made;
+        }();
+        window_ = kept;
+        if (!window_) GTEST_SKIP() << "no window: " << openError();
+    }
+    static std::string& openError() {
+        static std::string text;
+        return text;
+    }
+    SDL_Color pixel(int x, int y) {
+        window_->paint();
+        Uint32 value = 0;
+        const SDL_Rect one{x, y, 1, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(window_->renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &value, 4), 0)
+            << SDL_GetError();
+        return {static_cast<Uint8>(value >> 16), static_cast<Uint8>(value >> 8), static_cast<Uint8>(value), 255};
+    }
+    static ::testing::AssertionResult is(SDL_Color c, int r, int g, int b) {
+        if (c.r == r && c.g == g && c.b == b) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ")";
+    }
+    InstallerWindow* window_ = nullptr;
+};
+
+TEST_F(InstallerWindowTest, DrawsTheHeaderTheDisabledInstallButtonAndTheProgressBar) {
+    window_->setDefaultFolder("/some/folder");
+    EXPECT_TRUE(is(pixel(10, 10), 24, 42, 75));
+    // Install while the disc image is not chosen: disabled.
+    EXPECT_TRUE(is(pixel(270, 305), 56, 65, 78));
+    window_->showProgress(50, "", "Extracting");
+    EXPECT_TRUE(is(pixel(379, 378), 116, 185, 92));
+    EXPECT_TRUE(is(pixel(380, 378), 36, 50, 70));
+}
+
+}  // namespace
+}  // namespace ambrel::test
