@@ -7,9 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "launcher/install/install_state.h"
 #include "launcher/install/installer_window.h"
 #include "launcher/install/program_package.h"
+#include "launcher/install/second_game.h"
+#include "tests/support/disc_image_writer.h"
 #include "tests/support/temp_dir_test.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace ambrel::test {
 namespace {
@@ -114,6 +118,55 @@ TEST_F(InstallerWindowTest, DrawsTheHeaderTheDisabledInstallButtonAndTheProgress
     window_->showProgress(50, "", "Extracting");
     EXPECT_TRUE(is(pixel(379, 378), 116, 185, 92));
     EXPECT_TRUE(is(pixel(380, 378), 36, 50, 70));
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+class SecondGameTest : public TempDirTest {};
+
+TEST_F(SecondGameTest, InstallsTheSecondGamesDiscWithItsMarker) {
+    ASSERT_TRUE(writeBytes(path("disc2.iso"), secondGameDiscImage()));
+    std::string error;
+    std::vector<unsigned> percents;
+    ASSERT_TRUE(installBudlet2Assets(path("disc2.iso"), path("D/budlet2"), error,
+                                     [&](unsigned percent, const std::string&) { percents.push_back(percent); }))
+        << error;
+    EXPECT_EQ(fileText(path("D/budlet2/assets/.budlet2-assets")), "XQCE7K\nextracted_from=disc2.iso\n");
+    EXPECT_EQ(budlet2DiscId(path("D/budlet2")), "XQCE7K");
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), 100u);
+    // A second run never touches the installed folder.
+    EXPECT_FALSE(installBudlet2Assets(path("disc2.iso"), path("D/budlet2"), error));
+    EXPECT_EQ(error.rfind("An assets folder already exists at ", 0), 0u) << error;
+}
+
+TEST_F(SecondGameTest, RefusesOtherDiscsAndIncompleteTrees) {
+    struct Case {
+        const char* label;
+        std::vector<std::uint8_t> image;
+        std::string messageStart;
+    };
+    auto files = secondGameDiscFiles();
+    files.pop_back();  // no message/font_foreign.szs
+    const std::vector<Case> cases = {
+        {"first game", discImage("XQBE7K", 1, secondGameDiscFiles()), "This is not a Budlet 2 disc (XQBE7K)."},
+        {"other region", discImage("XQCJ7K", 0, secondGameDiscFiles()),
+         "Budlet 2 needs the USA (XQCE7K) or European (XQCP7K) disc; this one is XQCJ7K."},
+        {"missing file", discImage("XQCP7K", 0, files), "The image is incomplete or modified"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(writeBytes(path("disc2.iso"), c.image));
+        std::string error;
+        EXPECT_FALSE(installBudlet2Assets(path("disc2.iso"), path("D"), error));
+        EXPECT_EQ(error.rfind(c.messageStart, 0), 0u) << error;
+        EXPECT_FALSE(fs::exists(path("D/assets")));
+        EXPECT_FALSE(fs::exists(stagingFolder(path("D"))));
+    }
 }
 
 }  // namespace
