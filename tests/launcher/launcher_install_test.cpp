@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "launcher/install/home_actions.h"
 #include "launcher/install/install_state.h"
 #include "launcher/install/installer_window.h"
 #include "launcher/install/program_package.h"
@@ -14,6 +15,8 @@
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
+#include "tests/tools/common/scripted_dialogs.h"
+#include "tools/characters/installed_characters.h"
 
 namespace ambrel::test {
 namespace {
@@ -167,6 +170,57 @@ TEST_F(SecondGameTest, RefusesOtherDiscsAndIncompleteTrees) {
         EXPECT_FALSE(fs::exists(path("D/assets")));
         EXPECT_FALSE(fs::exists(stagingFolder(path("D"))));
     }
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+// Runs every dialog at once on the calling thread.
+class DirectUi : public InstallerUi {
+public:
+    bool choosePaths(const std::function<std::string()>&, const std::function<std::string(const std::string&)>&,
+                     std::string&, std::string&) override {
+        return false;
+    }
+    std::string runDialog(const std::function<std::string()>& dialog, const std::string& name) override {
+        names.push_back(name);
+        return dialog();
+    }
+    void showProgress(unsigned, const std::string&, const std::string&) override {}
+    void showError(const std::string&) override {}
+    bool askBackToSetup(const std::string&) override { return false; }
+    bool showComplete(const std::string&, bool) override { return true; }
+    std::vector<std::string> names;
+};
+
+class CharacterActionTest : public TempDirTest {};
+
+TEST_F(CharacterActionTest, TheCharactersButtonInstallsAPackAndSaysWhere) {
+    am::CharPack pack;
+    pack.info.name = "Red";
+    pack.info.target = "budlet_red";
+    pack.info.skeleton = "budlet";
+    pack.model = {'A', 'H', 'M', '1', 1, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0};
+    std::string error;
+    ASSERT_TRUE(am::writeCharPack(path("red.ambrelchar"), pack, error)) << error;
+    am::test::ScriptedDialogs dialogs;
+    dialogs.answer(path("red.ambrelchar"));
+    DirectUi ui;
+    installCharacterPack(ui, path("game"));
+    EXPECT_EQ(ui.names, (std::vector<std::string>{"file picker", "message"}));
+    ASSERT_EQ(dialogs.requests().size(), 2u);
+    EXPECT_EQ(dialogs.requests()[0].title, "Free Ambrel - Install a character");
+    EXPECT_EQ(dialogs.requests()[1].title, "Budlet model installed");
+    EXPECT_EQ(dialogs.requests()[1].text.rfind("\"Red\" is installed. Pick it in Settings", 0), 0u);
+    EXPECT_EQ(am::listInstalledBudletModels(path("game")).size(), 1u);
+
+    dialogs.answer(path("missing.ambrelchar"));
+    installCharacterPack(ui, path("game"));
+    EXPECT_EQ(dialogs.requests().back().title, "Could not install the character");
+    EXPECT_TRUE(dialogs.requests().back().error);
 }
 
 }  // namespace
