@@ -1,9 +1,12 @@
 #include "launcher/install/launcher_main.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "game/shell/paths/key_files.h"
 #include "game/shell/paths/path_text.h"
@@ -18,6 +21,7 @@
 #include "launcher/install/launch_options.h"
 #include "launcher/install/program_package.h"
 #include "launcher/install/text_installer.h"
+#include "launcher/services/update_package.h"
 #include "platform/system_info.h"
 #include "tools/common/child_process.h"
 #include "tools/common/disc_converter.h"
@@ -74,6 +78,36 @@ void deleteMovedFrom(const fs::path& movedFrom, const fs::path& launcherDir) {
         fs::remove_all(movedFrom, ec);
         if (ec) std::this_thread::sleep_for(kMovedFromWait);
     }
+}
+
+// Whole-file comparison; a read or size error counts as different.
+bool sameBytes(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    const auto sizeA = fs::file_size(a, ec);
+    if (ec) return false;
+    const auto sizeB = fs::file_size(b, ec);
+    if (ec || sizeA != sizeB) return false;
+    std::ifstream inA(a, std::ios::binary);
+    std::ifstream inB(b, std::ios::binary);
+    constexpr std::size_t kBlock = 1u << 16;
+    std::vector<char> bufA(kBlock);
+    std::vector<char> bufB(kBlock);
+    for (std::uintmax_t left = sizeA; left > 0;) {
+        const auto n = static_cast<std::streamsize>(std::min<std::uintmax_t>(left, kBlock));
+        if (!inA.read(bufA.data(), n) || !inB.read(bufB.data(), n)) return false;
+        if (!std::equal(bufA.begin(), bufA.begin() + n, bufB.begin())) return false;
+        left -= static_cast<std::uintmax_t>(n);
+    }
+    return true;
+}
+
+// An update whose launcher already replaced the running one gets the rest of its programs.
+void finishPendingUpdate(const fs::path& self, const fs::path& launcherDir) {
+    fs::path package;
+    if (self.empty() || !findPendingUpdate(programFile("ambrel-launcher"), package)) return;
+    if (!sameBytes(package / programFile("ambrel-launcher"), self)) return;
+    std::string error;
+    if (installSuiteFiles(package, launcherDir, error)) clearUpdateFolder();
 }
 
 struct Context {
@@ -287,7 +321,10 @@ int runLauncher(int argc, char** argv) {
     std::error_code ec;
     c.launcherDir = self.empty() ? fs::current_path(ec) : self.parent_path();
     c.installedHere = hasValidAssets(c.launcherDir) || hasSecondGame(budlet2Folder(c.launcherDir));
-    if (c.installedHere) rememberInstallDir(c.launcherDir);
+    if (c.installedHere) {
+        finishPendingUpdate(self, c.launcherDir);
+        rememberInstallDir(c.launcherDir);
+    }
 
     c.game1Dir = c.launcherDir;
     if (fs::path over = pathFromEnvironment("AMBREL_BUDLET1_DIR"); !over.empty()) c.game1Dir = over;

@@ -284,3 +284,36 @@ TEST_F(LauncherProgramTest, TheMovedFromFolderIsNeverTheLaunchersOwnOrItsParent)
 
 }  // namespace
 }  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+// An installation whose update already replaced the launcher gets the package's other programs at
+// the next start, and the work folder goes.
+TEST_F(LauncherProgramTest, AnUpdateCutShortIsFinishedAtTheNextStart) {
+    const fs::path installed = path("I");
+    const fs::path launcher = makePackage(installed);
+    fs::create_directories(installed / "assets/dataDir/parms");
+    fs::create_directories(installed / "assets/dataDir/archives");
+    std::ofstream(installed / "assets/.budlet-assets") << "XQBE7K revision=1\n";
+    std::ofstream(installed / "assets/.budlet-build") << "ambrel\n";
+    std::ofstream(installed / "assets/dataDir/parms/gamePrms.bin") << "parameters";
+    for (const char* name :
+         {"tekis", "bosses", "tekipara", "tekikey", "ufopartsbin", "bridges", "gates", "bomb", "rope", "water",
+          "fl_water", "pelletsbin", "budlhead", "effshapes", "weeds", "goal", "blo_eng", "plants"}) {
+        for (const char* ext : {".arc", ".dir"})
+            std::ofstream(installed / "assets/dataDir/archives" / (std::string(name) + ext));
+    }
+    const fs::path package = installed / "cache/update/extracted/free-ambrel";
+    fs::create_directories(package);
+    fs::copy_file(launcher, package / launcher.filename());
+    std::ofstream(package / (std::string("ambrel-devodizo") + kSuffix)) << "map maker";
+
+    const auto result = run(launcher, {"--extract-only"}, installed.string());
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(fileText(installed / (std::string("ambrel-devodizo") + kSuffix)), "map maker");
+    EXPECT_FALSE(fs::exists(installed / "cache/update"));
+}
+
+}  // namespace
+}  // namespace ambrel::test
