@@ -2,7 +2,7 @@
 
 namespace budlet::launcher {
 
-std::unique_ptr<HubWindow> HubWindow::open(std::string& error) {
+std::unique_ptr<HubWindow> HubWindow::open(const HubState&, std::string& error) {
     error = "this build has no launcher window";
     return nullptr;
 }

@@ -15,6 +15,7 @@
 #include "launcher/install/disc_conversion.h"
 #include "launcher/install/disc_verify.h"
 #include "launcher/install/game_data.h"
+#include "launcher/install/hub_state.h"
 #include "launcher/install/install_state.h"
 #include "launcher/install/installer_ui.h"
 #include "launcher/install/installer_window.h"
@@ -119,6 +120,7 @@ struct Context {
     fs::path game1Program;
     std::unique_ptr<InstallerUi> ui;
     ConversionWorkspace conversion;
+    HubState hub;
 };
 
 std::string pickDiscImageText() { return utf8(am::pickDiscImage()); }
@@ -277,6 +279,9 @@ Step installAttempt(Context& c, int& exitCode) {
     if (!installPrograms(c.launcherDir, o.installDir, error)) return fail(error);
     rememberInstallDir(o.installDir);
     if (fresh) {
+        c.hub.games[0].installed = true;
+        c.hub.games[0].dir = utf8(o.installDir);
+        c.hub.games[0].program = utf8(gameProgramPath(o.installDir));
         if (c.ui && !c.ui->showComplete(utf8(o.installDir), !o.extractOnly)) {
             exitCode = kExitOk;
             return Step::Done;
@@ -336,6 +341,16 @@ int runLauncher(int argc, char** argv) {
         if (!stored.empty() && hasSecondGame(stored)) game2Dir = stored;
     }
     if (fs::path over = pathFromEnvironment("AMBREL_BUDLET2_DIR"); !over.empty()) game2Dir = over;
+    fs::path game2Program = game2Dir / programFile("budlet2_pc");
+    if (!isFile(game2Program)) game2Program = c.launcherDir / programFile("budlet2_pc");
+    if (fs::path over = pathFromEnvironment("AMBREL_BUDLET2_EXECUTABLE"); !over.empty()) game2Program = over;
+    const FoundGames found{c.launcherDir,
+                           c.game1Dir,
+                           c.game1Program,
+                           hasValidAssets(c.game1Dir) && isFile(c.game1Program),
+                           game2Dir,
+                           game2Program,
+                           isFile(game2Program) && hasSecondGame(game2Dir)};
     if (hasSecondGame(game2Dir)) resolveBudlet2Dir(game2Dir);
 
     const bool wrapped = isFile(c.launcherDir / (programFile("ambrel") + ".real")) &&
@@ -369,8 +384,9 @@ int runLauncher(int argc, char** argv) {
     }
 
     if (hubMode) {
+        c.hub = buildHubState(found);
         std::string error;
-        auto hub = HubWindow::open(error);
+        auto hub = HubWindow::open(c.hub, error);
         if (!hub) {
             std::fprintf(stderr, "Could not open the launcher window (%s); using the installer.\n", error.c_str());
             hubMode = false;

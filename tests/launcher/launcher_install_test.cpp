@@ -8,6 +8,7 @@
 #include <string>
 
 #include "launcher/install/home_actions.h"
+#include "launcher/install/hub_state.h"
 #include "launcher/install/install_state.h"
 #include "launcher/install/installer_window.h"
 #include "launcher/install/program_package.h"
@@ -221,6 +222,39 @@ TEST_F(CharacterActionTest, TheCharactersButtonInstallsAPackAndSaysWhere) {
     installCharacterPack(ui, path("game"));
     EXPECT_EQ(dialogs.requests().back().title, "Could not install the character");
     EXPECT_TRUE(dialogs.requests().back().error);
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+class HubStateTest : public TempDirTest {};
+
+TEST_F(HubStateTest, AnInstalledFirstGameFillsItsEntryAndTheDataFolder) {
+    fs::create_directories(path("G/assets/dataDir/screen/ger_tex"));
+    std::ofstream(path("G/ambrel-devodizo") += kProgramSuffix) << "map maker";
+    FoundGames found;
+    found.launcherDir = path("L");
+    found.game1Dir = path("G");
+    found.game1Program = fs::path(path("G/ambrel")) += kProgramSuffix;
+    found.game1Installed = true;
+    const HubState state = buildHubState(found);
+    EXPECT_FALSE(state.noGameInstalled);
+    EXPECT_TRUE(state.games[0].installed);
+    EXPECT_EQ(state.games[0].dir, path("G"));
+    // European data without a build marker: the European disc.
+    EXPECT_EQ(state.games[0].discId, "XQBP7K");
+    EXPECT_EQ(state.gameDataDir, (fs::path(path("G")) / "assets" / "dataDir").string());
+    EXPECT_EQ(state.devOdizoProgram,
+              (fs::path(path("G")) / (std::string("ambrel-devodizo") + kProgramSuffix)).string());
+    EXPECT_TRUE(state.rozodEvodaProgram.empty());
+    EXPECT_FALSE(state.games[1].installed);
+    const auto sources = crashLogSources({}, found);
+    ASSERT_EQ(sources.size(), 3u);
+    EXPECT_EQ(sources[0].gameName, "Budlet 2");
+    EXPECT_EQ(sources[2].dir, found.game1Dir);
 }
 
 }  // namespace
