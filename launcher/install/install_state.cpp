@@ -98,7 +98,9 @@ fs::path collectInstallState(const fs::path& launcherDir, bool installedHere, co
     InstallState state;
     state.launcherDir = launcherDir;
     state.installedHere = installedHere;
-    state.portableActive = isPortableActive();
+    // Only portable mode asked for by the marker or the variable keeps the installation in the
+    // launcher's folder; a launcher that merely lies in a game folder does not count.
+    state.portableActive = ambrel::paths::isPortableForced();
     state.rememberedDir = readInstallDirKey();
     state.nativeDir = am::nativeDataFolder();
     state.fallbackDir = fallbackDir;

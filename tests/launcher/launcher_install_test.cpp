@@ -259,3 +259,31 @@ TEST_F(HubStateTest, AnInstalledFirstGameFillsItsEntryAndTheDataFolder) {
 
 }  // namespace
 }  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+class InstallFolderTest : public TempDirTest {};
+
+TEST_F(InstallFolderTest, TheLaunchersInstallationThenTheRememberedFolderThenTheNativeOne) {
+    fs::create_directories(path("L"));
+    fs::create_directories(path("R"));
+    InstallState state;
+    state.launcherDir = path("L");
+    state.rememberedDir = path("R");
+    state.nativeDir = "native-not-made";
+    state.installedHere = true;
+    EXPECT_EQ(chooseInstallFolder(state), fs::path(path("L")));
+    state.installedHere = false;
+    EXPECT_EQ(chooseInstallFolder(state), fs::path(path("R")));
+    state.rememberedDir = "R";  // relative: made absolute
+    EXPECT_EQ(chooseInstallFolder(state), fs::absolute("R"));
+    state.rememberedDir = path("gone");
+    state.fallbackDir = path("L");
+    EXPECT_EQ(chooseInstallFolder(state), fs::path("native-not-made"));
+    state.preferFallback = true;
+    EXPECT_EQ(chooseInstallFolder(state), fs::path(path("L")));
+}
+
+}  // namespace
+}  // namespace ambrel::test
