@@ -15,7 +15,7 @@ namespace {
 constexpr int kFolderNameAttempts = 16;
 
 std::string lowerExtension(const fs::path& path) {
-    std::string ext = path.extension().string();
+    std::string ext = ambrel::paths::utf8Text(path.extension()).value_or(std::string{});
     for (char& c : ext) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }

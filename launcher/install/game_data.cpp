@@ -18,7 +18,7 @@ constexpr int kMoveAttempts = 5;
 constexpr int kMoveBackoffMs = 250;  // 250, 500, 750, 1000
 constexpr unsigned kNoPercentYet = 101;
 
-std::string utf8(const fs::path& path) { return ambrel::paths::utf8Text(path).value_or(path.string()); }
+std::string utf8(const fs::path& path) { return ambrel::paths::utf8Text(path).value_or(std::string{}); }
 
 // Text mode: the line ends as the host's text files do.
 bool writeMarker(const fs::path& path, const std::string& line) {

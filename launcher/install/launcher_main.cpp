@@ -47,7 +47,7 @@ bool isFolder(const fs::path& path) {
     std::error_code ec;
     return fs::is_directory(path, ec);
 }
-std::string utf8(const fs::path& path) { return ambrel::paths::utf8Text(path).value_or(path.string()); }
+std::string utf8(const fs::path& path) { return ambrel::paths::utf8Text(path).value_or(std::string{}); }
 fs::path fromUtf8(const std::string& text) { return ambrel::paths::pathFromUtf8(text).value_or(fs::path{}); }
 
 bool hasSecondGame(const fs::path& folder) { return isFile(folder / "assets" / ".budlet2-assets"); }
@@ -240,7 +240,7 @@ Step installAttempt(Context& c, int& exitCode) {
             image = c.conversion.imagePath();
         }
         // 5. Only plain images are read.
-        std::string ext = image.extension().string();
+        std::string ext = ambrel::paths::utf8Text(image.extension()).value_or(std::string{});
         for (char& ch : ext) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
         if (ext != ".iso" && ext != ".gcm")
             return fail("Choose an ISO/GCM, or an RVZ/WIA/GCZ with dolphin-tool available.");

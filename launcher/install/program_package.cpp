@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "game/shell/paths/path_text.h"
 #include "launcher/install/install_state.h"
 
 namespace budlet::launcher {
@@ -11,6 +12,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kBlanks = " \t\r\n";
+
+// The file name as UTF-8 text for messages.
+std::string nameText(const fs::path& path) { return ambrel::paths::utf8Text(path.filename()).value_or(std::string{}); }
 
 bool isFile(const fs::path& path) {
     std::error_code ec;
@@ -50,7 +54,7 @@ bool replacingCopy(const fs::path& source, const fs::path& destination, std::str
     fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec);
     if (!ec) fs::rename(temporary, destination, ec);
     if (!ec) return true;
-    error = "Could not install " + destination.filename().string() + ": " + ec.message();
+    error = "Could not install " + nameText(destination) + ": " + ec.message();
     std::error_code ignored;
     fs::remove(temporary, ignored);
     if (existed && !fs::exists(fs::symlink_status(destination, ignored))) {
@@ -143,13 +147,14 @@ bool installPackage(const fs::path& package, const fs::path& installDir, std::st
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(package, ec)) {
         const fs::path& source = entry.path();
-        if (!isFile(source) || lower(source.extension().string()) != ".dll") continue;
+        if (!isFile(source) || lower(ambrel::paths::utf8Text(source.extension()).value_or(std::string{})) != ".dll")
+            continue;
         const fs::path target = installDir / source.filename();
         if (isSameFile(source, target)) continue;
         std::error_code copyError;
         fs::copy_file(source, target, fs::copy_options::overwrite_existing, copyError);
         if (copyError) {
-            error = "Could not copy " + source.filename().string() + ": " + copyError.message();
+            error = "Could not copy " + nameText(source) + ": " + copyError.message();
             return false;
         }
     }

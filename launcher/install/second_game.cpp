@@ -14,7 +14,7 @@ namespace {
 
 constexpr unsigned kNoPercentYet = 101;
 
-std::string utf8(const fs::path& path) { return ambrel::paths::utf8Text(path).value_or(path.string()); }
+std::string utf8(const fs::path& path) { return ambrel::paths::utf8Text(path).value_or(std::string{}); }
 
 bool isFile(const fs::path& path) {
     std::error_code ec;

@@ -45,7 +45,7 @@ bool reportInstallError(InstallerUi* ui, const std::string& message) {
 
 std::string quotedPath(const fs::path& path) {
     std::string quoted = "\"";
-    for (char c : ambrel::paths::utf8Text(path).value_or(path.string())) {
+    for (char c : ambrel::paths::utf8Text(path).value_or(std::string{})) {
         if (c == '\\' || c == '"') quoted += '\\';
         quoted += c;
     }

@@ -1,6 +1,7 @@
 #include "launcher/services/update_package.h"
 
 #include "game/shell/paths/game_folders.h"
+#include "game/shell/paths/path_text.h"
 
 namespace budlet::launcher {
 namespace fs = std::filesystem;
@@ -11,7 +12,7 @@ bool findLauncherIn(const fs::path& root, const std::string& launcherName, fs::p
     std::error_code ec;
     fs::recursive_directory_iterator it(root, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = ambrel::paths::utf8Text(it->path().filename()).value_or(std::string{});
         std::error_code fileError;
         if ((name == launcherName || name == launcherName + ".real") && it->is_regular_file(fileError)) {
             folder = it->path().parent_path();

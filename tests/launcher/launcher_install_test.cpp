@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "launcher/install/disc_image.h"
+#include "launcher/install/disc_verify.h"
 #include "launcher/install/home_actions.h"
 #include "launcher/install/hub_state.h"
 #include "launcher/install/install_state.h"
@@ -283,6 +286,59 @@ TEST_F(InstallFolderTest, TheLaunchersInstallationThenTheRememberedFolderThenThe
     EXPECT_EQ(chooseInstallFolder(state), fs::path("native-not-made"));
     state.preferFallback = true;
     EXPECT_EQ(chooseInstallFolder(state), fs::path(path("L")));
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+class DiscImageTest : public TempDirTest {
+protected:
+    void TearDown() override {
+        setExpectedDigests(supportedDiscDefaults[0], supportedDiscDefaults[1]);
+        TempDirTest::TearDown();
+    }
+    const std::string supportedDiscDefaults[2] = {supportedDisc(0).expectedDigest, supportedDisc(1).expectedDigest};
+};
+
+TEST_F(DiscImageTest, IdentifiesSupportedDiscsAndListsThemOtherwise) {
+    ASSERT_TRUE(writeBytes(path("short.iso"), {'X', 'Q', 'B', 'E', '7', 'K', 0}));
+    DiscIdentity identity;
+    std::string error;
+    EXPECT_FALSE(openDiscImage(path("short.iso"), identity, error));
+    EXPECT_EQ(error, "That file is too small to be a Quadrel disc.");
+    ASSERT_TRUE(writeBytes(path("rev0.iso"), {'X', 'Q', 'B', 'E', '7', 'K', 0, 0}));
+    ASSERT_TRUE(openDiscImage(path("rev0.iso"), identity, error));
+    EXPECT_FALSE(identifyDisc(identity, error));
+    EXPECT_EQ(error,
+              "Unrecognised disc: XQBE7K, revision 0.\n\nSupported discs:\n  - Budlet USA Rev. 1 (XQBE7K, revision 1)\n"
+              "  - Budlet Europa (En, Fr, De, Es, It) (XQBP7K, revision 0)");
+}
+
+TEST_F(DiscImageTest, AnIntactDumpPassesWithItsDigestAndOneChangedByteDoesNot) {
+    auto image = firstGameDiscImage(AssetProfile::Boot);
+    ASSERT_TRUE(writeBytes(path("disc.iso"), image));
+    std::string digest;
+    std::string error;
+    ASSERT_TRUE(hashDiscImage(path("disc.iso"), digest, error)) << error;
+    setExpectedDigests(digest, supportedDisc(1).expectedDigest);
+    std::vector<unsigned> percents;
+    EXPECT_TRUE(verifyDiscImage(path("disc.iso"), error, [&](unsigned p) { percents.push_back(p); })) << error;
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), 100u);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(std::adjacent_find(percents.begin(), percents.end()), percents.end());
+
+    image.back() ^= 0x01;
+    ASSERT_TRUE(writeBytes(path("disc.iso"), image));
+    EXPECT_FALSE(verifyDiscImage(path("disc.iso"), error));
+    EXPECT_EQ(
+        error.rfind(
+            "This image does not match an intact dump of Budlet USA Rev. 1.\nExpected: " + digest + "\nFound:    ", 0),
+        0u)
+        << error;
 }
 
 }  // namespace

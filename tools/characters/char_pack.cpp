@@ -1,6 +1,7 @@
 #include "tools/characters/char_pack.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/shell/paths/path_text.h"
 #include "platform/files.h"
