@@ -140,3 +140,99 @@ TEST_F(CharacterPackTest, DamagedAndForeignFilesAreRefused) {
 
 }  // namespace
 }  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+// A ZIP as another tool makes it: entries inside a top folder, Deflate-compressed (one stored
+// Deflate block), an entry with an unknown method that is not read.
+struct ZipEntry {
+    std::string name;
+    am::Bytes data;
+    std::uint16_t method;
+};
+
+void le(am::Bytes& b, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+am::Bytes zipOf(const std::vector<ZipEntry>& entries) {
+    am::Bytes out;
+    am::Bytes central;
+    for (const ZipEntry& e : entries) {
+        am::Bytes stored = e.data;
+        if (e.method == 8) {
+            stored = {0x01};
+            le(stored, static_cast<std::uint32_t>(e.data.size()), 2);
+            le(stored, static_cast<std::uint32_t>(~e.data.size() & 0xFFFF), 2);
+            stored.insert(stored.end(), e.data.begin(), e.data.end());
+        }
+        const std::uint32_t crc = am::crc32(e.data.data(), e.data.size());
+        const auto offset = static_cast<std::uint32_t>(out.size());
+        le(out, 0x04034B50, 4);
+        le(out, 20, 2);
+        le(out, 0, 2);
+        le(out, e.method, 2);
+        le(out, 0, 4);
+        le(out, crc, 4);
+        le(out, static_cast<std::uint32_t>(stored.size()), 4);
+        le(out, static_cast<std::uint32_t>(e.data.size()), 4);
+        le(out, static_cast<std::uint32_t>(e.name.size()), 2);
+        le(out, 0, 2);
+        out.insert(out.end(), e.name.begin(), e.name.end());
+        out.insert(out.end(), stored.begin(), stored.end());
+        le(central, 0x02014B50, 4);
+        le(central, 20, 2);
+        le(central, 20, 2);
+        le(central, 0, 2);
+        le(central, e.method, 2);
+        le(central, 0, 4);
+        le(central, crc, 4);
+        le(central, static_cast<std::uint32_t>(stored.size()), 4);
+        le(central, static_cast<std::uint32_t>(e.data.size()), 4);
+        le(central, static_cast<std::uint32_t>(e.name.size()), 2);
+        le(central, 0, 4);  // extra and comment lengths
+        le(central, 0, 4);  // disk and internal attributes
+        le(central, 0, 4);  // external attributes
+        le(central, offset, 4);
+        central.insert(central.end(), e.name.begin(), e.name.end());
+    }
+    const auto centralAt = static_cast<std::uint32_t>(out.size());
+    out.insert(out.end(), central.begin(), central.end());
+    le(out, 0x06054B50, 4);
+    le(out, 0, 4);
+    le(out, static_cast<std::uint32_t>(entries.size()), 2);
+    le(out, static_cast<std::uint32_t>(entries.size()), 2);
+    le(out, static_cast<std::uint32_t>(central.size()), 4);
+    le(out, centralAt, 4);
+    le(out, 0, 2);
+    return out;
+}
+
+TEST_F(CharacterPackTest, PacksOfOtherToolsReadFromATopFolderAndDeflate) {
+    const std::string record = R"({"format": 2, "id": "mine", "name": "Mine"})";
+    const am::Bytes recordBytes(record.begin(), record.end());
+    const auto write = [&](const std::vector<ZipEntry>& entries) {
+        const am::Bytes zip = zipOf(entries);
+        ASSERT_TRUE(platform::writeFile(path("other.ambrelchar"), zip.data(), zip.size()));
+    };
+    write({{"mychar/character.json", recordBytes, 8},
+           {"mychar/model.ahm", modelHeader(), 8},
+           {"mychar/notes.txt", {'?'}, 12},
+           {"old/project/a.json", {'{', '}'}, 0},
+           {"myproject/a", {'x'}, 0}});
+    am::CharPack pack;
+    std::string error;
+    ASSERT_TRUE(am::readCharPack(path("other.ambrelchar"), pack, error)) << error;
+    EXPECT_EQ(pack.info.id, "mine");
+    EXPECT_EQ(pack.model, modelHeader());
+    ASSERT_EQ(pack.project.size(), 1u);
+    EXPECT_EQ(pack.project[0].name, "a.json");
+
+    write({{"character.json", recordBytes, 0}, {"model.ahm", modelHeader(), 12}});
+    EXPECT_FALSE(am::readCharPack(path("other.ambrelchar"), pack, error));
+    EXPECT_EQ(error, "unsupported compression in the character pack");
+}
+
+}  // namespace
+}  // namespace ambrel::test
