@@ -9,6 +9,8 @@ namespace ambrel::platform {
 std::optional<std::string> getEnv(const std::string& name);
 bool setEnv(const std::string& name, const std::string& value);
 bool unsetEnv(const std::string& name);
+// The running process's identifier.
+unsigned long processId();
 
 // The program's command-line arguments in UTF-8, argv[0] first. Windows hands `main` its arguments
 // in the ANSI code page, which loses what it cannot spell; there they are read from the wide

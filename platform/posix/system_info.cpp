@@ -48,6 +48,8 @@ std::string localAppDataDirectory() {
 
 bool hasConsole() { return ::isatty(STDOUT_FILENO) == 1; }
 
+unsigned long processId() { return static_cast<unsigned long>(::getpid()); }
+
 bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 void useUtf8Console() {}

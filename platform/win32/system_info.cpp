@@ -90,6 +90,8 @@ std::string localAppDataDirectory() {
     return result;
 }
 
+unsigned long processId() { return static_cast<unsigned long>(::GetCurrentProcessId()); }
+
 bool standardInputIsTerminal() { return ::_isatty(::_fileno(stdin)) != 0; }
 
 void useUtf8Console() {

@@ -19,6 +19,7 @@
 #include "tests/support/camera_parms_writer.h"
 #include "tests/support/cinematic_writer.h"
 #include "tests/support/console_font_writer.h"
+#include "tests/support/disc_image_writer.h"
 #include "tests/support/game_prms_writer.h"
 #include "tests/support/gen_file_writer.h"
 #include "tests/support/h4m_writer.h"
@@ -899,5 +900,13 @@ bool writeAssetProfile(AssetProfile profile, const std::string& assetsDir, std::
     }
     return true;
 }
+
+std::vector<std::uint8_t> firstGameDiscImage(AssetProfile profile) {
+    std::vector<DiscFile> files;
+    for (const RequiredAsset* asset : assetsOf(profile)) files.push_back({asset->path, asset->write()});
+    return discImage("XQBE7K", 1, files);
+}
+
+std::vector<std::uint8_t> secondGameDiscImage() { return discImage("XQCE7K", 0, secondGameDiscFiles()); }
 
 }  // namespace ambrel::test

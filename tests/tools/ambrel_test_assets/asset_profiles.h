@@ -62,6 +62,11 @@ const char* assetProfileName(AssetProfile profile);
 // be written and stops.
 bool writeAssetProfile(AssetProfile profile, const std::string& assetsDir, std::string* failedPath = nullptr);
 
+// The first game's disc image (USA, revision 1) holding the profile's files, and the second
+// game's image (USA) holding the files its installation requires.
+std::vector<std::uint8_t> firstGameDiscImage(AssetProfile profile);
+std::vector<std::uint8_t> secondGameDiscImage();
+
 // The stage the day profile plays: its scene file and its generator folder, below "dataDir/".
 constexpr const char* kDayStageScene = "stages/practice.ini";
 constexpr const char* kDayStageMap = "courses/practice/practice.mod";

@@ -1,0 +1,345 @@
+// The launcher's install steps in-process: the replacing copy of programs and the first-install
+// window's drawing.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "launcher/install/disc_image.h"
+#include "launcher/install/disc_verify.h"
+#include "launcher/install/home_actions.h"
+#include "launcher/install/hub_state.h"
+#include "launcher/install/install_state.h"
+#include "launcher/install/installer_window.h"
+#include "launcher/install/program_package.h"
+#include "launcher/install/second_game.h"
+#include "tests/support/disc_image_writer.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
+#include "tests/tools/common/scripted_dialogs.h"
+#include "tools/characters/installed_characters.h"
+
+namespace ambrel::test {
+namespace {
+namespace fs = std::filesystem;
+using namespace budlet::launcher;
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
+}
+
+class LauncherInstallTest : public TempDirTest {};
+
+TEST_F(LauncherInstallTest, AReplacedProgramMovesAsideAndAFailedCopyPutsItBack) {
+    const fs::path installed = path("install/ambrel-launcher");
+    fs::create_directories(installed.parent_path());
+    std::ofstream(installed) << "old program";
+    std::ofstream(path("new-launcher")) << "new program";
+
+    std::string error;
+    ASSERT_TRUE(installFile(path("new-launcher"), installed, error)) << error;
+    EXPECT_EQ(fileText(installed), "new program");
+    EXPECT_EQ(fileText(path("install/ambrel-launcher.old")), "old program");
+    EXPECT_NE(fs::status(installed).permissions() & fs::perms::owner_exec, fs::perms::none);
+
+    // A source that cannot be copied (a folder): the running program stays where it was.
+    fs::create_directories(path("not-a-file"));
+    EXPECT_FALSE(installFile(path("not-a-file"), installed, error));
+    EXPECT_EQ(error.rfind("Could not install ambrel-launcher: ", 0), 0u) << error;
+    EXPECT_EQ(fileText(installed), "new program");
+    EXPECT_FALSE(fs::exists(path("install/ambrel-launcher.new")));
+}
+
+TEST_F(LauncherInstallTest, ThePackageFolderItselfCopiesNothing) {
+    std::ofstream(path("ambrel-launcher")) << "launcher";
+    std::string error;
+    EXPECT_TRUE(installPackage(dir(), dir(), error)) << error;
+    EXPECT_FALSE(fs::exists(path("ambrel-launcher.old")));
+}
+
+TEST_F(LauncherInstallTest, EditionsFollowTheBuildMarker) {
+    fs::create_directories(path("D/assets"));
+    std::ofstream(path("D/assets/.budlet-build")) << " Ambrel-PAL.EXE\r\n";
+    EXPECT_EQ(editionProgramName(path("D")), "Ambrel-PAL");
+    std::ofstream(path("D/assets/.budlet-build")) << "ambrel-pal\n";
+    std::ofstream(path("D/ambrel-pal") += kProgramSuffix) << "pal";
+    EXPECT_EQ(gameProgramPath(path("D")), fs::path(path("D/ambrel-pal")) += kProgramSuffix);
+    std::string error;
+    fs::create_directories(path("P"));
+    std::ofstream(path("P/ambrel-launcher") += kProgramSuffix) << "launcher";
+    EXPECT_FALSE(installPackage(path("P"), path("D"), error));
+    EXPECT_EQ(error, missingEditionMessage("ambrel-pal"));
+}
+
+TEST(FitTextEnd, KeepsTheEndOfLongTexts) {
+    EXPECT_EQ(fitTextEnd("short", 520 - 20, 2), "short");
+    const std::string longPath(50, 'a');
+    EXPECT_EQ(fitTextEnd(longPath + "xyz", 500, 2), "..." + std::string(35, 'a') + "xyz");
+    EXPECT_EQ(fitTextEnd("abcdef", 18, 1), "def");
+    EXPECT_EQ(fitTextEnd("abcdef", 6, 1), "f");
+}
+
+class InstallerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // One window for the test program, kept until exit: the video driver's libraries, once
+        // unloaded, leave blocks the leak check cannot trace.
+        static InstallerWindow* kept = [] {
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+            std::string error;
+            InstallerWindow* made = InstallerWindow::open(error).release();
+            if (!made) openError() = error;
+            return made;
+        }();
+        window_ = kept;
+        if (!window_) GTEST_SKIP() << "no window: " << openError();
+    }
+    static std::string& openError() {
+        static std::string text;
+        return text;
+    }
+    SDL_Color pixel(int x, int y) {
+        window_->paint();
+        Uint32 value = 0;
+        const SDL_Rect one{x, y, 1, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(window_->renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &value, 4), 0)
+            << SDL_GetError();
+        return {static_cast<Uint8>(value >> 16), static_cast<Uint8>(value >> 8), static_cast<Uint8>(value), 255};
+    }
+    static ::testing::AssertionResult is(SDL_Color c, int r, int g, int b) {
+        if (c.r == r && c.g == g && c.b == b) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ")";
+    }
+    InstallerWindow* window_ = nullptr;
+};
+
+TEST_F(InstallerWindowTest, DrawsTheHeaderTheDisabledInstallButtonAndTheProgressBar) {
+    window_->setDefaultFolder("/some/folder");
+    EXPECT_TRUE(is(pixel(10, 10), 24, 42, 75));
+    // Install while the disc image is not chosen: disabled.
+    EXPECT_TRUE(is(pixel(270, 305), 56, 65, 78));
+    window_->showProgress(50, "", "Extracting");
+    EXPECT_TRUE(is(pixel(379, 378), 116, 185, 92));
+    EXPECT_TRUE(is(pixel(380, 378), 36, 50, 70));
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+class SecondGameTest : public TempDirTest {};
+
+TEST_F(SecondGameTest, InstallsTheSecondGamesDiscWithItsMarker) {
+    ASSERT_TRUE(writeBytes(path("disc2.iso"), secondGameDiscImage()));
+    std::string error;
+    std::vector<unsigned> percents;
+    ASSERT_TRUE(installBudlet2Assets(path("disc2.iso"), path("D/budlet2"), error,
+                                     [&](unsigned percent, const std::string&) { percents.push_back(percent); }))
+        << error;
+    EXPECT_EQ(fileText(path("D/budlet2/assets/.budlet2-assets")), "XQCE7K\nextracted_from=disc2.iso\n");
+    EXPECT_EQ(budlet2DiscId(path("D/budlet2")), "XQCE7K");
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), 100u);
+    // A second run never touches the installed folder.
+    EXPECT_FALSE(installBudlet2Assets(path("disc2.iso"), path("D/budlet2"), error));
+    EXPECT_EQ(error.rfind("An assets folder already exists at ", 0), 0u) << error;
+}
+
+TEST_F(SecondGameTest, RefusesOtherDiscsAndIncompleteTrees) {
+    struct Case {
+        const char* label;
+        std::vector<std::uint8_t> image;
+        std::string messageStart;
+    };
+    auto files = secondGameDiscFiles();
+    files.pop_back();  // no message/font_foreign.szs
+    const std::vector<Case> cases = {
+        {"first game", discImage("XQBE7K", 1, secondGameDiscFiles()), "This is not a Budlet 2 disc (XQBE7K)."},
+        {"other region", discImage("XQCJ7K", 0, secondGameDiscFiles()),
+         "Budlet 2 needs the USA (XQCE7K) or European (XQCP7K) disc; this one is XQCJ7K."},
+        {"missing file", discImage("XQCP7K", 0, files), "The image is incomplete or modified"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(writeBytes(path("disc2.iso"), c.image));
+        std::string error;
+        EXPECT_FALSE(installBudlet2Assets(path("disc2.iso"), path("D"), error));
+        EXPECT_EQ(error.rfind(c.messageStart, 0), 0u) << error;
+        EXPECT_FALSE(fs::exists(path("D/assets")));
+        EXPECT_FALSE(fs::exists(stagingFolder(path("D"))));
+    }
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+// Runs every dialog at once on the calling thread.
+class DirectUi : public InstallerUi {
+public:
+    bool choosePaths(const std::function<std::string()>&, const std::function<std::string(const std::string&)>&,
+                     std::string&, std::string&) override {
+        return false;
+    }
+    std::string runDialog(const std::function<std::string()>& dialog, const std::string& name) override {
+        names.push_back(name);
+        return dialog();
+    }
+    void showProgress(unsigned, const std::string&, const std::string&) override {}
+    void showError(const std::string&) override {}
+    bool askBackToSetup(const std::string&) override { return false; }
+    bool showComplete(const std::string&, bool) override { return true; }
+    std::vector<std::string> names;
+};
+
+class CharacterActionTest : public TempDirTest {};
+
+TEST_F(CharacterActionTest, TheCharactersButtonInstallsAPackAndSaysWhere) {
+    am::CharPack pack;
+    pack.info.name = "Red";
+    pack.info.target = "budlet_red";
+    pack.info.skeleton = "budlet";
+    pack.model = {'A', 'H', 'M', '1', 1, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0};
+    std::string error;
+    ASSERT_TRUE(am::writeCharPack(path("red.ambrelchar"), pack, error)) << error;
+    am::test::ScriptedDialogs dialogs;
+    dialogs.answer(path("red.ambrelchar"));
+    DirectUi ui;
+    installCharacterPack(ui, path("game"));
+    EXPECT_EQ(ui.names, (std::vector<std::string>{"file picker", "message"}));
+    ASSERT_EQ(dialogs.requests().size(), 2u);
+    EXPECT_EQ(dialogs.requests()[0].title, "Free Ambrel - Install a character");
+    EXPECT_EQ(dialogs.requests()[1].title, "Budlet model installed");
+    EXPECT_EQ(dialogs.requests()[1].text.rfind("\"Red\" is installed. Pick it in Settings", 0), 0u);
+    EXPECT_EQ(am::listInstalledBudletModels(path("game")).size(), 1u);
+
+    dialogs.answer(path("missing.ambrelchar"));
+    installCharacterPack(ui, path("game"));
+    EXPECT_EQ(dialogs.requests().back().title, "Could not install the character");
+    EXPECT_TRUE(dialogs.requests().back().error);
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+class HubStateTest : public TempDirTest {};
+
+TEST_F(HubStateTest, AnInstalledFirstGameFillsItsEntryAndTheDataFolder) {
+    fs::create_directories(path("G/assets/dataDir/screen/ger_tex"));
+    std::ofstream(path("G/ambrel-devodizo") += kProgramSuffix) << "map maker";
+    FoundGames found;
+    found.launcherDir = path("L");
+    found.game1Dir = path("G");
+    found.game1Program = fs::path(path("G/ambrel")) += kProgramSuffix;
+    found.game1Installed = true;
+    const HubState state = buildHubState(found);
+    EXPECT_FALSE(state.noGameInstalled);
+    EXPECT_TRUE(state.games[0].installed);
+    EXPECT_EQ(state.games[0].dir, path("G"));
+    // European data without a build marker: the European disc.
+    EXPECT_EQ(state.games[0].discId, "XQBP7K");
+    EXPECT_EQ(state.gameDataDir, (fs::path(path("G")) / "assets" / "dataDir").string());
+    EXPECT_EQ(state.devOdizoProgram,
+              (fs::path(path("G")) / (std::string("ambrel-devodizo") + kProgramSuffix)).string());
+    EXPECT_TRUE(state.rozodEvodaProgram.empty());
+    EXPECT_FALSE(state.games[1].installed);
+    const auto sources = crashLogSources({}, found);
+    ASSERT_EQ(sources.size(), 3u);
+    EXPECT_EQ(sources[0].gameName, "Budlet 2");
+    EXPECT_EQ(sources[2].dir, found.game1Dir);
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+class InstallFolderTest : public TempDirTest {};
+
+TEST_F(InstallFolderTest, TheLaunchersInstallationThenTheRememberedFolderThenTheNativeOne) {
+    fs::create_directories(path("L"));
+    fs::create_directories(path("R"));
+    InstallState state;
+    state.launcherDir = path("L");
+    state.rememberedDir = path("R");
+    state.nativeDir = "native-not-made";
+    state.installedHere = true;
+    EXPECT_EQ(chooseInstallFolder(state), fs::path(path("L")));
+    state.installedHere = false;
+    EXPECT_EQ(chooseInstallFolder(state), fs::path(path("R")));
+    state.rememberedDir = "R";  // relative: made absolute
+    EXPECT_EQ(chooseInstallFolder(state), fs::absolute("R"));
+    state.rememberedDir = path("gone");
+    state.fallbackDir = path("L");
+    EXPECT_EQ(chooseInstallFolder(state), fs::path("native-not-made"));
+    state.preferFallback = true;
+    EXPECT_EQ(chooseInstallFolder(state), fs::path(path("L")));
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+class DiscImageTest : public TempDirTest {
+protected:
+    void TearDown() override {
+        setExpectedDigests(supportedDiscDefaults[0], supportedDiscDefaults[1]);
+        TempDirTest::TearDown();
+    }
+    const std::string supportedDiscDefaults[2] = {supportedDisc(0).expectedDigest, supportedDisc(1).expectedDigest};
+};
+
+TEST_F(DiscImageTest, IdentifiesSupportedDiscsAndListsThemOtherwise) {
+    ASSERT_TRUE(writeBytes(path("short.iso"), {'X', 'Q', 'B', 'E', '7', 'K', 0}));
+    DiscIdentity identity;
+    std::string error;
+    EXPECT_FALSE(openDiscImage(path("short.iso"), identity, error));
+    EXPECT_EQ(error, "That file is too small to be a Quadrel disc.");
+    ASSERT_TRUE(writeBytes(path("rev0.iso"), {'X', 'Q', 'B', 'E', '7', 'K', 0, 0}));
+    ASSERT_TRUE(openDiscImage(path("rev0.iso"), identity, error));
+    EXPECT_FALSE(identifyDisc(identity, error));
+    EXPECT_EQ(error,
+              "Unrecognised disc: XQBE7K, revision 0.\n\nSupported discs:\n  - Budlet USA Rev. 1 (XQBE7K, revision 1)\n"
+              "  - Budlet Europa (En, Fr, De, Es, It) (XQBP7K, revision 0)");
+}
+
+TEST_F(DiscImageTest, AnIntactDumpPassesWithItsDigestAndOneChangedByteDoesNot) {
+    auto image = firstGameDiscImage(AssetProfile::Boot);
+    ASSERT_TRUE(writeBytes(path("disc.iso"), image));
+    std::string digest;
+    std::string error;
+    ASSERT_TRUE(hashDiscImage(path("disc.iso"), digest, error)) << error;
+    setExpectedDigests(digest, supportedDisc(1).expectedDigest);
+    std::vector<unsigned> percents;
+    EXPECT_TRUE(verifyDiscImage(path("disc.iso"), error, [&](unsigned p) { percents.push_back(p); })) << error;
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), 100u);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(std::adjacent_find(percents.begin(), percents.end()), percents.end());
+
+    image.back() ^= 0x01;
+    ASSERT_TRUE(writeBytes(path("disc.iso"), image));
+    EXPECT_FALSE(verifyDiscImage(path("disc.iso"), error));
+    EXPECT_EQ(
+        error.rfind(
+            "This image does not match an intact dump of Budlet USA Rev. 1.\nExpected: " + digest + "\nFound:    ", 0),
+        0u)
+        << error;
+}
+
+}  // namespace
+}  // namespace ambrel::test

@@ -1,0 +1,27 @@
+#pragma once
+// Character packs (.ambrelchar): a ZIP archive holding character.json, model.ahm, an optional
+// portrait and the model maker project. Written stored; read stored or Deflate.
+#include <string>
+#include <vector>
+
+#include "tools/characters/character_files.h"
+#include "tools/characters/character_info.h"
+
+namespace am {
+
+struct PackFile {
+    std::string name;  // relative to the project folder, '/' between parts
+    Bytes bytes;
+};
+
+struct CharPack {
+    CharacterInfo info;
+    Bytes model;
+    Bytes portrait;
+    std::vector<PackFile> project;
+};
+
+bool writeCharPack(const std::string& path, const CharPack& pack, std::string& error);
+bool readCharPack(const std::string& path, CharPack& pack, std::string& error);
+
+}  // namespace am
