@@ -282,7 +282,11 @@ void PlugBudlApp::drawTwoPasses(Graphics& gfx, bool withStats, double drawStart)
     call(gHooks.flushBatch);
     if (const auto previous = ambrel::det::restoreCamera(&gfx)) gfx.setCamera(*previous);
 
-    if (!ambrel::det::skipPresentationPass() && gsys->sectionChangeRequested == 0) {
+    // A fast-forwarded tick that does not present has no presentation pass: it would draw nothing,
+    // and the pass changes no simulation state. The shapes keep the simulation's matrices.
+    if (!ambrel::det::presentsThisTick()) {
+        ambrel::det::restoreSavedShapes();
+    } else if (!ambrel::det::skipPresentationPass() && gsys->sectionChangeRequested == 0) {
         const bool fastForward = ambrel::det::isFastForward();
         if (fastForward) ambrel::det::setGlSuppressed(true);
         ambrel::det::beginSecondPass();
