@@ -28,6 +28,7 @@ struct CachedSwitches {
 };
 
 RunModeRecord record;
+FastForwardPresents fastForwardPresents;
 CachedSwitches switches;
 
 constexpr const char* kDeterministicOption = "--netplay-deterministic";
@@ -66,6 +67,17 @@ bool isUnthrottled() { return record.unthrottled; }
 bool tickEveryPass() { return record.deterministic && (record.unthrottled || record.fastForward); }
 bool isFastForward() { return record.fastForward; }
 void setFastForward(bool on) { record.fastForward = on; }
+
+bool presentsThisPass(bool fastForward, std::uint32_t nowMs, FastForwardPresents& presents) {
+    const bool entering = fastForward && !presents.fastForward;
+    presents.fastForward = fastForward;
+    presents.presents = !fastForward || entering || nowMs - presents.lastMs >= kFastForwardPresentMs;
+    if (fastForward && presents.presents) presents.lastMs = nowMs;
+    return presents.presents;
+}
+
+void decideFastForwardPresent(std::uint32_t nowMs) { presentsThisPass(record.fastForward, nowMs, fastForwardPresents); }
+bool presentsThisTick() { return !record.fastForward || fastForwardPresents.presents; }
 
 float fixedStep(int mode) {
     constexpr float kTicksPerSecondMode0 = 120.0f;

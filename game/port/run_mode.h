@@ -22,6 +22,21 @@ bool tickEveryPass();
 bool isFastForward();
 void setFastForward(bool on);  // a quick load replaying recorded ticks
 
+// While fast-forwarding, only a few ticks a second present the screen (the quick load's progress
+// screen): the first tick of a fast-forward, then one whenever kFastForwardPresentMs have passed
+// since the last; the others draw nothing at all. The start of each application frame decides for
+// its tick (beginTick); every tick presents when no fast-forward runs.
+constexpr std::uint32_t kFastForwardPresentMs = 250;
+void decideFastForwardPresent(std::uint32_t nowMs);
+bool presentsThisTick();
+// The rule on a state of its own.
+struct FastForwardPresents {
+    bool fastForward = false;  // at the last tick decided
+    std::uint32_t lastMs = 0;  // the last tick that presented while fast-forwarding
+    bool presents = true;      // the last decision
+};
+bool presentsThisPass(bool fastForward, std::uint32_t nowMs, FastForwardPresents& presents);
+
 // Tick length in seconds of a frame-rate mode: 0 is 1/120 s, 1 is 1/60 s, 2 is 1/30 s, any other n is n/60 s.
 float fixedStep(int mode);
 

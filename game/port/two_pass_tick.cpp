@@ -1,5 +1,6 @@
 #include "game/port/two_pass_tick.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -86,6 +87,9 @@ void readPresentStallKnob() {
 void beginTick() {
     state.secondPass = false;
     ++state.framesStarted;
+    const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
+    decideFastForwardPresent(
+        static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count()));
 }
 std::uint64_t framesStarted() { return state.framesStarted; }
 

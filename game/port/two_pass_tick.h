@@ -13,6 +13,7 @@
 // begin the frame; draw (presentation pass); end the frame; restoreSavedShapes; when fast-forwarding,
 // setGlSuppressed(false); endSecondPass; then printTwoPassStatistics; present.
 // Outside deterministic mode: beginTick; update; one draw with the window's camera; restoreSavedShapes; present.
+// A fast-forwarded tick that does not present (run_mode.h) runs all of this with GL suppressed.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,7 +26,8 @@ class Graphics;
 
 namespace ambrel::det {
 
-// First step of every application frame: clears the presentation-pass flag, counts the frame.
+// First step of every application frame: clears the presentation-pass flag, counts the frame and
+// decides whether a fast-forwarded tick presents (run_mode.h).
 void beginTick();
 std::uint64_t framesStarted();
 

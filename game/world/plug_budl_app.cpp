@@ -225,6 +225,10 @@ bool PlugBudlApp::idle() {
     }
 
     ambrel::det::beginTick();
+    // A fast-forwarded tick that does not present draws nothing at all: the whole frame runs on the
+    // null backend (the two passes lift the suppression as they end, so it is set again after them).
+    const bool dark = !ambrel::det::presentsThisTick();
+    if (dark) ambrel::det::setGlSuppressed(true);
     const bool withStats = gHooks.tickStatsEnabled != nullptr && gHooks.tickStatsEnabled();
     const double frameStart = withStats ? now() : 0.0;
     update();
@@ -239,6 +243,7 @@ bool PlugBudlApp::idle() {
     } else {
         drawOnce(gfx, withStats, drawStart);
     }
+    if (dark) ambrel::det::setGlSuppressed(true);
 
     if (gsys->afterDraw != nullptr) gsys->afterDraw->invoke(gfx);
     ambrel::gl::endFrameStatistics();
@@ -253,6 +258,7 @@ bool PlugBudlApp::idle() {
     if (GameInterface* messages = gameflow().gameInterface) messages->update();
     if (ambrel::det::deterministicMode()) call(gHooks.vsEndOfTick);
     if (gsys->renderer != nullptr) gsys->renderer->endFrame();
+    if (dark) ambrel::det::setGlSuppressed(false);
     gsys->selectHeap(-1);
     return true;
 }
@@ -276,7 +282,11 @@ void PlugBudlApp::drawTwoPasses(Graphics& gfx, bool withStats, double drawStart)
     call(gHooks.flushBatch);
     if (const auto previous = ambrel::det::restoreCamera(&gfx)) gfx.setCamera(*previous);
 
-    if (!ambrel::det::skipPresentationPass() && gsys->sectionChangeRequested == 0) {
+    // A fast-forwarded tick that does not present has no presentation pass: it would draw nothing,
+    // and the pass changes no simulation state. The shapes keep the simulation's matrices.
+    if (!ambrel::det::presentsThisTick()) {
+        ambrel::det::restoreSavedShapes();
+    } else if (!ambrel::det::skipPresentationPass() && gsys->sectionChangeRequested == 0) {
         const bool fastForward = ambrel::det::isFastForward();
         if (fastForward) ambrel::det::setGlSuppressed(true);
         ambrel::det::beginSecondPass();

@@ -76,6 +76,24 @@ TEST_F(RunModeTest, TickEveryPassWhileFastForwarding) {
     EXPECT_FALSE(det::tickEveryPass());
 }
 
+// While a quick load fast-forwards, its first tick presents and then one every 250 ms; out of a
+// fast-forward every tick presents.
+TEST_F(RunModeTest, APassPresentsAFewTimesASecondWhileFastForwarding) {
+    struct Pass {
+        bool fastForward;
+        std::uint32_t nowMs;
+        bool presents;
+    };
+    const Pass passes[] = {
+        {false, 1000, true}, {false, 1001, true}, {true, 1002, true},  {true, 1003, false}, {true, 1251, false},
+        {true, 1252, true},  {true, 1400, false}, {false, 1401, true}, {true, 1402, true},
+    };
+    det::FastForwardPresents state;
+    for (const Pass& pass : passes) {
+        EXPECT_EQ(det::presentsThisPass(pass.fastForward, pass.nowMs, state), pass.presents) << pass.nowMs;
+    }
+}
+
 TEST_F(RunModeTest, QuickSaveSwitchesDeterministicModeOnOnce) {
     StdoutCapture out;
     det::enterDeterministicForQuickSave();

@@ -12,6 +12,7 @@
 #include "game/port/achievements.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/options_overlay.h"
+#include "game/port/run_mode.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
@@ -396,6 +397,9 @@ void drawAndHandle() {
     const FrameHooks& h = gHooks;
     vi::advanceRetraceCount();
     if (const vi::RetraceCallback callback = vi::postRetraceCallback()) callback(vi::getRetraceCount());
+    // A fast-forwarded tick that does not present draws nothing: no overlay, no post-processing,
+    // no swap (the progress screen shows a few times a second).
+    if (!det::presentsThisTick()) return;
 
     if (h.hudHidden == nullptr || !h.hudHidden()) {
         drawIdleCounter();

@@ -2,21 +2,19 @@
 
 #include <array>
 
+#include "game/shell/overlay/input_repeat.h"
+
 namespace ambrel::input {
 
 namespace {
 
-struct Repeat {
-    bool held = false;
-    std::uint32_t next = 0;
-};
-std::array<Repeat, kMenuRepeatSlots> gSlots{};
+std::array<menu::InputRepeat, kMenuRepeatSlots> gSlots{};
 
 }  // namespace
 
 bool repeatPress(bool held, int slot, std::uint32_t nowMs) {
     if (slot < 0 || slot >= kMenuRepeatSlots) return held;
-    Repeat& r = gSlots[static_cast<std::size_t>(slot)];
+    menu::InputRepeat& r = gSlots[static_cast<std::size_t>(slot)];
     if (!held) {
         r.held = false;
         return false;
@@ -32,6 +30,6 @@ bool repeatPress(bool held, int slot, std::uint32_t nowMs) {
     return true;
 }
 
-void resetRepeatSlots() { gSlots.fill(Repeat{}); }
+void resetRepeatSlots() { gSlots.fill(menu::InputRepeat{}); }
 
 }  // namespace ambrel::input

@@ -9,7 +9,7 @@
 
 namespace ambrel::menu {
 
-// Repeat slots, shared by every menu.
+// Repeat slots, shared by every menu (their records: input_repeat.h).
 enum RepeatSlot : int {
     kSlotPadUp = 0,
     kSlotPadDown = 1,

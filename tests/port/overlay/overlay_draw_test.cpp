@@ -24,6 +24,7 @@
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/options_overlay.h"
 #include "game/port/overlay/overlay_renderer.h"
+#include "game/port/run_mode.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_pane.h"
 #include "game/port/ui/menu_widgets.h"
@@ -468,6 +469,28 @@ TEST_F(OverlayDrawTest, ThePassRunsItsStepsInOrderAndTheHudAidHidesTheOverlays) 
     overlay::drawAndHandle();
     EXPECT_EQ(gVersusAt, 0);
     EXPECT_EQ(gSpeedrunAt, 1);
+}
+
+// A fast-forwarded tick that does not present draws nothing and does not swap; its retrace counts.
+TEST_F(OverlayDrawTest, AFastForwardSkipsThePresentOfItsPassesButCountsTheirRetraces) {
+    overlay::FrameHooks hooks;
+    hooks.swapBuffers = [] { ++gSwapAt; };
+    overlay::setFrameHooks(hooks);
+    gSwapAt = 0;
+    const std::uint32_t retraces = vi::getRetraceCount();
+    const std::uint64_t frames = overlay::framesPresented();
+    det::setFastForward(true);
+    for (const std::uint32_t nowMs : {1000u, 1010u, 1100u, 1200u, 1249u}) {
+        det::decideFastForwardPresent(nowMs);
+        overlay::drawAndHandle();
+    }
+    det::setFastForward(false);
+    det::decideFastForwardPresent(1300);
+    EXPECT_EQ(vi::getRetraceCount(), retraces + 5);
+    EXPECT_EQ(overlay::framesPresented(), frames + 1);
+    EXPECT_EQ(gSwapAt, 1);
+    overlay::drawAndHandle();
+    EXPECT_EQ(overlay::framesPresented(), frames + 2);
 }
 
 // The custom maps menu's three pages and the mission overlay's message window and result panel

@@ -26,16 +26,24 @@ struct RecordedDay {
     std::string save;
     bool ready = false;
     std::string error;
+    double tickSeconds = 0;  // the day's tick length, from the statistics of the run that played it
     RecordedDay() = default;
     RecordedDay(RecordedDay&& other) noexcept
         : folder(std::exchange(other.folder, {})),
           save(std::move(other.save)),
           ready(other.ready),
-          error(std::move(other.error)) {}
+          error(std::move(other.error)),
+          tickSeconds(other.tickSeconds) {}
     ~RecordedDay() {
         if (!folder.empty()) platform::removeTree(folder);  // the day's assets, saves and logs
     }
 };
+
+// The number after `key` in the last line of `output` that holds it; 0 when there is none.
+double lastNumberAfter(const std::string& output, const std::string& key) {
+    const std::size_t at = output.rfind(key);
+    return at == std::string::npos ? 0.0 : std::strtod(output.c_str() + at + key.size(), nullptr);
+}
 
 platform::ProcessResult runGame(const std::string& folder, const std::vector<std::string>& args) {
     platform::ProcessOptions options;
@@ -69,16 +77,12 @@ const RecordedDay& recordedDay() {
         platform::unsetEnv("BUDLET_NETPLAY_TEST_QUICKSAVE_TICK");
         d.save = platform::joinPath(d.folder, "save/quicksave/0.qsv");
         d.ready = played.exitCode == 0 && platform::fileExists(d.save);
+        // The recording run ends inside the day; a replay may end before any statistics line of it.
+        d.tickSeconds = lastNumberAfter(played.output, "DeltaTime: ") / 1000.0;
         if (!d.ready) d.error = "the day could not be recorded:\n" + played.output;
         return d;
     }();
     return day;
-}
-
-// The number after `key` in the last line of `output` that holds it; 0 when there is none.
-double lastNumberAfter(const std::string& output, const std::string& key) {
-    const std::size_t at = output.rfind(key);
-    return at == std::string::npos ? 0.0 : std::strtod(output.c_str() + at + key.size(), nullptr);
 }
 
 void BM_QuickLoadReplay(benchmark::State& state) {
@@ -88,7 +92,7 @@ void BM_QuickLoadReplay(benchmark::State& state) {
         return;
     }
     // Over every iteration, so the counters agree with the reported mean time.
-    double replaySeconds = 0, tickSeconds = 0;
+    double replaySeconds = 0;
     int replays = 0;
     for (auto _ : state) {
         // The run ends a little after the replay has caught up.
@@ -104,11 +108,10 @@ void BM_QuickLoadReplay(benchmark::State& state) {
         state.SetIterationTime(seconds);
         replaySeconds += seconds;
         ++replays;
-        tickSeconds = lastNumberAfter(loaded.output, "DeltaTime: ") / 1000.0;
     }
     const double ticksPerSecond = replaySeconds > 0 ? kSavedTicks * replays / replaySeconds : 0;
     state.counters["ticks_per_s"] = ticksPerSecond;
-    state.counters["x_real_time"] = ticksPerSecond * tickSeconds;
+    state.counters["x_real_time"] = ticksPerSecond * day.tickSeconds;
 }
 BENCHMARK(BM_QuickLoadReplay)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 
