@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +134,7 @@
 #include "game/shell/settings/sim_settings.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
+#include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/day_mgr.h"
 #include "game/world/core/game_core_hooks.h"
@@ -184,6 +186,7 @@
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/cplate.h"
 #include "src/sysBrisel/world/world_hooks.h"
 
 namespace ambrel::shell {
@@ -913,10 +916,12 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "takeLookReset", g.takeLookReset, kShell);
     list.entry(core, "freeCameraSetting", g.freeCameraSetting, kShell);
     list.entry(core, "faceCursorSetting", g.faceCursorSetting, kShell);
-    list.entry(core, "sumFollowers", g.sumFollowers, kCaptains, false);
-    list.entry(core, "captainAimPoint", g.captainAimPoint, kCaptains, false);
-    list.entry(core, "reaimCursorAhead", g.reaimCursorAhead, kCaptains, false);
-    list.entry(core, "turnCaptainAim", g.turnCaptainAim, kCaptains, false);
+    list.entry(core, "sumFollowers", g.sumFollowers, kCaptains);
+    list.entry(core, "captainAimPoint", g.captainAimPoint, kCaptains);
+    list.entry(core, "reaimCursorAhead", g.reaimCursorAhead, kCaptains);
+    list.entry(core, "turnCaptainAim", g.turnCaptainAim, kCaptains);
+    list.entry("NaviHooks", "throwSpeedScale", naviHooks().throwSpeedScale, kShell);
+    list.entry("NaviHooks", "naviSpeedScale", naviHooks().naviSpeedScale, kShell);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "restartBossFirstDraw", g.restartBossFirstDraw, kBosses);
@@ -940,7 +945,7 @@ void listGameCoreSeams(SeamList& list) {
 
 void listRunModeSeams(SeamList& list) {
     list.add("det::setExtendedControlsProvider", kShell, det::extendedControlsProvider() != nullptr);
-    list.add("det::setCameraYawCapture", kCaptains, det::cameraYawCapture() != nullptr, false);
+    list.add("det::setCameraYawCapture", kCaptains, det::cameraYawCapture() != nullptr);
     // Empty unless Quick Save is on for this run.
     list.add("quicksave::setQuickSaveHooks", kSaves,
              quicksave::quickSaveHooks().simSettings != nullptr || !quicksave::active());
@@ -1643,6 +1648,43 @@ void wireSaves() {
     card::setSaveHooks(save);
 }
 
+// The captains: their settings, the camera's questions about a captain and the camera yaws of
+// the deterministic input.
+void wireCaptains(GameCoreHooks& core) {
+    NaviHooks navi;
+    navi.throwSpeedScale = settings::throwSpeedScale;
+    navi.naviSpeedScale = settings::naviSpeedScale;
+    setNaviHooks(navi);
+    det::setCameraYawCapture(Navi::publishCameraYaws);
+    core.sumFollowers = [](const Creature& captain, float range, Vector3f& sum) {
+        const auto& navi = static_cast<const Navi&>(captain);
+        int count = 0;
+        if (navi.plate == nullptr) return 0;
+        for (int i = navi.plate->getFirst(); !navi.plate->isDone(i); i = navi.plate->getNext(i)) {
+            const Creature* member = navi.plate->get(i);
+            if (member == nullptr) continue;
+            const float dx = member->position.x - captain.position.x;
+            const float dz = member->position.z - captain.position.z;
+            if (dx * dx + dz * dz > range * range) continue;
+            sum = sum + member->position;
+            ++count;
+        }
+        return count;
+    };
+    core.captainAimPoint = [](const Creature& captain, Vector3f& point) {
+        const auto& navi = static_cast<const Navi&>(captain);
+        point = captain.position + navi.cursorOffset;
+        return true;
+    };
+    core.reaimCursorAhead = [](Creature& captain) {
+        auto& navi = static_cast<Navi&>(captain);
+        const float d = navi.cursorDistance;
+        navi.cursorOffset = navi.cursorTarget =
+            Vector3f{std::sin(captain.faceDirection) * d, 0.0f, std::cos(captain.faceDirection) * d};
+    };
+    core.turnCaptainAim = [](Creature& captain, float angle) { static_cast<Navi&>(captain).rotateCursor(angle); };
+}
+
 void wireGameCore() {
     quickSaveViewHooks().sources = gameCoreQuickSaveView;
     worldHooks().informDeath = [](Generator& generator, Creature& creature) { generator.informDeath(creature); };
@@ -1717,6 +1759,7 @@ void wireGameCore() {
     core.useEnemyKind = [](int kind) {
         if (tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount) tekiMgr->usingType[kind] = 1;
     };
+    wireCaptains(core);
     setGameCoreHooks(core);
 
     // The state hash's world fields and the managers' walks.

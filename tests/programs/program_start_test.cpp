@@ -675,11 +675,14 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
             return line.find("   " + seam + ": ") != std::string::npos;
         });
     };
-    for (const char* seam : {"input::Services.showGyroBias", "det::setCameraYawCapture",
-                             "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.idleCounts"}) {
+    for (const char* seam :
+         {"input::Services.showGyroBias", "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.idleCounts"}) {
         EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
     }
     for (const char* seam : {"input::Services.drawableSize",
+                             "det::setCameraYawCapture",
+                             "GameCoreHooks.sumFollowers",
+                             "GameCoreHooks.turnCaptainAim",
                              "input::Services.quickLoadState",
                              "input::Services.pumpAudio",
                              "input::Services.overlayOpen",

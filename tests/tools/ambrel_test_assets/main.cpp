@@ -1,8 +1,13 @@
 // ambrel-test-assets PROFILE DIR: writes the synthetic assets folder of a profile into DIR, so
 // that the game programs start and run in a folder without game data.
+// ambrel-test-assets pads --list: the scripted pad recordings, one a line: name, profile, arguments.
+// ambrel-test-assets pads NAME FILE: writes that script as an input recording.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "platform/files.h"
+#include "tests/support/pad_scripts.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace {
@@ -11,10 +16,42 @@ constexpr int kExitWriteFailed = 1;
 constexpr int kExitUsage = 2;
 }  // namespace
 
+static int pads(int argc, char** argv) {
+    using namespace ambrel::test;
+    if (argc == 3 && std::strcmp(argv[2], "--list") == 0) {
+        for (const PadScript& script : padScripts()) {
+            std::printf("%s %s", script.name, script.profile);
+            for (const char* arg : script.args) std::printf(" %s", arg);
+            std::printf("\n");
+        }
+        return kExitWritten;
+    }
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: ambrel-test-assets pads --list | pads NAME FILE\n");
+        return kExitUsage;
+    }
+    const PadScript* script = padScriptNamed(argv[2]);
+    if (script == nullptr) {
+        std::fprintf(stderr, "ambrel-test-assets: unknown pad script \"%s\" (see pads --list)\n", argv[2]);
+        return kExitUsage;
+    }
+    const std::vector<std::uint8_t> bytes = padRecording(*script);
+    if (!ambrel::platform::writeFile(argv[3], bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "ambrel-test-assets: could not write %s\n", argv[3]);
+        return kExitWriteFailed;
+    }
+    std::printf("ambrel-test-assets: wrote pad script %s (%d ticks) to %s\n", script->name, padScriptLength(*script),
+                argv[3]);
+    return kExitWritten;
+}
+
 int main(int argc, char** argv) {
     using namespace ambrel::test;
+    if (argc >= 2 && std::strcmp(argv[1], "pads") == 0) return pads(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: ambrel-test-assets PROFILE DIR  (PROFILE: boot, title or day)\n");
+        std::fprintf(stderr,
+                     "usage: ambrel-test-assets PROFILE DIR  (PROFILE: boot, title or day)\n"
+                     "       ambrel-test-assets pads --list | pads NAME FILE\n");
         return kExitUsage;
     }
     const auto profile = assetProfileNamed(argv[1]);
