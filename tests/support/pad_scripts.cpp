@@ -11,8 +11,25 @@ constexpr std::int8_t kFull = 127;  // a stick pushed all the way
 
 // A press of A held for a few ticks, then released.
 constexpr int kPressTicks = 4;
+constexpr int kPressEvery = 10;
+constexpr int kDayWindowsFrom = 300;  // the day's first message window is up by then
+constexpr int kDayOverTicks = 1300;   // the first day ends before this
 
-std::vector<PadScriptRow> pressA(int waitTicks) { return {{waitTicks}, {kPressTicks, B::kA}}; }
+std::vector<PadScriptRow> press(std::uint16_t buttons, int waitTicks) { return {{waitTicks}, {kPressTicks, buttons}}; }
+std::vector<PadScriptRow> pressA(int waitTicks) { return press(B::kA, waitTicks); }
+
+// Menu steps: the stick tipped up or down and let go, `count` times.
+constexpr std::int8_t kUp = 100;
+constexpr std::int8_t kDown = -100;
+constexpr int kStepGap = 12;
+std::vector<PadScriptRow> menuSteps(int count, std::int8_t stickY) {
+    std::vector<PadScriptRow> rows;
+    for (int i = 0; i < count; ++i) {
+        rows.push_back({kStepGap});
+        rows.push_back({kPressTicks, 0, 0, stickY});
+    }
+    return rows;
+}
 
 std::vector<PadScriptRow> joined(std::initializer_list<std::vector<PadScriptRow>> parts) {
     std::vector<PadScriptRow> rows;
@@ -25,7 +42,14 @@ const std::vector<PadScript>& table() {
         std::vector<PadScript> s;
         // The day's opening: the message windows of the first day wait for A.
         const std::vector<PadScriptRow> opening = joined({pressA(160), pressA(40), pressA(40), pressA(40)});
-        s.push_back({"idle", "day", {"--coop-direct"}, joined({opening, {{600}}})});
+        // Standing through the day: once the main game runs its message windows wait for A, so A
+        // is pressed every tenth tick until the day is over.
+        std::vector<PadScriptRow> idle{{kDayWindowsFrom}};
+        for (int tick = kDayWindowsFrom; tick < kDayOverTicks; tick += kPressEvery) {
+            idle.push_back({kPressTicks, B::kA});
+            idle.push_back({kPressEvery - kPressTicks});
+        }
+        s.push_back({"idle", "day", {"--coop-direct"}, idle});
         s.push_back({"walk-square",
                      "day",
                      {"--coop-direct"},
@@ -42,6 +66,56 @@ const std::vector<PadScript>& table() {
             gaits.push_back({60, 0, 0, y});
         }
         s.push_back({"walk-gaits", "day", {"--coop-direct"}, joined({opening, gaits})});
+        // The title: the press-start screen, then the top menu's first entry (the story) into the
+        // file select.
+        const std::vector<PadScriptRow> toTitleMenu = joined({{{450}, {kPressTicks, B::kStart}}, {{60}}});
+        const std::vector<PadScriptRow> toFileSelect = joined({toTitleMenu, pressA(10), {{240}}});
+        s.push_back({"title-file-select", "day", {}, joined({toFileSelect, {{60}}})});
+        // The top menu walked down and up, the options opened and left, back to press start.
+        s.push_back({"title-menu",
+                     "title",
+                     {},
+                     joined({toTitleMenu,
+                             menuSteps(4, kDown),
+                             menuSteps(4, kUp),
+                             menuSteps(3, kDown),
+                             pressA(10),
+                             {{30}},
+                             menuSteps(2, kDown),
+                             press(B::kB, 20),
+                             {{30}},
+                             press(B::kB, 20),
+                             {{60}}})});
+        // The settings overlay from the options' advanced entry, then closed again.
+        s.push_back({"title-settings",
+                     "title",
+                     {},
+                     joined({toTitleMenu,
+                             menuSteps(3, kDown),
+                             pressA(10),
+                             {{30}},
+                             menuSteps(5, kDown),
+                             pressA(10),
+                             {{30}},
+                             pressA(10),
+                             {{120}},
+                             menuSteps(2, kDown),
+                             press(B::kB, 30),
+                             press(B::kB, 30),
+                             press(B::kB, 30),
+                             {{60}}})});
+        // The day's pause menu: opened with Start, its entries walked, closed with B.
+        s.push_back({"day-pause",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{30}, {60, 0, 0, kFull}, {30}},
+                             press(B::kStart, 30),
+                             {{30}},
+                             menuSteps(2, kDown),
+                             menuSteps(2, kUp),
+                             press(B::kB, 30),
+                             {{60}}})});
         return s;
     }();
     return scripts;

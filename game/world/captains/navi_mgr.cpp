@@ -61,8 +61,11 @@ NaviMgr::NaviMgr(int count) {
         shape->overrideJointAnim(1, &object->contexts[1]);
     }
     MemStat::end("navi shapeobject");
-    MemStat::start("navi animmgr");
+    // The captains play the Budlets' animation list.
+    MemStat::start("navi shape anim");
     BudlMgr::loadShapes();
+    MemStat::end("navi shape anim");
+    MemStat::start("navi animmgr");
     object->animMgr = BudlMgr::animMgr;
     MemStat::end("navi animmgr");
     shapeObjects[0] = shapeObjects[1] = object;
