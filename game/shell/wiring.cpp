@@ -848,8 +848,8 @@ void listScreenSeams(SeamList& list) {
     const std::string game = "zen::ScreenGameQueries";
     list.entry(game, "hasPlayerState", q.hasPlayerState, kItems, false);
     list.entry(game, "shipPartCollected", q.shipPartCollected, kItems, false);
-    list.entry(game, "hasCaptainManager", q.hasCaptainManager, kCaptains, false);
-    list.entry(game, "captain", q.captain, kCaptains, false);
+    list.entry(game, "hasCaptainManager", q.hasCaptainManager, kCaptains);
+    list.entry(game, "captain", q.captain, kCaptains);
     list.entry(game, "messageHold", q.messageHold, kSectionFlow, false);
     list.entry(game, "clockTime", q.clockTime, kSectionFlow, false);
     list.entry(game, "dayNumber", q.dayNumber, kSectionFlow, false);
@@ -1683,6 +1683,19 @@ void wireCaptains(GameCoreHooks& core) {
             Vector3f{std::sin(captain.faceDirection) * d, 0.0f, std::cos(captain.faceDirection) * d};
     };
     core.turnCaptainAim = [](Creature& captain, float angle) { static_cast<Navi&>(captain).rotateCursor(angle); };
+    // What the HUD reads of a captain.
+    zen::ScreenGameQueries queries = zen::screenGameQueries();
+    queries.hasCaptainManager = [] { return naviMgr != nullptr; };
+    queries.captain = [](int player, zen::CaptainView& out) {
+        Navi* navi = naviMgr != nullptr ? naviMgr->getNavi(player) : nullptr;
+        if (navi == nullptr) return false;
+        out.health = navi->health;
+        out.maxHealth = navi->parms().p50.value;
+        out.damaged = navi->damageReaction;
+        out.stateId = navi->currentStateId();
+        return true;
+    };
+    zen::setScreenGameQueries(queries);
 }
 
 void wireGameCore() {

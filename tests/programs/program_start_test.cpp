@@ -815,9 +815,31 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
     expectOpenedWithin(result.output, AssetProfile::Day);
 }
 
+// The tool lists every pad script with its profile and arguments, and refuses an unknown one.
+TEST_F(ProgramStartTest, ThePadsCommandListsEveryScript) {
+    platform::ProcessOptions options;
+    options.workingDirectory = dir();
+    options.captureOutput = true;
+    const auto listed = platform::runProcess(assetsTool(), {"pads", "--list"}, options);
+    ASSERT_EQ(listed.exitCode, 0) << listed.output;
+    const std::vector<std::string> rows = lines(withoutCarriageReturns(listed.output));
+    ASSERT_EQ(rows.size(), padScripts().size()) << listed.output;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string expected = std::string(padScripts()[i].name) + " " + padScripts()[i].profile;
+        for (const char* arg : padScripts()[i].args) expected += std::string(" ") + arg;
+        EXPECT_EQ(rows[i], expected);
+    }
+    EXPECT_EQ(platform::runProcess(assetsTool(), {"pads", "no-such-script", "x.rec"}, options).exitCode, 2);
+}
+
 // Every scripted pad recording, written by the tool's pads command, replays on the profile it is
 // made for with its arguments and ends normally.
-TEST_F(ProgramStartTest, EveryPadScriptReplaysOnItsProfile) {
+class PadScriptReplay : public ProgramStartTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(PadScriptReplay, ReplaysOnItsProfileAndEndsNormally) {
+    const PadScript* script = padScriptNamed(GetParam());
+    ASSERT_NE(script, nullptr);
+    runAssetsTool(script->profile);
     SKIP_WITHOUT_WINDOW();
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
     const std::string save = path("save");
@@ -826,40 +848,34 @@ TEST_F(ProgramStartTest, EveryPadScriptReplaysOnItsProfile) {
     platform::ProcessOptions options;
     options.workingDirectory = dir();
     options.captureOutput = true;
-    const auto listed = platform::runProcess(assetsTool(), {"pads", "--list"}, options);
-    ASSERT_EQ(listed.exitCode, 0) << listed.output;
-    const std::vector<std::string> rows = lines(withoutCarriageReturns(listed.output));
-    ASSERT_EQ(rows.size(), padScripts().size()) << listed.output;
-    std::string written;
-    for (const std::string& row : rows) {
-        std::istringstream fields(row);
-        std::vector<std::string> args{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
-        ASSERT_GE(args.size(), 2u) << row;
-        const std::string name = args[0];
-        const std::string profile = args[1];
-        SCOPED_TRACE(name);
-        const PadScript* script = padScriptNamed(name);
-        ASSERT_NE(script, nullptr);
-        EXPECT_EQ(profile, script->profile);
-        if (profile != written) {
-            runAssetsTool(profile);
-            written = profile;
-        }
-        const std::string recording = name + ".rec";
-        const auto made = platform::runProcess(assetsTool(), {"pads", name, recording}, options);
-        ASSERT_EQ(made.exitCode, 0) << made.output;
-        args.erase(args.begin(), args.begin() + 2);
-        for (const char* extra : {"--netplay-deterministic", "--input-replay"}) args.push_back(extra);
-        args.push_back(recording);
-        args.push_back("--netplay-exit-after-ticks");
-        args.push_back(std::to_string(padScriptLength(*script)));
-        const auto result = run(args);
-        ASSERT_TRUE(result.started);
-        EXPECT_EQ(result.exitCode, 0) << result.output;
-        EXPECT_NE(result.output.find("[PC Port] Game exited normally.\n"), std::string::npos) << result.output;
-    }
-    EXPECT_EQ(platform::runProcess(assetsTool(), {"pads", "no-such-script", "x.rec"}, options).exitCode, 2);
+    const std::string recording = GetParam() + ".rec";
+    const auto made = platform::runProcess(assetsTool(), {"pads", GetParam(), recording}, options);
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    std::vector<std::string> args(script->args.begin(), script->args.end());
+    for (const char* extra : {"--netplay-deterministic", "--input-replay"}) args.push_back(extra);
+    args.push_back(recording);
+    args.push_back("--netplay-exit-after-ticks");
+    args.push_back(std::to_string(padScriptLength(*script)));
+    const auto result = run(args);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("[PC Port] Game exited normally.\n"), std::string::npos) << result.output;
 }
+
+std::vector<std::string> padScriptNames() {
+    std::vector<std::string> names;
+    for (const PadScript& script : padScripts()) names.emplace_back(script.name);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, PadScriptReplay, testing::ValuesIn(padScriptNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 if (c == '-') c = '_';
+                             }
+                             return name;
+                         });
 
 // Walking the square moves the captain: its component of the state hash changes on the ticks the
 // stick is pushed, and a second run logs the same hashes.
