@@ -17,6 +17,7 @@
 #include "platform/process.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/environment_skip.h"
+#include "tests/support/pad_scripts.h"
 #include "tests/support/sound_startup_files.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/texture_writer.h"
@@ -801,11 +802,14 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
             return line.find("   " + seam + ": ") != std::string::npos;
         });
     };
-    for (const char* seam : {"input::Services.showGyroBias", "det::setCameraYawCapture",
-                             "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.idleCounts"}) {
+    for (const char* seam :
+         {"input::Services.showGyroBias", "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.idleCounts"}) {
         EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
     }
     for (const char* seam : {"input::Services.drawableSize",
+                             "det::setCameraYawCapture",
+                             "GameCoreHooks.sumFollowers",
+                             "GameCoreHooks.turnCaptainAim",
                              "input::Services.quickLoadState",
                              "input::Services.pumpAudio",
                              "input::Services.overlayOpen",
@@ -1025,6 +1029,108 @@ TEST_F(ProgramStartTest, AMissingSoundDeviceIsReportedOnce) {
     EXPECT_NE(result.output.find(missing), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find(missing), result.output.rfind(missing));
     EXPECT_EQ(result.output.find("ALSA lib"), std::string::npos) << result.output;
+}
+
+// The tool lists every pad script with its profile and arguments, and refuses an unknown one.
+TEST_F(ProgramStartTest, ThePadsCommandListsEveryScript) {
+    platform::ProcessOptions options;
+    options.workingDirectory = dir();
+    options.captureOutput = true;
+    const auto listed = platform::runProcess(assetsTool(), {"pads", "--list"}, options);
+    ASSERT_EQ(listed.exitCode, 0) << listed.output;
+    const std::vector<std::string> rows = lines(withoutCarriageReturns(listed.output));
+    ASSERT_EQ(rows.size(), padScripts().size()) << listed.output;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string expected = std::string(padScripts()[i].name) + " " + padScripts()[i].profile;
+        for (const char* arg : padScripts()[i].args) expected += std::string(" ") + arg;
+        EXPECT_EQ(rows[i], expected);
+    }
+    EXPECT_EQ(platform::runProcess(assetsTool(), {"pads", "no-such-script", "x.rec"}, options).exitCode, 2);
+}
+
+// Every scripted pad recording, written by the tool's pads command, replays on the profile it is
+// made for with its arguments and ends normally.
+class PadScriptReplay : public ProgramStartTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(PadScriptReplay, ReplaysOnItsProfileAndEndsNormally) {
+    const PadScript* script = padScriptNamed(GetParam());
+    ASSERT_NE(script, nullptr);
+    runAssetsTool(script->profile);
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const std::string save = path("save");
+    ASSERT_TRUE(platform::createDirectories(save));
+    env_.set("AMBREL_SAVE_DIR", save);
+    platform::ProcessOptions options;
+    options.workingDirectory = dir();
+    options.captureOutput = true;
+    const std::string recording = GetParam() + ".rec";
+    const auto made = platform::runProcess(assetsTool(), {"pads", GetParam(), recording}, options);
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    std::vector<std::string> args(script->args.begin(), script->args.end());
+    for (const char* extra : {"--netplay-deterministic", "--input-replay"}) args.push_back(extra);
+    args.push_back(recording);
+    args.push_back("--netplay-exit-after-ticks");
+    args.push_back(std::to_string(padScriptLength(*script)));
+    const auto result = run(args);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("[PC Port] Game exited normally.\n"), std::string::npos) << result.output;
+}
+
+std::vector<std::string> padScriptNames() {
+    std::vector<std::string> names;
+    for (const PadScript& script : padScripts()) names.emplace_back(script.name);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, PadScriptReplay, testing::ValuesIn(padScriptNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 if (c == '-') c = '_';
+                             }
+                             return name;
+                         });
+
+// Walking the square moves the captain: its component of the state hash changes on the ticks the
+// stick is pushed, and a second run logs the same hashes.
+TEST_F(ProgramStartTest, TheWalkingSquareChangesTheCaptainsHashTheSameWayTwice) {
+    constexpr int kTicks = 900;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const PadScript* script = padScriptNamed("walk-square");
+    ASSERT_NE(script, nullptr);
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("walk-square.rec"), recording.data(), recording.size()));
+    std::string logs[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string log = pass == 0 ? "a.log" : "b.log";
+        const auto result = run({"--coop-direct", "--netplay-deterministic", "--input-replay", "walk-square.rec",
+                                 "--state-hash-log", log, "--netplay-exit-after-ticks", std::to_string(kTicks)});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        logs[pass] = fileText(path(log));
+    }
+    EXPECT_EQ(logs[1], logs[0]);
+    const std::vector<std::string> hashLines = lines(logs[0]);
+    ASSERT_EQ(hashLines.size(), static_cast<std::size_t>(kTicks));
+    const auto captains = [&](int tick) {
+        std::istringstream fields(hashLines[static_cast<std::size_t>(tick - 1)]);
+        std::string skip, value;
+        fields >> skip >> skip >> value;
+        return value;
+    };
+    const std::vector<PadRecord> pads = padScriptTicks(*script);
+    int pushed = 0, changed = 0;
+    for (int tick = 2; tick <= kTicks; ++tick) {
+        const PadRecord& pad = pads[static_cast<std::size_t>(tick - 1)];
+        if (pad.stickX == 0 && pad.stickY == 0) continue;
+        ++pushed;
+        if (captains(tick) != captains(tick - 1)) ++changed;
+    }
+    ASSERT_GT(pushed, 300);
+    EXPECT_GT(changed, pushed * 9 / 10) << changed << " of " << pushed;
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ protected:
     }
     std::optional<ScopedTestSystem> system_;
     Camera camera_;
-    CreatureProp captainProps_;
+    NaviProp captainProps_;
 };
 
 TEST_F(GameCameraTest, TheParameterFileReadsItsFloatsByVersion) {

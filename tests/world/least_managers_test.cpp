@@ -248,7 +248,7 @@ TEST_F(LeastManagersTest, EachManagersHashFollowsItsCreaturesFields) {
     };
     const Case cases[] = {
         {"captain player", [](Navi& n, Budl&, BTeki&) { n.playerIndex = 1; }, hashCaptains},
-        {"captain state", [](Navi& n, Budl&, BTeki&) { n.stateId = Navi::kGameOverState; }, hashCaptains},
+        {"captain state", [](Navi& n, Budl&, BTeki&) { n.transit(Navi::kGameOverState); }, hashCaptains},
         {"captain health", [](Navi& n, Budl&, BTeki&) { n.health = 3.0f; }, hashCaptains},
         {"Budlet state", [](Navi&, Budl& b, BTeki&) { b.stateId = BudlStateId::kDying; }, hashBudlet},
         {"Budlet stage", [](Navi&, Budl& b, BTeki&) { b.flowerStage = 2; }, hashBudlet},

@@ -69,7 +69,7 @@ void wireGameCore() {
     core.takeLookReset = input::takeRecenterEdge;
     core.freeCameraSetting = settings::freeCamera;
     core.faceCursorSetting = settings::faceCursor;
-    // The captains' part of the camera comes with the captains' own code.
+    // The captains' part of the camera is wireCaptains'.
     // The enemy and boss managers are wireEnemies'.
     setGameCoreHooks(core);
     // The spawn watches ask the items and work objects whether a watched object is destroyed.

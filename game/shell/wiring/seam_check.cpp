@@ -43,6 +43,7 @@
 #include "game/shell/window.h"
 #include "game/shell/wiring/shared.h"
 #include "game/shell/wiring/wiring.h"
+#include "game/world/captains/navi_hooks.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/spawn_watch_queries.h"
 #include "game/world/flow/game_movie_interface.h"
@@ -547,8 +548,8 @@ void listScreenSeams(SeamList& list) {
     const std::string game = "zen::ScreenGameQueries";
     list.entry(game, "hasPlayerState", q.hasPlayerState, kItems, false);
     list.entry(game, "shipPartCollected", q.shipPartCollected, kItems, false);
-    list.entry(game, "hasCaptainManager", q.hasCaptainManager, kCaptains, false);
-    list.entry(game, "captain", q.captain, kCaptains, false);
+    list.entry(game, "hasCaptainManager", q.hasCaptainManager, kCaptains);
+    list.entry(game, "captain", q.captain, kCaptains);
     list.entry(game, "messageHold", q.messageHold, kSectionFlow, false);
     list.entry(game, "clockTime", q.clockTime, kSectionFlow, false);
     list.entry(game, "dayNumber", q.dayNumber, kSectionFlow, false);
@@ -620,10 +621,12 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "takeLookReset", g.takeLookReset, kShell);
     list.entry(core, "freeCameraSetting", g.freeCameraSetting, kShell);
     list.entry(core, "faceCursorSetting", g.faceCursorSetting, kShell);
-    list.entry(core, "sumFollowers", g.sumFollowers, kCaptains, false);
-    list.entry(core, "captainAimPoint", g.captainAimPoint, kCaptains, false);
-    list.entry(core, "reaimCursorAhead", g.reaimCursorAhead, kCaptains, false);
-    list.entry(core, "turnCaptainAim", g.turnCaptainAim, kCaptains, false);
+    list.entry(core, "sumFollowers", g.sumFollowers, kCaptains);
+    list.entry(core, "captainAimPoint", g.captainAimPoint, kCaptains);
+    list.entry(core, "reaimCursorAhead", g.reaimCursorAhead, kCaptains);
+    list.entry(core, "turnCaptainAim", g.turnCaptainAim, kCaptains);
+    list.entry("NaviHooks", "throwSpeedScale", naviHooks().throwSpeedScale, kShell);
+    list.entry("NaviHooks", "naviSpeedScale", naviHooks().naviSpeedScale, kShell);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "restartBossFirstDraw", g.restartBossFirstDraw, kBosses);
@@ -648,7 +651,7 @@ void listGameCoreSeams(SeamList& list) {
 
 void listRunModeSeams(SeamList& list) {
     list.add("det::setExtendedControlsProvider", kShell, det::extendedControlsProvider() != nullptr);
-    list.add("det::setCameraYawCapture", kCaptains, det::cameraYawCapture() != nullptr, false);
+    list.add("det::setCameraYawCapture", kCaptains, det::cameraYawCapture() != nullptr);
     // Empty unless Quick Save is on for this run.
     list.add("quicksave::setQuickSaveHooks", kSaves,
              quicksave::quickSaveHooks().simSettings != nullptr || !quicksave::active());

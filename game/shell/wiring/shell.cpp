@@ -200,6 +200,7 @@ void wireProgram(PadRecord* pads) {
     wireRenderer();
     wireGameCore();
     wireEnemies();
+    wireCaptains();
     wireEffects();
     wireAudio();
 }

@@ -47,6 +47,9 @@ void wireGameCore();
 // The enemies: the enemy and boss managers of a day, the enemy generator object and the stage start
 // of the kinds in use (after wireGameCore, whose hooks it completes).
 void wireEnemies();
+// The captains: their settings, the game camera's questions about a captain and what the HUD
+// reads of one (after wireGameCore and wireScreens, whose hooks it completes).
+void wireCaptains();
 // The effects: a dying creature finishes the particle effect bound to it.
 void wireEffects();
 // The sound system: start-up, output step, output stop.

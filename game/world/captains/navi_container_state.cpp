@@ -32,7 +32,7 @@ NaviContainerState& NaviContainerState::of(const Navi& navi) { return gStates[na
 
 void NaviContainerState::enter(Navi& navi, ItemCreature& at) {
     onion = &at;
-    navi.stateId = kStateId;
+    navi.transit(kStateId);
     // The squad's Budlets of the Onion's colour.
     squadCount = 0;
     forEachBudl([&](Budl& budl) {
@@ -68,8 +68,7 @@ bool NaviContainerState::exec(Navi& navi) {
     kLog.print("result is %d\n", result);
     if (result > 0) putIn(navi, result);
     // Budlets taken out leave through the Onion's emission, which comes with the items' code.
-    cleanup(navi);
-    navi.stateId = kWalkState;
+    navi.transit(kWalkState);
     return true;
 }
 

@@ -3,49 +3,99 @@
 #include <new>
 
 #include "game/port/state_hash.h"
-#include "game/world/captains/navi_container_state.h"
+#include "game/world/captains/navi_hooks.h"
+#include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/world_hash.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/budl_motion_table.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
 
 namespace {
 const ambrel::ModuleLog kLog{"naviiMgr"};
+constexpr const char* kParmsFile = "parms/naviMgr.bin";
+constexpr const char* kModelFile = "budls/nv3Model.mod";
+constexpr int kSearchSlots = 6;  // the nearest-search slots
+NaviHooks gHooks;
+
+bool fileExists(const char* path) {
+    Stream* probe = gsys->openFile(path, true, true);
+    if (probe == nullptr) return false;
+    probe->close();
+    return true;
+}
+
 }  // namespace
 
 NaviMgr* naviMgr = nullptr;
 
-Navi::Navi(CreatureProp* props, int player) : Creature(props), playerIndex(player) { objType = ObjectKind::Navi; }
+void setNaviHooks(const NaviHooks& hooks) { gHooks = hooks; }
+const NaviHooks& naviHooks() { return gHooks; }
 
-void Navi::update() {
-    if (stateId == NaviContainerState::kStateId) NaviContainerState::of(*this).exec(*this);
-    if (plate != nullptr) plate->place(position, rotation.y, velocity);
+NaviMgr::NaviMgr(int count) {
+    MemStat::start("naviparms");
+    if (Stream* stream = gsys->openFile(kParmsFile, true, true)) {
+        naviProps.read(*stream);
+        stream->close();
+    }
+    MemStat::end("naviparms");
+    MemStat::start("navi mtable");
+    motionTable = BudlMotionTable::create();
+    MemStat::end("navi mtable");
+    // Both captains share one animated model.
+    MemStat::start("navi shape");
+    Shape* shape = fileExists(kModelFile) ? gsys->loadShape(kModelFile, true) : nullptr;
+    MemStat::end("navi shape");
+    MemStat::start("navi shapeobject");
+    NaviShapeObject* object = ambrel::heapNew<NaviShapeObject>();
+    object->shape = shape;
+    if (shape != nullptr) {
+        shape->overrideJointAnim(0, &object->contexts[0]);
+        shape->overrideJointAnim(1, &object->contexts[1]);
+    }
+    MemStat::end("navi shapeobject");
+    // The captains play the Budlets' animation list.
+    MemStat::start("navi shape anim");
+    BudlMgr::loadShapes();
+    MemStat::end("navi shape anim");
+    MemStat::start("navi animmgr");
+    object->animMgr = BudlMgr::animMgr;
+    MemStat::end("navi animmgr");
+    shapeObjects[0] = shapeObjects[1] = object;
+    create(count < 1 ? 1 : (count > kMaxNavis ? kMaxNavis : count));
 }
-
-void Navi::makeVelocity(int /*mode*/) {
-    constexpr float kStickRange = 127.0f;
-    const float x = controller != nullptr ? float(controller->stickX) / kStickRange : 0.0f;
-    const float y = controller != nullptr ? float(controller->stickY) / kStickRange : 0.0f;
-    velocity = Vector3f{x * kLeastWalkSpeed, 0.0f, -y * kLeastWalkSpeed};
-}
-
-void Navi::resetForDay() {
-    velocity = Vector3f{0.0f, 0.0f, 0.0f};
-    keptPosition = position;
-    stateId = kStartingState;
-}
-
-NaviMgr::NaviMgr(int count) { create(count < 1 ? 1 : (count > kMaxNavis ? kMaxNavis : count)); }
 
 NaviMgr::~NaviMgr() {
     if (naviMgr == this) naviMgr = nullptr;
 }
 
 Creature* NaviMgr::createObject() {
-    Navi* navi = new (gsys->alloc(sizeof(Navi))) Navi(&naviProps, nextPlayer++);
-    navi->plate = new (gsys->alloc(sizeof(CPlate))) CPlate(gamecore::budlLimit());
+    const int player = nextPlayer;
+    Navi* navi = new (gsys->alloc(sizeof(Navi))) Navi(&naviProps, player);
+    NaviShapeObject* object = shapeObjects[player == 1 ? 1 : 0];
+    if (object != nullptr) {
+        navi->upperAnimator.init(&object->contexts[0], object->animMgr, motionTable);
+        navi->lowerAnimator.init(&object->contexts[1], object->animMgr, motionTable);
+    }
+    navi->animatorSpeed = Navi::kAnimatorSpeed;
+    navi->health = naviProps.captainParms.p50.value;
+    navi->startMotion(Navi::kMotionWalk);
+    navi->plate = ambrel::heapNew<CPlate>(gamecore::budlLimit());
+    MemStat::start("naviStateM");
+    navi->controller = ambrel::heapNew<Controller>(player + 1);
+    navi->stateMachine = ambrel::heapNew<NaviStateMachine>();
+    navi->stateMachine->init(*navi);
+    MemStat::end("naviStateM");
+    navi->flags &= ~(Creature::kBodyStarted | Creature::kAngularMotion);
+    navi->searchBuffer.init(kSearchSlots);
+    ++nextPlayer;
     return navi;
 }
 
@@ -63,14 +113,33 @@ Navi* NaviMgr::getNavi(int index) {
     return nullptr;
 }
 
-Navi* NaviMgr::getActiveNavi() {
-    // No captain is marked as the current one until the captains' code switches between them: the
-    // first living captain, else the first.
+Navi* NaviMgr::findClosestNavi(const Vector3f& point) {
+    Navi* closest = nullptr;
+    float best = 0.0f;
+    Navi* first = nullptr;
     for (int i = getFirst(); !isDone(i); i = getNext(i)) {
         auto* navi = static_cast<Navi*>(getObject(i));
-        if (navi != nullptr && navi->isAlive()) return navi;
+        if (navi == nullptr) continue;
+        if (first == nullptr) first = navi;
+        if (!navi->isAlive()) continue;
+        const float dx = navi->position.x - point.x;
+        const float dz = navi->position.z - point.z;
+        const float d = dx * dx + dz * dz;
+        if (closest == nullptr || d < best) closest = navi, best = d;
     }
-    return getNavi(0);
+    return closest != nullptr ? closest : first;
+}
+
+Navi* NaviMgr::getActiveNavi() {
+    if (activeNavi != nullptr && activeNavi->isAlive()) return activeNavi;
+    Navi* first = nullptr;
+    for (int i = getFirst(); !isDone(i); i = getNext(i)) {
+        auto* navi = static_cast<Navi*>(getObject(i));
+        if (navi == nullptr) continue;
+        if (first == nullptr) first = navi;
+        if (navi->isAlive()) return navi;
+    }
+    return first;
 }
 
 std::uint64_t NaviMgr::stateHash() {
@@ -82,9 +151,25 @@ std::uint64_t NaviMgr::stateHash() {
         hasher.addI32(navi->playerIndex);
         ambrel::det::addCreatureBlock(hasher, creatureHashBlock(*navi));
         hasher.addF32(navi->health);
-        hasher.addI32(navi->stateId);
-        // A captain has no lock-on target and no lock-on time until the captains' code gives them:
-        // its part of the hash ends here.
+        if (navi->currentState != nullptr) {
+            hasher.addI32(navi->currentState->id);
+        } else {
+            hasher.addMissing();
+        }
+        if (navi->lockOnTarget != nullptr) {
+            hasher.addI32(navi->lockOnTarget->objType);
+            hasher.addF32(navi->lockOnTarget->position.x);
+            hasher.addF32(navi->lockOnTarget->position.y);
+            hasher.addF32(navi->lockOnTarget->position.z);
+        } else if (navi->chargeTimer <= 0.0f) {
+            continue;
+        } else {
+            hasher.addMissing();
+        }
+        hasher.addF32(navi->chargeTimer);
+        hasher.addF32(navi->cursorOffset.x);
+        hasher.addF32(navi->cursorOffset.y);
+        hasher.addF32(navi->cursorOffset.z);
     }
     return hasher.value();
 }

@@ -399,7 +399,7 @@ void GameCoreSection::cleanupDayEnd() {
     forEachNavi([](Navi& navi) {
         if (navi.stateId == Navi::kStateDown) return;
         kLog.print("************ NAVI => DEMO_INF STATE \n");
-        navi.stateId = kNaviDemoInf;
+        navi.transit(kNaviDemoInf);
     });
 
     // Step 14.
@@ -441,7 +441,7 @@ void GameCoreSection::startMovie(int flags, bool hideNavi) {
         if (hideNavi) kLog.print("++++++++++ KILL ANTENNA\n");
         if (navi.stateId != kNaviDemoInf && navi.stateId != kNaviDemoStart) {
             kLog.print("************ NAVI => DEMO_WAIT STATE \n");
-            navi.stateId = kNaviDemoWait;
+            navi.transit(kNaviDemoWait);
         }
     });
     if ((flags & kKeepsEnemiesBit) != 0) cutSceneFlags |= kCutSceneKeepsEnemies;

@@ -528,9 +528,6 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     if (ambrel::missionMode()) ambrel::beginMissionPlay();
     const bool twoPlayers = ambrel::coop::modeChosenForRun();
     naviMgr = make<NaviMgr>(twoPlayers ? 2 : 1);
-    MemStat::start("navi mtable");
-    BudlMotionTable::create();
-    MemStat::end("navi mtable");
     firstNavi = naviMgr->birthNavi();
     if (twoPlayers) secondNavi = naviMgr->birthNavi();
     MemStat::end("navi");
@@ -590,7 +587,6 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     for (Navi* navi : {firstNavi, secondNavi}) {
         if (navi == nullptr) continue;
         navi->camera = mainCamera;
-        navi->controller = controller;
         navi->resetForDay();
     }
     const float a = mainCamera->angles.x;
@@ -784,7 +780,7 @@ void GameCoreSection::updateGameOver() {
     kLog.print("**** BUDL ZERO GAME OVER *******\n");
     kLog.print("deadbudls %d pellets %d killtekis %d maxbudls %d\n", GameStat::dead.total(), GameStat::pellets,
                GameStat::killedEnemies, GameStat::maximum);
-    active->stateId = Navi::kGameOverState;
+    active->transit(Navi::kGameOverState);
     if (playerState != nullptr) playerState->resultFlags.setOn(kResultFlagGameOver);
 }
 
@@ -902,10 +898,10 @@ void GameCoreSection::finalSetup() {
         if (cameraMgr != nullptr) cameraMgr->startCamera(firstNavi, kChallengeCameraMode);
     } else {
         kLog.print("========== NAVI STARTING STATE START \n");
-        if (firstNavi != nullptr) firstNavi->stateId = Navi::kStartingState;
+        if (firstNavi != nullptr) firstNavi->transit(Navi::kStartingState);
         if (cameraMgr != nullptr) cameraMgr->startCamera(firstNavi, kStoryCameraMode);
         if (secondNavi != nullptr) {
-            secondNavi->stateId = Navi::kStartingState;
+            secondNavi->transit(Navi::kStartingState);
             if (ship != nullptr) {
                 // Beside the ship, on the ground.
                 const float a = ship->faceDirection;

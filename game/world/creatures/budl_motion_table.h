@@ -1,6 +1,6 @@
 #pragma once
-// The motion table shared by the Budlet and captain animators: 90 motions. Each motion plays the
-// animation of its own number until the Budlets' code gives the table its real rows.
+// The motion table shared by the Budlet and captain animators: 90 motions, each with the animation
+// it plays (motion 68 has none) and the name it is printed with.
 #include "src/sysBrisel/shape/bani_animator.h"
 
 struct BudlMotionTable {
@@ -10,6 +10,8 @@ struct BudlMotionTable {
     static const BaniMotionTable* create();
     // Forgets the table; the day's first animator builds it again (the game core at its start).
     static void clear() { shared = nullptr; }
+    // The motion's name; "NULL" below 0 (and past the table).
+    static const char* name(int motion);
 
     static inline const BaniMotionTable* shared = nullptr;
 };

@@ -23,7 +23,7 @@ Navi* activeCaptain() { return naviMgr != nullptr ? naviMgr->getActiveNavi() : n
 void dayEndMove(Navi& captain, const Vector3f& at) {
     captain.dayEndMark = 0;
     captain.position = captain.lastPosition = at;
-    captain.makeVelocity(0);
+    captain.updateMoveAndCursor();
     kNaviLog.print("********* UPDATE DAY END ** 1ST FRAME\n");
     kNaviLog.print("******** FORMATION =====================\n");
     int count = 0;
@@ -58,7 +58,7 @@ bool captainActor(const Vector3f& actorPosition, bool simulate, Graphics& gfx) {
     if (simulate) {
         if (captain->dayEndMark != 0) dayEndMove(*captain, actorPosition);
         if (captain->controller != nullptr) captain->controller->stickX = captain->controller->stickY = 0;
-        captain->makeVelocity(0);
+        captain->updateMoveAndCursor();
         const Vector3f old = captain->position;
         captain->position = actorPosition;
         captain->lastPosition = old;

@@ -32,7 +32,7 @@ void releaseCaptains() {
     if (naviMgr == nullptr) return;
     for (int i = 0; i < naviMgr->numNavis(); ++i) {
         Navi* captain = naviMgr->getNavi(i);
-        if (captain != nullptr && captain->stateId == kCutSceneWait) captain->stateId = 0;
+        if (captain != nullptr && captain->stateId == kCutSceneWait) captain->transit(Navi::kWalkState);
     }
 }
 

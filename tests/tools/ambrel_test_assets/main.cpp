@@ -1,10 +1,15 @@
 // ambrel-test-assets PROFILE DIR: writes the synthetic assets folder of a profile into DIR, so
 // that the game programs start and run in a folder without game data; ambrel-test-assets disc FILE
 // (disc2 FILE) writes the first game's disc image of the day profile (the second game's image).
+// ambrel-test-assets pads --list: the scripted pad recordings, one a line: name, profile, arguments.
+// ambrel-test-assets pads NAME FILE: writes that script as an input recording.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "platform/files.h"
 #include "tests/support/disc_image_writer.h"
+#include "tests/support/pad_scripts.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace {
@@ -13,12 +18,43 @@ constexpr int kExitWriteFailed = 1;
 constexpr int kExitUsage = 2;
 }  // namespace
 
+static int pads(int argc, char** argv) {
+    using namespace ambrel::test;
+    if (argc == 3 && std::strcmp(argv[2], "--list") == 0) {
+        for (const PadScript& script : padScripts()) {
+            std::printf("%s %s", script.name, script.profile);
+            for (const char* arg : script.args) std::printf(" %s", arg);
+            std::printf("\n");
+        }
+        return kExitWritten;
+    }
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: ambrel-test-assets pads --list | pads NAME FILE\n");
+        return kExitUsage;
+    }
+    const PadScript* script = padScriptNamed(argv[2]);
+    if (script == nullptr) {
+        std::fprintf(stderr, "ambrel-test-assets: unknown pad script \"%s\" (see pads --list)\n", argv[2]);
+        return kExitUsage;
+    }
+    const std::vector<std::uint8_t> bytes = padRecording(*script);
+    if (!ambrel::platform::writeFile(argv[3], bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "ambrel-test-assets: could not write %s\n", argv[3]);
+        return kExitWriteFailed;
+    }
+    std::printf("ambrel-test-assets: wrote pad script %s (%d ticks) to %s\n", script->name, padScriptLength(*script),
+                argv[3]);
+    return kExitWritten;
+}
+
 int main(int argc, char** argv) {
     using namespace ambrel::test;
+    if (argc >= 2 && std::strcmp(argv[1], "pads") == 0) return pads(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr,
                      "usage: ambrel-test-assets PROFILE DIR  (PROFILE: boot, title or day)\n"
-                     "       ambrel-test-assets disc|disc2 FILE\n");
+                     "       ambrel-test-assets disc|disc2 FILE\n"
+                     "       ambrel-test-assets pads --list | pads NAME FILE\n");
         return kExitUsage;
     }
     const std::string what = argv[1];

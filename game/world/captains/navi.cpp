@@ -1,0 +1,203 @@
+#include "game/world/captains/navi.h"
+
+#include <cmath>
+
+#include "game/world/captains/navi_state.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/creatures/budl_motion_table.h"
+#include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/cplate.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"navi"};
+
+constexpr float kScaledSize = 20.0f;
+
+const char* yesNo(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+Navi::Navi(NaviProp* props, int player) : Creature(props), playerIndex(player) { objType = ObjectKind::Navi; }
+
+NaviProp::CaptainParms& Navi::parms() {
+    static NaviProp defaults;
+    return props != nullptr ? static_cast<NaviProp*>(props)->captainParms : defaults.captainParms;
+}
+
+void Navi::reset() {
+    flags |= kStandStill;
+    damageReaction = false;
+    wallFlag = false;
+    wallTimer = 0.0f;
+    wallPlane = wallPart = nullptr;
+    contactCreature = nullptr;
+    contactTime = 0.0f;
+    lockOnTarget = releasedTarget = nullptr;
+    lockOnOffset = savedOffset = Vector3f{};
+    chargeTimer = 0.0f;
+    formationDirection = 0.0f;
+    turnedAway = followFast = false;
+    rangeClass = rangeTicks = 0;
+    pluckCamera = false;
+    pluckCameraCount = 0;
+    keysHeld = 0;
+    pendingMotion = 1;
+    pendingCount = 5;
+    velocity = targetVelocity = Vector3f{};
+    keptPosition = position;
+    lastFacing = faceDirection;
+    lastPosition = position;
+    if (stateMachine != nullptr) transit(kWalkState);
+    plate = ambrel::heapNew<CPlate>(gamecore::budlLimit());
+    // The cursor halfway between its two distances, in front of the captain.
+    NaviProp::CaptainParms& p = parms();
+    const float d = 0.5f * (p.p45.value + p.p46.value);
+    cursorOffset = Vector3f{std::sin(faceDirection) * d, 0.0f, std::cos(faceDirection) * d};
+    cursorDistance = d;
+    cursorTarget = cursorOffset;
+    cursorWorld = Vector3f{};
+}
+
+void Navi::doAI() {
+    wallTimer -= gsys->frameDt;
+    if (wallTimer <= 0.0f) {
+        if (wallFlag) {
+            wallTimer = kWallGrace;
+        } else {
+            offWallEvent(wallPart);
+            wallPart = nullptr;
+            wallTimer = 0.0f;
+        }
+    }
+    if (stateMachine != nullptr) stateMachine->exec(*this);
+    wallFlag = false;
+}
+
+void Navi::updateAnimation() {
+    upperAnimator.update(animatorSpeed);
+    lowerAnimator.update(animatorSpeed);
+}
+
+void Navi::transit(int id) {
+    // A captain made outside the manager has no states: it keeps the id alone.
+    if (stateMachine == nullptr) {
+        stateId = id;
+        return;
+    }
+    stateMachine->transit(*this, id);
+    stateId = currentState != nullptr ? currentState->id : kNoState;
+}
+
+int Navi::currentStateId() const { return currentState != nullptr ? currentState->id : kNoState; }
+
+float Navi::getMobility() {
+    const int state = currentStateId();
+    if (state == NaviStateId::kNuku || state == NaviStateId::kNukuAdjust) return 0.0f;
+    if (state == NaviStateId::kDead) return 1.0f;
+    return parms().p22.value;
+}
+
+float Navi::getBoundingRadius() { return parms().p21.value; }
+
+float Navi::getScaledSize() { return kScaledSize; }
+
+bool Navi::isVisible() { return currentStateId() != NaviStateId::kDead; }
+
+bool Navi::isBuried() { return currentStateId() == NaviStateId::kBury; }
+
+bool Navi::isAtari() {
+    const int state = currentStateId();
+    return state != NaviStateId::kPressed && state != NaviStateId::kContainer && state != NaviStateId::kBury;
+}
+
+void Navi::bounceCallback() {
+    Msg msg;
+    msg.type = Msg::kBounce;
+    msg.normal = Vector3f{0.0f, 1.0f, 0.0f};
+    if (stateMachine != nullptr) stateMachine->procMsg(*this, msg);
+}
+
+void Navi::wallCallback(CollPlane& wall, DynCollShape* shape) {
+    wallFlag = true;
+    wallTimer = kWallGrace;
+    wallPlane = &wall;
+    wallPart = shape;
+    Msg msg;
+    msg.type = Msg::kWall;
+    msg.event = &wall;
+    msg.part = shape;
+    if (stateMachine != nullptr) stateMachine->procMsg(*this, msg);
+}
+
+void Navi::offWallEvent(void* part) {
+    Msg msg;
+    msg.type = Msg::kOffWall;
+    msg.part = part;
+    if (stateMachine != nullptr) stateMachine->procMsg(*this, msg);
+}
+
+void Navi::collisionCallback(CollEvent& event) {
+    Msg msg;
+    msg.type = Msg::kCollide;
+    msg.creature = event.other;
+    msg.part = event.part;
+    if (stateMachine != nullptr) stateMachine->procMsg(*this, msg);
+}
+
+void Navi::onKeyEvent(const BaniKeyEvent& event) {
+    Msg msg;
+    msg.type = Msg::kAnimKey;
+    msg.event = &event;
+    if (stateMachine != nullptr) stateMachine->procMsg(*this, msg);
+    if (damageReaction && event.type == BaniKeyEvent::kFinished) {
+        kLog.print("finish damage\n");
+        damageReaction = false;
+        if (currentState != nullptr) currentState->restart(*this);
+    }
+}
+
+void Navi::dumpInfo() {
+    kLog.print("-- navi : mode = %d\n", currentStateId());
+    kLog.print(" onground : %s isFlying %s\n", yesNo((flags & kOnGround) != 0), yesNo((flags & kFlying) != 0));
+    kLog.print(" isAlive=%s isVisible=%s isBuried=%s\n", yesNo(isAlive()), yesNo(isVisible()), yesNo(isBuried()));
+}
+
+void Navi::startUpper(int motion) {
+    BaniMotionInfo upper(motion);
+    upper.listener = this;
+    upperAnimator.startMotion(upper);
+}
+
+void Navi::startLower(int motion, bool listens) {
+    BaniMotionInfo lower(motion);
+    if (listens) lower.listener = this;
+    lowerAnimator.startMotion(lower);
+    lowerMotion = motion;
+}
+
+void Navi::startMotion(int motion) {
+    startUpper(motion);
+    startLower(motion, false);
+    upperMotion = -1;
+}
+
+void Navi::startUpperMotion(int motion) {
+    startUpper(motion);
+    startLower(motion, false);
+    upperMotion = lowerMotion;
+    constexpr float kLegsFrame = 10.0f;  // the legs take up the walk from here
+    startLower(kMotionFastRun, false);
+    lowerAnimator.counter = kLegsFrame;
+}
+
+void Navi::finishMotion() {
+    BaniMotionInfo upper(upperAnimator.motionNumber);
+    upper.listener = this;
+    upperAnimator.finishMotion(upper);
+    lowerAnimator.finishMotion(BaniMotionInfo(lowerMotion));
+}

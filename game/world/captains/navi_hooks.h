@@ -1,0 +1,9 @@
+#pragma once
+// What the captains read from the program shell's settings, installed by the wiring place.
+struct NaviHooks {
+    float (*throwSpeedScale)() = nullptr;  // ambrel::settings::throwSpeedScale (1 when empty)
+    float (*naviSpeedScale)() = nullptr;   // ambrel::settings::naviSpeedScale (1 when empty)
+};
+
+void setNaviHooks(const NaviHooks& hooks);
+const NaviHooks& naviHooks();

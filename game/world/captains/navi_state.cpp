@@ -1,0 +1,185 @@
+#include "game/world/captains/navi_state.h"
+
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_container_state.h"
+#include "game/world/flow/cinematic_state.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"naviState"};
+
+// A state whose behaviour comes with the Part that owns it: every slot is the default.
+template <int Id, bool Invincible>
+class PlainState final : public NaviState {
+public:
+    PlainState() : NaviState(Id) {}
+    bool invincible() override { return Invincible; }
+};
+
+void zeroVelocity(Navi& navi) { navi.velocity = Vector3f{}; }
+
+void zeroTargetVelocity(Navi& navi) { navi.targetVelocity = Vector3f{}; }
+
+// The home state: the player steers the captain.
+class NaviWalkState final : public NaviState {
+public:
+    NaviWalkState() : NaviState(NaviStateId::kWalk) {}
+    void init(Navi& /*navi*/) override {}
+    void exec(Navi& navi) override { navi.updateMoveAndCursor(); }
+    void restart(Navi& navi) override { init(navi); }
+};
+
+// At an Onion's container window: the window runs until it closes.
+class NaviContainerMachineState final : public NaviState {
+public:
+    NaviContainerMachineState() : NaviState(NaviStateId::kContainer) {}
+    void exec(Navi& navi) override { NaviContainerState::of(navi).exec(navi); }
+    void cleanup(Navi& navi) override { NaviContainerState::of(navi).cleanup(navi); }
+    bool invincible() override { return true; }
+};
+
+// Leaving the ship at the start of a day: the captain waits out the start timer, then walks.
+class NaviStartingState final : public NaviState {
+public:
+    static constexpr float kStartTime = 1.7f;
+
+    NaviStartingState() : NaviState(NaviStateId::kStarting) {}
+    void init(Navi& navi) override {
+        navi.startMotion(Navi::kMotionWalk);
+        timer = kStartTime;
+    }
+    void exec(Navi& navi) override {
+        timer -= gsys->frameDt;
+        if (timer < 0.0f) transit(navi, NaviStateId::kWalk);
+    }
+    void cleanup(Navi& navi) override {
+        zeroVelocity(navi);
+        zeroTargetVelocity(navi);
+    }
+
+    float timer = 0.0f;
+};
+
+// Holding still while a cut scene plays; walking again when none plays.
+class NaviDemoWaitState final : public NaviState {
+public:
+    NaviDemoWaitState() : NaviState(NaviStateId::kDemoWait) {}
+    void init(Navi& navi) override {
+        navi.startMotion(Navi::kMotionWait);
+        zeroVelocity(navi);
+        zeroTargetVelocity(navi);
+    }
+    void exec(Navi& navi) override {
+        zeroVelocity(navi);
+        zeroTargetVelocity(navi);
+        if (cinematicPlaying()) return;
+        kLog.print("RETURN TO WALK : MOVIE END \n");
+        transit(navi, NaviStateId::kWalk);
+    }
+    void cleanup(Navi& /*navi*/) override { kLog.print("*** DEMOWAIT CLEANUP\n"); }
+    bool invincible() override { return true; }
+};
+
+// The zero-velocity step of the dead and the day-end states.
+template <int Id>
+class StillState final : public NaviState {
+public:
+    StillState() : NaviState(Id) {}
+    void exec(Navi& navi) override { zeroVelocity(navi); }
+    bool invincible() override { return true; }
+};
+
+// Standing without walking: the target velocity is zeroed each tick.
+template <int Id>
+class BraceState final : public NaviState {
+public:
+    BraceState() : NaviState(Id) {}
+    void exec(Navi& navi) override { zeroTargetVelocity(navi); }
+};
+
+using NaviStuckState = PlainState<NaviStateId::kStuck, false>;
+using NaviFlickState = PlainState<NaviStateId::kFlick, true>;
+using NaviGeyzerState = PlainState<NaviStateId::kGeyzer, true>;
+using NaviUfoState = PlainState<NaviStateId::kUfo, true>;
+using NaviPartsAccessState = PlainState<NaviStateId::kPartsAccess, true>;
+using NaviUfoAccessState = PlainState<NaviStateId::kUfoAccess, true>;
+using NaviBudlZeroState = PlainState<NaviStateId::kBudlZero, true>;
+using NaviPickState = PlainState<NaviStateId::kPick, false>;
+using NaviRopeState = PlainState<NaviStateId::kRope, false>;
+using NaviRopeExitState = PlainState<NaviStateId::kRopeExit, false>;
+using NaviGatherState = PlainState<NaviStateId::kGather, false>;
+using NaviReleaseState = PlainState<NaviStateId::kRelease, false>;
+using NaviThrowWaitState = PlainState<NaviStateId::kThrowWait, false>;
+using NaviThrowState = PlainState<NaviStateId::kThrow, false>;
+using NaviFunbariState = BraceState<NaviStateId::kFunbari>;
+using NaviPushState = PlainState<NaviStateId::kPush, false>;
+using NaviPushBudlState = PlainState<NaviStateId::kPushBudl, false>;
+using NaviBuryState = PlainState<NaviStateId::kBury, true>;
+using NaviNukuState = PlainState<NaviStateId::kNuku, true>;
+using NaviNukuAdjustState = PlainState<NaviStateId::kNukuAdjust, false>;
+using NaviWaterState = PlainState<NaviStateId::kWater, false>;
+using NaviSowState = PlainState<NaviStateId::kSow, false>;
+using NaviPressedState = PlainState<NaviStateId::kPressed, true>;
+using NaviClearState = PlainState<NaviStateId::kClear, false>;
+using NaviLockState = PlainState<NaviStateId::kLock, false>;
+using NaviAttackState = PlainState<NaviStateId::kAttack, false>;
+using NaviIroIroState = BraceState<NaviStateId::kIroIro>;
+using NaviDeadState = StillState<NaviStateId::kDead>;
+using NaviIdleState = PlainState<NaviStateId::kIdle, false>;
+using NaviDemoInfState = StillState<NaviStateId::kDemoInf>;
+using NaviPelletState = PlainState<NaviStateId::kPellet, true>;
+using NaviDemoSunsetState = PlainState<NaviStateId::kDemoSunset, false>;
+
+template <typename S>
+NaviState* make() {
+    return ambrel::heapNew<S>();
+}
+
+}  // namespace
+
+NaviStateMachine::NaviStateMachine() : StateMachine<Navi>(kLog) {}
+
+void NaviStateMachine::init(Navi& /*navi*/) {
+    create(NaviStateId::kCount);
+    // The registration order, which is not the id order.
+    NaviState* const states[] = {
+        make<NaviWalkState>(),
+        make<NaviStuckState>(),
+        make<NaviFlickState>(),
+        make<NaviGeyzerState>(),
+        make<NaviContainerMachineState>(),
+        make<NaviUfoState>(),
+        make<NaviPartsAccessState>(),
+        make<NaviUfoAccessState>(),
+        make<NaviBudlZeroState>(),
+        make<NaviPickState>(),
+        make<NaviRopeState>(),
+        make<NaviRopeExitState>(),
+        make<NaviGatherState>(),
+        make<NaviReleaseState>(),
+        make<NaviThrowWaitState>(),
+        make<NaviThrowState>(),
+        make<NaviFunbariState>(),
+        make<NaviPushState>(),
+        make<NaviPushBudlState>(),
+        make<NaviBuryState>(),
+        make<NaviNukuState>(),
+        make<NaviNukuAdjustState>(),
+        make<NaviWaterState>(),
+        make<NaviSowState>(),
+        make<NaviPressedState>(),
+        make<NaviClearState>(),
+        make<NaviLockState>(),
+        make<NaviAttackState>(),
+        make<NaviIroIroState>(),
+        make<NaviDeadState>(),
+        make<NaviIdleState>(),
+        make<NaviStartingState>(),
+        make<NaviDemoWaitState>(),
+        make<NaviDemoInfState>(),
+        make<NaviPelletState>(),
+        make<NaviDemoSunsetState>(),
+    };
+    for (NaviState* state : states) registerState(state);
+}

@@ -1,0 +1,174 @@
+#include "tests/support/pad_scripts.h"
+
+#include "game/port/input_recording.h"
+
+namespace ambrel::test {
+
+namespace {
+
+using B = PadButton;
+constexpr std::int8_t kFull = 127;  // a stick pushed all the way
+
+// A press of A held for a few ticks, then released.
+constexpr int kPressTicks = 4;
+constexpr int kPressEvery = 10;
+constexpr int kDayWindowsFrom = 300;  // the day's first message window is up by then
+constexpr int kDayOverTicks = 1300;   // the first day ends before this
+
+std::vector<PadScriptRow> press(std::uint16_t buttons, int waitTicks) { return {{waitTicks}, {kPressTicks, buttons}}; }
+std::vector<PadScriptRow> pressA(int waitTicks) { return press(B::kA, waitTicks); }
+
+// Menu steps: the stick tipped up or down and let go, `count` times.
+constexpr std::int8_t kUp = 100;
+constexpr std::int8_t kDown = -100;
+constexpr int kStepGap = 12;
+std::vector<PadScriptRow> menuSteps(int count, std::int8_t stickY) {
+    std::vector<PadScriptRow> rows;
+    for (int i = 0; i < count; ++i) {
+        rows.push_back({kStepGap});
+        rows.push_back({kPressTicks, 0, 0, stickY});
+    }
+    return rows;
+}
+
+std::vector<PadScriptRow> joined(std::initializer_list<std::vector<PadScriptRow>> parts) {
+    std::vector<PadScriptRow> rows;
+    for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+    return rows;
+}
+
+const std::vector<PadScript>& table() {
+    static const std::vector<PadScript> scripts = [] {
+        std::vector<PadScript> s;
+        // The day's opening: the message windows of the first day wait for A.
+        const std::vector<PadScriptRow> opening = joined({pressA(160), pressA(40), pressA(40), pressA(40)});
+        // Standing through the day: once the main game runs its message windows wait for A, so A
+        // is pressed every tenth tick until the day is over.
+        std::vector<PadScriptRow> idle{{kDayWindowsFrom}};
+        for (int tick = kDayWindowsFrom; tick < kDayOverTicks; tick += kPressEvery) {
+            idle.push_back({kPressTicks, B::kA});
+            idle.push_back({kPressEvery - kPressTicks});
+        }
+        s.push_back({"idle", "day", {"--coop-direct"}, idle});
+        s.push_back({"walk-square",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20},
+                              {150, 0, 0, kFull},
+                              {150, 0, kFull, 0},
+                              {150, 0, 0, -kFull},
+                              {150, 0, std::int8_t(-kFull), 0},
+                              {60}}})});
+        // Up through each gait threshold and back down, stick magnitude by stick magnitude.
+        std::vector<PadScriptRow> gaits;
+        for (const std::int8_t y : {0, 8, 20, 40, 56, 64, 74, 127, 74, 64, 56, 40, 20, 8, 0}) {
+            gaits.push_back({60, 0, 0, y});
+        }
+        s.push_back({"walk-gaits", "day", {"--coop-direct"}, joined({opening, gaits})});
+        // The title: the press-start screen, then the top menu's first entry (the story) into the
+        // file select.
+        const std::vector<PadScriptRow> toTitleMenu = joined({{{450}, {kPressTicks, B::kStart}}, {{60}}});
+        const std::vector<PadScriptRow> toFileSelect = joined({toTitleMenu, pressA(10), {{240}}});
+        s.push_back({"title-file-select", "day", {}, joined({toFileSelect, {{60}}})});
+        // The top menu walked down and up, the options opened and left, back to press start.
+        s.push_back({"title-menu",
+                     "title",
+                     {},
+                     joined({toTitleMenu,
+                             menuSteps(4, kDown),
+                             menuSteps(4, kUp),
+                             menuSteps(3, kDown),
+                             pressA(10),
+                             {{30}},
+                             menuSteps(2, kDown),
+                             press(B::kB, 20),
+                             {{30}},
+                             press(B::kB, 20),
+                             {{60}}})});
+        // The settings overlay from the options' advanced entry, then closed again.
+        s.push_back({"title-settings",
+                     "title",
+                     {},
+                     joined({toTitleMenu,
+                             menuSteps(3, kDown),
+                             pressA(10),
+                             {{30}},
+                             menuSteps(5, kDown),
+                             pressA(10),
+                             {{30}},
+                             pressA(10),
+                             {{120}},
+                             menuSteps(2, kDown),
+                             press(B::kB, 30),
+                             press(B::kB, 30),
+                             press(B::kB, 30),
+                             {{60}}})});
+        // The day's pause menu: opened with Start, its entries walked, closed with B.
+        s.push_back({"day-pause",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{30}, {60, 0, 0, kFull}, {30}},
+                             press(B::kStart, 30),
+                             {{30}},
+                             menuSteps(2, kDown),
+                             menuSteps(2, kUp),
+                             press(B::kB, 30),
+                             {{60}}})});
+        return s;
+    }();
+    return scripts;
+}
+
+}  // namespace
+
+const std::vector<PadScript>& padScripts() { return table(); }
+
+const PadScript* padScriptNamed(std::string_view name) {
+    for (const PadScript& script : table()) {
+        if (name == script.name) return &script;
+    }
+    return nullptr;
+}
+
+int padScriptLength(const PadScript& script) {
+    int ticks = 0;
+    for (const PadScriptRow& row : script.rows) ticks += row.ticks;
+    return ticks;
+}
+
+std::vector<PadRecord> padScriptTicks(const PadScript& script) {
+    std::vector<PadRecord> ticks;
+    ticks.reserve(static_cast<std::size_t>(padScriptLength(script)));
+    for (const PadScriptRow& row : script.rows) {
+        PadRecord pad;
+        pad.buttons = row.buttons;
+        pad.stickX = row.stickX;
+        pad.stickY = row.stickY;
+        pad.cStickX = row.cStickX;
+        pad.cStickY = row.cStickY;
+        pad.triggerL = row.triggerL;
+        pad.triggerR = row.triggerR;
+        for (int i = 0; i < row.ticks; ++i) ticks.push_back(pad);
+    }
+    return ticks;
+}
+
+std::vector<std::uint8_t> padRecording(const PadScript& script) {
+    constexpr int kVersion = det::kNewestRecordingVersion;
+    const std::vector<PadRecord> ticks = padScriptTicks(script);
+    std::vector<std::uint8_t> bytes(det::kRecordingHeaderSize + ticks.size() * det::frameSizeOf(kVersion));
+    det::encodeHeader(kVersion, bytes.data());
+    std::uint8_t* frame = bytes.data() + det::kRecordingHeaderSize;
+    for (const PadRecord& pad : ticks) {
+        det::TickRecord record;
+        for (det::TickPlayer& player : record) player.pad = kUnconnectedPad;
+        record[0].pad = pad;
+        det::encodeFrame(record, kVersion, frame);
+        frame += det::frameSizeOf(kVersion);
+    }
+    return bytes;
+}
+
+}  // namespace ambrel::test

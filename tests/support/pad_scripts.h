@@ -1,0 +1,54 @@
+#pragma once
+// Scripted pad input: short tables of (ticks, buttons, main stick, C-stick, triggers) rows, each
+// made for one synthetic assets profile and the program arguments it needs, and the one writer that
+// turns a script into an input recording the program replays with --input-replay.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "game/gx/pad_record.h"
+
+namespace ambrel::test {
+
+// The console pad's button bits as the recording stores them.
+struct PadButton {
+    static constexpr std::uint16_t kLeft = 0x0001;
+    static constexpr std::uint16_t kRight = 0x0002;
+    static constexpr std::uint16_t kDown = 0x0004;
+    static constexpr std::uint16_t kUp = 0x0008;
+    static constexpr std::uint16_t kZ = 0x0010;
+    static constexpr std::uint16_t kA = 0x0100;
+    static constexpr std::uint16_t kB = 0x0200;
+    static constexpr std::uint16_t kStart = 0x1000;
+};
+
+// `ticks` ticks of player one's pad held like this.
+struct PadScriptRow {
+    int ticks = 0;
+    std::uint16_t buttons = 0;
+    std::int8_t stickX = 0;
+    std::int8_t stickY = 0;
+    std::int8_t cStickX = 0;
+    std::int8_t cStickY = 0;
+    std::uint8_t triggerL = 0;
+    std::uint8_t triggerR = 0;
+};
+
+struct PadScript {
+    const char* name;
+    const char* profile;            // the ambrel-test-assets profile it is made for
+    std::vector<const char*> args;  // what the program needs besides the replay
+    std::vector<PadScriptRow> rows;
+};
+
+const std::vector<PadScript>& padScripts();
+const PadScript* padScriptNamed(std::string_view name);
+
+// Player one's pad on each tick of the script, in order.
+std::vector<PadRecord> padScriptTicks(const PadScript& script);
+int padScriptLength(const PadScript& script);
+// The script as an input recording of the newest version: player one plays it, the other three
+// pads have no controller.
+std::vector<std::uint8_t> padRecording(const PadScript& script);
+
+}  // namespace ambrel::test

@@ -1,0 +1,481 @@
+// The captains: the shared state machine, the captain manager built from its parameter file, the
+// captain's 36 states, its walking animation's gaits and their hysteresis at each tick rate, stick
+// shaping, the walking step and the odometer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/port/run_mode.h"
+#include "game/port/state_hash.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/captains/navi_state.h"
+#include "game/world/captains/odo_meter.h"
+#include "game/world/creatures/budl_motion_table.h"
+#include "game/world/creatures/state_machine.h"
+#include "platform/files.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/console/pad_status.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/support/be_writer.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/pad_scripts.h"
+#include "tests/support/panic_catcher.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+namespace t = ambrel::test;
+
+// --- The state machine template on an owner of its own.
+
+struct Owner;
+
+struct Trace {
+    std::string events;
+};
+
+class TraceState : public AState<Owner> {
+public:
+    explicit TraceState(int id) : AState<Owner>(id) {}
+    void init(Owner& owner) override;
+    void cleanup(Owner& owner) override;
+    void procBounceMsg(Owner& owner, Msg&) override;
+    void procStickMsg(Owner& owner, Msg&) override;
+    void procType5Msg(Owner& owner, Msg&) override;
+    void procType9Msg(Owner& owner, Msg&) override;
+    void procItemEventMsg(Owner& owner, Msg&) override;
+};
+
+struct Owner {
+    TraceState* currentState = nullptr;
+    Trace trace;
+    int transitFromInit = -1;  // an id the next init transits to at once
+};
+
+void TraceState::init(Owner& owner) {
+    owner.trace.events += "i" + std::to_string(id);
+    if (owner.transitFromInit >= 0) {
+        const int next = owner.transitFromInit;
+        owner.transitFromInit = -1;
+        transit(owner, next);
+    }
+}
+void TraceState::cleanup(Owner& owner) { owner.trace.events += "c" + std::to_string(id); }
+void TraceState::procBounceMsg(Owner& owner, Msg&) { owner.trace.events += "r1"; }
+void TraceState::procStickMsg(Owner& owner, Msg&) { owner.trace.events += "r2"; }
+void TraceState::procType5Msg(Owner& owner, Msg&) { owner.trace.events += "r7"; }
+void TraceState::procType9Msg(Owner& owner, Msg&) { owner.trace.events += "r11"; }
+void TraceState::procItemEventMsg(Owner& owner, Msg&) { owner.trace.events += "r10"; }
+
+const ambrel::ModuleLog kTestLog{"testState"};
+
+// Four slots: ids 2, 0 and 3 registered in that order, then refused ones.
+class TraceMachine final : public StateMachine<Owner> {
+public:
+    TraceMachine() : StateMachine<Owner>(kTestLog) {}
+    void init(Owner&) override {
+        create(4);
+        for (const int id : {2, 0, 4, 3, -1}) registerState(ambrel::heapNew<TraceState>(id));
+    }
+};
+
+class StateMachineTest : public testing::Test {
+protected:
+    void SetUp() override {
+        system_.emplace();
+        machine.init(owner);
+    }
+    void TearDown() override { system_.reset(); }
+
+    std::optional<t::ScopedTestSystem> system_;
+    Owner owner;
+    TraceMachine machine;
+};
+
+TEST_F(StateMachineTest, RegistrationCountsOnlyIdsInsideTheTable) {
+    EXPECT_EQ(machine.count, 3);  // 4 is the limit and -1 is outside: both refused
+    EXPECT_EQ(machine.registeredIndex(2), 0);
+    EXPECT_EQ(machine.registeredIndex(0), 1);
+    EXPECT_EQ(machine.registeredIndex(3), 2);
+    EXPECT_EQ(machine.registeredIndex(1), -1);
+    EXPECT_EQ(machine.idList[2], 3);
+}
+
+TEST_F(StateMachineTest, TransitRunsCleanupThenInitAndRecordsTheStateLeft) {
+    machine.exec(owner);  // no state yet: nothing
+    Msg msg;
+    machine.procMsg(owner, msg);
+    EXPECT_EQ(owner.trace.events, "");
+    machine.transit(owner, 2);
+    EXPECT_EQ(owner.trace.events, "i2");
+    EXPECT_EQ(machine.lastStateId, -1);  // the first transit leaves no state
+    machine.transit(owner, 2);
+    EXPECT_EQ(owner.trace.events, "i2c2i2");
+    EXPECT_EQ(machine.lastStateId, 2);
+    owner.transitFromInit = 3;
+    machine.transit(owner, 0);
+    EXPECT_EQ(owner.trace.events, "i2c2i2c2i0c0i3");
+    EXPECT_EQ(machine.lastStateId, 0);
+    EXPECT_EQ(owner.currentState->id, 3);
+}
+
+TEST_F(StateMachineTest, EachMessageTypeReachesItsReceiver) {
+    machine.transit(owner, 0);
+    const struct {
+        int type;
+        const char* receiver;
+    } cases[] = {{0, "r1"}, {8, "r2"}, {5, "r7"}, {9, "r11"}, {10, "r10"}, {11, ""}, {1, ""}, {-1, ""}};
+    for (const auto& c : cases) {
+        owner.trace.events.clear();
+        Msg msg;
+        msg.type = c.type;
+        machine.procMsg(owner, msg);
+        EXPECT_EQ(owner.trace.events, c.receiver) << c.type;
+    }
+}
+
+// An id without a state stops with a message before the current state is left (it used to run
+// the cleanup and then state 0, the unregistered ids' zero index).
+TEST_F(StateMachineTest, AnUnregisteredIdStopsBeforeTheCurrentStateIsLeft) {
+    machine.transit(owner, 3);
+    t::PanicCatcher catcher;
+    for (const int id : {1, 4, -2, 99}) {
+        owner.trace.events.clear();
+        const std::string message = t::panicMessageOf([&] { machine.transit(owner, id); });
+        EXPECT_NE(message.find("transit : no state " + std::to_string(id) + " "), std::string::npos) << message;
+        EXPECT_EQ(owner.trace.events, "") << id;
+        EXPECT_EQ(owner.currentState->id, 3);
+    }
+}
+
+// --- The captain manager over a synthetic "parms/naviMgr.bin".
+
+class CaptainsTest : public t::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        system_.emplace(std::size_t(16) << 20);
+        naviMgr = nullptr;
+        BudlMotionTable::clear();
+        ambrel::det::setRunModes(false, false);
+        savedMode_ = gsys->frameRateMode;
+        savedDt_ = gsys->frameDt;
+        savedPrint_ = gsys->debugPrint;
+        gsys->debugPrint = 1;
+    }
+    void TearDown() override {
+        ambrel::pad::setStatusReader(nullptr);
+        gsys->frameRateMode = savedMode_;
+        gsys->frameDt = savedDt_;
+        gsys->debugPrint = savedPrint_;
+        naviMgr = nullptr;
+        BudlMotionTable::clear();
+        system_.reset();
+        TempDirTest::TearDown();
+    }
+    void writeParms(const std::vector<std::uint8_t>& bytes) {
+        ASSERT_TRUE(ambrel::platform::createDirectories(path("assets/dataDir/parms")));
+        ASSERT_TRUE(ambrel::platform::writeFile(path("assets/dataDir/parms/naviMgr.bin"), bytes.data(), bytes.size()));
+    }
+    NaviMgr& manager(int count) {
+        t::StdoutCapture quiet;
+        mgr_ = ambrel::heapNew<NaviMgr>(count);
+        return *mgr_;
+    }
+    void setMode(int mode) {
+        gsys->frameRateMode = mode;
+        gsys->frameDt = ambrel::det::fixedStep(mode);
+    }
+
+    std::optional<t::ScopedTestSystem> system_;
+    NaviMgr* mgr_ = nullptr;
+    int savedMode_ = 0;
+    float savedDt_ = 0.0f;
+    decltype(gsys->debugPrint) savedPrint_ = 0;
+};
+
+TEST_F(CaptainsTest, OneOrTwoCaptainsEachWithAllThirtySixStates) {
+    writeParms(t::BeWriter().parmEnd().parmFloat("p50", 150.0f).parmEnd().data());
+    for (const int count : {1, 2}) {
+        SCOPED_TRACE(count);
+        NaviMgr& mgr = manager(count);
+        EXPECT_FLOAT_EQ(mgr.naviProps.captainParms.p50.value, 150.0f);
+        EXPECT_FLOAT_EQ(mgr.naviProps.captainParms.p47.value, 200.0f);  // the rest keep their defaults
+        for (int i = 0; i < count; ++i) {
+            Navi* navi = mgr.birthNavi();
+            ASSERT_NE(navi, nullptr);
+            EXPECT_EQ(navi->playerIndex, i);
+            EXPECT_EQ(navi->controller->channel, i + 1);
+            EXPECT_FLOAT_EQ(navi->health, 150.0f);
+            EXPECT_EQ(navi->currentState, nullptr);
+            NaviStateMachine& machine = *navi->stateMachine;
+            EXPECT_EQ(machine.count, NaviStateId::kCount);
+            for (int id = 0; id < NaviStateId::kCount; ++id) {
+                ASSERT_NE(machine.state(id), nullptr) << id;
+                EXPECT_EQ(machine.state(id)->id, id);
+            }
+            // The registration order: walk first, the sunset demo last, the container fifth.
+            EXPECT_EQ(machine.idList[0], NaviStateId::kWalk);
+            EXPECT_EQ(machine.idList[4], NaviStateId::kContainer);
+            EXPECT_EQ(machine.idList[35], NaviStateId::kDemoSunset);
+            navi->reset();
+            EXPECT_EQ(navi->stateId, NaviStateId::kWalk);
+            EXPECT_FLOAT_EQ(navi->cursorDistance, 175.0f);
+            navi->transit(NaviStateId::kThrowWait);
+            navi->transit(NaviStateId::kThrow);
+            EXPECT_EQ(machine.lastStateId, NaviStateId::kThrowWait);
+        }
+        EXPECT_EQ(mgr.birthNavi(), nullptr);
+        EXPECT_EQ(mgr.numNavis(), count);
+    }
+}
+
+TEST_F(CaptainsTest, StateQueriesFollowTheState) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    const struct {
+        int state;
+        bool visible, buried, atari;
+        float mobility;
+    } cases[] = {
+        {NaviStateId::kWalk, true, false, true, 4.0f},     {NaviStateId::kBury, true, true, false, 4.0f},
+        {NaviStateId::kDead, false, false, true, 1.0f},    {NaviStateId::kNuku, true, false, true, 0.0f},
+        {NaviStateId::kPressed, true, false, false, 4.0f},
+    };
+    for (const auto& c : cases) {
+        navi.transit(c.state);
+        EXPECT_EQ(navi.isVisible(), c.visible) << c.state;
+        EXPECT_EQ(navi.isBuried(), c.buried) << c.state;
+        EXPECT_EQ(navi.isAtari(), c.atari) << c.state;
+        EXPECT_FLOAT_EQ(navi.getMobility(), c.mobility) << c.state;
+    }
+}
+
+TEST_F(CaptainsTest, ParameterFilesWithUnknownIdsMismatchedSizesAndTheDuplicatedP48) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        float p48, p47;
+    } cases[] = {
+        {"unknown ids are skipped",
+         t::BeWriter().parmEnd().parmFloat("p12", 1.0f).parmFloat("p47", 5.0f).parmEnd().data(), 2.0f, 5.0f},
+        {"the first p48 takes the record", t::BeWriter().parmEnd().parmFloat("p48", 9.0f).parmEnd().data(), 9.0f,
+         200.0f},
+        // A value of a size the parameter does not have is skipped by its size.
+        {"a size mismatch",
+         t::BeWriter().parmEnd().u32(0x70343708u).u32(0).u32(0).parmFloat("p47", 3.0f).parmEnd().data(), 2.0f, 3.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeParms(c.file);
+        NaviMgr& mgr = manager(1);
+        EXPECT_FLOAT_EQ(mgr.naviProps.captainParms.p48.value, c.p48);
+        EXPECT_FLOAT_EQ(mgr.naviProps.captainParms.p48Second.value, 0.85f);
+        EXPECT_FLOAT_EQ(mgr.naviProps.captainParms.p47.value, c.p47);
+    }
+}
+
+TEST_F(CaptainsTest, LookUpsByIndexNearnessAndActivity) {
+    NaviMgr& mgr = manager(2);
+    Navi& first = *mgr.birthNavi();
+    Navi& second = *mgr.birthNavi();
+    {
+        t::StdoutCapture capture;
+        EXPECT_EQ(mgr.getNavi(-1), nullptr);
+        EXPECT_EQ(mgr.getNavi(2), nullptr);
+        const std::string log = capture.take();
+        EXPECT_NE(log.find("naviiMgr: err : getNavi(-1) : numNavis=2\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("naviiMgr: err : getNavi(2) : numNavis=2\n"), std::string::npos);
+    }
+    first.position = Vector3f{10.0f, 500.0f, 0.0f};
+    second.position = Vector3f{11.0f, 0.0f, 0.0f};
+    EXPECT_EQ(mgr.findClosestNavi(Vector3f{}), &first);  // height does not count
+    mgr.activeNavi = &second;
+    EXPECT_EQ(mgr.getActiveNavi(), &second);
+    first.health = second.health = 0.0f;
+    EXPECT_EQ(mgr.findClosestNavi(Vector3f{20.0f, 0.0f, 0.0f}), &first);
+    EXPECT_EQ(mgr.getActiveNavi(), &first);
+}
+
+TEST_F(CaptainsTest, StickShapingSnapsCorrectsAndThresholds) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    const float deg = 0.017453292f;
+    const struct {
+        float length, angleDegrees, wantLength, wantAngle;
+    } cases[] = {
+        {0.09f, 0.0f, 0.0f, 0.0f},  // inside the dead zone
+        {0.86f, 0.0f, 1.0f, 0.0f},  // past full deflection
+        {0.5f, 22.5f, 0.5f * (std::sin(25.0f * deg) + std::sin(20.0f * deg)) / 0.70710677f, 20.0f},
+        {0.5f, 95.0f, 0.5f * (std::sin(35.0f * deg) + std::sin(10.0f * deg)) / 0.70710677f, 100.0f},
+    };
+    for (const auto& c : cases) {
+        Vector3f v{std::sin(c.angleDegrees * deg) * c.length, 0.0f, std::cos(c.angleDegrees * deg) * c.length};
+        navi.shapeStick(v);
+        EXPECT_NEAR(v.length(), c.wantLength, 1e-4f) << c.length << " at " << c.angleDegrees;
+        if (c.wantLength > 0.0f) {
+            EXPECT_NEAR(std::atan2(v.x, v.z) / deg, c.wantAngle, 1e-3f);
+        }
+    }
+}
+
+// The walking step: a stick at rest for the idle time turns the captain toward its cursor; a
+// pushed stick walks at the walking speed, slower for each creature stuck to it.
+TEST_F(CaptainsTest, TheWalkingStepWalksAndTurnsTowardTheCursor) {
+    setMode(1);
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    navi.controller->stickY = 74;
+    navi.updateMoveAndCursor();
+    EXPECT_NEAR(navi.targetVelocity.z, -210.0f, 1e-3f);
+    EXPECT_EQ(navi.flags & Navi::kTurningToCursor, 0u);
+
+    navi.controller->stickY = 0;
+    navi.cursorOffset = navi.cursorTarget = Vector3f{100.0f, 0.0f, 0.0f};
+    navi.faceDirection = 0.0f;
+    int ticks = 0;
+    while ((navi.flags & Navi::kTurningToCursor) == 0 && ticks < 1000) {
+        navi.updateMoveAndCursor();
+        ++ticks;
+    }
+    EXPECT_NEAR(float(ticks) / 60.0f, 2.0f, 0.05f);  // the idle time p48
+    EXPECT_NEAR(navi.faceDirection, 0.2f * 1.5707964f, 1e-3f);
+}
+
+// The gaits of the walking animation by measured speed, each change wanted for n ticks in a row:
+// 16 at 120 ticks per second, 8 at 60, 4 at 30.
+TEST_F(CaptainsTest, GaitChangesWaitForTheirHysteresisAtEachTickRate) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    for (const int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        setMode(mode);
+        const int n = mode == 0 ? 16 : (mode == 1 ? 8 : 4);
+        navi.reset();
+        navi.lowerMotion = Navi::kMotionWait;
+        const auto ticksUntil = [&](float speed, int motion) {
+            for (int tick = 1; tick <= 100; ++tick) {
+                navi.selectWalkAnimation(speed);
+                if (navi.lowerMotion == motion) return tick;
+            }
+            return -1;
+        };
+        // Leaving the wait counts as wanted long enough on its second tick; every other change
+        // is wanted on n ticks after the first.
+        EXPECT_EQ(ticksUntil(50.0f, Navi::kMotionWalk), 2);
+        EXPECT_EQ(ticksUntil(100.0f, Navi::kMotionRun), n + 1);
+        EXPECT_EQ(ticksUntil(200.0f, Navi::kMotionFastRun), n + 1);
+        EXPECT_FLOAT_EQ(navi.walkAnimSpeed, 30.0f);
+        EXPECT_EQ(ticksUntil(20.0f, Navi::kMotionTurn), n + 1);
+        EXPECT_EQ(ticksUntil(0.0f, Navi::kMotionWait), n + 1);
+        // From 40 to 80 and back within n ticks never changes the motion.
+        navi.lowerMotion = Navi::kMotionWalk;
+        for (int tick = 0; tick < 3 * n; ++tick) {
+            navi.selectWalkAnimation(tick >= n && tick < 2 * n ? 80.0f : 40.0f);
+            ASSERT_EQ(navi.lowerMotion, Navi::kMotionWalk) << tick;
+        }
+        navi.selectWalkAnimation(52.5f);
+        EXPECT_FLOAT_EQ(navi.walkAnimSpeed, 45.0f);  // halfway through the walk band
+    }
+}
+
+// The walk-gaits script's stick, fed to a captain on open ground, walks it up through the gaits and
+// back down at every tick rate (the script's ticks are of 30 per second).
+std::vector<PadRecord> gScriptTicks;
+std::size_t gScriptTick = 0;
+
+TEST_F(CaptainsTest, TheGaitScriptWalksEveryGaitUpAndDown) {
+    const t::PadScript* script = t::padScriptNamed("walk-gaits");
+    ASSERT_NE(script, nullptr);
+    gScriptTicks = t::padScriptTicks(*script);
+    ambrel::pad::setStatusReader([](int pad) {
+        return pad == 0 && gScriptTick < gScriptTicks.size() ? gScriptTicks[gScriptTick] : PadRecord{};
+    });
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    for (const int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        setMode(mode);
+        navi.position = Vector3f{};
+        navi.reset();
+        navi.flags |= Creature::kOnGround;
+        std::vector<int> gaits{navi.lowerMotion};
+        // One script tick lasts 1/30 s: the faster rates repeat it.
+        const int repeat = mode == 0 ? 4 : (mode == 1 ? 2 : 1);
+        for (gScriptTick = 0; gScriptTick < gScriptTicks.size(); ++gScriptTick) {
+            for (int r = 0; r < repeat; ++r) {
+                navi.update();
+                navi.flags |= Creature::kOnGround;
+                if (navi.lowerMotion != gaits.back()) gaits.push_back(navi.lowerMotion);
+            }
+        }
+        std::string seen;
+        for (const int g : gaits) seen += std::to_string(g) + " ";
+        // Walk, run, fast run; back to the run, then a gentle stick stops the captain to turn it
+        // toward its cursor, on the spot, and it stands.
+        EXPECT_NE(seen.find("3 2 0 1 0 11 3 "), std::string::npos) << seen;
+        EXPECT_EQ(gaits.back(), Navi::kMotionWait) << seen;
+    }
+}
+
+TEST_F(CaptainsTest, TheHashTakesTheLockOnRulesAndTheCursor) {
+    NaviMgr& mgr = manager(1);
+    naviMgr = &mgr;
+    Navi& navi = *mgr.birthNavi();
+    const std::uint64_t noState = NaviMgr::stateHash();
+    navi.reset();
+    const std::uint64_t walking = NaviMgr::stateHash();
+    EXPECT_NE(walking, noState);
+    navi.cursorOffset.x += 1.0f;
+    EXPECT_EQ(NaviMgr::stateHash(), walking);  // without a lock-on target or timer the cursor is left out
+    navi.chargeTimer = 0.5f;
+    const std::uint64_t charging = NaviMgr::stateHash();
+    EXPECT_NE(charging, walking);
+    navi.cursorOffset.x += 1.0f;
+    EXPECT_NE(NaviMgr::stateHash(), charging);
+    naviMgr = nullptr;
+    EXPECT_EQ(NaviMgr::stateHash(), 0u);
+}
+
+TEST_F(CaptainsTest, TheMotionTableMapsMotionsToAnimationsByName) {
+    const BaniMotionTable* table = BudlMotionTable::create();
+    EXPECT_EQ(table->count, 90);
+    EXPECT_EQ(table->animOf(2), 25);
+    EXPECT_EQ(table->animOf(25), 94);
+    EXPECT_EQ(table->animOf(68), -1);
+    EXPECT_EQ(table->animOf(89), 99);
+    EXPECT_STREQ(BudlMotionTable::name(11), "ASIBUMI");
+    EXPECT_STREQ(BudlMotionTable::name(68), "Punch!");
+    EXPECT_STREQ(BudlMotionTable::name(-1), "NULL");
+}
+
+TEST_F(CaptainsTest, TheOdometerGivesUpWhenAPeriodCoversTooLittle) {
+    setMode(2);  // 1/30 s a check
+    OdoMeter odo{0.0f, 0.1f, 4.0f, 0.1f};
+    const Vector3f start{};
+    t::StdoutCapture capture;
+    // Three checks of 1/30 s, 1.5 units each: the period ends with 4.5 covered, so it goes on.
+    bool going = true;
+    for (int i = 1; i <= 3; ++i)
+        going = odo.moving(Vector3f{1.5f * float(i), 0, 0}, Vector3f{1.5f * float(i - 1), 0, 0});
+    EXPECT_TRUE(going);
+    // Standing still for a period gives up, and every later check gives up at once.
+    bool stood = true;
+    for (int i = 0; i < 3; ++i) stood = odo.moving(start, start);
+    const bool again = odo.moving(start, start);
+    const bool covered = odo.moving(Vector3f{5.0f, 0, 0}, start);  // unless that one check covers the minimum
+    const std::string log = capture.take();
+    EXPECT_FALSE(stood);
+    EXPECT_FALSE(again);
+    EXPECT_TRUE(covered);
+    EXPECT_NE(log.find("odoMeter: re-calc again\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("odoMeter: zannen !\n"), std::string::npos);
+}
+
+}  // namespace
