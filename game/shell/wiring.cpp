@@ -1844,6 +1844,18 @@ void wireAudio() {
     vaudio::setReplayQuery(quickLoadReplaying);
 }
 
+// --- Creatures: the settings and play-mode queries the Budlets read.
+void wireCreatures() {
+    BudlRules rules;
+    rules.twoCaptains = [] { return coop::isTwoCaptainMode() ? 1 : 0; };
+    rules.invincible = settings::budlInvincible;
+    rules.allFlowers = settings::allFlowers;
+    rules.bluesOnlyWater = settings::bluesOnlyWater;
+    rules.dayEnding = [] { return playerState != nullptr && playerState->dayEnding == 1 ? 1 : 0; };
+    Budl::rules = rules;
+}
+// --- End of creatures.
+
 void wireApplication(AppFrame& app) { gApplication = &app; }
 
 void wireProgram(PadRecord* pads) {
@@ -1858,6 +1870,7 @@ void wireProgram(PadRecord* pads) {
     wireGraphics(pads);
     wireRenderer();
     wireGameCore();
+    wireCreatures();
     wireEffects();
     wireAudio();
 }

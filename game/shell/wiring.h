@@ -44,6 +44,8 @@ void wireSaves();
 void wireWorld();
 // The generators: creature deaths reach their generator; the bomb respawn setting.
 void wireGameCore();
+// The settings and play-mode queries the Budlets read.
+void wireCreatures();
 // The effects: a dying creature finishes the particle effect bound to it.
 void wireEffects();
 // The sound system: start-up, output step, output stop.

@@ -629,7 +629,10 @@ TEST_F(MainGameTest, TwoCaptainsTellTheInputLayerAndTheirHudsWhatIsTheirs) {
     // those of its own player.
     int given = 0;
     forEachBudl([&](Budl& budl) {
-        if (given == 2) return;
+        if (given == 2) {
+            budl.health = 0.0f;  // the day file's other Budlets are not alive
+            return;
+        }
         budl.startFormation(core->secondNavi);
         budl.player = 1;
         budl.health = 1.0f;  // living
@@ -1027,6 +1030,32 @@ TEST_F(MainGameTest, AMissingShadowTextureDoesNotStopTheDay) {
         << printed;
     frame();
     frame();
+}
+
+// The day file's Budlets are drawn each frame with their colour's model, and their walk in the state
+// hash follows them.
+TEST_F(MainGameTest, TheDaysBudletsAreDrawnWithTheirColourModels) {
+    startDay();
+    for (int i = 0; i < 4; ++i) frame(1.0f / 30.0f);
+    ASSERT_NE(budlMgr, nullptr);
+    ASSERT_GT(budlMgr->getSize(), 0) << "the generators birth the day's Budlets";
+    gfx_.clearRecord();
+    std::vector<std::uint32_t> before;
+    forEachBudl([&](Budl& budl) { before.push_back(budl.drawCount); });
+    const std::uint64_t hash = BudlMgr::stateHash();
+    frame(1.0f / 30.0f);
+    int index = 0;
+    forEachBudl([&](Budl& budl) {
+        SCOPED_TRACE(index);
+        ASSERT_NE(budl.colourModel, nullptr);
+        ASSERT_NE(budl.colourModel->shape, nullptr);
+        EXPECT_EQ(budl.colourModel, &BudlMgr::modelSets[budl.colour]);
+        EXPECT_GT(budl.drawCount, before[std::size_t(index++)]);
+        EXPECT_NE(std::find(gfx_.shapes.begin(), gfx_.shapes.end(), budl.colourModel->shape), gfx_.shapes.end());
+    });
+    EXPECT_NE(hash, 0u);
+    forEachBudl([](Budl& budl) { budl.transit(BudlStateId::kLookAt); });
+    EXPECT_NE(BudlMgr::stateHash(), hash);
 }
 
 // The state hash's world part follows the clock; the extra part is 0 outside two-captain mode.
