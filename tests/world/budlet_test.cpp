@@ -308,3 +308,24 @@ TEST_F(BudletTest, AScriptedHazardRunKeepsEveryPositionFinite) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sprout hides its shadow in the AI states of being pulled and growing, can be plucked in states
+// 6 to 8, and picks its growth sound by whether it carries a sound object.
+TEST(SproutHooks, ShadowPluckAndGrowthSoundFollowTheAIState) {
+    ItemCreature sprout(nullptr);
+    sprout.objType = ItemMgr::kSprout;
+    for (int state = 0; state < 16; ++state) {
+        SCOPED_TRACE(state);
+        sprout.aiState = state;
+        EXPECT_EQ(sprout.needShadow(), state != 3 && state != 11 && state != 12 && state != 14);
+        EXPECT_EQ(sprout.isPluckable(), state >= 6 && state <= 8);
+    }
+    EXPECT_EQ(ItemCreature::growSoundRow(1, true, true), 205);
+    EXPECT_EQ(ItemCreature::growSoundRow(1, true, false), -1);
+    EXPECT_EQ(ItemCreature::growSoundRow(2, false, false), 266);
+    EXPECT_EQ(ItemCreature::growSoundRow(0, false, false), -1);
+}
+
+}  // namespace

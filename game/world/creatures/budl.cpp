@@ -7,6 +7,7 @@
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/creatures/budl_motion_table.h"
 #include "game/world/creatures/budl_prop.h"
+#include "game/world/flow/game_flow.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/stream/ai_constant.h"
@@ -335,6 +336,11 @@ bool Budl::isVisible() {
         default:
             return true;
     }
+}
+
+bool Budl::hiddenByCutScene() const {
+    constexpr std::int32_t kHideBits[3] = {0x8, 0x10, 0x20};  // blue, red, yellow
+    return colour >= 0 && colour < 3 && (gameflow().cutSceneDisplayFlags & kHideBits[colour]) != 0;
 }
 
 bool Budl::isBuried() { return inState(BudlStateId::kBury); }

@@ -83,6 +83,9 @@ public:
     bool isAtari() override;
     bool isAlive() override;
     bool ignoresCollision(Creature& other) override;
+    // No shadow (nor drawing) while the playing cut scene hides the Budlets of this colour.
+    bool needShadow() override { return !hiddenByCutScene(); }
+    bool hiddenByCutScene() const;
     void collisionCallback(CollEvent& event) override;
     void bounceCallback() override;
     void wallCallback(CollPlane& wall, DynCollShape* shape) override;

@@ -302,7 +302,7 @@ void ViewBudl::updateHeadTurn() {
 }
 
 void ViewBudl::refresh(Graphics& gfx) {
-    if (!takesPart()) return;
+    if (!takesPart() || hiddenByCutScene()) return;
     if (inState(S::kPressed)) {
         const auto& p = parms().budlProps;
         const float t = stateTimer / (p.p14.value - p.p15.value);
