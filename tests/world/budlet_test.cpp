@@ -311,6 +311,25 @@ TEST_F(BudletTest, AScriptedHazardRunKeepsEveryPositionFinite) {
 
 namespace {
 
+// No sprout is planted near the first Onion of a colour or near the ship.
+TEST_F(BudletTest, OnionsAndTheShipKeepTheirGroundFreeOfSprouts) {
+    ItemMgr items;
+    itemMgr = &items;
+    ItemCreature* onion = items.birth(ItemMgr::kGoal);
+    ASSERT_NE(onion, nullptr);
+    onion->colour = 1;
+    onion->position = Vector3f{100.0f, 0.0f, 0.0f};
+    Budl& budl = born();
+    EXPECT_FALSE(budl.isBuryPointFree(Vector3f{140.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(budl.isBuryPointFree(Vector3f{160.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(budl.isBuryPointFree(Vector3f{-100.0f, 0.0f, 0.0f}));
+    itemMgr = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
 // A sprout hides its shadow in the AI states of being pulled and growing, can be plucked in states
 // 6 to 8, and picks its growth sound by whether it carries a sound object.
 TEST(SproutHooks, ShadowPluckAndGrowthSoundFollowTheAIState) {

@@ -8,6 +8,7 @@
 #include "game/world/creatures/budl_motion_table.h"
 #include "game/world/creatures/budl_prop.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/stream/ai_constant.h"
@@ -479,9 +480,31 @@ bool Budl::keepOutOfWater(int state) {
     return true;
 }
 
-bool Budl::isBuryPointFree(const Vector3f& /*point*/) {
-    // The Onions', ship's, sluices' and work objects' keep-out areas are tested by their owners;
-    // none of them offers the test yet, so every point is free.
+bool Budl::isBuryPointFree(const Vector3f& point) {
+    constexpr float kOnionKeepOut = 50.0f;
+    constexpr float kShipKeepOut = 90.0f;
+    if (itemMgr == nullptr) return true;
+    bool seen[3] = {};
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        Creature* item = itemMgr->getObject(i);
+        if (item == nullptr) continue;
+        float keepOut = 0.0f;
+        if (item->objType == ItemMgr::kGoal) {
+            // The first Onion of each colour keeps its ground free.
+            const int c = static_cast<ItemCreature*>(item)->colour;
+            if (c < 0 || c > 2 || seen[c]) continue;
+            seen[c] = true;
+            keepOut = kOnionKeepOut;
+        } else if (item->objType == ObjectKind::Ufo) {
+            keepOut = kShipKeepOut;
+        } else {
+            continue;
+        }
+        const float dx = point.x - item->position.x;
+        const float dz = point.z - item->position.z;
+        if (dx * dx + dz * dz < keepOut * keepOut) return false;
+    }
+    // The sluices and work objects have no keep-out test of their own yet.
     return true;
 }
 
