@@ -206,8 +206,10 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     EXPECT_FLOAT_EQ(core->firstNavi->position.x, 50.0f);
     EXPECT_FLOAT_EQ(core->firstNavi->position.z, 20.0f);
 
-    // The tables of the day, before any frame has run: only the creatures the generators birthed
-    // hold update slots, in the creatures' table.
+    // The tables of the day, before any frame has run: the creatures the generators birthed hold
+    // update slots in the creatures' table, and every pooled Budl (entered when it was made, once
+    // only however often it is born) one in each of the three Budl tables.
+    ASSERT_NE(budlMgr, nullptr);
     for (int i = 0; i < GameCoreSection::kUpdateTableCount; ++i) {
         SCOPED_TRACE(i);
         const UpdateMgr* table = GameCoreSection::updateTables[i];
@@ -215,6 +217,9 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
         EXPECT_EQ(table->slotCount, GameCoreSection::kUpdateTableSlots[i]);
         if (i == GameCoreSection::kCreature) {
             EXPECT_GT(table->total, 0);
+        } else if (i == GameCoreSection::kBudlFirst || i == GameCoreSection::kBudlSecond ||
+                   i == GameCoreSection::kBudlContext) {
+            EXPECT_EQ(table->total, budlMgr->maxObjects);
         } else {
             EXPECT_EQ(table->total, 0);
         }

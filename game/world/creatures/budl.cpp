@@ -4,6 +4,7 @@
 
 #include "game/port/random_streams.h"
 #include "game/world/captains/navi.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/creatures/budl_motion_table.h"
 #include "game/world/creatures/budl_prop.h"
@@ -108,6 +109,7 @@ void Budl::resetForBirth(Navi* newLeader) {
     actionSuspended = 0;
     owner = newLeader;
     leader = nullptr;
+    enterUpdateSlices();
     // A random colour with its owner rule; a pooled Budl keeps nothing of its last life.
     int newColour = int(3.0f * unitRand());
     if (newColour >= 3) newColour = 0;
@@ -123,6 +125,20 @@ void Budl::resetForBirth(Navi* newLeader) {
     baseRadius = p.p27.value + unitRand() * (p.p34.value - p.p27.value);
     prevFacing = faceDirection;
     resetColourModel();
+}
+
+void Budl::enterUpdateSlices() {
+    exitUpdateSlices();
+    UpdateMgr** tables = GameCoreSection::updateTables;
+    if (UpdateMgr* ai = tables[GameCoreSection::kBudlFirst]) ai->enter(aiContext, true);
+    if (UpdateMgr* look = tables[GameCoreSection::kBudlSecond]) look->enter(lookContext, true);
+    if (UpdateMgr* demo = tables[GameCoreSection::kBudlContext]) demo->enter(demoContext, true);
+}
+
+void Budl::exitUpdateSlices() {
+    aiContext.exit();
+    lookContext.exit();
+    demoContext.exit();
 }
 
 void Budl::startFree(Navi* /*captain*/) {

@@ -199,6 +199,14 @@ public:
     Creature* emotionTarget = nullptr;
     Creature* sporeSource = nullptr;
     CreatureRef touched;  // the creature touched this frame
+    // The update slices of the costly work: the AI step, the look search, the demo check.
+    UpdateContext aiContext;
+    UpdateContext lookContext;
+    UpdateContext demoContext;
+    // Enters the three slice managers of the day (leaving any slot held from a past life), or
+    // leaves them.
+    void enterUpdateSlices();
+    void exitUpdateSlices();
 
     // Motions (two body animators) and the walk selection.
     BaniBudlAnimator lowerAnimator;

@@ -6,6 +6,7 @@
 #include "game/port/two_pass_tick.h"
 #include "game/world/budlet/bbudl_inf.h"
 #include "game/world/captains/navi.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/creatures/budl_mgr.h"
 #include "game/world/creatures/budl_prop.h"
@@ -90,8 +91,9 @@ void ViewBudl::update() {
     // A state id written directly (the day end puts its Budlets back to NORMAL) becomes the state.
     if (stateMachine != nullptr && (currentState == nullptr || currentState->id != stateId)) transit(stateId);
     Creature::update();
-    if (Creature* look = lookCreature.get(); look != nullptr && (!look->isVisible() || !look->isAlive())) {
-        lookCreature.reset();
+    const bool lookSlice = lookContext.mgr == nullptr || lookContext.mgr->isCurrent(lookContext);
+    if (lookSlice && dayTekiMgr != nullptr && currentState != nullptr && currentState->allowsLook()) {
+        chooseLookTarget();
     }
     if (lookCreature.get() != nullptr && isStuck()) kLog.print("********** STICK AND LOOKING !!!!!!!!!!!!!!!\n");
     updateWater();
@@ -107,6 +109,32 @@ void ViewBudl::update() {
     }
     if (stateMachine != nullptr) stateMachine->exec(*this);
     updateWalkMotion();
+}
+
+void ViewBudl::chooseLookTarget() {
+    constexpr float kLookRange = 200.0f;
+    Creature* kept = lookCreature.get();
+    if (kept != nullptr && (!kept->isVisible() || !kept->isAlive() ||
+                            horizontalDistance(*kept) - kept->getBoundingRadius() > kLookRange)) {
+        lookCreature.reset();
+        kept = nullptr;
+    }
+    float nearest = kept != nullptr ? horizontalDistance(*kept) - kept->getBoundingRadius() : kNotMeasured;
+    Creature* enemy = nullptr;
+    for (int i = dayTekiMgr->getFirst(); !dayTekiMgr->isDone(i); i = dayTekiMgr->getNext(i)) {
+        Creature* e = dayTekiMgr->getObject(i);
+        if (e == nullptr || !e->isAlive()) continue;
+        const float d = horizontalDistance(*e) - e->getBoundingRadius();
+        if (kept == nullptr ? (enemy == nullptr || d < nearest) : d < nearest) {
+            nearest = d;
+            enemy = e;
+        }
+    }
+    if (kept == nullptr && enemy == nullptr) return;
+    if (unitRand() <= 0.2f) return;
+    lookCreature.reset();
+    Navi* captain = leader != nullptr ? leader : owner;
+    lookCreature.set(unitRand() < 0.8f ? static_cast<Creature*>(captain) : enemy);
 }
 
 void ViewBudl::updateWater() {
@@ -159,6 +187,7 @@ void ViewBudl::doAI() {
         dumpInfo();
         kLog.error(" state is ABSORB or GROWUP!!!!!!!!!!\n");
     }
+    // The behaviour runs every frame up to optimisation level 2, at level 3 in its slice only.
     // The behaviour tree runs here once it is built; the touched creature is let go each step.
     touched.reset();
 }
@@ -383,6 +412,7 @@ void ViewBudl::setFlower(int stage) {
 
 void ViewBudl::doKill() {
     lookCreature.reset();
+    exitUpdateSlices();
     if (planted == 0) {
         // A flower Budl that dies on open soft ground may leave a sprout for the next day.
         MapMgr* map = budlMgr != nullptr ? budlMgr->mapManager : nullptr;

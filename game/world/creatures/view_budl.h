@@ -34,6 +34,8 @@ public:
 
 private:
     void updateHeadTurn();
+    // Who the Budl looks at: its captain or the nearest living enemy, now and then.
+    void chooseLookTarget();
     void advanceBodies();
 
     // The renderer keeps pointers to the matrices it is given: they live with the Budl.
