@@ -40,7 +40,7 @@ using namespace ambrel;
 constexpr std::size_t kSystemHeapBytes = std::size_t(96) << 20;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 8;  // the change to the day, its final setup and the intro state
-constexpr int kBusyBudlets = 90;  // with the two followers: opt level 2 (51 or more in play)
+constexpr int kBusyBudlets = 98;  // with the two followers the creature limit of 100: opt level 2
 constexpr int kBusyClovers = 24;
 constexpr int kBusyEnemies = 20;
 constexpr int kBusyEnemyKind = 4;  // the swallow, which every stage uses

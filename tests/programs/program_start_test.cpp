@@ -476,6 +476,14 @@ TEST_F(ProgramStartTest, DayAssetsOfTheToolRunTheMainGameTheSameWayTwice) {
     const std::string emptyWalk = "cbf29ce484222325";
     EXPECT_NE(fields[3], emptyWalk) << "Budlet";
     EXPECT_NE(fields[5], emptyWalk) << "items, pellets and bosses";
+    // The Budlets' states, motions and bodies move their component while the day runs.
+    std::set<std::string> budletHashes;
+    for (const std::string& line : hashLines) {
+        std::istringstream in(line);
+        std::vector<std::string> f{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+        if (f.size() == 9u && f[3] != emptyWalk) budletHashes.insert(f[3]);
+    }
+    EXPECT_GT(budletHashes.size(), 1u) << "the Budlet component moves";
     EXPECT_EQ(logs[1], logs[0]);
 }
 

@@ -30,6 +30,11 @@ public:
                              int count) override;
     void drawLine(const Vector3f& from, const Vector3f& to) override;
     void useMatrix(const Matrix4f& matrix, int index) override;
+    // Every model handed over, in order (the headless renderer draws nothing of it).
+    void drawShape(Camera& camera, Shape& shape) override {
+        shapes.push_back(&shape);
+        HeadlessGraphics::drawShape(camera, shape);
+    }
     void setViewport(const RectArea& area) override { viewports.push_back(area); }
     void setScissor(const RectArea& area) override { scissors.push_back(area); }
     void setCamera(Camera* camera) override {
@@ -43,6 +48,7 @@ public:
         viewports.clear();
         scissors.clear();
         cameras.clear();
+        shapes.clear();
     }
 
     std::vector<Polygon> polygons;
@@ -50,6 +56,7 @@ public:
     std::vector<RectArea> viewports;
     std::vector<RectArea> scissors;
     std::vector<Camera*> cameras;  // each camera made current, in order
+    std::vector<Shape*> shapes;    // each model drawn, in order
     Matrix4f slot0 = kIdentity;
 };
 

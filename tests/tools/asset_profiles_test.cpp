@@ -15,6 +15,7 @@
 #include "game/screens/particle_loader.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/key_config.h"
+#include "game/world/creatures/budl_prop.h"
 #include "maplib/gameformats/model_reader.h"
 #include "platform/files.h"
 #include "src/sysBrisel/shape/anim_data.h"
@@ -281,6 +282,13 @@ protected:
         } else if (path == "dataDir/parms/naviMgr.bin") {
             NaviProp prop;
             prop.read(*stream);
+            EXPECT_EQ(stream->getPending(), 0) << "both lists read";
+        } else if (path == "dataDir/parms/budlMgr.bin") {
+            BudlProp prop;
+            prop.read(*stream);
+            EXPECT_EQ(prop.creatureProps.s00.value, 0.1f);
+            EXPECT_EQ(prop.budlProps.p20.value, 160.0f);
+            EXPECT_EQ(prop.budlProps.p62.value, 30);
             EXPECT_EQ(stream->getPending(), 0) << "both lists read";
         } else {
             Parameters none;

@@ -205,8 +205,10 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     EXPECT_FLOAT_EQ(core->firstNavi->position.x, 50.0f);
     EXPECT_FLOAT_EQ(core->firstNavi->position.z, 20.0f);
 
-    // The tables of the day, before any frame has run: only the creatures the generators birthed
-    // hold update slots, in the creatures' table.
+    // The tables of the day, before any frame has run: the creatures the generators birthed hold
+    // update slots in the creatures' table, and every pooled Budl (entered when it was made, once
+    // only however often it is born) one in each of the three Budl tables.
+    ASSERT_NE(budlMgr, nullptr);
     for (int i = 0; i < GameCoreSection::kUpdateTableCount; ++i) {
         SCOPED_TRACE(i);
         const UpdateMgr* table = GameCoreSection::updateTables[i];
@@ -214,6 +216,9 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
         EXPECT_EQ(table->slotCount, GameCoreSection::kUpdateTableSlots[i]);
         if (i == GameCoreSection::kCreature) {
             EXPECT_GT(table->total, 0);
+        } else if (i == GameCoreSection::kBudlFirst || i == GameCoreSection::kBudlSecond ||
+                   i == GameCoreSection::kBudlContext) {
+            EXPECT_EQ(table->total, budlMgr->maxObjects);
         } else {
             EXPECT_EQ(table->total, 0);
         }
@@ -652,7 +657,10 @@ TEST_F(MainGameTest, TwoCaptainsTellTheInputLayerAndTheirHudsWhatIsTheirs) {
     // those of its own player.
     int given = 0;
     forEachBudl([&](Budl& budl) {
-        if (given == 2) return;
+        if (given == 2) {
+            budl.health = 0.0f;  // the day file's other Budlets are not alive
+            return;
+        }
         budl.startFormation(core->secondNavi);
         budl.player = 1;
         budl.health = 1.0f;  // living
@@ -1068,6 +1076,32 @@ TEST_F(MainGameTest, AMissingShadowTextureDoesNotStopTheDay) {
         << printed;
     frame();
     frame();
+}
+
+// The day file's Budlets are drawn each frame with their colour's model, and their walk in the state
+// hash follows them.
+TEST_F(MainGameTest, TheDaysBudletsAreDrawnWithTheirColourModels) {
+    startDay();
+    for (int i = 0; i < 4; ++i) frame(1.0f / 30.0f);
+    ASSERT_NE(budlMgr, nullptr);
+    ASSERT_GT(budlMgr->getSize(), 0) << "the generators birth the day's Budlets";
+    gfx_.clearRecord();
+    std::vector<std::uint32_t> before;
+    forEachBudl([&](Budl& budl) { before.push_back(budl.drawCount); });
+    const std::uint64_t hash = BudlMgr::stateHash();
+    frame(1.0f / 30.0f);
+    int index = 0;
+    forEachBudl([&](Budl& budl) {
+        SCOPED_TRACE(index);
+        ASSERT_NE(budl.colourModel, nullptr);
+        ASSERT_NE(budl.colourModel->shape, nullptr);
+        EXPECT_EQ(budl.colourModel, &BudlMgr::modelSets[budl.colour]);
+        EXPECT_GT(budl.drawCount, before[std::size_t(index++)]);
+        EXPECT_NE(std::find(gfx_.shapes.begin(), gfx_.shapes.end(), budl.colourModel->shape), gfx_.shapes.end());
+    });
+    EXPECT_NE(hash, 0u);
+    forEachBudl([](Budl& budl) { budl.transit(BudlStateId::kLookAt); });
+    EXPECT_NE(BudlMgr::stateHash(), hash);
 }
 
 // The state hash's world part follows the clock; the extra part is 0 outside two-captain mode.

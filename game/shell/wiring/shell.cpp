@@ -201,6 +201,7 @@ void wireProgram(PadRecord* pads) {
     wireGameCore();
     wireEnemies();
     wireCaptains();
+    wireCreatures();
     wireEffects();
     wireAudio();
 }

@@ -50,6 +50,8 @@ void wireEnemies();
 // The captains: their settings, the game camera's questions about a captain and what the HUD
 // reads of one (after wireGameCore and wireScreens, whose hooks it completes).
 void wireCaptains();
+// The Budlets: the settings and play-mode queries they read.
+void wireCreatures();
 // The effects: a dying creature finishes the particle effect bound to it.
 void wireEffects();
 // The sound system: start-up, output step, output stop.

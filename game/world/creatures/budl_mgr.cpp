@@ -2,13 +2,19 @@
 
 #include <new>
 
+#include "game/port/random_streams.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/core/world_hash.h"
+#include "game/world/creatures/budl_motion_table.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/shape/anim_mgr.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -21,6 +27,12 @@ const ambrel::ModuleLog kLog{"budlMgr"};
 constexpr const char* kModelFiles[BudlMgr::kModelSets] = {"budls/bluModel.mod", "budls/redModel.mod",
                                                           "budls/yelModel.mod", "budls/kinModel.mod"};
 constexpr const char* kAnimList = "budls/animMgr.bin";
+constexpr const char* kHeadFiles[3] = {"budls/happas/leaf.mod", "budls/happas/bud.mod", "budls/happas/flower.mod"};
+constexpr const char* kParmsFile = "parms/budlMgr.bin";
+constexpr int kOnionKind = 16;
+constexpr float kBirthSquare = 300.0f;
+
+float unitRand() { return float(ambrel::det::rand()) / float(ambrel::det::randMax()); }
 
 bool fileExists(const char* path) {
     Stream* probe = gsys->openFile(path, true, true);
@@ -31,8 +43,12 @@ bool fileExists(const char* path) {
 
 }  // namespace
 
+const BaniMotionTable* BudlMgr::motionTable() { return BudlMotionTable::create(); }
+
 void BudlMgr::clearModelSets() {
     for (Shape*& shape : modelShapes) shape = nullptr;
+    for (BudlModelSet& set : modelSets) set.shape = nullptr;
+    for (Shape*& shape : headShapes) shape = nullptr;
     animMgr = nullptr;
     colourModelsPending = true;
 }
@@ -45,6 +61,12 @@ void BudlMgr::loadShapes() {
             continue;
         }
         modelShapes[i] = gsys->loadShape(kModelFiles[i], true);
+        modelSets[i].shape = modelShapes[i];
+        // Both bodies' contexts drive the whole model; the upper one overrides from the waist.
+        if (modelShapes[i] != nullptr) {
+            modelShapes[i]->overrideJointAnim(0, &modelSets[i].contexts[0]);
+            modelShapes[i]->overrideJointAnim(1, &modelSets[i].contexts[1]);
+        }
         if (i == 0 && modelShapes[0] != nullptr && fileExists(kAnimList)) {
             animMgr = ambrel::heapObject<AnimMgr>(modelShapes[0], kAnimList, nullptr);
             if (gameflow().genFlow != nullptr) gameflow().genFlow->addGenNode("budlAnimMgr", animMgr);
@@ -53,69 +75,19 @@ void BudlMgr::loadShapes() {
     colourModelsPending = false;
 }
 
-void Budl::doKill() {
-    releaseFormationSlot();
-    if (budlMgr != nullptr) budlMgr->kill(this);
-}
-
-void Budl::resetForBirth(Navi* newLeader) {
-    formation.slotIndex = -1;
-    topAction = kNoAction;
-    owner = newLeader;
-    leader = nullptr;
-    mode = kFree;
-}
-
-void Budl::startFree(Navi* /*captain*/) {
-    releaseFormationSlot();
-    topAction = kNoAction;
-    mode = kFree;
-    leader = nullptr;
-}
-
-bool Budl::isAlive() { return health > 0.0f && stateId != BudlStateId::kDying && stateId != BudlStateId::kDead; }
-
-void Budl::startEnter(Navi* captain) {
-    releaseFormationSlot();
-    leader = captain;
-    topAction = kEnterAction;
-    mode = BudlMode::kIntoOnion;
-    link = captain != nullptr ? captain->enteringTarget : nullptr;
-}
-
-void Budl::startFormation(Navi* captain) {
-    mode = kFormation;
-    leader = captain;
-    topAction = kFormationAction;
-    CPlate* plate = captain != nullptr ? captain->plate : nullptr;
-    if (plate == nullptr) return;
-    const int slot = formation.slotIndex;
-    if (slot >= 0 && slot < plate->capacity && plate->slots[slot].owner.get() == this) return;
-    formation.slotIndex = -1;
-    if (plate->assignedCount >= plate->capacity) return;
-    formation.slotIndex = plate->assignedCount++;
-    plate->slots[formation.slotIndex].owner.set(this);
-    plate->slots[formation.slotIndex].listener = &formation;
-    if (colour >= 0 && colour < CPlate::kColourCount) ++plate->colourCount[colour];
-    plate->arrange(plate->assignedCount, 0.0f);
-}
-
-void Budl::releaseFormationSlot() {
-    CPlate* plate = leader != nullptr ? leader->plate : nullptr;
-    const int slot = formation.slotIndex;
-    formation.slotIndex = -1;
-    if (plate == nullptr || slot < 0 || slot >= plate->capacity || plate->slots[slot].owner.get() != this) return;
-    plate->slots[slot].listener = nullptr;
-    plate->releaseSlot(this, colour, slot);
-    // The compaction leaves the old last slot holding its Budl a second time.
-    if (plate->assignedCount >= 0 && plate->assignedCount < plate->capacity) {
-        CPlate::Slot& tail = plate->slots[plate->assignedCount];
-        tail.owner.reset();
-        tail.listener = nullptr;
+BudlMgr::BudlMgr(Navi* firstCaptain, int count) : leader(firstCaptain) {
+    for (int i = 0; i < 3; ++i)
+        headShapes[i] = fileExists(kHeadFiles[i]) ? gsys->loadShape(kHeadFiles[i], true) : nullptr;
+    kLog.print("loading budlMgr.bin ...\n");
+    if (Stream* stream = gsys->openFile(kParmsFile, true, true)) {
+        budlProps.read(*stream);
+        stream->close();
     }
+    kLog.print("done\n");
+    safeRadius = budlProps.budlProps.p60.value;
+    BudlMotionTable::create();
+    create(count);
 }
-
-BudlMgr::BudlMgr(Navi* firstCaptain, int count) : leader(firstCaptain) { create(count); }
 
 BudlMgr::~BudlMgr() {
     if (budlMgr != this) return;
@@ -126,14 +98,57 @@ BudlMgr::~BudlMgr() {
 
 Creature* BudlMgr::createObject() {
     loadShapes();
-    return new (gsys->alloc(sizeof(Budl))) Budl(&budlProps);
+    MemStat::start("budlNew");
+    auto* budl = new (gsys->alloc(sizeof(ViewBudl))) ViewBudl(&budlProps);
+    MemStat::end("budlNew");
+    budl->mode = Budl::kFormation;
+    budl->stateMachine = ambrel::heapNew<BudlStateMachine>();
+    budl->stateMachine->init(*budl);
+    budl->resetColourModel();
+    budl->startMotion(BudlMotion::kBorn, BudlMotion::kBorn, true, false);
+    budl->scale = Vector3f{1.0f, 1.0f, 1.0f};
+    const float x = (unitRand() - 0.5f) * kBirthSquare;
+    const float z = (unitRand() - 0.5f) * kBirthSquare;
+    budl->position = Vector3f{x, 0.0f, z};
+    budl->worldMatrix.makeSRT(budl->scale, Vector3f{}, budl->position);
+    budl->resetForBirth(leader);
+    budl->anchorPosition = budl->position;
+    budl->lastStepPos = budl->position;
+    return budl;
+}
+
+int BudlMgr::countInPlay() {
+    int count = GameStat::formation.total() + GameStat::free.total() + GameStat::work.total();
+    if (itemMgr != nullptr) {
+        bool seen[3] = {};
+        const bool everyOnion = Budl::rule(Budl::rules.twoCaptains);
+        for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+            const auto* item = static_cast<const ItemCreature*>(itemMgr->getObject(i));
+            if (item == nullptr || item->objType != kOnionKind) continue;
+            const int c = item->colour;
+            if (!everyOnion) {
+                if (c < 0 || c > 2 || seen[c]) continue;
+                seen[c] = true;
+            }
+            count += item->stored[0] + item->stored[1] + item->stored[2];
+        }
+    }
+    return onionReleasing ? count - 1 : count;
+}
+
+Creature* BudlMgr::birth() {
+    const int count = countInPlay();
+    const int limit = gamecore::budlLimit();
+    const bool allowed = plucking ? count <= limit : count < limit;
+    if (!allowed) return nullptr;
+    return MonoObjectMgr::birth();
 }
 
 int BudlMgr::countForPlayer(int player) {
     int count = 0;
     for (int i = getFirst(); !isDone(i); i = getNext(i)) {
         auto* budl = static_cast<Budl*>(getObject(i));
-        if (budl != nullptr && budl->player == player && budl->isAlive()) ++count;
+        if (budl != nullptr && player >= 0 && budl->player == player && budl->isAlive()) ++count;
     }
     if (itemMgr != nullptr) {
         for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
@@ -153,7 +168,11 @@ std::uint64_t BudlMgr::stateHash() {
             hasher.addI32(budl->flowerStage);
             ambrel::det::addCreatureBlock(hasher, creatureHashBlock(*budl));
             hasher.addF32(budl->health);
-            hasher.addI32(budl->stateId);
+            if (budl->stateMachine != nullptr && budl->currentState == nullptr) {
+                hasher.addMissing();
+            } else {
+                hasher.addI32(budl->stateId);
+            }
         }
     }
     return hasher.value();

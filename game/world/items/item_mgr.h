@@ -27,6 +27,13 @@ public:
     void doKill() override;
     // A recycled record starts again from the fields of a fresh item.
     void clearItemFields();
+    // A sprout casts no shadow while it is in AI state 3, 11, 12 or 14; other items as creatures do.
+    bool needShadow() override;
+    // A sprout the captain may pluck: its AI state is 6, 7 or 8.
+    bool isPluckable() const;
+    // The sound row a sprout's growth key plays for its index: the context's own row (204 + idx)
+    // with a sound context, the world row (264 + idx) without a sound object, -1 for none.
+    static int growSoundRow(int index, bool hasSoundObject, bool hasContext);
 
     // The items' freeze word: negative while a captain event (captain down, all Budlets lost, the
     // ship or part menus) holds the other creatures still.

@@ -85,8 +85,6 @@ Bytes aiConstants() { return parameterList({{"p19", 6}, {"p20", 12}, {"p21", 29}
 // The sound-effect constants: distance unit and the battle music's distances.
 Bytes soundParameters() { return parameterList({{"p00", 700.0f}, {"p01", 400.0f}, {"p02", 800.0f}}); }
 
-// A record list that keeps every default.
-Bytes defaultParameters() { return parameterList({}); }
 // The formation plate's distances.
 Bytes plateParameters() { return parameterList({{"p00", 30.0f}, {"p01", 150.0f}, {"p02", 12.0f}}); }
 
@@ -112,6 +110,18 @@ Bytes cameraParameters() {
 
 // The captain's two lists (its creature properties, then its captain block), both at their defaults.
 Bytes captainParameters() { return parameterFile({{}, {}}); }
+// The Budl's two lists: its creature properties, then its Budl block with the birth health, the
+// walk bands and the drowning delay spelled out.
+Bytes budlParameters() {
+    return parameterFile({{{"s00", 0.1f}},
+                          {{"p03", 100.0f},
+                           {"p17", 5.0f},
+                           {"p18", 35.0f},
+                           {"p19", 70.0f},
+                           {"p20", 160.0f},
+                           {"p62", std::int32_t(30)},
+                           {"p63", std::int32_t(10)}}});
+}
 
 Bytes noTextSettings() { return textBytes("\n"); }
 
@@ -757,7 +767,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/parms/naviMgr.bin", F::Parameters, captainParameters},
         {P::Day, "dataDir/parms/cunit.bin", F::Parameters, plateParameters},
         {P::Day, "dataDir/effects/halowhit.txe", F::Texture, smallTxe},
-        {P::Day, "dataDir/parms/budlMgr.bin", F::Parameters, defaultParameters},
+        {P::Day, "dataDir/parms/budlMgr.bin", F::Parameters, budlParameters},
         {P::Day, "dataDir/budls/animMgr.bin", F::AnimationList, budlAnimations},
         // The stage's generator files, in the order the stage start reads them.
         {P::Day, "dataDir/stages/practice/default.gen", F::Generator, defaultGenerators},

@@ -1,0 +1,20 @@
+// The Budlets: the settings and play-mode queries they read.
+#include "game/port/coop_state.h"
+#include "game/shell/settings/settings_accessors.h"
+#include "game/shell/wiring/wiring.h"
+#include "game/world/creatures/budl.h"
+#include "game/world/player_state.h"
+
+namespace ambrel::shell {
+
+void wireCreatures() {
+    BudlRules rules;
+    rules.twoCaptains = [] { return coop::isTwoCaptainMode() ? 1 : 0; };
+    rules.invincible = settings::budlInvincible;
+    rules.allFlowers = settings::allFlowers;
+    rules.bluesOnlyWater = settings::bluesOnlyWater;
+    rules.dayEnding = [] { return playerState != nullptr && playerState->dayEnding == 1 ? 1 : 0; };
+    Budl::rules = rules;
+}
+
+}  // namespace ambrel::shell

@@ -1,0 +1,595 @@
+#include "game/world/creatures/budl.h"
+
+#include <cmath>
+
+#include "game/port/random_streams.h"
+#include "game/world/captains/navi.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/budl_motion_table.h"
+#include "game/world/creatures/budl_prop.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/stream/ai_constant.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"budl"};
+constexpr std::uint32_t kWaterAttribute = 5;
+constexpr int kAttributeShift = 29;  // the top 3 bits of a ground code
+constexpr float kWaterHeightSpan = 10.0f;
+constexpr int kMaxWaterReturns = 4;
+constexpr int kDryPointStale = 20;
+constexpr float kDryPointPush = 40.0f;
+
+float unitRand() { return float(ambrel::det::rand()) / float(ambrel::det::randMax()); }
+
+bool onWaterFloor(const Creature& c) {
+    return c.groundTriangle != nullptr &&
+           (static_cast<std::uint32_t>(c.groundTriangle->mapCode) >> kAttributeShift) == kWaterAttribute;
+}
+
+const char* yesNo(bool value) { return value ? "true" : "false"; }
+
+const char* const kModeNames[] = {"FREE_MODE",   "FORMATION_MODE", "ATTACK_MODE",    "NUKU_MODE",      "GUARD_MODE",
+                                  "PICK_MODE",   "DECOY_MODE",     "ARROW_MODE",     "CARRY_MODE",     "TRANSPORT_MODE",
+                                  "ROPE_MODE",   "ENTER_MODE",     "EXIT_MODE",      "BREAKWALL_MODE", "MINE_MODE",
+                                  "KINOKO_MODE", "BRIDGE_MODE",    "PUSHSTONE_MODE", "PUTBOMB_MODE",   "RESCUE_MODE",
+                                  "WEED_MODE",   "PEBBLE_MODE",    "BOMAKE_MODE",    "BO_MODE",        "WARRIOR_MODE"};
+const char* const kColourNames[] = {"blue", "red", "yellow"};
+
+const BudlProp kDefaultProps;
+
+}  // namespace
+
+// Blue, red, yellow; the mushroom's is one colour for all.
+const Colour Budl::kTints[3] = {{0, 50, 255, 255}, {255, 30, 0, 255}, {255, 210, 0, 255}};
+const Colour Budl::kMushroomTint = {40, 0, 80, 255};
+
+Budl::Budl(CreatureProp* props) : Creature(props) { objType = ObjectKind::Budl; }
+
+const BudlProp& Budl::parms() const {
+    const auto* prop = dynamic_cast<const BudlProp*>(props);
+    return prop != nullptr ? *prop : kDefaultProps;
+}
+
+void Budl::transit(int id) {
+    if (stateMachine == nullptr) {
+        stateId = id;
+        return;
+    }
+    stateMachine->transit(*this, id);
+}
+
+void Budl::setColour(int newColour) {
+    colour = newColour;
+    if (rule(rules.twoCaptains)) {
+        player = -1;
+    } else if (rule(rules.versusMatch)) {
+        player = newColour == kBlue ? 0 : newColour == kRed ? 1 : -1;
+    } else {
+        player = 0;
+    }
+    baseTint = newColour >= 0 && newColour < 3 ? kTints[newColour] : kTints[0];
+    setColourModel(newColour);
+    tint = tintFrom = tintTo = baseTint;
+    tintBlend = 1.0f;
+}
+
+void Budl::resetForBirth(Navi* newLeader) {
+    scale = Vector3f{1.0f, 1.0f, 1.0f};
+    lookCreature.reset();
+    hasLookAt = false;
+    isLooking = 0;
+    lookCountdown = 0;
+    neckYaw = neckPitch = 0.0f;
+    pendingMotion = -1;
+    pendingFrames = 0;
+    inWater = 0;
+    waterFrames = 0;
+    hasDryPos = 0;
+    dryFrames = 0;
+    waterReturns = 0;
+    burning = 0;
+    emotion = kNoEmotion;
+    actionState = 0;
+    fluteBooking = 0;
+    callable = 1;
+    inDamage = 0;
+    planted = 0;
+    pushFlag = 0;
+    pushTarget = nullptr;
+    absorbTarget = nullptr;
+    formation.slotIndex = -1;
+    topAction = kNoAction;
+    actionSuspended = 0;
+    owner = newLeader;
+    leader = nullptr;
+    enterUpdateSlices();
+    // A random colour with its owner rule; a pooled Budl keeps nothing of its last life.
+    int newColour = int(3.0f * unitRand());
+    if (newColour >= 3) newColour = 0;
+    setColour(newColour);
+    flags &= ~kFlagNoAI;
+    flowerStage = 0;
+    heldObject = nullptr;
+    mode = kFree;
+    health = parms().budlProps.p03.value;
+    transit(BudlStateId::kNormal);
+    transit(BudlStateId::kNormal);
+    const auto& p = parms().budlProps;
+    baseRadius = p.p27.value + unitRand() * (p.p34.value - p.p27.value);
+    prevFacing = faceDirection;
+    resetColourModel();
+}
+
+void Budl::enterUpdateSlices() {
+    exitUpdateSlices();
+    UpdateMgr** tables = GameCoreSection::updateTables;
+    if (UpdateMgr* ai = tables[GameCoreSection::kBudlFirst]) ai->enter(aiContext, true);
+    if (UpdateMgr* look = tables[GameCoreSection::kBudlSecond]) look->enter(lookContext, true);
+    if (UpdateMgr* demo = tables[GameCoreSection::kBudlContext]) demo->enter(demoContext, true);
+}
+
+void Budl::exitUpdateSlices() {
+    aiContext.exit();
+    lookContext.exit();
+    demoContext.exit();
+}
+
+void Budl::startFree(Navi* /*captain*/) {
+    releaseFormationSlot();
+    topAction = kFreeAction;
+    mode = kFree;
+    leader = nullptr;
+}
+
+void Budl::startEnter(Navi* captain) {
+    releaseFormationSlot();
+    leader = captain;
+    topAction = kEnterAction;
+    mode = BudlMode::kIntoOnion;
+    link = captain != nullptr ? captain->enteringTarget : nullptr;
+}
+
+void Budl::startFormation(Navi* captain) {
+    mode = kFormation;
+    leader = captain;
+    topAction = kFormationAction;
+    CPlate* plate = captain != nullptr ? captain->plate : nullptr;
+    if (plate == nullptr) return;
+    const int slot = formation.slotIndex;
+    if (slot >= 0 && slot < plate->capacity && plate->slots[slot].owner.get() == this) return;
+    formation.slotIndex = -1;
+    if (plate->assignedCount >= plate->capacity) return;
+    formation.slotIndex = plate->assignedCount++;
+    plate->slots[formation.slotIndex].owner.set(this);
+    plate->slots[formation.slotIndex].listener = &formation;
+    if (colour >= 0 && colour < CPlate::kColourCount) ++plate->colourCount[colour];
+    plate->arrange(plate->assignedCount, 0.0f);
+}
+
+void Budl::releaseFormationSlot() {
+    CPlate* plate = leader != nullptr ? leader->plate : nullptr;
+    const int slot = formation.slotIndex;
+    formation.slotIndex = -1;
+    if (plate == nullptr || slot < 0 || slot >= plate->capacity || plate->slots[slot].owner.get() != this) return;
+    plate->slots[slot].listener = nullptr;
+    plate->releaseSlot(this, colour, slot);
+    // The compaction leaves the old last slot holding its Budl a second time.
+    if (plate->assignedCount >= 0 && plate->assignedCount < plate->capacity) {
+        CPlate::Slot& tail = plate->slots[plate->assignedCount];
+        tail.owner.reset();
+        tail.listener = nullptr;
+    }
+}
+
+float Budl::speedFor(float ratio) const {
+    const auto& p = parms().budlProps;
+    float top = p.p01.value;
+    const bool flowerSpeeds = AIConstant::instance == nullptr || AIConstant::instance->parms.p14.value != 0;
+    if (flowerSpeeds) {
+        if (flowerStage == 2) top = p.p54.value;
+        if (flowerStage == 1) top = p.p65.value;
+    }
+    return p.p00.value + ratio * (top - p.p00.value);
+}
+
+void Budl::setSpeed(float ratio, const Vector3f& direction) {
+    currSpeed = speedFor(ratio);
+    targetVelocity = Vector3f{direction.x * currSpeed, direction.y * currSpeed, direction.z * currSpeed};
+}
+
+float Budl::attackPower() const {
+    const auto& p = parms().budlProps;
+    return colour == kBlue ? p.p04.value : colour == kRed ? p.p12.value : p.p13.value;
+}
+
+bool Budl::isRival(Budl& other) {
+    auto changing = [](Budl& b) { return b.inState(BudlStateId::kKinokoChange) || b.inState(BudlStateId::kFlick); };
+    if (other.isKinoko() && !changing(other) && !other.isStuck() && !isKinoko()) return true;
+    if (isKinoko() && !isStuck() && !changing(*this) && !other.isKinoko()) return true;
+    return rule(rules.versusMatch) && player >= 0 && other.player >= 0 && player != other.player;
+}
+
+bool Budl::canBeSwapped() {
+    if (isKinoko()) return false;
+    if (!isAlive() && isStuck()) return false;
+    const int s = currentStateId();
+    return s != BudlStateId::kFired && s != BudlStateId::kBubble && s != BudlStateId::kKinoko &&
+           s != BudlStateId::kDrown && s != BudlStateId::kPressed;
+}
+
+void Budl::resumeAI() {
+    if (inState(BudlStateId::kFlick)) kLog.print("in flick : damage done\n");
+    inDamage = 0;
+    if (currentState != nullptr) currentState->restart(*this);
+    if (fluteBooking != 0 && isAlive()) {
+        startFormation(leader != nullptr ? leader : owner);
+        endStick();
+        fluteBooking = 0;
+    } else {
+        actionSuspended = 0;
+    }
+}
+
+void Budl::startMotion(int lower, int upper, bool lowerListens, bool upperListens) {
+    const int s = currentStateId();
+    if (s == BudlStateId::kSwallowed && lower != BudlMotion::kSwallowed && lower != BudlMotion::kFall) {
+        kLog.print("SWALLOW ** MOTION %d/%d\n", lower, upper);
+        dumpInfo();
+    }
+    if (s == BudlStateId::kBury && lower == BudlMotion::kDamage) kLog.print("bury budl start damage ??\n");
+    const bool flickMotion =
+        lower == 2 || lower == 7 || lower == 8 || lower == 9 || lower == 30 || lower == 31 || lower == 32;
+    if (s == BudlStateId::kFlick && !flickMotion) kLog.print("flick : start motion %d ******** \n", lower);
+    if (inDamage != 0 && (lower != BudlMotion::kDamage || (s == BudlStateId::kFlick && flickMotion))) {
+        kLog.print("DAMAGE : something goes wrong !\n");
+        kLog.print("%f\n", double(INFINITY));
+    }
+    if ((s == BudlStateId::kDying || s == BudlStateId::kDead) &&
+        (lower != BudlMotion::kDead || (inDamage != 0 && lower == BudlMotion::kDamage))) {
+        kLog.print("DYING/DEAD : something goes wrong !\n");
+    }
+    BaniMotionInfo lowerInfo(lower);
+    if (lowerListens) lowerInfo.listener = this;
+    BaniMotionInfo upperInfo(upper);
+    if (upperListens) upperInfo.listener = this;
+    lowerAnimator.startMotion(lowerInfo);
+    upperAnimator.startMotion(upperInfo);
+    upperBefore = -1;
+    if (rule(rules.dayEnding)) return;
+    const bool idleOrMoving = lower <= BudlMotion::kWait || lower == BudlMotion::kPush || lower == 50;
+    if (!idleOrMoving) {
+        hasLookAt = false;
+        lookCountdown = 10;
+        isLooking = 0;
+        return;
+    }
+    if (!hasLookAt) {
+        Creature* target = lookCreature.get();
+        if (target == nullptr) target = leader != nullptr ? leader : owner;
+        if (target == nullptr) return;
+        lookAtPoint = target->position;
+        hasLookAt = true;
+        lookCountdown = 0;
+        isLooking = 1;
+        lookTimer = 4.0f + 3.0f * unitRand();
+    } else if (isLooking != 0 && lookCreature.get() != nullptr) {
+        lookAtPoint = lookCreature.get()->position;
+        isLooking = 1;
+        lookTimer = 4.0f + 3.0f * unitRand();
+        if (isStuck()) kLog.print("++++++++++++ BUDL STICK TO AND START LOOK !\n");
+    }
+}
+
+void Budl::finishMotions() {
+    BaniMotionInfo lower(lowerAnimator.motionNumber);
+    lower.listener = this;
+    lowerAnimator.finishMotion(lower);
+    upperAnimator.finishMotion(BaniMotionInfo(upperAnimator.motionNumber));
+}
+
+void Budl::sendMessage(Msg& msg) {
+    if (stateMachine != nullptr) stateMachine->procMsg(*this, msg);
+    if (msg.type == Msg::kStick && inState(BudlStateId::kFlick)) kLog.print("may i stick is %s\n", yesNo(mayIStick()));
+}
+
+void Budl::onKeyEvent(const BaniKeyEvent& event) { animationKey(event); }
+
+void Budl::animationKey(const BaniKeyEvent& key) {
+    if (lowerAnimator.motionNumber == BudlMotion::kSplash && key.type == BaniKeyEvent::kEventKey1) return;
+    if (inDamage != 0 && key.type == BaniKeyEvent::kFinished) {
+        resumeAI();
+        return;
+    }
+    Msg msg;
+    msg.type = Msg::kAnimKey;
+    msg.event = &key;
+    msg.value = key.type;
+    sendMessage(msg);
+}
+
+bool Budl::isAIActive() {
+    const int s = currentStateId();
+    return s == BudlStateId::kNormal || s == BudlStateId::kFlying || s == BudlStateId::kWave ||
+           s == BudlStateId::kPush || s == BudlStateId::kPushBudl;
+}
+
+void Budl::initPosition(Vector3f& pos) {
+    position = pos;
+    anchorPosition = pos;
+    topPos = pos;
+    leafPos = pos;
+}
+
+float Budl::getMobility() {
+    const int s = currentStateId();
+    if (s == BudlStateId::kPush || s == BudlStateId::kPushBudl) return 2.0f;
+    if (s == BudlStateId::kGrow || s == BudlStateId::kBury) return 0.0f;
+    return parms().budlProps.p28.value;
+}
+
+float Budl::getBoundingRadius() { return inState(BudlStateId::kBury) ? 2.0f : baseRadius; }
+
+bool Budl::isVisible() {
+    if ((flags & kAISuspended) != 0) return false;
+    switch (currentStateId()) {
+        case BudlStateId::kGrow:
+        case BudlStateId::kNukare:
+        case BudlStateId::kNukareWait:
+        case BudlStateId::kAutoNuki:
+        case BudlStateId::kDying:
+        case BudlStateId::kDead:
+        case BudlStateId::kSwallowed:
+        case BudlStateId::kGrowup:
+        case BudlStateId::kAbsorb:
+        case BudlStateId::kPressed:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool Budl::hiddenByCutScene() const {
+    constexpr std::int32_t kHideBits[3] = {0x8, 0x10, 0x20};  // blue, red, yellow
+    return colour >= 0 && colour < 3 && (gameflow().cutSceneDisplayFlags & kHideBits[colour]) != 0;
+}
+
+bool Budl::isBuried() { return inState(BudlStateId::kBury); }
+
+bool Budl::isAtari() {
+    if (heldBy.get() != nullptr) return false;
+    switch (currentStateId()) {
+        case BudlStateId::kSwallowed:
+        case BudlStateId::kHanged:
+        case BudlStateId::kWaterHanged:
+        case BudlStateId::kGrowup:
+        case BudlStateId::kAbsorb:
+        case BudlStateId::kPressed:
+        case BudlStateId::kGrow:
+        case BudlStateId::kBury:
+        case BudlStateId::kNukare:
+        case BudlStateId::kNukareWait:
+        case BudlStateId::kAutoNuki:
+        case BudlStateId::kCliff:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool Budl::isAlive() {
+    const int s = stateId;
+    return health > 0.0f && s != BudlStateId::kDying && s != BudlStateId::kDead;
+}
+
+bool Budl::ignoresCollision(Creature& other) {
+    constexpr int kSlimeBoss = 44;
+    if (other.objType == kSlimeBoss) return colour == kBlue || stickTarget == &other;
+    if (&other == stickTarget) return true;
+    if ((mode == BudlMode::kIntoOnion || mode == BudlMode::kAfterOnion) && other.objType == ObjectKind::Teki)
+        return true;
+    if (inState(BudlStateId::kHanged) || inState(BudlStateId::kFlying)) {
+        return other.objType == ObjectKind::Budl || other.objType == ObjectKind::Navi;
+    }
+    if (other.objType == ObjectKind::Budl) {
+        auto& budl = static_cast<Budl&>(other);
+        return budl.inState(BudlStateId::kHanged) || budl.inState(BudlStateId::kFlying);
+    }
+    return false;
+}
+
+void Budl::collisionCallback(CollEvent& event) {
+    if (inState(BudlStateId::kEmotion) || rule(rules.dayEnding)) return;
+    touched.set(event.other);
+    Msg msg;
+    msg.type = Msg::kCollide;
+    msg.creature = event.other;
+    msg.part = event.part;
+    sendMessage(msg);
+}
+
+void Budl::bounceCallback() {
+    Msg msg;
+    msg.type = Msg::kBounce;
+    msg.normal = Vector3f{0.0f, 1.0f, 0.0f};
+    const int before = currentStateId();
+    sendMessage(msg);
+    if (inState(BudlStateId::kDying) || inState(BudlStateId::kDead)) return;
+    bool water = onWaterFloor(*this);
+    if (!water && groundTriangle == nullptr && stickTarget != nullptr && onWaterFloor(*stickTarget)) {
+        water = std::fabs(stickTarget->position.y - position.y) < kWaterHeightSpan;
+    }
+    if (water && waterFrames == 0 && colour != kBlue) {
+        if (keepOutOfWater(before)) return;
+        if (isAlive() && !rule(rules.invincible) && !inState(BudlStateId::kPressed) &&
+            !inState(BudlStateId::kWaterHanged)) {
+            startMotion(BudlMotion::kSplash, BudlMotion::kSplash, true, false);
+            transit(BudlStateId::kDrown);
+            waterFrames = 1;
+            return;
+        }
+    }
+    if (mode == BudlMode::kPinned) {
+        flags |= kOnGround;
+        velocity = Vector3f{};
+        position.y = 0.0f;
+    }
+}
+
+bool Budl::keepOutOfWater(int state) {
+    if (!rule(rules.bluesOnlyWater)) return false;
+    if (state < 0) state = currentStateId();
+    if (colour == kBlue || !isAlive()) return false;
+    switch (state) {
+        case BudlStateId::kDying:
+        case BudlStateId::kDead:
+        case BudlStateId::kSwallowed:
+        case BudlStateId::kHanged:
+        case BudlStateId::kWaterHanged:
+        case BudlStateId::kFlying:
+        case BudlStateId::kFlick:
+        case BudlStateId::kDrown:
+        case BudlStateId::kFlown:
+        case BudlStateId::kBullet:
+        case BudlStateId::kPressed:
+            return false;
+        default:
+            break;
+    }
+    const bool followsIntoWater = mode == kFormation && leader != nullptr && onWaterFloor(*leader);
+    bool useDryPoint = followsIntoWater;
+    if (!followsIntoWater) {
+        ++waterReturns;
+        useDryPoint = waterReturns <= kMaxWaterReturns;
+        if (!useDryPoint) {
+            hasDryPos = 0;
+            waterReturns = 0;
+        }
+    }
+    if (useDryPoint && hasDryPos != 0) {
+        if (dryFrames > kDryPointStale) {
+            const float dx = lastDryPos.x - position.x;
+            const float dz = lastDryPos.z - position.z;
+            const float length = std::sqrt(dx * dx + dz * dz);
+            if (length > 0.001f) {
+                lastDryPos.x += dx / length * kDryPointPush;
+                lastDryPos.z += dz / length * kDryPointPush;
+            }
+        }
+        dryFrames = 0;
+        position = lastDryPos;
+    } else {
+        // The nearest way point of the route group is not reachable from here yet: stay wet.
+        dryFrames = 0;
+        return false;
+    }
+    velocity = Vector3f{};
+    targetVelocity = Vector3f{};
+    waterFrames = 0;
+    inWater = 0;
+    return true;
+}
+
+bool Budl::isBuryPointFree(const Vector3f& point) {
+    constexpr float kOnionKeepOut = 50.0f;
+    constexpr float kShipKeepOut = 90.0f;
+    if (itemMgr == nullptr) return true;
+    bool seen[3] = {};
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        Creature* item = itemMgr->getObject(i);
+        if (item == nullptr) continue;
+        float keepOut = 0.0f;
+        if (item->objType == ItemMgr::kGoal) {
+            // The first Onion of each colour keeps its ground free.
+            const int c = static_cast<ItemCreature*>(item)->colour;
+            if (c < 0 || c > 2 || seen[c]) continue;
+            seen[c] = true;
+            keepOut = kOnionKeepOut;
+        } else if (item->objType == ObjectKind::Ufo) {
+            keepOut = kShipKeepOut;
+        } else {
+            continue;
+        }
+        const float dx = point.x - item->position.x;
+        const float dz = point.z - item->position.z;
+        if (dx * dx + dz * dz < keepOut * keepOut) return false;
+    }
+    // The sluices and work objects have no keep-out test of their own yet.
+    return true;
+}
+
+void Budl::wallCallback(CollPlane& wall, DynCollShape* shape) {
+    wallShape = shape;
+    Msg msg;
+    msg.type = Msg::kWall;
+    msg.event = &wall;
+    msg.part = shape;
+    sendMessage(msg);
+}
+
+void Budl::offWallEvent(void* part) {
+    Msg msg;
+    msg.type = Msg::kOffWall;
+    msg.part = part;
+    sendMessage(msg);
+}
+
+void Budl::stickStarted(Creature& /*target*/, CollPart* /*part*/) {
+    Msg msg;
+    msg.type = Msg::kStick;
+    sendMessage(msg);
+}
+
+bool Budl::mayIStick() {
+    if (heldObject != nullptr || inState(BudlStateId::kFlick) || inState(BudlStateId::kLookAt) || !isAlive()) {
+        return false;
+    }
+    if (inState(BudlStateId::kFlying) ||
+        (stateMachine != nullptr && stateMachine->lastStateId == BudlStateId::kFlying)) {
+        kLog.print("budl might stick!\n");
+        return true;
+    }
+    return mode == 8 || mode == 2;
+}
+
+void Budl::doKill() {
+    releaseFormationSlot();
+    if (budlMgr != nullptr) budlMgr->kill(this);
+}
+
+void Budl::dumpInfo() {
+    const char* colourName = colour >= 0 && colour < 3 ? kColourNames[colour] : "blue";
+    kLog.print("--- budl %x (color=%s) info --\n", unsigned(reinterpret_cast<std::uintptr_t>(this)), colourName);
+    kLog.print(" * state     (%s:%d)\n", currentState != nullptr ? currentState->name : "no name", currentStateId());
+    kLog.print(" * mode      (%s:%d)\n", mode >= 0 && mode < 25 ? kModeNames[mode] : "", mode);
+    kLog.print(" * callable = %s\n", yesNo(callable != 0));
+    kLog.print(" * ai        (%s:%d)        suspend=%s\n", topAction >= 0 ? "action" : "no curr action", topAction,
+               yesNo(actionSuspended != 0));
+    kLog.print(" * motion    <%s/%s>\n", BudlMotionTable::name(lowerAnimator.motionNumber),
+               BudlMotionTable::name(upperAnimator.motionNumber));
+    if (rule(rules.twoCaptains)) {
+        const char* who = leader == nullptr ? "no-player" : leader->playerIndex == 0 ? "player1" : "player2";
+        kLog.print(" * navi = %s : playerID = %d\n", who, player);
+    }
+    kLog.print(" aiSTOP = %s\n", yesNo((flags & kAISuspended) != 0));
+    kLog.print(" onground = %s\n", yesNo((flags & kOnGround) != 0));
+    kLog.print(" vel(%.1f,%.1f) velocity(%.1f,%.1f)\n", double(velocity.x), double(velocity.z),
+               double(targetVelocity.x), double(targetVelocity.z));
+    kLog.print(" inDamage = %s\n", yesNo(inDamage != 0));
+    kLog.print(" flags = %x : isVisible=%s isAlive=%s isAtari=%s\n", flags, yesNo(isVisible()), yesNo(isAlive()),
+               yesNo(isAtari()));
+    kLog.print(" emotion = %d\n", emotion);
+    if (currentState != nullptr) currentState->dump(*this);
+    kLog.print(" _stickObject=%x(%d) : _stickToObject=%s\n", unsigned(reinterpret_cast<std::uintptr_t>(stickTarget)),
+               stickTarget != nullptr ? stickTarget->objType : -1, stickPart != nullptr ? "COLLISION" : "none");
+    kLog.print(" floorCollTri=%x\n", unsigned(reinterpret_cast<std::uintptr_t>(groundTriangle)));
+    const char* stand = platform != nullptr ? "PLAT" : groundTriangle != nullptr ? "GROUND" : "AIR";
+    kLog.print(" standType = %s\n", stand);
+    kLog.print(" wantToStick = %s\n", yesNo(wantToStick != 0));
+}

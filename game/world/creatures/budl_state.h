@@ -1,0 +1,118 @@
+#pragma once
+// The Budl's state machine: one object of each of its 33 states, registered in a fixed order, and
+// the state base every Budl state implements (its name, what it lets the Budl do, its dump).
+#include <cstdint>
+
+#include "game/world/creatures/state_machine.h"
+#include "src/sysBrisel/maths/vector3f.h"
+
+class Budl;
+class Creature;
+
+class BudlState : public AState<Budl> {
+public:
+    BudlState(int id, const char* name) : AState<Budl>(id), name(name) {}
+
+    virtual void showEffects(Budl& /*budl*/) {}
+    virtual void hideEffects(Budl& /*budl*/) {}
+    void dump(Budl& budl);
+    virtual void info(Budl& /*budl*/) {}
+    virtual bool allowsLook() { return true; }
+    virtual bool allowsContactWork() { return false; }
+    virtual bool allowsWork() { return false; }
+
+    const char* name;
+
+protected:
+    ~BudlState() = default;
+};
+
+class BudlStateMachine : public StateMachine<Budl> {
+public:
+    static constexpr int kLimit = 35;
+
+    BudlStateMachine();
+    void init(Budl& budl) override;
+    void transit(Budl& budl, int id) override;
+};
+
+// The states whose fields the tests and other Budl code read.
+class BudlFlickState : public BudlState {
+public:
+    BudlFlickState(int id, const char* name) : BudlState(id, name) {}
+    void init(Budl& budl) override;
+    void exec(Budl& budl) override;
+    void cleanup(Budl& budl) override;
+    void procAnimMsg(Budl& budl, Msg& msg) override;
+    void procBounceMsg(Budl& budl, Msg& msg) override;
+
+    std::int16_t phase = 0;  // 0 flying, 1 falling over, 2 lying, 3 getting up
+    float timer = 0.0f;
+    float spin = 0.0f;
+    float angle = 0.0f;
+    float speed = 0.0f;
+    bool flown = false;  // FLOWN: blown by the wind, leaves phase 0 on touching the ground
+
+protected:
+    void getUpOrLie(Budl& budl);
+};
+
+class BudlCliffState : public BudlState {
+public:
+    BudlCliffState() : BudlState(16, "CLIFF") {}
+    void init(Budl& budl) override;
+    void exec(Budl& budl) override;
+    void procAnimMsg(Budl& budl, Msg& msg) override;
+
+    // The edge plane of the triangle the Budl faces: plane 2, else the higher of planes 1 and 0
+    // whose facing value is above -1, else the plane it faces most (never -1).
+    static int chooseEdgePlane(const struct CollTriangle& triangle, float sinFacing, float cosFacing);
+
+    std::uint32_t phase = 0;  // 0 teetering, 1 about to fall, 2 hanging, 3 falling off
+    std::uint32_t count = 0;
+    std::uint8_t moving = 0;
+    float startFacing = 0.0f;
+};
+
+class BudlPressedState : public BudlState {
+public:
+    BudlPressedState() : BudlState(33, "PRESSED") {}
+    void init(Budl& budl) override;
+    void exec(Budl& budl) override;
+    void procCollideMsg(Budl& budl, Msg& msg) override;
+    bool allowsLook() override { return false; }
+
+    float pressDelay = 0.0f;
+    std::uint8_t pressed = 0;
+};
+
+class BudlRunAboutState : public BudlState {
+public:
+    BudlRunAboutState(int id, const char* name) : BudlState(id, name) {}
+    void init(Budl& budl) override;
+    void exec(Budl& budl) override;
+    void cleanup(Budl& budl) override;
+
+    float timer = 0.0f;
+    float turnTimer = 0.0f;
+    float direction = 0.0f;
+    float speedFactor = 1.0f;
+};
+
+class BudlDrownState : public BudlState {
+public:
+    BudlDrownState() : BudlState(24, "DROWN") {}
+    void init(Budl& budl) override;
+    void exec(Budl& budl) override;
+    void procAnimMsg(Budl& budl, Msg& msg) override;
+
+    // One step of the swim towards `wanted`: the velocity moves by at most 30 units per second
+    // squared; a velocity already at the wanted one stays (never a division by a zero length).
+    static Vector3f swimStep(const Vector3f& velocity, const Vector3f& wanted, float dt);
+
+    std::int16_t phase = 0;  // 0 splashing in, 1 drowning, 2 sinking
+    std::int16_t loops = 0;
+    std::int16_t dryTicks = 0;
+    Vector3f swimVel;
+    std::uint8_t whistled = 0;
+};

@@ -1,0 +1,447 @@
+#include "game/world/creatures/view_budl.h"
+
+#include <cmath>
+
+#include "game/port/random_streams.h"
+#include "game/port/two_pass_tick.h"
+#include "game/world/budlet/bbudl_inf.h"
+#include "game/world/captains/navi.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/creatures/budl_prop.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"budl"};
+const ambrel::ModuleLog kKillLog{"budldoKill"};
+constexpr std::uint32_t kWaterAttribute = 5;
+constexpr int kAttributeShift = 29;
+constexpr std::uint32_t kPlantBit = 1u << 25;
+constexpr float kFlatGround = 0.70710677f;
+constexpr float kDryFloor = 0.7f;
+constexpr std::uint16_t kMaxWaterFrames = 1000;
+constexpr float kTintFadeTime = 1.2f;
+constexpr float kTurnLimit = 0.15707964f;  // pi / 20: closer than this, the head holds still
+constexpr float kTwoPi = 6.28318531f;
+constexpr int kTopJoint = 0;
+constexpr int kHeadTopJoint = 1;
+constexpr int kLeafJoint = 6;
+
+using S = BudlStateId;
+using M = BudlMotion;
+
+float unitRand() { return float(ambrel::det::rand()) / float(ambrel::det::randMax()); }
+
+bool onWater(const CollTriangle* t) {
+    return t != nullptr && (static_cast<std::uint32_t>(t->mapCode) >> kAttributeShift) == kWaterAttribute;
+}
+
+std::uint8_t mix(std::uint8_t from, std::uint8_t to, float t) {
+    return static_cast<std::uint8_t>(float(from) + (float(to) - float(from)) * t);
+}
+
+bool isMoving(int motion) { return motion >= M::kRun && motion <= M::kWalk; }
+
+// Moves an angle by a twentieth of its remaining turn towards the wanted one, wrapping at 2 pi.
+float turnToward(float angle, float wanted) {
+    float diff = std::fmod(wanted - angle, kTwoPi);
+    if (diff > kTwoPi / 2.0f) diff -= kTwoPi;
+    if (diff < -kTwoPi / 2.0f) diff += kTwoPi;
+    if (std::fabs(diff) < kTurnLimit) return angle;
+    float a = std::fmod(angle + 0.05f * diff, kTwoPi);
+    return a < 0.0f ? a + kTwoPi : a;
+}
+
+}  // namespace
+
+int ViewBudl::drownFrames(int fixedFrames, int randomFrames, float r, int frameRateMode) {
+    return (int(float(randomFrames) * r) + fixedFrames) * frameFactor(frameRateMode);
+}
+
+bool ViewBudl::takesPart() const {
+    if (budlMgr == nullptr) return true;
+    const std::uint32_t f = budlMgr->updateFlags;
+    if ((f & 0x4) == 0) return false;
+    if (mode == kFree && (f & 0x1) == 0) return false;
+    if (mode == kFormation && (f & 0x2) == 0) return false;
+    return true;
+}
+
+void ViewBudl::update() {
+    if (!takesPart()) {
+        velocity = Vector3f{};
+        return;
+    }
+    if (tintBlend < 1.0f) {
+        tintBlend += gsys->frameDt / kTintFadeTime;
+        if (tintBlend > 1.0f) tintBlend = 1.0f;
+        tint = Colour{mix(tintFrom.r, tintTo.r, tintBlend), mix(tintFrom.g, tintTo.g, tintBlend),
+                      mix(tintFrom.b, tintTo.b, tintBlend), mix(tintFrom.a, tintTo.a, tintBlend)};
+    }
+    // A state id written directly (the day end puts its Budlets back to NORMAL) becomes the state.
+    if (stateMachine != nullptr && (currentState == nullptr || currentState->id != stateId)) transit(stateId);
+    Creature::update();
+    const bool lookSlice = lookContext.mgr == nullptr || lookContext.mgr->isCurrent(lookContext);
+    if (lookSlice && dayTekiMgr != nullptr && currentState != nullptr && currentState->allowsLook()) {
+        chooseLookTarget();
+    }
+    if (lookCreature.get() != nullptr && isStuck()) kLog.print("********** STICK AND LOOKING !!!!!!!!!!!!!!!\n");
+    updateWater();
+    prevFacing = faceDirection;
+    if (burning != 0) {
+        if (rule(rules.invincible)) {
+            burning = 0;
+        } else if (burning != 2 && colour != kRed && !inState(S::kDying) && !inState(S::kDead) && !inState(S::kFired) &&
+                   !inState(S::kDrown)) {
+            startFree(leader != nullptr ? leader : owner);
+            transit(S::kFired);
+        }
+    }
+    if (stateMachine != nullptr) stateMachine->exec(*this);
+    updateWalkMotion();
+}
+
+void ViewBudl::chooseLookTarget() {
+    constexpr float kLookRange = 200.0f;
+    Creature* kept = lookCreature.get();
+    if (kept != nullptr && (!kept->isVisible() || !kept->isAlive() ||
+                            horizontalDistance(*kept) - kept->getBoundingRadius() > kLookRange)) {
+        lookCreature.reset();
+        kept = nullptr;
+    }
+    float nearest = kept != nullptr ? horizontalDistance(*kept) - kept->getBoundingRadius() : kNotMeasured;
+    Creature* enemy = nullptr;
+    for (int i = dayTekiMgr->getFirst(); !dayTekiMgr->isDone(i); i = dayTekiMgr->getNext(i)) {
+        Creature* e = dayTekiMgr->getObject(i);
+        if (e == nullptr || !e->isAlive()) continue;
+        const float d = horizontalDistance(*e) - e->getBoundingRadius();
+        if (kept == nullptr ? (enemy == nullptr || d < nearest) : d < nearest) {
+            nearest = d;
+            enemy = e;
+        }
+    }
+    if (kept == nullptr && enemy == nullptr) return;
+    if (unitRand() <= 0.2f) return;
+    lookCreature.reset();
+    Navi* captain = leader != nullptr ? leader : owner;
+    lookCreature.set(unitRand() < 0.8f ? static_cast<Creature*>(captain) : enemy);
+}
+
+void ViewBudl::updateWater() {
+    bool water = onWater(groundTriangle);
+    if (!water && groundTriangle == nullptr && stickTarget != nullptr && onWater(stickTarget->groundTriangle)) {
+        water = std::fabs(stickTarget->position.y - position.y) < 10.0f;
+    }
+    if (!water || inState(S::kWaterHanged)) {
+        if (groundTriangle != nullptr && groundTriangle->plane.normal.y >= kDryFloor) {
+            if (hasDryPos != 0 && dryFrames < 20) {
+                ++dryFrames;
+            } else {
+                lastDryPos = position;
+                hasDryPos = 1;
+                if (++dryFrames > 60) waterReturns = 0;
+            }
+        }
+        inWater = 0;
+        waterFrames = 0;
+        return;
+    }
+    inWater = 1;
+    if (waterFrames < kMaxWaterFrames) ++waterFrames;
+    if (colour == kBlue || !isAlive() || rule(rules.invincible)) return;
+    switch (stateId) {
+        case S::kDying:
+        case S::kDead:
+        case S::kSwallowed:
+        case S::kFlying:
+        case S::kDrown:
+        case S::kPressed:
+            return;
+        default:
+            break;
+    }
+    const auto& p = parms().budlProps;
+    if (waterFrames >= drownFrames(p.p62.value, p.p63.value, unitRand(), gsys->frameRateMode)) {
+        startMotion(M::kSplash, M::kSplash, true, false);
+        transit(S::kDrown);
+    }
+}
+
+void ViewBudl::postUpdate() {
+    if (!takesPart() || heldBy.get() != nullptr) return;
+    Creature::postUpdate();
+}
+
+void ViewBudl::doAI() {
+    if ((flags & kFlagNoAI) == 0 && (inState(S::kAbsorb) || inState(S::kGrowup))) {
+        dumpInfo();
+        kLog.error(" state is ABSORB or GROWUP!!!!!!!!!!\n");
+    }
+    // The behaviour runs every frame up to optimisation level 2, at level 3 in its slice only.
+    // The behaviour tree runs here once it is built; the touched creature is let go each step.
+    touched.reset();
+}
+
+void ViewBudl::updateWalkMotion() {
+    const int s = stateId;
+    const bool frozen = s == S::kFlick || s == S::kSwallowed || s == S::kEmotion || s == S::kAbsorb ||
+                        s == S::kGrowup || s == S::kKinokoChange;
+    if (!frozen) {
+        const auto& p = parms().budlProps;
+        if (heldObject != nullptr && s == S::kNormal && mode == kFormation && lowerAnimator.motionNumber != M::kCarry) {
+            startMotion(M::kCarry, M::kCarry, true, false);
+            lowerAnimator.counter = upperAnimator.counter = 18.0f;
+        }
+        const float dt = gsys->frameDt;
+        const float dx = position.x - prevX;
+        const float dz = position.z - prevZ;
+        const float u = dt > 0.0f ? std::sqrt(dx * dx + dz * dz) / dt : 0.0f;
+        const int g = dt > 0.0f ? 4 * std::max(1, int(1.0f / 30.0f / dt + 0.5f)) : 4;
+        const int upper = upperAnimator.motionNumber;
+        if (upper != M::kTurn && !(upper >= M::kRun && upper <= M::kWait)) {
+            motionRate = 30.0f;
+        } else {
+            const bool turning = std::fabs(faceDirection - prevFacing) > 0.01f;
+            int w = M::kWait;
+            float r = 30.0f;
+            bool decided = false;
+            if ((u < p.p17.value && turning) || (u >= p.p17.value && u < p.p18.value)) {
+                w = M::kTurn;
+                if (upper == M::kTurn) motionRate = 30.0f, decided = true;
+            } else if (u < p.p17.value) {
+                w = M::kWait;
+                if (upper == M::kWait) {
+                    motionRate = 30.0f;
+                    decided = true;
+                } else if (upper != M::kTurn) {
+                    pendingFrames = g;
+                }
+            } else if (u < p.p19.value) {
+                w = M::kWalk;
+                r = p.p21.value + (u - p.p18.value) / (p.p19.value - p.p18.value) * (p.p22.value - p.p21.value);
+            } else if (u < p.p20.value) {
+                w = M::kRun;
+                r = p.p23.value + (u - p.p19.value) / (p.p20.value - p.p19.value) * (p.p24.value - p.p23.value);
+            } else {
+                w = M::kFastRun;
+                r = p.p25.value;
+            }
+            if (!decided && isMoving(w)) {
+                if (upper == w) {
+                    motionRate = r;
+                    decided = true;
+                } else if (upper == M::kWait) {
+                    pendingFrames = g;
+                }
+            }
+            if (!decided) {
+                if (pendingMotion == w) {
+                    ++pendingFrames;
+                } else {
+                    pendingMotion = w;
+                    pendingFrames = 0;
+                }
+                if (pendingFrames >= g) {
+                    if (upper == M::kWait || upper == M::kTurn || w == M::kWait || w == M::kTurn) {
+                        if (upperBefore == -1) {
+                            startMotion(w, w, false, false);
+                        } else {
+                            upperAnimator.startMotion(BaniMotionInfo(w));
+                        }
+                    } else if (upperBefore != -1 || lowerAnimator.motionNumber == M::kWait ||
+                               lowerAnimator.motionNumber == M::kTurn) {
+                        const float frame = upperAnimator.counter;
+                        upperAnimator.startMotion(BaniMotionInfo(w));
+                        upperAnimator.counter = frame;
+                    } else {
+                        const float lowerFrame = lowerAnimator.counter;
+                        const float upperFrame = upperAnimator.counter;
+                        lowerAnimator.startMotion(BaniMotionInfo(w));
+                        upperAnimator.startMotion(BaniMotionInfo(w));
+                        lowerAnimator.counter = lowerFrame;
+                        upperAnimator.counter = upperFrame;
+                    }
+                    motionRate = r;
+                }
+            }
+        }
+    }
+    prevX = position.x;
+    prevZ = position.z;
+    if (ambrel::det::isNotSecondPass()) advanceBodies();
+}
+
+void ViewBudl::advanceBodies() {
+    const float rate = motionRate;
+    const float own = lowerAnimator.ownSpeed();
+    const bool rated = lowerAnimator.usesCallerSpeed();
+    float lowerRate = rated ? rate : own;
+    float upperRate = rate;
+    if (lowerAnimator.finishing != 0) {
+        if (own > lastAnimRate) {
+            lowerRate = upperRate = own;
+        } else {
+            lowerRate = rated ? lastAnimRate : own;
+            upperRate = lastAnimRate;
+        }
+    }
+    lowerAnimator.update(lowerRate);
+    upperAnimator.update(upperRate);
+    lastAnimRate = lowerRate;
+    if (!upperAnimator.usesCallerSpeed() && upperAnimator.current != nullptr) lastAnimRate = upperAnimator.ownSpeed();
+}
+
+void ViewBudl::updateHeadTurn() {
+    if (inState(S::kSwallowed) || mode == BudlMode::kAfterOnion) return;
+    auto clearLook = [this] {
+        hasLookAt = false;
+        isLooking = 0;
+        neckYaw = neckPitch = 0.0f;
+        lookCreature.reset();
+    };
+    if (hasLookAt) {
+        const float dx = lookAtPoint.x - position.x;
+        const float dz = lookAtPoint.z - position.z;
+        const float yaw = std::atan2(dx, dz) - faceDirection;
+        const float pitch = std::atan2(lookAtPoint.y - position.y, std::sqrt(dx * dx + dz * dz));
+        neckYaw = turnToward(neckYaw, yaw);
+        neckPitch = turnToward(neckPitch, pitch);
+        // The neck turns no further than 120 degrees aside and 60 up or down.
+        if (neckYaw > 2.0943952f && neckYaw < 3.14159265f) neckYaw = 2.0943952f;
+        if (neckYaw >= 3.14159265f && neckYaw < 4.1887903f) neckYaw = 4.1887903f;
+        if (neckPitch > 1.0471976f && neckPitch < 3.14159265f) neckPitch = 1.0471976f;
+        if (neckPitch >= 3.14159265f && neckPitch < 5.2359877f) neckPitch = 5.2359877f;
+        if (lookCountdown != 0 && --lookCountdown == 0) clearLook();
+        return;
+    }
+    neckYaw = turnToward(neckYaw, 0.0f);
+    neckPitch = turnToward(neckPitch, 0.0f);
+    const auto nearZero = [](float a) { return a < 0.1f || a > kTwoPi - 0.1f; };
+    if (nearZero(neckYaw) && nearZero(neckPitch) && (isLooking != 0 || lookCreature.get() != nullptr)) clearLook();
+}
+
+void ViewBudl::refresh(Graphics& gfx) {
+    if (!takesPart() || hiddenByCutScene()) return;
+    if (inState(S::kPressed)) {
+        const auto& p = parms().budlProps;
+        const float t = stateTimer / (p.p14.value - p.p15.value);
+        const float k = p.p38.value;
+        scale = t <= 1.0f ? Vector3f{(1.0f + t) * k, (0.01f + 0.99f * (1.0f - t)) * k, (1.0f + t) * k}
+                          : Vector3f{2.0f * k, 0.01f * k, 2.0f * k};
+        if (scale.y < 0.0f) kLog.error("sacle minus!\n");
+    }
+    worldMatrix.makeSRT(scale, Vector3f{rotation.x, faceDirection, rotation.z}, position);
+    updateHeadTurn();
+    draw(gfx);
+}
+
+void ViewBudl::draw(Graphics& gfx) {
+    if (colourModel == nullptr || colourModel->shape == nullptr || gfx.currentCamera == nullptr) return;
+    Shape& shape = *colourModel->shape;
+    lowerAnimator.updateContext();
+    upperAnimator.updateContext();
+    // The renderer keeps a pointer to the matrix it was given: it lives with the Budl.
+    gfx.calcModelView(worldMatrix, viewMatrix);
+    gfx.useMatrix(viewMatrix, 0);
+    shape.updateAnim(gfx, viewMatrix, this);
+    if (ambrel::det::isNotSecondPass()) {
+        const int joints = shape.joints.count;
+        Vector3f point{};
+        if (joints > kTopJoint) shape.calcJointPosition(gfx, kTopJoint, topPos = point);
+        point = Vector3f{0.0f, 4.0f, 0.0f};
+        if (joints > kHeadTopJoint) shape.calcJointPosition(gfx, kHeadTopJoint, headTopPos = point);
+        point = Vector3f{flowerStage == 0 ? 6.0f : flowerStage == 1 ? 4.0f : 3.0f, 0.0f, 0.0f};
+        if (joints > kLeafJoint) shape.calcJointPosition(gfx, kLeafJoint, leafPos = point);
+    }
+    gfx.useIdentityMatrix();
+    shape.draw(gfx, *gfx.currentCamera);
+    ++drawCount;
+    if (headShape != nullptr && shape.joints.count > kLeafJoint && shape.animMatrices != nullptr) {
+        headMatrix = shape.getAnimMatrix(kLeafJoint);
+        gfx.useMatrix(headMatrix, 0);
+        headShape->updateAnim(gfx, headMatrix, this);
+        gfx.useIdentityMatrix();
+        headShape->draw(gfx, *gfx.currentCamera);
+    }
+}
+
+void ViewBudl::setColourModel(int index) {
+    if (index == -1) index = pluckValue;
+    BudlMgr::loadShapes();
+    if (index < 0 || index > 3) kLog.error("illegal index %d\n", index);
+    colourModel = &BudlMgr::modelSets[index];
+    lowerAnimator.init(&colourModel->contexts[0], BudlMgr::animMgr, BudlMgr::motionTable());
+    upperAnimator.init(&colourModel->contexts[1], BudlMgr::animMgr, BudlMgr::motionTable());
+    mushroomForm = index == kMushroomModel ? 1 : 0;
+    if (mushroomForm != 0) {
+        tintFrom = tint;
+        tintTo = baseTint = kMushroomTint;
+        tintBlend = 0.0f;
+        headShape = nullptr;
+    } else {
+        setFlower(flowerStage);
+    }
+    scale = Vector3f{1.0f, 1.0f, 1.0f};
+}
+
+void ViewBudl::resetColourModel() {
+    colourModel = &BudlMgr::modelSets[0];
+    lowerAnimator.init(&colourModel->contexts[0], BudlMgr::animMgr, BudlMgr::motionTable());
+    upperAnimator.init(&colourModel->contexts[1], BudlMgr::animMgr, BudlMgr::motionTable());
+    lastAnimRate = 30.0f;
+    scale = Vector3f{1.0f, 1.0f, 1.0f};
+    mushroomForm = 0;
+    setFlower(0);
+}
+
+void ViewBudl::setFlower(int stage) {
+    if (isKinoko()) return;
+    flowerStage = rule(rules.allFlowers) ? 2 : stage;
+    headShape = flowerStage >= 0 && flowerStage < 3 ? BudlMgr::headShapes[flowerStage] : nullptr;
+}
+
+void ViewBudl::doKill() {
+    lookCreature.reset();
+    exitUpdateSlices();
+    if (planted == 0) {
+        // A flower Budl that dies on open soft ground may leave a sprout for the next day.
+        MapMgr* map = budlMgr != nullptr ? budlMgr->mapManager : nullptr;
+        CollTriangle* ground = map != nullptr ? map->getGroundTriangle(position.x, position.z) : nullptr;
+        const bool soil = ground != nullptr && ground->plane.normal.y >= kFlatGround &&
+                          (static_cast<std::uint32_t>(ground->mapCode) & kPlantBit) != 0 && !onWater(ground);
+        if (!inState(S::kSwallowed) && !rule(rules.dayEnding) && flowerStage == 2 && mode != BudlMode::kIntoOnion &&
+            soil && isBuryPointFree(position) && unitRand() >= parms().budlProps.p56.value) {
+            StageInfo* stage = stageList().current;
+            BBudlInf* record = stage != nullptr ? stage->buriedBudls.allocInf() : nullptr;
+            if (record != nullptr) {
+                kKillLog.print("a flower Budlet was left as a sprout\n");
+                record->pos = Vector3f{position.x, MapMgr::heightOn(*ground, position.x, position.z), position.z};
+                record->colour = static_cast<std::uint8_t>(colour);
+                record->stage = 2;
+            } else {
+                kKillLog.print("no room to leave a flower Budlet's sprout\n");
+            }
+        }
+        if (colour >= 0 && colour < GameStat::kColours) ++GameStat::dead.values[colour];
+    }
+    abandonAction();
+    if (colour >= 0 && colour < GameStat::kColours) {
+        GameStat::Counter& place = mode == kFormation ? GameStat::formation : GameStat::free;
+        if (place.values[colour] > 0) --place.values[colour];
+    }
+    GameStat::update();
+    transit(S::kDead);
+    touched.reset();
+    if (budlMgr != nullptr) ++budlMgr->killed;
+    Budl::doKill();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The drawable Budl, the class of every pooled Budl: the frame update (tint fade, water and fire,
+// the state machine, the walk motion), the AI step, the kill processing, and the refresh that
+// animates and draws the colour model and the head.
+#include "game/world/creatures/budl.h"
+
+class ViewBudl : public Budl {
+public:
+    explicit ViewBudl(CreatureProp* props) : Budl(props) {}
+
+    void update() override;
+    void postUpdate() override;
+    void refresh(Graphics& gfx) override;
+    void doAI() override;
+    void doKill() override;
+    void updateAnimation() override {}  // the update advances the bodies after the walk selection
+    void setColourModel(int index) override;
+    void resetColourModel() override;
+    void setFlower(int stage) override;
+
+    // The walk motion from the measured speed, then both bodies advance.
+    void updateWalkMotion();
+    void draw(Graphics& gfx);
+    // The manager's update flags let this Budl update and draw this frame.
+    bool takesPart() const;
+
+    // Frames in water before a Budl that cannot swim drowns: the fixed and random parts of the
+    // delay times the frame factor of the frame-rate mode (4 at 120 ticks, 2 at 60, 1 at 30).
+    static int drownFrames(int fixedFrames, int randomFrames, float r, int frameRateMode);
+    static int frameFactor(int frameRateMode) { return frameRateMode == 0 ? 4 : frameRateMode == 1 ? 2 : 1; }
+
+    // The water rule of the update: wet frames counted, drowning after the delay.
+    void updateWater();
+
+private:
+    void updateHeadTurn();
+    // Who the Budl looks at: its captain or the nearest living enemy, now and then.
+    void chooseLookTarget();
+    void advanceBodies();
+
+    // The renderer keeps pointers to the matrices it is given: they live with the Budl.
+    Matrix4f viewMatrix{};
+    Matrix4f headMatrix{};
+};

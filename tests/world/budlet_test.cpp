@@ -1,0 +1,350 @@
+// The Budlet: the buried records, the limited birth, the state machine and its states, the water
+// rule's timing at each tick rate, death and removal back into the pool, and the hazards' motion.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "game/world/budlet/bbudl_inf.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/creatures/budl_mgr.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+namespace t = ambrel::test;
+using S = BudlStateId;
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+bool finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+class BudletTest : public testing::Test {
+protected:
+    void SetUp() override {
+        system_.emplace(std::size_t(16) << 20);
+        naviMgr = nullptr;
+        itemMgr = nullptr;
+        budlMgr = nullptr;
+        GameStat::clearDay();
+        stageList().current = &stage_;
+        gsys->frameDt = kFrame;
+        gsys->frameRateMode = 2;
+        navis_.emplace(1);
+        captain_ = navis_->birthNavi();
+        budls_.emplace(captain_, kPool);
+        budlMgr = &*budls_;
+    }
+    void TearDown() override {
+        budlMgr = nullptr;
+        budls_.reset();
+        navis_.reset();
+        stageList().current = nullptr;
+        GameStat::clearDay();
+        BudlMgr::plucking = BudlMgr::onionReleasing = false;
+        system_.reset();
+    }
+
+    Budl& born(int colour = Budl::kRed) {
+        Budl* budl = budls_->birthBudl();
+        EXPECT_NE(budl, nullptr);
+        budl->resetForBirth(captain_);
+        budl->setColour(colour);
+        budl->startFormation(captain_);
+        ++GameStat::formation.values[colour];
+        GameStat::update();
+        return *budl;
+    }
+    static void key(Budl& budl, int type) {
+        BaniKeyEvent event;
+        event.type = type;
+        budl.animationKey(event);
+    }
+    int dyingEntries() const {
+        int dying = 0;
+        for (int i = 0; i < budls_->maxObjects; ++i) dying += budls_->status[i] == MonoObjectMgr::kDying ? 1 : 0;
+        return dying;
+    }
+
+    static constexpr int kPool = 60;
+    std::optional<t::ScopedTestSystem> system_;
+    StageInfo stage_;
+    std::optional<NaviMgr> navis_;
+    Navi* captain_ = nullptr;
+    std::optional<BudlMgr> budls_;
+};
+
+// A sprout's record keeps its position truncated towards zero and repairs a colour or stage that is
+// out of range, logging each repair.
+TEST(BuriedBudlRecord, StoresTruncatedCoordinatesAndRepairsItsPackedByte) {
+    t::ScopedTestSystem system;
+    const auto savedPrint = gsys->debugPrint;
+    gsys->debugPrint = 1;  // the repairs are logged
+    BBudlInf stored;
+    stored.pos = Vector3f{-12.7f, 3.9f, 250.2f};
+    stored.colour = 2;
+    stored.stage = 1;
+    std::uint8_t bytes[BBudlInf::kStoredSize] = {};
+    RamStream writer(bytes, sizeof(bytes));
+    stored.save(writer);
+    EXPECT_EQ(writer.getPosition(), BBudlInf::kStoredSize);
+    const std::uint8_t expected[] = {0xFF, 0xF4, 0x00, 0x03, 0x00, 0xFA, 0x06};
+    EXPECT_EQ(std::string(bytes, bytes + 7), std::string(expected, expected + 7));
+
+    struct Case {
+        std::uint8_t packed;
+        int colour, stage, logLines;
+    };
+    const Case cases[] = {{0x06, 2, 1, 0}, {0x0B, 0, 2, 1}, {0x0F, 0, 0, 2}, {0x03, 0, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.packed));
+        bytes[6] = c.packed;
+        RamStream reader(bytes, sizeof(bytes));
+        BBudlInf loaded;
+        t::StdoutCapture capture;
+        loaded.load(reader);
+        const std::string printed = capture.take();
+        EXPECT_EQ(loaded.pos.x, -12.0f);
+        EXPECT_EQ(loaded.pos.y, 3.0f);
+        EXPECT_EQ(loaded.pos.z, 250.0f);
+        EXPECT_EQ(loaded.colour, c.colour);
+        EXPECT_EQ(loaded.stage, c.stage);
+        int lines = 0;
+        for (char ch : printed) lines += ch == '\n' ? 1 : 0;
+        EXPECT_EQ(lines, c.logLines) << printed;
+    }
+    gsys->debugPrint = savedPrint;
+}
+
+// The machine holds the 33 states under their ids and names; a birth enters NORMAL twice, and only
+// NORMAL lets the Budl take up work.
+TEST_F(BudletTest, TheStateTableAndTheBirthIntoNormal) {
+    Budl& budl = born();
+    ASSERT_NE(budl.stateMachine, nullptr);
+    EXPECT_EQ(budl.stateMachine->count, 33);
+    EXPECT_EQ(budl.stateMachine->registeredIndex(32), -1);
+    const struct {
+        int id;
+        const char* name;
+    } names[] = {{S::kNormal, "NORMAL"},   {S::kFlick, "FLICK"},       {S::kDrown, "DROWN"},
+                 {S::kPressed, "PRESSED"}, {S::kFallTolm, "FALLTOLM"}, {S::kEmotion, "EMOTION"}};
+    for (const auto& n : names) {
+        auto* state = static_cast<BudlState*>(budl.stateMachine->state(n.id));
+        ASSERT_NE(state, nullptr) << n.name;
+        EXPECT_STREQ(state->name, n.name);
+        EXPECT_EQ(state->allowsWork(), n.id == S::kNormal) << n.name;
+        EXPECT_EQ(state->allowsContactWork(), n.id == S::kNormal) << n.name;
+    }
+    EXPECT_EQ(budl.stateId, S::kNormal);
+    EXPECT_EQ(budl.stateMachine->lastStateId, S::kNormal);
+    EXPECT_EQ(budl.health, 100.0f);
+    EXPECT_GE(budl.baseRadius, 6.0f);
+    EXPECT_LE(budl.baseRadius, 10.0f);
+    EXPECT_EQ(budl.colourModel, &BudlMgr::modelSets[Budl::kRed]);
+}
+
+// Births stop at the creature limit of Budlets in play and in the Onions, except for a pluck, which
+// may take one more; an Onion releasing a Budl does not count it twice.
+TEST_F(BudletTest, BirthsStopAtTheLimitExceptForAPluck) {
+    GameStat::free.values[0] = 99;
+    GameStat::update();
+    EXPECT_NE(budls_->birth(), nullptr) << "99 in play";
+    GameStat::free.values[0] = 100;
+    GameStat::update();
+    EXPECT_EQ(budls_->birth(), nullptr) << "100 in play";
+    BudlMgr::plucking = true;
+    EXPECT_NE(budls_->birth(), nullptr) << "a pluck at the limit";
+    GameStat::free.values[0] = 101;
+    GameStat::update();
+    EXPECT_EQ(budls_->birth(), nullptr) << "a pluck beyond the limit";
+    BudlMgr::plucking = false;
+    GameStat::free.values[0] = 100;
+    GameStat::update();
+    BudlMgr::onionReleasing = true;
+    EXPECT_NE(budls_->birth(), nullptr) << "the Onion's own Budl";
+}
+
+// Wet frames before a red Budl drowns: (p62 + int(p63 r)) times 4, 2 or 1 at 120, 60 and 30 ticks.
+TEST_F(BudletTest, TheDrowningDelayScalesWithTheFrameRateMode) {
+    const struct { int mode, factor; } modes[] = {{0, 4}, {1, 2}, {2, 1}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        EXPECT_EQ(ViewBudl::frameFactor(m.mode), m.factor);
+        EXPECT_EQ(ViewBudl::drownFrames(30, 10, 0.0f, m.mode), 30 * m.factor);
+        EXPECT_EQ(ViewBudl::drownFrames(30, 10, 0.99f, m.mode), 39 * m.factor);
+        gsys->frameRateMode = m.mode;
+        auto& budl = static_cast<ViewBudl&>(born(Budl::kRed));
+        CollTriangle water;
+        water.mapCode = int(5u << 29);
+        water.plane.normal = Vector3f{0.0f, 1.0f, 0.0f};
+        budl.groundTriangle = &water;
+        int frames = 0;
+        while (!budl.inState(S::kDrown) && frames < 1000) {
+            budl.updateWater();
+            ++frames;
+        }
+        EXPECT_GE(frames, 30 * m.factor);
+        EXPECT_LE(frames, 40 * m.factor);
+        auto& blue = static_cast<ViewBudl&>(born(Budl::kBlue));
+        blue.groundTriangle = &water;
+        for (int i = 0; i < 200; ++i) blue.updateWater();
+        EXPECT_TRUE(blue.inState(S::kNormal)) << "a blue Budl swims";
+        budl.groundTriangle = blue.groundTriangle = nullptr;
+    }
+}
+
+// Fifty Budlets born into a formation, looking at their captain and touching it, then killed by
+// every path (removal, the dying motion's end, the shrinking of DEAD): no pool entry stays dying.
+TEST_F(BudletTest, FiftyBirthsAndFiftyKillsLeaveNoEntryDying) {
+    for (int i = 0; i < 50; ++i) {
+        Budl& budl = born(i % 3);
+        budl.lookCreature.set(captain_);
+        budl.touched.set(captain_);
+        ASSERT_GE(budl.formationSlot(), 0);
+    }
+    EXPECT_EQ(budls_->getSize(), 50);
+    int path = 0;
+    for (int round = 0; round < 200 && budls_->getSize() > 0; ++round) {
+        forEachBudl([&](Budl& budl) {
+            if (budl.inState(S::kNormal)) {
+                switch (path++ % 3) {
+                    case 0:
+                        budl.kill(false);
+                        return;
+                    case 1:
+                        budl.transit(S::kDying);
+                        key(budl, BaniKeyEvent::kFinished);
+                        break;
+                    default:
+                        budl.health = 0.0f;  // NORMAL sends it to DEAD
+                        break;
+                }
+            }
+            budl.stateMachine->exec(budl);
+        });
+    }
+    EXPECT_EQ(budls_->getSize(), 0);
+    EXPECT_EQ(dyingEntries(), 0);
+    EXPECT_EQ(budls_->killed, 50);
+    EXPECT_EQ(captain_->refCount, 0) << "the looks and touches are let go";
+}
+
+// The swim towards the captain steers by at most 30 units per second squared and holds a velocity
+// that is already the wanted one (a zero difference is no direction).
+TEST(BudlDrown, TheSwimStepNeverDividesByAZeroDifference) {
+    const Vector3f still = BudlDrownState::swimStep(Vector3f{}, Vector3f{}, kFrame);
+    EXPECT_TRUE(finite(still));
+    EXPECT_EQ(still.length(), 0.0f);
+    const Vector3f at = BudlDrownState::swimStep(Vector3f{5.0f, 0.0f, 0.0f}, Vector3f{5.0f, 0.0f, 0.0f}, kFrame);
+    EXPECT_TRUE(finite(at));
+    EXPECT_FLOAT_EQ(at.x, 5.0f);
+    const Vector3f toward = BudlDrownState::swimStep(Vector3f{}, Vector3f{100.0f, 0.0f, 0.0f}, kFrame);
+    EXPECT_NEAR(toward.x, 30.0f * kFrame, 1e-5f);
+}
+
+// A triangle whose every edge faces straight back (a broken mesh) still gives an edge plane of its
+// own; the ordinary choice is plane 2, then 1, then 0.
+TEST(BudlCliff, TheEdgePlaneChoiceNeverFallsBackToMinusOne) {
+    CollTriangle t;
+    for (auto& plane : t.edgePlanes) plane.normal = Vector3f{0.0f, 0.0f, -1.0f};
+    const int degenerate = BudlCliffState::chooseEdgePlane(t, 0.0f, 1.0f);
+    EXPECT_GE(degenerate, 0);
+    EXPECT_LE(degenerate, 2);
+    t.edgePlanes[0].normal = Vector3f{1.0f, 0.0f, 0.0f};
+    EXPECT_EQ(BudlCliffState::chooseEdgePlane(t, 0.0f, 1.0f), 0);
+    t.edgePlanes[1].normal = Vector3f{1.0f, 0.0f, 0.0f};
+    EXPECT_EQ(BudlCliffState::chooseEdgePlane(t, 0.0f, 1.0f), 1);
+    t.edgePlanes[2].normal = Vector3f{0.0f, 0.0f, 1.0f};
+    EXPECT_EQ(BudlCliffState::chooseEdgePlane(t, 0.0f, 1.0f), 2);
+}
+
+// A scripted run through the hazards: a whistled Budl drowning at its captain's feet, a pressed,
+// a burning, a bubbled and a flicked one; every position stays a number and the timers end them.
+TEST_F(BudletTest, AScriptedHazardRunKeepsEveryPositionFinite) {
+    Budl& drowning = born();
+    drowning.position = captain_->position;
+    drowning.transit(S::kDrown);
+    auto* drown = static_cast<BudlDrownState*>(drowning.currentState);
+    drown->whistled = 1;
+    drowning.waterFrames = 1;
+    Budl& pressed = born();
+    pressed.stateTimer = 2.0f;
+    pressed.transit(S::kPressed);
+    Budl& burning = born(Budl::kBlue);
+    burning.transit(S::kFired);
+    Budl& bubbled = born();
+    bubbled.transit(S::kBubble);
+    Budl& flicked = born();
+    flicked.flickPower = 100.0f;
+    flicked.flickAngle = 1.0f;
+    flicked.transit(S::kFlick);
+    Budl* all[] = {&drowning, &pressed, &burning, &bubbled, &flicked};
+    for (int tick = 0; tick < 150; ++tick) {
+        for (Budl* budl : all) {
+            if (budl->stateMachine == nullptr) continue;
+            budl->stateMachine->exec(*budl);
+            budl->position += budl->velocity * kFrame;
+            ASSERT_TRUE(finite(budl->position)) << budl->currentState->name << " at tick " << tick;
+            ASSERT_TRUE(finite(budl->targetVelocity)) << budl->currentState->name << " at tick " << tick;
+        }
+        if (tick == 10) key(flicked, BaniKeyEvent::kFinished);  // the flight ends
+        if (tick == 20) key(flicked, BaniKeyEvent::kFinished);  // it lies down
+        if (tick == 60) key(flicked, BaniKeyEvent::kFinished);  // it has got up
+    }
+    EXPECT_TRUE(pressed.inState(S::kNormal)) << "the press time ran out";
+    EXPECT_FLOAT_EQ(pressed.scale.y, 1.0f);
+    EXPECT_TRUE(burning.inState(S::kDying)) << "FIRED ends after p55 seconds";
+    EXPECT_TRUE(bubbled.inState(S::kDying));
+    EXPECT_TRUE(flicked.inState(S::kNormal)) << "up again after its lying time";
+    EXPECT_TRUE(drowning.inState(S::kDrown));
+}
+
+}  // namespace
+
+namespace {
+
+// No sprout is planted near the first Onion of a colour or near the ship.
+TEST_F(BudletTest, OnionsAndTheShipKeepTheirGroundFreeOfSprouts) {
+    ItemMgr items;
+    itemMgr = &items;
+    ItemCreature* onion = items.birth(ItemMgr::kGoal);
+    ASSERT_NE(onion, nullptr);
+    onion->colour = 1;
+    onion->position = Vector3f{100.0f, 0.0f, 0.0f};
+    Budl& budl = born();
+    EXPECT_FALSE(budl.isBuryPointFree(Vector3f{140.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(budl.isBuryPointFree(Vector3f{160.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(budl.isBuryPointFree(Vector3f{-100.0f, 0.0f, 0.0f}));
+    itemMgr = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A sprout hides its shadow in the AI states of being pulled and growing, can be plucked in states
+// 6 to 8, and picks its growth sound by whether it carries a sound object.
+TEST(SproutHooks, ShadowPluckAndGrowthSoundFollowTheAIState) {
+    ItemCreature sprout(nullptr);
+    sprout.objType = ItemMgr::kSprout;
+    for (int state = 0; state < 16; ++state) {
+        SCOPED_TRACE(state);
+        sprout.aiState = state;
+        EXPECT_EQ(sprout.needShadow(), state != 3 && state != 11 && state != 12 && state != 14);
+        EXPECT_EQ(sprout.isPluckable(), state >= 6 && state <= 8);
+    }
+    EXPECT_EQ(ItemCreature::growSoundRow(1, true, true), 205);
+    EXPECT_EQ(ItemCreature::growSoundRow(1, true, false), -1);
+    EXPECT_EQ(ItemCreature::growSoundRow(2, false, false), 266);
+    EXPECT_EQ(ItemCreature::growSoundRow(0, false, false), -1);
+}
+
+}  // namespace
