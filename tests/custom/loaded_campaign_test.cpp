@@ -73,7 +73,7 @@ TEST_F(LoadedCampaignTest, ACampaignLoadsWithANewSlotAndItsZonesAskWhatTheyNeed)
 TEST_F(LoadedCampaignTest, AMissingOrBrokenDocumentLoadsNothing) {
     std::string error;
     EXPECT_FALSE(loadCampaign(path("nothing"), path("nothing/slot0.txt"), error));
-    EXPECT_EQ(error, "cannot read " + path("nothing") + "/campaign.json");
+    EXPECT_EQ(error, "can't read " + path("nothing") + "/campaign.json");
     EXPECT_FALSE(loadedCampaign().loaded);
     ASSERT_TRUE(platform::createDirectories(path("bad")));
     // The refusal names the file and says what is wrong, in a sentence of the interface language.
