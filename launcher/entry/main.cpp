@@ -1,3 +1,5 @@
+// This file is the program's entry: SDL must not rename main to its own SDL_main (Windows).
+#define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include "launcher/install/launcher_main.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "game/shell/paths/path_text.h"
+#include "maplib/pack/zip_archive.h"
 #include "platform/files.h"
-#include "platform/stb_png_reader.h"
 
 namespace am {
 namespace {
@@ -16,7 +16,6 @@ constexpr std::uint32_t kEndSignature = 0x06054B50;
 constexpr std::size_t kLocalHeader = 30;
 constexpr std::size_t kCentralHeader = 46;
 constexpr std::size_t kEndRecord = 22;
-constexpr std::size_t kMaxComment = 65535;
 constexpr std::uint32_t kMaxEntrySize = 0x10000000;
 constexpr std::uint16_t kVersion = 20;
 constexpr std::uint16_t kDosDate1980 = 0x0021;
@@ -34,12 +33,6 @@ void put16(Bytes& b, std::uint32_t v) {
 void put32(Bytes& b, std::uint32_t v) {
     put16(b, v & 0xFFFF);
     put16(b, v >> 16);
-}
-std::uint32_t get16(const Bytes& b, std::size_t at) { return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8; }
-std::uint32_t get32(const Bytes& b, std::size_t at) { return get16(b, at) | get16(b, at + 2) << 16; }
-
-bool signatureAt(const Bytes& b, std::uint64_t at, std::uint32_t signature) {
-    return at + 4 <= b.size() && get32(b, static_cast<std::size_t>(at)) == signature;
 }
 
 }  // namespace
@@ -116,49 +109,25 @@ bool readCharPack(const std::string& path, CharPack& pack, std::string& error) {
         error = "cannot read " + path;
         return false;
     }
+    // The tree's one ZIP reader: bounded directory, sizes and CRC-32 of every entry checked.
     const Bytes b(read.text.begin(), read.text.end());
-    if (b.size() < kEndRecord) {
+    const ambrel::ZipMemory archive(b.data(), b.size());
+    const ambrel::ZipLimits limits{kMaxPackFile, kMaxEntrySize, kMaxPackFile, kMaxEntries};
+    std::vector<ambrel::ZipRecord> records;
+    const ambrel::ZipFault fault = ambrel::readZipDirectory(archive, limits, records);
+    if (fault == ambrel::ZipFault::notZip || fault == ambrel::ZipFault::fileSize) {
         error = "not a character pack (.ambrelchar)";
         return false;
     }
-    std::size_t end = 0;
-    bool found = false;
-    const std::size_t lowest = b.size() >= kEndRecord + kMaxComment ? b.size() - kEndRecord - kMaxComment : 0;
-    for (std::size_t at = b.size() - kEndRecord + 1; at-- > lowest;) {
-        if (get32(b, at) == kEndSignature) {
-            end = at;
-            found = true;
-            break;
-        }
-    }
-    if (!found) {
-        error = "not a character pack (.ambrelchar)";
+    if (fault != ambrel::ZipFault::none) {
+        error = kDamaged;
         return false;
     }
-    const std::uint32_t count = get16(b, end + 10);
-    std::uint64_t at = get32(b, end + 16);
     pack = CharPack{};
     std::string record;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (!signatureAt(b, at, kCentralSignature)) {
-            error = kDamaged;
-            return false;
-        }
-        if (at + kCentralHeader > b.size()) break;
-        const auto h = static_cast<std::size_t>(at);
-        const std::uint32_t method = get16(b, h + 10);
-        const std::uint32_t crc = get32(b, h + 16);
-        const std::uint32_t compressed = get32(b, h + 20);
-        const std::uint32_t size = get32(b, h + 24);
-        const std::uint32_t nameLength = get16(b, h + 28);
-        const std::uint32_t extra = get16(b, h + 30);
-        const std::uint32_t comment = get16(b, h + 32);
-        const std::uint32_t local = get32(b, h + 42);
-        if (at + kCentralHeader + nameLength > b.size()) break;
-        const std::string name(b.begin() + static_cast<std::ptrdiff_t>(h + kCentralHeader),
-                               b.begin() + static_cast<std::ptrdiff_t>(h + kCentralHeader + nameLength));
-        at += kCentralHeader + nameLength + extra + comment;
-
+    for (const ambrel::ZipRecord& entry : records) {
+        if (entry.folder()) continue;
+        const std::string& name = entry.name;
         std::string projectName;
         bool isProject = false;
         const std::size_t marker = name.rfind("project/");
@@ -170,35 +139,18 @@ bool readCharPack(const std::string& path, CharPack& pack, std::string& error) {
         const std::string base = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
         if (!isProject && base != "character.json" && base != "model.ahm" && base != "portrait.png") continue;
 
-        if (!signatureAt(b, local, kLocalSignature) || size > kMaxEntrySize ||
-            std::uint64_t{local} + kLocalHeader > b.size()) {
-            error = kDamaged;
-            return false;
-        }
-        const std::uint64_t dataAt = std::uint64_t{local} + kLocalHeader + get16(b, local + 26) + get16(b, local + 28);
-        if (dataAt + compressed > b.size()) {
-            error = kDamaged;
-            return false;
-        }
         Bytes data;
-        const auto* src = b.data() + dataAt;
-        if (method == 0) {
-            data.assign(src, src + compressed);
-        } else if (method == 8) {
-            data.assign(size, 0);
-            const int got =
-                stbi_zlib_decode_noheader_buffer(reinterpret_cast<char*>(data.data()), static_cast<int>(size),
-                                                 reinterpret_cast<const char*>(src), static_cast<int>(compressed));
-            if (got < 0 || static_cast<std::uint32_t>(got) != size) {
-                error = kDamaged;
-                return false;
-            }
-        } else {
+        const ambrel::ZipFault entryFault = ambrel::readZipRecord(archive, entry, data);
+        if (entryFault == ambrel::ZipFault::unsupported) {
             error = "unsupported compression in the character pack";
             return false;
         }
-        if (crc32(data.data(), data.size()) != crc) {
+        if (entryFault == ambrel::ZipFault::crc) {
             error = std::string(kDamaged) + " (" + (isProject ? name : base) + ")";
+            return false;
+        }
+        if (entryFault != ambrel::ZipFault::none) {
+            error = kDamaged;
             return false;
         }
         if (isProject) {
