@@ -169,7 +169,9 @@ Shape* captainPreviewShape(int id) {
     Stream* probe = gsys->openFile(kPreviewShapes[slot], true, true);
     if (probe == nullptr) return nullptr;
     probe->close();
-    const int previous = gsys->selectHeap(flow::kAppHeap);
+    // Into the app heap when the section has made it, else where the section draws from.
+    const bool appHeap = gsys->heaps[flow::kAppHeap].size != 0;
+    const int previous = appHeap ? gsys->selectHeap(flow::kAppHeap) : gsys->currentHeap;
     gPreviewShapes[slot] = gsys->loadShape(kPreviewShapes[slot], true);
     gsys->selectHeap(previous);
     return gPreviewShapes[slot];
