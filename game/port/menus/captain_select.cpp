@@ -3,16 +3,22 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "game/gx/frame/view_mapping.h"
 #include "game/port/coop_state.h"
 #include "game/port/menu_texture.h"
 #include "game/port/menus/menu_pointer.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/camera/light.h"
+#include "src/sysBrisel/render/bgx_graphics.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace ambrel::menu {
@@ -69,6 +75,7 @@ int customCount() {
 
 void rescanCharacters() {
     if (menuHooks().scanCharacters != nullptr) menuHooks().scanCharacters();
+    if (menuHooks().forgetCaptainPreviews != nullptr) menuHooks().forgetCaptainPreviews();
 }
 
 void clearModelCache() {
@@ -389,8 +396,8 @@ void drawCaptainGrid(int x, int y, int player, int selected, const char* hint) {
         } else {
             fillTile(tx, ty, kTileWidth, tileHeight, chosen ? kTileSelected : kTileIdle);
         }
-        // No preview models are built, so every tile shows its portrait.
-        drawPortrait(id, tx, ty, chosen);
+        // On widescreen menus a captain with a preview model is drawn in 3D after the layer.
+        if (!view::menusWidened() || !hasPreviewModel(id)) drawPortrait(id, tx, ty, chosen);
         const char* name = captainName(id);
         if (layer) {
             ui::drawChoice(tx + 8, ty + tileHeight - 38, 88, 30, name, chosen, 14, 21);
@@ -418,6 +425,90 @@ void drawCaptainGrid(int x, int y, int player, int selected, const char* hint) {
     ui::drawHintLine(x + kWindowWidth / 2, y + captainPanelExtraHeight() + 220, text, colour, kHintWidth);
 }
 
+bool hasPreviewModel(int id) {
+    const MenuHooks& h = menuHooks();
+    return captainAvailable(id) && h.captainPreviewShape != nullptr && h.captainPreviewShape(id) != nullptr;
+}
+
+void drawCaptainPreview(int id, int x, int y, int height, int layerWidth, int layerHeight, bool selected) {
+    Graphics* gfx = gsys != nullptr ? gsys->gfx : nullptr;
+    if (gfx == nullptr || layerWidth <= 0 || layerHeight <= 0 || height <= 0) return;
+    Shape* shape = captainAvailable(id) && menuHooks().captainPreviewShape != nullptr
+                       ? menuHooks().captainPreviewShape(id)
+                       : nullptr;
+    if (shape == nullptr) return;
+    constexpr int kPreviewWidth = 96;
+    constexpr float kFieldOfView = 30.0f, kNear = 5.0f, kFar = 2000.0f;
+    constexpr float kRestAngle = 0.35f;       // radians, the pose of a tile not chosen
+    constexpr float kTurnSpeed = 1.2f;        // radians a second while chosen
+    constexpr long long kTurnCycle = 100000;  // ms: the turn restarts every 100 seconds
+    // The preview's part of the layer, in the renderer's screen.
+    const RectArea full{0, 0, gfx->screenWidth, gfx->screenHeight};
+    const auto scaleX = [&](int v) { return v * gfx->screenWidth / layerWidth; };
+    const auto scaleY = [&](int v) { return v * gfx->screenHeight / layerHeight; };
+    gfx->setViewport(RectArea{scaleX(x), scaleY(y), scaleX(x + kPreviewWidth), scaleY(y + height)});
+    gfx->setScissor(full);
+
+    // The renderer keeps pointers to the camera and matrices it is given: they outlive the call.
+    static Camera camera;
+    static Light warm, cool;
+    static Matrix4f world, modelView;
+    Camera* const previousCamera = gfx->currentCamera;
+    const float aspect = float(kPreviewWidth) / float(height);
+    camera.lookAt(Vector3f{0.0f, 13.0f, 48.0f}, Vector3f{0.0f, 11.0f, 0.0f});
+    camera.update(aspect, kFieldOfView, kNear, kFar);
+    gfx->setCamera(&camera);
+    gfx->setPerspective(camera.projection, kFieldOfView, aspect, kNear, kFar, 1.0f);
+    warm.kind = cool.kind = Light::kParallel;
+    warm.position = Vector3f{30.0f, 60.0f, 80.0f};
+    cool.position = Vector3f{-60.0f, 20.0f, -40.0f};
+    warm.colour = Colour{255, 250, 240, 255};
+    cool.colour = Colour{120, 140, 200, 255};
+    const Colour previousAmbient = gfx->ambientColour;
+    gfx->ambientColour = Colour{96, 96, 104, 255};
+    gfx->applyAmbient();
+    gfx->loadLight(warm, 0);
+    gfx->loadLight(cool, 1);
+
+    float angle = kRestAngle;
+    if (selected) {
+        const long long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        angle = kTurnSpeed * float(ms % kTurnCycle) / 1000.0f;
+    }
+    world.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{0.0f, angle, 0.0f}, Vector3f{0.0f, 0.0f, 0.0f});
+    gfx->calcModelView(world, modelView);
+    gfx->useMatrix(modelView, 0);
+    shape->updateAnim(*gfx, modelView);
+    gfx->useIdentityMatrix();
+    shape->draw(*gfx, camera);
+
+    // Back to the renderer's own state.
+    gfx->applyMaterial(nullptr, 0);
+    gfx->ambientColour = previousAmbient;
+    gfx->applyAmbient();
+    gfx->setViewport(full);
+    gfx->setCamera(previousCamera);
+}
+
+namespace {
+
+// The previews of every tile of the last drawn grid, after the layer; then the layer's
+// orthographic projection again.
+void drawGridPreviews(int selected, int height, int layerWidth, int layerHeight) {
+    if (!view::menusWidened()) return;
+    for (int id = 0; id < kCaptainIdCount; ++id) {
+        int tx = 0, ty = 0;
+        if (!captainTilePosition(id, gGridX, gGridY, tx, ty)) continue;
+        drawCaptainPreview(id, tx + 4, ty + 4, height, layerWidth, layerHeight, id == selected);
+    }
+    if (gsys != nullptr && gsys->renderer != nullptr)
+        gsys->renderer->setOrthogonal(RectArea{0, 0, layerWidth, layerHeight});
+}
+
+}  // namespace
+
 // --- captain select -----------------------------------------------------------------------
 
 const CaptainSelect& captainSelect() { return gSelect; }
@@ -434,15 +525,22 @@ void openCaptainSelect() {
 std::int32_t captainSelectResult() { return gSelect.result; }
 
 void drawCaptainSelect() {
-    ui::MenuFrame frame(gSelect.open);
-    if (!frame.drawing()) return;
-    const int cx = frame.width() / 2, cy = frame.height() / 2;
-    const int h = 260 + captainPanelExtraHeight();
-    ui::drawWindow(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, h, kWindowRadius);
-    ui::drawTitle(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, "Captain");
-    drawCaptainGrid(cx - kWindowWidth / 2, cy - h / 2, 0, gSelect.selected,
-                    "Arrows: choose    A / Enter: confirm    B / Esc: back");
-    registerMenuScreen(frame.width(), frame.height());
+    int width = 0, height = 0;
+    {
+        ui::MenuFrame frame(gSelect.open);
+        if (!frame.drawing()) return;
+        width = frame.width();
+        height = frame.height();
+        const int cx = width / 2, cy = height / 2;
+        const int h = 260 + captainPanelExtraHeight();
+        ui::drawWindow(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, h, kWindowRadius);
+        ui::drawTitle(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, "Captain");
+        drawCaptainGrid(cx - kWindowWidth / 2, cy - h / 2, 0, gSelect.selected,
+                        "Arrows: choose    A / Enter: confirm    B / Esc: back");
+        registerMenuScreen(width, height);
+    }
+    constexpr int kTallPreview = 76, kShortPreview = 60;
+    drawGridPreviews(gSelect.selected, customCount() == 0 ? kTallPreview : kShortPreview, width, height);
 }
 
 void captainSelectStep(const MenuSignals& in, std::uint32_t t) {
@@ -633,19 +731,30 @@ void controllersInput() {
 
 void drawControllers() {
     const ControllersMenu& m = gControllers;
+    if (m.open && (m.step == kFirstCaptain || m.step == kSecondCaptain)) {
+        const int player = m.step == kFirstCaptain ? 0 : 1;
+        int width = 0, height = 0;
+        {
+            ui::MenuFrame frame(m.open);
+            if (!frame.drawing()) return;
+            width = frame.width();
+            height = frame.height();
+            const int cx = width / 2, cy = height / 2;
+            const int h = 260 + captainPanelExtraHeight();
+            ui::drawWindow(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, h, kWindowRadius);
+            ui::drawTitle(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, "Captain");
+            drawCaptainGrid(cx - kWindowWidth / 2, cy - h / 2, player, m.captain[player],
+                            "Arrows: choose    A / Enter: confirm    B: reassign    Esc: back");
+            registerMenuScreen(width, height);
+        }
+        constexpr int kTallPreview = 76, kShortPreview = 60;
+        const bool crowded = !rowIds(1).empty() && customCount() > 0;
+        drawGridPreviews(m.captain[player], crowded ? kShortPreview : kTallPreview, width, height);
+        return;
+    }
     ui::MenuFrame frame(m.open);
     if (!frame.drawing()) return;
     const int cx = frame.width() / 2, cy = frame.height() / 2;
-    if (m.step == kFirstCaptain || m.step == kSecondCaptain) {
-        const int player = m.step == kFirstCaptain ? 0 : 1;
-        const int h = 260 + captainPanelExtraHeight();
-        ui::drawWindow(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, h, kWindowRadius);
-        ui::drawTitle(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, "Captain");
-        drawCaptainGrid(cx - kWindowWidth / 2, cy - h / 2, player, m.captain[player],
-                        "Arrows: choose    A / Enter: confirm    B: reassign    Esc: back");
-        registerMenuScreen(frame.width(), frame.height());
-        return;
-    }
     ui::drawWindow(cx - kWindowWidth / 2, cy - 130, kWindowWidth, 260, kWindowRadius);
     ui::drawTitle(cx - kWindowWidth / 2, cy - 130, kWindowWidth, "Controllers");
     auto device = [&](int player) -> const char* {

@@ -46,6 +46,12 @@ int captainGridInput(int player, bool keyboardAllowed, int controllerPlayer, int
 // `consumeOnly` the pointer events are taken and nothing else happens.
 int captainPointerTargets(int& selected, bool consumeOnly);
 void drawCaptainGrid(int x, int y, int player, int selected, const char* hint);
+// Whether the id is available and has a preview model (the character previews' shape for it).
+bool hasPreviewModel(int id);
+// The 3D preview of a captain in x..x + 96 by y..y + height of a layer of layerWidth x
+// layerHeight, turning slowly when selected, else at rest at a fixed angle; nothing without the
+// renderer or a preview model. The renderer's projection, viewport and lights are put back.
+void drawCaptainPreview(int id, int x, int y, int height, int layerWidth, int layerHeight, bool selected);
 
 struct CaptainSelect {
     bool open = false;

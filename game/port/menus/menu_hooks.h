@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class Shape;
+
 namespace ambrel::menu {
 
 // One frame's menu signals, each the union of keys, pad and controller (with key repeat).
@@ -84,6 +86,11 @@ struct MenuHooks {
     const char* (*customCharacterPortrait)(int index) = nullptr;  // null: none
     bool (*hdModelFileExists)(int kind) = nullptr;
     void (*clearCaptainModelCache)() = nullptr;
+    // The character preview model of a captain id (loaded once per preview shape); null when it has
+    // none or it cannot be loaded.
+    Shape* (*captainPreviewShape)(int id) = nullptr;
+    // Drops the preview models (a captain menu opens: the previews of an earlier section are gone).
+    void (*forgetCaptainPreviews)() = nullptr;
     // The system's open-file dialog (0 while an earlier choice is still waiting) and the settings
     // key `missionMap` (the mission last chosen).
     int (*openFilePicker)(std::int32_t requestId, const std::string& title, const std::string& description,

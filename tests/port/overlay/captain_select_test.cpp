@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "game/gx/frame/view_mapping.h"
 #include "game/port/coop_state.h"
+#include "game/port/ui/menu_widgets.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "tests/support/recording_graphics.h"
+#include "tests/sysBrisel/shape_fixtures.h"
 
 namespace ambrel::menu {
 namespace {
@@ -125,6 +132,75 @@ TEST_F(CaptainSelectTest, DuffoIsRefusedWithoutHisModelAndTheResultSetsTheCaptai
     openCaptainSelect();
     captainSelectStep(key("back"), t);
     EXPECT_EQ(captainSelectResult(), 0);
+}
+
+// The grid and its previews over a headless renderer that records what it is handed.
+class CaptainPreviewTest : public ambrel::test::ShapeTest {
+protected:
+    void SetUp() override {
+        gPreview = load(ambrel::test::sampleModel().build(), "budls/nv3Model.mod");
+        ASSERT_NE(gPreview, nullptr);
+        savedGfx_ = gsys->gfx;
+        gsys->gfx = &gfx;
+        gfx.beginFrame();
+        MenuHooks h;
+        // Only Vellick has a preview model here.
+        h.captainPreviewShape = [](int id) { return id == 0 ? gPreview : nullptr; };
+        setMenuHooks(h);
+        captainMenuClock = [] { return std::uint32_t(0); };
+        gAsked.clear();
+        ui::artTexture = [](const char* name) {
+            gAsked.emplace_back(name);
+            return ui::ArtTexture{};
+        };
+        resetCaptainMenus();
+    }
+    void TearDown() override {
+        ui::artTexture = nullptr;
+        setMenuHooks({});
+        captainMenuClock = nullptr;
+        resetCaptainMenus();
+        gsys->gfx = savedGfx_;
+    }
+    static inline Shape* gPreview = nullptr;
+    static inline std::vector<std::string> gAsked;
+    ambrel::test::RecordingGraphics gfx;
+    Graphics* savedGfx_ = nullptr;
+};
+
+TEST_F(CaptainPreviewTest, APreviewModelTakesThePortraitsPlaceAndIsDrawnInItsTile) {
+    ASSERT_TRUE(view::menusWidened());
+    EXPECT_TRUE(hasPreviewModel(0));
+    EXPECT_FALSE(hasPreviewModel(1));
+    drawCaptainGrid(0, 0, 0, 0, "hint");
+    const auto asked = [](const char* name) { return std::find(gAsked.begin(), gAsked.end(), name) != gAsked.end(); };
+    EXPECT_FALSE(asked("coop_vellick")) << "Vellick is drawn in 3D";
+    EXPECT_TRUE(asked("coop_duffo")) << "a captain without a preview model keeps his portrait";
+
+    gfx.clearRecord();
+    Camera* const before = gfx.currentCamera;
+    drawCaptainPreview(0, 100, 60, 76, 640, 480, true);
+    ASSERT_EQ(gfx.shapes.size(), 1u);
+    EXPECT_EQ(gfx.shapes[0], gPreview);
+    ASSERT_GE(gfx.viewports.size(), 2u);
+    const RectArea area = gfx.viewports.front();
+    const int w = gfx.screenWidth, h = gfx.screenHeight;
+    EXPECT_EQ(area.x1, 100 * w / 640);
+    EXPECT_EQ(area.y1, 60 * h / 480);
+    EXPECT_EQ(area.x2, 196 * w / 640);
+    EXPECT_EQ(area.y2, 136 * h / 480);
+    EXPECT_EQ(gfx.viewports.back().x2, w) << "the full screen again afterwards";
+    EXPECT_EQ(gfx.currentCamera, before);
+    ASSERT_FALSE(gfx.cameras.empty());
+    EXPECT_FLOAT_EQ(gfx.cameras.front()->fov, 30.0f);
+
+    // No model, no renderer or an empty layer: nothing is drawn.
+    gfx.clearRecord();
+    drawCaptainPreview(1, 100, 60, 76, 640, 480, false);
+    drawCaptainPreview(0, 100, 60, 76, 0, 480, false);
+    drawCaptainPreview(55, 100, 60, 76, 640, 480, false);
+    EXPECT_TRUE(gfx.shapes.empty());
+    EXPECT_TRUE(gfx.viewports.empty());
 }
 
 }  // namespace
