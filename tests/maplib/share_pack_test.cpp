@@ -206,11 +206,15 @@ TEST_F(SharePack, NamesThatWouldLandElsewhereAreRefusedOnImport) {
     // The name with a NUL byte would be written over the checked map.json.
     EXPECT_EQ(refused(pack({{"map.json", mapJson()}, {std::string("map.json\0x.json", 15), bytes("{")}})),
               tr("ruta no válida en el paquete: ") + std::string("map.json\0x.json", 15));
+#ifndef _WIN32
+    // Windows cannot make a file of a device's name at all; elsewhere such a pack is refused so that
+    // no imported name means a device when the folder reaches a Windows machine.
     for (const char* name : {"con.ambrelpack", "NUL.ambrelpack", "com1.ambrelpack", "Lpt9.zip", "aux"}) {
         EXPECT_EQ(refused(pack({{"map.json", mapJson()}}, name)),
                   tr("nombre de paquete no válido: ") + std::string(name))
             << name;
     }
+#endif
     EXPECT_EQ(platform::parentDirectory(imported(pack({{"map.json", mapJson()}}, "console.ambrelpack"))),
               platform::joinPath(user(), "maps"));
     // Well-formed UTF-8 beyond ASCII is welcome.

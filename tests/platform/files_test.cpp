@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/system_info.h"
 
 #include <gtest/gtest.h>
 
@@ -135,11 +136,7 @@ TEST_F(FilesTest, ReplaceTemporaryNamesAreToldFromOtherNames) {
 // What a writer killed mid-write left (a process id that cannot run) goes at the first replace into
 // the folder; a running process's temporary stays.
 TEST_F(FilesTest, TheFirstReplaceIntoAFolderRemovesTheLeftoversOfEndedWriters) {
-#ifdef _WIN32
-    const std::string running = "4";  // the system process
-#else
-    const std::string running = std::to_string(::getpid());
-#endif
+    const std::string running = std::to_string(processId());  // this test's own process
     const std::string dead = "999999999";  // above every host's largest process id
     ASSERT_TRUE(createDirectories(path("saves")));
     for (const std::string& name :
