@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "maplib/gameformats/rgba_image.h"
@@ -122,6 +123,24 @@ int drawnPixels(const RgbaImage& image, float left, float top, float right, floa
         }
     }
     return drawn;
+}
+
+// The runs of lines that hold drawn pixels between the columns left and right (fractions of the
+// frame), as [first, last] line pairs; a run goes on over a gap of up to two blank lines, as a
+// glyph's descender may leave one.
+std::vector<std::pair<int, int>> drawnBands(const RgbaImage& image, float left, float right) {
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < image.height; ++y) {
+        if (drawnPixels(image, left, float(y) / float(image.height), right, float(y + 1) / float(image.height)) == 0)
+            continue;
+        constexpr int kGlyphGap = 2;
+        if (!bands.empty() && bands.back().second >= y - 1 - kGlyphGap) {
+            bands.back().second = y;
+        } else {
+            bands.push_back({y, y});
+        }
+    }
+    return bands;
 }
 
 // Keeps a screenshot for people to look at, in the build folder.
@@ -978,6 +997,13 @@ TEST_F(ProgramStartTest, ScreenshotsShowTheTitleMenuAndTheDaysHud) {
     keepScreenshot(menu, "title_menu.png");
     // The menu's rows stand at the left, one under the other.
     EXPECT_GT(drawnPixels(menu, 0.0f, 0.1f, 0.25f, 0.4f), 200) << "no menu drawn";
+    // Each of the top menu's five entries is one line of text in a band of its own: no row wraps
+    // onto the next or is drawn over it.
+    const std::vector<std::pair<int, int>> rows = drawnBands(menu, 0.0f, 1.0f);
+    std::string bandLines;
+    for (const auto& [first, last] : rows) bandLines += " " + std::to_string(first) + "-" + std::to_string(last);
+    EXPECT_EQ(rows.size(), 5u) << "rows run into each other: lines" << bandLines;
+    for (const auto& [first, last] : rows) EXPECT_LE(last - first + 1, menu.height / 16) << "a row of several lines";
 
     constexpr int kDayTicks = 500;
     ASSERT_TRUE(platform::createDirectories(path("day-frames")));

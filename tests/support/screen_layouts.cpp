@@ -22,6 +22,11 @@ constexpr int T = BloPane::kTextBox;
 constexpr int N = BloPane::kPane;
 
 constexpr int kMostMenuRows = 4;
+// A menu row's text box holds the longest label the menus put on a row they keep at its width
+// ("Play Together"), and stands one cell in from the left, so a row the menu widens about its
+// centre stays on the screen.
+constexpr int kMenuLabelChars = 13;
+constexpr int kMenuRowIndent = 1;
 
 // A menu of the general vertical kind with `rows` entries: the panel parent, the selected-colour
 // text, the panels' centre, per entry its text and two cursor pictures, the first cursor images
@@ -484,7 +489,10 @@ std::vector<BloPane> screenLayoutPanes(const std::string& name) {
         const bool menuRow = r.kind == BloPane::kTextBox && tag.size() == 4 && (tag[0] == 'h') &&
                              (tag[1] == 'e' || tag[1] == 'm') && std::isdigit(static_cast<unsigned char>(tag[2])) &&
                              std::isdigit(static_cast<unsigned char>(tag[3]));
-        if (menuRow && cell % kCellsAcross != 0) cell += kCellsAcross - cell % kCellsAcross;
+        if (menuRow) {
+            if (cell % kCellsAcross != 0) cell += kCellsAcross - cell % kCellsAcross;
+            cell += kMenuRowIndent;
+        }
         BloPane p;
         p.kind = r.kind;
         p.depth = r.depth;
@@ -496,11 +504,15 @@ std::vector<BloPane> screenLayoutPanes(const std::string& name) {
             // One line that holds the tag it shows, however far past its cell that reaches
             p.text = r.tag;
             // (a character to spare: the printer adds a pixel to every glyph's advance)
-            p.width = static_cast<int>(p.text.size() + 1) * (p.fontWidth + p.charSpacing);
+            const int chars = menuRow ? kMenuLabelChars : static_cast<int>(p.text.size());
+            p.width = (chars + 1) * (p.fontWidth + p.charSpacing);
             p.height = p.lineSpacing;
+            // The selected-colour text only lends its colours to the selected row.
+            p.visible = tag != "se_c";
         }
         panes.push_back(p);
-        ++cell;
+        // A wide menu row keeps the cells it covers, so its cursors stand beside it.
+        cell += menuRow ? (p.width + kCellSize - 1) / kCellSize : 1;
     }
     return panes;
 }
