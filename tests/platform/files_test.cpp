@@ -1,5 +1,4 @@
 #include "platform/files.h"
-#include "platform/system_info.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_info.h"
 #include "tests/support/temp_dir_test.h"
 
 #ifndef _WIN32
@@ -137,7 +137,7 @@ TEST_F(FilesTest, ReplaceTemporaryNamesAreToldFromOtherNames) {
 // the folder; a running process's temporary stays.
 TEST_F(FilesTest, TheFirstReplaceIntoAFolderRemovesTheLeftoversOfEndedWriters) {
     const std::string running = std::to_string(processId());  // this test's own process
-    const std::string dead = "999999999";  // above every host's largest process id
+    const std::string dead = "999999999";                     // above every host's largest process id
     ASSERT_TRUE(createDirectories(path("saves")));
     for (const std::string& name :
          {"day01.bin.tmp-" + dead + "-3", "other.conf.tmp-" + dead + "-0", "day02.bin.tmp-" + running + "-1"}) {
