@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_stat.h"
-#include "game/world/creatures/budl_mgr.h"
-#include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/generator.h"
 #include "game/world/items/item_mgr.h"

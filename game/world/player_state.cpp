@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "game/port/progression/repair_state.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_stat.h"
-#include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"

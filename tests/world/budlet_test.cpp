@@ -7,9 +7,9 @@
 #include <string>
 
 #include "game/world/budlet/bbudl_inf.h"
+#include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_stat.h"
-#include "game/world/creatures/budl_mgr.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_triangle.h"

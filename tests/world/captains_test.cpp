@@ -10,11 +10,11 @@
 
 #include "game/port/run_mode.h"
 #include "game/port/state_hash.h"
+#include "game/world/budlet/budl_motion_table.h"
+#include "game/world/budlet/state_machine.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/captains/odo_meter.h"
-#include "game/world/creatures/budl_motion_table.h"
-#include "game/world/creatures/state_machine.h"
 #include "platform/files.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/console/pad_status.h"

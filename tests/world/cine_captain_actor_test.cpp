@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
+#include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
-#include "game/world/creatures/budl_mgr.h"
 #include "game/world/gen_object.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"

@@ -8,6 +8,8 @@
 
 #include "game/audio/se_system.h"
 #include "game/custom/mission_state.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/cache_snapshot.h"
 #include "game/world/core/game_core_hooks.h"
@@ -16,8 +18,6 @@
 #include "game/world/core/mission_rules.h"
 #include "game/world/core/stage_init.h"
 #include "game/world/core/state_hex.h"
-#include "game/world/creatures/budl_mgr.h"
-#include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/stage_info.h"

@@ -2,9 +2,9 @@
 // statistics, the captains' starting places and the tutorial's opening close-up.
 #include <gtest/gtest.h>
 
+#include "game/world/budlet/budl_mgr.h"
 #include "game/world/core/day_end_gathering.h"
 #include "game/world/core/game_stat.h"
-#include "game/world/creatures/budl_mgr.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/system/system.h"

@@ -1,6 +1,6 @@
 // The pellets' animated kinds of "objects/pelAnim.bin": the entries' ids (characters stored last
 // first), rules, joints and model names, and a missing model that leaves the kind without a shape.
-#include "game/world/creatures/pellet_anim_info.h"
+#include "game/world/budlet/pellet_anim_info.h"
 
 #include <gtest/gtest.h>
 

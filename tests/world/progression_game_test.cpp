@@ -12,7 +12,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/progression/repair_state.h"
 #include "game/world/budlet/bbudl_inf.h"
-#include "game/world/creatures/budl_mgr.h"
+#include "game/world/budlet/budl_mgr.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/stage_info.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/world/creatures/fader_list.h"
+#include "game/world/budlet/fader_list.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/test_system.h"

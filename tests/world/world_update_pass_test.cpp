@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "game/audio/system_sounds.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/demo_flags.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/core/menu.h"
-#include "game/world/creatures/budl_mgr.h"
-#include "game/world/creatures/pellet_mgr.h"
 #include "game/world/flow/game_movie_interface.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"

@@ -2,7 +2,7 @@
 #include "game/port/coop_state.h"
 #include "game/shell/settings/settings_accessors.h"
 #include "game/shell/wiring/wiring.h"
-#include "game/world/creatures/budl.h"
+#include "game/world/budlet/budl.h"
 #include "game/world/player_state.h"
 
 namespace ambrel::shell {

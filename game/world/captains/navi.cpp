@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "game/world/budlet/budl_motion_table.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
-#include "game/world/creatures/budl_motion_table.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/heap_new.h"

@@ -1,11 +1,11 @@
 #include "game/world/captains/navi_container_state.h"
 
 #include "game/screens/draw_container.h"
+#include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
-#include "game/world/creatures/budl_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/items/item_mgr.h"

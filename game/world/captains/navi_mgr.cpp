@@ -3,12 +3,12 @@
 #include <new>
 
 #include "game/port/state_hash.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/budl_motion_table.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/world_hash.h"
-#include "game/world/creatures/budl_mgr.h"
-#include "game/world/creatures/budl_motion_table.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"

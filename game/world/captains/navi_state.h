@@ -3,7 +3,7 @@
 // and the state base every captain state implements.
 #include <cstdint>
 
-#include "game/world/creatures/state_machine.h"
+#include "game/world/budlet/state_machine.h"
 
 class Navi;
 

@@ -4,6 +4,7 @@
 
 #include "game/audio/system_sounds.h"
 #include "game/custom/mission_state.h"
+#include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/cache_snapshot.h"
@@ -12,7 +13,6 @@
 #include "game/world/core/map_population.h"
 #include "game/world/core/spawn_watch.h"
 #include "game/world/core/state_hex.h"
-#include "game/world/creatures/budl_mgr.h"
 #include "game/world/flow/demo_parms.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/stage_info.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_core_hooks.h"
-#include "game/world/creatures/pellet_mgr.h"
 #include "game/world/generator.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/map_mgr.h"

@@ -12,10 +12,10 @@
 #include "game/port/run_mode.h"
 #include "game/port/state_hash.h"
 #include "game/port/versus_match.h"
+#include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/core/spawn_watch.h"
-#include "game/world/creatures/budl_mgr.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/system/system.h"
 

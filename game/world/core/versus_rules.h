@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/world/creatures/pellet_mgr.h"
+#include "game/world/budlet/pellet_mgr.h"
 
 class MapMgr;
 

@@ -1,7 +1,7 @@
 #include "game/world/flow/cine_captain_actor.h"
 
+#include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
-#include "game/world/creatures/budl_mgr.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/map_mgr.h"

@@ -4,9 +4,9 @@
 
 #include "game/port/coop_state.h"
 #include "game/port/state_hash.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/world_hash.h"
-#include "game/world/creatures/pellet_mgr.h"
 #include "game/world/generator.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"

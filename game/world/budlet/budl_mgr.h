@@ -4,8 +4,8 @@
 // per-player counts.
 #include <cstdint>
 
-#include "game/world/creatures/budl_prop.h"
-#include "game/world/creatures/view_budl.h"
+#include "game/world/budlet/budl_prop.h"
+#include "game/world/budlet/view_budl.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/world/object_mgr.h"
 

@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "game/port/random_streams.h"
+#include "game/world/budlet/budl.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
 #include "game/world/core/game_core_hooks.h"
-#include "game/world/creatures/budl.h"
-#include "game/world/creatures/budl_mgr.h"
-#include "game/world/creatures/budl_prop.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"

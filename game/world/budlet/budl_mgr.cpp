@@ -1,13 +1,13 @@
-#include "game/world/creatures/budl_mgr.h"
+#include "game/world/budlet/budl_mgr.h"
 
 #include <new>
 
 #include "game/port/random_streams.h"
+#include "game/world/budlet/budl_motion_table.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/core/world_hash.h"
-#include "game/world/creatures/budl_motion_table.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/shape/anim_mgr.h"

@@ -1,4 +1,4 @@
-#include "game/world/creatures/pellet_mgr.h"
+#include "game/world/budlet/pellet_mgr.h"
 
 #include <cmath>
 #include <new>

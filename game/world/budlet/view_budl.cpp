@@ -1,15 +1,15 @@
-#include "game/world/creatures/view_budl.h"
+#include "game/world/budlet/view_budl.h"
 
 #include <cmath>
 
 #include "game/port/random_streams.h"
 #include "game/port/two_pass_tick.h"
 #include "game/world/budlet/bbudl_inf.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
-#include "game/world/creatures/budl_mgr.h"
-#include "game/world/creatures/budl_prop.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/camera/camera.h"

@@ -1,4 +1,4 @@
-#include "game/world/creatures/pellet_anim_info.h"
+#include "game/world/budlet/pellet_anim_info.h"
 
 #include <cstdio>
 

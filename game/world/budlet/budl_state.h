@@ -3,7 +3,7 @@
 // the state base every Budl state implements (its name, what it lets the Budl do, its dump).
 #include <cstdint>
 
-#include "game/world/creatures/state_machine.h"
+#include "game/world/budlet/state_machine.h"
 #include "src/sysBrisel/maths/vector3f.h"
 
 class Budl;

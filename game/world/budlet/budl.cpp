@@ -1,13 +1,13 @@
-#include "game/world/creatures/budl.h"
+#include "game/world/budlet/budl.h"
 
 #include <cmath>
 
 #include "game/port/random_streams.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/budl_motion_table.h"
+#include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
 #include "game/world/core/game_core_section.h"
-#include "game/world/creatures/budl_mgr.h"
-#include "game/world/creatures/budl_motion_table.h"
-#include "game/world/creatures/budl_prop.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_event.h"

@@ -2,7 +2,7 @@
 // The drawable Budl, the class of every pooled Budl: the frame update (tint fade, water and fire,
 // the state machine, the walk motion), the AI step, the kill processing, and the refresh that
 // animates and draws the colour model and the head.
-#include "game/world/creatures/budl.h"
+#include "game/world/budlet/budl.h"
 
 class ViewBudl : public Budl {
 public:

@@ -1,4 +1,4 @@
-#include "game/world/creatures/fader_list.h"
+#include "game/world/budlet/fader_list.h"
 
 bool FaderList::add(std::uint32_t id, AttentionCamera::Fader* fader) {
     if (count >= kCapacity || fader == nullptr) return false;

@@ -4,7 +4,7 @@
 // The pooled objects are ViewBudls (view_budl.h), which add the frame update and the drawing.
 #include <cstdint>
 
-#include "game/world/creatures/budl_state.h"
+#include "game/world/budlet/budl_state.h"
 #include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/world/cplate.h"

@@ -4,7 +4,7 @@
 // configuration id, and the use list of the pellet ids the day needs. Nothing carries them yet.
 #include <cstdint>
 
-#include "game/world/creatures/pellet_anim_info.h"
+#include "game/world/budlet/pellet_anim_info.h"
 #include "src/sysBrisel/stream/parameters.h"
 #include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/world/creature.h"

@@ -1,4 +1,4 @@
-#include "game/world/creatures/budl_motion_table.h"
+#include "game/world/budlet/budl_motion_table.h"
 
 #include "src/sysBrisel/system/heap_new.h"
 
