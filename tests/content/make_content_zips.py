@@ -7,7 +7,6 @@ and without data descriptors, with archive comments; and one zip64 archive.
 
 OUT_DIR/files holds the files as they must read back; OUT_DIR/zips.txt names the zips to read.
 """
-import io
 import os
 import random
 import shutil
@@ -15,22 +14,9 @@ import subprocess
 import sys
 import zipfile
 
-
-class Unseekable(io.RawIOBase):
-    """A write-only stream: zipfile then writes data descriptors after each entry."""
-
-    def __init__(self, target):
-        self.target = target
-
-    def writable(self):
-        return True
-
-    def seekable(self):
-        return False
-
-    def write(self, data):
-        self.target.write(data)
-        return len(data)
+sys.dont_write_bytecode = True  # the source tree stays as checked out
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from unseekable_stream import Unseekable  # noqa: E402
 
 
 def texture_like(rng, size):

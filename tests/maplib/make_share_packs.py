@@ -4,7 +4,6 @@ when given, by Debian's zip program, good ones and ones the import must refuse.
 
     make_share_packs.py MAP_JSON OUT_DIR [ZIP_PROGRAM]
 """
-import io
 import os
 import random
 import shutil
@@ -13,24 +12,11 @@ import sys
 import tempfile
 import zipfile
 
+sys.dont_write_bytecode = True  # the source tree stays as checked out
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from unseekable_stream import Unseekable  # noqa: E402
+
 MIB = 1 << 20
-
-
-class Unseekable(io.RawIOBase):
-    """A write-only stream: zipfile then writes data descriptors after each entry."""
-
-    def __init__(self, target):
-        self.target = target
-
-    def writable(self):
-        return True
-
-    def seekable(self):
-        return False
-
-    def write(self, data):
-        self.target.write(data)
-        return len(data)
 
 
 def png_like(rng, size):

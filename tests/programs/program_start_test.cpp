@@ -1030,12 +1030,15 @@ TEST_F(ProgramStartTest, MissionMapThatCannotBeReadIsReportedByName) {
     SKIP_WITHOUT_WINDOW();
     ASSERT_TRUE(platform::writeFile(path("empty.json"), "", 0));
     ASSERT_TRUE(platform::writeFile(path("broken.json"), "{ broken", 8));
+    // A name outside every ANSI code page reaches the file calls whole (Windows).
+    ASSERT_TRUE(platform::writeFile(path("\u043a\u0430\u0440\u0442\u0430.json"), "{ broken", 8));
     const struct {
         const char* file;
         const char* reason;
     } cases[] = {{"missing.json", "cannot find missing.json"},
                  {"empty.json", "not valid JSON text: empty.json"},
-                 {"broken.json", "not valid JSON text: broken.json"}};
+                 {"broken.json", "not valid JSON text: broken.json"},
+                 {"\u043a\u0430\u0440\u0442\u0430.json", "not valid JSON text: \u043a\u0430\u0440\u0442\u0430.json"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const auto result =

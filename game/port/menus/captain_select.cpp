@@ -524,10 +524,14 @@ void openCaptainSelect() {
 
 std::int32_t captainSelectResult() { return gSelect.result; }
 
-void drawCaptainSelect() {
+namespace {
+
+// The captain window of one player, with the models' previews drawn after the frame (they need
+// the window's place on the screen).
+void drawCaptainWindow(bool open, int player, int selected, const char* hint, bool crowded) {
     int width = 0, height = 0;
     {
-        ui::MenuFrame frame(gSelect.open);
+        ui::MenuFrame frame(open);
         if (!frame.drawing()) return;
         width = frame.width();
         height = frame.height();
@@ -535,12 +539,18 @@ void drawCaptainSelect() {
         const int h = 260 + captainPanelExtraHeight();
         ui::drawWindow(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, h, kWindowRadius);
         ui::drawTitle(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, "Captain");
-        drawCaptainGrid(cx - kWindowWidth / 2, cy - h / 2, 0, gSelect.selected,
-                        "Arrows: choose    A / Enter: confirm    B / Esc: back");
+        drawCaptainGrid(cx - kWindowWidth / 2, cy - h / 2, player, selected, hint);
         registerMenuScreen(width, height);
     }
     constexpr int kTallPreview = 76, kShortPreview = 60;
-    drawGridPreviews(gSelect.selected, customCount() == 0 ? kTallPreview : kShortPreview, width, height);
+    drawGridPreviews(selected, crowded ? kShortPreview : kTallPreview, width, height);
+}
+
+}  // namespace
+
+void drawCaptainSelect() {
+    drawCaptainWindow(gSelect.open, 0, gSelect.selected, "Arrows: choose    A / Enter: confirm    B / Esc: back",
+                      customCount() != 0);
 }
 
 void captainSelectStep(const MenuSignals& in, std::uint32_t t) {
@@ -733,23 +743,9 @@ void drawControllers() {
     const ControllersMenu& m = gControllers;
     if (m.open && (m.step == kFirstCaptain || m.step == kSecondCaptain)) {
         const int player = m.step == kFirstCaptain ? 0 : 1;
-        int width = 0, height = 0;
-        {
-            ui::MenuFrame frame(m.open);
-            if (!frame.drawing()) return;
-            width = frame.width();
-            height = frame.height();
-            const int cx = width / 2, cy = height / 2;
-            const int h = 260 + captainPanelExtraHeight();
-            ui::drawWindow(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, h, kWindowRadius);
-            ui::drawTitle(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, "Captain");
-            drawCaptainGrid(cx - kWindowWidth / 2, cy - h / 2, player, m.captain[player],
-                            "Arrows: choose    A / Enter: confirm    B: reassign    Esc: back");
-            registerMenuScreen(width, height);
-        }
-        constexpr int kTallPreview = 76, kShortPreview = 60;
-        const bool crowded = !rowIds(1).empty() && customCount() > 0;
-        drawGridPreviews(m.captain[player], crowded ? kShortPreview : kTallPreview, width, height);
+        drawCaptainWindow(m.open, player, m.captain[player],
+                          "Arrows: choose    A / Enter: confirm    B: reassign    Esc: back",
+                          !rowIds(1).empty() && customCount() > 0);
         return;
     }
     ui::MenuFrame frame(m.open);
