@@ -110,6 +110,15 @@ void PlugBudlApp::setHooks(const AppHooks& installed) { gHooks = installed; }
 
 const AppHooks& PlugBudlApp::hooks() { return gHooks; }
 
+PlugBudlApp::~PlugBudlApp() {
+    GameFlow& flow = gameflow();
+    if (GamePrefs::rumbleMgr == flow.rumbleMgr) GamePrefs::rumbleMgr = nullptr;
+    flow.moviePlayer = nullptr;
+    flow.rumbleMgr = nullptr;
+    flow.genFlow = nullptr;
+    if (flow.app == this) flow.app = nullptr;
+}
+
 PlugBudlApp::PlugBudlApp() {
     GameFlow& flow = gameflow();
     name = "Budl the Game";

@@ -68,6 +68,8 @@ public:
     static constexpr int kRootCacheEntries = 9600;  // 64-byte entries of the root block cache: 600 KB
 
     PlugBudlApp();
+    // The objects it made live on in the system heap until that goes; the flow stops naming them.
+    ~PlugBudlApp() override;
 
     // One frame: a pending section change, or the node tree's update and draw.
     bool idle() override;

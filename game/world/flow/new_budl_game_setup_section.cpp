@@ -173,7 +173,7 @@ NewBudlGameSetupSection::NewBudlGameSetupSection() {
     finalSetupPending = 1;
     flow.pauseEnabled = 0;
     // Step 6: the gauge pool and the day-end words.
-    GaugePool::current = makeGaugePool();
+    GaugePool::current = gaugePool = makeGaugePool();
     flow.dayEnding = flow.dayEndRequested = 0;
     // Step 7.
     secondController = ambrel::heapObject<Controller>(kPlayerTwoPort);
@@ -294,6 +294,7 @@ NewBudlGameSetupSection::~NewBudlGameSetupSection() {
     if (mapMgr == mapManager) mapMgr = nullptr;
     GameFlow& flow = gameflow();
     if (flow.gameInterface == interface) flow.gameInterface = nullptr;
+    if (GaugePool::current == gaugePool) GaugePool::current = nullptr;
 }
 
 void NewBudlGameSetupSection::update() {

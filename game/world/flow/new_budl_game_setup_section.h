@@ -16,6 +16,7 @@ class DayMgr;
 class Font;
 class GameCoreSection;
 class GameInterface;
+class GaugePool;
 class Graphics;
 class MapMgr;
 class Menu;
@@ -74,6 +75,7 @@ public:
     MapMgr* mapManager = nullptr;
     DayMgr* dayMgr = nullptr;
     GameInterface* interface = nullptr;
+    GaugePool* gaugePool = nullptr;  // the day's, withdrawn with the section
 };
 
 // The one-player flow's holder of the main game: updates and draws its one child.
