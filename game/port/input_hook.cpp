@@ -316,6 +316,7 @@ void endTickInput() {
 
 bool inputHookRan() { return hook.ran; }
 bool isRecording() { return hook.recording; }
+bool isReplaying() { return hook.replaying; }
 
 void closeInputRecording() {
     recordingFile.close();

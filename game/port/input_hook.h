@@ -26,6 +26,7 @@ constexpr int kInputReplayExitCode = 3;  // an input replay that cannot be used 
 void endTickInput();
 bool inputHookRan();  // between the hook and the end of the tick
 bool isRecording();
+bool isReplaying();  // an input replay feeds the pads
 // Flushes and closes the input recording (the tick limit, a failed quick load).
 void closeInputRecording();
 

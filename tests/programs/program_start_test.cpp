@@ -1170,5 +1170,26 @@ TEST_F(ProgramStartTest, TheWalkingSquareChangesTheCaptainsHashTheSameWayTwice) 
     EXPECT_GT(changed, pushed * 9 / 10) << changed << " of " << pushed;
 }
 
+// From the title into a new game by the pad alone: the story entry, the new card's file, the first
+// slot, and the first day starts. A replay feeds the game's pads, so the setup menus that wait
+// for the devices are passed over rather than waited for.
+TEST_F(ProgramStartTest, TheNewGameScriptWalksTheTitleIntoTheFirstDay) {
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("AMBREL_SAVE_DIR", path("save"));
+    const PadScript* script = padScriptNamed("title-new-game");
+    ASSERT_NE(script, nullptr);
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("new-game.rec"), recording.data(), recording.size()));
+    const auto result = run({"--netplay-deterministic", "--input-replay", "new-game.rec", "--netplay-exit-after-ticks",
+                             std::to_string(padScriptLength(*script))});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("[PC Port] entering the main game on stages/practice.ini (course 0, day 1)"),
+              std::string::npos)
+        << result.output;
+    EXPECT_FALSE(platform::listDirectory(path("save/card0")).empty()) << "no file made on the new card";
+}
+
 }  // namespace
 }  // namespace ambrel::test

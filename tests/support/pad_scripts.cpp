@@ -71,6 +71,12 @@ const std::vector<PadScript>& table() {
         const std::vector<PadScriptRow> toTitleMenu = joined({{{450}, {kPressTicks, B::kStart}}, {{60}}});
         const std::vector<PadScriptRow> toFileSelect = joined({toTitleMenu, pressA(10), {{240}}});
         s.push_back({"title-file-select", "day", {}, joined({toFileSelect, {{60}}})});
+        std::vector<PadScriptRow> newGame = toFileSelect;
+        for (int i = 0; i < 60; ++i) {
+            newGame.push_back({26});
+            newGame.push_back({kPressTicks, B::kA});
+        }
+        s.push_back({"title-new-game", "day", {}, newGame});
         // The top menu walked down and up, the options opened and left, back to press start.
         s.push_back({"title-menu",
                      "title",

@@ -12,7 +12,9 @@ const MenuHooks& menuHooks() { return gHooks; }
 
 MenuSignals readMenuSignals() { return gHooks.readSignals != nullptr ? gHooks.readSignals() : MenuSignals{}; }
 
-bool menuInputAvailable() { return gHooks.readSignals != nullptr; }
+bool menuInputAvailable() {
+    return gHooks.readSignals != nullptr && (gHooks.inputReplaying == nullptr || !gHooks.inputReplaying());
+}
 
 void resetMenuInput() {
     if (gHooks.resetInput != nullptr) gHooks.resetInput();

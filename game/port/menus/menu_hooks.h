@@ -40,8 +40,10 @@ enum class SpeedrunSetting { IntroHidden, Category, SplitsShown, LiveSplit, Hide
 
 struct MenuHooks {
     MenuSignals (*readSignals)() = nullptr;  // this frame's signals; also notes that a menu read input
-    void (*resetInput)() = nullptr;          // the menu input routines' repeat state
-    int (*coopPlayers)() = nullptr;          // the co-op player count setting
+    // An input replay feeds the game's pads only: the setup menus would wait for the devices.
+    bool (*inputReplaying)() = nullptr;
+    void (*resetInput)() = nullptr;  // the menu input routines' repeat state
+    int (*coopPlayers)() = nullptr;  // the co-op player count setting
     void (*setCoopPlayers)(int count) = nullptr;
     void (*saveSettings)() = nullptr;
     // The versus settings: rows 1..6 of the options menu (vsDuration .. vsPellets), and vsMap.

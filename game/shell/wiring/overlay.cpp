@@ -8,6 +8,7 @@
 
 #include "game/content/hd_models.h"
 #include "game/custom/loaded_campaign.h"
+#include "game/port/input_hook.h"
 #include "game/port/menus/custom_maps_menu.h"
 #include "game/port/menus/mission_overlay.h"
 #include "game/port/menus/part_race_menu.h"
@@ -196,6 +197,7 @@ void wireOverlay() {
     // Their input: the menu input routines read per menu, the speedrun menu's capture reads, the
     // device presses and player sources of the controllers menu.
     menus.readSignals = menu::readSetupMenuSignals;
+    menus.inputReplaying = det::isReplaying;
     menus.readSourceSignals = menu::readSourceSignals;
     menus.resetInput = menu::resetInputRepeat;
     menus.pressedScancode = menu::pressedScancode;

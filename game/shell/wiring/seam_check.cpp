@@ -433,6 +433,7 @@ void listEngineSeams(SeamList& list) {
     const menu::MenuHooks& menus = menu::menuHooks();
     const std::string menuSeam = "menu::MenuHooks";
     list.entry(menuSeam, "readSignals", menus.readSignals, kOverlay);
+    list.entry(menuSeam, "inputReplaying", menus.inputReplaying, kOverlay);
     list.entry(menuSeam, "resetInput", menus.resetInput, kOverlay);
     list.entry(menuSeam, "pressedScancode", menus.pressedScancode, kOverlay);
     list.entry(menuSeam, "pressedGamepadInput", menus.pressedGamepadInput, kOverlay);
