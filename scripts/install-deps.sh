@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian packages, idempotently, and builds the
-# Windows cross libraries (SDL2, Dear ImGui, GoogleTest) from Debian's sources into a
+# Windows cross libraries (SDL2, Dear ImGui, GoogleTest, libsodium) from Debian's sources into a
 # cache folder outside the tree.
 #   install-deps.sh            native packages only
 #   install-deps.sh --windows  also the mingw-w64 toolchain, wine and the cross libraries
@@ -22,7 +22,8 @@ native_pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libimgui-d
              zlib1g-dev zip python3 libcurl4-openssl-dev openssl)
 # zlib, zip and python3: the share-pack tests and bench only; libcurl: the tools' downloads (openssl
 # and python3 make the download tests' loopback servers)
-windows_pkgs=(g++-mingw-w64-x86-64 mingw-w64-tools wine64 tar xz-utils)
+windows_pkgs=(g++-mingw-w64-x86-64 mingw-w64-tools wine64 tar xz-utils autoconf automake libtool)
+# autoconf, automake and libtool: the cross-build of libsodium (its Debian source has no configure)
 
 missing=()
 check() { for p in "$@"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done; }
@@ -98,6 +99,15 @@ CM
     cmake --build "$CACHE/build/imgui" -j "$JOBS" >/dev/null
     cmake --install "$CACHE/build/imgui" >/dev/null
     echo "[deps] Dear ImGui for Windows built"
+fi
+
+if [ ! -f "$PREFIX/lib/libsodium.a" ]; then
+    # The launcher's package signatures: a static libsodium for the cross-build from Debian's source.
+    fetch_source libsodium
+    unpack libsodium "$CACHE/build/sodium-src"
+    (cd "$CACHE/build/sodium-src" && ./autogen.sh -s >/dev/null 2>&1 && ./configure --host=x86_64-w64-mingw32 --prefix="$PREFIX" --disable-shared \
+        --enable-static --disable-dependency-tracking >/dev/null && make -j "$JOBS" >/dev/null && make install >/dev/null)
+    echo "[deps] libsodium for Windows built"
 fi
 
 if [ ! -f "$PREFIX/lib/libgtest.a" ]; then
