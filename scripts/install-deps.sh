@@ -17,7 +17,7 @@ done
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-native_pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libimgui-dev nlohmann-json3-dev
+native_pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libimgui-dev libsodium-dev nlohmann-json3-dev
              libstb-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils git file clang-format
              zlib1g-dev zip python3 libcurl4-openssl-dev openssl)
 # zlib, zip and python3: the share-pack tests and bench only; libcurl: the tools' downloads (openssl
