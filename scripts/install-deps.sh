@@ -35,6 +35,29 @@ if [ "${#missing[@]}" -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# The launcher's interface font, Fredoka (SIL Open Font License 1.1): Debian has none, so its
+# static weight-300 TrueType file comes from the npm registry's Google Fonts package. Without npm or
+# network the build embeds no font and the launcher draws with Dear ImGui's own.
+FONT_DIR="${AMBREL_DEPS_CACHE:-$HOME/.cache/ambrel-deps}/fonts"
+if [ ! -f "$FONT_DIR/Fredoka_300Light.ttf" ]; then
+    if command -v npm >/dev/null 2>&1; then
+        font_tmp="$(mktemp -d)"
+        if (cd "$font_tmp" && npm pack --silent @expo-google-fonts/fredoka@0.4.1 >/dev/null 2>&1); then
+            mkdir -p "$FONT_DIR"
+            tar -xzf "$font_tmp"/expo-google-fonts-fredoka-0.4.1.tgz -C "$font_tmp" \
+                package/300Light/Fredoka_300Light.ttf package/LICENSE_FONT
+            cp "$font_tmp/package/300Light/Fredoka_300Light.ttf" "$FONT_DIR/"
+            cp "$font_tmp/package/LICENSE_FONT" "$FONT_DIR/Fredoka-OFL.txt"
+            echo "[deps] Fredoka font fetched"
+        else
+            echo "[deps] could not fetch the Fredoka font; the launcher uses its fallback font" >&2
+        fi
+        rm -rf "$font_tmp"
+    else
+        echo "[deps] npm is missing: no Fredoka font; the launcher uses its fallback font" >&2
+    fi
+fi
+
 [ "$want_windows" -eq 1 ] || exit 0
 
 CACHE="${AMBREL_DEPS_CACHE:-$HOME/.cache/ambrel-deps}"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "launcher/hub/hub_window.h"
 #include "launcher/install/disc_image.h"
 #include "launcher/install/disc_verify.h"
 #include "launcher/install/home_actions.h"
@@ -339,6 +340,67 @@ TEST_F(DiscImageTest, AnIntactDumpPassesWithItsDigestAndOneChangedByteDoesNot) {
             "This image does not match an intact dump of Budlet USA Rev. 1.\nExpected: " + digest + "\nFound:    ", 0),
         0u)
         << error;
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+using namespace budlet::launcher;
+
+// The hub with nothing installed, one for the test program (see the installer window's test).
+class HubWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static HubWindow* kept = [] {
+            std::string error;
+            HubWindow* made = HubWindow::open(HubState{}, error).release();
+            if (!made) openError() = error;
+            return made;
+        }();
+        hub_ = kept;
+        if (!hub_) GTEST_SKIP() << "no window: " << openError();
+    }
+    static std::string& openError() {
+        static std::string text;
+        return text;
+    }
+    HubWindow* hub_ = nullptr;
+};
+
+TEST_F(HubWindowTest, NothingInstalledShowsTwoInstallButtonsOverTheBackground) {
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> pixels = hub_->paintAndCapture(width, height);
+    ASSERT_EQ(width, 1180);
+    ASSERT_EQ(height, 780);
+    const auto near = [&](int x, int yFromTop, int r, int g, int b) {
+        const std::size_t at = (static_cast<std::size_t>(height - 1 - yFromTop) * width + x) * 4;
+        const int got[3] = {pixels[at], pixels[at + 1], pixels[at + 2]};
+        const int want[3] = {r, g, b};
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(got[i] - want[i]) > 3) {
+                return ::testing::AssertionFailure() << "(" << got[0] << ", " << got[1] << ", " << got[2] << ")";
+            }
+        }
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(near(0, 0, 7, 31, 11));
+    EXPECT_TRUE(near(width - 1, height - 1, 17, 61, 24));
+
+    std::vector<HubButton> installs;
+    for (const HubButton& b : hub_->lastButtons()) {
+        if (b.label == "Install") installs.push_back(b);
+    }
+    ASSERT_EQ(installs.size(), 2u);
+    EXPECT_LT(installs[0].x, installs[1].x);
+
+    // Pressing the second card's Install asks for that game's installation.
+    hub_->pressAt(installs[1].x + installs[1].width / 2, installs[1].y + installs[1].height / 2);
+    const HubAction action = hub_->waitForAction();
+    EXPECT_EQ(actionCode(action), kHubInstall);
+    EXPECT_EQ(actionGame(action), 1);
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#pragma once
+// What every page of the hub draws with: the fonts, the buttons over drawn art, captions that
+// shrink and then ellipsise to fit, the modal frame, the notice and the shared page state.
+#include <imgui.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "launcher/hub/hub_window.h"
+
+struct SDL_Window;
+
+namespace budlet::launcher {
+
+struct ReleaseCheck;
+
+struct LabelRect {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+struct FittedLabel {
+    std::string text;
+    float size = 0;
+};
+
+LabelRect labelRect(float width, float height, float fontSize);
+using MeasureText = std::function<float(const std::string&, float)>;
+FittedLabel fitLabel(const std::string& text, float width, float height, const MeasureText& measure, float maxSize,
+                     float minSize, float step);
+float rasterDensityFor(float density);
+void drawTextCentred(ImDrawList* dl, ImFont* font, float size, ImVec2 centre, ImU32 colour, const std::string& text);
+std::string elideLeft(ImFont* font, float size, const std::string& text, float maxWidth);
+
+struct Hub {
+    Hub() = default;
+    Hub(const Hub&) = delete;
+    Hub& operator=(const Hub&) = delete;
+
+    float uiScale = 1;
+    float rasterDensity = 1;
+    ImFont* textFont = nullptr;
+    ImFont* titleFont = nullptr;
+    ImFont* smallFont = nullptr;
+    int tab = 0;
+    bool disabled = false;
+    std::shared_ptr<ReleaseCheck> releaseCheck;
+    bool whatsNewOpen = false;
+    std::string whatsNewVersion;
+    std::string whatsNewNotes;
+    float whatsNewHeight = -1;
+    std::string notice;
+    float noticeTime = 0;
+    bool actionChosen = false;
+    HubAction action = 0;
+    std::function<int(const std::string&, const std::string&, const std::string&, const std::string&, bool,
+                      const std::string&)>
+        askCallback;
+    std::function<void()> afterFrame;
+    std::shared_ptr<void> pick;  // a running file pick
+    std::vector<HubButton> buttons;
+    std::vector<HubButton> lastButtons;
+
+    void loadFonts();
+    void releaseTextures() {}
+    void raise(std::uint32_t code, int game) {
+        action = (static_cast<HubAction>(static_cast<std::uint32_t>(game)) << 32) | code;
+        actionChosen = true;
+    }
+    MeasureText measureLabel() const;
+    int buttonWidthClass(const std::string& text, float height, int minClass, float fontSize) const;
+    float buttonWidthFor(const std::string& text, float height, float fontSize) const;
+    void drawLabel(ImDrawList* dl, ImVec2 position, ImVec2 size, const std::string& text, float fontSize,
+                   float pressOffset, float alpha) const;
+    bool button(const std::string& text, ImVec2 size, bool disabled);
+    bool choiceButton(const std::string& text, ImVec2 size, bool selected);
+    bool stateButton(const std::string& text, ImVec2 size, bool selected, bool disabled);
+    // Begins the full-screen modal window; the caller draws the content and ends the window.
+    ImVec2 drawModal(ImVec2 displaySize, ImVec2 panelSize) const;
+    void drawNotice(float width, float height, float frameTime);
+
+private:
+    bool anyButton(const std::string& text, ImVec2 size, bool selected, bool disabled);
+    std::vector<unsigned char> fontCopy_;
+};
+
+}  // namespace budlet::launcher
