@@ -16,6 +16,7 @@ struct SDL_Window;
 namespace budlet::launcher {
 
 struct ReleaseCheck;
+struct SettingsClient;
 
 struct LabelRect {
     float left = 0, top = 0, right = 0, bottom = 0;
@@ -46,6 +47,10 @@ struct Hub {
     int tab = 0;
     bool disabled = false;
     std::shared_ptr<ReleaseCheck> releaseCheck;
+    std::shared_ptr<SettingsClient> settingsClients[2];
+    int settingsGame = 0;
+    int settingsGroup = 0;
+    bool settingsWasBusy = false;
     bool whatsNewOpen = false;
     std::string whatsNewVersion;
     std::string whatsNewNotes;

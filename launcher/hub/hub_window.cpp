@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "game/shell/paths/path_text.h"
+#include "launcher/content/settings_client.h"
 #include "launcher/hub/hub_font.h"
 #include "launcher/hub/hub_kit.h"
 #include "launcher/services/crash_report.h"
@@ -123,6 +124,7 @@ struct HubWindow::Impl {
     void frame();
     void drawGames(float width, float top);
     void drawFooter(float width, float height);
+    void drawSettings(float width, float height, float top);
     void drawReleaseBanner(float width, float time);
     void drawPaths(float width, float height);
     void drawProgress(float width, float height, float time);
@@ -215,6 +217,11 @@ std::unique_ptr<HubWindow> HubWindow::open(const HubState& state, std::string& e
     if (!s.noGameInstalled && s.games[0].installed) {
         m.hub->releaseCheck = std::make_shared<ReleaseCheck>();
         std::thread(runReleaseCheck, m.hub->releaseCheck).detach();
+    }
+    for (int i = 0; i < 2 && !s.noGameInstalled; ++i) {
+        if (!s.games[i].installed || s.games[i].program.empty()) continue;
+        m.hub->settingsClients[i] = std::make_shared<SettingsClient>(s.games[i].program, s.games[i].dir);
+        startSettingsJob(m.hub->settingsClients[i], {"--settings-dump"});
     }
     m.startTicks = SDL_GetPerformanceCounter();
     m.lastFrameTicks = m.startTicks;
@@ -695,6 +702,74 @@ void HubWindow::Impl::drawGames(float W, float top) {
         if (h.choiceButton(label + "##update", ImVec2(190, 44), label != "Update") && !h.disabled) {
             h.raise(kHubUpdate, 0);
         }
+    }
+}
+
+// Every setting of a game as the game program reports it; a press moves a row to its next option.
+void HubWindow::Impl::drawSettings(float W, float H, float top) {
+    Hub& h = *hub;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (!h.settingsClients[h.settingsGame]) h.settingsGame = h.settingsGame == 0 ? 1 : 0;
+    const std::shared_ptr<SettingsClient> client = h.settingsClients[h.settingsGame];
+    float y = top + 18;
+    if (!client) {
+        drawTextCentred(dl, h.textFont, 21, ImVec2(W / 2, y + 40), kOrange, "No installed game to set up.");
+        return;
+    }
+    if (h.settingsClients[0] && h.settingsClients[1]) {
+        for (int i = 0; i < 2; ++i) {
+            ImGui::SetCursorScreenPos(ImVec2(W / 2 - 150 + 156.0f * i, y));
+            if (h.choiceButton(i == 0 ? "Budlet##settings" : "Budlet 2##settings", ImVec2(144, 40),
+                               h.settingsGame == i)) {
+                h.settingsGame = i;
+            }
+        }
+        y += 52;
+    }
+    std::lock_guard<std::mutex> guard(client->lock);
+    const bool busy = client->busy.load();
+    if (h.settingsWasBusy && !busy) {
+        const std::string& text = client->error.empty() ? client->snapshot.message : client->error;
+        if (!text.empty()) {
+            h.notice = text;
+            h.noticeTime = 3.5f;
+        }
+    }
+    h.settingsWasBusy = busy;
+    if (!client->ready) {
+        const std::string text = busy ? "Reading the game's settings..." : client->error;
+        drawTextCentred(dl, h.textFont, 21, ImVec2(W / 2, y + 40), kOrange, text);
+        return;
+    }
+    const auto& groups = client->snapshot.groups;
+    if (groups.empty()) return;
+    h.settingsGroup = std::clamp(h.settingsGroup, 0, static_cast<int>(groups.size()) - 1);
+    const float groupWidth = std::min(144.0f, (W - 40) / static_cast<float>(groups.size()) - 8);
+    const float groupsLeft = (W - (groupWidth + 8) * static_cast<float>(groups.size()) + 8) / 2;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        ImGui::SetCursorScreenPos(ImVec2(groupsLeft + (groupWidth + 8) * static_cast<float>(g), y));
+        if (h.choiceButton(groups[g].name + "##group" + std::to_string(g), ImVec2(groupWidth, 40),
+                           h.settingsGroup == static_cast<int>(g))) {
+            h.settingsGroup = static_cast<int>(g);
+        }
+    }
+    y += 54;
+    const SettingsGroup& group = groups[static_cast<std::size_t>(h.settingsGroup)];
+    const float left = std::max(20.0f, W / 2 - 360);
+    for (const SettingsRow& row : group.rows) {
+        if (y + 44 > H - 56) break;
+        dl->AddText(h.textFont, 20, ImVec2(left, y + 10), row.enabled ? kOrange : IM_COL32(158, 148, 112, 255),
+                    row.label.c_str());
+        ImGui::SetCursorScreenPos(ImVec2(left + 420, y));
+        const std::string id = row.value + "##row" + std::to_string(row.row);
+        const bool off = busy || !row.enabled || row.options.empty();
+        if (h.button(id, ImVec2(300, 40), off)) {
+            const int next = (row.current + 1) % static_cast<int>(row.options.size());
+            std::vector<std::string> args = {"--settings-set", std::to_string(group.id), std::to_string(row.row),
+                                             std::to_string(next)};
+            h.afterFrame = [client, args] { startSettingsJob(client, args); };
+        }
+        y += 48;
     }
 }
 
