@@ -1,9 +1,13 @@
 #include "launcher/hub/hub_kit.h"
 
+#include <SDL_opengl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "launcher/hub/hub_font.h"
+#include "launcher/hub/remote_image.h"
 
 namespace budlet::launcher {
 
@@ -76,6 +80,64 @@ std::string elideLeft(ImFont* font, float size, const std::string& text, float m
         if (width(candidate) <= maxWidth) return candidate;
     }
     return "...";
+}
+
+GlTexture uploadRgbaTexture(std::vector<std::uint8_t>& rgba, int width, int height, int maxHeight) {
+    if (width <= 0 || height <= 0 || rgba.empty()) return {};
+    while (maxHeight != 0 && height > 2 * maxHeight && width > 2) {
+        const int w = width / 2, h = height / 2;
+        std::vector<std::uint8_t> half(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                for (int c = 0; c < 4; ++c) {
+                    const auto at = [&](int xx, int yy) {
+                        return rgba[(static_cast<std::size_t>(yy) * static_cast<std::size_t>(width) + xx) * 4 + c];
+                    };
+                    half[(static_cast<std::size_t>(y) * w + x) * 4 + c] =
+                        static_cast<std::uint8_t>((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) +
+                                                   at(2 * x + 1, 2 * y + 1) + 2) /
+                                                  4);
+                }
+            }
+        }
+        rgba = std::move(half);
+        width = w;
+        height = h;
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return {name, width, height};
+}
+
+void Hub::releaseTextures() {
+    const auto drop = [](GlTexture& t) {
+        if (t.name) glDeleteTextures(1, &t.name);
+        t = {};
+    };
+    for (GlTexture& t : covers) drop(t);
+    for (GlTexture& t : slides) drop(t);
+    slides.clear();
+}
+
+void Hub::requestCovers(const std::string& firstDiscId, const std::string& secondDiscId) {
+    for (int i = 0; i < 2; ++i) {
+        coverJobs[i] = std::make_shared<RemoteImage>();
+        coverJobs[i]->sources = coverSources(i, i == 0 ? firstDiscId : secondDiscId);
+        std::thread(fetchRemoteImage, coverJobs[i]).detach();
+    }
+    for (const ImageSource& source : backgroundSources(firstDiscId)) {
+        auto job = std::make_shared<RemoteImage>();
+        job->sources = {source};
+        snapshotJobs.push_back(job);
+        std::thread(fetchRemoteImage, job).detach();
+    }
 }
 
 void Hub::loadFonts() {

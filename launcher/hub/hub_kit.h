@@ -17,6 +17,17 @@ namespace budlet::launcher {
 
 struct ReleaseCheck;
 struct SettingsClient;
+struct RemoteImage;
+
+// A GL texture name with its size; name 0 is none.
+struct GlTexture {
+    unsigned name = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Uploads RGBA pixels (top row first), halving them while taller than twice `maxHeight` (0: no limit).
+GlTexture uploadRgbaTexture(std::vector<std::uint8_t>& rgba, int width, int height, int maxHeight);
 
 struct LabelRect {
     float left = 0, top = 0, right = 0, bottom = 0;
@@ -48,6 +59,11 @@ struct Hub {
     bool disabled = false;
     std::shared_ptr<ReleaseCheck> releaseCheck;
     std::shared_ptr<SettingsClient> settingsClients[2];
+    std::shared_ptr<RemoteImage> coverJobs[2];
+    GlTexture covers[2];
+    float coverCrop[2] = {0, 0};
+    std::vector<std::shared_ptr<RemoteImage>> snapshotJobs;
+    std::vector<GlTexture> slides;
     int settingsGame = 0;
     int settingsGroup = 0;
     bool settingsWasBusy = false;
@@ -68,7 +84,8 @@ struct Hub {
     std::vector<HubButton> lastButtons;
 
     void loadFonts();
-    void releaseTextures() {}
+    void releaseTextures();
+    void requestCovers(const std::string& firstDiscId, const std::string& secondDiscId);
     void raise(std::uint32_t code, int game) {
         action = (static_cast<HubAction>(static_cast<std::uint32_t>(game)) << 32) | code;
         actionChosen = true;

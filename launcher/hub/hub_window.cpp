@@ -17,6 +17,7 @@
 #include "launcher/content/settings_client.h"
 #include "launcher/hub/hub_font.h"
 #include "launcher/hub/hub_kit.h"
+#include "launcher/hub/remote_image.h"
 #include "launcher/services/crash_report.h"
 #include "launcher/services/release_check.h"
 #include "launcher/services/window_icon.h"
@@ -214,6 +215,7 @@ std::unique_ptr<HubWindow> HubWindow::open(const HubState& state, std::string& e
     m.hub->loadFonts();
 
     const HubState& s = m.state;
+    m.hub->requestCovers(s.games[0].discId, s.games[1].discId);
     if (!s.noGameInstalled && s.games[0].installed) {
         m.hub->releaseCheck = std::make_shared<ReleaseCheck>();
         std::thread(runReleaseCheck, m.hub->releaseCheck).detach();
@@ -528,10 +530,45 @@ void HubWindow::Impl::frame() {
     const float H = io.DisplaySize.y;
     h.buttons.clear();
 
-    // Background: gradient, tint, soft glows.
+    // Pictures that arrived: covers for the cards, background pictures as slides.
+    for (int i = 0; i < 2; ++i) {
+        const auto& job = h.coverJobs[i];
+        if (!job || !job->done.load() || h.covers[i].name) continue;
+        std::lock_guard<std::mutex> guard(job->lock);
+        std::vector<std::uint8_t> rgba;
+        int iw = 0, ih = 0;
+        if (decodePicture(job->bytes, rgba, iw, ih)) h.covers[i] = uploadRgbaTexture(rgba, iw, ih, 440);
+        h.coverCrop[i] = job->fullCover ? 0.525f : 0.0f;
+        job->bytes.clear();
+        job->bytes.shrink_to_fit();
+    }
+    for (auto it = h.snapshotJobs.begin(); it != h.snapshotJobs.end();) {
+        if (!(*it)->done.load() && !(*it)->failed.load()) {
+            ++it;
+            continue;
+        }
+        std::lock_guard<std::mutex> guard((*it)->lock);
+        std::vector<std::uint8_t> rgba;
+        int iw = 0, ih = 0;
+        if ((*it)->done.load() && decodePicture((*it)->bytes, rgba, iw, ih)) {
+            h.slides.push_back(uploadRgbaTexture(rgba, iw, ih, 0));
+        }
+        it = h.snapshotJobs.erase(it);
+    }
+
+    // Background: gradient, the first picture that arrived, tint, soft glows.
     ImDrawList* bg = ImGui::GetBackgroundDrawList();
     bg->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(W, H), IM_COL32(9, 34, 14, 255), IM_COL32(9, 34, 14, 255),
                                 IM_COL32(28, 84, 36, 255), IM_COL32(28, 84, 36, 255));
+    if (!h.slides.empty()) {
+        const GlTexture& slide = h.slides.front();
+        const float a = W / H;
+        const float b = static_cast<float>(slide.width) / static_cast<float>(slide.height);
+        const float eu = (a < b ? a / b : 1.0f) / 2;
+        const float ev = (a < b ? 1.0f : b / a) / 2;
+        bg->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(slide.name)), ImVec2(0, 0), ImVec2(W, H),
+                     ImVec2(0.5f - eu, 0.5f - ev), ImVec2(0.5f + eu, 0.5f + ev));
+    }
     bg->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(W, H), IM_COL32(6, 30, 10, 165), IM_COL32(6, 30, 10, 165),
                                 IM_COL32(14, 54, 20, 195), IM_COL32(14, 54, 20, 195));
     for (int n = 6; n >= 1; --n) {
@@ -650,6 +687,25 @@ void HubWindow::Impl::drawGames(float W, float top) {
         const ImVec2 imageMax(imageMin.x + imageWidth, y0 + imageHeight);
         // The card: its cover when one is known, else a placeholder with the game's name.
         dl->AddRectFilled(imageMin, imageMax, IM_COL32(8, 32, 12, 230), 16);
+        if (const GlTexture& cover = h.covers[i]; cover.name) {
+            const float cr = h.coverCrop[i];
+            const float usable = static_cast<float>(cover.width) / static_cast<float>(cover.height) * (1 - cr);
+            const float card = imageWidth / imageHeight;
+            ImVec2 uv0(cr, 0), uv1(1, 1);
+            if (usable > card) {
+                const float span = card * (1 - cr) / usable;
+                uv0.x = cr + ((1 - cr) - span) / 2;
+                uv1.x = uv0.x + span;
+            } else if (usable < card) {
+                uv0.y = (1 - usable / card) / 2;
+                uv1.y = 1 - uv0.y;
+            }
+            dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(cover.name)), imageMin,
+                                imageMax, uv0, uv1, IM_COL32_WHITE, 16);
+        } else if (h.coverJobs[i] && !h.coverJobs[i]->failed.load()) {
+            drawTextCentred(dl, h.smallFont, 15, ImVec2(cx, y0 + imageHeight * 0.69f), IM_COL32(255, 161, 41, 204),
+                            "Downloading cover...");
+        }
         dl->AddRect(imageMin, imageMax, IM_COL32(240, 135, 20, 200), 16, 0, 3);
         const char* title = i == 0 ? "Budlet" : "Budlet 2";
         if (game.installed) {

@@ -17,6 +17,7 @@
 #include "launcher/install/installer_window.h"
 #include "launcher/install/program_package.h"
 #include "launcher/install/second_game.h"
+#include "platform/system_info.h"
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
@@ -354,6 +355,12 @@ class HubWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static HubWindow* kept = [] {
+            // Nothing served: the pictures' addresses lead nowhere, the cache is the test's own.
+            platform::setEnv("AMBREL_COVER_BASE", "http://127.0.0.1:1/");
+            platform::setEnv("AMBREL_THUMBNAIL_BASE", "http://127.0.0.1:1/");
+            const fs::path data =
+                fs::temp_directory_path() / ("ambrel-hub-test-" + std::to_string(platform::processId()));
+            platform::setEnv("XDG_DATA_HOME", data.string());
             std::string error;
             HubWindow* made = HubWindow::open(HubState{}, error).release();
             if (!made) openError() = error;

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "launcher/hub/remote_image.h"
 #include "launcher/services/release_check.h"
 #include "launcher/services/update_package.h"
 #include "maplib/pack/zip_archive.h"
@@ -86,6 +87,20 @@ protected:
             openssl({"pkey", "-in", file("sign.key"), "-pubout", "-outform", "DER", "-out", file("sign.der")});
         if (!keys) return;
         std::ofstream(folder_ / "server.py") << kServer;
+        // Two pictures: a small real one, and one whose header claims 100000 x 100000 pixels.
+        std::ofstream(folder_ / "png.py") << R"PY(
+import struct, sys, zlib
+def png(path, w, h, body):
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    ihdr = struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)
+    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'IDAT', zlib.compress(body)) + chunk(b'IEND', b''))
+png(sys.argv[1] + '/www/cover.png', 2, 2, b'\x00' + b'\x10\x20\x30\xff' * 2 + b'\x00' + b'\x40\x50\x60\xff' * 2)
+png(sys.argv[1] + '/www/huge.png', 100000, 100000, b'\x00' * 16)
+)PY";
+        platform::ProcessOptions quiet;
+        quiet.captureOutput = true;
+        platform::runProcess("python3", {file("png.py"), folder_.string()}, quiet);
         if (!platform::startDetached("python3", {file("server.py"), folder_.string()})) return;
         for (int i = 0; i < 200 && !fs::exists(folder_ / "ports.txt"); ++i) platform::sleepMilliseconds(50);
         std::ifstream ports(folder_ / "ports.txt");
@@ -247,6 +262,46 @@ TEST_F(LauncherServicesTest, OnlyASignedPackageIsUnpacked) {
     info.packageUrl = http("/good.zip");
     EXPECT_FALSE(downloadUpdatePackage(info, "ambrel-launcher.exe", folder, error));
     EXPECT_FALSE(findPendingUpdate("ambrel-launcher.exe", pending));
+}
+
+TEST_F(LauncherServicesTest, PicturesComeFromTheFirstSourceThatServesOneAndStayCached) {
+    serve("page.html", "<html><body>not a picture</body></html>");
+    const auto fetch = [](std::vector<ImageSource> sources) {
+        auto image = std::make_shared<RemoteImage>();
+        image->sources = std::move(sources);
+        fetchRemoteImage(image);
+        return image;
+    };
+    const fs::path cache = imageCacheFolder();
+    auto image = fetch({{http("/missing.png"), "a_full.png", true},
+                        {http("/page.html"), "a_page.png", true},
+                        {http("/huge.png"), "a_huge.png", true},
+                        {http("/cover.png"), "a.png", false}});
+    ASSERT_TRUE(image->done.load());
+    EXPECT_FALSE(image->fullCover);
+    EXPECT_EQ(image->bytes, bytesOf(folder_ / "www" / "cover.png"));
+    EXPECT_FALSE(fs::exists(cache / "a_page.png"));  // an error page is not kept
+    EXPECT_FALSE(fs::exists(cache / "a_huge.png"));  // nor a picture too large to show
+    EXPECT_FALSE(fs::exists(cache / "a_full.png"));
+
+    // Offline: the cached copy is used.
+    image = fetch({{"http://127.0.0.1:1/a.png", "a.png", false}});
+    ASSERT_TRUE(image->done.load());
+    EXPECT_EQ(image->bytes, bytesOf(folder_ / "www" / "cover.png"));
+    // A cached file that is no picture is dropped and the job fails.
+    std::ofstream(cache / "b.png") << "<html>";
+    image = fetch({{"http://127.0.0.1:1/b.png", "b.png", false}});
+    EXPECT_TRUE(image->failed.load());
+    EXPECT_FALSE(fs::exists(cache / "b.png"));
+}
+
+TEST(CoverSources, FollowTheDiscRegion) {
+    const auto europe = coverSources(0, "XQBP7K");
+    ASSERT_EQ(europe.size(), 2u);
+    EXPECT_NE(europe[0].url.find("coverfullHQ/EN/XQBP7K.png"), std::string::npos);
+    EXPECT_EQ(europe[0].cacheName, "XQBP7K_full.png");
+    EXPECT_EQ(coverSources(1, "")[1].cacheName, "XQCE7K.png");
+    EXPECT_NE(backgroundSources("XQBP7K")[0].url.find("Budlet%20(Europe)%20(En,Fr,De,Es,It).png"), std::string::npos);
 }
 
 // Entries that fail part way leave what came before in the unpacked folder; the update package
