@@ -140,6 +140,28 @@ void Hub::requestCovers(const std::string& firstDiscId, const std::string& secon
     }
 }
 
+void Hub::startPick(const std::string& key, std::function<std::string()> pickCall,
+                    std::function<void(const std::string&)> picked) {
+    if (pick) return;
+    pick = std::make_shared<FilePick>();
+    pickKey = key;
+    onPicked = std::move(picked);
+    std::thread([job = pick, call = std::move(pickCall)] {
+        job->path = call();
+        job->done.store(true);
+    }).detach();
+}
+
+void Hub::deliverPick() {
+    if (!pick || !pick->done.load()) return;
+    const std::string path = pick->path;
+    auto callback = std::move(onPicked);
+    pick.reset();
+    pickKey.clear();
+    onPicked = nullptr;
+    if (!path.empty() && callback) callback(path);
+}
+
 void Hub::loadFonts() {
     ImGuiIO& io = ImGui::GetIO();
     if (hubFontSize() > 0) {

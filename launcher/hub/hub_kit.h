@@ -3,6 +3,7 @@
 // shrink and then ellipsise to fit, the modal frame, the notice and the shared page state.
 #include <imgui.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,13 @@ namespace budlet::launcher {
 struct ReleaseCheck;
 struct SettingsClient;
 struct RemoteImage;
+struct MoveJob;
+
+// A native pick on its own thread: the path is written before `done`.
+struct FilePick {
+    std::atomic<bool> done{false};
+    std::string path;  // UTF-8, empty when cancelled
+};
 
 // A GL texture name with its size; name 0 is none.
 struct GlTexture {
@@ -79,7 +87,12 @@ struct Hub {
                       const std::string&)>
         askCallback;
     std::function<void()> afterFrame;
-    std::shared_ptr<void> pick;  // a running file pick
+    std::shared_ptr<FilePick> pick;  // the running file pick, null when none
+    std::string pickKey;
+    std::function<void(const std::string&)> onPicked;
+    std::string moveTarget;
+    std::string moveMessage;
+    std::shared_ptr<MoveJob> moveJob;
     std::vector<HubButton> buttons;
     std::vector<HubButton> lastButtons;
 
@@ -101,6 +114,11 @@ struct Hub {
     // Begins the full-screen modal window; the caller draws the content and ends the window.
     ImVec2 drawModal(ImVec2 displaySize, ImVec2 panelSize) const;
     void drawNotice(float width, float height, float frameTime);
+    // Starts a pick unless one runs; `onPicked` gets a non-empty result after a later frame.
+    void startPick(const std::string& key, std::function<std::string()> pickCall,
+                   std::function<void(const std::string&)> picked);
+    // Delivers a finished pick (the frame calls it after showing itself).
+    void deliverPick();
 
 private:
     bool anyButton(const std::string& text, ImVec2 size, bool selected, bool disabled);

@@ -17,10 +17,12 @@
 #include "launcher/content/settings_client.h"
 #include "launcher/hub/hub_font.h"
 #include "launcher/hub/hub_kit.h"
+#include "launcher/hub/move_install.h"
 #include "launcher/hub/remote_image.h"
 #include "launcher/services/crash_report.h"
 #include "launcher/services/release_check.h"
 #include "launcher/services/window_icon.h"
+#include "tools/common/child_process.h"
 #include "tools/common/native_dialogs.h"
 
 namespace budlet::launcher {
@@ -126,6 +128,7 @@ struct HubWindow::Impl {
     void drawGames(float width, float top);
     void drawFooter(float width, float height);
     void drawSettings(float width, float height, float top);
+    void drawMovePanel(float width, float top);
     void drawReleaseBanner(float width, float time);
     void drawPaths(float width, float height);
     void drawProgress(float width, float height, float time);
@@ -644,6 +647,7 @@ void HubWindow::Impl::frame() {
     const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
     if (spent < 0.008) SDL_Delay(static_cast<Uint32>((0.008 - spent) * 1000));
 
+    h.deliverPick();
     if (h.afterFrame) {
         auto run = std::move(h.afterFrame);
         h.afterFrame = nullptr;
@@ -758,6 +762,84 @@ void HubWindow::Impl::drawGames(float W, float top) {
         if (h.choiceButton(label + "##update", ImVec2(190, 44), label != "Update") && !h.disabled) {
             h.raise(kHubUpdate, 0);
         }
+    }
+}
+
+void HubWindow::Impl::drawMovePanel(float W, float y0) {
+    Hub& h = *hub;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float e = std::min(W - 80, 760.0f);
+    const float x0 = (W - e) / 2;
+    const auto at = [&](float x, float y) { return ImVec2(x0 + x, y0 + y); };
+    dl->AddRectFilled(at(0, 0), at(e, 380), IM_COL32(8, 32, 12, 215), 20);
+    dl->AddRect(at(0, 0), at(e, 380), kOrange, 20, 0, 2.5f);
+    dl->AddText(h.titleFont, 30, at(30, 22), kOrange, "Move Install");
+    dl->AddText(h.smallFont, 16, at(30, 68), IM_COL32(255, 161, 41, 191),
+                "Your saves, settings and texture packs move with the game.");
+    const auto field = [&](float y, float right, const std::string& value, const char* empty) {
+        dl->AddRectFilled(at(30, y), at(right, y + (right == e - 30 ? 42.0f : 44.0f)), IM_COL32(4, 22, 8, 235), 14);
+        dl->AddRect(at(30, y), at(right, y + (right == e - 30 ? 42.0f : 44.0f)), IM_COL32(240, 135, 20, 204), 14, 0, 2);
+        const float room = right - 30 - 28;
+        if (value.empty()) {
+            dl->AddText(h.textFont, 19, at(44, y + 11), IM_COL32(255, 161, 41, 128), empty);
+        } else {
+            dl->AddText(h.textFont, 19, at(44, y + 11), IM_COL32(255, 237, 204, 255),
+                        elideLeft(h.textFont, 19, value, room).c_str());
+        }
+    };
+    dl->AddText(h.textFont, 20, at(30, 102), kOrange, "Current folder");
+    field(130, e - 30, state.games[0].dir, "");
+    dl->AddText(h.textFont, 20, at(30, 190), kOrange, "New folder");
+    field(218, e - 162, h.moveTarget, "No folder chosen");
+    const int jobState = h.moveJob ? h.moveJob->state.load() : 0;
+    ImGui::SetCursorScreenPos(at(e - 150, 218));
+    const std::string install = state.games[0].dir;
+    if (h.button(h.pickKey == "move" ? "Waiting...##move" : "Browse##move", ImVec2(120, 44),
+                 jobState == 1 || h.pick != nullptr)) {
+        h.startPick(
+            "move",
+            [] {
+                return ambrel::paths::utf8Text(am::pickFolderDialog("Choose the install folder", {}))
+                    .value_or(std::string{});
+            },
+            [&h, install](const std::string& chosen) {
+                h.moveTarget = checkMoveTarget(install, chosen, h.moveMessage);
+            });
+    }
+    if (jobState == 1) {
+        const ImVec2 a = at(30, 290), b = at(e - 240, 320);
+        dl->AddRectFilled(a, b, IM_COL32(4, 22, 8, 235), 15);
+        const float width = std::max((b.x - a.x) * h.moveJob->progress.load(), b.y - a.y) - 3;
+        dl->AddRectFilled(ImVec2(a.x + 3, a.y + 3), ImVec2(a.x + width, b.y - 3), IM_COL32(92, 194, 87, 255), 12);
+        dl->AddRect(a, b, kOrange, 15, 0, 2);
+    } else {
+        if (jobState == 3) {
+            std::lock_guard<std::mutex> guard(h.moveJob->lock);
+            h.moveMessage = h.moveJob->error;
+        }
+        if (!h.moveMessage.empty()) {
+            dl->AddText(h.smallFont, 16, at(30, 296), IM_COL32(255, 140, 102, 255), h.moveMessage.c_str(), nullptr,
+                        e - 280);
+        }
+    }
+    ImGui::SetCursorScreenPos(at(e - 220, 286));
+    if (h.stateButton(jobState == 1 ? "Moving...##move" : "Move##move", ImVec2(190, 44), true,
+                      jobState == 1 || h.moveTarget.empty())) {
+        h.moveMessage.clear();
+        h.moveJob = std::make_shared<MoveJob>();
+        h.moveJob->state.store(1);
+        const fs::path from = ambrel::paths::pathFromUtf8(install).value_or(fs::path{});
+        const fs::path to = ambrel::paths::pathFromUtf8(h.moveTarget).value_or(fs::path{});
+        std::thread(runMoveJob, h.moveJob, from, to).detach();
+    }
+    if (jobState == 2) {
+        const fs::path launcher =
+            ambrel::paths::pathFromUtf8(h.moveTarget).value_or(fs::path{}) / fs::path(state.launcherProgram).filename();
+        std::vector<std::string> args;
+        if (h.moveJob->copied) args = {"--moved-from", install};
+        h.moveJob.reset();
+        am::startAndExit(launcher, args);
+        h.moveMessage = "Moved to " + h.moveTarget + ". Open the launcher from there.";
     }
 }
 

@@ -412,3 +412,54 @@ TEST_F(HubWindowTest, NothingInstalledShowsTwoInstallButtonsOverTheBackground) {
 
 }  // namespace
 }  // namespace ambrel::test
+
+#include "launcher/hub/move_install.h"
+
+namespace ambrel::test {
+namespace {
+
+class MoveInstallTest : public TempDirTest {};
+
+TEST_F(MoveInstallTest, TheTargetIsTheChosenFolderOrAProductFolderInsideIt) {
+    fs::create_directories(path("I/assets"));
+    fs::create_directories(path("empty"));
+    fs::create_directories(path("full/x"));
+    fs::create_directories(path("taken/Free Ambrel/y"));
+    fs::create_directories(path("emptyProduct/Free Ambrel"));
+    std::ofstream(path("emptyProduct/other")) << "x";
+    std::string message;
+    EXPECT_EQ(checkMoveTarget(path("I"), path("empty"), message), path("empty"));
+    EXPECT_EQ(checkMoveTarget(path("I"), path("full"), message), path("full/Free Ambrel"));
+    EXPECT_EQ(checkMoveTarget(path("I"), path("emptyProduct"), message), path("emptyProduct/Free Ambrel"));
+    EXPECT_EQ(checkMoveTarget(path("I"), path("taken"), message), "");
+    EXPECT_EQ(message, "That folder already has an \"Free Ambrel\" folder in it. Choose another one.");
+    for (const char* inside : {"I", "I/assets", "I/new"}) {
+        EXPECT_EQ(checkMoveTarget(path("I"), path(inside), message), "") << inside;
+        EXPECT_EQ(message, "The new folder cannot be inside the current installation.") << inside;
+    }
+}
+
+TEST_F(MoveInstallTest, AMoveRenamesOrCopiesEverything) {
+    fs::create_directories(path("I/assets/dataDir"));
+    std::ofstream(path("I/assets/dataDir/a.bin")) << "data";
+    auto job = std::make_shared<MoveJob>();
+    runMoveJob(job, path("I"), path("far/J"));
+    EXPECT_EQ(job->state.load(), 2);
+    EXPECT_FALSE(job->copied);
+    EXPECT_FALSE(fs::exists(path("I")));
+    EXPECT_TRUE(fs::is_regular_file(path("far/J/assets/dataDir/a.bin")));
+
+    // A target that a rename cannot take: everything is copied and the source stays.
+    fs::create_directories(path("K/keep"));
+    std::ofstream(path("K/keep/file")) << "x";
+    job = std::make_shared<MoveJob>();
+    runMoveJob(job, path("far/J"), path("K"));
+    EXPECT_EQ(job->state.load(), 2);
+    EXPECT_TRUE(job->copied);
+    EXPECT_FLOAT_EQ(job->progress.load(), 1.0f);
+    EXPECT_TRUE(fs::is_regular_file(path("K/assets/dataDir/a.bin")));
+    EXPECT_TRUE(fs::is_regular_file(path("far/J/assets/dataDir/a.bin")));
+}
+
+}  // namespace
+}  // namespace ambrel::test
