@@ -325,3 +325,51 @@ TEST_F(LauncherServicesTest, TheZipReaderNormalisesNamesAndRefusesEscapes) {
 
 }  // namespace
 }  // namespace ambrel::test
+
+#include "launcher/services/crash_report.h"
+
+namespace ambrel::test {
+namespace {
+
+class CrashReportTest : public TempDirTest {};
+
+TEST_F(CrashReportTest, TheFirstCrashLogBecomesAReportWithoutTheUsersNameAndIsOfferedOnce) {
+    fs::create_directories(path("game"));
+    std::ofstream(path("game/budlet_crash.log"))
+        << "version: 1.3 (abc123)\nplatform: Windows x86-64\nat C:\\Users\\Jane Doe\\AppData\\x\n";
+    std::ofstream(path("game/budlet.log")) << "line one /home/jane/.local\nlast line\n";
+    const std::vector<CrashLogSource> sources = {{"Budlet 2", {}, "", "budlet2.log"},
+                                                 {"Budlet", path("game"), "budlet_crash.log", "budlet.log"}};
+    CrashReport report;
+    ASSERT_TRUE(composeCrashReport(sources, report));
+    EXPECT_EQ(report.title, "[Crash] Budlet 1.3 (Windows x86-64)");
+    EXPECT_NE(report.body.find("C:\\Users\\<user>\\AppData"), std::string::npos);
+    EXPECT_NE(report.body.find("/home/<user>/.local"), std::string::npos);
+    EXPECT_EQ(report.body.find("Jane"), std::string::npos);
+    EXPECT_EQ(buildIssueUrl(report).find("labels=crash"), buildIssueUrl(report).size() - 12);
+
+    int asked = 0;
+    const auto closeIt = [&](const std::string&, const std::string&, const std::string&, const std::string&, bool,
+                             const std::string&) {
+        ++asked;
+        return 1;
+    };
+    offerCrashReport(sources, closeIt);
+    offerCrashReport(sources, closeIt);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(fs::is_regular_file(path("game/budlet_crash.log.reported")));
+}
+
+TEST_F(CrashReportTest, AFileThatIsNoGameCrashLogIsLeftAlone) {
+    std::ofstream(path("notes.txt")) << "my own notes";
+    const std::vector<CrashLogSource> sources = {{"Budlet 2", dir(), "notes.txt", "budlet2.log"}};
+    int asked = 0;
+    offerCrashReport(sources, [&](const std::string&, const std::string&, const std::string&, const std::string&, bool,
+                                  const std::string&) { return ++asked, 1; });
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(fs::is_regular_file(path("notes.txt")));
+    EXPECT_FALSE(fs::exists(path("notes.txt.reported")));
+}
+
+}  // namespace
+}  // namespace ambrel::test
