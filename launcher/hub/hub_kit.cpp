@@ -1,11 +1,14 @@
 #include "launcher/hub/hub_kit.h"
 
+#include <SDL.h>
 #include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
+#include "game/shell/paths/path_text.h"
 #include "launcher/hub/hub_font.h"
 #include "launcher/hub/remote_image.h"
 
@@ -61,6 +64,23 @@ FittedLabel fitLabel(const std::string& text, float width, float height, const M
         if (!cut.empty() && widthFits(cut + "...", lo)) return {cut + "...", lo};
     }
     return {widthFits("...", lo) ? "..." : "", lo};
+}
+
+bool openFolderInShell(const std::filesystem::path& folder, std::string& message) {
+    const std::string generic = ambrel::paths::genericUtf8Text(folder).value_or(std::string{});
+    std::string url = generic.rfind('/', 0) == 0 ? "file://" : "file:///";
+    for (unsigned char c : generic) {
+        if (c == ' ' || c == '#' || c == '%' || c == '?') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            url += escaped;
+        } else {
+            url += static_cast<char>(c);
+        }
+    }
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    message = "Could not open the folder: " + ambrel::paths::utf8Text(folder).value_or(std::string{});
+    return false;
 }
 
 float rasterDensityFor(float density) { return density > 1 ? std::ceil(2 * density - 0.001f) / 2 : 1.0f; }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,8 @@ using MeasureText = std::function<float(const std::string&, float)>;
 FittedLabel fitLabel(const std::string& text, float width, float height, const MeasureText& measure, float maxSize,
                      float minSize, float step);
 float rasterDensityFor(float density);
+// Opens a folder in the system's file browser; a failure goes to `message`.
+bool openFolderInShell(const std::filesystem::path& folder, std::string& message);
 void drawTextCentred(ImDrawList* dl, ImFont* font, float size, ImVec2 centre, ImU32 colour, const std::string& text);
 std::string elideLeft(ImFont* font, float size, const std::string& text, float maxWidth);
 
@@ -90,6 +93,15 @@ struct Hub {
     std::shared_ptr<FilePick> pick;  // the running file pick, null when none
     std::string pickKey;
     std::function<void(const std::string&)> onPicked;
+    bool savesOpen = false;
+    std::string saveStatus;
+    std::string latestBackupText;
+    bool cardFolderFound = false;
+    bool backupsFolderFound = false;
+    int saveStatusGame = -1;
+    float saveStatusAge = 0;
+    std::string pageMessage;
+    bool pageMessageIsError = false;
     std::string moveTarget;
     std::string moveMessage;
     std::shared_ptr<MoveJob> moveJob;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "game/shell/paths/path_text.h"
+#include "launcher/content/saves.h"
 #include "launcher/content/settings_client.h"
 #include "launcher/hub/hub_font.h"
 #include "launcher/hub/hub_kit.h"
@@ -129,6 +130,8 @@ struct HubWindow::Impl {
     void drawFooter(float width, float height);
     void drawSettings(float width, float height, float top);
     void drawMovePanel(float width, float top);
+    void drawSaves(float width, float top, bool busy, float dt);
+    float lastDt = 0;
     void drawReleaseBanner(float width, float time);
     void drawPaths(float width, float height);
     void drawProgress(float width, float height, float time);
@@ -496,6 +499,7 @@ void HubWindow::Impl::frame() {
     const float dt = std::min(static_cast<float>((now - lastFrameTicks) / frequency), 0.1f);
     const float time = static_cast<float>((now - startTicks) / frequency);
     lastFrameTicks = now;
+    lastDt = dt;
 
     int w = 0, hgt = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window, &w, &hgt);
@@ -843,6 +847,172 @@ void HubWindow::Impl::drawMovePanel(float W, float y0) {
     }
 }
 
+// The memory card of the selected game: import a save, restore the newest backup.
+void HubWindow::Impl::drawSaves(float W, float top, bool busy, float dt) {
+    Hub& h = *hub;
+    const int game = h.settingsGame;
+    const HubGame& entry = state.games[game];
+    const fs::path install = ambrel::paths::pathFromUtf8(entry.dir).value_or(fs::path{});
+    h.saveStatusAge += dt;
+    if (h.saveStatusGame != game || h.saveStatusAge >= 2.0f) {
+        h.saveStatusGame = game;
+        h.saveStatusAge = 0;
+        h.saveStatus.clear();
+        h.latestBackupText.clear();
+        h.cardFolderFound = h.backupsFolderFound = false;
+        if (!entry.dir.empty()) {
+            const fs::path card = cardFolder(install);
+            const auto backups = listBackups(card);
+            if (!backups.empty()) h.latestBackupText = formatBackupTime(backups.front());
+            std::error_code ec;
+            h.backupsFolderFound = fs::is_directory(backupsFolder(card), ec);
+            h.saveStatus = "No save yet. An imported save will appear on the file select screen.";
+            if (fs::is_directory(card, ec)) {
+                h.cardFolderFound = true;
+                for (const auto& item : fs::directory_iterator(card, ec)) {
+                    const std::string name = ambrel::paths::utf8Text(item.path().filename()).value_or("");
+                    std::error_code kind;
+                    if (!name.empty() && name.front() != '.' && fs::is_regular_file(item.path(), kind)) {
+                        h.saveStatus = std::string("You already have a ") + (game == 0 ? "Budlet" : "Budlet 2") +
+                                       " save. Importing will ask before replacing it.";
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float left = std::max(20.0f, W / 2 - 360);
+    const float width = std::min(W - 2 * left, 720.0f);
+    float y = top;
+    dl->AddText(h.smallFont, 16, ImVec2(left, y), IM_COL32(240, 135, 20, 255), "SAVE FILES");
+    y += 24;
+    const char* intro =
+        "Bring a save into this install: a Quadrel export (.gci) from Dolphin or a real memory card, or an Free "
+        "Ambrel save file from another install or a backup. It shows up on the game's file select screen.";
+    dl->AddText(h.textFont, 19, ImVec2(left, y), IM_COL32(255, 237, 204, 217), intro, nullptr, width);
+    y += h.textFont->CalcTextSizeA(19, FLT_MAX, width, intro).y + 6;
+    dl->AddText(h.textFont, 19, ImVec2(left, y), IM_COL32(158, 148, 112, 255), h.saveStatus.c_str());
+    y += 34;
+    const float bw = 260;
+    ImGui::SetCursorScreenPos(ImVec2(left, y));
+    if (h.button(h.pickKey == "gci" ? "Waiting for file picker...##gci" : "Import a save##gci", ImVec2(bw, 46),
+                 busy || h.pick != nullptr)) {
+        h.pageMessage.clear();
+        if (!entry.installed || entry.dir.empty()) {
+            h.pageMessage = "Install this game before importing a save.";
+            h.pageMessageIsError = true;
+        } else {
+            const std::string id = !entry.discId.empty() ? entry.discId : game == 0 ? "XQBE7K" : "XQCE7K";
+            h.startPick(
+                "gci",
+                [] {
+                    return ambrel::paths::utf8Text(am::openFileDialog("Import a save", "Quadrel or Free Ambrel save",
+                                                                      "*.gci *.GCI *dataFile *_SaveData"))
+                        .value_or(std::string{});
+                },
+                [&h, install, id](const std::string& picked) {
+                    const fs::path card = cardFolder(install);
+                    PreparedSave prepared;
+                    std::string message;
+                    const ImportOutcome outcome = importSave(ambrel::paths::pathFromUtf8(picked).value_or(fs::path{}),
+                                                             id, card, prepared, message);
+                    if (outcome != ImportOutcome::ready) {
+                        h.pageMessage = message;
+                        h.pageMessageIsError = outcome == ImportOutcome::refused;
+                        return;
+                    }
+                    std::error_code ec;
+                    const auto named = [](const std::string& n) {
+                        return ambrel::paths::pathFromUtf8(n).value_or(fs::path{});
+                    };
+                    const bool there = fs::exists(card / named(prepared.name), ec) ||
+                                       fs::exists(card / named(".meta_" + prepared.name), ec);
+                    if (there) {
+                        const std::string what = prepared.fromCardFile ? "the save file you picked." : "the .gci file.";
+                        if (h.askCallback("Replace your save?",
+                                          "Importing replaces all save slots and options on this install's memory "
+                                          "card with the ones in " +
+                                              what +
+                                              "\n\nYour current save is backed up first, and you can bring it back "
+                                              "from this page with \"Restore previous save\".",
+                                          "Replace", "", false, "Cancel") != 0) {
+                            return;
+                        }
+                    }
+                    BackupEntry made;
+                    if (!writePreparedSave(prepared, card, there, message, &made)) {
+                        h.pageMessage = message;
+                        h.pageMessageIsError = true;
+                        return;
+                    }
+                    h.notice = "Imported \"" + prepared.name +
+                               "\" to the memory card. It will appear on the file select screen.";
+                    h.noticeTime = 4.5f;
+                    h.pageMessage = h.notice + (made.path.empty() ? "" : " Your previous save was backed up.");
+                    h.pageMessageIsError = false;
+                    h.saveStatusGame = -1;
+                });
+        }
+    }
+    ImGui::SetCursorScreenPos(ImVec2(left + bw + 12, y));
+    if (h.button("Open save folder##saves", ImVec2(bw, 46), !h.cardFolderFound)) {
+        h.pageMessageIsError = !openFolderInShell(cardFolder(install), h.pageMessage);
+    }
+    y += 64;
+    dl->AddText(h.smallFont, 16, ImVec2(left, y), IM_COL32(240, 135, 20, 255), "BACKUPS");
+    y += 24;
+    std::string about = "Before a save is replaced, the old one is copied to a backup folder. The newest 5 are kept.";
+    if (!h.latestBackupText.empty()) about += "\nLatest backup: " + h.latestBackupText;
+    dl->AddText(h.textFont, 19, ImVec2(left, y), IM_COL32(158, 148, 112, 255), about.c_str(), nullptr, width);
+    y += h.textFont->CalcTextSizeA(19, FLT_MAX, width, about.c_str()).y + 10;
+    if (!h.latestBackupText.empty()) {
+        ImGui::SetCursorScreenPos(ImVec2(left, y));
+        if (h.button("Restore previous save##saves", ImVec2(bw, 46), busy || h.pick != nullptr)) {
+            h.pageMessage.clear();
+            h.afterFrame = [&h, install] {
+                const fs::path card = cardFolder(install);
+                const auto backups = listBackups(card);
+                if (backups.empty()) {
+                    h.pageMessage = "There is no backup to restore.";
+                    h.pageMessageIsError = true;
+                    return;
+                }
+                const std::string label = formatBackupTime(backups.front());
+                if (h.askCallback("Restore previous save?",
+                                  "This puts back the save that was backed up on " + label +
+                                      ", replacing all save slots and options on this install's memory card.\n\nYour "
+                                      "current save is backed up first, so you can undo this with \"Restore previous "
+                                      "save\".",
+                                  "Restore", "", false, "Cancel") != 0) {
+                    return;
+                }
+                std::string message;
+                if (!restoreNewestBackup(card, message)) {
+                    h.pageMessage = message;
+                    h.pageMessageIsError = true;
+                    return;
+                }
+                h.notice = "Restored the save from " + label + ". It will appear on the file select screen.";
+                h.noticeTime = 4.5f;
+                h.pageMessage = h.notice + " The save it replaced was backed up.";
+                h.pageMessageIsError = false;
+                h.saveStatusGame = -1;
+            };
+        }
+    }
+    ImGui::SetCursorScreenPos(ImVec2(left + bw + 12, y));
+    if (h.button("Open backups folder##saves", ImVec2(bw, 46), !h.backupsFolderFound)) {
+        h.pageMessageIsError = !openFolderInShell(backupsFolder(cardFolder(install)), h.pageMessage);
+    }
+    y += 64;
+    if (!h.pageMessage.empty()) {
+        dl->AddText(h.textFont, 19, ImVec2(left, y),
+                    h.pageMessageIsError ? IM_COL32(255, 140, 102, 255) : IM_COL32(255, 237, 204, 255),
+                    h.pageMessage.c_str(), nullptr, width);
+    }
+}
+
 // Every setting of a game as the game program reports it; a press moves a row to its next option.
 void HubWindow::Impl::drawSettings(float W, float H, float top) {
     Hub& h = *hub;
@@ -851,7 +1021,7 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
     const std::shared_ptr<SettingsClient> client = h.settingsClients[h.settingsGame];
     float y = top + 18;
     if (!client) {
-        drawTextCentred(dl, h.textFont, 21, ImVec2(W / 2, y + 40), kOrange, "No installed game to set up.");
+        drawSaves(W, y, false, lastDt);
         return;
     }
     if (h.settingsClients[0] && h.settingsClients[1]) {
@@ -874,24 +1044,33 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
         }
     }
     h.settingsWasBusy = busy;
+    static const std::vector<SettingsGroup> kNoGroups;
+    const auto& groups = client->ready ? client->snapshot.groups : kNoGroups;
+    const std::size_t tabs = groups.size() + 1;  // the groups, then the saves
+    h.settingsGroup = std::clamp(h.settingsGroup, 0, std::max(static_cast<int>(groups.size()) - 1, 0));
+    const float groupWidth = std::min(144.0f, (W - 40) / static_cast<float>(tabs) - 8);
+    const float groupsLeft = (W - (groupWidth + 8) * static_cast<float>(tabs) + 8) / 2;
+    for (std::size_t g = 0; g < tabs; ++g) {
+        ImGui::SetCursorScreenPos(ImVec2(groupsLeft + (groupWidth + 8) * static_cast<float>(g), y));
+        const bool saves = g == groups.size();
+        const std::string label = saves ? std::string("Saves##group") : groups[g].name + "##group" + std::to_string(g);
+        if (h.choiceButton(label, ImVec2(groupWidth, 40),
+                           saves ? h.savesOpen : !h.savesOpen && h.settingsGroup == static_cast<int>(g))) {
+            h.savesOpen = saves;
+            if (!saves) h.settingsGroup = static_cast<int>(g);
+        }
+    }
+    y += 54;
+    if (h.savesOpen) {
+        drawSaves(W, y, busy, lastDt);
+        return;
+    }
     if (!client->ready) {
         const std::string text = busy ? "Reading the game's settings..." : client->error;
         drawTextCentred(dl, h.textFont, 21, ImVec2(W / 2, y + 40), kOrange, text);
         return;
     }
-    const auto& groups = client->snapshot.groups;
     if (groups.empty()) return;
-    h.settingsGroup = std::clamp(h.settingsGroup, 0, static_cast<int>(groups.size()) - 1);
-    const float groupWidth = std::min(144.0f, (W - 40) / static_cast<float>(groups.size()) - 8);
-    const float groupsLeft = (W - (groupWidth + 8) * static_cast<float>(groups.size()) + 8) / 2;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        ImGui::SetCursorScreenPos(ImVec2(groupsLeft + (groupWidth + 8) * static_cast<float>(g), y));
-        if (h.choiceButton(groups[g].name + "##group" + std::to_string(g), ImVec2(groupWidth, 40),
-                           h.settingsGroup == static_cast<int>(g))) {
-            h.settingsGroup = static_cast<int>(g);
-        }
-    }
-    y += 54;
     const SettingsGroup& group = groups[static_cast<std::size_t>(h.settingsGroup)];
     const float left = std::max(20.0f, W / 2 - 360);
     for (const SettingsRow& row : group.rows) {
