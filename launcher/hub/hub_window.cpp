@@ -130,6 +130,7 @@ struct HubWindow::Impl {
     void drawFooter(float width, float height);
     void drawSettings(float width, float height, float top);
     void drawMovePanel(float width, float top);
+    void drawWhatsNew(float width, float height);
     void drawSaves(float width, float top, bool busy, float dt);
     float lastDt = 0;
     void drawReleaseBanner(float width, float time);
@@ -620,6 +621,7 @@ void HubWindow::Impl::frame() {
 
     h.drawNotice(W, H, dt);
 
+    if (h.whatsNewOpen && page == kPageHub && dialogLabel.empty() && !h.pick) drawWhatsNew(W, H);
     if (page == kPageProgress) drawProgress(W, H, time);
     if (page == kPageQuestion) drawAsk(W, H);
     if (page == kPageInstall) drawPaths(W, H);
@@ -845,6 +847,81 @@ void HubWindow::Impl::drawMovePanel(float W, float y0) {
         am::startAndExit(launcher, args);
         h.moveMessage = "Moved to " + h.moveTarget + ". Open the launcher from there.";
     }
+}
+
+// The release notes of a newer launcher, with the way to update to it.
+void HubWindow::Impl::drawWhatsNew(float W, float H) {
+    Hub& h = *hub;
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(W, H));
+    ImGui::Begin("##whatsnew", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground |
+                     ImGuiWindowFlags_NoSavedSettings);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), IM_COL32(2, 12, 4, 170));
+    const float w = std::min(W - 80, 860.0f);
+    const float G = H - 110;
+    const float ph =
+        G > 320 && h.whatsNewHeight >= 0 && h.whatsNewHeight + 174 < G ? std::max(320.0f, h.whatsNewHeight + 174) : G;
+    const ImVec2 m((W - w) / 2, (H - ph) / 2);
+    const ImVec2 M(m.x + w, m.y + ph);
+    dl->AddRectFilled(ImVec2(m.x + 8, m.y + 12), ImVec2(M.x + 8, M.y + 12), IM_COL32(0, 0, 0, 110), 22);
+    dl->AddRectFilled(m, M, IM_COL32(10, 40, 15, 250), 22);
+    dl->AddRect(m, M, kOrange, 22, 0, 3);
+    dl->AddRectFilled(ImVec2(m.x + 24, m.y + 8), ImVec2(M.x - 24, m.y + 22), IM_COL32(255, 255, 255, 22), 8);
+    dl->AddText(h.titleFont, 32, ImVec2(m.x + 34, m.y + 28), kOrange, ("What's new in " + h.whatsNewVersion).c_str());
+    ImGui::SetCursorScreenPos(ImVec2(m.x + 34, m.y + 80));
+    ImGui::BeginChild("##notes", ImVec2(w - 68, ph - 174), false, ImGuiWindowFlags_NoBackground);
+    ImGui::PushTextWrapPos(0);
+    const std::string& notes = h.whatsNewNotes;
+    for (std::size_t start = 0; start <= notes.size();) {
+        std::size_t end = notes.find('\n', start);
+        if (end == std::string::npos) end = notes.size();
+        std::string line = notes.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t spaces = line.find_first_not_of(' ');
+        if (spaces == std::string::npos) {
+            ImGui::Spacing();
+            if (end == notes.size()) break;
+            continue;
+        }
+        const std::string text = line.substr(spaces);
+        const ImVec4 cream(1.0f, 0.93f, 0.80f, 1.0f);
+        if (text.rfind("## ", 0) == 0 || text.rfind("# ", 0) == 0) {
+            const bool first = text[1] == ' ';
+            ImGui::PushFont(h.titleFont);
+            ImGui::SetWindowFontScale(first ? 26.0f / 30 : 23.0f / 30);
+            ImGui::TextColored(ImVec4(1.0f, 0.63f, 0.16f, 1.0f), "%s", text.substr(first ? 2 : 3).c_str());
+            ImGui::SetWindowFontScale(1);
+            ImGui::PopFont();
+        } else if (text.rfind("- ", 0) == 0 || text.rfind("* ", 0) == 0) {
+            ImGui::Indent(18.0f * static_cast<float>(1 + spaces / 2));
+            ImGui::TextColored(cream, "- %s", text.substr(2).c_str());
+            ImGui::Unindent(18.0f * static_cast<float>(1 + spaces / 2));
+        } else {
+            ImGui::TextColored(cream, "%s", text.c_str());
+        }
+        if (end == notes.size()) break;
+    }
+    ImGui::PopTextWrapPos();
+    h.whatsNewHeight = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
+    ImGui::EndChild();
+    const std::string update = "Update to " + h.whatsNewVersion;
+    static const float kWidths[] = {120, 144, 190, 300};
+    const float bw = kWidths[h.buttonWidthClass(update, 50, 1, 21)];
+    ImGui::SetCursorScreenPos(ImVec2(M.x - 34 - bw, M.y - 76));
+    if (h.choiceButton(update + "##whatsnew", ImVec2(bw, 50), true)) {
+        h.whatsNewOpen = false;
+        h.raise(kHubUpdate, 0);
+    }
+    ImGui::SetCursorScreenPos(ImVec2(M.x - 34 - bw - 14 - bw, M.y - 76));
+    if (h.button("Close##whatsnew", ImVec2(bw, 50), false) ||
+        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), true)) {
+        h.whatsNewOpen = false;
+    }
+    ImGui::End();
 }
 
 // The memory card of the selected game: import a save, restore the newest backup.
