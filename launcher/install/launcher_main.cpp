@@ -22,6 +22,7 @@
 #include "launcher/install/installer_window.h"
 #include "launcher/install/launch_options.h"
 #include "launcher/install/program_package.h"
+#include "launcher/install/second_game.h"
 #include "launcher/install/text_installer.h"
 #include "launcher/services/release_check.h"
 #include "launcher/services/update_package.h"
@@ -355,6 +356,84 @@ void runUpdate(Context& c, HubWindow& hub) {
     am::startAndExit(c.launcherDir / programFile("ambrel-launcher"), {});
 }
 
+// A failed attempt of a hub install: true to go back to the install page.
+bool askInstallRetry(HubWindow& hub, const std::string& message) {
+    return hub.ask("Installation did not finish", message, "Back to setup", "Close", true, "") == 0;
+}
+
+// The second game's installation from the hub; true when the player chose to play it.
+bool runBudlet2Install(Context& c, HubWindow& hub) {
+    const fs::path proposed = collectInstallState(c.launcherDir, c.installedHere, c.game1Dir, false);
+    hub.setInstallTarget(1, utf8(proposed));
+    const auto folderPicker = [](const std::string& shown) {
+        return utf8(am::pickFolderDialog("Choose the install folder", fromUtf8(shown)));
+    };
+    for (;;) {
+        std::string imageText;
+        std::string folderText;
+        if (!hub.choosePaths(pickDiscImageText, folderPicker, imageText, folderText)) return false;
+        fs::path image = fromUtf8(imageText);
+        const fs::path chosen = fromUtf8(folderText);
+        c.conversion.cleanUp();
+        std::string error;
+        bool ok = true;
+        if (needsConversion(image)) {
+            if (c.options.dolphinTool.empty()) c.options.dolphinTool = locateConverter(true, &hub);
+            if (c.options.dolphinTool.empty()) {
+                error =
+                    "Compressed images need dolphin-tool from a Dolphin installation. Choose it when prompted, "
+                    "or select an ISO/GCM.";
+                ok = false;
+            } else {
+                const auto tick = [&] {
+                    hub.showProgress(kPercentUnknown, "Preparing a temporary ISO", kStageConverting);
+                };
+                tick();
+                const fs::path tool = c.options.dolphinTool;
+                const auto convert = [&](const fs::path& in, const fs::path& out, std::string& e) {
+                    return am::convertDiscImage(tool, in, out, tick, e);
+                };
+                if (c.conversion.prepareConversionWorkspace(image, convert, error)) {
+                    image = c.conversion.imagePath();
+                } else {
+                    c.options.dolphinTool.clear();
+                    forgetDolphinTool();
+                    ok = false;
+                }
+            }
+        }
+        if (ok) {
+            std::string ext = ambrel::paths::utf8Text(image.extension()).value_or(std::string{});
+            for (char& ch : ext) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+            if (ext != ".iso" && ext != ".gcm") {
+                error = "Choose an ISO/GCM, or an RVZ/WIA/GCZ with dolphin-tool available.";
+                ok = false;
+            }
+        }
+        const fs::path gameDir = budlet2Folder(chosen);
+        if (ok) {
+            ok = installBudlet2Assets(image, gameDir, error, [&](unsigned percent, const std::string& m) {
+                hub.showProgress(percent, m, m == kFinishingMessage ? kStageFinishing : kStageExtracting);
+            });
+        }
+        ok = ok && installBudlet2Program(c.launcherDir, chosen, error) &&
+             installPackage(c.launcherDir, chosen, error) && installSuiteFiles(c.launcherDir, chosen, error);
+        c.conversion.cleanUp();
+        if (!ok) {
+            if (askInstallRetry(hub, error)) continue;
+            return false;
+        }
+        const fs::path program = gameDir / programFile("budlet2_pc");
+        hub.markInstalled(1, utf8(gameDir), utf8(program), "XQCE7K");
+        c.hub.games[1] = {true, utf8(gameDir), utf8(program), "XQCE7K"};
+        resolveBudlet2Dir(gameDir);
+        rememberInstallDir(chosen);
+        const std::string message = "Budlet 2 is installed in:\n" + utf8(gameDir) + "\n\nOpen " +
+                                    programFile("ambrel-launcher") + " from\n" + utf8(chosen) + "\nto play again.";
+        return hub.ask("Installation complete", message, "Play now", "Back", false, "") == 0;
+    }
+}
+
 // Paints the hub and handles the player's choices until the window closes (0) or an
 // installation asks for play (1).
 int hubActionLoop(Context& c, HubWindow& hub) {
@@ -372,7 +451,10 @@ int hubActionLoop(Context& c, HubWindow& hub) {
                 playGame(c, c.game1Dir, c.game1Program);
             case kHubInstall: {
                 if (game != 0) {
-                    hub.showNotice("Installing Budlet 2 from the hub is not available in this build.");
+                    if (runBudlet2Install(c, hub)) {
+                        const HubGame& second = c.hub.games[1];
+                        playGame(c, fromUtf8(second.dir), fromUtf8(second.program));
+                    }
                     break;
                 }
                 c.options.installDirGiven = false;
