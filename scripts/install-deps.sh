@@ -17,7 +17,7 @@ done
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-native_pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libimgui-dev nlohmann-json3-dev
+native_pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libimgui-dev libsodium-dev nlohmann-json3-dev
              libstb-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils git file clang-format
              zlib1g-dev zip python3 libcurl4-openssl-dev openssl)
 # zlib, zip and python3: the share-pack tests and bench only; libcurl: the tools' downloads (openssl
@@ -34,6 +34,29 @@ if [ "${#missing[@]}" -gt 0 ]; then
     echo "[deps] installing: ${missing[*]}"
     $SUDO apt-get update
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The launcher's interface font, Fredoka (SIL Open Font License 1.1): Debian has none, so its
+# static weight-300 TrueType file comes from the npm registry's Google Fonts package. Without npm or
+# network the build embeds no font and the launcher draws with Dear ImGui's own.
+FONT_DIR="${AMBREL_DEPS_CACHE:-$HOME/.cache/ambrel-deps}/fonts"
+if [ ! -f "$FONT_DIR/Fredoka_300Light.ttf" ]; then
+    if command -v npm >/dev/null 2>&1; then
+        font_tmp="$(mktemp -d)"
+        if (cd "$font_tmp" && npm pack --silent @expo-google-fonts/fredoka@0.4.1 >/dev/null 2>&1); then
+            mkdir -p "$FONT_DIR"
+            tar -xzf "$font_tmp"/expo-google-fonts-fredoka-0.4.1.tgz -C "$font_tmp" \
+                package/300Light/Fredoka_300Light.ttf package/LICENSE_FONT
+            cp "$font_tmp/package/300Light/Fredoka_300Light.ttf" "$FONT_DIR/"
+            cp "$font_tmp/package/LICENSE_FONT" "$FONT_DIR/Fredoka-OFL.txt"
+            echo "[deps] Fredoka font fetched"
+        else
+            echo "[deps] could not fetch the Fredoka font; the launcher uses its fallback font" >&2
+        fi
+        rm -rf "$font_tmp"
+    else
+        echo "[deps] npm is missing: no Fredoka font; the launcher uses its fallback font" >&2
+    fi
 fi
 
 [ "$want_windows" -eq 1 ] || exit 0

@@ -4,8 +4,8 @@
 
 #include "game/shell/paths/key_files.h"
 #include "game/shell/paths/path_text.h"
+#include "launcher/hub/installer_ui.h"
 #include "launcher/install/install_state.h"
-#include "launcher/install/installer_ui.h"
 #include "tools/common/disc_converter.h"
 #include "tools/common/native_dialogs.h"
 

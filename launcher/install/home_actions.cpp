@@ -1,7 +1,7 @@
 #include "launcher/install/home_actions.h"
 
 #include "game/shell/paths/path_text.h"
-#include "launcher/install/installer_ui.h"
+#include "launcher/hub/installer_ui.h"
 #include "tools/characters/installed_characters.h"
 #include "tools/common/child_process.h"
 #include "tools/common/native_dialogs.h"

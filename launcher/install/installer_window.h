@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "launcher/install/installer_ui.h"
+#include "launcher/hub/installer_ui.h"
 
 struct SDL_Renderer;
 

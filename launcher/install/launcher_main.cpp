@@ -12,17 +12,21 @@
 #include "game/shell/paths/path_text.h"
 #include "launcher/hub/hub_window.h"
 #include "launcher/hub/installed_data.h"
+#include "launcher/hub/installer_ui.h"
 #include "launcher/install/disc_conversion.h"
 #include "launcher/install/disc_verify.h"
 #include "launcher/install/game_data.h"
+#include "launcher/install/home_actions.h"
 #include "launcher/install/hub_state.h"
 #include "launcher/install/install_state.h"
-#include "launcher/install/installer_ui.h"
 #include "launcher/install/installer_window.h"
 #include "launcher/install/launch_options.h"
 #include "launcher/install/program_package.h"
+#include "launcher/install/second_game.h"
 #include "launcher/install/text_installer.h"
+#include "launcher/services/release_check.h"
 #include "launcher/services/update_package.h"
+#include "platform/process.h"
 #include "platform/system_info.h"
 #include "tools/common/child_process.h"
 #include "tools/common/disc_converter.h"
@@ -145,7 +149,7 @@ Step installAttempt(Context& c, int& exitCode) {
     // 1. The paths.
     if (o.installDirGiven) {
         if (o.installDir.empty()) o.installDir = am::nativeDataFolder();
-    } else if (!am::nativeDialogsAvailable()) {
+    } else if (!c.ui && !am::nativeDialogsAvailable()) {
         if (!am::stdinIsTerminal()) {
             if (am::openTerminalInstaller()) {
                 exitCode = kExitOk;
@@ -179,6 +183,7 @@ Step installAttempt(Context& c, int& exitCode) {
         }
         const fs::path proposed = collectInstallState(c.launcherDir, c.installedHere, c.game1Dir, false);
         if (auto* window = dynamic_cast<InstallerWindow*>(c.ui.get())) window->setDefaultFolder(utf8(proposed));
+        if (auto* hub = dynamic_cast<HubWindow*>(c.ui.get())) hub->setInstallTarget(0, utf8(proposed));
         std::string image;
         std::string folder;
         const auto folderPicker = [](const std::string& shown) {
@@ -303,6 +308,199 @@ Step installAttempt(Context& c, int& exitCode) {
     playGame(c, o.installDir, program);
 }
 
+// Runs `work` on a worker thread while the hub keeps painting.
+template <typename Work>
+void whilePainting(HubWindow& hub, const std::string& name, Work work) {
+    hub.runDialog(
+        [&work] {
+            work();
+            return std::string{};
+        },
+        name);
+}
+
+// The launcher's self-update from the hub: the newest release, the user's yes, the signed
+// package, its programs copied over this installation, and a restart.
+void runUpdate(Context& c, HubWindow& hub) {
+    ReleaseInfo info;
+    std::string error;
+    bool found = hub.latestRelease(info);
+    if (!found) whilePainting(hub, "release check", [&] { found = queryLatestRelease(info, error); });
+    if (!found) {
+        hub.ask("Update", "Could not look for updates: " + error, "OK", "", true, "");
+        return;
+    }
+    if (!isNewerVersion(info.version, launcherVersion())) {
+        hub.ask("Update", std::string("Free Ambrel ") + launcherVersion() + " is the newest version.", "OK", "", false,
+                "");
+        return;
+    }
+    std::string offer = "Free Ambrel " + info.version;
+    if (!info.title.empty()) offer += " - " + info.title;
+    offer += std::string("\nYou have ") + launcherVersion() + ".";
+    if (hub.ask("Update", offer, "Update to " + info.version, "Not now", false, "") != 0) return;
+    fs::path package;
+    bool downloaded = false;
+    whilePainting(hub, "download",
+                  [&] { downloaded = downloadUpdatePackage(info, programFile("ambrel-launcher"), package, error); });
+    if (!downloaded) {
+        hub.ask("Update", "The update did not finish: " + error, "OK", "", true, "");
+        return;
+    }
+    if (!installSuiteFiles(package, c.launcherDir, error)) {
+        hub.ask("Update", "The update did not finish: " + error, "OK", "", true, "");
+        return;
+    }
+    clearUpdateFolder();
+    c.ui.reset();
+    am::startAndExit(c.launcherDir / programFile("ambrel-launcher"), {});
+}
+
+// A failed attempt of a hub install: true to go back to the install page.
+bool askInstallRetry(HubWindow& hub, const std::string& message) {
+    return hub.ask("Installation did not finish", message, "Back to setup", "Close", true, "") == 0;
+}
+
+// The second game's installation from the hub; true when the player chose to play it.
+bool runBudlet2Install(Context& c, HubWindow& hub) {
+    const fs::path proposed = collectInstallState(c.launcherDir, c.installedHere, c.game1Dir, false);
+    hub.setInstallTarget(1, utf8(proposed));
+    const auto folderPicker = [](const std::string& shown) {
+        return utf8(am::pickFolderDialog("Choose the install folder", fromUtf8(shown)));
+    };
+    for (;;) {
+        std::string imageText;
+        std::string folderText;
+        if (!hub.choosePaths(pickDiscImageText, folderPicker, imageText, folderText)) return false;
+        fs::path image = fromUtf8(imageText);
+        const fs::path chosen = fromUtf8(folderText);
+        c.conversion.cleanUp();
+        std::string error;
+        bool ok = true;
+        if (needsConversion(image)) {
+            if (c.options.dolphinTool.empty()) c.options.dolphinTool = locateConverter(true, &hub);
+            if (c.options.dolphinTool.empty()) {
+                error =
+                    "Compressed images need dolphin-tool from a Dolphin installation. Choose it when prompted, "
+                    "or select an ISO/GCM.";
+                ok = false;
+            } else {
+                const auto tick = [&] {
+                    hub.showProgress(kPercentUnknown, "Preparing a temporary ISO", kStageConverting);
+                };
+                tick();
+                const fs::path tool = c.options.dolphinTool;
+                const auto convert = [&](const fs::path& in, const fs::path& out, std::string& e) {
+                    return am::convertDiscImage(tool, in, out, tick, e);
+                };
+                if (c.conversion.prepareConversionWorkspace(image, convert, error)) {
+                    image = c.conversion.imagePath();
+                } else {
+                    c.options.dolphinTool.clear();
+                    forgetDolphinTool();
+                    ok = false;
+                }
+            }
+        }
+        if (ok) {
+            std::string ext = ambrel::paths::utf8Text(image.extension()).value_or(std::string{});
+            for (char& ch : ext) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+            if (ext != ".iso" && ext != ".gcm") {
+                error = "Choose an ISO/GCM, or an RVZ/WIA/GCZ with dolphin-tool available.";
+                ok = false;
+            }
+        }
+        const fs::path gameDir = budlet2Folder(chosen);
+        if (ok) {
+            ok = installBudlet2Assets(image, gameDir, error, [&](unsigned percent, const std::string& m) {
+                hub.showProgress(percent, m, m == kFinishingMessage ? kStageFinishing : kStageExtracting);
+            });
+        }
+        ok = ok && installBudlet2Program(c.launcherDir, chosen, error) &&
+             installPackage(c.launcherDir, chosen, error) && installSuiteFiles(c.launcherDir, chosen, error);
+        c.conversion.cleanUp();
+        if (!ok) {
+            if (askInstallRetry(hub, error)) continue;
+            return false;
+        }
+        const fs::path program = gameDir / programFile("budlet2_pc");
+        hub.markInstalled(1, utf8(gameDir), utf8(program), "XQCE7K");
+        c.hub.games[1] = {true, utf8(gameDir), utf8(program), "XQCE7K"};
+        resolveBudlet2Dir(gameDir);
+        rememberInstallDir(chosen);
+        const std::string message = "Budlet 2 is installed in:\n" + utf8(gameDir) + "\n\nOpen " +
+                                    programFile("ambrel-launcher") + " from\n" + utf8(chosen) + "\nto play again.";
+        return hub.ask("Installation complete", message, "Play now", "Back", false, "") == 0;
+    }
+}
+
+// Paints the hub and handles the player's choices until the window closes (0) or an
+// installation asks for play (1).
+int hubActionLoop(Context& c, HubWindow& hub) {
+    for (;;) {
+        const HubAction action = hub.waitForAction();
+        const int game = actionGame(action);
+        switch (actionCode(action)) {
+            case kHubClosed:
+                return 0;
+            case kHubPlay:
+                if (game == 1) {
+                    const HubGame& second = c.hub.games[1];
+                    playGame(c, fromUtf8(second.dir), fromUtf8(second.program));
+                }
+                playGame(c, c.game1Dir, c.game1Program);
+            case kHubInstall: {
+                if (game != 0) {
+                    if (runBudlet2Install(c, hub)) {
+                        const HubGame& second = c.hub.games[1];
+                        playGame(c, fromUtf8(second.dir), fromUtf8(second.program));
+                    }
+                    break;
+                }
+                c.options.installDirGiven = false;
+                int exitCode = kExitOk;
+                while (installAttempt(c, exitCode) == Step::Retry) {
+                }
+                const HubGame& first = c.hub.games[0];
+                if (first.installed) {
+                    c.game1Dir = fromUtf8(first.dir);
+                    c.game1Program = fromUtf8(first.program);
+                    hub.markInstalled(0, first.dir, first.program, first.discId);
+                }
+                if (hub.playRequested()) return 1;
+                break;
+            }
+            case kHubUpdate:
+                runUpdate(c, hub);
+                break;
+            case kHubMapEditor:
+            case kHubModelMaker: {
+                const std::string& program =
+                    actionCode(action) == kHubMapEditor ? c.hub.devOdizoProgram : c.hub.rozodEvodaProgram;
+                if (!ambrel::platform::startDetached(program, {}, utf8(c.game1Dir))) {
+                    hub.showNotice("Could not start " + program);
+                }
+                break;
+            }
+            case kHubCharacters:
+                installCharacterPack(hub, c.game1Dir);
+                break;
+            default:
+                hub.showNotice("HD textures are not available in this build.");
+                break;
+        }
+    }
+}
+
+int runHub(Context& c, std::unique_ptr<HubWindow> window, const FoundGames& found) {
+    HubWindow& hub = *window;
+    c.ui = std::move(window);
+    hub.reportCrash(crashLogSources(c.options.crashLog, found));
+    hub.setInstallHandler([&c, &hub] { return hubActionLoop(c, hub); });
+    if (hubActionLoop(c, hub) == 1) playGame(c, c.game1Dir, gameProgramPath(c.game1Dir));
+    return kExitOk;
+}
+
 }  // namespace
 
 int runLauncher(int argc, char** argv) {
@@ -387,10 +585,8 @@ int runLauncher(int argc, char** argv) {
         c.hub = buildHubState(found);
         std::string error;
         auto hub = HubWindow::open(c.hub, error);
-        if (!hub) {
-            std::fprintf(stderr, "Could not open the launcher window (%s); using the installer.\n", error.c_str());
-            hubMode = false;
-        }
+        if (hub) return runHub(c, std::move(hub), found);
+        std::fprintf(stderr, "Could not open the launcher window (%s); using the installer.\n", error.c_str());
     }
     if (c.validHere) {
         c.options.installDir = c.launcherDir;

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "game/shell/paths/path_text.h"
-#include "launcher/install/installer_ui.h"
+#include "launcher/hub/installer_ui.h"
 #include "tools/common/host_queries.h"
 
 namespace budlet::launcher {

@@ -1,12 +1,203 @@
 #include "launcher/services/update_package.h"
 
+#include <sodium.h>
+
+#include <fstream>
+#include <mutex>
+#include <vector>
+
 #include "game/shell/paths/game_folders.h"
 #include "game/shell/paths/path_text.h"
+#include "launcher/services/release_check.h"
+#include "maplib/pack/zip_archive.h"
+#include "tools/common/download.h"
+
+#ifndef AMBREL_UPDATE_PUBLIC_KEY
+#define AMBREL_UPDATE_PUBLIC_KEY ""
+#endif
 
 namespace budlet::launcher {
 namespace fs = std::filesystem;
 
+namespace {
+
+// A release package holds the launcher, the game and the tools: far above the share packs' limits.
+constexpr ambrel::ZipLimits kPackageLimits{0x7FFFFFFFULL, 0x7FFFFFFFULL, 0x7FFFFFFFULL, 65535};
+
+struct SigningKey {
+    std::mutex lock;
+    bool set = false;
+    std::array<std::uint8_t, 32> bytes{};
+};
+
+SigningKey& signingKey() {
+    static SigningKey key;
+    static std::once_flag built;
+    std::call_once(built, [] {
+        const std::string hex = AMBREL_UPDATE_PUBLIC_KEY;
+        std::size_t length = 0;
+        key.set = hex.size() == 64 &&
+                  sodium_hex2bin(key.bytes.data(), key.bytes.size(), hex.data(), hex.size(), nullptr, &length,
+                                 nullptr) == 0 &&
+                  length == 32;
+    });
+    return key;
+}
+
+bool readBytes(const fs::path& path, std::vector<std::uint8_t>& out) { return ambrel::readFileBytes(path, out); }
+
+// The entry's path below the destination, or nothing when the name would leave it.
+bool safeEntryPath(const std::string& stored, fs::path& relative, std::string& shown) {
+    std::string name = stored;
+    for (char& c : name) {
+        if (c == '\\') c = '/';
+    }
+    shown = name;
+    if (name.empty() || name.front() == '/') return false;
+    // A drive ("C:") or stream name means nothing safe on Windows; refused on every host alike.
+    if (name.find(':') != std::string::npos) return false;
+    auto path = ambrel::paths::pathFromUtf8(name);
+    if (!path) return false;
+    const fs::path normal = path->lexically_normal();
+    if (normal.empty() || normal.has_root_name() || normal.has_root_directory()) return false;
+    if (*normal.begin() == "..") return false;
+    relative = normal;
+    return true;
+}
+
+}  // namespace
+
 fs::path updateWorkFolder() { return ambrel::paths::cacheFolder() / "update"; }
+
+void setUpdatePublicKey(const std::array<std::uint8_t, 32>& key) {
+    SigningKey& k = signingKey();
+    std::lock_guard<std::mutex> guard(k.lock);
+    k.bytes = key;
+    k.set = true;
+}
+
+bool verifyUpdateSignature(const fs::path& package, const fs::path& signature, std::string& error) {
+    error = "the package could not be verified";
+    if (sodium_init() < 0) return false;
+    std::array<std::uint8_t, 32> key{};
+    {
+        SigningKey& k = signingKey();
+        std::lock_guard<std::mutex> guard(k.lock);
+        if (!k.set) {
+            error += " (this build has no release key)";
+            return false;
+        }
+        key = k.bytes;
+    }
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> sig;
+    if (!readBytes(package, data) || !readBytes(signature, sig) || sig.size() != crypto_sign_BYTES) {
+        error += " (no valid signature)";
+        return false;
+    }
+    if (crypto_sign_verify_detached(sig.data(), data.data(), data.size(), key.data()) != 0) {
+        error += " (the signature does not match)";
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+bool downloadUpdatePackage(const ReleaseInfo& release, const std::string& launcherName, fs::path& packageFolder,
+                           std::string& error) {
+    const fs::path work = updateWorkFolder();
+    const fs::path extracted = work / "extracted";
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    fs::create_directories(extracted, ec);
+    if (ec) {
+        error = "could not prepare the download folder: " + ec.message();
+        return false;
+    }
+    const fs::path package = work / ambrel::paths::pathFromUtf8(release.packageName).value_or(kUpdatePackageName);
+    const fs::path signature = fs::path(package).concat(".sig");
+    // Nothing of a failed update may look like a package to finish at the next start.
+    const auto fail = [&](std::string message) {
+        std::error_code ignored;
+        fs::remove(package, ignored);
+        fs::remove(signature, ignored);
+        fs::remove_all(extracted, ignored);
+        fs::create_directories(extracted, ignored);
+        error = std::move(message);
+        return false;
+    };
+    if (release.packageUrl.rfind("https://", 0) != 0) {
+        return fail("the package could not be verified (its link is not HTTPS)");
+    }
+    std::string downloadError;
+    if (!am::downloadToFile(release.packageUrl, package, downloadError)) {
+        return fail("the download failed (" + downloadError + ")");
+    }
+    if (!am::downloadToFile(release.packageUrl + ".sig", signature, downloadError)) {
+        return fail("the package could not be verified (no signature: " + downloadError + ")");
+    }
+    std::string verifyError;
+    if (!verifyUpdateSignature(package, signature, verifyError)) return fail(verifyError);
+    std::string zipError;
+    if (!extractZip(package, extracted, zipError)) {
+        return fail("could not unpack " + release.packageName + " (" + zipError + ")");
+    }
+    if (!findLauncherIn(extracted, launcherName, packageFolder)) {
+        return fail("the downloaded package has no launcher in it");
+    }
+    return true;
+}
+
+bool extractZip(const fs::path& zip, const fs::path& destination, std::string& error) {
+    error = "damaged zip";
+    std::vector<std::uint8_t> bytes;
+    readBytes(zip, bytes);
+    const ambrel::ZipMemory archive(bytes.data(), bytes.size());
+    std::vector<ambrel::ZipRecord> records;
+    const ambrel::ZipFault fault = ambrel::readZipDirectory(archive, kPackageLimits, records);
+    if (fault != ambrel::ZipFault::none) return false;
+    // Every name is checked before anything is written, so a refused archive writes nothing.
+    std::vector<fs::path> targets;
+    for (const auto& record : records) {
+        fs::path relative;
+        std::string shown;
+        if (!safeEntryPath(record.name, relative, shown)) {
+            error = "unsafe path in zip: " + shown;
+            return false;
+        }
+        targets.push_back(destination / relative);
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto& record = records[i];
+        std::error_code ec;
+        if (record.folder()) {
+            fs::create_directories(targets[i], ec);
+            continue;
+        }
+        std::vector<std::uint8_t> data;
+        switch (ambrel::readZipRecord(archive, record, data)) {
+            case ambrel::ZipFault::none:
+                break;
+            case ambrel::ZipFault::unsupported:
+                error = "unsupported compression in zip (" + record.name + ")";
+                return false;
+            case ambrel::ZipFault::crc:
+                error = "damaged zip (" + record.name + ")";
+                return false;
+            default:
+                return false;
+        }
+        fs::create_directories(targets[i].parent_path(), ec);
+        std::ofstream out(targets[i], std::ios::binary | std::ios::trunc);
+        if (out) out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        if (!out) {
+            error = "could not write " + ambrel::paths::displayText(targets[i]);
+            return false;
+        }
+    }
+    error.clear();
+    return true;
+}
 
 bool findLauncherIn(const fs::path& root, const std::string& launcherName, fs::path& folder) {
     std::error_code ec;

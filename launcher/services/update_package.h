@@ -1,15 +1,31 @@
 #pragma once
-// The update work folder ("update" in the cache folder) and the unpacked release package in its
-// "extracted" folder. So far what the launcher's start-up needs to finish an update that was cut
-// short: finding the package's launcher and removing the work folder.
+// The update work folder ("update" in the cache folder): the downloaded release package, checked
+// against its signature before anything is unpacked, and the unpacked package in "extracted".
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 namespace budlet::launcher {
 
+struct ReleaseInfo;
+
 std::filesystem::path updateWorkFolder();
+// Downloads the package and its signature (the package link + ".sig", 64 bytes of Ed25519), checks
+// it, unpacks it into "extracted" and names the folder holding the launcher. A failure leaves no
+// package and nothing in "extracted".
+bool downloadUpdatePackage(const ReleaseInfo& release, const std::string& launcherName,
+                           std::filesystem::path& packageFolder, std::string& error);
+// True when every entry was written; names that would leave `destination` are refused.
+bool extractZip(const std::filesystem::path& zip, const std::filesystem::path& destination, std::string& error);
 bool findLauncherIn(const std::filesystem::path& root, const std::string& launcherName, std::filesystem::path& folder);
 bool findPendingUpdate(const std::string& launcherName, std::filesystem::path& folder);
 void clearUpdateFolder();
+
+// The key that release packages are signed with: set at build time (AMBREL_UPDATE_PUBLIC_KEY,
+// 64 hex digits); without one every package is refused. Tests put their own in.
+void setUpdatePublicKey(const std::array<std::uint8_t, 32>& key);
+bool verifyUpdateSignature(const std::filesystem::path& package, const std::filesystem::path& signature,
+                           std::string& error);
 
 }  // namespace budlet::launcher

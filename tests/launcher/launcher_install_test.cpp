@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "launcher/hub/hub_window.h"
 #include "launcher/install/disc_image.h"
 #include "launcher/install/disc_verify.h"
 #include "launcher/install/home_actions.h"
@@ -16,6 +17,7 @@
 #include "launcher/install/installer_window.h"
 #include "launcher/install/program_package.h"
 #include "launcher/install/second_game.h"
+#include "platform/system_info.h"
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
@@ -339,6 +341,124 @@ TEST_F(DiscImageTest, AnIntactDumpPassesWithItsDigestAndOneChangedByteDoesNot) {
             "This image does not match an intact dump of Budlet USA Rev. 1.\nExpected: " + digest + "\nFound:    ", 0),
         0u)
         << error;
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+using namespace budlet::launcher;
+
+// The hub with nothing installed, one for the test program (see the installer window's test).
+class HubWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static HubWindow* kept = [] {
+            // Nothing served: the pictures' addresses lead nowhere, the cache is the test's own.
+            platform::setEnv("AMBREL_COVER_BASE", "http://127.0.0.1:1/");
+            platform::setEnv("AMBREL_THUMBNAIL_BASE", "http://127.0.0.1:1/");
+            const fs::path data =
+                fs::temp_directory_path() / ("ambrel-hub-test-" + std::to_string(platform::processId()));
+            platform::setEnv("XDG_DATA_HOME", data.string());
+            std::string error;
+            HubWindow* made = HubWindow::open(HubState{}, error).release();
+            if (!made) openError() = error;
+            return made;
+        }();
+        hub_ = kept;
+        if (!hub_) GTEST_SKIP() << "no window: " << openError();
+    }
+    static std::string& openError() {
+        static std::string text;
+        return text;
+    }
+    HubWindow* hub_ = nullptr;
+};
+
+TEST_F(HubWindowTest, NothingInstalledShowsTwoInstallButtonsOverTheBackground) {
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> pixels = hub_->paintAndCapture(width, height);
+    ASSERT_EQ(width, 1180);
+    ASSERT_EQ(height, 780);
+    const auto near = [&](int x, int yFromTop, int r, int g, int b) {
+        const std::size_t at = (static_cast<std::size_t>(height - 1 - yFromTop) * width + x) * 4;
+        const int got[3] = {pixels[at], pixels[at + 1], pixels[at + 2]};
+        const int want[3] = {r, g, b};
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(got[i] - want[i]) > 3) {
+                return ::testing::AssertionFailure() << "(" << got[0] << ", " << got[1] << ", " << got[2] << ")";
+            }
+        }
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(near(0, 0, 7, 31, 11));
+    EXPECT_TRUE(near(width - 1, height - 1, 17, 61, 24));
+
+    std::vector<HubButton> installs;
+    for (const HubButton& b : hub_->lastButtons()) {
+        if (b.label == "Install") installs.push_back(b);
+    }
+    ASSERT_EQ(installs.size(), 2u);
+    EXPECT_LT(installs[0].x, installs[1].x);
+
+    // Pressing the second card's Install asks for that game's installation.
+    hub_->pressAt(installs[1].x + installs[1].width / 2, installs[1].y + installs[1].height / 2);
+    const HubAction action = hub_->waitForAction();
+    EXPECT_EQ(actionCode(action), kHubInstall);
+    EXPECT_EQ(actionGame(action), 1);
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+#include "launcher/hub/move_install.h"
+
+namespace ambrel::test {
+namespace {
+
+class MoveInstallTest : public TempDirTest {};
+
+TEST_F(MoveInstallTest, TheTargetIsTheChosenFolderOrAProductFolderInsideIt) {
+    fs::create_directories(path("I/assets"));
+    fs::create_directories(path("empty"));
+    fs::create_directories(path("full/x"));
+    fs::create_directories(path("taken/Free Ambrel/y"));
+    fs::create_directories(path("emptyProduct/Free Ambrel"));
+    std::ofstream(path("emptyProduct/other")) << "x";
+    std::string message;
+    EXPECT_EQ(checkMoveTarget(path("I"), path("empty"), message), path("empty"));
+    EXPECT_EQ(checkMoveTarget(path("I"), path("full"), message), path("full/Free Ambrel"));
+    EXPECT_EQ(checkMoveTarget(path("I"), path("emptyProduct"), message), path("emptyProduct/Free Ambrel"));
+    EXPECT_EQ(checkMoveTarget(path("I"), path("taken"), message), "");
+    EXPECT_EQ(message, "That folder already has an \"Free Ambrel\" folder in it. Choose another one.");
+    for (const char* inside : {"I", "I/assets", "I/new"}) {
+        EXPECT_EQ(checkMoveTarget(path("I"), path(inside), message), "") << inside;
+        EXPECT_EQ(message, "The new folder cannot be inside the current installation.") << inside;
+    }
+}
+
+TEST_F(MoveInstallTest, AMoveRenamesOrCopiesEverything) {
+    fs::create_directories(path("I/assets/dataDir"));
+    std::ofstream(path("I/assets/dataDir/a.bin")) << "data";
+    auto job = std::make_shared<MoveJob>();
+    runMoveJob(job, path("I"), path("far/J"));
+    EXPECT_EQ(job->state.load(), 2);
+    EXPECT_FALSE(job->copied);
+    EXPECT_FALSE(fs::exists(path("I")));
+    EXPECT_TRUE(fs::is_regular_file(path("far/J/assets/dataDir/a.bin")));
+
+    // A target that a rename cannot take: everything is copied and the source stays.
+    fs::create_directories(path("K/keep"));
+    std::ofstream(path("K/keep/file")) << "x";
+    job = std::make_shared<MoveJob>();
+    runMoveJob(job, path("far/J"), path("K"));
+    EXPECT_EQ(job->state.load(), 2);
+    EXPECT_TRUE(job->copied);
+    EXPECT_FLOAT_EQ(job->progress.load(), 1.0f);
+    EXPECT_TRUE(fs::is_regular_file(path("K/assets/dataDir/a.bin")));
+    EXPECT_TRUE(fs::is_regular_file(path("far/J/assets/dataDir/a.bin")));
 }
 
 }  // namespace

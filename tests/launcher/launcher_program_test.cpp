@@ -270,6 +270,9 @@ TEST_F(LauncherProgramTest, TheMovedFromFolderIsNeverTheLaunchersOwnOrItsParent)
     const fs::path launcher = makePackage(parent / "package");
     mark(parent);
     mark(parent / "package");
+    // Started with --moved-from alone the launcher opens its hub; without a GL driver it falls back
+    // to the installer, which ends at once without dialogs.
+    env_.set("SDL_VIDEODRIVER", "dummy");
     for (const fs::path& from : {parent, parent / "package"}) {
         SCOPED_TRACE(from.string());
         const auto result = run(launcher, {"--moved-from", from.string()});

@@ -1,0 +1,140 @@
+#pragma once
+// What every page of the hub draws with: the fonts, the buttons over drawn art, captions that
+// shrink and then ellipsise to fit, the modal frame, the notice and the shared page state.
+#include <imgui.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "launcher/hub/hub_window.h"
+
+struct SDL_Window;
+
+namespace budlet::launcher {
+
+struct ReleaseCheck;
+struct SettingsClient;
+struct RemoteImage;
+struct MoveJob;
+
+// A native pick on its own thread: the path is written before `done`.
+struct FilePick {
+    std::atomic<bool> done{false};
+    std::string path;  // UTF-8, empty when cancelled
+};
+
+// A GL texture name with its size; name 0 is none.
+struct GlTexture {
+    unsigned name = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Uploads RGBA pixels (top row first), halving them while taller than twice `maxHeight` (0: no limit).
+GlTexture uploadRgbaTexture(std::vector<std::uint8_t>& rgba, int width, int height, int maxHeight);
+
+struct LabelRect {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+struct FittedLabel {
+    std::string text;
+    float size = 0;
+};
+
+LabelRect labelRect(float width, float height, float fontSize);
+using MeasureText = std::function<float(const std::string&, float)>;
+FittedLabel fitLabel(const std::string& text, float width, float height, const MeasureText& measure, float maxSize,
+                     float minSize, float step);
+float rasterDensityFor(float density);
+// Opens a folder in the system's file browser; a failure goes to `message`.
+bool openFolderInShell(const std::filesystem::path& folder, std::string& message);
+void drawTextCentred(ImDrawList* dl, ImFont* font, float size, ImVec2 centre, ImU32 colour, const std::string& text);
+std::string elideLeft(ImFont* font, float size, const std::string& text, float maxWidth);
+
+struct Hub {
+    Hub() = default;
+    Hub(const Hub&) = delete;
+    Hub& operator=(const Hub&) = delete;
+
+    float uiScale = 1;
+    float rasterDensity = 1;
+    ImFont* textFont = nullptr;
+    ImFont* titleFont = nullptr;
+    ImFont* smallFont = nullptr;
+    int tab = 0;
+    bool disabled = false;
+    std::shared_ptr<ReleaseCheck> releaseCheck;
+    std::shared_ptr<SettingsClient> settingsClients[2];
+    std::shared_ptr<RemoteImage> coverJobs[2];
+    GlTexture covers[2];
+    float coverCrop[2] = {0, 0};
+    std::vector<std::shared_ptr<RemoteImage>> snapshotJobs;
+    std::vector<GlTexture> slides;
+    int settingsGame = 0;
+    int settingsGroup = 0;
+    bool settingsWasBusy = false;
+    bool whatsNewOpen = false;
+    std::string whatsNewVersion;
+    std::string whatsNewNotes;
+    float whatsNewHeight = -1;
+    std::string notice;
+    float noticeTime = 0;
+    bool actionChosen = false;
+    HubAction action = 0;
+    std::function<int(const std::string&, const std::string&, const std::string&, const std::string&, bool,
+                      const std::string&)>
+        askCallback;
+    std::function<void()> afterFrame;
+    std::shared_ptr<FilePick> pick;  // the running file pick, null when none
+    std::string pickKey;
+    std::function<void(const std::string&)> onPicked;
+    bool savesOpen = false;
+    std::string saveStatus;
+    std::string latestBackupText;
+    bool cardFolderFound = false;
+    bool backupsFolderFound = false;
+    int saveStatusGame = -1;
+    float saveStatusAge = 0;
+    std::string pageMessage;
+    bool pageMessageIsError = false;
+    std::string moveTarget;
+    std::string moveMessage;
+    std::shared_ptr<MoveJob> moveJob;
+    std::vector<HubButton> buttons;
+    std::vector<HubButton> lastButtons;
+
+    void loadFonts();
+    void releaseTextures();
+    void requestCovers(const std::string& firstDiscId, const std::string& secondDiscId);
+    void raise(std::uint32_t code, int game) {
+        action = (static_cast<HubAction>(static_cast<std::uint32_t>(game)) << 32) | code;
+        actionChosen = true;
+    }
+    MeasureText measureLabel() const;
+    int buttonWidthClass(const std::string& text, float height, int minClass, float fontSize) const;
+    float buttonWidthFor(const std::string& text, float height, float fontSize) const;
+    void drawLabel(ImDrawList* dl, ImVec2 position, ImVec2 size, const std::string& text, float fontSize,
+                   float pressOffset, float alpha) const;
+    bool button(const std::string& text, ImVec2 size, bool disabled);
+    bool choiceButton(const std::string& text, ImVec2 size, bool selected);
+    bool stateButton(const std::string& text, ImVec2 size, bool selected, bool disabled);
+    // Begins the full-screen modal window; the caller draws the content and ends the window.
+    ImVec2 drawModal(ImVec2 displaySize, ImVec2 panelSize) const;
+    void drawNotice(float width, float height, float frameTime);
+    // Starts a pick unless one runs; `onPicked` gets a non-empty result after a later frame.
+    void startPick(const std::string& key, std::function<std::string()> pickCall,
+                   std::function<void(const std::string&)> picked);
+    // Delivers a finished pick (the frame calls it after showing itself).
+    void deliverPick();
+
+private:
+    bool anyButton(const std::string& text, ImVec2 size, bool selected, bool disabled);
+    std::vector<unsigned char> fontCopy_;
+};
+
+}  // namespace budlet::launcher

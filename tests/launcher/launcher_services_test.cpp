@@ -1,0 +1,375 @@
+// The launcher's release check and self-update package against a loopback server: HTTP for the
+// release record, HTTPS with a test authority for the package and its Ed25519 signature.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "launcher/hub/remote_image.h"
+#include "launcher/services/release_check.h"
+#include "launcher/services/update_package.h"
+#include "maplib/pack/zip_archive.h"
+#include "platform/files.h"
+#include "platform/http_get.h"
+#include "platform/process.h"
+#include "platform/system_info.h"
+#include "platform/threads.h"
+#include "tests/support/temp_dir_test.h"
+
+namespace ambrel::test {
+namespace {
+namespace fs = std::filesystem;
+using namespace budlet::launcher;
+
+// Serves the files of "www" by HTTP and by HTTPS; writes its ports when ready, ends at /quit.
+constexpr const char* kServer = R"PY(
+import functools, http.server, os, ssl, sys, threading, time
+folder = sys.argv[1]
+sys.stderr = open(os.devnull, "w")
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args): pass
+    def do_GET(self):
+        if self.path == '/quit':
+            self.send_response(200); self.send_header('Content-Length', '0'); self.end_headers()
+            threading.Thread(target=lambda: os._exit(0)).start()
+            return
+        super().do_GET()
+handler = functools.partial(Handler, directory=os.path.join(folder, 'www'))
+ports = []
+def serve(server):
+    ports.append(server.server_address[1])
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+serve(http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler))
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(os.path.join(folder, 'server.pem'), os.path.join(folder, 'server.key'))
+secure = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+secure.socket = context.wrap_socket(secure.socket, server_side=True, do_handshake_on_connect=False)
+serve(secure)
+with open(os.path.join(folder, 'ports.tmp'), 'w') as f: f.write('%d %d' % (ports[0], ports[1]))
+os.replace(os.path.join(folder, 'ports.tmp'), os.path.join(folder, 'ports.txt'))
+time.sleep(180)
+os._exit(0)
+)PY";
+
+bool openssl(const std::vector<std::string>& args) {
+    platform::ProcessOptions quiet;
+    quiet.captureOutput = true;
+    const auto result = platform::runProcess("openssl", args, quiet);
+    return result.started && result.exitCode == 0;
+}
+
+std::vector<std::uint8_t> bytesOf(const fs::path& path) {
+    std::vector<std::uint8_t> out;
+    readFileBytes(path, out);
+    return out;
+}
+
+class LauncherServicesTest : public TempDirTest {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = fs::temp_directory_path() / ("ambrel-launcher-server-" + std::to_string(std::random_device{}()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "www");
+        const auto file = [](const char* name) { return (folder_ / name).string(); };
+        std::ofstream(folder_ / "ext.cnf") << "subjectAltName=IP:127.0.0.1\n";
+        const bool keys =
+            openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                     file("ca.key"), "-out", file("ca.pem"), "-days", "2", "-subj", "/CN=Ambrel test authority"}) &&
+            openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                     file("server.key"), "-out", file("server.csr"), "-subj", "/CN=127.0.0.1"}) &&
+            openssl({"x509", "-req", "-in", file("server.csr"), "-CA", file("ca.pem"), "-CAkey", file("ca.key"),
+                     "-CAcreateserial", "-out", file("server.pem"), "-days", "2", "-extfile", file("ext.cnf")}) &&
+            openssl({"genpkey", "-algorithm", "ed25519", "-out", file("sign.key")}) &&
+            openssl({"pkey", "-in", file("sign.key"), "-pubout", "-outform", "DER", "-out", file("sign.der")});
+        if (!keys) return;
+        std::ofstream(folder_ / "server.py") << kServer;
+        // Two pictures: a small real one, and one whose header claims 100000 x 100000 pixels.
+        std::ofstream(folder_ / "png.py") << R"PY(
+import struct, sys, zlib
+def png(path, w, h, body):
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    ihdr = struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)
+    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'IDAT', zlib.compress(body)) + chunk(b'IEND', b''))
+png(sys.argv[1] + '/www/cover.png', 2, 2, b'\x00' + b'\x10\x20\x30\xff' * 2 + b'\x00' + b'\x40\x50\x60\xff' * 2)
+png(sys.argv[1] + '/www/huge.png', 100000, 100000, b'\x00' * 16)
+)PY";
+        platform::ProcessOptions quiet;
+        quiet.captureOutput = true;
+        platform::runProcess("python3", {file("png.py"), folder_.string()}, quiet);
+        if (!platform::startDetached("python3", {file("server.py"), folder_.string()})) return;
+        for (int i = 0; i < 200 && !fs::exists(folder_ / "ports.txt"); ++i) platform::sleepMilliseconds(50);
+        std::ifstream ports(folder_ / "ports.txt");
+        ports >> httpPort_ >> httpsPort_;
+        platform::setHttpsTrustFile(file("ca.pem"));
+        const auto der = bytesOf(folder_ / "sign.der");
+        if (der.size() != 44) httpPort_ = 0;
+        std::array<std::uint8_t, 32> key{};
+        if (der.size() == 44) std::copy(der.end() - 32, der.end(), key.begin());
+        setUpdatePublicKey(key);
+    }
+    static void TearDownTestSuite() {
+        if (httpPort_) {
+            std::string error;
+            platform::ProcessOptions quiet;
+            quiet.captureOutput = true;
+            platform::runProcess("python3",
+                                 {"-c", "import urllib.request; urllib.request.urlopen('http://127.0.0.1:" +
+                                            std::to_string(httpPort_) + "/quit')"},
+                                 quiet);
+        }
+        platform::setHttpsTrustFile("");
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    void SetUp() override {
+        TempDirTest::SetUp();
+        if (!httpPort_) GTEST_SKIP() << "the loopback server did not start (python3 or openssl missing?)";
+        platform::setEnv("XDG_DATA_HOME", path("data"));
+    }
+    void TearDown() override {
+        platform::unsetEnv("AMBREL_RELEASE_URL");
+        platform::unsetEnv("XDG_DATA_HOME");
+        TempDirTest::TearDown();
+    }
+    static std::string http(const std::string& object) {
+        return "http://127.0.0.1:" + std::to_string(httpPort_) + object;
+    }
+    static std::string https(const std::string& object) {
+        return "https://127.0.0.1:" + std::to_string(httpsPort_) + object;
+    }
+    static void serve(const std::string& name, const std::string& text) {
+        std::ofstream(folder_ / "www" / name, std::ios::binary) << text;
+    }
+    static std::string release(const std::string& tag, const std::string& link) {
+        return R"({"tag_name": ")" + tag + R"(", "name": "Spring", "body": "Fixes\r\n", "assets": [)" +
+               R"({"name": "ambrel-windows.zip.sig"}, {"name": "ambrel-windows.zip", "browser_download_url": ")" +
+               link + R"("}]})";
+    }
+    // A package of the given entries served under `name`, signed (or not) with the test key.
+    static void servePackage(const std::string& name, const std::vector<ZipEntry>& entries, bool sign) {
+        std::string error;
+        ASSERT_TRUE(writeZip((folder_ / "www" / name).string(), entries, error)) << error;
+        fs::remove(folder_ / "www" / (name + ".sig"));
+        if (sign) {
+            ASSERT_TRUE(
+                openssl({"pkeyutl", "-sign", "-inkey", (folder_ / "sign.key").string(), "-rawin", "-in",
+                         (folder_ / "www" / name).string(), "-out", (folder_ / "www" / (name + ".sig")).string()}));
+        }
+    }
+    static inline fs::path folder_;
+    static inline int httpPort_ = 0;
+    static inline int httpsPort_ = 0;
+};
+
+TEST_F(LauncherServicesTest, TheReleaseCheckComparesTheTagWithTheLaunchersVersion) {
+    platform::setEnv("AMBREL_RELEASE_URL", http("/latest.json"));
+    struct Case {
+        std::string tag;
+        bool newer;
+    };
+    for (const Case& c :
+         {Case{"release-1.3.1", true}, Case{"1.3", false}, Case{"v1.3.0", false}, Case{"beta", false}}) {
+        serve("latest.json", release(c.tag, https("/ambrel-windows.zip")));
+        auto check = std::make_shared<ReleaseCheck>();
+        runReleaseCheck(check);
+        ASSERT_TRUE(check->done.load());
+        EXPECT_EQ(check->updateAvailable, c.newer) << c.tag;
+        EXPECT_EQ(check->info.version, c.tag);
+        EXPECT_EQ(check->info.notes, "Fixes\r\n");
+        EXPECT_EQ(check->info.packageName, "ambrel-windows.zip");
+    }
+
+    ReleaseInfo info;
+    std::string error;
+    platform::setEnv("AMBREL_RELEASE_URL", http("/nothing-here.json"));
+    EXPECT_FALSE(queryLatestRelease(info, error));
+    EXPECT_EQ(error, "could not reach GitHub (download failed (HTTP 404))");
+
+    platform::setEnv("AMBREL_RELEASE_URL", http("/latest.json"));
+    serve("latest.json", R"({"tag_name": "2.0", "body": "notes", "assets": [{"name": "Ambrel-windows.zip"}]})");
+    EXPECT_FALSE(queryLatestRelease(info, error));
+    EXPECT_EQ(error, "the latest release has no ambrel-windows.zip");
+    EXPECT_EQ(info.version, "2.0");
+    EXPECT_EQ(info.notes, "notes");
+    serve("latest.json", "<html>");
+    EXPECT_FALSE(queryLatestRelease(info, error));
+    EXPECT_EQ(error, "GitHub sent an answer that could not be read");
+}
+
+TEST(LauncherVersions, CompareNumberByNumber) {
+    EXPECT_EQ(parseVersionNumbers("1..2"), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(parseVersionNumbers("1.3.0-beta"), (std::vector<std::int32_t>{1, 3, 0}));
+    EXPECT_TRUE(isNewerVersion("1.10", "1.9"));
+    EXPECT_TRUE(isNewerVersion("2", "1.3"));
+    EXPECT_FALSE(isNewerVersion("release-1.3.0", "1.3"));
+    EXPECT_EQ(formatByteSize(999'999), "999999 B");
+    EXPECT_EQ(formatByteSize(2'500'000), "2.5 MB");
+    EXPECT_EQ(formatByteSize(1'500'000'000), "1.50 GB");
+}
+
+TEST_F(LauncherServicesTest, OnlyASignedPackageIsUnpacked) {
+    const std::vector<std::uint8_t> program = {'n', 'e', 'w'};
+    ReleaseInfo info;
+    info.packageName = "ambrel-windows.zip";
+    fs::path folder;
+    std::string error;
+
+    servePackage("good.zip", {{"Free Ambrel 1.4/ambrel-launcher.exe", program}, {"Free Ambrel 1.4/lib/x", {}}}, true);
+    info.packageUrl = https("/good.zip");
+    ASSERT_TRUE(downloadUpdatePackage(info, "ambrel-launcher.exe", folder, error)) << error;
+    EXPECT_EQ(folder.filename(), "Free Ambrel 1.4");
+    fs::path pending;
+    ASSERT_TRUE(findPendingUpdate("ambrel-launcher.exe", pending));
+    EXPECT_EQ(pending, folder);
+    EXPECT_EQ(bytesOf(pending / "ambrel-launcher.exe"), program);
+
+    struct Case {
+        const char* what;
+        std::vector<ZipEntry> entries;
+        bool sign;
+        bool tamper;
+        std::string error;
+    };
+    const std::vector<Case> refused = {
+        {"unsigned", {{"ambrel-launcher.exe", program}}, false, false, "the package could not be verified"},
+        {"tampered", {{"ambrel-launcher.exe", program}}, true, true, "the package could not be verified"},
+        {"parent", {{"ambrel-launcher.exe", program}, {"../x", program}}, true, false, "could not unpack"},
+        {"drive", {{"ambrel-launcher.exe", program}, {"C:/x", program}}, true, false, "could not unpack"},
+        {"no launcher", {{"Ambrel-Launcher.exe", program}}, true, false, "the downloaded package has no launcher"},
+    };
+    for (const Case& c : refused) {
+        servePackage("bad.zip", c.entries, c.sign);
+        if (c.tamper) {
+            std::fstream f(folder_ / "www" / "bad.zip", std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(40);
+            f.put('X');
+        }
+        info.packageUrl = https("/bad.zip");
+        EXPECT_FALSE(downloadUpdatePackage(info, "ambrel-launcher.exe", folder, error)) << c.what;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.what << ": " << error;
+        EXPECT_FALSE(findPendingUpdate("ambrel-launcher.exe", pending)) << c.what;
+        EXPECT_TRUE(fs::is_empty(updateWorkFolder() / "extracted")) << c.what;
+        EXPECT_FALSE(fs::exists(updateWorkFolder() / "ambrel-windows.zip")) << c.what;
+    }
+
+    // A package whose link is not HTTPS is refused before it is fetched.
+    servePackage("good.zip", {{"ambrel-launcher.exe", program}}, true);
+    info.packageUrl = http("/good.zip");
+    EXPECT_FALSE(downloadUpdatePackage(info, "ambrel-launcher.exe", folder, error));
+    EXPECT_FALSE(findPendingUpdate("ambrel-launcher.exe", pending));
+}
+
+TEST_F(LauncherServicesTest, PicturesComeFromTheFirstSourceThatServesOneAndStayCached) {
+    serve("page.html", "<html><body>not a picture</body></html>");
+    const auto fetch = [](std::vector<ImageSource> sources) {
+        auto image = std::make_shared<RemoteImage>();
+        image->sources = std::move(sources);
+        fetchRemoteImage(image);
+        return image;
+    };
+    const fs::path cache = imageCacheFolder();
+    auto image = fetch({{http("/missing.png"), "a_full.png", true},
+                        {http("/page.html"), "a_page.png", true},
+                        {http("/huge.png"), "a_huge.png", true},
+                        {http("/cover.png"), "a.png", false}});
+    ASSERT_TRUE(image->done.load());
+    EXPECT_FALSE(image->fullCover);
+    EXPECT_EQ(image->bytes, bytesOf(folder_ / "www" / "cover.png"));
+    EXPECT_FALSE(fs::exists(cache / "a_page.png"));  // an error page is not kept
+    EXPECT_FALSE(fs::exists(cache / "a_huge.png"));  // nor a picture too large to show
+    EXPECT_FALSE(fs::exists(cache / "a_full.png"));
+
+    // Offline: the cached copy is used.
+    image = fetch({{"http://127.0.0.1:1/a.png", "a.png", false}});
+    ASSERT_TRUE(image->done.load());
+    EXPECT_EQ(image->bytes, bytesOf(folder_ / "www" / "cover.png"));
+    // A cached file that is no picture is dropped and the job fails.
+    std::ofstream(cache / "b.png") << "<html>";
+    image = fetch({{"http://127.0.0.1:1/b.png", "b.png", false}});
+    EXPECT_TRUE(image->failed.load());
+    EXPECT_FALSE(fs::exists(cache / "b.png"));
+}
+
+TEST(CoverSources, FollowTheDiscRegion) {
+    const auto europe = coverSources(0, "XQBP7K");
+    ASSERT_EQ(europe.size(), 2u);
+    EXPECT_NE(europe[0].url.find("coverfullHQ/EN/XQBP7K.png"), std::string::npos);
+    EXPECT_EQ(europe[0].cacheName, "XQBP7K_full.png");
+    EXPECT_EQ(coverSources(1, "")[1].cacheName, "XQCE7K.png");
+    EXPECT_NE(backgroundSources("XQBP7K")[0].url.find("Budlet%20(Europe)%20(En,Fr,De,Es,It).png"), std::string::npos);
+}
+
+// Entries that fail part way leave what came before in the unpacked folder; the update package
+// removes it (tested above), the reader alone does not need to.
+TEST_F(LauncherServicesTest, TheZipReaderNormalisesNamesAndRefusesEscapes) {
+    const std::vector<std::uint8_t> data = {'x'};
+    std::string error;
+    ASSERT_TRUE(writeZip(path("a.zip"), {{"dir\\sub\\file", data}, {"a/../y", data}}, error));
+    ASSERT_TRUE(extractZip(path("a.zip"), path("out"), error)) << error;
+    EXPECT_TRUE(fs::is_regular_file(path("out/dir/sub/file")));
+    EXPECT_TRUE(fs::is_regular_file(path("out/y")));
+    for (const char* name : {"../x", "a/../../x", "/x", "\\x", "C:/x"}) {
+        ASSERT_TRUE(writeZip(path("b.zip"), {{"ok", data}, {name, data}}, error));
+        EXPECT_FALSE(extractZip(path("b.zip"), path("bad"), error)) << name;
+        std::string shown = name;
+        for (char& c : shown) c = c == '\\' ? '/' : c;
+        EXPECT_EQ(error, "unsafe path in zip: " + shown);
+        EXPECT_FALSE(fs::exists(path("bad/ok"))) << name;
+    }
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+#include "launcher/services/crash_report.h"
+
+namespace ambrel::test {
+namespace {
+
+class CrashReportTest : public TempDirTest {};
+
+TEST_F(CrashReportTest, TheFirstCrashLogBecomesAReportWithoutTheUsersNameAndIsOfferedOnce) {
+    fs::create_directories(path("game"));
+    std::ofstream(path("game/budlet_crash.log"))
+        << "version: 1.3 (abc123)\nplatform: Windows x86-64\nat C:\\Users\\Jane Doe\\AppData\\x\n";
+    std::ofstream(path("game/budlet.log")) << "line one /home/jane/.local\nlast line\n";
+    const std::vector<CrashLogSource> sources = {{"Budlet 2", {}, "", "budlet2.log"},
+                                                 {"Budlet", path("game"), "budlet_crash.log", "budlet.log"}};
+    CrashReport report;
+    ASSERT_TRUE(composeCrashReport(sources, report));
+    EXPECT_EQ(report.title, "[Crash] Budlet 1.3 (Windows x86-64)");
+    EXPECT_NE(report.body.find("C:\\Users\\<user>\\AppData"), std::string::npos);
+    EXPECT_NE(report.body.find("/home/<user>/.local"), std::string::npos);
+    EXPECT_EQ(report.body.find("Jane"), std::string::npos);
+    EXPECT_EQ(buildIssueUrl(report).find("labels=crash"), buildIssueUrl(report).size() - 12);
+
+    int asked = 0;
+    const auto closeIt = [&](const std::string&, const std::string&, const std::string&, const std::string&, bool,
+                             const std::string&) {
+        ++asked;
+        return 1;
+    };
+    offerCrashReport(sources, closeIt);
+    offerCrashReport(sources, closeIt);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(fs::is_regular_file(path("game/budlet_crash.log.reported")));
+}
+
+TEST_F(CrashReportTest, AFileThatIsNoGameCrashLogIsLeftAlone) {
+    std::ofstream(path("notes.txt")) << "my own notes";
+    const std::vector<CrashLogSource> sources = {{"Budlet 2", dir(), "notes.txt", "budlet2.log"}};
+    int asked = 0;
+    offerCrashReport(sources, [&](const std::string&, const std::string&, const std::string&, const std::string&, bool,
+                                  const std::string&) { return ++asked, 1; });
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(fs::is_regular_file(path("notes.txt")));
+    EXPECT_FALSE(fs::exists(path("notes.txt.reported")));
+}
+
+}  // namespace
+}  // namespace ambrel::test
