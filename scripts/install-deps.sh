@@ -17,11 +17,12 @@ done
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-native_pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libimgui-dev libsodium-dev nlohmann-json3-dev
+native_pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libimgui-dev nlohmann-json3-dev
              libstb-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils git file clang-format
-             zlib1g-dev zip python3 libcurl4-openssl-dev openssl)
+             zlib1g-dev zip python3 libcurl4-openssl-dev openssl curl libsodium-dev)
 # zlib, zip and python3: the share-pack tests and bench only; libcurl: the tools' downloads (openssl
-# and python3 make the download tests' loopback servers)
+# and python3 make the download tests' loopback servers); curl: the launcher's font; libsodium: its
+# package signatures
 windows_pkgs=(g++-mingw-w64-x86-64 mingw-w64-tools wine64 tar xz-utils autoconf automake libtool)
 # autoconf, automake and libtool: the cross-build of libsodium (its Debian source has no configure)
 
@@ -37,26 +38,25 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # The launcher's interface font, Fredoka (SIL Open Font License 1.1): Debian has none, so its
-# static weight-300 TrueType file comes from the npm registry's Google Fonts package. Without npm or
-# network the build embeds no font and the launcher draws with Dear ImGui's own.
+# static weight-300 TrueType file comes from the npm registry's Google Fonts package, checked
+# against its known digest. Without network the build embeds no font and the launcher draws with
+# Dear ImGui's own.
 FONT_DIR="${AMBREL_DEPS_CACHE:-$HOME/.cache/ambrel-deps}/fonts"
+FONT_URL="https://registry.npmjs.org/@expo-google-fonts/fredoka/-/fredoka-0.4.1.tgz"
+FONT_SHA256="2b37f5623435c27a620732f2a5ef788df8ffa193563ab1f73aa6cd5b49cdd0c7"
 if [ ! -f "$FONT_DIR/Fredoka_300Light.ttf" ]; then
-    if command -v npm >/dev/null 2>&1; then
-        font_tmp="$(mktemp -d)"
-        if (cd "$font_tmp" && npm pack --silent @expo-google-fonts/fredoka@0.4.1 >/dev/null 2>&1); then
-            mkdir -p "$FONT_DIR"
-            tar -xzf "$font_tmp"/expo-google-fonts-fredoka-0.4.1.tgz -C "$font_tmp" \
-                package/300Light/Fredoka_300Light.ttf package/LICENSE_FONT
-            cp "$font_tmp/package/300Light/Fredoka_300Light.ttf" "$FONT_DIR/"
-            cp "$font_tmp/package/LICENSE_FONT" "$FONT_DIR/Fredoka-OFL.txt"
-            echo "[deps] Fredoka font fetched"
-        else
-            echo "[deps] could not fetch the Fredoka font; the launcher uses its fallback font" >&2
-        fi
-        rm -rf "$font_tmp"
+    font_tmp="$(mktemp -d)"
+    if curl -sSfL --retry 3 -o "$font_tmp/fredoka.tgz" "$FONT_URL" &&
+        tar -xzf "$font_tmp/fredoka.tgz" -C "$font_tmp" package/300Light/Fredoka_300Light.ttf package/LICENSE_FONT &&
+        echo "$FONT_SHA256  $font_tmp/package/300Light/Fredoka_300Light.ttf" | sha256sum -c --status; then
+        mkdir -p "$FONT_DIR"
+        cp "$font_tmp/package/LICENSE_FONT" "$FONT_DIR/Fredoka-OFL.txt"
+        cp "$font_tmp/package/300Light/Fredoka_300Light.ttf" "$FONT_DIR/"
+        echo "[deps] Fredoka font fetched"
     else
-        echo "[deps] npm is missing: no Fredoka font; the launcher uses its fallback font" >&2
+        echo "[deps] could not fetch the Fredoka font (or its digest differs); the launcher uses its fallback font" >&2
     fi
+    rm -rf "$font_tmp"
 fi
 
 [ "$want_windows" -eq 1 ] || exit 0
