@@ -23,6 +23,7 @@ constexpr int kLaunchSound = 169;
 constexpr float kStandHalfWidth = 7.5f;         // a captain on the geyser: |dx|, |dz| below this
 constexpr float kStandHeight = 10.0f;           // and |dy| below this
 constexpr float kLaunchReachSquared = 6400.0f;  // captains within 80 units fly with it
+constexpr int kMostCaptains = 2;
 constexpr float kMizuSize = 20.0f;
 constexpr float kMizuMapRadius = 10.0f;
 constexpr float kKoganeStepOut = 5.0f;  // it pops out this far along its heading
@@ -409,6 +410,22 @@ void Mizu::goOpen() {
     if (seContext != nullptr) seContext->playSe(kGeyserSound);
 }
 
+int Mizu::captainsToLaunch(Creature** out, int most) {
+    if (naviMgr == nullptr) return 0;
+    const int captains = naviMgr->numNavis();
+    int count = 0;
+    for (int n = naviMgr->getFirst(); !naviMgr->isDone(n) && count < most; n = naviMgr->getNext(n)) {
+        Creature* navi = naviMgr->getObject(n);
+        if (navi == nullptr) continue;
+        const float dx = navi->position.x - position.x;
+        const float dz = navi->position.z - position.z;
+        // A lone captain always flies; with two, those near the geyser.
+        if (captains > 1 && dx * dx + dz * dz > kLaunchReachSquared) continue;
+        out[count++] = navi;
+    }
+    return count;
+}
+
 void Mizu::goLaunch() {
     nextState = kLaunched;
     launching = 1;
@@ -418,17 +435,11 @@ void Mizu::goLaunch() {
     Vector3f landing{position.x + std::sin(faceDirection) * bossParms().territory.value, position.y,
                      position.z + std::cos(faceDirection) * bossParms().territory.value};
     if (mapMgr != nullptr) landing.y = mapMgr->getMinY(landing.x, landing.z);
-    if (naviMgr != nullptr) {
-        const int captains = naviMgr->numNavis();
-        for (int n = naviMgr->getFirst(); !naviMgr->isDone(n); n = naviMgr->getNext(n)) {
-            Creature* navi = naviMgr->getObject(n);
-            if (navi == nullptr) continue;
-            const float dx = navi->position.x - position.x;
-            const float dz = navi->position.z - position.z;
-            if (captains > 1 && dx * dx + dz * dz > kLaunchReachSquared) continue;
-            InteractGeyzer geyser(this, landing, 0.0f);
-            navi->acceptInteraction(geyser);
-        }
+    Creature* captains[kMostCaptains] = {};
+    const int count = captainsToLaunch(captains, kMostCaptains);
+    for (int n = 0; n < count; ++n) {
+        InteractGeyzer geyser(this, landing, 0.0f);
+        captains[n]->acceptInteraction(geyser);
     }
     if (seContext != nullptr) {
         seContext->stopSe(kGeyserSound);

@@ -133,6 +133,9 @@ public:
     void checkStanding();
     void goOpen();
     void goLaunch();
+    // The captains a launch throws, at most `most`: the one captain wherever it is, or every
+    // captain within 80 units.
+    int captainsToLaunch(Creature** out, int most);
     // The start of a birth of generator kind 8 (plugged) or 9 (open).
     void start(bool open);
 

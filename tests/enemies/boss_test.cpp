@@ -9,6 +9,8 @@
 
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/gen_object.h"
 #include "game/world/gen_objects.h"
 #include "game/world/items/interaction.h"
@@ -17,6 +19,7 @@
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/boss_data_writer.h"
 #include "tests/support/temp_dir_test.h"
@@ -124,6 +127,7 @@ protected:
     }
     void TearDown() override {
         bossMgr = nullptr;
+        naviMgr = nullptr;
         playerState = savedPlayer_;
         system_.reset();
         TempDirTest::TearDown();
@@ -376,6 +380,54 @@ TEST_F(BossTest, TheSlimeSnapDealsDamageByTheDistanceItStartsFrom) {
         EXPECT_FLOAT_EQ(slime->snapDamage(c.distance, hitClass), c.damage) << c.distance;
         EXPECT_EQ(hitClass, c.hitClass) << c.distance;
     }
+}
+
+TEST_F(BossTest, AnOpenGeyserThrowsTheCaptainsOnIt) {
+    manager_->countUse(9, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* mizu = static_cast<Mizu*>(birth(9, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(mizu, nullptr);
+    struct Case {
+        int captains;
+        Vector3f first, second;
+        int thrown;
+    };
+    const Case cases[] = {
+        {1, {300.0f, 0.0f, 0.0f}, {}, 1},                  // a lone captain flies wherever it is
+        {2, {5.0f, 0.0f, 0.0f}, {60.0f, 0.0f, 50.0f}, 2},  // both within 80 units
+        {2, {5.0f, 0.0f, 0.0f}, {70.0f, 0.0f, 50.0f}, 1},  // the second beyond
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.captains);
+        naviMgr = ambrel::heapNew<NaviMgr>(c.captains);
+        Navi* first = naviMgr->birthNavi();
+        ASSERT_NE(first, nullptr);
+        first->position = c.first;
+        if (c.captains == 2) {
+            Navi* second = naviMgr->birthNavi();
+            ASSERT_NE(second, nullptr);
+            second->position = c.second;
+        }
+        Creature* thrown[2] = {};
+        EXPECT_EQ(mizu->captainsToLaunch(thrown, 2), c.thrown);
+        EXPECT_EQ(thrown[0], first);
+        naviMgr = nullptr;
+    }
+    // Open, a captain standing on it starts the launch; four seconds later it is open again.
+    naviMgr = ambrel::heapNew<NaviMgr>(1);
+    naviMgr->birthNavi()->position = Vector3f{3.0f, 2.0f, -3.0f};
+    mizu->preUpdate();
+    EXPECT_EQ(mizu->state, Mizu::kOpen);
+    gsys->frameDt = 1.0f;
+    mizu->update();
+    EXPECT_EQ(mizu->nextState, Mizu::kLaunched);
+    for (int second = 0; second < 5; ++second) {
+        mizu->preUpdate();
+        mizu->update();
+    }
+    EXPECT_EQ(mizu->nextState, Mizu::kOpen);
+    naviMgr = nullptr;
 }
 
 TEST(BossDropTest, TheDropPelletTable) {
