@@ -21,6 +21,7 @@
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/maths/quick_distance.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/stickers.h"
@@ -180,6 +181,18 @@ void Boss::drawGauge(Graphics& gfx) {
     const float nearDistance = gfx.currentCamera != nullptr ? gfx.currentCamera->vNear : 1.0f;
     lifeGauge.radiusScale = bossParms().gaugeSize.value / (nearDistance != 0.0f ? nearDistance : 1.0f);
     lifeGauge.draw(gfx);
+}
+
+void Boss::refresh(Graphics& gfx) {
+    if (shapeObject == nullptr || shapeObject->shape == nullptr) return;
+    worldMatrix.makeSRT(scale, rotation, position);
+    gfx.calcModelView(worldMatrix, modelView);
+    shapeObject->shape->updateAnim(gfx, modelView, this);
+}
+
+void Boss::drawShape(Graphics& gfx) {
+    if (shapeObject == nullptr || shapeObject->shape == nullptr || gfx.currentCamera == nullptr) return;
+    shapeObject->shape->draw(gfx, *gfx.currentCamera);
 }
 
 void Boss::finishKill() {

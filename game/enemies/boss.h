@@ -54,7 +54,8 @@ public:
     bool acceptInteraction(Interaction& interaction) override;
     void wallCallback(CollPlane& wall, DynCollShape* shape) override;
     void update() override {}
-    void refresh(Graphics& /*gfx*/) override {}
+    // The model placed by scale, rotation and position and posed with the kind's animation.
+    void refresh(Graphics& gfx) override;
     void drawLifeGauge(Graphics& gfx) override { drawGauge(gfx); }
     void doKill() override { finishKill(); }
 
@@ -64,8 +65,8 @@ public:
     // An attack on a hit part other than 0, 1 and 2; the answer is the receiver's.
     virtual bool attackOtherPart() { return false; }
     virtual void bombHit(void* /*extra*/) {}
-    // The second draw pass of the manager.
-    virtual void drawShape(Graphics& /*gfx*/) {}
+    // The second draw pass of the manager: the posed model.
+    virtual void drawShape(Graphics& gfx);
     // Clears the kind's state and returns the boss to its pool.
     virtual void finishKill();
     // Called by the manager's kill-all after the kill: the kind ends its effects.
@@ -133,6 +134,8 @@ public:
     float wallPlane[4] = {};
     void* wallTriangle = nullptr;
     BossShapeObj* shapeObject = nullptr;
+    // The renderer keeps a pointer to the model-view matrix it was given: it lives with the boss.
+    Matrix4f modelView{};
 };
 
 // The drop pellet of a colour (0..2) and size (0..3); 0 outside the table.

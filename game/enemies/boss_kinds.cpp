@@ -215,13 +215,19 @@ void Kogane::behave() {
     wallHit = 0;
 }
 
+int Kogane::dropTypeOfHit(int hits) {
+    // The drops of the hits in turn: a small pellet, water, water, a bigger pellet.
+    constexpr int kDropTypes[4] = {kSmallPellet, kWater, kWater, kBigPellet};
+    if (hits < 1 || hits > kKoganeMostDrops) return kNoDrop;
+    return kDropTypes[(hits - 1) % 4];
+}
+
 void Kogane::dropForHit() {
     ++droppedPellets;
-    if (droppedPellets > kKoganeMostDrops || pelletMgr == nullptr) return;
-    // The drops of the hits in turn: a small pellet, water, water, a bigger pellet.
-    constexpr int kDropTypes[4] = {0, 2, 2, 1};
-    const int type = kDropTypes[(droppedPellets - 1) % 4];
-    if (type == 2) return;  // the falling water is an item of the items' own
+    const int type = dropTypeOfHit(droppedPellets);
+    // The falling water is an item of the items' own.
+    if (type != kSmallPellet && type != kBigPellet) return;
+    if (pelletMgr == nullptr) return;
     int colour = dropPelletColour;
     if (colour > 2) colour = static_cast<int>(random01() * 2.9999969f);
     const std::uint32_t id = bossDropPelletId(colour, type);
@@ -256,6 +262,19 @@ bool Kogane::attackOtherPart() {
     return true;
 }
 
+// --- King
+
+int King::loops(int n, int lo, int hi, int first, int middle, int last) {
+    if (n >= hi) return last;
+    if (n <= lo) return first;
+    // The quadratic through (0, first), (1, middle), (2, last).
+    const float x = static_cast<float>(n - lo) / static_cast<float>(hi - lo) * 2.0f;
+    const float value = static_cast<float>(first) * (x - 1.0f) * (x - 2.0f) / 2.0f -
+                        static_cast<float>(middle) * x * (x - 2.0f) + static_cast<float>(last) * x * (x - 1.0f) / 2.0f;
+    const int count = static_cast<int>(value + 0.5f);
+    return std::max(first, std::min(last, count));
+}
+
 // --- KingBack
 
 KingBack::KingBack(BossKindProp* props) : BossKind(props) {}
@@ -272,17 +291,22 @@ void Nucleus::initKind(BirthInfo& /*placement*/) {
     state = nextState = 0;
     flags |= kNoGravity;
 }
+void Nucleus::update() {
+    // What the nucleus and the core take is the slime's.
+    if (owner != nullptr) owner->pendingDamage += pendingDamage;
+    pendingDamage = 0.0f;
+    if (alive != 0 && life <= 0.0f) {
+        die();
+        return;
+    }
+    Creature::update();
+}
+
 void Nucleus::behave() {
     targetVelocity = velocity = Vector3f{};
     if (owner != nullptr) position = owner->position;
 }
-void Nucleus::die() {
-    alive = atari = 0;
-    if (isCore != 0 && owner != nullptr && owner->alive != 0) {
-        owner->life = 0.0f;
-        owner->lifeChanged();
-    }
-}
+void Nucleus::die() { alive = atari = 0; }
 
 Slime::Slime(BossKindProp* props) : BossKind(props) {}
 void Slime::initKind(BirthInfo& /*placement*/) {
@@ -315,7 +339,9 @@ void Slime::die() {
     alive = atari = 0;
     dropTreasure(position, 0.0f, true);
     for (Nucleus* part : {nucleus, core}) {
-        if (part != nullptr && bossMgr != nullptr) bossMgr->kill(*part);
+        if (part == nullptr || bossMgr == nullptr) continue;
+        part->die();
+        bossMgr->kill(*part);
     }
     finishKill();
 }

@@ -54,6 +54,10 @@ public:
 class King final : public BossWalker {
 public:
     explicit King(BossKindProp* props);
+    // The loops of a gulp or a choke for n Budlet (or bombs): `first` at lo or fewer, `last` at hi
+    // or more, between them the quadratic through first, middle and last, rounded and kept
+    // within first..last.
+    static int loops(int n, int lo, int hi, int first, int middle, int last);
 };
 
 class Kogane final : public BossWalker {
@@ -61,8 +65,12 @@ public:
     explicit Kogane(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
     void behave() override;
+    enum DropType : std::int32_t { kNoDrop = -1, kSmallPellet = 0, kBigPellet = 1, kWater = 2 };
     // A hit on a part of its own: it counts, and the next frame drops for it.
     bool attackOtherPart() override;
+    // The drop of the n-th hit (from 1): a small pellet, water, water, a bigger pellet in turn,
+    // nothing after the eighth.
+    static int dropTypeOfHit(int hits);
     // The drop of the next hit: a small pellet, water twice, a bigger pellet, in turn, eight
     // drops at most.
     void dropForHit();
@@ -87,6 +95,8 @@ class Nucleus final : public BossKind {
 public:
     explicit Nucleus(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    // Hands its damage on to the slime; its own life falls only with the slime's death.
+    void update() override;
     void behave() override;
     void die() override;
     Slime* owner = nullptr;

@@ -430,6 +430,20 @@ TEST_F(BossTest, AnOpenGeyserThrowsTheCaptainsOnIt) {
     naviMgr = nullptr;
 }
 
+TEST(BossKindRulesTest, KingLoopCountsAndKoganeDrops) {
+    struct Loops {
+        int n, expected;
+    };
+    // The gulp's defaults: i10 0, i11 10, first 4, middle 4, last 6.
+    const Loops gulps[] = {{0, 4}, {-3, 4}, {5, 4}, {8, 5}, {9, 5}, {10, 6}, {25, 6}};
+    for (const Loops& c : gulps) EXPECT_EQ(King::loops(c.n, 0, 10, 4, 4, 6), c.expected) << c.n;
+    EXPECT_EQ(King::loops(1, 0, 2, 2, 9, 4), 4);  // a middle above last is kept within
+    const int drops[] = {Kogane::kNoDrop,    Kogane::kSmallPellet, Kogane::kWater, Kogane::kWater,
+                         Kogane::kBigPellet, Kogane::kSmallPellet, Kogane::kWater, Kogane::kWater,
+                         Kogane::kBigPellet, Kogane::kNoDrop};
+    for (int hits = 0; hits < 10; ++hits) EXPECT_EQ(Kogane::dropTypeOfHit(hits), drops[hits]) << hits;
+}
+
 TEST(BossDropTest, TheDropPelletTable) {
     EXPECT_EQ(bossDropPelletId(0, 0), FourCharId{"pb01"}.value);
     EXPECT_EQ(bossDropPelletId(1, 3), FourCharId{"pr20"}.value);

@@ -529,7 +529,7 @@ TEST_F(ProgramStartTest, AssetsToolRefusesWhatItCannotWrite) {
         options.captureOutput = true;
         const platform::ProcessResult result = platform::runProcess(assetsTool(), c.args, options);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
-        EXPECT_NE(result.output.find("boot, title or day"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("boot, title, day or boss"), std::string::npos) << result.output;
     }
     EXPECT_FALSE(platform::directoryExists(path("assets")));
 }
@@ -831,7 +831,7 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
         });
     };
     for (const char* seam :
-         {"input::Services.showGyroBias", "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.idleCounts"}) {
+         {"input::Services.showGyroBias", "AppHooks.vsEndOfTick", "overlay::FrameHooks.idleCounts"}) {
         EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
     }
     for (const char* seam : {"input::Services.drawableSize",
@@ -1190,11 +1190,10 @@ TEST_P(BossStageProgramTest, TheBossOfTheStageIsBornAndActsTheSameWayTwice) {
         const auto result = run({"--coop-direct", "--netplay-deterministic", "--state-hash-log", log,
                                  "--netplay-exit-after-ticks", std::to_string(kTicks)});
         ASSERT_EQ(result.exitCode, 0) << result.output;
-        EXPECT_TRUE(printsInOrder(
-            result.output,
-            {std::string("[PC Port] entering the main game on ") + bossStageScene(kind),
-             "[PC Generator] default: initialised 1 recognised generators, spawned 1 creatures\n",
-             "[PC Port] Game exited normally.\n"}));
+        EXPECT_TRUE(printsInOrder(result.output,
+                                  {std::string("[PC Port] entering the main game on ") + bossStageScene(kind),
+                                   "[PC Generator] default: initialised 1 recognised generators, spawned 1 creatures\n",
+                                   "[PC Port] Game exited normally.\n"}));
         expectOpenedWithin(result.output, AssetProfile::Boss);
         logs[pass] = fileText(path(log));
     }

@@ -17,28 +17,30 @@ Bytes bossModel() { return sampleModel().build(); }
 
 namespace {
 
-constexpr int kMotions = 11;  // the kinds start motions 0 to 10
-
-std::string motionName(int motion) { return "motion" + std::to_string(motion) + ".dck"; }
+// One motion, named as the Budlets' is: the bosses pose no joints yet, so any motion serves.
+constexpr const char* kMotionFolder = "anims";
+constexpr const char* kMotionName = "motion.dck";
 
 }  // namespace
 
-Bytes bossAnimations(const std::string& folder) {
+Bytes bossAnimations(const std::string& /*folder*/) {
     AnimListDesc list;
-    list.baseFolder = "bosses/" + folder;
-    for (int motion = 0; motion < kMotions; ++motion) {
-        list.anims.push_back(AnimListEntry{motionName(motion), 0, 30.0f, {0, 30}, {}, {}});
-    }
+    list.baseFolder = kMotionFolder;
+    list.anims = {AnimListEntry{kMotionName, 0, 30.0f, {0, 30}, {}, {}}};
     return animListFile(list);
 }
 
-Bytes bossAnimationBundle(const std::string& folder) {
-    BundleWriter bundle;
-    const Bytes motion = animBinary(sampleKeyedRotation(), true);
-    for (int n = 0; n < kMotions; ++n) {
-        bundle.object(BundleWriter::kDckAnimation, "bosses/" + folder + "/" + motionName(n), motion);
-    }
-    return bundle.file();
+Bytes bossAnimationBundle(const std::string& /*folder*/) {
+    // A turn of both joints of the model, "root" and "arm".
+    AnimFileDesc anim = sampleKeyedRotation();
+    anim.numJoints = 2;
+    AnimJointDesc arm = anim.joints.front();
+    arm.index = 1;
+    arm.parent = 0;
+    anim.joints.push_back(arm);
+    return BundleWriter()
+        .object(BundleWriter::kDckAnimation, std::string(kMotionFolder) + "/" + kMotionName, animBinary(anim, true))
+        .file();
 }
 
 Bytes bossParameters(const ParmList& creature, const ParmList& boss, const ParmList& kind) {

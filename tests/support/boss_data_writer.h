@@ -15,9 +15,9 @@ const std::vector<std::string>& bossFolders();
 
 // A small model for every kind.
 Bytes bossModel();
-// The kind's motions (the boss code starts motions by number), all in the kind's folder.
+// The kind's animation list.
 Bytes bossAnimations(const std::string& folder);
-// The bundle "<folder>.anm" that holds those motions.
+// The bundle "<folder>.anm" that holds its motion.
 Bytes bossAnimationBundle(const std::string& folder);
 // A parameter file with the three lists; empty lists leave every default.
 Bytes bossParameters(const ParmList& creature = {}, const ParmList& boss = {}, const ParmList& kind = {});
