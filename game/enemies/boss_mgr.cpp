@@ -1,69 +1,392 @@
 #include "game/enemies/boss_mgr.h"
 
+#include <cstdio>
+#include <mutex>
 #include <new>
 
+#include "game/port/run_mode.h"
 #include "game/port/state_hash.h"
+#include "game/port/two_pass_tick.h"
+#include "game/world/budlet/pellet_mgr.h"
+#include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/gen_object.h"
 #include "game/world/gen_objects.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
+#include "platform/system_info.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/mem_stat.h"
+#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {
 
-constexpr int kLastDirectSlot = 6;  // kinds 0-6 count in their own slot
-constexpr int kLateKindShift = 2;   // kinds 7-9 count in slots 9-11
-constexpr int kTwinKind = 2;        // also counts in slots 7 and 8
-constexpr int kTwinSlots[] = {7, 8};
-constexpr int kCountedKind = 4;  // adds the count instead of 1
+const ambrel::ModuleLog kShapeLog{"BossShapeObj"};
+
+constexpr int kSpiderPool = 0, kSnakePool = 1, kSlimePool = 2, kKingPool = 3, kKoganePool = 4, kPomPool = 5,
+              kKingBackPool = 6, kNucleusPool = 7, kCorePool = 8, kSecondSnakePool = 9, kMizuPool = 10,
+              kSecondMizuPool = 11;
+constexpr int kSlimeKind = 2, kPomKind = 5, kFirstMizuKind = 8;
+constexpr int kCountedKind = 4;  // Kogane: a generator counts its whole count
+
+// Generator kind -> pool.
+constexpr int kKindPools[BossMgr::kKindCount] = {kSpiderPool, kSnakePool,     kSlimePool,    kKingPool,
+                                                 kKoganePool, kPomPool,       kKingBackPool, kSecondSnakePool,
+                                                 kMizuPool,   kSecondMizuPool};
+constexpr int kPoolTypes[BossMgr::kPools] = {BossType::Spider,  BossType::Snake, BossType::Slime,    BossType::King,
+                                             BossType::Kogane,  BossType::Pom,   BossType::KingBack, BossType::Nucleus,
+                                             BossType::Nucleus, BossType::Snake, BossType::Mizu,     BossType::Mizu};
+// The collision parts a pool's boss may take from its model.
+constexpr int kCollisionCapacity[BossMgr::kPools] = {24, 24, 12, 38, 3, 16, 4, 3, 3, 24, 3, 3};
+
+struct KindFiles {
+    int pool;
+    const char* folder;
+    const char* label;  // of the memory statistics
+};
+constexpr KindFiles kKindFiles[] = {
+    {kSpiderPool, "kumo", "spider"},          {kSnakePool, "snake", "snake"},
+    {kSlimePool, "slime", "slime"},           {kNucleusPool, "nucleus", "nucleus"},
+    {kCorePool, "core", "core nucleus"},      {kKingPool, "king", "king"},
+    {kKoganePool, "kogane", "kogane"},        {kPomPool, "pom", "pom"},
+    {kKingBackPool, "kingback", "king back"}, {kMizuPool, "mizu", "mizu"},
+};
+
+// The test hook that pulls the captains to a boss at a tick.
+struct NaviToBossHook {
+    bool armed = false;
+    bool fired = false;
+    int pool = 0;
+    std::uint32_t tick = 0;
+    float dx = 100.0f;
+    float dz = 0.0f;
+};
+NaviToBossHook gHook;
+std::once_flag gHookRead;
+
+void readHook() {
+    const auto value = ambrel::platform::getEnv("BUDLET_NETPLAY_TEST_NAVI_TO_BOSS");
+    if (!value) return;
+    int pool = 0;
+    unsigned tick = 0;
+    float dx = 100.0f, dz = 0.0f;
+    const int fields = std::sscanf(value->c_str(), "%d,%u,%f,%f", &pool, &tick, &dx, &dz);
+    if (fields < 2 || pool < 0 || pool >= BossMgr::kPools) return;
+    gHook.armed = true;
+    gHook.pool = pool;
+    gHook.tick = tick;
+    if (fields >= 3) gHook.dx = dx;
+    if (fields >= 4) gHook.dz = dz;
+}
+
+Boss* bossOf(CoreNode* node) { return static_cast<BossNode*>(node)->boss; }
+
+void moveNode(CoreNode* node, CoreNode& to) {
+    node->remove();
+    to.add(node);
+}
 
 }  // namespace
 
 BossMgr* bossMgr = nullptr;
 
-void Boss::doKill() {
-    if (bossMgr != nullptr) bossMgr->remove(*this);
+BossShapeObj::BossShapeObj(Shape* model, const char* name) : shape(model) {
+    context = ambrel::heapNew<AnimContext>();
+    context->frame = 0.0f;
+    context->speed = AnimContext::kDefaultSpeed;
+    kShapeLog.print("########## AnimMgr Construct Start -> %s\n", name);
+    char path[128];
+    std::snprintf(path, sizeof path, "bosses/%s/anims.bin", name);
+    if (model != nullptr) animMgr = ambrel::heapObject<AnimMgr>(model, path, nullptr);
+    kShapeLog.print("########## AnimMgr Construct END\n");
+}
+
+BossMgr::BossMgr() {
+    name = "bossMgr";
+    for (int pool = 0; pool < kPools; ++pool) {
+        activeList[pool].name = "CoreNode";
+        freeList[pool].name = "CoreNode";
+    }
 }
 
 BossMgr::~BossMgr() {
     if (bossMgr == this) bossMgr = nullptr;
 }
 
-Boss* BossMgr::create(int kind, BirthInfo& info, const GenObjectBoss& part) {
-    if (kind < 0 || kind >= kKindCount) return nullptr;
-    auto* boss = new (gsys->alloc(sizeof(Boss))) Boss(&bossProps);
-    list.add(new (gsys->alloc(sizeof(CreatureNode))) CreatureNode(boss));
-    boss->objType = ObjectKind::FirstBoss + kind;
-    boss->kind = kind;
-    boss->settings[0] = part.a;
-    boss->settings[1] = part.b;
-    boss->settings[2] = part.c;
-    boss->lastSetting = part.d;
-    boss->init(info.position);
-    boss->rotation = info.rotation;
-    boss->faceDirection = info.rotation.y;
-    boss->health = kStartLife;
-    boss->startAI(0);
+int BossMgr::poolOfKind(int kind) { return kind >= 0 && kind < kKindCount ? kKindPools[kind] : -1; }
+int BossMgr::objectTypeOfPool(int pool) { return pool >= 0 && pool < kPools ? kPoolTypes[pool] : -1; }
+
+void BossMgr::countUse(int kind, int count) {
+    const int pool = poolOfKind(kind);
+    if (pool < 0) return;
+    needed[pool] += kind == kCountedKind ? count : 1;
+    if (kind == kSlimeKind) {
+        ++needed[kNucleusPool];
+        ++needed[kCorePool];
+    }
+}
+
+void BossMgr::loadKind(int pool, const char* folder, const char* label) {
+    char text[64];
+    char path[96];
+    std::snprintf(text, sizeof text, "%s shape", label);
+    MemStat::start(text);
+    std::snprintf(path, sizeof path, "bosses/%s/%s.mod", folder, folder);
+    Shape* shape = gsys != nullptr ? gsys->loadShape(path, true) : nullptr;
+    MemStat::end(text);
+    std::snprintf(text, sizeof text, "%s anim", label);
+    MemStat::start(text);
+    shapeObjects[pool] = ambrel::heapNew<BossShapeObj>(shape, folder);
+    MemStat::end(text);
+    std::snprintf(text, sizeof text, "%s rest", label);
+    MemStat::start(text);
+    BossKindProp* set = makeBossKindProp(pool);
+    // The creature values every boss starts from, before its file.
+    set->creatureProps.s00.value = 1.0f;
+    set->creatureProps.turnRate.value = 0.0f;
+    set->creatureProps.responseTime.value = 1.0f;
+    props[pool] = set;
+    std::snprintf(path, sizeof path, "bosses/%s/", folder);
+    set->load(path, "parms.bin");
+    MemStat::end(text);
+}
+
+void BossMgr::buildPool(int pool, int count) {
+    for (int n = 0; n < count; ++n) {
+        Boss* boss = makeBossOfPool(pool, props[pool]);
+        auto* table = ambrel::heapNew<CollInfo>();
+        table->capacity = kCollisionCapacity[pool];
+        table->parts = ambrel::heapNewArray<CollPart>(static_cast<std::size_t>(table->capacity));
+        boss->collInfo = table;
+        freeList[pool].add(ambrel::heapNew<BossNode>(boss));
+    }
+}
+
+void BossMgr::loadStage() {
+    firstFrame = 1;
+    const auto files = [](int pool) -> const KindFiles& {
+        for (const KindFiles& f : kKindFiles) {
+            if (f.pool == pool) return f;
+        }
+        return kKindFiles[0];
+    };
+    const auto simple = [&](int pool) {
+        if (needed[pool] <= 0) return;
+        loadKind(pool, files(pool).folder, files(pool).label);
+        buildPool(pool, needed[pool]);
+        poolSize[pool] = needed[pool];
+    };
+    // One shape object and parameter set serve both pools of a paired kind.
+    const auto paired = [&](int first, int second) {
+        if (needed[first] <= 0 && needed[second] <= 0) return;
+        loadKind(first, files(first).folder, files(first).label);
+        shapeObjects[second] = shapeObjects[first];
+        props[second] = props[first];
+        for (int pool : {first, second}) {
+            if (needed[pool] <= 0) continue;
+            buildPool(pool, needed[pool]);
+            poolSize[pool] = needed[pool];
+        }
+    };
+    simple(kSpiderPool);
+    paired(kSnakePool, kSecondSnakePool);
+    if (needed[kSlimePool] > 0) {
+        for (int pool : {kSlimePool, kNucleusPool, kCorePool}) loadKind(pool, files(pool).folder, files(pool).label);
+        // Each slime comes with its nucleus and its core.
+        for (int pool : {kSlimePool, kNucleusPool, kCorePool}) buildPool(pool, needed[kSlimePool]);
+        poolSize[kSlimePool] = needed[kSlimePool];
+    }
+    simple(kKingPool);
+    simple(kKoganePool);
+    simple(kPomPool);
+    simple(kKingBackPool);
+    paired(kMizuPool, kSecondMizuPool);
+}
+
+Boss* BossMgr::takeFromPool(int pool) {
+    CoreNode* node = freeList[pool].child;
+    if (node == nullptr) return nullptr;
+    ++aliveCount[pool];
+    moveNode(node, activeList[pool]);
+    Boss* boss = bossOf(node);
+    boss->shapeObject = shapeObjects[pool];
+    if (boss->collInfo != nullptr && boss->shapeObject != nullptr && boss->shapeObject->shape != nullptr) {
+        boss->collInfo->initInfo(boss->shapeObject->shape);
+    }
     return boss;
 }
 
-void BossMgr::remove(Creature& boss) {
-    for (CoreNode* node = list.child; node != nullptr; node = node->next) {
-        if (static_cast<CreatureNode*>(node)->creature == &boss) {
-            node->remove();
-            return;
+Boss* BossMgr::create(int kind, BirthInfo& placement, const GenObjectBoss& part) {
+    const int pool = poolOfKind(kind);
+    if (pool < 0) return nullptr;
+    if (kind == kPomKind) {
+        const int bit = part.b;
+        if (playerState == nullptr || bit < 0 || bit >= 8 || (playerState->containerFlag & (1u << bit)) == 0) {
+            return nullptr;
+        }
+    }
+    if (kind == kSlimeKind && (freeList[kNucleusPool].child == nullptr || freeList[kCorePool].child == nullptr)) {
+        return nullptr;
+    }
+    Boss* boss = takeFromPool(pool);
+    if (boss == nullptr) return nullptr;
+    boss->initCommon(placement, kPoolTypes[pool]);
+    if (kind < kFirstMizuKind) boss->initKind(placement);
+    finishBossBirth(*boss, kind, part.b);
+    // The drops the generator gives it.
+    boss->dropPelletCount = part.c;
+    boss->dropPelletSize = part.a;
+    boss->dropPelletColour = part.b;
+    boss->dropItemId = FourCharId{"none"};
+    if (pelletMgr != nullptr && part.d >= 0 && part.d < pelletMgr->configCount) {
+        if (PelletConfig* config = pelletMgr->getConfigByIndex(part.d)) {
+            boss->dropItemId = config->id;
+            if ((config->id.value >> 24) == 'u') pelletMgr->addUseList(config->id);
+        }
+    }
+    boss->generator = placement.generator;
+    return boss;
+}
+
+bool BossMgr::kill(Boss& boss) {
+    for (int pool = 0; pool < kPools; ++pool) {
+        for (CoreNode* node = activeList[pool].child; node != nullptr; node = node->next) {
+            if (bossOf(node) != &boss) continue;
+            --aliveCount[pool];
+            moveNode(node, freeList[pool]);
+            boss.kill(false);
+            return true;
+        }
+    }
+    return false;
+}
+
+void BossMgr::killAll() {
+    for (int pool = 0; pool < kPools; ++pool) {
+        for (CoreNode* node = activeList[pool].child; node != nullptr;) {
+            CoreNode* next = node->next;
+            --aliveCount[pool];
+            moveNode(node, freeList[pool]);
+            bossOf(node)->kill(true);
+            bossOf(node)->stopEffects();
+            node = next;
         }
     }
 }
 
-void BossMgr::countUse(int kind, int count) {
-    if (kind < 0 || kind >= kKindCount) return;
-    const int slot = kind <= kLastDirectSlot ? kind : kind + kLateKindShift;
-    loadCounts[slot] += kind == kCountedKind ? count : 1;
-    if (kind == kTwinKind) {
-        for (int twin : kTwinSlots) ++loadCounts[twin];
+bool BossMgr::nearCreatures(Boss& boss) const { return !boss.grid.isAreaClear(); }
+
+void BossMgr::netplayTestHook() {
+    std::call_once(gHookRead, readHook);
+    if (!gHook.armed || gHook.fired || naviMgr == nullptr) return;
+    const std::uint32_t counter = ambrel::det::isDeterministic() ? ambrel::det::currentTick() : ++hookCounter_;
+    if (counter < gHook.tick) return;
+    CoreNode* first = activeList[gHook.pool].child;
+    if (first == nullptr) return;
+    Navi* captain = naviMgr->getNavi(0);
+    if (captain == nullptr) return;
+    gHook.fired = true;
+    Boss* boss = bossOf(first);
+    Vector3f at{boss->homePosition.x + gHook.dx, boss->homePosition.y, boss->homePosition.z + gHook.dz};
+    captain->initPosition(at);
+    if (Navi* second = naviMgr->getNavi(1)) {
+        Vector3f next = at;
+        next.z += 40.0f;
+        second->initPosition(next);
     }
+    std::printf("[netplay-test] navis pulled to boss %d init=(%.1f %.1f %.1f) at tick %u\n", gHook.pool,
+                static_cast<double>(boss->homePosition.x), static_cast<double>(boss->homePosition.y),
+                static_cast<double>(boss->homePosition.z), counter);
+    std::fflush(stdout);
+}
+
+void BossMgr::update() {
+    netplayTestHook();
+    const bool everyBoss = firstFrame != 0;
+    for (int pool = 0; pool < kPools; ++pool) {
+        for (CoreNode* node = activeList[pool].child; node != nullptr;) {
+            CoreNode* next = node->next;
+            Boss* boss = bossOf(node);
+            boss->preUpdate();
+            const bool resting = !everyBoss && boss->bossParms().gridCulling.value != 0 && !nearCreatures(*boss) &&
+                                 !ambrel::det::isDeterministic() && (boss->flags & Creature::kOffScreen) != 0;
+            if (!resting) boss->update();
+            node = next;
+        }
+    }
+}
+
+void BossMgr::refresh(Graphics& gfx) {
+    if (firstFrame != 0) {
+        for (int pool = 0; pool < kPools; ++pool) {
+            for (CoreNode* node = activeList[pool].child; node != nullptr; node = node->next) {
+                bossOf(node)->refresh(gfx);
+                bossOf(node)->drawShape(gfx);
+            }
+        }
+        firstFrame = 0;
+        return;
+    }
+    const bool deterministic = ambrel::det::isDeterministic();
+    for (int pool = 0; pool < kPools; ++pool) {
+        for (CoreNode* node = activeList[pool].child; node != nullptr; node = node->next) {
+            Boss* boss = bossOf(node);
+            const BossProp::Parms& parms = boss->bossParms();
+            Vector3f centre = boss->position;
+            centre.y += parms.cullHeight.value;
+            const auto inView = [&] {
+                return gfx.currentCamera == nullptr || gfx.currentCamera->isVisible(centre, parms.cullRadius.value);
+            };
+            if (ambrel::det::isNotSecondPass()) {
+                const bool visible = ambrel::det::isDeterministicFirstPass() || inView();
+                if (ambrel::det::isFirstDrawPass()) {
+                    if (visible || deterministic) {
+                        boss->flags &= ~Creature::kOffScreen;
+                    } else {
+                        boss->flags |= Creature::kOffScreen;
+                    }
+                }
+            } else if (!inView()) {
+                continue;
+            }
+            if (parms.gridCulling.value != 0 && !nearCreatures(*boss) && !deterministic &&
+                (boss->flags & Creature::kOffScreen) != 0) {
+                continue;
+            }
+            boss->refresh(gfx);
+            if (deterministic || (boss->flags & Creature::kOffScreen) == 0) boss->drawShape(gfx);
+        }
+    }
+}
+
+Creature* BossMgr::getObject(int index) {
+    if (index < 0) return nullptr;
+    for (int pool = 0; pool < kPools; ++pool) {
+        for (CoreNode* node = activeList[pool].child; node != nullptr; node = node->next) {
+            if (index-- == 0) return bossOf(node);
+        }
+    }
+    return nullptr;
+}
+
+int BossMgr::getSize() {
+    int total = 0;
+    for (std::int32_t count : aliveCount) total += count;
+    return total;
+}
+
+int BossMgr::getMax() {
+    int total = 0;
+    for (std::int32_t count : poolSize) total += count;
+    return total;
 }
 
 std::uint64_t BossMgr::stateHash() {
@@ -72,11 +395,11 @@ std::uint64_t BossMgr::stateHash() {
     ItemMgr::hashItemsAndPellets(hasher);
     if (bossMgr != nullptr) {
         for (int i = bossMgr->getFirst(); !bossMgr->isDone(i); i = bossMgr->getNext(i)) {
-            const auto* boss = static_cast<const Boss*>(bossMgr->getObject(i));
+            auto* boss = static_cast<Boss*>(bossMgr->getObject(i));
             if (boss == nullptr) continue;
-            hasher.addI32(boss->stateNumber);
-            hasher.addI32(boss->subState);
-            hasher.addF32(boss->health);
+            hasher.addI32(boss->state);
+            hasher.addI32(boss->nextState);
+            hasher.addF32(boss->life);
             ambrel::det::addCreatureBlock(hasher, creatureHashBlock(*boss));
         }
     }

@@ -1,59 +1,102 @@
 #pragma once
-// The bosses of a day in the least form the game core needs until the bosses' own code lands: a
-// list of the bosses the generators create, its load-count table for the kinds the stage uses,
-// its first-draw flag and the bosses' part of the objects' state hash. Nothing moves them yet.
+// The bosses of a day: twelve fixed pools filled when the stage loads, births that take a boss
+// from its pool, the per-frame update and draw with grid and view culling, the return to the pool
+// at death, the iteration over the bosses in play and their part of the objects' state hash.
+//
+// Pools: 0 Spider, 1 Snake, 2 Slime, 3 King, 4 Kogane, 5 Pom, 6 KingBack, 7 Nucleus, 8 CoreNucleus,
+// 9 Snake (generator kind 7), 10 Mizu (kind 8), 11 Mizu (kind 9).
 #include <cstdint>
 
-#include "src/sysBrisel/world/creature.h"
+#include "game/enemies/boss.h"
 #include "src/sysBrisel/world/object_mgr.h"
 
-struct BirthInfo;
+class AnimMgr;
+class CollInfo;
 class GenObjectBoss;
+class Shape;
+class AnimContext;
 
-class Boss : public Creature {
+// The shape, animation context and animation manager every boss of one kind shares.
+class BossShapeObj {
 public:
-    explicit Boss(CreatureProp* props) : Creature(props) {}
+    BossShapeObj(Shape* shape, const char* name);
 
-    void update() override {}
-    void refresh(Graphics& /*gfx*/) override {}
-    void doKill() override;
-
-    std::int32_t kind = 0;
-    std::int32_t stateNumber = 0;
-    std::int32_t subState = 0;
-    // The generator part's small settings and its last one.
-    std::int32_t settings[3] = {};
-    std::int32_t lastSetting = -1;
+    Shape* shape;
+    AnimContext* context = nullptr;
+    AnimMgr* animMgr = nullptr;
 };
 
-class BossMgr : public CreatureNodeMgr {
+class BossNode : public CoreNode {
 public:
-    static constexpr int kLoadSlots = 12;
-    static constexpr int kKindCount = 10;  // boss kinds 0-9
-    static constexpr float kStartLife = 1.0f;
+    explicit BossNode(Boss* boss) : CoreNode("CoreNode"), boss(boss) {}
+    Boss* boss;
+};
 
-    BossMgr() { name = "bossMgr"; }
+class BossMgr : public ObjectMgr {
+public:
+    static constexpr int kPools = 12;
+    static constexpr int kKindCount = 10;  // generator kinds 0-9
+    static constexpr int kSlimeSpheres = 4;
+
+    BossMgr();
     ~BossMgr() override;
 
-    // A boss of the kind at the birth's position and heading with the part's settings, or null for
-    // a kind outside 0-9.
-    Boss* create(int kind, BirthInfo& info, const GenObjectBoss& part);
-    void remove(Creature& boss);
-    // Counts the kind in the load-count table: kinds 0-6 in slots 0-6, 7-9 in slots 9-11, kind 2
-    // also in slots 7 and 8; kind 4 adds the count, the others 1.
+    // A boss of the generator kind at the placement, with the generator object's drops; null for
+    // a kind outside 0-9, an empty pool or a Pom whose colour is not found yet.
+    Boss* create(int kind, BirthInfo& placement, const GenObjectBoss& part);
+    Boss* takeFromPool(int pool);
+    // Back to the pool; false (and nothing) when the boss is not in play.
+    bool kill(Boss& boss);
+    void killAll() override;
+    // Counts the pool objects a generator of the kind needs: kind 2 also needs a nucleus and a
+    // core, kind 4 adds the count, the others 1.
     void countUse(int kind, int count);
-    // Loads the resources of the kinds whose count is above 0; none exist yet.
-    void loadBosses() {}
+    // Loads the kinds the stage needs and builds their pools.
+    void loadStage();
+
+    void update() override;
+    void refresh(Graphics& gfx) override;
+
+    Creature* getObject(int index) override;
+    int getFirst() override { return 0; }
+    int getNext(int index) override { return index + 1; }
+    bool isDone(int index) override { return index >= getSize(); }
+    int getSize() override;
+    int getMax() override;
 
     // The objects' component of the state hash: the items' and pellets' running hash, then per
-    // boss its state number, sub-state, life and creature block; 0 without a captain manager.
+    // boss its state, the state it asks for, its life and creature block; 0 without a captain
+    // manager.
     static std::uint64_t stateHash();
 
-    CreatureProp bossProps;
-    std::int32_t loadCounts[kLoadSlots] = {};
-    // Its next draw runs the bosses' one-time start pass.
-    std::uint8_t firstDraw = 1;
+    // The pool of a generator kind (kind 2: the slime's); -1 outside 0-9.
+    static int poolOfKind(int kind);
+    static int objectTypeOfPool(int pool);
+
+    std::int32_t slimeSphereCount = kSlimeSpheres;
+    std::uint8_t firstFrame = 1;
+    std::int32_t aliveCount[kPools] = {};
+    std::int32_t poolSize[kPools] = {};
+    CoreNode activeList[kPools];
+    CoreNode freeList[kPools];
+    std::int32_t needed[kPools] = {};
+    BossShapeObj* shapeObjects[kPools] = {};
+    BossKindProp* props[kPools] = {};
+
+private:
+    void loadKind(int pool, const char* folder, const char* label);
+    void buildPool(int pool, int count);
+    void netplayTestHook();
+    bool nearCreatures(Boss& boss) const;
+
+    std::uint32_t hookCounter_ = 0;
 };
 
 // The day's boss manager; null while none exists.
 extern BossMgr* bossMgr;
+
+// Makes one boss object of a pool's class with the pool's parameter set (boss_kinds.cpp).
+Boss* makeBossOfPool(int pool, BossKindProp* props);
+// The kind's part of a birth that the manager runs after `initKind` (boss_kinds.cpp): the Pom's
+// colour, the slime's nucleus and core, the Mizu's start.
+void finishBossBirth(Boss& boss, int kind, int colour);

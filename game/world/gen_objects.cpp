@@ -409,6 +409,7 @@ void GenObjectBoss::updateUseList(Generator& /*generator*/, int count) {
     if (generatorHooks().countBossUse != nullptr) generatorHooks().countBossUse(kind, count);
 }
 Creature* GenObjectBoss::birth(BirthInfo& info) {
+    kBossLog.print("\n");
     kBossLog.print("************ BOSS BIRTH START : kind = %d ************\n", kind);
     Creature* boss = nullptr;
     if (kind >= 0 && kind < GenObjectBoss::kBossKinds && generatorHooks().createBoss != nullptr) {
@@ -416,10 +417,16 @@ Creature* GenObjectBoss::birth(BirthInfo& info) {
     }
     if (boss == nullptr) {
         kBossLog.print("************ BOSS BIRTH END   : FAILURE  ************\n");
+        kBossLog.print("\n");
         return nullptr;
     }
-    kBossLog.print("************************************************\n");
+    // The birth drawing.
+    for (const char* line :
+         {"  VVVVVVVVV   \n", " ww       ww  \n", "<-○--__   |  \n", " |    Λ -○->\n", "  ＼  ё ／   \n"}) {
+        kBossLog.print("%s", line);
+    }
     kBossLog.print("************ BOSS BIRTH END   : SUCCESS  ************\n");
+    kBossLog.print("\n");
     return boss;
 }
 void GenObjectBoss::writeCompact(Stream& stream) { stream.writeInt(static_cast<int>(packed())); }

@@ -20,6 +20,7 @@
 #include "tests/support/environment_skip.h"
 #include "tests/support/pad_scripts.h"
 #include "tests/support/sound_startup_files.h"
+#include "tests/support/stage_text_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/texture_writer.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
@@ -528,7 +529,7 @@ TEST_F(ProgramStartTest, AssetsToolRefusesWhatItCannotWrite) {
         options.captureOutput = true;
         const platform::ProcessResult result = platform::runProcess(assetsTool(), c.args, options);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
-        EXPECT_NE(result.output.find("boot, title or day"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("boot, title, day or boss"), std::string::npos) << result.output;
     }
     EXPECT_FALSE(platform::directoryExists(path("assets")));
 }
@@ -830,7 +831,7 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
         });
     };
     for (const char* seam :
-         {"input::Services.showGyroBias", "SeSystem::Hooks.nearestBossDistance", "overlay::FrameHooks.idleCounts"}) {
+         {"input::Services.showGyroBias", "AppHooks.vsEndOfTick", "overlay::FrameHooks.idleCounts"}) {
         EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
     }
     for (const char* seam : {"input::Services.drawableSize",
@@ -1190,6 +1191,48 @@ TEST_F(ProgramStartTest, TheNewGameScriptWalksTheTitleIntoTheFirstDay) {
         << result.output;
     EXPECT_FALSE(platform::listDirectory(path("save/card0")).empty()) << "no file made on the new card";
 }
+
+// The boss profile meets each boss kind on a stage of its own: the stage list names that stage,
+// the boss is born from the stage's generator, and its behaviour moves the objects' component of
+// the state hash the same way on a second run.
+class BossStageProgramTest : public ProgramStartTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BossStageProgramTest, TheBossOfTheStageIsBornAndActsTheSameWayTwice) {
+    constexpr int kTicks = 200;
+    constexpr int kObjectsField = 5;  // tick, combined, captains, Budlet, enemies, objects, ...
+    constexpr std::size_t kMovingValues = 3;
+    const int kind = GetParam();
+    runAssetsTool("boss");
+    SKIP_WITHOUT_WINDOW();
+    const std::string list = stageListText({StageListEntry{true, "Boss", bossStageScene(kind), 0, 0, {}}});
+    ASSERT_TRUE(platform::writeFile(path("assets/dataDir/stages/stages.ini"), list.data(), list.size()));
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    std::string logs[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const std::string log = pass == 0 ? "first.log" : "second.log";
+        const auto result = run({"--coop-direct", "--netplay-deterministic", "--state-hash-log", log,
+                                 "--netplay-exit-after-ticks", std::to_string(kTicks)});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_TRUE(printsInOrder(result.output,
+                                  {std::string("[PC Port] entering the main game on ") + bossStageScene(kind),
+                                   "[PC Generator] default: initialised 1 recognised generators, spawned 1 creatures\n",
+                                   "[PC Port] Game exited normally.\n"}));
+        expectOpenedWithin(result.output, AssetProfile::Boss);
+        logs[pass] = fileText(path(log));
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    std::set<std::string> objects;
+    for (const std::string& line : lines(logs[0])) {
+        std::istringstream fields(line);
+        std::string field;
+        for (int n = 0; n <= kObjectsField; ++n) fields >> field;
+        objects.insert(field);
+    }
+    EXPECT_GE(objects.size(), kMovingValues) << logs[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGeneratorKind, BossStageProgramTest, ::testing::Range(0, kBossGeneratorKinds));
 
 }  // namespace
 }  // namespace ambrel::test

@@ -103,8 +103,9 @@ TEST(AssetProfileTableTest, PathsAreUniqueRelativeAndEachProfileHoldsTheOneBelow
     }
     EXPECT_LE(assetsOf(AssetProfile::Boot).size(), assetsOf(AssetProfile::Title).size());
     EXPECT_LT(assetsOf(AssetProfile::Title).size(), assetsOf(AssetProfile::Day).size());
-    EXPECT_EQ(assetsOf(AssetProfile::Day).size(), requiredAssets().size());
-    for (AssetProfile profile : {AssetProfile::Boot, AssetProfile::Title, AssetProfile::Day}) {
+    EXPECT_LT(assetsOf(AssetProfile::Day).size(), assetsOf(AssetProfile::Boss).size());
+    EXPECT_EQ(assetsOf(AssetProfile::Boss).size(), requiredAssets().size());
+    for (AssetProfile profile : {AssetProfile::Boot, AssetProfile::Title, AssetProfile::Day, AssetProfile::Boss}) {
         EXPECT_EQ(assetProfileNamed(assetProfileName(profile)), profile);
     }
     EXPECT_FALSE(assetProfileNamed("Boot").has_value());

@@ -1,8 +1,10 @@
 // The enemies: the enemy and boss managers of a day, the enemy generator object, the spawns of the
 // custom maps, the stage start of the kinds in use and the enemies' walk of the state hash.
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/enemy_generator.h"
@@ -10,10 +12,46 @@
 #include "game/enemies/teki_personality.h"
 #include "game/port/state_hash.h"
 #include "game/shell/wiring/wiring.h"
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/gen_object.h"
+#include "game/world/gen_objects.h"
 #include "src/sysBrisel/system/heap_new.h"
 
 namespace ambrel::shell {
+
+namespace {
+
+// The bosses: the spawns of the custom maps and the battle music's distance to the bosses out.
+void wireBosses(GameCoreHooks& core) {
+    core.spawnBoss = [](int kind, const Vector3f& at, float facing) -> Creature* {
+        if (bossMgr == nullptr) return nullptr;
+        GenObjectBoss part;
+        part.kind = kind;
+        BirthInfo placement;
+        placement.position = at;
+        placement.rotation = Vector3f{0.0f, facing, 0.0f};
+        return bossMgr->create(kind, placement, part);
+    };
+    SeSystem::hooks.nearestBossDistance = [](float limit) {
+        float best = -1.0f;
+        if (bossMgr == nullptr || naviMgr == nullptr) return best;
+        for (int i = bossMgr->getFirst(); !bossMgr->isDone(i); i = bossMgr->getNext(i)) {
+            auto* boss = static_cast<Boss*>(bossMgr->getObject(i));
+            if (boss == nullptr || !boss->isAppeared()) continue;
+            Navi* navi = naviMgr->findClosestNavi(boss->position);
+            if (navi == nullptr) continue;
+            const float dx = navi->position.x - boss->position.x;
+            const float dz = navi->position.z - boss->position.z;
+            const float distance = std::sqrt(dx * dx + dz * dz);
+            if (distance <= limit && (best < 0.0f || distance < best)) best = distance;
+        }
+        return best;
+    };
+}
+
+}  // namespace
 
 void wireEnemies() {
     GameCoreHooks& core = gameCoreHooks();
@@ -27,7 +65,7 @@ void wireEnemies() {
         return bossMgr;
     };
     core.restartBossFirstDraw = [] {
-        if (bossMgr != nullptr) bossMgr->firstDraw = 1;
+        if (bossMgr != nullptr) bossMgr->firstFrame = 1;
     };
     core.pauseEnemyKinds = [] {
         if (tekiMgr != nullptr) std::fill(std::begin(tekiMgr->kindSwitches), std::end(tekiMgr->kindSwitches), 0);
@@ -52,7 +90,7 @@ void wireEnemies() {
     };
     core.loadEnemyResources = [] {
         if (tekiMgr != nullptr) tekiMgr->startStage();
-        if (bossMgr != nullptr) bossMgr->loadBosses();
+        if (bossMgr != nullptr) bossMgr->loadStage();
     };
     core.enemyKindUsed = [](int kind) {
         return tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount && tekiMgr->usingType[kind] != 0;
@@ -61,6 +99,7 @@ void wireEnemies() {
         if (tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount) tekiMgr->usingType[kind] = 1;
     };
     det::registerHashComponent(det::HashComponent::Enemies, TekiMgr::stateHash);
+    wireBosses(core);
 }
 
 }  // namespace ambrel::shell

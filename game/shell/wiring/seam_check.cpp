@@ -376,7 +376,7 @@ void listEngineSeams(SeamList& list) {
     list.entry("vaudio::SceneAudioOps", "mixAndQueue", ops.mixAndQueue, kAudio);
     list.entry("vaudio::SceneAudioOps", "loadBank", ops.loadBank, kAudio);
     list.entry("vaudio::SceneAudioOps", "loadWaveScene", ops.loadWaveScene, kAudio);
-    list.entry("SeSystem::Hooks", "nearestBossDistance", SeSystem::hooks.nearestBossDistance, kBosses, false);
+    list.entry("SeSystem::Hooks", "nearestBossDistance", SeSystem::hooks.nearestBossDistance, kBosses);
     list.entry("AudioPumpHooks", "pumpOutput", audioPumpHooks.pumpOutput, kAudio);
 
     const RunModeQueries& q = runModeQueries;
@@ -585,7 +585,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "allOnions", g.allOnions, kShell);
     list.entry(core, "noDayAdvance", g.noDayAdvance, kShell);
     list.entry(core, "spawnEnemy", g.spawnEnemy, kEnemies);
-    list.entry(core, "spawnBoss", g.spawnBoss, kBosses, false);
+    list.entry(core, "spawnBoss", g.spawnBoss, kBosses);
     const SpawnWatchQueries& watch = spawnWatchQueries();
     list.entry("SpawnWatchQueries", "buildingDestroyed", watch.buildingDestroyed, kItems);
     list.entry("SpawnWatchQueries", "workObjectFinished", watch.workObjectFinished, kItems);

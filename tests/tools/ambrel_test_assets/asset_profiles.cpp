@@ -16,6 +16,7 @@
 #include "tests/support/anim_writer.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/be_writer.h"
+#include "tests/support/boss_data_writer.h"
 #include "tests/support/camera_parms_writer.h"
 #include "tests/support/cinematic_writer.h"
 #include "tests/support/console_font_writer.h"
@@ -591,6 +592,70 @@ void appendMessagePageAssets(std::vector<RequiredAsset>& table) {
     }
 }
 
+// The bosses' data: the Spider's with the day (its stage has a Spider generator), the others'
+// with the boss profile, and one stage per generator kind whose default file places the captain
+// and that boss near it.
+template <std::size_t Folder>
+Bytes bossAnimationList() {
+    return bossAnimations(bossFolders()[Folder]);
+}
+template <std::size_t Folder>
+Bytes bossMotions() {
+    return bossAnimationBundle(bossFolders()[Folder]);
+}
+Bytes plainBossParameters() { return bossParameters(); }
+// The geysers open at once (no hits needed), so that a plugged one is met open too.
+Bytes geyserParameters() { return bossParameters({}, {{"i06", 0}}); }
+
+template <int Kind>
+Bytes bossStageGenerators() {
+    GenFileDesc file;
+    file.version = kGenVersion01;
+    file.start = kBossStageStart;
+    file.startAngle = 90.0f;
+    file.generators = {
+        generatorAt("boss", bossStageBossPosition(Kind), genBoss(Kind, 0, kBossStagePomColour, 0), genOneType())};
+    return genFile(file);
+}
+template <int Kind>
+Bytes bossStageSceneFile() {
+    return textBytes(stageSceneText(StageScene{kDayStageMap, kDayStageDayMultiply}));
+}
+
+template <std::size_t... Folder>
+void appendBossData(std::vector<RequiredAsset>& table, std::index_sequence<Folder...>) {
+    static std::deque<std::string> paths;  // the rows keep pointers to these
+    (..., [&] {
+        const std::string& folder = bossFolders()[Folder];
+        const AssetProfile profile = Folder == 0 ? P::Day : P::Boss;
+        paths.push_back("dataDir/bosses/" + folder + "/" + folder + ".mod");
+        table.push_back({profile, paths.back().c_str(), F::Model, bossModel});
+        paths.push_back("dataDir/bosses/" + folder + "/anims.bin");
+        table.push_back({profile, paths.back().c_str(), F::AnimationList, bossAnimationList<Folder>});
+        paths.push_back("dataDir/bosses/" + folder + "/" + folder + ".anm");
+        table.push_back({profile, paths.back().c_str(), F::AnimationBundle, bossMotions<Folder>});
+        paths.push_back("dataDir/bosses/" + folder + "/parms.bin");
+        table.push_back(
+            {profile, paths.back().c_str(), F::Parameters, folder == "mizu" ? geyserParameters : plainBossParameters});
+    }());
+}
+
+template <int... Kind>
+void appendBossStages(std::vector<RequiredAsset>& table, std::integer_sequence<int, Kind...>) {
+    static std::deque<std::string> paths;
+    (..., [&] {
+        paths.push_back(std::string("dataDir/") + bossStageScene(Kind));
+        table.push_back({P::Boss, paths.back().c_str(), F::StageScene, bossStageSceneFile<Kind>});
+        paths.push_back(std::string("dataDir/") + bossStageFolder(Kind) + "/default.gen");
+        table.push_back({P::Boss, paths.back().c_str(), F::Generator, bossStageGenerators<Kind>});
+    }());
+}
+
+void appendBossAssets(std::vector<RequiredAsset>& table) {
+    appendBossData(table, std::make_index_sequence<10>{});
+    appendBossStages(table, std::make_integer_sequence<int, kBossGeneratorKinds>{});
+}
+
 }  // namespace
 
 const std::vector<RequiredAsset>& requiredAssets() {
@@ -865,6 +930,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         appendHudIconTextures(all);
         appendContainerScreenTextures(all);
         appendTekiParameterFiles(all);
+        appendBossAssets(all);
         return all;
     }();
     return withEffects;
@@ -879,7 +945,7 @@ std::vector<const RequiredAsset*> assetsOf(AssetProfile profile) {
 }
 
 std::optional<AssetProfile> assetProfileNamed(std::string_view name) {
-    for (AssetProfile profile : {P::Boot, P::Title, P::Day}) {
+    for (AssetProfile profile : {P::Boot, P::Title, P::Day, P::Boss}) {
         if (name == assetProfileName(profile)) return profile;
     }
     return std::nullopt;
@@ -893,6 +959,8 @@ const char* assetProfileName(AssetProfile profile) {
             return "title";
         case P::Day:
             return "day";
+        case P::Boss:
+            return "boss";
     }
     return "";
 }
@@ -918,5 +986,33 @@ std::vector<std::uint8_t> firstGameDiscImage(AssetProfile profile) {
 }
 
 std::vector<std::uint8_t> secondGameDiscImage() { return discImage("XQCE7K", 0, secondGameDiscFiles()); }
+
+const char* bossStageScene(int kind) {
+    static const std::vector<std::string> scenes = [] {
+        std::vector<std::string> all;
+        for (int k = 0; k < kBossGeneratorKinds; ++k) all.push_back("stages/boss" + std::to_string(k) + ".ini");
+        return all;
+    }();
+    return scenes.at(static_cast<std::size_t>(kind)).c_str();
+}
+
+const char* bossStageFolder(int kind) {
+    static const std::vector<std::string> folders = [] {
+        std::vector<std::string> all;
+        for (int k = 0; k < kBossGeneratorKinds; ++k) all.push_back("stages/boss" + std::to_string(k));
+        return all;
+    }();
+    return folders.at(static_cast<std::size_t>(kind)).c_str();
+}
+
+GenVector bossStageBossPosition(int kind) {
+    constexpr int kMizuKinds[] = {8, 9};
+    // The geysers lie under the captain's start so that the open one throws it; the others a
+    // few steps away, inside their reach (and the Kogane's wake radius).
+    for (int mizu : kMizuKinds) {
+        if (kind == mizu) return kBossStageStart;
+    }
+    return {kBossStageStart[0] + 20.0f, kBossStageStart[1], kBossStageStart[2]};
+}
 
 }  // namespace ambrel::test

@@ -2,16 +2,19 @@
 // The synthetic "assets/" folders of the test tooling: per profile the files the game opens,
 // written with the data writers of tests/support. Each profile holds the one below it:
 // boot (start-up and the application object), title (boot and the logo and title sections),
-// day (title and a one-player day on one stage).
+// day (title and a one-player day on one stage), boss (day, the bosses' data and one stage per
+// boss generator kind).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/support/gen_file_writer.h"
+
 namespace ambrel::test {
 
-enum class AssetProfile { Boot, Title, Day };
+enum class AssetProfile { Boot, Title, Day, Boss };
 
 // How the game reads a file, so a test can read it back with the game's own reader.
 enum class AssetFormat {
@@ -70,5 +73,15 @@ std::vector<std::uint8_t> secondGameDiscImage();
 // The stage the day profile plays: its scene file and its generator folder, below "dataDir/".
 constexpr const char* kDayStageScene = "stages/practice.ini";
 constexpr const char* kDayStageMap = "courses/practice/practice.mod";
+
+// The boss profile's stages, one per generator kind 0..9: the scene file and the generator
+// folder below "dataDir/"; the stage list names the practice stage, so a test that meets a boss
+// writes a stage list naming that stage's scene.
+constexpr int kBossGeneratorKinds = 10;
+constexpr GenVector kBossStageStart = {50.0f, 0.0f, 20.0f};
+constexpr int kBossStagePomColour = 1;  // the red Onion, found from the start
+const char* bossStageScene(int kind);
+const char* bossStageFolder(int kind);
+GenVector bossStageBossPosition(int kind);
 
 }  // namespace ambrel::test

@@ -1,0 +1,322 @@
+#include "game/enemies/boss.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "game/audio/se_system.h"
+#include "game/audio/system_sounds.h"
+#include "game/enemies/boss_mgr.h"
+#include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
+#include "game/screens/effect_mgr.h"
+#include "game/world/budlet/pellet_mgr.h"
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/gen_object.h"
+#include "game/world/generator.h"
+#include "game/world/items/interaction.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/maths/quick_distance.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/stickers.h"
+
+namespace {
+
+const ambrel::ModuleLog kPelletLog{"pelletMgr"};
+
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
+constexpr int kHitSparkEffect = 69;
+constexpr int kKingHitSound = 70;
+constexpr int kPelletBornSound = 187;  // SE_PELLET_BORN
+constexpr int kPartsAppearSound = 18;  // SYSSE_PARTS_APPEAR
+constexpr float kThrowSpeed = 100.0f;  // horizontal speed of the dropped pellets
+constexpr float kWanderSeconds = 5.0f;
+constexpr float kWanderNear = 30.0f;
+
+// Colour rows blue, red, yellow; size columns 0..3.
+constexpr FourCharId kDropPellets[3][4] = {
+    {FourCharId{"pb01"}, FourCharId{"pb05"}, FourCharId{"pb10"}, FourCharId{"pb20"}},
+    {FourCharId{"pr01"}, FourCharId{"pr05"}, FourCharId{"pr10"}, FourCharId{"pr20"}},
+    {FourCharId{"py01"}, FourCharId{"py05"}, FourCharId{"py10"}, FourCharId{"py20"}},
+};
+
+bool onBody(Creature& sticker) { return (sticker.flags & Creature::kHeldInMouth) == 0; }
+
+}  // namespace
+
+float Boss::frameTime() { return gsys != nullptr ? gsys->frameDt : 0.0f; }
+float Boss::random01() { return static_cast<float>(ambrel::det::rand()) / static_cast<float>(ambrel::det::randMax()); }
+float Boss::quick(const Vector3f& a, const Vector3f& b) { return quickDistance(a.x, a.z, b.x, b.z); }
+
+std::uint32_t bossDropPelletId(int colour, int size) {
+    if (colour < 0 || colour > 2 || size < 0 || size > 3) return 0;
+    return kDropPellets[colour][size].value;
+}
+
+Boss::Boss(BossKindProp* bossProps) : Creature(bossProps) {
+    searchBuffer.init(kSearchEntries);
+    lifeGauge.snap = 1;  // kept shown
+    lifeGauge.radiusScale = bossParms().gaugeSize.value;
+}
+
+void Boss::initCommon(BirthInfo& placement, int objectType) {
+    init(placement.position);
+    objType = objectType;
+    rotation = placement.rotation;
+    faceDirection = placement.rotation.y;
+    alive = atari = visible = targetable = 1;
+    invincible = animFinished = needsShadow = wallHit = 0;
+    pendingDamage = 0.0f;
+    life = maxLife = bossParms().life.value;
+    health = life;
+    healTimer = wanderTimer = stateTimer = animSpeed = 0.0f;
+    viewHalfAngle = bossParms().viewAngle.value / 360.0f * kPi;
+    size = 0.0f;
+    loopCount = hitCount = 0;
+    homePosition = targetPosition = placement.position;
+    targetCreature = nullptr;
+}
+
+void Boss::preUpdate() {
+    grid.updateCell(position);
+    grid.updateAICell(position, false);
+    if (seContext != nullptr) seContext->update();
+    const BossProp::Parms& parms = bossParms();
+    if (life > 0.0f && life < maxLife && parms.healRate.value > 0.0f && parms.healInterval.value > 0.0f) {
+        healTimer += frameTime();
+        if (healTimer > parms.healInterval.value) {
+            life = std::min(maxLife, life + parms.healRate.value * maxLife);
+            lifeChanged();
+            healTimer = 0.0f;
+        }
+    }
+    state = nextState;
+}
+
+void Boss::lifeChanged() {
+    health = life;
+    lifeGauge.targetFraction = maxLife > 0.0f ? life / maxLife : 0.0f;
+    if (lifeGauge.targetFraction < 1.0f && lifeGauge.visibility != 1.0f) lifeGauge.state = LifeGauge::kAppearing;
+}
+
+void Boss::applyPendingDamage() {
+    if (pendingDamage == 0.0f) return;
+    life = std::max(0.0f, life - pendingDamage);
+    pendingDamage = 0.0f;
+    lifeChanged();
+}
+
+bool Boss::acceptInteraction(Interaction& interaction) {
+    if (!interaction.receiveAny(*this)) return false;
+    const bool refuses = life <= 0.0f || invincible != 0;
+    switch (interaction.kind) {
+        case Interaction::Flick:
+            if (refuses) return false;
+            pendingDamage += static_cast<InteractFlick&>(interaction).damage;
+            return true;
+        case Interaction::Bomb: {
+            if (refuses) return false;
+            auto& bomb = static_cast<InteractBomb&>(interaction);
+            pendingDamage += bossParms().bombDamageFactor.value * bomb.damage;
+            if (bomb.unused != nullptr) bombHit(bomb.unused);
+            return true;
+        }
+        case Interaction::Attack: {
+            if (refuses) return false;
+            auto& attack = static_cast<InteractAttack&>(interaction);
+            switch (attack.getHitPartIndex()) {
+                case 1:
+                    hitCount += 1;
+                    pendingDamage += attack.damage;
+                    return true;
+                case 2:
+                    hitCount += bossParms().part2Hits.value;
+                    pendingDamage += attack.damage * bossParms().part2DamageFactor.value;
+                    return true;
+                case 0:
+                    hitCount += 1;
+                    return false;
+                default:
+                    hitCount += 1;
+                    return attackOtherPart();
+            }
+        }
+        case Interaction::HitEffect: {
+            auto& spark = static_cast<InteractHitEffect&>(interaction);
+            if (objType != BossType::King && objType != BossType::Spider && objType != BossType::Snake &&
+                objType != BossType::Pom) {
+                return false;
+            }
+            if (EffectMgr* effects = EffectMgr::instance()) effects->create(kHitSparkEffect, spark.point);
+            if (objType == BossType::King && spark.part != nullptr && seContext != nullptr &&
+                (spark.part->id.value >> 24) == 'b') {
+                seContext->playSe(kKingHitSound);
+            }
+            return true;
+        }
+        default:
+            return interaction.receiveBoss(*this);
+    }
+}
+
+void Boss::wallCallback(CollPlane& wall, DynCollShape* shape) {
+    wallHit = 1;
+    wallPlane[0] = wall.normal.x;
+    wallPlane[1] = wall.normal.y;
+    wallPlane[2] = wall.normal.z;
+    wallPlane[3] = wall.d;
+    wallTriangle = shape;
+}
+
+void Boss::drawGauge(Graphics& gfx) {
+    lifeGauge.position = position;
+    lifeGauge.position.y += bossParms().gaugeHeight.value;
+    const float nearDistance = gfx.currentCamera != nullptr ? gfx.currentCamera->vNear : 1.0f;
+    lifeGauge.radiusScale = bossParms().gaugeSize.value / (nearDistance != 0.0f ? nearDistance : 1.0f);
+    lifeGauge.draw(gfx);
+}
+
+void Boss::refresh(Graphics& gfx) {
+    if (shapeObject == nullptr || shapeObject->shape == nullptr) return;
+    worldMatrix.makeSRT(scale, rotation, position);
+    gfx.calcModelView(worldMatrix, modelView);
+    shapeObject->shape->updateAnim(gfx, modelView, this);
+}
+
+void Boss::drawShape(Graphics& gfx) {
+    if (shapeObject == nullptr || shapeObject->shape == nullptr || gfx.currentCamera == nullptr) return;
+    shapeObject->shape->draw(gfx, *gfx.currentCamera);
+}
+
+void Boss::finishKill() {
+    if (bossMgr != nullptr) bossMgr->kill(*this);
+}
+
+void Boss::dropTreasure(const Vector3f& at, float upwardSpeed, bool withItem) {
+    if (dropPelletCount > 0 && pelletMgr != nullptr) {
+        const float start = random01() * kPi;
+        const float step = kTwoPi / static_cast<float>(dropPelletCount);
+        for (int n = 0; n < dropPelletCount; ++n) {
+            int colour = dropPelletColour;
+            const float angle = static_cast<float>(n) * step + start;
+            Vector3f spawn{at.x + std::sin(angle), at.y, at.z + std::cos(angle)};
+            if (colour > 2) colour = static_cast<int>(random01() * 2.9999969f);
+            const std::uint32_t id = bossDropPelletId(colour, dropPelletSize);
+            if (id == 0) {
+                kPelletLog.print("color(%d) size(%d) is not valid!\n", colour, dropPelletSize);
+                continue;
+            }
+            Pellet* pellet = pelletMgr->newPellet(FourCharId{id});
+            if (pellet == nullptr) continue;
+            pellet->init(spawn);
+            pellet->velocity = Vector3f{std::sin(angle) * kThrowSpeed, upwardSpeed, std::cos(angle) * kThrowSpeed};
+            pellet->startAI(0);
+            if (pellet->seContext != nullptr) pellet->seContext->playSe(kPelletBornSound);
+        }
+    }
+    if (withItem && pelletMgr != nullptr && dropItemId.value != FourCharId{"none"}.value) {
+        if (Pellet* item = pelletMgr->newPellet(dropItemId)) {
+            Vector3f spawn = at;
+            item->init(spawn);
+            item->velocity = Vector3f{0.0f, upwardSpeed, 0.0f};
+            item->faceDirection = faceDirection;
+            item->startAI(0);
+            if ((dropItemId.value >> 24) == 'u') vaudio::playSystemSe(kPartsAppearSound);
+        }
+    }
+    if (generator != nullptr) {
+        generator->informDeath(*this);
+        generator = nullptr;
+    }
+}
+
+void Boss::flickStickers() {
+    InteractFlick flick(this, bossParms().flickStrength.value, bossParms().flickDamage.value,
+                        InteractFlick::kOwnFacing);
+    Stickers stickers(this);
+    for (int n = stickers.getFirst(); !stickers.isDone(n); n = stickers.getNext(n)) {
+        Creature* sticker = stickers.getObject(n);
+        if (sticker == nullptr || !sticker->isAlive() || !onBody(*sticker) || sticker->stickTarget != this) continue;
+        if (bossParms().shakeOffChance.value > random01() * 0.999999f && sticker->acceptInteraction(flick)) {
+            n = std::max(-1, n - 1);
+        }
+    }
+    hitCount = 0;
+}
+
+void Boss::killMouthStickers() {
+    InteractKill kill(this, 0);
+    Stickers stickers(this);
+    for (int n = stickers.getFirst(); !stickers.isDone(n); n = stickers.getNext(n)) {
+        Creature* sticker = stickers.getObject(n);
+        if (sticker == nullptr || !sticker->isAlive() || onBody(*sticker) || sticker->stickTarget != this) continue;
+        if (sticker->acceptInteraction(kill)) n = std::max(-1, n - 1);
+    }
+}
+
+bool Boss::isShakeOffDue() {
+    int stuck = 0;
+    for (Creature* sticker = stickers; sticker != nullptr; sticker = sticker->nextSticker) {
+        if (sticker->isAlive() && onBody(*sticker)) ++stuck;
+    }
+    const BossProp::Parms& p = bossParms();
+    if (stuck < p.stuckBound1.value) return hitCount >= p.hitsBelowBound1.value;
+    if (stuck < p.stuckBound2.value) return hitCount >= p.hitsBelowBound2.value;
+    if (stuck < p.stuckBound3.value) return hitCount >= p.hitsBelowBound3.value;
+    return hitCount >= p.hitsFromBound3.value;
+}
+
+bool Boss::isCaptainInReach() {
+    if (!ambrel::det::isDeterministic() && (flags & kOffScreen) != 0) return false;
+    if (naviMgr == nullptr) return false;
+    Navi* navi = naviMgr->findClosestNavi(position);
+    if (navi == nullptr) return false;
+    return quick(navi->position, position) < bossParms().reach.value;
+}
+
+float Boss::pickWanderTarget() {
+    wanderTimer += frameTime();
+    const float distance = quick(position, targetPosition);
+    if (wanderTimer <= kWanderSeconds && distance >= kWanderNear) return distance;
+    const float angle = random01() * 6.2831793f;
+    const float radius = random01() * 0.999999f * bossParms().wanderRadius.value;
+    targetPosition =
+        Vector3f{homePosition.x + std::sin(angle) * radius, 0.0f, homePosition.z + std::cos(angle) * radius};
+    wanderTimer = 0.0f;
+    return radius;
+}
+
+bool Boss::turnToTarget(float rate) {
+    const auto wrap = [](float a) {
+        a = std::fmod(a, kTwoPi);
+        return a < 0.0f ? a + kTwoPi : a;
+    };
+    const float current = wrap(faceDirection);
+    float target = wrap(std::atan2(targetPosition.x - position.x, targetPosition.z - position.z));
+    if (target - current > kPi) target -= kTwoPi;
+    if (current - target > kPi) target += kTwoPi;
+    const float limit = frameTime() * rate;
+    float step = target - current;
+    const bool clamped = std::fabs(step) > limit;
+    if (clamped) step = step > 0.0f ? limit : -limit;
+    faceDirection = wrap(current + step);
+    rotation.y = faceDirection;
+    return clamped;
+}
+
+bool Boss::outsideTerritory() {
+    if (quick(homePosition, position) <= bossParms().territory.value) return false;
+    targetCreature = nullptr;
+    return true;
+}
+
+bool CndStickMouthKill::satisfy(Creature& creature) {
+    return creature.isAlive() && (creature.flags & Creature::kHeldInMouth) != 0 && creature.stickTarget == boss;
+}

@@ -1,0 +1,151 @@
+#pragma once
+// The common base of the boss classes. A boss lives in a pool of the boss manager, built when
+// the stage loads; a birth only re-initialises it. Received interactions only add to
+// `pendingDamage` and `hitCount`; each kind's update applies the damage, decides when to die and
+// returns itself to its pool through `finishKill`.
+#include <cstdint>
+
+#include "game/enemies/boss_prop.h"
+#include "src/sysBrisel/system/four_char_id.h"
+#include "src/sysBrisel/world/creature.h"
+#include "src/sysBrisel/world/iterator.h"
+
+struct BirthInfo;
+class BossShapeObj;
+class CollPart;
+class Graphics;
+class Interaction;
+
+// The boss object types.
+struct BossType {
+    static constexpr int Spider = 39;
+    static constexpr int Snake = 41;
+    static constexpr int King = 43;
+    static constexpr int Slime = 44;
+    static constexpr int Kogane = 45;
+    static constexpr int Pom = 46;
+    static constexpr int KingBack = 47;
+    static constexpr int Nucleus = 48;  // the slime's nucleus and core
+    static constexpr int Mizu = 49;
+};
+
+class Boss : public Creature {
+public:
+    static constexpr float kSearchFar = 12800.0f;
+    static constexpr int kSearchEntries = 3;
+
+    explicit Boss(BossKindProp* props);
+
+    // The common part of a birth, before the kind's own `init`.
+    void initCommon(BirthInfo& placement, int objectType);
+    // The kind's own part of a birth (Mizu has none).
+    virtual void initKind(BirthInfo& /*placement*/) {}
+    // Grid cells, sound, slow healing, then `state` := `nextState`; before every `update`.
+    void preUpdate();
+
+    Vector3f getCentre() override { return position; }
+    float getScaledSize() override { return size; }
+    bool isVisible() override { return visible != 0; }
+    bool isTargetable() override { return targetable != 0; }
+    bool isAtari() override { return atari != 0; }
+    bool isAlive() override { return alive != 0; }
+    bool isImmovable() override { return true; }  // no creature collision moves a boss
+    bool needShadow() override { return needsShadow != 0; }
+    bool acceptInteraction(Interaction& interaction) override;
+    void wallCallback(CollPlane& wall, DynCollShape* shape) override;
+    void update() override {}
+    // The model placed by scale, rotation and position and posed with the kind's animation.
+    void refresh(Graphics& gfx) override;
+    void drawLifeGauge(Graphics& gfx) override { drawGauge(gfx); }
+    void doKill() override { finishKill(); }
+
+    virtual void drawGauge(Graphics& gfx);
+    // Out and fighting: the battle music comes in near such a boss.
+    virtual bool isAppeared() { return false; }
+    // An attack on a hit part other than 0, 1 and 2; the answer is the receiver's.
+    virtual bool attackOtherPart() { return false; }
+    virtual void bombHit(void* /*extra*/) {}
+    // The second draw pass of the manager: the posed model.
+    virtual void drawShape(Graphics& gfx);
+    // Clears the kind's state and returns the boss to its pool.
+    virtual void finishKill();
+    // Called by the manager's kill-all after the kill: the kind ends its effects.
+    virtual void stopEffects() {}
+
+    // The shared operations of the kinds.
+    // A ring of the drop pellets around `at` and, when `withItem`, the drop item; then the
+    // generator forgets the boss.
+    void dropTreasure(const Vector3f& at, float upwardSpeed, bool withItem);
+    // Flicks the Budlet stuck on the body (each with probability d00); hitCount := 0.
+    void flickStickers();
+    // Kills the Budlet held in the mouth.
+    void killMouthStickers();
+    // Enough hits for the number of Budlet stuck on the body.
+    bool isShakeOffDue();
+    bool isCaptainInReach();
+    // The distance to the wander target, picking a new one when it is near or stale.
+    float pickWanderTarget();
+    // Turns toward `targetPosition` by at most frame time x rate; true while still turning.
+    bool turnToTarget(float rate);
+    bool outsideTerritory();
+    // The pending damage, scaled, off the life; the gauge follows.
+    void applyPendingDamage();
+    // The gauge follows a change of life.
+    void lifeChanged();
+
+    // Seconds of this tick; a simulation draw in 0..1; the quick XZ distance.
+    static float frameTime();
+    static float random01();
+    static float quick(const Vector3f& a, const Vector3f& b);
+
+    BossKindProp& prop() const { return *static_cast<BossKindProp*>(props); }
+    const BossProp::Parms& bossParms() const { return prop().bossProps; }
+
+    std::uint8_t alive = 0;
+    std::uint8_t atari = 0;
+    std::uint8_t visible = 0;
+    std::uint8_t targetable = 0;
+    std::uint8_t invincible = 0;
+    std::uint8_t animFinished = 0;
+    std::uint8_t needsShadow = 0;
+    std::uint8_t wallHit = 0;
+    float pendingDamage = 0.0f;
+    float life = 0.0f;
+    float maxLife = 0.0f;
+    float healTimer = 0.0f;
+    float wanderTimer = 0.0f;
+    float stateTimer = 0.0f;
+    float animSpeed = 0.0f;
+    float viewHalfAngle = 0.0f;
+    float size = 0.0f;
+    std::int32_t state = 0;
+    std::int32_t nextState = 0;
+    std::int32_t loopCount = 0;
+    std::int32_t hitCount = 0;
+    std::int32_t dropPelletSize = 0;
+    std::int32_t dropPelletColour = 0;  // 0 blue, 1 red, 2 yellow, above 2 random per pellet
+    std::int32_t dropPelletCount = 0;
+    Vector3f homePosition;
+    Vector3f targetPosition;
+    Creature* targetCreature = nullptr;
+    FourCharId dropItemId{"none"};
+    FourCharId spareId{"none"};
+    std::uint8_t kindFlag = 0;
+    float wallPlane[4] = {};
+    void* wallTriangle = nullptr;
+    BossShapeObj* shapeObject = nullptr;
+    // The renderer keeps a pointer to the model-view matrix it was given: it lives with the boss.
+    Matrix4f modelView{};
+};
+
+// The drop pellet of a colour (0..2) and size (0..3); 0 outside the table.
+std::uint32_t bossDropPelletId(int colour, int size);
+
+// A Budl held in this boss's mouth.
+class CndStickMouthKill : public Condition {
+public:
+    explicit CndStickMouthKill(Creature* boss) : boss(boss) {}
+    virtual ~CndStickMouthKill() = default;
+    bool satisfy(Creature& creature) override;
+    Creature* boss;
+};

@@ -1,0 +1,537 @@
+#include "game/enemies/boss_kinds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/audio/se_system.h"
+#include "game/enemies/boss_mgr.h"
+#include "game/port/random_streams.h"
+#include "game/world/budlet/pellet_mgr.h"
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/gen_object.h"
+#include "game/world/items/interaction.h"
+#include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr int kGeyserSound = 168;
+constexpr int kLaunchSound = 169;
+constexpr float kStandHalfWidth = 7.5f;         // a captain on the geyser: |dx|, |dz| below this
+constexpr float kStandHeight = 10.0f;           // and |dy| below this
+constexpr float kLaunchReachSquared = 6400.0f;  // captains within 80 units fly with it
+constexpr int kMostCaptains = 2;
+constexpr float kMizuSize = 20.0f;
+constexpr float kMizuMapRadius = 10.0f;
+constexpr float kKoganeStepOut = 5.0f;  // it pops out this far along its heading
+constexpr float kKoganeGoalNear = 10.0f;
+constexpr float kKoganeHitSeconds = 1.0f;
+constexpr int kKoganeMostDrops = 8;
+constexpr float kKoganeThrow = 100.0f;
+constexpr float kKoganeThrowUp = 300.0f;
+constexpr float kKoganeDropHeight = 20.0f;
+constexpr int kKoganePelletSound = 119;
+
+float random01() { return Boss::random01(); }
+// A draw in (lo, hi): lo + |hi - lo| x r.
+float between(float lo, float hi) { return lo + std::fabs(hi - lo) * random01(); }
+
+void headFor(Boss& boss, float speed) {
+    Vector3f to{boss.targetPosition.x - boss.position.x, 0.0f, boss.targetPosition.z - boss.position.z};
+    const float length = std::sqrt(to.x * to.x + to.z * to.z);
+    if (length > 0.0f) to = Vector3f{to.x / length * speed, 0.0f, to.z / length * speed};
+    boss.targetVelocity = to;
+}
+
+}  // namespace
+
+// --- the common frame
+
+void BossKind::update() {
+    if (alive != 0) {
+        applyPendingDamage();
+        if (life <= 0.0f) {
+            die();
+            return;
+        }
+    }
+    Creature::update();
+}
+
+void BossKind::die() {
+    alive = atari = 0;
+    dropTreasure(position, dropUpwardSpeed, dropsItem != 0);
+    finishKill();
+}
+
+// --- walkers
+
+BossWalker::BossWalker(BossKindProp* props, float bodySize, float walkSpeed, float turnRate)
+    : BossKind(props), bodySize(bodySize), walkSpeed(walkSpeed), turnRate(turnRate) {}
+
+void BossWalker::initKind(BirthInfo& /*placement*/) {
+    size = bodySize;
+    needsShadow = 1;
+    state = nextState = kWander;
+    flags |= kOnGround;
+}
+
+void BossWalker::behave() {
+    if (isShakeOffDue()) {
+        nextState = kShake;
+        flickStickers();
+    }
+    switch (state) {
+        case kWander:
+        case kShake:
+            pickWanderTarget();
+            if (isCaptainInReach()) nextState = kChase;
+            break;
+        case kChase:
+            if (naviMgr != nullptr) {
+                if (Navi* navi = naviMgr->findClosestNavi(position)) {
+                    targetCreature = navi;
+                    targetPosition = navi->position;
+                }
+            }
+            if (outsideTerritory() || !isCaptainInReach()) nextState = kWander;
+            break;
+        default:
+            nextState = kWander;
+    }
+    turnToTarget(turnRate);
+    headFor(*this, walkSpeed);
+}
+
+// The kinds' sizes, walking speeds and turn rates from their own lists.
+Spider::Spider(BossKindProp* props) : BossWalker(props, props->f("p22"), props->f("p21"), props->f("p10")) {
+    dropUpwardSpeed = props->f("p31");
+}
+Snake::Snake(BossKindProp* props) : BossWalker(props, props->f("p10"), props->f("u02"), props->f("t10")) {}
+void Snake::initKind(BirthInfo& placement) {
+    BossWalker::initKind(placement);
+    riseNearTarget = 1;
+}
+King::King(BossKindProp* props) : BossWalker(props, props->f("p00") * 0.25f, props->f("s10"), props->f("s00")) {
+    dropUpwardSpeed = props->f("p10");
+}
+
+// --- Kogane: hidden until something comes close, then it walks about, drops pellets when hit,
+// and leaves after its stay.
+
+Kogane::Kogane(BossKindProp* props) : BossWalker(props, 20.0f, props->f("p00"), props->f("p10")) {}
+
+void Kogane::behave() {
+    BossKindProp& p = prop();
+    const float full = p.f("s00");
+    const auto grow = [&] {
+        if (scale.x < full) {
+            const float next = std::min(full, scale.x + p.f("o01") * frameTime());
+            scale = Vector3f{next, next, next};
+        }
+    };
+    const auto goWalk = [&] {
+        nextState = 2;
+        wanderTimer = 0.0f;
+        const float turn = between(p.f("p50"), p.f("p51")) * kPi / 360.0f;
+        const float heading = faceDirection + (random01() < 0.5f ? turn : -turn);
+        const float distance = between(p.f("p52"), p.f("p53"));
+        targetPosition =
+            Vector3f{position.x + std::sin(heading) * distance, position.y, position.z + std::cos(heading) * distance};
+    };
+    stateTimer += state == 1 ? 0.0f : frameTime();
+    switch (state) {
+        case 1:  // hidden
+            if (naviMgr != nullptr) {
+                Navi* navi = naviMgr->findClosestNavi(position);
+                if (navi != nullptr && quick(navi->position, position) < p.f("o00") &&
+                    std::fabs(navi->position.y - position.y) < p.f("o00")) {
+                    position.x += kKoganeStepOut * std::sin(rotation.y);
+                    position.z += kKoganeStepOut * std::cos(rotation.y);
+                    targetable = 1;
+                    needsShadow = 1;
+                    stateTimer = 0.0f;
+                    goWalk();
+                }
+            }
+            targetVelocity = Vector3f{};
+            return;
+        case 2:  // walking
+            wanderTimer += frameTime();
+            turnToTarget(p.f("p10"));
+            headFor(*this, p.f("p00"));
+            grow();
+            if (stateTimer > spareStay) {
+                nextState = 0;
+            } else if (hitCount > hitsAtLastDrop) {
+                nextState = 4;
+                wanderTimer = 0.0f;
+            } else if (quick(position, targetPosition) < kKoganeGoalNear) {
+                nextState = 3;
+                wanderTimer = 0.0f;
+                targetVelocity = velocity = Vector3f{};
+                pauseTime = between(p.f("t10"), p.f("t11"));
+            } else if (wanderTimer > p.f("t50") || wallHit != 0) {
+                goWalk();
+            }
+            break;
+        case 3:  // pausing
+            wanderTimer += frameTime();
+            grow();
+            if (stateTimer > spareStay) {
+                nextState = 0;
+            } else if (hitCount > hitsAtLastDrop) {
+                nextState = 4;
+                wanderTimer = 0.0f;
+            } else if (wanderTimer > pauseTime) {
+                goWalk();
+            }
+            break;
+        case 4:  // hit: one drop per hit, then on its way
+            targetVelocity = Vector3f{targetVelocity.x * 0.95f, 0.0f, targetVelocity.z * 0.95f};
+            grow();
+            if (wanderTimer == 0.0f) dropForHit();
+            hitsAtLastDrop = hitCount;
+            wanderTimer += frameTime();
+            if (wanderTimer > kKoganeHitSeconds) goWalk();
+            break;
+        case 0:  // leaving
+            targetVelocity = Vector3f{};
+            if (scale.x > 0.0f) {
+                const float next = std::max(0.0f, scale.x - p.f("o02") * frameTime());
+                scale = Vector3f{next, next, next};
+            }
+            if (scale.x <= 0.0f) {
+                alive = atari = 0;
+                finishKill();
+            }
+            break;
+        default:
+            break;
+    }
+    wallHit = 0;
+}
+
+int Kogane::dropTypeOfHit(int hits) {
+    // The drops of the hits in turn: a small pellet, water, water, a bigger pellet.
+    constexpr int kDropTypes[4] = {kSmallPellet, kWater, kWater, kBigPellet};
+    if (hits < 1 || hits > kKoganeMostDrops) return kNoDrop;
+    return kDropTypes[(hits - 1) % 4];
+}
+
+void Kogane::dropForHit() {
+    ++droppedPellets;
+    const int type = dropTypeOfHit(droppedPellets);
+    // The falling water is an item of the items' own.
+    if (type != kSmallPellet && type != kBigPellet) return;
+    if (pelletMgr == nullptr) return;
+    int colour = dropPelletColour;
+    if (colour > 2) colour = static_cast<int>(random01() * 2.9999969f);
+    const std::uint32_t id = bossDropPelletId(colour, type);
+    if (id == 0) return;
+    Pellet* pellet = pelletMgr->newPellet(FourCharId{id});
+    if (pellet == nullptr) return;
+    const float d = faceDirection;
+    Vector3f at{position.x - kKoganeDropHeight * std::sin(d), position.y + kKoganeDropHeight,
+                position.z - kKoganeDropHeight * std::cos(d)};
+    pellet->init(at);
+    pellet->velocity = Vector3f{-kKoganeThrow * std::sin(d), kKoganeThrowUp, -kKoganeThrow * std::cos(d)};
+    pellet->faceDirection = d;
+    pellet->startAI(0);
+    if (seContext != nullptr) seContext->playSe(kKoganePelletSound);
+}
+
+void Kogane::initKind(BirthInfo& placement) {
+    BossWalker::initKind(placement);
+    mapRadius = 25.0f;
+    targetable = 0;
+    invincible = 1;
+    needsShadow = 0;
+    size = 20.0f;
+    scale = Vector3f{};
+    state = nextState = 1;
+    droppedPellets = hitsAtLastDrop = 0;
+    spareStay = between(prop().f("t00"), prop().f("t01"));
+}
+
+bool Kogane::attackOtherPart() {
+    ++hitCount;
+    return true;
+}
+
+// --- King
+
+int King::loops(int n, int lo, int hi, int first, int middle, int last) {
+    if (n >= hi) return last;
+    if (n <= lo) return first;
+    // The quadratic through (0, first), (1, middle), (2, last).
+    const float x = static_cast<float>(n - lo) / static_cast<float>(hi - lo) * 2.0f;
+    const float value = static_cast<float>(first) * (x - 1.0f) * (x - 2.0f) / 2.0f -
+                        static_cast<float>(middle) * x * (x - 2.0f) + static_cast<float>(last) * x * (x - 1.0f) / 2.0f;
+    const int count = static_cast<int>(value + 0.5f);
+    return std::max(first, std::min(last, count));
+}
+
+// --- KingBack
+
+KingBack::KingBack(BossKindProp* props) : BossKind(props) {}
+void KingBack::initKind(BirthInfo& /*placement*/) {
+    size = 30.0f;
+    state = nextState = 0;
+}
+
+// --- slime, nucleus and core
+
+Nucleus::Nucleus(BossKindProp* props) : BossKind(props) {}
+void Nucleus::initKind(BirthInfo& /*placement*/) {
+    size = 10.0f;
+    state = nextState = 0;
+    flags |= kNoGravity;
+}
+void Nucleus::update() {
+    // What the nucleus and the core take is the slime's.
+    if (owner != nullptr) owner->pendingDamage += pendingDamage;
+    pendingDamage = 0.0f;
+    if (alive != 0 && life <= 0.0f) {
+        die();
+        return;
+    }
+    Creature::update();
+}
+
+void Nucleus::behave() {
+    targetVelocity = velocity = Vector3f{};
+    if (owner != nullptr) position = owner->position;
+}
+void Nucleus::die() { alive = atari = 0; }
+
+Slime::Slime(BossKindProp* props) : BossKind(props) {}
+void Slime::initKind(BirthInfo& /*placement*/) {
+    size = prop().f("p00") * 0.5f;
+    needsShadow = 1;
+    state = nextState = 0;
+    flags |= kOnGround;
+}
+float Slime::snapDamage(float distance, int& hitClass) const {
+    const BossKindProp& p = prop();
+    if (distance > p.f("s60")) {
+        hitClass = 2;
+        return distance * p.f("s62");
+    }
+    if (distance > p.f("s61")) {
+        hitClass = 1;
+        return distance * p.f("s63");
+    }
+    hitClass = 0;
+    return distance * p.f("s64");
+}
+void Slime::behave() {
+    // The slime's own life stands for its jelly; the hits pass on to the core by their distance.
+    pickWanderTarget();
+    turnToTarget(1.0f);
+    headFor(*this, prop().f("s30"));
+    if (isShakeOffDue()) flickStickers();
+}
+void Slime::die() {
+    alive = atari = 0;
+    dropTreasure(position, 0.0f, true);
+    for (Nucleus* part : {nucleus, core}) {
+        if (part == nullptr || bossMgr == nullptr) continue;
+        part->die();
+        bossMgr->kill(*part);
+    }
+    finishKill();
+}
+
+// --- Pom: opens and closes in turn and takes the Budlet thrown into it while open.
+
+Pom::Pom(BossKindProp* props) : BossKind(props) {}
+void Pom::initKind(BirthInfo& /*placement*/) {
+    size = prop().f("p00");
+    state = nextState = kClosed;
+    stateTimer = 0.0f;
+}
+void Pom::behave() {
+    targetVelocity = Vector3f{};
+    stateTimer += frameTime();
+    const float stay = state == kClosed ? prop().f("s01") * 10.0f : prop().f("s00") * 10.0f;
+    if (stateTimer > stay) {
+        nextState = state == kClosed ? kOpen : kClosed;
+        stateTimer = 0.0f;
+        ++loopCount;
+    }
+}
+
+// --- Mizu
+
+Mizu::Mizu(BossKindProp* props) : BossKind(props) {}
+
+void Mizu::start(bool open) {
+    mapRadius = kMizuMapRadius;
+    needsShadow = 1;
+    size = kMizuSize;
+    animSpeed = 30.0f;
+    if (open) {
+        state = nextState = kOpen;
+        goOpen();
+        return;
+    }
+    state = nextState = kPlugged;
+    launching = shown = alive = targetable = 1;
+    stateTimer = 0.0f;
+    hitCount = 0;
+}
+
+void Mizu::update() {
+    // Its life is never consulted: it opens by hits and never dies.
+    pendingDamage = 0.0f;
+    behave();
+}
+
+void Mizu::behave() {
+    position = homePosition;
+    switch (state) {
+        case kPlugged:
+            if (hitCount >= bossParms().hitsFromBound3.value) goOpen();
+            break;
+        case kOpen:
+            checkStanding();
+            if (launching != 0) goLaunch();
+            break;
+        case kLaunched:
+            stateTimer += frameTime();
+            if (stateTimer > kRestSeconds) goOpen();
+            break;
+        default:
+            break;
+    }
+}
+
+void Mizu::checkStanding() {
+    if (launching == 0 && naviMgr != nullptr) {
+        if (Navi* navi = naviMgr->findClosestNavi(position)) {
+            if (std::fabs(navi->position.x - position.x) < kStandHalfWidth &&
+                std::fabs(navi->position.z - position.z) < kStandHalfWidth &&
+                std::fabs(navi->position.y - position.y) < kStandHeight) {
+                launching = 1;
+            }
+        }
+    }
+    if (stateTimer > kSoundSeconds) {
+        stateTimer = 0.0f;
+        if (seContext != nullptr) seContext->playSe(kGeyserSound);
+    } else {
+        stateTimer += frameTime();
+    }
+}
+
+void Mizu::goOpen() {
+    nextState = kOpen;
+    launching = shown = alive = targetable = 0;
+    stateTimer = 0.0f;
+    hitCount = 0;
+    if (seContext != nullptr) seContext->playSe(kGeyserSound);
+}
+
+int Mizu::captainsToLaunch(Creature** out, int most) {
+    if (naviMgr == nullptr) return 0;
+    const int captains = naviMgr->numNavis();
+    int count = 0;
+    for (int n = naviMgr->getFirst(); !naviMgr->isDone(n) && count < most; n = naviMgr->getNext(n)) {
+        Creature* navi = naviMgr->getObject(n);
+        if (navi == nullptr) continue;
+        const float dx = navi->position.x - position.x;
+        const float dz = navi->position.z - position.z;
+        // A lone captain always flies; with two, those near the geyser.
+        if (captains > 1 && dx * dx + dz * dz > kLaunchReachSquared) continue;
+        out[count++] = navi;
+    }
+    return count;
+}
+
+void Mizu::goLaunch() {
+    nextState = kLaunched;
+    launching = 1;
+    shown = alive = targetable = 0;
+    stateTimer = 0.0f;
+    hitCount = 0;
+    Vector3f landing{position.x + std::sin(faceDirection) * bossParms().territory.value, position.y,
+                     position.z + std::cos(faceDirection) * bossParms().territory.value};
+    if (mapMgr != nullptr) landing.y = mapMgr->getMinY(landing.x, landing.z);
+    Creature* captains[kMostCaptains] = {};
+    const int count = captainsToLaunch(captains, kMostCaptains);
+    for (int n = 0; n < count; ++n) {
+        InteractGeyzer geyser(this, landing, 0.0f);
+        captains[n]->acceptInteraction(geyser);
+    }
+    if (seContext != nullptr) {
+        seContext->stopSe(kGeyserSound);
+        seContext->playSe(kLaunchSound);
+    }
+}
+
+// --- the pools' classes and the kinds' part of a birth
+
+Boss* makeBossOfPool(int pool, BossKindProp* props) {
+    switch (pool) {
+        case 0:
+            return ambrel::heapNew<Spider>(props);
+        case 1:
+        case 9:
+            return ambrel::heapNew<Snake>(props);
+        case 2:
+            return ambrel::heapNew<Slime>(props);
+        case 3:
+            return ambrel::heapNew<King>(props);
+        case 4:
+            return ambrel::heapNew<Kogane>(props);
+        case 5:
+            return ambrel::heapNew<Pom>(props);
+        case 6:
+            return ambrel::heapNew<KingBack>(props);
+        case 7:
+        case 8: {
+            auto* part = ambrel::heapNew<Nucleus>(props);
+            part->isCore = pool == 8 ? 1 : 0;
+            return part;
+        }
+        default:
+            return ambrel::heapNew<Mizu>(props);
+    }
+}
+
+void finishBossBirth(Boss& boss, int kind, int colour) {
+    constexpr int kSlimeKind = 2, kPomKind = 5, kSecondSnakeKind = 7, kPluggedMizu = 8, kOpenMizu = 9;
+    switch (kind) {
+        case kSlimeKind: {
+            auto& slime = static_cast<Slime&>(boss);
+            BirthInfo at;
+            at.position = boss.position;
+            at.rotation = boss.rotation;
+            slime.nucleus = static_cast<Nucleus*>(bossMgr->takeFromPool(7));
+            slime.core = static_cast<Nucleus*>(bossMgr->takeFromPool(8));
+            for (Nucleus* part : {slime.nucleus, slime.core}) {
+                if (part == nullptr) continue;
+                part->initCommon(at, BossType::Nucleus);
+                part->initKind(at);
+                part->owner = &slime;
+            }
+            break;
+        }
+        case kPomKind:
+            static_cast<Pom&>(boss).colour = colour > 2 ? static_cast<int>(random01() * 2.999997f) : colour;
+            break;
+        case kSecondSnakeKind:
+            static_cast<Snake&>(boss).riseNearTarget = 0;
+            break;
+        case kPluggedMizu:
+        case kOpenMizu:
+            static_cast<Mizu&>(boss).start(kind == kOpenMizu);
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,455 @@
+// The bosses: parameter sets and their file, the generator object's compact word, the received
+// interactions, the shake-off bands, the manager's pools, births and deaths, and the kinds' rules.
+#include "game/enemies/boss.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "game/enemies/boss_kinds.h"
+#include "game/enemies/boss_mgr.h"
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/gen_object.h"
+#include "game/world/gen_objects.h"
+#include "game/world/items/interaction.h"
+#include "game/world/player_state.h"
+#include "platform/files.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/obj_coll_info.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "tests/support/be_writer.h"
+#include "tests/support/boss_data_writer.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+using ambrel::test::Bytes;
+using ambrel::test::ParmList;
+
+constexpr std::size_t kHeapBytes = std::size_t(16) << 20;
+
+void readInto(BossKindProp& set, Bytes bytes) {
+    RamStream in(bytes.data(), static_cast<int>(bytes.size()));
+    set.read(in);
+}
+
+class BossPropTest : public ::testing::Test {
+protected:
+    ambrel::test::ScopedTestSystem system_{kHeapBytes};
+};
+
+TEST_F(BossPropTest, AFileOfEndMarkersKeepsEveryDefault) {
+    struct Case {
+        int pool;
+        const char* id;
+        float kindValue;
+    };
+    const Case cases[] = {{0, "p10", 1.5f}, {0, "i20", 1},    {1, "u00", 200}, {2, "b10", 100},
+                          {3, "i40", 3},    {4, "t50", 1.5f}, {5, "p10", 180}, {9, "i13", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pool);
+        BossKindProp* set = makeBossKindProp(c.pool);
+        readInto(*set, ambrel::test::bossParameters());
+        EXPECT_FLOAT_EQ(c.id[0] == 'i' ? static_cast<float>(set->i(c.id)) : set->f(c.id), c.kindValue) << c.id;
+        EXPECT_FLOAT_EQ(set->bossProps.life.value, 1000.0f);
+        EXPECT_EQ(set->bossProps.hitsFromBound3.value, 200);
+        EXPECT_FLOAT_EQ(set->creatureProps.s01.value, 0.5f);
+    }
+    for (int pool : {6, 7, 8, 10}) EXPECT_EQ(makeBossKindProp(pool)->entryCount, 0) << pool;
+}
+
+TEST_F(BossPropTest, EachSectionReadsIntoItsOwnListAndUnknownRecordsAreSkipped) {
+    BossKindProp* slime = makeBossKindProp(2);
+    Bytes file = ambrel::test::bossParameters({{"s00", 2.0f}}, {{"b10", 777.0f}, {"i06", 9}},
+                                              {{"b10", 55.0f}, {"zz9", std::string("eightbyt")}, {"s30", 12.0f}});
+    readInto(*slime, file);
+    EXPECT_FLOAT_EQ(slime->creatureProps.s00.value, 2.0f);
+    EXPECT_FLOAT_EQ(slime->bossProps.life.value, 777.0f);
+    EXPECT_EQ(slime->bossProps.hitsFromBound3.value, 9);
+    EXPECT_FLOAT_EQ(slime->f("b10"), 55.0f);  // the kind's own b10, not the life
+    EXPECT_FLOAT_EQ(slime->f("s30"), 12.0f);  // read after the skipped record
+    EXPECT_FLOAT_EQ(slime->f("s00"), 50.0f);  // the creature's s00 is another parameter
+}
+
+TEST(BossGeneratorObjectTest, TheCompactWordCarriesKindDropsAndItem) {
+    struct Case {
+        std::uint32_t word;
+        int kind, size, colour, count, item;
+    };
+    const Case cases[] = {
+        {0x00000000u, 0, 0, 0, 0, -1},
+        {0x00001000u, 0, 0, 0, 0, 0},
+        {0x00003215u, 5, 1, 0, 2, 2},
+        {0x00000FFFu, 15, 3, 3, 15, -1},
+        {0xFFFFF000u, 0, 0, 0, 0, (1 << 20) - 2},  // the largest item index the word carries
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        GenObjectBoss part;
+        part.unpack(c.word);
+        EXPECT_EQ(part.kind, c.kind);
+        EXPECT_EQ(part.a, c.size);
+        EXPECT_EQ(part.b, c.colour);
+        EXPECT_EQ(part.c, c.count);
+        EXPECT_EQ(part.d, c.item);
+        EXPECT_EQ(part.packed(), c.word);
+    }
+}
+
+// A creature that sticks to a boss in the shake-off cases.
+class Sticker final : public Creature {
+public:
+    explicit Sticker(CreatureProp* props) : Creature(props) {}
+    void refresh(Graphics& /*gfx*/) override {}
+    void doKill() override {}
+    bool isAlive() override { return true; }
+    bool acceptInteraction(Interaction& interaction) override {
+        if (interaction.kind == Interaction::Flick) ++flicks;
+        if (interaction.kind == Interaction::Kill) ++kills;
+        return false;
+    }
+    int flicks = 0;
+    int kills = 0;
+};
+
+class BossTest : public ambrel::test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        system_.emplace(kHeapBytes);
+        manager_ = new (gsys->alloc(sizeof(BossMgr))) BossMgr;
+        bossMgr = manager_;
+        savedPlayer_ = playerState;
+    }
+    void TearDown() override {
+        bossMgr = nullptr;
+        naviMgr = nullptr;
+        playerState = savedPlayer_;
+        system_.reset();
+        TempDirTest::TearDown();
+    }
+    // The data of every kind, as the boss profile has it.
+    void writeBossData() {
+        for (const std::string& folder : ambrel::test::bossFolders()) {
+            const std::string base = path("assets/dataDir/bosses/" + folder + "/");
+            ASSERT_TRUE(ambrel::platform::createDirectories(base));
+            const auto save = [&](const std::string& name, const Bytes& bytes) {
+                ambrel::test::BeWriter file;
+                file.bytes(bytes.data(), bytes.size());
+                ASSERT_TRUE(file.saveTo(base + name));
+            };
+            save(folder + ".mod", ambrel::test::bossModel());
+            save("anims.bin", ambrel::test::bossAnimations(folder));
+            save(folder + ".anm", ambrel::test::bossAnimationBundle(folder));
+            save("parms.bin", ambrel::test::bossParameters());
+        }
+    }
+    Boss* birth(int kind, const Vector3f& at = {10.0f, 0.0f, -20.0f}, int colour = 0) {
+        GenObjectBoss part;
+        part.kind = kind;
+        part.b = colour;
+        BirthInfo info;
+        info.position = at;
+        info.rotation = {0.0f, 1.5f, 0.0f};
+        return manager_->create(kind, info, part);
+    }
+
+    std::optional<ambrel::test::ScopedTestSystem> system_;
+    BossMgr* manager_ = nullptr;
+    PlayerState* savedPlayer_ = nullptr;
+};
+
+TEST_F(BossTest, GeneratorKindsCountThePoolsTheyNeedAndTheLoaderBuildsThem) {
+    for (int kind : {0, 2, 2, 4, 7, 8, 9, 10, -1}) manager_->countUse(kind, 3);
+    const std::int32_t needed[BossMgr::kPools] = {1, 0, 2, 0, 3, 0, 0, 2, 2, 1, 1, 1};
+    for (int pool = 0; pool < BossMgr::kPools; ++pool) EXPECT_EQ(manager_->needed[pool], needed[pool]) << pool;
+
+    writeBossData();
+    manager_->firstFrame = 0;
+    manager_->loadStage();
+    EXPECT_EQ(manager_->firstFrame, 1);
+    const std::int32_t sizes[BossMgr::kPools] = {1, 0, 2, 0, 3, 0, 0, 0, 0, 1, 1, 1};
+    for (int pool = 0; pool < BossMgr::kPools; ++pool) EXPECT_EQ(manager_->poolSize[pool], sizes[pool]) << pool;
+    // A kind-7 Snake alone: pool 1 shares the data and stays empty.
+    EXPECT_EQ(manager_->props[1], manager_->props[9]);
+    EXPECT_EQ(manager_->shapeObjects[10], manager_->shapeObjects[11]);
+    // The boss values of the creature list, before a file that does not name them.
+    EXPECT_FLOAT_EQ(manager_->props[0]->creatureProps.s00.value, 1.0f);
+    EXPECT_FLOAT_EQ(manager_->props[0]->creatureProps.turnRate.value, 0.0f);
+    EXPECT_FLOAT_EQ(manager_->props[0]->creatureProps.responseTime.value, 1.0f);
+    EXPECT_EQ(manager_->getMax(), 9);
+}
+
+TEST_F(BossTest, BirthsTakeFromTheirPoolAndDeathsGiveBack) {
+    for (int kind : {1, 2, 5, 7, 8, 9}) manager_->countUse(kind, 1);
+    writeBossData();
+    manager_->loadStage();
+
+    Boss* snake = birth(7);
+    ASSERT_NE(snake, nullptr);
+    EXPECT_EQ(snake->objType, BossType::Snake);
+    EXPECT_EQ(manager_->aliveCount[9], 1);
+    EXPECT_EQ(manager_->aliveCount[1], 0);  // the second Snake's own pool
+    EXPECT_EQ(static_cast<Snake*>(snake)->riseNearTarget, 0);
+    EXPECT_EQ(birth(7), nullptr);  // that pool is empty now
+
+    auto* slime = static_cast<Slime*>(birth(2));
+    ASSERT_NE(slime, nullptr);
+    ASSERT_NE(slime->nucleus, nullptr);
+    ASSERT_NE(slime->core, nullptr);
+    EXPECT_EQ(slime->core->owner, slime);
+    EXPECT_EQ(slime->core->objType, BossType::Nucleus);
+    EXPECT_EQ(manager_->getSize(), 4);
+
+    // A Pom needs its colour's Onion.
+    PlayerState player;
+    playerState = &player;
+    player.containerFlag = 0;
+    EXPECT_EQ(birth(5, {}, 1), nullptr);
+    player.containerFlag = 2;
+    auto* pom = static_cast<Pom*>(birth(5, {}, 1));
+    ASSERT_NE(pom, nullptr);
+    EXPECT_EQ(pom->colour, 1);
+
+    auto* plugged = static_cast<Mizu*>(birth(8));
+    ASSERT_NE(plugged, nullptr);
+    EXPECT_EQ(plugged->state, Mizu::kPlugged);
+    EXPECT_EQ(plugged->alive, 1);
+    auto* open = static_cast<Mizu*>(birth(9));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->nextState, Mizu::kOpen);
+    EXPECT_EQ(open->alive, 0);
+
+    // Iteration runs pool by pool.
+    EXPECT_EQ(manager_->getObject(0), slime);
+    EXPECT_EQ(manager_->getObject(6), open);
+    EXPECT_EQ(manager_->getObject(7), nullptr);
+
+    EXPECT_TRUE(manager_->kill(*snake));
+    EXPECT_FALSE(manager_->kill(*snake));  // not in play any more
+    EXPECT_EQ(manager_->aliveCount[9], 0);
+    EXPECT_NE(birth(7), nullptr);
+    manager_->killAll();
+    EXPECT_EQ(manager_->getSize(), 0);
+    EXPECT_EQ(birth(12), nullptr);
+}
+
+TEST_F(BossTest, ReceivedInteractionsOnlyCountDamageAndHits) {
+    manager_->countUse(0, 1);
+    writeBossData();
+    manager_->loadStage();
+    Boss* boss = birth(0);
+    ASSERT_NE(boss, nullptr);
+    EXPECT_FLOAT_EQ(boss->viewHalfAngle, 3.1415927f);
+    ObjCollInfo nodes[4];
+    CollPart parts[4];
+    const FourCharId codes[] = {FourCharId{"0bdy"}, FourCharId{"1leg"}, FourCharId{"2eye"}, FourCharId{"xxxx"}};
+    for (int n = 0; n < 4; ++n) {
+        nodes[n].code = codes[n];
+        parts[n].node = &nodes[n];
+    }
+    static_cast<BossKindProp*>(boss->props)->bossProps.part2Hits.value = 3;
+    static_cast<BossKindProp*>(boss->props)->bossProps.part2DamageFactor.value = 2.0f;
+    struct Case {
+        CollPart* part;
+        bool accepted;
+        int hits;
+        float damage;
+    };
+    const Case cases[] = {{&parts[1], true, 1, 10.0f},
+                          {&parts[2], true, 3, 20.0f},
+                          {&parts[0], false, 1, 0.0f},
+                          {&parts[3], false, 1, 0.0f},
+                          {nullptr, false, 1, 0.0f}};
+    for (const Case& c : cases) {
+        boss->hitCount = 0;
+        boss->pendingDamage = 0.0f;
+        InteractAttack attack(nullptr, 10.0f, c.part, 0);
+        EXPECT_EQ(boss->acceptInteraction(attack), c.accepted);
+        EXPECT_EQ(boss->hitCount, c.hits);
+        EXPECT_FLOAT_EQ(boss->pendingDamage, c.damage);
+    }
+    InteractBomb bomb(nullptr, 30.0f);
+    EXPECT_TRUE(boss->acceptInteraction(bomb));
+    EXPECT_FLOAT_EQ(boss->pendingDamage, 30.0f);
+    // Invincible, or without life: refused and nothing counted.
+    for (int refusal = 0; refusal < 2; ++refusal) {
+        boss->invincible = refusal == 0 ? 1 : 0;
+        boss->life = refusal == 0 ? 100.0f : 0.0f;
+        boss->hitCount = 0;
+        boss->pendingDamage = 0.0f;
+        InteractAttack attack(nullptr, 10.0f, &parts[1], 0);
+        InteractFlick flick(nullptr, 1.0f, 5.0f, InteractFlick::kOwnFacing);
+        EXPECT_FALSE(boss->acceptInteraction(attack));
+        EXPECT_FALSE(boss->acceptInteraction(flick));
+        EXPECT_EQ(boss->hitCount, 0);
+        EXPECT_FLOAT_EQ(boss->pendingDamage, 0.0f);
+    }
+}
+
+TEST_F(BossTest, TheShakeOffBandsFollowTheBudletOnTheBody) {
+    manager_->countUse(0, 1);
+    writeBossData();
+    manager_->loadStage();
+    Boss* boss = birth(0);
+    ASSERT_NE(boss, nullptr);
+    CreatureProp stickerProps;
+    std::vector<Sticker*> stickers;
+    for (int n = 0; n < 31; ++n) stickers.push_back(new (gsys->alloc(sizeof(Sticker))) Sticker(&stickerProps));
+    struct Case {
+        int onBody;
+        int inMouth;
+        int hitsNeeded;
+    };
+    const Case cases[] = {{0, 0, 10}, {9, 5, 10}, {10, 0, 50}, {19, 0, 50}, {20, 0, 100}, {30, 0, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onBody);
+        for (Sticker* s : stickers) {
+            if (s->stickTarget != nullptr) s->endStickObject();
+            s->flags &= ~Creature::kHeldInMouth;
+        }
+        for (int n = 0; n < c.onBody + c.inMouth; ++n) {
+            stickers[n]->startStick(boss, nullptr);
+            if (n >= c.onBody) stickers[n]->flags |= Creature::kHeldInMouth;
+        }
+        boss->hitCount = c.hitsNeeded - 1;
+        EXPECT_FALSE(boss->isShakeOffDue());
+        boss->hitCount = c.hitsNeeded;
+        EXPECT_TRUE(boss->isShakeOffDue());
+    }
+    // The flick reaches those on the body only (d00 1: each of them), the kill those in the mouth.
+    for (Sticker* s : stickers) s->flicks = s->kills = 0;
+    boss->flickStickers();
+    boss->killMouthStickers();
+    int flicked = 0, killed = 0;
+    for (Sticker* s : stickers) {
+        flicked += s->flicks;
+        killed += s->kills;
+    }
+    EXPECT_EQ(flicked, 30);
+    EXPECT_EQ(killed, 0);
+    EXPECT_EQ(boss->hitCount, 0);
+    for (Sticker* s : stickers) {
+        if (s->stickTarget != nullptr) s->endStickObject();
+    }
+}
+
+TEST_F(BossTest, HealingAndTheStateLag) {
+    manager_->countUse(3, 1);
+    writeBossData();
+    manager_->loadStage();
+    Boss* king = birth(3);
+    ASSERT_NE(king, nullptr);
+    auto& parms = king->prop().bossProps;
+    parms.healRate.value = 0.1f;
+    parms.healInterval.value = 1.0f;
+    king->life = 500.0f;
+    gsys->frameDt = 0.5f;
+    king->preUpdate();
+    king->preUpdate();
+    EXPECT_FLOAT_EQ(king->life, 500.0f);  // strictly more than the interval
+    king->preUpdate();
+    EXPECT_FLOAT_EQ(king->life, 600.0f);
+    king->life = 0.0f;
+    for (int n = 0; n < 4; ++n) king->preUpdate();
+    EXPECT_FLOAT_EQ(king->life, 0.0f);  // no healing after death
+    king->nextState = 2;
+    EXPECT_EQ(king->state, 0);
+    king->preUpdate();
+    EXPECT_EQ(king->state, 2);
+}
+
+TEST_F(BossTest, TheSlimeSnapDealsDamageByTheDistanceItStartsFrom) {
+    manager_->countUse(2, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* slime = static_cast<Slime*>(birth(2));
+    ASSERT_NE(slime, nullptr);
+    struct Case {
+        float distance;
+        int hitClass;
+        float damage;
+    };
+    const Case cases[] = {{150.0f, 1, 1500.0f}, {250.0f, 2, 12500.0f}, {80.0f, 0, 80.0f}, {100.0f, 0, 100.0f}};
+    for (const Case& c : cases) {
+        int hitClass = -1;
+        EXPECT_FLOAT_EQ(slime->snapDamage(c.distance, hitClass), c.damage) << c.distance;
+        EXPECT_EQ(hitClass, c.hitClass) << c.distance;
+    }
+}
+
+TEST_F(BossTest, AnOpenGeyserThrowsTheCaptainsOnIt) {
+    manager_->countUse(9, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* mizu = static_cast<Mizu*>(birth(9, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(mizu, nullptr);
+    struct Case {
+        int captains;
+        Vector3f first, second;
+        int thrown;
+    };
+    const Case cases[] = {
+        {1, {300.0f, 0.0f, 0.0f}, {}, 1},                  // a lone captain flies wherever it is
+        {2, {5.0f, 0.0f, 0.0f}, {60.0f, 0.0f, 50.0f}, 2},  // both within 80 units
+        {2, {5.0f, 0.0f, 0.0f}, {70.0f, 0.0f, 50.0f}, 1},  // the second beyond
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.captains);
+        naviMgr = ambrel::heapNew<NaviMgr>(c.captains);
+        Navi* first = naviMgr->birthNavi();
+        ASSERT_NE(first, nullptr);
+        first->position = c.first;
+        if (c.captains == 2) {
+            Navi* second = naviMgr->birthNavi();
+            ASSERT_NE(second, nullptr);
+            second->position = c.second;
+        }
+        Creature* thrown[2] = {};
+        EXPECT_EQ(mizu->captainsToLaunch(thrown, 2), c.thrown);
+        EXPECT_EQ(thrown[0], first);
+        naviMgr = nullptr;
+    }
+    // Open, a captain standing on it starts the launch; four seconds later it is open again.
+    naviMgr = ambrel::heapNew<NaviMgr>(1);
+    naviMgr->birthNavi()->position = Vector3f{3.0f, 2.0f, -3.0f};
+    mizu->preUpdate();
+    EXPECT_EQ(mizu->state, Mizu::kOpen);
+    gsys->frameDt = 1.0f;
+    mizu->update();
+    EXPECT_EQ(mizu->nextState, Mizu::kLaunched);
+    for (int second = 0; second < 5; ++second) {
+        mizu->preUpdate();
+        mizu->update();
+    }
+    EXPECT_EQ(mizu->nextState, Mizu::kOpen);
+    naviMgr = nullptr;
+}
+
+TEST(BossKindRulesTest, KingLoopCountsAndKoganeDrops) {
+    struct Loops {
+        int n, expected;
+    };
+    // The gulp's defaults: i10 0, i11 10, first 4, middle 4, last 6.
+    const Loops gulps[] = {{0, 4}, {-3, 4}, {5, 4}, {8, 5}, {9, 5}, {10, 6}, {25, 6}};
+    for (const Loops& c : gulps) EXPECT_EQ(King::loops(c.n, 0, 10, 4, 4, 6), c.expected) << c.n;
+    EXPECT_EQ(King::loops(1, 0, 2, 2, 9, 4), 4);  // a middle above last is kept within
+    const int drops[] = {Kogane::kNoDrop,    Kogane::kSmallPellet, Kogane::kWater, Kogane::kWater,
+                         Kogane::kBigPellet, Kogane::kSmallPellet, Kogane::kWater, Kogane::kWater,
+                         Kogane::kBigPellet, Kogane::kNoDrop};
+    for (int hits = 0; hits < 10; ++hits) EXPECT_EQ(Kogane::dropTypeOfHit(hits), drops[hits]) << hits;
+}
+
+TEST(BossDropTest, TheDropPelletTable) {
+    EXPECT_EQ(bossDropPelletId(0, 0), FourCharId{"pb01"}.value);
+    EXPECT_EQ(bossDropPelletId(1, 3), FourCharId{"pr20"}.value);
+    EXPECT_EQ(bossDropPelletId(2, 2), FourCharId{"py10"}.value);
+    EXPECT_EQ(bossDropPelletId(3, 0), 0u);
+    EXPECT_EQ(bossDropPelletId(0, 4), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include "tests/support/boss_data_writer.h"
+
+#include "tests/support/anim_list_writer.h"
+#include "tests/support/anim_writer.h"
+#include "tests/support/mod_writer.h"
+#include "tests/support/texture_writer.h"
+
+namespace ambrel::test {
+
+const std::vector<std::string>& bossFolders() {
+    static const std::vector<std::string> folders = {"kumo", "snake",  "slime", "nucleus",  "core",
+                                                     "king", "kogane", "pom",   "kingback", "mizu"};
+    return folders;
+}
+
+Bytes bossModel() { return sampleModel().build(); }
+
+namespace {
+
+// One motion, named as the Budlets' is: the bosses pose no joints yet, so any motion serves.
+constexpr const char* kMotionFolder = "anims";
+constexpr const char* kMotionName = "motion.dck";
+
+}  // namespace
+
+Bytes bossAnimations(const std::string& /*folder*/) {
+    AnimListDesc list;
+    list.baseFolder = kMotionFolder;
+    list.anims = {AnimListEntry{kMotionName, 0, 30.0f, {0, 30}, {}, {}}};
+    return animListFile(list);
+}
+
+Bytes bossAnimationBundle(const std::string& /*folder*/) {
+    // A turn of both joints of the model, "root" and "arm".
+    AnimFileDesc anim = sampleKeyedRotation();
+    anim.numJoints = 2;
+    AnimJointDesc arm = anim.joints.front();
+    arm.index = 1;
+    arm.parent = 0;
+    anim.joints.push_back(arm);
+    return BundleWriter()
+        .object(BundleWriter::kDckAnimation, std::string(kMotionFolder) + "/" + kMotionName, animBinary(anim, true))
+        .file();
+}
+
+Bytes bossParameters(const ParmList& creature, const ParmList& boss, const ParmList& kind) {
+    return parameterFile({creature, boss, kind});
+}
+
+}  // namespace ambrel::test

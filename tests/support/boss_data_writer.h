@@ -1,0 +1,25 @@
+#pragma once
+// The bosses' files below "bosses/<folder>/": the model "<folder>.mod", the animation list
+// "anims.bin" with its bundle "<folder>.anm", and the parameter file "parms.bin" (three record lists: creature, boss,
+// kind).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/parameter_file_writer.h"
+
+namespace ambrel::test {
+
+// The data folders of the boss kinds, in the order the boss loader reads them.
+const std::vector<std::string>& bossFolders();
+
+// A small model for every kind.
+Bytes bossModel();
+// The kind's animation list.
+Bytes bossAnimations(const std::string& folder);
+// The bundle "<folder>.anm" that holds its motion.
+Bytes bossAnimationBundle(const std::string& folder);
+// A parameter file with the three lists; empty lists leave every default.
+Bytes bossParameters(const ParmList& creature = {}, const ParmList& boss = {}, const ParmList& kind = {});
+
+}  // namespace ambrel::test
