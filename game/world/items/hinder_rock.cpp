@@ -1,7 +1,6 @@
 #include "game/world/items/hinder_rock.h"
 
 #include <cmath>
-#include <new>
 
 #include "game/port/random_streams.h"
 #include "game/port/two_pass_tick.h"
@@ -14,6 +13,7 @@
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
@@ -101,7 +101,7 @@ void HinderRock::startAI(int /*mode*/) {
     pushersNeeded = moveSetting;
     speedFactor = moveSpeed;
     if (shape != nullptr) {
-        if (collInfo == nullptr) collInfo = new (gsys->alloc(sizeof(CollInfo))) CollInfo();
+        if (collInfo == nullptr) collInfo = ambrel::heapObject<CollInfo>();
         if (collInfo->hasParts()) {
             kLog.print("inplae : initInfo(%p,%p,%p)\n", static_cast<void*>(collInfo), static_cast<void*>(shape),
                        static_cast<void*>(this));

@@ -11,6 +11,7 @@
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -22,10 +23,14 @@ constexpr std::uint32_t kShapeWorkObject = 1u << 4;  // the model's flag of a wo
 constexpr std::uint32_t kShapeBridge = 1u << 2;      // and of a bridge's
 constexpr float kKeepOut = 120.0f;
 
-// A moving collision surface that belongs to a work object.
+// A moving collision surface that belongs to a work object: the map collides with it, but the
+// work object draws its own model, so the map's pass over its moving shapes draws nothing here.
 class DynBuildShape final : public DynCollShape {
 public:
     explicit DynBuildShape(BaseShape* shape) : DynCollShape(shape, "dynBuildShape") {}
+    void drawShape(Graphics& /*gfx*/) override {}
+
+    Matrix4f ownerView{};  // the renderer keeps a pointer to it: it outlives the draw
 };
 
 template <typename T>
@@ -73,7 +78,8 @@ namespace work_object {
 
 DynCollShape* makeBuildShape(Shape* shape, WorkObject& owner) {
     if (shape == nullptr) return nullptr;
-    auto* built = new (gsys->alloc(sizeof(DynBuildShape))) DynBuildShape(shape);
+    // The surface owns its vertex copies: the heap's reset runs its destructor.
+    auto* built = ambrel::heapObject<DynBuildShape>(shape);
     built->initVertices();
     built->owner = &owner;
     return built;
@@ -90,10 +96,17 @@ void placeBuildShape(WorkObject& object, DynCollShape* buildShape) {
 
 void drawModel(Graphics& gfx, WorkObject& object, Shape* shape, DynCollShape* buildShape) {
     if (shape == nullptr || buildShape == nullptr || gfx.currentCamera == nullptr) return;
-    // The renderer keeps a pointer to the matrix: the surface's own view matrix outlives the draw.
-    gfx.calcModelView(object.worldMatrix, buildShape->viewMatrix);
-    shape->updateAnim(gfx, buildShape->viewMatrix, &object);
-    buildShape->drawShape(gfx);
+    Matrix4f& view = static_cast<DynBuildShape*>(buildShape)->ownerView;
+    gfx.calcModelView(object.worldMatrix, view);
+    gfx.useMatrix(view, 0);
+    shape->updateAnim(gfx, view, &object);
+    if (buildShape->jointActiveTable != nullptr) {
+        for (int j = 0; j < buildShape->jointCount && j < shape->joints.count; ++j) {
+            shape->joints[j].visible = buildShape->jointActiveTable[j];
+        }
+    }
+    gfx.useIdentityMatrix();
+    shape->draw(gfx, *gfx.currentCamera);
 }
 
 bool clearOfSegment(const Vector3f& start, const Vector3f& end, const Vector3f& point) {
