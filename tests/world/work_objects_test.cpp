@@ -10,6 +10,7 @@
 #include "game/world/items/bridge.h"
 #include "game/world/items/hinder_rock.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/sluice_gate.h"
 #include "game/world/items/way_points.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
@@ -301,6 +302,34 @@ TEST_F(WorkObjectsTest, APlantKindOutsideTheTableMakesAGeneratorThatNeedsNothing
         EXPECT_EQ(plant->kind, kind == 11 ? 11 : -1) << kind;
     }
     plantMgr = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SluiceStages, ThePoseAndTheOpenTestAgreeOnEveryStageCount) {
+    const struct {
+        std::int32_t count, current;
+        int motion;
+        bool broken;
+    } cases[] = {
+        {0, 0, 0, false},                                                        // no stages: closed, the first pose
+        {0, 3, 0, false}, {3, 0, 0, false},  {3, 2, 2, false}, {3, 3, 2, true},  // all broken: the last pose, open
+        {3, 5, 2, true},  {1, -1, 0, false},
+    };
+    for (const auto& c : cases) {
+        const sluice::Stages s{c.count, c.current};
+        EXPECT_EQ(sluice::shownMotion(s), c.motion) << c.count << "/" << c.current;
+        EXPECT_EQ(sluice::isBroken(s), c.broken) << c.count << "/" << c.current;
+        WayPoint blocked;
+        sluice::showStage(s, &blocked);
+        EXPECT_EQ(blocked.enabled != 0, c.broken);
+    }
+    EXPECT_EQ(sluice::materialFrame(22), 0);
+    EXPECT_EQ(sluice::materialFrame(23), 1);
+    EXPECT_EQ(sluice::materialFrame(24), 1);
+    EXPECT_EQ(sluice::materialFrame(25), 2);
 }
 
 }  // namespace
