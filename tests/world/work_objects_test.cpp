@@ -165,6 +165,16 @@ TEST_F(WorkObjectsTest, BridgeProgressIsSavedAndShownStageByStageOnLoad) {
     EXPECT_TRUE(loaded.checkStage(1)) << "stage 1 shows built without stage 0";
     EXPECT_EQ(loaded.finishedStages(), 1);
 
+    // Hits on a stage the bridge does not have change nothing.
+    for (const int stage : {-1, 2, 40}) {
+        InteractBuild build(nullptr, stage, 50.0f);
+        EXPECT_TRUE(loaded.acceptInteraction(build));
+        InteractBreak hit(nullptr, stage, 50.0f);
+        EXPECT_TRUE(loaded.acceptInteraction(hit));
+    }
+    EXPECT_EQ(loaded.pendingStage, -1);
+    EXPECT_EQ(loaded.finishedStages(), 1);
+
     // With no work per stage the first hit finishes its stage.
     Bridge& free = bridge(1, 0.0f);
     buildStage(free, 0, 0.0f);

@@ -279,8 +279,9 @@ Bytes defaultGenerators() {
         generatorAt("hinder rock", {-90.0f, 0.0f, -10.0f},
                     genWork("move stone", "stone 10", GenVector{-90.0f, 0.0f, -60.0f}), genOneType()),
         generatorAt("gate", {110.0f, 0.0f, -40.0f}, genItem("gate"), genOneType()),
-        // A soft sluice of three stages and 2 x 24 + 10 strength.
-        generatorAt("sluice", {130.0f, 0.0f, 60.0f}, genItem("sluice soft", {0, 2, 10, 3}), genOneType()),
+        // A hard bomb sluice of three stages and 2 x 24 + 10 strength (the soft and hard ones are
+        // the limited files' in the tests).
+        generatorAt("sluice", {130.0f, 0.0f, 60.0f}, genItem("sluice bombhard", {0, 2, 10, 3}), genOneType()),
     };
     return genFile(file);
 }
