@@ -24,6 +24,7 @@ const ambrel::ModuleLog kItemLog{"genItem"};
 const ambrel::ModuleLog kWorkLog{"genWorkObject"};
 const ambrel::ModuleLog kPelletLog{"genPellet"};
 const ambrel::ModuleLog kBossLog{"genBoss"};
+const ambrel::ModuleLog kPlantLog{"genPlant"};
 const ambrel::ModuleLog kNaviLog{"genNavi"};
 const char* const kObjectType = "object type";
 constexpr int kNameBytes = 64;  // longest kind or shape name kept; longer names match nothing
@@ -439,12 +440,19 @@ GenObjectFactory::Member GenObjectPlant::factoryMember() {
     return member("plnt", &GenObjectPlant::create, "Generate PLANT", kV00);
 }
 void GenObjectPlant::writeExtra(Stream& stream) { stream.writeInt(kind); }
-void GenObjectPlant::readExtra(Stream& stream) { kind = stream.readInt(); }
+void GenObjectPlant::readExtra(Stream& stream) {
+    kind = stream.readInt();
+    // The kind indexes the plant tables: one outside them makes a generator that births nothing.
+    if (kind < 0 || kind >= PlantMgr::kKindCount) {
+        kPlantLog.print("plant kind %d is not a plant\n", kind);
+        kind = -1;
+    }
+}
 void GenObjectPlant::updateUseList(Generator& /*generator*/, int /*count*/) {
     if (plantMgr != nullptr) plantMgr->addUseList(kind);
 }
 Creature* GenObjectPlant::birth(BirthInfo& info) {
-    if (plantMgr == nullptr) return nullptr;
+    if (plantMgr == nullptr || kind < 0 || kind >= PlantMgr::kKindCount) return nullptr;
     Plant* plant = plantMgr->birth(kind);
     plant->position = info.position;
     plant->rotation = info.rotation;
@@ -466,9 +474,9 @@ void GenObjectWorkObject::writeExtra(Stream& stream) {
         stream.writeShort(static_cast<std::int16_t>(kind));
         stream.writeShort(static_cast<std::int16_t>(shapeIndex));
     } else {
-        kWorkLog.print("WRITING HINDERROCK !!!!!!!!!!!!!!!!!!!!!!!!!! *******");
         stream.writeString(workKindName(kind));
         stream.writeString(workShapeName(shapeIndex));
+        if (kind == kMovingStone) kWorkLog.print("WRITING HINDERROCK !!!!!!!!!!!!!!!!!!!!!!!!!! *******\n");
     }
     if (kind == kMovingStone) {
         stream.writeFloat(target.x);
@@ -524,9 +532,14 @@ Creature* GenObjectWorkObject::birth(BirthInfo& info) {
     return object;
 }
 void GenObjectWorkObject::writeCompact(Stream& stream) {
-    stream.writeByte(static_cast<std::uint8_t>(p00.value));
-    stream.writeByte(static_cast<std::uint8_t>(p01.value));
-    stream.writeByte(static_cast<std::uint8_t>(p02.value));
+    // The cache keeps each count in one byte: a value that does not fit is kept at the nearest
+    // end of the byte's range, and said so, rather than wrapped to a small number.
+    const int counts[] = {p00.value, p01.value, p02.value};
+    for (int i = 0; i < 3; ++i) {
+        const int kept = std::clamp(counts[i], 0, 255);
+        if (kept != counts[i]) kWorkLog.print("p0%d = %d does not fit the cache: kept as %d\n", i, counts[i], kept);
+        stream.writeByte(static_cast<std::uint8_t>(kept));
+    }
     stream.writeFloat(p03.value);
 }
 void GenObjectWorkObject::readCompact(Stream& stream) {

@@ -155,7 +155,9 @@ protected:
             case AssetFormat::Model: {
                 Shape* shape = readShape(path);
                 ASSERT_NE(shape, nullptr);
-                EXPECT_EQ(shape->joints.count, 2);
+                // The bridge has a root with two stages of two parts, each part with a switch below it.
+                const bool bridge = path == std::string(kDataDir) + "objects/bridge/brd_test.mod";
+                EXPECT_EQ(shape->joints.count, bridge ? 9 : 2);
                 if (path == std::string(kDataDir) + kDayStageMap) {
                     EXPECT_GT(shape->gridCellsX, 0) << "the stage model has no collision grid";
                     EXPECT_NE(shape->gridCells, nullptr);

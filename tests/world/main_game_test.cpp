@@ -54,6 +54,9 @@
 #include "game/world/flow/save_file_loader.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator.h"
+#include "game/world/items/bridge.h"
+#include "game/world/items/hinder_rock.h"
+#include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "game/world/plug_budl_app.h"
@@ -181,17 +184,41 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     const std::string printed = startDay();
     EXPECT_EQ(gameflow().currentSectionType, kOnePlayerSection);
     for (const char* line : {"[PC Route] group 0: id='main' points=3\n",
-                             "[PC Generator] default: read 11 generators, 11 fully recognised\n",
+                             "[PC Generator] default: read 14 generators, 14 fully recognised\n",
                              "[PC Generator] daily: read 2 generators, 2 fully recognised\n",
                              "[PC Generator] init: read 2 generators, 2 fully recognised\n",
-                             // The container, the buried Budlets and the bridge (no enemy or boss manager here).
-                             "[PC Generator] default: initialised 11 recognised generators, spawned 5 creatures\n"}) {
+                             // The container, the buried Budlets, the bridge, the hinder rock, the gate and the
+                             // sluice (no enemy or boss manager here).
+                             "[PC Generator] default: initialised 14 recognised generators, spawned 8 creatures\n"}) {
         EXPECT_NE(printed.find(line), std::string::npos) << line << printed;
     }
     GameCoreSection* core = GameCoreSection::current;
     ASSERT_NE(core, nullptr);
     EXPECT_EQ(gameflow().day, 1);
     EXPECT_FLOAT_EQ(gameflow().timeOfDay, 7.0f);
+
+    // The work objects stand on their models: the bridge's two stages come from its model's parts,
+    // and finishing one moves the objects' component of the state hash.
+    ASSERT_NE(workObjectMgr, nullptr);
+    Bridge* bridge = nullptr;
+    HinderRock* rock = nullptr;
+    for (CoreNode* n = workObjectMgr->list.child; n != nullptr; n = n->next) {
+        Creature* c = static_cast<CreatureNode*>(n)->creature;
+        if (auto* w = static_cast<WorkObject*>(c); w->isBridge()) bridge = static_cast<Bridge*>(w);
+        if (auto* w = static_cast<WorkObject*>(c); w->isHinderRock()) rock = static_cast<HinderRock*>(w);
+    }
+    ASSERT_NE(bridge, nullptr);
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(bridge->stageCount, 2);
+    EXPECT_NE(bridge->shape, nullptr);
+    EXPECT_NE(rock->shape, nullptr);
+    EXPECT_FLOAT_EQ(rock->goal.z, -60.0f);
+    const std::uint64_t before = ItemMgr::stateHash();
+    InteractBuild build(nullptr, 0, 1.0f);
+    EXPECT_TRUE(bridge->acceptInteraction(build));
+    for (int i = 0; i < Bridge::kCompletionLock; ++i) bridge->update();
+    EXPECT_TRUE(bridge->checkStage(0));
+    EXPECT_NE(ItemMgr::stateHash(), before) << "a finished stage is in the objects' hash";
 
     // One player: one captain with the main camera, none of the second player's records.
     ASSERT_NE(naviMgr, nullptr);

@@ -869,6 +869,8 @@ void GameCoreSection::finalSetup() {
         }
     }
 
+    if (workObjectMgr != nullptr) workObjectMgr->finalSetup();
+
     // An Onion's three flower-stage counts are the container stages carried from day to day.
     if (itemMgr != nullptr) {
         for (int c = 0; c < GameStat::kColours; ++c) {

@@ -446,7 +446,7 @@ void initStage(GameCoreSection& core) {
     for (int i = 0; i < WorkObjectMgr::kShapeCount; ++i) {
         if (workObjectMgr != nullptr && workObjectMgr->shapeNeeded[i] != 0) {
             kWorkLog.print("LOADING SHAPE FOR %d\n", i);
-            gsys->loadShape(kWorkShapes[i], true);
+            workObjectMgr->shapes[i] = gsys->loadShape(kWorkShapes[i], true);
         } else {
             kWorkLog.print("SHAPE NOT REQUIRED %d\n", i);
         }

@@ -8,6 +8,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/generator.h"
+#include "game/world/items/work_object.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -54,7 +55,10 @@ bool buildingDestroyed(Creature& object) {
     return item->maxHealth > 0.0f && item->health <= 0.0f;
 }
 
-bool workObjectFinished(Creature& /*object*/) { return false; }
+bool workObjectFinished(Creature& object) {
+    auto* work = object.objType == WorkObject::kObjectType ? dynamic_cast<WorkObject*>(&object) : nullptr;
+    return work != nullptr && work->isCompleted();
+}
 
 std::int32_t itemStateWord(Creature& object) {
     const auto* item = dynamic_cast<const ItemCreature*>(&object);
@@ -164,6 +168,7 @@ void ItemMgr::hashItemsAndPellets(ambrel::det::StateHasher& hasher) {
             }
         }
     }
+    work_object::hashWorkObjects(hasher);
     if (pelletMgr != nullptr) pelletMgr->hash(hasher);
 }
 
@@ -202,14 +207,6 @@ void WorkObject::doKill() {
 
 WorkObjectMgr::~WorkObjectMgr() {
     if (workObjectMgr == this) workObjectMgr = nullptr;
-}
-
-WorkObject* WorkObjectMgr::birth(int kind, int shapeIndex) {
-    if (kind < 0 || kind >= kKindCount || shapeIndex < 0 || shapeIndex >= kShapeCount) return nullptr;
-    WorkObject* object = newListCreature<WorkObject>(*this, &workProps);
-    object->kind = kind;
-    object->shapeIndex = shapeIndex;
-    return object;
 }
 
 void WorkObjectMgr::remove(Creature& object) { removeFromList(*this, object); }

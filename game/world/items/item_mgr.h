@@ -154,6 +154,13 @@ public:
     void update() override {}
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override;
+    // Run on every work object when the game core finishes setting up a day.
+    virtual void finalSetup() {}
+    virtual bool isBridge() { return false; }
+    virtual bool isHinderRock() { return false; }
+    virtual bool isCompleted() { return false; }
+    // Whether a worker standing at the point can work on the object there.
+    virtual bool isWorkable(const Vector3f& /*point*/) { return true; }
 
     static constexpr std::int32_t kObjectType = 38;  // "workobject"
 
@@ -173,14 +180,19 @@ public:
     WorkObjectMgr() { name = "workObjectMgr"; }
     ~WorkObjectMgr() override;
 
-    // A new work object of the kind on the shape, or null for a kind or shape outside the tables.
+    // A new bridge (kind 0) or rock (kind 1) on the shape's model; a kind or shape outside the
+    // tables stops the game.
     WorkObject* birth(int kind, int shapeIndex);
     void remove(Creature& object);
     // Marks the shape as needed; an index above 4 stops the game.
     void addUseList(int shapeIndex);
+    // Every work object's own final set-up of the day.
+    void finalSetup();
 
     CreatureProp workProps;
     std::uint8_t shapeNeeded[kShapeCount] = {};
+    // The models the stage start loaded for the needed shapes; null for the others.
+    Shape* shapes[kShapeCount] = {};
 };
 
 // The Onions' manager; none is made yet.
@@ -190,9 +202,9 @@ public:
 };
 
 // The spawn watches' tests as the least forms answer them: a sluice gate (object types 22-25) is
-// destroyed once damage has taken all its strength (its health, when it has any, is gone); work
-// objects keep no bridge stages or rock states yet, so none is finished; an item's state word is
-// its simple AI's state. Anything else answers false (or -1).
+// destroyed once damage has taken all its strength (its health, when it has any, is gone); a work
+// object is finished when it is completed (every bridge stage built, the rock at its goal); an
+// item's state word is its simple AI's state. Anything else answers false (or -1).
 bool buildingDestroyed(Creature& object);
 bool workObjectFinished(Creature& object);
 std::int32_t itemStateWord(Creature& object);

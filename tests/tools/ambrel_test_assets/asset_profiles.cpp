@@ -251,7 +251,7 @@ GenRecord generatorAt(const char* comment, GenVector position, GenPart object, G
 // it: the blue container (labelled 'next', so it is born while the colour is still to be found),
 // buried Budlets scattered in a circle, an enemy, a boss, a bridge, the debug switches, a second
 // captain (none is free in two-player play), an actor, a sliding platform with its route, a
-// standing map part and a map object.
+// standing map part, a map object, a hinder rock with its goal, a gate and a sluice.
 Bytes defaultGenerators() {
     GenFileDesc file;
     file.version = kGenVersion01;
@@ -277,8 +277,40 @@ Bytes defaultGenerators() {
         generatorAt("platform", {-30.0f, 0.0f, -30.0f}, genMapParts(0, 0, std::pair{route, routeEnd}), genOneType()),
         generatorAt("standing part", {-50.0f, 0.0f, -30.0f}, genMapParts(1, 0), genOneType()),
         generatorAt("map object", {0.0f, 0.0f, 60.0f}, genMapObject(1), genOneType()),
+        generatorAt("hinder rock", {-90.0f, 0.0f, -10.0f},
+                    genWork("move stone", "stone 10", GenVector{-90.0f, 0.0f, -60.0f}), genOneType()),
+        generatorAt("gate", {110.0f, 0.0f, -40.0f}, genItem("gate"), genOneType()),
+        // A hard bomb sluice of three stages and 2 x 24 + 10 strength (the soft and hard ones are
+        // the limited files' in the tests).
+        generatorAt("sluice", {130.0f, 0.0f, 60.0f}, genItem("sluice bombhard", {0, 2, 10, 3}), genOneType()),
     };
     return genFile(file);
+}
+
+// A bridge of two stages: the root's four children are, from the last one, stage 0's marker and
+// built part, then stage 1's; each has one joint below it that switches it.
+Bytes bridgeModel() {
+    constexpr int kStages = 2;
+    SampleModel model = sampleModel();
+    ModJoint root = model.joints[0];
+    ModJoint part = model.joints[1];
+    model.joints = {root};
+    model.jointNames = {"root"};
+    for (int i = 0; i < 2 * kStages; ++i) {
+        ModJoint child = part;
+        child.parent = 0;
+        child.polys = i == 0 ? part.polys : std::vector<std::pair<std::int16_t, std::int16_t>>{};
+        model.joints.push_back(child);
+        model.jointNames.push_back("part" + std::to_string(i));
+    }
+    for (int i = 0; i < 2 * kStages; ++i) {
+        ModJoint below = part;
+        below.parent = 1 + i;
+        below.polys = {};
+        model.joints.push_back(below);
+        model.jointNames.push_back("switch" + std::to_string(i));
+    }
+    return model.build();
 }
 
 // The day file, in the older header without a start angle: a random number of free Budlets and a
@@ -843,7 +875,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // The model of the plants file's clover, which the stage start loads for it.
         {P::Day, "dataDir/objects/plants/clover.mod", F::Model, plainModel},
         // The bridge's shape, which the stage start loads for the bridge generator.
-        {P::Day, "dataDir/objects/bridge/brd_test.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/bridge/brd_test.mod", F::Model, bridgeModel},
+        // The hinder rock's shape.
+        {P::Day, "dataDir/objects/hinderrock/cube10.mod", F::Model, plainModel},
         // The pause menu with its confirmation and backdrop, and the message windows' frame and
         // wait characters.
         {P::Day, "dataDir/screen/eng_blo/pause.blo", F::Layout, screenLayout<kPauseMenu>},

@@ -1,0 +1,300 @@
+#include "game/world/items/bomb_item.h"
+
+#include <cmath>
+
+#include "game/port/random_streams.h"
+#include "game/world/budlet/budl.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/items/interaction.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/maths/quick_distance.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"bombItem"};
+const ambrel::ModuleLog kAILog{"itemAI"};
+
+constexpr float kFuseSpread = 0.05f;   // the fuse is up to 5% longer than its parameter
+constexpr float kWaterSeconds = 1.0f;  // a drowning bomb shrinks away in this time
+constexpr float kDyingSeconds = 5.0f;  // an exploded bomb stays, invisible, this long
+constexpr float kFar = 128000.0f;
+constexpr int kResultBombExploded = 17;
+constexpr std::uint32_t kAttributeShift = 29;  // a triangle's attribute: the top three bits of its code
+constexpr std::uint32_t kWaterAttribute = 5;
+constexpr std::uint32_t kBombFlags = (1u << 20) | (1u << 22);
+constexpr int kGoal = 16;                       // the Onions
+constexpr int kFirstGate = 22, kLastGate = 25;  // "sluice soft" .. "sluice bombhard"
+constexpr FourCharId kKingPart{"beat"};         // a part a thrown bomb drowns in instead of exploding
+constexpr FourCharId kFlagPart{"flag"};         // a gate's part that explosions are measured to
+
+float fraction() { return static_cast<float>(ambrel::det::rand()) / static_cast<float>(ambrel::det::randMax()); }
+
+bool onWater(const CollTriangle& t) {
+    return (static_cast<std::uint32_t>(t.mapCode) >> kAttributeShift) == kWaterAttribute;
+}
+
+// A part that a bomb breaks: the third character of its code is 'b'.
+bool bombable(const CollPart& part) { return ((part.code().value >> 8) & 0xFFu) == 'b'; }
+
+template <typename Visit>
+void forEach(ObjectMgr* manager, Visit visit) {
+    if (manager == nullptr) return;
+    for (int i = manager->getFirst(); !manager->isDone(i); i = manager->getNext(i)) {
+        if (Creature* c = manager->getObject(i)) visit(*c);
+    }
+}
+
+}  // namespace
+
+BombItem::Parms& BombItem::parms() {
+    static Parms shared;
+    return shared;
+}
+
+bool BombItem::aliveState() const {
+    const int s = aiState;
+    return s != kThrown && s != kSet && s != kInWater && s != kDying;
+}
+
+void BombItem::startAI(int /*mode*/) {
+    flags |= kBombFlags;
+    chain = 0;
+    scale = Vector3f{1.0f, 1.0f, 1.0f};
+    aiState = kLying;
+    timer = 0.0f;
+}
+
+void BombItem::transit(State next) {
+    aiState = next;
+    switch (next) {
+        case kSet:
+            fuseLength = timer = parms().fuse * (1.0f + fraction() * kFuseSpread);
+            kAILog.print("BOMB * %f/%f\n", static_cast<double>(timer), static_cast<double>(fuseLength));
+            break;
+        case kExploding:
+            explode();
+            break;
+        case kInWater:
+            timer = kWaterSeconds;
+            break;
+        case kDying:
+            timer = kDyingSeconds;
+            scale = Vector3f{};
+            break;
+        default:
+            break;
+    }
+}
+
+void BombItem::receiveUser(int message) {
+    const State s = state();
+    if (message == kUserSet && s == kLying) {
+        transit(kSet);
+    } else if (message == kUserExplode && (s == kLying || s == kSet)) {
+        transit(kExploding);
+    }
+}
+
+void BombItem::chainExplode() {
+    if (state() >= kExploding) return;
+    kLog.print("bomb renbaku!\n");
+    chain = 1;
+    receiveUser(kUserExplode);
+}
+
+bool BombItem::acceptInteraction(Interaction& interaction) {
+    if (!interaction.receiveAny(*this)) return false;
+    if (interaction.kind != Interaction::Bomb) return interaction.receiveItem(*this);
+    kLog.print("bomb got bomb interaction!\n");
+    chainExplode();
+    return false;
+}
+
+void BombItem::collisionCallback(CollEvent& event) {
+    if (state() != kThrown || event.other == nullptr || event.other->objType == ObjectKind::Budl) return;
+    if (event.part != nullptr && event.part->id == kKingPart) {
+        kLog.print("***BOMB COLLIDE WITH KING COLL PART!!!!!!!!!\n");
+        transit(kInWater);
+        return;
+    }
+    transit(kExploding);
+}
+
+void BombItem::groundContact(bool water) {
+    const State s = state();
+    if (s >= kExploding) return;
+    if (water) {
+        kLog.print("BOMB WATER START **********\n");
+        transit(kInWater);
+        if (s != kThrown) return;
+    }
+    if (s == kThrown) transit(kExploding);
+}
+
+void BombItem::update() {
+    Creature::update();
+    if (groundTriangle != nullptr) groundContact(onWater(*groundTriangle));
+}
+
+void BombItem::doAI() {
+    const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
+    switch (state()) {
+        case kSet:
+            timer -= dt;
+            kAILog.print("BOMB TIMER = %.1f\n", static_cast<double>(timer));
+            if (timer < 0.0f) {
+                kAILog.print("send bomb event ... %p\n", static_cast<void*>(this));
+                chain = 0;
+                receiveUser(kUserExplode);
+            }
+            break;
+        case kExploding:
+            transit(kDying);
+            break;
+        case kInWater:
+            timer -= dt;
+            kAILog.print("bomb in water ! %f\n", static_cast<double>(timer));
+            if (timer <= 0.0f) {
+                transit(kDying);
+            } else {
+                scale = Vector3f{timer, timer, timer};
+            }
+            break;
+        case kDying:
+            timer -= dt;
+            if (timer <= 0.0f) kill(false);
+            break;
+        default:
+            break;
+    }
+}
+
+void BombItem::dumpInfo() {
+    kLog.print("****** BOMB %p \n", static_cast<void*>(this));
+    kLog.print("state = %d\n", aiState);
+    kLog.print("alive = %s visible = %s\n", isAlive() ? "true" : "false", isVisible() ? "true" : "false");
+}
+
+void BombItem::explode() {
+    if (dayTekiMgr == nullptr) return;
+    kLog.print(chain == 1 ? "USE LIGHTWEIGHT BOMB EFFECT\n" : "USE BOMB EFFECT\n");
+    if (playerState != nullptr) playerState->resultFlags.setOn(kResultBombExploded);
+    timer = 0.0f;
+    BombBlast blast(*this, parms());
+    forEach(naviMgr, [&](Creature& c) { blast.captain(c); });
+    forEach(budlMgr, [&](Creature& c) {
+        auto& budl = static_cast<Budl&>(c);
+        blast.budlet(budl, budl.inState(BudlStateId::kPressed), budl.inState(BudlStateId::kFlying));
+    });
+    forEach(dayTekiMgr, [&](Creature& c) { blast.enemy(c); });
+    forEach(dayBossMgr, [&](Creature& c) { blast.enemy(c); });
+    forEach(itemMgr, [&](Creature& c) {
+        if (BombBlast::isGrouped(c.objType)) blast.groupedItem(static_cast<ItemCreature&>(c));
+    });
+    forEach(itemMgr, [&](Creature& c) {
+        if (&c != this) blast.item(static_cast<ItemCreature&>(c));
+    });
+    kAILog.print("all done\n");
+}
+
+BombBlast::BombBlast(BombItem& bomb, const BombItem::Parms& parms) : bomb_(bomb), parms_(parms) {}
+
+bool BombBlast::isGrouped(int objType) { return objType == kGoal || (objType >= kFirstGate && objType <= kLastGate); }
+
+bool BombBlast::reached(const Creature& target) const {
+    for (int i = 0; i < count_; ++i) {
+        if (reached_[i] == &target) return true;
+    }
+    return false;
+}
+
+float BombBlast::d(Creature& target) {
+    const Vector3f a = bomb_.getCentre();
+    const Vector3f b = target.getCentre();
+    return quickDistance(a.x, a.z, b.x, b.z);
+}
+
+bool BombBlast::deliver(Creature& target, float damage, CollPart* /*part*/) {
+    // Marked before the hit: a bomb set off by this one explodes inside the hit and must not be
+    // reached by this blast again.
+    if (count_ < kMaxReached) reached_[count_++] = &target;
+    InteractBomb hit(&bomb_, damage);
+    target.acceptInteraction(hit);
+    return true;
+}
+
+bool BombBlast::captain(Creature& navi) {
+    if (reached(navi) || !navi.isAlive() || !navi.isVisible()) return false;
+    if (d(navi) - bomb_.getBoundingRadius() > parms_.radius) return false;
+    return deliver(navi, parms_.groupDamage, nullptr);
+}
+
+bool BombBlast::budlet(Creature& budl, bool pressed, bool flying) {
+    if (reached(budl) || !budl.isAlive()) return false;
+    const float g = d(budl) - bomb_.getBoundingRadius() - budl.getBoundingRadius() + budl.getCentreRadius();
+    if (g > parms_.radius) return false;
+    if (budl.isVisible() ? pressed : !flying) return false;
+    kLog.print("budl %p got bomb interaction!\n", static_cast<void*>(&budl));
+    return deliver(budl, parms_.budletDamage, nullptr);
+}
+
+bool BombBlast::enemy(Creature& target) {
+    if (reached(target) || !target.isAlive() || !target.isVisible()) return false;
+    if (target.collInfo == nullptr || !target.collInfo->hasParts()) return false;
+    const float near = quickDistance(bomb_.position.x, bomb_.position.z, target.position.x, target.position.z) -
+                       parms_.radius - target.getBoundingSphereRadius();
+    if (near > 0.0f) return false;
+    kLog.print("checkCollisionSpecial start <\n");
+    CollPart* found = nullptr;
+    for (int i = 0; i < target.collInfo->partCount && found == nullptr; ++i) {
+        CollPart* part = target.collInfo->getPart(i);
+        if (part != nullptr && part->type == CollPart::kExtraRoot && bombable(*part) &&
+            part->centre.distance(bomb_.position) <= part->radius + parms_.radius) {
+            found = part;
+        }
+    }
+    kLog.print("checkCollisionSpecial done >\n");
+    if (found != nullptr) {
+        kLog.print("part found \n");
+        return deliver(target, parms_.enemyDamage, found);
+    }
+    if (bomb_.getCentre().distance(target.getCentre()) - parms_.radius - target.getBoundingRadius() < 0.0f) {
+        return deliver(target, parms_.enemyDamage, nullptr);
+    }
+    return false;
+}
+
+bool BombBlast::groupedItem(ItemCreature& item) {
+    if (reached(item) || !item.isAlive() || !item.isVisible()) return false;
+    float distance = d(item) - bomb_.getBoundingRadius() - 2.0f * item.getBoundingRadius();
+    if (item.objType >= kFirstGate && item.objType <= kLastGate && item.collInfo != nullptr &&
+        item.collInfo->hasParts()) {
+        if (CollPart* flag = item.collInfo->getSphere(kFlagPart)) {
+            distance = kFar;
+            distance =
+                std::fmin(distance, bomb_.position.distance(flag->centre) - flag->radius - bomb_.getBoundingRadius());
+        }
+    }
+    if (distance > parms_.radius) return false;
+    return deliver(item, parms_.groupDamage, nullptr);
+}
+
+bool BombBlast::item(ItemCreature& item) {
+    // Onions and gates take the grouped items' hit only: an explosion reaches each item once.
+    if (reached(item) || isGrouped(item.objType) || &item == &bomb_) return false;
+    if (d(item) - bomb_.getBoundingRadius() - 2.0f * item.getBoundingRadius() > parms_.radius) return false;
+    if (item.objType == ObjectKind::Bomb) {
+        auto* other = dynamic_cast<BombItem*>(&item);
+        if (other != nullptr && other->state() >= BombItem::kExploding) return false;
+        if (other != nullptr) return deliver(item, parms_.itemDamage, nullptr);
+    }
+    if (!item.isAlive() || !item.isVisible()) return false;
+    return deliver(item, parms_.itemDamage, nullptr);
+}

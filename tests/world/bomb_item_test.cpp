@@ -1,0 +1,205 @@
+// The bomb rock's states and its explosion's reach: who is hit at what distance, chain explosions
+// and that one explosion reaches each creature once.
+#include "game/world/items/bomb_item.h"
+
+#include <gtest/gtest.h>
+
+#include "game/world/core/empty_object_mgr.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/items/interaction.h"
+#include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+namespace t = ambrel::test;
+
+CreatureProp& sharedProps() {
+    static CreatureProp shared;
+    return shared;
+}
+
+// A creature that counts the bomb hits it takes.
+class Target final : public ItemCreature {
+public:
+    Target(int type, float x, float radius = 10.0f, bool visible = true)
+        : ItemCreature(&sharedProps()), radius_(radius), visible_(visible) {
+        objType = type;
+        position = Vector3f{x, 0.0f, 0.0f};
+        health = 1.0f;
+    }
+    bool acceptInteraction(Interaction& i) override {
+        if (i.kind == Interaction::Bomb) {
+            ++hits;
+            damage += static_cast<InteractBomb&>(i).damage;
+        }
+        return true;
+    }
+    float getBoundingRadius() override { return radius_; }
+    bool isVisible() override { return visible_; }
+
+    int hits = 0;
+    float damage = 0.0f;
+
+private:
+    float radius_;
+    bool visible_;
+};
+
+class BombItemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedTeki_ = dayTekiMgr;
+        dayTekiMgr = &enemies_;
+        savedDt_ = gsys->frameDt;
+        gsys->frameDt = 1.0f / 30.0f;
+    }
+    void TearDown() override {
+        dayTekiMgr = savedTeki_;
+        gsys->frameDt = savedDt_;
+    }
+    BombItem& bomb(float x = 0.0f) {
+        bombs_.push_back(std::make_unique<BombItem>(&sharedProps()));
+        BombItem& b = *bombs_.back();
+        b.position = Vector3f{x, 0.0f, 0.0f};
+        b.startAI(0);
+        return b;
+    }
+
+    t::ScopedTestSystem system_;
+    EmptyObjectMgr enemies_{"tekiMgr"};
+    ObjectMgr* savedTeki_ = nullptr;
+    float savedDt_ = 0.0f;
+    std::vector<std::unique_ptr<BombItem>> bombs_;
+};
+
+TEST_F(BombItemTest, TheBlastReachesByEachGroupsDistanceAndOnlyOnce) {
+    BombItem& b = bomb();
+    const BombItem::Parms& p = BombItem::parms();
+    struct Case {
+        const char* what;
+        int group;  // 0 captain, 1 budlet, 2 grouped item, 3 item
+        int type;
+        float d;
+        float radius;
+        bool visible;
+        bool pressed;
+        bool flying;
+        bool hit;
+        float damage;
+    };
+    const Case cases[] = {
+        {"captain at 40", 0, ObjectKind::Navi, 40.0f, 10.0f, true, false, false, true, p.groupDamage},
+        {"captain at 56", 0, ObjectKind::Navi, 56.0f, 10.0f, true, false, false, false, 0.0f},
+        {"hidden captain", 0, ObjectKind::Navi, 10.0f, 10.0f, false, false, false, false, 0.0f},
+        {"item of radius 10 at 70", 3, 2, 70.0f, 10.0f, true, false, false, true, p.itemDamage},
+        {"item of radius 10 at 76", 3, 2, 76.0f, 10.0f, true, false, false, false, 0.0f},
+        {"budlet near", 1, ObjectKind::Budl, 20.0f, 5.0f, true, false, false, true, p.budletDamage},
+        {"pressed budlet", 1, ObjectKind::Budl, 20.0f, 5.0f, true, true, false, false, 0.0f},
+        {"hidden budlet", 1, ObjectKind::Budl, 20.0f, 5.0f, false, false, false, false, 0.0f},
+        {"hidden flying budlet", 1, ObjectKind::Budl, 20.0f, 5.0f, false, false, true, true, p.budletDamage},
+        {"gate", 2, 22, 30.0f, 5.0f, true, false, false, true, p.groupDamage},
+        {"onion", 2, 16, 30.0f, 5.0f, true, false, false, true, p.groupDamage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Target target(c.type, c.d, c.radius, c.visible);
+        BombBlast blast(b, p);
+        switch (c.group) {
+            case 0:
+                blast.captain(target);
+                break;
+            case 1:
+                blast.budlet(target, c.pressed, c.flying);
+                break;
+            case 2:
+                blast.groupedItem(target);
+                break;
+            default:
+                blast.item(target);
+                break;
+        }
+        // The pass over all items comes after the grouped one: it reaches no item a second time.
+        if (c.group >= 2) blast.item(target);
+        EXPECT_EQ(target.hits, c.hit ? 1 : 0);
+        EXPECT_FLOAT_EQ(target.damage, c.damage);
+    }
+}
+
+TEST_F(BombItemTest, AnExplosionSetsOffNearbyBombsOnceAndOnlyThoseNotGoingOff) {
+    BombItem& first = bomb(0.0f);
+    BombItem& second = bomb(30.0f);
+    BombItem& spent = bomb(20.0f);
+    second.transit(BombItem::kSet);
+    spent.transit(BombItem::kExploding);
+    spent.transit(BombItem::kDying);
+    first.transit(BombItem::kSet);
+    BombBlast blast(first, BombItem::parms());
+    first.aiState = BombItem::kExploding;
+    EXPECT_TRUE(blast.item(second));
+    EXPECT_EQ(second.state(), BombItem::kExploding);
+    EXPECT_EQ(second.chain, 1) << "the lighter effect";
+    EXPECT_FALSE(blast.item(spent));
+    EXPECT_EQ(spent.state(), BombItem::kDying);
+    EXPECT_FALSE(blast.item(second)) << "reached once";
+    InteractBomb again(&first, 10.0f);
+    EXPECT_FALSE(second.acceptInteraction(again));
+    EXPECT_EQ(second.state(), BombItem::kExploding) << "a bomb going off ignores bomb hits";
+}
+
+TEST_F(BombItemTest, StatesFromLyingToGone) {
+    const struct {
+        const char* what;
+        BombItem::State start;
+        int otherType;  // -1: ground contact instead
+        FourCharId part;
+        bool water;
+        BombItem::State end;
+    } cases[] = {
+        {"thrown onto a budlet", BombItem::kThrown, ObjectKind::Budl, FourCharId{"none"}, false, BombItem::kThrown},
+        {"thrown onto a captain", BombItem::kThrown, ObjectKind::Navi, FourCharId{"none"}, false, BombItem::kDying},
+        {"thrown onto the king part", BombItem::kThrown, ObjectKind::Teki, FourCharId{"beat"}, false,
+         BombItem::kInWater},
+        {"lying, touched", BombItem::kLying, ObjectKind::Navi, FourCharId{"none"}, false, BombItem::kLying},
+        {"thrown onto ground", BombItem::kThrown, -1, FourCharId{"none"}, false, BombItem::kDying},
+        {"thrown into water", BombItem::kThrown, -1, FourCharId{"none"}, true, BombItem::kDying},
+        {"lying in water", BombItem::kLying, -1, FourCharId{"none"}, true, BombItem::kInWater},
+        {"set on ground", BombItem::kSet, -1, FourCharId{"none"}, false, BombItem::kSet},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BombItem& b = bomb();
+        b.aiState = c.start;
+        Target other(c.otherType, 100.0f);
+        CollPart part;
+        part.id = c.part;
+        if (c.otherType >= 0) {
+            CollEvent event(&other, &part);
+            b.collisionCallback(event);
+        } else {
+            b.groundContact(c.water);
+        }
+        // An explosion lasts one step.
+        if (b.state() == BombItem::kExploding) b.doAI();
+        EXPECT_EQ(b.state(), c.end);
+    }
+
+    // A set bomb's fuse runs about 2 seconds, then it explodes.
+    BombItem& b = bomb();
+    b.receiveUser(BombItem::kUserSet);
+    EXPECT_EQ(b.state(), BombItem::kSet);
+    EXPECT_GE(b.fuseLength, 2.0f);
+    EXPECT_LE(b.fuseLength, 2.1f);
+    EXPECT_FALSE(b.isVisible());
+    int steps = 0;
+    while (b.state() == BombItem::kSet && steps < 100) {
+        b.doAI();
+        ++steps;
+    }
+    EXPECT_EQ(b.state(), BombItem::kExploding);
+    EXPECT_NEAR(steps, 61, 4);
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+// Work objects: bridges built stage by stage and broken again, rocks pushed to their goal, the way
+// points they close and open, and the look-ups that attach creatures to the route network.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/world/core/game_core_section.h"
+#include "game/world/gen_object.h"
+#include "game/world/gen_objects.h"
+#include "game/world/items/bridge.h"
+#include "game/world/items/hinder_rock.h"
+#include "game/world/items/interaction.h"
+#include "game/world/items/sluice_gate.h"
+#include "game/world/items/way_points.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/route_mgr.h"
+#include "tests/support/panic_catcher.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+namespace t = ambrel::test;
+
+constexpr float kTick = 1.0f / 30.0f;
+
+// Way points in a line along z, all linked to their neighbours, published as the stage's routes.
+class RouteLine {
+public:
+    explicit RouteLine(std::initializer_list<Vector3f> at) : count_(static_cast<int>(at.size())) {
+        int i = 0;
+        for (const Vector3f& p : at) {
+            points_[i].position = p;
+            points_[i].index = i;
+            if (i > 0) points_[i].links[0] = i - 1;
+            if (i + 1 < count_) points_[i].links[1] = i + 1;
+            ++i;
+        }
+        routes_ = newOnGameHeap<RouteMgr>(2, 16);
+        routes_->addGroup(RouteMgr::kDefaultGroup, points_, count_);
+        GameCoreSection::routeMgr = routes_;
+    }
+    ~RouteLine() { GameCoreSection::routeMgr = nullptr; }
+    RouteLine(const RouteLine&) = delete;
+    RouteLine& operator=(const RouteLine&) = delete;
+
+    WayPoint& operator[](int i) { return points_[i]; }
+    RouteMgr& routes() { return *routes_; }
+
+private:
+    WayPoint points_[8];
+    int count_;
+    RouteMgr* routes_ = nullptr;
+};
+
+class WorkObjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        workObjectMgr = newOnGameHeap<WorkObjectMgr>();
+        savedDt_ = gsys->frameDt;
+        gsys->frameDt = kTick;
+    }
+    void TearDown() override {
+        workObjectMgr = nullptr;
+        gsys->frameDt = savedDt_;
+    }
+
+    // A bridge of `stages` stages along +z at the origin, `work` per stage.
+    Bridge& bridge(int stages, float work) {
+        auto* b = static_cast<Bridge*>(workObjectMgr->birth(0, 0));
+        b->useStages(stages);
+        b->health = b->maxHealth = work;
+        b->startAI(0);
+        return *b;
+    }
+    // Builds the stage and waits out its completion lock.
+    static void buildStage(Bridge& b, int stage, float amount) {
+        InteractBuild build(nullptr, stage, amount);
+        EXPECT_TRUE(b.acceptInteraction(build));
+        for (int i = 0; i < Bridge::kCompletionLock; ++i) b.update();
+    }
+
+    t::ScopedTestSystem system_;
+    float savedDt_ = 0.0f;
+};
+
+TEST_F(WorkObjectsTest, ABridgeOfFourStagesIsBuiltInOrderAndBrokenFromStageTwo) {
+    RouteLine line({{0, 0, -40}, {0, 0, 100}});
+    Bridge& b = bridge(4, 10.0f);
+    EXPECT_EQ(b.firstUnfinishedStage(), 0);
+    EXPECT_EQ(line[0].enabled, 0) << "start point closed";
+    EXPECT_EQ(line[1].enabled, 0) << "end point closed";
+    EXPECT_NE(line[0].flags & way_points::kWorkObjectPoint, 0u);
+    EXPECT_FLOAT_EQ(line[0].position.z, -20.0f);
+    EXPECT_FLOAT_EQ(line[1].position.z, b.getWorkPoint(3).z);
+
+    // Half the work keeps the stage open; the rest starts the 60-update lock, and the built part
+    // appears on the 30th update of it.
+    InteractBuild half(nullptr, 0, 5.0f);
+    b.acceptInteraction(half);
+    EXPECT_EQ(b.pendingStage, -1);
+    b.acceptInteraction(half);
+    EXPECT_EQ(b.pendingStage, 0);
+    EXPECT_EQ(b.buildCountdown, Bridge::kCompletionLock);
+    for (int i = 0; i < 29; ++i) b.update();
+    EXPECT_FALSE(b.checkStage(0));
+    b.update();
+    EXPECT_TRUE(b.checkStage(0));
+    EXPECT_EQ(b.pendingStage, -1);
+    for (int i = 0; i < 30; ++i) b.update();
+    EXPECT_FLOAT_EQ(line[0].position.z, b.getWorkPoint(1).z - 5.0f) << "start point ahead of the built part";
+
+    // A hit on the next stage during a lock is clamped and waits for its own hit after the lock.
+    InteractBuild twice(nullptr, 1, 25.0f);
+    b.acceptInteraction(twice);
+    InteractBuild next(nullptr, 2, 10.0f);
+    b.acceptInteraction(next);
+    EXPECT_FLOAT_EQ(b.stageProgress[2], 10.0f);
+    EXPECT_EQ(b.pendingStage, 1);
+    for (int i = 0; i < Bridge::kCompletionLock; ++i) b.update();
+    EXPECT_FALSE(b.checkStage(2));
+    buildStage(b, 2, 0.0f);
+    EXPECT_TRUE(b.checkStage(2));
+    EXPECT_FALSE(b.isCompleted());
+    buildStage(b, 3, 10.0f);
+    EXPECT_TRUE(b.isCompleted());
+    EXPECT_EQ(b.finishedStages(), 4);
+    EXPECT_EQ(line[0].enabled, 1) << "the route across opens";
+    EXPECT_EQ(line[1].enabled, 1);
+
+    // A light break only wears the stage; a full one resets it and every later stage.
+    InteractBreak scratch(nullptr, 2, 4.0f);
+    EXPECT_TRUE(b.acceptInteraction(scratch));
+    EXPECT_TRUE(b.checkStage(2));
+    InteractBreak smash(nullptr, 2, 6.0f);
+    b.acceptInteraction(smash);
+    EXPECT_TRUE(b.checkStage(0));
+    EXPECT_TRUE(b.checkStage(1));
+    EXPECT_FALSE(b.checkStage(2));
+    EXPECT_FALSE(b.checkStage(3));
+    EXPECT_FLOAT_EQ(b.stageProgress[3], 0.0f);
+    EXPECT_EQ(line[0].enabled, 0);
+    EXPECT_EQ(line[1].enabled, 0);
+    const Vector3f expected = b.getWorkPoint(2) - b.getForwardVector() * 5.0f;
+    EXPECT_FLOAT_EQ(line[0].position.z, expected.z);
+    EXPECT_TRUE(b.checkStage(7)) << "a stage outside the bridge counts as finished";
+}
+
+TEST_F(WorkObjectsTest, BridgeProgressIsSavedAndShownStageByStageOnLoad) {
+    Bridge& b = bridge(2, 10.0f);
+    EXPECT_FLOAT_EQ(b.getWorkPoint(0).z, -30.0f);
+    EXPECT_FLOAT_EQ(b.getWorkPoint(1).z, 42.5f - 10.0f);
+    std::uint8_t bytes[16] = {};
+    {
+        RamStream out(bytes, sizeof(bytes));
+        b.stageProgress[0] = 3.0f;
+        b.stageProgress[1] = 10.0f;
+        b.doSave(out);
+        EXPECT_EQ(out.position, 8);
+    }
+    Bridge& loaded = bridge(2, 10.0f);
+    RamStream in(bytes, sizeof(bytes));
+    loaded.doLoad(in);
+    EXPECT_FALSE(loaded.checkStage(0));
+    EXPECT_TRUE(loaded.checkStage(1)) << "stage 1 shows built without stage 0";
+    EXPECT_EQ(loaded.finishedStages(), 1);
+
+    // Hits on a stage the bridge does not have change nothing.
+    for (const int stage : {-1, 2, 40}) {
+        InteractBuild build(nullptr, stage, 50.0f);
+        EXPECT_TRUE(loaded.acceptInteraction(build));
+        InteractBreak hit(nullptr, stage, 50.0f);
+        EXPECT_TRUE(loaded.acceptInteraction(hit));
+    }
+    EXPECT_EQ(loaded.pendingStage, -1);
+    EXPECT_EQ(loaded.finishedStages(), 1);
+
+    // With no work per stage the first hit finishes its stage.
+    Bridge& free = bridge(1, 0.0f);
+    buildStage(free, 0, 0.0f);
+    EXPECT_TRUE(free.isCompleted());
+}
+
+TEST_F(WorkObjectsTest, ARockMovesOnlyWithEnoughPushersAndOpensItsWayPointAtTheGoal) {
+    RouteLine line({{0, 0, 0}, {0, 0, 300}});
+    auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    rock->target = Vector3f{0.0f, 0.0f, 100.0f};
+    rock->moveSetting = 10;
+    rock->moveSpeed = 30.0f;
+    rock->startAI(0);
+    EXPECT_EQ(line[0].enabled, 0) << "the rock closes the way point it stands on";
+    InteractPush push(nullptr, 1);
+    EXPECT_TRUE(rock->acceptInteraction(push));
+
+    rock->pushers = 9;
+    for (int i = 0; i < 300; ++i) rock->update();
+    EXPECT_FLOAT_EQ(rock->position.z, 0.0f) << "9 of 10 pushers do not move it";
+    EXPECT_EQ(rock->state, HinderRock::kWaiting);
+
+    rock->pushers = 10;
+    bool rested = false;
+    int updates = 0;
+    for (; updates < 3000 && !rock->isCompleted(); ++updates) {
+        rock->update();
+        rested = rested || rock->state == HinderRock::kResting;
+    }
+    EXPECT_TRUE(rock->isCompleted());
+    EXPECT_TRUE(rested) << "it moves in steps with rests between them";
+    EXPECT_FLOAT_EQ(rock->position.z, 100.0f);
+    EXPECT_EQ(line[0].enabled, 1);
+
+    // Saved at its goal, a rock loads straight at the goal.
+    std::uint8_t bytes[4] = {};
+    RamStream out(bytes, sizeof(bytes));
+    rock->doSave(out);
+    auto* again = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    again->target = rock->target;
+    again->moveSetting = 10;
+    again->startAI(0);
+    RamStream in(bytes, sizeof(bytes));
+    again->doLoad(in);
+    EXPECT_TRUE(again->isCompleted());
+    EXPECT_FLOAT_EQ(again->position.z, 100.0f);
+}
+
+TEST_F(WorkObjectsTest, RockSidesComeFromItsCorners) {
+    auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    // Base corners: vtx0 -> vtx3 along z (length 20), vtx3 -> vtx2 across x (width 10).
+    const Vector3f corners[HinderRock::kCorners] = {{0, 0, 20}, {10, 0, 20}, {10, 0, 0}, {0, 0, 0}};
+    rock->setCorners(corners);
+    EXPECT_FLOAT_EQ(rock->sideLength, 20.0f);
+    EXPECT_FLOAT_EQ(rock->getBoundingRadius(), 10.0f);
+    const struct {
+        Vector3f p;
+        int mask;
+        bool workable;
+    } cases[] = {
+        {{5, 0, 10}, 0, false},   // inside
+        {{5, 0, -5}, 4, true},    // behind vtx3's side: where pushers stand
+        {{5, 0, 25}, 1, false},   // beyond vtx0
+        {{15, 0, -5}, 6, true},   // behind and beside
+        {{-5, 0, 10}, 8, false},  // beside the other way
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rock->getSideMask(c.p), c.mask) << c.p.x << "," << c.p.z;
+        EXPECT_EQ(rock->isWorkable(c.p), c.workable) << c.p.x << "," << c.p.z;
+    }
+}
+
+TEST_F(WorkObjectsTest, BirthChecksKindsAndShapeSlotsAtBothEnds) {
+    t::PanicCatcher catcher;
+    EXPECT_NE(t::panicMessageOf([] { workObjectMgr->birth(0, -1); }).find("shape index -1 out of range"),
+              std::string::npos);
+    EXPECT_NE(t::panicMessageOf([] { workObjectMgr->birth(0, 5); }).find("shape index 5 out of range"),
+              std::string::npos);
+    EXPECT_NE(t::panicMessageOf([] { workObjectMgr->birth(2, 0); }).find("DAME DAME"), std::string::npos);
+    EXPECT_NE(t::panicMessageOf([] { workObjectMgr->addUseList(-1); }).find("out of range"), std::string::npos);
+    EXPECT_TRUE(workObjectMgr->birth(0, 4)->isBridge());
+    EXPECT_TRUE(workObjectMgr->birth(1, 3)->isHinderRock());
+}
+
+TEST_F(WorkObjectsTest, WayPointLookUpsPreferTheLowestIndexAndKeepToTheBarrier) {
+    RouteLine line({{0, 0, 0}, {0, 0, 100}, {0, 0, 200}, {0, 0, 300}});
+    RouteMgr& routes = line.routes();
+    EXPECT_EQ(way_points::getWayPoint(routes, 3), &line[3]);
+    EXPECT_EQ(way_points::getWayPoint(routes, 4), nullptr);
+    EXPECT_EQ(way_points::getNearestWayPointAny(routes, {0, 0, 50}), &line[0]) << "a tie goes to the lower index";
+    line[1].enabled = 0;
+    EXPECT_EQ(way_points::getNearestWayPoint(routes, RouteMgr::kDefaultGroup, {0, 0, 90}), &line[0]);
+    EXPECT_EQ(way_points::getNearestWayPointAny(routes, {0, 0, 90}), &line[1]);
+    EXPECT_EQ(way_points::getNearestWayPoint(routes, FourCharId{"none"}, {0, 0, 90}), nullptr);
+
+    // Beyond the closed point 1 (on point 2's side), links that reach back across it are not offered.
+    way_points::Edge e = way_points::findNearestEdge(routes, {0, 0, 160}, false, true, false);
+    EXPECT_EQ(e.from, &line[2]);
+    EXPECT_EQ(e.to, &line[3]);
+    e = way_points::findNearestEdge(routes, {0, 0, 40}, false, true, false);
+    EXPECT_EQ(e.from, nullptr) << "only the closed point links to point 0";
+    line[1].enabled = 1;
+    e = way_points::findNearestEdge(routes, {5, 0, 40}, false, true, false);
+    EXPECT_EQ(e.from, &line[0]);
+    EXPECT_EQ(e.to, &line[1]);
+}
+
+TEST_F(WorkObjectsTest, CacheCountsOutsideAByteAreKeptAtItsEnds) {
+    auto* written = static_cast<GenObjectWorkObject*>(GenObjectWorkObject::create());
+    written->p00.value = 300;
+    written->p01.value = -2;
+    written->p02.value = 12;
+    written->p03.value = 7.5f;
+    std::uint8_t bytes[16] = {};
+    RamStream out(bytes, sizeof(bytes));
+    written->writeCompact(out);
+    EXPECT_EQ(out.position, 7);
+    auto* back = static_cast<GenObjectWorkObject*>(GenObjectWorkObject::create());
+    RamStream in(bytes, sizeof(bytes));
+    back->readCompact(in);
+    EXPECT_EQ(back->p00.value, 255) << "not wrapped to 44";
+    EXPECT_EQ(back->p01.value, 0);
+    EXPECT_EQ(back->p02.value, 12);
+    EXPECT_FLOAT_EQ(back->p03.value, 7.5f);
+}
+
+TEST_F(WorkObjectsTest, APlantKindOutsideTheTableMakesAGeneratorThatNeedsNothing) {
+    plantMgr = newOnGameHeap<PlantMgr>();
+    for (const int kind : {-1, 12, 99, 11}) {
+        std::uint8_t bytes[4] = {0, 0, 0, static_cast<std::uint8_t>(kind)};
+        if (kind < 0) bytes[0] = bytes[1] = bytes[2] = bytes[3] = 0xFF;
+        RamStream in(bytes, sizeof(bytes));
+        auto* plant = static_cast<GenObjectPlant*>(GenObjectPlant::create());
+        plant->readExtra(in);
+        EXPECT_EQ(plant->kind, kind == 11 ? 11 : -1) << kind;
+    }
+    plantMgr = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SluiceStages, ThePoseAndTheOpenTestAgreeOnEveryStageCount) {
+    const struct {
+        std::int32_t count, current;
+        int motion;
+        bool broken;
+    } cases[] = {
+        {0, 0, 0, false},                                                        // no stages: closed, the first pose
+        {0, 3, 0, false}, {3, 0, 0, false},  {3, 2, 2, false}, {3, 3, 2, true},  // all broken: the last pose, open
+        {3, 5, 2, true},  {1, -1, 0, false},
+    };
+    for (const auto& c : cases) {
+        const sluice::Stages s{c.count, c.current};
+        EXPECT_EQ(sluice::shownMotion(s), c.motion) << c.count << "/" << c.current;
+        EXPECT_EQ(sluice::isBroken(s), c.broken) << c.count << "/" << c.current;
+        WayPoint blocked;
+        sluice::showStage(s, &blocked);
+        EXPECT_EQ(blocked.enabled != 0, c.broken);
+    }
+    EXPECT_EQ(sluice::materialFrame(22), 0);
+    EXPECT_EQ(sluice::materialFrame(23), 1);
+    EXPECT_EQ(sluice::materialFrame(24), 1);
+    EXPECT_EQ(sluice::materialFrame(25), 2);
+}
+
+}  // namespace
