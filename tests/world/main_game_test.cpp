@@ -1111,6 +1111,8 @@ TEST_F(MainGameTest, TheWorldHashFollowsTheClock) {
     EXPECT_FLOAT_EQ(start.timeOfDay, 7.0f);
     EXPECT_EQ(start.day, 1);
     EXPECT_TRUE(start.hasPlayerState);
+    // The red Onion is found but this day has no red Budlet: its notice scene would hold the clock.
+    playerState->emptyOnionNotice = 1;
     // The final setup, then the intro state's frame, then the clock runs.
     for (int i = 0; i < 4; ++i) frame();
     EXPECT_GT(det::worldHashFields().timeOfDay, 7.0f);

@@ -8,6 +8,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/generator.h"
+#include "game/world/items/goal_item.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -43,6 +44,10 @@ WorkObjectMgr* workObjectMgr = nullptr;
 GoalItemMgr* goalItemMgr = nullptr;
 std::int16_t ItemCreature::freeze = 0;
 
+void ItemCreature::update() {
+    if (objType == ItemMgr::kGoal) GoalItem::update(*this);
+}
+
 void ItemCreature::doKill() {
     if (itemMgr != nullptr) itemMgr->kill(this);
 }
@@ -70,6 +75,11 @@ void ItemCreature::clearItemFields() {
     texts[0] = texts[1] = nullptr;
     stored[0] = stored[1] = stored[2] = 0;
     stageVisited = 0;
+    aiVariable = currStage = stageCount = 0;
+    emitting = 0;
+    pendingEmit = 0;
+    emitTimer = 0.0f;
+    emitPlayer = motion = -1;
     jetLevel = 0;
     wayPoint = -1;
     player = -1;
