@@ -18,6 +18,7 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
 
 namespace {
@@ -36,6 +37,7 @@ protected:
         for (auto& colour : GameStat::containerStages) colour[0] = colour[1] = colour[2] = 0;
         stageList().current = &stage_;
         gsys->frameDt = 1.0f / 30.0f;
+        gsys->debugPrint = 1;  // the Onion's lines are read
         navis_.emplace(1);
         naviMgr = &*navis_;
         captain_ = navis_->birthNavi();
@@ -159,6 +161,51 @@ TEST_F(OnionTest, ABudletGoesIn) {
     EXPECT_EQ(GameStat::containerStages[kRed][1], 1);
     EXPECT_EQ(GameStat::container.values[kRed], 1);
     EXPECT_EQ(budls_->getSize(), 0);
+}
+
+// A woken Onion's first sprout: with the item records all taken, the farthest sprout is stored to
+// make room and the sprout comes out; when making room frees nothing (a record still referenced),
+// the repair gives up after one more try instead of going round for ever.
+TEST_F(OnionTest, TheFirstSproutMakesRoomOnceAndNoMore) {
+    pool(2);
+    t::StdoutCapture out;
+    ItemCreature* farthest = nullptr;
+    for (int i = 0; items_->getSize() < items_->getMax(); ++i) {
+        ItemCreature* sprout = items_->birth(ItemMgr::kSprout);
+        sprout->colour = 2;
+        sprout->position = Vector3f{float(i), 0.0f, 0.0f};
+        farthest = sprout;
+    }
+    ItemCreature* first = GoalItem::bootEmit(*onion_);
+    ASSERT_EQ(first, farthest) << "the freed record takes the new sprout";
+    EXPECT_EQ(first->colour, kRed);
+    EXPECT_GT(first->velocity.y, 0.0f);
+    EXPECT_EQ(GameStat::containerStages[2][0], 1);
+    EXPECT_EQ(GameStat::born.values[kRed], 1);
+
+    for (int i = items_->getFirst(); !items_->isDone(i); i = items_->getNext(i)) items_->getObject(i)->addCnt();
+    EXPECT_EQ(GoalItem::bootEmit(*onion_), nullptr);
+    const std::string log = out.take();
+    EXPECT_NE(log.find("far meBudl was killed"), std::string::npos);
+    EXPECT_NE(log.find("boot emit gave up"), std::string::npos);
+}
+
+// Onions and the ship can never be killed; the sunset clears every other item but the sprouts,
+// fulcrums and ropes.
+TEST_F(OnionTest, TheSunsetSparesWhatCannotDie) {
+    t::StdoutCapture out;
+    ItemCreature* ship = items_->birth(ObjectKind::Ufo);
+    ItemCreature* bomb = items_->birth(ObjectKind::Bomb);
+    ItemCreature* water = items_->birth(1);
+    for (int kept : {15, 17, 18}) items_->birth(kept);
+    const int live = items_->getSize();
+    items_->killForSunset();
+    EXPECT_EQ(items_->getSize(), live - 2);
+    EXPECT_EQ(bomb->objType, ObjectKind::Bomb);
+    (void)water;
+    EXPECT_NE(t::panicMessageOf([&] { ship->kill(false); }).find("GAKKARI"), std::string::npos);
+    EXPECT_NE(t::panicMessageOf([&] { onion_->kill(false); }).find("GAKKARI"), std::string::npos);
+    out.take();
 }
 
 struct MovieRecorder : GameInterface {

@@ -1,6 +1,7 @@
 #include "game/world/items/goal_item.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "game/audio/se_system.h"
@@ -20,6 +21,7 @@
 namespace {
 
 const ambrel::ModuleLog kBudlLog{"budlMgr"};
+const ambrel::ModuleLog kAILog{"itemAI"};
 
 constexpr int kSeBudlOutHome = 211;
 constexpr int kSeBudlGoHome = 210;
@@ -32,6 +34,78 @@ constexpr float kIntervalSpread = 0.1f;
 constexpr float kIntervalBase = 0.2f;
 constexpr float kIntervalScale = 0.2f;
 constexpr int kPlayingMotion1 = 1;
+constexpr int kSeContainerBudlBorn = 204;
+constexpr float kBootRaise = 110.0f;
+constexpr float kBootSpeed = 290.0f;
+constexpr float kBootLift = 800.0f;
+// One try, one more after making room: a room that does not free a sprout (a record still
+// referenced stays dying) must not send the repair round for ever.
+constexpr int kBootTries = 2;
+
+void checkRanges(int colour, int stage) {
+    if (colour < 0 || colour > 2) kBudlLog.error("illegal col %d\n", colour);
+    if (stage < 0 || stage > 2) kBudlLog.error("illegal happa %d\n", stage);
+}
+
+// The distance the repair ranks by: dx + dz - min(dx, dz) / 2.
+float rankDistance(const Vector3f& a, const Vector3f& b) {
+    const float dx = std::fabs(a.x - b.x), dz = std::fabs(a.z - b.z);
+    return dx + dz - std::min(dx, dz) / 2.0f;
+}
+
+// A Budlet that leaves the field is kept in the Onions' stock and its colour's Onion.
+void storeBudlet(int colour, int stage) {
+    checkRanges(colour, stage);
+    ++GameStat::containerStages[colour][stage];
+    if (itemMgr != nullptr) {
+        if (ItemCreature* onion = itemMgr->findGoalItem(colour)) ++onion->stored[stage];
+    }
+    ++GameStat::container.values[colour];
+    GameStat::update();
+}
+
+// Makes room for a sprout: the farthest sprout in the field, else the farthest Budlet, is stored.
+void makeRoom(const ItemCreature& onion) {
+    ItemCreature* far = nullptr;
+    float farthest = -1.0f;
+    if (itemMgr != nullptr) {
+        for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+            auto* item = static_cast<ItemCreature*>(itemMgr->getObject(i));
+            if (item == nullptr || item->objType != ItemMgr::kSprout) continue;
+            const float d = rankDistance(item->position, onion.position);
+            if (d > farthest) {
+                farthest = d;
+                far = item;
+            }
+        }
+    }
+    if (far != nullptr) {
+        storeBudlet(far->colour, far->flowerStage);
+        far->kill(false);
+        kAILog.print("far meBudl was killed\n");
+        return;
+    }
+    Budl* farBudl = nullptr;
+    if (budlMgr != nullptr) {
+        for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
+            auto* budl = static_cast<Budl*>(budlMgr->getObject(i));
+            if (budl == nullptr) continue;
+            const float d = rankDistance(budl->position, onion.position);
+            if (d > farthest) {
+                farthest = d;
+                farBudl = budl;
+            }
+        }
+    }
+    if (farBudl == nullptr) {
+        kAILog.error("the end\n");
+        return;
+    }
+    storeBudlet(farBudl->colour, farBudl->flowerStage);
+    kAILog.print("far Budl was killed ** color%d\n", farBudl->colour);
+    farBudl->lostAtNightfall = 0;
+    farBudl->kill(false);
+}
 
 float fraction() { return static_cast<float>(ambrel::det::rand()) / kRandMax; }
 
@@ -44,11 +118,6 @@ Navi* captainFor(int player) {
     if (naviMgr == nullptr) return nullptr;
     Navi* captain = player >= 0 && player < naviMgr->numNavis() ? naviMgr->getNavi(player) : nullptr;
     return captain != nullptr ? captain : naviMgr->getNavi(0);
-}
-
-void checkRanges(int colour, int stage) {
-    if (colour < 0 || colour > 2) kBudlLog.error("illegal col %d\n", colour);
-    if (stage < 0 || stage > 2) kBudlLog.error("illegal happa %d\n", stage);
 }
 
 // One Budlet comes out of a random leg; false when none could be born.
@@ -107,6 +176,33 @@ void GoalItem::activate(ItemCreature& onion) {
 
 void GoalItem::setSpotActive(ItemCreature& onion, bool on) { onion.spotActive = on ? 1 : 0; }
 
+ItemCreature* GoalItem::bootEmit(ItemCreature& onion) {
+    for (int attempt = 0; attempt < kBootTries; ++attempt) {
+        ItemCreature* sprout = itemMgr != nullptr ? itemMgr->birth(ItemMgr::kSprout) : nullptr;
+        if (sprout != nullptr) {
+            const int colour = std::clamp(onion.colour, 0, kStages - 1);
+            ++GameStat::born.values[colour];
+            Vector3f at{onion.position.x, onion.position.y + kBootRaise, onion.position.z};
+            sprout->init(at);
+            sprout->colour = colour;
+            const float dir = onion.faceDirection;
+            sprout->velocity = Vector3f{std::sin(dir) * kBootSpeed, kBootLift, std::cos(dir) * kBootSpeed};
+            playOn(onion, kSeContainerBudlBorn);
+            sprout->startAI(0);
+            sprout->link = &onion;
+            sprout->player = onion.player;
+            sprout->aiState = 0;
+            return sprout;
+        }
+        kAILog.print("BOOT EMIT BUDL FAILED !\n");
+        if (attempt + 1 == kBootTries) break;
+        makeRoom(onion);
+        kAILog.print("try again\n");
+    }
+    kAILog.print("boot emit gave up\n");
+    return nullptr;
+}
+
 void GoalItem::requestEmit(ItemCreature& onion, int player, int count) {
     onion.emitPlayer = player;
     onion.pendingEmit += count;
@@ -122,6 +218,10 @@ int GoalItem::nextFlowerStage(const ItemCreature& onion) {
 }
 
 void GoalItem::update(ItemCreature& onion) {
+    if (onion.aiState == kBootEmit) {
+        bootEmit(onion);
+        onion.aiState = 0;
+    }
     if (onion.emitting == 0) return;
     if (onion.emitTimer > 0.0f) {
         onion.emitTimer -= gsys->frameDt;

@@ -10,6 +10,7 @@ class GoalItem {
 public:
     static constexpr std::int32_t kWaitingForTakeoff = 5;  // the Onion AI's states
     static constexpr std::int32_t kTakeoff = 6;
+    static constexpr std::int32_t kBootEmit = 6;  // the woken Onion's first sprout
 
     // An Onion that has been visited on this stage and waits (AI state 5) takes off (state 6).
     static void startTakeoff(Creature* creature);
@@ -26,6 +27,10 @@ public:
     static void update(ItemCreature& onion);
     // A Budlet goes into the Onion: it is counted into the Onion's store and removed from play.
     static void enterBudl(ItemCreature& onion, Budl& budl);
+    // The first sprout of a newly found Onion, flung out of it. When no sprout can be had, the
+    // farthest sprout in the field (else the farthest Budlet) is stored in the Onions to make room,
+    // and the sprout is tried once more; null when even that fails.
+    static ItemCreature* bootEmit(ItemCreature& onion);
     // The flower stage the next emitted Budlet takes: the highest stored, else a leaf.
     static int nextFlowerStage(const ItemCreature& onion);
 };

@@ -121,6 +121,26 @@ void ItemMgr::update() {
     bombRespawnList().update(gsys->frameDt);
 }
 
+void ItemMgr::kill(Creature* object) {
+    if (object == nullptr) return;
+    if (object->objType == kGoal || object->objType == ObjectKind::Ufo) {
+        kItemLog.print("********* CANNOT KILL CONTAINER / UFO !!!\n");
+        kItemLog.error("GAKKARI\n");
+        return;
+    }
+    MonoObjectMgr::kill(object);
+}
+
+void ItemMgr::killForSunset() {
+    constexpr int kFirstKept = kSprout, kLastKept = ObjectKind::Rope;  // sprouts, Onions, fulcrums, ropes
+    for (int i = getFirst(); !isDone(i); i = getNext(i)) {
+        Creature* item = getObject(i);
+        if (item == nullptr || (item->objType >= kFirstKept && item->objType <= kLastKept)) continue;
+        if (item->objType == ObjectKind::Ufo) continue;
+        item->kill(false);
+    }
+}
+
 Vector3f ItemMgr::bombHome(Creature& bomb) { return static_cast<ItemCreature&>(bomb).home; }
 
 void ItemMgr::addUseList(int objectType) {

@@ -105,6 +105,11 @@ public:
     ItemCreature* birth(int objectType);
     // The pooled items, then the bombs waiting to be born again.
     void update() override;
+    // Onions and the ship can never be killed (a fatal stop); other items leave the pool.
+    void kill(Creature* object) override;
+    // The sunset clears the stage of items but the sprouts, Onions, fulcrums and ropes, and the
+    // ship, whose death would be fatal.
+    void killForSunset();
 
     // The item kind of that object type is loaded at the stage start.
     void addUseList(int objectType);
