@@ -136,7 +136,6 @@ bool InteractFlick::receiveAny(Creature& target) {
         target.flags &= ~Creature::kHeldInMouth;
     } else if (target.isStuck()) {
         target.endStick();
-        target.rope = nullptr;
     }
     return true;
 }
