@@ -1,15 +1,20 @@
 #include "game/world/player_state.h"
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
+#include "game/port/achievements.h"
 #include "game/port/progression/repair_state.h"
+#include "game/port/speedrun_mode.h"
+#include "game/port/speedrun_timer.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/stage_info.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -52,6 +57,20 @@ constexpr FourCharId kOptionalParts[] = {FourCharId{"un04"}, FourCharId{"un09"},
 constexpr std::uint8_t kPartOnShip = 1;
 constexpr int kBombTimeOutFlag = 20;  // its window comes as message 20 in place of a cut scene
 constexpr std::uint8_t kPartOffShip = 2;
+constexpr int kRepeatedLines = 10;
+constexpr int kPartCountLines = 33;
+constexpr std::uint8_t kRadarBit = 1;
+constexpr std::uint8_t kLeftHornBit = 2;
+constexpr std::uint8_t kRightHornBit = 4;
+constexpr int kForestOfHope = 1;
+constexpr int kForestPartsWithoutBlue = 7;  // more than this many without the blue Onion
+constexpr int kForestWithoutBlueAchievement = 37;
+// The ship levels' part counts when no AI constants are loaded.
+constexpr int kLevel2Parts = 6;
+constexpr int kLevel3Parts = 12;
+constexpr int kLevel4Parts = 29;
+constexpr int kLevel5Parts = 30;
+constexpr int kCourseMaskValue = 3;  // the play state's value that holds the course-open mask
 
 const ambrel::ModuleLog kLog{"PlayerState"};
 const ambrel::ModuleLog kResultLog{"resultFlag"};
@@ -131,6 +150,8 @@ void PlayerState::initGame() {
     shipEffectBits = kNewGameEffects;
     challengeMode = 0;
     partsCollected = 0;
+    requiredPartCount = 0;
+    lastPart = -1;
     containerFlag = kRedOnly;
     courseMask = kRedOnly;
     clearPartRecords();  // a new or loaded game has no day's records yet
@@ -202,20 +223,96 @@ int PlayerState::partSlot(FourCharId id) const {
 void PlayerState::registerUfoPart(FourCharId id, bool noPlace) {
     const char name[] = {id.at(0), id.at(1), id.at(2), id.at(3), '\0'};
     const int index = partSlot(id);
+    if (index >= 0 && parts[index].state != 0) {
+        kLog.print("Ignoring duplicate UFO part collection %s\n", name);
+        return;
+    }
     if (index < 0) {
         kLog.print("parts %s is not registered !\n", name);
         return;
     }
-    if (parts[index].state != 0) {
-        kLog.print("Ignoring duplicate UFO part collection %s\n", name);
-        return;
+    // The achievement and the speedrun split count only a part that is really registered.
+    for (int a = 0; a < ambrel::achievements::kCount; ++a) {
+        if (ambrel::achievements::table[std::size_t(a)].partId == id.value) ambrel::achievements::unlock(a);
     }
+    if (ambrel::speedrun::isActive()) ambrel::speedrun::addSplit(name, ambrel::speedrun::elapsedMs());
+
     bool optional = false;
     for (const FourCharId part : kOptionalParts) optional = optional || part == id;
     if (!optional) ++requiredPartCount;
+    const auto tenTimes = [](const char* line) {
+        for (int i = 0; i < kRepeatedLines; ++i) kLog.print("%s\n", line);
+    };
+    if (id == FourCharId{"uf10"}) {
+        shipEffectBits |= kLeftHornBit;
+        tenTimes("U GOT LEFT HORN !");
+    } else if (id == FourCharId{"uf11"}) {
+        shipEffectBits |= kRightHornBit;
+        tenTimes("U GOT RIGHT HORN !");
+    } else if (id == FourCharId{"uf01"}) {
+        shipEffectBits |= kRadarBit;
+        tenTimes("U GOT RADAR !");
+    }
+
+    const StageInfo* stage = stageList().current;
+    const int course = stage != nullptr ? stage->courseId : 0;
+    if (course >= 0 && course < kCourseBytes) {
+        ++courseBytes[course];
+        if (course == kForestOfHope && courseBytes[course] > kForestPartsWithoutBlue && (containerFlag & 1) == 0)
+            ambrel::achievements::unlock(kForestWithoutBlueAchievement);
+    }
+
     parts[index].state = noPlace ? kPartOffShip : kPartOnShip;
     ++partsCollected;
-    kLog.print("ufoPartsCount = %d\n", partsCollected);
+    for (int i = 0; i < kPartCountLines; ++i) kLog.print("ufoPartsCount = %d\n", partsCollected);
+
+    const int n = partsCollected;
+    const AIConstant* constants = AIConstant::instance;
+    const int level2 = constants != nullptr ? constants->parms.p19.value : kLevel2Parts;
+    const int level3 = constants != nullptr ? constants->parms.p20.value : kLevel3Parts;
+    const int level4 = constants != nullptr ? constants->parms.p21.value : kLevel4Parts;
+    const int level5 = constants != nullptr ? constants->parms.p22.value : kLevel5Parts;
+    const auto openCourse = [&](int k) {
+        std::int32_t& mask = playState().values[kCourseMaskValue];
+        if (((mask >> k) & 1) == 0) gameflow().worldMapStartCourse = k;
+        mask |= std::int32_t(1u << k);
+        char line[32];
+        std::snprintf(line, sizeof line, "OPEN STAGE %d ***", k);
+        tenTimes(line);
+    };
+    std::uint8_t level = 1;
+    if (n >= level5) {
+        kLog.print("PERFECT !\n");
+        level = 5;
+    } else if (n >= level4) {
+        openCourse(4);
+        resultFlags.setPassed(21);
+        level = 4;
+    } else if (n >= level3) {
+        openCourse(3);
+        resultFlags.setOn(7);
+        level = 3;
+    } else if (n >= level2) {
+        resultFlags.setOn(5);
+        openCourse(2);
+        level = 2;
+    } else {
+        openCourse(1);
+    }
+    // The ship's level only rises.
+    if (level > shipLevel) shipLevel = level;
+    lastPart = noPlace ? -1 : index;
+
+    if (n > 14) resultFlags.setOn(21);
+    if (n > 10 && gameflow().day - 1 > 8) resultFlags.setOn(26);
+    if (n == 25) {
+        resultFlags.setOn(11);
+        resultFlags.setPassed(21);
+    } else if (n == 29) {
+        resultFlags.setOn(12);
+        resultFlags.setPassed(11);
+        resultFlags.setPassed(21);
+    }
 }
 
 void PlayerState::addPartRecord(FourCharId id, FourCharId modelId, PelletAnimInfo* shape) {

@@ -86,7 +86,9 @@ public:
     // (-1 for an id that is no ship part).
     int partSlot(FourCharId id) const;
     // Records a collected ship part: its record's state becomes 2 with noPlace (kept off the
-    // ship), else 1, and the collected counts grow; a part collected before is ignored.
+    // ship), else 1; the collected counts, the course's count, the ship's level, the courses open
+    // and the diary flags follow, and the part's achievement unlocks. A part collected before, or
+    // an id that is no ship part, is logged and changes nothing.
     void registerUfoPart(FourCharId id, bool noPlace);
     // The stage start's record of a ship-part configuration, in the next free record; its state
     // (restored from the card) is kept. A full table stops the program.
@@ -133,10 +135,13 @@ public:
     // parts' own code keeps them.
     std::int32_t shipPartCount = 0;
     std::int32_t requiredPartCount = 0;
+    // The record of the part waiting for the ship's suction to end; -1 none.
+    std::int32_t lastPart = -1;
     // The day's flags: the day has ended, the day end is running.
     std::uint8_t dayEnded = 0;
     std::uint8_t dayEnding = 0;
-    std::uint8_t nightFlag = 0;  // cleared at night
+    std::uint8_t nightFlag = 0;         // cleared at night
+    std::uint8_t emptyOnionNotice = 0;  // the empty-Onion notice was shown
     // The pending timed demo flag (-1 none), its countdown and its cut scene's creature.
     std::int32_t delayedDemoFlag = -1;
     float delayedDemoTime = 0.0f;

@@ -185,7 +185,7 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     EXPECT_EQ(gameflow().currentSectionType, kOnePlayerSection);
     for (const char* line : {"[PC Route] group 0: id='main' points=3\n",
                              "[PC Generator] default: read 14 generators, 14 fully recognised\n",
-                             "[PC Generator] daily: read 2 generators, 2 fully recognised\n",
+                             "[PC Generator] daily: read 6 generators, 6 fully recognised\n",
                              "[PC Generator] init: read 2 generators, 2 fully recognised\n",
                              // The container, the buried Budlets, the bridge, the hinder rock, the gate and the
                              // sluice (no enemy or boss manager here).
@@ -1138,6 +1138,8 @@ TEST_F(MainGameTest, TheWorldHashFollowsTheClock) {
     EXPECT_FLOAT_EQ(start.timeOfDay, 7.0f);
     EXPECT_EQ(start.day, 1);
     EXPECT_TRUE(start.hasPlayerState);
+    // The red Onion is found but this day has no red Budlet: its notice scene would hold the clock.
+    playerState->emptyOnionNotice = 1;
     // The final setup, then the intro state's frame, then the clock runs.
     for (int i = 0; i < 4; ++i) frame();
     EXPECT_GT(det::worldHashFields().timeOfDay, 7.0f);

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "src/sysBrisel/stream/stream.h"
 #include "tests/support/be_writer.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/test_system.h"
 
 namespace {
@@ -35,6 +37,33 @@ TEST(PelletAnimInfoTest, EntriesReadTheirIdRuleJointAndModel) {
     // No model file: no shape, and the day goes on.
     EXPECT_EQ(inner->loadShape(), nullptr);
     EXPECT_EQ(inner->shape, nullptr);
+}
+
+// Names from the list stay inside "objects/": a parent step, a separator or a name too long for
+// the path leaves the kind without a shape, and no file outside is opened.
+TEST(PelletAnimInfoTest, ModelNamesThatLeaveTheFolderLoadNothing) {
+    ambrel::test::ScopedTestSystem system;
+    const std::string tooLong(300, 'm');
+    for (const char* folder : {"..", "pellets/../..", "c:", "pellets"}) {
+        for (const std::string& model : {std::string("pa01"), std::string("../pa01"), tooLong}) {
+            if (std::string(folder) == "pellets" && model == "pa01") continue;
+            SCOPED_TRACE(std::string(folder) + " " + model.substr(0, 10));
+            ambrel::test::BeWriter file;
+            file.u32(1).bytes("10ap", 4).s32(0).s32(-1).s32(-1);
+            file.parmString("x00", folder).parmString("x01", model).s32(-1);
+            std::vector<std::uint8_t> bytes = file.data();
+            RamStream stream(bytes.data(), int(bytes.size()));
+            PelletAnimList list;
+            list.read(stream);
+            PelletAnimInfo* info = list.find(FourCharId{"pa01"});
+            ASSERT_NE(info, nullptr);
+            ambrel::test::StdoutCapture out;
+            ambrel::test::StderrCapture err;
+            EXPECT_EQ(info->loadShape(), nullptr);
+            const std::string opened = out.take() + err.take();
+            EXPECT_EQ(opened.find("DVDOpen"), std::string::npos) << opened;
+        }
+    }
 }
 
 }  // namespace

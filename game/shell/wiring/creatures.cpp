@@ -3,6 +3,7 @@
 #include "game/shell/settings/settings_accessors.h"
 #include "game/shell/wiring/wiring.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 
 namespace ambrel::shell {
@@ -15,6 +16,9 @@ void wireCreatures() {
     rules.bluesOnlyWater = settings::bluesOnlyWater;
     rules.dayEnding = [] { return playerState != nullptr && playerState->dayEnding == 1 ? 1 : 0; };
     Budl::rules = rules;
+    ItemRules itemRules;
+    itemRules.breakableGates = settings::breakableGates;
+    ItemCreature::rules = itemRules;
 }
 
 }  // namespace ambrel::shell

@@ -94,6 +94,8 @@ public:
     int getFormationPriority() override { return pluckValue; }
     void dumpInfo() override;
     void onKeyEvent(const BaniKeyEvent& event) override;
+    // The receiver of any creature first, then the Budl's own.
+    bool acceptInteraction(Interaction& interaction) override;
     void update() override {}
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override;

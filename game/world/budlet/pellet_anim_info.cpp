@@ -10,6 +10,17 @@ namespace {
 
 constexpr int kPathBytes = 256;
 
+// A folder or model name from the animation list names one entry inside "objects/": not empty,
+// no separators, drive colons or parent steps.
+bool plainName(const char* name) {
+    if (name == nullptr || name[0] == '\0') return false;
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (*c == '/' || *c == '\\' || *c == ':') return false;
+        if (c[0] == '.' && c[1] == '.') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void PelletAnimInfo::read(Stream& stream) {
@@ -24,9 +35,10 @@ void PelletAnimInfo::read(Stream& stream) {
 
 Shape* PelletAnimInfo::loadShape() {
     if (shape != nullptr) return shape;
+    if (!plainName(folder.value.text) || !plainName(model.value.text)) return nullptr;
     char path[kPathBytes];
-    std::snprintf(path, sizeof path, "objects/%s/%s.mod", folder.value.text != nullptr ? folder.value.text : "",
-                  model.value.text != nullptr ? model.value.text : "");
+    const int length = std::snprintf(path, sizeof path, "objects/%s/%s.mod", folder.value.text, model.value.text);
+    if (length < 0 || length >= kPathBytes) return nullptr;  // a cut path would name another file
     // The shape loader stops on a missing file; a missing pellet model only leaves the kind out.
     Stream* probe = gsys->openFile(path, true, true);
     if (probe == nullptr) return nullptr;

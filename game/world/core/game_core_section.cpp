@@ -69,6 +69,8 @@ namespace {
 
 const ambrel::ModuleLog kLog{"gameCoreSection"};
 
+constexpr int kEmptyOnionDemoFlag = 17;
+constexpr int kEmptyOnionMovie = 64;  // the repeat of the empty-Onion scene
 constexpr float kLightDistance = 500.0f;
 constexpr std::uint16_t kShadowTextureFlags = 0x105;
 constexpr int kAIGridSize = 7;
@@ -854,6 +856,24 @@ void GameCoreSection::updateCameras() {
     }
 }
 
+void GameCoreSection::noticeEmptyOnions() {
+    if (playerState == nullptr || playerState->emptyOnionNotice != 0 || playerState->inTutorial() ||
+        ambrel::coop::isTwoCaptainMode() || ambrel::missionMode())
+        return;
+    bool empty = false;
+    for (int c = 0; c < GameStat::kColours; ++c) {
+        if ((playerState->containerFlag >> c & 1) != 0 && GameStat::all.values[c] == 0) empty = true;
+    }
+    if (!empty) return;
+    if (playerState->demoFlags.isFlag(kEmptyOnionDemoFlag)) {
+        if (GameInterface* game = gameflow().gameInterface)
+            game->movie(kEmptyOnionMovie, 0, nullptr, nullptr, nullptr, -1, true);
+    } else {
+        playerState->demoFlags.setFlag(kEmptyOnionDemoFlag, nullptr);
+    }
+    playerState->emptyOnionNotice = 1;
+}
+
 void GameCoreSection::finalSetup() {
     kLog.print("======================= FINAL SETUP ==============================\n");
     buildRouteTable();
@@ -885,6 +905,7 @@ void GameCoreSection::finalSetup() {
     GameStat::update();
     kLog.print("********* BONUS BUDL CHECK\n");
     GameStat::dump();
+    noticeEmptyOnions();
 
     // Captains and cameras.
     BcamCameraManager* cameraMgr = BcamCameraManager::gameCameraMgr;

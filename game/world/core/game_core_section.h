@@ -102,6 +102,9 @@ public:
     // Prepares the world for a cut scene: which Budlets keep moving and drawing, what the
     // captains do (the flag word's bits select them).
     void startMovie(int flags, bool hideNavi);
+    // Once until the player state clears its notice flag: a found Onion colour without any Budlet
+    // of it shows the empty-Onion scene (its first-time cut scene, later its repeat).
+    static void noticeEmptyOnions();
     // The real end of a day: the day's record, the stage saved into the generator cache, what
     // stays outside removed, the sprouts recorded and the day's statistics settled.
     void cleanupDayEnd();

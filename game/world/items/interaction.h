@@ -69,6 +69,9 @@ class InteractAttack : public Interaction {
 public:
     InteractAttack(Creature* sender, float damage, CollPart* hitPart, std::uint8_t flag)
         : Interaction(Attack, sender), damage(damage), hitPart(hitPart), flag(flag) {}
+    bool receiveAny(Creature& target) override;
+    bool receiveBudl(Creature& target) override;
+    bool receiveItem(Creature& target) override;
     // The hit part's index from its code: '0'-'3' first give 0-3, a digit '4'-'9' followed by
     // "***" gives that digit; anything else and a null part give -1.
     int getHitPartIndex() const;
@@ -81,11 +84,14 @@ public:
 class InteractBikkuri : public Interaction {
 public:
     explicit InteractBikkuri(Creature* sender) : Interaction(Bikkuri, sender) {}
+    bool receiveItem(Creature& target) override;
 };
 
 class InteractBomb : public Interaction {
 public:
     InteractBomb(Creature* sender, float damage) : Interaction(Bomb, sender), damage(damage) {}
+    bool receiveBudl(Creature& target) override;
+    bool receiveItem(Creature& target) override;
     float damage;
     void* unused = nullptr;
 };
@@ -101,6 +107,7 @@ public:
 class InteractBubble : public Interaction {
 public:
     InteractBubble(Creature* sender, float strength) : Interaction(Bubble, sender), strength(strength) {}
+    bool receiveBudl(Creature& target) override;
     float strength;
 };
 
@@ -116,6 +123,7 @@ class InteractBury : public Interaction {
 public:
     InteractBury(Creature* sender, std::uint8_t makeFlower, float damage)
         : Interaction(Bury, sender), makeFlower(makeFlower), damage(damage) {}
+    bool receiveBudl(Creature& target) override;
     std::uint8_t makeFlower;
     float damage;
 };
@@ -123,6 +131,7 @@ public:
 class InteractFire : public Interaction {
 public:
     InteractFire(Creature* sender, float damage) : Interaction(Fire, sender), damage(damage) {}
+    bool receiveBudl(Creature& target) override;
     float damage;
 };
 
@@ -133,6 +142,9 @@ public:
 
     InteractFlick(Creature* sender, float speed, float damage, float direction)
         : Interaction(Flick, sender), speed(speed), damage(damage), direction(direction) {}
+    bool receiveAny(Creature& target) override;
+    bool receiveBudl(Creature& target) override;
+    bool receiveItem(Creature& target) override;
     float speed;
     float damage;
     float direction;  // radians
@@ -154,6 +166,7 @@ public:
 class InteractGrab : public Interaction {
 public:
     explicit InteractGrab(Creature* grabber) : Interaction(Grab, grabber) {}
+    bool receiveAny(Creature& target) override;
 };
 
 class InteractHitEffect : public Interaction {
@@ -168,18 +181,21 @@ public:
 class InteractKill : public Interaction {
 public:
     InteractKill(Creature* sender, std::int32_t flag) : Interaction(Kill, sender), flag(flag) {}
+    bool receiveBudl(Creature& target) override;
     std::int32_t flag;  // 1 is passed on to Creature::kill as true
 };
 
 class InteractPress : public Interaction {
 public:
     InteractPress(Creature* sender, float damage) : Interaction(Press, sender), damage(damage) {}
+    bool receiveBudl(Creature& target) override;
     float damage;
 };
 
 class InteractPullout : public Interaction {
 public:
     explicit InteractPullout(Creature* puller) : Interaction(Pullout, puller) {}
+    bool receiveBudl(Creature& target) override;
 };
 
 class InteractPush : public Interaction {
@@ -191,12 +207,14 @@ public:
 class InteractRelease : public Interaction {
 public:
     InteractRelease(Creature* holder, float strength) : Interaction(Release, holder), strength(strength) {}
+    bool receiveAny(Creature& target) override;
     float strength;  // upward
 };
 
 class InteractSpore : public Interaction {
 public:
     explicit InteractSpore(Creature* sender) : Interaction(Spore, sender) {}
+    bool receiveBudl(Creature& target) override;
 };
 
 class InteractSuck : public Interaction {
@@ -209,6 +227,8 @@ class InteractSwallow : public Interaction {
 public:
     InteractSwallow(Creature* sender, std::int32_t motion, CollPart* mouth)
         : Interaction(Swallow, sender), motion(motion), mouth(mouth) {}
+    bool receiveBudl(Creature& target) override;
+    bool receiveItem(Creature& target) override;
     std::int32_t motion;  // 0 = the normal swallow motion
     CollPart* mouth;      // may be null
 };
@@ -221,6 +241,7 @@ public:
 class InteractThrowAway : public Interaction {
 public:
     explicit InteractThrowAway(Creature* sender) : Interaction(ThrowAway, sender) {}
+    bool receiveBudl(Creature& target) override;
 };
 
 class InteractWarn : public Interaction {
@@ -232,6 +253,7 @@ class InteractWind : public Interaction {
 public:
     InteractWind(Creature* sender, const Vector3f& velocity, std::uint64_t argument)
         : Interaction(Wind, sender), velocity(velocity), argument(argument) {}
+    bool receiveBudl(Creature& target) override;
     Vector3f velocity;
     std::uint64_t argument;  // handed to the Budlet's top action
 };

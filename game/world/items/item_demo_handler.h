@@ -4,6 +4,8 @@
 // the ship's cut-scene side (its jets).
 #include <cstdint>
 
+#include "game/world/items/goal_item.h"
+
 class Creature;
 class Graphics;
 class ItemCreature;
@@ -28,20 +30,6 @@ public:
 
 // The one handler of the game.
 ItemDemoHandler& itemDemoHandler();
-
-class GoalItem {
-public:
-    static constexpr std::int32_t kWaitingForTakeoff = 5;  // the Onion AI's states
-    static constexpr std::int32_t kTakeoff = 6;
-
-    // An Onion that has been visited on this stage and waits (AI state 5) takes off (state 6).
-    static void startTakeoff(Creature* creature);
-    // Makes an Onion usable: its way point on the stage's default route group opens and its AI
-    // enters its first state (its landing effect is the effects' own).
-    static void activate(ItemCreature& onion);
-    // Switches an Onion's light beam on or off (the beam's effects come with the items' code).
-    static void setSpotActive(ItemCreature& onion, bool on);
-};
 
 class UfoItem {
 public:

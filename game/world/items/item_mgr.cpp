@@ -9,6 +9,7 @@
 #include "game/world/core/world_hash.h"
 #include "game/world/generator.h"
 #include "game/world/items/work_object.h"
+#include "game/world/items/goal_item.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -44,6 +45,10 @@ WorkObjectMgr* workObjectMgr = nullptr;
 GoalItemMgr* goalItemMgr = nullptr;
 std::int16_t ItemCreature::freeze = 0;
 
+void ItemCreature::update() {
+    if (objType == ItemMgr::kGoal) GoalItem::update(*this);
+}
+
 void ItemCreature::doKill() {
     if (itemMgr != nullptr) itemMgr->kill(this);
 }
@@ -74,6 +79,11 @@ void ItemCreature::clearItemFields() {
     texts[0] = texts[1] = nullptr;
     stored[0] = stored[1] = stored[2] = 0;
     stageVisited = 0;
+    aiVariable = currStage = stageCount = 0;
+    emitting = 0;
+    pendingEmit = 0;
+    emitTimer = 0.0f;
+    emitPlayer = motion = -1;
     jetLevel = 0;
     wayPoint = -1;
     player = -1;
@@ -113,6 +123,26 @@ ItemCreature* ItemMgr::birth(int objectType) {
 void ItemMgr::update() {
     MonoObjectMgr::update();
     bombRespawnList().update(gsys->frameDt);
+}
+
+void ItemMgr::kill(Creature* object) {
+    if (object == nullptr) return;
+    if (object->objType == kGoal || object->objType == ObjectKind::Ufo) {
+        kItemLog.print("********* CANNOT KILL CONTAINER / UFO !!!\n");
+        kItemLog.error("GAKKARI\n");
+        return;
+    }
+    MonoObjectMgr::kill(object);
+}
+
+void ItemMgr::killForSunset() {
+    constexpr int kFirstKept = kSprout, kLastKept = ObjectKind::Rope;  // sprouts, Onions, fulcrums, ropes
+    for (int i = getFirst(); !isDone(i); i = getNext(i)) {
+        Creature* item = getObject(i);
+        if (item == nullptr || (item->objType >= kFirstKept && item->objType <= kLastKept)) continue;
+        if (item->objType == ObjectKind::Ufo) continue;
+        item->kill(false);
+    }
 }
 
 Vector3f ItemMgr::bombHome(Creature& bomb) { return static_cast<ItemCreature&>(bomb).home; }

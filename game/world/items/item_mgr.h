@@ -9,20 +9,29 @@
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/object_mgr.h"
 
+class Budl;
 class Shape;
 namespace ambrel::det {
 class StateHasher;
 }  // namespace ambrel::det
 
+// The settings the items read.
+struct ItemRules {
+    int (*breakableGates)() = nullptr;  // Budlets' attacks break bomb gates
+};
+
 // An item: its object type is the kind it was born as; the fields are those its generator sets.
 class ItemCreature : public Creature {
 public:
+    static inline ItemRules rules;
+    static bool rule(int (*accessor)()) { return accessor != nullptr && accessor() != 0; }
+
     static constexpr int kSproutState = 6;  // a buried sprout's simple-AI state
 
     explicit ItemCreature(CreatureProp* props) : Creature(props) {}
 
     void startAI(int /*mode*/) override { aiState = 0; }
-    void update() override {}
+    void update() override;
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override;
     // A recycled record starts again from the fields of a fresh item.
@@ -34,6 +43,15 @@ public:
     // The sound row a sprout's growth key plays for its index: the context's own row (204 + idx)
     // with a sound context, the world row (264 + idx) without a sound object, -1 for none.
     static int growSoundRow(int index, bool hasSoundObject, bool hasContext);
+    // A buried sprout that an enemy startles or swallows becomes a Budl of its colour, stage and
+    // owner at its place, and the sprout goes; with `roam` the Budl plucks itself and roams. Null
+    // (the sprout stays buried) when no Budl can be born.
+    static Budl* sproutToBudl(ItemCreature& sprout, bool roam);
+    // The receiver of any creature first, then the items' own.
+    bool acceptInteraction(Interaction& interaction) override;
+    // A user event for the item's simple AI (0 and 1 are the kinds' own: a gate's stage lost and
+    // hit, a bomb's go-off); the AI that reacts comes with each kind.
+    virtual void sendUserEvent(int /*event*/) {}
 
     // The items' freeze word: negative while a captain event (captain down, all Budlets lost, the
     // ship or part menus) holds the other creatures still.
@@ -58,6 +76,16 @@ public:
     std::int32_t player = -1;       // an Onion's owner in two-captain play; -1 shared
     std::uint8_t spotActive = 0;    // an Onion's light beam is on
     std::uint8_t prepared = 0;      // the ship takes carried parts (`UfoItem::prepare`)
+    std::int32_t aiVariable = 0;    // the simple AI's second variable (a bomb's chain flag)
+    std::int32_t currStage = 0;     // a gate's broken stages and its stage count
+    std::int32_t stageCount = 0;
+    // An Onion's emission: on while Budlets are to come out, how many, the pause before the next
+    // and the player who asked; its current motion.
+    std::uint8_t emitting = 0;
+    std::int32_t pendingEmit = 0;
+    float emitTimer = 0.0f;
+    std::int32_t emitPlayer = -1;
+    std::int32_t motion = -1;
 };
 
 class ItemMgr : public MonoObjectMgr {
@@ -77,6 +105,11 @@ public:
     ItemCreature* birth(int objectType);
     // The pooled items, then the bombs waiting to be born again.
     void update() override;
+    // Onions and the ship can never be killed (a fatal stop); other items leave the pool.
+    void kill(Creature* object) override;
+    // The sunset clears the stage of items but the sprouts, Onions, fulcrums and ropes, and the
+    // ship, whose death would be fatal.
+    void killForSunset();
 
     // The item kind of that object type is loaded at the stage start.
     void addUseList(int objectType);
@@ -161,6 +194,8 @@ public:
     virtual bool isCompleted() { return false; }
     // Whether a worker standing at the point can work on the object there.
     virtual bool isWorkable(const Vector3f& /*point*/) { return true; }
+    // The receiver of any creature first, then the items' own.
+    bool acceptInteraction(Interaction& interaction) override;
 
     static constexpr std::int32_t kObjectType = 38;  // "workobject"
 

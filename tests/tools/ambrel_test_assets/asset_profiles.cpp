@@ -314,14 +314,24 @@ Bytes bridgeModel() {
 }
 
 // The day file, in the older header without a start angle: a random number of free Budlets and a
-// few of random colours in the first captain's formation.
+// few of random colours in the first captain's formation; the yellow Onion (labelled 'next': born
+// while the colour is still to be found; the day's red-Onion paths are tested without one), the
+// ship, a buried sprout and a seed.
 Bytes dayGenerators() {
     GenFileDesc file;
     file.version = kGenVersion00;
     GenRecord budlets = generatorAt("free budlets", {40.0f, 0.0f, 10.0f}, genBudl(1, 0), genInitRandType(2, 4));
     budlets.area = genCircleArea(15.0f);
     GenRecord followers = generatorAt("followers", {50.0f, 0.0f, 30.0f}, genBudl(2, 3), genAtOnceType(2));
-    file.generators = {budlets, followers};
+    GenRecord yellow =
+        generatorAt("yellow container", {-20.0f, 0.0f, 60.0f}, genItem("goal", {2, 0, 0, 3}), genOneType());
+    yellow.label = "next";
+    file.generators = {budlets,
+                       followers,
+                       yellow,
+                       generatorAt("ship", {80.0f, 0.0f, -20.0f}, genItem("ufo"), genOneType()),
+                       generatorAt("sprout", {30.0f, 0.0f, 50.0f}, genItem("budlhead"), genOneType()),
+                       generatorAt("seed", {35.0f, 0.0f, 45.0f}, genItem("seed"), genOneType())};
     return genFile(file);
 }
 

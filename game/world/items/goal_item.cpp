@@ -1,0 +1,253 @@
+#include "game/world/items/goal_item.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "game/audio/se_system.h"
+#include "game/port/coop_state.h"
+#include "game/port/random_streams.h"
+#include "game/world/budlet/budl.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/path_finder.h"
+#include "src/sysBrisel/world/route_mgr.h"
+
+namespace {
+
+const ambrel::ModuleLog kBudlLog{"budlMgr"};
+const ambrel::ModuleLog kAILog{"itemAI"};
+
+constexpr int kSeBudlOutHome = 211;
+constexpr int kSeBudlGoHome = 210;
+constexpr int kLegs = 3;
+constexpr int kStages = 3;
+constexpr int kExitAction = 18;  // the top action's child that leaves an Onion
+constexpr float kRandMax = 32767.0f;
+// The pause between two Budlets: (r x 0.1 + 0.2) x 0.2 seconds, 0.04 to 0.06.
+constexpr float kIntervalSpread = 0.1f;
+constexpr float kIntervalBase = 0.2f;
+constexpr float kIntervalScale = 0.2f;
+constexpr int kPlayingMotion1 = 1;
+constexpr int kSeContainerBudlBorn = 204;
+constexpr float kBootRaise = 110.0f;
+constexpr float kBootSpeed = 290.0f;
+constexpr float kBootLift = 800.0f;
+// One try, one more after making room: a room that does not free a sprout (a record still
+// referenced stays dying) must not send the repair round for ever.
+constexpr int kBootTries = 2;
+
+void checkRanges(int colour, int stage) {
+    if (colour < 0 || colour > 2) kBudlLog.error("illegal col %d\n", colour);
+    if (stage < 0 || stage > 2) kBudlLog.error("illegal happa %d\n", stage);
+}
+
+// The distance the repair ranks by: dx + dz - min(dx, dz) / 2.
+float rankDistance(const Vector3f& a, const Vector3f& b) {
+    const float dx = std::fabs(a.x - b.x), dz = std::fabs(a.z - b.z);
+    return dx + dz - std::min(dx, dz) / 2.0f;
+}
+
+// A Budlet that leaves the field is kept in the Onions' stock and its colour's Onion.
+void storeBudlet(int colour, int stage) {
+    checkRanges(colour, stage);
+    ++GameStat::containerStages[colour][stage];
+    if (itemMgr != nullptr) {
+        if (ItemCreature* onion = itemMgr->findGoalItem(colour)) ++onion->stored[stage];
+    }
+    ++GameStat::container.values[colour];
+    GameStat::update();
+}
+
+// Makes room for a sprout: the farthest sprout in the field, else the farthest Budlet, is stored.
+void makeRoom(const ItemCreature& onion) {
+    ItemCreature* far = nullptr;
+    float farthest = -1.0f;
+    if (itemMgr != nullptr) {
+        for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+            auto* item = static_cast<ItemCreature*>(itemMgr->getObject(i));
+            if (item == nullptr || item->objType != ItemMgr::kSprout) continue;
+            const float d = rankDistance(item->position, onion.position);
+            if (d > farthest) {
+                farthest = d;
+                far = item;
+            }
+        }
+    }
+    if (far != nullptr) {
+        storeBudlet(far->colour, far->flowerStage);
+        far->kill(false);
+        kAILog.print("far meBudl was killed\n");
+        return;
+    }
+    Budl* farBudl = nullptr;
+    if (budlMgr != nullptr) {
+        for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
+            auto* budl = static_cast<Budl*>(budlMgr->getObject(i));
+            if (budl == nullptr) continue;
+            const float d = rankDistance(budl->position, onion.position);
+            if (d > farthest) {
+                farthest = d;
+                farBudl = budl;
+            }
+        }
+    }
+    if (farBudl == nullptr) {
+        kAILog.error("the end\n");
+        return;
+    }
+    storeBudlet(farBudl->colour, farBudl->flowerStage);
+    kAILog.print("far Budl was killed ** color%d\n", farBudl->colour);
+    farBudl->lostAtNightfall = 0;
+    farBudl->kill(false);
+}
+
+float fraction() { return static_cast<float>(ambrel::det::rand()) / kRandMax; }
+
+void playOn(ItemCreature& onion, int row) {
+    if (onion.seContext != nullptr) onion.seContext->playSe(row);
+}
+
+// The captain an emitted Budlet follows: the player's own when it exists, else the first.
+Navi* captainFor(int player) {
+    if (naviMgr == nullptr) return nullptr;
+    Navi* captain = player >= 0 && player < naviMgr->numNavis() ? naviMgr->getNavi(player) : nullptr;
+    return captain != nullptr ? captain : naviMgr->getNavi(0);
+}
+
+// One Budlet comes out of a random leg; false when none could be born.
+bool emitOne(ItemCreature& onion) {
+    const int leg = std::min(static_cast<int>(fraction() * kLegs), kLegs - 1);
+    (void)leg;  // the legs' ropes come with the Onion's model; the Budlet starts at the Onion
+    if (budlMgr == nullptr) return false;
+    BudlMgr::onionReleasing = true;
+    Budl* budl = budlMgr->birthBudl();
+    BudlMgr::onionReleasing = false;
+    if (budl == nullptr) return false;
+    const bool twoCaptains = ambrel::coop::isTwoCaptainMode();
+    budl->resetForBirth(captainFor(twoCaptains ? onion.player : onion.emitPlayer));
+    Vector3f at = onion.position;
+    budl->init(at);
+    const int colour = onion.colour;
+    const int stage = GoalItem::nextFlowerStage(onion);
+    checkRanges(colour, stage);
+    budl->setColour(colour);
+    if (twoCaptains) budl->player = onion.player;
+    budl->flowerStage = stage;
+    budl->setFlower(stage);
+    if (GameStat::containerStages[colour][stage] > 0) --GameStat::containerStages[colour][stage];
+    budl->scale = Vector3f{1.0f, 1.0f, 1.0f};
+    budl->transit(BudlStateId::kNormal);
+    budl->abandonAction();
+    budl->topAction = kExitAction;
+    budl->mode = BudlMode::kAfterOnion;
+    if (onion.stored[stage] > 0) --onion.stored[stage];
+    if (GameStat::container.values[colour] > 0) --GameStat::container.values[colour];
+    ++GameStat::free.values[colour];
+    GameStat::update();
+    playOn(onion, kSeBudlOutHome);
+    if (onion.stored[0] == 0 && onion.stored[1] == 0 && onion.stored[2] == 0) onion.aiState = 0;
+    return true;
+}
+
+}  // namespace
+
+void GoalItem::startTakeoff(Creature* creature) {
+    if (creature == nullptr || creature->objType != ItemMgr::kGoal) return;
+    auto* onion = static_cast<ItemCreature*>(creature);
+    if (onion->stageVisited != 0 && onion->aiState == kWaitingForTakeoff) onion->aiState = kTakeoff;
+}
+
+void GoalItem::activate(ItemCreature& onion) {
+    onion.aiState = 0;
+    const RouteMgr* routes = GameCoreSection::routeMgr;
+    if (routes == nullptr || onion.wayPoint < 0) return;
+    for (int g = 0; g < routes->groupCount; ++g) {
+        if (routes->ids[g] != RouteMgr::kDefaultGroup) continue;
+        const RouteMgr::Group& group = routes->groups[g];
+        if (onion.wayPoint < group.count) group.points[onion.wayPoint].enabled = 1;
+    }
+}
+
+void GoalItem::setSpotActive(ItemCreature& onion, bool on) { onion.spotActive = on ? 1 : 0; }
+
+ItemCreature* GoalItem::bootEmit(ItemCreature& onion) {
+    for (int attempt = 0; attempt < kBootTries; ++attempt) {
+        ItemCreature* sprout = itemMgr != nullptr ? itemMgr->birth(ItemMgr::kSprout) : nullptr;
+        if (sprout != nullptr) {
+            const int colour = std::clamp(onion.colour, 0, kStages - 1);
+            ++GameStat::born.values[colour];
+            Vector3f at{onion.position.x, onion.position.y + kBootRaise, onion.position.z};
+            sprout->init(at);
+            sprout->colour = colour;
+            const float dir = onion.faceDirection;
+            sprout->velocity = Vector3f{std::sin(dir) * kBootSpeed, kBootLift, std::cos(dir) * kBootSpeed};
+            playOn(onion, kSeContainerBudlBorn);
+            sprout->startAI(0);
+            sprout->link = &onion;
+            sprout->player = onion.player;
+            sprout->aiState = 0;
+            return sprout;
+        }
+        kAILog.print("BOOT EMIT BUDL FAILED !\n");
+        if (attempt + 1 == kBootTries) break;
+        makeRoom(onion);
+        kAILog.print("try again\n");
+    }
+    kAILog.print("boot emit gave up\n");
+    return nullptr;
+}
+
+void GoalItem::requestEmit(ItemCreature& onion, int player, int count) {
+    onion.emitPlayer = player;
+    onion.pendingEmit += count;
+    onion.emitting = 1;
+    onion.emitTimer = 0.0f;
+}
+
+int GoalItem::nextFlowerStage(const ItemCreature& onion) {
+    if (ambrel::coop::isTwoCaptainMode()) return onion.stored[2] != 0 ? 2 : onion.stored[1] != 0 ? 1 : 0;
+    const int c = std::clamp(onion.colour, 0, kStages - 1);
+    const std::int32_t* stock = GameStat::containerStages[c];
+    return stock[2] > 0 ? 2 : stock[1] > 0 ? 1 : 0;
+}
+
+void GoalItem::update(ItemCreature& onion) {
+    if (onion.aiState == kBootEmit) {
+        bootEmit(onion);
+        onion.aiState = 0;
+    }
+    if (onion.emitting == 0) return;
+    if (onion.emitTimer > 0.0f) {
+        onion.emitTimer -= gsys->frameDt;
+        return;
+    }
+    if (!emitOne(onion)) {
+        std::fprintf(stderr, "[PC Port] Onion: budl birth failed (pool full), skipped\n");
+        std::fflush(stderr);
+    }
+    // The request shrinks by one either way, so a full pool never stalls it.
+    if (--onion.pendingEmit <= 0) {
+        onion.pendingEmit = 0;
+        onion.emitting = 0;
+    }
+    onion.emitTimer = (fraction() * kIntervalSpread + kIntervalBase) * kIntervalScale;
+}
+
+void GoalItem::enterBudl(ItemCreature& onion, Budl& budl) {
+    playOn(onion, kSeBudlGoHome);
+    const int colour = budl.colour;
+    const int stage = budl.flowerStage;
+    checkRanges(colour, stage);
+    ++GameStat::containerStages[colour][stage];
+    ++onion.stored[stage];
+    budl.kill(false);
+    ++GameStat::container.values[colour];
+    GameStat::update();
+    if (onion.motion == kPlayingMotion1) onion.aiState = 0;
+}

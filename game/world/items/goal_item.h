@@ -1,0 +1,36 @@
+#pragma once
+// The Onion: its usable state, its light beam and the Budlets it stores and lets out.
+#include <cstdint>
+
+class Budl;
+class Creature;
+class ItemCreature;
+
+class GoalItem {
+public:
+    static constexpr std::int32_t kWaitingForTakeoff = 5;  // the Onion AI's states
+    static constexpr std::int32_t kTakeoff = 6;
+    static constexpr std::int32_t kBootEmit = 6;  // the woken Onion's first sprout
+
+    // An Onion that has been visited on this stage and waits (AI state 5) takes off (state 6).
+    static void startTakeoff(Creature* creature);
+    // Makes an Onion usable: its way point on the stage's default route group opens and its AI
+    // enters its first state (its landing effect is the effects' own).
+    static void activate(ItemCreature& onion);
+    // Switches an Onion's light beam on or off (the beam's effects come with the items' code).
+    static void setSpotActive(ItemCreature& onion, bool on);
+
+    // An emission request (the captain's container state): the requesting player, and `count`
+    // more Budlets to let out, one every 0.04-0.06 s from the emission's next frame on.
+    static void requestEmit(ItemCreature& onion, int player, int count);
+    // One frame of the Onion: the emission of its pending Budlets.
+    static void update(ItemCreature& onion);
+    // A Budlet goes into the Onion: it is counted into the Onion's store and removed from play.
+    static void enterBudl(ItemCreature& onion, Budl& budl);
+    // The first sprout of a newly found Onion, flung out of it. When no sprout can be had, the
+    // farthest sprout in the field (else the farthest Budlet) is stored in the Onions to make room,
+    // and the sprout is tried once more; null when even that fails.
+    static ItemCreature* bootEmit(ItemCreature& onion);
+    // The flower stage the next emitted Budlet takes: the highest stored, else a leaf.
+    static int nextFlowerStage(const ItemCreature& onion);
+};

@@ -1,0 +1,258 @@
+// The Onion: letting its Budlets out (limited by the pool, flowers first, at its pace), taking one
+// in, and the day start's notice of a found Onion without any Budlet.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "game/port/random_streams.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/items/goal_item.h"
+#include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/panic_catcher.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+namespace t = ambrel::test;
+constexpr int kRed = 1;
+
+class OnionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        system_.emplace(std::size_t(16) << 20);
+        naviMgr = nullptr;
+        itemMgr = nullptr;
+        budlMgr = nullptr;
+        GameStat::clearDay();
+        for (auto& colour : GameStat::containerStages) colour[0] = colour[1] = colour[2] = 0;
+        stageList().current = &stage_;
+        gsys->frameDt = 1.0f / 30.0f;
+        gsys->debugPrint = 1;  // the Onion's lines are read
+        navis_.emplace(1);
+        naviMgr = &*navis_;
+        captain_ = navis_->birthNavi();
+        items_.emplace();
+        itemMgr = &*items_;
+        onion_ = items_->birth(ItemMgr::kGoal);
+        onion_->colour = kRed;
+    }
+    void TearDown() override {
+        budlMgr = nullptr;
+        budls_.reset();
+        itemMgr = nullptr;
+        items_.reset();
+        naviMgr = nullptr;
+        navis_.reset();
+        stageList().current = nullptr;
+        GameStat::clearDay();
+        for (auto& colour : GameStat::containerStages) colour[0] = colour[1] = colour[2] = 0;
+        system_.reset();
+    }
+    void pool(int size) {
+        budls_.emplace(captain_, size);
+        budlMgr = &*budls_;
+    }
+    void store(int leaves, int flowers) {
+        onion_->stored[0] = GameStat::containerStages[kRed][0] = leaves;
+        onion_->stored[2] = GameStat::containerStages[kRed][2] = flowers;
+        GameStat::container.values[kRed] = leaves + flowers;
+        GameStat::update();
+    }
+    // Frames until the emission ends (bounded); each emitted Budlet's flower stage in order.
+    std::string emitAll() {
+        std::string stages;
+        int live = budls_->getSize();
+        for (int frame = 0; frame < 1000 && onion_->emitting != 0; ++frame) {
+            itemMgr->update();
+            if (budls_->getSize() > live) {
+                for (int i = budls_->getFirst(); !budls_->isDone(i); i = budls_->getNext(i)) {
+                    auto* budl = static_cast<Budl*>(budls_->getObject(i));
+                    if (budl->mode == BudlMode::kAfterOnion && budl->actionSuspended == 0) {
+                        stages += char('0' + budl->flowerStage);
+                        budl->actionSuspended = 1;  // counted
+                    }
+                }
+                live = budls_->getSize();
+            }
+        }
+        return stages;
+    }
+
+    std::optional<t::ScopedTestSystem> system_;
+    StageInfo stage_;
+    std::optional<NaviMgr> navis_;
+    Navi* captain_ = nullptr;
+    std::optional<ItemMgr> items_;
+    std::optional<BudlMgr> budls_;
+    ItemCreature* onion_ = nullptr;
+};
+
+// Five asked with room for three: three come out, the two others are skipped with their line, and
+// the emission ends.
+TEST_F(OnionTest, AFullPoolShrinksTheRequest) {
+    pool(3);
+    store(5, 0);
+    GoalItem::requestEmit(*onion_, 0, 5);
+    t::StdoutCapture out;
+    t::StderrCapture err;
+    const std::string stages = emitAll();
+    const std::string errors = err.take();
+    out.take();
+    EXPECT_EQ(stages, "000");
+    EXPECT_EQ(budls_->getSize(), 3);
+    const std::string line = "[PC Port] Onion: budl birth failed (pool full), skipped\n";
+    const auto first = errors.find(line);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(errors.find(line, first + 1), std::string::npos);
+    EXPECT_EQ(errors.find(line, errors.find(line, first + 1) + 1), std::string::npos);
+    EXPECT_EQ(onion_->emitting, 0);
+    EXPECT_EQ(onion_->pendingEmit, 0);
+    EXPECT_EQ(onion_->stored[0], 2);
+    EXPECT_EQ(GameStat::containerStages[kRed][0], 2);
+    EXPECT_EQ(GameStat::container.values[kRed], 2);
+    EXPECT_EQ(GameStat::free.values[kRed], 3);
+}
+
+// Flowers come out first, then the leaves; the pause between two is 0.04 to 0.06 s.
+TEST_F(OnionTest, FlowersComeOutFirstAtTheOnionsPace) {
+    pool(12);
+    store(2, 10);
+    GoalItem::requestEmit(*onion_, 0, 12);
+    t::StdoutCapture out;
+    std::string stages;
+    for (int frame = 0; frame < 1000 && onion_->emitting != 0; ++frame) {
+        const int before = budls_->getSize();
+        GoalItem::update(*onion_);
+        if (budls_->getSize() > before) {
+            EXPECT_GE(onion_->emitTimer, 0.04f - 1e-6f);
+            EXPECT_LE(onion_->emitTimer, 0.06f + 1e-6f);
+            stages += char('0' + GoalItem::nextFlowerStage(*onion_));
+        }
+    }
+    out.take();
+    EXPECT_EQ(budls_->getSize(), 12);
+    // The stage the next one would take, after each: flowers while any is stored, then leaves.
+    EXPECT_EQ(stages, "222222222000");
+    EXPECT_EQ(onion_->stored[0] + onion_->stored[2], 0);
+}
+
+// A Budlet going in is stored at its stage and leaves play.
+TEST_F(OnionTest, ABudletGoesIn) {
+    pool(2);
+    Budl* budl = budls_->birthBudl();
+    ASSERT_NE(budl, nullptr);
+    budl->resetForBirth(captain_);
+    budl->setColour(kRed);
+    budl->flowerStage = 1;
+    t::StdoutCapture out;
+    GoalItem::enterBudl(*onion_, *budl);
+    out.take();
+    EXPECT_EQ(onion_->stored[1], 1);
+    EXPECT_EQ(GameStat::containerStages[kRed][1], 1);
+    EXPECT_EQ(GameStat::container.values[kRed], 1);
+    EXPECT_EQ(budls_->getSize(), 0);
+}
+
+// A woken Onion's first sprout: with the item records all taken, the farthest sprout is stored to
+// make room and the sprout comes out; when making room frees nothing (a record still referenced),
+// the repair gives up after one more try instead of going round for ever.
+TEST_F(OnionTest, TheFirstSproutMakesRoomOnceAndNoMore) {
+    pool(2);
+    t::StdoutCapture out;
+    ItemCreature* farthest = nullptr;
+    for (int i = 0; items_->getSize() < items_->getMax(); ++i) {
+        ItemCreature* sprout = items_->birth(ItemMgr::kSprout);
+        sprout->colour = 2;
+        sprout->position = Vector3f{float(i), 0.0f, 0.0f};
+        farthest = sprout;
+    }
+    ItemCreature* first = GoalItem::bootEmit(*onion_);
+    ASSERT_EQ(first, farthest) << "the freed record takes the new sprout";
+    EXPECT_EQ(first->colour, kRed);
+    EXPECT_GT(first->velocity.y, 0.0f);
+    EXPECT_EQ(GameStat::containerStages[2][0], 1);
+    EXPECT_EQ(GameStat::born.values[kRed], 1);
+
+    for (int i = items_->getFirst(); !items_->isDone(i); i = items_->getNext(i)) items_->getObject(i)->addCnt();
+    EXPECT_EQ(GoalItem::bootEmit(*onion_), nullptr);
+    const std::string log = out.take();
+    EXPECT_NE(log.find("far meBudl was killed"), std::string::npos);
+    EXPECT_NE(log.find("boot emit gave up"), std::string::npos);
+}
+
+// Onions and the ship can never be killed; the sunset clears every other item but the sprouts,
+// fulcrums and ropes.
+TEST_F(OnionTest, TheSunsetSparesWhatCannotDie) {
+    t::StdoutCapture out;
+    ItemCreature* ship = items_->birth(ObjectKind::Ufo);
+    ItemCreature* bomb = items_->birth(ObjectKind::Bomb);
+    ItemCreature* water = items_->birth(1);
+    for (int kept : {15, 17, 18}) items_->birth(kept);
+    const int live = items_->getSize();
+    items_->killForSunset();
+    EXPECT_EQ(items_->getSize(), live - 2);
+    EXPECT_EQ(bomb->objType, ObjectKind::Bomb);
+    (void)water;
+    EXPECT_NE(t::panicMessageOf([&] { ship->kill(false); }).find("GAKKARI"), std::string::npos);
+    EXPECT_NE(t::panicMessageOf([&] { onion_->kill(false); }).find("GAKKARI"), std::string::npos);
+    out.take();
+}
+
+struct MovieRecorder : GameInterface {
+    int movie(int index, int, Creature*, const Vector3f*, const Vector3f*, int, bool) override {
+        last = index;
+        return 1;
+    }
+    int last = -1;
+};
+
+// A found Onion whose colour has no Budlet anywhere: the first time its first-event flag is set,
+// later the repeat scene is asked for; once shown, not again until the flag is cleared; never in
+// the tutorial.
+TEST_F(OnionTest, TheEmptyOnionNoticeComesOnce) {
+    PlayerState player;
+    player.initGame();
+    player.tutorialMode = 0;
+    stage_.courseId = 1;
+    playerState = &player;
+    MovieRecorder movies;
+    gameflow().gameInterface = &movies;
+    t::StdoutCapture out;
+
+    GameCoreSection::noticeEmptyOnions();
+    EXPECT_TRUE(player.demoFlags.isFlag(17));
+    EXPECT_EQ(player.emptyOnionNotice, 1);
+    player.emptyOnionNotice = 0;
+    GameCoreSection::noticeEmptyOnions();
+    EXPECT_EQ(movies.last, 64);
+    movies.last = -1;
+    GameCoreSection::noticeEmptyOnions();
+    EXPECT_EQ(movies.last, -1);
+
+    player.emptyOnionNotice = 0;
+    store(1, 0);  // a red Budlet in the Onion
+    GameCoreSection::noticeEmptyOnions();
+    EXPECT_EQ(movies.last, -1);
+    EXPECT_EQ(player.emptyOnionNotice, 0);
+
+    store(0, 0);
+    player.tutorialMode = 1;
+    stage_.courseId = 0;
+    GameCoreSection::noticeEmptyOnions();
+    EXPECT_EQ(movies.last, -1);
+    out.take();
+    gameflow().gameInterface = nullptr;
+    playerState = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The ship's parts as the player's progress records them: the level after each part count, the
+// courses that open, the diary flags, the achievements, and what a duplicate changes (nothing).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "game/port/achievements.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_prefs.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+namespace t = ambrel::test;
+constexpr int kCourseMaskValue = 3;
+
+class ShipPartsTest : public t::TempDirTest {
+protected:
+    void SetUp() override {
+        t::TempDirTest::SetUp();
+        ambrel::achievements::resetForTests();
+        gsys->debugPrint = 1;  // the progress lines are read
+        player_.initGame();
+        stage_.courseId = 2;
+        stageList().current = &stage_;
+        playState().values[kCourseMaskValue] = 1;
+        gameflow().worldMapStartCourse = 0;
+        gameflow().day = 1;
+        // Thirty parts of the day, none of them optional.
+        for (int i = 0; i < PlayerState::kShipParts; ++i) player_.addPartRecord(partId(i), FourCharId{"mdl0"}, nullptr);
+    }
+    void TearDown() override {
+        stageList().current = nullptr;
+        playState().values[kCourseMaskValue] = 0;
+        gameflow().day = 0;
+        ambrel::achievements::resetForTests();
+        t::TempDirTest::TearDown();
+    }
+    static FourCharId partId(int i) {
+        char id[5];
+        std::snprintf(id, sizeof id, "p%03d", i);
+        return FourCharId{id};
+    }
+
+    t::ScopedTestSystem system_;
+    PlayerState player_;
+    StageInfo stage_;
+};
+
+// The level after each count of parts, the course each count opens and the flags it sets.
+TEST_F(ShipPartsTest, TheShipLevelFollowsThePartCounts) {
+    struct Step {
+        int count;  // parts collected after this step
+        int level;
+        int courseOpenedLast;
+    };
+    const Step steps[] = {{1, 1, 1}, {5, 1, 1}, {6, 2, 2}, {11, 2, 2}, {12, 3, 3}, {28, 3, 3}, {29, 4, 4}, {30, 5, 4}};
+    int registered = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.count);
+        t::StdoutCapture out;
+        while (registered < s.count) player_.registerUfoPart(partId(registered++), false);
+        const std::string log = out.take();
+        EXPECT_EQ(player_.partsCollected, s.count);
+        EXPECT_EQ(player_.shipLevel, s.level);
+        EXPECT_EQ(gameflow().worldMapStartCourse, s.courseOpenedLast);
+        EXPECT_EQ(playState().values[kCourseMaskValue] & (1 << s.courseOpenedLast), 1 << s.courseOpenedLast);
+        EXPECT_EQ(log.find("PERFECT !") != std::string::npos, s.count == 30);
+    }
+    EXPECT_EQ(player_.resultFlags.state(5), ResultFlags::kOn);     // level 2
+    EXPECT_EQ(player_.resultFlags.state(7), ResultFlags::kOn);     // level 3
+    EXPECT_EQ(player_.resultFlags.state(21), ResultFlags::kSeen);  // level 4, then 25 and 29 parts
+    EXPECT_EQ(player_.resultFlags.state(11), ResultFlags::kSeen);  // on at 25, seen at 29
+    EXPECT_EQ(player_.resultFlags.state(12), ResultFlags::kOn);
+    EXPECT_EQ(player_.courseBytes[2], 30);
+    EXPECT_EQ(player_.requiredPartCount, 30);
+}
+
+// A duplicate is logged and changes nothing; a part kept off the ship leaves no part waiting.
+TEST_F(ShipPartsTest, ADuplicateChangesNothing) {
+    player_.registerUfoPart(partId(0), true);
+    EXPECT_EQ(player_.parts[0].state, 2);
+    EXPECT_EQ(player_.lastPart, -1);
+    player_.registerUfoPart(partId(1), false);
+    EXPECT_EQ(player_.lastPart, 1);
+    const int before = player_.partsCollected;
+    const std::uint8_t level = player_.shipLevel;
+    const std::uint8_t stageCount = player_.courseBytes[2];
+    t::StdoutCapture out;
+    player_.registerUfoPart(partId(1), false);
+    EXPECT_NE(out.take().find("Ignoring duplicate UFO part collection p001"), std::string::npos);
+    EXPECT_EQ(player_.partsCollected, before);
+    EXPECT_EQ(player_.shipLevel, level);
+    EXPECT_EQ(player_.courseBytes[2], stageCount);
+}
+
+// An id that is no ship part changes no count, level or course; a registered part unlocks its
+// achievement.
+TEST_F(ShipPartsTest, TheAchievementFollowsARegisteredPart) {
+    int achievement = -1;
+    for (int a = 0; a < ambrel::achievements::kCount && achievement < 0; ++a) {
+        if (ambrel::achievements::table[std::size_t(a)].partId != 0) achievement = a;
+    }
+    ASSERT_GE(achievement, 0);
+    const FourCharId part{ambrel::achievements::table[std::size_t(achievement)].partId};
+    player_.clearPartRecords();
+    player_.addPartRecord(FourCharId{"p000"}, FourCharId{"mdl0"}, nullptr);
+    t::StdoutCapture out;
+    player_.registerUfoPart(FourCharId{"zzzz"}, false);
+    EXPECT_EQ(player_.partsCollected, 0);
+    EXPECT_EQ(player_.shipLevel, 0);
+    EXPECT_EQ(player_.courseBytes[2], 0);
+    EXPECT_EQ(playState().values[kCourseMaskValue], 1);
+    player_.addPartRecord(part, FourCharId{"mdl1"}, nullptr);
+    player_.registerUfoPart(part, false);
+    out.take();
+    EXPECT_TRUE(ambrel::achievements::isUnlocked(achievement));
+    EXPECT_EQ(player_.partsCollected, 1);
+}
+
+}  // namespace
