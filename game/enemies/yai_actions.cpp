@@ -479,7 +479,7 @@ bool TAIArandomWalk::act(BTeki& teki) {
 void TAIAlookAround::start(BTeki& teki) {
     TAIAreserveMotion::start(teki);
     TekiYaiWork& w = work(teki);
-    w.aiTimer = 0.0f;
+    w.lookTimer = 0.0f;
     w.aiPhase = 2;
     teki.targetDirection = wrap(teki.faceDirection + lookOffset());
 }
@@ -492,9 +492,9 @@ bool TAIAlookAround::act(BTeki& teki) {
             break;
         case 1:
             if (currentMotion(teki) == motionNo && !motionFinishing(teki)) {
-                w.aiTimer += frameTime();
-                if (w.aiTimer > kLookTime) {
-                    w.aiTimer = 0.0f;
+                w.lookTimer += frameTime();
+                if (w.lookTimer > kLookTime) {
+                    w.lookTimer = 0.0f;
                     w.aiPhase = 0;
                     teki.targetDirection = wrap(teki.faceDirection + lookOffset());
                     finishMotion(teki);
@@ -509,7 +509,7 @@ bool TAIAlookAround::act(BTeki& teki) {
             if (currentMotion(teki) == turn && !motionFinishing(teki)) {
                 if (rotateToward(teki, teki.targetDirection, f(teki, TP::kTurnVelocity))) {
                     finishMotion(teki);
-                    w.aiTimer = 0.0f;
+                    w.lookTimer = 0.0f;
                     w.aiPhase = 1;
                 }
             } else {

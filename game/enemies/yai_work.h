@@ -34,6 +34,8 @@ struct TekiYaiWork {
 
     float aiTimer = 0.0f;   // the timed actions' clock (reset by the action that uses it)
     float aiPeriod = 0.0f;  // a period drawn when a timed action starts
+    // The look-around's own clock: a state that looks around may also time itself with aiTimer.
+    float lookTimer = 0.0f;
     std::int32_t aiPhase = 0;
     std::int32_t wayPointIndex = 0;
     std::int32_t attackPhase = 0;

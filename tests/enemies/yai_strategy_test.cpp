@@ -15,6 +15,7 @@
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_attack.h"
 #include "game/enemies/yai_kinds.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
@@ -164,6 +165,97 @@ TEST_F(YaiStrategyTest, TheCylinderAndTheConeReachWhatLiesInThem) {
     ASSERT_TRUE(coneHit(gust, Vector3f{0.0f, 0.0f, 50.0f}, push));
     EXPECT_NEAR(push.y, 3.0f, 1e-4f);  // on the axis: the strongest push
     EXPECT_FALSE(coneHit(gust, Vector3f{50.0f, 0.0f, 10.0f}, push));
+}
+
+// The look-around keeps its own clock, so the beatle's 3 s in the state still end it: with
+// the clock shared, every look reset the state's timer and the beatle looked about for ever.
+TEST_F(YaiStrategyTest, TheBeatlesStateTimerIsNotResetByItsLookAround) {
+    mgr_->startStage();
+    BTeki* teki = born(17);
+    ASSERT_NE(teki, nullptr);
+    teki->startAI(0);
+    std::vector<int> states;
+    for (int i = 0; i < 9; ++i) {
+        teki->doAI();
+        states.push_back(teki->tekiState);
+    }
+    // The init step enters the look-around; 3.5 s later (beyond 3 s) the next point is chosen.
+    EXPECT_EQ(states, (std::vector<int>{2, 2, 2, 2, 2, 2, 2, 3, 4}));
+}
+
+// Each kind, born next to a captain and struck every tenth step with a third of its life, runs
+// from birth to death; two runs give the same log of states, life and place.
+class YaiLifeTest : public YaiStrategyTest {
+protected:
+    struct Run {
+        std::vector<std::uint64_t> log;
+        std::vector<int> states;
+        bool died = false;
+    };
+
+    Run run(int kind) {
+        std::srand(11);
+        mgr_->startStage();
+        BTeki* teki = born(kind);
+        EXPECT_NE(teki, nullptr);
+        Run result;
+        if (teki == nullptr) return result;
+        teki->personality->position = teki->position = Vector3f{0.0f, 0.0f, 0.0f};
+        teki->startAI(0);
+        ObjCollInfo body;
+        body.code = FourCharId{"0bod"};
+        CollPart struck;
+        struck.node = &body;
+        const float blow = teki->maxLife() / 3.0f + 1.0f;
+        for (int step = 0; step < 600 && teki->deathState == BTeki::kLiving; ++step) {
+            if (step % 10 == 9) {
+                InteractAttack attack(nullptr, blow, &struck, 0);
+                TekiInteractionKey key{TekiInteractionKey::kAttack, &attack};
+                teki->interact(key);
+            }
+            teki->update();
+            teki->doAI();
+            std::uint64_t h = std::uint64_t(teki->tekiState);
+            for (float v : {teki->health, teki->position.x, teki->position.y, teki->position.z, teki->faceDirection}) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &v, sizeof bits);
+                h = h * 1099511628211ull ^ bits;
+            }
+            result.log.push_back(h);
+            if (result.states.empty() || result.states.back() != teki->tekiState)
+                result.states.push_back(teki->tekiState);
+        }
+        result.died = teki->deathState != BTeki::kLiving;
+        return result;
+    }
+
+    void SetUp() override {
+        YaiStrategyTest::SetUp();
+        gsys->frameDt = 1.0f / 30.0f;
+        navis_ = new (gsys->alloc(sizeof(NaviMgr))) NaviMgr(1);
+        naviMgr = navis_;
+        if (Navi* captain = navis_->birthNavi(); captain != nullptr) captain->position = Vector3f{40.0f, 0.0f, 40.0f};
+    }
+    void TearDown() override {
+        naviMgr = nullptr;
+        YaiStrategyTest::TearDown();
+    }
+    NaviMgr* navis_ = nullptr;
+};
+
+TEST_F(YaiLifeTest, EveryKindRunsFromBirthToDeathTheSameWayTwice) {
+    for (int kind = 15; kind <= 25; ++kind) {
+        SCOPED_TRACE(TekiMgr::getKindName(kind));
+        const Run first = run(kind);
+        const Run second = run(kind);
+        EXPECT_EQ(first.log, second.log);
+        // The hibaA has no damage or death of its own: it only waits and fires.
+        EXPECT_EQ(first.died, kind != 23);
+        // A dying state ends every life (the mar's in the air is its state 1).
+        if (kind != 23) {
+            EXPECT_TRUE(first.states.back() == 0 || (kind == 16 && first.states.back() == 1));
+        }
+    }
 }
 
 }  // namespace
