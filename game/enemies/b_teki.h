@@ -4,6 +4,7 @@
 // strategy, which keeps its per-enemy state here).
 #include <cstdint>
 
+#include "game/enemies/yai_work.h"
 #include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/creature_ref.h"
@@ -183,6 +184,7 @@ public:
     std::int32_t currentWayPoint = -1;
     Creature* pellet = nullptr;  // the corpse pellet made at death
     std::int32_t workInts[kWorkIntCount] = {};
+    TekiYaiWork yai;  // the second family's per-enemy state
 
 private:
     // Removes the enemy from play: update slot, sound, references; then frees its pool entry.

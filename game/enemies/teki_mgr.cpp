@@ -6,6 +6,7 @@
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/teki_strategy.h"
+#include "game/enemies/yai_strategy.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/world_hash.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -132,7 +133,8 @@ BTeki* TekiMgr::newTeki(int kind) {
 void TekiMgr::makeKind(int kind) {
     const KindEntry& entry = kKinds[kind];
     if (!entry.hasStrategy) return;
-    strategies[kind] = new (gsys->alloc(sizeof(TekiStandStrategy))) TekiStandStrategy;
+    strategies[kind] =
+        isYaiKind(kind) ? makeYaiStrategy(kind) : new (gsys->alloc(sizeof(TekiStandStrategy))) TekiStandStrategy;
     if (entry.soundCount > 0) {
         auto* sounds = static_cast<int*>(gsys->alloc(sizeof(int) * static_cast<std::size_t>(entry.soundCount)));
         for (int i = 0; i < entry.soundCount; ++i) sounds[i] = entry.firstSound + i;

@@ -3,6 +3,7 @@
 #include <new>
 #include <span>
 
+#include "game/enemies/yai_parameters.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -398,6 +399,7 @@ TekiParameters* TekiParameters::createForKind(int kind) {
         set->floatNames[e.index] = FloatNames{e.name, e.min, e.max};
         set->params.setF(e.index, e.value);
     }
+    applyYaiParameterDefaults(*set, kind);
     set->params.setI(kSpawnPelletScaleOff, c->late.spawnPelletScaleOff);
     set->params.setI(kSpawnPelletForward, c->late.spawnPelletForward);
     set->params.setF(kCorpseVelocityHorizontal, c->late.corpseVelocityHorizontal);

@@ -460,14 +460,14 @@ TEST_F(ProgramStartTest, DayAssetsOfTheToolRunTheMainGameTheSameWayTwice) {
         EXPECT_TRUE(printsInOrder(
             result.output, {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
                             "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-                            "[PC Generator] default: read 14 generators, 14 fully recognised\n",
+                            "[PC Generator] default: read 21 generators, 21 fully recognised\n",
                             "[PC Generator] daily: read 6 generators, 6 fully recognised\n",
                             "[PC Generator] init: read 2 generators, 2 fully recognised\n",
                             "[PC Generator] plant: read 1 generators, 1 fully recognised\n",
                             // Every kind births through its manager: the container, three buried Budlets, the
-                            // enemy, the boss, the bridge, the hinder rock, the gate and the sluice (the second
+                            // enemies, the boss, the bridge, the hinder rock, the gate and the sluice (the second
                             // captain finds no free captain in two-player play; the others are not creatures).
-                            "[PC Generator] default: initialised 14 recognised generators, spawned 10 creatures\n",
+                            "[PC Generator] default: initialised 21 recognised generators, spawned 17 creatures\n",
                             "[PC Generator] daily: initialised 6 recognised generators, spawned ",
                             "[PC Generator] init: initialised 2 recognised generators, spawned 2 creatures\n",
                             "[PC Generator] plant: initialised 1 recognised generators, spawned 1 creatures\n",
@@ -504,6 +504,14 @@ TEST_F(ProgramStartTest, DayAssetsOfTheToolRunTheMainGameTheSameWayTwice) {
         if (f.size() == 9u && f[3] != emptyWalk) budletHashes.insert(f[3]);
     }
     EXPECT_GT(budletHashes.size(), 1u) << "the Budlet component moves";
+    // The enemies' strategies change their states while the day runs.
+    std::set<std::string> enemyHashes;
+    for (const std::string& line : hashLines) {
+        std::istringstream in(line);
+        std::vector<std::string> f{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+        if (f.size() == 9u) enemyHashes.insert(f[4]);
+    }
+    EXPECT_GT(enemyHashes.size(), 1u) << "the enemy component moves";
     EXPECT_EQ(logs[1], logs[0]);
 }
 
@@ -905,7 +913,7 @@ TEST_F(ProgramStartTest, CoopDirectStartEntersTheMainGameOnTheFirstStage) {
          "[coop] direct start: the card select starts a new run\n",
          "[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
          "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-         "[PC Generator] default: initialised 14 recognised generators", "[PC Port] Game exited normally.\n"}))
+         "[PC Generator] default: initialised 21 recognised generators", "[PC Port] Game exited normally.\n"}))
         << result.output;
     EXPECT_EQ(result.output.find("NewBudlGameSection is not built yet"), std::string::npos);
 

@@ -247,6 +247,18 @@ GenRecord generatorAt(const char* comment, GenVector position, GenPart object, G
     return record;
 }
 
+// One enemy of each second-family kind (tank 15 to otama 25), in a row far enough from the
+// captain's start that none of them sees him there. Kinds 22 to 25 (dororo, hibaA, miurin, otama)
+// are left out for now: with them a day replayed by a quick load does not yet reproduce the day.
+void appendSecondFamilyEnemies(std::vector<GenRecord>& generators) {
+    constexpr int kFirstKind = 15, kLastKind = 21;
+    constexpr float kRowZ = 600.0f, kSpacing = 100.0f;
+    for (int kind = kFirstKind; kind <= kLastKind; ++kind) {
+        const float x = (float(kind - kFirstKind) - 5.0f) * kSpacing;
+        generators.push_back(generatorAt("second-family enemy", {x, 0.0f, kRowZ}, genTeki(kind), genOneType()));
+    }
+}
+
 // The default file places the captain and a generator of every kind the stage start births from
 // it: the blue container (labelled 'next', so it is born while the colour is still to be found),
 // buried Budlets scattered in a circle, an enemy, a boss, a bridge, the debug switches, a second
@@ -284,6 +296,7 @@ Bytes defaultGenerators() {
         // the limited files' in the tests).
         generatorAt("sluice", {130.0f, 0.0f, 60.0f}, genItem("sluice bombhard", {0, 2, 10, 3}), genOneType()),
     };
+    appendSecondFamilyEnemies(file.generators);
     return genFile(file);
 }
 

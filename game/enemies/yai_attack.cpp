@@ -1,0 +1,181 @@
+#include "game/enemies/yai_attack.h"
+
+#include <cmath>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_parameters.h"
+#include "game/enemies/yai_strategy.h"
+#include "game/world/items/interaction.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/maths/matrix4f.h"
+
+using namespace yai;
+
+namespace {
+
+const FireAttackReaction kFire;
+const HibaAAttackReaction kHibaA;
+const BreathAttackReaction kBreath;
+
+float length(const Vector3f& v) { return std::sqrt(dot(v, v)); }
+Vector3f minus(const Vector3f& a, const Vector3f& b) { return Vector3f{a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vector3f unit(const Vector3f& v) {
+    const float l = length(v);
+    return l > 0.0f ? v * (1.0f / l) : v;
+}
+
+void testAll(EffectAttackEvent& record, bool cone) {
+    std::vector<Creature*> all = livingNavi();
+    for (Creature* budl : livingBudl()) all.push_back(budl);
+    for (Creature* c : all) {
+        if (!record.reaction->accepts(record, *c)) continue;
+        if (cone) {
+            Vector3f push;
+            if (coneHit(record, c->position, push)) record.reaction->coneHit(record, *c, push);
+        } else if (cylinderHit(record, c->position, c->getBoundingRadius())) {
+            record.reaction->hit(record, *c);
+        }
+    }
+}
+
+// The front moves on until it is `range` from the origin.
+bool moveFront(EffectAttackEvent& record) {
+    record.point += record.pointVelocity * frameTime();
+    return length(minus(record.point, record.origin)) > record.range;
+}
+
+void begin(EffectAttackEvent& record, BTeki& teki, const EffectAttackReaction& reaction) {
+    record = EffectAttackEvent{};
+    record.active = true;
+    record.owner = &teki;
+    record.reaction = &reaction;
+    record.attackPower = paramF(teki, TekiParameters::kAttackPower);
+}
+
+}  // namespace
+
+void EffectAttackReaction::hit(const EffectAttackEvent& /*record*/, Creature& /*creature*/) const {}
+void EffectAttackReaction::coneHit(const EffectAttackEvent& /*record*/, Creature& /*creature*/,
+                                   const Vector3f& /*push*/) const {}
+
+void FireAttackReaction::hit(const EffectAttackEvent& record, Creature& creature) const {
+    InteractFire fire(record.owner, record.attackPower * frameTime());
+    creature.acceptInteraction(fire);
+}
+
+bool HibaAAttackReaction::accepts(const EffectAttackEvent& record, Creature& creature) const {
+    const float reach = creature.getBoundingRadius() + record.hitRadius;
+    return std::fabs(creature.position.x - record.origin.x) < reach &&
+           std::fabs(creature.position.z - record.origin.z) < reach;
+}
+
+void BreathAttackReaction::coneHit(const EffectAttackEvent& record, Creature& creature, const Vector3f& push) const {
+    Vector3f velocity = push;
+    float strength = 150.0f + 250.0f * randomFraction();
+    if (creature.objType == ObjectKind::Navi) {
+        velocity.y = 0.0f;
+        strength = 300.0f;
+    }
+    InteractWind wind(record.owner, velocity * strength, 0);
+    creature.acceptInteraction(wind);
+}
+
+bool cylinderHit(const EffectAttackEvent& record, const Vector3f& at, float radius) {
+    const Vector3f q = record.point + record.direction * record.hitRadius;
+    const Vector3f s = minus(q, record.origin);
+    const Vector3f w = minus(record.origin, at);
+    const float reach = radius + record.hitRadius;
+    const float ss = dot(s, s);
+    if (ss == 0.0f) return length(w) < reach;
+    const float f = -dot(w, s) / ss;
+    if (f < 0.0f || f > 1.0f) return false;
+    return length(minus(record.origin + s * f, at)) < reach;
+}
+
+bool coneHit(const EffectAttackEvent& record, const Vector3f& at, Vector3f& push) {
+    Vector3f d = minus(at, record.origin);
+    Vector3f e = minus(record.point, record.origin);
+    if (dot(d, e) <= 0.0f) return false;
+    const bool moving =
+        record.pointVelocity.x != 0.0f || record.pointVelocity.y != 0.0f || record.pointVelocity.z != 0.0f;
+    const float reach = moving ? length(e) : record.range;
+    if (length(d) >= reach) return false;
+    d = unit(d);
+    e = unit(e);
+    const float c = std::cos(record.coneAngle);
+    const float k = dot(d, e);
+    if (k <= c) return false;
+    float s = (k - c) / (1.0f - c) * 1.005f;
+    if (s >= 1.0f) s = 3.0f;
+    push = unit(Vector3f{d.x - e.x, 0.5f, d.z - e.z}) * s;
+    return true;
+}
+
+void cylinderStep(EffectAttackEvent& record) {
+    record.timer += frameTime();
+    if (record.timer >= record.duration || record.owner == nullptr || record.owner->health <= 0.0f) {
+        record.active = false;
+        return;
+    }
+    if (record.moving && moveFront(record)) {
+        record.moving = false;
+        record.pointVelocity = unit(record.pointVelocity);
+    }
+    testAll(record, false);
+}
+
+void coneStep(EffectAttackEvent& record) {
+    record.timer += frameTime();
+    if (record.timer >= record.duration || record.owner == nullptr || record.owner->health <= 0.0f) {
+        record.active = false;
+        return;
+    }
+    if (moveFront(record)) record.pointVelocity = Vector3f{};
+    testAll(record, true);
+}
+
+Vector3f nozzleAxis(const CollPart& part) {
+    Matrix4f m;
+    part.getMatrix(m);
+    return Vector3f{m.m[0][1], m.m[1][1], m.m[2][1]};
+}
+
+void startHibaAJet(BTeki& teki, const Vector3f& at, const Vector3f& axis, float duration) {
+    EffectAttackEvent& jet = teki.yai.attack;
+    begin(jet, teki, kHibaA);
+    jet.duration = duration;
+    jet.hitRadius = 18.0f;
+    jet.range = 70.0f;
+    jet.origin = jet.point = at;
+    jet.pointVelocity = axis * 330.0f;
+    jet.direction = unit(axis);
+    jet.moving = true;
+}
+
+void startTankFlame(BTeki& teki, const Vector3f& mouth) {
+    EffectAttackEvent& flame = teki.yai.attack;
+    begin(flame, teki, kFire);
+    const Vector3f forward{std::sin(teki.faceDirection), 0.0f, std::cos(teki.faceDirection)};
+    flame.duration = 0.5f;
+    flame.hitRadius = 20.0f;
+    flame.range = 200.0f;
+    flame.origin = mouth;
+    flame.point = mouth + forward * -15.0f;
+    flame.pointVelocity = forward * 300.0f;
+    flame.direction = forward;
+    flame.moving = true;
+}
+
+void startMarBreath(BTeki& teki, const Vector3f& mouth, float coneAngle) {
+    EffectAttackEvent& gust = teki.yai.attack;
+    begin(gust, teki, kBreath);
+    const float h = teki.faceDirection;
+    gust.duration = 1.0f;
+    gust.hitRadius = 100.0f;
+    gust.range = 300.0f;
+    gust.origin = gust.point = mouth;
+    // 750 units a second, 45.5 degrees down.
+    gust.pointVelocity = Vector3f{0.70090926f * 750.0f * std::sin(h), -534.93787f, 0.70090926f * 750.0f * std::cos(h)};
+    gust.direction = unit(gust.pointVelocity);
+    gust.coneAngle = coneAngle;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Attack volumes: fire that hurts along a cylinder from the enemy to the moving front of the
+// flame, and breath that pushes what lies in a cone toward its front. The reaction object of the
+// kind decides what a touched creature receives.
+#include "game/enemies/yai_work.h"
+#include "src/sysBrisel/maths/vector3f.h"
+
+class CollPart;
+
+class EffectAttackReaction {
+public:
+    // A creature within the cylinder.
+    virtual void hit(const EffectAttackEvent& record, Creature& creature) const;
+    // A creature within the cone, with its push.
+    virtual void coneHit(const EffectAttackEvent& record, Creature& creature, const Vector3f& push) const;
+    // Whether the creature is tested at all.
+    virtual bool accepts(const EffectAttackEvent& /*record*/, Creature& /*creature*/) const { return true; }
+
+protected:
+    ~EffectAttackReaction() = default;
+};
+
+// Fire (the tank's and the hibaA's): InteractFire of attackPower x frame time.
+class FireAttackReaction : public EffectAttackReaction {
+public:
+    void hit(const EffectAttackEvent& record, Creature& creature) const override;
+};
+
+// The hibaA's jet reaches only creatures within a square of half-width (radius + hitRadius) round its nozzle.
+class HibaAAttackReaction final : public FireAttackReaction {
+public:
+    bool accepts(const EffectAttackEvent& record, Creature& creature) const override;
+};
+
+// The mar's gust: a wind of 150 to 400 (captains 300, level).
+class BreathAttackReaction final : public EffectAttackReaction {
+public:
+    void coneHit(const EffectAttackEvent& record, Creature& creature, const Vector3f& push) const override;
+};
+
+// Whether a creature at `at` with `radius` lies in the cylinder from the origin to the front
+// (plus hitRadius along the direction).
+bool cylinderHit(const EffectAttackEvent& record, const Vector3f& at, float radius);
+// Whether a creature at `at` lies in the cone; `push` is then its push (factor 3 on the axis).
+bool coneHit(const EffectAttackEvent& record, const Vector3f& at, Vector3f& push);
+
+// One step of a running attack: the front moves, then every captain and Budlet is tested.
+void cylinderStep(EffectAttackEvent& record);
+void coneStep(EffectAttackEvent& record);
+
+// The second axis of a collision part's matrix (the hibaA's nozzle).
+Vector3f nozzleAxis(const CollPart& part);
+void startHibaAJet(BTeki& teki, const Vector3f& at, const Vector3f& axis, float duration);
+// The tank's flame from its mouth, along its heading.
+void startTankFlame(BTeki& teki, const Vector3f& mouth);
+// The mar's gust from its mouth, 45.5 degrees down along its heading.
+void startMarBreath(BTeki& teki, const Vector3f& mouth, float coneAngle);

@@ -1,0 +1,270 @@
+// The beatle: looks about its home, walks a circle round it, sucks in a Budlet and spits a rock,
+// and shakes off the Budlets stuck on it.
+#include <cmath>
+#include <new>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_parameters.h"
+#include "game/enemies/teki_personality.h"
+#include "game/enemies/yai_actions.h"
+#include "game/enemies/yai_kinds.h"
+#include "game/enemies/yai_strategy.h"
+#include "game/world/items/interaction.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/world_hooks.h"
+
+using namespace yai;
+using TP = TekiParameters;
+
+namespace {
+
+constexpr float kMapRadius = 64.0f;
+constexpr float kTooNear = 100.0f;                                                   // Budlets this near are not seen
+constexpr int kSuckRange = 52, kSuckForward = 54, kDazedTime = 50, kNearRange = 51;  // float parameters
+constexpr std::uint32_t kSucking = 0x1, kWalkingAway = 0x2;                          // actionFlags
+constexpr int kFlyingState = 14;
+
+class TAIAinitBeatle final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override { teki.mapRadius = kMapRadius; }
+    bool act(BTeki& /*teki*/) override { return true; }
+};
+
+class TAIAdamageBeatle final : public TAIAdamage {
+public:
+    using TAIAdamage::TAIAdamage;
+    bool accepts(BTeki& teki) override {
+        if (teki.hitPartIndex == 0) return true;
+        teki.damage = 0.0f;
+        return false;
+    }
+};
+
+class TAIAdyingBeatle final : public TAIAdying {
+public:
+    using TAIAdying::TAIAdying;
+    bool act(BTeki& teki) override {
+        if (teki.lastKey == 1) teki.playSound(99);
+        return finishDying(teki);
+    }
+};
+
+class TAIAvisibleBudlBeatle final : public TAIAvisibleBudl {
+public:
+    using TAIAvisibleBudl::TAIAvisibleBudl;
+    bool accepts(BTeki& teki, Creature& budl) override { return distance(budl.position, teki.position) > kTooNear; }
+};
+
+class TAIAinsideOptionalRangeBeatle final : public TAIAinsideOptionalRange {
+public:
+    using TAIAinsideOptionalRange::TAIAinsideOptionalRange;
+    bool prepare(BTeki& teki) override { return prepareTargetPosition(teki); }
+    float getRange(BTeki& teki) override { return paramF(teki, kNearRange); }
+};
+
+class TAIAcheckInsideRangeBudlBeatle final : public TAIAcheckInsideRangeBudl {
+public:
+    using TAIAcheckInsideRangeBudl::TAIAcheckInsideRangeBudl;
+};
+
+// Suck in, swallow a Budlet, spit a rock; the next state tells what happened.
+class TAIArockAttack final : public TAIAreserveMotion {
+public:
+    TAIArockAttack(int next, int motion, int normal, int swallowed)
+        : TAIAreserveMotion(next, motion), nextStateNormal(normal), nextStateSwallowed(swallowed) {}
+
+    void start(BTeki& teki) override {
+        TAIAreserveMotion::start(teki);
+        work(teki).actionFlags &= ~kSucking;
+        setHeld(teki, nullptr);
+    }
+
+    bool act(BTeki& teki) override {
+        if (!TAIAreserveMotion::act(teki)) return false;
+        TekiYaiWork& w = work(teki);
+        const int key = teki.lastKey;
+        if (key == 1) w.actionFlags |= kSucking;
+        if (key == 2) w.actionFlags &= ~kSucking;
+        bool swallowed = false;
+        if (((w.actionFlags & kSucking) != 0 || key == 1) && retargetDeadNavi(teki, BTeki::kHeld) == nullptr) {
+            const Vector3f mouth = suctionCentre(teki);
+            for (Creature* budl : livingBudl()) {
+                if (distance(budl->position, mouth) >= paramF(teki, kSuckRange)) continue;
+                setHeld(teki, budl);
+                InteractSwallow swallow(&teki, 0, part(teki, FourCharId{"slot"}));
+                budl->acceptInteraction(swallow);
+                teki.playSound(92);
+                nextState = nextStateSwallowed;
+                swallowed = true;
+                break;
+            }
+        }
+        if (swallowed) return true;
+        if (key == 4) flickAll(teki);
+        if (key == 3 && teki.spawnTeki(paramI(teki, TP::kSpawnType)) != nullptr) teki.playSound(94);
+        if (key == 6 && held(teki) == nullptr) {
+            nextState = nextStateNormal;
+            finishMotion(teki);
+        }
+        return key == 0;
+    }
+
+    int nextStateNormal, nextStateSwallowed;
+
+private:
+    // The suction part's centre, or the point the suction is aimed at in front of the mouth.
+    static Vector3f suctionCentre(BTeki& teki) {
+        if (CollPart* slot = part(teki, FourCharId{"slot"}); slot != nullptr) return slot->centre;
+        const float h = teki.faceDirection;
+        return teki.position + Vector3f{std::sin(h), 0.0f, std::cos(h)} * paramF(teki, kSuckForward) +
+               Vector3f{0.0f, 53.0f, 0.0f};
+    }
+};
+
+// Dazed after a swallow: lets the Budlet go, walks away from the captain, then stands again.
+class TAIAflickingAfterMotionLoopBeatle final : public TAIAmotionLoop {
+public:
+    TAIAflickingAfterMotionLoopBeatle(int next, int motion) : TAIAmotionLoop(next, motion, 0.0f) {}
+    float getPeriod(BTeki& teki) override { return paramF(teki, kDazedTime); }
+
+    void start(BTeki& teki) override {
+        TAIAreserveMotion::start(teki);
+        startMotion(teki, motionNo);
+        TekiYaiWork& w = work(teki);
+        w.aiTimer = 0.0f;
+        clearFlag(teki, BTeki::kCountHits);
+        teki.playSound(98);
+        w.actionFlags &= ~kWalkingAway;
+    }
+
+    bool act(BTeki& teki) override {
+        TekiYaiWork& w = work(teki);
+        const int key = teki.lastKey;
+        if (key == 1) {
+            retargetDeadNavi(teki, BTeki::kHeld);
+            setHeld(teki, nullptr);
+            flickAll(teki);
+        }
+        if (key == 3) w.actionFlags &= ~kWalkingAway;
+        if (key == 4) teki.playSound(97);
+        if (key == 5) w.actionFlags |= kWalkingAway;
+        if ((w.actionFlags & kWalkingAway) != 0) walkAway(teki);
+        if (!ensureMotion(teki, motionNo)) return false;
+        w.aiTimer += frameTime();
+        if (w.aiTimer > getPeriod(teki)) finishMotion(teki);
+        if (teki.lastKey != 0) return false;
+        setFlag(teki, BTeki::kCountHits);
+        return true;
+    }
+
+private:
+    static void walkAway(BTeki& teki) {
+        Creature* navi = closestNavi(teki);
+        if (navi == nullptr) return;
+        Vector3f away = teki.position + Vector3f{-navi->position.x, -navi->position.y, -navi->position.z};
+        const float length = std::sqrt(dot(away, away));
+        if (length > 0.0f) away = away * (1.0f / length);
+        Vector3f goal = teki.position + away * paramF(teki, TP::kSafetyTerritoryRange);
+        const float danger = paramF(teki, TP::kDangerTerritoryRange);
+        Vector3f fromHome = goal + home(teki) * -1.0f;
+        const float out = std::sqrt(dot(fromHome, fromHome));
+        if (out > danger) goal = home(teki) + fromHome * (danger / out);
+        teki.targetPosition = goal;
+        turnAndMoveToward(teki, goal.x, goal.z, 0.85f * paramF(teki, TP::kWalkVelocity),
+                          0.5f * paramF(teki, TP::kTurnVelocity));
+    }
+};
+
+class TAIAflickingBeatle final : public TAIAflicking {
+public:
+    using TAIAflicking::TAIAflicking;
+    void flick(BTeki& teki) override {
+        if (teki.lastKey != 1) return;
+        InteractFlick upper(&teki, paramF(teki, TP::kUpperFlickPower), paramF(teki, TP::kUpperAttackPower),
+                            getFlickDirection(teki));
+        flickUpper(teki, upper);
+        InteractFlick lower(&teki, paramF(teki, TP::kLowerFlickPower), paramF(teki, TP::kLowerAttackPower),
+                            getFlickDirection(teki));
+        flickLower(teki, lower);
+    }
+};
+
+constexpr FourCharId kFeet[] = {FourCharId{"lhnd"}, FourCharId{"rhnd"}, FourCharId{"lfot"}, FourCharId{"rfot"}};
+
+class BeatleStrategy final : public YaiStrategy {
+public:
+    BeatleStrategy() : YaiStrategy(14, 1) {
+        setActions(0, dying, stop);
+        setActions(1, init);
+        setActions(2, disableStickAction, invincibleOff, stop, deadCheck, damage, lookAround, visibleNavi, visibleBudl,
+                   timer, dust, nearBudl);
+        setActions(3, invincibleOff, nextPoint);
+        setActions(4, invincibleOff, stop, deadCheck, damage, turnToPoint, visibleNavi, visibleBudl, dust, nearBudl);
+        setActions(5, invincibleOff, stop, deadCheck, damage, goToPoint, visibleNavi, visibleBudl, dust, nearBudl);
+        setActions(6, deadCheck, damage, turnFocus, unvisible, turnAngle, dust, nearBudl);
+        setActions(7, deadCheck, damage, insideRange, approach, outsideTerritory, dust, nearBudl);
+        setActions(8, stop, deadCheck, damage, rockAttack, dust);
+        setActions(9, stop, deadCheck, damage, turnHome, dust);
+        setActions(10, deadCheck, damage, goingHome, visibleNavi, visibleBudl, dust);
+        setActions(11, invincibleOff2, deadCheck, damage, dazed, dust);
+        setActions(12, flicking, dust);
+        setActions(13, visibleBudl, visibleNavi, noReaction);
+    }
+
+    bool interact(BTeki& teki, TekiInteractionKey& key) override {
+        if (key.interaction == nullptr) return false;
+        Interaction& i = *key.interaction;
+        if (i.kind == Interaction::Attack) {
+            if ((teki.options & BTeki::kInvincible) != 0) return false;
+            auto& attack = static_cast<InteractAttack&>(i);
+            teki.hitPartIndex = attack.getHitPartIndex();
+            if (teki.hitPartIndex != 0) return false;
+            teki.damage += attack.damage;
+            teki.damageCount += 1.0f;
+            teki.references[BTeki::kAssailant].set(attack.sender);
+            return true;
+        }
+        if (i.kind == Interaction::HitEffect && i.sender != nullptr && i.sender->objType == ObjectKind::Budl &&
+            worldHooks().budlStateId != nullptr && worldHooks().budlStateId(*i.sender) == kFlyingState) {
+            auto& hit = static_cast<InteractHitEffect&>(i);
+            if (hit.part != nullptr && (hit.part->code().value >> 24) == 'b') teki.playSound(95);
+        }
+        return false;
+    }
+
+    TAIAinitBeatle init{2};
+    TAIAdeadCheck deadCheck{0};
+    TAIAdyingBeatle dying{-1, 0};
+    TAIAstop stop{-1};
+    TAIAdamageBeatle damage{-1, true};
+    TAIAtimerReaction timer{3, 3.0f};
+    TAIAlookAround lookAround{-1, 2, 10, 11};
+    TAIAvisibleNavi visibleNavi{6};
+    TAIAvisibleBudlBeatle visibleBudl{6};
+    TAIAturnFocusCreature turnFocus{8, 10, 10, 11, true};
+    TAIAunvisibleTarget unvisible{2};
+    TAIAapproachTargetPriorityFaceDir approach{8, 6};
+    TAIAinsideOptionalRangeBeatle insideRange{8};
+    TAIArockAttack rockAttack{13, 8, 13, 11};
+    TAIAoutsideTerritory outsideTerritory{9};
+    TAIAturnHome turnHome{10, 10, 10, 11};
+    TAIAgoingHome goingHome{2, 6};
+    TAIAflickingAfterMotionLoopBeatle dazed{2, 9};
+    TAIAinvincibleOff invincibleOff{-1};
+    TAIAinvincibleOff invincibleOff2{-1};
+    TAIAcheckTurnAngle turnAngle{12, 1.5707964f, false};
+    TAIAflickingBeatle flicking{13, 12};
+    TAIAsetTargetPointCircle nextPoint{4, 0.6981317f};
+    TAIAturnToTarget turnToPoint{5, 10, 10, 11, true};
+    TAIAgoTarget goToPoint{2, 6};
+    TAIAnoReaction noReaction{2};
+    TAIAdisableStick disableStickAction{-1};
+    TAIAeffCloudOfDust dust{-1, kFeet, 4, -0.5f, 67, 96, 15, true};
+    TAIAcheckInsideRangeBudlBeatle nearBudl{-1, 10};
+};
+
+}  // namespace
+
+TekiStrategy* makeYaiBeatleStrategy() { return new (gsys->alloc(sizeof(BeatleStrategy))) BeatleStrategy; }

@@ -1,0 +1,90 @@
+// The hibaA: stands at its home and, in a fixed rhythm, shoots a jet of fire along its nozzle.
+#include <new>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_personality.h"
+#include "game/enemies/yai_actions.h"
+#include "game/enemies/yai_attack.h"
+#include "game/enemies/yai_kinds.h"
+#include "game/enemies/yai_strategy.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/system/system.h"
+
+using namespace yai;
+
+namespace {
+
+constexpr int kWaitTime = 50, kFireTime = 51;  // float parameters
+constexpr int kJetKey = 5;
+constexpr std::uint32_t kCreatureNoPush = 0x200;
+
+class TAIAinitHibaA final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override {
+        clearFlag(teki, BTeki::kCollision | BTeki::kContactTarget);
+        teki.flags |= kCreatureNoPush;
+    }
+    bool act(BTeki& /*teki*/) override { return true; }
+};
+
+class TAIAtimerReactionHibaA final : public TAIAtimerReaction {
+public:
+    using TAIAtimerReaction::TAIAtimerReaction;
+    float getPeriod(BTeki& teki) override { return paramF(teki, kWaitTime); }
+};
+
+class TAIAfireAttackHibaA final : public TAIAreserveMotion {
+public:
+    using TAIAreserveMotion::TAIAreserveMotion;
+    void start(BTeki& teki) override {
+        TAIAreserveMotion::start(teki);
+        work(teki).aiTimer = 0.0f;
+        teki.yai.attack.active = false;
+    }
+    bool act(BTeki& teki) override {
+        if (!ensureMotion(teki, motionNo)) return false;
+        TekiYaiWork& w = work(teki);
+        w.aiTimer += frameTime();
+        EffectAttackEvent& jet = teki.yai.attack;
+        if (teki.lastKey == kJetKey && !jet.active) {
+            if (CollPart* nozzle = part(teki, FourCharId{"hblp"}); nozzle != nullptr) {
+                startHibaAJet(teki, nozzle->centre, nozzleAxis(*nozzle), paramF(teki, kFireTime));
+                teki.playSound(60);
+            }
+        }
+        if (w.aiTimer > paramF(teki, kFireTime)) {
+            finishMotion(teki);
+            jet.active = false;
+        }
+        return teki.lastKey == 0;
+    }
+};
+
+class HibaAStrategy final : public YaiStrategy {
+public:
+    HibaAStrategy() : YaiStrategy(3, 0) {
+        setActions(0, init);
+        setActions(1, stop, timer);
+        setActions(2, fire);
+    }
+    // A hibaA never leaves its home.
+    void act(BTeki& teki) override {
+        teki.position = home(teki);
+        YaiStrategy::act(teki);
+        if (teki.yai.attack.active) cylinderStep(teki.yai.attack);
+    }
+    void draw(BTeki& teki, Graphics& gfx) override {
+        teki.position = home(teki);
+        YaiStrategy::draw(teki, gfx);
+    }
+
+    TAIAinitHibaA init{1};
+    TAIAstop stop{-1};
+    TAIAtimerReactionHibaA timer{2, 0.0f};
+    TAIAfireAttackHibaA fire{1, 8};
+};
+
+}  // namespace
+
+TekiStrategy* makeYaiHibaAStrategy() { return new (gsys->alloc(sizeof(HibaAStrategy))) HibaAStrategy; }

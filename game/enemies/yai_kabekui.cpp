@@ -1,0 +1,362 @@
+// The kabekui (A, B and C): burrowers that lie hidden until a captain or a bridge is near, roam
+// round their home, eat bridges, dive and sleep. B also bites and eats what it catches; C flies off
+// when its life runs low and lands again once it has grown back.
+#include <cmath>
+#include <new>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_parameters.h"
+#include "game/enemies/yai_actions.h"
+#include "game/enemies/yai_kinds.h"
+#include "game/enemies/yai_strategy.h"
+#include "game/world/items/interaction.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/system/system.h"
+
+using namespace yai;
+using TP = TekiParameters;
+
+namespace {
+
+enum Variant { kA, kB, kC };
+constexpr std::uint32_t kMouthOpen = 0x1, kAppearing = 0x8, kRising = 0x10;  // actionFlags
+constexpr float kRiseTime = 0.7f;
+constexpr float kLandingHeight = 15.0f;
+constexpr int kDust = 68;
+
+// The kind's float parameter of that meaning: C keeps its dive and sleep times and bite sizes
+// four entries further on.
+int index(Variant v, int ab) { return v == kC ? ab + 4 : ab; }
+
+class TAIAappearKabekui final : public TAIAsetMotionSpeed {
+public:
+    TAIAappearKabekui(int next, int motion, float speed, bool hold)
+        : TAIAsetMotionSpeed(next, motion, speed), holdFlag1(hold) {}
+    void start(BTeki& teki) override {
+        TAIAsetMotionSpeed::start(teki);
+        work(teki).actionFlags &= ~kAppearing;
+        if (holdFlag1) setFlag(teki, BTeki::kVisible);
+    }
+    bool act(BTeki& teki) override {
+        if (teki.lastKey == 1) {
+            work(teki).actionFlags |= kAppearing;
+            teki.playSound(127);
+        }
+        if (teki.lastKey != 0) return false;
+        clearFlag(teki, BTeki::kManualMotionSpeed);
+        if (holdFlag1) clearFlag(teki, BTeki::kVisible);
+        return true;
+    }
+    bool holdFlag1;
+};
+
+class TAIAdyingKabekui final : public TAIAdying {
+public:
+    using TAIAdying::TAIAdying;
+    void start(BTeki& teki) override {
+        TAIAdying::start(teki);
+        teki.flags = (teki.flags & ~kNoGravity) | kLanded;
+    }
+};
+
+// Bridges are not yet known to the enemies: with none in reach the eater goes back to roaming.
+class TAIAattackWorkObjectKabekui final : public TAIAreserveMotion {
+public:
+    TAIAattackWorkObjectKabekui(int next, int motion, int walk, int eat)
+        : TAIAreserveMotion(next, motion), walkMotionNo(walk), eatMotionNo(eat) {}
+    void start(BTeki& teki) override {
+        TAIAreserveMotion::start(teki);
+        work(teki).attackPhase = 0;
+        work(teki).aiTimer = 0.0f;
+    }
+    bool act(BTeki& teki) override {
+        if (currentMotion(teki) != walkMotionNo) {
+            if (!motionFinishing(teki)) finishMotion(teki);
+            if (!motionRunning(teki)) {
+                startMotion(teki, walkMotionNo);
+                teki.lastKey = kKeyNothingYet;
+            }
+            return false;
+        }
+        teki.targetPosition = teki.position;
+        return work(teki).workObject == nullptr;
+    }
+    int walkMotionNo, eatMotionNo;
+};
+
+class TAIAbiteForKabekui final : public TAIAreserveMotion {
+public:
+    TAIAbiteForKabekui(int motion, int caught, int missed, Variant v)
+        : TAIAreserveMotion(missed, motion), caughtState(caught), missedState(missed), variant(v) {}
+    void start(BTeki& teki) override {
+        TAIAreserveMotion::start(teki);
+        work(teki).actionFlags &= ~kMouthOpen;
+        setHeld(teki, nullptr);
+    }
+    bool act(BTeki& teki) override {
+        if (currentMotion(teki) != motionNo) {
+            if (!motionRunning(teki)) {
+                startMotion(teki, motionNo);
+                teki.lastKey = kKeyNothingYet;
+            }
+            return false;
+        }
+        TekiYaiWork& w = work(teki);
+        if (teki.lastKey == 0) {
+            nextState = retargetDeadNavi(teki, BTeki::kHeld) != nullptr ? caughtState : missedState;
+            return true;
+        }
+        if (teki.lastKey == 1) w.actionFlags |= kMouthOpen;
+        if (teki.lastKey == 2) w.actionFlags &= ~kMouthOpen;
+        if ((w.actionFlags & kMouthOpen) != 0 && retargetDeadNavi(teki, BTeki::kHeld) == nullptr) bite(teki);
+        return false;
+    }
+
+    int caughtState, missedState;
+    Variant variant;
+
+private:
+    // Catches a Budlet at the mouth, else bites the captains there; nothing without a mouth part.
+    void bite(BTeki& teki) {
+        CollPart* mouth = part(teki, FourCharId{"slot"});
+        if (mouth == nullptr) return;
+        for (Creature* budl : livingBudl()) {
+            if (distance(budl->position, mouth->centre) >= paramF(teki, index(variant, 54))) continue;
+            setHeld(teki, budl);
+            InteractSwallow swallow(&teki, 1, mouth);
+            budl->acceptInteraction(swallow);
+            return;
+        }
+        for (Creature* navi : livingNavi()) {
+            if (distance(navi->position, mouth->centre) >= paramF(teki, index(variant, 55))) continue;
+            InteractAttack attack(&teki, paramF(teki, TP::kAttackPower), nullptr, 0);
+            navi->acceptInteraction(attack);
+        }
+    }
+};
+
+class TAIAtimerKabekui final : public TAIAtimerReaction {
+public:
+    TAIAtimerKabekui(int next, int parameter) : TAIAtimerReaction(next, 0.0f), parameter(parameter) {}
+    float getPeriod(BTeki& teki) override { return paramF(teki, parameter); }
+    int parameter;
+};
+
+// Fires when the life fraction is below (less) or above (more) the kind's float parameter.
+class TAIAjudgeLifeKabekuiC final : public TaiAction {
+public:
+    TAIAjudgeLifeKabekuiC(int next, int parameter, bool less) : TaiAction(next), parameter(parameter), less(less) {}
+    bool act(BTeki& teki) override {
+        const float most = teki.maxLife();
+        const float fraction = most > 0.0f ? teki.health / most : 0.0f;
+        return less ? fraction < paramF(teki, parameter) : fraction > paramF(teki, parameter);
+    }
+    int parameter;
+    bool less;
+};
+
+class TAIAtakeOffKabekuiC final : public TAIAreserveMotion {
+public:
+    using TAIAreserveMotion::TAIAreserveMotion;
+    void start(BTeki& teki) override {
+        TAIAreserveMotion::start(teki);
+        teki.targetVelocity = teki.velocity = Vector3f{};
+        teki.flags = (teki.flags & ~kLanded) | kNoGravity | kKeepFacing;
+        const float h = paramF(teki, TP::kFlightHeight);
+        work(teki).fallRate = 2.0f * h / (kRiseTime * kRiseTime);
+        work(teki).actionFlags &= ~kRising;
+    }
+    bool act(BTeki& teki) override {
+        if (currentMotion(teki) != motionNo) {
+            if (!motionRunning(teki)) {
+                startMotion(teki, motionNo);
+                teki.lastKey = kKeyNothingYet;
+            }
+            return false;
+        }
+        TekiYaiWork& w = work(teki);
+        if (teki.lastKey == 1) {
+            w.actionFlags |= kRising;
+            const float walk = paramF(teki, TP::kWalkVelocity);
+            teki.targetVelocity = Vector3f{std::sin(teki.faceDirection) * walk, kRiseTime * w.fallRate,
+                                           std::cos(teki.faceDirection) * walk};
+        }
+        if ((w.actionFlags & kRising) != 0) {
+            teki.targetVelocity.y -= w.fallRate * frameTime();
+            teki.velocity = teki.targetVelocity;
+        }
+        if (teki.lastKey != 0) return false;
+        teki.targetVelocity.y *= 0.1f;
+        teki.velocity = teki.targetVelocity;
+        return true;
+    }
+};
+
+class TAIAflyingMotionKabekuiC final : public TAIAreserveMotion {
+public:
+    using TAIAreserveMotion::TAIAreserveMotion;
+    void start(BTeki& teki) override {
+        TAIAreserveMotion::start(teki);
+        teki.playSound(120);
+    }
+};
+
+class TAIAlandingKabekuiC final : public TAIAreserveMotion {
+public:
+    using TAIAreserveMotion::TAIAreserveMotion;
+    void start(BTeki& teki) override {
+        TAIAreserveMotion::start(teki);
+        work(teki).actionFlags |= kRising;
+        work(teki).fallRate = 0.0f;
+        teki.flags = (teki.flags & ~kLanded) | kNoGravity | kKeepFacing;
+    }
+    bool act(BTeki& teki) override {
+        bool fired = false;
+        if (currentMotion(teki) != motionNo) {
+            if (!motionRunning(teki)) {
+                startMotion(teki, motionNo);
+                teki.lastKey = kKeyNothingYet;
+            }
+        } else {
+            TekiYaiWork& w = work(teki);
+            const float ground = groundHeight(teki.position.x, teki.position.z);
+            if ((w.actionFlags & kRising) != 0) {
+                w.fallRate = 2.0f * (teki.targetVelocity.y - (teki.position.y - ground));
+                const float walk = paramF(teki, TP::kWalkVelocity);
+                teki.targetVelocity.x = std::sin(teki.faceDirection) * walk;
+                teki.targetVelocity.z = std::cos(teki.faceDirection) * walk;
+                w.actionFlags &= ~kRising;
+            }
+            if ((teki.flags & kNoGravity) != 0) {
+                if (teki.position.y - ground < kLandingHeight) {
+                    teki.flags = (teki.flags & ~kNoGravity) | kLanded;
+                    teki.targetVelocity.x *= 0.15f;
+                    teki.targetVelocity.z *= 0.15f;
+                }
+                teki.targetVelocity.y += frameTime() * w.fallRate;
+            }
+            if (teki.lastKey == 0) {
+                teki.targetVelocity.y = 0.0f;
+                teki.flags = (teki.flags & ~kNoGravity) | kLanded;
+                fired = true;
+            }
+        }
+        teki.velocity = teki.targetVelocity;
+        return fired;
+    }
+};
+
+class TAIAflyingBaseKabekuiC final : public TAIAflyingBase {
+public:
+    using TAIAflyingBase::TAIAflyingBase;
+    float getVerticalSpeed(BTeki& teki) override {
+        return paramF(teki, (work(teki).actionFlags & kAtFlightHeight) != 0 ? 54 : 55);
+    }
+};
+
+class KabekuiStrategy final : public YaiStrategy {
+public:
+    explicit KabekuiStrategy(Variant v)
+        : YaiStrategy(v == kA   ? 11
+                      : v == kB ? 14
+                                : 17,
+                      1),
+          crushed(v == kA   ? 5
+                  : v == kB ? 8
+                            : 11),
+          chooseBridgeState(crushed + 1),
+          walkBridgeState(crushed + 2),
+          eatBridgeState(crushed + 3),
+          diveState(crushed + 4),
+          sleepState(crushed + 5),
+          hitCheck(crushed),
+          searchWork(chooseBridgeState),
+          searchWorkHidden(2),
+          chooseBridge(walkBridgeState),
+          walkBridge(eatBridgeState, 6),
+          diveTimer(diveState, index(v, 52)),
+          sleepTimer(1, index(v, 53)),
+          bite(10, 7, 3, v) {
+        setActions(0, dying, stop);
+        setActions(1, shadowOff, invincibleOn, frozen, visibleNaviHidden, searchWorkHidden);
+        setActions(2, shadowOn, appear);
+        setActions(3, invincibleOff, choosePoint);
+        setActions(crushed, dyingCrush, stop);
+        setActions(chooseBridgeState, chooseBridge);
+        setActions(diveState, invincibleOn, dive, stop);
+        setActions(sleepState, shadowOff, sleepTimer);
+        if (v == kA) {
+            setActions(4, inWater, hitCheck, damage, deadCheck, roam, searchWork, diveTimer);
+            setActions(walkBridgeState, inWater, damage, deadCheck, hitCheck, walkBridge);
+            setActions(eatBridgeState, inWater, damage, deadCheck, hitCheck, eatBridge);
+            return;
+        }
+        setActions(5, inWater, hitCheck, damage, deadCheck, approach, attackable, unvisible, visibleBudl, visibleNavi);
+        setActions(6, inWater, hitCheck, bite);
+        setActions(7, inWater, stop, hitCheck, eat);
+        if (v == kB) {
+            setActions(4, inWater, hitCheck, damage, deadCheck, roam, visibleBudl, visibleNavi, searchWork, diveTimer);
+            setActions(walkBridgeState, inWater, damage, deadCheck, visibleBudl, visibleNavi, hitCheck, walkBridge);
+            setActions(eatBridgeState, inWater, damage, deadCheck, visibleBudl, visibleNavi, eatBridge);
+            return;
+        }
+        setActions(4, inWater, hitCheck, damage, deadCheck, lessLife, roam, visibleBudl, visibleNavi, searchWork,
+                   diveTimer);
+        setActions(5, inWater, hitCheck, damage, deadCheck, lessLife, approach, attackable, unvisible, visibleBudl,
+                   visibleNavi);
+        setActions(walkBridgeState, inWater, damage, deadCheck, lessLife, visibleBudl, visibleNavi, hitCheck,
+                   walkBridge);
+        setActions(eatBridgeState, inWater, damage, deadCheck, lessLife, visibleBudl, visibleNavi, hitCheck, eatBridge);
+        setActions(8, deadCheck, flyHit, takeOff, inWater);
+        setActions(9, deadCheck, flyHit, moreLife, flyingBase, flying, flyingMotion, inWater);
+        setActions(10, deadCheck, flyHit, landing, inWater);
+    }
+
+    int crushed, chooseBridgeState, walkBridgeState, eatBridgeState, diveState, sleepState;
+    TAIAdyingKabekui dying{-1, 0};
+    TAIAdyingKabekui dyingCrush{-1, 1};
+    TAIAstop stop{-1};
+    TAIAshadowOff shadowOff{-1};
+    TAIAshadowOn shadowOn{-1};
+    TAIAinvincibleOn invincibleOn{-1};
+    TAIAinvincibleOff invincibleOff{-1};
+    TAIAsetMotionSpeed frozen{-1, 4, 0.0f};
+    TAIAvisibleNavi visibleNaviHidden{2};
+    TAIAappearKabekui appear{3, 3, 30.0f, true};
+    TAIAsetTargetPointCircleRandom choosePoint{4};
+    TAIAinWaterDamage inWater{-1, 20.0f, true};
+    TAIAhitCheckFlyingBudl hitCheck;
+    TAIAdamage damage{-1, true};
+    TAIAdeadCheck deadCheck{0};
+    TAIAgoTargetPriorityFaceDir roam{3, 6};
+    TAIAvisibleBudl visibleBudl{5};
+    TAIAvisibleNavi visibleNavi{5};
+    TAIAsearchWorkObject searchWork;
+    TAIAsearchWorkObject searchWorkHidden;
+    TAIAsetTargetPointWorkObject chooseBridge;
+    TAIAgoTargetPriorityFaceDir walkBridge;
+    TAIAattackWorkObjectKabekui eatBridge{4, 6, 6, 8};
+    TAIAtimerKabekui diveTimer;
+    TAIAappearKabekui dive{-1, 5, 30.0f, false};
+    TAIAtimerKabekui sleepTimer;
+    TAIAapproachTargetPriorityFaceDir approach{-1, 6};
+    TAIAattackableTarget attackable{6};
+    TAIAunvisibleTarget unvisible{3};
+    TAIAbiteForKabekui bite;
+    TAIAeatBudl eat{3, 11};
+    TAIAjudgeLifeKabekuiC lessLife{8, 52, true};
+    TAIAjudgeLifeKabekuiC moreLife{10, 53, false};
+    TAIAhitCheckFlyingBudl flyHit{0};
+    TAIAtakeOffKabekuiC takeOff{9, 12};
+    TAIAflyingBaseKabekuiC flyingBase{-1};
+    TAIAflyingInTerritory flying{-1, 0.25f};
+    TAIAflyingMotionKabekuiC flyingMotion{-1, 3};
+    TAIAlandingKabekuiC landing{3, 13};
+};
+
+}  // namespace
+
+TekiStrategy* makeYaiKabekuiStrategy(int kind) {
+    const Variant v = kind == 18 ? kA : kind == 19 ? kB : kC;
+    return new (gsys->alloc(sizeof(KabekuiStrategy))) KabekuiStrategy(v);
+}

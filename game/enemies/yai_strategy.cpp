@@ -1,0 +1,336 @@
+#include "game/enemies/yai_strategy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_parameters.h"
+#include "game/enemies/teki_personality.h"
+#include "game/enemies/yai_kinds.h"
+#include "game/port/random_streams.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/items/interaction.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/nlib_math.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+const ambrel::ModuleLog kCreatureLog{"Creature"};
+
+}  // namespace
+
+YaiStrategy::YaiStrategy(int count, int initial) : stateCount(count), initialState(initial) {
+    states = static_cast<TaiState**>(gsys->alloc(sizeof(TaiState*) * static_cast<std::size_t>(count)));
+    for (int i = 0; i < count; ++i) states[i] = nullptr;
+}
+
+TaiState& YaiStrategy::makeState(int index, int count) {
+    auto* state = new (gsys->alloc(sizeof(TaiState))) TaiState(count);
+    states[index] = state;
+    return *state;
+}
+
+void YaiStrategy::start(BTeki& teki) {
+    teki.yai = TekiYaiWork{};
+    teki.tekiState = initialState;
+    teki.stateStartPending = false;
+    if (TaiState* state = states[initialState]; state != nullptr) state->start(teki);
+}
+
+void YaiStrategy::act(BTeki& teki) {
+    TekiYaiWork& w = teki.yai;
+    // A key the motion gave outside an AI step (the end of a motion without frames) reaches this one.
+    if (w.pendingKey >= 0) {
+        if (teki.lastKey < 0) teki.lastKey = w.pendingKey;
+        w.pendingKey = -1;
+    }
+    TaiState* state = states[teki.tekiState];
+    if (state == nullptr || !state->act(teki)) return;
+    // The old state ends and the new one begins in the step that switched (a switch to itself too).
+    state->finish(teki);
+    if (TaiState* next = states[teki.tekiState]; next != nullptr) next->start(teki);
+}
+
+void YaiStrategy::eventPerformed(TekiEvent& event) {
+    BTeki& teki = *event.teki;
+    TaiState* state = states[teki.tekiState];
+    if (state == nullptr || !state->eventPerformed(event)) return;
+    state->finish(teki);
+    if (TaiState* next = states[teki.tekiState]; next != nullptr) next->start(teki);
+}
+
+bool YaiStrategy::interact(BTeki& teki, TekiInteractionKey& key) {
+    if (key.interaction == nullptr || key.interaction->kind != Interaction::Attack) return teki.interactDefault(key);
+    if ((teki.options & BTeki::kInvincible) != 0) return false;
+    auto& attack = static_cast<InteractAttack&>(*key.interaction);
+    teki.damage += attack.damage;
+    teki.damageCount += 1.0f;
+    teki.references[BTeki::kAssailant].set(attack.sender);
+    return true;
+}
+
+TekiStrategy* makeYaiStrategy(int kind) {
+    switch (kind) {
+        case 15:
+            return makeYaiTankStrategy();
+        case 16:
+            return makeYaiMarStrategy();
+        case 17:
+            return makeYaiBeatleStrategy();
+        case 18:
+        case 19:
+        case 20:
+            return makeYaiKabekuiStrategy(kind);
+        case 21:
+            return makeYaiTamagoStrategy();
+        case 22:
+            return makeYaiDororoStrategy();
+        case 23:
+            return makeYaiHibaAStrategy();
+        case 24:
+            return makeYaiMiurinStrategy();
+        case 25:
+            return makeYaiOtamaStrategy();
+        default:
+            return nullptr;
+    }
+}
+
+bool isYaiKind(int kind) { return kind >= 15 && kind <= 25; }
+
+namespace yai {
+
+TekiYaiWork& work(BTeki& teki) { return teki.yai; }
+float frameTime() { return gsys != nullptr ? gsys->frameDt : 0.0f; }
+float randomFraction() { return float(ambrel::det::rand()) / float(ambrel::det::randMax()); }
+float paramF(BTeki& teki, int index) { return teki.getParameterF(index); }
+int paramI(BTeki& teki, int index) { return teki.getParameterI(index); }
+Vector3f& home(BTeki& teki) { return teki.personality->position; }
+Creature* target(BTeki& teki) { return teki.references[BTeki::kTarget].get(); }
+void setTarget(BTeki& teki, Creature* creature) { teki.references[BTeki::kTarget].set(creature); }
+Creature* held(BTeki& teki) { return teki.references[BTeki::kHeld].get(); }
+void setHeld(BTeki& teki, Creature* creature) { teki.references[BTeki::kHeld].set(creature); }
+
+float wrap(float angle) {
+    angle = std::fmod(angle, kTwoPi);
+    return angle < 0.0f ? angle + kTwoPi : angle;
+}
+
+float wrapSigned(float angle) {
+    angle = wrap(angle);
+    return angle > kPi ? angle - kTwoPi : angle;
+}
+
+float distance(const Vector3f& a, const Vector3f& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+float horizontalDistance(const Vector3f& a, const Vector3f& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+float octagonalDistance(const Vector3f& a, const Vector3f& b) {
+    const float dx = std::fabs(a.x - b.x), dz = std::fabs(a.z - b.z);
+    return dx + dz - std::min(dx, dz) * 0.5f;
+}
+
+float groundHeight(float x, float z) { return mapMgr != nullptr ? mapMgr->getMinY(x, z, true) : 0.0f; }
+
+int currentMotion(BTeki& teki) { return teki.yai.motionNo; }
+bool motionRunning(BTeki& teki) { return teki.yai.motionRunning; }
+bool motionFinishing(BTeki& teki) { return teki.yai.motionFinishing; }
+
+void startMotion(BTeki& teki, int motion) {
+    TekiYaiWork& w = teki.yai;
+    w.motionNo = motion;
+    w.motionFinishing = false;
+    w.motionFrame = 0.0f;
+    if (w.motionsLoop) {
+        w.motionRunning = true;
+        w.pendingKey = -1;
+    } else {
+        // No animation data: the motion has no frames and stands at its end.
+        w.motionRunning = false;
+        w.pendingKey = 0;
+    }
+}
+
+void finishMotion(BTeki& teki) {
+    TekiYaiWork& w = teki.yai;
+    if (w.motionFinishing) return;
+    w.motionFinishing = true;
+    // The motion plays to its end; its end key reaches the next step.
+    w.motionRunning = false;
+    w.pendingKey = 0;
+}
+
+bool ensureMotion(BTeki& teki, int motion) {
+    if (currentMotion(teki) == motion) return true;
+    if (motionRunning(teki)) return false;
+    startMotion(teki, motion);
+    teki.lastKey = kKeyNothingYet;
+    return true;
+}
+
+Creature* closestNavi(BTeki& teki) {
+    if (naviMgr == nullptr || naviMgr->numNavis() == 0) return nullptr;
+    return naviMgr->findClosestNavi(teki.position);
+}
+
+Creature* retargetDeadNavi(BTeki& teki, int reference) {
+    CreatureRef& ref = teki.references[reference];
+    Creature* creature = ref.get();
+    if (creature == nullptr || creature->objType != ObjectKind::Navi || creature->isAlive()) return creature;
+    const float range = paramF(teki, TekiParameters::kVisibleRange);
+    Creature* best = nullptr;
+    float bestDistance = 0.0f;
+    for (Creature* navi : livingNavi()) {
+        if (navi == creature) continue;
+        const float d = horizontalDistance(navi->position, teki.position);
+        if (d > range || (best != nullptr && d >= bestDistance)) continue;
+        best = navi;
+        bestDistance = d;
+    }
+    if (best != nullptr) ref.set(best);
+    return ref.get();
+}
+
+float facingAngleTo(BTeki& teki, const Vector3f& point) {
+    const float facing = wrap(teki.faceDirection);
+    const float toward = fastAtan2(point.x - teki.position.x, point.z - teki.position.z);
+    return std::fabs(wrapSigned(toward - facing));
+}
+
+bool rotateToward(BTeki& teki, float angle, float rate) {
+    teki.faceDirection = wrap(teki.faceDirection);
+    float goal = angle;
+    if (goal - teki.faceDirection > kPi) goal -= kTwoPi;
+    if (teki.faceDirection - goal > kPi) goal += kTwoPi;
+    const float step = rate * frameTime();
+    const float remaining = goal - teki.faceDirection;
+    const bool reached = step > std::fabs(remaining);
+    teki.faceDirection += std::copysign(std::min(step, std::fabs(remaining)), remaining);
+    teki.rotation = Vector3f{0.0f, teki.faceDirection, 0.0f};
+    return reached;
+}
+
+void turnAndMoveToward(BTeki& teki, float x, float z, float speed, float turnVelocity) {
+    teki.targetDirection = fastAtan2(x - teki.position.x, z - teki.position.z);
+    const float d = wrapSigned(teki.targetDirection - teki.faceDirection);
+    teki.faceDirection = wrap(teki.faceDirection + turnVelocity * d * frameTime());
+    teki.rotation = Vector3f{0.0f, teki.faceDirection, 0.0f};
+    const float f = 2.0f * std::fabs(d) / kPi;
+    if (f <= 1.0f) speed *= 1.0f - f;
+    teki.targetVelocity.x = std::sin(teki.faceDirection) * speed;
+    teki.targetVelocity.z = std::cos(teki.faceDirection) * speed;
+}
+
+void turnAndMoveToward(BTeki& teki, float x, float z, float speed) {
+    turnAndMoveToward(teki, x, z, speed, paramF(teki, TekiParameters::kTurnVelocity));
+}
+
+void moveToward(BTeki& teki, const Vector3f& point, float speed) {
+    Vector3f d{point.x - teki.position.x, 0.0f, point.z - teki.position.z};
+    const float length = std::sqrt(d.x * d.x + d.z * d.z);
+    if (length > 0.0f) {
+        d.x /= length;
+        d.z /= length;
+    }
+    teki.targetVelocity = Vector3f{d.x * speed, 0.0f, d.z * speed};
+}
+
+int chooseTurnMotion(BTeki& teki, int plus, int minus) {
+    const float d = wrap(teki.targetDirection - teki.faceDirection);
+    return d > 0.0f && d < kPi ? plus : minus;
+}
+
+std::vector<Creature*> livingBudl() {
+    std::vector<Creature*> all;
+    if (budlMgr == nullptr) return all;
+    for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
+        Creature* budl = budlMgr->getObject(i);
+        if (budl != nullptr && budl->isAlive()) all.push_back(budl);
+    }
+    return all;
+}
+
+std::vector<Creature*> livingNavi() {
+    std::vector<Creature*> all;
+    if (naviMgr == nullptr) return all;
+    for (int i = naviMgr->getFirst(); !naviMgr->isDone(i); i = naviMgr->getNext(i)) {
+        Creature* navi = naviMgr->getObject(i);
+        if (navi != nullptr && navi->isAlive()) all.push_back(navi);
+    }
+    return all;
+}
+
+bool visible(BTeki& teki, Creature& creature) {
+    if (!creature.isVisible() || !creature.isAlive() || creature.isBuried()) return false;
+    const float range = paramF(teki, TekiParameters::kVisibleRange);
+    if (teki.grid.outOfRange(creature.grid, range)) return false;
+    if (creature.position.y > teki.position.y + paramF(teki, TekiParameters::kVisibleHeight)) return false;
+    if (horizontalDistance(teki.position, creature.position) > range) return false;
+    if (teki.timers[BTeki::kWarningTimer] > 0.0f) return true;
+    return facingAngleTo(teki, creature.position) <=
+           paramF(teki, TekiParameters::kVisibleAngle) * 0.5f * kRadiansPerDegree;
+}
+
+int countStuckBudl(BTeki& teki) {
+    int n = 0;
+    for (Creature* budl : livingBudl())
+        if (budl->stickTarget == &teki) ++n;
+    return n;
+}
+
+void setFlag(BTeki& teki, std::uint32_t bits) { teki.setOptions(bits); }
+void clearFlag(BTeki& teki, std::uint32_t bits) { teki.clearOptions(bits); }
+void die(BTeki& teki) { teki.requestDeath(); }
+
+void flickUpper(BTeki& teki, InteractFlick& flick) {
+    std::vector<Creature*> stuck;
+    for (Creature* c = teki.stickers; c != nullptr; c = c->nextSticker) stuck.push_back(c);
+    const float chance = paramF(teki, TekiParameters::kFlickProbability);
+    for (Creature* c : stuck)
+        if (randomFraction() < chance) c->acceptInteraction(flick);
+}
+
+void flickLower(BTeki& teki, InteractFlick& flick) {
+    const float r =
+        teki.sizeFactor() * paramF(teki, TekiParameters::kScale) * paramF(teki, TekiParameters::kLowerRange);
+    std::vector<Creature*> near = livingNavi();
+    for (Creature* budl : livingBudl()) near.push_back(budl);
+    for (Creature* c : near)
+        if (c->stickTarget != &teki && distance(c->position, teki.position) <= r) c->acceptInteraction(flick);
+}
+
+void flickAll(BTeki& teki) {
+    InteractFlick upper(&teki, paramF(teki, TekiParameters::kUpperFlickPower),
+                        paramF(teki, TekiParameters::kUpperAttackPower), InteractFlick::kOwnFacing);
+    flickUpper(teki, upper);
+    InteractFlick lower(&teki, paramF(teki, TekiParameters::kLowerFlickPower),
+                        paramF(teki, TekiParameters::kLowerAttackPower), InteractFlick::kOwnFacing);
+    flickLower(teki, lower);
+}
+
+void disableStick(BTeki& teki) {
+    if (teki.collInfo == nullptr || teki.collInfo->partCount == 0) {
+        kCreatureLog.print("disableStick * nothing is done\n");
+        return;
+    }
+    teki.disableStick();
+}
+
+CollPart* part(BTeki& teki, FourCharId code) {
+    return teki.collInfo != nullptr ? teki.collInfo->getSphere(code) : nullptr;
+}
+
+}  // namespace yai

@@ -1,0 +1,261 @@
+#include "game/enemies/yai_strategy.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_mgr.h"
+#include "game/enemies/teki_parameters.h"
+#include "game/enemies/teki_personality.h"
+#include "game/enemies/yai_actions.h"
+#include "game/enemies/yai_attack.h"
+#include "game/enemies/yai_kinds.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/items/interaction.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/obj_coll_info.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+using TP = TekiParameters;
+
+class Probe final : public TaiAction {
+public:
+    Probe(int next, std::string name, std::vector<std::string>& log)
+        : TaiAction(next), name(std::move(name)), log(log) {}
+    void start(BTeki& /*teki*/) override { log.push_back(name + ".start"); }
+    void finish(BTeki& /*teki*/) override { log.push_back(name + ".finish"); }
+    bool act(BTeki& /*teki*/) override {
+        log.push_back(name + ".act");
+        return fires;
+    }
+    std::string name;
+    std::vector<std::string>& log;
+    bool fires = false;
+};
+
+class Probes final : public YaiStrategy {
+public:
+    explicit Probes(std::vector<std::string>& log)
+        : YaiStrategy(2, 0), a(-1, "a", log), b(0, "b", log), c(0, "c", log) {
+        setActions(0, a, b);
+        setActions(1, c);
+    }
+    Probe a, b, c;
+};
+
+class YaiStrategyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mgr_ = new (gsys->alloc(sizeof(TekiMgr))) TekiMgr(TekiMgr::kPoolSize);
+        tekiMgr = mgr_;
+        gsys->frameDt = 0.5f;
+    }
+    void TearDown() override { tekiMgr = nullptr; }
+    BTeki* born(int kind) {
+        BTeki* teki = mgr_->newTeki(kind);
+        if (teki != nullptr) teki->reset();
+        return teki;
+    }
+    std::vector<std::string> take() { return std::exchange(log_, {}); }
+
+    ambrel::test::ScopedTestSystem system_;
+    TekiMgr* mgr_ = nullptr;
+    std::vector<std::string> log_;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(YaiStrategyTest, ASwitchFinishesTheOldStateAndStartsTheNewOneInTheSameStep) {
+    BTeki* teki = born(15);
+    ASSERT_NE(teki, nullptr);
+    Probes strategy(log_);
+    strategy.start(*teki);
+    EXPECT_EQ(take(), (Calls{"a.start", "b.start"}));
+    // a fires without a next state: the scan goes on; b switches the state to itself.
+    strategy.a.fires = strategy.b.fires = true;
+    strategy.act(*teki);
+    EXPECT_EQ(take(), (Calls{"a.act", "b.act", "a.finish", "b.finish", "a.start", "b.start"}));
+    EXPECT_EQ(teki->tekiState, 0);
+    EXPECT_EQ(teki->returnState, 0);
+    strategy.a.fires = strategy.b.fires = false;
+    strategy.act(*teki);
+    EXPECT_EQ(take(), (Calls{"a.act", "b.act"}));
+}
+
+TEST_F(YaiStrategyTest, TheTimerFiresOnceItsTimeExceedsThePeriodAndKeepsFiring) {
+    BTeki* teki = born(15);
+    ASSERT_NE(teki, nullptr);
+    TAIAtimerReaction timer(3, 3.0f);
+    timer.start(*teki);
+    std::vector<bool> fired;
+    for (int i = 0; i < 8; ++i) fired.push_back(timer.act(*teki));
+    // 0.5 s a step: 3.0 s after six steps is not yet beyond the period.
+    EXPECT_EQ(fired, (std::vector<bool>{false, false, false, false, false, false, true, true}));
+}
+
+TEST_F(YaiStrategyTest, TheMiurinSlamsByTheAngleToTheCaptain) {
+    const float deg = yai::kRadiansPerDegree;
+    struct Case {
+        float degrees;
+        int motion;
+    };
+    for (Case c : {Case{0, 10}, Case{29.9f, 10}, Case{30, 11}, Case{50, 11}, Case{50.1f, 12}, Case{80, 12},
+                   Case{80.1f, 10}, Case{179, 10}, Case{-59.9f, 10}, Case{-60, 11}, Case{-80, 11}, Case{-80.1f, 10}})
+        EXPECT_EQ(yaiMiurinSlamMotion(c.degrees * deg), c.motion) << c.degrees;
+}
+
+TEST_F(YaiStrategyTest, TheHibaAWaitsThenFiresForItsAttackTimeAndTheEndOfItsMotion) {
+    BTeki* teki = born(23);
+    ASSERT_NE(teki, nullptr);
+    mgr_->startStage();
+    teki->personality->position = Vector3f{10.0f, 0.0f, 20.0f};
+    teki->startAI(0);
+    teki->yai.motionsLoop = true;  // the fire motion plays until it is asked to end
+    std::vector<int> states;
+    for (int i = 0; i < 28; ++i) {
+        teki->position = Vector3f{99.0f, 0.0f, 0.0f};
+        teki->doAI();
+        states.push_back(teki->tekiState);
+        EXPECT_FLOAT_EQ(teki->position.x, 10.0f);
+    }
+    // Defaults: wait 4 s (beyond it at the ninth step of waiting), fire 3 s, then the motion's end.
+    std::vector<int> expected(28, 1);
+    for (int i = 9; i < 17; ++i) expected[std::size_t(i)] = 2;
+    expected[26] = expected[27] = 2;
+    EXPECT_EQ(states, expected);
+}
+
+// The otama flees a captain standing on it along its own heading (a zero distance gives no direction).
+TEST_F(YaiStrategyTest, TheOtamasFleePointNeverDividesByAZeroDistance) {
+    BTeki* teki = born(25);
+    ASSERT_NE(teki, nullptr);
+    teki->personality->position = teki->position = Vector3f{0.0f, 0.0f, 0.0f};
+    teki->faceDirection = yai::kPi / 2.0f;
+    BTeki* captain = born(25);
+    ASSERT_NE(captain, nullptr);
+    captain->position = teki->position;
+    yaiOtamaFleePoint(*teki, *captain);
+    EXPECT_TRUE(std::isfinite(teki->targetPosition.x) && std::isfinite(teki->targetPosition.z));
+    EXPECT_NEAR(teki->targetPosition.x, teki->getParameterF(TP::kSafetyTerritoryRange), 1e-3f);
+    EXPECT_NEAR(teki->targetPosition.z, 0.0f, 1e-3f);
+}
+
+TEST_F(YaiStrategyTest, TheCylinderAndTheConeReachWhatLiesInThem) {
+    EffectAttackEvent fire;
+    fire.origin = Vector3f{0.0f, 0.0f, 0.0f};
+    fire.point = Vector3f{0.0f, 0.0f, 100.0f};
+    fire.direction = Vector3f{0.0f, 0.0f, 1.0f};
+    fire.hitRadius = 20.0f;
+    EXPECT_TRUE(cylinderHit(fire, Vector3f{10.0f, 0.0f, 110.0f}, 5.0f));
+    EXPECT_FALSE(cylinderHit(fire, Vector3f{30.0f, 0.0f, 50.0f}, 5.0f));
+    EXPECT_FALSE(cylinderHit(fire, Vector3f{0.0f, 0.0f, -10.0f}, 5.0f));
+    EffectAttackEvent gust;
+    gust.origin = Vector3f{};
+    gust.point = Vector3f{0.0f, 0.0f, 100.0f};
+    gust.pointVelocity = Vector3f{0.0f, 0.0f, 1.0f};
+    gust.coneAngle = 0.5f;
+    Vector3f push;
+    ASSERT_TRUE(coneHit(gust, Vector3f{0.0f, 0.0f, 50.0f}, push));
+    EXPECT_NEAR(push.y, 3.0f, 1e-4f);  // on the axis: the strongest push
+    EXPECT_FALSE(coneHit(gust, Vector3f{50.0f, 0.0f, 10.0f}, push));
+}
+
+// The look-around keeps its own clock, so the beatle's 3 s in the state still end it: with
+// the clock shared, every look reset the state's timer and the beatle looked about for ever.
+TEST_F(YaiStrategyTest, TheBeatlesStateTimerIsNotResetByItsLookAround) {
+    mgr_->startStage();
+    BTeki* teki = born(17);
+    ASSERT_NE(teki, nullptr);
+    teki->startAI(0);
+    std::vector<int> states;
+    for (int i = 0; i < 9; ++i) {
+        teki->doAI();
+        states.push_back(teki->tekiState);
+    }
+    // The init step enters the look-around; 3.5 s later (beyond 3 s) the next point is chosen.
+    EXPECT_EQ(states, (std::vector<int>{2, 2, 2, 2, 2, 2, 2, 3, 4}));
+}
+
+// Each kind, born next to a captain and struck every tenth step with a third of its life, runs
+// from birth to death; two runs give the same log of states, life and place.
+class YaiLifeTest : public YaiStrategyTest {
+protected:
+    struct Run {
+        std::vector<std::uint64_t> log;
+        std::vector<int> states;
+        bool died = false;
+    };
+
+    Run run(int kind) {
+        std::srand(11);
+        mgr_->startStage();
+        BTeki* teki = born(kind);
+        EXPECT_NE(teki, nullptr);
+        Run result;
+        if (teki == nullptr) return result;
+        teki->personality->position = teki->position = Vector3f{0.0f, 0.0f, 0.0f};
+        teki->startAI(0);
+        ObjCollInfo body;
+        body.code = FourCharId{"0bod"};
+        CollPart struck;
+        struck.node = &body;
+        const float blow = teki->maxLife() / 3.0f + 1.0f;
+        for (int step = 0; step < 600 && teki->deathState == BTeki::kLiving; ++step) {
+            if (step % 10 == 9) {
+                InteractAttack attack(nullptr, blow, &struck, 0);
+                TekiInteractionKey key{TekiInteractionKey::kAttack, &attack};
+                teki->interact(key);
+            }
+            teki->update();
+            teki->doAI();
+            std::uint64_t h = std::uint64_t(teki->tekiState);
+            for (float v : {teki->health, teki->position.x, teki->position.y, teki->position.z, teki->faceDirection}) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &v, sizeof bits);
+                h = h * 1099511628211ull ^ bits;
+            }
+            result.log.push_back(h);
+            if (result.states.empty() || result.states.back() != teki->tekiState)
+                result.states.push_back(teki->tekiState);
+        }
+        result.died = teki->deathState != BTeki::kLiving;
+        return result;
+    }
+
+    void SetUp() override {
+        YaiStrategyTest::SetUp();
+        gsys->frameDt = 1.0f / 30.0f;
+        navis_ = new (gsys->alloc(sizeof(NaviMgr))) NaviMgr(1);
+        naviMgr = navis_;
+        if (Navi* captain = navis_->birthNavi(); captain != nullptr) captain->position = Vector3f{40.0f, 0.0f, 40.0f};
+    }
+    void TearDown() override {
+        naviMgr = nullptr;
+        YaiStrategyTest::TearDown();
+    }
+    NaviMgr* navis_ = nullptr;
+};
+
+TEST_F(YaiLifeTest, EveryKindRunsFromBirthToDeathTheSameWayTwice) {
+    for (int kind = 15; kind <= 25; ++kind) {
+        SCOPED_TRACE(TekiMgr::getKindName(kind));
+        const Run first = run(kind);
+        const Run second = run(kind);
+        EXPECT_EQ(first.log, second.log);
+        // The hibaA has no damage or death of its own: it only waits and fires.
+        EXPECT_EQ(first.died, kind != 23);
+        // A dying state ends every life (the mar's in the air is its state 1).
+        if (kind != 23) {
+            EXPECT_TRUE(first.states.back() == 0 || (kind == 16 && first.states.back() == 1));
+        }
+    }
+}
+
+}  // namespace
