@@ -1,0 +1,158 @@
+// The Budl's behaviour tree: the framework's sequencing and finishing rules, following the captain
+// into the formation plate's slots, the plate's renumbering, and going to a target.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <set>
+
+#include "game/world/actions/act_crowd.h"
+#include "game/world/actions/act_free.h"
+#include "game/world/actions/act_move.h"
+#include "game/world/actions/action.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/cplate.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+namespace t = ambrel::test;
+constexpr float kFrame = 1.0f / 30.0f;
+
+class BudlAITest : public testing::Test {
+protected:
+    void SetUp() override {
+        system_.emplace(std::size_t(16) << 20);
+        naviMgr = nullptr;
+        itemMgr = nullptr;
+        budlMgr = nullptr;
+        GameStat::clearDay();
+        stageList().current = &stage_;
+        gsys->frameDt = kFrame;
+        gsys->frameRateMode = 2;
+        navis_.emplace(1);
+        captain_ = navis_->birthNavi();
+        captain_->position = Vector3f{};
+        budls_.emplace(captain_, kPool);
+        budlMgr = &*budls_;
+    }
+    void TearDown() override {
+        budlMgr = nullptr;
+        budls_.reset();
+        navis_.reset();
+        stageList().current = nullptr;
+        GameStat::clearDay();
+        system_.reset();
+    }
+
+    Budl& born(int colour, const Vector3f& at) {
+        Budl* budl = budls_->birthBudl();
+        EXPECT_NE(budl, nullptr);
+        budl->resetForBirth(captain_);
+        budl->setColour(colour);
+        budl->position = at;
+        budl->startFormation(captain_);
+        return *budl;
+    }
+    // One tick of the behaviour with the velocity taken up at once.
+    static void tick(Budl& budl) {
+        budl.doAI();
+        budl.velocity = budl.targetVelocity;
+        budl.position += budl.velocity * kFrame;
+    }
+
+    static constexpr int kPool = 40;
+    std::optional<t::ScopedTestSystem> system_;
+    StageInfo stage_;
+    std::optional<NaviMgr> navis_;
+    Navi* captain_ = nullptr;
+    std::optional<BudlMgr> budls_;
+};
+
+TEST_F(BudlAITest, TwentyBudletsFollowIntoTheirOwnPlateSlots) {
+    Budl* party[20];
+    for (int i = 0; i < 20; ++i) {
+        const float a = float(i) * 0.7f;
+        party[i] = &born(i % 3, Vector3f{80.0f * std::sin(a), 0.0f, 80.0f + 40.0f * std::cos(a)});
+    }
+    CPlate& plate = *captain_->plate;
+    Vector3f still{};
+    plate.place(captain_->position, 3.1415927f, still);
+    captain_->neutralTime = 0.0f;  // the captain keeps walking on the spot: the Budlets go to their slots
+    for (int frame = 0; frame < 600; ++frame) {
+        for (Budl* budl : party) tick(*budl);
+    }
+    EXPECT_EQ(plate.slotCount, 20);
+    EXPECT_EQ(plate.colourCount[0] + plate.colourCount[1] + plate.colourCount[2], 20);
+    std::set<int> slots;
+    for (Budl* budl : party) {
+        ASSERT_EQ(budl->topAction, TopAction::kCrowd);
+        ActCrowd* crowd = budl->crowdAction();
+        ASSERT_NE(crowd, nullptr);
+        slots.insert(budl->formationSlot());
+        EXPECT_EQ(plate.get(budl->formationSlot()), budl);
+        const Vector3f slot = crowd->slotPosition();
+        EXPECT_LT(ai::flatDistance(budl->position, slot), 15.0f) << "slot " << budl->formationSlot();
+        EXPECT_TRUE(crowd->settled());
+    }
+    EXPECT_EQ(slots.size(), 20u);
+}
+
+TEST_F(BudlAITest, ReleasingASlotRenumbersTheLaterOnes) {
+    Budl* party[10];
+    for (int i = 0; i < 10; ++i) party[i] = &born(Budl::kBlue, Vector3f{float(i), 0.0f, 10.0f});
+    party[3]->startFree(captain_);
+    EXPECT_EQ(party[3]->topAction, TopAction::kFree);
+    EXPECT_EQ(party[3]->mode, Budl::kFree);
+    for (int i = 4; i < 10; ++i) {
+        EXPECT_EQ(party[i]->formationSlot(), i - 1);
+        tick(*party[i]);
+        EXPECT_EQ(party[i]->crowdAction()->slot, i - 1);
+    }
+    EXPECT_EQ(captain_->plate->slotCount, 9);
+}
+
+TEST_F(BudlAITest, TheRootStartsRoamingWithoutAChildAndASequenceEndsWithItsLastChild) {
+    Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, 20.0f});
+    TopAction& top = *budl.aiAction;
+    top.abandonCurrent();
+    EXPECT_EQ(top.current, -1);
+    top.exec();
+    EXPECT_EQ(top.current, TopAction::kFree);
+    EXPECT_EQ(budl.mode, Budl::kFree);
+
+    AndAction sequence(&budl);
+    Action step(&budl);
+    Action::Child entry{&step, nullptr};
+    sequence.setChildren(1, &entry);
+    sequence.init(nullptr);
+    EXPECT_EQ(sequence.exec(), Action::kDone) << "one child that is done ends the sequence at once";
+    sequence.children[0].action = nullptr;  // the entry's action lives on the stack
+}
+
+TEST_F(BudlAITest, AnApproachDistanceKeepsTheBudlBackFromItsTarget) {
+    Budl& target = born(Budl::kBlue, Vector3f{0.0f, 0.0f, 0.0f});
+    Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, 50.0f});
+    ActGoto::Initialiser far(nullptr, 220.0f, 100.0f);
+    ActGoto go(&budl);
+    go.init(&target);
+    far.initialise(go);
+    int status = Action::kContinue;
+    for (int frame = 0; frame < 90 && status == Action::kContinue; ++frame) {
+        status = go.exec();
+        budl.position += budl.targetVelocity * kFrame;
+        if (status == Action::kDone) {
+            EXPECT_GE(ai::flatDistance(budl.position, target.position), 100.0f);
+        }
+    }
+    EXPECT_EQ(status, Action::kDone);
+    go.cleanup();
+    far.target.reset();
+}
+
+}  // namespace
