@@ -155,4 +155,17 @@ TEST_F(BudlAITest, AnApproachDistanceKeepsTheBudlBackFromItsTarget) {
     far.target.reset();
 }
 
+TEST_F(BudlAITest, TheWhistleCallsOnlyTheBudletsStrictlyInsideItsRadius) {
+    Budl& inside = born(Budl::kBlue, Vector3f{49.9f, 0.0f, 0.0f});
+    Budl& edge = born(Budl::kBlue, Vector3f{0.0f, 0.0f, 50.0f});
+    inside.startFree(captain_);
+    edge.startFree(captain_);
+    captain_->cursorOffset = Vector3f{};
+    captain_->whistleAt(50.0f);
+    EXPECT_TRUE(inside.inState(BudlStateId::kLookAt));
+    EXPECT_EQ(inside.leader, captain_);
+    EXPECT_TRUE(edge.inState(BudlStateId::kNormal)) << "a Budl on the circle is not called";
+    EXPECT_EQ(edge.mode, Budl::kFree);
+}
+
 }  // namespace

@@ -110,6 +110,10 @@ public:
     // The walking step of every state that lets the player walk: the stick into the target velocity,
     // the cursor, turning toward the cursor after the stick rested, then the formation.
     void updateMoveAndCursor();
+    // One tick of the whistle around the cursor: the Budlets strictly inside `radius` are called.
+    void whistleAt(float radius);
+    // The whistle's full radius: the maximum radius scaled by the whistle-radius setting.
+    float fullWhistleRadius();
     // Records each captain's camera yaw for the tick's input (deterministic runs and recordings).
     static void publishCameraYaws();
     // The captain's camera yaw: its sine and cosine; false without a camera.
