@@ -168,4 +168,22 @@ TEST_F(BudlAITest, TheWhistleCallsOnlyTheBudletsStrictlyInsideItsRadius) {
     EXPECT_EQ(edge.mode, Budl::kFree);
 }
 
+TEST_F(BudlAITest, DismissingSendsEachColourToItsOwnSpotClearOfTheCaptain) {
+    Budl* party[9];
+    for (int i = 0; i < 9; ++i) party[i] = &born(i % 3, Vector3f{float(i) * 3.0f, 0.0f, 20.0f});
+    captain_->dismiss();
+    Vector3f spots[3];
+    for (Budl* budl : party) {
+        ASSERT_EQ(budl->mode, Budl::kFree);
+        ASSERT_EQ(budl->topAction, TopAction::kFree);
+        auto* free = static_cast<ActFree*>(budl->aiAction->currentChild());
+        EXPECT_TRUE(free->toPoint);
+        spots[budl->colour] = free->point;
+    }
+    EXPECT_EQ(captain_->plate->slotCount, 0);
+    for (int j = 0; j < 3; ++j) {
+        for (int k = j + 1; k < 3; ++k) EXPECT_GT(spots[j].distance(spots[k]), 18.0f) << j << " and " << k;
+    }
+}
+
 }  // namespace

@@ -114,6 +114,8 @@ public:
     void whistleAt(float radius);
     // The whistle's full radius: the maximum radius scaled by the whistle-radius setting.
     float fullWhistleRadius();
+    // Sends the party free in groups by colour, each to its own spot clear of the others.
+    void dismiss();
     // Records each captain's camera yaw for the tick's input (deterministic runs and recordings).
     static void publishCameraYaws();
     // The captain's camera yaw: its sine and cosine; false without a camera.

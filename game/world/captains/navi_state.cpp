@@ -20,6 +20,11 @@ public:
 
 void zeroVelocity(Navi& navi) { navi.velocity = Vector3f{}; }
 
+// The key type of an animation message (the event's first field).
+int keyOf(const Msg& msg) {
+    return msg.event != nullptr ? static_cast<const BaniKeyEvent*>(msg.event)->type : msg.value;
+}
+
 void zeroTargetVelocity(Navi& navi) { navi.targetVelocity = Vector3f{}; }
 
 // The home state: the player steers the captain.
@@ -31,9 +36,10 @@ public:
         navi.updateMoveAndCursor();
         // The gather key whistles.
         const Controller* c = navi.controller;
-        if (c != nullptr && (c->buttons & ~c->previousButtons & Controller::kB) != 0) {
-            transit(navi, NaviStateId::kGather);
-        }
+        const std::uint32_t pressed = c != nullptr ? c->buttons & ~c->previousButtons : 0;
+        // The dismiss key, then the gather key (a whistle in the same tick wins).
+        if ((pressed & Controller::kX) != 0) transit(navi, NaviStateId::kRelease);
+        if ((pressed & Controller::kB) != 0) transit(navi, NaviStateId::kGather);
     }
     void restart(Navi& navi) override { init(navi); }
 };
@@ -182,10 +188,13 @@ public:
     void resume(Navi& navi) override { cleanup(navi); }
     void restart(Navi& navi) override { transit(navi, NaviStateId::kWalk); }
     void procAnimMsg(Navi& navi, Msg& msg) override {
-        if (msg.value == BaniKeyEvent::kFinished) {
+        const int key = keyOf(msg);
+        if (key == BaniKeyEvent::kFinished && phase != 0) {
             phase = 2;
             transit(navi, NaviStateId::kWalk);
-        } else if (msg.value == kSoundKey) {
+        } else if (key == kSoundKey || key == BaniKeyEvent::kFinished) {
+            // A whistle motion that ends without its sound key still sounds: the circle is kept
+            // while the key is held.
             phase = 1;
             navi.whistle.blowing = true;
         }
@@ -205,7 +214,39 @@ public:
     float ratio = 0.0f;
     float radius = 0.0f;
 };
-using NaviReleaseState = PlainState<NaviStateId::kRelease, false>;
+// The dismiss gesture: on the whistle motion's key 5 the party is sent off.
+class NaviReleaseState final : public NaviState {
+public:
+    static constexpr int kWhistleMotion = 49;  // "FUE"
+    static constexpr int kReleaseKey = 5;
+
+    NaviReleaseState() : NaviState(NaviStateId::kRelease) {}
+    void init(Navi& navi) override {
+        navi.animatorSpeed = Navi::kAnimatorSpeed;
+        navi.startUpperMotion(kWhistleMotion);
+        released = false;
+    }
+    void exec(Navi& navi) override {
+        navi.updateMoveAndCursor();
+        const Controller* c = navi.controller;
+        if (released && c != nullptr && (c->buttons & ~c->previousButtons & Controller::kB) != 0) {
+            transit(navi, NaviStateId::kGather);
+        }
+    }
+    void procAnimMsg(Navi& navi, Msg& msg) override {
+        const int key = keyOf(msg);
+        // A motion that ends without its release key still dismisses the party.
+        if ((key == kReleaseKey || key == BaniKeyEvent::kFinished) && !released) {
+            released = true;
+            if (key == kReleaseKey) navi.finishMotion();
+            navi.dismiss();
+        }
+        if (key == BaniKeyEvent::kFinished) transit(navi, NaviStateId::kWalk);
+    }
+    bool invincible() override { return false; }
+
+    bool released = false;
+};
 using NaviThrowWaitState = PlainState<NaviStateId::kThrowWait, false>;
 using NaviThrowState = PlainState<NaviStateId::kThrow, false>;
 using NaviFunbariState = BraceState<NaviStateId::kFunbari>;
