@@ -16,6 +16,7 @@
 #include "game/enemies/teki_mgr.h"
 #include "game/gx/backends/gl_suppress.h"
 #include "game/port/coop_direct_start.h"
+#include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
@@ -80,26 +81,10 @@ std::vector<std::uint8_t> busyDayFile() {
     return genFile(file);
 }
 
-// The following day's file: the whole creature limit in the captain's formation.
-constexpr int kFollowers = 100;
-std::vector<std::uint8_t> followingDayFile() {
-    using namespace ambrel::test;
-    GenFileDesc file;
-    file.version = kGenVersion00;
-    GenRecord party;
-    party.comment = "party";
-    party.position = GenVector{40.0f, 0.0f, 10.0f};
-    party.object = genBudl(2, 0);
-    party.area = genCircleArea(60.0f);
-    party.type = genAtOnceType(kFollowers);
-    file.generators = {party};
-    return genFile(file);
-}
-
 // The day profile in a folder of its own, the system, the application and the day.
 class SyntheticDay {
 public:
-    explicit SyntheticDay(bool busy, bool following = false) {
+    explicit SyntheticDay(bool busy) {
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         folder_ = platform::joinPath(platform::temporaryDirectory(), "ambrel-day-frame-" + std::to_string(stamp));
         platform::createDirectories(folder_);
@@ -109,7 +94,7 @@ public:
                  // The program builds the big font at its start; the day's screens use it.
                  test::writeBigFont(platform::joinPath(folder_, "assets/dataDir"));
         if (busy) {
-            const std::vector<std::uint8_t> dayFile = following ? followingDayFile() : busyDayFile();
+            const std::vector<std::uint8_t> dayFile = busyDayFile();
             ready_ = ready_ && platform::writeFile(platform::joinPath(folder_, "assets/dataDir/stages/practice/0.gen"),
                                                    dayFile.data(), dayFile.size());
         }
@@ -170,17 +155,19 @@ private:
 };
 
 // The captain walks a circle of this radius around where it started, a lap in this many frames.
-constexpr float kWalkRadius = 120.0f;
+constexpr float kWalkRadius = 40.0f;
 constexpr int kLapFrames = 600;
 
 void runDay(benchmark::State& state, bool busy, bool following = false) {
-    SyntheticDay day(busy, following);
+    SyntheticDay day(busy);
     if (!day.ready()) {
         state.SkipWithError("the synthetic day did not start");
         return;
     }
     Navi* captain = following && naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr;
     const Vector3f centre = captain != nullptr ? captain->position : Vector3f{};
+    // The busy day's whole crowd joins the captain's party.
+    if (captain != nullptr) forEachBudl([&](Budl& budl) { budl.startFormation(captain); });
     int frame = 0;
     const std::uint64_t allocationsBefore = ambrel::mem::allocatorStats().totalAllocations;
     for (auto _ : state) {
@@ -189,7 +176,7 @@ void runDay(benchmark::State& state, bool busy, bool following = false) {
             const float a = 6.2831855f * float(frame % kLapFrames) / float(kLapFrames);
             captain->position =
                 Vector3f{centre.x + kWalkRadius * std::sin(a), centre.y, centre.z + kWalkRadius * std::cos(a)};
-            captain->targetVelocity = Vector3f{std::cos(a), 0.0f, -std::sin(a)} * 80.0f;
+            captain->targetVelocity = Vector3f{std::cos(a), 0.0f, -std::sin(a)} * 25.0f;
         }
         ++frame;
         day.frame();
@@ -197,7 +184,9 @@ void runDay(benchmark::State& state, bool busy, bool following = false) {
     const std::uint64_t allocations = ambrel::mem::allocatorStats().totalAllocations - allocationsBefore;
     state.counters["allocs/frame"] = frame > 0 ? double(allocations) / double(frame) : 0.0;
     state.counters["budlets"] = double(GameStat::all.total());
-    state.counters["followers"] = double(GameStat::formation.total());
+    int inParty = 0;
+    forEachBudl([&](Budl& budl) { inParty += budl.topAction == Budl::kFormationAction ? 1 : 0; });
+    state.counters["followers"] = double(inParty);
     state.counters["enemies"] = double(tekiMgr != nullptr ? tekiMgr->getSize() : 0);
 }
 
@@ -205,8 +194,11 @@ void BM_DayFrame(benchmark::State& state) { runDay(state, false); }
 void BM_BusyDayFrame(benchmark::State& state) { runDay(state, true); }
 BENCHMARK(BM_DayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BusyDayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+// Frames the whole party is measured: the synthetic stage has no floor under most of the crowd's
+// circle, so followers that run there fall out of the world after about 150 frames.
+constexpr int kDayFrames = 120;
 void BM_FollowingDayFrame(benchmark::State& state) { runDay(state, true, true); }
-BENCHMARK(BM_FollowingDayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FollowingDayFrame)->Iterations(kDayFrames)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

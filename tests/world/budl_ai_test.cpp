@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/act_free.h"
@@ -115,6 +116,25 @@ TEST_F(BudlAITest, ReleasingASlotRenumbersTheLaterOnes) {
         EXPECT_EQ(party[i]->crowdAction()->slot, i - 1);
     }
     EXPECT_EQ(captain_->plate->slotCount, 9);
+}
+
+TEST_F(BudlAITest, ThePlateKeepsEveryFollowerInsideItsSlotsAfterReleasesAndAJoin) {
+    std::vector<Budl*> party;
+    for (int i = 0; i < 10; ++i) party.push_back(&born(Budl::kBlue, Vector3f{float(i), 0.0f, 10.0f}));
+    party[2]->startFree(captain_);
+    party[5]->startFree(captain_);
+    // The captain's steering shapes the plate for its member count every tick.
+    captain_->plate->arrange(captain_->plate->memberCount, 0.0f);
+    party.push_back(&born(Budl::kRed, Vector3f{0.0f, 0.0f, 30.0f}));
+    const CPlate& plate = *captain_->plate;
+    EXPECT_EQ(plate.assignedCount, 9);
+    EXPECT_EQ(plate.slotCount, 9);
+    for (Budl* budl : party) {
+        if (budl->mode != Budl::kFormation) continue;
+        ASSERT_GE(budl->formationSlot(), 0);
+        EXPECT_LT(budl->formationSlot(), plate.slotCount);
+        EXPECT_EQ(captain_->plate->get(budl->formationSlot()), budl);
+    }
 }
 
 TEST_F(BudlAITest, TheRootStartsRoamingWithoutAChildAndASequenceEndsWithItsLastChild) {

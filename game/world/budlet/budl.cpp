@@ -222,6 +222,9 @@ void Budl::releaseFormationSlot() {
         tail.owner.reset();
         tail.listener = nullptr;
     }
+    // The plate is shaped for its members from here on: a member count left at the old size would
+    // make the next shaping drop the last follower's slot without telling it.
+    plate->arrange(plate->assignedCount, 0.0f);
 }
 
 float Budl::speedFor(float ratio) const {
