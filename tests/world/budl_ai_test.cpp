@@ -206,4 +206,37 @@ TEST_F(BudlAITest, DismissingSendsEachColourToItsOwnSpotClearOfTheCaptain) {
     }
 }
 
+// A follower that drinks and flowers moves from its old stage's count to the flower count; the
+// counts never go below zero, also for a leaf (the leaf count goes down, not the bud count).
+TEST_F(BudlAITest, AGrowingFollowerLeavesItsOwnStageCountAndCountsNeverGoNegative) {
+    struct Case {
+        int before;
+        std::int32_t counts[3];
+        std::int32_t expected[3];
+    };
+    const Case cases[] = {
+        {0, {3, 0, 0}, {2, 0, 1}},  // a leaf: the leaf count goes down, the bud count stays at 0
+        {1, {0, 2, 1}, {0, 1, 2}},
+        {0, {0, 0, 0}, {0, 0, 1}},  // nothing counted: nothing goes below zero
+    };
+    for (const Case& c : cases) {
+        std::int32_t stages[3] = {c.counts[0], c.counts[1], c.counts[2]};
+        BudlGrowupState::countGrowth(stages, c.before);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(stages[i], c.expected[i]) << "stage " << i << " from " << c.before;
+    }
+    Budl& leaf = born(Budl::kRed, Vector3f{0.0f, 0.0f, 20.0f});
+    EXPECT_EQ(captain_->formationStages[0], 1);
+    leaf.transit(BudlStateId::kGrowup);
+    Msg open;
+    open.type = Msg::kAnimKey;
+    open.value = BaniKeyEvent::kFirstCue;
+    leaf.currentState->procMsg(leaf, open);
+    EXPECT_EQ(leaf.flowerStage, 2);
+    EXPECT_EQ(captain_->formationStages[0], 0);
+    EXPECT_EQ(captain_->formationStages[1], 0);
+    EXPECT_EQ(captain_->formationStages[2], 1);
+    leaf.startFree(captain_);
+    EXPECT_EQ(captain_->formationStages[2], 0) << "leaving the party takes its flower out of the count";
+}
+
 }  // namespace

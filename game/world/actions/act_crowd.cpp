@@ -59,6 +59,8 @@ int ActCrowd::init(Creature* target) {
         kLog.print("target is not navi (%d)\n", int(target->objType));
     plate = budl->leader != nullptr ? budl->leader->plate : nullptr;
     slot = budl->formationSlot();
+    stage = budl->flowerStage;
+    if (budl->leader != nullptr && stage >= 0 && stage < 3) ++budl->leader->formationStages[stage];
     if (budl->heldObject == nullptr) budl->startMotion(kRunMotion, kRunMotion);
     settleState = 0;
     stumbling = false;
@@ -67,6 +69,11 @@ int ActCrowd::init(Creature* target) {
 }
 
 void ActCrowd::cleanup() {
+    // The stage the Budl has now: a growth in the party has moved its count already.
+    const int now = budl->flowerStage;
+    if (Navi* navi = budl->leader; navi != nullptr && now >= 0 && now < 3 && navi->formationStages[now] > 0) {
+        --navi->formationStages[now];
+    }
     budl->releaseFormationSlot();
     slot = -1;
     plate = nullptr;

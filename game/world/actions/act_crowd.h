@@ -36,6 +36,7 @@ public:
     bool settled() const { return settleState == 1; }
 
     std::int32_t slot = -1;
+    std::int32_t stage = 0;  // the flower stage counted in the captain's party
     CPlate* plate = nullptr;
     std::int16_t settleState = 0;
     std::int16_t moveMode = kNone;
