@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@
 #include "game/enemies/teki_mgr.h"
 #include "game/gx/backends/gl_suppress.h"
 #include "game/port/coop_direct_start.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
@@ -24,6 +28,7 @@
 #include "game/world/generator.h"
 #include "game/world/plug_budl_app.h"
 #include "platform/files.h"
+#include "src/sysBrisel/system/global_allocator.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/big_font_writer.h"
@@ -149,14 +154,39 @@ private:
     std::optional<PlugBudlApp> app_;
 };
 
-void runDay(benchmark::State& state, bool busy) {
+// The captain walks a circle of this radius around where it started, a lap in this many frames.
+constexpr float kWalkRadius = 40.0f;
+constexpr int kLapFrames = 600;
+
+void runDay(benchmark::State& state, bool busy, bool following = false) {
     SyntheticDay day(busy);
     if (!day.ready()) {
         state.SkipWithError("the synthetic day did not start");
         return;
     }
-    for (auto _ : state) day.frame();
+    Navi* captain = following && naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr;
+    const Vector3f centre = captain != nullptr ? captain->position : Vector3f{};
+    // The busy day's whole crowd joins the captain's party.
+    if (captain != nullptr) forEachBudl([&](Budl& budl) { budl.startFormation(captain); });
+    int frame = 0;
+    const std::uint64_t allocationsBefore = ambrel::mem::allocatorStats().totalAllocations;
+    for (auto _ : state) {
+        if (captain != nullptr) {
+            // Walking the captain by hand: its followers chase their moving slots.
+            const float a = 6.2831855f * float(frame % kLapFrames) / float(kLapFrames);
+            captain->position =
+                Vector3f{centre.x + kWalkRadius * std::sin(a), centre.y, centre.z + kWalkRadius * std::cos(a)};
+            captain->targetVelocity = Vector3f{std::cos(a), 0.0f, -std::sin(a)} * 25.0f;
+        }
+        ++frame;
+        day.frame();
+    }
+    const std::uint64_t allocations = ambrel::mem::allocatorStats().totalAllocations - allocationsBefore;
+    state.counters["allocs/frame"] = frame > 0 ? double(allocations) / double(frame) : 0.0;
     state.counters["budlets"] = double(GameStat::all.total());
+    int inParty = 0;
+    forEachBudl([&](Budl& budl) { inParty += budl.topAction == Budl::kFormationAction ? 1 : 0; });
+    state.counters["followers"] = double(inParty);
     state.counters["enemies"] = double(tekiMgr != nullptr ? tekiMgr->getSize() : 0);
 }
 
@@ -164,6 +194,11 @@ void BM_DayFrame(benchmark::State& state) { runDay(state, false); }
 void BM_BusyDayFrame(benchmark::State& state) { runDay(state, true); }
 BENCHMARK(BM_DayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BusyDayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+// Frames the whole party is measured: the synthetic stage has no floor under most of the crowd's
+// circle, so followers that run there fall out of the world after about 150 frames.
+constexpr int kDayFrames = 120;
+void BM_FollowingDayFrame(benchmark::State& state) { runDay(state, true, true); }
+BENCHMARK(BM_FollowingDayFrame)->Iterations(kDayFrames)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

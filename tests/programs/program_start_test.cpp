@@ -1242,5 +1242,42 @@ TEST_P(BossStageProgramTest, TheBossOfTheStageIsBornAndActsTheSameWayTwice) {
 
 INSTANTIATE_TEST_SUITE_P(EveryGeneratorKind, BossStageProgramTest, ::testing::Range(0, kBossGeneratorKinds));
 
+// The party's scripts: two runs log the same hashes and the Budlets' component moves.
+class PartyScript : public ProgramStartTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
+    constexpr int kTicks = 690;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const PadScript* script = padScriptNamed(GetParam());
+    ASSERT_NE(script, nullptr);
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("party.rec"), recording.data(), recording.size()));
+    std::string logs[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string log = pass == 0 ? "a.log" : "b.log";
+        const auto result = run({"--coop-direct", "--netplay-deterministic", "--input-replay", "party.rec",
+                                 "--state-hash-log", log, "--netplay-exit-after-ticks", std::to_string(kTicks)});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        logs[pass] = fileText(path(log));
+    }
+    EXPECT_EQ(logs[1], logs[0]);
+    const std::vector<std::string> hashLines = lines(logs[0]);
+    ASSERT_EQ(hashLines.size(), static_cast<std::size_t>(kTicks));
+    std::string previous;
+    int changed = 0;
+    for (const std::string& line : hashLines) {
+        std::istringstream fields(line);
+        std::string skip, budlets;
+        fields >> skip >> skip >> skip >> budlets;
+        if (budlets != previous) ++changed;
+        previous = budlets;
+    }
+    EXPECT_GT(changed, 100) << "the Budlet component changed on " << changed << " ticks";
+}
+
+INSTANTIATE_TEST_SUITE_P(Party, PartyScript, testing::Values("follow", "whistle", "dismiss"));
+
 }  // namespace
 }  // namespace ambrel::test

@@ -122,6 +122,38 @@ const std::vector<PadScript>& table() {
                              menuSteps(2, kUp),
                              press(B::kB, 30),
                              {{60}}})});
+        // Walking a loop with the party behind the captain, stopping now and then so it closes up.
+        s.push_back({"follow",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20},
+                              {120, 0, 0, kFull},
+                              {90},
+                              {120, 0, kFull, 0},
+                              {90},
+                              {120, 0, 0, -kFull},
+                              {90},
+                              {120, 0, std::int8_t(-kFull), 0},
+                              {120}}})});
+        // The whistle: a short call, one held to the full circle, and one blown while walking.
+        s.push_back(
+            {"whistle",
+             "day",
+             {"--coop-direct"},
+             joined({opening, {{20}}, press(B::kB, 10), {{60}, {90, B::kB}, {60}, {60, B::kB, 0, kFull}, {90}}})});
+        // Dismissing the party, walking away, whistling it back and dismissing it again.
+        s.push_back({"dismiss",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20}},
+                             press(B::kX, 10),
+                             {{90}, {60, 0, 0, kFull}, {30}},
+                             press(B::kB, 10),
+                             {{120}},
+                             press(B::kX, 10),
+                             {{90}}})});
         return s;
     }();
     return scripts;

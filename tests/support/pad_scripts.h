@@ -19,6 +19,7 @@ struct PadButton {
     static constexpr std::uint16_t kZ = 0x0010;
     static constexpr std::uint16_t kA = 0x0100;
     static constexpr std::uint16_t kB = 0x0200;
+    static constexpr std::uint16_t kX = 0x0400;
     static constexpr std::uint16_t kStart = 0x1000;
 };
 

@@ -16,6 +16,8 @@ namespace ambrel::shell {
 void wireCaptains() {
     NaviHooks navi;
     navi.throwSpeedScale = settings::throwSpeedScale;
+    navi.whistleRadiusPct = settings::whistleRadiusPct;
+    navi.instantWhistle = settings::instantWhistle;
     navi.naviSpeedScale = settings::naviSpeedScale;
     setNaviHooks(navi);
     det::setCameraYawCapture(Navi::publishCameraYaws);

@@ -15,6 +15,8 @@ void wireCreatures() {
     rules.allFlowers = settings::allFlowers;
     rules.bluesOnlyWater = settings::bluesOnlyWater;
     rules.dayEnding = [] { return playerState != nullptr && playerState->dayEnding == 1 ? 1 : 0; };
+    rules.chainActions = settings::chainActions;
+    rules.noTrip = settings::noTrip;
     Budl::rules = rules;
     ItemRules itemRules;
     itemRules.breakableGates = settings::breakableGates;

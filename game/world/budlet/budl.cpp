@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "game/port/random_streams.h"
+#include "game/world/actions/act_crowd.h"
+#include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/budlet/budl_prop.h"
@@ -106,6 +108,10 @@ void Budl::resetForBirth(Navi* newLeader) {
     absorbTarget = nullptr;
     formation.slotIndex = -1;
     topAction = kNoAction;
+    if (aiAction != nullptr) {
+        aiAction->current = -1;
+        aiAction->suspended = false;
+    }
     actionSuspended = 0;
     owner = newLeader;
     leader = nullptr;
@@ -141,30 +147,60 @@ void Budl::exitUpdateSlices() {
     demoContext.exit();
 }
 
-void Budl::startFree(Navi* /*captain*/) {
+void Budl::startFree(Navi* captain) {
+    if (aiAction != nullptr) aiAction->abandonCurrent();
     releaseFormationSlot();
     topAction = kFreeAction;
     mode = kFree;
     leader = nullptr;
+    if (aiAction != nullptr) aiAction->start(TopAction::kFree, captain);
 }
 
 void Budl::startEnter(Navi* captain) {
+    if (aiAction != nullptr) aiAction->abandonCurrent();
     releaseFormationSlot();
     leader = captain;
     topAction = kEnterAction;
     mode = BudlMode::kIntoOnion;
     link = captain != nullptr ? captain->enteringTarget : nullptr;
+    if (aiAction != nullptr) aiAction->start(TopAction::kEnter, link);
 }
 
 void Budl::startFormation(Navi* captain) {
+    CPlate* plate = captain != nullptr ? captain->plate : nullptr;
+    const int slot = formation.slotIndex;
+    const bool following = plate != nullptr && leader == captain && slot >= 0 && slot < plate->capacity &&
+                           plate->slots[slot].owner.get() == this;
+    // A Budl already following this captain in its slot keeps both.
+    const bool crowdRuns = aiAction == nullptr || aiAction->current == TopAction::kCrowd;
+    if (following && crowdRuns) {
+        mode = kFormation;
+        topAction = kFormationAction;
+        return;
+    }
+    if (aiAction != nullptr) aiAction->abandonCurrent();
+    if (!following) releaseFormationSlot();
     mode = kFormation;
     leader = captain;
     topAction = kFormationAction;
+    if (!following) takeFormationSlot(captain);
+    if (aiAction != nullptr && formation.slotIndex >= 0) aiAction->start(TopAction::kCrowd, captain);
+}
+
+void Budl::abandonAction() {
+    if (aiAction != nullptr) aiAction->abandonCurrent();
+    topAction = kNoAction;
+}
+
+ActCrowd* Budl::crowdAction() {
+    if (aiAction == nullptr || aiAction->current != TopAction::kCrowd) return nullptr;
+    return static_cast<ActCrowd*>(aiAction->currentChild());
+}
+
+void Budl::takeFormationSlot(Navi* captain) {
     CPlate* plate = captain != nullptr ? captain->plate : nullptr;
-    if (plate == nullptr) return;
-    const int slot = formation.slotIndex;
-    if (slot >= 0 && slot < plate->capacity && plate->slots[slot].owner.get() == this) return;
     formation.slotIndex = -1;
+    if (plate == nullptr) return;
     if (plate->assignedCount >= plate->capacity) return;
     formation.slotIndex = plate->assignedCount++;
     plate->slots[formation.slotIndex].owner.set(this);
@@ -186,6 +222,9 @@ void Budl::releaseFormationSlot() {
         tail.owner.reset();
         tail.listener = nullptr;
     }
+    // The plate is shaped for its members from here on: a member count left at the old size would
+    // make the next shaping drop the last follower's slot without telling it.
+    plate->arrange(plate->assignedCount, 0.0f);
 }
 
 float Budl::speedFor(float ratio) const {
@@ -234,6 +273,14 @@ void Budl::resumeAI() {
         fluteBooking = 0;
     } else {
         actionSuspended = 0;
+        if (aiAction != nullptr) {
+            if (!aiAction->resumable()) {
+                kLog.print("aiAction->curr = %d is not resumable!\n", int(aiAction->current));
+                aiAction->abandonCurrent();
+            } else {
+                aiAction->restart();
+            }
+        }
     }
 }
 
@@ -296,6 +343,7 @@ void Budl::finishMotions() {
 
 void Budl::sendMessage(Msg& msg) {
     if (stateMachine != nullptr) stateMachine->procMsg(*this, msg);
+    if (aiAction != nullptr && !aiAction->suspended && actionSuspended == 0) aiAction->sendMsg(msg);
     if (msg.type == Msg::kStick && inState(BudlStateId::kFlick)) kLog.print("may i stick is %s\n", yesNo(mayIStick()));
 }
 

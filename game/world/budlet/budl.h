@@ -10,7 +10,9 @@
 #include "src/sysBrisel/world/cplate.h"
 #include "src/sysBrisel/world/creature.h"
 
+class ActCrowd;
 class BudlProp;
+class TopAction;
 class Navi;
 class Shape;
 struct BudlModelSet;
@@ -23,6 +25,8 @@ struct BudlRules {
     int (*allFlowers)() = nullptr;      // every Budl shows a flower
     int (*bluesOnlyWater)() = nullptr;  // only blue Budlets walk into water
     int (*dayEnding)() = nullptr;       // the day end runs
+    int (*chainActions)() = nullptr;    // a Budl that finished a task looks for more
+    int (*noTrip)() = nullptr;          // running Budlets never trip
 };
 
 class Budl : public Creature, public BaniAnimKeyListener {
@@ -48,7 +52,7 @@ public:
     // becomes the entering action, linked to that Onion, and the Budl leaves any formation.
     void startEnter(Navi* captain);
     // The behaviour's running child is dropped (the Budl keeps its mode).
-    void abandonAction() { topAction = kNoAction; }
+    void abandonAction();
     // Moves the state machine (a Budl made outside a manager keeps the id alone).
     void transit(int id);
     // The current state's id (kept by the machine; an id written directly is taken up by the next
@@ -145,6 +149,17 @@ public:
     std::int32_t formationSlot() const { return formation.slotIndex; }
     // Gives the plate slot back (leaving the formation or the game).
     void releaseFormationSlot();
+    // Takes the captain's next free plate slot (-1 when the plate is full).
+    void takeFormationSlot(Navi* captain);
+    // The behaviour tree (built by the manager with the pooled Budl; null for a Budl made alone)
+    // and its following action while that is the running child.
+    TopAction* aiAction = nullptr;
+    ActCrowd* crowdAction();
+    // Work choice: the nearest work in reach (0 none, else the kind of work and its target), and
+    // the choice that starts it or sends the Budl free.
+    int findWork(Creature*& target);
+    void graspSituation();
+    std::uint8_t adjusting = 0;  // a placement in front of a target runs
     Vector3f followPoint;
     Creature* link = nullptr;
 
@@ -277,9 +292,11 @@ struct BudlMode {
         kFormation = Budl::kFormation,
         kAttack = 2,
         kPinned = 4,
+        kPickItem = 5,
         kTransport = 9,
         kIntoOnion = 11,
         kAfterOnion = 12,
+        kPutBomb = 18,
     };
 };
 

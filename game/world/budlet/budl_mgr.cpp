@@ -3,6 +3,7 @@
 #include <new>
 
 #include "game/port/random_streams.h"
+#include "game/world/actions/action.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
@@ -104,6 +105,7 @@ Creature* BudlMgr::createObject() {
     budl->mode = Budl::kFormation;
     budl->stateMachine = ambrel::heapNew<BudlStateMachine>();
     budl->stateMachine->init(*budl);
+    budl->aiAction = TopAction::build(*budl);
     budl->resetColourModel();
     budl->startMotion(BudlMotion::kBorn, BudlMotion::kBorn, true, false);
     budl->scale = Vector3f{1.0f, 1.0f, 1.0f};

@@ -116,3 +116,16 @@ public:
     Vector3f swimVel;
     std::uint8_t whistled = 0;
 };
+
+// Growing into a flower after drinking.
+class BudlGrowupState : public BudlState {
+public:
+    BudlGrowupState() : BudlState(19, "GROWUP") {}
+    void init(Budl& budl) override;
+    void exec(Budl& budl) override;
+    void procAnimMsg(Budl& budl, Msg& msg) override;
+    bool allowsLook() override { return false; }
+    // The captain's formation counts by flower stage as a follower grows from `before` into a
+    // flower: the flower count up, the count of the stage it left down, never below zero.
+    static void countGrowth(std::int32_t (&stages)[3], int before);
+};

@@ -638,7 +638,7 @@ void BudlStateMachine::init(Budl& /*budl*/) {
     registerState(ambrel::heapNew<PlainState>(S::kGoHang, "GOHANG"));
     registerState(ambrel::heapNew<SuspendingState>(S::kFlying, "FLYING"));
     registerState(ambrel::heapNew<PlainState>(S::kGrow, "GROW", false));
-    registerState(ambrel::heapNew<PlainState>(S::kGrowup, "GROWUP", false));
+    registerState(ambrel::heapNew<BudlGrowupState>());
     registerState(ambrel::heapNew<PlainState>(S::kBury, "BURY"));
     registerState(ambrel::heapNew<WaveState>());
     registerState(ambrel::heapNew<PushState>());

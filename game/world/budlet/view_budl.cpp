@@ -4,6 +4,7 @@
 
 #include "game/port/random_streams.h"
 #include "game/port/two_pass_tick.h"
+#include "game/world/actions/action.h"
 #include "game/world/budlet/bbudl_inf.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/budl_prop.h"
@@ -188,7 +189,8 @@ void ViewBudl::doAI() {
         kLog.error(" state is ABSORB or GROWUP!!!!!!!!!!\n");
     }
     // The behaviour runs every frame up to optimisation level 2, at level 3 in its slice only.
-    // The behaviour tree runs here once it is built; the touched creature is let go each step.
+    if (aiAction != nullptr && actionSuspended == 0) aiAction->exec();
+    // The touched creature is let go each step.
     touched.reset();
 }
 

@@ -110,6 +110,12 @@ public:
     // The walking step of every state that lets the player walk: the stick into the target velocity,
     // the cursor, turning toward the cursor after the stick rested, then the formation.
     void updateMoveAndCursor();
+    // One tick of the whistle around the cursor: the Budlets strictly inside `radius` are called.
+    void whistleAt(float radius);
+    // The whistle's full radius: the maximum radius scaled by the whistle-radius setting.
+    float fullWhistleRadius();
+    // Sends the party free in groups by colour, each to its own spot clear of the others.
+    void dismiss();
     // Records each captain's camera yaw for the tick's input (deterministic runs and recordings).
     static void publishCameraYaws();
     // The captain's camera yaw: its sine and cosine; false without a camera.
@@ -131,9 +137,10 @@ public:
     Vector3f homePosition;
     Vector3f keptPosition;  // the copy of its position that placement keeps
     Whistle whistle;
-    std::uint8_t dayEndMark = 0;         // a day-end cut scene moves the captain and its party
-    CPlate* plate = nullptr;             // the formation plate
-    Creature* enteringTarget = nullptr;  // the Onion its Budlets go into (`Budl::startEnter`)
+    std::uint8_t dayEndMark = 0;           // a day-end cut scene moves the captain and its party
+    CPlate* plate = nullptr;               // the formation plate
+    std::int32_t formationStages[3] = {};  // the party's followers by flower stage (leaf, bud, flower)
+    Creature* enteringTarget = nullptr;    // the Onion its Budlets go into (`Budl::startEnter`)
     // The reference every captain shares with the first one (a second captain takes it over).
     void* sharedRef = nullptr;
 

@@ -3,6 +3,8 @@
 struct NaviHooks {
     float (*throwSpeedScale)() = nullptr;  // ambrel::settings::throwSpeedScale (1 when empty)
     float (*naviSpeedScale)() = nullptr;   // ambrel::settings::naviSpeedScale (1 when empty)
+    int (*whistleRadiusPct)() = nullptr;   // ambrel::settings::whistleRadiusPct (100 when empty)
+    int (*instantWhistle)() = nullptr;     // ambrel::settings::instantWhistle (off when empty)
 };
 
 void setNaviHooks(const NaviHooks& hooks);

@@ -3,6 +3,7 @@
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_container_state.h"
 #include "game/world/flow/cinematic_state.h"
+#include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {
@@ -19,6 +20,11 @@ public:
 
 void zeroVelocity(Navi& navi) { navi.velocity = Vector3f{}; }
 
+// The key type of an animation message (the event's first field).
+int keyOf(const Msg& msg) {
+    return msg.event != nullptr ? static_cast<const BaniKeyEvent*>(msg.event)->type : msg.value;
+}
+
 void zeroTargetVelocity(Navi& navi) { navi.targetVelocity = Vector3f{}; }
 
 // The home state: the player steers the captain.
@@ -26,7 +32,15 @@ class NaviWalkState final : public NaviState {
 public:
     NaviWalkState() : NaviState(NaviStateId::kWalk) {}
     void init(Navi& /*navi*/) override {}
-    void exec(Navi& navi) override { navi.updateMoveAndCursor(); }
+    void exec(Navi& navi) override {
+        navi.updateMoveAndCursor();
+        // The gather key whistles.
+        const Controller* c = navi.controller;
+        const std::uint32_t pressed = c != nullptr ? c->buttons & ~c->previousButtons : 0;
+        // The dismiss key, then the gather key (a whistle in the same tick wins).
+        if ((pressed & Controller::kX) != 0) transit(navi, NaviStateId::kRelease);
+        if ((pressed & Controller::kB) != 0) transit(navi, NaviStateId::kGather);
+    }
     void restart(Navi& navi) override { init(navi); }
 };
 
@@ -108,8 +122,131 @@ using NaviBudlZeroState = PlainState<NaviStateId::kBudlZero, true>;
 using NaviPickState = PlainState<NaviStateId::kPick, false>;
 using NaviRopeState = PlainState<NaviStateId::kRope, false>;
 using NaviRopeExitState = PlainState<NaviStateId::kRopeExit, false>;
-using NaviGatherState = PlainState<NaviStateId::kGather, false>;
-using NaviReleaseState = PlainState<NaviStateId::kRelease, false>;
+// The whistle: while the gather key is held the circle grows from its minimum to its full radius,
+// then holds it for the whistle's duration; every tick it sounds it calls the Budlets inside.
+class NaviGatherState final : public NaviState {
+public:
+    static constexpr int kWhistleMotion = 49;  // "FUE"
+    static constexpr int kSoundKey = 5;        // the whistle sounds from the motion's key 5
+
+    NaviGatherState() : NaviState(NaviStateId::kGather) {}
+    void init(Navi& navi) override {
+        navi.animatorSpeed = Navi::kAnimatorSpeed;
+        navi.startUpperMotion(kWhistleMotion);
+        navi.whistle.elapsed = 0.0f;
+        stage = 1;
+        phase = 0;
+    }
+    void exec(Navi& navi) override {
+        const bool held = gatherHeld(navi);
+        const bool pressed = gatherPressed(navi);
+        navi.updateMoveAndCursor();
+        if (phase == 0) return;
+        auto& p = navi.parms();
+        const float full = navi.fullWhistleRadius();
+        const float dt = gsys->frameDt;
+        if (pressed) {
+            transit(navi, NaviStateId::kGather);
+            return;
+        }
+        if (phase == 2) {
+            transit(navi, NaviStateId::kWalk);
+            return;
+        }
+        if (!held) {
+            if (stage == 1) {
+                ratio = p.p02.value > 0.0f ? navi.whistle.elapsed / p.p02.value : 1.0f;
+                stage = 2;
+                navi.whistle.elapsed = 0.0f;
+                radius = p.p53.value + (full - p.p53.value) * ratio;
+                navi.whistleAt(radius);
+                return;
+            }
+            navi.whistleAt(radius);
+        } else if (stage == 1) {
+            navi.whistle.elapsed += dt;
+            navi.whistle.radius = p.p53.value + (full - p.p53.value) * (navi.whistle.elapsed / p.p02.value);
+            if (navi.whistle.elapsed <= p.p02.value) return;
+            navi.whistle.elapsed = p.p02.value;
+            navi.whistleAt(full);
+            ratio = 1.0f;
+            radius = full;
+            stage = 2;
+            navi.whistle.elapsed = 0.0f;
+            return;
+        } else {
+            navi.whistleAt(radius);
+        }
+        navi.whistle.elapsed += dt;
+        if (!held || navi.whistle.elapsed > p.p03.value) {
+            navi.whistle.elapsed = 0.0f;
+            stage = 0;
+            transit(navi, NaviStateId::kWalk);
+        }
+    }
+    void cleanup(Navi& navi) override { navi.whistle.blowing = false; }
+    void resume(Navi& navi) override { cleanup(navi); }
+    void restart(Navi& navi) override { transit(navi, NaviStateId::kWalk); }
+    void procAnimMsg(Navi& navi, Msg& msg) override {
+        const int key = keyOf(msg);
+        if (key == BaniKeyEvent::kFinished && phase != 0) {
+            phase = 2;
+            transit(navi, NaviStateId::kWalk);
+        } else if (key == kSoundKey || key == BaniKeyEvent::kFinished) {
+            // A whistle motion that ends without its sound key still sounds: the circle is kept
+            // while the key is held.
+            phase = 1;
+            navi.whistle.blowing = true;
+        }
+    }
+    bool invincible() override { return false; }
+
+    static bool gatherHeld(Navi& navi) {
+        return navi.controller != nullptr && (navi.controller->buttons & Controller::kB) != 0;
+    }
+    static bool gatherPressed(Navi& navi) {
+        const Controller* c = navi.controller;
+        return c != nullptr && (c->buttons & ~c->previousButtons & Controller::kB) != 0;
+    }
+
+    std::int16_t phase = 0;  // 0 before the whistle sounds, 1 sounding, 2 the motion has ended
+    std::int32_t stage = 0;  // 0 none, 1 growing, 2 full
+    float ratio = 0.0f;
+    float radius = 0.0f;
+};
+// The dismiss gesture: on the whistle motion's key 5 the party is sent off.
+class NaviReleaseState final : public NaviState {
+public:
+    static constexpr int kWhistleMotion = 49;  // "FUE"
+    static constexpr int kReleaseKey = 5;
+
+    NaviReleaseState() : NaviState(NaviStateId::kRelease) {}
+    void init(Navi& navi) override {
+        navi.animatorSpeed = Navi::kAnimatorSpeed;
+        navi.startUpperMotion(kWhistleMotion);
+        released = false;
+    }
+    void exec(Navi& navi) override {
+        navi.updateMoveAndCursor();
+        const Controller* c = navi.controller;
+        if (released && c != nullptr && (c->buttons & ~c->previousButtons & Controller::kB) != 0) {
+            transit(navi, NaviStateId::kGather);
+        }
+    }
+    void procAnimMsg(Navi& navi, Msg& msg) override {
+        const int key = keyOf(msg);
+        // A motion that ends without its release key still dismisses the party.
+        if ((key == kReleaseKey || key == BaniKeyEvent::kFinished) && !released) {
+            released = true;
+            if (key == kReleaseKey) navi.finishMotion();
+            navi.dismiss();
+        }
+        if (key == BaniKeyEvent::kFinished) transit(navi, NaviStateId::kWalk);
+    }
+    bool invincible() override { return false; }
+
+    bool released = false;
+};
 using NaviThrowWaitState = PlainState<NaviStateId::kThrowWait, false>;
 using NaviThrowState = PlainState<NaviStateId::kThrow, false>;
 using NaviFunbariState = BraceState<NaviStateId::kFunbari>;

@@ -1,0 +1,124 @@
+// The Budl's search for work once an action has ended, and the choice of the action that does it.
+#include "game/world/actions/action.h"
+#include "game/world/budlet/budl.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/budl_prop.h"
+#include "game/world/captains/navi.h"
+#include "game/world/core/game_core_hooks.h"
+#include "src/sysBrisel/system/module_log.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"budl"};
+constexpr float kNoDistance = 12800.0f;
+constexpr float kBudlReach = 100.0f;
+
+// Work results and the child and mode each starts.
+struct WorkStart {
+    int result;
+    int child;
+    int mode;
+};
+constexpr WorkStart kWorkStarts[] = {
+    {1, TopAction::kAttack, BudlMode::kAttack},
+    {3, TopAction::kPickItem, BudlMode::kPickItem},
+    {4, TopAction::kMine, 14},
+    {6, TopAction::kBreakWall, 13},
+    {7, TopAction::kBridge, 16},
+    {8, TopAction::kPush, 17},
+    {9, TopAction::kTransport, BudlMode::kTransport},
+    {10, TopAction::kRescue, 19},
+    {11, TopAction::kWeed, 20},
+    {12, TopAction::kStone, 21},
+    {13, TopAction::kBoMake, 22},
+    {14, TopAction::kBou, 23},
+};
+
+void nearestEnemy(Budl& budl, ObjectMgr* mgr, bool stuckCounts, float& limit, Creature*& best) {
+    if (mgr == nullptr) return;
+    for (int i = mgr->getFirst(); !mgr->isDone(i); i = mgr->getNext(i)) {
+        Creature* e = mgr->getObject(i);
+        if (e == nullptr || !e->isVisible() || !e->isAlive() || (e->flags & Creature::kFlying) != 0) continue;
+        if (!e->isTargetable() || (stuckCounts && e->isStuck())) continue;
+        const float d = budl.horizontalDistance(*e);
+        if (d <= e->getBoundingRadius() + limit) {
+            best = e;
+            limit = d;
+        }
+    }
+}
+
+}  // namespace
+
+int Budl::findWork(Creature*& target) {
+    target = nullptr;
+    int result = 0;
+    float best = kNoDistance;
+    const auto& p = parms().budlProps;
+    // Enemies and bosses.
+    float limit = p.p41.value;
+    Creature* enemy = nullptr;
+    nearestEnemy(*this, dayTekiMgr, true, limit, enemy);
+    nearestEnemy(*this, dayBossMgr, false, limit, enemy);
+    if (enemy != nullptr && limit < kNoDistance) {
+        result = 1;
+        best = limit;
+        target = enemy;
+    }
+    // Budlets: a drowning one to rescue (blue only), else a rival to fight.
+    if (leader != nullptr && budlMgr != nullptr) {
+        float rescueLimit = kBudlReach;
+        float attackLimit = kBudlReach;
+        Budl* rescue = nullptr;
+        Budl* rival = nullptr;
+        forEachBudl([&](Budl& other) {
+            if (&other == this) return;
+            const float d = horizontalDistance(other);
+            if (colour == kBlue && other.inState(BudlStateId::kDrown)) {
+                if (d <= other.getCentreRadius() + rescueLimit) {
+                    rescue = &other;
+                    rescueLimit = d;
+                }
+                return;
+            }
+            if (isRival(other) && !other.isBuried() && other.isVisible() && other.isAlive() &&
+                (other.flags & kFlying) == 0 && d <= other.getCentreRadius() + attackLimit) {
+                rival = &other;
+                attackLimit = d;
+            }
+        });
+        if (rescue != nullptr) {
+            if (rescueLimit < best) {
+                result = 10;
+                best = rescueLimit;
+                target = rescue;
+            }
+        } else if (rival != nullptr && attackLimit < best) {
+            result = 1;
+            best = attackLimit;
+            target = rival;
+        }
+    }
+    return result;
+}
+
+void Budl::graspSituation() {
+    Navi* captain = leader != nullptr ? leader : owner;
+    if (dayTekiMgr != nullptr && dayBossMgr != nullptr && heldObject == nullptr) {
+        if (inState(BudlStateId::kEmotion)) {
+            kLog.print("EMOTION STATE : GRASP SITUATION\n");
+            kLog.error("mail to vardo");
+        }
+        if (!rule(rules.dayEnding) && aiAction != nullptr) {
+            Creature* target = nullptr;
+            const int result = findWork(target);
+            for (const WorkStart& start : kWorkStarts) {
+                if (start.result != result) continue;
+                aiAction->start(start.child, target);
+                mode = start.mode;
+                return;
+            }
+        }
+    }
+    startFree(captain);
+}

@@ -1,0 +1,242 @@
+// The Budl's behaviour tree: the framework's sequencing and finishing rules, following the captain
+// into the formation plate's slots, the plate's renumbering, and going to a target.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "game/world/actions/act_crowd.h"
+#include "game/world/actions/act_free.h"
+#include "game/world/actions/act_move.h"
+#include "game/world/actions/action.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/cplate.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+namespace t = ambrel::test;
+constexpr float kFrame = 1.0f / 30.0f;
+
+class BudlAITest : public testing::Test {
+protected:
+    void SetUp() override {
+        system_.emplace(std::size_t(16) << 20);
+        naviMgr = nullptr;
+        itemMgr = nullptr;
+        budlMgr = nullptr;
+        GameStat::clearDay();
+        stageList().current = &stage_;
+        gsys->frameDt = kFrame;
+        gsys->frameRateMode = 2;
+        navis_.emplace(1);
+        captain_ = navis_->birthNavi();
+        captain_->position = Vector3f{};
+        budls_.emplace(captain_, kPool);
+        budlMgr = &*budls_;
+    }
+    void TearDown() override {
+        budlMgr = nullptr;
+        budls_.reset();
+        navis_.reset();
+        stageList().current = nullptr;
+        GameStat::clearDay();
+        system_.reset();
+    }
+
+    Budl& born(int colour, const Vector3f& at) {
+        Budl* budl = budls_->birthBudl();
+        EXPECT_NE(budl, nullptr);
+        budl->resetForBirth(captain_);
+        budl->setColour(colour);
+        budl->position = at;
+        budl->startFormation(captain_);
+        return *budl;
+    }
+    // One tick of the behaviour with the velocity taken up at once.
+    static void tick(Budl& budl) {
+        budl.doAI();
+        budl.velocity = budl.targetVelocity;
+        budl.position += budl.velocity * kFrame;
+    }
+
+    static constexpr int kPool = 40;
+    std::optional<t::ScopedTestSystem> system_;
+    StageInfo stage_;
+    std::optional<NaviMgr> navis_;
+    Navi* captain_ = nullptr;
+    std::optional<BudlMgr> budls_;
+};
+
+TEST_F(BudlAITest, TwentyBudletsFollowIntoTheirOwnPlateSlots) {
+    Budl* party[20];
+    for (int i = 0; i < 20; ++i) {
+        const float a = float(i) * 0.7f;
+        party[i] = &born(i % 3, Vector3f{80.0f * std::sin(a), 0.0f, 80.0f + 40.0f * std::cos(a)});
+    }
+    CPlate& plate = *captain_->plate;
+    Vector3f still{};
+    plate.place(captain_->position, 3.1415927f, still);
+    captain_->neutralTime = 0.0f;  // the captain keeps walking on the spot: the Budlets go to their slots
+    for (int frame = 0; frame < 600; ++frame) {
+        for (Budl* budl : party) tick(*budl);
+    }
+    EXPECT_EQ(plate.slotCount, 20);
+    EXPECT_EQ(plate.colourCount[0] + plate.colourCount[1] + plate.colourCount[2], 20);
+    std::set<int> slots;
+    for (Budl* budl : party) {
+        ASSERT_EQ(budl->topAction, TopAction::kCrowd);
+        ActCrowd* crowd = budl->crowdAction();
+        ASSERT_NE(crowd, nullptr);
+        slots.insert(budl->formationSlot());
+        EXPECT_EQ(plate.get(budl->formationSlot()), budl);
+        const Vector3f slot = crowd->slotPosition();
+        EXPECT_LT(ai::flatDistance(budl->position, slot), 15.0f) << "slot " << budl->formationSlot();
+        EXPECT_TRUE(crowd->settled());
+    }
+    EXPECT_EQ(slots.size(), 20u);
+}
+
+TEST_F(BudlAITest, ReleasingASlotRenumbersTheLaterOnes) {
+    Budl* party[10];
+    for (int i = 0; i < 10; ++i) party[i] = &born(Budl::kBlue, Vector3f{float(i), 0.0f, 10.0f});
+    party[3]->startFree(captain_);
+    EXPECT_EQ(party[3]->topAction, TopAction::kFree);
+    EXPECT_EQ(party[3]->mode, Budl::kFree);
+    for (int i = 4; i < 10; ++i) {
+        EXPECT_EQ(party[i]->formationSlot(), i - 1);
+        tick(*party[i]);
+        EXPECT_EQ(party[i]->crowdAction()->slot, i - 1);
+    }
+    EXPECT_EQ(captain_->plate->slotCount, 9);
+}
+
+TEST_F(BudlAITest, ThePlateKeepsEveryFollowerInsideItsSlotsAfterReleasesAndAJoin) {
+    std::vector<Budl*> party;
+    for (int i = 0; i < 10; ++i) party.push_back(&born(Budl::kBlue, Vector3f{float(i), 0.0f, 10.0f}));
+    party[2]->startFree(captain_);
+    party[5]->startFree(captain_);
+    // The captain's steering shapes the plate for its member count every tick.
+    captain_->plate->arrange(captain_->plate->memberCount, 0.0f);
+    party.push_back(&born(Budl::kRed, Vector3f{0.0f, 0.0f, 30.0f}));
+    const CPlate& plate = *captain_->plate;
+    EXPECT_EQ(plate.assignedCount, 9);
+    EXPECT_EQ(plate.slotCount, 9);
+    for (Budl* budl : party) {
+        if (budl->mode != Budl::kFormation) continue;
+        ASSERT_GE(budl->formationSlot(), 0);
+        EXPECT_LT(budl->formationSlot(), plate.slotCount);
+        EXPECT_EQ(captain_->plate->get(budl->formationSlot()), budl);
+    }
+}
+
+TEST_F(BudlAITest, TheRootStartsRoamingWithoutAChildAndASequenceEndsWithItsLastChild) {
+    Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, 20.0f});
+    TopAction& top = *budl.aiAction;
+    top.abandonCurrent();
+    EXPECT_EQ(top.current, -1);
+    top.exec();
+    EXPECT_EQ(top.current, TopAction::kFree);
+    EXPECT_EQ(budl.mode, Budl::kFree);
+
+    AndAction sequence(&budl);
+    Action step(&budl);
+    Action::Child entry{&step, nullptr};
+    sequence.setChildren(1, &entry);
+    sequence.init(nullptr);
+    EXPECT_EQ(sequence.exec(), Action::kDone) << "one child that is done ends the sequence at once";
+    sequence.children[0].action = nullptr;  // the entry's action lives on the stack
+}
+
+TEST_F(BudlAITest, AnApproachDistanceKeepsTheBudlBackFromItsTarget) {
+    Budl& target = born(Budl::kBlue, Vector3f{0.0f, 0.0f, 0.0f});
+    Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, 50.0f});
+    ActGoto::Initialiser far(nullptr, 220.0f, 100.0f);
+    ActGoto go(&budl);
+    go.init(&target);
+    far.initialise(go);
+    int status = Action::kContinue;
+    for (int frame = 0; frame < 90 && status == Action::kContinue; ++frame) {
+        status = go.exec();
+        budl.position += budl.targetVelocity * kFrame;
+        if (status == Action::kDone) {
+            EXPECT_GE(ai::flatDistance(budl.position, target.position), 100.0f);
+        }
+    }
+    EXPECT_EQ(status, Action::kDone);
+    go.cleanup();
+    far.target.reset();
+}
+
+TEST_F(BudlAITest, TheWhistleCallsOnlyTheBudletsStrictlyInsideItsRadius) {
+    Budl& inside = born(Budl::kBlue, Vector3f{49.9f, 0.0f, 0.0f});
+    Budl& edge = born(Budl::kBlue, Vector3f{0.0f, 0.0f, 50.0f});
+    inside.startFree(captain_);
+    edge.startFree(captain_);
+    captain_->cursorOffset = Vector3f{};
+    captain_->whistleAt(50.0f);
+    EXPECT_TRUE(inside.inState(BudlStateId::kLookAt));
+    EXPECT_EQ(inside.leader, captain_);
+    EXPECT_TRUE(edge.inState(BudlStateId::kNormal)) << "a Budl on the circle is not called";
+    EXPECT_EQ(edge.mode, Budl::kFree);
+}
+
+TEST_F(BudlAITest, DismissingSendsEachColourToItsOwnSpotClearOfTheCaptain) {
+    Budl* party[9];
+    for (int i = 0; i < 9; ++i) party[i] = &born(i % 3, Vector3f{float(i) * 3.0f, 0.0f, 20.0f});
+    captain_->dismiss();
+    Vector3f spots[3];
+    for (Budl* budl : party) {
+        ASSERT_EQ(budl->mode, Budl::kFree);
+        ASSERT_EQ(budl->topAction, TopAction::kFree);
+        auto* free = static_cast<ActFree*>(budl->aiAction->currentChild());
+        EXPECT_TRUE(free->toPoint);
+        spots[budl->colour] = free->point;
+    }
+    EXPECT_EQ(captain_->plate->slotCount, 0);
+    for (int j = 0; j < 3; ++j) {
+        for (int k = j + 1; k < 3; ++k) EXPECT_GT(spots[j].distance(spots[k]), 18.0f) << j << " and " << k;
+    }
+}
+
+// A follower that drinks and flowers moves from its old stage's count to the flower count; the
+// counts never go below zero, also for a leaf (the leaf count goes down, not the bud count).
+TEST_F(BudlAITest, AGrowingFollowerLeavesItsOwnStageCountAndCountsNeverGoNegative) {
+    struct Case {
+        int before;
+        std::int32_t counts[3];
+        std::int32_t expected[3];
+    };
+    const Case cases[] = {
+        {0, {3, 0, 0}, {2, 0, 1}},  // a leaf: the leaf count goes down, the bud count stays at 0
+        {1, {0, 2, 1}, {0, 1, 2}},
+        {0, {0, 0, 0}, {0, 0, 1}},  // nothing counted: nothing goes below zero
+    };
+    for (const Case& c : cases) {
+        std::int32_t stages[3] = {c.counts[0], c.counts[1], c.counts[2]};
+        BudlGrowupState::countGrowth(stages, c.before);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(stages[i], c.expected[i]) << "stage " << i << " from " << c.before;
+    }
+    Budl& leaf = born(Budl::kRed, Vector3f{0.0f, 0.0f, 20.0f});
+    EXPECT_EQ(captain_->formationStages[0], 1);
+    leaf.transit(BudlStateId::kGrowup);
+    Msg open;
+    open.type = Msg::kAnimKey;
+    open.value = BaniKeyEvent::kFirstCue;
+    leaf.currentState->procMsg(leaf, open);
+    EXPECT_EQ(leaf.flowerStage, 2);
+    EXPECT_EQ(captain_->formationStages[0], 0);
+    EXPECT_EQ(captain_->formationStages[1], 0);
+    EXPECT_EQ(captain_->formationStages[2], 1);
+    leaf.startFree(captain_);
+    EXPECT_EQ(captain_->formationStages[2], 0) << "leaving the party takes its flower out of the count";
+}
+
+}  // namespace
