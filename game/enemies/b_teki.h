@@ -11,6 +11,8 @@
 class TekiParameters;
 class TekiPersonality;
 class TekiStrategy;
+class Interaction;
+class InteractFlick;
 class Pellet;
 struct TekiEvent;
 struct TekiInteractionKey;
@@ -59,6 +61,8 @@ public:
     bool isAlive() override { return (options & kAlive) != 0; }
     bool isAtari() override { return (options & kCollision) != 0; }
     bool needShadow() override { return (options & kShadow) != 0; }
+    // Any creature's receiver first, then the enemy's reaction to the kind.
+    bool acceptInteraction(Interaction& interaction) override;
     float getMobility() override;
     void startAI(int mode) override;
     void collisionCallback(CollEvent& event) override;
@@ -66,6 +70,7 @@ public:
     void wallCallback(CollPlane& wall, DynCollShape* shape) override;
     void update() override;
     void doAI() override;
+    void updateAnimation() override { animate(); }
     void refresh(Graphics& gfx) override;
     // The gauge over the enemy, for the kinds that show one, while it lives, is visible and shows it.
     void drawLifeGauge(Graphics& gfx) override;
@@ -99,6 +104,13 @@ public:
     // (below 32) are remembered for the next AI step.
     void animationKey(int type, int value);
     void startMotion(int motion);
+    // The motion runs out instead of looping; the enemy hears when it has.
+    void finishMotion();
+    // Steps the current motion by the frame time; a motion without animation data plays for
+    // kStandInMotionFrames and stops.
+    void animate();
+    // The frame of the current motion's first key of the type; 0 when it has none.
+    float motionKeyFrame(int type) const;
     void applyDamage();
     void startVibration(float period, float amplitude);
     // The life the kind starts with (hard mode included).
@@ -125,6 +137,17 @@ public:
     BTeki* generateTeki(int kind);
     // generateTeki, then launched from the spawn point and started.
     BTeki* spawnTeki(int kind);
+
+    // The closest living captain other than `except` within VISIBLE_RANGE (horizontally).
+    Creature* nearestVisibleNavi(Creature* except);
+    // A reference to a captain that no longer lives moves to the nearest visible one, when there
+    // is one; answers the creature the reference then holds.
+    Creature* handOverCaptain(int reference);
+    // `flick` to each sticker when FLICK_PROBABILITY exceeds a fresh random fraction.
+    void flickUpper(InteractFlick& flick);
+    // flickUpper, then the lower flick to the captains and Budlets at the feet; the damage count
+    // starts again.
+    void flickAll();
 
     // Helpers for the actions.
     bool turnTo(float angle, float speed);
@@ -183,6 +206,17 @@ public:
     std::int32_t currentWayPoint = -1;
     Creature* pellet = nullptr;  // the corpse pellet made at death
     std::int32_t workInts[kWorkIntCount] = {};
+    // The motion being played: its number (-1 none), frame, and whether it stopped or runs out.
+    static constexpr float kMotionFps = 30.0f;
+    static constexpr float kStandInMotionFrames = 30.0f;
+    std::int32_t currentMotion = -1;
+    float motionFrame = 0.0f;
+    bool motionStopped = true;
+    bool motionFinishing = false;
+    // Where the moving actions want the enemy next (kept across lives).
+    Vector3f nextPosition;
+    Vector3f nextVelocity;
+    Vector3f nextAcceleration;
 
 private:
     // Removes the enemy from play: update slot, sound, references; then frees its pool entry.

@@ -1,0 +1,14 @@
+#include "game/enemies/teki_kinds_first.h"
+
+TekiStrategy* makeFirstFamilyStrategy(int kind, TekiParameters& parameters) {
+    switch (kind) {
+        case 3:   // ruzidi
+        case 30:  // namazu
+        case 31:  // chappb
+            return makeRuzidiStrategy(parameters);
+        case 7:  // palm
+            return makePalmStrategy(parameters);
+        default:
+            return nullptr;
+    }
+}

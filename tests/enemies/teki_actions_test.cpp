@@ -1,0 +1,343 @@
+#include "game/enemies/teki_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_mgr.h"
+#include "game/enemies/teki_parameters.h"
+#include "game/enemies/teki_personality.h"
+#include "game/port/random_streams.h"
+#include "game/world/budlet/budl.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/pellet_mgr.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/items/interaction.h"
+#include "src/sysBrisel/world/route_mgr.h"
+#include "src/sysBrisel/world/update_mgr.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+using TP = TekiParameters;
+
+constexpr int kRuzidi = 3;
+
+class TekiActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mgr_ = new (gsys->alloc(sizeof(TekiMgr))) TekiMgr(8);
+        tekiMgr = mgr_;
+        savedPellets_ = pelletMgr;
+        pelletMgr = nullptr;
+        gsys->frameDt = 1.0f / 30.0f;
+        for (TekiParameters* p : mgr_->parameters) {
+            if (p != nullptr) p->params.setF(TekiParameters::kLife, 100.0f);
+        }
+        ambrel::det::reseedDay(1, 0);
+    }
+    void TearDown() override {
+        delete budlMgr;
+        budlMgr = nullptr;
+        pelletMgr = savedPellets_;
+        tekiMgr = nullptr;
+        GameCoreSection::routeMgr = nullptr;
+        UpdateMgr::creatureMgr = nullptr;
+        GameCoreSection::updateTables[GameCoreSection::kEnemyContext] = nullptr;
+    }
+    BTeki* born(int kind, const Vector3f& at = Vector3f{}) {
+        BTeki* teki = mgr_->newTeki(kind);
+        if (teki == nullptr) return nullptr;
+        teki->personality->position = at;
+        teki->personality->homePosition = at;
+        teki->personality->params.setF(TekiPersonality::kSize, 1.0f);
+        teki->reset();
+        teki->grid.updateCell(teki->position);
+        return teki;
+    }
+    Budl* budl(const Vector3f& at) {
+        if (budlMgr == nullptr) budlMgr = new BudlMgr(nullptr, 4);
+        Budl* made = budlMgr->birthBudl();
+        if (made == nullptr) return nullptr;
+        made->health = 10.0f;
+        made->position = at;
+        made->grid.updateCell(at);
+        return made;
+    }
+
+    ambrel::test::ScopedTestSystem system_;
+    TekiMgr* mgr_ = nullptr;
+    PelletMgr* savedPellets_ = nullptr;
+};
+
+// An action that remembers the events it saw.
+struct EventProbe final : TaiAction {
+    EventProbe() : TaiAction(-1) {}
+    bool actByEvent(TekiEvent& event) override {
+        events.push_back(event.eventType);
+        return false;
+    }
+    std::vector<int> events;
+};
+
+struct ProbeStrategy final : TaiStrategy {
+    ProbeStrategy() : TaiStrategy(1, 0) { setState(0, tekiState({&probe})); }
+    EventProbe probe;
+};
+
+TEST_F(TekiActionsTest, AttacksBombsAndPressesReachTheEnemy) {
+    mgr_->parameters[0]->params.setF(TP::kBombDamageRate, 0.5f);
+    BTeki* teki = born(0);
+    BTeki* other = born(0);
+    ASSERT_TRUE(teki && other);
+    ProbeStrategy strategy;
+    mgr_->strategies[0] = &strategy;
+
+    struct Case {
+        const char* name;
+        std::uint32_t options;
+        bool bomb;
+        bool accepted;
+        float damage;
+        float count;
+    };
+    const Case cases[] = {
+        {"attack", BTeki::kResetOptions, false, true, 30.0f, 1.0f},
+        {"bomb at half", BTeki::kResetOptions, true, true, 50.0f, 1.0f},
+        {"hits not counted", BTeki::kResetOptions & ~BTeki::kCountHits, false, true, 30.0f, 0.0f},
+        {"invincible", BTeki::kResetOptions | BTeki::kInvincible, false, false, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        teki->options = c.options;
+        teki->damage = teki->damageCount = 0.0f;
+        teki->references[BTeki::kAssailant].reset();
+        InteractAttack attack(other, 30.0f, nullptr, 0);
+        InteractBomb bomb(other, 100.0f);
+        const bool accepted =
+            c.bomb ? teki->acceptInteraction(static_cast<Interaction&>(bomb)) : teki->acceptInteraction(attack);
+        EXPECT_EQ(accepted, c.accepted) << c.name;
+        EXPECT_FLOAT_EQ(teki->damage, c.damage) << c.name;
+        EXPECT_FLOAT_EQ(teki->damageCount, c.count) << c.name;
+        EXPECT_EQ(teki->references[BTeki::kAssailant].get(), c.accepted ? other : nullptr) << c.name;
+    }
+    // Two attacks add up; life changes only when a damage action applies them.
+    teki->options = BTeki::kResetOptions;
+    teki->damage = 0.0f;
+    const float life = teki->health;
+    InteractAttack first(other, 5.0f, nullptr, 0), second(other, 7.0f, nullptr, 0);
+    teki->acceptInteraction(first);
+    teki->acceptInteraction(second);
+    EXPECT_FLOAT_EQ(teki->damage, 12.0f);
+    EXPECT_FLOAT_EQ(teki->health, life);
+
+    // A press always answers true and reaches the strategy as an event.
+    InteractPress press(other, 0.0f);
+    EXPECT_TRUE(teki->acceptInteraction(press));
+    EXPECT_EQ(strategy.probe.events, std::vector<int>{TekiEvent::kPressed});
+    mgr_->strategies[0] = nullptr;
+}
+
+TEST_F(TekiActionsTest, WanderingWithoutItsRouteGroupNeverWalksAMissingWayPoint) {
+    WayPoint points[3];
+    for (int i = 0; i < 3; ++i) {
+        points[i].index = i;
+        points[i].position = Vector3f{float(i) * 50.0f, 0.0f, 0.0f};
+    }
+    points[0].links[0] = 1;
+    points[1].links[0] = 0;
+    points[1].links[1] = 2;
+    points[2].links[0] = 1;
+    RouteMgr routes(2, 20);
+    routes.addGroup(FourCharId{"test"}, points, 3);
+    GameCoreSection::routeMgr = &routes;
+    BTeki* teki = born(0);
+    ASSERT_NE(teki, nullptr);
+    TaiRandomWanderingRouteAction wander(-1, 6, 100.0f);
+
+    // No group of that id: no route, and every step only tries again.
+    teki->routeGroupId = FourCharId{"none"};
+    wander.start(*teki);
+    for (int step = 0; step < 50; ++step) {
+        wander.act(*teki);
+        EXPECT_EQ(teki->routeWayPointCount, 0);
+        EXPECT_EQ(teki->currentWayPoint, 0);
+    }
+    EXPECT_FLOAT_EQ(teki->targetVelocity.x, 0.0f);
+
+    // With the group, routes lead to one of its way points and are walked.
+    teki->routeGroupId = FourCharId{"test"};
+    for (int route = 0; route < 20; ++route) {
+        TaiRandomWanderingRouteAction::makeRandomRoute(*teki);
+        ASSERT_GE(teki->routeWayPointCount, 1);
+        const WayPoint* last = teki->routeWayPoints[teki->routeWayPointCount - 1];
+        EXPECT_TRUE(last >= points && last < points + 3);
+    }
+}
+
+TEST_F(TekiActionsTest, TerritoryAndTimerEdges) {
+    BTeki* teki = born(0);
+    ASSERT_NE(teki, nullptr);
+    teki->position = Vector3f{30.0f, 0.0f, 40.0f};  // 50 from home
+    EXPECT_TRUE(TaiInsideTerritoryAction(-1, 50.0f).act(*teki));
+    EXPECT_FALSE(TaiOutsideTerritoryAction(-1, 50.0f).act(*teki));
+
+    // A rate of 0 gives the period; probability 0 never starts.
+    TaiStartingTimerAction never(-1, 0, 2.0f, 0.0f, 0.0f);
+    never.start(*teki);
+    EXPECT_FLOAT_EQ(teki->timers[0], 2.0f);
+    teki->timers[0] = 0.0f;
+    EXPECT_FALSE(never.act(*teki));
+    EXPECT_FLOAT_EQ(teki->timers[0], 2.0f);
+
+    // A second hit within the vibration period applies its damage without a new vibration.
+    mgr_->parameters[0]->params.setF(TP::kDamageMotionPeriod, 0.5f);
+    TaiSimultaneousDamageAction hit(-1);
+    teki->damage = 3.0f;
+    const float life = teki->health;
+    EXPECT_TRUE(hit.act(*teki));
+    EXPECT_FLOAT_EQ(teki->timers[BTeki::kVibrationTimer], 0.5f);
+    teki->timers[BTeki::kVibrationTimer] = 0.2f;
+    teki->damage = 2.0f;
+    EXPECT_TRUE(hit.act(*teki));
+    EXPECT_FLOAT_EQ(teki->timers[BTeki::kVibrationTimer], 0.2f);
+    EXPECT_FLOAT_EQ(teki->health, life - 5.0f);
+    EXPECT_FALSE(hit.act(*teki));
+}
+
+TEST_F(TekiActionsTest, ACaptainAndABudlAtOneDistanceGiveTheBudl) {
+    BTeki* teki = born(0);
+    ASSERT_NE(teki, nullptr);
+    mgr_->parameters[0]->params.setF(TP::kVisibleRange, 500.0f);
+    mgr_->parameters[0]->params.setF(TP::kVisibleAngle, 360.0f);
+    mgr_->parameters[0]->params.setF(TP::kVisibleHeight, 100.0f);
+    Budl* first = budl(Vector3f{0.0f, 0.0f, 100.0f});
+    Budl* nearer = budl(Vector3f{0.0f, 0.0f, 60.0f});
+    ASSERT_TRUE(first && nearer);
+    TaiTargetVisibleNaviBudlAction see(-1);
+    EXPECT_TRUE(see.act(*teki));
+    EXPECT_EQ(teki->references[BTeki::kTarget].get(), nearer);
+    nearer->health = 0.0f;  // no longer seen
+    EXPECT_TRUE(see.act(*teki));
+    EXPECT_EQ(teki->references[BTeki::kTarget].get(), first);
+    first->health = 0.0f;
+    EXPECT_FALSE(see.act(*teki));
+    EXPECT_TRUE(TaiTargetLostAction(-1).act(*teki));
+    EXPECT_EQ(teki->references[BTeki::kTarget].get(), nullptr);
+}
+
+TEST_F(TekiActionsTest, ARuzidiSeeingABudlNoticesChasesAndBites) {
+    TP& p = *mgr_->parameters[kRuzidi];
+    p.params.setF(TP::kScale, 1.0f);
+    p.params.setF(TP::kVisibleRange, 300.0f);
+    p.params.setF(TP::kVisibleAngle, 90.0f);
+    p.params.setF(TP::kVisibleHeight, 100.0f);
+    p.params.setF(TP::kAttackableRange, 40.0f);
+    p.params.setF(TP::kAttackableAngle, 60.0f);
+    p.params.setF(TP::kRunVelocity, 60.0f);
+    p.params.setF(TP::kSafetyTerritoryRange, 500.0f);
+    p.params.setF(TP::kDangerTerritoryRange, 800.0f);
+    for (int i = TP::kFlickDamageCount1; i <= TP::kFlickDamageCount4; ++i) p.params.setI(i, 5);
+    mgr_->usingType[kRuzidi] = 1;
+    mgr_->startStage();
+    BTeki* ruzidi = born(kRuzidi);
+    ASSERT_NE(ruzidi, nullptr);
+    ruzidi->faceDirection = 0.0f;
+    Budl* target = budl(Vector3f{0.0f, 0.0f, 150.0f});
+    ASSERT_NE(target, nullptr);
+    ruzidi->startAI(0);
+
+    std::vector<int> trace{ruzidi->tekiState};
+    for (int step = 0; step < 200 && trace.back() != 8; ++step) {
+        ruzidi->animate();
+        ruzidi->doAI();
+        // The chase walks it toward the Budl.
+        ruzidi->position = ruzidi->position + ruzidi->targetVelocity * gsys->frameDt;
+        ruzidi->grid.updateCell(ruzidi->position);
+        if (ruzidi->tekiState != trace.back()) trace.push_back(ruzidi->tekiState);
+    }
+    EXPECT_EQ(trace, (std::vector<int>{15, 10, 11, 8}));
+    EXPECT_EQ(ruzidi->references[BTeki::kTarget].get(), target);
+}
+
+TEST_F(TekiActionsTest, APressedRuzidiLiesFlatAndIsRemoved) {
+    TP& p = *mgr_->parameters[kRuzidi];
+    p.params.setF(TekiParameters::kCommonFloatCount, 0.5f);  // PRESSED_PERIOD
+    mgr_->usingType[kRuzidi] = 1;
+    mgr_->startStage();
+    BTeki* ruzidi = born(kRuzidi);
+    ASSERT_NE(ruzidi, nullptr);
+    ruzidi->startAI(0);
+    ruzidi->doAI();
+    InteractPress press(nullptr, 0.0f);
+    EXPECT_TRUE(ruzidi->acceptInteraction(press));
+    EXPECT_EQ(ruzidi->tekiState, 2);
+    ruzidi->doAI();
+    EXPECT_FLOAT_EQ(ruzidi->health, 0.0f);
+    EXPECT_NE(ruzidi->options & BTeki::kPressed, 0u);
+    for (int step = 0; step < 40 && ruzidi->tekiState == 2; ++step) {
+        ruzidi->countTimers();
+        ruzidi->doAI();
+    }
+    EXPECT_EQ(ruzidi->tekiState, 3);
+    ruzidi->doAI();
+    EXPECT_NE(ruzidi->deathState, BTeki::kLiving);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kPalm = 7;
+
+TEST_F(TekiActionsTest, APalmKilledBeforeItsLastStageDropsNothing) {
+    TP& p = *mgr_->parameters[kPalm];
+    p.params.setF(TP::kCommonFloatCount + 2, 100.0f);  // GROWING_PERIOD: it stays at its first stage
+    mgr_->usingType[kPalm] = 1;
+    mgr_->startStage();
+    struct Case {
+        float stage;
+        int dropped;
+    };
+    for (const Case& c : {Case{0.0f, 0}, Case{1.0f, 0}, Case{2.0f, 3}}) {
+        BTeki* palm = born(kPalm);
+        ASSERT_NE(palm, nullptr);
+        palm->personality->params.setF(TekiPersonality::kStrength, c.stage);
+        palm->personality->params.setI(TekiPersonality::kPelletMinCount, 3);
+        palm->personality->params.setI(TekiPersonality::kPelletMaxCount, 3);
+        palm->startAI(0);
+        palm->doAI();
+        EXPECT_EQ(palm->tekiState, 3);
+        palm->health = 0.0f;
+        palm->doAI();
+        EXPECT_EQ(palm->tekiState, 0);
+        palm->doAI();  // the dying state sets the pellet up
+        EXPECT_EQ(palm->personality->pelletColour, palm->workInts[0]);
+        EXPECT_EQ(palm->personality->getI(TekiPersonality::kPelletMinCount), c.dropped) << c.stage;
+        EXPECT_EQ(palm->personality->getI(TekiPersonality::kPelletMaxCount), c.dropped) << c.stage;
+        palm->kill(false);
+    }
+}
+
+TEST_F(TekiActionsTest, TwoPalmsOfOneSpotStandApartAndAFlowerHitKills) {
+    TP& p = *mgr_->parameters[kPalm];
+    p.params.setF(TP::kCollisionRadius, 10.0f);
+    mgr_->usingType[kPalm] = 1;
+    mgr_->startStage();
+    // Each is started as its generator makes it.
+    BTeki* first = born(kPalm);
+    ASSERT_NE(first, nullptr);
+    first->startAI(0);
+    BTeki* second = born(kPalm);
+    ASSERT_NE(second, nullptr);
+    second->startAI(0);
+    EXPECT_FLOAT_EQ(second->position.z, 20.0f);
+    EXPECT_FLOAT_EQ(second->position.x, 0.0f);
+    second->doAI();
+    second->damage = 1.0f;
+    second->hitPartIndex = 0;
+    second->doAI();
+    EXPECT_EQ(second->tekiState, 0);
+}
+
+}  // namespace
