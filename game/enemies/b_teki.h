@@ -145,6 +145,9 @@ public:
     Creature* handOverCaptain(int reference);
     // `flick` to each sticker when FLICK_PROBABILITY exceeds a fresh random fraction.
     void flickUpper(InteractFlick& flick);
+    // `power` and `damage` (captains only) to the captains, then the Budlets, standing within
+    // LOWER_RANGE and sticking to nothing.
+    void flickLower(float power, float damage);
     // flickUpper, then the lower flick to the captains and Budlets at the feet; the damage count
     // starts again.
     void flickAll();
@@ -217,6 +220,18 @@ public:
     Vector3f nextPosition;
     Vector3f nextVelocity;
     Vector3f nextAcceleration;
+    // The motion events over those vectors: the acceleration event moves the next position by the
+    // next velocity and that by the next acceleration; the parabola event has its own velocity
+    // (kept within its limit) and acceleration; the circle event turns the next position round
+    // the next velocity (its centre) for its duration.
+    Vector3f parabolaVelocity;
+    Vector3f parabolaAcceleration;
+    float parabolaLimit = 0.0f;
+    float circleAngle = 0.0f;
+    float circleSpeed = 0.0f;
+    float circleRadius = 0.0f;
+    float circleDuration = 0.0f;
+    float circleElapsed = 0.0f;
 
 private:
     // Removes the enemy from play: update slot, sound, references; then frees its pool entry.

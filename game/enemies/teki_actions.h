@@ -145,6 +145,14 @@ public:
     static int threshold(BTeki& teki);
 };
 
+// Sets the kind's result flag in the player's records while the enemy is in view.
+class TaiTypeNaviWatchResultOnAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override;
+    static int resultFlag(int kind);
+};
+
 class TaiBudlCollisionAction final : public TaiAction {
 public:
     using TaiAction::TaiAction;
@@ -498,6 +506,37 @@ public:
     using TaiAction::TaiAction;
     bool act(BTeki& teki) override;
 };
+
+// One step of each motion event.
+class TaiAccelerationAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override;
+};
+
+class TaiParabolaAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override;
+};
+
+class TaiCircleMoveAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override;
+};
+
+namespace teki {
+
+// Starts the parabola event at the enemy's position with that velocity (kept within the limit)
+// and acceleration.
+void startParabola(BTeki& teki, const Vector3f& velocity, float limit, const Vector3f& acceleration);
+// Starts the circle event round the next velocity (the centre) from the next position.
+void startCircle(BTeki& teki, float radius, float speed, float duration);
+// The gravity of the creature AI.
+constexpr float kGravity = 550.0f;
+
+}  // namespace teki
 
 class TaiClampMinVelocityYAction final : public TaiAction {
 public:

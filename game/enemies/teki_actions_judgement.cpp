@@ -9,6 +9,7 @@
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -17,6 +18,7 @@
 namespace {
 
 const ambrel::ModuleLog kLog{"taiattackactions"};
+const ambrel::ModuleLog kMgrLog{"tekiMgr"};
 
 constexpr int kBudlFlickState = 22;
 
@@ -248,6 +250,33 @@ void TaiAnimationSwallowingAction::finish(BTeki& teki) {
         }
         sticker = next;
     }
+}
+
+int TaiTypeNaviWatchResultOnAction::resultFlag(int kind) {
+    switch (kind) {
+        case 4:
+            return 41;
+        case 6:
+            return 44;
+        case 8:
+            return 55;
+        case 10:
+            return 54;
+        case 33:
+            return 57;
+        default:
+            return -1;
+    }
+}
+
+void TaiTypeNaviWatchResultOnAction::start(BTeki& teki) {
+    if ((teki.flags & Creature::kOffScreen) != 0) return;
+    const int flag = resultFlag(teki.tekiType);
+    if (flag < 0) {
+        kMgrLog.print("!getResultFlag:not supported type:%d\n", teki.tekiType);
+        return;
+    }
+    if (playerState != nullptr) playerState->resultFlags.setOn(flag);
 }
 
 int TaiFlickAction::threshold(BTeki& teki) {

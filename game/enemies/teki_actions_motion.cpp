@@ -226,6 +226,55 @@ bool TaiMakingNextVelocityAction::act(BTeki& teki) {
     return false;
 }
 
+bool TaiAccelerationAction::act(BTeki& teki) {
+    const float dt = frameTime();
+    teki.nextPosition += teki.nextVelocity * dt;
+    teki.nextVelocity += teki.nextAcceleration * dt;
+    return false;
+}
+
+namespace {
+
+Vector3f limited(const Vector3f& v, float limit) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > limit && length > 0.0f ? v * (limit / length) : v;
+}
+
+}  // namespace
+
+bool TaiParabolaAction::act(BTeki& teki) {
+    const float dt = frameTime();
+    teki.nextPosition += teki.parabolaVelocity * dt;
+    teki.parabolaVelocity = limited(teki.parabolaVelocity + teki.parabolaAcceleration * dt, teki.parabolaLimit);
+    return false;
+}
+
+bool TaiCircleMoveAction::act(BTeki& teki) {
+    const float dt = frameTime();
+    teki.circleAngle += teki.circleSpeed * dt;
+    teki.circleElapsed += dt;
+    const Vector3f& centre = teki.nextVelocity;
+    teki.nextPosition = Vector3f{centre.x + std::sin(teki.circleAngle) * teki.circleRadius, teki.nextPosition.y,
+                                 centre.z + std::cos(teki.circleAngle) * teki.circleRadius};
+    return false;
+}
+
+void teki::startParabola(BTeki& teki, const Vector3f& velocity, float limit, const Vector3f& acceleration) {
+    teki.nextPosition = teki.position;
+    teki.parabolaLimit = limit;
+    teki.parabolaVelocity = limited(velocity, limit);
+    teki.parabolaAcceleration = acceleration;
+}
+
+void teki::startCircle(BTeki& teki, float radius, float speed, float duration) {
+    teki.circleRadius = radius;
+    teki.circleSpeed = speed;
+    teki.circleDuration = duration;
+    teki.circleElapsed = 0.0f;
+    teki.circleAngle =
+        directionOf(teki.nextPosition.x - teki.nextVelocity.x, teki.nextPosition.z - teki.nextVelocity.z);
+}
+
 bool TaiClampMinVelocityYAction::act(BTeki& teki) {
     if (!(minimum > teki.nextVelocity.y)) return false;
     teki.nextVelocity.y = minimum;

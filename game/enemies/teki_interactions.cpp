@@ -110,7 +110,11 @@ void BTeki::flickUpper(InteractFlick& flick) {
 void BTeki::flickAll() {
     InteractFlick upper(this, getParameterF(TekiParameters::kUpperFlickPower), 0.0f, InteractFlick::kOwnFacing);
     flickUpper(upper);
-    const float power = getParameterF(TekiParameters::kLowerFlickPower);
+    flickLower(getParameterF(TekiParameters::kLowerFlickPower), getParameterF(TekiParameters::kLowerAttackPower));
+    damageCount = 0.0f;
+}
+
+void BTeki::flickLower(float power, float damage) {
     const float range = sizeFactor() * getParameterF(TekiParameters::kLowerRange);
     TekiStickingCondition sticking;
     TekiDistanceCondition near(this, range);
@@ -121,8 +125,7 @@ void BTeki::flickAll() {
         for (int i = naviMgr->getFirst(); !naviMgr->isDone(i); i = naviMgr->getNext(i)) {
             Creature* navi = naviMgr->getObject(i);
             if (navi == nullptr || !reaches(*navi)) continue;
-            InteractFlick lower(this, power, getParameterF(TekiParameters::kLowerAttackPower),
-                                InteractFlick::kOwnFacing);
+            InteractFlick lower(this, power, damage, InteractFlick::kOwnFacing);
             navi->acceptInteraction(lower);
         }
     }
@@ -134,5 +137,4 @@ void BTeki::flickAll() {
             budl->acceptInteraction(lower);
         }
     }
-    damageCount = 0.0f;
 }

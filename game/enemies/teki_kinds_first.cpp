@@ -2,6 +2,9 @@
 
 TekiStrategy* makeFirstFamilyStrategy(int kind, TekiParameters& parameters) {
     switch (kind) {
+        case 0:   // frog
+        case 33:  // frow
+            return makeOtimotiStrategy(parameters);
         case 3:   // ruzidi
         case 30:  // namazu
         case 31:  // chappb

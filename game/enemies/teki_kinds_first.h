@@ -1,10 +1,21 @@
 #pragma once
 // The strategies of the first family of enemy kinds, built by the stage start for the kinds in use.
+#include "game/enemies/teki_strategy.h"
+
 class TekiParameters;
-class TekiStrategy;
 
 // The kind's strategy, or null for a kind whose strategy lives elsewhere.
 TekiStrategy* makeFirstFamilyStrategy(int kind, TekiParameters& parameters);
 
 TekiStrategy* makeRuzidiStrategy(TekiParameters& parameters);
 TekiStrategy* makePalmStrategy(TekiParameters& parameters);
+TekiStrategy* makeOtimotiStrategy(TekiParameters& parameters);
+
+// The jumping enemies' leap: the lower flick, then a parabola toward the target (at most 0.7 of
+// the attackable reach away at its top, its launch speed at most 1000).
+class TaiOtimotiJumpingAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override;
+    bool act(BTeki& teki) override;
+};

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "game/enemies/b_teki.h"
+#include "game/enemies/teki_kinds_first.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
@@ -64,6 +66,24 @@ protected:
         made->position = at;
         made->grid.updateCell(at);
         return made;
+    }
+
+    // The states the enemy goes through, step by step, until it reaches `last`: each step plays
+    // its motion, thinks and moves by its drive velocity (or its velocity while it flies).
+    static std::vector<int> trace(BTeki& teki, int last, int steps = 300) {
+        std::vector<int> states{teki.tekiState};
+        for (int step = 0;
+             step < steps && (states.size() == 1 || states.back() != last) && teki.deathState == BTeki::kLiving;
+             ++step) {
+            teki.animate();
+            teki.countTimers();
+            teki.doAI();
+            const bool flying = (teki.flags & Creature::kFlying) != 0;
+            teki.position = teki.position + (flying ? teki.velocity : teki.targetVelocity) * gsys->frameDt;
+            teki.grid.updateCell(teki.position);
+            if (teki.tekiState != states.back()) states.push_back(teki.tekiState);
+        }
+        return states;
     }
 
     ambrel::test::ScopedTestSystem system_;
@@ -247,16 +267,7 @@ TEST_F(TekiActionsTest, ARuzidiSeeingABudlNoticesChasesAndBites) {
     ASSERT_NE(target, nullptr);
     ruzidi->startAI(0);
 
-    std::vector<int> trace{ruzidi->tekiState};
-    for (int step = 0; step < 200 && trace.back() != 8; ++step) {
-        ruzidi->animate();
-        ruzidi->doAI();
-        // The chase walks it toward the Budl.
-        ruzidi->position = ruzidi->position + ruzidi->targetVelocity * gsys->frameDt;
-        ruzidi->grid.updateCell(ruzidi->position);
-        if (ruzidi->tekiState != trace.back()) trace.push_back(ruzidi->tekiState);
-    }
-    EXPECT_EQ(trace, (std::vector<int>{15, 10, 11, 8}));
+    EXPECT_EQ(trace(*ruzidi, 8), (std::vector<int>{15, 10, 11, 8}));
     EXPECT_EQ(ruzidi->references[BTeki::kTarget].get(), target);
 }
 
@@ -338,6 +349,73 @@ TEST_F(TekiActionsTest, TwoPalmsOfOneSpotStandApartAndAFlowerHitKills) {
     second->hitPartIndex = 0;
     second->doAI();
     EXPECT_EQ(second->tekiState, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TekiActionsTest, TheFrogsLeapFallsShortOfAFarTargetAndItsLaunchIsClamped) {
+    TP& p = *mgr_->parameters[0];
+    p.params.setF(TP::kScale, 1.0f);
+    p.params.setF(TP::kAttackableRange, 100.0f);
+    struct Case {
+        float flightHeight;
+        float targetZ;
+        float launchLength;  // of the parabola's start velocity
+        float topZ;          // where the leap reaches its top
+    };
+    // sqrt(2 g h) with g 550: h 40 gives about 209.8 up; h 2000 would give 1483, clamped to 1000.
+    const float up = std::sqrt(2.0f * 550.0f * 40.0f);
+    for (const Case& c :
+         {Case{40.0f, 50.0f, 0.0f, 35.0f}, Case{40.0f, 500.0f, 0.0f, 70.0f}, Case{2000.0f, 500.0f, 1000.0f, 0.0f}}) {
+        p.params.setF(TP::kFlightHeight, c.flightHeight);
+        BTeki* frog = born(0);
+        ASSERT_NE(frog, nullptr);
+        frog->targetPosition = Vector3f{0.0f, 0.0f, c.targetZ};
+        TaiOtimotiJumpingAction leap(-1);
+        leap.start(*frog);
+        const Vector3f& v = frog->parabolaVelocity;
+        const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        if (c.launchLength > 0.0f) {
+            EXPECT_NEAR(length, c.launchLength, 0.01f);
+            continue;
+        }
+        EXPECT_NEAR(v.y, up, 0.01f);
+        // The horizontal part covers its distance by the top of the jump.
+        EXPECT_NEAR(v.z * (up / 550.0f), c.topZ, 0.01f) << c.targetZ;
+        EXPECT_FLOAT_EQ(v.x, 0.0f);
+        frog->kill(false);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TekiActionsTest, AFrogSeeingABudlTurnsLeapsHangsDropsAndRecovers) {
+    TP& p = *mgr_->parameters[0];
+    p.params.setF(TP::kScale, 1.0f);
+    p.params.setF(TP::kVisibleRange, 300.0f);
+    p.params.setF(TP::kVisibleAngle, 360.0f);
+    p.params.setF(TP::kVisibleHeight, 100.0f);
+    p.params.setF(TP::kAttackableRange, 120.0f);
+    p.params.setF(TP::kAttackableAngle, 30.0f);
+    p.params.setF(TP::kTurnVelocity, 3.0f);
+    p.params.setF(TP::kFlightHeight, 60.0f);
+    p.params.setF(TP::kDangerTerritoryRange, 800.0f);
+    p.params.setF(TP::kUnguardedPeriod, 0.5f);
+    p.params.setF(TP::kCommonFloatCount + 2, 100.0f);  // WAITING_WASH_PERIOD
+    p.params.setF(TP::kCommonFloatCount + 4, 100.0f);  // WAITING_TURN_PERIOD
+    for (int i = TP::kFlickDamageCount1; i <= TP::kFlickDamageCount4; ++i) p.params.setI(i, 5);
+    mgr_->usingType[0] = 1;
+    mgr_->startStage();
+    BTeki* frog = born(0);
+    ASSERT_NE(frog, nullptr);
+    frog->faceDirection = 0.0f;
+    ASSERT_NE(budl(Vector3f{60.0f, 0.0f, 60.0f}), nullptr);  // to its right: it turns first
+    frog->startAI(0);
+    EXPECT_EQ(trace(*frog, 2, 600), (std::vector<int>{2, 5, 6, 8, 9, 10, 11, 12, 13, 2}));
 }
 
 }  // namespace
