@@ -9,6 +9,8 @@ TekiStrategy* makeFirstFamilyStrategy(int kind, TekiParameters& parameters) {
         case 30:  // namazu
         case 31:  // chappb
             return makeRuzidiStrategy(parameters);
+        case 11:  // napkid
+            return makeNapkidStrategy(parameters);
         case 7:  // palm
             return makePalmStrategy(parameters);
         default:

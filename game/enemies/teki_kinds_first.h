@@ -19,3 +19,15 @@ public:
     void start(BTeki& teki) override;
     bool act(BTeki& teki) override;
 };
+
+TekiStrategy* makeNapkidStrategy(TekiParameters& parameters);
+
+// Whether the napkid tries to flick its clingers off: it does when the chance of its sticker
+// count is at most a fresh random fraction.
+class TaiNapkidFlickAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override;
+    // 0.15 n - 0.05, within 0.1 to 0.7.
+    static float probability(int stickers);
+};

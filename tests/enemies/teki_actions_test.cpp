@@ -69,7 +69,7 @@ protected:
     }
 
     // The states the enemy goes through, step by step, until it reaches `last`: each step plays
-    // its motion, thinks and moves by its drive velocity (or its velocity while it flies).
+    // its motion, thinks and moves by its drive velocity (by its velocity without one).
     static std::vector<int> trace(BTeki& teki, int last, int steps = 300) {
         std::vector<int> states{teki.tekiState};
         for (int step = 0;
@@ -78,8 +78,9 @@ protected:
             teki.animate();
             teki.countTimers();
             teki.doAI();
-            const bool flying = (teki.flags & Creature::kFlying) != 0;
-            teki.position = teki.position + (flying ? teki.velocity : teki.targetVelocity) * gsys->frameDt;
+            const Vector3f& drive = teki.targetVelocity;
+            const bool driven = drive.x != 0.0f || drive.y != 0.0f || drive.z != 0.0f;
+            teki.position = teki.position + (driven ? drive : teki.velocity) * gsys->frameDt;
             teki.grid.updateCell(teki.position);
             if (teki.tekiState != states.back()) states.push_back(teki.tekiState);
         }
@@ -416,6 +417,58 @@ TEST_F(TekiActionsTest, AFrogSeeingABudlTurnsLeapsHangsDropsAndRecovers) {
     ASSERT_NE(budl(Vector3f{60.0f, 0.0f, 60.0f}), nullptr);  // to its right: it turns first
     frog->startAI(0);
     EXPECT_EQ(trace(*frog, 2, 600), (std::vector<int>{2, 5, 6, 8, 9, 10, 11, 12, 13, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TekiActionsTest, TheNapkidFlicksItsClingersOffByTheirCount) {
+    struct Case {
+        int stickers;
+        float probability;
+    };
+    for (const Case& c :
+         {Case{0, 0.1f}, Case{1, 0.1f}, Case{2, 0.25f}, Case{3, 0.4f}, Case{4, 0.55f}, Case{5, 0.7f}, Case{11, 0.7f}})
+        EXPECT_NEAR(TaiNapkidFlickAction::probability(c.stickers), c.probability, 1e-6f) << c.stickers;
+
+    // It flicks when the chance is at most the draw: with one clinger nine draws in ten.
+    BTeki* napkid = born(11);
+    ASSERT_NE(napkid, nullptr);
+    Budl* clinger = budl(Vector3f{});
+    ASSERT_NE(clinger, nullptr);
+    // Linked by hand: the test model has no part to cling to.
+    napkid->stickers = clinger;
+    clinger->stickTarget = napkid;
+    TaiNapkidFlickAction flick(-1);
+    int flicks = 0;
+    for (int i = 0; i < 2000; ++i) flicks += flick.act(*napkid) ? 1 : 0;
+    EXPECT_NEAR(flicks / 2000.0, 0.9, 0.03);
+    napkid->stickers = nullptr;
+    clinger->stickTarget = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TekiActionsTest, ANapkidSeeingABudlChasesItAndSwoops) {
+    TP& p = *mgr_->parameters[11];
+    p.params.setF(TP::kScale, 1.0f);
+    p.params.setF(TP::kVisibleRange, 400.0f);
+    p.params.setF(TP::kVisibleAngle, 90.0f);
+    p.params.setF(TP::kVisibleHeight, 100.0f);
+    p.params.setF(TP::kAttackableRange, 150.0f);
+    p.params.setF(TP::kAttackableAngle, 0.5f);
+    p.params.setF(TP::kRunVelocity, 100.0f);
+    p.params.setF(TP::kFlightHeight, 80.0f);
+    mgr_->usingType[11] = 1;
+    mgr_->startStage();
+    BTeki* napkid = born(11, Vector3f{0.0f, 80.0f, 0.0f});
+    ASSERT_NE(napkid, nullptr);
+    ASSERT_NE(budl(Vector3f{0.0f, 0.0f, 300.0f}), nullptr);
+    napkid->startAI(0);
+    EXPECT_EQ(trace(*napkid, 8), (std::vector<int>{1, 4, 7, 8}));
 }
 
 }  // namespace
