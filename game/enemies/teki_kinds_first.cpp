@@ -11,6 +11,11 @@ TekiStrategy* makeFirstFamilyStrategy(int kind, TekiParameters& parameters) {
             return makeRuzidiStrategy(parameters);
         case 11:  // napkid
             return makeNapkidStrategy(parameters);
+        case 4:   // swallow
+        case 32:  // swallob
+            return makeSwallowStrategy(parameters);
+        case 12:  // hollec
+            return makeHollecStrategy(parameters);
         case 7:  // palm
             return makePalmStrategy(parameters);
         default:

@@ -10,6 +10,8 @@ TekiStrategy* makeFirstFamilyStrategy(int kind, TekiParameters& parameters);
 TekiStrategy* makeRuzidiStrategy(TekiParameters& parameters);
 TekiStrategy* makePalmStrategy(TekiParameters& parameters);
 TekiStrategy* makeOtimotiStrategy(TekiParameters& parameters);
+TekiStrategy* makeSwallowStrategy(TekiParameters& parameters);
+TekiStrategy* makeHollecStrategy(TekiParameters& parameters);
 
 // The jumping enemies' leap: the lower flick, then a parabola toward the target (at most 0.7 of
 // the attackable reach away at its top, its launch speed at most 1000).

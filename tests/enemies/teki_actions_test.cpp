@@ -18,6 +18,7 @@
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/world/route_mgr.h"
 #include "src/sysBrisel/world/update_mgr.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/test_system.h"
 
 namespace {
@@ -469,6 +470,82 @@ TEST_F(TekiActionsTest, ANapkidSeeingABudlChasesItAndSwoops) {
     ASSERT_NE(budl(Vector3f{0.0f, 0.0f, 300.0f}), nullptr);
     napkid->startAI(0);
     EXPECT_EQ(trace(*napkid, 8), (std::vector<int>{1, 4, 7, 8}));
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kSwallow = 4;
+
+class SwallowTest : public TekiActionsTest {
+protected:
+    BTeki* asleep() {
+        TP& p = *mgr_->parameters[kSwallow];
+        p.params.setF(TP::kScale, 1.0f);
+        p.params.setF(TP::kCommonFloatCount, 80.0f);  // NOTICE_DISTANCE
+        p.params.setF(TP::kAttackableRange, 30.0f);
+        p.params.setF(TP::kTurnVelocity, 3.0f);
+        for (int i = TP::kFlickDamageCount1; i <= TP::kFlickDamageCount4; ++i) p.params.setI(i, 5);
+        mgr_->usingType[kSwallow] = 1;
+        mgr_->startStage();
+        BTeki* swallow = born(kSwallow);
+        if (swallow != nullptr) swallow->startAI(0);
+        return swallow;
+    }
+};
+
+TEST_F(SwallowTest, ASwallowWakesWhenABudlComesNearAndTurnsToIt) {
+    BTeki* swallow = asleep();
+    ASSERT_NE(swallow, nullptr);
+    ASSERT_NE(budl(Vector3f{-60.0f, 0.0f, 0.0f}), nullptr);
+    EXPECT_EQ(trace(*swallow, 5), (std::vector<int>{15, 2, 4, 5}));
+}
+
+TEST_F(SwallowTest, OnlyASleepingSwallowHearsTheCry) {
+    BTeki* swallow = asleep();
+    ASSERT_NE(swallow, nullptr);
+    swallow->doAI();
+    swallow->tekiState = 6;
+    TekiEvent cry(TekiEvent::kMessage, swallow, nullptr);
+    swallow->eventPerformed(cry);
+    EXPECT_EQ(swallow->tekiState, 6);
+    swallow->tekiState = 15;
+    swallow->eventPerformed(cry);
+    EXPECT_EQ(swallow->tekiState, 2);
+}
+
+TEST_F(SwallowTest, HitsAwayFromItsHeadAreWeakerWhileItCountsThem) {
+    TP& p = *mgr_->parameters[kSwallow];
+    p.params.setF(TP::kCommonFloatCount + 1, 0.5f);   // LOWER_DAMAGE_RATE
+    p.params.setF(TP::kCommonFloatCount + 2, 0.25f);  // LOWER_DAMAGE_COUNT_RATE
+    BTeki* swallow = asleep();
+    ASSERT_NE(swallow, nullptr);
+    InteractAttack body(nullptr, 10.0f, nullptr, 0);
+    EXPECT_TRUE(swallow->acceptInteraction(body));
+    EXPECT_FLOAT_EQ(swallow->damage, 5.0f);
+    EXPECT_FLOAT_EQ(swallow->damageCount, 0.25f);
+    swallow->clearOptions(BTeki::kCountHits);
+    EXPECT_TRUE(swallow->acceptInteraction(body));
+    EXPECT_FLOAT_EQ(swallow->damage, 15.0f);
+    EXPECT_FLOAT_EQ(swallow->damageCount, 0.25f);
+    swallow->setOptions(BTeki::kInvincible);
+    EXPECT_FALSE(swallow->acceptInteraction(body));
+}
+
+TEST_F(TekiActionsTest, AHollecStaysAtHomeAndHidden) {
+    mgr_->usingType[12] = 1;
+    mgr_->startStage();
+    BTeki* hollec = born(12, Vector3f{5.0f, 0.0f, 5.0f});
+    ASSERT_NE(hollec, nullptr);
+    hollec->startAI(0);
+    EXPECT_EQ(hollec->options & (BTeki::kVisible | BTeki::kShadow | BTeki::kCollision | BTeki::kContactTarget), 0u);
+    hollec->position = Vector3f{50.0f, 0.0f, 50.0f};
+    hollec->damage = 10.0f;
+    EXPECT_EQ(trace(*hollec, 1, 60), (std::vector<int>{0}));
+    ambrel::test::HeadlessGraphics gfx;
+    hollec->refresh(gfx);
+    EXPECT_FLOAT_EQ(hollec->position.x, 5.0f);
 }
 
 }  // namespace
