@@ -16,6 +16,8 @@ TekiStrategy* makeFirstFamilyStrategy(int kind, TekiParameters& parameters) {
             return makeSwallowStrategy(parameters);
         case 12:  // hollec
             return makeHollecStrategy(parameters);
+        case 9:  // kinoko
+            return makeKinokoStrategy(parameters);
         case 7:  // palm
             return makePalmStrategy(parameters);
         default:

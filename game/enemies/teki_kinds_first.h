@@ -33,3 +33,13 @@ public:
     // 0.15 n - 0.05, within 0.1 to 0.7.
     static float probability(int stickers);
 };
+
+TekiStrategy* makeKinokoStrategy(TekiParameters& parameters);
+
+// The kinoko's flight at its territory's edge: beyond the danger range it runs along the edge,
+// between the going-home and the danger range it turns 45 degrees off the outward direction.
+class TaiKinokoTerritoryRunningAwayAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override;
+};

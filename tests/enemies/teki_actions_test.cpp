@@ -549,3 +549,46 @@ TEST_F(TekiActionsTest, AHollecStaysAtHomeAndHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kKinoko = 9;
+
+TEST_F(TekiActionsTest, AHurtKinokoTurnsAwayAndRunsAlongItsTerritory) {
+    TP& p = *mgr_->parameters[kKinoko];
+    p.params.setF(TP::kTurnVelocity, 3.0f);
+    p.params.setF(TP::kDangerTerritoryRange, 200.0f);
+    p.params.setF(TP::kCommonFloatCount + 9, 100.0f);  // GOING_HOME_TERRITORY_RANGE
+    mgr_->usingType[kKinoko] = 1;
+    mgr_->startStage();
+    BTeki* kinoko = born(kKinoko);
+    ASSERT_NE(kinoko, nullptr);
+    kinoko->startAI(0);
+    kinoko->doAI();
+    kinoko->damage = 1.0f;
+    EXPECT_EQ(trace(*kinoko, 4), (std::vector<int>{2, 3, 4}));
+
+    struct Case {
+        Vector3f at;
+        float facing;
+        float direction;  // the target direction it runs along afterwards
+    };
+    constexpr float kQuarter = 1.5707964f;
+    const Case cases[] = {
+        {{50.0f, 0.0f, 0.0f}, kQuarter, 9.0f},          // within the going-home range: unchanged
+        {{300.0f, 0.0f, 0.0f}, kQuarter - 0.3f, 0.0f},  // beyond the danger range, facing out: along the edge
+        {{300.0f, 0.0f, 0.0f}, kQuarter + 0.3f, kQuarter * 2.0f},  // the other side
+        {{150.0f, 0.0f, 0.0f}, kQuarter - 0.3f, kQuarter / 2.0f},  // between: 45 degrees off outward
+        {{150.0f, 0.0f, 0.0f}, -kQuarter, 9.0f},                   // facing home: unchanged
+    };
+    TaiKinokoTerritoryRunningAwayAction away(-1);
+    for (const Case& c : cases) {
+        kinoko->position = c.at;
+        kinoko->faceDirection = c.facing;
+        kinoko->targetDirection = 9.0f;
+        away.act(*kinoko);
+        EXPECT_NEAR(kinoko->targetDirection, c.direction, 1e-5f) << c.at.x << " " << c.facing;
+    }
+}
+
+}  // namespace
