@@ -18,6 +18,11 @@ TekiStrategy* makeFirstFamilyStrategy(int kind, TekiParameters& parameters) {
             return makeHollecStrategy(parameters);
         case 9:  // kinoko
             return makeKinokoStrategy(parameters);
+        case 10:  // shell
+            return makeShellStrategy(parameters);
+        case 13:  // pearl
+        case 14:  // rocpe
+            return makePearlStrategy(parameters);
         case 7:  // palm
             return makePalmStrategy(parameters);
         default:

@@ -43,3 +43,5 @@ public:
     using TaiAction::TaiAction;
     bool act(BTeki& teki) override;
 };
+TekiStrategy* makeShellStrategy(TekiParameters& parameters);
+TekiStrategy* makePearlStrategy(TekiParameters& parameters);

@@ -592,3 +592,35 @@ TEST_F(TekiActionsTest, AHurtKinokoTurnsAwayAndRunsAlongItsTerritory) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kShell = 10;
+
+TEST_F(TekiActionsTest, AShellMakesItsPearlAndSwallowsWhatComesToItsMouth) {
+    TP& p = *mgr_->parameters[kShell];
+    p.params.setF(TP::kScale, 1.0f);
+    p.params.setF(TP::kSpawnDistance, 20.0f);
+    p.params.setF(TP::kAttackableRange, 15.0f);
+    p.params.setI(TP::kCommonIntCount, 1);       // CLOSING_LOOP_COUNT
+    p.params.setF(TP::kCommonFloatCount, 0.5f);  // OPENING_PERIOD
+    mgr_->usingType[kShell] = 1;
+    mgr_->startStage();
+    BTeki* shell = born(kShell);
+    ASSERT_NE(shell, nullptr);
+    shell->personality->params.setI(TekiPersonality::kParameter0, 1);
+    shell->personality->pelletId = FourCharId{"un14"};
+    shell->startAI(0);
+    auto* pearl = static_cast<BTeki*>(shell->references[BTeki::kHeld].get());
+    ASSERT_NE(pearl, nullptr);
+    EXPECT_EQ(pearl->tekiType, TekiMgr::kRocpe);  // no player records: the part is not owned yet
+    EXPECT_EQ(pearl->personality->pelletId, FourCharId{"un14"});
+    EXPECT_EQ(shell->personality->pelletId, FourCharId{"none"});
+    EXPECT_EQ(pearl->references[BTeki::kTarget].get(), shell);
+    EXPECT_FLOAT_EQ(pearl->position.z, 20.0f);
+
+    ASSERT_NE(budl(Vector3f{0.0f, 0.0f, 25.0f}), nullptr);
+    EXPECT_EQ(trace(*shell, 0), (std::vector<int>{0, 1, 2, 3, 4, 0}));
+}
+
+}  // namespace
