@@ -18,9 +18,10 @@ public:
             teki.clearOptions(bit);
     }
 
-    void draw(BTeki& teki, Graphics& gfx) override {
+    // Back at home every AI step (not when drawn: a day played without drawing stays the same).
+    void act(BTeki& teki) override {
         teki.position = teki.personality->position;
-        teki.drawDefault(gfx);
+        TaiStrategy::act(teki);
     }
 };
 

@@ -168,10 +168,11 @@ public:
         teki.targetPosition = teki.position;
     }
 
-    void draw(BTeki& teki, Graphics& gfx) override {
-        // The palm never leaves its spot.
+    // The palm never leaves its spot. It is put back in its AI step rather than when drawn, so that
+    // a day played without drawing (a replay) stays the same.
+    void act(BTeki& teki) override {
         teki.position = teki.targetPosition;
-        teki.drawDefault(gfx);
+        TaiStrategy::act(teki);
     }
 };
 

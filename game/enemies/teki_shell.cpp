@@ -175,9 +175,10 @@ public:
         personality.pelletId = FourCharId{"none"};
     }
 
-    void draw(BTeki& shell, Graphics& gfx) override {
+    // Back at home every AI step (not when drawn: a day played without drawing stays the same).
+    void act(BTeki& shell) override {
         shell.position = shell.personality->position;
-        shell.drawDefault(gfx);
+        TaiStrategy::act(shell);
     }
 };
 

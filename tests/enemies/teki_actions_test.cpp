@@ -18,7 +18,6 @@
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/world/route_mgr.h"
 #include "src/sysBrisel/world/update_mgr.h"
-#include "tests/support/headless_graphics.h"
 #include "tests/support/test_system.h"
 
 namespace {
@@ -543,8 +542,8 @@ TEST_F(TekiActionsTest, AHollecStaysAtHomeAndHidden) {
     hollec->position = Vector3f{50.0f, 0.0f, 50.0f};
     hollec->damage = 10.0f;
     EXPECT_EQ(trace(*hollec, 1, 60), (std::vector<int>{0}));
-    ambrel::test::HeadlessGraphics gfx;
-    hollec->refresh(gfx);
+    hollec->position = Vector3f{50.0f, 0.0f, 50.0f};
+    hollec->doAI();
     EXPECT_FLOAT_EQ(hollec->position.x, 5.0f);
 }
 
