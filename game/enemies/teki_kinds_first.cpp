@@ -23,6 +23,10 @@ TekiStrategy* makeFirstFamilyStrategy(int kind, TekiParameters& parameters) {
         case 13:  // pearl
         case 14:  // rocpe
             return makePearlStrategy(parameters);
+        case 1:  // iwagen
+            return makeIwagenStrategy(parameters);
+        case 2:  // iwagon
+            return makeIwagonStrategy(parameters);
         case 7:  // palm
             return makePalmStrategy(parameters);
         default:

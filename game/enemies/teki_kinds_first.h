@@ -1,5 +1,6 @@
 #pragma once
 // The strategies of the first family of enemy kinds, built by the stage start for the kinds in use.
+#include "game/enemies/b_teki.h"
 #include "game/enemies/teki_strategy.h"
 
 class TekiParameters;
@@ -45,3 +46,18 @@ public:
 };
 TekiStrategy* makeShellStrategy(TekiParameters& parameters);
 TekiStrategy* makePearlStrategy(TekiParameters& parameters);
+
+TekiStrategy* makeIwagenStrategy(TekiParameters& parameters);
+TekiStrategy* makeIwagonStrategy(TekiParameters& parameters);
+
+// The launcher's shot on its motion's action key: a boulder of its SPAWN_TYPE from its spawn
+// point, at SPAWN_VELOCITY times its strength along its facing.
+class TaiIwagenShootingAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override {
+        teki.velocity = Vector3f{};
+        teki.targetVelocity = Vector3f{};
+    }
+    bool act(BTeki& teki) override;
+};

@@ -623,3 +623,44 @@ TEST_F(TekiActionsTest, AShellMakesItsPearlAndSwallowsWhatComesToItsMouth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TekiActionsTest, ALauncherShootsABoulderThatRollsUntilItHitsAnother) {
+    TP& gen = *mgr_->parameters[1];
+    gen.params.setF(TP::kScale, 1.0f);
+    gen.params.setF(TP::kAttackWaitPeriod, 0.2f);
+    gen.params.setI(TP::kSpawnType, 2);
+    gen.params.setF(TP::kSpawnDistance, 20.0f);
+    gen.params.setF(TP::kSpawnHeight, 10.0f);
+    gen.params.setF(TP::kSpawnVelocity, 300.0f);
+    mgr_->parameters[2]->params.setF(TP::kLifePeriod, 5.0f);
+    mgr_->usingType[1] = mgr_->usingType[2] = 1;
+    mgr_->startStage();
+    BTeki* launcher = born(1);
+    ASSERT_NE(launcher, nullptr);
+    launcher->personality->params.setF(TekiPersonality::kSize, 2.0f);
+    launcher->personality->params.setF(TekiPersonality::kStrength, 1.0f);
+    launcher->startAI(0);
+    EXPECT_EQ(trace(*launcher, 2), (std::vector<int>{0, 1, 2}));
+    BTeki* boulder = nullptr;
+    for (int i = mgr_->getFirst(); !mgr_->isDone(i); i = mgr_->getNext(i)) {
+        auto* teki = static_cast<BTeki*>(mgr_->getObject(i));
+        if (teki != nullptr && teki->tekiType == 2) boulder = teki;
+    }
+    ASSERT_NE(boulder, nullptr);
+    EXPECT_FLOAT_EQ(boulder->position.z, 40.0f);
+    EXPECT_FLOAT_EQ(boulder->position.y, 20.0f);
+    EXPECT_FLOAT_EQ(boulder->velocity.z, 300.0f);
+    boulder->doAI();
+    EXPECT_EQ(boulder->tekiState, 1);
+    EXPECT_FLOAT_EQ(boulder->targetVelocity.z, 300.0f);
+    // Another boulder in its way breaks it.
+    BTeki* other = born(2);
+    ASSERT_NE(other, nullptr);
+    TekiEvent hit(TekiEvent::kCollided, boulder, other);
+    boulder->eventPerformed(hit);
+    EXPECT_EQ(boulder->tekiState, 0);
+}
+
+}  // namespace
