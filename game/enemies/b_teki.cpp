@@ -181,6 +181,10 @@ void BTeki::update() {
 
 void BTeki::doAI() {
     if (deathState != kLiving) return;
+    if (aiOptimisationLevel > 2) {
+        const UpdateMgr* slots = enemyUpdateMgr();
+        if (slots == nullptr || !slots->isCurrent(updateContext)) return;
+    }
     if (TekiStrategy* own = strategy(); own != nullptr) own->act(*this);
     // Keys that arrive from here on belong to the next step.
     lastKey = -1;

@@ -53,6 +53,9 @@ public:
     static constexpr int kObjectKind = 55;
     static constexpr float kHardLifeScale = 1.33f;
     static constexpr float kNoDirection = -1000.0f;
+    // The creature AI's optimisation level (a debug setting, 0 to 3): above 2 each enemy thinks
+    // only on the frames of its update slot.
+    static inline int aiOptimisationLevel = 2;
 
     BTeki(CreatureProp* props, TekiPersonality* personality);
 

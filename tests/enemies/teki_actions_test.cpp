@@ -664,3 +664,33 @@ TEST_F(TekiActionsTest, ALauncherShootsABoulderThatRollsUntilItHitsAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TekiActionsTest, AtTheHighestOptimisationLevelAnEnemyThinksOnlyInItsSlot) {
+    UpdateMgr slots(3);
+    GameCoreSection::updateTables[GameCoreSection::kEnemyContext] = &slots;
+    BTeki* teki = born(0);
+    ASSERT_NE(teki, nullptr);
+    ProbeStrategy strategy;
+    mgr_->strategies[0] = &strategy;
+    struct Counter final : TaiAction {
+        Counter() : TaiAction(-1) {}
+        bool act(BTeki& /*teki*/) override {
+            ++steps;
+            return false;
+        }
+        int steps = 0;
+    } counter;
+    strategy.states[0] = tekiState({&counter});
+    teki->startAI(0);
+    BTeki::aiOptimisationLevel = 3;
+    for (int frame = 0; frame < 9; ++frame, slots.nextSlot()) teki->doAI();
+    EXPECT_EQ(counter.steps, 3);
+    BTeki::aiOptimisationLevel = 2;
+    for (int frame = 0; frame < 9; ++frame, slots.nextSlot()) teki->doAI();
+    EXPECT_EQ(counter.steps, 12);
+    mgr_->strategies[0] = nullptr;
+}
+
+}  // namespace
