@@ -459,14 +459,14 @@ TEST_F(ProgramStartTest, DayAssetsOfTheToolRunTheMainGameTheSameWayTwice) {
         EXPECT_TRUE(printsInOrder(
             result.output, {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
                             "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-                            "[PC Generator] default: read 11 generators, 11 fully recognised\n",
+                            "[PC Generator] default: read 18 generators, 18 fully recognised\n",
                             "[PC Generator] daily: read 2 generators, 2 fully recognised\n",
                             "[PC Generator] init: read 2 generators, 2 fully recognised\n",
                             "[PC Generator] plant: read 1 generators, 1 fully recognised\n",
                             // Every kind births through its manager: the container, three buried Budlets, the
                             // enemy, the boss and the bridge (the second captain finds no free captain in
                             // two-player play; the others are not creatures).
-                            "[PC Generator] default: initialised 11 recognised generators, spawned 7 creatures\n",
+                            "[PC Generator] default: initialised 18 recognised generators, spawned 14 creatures\n",
                             "[PC Generator] daily: initialised 2 recognised generators, spawned ",
                             "[PC Generator] init: initialised 2 recognised generators, spawned 2 creatures\n",
                             "[PC Generator] plant: initialised 1 recognised generators, spawned 1 creatures\n",
@@ -904,7 +904,7 @@ TEST_F(ProgramStartTest, CoopDirectStartEntersTheMainGameOnTheFirstStage) {
          "[coop] direct start: the card select starts a new run\n",
          "[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
          "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-         "[PC Generator] default: initialised 11 recognised generators", "[PC Port] Game exited normally.\n"}))
+         "[PC Generator] default: initialised 18 recognised generators", "[PC Port] Game exited normally.\n"}))
         << result.output;
     EXPECT_EQ(result.output.find("NewBudlGameSection is not built yet"), std::string::npos);
 

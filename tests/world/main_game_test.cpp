@@ -181,11 +181,11 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     const std::string printed = startDay();
     EXPECT_EQ(gameflow().currentSectionType, kOnePlayerSection);
     for (const char* line : {"[PC Route] group 0: id='main' points=3\n",
-                             "[PC Generator] default: read 11 generators, 11 fully recognised\n",
+                             "[PC Generator] default: read 18 generators, 18 fully recognised\n",
                              "[PC Generator] daily: read 2 generators, 2 fully recognised\n",
                              "[PC Generator] init: read 2 generators, 2 fully recognised\n",
                              // The container, the buried Budlets and the bridge (no enemy or boss manager here).
-                             "[PC Generator] default: initialised 11 recognised generators, spawned 5 creatures\n"}) {
+                             "[PC Generator] default: initialised 18 recognised generators, spawned 5 creatures\n"}) {
         EXPECT_NE(printed.find(line), std::string::npos) << line << printed;
     }
     GameCoreSection* core = GameCoreSection::current;

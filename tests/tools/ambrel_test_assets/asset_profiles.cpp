@@ -251,6 +251,18 @@ GenRecord generatorAt(const char* comment, GenVector position, GenPart object, G
 // buried Budlets scattered in a circle, an enemy, a boss, a bridge, the debug switches, a second
 // captain (none is free in two-player play), an actor, a sliding platform with its route, a
 // standing map part and a map object.
+struct PlacedEnemy {
+    const char* name;
+    int kind;
+    GenVector at;
+};
+constexpr PlacedEnemy kFirstFamilyEnemies[] = {
+    {"ruzidi", 3, {-90.0f, 0.0f, 60.0f}},    {"palm", 7, {-20.0f, 0.0f, -70.0f}},
+    {"napkid", 11, {60.0f, 0.0f, -60.0f}},   {"swallow", 4, {-150.0f, 0.0f, 150.0f}},
+    {"kinoko", 9, {150.0f, 0.0f, 120.0f}},   {"shell", 10, {-160.0f, 0.0f, -20.0f}},
+    {"hollec", 12, {120.0f, 0.0f, -140.0f}},
+};
+
 Bytes defaultGenerators() {
     GenFileDesc file;
     file.version = kGenVersion01;
@@ -277,6 +289,9 @@ Bytes defaultGenerators() {
         generatorAt("standing part", {-50.0f, 0.0f, -30.0f}, genMapParts(1, 0), genOneType()),
         generatorAt("map object", {0.0f, 0.0f, 60.0f}, genMapObject(1), genOneType()),
     };
+    // One enemy of each kind of the first family whose strategy a day runs.
+    for (const auto& [name, kind, at] : kFirstFamilyEnemies)
+        file.generators.push_back(generatorAt(name, at, genTeki(kind), genOneType()));
     return genFile(file);
 }
 
