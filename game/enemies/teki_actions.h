@@ -22,6 +22,27 @@ float directionOf(float dx, float dz);
 
 }  // namespace teki
 
+// The enemies' motion numbers.
+namespace tekimotion {
+enum Motion : int {
+    kDead,
+    kDamage,
+    kWait1,
+    kWait2,
+    kWaitAction1,
+    kWaitAction2,
+    kMove1,
+    kMove2,
+    kAttack,
+    kFlick,
+    kType1,
+    kType2,
+    kType3,
+    kType4,
+    kType5,
+};
+}  // namespace tekimotion
+
 // Generic actions.
 class TaiOnceAction final : public TaiAction {
 public:

@@ -30,15 +30,13 @@ float distance3(const Vector3f& a, const Vector3f& b) {
 }
 
 // Contact (limit r - 1) or separation (limit r + 1) of the target; the answer is the contact.
-bool inContact(BTeki& teki, float margin, bool& decided) {
-    decided = true;
+bool inContact(BTeki& teki, float margin) {
     Creature* target = teki.handOverCaptain(BTeki::kTarget);
     if (target == nullptr || !TekiRecognitionCondition::recognised(*target)) return false;
     if (target->stickTarget == &teki) return true;
     const float limit = teki.sizeFactor() * teki.getParameterF(TekiParameters::kAttackableRange) + margin;
     const float range = limit + teki.getBoundingSphereRadius() + target->getBoundingSphereRadius();
     if (teki.grid.outOfRange(target->grid, range)) return false;
-    decided = false;
     return teki.surfaceDistance(*target) <= limit;
 }
 
@@ -131,17 +129,9 @@ bool TaiTargetLostAction::act(BTeki& teki) {
     return true;
 }
 
-bool TaiContactTargetAction::act(BTeki& teki) {
-    bool decided = false;
-    return inContact(teki, -1.0f, decided);
-}
+bool TaiContactTargetAction::act(BTeki& teki) { return inContact(teki, -1.0f); }
 
-bool TaiSeparateTargetAction::act(BTeki& teki) {
-    bool decided = false;
-    const bool contact = inContact(teki, 1.0f, decided);
-    if (decided) return !contact;
-    return !contact;
-}
+bool TaiSeparateTargetAction::act(BTeki& teki) { return !inContact(teki, 1.0f); }
 
 bool TaiHasStickersInMouthAction::act(BTeki& teki) {
     for (Creature* sticker = teki.stickers; sticker != nullptr; sticker = sticker->nextSticker) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kWait1 = 2;
+using namespace tekimotion;
 
 class TaiHollecStrategy final : public TaiStrategy {
 public:

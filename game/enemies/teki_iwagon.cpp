@@ -19,7 +19,7 @@ const ambrel::ModuleLog kLog{"teki"};
 
 constexpr int kIwagonScale = TP::kCommonFloatCount;
 constexpr int kIwagon = 2;
-constexpr int kDead = 0, kMove1 = 6, kAttack = 8;
+using namespace tekimotion;
 constexpr int kRollingSound = 100;
 
 }  // namespace

@@ -27,17 +27,7 @@ constexpr int kWaitingPeriod = kTurningAwayPeriod + 7;
 constexpr int kSlowTurnVelocity = kTurningAwayPeriod + 8;
 constexpr int kGoingHomeTerritoryRange = kTurningAwayPeriod + 9;
 
-enum Motion {
-    kDead = 0,
-    kDamage = 1,
-    kWait1 = 2,
-    kWaitAction1 = 4,
-    kMove1 = 6,
-    kFlick = 9,
-    kType1 = 10,
-    kType2 = 11,
-    kType3 = 12
-};
+using namespace tekimotion;
 
 void flickUp(BTeki& teki) {
     InteractFlick upper(&teki, teki.getParameterF(TP::kUpperFlickPower), 0.0f, InteractFlick::kOwnFacing);

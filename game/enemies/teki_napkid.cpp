@@ -42,19 +42,7 @@ constexpr int kWashingWanderProbability = kCarryingVelocity + 10;
 constexpr int kThrowPeriod = kCarryingVelocity + 11;
 constexpr int kThrowVelocity = kCarryingVelocity + 12;
 
-enum Motion {
-    kDead = 0,
-    kWait1 = 2,
-    kWaitAction1 = 4,
-    kWaitAction2 = 5,
-    kMove1 = 6,
-    kAttack = 8,
-    kFlick = 9,
-    kType1 = 10,
-    kType2 = 11,
-    kType3 = 12,
-    kType4 = 13
-};
+using namespace tekimotion;
 
 constexpr int kBudlFallState = 30;
 constexpr float kRadiansPerDegree = 0.017453292f;

@@ -31,18 +31,7 @@ constexpr int kMissMaxCount = kDropVelocity + 9;
 constexpr int kMissMinProbability = kDropVelocity + 10;
 constexpr int kMissMaxProbability = kDropVelocity + 11;
 
-enum Motion {
-    kDead = 0,
-    kDamage = 1,
-    kWait1 = 2,
-    kWait2 = 3,
-    kWaitAction1 = 4,
-    kWaitAction2 = 5,
-    kMove1 = 6,
-    kAttack = 8,
-    kFlick = 9,
-    kType1 = 10
-};
+using namespace tekimotion;
 
 constexpr float kLaunchLimit = 1000.0f;
 constexpr int kSoundHighJump = 13;

@@ -17,18 +17,7 @@ constexpr int kPressedPeriod = TekiParameters::kCommonFloatCount;
 constexpr int kCryingPeriod = kPressedPeriod + 1;
 constexpr int kSmashDamage = kPressedPeriod + 2;
 
-enum Motion {
-    kDead = 0,
-    kDamage = 1,
-    kWait1 = 2,
-    kWaitAction1 = 4,
-    kWaitAction2 = 5,
-    kMove1 = 6,
-    kAttack = 8,
-    kFlick = 9,
-    kType1 = 10,
-    kType2 = 11
-};
+using namespace tekimotion;
 
 constexpr int kSwallowKind = 4;
 

@@ -26,7 +26,7 @@ const ambrel::ModuleLog kLog{"taishell"};
 constexpr int kClosingLoopCount = TP::kCommonIntCount;
 constexpr int kOpeningPeriod = TP::kCommonFloatCount;
 
-enum Motion { kDead = 0, kDamage = 1, kWait1 = 2, kType1 = 10, kType2 = 11, kType4 = 13 };
+using namespace tekimotion;
 
 constexpr int kSoundTresure = 105;
 constexpr int kSoundKurioneHit = 137;

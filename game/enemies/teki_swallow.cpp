@@ -25,17 +25,7 @@ constexpr int kTurnFunctionMaxCount = kNoticeDistance + 3;
 constexpr int kTurnFunctionMaxRate = kNoticeDistance + 4;
 constexpr int kFlickLowerAngle = kNoticeDistance + 5;
 
-enum Motion {
-    kDead = 0,
-    kDamage = 1,
-    kWait2 = 3,
-    kWaitAction1 = 4,
-    kWaitAction2 = 5,
-    kMove2 = 7,
-    kAttack = 8,
-    kFlick = 9,
-    kType1 = 10
-};
+using namespace tekimotion;
 
 class TaiSwallowReceiveMessageAction final : public TaiAction {
 public:
