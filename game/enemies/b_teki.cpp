@@ -131,6 +131,10 @@ void BTeki::reset() {
     targetPosition = Vector3f{};
     targetDirection = 0.0f;
     ballisticVelocity = Vector3f{};
+    currentMotion = -1;
+    motionFrame = 0.0f;
+    motionStopped = true;
+    motionFinishing = false;
     tilt = 0.0f;
     pellet = nullptr;
     std::fill(std::begin(routeWayPoints), std::end(routeWayPoints), nullptr);
@@ -177,6 +181,10 @@ void BTeki::update() {
 
 void BTeki::doAI() {
     if (deathState != kLiving) return;
+    if (aiOptimisationLevel > 2) {
+        const UpdateMgr* slots = enemyUpdateMgr();
+        if (slots == nullptr || !slots->isCurrent(updateContext)) return;
+    }
     if (TekiStrategy* own = strategy(); own != nullptr) own->act(*this);
     // Keys that arrive from here on belong to the next step.
     lastKey = -1;
@@ -233,10 +241,37 @@ void BTeki::applyDamage() {
     damage = 0.0f;
 }
 
-void BTeki::startMotion(int /*motion*/) {
-    // The animator comes with the enemies' models; the keys of the old motion end here.
+void BTeki::startMotion(int motion) {
+    currentMotion = motion;
+    motionFrame = 0.0f;
+    motionStopped = false;
+    motionFinishing = false;
+    // The keys of the old motion end here.
     lastKey = -1;
     keyBits = 0;
+}
+
+void BTeki::finishMotion() {
+    if (currentMotion >= 0) motionFinishing = true;
+}
+
+float BTeki::motionKeyFrame(int /*type*/) const { return 0.0f; }
+
+void BTeki::animate() {
+    if (deathState != kLiving || currentMotion < 0 || motionStopped) return;
+    // Without the kind's animation data a motion plays its stand-in length once: its action key
+    // half-way, then the loop end and the end.
+    const float before = motionFrame;
+    motionFrame += kMotionFps * frameTime();
+    const float middle = kStandInMotionFrames / 2.0f;
+    if (before < middle && motionFrame >= middle) animationKey(1, -1);
+    if (motionFrame >= kStandInMotionFrames) {
+        motionFrame = kStandInMotionFrames;
+        motionStopped = true;
+        motionFinishing = false;
+        animationKey(6, -1);
+        animationKey(0, -1);
+    }
 }
 
 void BTeki::animationKey(int type, int value) {
@@ -282,11 +317,6 @@ void BTeki::eventPerformed(TekiEvent& event) {
 bool BTeki::interact(TekiInteractionKey& key) {
     TekiStrategy* own = strategy();
     return own != nullptr ? own->interact(*this, key) : interactDefault(key);
-}
-
-bool BTeki::interactDefault(TekiInteractionKey& /*key*/) {
-    // The interaction kinds come with the items' code; until then nothing is accepted.
-    return false;
 }
 
 void BTeki::collisionCallback(CollEvent& event) {

@@ -12,6 +12,8 @@
 class TekiParameters;
 class TekiPersonality;
 class TekiStrategy;
+class Interaction;
+class InteractFlick;
 class Pellet;
 struct TekiEvent;
 struct TekiInteractionKey;
@@ -52,6 +54,9 @@ public:
     static constexpr int kObjectKind = 55;
     static constexpr float kHardLifeScale = 1.33f;
     static constexpr float kNoDirection = -1000.0f;
+    // The creature AI's optimisation level (a debug setting, 0 to 3): above 2 each enemy thinks
+    // only on the frames of its update slot.
+    static inline int aiOptimisationLevel = 2;
 
     BTeki(CreatureProp* props, TekiPersonality* personality);
 
@@ -60,6 +65,8 @@ public:
     bool isAlive() override { return (options & kAlive) != 0; }
     bool isAtari() override { return (options & kCollision) != 0; }
     bool needShadow() override { return (options & kShadow) != 0; }
+    // Any creature's receiver first, then the enemy's reaction to the kind.
+    bool acceptInteraction(Interaction& interaction) override;
     float getMobility() override;
     void startAI(int mode) override;
     void collisionCallback(CollEvent& event) override;
@@ -67,6 +74,7 @@ public:
     void wallCallback(CollPlane& wall, DynCollShape* shape) override;
     void update() override;
     void doAI() override;
+    void updateAnimation() override { animate(); }
     void refresh(Graphics& gfx) override;
     // The gauge over the enemy, for the kinds that show one, while it lives, is visible and shows it.
     void drawLifeGauge(Graphics& gfx) override;
@@ -100,6 +108,13 @@ public:
     // (below 32) are remembered for the next AI step.
     void animationKey(int type, int value);
     void startMotion(int motion);
+    // The motion runs out instead of looping; the enemy hears when it has.
+    void finishMotion();
+    // Steps the current motion by the frame time; a motion without animation data plays for
+    // kStandInMotionFrames and stops.
+    void animate();
+    // The frame of the current motion's first key of the type; 0 when it has none.
+    float motionKeyFrame(int type) const;
     void applyDamage();
     void startVibration(float period, float amplitude);
     // The life the kind starts with (hard mode included).
@@ -126,6 +141,20 @@ public:
     BTeki* generateTeki(int kind);
     // generateTeki, then launched from the spawn point and started.
     BTeki* spawnTeki(int kind);
+
+    // The closest living captain other than `except` within VISIBLE_RANGE (horizontally).
+    Creature* nearestVisibleNavi(Creature* except);
+    // A reference to a captain that no longer lives moves to the nearest visible one, when there
+    // is one; answers the creature the reference then holds.
+    Creature* handOverCaptain(int reference);
+    // `flick` to each sticker when FLICK_PROBABILITY exceeds a fresh random fraction.
+    void flickUpper(InteractFlick& flick);
+    // `power` and `damage` (captains only) to the captains, then the Budlets, standing within
+    // LOWER_RANGE and sticking to nothing.
+    void flickLower(float power, float damage);
+    // flickUpper, then the lower flick to the captains and Budlets at the feet; the damage count
+    // starts again.
+    void flickAll();
 
     // Helpers for the actions.
     bool turnTo(float angle, float speed);
@@ -185,6 +214,29 @@ public:
     Creature* pellet = nullptr;  // the corpse pellet made at death
     std::int32_t workInts[kWorkIntCount] = {};
     TekiYaiWork yai;  // the second family's per-enemy state
+    // The motion being played: its number (-1 none), frame, and whether it stopped or runs out.
+    static constexpr float kMotionFps = 30.0f;
+    static constexpr float kStandInMotionFrames = 30.0f;
+    std::int32_t currentMotion = -1;
+    float motionFrame = 0.0f;
+    bool motionStopped = true;
+    bool motionFinishing = false;
+    // Where the moving actions want the enemy next (kept across lives).
+    Vector3f nextPosition;
+    Vector3f nextVelocity;
+    Vector3f nextAcceleration;
+    // The motion events over those vectors: the acceleration event moves the next position by the
+    // next velocity and that by the next acceleration; the parabola event has its own velocity
+    // (kept within its limit) and acceleration; the circle event turns the next position round
+    // the next velocity (its centre) for its duration.
+    Vector3f parabolaVelocity;
+    Vector3f parabolaAcceleration;
+    float parabolaLimit = 0.0f;
+    float circleAngle = 0.0f;
+    float circleSpeed = 0.0f;
+    float circleRadius = 0.0f;
+    float circleDuration = 0.0f;
+    float circleElapsed = 0.0f;
 
 private:
     // Removes the enemy from play: update slot, sound, references; then frees its pool entry.

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "game/enemies/b_teki.h"
+#include "game/enemies/teki_kinds_first.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/teki_strategy.h"
 #include "game/enemies/yai_strategy.h"
@@ -133,8 +134,9 @@ BTeki* TekiMgr::newTeki(int kind) {
 void TekiMgr::makeKind(int kind) {
     const KindEntry& entry = kKinds[kind];
     if (!entry.hasStrategy) return;
-    strategies[kind] =
-        isYaiKind(kind) ? makeYaiStrategy(kind) : new (gsys->alloc(sizeof(TekiStandStrategy))) TekiStandStrategy;
+    TekiStrategy* own = isYaiKind(kind) ? makeYaiStrategy(kind) : nullptr;
+    if (parameters[kind] != nullptr && own == nullptr) own = makeFirstFamilyStrategy(kind, *parameters[kind]);
+    strategies[kind] = own != nullptr ? own : new (gsys->alloc(sizeof(TekiStandStrategy))) TekiStandStrategy;
     if (entry.soundCount > 0) {
         auto* sounds = static_cast<int*>(gsys->alloc(sizeof(int) * static_cast<std::size_t>(entry.soundCount)));
         for (int i = 0; i < entry.soundCount; ++i) sounds[i] = entry.firstSound + i;

@@ -1,6 +1,7 @@
 #include "tests/support/teki_parameter_writer.h"
 
 #include <cstddef>
+#include <iterator>
 
 #include "tests/support/be_writer.h"
 
@@ -53,6 +54,10 @@ TekiParameterDesc plainTekiParameters(int intCount, int floatCount, std::int32_t
     desc.ints.assign(static_cast<std::size_t>(intCount), 0);
     desc.floats.assign(static_cast<std::size_t>(floatCount), 0.0f);
     desc.ints[3] = -1;  // SPAWN_TYPE: none
+    desc.ints[9] = 3;   // SWALLOW_COUNT
+    // FLICK_BUDL_COUNT_1-3 and FLICK_DAMAGE_COUNT_1-4: more Budlets at the feet, sooner a flick.
+    const std::int32_t flickTable[] = {3, 6, 9, 12, 9, 6, 3};
+    for (std::size_t i = 0; i < std::size(flickTable); ++i) desc.ints[10 + i] = flickTable[i];
     const struct {
         std::size_t index;
         float value;
@@ -70,11 +75,22 @@ TekiParameterDesc plainTekiParameters(int intCount, int floatCount, std::int32_t
         {10, 20.0f},    // ATTACK_RANGE
         {11, 15.0f},    // ATTACK_HIT_RANGE
         {12, 10.0f},    // ATTACK_POWER
+        {15, 300.0f},   // DANGER_TERRITORY_RANGE
+        {16, 200.0f},   // SAFETY_TERRITORY_RANGE
         {17, 30.0f},    // LIFE_GAUGE_OFFSET
         {18, 20.0f},    // SHADOW_SIZE
         {20, 10.0f},    // CORPSE_SIZE
         {21, 10.0f},    // CORPSE_HEIGHT
+        {26, 150.0f},   // MESSAGE_RANGE
+        {27, 2.0f},     // WARN_PERIOD
         {28, 1000.0f},  // VISIBLE_HEIGHT
+        {30, 0.5f},     // DAMAGE_MOTION_PERIOD
+        {31, 0.2f},     // DAMAGE_MOTION_AMPLITUDE
+        {32, 0.5f},     // FLICK_PROBABILITY
+        {33, 150.0f},   // UPPER_FLICK_POWER
+        {34, 100.0f},   // LOWER_FLICK_POWER
+        {36, 5.0f},     // LOWER_ATTACK_POWER
+        {38, 60.0f},    // TRACE_ANGLE
         {43, 1.0f},     // BOMB_DAMAGE_RATE
         {44, 16.0f},    // COLLISION_RADIUS
         {45, 20.0f},    // LOWER_RANGE

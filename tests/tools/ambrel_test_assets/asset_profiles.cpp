@@ -264,6 +264,20 @@ void appendSecondFamilyEnemies(std::vector<GenRecord>& generators) {
 // buried Budlets scattered in a circle, an enemy, a boss, a bridge, the debug switches, a second
 // captain (none is free in two-player play), an actor, a sliding platform with its route, a
 // standing map part, a map object, a hinder rock with its goal, a gate and a sluice.
+
+// One enemy of each first-family kind whose strategy a day runs.
+struct PlacedEnemy {
+    const char* name;
+    int kind;
+    GenVector at;
+};
+constexpr PlacedEnemy kFirstFamilyEnemies[] = {
+    {"ruzidi", 3, {-90.0f, 0.0f, 60.0f}},    {"palm", 7, {-20.0f, 0.0f, -70.0f}},
+    {"napkid", 11, {60.0f, 0.0f, -60.0f}},   {"swallow", 4, {-150.0f, 0.0f, 150.0f}},
+    {"kinoko", 9, {150.0f, 0.0f, 120.0f}},   {"shell", 10, {-160.0f, 0.0f, -20.0f}},
+    {"hollec", 12, {120.0f, 0.0f, -140.0f}},
+};
+
 Bytes defaultGenerators() {
     GenFileDesc file;
     file.version = kGenVersion01;
@@ -297,6 +311,9 @@ Bytes defaultGenerators() {
         generatorAt("sluice", {130.0f, 0.0f, 60.0f}, genItem("sluice bombhard", {0, 2, 10, 3}), genOneType()),
     };
     appendSecondFamilyEnemies(file.generators);
+    // One enemy of each kind of the first family whose strategy a day runs.
+    for (const auto& [name, kind, at] : kFirstFamilyEnemies)
+        file.generators.push_back(generatorAt(name, at, genTeki(kind), genOneType()));
     return genFile(file);
 }
 

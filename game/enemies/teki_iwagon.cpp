@@ -1,0 +1,104 @@
+// The rolling boulders (iwagon) and their launcher (iwagen): the launcher waits, then launches a
+// boulder, which keeps its launch velocity, crushes what it runs into and breaks apart when hurt,
+// at a wall, against another boulder or when its time is up.
+#include <cmath>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_actions.h"
+#include "game/enemies/teki_kinds_first.h"
+#include "game/enemies/teki_parameters.h"
+#include "game/enemies/teki_personality.h"
+#include "game/world/items/interaction.h"
+#include "src/sysBrisel/system/module_log.h"
+
+namespace {
+
+using TP = TekiParameters;
+
+const ambrel::ModuleLog kLog{"teki"};
+
+constexpr int kIwagonScale = TP::kCommonFloatCount;
+constexpr int kIwagon = 2;
+using namespace tekimotion;
+constexpr int kRollingSound = 100;
+
+}  // namespace
+
+bool TaiIwagenShootingAction::act(BTeki& launcher) {
+    if ((launcher.keyBits & (1u << 1)) == 0) return false;
+    BTeki* boulder = launcher.generateTeki(launcher.getParameterI(TP::kSpawnType));
+    if (boulder == nullptr) return true;
+    boulder->personality->params.setF(TekiPersonality::kSize, launcher.getParameterF(kIwagonScale));
+    boulder->personality->params.setI(TekiPersonality::kParameter0, 0);
+    boulder->position = launcher.spawnPoint();
+    const float speed =
+        launcher.getParameterF(TP::kSpawnVelocity) * launcher.personality->getF(TekiPersonality::kStrength);
+    boulder->velocity =
+        Vector3f{std::sin(launcher.faceDirection) * speed, 0.0f, std::cos(launcher.faceDirection) * speed};
+    boulder->startAI(0);
+    return true;
+}
+
+namespace {
+
+class TaiBangingAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool actByEvent(TekiEvent& event) override {
+        if (event.eventType == TekiEvent::kCollided && event.other != nullptr) {
+            InteractPress press(event.teki, event.teki->getParameterF(TP::kAttackPower));
+            event.other->acceptInteraction(press);
+        }
+        return false;
+    }
+};
+
+class TaiIwagonRollingAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override { teki.ballisticVelocity = teki.velocity; }
+    bool act(BTeki& teki) override {
+        teki.targetVelocity = teki.ballisticVelocity;
+        return false;
+    }
+};
+
+class TaiIwagenStrategy final : public TaiStrategy {
+public:
+    explicit TaiIwagenStrategy(TekiParameters& p) : TaiStrategy(3, 0) {
+        setState(0, tekiState({tekiNew<TaiTimerAction>(1, 0, p.getF(TP::kAttackWaitPeriod), 0.5f)}));
+        setState(1, tekiState({tekiNew<TaiMotionAction>(-1, kAttack), tekiNew<TaiIwagenShootingAction>(2)}));
+        setState(2, tekiState({tekiNew<TaiAnimationKeyAction>(0, 1u)}));
+    }
+    void start(BTeki& teki) override {
+        TaiStrategy::start(teki);
+        teki.clearOptions(BTeki::kContactTarget);
+    }
+};
+
+class TaiIwagonStrategy final : public TaiStrategy {
+public:
+    explicit TaiIwagonStrategy(TekiParameters& p) : TaiStrategy(2, 1) {
+        setState(0, tekiState({tekiNew<TaiStopMoveAction>(-1), tekiNew<TaiDyingAction>(-1, kDead),
+                               tekiNew<TaiSetOptionAction>(-1, BTeki::kShadow, false),
+                               tekiNew<TaiStopSoundAction>(-1, kRollingSound)}));
+        setState(1, tekiState({tekiNew<TaiDamageAction>(0), tekiNew<TaiWallCollisionAction>(0),
+                               tekiNew<TaiTekiTypeCollisionAction>(0, kIwagon),
+                               tekiNew<TaiTimerAction>(0, 0, p.getF(TP::kLifePeriod), 0.0f),
+                               tekiNew<TaiBangingAction>(-1), tekiNew<TaiIwagonRollingAction>(-1),
+                               tekiNew<TaiMotionAction>(-1, kMove1), tekiNew<TaiPlaySoundAction>(-1, kRollingSound)}));
+    }
+    void start(BTeki& teki) override {
+        // The dust of a launched boulder (0) or of one placed on the stage (1); the effect itself
+        // belongs to the effects.
+        const int dust = teki.personality->getI(TekiPersonality::kParameter0);
+        if (dust != 0 && dust != 1) kLog.error("TaiIwagonStrategy::start\n");
+        TaiStrategy::start(teki);
+        teki.clearOptions(BTeki::kLifeGauge);
+    }
+};
+
+}  // namespace
+
+TekiStrategy* makeIwagenStrategy(TekiParameters& parameters) { return tekiNew<TaiIwagenStrategy>(parameters); }
+TekiStrategy* makeIwagonStrategy(TekiParameters& parameters) { return tekiNew<TaiIwagonStrategy>(parameters); }
