@@ -343,5 +343,27 @@ TEST_F(DayRouteTest, BudlRoutesStartAtTheGoalOrReuseAnotherBudlsRoute) {
     budlMgr = nullptr;
 }
 
+// A Budl on the pellets' point walks the curve of its route and arrives at the Onion's point.
+TEST_F(DayRouteTest, ABudlFollowsItsRouteToTheEnd) {
+    BudlMgr budls(&navi1, 1);
+    budlMgr = &budls;
+    Budl* budl = budls.birthBudl();
+    ASSERT_NE(budl, nullptr);
+    budl->colour = Budl::kBlue;
+    budl->position = Vector3f{60.0f, 0.0f, -20.0f};
+    ASSERT_TRUE(budl->initRoute(Vector3f{20.0f, 0.0f, 22.0f}, false));
+    EXPECT_EQ(budl->route.count, 4);
+    int result = 2;
+    for (int frame = 0; frame < 1000 && result == 2; ++frame) {
+        result = budl->followRoute();
+        Vector3f step = budl->targetVelocity;
+        ASSERT_GT(step.normalise(), 0.0f);
+        budl->position = budl->position + step;
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_LT(budl->position.distance(Vector3f{20.0f, 0.0f, 20.0f}), 3.0f);
+    budlMgr = nullptr;
+}
+
 }  // namespace
 }  // namespace ambrel::test
