@@ -28,7 +28,7 @@ Bytes pelletAnimFile(const std::vector<PelletAnimDesc>& kinds) {
 
 DayRoute dayPelletRoute() {
     DayRoute route;
-    route.points = {{60.0f, -20.0f}, {40.0f, -20.0f}, {20.0f, -20.0f}, {40.0f, 0.0f}, {20.0f, 20.0f}};
+    route.points = {{55.0f, 10.0f}, {45.0f, 10.0f}, {30.0f, 4.0f}, {32.0f, 18.0f}, {20.0f, 20.0f}};
     route.links = {{0, 1}, {1, 2}, {2, 4}, {1, 3}, {3, 4}};
     return route;
 }

@@ -38,8 +38,8 @@ Bytes pelletAnimFile(const std::vector<PelletAnimDesc>& kinds);
 
 // The way points of the day's default route group ("test"), from where the pellets lie to the
 // blue Onion, with two ways around:
-//   0 (60,-20) - 1 (40,-20) - 3 (40,0) - 4 (20,20), the short way;
-//   1 - 2 (20,-20) - 4, the long way.
+//   0 (55,10) - 1 (45,10) - 3 (32,18) - 4 (20,20), the short way;
+//   1 - 2 (30,4) - 4, the long way.
 struct RoutePointDesc {
     float x = 0.0f;
     float z = 0.0f;

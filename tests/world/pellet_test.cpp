@@ -350,7 +350,7 @@ TEST_F(DayRouteTest, ABudlFollowsItsRouteToTheEnd) {
     Budl* budl = budls.birthBudl();
     ASSERT_NE(budl, nullptr);
     budl->colour = Budl::kBlue;
-    budl->position = Vector3f{60.0f, 0.0f, -20.0f};
+    budl->position = Vector3f{55.0f, 0.0f, 10.0f};
     ASSERT_TRUE(budl->initRoute(Vector3f{20.0f, 0.0f, 22.0f}, false));
     EXPECT_EQ(budl->route.count, 4);
     int result = 2;

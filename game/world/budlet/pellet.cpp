@@ -1,5 +1,6 @@
 #include "game/world/budlet/pellet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -252,14 +253,17 @@ void Pellet::update() {
         if (mapMgr != nullptr && mapMgr->getMinY(position.x, position.z) > position.y) kLog.print("** YABAI YO!\n");
         turnToLeader(dt);
     }
+    // Damping never turns the velocity round, however long the frame.
+    const float slide = std::max(0.0f, 1.0f - 3.0f * dt);
+    const float rest = std::max(0.0f, 1.0f - 2.0f * dt);
     if (tugOwner == nullptr && groundTriangle != nullptr) {
-        velocity.x *= 1.0f - 3.0f * dt;
-        velocity.z *= 1.0f - 3.0f * dt;
+        velocity.x *= slide;
+        velocity.z *= slide;
     }
     stateMachine->exec(*this);
     if (active == 0) return;  // delivered this frame
     Creature::update();
-    if (groundTriangle != nullptr && resting != 0) velocity = velocity * (1.0f - 2.0f * dt);
+    if (groundTriangle != nullptr && resting != 0) velocity = velocity * rest;
 }
 
 void Pellet::refresh(Graphics& gfx) {

@@ -230,7 +230,7 @@ Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, kDayStageDay
 // ship parts that come first in the ship's table (the main engine among them), which every stage
 // start registers in the player's part table and a card save stores. The one-shot file also places
 // a glowing number pellet of each of two colours and the body of a beaten enemy (a carriable kind
-// of its own), each with its model.
+// of its own), each with its model. All of them lie on the ground the map collides with (x 0..64, z 0..40).
 constexpr const char* kDayPellet = "p001";
 constexpr const char* kDayShipParts[] = {"ust1", "ust2", "ust3", "ust4", "ust5"};
 constexpr int kShipPartKind = 3;
@@ -242,9 +242,9 @@ struct DayPelletKind {
     GenVector at;
 };
 constexpr DayPelletKind kDayPellets[] = {
-    {"pb01", 0, 1, 1, {55.0f, 0.0f, -25.0f}},
-    {"py05", 2, 2, 5, {65.0f, 0.0f, -15.0f}},
-    {"kogn", 1, 1, 4, {60.0f, 0.0f, -32.0f}},
+    {"pb01", 0, 1, 1, {58.0f, 0.0f, 15.0f}},
+    {"py05", 2, 2, 5, {52.0f, 0.0f, 4.0f}},
+    {"kogn", 1, 1, 4, {8.0f, 0.0f, 8.0f}},
 };
 Bytes pelletConfigs() {
     PelletConfigDesc pellet;
@@ -334,11 +334,11 @@ Bytes dayGenerators() {
 Bytes initGenerators() {
     GenFileDesc file;
     file.generators = {generatorAt("bomb", {30.0f, 0.0f, 30.0f}, genItem("bomb"), genOneType()),
-                       generatorAt("pellet", {60.0f, 0.0f, -20.0f}, genPellet(kDayPellet), genOneType())};
+                       generatorAt("pellet", {55.0f, 0.0f, 8.0f}, genPellet(kDayPellet), genOneType())};
     for (const DayPelletKind& k : kDayPellets) {
         file.generators.push_back(generatorAt(k.id, k.at, genPellet(k.id), genOneType()));
     }
-    file.generators.push_back(generatorAt("main engine", {70.0f, 0.0f, -20.0f}, genPellet("ust1"), genOneType()));
+    file.generators.push_back(generatorAt("main engine", {10.0f, 0.0f, 35.0f}, genPellet("ust1"), genOneType()));
     return genFile(file);
 }
 
