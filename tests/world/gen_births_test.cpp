@@ -245,7 +245,7 @@ TEST_F(GenBirthsTest, PelletsComeFromTheirConfigurationsAndCollectedShipPartsSta
     auto* born = static_cast<Pellet*>(g.birthOne());
     ASSERT_NE(born, nullptr);
     EXPECT_FLOAT_EQ(born->scale.y, 2.5f);
-    EXPECT_EQ(born->stateId, 0);
+    EXPECT_EQ(born->getStateId(), 0);
     EXPECT_EQ(generator(pellet("zzzz")).birthOne(), nullptr);
 
     // Written back, a known id is the one of its configuration; an unknown one stays as it was.

@@ -35,6 +35,7 @@
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/budlet/fader_list.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_container_state.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
@@ -183,10 +184,10 @@ protected:
 TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     const std::string printed = startDay();
     EXPECT_EQ(gameflow().currentSectionType, kOnePlayerSection);
-    for (const char* line : {"[PC Route] group 0: id='main' points=3\n",
+    for (const char* line : {"[PC Route] group 0: id='main' points=3\n", "[PC Route] group 1: id='test' points=5\n",
                              "[PC Generator] default: read 28 generators, 28 fully recognised\n",
                              "[PC Generator] daily: read 6 generators, 6 fully recognised\n",
-                             "[PC Generator] init: read 2 generators, 2 fully recognised\n",
+                             "[PC Generator] init: read 6 generators, 6 fully recognised\n",
                              // The container, the buried Budlets, the bridge, the hinder rock, the gate and the
                              // sluice (no enemy or boss manager here).
                              "[PC Generator] default: initialised 28 recognised generators, spawned 8 creatures\n"}) {
@@ -947,7 +948,12 @@ TEST_F(MainGameTest, EachDayRegistersTheShipPartsAndTheCardKeepsTheirStates) {
             EXPECT_EQ(playerState->parts[i].index, i);
             EXPECT_EQ(playerState->parts[i].id, dayParts[i]);
             EXPECT_EQ(playerState->parts[i].modelId, dayParts[i]);
-            EXPECT_EQ(playerState->parts[i].shape, nullptr) << "the profile builds no model for the parts";
+            // The profile builds the main engine's model alone: the day's own record of it.
+            const PelletAnimInfo* model = i == 0 && pelletMgr != nullptr ? pelletMgr->anims.find(dayParts[0]) : nullptr;
+            if (i == 0) {
+                EXPECT_NE(model, nullptr);
+            }
+            EXPECT_EQ(playerState->parts[i].shape, model);
         }
         EXPECT_EQ(playerState->parts[1].state, 2) << "registration keeps the collected state";
 

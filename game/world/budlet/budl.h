@@ -4,6 +4,7 @@
 // The pooled objects are ViewBudls (view_budl.h), which add the frame update and the drawing.
 #include <cstdint>
 
+#include "game/world/budlet/budl_route.h"
 #include "game/world/budlet/budl_state.h"
 #include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/shape/bani_animator.h"
@@ -114,6 +115,16 @@ public:
     // Whether a sprout may be planted at the point (Onions, ship, sluices and work objects keep out).
     bool isBuryPointFree(const Vector3f& point);
     void offWallEvent(void* part);
+
+    // Way-point routes over the default route group (budl_route.cpp): the search (the point
+    // count, 0 none, budlroute::kAsyncRequested), a route point (i < 0 the start, past the route
+    // the destination), the route to a destination, and one frame of following it (0 arrived,
+    // 1 failed, 2 going on).
+    int findRoute(int start, int goal, bool ignoreOff, bool allowAsync);
+    Vector3f getRoutePoint(int i);
+    bool initRoute(const Vector3f& destination, bool allowAsync);
+    int followRoute();
+    BudlRoute route;
 
     static inline BudlRules rules;
     static bool rule(int (*accessor)()) { return accessor != nullptr && accessor() != 0; }

@@ -6,6 +6,8 @@
 #include "game/port/state_hash.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -23,60 +25,11 @@ constexpr FourCharId kShipParts[PelletMgr::kShipPartCount] = {
     FourCharId{"un05"}, FourCharId{"un06"}, FourCharId{"un07"}, FourCharId{"un08"}, FourCharId{"un09"},
     FourCharId{"un10"}, FourCharId{"un11"}, FourCharId{"un12"}, FourCharId{"un13"}, FourCharId{"un14"}};
 
-const ambrel::ModuleLog kLog{"pel"};
-constexpr float kFarthestCoordinate = 1000000.0f;  // beyond this a saved coordinate is damage
-constexpr float kUnmovedDistance = 40.0f;
-
-bool usablePosition(const Vector3f& v) {
-    for (float c : {v.x, v.y, v.z}) {
-        if (!std::isfinite(c) || std::fabs(c) >= kFarthestCoordinate) return false;
-    }
-    return true;
-}
-
-FourCharId readId(Stream& stream) { return FourCharId{static_cast<std::uint32_t>(stream.readInt())}; }
+const ambrel::ModuleLog kLog{"pelletMgr"};
 
 }  // namespace
 
 PelletMgr* pelletMgr = nullptr;
-
-void PelletConfig::readRecord(Stream& stream) {
-    read(stream);
-    id = readId(stream);
-    shapeId = readId(stream);
-    thirdId = readId(stream);
-    trailing = stream.readInt();
-}
-
-void Pellet::doKill() {
-    if (pelletMgr != nullptr) pelletMgr->kill(this);
-}
-
-void Pellet::doSave(Stream& stream) {
-    stream.writeByte(recordSpawn);
-    stream.writeFloat(spawnPosition.x);
-    stream.writeFloat(spawnPosition.y);
-    stream.writeFloat(spawnPosition.z);
-}
-
-void Pellet::doLoad(Stream& stream) {
-    recordSpawn = stream.readByte();
-    spawnPosition.read(stream);
-    if (!usablePosition(position)) {
-        if (usablePosition(spawnPosition)) {
-            kLog.print("invalid saved UFO-part position; restoring spawn position\n");
-            position = spawnPosition;
-        } else {
-            kLog.print("invalid saved and spawn UFO-part positions; restoring origin\n");
-            position = spawnPosition = Vector3f{};
-        }
-    }
-    if (position.distance(spawnPosition) < kUnmovedDistance) {
-        kLog.print("UFO PARTS DIDN'T MOVE!\n");
-        position = spawnPosition;
-    }
-    startState(PelletMgr::kLoadedOnShip);
-}
 
 PelletMgr::PelletMgr() {
     name = "pelletMgr";
@@ -129,12 +82,23 @@ int PelletMgr::getUfoPartIndex(FourCharId id) {
 Pellet* PelletMgr::newPellet(FourCharId id) {
     PelletConfig* config = getConfig(id);
     if (config == nullptr) return nullptr;
+    if (!config->hasUsableSlots()) {
+        kLog.print("pellet %s: %d carrier slots (1..%d): not made\n", config->name.value.text,
+                   config->maxCarriers.value, PelletConfig::kMaxSlots);
+        return nullptr;
+    }
     auto* pellet = static_cast<Pellet*>(birth());
     if (pellet == nullptr) return nullptr;
     pellet->config = config;
-    pellet->stateId = Pellet::kNoState;
+    pellet->currentState = nullptr;
     pellet->carriers = 0;
+    pellet->active = 0;
     pellet->scale = Vector3f{config->scale.value, config->scale.value, config->scale.value};
+    PelletAnimInfo* info = anims.find(config->shapeId);
+    pellet->shapeObject = info != nullptr ? info->shape : nullptr;
+    pellet->collInfo->partCount = 0;
+    if (pellet->shapeObject != nullptr) pellet->collInfo->initInfo(pellet->shapeObject);
+    pellet->motionFlags = 1;
     return pellet;
 }
 
@@ -180,9 +144,9 @@ void PelletMgr::hash(ambrel::det::StateHasher& hasher) {
             hasher.addZeros(8);
         }
         ambrel::det::addCreatureBlock(hasher, creatureHashBlock(*pellet));
-        if (pellet->stateId != Pellet::kNoState) {
-            hasher.addI32(pellet->stateId);
-            hasher.addI32(pellet->stateId);
+        if (pellet->currentState != nullptr) {
+            hasher.addI32(pellet->getStateId());
+            hasher.addI32(pellet->getStateId());
         } else {
             hasher.addMissing();
             hasher.addI32(0);

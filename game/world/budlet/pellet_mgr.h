@@ -1,9 +1,10 @@
 #pragma once
-// The pellets of a day in the least form the game core needs until the carrying code lands: the
-// configurations of "parms/pelMgr.bin", a pool of pellets the generators birth from a
-// configuration id, and the use list of the pellet ids the day needs. Nothing carries them yet.
+// The pellets of a day: the configurations of "parms/pelMgr.bin", the pool of pellets the
+// generators birth from a configuration id, the animated kinds and the use list of the pellet ids
+// the day needs.
 #include <cstdint>
 
+#include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_anim_info.h"
 #include "src/sysBrisel/stream/parameters.h"
 #include "src/sysBrisel/system/four_char_id.h"
@@ -13,50 +14,6 @@
 namespace ambrel::det {
 class StateHasher;
 }  // namespace ambrel::det
-
-// One kind of carriable object, keyed by its id. Parameters the least form does not keep are
-// stepped over by their size.
-class PelletConfig : public Parameters {
-public:
-    static constexpr std::int32_t kShipPart = 3;  // p00 of the ship's parts
-
-    // The parameter block, then the id, the model's id and the third id (first character
-    // first) and the trailing word.
-    void readRecord(Stream& stream);
-
-    Parm<int> kind{this, "p00", 0};  // 0 blue, 1 red, 2 yellow, 3 ship part
-    Parm<int> minCarriers{this, "p01", 1};
-    Parm<int> maxCarriers{this, "p02", 1};
-    Parm<float> scale{this, "p10", 1.0f};
-    FourCharId id{"none"};
-    FourCharId shapeId{"none"};  // the animation record that gives the model: the use id
-    FourCharId thirdId{"none"};
-    std::int32_t trailing = -1;
-};
-
-class Pellet : public Creature {
-public:
-    static constexpr std::int32_t kNoState = -1;
-
-    explicit Pellet(CreatureProp* props) : Creature(props) { objType = ObjectKind::Pellet; }
-
-    void update() override {}
-    void refresh(Graphics& /*gfx*/) override {}
-    void doKill() override;
-    // The state machine enters the state.
-    void startState(std::int32_t state) { stateId = state; }
-    // The 13-byte save record: whether the spawn point is recorded, and the spawn point.
-    void doSave(Stream& stream) override;
-    // Reads it back; an unusable saved position falls back to the spawn point (or the origin), and
-    // a part that did not move from its spawn point goes back onto it. It then waits on the ship.
-    void doLoad(Stream& stream) override;
-
-    PelletConfig* config = nullptr;
-    std::int32_t stateId = kNoState;
-    std::uint16_t carriers = 0;
-    std::uint8_t recordSpawn = 0;
-    Vector3f spawnPosition;
-};
 
 class PelletMgr : public MonoObjectMgr {
 public:
@@ -80,7 +37,8 @@ public:
     static bool isUfoPartId(FourCharId id) { return (id.value >> 24) == 'u'; }
     // Position 0..29 of the id in the ship-part table, -1 when absent.
     static int getUfoPartIndex(FourCharId id);
-    // A new pellet of the configuration with the id, or null for an unknown id or a full pool.
+    // A new pellet of the configuration with the id, or null for an unknown id, a configuration
+    // without usable carrier slots or a full pool. It takes its kind's model when it is loaded.
     Pellet* newPellet(FourCharId id);
 
     // Adds the id to the use list unless it is there already (a full list keeps what it has).

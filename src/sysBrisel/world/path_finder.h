@@ -19,6 +19,7 @@ struct WayPoint {
     static constexpr std::int32_t kNoRouteLength = -2;
 
     std::uint8_t enabled = 1;  // 0: closed
+    float width = 10.0f;       // of the corridor the walkers keep to around the point
     std::uint32_t flags = 0;
     // The route length to each target through each link (entry link x 4 + target), filled once a
     // day by the game's final setup; kNoRouteLength when none is known.

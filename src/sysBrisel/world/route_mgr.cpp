@@ -75,6 +75,7 @@ WayPoint* RouteMgr::makeWayPoints(const RouteGroup& group, int& count) {
         point.position = source.pos;
         point.index = place;
         point.enabled = source.state != 0 ? 1 : 0;
+        point.width = source.width;
         int link = 0;
         for (const CoreNode* l = source.links.child; l != nullptr && link < WayPoint::kLinkCount; l = l->next) {
             const int target = placeOf(group, static_cast<const RouteLink*>(l)->target);

@@ -89,9 +89,6 @@ Bytes soundParameters() { return parameterList({{"p00", 700.0f}, {"p01", 400.0f}
 // The formation plate's distances.
 Bytes plateParameters() { return parameterList({{"p00", 30.0f}, {"p01", 150.0f}, {"p02", 12.0f}}); }
 
-// No pellet configurations or pellet animation records: a count of 0.
-Bytes noPelletRecords() { return BeWriter().u32(0).data(); }
-
 // The six button masks in file order: throw, gather cursor, pluck, attack, disband, menu.
 Bytes keyMasks() {
     BeWriter out;
@@ -183,11 +180,23 @@ Bytes mapModel() {
     constexpr std::uint32_t kPassBits = 0x700, kMapPass = 0x400;
     for (ModMaterial& material : model.materials) material.flags = (material.flags & ~kPassBits) | kMapPass;
     model.withGrid = true;
+    // The default group: the way from the pellets to the blue Onion.
+    ModRoute pellets{"pellets", "test", {}, {}};
+    const DayRoute day = dayPelletRoute();
+    for (std::size_t i = 0; i < day.points.size(); ++i) {
+        const RoutePointDesc& p = day.points[i];
+        pellets.points.push_back(ModRoutePoint{int(i) + 1, {p.x, 0.0f, p.z}, p.width});
+    }
+    for (const auto& [a, b] : day.links) {
+        pellets.links.emplace_back(a + 1, b + 1);
+        pellets.links.emplace_back(b + 1, a + 1);
+    }
     model.text =
         modRouteText({ModRoute{"main",
                                "main",
                                {{1, {10.0f, 0.0f, 20.0f}}, {2, {50.0f, 0.0f, 20.0f}}, {3, {90.0f, 0.0f, 20.0f}}},
-                               {{1, 2}, {2, 1}, {2, 3}, {3, 2}}}});
+                               {{1, 2}, {2, 1}, {2, 3}, {3, 2}}},
+                      pellets});
     return model.build();
 }
 
@@ -220,14 +229,36 @@ Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, kDayStageDay
 
 // The pellet kinds of the day: one blue pellet that the one-shot file places, and the five
 // ship parts that come first in the ship's table (the main engine among them), which every stage
-// start registers in the player's part table and a card save stores.
+// start registers in the player's part table and a card save stores. The one-shot file also places
+// a glowing number pellet of each of two colours and the body of a beaten enemy (a carriable kind
+// of its own), each with its model. All of them lie on the ground the map collides with (x 0..64, z 0..40).
 constexpr const char* kDayPellet = "p001";
 constexpr const char* kDayShipParts[] = {"ust1", "ust2", "ust3", "ust4", "ust5"};
 constexpr int kShipPartKind = 3;
+struct DayPelletKind {
+    const char* id;
+    int kind;
+    int minCarriers;
+    int maxCarriers;
+    GenVector at;
+};
+constexpr DayPelletKind kDayPellets[] = {
+    {"pb01", 0, 1, 1, {58.0f, 0.0f, 15.0f}},
+    {"py05", 2, 2, 5, {52.0f, 0.0f, 4.0f}},
+    {"kogn", 1, 1, 4, {8.0f, 0.0f, 8.0f}},
+};
 Bytes pelletConfigs() {
     PelletConfigDesc pellet;
     pellet.id = pellet.shapeId = kDayPellet;
     std::vector<PelletConfigDesc> configs{pellet};
+    for (const DayPelletKind& k : kDayPellets) {
+        PelletConfigDesc c;
+        c.id = c.shapeId = c.name = k.id;
+        c.kind = k.kind;
+        c.minCarriers = k.minCarriers;
+        c.maxCarriers = k.maxCarriers;
+        configs.push_back(c);
+    }
     for (const char* id : kDayShipParts) {
         PelletConfigDesc part;
         part.id = part.shapeId = id;
@@ -235,6 +266,13 @@ Bytes pelletConfigs() {
         configs.push_back(part);
     }
     return pelletConfigFile(configs);
+}
+
+// The models of the day's pellet kinds, always loaded; "ust1" the main engine's.
+Bytes pelletAnims() {
+    std::vector<PelletAnimDesc> kinds{{kDayPellet, 0, "pellets", kDayPellet}, {"ust1", 0, "pellets", "ust1"}};
+    for (const DayPelletKind& k : kDayPellets) kinds.push_back({k.id, 0, "pellets", k.id});
+    return pelletAnimFile(kinds);
 }
 
 GenRecord generatorAt(const char* comment, GenVector position, GenPart object, GenPart type) {
@@ -369,7 +407,11 @@ Bytes dayGenerators() {
 Bytes initGenerators() {
     GenFileDesc file;
     file.generators = {generatorAt("bomb", {30.0f, 0.0f, 30.0f}, genItem("bomb"), genOneType()),
-                       generatorAt("pellet", {60.0f, 0.0f, -20.0f}, genPellet(kDayPellet), genOneType())};
+                       generatorAt("pellet", {55.0f, 0.0f, 8.0f}, genPellet(kDayPellet), genOneType())};
+    for (const DayPelletKind& k : kDayPellets) {
+        file.generators.push_back(generatorAt(k.id, k.at, genPellet(k.id), genOneType()));
+    }
+    file.generators.push_back(generatorAt("main engine", {10.0f, 0.0f, 35.0f}, genPellet("ust1"), genOneType()));
     return genFile(file);
 }
 
@@ -911,7 +953,12 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/practice/0.gen", F::Generator, dayGenerators},
         {P::Day, "dataDir/stages/practice/init.gen", F::Generator, initGenerators},
         {P::Day, "dataDir/stages/practice/plants.gen", F::Generator, plantGenerators},
-        {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, noPelletRecords},
+        {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, pelletAnims},
+        {P::Day, "dataDir/objects/pellets/p001.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/pellets/ust1.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/pellets/pb01.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/pellets/py05.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/pellets/kogn.mod", F::Model, plainModel},
         // The model of the plants file's clover, which the stage start loads for it.
         {P::Day, "dataDir/objects/plants/clover.mod", F::Model, plainModel},
         // The bridge's shape, which the stage start loads for the bridge generator.

@@ -1,0 +1,451 @@
+#include "game/world/budlet/pellet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "game/port/run_mode.h"
+#include "game/port/two_pass_tick.h"
+#include "game/world/budlet/budl_route.h"
+#include "game/world/budlet/pellet_mgr.h"
+#include "game/world/budlet/pellet_state.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/items/interaction.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/route_mgr.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"pel"};
+constexpr float kFarthestCoordinate = 1000000.0f;  // beyond this a saved coordinate is damage
+constexpr float kUnmovedDistance = 40.0f;
+constexpr int kCollPartRoom = 6;
+constexpr float kPi = 3.14159265f;
+constexpr float kNoTurnAngle = 0.15707964f;  // the leader is pulling from the front
+constexpr int kLandingSounds[12] = {188, 189, 194, 197, 189, 189, 189, 189, 189, 189, 189, 189};
+constexpr int kShipPartSound = 190;
+constexpr std::uint16_t kGlowFrames = 90;
+
+// The number pellets that glow: id, glow height.
+struct GlowRow {
+    FourCharId id;
+    float height;
+};
+constexpr GlowRow kGlowRows[] = {
+    {FourCharId{"pb01"}, 3.3f},  {FourCharId{"pr01"}, 3.3f},  {FourCharId{"py01"}, 3.3f},  {FourCharId{"pb05"}, 7.0f},
+    {FourCharId{"pr05"}, 7.0f},  {FourCharId{"py05"}, 7.0f},  {FourCharId{"pb10"}, 13.0f}, {FourCharId{"pr10"}, 13.0f},
+    {FourCharId{"py10"}, 13.0f}, {FourCharId{"pb20"}, 18.0f}, {FourCharId{"pr20"}, 18.0f}, {FourCharId{"py20"}, 18.0f},
+};
+
+bool usablePosition(const Vector3f& v) {
+    for (float c : {v.x, v.y, v.z}) {
+        if (!std::isfinite(c) || std::fabs(c) >= kFarthestCoordinate) return false;
+    }
+    return true;
+}
+
+float normaliseAngle(float a) {
+    while (a > kPi) a -= 2.0f * kPi;
+    while (a <= -kPi) a += 2.0f * kPi;
+    return a;
+}
+
+std::uint32_t displaySwitches() { return pelletMgr != nullptr ? pelletMgr->updateFlags : PelletMgr::kResumeFlags; }
+
+}  // namespace
+
+void PelletConfig::readRecord(Stream& stream) {
+    read(stream);
+    id = FourCharId{static_cast<std::uint32_t>(stream.readInt())};
+    shapeId = FourCharId{static_cast<std::uint32_t>(stream.readInt())};
+    thirdId = FourCharId{static_cast<std::uint32_t>(stream.readInt())};
+    trailing = stream.readInt();
+}
+
+Pellet::Pellet(CreatureProp* props) : Creature(props) {
+    flags |= kBodyStarted | kAngularMotion;
+    recordSpawn = 1;
+    collInfo = ambrel::heapNew<CollInfo>();
+    collInfo->capacity = kCollPartRoom;
+    collInfo->parts = ambrel::heapNewArray<CollPart>(kCollPartRoom);
+    stateMachine = ambrel::heapNew<PelletStateMachine>();
+    stateMachine->init(*this);
+    objType = ObjectKind::Pellet;
+}
+
+void Pellet::init(Vector3f& pos) {
+    Creature::init(pos);
+    flags &= ~kHeldInMouth;
+    resting = 1;
+    slotMask[0] = slotMask[1] = 0;
+    tugState = 0;
+    liftOffset = 0.0f;
+    currentState = nullptr;
+    fallbackAnswers = 0;
+}
+
+void Pellet::startAI(int arg) {
+    orientation = Quat{0.0f, 0.0f, 0.0f, 1.0f};
+    rotation = Vector3f{0.0f, faceDirection, 0.0f};
+    lastPosition = position;
+    flags |= kStandStill;
+    if (recordSpawn != 0) spawnPosition = position;
+    trySoundOn = 0;
+    active = 1;
+    if (config != nullptr && config->kind.value == PelletConfig::kShipPart && config->keySound.value >= 0) {
+        playCreatureSound(this, kShipPartSound + config->keySound.value);
+    }
+    tugOwner = nullptr;
+    goal = nullptr;
+    mouthPart = nullptr;
+    startState(arg == 1 ? PelletStateId::kNormal : PelletStateId::kAppear);
+    animSpeed = 0.0f;
+    glowTimer = 0;
+    if (config != nullptr) {
+        for (const GlowRow& row : kGlowRows) {
+            if (row.id != config->id) continue;
+            glowHeight = row.height;
+            glowTimer = kGlowFrames;
+            glowPosition = Vector3f{position.x, position.y + glowHeight, position.z};
+        }
+    }
+    wasOnGround = 1;
+}
+
+int Pellet::getStateId() const { return currentState != nullptr ? currentState->id : 0; }
+
+void Pellet::startState(std::int32_t state) { stateMachine->transit(*this, state); }
+
+void Pellet::sendMessage(Msg& msg) { stateMachine->procMsg(*this, msg); }
+
+void Pellet::bounceCallback() {
+    Msg msg;
+    msg.type = Msg::kBounce;
+    sendMessage(msg);
+}
+
+bool Pellet::isVisible() {
+    const int s = getStateId();
+    return active != 0 && !(currentState != nullptr &&
+                            (s == PelletStateId::kGoal || s == PelletStateId::kAppear || s == PelletStateId::kDead));
+}
+
+bool Pellet::isAtari() {
+    if (currentState == nullptr) return true;
+    const int s = currentState->id;
+    return s != PelletStateId::kAppear && s != PelletStateId::kGoal && s != PelletStateId::kSwallowed;
+}
+
+bool Pellet::isAttachedTo(Creature& other) const {
+    for (const Creature* s = stickers; s != nullptr; s = s->nextSticker) {
+        if (s == &other) return true;
+    }
+    return false;
+}
+
+float Pellet::getBottomRadius() {
+    if (collInfo != nullptr && collInfo->hasParts()) {
+        if (CollPart* part = collInfo->getSphere(FourCharId{"cent"})) return part->radius;
+    }
+    // Decided per pellet: a model without its base part is reported once and keeps the fallback.
+    if (fallbackAnswers < kFallbackAnswers) {
+        kLog.print("*** NO VIEW NO CENT :: SIZE 10\n");
+        if (++fallbackAnswers == kFallbackAnswers) {
+            kLog.print("pellet %s has no base part: keeps radius %.1f\n",
+                       config != nullptr ? config->name.value.text : "?", static_cast<double>(kFallbackRadius));
+        }
+    }
+    return kFallbackRadius;
+}
+
+void Pellet::makeWorldMatrix() {
+    worldMatrix.makeSRT(scale, Vector3f{rotation.x, faceDirection, rotation.z}, position);
+}
+
+Vector3f Pellet::getSlotPosition(int slot, float extraRadius) {
+    const int slots = config != nullptr && config->hasUsableSlots() ? config->maxCarriers.value : 1;
+    const float a = slot == -2 ? slotAngle : 2.0f * kPi / static_cast<float>(slots) * static_cast<float>(slot);
+    const float r = (extraRadius + getBottomRadius()) / (scale.x != 0.0f ? scale.x : 1.0f);
+    return Vector3f{std::sin(a) * r, liftOffset, std::cos(a) * r};
+}
+
+bool Pellet::isSlotTaken(int slot) const {
+    if (slot < 0 || slot >= PelletConfig::kMaxSlots) return true;
+    return (slotMask[slot / 32] & (1u << (slot % 32))) != 0;
+}
+
+void Pellet::takeSlot(int slot) {
+    if (slot >= 0 && slot < PelletConfig::kMaxSlots) slotMask[slot / 32] |= 1u << (slot % 32);
+}
+
+void Pellet::freeSlot(int slot) {
+    if (slot >= 0 && slot < PelletConfig::kMaxSlots) slotMask[slot / 32] &= ~(1u << (slot % 32));
+}
+
+int Pellet::getNearestFreeSlot(const Vector3f& point) {
+    if (config == nullptr || !config->hasUsableSlots()) return -1;
+    makeWorldMatrix();
+    int best = -1;
+    float nearest = 12800.0f;
+    for (int i = 0; i < config->maxCarriers.value; ++i) {
+        if (isSlotTaken(i)) continue;
+        Vector3f at = getSlotPosition(i, 0.0f);
+        at.transformPoint(worldMatrix);
+        const float d = at.distance(point);
+        if (d < nearest) {
+            nearest = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void Pellet::update() {
+    lastPosition = position;
+    const float dt = gsys->frameDt;
+    const bool onGround = (flags & kOnGround) != 0;
+    if (onGround && wasOnGround == 0 && config != nullptr && config->landingSound.value >= 0 &&
+        config->landingSound.value < 12) {
+        playCreatureSound(this, kLandingSounds[config->landingSound.value]);
+    }
+    wasOnGround = onGround ? 1 : 0;
+
+    // Which pellets the cut scenes let move.
+    const std::uint32_t switches = displaySwitches();
+    const int s = getStateId();
+    if (currentState != nullptr && s == PelletStateId::kSwallowed && (switches & 1u) == 0) return;
+    if ((currentState == nullptr || s == PelletStateId::kNormal) && liftOffset != 0.0f && (switches & 2u) == 0) return;
+    if ((switches & 4u) == 0) return;
+
+    if (glowTimer > 0) {
+        --glowTimer;
+        glowPosition = Vector3f{position.x, position.y + glowHeight, position.z};
+    }
+    carriers = 0;
+    for (Creature* c = stickers; c != nullptr; c = c->nextSticker) {
+        if (c->objType == ObjectKind::Budl) ++carriers;
+    }
+    anchorPosition = Vector3f{position.x, position.y + getHeight() + 5.0f, position.z};
+    mapRadius = getHeight() * 0.5f;
+
+    const int needed = config != nullptr ? config->minCarriers.value : 1;
+    if (liftOffset != 0.0f && stickers == nullptr) {
+        kLog.print("NO-STICKER- FINISH PICK\n");
+        tugOwner = nullptr;
+        finishPick();
+    } else if (tugOwner != nullptr && tugOwner->objType == ObjectKind::Budl && carriers < needed) {
+        kLog.print("SHONINZU- FINISH PICK!\n");
+        finishPick();
+    } else if (liftOffset == 0.0f && tugOwner != nullptr && stickers == nullptr) {
+        finishPick();
+    } else if (tugOwner != nullptr) {
+        if (onGround) {
+            velocity.x = carryVelocity.x;
+            velocity.z = carryVelocity.z;
+            velocity.y += carryVelocity.y;
+        }
+        if (mapMgr != nullptr && mapMgr->getMinY(position.x, position.z) > position.y) kLog.print("** YABAI YO!\n");
+        turnToLeader(dt);
+    }
+    // Damping never turns the velocity round, however long the frame.
+    const float slide = std::max(0.0f, 1.0f - 3.0f * dt);
+    const float rest = std::max(0.0f, 1.0f - 2.0f * dt);
+    if (tugOwner == nullptr && groundTriangle != nullptr) {
+        velocity.x *= slide;
+        velocity.z *= slide;
+    }
+    stateMachine->exec(*this);
+    if (active == 0) return;  // delivered this frame
+    Creature::update();
+    if (groundTriangle != nullptr && resting != 0) velocity = velocity * rest;
+}
+
+void Pellet::refresh(Graphics& gfx) {
+    const std::uint32_t switches = displaySwitches();
+    const int s = getStateId();
+    if (currentState != nullptr && s == PelletStateId::kSwallowed && (switches & 1u) == 0) return;
+    if ((currentState == nullptr || s == PelletStateId::kNormal) && liftOffset != 0.0f && (switches & 2u) == 0) return;
+    if ((switches & 4u) == 0) return;
+    if (active == 0) return;
+    makeWorldMatrix();
+    if (shapeObject == nullptr || gfx.currentCamera == nullptr) return;
+    if (!ambrel::det::isDeterministic() && (flags & kOffScreen) != 0) return;
+    gfx.calcModelView(worldMatrix, viewMatrix);
+    gfx.useMatrix(viewMatrix, 0);
+    shapeObject->updateAnim(gfx, viewMatrix, this);
+    gfx.useIdentityMatrix();
+    shapeObject->draw(gfx, *gfx.currentCamera);
+}
+
+void Pellet::doKill() {
+    trySoundOn = 0;
+    active = 0;
+    tugOwner = nullptr;
+    if (pelletMgr != nullptr) pelletMgr->kill(this);
+}
+
+void Pellet::doSave(Stream& stream) {
+    stream.writeByte(recordSpawn);
+    stream.writeFloat(spawnPosition.x);
+    stream.writeFloat(spawnPosition.y);
+    stream.writeFloat(spawnPosition.z);
+}
+
+void Pellet::doLoad(Stream& stream) {
+    recordSpawn = stream.readByte();
+    spawnPosition.read(stream);
+    bool placed = false;
+    if (!usablePosition(position)) {
+        if (usablePosition(spawnPosition)) {
+            kLog.print("invalid saved UFO-part position; restoring spawn position\n");
+            position = spawnPosition;
+        } else {
+            kLog.print("invalid saved and spawn UFO-part positions; restoring origin\n");
+            position = spawnPosition = Vector3f{};
+        }
+        placed = true;
+    }
+    if (position.distance(spawnPosition) < kUnmovedDistance) {
+        kLog.print("UFO PARTS DIDN'T MOVE!\n");
+        position = spawnPosition;
+    } else if (!placed) {
+        const Vector3f moved = position - spawnPosition;
+        kLog.print("PARTS MOVED !!! (%.1f %.1f %.1f)\n", static_cast<double>(moved.x), static_cast<double>(moved.y),
+                   static_cast<double>(moved.z));
+        // Back onto the route network, so that carriers can reach it.
+        PathFinder* finder = GameCoreSection::routeMgr != nullptr
+                                 ? GameCoreSection::routeMgr->getPathFinder(RouteMgr::kDefaultGroup)
+                                 : nullptr;
+        if (finder != nullptr) position = budlroute::safePosition(*finder, position);
+    }
+    if (mapMgr != nullptr) position.y = mapMgr->getMinY(position.x, position.z);
+    flags |= kStandStill;
+    startState(PelletStateId::kUfoLoad);
+}
+
+bool Pellet::acceptInteraction(Interaction& interaction) {
+    if (!interaction.receiveAny(*this)) return false;
+    if (!interaction.receivePellet(*this)) return false;
+    switch (interaction.kind) {
+        case Interaction::Swallow: {
+            if (inState(PelletStateId::kSwallowed)) return false;
+            auto& swallow = static_cast<InteractSwallow&>(interaction);
+            mouthPart = swallow.mouth;
+            flags &= ~kHeldInMouth;
+            if (stickTarget != nullptr) {
+                kLog.print("startStickMouth::already stuck to %s : endStick\n",
+                           ObjectKind::getName(stickTarget->objType));
+                endStickObject();
+                stickTarget = nullptr;
+            }
+            flags &= ~(kStuckToObject | kHeldInMouth);
+            stickPart = nullptr;
+            if (interaction.sender != nullptr) startStick(interaction.sender, swallow.mouth);
+            flags |= kHeldInMouth;
+            return true;
+        }
+        case Interaction::Kill:
+            if ((flags & kHeldInMouth) != 0) {
+                for (Creature* c = stickers; c != nullptr;) {
+                    Creature* next = c->nextSticker;
+                    c->kill(false);
+                    c = next;
+                }
+            }
+            kill(false);
+            return true;
+        default:
+            return true;
+    }
+}
+
+// --- Carrying.
+
+void Pellet::startPick() {
+    trySoundOn = 0;
+    flags &= ~(kAnchorTaken | kStandStill);
+    resting = 0;
+    animSpeed = 30.0f;
+    const float h = 8.0f / (scale.y != 0.0f ? scale.y : 1.0f);
+    flags |= kLifted;
+    liftOffset = -h;
+    bool enemy = false;
+    for (Creature* c = stickers; c != nullptr; c = c->nextSticker) {
+        c->stickOffset.y -= h;
+        if (c->objType == ObjectKind::Teki) enemy = true;
+    }
+    if (enemy) {
+        flags &= ~kLifted;
+        liftOffset = 0.0f;
+        for (Creature* c = stickers; c != nullptr; c = c->nextSticker) c->stickOffset.y += h;
+        return;
+    }
+    if (mapMgr != nullptr && mapMgr->getMinY(position.x, position.z) > position.y) {
+        kLog.print("************* START PICK YABAI !!!\n");
+    }
+    position.y += h;
+}
+
+void Pellet::finishPick() {
+    flags |= kStandStill;
+    carriers = 0;
+    resting = 1;
+    flags &= ~kLifted;
+    liftOffset = 0.0f;
+    tugState = 0;
+}
+
+void Pellet::updateTugOfWar(Creature* carrier, const Vector3f& velocity, int strength) {
+    if (carrier == nullptr) return;
+    if (tugState == 1) {
+        tugTimer -= gsys->frameDt;
+        if (tugTimer <= 0.0f) tugState = 2;
+        carryVelocity = velocity * 0.5f;
+        return;
+    }
+    if (tugOwner == nullptr || tugOwner->objType == carrier->objType) {
+        carryVelocity = velocity;
+        tugOwner = carrier;
+        tugStrength = static_cast<std::uint16_t>(strength);
+        return;
+    }
+    if (tugState == 0) {
+        tugTimer = kTugSeconds;
+        tugState = 1;
+        return;
+    }
+    if (isAttachedTo(*tugOwner) && strength < tugStrength) {
+        kLog.print("%s win\n", ObjectKind::getName(tugOwner->objType));
+        return;
+    }
+    carryVelocity = velocity;
+    tugStrength = static_cast<std::uint16_t>(strength);
+    tugOwner = carrier;
+    kLog.print("%s win\n", ObjectKind::getName(carrier->objType));
+    tugTimer = kTugSeconds;
+    tugState = 1;
+}
+
+void Pellet::turnToLeader(float dt) {
+    if (tugOwner == nullptr) return;
+    Vector3f g = tugOwner->position - position;
+    if (tugOwner->objType == ObjectKind::Budl) {
+        for (Creature* c = stickers; c != nullptr; c = c->nextSticker) {
+            if (c->objType != ObjectKind::Teki) continue;
+            g = position - c->position;
+            break;
+        }
+    }
+    if (velocity.x == 0.0f && velocity.z == 0.0f) return;
+    const float u = normaliseAngle(std::atan2(velocity.x, velocity.z) - std::atan2(g.x, g.z));
+    if (std::fabs(u) <= kNoTurnAngle) return;
+    const float r = getBottomRadius();
+    faceDirection = normaliseAngle(faceDirection + 6.0f / r * 0.7f * u * dt);
+    rotation = Vector3f{0.0f, faceDirection, 0.0f};
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The pellet: everything Budlet carry home (number pellets, ship parts, carriable bodies). A pooled
+// creature of the pellet manager with its own state machine, a ring of carrier slots around its
+// base, the tug-of-war record of contested carrying and a 13-byte save record.
+#include <cstdint>
+
+#include "game/world/budlet/state_machine.h"
+#include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/stream/parameters.h"
+#include "src/sysBrisel/system/four_char_id.h"
+#include "src/sysBrisel/world/creature.h"
+
+class PelletState;
+class PelletStateMachine;
+class Shape;
+
+// One kind of carriable object, keyed by its id.
+class PelletConfig : public Parameters {
+public:
+    static constexpr std::int32_t kShipPart = 3;  // p00 of the ship's parts
+    static constexpr int kMaxSlots = 64;          // carrier slots a pellet can hold
+
+    // The parameter block, then the id, the model's id and the third id (first character
+    // first) and the trailing word.
+    void readRecord(Stream& stream);
+    // The carrier slots are 1..64; anything else cannot be carried and is refused.
+    bool hasUsableSlots() const { return maxCarriers.value >= 1 && maxCarriers.value <= kMaxSlots; }
+
+    Parm<String> name{this, "x99", String{0, const_cast<char*>("new")}};
+    Parm<int> kind{this, "p00", 0};  // 0 blue, 1 red, 2 yellow, 3 ship part
+    Parm<int> materialFrame{this, "p09", -1};
+    Parm<int> minCarriers{this, "p01", 1};
+    Parm<int> maxCarriers{this, "p02", 1};
+    Parm<int> dynamic{this, "p03", 0};
+    Parm<float> p04{this, "p04", 10.0f};
+    Parm<float> p05{this, "p05", 4.0f};
+    Parm<int> particlePairs{this, "p08", 4};
+    Parm<int> ownSprouts{this, "p06", 1};
+    Parm<int> otherSprouts{this, "p07", 1};
+    Parm<float> scale{this, "p10", 1.0f};
+    Parm<float> height{this, "p11", 30.0f};
+    Parm<int> keySound{this, "p12", 6};
+    Parm<int> landingSound{this, "p13", -1};
+    FourCharId id{"none"};
+    FourCharId shapeId{"none"};  // the animation record that gives the model: the use id
+    FourCharId thirdId{"none"};
+    std::int32_t trailing = -1;
+};
+
+class Pellet : public Creature {
+public:
+    static constexpr std::int32_t kNoState = -1;
+    static constexpr float kFallbackRadius = 10.0f;  // a pellet whose model has no base part
+    static constexpr int kFallbackAnswers = 10;      // then the pellet's model is taken as broken
+    static constexpr float kTugSeconds = 3.5f;
+    static constexpr std::uint32_t kLifted = 1u << 8;
+
+    explicit Pellet(CreatureProp* props);
+
+    // Creature overrides.
+    void init(Vector3f& pos) override;
+    void startAI(int arg) override;
+    float getBoundingRadius() override { return getBottomRadius(); }
+    Vector3f getCentre() override { return position; }
+    bool isVisible() override;
+    bool isAtari() override;
+    bool isAlive() override { return active != 0; }
+    bool acceptInteraction(Interaction& interaction) override;
+    void update() override;
+    void refresh(Graphics& gfx) override;
+    void doKill() override;
+    // The 13-byte save record: whether the spawn point is recorded, and the spawn point.
+    void doSave(Stream& stream) override;
+    // Reads it back; an unusable saved position falls back to the spawn point (or the origin), and
+    // a part that did not move from its spawn point goes back onto it. It then settles (UFOLOAD).
+    void doLoad(Stream& stream) override;
+
+    float getHeight() const { return config != nullptr ? config->height.value : 0.0f; }
+    // The radius of the model's base part ('cent'); a model without one answers the fallback radius
+    // a few times and then reports itself broken (per pellet).
+    float getBottomRadius();
+    float getBaseRadius() { return getBottomRadius(); }
+    // A carrier slot's point in model space; slot -2 uses the pellet's own stored angle.
+    Vector3f getSlotPosition(int slot, float extraRadius);
+    // The free slot whose world position is nearest to the point; -1 when none.
+    int getNearestFreeSlot(const Vector3f& point);
+    bool isSlotTaken(int slot) const;
+    void takeSlot(int slot);
+    void freeSlot(int slot);
+    bool isUncarried() const { return slotMask[0] == 0 && slotMask[1] == 0; }
+    bool isAttachedTo(Creature& other) const;
+
+    // The carrying (the carriers call these).
+    void startPick();
+    void finishPick();
+    void updateTugOfWar(Creature* carrier, const Vector3f& velocity, int strength);
+    // Turns the pellet so that its leading carrier pulls from the front.
+    void turnToLeader(float dt);
+
+    // The state machine: the current state's id (0 without one), and a transit.
+    int getStateId() const;
+    void startState(std::int32_t state);
+    bool inState(int id) const { return getStateId() == id && currentState != nullptr; }
+    void sendMessage(Msg& msg);
+    // Messages from the body: the bounce on the ground reaches the state.
+    void bounceCallback() override;
+
+    // The world matrix from the scale, rotation and position (the slots and drawing use it).
+    void makeWorldMatrix();
+
+    Vector3f spawnPosition;
+    std::uint8_t recordSpawn = 1;
+    std::uint8_t trySoundOn = 0;
+    std::uint8_t motionFlags = 1;
+    Creature* goal = nullptr;
+    CollPart* mouthPart = nullptr;
+    PelletStateMachine* stateMachine = nullptr;
+    PelletState* currentState = nullptr;
+    Creature* tugOwner = nullptr;
+    Vector3f carryVelocity;
+    std::uint16_t tugStrength = 0;
+    float tugTimer = 0.0f;
+    std::int16_t tugState = 0;  // 0 no contest, 1 contest running, 2 decided
+    Vector3f glowPosition;
+    std::uint16_t glowTimer = 0;
+    float glowHeight = 0.0f;
+    Shape* shapeObject = nullptr;
+    PelletConfig* config = nullptr;
+    float animSpeed = 0.0f;
+    std::uint32_t slotMask[2] = {};
+    std::uint16_t carriers = 0;  // Budlet stuck to the pellet, refreshed every update
+    std::uint8_t active = 0;
+    std::uint8_t wasOnGround = 0;
+    float liftOffset = 0.0f;  // 0 at rest, the negative lift height while lifted
+    float slotAngle = 0.0f;   // the angle of slot -2
+    std::uint8_t resting = 1;
+    std::uint8_t fallbackAnswers = 0;  // fallback radii answered by this pellet
+    Matrix4f viewMatrix{};
+};
