@@ -211,6 +211,24 @@ protected:
         return result;
     }
 
+    // A day-profile pad script replayed twice in two-captain play for `ticks` ticks: both runs end
+    // normally and log the same state hashes, whose lines come back in `hashLines`.
+    void replayTwice(const PadScript& script, int ticks, std::vector<std::string>& hashLines) {
+        const std::vector<std::uint8_t> recording = padRecording(script);
+        ASSERT_TRUE(platform::writeFile(path("script.rec"), recording.data(), recording.size()));
+        std::string logs[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::string log = pass == 0 ? "a.log" : "b.log";
+            const auto result = run({"--coop-direct", "--netplay-deterministic", "--input-replay", "script.rec",
+                                     "--state-hash-log", log, "--netplay-exit-after-ticks", std::to_string(ticks)});
+            ASSERT_EQ(result.exitCode, 0) << result.output;
+            logs[pass] = fileText(path(log));
+        }
+        EXPECT_EQ(logs[1], logs[0]);
+        hashLines = lines(logs[0]);
+        ASSERT_EQ(hashLines.size(), static_cast<std::size_t>(ticks));
+    }
+
     // An unthrottled run with Quick Save on whose test knob presses Quick Save at that tick of the day.
     void quickSaveAt(int dayTick) {
         env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
@@ -1148,19 +1166,8 @@ TEST_F(ProgramStartTest, TheWalkingSquareChangesTheCaptainsHashTheSameWayTwice) 
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
     const PadScript* script = padScriptNamed("walk-square");
     ASSERT_NE(script, nullptr);
-    const std::vector<std::uint8_t> recording = padRecording(*script);
-    ASSERT_TRUE(platform::writeFile(path("walk-square.rec"), recording.data(), recording.size()));
-    std::string logs[2];
-    for (int pass = 0; pass < 2; ++pass) {
-        const std::string log = pass == 0 ? "a.log" : "b.log";
-        const auto result = run({"--coop-direct", "--netplay-deterministic", "--input-replay", "walk-square.rec",
-                                 "--state-hash-log", log, "--netplay-exit-after-ticks", std::to_string(kTicks)});
-        ASSERT_EQ(result.exitCode, 0) << result.output;
-        logs[pass] = fileText(path(log));
-    }
-    EXPECT_EQ(logs[1], logs[0]);
-    const std::vector<std::string> hashLines = lines(logs[0]);
-    ASSERT_EQ(hashLines.size(), static_cast<std::size_t>(kTicks));
+    std::vector<std::string> hashLines;
+    ASSERT_NO_FATAL_FAILURE(replayTwice(*script, kTicks, hashLines));
     const auto captains = [&](int tick) {
         std::istringstream fields(hashLines[static_cast<std::size_t>(tick - 1)]);
         std::string skip, value;
@@ -1252,19 +1259,8 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
     const PadScript* script = padScriptNamed(GetParam());
     ASSERT_NE(script, nullptr);
-    const std::vector<std::uint8_t> recording = padRecording(*script);
-    ASSERT_TRUE(platform::writeFile(path("party.rec"), recording.data(), recording.size()));
-    std::string logs[2];
-    for (int pass = 0; pass < 2; ++pass) {
-        const std::string log = pass == 0 ? "a.log" : "b.log";
-        const auto result = run({"--coop-direct", "--netplay-deterministic", "--input-replay", "party.rec",
-                                 "--state-hash-log", log, "--netplay-exit-after-ticks", std::to_string(kTicks)});
-        ASSERT_EQ(result.exitCode, 0) << result.output;
-        logs[pass] = fileText(path(log));
-    }
-    EXPECT_EQ(logs[1], logs[0]);
-    const std::vector<std::string> hashLines = lines(logs[0]);
-    ASSERT_EQ(hashLines.size(), static_cast<std::size_t>(kTicks));
+    std::vector<std::string> hashLines;
+    ASSERT_NO_FATAL_FAILURE(replayTwice(*script, kTicks, hashLines));
     std::string previous;
     int changed = 0;
     for (const std::string& line : hashLines) {

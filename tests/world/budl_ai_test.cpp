@@ -19,36 +19,20 @@
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
 #include "tests/support/test_system.h"
+#include "tests/world/budlet_world_test.h"
 
 namespace {
 
 namespace t = ambrel::test;
 constexpr float kFrame = 1.0f / 30.0f;
 
-class BudlAITest : public testing::Test {
+class BudlAITest : public t::BudletWorldTest {
 protected:
+    BudlAITest() : BudletWorldTest(kPool) {}
+    void configure() override { gsys->frameRateMode = 2; }
     void SetUp() override {
-        system_.emplace(std::size_t(16) << 20);
-        naviMgr = nullptr;
-        itemMgr = nullptr;
-        budlMgr = nullptr;
-        GameStat::clearDay();
-        stageList().current = &stage_;
-        gsys->frameDt = kFrame;
-        gsys->frameRateMode = 2;
-        navis_.emplace(1);
-        captain_ = navis_->birthNavi();
+        BudletWorldTest::SetUp();
         captain_->position = Vector3f{};
-        budls_.emplace(captain_, kPool);
-        budlMgr = &*budls_;
-    }
-    void TearDown() override {
-        budlMgr = nullptr;
-        budls_.reset();
-        navis_.reset();
-        stageList().current = nullptr;
-        GameStat::clearDay();
-        system_.reset();
     }
 
     Budl& born(int colour, const Vector3f& at) {
@@ -68,11 +52,6 @@ protected:
     }
 
     static constexpr int kPool = 40;
-    std::optional<t::ScopedTestSystem> system_;
-    StageInfo stage_;
-    std::optional<NaviMgr> navis_;
-    Navi* captain_ = nullptr;
-    std::optional<BudlMgr> budls_;
 };
 
 TEST_F(BudlAITest, TwentyBudletsFollowIntoTheirOwnPlateSlots) {

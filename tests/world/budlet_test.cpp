@@ -17,6 +17,7 @@
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/test_system.h"
+#include "tests/world/budlet_world_test.h"
 
 namespace {
 
@@ -27,31 +28,11 @@ constexpr float kFrame = 1.0f / 30.0f;
 
 bool finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-class BudletTest : public testing::Test {
+class BudletTest : public t::BudletWorldTest {
 protected:
-    void SetUp() override {
-        system_.emplace(std::size_t(16) << 20);
-        naviMgr = nullptr;
-        itemMgr = nullptr;
-        budlMgr = nullptr;
-        GameStat::clearDay();
-        stageList().current = &stage_;
-        gsys->frameDt = kFrame;
-        gsys->frameRateMode = 2;
-        navis_.emplace(1);
-        captain_ = navis_->birthNavi();
-        budls_.emplace(captain_, kPool);
-        budlMgr = &*budls_;
-    }
-    void TearDown() override {
-        budlMgr = nullptr;
-        budls_.reset();
-        navis_.reset();
-        stageList().current = nullptr;
-        GameStat::clearDay();
-        BudlMgr::plucking = BudlMgr::onionReleasing = false;
-        system_.reset();
-    }
+    BudletTest() : BudletWorldTest(kPool) {}
+    void configure() override { gsys->frameRateMode = 2; }
+    void releaseOthers() override { BudlMgr::plucking = BudlMgr::onionReleasing = false; }
 
     Budl& born(int colour = Budl::kRed) {
         Budl* budl = budls_->birthBudl();
@@ -75,11 +56,6 @@ protected:
     }
 
     static constexpr int kPool = 60;
-    std::optional<t::ScopedTestSystem> system_;
-    StageInfo stage_;
-    std::optional<NaviMgr> navis_;
-    Navi* captain_ = nullptr;
-    std::optional<BudlMgr> budls_;
 };
 
 // A sprout's record keeps its position truncated towards zero and repairs a colour or stage that is

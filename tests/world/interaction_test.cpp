@@ -16,6 +16,7 @@
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/test_system.h"
+#include "tests/world/budlet_world_test.h"
 
 namespace {
 
@@ -25,22 +26,14 @@ using S = BudlStateId;
 int invincibleSetting = 0;
 int breakableSetting = 0;
 
-class InteractionTest : public testing::Test {
+class InteractionTest : public t::BudletWorldTest {
 protected:
-    void SetUp() override {
-        system_.emplace(std::size_t(16) << 20);
-        naviMgr = nullptr;
-        itemMgr = nullptr;
-        budlMgr = nullptr;
-        GameStat::clearDay();
-        stageList().current = &stage_;
-        gsys->frameDt = 1.0f / 30.0f;
+    InteractionTest() : BudletWorldTest(kPool, true) {}
+    void configure() override {
         gsys->debugPrint = 1;  // the receivers' lines are read
-        navis_.emplace(1);
-        naviMgr = &*navis_;
-        captain_ = navis_->birthNavi();
-        budls_.emplace(captain_, kPool);
-        budlMgr = &*budls_;
+    }
+    void SetUp() override {
+        BudletWorldTest::SetUp();
         savedRules_ = Budl::rules;
         Budl::rules.invincible = [] { return invincibleSetting; };
         ItemCreature::rules.breakableGates = [] { return breakableSetting; };
@@ -51,14 +44,7 @@ protected:
         playerState = nullptr;
         Budl::rules = savedRules_;
         ItemCreature::rules = ItemRules{};
-        budlMgr = nullptr;
-        budls_.reset();
-        naviMgr = nullptr;
-        navis_.reset();
-        itemMgr = nullptr;
-        stageList().current = nullptr;
-        GameStat::clearDay();
-        system_.reset();
+        BudletWorldTest::TearDown();
     }
 
     Budl& born(int colour, int state) {
@@ -72,11 +58,6 @@ protected:
     }
 
     static constexpr int kPool = 8;
-    std::optional<t::ScopedTestSystem> system_;
-    StageInfo stage_;
-    std::optional<NaviMgr> navis_;
-    Navi* captain_ = nullptr;
-    std::optional<BudlMgr> budls_;
     BudlRules savedRules_;
     PlayerState player_;
 };

@@ -20,48 +20,33 @@
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
+#include "tests/world/budlet_world_test.h"
 
 namespace {
 
 namespace t = ambrel::test;
 constexpr int kRed = 1;
 
-class OnionTest : public testing::Test {
+class OnionTest : public t::BudletWorldTest {
 protected:
-    void SetUp() override {
-        system_.emplace(std::size_t(16) << 20);
-        naviMgr = nullptr;
-        itemMgr = nullptr;
-        budlMgr = nullptr;
-        GameStat::clearDay();
+    OnionTest() : BudletWorldTest(0, true) {}
+    void configure() override {
         for (auto& colour : GameStat::containerStages) colour[0] = colour[1] = colour[2] = 0;
-        stageList().current = &stage_;
-        gsys->frameDt = 1.0f / 30.0f;
         gsys->debugPrint = 1;  // the Onion's lines are read
-        navis_.emplace(1);
-        naviMgr = &*navis_;
-        captain_ = navis_->birthNavi();
+    }
+    void SetUp() override {
+        BudletWorldTest::SetUp();
         items_.emplace();
         itemMgr = &*items_;
         onion_ = items_->birth(ItemMgr::kGoal);
         onion_->colour = kRed;
     }
-    void TearDown() override {
-        budlMgr = nullptr;
-        budls_.reset();
+    void releaseOthers() override {
         itemMgr = nullptr;
         items_.reset();
-        naviMgr = nullptr;
-        navis_.reset();
-        stageList().current = nullptr;
-        GameStat::clearDay();
         for (auto& colour : GameStat::containerStages) colour[0] = colour[1] = colour[2] = 0;
-        system_.reset();
     }
-    void pool(int size) {
-        budls_.emplace(captain_, size);
-        budlMgr = &*budls_;
-    }
+    void pool(int size) { usePool(size); }
     void store(int leaves, int flowers) {
         onion_->stored[0] = GameStat::containerStages[kRed][0] = leaves;
         onion_->stored[2] = GameStat::containerStages[kRed][2] = flowers;
@@ -88,12 +73,7 @@ protected:
         return stages;
     }
 
-    std::optional<t::ScopedTestSystem> system_;
-    StageInfo stage_;
-    std::optional<NaviMgr> navis_;
-    Navi* captain_ = nullptr;
     std::optional<ItemMgr> items_;
-    std::optional<BudlMgr> budls_;
     ItemCreature* onion_ = nullptr;
 };
 
