@@ -56,7 +56,7 @@ std::string ellipsizeMiddle(const std::string& text, std::size_t maxLength) {
     return text.substr(0, kept - tail) + "..." + text.substr(text.size() - tail);
 }
 
-WrappedText wrapText(const std::string& text, float maxWidth, int maxLines, const MeasureText& measure) {
+WrappedText wrapText(const std::string& text, float maxWidth, int maxLines, const TextWidth& measure) {
     WrappedText result;
     if (maxLines < 1 || maxWidth <= 0 || text.empty()) {
         result.complete = text.empty();
@@ -99,7 +99,7 @@ std::filesystem::path findSaveToMigrate(const std::filesystem::path& installFold
 namespace ambrel::launcher {
 
 std::vector<std::string> migrationNoteData(const std::filesystem::path& olderSaveFolder, float maxWidth, int maxLines,
-                                           const budlet::launcher::MeasureText& measure) {
+                                           const budlet::launcher::TextWidth& measure) {
     using budlet::launcher::ellipsizeMiddle;
     using budlet::launcher::migrationNoteText;
     if (olderSaveFolder.empty() || maxLines < 1 || maxWidth <= 0) return {};

@@ -459,6 +459,47 @@ TEST_F(HubWindowTest, NothingInstalledShowsTwoInstallButtonsOverTheBackground) {
     EXPECT_EQ(actionGame(action), 1);
 }
 
+// The install page: an older save under the user's data folder adds the note and moves the
+// buttons down with the taller panel.
+TEST_F(HubWindowTest, AnOlderSaveAddsTheNoteToTheInstallPage) {
+    const fs::path root = fs::temp_directory_path() / ("ambrel-hub-note-" + std::to_string(platform::processId()));
+    fs::remove_all(root);
+    ScopedEnv env;
+    for (const char* name : {"APPDATA", "AMBREL_SAVE_DIR"}) env.set(name, std::nullopt);
+    env.set("LOCALAPPDATA", (root / "data").string());
+    env.set("XDG_DATA_HOME", (root / "data").string());
+    hub_->setInstallTarget(0, (root / "install").string());
+    // A close asked beforehand leaves the install page after its first frame.
+    hub_->requestClose();
+    std::string image;
+    std::string folder;
+    ASSERT_FALSE(hub_->choosePaths([] { return std::string(); }, [](const std::string&) { return std::string(); },
+                                   image, folder));
+    const auto cancelAndNote = [&](float& cancelY) {
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint8_t> pixels = hub_->paintAndCapture(width, height);
+        cancelY = -1;
+        for (const HubButton& b : hub_->lastButtons()) {
+            if (b.label.rfind("Cancel", 0) == 0) cancelY = b.y;
+        }
+        for (std::size_t at = 0; at + 3 < pixels.size(); at += 4) {
+            if (pixels[at] > 245 && std::abs(pixels[at + 1] - 115) <= 6 && std::abs(pixels[at + 2] - 77) <= 6)
+                return true;
+        }
+        return false;
+    };
+    float before = 0;
+    EXPECT_FALSE(cancelAndNote(before));
+    ASSERT_GE(before, 0);
+    fs::create_directories(root / "data" / "Ambrel" / "save" / "card0");
+    float after = 0;
+    EXPECT_TRUE(cancelAndNote(after));
+    EXPECT_GT(after, before);
+    EXPECT_LE(after - before, 48);
+    fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace ambrel::test
 
