@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "game/shell/paths/path_text.h"
+#include "launcher/content/migration_note.h"
 #include "launcher/content/saves.h"
 #include "launcher/content/settings_client.h"
 #include "launcher/hub/hub_font.h"
@@ -1215,10 +1216,21 @@ void HubWindow::Impl::drawFooter(float W, float H) {
 void HubWindow::Impl::drawPaths(float W, float H) {
     Hub& h = *hub;
     const float panelWidth = std::min(W - 80, 700.0f);
-    const float panelHeight = 430;
+    const float column = panelWidth - 68;
+    // The older save that this installation will copy, looked up anew each frame.
+    std::vector<std::string> note;
+    if (!installFolder.empty()) {
+        const std::filesystem::path older =
+            findSaveToMigrate(ambrel::paths::pathFromUtf8(installFolder).value_or(std::filesystem::path{}));
+        if (!older.empty()) {
+            note = ambrel::launcher::migrationNoteData(older, column, 2, [&](const std::string& t) {
+                return h.smallFont->CalcTextSizeA(16, FLT_MAX, 0, t.c_str()).x;
+            });
+        }
+    }
+    const float panelHeight = note.empty() ? 430 : 430 + 8 + 20.0f * static_cast<float>(note.size());
     const ImVec2 o = h.drawModal(ImVec2(W, H), ImVec2(panelWidth, panelHeight));
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const float column = panelWidth - 68;
     dl->AddText(h.titleFont, 32, o, kOrange, installGame == 1 ? "Install Budlet 2" : "Install Budlet");
     dl->AddText(h.smallFont, 16, ImVec2(o.x, o.y + 42), IM_COL32(255, 161, 41, 191),
                 installGame == 1
@@ -1244,6 +1256,10 @@ void HubWindow::Impl::drawPaths(float W, float H) {
     };
     if (row(o.y + 80, "Disc image", discImagePath, "No disc image chosen", "rom")) installCommand = 1;
     if (row(o.y + 170, "Install to", installFolder, "No folder chosen", "dir")) installCommand = 2;
+    for (std::size_t i = 0; i < note.size(); ++i) {
+        dl->AddText(h.smallFont, 16, ImVec2(o.x, o.y + 262 + 20.0f * static_cast<float>(i)),
+                    IM_COL32(255, 115, 77, 255), note[i].c_str());
+    }
     const float right = o.x + column;
     const float bottom = o.y + panelHeight - 110;
     ImGui::SetCursorScreenPos(ImVec2(right - 302, bottom));

@@ -3,10 +3,13 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 #include <tuple>
 #include <vector>
 
+#include "game/shell/paths/path_text.h"
+#include "launcher/content/migration_note.h"
 #include "launcher/install/pixel_font.h"
 #include "tools/common/native_dialogs.h"
 
@@ -23,6 +26,11 @@ constexpr int kTrackX = 45;
 constexpr int kTrackWidth = 670;
 constexpr int kBusyBlock = 100;
 constexpr const char* kTitle = "Free Ambrel Installer";
+constexpr int kNoteX = 45;
+constexpr int kNoteWidth = 520;
+constexpr int kNoteLines = 2;
+constexpr int kNoteTop = 268;
+constexpr int kNoteLineHeight = 18;
 constexpr const char* kChooseStatus = "Choose your disc image and where to install";
 
 struct Colour {
@@ -44,6 +52,7 @@ constexpr Colour kDisabledFill{56, 65, 78};
 constexpr Colour kDisabledText{139, 148, 158};
 constexpr Colour kHint{180, 197, 214};
 constexpr Colour kTrack{36, 50, 70};
+constexpr Colour kMigrationNote{255, 115, 80};
 
 bool inside(const SDL_Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
 
@@ -76,7 +85,29 @@ struct InstallerWindow::Impl {
     Uint32 lastFrame = 0;
     bool videoStarted = false;
 
-    SDL_Rect installButtonRect() const { return {265, 300, 230, 54}; }
+    // The note about an older save that the installation will copy; no lines without a folder
+    // or without such a save. Evaluated anew each time: the user may place saves meanwhile.
+    std::vector<std::string> migrationNote() const {
+        if (folder.empty()) return {};
+        const std::filesystem::path older =
+            findSaveToMigrate(ambrel::paths::pathFromUtf8(folder).value_or(std::filesystem::path{}));
+        if (older.empty()) return {};
+        return ambrel::launcher::migrationNoteData(older, kNoteWidth, kNoteLines,
+                                                   [](const std::string& t) { return 6.0f * t.size(); });
+    }
+
+    // The note pushes the Install button down by its lines.
+    SDL_Rect installButtonRect(std::size_t noteLines) const {
+        const int y = noteLines == 0 ? 300 : 284 + kNoteLineHeight * static_cast<int>(noteLines);
+        return {265, y, 230, 54};
+    }
+    SDL_Rect installButtonRect() const { return installButtonRect(migrationNote().size()); }
+
+    void drawMigrationNote(const std::vector<std::string>& lines) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            text(lines[i], kNoteX, kNoteTop + kNoteLineHeight * static_cast<int>(i), 1, kMigrationNote);
+        }
+    }
 
     void fill(const SDL_Rect& r, Colour c) {
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
@@ -124,13 +155,15 @@ struct InstallerWindow::Impl {
             outline(field, kFieldBorder);
             text(fitTextEnd(value.empty() ? empty : value, field.w - 20, 2), field.x + 10, field.y + 14, 2, kFieldText);
         }
+        const std::vector<std::string> note = migrationNote();
+        drawMigrationNote(note);
         int mx = -1;
         int my = -1;
         SDL_GetMouseState(&mx, &my);
         for (const SDL_Rect& r : {imageBrowse, folderBrowse}) {
             button(r, "Browse", inside(r, mx, my) ? kButtonHover : kButton, kButtonText);
         }
-        const SDL_Rect install = installButtonRect();
+        const SDL_Rect install = installButtonRect(note.size());
         const bool enabled = !busy && !image.empty() && !folder.empty();
         if (enabled) {
             button(install, "Install", inside(install, mx, my) ? kButtonHover : kButton, kButtonText);

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "launcher/hub/hub_window.h"
 #include "launcher/install/disc_image.h"
@@ -18,6 +21,7 @@
 #include "launcher/install/program_package.h"
 #include "launcher/install/second_game.h"
 #include "platform/system_info.h"
+#include "tests/shell/scoped_env.h"
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
@@ -85,42 +89,54 @@ TEST(FitTextEnd, KeepsTheEndOfLongTexts) {
     EXPECT_EQ(fitTextEnd("abcdef", 6, 1), "f");
 }
 
+// One window for the test program, kept until exit: the video driver's libraries, once
+// unloaded, leave blocks the leak check cannot trace.
+InstallerWindow* sharedInstallerWindow(std::string& error) {
+    static std::string openError;
+    static InstallerWindow* kept = [] {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        InstallerWindow* made = InstallerWindow::open(openError).release();
+        return made;
+    }();
+    error = openError;
+    return kept;
+}
+
+// Paints once and reads the rectangle's pixels back, row by row.
+std::vector<SDL_Color> paintedPixels(InstallerWindow* window, const SDL_Rect& area) {
+    window->paint();
+    std::vector<Uint32> values(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+    EXPECT_EQ(SDL_RenderReadPixels(window->renderer(), &area, SDL_PIXELFORMAT_ARGB8888, values.data(), area.w * 4), 0)
+        << SDL_GetError();
+    std::vector<SDL_Color> colours;
+    for (Uint32 value : values) {
+        colours.push_back(
+            {static_cast<Uint8>(value >> 16), static_cast<Uint8>(value >> 8), static_cast<Uint8>(value), 255});
+    }
+    return colours;
+}
+
+::testing::AssertionResult isColour(SDL_Color c, int r, int g, int b) {
+    if (c.r == r && c.g == g && c.b == b) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ")";
+}
+
+constexpr const char* kWindowFolder = "/some/folder";
+
 class InstallerWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // One window for the test program, kept until exit: the video driver's libraries, once
-        // unloaded, leave blocks the leak check cannot trace.
-        static InstallerWindow* kept = [] {
-            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-            std::string error;
-            InstallerWindow* made = InstallerWindow::open(error).release();
-            if (!made) openError() = error;
-            return made;
-        }();
-        window_ = kept;
-        if (!window_) GTEST_SKIP() << "no window: " << openError();
+        std::string error;
+        window_ = sharedInstallerWindow(error);
+        if (!window_) GTEST_SKIP() << "no window: " << error;
     }
-    static std::string& openError() {
-        static std::string text;
-        return text;
-    }
-    SDL_Color pixel(int x, int y) {
-        window_->paint();
-        Uint32 value = 0;
-        const SDL_Rect one{x, y, 1, 1};
-        EXPECT_EQ(SDL_RenderReadPixels(window_->renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &value, 4), 0)
-            << SDL_GetError();
-        return {static_cast<Uint8>(value >> 16), static_cast<Uint8>(value >> 8), static_cast<Uint8>(value), 255};
-    }
-    static ::testing::AssertionResult is(SDL_Color c, int r, int g, int b) {
-        if (c.r == r && c.g == g && c.b == b) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ")";
-    }
+    SDL_Color pixel(int x, int y) { return paintedPixels(window_, {x, y, 1, 1}).front(); }
+    static ::testing::AssertionResult is(SDL_Color c, int r, int g, int b) { return isColour(c, r, g, b); }
     InstallerWindow* window_ = nullptr;
 };
 
 TEST_F(InstallerWindowTest, DrawsTheHeaderTheDisabledInstallButtonAndTheProgressBar) {
-    window_->setDefaultFolder("/some/folder");
+    window_->setDefaultFolder(kWindowFolder);
     EXPECT_TRUE(is(pixel(10, 10), 24, 42, 75));
     // Install while the disc image is not chosen: disabled.
     EXPECT_TRUE(is(pixel(270, 305), 56, 65, 78));
@@ -129,11 +145,44 @@ TEST_F(InstallerWindowTest, DrawsTheHeaderTheDisabledInstallButtonAndTheProgress
     EXPECT_TRUE(is(pixel(380, 378), 36, 50, 70));
 }
 
-}  // namespace
-}  // namespace ambrel::test
+// The note about an older save under the user's data folder, which the install folder lacks.
+class InstallerMigrationNoteTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        std::string error;
+        window_ = sharedInstallerWindow(error);
+        if (!window_) GTEST_SKIP() << "no window: " << error;
+        window_->setDefaultFolder(kWindowFolder);
+        const std::string data = path("user-data-folder-of-an-older-release");
+        for (const char* name : {"APPDATA", "AMBREL_SAVE_DIR"}) env_.set(name, std::nullopt);
+        env_.set("HOME", path("home"));
+        env_.set("XDG_DATA_HOME", data);
+        env_.set("LOCALAPPDATA", data);
+        olderCard_ = fs::path(data) / "Ambrel" / "save" / "card0";
+    }
+    bool noteDrawn() {
+        for (SDL_Color c : paintedPixels(window_, {45, 268, 520, 23})) {
+            if (isColour(c, 255, 115, 80)) return true;
+        }
+        return false;
+    }
+    SDL_Color pixel(int x, int y) { return paintedPixels(window_, {x, y, 1, 1}).front(); }
+    InstallerWindow* window_ = nullptr;
+    fs::path olderCard_;
+    ScopedEnv env_;
+};
 
-namespace ambrel::test {
-namespace {
+TEST_F(InstallerMigrationNoteTest, AnOlderSaveAddsTwoNoteLinesAndMovesInstallDown) {
+    EXPECT_FALSE(noteDrawn());
+    EXPECT_TRUE(isColour(pixel(270, 305), 56, 65, 78));  // Install at y 300
+
+    fs::create_directories(olderCard_);
+    EXPECT_TRUE(noteDrawn());
+    // Two lines: Install at y 320, the band above it empty.
+    EXPECT_TRUE(isColour(pixel(270, 305), 10, 16, 31));
+    EXPECT_TRUE(isColour(pixel(270, 322), 56, 65, 78));
+}
 
 class SecondGameTest : public TempDirTest {};
 
@@ -408,6 +457,47 @@ TEST_F(HubWindowTest, NothingInstalledShowsTwoInstallButtonsOverTheBackground) {
     const HubAction action = hub_->waitForAction();
     EXPECT_EQ(actionCode(action), kHubInstall);
     EXPECT_EQ(actionGame(action), 1);
+}
+
+// The install page: an older save under the user's data folder adds the note and moves the
+// buttons down with the taller panel.
+TEST_F(HubWindowTest, AnOlderSaveAddsTheNoteToTheInstallPage) {
+    const fs::path root = fs::temp_directory_path() / ("ambrel-hub-note-" + std::to_string(platform::processId()));
+    fs::remove_all(root);
+    ScopedEnv env;
+    for (const char* name : {"APPDATA", "AMBREL_SAVE_DIR"}) env.set(name, std::nullopt);
+    env.set("LOCALAPPDATA", (root / "data").string());
+    env.set("XDG_DATA_HOME", (root / "data").string());
+    hub_->setInstallTarget(0, (root / "install").string());
+    // A close asked beforehand leaves the install page after its first frame.
+    hub_->requestClose();
+    std::string image;
+    std::string folder;
+    ASSERT_FALSE(hub_->choosePaths([] { return std::string(); }, [](const std::string&) { return std::string(); },
+                                   image, folder));
+    const auto cancelAndNote = [&](float& cancelY) {
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint8_t> pixels = hub_->paintAndCapture(width, height);
+        cancelY = -1;
+        for (const HubButton& b : hub_->lastButtons()) {
+            if (b.label.rfind("Cancel", 0) == 0) cancelY = b.y;
+        }
+        for (std::size_t at = 0; at + 3 < pixels.size(); at += 4) {
+            if (pixels[at] > 245 && std::abs(pixels[at + 1] - 115) <= 6 && std::abs(pixels[at + 2] - 77) <= 6)
+                return true;
+        }
+        return false;
+    };
+    float before = 0;
+    EXPECT_FALSE(cancelAndNote(before));
+    ASSERT_GE(before, 0);
+    fs::create_directories(root / "data" / "Ambrel" / "save" / "card0");
+    float after = 0;
+    EXPECT_TRUE(cancelAndNote(after));
+    EXPECT_GT(after, before);
+    EXPECT_LE(after - before, 48);
+    fs::remove_all(root);
 }
 
 }  // namespace

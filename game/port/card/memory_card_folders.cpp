@@ -83,6 +83,22 @@ bool migrate(const std::string& place, const std::string& gameFolder) {
     return true;
 }
 
+// The first older place holding a card, other than the game folder's own "save" itself.
+std::string olderSaveFolder(const std::string& game) {
+    std::vector<std::string> older{kSaveName};
+    if (const std::string local = platform::localAppDataSetting(); !local.empty()) {
+        older.push_back(joinPath(joinPath(local, "Ambrel"), kSaveName));
+    }
+    if (const std::string roaming = platform::roamingAppDataSetting(); !roaming.empty()) {
+        older.push_back(joinPath(joinPath(roaming, "FreeAmbrel"), kSaveName));
+    }
+    for (const std::string& place : older) {
+        if (platform::sameFileObject(place, game).value_or(false)) continue;
+        if (platform::pathExists(joinPath(place, kSlotAName))) return place;
+    }
+    return std::string();
+}
+
 // Copies a snapshot beside the live folder first and swaps it in only when the copy is whole,
 // so a failed copy never costs the live card.
 bool restoreSnapshot(const std::string& snapshot, const std::string& live) {
@@ -122,16 +138,7 @@ std::string resolveSaveFolder(const std::string& programFolder, bool log) {
     const std::string game = program.empty() ? std::string(kSaveName) : joinPath(program, kSaveName);
     if (platform::pathExists(joinPath(game, kSlotAName))) return game;
 
-    std::vector<std::string> older{kSaveName};
-    if (const std::string local = platform::localAppDataSetting(); !local.empty()) {
-        older.push_back(joinPath(joinPath(local, "Ambrel"), kSaveName));
-    }
-    if (const std::string roaming = platform::roamingAppDataSetting(); !roaming.empty()) {
-        older.push_back(joinPath(joinPath(roaming, "FreeAmbrel"), kSaveName));
-    }
-    for (const std::string& place : older) {
-        if (platform::sameFileObject(place, game).value_or(false)) continue;
-        if (!platform::pathExists(joinPath(place, kSlotAName))) continue;
+    if (const std::string place = olderSaveFolder(game); !place.empty()) {
         if (!migrate(place, game)) return place;
         if (!platform::pathExists(joinPath(game, kSlotAName))) return place;
         if (log) {
@@ -150,6 +157,12 @@ std::string resolveSaveFolder(const std::string& programFolder, bool log) {
         }
     }
     return game;
+}
+
+std::string findLegacySaveDirectory(const std::string& gameFolder) {
+    const std::string game = gameFolder.empty() ? std::string(kSaveName) : joinPath(gameFolder, kSaveName);
+    if (platform::pathExists(joinPath(game, kSlotAName))) return std::string();
+    return olderSaveFolder(game);
 }
 
 bool isWritableFolder(const std::string& folder) {

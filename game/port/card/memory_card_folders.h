@@ -15,6 +15,10 @@ std::string saveFolder();
 // the local application-data folder when the game folder cannot be written. `programFolder` may
 // be empty (then the executable's folder is used); `log` prints the migration lines.
 std::string resolveSaveFolder(const std::string& programFolder, bool log);
+// The older save folder that resolveSaveFolder would copy into `gameFolder`'s "save" (the
+// relative "save" for an empty folder), or empty when that folder already holds "card0" or no
+// older folder holds one. Reads only.
+std::string findLegacySaveDirectory(const std::string& gameFolder);
 // Creates the folder and proves it writable with a small probe file that is removed again.
 bool isWritableFolder(const std::string& folder);
 
