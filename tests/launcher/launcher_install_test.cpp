@@ -464,6 +464,10 @@ TEST_F(HubWindowTest, NothingInstalledShowsTwoInstallButtonsOverTheBackground) {
 TEST_F(HubWindowTest, AnOlderSaveAddsTheNoteToTheInstallPage) {
     const fs::path root = fs::temp_directory_path() / ("ambrel-hub-note-" + std::to_string(platform::processId()));
     fs::remove_all(root);
+    fs::create_directories(root / "work");
+    // The older places include "save" in the working folder: the test's own, empty one.
+    const fs::path workingBefore = fs::current_path();
+    fs::current_path(root / "work");
     ScopedEnv env;
     for (const char* name : {"APPDATA", "AMBREL_SAVE_DIR"}) env.set(name, std::nullopt);
     env.set("LOCALAPPDATA", (root / "data").string());
@@ -497,6 +501,7 @@ TEST_F(HubWindowTest, AnOlderSaveAddsTheNoteToTheInstallPage) {
     EXPECT_TRUE(cancelAndNote(after));
     EXPECT_GT(after, before);
     EXPECT_LE(after - before, 48);
+    fs::current_path(workingBefore);
     fs::remove_all(root);
 }
 

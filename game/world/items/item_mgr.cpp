@@ -8,8 +8,8 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/generator.h"
-#include "game/world/items/work_object.h"
 #include "game/world/items/goal_item.h"
+#include "game/world/items/work_object.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
