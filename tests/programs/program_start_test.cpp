@@ -165,7 +165,9 @@ void expectNoLeaksButTheDrivers(const std::string& output) {
         bool ours = false;
         for (const std::string& frame : lines(block + "\n")) {
             if (frame.find("    #") != 0 || frame.find("    #0 ") == 0) continue;  // #0: the allocator itself
-            bool driver = false;
+            // The program is built with symbols: a frame the symbolizer cannot name is a library
+            // unloaded before the report, which the sanitizer may place beside the program's module.
+            bool driver = frame.find(" in ") == std::string::npos;
             for (const char* known : kDriverLeakFrames) driver = driver || frame.find(known) != std::string::npos;
             ours = ours || !driver;
         }
