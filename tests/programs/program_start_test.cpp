@@ -192,6 +192,8 @@ protected:
             env_.set(name, std::nullopt);
         }
         env_.set("FREE_AMBREL_NO_DISCORD", "1");
+        // Without it the game keeps its card beside the program, in the build folder.
+        env_.set("AMBREL_SAVE_DIR", path("save"));
 #if defined(__SANITIZE_ADDRESS__)
         // Every run is leak-checked, but the report does not decide the exit code: the GL driver
         // that SDL loads keeps blocks it never frees, and a full unwind of every allocation (needed
