@@ -68,6 +68,13 @@ TEST(ConsoleOutput, FixedLinesAndReportGoToStandardOutput) {
               "7-x");
 }
 
+TEST(ConsoleOutput, AReportLongerThanItsLineBufferIsPrintedWhole) {
+    const std::string longText(3000, 'q');
+    ambrel::test::StdoutCapture capture;
+    os::report("<%s>\n", longText.c_str());
+    EXPECT_EQ(capture.take(), "<" + longText + ">\n");
+}
+
 TEST(Panic, PrintsTheMessageAndKeepsTheReason) {
     PanicCatcher catcher;
     ambrel::test::StderrCapture capture;

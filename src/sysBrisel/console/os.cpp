@@ -55,10 +55,24 @@ std::int64_t getTime() {
 std::uint32_t getTick() { return static_cast<std::uint32_t>(getTime()); }
 
 void report(const char* format, ...) {
+    // Formatted first and written in one call: the Windows C runtime prints a format piece by
+    // piece to the unbuffered standard output, and another thread's output to the same pipe
+    // could then land inside the line.
+    char line[1024];
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof line) {
+        std::fwrite(line, 1, static_cast<std::size_t>(length), stdout);
+    } else if (length > 0) {
+        const auto longer = std::make_unique<char[]>(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(longer.get(), static_cast<std::size_t>(length) + 1, format, again);
+        std::fwrite(longer.get(), 1, static_cast<std::size_t>(length), stdout);
+    }
+    va_end(again);
 }
 
 void panic(const char* path, int line, const char* format, ...) {
