@@ -24,6 +24,7 @@
 #include "launcher/install/program_package.h"
 #include "launcher/install/second_game.h"
 #include "launcher/install/text_installer.h"
+#include "launcher/install/update_flow.h"
 #include "launcher/services/release_check.h"
 #include "launcher/services/update_package.h"
 #include "platform/process.h"
@@ -125,6 +126,7 @@ struct Context {
     std::unique_ptr<InstallerUi> ui;
     ConversionWorkspace conversion;
     HubState hub;
+    bool finishChecked = false;  // the hub loop's finish-mode update runs once a process
 };
 
 std::string pickDiscImageText() { return utf8(am::pickDiscImage()); }
@@ -308,52 +310,33 @@ Step installAttempt(Context& c, int& exitCode) {
     playGame(c, o.installDir, program);
 }
 
-// Runs `work` on a worker thread while the hub keeps painting.
-template <typename Work>
-void whilePainting(HubWindow& hub, const std::string& name, Work work) {
-    hub.runDialog(
-        [&work] {
-            work();
-            return std::string{};
-        },
-        name);
-}
+// The update flows talk to the user through the hub.
+class HubUpdateHost final : public UpdateHost {
+public:
+    explicit HubUpdateHost(HubWindow& hub) : hub_(hub) {}
+    int ask(const std::string& title, const std::string& message, const std::string& first, const std::string& second,
+            bool failure) override {
+        return hub_.ask(title, message, first, second, failure, "");
+    }
+    void showProgress(unsigned percent, const std::string& detail, const std::string& stage) override {
+        hub_.showProgress(percent, detail, stage);
+    }
+    std::string runDialog(const std::function<std::string()>& dialog, const std::string& name) override {
+        return hub_.runDialog(dialog, name);
+    }
+    bool latestRelease(ReleaseInfo& info) override { return hub_.latestRelease(info); }
 
-// The launcher's self-update from the hub: the newest release, the user's yes, the signed
-// package, its programs copied over this installation, and a restart.
-void runUpdate(Context& c, HubWindow& hub) {
-    ReleaseInfo info;
-    std::string error;
-    bool found = hub.latestRelease(info);
-    if (!found) whilePainting(hub, "release check", [&] { found = queryLatestRelease(info, error); });
-    if (!found) {
-        hub.ask("Update", "Could not look for updates: " + error, "OK", "", true, "");
-        return;
-    }
-    if (!isNewerVersion(info.version, launcherVersion())) {
-        hub.ask("Update", std::string("Free Ambrel ") + launcherVersion() + " is the newest version.", "OK", "", false,
-                "");
-        return;
-    }
-    std::string offer = "Free Ambrel " + info.version;
-    if (!info.title.empty()) offer += " - " + info.title;
-    offer += std::string("\nYou have ") + launcherVersion() + ".";
-    if (hub.ask("Update", offer, "Update to " + info.version, "Not now", false, "") != 0) return;
-    fs::path package;
-    bool downloaded = false;
-    whilePainting(hub, "download",
-                  [&] { downloaded = downloadUpdatePackage(info, programFile("ambrel-launcher"), package, error); });
-    if (!downloaded) {
-        hub.ask("Update", "The update did not finish: " + error, "OK", "", true, "");
-        return;
-    }
-    if (!installSuiteFiles(package, c.launcherDir, error)) {
-        hub.ask("Update", "The update did not finish: " + error, "OK", "", true, "");
-        return;
-    }
-    clearUpdateFolder();
-    c.ui.reset();
-    am::startAndExit(c.launcherDir / programFile("ambrel-launcher"), {});
+private:
+    HubWindow& hub_;
+};
+
+// 1 when the hub loop ends; plays the updated folder's game when asked.
+int updateFromHub(Context& c, HubWindow& hub, bool finishMode) {
+    HubUpdateHost host(hub);
+    fs::path playFolder;
+    const int result = runUpdate(host, c.launcherDir, c.installedHere, playFolder, finishMode);
+    if (result == kUpdatePlay) playGame(c, playFolder, gameProgramPath(playFolder));
+    return result == kUpdateDismissed ? 1 : 0;
 }
 
 // A failed attempt of a hub install: true to go back to the install page.
@@ -437,18 +420,23 @@ bool runBudlet2Install(Context& c, HubWindow& hub) {
 // Paints the hub and handles the player's choices until the window closes (0) or an
 // installation asks for play (1).
 int hubActionLoop(Context& c, HubWindow& hub) {
+    // An installation that an older launcher updated only partly is finished first, once a run.
+    if (c.installedHere && !c.finishChecked) {
+        c.finishChecked = true;
+        if (isInstallIncomplete(c.launcherDir) && updateFromHub(c, hub, true) == 1) return 0;
+    }
     for (;;) {
         const HubAction action = hub.waitForAction();
         const int game = actionGame(action);
         switch (actionCode(action)) {
             case kHubClosed:
                 return 0;
-            case kHubPlay:
-                if (game == 1) {
-                    const HubGame& second = c.hub.games[1];
-                    playGame(c, fromUtf8(second.dir), fromUtf8(second.program));
-                }
+            case kHubPlay: {
+                const HubGame& entry = c.hub.games[game == 1 ? 1 : 0];
+                if (!entry.installed || entry.program.empty()) break;
+                if (game == 1) playGame(c, fromUtf8(entry.dir), fromUtf8(entry.program));
                 playGame(c, c.game1Dir, c.game1Program);
+            }
             case kHubInstall: {
                 if (game != 0) {
                     if (runBudlet2Install(c, hub)) {
@@ -471,22 +459,24 @@ int hubActionLoop(Context& c, HubWindow& hub) {
                 break;
             }
             case kHubUpdate:
-                runUpdate(c, hub);
+                if (updateFromHub(c, hub, false) == 1) return 0;
                 break;
             case kHubMapEditor:
             case kHubModelMaker: {
+                // The tools replace the launcher like the games, run from the first game's folder.
                 const std::string& program =
                     actionCode(action) == kHubMapEditor ? c.hub.devOdizoProgram : c.hub.rozodEvodaProgram;
-                if (!ambrel::platform::startDetached(program, {}, utf8(c.game1Dir))) {
-                    hub.showNotice("Could not start " + program);
-                }
+                if (!program.empty()) playGame(c, c.game1Dir, fromUtf8(program));
                 break;
             }
             case kHubCharacters:
                 installCharacterPack(hub, c.game1Dir);
                 break;
-            default:
+            case kHubHdTextures:
                 hub.showNotice("HD textures are not available in this build.");
+                break;
+            default:  // "Change folder" and any later code: the update flow
+                if (updateFromHub(c, hub, false) == 1) return 0;
                 break;
         }
     }

@@ -104,6 +104,12 @@ TEST_F(LauncherProgramTest, InstallsTheDiscImageAndTheGamePlaysFromTheInstalledF
     EXPECT_TRUE(fs::equivalent(fileText(keyFile("install_dir")).substr(0, fileText(keyFile("install_dir")).find('\n')),
                                installed));
 
+    // The installed data counts as an installation: a second run only refreshes the programs and
+    // never reads the (now missing) image.
+    const auto again = run(launcher, {"--rom", "gone.iso", "--install-dir", "D", "--extract-only"});
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(again.output.find("Installed in: "), std::string::npos) << again.output;
+
     env_.set("SDL_VIDEODRIVER", "offscreen");
     env_.set("SDL_AUDIODRIVER", "dummy");
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
