@@ -247,10 +247,7 @@ Step installAttempt(Context& c, int& exitCode) {
             image = c.conversion.imagePath();
         }
         // 5. Only plain images are read.
-        std::string ext = ambrel::paths::utf8Text(image.extension()).value_or(std::string{});
-        for (char& ch : ext) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-        if (ext != ".iso" && ext != ".gcm")
-            return fail("Choose an ISO/GCM, or an RVZ/WIA/GCZ with dolphin-tool available.");
+        if (!isPlainDiscImage(image)) return fail("Choose an ISO/GCM, or an RVZ/WIA/GCZ with dolphin-tool available.");
         // 6. The image is an intact dump.
         if (!o.skipVerify) {
             if (c.ui) {
@@ -339,83 +336,41 @@ int updateFromHub(Context& c, HubWindow& hub, bool finishMode) {
     return result == kUpdateDismissed ? 1 : 0;
 }
 
-// A failed attempt of a hub install: true to go back to the install page.
-bool askInstallRetry(HubWindow& hub, const std::string& message) {
-    return hub.ask("Installation did not finish", message, "Back to setup", "Close", true, "") == 0;
-}
-
-// The second game's installation from the hub; true when the player chose to play it.
-bool runBudlet2Install(Context& c, HubWindow& hub) {
-    const fs::path proposed = collectInstallState(c.launcherDir, c.installedHere, c.game1Dir, false);
-    hub.setInstallTarget(1, utf8(proposed));
-    const auto folderPicker = [](const std::string& shown) {
-        return utf8(am::pickFolderDialog("Choose the install folder", fromUtf8(shown)));
-    };
-    for (;;) {
-        std::string imageText;
-        std::string folderText;
-        if (!hub.choosePaths(pickDiscImageText, folderPicker, imageText, folderText)) return false;
-        fs::path image = fromUtf8(imageText);
-        const fs::path chosen = fromUtf8(folderText);
-        c.conversion.cleanUp();
-        std::string error;
-        bool ok = true;
-        if (needsConversion(image)) {
-            if (c.options.dolphinTool.empty()) c.options.dolphinTool = locateConverter(true, &hub);
-            if (c.options.dolphinTool.empty()) {
-                error =
-                    "Compressed images need dolphin-tool from a Dolphin installation. Choose it when prompted, "
-                    "or select an ISO/GCM.";
-                ok = false;
-            } else {
-                const auto tick = [&] {
-                    hub.showProgress(kPercentUnknown, "Preparing a temporary ISO", kStageConverting);
-                };
-                tick();
-                const fs::path tool = c.options.dolphinTool;
-                const auto convert = [&](const fs::path& in, const fs::path& out, std::string& e) {
-                    return am::convertDiscImage(tool, in, out, tick, e);
-                };
-                if (c.conversion.prepareConversionWorkspace(image, convert, error)) {
-                    image = c.conversion.imagePath();
-                } else {
-                    c.options.dolphinTool.clear();
-                    forgetDolphinTool();
-                    ok = false;
-                }
-            }
-        }
-        if (ok) {
-            std::string ext = ambrel::paths::utf8Text(image.extension()).value_or(std::string{});
-            for (char& ch : ext) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-            if (ext != ".iso" && ext != ".gcm") {
-                error = "Choose an ISO/GCM, or an RVZ/WIA/GCZ with dolphin-tool available.";
-                ok = false;
-            }
-        }
-        const fs::path gameDir = budlet2Folder(chosen);
-        if (ok) {
-            ok = installBudlet2Assets(image, gameDir, error, [&](unsigned percent, const std::string& m) {
-                hub.showProgress(percent, m, m == kFinishingMessage ? kStageFinishing : kStageExtracting);
-            });
-        }
-        ok = ok && installBudlet2Program(c.launcherDir, chosen, error) &&
-             installPackage(c.launcherDir, chosen, error) && installSuiteFiles(c.launcherDir, chosen, error);
-        c.conversion.cleanUp();
-        if (!ok) {
-            if (askInstallRetry(hub, error)) continue;
-            return false;
-        }
-        const fs::path program = gameDir / programFile("budlet2_pc");
-        hub.markInstalled(1, utf8(gameDir), utf8(program), "XQCE7K");
-        c.hub.games[1] = {true, utf8(gameDir), utf8(program), "XQCE7K"};
-        resolveBudlet2Dir(gameDir);
-        rememberInstallDir(chosen);
-        const std::string message = "Budlet 2 is installed in:\n" + utf8(gameDir) + "\n\nOpen " +
-                                    programFile("ambrel-launcher") + " from\n" + utf8(chosen) + "\nto play again.";
-        return hub.ask("Installation complete", message, "Play now", "Back", false, "") == 0;
+// The install flows talk to the user through the hub.
+class HubFlows final : public HubInstallHost {
+public:
+    explicit HubFlows(HubWindow& hub) : hub_(hub) {}
+    bool choosePaths(const std::function<std::string()>& imagePicker,
+                     const std::function<std::string(const std::string&)>& folderPicker, std::string& image,
+                     std::string& installDir) override {
+        return hub_.choosePaths(imagePicker, folderPicker, image, installDir);
     }
-}
+    std::string runDialog(const std::function<std::string()>& dialog, const std::string& name) override {
+        return hub_.runDialog(dialog, name);
+    }
+    void showProgress(unsigned percent, const std::string& detail, const std::string& stage) override {
+        hub_.showProgress(percent, detail, stage);
+    }
+    void showError(const std::string& message) override { hub_.showError(message); }
+    bool askBackToSetup(const std::string& message) override { return hub_.askBackToSetup(message); }
+    bool showComplete(const std::string& installDir, bool gameStarts) override {
+        return hub_.showComplete(installDir, gameStarts);
+    }
+    void showInstallPage(int game, const std::string& defaultFolder) override {
+        hub_.setInstallTarget(game, defaultFolder);
+    }
+    int ask(const std::string& title, const std::string& message, const std::string& first, const std::string& second,
+            bool failure) override {
+        return hub_.ask(title, message, first, second, failure, "");
+    }
+    void markInstalled(int game, const std::string& dir, const std::string& program,
+                       const std::string& discId) override {
+        hub_.markInstalled(game, dir, program, discId);
+    }
+
+private:
+    HubWindow& hub_;
+};
 
 // Paints the hub and handles the player's choices until the window closes (0) or an
 // installation asks for play (1).
@@ -439,7 +394,11 @@ int hubActionLoop(Context& c, HubWindow& hub) {
             }
             case kHubInstall: {
                 if (game != 0) {
-                    if (runBudlet2Install(c, hub)) {
+                    HubFlows flows(hub);
+                    // The second game goes beside the first one unless the launcher's own folder wins.
+                    const fs::path proposed = collectInstallState(c.launcherDir, c.installedHere, c.game1Dir, true);
+                    if (runBudlet2Install(flows, c.launcherDir, proposed, c.options.dolphinTool, c.conversion,
+                                          c.hub.games[1])) {
                         const HubGame& second = c.hub.games[1];
                         playGame(c, fromUtf8(second.dir), fromUtf8(second.program));
                     }
