@@ -55,7 +55,9 @@ TEST_F(LauncherInstallTest, AReplacedProgramMovesAsideAndAFailedCopyPutsItBack) 
     ASSERT_TRUE(installFile(path("new-launcher"), installed, error)) << error;
     EXPECT_EQ(fileText(installed), "new program");
     EXPECT_EQ(fileText(path("install/ambrel-launcher.old")), "old program");
+#ifndef _WIN32  // Windows files carry no execute bits
     EXPECT_NE(fs::status(installed).permissions() & fs::perms::owner_exec, fs::perms::none);
+#endif
 
     // A source that cannot be copied (a folder): the running program stays where it was.
     fs::create_directories(path("not-a-file"));
@@ -273,9 +275,11 @@ public:
 // identifier and the completion question decides whether to play.
 TEST_F(SecondGameTest, TheHubsFlowRetriesAfterARefusedDiscAndOffersToPlay) {
     ScopedEnv env;
-    env.set("XDG_DATA_HOME", path("data"));
-    env.set("XDG_CONFIG_HOME", path("config"));
-    env.set("AMBREL_BUDLET2_DIR", std::nullopt);
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "LOCALAPPDATA"}) {
+        fs::create_directories(path(std::string("env/") + name));
+        env.set(name, path(std::string("env/") + name));
+    }
+    for (const char* name : {"XDG_DESKTOP_DIR", "AMBREL_BUDLET2_DIR", "AMBREL_PORTABLE"}) env.set(name, std::nullopt);
     ASSERT_TRUE(writeBytes(path("first.iso"), discImage("XQBE7K", 1, secondGameDiscFiles())));
     ASSERT_TRUE(writeBytes(path("europe.iso"), discImage("XQCP7K", 0, secondGameDiscFiles())));
     const fs::path package = path("package");

@@ -82,7 +82,14 @@ protected:
         std::erase(result.output, '\r');
         return result;
     }
-    fs::path keyFile(const std::string& key) { return fs::path(path("env/XDG_DATA_HOME")) / "Free Ambrel" / key; }
+    // The launcher's key files live in the per-user data folder of the host.
+    fs::path keyFile(const std::string& key) {
+#if defined(_WIN32)
+        return fs::path(path("env/LOCALAPPDATA")) / "Free Ambrel" / key;
+#else
+        return fs::path(path("env/XDG_DATA_HOME")) / "Free Ambrel" / key;
+#endif
+    }
 
     ScopedEnv env_;
 };
