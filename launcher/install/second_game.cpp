@@ -164,7 +164,9 @@ bool runBudlet2Install(HubInstallHost& hub, const fs::path& launcherDir, const f
                 const auto convert = [&](const fs::path& in, const fs::path& out, std::string& e) {
                     return am::convertDiscImage(tool, in, out, tick, e);
                 };
-                if (!conversion.prepareConversionWorkspace(image, convert, error)) {
+                std::error_code ec;
+                const fs::path absolute = fs::absolute(image, ec);
+                if (!conversion.prepareConversionWorkspace(ec ? image : absolute, convert, error)) {
                     dolphinTool.clear();
                     forgetDolphinTool();
                     return false;
