@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "game/shell/paths/key_files.h"
+#include "game/shell/paths/path_text.h"
 #include "launcher/hub/hub_window.h"
 #include "launcher/install/disc_conversion.h"
+#include "launcher/install/disc_extract.h"
 #include "launcher/install/disc_image.h"
 #include "launcher/install/disc_verify.h"
 #include "launcher/install/home_actions.h"
@@ -481,6 +483,19 @@ TEST_F(DiscImageTest, AnIntactDumpPassesWithItsDigestAndOneChangedByteDoesNot) {
             "This image does not match an intact dump of Budlet USA Rev. 1.\nExpected: " + digest + "\nFound:    ", 0),
         0u)
         << error;
+}
+
+// Names that are not UTF-8 come from Japanese discs (Shift-JIS) or are taken byte for byte.
+TEST_F(DiscImageTest, NamesThatAreNotUtf8AreReadAsShiftJisElseByteForByte) {
+    const std::vector<std::uint8_t> data = {'x'};
+    const std::vector<DiscFile> files = {{"\x83\x65\x83\x58\x83\x67.bin", data},  // katakana "tesuto"
+                                         {"caf\xE9.bin", data}};                  // no Shift-JIS pair
+    ASSERT_TRUE(writeBytes(path("names.iso"), discImage("XQBE7K", 1, files)));
+    std::string error;
+    ASSERT_TRUE(extractDisc(path("names.iso"), path("out"), error, {}, true)) << error;
+    EXPECT_TRUE(
+        fs::is_regular_file(fs::path(path("out")) / *paths::pathFromUtf8("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.bin")));
+    EXPECT_TRUE(fs::is_regular_file(fs::path(path("out")) / *paths::pathFromUtf8("caf\xC3\xA9.bin")));
 }
 
 }  // namespace
