@@ -36,7 +36,10 @@ void whileShowingProgress(UpdateHost& host, const std::string& stage, Work work)
         work();
         done.store(true, std::memory_order_release);
     });
-    while (!done.load(std::memory_order_acquire)) host.showProgress(kPercentUnknown, "", stage);
+    // At least one frame names the stage, however quickly the work ends.
+    do {
+        host.showProgress(kPercentUnknown, "", stage);
+    } while (!done.load(std::memory_order_acquire));
     worker.join();
 }
 
