@@ -28,6 +28,11 @@ bool needsConversion(const fs::path& image) {
     return ext == ".rvz" || ext == ".wia" || ext == ".gcz";
 }
 
+bool isPlainDiscImage(const fs::path& image) {
+    const std::string ext = lowerExtension(image);
+    return ext == ".iso" || ext == ".gcm";
+}
+
 fs::path locateConverter(bool mayAsk, InstallerUi* ui) {
     const fs::path key = configKeyFile("dolphin_tool");
     if (!key.empty()) {

@@ -10,6 +10,8 @@ namespace budlet::launcher {
 class InstallerUi;
 
 bool needsConversion(const std::filesystem::path& image);
+// Only ISO and GCM images are read directly.
+bool isPlainDiscImage(const std::filesystem::path& image);
 std::filesystem::path locateConverter(bool mayAsk, InstallerUi* ui);
 void forgetDolphinTool();
 

@@ -7,6 +7,7 @@
 
 #include "game/port/quicksave/sha256.h"
 #include "game/shell/paths/path_text.h"
+#include "platform/text_codepage.h"
 
 namespace budlet::launcher {
 namespace fs = std::filesystem;
@@ -51,6 +52,13 @@ std::string asciiLower(std::string text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
+}
+
+// A disc name as UTF-8: UTF-8 as it is, else Shift-JIS (Japanese discs), else one byte a character.
+std::string fileSystemName(const std::string& raw) {
+    if (ambrel::paths::isValidUtf8(raw)) return raw;
+    if (auto text = ambrel::platform::shiftJisToUtf8(raw)) return *text;
+    return latin1ToUtf8(raw);
 }
 
 // Names that Windows gives to devices, with or without an extension, refused on every host so
@@ -182,7 +190,7 @@ bool extractDiscFiles(std::istream& image, std::uint64_t imageSize, const fs::pa
             error = kUnsafeName;
             return false;
         }
-        const std::string text = ambrel::paths::isValidUtf8(e.rawName) ? e.rawName : latin1ToUtf8(e.rawName);
+        const std::string text = fileSystemName(e.rawName);
         if (!stack.back().names.insert(asciiLower(text)).second) {
             error = kUnsafeName;
             return false;

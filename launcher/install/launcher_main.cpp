@@ -24,6 +24,7 @@
 #include "launcher/install/program_package.h"
 #include "launcher/install/second_game.h"
 #include "launcher/install/text_installer.h"
+#include "launcher/install/update_flow.h"
 #include "launcher/services/release_check.h"
 #include "launcher/services/update_package.h"
 #include "platform/process.h"
@@ -125,6 +126,7 @@ struct Context {
     std::unique_ptr<InstallerUi> ui;
     ConversionWorkspace conversion;
     HubState hub;
+    bool finishChecked = false;  // the hub loop's finish-mode update runs once a process
 };
 
 std::string pickDiscImageText() { return utf8(am::pickDiscImage()); }
@@ -245,10 +247,7 @@ Step installAttempt(Context& c, int& exitCode) {
             image = c.conversion.imagePath();
         }
         // 5. Only plain images are read.
-        std::string ext = ambrel::paths::utf8Text(image.extension()).value_or(std::string{});
-        for (char& ch : ext) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-        if (ext != ".iso" && ext != ".gcm")
-            return fail("Choose an ISO/GCM, or an RVZ/WIA/GCZ with dolphin-tool available.");
+        if (!isPlainDiscImage(image)) return fail("Choose an ISO/GCM, or an RVZ/WIA/GCZ with dolphin-tool available.");
         // 6. The image is an intact dump.
         if (!o.skipVerify) {
             if (c.ui) {
@@ -308,150 +307,98 @@ Step installAttempt(Context& c, int& exitCode) {
     playGame(c, o.installDir, program);
 }
 
-// Runs `work` on a worker thread while the hub keeps painting.
-template <typename Work>
-void whilePainting(HubWindow& hub, const std::string& name, Work work) {
-    hub.runDialog(
-        [&work] {
-            work();
-            return std::string{};
-        },
-        name);
+// The update flows talk to the user through the hub.
+class HubUpdateHost final : public UpdateHost {
+public:
+    explicit HubUpdateHost(HubWindow& hub) : hub_(hub) {}
+    int ask(const std::string& title, const std::string& message, const std::string& first, const std::string& second,
+            bool failure) override {
+        return hub_.ask(title, message, first, second, failure, "");
+    }
+    void showProgress(unsigned percent, const std::string& detail, const std::string& stage) override {
+        hub_.showProgress(percent, detail, stage);
+    }
+    std::string runDialog(const std::function<std::string()>& dialog, const std::string& name) override {
+        return hub_.runDialog(dialog, name);
+    }
+    bool latestRelease(ReleaseInfo& info) override { return hub_.latestRelease(info); }
+
+private:
+    HubWindow& hub_;
+};
+
+// 1 when the hub loop ends; plays the updated folder's game when asked.
+int updateFromHub(Context& c, HubWindow& hub, bool finishMode) {
+    HubUpdateHost host(hub);
+    fs::path playFolder;
+    const int result = runUpdate(host, c.launcherDir, c.installedHere, playFolder, finishMode);
+    if (result == kUpdatePlay) playGame(c, playFolder, gameProgramPath(playFolder));
+    return result == kUpdateDismissed ? 1 : 0;
 }
 
-// The launcher's self-update from the hub: the newest release, the user's yes, the signed
-// package, its programs copied over this installation, and a restart.
-void runUpdate(Context& c, HubWindow& hub) {
-    ReleaseInfo info;
-    std::string error;
-    bool found = hub.latestRelease(info);
-    if (!found) whilePainting(hub, "release check", [&] { found = queryLatestRelease(info, error); });
-    if (!found) {
-        hub.ask("Update", "Could not look for updates: " + error, "OK", "", true, "");
-        return;
+// The install flows talk to the user through the hub.
+class HubFlows final : public HubInstallHost {
+public:
+    explicit HubFlows(HubWindow& hub) : hub_(hub) {}
+    bool choosePaths(const std::function<std::string()>& imagePicker,
+                     const std::function<std::string(const std::string&)>& folderPicker, std::string& image,
+                     std::string& installDir) override {
+        return hub_.choosePaths(imagePicker, folderPicker, image, installDir);
     }
-    if (!isNewerVersion(info.version, launcherVersion())) {
-        hub.ask("Update", std::string("Free Ambrel ") + launcherVersion() + " is the newest version.", "OK", "", false,
-                "");
-        return;
+    std::string runDialog(const std::function<std::string()>& dialog, const std::string& name) override {
+        return hub_.runDialog(dialog, name);
     }
-    std::string offer = "Free Ambrel " + info.version;
-    if (!info.title.empty()) offer += " - " + info.title;
-    offer += std::string("\nYou have ") + launcherVersion() + ".";
-    if (hub.ask("Update", offer, "Update to " + info.version, "Not now", false, "") != 0) return;
-    fs::path package;
-    bool downloaded = false;
-    whilePainting(hub, "download",
-                  [&] { downloaded = downloadUpdatePackage(info, programFile("ambrel-launcher"), package, error); });
-    if (!downloaded) {
-        hub.ask("Update", "The update did not finish: " + error, "OK", "", true, "");
-        return;
+    void showProgress(unsigned percent, const std::string& detail, const std::string& stage) override {
+        hub_.showProgress(percent, detail, stage);
     }
-    if (!installSuiteFiles(package, c.launcherDir, error)) {
-        hub.ask("Update", "The update did not finish: " + error, "OK", "", true, "");
-        return;
+    void showError(const std::string& message) override { hub_.showError(message); }
+    bool askBackToSetup(const std::string& message) override { return hub_.askBackToSetup(message); }
+    bool showComplete(const std::string& installDir, bool gameStarts) override {
+        return hub_.showComplete(installDir, gameStarts);
     }
-    clearUpdateFolder();
-    c.ui.reset();
-    am::startAndExit(c.launcherDir / programFile("ambrel-launcher"), {});
-}
+    void showInstallPage(int game, const std::string& defaultFolder) override {
+        hub_.setInstallTarget(game, defaultFolder);
+    }
+    int ask(const std::string& title, const std::string& message, const std::string& first, const std::string& second,
+            bool failure) override {
+        return hub_.ask(title, message, first, second, failure, "");
+    }
+    void markInstalled(int game, const std::string& dir, const std::string& program,
+                       const std::string& discId) override {
+        hub_.markInstalled(game, dir, program, discId);
+    }
 
-// A failed attempt of a hub install: true to go back to the install page.
-bool askInstallRetry(HubWindow& hub, const std::string& message) {
-    return hub.ask("Installation did not finish", message, "Back to setup", "Close", true, "") == 0;
-}
-
-// The second game's installation from the hub; true when the player chose to play it.
-bool runBudlet2Install(Context& c, HubWindow& hub) {
-    const fs::path proposed = collectInstallState(c.launcherDir, c.installedHere, c.game1Dir, false);
-    hub.setInstallTarget(1, utf8(proposed));
-    const auto folderPicker = [](const std::string& shown) {
-        return utf8(am::pickFolderDialog("Choose the install folder", fromUtf8(shown)));
-    };
-    for (;;) {
-        std::string imageText;
-        std::string folderText;
-        if (!hub.choosePaths(pickDiscImageText, folderPicker, imageText, folderText)) return false;
-        fs::path image = fromUtf8(imageText);
-        const fs::path chosen = fromUtf8(folderText);
-        c.conversion.cleanUp();
-        std::string error;
-        bool ok = true;
-        if (needsConversion(image)) {
-            if (c.options.dolphinTool.empty()) c.options.dolphinTool = locateConverter(true, &hub);
-            if (c.options.dolphinTool.empty()) {
-                error =
-                    "Compressed images need dolphin-tool from a Dolphin installation. Choose it when prompted, "
-                    "or select an ISO/GCM.";
-                ok = false;
-            } else {
-                const auto tick = [&] {
-                    hub.showProgress(kPercentUnknown, "Preparing a temporary ISO", kStageConverting);
-                };
-                tick();
-                const fs::path tool = c.options.dolphinTool;
-                const auto convert = [&](const fs::path& in, const fs::path& out, std::string& e) {
-                    return am::convertDiscImage(tool, in, out, tick, e);
-                };
-                if (c.conversion.prepareConversionWorkspace(image, convert, error)) {
-                    image = c.conversion.imagePath();
-                } else {
-                    c.options.dolphinTool.clear();
-                    forgetDolphinTool();
-                    ok = false;
-                }
-            }
-        }
-        if (ok) {
-            std::string ext = ambrel::paths::utf8Text(image.extension()).value_or(std::string{});
-            for (char& ch : ext) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-            if (ext != ".iso" && ext != ".gcm") {
-                error = "Choose an ISO/GCM, or an RVZ/WIA/GCZ with dolphin-tool available.";
-                ok = false;
-            }
-        }
-        const fs::path gameDir = budlet2Folder(chosen);
-        if (ok) {
-            ok = installBudlet2Assets(image, gameDir, error, [&](unsigned percent, const std::string& m) {
-                hub.showProgress(percent, m, m == kFinishingMessage ? kStageFinishing : kStageExtracting);
-            });
-        }
-        ok = ok && installBudlet2Program(c.launcherDir, chosen, error) &&
-             installPackage(c.launcherDir, chosen, error) && installSuiteFiles(c.launcherDir, chosen, error);
-        c.conversion.cleanUp();
-        if (!ok) {
-            if (askInstallRetry(hub, error)) continue;
-            return false;
-        }
-        const fs::path program = gameDir / programFile("budlet2_pc");
-        hub.markInstalled(1, utf8(gameDir), utf8(program), "XQCE7K");
-        c.hub.games[1] = {true, utf8(gameDir), utf8(program), "XQCE7K"};
-        resolveBudlet2Dir(gameDir);
-        rememberInstallDir(chosen);
-        const std::string message = "Budlet 2 is installed in:\n" + utf8(gameDir) + "\n\nOpen " +
-                                    programFile("ambrel-launcher") + " from\n" + utf8(chosen) + "\nto play again.";
-        return hub.ask("Installation complete", message, "Play now", "Back", false, "") == 0;
-    }
-}
+private:
+    HubWindow& hub_;
+};
 
 // Paints the hub and handles the player's choices until the window closes (0) or an
 // installation asks for play (1).
 int hubActionLoop(Context& c, HubWindow& hub) {
+    // An installation that an older launcher updated only partly is finished first, once a run.
+    if (c.installedHere && !c.finishChecked) {
+        c.finishChecked = true;
+        if (isInstallIncomplete(c.launcherDir) && updateFromHub(c, hub, true) == 1) return 0;
+    }
     for (;;) {
         const HubAction action = hub.waitForAction();
         const int game = actionGame(action);
         switch (actionCode(action)) {
             case kHubClosed:
                 return 0;
-            case kHubPlay:
-                if (game == 1) {
-                    const HubGame& second = c.hub.games[1];
-                    playGame(c, fromUtf8(second.dir), fromUtf8(second.program));
-                }
+            case kHubPlay: {
+                const HubGame& entry = c.hub.games[game == 1 ? 1 : 0];
+                if (!entry.installed || entry.program.empty()) break;
+                if (game == 1) playGame(c, fromUtf8(entry.dir), fromUtf8(entry.program));
                 playGame(c, c.game1Dir, c.game1Program);
+            }
             case kHubInstall: {
                 if (game != 0) {
-                    if (runBudlet2Install(c, hub)) {
+                    HubFlows flows(hub);
+                    // The second game goes beside the first one unless the launcher's own folder wins.
+                    const fs::path proposed = collectInstallState(c.launcherDir, c.installedHere, c.game1Dir, true);
+                    if (runBudlet2Install(flows, c.launcherDir, proposed, c.options.dolphinTool, c.conversion,
+                                          c.hub.games[1])) {
                         const HubGame& second = c.hub.games[1];
                         playGame(c, fromUtf8(second.dir), fromUtf8(second.program));
                     }
@@ -471,22 +418,24 @@ int hubActionLoop(Context& c, HubWindow& hub) {
                 break;
             }
             case kHubUpdate:
-                runUpdate(c, hub);
+                if (updateFromHub(c, hub, false) == 1) return 0;
                 break;
             case kHubMapEditor:
             case kHubModelMaker: {
+                // The tools replace the launcher like the games, run from the first game's folder.
                 const std::string& program =
                     actionCode(action) == kHubMapEditor ? c.hub.devOdizoProgram : c.hub.rozodEvodaProgram;
-                if (!ambrel::platform::startDetached(program, {}, utf8(c.game1Dir))) {
-                    hub.showNotice("Could not start " + program);
-                }
+                if (!program.empty()) playGame(c, c.game1Dir, fromUtf8(program));
                 break;
             }
             case kHubCharacters:
                 installCharacterPack(hub, c.game1Dir);
                 break;
-            default:
+            case kHubHdTextures:
                 hub.showNotice("HD textures are not available in this build.");
+                break;
+            default:  // "Change folder" and any later code: the update flow
+                if (updateFromHub(c, hub, false) == 1) return 0;
                 break;
         }
     }

@@ -3,10 +3,14 @@
 #include <fstream>
 
 #include "game/shell/paths/path_text.h"
+#include "launcher/hub/hub_state.h"
+#include "launcher/install/disc_conversion.h"
 #include "launcher/install/disc_extract.h"
 #include "launcher/install/disc_image.h"
 #include "launcher/install/install_state.h"
 #include "launcher/install/program_package.h"
+#include "tools/common/disc_converter.h"
+#include "tools/common/native_dialogs.h"
 
 namespace budlet::launcher {
 namespace fs = std::filesystem;
@@ -121,6 +125,83 @@ bool installBudlet2Program(const fs::path& package, const fs::path& installDir, 
         return false;
     }
     return true;
+}
+
+bool askInstallRetry(HubInstallHost& hub, const std::string& message) {
+    return hub.ask("Installation did not finish", message, "Back to setup", "Close", true) == 0;
+}
+
+bool runBudlet2Install(HubInstallHost& hub, const fs::path& launcherDir, const fs::path& proposedFolder,
+                       fs::path& dolphinTool, ConversionWorkspace& conversion, HubGame& installed) {
+    hub.showInstallPage(1, utf8(proposedFolder));
+    const auto imagePicker = [] { return utf8(am::pickDiscImage()); };
+    const auto folderPicker = [](const std::string& shown) {
+        return utf8(
+            am::pickFolderDialog("Choose the install folder", ambrel::paths::pathFromUtf8(shown).value_or(fs::path{})));
+    };
+    for (;;) {
+        std::string imageText;
+        std::string folderText;
+        if (!hub.choosePaths(imagePicker, folderPicker, imageText, folderText)) return false;
+        fs::path image = ambrel::paths::pathFromUtf8(imageText).value_or(fs::path{});
+        const fs::path chosen = ambrel::paths::pathFromUtf8(folderText).value_or(fs::path{});
+        const fs::path gameDir = budlet2Folder(chosen);
+        // One attempt; the conversion folder goes whatever its outcome.
+        const auto attempt = [&](std::string& error) {
+            if (needsConversion(image)) {
+                if (dolphinTool.empty()) dolphinTool = locateConverter(true, &hub);
+                if (dolphinTool.empty()) {
+                    error =
+                        "Compressed images need dolphin-tool from a Dolphin installation. Choose it when prompted, "
+                        "or select an ISO/GCM.";
+                    return false;
+                }
+                const auto tick = [&] {
+                    hub.showProgress(kPercentUnknown, "Preparing a temporary ISO", kStageConverting);
+                };
+                tick();
+                const fs::path tool = dolphinTool;
+                const auto convert = [&](const fs::path& in, const fs::path& out, std::string& e) {
+                    return am::convertDiscImage(tool, in, out, tick, e);
+                };
+                std::error_code ec;
+                const fs::path absolute = fs::absolute(image, ec);
+                if (!conversion.prepareConversionWorkspace(ec ? image : absolute, convert, error)) {
+                    dolphinTool.clear();
+                    forgetDolphinTool();
+                    return false;
+                }
+                image = conversion.imagePath();
+            }
+            if (!isPlainDiscImage(image)) {
+                error = "Choose an ISO/GCM, or an RVZ/WIA/GCZ with dolphin-tool available.";
+                return false;
+            }
+            return installBudlet2Assets(
+                       image, gameDir, error,
+                       [&](unsigned percent, const std::string& m) {
+                           hub.showProgress(percent, m, m == kFinishingMessage ? kStageFinishing : kStageExtracting);
+                       }) &&
+                   installBudlet2Program(launcherDir, chosen, error) && installPackage(launcherDir, chosen, error) &&
+                   installSuiteFiles(launcherDir, chosen, error);
+        };
+        std::string error;
+        const bool ok = attempt(error);
+        conversion.cleanUp();
+        if (!ok) {
+            if (askInstallRetry(hub, error)) continue;
+            return false;
+        }
+        const fs::path program = gameDir / programFile("budlet2_pc");
+        // Whatever the disc's region, the hub knows the second game by the USA identifier.
+        hub.markInstalled(1, utf8(gameDir), utf8(program), "XQCE7K");
+        installed = {true, utf8(gameDir), utf8(program), "XQCE7K"};
+        resolveBudlet2Dir(gameDir);
+        rememberInstallDir(chosen);
+        const std::string message = "Budlet 2 is installed in:\n" + utf8(gameDir) + "\n\nOpen " +
+                                    programFile("ambrel-launcher") + " from\n" + utf8(chosen) + "\nto play again.";
+        return hub.ask("Installation complete", message, "Play now", "Back", false) == 0;
+    }
 }
 
 }  // namespace budlet::launcher

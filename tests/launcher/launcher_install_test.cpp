@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "game/shell/paths/key_files.h"
+#include "game/shell/paths/path_text.h"
 #include "launcher/hub/hub_window.h"
+#include "launcher/install/disc_conversion.h"
+#include "launcher/install/disc_extract.h"
 #include "launcher/install/disc_image.h"
 #include "launcher/install/disc_verify.h"
 #include "launcher/install/home_actions.h"
@@ -50,7 +57,9 @@ TEST_F(LauncherInstallTest, AReplacedProgramMovesAsideAndAFailedCopyPutsItBack) 
     ASSERT_TRUE(installFile(path("new-launcher"), installed, error)) << error;
     EXPECT_EQ(fileText(installed), "new program");
     EXPECT_EQ(fileText(path("install/ambrel-launcher.old")), "old program");
+#ifndef _WIN32  // Windows files carry no execute bits
     EXPECT_NE(fs::status(installed).permissions() & fs::perms::owner_exec, fs::perms::none);
+#endif
 
     // A source that cannot be copied (a folder): the running program stays where it was.
     fs::create_directories(path("not-a-file"));
@@ -227,6 +236,90 @@ TEST_F(SecondGameTest, RefusesOtherDiscsAndIncompleteTrees) {
     }
 }
 
+// The hub as the second game's flow sees it: scripted paths and answers.
+class ScriptedInstallHub final : public HubInstallHost {
+public:
+    bool choosePaths(const std::function<std::string()>&, const std::function<std::string(const std::string&)>&,
+                     std::string& image, std::string& installDir) override {
+        ++choices;
+        if (paths.empty()) return false;
+        std::tie(image, installDir) = paths.front();
+        paths.pop_front();
+        return true;
+    }
+    std::string runDialog(const std::function<std::string()>& dialog, const std::string&) override { return dialog(); }
+    void showProgress(unsigned, const std::string&, const std::string& stage) override { stages.insert(stage); }
+    void showError(const std::string&) override {}
+    bool askBackToSetup(const std::string&) override { return false; }
+    bool showComplete(const std::string&, bool) override { return true; }
+    void showInstallPage(int game, const std::string& folder) override { page = {game, folder}; }
+    int ask(const std::string& title, const std::string& message, const std::string& first, const std::string&,
+            bool) override {
+        asked.push_back(title + "|" + message + "|" + first);
+        if (answers.empty()) return -1;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void markInstalled(int game, const std::string& dir, const std::string& program,
+                       const std::string& discId) override {
+        marked.push_back(std::to_string(game) + " " + dir + " " + program + " " + discId);
+    }
+    std::deque<std::pair<std::string, std::string>> paths;
+    std::deque<int> answers;
+    int choices = 0;
+    std::pair<int, std::string> page;
+    std::set<std::string> stages;
+    std::vector<std::string> asked, marked;
+};
+
+// A refused disc goes back to setup; a European disc then installs, the hub records it by the USA
+// identifier and the completion question decides whether to play.
+TEST_F(SecondGameTest, TheHubsFlowRetriesAfterARefusedDiscAndOffersToPlay) {
+    ScopedEnv env;
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "LOCALAPPDATA"}) {
+        fs::create_directories(path(std::string("env/") + name));
+        env.set(name, path(std::string("env/") + name));
+    }
+    for (const char* name : {"XDG_DESKTOP_DIR", "AMBREL_BUDLET2_DIR", "AMBREL_PORTABLE"}) env.set(name, std::nullopt);
+    ASSERT_TRUE(writeBytes(path("first.iso"), discImage("XQBE7K", 1, secondGameDiscFiles())));
+    ASSERT_TRUE(writeBytes(path("europe.iso"), discImage("XQCP7K", 0, secondGameDiscFiles())));
+    const fs::path package = path("package");
+    fs::create_directories(package);
+    for (const char* stem : {"ambrel", "ambrel-launcher", "budlet2_pc"})
+        std::ofstream(package / (std::string(stem) + kProgramSuffix)) << stem;
+    for (const bool play : {false, true}) {
+        SCOPED_TRACE(play ? "play now" : "back");
+        const std::string folder = path(play ? "J" : "I");
+        const std::string gameDir = (fs::path(folder) / "budlet2").string();
+        const std::string program = (fs::path(gameDir) / (std::string("budlet2_pc") + kProgramSuffix)).string();
+        ScriptedInstallHub hub;
+        hub.paths = {{path("first.iso"), folder}, {path("europe.iso"), folder}};
+        hub.answers = {0, play ? 0 : 1};  // Back to setup, then Play now or Back
+        fs::path tool;
+        ConversionWorkspace conversion;
+        HubGame record;
+        EXPECT_EQ(runBudlet2Install(hub, package, path("proposed"), tool, conversion, record), play);
+        EXPECT_EQ(hub.page, std::make_pair(1, path("proposed")));
+        EXPECT_EQ(hub.choices, 2);
+        ASSERT_EQ(hub.asked.size(), 2u);
+        EXPECT_EQ(hub.asked[0],
+                  "Installation did not finish|This is not a Budlet 2 disc (XQBE7K). Choose Budlet 2 USA (XQCE7K) or "
+                  "Europe (XQCP7K).|Back to setup");
+        EXPECT_EQ(hub.asked[1], "Installation complete|Budlet 2 is installed in:\n" + gameDir + "\n\nOpen " +
+                                    std::string("ambrel-launcher") + kProgramSuffix + " from\n" + folder +
+                                    "\nto play again.|Play now");
+        EXPECT_EQ(hub.marked, std::vector<std::string>{"1 " + gameDir + " " + program + " XQCE7K"});
+        EXPECT_TRUE(record.installed);
+        EXPECT_EQ(record.program, program);
+        EXPECT_EQ(fileText(fs::path(program)), "budlet2_pc");
+        EXPECT_EQ(fileText(fs::path(gameDir) / "assets" / ".budlet2-assets"), "XQCP7K\nextracted_from=europe.iso\n");
+        EXPECT_TRUE(hub.stages.count(kStageExtracting));
+        EXPECT_TRUE(ambrel::paths::samePath(readInstallDirKey(), folder));
+        EXPECT_TRUE(ambrel::paths::samePath(platform::getEnv("AMBREL_BUDLET2_DIR").value_or(""), gameDir));
+    }
+}
+
 }  // namespace
 }  // namespace ambrel::test
 
@@ -390,6 +483,19 @@ TEST_F(DiscImageTest, AnIntactDumpPassesWithItsDigestAndOneChangedByteDoesNot) {
             "This image does not match an intact dump of Budlet USA Rev. 1.\nExpected: " + digest + "\nFound:    ", 0),
         0u)
         << error;
+}
+
+// Names that are not UTF-8 come from Japanese discs (Shift-JIS) or are taken byte for byte.
+TEST_F(DiscImageTest, NamesThatAreNotUtf8AreReadAsShiftJisElseByteForByte) {
+    const std::vector<std::uint8_t> data = {'x'};
+    const std::vector<DiscFile> files = {{"\x83\x65\x83\x58\x83\x67.bin", data},  // katakana "tesuto"
+                                         {"caf\xE9.bin", data}};                  // no Shift-JIS pair
+    ASSERT_TRUE(writeBytes(path("names.iso"), discImage("XQBE7K", 1, files)));
+    std::string error;
+    ASSERT_TRUE(extractDisc(path("names.iso"), path("out"), error, {}, true)) << error;
+    EXPECT_TRUE(
+        fs::is_regular_file(fs::path(path("out")) / *paths::pathFromUtf8("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.bin")));
+    EXPECT_TRUE(fs::is_regular_file(fs::path(path("out")) / *paths::pathFromUtf8("caf\xC3\xA9.bin")));
 }
 
 }  // namespace

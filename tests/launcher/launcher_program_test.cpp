@@ -82,7 +82,14 @@ protected:
         std::erase(result.output, '\r');
         return result;
     }
-    fs::path keyFile(const std::string& key) { return fs::path(path("env/XDG_DATA_HOME")) / "Free Ambrel" / key; }
+    // The launcher's key files live in the per-user data folder of the host.
+    fs::path keyFile(const std::string& key) {
+#if defined(_WIN32)
+        return fs::path(path("env/LOCALAPPDATA")) / "Free Ambrel" / key;
+#else
+        return fs::path(path("env/XDG_DATA_HOME")) / "Free Ambrel" / key;
+#endif
+    }
 
     ScopedEnv env_;
 };
@@ -103,6 +110,12 @@ TEST_F(LauncherProgramTest, InstallsTheDiscImageAndTheGamePlaysFromTheInstalledF
     EXPECT_FALSE(hasStagingFolder(installed));
     EXPECT_TRUE(fs::equivalent(fileText(keyFile("install_dir")).substr(0, fileText(keyFile("install_dir")).find('\n')),
                                installed));
+
+    // The installed data counts as an installation: a second run only refreshes the programs and
+    // never reads the (now missing) image.
+    const auto again = run(launcher, {"--rom", "gone.iso", "--install-dir", "D", "--extract-only"});
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(again.output.find("Installed in: "), std::string::npos) << again.output;
 
     env_.set("SDL_VIDEODRIVER", "offscreen");
     env_.set("SDL_AUDIODRIVER", "dummy");
