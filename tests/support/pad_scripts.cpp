@@ -167,13 +167,13 @@ const std::vector<PadScript>& table() {
                              {{20, 0, std::int8_t(-kFull), 0}},
                              throwOnce,
                              {{60}}})});
-        // Plucking the buried sprouts by the captain's start: a short walk, then the pluck key
-        // again and again while the captain walks to each sprout and pulls it out.
+        // Plucking the buried sprouts by the captain's start: the pluck key again and again while
+        // the captain walks to each sprout and pulls it out.
         s.push_back({"pluck",
                      "day",
                      {"--coop-direct"},
                      joined({opening,
-                             {{20}, {20, 0, kFull, 0}, {10}},
+                             {{20}},
                              press(B::kB, 10),
                              {{120}},
                              press(B::kB, 10),

@@ -253,6 +253,19 @@ TEST_F(ThrowPluckTest, ThePluckKeyWalksToTheSproutAndPullsTheBudlIntoTheParty) {
     EXPECT_EQ(captain_->pluckedTotal, 1);
 }
 
+// A sprout that left the ground while the captain walked to it (an enemy startled it out) gives no
+// second Budl.
+TEST_F(ThrowPluckTest, ASproutGoneBeforeTheCaptainArrivesGivesNoBudl) {
+    ItemCreature& s = sprout(Vector3f{8.0f, 0.0f, 0.0f});
+    captain_->transit(NaviStateId::kWalk);
+    ASSERT_TRUE(captain_->procActionButton());
+    s.kill(false);
+    const int before = budls_->getSize();
+    for (int tick = 0; tick < 300 && captain_->currentStateId() == NaviStateId::kNukuAdjust; ++tick) captainTick();
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+    EXPECT_EQ(budls_->getSize(), before);
+}
+
 // With every Budl of the pool in play the sprout stays in the ground and the captain walks.
 TEST_F(ThrowPluckTest, APluckWithTheBudlPoolFullLeavesTheSproutInTheGround) {
     while (budls_->birthBudl() != nullptr) {

@@ -65,6 +65,15 @@ bool onionNear(const Navi& navi) {
     }
     return false;
 }
+// The sprout is still in the ground: a live item that may be plucked (an enemy may have startled it
+// out while the captain walked there).
+bool stillBuried(const Creature* sprout) {
+    if (itemMgr == nullptr || sprout == nullptr) return false;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        if (itemMgr->getObject(i) == sprout) return static_cast<const ItemCreature*>(sprout)->isPluckable();
+    }
+    return false;
+}
 bool anotherCaptainsTarget(const Navi& navi, const Creature* sprout) {
     if (naviMgr == nullptr) return false;
     for (int i = 0; i < naviMgr->numNavis(); ++i) {
@@ -153,7 +162,7 @@ void NaviNukuAdjustState::exec(Navi& navi) {
     kLog.print("dist = %f ang diff is %f\n", double(d), double(difference));
     auto* sprout = static_cast<ItemCreature*>(navi.pluckTarget);
     Budl* budl = nullptr;
-    if (budlMgr != nullptr && sprout != nullptr) {
+    if (budlMgr != nullptr && stillBuried(sprout)) {
         BudlMgr::plucking = true;
         budl = budlMgr->birthBudl();
         BudlMgr::plucking = false;
