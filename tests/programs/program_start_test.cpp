@@ -1277,7 +1277,8 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
     EXPECT_GT(changed, 100) << "the Budlet component changed on " << changed << " ticks";
 }
 
-INSTANTIATE_TEST_SUITE_P(Party, PartyScript, testing::Values("follow", "whistle", "dismiss"));
+INSTANTIATE_TEST_SUITE_P(Party, PartyScript,
+                         testing::Values("follow", "whistle", "dismiss", "throw", "pluck", "colour-wheel"));
 
 }  // namespace
 }  // namespace ambrel::test

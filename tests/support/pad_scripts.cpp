@@ -154,6 +154,46 @@ const std::vector<PadScript>& table() {
                              {{120}},
                              press(B::kX, 10),
                              {{90}}})});
+        // Throwing: the throw key held a moment and let go, three times, turning between throws.
+        const std::vector<PadScriptRow> throwOnce = {{30, B::kA}, {60}};
+        s.push_back({"throw",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20}},
+                             throwOnce,
+                             {{20, 0, kFull, 0}},
+                             throwOnce,
+                             {{20, 0, std::int8_t(-kFull), 0}},
+                             throwOnce,
+                             {{60}}})});
+        // Plucking the buried sprouts by the captain's start: the pluck key again and again while
+        // the captain walks to each sprout and pulls it out.
+        s.push_back({"pluck",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20}},
+                             press(B::kB, 10),
+                             {{120}},
+                             press(B::kB, 10),
+                             {{120}},
+                             press(B::kB, 10),
+                             {{120}},
+                             press(B::kB, 10),
+                             {{120}}})});
+        // The colour wheel: turned right, a throw, turned left twice, a throw.
+        s.push_back({"colour-wheel",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20}},
+                             press(B::kRight, 20),
+                             throwOnce,
+                             press(B::kLeft, 20),
+                             press(B::kLeft, 20),
+                             throwOnce,
+                             {{60}}})});
         return s;
     }();
     return scripts;

@@ -19,6 +19,11 @@ void wireCaptains() {
     navi.whistleRadiusPct = settings::whistleRadiusPct;
     navi.instantWhistle = settings::instantWhistle;
     navi.naviSpeedScale = settings::naviSpeedScale;
+    navi.p2Selection = settings::p2Selection;
+    navi.quickGrab = settings::quickGrab;
+    navi.throwCancelB = settings::throwCancelB;
+    navi.throwWhileMoving = settings::throwWhileMoving;
+    navi.holdToPluck = settings::holdToPluck;
     setNaviHooks(navi);
     det::setCameraYawCapture(Navi::publishCameraYaws);
     GameCoreHooks core = gameCoreHooks();

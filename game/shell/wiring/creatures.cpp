@@ -17,6 +17,7 @@ void wireCreatures() {
     rules.dayEnding = [] { return playerState != nullptr && playerState->dayEnding == 1 ? 1 : 0; };
     rules.chainActions = settings::chainActions;
     rules.noTrip = settings::noTrip;
+    rules.betterPathfinding = settings::betterPathfinding;
     Budl::rules = rules;
     ItemRules itemRules;
     itemRules.breakableGates = settings::breakableGates;

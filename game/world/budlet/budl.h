@@ -28,6 +28,8 @@ struct BudlRules {
     int (*dayEnding)() = nullptr;       // the day end runs
     int (*chainActions)() = nullptr;    // a Budl that finished a task looks for more
     int (*noTrip)() = nullptr;          // running Budlets never trip
+    // A landing Budl near its captain rejoins the party when it finds no work.
+    int (*betterPathfinding)() = nullptr;
 };
 
 class Budl : public Creature, public BaniAnimKeyListener {

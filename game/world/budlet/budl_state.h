@@ -129,3 +129,72 @@ public:
     // flower: the flower count up, the count of the stage it left down, never below zero.
     static void countGrowth(std::int32_t (&stages)[3], int before);
 };
+
+// Running to the captain's hand while it waits to throw.
+class BudlGoHangState : public BudlState {
+public:
+    BudlGoHangState() : BudlState(11, "GOHANG") {}
+    void init(Budl& budl) override;
+    void exec(Budl& budl) override;
+};
+
+// Held in the captain's hand (or, WATER_HANGED, carried out of water).
+class BudlHangedState : public BudlState {
+public:
+    BudlHangedState(int id, const char* name, bool water) : BudlState(id, name), water(water) {}
+    void init(Budl& budl) override;
+    void exec(Budl& budl) override;
+    void cleanup(Budl& budl) override;
+    void procAnimMsg(Budl& budl, Msg& msg) override;
+
+    bool water;
+};
+
+// Thrown through the air: a flower glides from the top of its arc; landing or a hit decides the
+// next job.
+class BudlFlyingState : public BudlState {
+public:
+    BudlFlyingState() : BudlState(14, "FLYING") {}
+    void init(Budl& budl) override;
+    void exec(Budl& budl) override;
+    void cleanup(Budl& budl) override;
+    void procBounceMsg(Budl& budl, Msg& msg) override;
+    void procCollideMsg(Budl& budl, Msg& msg) override;
+
+    // Ticks on the ground after which a flight is ended: a third of a second at the frame rate.
+    static int groundTickLimit(int frameRateMode);
+
+    std::uint8_t gliding = 0;
+    std::uint8_t bounced = 0;
+    float glideTime = 0.0f;
+    std::int32_t groundTicks = 0;
+
+private:
+    void land(Budl& budl);
+    void bounce(Budl& budl, Creature& other);
+};
+
+// Being pulled out of the ground by a captain.
+class BudlNukareState : public BudlState {
+public:
+    BudlNukareState() : BudlState(3, "NUKARE") {}
+    void init(Budl& budl) override;
+    void procAnimMsg(Budl& budl, Msg& msg) override;
+    bool allowsLook() override { return false; }
+};
+
+// Popping out of the ground by itself.
+class BudlAutoNukiState : public BudlState {
+public:
+    BudlAutoNukiState() : BudlState(5, "AUTONUKI") {}
+    void init(Budl& budl) override;
+    void procAnimMsg(Budl& budl, Msg& msg) override;
+    bool allowsLook() override { return false; }
+};
+
+// A Budl turning into a sprout: it lives one tick.
+class BudlBuryState : public BudlState {
+public:
+    BudlBuryState() : BudlState(2, "BURY") {}
+    void exec(Budl& budl) override;
+};

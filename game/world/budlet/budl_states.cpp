@@ -633,19 +633,19 @@ void BudlStateMachine::init(Budl& /*budl*/) {
     registerState(ambrel::heapNew<BudlRunAboutState>(S::kBubble, "BUBBLE"));
     registerState(ambrel::heapNew<BudlRunAboutState>(S::kFired, "FIRED"));
     registerState(ambrel::heapNew<SwallowedState>());
-    registerState(ambrel::heapNew<PlainState>(S::kHanged, "HANGED"));
-    registerState(ambrel::heapNew<PlainState>(S::kWaterHanged, "WATER_HANGED"));
-    registerState(ambrel::heapNew<PlainState>(S::kGoHang, "GOHANG"));
-    registerState(ambrel::heapNew<SuspendingState>(S::kFlying, "FLYING"));
+    registerState(ambrel::heapNew<BudlHangedState>(S::kHanged, "HANGED", false));
+    registerState(ambrel::heapNew<BudlHangedState>(S::kWaterHanged, "WATER_HANGED", true));
+    registerState(ambrel::heapNew<BudlGoHangState>());
+    registerState(ambrel::heapNew<BudlFlyingState>());
     registerState(ambrel::heapNew<PlainState>(S::kGrow, "GROW", false));
     registerState(ambrel::heapNew<BudlGrowupState>());
-    registerState(ambrel::heapNew<PlainState>(S::kBury, "BURY"));
+    registerState(ambrel::heapNew<BudlBuryState>());
     registerState(ambrel::heapNew<WaveState>());
     registerState(ambrel::heapNew<PushState>());
     registerState(ambrel::heapNew<PushBudlState>());
-    registerState(ambrel::heapNew<PlainState>(S::kNukare, "NUKARE", false));
+    registerState(ambrel::heapNew<BudlNukareState>());
     registerState(ambrel::heapNew<PlainState>(S::kNukareWait, "NUKARE_WAIT", false));
-    registerState(ambrel::heapNew<PlainState>(S::kAutoNuki, "AUTONUKI", false));
+    registerState(ambrel::heapNew<BudlAutoNukiState>());
     registerState(ambrel::heapNew<BudlPressedState>());
     registerState(ambrel::heapNew<PlainState>(S::kAbsorb, "ABSORB"));
     registerState(ambrel::heapNew<DyingState>());
@@ -1018,4 +1018,27 @@ void BudlDrownState::procAnimMsg(Budl& budl, Msg& msg) {
     } else {
         budl.kill(false);
     }
+}
+
+void BudlBuryState::exec(Budl& budl) {
+    const CollTriangle* floor = budl.groundTriangle;
+    if (floor != nullptr && (static_cast<std::uint32_t>(floor->mapCode) >> kAttributeShift) == kWaterAttribute) {
+        transit(budl, S::kNormal);
+        return;
+    }
+    ItemCreature* sprout = plantSprout(budl);
+    if (sprout == nullptr) {
+        transit(budl, S::kNormal);
+        return;
+    }
+    Vector3f at{budl.position.x,
+                mapMgr != nullptr ? mapMgr->getMinY(budl.position.x, budl.position.z) : budl.position.y,
+                budl.position.z};
+    sprout->init(at);
+    sprout->flowerStage = budl.flowerStage;
+    // The sprout hops once as it goes into the ground.
+    const float theta = unitRand() * kTwoPi;
+    sprout->velocity = Vector3f{220.0f * std::sin(theta), 540.0f, 220.0f * std::cos(theta)};
+    budl.planted = 1;
+    budl.kill(true);
 }

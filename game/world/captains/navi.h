@@ -9,6 +9,7 @@
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/navi_prop.h"
 
+class Budl;
 class Camera;
 class Controller;
 class CPlate;
@@ -201,6 +202,28 @@ public:
     float knockBackSpeed = 0.0f;
     std::int32_t active = 0;  // not 0 once play has started on the stage
     OdoMeter odometer;
+
+    // --- Throwing, plucking and the colour wheel (navi_throw.cpp, navi_pluck.cpp, colour_wheel.cpp).
+    // The action button outside throwing: starts plucking the nearest sprout in reach; true when a
+    // state transit happened.
+    bool procActionButton();
+    // The follower the colour wheel's choice picks for the next throw (the wheel Budl), or null.
+    void selectWheelBudl();
+    // Where a held Budl hangs: the right hand's part centre lowered by 10.
+    Vector3f handPoint();
+    Budl* heldBudl = nullptr;   // the Budl in (or walking to) the hand
+    Budl* wheelBudl = nullptr;  // the colour wheel's choice
+    float throwCharge = 0.0f;
+    Creature* pluckTarget = nullptr;  // the sprout being walked to
+    Budl* pluckedBudl = nullptr;
+    Vector3f pluckApproach;
+    float pluckTurn = 0.0f;
+    std::int32_t pluckPhase = 0;
+    std::int32_t pluckSubPhase = 0;
+    std::uint8_t pluckCount = 0;  // plucks toward the fast-pluck flag
+    bool fastPluck = false;
+    std::int32_t pluckedTotal = 0;  // Budlets this captain's player has plucked
+    Vector3f lastAdjustPosition;    // the pluck approach's previous odometer position
 
     // The run's two-captain flag, recorded by each day's game core; a second captain born by a
     // generator sets it too.

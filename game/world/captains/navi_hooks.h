@@ -5,6 +5,11 @@ struct NaviHooks {
     float (*naviSpeedScale)() = nullptr;   // ambrel::settings::naviSpeedScale (1 when empty)
     int (*whistleRadiusPct)() = nullptr;   // ambrel::settings::whistleRadiusPct (100 when empty)
     int (*instantWhistle)() = nullptr;     // ambrel::settings::instantWhistle (off when empty)
+    int (*p2Selection)() = nullptr;        // ambrel::settings::p2Selection: the wheel steps kinds too
+    int (*quickGrab)() = nullptr;          // ambrel::settings::quickGrab
+    int (*throwCancelB)() = nullptr;       // ambrel::settings::throwCancelB
+    int (*throwWhileMoving)() = nullptr;   // ambrel::settings::throwWhileMoving
+    int (*holdToPluck)() = nullptr;        // ambrel::settings::holdToPluck
 };
 
 void setNaviHooks(const NaviHooks& hooks);

@@ -1,6 +1,7 @@
 #include "game/world/captains/navi_state.h"
 
 #include "game/world/captains/navi.h"
+#include "game/world/captains/navi_command_states.h"
 #include "game/world/captains/navi_container_state.h"
 #include "game/world/flow/cinematic_state.h"
 #include "src/sysBrisel/console/controller.h"
@@ -16,6 +17,7 @@ class PlainState final : public NaviState {
 public:
     PlainState() : NaviState(Id) {}
     bool invincible() override { return Invincible; }
+    bool placeholder() override { return true; }
 };
 
 void zeroVelocity(Navi& navi) { navi.velocity = Vector3f{}; }
@@ -33,13 +35,20 @@ public:
     NaviWalkState() : NaviState(NaviStateId::kWalk) {}
     void init(Navi& /*navi*/) override {}
     void exec(Navi& navi) override {
+        navi.selectWheelBudl();
         navi.updateMoveAndCursor();
         // The gather key whistles.
         const Controller* c = navi.controller;
         const std::uint32_t pressed = c != nullptr ? c->buttons & ~c->previousButtons : 0;
         // The dismiss key, then the gather key (a whistle in the same tick wins).
         if ((pressed & Controller::kX) != 0) transit(navi, NaviStateId::kRelease);
-        if ((pressed & Controller::kB) != 0) transit(navi, NaviStateId::kGather);
+        if ((pressed & Controller::kB) != 0) {
+            // The pluck key is the gather key: a sprout in reach is plucked instead.
+            if (navi.procActionButton()) return;
+            transit(navi, NaviStateId::kGather);
+        } else if ((pressed & Controller::kA) != 0) {
+            transit(navi, NaviStateId::kThrowWait);
+        }
     }
     void restart(Navi& navi) override { init(navi); }
 };
@@ -247,14 +256,10 @@ public:
 
     bool released = false;
 };
-using NaviThrowWaitState = PlainState<NaviStateId::kThrowWait, false>;
-using NaviThrowState = PlainState<NaviStateId::kThrow, false>;
 using NaviFunbariState = BraceState<NaviStateId::kFunbari>;
 using NaviPushState = PlainState<NaviStateId::kPush, false>;
 using NaviPushBudlState = PlainState<NaviStateId::kPushBudl, false>;
 using NaviBuryState = PlainState<NaviStateId::kBury, true>;
-using NaviNukuState = PlainState<NaviStateId::kNuku, true>;
-using NaviNukuAdjustState = PlainState<NaviStateId::kNukuAdjust, false>;
 using NaviWaterState = PlainState<NaviStateId::kWater, false>;
 using NaviSowState = PlainState<NaviStateId::kSow, false>;
 using NaviPressedState = PlainState<NaviStateId::kPressed, true>;

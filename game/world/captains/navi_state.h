@@ -54,6 +54,9 @@ public:
     explicit NaviState(int id) : AState<Navi>(id) {}
     // True when interactions that hurt the captain are ignored in this state.
     virtual bool invincible() { return false; }
+    // True for a state that keeps every default until its own behaviour is built: states that would
+    // hand over to it (the throw key's punch) walk on instead.
+    virtual bool placeholder() { return false; }
 
 protected:
     ~NaviState() = default;

@@ -1,0 +1,328 @@
+// The captain's throw and pluck, driven through the captain's states as the pad drives them: the
+// choice of the Budl to grab, its flight towards the cursor at every frame rate, the pluck reach
+// and the pull, and the colour wheel's choice.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/captains/colour_wheel.h"
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_command_states.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/cplate.h"
+#include "tests/world/budlet_world_test.h"
+
+namespace {
+
+namespace t = ambrel::test;
+constexpr float kGravity = 550.0f;
+
+class ThrowPluckTest : public t::BudletWorldTest {
+protected:
+    ThrowPluckTest() : BudletWorldTest(kPool, true) {}
+    void SetUp() override {
+        BudletWorldTest::SetUp();
+        items_.emplace();
+        itemMgr = &*items_;
+        captain_->reset();
+        captain_->position = Vector3f{};
+        captain_->faceDirection = 0.0f;
+        ColourWheel::slots[0] = ColourWheel::slots[1] = ColourWheelSlot{};
+    }
+    void releaseOthers() override {
+        itemMgr = nullptr;
+        items_.reset();
+        ColourWheel::slots[0] = ColourWheel::slots[1] = ColourWheelSlot{};
+    }
+
+    Budl& born(int colour, const Vector3f& at, int stage = 0) {
+        Budl* budl = budls_->birthBudl();
+        EXPECT_NE(budl, nullptr);
+        budl->resetForBirth(captain_);
+        budl->setColour(colour);
+        budl->flowerStage = stage;
+        budl->position = at;
+        budl->startFormation(captain_);
+        return *budl;
+    }
+    ItemCreature& sprout(const Vector3f& at, int colour = Budl::kRed) {
+        ItemCreature* s = items_->birth(ItemMgr::kSprout);
+        EXPECT_NE(s, nullptr);
+        Vector3f p = at;
+        s->init(p);
+        s->colour = colour;
+        s->aiState = ItemCreature::kSproutState;
+        return *s;
+    }
+    // The sprout is still one of the item manager's live items.
+    bool inGround(const ItemCreature& s) {
+        for (int i = items_->getFirst(); !items_->isDone(i); i = items_->getNext(i)) {
+            if (items_->getObject(i) == &s) return true;
+        }
+        return false;
+    }
+    void buttons(std::uint32_t held) {
+        Controller& c = *captain_->controller;
+        c.previousButtons = c.buttons;
+        c.buttons = held;
+    }
+    static void key(Creature& to, int type) {
+        BaniKeyEvent event;
+        event.type = type;
+        if (auto* navi = dynamic_cast<Navi*>(&to)) {
+            navi->onKeyEvent(event);
+        } else {
+            static_cast<Budl&>(to).onKeyEvent(event);
+        }
+    }
+    // One captain tick of its state with its velocity taken up at once.
+    void captainTick() {
+        captain_->currentState->exec(*captain_);
+        captain_->position += captain_->velocity * gsys->frameDt;
+    }
+    // Holds the throw key over the Budl chosen, lifts it, lets go and releases it; the thrown Budl.
+    Budl* throwOnce() {
+        buttons(Controller::kA);
+        captain_->transit(NaviStateId::kThrowWait);
+        auto& wait = static_cast<NaviThrowWaitState&>(*captain_->currentState);
+        Budl* budl = wait.grabbed;
+        if (budl == nullptr) return nullptr;
+        key(*captain_, BaniKeyEvent::kFirstCue);
+        buttons(Controller::kA);
+        captainTick();
+        buttons(0);
+        captainTick();
+        EXPECT_EQ(captain_->currentStateId(), NaviStateId::kThrow);
+        key(*captain_, BaniKeyEvent::kFirstCue);
+        return budl;
+    }
+    // The flight under gravity as the creature movement makes it, until it is back on the
+    // captain's ground; the landing point.
+    static Vector3f fly(Budl& budl, bool& glided) {
+        const float dt = gsys->frameDt;
+        glided = false;
+        budl.flags &= ~Creature::kOnGround;
+        for (int tick = 0; tick < 2000 && budl.inState(BudlStateId::kFlying); ++tick) {
+            budl.currentState->exec(budl);
+            if (budl.inState(BudlStateId::kFlying))
+                glided = glided || static_cast<BudlFlyingState*>(budl.currentState)->gliding != 0;
+            budl.velocity.y -= kGravity * dt;
+            const Vector3f before = budl.position;
+            budl.position += budl.velocity * dt;
+            if (budl.position.y <= 0.0f) {
+                // The map's trace stops the move where it meets the ground.
+                const float f = before.y / (before.y - budl.position.y);
+                budl.position = before + (budl.position - before) * f;
+                budl.flags |= Creature::kOnGround;
+                budl.bounceCallback();
+            }
+        }
+        return budl.position;
+    }
+
+    static constexpr int kPool = 40;
+    std::optional<ItemMgr> items_;
+};
+
+// A held-then-released throw flies on the captain-to-cursor bearing and lands as far at 120, 60
+// and 30 ticks a second, a leaf and a gliding flower alike.
+TEST_F(ThrowPluckTest, AThrowLandsOnTheCursorBearingAtTheSameRangeAtEveryFrameRate) {
+    const Vector3f cursor{120.0f, 0.0f, 90.0f};
+    const float bearing = std::atan2(cursor.x, cursor.z);
+    for (const int stage : {0, 2}) {
+        float ranges[3] = {};
+        for (const int mode : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << "stage " << stage << " mode " << mode);
+            gsys->frameRateMode = mode;
+            gsys->frameDt = 1.0f / float(120 >> mode);
+            captain_->position = Vector3f{};
+            captain_->velocity = Vector3f{};
+            captain_->cursorOffset = cursor;
+            Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, -20.0f}, stage);
+            ASSERT_EQ(throwOnce(), &budl);
+            ASSERT_TRUE(budl.inState(BudlStateId::kFlying));
+            EXPECT_EQ(captain_->heldBudl, nullptr);
+            bool glided = false;
+            const Vector3f landed = fly(budl, glided);
+            EXPECT_EQ(glided, stage == 2);
+            EXPECT_FALSE(budl.inState(BudlStateId::kFlying));
+            EXPECT_NEAR(std::atan2(landed.x, landed.z), bearing, 0.01f);
+            ranges[mode] = std::sqrt(landed.x * landed.x + landed.z * landed.z);
+            EXPECT_GT(ranges[mode], 100.0f);
+            budl.kill(false);
+            key(*captain_, BaniKeyEvent::kFinished);
+            EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+        }
+        // A flower's glide eases its fall over a few ticks, which the per-tick movement follows less
+        // closely at 30 ticks a second: its landing agrees within 8 %.
+        const float tolerance = stage == 2 ? 0.08f : 0.05f;
+        for (const float range : ranges) {
+            EXPECT_NEAR(range / ranges[2], 1.0f, tolerance) << ranges[0] << " " << ranges[1] << " " << ranges[2];
+        }
+    }
+}
+
+// The grab range decides between grabbing and calling over; a called Budl that does not arrive in
+// 3 seconds is let go; with nobody to throw the captain walks on (the punch is not built yet).
+TEST_F(ThrowPluckTest, TheGrabRangeGrabsOrCallsAndAnEmptyPartyWalksOn) {
+    captain_->transit(NaviStateId::kThrowWait);
+    captainTick();
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+    // Behind the captain, so the distance is the score: exactly at the range, and beyond it (found
+    // by the wheel's wider search).
+    ColourWheel::slots[0].colour = Budl::kBlue;
+    const float range = captain_->parms().p37.value;
+    Budl& near = born(Budl::kBlue, Vector3f{0.0f, 0.0f, -range});
+    buttons(Controller::kA);
+    captain_->transit(NaviStateId::kThrowWait);
+    EXPECT_EQ(static_cast<NaviThrowWaitState&>(*captain_->currentState).grabbed, &near);
+    captain_->transit(NaviStateId::kWalk);
+    near.kill(false);
+    Budl& far = born(Budl::kBlue, Vector3f{0.0f, 0.0f, -range - 0.5f});
+    captain_->transit(NaviStateId::kThrowWait);
+    auto& wait = static_cast<NaviThrowWaitState&>(*captain_->currentState);
+    EXPECT_EQ(wait.grabbed, nullptr);
+    EXPECT_EQ(wait.called, &far);
+    EXPECT_TRUE(far.inState(BudlStateId::kGoHang));
+    far.currentState->exec(far);
+    EXPECT_GT(far.targetVelocity.z, 0.0f) << "it runs to the hand";
+    int ticks = 0;
+    while (captain_->currentStateId() == NaviStateId::kThrowWait && ticks < 200) {
+        far.position = Vector3f{0.0f, 0.0f, -range - 0.5f};  // held back
+        captainTick();
+        ++ticks;
+    }
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+    EXPECT_NEAR(float(ticks) * gsys->frameDt, NaviThrowWaitState::kCallTime, 2.0f * gsys->frameDt);
+    far.currentState->exec(far);
+    EXPECT_TRUE(far.inState(BudlStateId::kNormal));
+}
+
+// The reach of the pluck: 15 with no Onion near and no chain running, 120 within 220 of an Onion.
+TEST_F(ThrowPluckTest, ThePluckReachWidensNextToAnOnion) {
+    const struct {
+        float distance;
+        bool onion;
+        bool plucked;
+    } cases[] = {{14.0f, false, true}, {16.0f, false, false}, {100.0f, true, true}, {125.0f, true, false}};
+    ItemCreature* onion = items_->birth(ItemMgr::kGoal);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance << (c.onion ? " by an Onion" : ""));
+        ItemCreature& s = sprout(Vector3f{c.distance, 0.0f, 0.0f});
+        onion->position = Vector3f{0.0f, 0.0f, c.onion ? -200.0f : -221.0f};
+        captain_->transit(NaviStateId::kWalk);
+        EXPECT_EQ(captain_->procActionButton(), c.plucked);
+        EXPECT_EQ(captain_->currentStateId(), c.plucked ? NaviStateId::kNukuAdjust : NaviStateId::kWalk);
+        EXPECT_EQ(captain_->pluckTarget, c.plucked ? &s : nullptr);
+        captain_->pluckTarget = nullptr;
+        s.kill(false);
+    }
+}
+
+// The pluck key next to a sprout walks the captain to it; the Budl comes out of the ground into the
+// party, and the captain walks again.
+TEST_F(ThrowPluckTest, ThePluckKeyWalksToTheSproutAndPullsTheBudlIntoTheParty) {
+    ItemCreature& s = sprout(Vector3f{10.0f, 0.0f, 6.0f}, Budl::kYellow);
+    s.flowerStage = 1;
+    captain_->transit(NaviStateId::kWalk);
+    buttons(Controller::kB);
+    captainTick();
+    ASSERT_EQ(captain_->currentStateId(), NaviStateId::kNukuAdjust);
+    buttons(Controller::kB);  // held on: the press that started the pluck does not call it off
+    for (int tick = 0; tick < 300 && captain_->currentStateId() == NaviStateId::kNukuAdjust; ++tick) captainTick();
+    ASSERT_EQ(captain_->currentStateId(), NaviStateId::kNuku);
+    EXPECT_FALSE(inGround(s));
+    Budl* budl = captain_->pluckedBudl;
+    ASSERT_NE(budl, nullptr);
+    EXPECT_TRUE(budl->inState(BudlStateId::kNukare));
+    EXPECT_EQ(budl->colour, Budl::kYellow);
+    EXPECT_EQ(budl->flowerStage, 1);
+    EXPECT_LT(captain_->position.distance(s.position), 7.0f);
+    key(*budl, BaniKeyEvent::kFinished);
+    EXPECT_TRUE(budl->inState(BudlStateId::kNormal));
+    EXPECT_EQ(budl->mode, Budl::kFormation);
+    EXPECT_EQ(budl->leader, captain_);
+    buttons(0);
+    captainTick();
+    key(*captain_, BaniKeyEvent::kFinished);
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+    EXPECT_EQ(captain_->pluckedTotal, 1);
+}
+
+// A sprout that left the ground while the captain walked to it (an enemy startled it out) gives no
+// second Budl.
+TEST_F(ThrowPluckTest, ASproutGoneBeforeTheCaptainArrivesGivesNoBudl) {
+    ItemCreature& s = sprout(Vector3f{8.0f, 0.0f, 0.0f});
+    captain_->transit(NaviStateId::kWalk);
+    ASSERT_TRUE(captain_->procActionButton());
+    s.kill(false);
+    const int before = budls_->getSize();
+    for (int tick = 0; tick < 300 && captain_->currentStateId() == NaviStateId::kNukuAdjust; ++tick) captainTick();
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+    EXPECT_EQ(budls_->getSize(), before);
+}
+
+// With every Budl of the pool in play the sprout stays in the ground and the captain walks.
+TEST_F(ThrowPluckTest, APluckWithTheBudlPoolFullLeavesTheSproutInTheGround) {
+    while (budls_->birthBudl() != nullptr) {
+    }
+    ItemCreature& s = sprout(Vector3f{3.0f, 0.0f, 0.0f});
+    captain_->transit(NaviStateId::kWalk);
+    ASSERT_TRUE(captain_->procActionButton());
+    for (int tick = 0; tick < 300 && captain_->currentStateId() == NaviStateId::kNukuAdjust; ++tick) captainTick();
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+    EXPECT_TRUE(inGround(s));
+    EXPECT_EQ(captain_->pluckTarget, nullptr);
+}
+
+// The wheel steps through the colours in formation; a button turn resets the kind filter.
+TEST_F(ThrowPluckTest, TheColourWheelStepsThroughTheColoursInTheParty) {
+    ColourWheelSlot& slot = ColourWheel::slots[0];
+    born(Budl::kRed, Vector3f{0.0f, 0.0f, -10.0f});
+    born(Budl::kYellow, Vector3f{0.0f, 0.0f, -20.0f}, 2);
+    slot.colour = Budl::kBlue;
+    slot.kind = 2;
+    buttons(Controller::kPadRight);
+    EXPECT_TRUE(ColourWheel::update(captain_, false));
+    EXPECT_EQ(slot.colour, Budl::kYellow) << "blue is absent: one step from the first present colour";
+    EXPECT_EQ(slot.kind, ColourWheel::kNone);
+    EXPECT_EQ(slot.savedColour, Budl::kBlue);
+    slot.colour = Budl::kBlue;
+    slot.kind = 2;
+    buttons(0);
+    EXPECT_FALSE(ColourWheel::update(captain_, false));
+    EXPECT_EQ(slot.colour, Budl::kRed) << "without a turn an absent colour becomes the first present one";
+    ColourWheel::update(captain_, false, 1);
+    EXPECT_EQ(slot.colour, Budl::kYellow);
+    EXPECT_EQ(slot.kind, 2) << "a recorded step keeps the kind filter";
+    // The wheel Budl is the yellow one; the throw takes it though the red one is nearer.
+    captain_->selectWheelBudl();
+    ASSERT_NE(captain_->wheelBudl, nullptr);
+    EXPECT_EQ(captain_->wheelBudl->colour, Budl::kYellow);
+    buttons(Controller::kA);
+    captain_->transit(NaviStateId::kThrowWait);
+    ASSERT_NE(static_cast<NaviThrowWaitState&>(*captain_->currentState).grabbed, nullptr);
+    EXPECT_EQ(static_cast<NaviThrowWaitState&>(*captain_->currentState).grabbed->colour, Budl::kYellow);
+    // The throw puts the wheel back to the colour before the first turn.
+    slot.saved = true;
+    slot.savedColour = Budl::kRed;
+    ColourWheel::throwMade(captain_);
+    EXPECT_EQ(slot.colour, Budl::kRed);
+    EXPECT_EQ(slot.kind, ColourWheel::kNone);
+    EXPECT_FALSE(slot.saved);
+    // An empty party: no colour is preferred, the kind filter stays.
+    captain_->transit(NaviStateId::kWalk);
+    slot.kind = 1;
+    for (Budl* b : {static_cast<Budl*>(captain_->plate->get(1)), static_cast<Budl*>(captain_->plate->get(0))}) {
+        if (b != nullptr) b->startFree(captain_);
+    }
+    ColourWheel::update(captain_, false);
+    EXPECT_EQ(slot.colour, ColourWheel::kNone);
+    EXPECT_EQ(slot.kind, 1);
+}
+
+}  // namespace
