@@ -286,10 +286,9 @@ GenRecord generatorAt(const char* comment, GenVector position, GenPart object, G
 }
 
 // One enemy of each second-family kind (tank 15 to otama 25), in a row far enough from the
-// captain's start that none of them sees him there. Kinds 22 to 25 (dororo, hibaA, miurin, otama)
-// are left out for now: with them a day replayed by a quick load does not yet reproduce the day.
+// captain's start that none of them sees him there.
 void appendSecondFamilyEnemies(std::vector<GenRecord>& generators) {
-    constexpr int kFirstKind = 15, kLastKind = 21;
+    constexpr int kFirstKind = 15, kLastKind = 25;
     constexpr float kRowZ = 600.0f, kSpacing = 100.0f;
     for (int kind = kFirstKind; kind <= kLastKind; ++kind) {
         const float x = (float(kind - kFirstKind) - 5.0f) * kSpacing;
