@@ -237,6 +237,13 @@ public:
     float circleRadius = 0.0f;
     float circleDuration = 0.0f;
     float circleElapsed = 0.0f;
+    // The horizontal sine-wave event over the next position: it moves x and z by its velocity and
+    // sets the height to the base height plus the amplitude times the sine of its phase.
+    Vector3f sineVelocity;
+    float sineBaseHeight = 0.0f;
+    float sineAmplitude = 0.0f;
+    float sinePhase = 0.0f;
+    float sineAngularSpeed = 0.0f;
 
 private:
     // Removes the enemy from play: update slot, sound, references; then frees its pool entry.

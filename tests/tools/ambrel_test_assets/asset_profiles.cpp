@@ -351,6 +351,11 @@ Bytes defaultGenerators() {
     // One enemy of each kind of the first family whose strategy a day runs.
     for (const auto& [name, kind, at] : kFirstFamilyEnemies)
         file.generators.push_back(generatorAt(name, at, genTeki(kind), genOneType()));
+    // A mizigen within its danger range of the captain's start: it makes its qurione at once, which
+    // then flies 100 units and back.
+    GenTekiPersonality once;
+    once.ints[4] = 1;  // PARAMETER_0: it has a qurione to make
+    file.generators.push_back(generatorAt("mizigen", {200.0f, 0.0f, -150.0f}, genTeki(5, once), genOneType()));
     return genFile(file);
 }
 
@@ -634,8 +639,8 @@ constexpr int kTekiVersionCount = 5;
 template <std::size_t Index>
 Bytes tekiKindParameters() {
     const TekiKindFile& kind = kTekiKindFiles[Index];
-    return test::tekiParameterFile(test::plainTekiParameters(
-        kind.ints, kind.floats, kOldestTekiVersion + static_cast<int>(Index) % kTekiVersionCount));
+    return test::tekiParameterFile(test::kindTekiParameters(
+        kind.name, kind.ints, kind.floats, kOldestTekiVersion + static_cast<int>(Index) % kTekiVersionCount));
 }
 
 template <std::size_t... Index>
