@@ -57,6 +57,9 @@ public:
     // The creature AI's optimisation level (a debug setting, 0 to 3): above 2 each enemy thinks
     // only on the frames of its update slot.
     static inline int aiOptimisationLevel = 2;
+    // The damage an enemy takes for a raw damage (the enemy-health setting); unscaled without one.
+    static inline float (*damageScale)(float damage) = nullptr;
+    static float scaledDamage(float damage) { return damageScale != nullptr ? damageScale(damage) : damage; }
 
     BTeki(CreatureProp* props, TekiPersonality* personality);
 

@@ -119,6 +119,13 @@ TekiParameterDesc kindTekiParameters(const std::string& kind, int intCount, int 
         // and its rate, the flight's height rate, amplitude and its rate, angular velocity and its
         // rate, CRY_PERIOD and its rate.
         setFloats(50, {10.0f, 40.0f, 200.0f, 100.0f, 1.0f, 5.0f, 0.2f, 0.2f, 30.0f, 0.2f, 0.785f, 0.3f, 5.0f, 0.3f});
+    } else if (kind == "iwagen") {
+        desc.ints[3] = 2;         // SPAWN_TYPE: an iwagon
+        desc.floats[13] = 4.0f;   // ATTACK_WAIT_PERIOD
+        desc.floats[24] = 60.0f;  // SPAWN_VELOCITY
+        setFloats(50, {1.0f});    // the boulder's scale
+    } else if (kind == "iwagon") {
+        desc.floats[25] = 3.0f;  // LIFE_PERIOD
     } else if (kind == "collec") {
         if (desc.ints.size() > 20) desc.ints[20] = 2;  // CARRY_POWER
         // BOUNCING_DAMAGE, PRESSED_DAMAGE, GOING_UNDERGROUND_DISTANCE, UNDERGROUND_PERIOD and its rate,

@@ -356,6 +356,11 @@ Bytes defaultGenerators() {
     GenTekiPersonality once;
     once.ints[4] = 1;  // PARAMETER_0: it has a qurione to make
     file.generators.push_back(generatorAt("mizigen", {200.0f, 0.0f, -150.0f}, genTeki(5, once), genOneType()));
+    // A collec at its nest off the route, and a boulder launcher far from the start shooting away
+    // from it.
+    file.generators.push_back(generatorAt("collec", {-250.0f, 0.0f, -250.0f}, genTeki(8), genOneType()));
+    file.generators.push_back(
+        generatorAt("iwagen", {0.0f, 0.0f, -700.0f}, genTeki(1), genOneType({0.0f, 180.0f, 0.0f})));
     return genFile(file);
 }
 
