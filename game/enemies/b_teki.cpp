@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "game/audio/se_system.h"
+#include "game/audio/system_sounds.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
@@ -15,6 +17,7 @@
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -237,7 +240,7 @@ void BTeki::startVibration(float period, float amplitude) {
 }
 
 void BTeki::applyDamage() {
-    health = std::max(0.0f, health - damage);
+    health = std::max(0.0f, health - scaledDamage(damage));
     damage = 0.0f;
 }
 
@@ -409,8 +412,21 @@ void BTeki::dieSoon() {
     if (deathState != kCorpse) kill(false);
 }
 
+namespace {
+
+constexpr int kPelletBornSound = 187;  // SE_PELLET_BORN
+constexpr int kPartsAppearSound = 18;  // SYSSE_PARTS_APPEAR
+constexpr int kWaterDropItem = 6;
+
+void playBorn(Creature& made) {
+    if (made.seContext != nullptr) made.seContext->playSe(kPelletBornSound);
+}
+
+}  // namespace
+
 bool BTeki::launchPellet(FourCharId id, float angle, bool scaleOff) {
     Pellet* made = pelletMgr != nullptr ? pelletMgr->newPellet(id) : nullptr;
+    if ((id.value >> 24) == 'u') vaudio::playSystemSe(kPartsAppearSound);
     if (made == nullptr) {
         kLog.print("!spawnPellets:pellet==null:%08x\n", address(this));
         return false;
@@ -422,6 +438,7 @@ bool BTeki::launchPellet(FourCharId id, float angle, bool scaleOff) {
         Vector3f{std::sin(angle) * h, getParameterF(TekiParameters::kSpawnPelletVelocityVertical), std::cos(angle) * h};
     made->faceDirection = faceDirection;
     made->startAI(scaleOff ? 1 : 0);
+    playBorn(*made);
     return true;
 }
 
@@ -462,14 +479,28 @@ void BTeki::spawnItems() {
             if (!launchPellet(id, float(i) / float(count) * kTwoPi + base, scaleOff)) break;
         }
     }
-    // Water drops are items; they come with the item manager's water.
+    // Water drops.
     const float water = personality->getF(TekiPersonality::kWaterAppearanceProbability);
     kLog.print("spawnItems:WATER:probability:%f\n", double(water));
     if (water > randomFraction()) {
-        dropCount(personality->getI(TekiPersonality::kWaterMinCount),
-                  personality->getI(TekiPersonality::kWaterMaxCount));
-        if (!forward) randomFraction();
-        kLog.print("!spawnWaters::item==null:%08x\n", address(this));
+        const int count = dropCount(personality->getI(TekiPersonality::kWaterMinCount),
+                                    personality->getI(TekiPersonality::kWaterMaxCount));
+        const float base = forward ? faceDirection : randomFraction() * kTwoPi;
+        const float h = getParameterF(TekiParameters::kSpawnPelletVelocityHorizontal);
+        const float v = getParameterF(TekiParameters::kSpawnPelletVelocityVertical);
+        for (int i = 0; i < count; ++i) {
+            Creature* drop = itemMgr != nullptr ? itemMgr->birthItem(kWaterDropItem) : nullptr;
+            if (drop == nullptr) {
+                kLog.print("!spawnWaters::item==null:%08x\n", address(this));
+                break;
+            }
+            Vector3f at = getCentre();
+            drop->init(at);
+            const float angle = float(i) / float(count) * kTwoPi + base;
+            drop->velocity = Vector3f{std::sin(angle) * h, v, std::cos(angle) * h};
+            drop->startAI(0);
+            playBorn(*drop);
+        }
     }
 }
 

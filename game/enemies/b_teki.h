@@ -57,6 +57,9 @@ public:
     // The creature AI's optimisation level (a debug setting, 0 to 3): above 2 each enemy thinks
     // only on the frames of its update slot.
     static inline int aiOptimisationLevel = 2;
+    // The damage an enemy takes for a raw damage (the enemy-health setting); unscaled without one.
+    static inline float (*damageScale)(float damage) = nullptr;
+    static float scaledDamage(float damage) { return damageScale != nullptr ? damageScale(damage) : damage; }
 
     BTeki(CreatureProp* props, TekiPersonality* personality);
 
@@ -237,6 +240,13 @@ public:
     float circleRadius = 0.0f;
     float circleDuration = 0.0f;
     float circleElapsed = 0.0f;
+    // The horizontal sine-wave event over the next position: it moves x and z by its velocity and
+    // sets the height to the base height plus the amplitude times the sine of its phase.
+    Vector3f sineVelocity;
+    float sineBaseHeight = 0.0f;
+    float sineAmplitude = 0.0f;
+    float sinePhase = 0.0f;
+    float sineAngularSpeed = 0.0f;
 
 private:
     // Removes the enemy from play: update slot, sound, references; then frees its pool entry.

@@ -535,6 +535,12 @@ public:
     bool act(BTeki& teki) override;
 };
 
+class TaiHorizontalSinWaveAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override;
+};
+
 class TaiParabolaAction final : public TaiAction {
 public:
     using TaiAction::TaiAction;
@@ -554,6 +560,9 @@ namespace teki {
 void startParabola(BTeki& teki, const Vector3f& velocity, float limit, const Vector3f& acceleration);
 // Starts the circle event round the next velocity (the centre) from the next position.
 void startCircle(BTeki& teki, float radius, float speed, float duration);
+// Sets up the horizontal sine-wave event (its phase at the start phase) and advances it one step.
+void startSineWave(BTeki& teki, const Vector3f& velocity, float baseHeight, float amplitude, float phase,
+                   float angularSpeed);
 // The gravity of the creature AI.
 constexpr float kGravity = 550.0f;
 

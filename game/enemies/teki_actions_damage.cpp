@@ -43,7 +43,7 @@ void TaiDamageCountResetAction::start(BTeki& teki) { teki.damageCount = 0.0f; }
 
 bool TaiDamageCountAction::act(BTeki& teki) { return teki.damageCount >= float(threshold); }
 
-void TaiLifeDamageAction::start(BTeki& teki) { teki.health -= amount; }
+void TaiLifeDamageAction::start(BTeki& teki) { teki.health -= BTeki::scaledDamage(amount); }
 
 bool TaiSimultaneousDamageAction::act(BTeki& teki) {
     if (!(teki.damage > 0.0f)) return false;

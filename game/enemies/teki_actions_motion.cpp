@@ -233,6 +233,25 @@ bool TaiAccelerationAction::act(BTeki& teki) {
     return false;
 }
 
+bool TaiHorizontalSinWaveAction::act(BTeki& teki) {
+    const float dt = frameTime();
+    teki.nextPosition.y = teki.sineBaseHeight + teki.sineAmplitude * std::sin(teki.sinePhase);
+    teki.sinePhase += teki.sineAngularSpeed * dt;
+    teki.nextPosition.x += teki.sineVelocity.x * dt;
+    teki.nextPosition.z += teki.sineVelocity.z * dt;
+    return false;
+}
+
+void teki::startSineWave(BTeki& teki, const Vector3f& velocity, float baseHeight, float amplitude, float phase,
+                         float angularSpeed) {
+    teki.sineVelocity = velocity;
+    teki.sineBaseHeight = baseHeight;
+    teki.sineAmplitude = amplitude;
+    teki.sinePhase = phase;
+    teki.sineAngularSpeed = angularSpeed;
+    TaiHorizontalSinWaveAction(TaiAction::kNoState).act(teki);
+}
+
 namespace {
 
 Vector3f limited(const Vector3f& v, float limit) {

@@ -164,3 +164,13 @@ public:
     bool satisfy(Creature& x) override;
     BTeki* teki;
 };
+
+// A pellet the collec may take: not a ship part nor the captain's, fewer Budlets on it than its
+// carry power, one it could carry alone, no other collec on it, and itself stuck to nothing.
+class TekiCollecTargetPelletCondition final : public TekiCondition {
+public:
+    TekiCollecTargetPelletCondition(BTeki* collec, int carryPower) : collec(collec), carryPower(carryPower) {}
+    bool satisfy(Creature& x) override;
+    BTeki* collec;
+    int carryPower;
+};

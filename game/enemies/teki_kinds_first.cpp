@@ -29,6 +29,12 @@ TekiStrategy* makeFirstFamilyStrategy(int kind, TekiParameters& parameters) {
             return makeIwagonStrategy(parameters);
         case 7:  // palm
             return makePalmStrategy(parameters);
+        case 8:  // collec
+            return makeCollecStrategy(parameters);
+        case 5:  // mizigen
+            return makeMizigenStrategy(parameters);
+        case 6:  // qurione
+            return makeMizinkoStrategy(parameters);
         default:
             return nullptr;
     }

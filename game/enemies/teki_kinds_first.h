@@ -61,3 +61,10 @@ public:
     }
     bool act(BTeki& teki) override;
 };
+
+TekiStrategy* makeMizinkoStrategy(TekiParameters& parameters);
+TekiStrategy* makeMizigenStrategy(TekiParameters& parameters);
+// The qurione's fade at its flight's time (timer 0 the time left): it grows over FADE_PERIOD from
+// the start and shrinks over FADE_PERIOD to the end.
+float tekiMizinkoFade(BTeki& teki);
+TekiStrategy* makeCollecStrategy(TekiParameters& parameters);

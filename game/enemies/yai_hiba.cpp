@@ -68,15 +68,12 @@ public:
         setActions(1, stop, timer);
         setActions(2, fire);
     }
-    // A hibaA never leaves its home.
+    // A hibaA never leaves its home: put back in its AI step (not when drawn, so that a day played
+    // without drawing stays the same).
     void act(BTeki& teki) override {
         teki.position = home(teki);
         YaiStrategy::act(teki);
         if (teki.yai.attack.active) cylinderStep(teki.yai.attack);
-    }
-    void draw(BTeki& teki, Graphics& gfx) override {
-        teki.position = home(teki);
-        YaiStrategy::draw(teki, gfx);
     }
 
     TAIAinitHibaA init{1};

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/enemies/b_teki.h"
+#include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
@@ -11,6 +12,7 @@
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/generator.h"
+#include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "src/sysBrisel/world/world_hooks.h"
@@ -99,6 +101,24 @@ TEST_F(TekiTest, ResetGivesTheKindsLifeAndHardModeAThirdMore) {
 }
 
 // A reset registers in the enemies' update slots once, leaving what the enemy was registered in.
+// Life lost to damage and to fixed life damages goes through the enemy-health setting's scale.
+TEST_F(TekiTest, DamageTakenFollowsTheEnemyHealthScale) {
+    BTeki* teki = born(4);
+    ASSERT_NE(teki, nullptr);
+    TaiLifeDamageAction fixed(-1, 10.0f);
+    for (bool scaled : {false, true}) {
+        SCOPED_TRACE(scaled);
+        BTeki::damageScale = scaled ? +[](float damage) { return damage / 2.0f; } : nullptr;
+        teki->health = 100.0f;
+        teki->damage = 30.0f;
+        teki->applyDamage();
+        EXPECT_FLOAT_EQ(teki->health, scaled ? 85.0f : 70.0f);
+        fixed.start(*teki);
+        EXPECT_FLOAT_EQ(teki->health, scaled ? 80.0f : 60.0f);
+    }
+    BTeki::damageScale = nullptr;
+}
+
 TEST_F(TekiTest, ResetLeavesItsUpdateSlotBeforeTakingOne) {
     UpdateMgr creatures(9);
     UpdateMgr enemies(3);
@@ -274,6 +294,37 @@ TEST_F(TekiTest, DropsFollowThePersonality) {
         teki->kill(false);
     }
     pelletMgr = nullptr;
+}
+
+// The water drops are falling-water items, spread evenly round the facing when forward; none
+// without an item manager.
+TEST_F(TekiTest, WaterDropsAreFallingWaterItemsAroundTheEnemy) {
+    mgr_->parameters[4]->params.setF(TP::kSpawnPelletVelocityHorizontal, 50.0f);
+    mgr_->parameters[4]->params.setI(TP::kSpawnPelletForward, 1);
+    ItemMgr* saved = itemMgr;
+    for (bool withItems : {false, true}) {
+        SCOPED_TRACE(withItems);
+        ItemMgr* items = withItems ? new ItemMgr() : nullptr;
+        itemMgr = items;
+        BTeki* teki = born(4);
+        ASSERT_NE(teki, nullptr);
+        teki->faceDirection = 0.0f;
+        teki->personality->params.setI(TekiPersonality::kWaterMinCount, 2);
+        teki->personality->params.setI(TekiPersonality::kWaterMaxCount, 2);
+        teki->personality->params.setF(TekiPersonality::kWaterAppearanceProbability, 1.0f);
+        teki->spawnItems();
+        if (items != nullptr) {
+            ASSERT_EQ(items->getSize(), 2);
+            auto* first = static_cast<Creature*>(items->objects[0]);
+            auto* second = static_cast<Creature*>(items->objects[1]);
+            EXPECT_EQ(first->objType, 6);
+            EXPECT_NEAR(first->velocity.z, 50.0f, 1e-3f);
+            EXPECT_NEAR(second->velocity.z, -50.0f, 1e-3f);
+        }
+        teki->kill(false);
+        itemMgr = saved;
+        delete items;
+    }
 }
 
 TEST_F(TekiTest, ATargetIsReplacedByAnAttackableOneNearerTheFacing) {

@@ -19,6 +19,7 @@
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/test_system.h"
 
 namespace {
@@ -130,6 +131,28 @@ TEST_F(YaiStrategyTest, TheHibaAWaitsThenFiresForItsAttackTimeAndTheEndOfItsMoti
     for (int i = 9; i < 17; ++i) expected[std::size_t(i)] = 2;
     expected[26] = expected[27] = 2;
     EXPECT_EQ(states, expected);
+}
+
+// The program draws nothing while it replays a quick save, so drawing an enemy must leave its
+// state as it was: a hibaA put back at home while drawn made the replayed day another.
+TEST_F(YaiStrategyTest, DrawingAnEnemyLeavesItWhereItIs) {
+    ambrel::test::HeadlessGraphics gfx;
+    std::vector<BTeki*> enemies;
+    for (int kind = 0; kind <= 25; ++kind) {
+        if (BTeki* teki = born(kind); teki != nullptr) enemies.push_back(teki);
+    }
+    mgr_->startStage();
+    for (BTeki* teki : enemies) {
+        SCOPED_TRACE(TekiMgr::getKindName(teki->tekiType));
+        teki->personality->position = Vector3f{10.0f, 0.0f, 20.0f};
+        teki->startAI(0);
+        teki->doAI();
+        teki->position = Vector3f{99.0f, 0.0f, 0.0f};
+        const int state = teki->tekiState;
+        teki->refresh(gfx);
+        EXPECT_FLOAT_EQ(teki->position.x, 99.0f);
+        EXPECT_EQ(teki->tekiState, state);
+    }
 }
 
 // The otama flees a captain standing on it along its own heading (a zero distance gives no direction).

@@ -1,6 +1,7 @@
 #include "tests/support/teki_parameter_writer.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 
 #include "tests/support/be_writer.h"
@@ -97,6 +98,39 @@ TekiParameterDesc plainTekiParameters(int intCount, int floatCount, std::int32_t
     };
     for (const auto& f : floatsSet) {
         if (f.index < desc.floats.size()) desc.floats[f.index] = f.value;
+    }
+    return desc;
+}
+
+TekiParameterDesc kindTekiParameters(const std::string& kind, int intCount, int floatCount, std::int32_t version) {
+    TekiParameterDesc desc = plainTekiParameters(intCount, floatCount, version);
+    const auto setFloats = [&desc](std::size_t from, std::initializer_list<float> values) {
+        for (float v : values) {
+            if (from < desc.floats.size()) desc.floats[from] = v;
+            ++from;
+        }
+    };
+    if (kind == "mizigen") {
+        desc.ints[3] = 6;  // SPAWN_TYPE: a qurione
+    } else if (kind == "qurione") {
+        desc.floats[25] = 3.0f;   // LIFE_PERIOD
+        desc.floats[29] = 40.0f;  // FLIGHT_HEIGHT
+        // DROP_DISTANCE, PATH_DISTANCE, FLYING_AWAY_VELOCITY and _ACCELERATION, FADE_PERIOD, HIDING_PERIOD
+        // and its rate, the flight's height rate, amplitude and its rate, angular velocity and its
+        // rate, CRY_PERIOD and its rate.
+        setFloats(50, {10.0f, 40.0f, 200.0f, 100.0f, 1.0f, 5.0f, 0.2f, 0.2f, 30.0f, 0.2f, 0.785f, 0.3f, 5.0f, 0.3f});
+    } else if (kind == "iwagen") {
+        desc.ints[3] = 2;         // SPAWN_TYPE: an iwagon
+        desc.floats[13] = 4.0f;   // ATTACK_WAIT_PERIOD
+        desc.floats[24] = 60.0f;  // SPAWN_VELOCITY
+        setFloats(50, {1.0f});    // the boulder's scale
+    } else if (kind == "iwagon") {
+        desc.floats[25] = 3.0f;  // LIFE_PERIOD
+    } else if (kind == "collec") {
+        if (desc.ints.size() > 20) desc.ints[20] = 2;  // CARRY_POWER
+        // BOUNCING_DAMAGE, PRESSED_DAMAGE, GOING_UNDERGROUND_DISTANCE, UNDERGROUND_PERIOD and its rate,
+        // FALLING_ROTATION_VELOCITY, DANGER_LIFE, RUNNING_AWAY_PERIOD, IMPASSABLE_PERIOD and _DISTANCE.
+        setFloats(50, {40.0f, 20.0f, 6.0f, 3.0f, 0.3f, 12.566f, 0.0f, 6.0f, 8.0f, 10.0f});
     }
     return desc;
 }

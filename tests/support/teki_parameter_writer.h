@@ -24,4 +24,10 @@ Bytes tekiParameterFile(const TekiParameterDesc& desc);
 // the ranges an enemy standing on the stage uses.
 TekiParameterDesc plainTekiParameters(int intCount, int floatCount, std::int32_t version);
 
+// The plain set of that kind ("mizigen", "qurione", "collec", ...) with the kind's own values
+// that its behaviour needs to do something on a day: the mizigen makes a qurione, the qurione
+// flies and fades, the launcher shoots boulders that roll a while, the collec carries with its
+// class's tuning.
+TekiParameterDesc kindTekiParameters(const std::string& kind, int intCount, int floatCount, std::int32_t version);
+
 }  // namespace ambrel::test

@@ -11,6 +11,7 @@
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_personality.h"
 #include "game/port/state_hash.h"
+#include "game/shell/settings/settings_accessors.h"
 #include "game/shell/wiring/wiring.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
@@ -55,6 +56,8 @@ void wireBosses(GameCoreHooks& core) {
 
 void wireEnemies() {
     GameCoreHooks& core = gameCoreHooks();
+    // The damage enemies take follows the enemy-health setting.
+    BTeki::damageScale = settings::tekiDamageScale;
     // The enemy and boss managers, made on the heap the game core selects.
     core.makeEnemyMgr = []() -> ObjectMgr* {
         tekiMgr = heapObject<TekiMgr>(TekiMgr::kPoolSize);

@@ -286,10 +286,9 @@ GenRecord generatorAt(const char* comment, GenVector position, GenPart object, G
 }
 
 // One enemy of each second-family kind (tank 15 to otama 25), in a row far enough from the
-// captain's start that none of them sees him there. Kinds 22 to 25 (dororo, hibaA, miurin, otama)
-// are left out for now: with them a day replayed by a quick load does not yet reproduce the day.
+// captain's start that none of them sees him there.
 void appendSecondFamilyEnemies(std::vector<GenRecord>& generators) {
-    constexpr int kFirstKind = 15, kLastKind = 21;
+    constexpr int kFirstKind = 15, kLastKind = 25;
     constexpr float kRowZ = 600.0f, kSpacing = 100.0f;
     for (int kind = kFirstKind; kind <= kLastKind; ++kind) {
         const float x = (float(kind - kFirstKind) - 5.0f) * kSpacing;
@@ -352,6 +351,16 @@ Bytes defaultGenerators() {
     // One enemy of each kind of the first family whose strategy a day runs.
     for (const auto& [name, kind, at] : kFirstFamilyEnemies)
         file.generators.push_back(generatorAt(name, at, genTeki(kind), genOneType()));
+    // A mizigen within its danger range of the captain's start: it makes its qurione at once, which
+    // then flies 100 units and back.
+    GenTekiPersonality once;
+    once.ints[4] = 1;  // PARAMETER_0: it has a qurione to make
+    file.generators.push_back(generatorAt("mizigen", {200.0f, 0.0f, -150.0f}, genTeki(5, once), genOneType()));
+    // A collec at its nest off the route, and a boulder launcher far from the start shooting away
+    // from it.
+    file.generators.push_back(generatorAt("collec", {-250.0f, 0.0f, -250.0f}, genTeki(8), genOneType()));
+    file.generators.push_back(
+        generatorAt("iwagen", {0.0f, 0.0f, -700.0f}, genTeki(1), genOneType({0.0f, 180.0f, 0.0f})));
     return genFile(file);
 }
 
@@ -635,8 +644,8 @@ constexpr int kTekiVersionCount = 5;
 template <std::size_t Index>
 Bytes tekiKindParameters() {
     const TekiKindFile& kind = kTekiKindFiles[Index];
-    return test::tekiParameterFile(test::plainTekiParameters(
-        kind.ints, kind.floats, kOldestTekiVersion + static_cast<int>(Index) % kTekiVersionCount));
+    return test::tekiParameterFile(test::kindTekiParameters(
+        kind.name, kind.ints, kind.floats, kOldestTekiVersion + static_cast<int>(Index) % kTekiVersionCount));
 }
 
 template <std::size_t... Index>

@@ -1,0 +1,520 @@
+// The collec steals pellets: it wanders the way points until it sees one it may take, grabs it and
+// drags it backwards to its nest, where it pulls it underground. Budlets win the pellet back in a
+// tug of war, knock the collec off, or carry the pellet home with the collec hanging on.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_actions.h"
+#include "game/enemies/teki_condition.h"
+#include "game/enemies/teki_kinds_first.h"
+#include "game/enemies/teki_parameters.h"
+#include "game/enemies/teki_personality.h"
+#include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
+#include "game/world/budlet/pellet_state.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/items/interaction.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/world/path_finder.h"
+#include "src/sysBrisel/world/route_mgr.h"
+
+namespace {
+
+using TP = TekiParameters;
+using namespace tekimotion;
+
+const ambrel::ModuleLog kLog{"taicollec"};
+
+constexpr int kCarryPower = TP::kCommonIntCount;
+constexpr int kBouncingDamage = TP::kCommonFloatCount;
+constexpr int kPressedDamage = kBouncingDamage + 1;
+constexpr int kGoingUndergroundDistance = kBouncingDamage + 2;
+constexpr int kUndergroundPeriod = kBouncingDamage + 3;
+constexpr int kUndergroundPeriodRate = kBouncingDamage + 4;
+constexpr int kFallingRotationVelocity = kBouncingDamage + 5;
+constexpr int kImpassablePeriod = kBouncingDamage + 8;
+constexpr int kImpassableDistance = kBouncingDamage + 9;
+constexpr int kCollecKind = 8;
+constexpr int kCryingSound = 116;  // SE_COLLEC_CRY
+constexpr float kPi = std::numbers::pi_v<float>;
+
+unsigned address(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
+
+float frameTime() { return gsys != nullptr ? gsys->frameDt : 0.0f; }
+
+Pellet* held(BTeki& teki) { return static_cast<Pellet*>(teki.handOverCaptain(BTeki::kHeld)); }
+
+float horizontalDistance(const Vector3f& a, const Vector3f& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+// The nest entrance ahead of the collec's facing, GOING_UNDERGROUND_DISTANCE from its home.
+Vector3f nestEntrance(BTeki& teki) {
+    const float d = teki.getParameterF(kGoingUndergroundDistance);
+    return teki.personality->homePosition +
+           Vector3f{std::sin(teki.faceDirection) * d, 0.0f, std::cos(teki.faceDirection) * d};
+}
+
+bool carryable(BTeki& teki, Creature& c) {
+    return TekiCollecTargetPelletCondition(&teki, teki.getParameterI(kCarryPower)).satisfy(c);
+}
+
+}  // namespace
+
+bool TekiCollecTargetPelletCondition::satisfy(Creature& creature) {
+    if (creature.objType != ObjectKind::Pellet) return false;
+    auto& pellet = static_cast<Pellet&>(creature);
+    if (pellet.config == nullptr || pellet.config->kind.value == PelletConfig::kShipPart ||
+        pellet.config->id == FourCharId{"NAVI"})
+        return false;
+    int budlets = 0;
+    for (Creature* s = pellet.stickers; s != nullptr; s = s->nextSticker) {
+        if (s->objType == ObjectKind::Budl) ++budlets;
+    }
+    if (budlets >= carryPower || carryPower < pellet.config->minCarriers.value) return false;
+    for (Creature* s = pellet.stickers; s != nullptr; s = s->nextSticker) {
+        if (s->objType == ObjectKind::Teki && s != collec && static_cast<BTeki*>(s)->tekiType == kCollecKind)
+            return false;
+    }
+    return pellet.stickTarget == nullptr;
+}
+
+namespace {
+
+class TaiCollecTargetPelletAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override {
+        if (pelletMgr == nullptr) return false;
+        Creature* lost = teki.handOverCaptain(BTeki::kRemembered);
+        TekiVisibleCondition visible(&teki);
+        Creature* best = nullptr;
+        float bestDistance = 12800.0f;
+        for (int i = pelletMgr->getFirst(); !pelletMgr->isDone(i); i = pelletMgr->getNext(i)) {
+            Creature* p = pelletMgr->getObject(i);
+            if (p == nullptr || p == lost) continue;
+            const float d = horizontalDistance(teki.position, p->position);
+            if (d >= bestDistance || !visible.satisfy(*p) || !carryable(teki, *p)) continue;
+            best = p;
+            bestDistance = d;
+        }
+        if (best == nullptr) return false;
+        teki.references[BTeki::kTarget].set(best);
+        return true;
+    }
+};
+
+class TaiCollecVisibleHeightPelletLostAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override {
+        Creature* target = teki.handOverCaptain(BTeki::kTarget);
+        if (target == nullptr) return true;
+        if (target->position.y <= teki.position.y + teki.getParameterF(TP::kVisibleHeight)) return false;
+        teki.references[BTeki::kRemembered].set(target);
+        teki.references[BTeki::kTarget].reset();
+        return true;
+    }
+};
+
+class TaiCollecPelletLostAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override {
+        Creature* target = teki.handOverCaptain(BTeki::kTarget);
+        if (target == nullptr) return true;
+        if (TekiVisibleCondition(&teki).satisfy(*target) && carryable(teki, *target)) return false;
+        teki.references[BTeki::kTarget].reset();
+        return true;
+    }
+};
+
+class TaiCollecVisibleHeightPelletLostTimerAction final : public TaiTimerAction {
+public:
+    using TaiTimerAction::TaiTimerAction;
+    bool act(BTeki& teki) override {
+        if (teki.timers[timer] <= 0.0f) teki.references[BTeki::kRemembered].reset();
+        return false;
+    }
+};
+
+class TaiCollecHoldPelletAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override {
+        Creature* target = teki.handOverCaptain(BTeki::kTarget);
+        if (target == nullptr || target->objType != ObjectKind::Pellet) return false;
+        if (teki.surfaceDistance(*target) > 1.0f) return false;
+        auto& pellet = static_cast<Pellet&>(*target);
+        const float r = teki.getBoundingRadius();
+        float angle =
+            std::atan2(teki.position.x - pellet.position.x, teki.position.z - pellet.position.z) - pellet.faceDirection;
+        angle = std::fmod(angle, 2.0f * kPi);
+        if (angle < 0.0f) angle += 2.0f * kPi;
+        pellet.slotAngle = angle;
+        teki.startStickPart(&pellet, nullptr, -2, 1.0f + r);
+        if (teki.stickTarget != &pellet) {
+            kLog.print("!TaiCollecHoldPelletAction::act:%08x:startStickTeki:!sticked\n", address(&teki));
+            teki.references[BTeki::kTarget].reset();
+            return false;
+        }
+        pellet.startPick();
+        teki.references[BTeki::kTarget].reset();
+        teki.references[BTeki::kHeld].set(&pellet);
+        return true;
+    }
+};
+
+class TaiCollecCatchingAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override {
+        teki.setOptions(BTeki::kManualMotionSpeed);
+        teki.manualMotionSpeed = BTeki::kMotionFps;
+    }
+    void finish(BTeki& teki) override { teki.clearOptions(BTeki::kManualMotionSpeed); }
+};
+
+class TaiCollecCarryingAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override { teki.setOptions(BTeki::kManualMotionSpeed); }
+    void finish(BTeki& teki) override { teki.clearOptions(BTeki::kManualMotionSpeed); }
+    bool act(BTeki& teki) override {
+        Pellet* pellet = held(teki);
+        if (pellet == nullptr) {
+            kLog.print("!TaiCollecCarryingAction::act:target==null:%08x\n", address(&teki));
+            return false;
+        }
+        pellet->updateTugOfWar(&teki, teki.targetVelocity, std::uint16_t(teki.getParameterI(kCarryPower)));
+        const float b = BTeki::kMotionFps / 30.0f;
+        const Vector3f& v = teki.targetVelocity;
+        const float scale = teki.getParameterF(TP::kScale) * teki.personality->getF(TekiPersonality::kSize);
+        const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        teki.manualMotionSpeed = std::max(10.0f * b, scale != 0.0f ? speed * b / scale : 0.0f);
+        return false;
+    }
+};
+
+// The nearest way point of the collec's route group to a position; -1 without one.
+int nearestWayPoint(BTeki& teki, const Vector3f& at) {
+    RouteMgr* routes = GameCoreSection::routeMgr;
+    PathFinder* finder = routes != nullptr ? routes->getPathFinder(teki.routeGroupId) : nullptr;
+    if (finder == nullptr) return -1;
+    int best = -1;
+    float bestDistance = 0.0f;
+    for (int i = 0; i < finder->count; ++i) {
+        const Vector3f d = finder->getWayPoint(i)->position - at;
+        const float distance = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (best < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+class TaiCollecCarryingToNestAction final : public TaiContinuousMotionAction {
+public:
+    TaiCollecCarryingToNestAction(int next, int motion, int speedIndex)
+        : TaiContinuousMotionAction(next, motion), speedIndex(speedIndex) {}
+    void start(BTeki& teki) override {
+        TaiContinuousMotionAction::start(teki);
+        makeRoute(teki);
+    }
+    bool act(BTeki& teki) override {
+        if (!gate(teki)) return false;
+        const int count = teki.routeWayPointCount, most = BTeki::kRouteWayPointMax, i = teki.currentWayPoint;
+        if (count > most && i > most - 1) {
+            makeRoute(teki);
+            return false;
+        }
+        const float v = teki.getParameterF(speedIndex);
+        if (count == 0 || i > count - 1) {
+            teki.moveTowards(teki.position, nestEntrance(teki), v);
+            return false;
+        }
+        if (i < 0 || i >= most || teki.routeWayPoints[i] == nullptr) {
+            kLog.print("?TaiCollecCarryingToNestAction::act:%08x:wayPoint==null:%d/%d\n", address(&teki), i, count);
+            return false;
+        }
+        Pellet* pellet = held(teki);
+        if (pellet == nullptr) {
+            kLog.print("?TaiCollecCarryingToNestAction::act:target==null:%08x\n", address(&teki));
+            return false;
+        }
+        if (teki.moveTowards(pellet->position, teki.routeWayPoints[i]->position, v)) ++teki.currentWayPoint;
+        return false;
+    }
+    int speedIndex;
+
+private:
+    static void makeRoute(BTeki& teki) {
+        teki.routeWayPointCount = 0;
+        teki.currentWayPoint = 0;
+        Pellet* pellet = held(teki);
+        if (pellet == nullptr) {
+            kLog.print("?TaiCollecCarryingToNestAction::makePositionRoute:target==null:%08x\n", address(&teki));
+            return;
+        }
+        const int from = nearestWayPoint(teki, pellet->position);
+        const int to = nearestWayPoint(teki, teki.personality->homePosition);
+        if (from >= 0 && to >= 0) teki.makeWayPointRoute(from, to, false);
+        teki.currentWayPoint = 0;
+    }
+};
+
+class TaiCollecRouteImpassableAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override {
+        const int count = teki.routeWayPointCount, most = BTeki::kRouteWayPointMax, i = teki.currentWayPoint;
+        if (count == 0) return true;
+        if ((count > most && i > most - 1) || i > count - 1) return false;
+        if (i < 0 || i >= most || teki.routeWayPoints[i] == nullptr) {
+            kLog.print("?TaiCollecRouteImpassableAction::act:%08x:wayPoint==null:%d/%d\n", address(&teki), i, count);
+            return true;
+        }
+        return teki.routeWayPoints[i]->enabled == 0;
+    }
+};
+
+class TaiCollecWinCarryingAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override {
+        Pellet* pellet = held(teki);
+        return pellet != nullptr && carryable(teki, *pellet);
+    }
+};
+
+class TaiCollecDefeatCarryingAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override {
+        Pellet* pellet = held(teki);
+        return pellet != nullptr && !carryable(teki, *pellet);
+    }
+};
+
+class TaiCollecLetGoOfPelletAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override {
+        letGo(teki);
+        return true;
+    }
+    bool actByEvent(TekiEvent& event) override {
+        if (event.teki != nullptr) letGo(*event.teki);
+        return true;
+    }
+    static void letGo(BTeki& teki) {
+        Pellet* pellet = held(teki);
+        if (pellet == nullptr) return;
+        pellet->finishPick();
+        teki.endStick();
+        teki.references[BTeki::kHeld].reset();
+    }
+};
+
+class TaiCollecPelletDisappearedAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override {
+        Pellet* pellet = held(teki);
+        if (pellet == nullptr) {
+            kLog.print("!TaiCollecPelletDisappearedAction::act:target==null:%08x,%d\n", address(&teki), teki.tekiState);
+            return true;
+        }
+        if (TekiVisibleCondition(&teki).satisfy(*pellet)) return false;
+        kLog.print("!TaiCollecPelletDisappearedAction::act:!condition.satisfy:%08x,%d\n", address(&teki),
+                   teki.tekiState);
+        teki.references[BTeki::kHeld].reset();
+        return true;
+    }
+};
+
+class TaiCollecPutAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override {
+        if (held(teki) == nullptr) {
+            kLog.print("!TaiCollecPutAction::act:target==null:%08x\n", address(&teki));
+            return false;
+        }
+        return horizontalDistance(teki.position, nestEntrance(teki)) <=
+               2.0f * teki.getParameterF(TP::kWalkVelocity) * frameTime();
+    }
+};
+
+class TaiCollecPuttingPelletAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override {
+        Pellet* pellet = held(teki);
+        if (pellet == nullptr) return;
+        pellet->finishPick();
+        teki.endStick();
+        // The model's "slot" part would be the mouth; without models there is none.
+        InteractSwallow swallow(&teki, 0, nullptr);
+        pellet->acceptInteraction(swallow);
+    }
+    bool act(BTeki& teki) override {
+        Pellet* pellet = held(teki);
+        if (pellet == nullptr || !teki.motionStopped) return false;
+        InteractFlick flick(&teki, teki.getParameterF(TP::kUpperFlickPower), 0.0f, InteractFlick::kOwnFacing);
+        teki.flickUpper(flick);
+        InteractKill kill(&teki, 0);
+        pellet->acceptInteraction(kill);
+        teki.references[BTeki::kHeld].reset();
+        return false;
+    }
+};
+
+class TaiCollecImpassableAction final : public TaiAction {
+public:
+    TaiCollecImpassableAction(int next, int timer, float period, float distance)
+        : TaiAction(next), watch(next, timer, period, distance) {}
+    void start(BTeki& teki) override {
+        // The watch runs on across wandering, approaching and carrying.
+        if (teki.returnState == 3 || teki.returnState == 4 || teki.returnState == 6) return;
+        watch.start(teki);
+    }
+    bool act(BTeki& teki) override { return watch.act(teki); }
+    TaiImpassableAction watch;
+};
+
+class TaiCollecRoundCarryAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override { teki.targetDirection = teki.faceDirection + kPi; }
+    bool act(BTeki& teki) override {
+        teki.targetDirection += teki.getParameterF(TP::kTurnVelocity) * frameTime();
+        const float d = teki.targetDirection, walk = teki.getParameterF(TP::kWalkVelocity);
+        teki.targetVelocity = Vector3f{std::sin(d) * walk, 0.0f, std::cos(d) * walk};
+        return false;
+    }
+};
+
+class TaiCollecPelletStartContainerizedAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override {
+        Pellet* pellet = held(teki);
+        if (pellet == nullptr) {
+            kLog.print("!TaiCollecPelletStartContainerizedAction::act:target==null:%08x\n", address(&teki));
+            return true;
+        }
+        return pellet->getStateId() == PelletStateId::kGoal;
+    }
+};
+
+class TaiCollecPelletFinishContainerizedAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override {
+        if (teki.stickTarget != nullptr) return false;
+        teki.references[BTeki::kHeld].reset();
+        return true;
+    }
+};
+
+class TaiCollecGetOutAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    // The climbing-out dust comes with the effects; the key is where it would start.
+};
+
+float groundBelow(BTeki& teki) {
+    return mapMgr != nullptr ? mapMgr->getMinY(teki.position.x, teki.position.z, true) : 0.0f;
+}
+
+class TaiCollecFallingAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override { return teki.position.y < groundBelow(teki) + 10.0f; }
+};
+
+class TaiCollecDeadFallingAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override {
+        return teki.health <= teki.getParameterF(kBouncingDamage) && teki.position.y < groundBelow(teki) + 10.0f;
+    }
+};
+
+class TaiCollecStrategy final : public TaiStrategy {
+public:
+    explicit TaiCollecStrategy(TekiParameters& p) : TaiStrategy(15, 3) {
+        auto* dead = tekiNew<TaiDeadAction>(0);
+        auto* smashed = tekiNew<TaiSmashedAction>(1);
+        auto* flick = tekiNew<TaiFlickAction>(2);
+        auto* damage = tekiNew<TaiSimultaneousDamageAction>(-1);
+        auto* stop = tekiNew<TaiStopMoveAction>(-1);
+        auto* target = tekiNew<TaiCollecTargetPelletAction>(4);
+        auto* impassable =
+            tekiNew<TaiCollecImpassableAction>(8, 0, p.getF(kImpassablePeriod), p.getF(kImpassableDistance));
+        auto* letGo = tekiNew<TaiCollecLetGoOfPelletAction>(-1);
+        const auto dep = [letGo](int next, TaiAction* gate) { return tekiNew<TaiDependenceAction>(next, letGo, gate); };
+        auto* depDead = dep(0, dead);
+        auto* depSmashed = dep(1, smashed);
+        auto* depFlick = dep(2, flick);
+        auto* depGone = dep(3, tekiNew<TaiCollecPelletDisappearedAction>(-1));
+        auto* containerized = tekiNew<TaiCollecPelletStartContainerizedAction>(11);
+        auto* defeat = tekiNew<TaiCollecDefeatCarryingAction>(7);
+        auto* carrying = tekiNew<TaiCollecCarryingAction>(-1);
+        auto* watch = tekiNew<TaiTypeNaviWatchResultOnAction>(-1);
+        const unsigned hidden = BTeki::kVisible | BTeki::kShadow | BTeki::kCollision;
+        setState(0, tekiState({stop, tekiNew<TaiStartDyingAction>(-1), tekiNew<TaiDyingAction>(-1, kDead)}));
+        setState(1, tekiState({stop, tekiNew<TaiLifeDamageAction>(-1, p.getF(kPressedDamage)),
+                               tekiNew<TaiDamagingAction>(3, kDamage)}));
+        setState(2, tekiState({stop, dead, damage, tekiNew<TaiFlickingAction>(3, kFlick)}));
+        setState(3, tekiState({dead, smashed, flick, damage, target,
+                               tekiNew<TaiRandomWanderingRouteAction>(-1, kMove1, p.getF(TP::kWalkVelocity)),
+                               tekiNew<TaiHeadOnCollisionAvoidanceAction>(-1, 50.0f), impassable,
+                               tekiNew<TaiCollecVisibleHeightPelletLostTimerAction>(-1, 1, 15.0f, 0.0f)}));
+        setState(4, tekiState({dead, smashed, flick, damage, tekiNew<TaiCollecVisibleHeightPelletLostAction>(3),
+                               tekiNew<TaiCollecPelletLostAction>(3), tekiNew<TaiCollecTargetPelletAction>(-1),
+                               tekiNew<TaiTracingAction>(-1, kMove1, p.getF(TP::kRunVelocity)), impassable,
+                               tekiNew<TaiCollecHoldPelletAction>(5)}));
+        setState(5, tekiState({stop, depDead, depSmashed, depFlick, depGone, damage,
+                               tekiNew<TaiAnimationKeyAction>(6, 1u << 5), tekiNew<TaiMotionAction>(-1, kMove2),
+                               tekiNew<TaiCollecCatchingAction>(-1), watch}));
+        setState(6, tekiState({containerized, depDead, depSmashed, depFlick, depGone, damage, defeat,
+                               tekiNew<TaiCollecPutAction>(8),
+                               tekiNew<TaiCollecCarryingToNestAction>(8, kMove2, TP::kWalkVelocity),
+                               tekiNew<TaiCollecRouteImpassableAction>(14), carrying, dep(8, impassable), watch}));
+        setState(7, tekiState({containerized, depDead, depSmashed, depFlick, depGone, damage,
+                               dep(4, tekiNew<TaiCollecWinCarryingAction>(-1)), tekiNew<TaiMotionAction>(-1, kType1)}));
+        setState(8, tekiState(
+                        {stop, tekiNew<TaiCollecPuttingPelletAction>(-1), tekiNew<TaiMotionAction>(9, kType3), watch}));
+        setState(
+            9, tekiState({tekiNew<TaiMoveNestPositionAction>(-1), stop, tekiNew<TaiSetOptionAction>(-1, hidden, false),
+                          tekiNew<TaiTimerAction>(10, 1, p.getF(kUndergroundPeriod), p.getF(kUndergroundPeriodRate))}));
+        setState(10, tekiState({stop, dead, tekiNew<TaiMotionAction>(3, kType2), tekiNew<TaiCollecGetOutAction>(-1),
+                                tekiNew<TaiSetOptionAction>(-1, hidden, true)}));
+        setState(11, tekiState({tekiNew<TaiCollecPelletFinishContainerizedAction>(12)}));
+        setState(12, tekiState({damage, tekiNew<TaiFinishMotionAction>(-1),
+                                tekiNew<TaiRotatingAction>(-1, p.getF(kFallingRotationVelocity)),
+                                tekiNew<TaiCollecDeadFallingAction>(0), tekiNew<TaiCollecFallingAction>(13),
+                                tekiNew<TaiPlaySoundAction>(-1, kCryingSound)}));
+        setState(13, tekiState({stop, tekiNew<TaiLifeDamageAction>(-1, p.getF(kBouncingDamage)),
+                                tekiNew<TaiMotionAction>(3, kType4)}));
+        setState(14, tekiState({containerized, depDead, depSmashed, depFlick, depGone, damage, defeat,
+                                tekiNew<TaiCollecRoundCarryAction>(-1), carrying,
+                                dep(8, tekiNew<TaiTimerAction>(-1, 1, p.getF(kImpassablePeriod), 0.0f))}));
+    }
+    void start(BTeki& teki) override {
+        TaiStrategy::start(teki);
+        teki.clearOptions(BTeki::kContactTarget);
+    }
+};
+
+}  // namespace
+
+TekiStrategy* makeCollecStrategy(TekiParameters& parameters) { return tekiNew<TaiCollecStrategy>(parameters); }

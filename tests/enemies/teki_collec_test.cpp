@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_condition.h"
+#include "game/enemies/teki_mgr.h"
+#include "game/enemies/teki_parameters.h"
+#include "game/enemies/teki_personality.h"
+#include "game/port/random_streams.h"
+#include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
+#include "game/world/core/game_core_section.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/world/route_mgr.h"
+#include "tests/support/pellet_config_writer.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+using TP = TekiParameters;
+
+constexpr int kCollec = 8;
+constexpr int kCarryPower = TP::kCommonIntCount;
+
+// A creature that only sticks to things.
+class Sticker final : public Creature {
+public:
+    explicit Sticker(int kind) : Creature(&props) { objType = kind; }
+    void refresh(Graphics& /*gfx*/) override {}
+    void doKill() override {}
+    CreatureProp props;
+};
+
+class TekiCollecTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mgr_ = new (gsys->alloc(sizeof(TekiMgr))) TekiMgr(8);
+        tekiMgr = mgr_;
+        savedPellets_ = pelletMgr;
+        pellets_ = new PelletMgr();
+        pelletMgr = pellets_;
+        gsys->frameDt = 1.0f / 30.0f;
+        ambrel::test::PelletConfigDesc light, heavy, part;
+        light.id = light.shapeId = "ligt";
+        light.maxCarriers = 4;
+        heavy.id = heavy.shapeId = "hevy";
+        heavy.minCarriers = 3;
+        heavy.maxCarriers = 8;
+        part.id = part.shapeId = "ust1";
+        part.kind = 3;
+        part.maxCarriers = 4;
+        auto bytes = ambrel::test::pelletConfigFile({light, heavy, part});
+        RamStream stream(bytes.data(), int(bytes.size()));
+        pellets_->readConfigs(stream);
+        TekiParameters& p = *mgr_->parameters[kCollec];
+        p.params.setI(kCarryPower, 2);
+        const int flickTable[] = {3, 6, 9, 12, 9, 6, 3};  // FLICK_BUDL_COUNT_1-3, FLICK_DAMAGE_COUNT_1-4
+        for (int i = 0; i < 7; ++i) p.params.setI(TP::kFlickBudlCount1 + i, flickTable[i]);
+        p.params.setF(TP::kLife, 100.0f);
+        p.params.setF(TP::kWalkVelocity, 60.0f);
+        p.params.setF(TP::kRunVelocity, 90.0f);
+        p.params.setF(TP::kVisibleRange, 200.0f);
+        p.params.setF(TP::kVisibleAngle, 360.0f);
+        p.params.setF(TP::kVisibleHeight, 100.0f);
+        p.params.setF(TP::kTurnVelocity, 3.0f);
+        p.params.setF(TP::kCommonFloatCount + 8, 2.0f);  // IMPASSABLE_PERIOD
+        mgr_->usingType[kCollec] = 1;
+        ambrel::det::reseedDay(1, 0);
+    }
+    void TearDown() override {
+        GameCoreSection::routeMgr = nullptr;
+        delete pellets_;
+        pelletMgr = savedPellets_;
+        tekiMgr = nullptr;
+    }
+    BTeki* collec(const Vector3f& at) {
+        BTeki* teki = mgr_->newTeki(kCollec);
+        if (teki == nullptr) return nullptr;
+        teki->personality->position = teki->personality->homePosition = at;
+        teki->personality->params.setF(TekiPersonality::kSize, 1.0f);
+        teki->reset();
+        return teki;
+    }
+    Pellet* pellet(const char* id, const Vector3f& at) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = v << 8 | std::uint8_t(id[i]);
+        Pellet* made = pellets_->newPellet(FourCharId{v});
+        if (made == nullptr) return nullptr;
+        Vector3f p = at;
+        made->init(p);
+        made->startAI(1);
+        return made;
+    }
+
+    ambrel::test::ScopedTestSystem system_;
+    TekiMgr* mgr_ = nullptr;
+    PelletMgr* pellets_ = nullptr;
+    PelletMgr* savedPellets_ = nullptr;
+};
+
+TEST_F(TekiCollecTest, APelletIsATargetOnlyWhileTheCollecCouldTakeIt) {
+    BTeki* self = collec(Vector3f{});
+    BTeki* other = collec(Vector3f{});
+    ASSERT_TRUE(self && other);
+    Sticker budlA(ObjectKind::Budl), budlB(ObjectKind::Budl);
+    struct Case {
+        const char* name;
+        const char* id;
+        int budlets;
+        bool otherCollec;
+        bool expected;
+    };
+    for (Case c :
+         {Case{"free", "ligt", 0, false, true}, Case{"one Budlet fewer than the power", "ligt", 1, false, true},
+          Case{"as many Budlets as the power", "ligt", 2, false, false},
+          Case{"needs more carriers than the power", "hevy", 0, false, false},
+          Case{"a ship part", "ust1", 0, false, false}, Case{"another collec holds it", "ligt", 0, true, false}}) {
+        SCOPED_TRACE(c.name);
+        Pellet* p = pellet(c.id, Vector3f{10.0f, 0.0f, 0.0f});
+        ASSERT_NE(p, nullptr);
+        Sticker* budlets[] = {&budlA, &budlB};
+        for (int i = 0; i < c.budlets; ++i) budlets[i]->startStick(p);
+        if (c.otherCollec) other->startStick(p);
+        EXPECT_EQ(TekiCollecTargetPelletCondition(self, 2).satisfy(*p), c.expected);
+        for (Creature* s :
+             {static_cast<Creature*>(&budlA), static_cast<Creature*>(&budlB), static_cast<Creature*>(other)}) {
+            if (s->stickTarget == p) s->endStick();
+        }
+        pellets_->kill(p);
+    }
+}
+
+// Sees the pellet, walks to it and grabs it on its grab key; with no way home (no route) it circles
+// for IMPASSABLE_PERIOD, drops the pellet and burrows, hides and climbs out again.
+TEST_F(TekiCollecTest, TheCollecWithoutAWayHomeCirclesThenDropsThePelletAndBurrows) {
+    BTeki* teki = collec(Vector3f{});
+    ASSERT_NE(teki, nullptr);
+    mgr_->startStage();
+    teki->startAI(0);
+    Pellet* p = pellet("ligt", Vector3f{60.0f, 0.0f, 0.0f});
+    ASSERT_NE(p, nullptr);
+    std::vector<int> states{teki->tekiState};
+    for (int step = 0; step < 30 * 30 && !(states.size() > 1 && states.back() == 3); ++step) {
+        teki->animate();
+        // Without the kind's animations the grab motion's key (type 5) is given here.
+        if (teki->tekiState == 5 && teki->motionFrame >= 10.0f) teki->animationKey(5, -1);
+        teki->countTimers();
+        teki->doAI();
+        teki->position = teki->position + teki->targetVelocity * gsys->frameDt;
+        if (teki->tekiState != states.back()) states.push_back(teki->tekiState);
+    }
+    EXPECT_EQ(states, (std::vector<int>{3, 4, 5, 6, 14, 8, 9, 10, 3}));
+    EXPECT_EQ(p->stickers, nullptr);
+    EXPECT_EQ(teki->references[BTeki::kHeld].get(), nullptr);
+}
+
+// Along the way points to its nest (the held pellet leads: it is moved here with the collec), then
+// under; a way point closed on the way makes it circle instead.
+TEST_F(TekiCollecTest, TheCollecDragsThePelletAlongTheWayPointsToItsNest) {
+    for (bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed way point" : "open route");
+        WayPoint points[3];
+        for (int i = 0; i < 3; ++i) {
+            points[i].index = i;
+            points[i].position = Vector3f{float(i) * 50.0f, 0.0f, 0.0f};
+        }
+        points[0].links[0] = 1;
+        points[1].links[0] = 0;
+        points[1].links[1] = 2;
+        points[2].links[0] = 1;
+        RouteMgr routes(2, 20);
+        routes.addGroup(FourCharId{"test"}, points, 3);
+        GameCoreSection::routeMgr = &routes;
+        BTeki* teki = collec(Vector3f{});
+        ASSERT_NE(teki, nullptr);
+        teki->position = Vector3f{120.0f, 0.0f, 0.0f};
+        mgr_->startStage();
+        teki->startAI(0);
+        Pellet* p = pellet("ligt", Vector3f{100.0f, 0.0f, 0.0f});
+        ASSERT_NE(p, nullptr);
+        std::vector<int> states{teki->tekiState};
+        for (int step = 0; step < 30 * 30 && !(states.size() > 1 && states.back() == 3); ++step) {
+            teki->animate();
+            if (teki->tekiState == 5 && teki->motionFrame >= 10.0f) teki->animationKey(5, -1);
+            teki->countTimers();
+            teki->doAI();
+            const Vector3f move = teki->targetVelocity * gsys->frameDt;
+            teki->position = teki->position + move;
+            if (teki->references[BTeki::kHeld].get() == p) p->position = p->position + move;
+            if (closed && teki->tekiState == 6) points[1].enabled = 0;
+            if (teki->tekiState != states.back()) states.push_back(teki->tekiState);
+        }
+        EXPECT_EQ(states, closed ? (std::vector<int>{3, 4, 5, 6, 14, 8, 9, 10, 3})
+                                 : (std::vector<int>{3, 4, 5, 6, 8, 9, 10, 3}));
+        if (!closed) {
+            EXPECT_LT(p->position.x, 50.0f);
+            EXPECT_FALSE(p->isAlive());  // pulled under
+        }
+        mgr_->kill(teki);
+        if (p->isAlive()) pellets_->kill(p);
+    }
+}
+
+}  // namespace
