@@ -2,11 +2,15 @@
 // changed setting, and a failed run that keeps what was read before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "launcher/content/hd_models.h"
 #include "launcher/content/settings_client.h"
+#include "launcher/content/texture_pack_download.h"
 #include "platform/system_info.h"
 #include "tests/support/temp_dir_test.h"
 
@@ -250,6 +254,282 @@ TEST(BackupNames, ParseAndShowTheirTime) {
     EXPECT_EQ(formatBackupTime(e), "Dec 31, 12:00 PM");
     EXPECT_FALSE(parseBackupName("20261331-120000", e));
     EXPECT_EQ(backupsFolder("/a/card0/"), backupsFolder("/a/card0"));
+}
+
+TEST(TexturePackSizes, StorageVerdictsProgressAndTargets) {
+    struct Case {
+        std::uint64_t size, free;
+        bool known;
+        int verdict;
+    } cases[] = {
+        {1'000'000'000, 2'199'999'999, true, 3},
+        {1'000'000'000, 2'200'000'000, true, 2},
+        {1'000'000'000, 3'000'000'000, true, 1},
+        {1'000'000'000, 0, false, 0},
+        {0, 5, true, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(packStorageVerdict(c.size, c.known, c.free).verdict, c.verdict) << c.free;
+    const PackStorage s = packStorageVerdict(1'000'000'000, true, 2'199'999'999);
+    EXPECT_EQ(s.needed, 2'200'000'000u);
+    EXPECT_EQ(s.recommended, 3'000'000'000u);
+
+    EXPECT_EQ(formatDownloadSize(999'999'999), "1000 MB");
+    EXPECT_EQ(formatDownloadSize(1'240'690'969), "1.2 GB");
+    EXPECT_EQ(hdTexturesSpaceNeeded(1'240'690'969), 2'749'817'394u);
+    std::string detail;
+    EXPECT_EQ(hdTexturesProgress(600'000'000, 1'240'690'969, false, detail), 48u);
+    EXPECT_EQ(detail, "600 MB of 1.2 GB");
+    EXPECT_EQ(hdTexturesProgress(2'000'000'000, 1'240'690'969, false, detail), 99u);
+    EXPECT_EQ(hdTexturesProgress(5, 10, true, detail), 101u);
+    EXPECT_TRUE(detail.empty());
+
+    for (int game : {1, 7}) {
+        const auto sources = texturePackSources(game);
+        ASSERT_EQ(sources.size(), 2u);
+        EXPECT_EQ(sources[0].size, 3'068'646'745u);
+        for (const auto& d : sources) {
+            EXPECT_EQ(hdTexturesTarget(game, d).folder, "XQC");
+            EXPECT_EQ(hdTexturesTarget(game, d).packName, "");
+        }
+    }
+    const auto first = texturePackSources(0);
+    EXPECT_EQ(std::string(first[0].label), "4K");
+    EXPECT_EQ(packVariantOf(first[0]), "hd-4k");
+    EXPECT_EQ(packVariantOf(first[1]), "hd-1080p");
+    EXPECT_EQ(hdTexturesTarget(0, first[1]).packName, "hd-1080p");
+    EXPECT_NE(first[1].url.find("/download?export=download&confirm=t&id="), std::string::npos);
+}
+
+class TexturePackFiles : public TempDirTest {};
+
+TEST_F(TexturePackFiles, FreeSpaceIsMeasuredAtTheNearestFolderAndMarkersAreWritten) {
+    std::uint64_t free = 0;
+    EXPECT_TRUE(freeSpaceNear(fs::path(dir()) / "not" / "yet" / "there", free));
+    EXPECT_GT(free, 0u);
+    fs::create_directories(fs::path(dir()) / "Load" / "Textures" / "XQC");
+    writeHdTexturesMarkers(dir(), {"XQC", ""}, "1080p");
+    std::ifstream marker(fs::path(dir()) / "Load" / "Textures" / "XQC" / ".ambrel-pack");
+    std::ifstream activate(fs::path(dir()) / "Load" / "Textures" / ".activate");
+    std::string a, b;
+    std::getline(marker, a);
+    std::getline(activate, b);
+    EXPECT_EQ(a, "1080p");
+    EXPECT_EQ(b, "XQC");
+}
+
+TEST(HdModelRows, StateGivesButtonColourAndText) {
+    struct Case {
+        HdModelRowState row;
+        int button, colour;
+        const char* text;
+    } cases[] = {
+        {{false, false, false, "", ""}, 0, 0, "Not installed"},
+        {{true, false, false, "", "3 MB"}, 1, 3, "Installed (3 MB)"},
+        {{true, false, false, "", ""}, 1, 3, "Installed"},
+        {{false, true, false, "", ""}, 0, 1, "Waiting for the zip in Downloads..."},
+        {{false, true, false, "broken", ""}, 0, 4, "broken"},
+        {{true, true, true, "broken", ""}, 2, 2, "Installing..."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hdRowButtonKind(c.row), c.button) << c.text;
+        EXPECT_EQ(hdRowColourKind(c.row), c.colour) << c.text;
+        EXPECT_EQ(hdRowStatusText(c.row), c.text);
+    }
+    EXPECT_STREQ(hdRowButtonLabel(1), "Uninstall");
+    EXPECT_STREQ(hdRowButtonLabel(2), "Download");
+    ASSERT_EQ(hdModelCatalogue().size(), 6u);
+    EXPECT_STREQ(hdModelCatalogue()[4].fileHint, "Red Grumpet/model.dae");
+}
+
+TEST(HdModelDownloads, TheUserDirsFileNamesTheDownloadsFolder) {
+    const fs::path home = "/home/u";
+    struct Case {
+        const char* text;
+        fs::path expected;
+    } cases[] = {
+        {"# c\nXDG_DOWNLOAD_DIR=\"$HOME/Dl\"\n", home / "Dl"},
+        {"XDG_DOWNLOAD_DIR=\"$HOME\"\nXDG_DOWNLOAD_DIR=/x\n", home / "Downloads"},
+        {"  XDG_DOWNLOAD_DIR=rel\nXDG_DOWNLOAD_DIR=/srv/dl  \r\n", "/srv/dl"},
+        {"", home / "Downloads"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xdgDownloadDir(c.text, home), c.expected) << c.text;
+    EXPECT_EQ(xdgDownloadDir("", ""), fs::path());
+}
+
+class HdModelWatch : public TempDirTest {
+protected:
+    fs::path downloads() const { return fs::path(dir()) / "dl"; }
+    void put(const std::string& name, const std::string& bytes) {
+        fs::create_directories((downloads() / name).parent_path());
+        std::ofstream(downloads() / name, std::ios::binary) << bytes;
+    }
+    std::vector<std::string> scan(DownloadsWatcher& w) {
+        std::vector<std::string> names;
+        for (const fs::path& p : matchModelZips(w)) names.push_back(p.filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(HdModelWatch, OnlyFinishedNewZipsAndModelFoldersAreHandedOutOnce) {
+    using Names = std::vector<std::string>;
+    put("old.zip", "PK old");
+    fs::create_directories(downloads() / "oldfolder");
+    put("oldfolder/a.dae", "x");
+    DownloadsWatcher w;
+    w.start(downloads(), 2);
+    EXPECT_EQ(scan(w), Names{});
+    put("Model.ZIP", "PK12");
+    put("another.zip.part", "PK");
+    put("empty.zip", "");
+    put("other.zip", "PK1");
+    put("other.zip.crdownload", "PK");
+    put("textures/a.png", "x");
+    put("models/deep/inner/b.dae", "x");
+    put("models2/one/two/three/c.dae", "x");
+    EXPECT_EQ(scan(w), Names{});  // first sight
+    put("oldfolder/b.dae", "y");  // a folder there before the watch is never handed out
+    EXPECT_EQ(scan(w), (Names{"Model.ZIP", "models"}));
+    EXPECT_EQ(scan(w), Names{});  // once
+    fs::remove(downloads() / "other.zip.crdownload");
+    EXPECT_EQ(scan(w), Names{"other.zip"});
+    put("old.zip", "PK rewritten");
+    EXPECT_EQ(scan(w), Names{});
+    put("old.zip", "PK rewritten again");  // changed between scans: waits again
+    EXPECT_EQ(scan(w), Names{});
+    EXPECT_EQ(scan(w), Names{"old.zip"});
+    w.stop();
+    EXPECT_EQ(scan(w), Names{});
+}
+
+TEST(HdModelDownloads, TheFolderComesFromTheEnvironmentFirst) {
+    const auto saved = [](const char* n) { return platform::getEnv(n); };
+    const auto downloadsDir = saved("AMBREL_DOWNLOADS_DIR"), profile = saved("USERPROFILE"), home = saved("HOME");
+    platform::setEnv("AMBREL_DOWNLOADS_DIR", "/dl");
+    EXPECT_EQ(downloadsFolder(), fs::path("/dl"));
+    platform::setEnv("AMBREL_DOWNLOADS_DIR", "");
+    platform::setEnv("USERPROFILE", "/users/f");
+    EXPECT_EQ(downloadsFolder(), fs::path("/users/f") / "Downloads");
+    platform::setEnv("USERPROFILE", "");
+    platform::unsetEnv("HOME");
+    EXPECT_EQ(downloadsFolder(), fs::path());
+    for (const auto& [name, value] :
+         {std::pair{"AMBREL_DOWNLOADS_DIR", downloadsDir}, {"USERPROFILE", profile}, {"HOME", home}}) {
+        if (value)
+            platform::setEnv(name, *value);
+        else
+            platform::unsetEnv(name);
+    }
+}
+
+// The game's side of the installer's commands, answered from a script of reports.
+class ScriptedCommands : public SettingsCommands {
+public:
+    bool busy() const override { return false; }
+    std::uint64_t start(const std::vector<std::string>& args, const std::string&) override {
+        started.push_back(args);
+        if (drop) return 0;
+        return ++ticket;
+    }
+    bool finished(std::uint64_t t, bool& ok, SettingsSnapshot& report, std::string& error) override {
+        if (t != ticket || answers.empty()) return false;
+        ok = answers.front().first;
+        report = answers.front().second;
+        error = "the game failed";
+        answers.erase(answers.begin());
+        return true;
+    }
+    static SettingsSnapshot answer(int detected, int installed, const std::string& message = "") {
+        SettingsSnapshot s;
+        s.hdModelDetected = detected;
+        s.hdModelInstalled = installed;
+        s.message = message;
+        return s;
+    }
+    std::vector<std::vector<std::string>> started;
+    std::vector<std::pair<bool, SettingsSnapshot>> answers;
+    std::uint64_t ticket = 0;
+    bool drop = false;
+};
+
+TEST_F(HdModelWatch, EachZipIsIdentifiedThenInstalledAndAFoundZipMayBeDeleted) {
+    put("model.zip", "PK zip");
+    HdModelInstaller installer;
+    ScriptedCommands game;
+    installer.waiting.insert(3);
+    installer.queueZip(downloads() / "model.zip", true);
+    installer.frame(0.1f, game);
+    ASSERT_EQ(game.started.size(), 1u);
+    EXPECT_EQ(game.started[0][0], "--hdmodel-identify");
+    game.answers = {{true, ScriptedCommands::answer(3, -1)}, {true, ScriptedCommands::answer(-1, 3, "Installed it")}};
+    installer.frame(0.1f, game);
+    ASSERT_EQ(game.started.size(), 2u);
+    EXPECT_EQ(game.started[1],
+              (std::vector<std::string>{"--hdmodel-install", "-1", (downloads() / "model.zip").string()}));
+    EXPECT_TRUE(installer.rowState(3, {}).installing);
+    installer.frame(0.1f, game);
+    EXPECT_FALSE(installer.jobActive);
+    EXPECT_EQ(installer.waiting.count(3), 0u);
+    EXPECT_EQ(installer.notice, "Installed it");
+    ASSERT_TRUE(installer.deleteOffer.pending);
+    installer.deleteOfferedZip();
+    EXPECT_FALSE(fs::exists(downloads() / "model.zip"));
+    EXPECT_EQ(installer.statusLine, "Deleted model.zip from Downloads.");
+
+    // A picked zip that holds no catalogue model, then one the game cannot install.
+    installer.queueZip(downloads() / "picked.zip", false);
+    installer.frame(0.1f, game);
+    game.answers = {{true, ScriptedCommands::answer(-1, -1)}};
+    installer.frame(0.1f, game);
+    EXPECT_EQ(installer.statusLine, "picked.zip is not one of the model zips listed here.");
+    EXPECT_TRUE(installer.statusError);
+    installer.queueZip(downloads() / "bad.zip", false);
+    installer.frame(0.1f, game);
+    game.answers = {{true, ScriptedCommands::answer(1, -1)}, {true, ScriptedCommands::answer(-1, -1, "no room.")}};
+    installer.frame(0.1f, game);
+    installer.frame(0.1f, game);
+    EXPECT_EQ(installer.rowState(1, {}).message, "Could not install bad.zip: no room. Try downloading it again.");
+    EXPECT_FALSE(installer.deleteOffer.pending);
+}
+
+TEST_F(HdModelWatch, AJobFailsWhenItsCommandIsDroppedOrFailsInsteadOfReadingAnOlderReport) {
+    HdModelInstaller installer;
+    ScriptedCommands game;
+    game.drop = true;
+    installer.queueZip(downloads() / "a.zip", false);
+    installer.frame(0.1f, game);
+    EXPECT_FALSE(installer.jobActive);
+    EXPECT_TRUE(installer.statusError);
+    EXPECT_EQ(installer.statusLine.rfind("Could not check a.zip: ", 0), 0u) << installer.statusLine;
+
+    // On the real client: the last report names model 2, the identify run fails.
+    auto client = std::make_shared<SettingsClient>(path("no-such-game"), dir());
+    client->snapshot.hdModelDetected = 2;
+    client->snapshot.hdModelInstalled = 2;
+    auto commands = commandsOf(client);
+    installer = HdModelInstaller{};
+    installer.queueZip(downloads() / "b.zip", false);
+    installer.frame(0.1f, *commands);
+    ASSERT_TRUE(installer.jobActive);
+    for (int i = 0; i < 200 && client->busy.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    installer.frame(0.1f, *commands);
+    EXPECT_FALSE(installer.jobActive);  // no install of model 2 was started
+    EXPECT_EQ(installer.job.phase, 0);
+    EXPECT_TRUE(installer.statusError);
+    EXPECT_EQ(client->lastTicket, 1u);
+}
+
+TEST_F(HdModelWatch, ClosingTheWatchDropsQueuedDownloadsButKeepsPickedZips) {
+    HdModelInstaller installer;
+    installer.startWatching(downloads());
+    installer.waiting.insert(2);
+    installer.queueZip("a.zip", true);
+    installer.queueZip("b.zip", false);
+    installer.stopWatching();
+    EXPECT_FALSE(installer.watcher.active);
+    EXPECT_TRUE(installer.waiting.empty());
+    ASSERT_EQ(installer.queue.size(), 1u);
+    EXPECT_EQ(installer.queue[0].path, fs::path("b.zip"));
 }
 
 }  // namespace

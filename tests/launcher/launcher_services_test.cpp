@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "launcher/content/settings_client.h"
+#include "launcher/content/texture_pack_download.h"
 #include "launcher/hub/remote_image.h"
 #include "launcher/services/release_check.h"
 #include "launcher/services/update_package.h"
@@ -19,6 +21,7 @@
 #include "platform/system_info.h"
 #include "platform/threads.h"
 #include "tests/support/temp_dir_test.h"
+#include "tools/common/download.h"
 
 namespace ambrel::test {
 namespace {
@@ -262,6 +265,116 @@ TEST_F(LauncherServicesTest, OnlyASignedPackageIsUnpacked) {
     info.packageUrl = http("/good.zip");
     EXPECT_FALSE(downloadUpdatePackage(info, "ambrel-launcher.exe", folder, error));
     EXPECT_FALSE(findPendingUpdate("ambrel-launcher.exe", pending));
+}
+
+TEST_F(LauncherServicesTest, ATexturePackIsCheckedBeforeItIsInstalledAndLeavesNoWorkspace) {
+    std::string zipError;
+    ASSERT_TRUE(writeZip((folder_ / "www" / "pack.zip").string(), {{"xqbe/tex1_a.png", {1, 2}}}, zipError));
+    ASSERT_TRUE(writeZip((folder_ / "www" / "escape.zip").string(), {{"../x/tex1_a.png", {1}}}, zipError));
+    serve("quota.html", "<html>quota</html>");
+    const fs::path game = path("game");
+    enum Install { makesFolder, failsQuietly, makesNothing };
+    struct Case {
+        const char* name;
+        std::string object, variant;
+        Install install;
+        const char* error;  // empty: success
+        bool installCalled;
+    } cases[] = {
+        {"good", "/pack.zip", "hd-4k", makesFolder, "", true},
+        {"second game", "/pack.zip", "XQC", makesFolder, "", true},
+        {"html", "/quota.html", "hd-4k", makesFolder,
+         "Download failed: the server did not return a ZIP (possibly a download quota).", false},
+        {"missing", "/none.zip", "hd-4k", makesFolder, "Download failed: ", false},
+        {"escape", "/escape.zip", "hd-4k", makesFolder, "Download failed: the zip cannot be installed (unsafe path",
+         false},
+        {"quiet failure", "/pack.zip", "hd-4k", failsQuietly, "Install failed: could not extract the ZIP", true},
+        {"no folder", "/pack.zip", "hd-4k", makesNothing, "Install failed: the texture folder was not created.", true},
+        {"case", "/pack.zip", "HD-4K", makesFolder, "Unknown texture pack variant.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(game);
+        bool called = false;
+        std::string packName = "?";
+        std::vector<std::string> stages;
+        const auto install = [&](const fs::path& zip, const std::string& name, std::string&) {
+            called = true;
+            packName = name;
+            EXPECT_TRUE(fs::exists(zip));
+            if (c.install == makesFolder) fs::create_directories(game / "Load" / "Textures" / c.variant);
+            return c.install != failsQuietly;
+        };
+        std::string error;
+        const bool ok = downloadTexturePack(
+            {"4K", https(c.object), 2}, game, c.variant, install, am::downloadToFile,
+            [&](const std::string& s) { stages.push_back(s); }, error);
+        EXPECT_EQ(ok, std::string(c.error).empty()) << error;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(called, c.installCalled);
+        if (called) {
+            EXPECT_EQ(packName, c.variant == "XQC" ? "" : c.variant);
+        }
+        EXPECT_FALSE(fs::exists(game / "Load" / (".download-" + c.variant)));
+        if (std::string(c.error) == "Unknown texture pack variant.") {
+            EXPECT_FALSE(fs::exists(game));
+        }
+        if (ok) {
+            EXPECT_EQ(stages, (std::vector<std::string>{"Downloading", "Installing"}));
+        }
+    }
+    // An installed pack and a running download of the same variant are left alone.
+    std::string error;
+    const auto never = [](const fs::path&, const std::string&, std::string&) { return true; };
+    fs::create_directories(game / "Load" / "Textures" / "hd-4k");
+    EXPECT_FALSE(downloadTexturePack(
+        {"4K", https("/pack.zip"), 2}, game, "hd-4k", never, am::downloadToFile, [](const std::string&) {}, error));
+    EXPECT_EQ(error, "This pack is already installed or its destination is unreadable.");
+    fs::create_directories(game / "Load" / ".download-hd-1080p");
+    EXPECT_FALSE(downloadTexturePack(
+        {"1080p", https("/pack.zip"), 2}, game, "hd-1080p", never, am::downloadToFile, [](const std::string&) {},
+        error));
+    EXPECT_EQ(error, "Another download is pending, or its workspace cannot be created.");
+    EXPECT_TRUE(fs::is_directory(game / "Load" / ".download-hd-1080p"));
+}
+
+TEST_F(LauncherServicesTest, ThePackJobInstallsThroughTheGameAndReportsTheResult) {
+    const auto home = platform::getEnv("HOME");
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+        fs::create_directories(path(std::string("env/") + name));
+        platform::setEnv(name, path(std::string("env/") + name));
+    }
+    std::string zipError;
+    ASSERT_TRUE(
+        writeZip((folder_ / "www" / "game-pack.zip").string(), {{"xqbe/tex1_00ff_0.png", {1, 2, 3}}}, zipError));
+    ASSERT_TRUE(writeZip((folder_ / "www" / "no-textures.zip").string(), {{"readme.txt", {1}}}, zipError));
+    fs::create_directories(path("game"));
+    auto client = std::make_shared<SettingsClient>(AMBREL_GAME_EXE, path("game"));
+    const auto run = [&](const std::string& object, const std::string& id) {
+        TexturePackInfo pack;
+        pack.id = id;
+        pack.name = "HD " + id;
+        pack.path = path("game/Load/Textures/" + id);
+        EXPECT_FALSE(client->busy.exchange(true));
+        installPack(client, pack, {"4K", https(object), 3});
+        for (int i = 0; i < 1200 && client->busy.load(); ++i) platform::sleepMilliseconds(50);
+        std::lock_guard<std::mutex> guard(client->lock);
+        EXPECT_TRUE(client->showResult);
+        EXPECT_TRUE(client->installingPack.empty());
+        return std::make_pair(client->snapshot.message, client->snapshot.messageError);
+    };
+    auto [message, failed] = run("/game-pack.zip", "hd-4k");
+    EXPECT_FALSE(failed) << message;
+    EXPECT_EQ(message.rfind("Installed HD hd-4k", 0), 0u) << message;
+    EXPECT_NE(message.find(" to " + path("game/Load/Textures/hd-4k")), std::string::npos) << message;
+    EXPECT_TRUE(fs::is_regular_file(path("game/Load/Textures/hd-4k/xqbe/tex1_00ff_0.png")));
+    std::tie(message, failed) = run("/no-textures.zip", "hd-1080p");
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(message.rfind("Could not install HD hd-1080p: Install failed: ", 0), 0u) << message;
+    EXPECT_FALSE(fs::exists(path("game/Load/Textures/hd-1080p")));
+    EXPECT_FALSE(fs::exists(path("game/Load/.download-hd-1080p")));
+    if (home) platform::setEnv("HOME", *home);
+    platform::unsetEnv("XDG_CONFIG_HOME");
 }
 
 TEST_F(LauncherServicesTest, PicturesComeFromTheFirstSourceThatServesOneAndStayCached) {
