@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
 
 #include "launcher/content/settings_client.h"
 #include "launcher/content/texture_pack_download.h"
+#include "launcher/hub/hd_textures.h"
 #include "launcher/hub/remote_image.h"
 #include "launcher/services/release_check.h"
 #include "launcher/services/update_package.h"
@@ -375,6 +378,96 @@ TEST_F(LauncherServicesTest, ThePackJobInstallsThroughTheGameAndReportsTheResult
     EXPECT_FALSE(fs::exists(path("game/Load/.download-hd-1080p")));
     if (home) platform::setEnv("HOME", *home);
     platform::unsetEnv("XDG_CONFIG_HOME");
+}
+
+// The hub's side of the HD-textures flow: answers in turn, and every question asked.
+struct ScriptedHub : HdTexturesUi {
+    int ask(const std::string& title, const std::string& message, const std::string&, const std::string&, bool,
+            const std::string&) override {
+        asked.push_back(title + ": " + message);
+        if (answers.empty()) return -1;
+        const int a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+    std::string runDialog(const std::function<std::string()>& dialog, const std::string&) override { return dialog(); }
+    void showProgress(unsigned, const std::string&, const std::string& stage) override { stages.insert(stage); }
+    std::vector<int> answers;
+    std::vector<std::string> asked;
+    std::set<std::string> stages;
+};
+
+TEST_F(LauncherServicesTest, TheHdTexturesFlowDownloadsChecksAndOffersAZipOnFailure) {
+    std::string zipError;
+    ASSERT_TRUE(writeZip((folder_ / "www" / "pack.zip").string(), {{"xqbe/tex1_a.png", {1}}}, zipError));
+    const fs::path game = path("game");
+    const auto textures = game / "Load" / "Textures";
+    std::vector<std::string> installed;
+    bool installWorks = true;
+    const PackInstallFunction install = [&](const fs::path& zip, const std::string& name, std::string&) {
+        installed.push_back(zip.filename().string() + "|" + name);
+        if (installWorks) fs::create_directories(textures / (name.empty() ? "XQC" : name));
+        return installWorks;
+    };
+    const auto read = [](const fs::path& p) {
+        std::string line;
+        std::getline(*std::make_unique<std::ifstream>(p), line);
+        return line;
+    };
+    const std::vector<TexturePackDownload> good = {{"4K", https("/pack.zip"), 2}, {"1080p", https("/pack.zip"), 2}};
+    const std::vector<TexturePackDownload> gone = {{"4K", https("/none.zip"), 2}, {"1080p", https("/none.zip"), 2}};
+    {
+        SCOPED_TRACE("cancel");
+        ScriptedHub hub;
+        hub.answers = {-1};
+        runTexturePackDownload(hub, 0, game, good, install);
+        EXPECT_EQ(hub.asked.size(), 1u);
+        EXPECT_FALSE(fs::exists(game));
+    }
+    {
+        SCOPED_TRACE("second game, 1080p");
+        ScriptedHub hub;
+        hub.answers = {1, 0, 0};
+        runTexturePackDownload(hub, 1, game, good, install);
+        ASSERT_EQ(hub.asked.size(), 3u);
+        EXPECT_EQ(
+            hub.asked[2].rfind("HD textures installed: The 1080p pack is active the next time you play Budlet 2.", 0),
+            0u)
+            << hub.asked[2];
+        EXPECT_EQ(installed, std::vector<std::string>{"pack.zip|"});
+        EXPECT_EQ(read(textures / ".activate"), "XQC");
+        EXPECT_EQ(read(textures / "XQC" / ".ambrel-pack"), "1080p");
+        EXPECT_TRUE(hub.stages.count("Downloading / installing HD textures"));
+    }
+    {
+        SCOPED_TRACE("already there");
+        ScriptedHub hub;
+        hub.answers = {0, 0};
+        runTexturePackDownload(hub, 1, game, good, install);
+        ASSERT_EQ(hub.asked.size(), 2u);
+        EXPECT_EQ(hub.asked[1].rfind("HD textures installed: The 4K pack is already installed.", 0), 0u);
+        EXPECT_EQ(installed.size(), 1u);
+    }
+    fs::remove_all(game);
+    installed.clear();
+    {
+        SCOPED_TRACE("failed download, then a zip the game refuses, then no zip");
+        ScriptedHub hub;
+        hub.answers = {0, 0, 1, 0};
+        installWorks = false;
+        runTexturePackDownload(hub, 0, game, gone, install, [] { return std::string("/some/pack.zip"); });
+        ASSERT_EQ(hub.asked.size(), 4u);
+        EXPECT_EQ(hub.asked[2].rfind("Download or install failed: Download failed: ", 0), 0u) << hub.asked[2];
+        EXPECT_NE(hub.asked[2].find(" Try again, or install a zip you already have."), std::string::npos);
+        EXPECT_EQ(hub.asked[3], "Install failed: Could not install that zip.");
+        EXPECT_EQ(installed, std::vector<std::string>{"pack.zip|hd-4k"});
+        EXPECT_FALSE(fs::exists(game / "Load" / ".download-hd-4k"));
+        hub.answers = {0, 0, 1};
+        hub.asked.clear();
+        runTexturePackDownload(hub, 0, game, gone, install, [] { return std::string(); });
+        EXPECT_EQ(hub.asked.size(), 3u);
+        EXPECT_FALSE(fs::exists(textures / ".activate"));
+    }
 }
 
 TEST_F(LauncherServicesTest, PicturesComeFromTheFirstSourceThatServesOneAndStayCached) {
