@@ -21,6 +21,7 @@ struct ReleaseCheck;
 struct SettingsClient;
 struct RemoteImage;
 struct MoveJob;
+struct ContentPages;
 
 // A native pick on its own thread: the path is written before `done`.
 struct FilePick {
@@ -105,6 +106,8 @@ struct Hub {
     std::string moveTarget;
     std::string moveMessage;
     std::shared_ptr<MoveJob> moveJob;
+    int contentPage = 0;  // settings page: 0 a group, 1 texture packs, 2 HD models
+    std::shared_ptr<ContentPages> contentPages;
     std::vector<HubButton> buttons;
     std::vector<HubButton> lastButtons;
 

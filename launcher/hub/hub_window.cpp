@@ -17,6 +17,7 @@
 #include "launcher/content/migration_note.h"
 #include "launcher/content/saves.h"
 #include "launcher/content/settings_client.h"
+#include "launcher/hub/content_pages.h"
 #include "launcher/hub/hub_font.h"
 #include "launcher/hub/hub_kit.h"
 #include "launcher/hub/move_install.h"
@@ -428,6 +429,11 @@ void HubWindow::markInstalled(int game, const std::string& dir, const std::strin
     g.program = program;
     g.discId = discId;
     impl_->state.noGameInstalled = false;
+    // A game installed while the hub is open gets its settings client as one found at open does.
+    if (Hub* hub = impl_->hub.get(); hub && !hub->settingsClients[game] && !program.empty()) {
+        hub->settingsClients[game] = std::make_shared<SettingsClient>(program, dir);
+        startSettingsJob(hub->settingsClients[game], {"--settings-dump"});
+    }
 }
 
 bool HubWindow::playRequested() const { return impl_->playRequestedFlag; }
@@ -611,11 +617,10 @@ void HubWindow::Impl::frame() {
         top += 42;
     }
     if (h.tab == 0) drawGames(W, top);
-    if (h.tab != 0) {
-        drawTextCentred(ImGui::GetWindowDrawList(), h.textFont, 21, ImVec2(W / 2, top + 80), kOrange,
-                        h.tab == 1 ? "Settings are changed in game (F1)."
-                                   : "Moving the installation is not available in this build.");
-    }
+    if (h.tab == 1) drawSettings(W, H, top);
+    if (h.tab == 2) drawMovePanel(W, top);
+    // The Downloads watch runs only while the HD models tab is on screen.
+    if (h.tab != 1 && h.contentPages) h.contentPages->models.stopWatching();
     drawReleaseBanner(W, time);
     drawFooter(W, H);
     ImGui::End();
@@ -1112,6 +1117,7 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
         }
         y += 52;
     }
+    serviceContentPages(h, client, h.settingsGame, !h.savesOpen && h.contentPage == 2, lastDt);
     std::lock_guard<std::mutex> guard(client->lock);
     const bool busy = client->busy.load();
     if (h.settingsWasBusy && !busy) {
@@ -1124,23 +1130,42 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
     h.settingsWasBusy = busy;
     static const std::vector<SettingsGroup> kNoGroups;
     const auto& groups = client->ready ? client->snapshot.groups : kNoGroups;
-    const std::size_t tabs = groups.size() + 1;  // the groups, then the saves
+    // The groups, then the texture packs, the HD models and the saves.
+    const std::size_t tabs = groups.size() + 3;
     h.settingsGroup = std::clamp(h.settingsGroup, 0, std::max(static_cast<int>(groups.size()) - 1, 0));
     const float groupWidth = std::min(144.0f, (W - 40) / static_cast<float>(tabs) - 8);
     const float groupsLeft = (W - (groupWidth + 8) * static_cast<float>(tabs) + 8) / 2;
     for (std::size_t g = 0; g < tabs; ++g) {
         ImGui::SetCursorScreenPos(ImVec2(groupsLeft + (groupWidth + 8) * static_cast<float>(g), y));
-        const bool saves = g == groups.size();
-        const std::string label = saves ? std::string("Saves##group") : groups[g].name + "##group" + std::to_string(g);
-        if (h.choiceButton(label, ImVec2(groupWidth, 40),
-                           saves ? h.savesOpen : !h.savesOpen && h.settingsGroup == static_cast<int>(g))) {
-            h.savesOpen = saves;
-            if (!saves) h.settingsGroup = static_cast<int>(g);
+        const int extra =
+            g < groups.size() ? 0 : static_cast<int>(g - groups.size()) + 1;  // 1 packs, 2 models, 3 saves
+        static const char* kExtra[] = {"", "Texture packs##group", "HD models##group", "Saves##group"};
+        const std::string label = extra ? std::string(kExtra[extra]) : groups[g].name + "##group" + std::to_string(g);
+        const bool selected = extra == 3 ? h.savesOpen
+                              : extra != 0
+                                  ? !h.savesOpen && h.contentPage == extra
+                                  : !h.savesOpen && h.contentPage == 0 && h.settingsGroup == static_cast<int>(g);
+        if (h.choiceButton(label, ImVec2(groupWidth, 40), selected)) {
+            h.savesOpen = extra == 3;
+            h.contentPage = extra == 3 ? 0 : extra;
+            if (!extra) h.settingsGroup = static_cast<int>(g);
         }
     }
     y += 54;
     if (h.savesOpen) {
         drawSaves(W, y, busy, lastDt);
+        return;
+    }
+    if (h.contentPage != 0 && client->ready) {
+        const float pageWidth = std::min(W - 40, 760.0f);
+        ImGui::SetCursorScreenPos(ImVec2((W - pageWidth) / 2, y));
+        ImGui::BeginChild("##contentpage", ImVec2(pageWidth, std::max(80.0f, H - 56 - y)), false,
+                          ImGuiWindowFlags_NoBackground);
+        if (h.contentPage == 1)
+            drawTexturePacks(h, client, h.settingsGame, busy);
+        else
+            drawHdModels(h, client, busy);
+        ImGui::EndChild();
         return;
     }
     if (!client->ready) {
