@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "game/shell/paths/path_text.h"
@@ -137,8 +138,30 @@ void packDialogs(Hub& h, ContentPages& p, const std::shared_ptr<SettingsClient>&
 
 }  // namespace
 
+float settingsHelpPanelHeight(float R) { return R - 54 < 140 ? 0.0f : std::clamp(R - 250, 54.0f, 104.0f); }
+
+int settingsRowLayout(float available, float labelWidth, float wrappedLines) {
+    const float value = std::min(0.45f * available, 300.0f);
+    if (labelWidth <= available - value - 12) return 0;
+    if (available >= 520 && std::round(wrappedLines) <= 2) return 1;
+    return 2;
+}
+
+std::vector<std::string> settingsPages(const SettingsSnapshot& s) {
+    std::vector<std::string> pages;
+    for (const SettingsGroup& g : s.groups) pages.push_back(g.name);
+    if (!s.exactF1) {
+        pages.push_back("Texture Packs");
+        pages.push_back("HD Models");
+    }
+    pages.push_back("Saves");
+    return pages;
+}
+
 void queueSettingsCommand(Hub& h, const std::shared_ptr<SettingsClient>& client, std::vector<std::string> args,
                           const std::string& status) {
+    if (args.empty()) return;
+    if (args[0].rfind("--texpack-", 0) == 0 || args[0] == "--hdmodel-delete") h.announceResult = true;
     afterFrame(h, [client, args = std::move(args), status] { startSettingsJob(client, args, status); });
 }
 

@@ -30,6 +30,14 @@ struct ContentPages {
     bool openUninstall = false;
 };
 
+// The settings page's help panel: its height for the rows' free height R (0: no panel).
+float settingsHelpPanelHeight(float freeHeight);
+// How a row stands: 0 label and value on one line, 1 label wrapped beside the value, 2 stacked.
+int settingsRowLayout(float available, float labelWidth, float wrappedLines);
+// The page list of a game tab: the report's groups, then (unless `exactF1`) "Texture Packs" and
+// "HD Models", and "Saves".
+std::vector<std::string> settingsPages(const SettingsSnapshot& snapshot);
+
 // A game command after this frame (the client's lock is held while pages draw).
 void queueSettingsCommand(Hub& hub, const std::shared_ptr<SettingsClient>& client, std::vector<std::string> args,
                           const std::string& status);

@@ -107,6 +107,12 @@ struct Hub {
     std::string moveMessage;
     std::shared_ptr<MoveJob> moveJob;
     int contentPage = 0;  // settings page: 0 a group, 1 texture packs, 2 HD models
+    int settingsTab = 0;  // 0 first game, 1 second, 2 the launcher
+    float resetConfirmTime = 0;
+    bool announceResult = false;
+    bool locationLoaded = false;
+    bool keepInGameFolder = false, canSwitchLocation = false, locationFailed = false;
+    std::string settingsFolderText, locationNote, locationMessage;
     std::shared_ptr<ContentPages> contentPages;
     std::vector<HubButton> buttons;
     std::vector<HubButton> lastButtons;

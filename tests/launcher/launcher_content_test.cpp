@@ -11,6 +11,7 @@
 #include "launcher/content/hd_models.h"
 #include "launcher/content/settings_client.h"
 #include "launcher/content/texture_pack_download.h"
+#include "launcher/hub/content_pages.h"
 #include "platform/system_info.h"
 #include "tests/support/temp_dir_test.h"
 
@@ -530,6 +531,25 @@ TEST_F(HdModelWatch, ClosingTheWatchDropsQueuedDownloadsButKeepsPickedZips) {
     EXPECT_TRUE(installer.waiting.empty());
     ASSERT_EQ(installer.queue.size(), 1u);
     EXPECT_EQ(installer.queue[0].path, fs::path("b.zip"));
+}
+
+TEST(SettingsPageLayout, HelpPanelRowLayoutAndPages) {
+    EXPECT_EQ(settingsHelpPanelHeight(193), 0.0f);
+    EXPECT_EQ(settingsHelpPanelHeight(194), 54.0f);
+    EXPECT_EQ(settingsHelpPanelHeight(330), 80.0f);
+    EXPECT_EQ(settingsHelpPanelHeight(600), 104.0f);
+    struct Case {
+        float available, label, lines;
+        int layout;
+    } cases[] = {{600, 200, 1, 0}, {600, 400, 2, 1}, {600, 400, 2.6f, 2}, {519, 400, 2, 2}, {400, 100, 1, 0}};
+    for (const Case& c : cases) EXPECT_EQ(settingsRowLayout(c.available, c.label, c.lines), c.layout) << c.available;
+    SettingsSnapshot s;
+    s.groups.resize(2);
+    s.groups[0].name = "Graphics";
+    s.groups[1].name = "Audio";
+    EXPECT_EQ(settingsPages(s), (std::vector<std::string>{"Graphics", "Audio", "Texture Packs", "HD Models", "Saves"}));
+    s.exactF1 = true;
+    EXPECT_EQ(settingsPages(s), (std::vector<std::string>{"Graphics", "Audio", "Saves"}));
 }
 
 }  // namespace

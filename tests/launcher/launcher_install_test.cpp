@@ -542,18 +542,27 @@ TEST_F(HubWindowTest, TheSettingsPageShowsTheTexturePacksAndTheHdModelCatalogue)
     };
     hub_->paintFrame();
     ASSERT_TRUE(press("Settings"));
-    for (int i = 0; i < 600 && !count("Texture packs"); ++i) {
+    for (int i = 0; i < 600 && !count("Texture Packs"); ++i) {
         platform::sleepMilliseconds(20);
         hub_->paintFrame();
     }
-    ASSERT_TRUE(press("Texture packs")) << testing::PrintToString(labels());
+    // Two game tabs (no settings-location query here); the second game has no client.
+    for (const HubButton& b : hub_->lastButtons()) {
+        if (b.label == "Budlet 2") {
+            EXPECT_TRUE(b.disabled);
+        }
+    }
+    ASSERT_EQ(count("Budlet"), 1);
+    ASSERT_TRUE(press("Reset all"));
+    EXPECT_EQ(count("Sure? Click"), 1);
+    ASSERT_TRUE(press("Texture Packs")) << testing::PrintToString(labels());
     for (int i = 0; i < 300 && count("Install") < 2; ++i) {
         platform::sleepMilliseconds(20);
         hub_->paintFrame();
     }
     EXPECT_EQ(count("Install"), 2);
     EXPECT_EQ(count("Install a pack from a .zip"), 1);
-    ASSERT_TRUE(press("HD models"));
+    ASSERT_TRUE(press("HD Models"));
     ASSERT_TRUE(press("Get HD models"));
     EXPECT_EQ(count("Download"), 6);
     EXPECT_TRUE(press("Close"));
