@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "launcher/hub/hub_window.h"
+#include "launcher/hub/installed_data.h"
 
 struct SDL_Window;
 
@@ -76,6 +77,10 @@ struct Hub {
     float coverCrop[2] = {0, 0};
     std::vector<std::shared_ptr<RemoteImage>> snapshotJobs;
     std::vector<GlTexture> slides;
+    std::size_t slideIndex = 0;
+    float slideTime = 0;
+    std::uint32_t slideSeed = 0x5EED;
+    SlideMotion slideMotion;
     int settingsGame = 0;
     int settingsGroup = 0;
     bool settingsWasBusy = false;

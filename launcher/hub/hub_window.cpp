@@ -20,6 +20,7 @@
 #include "launcher/hub/content_pages.h"
 #include "launcher/hub/hub_font.h"
 #include "launcher/hub/hub_kit.h"
+#include "launcher/hub/installed_data.h"
 #include "launcher/hub/move_install.h"
 #include "launcher/hub/remote_image.h"
 #include "launcher/services/crash_report.h"
@@ -222,6 +223,15 @@ std::unique_ptr<HubWindow> HubWindow::open(const HubState& state, std::string& e
         return m.ask(title, message, first, second, emphasis, dismiss);
     };
     m.hub->loadFonts();
+    // The installed game's own pictures: the world map first, then the areas' snapshots.
+    if (!m.state.gameDataDir.empty()) {
+        AreaPictures pictures =
+            readAreaSnapshots(ambrel::paths::pathFromUtf8(m.state.gameDataDir).value_or(std::filesystem::path{}));
+        if (!pictures.worldMap.empty()) pictures.snapshots.insert(pictures.snapshots.begin(), pictures.worldMap);
+        for (::RgbaImage& p : pictures.snapshots)
+            m.hub->slides.push_back(uploadRgbaTexture(p.pixels, p.width, p.height, 0));
+        m.hub->slideMotion = nextSlideMotion(m.hub->slideSeed);
+    }
 
     const HubState& s = m.state;
     m.hub->requestCovers(s.games[0].discId, s.games[1].discId);
@@ -576,13 +586,26 @@ void HubWindow::Impl::frame() {
     bg->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(W, H), IM_COL32(9, 34, 14, 255), IM_COL32(9, 34, 14, 255),
                                 IM_COL32(28, 84, 36, 255), IM_COL32(28, 84, 36, 255));
     if (!h.slides.empty()) {
-        const GlTexture& slide = h.slides.front();
+        // Each picture drifts for a while (zooming and panning through its centre), then the next.
+        constexpr float kSlideSeconds = 9;
+        h.slideTime += dt;
+        if (h.slideTime >= kSlideSeconds) {
+            h.slideTime = 0;
+            h.slideIndex = (h.slideIndex + 1) % h.slides.size();
+            h.slideMotion = nextSlideMotion(h.slideSeed);
+        }
+        const GlTexture& slide = h.slides[h.slideIndex % h.slides.size()];
+        const SlideMotion& mo = h.slideMotion;
+        const float t = std::min(h.slideTime / kSlideSeconds, 1.0f);
+        const float zoom = mo.zoomStart + (mo.zoomEnd - mo.zoomStart) * t;
         const float a = W / H;
         const float b = static_cast<float>(slide.width) / static_cast<float>(slide.height);
-        const float eu = (a < b ? a / b : 1.0f) / 2;
-        const float ev = (a < b ? 1.0f : b / a) / 2;
+        const float eu = (a < b ? a / b : 1.0f) / 2 / zoom;
+        const float ev = (a < b ? 1.0f : b / a) / 2 / zoom;
+        const float cu = 0.5f + (mo.panStartX + (mo.panEndX - mo.panStartX) * t) * (0.5f - eu);
+        const float cv = 0.5f + (mo.panStartY + (mo.panEndY - mo.panStartY) * t) * (0.5f - ev);
         bg->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(slide.name)), ImVec2(0, 0), ImVec2(W, H),
-                     ImVec2(0.5f - eu, 0.5f - ev), ImVec2(0.5f + eu, 0.5f + ev));
+                     ImVec2(cu - eu, cv - ev), ImVec2(cu + eu, cv + ev));
     }
     bg->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(W, H), IM_COL32(6, 30, 10, 165), IM_COL32(6, 30, 10, 165),
                                 IM_COL32(14, 54, 20, 195), IM_COL32(14, 54, 20, 195));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -12,8 +13,10 @@
 #include "launcher/content/settings_client.h"
 #include "launcher/content/texture_pack_download.h"
 #include "launcher/hub/content_pages.h"
+#include "launcher/hub/installed_data.h"
 #include "platform/system_info.h"
 #include "tests/support/temp_dir_test.h"
+#include "tests/support/texture_writer.h"
 
 namespace ambrel::test {
 namespace {
@@ -550,6 +553,82 @@ TEST(SettingsPageLayout, HelpPanelRowLayoutAndPages) {
     EXPECT_EQ(settingsPages(s), (std::vector<std::string>{"Graphics", "Audio", "Texture Packs", "HD Models", "Saves"}));
     s.exactF1 = true;
     EXPECT_EQ(settingsPages(s), (std::vector<std::string>{"Graphics", "Audio", "Saves"}));
+}
+
+class AreaSnapshotsTest : public TempDirTest {
+protected:
+    void bti(const std::string& relative, bool valid = true) {
+        const fs::path file = fs::path(dir()) / relative;
+        fs::create_directories(file.parent_path());
+        const Bytes bytes = valid ? btiFile(BtiHeader{}) : Bytes{1, 2, 3};
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+TEST_F(AreaSnapshotsTest, TheGamesPicturesComeFromItsScreenFolder) {
+    const fs::path data = fs::path(dir()) / "data";
+    EXPECT_FALSE(readAreaSnapshots(data).hasSnapshots);
+    bti("data/screen/otona_tex/w_map.bti");
+    AreaPictures p = readAreaSnapshots(data);
+    EXPECT_TRUE(p.hasSnapshots);
+    EXPECT_EQ(p.worldMap.width, 8);
+    EXPECT_TRUE(p.snapshots.empty());
+    bti("data/screen/eng_tex/fo_snap.bti");
+    bti("data/screen/eng_tex/ya_snap.bti", false);
+    bti("data/screen/eng_tex/ca_snap.bti");
+    bti("data/screen/eng_tex/sun_64.bti");
+    p = readAreaSnapshots(data);  // eng_tex wins over otona_tex
+    EXPECT_TRUE(p.worldMap.empty());
+    EXPECT_EQ(p.snapshots.size(), 2u);
+    EXPECT_FALSE(p.sun.empty());
+    EXPECT_TRUE(p.hasSnapshots);
+    EXPECT_FALSE(readAreaSnapshots({}).hasSnapshots);
+}
+
+TEST(SlideMotions, AreTheSameEveryRunAndDriftThroughTheCentre) {
+    std::uint32_t a = 0x5EED, b = 0x5EED;
+    for (int i = 0; i < 20; ++i) {
+        const SlideMotion m = nextSlideMotion(a);
+        const SlideMotion n = nextSlideMotion(b);
+        EXPECT_EQ(m.zoomStart, n.zoomStart);
+        EXPECT_EQ(m.panStartX, n.panStartX);
+        EXPECT_GE(std::min(m.zoomStart, m.zoomEnd), 1.04f);
+        EXPECT_LE(std::max(m.zoomStart, m.zoomEnd), 1.24f);
+        EXPECT_NEAR(std::hypot(m.panStartX, m.panStartY), 0.8f, 1e-4f);
+        EXPECT_EQ(m.panEndX, -m.panStartX);
+    }
+}
+
+TEST_F(AreaSnapshotsTest, AnInstallIsValidOnlyWithItsMarkerDataAndEveryArchivePair) {
+    const fs::path install = fs::path(dir()) / "i";
+    const fs::path data = install / "assets" / "dataDir";
+    const auto touch = [](const fs::path& f) {
+        fs::create_directories(f.parent_path());
+        std::ofstream(f) << "x";
+    };
+    const auto pairs = [&](std::initializer_list<const char*> names) {
+        for (const char* n : names) {
+            touch(data / "archives" / (std::string(n) + ".arc"));
+            touch(data / "archives" / (std::string(n) + ".dir"));
+        }
+    };
+    touch(data / "parms" / "gamePrms.bin");
+    pairs({"tekis", "bosses", "tekipara", "tekikey", "ufopartsbin", "bridges", "gates", "bomb", "rope", "water",
+           "fl_water", "pelletsbin", "budlhead", "effshapes", "weeds", "goal", "blo_eng", "plants"});
+    EXPECT_FALSE(hasValidAssets(install));  // no marker
+    touch(install / "assets" / ".budlet-assets");
+    EXPECT_TRUE(hasValidAssets(install));
+    fs::create_directories(data / "screen" / "ger_tex");  // European data need their own screens
+    pairs({"blo__eng", "blo__fre", "blo__ger", "blo__spa"});
+    touch(data / "archives" / "blo__ita.arc");
+    EXPECT_FALSE(hasValidAssets(install));
+    fs::create_directories(data / "archives" / "blo__ita.dir");  // a folder is no archive
+    EXPECT_FALSE(hasValidAssets(install));
+    fs::remove(data / "archives" / "blo__ita.dir");
+    touch(data / "archives" / "blo__ita.dir");
+    fs::remove(data / "archives" / "plants.arc");
+    EXPECT_TRUE(hasValidAssets(install));
 }
 
 }  // namespace
