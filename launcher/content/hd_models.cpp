@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "game/shell/paths/path_text.h"
@@ -137,17 +138,14 @@ fs::path downloadsFolder() {
     if (const std::string known = platform::knownDownloadsDirectory(); !known.empty()) return path(known);
     if (auto profile = platform::getEnv("USERPROFILE"); profile && !profile->empty())
         return path(*profile) / "Downloads";
-#ifndef _WIN32
     if (auto home = platform::getEnv("HOME"); home && !home->empty()) {
         fs::path config = path(*home) / ".config";
         if (auto xdg = platform::getEnv("XDG_CONFIG_HOME"); xdg && !xdg->empty()) config = path(*xdg);
-        std::vector<std::uint8_t> bytes;
         std::string text;
         std::ifstream in(config / "user-dirs.dirs", std::ios::binary);
         if (in) text.assign(std::istreambuf_iterator<char>(in), {});
         return xdgDownloadDir(text, path(*home));
     }
-#endif
     return {};
 }
 

@@ -572,8 +572,8 @@ void drawHdModels(Hub& h, const std::shared_ptr<SettingsClient>& client, bool bu
         ImGui::AlignTextToFramePadding();
         ImGui::TextColored(kBody, "%s", c.name.c_str());
         const float n = std::min(ImGui::GetContentRegionAvail().x, 300.0f);
-        if (widestName + 12 + n <= ImGui::GetContentRegionAvail().x)
-            ImGui::SameLine(ImGui::GetContentRegionAvail().x - n + ImGui::GetCursorPosX() - ImGui::GetCursorPosX());
+        const float available = ImGui::GetContentRegionAvail().x;
+        if (widestName + 12 + n <= available) ImGui::SameLine(ImGui::GetCursorPosX() + available - n);
         std::string preview = "Game";
         for (const BudletModelOption& o : c.options) {
             if (o.id == c.selected) preview = o.name;

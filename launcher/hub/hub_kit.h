@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "launcher/hub/button_art.h"
 #include "launcher/hub/hub_window.h"
 #include "launcher/hub/installed_data.h"
 
@@ -57,6 +60,28 @@ float rasterDensityFor(float density);
 bool openFolderInShell(const std::filesystem::path& folder, std::string& message);
 void drawTextCentred(ImDrawList* dl, ImFont* font, float size, ImVec2 centre, ImU32 colour, const std::string& text);
 std::string elideLeft(ImFont* font, float size, const std::string& text, float maxWidth);
+
+// The buttons' rasterised looks per size and scale, and each button's eased state.
+struct ArtCache {
+    struct Entry {
+        float width = 0, height = 0, scale = 1;
+        ArtImage images[kArtLayers];
+        GlTexture textures[kArtLayers];
+        unsigned wanted = 0;
+    };
+    struct Anim {
+        ButtonAnim anim;
+        ArtImage composite;
+        GlTexture texture;
+        std::tuple<long, long, long> sizeKey{-1, -1, -1};
+        int lastFrame = -1;
+    };
+    std::map<std::tuple<long, long, long>, Entry> entries;
+    std::map<unsigned, Anim> anims;
+    GlTexture shine;
+    float scale = 1;
+    int prewarmFrame = -1;
+};
 
 struct Hub {
     Hub() = default;
@@ -120,6 +145,7 @@ struct Hub {
     std::string settingsFolderText, locationNote, locationMessage;
     std::shared_ptr<ContentPages> contentPages;
     std::vector<HubButton> buttons;
+    ArtCache art;
     std::vector<HubButton> lastButtons;
 
     void loadFonts();
@@ -137,6 +163,9 @@ struct Hub {
     bool button(const std::string& text, ImVec2 size, bool disabled);
     bool choiceButton(const std::string& text, ImVec2 size, bool selected);
     bool stateButton(const std::string& text, ImVec2 size, bool selected, bool disabled);
+    // Draws the button art for the item `id` over the rectangle and returns the look its caption uses.
+    ButtonLook drawButtonArt(ImDrawList* dl, unsigned id, ImVec2 topLeft, ImVec2 bottomRight, bool hovered, bool held,
+                             bool selected, bool disabled);
     // Begins the full-screen modal window; the caller draws the content and ends the window.
     ImVec2 drawModal(ImVec2 displaySize, ImVec2 panelSize) const;
     void drawNotice(float width, float height, float frameTime);

@@ -134,7 +134,7 @@ struct HubWindow::Impl {
     void drawSettings(float width, float height, float top);
     void drawMovePanel(float width, float top);
     void drawWhatsNew(float width, float height);
-    void drawSaves(float width, float top, bool busy, float dt);
+    void drawSaves(float regionLeft, float regionWidth, float top, bool busy, float dt);
     float lastDt = 0;
     void drawReleaseBanner(float width, float time);
     void drawPaths(float width, float height);
@@ -954,7 +954,7 @@ void HubWindow::Impl::drawWhatsNew(float W, float H) {
 }
 
 // The memory card of the selected game: import a save, restore the newest backup.
-void HubWindow::Impl::drawSaves(float W, float top, bool busy, float dt) {
+void HubWindow::Impl::drawSaves(float regionLeft, float regionWidth, float top, bool busy, float dt) {
     Hub& h = *hub;
     const int game = h.settingsGame;
     const HubGame& entry = state.games[game];
@@ -988,8 +988,8 @@ void HubWindow::Impl::drawSaves(float W, float top, bool busy, float dt) {
         }
     }
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const float left = std::max(20.0f, W / 2 - 360);
-    const float width = std::min(W - 2 * left, 720.0f);
+    const float left = regionLeft + std::max(0.0f, (regionWidth - 720) / 2);
+    const float width = std::min(regionWidth, 720.0f);
     float y = top;
     dl->AddText(h.smallFont, 16, ImVec2(left, y), IM_COL32(240, 135, 20, 255), "SAVE FILES");
     y += 24;
@@ -1338,7 +1338,7 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
 
     const float left = M + 208;
     if (h.savesOpen) {
-        drawSaves(W, Y1, busy, lastDt);
+        drawSaves(left, W - M - left, Y1, busy, lastDt);
         help = h.pageMessage;
         if (h.pageMessageIsError) helpColour = kHelpError;
     } else if (h.contentPage != 0) {

@@ -12,6 +12,7 @@
 #include "launcher/content/hd_models.h"
 #include "launcher/content/settings_client.h"
 #include "launcher/content/texture_pack_download.h"
+#include "launcher/hub/button_art.h"
 #include "launcher/hub/content_pages.h"
 #include "launcher/hub/installed_data.h"
 #include "platform/system_info.h"
@@ -629,6 +630,76 @@ TEST_F(AreaSnapshotsTest, AnInstallIsValidOnlyWithItsMarkerDataAndEveryArchivePa
     touch(data / "archives" / "blo__ita.dir");
     fs::remove(data / "archives" / "plants.arc");
     EXPECT_TRUE(hasValidAssets(install));
+}
+
+TEST(ButtonArt, LayersAreRasterisedAtTheirScaleWithTheirLooks) {
+    EXPECT_EQ(artRasterScale(1.25f), 1.5f);
+    EXPECT_EQ(artRasterScale(2.0f), 2.0f);
+    EXPECT_EQ(artRasterScale(0.8f), 1.0f);
+    const ArtImage normal = rasteriseLayer(0, 144, 40, 1);
+    ASSERT_EQ(normal.width, 172);
+    ASSERT_EQ(normal.height, 68);
+    EXPECT_EQ(rasteriseLayer(0, 144, 40, 1.5f).width, 258);
+    const auto at = [](const ArtImage& im, int x, int y) {
+        return &im.rgba[(static_cast<std::size_t>(y) * im.width + x) * 4];
+    };
+    EXPECT_EQ(at(normal, 0, 0)[3], 0);                        // outside the shadow
+    EXPECT_EQ(at(normal, 86, 34)[3], 255);                    // the face
+    EXPECT_GT(at(normal, 86, 34)[1], at(normal, 86, 34)[0]);  // green
+    const ArtImage grey = rasteriseLayer(6, 144, 40, 1);
+    const std::uint8_t* g = at(grey, 86, 34);
+    EXPECT_LT(std::abs(g[0] - g[1]), std::abs(at(normal, 86, 34)[0] - at(normal, 86, 34)[1]));
+    const ArtImage shine = rasteriseShine(40);
+    EXPECT_EQ(shine.width, 40);
+    EXPECT_GT(shine.rgba[(20 * 40 + 20) * 4 + 3], 250);
+    EXPECT_LT(shine.rgba[3], 20);
+
+    ButtonLook half;
+    half.weights[0] = half.weights[1] = 0.5f;
+    const ArtImage blended = blendLayers({&normal, &normal}, half);
+    ASSERT_EQ(blended.rgba.size(), normal.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < normal.rgba.size(); i += 4) {
+        // Pixels without coverage carry no colour after a blend.
+        if (normal.rgba[i + 3] && !std::equal(&normal.rgba[i], &normal.rgba[i] + 4, &blended.rgba[i])) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(blendLayers({}, half).rgba.empty());
+}
+
+TEST(ButtonArt, StateEasesShinesOnceAndAShortClickStillPresses) {
+    ButtonAnim b;
+    animateButton(b, false, false, true, false, 0.016f);
+    EXPECT_EQ(b.selected, 1.0f);  // the first frame shows the state at once
+    EXPECT_EQ(dominantLayer(computeButtonLook(b)), 3);
+    animateButton(b, true, false, true, false, 0.016f);  // the pointer arrives: a shine starts
+    EXPECT_GE(b.shine, 0.0f);
+    float peak = 0;
+    for (int i = 0; i < 40; ++i) {
+        animateButton(b, false, false, true, false, 0.016f);
+        peak = std::max(peak, computeButtonLook(b).shineAlpha);
+    }
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_EQ(b.shine, -1.0f);
+    animateButton(b, false, true, true, false, 0.016f);  // held for one frame only
+    float most = 0;
+    for (int i = 0; i < 60; ++i) {
+        animateButton(b, false, false, true, false, 0.016f);
+        most = std::max(most, b.press);
+    }
+    EXPECT_GE(most, 0.85f);
+    EXPECT_EQ(b.press, 0.0f);
+    ButtonAnim off;
+    animateButton(off, false, false, false, true, 0.016f);
+    animateButton(off, true, false, false, true, 0.016f);
+    EXPECT_EQ(off.shine, -1.0f);  // a disabled button never shines
+    off.hover = 0.4f;
+    off.press = 0.3f;
+    const ButtonLook look = computeButtonLook(off);
+    float sum = 0;
+    for (float w : look.weights) sum += w;
+    EXPECT_NEAR(sum, 1.0f, 1e-5f);
+    EXPECT_EQ(dominantLayer(look), 6);
 }
 
 }  // namespace
