@@ -22,6 +22,8 @@ std::string executablePath();
 // LOCALAPPDATA on Windows, the XDG data home (XDG_DATA_HOME or ~/.local/share) elsewhere;
 // empty when unknown.
 std::string localAppDataDirectory();
+// The user's known Downloads folder (Windows); empty where the system has no such service.
+std::string knownDownloadsDirectory();
 // True when standard input is a console or terminal (not a file, a pipe or nothing).
 bool standardInputIsTerminal();
 // Windows: the console's output and input code pages become UTF-8, so that UTF-8 text shows

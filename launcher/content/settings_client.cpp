@@ -144,7 +144,7 @@ bool parseSettingsSnapshot(const std::string& output, SettingsSnapshot& snapshot
     return true;
 }
 
-void runSettingsJob(std::shared_ptr<SettingsClient> client, std::vector<std::string> args) {
+void runSettingsJob(std::shared_ptr<SettingsClient> client, std::vector<std::string> args, std::uint64_t ticket) {
     SettingsSnapshot local;
     std::string output;
     std::string runError;
@@ -161,19 +161,30 @@ void runSettingsJob(std::shared_ptr<SettingsClient> client, std::vector<std::str
     } else {
         client->error = "Could not read the game's settings (" + (ran ? parseError : runError) + ").";
     }
+    if (ticket) {
+        client->finishedTicket = ticket;
+        client->finishedOk = parsed;
+    }
     client->busy.exchange(false);
 }
 
-bool startSettingsJob(const std::shared_ptr<SettingsClient>& client, std::vector<std::string> args,
-                      const std::string& status) {
-    if (client->busy.exchange(true)) return false;
+std::uint64_t startSettingsCommand(const std::shared_ptr<SettingsClient>& client, std::vector<std::string> args,
+                                   const std::string& status) {
+    if (client->busy.exchange(true)) return 0;
+    std::uint64_t ticket = 0;
     {
         std::lock_guard<std::mutex> guard(client->lock);
         client->status = status;
         client->snapshot.message.clear();
+        ticket = ++client->lastTicket;
     }
-    std::thread(runSettingsJob, client, std::move(args)).detach();
-    return true;
+    std::thread(runSettingsJob, client, std::move(args), ticket).detach();
+    return ticket;
+}
+
+bool startSettingsJob(const std::shared_ptr<SettingsClient>& client, std::vector<std::string> args,
+                      const std::string& status) {
+    return startSettingsCommand(client, std::move(args), status) != 0;
 }
 
 }  // namespace budlet::launcher

@@ -84,11 +84,20 @@ struct SettingsClient {
     bool ready = false;
     std::string installingPack;
     bool showResult = false;
+    // Every started command gets the next ticket; when it has run, `finishedTicket` names it and
+    // `finishedOk` says whether its own report was read (into `snapshot`). A caller that waits for
+    // one command compares tickets, so an older report is never taken for its answer.
+    std::uint64_t lastTicket = 0;
+    std::uint64_t finishedTicket = 0;
+    bool finishedOk = false;
 };
 
-void runSettingsJob(std::shared_ptr<SettingsClient> client, std::vector<std::string> args);
+void runSettingsJob(std::shared_ptr<SettingsClient> client, std::vector<std::string> args, std::uint64_t ticket = 0);
 // False (and nothing started) while another job of the client runs.
 bool startSettingsJob(const std::shared_ptr<SettingsClient>& client, std::vector<std::string> args,
                       const std::string& status = "Saving...");
+// The same, returning the command's ticket; 0 when it was dropped because a job runs.
+std::uint64_t startSettingsCommand(const std::shared_ptr<SettingsClient>& client, std::vector<std::string> args,
+                                   const std::string& status = "Saving...");
 
 }  // namespace budlet::launcher

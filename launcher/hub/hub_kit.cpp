@@ -136,6 +136,26 @@ GlTexture uploadRgbaTexture(std::vector<std::uint8_t>& rgba, int width, int heig
     return {name, width, height};
 }
 
+namespace {
+
+void dropTexture(GlTexture& t) {
+    if (t.name) glDeleteTextures(1, &t.name);
+    t = {};
+}
+
+// Every look and composite texture goes: after a change of scale and with the hub.
+void clearArtCache(ArtCache& art) {
+    for (auto& [key, entry] : art.entries) {
+        for (GlTexture& t : entry.textures) dropTexture(t);
+    }
+    for (auto& [id, anim] : art.anims) dropTexture(anim.texture);
+    dropTexture(art.shine);
+    art.entries.clear();
+    art.anims.clear();
+}
+
+}  // namespace
+
 void Hub::releaseTextures() {
     const auto drop = [](GlTexture& t) {
         if (t.name) glDeleteTextures(1, &t.name);
@@ -144,6 +164,107 @@ void Hub::releaseTextures() {
     for (GlTexture& t : covers) drop(t);
     for (GlTexture& t : slides) drop(t);
     slides.clear();
+    clearArtCache(art);
+}
+
+namespace {
+
+GlTexture uploadArt(const ArtImage& image) {
+    std::vector<std::uint8_t> copy = image.rgba;
+    return uploadRgbaTexture(copy, image.width, image.height, 0);
+}
+
+void ensureLayer(ArtCache::Entry& e, int layer) {
+    if (e.textures[layer].name) return;
+    e.images[layer] = rasteriseLayer(layer, e.width, e.height, e.scale);
+    e.textures[layer] = uploadArt(e.images[layer]);
+}
+
+}  // namespace
+
+ButtonLook Hub::drawButtonArt(ImDrawList* dl, unsigned id, ImVec2 a, ImVec2 b, bool hovered, bool held, bool selected,
+                              bool off) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const float Q = artRasterScale(std::max(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y));
+    if (Q != art.scale) {
+        clearArtCache(art);
+        art.scale = Q;
+    }
+    const float w = b.x - a.x, h = b.y - a.y;
+    const std::tuple<long, long, long> key{std::lround(4 * w), std::lround(4 * h), std::lround(100 * Q)};
+    ArtCache::Entry& entry = art.entries[key];
+    if (entry.width == 0) {
+        entry.width = w;
+        entry.height = h;
+        entry.scale = Q;
+    }
+    ArtCache::Anim& anim = art.anims[id];
+    if (anim.sizeKey != key) {
+        dropTexture(anim.texture);
+        anim.sizeKey = key;
+    }
+    const int frame = ImGui::GetFrameCount();
+    if (anim.lastFrame >= 0 && frame - anim.lastFrame > 1) anim.anim = ButtonAnim{};
+    const float dt = anim.lastFrame == frame ? 0.0f : std::min(io.DeltaTime, 0.1f);
+    anim.lastFrame = frame;
+    animateButton(anim.anim, hovered, held, selected, off, dt);
+    const ButtonLook look = computeButtonLook(anim.anim);
+    entry.wanted |= off ? 1u << 6 : selected ? 0x38u : 0x07u;
+    // One look a frame is made ahead, so that those a button can reach exist before it needs them.
+    if (art.prewarmFrame != frame) {
+        art.prewarmFrame = frame;
+        bool done = false;
+        for (auto& [k, e] : art.entries) {
+            for (int layer = 0; layer < kArtLayers && !done; ++layer) {
+                if ((e.wanted >> layer & 1u) && !e.textures[layer].name) {
+                    ensureLayer(e, layer);
+                    done = true;
+                }
+            }
+            if (done) break;
+        }
+    }
+    const int dominant = dominantLayer(look);
+    GlTexture shown;
+    if (dominant < kArtLayers) {
+        ensureLayer(entry, dominant);
+        dropTexture(anim.texture);
+        shown = entry.textures[dominant];
+    } else {
+        std::vector<const ArtImage*> layers(kArtLayers, nullptr);
+        for (int layer = 0; layer < kArtLayers; ++layer) {
+            if (look.weights[layer] <= 0.0005f) continue;
+            ensureLayer(entry, layer);
+            layers[static_cast<std::size_t>(layer)] = &entry.images[layer];
+        }
+        anim.composite = blendLayers(layers, look);
+        if (anim.texture.name && anim.texture.width == anim.composite.width &&
+            anim.texture.height == anim.composite.height) {
+            glBindTexture(GL_TEXTURE_2D, anim.texture.name);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, anim.composite.width, anim.composite.height, GL_RGBA,
+                            GL_UNSIGNED_BYTE, anim.composite.rgba.data());
+        } else {
+            dropTexture(anim.texture);
+            if (!anim.composite.rgba.empty()) anim.texture = uploadArt(anim.composite);
+        }
+        shown = anim.texture;
+    }
+    if (shown.name) {
+        const ImVec2 at(std::round((a.x - 14) * Q) / Q, std::round((a.y - 14) * Q) / Q);
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(shown.name)), at,
+                     ImVec2(at.x + static_cast<float>(shown.width) / Q, at.y + static_cast<float>(shown.height) / Q));
+    }
+    if (look.shineAlpha > 0.01f) {
+        if (!art.shine.name) art.shine = uploadArt(rasteriseShine(static_cast<int>(40 * Q + 0.5f)));
+        const ImVec2 c(a.x + 0.31f * h, a.y + 0.33f * h);
+        const float r = h / 44 * 13 * look.shineScale;
+        const float cs = std::cos(look.shineAngle), sn = std::sin(look.shineAngle);
+        const auto corner = [&](float x, float y) { return ImVec2(c.x + cs * x - sn * y, c.y + sn * x + cs * y); };
+        dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(art.shine.name)), corner(-r, -r),
+                         corner(r, -r), corner(r, r), corner(-r, r), ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1),
+                         ImVec2(0, 1), ImGui::ColorConvertFloat4ToU32(ImVec4(1, 1, 1, look.shineAlpha)));
+    }
+    return look;
 }
 
 void Hub::requestCovers(const std::string& firstDiscId, const std::string& secondDiscId) {
@@ -269,25 +390,14 @@ void Hub::drawLabel(ImDrawList* dl, ImVec2 p, ImVec2 size, const std::string& te
 
 bool Hub::anyButton(const std::string& text, ImVec2 size, bool selected, bool off) {
     const ImVec2 p = ImGui::GetCursorScreenPos();
+    const ImGuiID id = ImGui::GetID(text.c_str());
     const bool clicked = ImGui::InvisibleButton(text.c_str(), size);
     const bool hovered = ImGui::IsItemHovered() && !off;
     const bool held = ImGui::IsItemActive() && !off;
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    // The button art: a pill in the hub's greens with an orange rim.
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const float rounding = size.y / 2;
-    const float press = held ? 1.0f : 0.0f;
-    ImVec4 fill = held       ? ImVec4(0.13f, 0.38f, 0.16f, 1)
-                  : hovered  ? ImVec4(0.36f, 0.76f, 0.34f, 1)
-                  : selected ? ImVec4(0.30f, 0.68f, 0.30f, 1)
-                             : ImVec4(0.24f, 0.60f, 0.26f, 1);
-    if (off) fill = ImVec4(0.16f, 0.30f, 0.18f, 1);
-    const ImVec2 q(p.x + size.x, p.y + size.y);
-    dl->AddRectFilled(ImVec2(p.x + 2, p.y + 4), ImVec2(q.x + 2, q.y + 4), IM_COL32(0, 0, 0, 70), rounding);
-    dl->AddRectFilled(p, q, ImGui::ColorConvertFloat4ToU32(fill), rounding);
-    dl->AddRect(p, q, selected ? colour(1.0f, 0.63f, 0.16f, off ? 0.5f : 1.0f) : IM_COL32(15, 58, 20, 255), rounding, 0,
-                selected ? 3.0f : 2.0f);
-    drawLabel(dl, p, size, text, 21, press, off ? 0.5f : 1.0f);
+    const ButtonLook look = drawButtonArt(dl, id, p, ImVec2(p.x + size.x, p.y + size.y), hovered, held, selected, off);
+    drawLabel(dl, p, size, text, 21, look.pressOffset, look.labelAlpha);
     buttons.push_back(
         {text.substr(0, text.find("##")), p.x * uiScale, p.y * uiScale, size.x * uiScale, size.y * uiScale, off});
     return clicked;

@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "launcher/hub/button_art.h"
 #include "launcher/hub/hub_window.h"
+#include "launcher/hub/installed_data.h"
 
 struct SDL_Window;
 
@@ -21,6 +25,7 @@ struct ReleaseCheck;
 struct SettingsClient;
 struct RemoteImage;
 struct MoveJob;
+struct ContentPages;
 
 // A native pick on its own thread: the path is written before `done`.
 struct FilePick {
@@ -56,6 +61,28 @@ bool openFolderInShell(const std::filesystem::path& folder, std::string& message
 void drawTextCentred(ImDrawList* dl, ImFont* font, float size, ImVec2 centre, ImU32 colour, const std::string& text);
 std::string elideLeft(ImFont* font, float size, const std::string& text, float maxWidth);
 
+// The buttons' rasterised looks per size and scale, and each button's eased state.
+struct ArtCache {
+    struct Entry {
+        float width = 0, height = 0, scale = 1;
+        ArtImage images[kArtLayers];
+        GlTexture textures[kArtLayers];
+        unsigned wanted = 0;
+    };
+    struct Anim {
+        ButtonAnim anim;
+        ArtImage composite;
+        GlTexture texture;
+        std::tuple<long, long, long> sizeKey{-1, -1, -1};
+        int lastFrame = -1;
+    };
+    std::map<std::tuple<long, long, long>, Entry> entries;
+    std::map<unsigned, Anim> anims;
+    GlTexture shine;
+    float scale = 1;
+    int prewarmFrame = -1;
+};
+
 struct Hub {
     Hub() = default;
     Hub(const Hub&) = delete;
@@ -75,6 +102,10 @@ struct Hub {
     float coverCrop[2] = {0, 0};
     std::vector<std::shared_ptr<RemoteImage>> snapshotJobs;
     std::vector<GlTexture> slides;
+    std::size_t slideIndex = 0;
+    float slideTime = 0;
+    std::uint32_t slideSeed = 0x5EED;
+    SlideMotion slideMotion;
     int settingsGame = 0;
     int settingsGroup = 0;
     bool settingsWasBusy = false;
@@ -105,7 +136,16 @@ struct Hub {
     std::string moveTarget;
     std::string moveMessage;
     std::shared_ptr<MoveJob> moveJob;
+    int contentPage = 0;  // settings page: 0 a group, 1 texture packs, 2 HD models
+    int settingsTab = 0;  // 0 first game, 1 second, 2 the launcher
+    float resetConfirmTime = 0;
+    bool announceResult = false;
+    bool locationLoaded = false;
+    bool keepInGameFolder = false, canSwitchLocation = false, locationFailed = false;
+    std::string settingsFolderText, locationNote, locationMessage;
+    std::shared_ptr<ContentPages> contentPages;
     std::vector<HubButton> buttons;
+    ArtCache art;
     std::vector<HubButton> lastButtons;
 
     void loadFonts();
@@ -123,6 +163,9 @@ struct Hub {
     bool button(const std::string& text, ImVec2 size, bool disabled);
     bool choiceButton(const std::string& text, ImVec2 size, bool selected);
     bool stateButton(const std::string& text, ImVec2 size, bool selected, bool disabled);
+    // Draws the button art for the item `id` over the rectangle and returns the look its caption uses.
+    ButtonLook drawButtonArt(ImDrawList* dl, unsigned id, ImVec2 topLeft, ImVec2 bottomRight, bool hovered, bool held,
+                             bool selected, bool disabled);
     // Begins the full-screen modal window; the caller draws the content and ends the window.
     ImVec2 drawModal(ImVec2 displaySize, ImVec2 panelSize) const;
     void drawNotice(float width, float height, float frameTime);

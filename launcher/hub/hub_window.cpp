@@ -17,8 +17,10 @@
 #include "launcher/content/migration_note.h"
 #include "launcher/content/saves.h"
 #include "launcher/content/settings_client.h"
+#include "launcher/hub/content_pages.h"
 #include "launcher/hub/hub_font.h"
 #include "launcher/hub/hub_kit.h"
+#include "launcher/hub/installed_data.h"
 #include "launcher/hub/move_install.h"
 #include "launcher/hub/remote_image.h"
 #include "launcher/services/crash_report.h"
@@ -132,7 +134,7 @@ struct HubWindow::Impl {
     void drawSettings(float width, float height, float top);
     void drawMovePanel(float width, float top);
     void drawWhatsNew(float width, float height);
-    void drawSaves(float width, float top, bool busy, float dt);
+    void drawSaves(float regionLeft, float regionWidth, float top, bool busy, float dt);
     float lastDt = 0;
     void drawReleaseBanner(float width, float time);
     void drawPaths(float width, float height);
@@ -221,6 +223,15 @@ std::unique_ptr<HubWindow> HubWindow::open(const HubState& state, std::string& e
         return m.ask(title, message, first, second, emphasis, dismiss);
     };
     m.hub->loadFonts();
+    // The installed game's own pictures: the world map first, then the areas' snapshots.
+    if (!m.state.gameDataDir.empty()) {
+        AreaPictures pictures =
+            readAreaSnapshots(ambrel::paths::pathFromUtf8(m.state.gameDataDir).value_or(std::filesystem::path{}));
+        if (!pictures.worldMap.empty()) pictures.snapshots.insert(pictures.snapshots.begin(), pictures.worldMap);
+        for (::RgbaImage& p : pictures.snapshots)
+            m.hub->slides.push_back(uploadRgbaTexture(p.pixels, p.width, p.height, 0));
+        m.hub->slideMotion = nextSlideMotion(m.hub->slideSeed);
+    }
 
     const HubState& s = m.state;
     m.hub->requestCovers(s.games[0].discId, s.games[1].discId);
@@ -428,6 +439,11 @@ void HubWindow::markInstalled(int game, const std::string& dir, const std::strin
     g.program = program;
     g.discId = discId;
     impl_->state.noGameInstalled = false;
+    // A game installed while the hub is open gets its settings client as one found at open does.
+    if (Hub* hub = impl_->hub.get(); hub && !hub->settingsClients[game] && !program.empty()) {
+        hub->settingsClients[game] = std::make_shared<SettingsClient>(program, dir);
+        startSettingsJob(hub->settingsClients[game], {"--settings-dump"});
+    }
 }
 
 bool HubWindow::playRequested() const { return impl_->playRequestedFlag; }
@@ -570,13 +586,26 @@ void HubWindow::Impl::frame() {
     bg->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(W, H), IM_COL32(9, 34, 14, 255), IM_COL32(9, 34, 14, 255),
                                 IM_COL32(28, 84, 36, 255), IM_COL32(28, 84, 36, 255));
     if (!h.slides.empty()) {
-        const GlTexture& slide = h.slides.front();
+        // Each picture drifts for a while (zooming and panning through its centre), then the next.
+        constexpr float kSlideSeconds = 9;
+        h.slideTime += dt;
+        if (h.slideTime >= kSlideSeconds) {
+            h.slideTime = 0;
+            h.slideIndex = (h.slideIndex + 1) % h.slides.size();
+            h.slideMotion = nextSlideMotion(h.slideSeed);
+        }
+        const GlTexture& slide = h.slides[h.slideIndex % h.slides.size()];
+        const SlideMotion& mo = h.slideMotion;
+        const float t = std::min(h.slideTime / kSlideSeconds, 1.0f);
+        const float zoom = mo.zoomStart + (mo.zoomEnd - mo.zoomStart) * t;
         const float a = W / H;
         const float b = static_cast<float>(slide.width) / static_cast<float>(slide.height);
-        const float eu = (a < b ? a / b : 1.0f) / 2;
-        const float ev = (a < b ? 1.0f : b / a) / 2;
+        const float eu = (a < b ? a / b : 1.0f) / 2 / zoom;
+        const float ev = (a < b ? 1.0f : b / a) / 2 / zoom;
+        const float cu = 0.5f + (mo.panStartX + (mo.panEndX - mo.panStartX) * t) * (0.5f - eu);
+        const float cv = 0.5f + (mo.panStartY + (mo.panEndY - mo.panStartY) * t) * (0.5f - ev);
         bg->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(slide.name)), ImVec2(0, 0), ImVec2(W, H),
-                     ImVec2(0.5f - eu, 0.5f - ev), ImVec2(0.5f + eu, 0.5f + ev));
+                     ImVec2(cu - eu, cv - ev), ImVec2(cu + eu, cv + ev));
     }
     bg->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(W, H), IM_COL32(6, 30, 10, 165), IM_COL32(6, 30, 10, 165),
                                 IM_COL32(14, 54, 20, 195), IM_COL32(14, 54, 20, 195));
@@ -611,11 +640,10 @@ void HubWindow::Impl::frame() {
         top += 42;
     }
     if (h.tab == 0) drawGames(W, top);
-    if (h.tab != 0) {
-        drawTextCentred(ImGui::GetWindowDrawList(), h.textFont, 21, ImVec2(W / 2, top + 80), kOrange,
-                        h.tab == 1 ? "Settings are changed in game (F1)."
-                                   : "Moving the installation is not available in this build.");
-    }
+    if (h.tab == 1) drawSettings(W, H, top);
+    if (h.tab == 2) drawMovePanel(W, top);
+    // The Downloads watch runs only while the HD models tab is on screen.
+    if ((h.tab != 1 || h.contentPage != 2) && h.contentPages) h.contentPages->models.stopWatching();
     drawReleaseBanner(W, time);
     drawFooter(W, H);
     ImGui::End();
@@ -926,7 +954,7 @@ void HubWindow::Impl::drawWhatsNew(float W, float H) {
 }
 
 // The memory card of the selected game: import a save, restore the newest backup.
-void HubWindow::Impl::drawSaves(float W, float top, bool busy, float dt) {
+void HubWindow::Impl::drawSaves(float regionLeft, float regionWidth, float top, bool busy, float dt) {
     Hub& h = *hub;
     const int game = h.settingsGame;
     const HubGame& entry = state.games[game];
@@ -960,8 +988,8 @@ void HubWindow::Impl::drawSaves(float W, float top, bool busy, float dt) {
         }
     }
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const float left = std::max(20.0f, W / 2 - 360);
-    const float width = std::min(W - 2 * left, 720.0f);
+    const float left = regionLeft + std::max(0.0f, (regionWidth - 720) / 2);
+    const float width = std::min(regionWidth, 720.0f);
     float y = top;
     dl->AddText(h.smallFont, 16, ImVec2(left, y), IM_COL32(240, 135, 20, 255), "SAVE FILES");
     y += 24;
@@ -1091,81 +1119,320 @@ void HubWindow::Impl::drawSaves(float W, float top, bool busy, float dt) {
     }
 }
 
-// Every setting of a game as the game program reports it; a press moves a row to its next option.
+namespace {
+
+const ImVec4 kLabelColour(1, 0.93f, 0.8f, 1), kDimmed(0.62f, 0.58f, 0.44f, 1), kSection(0.94f, 0.53f, 0.08f, 1);
+const ImU32 kHelpText = IM_COL32(255, 237, 204, 242), kHelpError = IM_COL32(255, 140, 102, 255);
+
+// The label and value of one row, side by side or stacked as the region allows.
+void settingsRow(const std::string& label, bool enabled, const std::function<void(float)>& value) {
+    const float A = ImGui::GetContentRegionAvail().x;
+    const float V = std::min(0.45f * A, 300.0f);
+    const float labelColumn = A - V - 12;
+    const float oneLine = ImGui::CalcTextSize(label.c_str()).x;
+    const float lines = ImGui::CalcTextSize(label.c_str(), nullptr, false, labelColumn).y / ImGui::GetFontSize();
+    const int layout = settingsRowLayout(A, oneLine, lines);
+    const float x0 = ImGui::GetCursorPosX();
+    const float y0 = ImGui::GetCursorPosY();
+    ImGui::PushStyleColor(ImGuiCol_Text, enabled ? kLabelColour : kDimmed);
+    ImGui::PushTextWrapPos(x0 + (layout == 2 ? A : labelColumn));
+    if (layout != 2) ImGui::SetCursorPosY(y0 + ImGui::GetStyle().FramePadding.y);
+    ImGui::TextUnformatted(label.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    const float labelBottom = ImGui::GetCursorPosY();
+    if (layout == 2) {
+        const float w = std::min(A, 300.0f);
+        ImGui::SetCursorPosX(x0 + A - w);
+        value(w);
+    } else {
+        ImGui::SetCursorPos(ImVec2(x0 + A - V, y0));
+        value(V);
+        ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), labelBottom));
+    }
+}
+
+}  // namespace
+
+// The game's settings as its program reports them, the texture packs, HD models and saves pages,
+// and the launcher's own settings location; each change is a command of the game program.
 void HubWindow::Impl::drawSettings(float W, float H, float top) {
     Hub& h = *hub;
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    if (!h.settingsClients[h.settingsGame]) h.settingsGame = h.settingsGame == 0 ? 1 : 0;
-    const std::shared_ptr<SettingsClient> client = h.settingsClients[h.settingsGame];
-    float y = top + 18;
-    if (!client) {
-        drawSaves(W, y, false, lastDt);
+    const float M = (W - 1000) / 2 > 40 ? (W - 1000) / 2 : 40;
+    const float Y1 = top + 78;
+    const float Y2 = H - 64;
+    const bool launcherTab = static_cast<bool>(state.readSettingsLocation);
+    const int tabCount = launcherTab ? 3 : 2;
+    if (h.settingsTab >= tabCount) h.settingsTab = 0;
+    if (h.settingsTab < 2 && !h.settingsClients[h.settingsTab] && h.settingsClients[1 - h.settingsTab])
+        h.settingsTab = 1 - h.settingsTab;
+    static const char* kTabNames[] = {"Budlet##settab", "Budlet 2##settab", "Launcher##settab"};
+    const float rowWidth = tabCount == 3 ? 456.0f : 300.0f;
+    for (int i = 0; i < tabCount; ++i) {
+        ImGui::SetCursorScreenPos(ImVec2((W - rowWidth) / 2 + 156.0f * i, top + 16));
+        const bool off = i < 2 && !h.settingsClients[i];
+        if (h.stateButton(kTabNames[i], ImVec2(144, 38), h.settingsTab == i, off) && !off && h.settingsTab != i) {
+            h.settingsTab = i;
+            h.settingsGroup = 0;
+            h.locationLoaded = false;
+            h.locationMessage.clear();
+            h.pageMessage.clear();
+        }
+    }
+    const float R = Y2 - Y1 - 12;
+    float panel = settingsHelpPanelHeight(R);
+    std::string help;
+    ImU32 helpColour = kHelpText;
+    const auto drawHelp = [&](float left, float right) {
+        if (panel <= 0) return;
+        const ImVec2 a(left, Y2 - panel), b(right, Y2);
+        dl->AddRectFilled(a, b, IM_COL32(4, 22, 8, 215), 14);
+        dl->AddRect(a, b, ImGui::ColorConvertFloat4ToU32(ImVec4(0.94f, 0.53f, 0.08f, 0.6f)), 14, 0, 1.5f);
+        const ImVec4 clip(a.x, a.y, b.x, b.y);
+        dl->AddText(h.textFont, 19, ImVec2(a.x + 16, a.y + 8), helpColour, help.c_str(), nullptr, b.x - a.x - 32,
+                    &clip);
+    };
+    const float rowsHeight = panel > 0 ? R - panel : std::max(Y2 - Y1, 1.0f);
+
+    if (h.settingsTab == 2) {
+        h.settingsGame = 0;
+        if (!h.locationLoaded) {
+            const SettingsLocation l = state.readSettingsLocation();
+            h.keepInGameFolder = l.portable;
+            h.canSwitchLocation = !l.fromFolderOrMarker && static_cast<bool>(state.moveSettings);
+            h.settingsFolderText = l.configFolder;
+            h.locationNote = l.reason;
+            h.locationLoaded = true;
+        }
+        ImGui::SetCursorScreenPos(ImVec2(M, Y1));
+        h.choiceButton("Folders##launcherpage", ImVec2(180, 40), true);
+        const float left = M + 198;
+        ImGui::SetCursorScreenPos(ImVec2(left, Y1));
+        ImGui::BeginChild("launcherRows", ImVec2(W - M - left, rowsHeight), true);
+        ImGui::Dummy(ImVec2(0, 4));
+        ImGui::PushFont(h.smallFont);
+        ImGui::TextColored(kSection, "Where settings are kept");
+        ImGui::PopFont();
+        ImGui::Separator();
+        const float rowTop = ImGui::GetCursorScreenPos().y;
+        bool requestSwitch = false;
+        settingsRow("Keep settings in the game folder", h.canSwitchLocation, [&](float width) {
+            ImGui::SetNextItemWidth(width);
+            ImGui::BeginDisabled(!h.canSwitchLocation);
+            if (ImGui::BeginCombo("##keepInGameFolder", h.keepInGameFolder ? "On" : "Off")) {
+                for (const bool on : {true, false}) {
+                    if (ImGui::Selectable(on ? "On" : "Off", on == h.keepInGameFolder) && on != h.keepInGameFolder)
+                        requestSwitch = true;
+                }
+                ImGui::EndCombo();
+            }
+            if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+            ImGui::EndDisabled();
+        });
+        const bool showNote = !h.canSwitchLocation && !h.locationNote.empty();
+        if (showNote) {
+            ImGui::PushFont(h.smallFont);
+            ImGui::PushStyleColor(ImGuiCol_Text, kDimmed);
+            ImGui::TextWrapped("%s", h.locationNote.c_str());
+            ImGui::PopStyleColor();
+            ImGui::PopFont();
+            ImGui::Dummy(ImVec2(0, 4));
+        }
+        const bool hovered = ImGui::IsWindowHovered() && ImGui::GetIO().MousePos.y >= rowTop &&
+                             ImGui::GetIO().MousePos.y < ImGui::GetCursorScreenPos().y;
+        ImGui::TextColored(kLabelColour, "Settings folder");
+        ImGui::PushStyleColor(ImGuiCol_Text, kDimmed);
+        ImGui::TextWrapped("%s", h.settingsFolderText.c_str());
+        ImGui::PopStyleColor();
+        ImGui::EndChild();
+        if (requestSwitch && state.moveSettings) {
+            std::string message;
+            // The switch is asked for as "to the user folder" by the entry's helper.
+            h.locationFailed = !state.moveSettings(h.keepInGameFolder, message);
+            h.locationMessage = message;
+            h.locationLoaded = false;
+        }
+        const std::string kHelp =
+            "On: the launcher's settings and cache live inside the game folder, so they move with it. Off: they live "
+            "in your user folder. Switching copies them across; nothing is deleted.";
+        if (hovered) {
+            help = showNote ? h.locationNote + "\n" + kHelp : kHelp;
+        } else {
+            help = h.locationMessage;
+            if (h.locationFailed) helpColour = kHelpError;
+        }
+        drawHelp(left, W - M);
         return;
     }
-    if (h.settingsClients[0] && h.settingsClients[1]) {
-        for (int i = 0; i < 2; ++i) {
-            ImGui::SetCursorScreenPos(ImVec2(W / 2 - 150 + 156.0f * i, y));
-            if (h.choiceButton(i == 0 ? "Budlet##settings" : "Budlet 2##settings", ImVec2(144, 40),
-                               h.settingsGame == i)) {
-                h.settingsGame = i;
-            }
-        }
-        y += 52;
+
+    h.settingsGame = h.settingsTab;
+    const std::shared_ptr<SettingsClient> client = h.settingsClients[h.settingsTab];
+    if (!client) {
+        drawTextCentred(dl, h.textFont, 21, ImVec2(W / 2, top + 134), kOrange,
+                        "Settings are available once the game is installed.");
+        return;
     }
+    serviceContentPages(h, client, h.settingsGame, h.contentPage == 2, lastDt);
     std::lock_guard<std::mutex> guard(client->lock);
     const bool busy = client->busy.load();
-    if (h.settingsWasBusy && !busy) {
-        const std::string& text = client->error.empty() ? client->snapshot.message : client->error;
-        if (!text.empty()) {
-            h.notice = text;
-            h.noticeTime = 3.5f;
-        }
-    }
-    h.settingsWasBusy = busy;
-    static const std::vector<SettingsGroup> kNoGroups;
-    const auto& groups = client->ready ? client->snapshot.groups : kNoGroups;
-    const std::size_t tabs = groups.size() + 1;  // the groups, then the saves
-    h.settingsGroup = std::clamp(h.settingsGroup, 0, std::max(static_cast<int>(groups.size()) - 1, 0));
-    const float groupWidth = std::min(144.0f, (W - 40) / static_cast<float>(tabs) - 8);
-    const float groupsLeft = (W - (groupWidth + 8) * static_cast<float>(tabs) + 8) / 2;
-    for (std::size_t g = 0; g < tabs; ++g) {
-        ImGui::SetCursorScreenPos(ImVec2(groupsLeft + (groupWidth + 8) * static_cast<float>(g), y));
-        const bool saves = g == groups.size();
-        const std::string label = saves ? std::string("Saves##group") : groups[g].name + "##group" + std::to_string(g);
-        if (h.choiceButton(label, ImVec2(groupWidth, 40),
-                           saves ? h.savesOpen : !h.savesOpen && h.settingsGroup == static_cast<int>(g))) {
-            h.savesOpen = saves;
-            if (!saves) h.settingsGroup = static_cast<int>(g);
-        }
-    }
-    y += 54;
-    if (h.savesOpen) {
-        drawSaves(W, y, busy, lastDt);
-        return;
-    }
     if (!client->ready) {
-        const std::string text = busy ? "Reading the game's settings..." : client->error;
-        drawTextCentred(dl, h.textFont, 21, ImVec2(W / 2, y + 40), kOrange, text);
+        drawTextCentred(dl, h.textFont, 21, ImVec2(W / 2, top + 134), kOrange,
+                        client->error.empty() ? "Reading the game's settings..." : client->error);
+        if (!client->error.empty() && !busy) {
+            ImGui::SetCursorScreenPos(ImVec2((W - 120) / 2, top + 174));
+            if (h.button("Retry##settings", ImVec2(120, 44), false))
+                queueSettingsCommand(h, client, {"--settings-dump"}, "Saving...");
+        }
         return;
     }
-    if (groups.empty()) return;
-    const SettingsGroup& group = groups[static_cast<std::size_t>(h.settingsGroup)];
-    const float left = std::max(20.0f, W / 2 - 360);
-    for (const SettingsRow& row : group.rows) {
-        if (y + 44 > H - 56) break;
-        dl->AddText(h.textFont, 20, ImVec2(left, y + 10), row.enabled ? kOrange : IM_COL32(158, 148, 112, 255),
-                    row.label.c_str());
-        ImGui::SetCursorScreenPos(ImVec2(left + 420, y));
-        const std::string id = row.value + "##row" + std::to_string(row.row);
-        const bool off = busy || !row.enabled || row.options.empty();
-        if (h.button(id, ImVec2(300, 40), off)) {
-            const int next = (row.current + 1) % static_cast<int>(row.options.size());
-            std::vector<std::string> args = {"--settings-set", std::to_string(group.id), std::to_string(row.row),
-                                             std::to_string(next)};
-            h.afterFrame = [client, args] { startSettingsJob(client, args); };
-        }
-        y += 48;
+    if ((h.announceResult || client->showResult) && !busy) {
+        const std::string& text = !client->snapshot.message.empty() ? client->snapshot.message : client->error;
+        if (!text.empty()) h.notice = text;
+        h.noticeTime = 8;
+        h.announceResult = client->showResult = false;
     }
+    const SettingsSnapshot& snapshot = client->snapshot;
+    if (snapshot.groups.empty()) return;
+    const std::vector<std::string> pages = settingsPages(snapshot);
+    const int pageCount = static_cast<int>(pages.size());
+    h.settingsGroup = std::clamp(h.settingsGroup, 0, pageCount - 1);
+    const int groupCount = static_cast<int>(snapshot.groups.size());
+    const std::string& pageName = pages[static_cast<std::size_t>(h.settingsGroup)];
+    const bool onGroup = h.settingsGroup < groupCount;
+    h.savesOpen = !onGroup && pageName == "Saves";
+    h.contentPage = onGroup ? 0 : pageName == "Texture Packs" ? 1 : pageName == "HD Models" ? 2 : 0;
+    if (h.contentPage == 1) panel = 0;
+    const float rowsTall = panel > 0 ? R - panel : std::max(Y2 - Y1, 1.0f);
+
+    // The page column: 40-pixel buttons with 10-pixel gaps, squeezed when they do not fit.
+    const float free = Y2 - 56 - Y1;
+    float buttonHeight = 40;
+    float gap = 10;
+    const float n = static_cast<float>(pageCount);
+    if (40 * n + 10 * (n - 1) > free && pageCount > 1) {
+        gap = (free - 40 * n) / (n - 1);
+        if (gap < 8) {
+            gap = 8;
+            buttonHeight = std::max(30.0f, std::min(40.0f, (free - 8 * (n - 1)) / n));
+        }
+    }
+    float y = Y1;
+    for (int i = 0; i < pageCount; ++i) {
+        ImGui::SetCursorScreenPos(ImVec2(M, y));
+        if (h.choiceButton(pages[static_cast<std::size_t>(i)] + "##page" + std::to_string(i), ImVec2(190, buttonHeight),
+                           h.settingsGroup == i))
+            h.settingsGroup = i;
+        y += buttonHeight + gap;
+    }
+    h.resetConfirmTime = std::max(0.0f, h.resetConfirmTime - lastDt);
+    ImGui::SetCursorScreenPos(ImVec2(M, std::min(y - gap + 16, Y2 - 44)));
+    if (h.button(h.resetConfirmTime > 0 ? "Sure? Click##reset" : "Reset all##reset", ImVec2(190, 44), busy)) {
+        if (h.resetConfirmTime > 0) {
+            h.resetConfirmTime = 0;
+            queueSettingsCommand(h, client, {"--settings-reset"}, "Saving...");
+        } else {
+            h.resetConfirmTime = 3;
+        }
+    }
+
+    const float left = M + 208;
+    if (h.savesOpen) {
+        drawSaves(left, W - M - left, Y1, busy, lastDt);
+        help = h.pageMessage;
+        if (h.pageMessageIsError) helpColour = kHelpError;
+    } else if (h.contentPage != 0) {
+        ImGui::SetCursorScreenPos(ImVec2(left, Y1));
+        ImGui::BeginChild("##contentpage", ImVec2(W - M - left, rowsTall), true);
+        if (h.contentPage == 1)
+            drawTexturePacks(h, client, h.settingsGame, busy);
+        else
+            drawHdModels(h, client, busy);
+        ImGui::EndChild();
+        help = snapshot.message;
+        if (snapshot.messageError) helpColour = kHelpError;
+    } else {
+        const SettingsGroup& group = snapshot.groups[static_cast<std::size_t>(h.settingsGroup)];
+        ImGui::SetCursorScreenPos(ImVec2(left, Y1));
+        ImGui::BeginChild("rows", ImVec2(W - M - left, rowsTall), true);
+        std::string hoveredHelp;
+        int chosenRow = -1;
+        int chosenEntry = -1;
+        for (const SettingsRow& row : group.rows) {
+            ImGui::PushID(row.row);
+            if (!row.section.empty()) {
+                ImGui::Dummy(ImVec2(0, 4));
+                ImGui::PushFont(h.smallFont);
+                ImGui::TextColored(kSection, "%s", row.section.c_str());
+                ImGui::PopFont();
+                ImGui::Separator();
+            }
+            const float rowTop = ImGui::GetCursorScreenPos().y;
+            const bool combo =
+                row.enabled && !row.action && row.picker == 0 && row.current >= 0 && !row.options.empty();
+            settingsRow(row.label, row.enabled, [&](float width) {
+                if (combo) {
+                    ImGui::SetNextItemWidth(width);
+                    ImGui::BeginDisabled(busy);
+                    if (ImGui::BeginCombo("##value", row.value.c_str())) {
+                        for (std::size_t e = 0; e < row.options.size(); ++e) {
+                            const bool current = row.options[e] == row.value;
+                            if (ImGui::Selectable((row.options[e] + "##" + std::to_string(e)).c_str(), current) &&
+                                !current) {
+                                chosenRow = row.row;
+                                // Two entries of the same text mean the first.
+                                chosenEntry =
+                                    static_cast<int>(std::find(row.options.begin(), row.options.end(), row.options[e]) -
+                                                     row.options.begin());
+                            }
+                            if (current) ImGui::SetItemDefaultFocus();
+                        }
+                        ImGui::EndCombo();
+                    }
+                    if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+                    ImGui::EndDisabled();
+                } else {
+                    ImGui::PushStyleColor(ImGuiCol_Text, kDimmed);
+                    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+                    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + ImGui::GetStyle().FramePadding.y);
+                    ImGui::TextUnformatted(row.value.c_str());
+                    ImGui::PopTextWrapPos();
+                    ImGui::PopStyleColor();
+                    if (row.enabled && (row.action || row.picker != 0)) {
+                        ImGui::PushFont(h.smallFont);
+                        ImGui::TextColored(kDimmed, "In game: F1 or backtick");
+                        ImGui::PopFont();
+                    }
+                }
+            });
+            const ImVec2 mouse = ImGui::GetIO().MousePos;
+            if (ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && mouse.y >= rowTop &&
+                mouse.y < ImGui::GetCursorScreenPos().y)
+                hoveredHelp = row.help;
+            ImGui::PopID();
+        }
+        ImGui::EndChild();
+        if (chosenRow >= 0) {
+            queueSettingsCommand(
+                h, client,
+                {"--settings-set", std::to_string(group.id), std::to_string(chosenRow), std::to_string(chosenEntry)},
+                "Saving...");
+        }
+        help = hoveredHelp.empty() ? snapshot.message : hoveredHelp;
+        if (hoveredHelp.empty() && snapshot.messageError) helpColour = kHelpError;
+        if (help.empty()) {
+            help = "Hover a setting to see what it does.";
+            helpColour = ImGui::ColorConvertFloat4ToU32(kDimmed);
+        }
+    }
+    if (busy) {
+        help = client->status;
+        helpColour = kHelpText;
+    } else if (!client->error.empty()) {
+        help = client->error;
+        helpColour = kHelpError;
+    }
+    drawHelp(left, W - M);
 }
 
 void HubWindow::Impl::drawReleaseBanner(float W, float time) {

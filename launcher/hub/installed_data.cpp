@@ -1,7 +1,11 @@
 #include "launcher/hub/installed_data.h"
 
 #include <array>
+#include <cmath>
 #include <string>
+
+#include "game/shell/paths/path_text.h"
+#include "maplib/gameformats/texture_decode.h"
 
 namespace budlet::launcher {
 namespace fs = std::filesystem;
@@ -44,6 +48,55 @@ bool hasValidAssets(const fs::path& folder) {
     if (!hasPairs(archives, kArchives)) return false;
     if (isFolder(assets / "dataDir" / "screen" / "ger_tex")) return hasPairs(archives, kEuropeanArchives);
     return hasPairs(archives, kUsaArchives);
+}
+
+namespace {
+
+::RgbaImage loadBti(const fs::path& folder, const char* name) {
+    ::RgbaImage image;
+    const std::string path = ambrel::paths::utf8Text(folder / (std::string(name) + ".bti")).value_or(std::string{});
+    if (path.empty() || !loadBtiFile(path, image)) return {};
+    return image;
+}
+
+}  // namespace
+
+AreaPictures readAreaSnapshots(const fs::path& data) {
+    AreaPictures pictures;
+    if (data.empty()) return pictures;
+    fs::path screen = data / "screen" / "eng_tex";
+    if (!isFolder(screen)) screen = data / "screen" / "otona_tex";
+    if (!isFolder(screen)) return pictures;
+    pictures.worldMap = loadBti(screen, "w_map");
+    for (const char* name : {"fo_snap", "ya_snap", "ga_snap", "pr_snap", "ca_snap"}) {
+        ::RgbaImage snap = loadBti(screen, name);
+        if (!snap.empty()) pictures.snapshots.push_back(std::move(snap));
+    }
+    pictures.sun = loadBti(screen, "sun_64");
+    pictures.hasSnapshots = !pictures.worldMap.empty() || !pictures.snapshots.empty();
+    return pictures;
+}
+
+SlideMotion nextSlideMotion(std::uint32_t& s) {
+    const auto next = [&s] {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / 16777216.0f;
+    };
+    const float u1 = next(), u2 = next(), u3 = next();
+    SlideMotion m;
+    if (u1 < 0.5f) {
+        m.zoomStart = 1.04f + 0.06f * u2;
+        m.zoomEnd = 1.16f + 0.08f * u3;
+    } else {
+        m.zoomStart = 1.16f + 0.08f * u2;
+        m.zoomEnd = 1.04f + 0.06f * u3;
+    }
+    const float angle = 6.28318530718f * next();
+    m.panStartX = 0.8f * std::cos(angle);
+    m.panStartY = 0.8f * std::sin(angle);
+    m.panEndX = -m.panStartX;
+    m.panEndY = -m.panStartY;
+    return m;
 }
 
 }  // namespace budlet::launcher

@@ -10,6 +10,7 @@
 
 #include "game/shell/paths/key_files.h"
 #include "game/shell/paths/path_text.h"
+#include "launcher/hub/hd_textures.h"
 #include "launcher/hub/hub_window.h"
 #include "launcher/hub/installed_data.h"
 #include "launcher/hub/installer_ui.h"
@@ -431,9 +432,11 @@ int hubActionLoop(Context& c, HubWindow& hub) {
             case kHubCharacters:
                 installCharacterPack(hub, c.game1Dir);
                 break;
-            case kHubHdTextures:
-                hub.showNotice("HD textures are not available in this build.");
+            case kHubHdTextures: {
+                const HubGame& g = c.hub.games[game == 0 ? 0 : 1];
+                runTexturePackDownload(hub, game, g.program, g.dir);
                 break;
+            }
             default:  // "Change folder" and any later code: the update flow
                 if (updateFromHub(c, hub, false) == 1) return 0;
                 break;

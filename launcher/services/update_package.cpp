@@ -148,6 +148,61 @@ bool downloadUpdatePackage(const ReleaseInfo& release, const std::string& launch
     return true;
 }
 
+namespace {
+
+// The archive read from its file where it is asked for: texture packs run to gigabytes.
+class ZipFileBytes : public ambrel::ZipBytes {
+public:
+    explicit ZipFileBytes(const fs::path& path) : in_(path, std::ios::binary) {
+        std::error_code ec;
+        const auto length = fs::file_size(path, ec);
+        size_ = ec || !in_ ? 0 : length;
+    }
+    std::uint64_t size() const override { return size_; }
+    bool readAt(std::uint64_t offset, void* buffer, std::size_t length) const override {
+        if (offset > size_ || length > size_ - offset) return false;
+        in_.clear();
+        in_.seekg(static_cast<std::streamoff>(offset));
+        in_.read(static_cast<char*>(buffer), static_cast<std::streamsize>(length));
+        return static_cast<std::size_t>(in_.gcount()) == length;
+    }
+
+private:
+    mutable std::ifstream in_;
+    std::uint64_t size_ = 0;
+};
+
+// Where each entry goes below `destination`; false on the first name that would leave it.
+bool entryTargets(const std::vector<ambrel::ZipRecord>& records, const fs::path& destination,
+                  std::vector<fs::path>& targets, std::string& error) {
+    for (const auto& record : records) {
+        fs::path relative;
+        std::string shown;
+        if (!safeEntryPath(record.name, relative, shown)) {
+            error = "unsafe path in zip: " + shown;
+            return false;
+        }
+        targets.push_back(destination / relative);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool checkZipNames(const fs::path& zip, std::string& error) {
+    constexpr ambrel::ZipLimits kAnySize{~0ULL, ~0ULL, ~0ULL, 1'000'000};
+    const ZipFileBytes archive(zip);
+    std::vector<ambrel::ZipRecord> records;
+    if (ambrel::readZipDirectory(archive, kAnySize, records) != ambrel::ZipFault::none) {
+        error = "damaged zip";
+        return false;
+    }
+    std::vector<fs::path> targets;
+    if (!entryTargets(records, fs::path(), targets, error)) return false;
+    error.clear();
+    return true;
+}
+
 bool extractZip(const fs::path& zip, const fs::path& destination, std::string& error) {
     error = "damaged zip";
     std::vector<std::uint8_t> bytes;
@@ -158,15 +213,7 @@ bool extractZip(const fs::path& zip, const fs::path& destination, std::string& e
     if (fault != ambrel::ZipFault::none) return false;
     // Every name is checked before anything is written, so a refused archive writes nothing.
     std::vector<fs::path> targets;
-    for (const auto& record : records) {
-        fs::path relative;
-        std::string shown;
-        if (!safeEntryPath(record.name, relative, shown)) {
-            error = "unsafe path in zip: " + shown;
-            return false;
-        }
-        targets.push_back(destination / relative);
-    }
+    if (!entryTargets(records, destination, targets, error)) return false;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const auto& record = records[i];
         std::error_code ec;

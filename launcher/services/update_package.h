@@ -18,6 +18,9 @@ bool downloadUpdatePackage(const ReleaseInfo& release, const std::string& launch
                            std::filesystem::path& packageFolder, std::string& error);
 // True when every entry was written; names that would leave `destination` are refused.
 bool extractZip(const std::filesystem::path& zip, const std::filesystem::path& destination, std::string& error);
+// Reads only the archive's directory (from the file, a piece at a time): true when it is a ZIP whose
+// every name passes the rules of `extractZip`, so it may be handed to an unpacker.
+bool checkZipNames(const std::filesystem::path& zip, std::string& error);
 bool findLauncherIn(const std::filesystem::path& root, const std::string& launcherName, std::filesystem::path& folder);
 bool findPendingUpdate(const std::string& launcherName, std::filesystem::path& folder);
 void clearUpdateFolder();

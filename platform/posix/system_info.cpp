@@ -46,6 +46,8 @@ std::string localAppDataDirectory() {
     return (home == "/" ? "" : home) + "/.local/share";
 }
 
+std::string knownDownloadsDirectory() { return {}; }
+
 bool hasConsole() { return ::isatty(STDOUT_FILENO) == 1; }
 
 unsigned long processId() { return static_cast<unsigned long>(::getpid()); }

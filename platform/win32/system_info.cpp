@@ -90,6 +90,14 @@ std::string localAppDataDirectory() {
     return result;
 }
 
+std::string knownDownloadsDirectory() {
+    PWSTR path = nullptr;
+    std::string result;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Downloads, 0, nullptr, &path)) && path) result = toUtf8(path);
+    ::CoTaskMemFree(path);
+    return result;
+}
+
 unsigned long processId() { return static_cast<unsigned long>(::GetCurrentProcessId()); }
 
 bool standardInputIsTerminal() { return ::_isatty(::_fileno(stdin)) != 0; }

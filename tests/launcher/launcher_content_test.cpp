@@ -2,13 +2,22 @@
 // changed setting, and a failed run that keeps what was read before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "launcher/content/hd_models.h"
 #include "launcher/content/settings_client.h"
+#include "launcher/content/texture_pack_download.h"
+#include "launcher/hub/button_art.h"
+#include "launcher/hub/content_pages.h"
+#include "launcher/hub/installed_data.h"
 #include "platform/system_info.h"
 #include "tests/support/temp_dir_test.h"
+#include "tests/support/texture_writer.h"
 
 namespace ambrel::test {
 namespace {
@@ -250,6 +259,447 @@ TEST(BackupNames, ParseAndShowTheirTime) {
     EXPECT_EQ(formatBackupTime(e), "Dec 31, 12:00 PM");
     EXPECT_FALSE(parseBackupName("20261331-120000", e));
     EXPECT_EQ(backupsFolder("/a/card0/"), backupsFolder("/a/card0"));
+}
+
+TEST(TexturePackSizes, StorageVerdictsProgressAndTargets) {
+    struct Case {
+        std::uint64_t size, free;
+        bool known;
+        int verdict;
+    } cases[] = {
+        {1'000'000'000, 2'199'999'999, true, 3},
+        {1'000'000'000, 2'200'000'000, true, 2},
+        {1'000'000'000, 3'000'000'000, true, 1},
+        {1'000'000'000, 0, false, 0},
+        {0, 5, true, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(packStorageVerdict(c.size, c.known, c.free).verdict, c.verdict) << c.free;
+    const PackStorage s = packStorageVerdict(1'000'000'000, true, 2'199'999'999);
+    EXPECT_EQ(s.needed, 2'200'000'000u);
+    EXPECT_EQ(s.recommended, 3'000'000'000u);
+
+    EXPECT_EQ(formatDownloadSize(999'999'999), "1000 MB");
+    EXPECT_EQ(formatDownloadSize(1'240'690'969), "1.2 GB");
+    EXPECT_EQ(hdTexturesSpaceNeeded(1'240'690'969), 2'749'817'394u);
+    std::string detail;
+    EXPECT_EQ(hdTexturesProgress(600'000'000, 1'240'690'969, false, detail), 48u);
+    EXPECT_EQ(detail, "600 MB of 1.2 GB");
+    EXPECT_EQ(hdTexturesProgress(2'000'000'000, 1'240'690'969, false, detail), 99u);
+    EXPECT_EQ(hdTexturesProgress(5, 10, true, detail), 101u);
+    EXPECT_TRUE(detail.empty());
+
+    for (int game : {1, 7}) {
+        const auto sources = texturePackSources(game);
+        ASSERT_EQ(sources.size(), 2u);
+        EXPECT_EQ(sources[0].size, 3'068'646'745u);
+        for (const auto& d : sources) {
+            EXPECT_EQ(hdTexturesTarget(game, d).folder, "XQC");
+            EXPECT_EQ(hdTexturesTarget(game, d).packName, "");
+        }
+    }
+    const auto first = texturePackSources(0);
+    EXPECT_EQ(std::string(first[0].label), "4K");
+    EXPECT_EQ(packVariantOf(first[0]), "hd-4k");
+    EXPECT_EQ(packVariantOf(first[1]), "hd-1080p");
+    EXPECT_EQ(hdTexturesTarget(0, first[1]).packName, "hd-1080p");
+    EXPECT_NE(first[1].url.find("/download?export=download&confirm=t&id="), std::string::npos);
+}
+
+class TexturePackFiles : public TempDirTest {};
+
+TEST_F(TexturePackFiles, FreeSpaceIsMeasuredAtTheNearestFolderAndMarkersAreWritten) {
+    std::uint64_t free = 0;
+    EXPECT_TRUE(freeSpaceNear(fs::path(dir()) / "not" / "yet" / "there", free));
+    EXPECT_GT(free, 0u);
+    fs::create_directories(fs::path(dir()) / "Load" / "Textures" / "XQC");
+    writeHdTexturesMarkers(dir(), {"XQC", ""}, "1080p");
+    std::ifstream marker(fs::path(dir()) / "Load" / "Textures" / "XQC" / ".ambrel-pack");
+    std::ifstream activate(fs::path(dir()) / "Load" / "Textures" / ".activate");
+    std::string a, b;
+    std::getline(marker, a);
+    std::getline(activate, b);
+    EXPECT_EQ(a, "1080p");
+    EXPECT_EQ(b, "XQC");
+}
+
+TEST(HdModelRows, StateGivesButtonColourAndText) {
+    struct Case {
+        HdModelRowState row;
+        int button, colour;
+        const char* text;
+    } cases[] = {
+        {{false, false, false, "", ""}, 0, 0, "Not installed"},
+        {{true, false, false, "", "3 MB"}, 1, 3, "Installed (3 MB)"},
+        {{true, false, false, "", ""}, 1, 3, "Installed"},
+        {{false, true, false, "", ""}, 0, 1, "Waiting for the zip in Downloads..."},
+        {{false, true, false, "broken", ""}, 0, 4, "broken"},
+        {{true, true, true, "broken", ""}, 2, 2, "Installing..."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hdRowButtonKind(c.row), c.button) << c.text;
+        EXPECT_EQ(hdRowColourKind(c.row), c.colour) << c.text;
+        EXPECT_EQ(hdRowStatusText(c.row), c.text);
+    }
+    EXPECT_STREQ(hdRowButtonLabel(1), "Uninstall");
+    EXPECT_STREQ(hdRowButtonLabel(2), "Download");
+    ASSERT_EQ(hdModelCatalogue().size(), 6u);
+    EXPECT_STREQ(hdModelCatalogue()[4].fileHint, "Red Grumpet/model.dae");
+}
+
+TEST(HdModelDownloads, TheUserDirsFileNamesTheDownloadsFolder) {
+    const fs::path home = "/home/u";
+    struct Case {
+        const char* text;
+        fs::path expected;
+    } cases[] = {
+        {"# c\nXDG_DOWNLOAD_DIR=\"$HOME/Dl\"\n", home / "Dl"},
+        {"XDG_DOWNLOAD_DIR=\"$HOME\"\nXDG_DOWNLOAD_DIR=/x\n", home / "Downloads"},
+        {"  XDG_DOWNLOAD_DIR=rel\nXDG_DOWNLOAD_DIR=/srv/dl  \r\n", "/srv/dl"},
+        {"", home / "Downloads"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xdgDownloadDir(c.text, home), c.expected) << c.text;
+    EXPECT_EQ(xdgDownloadDir("", ""), fs::path());
+}
+
+class HdModelWatch : public TempDirTest {
+protected:
+    fs::path downloads() const { return fs::path(dir()) / "dl"; }
+    void put(const std::string& name, const std::string& bytes) {
+        fs::create_directories((downloads() / name).parent_path());
+        std::ofstream(downloads() / name, std::ios::binary) << bytes;
+    }
+    std::vector<std::string> scan(DownloadsWatcher& w) {
+        std::vector<std::string> names;
+        for (const fs::path& p : matchModelZips(w)) names.push_back(p.filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(HdModelWatch, OnlyFinishedNewZipsAndModelFoldersAreHandedOutOnce) {
+    using Names = std::vector<std::string>;
+    put("old.zip", "PK old");
+    fs::create_directories(downloads() / "oldfolder");
+    put("oldfolder/a.dae", "x");
+    DownloadsWatcher w;
+    w.start(downloads(), 2);
+    EXPECT_EQ(scan(w), Names{});
+    put("Model.ZIP", "PK12");
+    put("another.zip.part", "PK");
+    put("empty.zip", "");
+    put("other.zip", "PK1");
+    put("other.zip.crdownload", "PK");
+    put("textures/a.png", "x");
+    put("models/deep/inner/b.dae", "x");
+    put("models2/one/two/three/c.dae", "x");
+    EXPECT_EQ(scan(w), Names{});  // first sight
+    put("oldfolder/b.dae", "y");  // a folder there before the watch is never handed out
+    EXPECT_EQ(scan(w), (Names{"Model.ZIP", "models"}));
+    EXPECT_EQ(scan(w), Names{});  // once
+    fs::remove(downloads() / "other.zip.crdownload");
+    EXPECT_EQ(scan(w), Names{"other.zip"});
+    put("old.zip", "PK rewritten");
+    EXPECT_EQ(scan(w), Names{});
+    put("old.zip", "PK rewritten again");  // changed between scans: waits again
+    EXPECT_EQ(scan(w), Names{});
+    EXPECT_EQ(scan(w), Names{"old.zip"});
+    w.stop();
+    EXPECT_EQ(scan(w), Names{});
+}
+
+TEST(HdModelDownloads, TheFolderComesFromTheEnvironmentFirst) {
+    const auto saved = [](const char* n) { return platform::getEnv(n); };
+    const auto downloadsDir = saved("AMBREL_DOWNLOADS_DIR"), profile = saved("USERPROFILE"), home = saved("HOME");
+    platform::setEnv("AMBREL_DOWNLOADS_DIR", "/dl");
+    EXPECT_EQ(downloadsFolder(), fs::path("/dl"));
+    platform::setEnv("AMBREL_DOWNLOADS_DIR", "");
+    platform::setEnv("USERPROFILE", "/users/f");
+    EXPECT_EQ(downloadsFolder(), fs::path("/users/f") / "Downloads");
+    platform::setEnv("USERPROFILE", "");
+    platform::unsetEnv("HOME");
+    EXPECT_EQ(downloadsFolder(), fs::path());
+    for (const auto& [name, value] :
+         {std::pair{"AMBREL_DOWNLOADS_DIR", downloadsDir}, {"USERPROFILE", profile}, {"HOME", home}}) {
+        if (value)
+            platform::setEnv(name, *value);
+        else
+            platform::unsetEnv(name);
+    }
+}
+
+// The game's side of the installer's commands, answered from a script of reports.
+class ScriptedCommands : public SettingsCommands {
+public:
+    bool busy() const override { return false; }
+    std::uint64_t start(const std::vector<std::string>& args, const std::string&) override {
+        started.push_back(args);
+        if (drop) return 0;
+        return ++ticket;
+    }
+    bool finished(std::uint64_t t, bool& ok, SettingsSnapshot& report, std::string& error) override {
+        if (t != ticket || answers.empty()) return false;
+        ok = answers.front().first;
+        report = answers.front().second;
+        error = "the game failed";
+        answers.erase(answers.begin());
+        return true;
+    }
+    static SettingsSnapshot answer(int detected, int installed, const std::string& message = "") {
+        SettingsSnapshot s;
+        s.hdModelDetected = detected;
+        s.hdModelInstalled = installed;
+        s.message = message;
+        return s;
+    }
+    std::vector<std::vector<std::string>> started;
+    std::vector<std::pair<bool, SettingsSnapshot>> answers;
+    std::uint64_t ticket = 0;
+    bool drop = false;
+};
+
+TEST_F(HdModelWatch, EachZipIsIdentifiedThenInstalledAndAFoundZipMayBeDeleted) {
+    put("model.zip", "PK zip");
+    HdModelInstaller installer;
+    ScriptedCommands game;
+    installer.waiting.insert(3);
+    installer.queueZip(downloads() / "model.zip", true);
+    installer.frame(0.1f, game);
+    ASSERT_EQ(game.started.size(), 1u);
+    EXPECT_EQ(game.started[0][0], "--hdmodel-identify");
+    game.answers = {{true, ScriptedCommands::answer(3, -1)}, {true, ScriptedCommands::answer(-1, 3, "Installed it")}};
+    installer.frame(0.1f, game);
+    ASSERT_EQ(game.started.size(), 2u);
+    EXPECT_EQ(game.started[1],
+              (std::vector<std::string>{"--hdmodel-install", "-1", (downloads() / "model.zip").string()}));
+    EXPECT_TRUE(installer.rowState(3, {}).installing);
+    installer.frame(0.1f, game);
+    EXPECT_FALSE(installer.jobActive);
+    EXPECT_EQ(installer.waiting.count(3), 0u);
+    EXPECT_EQ(installer.notice, "Installed it");
+    ASSERT_TRUE(installer.deleteOffer.pending);
+    installer.deleteOfferedZip();
+    EXPECT_FALSE(fs::exists(downloads() / "model.zip"));
+    EXPECT_EQ(installer.statusLine, "Deleted model.zip from Downloads.");
+
+    // A picked zip that holds no catalogue model, then one the game cannot install.
+    installer.queueZip(downloads() / "picked.zip", false);
+    installer.frame(0.1f, game);
+    game.answers = {{true, ScriptedCommands::answer(-1, -1)}};
+    installer.frame(0.1f, game);
+    EXPECT_EQ(installer.statusLine, "picked.zip is not one of the model zips listed here.");
+    EXPECT_TRUE(installer.statusError);
+    installer.queueZip(downloads() / "bad.zip", false);
+    installer.frame(0.1f, game);
+    game.answers = {{true, ScriptedCommands::answer(1, -1)}, {true, ScriptedCommands::answer(-1, -1, "no room.")}};
+    installer.frame(0.1f, game);
+    installer.frame(0.1f, game);
+    EXPECT_EQ(installer.rowState(1, {}).message, "Could not install bad.zip: no room. Try downloading it again.");
+    EXPECT_FALSE(installer.deleteOffer.pending);
+}
+
+TEST_F(HdModelWatch, AJobFailsWhenItsCommandIsDroppedOrFailsInsteadOfReadingAnOlderReport) {
+    HdModelInstaller installer;
+    ScriptedCommands game;
+    game.drop = true;
+    installer.queueZip(downloads() / "a.zip", false);
+    installer.frame(0.1f, game);
+    EXPECT_FALSE(installer.jobActive);
+    EXPECT_TRUE(installer.statusError);
+    EXPECT_EQ(installer.statusLine.rfind("Could not check a.zip: ", 0), 0u) << installer.statusLine;
+
+    // On the real client: the last report names model 2, the identify run fails.
+    auto client = std::make_shared<SettingsClient>(path("no-such-game"), dir());
+    client->snapshot.hdModelDetected = 2;
+    client->snapshot.hdModelInstalled = 2;
+    auto commands = commandsOf(client);
+    installer = HdModelInstaller{};
+    installer.queueZip(downloads() / "b.zip", false);
+    installer.frame(0.1f, *commands);
+    ASSERT_TRUE(installer.jobActive);
+    for (int i = 0; i < 200 && client->busy.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    installer.frame(0.1f, *commands);
+    EXPECT_FALSE(installer.jobActive);  // no install of model 2 was started
+    EXPECT_EQ(installer.job.phase, 0);
+    EXPECT_TRUE(installer.statusError);
+    EXPECT_EQ(client->lastTicket, 1u);
+}
+
+TEST_F(HdModelWatch, ClosingTheWatchDropsQueuedDownloadsButKeepsPickedZips) {
+    HdModelInstaller installer;
+    installer.startWatching(downloads());
+    installer.waiting.insert(2);
+    installer.queueZip("a.zip", true);
+    installer.queueZip("b.zip", false);
+    installer.stopWatching();
+    EXPECT_FALSE(installer.watcher.active);
+    EXPECT_TRUE(installer.waiting.empty());
+    ASSERT_EQ(installer.queue.size(), 1u);
+    EXPECT_EQ(installer.queue[0].path, fs::path("b.zip"));
+}
+
+TEST(SettingsPageLayout, HelpPanelRowLayoutAndPages) {
+    EXPECT_EQ(settingsHelpPanelHeight(193), 0.0f);
+    EXPECT_EQ(settingsHelpPanelHeight(194), 54.0f);
+    EXPECT_EQ(settingsHelpPanelHeight(330), 80.0f);
+    EXPECT_EQ(settingsHelpPanelHeight(600), 104.0f);
+    struct Case {
+        float available, label, lines;
+        int layout;
+    } cases[] = {{600, 200, 1, 0}, {600, 400, 2, 1}, {600, 400, 2.6f, 2}, {519, 400, 2, 2}, {400, 100, 1, 0}};
+    for (const Case& c : cases) EXPECT_EQ(settingsRowLayout(c.available, c.label, c.lines), c.layout) << c.available;
+    SettingsSnapshot s;
+    s.groups.resize(2);
+    s.groups[0].name = "Graphics";
+    s.groups[1].name = "Audio";
+    EXPECT_EQ(settingsPages(s), (std::vector<std::string>{"Graphics", "Audio", "Texture Packs", "HD Models", "Saves"}));
+    s.exactF1 = true;
+    EXPECT_EQ(settingsPages(s), (std::vector<std::string>{"Graphics", "Audio", "Saves"}));
+}
+
+class AreaSnapshotsTest : public TempDirTest {
+protected:
+    void bti(const std::string& relative, bool valid = true) {
+        const fs::path file = fs::path(dir()) / relative;
+        fs::create_directories(file.parent_path());
+        const Bytes bytes = valid ? btiFile(BtiHeader{}) : Bytes{1, 2, 3};
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+TEST_F(AreaSnapshotsTest, TheGamesPicturesComeFromItsScreenFolder) {
+    const fs::path data = fs::path(dir()) / "data";
+    EXPECT_FALSE(readAreaSnapshots(data).hasSnapshots);
+    bti("data/screen/otona_tex/w_map.bti");
+    AreaPictures p = readAreaSnapshots(data);
+    EXPECT_TRUE(p.hasSnapshots);
+    EXPECT_EQ(p.worldMap.width, 8);
+    EXPECT_TRUE(p.snapshots.empty());
+    bti("data/screen/eng_tex/fo_snap.bti");
+    bti("data/screen/eng_tex/ya_snap.bti", false);
+    bti("data/screen/eng_tex/ca_snap.bti");
+    bti("data/screen/eng_tex/sun_64.bti");
+    p = readAreaSnapshots(data);  // eng_tex wins over otona_tex
+    EXPECT_TRUE(p.worldMap.empty());
+    EXPECT_EQ(p.snapshots.size(), 2u);
+    EXPECT_FALSE(p.sun.empty());
+    EXPECT_TRUE(p.hasSnapshots);
+    EXPECT_FALSE(readAreaSnapshots({}).hasSnapshots);
+}
+
+TEST(SlideMotions, AreTheSameEveryRunAndDriftThroughTheCentre) {
+    std::uint32_t a = 0x5EED, b = 0x5EED;
+    for (int i = 0; i < 20; ++i) {
+        const SlideMotion m = nextSlideMotion(a);
+        const SlideMotion n = nextSlideMotion(b);
+        EXPECT_EQ(m.zoomStart, n.zoomStart);
+        EXPECT_EQ(m.panStartX, n.panStartX);
+        EXPECT_GE(std::min(m.zoomStart, m.zoomEnd), 1.04f);
+        EXPECT_LE(std::max(m.zoomStart, m.zoomEnd), 1.24f);
+        EXPECT_NEAR(std::hypot(m.panStartX, m.panStartY), 0.8f, 1e-4f);
+        EXPECT_EQ(m.panEndX, -m.panStartX);
+    }
+}
+
+TEST_F(AreaSnapshotsTest, AnInstallIsValidOnlyWithItsMarkerDataAndEveryArchivePair) {
+    const fs::path install = fs::path(dir()) / "i";
+    const fs::path data = install / "assets" / "dataDir";
+    const auto touch = [](const fs::path& f) {
+        fs::create_directories(f.parent_path());
+        std::ofstream(f) << "x";
+    };
+    const auto pairs = [&](std::initializer_list<const char*> names) {
+        for (const char* n : names) {
+            touch(data / "archives" / (std::string(n) + ".arc"));
+            touch(data / "archives" / (std::string(n) + ".dir"));
+        }
+    };
+    touch(data / "parms" / "gamePrms.bin");
+    pairs({"tekis", "bosses", "tekipara", "tekikey", "ufopartsbin", "bridges", "gates", "bomb", "rope", "water",
+           "fl_water", "pelletsbin", "budlhead", "effshapes", "weeds", "goal", "blo_eng", "plants"});
+    EXPECT_FALSE(hasValidAssets(install));  // no marker
+    touch(install / "assets" / ".budlet-assets");
+    EXPECT_TRUE(hasValidAssets(install));
+    fs::create_directories(data / "screen" / "ger_tex");  // European data need their own screens
+    pairs({"blo__eng", "blo__fre", "blo__ger", "blo__spa"});
+    touch(data / "archives" / "blo__ita.arc");
+    EXPECT_FALSE(hasValidAssets(install));
+    fs::create_directories(data / "archives" / "blo__ita.dir");  // a folder is no archive
+    EXPECT_FALSE(hasValidAssets(install));
+    fs::remove(data / "archives" / "blo__ita.dir");
+    touch(data / "archives" / "blo__ita.dir");
+    fs::remove(data / "archives" / "plants.arc");
+    EXPECT_TRUE(hasValidAssets(install));
+}
+
+TEST(ButtonArt, LayersAreRasterisedAtTheirScaleWithTheirLooks) {
+    EXPECT_EQ(artRasterScale(1.25f), 1.5f);
+    EXPECT_EQ(artRasterScale(2.0f), 2.0f);
+    EXPECT_EQ(artRasterScale(0.8f), 1.0f);
+    const ArtImage normal = rasteriseLayer(0, 144, 40, 1);
+    ASSERT_EQ(normal.width, 172);
+    ASSERT_EQ(normal.height, 68);
+    EXPECT_EQ(rasteriseLayer(0, 144, 40, 1.5f).width, 258);
+    const auto at = [](const ArtImage& im, int x, int y) {
+        return &im.rgba[(static_cast<std::size_t>(y) * im.width + x) * 4];
+    };
+    EXPECT_EQ(at(normal, 0, 0)[3], 0);                        // outside the shadow
+    EXPECT_EQ(at(normal, 86, 34)[3], 255);                    // the face
+    EXPECT_GT(at(normal, 86, 34)[1], at(normal, 86, 34)[0]);  // green
+    const ArtImage grey = rasteriseLayer(6, 144, 40, 1);
+    const std::uint8_t* g = at(grey, 86, 34);
+    EXPECT_LT(std::abs(g[0] - g[1]), std::abs(at(normal, 86, 34)[0] - at(normal, 86, 34)[1]));
+    const ArtImage shine = rasteriseShine(40);
+    EXPECT_EQ(shine.width, 40);
+    EXPECT_GT(shine.rgba[(20 * 40 + 20) * 4 + 3], 250);
+    EXPECT_LT(shine.rgba[3], 20);
+
+    ButtonLook half;
+    half.weights[0] = half.weights[1] = 0.5f;
+    const ArtImage blended = blendLayers({&normal, &normal}, half);
+    ASSERT_EQ(blended.rgba.size(), normal.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < normal.rgba.size(); i += 4) {
+        // Pixels without coverage carry no colour after a blend.
+        if (normal.rgba[i + 3] && !std::equal(&normal.rgba[i], &normal.rgba[i] + 4, &blended.rgba[i])) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(blendLayers({}, half).rgba.empty());
+}
+
+TEST(ButtonArt, StateEasesShinesOnceAndAShortClickStillPresses) {
+    ButtonAnim b;
+    animateButton(b, false, false, true, false, 0.016f);
+    EXPECT_EQ(b.selected, 1.0f);  // the first frame shows the state at once
+    EXPECT_EQ(dominantLayer(computeButtonLook(b)), 3);
+    animateButton(b, true, false, true, false, 0.016f);  // the pointer arrives: a shine starts
+    EXPECT_GE(b.shine, 0.0f);
+    float peak = 0;
+    for (int i = 0; i < 40; ++i) {
+        animateButton(b, false, false, true, false, 0.016f);
+        peak = std::max(peak, computeButtonLook(b).shineAlpha);
+    }
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_EQ(b.shine, -1.0f);
+    animateButton(b, false, true, true, false, 0.016f);  // held for one frame only
+    float most = 0;
+    for (int i = 0; i < 60; ++i) {
+        animateButton(b, false, false, true, false, 0.016f);
+        most = std::max(most, b.press);
+    }
+    EXPECT_GE(most, 0.85f);
+    EXPECT_EQ(b.press, 0.0f);
+    ButtonAnim off;
+    animateButton(off, false, false, false, true, 0.016f);
+    animateButton(off, true, false, false, true, 0.016f);
+    EXPECT_EQ(off.shine, -1.0f);  // a disabled button never shines
+    off.hover = 0.4f;
+    off.press = 0.3f;
+    const ButtonLook look = computeButtonLook(off);
+    float sum = 0;
+    for (float w : look.weights) sum += w;
+    EXPECT_NEAR(sum, 1.0f, 1e-5f);
+    EXPECT_EQ(dominantLayer(look), 6);
 }
 
 }  // namespace

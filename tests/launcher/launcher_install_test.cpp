@@ -28,6 +28,7 @@
 #include "launcher/install/program_package.h"
 #include "launcher/install/second_game.h"
 #include "platform/system_info.h"
+#include "platform/threads.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/temp_dir_test.h"
@@ -608,6 +609,71 @@ TEST_F(HubWindowTest, AnOlderSaveAddsTheNoteToTheInstallPage) {
     EXPECT_GT(after, before);
     EXPECT_LE(after - before, 48);
     fs::current_path(workingBefore);
+    fs::remove_all(root);
+}
+
+// An installed game's settings page: the texture packs tab lists the game's two downloadable packs
+// and the zip install; the HD models tab opens the catalogue with a Download button per model.
+TEST_F(HubWindowTest, TheSettingsPageShowsTheTexturePacksAndTheHdModelCatalogue) {
+    const fs::path root = fs::temp_directory_path() / ("ambrel-hub-pages-" + std::to_string(platform::processId()));
+    fs::remove_all(root);
+    fs::create_directories(root / "game");
+    fs::create_directories(root / "downloads");
+    ScopedEnv env;
+    env.set("AMBREL_DOWNLOADS_DIR", (root / "downloads").string());
+    env.set("HOME", (root / "home").string());
+    env.set("XDG_CONFIG_HOME", (root / "home").string());
+    hub_->markInstalled(0, (root / "game").string(), AMBREL_GAME_EXE, "GXXE01");
+    // Back on the hub's own page, whatever an earlier test left open.
+    hub_->requestClose();
+    EXPECT_EQ(hub_->waitForAction(), 0u);
+    const auto labels = [&] {
+        std::vector<std::string> out;
+        for (const HubButton& b : hub_->lastButtons()) out.push_back(b.label);
+        return out;
+    };
+    const auto press = [&](const std::string& label) {
+        for (const HubButton& b : hub_->lastButtons()) {
+            if (b.label == label) {
+                hub_->pressAt(b.x + b.width / 2, b.y + b.height / 2);
+                for (int i = 0; i < 4; ++i) hub_->paintFrame();
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto count = [&](const std::string& label) {
+        const auto all = labels();
+        return std::count(all.begin(), all.end(), label);
+    };
+    hub_->paintFrame();
+    ASSERT_TRUE(press("Settings"));
+    for (int i = 0; i < 600 && !count("Texture Packs"); ++i) {
+        platform::sleepMilliseconds(20);
+        hub_->paintFrame();
+    }
+    // Two game tabs (no settings-location query here); the second game has no client.
+    for (const HubButton& b : hub_->lastButtons()) {
+        if (b.label == "Budlet 2") {
+            EXPECT_TRUE(b.disabled);
+        }
+    }
+    ASSERT_EQ(count("Budlet"), 1);
+    ASSERT_TRUE(press("Reset all"));
+    EXPECT_EQ(count("Sure? Click"), 1);
+    ASSERT_TRUE(press("Texture Packs")) << testing::PrintToString(labels());
+    for (int i = 0; i < 300 && count("Install") < 2; ++i) {
+        platform::sleepMilliseconds(20);
+        hub_->paintFrame();
+    }
+    EXPECT_EQ(count("Install"), 2);
+    EXPECT_EQ(count("Install a pack from a .zip"), 1);
+    ASSERT_TRUE(press("HD Models"));
+    ASSERT_TRUE(press("Get HD models"));
+    EXPECT_EQ(count("Download"), 6);
+    EXPECT_TRUE(press("Close"));
+    EXPECT_EQ(count("Download"), 0);
+    ASSERT_TRUE(press("Games"));
     fs::remove_all(root);
 }
 

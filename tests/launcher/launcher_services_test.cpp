@@ -6,9 +6,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
 
+#include "launcher/content/settings_client.h"
+#include "launcher/content/texture_pack_download.h"
+#include "launcher/hub/hd_textures.h"
 #include "launcher/hub/remote_image.h"
 #include "launcher/services/release_check.h"
 #include "launcher/services/update_package.h"
@@ -19,6 +24,7 @@
 #include "platform/system_info.h"
 #include "platform/threads.h"
 #include "tests/support/temp_dir_test.h"
+#include "tools/common/download.h"
 
 namespace ambrel::test {
 namespace {
@@ -262,6 +268,206 @@ TEST_F(LauncherServicesTest, OnlyASignedPackageIsUnpacked) {
     info.packageUrl = http("/good.zip");
     EXPECT_FALSE(downloadUpdatePackage(info, "ambrel-launcher.exe", folder, error));
     EXPECT_FALSE(findPendingUpdate("ambrel-launcher.exe", pending));
+}
+
+TEST_F(LauncherServicesTest, ATexturePackIsCheckedBeforeItIsInstalledAndLeavesNoWorkspace) {
+    std::string zipError;
+    ASSERT_TRUE(writeZip((folder_ / "www" / "pack.zip").string(), {{"xqbe/tex1_a.png", {1, 2}}}, zipError));
+    ASSERT_TRUE(writeZip((folder_ / "www" / "escape.zip").string(), {{"../x/tex1_a.png", {1}}}, zipError));
+    serve("quota.html", "<html>quota</html>");
+    const fs::path game = path("game");
+    enum Install { makesFolder, failsQuietly, makesNothing };
+    struct Case {
+        const char* name;
+        std::string object, variant;
+        Install install;
+        const char* error;  // empty: success
+        bool installCalled;
+    } cases[] = {
+        {"good", "/pack.zip", "hd-4k", makesFolder, "", true},
+        {"second game", "/pack.zip", "XQC", makesFolder, "", true},
+        {"html", "/quota.html", "hd-4k", makesFolder,
+         "Download failed: the server did not return a ZIP (possibly a download quota).", false},
+        {"missing", "/none.zip", "hd-4k", makesFolder, "Download failed: ", false},
+        {"escape", "/escape.zip", "hd-4k", makesFolder, "Download failed: the zip cannot be installed (unsafe path",
+         false},
+        {"quiet failure", "/pack.zip", "hd-4k", failsQuietly, "Install failed: could not extract the ZIP", true},
+        {"no folder", "/pack.zip", "hd-4k", makesNothing, "Install failed: the texture folder was not created.", true},
+        {"case", "/pack.zip", "HD-4K", makesFolder, "Unknown texture pack variant.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(game);
+        bool called = false;
+        std::string packName = "?";
+        std::vector<std::string> stages;
+        const auto install = [&](const fs::path& zip, const std::string& name, std::string&) {
+            called = true;
+            packName = name;
+            EXPECT_TRUE(fs::exists(zip));
+            if (c.install == makesFolder) fs::create_directories(game / "Load" / "Textures" / c.variant);
+            return c.install != failsQuietly;
+        };
+        std::string error;
+        const bool ok = downloadTexturePack(
+            {"4K", https(c.object), 2}, game, c.variant, install, am::downloadToFile,
+            [&](const std::string& s) { stages.push_back(s); }, error);
+        EXPECT_EQ(ok, std::string(c.error).empty()) << error;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(called, c.installCalled);
+        if (called) {
+            EXPECT_EQ(packName, c.variant == "XQC" ? "" : c.variant);
+        }
+        EXPECT_FALSE(fs::exists(game / "Load" / (".download-" + c.variant)));
+        if (std::string(c.error) == "Unknown texture pack variant.") {
+            EXPECT_FALSE(fs::exists(game));
+        }
+        if (ok) {
+            EXPECT_EQ(stages, (std::vector<std::string>{"Downloading", "Installing"}));
+        }
+    }
+    // An installed pack and a running download of the same variant are left alone.
+    std::string error;
+    const auto never = [](const fs::path&, const std::string&, std::string&) { return true; };
+    fs::create_directories(game / "Load" / "Textures" / "hd-4k");
+    EXPECT_FALSE(downloadTexturePack(
+        {"4K", https("/pack.zip"), 2}, game, "hd-4k", never, am::downloadToFile, [](const std::string&) {}, error));
+    EXPECT_EQ(error, "This pack is already installed or its destination is unreadable.");
+    fs::create_directories(game / "Load" / ".download-hd-1080p");
+    EXPECT_FALSE(downloadTexturePack(
+        {"1080p", https("/pack.zip"), 2}, game, "hd-1080p", never, am::downloadToFile, [](const std::string&) {},
+        error));
+    EXPECT_EQ(error, "Another download is pending, or its workspace cannot be created.");
+    EXPECT_TRUE(fs::is_directory(game / "Load" / ".download-hd-1080p"));
+}
+
+TEST_F(LauncherServicesTest, ThePackJobInstallsThroughTheGameAndReportsTheResult) {
+    const auto home = platform::getEnv("HOME");
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+        fs::create_directories(path(std::string("env/") + name));
+        platform::setEnv(name, path(std::string("env/") + name));
+    }
+    std::string zipError;
+    ASSERT_TRUE(
+        writeZip((folder_ / "www" / "game-pack.zip").string(), {{"xqbe/tex1_00ff_0.png", {1, 2, 3}}}, zipError));
+    ASSERT_TRUE(writeZip((folder_ / "www" / "no-textures.zip").string(), {{"readme.txt", {1}}}, zipError));
+    fs::create_directories(path("game"));
+    auto client = std::make_shared<SettingsClient>(AMBREL_GAME_EXE, path("game"));
+    const auto run = [&](const std::string& object, const std::string& id) {
+        TexturePackInfo pack;
+        pack.id = id;
+        pack.name = "HD " + id;
+        pack.path = path("game/Load/Textures/" + id);
+        EXPECT_FALSE(client->busy.exchange(true));
+        installPack(client, pack, {"4K", https(object), 3});
+        for (int i = 0; i < 1200 && client->busy.load(); ++i) platform::sleepMilliseconds(50);
+        std::lock_guard<std::mutex> guard(client->lock);
+        EXPECT_TRUE(client->showResult);
+        EXPECT_TRUE(client->installingPack.empty());
+        return std::make_pair(client->snapshot.message, client->snapshot.messageError);
+    };
+    auto [message, failed] = run("/game-pack.zip", "hd-4k");
+    EXPECT_FALSE(failed) << message;
+    EXPECT_EQ(message.rfind("Installed HD hd-4k", 0), 0u) << message;
+    EXPECT_NE(message.find(" to " + path("game/Load/Textures/hd-4k")), std::string::npos) << message;
+    EXPECT_TRUE(fs::is_regular_file(path("game/Load/Textures/hd-4k/xqbe/tex1_00ff_0.png")));
+    std::tie(message, failed) = run("/no-textures.zip", "hd-1080p");
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(message.rfind("Could not install HD hd-1080p: Install failed: ", 0), 0u) << message;
+    EXPECT_FALSE(fs::exists(path("game/Load/Textures/hd-1080p")));
+    EXPECT_FALSE(fs::exists(path("game/Load/.download-hd-1080p")));
+    if (home) platform::setEnv("HOME", *home);
+    platform::unsetEnv("XDG_CONFIG_HOME");
+}
+
+// The hub's side of the HD-textures flow: answers in turn, and every question asked.
+struct ScriptedHub : HdTexturesUi {
+    int ask(const std::string& title, const std::string& message, const std::string&, const std::string&, bool,
+            const std::string&) override {
+        asked.push_back(title + ": " + message);
+        if (answers.empty()) return -1;
+        const int a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+    std::string runDialog(const std::function<std::string()>& dialog, const std::string&) override { return dialog(); }
+    void showProgress(unsigned, const std::string&, const std::string& stage) override { stages.insert(stage); }
+    std::vector<int> answers;
+    std::vector<std::string> asked;
+    std::set<std::string> stages;
+};
+
+TEST_F(LauncherServicesTest, TheHdTexturesFlowDownloadsChecksAndOffersAZipOnFailure) {
+    std::string zipError;
+    ASSERT_TRUE(writeZip((folder_ / "www" / "pack.zip").string(), {{"xqbe/tex1_a.png", {1}}}, zipError));
+    const fs::path game = path("game");
+    const auto textures = game / "Load" / "Textures";
+    std::vector<std::string> installed;
+    bool installWorks = true;
+    const PackInstallFunction install = [&](const fs::path& zip, const std::string& name, std::string&) {
+        installed.push_back(zip.filename().string() + "|" + name);
+        if (installWorks) fs::create_directories(textures / (name.empty() ? "XQC" : name));
+        return installWorks;
+    };
+    const auto read = [](const fs::path& p) {
+        std::string line;
+        std::getline(*std::make_unique<std::ifstream>(p), line);
+        return line;
+    };
+    const std::vector<TexturePackDownload> good = {{"4K", https("/pack.zip"), 2}, {"1080p", https("/pack.zip"), 2}};
+    const std::vector<TexturePackDownload> gone = {{"4K", https("/none.zip"), 2}, {"1080p", https("/none.zip"), 2}};
+    {
+        SCOPED_TRACE("cancel");
+        ScriptedHub hub;
+        hub.answers = {-1};
+        runTexturePackDownload(hub, 0, game, good, install);
+        EXPECT_EQ(hub.asked.size(), 1u);
+        EXPECT_FALSE(fs::exists(game));
+    }
+    {
+        SCOPED_TRACE("second game, 1080p");
+        ScriptedHub hub;
+        hub.answers = {1, 0, 0};
+        runTexturePackDownload(hub, 1, game, good, install);
+        ASSERT_EQ(hub.asked.size(), 3u);
+        EXPECT_EQ(
+            hub.asked[2].rfind("HD textures installed: The 1080p pack is active the next time you play Budlet 2.", 0),
+            0u)
+            << hub.asked[2];
+        EXPECT_EQ(installed, std::vector<std::string>{"pack.zip|"});
+        EXPECT_EQ(read(textures / ".activate"), "XQC");
+        EXPECT_EQ(read(textures / "XQC" / ".ambrel-pack"), "1080p");
+        EXPECT_TRUE(hub.stages.count("Downloading / installing HD textures"));
+    }
+    {
+        SCOPED_TRACE("already there");
+        ScriptedHub hub;
+        hub.answers = {0, 0};
+        runTexturePackDownload(hub, 1, game, good, install);
+        ASSERT_EQ(hub.asked.size(), 2u);
+        EXPECT_EQ(hub.asked[1].rfind("HD textures installed: The 4K pack is already installed.", 0), 0u);
+        EXPECT_EQ(installed.size(), 1u);
+    }
+    fs::remove_all(game);
+    installed.clear();
+    {
+        SCOPED_TRACE("failed download, then a zip the game refuses, then no zip");
+        ScriptedHub hub;
+        hub.answers = {0, 0, 1, 0};
+        installWorks = false;
+        runTexturePackDownload(hub, 0, game, gone, install, [] { return std::string("/some/pack.zip"); });
+        ASSERT_EQ(hub.asked.size(), 4u);
+        EXPECT_EQ(hub.asked[2].rfind("Download or install failed: Download failed: ", 0), 0u) << hub.asked[2];
+        EXPECT_NE(hub.asked[2].find(" Try again, or install a zip you already have."), std::string::npos);
+        EXPECT_EQ(hub.asked[3], "Install failed: Could not install that zip.");
+        EXPECT_EQ(installed, std::vector<std::string>{"pack.zip|hd-4k"});
+        EXPECT_FALSE(fs::exists(game / "Load" / ".download-hd-4k"));
+        hub.answers = {0, 0, 1};
+        hub.asked.clear();
+        runTexturePackDownload(hub, 0, game, gone, install, [] { return std::string(); });
+        EXPECT_EQ(hub.asked.size(), 3u);
+        EXPECT_FALSE(fs::exists(textures / ".activate"));
+    }
 }
 
 TEST_F(LauncherServicesTest, PicturesComeFromTheFirstSourceThatServesOneAndStayCached) {
