@@ -4,6 +4,7 @@
 
 #include "game/port/input_hook.h"
 #include "game/screens/screen_game_queries.h"
+#include "game/shell/input/input_layer.h"
 #include "game/shell/settings/settings_accessors.h"
 #include "game/shell/wiring/wiring.h"
 #include "game/world/captains/navi_hooks.h"
@@ -19,6 +20,12 @@ void wireCaptains() {
     navi.whistleRadiusPct = settings::whistleRadiusPct;
     navi.instantWhistle = settings::instantWhistle;
     navi.naviSpeedScale = settings::naviSpeedScale;
+    navi.freeCamera = settings::freeCamera;
+    navi.firstPersonLook = settings::firstPersonActive;
+    navi.addCameraTurn = input::addYawLook;
+    navi.formationToCursorHeld = [](int player) {
+        return player == 0 ? input::swarmToCursorHeld() : input::swarmToCursorHeldP2();
+    };
     setNaviHooks(navi);
     det::setCameraYawCapture(Navi::publishCameraYaws);
     GameCoreHooks core = gameCoreHooks();

@@ -5,6 +5,13 @@ struct NaviHooks {
     float (*naviSpeedScale)() = nullptr;   // ambrel::settings::naviSpeedScale (1 when empty)
     int (*whistleRadiusPct)() = nullptr;   // ambrel::settings::whistleRadiusPct (100 when empty)
     int (*instantWhistle)() = nullptr;     // ambrel::settings::instantWhistle (off when empty)
+    // The free camera: its setting, the player's first-person look, and the camera-turn input the
+    // cursor pushes when it presses against its limit (clamped to -1..1 by the input layer).
+    int (*freeCamera)() = nullptr;                  // ambrel::settings::freeCamera (off when empty)
+    int (*firstPersonLook)(int player) = nullptr;   // ambrel::settings::firstPersonActive (off when empty)
+    void (*addCameraTurn)(float amount) = nullptr;  // ambrel::input::addYawLook
+    // The live formation-to-cursor key: one for player index 0, one for every other index.
+    bool (*formationToCursorHeld)(int player) = nullptr;  // ambrel::input::swarmToCursorHeld(P2)
 };
 
 void setNaviHooks(const NaviHooks& hooks);
