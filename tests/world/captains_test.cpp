@@ -579,6 +579,14 @@ TEST_F(CaptainsTest, RecordedPointerDeltasMoveTheCursorInsideItsCircleAndPushAFr
 
     ambrel::det::setRunModes(false, false);
     ambrel::det::setExtendedControlsProvider(savedProvider);
+
+    // Outside deterministic runs the keyboard player's mouse motion is the pointer.
+    hooks.mousePlayer = [] { return 0; };
+    hooks.mouseDelta = [](float& dx, float& dy) { dx = 20.0f, dy = 0.0f; };
+    setNaviHooks(hooks);
+    navi.updateMoveAndCursor();
+    EXPECT_NEAR(navi.cursorOffset.x, 10.0f, 1e-3f);
+    EXPECT_NEAR(navi.cursorOffset.z, -150.0f, 1e-3f);
     setNaviHooks(savedHooks);
 }
 
@@ -638,6 +646,17 @@ TEST_F(CaptainsTest, TouchingAPelletAddsUpAndAFinishedWorkObjectIsNoContact) {
     }
     EXPECT_EQ(navi.contactCreature, pellet);
     EXPECT_NEAR(navi.contactTime, 3.0f * gsys->frameDt, 1e-5f);
+}
+
+TEST_F(CaptainsTest, TheDailyPlateReadsItsParameterFile) {
+    ASSERT_TRUE(ambrel::platform::createDirectories(path("assets/dataDir/parms")));
+    const auto bytes = t::BeWriter().parmFloat("p02", 20.0f).parmEnd().data();
+    ASSERT_TRUE(ambrel::platform::writeFile(path("assets/dataDir/parms/cunit.bin"), bytes.data(), bytes.size()));
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    EXPECT_FLOAT_EQ(navi.plate->parms.spacing.value, 20.0f);
+    EXPECT_FLOAT_EQ(navi.plate->parms.maxDepth.value, 150.0f);
 }
 
 }  // namespace

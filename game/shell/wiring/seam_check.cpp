@@ -634,6 +634,10 @@ void listGameCoreSeams(SeamList& list) {
     list.entry("NaviHooks", "firstPersonLook", naviHooks().firstPersonLook, kShell);
     list.entry("NaviHooks", "addCameraTurn", naviHooks().addCameraTurn, kShell);
     list.entry("NaviHooks", "formationToCursorHeld", naviHooks().formationToCursorHeld, kShell);
+    list.entry("NaviHooks", "mousePlayer", naviHooks().mousePlayer, kShell);
+    list.entry("NaviHooks", "mouseDelta", naviHooks().mouseDelta, kShell);
+    list.entry("NaviHooks", "pointerMode", naviHooks().pointerMode, kShell);
+    list.entry("NaviHooks", "mouseStick", naviHooks().mouseStick, kShell);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "restartBossFirstDraw", g.restartBossFirstDraw, kBosses);

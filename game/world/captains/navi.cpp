@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
@@ -9,6 +10,7 @@
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -22,7 +24,8 @@ constexpr float kScaledSize = 20.0f;
 constexpr std::uint32_t kCinematicHoldsCaptain = 0x40;  // the playing cinematic's flag
 constexpr int kFirstSluiceWall = 22;                    // the four sluice walls' object kinds
 constexpr int kLastSluiceWall = 25;
-constexpr float kContactHandOver = 0.5f;  // seconds of touching before a follower takes over
+constexpr const char* kPlateParmsFile = "parms/cunit.bin";  // the formation plate's parameters
+constexpr float kContactHandOver = 0.5f;                    // seconds of touching before a follower takes over
 
 const char* yesNo(bool value) { return value ? "true" : "false"; }
 
@@ -60,6 +63,10 @@ void Navi::reset() {
     lastPosition = position;
     if (stateMachine != nullptr) transit(kWalkState);
     plate = ambrel::heapNew<CPlate>(gamecore::budlLimit());
+    if (Stream* stream = gsys->openFile(kPlateParmsFile, true, true)) {
+        plate->read(*stream);
+        stream->close();
+    }
     // The cursor halfway between its two distances, in front of the captain.
     NaviProp::CaptainParms& p = parms();
     const float d = 0.5f * (p.p45.value + p.p46.value);
@@ -108,6 +115,12 @@ float Navi::getMobility() {
     if (state == NaviStateId::kNuku || state == NaviStateId::kNukuAdjust) return 0.0f;
     if (state == NaviStateId::kDead) return 1.0f;
     return parms().p22.value;
+}
+
+bool Navi::ignoresCollision(Creature& other) {
+    if (other.objType != ObjectKind::Budl) return false;
+    const int state = static_cast<Budl&>(other).currentStateId();
+    return state == BudlStateId::kHanged || state == BudlStateId::kFlying;
 }
 
 float Navi::getBoundingRadius() { return parms().p21.value; }

@@ -72,6 +72,8 @@ public:
     // State queries of the creature.
     float getMobility() override;  // the mass factor
     float getBoundingRadius() override;
+    // A hanging or flying Budl is no obstacle.
+    bool ignoresCollision(Creature& other) override;
     float getScaledSize() override;
     bool isVisible() override;
     bool isBuried() override;

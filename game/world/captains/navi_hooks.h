@@ -12,6 +12,13 @@ struct NaviHooks {
     void (*addCameraTurn)(float amount) = nullptr;  // ambrel::input::addYawLook
     // The live formation-to-cursor key: one for player index 0, one for every other index.
     bool (*formationToCursorHeld)(int player) = nullptr;  // ambrel::input::swarmToCursorHeld(P2)
+    // The live mouse of the keyboard player (outside deterministic runs): which player has it, its
+    // motion since the last take (cleared by the game core's resetMouseDelta), the control mode
+    // (0 "Classic", 1 "Mouse Cursor") and the pointer-cursor offset stick of the Mouse Cursor mode.
+    int (*mousePlayer)() = nullptr;                      // ambrel::input::firstPlayerSourceFlag
+    void (*mouseDelta)(float& dx, float& dy) = nullptr;  // ambrel::input::aimDeltaX and aimDeltaY
+    int (*pointerMode)() = nullptr;                      // ambrel::input::effectiveControlMode
+    void (*mouseStick)(int& x, int& y) = nullptr;        // ambrel::input::mouseStickX and mouseStickY
 };
 
 void setNaviHooks(const NaviHooks& hooks);

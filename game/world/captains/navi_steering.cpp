@@ -40,11 +40,12 @@ constexpr float kStretchScale = 0.6f;
 constexpr float kFastWalk = 50.0f;  // a target speed this fast leaves the formation behind
 constexpr float kNoMember = 12800.0f;
 constexpr float kDirectionEpsilon = 1e-4f;
-constexpr std::uint8_t kPointerAim = 1;    // extended button: the recorded pointer deltas move the cursor
-constexpr std::uint8_t kRecentreAim = 8;   // extended button: the cursor back in front of the camera
-constexpr float kPointerScale = 0.5f;      // cursor units per pointer delta
-constexpr float kCameraPushScale = -3.2f;  // overshoot per cursor radius into camera-turn input
-constexpr int kNoSortState = 11;           // followers in these two states do not count as near
+constexpr std::uint8_t kPointerAim = 1;     // extended button: the recorded pointer deltas move the cursor
+constexpr std::uint8_t kRecentreAim = 8;    // extended button: the cursor back in front of the camera
+constexpr float kPointerScale = 0.5f;       // cursor units per pointer delta
+constexpr float kMouseStickRange = 127.0f;  // pointer-cursor stick units of a full deflection
+constexpr float kCameraPushScale = -3.2f;   // overshoot per cursor radius into camera-turn input
+constexpr int kNoSortState = 11;            // followers in these two states do not count as near
 constexpr int kNoSortState2 = 12;
 
 float clampUnit(float v) { return std::clamp(v, -1.0f, 1.0f); }
@@ -130,6 +131,9 @@ void Navi::updateMoveAndCursor() {
     Vector3f offset = cursorOffset;
     bool pointer = false;
     Vector3f pointerStep{};
+    Vector3f source = s;  // the stick of the classic source
+    int mouseMode = 0;
+    const NaviHooks& hooks = naviHooks();
     if (ambrel::det::isDeterministic()) {
         if (gameCoreHooks().resetMouseDelta != nullptr) gameCoreHooks().resetMouseDelta();
         const std::uint8_t ext = ambrel::det::extButtons(playerIndex);
@@ -150,6 +154,23 @@ void Navi::updateMoveAndCursor() {
             pointer = true;
             pointerStep = (axisA * dx - axisB * dy) * kPointerScale;
         }
+    } else if (hooks.mousePlayer != nullptr && hooks.mousePlayer() == playerIndex) {
+        // The keyboard player's mouse: its motion moves the cursor as a pointer; in the Mouse Cursor
+        // mode without motion the pointer-cursor stick moves it instead of the main stick.
+        float dx = 0.0f;
+        float dy = 0.0f;
+        if (hooks.mouseDelta != nullptr) hooks.mouseDelta(dx, dy);
+        mouseMode = hooks.pointerMode != nullptr ? hooks.pointerMode() : 0;
+        if (mouseMode == 1 || dx != 0.0f || dy != 0.0f) {
+            pointer = true;
+            pointerStep = (axisA * dx - axisB * dy) * kPointerScale;
+            if (gameCoreHooks().resetMouseDelta != nullptr) gameCoreHooks().resetMouseDelta();
+        } else if (mouseMode != 0 && hooks.mouseStick != nullptr) {
+            int mx = 0;
+            int my = 0;
+            hooks.mouseStick(mx, my);
+            source = Vector3f{float(mx) / kMouseStickRange, 0.0f, -float(my) / kMouseStickRange};
+        }
     }
     if (pointer) {
         // The pointer moves the cursor freely inside its circle; past it the cursor stays on it and
@@ -167,7 +188,6 @@ void Navi::updateMoveAndCursor() {
             const float lockedLength = horizontalLength(locked);
             overshoot = lockedLength > radius ? locked - locked * (radius / lockedLength) : Vector3f{};
         }
-        const NaviHooks& hooks = naviHooks();
         const bool freeCamera = hooks.freeCamera != nullptr && hooks.freeCamera() != 0;
         const bool firstPerson = hooks.firstPersonLook != nullptr && hooks.firstPersonLook(playerIndex) != 0;
         const float along = overshoot.x * axisA.x + overshoot.z * axisA.z;
@@ -175,9 +195,9 @@ void Navi::updateMoveAndCursor() {
             hooks.addCameraTurn(along / radius / kCameraPushScale);
         }
         offset = moved;
-    } else if (stickLength > 0.0f) {
+    } else if (source.length() > 0.0f) {
         // The classic source: along the stick at the cursor speed, sliding along the limit circle.
-        Vector3f step = s * (p.p47.value * dt / stickLength);
+        Vector3f step = source * (p.p47.value * dt / source.length());
         Vector3f moved = offset + step;
         const float movedLength = horizontalLength(moved);
         if (movedLength >= radius && movedLength > 0.0f) {
@@ -196,7 +216,7 @@ void Navi::updateMoveAndCursor() {
     // Standing still long enough, or a gentle stick (or pointer step), turns the captain toward its
     // cursor; a pointer never turns it while the stick walks.
     if (stickLength > p.p43.value) neutralTime = 0.0f;
-    const float m = pointer ? horizontalLength(pointerStep) : stickLength;
+    const float m = pointer ? horizontalLength(pointerStep) : (mouseMode != 0 ? source.length() : stickLength);
     bool turn = (neutralTime >= p.p48.value || m > p.p43.value) && m <= p.p44.value;
     if (pointer && stickLength > p.p43.value) turn = false;
     if (turn) {
@@ -327,7 +347,7 @@ void Navi::steerFormation(bool noInput) {
             if (member == nullptr) continue;
             if (member->objType == ObjectKind::Budl) {
                 const int memberState = static_cast<Budl*>(member)->currentStateId();
-                if (memberState == kNoSortState || memberState == kNoSortState2) continue;
+                if (memberState == BudlStateId::kGoHang || memberState == BudlStateId::kHanged) continue;
             }
             nearest = std::min(nearest, member->position.distance(position));
         }
