@@ -1,6 +1,7 @@
 // The captain's sticks: stick shaping, the walking step with its cursor, formation steering and
 // the camera yaws of the deterministic input.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "game/port/input_hook.h"
@@ -47,6 +48,17 @@ constexpr float kMouseStickRange = 127.0f;  // pointer-cursor stick units of a f
 constexpr float kCameraPushScale = -3.2f;   // overshoot per cursor radius into camera-turn input
 constexpr int kNoSortState = 11;            // followers in these two states do not count as near
 constexpr int kNoSortState2 = 12;
+
+// The formation marker's time in milliseconds: the tick's time in deterministic runs, else the
+// program clock; never 0, which means no marker.
+std::int32_t markTimeNow() {
+    if (ambrel::det::isDeterministic()) {
+        return std::int32_t(ambrel::det::currentTick() * 1000.0f * ambrel::det::fixedStep(gsys->frameRateMode)) + 1;
+    }
+    static const auto start = std::chrono::steady_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return std::max<std::int32_t>(1, std::int32_t(ms.count()));
+}
 
 float clampUnit(float v) { return std::clamp(v, -1.0f, 1.0f); }
 
@@ -286,8 +298,7 @@ void Navi::steerFormation(bool noInput) {
         Vector3f to{point.x - position.x, 0.0f, point.z - position.z};
         const float far = horizontalLength(to);
         if (far > kPointFar) {
-            formationMarkTime =
-                int(ambrel::det::currentTick() * 1000.0f * ambrel::det::fixedStep(gsys->frameRateMode)) + 1;
+            formationMarkTime = markTimeNow();
             formationMarkX = point.x;
             formationMarkZ = point.z;
             to = to * (1.0f / far);
