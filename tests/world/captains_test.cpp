@@ -8,17 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "game/port/input_hook.h"
 #include "game/port/run_mode.h"
 #include "game/port/state_hash.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/budlet/state_machine.h"
+#include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/captains/odo_meter.h"
 #include "platform/files.h"
+#include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/console/pad_status.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/cplate.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/pad_scripts.h"
@@ -476,6 +481,182 @@ TEST_F(CaptainsTest, TheOdometerGivesUpWhenAPeriodCoversTooLittle) {
     EXPECT_TRUE(covered);
     EXPECT_NE(log.find("odoMeter: re-calc again\n"), std::string::npos) << log;
     EXPECT_NE(log.find("odoMeter: zannen !\n"), std::string::npos);
+}
+
+// --- The formation, the pointer cursor, the walk-out from the ship and the water.
+
+// A follower of the plate: any creature at a point, with the slot listener it is told its slot by.
+struct Follower {
+    Navi* body = nullptr;
+    SlotChangeListener* listener = nullptr;
+};
+
+class Listener final : public SlotChangeListener {};
+
+TEST_F(CaptainsTest, TheFormationFollowsAtMiddleRangeAndSortsItsSlotsOnceWhenLeftBehind) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    navi.position = Vector3f{};
+    CPlate& plate = *navi.plate;
+    // Three followers east of the captain, the farthest in the first slot.
+    const float xs[] = {58.0f, 45.0f, 52.0f};
+    Listener listeners[3];
+    for (int i = 0; i < 3; ++i) {
+        Navi* body = ambrel::heapNew<Navi>(nullptr, 9);
+        body->position = Vector3f{xs[i], 0.0f, 0.0f};
+        plate.slots[i].owner.set(body);
+        plate.slots[i].listener = &listeners[i];
+        listeners[i].slotIndex = i;
+    }
+    plate.arrange(3, 0.0f);
+    plate.roundCentre = Vector3f{50.0f, 0.0f, 0.0f};
+    navi.formationDirection = 1.5707964f;
+
+    // Nearest at 45: class 1, the plate pulled to the captain on its own side (east).
+    navi.steerFormation(true);
+    EXPECT_EQ(navi.rangeClass, 1);
+    EXPECT_TRUE(navi.slotsNeedSorting);
+    EXPECT_GT(plate.centre.x, 0.0f);
+    EXPECT_NEAR(plate.centre.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(plate.roundCentre.x, plate.roundRadius, 1e-3f);
+    navi.steerFormation(true);
+    EXPECT_EQ(navi.rangeTicks, 1);
+
+    // Walking away to 70 from the nearest: class 2 sorts the slots once, nearest first.
+    navi.position = Vector3f{-25.0f, 0.0f, 0.0f};
+    navi.steerFormation(true);
+    EXPECT_EQ(navi.rangeClass, 2);
+    EXPECT_FALSE(navi.slotsNeedSorting);
+    EXPECT_FLOAT_EQ(plate.get(0)->position.x, 45.0f);
+    EXPECT_FLOAT_EQ(plate.get(1)->position.x, 52.0f);
+    EXPECT_FLOAT_EQ(plate.get(2)->position.x, 58.0f);
+    EXPECT_EQ(listeners[1].slotIndex, 0);  // each listener follows its follower's slot
+    EXPECT_EQ(listeners[0].slotIndex, 2);
+    EXPECT_EQ(plate.slots[0].listener, &listeners[1]);
+}
+
+namespace pointer {
+ambrel::det::ExtendedControlsEntry entry;
+float pushed = 0.0f;
+void provide(ambrel::det::ExtendedControls& controls) { controls[0] = entry; }
+}  // namespace pointer
+
+TEST_F(CaptainsTest, RecordedPointerDeltasMoveTheCursorInsideItsCircleAndPushAFreeCamera) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    const NaviHooks savedHooks = naviHooks();
+    NaviHooks hooks = savedHooks;
+    hooks.freeCamera = [] { return 1; };
+    hooks.firstPersonLook = [](int) { return 0; };
+    hooks.addCameraTurn = [](float amount) { pointer::pushed += amount; };
+    setNaviHooks(hooks);
+    const auto savedProvider = ambrel::det::extendedControlsProvider();
+    ambrel::det::setExtendedControlsProvider(pointer::provide);
+    ambrel::det::setRunModes(true, false);
+    std::array<PadRecord, ambrel::det::kPlayerCount> pads{};
+    const auto tick = [&](std::uint8_t buttons, float dx, float dy) {
+        pointer::entry = ambrel::det::ExtendedControlsEntry{buttons, 0, dx, dy, 0};
+        ASSERT_FALSE(ambrel::det::inputHook(pads).has_value());
+        navi.updateMoveAndCursor();
+        ambrel::det::endTickInput();
+    };
+    pointer::pushed = 0.0f;
+
+    tick(1, 100.0f, -40.0f);  // half a unit per delta, no camera yaw: x right, dy toward the camera
+    EXPECT_NEAR(navi.cursorOffset.x, 50.0f, 1e-3f);
+    EXPECT_NEAR(navi.cursorOffset.z, 155.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(pointer::pushed, 0.0f);
+
+    tick(1, 1000.0f, 0.0f);  // past the circle: on it, and the overshoot turns the camera
+    EXPECT_NEAR(std::hypot(navi.cursorOffset.x, navi.cursorOffset.z), 300.0f, 1e-2f);
+    EXPECT_LT(pointer::pushed, 0.0f);
+
+    tick(8, 0.0f, 0.0f);  // the re-centre: half the radius in front of the camera
+    EXPECT_NEAR(navi.cursorOffset.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(navi.cursorOffset.z, -150.0f, 1e-3f);
+
+    ambrel::det::setRunModes(false, false);
+    ambrel::det::setExtendedControlsProvider(savedProvider);
+
+    // Outside deterministic runs the keyboard player's mouse motion is the pointer.
+    hooks.mousePlayer = [] { return 0; };
+    hooks.mouseDelta = [](float& dx, float& dy) { dx = 20.0f, dy = 0.0f; };
+    setNaviHooks(hooks);
+    navi.updateMoveAndCursor();
+    EXPECT_NEAR(navi.cursorOffset.x, 10.0f, 1e-3f);
+    EXPECT_NEAR(navi.cursorOffset.z, -150.0f, 1e-3f);
+    setNaviHooks(savedHooks);
+}
+
+TEST_F(CaptainsTest, TheWalkOutWaitsTheStartTimeAndEndsAtATouch) {
+    setMode(2);
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    t::StdoutCapture log;
+    // Without a ship the walk ends where it starts, once the start time is over.
+    navi.transit(NaviStateId::kStarting);
+    int ticks = 0;
+    while (navi.currentStateId() == NaviStateId::kStarting && ticks < 200) {
+        navi.stateMachine->exec(navi);
+        ++ticks;
+    }
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
+    EXPECT_NEAR(float(ticks) / 30.0f, 1.7f, 0.1f);
+
+    // A touch during the wait ends the walk-out at once, naming what was touched.
+    navi.transit(NaviStateId::kStarting);
+    Navi* other = ambrel::heapNew<Navi>(nullptr, 9);
+    CollEvent event(other, nullptr);
+    navi.collisionCallback(event);
+    navi.stateMachine->exec(navi);
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
+    EXPECT_NE(log.take().find("collide cease !! : navi"), std::string::npos);
+}
+
+TEST_F(CaptainsTest, WaterUnderTheCaptainSplashesOnceAndStopsWhenLeft) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    CollTriangle water;
+    water.mapCode = static_cast<int>(5u << 29);
+    CollTriangle ground;
+    navi.groundTriangle = &water;
+    navi.updateWater();
+    EXPECT_TRUE(navi.inWater);
+    navi.updateWater();
+    EXPECT_TRUE(navi.inWater);
+    navi.groundTriangle = &ground;
+    navi.updateWater();
+    EXPECT_FALSE(navi.inWater);
+}
+
+TEST_F(CaptainsTest, TouchingAPelletAddsUpAndAFinishedWorkObjectIsNoContact) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    Navi* pellet = ambrel::heapNew<Navi>(nullptr, 9);
+    pellet->objType = ObjectKind::Pellet;
+    CollEvent event(pellet, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        navi.contactCreature = nullptr;  // the frame update clears it every tick
+        navi.collisionCallback(event);
+    }
+    EXPECT_EQ(navi.contactCreature, pellet);
+    EXPECT_NEAR(navi.contactTime, 3.0f * gsys->frameDt, 1e-5f);
+}
+
+TEST_F(CaptainsTest, TheDailyPlateReadsItsParameterFile) {
+    ASSERT_TRUE(ambrel::platform::createDirectories(path("assets/dataDir/parms")));
+    const auto bytes = t::BeWriter().parmFloat("p02", 20.0f).parmEnd().data();
+    ASSERT_TRUE(ambrel::platform::writeFile(path("assets/dataDir/parms/cunit.bin"), bytes.data(), bytes.size()));
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    EXPECT_FLOAT_EQ(navi.plate->parms.spacing.value, 20.0f);
+    EXPECT_FLOAT_EQ(navi.plate->parms.maxDepth.value, 150.0f);
 }
 
 }  // namespace

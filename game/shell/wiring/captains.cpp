@@ -4,6 +4,9 @@
 
 #include "game/port/input_hook.h"
 #include "game/screens/screen_game_queries.h"
+#include "game/shell/input/controller_assignment.h"
+#include "game/shell/input/input_layer.h"
+#include "game/shell/input/pointer_input.h"
 #include "game/shell/settings/settings_accessors.h"
 #include "game/shell/wiring/wiring.h"
 #include "game/world/captains/navi_hooks.h"
@@ -24,6 +27,22 @@ void wireCaptains() {
     navi.throwCancelB = settings::throwCancelB;
     navi.throwWhileMoving = settings::throwWhileMoving;
     navi.holdToPluck = settings::holdToPluck;
+    navi.freeCamera = settings::freeCamera;
+    navi.firstPersonLook = settings::firstPersonActive;
+    navi.addCameraTurn = input::addYawLook;
+    navi.formationToCursorHeld = [](int player) {
+        return player == 0 ? input::swarmToCursorHeld() : input::swarmToCursorHeldP2();
+    };
+    navi.mousePlayer = [] { return input::firstPlayerSourceFlag; };
+    navi.mouseDelta = [](float& dx, float& dy) {
+        dx = input::aimDeltaX();
+        dy = input::aimDeltaY();
+    };
+    navi.pointerMode = input::effectiveControlMode;
+    navi.mouseStick = [](int& x, int& y) {
+        x = input::mouseStickX();
+        y = input::mouseStickY();
+    };
     setNaviHooks(navi);
     det::setCameraYawCapture(Navi::publishCameraYaws);
     GameCoreHooks core = gameCoreHooks();

@@ -630,6 +630,14 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "turnCaptainAim", g.turnCaptainAim, kCaptains);
     list.entry("NaviHooks", "throwSpeedScale", naviHooks().throwSpeedScale, kShell);
     list.entry("NaviHooks", "naviSpeedScale", naviHooks().naviSpeedScale, kShell);
+    list.entry("NaviHooks", "freeCamera", naviHooks().freeCamera, kShell);
+    list.entry("NaviHooks", "firstPersonLook", naviHooks().firstPersonLook, kShell);
+    list.entry("NaviHooks", "addCameraTurn", naviHooks().addCameraTurn, kShell);
+    list.entry("NaviHooks", "formationToCursorHeld", naviHooks().formationToCursorHeld, kShell);
+    list.entry("NaviHooks", "mousePlayer", naviHooks().mousePlayer, kShell);
+    list.entry("NaviHooks", "mouseDelta", naviHooks().mouseDelta, kShell);
+    list.entry("NaviHooks", "pointerMode", naviHooks().pointerMode, kShell);
+    list.entry("NaviHooks", "mouseStick", naviHooks().mouseStick, kShell);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "restartBossFirstDraw", g.restartBossFirstDraw, kBosses);

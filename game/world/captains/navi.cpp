@@ -2,11 +2,15 @@
 
 #include <cmath>
 
+#include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/flow/cinematic_state.h"
+#include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -17,6 +21,11 @@ namespace {
 const ambrel::ModuleLog kLog{"navi"};
 
 constexpr float kScaledSize = 20.0f;
+constexpr std::uint32_t kCinematicHoldsCaptain = 0x40;  // the playing cinematic's flag
+constexpr int kFirstSluiceWall = 22;                    // the four sluice walls' object kinds
+constexpr int kLastSluiceWall = 25;
+constexpr const char* kPlateParmsFile = "parms/cunit.bin";  // the formation plate's parameters
+constexpr float kContactHandOver = 0.5f;                    // seconds of touching before a follower takes over
 
 const char* yesNo(bool value) { return value ? "true" : "false"; }
 
@@ -54,6 +63,10 @@ void Navi::reset() {
     lastPosition = position;
     if (stateMachine != nullptr) transit(kWalkState);
     plate = ambrel::heapNew<CPlate>(gamecore::budlLimit());
+    if (Stream* stream = gsys->openFile(kPlateParmsFile, true, true)) {
+        plate->read(*stream);
+        stream->close();
+    }
     // The cursor halfway between its two distances, in front of the captain.
     NaviProp::CaptainParms& p = parms();
     const float d = 0.5f * (p.p45.value + p.p46.value);
@@ -64,6 +77,8 @@ void Navi::reset() {
 }
 
 void Navi::doAI() {
+    const PlayerContext context(*this);
+    if ((cinematicFlags() & kCinematicHoldsCaptain) != 0) return;
     wallTimer -= gsys->frameDt;
     if (wallTimer <= 0.0f) {
         if (wallFlag) {
@@ -102,6 +117,12 @@ float Navi::getMobility() {
     return parms().p22.value;
 }
 
+bool Navi::ignoresCollision(Creature& other) {
+    if (other.objType != ObjectKind::Budl) return false;
+    const int state = static_cast<Budl&>(other).currentStateId();
+    return state == BudlStateId::kHanged || state == BudlStateId::kFlying;
+}
+
 float Navi::getBoundingRadius() { return parms().p21.value; }
 
 float Navi::getScaledSize() { return kScaledSize; }
@@ -116,6 +137,7 @@ bool Navi::isAtari() {
 }
 
 void Navi::bounceCallback() {
+    const PlayerContext context(*this);
     Msg msg;
     msg.type = Msg::kBounce;
     msg.normal = Vector3f{0.0f, 1.0f, 0.0f};
@@ -123,6 +145,7 @@ void Navi::bounceCallback() {
 }
 
 void Navi::wallCallback(CollPlane& wall, DynCollShape* shape) {
+    const PlayerContext context(*this);
     wallFlag = true;
     wallTimer = kWallGrace;
     wallPlane = &wall;
@@ -142,6 +165,17 @@ void Navi::offWallEvent(void* part) {
 }
 
 void Navi::collisionCallback(CollEvent& event) {
+    const PlayerContext context(*this);
+    if (event.other != nullptr && event.other != contactCreature) {
+        const int kind = event.other->objType;
+        bool touches = (kind >= kFirstSluiceWall && kind <= kLastSluiceWall) || kind == ObjectKind::Pellet;
+        if (kind == WorkObject::kObjectType) {
+            // A finished work object is no obstacle: the whole event is dropped.
+            if (static_cast<WorkObject*>(event.other)->isCompleted()) return;
+            touches = true;
+        }
+        if (touches) contactStep(*event.other);
+    }
     Msg msg;
     msg.type = Msg::kCollide;
     msg.creature = event.other;
@@ -150,6 +184,7 @@ void Navi::collisionCallback(CollEvent& event) {
 }
 
 void Navi::onKeyEvent(const BaniKeyEvent& event) {
+    const PlayerContext context(*this);
     Msg msg;
     msg.type = Msg::kAnimKey;
     msg.event = &event;
@@ -159,6 +194,15 @@ void Navi::onKeyEvent(const BaniKeyEvent& event) {
         damageReaction = false;
         if (currentState != nullptr) currentState->restart(*this);
     }
+}
+
+void Navi::contactStep(Creature& other) {
+    // The time adds up over every tick of such a contact until it passes the hand-over time.
+    if (contactCreature != nullptr) contactTime = 0.0f;
+    contactCreature = &other;
+    contactTime += gsys->frameDt;
+    if (contactTime <= kContactHandOver) return;
+    contactTime = 0.0f;
 }
 
 void Navi::dumpInfo() {

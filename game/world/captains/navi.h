@@ -73,6 +73,8 @@ public:
     // State queries of the creature.
     float getMobility() override;  // the mass factor
     float getBoundingRadius() override;
+    // A hanging or flying Budl is no obstacle.
+    bool ignoresCollision(Creature& other) override;
     float getScaledSize() override;
     bool isVisible() override;
     bool isBuried() override;
@@ -84,6 +86,8 @@ public:
     void collisionCallback(CollEvent& event) override;
     void onKeyEvent(const BaniKeyEvent& event) override;  // the upper body's and the walking legs' keys
     void dumpInfo() override;
+    // Nothing of the collision pass while the playing cinematic holds the captain.
+    void postUpdate() override;
 
     // The state machine's transit: the old state's cleanup, then the new one's init.
     void transit(int stateId);
@@ -106,6 +110,10 @@ public:
     void steerFormation(bool noInput);
     // The cursor for the aim sources that are not the main stick.
     void updateCursor();
+    // Formation steering without steering: the plate follows the captain on its own side, and its
+    // slots sorted nearest member first.
+    void followPlate();
+    void sortPlateSlots();
     // Turns the captain's horizontal offsets about the vertical axis.
     void rotateCursor(float angle);
     // The walking step of every state that lets the player walk: the stick into the target velocity,
@@ -124,6 +132,13 @@ public:
 
     // The walking animation of the frame update, from the measured speed.
     void selectWalkAnimation(float speed);
+    // The frame update's steps around the walk: water ripples, the pluck camera's return, and
+    // after the common update the walking smoke.
+    void updateWater();
+    void updatePluckCamera();
+    void leaveSmoke();
+    // The touch of a wall, pellet or work object that a Budl of the formation takes over.
+    void contactStep(Creature& other);
 
     // --- creation and daily fields
     Camera* camera = nullptr;      // given by the game core
@@ -228,4 +243,21 @@ public:
     // The run's two-captain flag, recorded by each day's game core; a second captain born by a
     // generator sets it too.
     static inline int twoCaptains = 0;
+
+    // Water under the captain: the splash and sound have played and the ripples run.
+    bool inWater = false;
+
+    // The current player context: the player whose captain operation runs now, so that sounds,
+    // rumble and effects started meanwhile belong to that player; -1 outside one.
+    static inline int currentPlayer = -1;
+    class PlayerContext {
+    public:
+        explicit PlayerContext(const Navi& navi) : saved_(currentPlayer) { currentPlayer = navi.playerIndex; }
+        ~PlayerContext() { currentPlayer = saved_; }
+        PlayerContext(const PlayerContext&) = delete;
+        PlayerContext& operator=(const PlayerContext&) = delete;
+
+    private:
+        int saved_;
+    };
 };

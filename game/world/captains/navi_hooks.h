@@ -10,6 +10,20 @@ struct NaviHooks {
     int (*throwCancelB)() = nullptr;       // ambrel::settings::throwCancelB
     int (*throwWhileMoving)() = nullptr;   // ambrel::settings::throwWhileMoving
     int (*holdToPluck)() = nullptr;        // ambrel::settings::holdToPluck
+    // The free camera: its setting, the player's first-person look, and the camera-turn input the
+    // cursor pushes when it presses against its limit (clamped to -1..1 by the input layer).
+    int (*freeCamera)() = nullptr;                  // ambrel::settings::freeCamera (off when empty)
+    int (*firstPersonLook)(int player) = nullptr;   // ambrel::settings::firstPersonActive (off when empty)
+    void (*addCameraTurn)(float amount) = nullptr;  // ambrel::input::addYawLook
+    // The live formation-to-cursor key: one for player index 0, one for every other index.
+    bool (*formationToCursorHeld)(int player) = nullptr;  // ambrel::input::swarmToCursorHeld(P2)
+    // The live mouse of the keyboard player (outside deterministic runs): which player has it, its
+    // motion since the last take (cleared by the game core's resetMouseDelta), the control mode
+    // (0 "Classic", 1 "Mouse Cursor") and the pointer-cursor offset stick of the Mouse Cursor mode.
+    int (*mousePlayer)() = nullptr;                      // ambrel::input::firstPlayerSourceFlag
+    void (*mouseDelta)(float& dx, float& dy) = nullptr;  // ambrel::input::aimDeltaX and aimDeltaY
+    int (*pointerMode)() = nullptr;                      // ambrel::input::effectiveControlMode
+    void (*mouseStick)(int& x, int& y) = nullptr;        // ambrel::input::mouseStickX and mouseStickY
 };
 
 void setNaviHooks(const NaviHooks& hooks);

@@ -1,9 +1,15 @@
 #include "game/world/captains/navi_state.h"
 
+#include <cmath>
+
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_command_states.h"
 #include "game/world/captains/navi_container_state.h"
 #include "game/world/flow/cinematic_state.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -62,26 +68,106 @@ public:
     bool invincible() override { return true; }
 };
 
-// Leaving the ship at the start of a day: the captain waits out the start timer, then walks.
+// Leaving the ship at the start of a day: the captain stands by the ship for the start timer, walks
+// out to the ship's guide point, looks around and then walks on the player's stick.
 class NaviStartingState final : public NaviState {
 public:
     static constexpr float kStartTime = 1.7f;
+    static constexpr float kShipDistance = 50.0f;  // where the captain stands in front of the ship
+    static constexpr float kWalkSpeed = 25.0f;
+    static constexpr float kArrived = 6.0f;
+    static constexpr int kLookAround = 65;  // "SAGASU2"
+    static constexpr int kPauseMessage = 14;
+    static constexpr int kActionKey = 6;  // with the finished key, ends the look-around
 
     NaviStartingState() : NaviState(NaviStateId::kStarting) {}
     void init(Navi& navi) override {
+        message(kPauseMessage, 0);
         navi.startMotion(Navi::kMotionWalk);
+        if (ItemCreature* ship = itemMgr != nullptr ? itemMgr->findUfoItem() : nullptr) {
+            const float f = ship->faceDirection;
+            navi.position.x = ship->position.x + kShipDistance * std::sin(f);
+            navi.position.z = ship->position.z + kShipDistance * std::cos(f);
+            if (mapMgr != nullptr) navi.position.y = mapMgr->getMinY(navi.position.x, navi.position.z, true);
+        }
+        walkTarget = guidePoint(navi);
         timer = kStartTime;
+        phase = kWaiting;
+        motionEnded = false;
+        lastOdometerPosition = navi.position;
     }
     void exec(Navi& navi) override {
-        timer -= gsys->frameDt;
-        if (timer < 0.0f) transit(navi, NaviStateId::kWalk);
+        walkTarget = guidePoint(navi);
+        if (phase == kWaiting) {
+            timer -= gsys->frameDt;
+            if (timer < 0.0f) {
+                phase = kWalking;
+                navi.odometer = OdoMeter{0.0f, 1.0f, 10.0f, 1.0f};
+            }
+        } else if (phase == kWalking) {
+            Vector3f d = walkTarget - navi.position;
+            const float distance = d.length();
+            if (distance > 0.0f) d = d * (1.0f / distance);
+            navi.velocity = navi.targetVelocity = d * kWalkSpeed;
+            if (!navi.odometer.moving(navi.position, lastOdometerPosition)) {
+                kLog.print("velko giveup!\n");
+                arrive(navi);
+            } else if (distance < kArrived) {
+                arrive(navi);
+            } else {
+                lastOdometerPosition = navi.position;
+            }
+        } else if (motionEnded) {
+            transit(navi, NaviStateId::kWalk);
+        }
+    }
+    void procCollideMsg(Navi& navi, Msg& msg) override {
+        if (phase == kArrivedPhase) return;
+        kLog.print("collide cease !! : %s\n",
+                   ObjectKind::getName(msg.creature != nullptr ? msg.creature->objType : -1));
+        arrive(navi);
+    }
+    void procAnimMsg(Navi& /*navi*/, Msg& msg) override {
+        const int key = keyOf(msg);
+        if (phase == kArrivedPhase && (key == BaniKeyEvent::kFinished || key == kActionKey)) motionEnded = true;
     }
     void cleanup(Navi& navi) override {
+        message(kPauseMessage, 1);
         zeroVelocity(navi);
         zeroTargetVelocity(navi);
     }
 
+    static constexpr std::int16_t kWaiting = 0;
+    static constexpr std::int16_t kWalking = 1;
+    static constexpr std::int16_t kArrivedPhase = 2;
+
     float timer = 0.0f;
+    Vector3f walkTarget;
+    std::int16_t phase = kWaiting;
+    bool motionEnded = false;
+    Vector3f lastOdometerPosition;
+
+private:
+    void arrive(Navi& navi) {
+        phase = kArrivedPhase;
+        navi.startMotion(kLookAround);
+        zeroVelocity(navi);
+        zeroTargetVelocity(navi);
+        // Without animations no key ever ends the look-around.
+        motionEnded = navi.upperAnimator.mgr == nullptr;
+    }
+    // The point the captain walks out to: the ship has no guide point of its own yet, so the
+    // captain's place in front of the ship stands for it.
+    Vector3f guidePoint(Navi& navi) const {
+        ItemCreature* ship = itemMgr != nullptr ? itemMgr->findUfoItem() : nullptr;
+        if (ship == nullptr) return navi.position;
+        const float f = ship->faceDirection;
+        return Vector3f{ship->position.x + kShipDistance * std::sin(f), navi.position.y,
+                        ship->position.z + kShipDistance * std::cos(f)};
+    }
+    static void message(int code, int value) {
+        if (GameInterface* game = gameflow().gameInterface) game->message(code, value);
+    }
 };
 
 // Holding still while a cut scene plays; walking again when none plays.

@@ -1,21 +1,25 @@
 // The captain's sticks: stick shaping, the walking step with its cursor, formation steering and
 // the camera yaws of the deterministic input.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "game/port/input_hook.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
+#include "game/world/budlet/budl.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
+#include "game/world/core/game_core_hooks.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/maths/nlib_math.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
+#include "src/sysBrisel/world/stick_sound_vector.h"
 
 namespace {
 
@@ -37,6 +41,24 @@ constexpr float kStretchScale = 0.6f;
 constexpr float kFastWalk = 50.0f;  // a target speed this fast leaves the formation behind
 constexpr float kNoMember = 12800.0f;
 constexpr float kDirectionEpsilon = 1e-4f;
+constexpr std::uint8_t kPointerAim = 1;     // extended button: the recorded pointer deltas move the cursor
+constexpr std::uint8_t kRecentreAim = 8;    // extended button: the cursor back in front of the camera
+constexpr float kPointerScale = 0.5f;       // cursor units per pointer delta
+constexpr float kMouseStickRange = 127.0f;  // pointer-cursor stick units of a full deflection
+constexpr float kCameraPushScale = -3.2f;   // overshoot per cursor radius into camera-turn input
+constexpr int kNoSortState = 11;            // followers in these two states do not count as near
+constexpr int kNoSortState2 = 12;
+
+// The formation marker's time in milliseconds: the tick's time in deterministic runs, else the
+// program clock; never 0, which means no marker.
+std::int32_t markTimeNow() {
+    if (ambrel::det::isDeterministic()) {
+        return std::int32_t(ambrel::det::currentTick() * 1000.0f * ambrel::det::fixedStep(gsys->frameRateMode)) + 1;
+    }
+    static const auto start = std::chrono::steady_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return std::max<std::int32_t>(1, std::int32_t(ms.count()));
+}
 
 float clampUnit(float v) { return std::clamp(v, -1.0f, 1.0f); }
 
@@ -114,11 +136,80 @@ void Navi::updateMoveAndCursor() {
     const float speedScale = naviHooks().naviSpeedScale != nullptr ? naviHooks().naviSpeedScale() : 1.0f;
     targetVelocity = s * (p.p56.value * k * speedScale);
 
-    // The cursor moves along the stick at the cursor speed and slides along its limit circle.
+    // The camera's two horizontal axes: A takes the stick's x, B is straight ahead.
+    const Vector3f axisA{cosine, 0.0f, -sine};
+    const Vector3f axisB{-sine, 0.0f, -cosine};
     const float radius = p.p46.value;
     Vector3f offset = cursorOffset;
-    if (stickLength > 0.0f) {
-        Vector3f step = s * (p.p47.value * dt / stickLength);
+    bool pointer = false;
+    Vector3f pointerStep{};
+    Vector3f source = s;  // the stick of the classic source
+    int mouseMode = 0;
+    const NaviHooks& hooks = naviHooks();
+    if (ambrel::det::isDeterministic()) {
+        if (gameCoreHooks().resetMouseDelta != nullptr) gameCoreHooks().resetMouseDelta();
+        const std::uint8_t ext = ambrel::det::extButtons(playerIndex);
+        if ((ext & kRecentreAim) != 0) {
+            float ys = 0.0f;
+            float yc = 1.0f;
+            if (!ambrel::det::cameraYawDirection(playerIndex, &ys, &yc)) {
+                ys = 0.0f;
+                yc = 1.0f;
+            }
+            offset = Vector3f{ys, 0.0f, -yc} * (radius / 2.0f);
+            ambrel::det::takeAim(playerIndex, nullptr, nullptr);
+        }
+        if ((ext & kPointerAim) != 0) {
+            float dx = 0.0f;
+            float dy = 0.0f;
+            ambrel::det::takeAim(playerIndex, &dx, &dy);
+            pointer = true;
+            pointerStep = (axisA * dx - axisB * dy) * kPointerScale;
+        }
+    } else if (hooks.mousePlayer != nullptr && hooks.mousePlayer() == playerIndex) {
+        // The keyboard player's mouse: its motion moves the cursor as a pointer; in the Mouse Cursor
+        // mode without motion the pointer-cursor stick moves it instead of the main stick.
+        float dx = 0.0f;
+        float dy = 0.0f;
+        if (hooks.mouseDelta != nullptr) hooks.mouseDelta(dx, dy);
+        mouseMode = hooks.pointerMode != nullptr ? hooks.pointerMode() : 0;
+        if (mouseMode == 1 || dx != 0.0f || dy != 0.0f) {
+            pointer = true;
+            pointerStep = (axisA * dx - axisB * dy) * kPointerScale;
+            if (gameCoreHooks().resetMouseDelta != nullptr) gameCoreHooks().resetMouseDelta();
+        } else if (mouseMode != 0 && hooks.mouseStick != nullptr) {
+            int mx = 0;
+            int my = 0;
+            hooks.mouseStick(mx, my);
+            source = Vector3f{float(mx) / kMouseStickRange, 0.0f, -float(my) / kMouseStickRange};
+        }
+    }
+    if (pointer) {
+        // The pointer moves the cursor freely inside its circle; past it the cursor stays on it and
+        // the overshoot may turn a free camera.
+        Vector3f moved = offset + pointerStep;
+        const float movedLength = horizontalLength(moved);
+        Vector3f overshoot{};
+        if (movedLength > radius && movedLength > 0.0f) {
+            const Vector3f clamped = moved * (radius / movedLength);
+            overshoot = moved - clamped;
+            moved = clamped;
+        }
+        if (lockOnTarget != nullptr) {
+            const Vector3f locked = lockOnOffset + pointerStep;
+            const float lockedLength = horizontalLength(locked);
+            overshoot = lockedLength > radius ? locked - locked * (radius / lockedLength) : Vector3f{};
+        }
+        const bool freeCamera = hooks.freeCamera != nullptr && hooks.freeCamera() != 0;
+        const bool firstPerson = hooks.firstPersonLook != nullptr && hooks.firstPersonLook(playerIndex) != 0;
+        const float along = overshoot.x * axisA.x + overshoot.z * axisA.z;
+        if (freeCamera && !firstPerson && along != 0.0f && hooks.addCameraTurn != nullptr) {
+            hooks.addCameraTurn(along / radius / kCameraPushScale);
+        }
+        offset = moved;
+    } else if (source.length() > 0.0f) {
+        // The classic source: along the stick at the cursor speed, sliding along the limit circle.
+        Vector3f step = source * (p.p47.value * dt / source.length());
         Vector3f moved = offset + step;
         const float movedLength = horizontalLength(moved);
         if (movedLength >= radius && movedLength > 0.0f) {
@@ -134,10 +225,13 @@ void Navi::updateMoveAndCursor() {
     cursorDistance = horizontalLength(offset);
     updateCursor();
 
-    // Standing still long enough, or a gentle stick, turns the captain toward its cursor.
+    // Standing still long enough, or a gentle stick (or pointer step), turns the captain toward its
+    // cursor; a pointer never turns it while the stick walks.
     if (stickLength > p.p43.value) neutralTime = 0.0f;
-    const float m = stickLength;
-    if ((neutralTime >= p.p48.value || m > p.p43.value) && m <= p.p44.value) {
+    const float m = pointer ? horizontalLength(pointerStep) : (mouseMode != 0 ? source.length() : stickLength);
+    bool turn = (neutralTime >= p.p48.value || m > p.p43.value) && m <= p.p44.value;
+    if (pointer && stickLength > p.p43.value) turn = false;
+    if (turn) {
         targetVelocity = Vector3f{};
         const float toCursor = wrapAngle(std::atan2(cursorOffset.x, cursorOffset.z));
         faceDirection = wrapAngle(faceDirection + kTurnShare * angleDifference(toCursor, faceDirection));
@@ -181,7 +275,12 @@ void Navi::steerFormation(bool noInput) {
         c = Vector3f{float(controller->cStickX) / kStickRange, 0.0f, -float(controller->cStickY) / kStickRange};
     }
     const bool stickMoved = c.length() >= kStickMoved;
-    const bool pointKey = ambrel::det::isDeterministic() && (ambrel::det::extButtons(playerIndex) & (1u << 3)) != 0;
+    bool pointKey = false;
+    if (ambrel::det::isDeterministic()) {
+        pointKey = (ambrel::det::extButtons(playerIndex) & (1u << 3)) != 0;
+    } else if (naviHooks().formationToCursorHeld != nullptr) {
+        pointKey = naviHooks().formationToCursorHeld(playerIndex);
+    }
 
     bool hasPoint = false;
     Vector3f point{};
@@ -199,8 +298,7 @@ void Navi::steerFormation(bool noInput) {
         Vector3f to{point.x - position.x, 0.0f, point.z - position.z};
         const float far = horizontalLength(to);
         if (far > kPointFar) {
-            formationMarkTime =
-                int(ambrel::det::currentTick() * 1000.0f * ambrel::det::fixedStep(gsys->frameRateMode)) + 1;
+            formationMarkTime = markTimeNow();
             formationMarkX = point.x;
             formationMarkZ = point.z;
             to = to * (1.0f / far);
@@ -209,12 +307,20 @@ void Navi::steerFormation(bool noInput) {
         }
     }
     shapeStick(c);
-    const Vector3f w = rotated(c, sine, cosine);
-    lastStick = Vector3f{};
     if (plate == nullptr) {
+        lastStick = Vector3f{};
         shapedStick = c;
         return;
     }
+    // The formation's sound follows the shaped stick.
+    const int state = currentStateId();
+    if (state != NaviStateId::kDemoSunset && state != NaviStateId::kDead) {
+        const bool members = plate->memberCount > 0;
+        SeMgr::setPlayerSoundVector(playerIndex, members ? int(c.x * kStickRange) : 0,
+                                    members ? int(c.z * kStickRange) : 0);
+    }
+    const Vector3f w = rotated(c, sine, cosine);
+    lastStick = Vector3f{};
     const float strength = w.length();
     if (strength > kStickMoved) {
         lastStick = w;
@@ -250,6 +356,10 @@ void Navi::steerFormation(bool noInput) {
         for (int i = plate->getFirst(); !plate->isDone(i); i = plate->getNext(i)) {
             Creature* member = plate->get(i);
             if (member == nullptr) continue;
+            if (member->objType == ObjectKind::Budl) {
+                const int memberState = static_cast<Budl*>(member)->currentStateId();
+                if (memberState == BudlStateId::kGoHang || memberState == BudlStateId::kHanged) continue;
+            }
             nearest = std::min(nearest, member->position.distance(position));
         }
         const int range = nearest < p.p39.value ? 0 : (nearest < p.p40.value ? 1 : 2);
@@ -260,13 +370,58 @@ void Navi::steerFormation(bool noInput) {
             rangeTicks = 0;
         }
         if (range < 2) slotsNeedSorting = true;
+        if (range == 1) followPlate();
         if (range == 2) {
             followFast = false;
-            slotsNeedSorting = false;
+            if (slotsNeedSorting) {
+                sortPlateSlots();
+                slotsNeedSorting = false;
+            }
             plate->place(position, wrapAngle(d), velocity);
         }
     }
     shapedStick = c;
+}
+
+void Navi::followPlate() {
+    // The formation keeps its side of the captain and is pulled to the captain's distance.
+    const float n = std::atan2(plate->roundCentre.x - position.x, plate->roundCentre.z - position.z);
+    const float planeSpeed = horizontalLength(plate->anchorVelocity);
+    const float keep = planeSpeed > CPlate::kSlowSpeed ? 0.0f : plate->parms.distance.value;
+    const float sn = std::sin(n);
+    const float cn = std::cos(n);
+    plate->centre =
+        Vector3f{position.x + sn * (keep + plate->depth), position.y, position.z + cn * (keep + plate->depth)};
+    plate->anchor = position;
+    plate->anchorVelocity = velocity;
+    plate->placed = 0;
+    plate->roundCentre =
+        Vector3f{position.x + sn * plate->roundRadius, position.y, position.z + cn * plate->roundRadius};
+}
+
+void Navi::sortPlateSlots() {
+    // Nearest member first, by neighbouring swaps; a free slot counts as far away.
+    const auto distanceOf = [&](int index) {
+        const Creature* member = plate->get(index);
+        return member != nullptr ? member->position.distance(position) : kNoMember;
+    };
+    // Each pass brings the nearest of the unsorted rest to its front; the front already sorted is
+    // not compared again (k passes, the k-th starting at the back and stopping at count - k).
+    const int count = std::min(plate->slotCount, plate->capacity);
+    for (int k = count - 1; k >= 1; --k) {
+        for (int j = count - 1; j >= count - k; --j) {
+            if (distanceOf(j - 1) <= distanceOf(j)) continue;
+            CPlate::Slot& a = plate->slots[j - 1];
+            CPlate::Slot& b = plate->slots[j];
+            Creature* owner = a.owner.get();
+            a.owner.set(b.owner.get());
+            b.owner.set(owner);
+            std::swap(a.listener, b.listener);
+            // The formation actions keep their slot number.
+            if (a.listener != nullptr) a.listener->inform(j - 1);
+            if (b.listener != nullptr) b.listener->inform(j);
+        }
+    }
 }
 
 void Navi::publishCameraYaws() {

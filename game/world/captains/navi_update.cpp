@@ -3,11 +3,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/audio/se_table.h"
 #include "game/port/input_hook.h"
 #include "game/port/run_mode.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_state.h"
+#include "game/world/core/bcam_camera_manager.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/flow/cinematic_state.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -24,6 +29,14 @@ constexpr float kGaitSeconds = 1.0f / 30.0f;    // the gait hysteresis counts in
 constexpr int kGaitTicks = 4;                   // ... four of them
 constexpr std::uint8_t kFormationToCursor = 8;  // the extended bit the frame update leaves unlogged
 
+constexpr std::uint32_t kCinematicHoldsCaptain = 0x40;  // the playing cinematic's flag
+constexpr int kAttributeShift = 29;                     // the ground attribute: the first word's top bits
+constexpr std::uint32_t kWaterAttribute = 5;
+constexpr int kSplashEffect = 17;  // the game effect table's splash
+constexpr int kSplashSound = 328;  // the captain sound row of stepping into water
+constexpr int kSmokeEffect = 3;    // the first smoke entry; one per ground kind follows
+constexpr float kSmokeSpacing = 35.0f;
+
 // Ticks of the tick rate that make up one period of the 30-tick rate.
 int perThirtyTicks(int count) {
     const int mode = gsys->frameRateMode;
@@ -37,6 +50,7 @@ bool isWalkingMotion(int motion) {
 }  // namespace
 
 void Navi::update() {
+    const PlayerContext context(*this);
     // The extended controls of the deterministic input stream.
     if (ambrel::det::isDeterministic()) {
         const std::uint8_t ext = ambrel::det::extButtons(playerIndex);
@@ -62,16 +76,13 @@ void Navi::update() {
     }
     contactCreature = nullptr;
 
-    // The pluck camera goes back to its view a while after the pluck states are left.
-    const int state = currentStateId();
-    if (pluckCamera && state != NaviStateId::kNuku && state != NaviStateId::kNukuAdjust) {
-        ++pluckCameraCount;
-        if (pluckCameraCount > perThirtyTicks(parms().p61.value)) {
-            pluckCamera = false;
-            pluckCameraCount = 0;
-            fastPluckCount = 0;
-        }
+    // A cinematic that holds the captain stops it here.
+    if ((cinematicFlags() & kCinematicHoldsCaptain) != 0) {
+        extraVelocity = Vector3f{};
+        return;
     }
+    updatePluckCamera();
+    updateWater();
 
     // The drawn cursor moves towards its target offset at the cursor speed.
     const Vector3f toTarget = cursorTarget - cursorOffset;
@@ -103,6 +114,51 @@ void Navi::update() {
     if (controller != nullptr) controller->update();
     lastFacing = faceDirection;
     Creature::update();
+    leaveSmoke();
+}
+
+void Navi::postUpdate() {
+    if ((cinematicFlags() & kCinematicHoldsCaptain) != 0) return;
+    Creature::postUpdate();
+}
+
+void Navi::updatePluckCamera() {
+    // The pluck camera goes back to its view a while after the pluck states are left.
+    const int state = currentStateId();
+    if (!pluckCamera || state == NaviStateId::kNuku || state == NaviStateId::kNukuAdjust) return;
+    ++pluckCameraCount;
+    if (pluckCameraCount <= perThirtyTicks(parms().p61.value)) return;
+    pluckCamera = false;
+    pluckCameraCount = 0;
+    fastPluckCount = 0;
+    BcamCameraManager* camera =
+        playerIndex == 1 ? BcamCameraManager::secondCameraMgr : BcamCameraManager::gameCameraMgr;
+    if (camera == nullptr) return;
+    // The view presets change places and the camera blends between them again.
+    std::swap(camera->fromPreset, camera->toPreset);
+    camera->changeTimer = camera->parameters[BcamGameParameters::kChangingMotionPeriod];
+}
+
+void Navi::updateWater() {
+    const bool water = groundTriangle != nullptr &&
+                       (static_cast<std::uint32_t>(groundTriangle->mapCode) >> kAttributeShift) == kWaterAttribute;
+    if (water) {
+        if (!inWater) {
+            if (GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->start(kSplashEffect);
+            playPlayerSeByIndex(kSplashSound);
+        }
+        inWater = true;
+    } else {
+        inWater = false;
+    }
+}
+
+void Navi::leaveSmoke() {
+    if (groundTriangle == nullptr || groundTriangle->mapCode < 0) return;
+    if (position.distance(lastSmokePosition) <= kSmokeSpacing) return;
+    const int kind = static_cast<int>(static_cast<std::uint32_t>(groundTriangle->mapCode) >> kAttributeShift);
+    if (GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->start(kSmokeEffect + kind);
+    lastSmokePosition = position;
 }
 
 void Navi::selectWalkAnimation(float s) {

@@ -1,3 +1,7 @@
 #pragma once
+#include <cstdint>
+
 // Whether a cut scene plays now: the game flow's movie player has its playing flag set.
 bool cinematicPlaying();
+// The flags word of the playing cinematic (the first of the play list); 0 when none plays.
+std::uint32_t cinematicFlags();
