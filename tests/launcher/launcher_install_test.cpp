@@ -696,8 +696,10 @@ TEST_F(MoveInstallTest, TheTargetIsTheChosenFolderOrAProductFolderInsideIt) {
     std::ofstream(path("emptyProduct/other")) << "x";
     std::string message;
     EXPECT_EQ(checkMoveTarget(path("I"), path("empty"), message), path("empty"));
-    EXPECT_EQ(checkMoveTarget(path("I"), path("full"), message), path("full/Free Ambrel"));
-    EXPECT_EQ(checkMoveTarget(path("I"), path("emptyProduct"), message), path("emptyProduct/Free Ambrel"));
+    // Compared as paths: the folder is joined with the host's own separator.
+    EXPECT_EQ(fs::path(checkMoveTarget(path("I"), path("full"), message)), fs::path(path("full/Free Ambrel")));
+    EXPECT_EQ(fs::path(checkMoveTarget(path("I"), path("emptyProduct"), message)),
+              fs::path(path("emptyProduct/Free Ambrel")));
     EXPECT_EQ(checkMoveTarget(path("I"), path("taken"), message), "");
     EXPECT_EQ(message, "That folder already has an \"Free Ambrel\" folder in it. Choose another one.");
     for (const char* inside : {"I", "I/assets", "I/new"}) {
