@@ -19,6 +19,7 @@ void wireCaptains() {
     navi.whistleRadiusPct = settings::whistleRadiusPct;
     navi.instantWhistle = settings::instantWhistle;
     navi.naviSpeedScale = settings::naviSpeedScale;
+    navi.naviHealthPct = settings::naviHealthPct;
     setNaviHooks(navi);
     det::setCameraYawCapture(Navi::publishCameraYaws);
     GameCoreHooks core = gameCoreHooks();

@@ -630,6 +630,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "turnCaptainAim", g.turnCaptainAim, kCaptains);
     list.entry("NaviHooks", "throwSpeedScale", naviHooks().throwSpeedScale, kShell);
     list.entry("NaviHooks", "naviSpeedScale", naviHooks().naviSpeedScale, kShell);
+    list.entry("NaviHooks", "naviHealthPct", naviHooks().naviHealthPct, kShell);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "restartBossFirstDraw", g.restartBossFirstDraw, kBosses);

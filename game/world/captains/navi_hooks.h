@@ -5,6 +5,7 @@ struct NaviHooks {
     float (*naviSpeedScale)() = nullptr;   // ambrel::settings::naviSpeedScale (1 when empty)
     int (*whistleRadiusPct)() = nullptr;   // ambrel::settings::whistleRadiusPct (100 when empty)
     int (*instantWhistle)() = nullptr;     // ambrel::settings::instantWhistle (off when empty)
+    int (*naviHealthPct)() = nullptr;      // ambrel::settings::naviHealthPct (100 when empty)
 };
 
 void setNaviHooks(const NaviHooks& hooks);

@@ -2,6 +2,7 @@
 
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_container_state.h"
+#include "game/world/captains/navi_more_states.h"
 #include "game/world/flow/cinematic_state.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
@@ -89,6 +90,7 @@ public:
         zeroTargetVelocity(navi);
         if (cinematicPlaying()) return;
         kLog.print("RETURN TO WALK : MOVIE END \n");
+        if (navi.damageReaction) navi.finishDamage();
         transit(navi, NaviStateId::kWalk);
     }
     void cleanup(Navi& /*navi*/) override { kLog.print("*** DEMOWAIT CLEANUP\n"); }
@@ -318,5 +320,9 @@ void NaviStateMachine::init(Navi& /*navi*/) {
         make<NaviPelletState>(),
         make<NaviDemoSunsetState>(),
     };
-    for (NaviState* state : states) registerState(state);
+    for (NaviState* state : states) {
+        // A state built in a file of its own takes the place of the placeholder.
+        if (NaviState* own = makeOwnNaviState(state->id)) state = own;
+        registerState(state);
+    }
 }
