@@ -21,8 +21,10 @@
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
 
@@ -489,6 +491,38 @@ TEST_F(NaviDamageTest, TheRopeExitJumpsUpAndForwardAndLandsWalking) {
     EXPECT_FLOAT_EQ(navi.velocity.z, 50.0f);
     navi.bounceCallback();
     EXPECT_EQ(navi.currentStateId(), S::kWalk);
+}
+
+// Drawing: the pressed state keeps its flattened scale, every other state draws at the model scale;
+// a look-at target set for 10 passes is dropped after them.
+TEST_F(NaviDamageTest, ThePressedScaleSurvivesTheDrawAndALookAtEndsWithItsCountdown) {
+    t::StdoutCapture quiet;
+    t::RecordingGraphics gfx;
+    Navi& navi = *first_;
+    InteractPress press(nullptr, 10.0f);
+    ASSERT_TRUE(navi.acceptInteraction(press));
+    tick(navi);
+    navi.refresh(gfx);
+    EXPECT_FLOAT_EQ(navi.scale.y, 0.01f);
+    navi.transit(S::kWalk);
+    navi.refresh(gfx);
+    EXPECT_FLOAT_EQ(navi.scale.y, 1.0f);
+
+    Vector3f point{0.0f, 0.0f, -50.0f};
+    navi.lookAtTarget = &point;
+    navi.lookAtCountdown = 10;
+    for (int pass = 0; pass < 9; ++pass) navi.refresh(gfx);
+    EXPECT_EQ(navi.lookAtTarget, &point);
+    navi.refresh(gfx);
+    EXPECT_EQ(navi.lookAtTarget, nullptr);
+    EXPECT_FLOAT_EQ(navi.headYaw, 0.0f);
+
+    // Straight behind: the head turns as far as 120 degrees and stops there.
+    navi.faceDirection = 0.0f;
+    navi.lookAtTarget = &point;
+    navi.lookAtCountdown = 0;
+    for (int pass = 0; pass < 400; ++pass) navi.refresh(gfx);
+    EXPECT_NEAR(std::fabs(angleDifference(navi.headYaw, 0.0f)), 2.0943952f, 1e-5f);
 }
 
 }  // namespace

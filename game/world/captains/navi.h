@@ -222,6 +222,8 @@ public:
     // The model and the overlays of a draw pass (navi_draw.cpp).
     void drawModel(Graphics& gfx) override;
     void drawOverlays(Graphics& gfx);
+    // One pass of the head's turn toward its look-at target.
+    void turnHead(const Vector3f& target);
 
     static constexpr float kDeadHealth = 1.0f;  // at or below this a captain is down
     // The world-freeze words of the game over and of the ship's and parts' scenes.

@@ -33,7 +33,34 @@ float easeToFront(float angle) { return wrapAngle(angle + 0.2f * angleDifference
 
 bool nearFront(float a) { return a < 0.1f || a > kTwoPi - 0.1f; }
 
+constexpr float kPi = 3.14159265f;
+constexpr float kSmallestStep = 0.15707964f;  // pi / 20: nearer than this the head holds still
+
 }  // namespace
+
+// 5% of the way toward the target a pass, the head at most 120 degrees aside and 60 up or down.
+void Navi::turnHead(const Vector3f& target) {
+    const float dx = target.x - position.x;
+    const float dz = target.z - position.z;
+    const float bearing = wrapAngle(std::atan2(dx, dz));
+    const float pitch = std::atan2(target.y - position.y, std::sqrt(dx * dx + dz * dz));
+    const float wanted = wrapAngle(bearing - faceDirection);
+    const float head = wrapAngle(headYaw + faceDirection);
+    float d;
+    if ((wanted < kPi) != (headYaw < kPi)) {
+        // Across the front, never round the back.
+        d = wanted < kPi ? wanted + kTwoPi - headYaw : -(headYaw + kTwoPi - wanted);
+    } else {
+        d = angleDifference(bearing, head);
+    }
+    if (std::fabs(d) >= kSmallestStep) headYaw = wrapAngle(headYaw + 0.05f * d);
+    if (headYaw > 2.0943952f && headYaw < kPi) headYaw = 2.0943952f;
+    if (headYaw >= kPi && headYaw < 4.1887903f) headYaw = 4.1887903f;
+    const float rise = angleDifference(pitch, headPitch);
+    if (std::fabs(rise) >= kSmallestStep) headPitch = wrapAngle(headPitch + 0.05f * rise);
+    if (headPitch > 1.0471976f && headPitch < kPi) headPitch = 1.0471976f;
+    if (headPitch >= kPi && headPitch < 5.2359877f) headPitch = 5.2359877f;
+}
 
 void Navi::refresh(Graphics& gfx) {
     if (!pelletForm) drawModel(gfx);
@@ -66,9 +93,12 @@ void Navi::drawModel(Graphics& gfx) {
                     lookAtCountdown = 0;
                 }
             }
-        } else if (lookAtCountdown != 0 && --lookAtCountdown == 0) {
-            lookAtTarget = nullptr;
-            headYaw = headPitch = 0.0f;
+        } else {
+            turnHead(*lookAtTarget);
+            if (lookAtCountdown != 0 && --lookAtCountdown == 0) {
+                lookAtTarget = nullptr;
+                headYaw = headPitch = 0.0f;
+            }
         }
     }
 
