@@ -525,4 +525,20 @@ TEST_F(NaviDamageTest, ThePressedScaleSurvivesTheDrawAndALookAtEndsWithItsCountd
     EXPECT_NEAR(std::fabs(angleDifference(navi.headYaw, 0.0f)), 2.0943952f, 1e-5f);
 }
 
+TEST_F(NaviDamageTest, WalkTargetChevronsFadeInAndOutAlongTheLineAndNeedFortyUnits) {
+    float at[8];
+    float alpha[8];
+    EXPECT_EQ(Navi::walkChevrons(39.0f, 0, at, alpha, 8), 0);
+    // Clock 0: chevrons at 18, 50, 82 on a line of 100 - 12; the first is still invisible.
+    ASSERT_EQ(Navi::walkChevrons(100.0f, 0, at, alpha, 8), 2);
+    EXPECT_FLOAT_EQ(at[0], 50.0f);
+    EXPECT_FLOAT_EQ(alpha[0], 215.0f);  // capped
+    EXPECT_FLOAT_EQ(at[1], 82.0f);
+    EXPECT_FLOAT_EQ(alpha[1], 215.0f * 6.0f / 30.0f);  // fading out before the end
+    // 100 ms later the line has scrolled by 7 units: the first fades in.
+    ASSERT_EQ(Navi::walkChevrons(100.0f, 100, at, alpha, 8), 2);
+    EXPECT_FLOAT_EQ(at[0], 25.0f);
+    EXPECT_NEAR(alpha[0], 215.0f * 7.0f / 30.0f, 1e-3f);
+}
+
 }  // namespace

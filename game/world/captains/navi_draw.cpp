@@ -1,5 +1,6 @@
 // The captain's draw: its animated model, then what is drawn over the world for it (the cursor and
 // the walk-target chevrons).
+#include <algorithm>
 #include <cmath>
 
 #include "game/port/run_mode.h"
@@ -60,6 +61,66 @@ void Navi::turnHead(const Vector3f& target) {
     if (std::fabs(rise) >= kSmallestStep) headPitch = wrapAngle(headPitch + 0.05f * rise);
     if (headPitch > 1.0471976f && headPitch < kPi) headPitch = 1.0471976f;
     if (headPitch >= kPi && headPitch < 5.2359877f) headPitch = 5.2359877f;
+}
+
+int Navi::walkChevrons(float distance, std::uint32_t clock, float* at, float* alpha, int most) {
+    constexpr float kShortest = 40.0f;
+    constexpr float kShortOfPoint = 12.0f;
+    constexpr float kFirst = 18.0f;
+    constexpr float kSpacing = 32.0f;
+    constexpr float kFade = 30.0f;
+    constexpr float kBrightest = 215.0f;
+    if (distance < kShortest) return 0;
+    const float d = distance - kShortOfPoint;
+    const float w = std::fmod(float(clock % 100000u) * 0.001f * 70.0f, kSpacing);
+    int count = 0;
+    for (float x = w + kFirst; x < d && count < most; x += kSpacing) {
+        float a = kBrightest * std::min((d - x) / kFade, (x - kFirst) / kFade);
+        if (a > kBrightest) a = kBrightest;
+        if (!(a > 0.0f)) continue;
+        at[count] = x;
+        alpha[count] = a;
+        ++count;
+    }
+    return count;
+}
+
+void Navi::drawWalkChevrons(Graphics& gfx) {
+    constexpr int kMost = 64;
+    constexpr std::uint32_t kFreshMs = 100;
+    if (gfx.currentCamera == nullptr || formationMarkTime == 0) return;
+    // The walking code stamps its target by the deterministic millisecond clock.
+    const auto now =
+        std::uint32_t(float(ambrel::det::currentTick()) * 1000.0f * ambrel::det::fixedStep(gsys->frameRateMode)) + 1u;
+    if (now - std::uint32_t(formationMarkTime) >= kFreshMs) return;
+    Vector3f forward{formationMarkX - position.x, 0.0f, formationMarkZ - position.z};
+    const float distance = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+    float at[kMost];
+    float alpha[kMost];
+    const int count = walkChevrons(distance, now, at, alpha, kMost);
+    if (count == 0) return;
+    forward = forward * (1.0f / distance);
+    const Vector3f side{forward.z, 0.0f, -forward.x};
+    const auto ground = [](float x, float z) { return (mapMgr != nullptr ? mapMgr->getMinY(x, z) : 0.0f) + 1.5f; };
+    gfx.useTexture(nullptr, 0);
+    gfx.useMatrix(gfx.currentCamera->view, 0);
+    for (int i = 0; i < count; ++i) {
+        gfx.setColour(Colour{245, 245, 255, std::uint8_t(alpha[i])});
+        const Vector3f tip{position.x + forward.x * at[i], 0.0f, position.z + forward.z * at[i]};
+        for (const float sign : {1.0f, -1.0f}) {
+            const Vector3f arm = forward * -0.6599831f + side * (0.7512804f * sign);
+            const Vector3f across{-arm.z * 2.4f, 0.0f, arm.x * 2.4f};
+            for (int q = 0; q < 3; ++q) {
+                const float a0 = 20.0f * float(q) / 3.0f;
+                const float a1 = 20.0f * float(q + 1) / 3.0f;
+                Vector3f quad[4] = {tip + arm * a0 - across, tip + arm * a1 - across, tip + arm * a1 + across,
+                                    tip + arm * a0 + across};
+                for (Vector3f& v : quad) v.y = ground(v.x, v.z);
+                gfx.drawTexturedPolygon(quad, nullptr, nullptr, 4);
+            }
+        }
+    }
+    gfx.useIdentityMatrix();
 }
 
 void Navi::refresh(Graphics& gfx) {
@@ -125,7 +186,9 @@ void Navi::drawOverlays(Graphics& gfx) {
         cursorPosition.y =
             (mapMgr != nullptr ? mapMgr->getMinY(cursorPosition.x, cursorPosition.z) : position.y) + 1.0f;
     }
-    if (cursorHidden || lockOnTarget != nullptr) return;
+    if (cursorHidden) return;
+    drawWalkChevrons(gfx);
+    if (lockOnTarget != nullptr) return;
     Shape* cursor = globalShapes().cursor;
     if (cursor == nullptr || gfx.currentCamera == nullptr) return;
     // Forward from the captain to the cursor, level with the ground.
