@@ -93,7 +93,12 @@ public:
         if (navi.damageReaction) navi.finishDamage();
         transit(navi, NaviStateId::kWalk);
     }
-    void cleanup(Navi& /*navi*/) override { kLog.print("*** DEMOWAIT CLEANUP\n"); }
+    void cleanup(Navi& navi) override {
+        kLog.print("*** DEMOWAIT CLEANUP\n");
+        // The head eases back to the front.
+        navi.lookAtTarget = nullptr;
+        navi.lookAtCountdown = 10;
+    }
     bool invincible() override { return true; }
 };
 
