@@ -43,6 +43,7 @@ void wireCaptains() {
         x = input::mouseStickX();
         y = input::mouseStickY();
     };
+    navi.naviHealthPct = settings::naviHealthPct;
     setNaviHooks(navi);
     det::setCameraYawCapture(Navi::publishCameraYaws);
     GameCoreHooks core = gameCoreHooks();

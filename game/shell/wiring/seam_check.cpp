@@ -638,6 +638,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry("NaviHooks", "mouseDelta", naviHooks().mouseDelta, kShell);
     list.entry("NaviHooks", "pointerMode", naviHooks().pointerMode, kShell);
     list.entry("NaviHooks", "mouseStick", naviHooks().mouseStick, kShell);
+    list.entry("NaviHooks", "naviHealthPct", naviHooks().naviHealthPct, kShell);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "restartBossFirstDraw", g.restartBossFirstDraw, kBosses);

@@ -191,8 +191,7 @@ void Navi::onKeyEvent(const BaniKeyEvent& event) {
     if (stateMachine != nullptr) stateMachine->procMsg(*this, msg);
     if (damageReaction && event.type == BaniKeyEvent::kFinished) {
         kLog.print("finish damage\n");
-        damageReaction = false;
-        if (currentState != nullptr) currentState->restart(*this);
+        finishDamage();
     }
 }
 

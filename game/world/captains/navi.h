@@ -12,6 +12,8 @@
 class Budl;
 class Camera;
 class Controller;
+class Graphics;
+class Interaction;
 class CPlate;
 class NaviState;
 class NaviStateMachine;
@@ -67,7 +69,8 @@ public:
     void update() override;
     void doAI() override;
     void updateAnimation() override;
-    void refresh(Graphics& /*gfx*/) override {}
+    // The model, then the overlays (cursor, lock-on marker, walk-target chevrons).
+    void refresh(Graphics& gfx) override;
     void doKill() override {}
 
     // State queries of the creature.
@@ -239,6 +242,51 @@ public:
     bool fastPluck = false;
     std::int32_t pluckedTotal = 0;  // Budlets this captain's player has plucked
     Vector3f lastAdjustPosition;    // the pluck approach's previous odometer position
+    // --- Damage, death and the states the world puts the captain in (navi_damage.cpp).
+    // Answers the interaction's common receiver, then its captain receiver.
+    bool acceptInteraction(Interaction& interaction) override;
+    // Hit effects, the camera shake, the hurt sound, the low-health notice and the game over of the
+    // last captain; run by the interaction receivers right after they took health.
+    void reactToDamage();
+    // Ends the damage reaction; a captain at 1.0 health or less goes into the dead state.
+    void finishDamage();
+    // True when no other captain has more than 1.0 health outside the dead state.
+    bool isLastCaptainStanding();
+    // The raw damage scaled by the health setting and hard mode, taken from health; the life gauge
+    // follows.
+    void takeDamage(float damage);
+    void updateLifeGauge();
+    // The model and the overlays of a draw pass (navi_draw.cpp).
+    void drawModel(Graphics& gfx) override;
+    void drawOverlays(Graphics& gfx);
+    // The walk-target chevrons at `distance` from the captain by the millisecond clock: their places
+    // along the line and their alphas, at most `most`; answers how many.
+    static int walkChevrons(float distance, std::uint32_t clock, float* at, float* alpha, int most);
+    void drawWalkChevrons(Graphics& gfx);
+    // One pass of the head's turn toward its look-at target.
+    void turnHead(const Vector3f& target);
+
+    static constexpr float kDeadHealth = 1.0f;  // at or below this a captain is down
+    // The world-freeze words of the game over and of the ship's and parts' scenes.
+    static constexpr std::int16_t kGameOverFreeze = static_cast<std::int16_t>(0x8005);
+    static constexpr std::int16_t kShipFreeze = static_cast<std::int16_t>(0x8003);
+    static constexpr std::int16_t kPartFreeze = static_cast<std::int16_t>(0x8001);
+    Vector3f geyzerLanding;     // where a geyser throws the captain
+    float pressedTimer = 0.0f;  // the press state's spring-back clock
+    bool pelletForm = false;    // turned into a pellet: the model is hidden
+    bool hidden = false;
+    Creature* pellet = nullptr;        // the pellet standing in for the captain
+    Creature* currentOnion = nullptr;  // the Onion whose window the captain has opened
+    Creature* holdTarget = nullptr;    // the item the captain holds
+    Vector3f* lookAtTarget = nullptr;  // the head turns toward it while set
+    std::uint8_t lookAtCountdown = 0;
+    float headYaw = 0.0f;
+    float headPitch = 0.0f;
+    Matrix4f viewMatrix{};  // the renderer keeps a pointer to the matrix it was given
+    Vector3f cursorPosition;
+    Matrix4f cursorMatrix{};
+    Matrix4f cursorViewMatrix{};
+    bool cursorShown = true;
 
     // The run's two-captain flag, recorded by each day's game core; a second captain born by a
     // generator sets it too.

@@ -24,6 +24,7 @@ struct NaviHooks {
     void (*mouseDelta)(float& dx, float& dy) = nullptr;  // ambrel::input::aimDeltaX and aimDeltaY
     int (*pointerMode)() = nullptr;                      // ambrel::input::effectiveControlMode
     void (*mouseStick)(int& x, int& y) = nullptr;        // ambrel::input::mouseStickX and mouseStickY
+    int (*naviHealthPct)() = nullptr;                    // ambrel::settings::naviHealthPct (100 when empty)
 };
 
 void setNaviHooks(const NaviHooks& hooks);

@@ -5,6 +5,7 @@
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_command_states.h"
 #include "game/world/captains/navi_container_state.h"
+#include "game/world/captains/navi_more_states.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
@@ -184,9 +185,15 @@ public:
         zeroTargetVelocity(navi);
         if (cinematicPlaying()) return;
         kLog.print("RETURN TO WALK : MOVIE END \n");
+        if (navi.damageReaction) navi.finishDamage();
         transit(navi, NaviStateId::kWalk);
     }
-    void cleanup(Navi& /*navi*/) override { kLog.print("*** DEMOWAIT CLEANUP\n"); }
+    void cleanup(Navi& navi) override {
+        kLog.print("*** DEMOWAIT CLEANUP\n");
+        // The head eases back to the front.
+        navi.lookAtTarget = nullptr;
+        navi.lookAtCountdown = 10;
+    }
     bool invincible() override { return true; }
 };
 
@@ -409,5 +416,9 @@ void NaviStateMachine::init(Navi& /*navi*/) {
         make<NaviPelletState>(),
         make<NaviDemoSunsetState>(),
     };
-    for (NaviState* state : states) registerState(state);
+    for (NaviState* state : states) {
+        // A state built in a file of its own takes the place of the placeholder.
+        if (NaviState* own = makeOwnNaviState(state->id)) state = own;
+        registerState(state);
+    }
 }

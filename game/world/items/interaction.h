@@ -69,6 +69,7 @@ class InteractAttack : public Interaction {
 public:
     InteractAttack(Creature* sender, float damage, CollPart* hitPart, std::uint8_t flag)
         : Interaction(Attack, sender), damage(damage), hitPart(hitPart), flag(flag) {}
+    bool receiveNavi(Creature& target) override;
     bool receiveAny(Creature& target) override;
     bool receiveBudl(Creature& target) override;
     bool receiveItem(Creature& target) override;
@@ -90,6 +91,7 @@ public:
 class InteractBomb : public Interaction {
 public:
     InteractBomb(Creature* sender, float damage) : Interaction(Bomb, sender), damage(damage) {}
+    bool receiveNavi(Creature& target) override;
     bool receiveBudl(Creature& target) override;
     bool receiveItem(Creature& target) override;
     float damage;
@@ -107,6 +109,7 @@ public:
 class InteractBubble : public Interaction {
 public:
     InteractBubble(Creature* sender, float strength) : Interaction(Bubble, sender), strength(strength) {}
+    bool receiveNavi(Creature& target) override;
     bool receiveBudl(Creature& target) override;
     float strength;
 };
@@ -123,6 +126,7 @@ class InteractBury : public Interaction {
 public:
     InteractBury(Creature* sender, std::uint8_t makeFlower, float damage)
         : Interaction(Bury, sender), makeFlower(makeFlower), damage(damage) {}
+    bool receiveNavi(Creature& target) override;
     bool receiveBudl(Creature& target) override;
     std::uint8_t makeFlower;
     float damage;
@@ -131,6 +135,7 @@ public:
 class InteractFire : public Interaction {
 public:
     InteractFire(Creature* sender, float damage) : Interaction(Fire, sender), damage(damage) {}
+    bool receiveNavi(Creature& target) override;
     bool receiveBudl(Creature& target) override;
     float damage;
 };
@@ -142,6 +147,7 @@ public:
 
     InteractFlick(Creature* sender, float speed, float damage, float direction)
         : Interaction(Flick, sender), speed(speed), damage(damage), direction(direction) {}
+    bool receiveNavi(Creature& target) override;
     bool receiveAny(Creature& target) override;
     bool receiveBudl(Creature& target) override;
     bool receiveItem(Creature& target) override;
@@ -159,6 +165,7 @@ class InteractGeyzer : public Interaction {
 public:
     InteractGeyzer(Creature* sender, const Vector3f& point, float distance)
         : Interaction(Geyzer, sender), point(point), distance(distance) {}
+    bool receiveNavi(Creature& target) override;
     Vector3f point;  // x, the map height there, z
     float distance;
 };
@@ -188,6 +195,7 @@ public:
 class InteractPress : public Interaction {
 public:
     InteractPress(Creature* sender, float damage) : Interaction(Press, sender), damage(damage) {}
+    bool receiveNavi(Creature& target) override;
     bool receiveBudl(Creature& target) override;
     float damage;
 };
@@ -220,6 +228,7 @@ public:
 class InteractSuck : public Interaction {
 public:
     InteractSuck(Creature* sender, float damage) : Interaction(Suck, sender), damage(damage) {}
+    bool receiveNavi(Creature& target) override;
     float damage;
 };
 
@@ -227,6 +236,7 @@ class InteractSwallow : public Interaction {
 public:
     InteractSwallow(Creature* sender, std::int32_t motion, CollPart* mouth)
         : Interaction(Swallow, sender), motion(motion), mouth(mouth) {}
+    bool receiveNavi(Creature& target) override;
     bool receiveBudl(Creature& target) override;
     bool receiveItem(Creature& target) override;
     std::int32_t motion;  // 0 = the normal swallow motion
@@ -253,6 +263,7 @@ class InteractWind : public Interaction {
 public:
     InteractWind(Creature* sender, const Vector3f& velocity, std::uint64_t argument)
         : Interaction(Wind, sender), velocity(velocity), argument(argument) {}
+    bool receiveNavi(Creature& target) override;
     bool receiveBudl(Creature& target) override;
     Vector3f velocity;
     std::uint64_t argument;  // handed to the Budlet's top action

@@ -1,0 +1,544 @@
+// The captain hurt and held by the world: the interactions it receives with the health setting and
+// hard mode, its death and the game over, and the states it is put in (knocked over, pressed,
+// buried, stuck, idling, punching, the wipe-out).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "game/port/hard_mode.h"
+#include "game/port/run_mode.h"
+#include "game/world/budlet/budl_motion_table.h"
+#include "game/world/captains/navi_hooks.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/captains/navi_state.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
+#include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/maths/angles.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/recording_graphics.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+namespace t = ambrel::test;
+using S = NaviStateId;
+
+int gHealthPct = 100;
+
+struct Messages final : GameInterface {
+    int message(int code, int value) override {
+        got.emplace_back(code, value);
+        return 1;
+    }
+    bool has(int code, int value) const {
+        for (const auto& m : got) {
+            if (m.first == code && m.second == value) return true;
+        }
+        return false;
+    }
+    std::vector<std::pair<int, int>> got;
+};
+
+// An enemy that takes every attack it is sent.
+class Target final : public Creature {
+public:
+    Target() : Creature(&props()) { health = 10.0f; }
+    static CreatureProp& props() {
+        static CreatureProp p;
+        return p;
+    }
+    void refresh(Graphics& /*gfx*/) override {}
+    void doKill() override {}
+    bool acceptInteraction(Interaction& interaction) override {
+        if (interaction.kind == Interaction::Attack || interaction.kind == Interaction::Flick) ++hits;
+        return true;
+    }
+    int hits = 0;
+};
+
+class Targets final : public ObjectMgr {
+public:
+    Creature* getObject(int index) override { return all[std::size_t(index)]; }
+    int getFirst() override { return 0; }
+    int getNext(int index) override { return index + 1; }
+    bool isDone(int index) override { return index >= int(all.size()); }
+    std::vector<Creature*> all;
+};
+
+class NaviDamageTest : public t::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        system_.emplace(std::size_t(16) << 20);
+        naviMgr = nullptr;
+        BudlMotionTable::clear();
+        ambrel::det::setRunModes(false, false);
+        savedHooks_ = naviHooks();
+        NaviHooks hooks = savedHooks_;
+        hooks.naviHealthPct = [] { return gHealthPct; };
+        setNaviHooks(hooks);
+        gHealthPct = 100;
+        gsys->frameDt = 1.0f / 60.0f;
+        gsys->frameRateMode = 0;
+        ItemCreature::freeze = 0;
+        gameflow().gameInterface = &messages_;
+        t::StdoutCapture quiet;
+        mgr_ = ambrel::heapNew<NaviMgr>(2);
+        naviMgr = mgr_;
+        first_ = mgr_->birthNavi();
+        first_->reset();
+    }
+    void TearDown() override {
+        ambrel::runmodes::setHard(false);
+        setNaviHooks(savedHooks_);
+        gameflow().gameInterface = nullptr;
+        dayTekiMgr = nullptr;
+        ItemCreature::freeze = 0;
+        naviMgr = nullptr;
+        BudlMotionTable::clear();
+        system_.reset();
+        TempDirTest::TearDown();
+    }
+    Navi& second() {
+        Navi* navi = mgr_->birthNavi();
+        navi->reset();
+        return *navi;
+    }
+    static void tick(Navi& navi, int n = 1) {
+        for (int i = 0; i < n; ++i) navi.stateMachine->exec(navi);
+    }
+    static void animKey(Navi& navi, int type) {
+        BaniKeyEvent event{};
+        event.type = type;
+        navi.onKeyEvent(event);
+    }
+    static void press(Navi& navi, std::uint32_t keys) {
+        navi.controller->previousButtons = navi.controller->buttons;
+        navi.controller->buttons = keys;
+    }
+
+    std::optional<t::ScopedTestSystem> system_;
+    NaviHooks savedHooks_;
+    Messages messages_;
+    NaviMgr* mgr_ = nullptr;
+    Navi* first_ = nullptr;
+};
+
+// One interaction of each kind that acts on a captain, at full health, with the health setting
+// and hard mode.
+TEST_F(NaviDamageTest, TheDamageTableOfInteractionsStatesSettingsAndHardMode) {
+    enum Kind { kAttack, kBury, kSuck, kPress, kSwallow, kBomb, kFlick, kBubble, kFire, kWind, kGeyzer };
+    struct Case {
+        const char* name;
+        Kind kind;
+        int before;  // the state the captain is in when hit
+        int pct;
+        bool hard;
+        bool accepted;
+        float health;
+        int after;
+    };
+    const Case cases[] = {
+        {"attack", kAttack, S::kWalk, 100, false, true, 80.0f, S::kWalk},
+        {"attack, halved by 200%", kAttack, S::kWalk, 200, false, true, 90.0f, S::kWalk},
+        {"attack, unhurt below 0%", kAttack, S::kWalk, -1, false, true, 100.0f, S::kWalk},
+        {"attack, 0% is as 100%", kAttack, S::kWalk, 0, false, true, 80.0f, S::kWalk},
+        {"attack, hard", kAttack, S::kWalk, 100, true, true, 70.0f, S::kWalk},
+        {"attack, hard and halved", kAttack, S::kWalk, 200, true, true, 85.0f, S::kWalk},
+        {"attack while knocked over", kAttack, S::kFlick, 100, false, false, 100.0f, S::kFlick},
+        {"attack at the Onion window", kAttack, S::kContainer, 100, false, false, 100.0f, S::kContainer},
+        {"bury", kBury, S::kWalk, 100, false, true, 80.0f, S::kBury},
+        {"suck", kSuck, S::kWalk, 100, false, true, 80.0f, S::kWalk},
+        {"press", kPress, S::kWalk, 100, false, true, 80.0f, S::kPressed},
+        {"press while pressed", kPress, S::kPressed, 100, false, false, 100.0f, S::kPressed},
+        {"swallow takes a fixed 10", kSwallow, S::kWalk, 100, false, true, 90.0f, S::kWalk},
+        {"swallow, hard", kSwallow, S::kWalk, 100, true, true, 85.0f, S::kWalk},
+        {"bomb", kBomb, S::kWalk, 100, false, true, 80.0f, S::kFlick},
+        {"bomb in the wipe-out", kBomb, S::kBudlZero, 100, false, false, 100.0f, S::kBudlZero},
+        {"flick", kFlick, S::kWalk, 100, false, true, 80.0f, S::kFlick},
+        {"bubble", kBubble, S::kWalk, 100, false, true, 80.0f, S::kFlick},
+        {"fire", kFire, S::kWalk, 100, false, true, 80.0f, S::kFlick},
+        {"wind", kWind, S::kWalk, 100, false, true, 100.0f, S::kWalk},
+        {"wind while buried", kWind, S::kBury, 100, false, false, 100.0f, S::kBury},
+        {"geyser", kGeyzer, S::kWalk, 100, false, true, 100.0f, S::kGeyzer},
+        {"geyser on a pellet", kGeyzer, S::kPellet, 100, false, false, 100.0f, S::kPellet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Navi& navi = *first_;
+        navi.health = 100.0f;
+        navi.damageReaction = false;
+        navi.transit(c.before);
+        ItemCreature::freeze = 0;
+        gHealthPct = c.pct;
+        ambrel::runmodes::setHard(c.hard);
+        const Vector3f wind{5.0f, 0.0f, -3.0f};
+        const float d = 20.0f;
+        bool accepted = false;
+        t::StdoutCapture quiet;
+        switch (c.kind) {
+            case kAttack: {
+                InteractAttack i(nullptr, d, nullptr, 0);
+                accepted = navi.acceptInteraction(i);
+                break;
+            }
+            case kBury: {
+                InteractBury i(nullptr, 0, d);
+                accepted = navi.acceptInteraction(i);
+                break;
+            }
+            case kSuck: {
+                InteractSuck i(nullptr, d);
+                accepted = navi.acceptInteraction(i);
+                break;
+            }
+            case kPress: {
+                InteractPress i(nullptr, d);
+                accepted = navi.acceptInteraction(i);
+                break;
+            }
+            case kSwallow: {
+                InteractSwallow i(nullptr, 0, nullptr);
+                accepted = navi.acceptInteraction(i);
+                break;
+            }
+            case kBomb: {
+                InteractBomb i(nullptr, d);
+                accepted = navi.acceptInteraction(i);
+                break;
+            }
+            case kFlick: {
+                InteractFlick i(nullptr, 50.0f, d, InteractFlick::kOwnFacing);
+                accepted = navi.acceptInteraction(i);
+                break;
+            }
+            case kBubble: {
+                InteractBubble i(nullptr, d);
+                accepted = navi.acceptInteraction(i);
+                break;
+            }
+            case kFire: {
+                InteractFire i(nullptr, d);
+                accepted = navi.acceptInteraction(i);
+                break;
+            }
+            case kWind: {
+                InteractWind i(nullptr, wind, 0);
+                accepted = navi.acceptInteraction(i);
+                break;
+            }
+            case kGeyzer: {
+                InteractGeyzer i(nullptr, Vector3f{100.0f, 0.0f, 0.0f}, 0.0f);
+                accepted = navi.acceptInteraction(i);
+                break;
+            }
+        }
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_FLOAT_EQ(navi.health, c.health);
+        EXPECT_EQ(navi.currentStateId(), c.after);
+        if (c.kind == kWind && c.accepted) {
+            EXPECT_FLOAT_EQ(navi.velocity.x, wind.x);
+        }
+        if (c.accepted && c.health < 100.0f) {
+            EXPECT_FLOAT_EQ(navi.lifeGauge.targetFraction, c.health / 100.0f);
+        }
+        EXPECT_EQ(ItemCreature::freeze, 0);
+    }
+}
+
+// An enemy's attack lowers life; at 1.0 or less the captain goes down when its damage motion ends,
+// and the last captain's fall is the game over with the day's end at the end of its motion.
+TEST_F(NaviDamageTest, AnAttackedCaptainDiesWhenItsDamageMotionEndsAndTheLastOneEndsTheGame) {
+    Navi& other = second();
+    t::StdoutCapture quiet;
+    struct Step {
+        Navi* navi;
+        float damage;
+        bool gameOver;
+    };
+    for (const Step& s : {Step{first_, 99.5f, false}, Step{&other, 100.0f, true}}) {
+        Navi& navi = *s.navi;
+        InteractAttack attack(nullptr, s.damage, nullptr, 0);
+        ASSERT_TRUE(navi.acceptInteraction(attack));
+        EXPECT_TRUE(navi.damageReaction);
+        EXPECT_EQ(navi.currentStateId(), S::kWalk);  // still up while the damage motion plays
+        InteractAttack again(nullptr, s.damage, nullptr, 0);
+        EXPECT_FALSE(navi.acceptInteraction(again));  // one hit per damage motion
+        animKey(navi, BaniKeyEvent::kFinished);
+        EXPECT_FALSE(navi.damageReaction);
+        EXPECT_EQ(navi.currentStateId(), S::kDead);
+        EXPECT_FLOAT_EQ(navi.health, 0.0f);
+        EXPECT_EQ(ItemCreature::freeze == Navi::kGameOverFreeze, s.gameOver);
+        EXPECT_EQ(messages_.has(16, 1), s.gameOver);
+        InteractFlick flick(nullptr, 100.0f, 10.0f, InteractFlick::kOwnFacing);
+        EXPECT_FALSE(navi.acceptInteraction(flick));  // a dead captain is left alone
+    }
+    EXPECT_FALSE(messages_.has(5, 1));
+    animKey(other, BaniKeyEvent::kFinished);  // the last one's down motion ends the day
+    EXPECT_TRUE(messages_.has(5, 1));
+}
+
+TEST_F(NaviDamageTest, ADeadCaptainDoesNotStandForTheOtherWhateverItsHealth) {
+    Navi& other = second();
+    EXPECT_FALSE(first_->isLastCaptainStanding());
+    other.transit(S::kDead);
+    other.health = 50.0f;
+    EXPECT_TRUE(first_->isLastCaptainStanding());
+    other.transit(S::kWalk);
+    other.health = 1.0f;  // 1.0 is down already
+    EXPECT_TRUE(first_->isLastCaptainStanding());
+}
+
+// Knocked over: slides back at the knock speed, falls, lies, gets up and walks on, or stays down.
+TEST_F(NaviDamageTest, AFlickedCaptainGetsUpOrStaysDownByItsHealth) {
+    for (const float damage : {20.0f, 99.5f}) {
+        SCOPED_TRACE(damage);
+        t::StdoutCapture quiet;
+        Navi& navi = *first_;
+        navi.transit(S::kWalk);
+        navi.health = 100.0f;
+        navi.faceDirection = 0.0f;
+        InteractBomb bomb(nullptr, damage);
+        ASSERT_TRUE(navi.acceptInteraction(bomb));
+        tick(navi);
+        const float speed = std::sqrt(navi.velocity.x * navi.velocity.x + navi.velocity.z * navi.velocity.z);
+        EXPECT_GE(speed, 100.0f);
+        EXPECT_LE(speed, 110.0f);
+        EXPECT_LT(navi.velocity.z, 0.0f);        // backwards along the facing
+        animKey(navi, BaniKeyEvent::kFinished);  // falls
+        animKey(navi, BaniKeyEvent::kFinished);  // lies
+        tick(navi, 10);                          // the lying time is at most 0.1 s
+        EXPECT_EQ(navi.currentStateId(), S::kFlick);
+        animKey(navi, BaniKeyEvent::kFinished);  // up
+        EXPECT_EQ(navi.currentStateId(), damage < 99.0f ? S::kWalk : S::kDead);
+    }
+}
+
+TEST_F(NaviDamageTest, APressedCaptainIsFlatThenSpringsBackAndWalksOrDies) {
+    for (const float damage : {10.0f, 100.0f}) {
+        SCOPED_TRACE(damage);
+        t::StdoutCapture quiet;
+        Navi& navi = *first_;
+        navi.transit(S::kWalk);
+        navi.health = 100.0f;
+        InteractPress press(nullptr, damage);
+        ASSERT_TRUE(navi.acceptInteraction(press));
+        EXPECT_EQ(navi.currentStateId(), S::kPressed);
+        tick(navi, 30);  // half a second: flat and wide
+        EXPECT_FLOAT_EQ(navi.scale.x, 2.0f);
+        EXPECT_FLOAT_EQ(navi.scale.y, 0.01f);
+        tick(navi, 90);  // half way back
+        EXPECT_NEAR(navi.scale.y, 0.505f, 0.01f);
+        EXPECT_NEAR(navi.scale.x, 1.5f, 0.01f);
+        tick(navi, 65);
+        EXPECT_FLOAT_EQ(navi.scale.y, 1.0f);
+        EXPECT_EQ(navi.currentStateId(), damage < 99.0f ? S::kWalk : S::kDead);
+    }
+}
+
+// Buried: shaking rounds dig the captain out, or it climbs out by itself after 600 updates.
+TEST_F(NaviDamageTest, ABuriedCaptainEscapesByShakingOrAfterFiveSeconds) {
+    t::StdoutCapture quiet;
+    Navi& navi = *first_;
+    InteractBury bury(nullptr, 0, 0.0f);
+    ASSERT_TRUE(navi.acceptInteraction(bury));
+    tick(navi, 599);
+    animKey(navi, BaniKeyEvent::kFinished);  // another buried motion
+    EXPECT_EQ(navi.currentStateId(), S::kBury);
+    tick(navi);
+    animKey(navi, BaniKeyEvent::kFinished);  // the escape motion ends
+    EXPECT_EQ(navi.currentStateId(), S::kWalk);
+
+    // Three rounds of three alternating pushes (p58 = p59 = 3).
+    ASSERT_TRUE(navi.acceptInteraction(bury));
+    for (int round = 0; round < 3; ++round) {
+        for (int push = 0; push < 4; ++push) {
+            navi.controller->stickX = push % 2 == 0 ? 74 : -74;
+            tick(navi);
+        }
+        animKey(navi, BaniKeyEvent::kFinished);
+    }
+    navi.controller->stickX = 0;
+    animKey(navi, BaniKeyEvent::kFinished);
+    EXPECT_EQ(navi.currentStateId(), S::kWalk);
+}
+
+// Clinging creatures: the fifth quick shake throws them off; a slow one starts the count again.
+TEST_F(NaviDamageTest, TheFifthQuickShakeThrowsOffTheCreaturesThatCling) {
+    t::StdoutCapture quiet;
+    Navi& navi = *first_;
+    Target clinger;
+    ASSERT_TRUE(clinger.startStick(&navi, nullptr));
+    navi.transit(S::kStuck);
+    const auto shakeA = [&] {
+        press(navi, Controller::kA);
+        tick(navi);
+        press(navi, 0);
+        tick(navi);
+    };
+    for (int i = 0; i < 4; ++i) shakeA();
+    tick(navi, 30);  // half a second: the count restarts
+    for (int i = 0; i < 4; ++i) shakeA();
+    EXPECT_EQ(clinger.hits, 0);
+    std::srand(7);  // an even chance at each fifth shake
+    for (int tries = 0; tries < 100 && navi.stickers != nullptr; ++tries) shakeA();
+    EXPECT_GE(clinger.hits, 1);
+    EXPECT_EQ(navi.stickers, nullptr);
+    tick(navi);
+    EXPECT_EQ(navi.currentStateId(), S::kWalk);
+}
+
+// The punch hits every enemy in reach in front while its window is open; the flying and those
+// behind are spared.
+TEST_F(NaviDamageTest, ThePunchHitsTheEnemiesInReachInFrontAndNotTheFlyingOrThoseBehind) {
+    t::StdoutCapture quiet;
+    Navi& navi = *first_;
+    navi.faceDirection = 0.0f;
+    Target ahead, aside, behind, flying, far;
+    const float reach = navi.getBoundingRadius() + ahead.getBoundingRadius() + 10.0f;
+    ASSERT_GT(reach, 11.0f);
+    const struct {
+        Target* target;
+        Vector3f at;
+        int hits;
+    } cases[] = {
+        {&ahead, {0.0f, 0.0f, 10.0f}, 1}, {&aside, {10.0f, 0.0f, 0.5f}, 1},       {&behind, {3.0f, 0.0f, -10.0f}, 0},
+        {&flying, {0.0f, 0.0f, 5.0f}, 0}, {&far, {0.0f, 0.0f, reach + 60.0f}, 0},
+    };
+    flying.flags |= Creature::kFlying;
+    Targets enemies;
+    for (const auto& c : cases) {
+        c.target->position = c.at;
+        enemies.all.push_back(c.target);
+    }
+    dayTekiMgr = &enemies;
+    navi.transit(S::kAttack);
+    tick(navi);
+    EXPECT_EQ(ahead.hits, 0);  // the window opens on the motion's action key
+    animKey(navi, 1);
+    tick(navi);
+    tick(navi);  // the window closed with the first hits
+    for (const auto& c : cases) EXPECT_EQ(c.target->hits, c.hits);
+    animKey(navi, BaniKeyEvent::kFinished);
+    EXPECT_EQ(navi.currentStateId(), S::kWalk);
+}
+
+TEST_F(NaviDamageTest, TheGatherKeyDuringThePunchWhistlesWhenItEnds) {
+    t::StdoutCapture quiet;
+    Navi& navi = *first_;
+    navi.transit(S::kAttack);
+    press(navi, Controller::kB);
+    tick(navi);
+    animKey(navi, BaniKeyEvent::kFinished);
+    EXPECT_EQ(navi.currentStateId(), S::kGather);
+}
+
+TEST_F(NaviDamageTest, IdlingEndsOnAKeyAndLongNeglectTurnsTheCaptainIntoAPellet) {
+    t::StdoutCapture quiet;
+    Navi& navi = *first_;
+    navi.transit(S::kIdle);
+    navi.neutralTime = 20.0f;
+    tick(navi);
+    EXPECT_EQ(navi.currentStateId(), S::kIdle);
+    press(navi, Controller::kA);
+    tick(navi);
+    animKey(navi, BaniKeyEvent::kFinished);
+    EXPECT_EQ(navi.currentStateId(), S::kWalk);
+    EXPECT_FLOAT_EQ(navi.neutralTime, 0.0f);
+
+    press(navi, 0);
+    navi.transit(S::kIdle);
+    navi.neutralTime = 141.0f;
+    tick(navi);
+    EXPECT_EQ(navi.currentStateId(), S::kPellet);
+    EXPECT_FLOAT_EQ(navi.neutralTime, 1.0f);
+    tick(navi);  // no pellet to lie as: up at once
+    animKey(navi, BaniKeyEvent::kFinished);
+    EXPECT_EQ(navi.currentStateId(), S::kWalk);
+    EXPECT_FALSE(navi.pelletForm);
+}
+
+TEST_F(NaviDamageTest, TheWipeOutEndsTheDayThirtyTicksLater) {
+    t::StdoutCapture quiet;
+    Navi& navi = *first_;
+    navi.transit(S::kBudlZero);
+    EXPECT_EQ(ItemCreature::freeze, Navi::kGameOverFreeze);
+    EXPECT_TRUE(messages_.has(14, 0));
+    tick(navi, 29);
+    EXPECT_FALSE(messages_.has(5, 0));
+    tick(navi);
+    EXPECT_TRUE(messages_.has(5, 0));
+}
+
+TEST_F(NaviDamageTest, TheRopeExitJumpsUpAndForwardAndLandsWalking) {
+    t::StdoutCapture quiet;
+    Navi& navi = *first_;
+    navi.faceDirection = 0.0f;
+    navi.transit(S::kRope);
+    tick(navi);  // no rope held: off at once
+    EXPECT_EQ(navi.currentStateId(), S::kRopeExit);
+    EXPECT_FLOAT_EQ(navi.velocity.y, 200.0f);
+    EXPECT_FLOAT_EQ(navi.velocity.z, 50.0f);
+    navi.bounceCallback();
+    EXPECT_EQ(navi.currentStateId(), S::kWalk);
+}
+
+// Drawing: the pressed state keeps its flattened scale, every other state draws at the model scale;
+// a look-at target set for 10 passes is dropped after them.
+TEST_F(NaviDamageTest, ThePressedScaleSurvivesTheDrawAndALookAtEndsWithItsCountdown) {
+    t::StdoutCapture quiet;
+    t::RecordingGraphics gfx;
+    Navi& navi = *first_;
+    InteractPress press(nullptr, 10.0f);
+    ASSERT_TRUE(navi.acceptInteraction(press));
+    tick(navi);
+    navi.refresh(gfx);
+    EXPECT_FLOAT_EQ(navi.scale.y, 0.01f);
+    navi.transit(S::kWalk);
+    navi.refresh(gfx);
+    EXPECT_FLOAT_EQ(navi.scale.y, 1.0f);
+
+    Vector3f point{0.0f, 0.0f, -50.0f};
+    navi.lookAtTarget = &point;
+    navi.lookAtCountdown = 10;
+    for (int pass = 0; pass < 9; ++pass) navi.refresh(gfx);
+    EXPECT_EQ(navi.lookAtTarget, &point);
+    navi.refresh(gfx);
+    EXPECT_EQ(navi.lookAtTarget, nullptr);
+    EXPECT_FLOAT_EQ(navi.headYaw, 0.0f);
+
+    // Straight behind: the head turns as far as 120 degrees and stops there.
+    navi.faceDirection = 0.0f;
+    navi.lookAtTarget = &point;
+    navi.lookAtCountdown = 0;
+    for (int pass = 0; pass < 400; ++pass) navi.refresh(gfx);
+    EXPECT_NEAR(std::fabs(angleDifference(navi.headYaw, 0.0f)), 2.0943952f, 1e-5f);
+}
+
+TEST_F(NaviDamageTest, WalkTargetChevronsFadeInAndOutAlongTheLineAndNeedFortyUnits) {
+    float at[8];
+    float alpha[8];
+    EXPECT_EQ(Navi::walkChevrons(39.0f, 0, at, alpha, 8), 0);
+    // Clock 0: chevrons at 18, 50, 82 on a line of 100 - 12; the first is still invisible.
+    ASSERT_EQ(Navi::walkChevrons(100.0f, 0, at, alpha, 8), 2);
+    EXPECT_FLOAT_EQ(at[0], 50.0f);
+    EXPECT_FLOAT_EQ(alpha[0], 215.0f);  // capped
+    EXPECT_FLOAT_EQ(at[1], 82.0f);
+    EXPECT_FLOAT_EQ(alpha[1], 215.0f * 6.0f / 30.0f);  // fading out before the end
+    // 100 ms later the line has scrolled by 7 units: the first fades in.
+    ASSERT_EQ(Navi::walkChevrons(100.0f, 100, at, alpha, 8), 2);
+    EXPECT_FLOAT_EQ(at[0], 25.0f);
+    EXPECT_NEAR(alpha[0], 215.0f * 7.0f / 30.0f, 1e-3f);
+}
+
+}  // namespace
