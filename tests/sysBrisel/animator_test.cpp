@@ -322,6 +322,15 @@ TEST_F(AnimatorTest, FrameStepFollowsTheSmoothedFrameTimeOutsideDeterministicMod
     }
 }
 
+// Only a motion of the table whose animation the manager holds can play.
+TEST_F(AnimatorTest, AMotionHasItsAnimationOnlyWhenTheTableAndTheManagerHoldIt) {
+    EXPECT_FALSE(bani_.hasMotion(0)) << "no manager yet";
+    BaniAnimator& bani = startBani(entry({0, 30}), 40);
+    EXPECT_TRUE(bani.hasMotion(0));
+    EXPECT_FALSE(bani.hasMotion(1)) << "past the table";
+    EXPECT_FALSE(bani.hasMotion(-1));
+}
+
 TEST_F(AnimatorTest, AnimationWithoutKeyFramesFinishesOnItsFirstUpdate) {
     BaniAnimator& bani = startBani(entry({}), 30);
     EXPECT_EQ(bani.startKey, Animator::kNoKey);

@@ -167,11 +167,12 @@ TEST_F(ThrowPluckTest, AThrowLandsOnTheCursorBearingAtTheSameRangeAtEveryFrameRa
 }
 
 // The grab range decides between grabbing and calling over; a called Budl that does not arrive in
-// 3 seconds is let go; with nobody to throw the captain walks on (the punch is not built yet).
-TEST_F(ThrowPluckTest, TheGrabRangeGrabsOrCallsAndAnEmptyPartyWalksOn) {
+// 3 seconds is let go; with nobody to throw the captain punches.
+TEST_F(ThrowPluckTest, TheGrabRangeGrabsOrCallsAndAnEmptyPartyPunches) {
     captain_->transit(NaviStateId::kThrowWait);
     captainTick();
-    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kAttack);
+    captain_->transit(NaviStateId::kWalk);
     // Behind the captain, so the distance is the score: exactly at the range, and beyond it (found
     // by the wheel's wider search).
     ColourWheel::slots[0].colour = Budl::kBlue;

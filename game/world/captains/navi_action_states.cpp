@@ -161,8 +161,14 @@ public:
         reserved = 0;
         playPlayerSeByIndex(kSePunch);
         wantsWhistle = false;
+        // A model whose animations lack the punch would never send the key that ends the state.
+        noMotion = navi.upperAnimator.mgr != nullptr && !navi.upperAnimator.hasMotion(kMotionPunch);
     }
     void exec(Navi& navi) override {
+        if (noMotion) {
+            transit(navi, NaviStateId::kWalk);
+            return;
+        }
         navi.updateMoveAndCursor();
         if ((pressedKeys(navi) & Controller::kB) != 0) wantsWhistle = true;
         if (phase != 1 || dayTekiMgr == nullptr) return;
@@ -207,6 +213,7 @@ public:
     std::int16_t phase = 0;  // 0 wind-up, 1 hit window open, 2 hit done
     std::uint64_t reserved = 0;
     bool wantsWhistle = false;
+    bool noMotion = false;
 };
 
 // Random idle motions until a key is held; after long enough without input the captain lies

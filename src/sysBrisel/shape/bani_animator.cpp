@@ -40,6 +40,10 @@ void BaniAnimator::startMotion(const BaniMotionInfo& info) {
     startAnim(kOnce, motionTable != nullptr ? motionTable->animOf(info.motion) : -1);
 }
 
+bool BaniAnimator::hasMotion(int motion) const {
+    return mgr != nullptr && motionTable != nullptr && mgr->anim(motionTable->animOf(motion)) != nullptr;
+}
+
 void BaniAnimator::finishMotion(const BaniMotionInfo& info) {
     if (current == nullptr) return;
     finishing = 1;

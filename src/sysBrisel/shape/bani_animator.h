@@ -52,6 +52,9 @@ public:
 
     void init(AnimContext* context, AnimMgr* mgr, const BaniMotionTable* table);
     void startMotion(const BaniMotionInfo& info);
+    // True when the motion has an animation to play: startMotion of one without leaves the
+    // current animation running, so no key of the motion will ever come.
+    bool hasMotion(int motion) const;
     // Lets the current motion run to its end instead of looping.
     void finishMotion(const BaniMotionInfo& info);
     // Walks the keys while in the first draw pass.
