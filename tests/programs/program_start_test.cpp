@@ -1275,7 +1275,7 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
     EXPECT_GT(changed, 100) << "the Budlet component changed on " << changed << " ticks";
 }
 
-INSTANTIATE_TEST_SUITE_P(Party, PartyScript, testing::Values("follow", "whistle", "dismiss"));
+INSTANTIATE_TEST_SUITE_P(Party, PartyScript, testing::Values("follow", "whistle", "dismiss", "carry"));
 
 }  // namespace
 }  // namespace ambrel::test

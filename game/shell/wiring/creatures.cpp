@@ -17,6 +17,8 @@ void wireCreatures() {
     rules.dayEnding = [] { return playerState != nullptr && playerState->dayEnding == 1 ? 1 : 0; };
     rules.chainActions = settings::chainActions;
     rules.noTrip = settings::noTrip;
+    rules.betterPathfinding = settings::betterPathfinding;
+    rules.carrySpeedScale = settings::carrySpeedScale;
     Budl::rules = rules;
     ItemRules itemRules;
     itemRules.breakableGates = settings::breakableGates;

@@ -460,6 +460,7 @@ void Budl::collisionCallback(CollEvent& event) {
     msg.creature = event.other;
     msg.part = event.part;
     sendMessage(msg);
+    if (event.other != nullptr && inDamage == 0) workByContact(*event.other);
 }
 
 void Budl::bounceCallback() {
