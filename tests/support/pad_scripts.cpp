@@ -1,7 +1,5 @@
 #include "tests/support/pad_scripts.h"
 
-#include <utility>
-
 #include "game/port/input_recording.h"
 
 namespace ambrel::test {
@@ -156,19 +154,9 @@ const std::vector<PadScript>& table() {
                              {{120}},
                              press(B::kX, 10),
                              {{90}}})});
-        // Carrying: the C stick sweeps the party round the captain over the pellets beside him;
-        // the Budlets that touch one carry it home to the Onion, and the script waits for them.
-        std::vector<PadScriptRow> sweep = joined({opening, {{20}}});
-        for (int round = 0; round < 2; ++round) {
-            for (const auto& [x, y] : {std::pair<std::int8_t, std::int8_t>{kFull, 0},
-                                       {0, kFull},
-                                       {std::int8_t(-kFull), 0},
-                                       {0, std::int8_t(-kFull)}}) {
-                sweep.push_back({45, 0, 0, 0, x, y});
-            }
-        }
-        sweep.push_back({600});
-        s.push_back({"carry", "day", {"--coop-direct"}, sweep});
+        // Carrying: the party is sent free beside the pellets; the Budlets that find one carry it
+        // home (the ship part beside the start goes to the ship), and the script waits for them.
+        s.push_back({"carry", "day", {"--coop-direct"}, joined({opening, {{20}}, press(B::kX, 10), {{900}}})});
         return s;
     }();
     return scripts;
