@@ -519,5 +519,14 @@ TEST_F(CarryTest, WithoutAnOnionOfTheirColourTheCarriersLetGo) {
     EXPECT_FALSE(pellet->isSlotTaken(0)) << "the slot was given back";
 }
 
+TEST_F(CarryTest, ACarrierThatDiesGivesItsSlotBack) {
+    Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{12.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});
+    ASSERT_TRUE(pellet->isSlotTaken(0));
+    budl->kill(false);
+    EXPECT_FALSE(pellet->isSlotTaken(0));
+    EXPECT_EQ(pellet->stickers, nullptr);
+}
+
 }  // namespace
 }  // namespace ambrel::test

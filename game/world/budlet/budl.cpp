@@ -609,6 +609,8 @@ bool Budl::mayIStick() {
 
 void Budl::doKill() {
     releaseFormationSlot();
+    // A carrier that dies lets go of its pellet and gives its carrier slot back.
+    if (aiAction != nullptr && aiAction->current == TopAction::kTransport) aiAction->abandonCurrent();
     if (budlMgr != nullptr) budlMgr->kill(this);
 }
 
