@@ -93,7 +93,8 @@ int ActEnter::exec() {
     const float dt = gsys->frameDt;
     switch (stage) {
         case kWaitRoute:
-            if (budl->route.asyncPending == 0) {
+            // Polling the search (and walking the route while it is known) until it is settled.
+            if (budl->followRoute() != 2 || budl->route.asyncPending == 0) {
                 armOdometer();
                 stage = kWalk;
             }
