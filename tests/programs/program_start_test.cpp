@@ -1278,7 +1278,7 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Party, PartyScript,
-                         testing::Values("follow", "whistle", "dismiss", "throw", "pluck", "colour-wheel"));
+                         testing::Values("follow", "whistle", "dismiss", "throw", "pluck", "colour-wheel", "carry"));
 
 }  // namespace
 }  // namespace ambrel::test

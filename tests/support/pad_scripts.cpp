@@ -194,6 +194,9 @@ const std::vector<PadScript>& table() {
                              press(B::kLeft, 20),
                              throwOnce,
                              {{60}}})});
+        // Carrying: the party is sent free beside the pellets; the Budlets that find one carry it
+        // home (the ship part beside the start goes to the ship), and the script waits for them.
+        s.push_back({"carry", "day", {"--coop-direct"}, joined({opening, {{20}}, press(B::kX, 10), {{900}}})});
         return s;
     }();
     return scripts;

@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "game/port/coop_state.h"
 #include "game/port/random_streams.h"
+#include "game/world/actions/act_enter.h"
+#include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_section.h"
@@ -233,6 +236,85 @@ TEST_F(OnionTest, TheEmptyOnionNoticeComesOnce) {
     out.take();
     gameflow().gameInterface = nullptr;
     playerState = nullptr;
+}
+
+// Going in by the entering action: the Budl walks to the Onion's foot, climbs (shrinking from
+// 0.72 of the way up: half its size at 0.86) and the Onion takes it in once.
+TEST_F(OnionTest, AnEnteringBudlWalksClimbsAndIsTakenInOnce) {
+    EXPECT_FLOAT_EQ(ActEnter::climbScale(0.86f), 0.5f);
+    EXPECT_FLOAT_EQ(ActEnter::climbScale(0.5f), 1.0f);
+    pool(2);
+    Budl* budl = budls_->birthBudl();
+    budl->resetForBirth(captain_);
+    budl->setColour(kRed);
+    onion_->position = Vector3f{0.0f, 0.0f, 0.0f};
+    budl->position = Vector3f{ActEnter::kNearGoal, 0.0f, 0.0f};  // exactly 400 away: no route wait
+    captain_->enteringTarget = onion_;
+    t::StdoutCapture out;
+    budl->startEnter(captain_);
+    auto* enter = static_cast<ActEnter*>(budl->aiAction->currentChild());
+    ASSERT_EQ(budl->aiAction->current, TopAction::kEnter);
+    EXPECT_EQ(enter->stage, ActEnter::kWalk);
+    for (int i = 0; i < 3000 && budls_->getSize() > 0; ++i) {
+        budl->aiAction->exec();
+        budl->position = budl->position + budl->targetVelocity * gsys->frameDt;
+    }
+    out.take();
+    EXPECT_EQ(budls_->getSize(), 0);
+    EXPECT_EQ(onion_->stored[0], 1);
+    EXPECT_EQ(GameStat::container.values[kRed], 1);
+}
+
+// The sunset sends the followers into their Onions: a colour without an Onion stays in the party,
+// a free Budl stays free; in two-captain play a follower goes into its own captain's Onion.
+TEST_F(OnionTest, TheSunsetSendsEachFollowerIntoItsCaptainsOnionOfItsColour) {
+    pool(4);
+    auto born = [&](int colour, bool following) {
+        Budl* budl = budls_->birthBudl();
+        budl->resetForBirth(captain_);
+        budl->setColour(colour);
+        if (following) budl->startFormation(captain_);
+        return budl;
+    };
+    Budl* red = born(kRed, true);
+    Budl* blue = born(0, true);
+    Budl* freeRed = born(kRed, false);
+    t::StdoutCapture out;
+    EXPECT_EQ(captain_->enterBudlIntoOnions(), 1);
+    const std::string printed = out.take();
+    EXPECT_EQ(red->mode, BudlMode::kIntoOnion);
+    EXPECT_EQ(red->aiAction->current, TopAction::kEnter);
+    EXPECT_EQ(static_cast<ActEnter*>(red->aiAction->currentChild())->goal, onion_);
+    EXPECT_EQ(blue->mode, Budl::kFormation) << "no blue Onion";
+    EXPECT_EQ(freeRed->mode, Budl::kFree);
+    EXPECT_NE(printed.find("navi accesscontainer = 0"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("#### enter budls  : = 2"), std::string::npos) << printed;
+}
+
+TEST_F(OnionTest, ATwoCaptainSunsetSendsEachPartyToItsOwnOnion) {
+    pool(4);
+    Navi secondCaptain{nullptr, 1};
+    Navi* second = &secondCaptain;
+    ItemCreature* secondOnion = items_->birth(ItemMgr::kGoal);
+    secondOnion->colour = kRed;
+    onion_->player = captain_->playerIndex;
+    secondOnion->player = second->playerIndex;
+    ambrel::coop::setTwoPlayers(true);
+    ambrel::coop::setSecondCaptainPending(true);
+    ambrel::coop::commitMode();
+    Budl* budl = budls_->birthBudl();
+    budl->resetForBirth(second);
+    budl->setColour(kRed);
+    budl->startFormation(second);
+    budl->leader = second;
+    t::StdoutCapture out;
+    EXPECT_EQ(captain_->enterBudlIntoOnions(), 1);
+    out.take();
+    ambrel::coop::setTwoPlayers(false);
+    ambrel::coop::setSecondCaptainPending(false);
+    ambrel::coop::commitMode();
+    ASSERT_EQ(budl->aiAction->current, TopAction::kEnter);
+    EXPECT_EQ(static_cast<ActEnter*>(budl->aiAction->currentChild())->goal, secondOnion);
 }
 
 }  // namespace

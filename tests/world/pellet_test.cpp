@@ -3,17 +3,21 @@
 // way points toward an Onion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <vector>
 
+#include "game/world/actions/act_transport.h"
+#include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/budl_route.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/budlet/pellet_state.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
@@ -363,6 +367,165 @@ TEST_F(DayRouteTest, ABudlFollowsItsRouteToTheEnd) {
     EXPECT_EQ(result, 0);
     EXPECT_LT(budl->position.distance(Vector3f{20.0f, 0.0f, 20.0f}), 3.0f);
     budlMgr = nullptr;
+}
+
+// --- Carrying a pellet home along the day's route.
+
+class CarryTest : public DayRouteTest {
+protected:
+    void SetUp() override {
+        DayRouteTest::SetUp();
+        budlroute::asyncOn = false;
+        // The day's route five times as large, so that its way points lie beyond the Onion's reach.
+        for (WayPoint& p : points) p.position = p.position * kScale;
+        core.buildRouteTable();
+        read({config("p001", 1, 1)});
+        budls.emplace(&navi1, 4);
+        budlMgr = &*budls;
+        onion = static_cast<ItemCreature*>(items->getObject(items->getFirst()));
+        onion->position = Vector3f{20.0f, 0.0f, 20.0f} * kScale;
+        pellet = born("p001");
+        pellet->position = Vector3f{58.0f, 0.0f, 10.0f} * kScale;
+        pellet->spawnPosition = pellet->position;
+    }
+    void TearDown() override {
+        budlroute::asyncOn = true;
+        budlMgr = nullptr;
+        budls.reset();
+        DayRouteTest::TearDown();
+    }
+    Budl* carrier(int colour, int stage, const Vector3f& at) {
+        Budl* budl = budls->birthBudl();
+        budl->setColour(colour);
+        budl->flowerStage = stage;
+        budl->position = at;
+        budl->aiAction->start(TopAction::kTransport, pellet);
+        budl->mode = BudlMode::kTransport;
+        return budl;
+    }
+    ActTransport& carrying(Budl& budl) { return *static_cast<ActTransport*>(budl.aiAction->currentChild()); }
+    // One frame: the Budlets' trees, their walking, the pellet's carriers and its carried
+    // movement (the ground is flat), and its state.
+    void frame(std::initializer_list<Budl*> carriers) {
+        const float dt = gsys->frameDt;
+        for (Budl* b : carriers) {
+            if (b->aiAction->current == TopAction::kTransport) b->aiAction->exec();
+        }
+        pellet->carriers = 0;
+        for (Creature* c = pellet->stickers; c != nullptr; c = c->nextSticker) ++pellet->carriers;
+        if (pellet->tugOwner != nullptr) pellet->position = pellet->position + pellet->carryVelocity * dt;
+        for (Budl* b : carriers) {
+            if (b->isStuck()) {
+                b->position = pellet->position;
+            } else {
+                b->position = b->position + b->targetVelocity * dt;
+            }
+        }
+        if (pellet->isAlive()) pellet->stateMachine->exec(*pellet);
+    }
+    int sproutsInField() {
+        int n = 0;
+        for (int i = items->getFirst(); !items->isDone(i); i = items->getNext(i)) {
+            n += items->getObject(i)->objType == ItemMgr::kSprout ? 1 : 0;
+        }
+        return n;
+    }
+
+    static constexpr float kScale = 5.0f;
+    std::optional<BudlMgr> budls;
+    ItemCreature* onion = nullptr;
+    Pellet* pellet = nullptr;
+};
+
+// One leaf Budl carries a blue pellet over the four-point route: it lifts it, moves it at the
+// carrying speed (0.7 x the leaf's run speed for one leaf on a one-carrier pellet), and the Onion
+// takes it in once, flinging its sprouts.
+TEST_F(CarryTest, OneBudlCarriesAPelletHomeOnceAtTheCarryingSpeed) {
+    Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{60.0f, 0.0f, 0.0f});
+    const float expected = 0.7f * budl->parms().budlProps.p01.value;
+    const int sproutsBefore = sproutsInField();
+    bool lifted = false;
+    int moving = 0, atSpeed = 0, goals = 0, routePoints = 0;
+    for (int i = 0; i < 3000 && pellet->isAlive(); ++i) {
+        const bool wasGoal = pellet->inState(PelletStateId::kGoal);
+        frame({budl});
+        goals += !wasGoal && pellet->inState(PelletStateId::kGoal) ? 1 : 0;
+        if (budl->aiAction->current != TopAction::kTransport) continue;
+        ActTransport& act = carrying(*budl);
+        routePoints = std::max(routePoints, int(act.routeCount));
+        lifted = lifted || act.subState == ActTransport::kMove;
+        if (act.subState == ActTransport::kMove && pellet->tugOwner == budl) {
+            ++moving;
+            const float speed = pellet->carryVelocity.length();
+            atSpeed += std::fabs(speed - expected) <= 0.02f * expected ? 1 : 0;
+        }
+    }
+    EXPECT_TRUE(lifted);
+    EXPECT_EQ(routePoints, 4);
+    EXPECT_FALSE(pellet->isAlive()) << "the pellet was drawn into the Onion";
+    EXPECT_EQ(goals, 1);
+    EXPECT_GT(moving, 0);
+    EXPECT_EQ(atSpeed, moving);
+    EXPECT_EQ(sproutsInField(), sproutsBefore + pellet->config->ownSprouts.value);
+    EXPECT_NE(budl->aiAction->current, TopAction::kTransport) << "the carrying ended";
+}
+
+// The speed grows with the carriers' flower stages: a flower carries at 1.5 times a leaf's
+// speed; the count of carriers that decides whether the pellet moves is the same for both.
+TEST_F(CarryTest, TheSpeedFollowsTheCarriersStages) {
+    struct Case {
+        int stage;
+        float factor;
+    };
+    for (const Case c : {Case{0, 1.0f}, Case{1, 1.25f}, Case{2, 1.5f}}) {
+        SCOPED_TRACE(c.stage);
+        Budl* budl = carrier(Budl::kBlue, c.stage, pellet->position + Vector3f{12.0f, 0.0f, 0.0f});
+        for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});
+        ASSERT_EQ(carrying(*budl).subState, ActTransport::kMove);
+        EXPECT_NEAR(carrying(*budl).carrySpeed(), c.factor * 0.7f * budl->parms().budlProps.p01.value, 0.01f);
+        budl->aiAction->abandonCurrent();
+        budl->kill(false);
+        pellet->finishPick();
+    }
+}
+
+// A closed way point ahead makes the pellet circle short of it until it opens again; without an
+// Onion of the carriers' colour the carriers let go and nothing stops.
+TEST_F(CarryTest, AClosedWayPointMakesThePelletCircleUntilItOpens) {
+    Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{60.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});
+    ASSERT_EQ(carrying(*budl).subState, ActTransport::kMove);
+    points[3].enabled = 0;
+    points[2].enabled = 0;
+    int circling = 0;
+    for (int i = 0; i < 600; ++i) {
+        frame({budl});
+        circling += carrying(*budl).subState == ActTransport::kGuru ? 1 : 0;
+    }
+    EXPECT_GT(circling, 500);
+    EXPECT_TRUE(pellet->isAlive());
+    points[3].enabled = 1;
+    points[2].enabled = 1;
+    for (int i = 0; i < 3000 && pellet->isAlive(); ++i) frame({budl});
+    EXPECT_FALSE(pellet->isAlive()) << "the pellet went on once the way opened";
+}
+
+TEST_F(CarryTest, WithoutAnOnionOfTheirColourTheCarriersLetGo) {
+    Budl* budl = carrier(Budl::kRed, 0, pellet->position + Vector3f{60.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 400 && budl->aiAction->current == TopAction::kTransport; ++i) frame({budl});
+    EXPECT_NE(budl->aiAction->current, TopAction::kTransport);
+    EXPECT_FALSE(budl->isStuck());
+    EXPECT_TRUE(pellet->isAlive());
+    EXPECT_FALSE(pellet->isSlotTaken(0)) << "the slot was given back";
+}
+
+TEST_F(CarryTest, ACarrierThatDiesGivesItsSlotBack) {
+    Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{12.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});
+    ASSERT_TRUE(pellet->isSlotTaken(0));
+    budl->kill(false);
+    EXPECT_FALSE(pellet->isSlotTaken(0));
+    EXPECT_EQ(pellet->stickers, nullptr);
 }
 
 }  // namespace

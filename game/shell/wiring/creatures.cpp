@@ -18,6 +18,7 @@ void wireCreatures() {
     rules.chainActions = settings::chainActions;
     rules.noTrip = settings::noTrip;
     rules.betterPathfinding = settings::betterPathfinding;
+    rules.carrySpeedScale = settings::carrySpeedScale;
     Budl::rules = rules;
     ItemRules itemRules;
     itemRules.breakableGates = settings::breakableGates;

@@ -8,8 +8,10 @@
 #include <cstring>
 
 #include "game/world/actions/act_crowd.h"
+#include "game/world/actions/act_enter.h"
 #include "game/world/actions/act_free.h"
 #include "game/world/actions/act_move.h"
+#include "game/world/actions/act_transport.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
@@ -154,11 +156,11 @@ TopAction* TopAction::build(Budl& budl) {
         {crowd, nullptr},
         {free, nullptr},
         {idle("rope"), nullptr},
-        {idle("Enter"), nullptr},
-        {idle("Exit"), nullptr},
+        {make<ActEnter>(b), nullptr},
+        {make<ActExit>(b), nullptr},
         {idle("breakWall"), nullptr},
         {idle("mine"), nullptr},
-        {idle("Transport"), nullptr},
+        {make<ActTransport>(b), nullptr},
         {idle("kinoko"), nullptr},
         {idle("Bridge"), nullptr},
         {idle("Push"), nullptr},

@@ -460,6 +460,7 @@ void Budl::collisionCallback(CollEvent& event) {
     msg.creature = event.other;
     msg.part = event.part;
     sendMessage(msg);
+    if (event.other != nullptr && inDamage == 0) workByContact(*event.other);
 }
 
 void Budl::bounceCallback() {
@@ -608,6 +609,8 @@ bool Budl::mayIStick() {
 
 void Budl::doKill() {
     releaseFormationSlot();
+    // A carrier that dies lets go of its pellet and gives its carrier slot back.
+    if (aiAction != nullptr && aiAction->current == TopAction::kTransport) aiAction->abandonCurrent();
     if (budlMgr != nullptr) budlMgr->kill(this);
 }
 

@@ -12,6 +12,7 @@
 #include "src/sysBrisel/world/creature.h"
 
 class ActCrowd;
+class Pellet;
 class BudlProp;
 class TopAction;
 class Navi;
@@ -28,8 +29,10 @@ struct BudlRules {
     int (*dayEnding)() = nullptr;       // the day end runs
     int (*chainActions)() = nullptr;    // a Budl that finished a task looks for more
     int (*noTrip)() = nullptr;          // running Budlets never trip
-    // A landing Budl near its captain rejoins the party when it finds no work.
+    // Carriers plan anew when the pellet stands still, and a landing Budl near its captain rejoins
+    // the party when it finds no work.
     int (*betterPathfinding)() = nullptr;
+    float (*carrySpeedScale)() = nullptr;  // the carrying speed's factor (1 without it)
 };
 
 class Budl : public Creature, public BaniAnimKeyListener {
@@ -172,6 +175,12 @@ public:
     // the choice that starts it or sends the Budl free.
     int findWork(Creature*& target);
     void graspSituation();
+    // Work by touching it while following: a carriable pellet starts the carrying.
+    void workByContact(Creature& other);
+    // A pellet a Budl may start carrying: alive, visible and with a free carrier slot.
+    static bool carriable(Pellet& pellet);
+    // The captain lets its party take up work it touches (it steers the formation).
+    bool leaderLetsWork() const;
     std::uint8_t adjusting = 0;  // a placement in front of a target runs
     Vector3f followPoint;
     Creature* link = nullptr;
@@ -352,5 +361,6 @@ struct BudlMotion {
         kJumpB1 = 81,
         kShakeOff = 84,
         kSearch = 85,
+        kClimb = 62,  // HNOBORU
     };
 };

@@ -1,8 +1,11 @@
 // The Budl's search for work once an action has ended, and the choice of the action that does it.
+#include "game/world/actions/act_crowd.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/budl_prop.h"
+#include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/core/game_core_hooks.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -99,7 +102,54 @@ int Budl::findWork(Creature*& target) {
             target = rival;
         }
     }
+    // Pellets with a free carrier slot.
+    if (pelletMgr != nullptr) {
+        float pelletLimit = p.p42.value;
+        Creature* pellet = nullptr;
+        for (int i = pelletMgr->getFirst(); !pelletMgr->isDone(i); i = pelletMgr->getNext(i)) {
+            auto* candidate = static_cast<Pellet*>(pelletMgr->getObject(i));
+            if (candidate == nullptr || !carriable(*candidate)) continue;
+            const float d = sphereDistance(*candidate);
+            if (d <= candidate->getBoundingRadius() + pelletLimit + getBoundingRadius()) {
+                pellet = candidate;
+                pelletLimit = d;
+            }
+        }
+        if (pellet != nullptr && pelletLimit < best) {
+            result = 9;
+            best = pelletLimit;
+            target = pellet;
+        }
+    }
     return result;
+}
+
+bool Budl::leaderLetsWork() const {
+    if (leader == nullptr) return false;
+    const Vector3f& s = leader->lastStick;
+    return s.x * s.x + s.y * s.y + s.z * s.z >= 0.01f;
+}
+
+bool Budl::carriable(Pellet& pellet) {
+    if (!pellet.isAlive() || !pellet.isVisible() || pellet.config == nullptr || !pellet.config->hasUsableSlots())
+        return false;
+    for (int slot = 0; slot < pellet.config->maxCarriers.value; ++slot) {
+        if (!pellet.isSlotTaken(slot)) return true;
+    }
+    return false;
+}
+
+void Budl::workByContact(Creature& other) {
+    if (mode != kFormation || !isAlive() || heldObject != nullptr || aiAction == nullptr) return;
+    if (inState(BudlStateId::kSwallowed) || inState(BudlStateId::kFlick) || inState(BudlStateId::kLookAt)) return;
+    if (currentState != nullptr && !currentState->allowsWork()) return;
+    if (!leaderLetsWork()) return;
+    ActCrowd* crowd = crowdAction();
+    if (crowd == nullptr || !crowd->settled()) return;
+    if (other.objType == ObjectKind::Pellet && carriable(static_cast<Pellet&>(other))) {
+        aiAction->start(TopAction::kTransport, &other);
+        mode = BudlMode::kTransport;
+    }
 }
 
 void Budl::graspSituation() {

@@ -2,6 +2,8 @@
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_state.h"
 #include "game/world/core/demo_flags.h"
+#include "game/world/items/goal_item.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -140,6 +142,11 @@ void PelletGoalState::exec(Pellet& pellet) {
     t = distance > 0.0f ? t + dt * speed / distance : 1.0f;
     speed += kAcceleration * dt;
     if (t < 1.0f) return;
+    if (pellet.goal != nullptr && pellet.goal->objType == ItemMgr::kGoal && pellet.config != nullptr) {
+        const PelletConfig& c = *pellet.config;
+        GoalItem::takePellet(static_cast<ItemCreature&>(*pellet.goal), c.kind.value, c.ownSprouts.value,
+                             c.otherSprouts.value);
+    }
     pellet.active = 0;
     pellet.kill(false);
     transit(pellet, PelletStateId::kDead);

@@ -128,6 +128,9 @@ public:
     float fullWhistleRadius();
     // Sends the party free in groups by colour, each to its own spot clear of the others.
     void dismiss();
+    // Sunset: every living Budl that follows a captain walks into its captain's Onion of its colour
+    // (a colour without an Onion stays); answers the number sent.
+    int enterBudlIntoOnions();
     // Records each captain's camera yaw for the tick's input (deterministic runs and recordings).
     static void publishCameraYaws();
     // The captain's camera yaw: its sine and cosine; false without a camera.

@@ -6,6 +6,8 @@
 #include "game/screens/game_over_screen.h"
 #include "game/screens/movie_player.h"
 #include "game/screens/ux_scr_message_mgr.h"
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
@@ -242,6 +244,12 @@ DayOverModeState::DayOverModeState(NewBudlGameSetupSection* section, int value) 
     if (f.day <= kLastShortDay && !shipComplete() && !challengeMode()) {
         section->fadeLevel = kFadeFromBlack;
         startMovie(kMovieSunset);
+        // The sunset sends every party into its Onions.
+        if (naviMgr != nullptr) {
+            for (int i = 0; i < naviMgr->numNavis(); ++i) {
+                if (Navi* navi = naviMgr->getNavi(i)) navi->enterBudlIntoOnions();
+            }
+        }
     }
     section->fadeTarget = 1.0f;
     section->fadeSpeed = kFadeInSpeed;

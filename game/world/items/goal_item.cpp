@@ -176,24 +176,37 @@ void GoalItem::activate(ItemCreature& onion) {
 
 void GoalItem::setSpotActive(ItemCreature& onion, bool on) { onion.spotActive = on ? 1 : 0; }
 
+ItemCreature* GoalItem::flingSprout(ItemCreature& onion, float direction) {
+    ItemCreature* sprout = itemMgr != nullptr ? itemMgr->birth(ItemMgr::kSprout) : nullptr;
+    if (sprout == nullptr) return nullptr;
+    const int colour = std::clamp(onion.colour, 0, kStages - 1);
+    ++GameStat::born.values[colour];
+    Vector3f at{onion.position.x, onion.position.y + kBootRaise, onion.position.z};
+    sprout->init(at);
+    sprout->colour = colour;
+    sprout->velocity = Vector3f{std::sin(direction) * kBootSpeed, kBootLift, std::cos(direction) * kBootSpeed};
+    playOn(onion, kSeContainerBudlBorn);
+    sprout->startAI(0);
+    sprout->link = &onion;
+    sprout->player = onion.player;
+    sprout->aiState = 0;
+    return sprout;
+}
+
+int GoalItem::takePellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts) {
+    const int count = std::max(0, pelletColour == onion.colour ? ownSprouts : otherSprouts);
+    kAILog.print("pellet in : %d sprouts of colour %d\n", count, onion.colour);
+    for (int i = 0; i < count; ++i) {
+        // The sprouts leave the Onion spread round it; one the field has no room for is kept inside.
+        const float dir = onion.faceDirection + 6.2831853f * (float(i) + fraction()) / float(count);
+        if (flingSprout(onion, dir) == nullptr) storeBudlet(std::clamp(onion.colour, 0, kStages - 1), 0);
+    }
+    return count;
+}
+
 ItemCreature* GoalItem::bootEmit(ItemCreature& onion) {
     for (int attempt = 0; attempt < kBootTries; ++attempt) {
-        ItemCreature* sprout = itemMgr != nullptr ? itemMgr->birth(ItemMgr::kSprout) : nullptr;
-        if (sprout != nullptr) {
-            const int colour = std::clamp(onion.colour, 0, kStages - 1);
-            ++GameStat::born.values[colour];
-            Vector3f at{onion.position.x, onion.position.y + kBootRaise, onion.position.z};
-            sprout->init(at);
-            sprout->colour = colour;
-            const float dir = onion.faceDirection;
-            sprout->velocity = Vector3f{std::sin(dir) * kBootSpeed, kBootLift, std::cos(dir) * kBootSpeed};
-            playOn(onion, kSeContainerBudlBorn);
-            sprout->startAI(0);
-            sprout->link = &onion;
-            sprout->player = onion.player;
-            sprout->aiState = 0;
-            return sprout;
-        }
+        if (ItemCreature* sprout = flingSprout(onion, onion.faceDirection)) return sprout;
         kAILog.print("BOOT EMIT BUDL FAILED !\n");
         if (attempt + 1 == kBootTries) break;
         makeRoom(onion);

@@ -31,6 +31,12 @@ public:
     // farthest sprout in the field (else the farthest Budlet) is stored in the Onions to make room,
     // and the sprout is tried once more; null when even that fails.
     static ItemCreature* bootEmit(ItemCreature& onion);
+    // One sprout flung out of the Onion's top in the direction; null when none can be had.
+    static ItemCreature* flingSprout(ItemCreature& onion, float direction);
+    // A pellet drawn in: `ownSprouts` sprouts when it is of the Onion's colour, else
+    // `otherSprouts`, flung out round the Onion (one the field has no room for stays inside as a
+    // leaf). Answers the count.
+    static int takePellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts);
     // The flower stage the next emitted Budlet takes: the highest stored, else a leaf.
     static int nextFlowerStage(const ItemCreature& onion);
 };

@@ -1,0 +1,189 @@
+#include "game/world/actions/act_enter.h"
+
+#include <cmath>
+
+#include "game/audio/se_system.h"
+#include "game/world/actions/act_move.h"
+#include "game/world/budlet/budl.h"
+#include "game/world/items/goal_item.h"
+#include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+const ambrel::ModuleLog kEnterLog{"Enter"};
+const ambrel::ModuleLog kExitLog{"Exit"};
+
+constexpr int kSeClimb = 217;
+constexpr float kClimbSpeed = 15.0f;
+constexpr float kLegHeight = 74.0f;  // from the foot of a leg to the Onion's body
+constexpr float kSlideSpeed = 70.0f;
+constexpr float kWobble = 8.0f;
+constexpr float kHopSpeed = 50.0f;
+constexpr float kHopLift = 200.0f;
+const FourCharId kLegs[3] = {FourCharId{"bas1"}, FourCharId{"bas2"}, FourCharId{"bas3"}};
+
+bool isOnion(Creature* c) { return c != nullptr && c->objType == ItemMgr::kGoal; }
+
+float flatDistance(const Vector3f& a, const Vector3f& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+}  // namespace
+
+float ActEnter::climbScale(float progress) {
+    if (progress <= kShrinkFrom) return 1.0f;
+    const float s = (1.0f - progress) / (1.0f - kShrinkFrom);
+    return s < 0.0f ? 0.0f : s;
+}
+
+void ActEnter::armOdometer() {
+    odometer = OdoMeter{0.0f, 1.0f, 5.0f, 1.0f};
+    lastPosition = budl->position;
+}
+
+int ActEnter::init(Creature* target) {
+    current = 0;
+    goal = nullptr;
+    leg = nullptr;
+    hitPellet = 0;
+    progress = 0.0f;
+    stage = kWalk;
+    if (!isOnion(target)) {
+        // Custom content may send a Budl toward something else: it stays where it is.
+        kEnterLog.print("TARGET IS %x : %d\n", 0u, target != nullptr ? target->objType : -1);
+        kEnterLog.print("[PC Port] the entering target is not an Onion : the Budl stays\n");
+        return 0;
+    }
+    goal = target;
+    const int choice = int(ai::rand() * 0.9999999f * 3.0f);
+    if (goal->collInfo != nullptr && goal->collInfo->hasParts()) leg = goal->collInfo->getSphere(kLegs[choice]);
+    legPoint = leg != nullptr ? leg->centre : goal->position;
+    if (budl->position.distance(goal->position) > kNearGoal) {
+        stage = kWaitRoute;
+        if (!budl->initRoute(goal->position, true)) {
+            kEnterLog.print("zannen !\n");
+            stage = kWalk;
+        }
+    }
+    armOdometer();
+    if (budl->heldObject != nullptr) {
+        InteractRelease release(budl, 1.0f);
+        budl->heldObject->acceptInteraction(release);
+        budl->heldObject = nullptr;
+    }
+    budl->startMotion(BudlMotion::kWalk, BudlMotion::kWalk);
+    return 0;
+}
+
+int ActEnter::takeIn() {
+    // The Budl leaves the field inside the Onion: its tree has nothing more to do.
+    auto& onion = static_cast<ItemCreature&>(*goal);
+    goal = nullptr;
+    GoalItem::enterBudl(onion, *budl);
+    return kContinue;
+}
+
+int ActEnter::exec() {
+    if (goal == nullptr) return kFailed;
+    const float dt = gsys->frameDt;
+    switch (stage) {
+        case kWaitRoute:
+            // Polling the search (and walking the route while it is known) until it is settled.
+            if (budl->followRoute() != 2 || budl->route.asyncPending == 0) {
+                armOdometer();
+                stage = kWalk;
+            }
+            return kContinue;
+        case kWalk: {
+            if (flatDistance(budl->position, legPoint) <= kFootReach) {
+                stage = kClimb;
+                if (auto* onion = static_cast<ItemCreature*>(goal); onion->seContext != nullptr) {
+                    onion->seContext->playSe(kSeClimb);
+                }
+                ai::stop(*budl);
+                budl->startMotion(BudlMotion::kClimb, BudlMotion::kClimb);
+                return kContinue;
+            }
+            if (hitPellet != 0 && !odometer.moving(budl->position, lastPosition)) return kFailed;
+            lastPosition = budl->position;
+            budl->setSpeed(0.5f, ai::directionTo(budl->position, legPoint));
+            return kContinue;
+        }
+        default:
+            break;
+    }
+    if (progress > kTakenAt) return takeIn();
+    if (hitPellet != 0) return kFailed;
+    progress += kClimbSpeed * dt / kLegHeight;
+    if (progress > kShrinkFrom) budl->callable = 0;
+    const float s = climbScale(progress);
+    budl->scale = Vector3f{s, s, s};
+    const float wobble = (ai::rand() - 0.5f) * kWobble;
+    Vector3f side = ai::directionTo(budl->position, goal->position);
+    budl->targetVelocity = Vector3f{side.z * wobble, kClimbSpeed, -side.x * wobble};
+    budl->velocity = budl->targetVelocity;
+    return kContinue;
+}
+
+void ActEnter::procCollideMsg(Budl& /*owner*/, Msg& msg) {
+    if (stage == kWaitRoute || msg.creature == nullptr || msg.creature->objType != ObjectKind::Pellet) return;
+    kEnterLog.print("enter : collide with %s\n", ObjectKind::getName(msg.creature->objType));
+    hitPellet = 1;
+}
+
+void ActEnter::cleanup() {
+    leg = nullptr;
+    goal = nullptr;
+    progress = 0.0f;
+}
+
+// --- leaving
+
+int ActExit::init(Creature* /*goal*/) {
+    current = 0;
+    budl->actionState = 0;
+    budl->startMotion(BudlMotion::kClimb, BudlMotion::kClimb);
+    budl->scale = Vector3f{};
+    lastPosition = budl->position;
+    odometer = OdoMeter{0.0f, 1.0f, 5.0f, 1.0f};
+    hitSomething = 0;
+    return 0;
+}
+
+int ActExit::exec() {
+    // Only an Onion with its legs lets a Budl slide down one; without them the Budl is out.
+    if (hitSomething != 0 || leg == nullptr) {
+        budl->scale = Vector3f{1.0f, 1.0f, 1.0f};
+        kExitLog.print("*** EXIT ** NO ROPE\n");
+        return kFailed;
+    }
+    if (!odometer.moving(budl->position, lastPosition)) {
+        budl->scale = Vector3f{1.0f, 1.0f, 1.0f};
+        return kFailed;
+    }
+    lastPosition = budl->position;
+    if ((budl->flags & Creature::kOnGround) != 0) return kDone;
+    const float wobble = (ai::rand() - 0.5f) * kWobble;
+    budl->velocity = Vector3f{wobble, -kSlideSpeed, 0.0f};
+    return kContinue;
+}
+
+void ActExit::procCollideMsg(Budl& /*owner*/, Msg& msg) {
+    Creature* other = msg.creature;
+    if (other == nullptr) return;
+    if (other->objType != ObjectKind::Budl && other->objType != ItemMgr::kGoal && other->objType != ObjectKind::Navi)
+        hitSomething = 1;
+}
+
+void ActExit::cleanup() {
+    if (budl->isAlive()) budl->scale = Vector3f{1.0f, 1.0f, 1.0f};
+    budl->callable = 1;
+    const float f = budl->faceDirection;
+    budl->velocity = Vector3f{std::sin(f) * kHopSpeed, kHopLift, std::cos(f) * kHopSpeed};
+    leg = nullptr;
+}
