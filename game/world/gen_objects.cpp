@@ -10,6 +10,7 @@
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/generator.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/map_object.h"
 #include "game/world/player_state.h"
@@ -252,6 +253,7 @@ Creature* GenObjectItem::birth(BirthInfo& info) {
     }
     ItemCreature* item = itemMgr->birth(kind);
     if (item == nullptr) return nullptr;
+    ItemCreature* upperEnd = nullptr;  // a rope's fulcrum or rope above
     switch (kind) {
         case kGem:
             item->colour = colourOf(p00.value);
@@ -272,7 +274,7 @@ Creature* GenObjectItem::birth(BirthInfo& info) {
                 return std::sqrt(dx * dx + dz * dz);
             });
             if (found != nullptr) {
-                item->link = found;
+                upperEnd = found;
                 kItemLog.print(wanted == kRope ? "rope found!\n" : "fulcrum found!\n");
             }
             break;
@@ -290,6 +292,13 @@ Creature* GenObjectItem::birth(BirthInfo& info) {
             break;
     }
     placeAtBirth(*item, info);
+    if (upperEnd != nullptr) {
+        if (auto* rope = dynamic_cast<RopeItem*>(item)) {
+            rope->attachTo(*upperEnd);
+        } else {
+            item->link = upperEnd;
+        }
+    }
     if (kind == kBomb) item->home = info.position;
     item->health = item->maxHealth = dayHealth(p01.value, p02.value);
     item->startAI(0);

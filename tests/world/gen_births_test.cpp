@@ -13,6 +13,7 @@
 #include "game/world/gen_objects.h"
 #include "game/world/gen_types.h"
 #include "game/world/generator.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/map_parts.h"
 #include "game/world/map_object.h"
@@ -175,6 +176,18 @@ TEST_F(GenBirthsTest, RopesHangFromTheNearestFulcrumOrRopeBeforeThem) {
     EXPECT_EQ(second->link, first);
     EXPECT_EQ(third->link, second) << "the nearest rope with index 1";
     EXPECT_EQ(third->ropeIndex, 2);
+    // The rope above learns of the one below; the length is 50 whatever the distance.
+    auto* firstRope = dynamic_cast<RopeItem*>(first);
+    auto* thirdRope = dynamic_cast<RopeItem*>(third);
+    ASSERT_TRUE(firstRope && thirdRope);
+    EXPECT_EQ(firstRope->below, second);
+    EXPECT_FLOAT_EQ(thirdRope->length, RopeItem::kLength);
+    EXPECT_NEAR(thirdRope->direction.x, -1.0f, 1e-5f) << "toward its upper end";
+    // A rope whose rope before it does not exist hangs from nothing.
+    auto* lonely = dynamic_cast<RopeItem*>(generator(item(18, 5), 90.0f, 0.0f).birthOne());
+    ASSERT_NE(lonely, nullptr);
+    EXPECT_EQ(lonely->link, nullptr);
+    EXPECT_FLOAT_EQ(lonely->length, 0.0f);
 }
 
 TEST_F(GenBirthsTest, BudletsAreBornBuriedFreeOrFollowingInTheirColours) {

@@ -186,7 +186,7 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     EXPECT_EQ(gameflow().currentSectionType, kOnePlayerSection);
     for (const char* line : {"[PC Route] group 0: id='main' points=3\n", "[PC Route] group 1: id='test' points=5\n",
                              "[PC Generator] default: read 35 generators, 35 fully recognised\n",
-                             "[PC Generator] daily: read 6 generators, 6 fully recognised\n",
+                             "[PC Generator] daily: read 8 generators, 8 fully recognised\n",
                              "[PC Generator] init: read 6 generators, 6 fully recognised\n",
                              // The container, the buried Budlets, the bridge, the hinder rock, the gate and the
                              // sluice (no enemy or boss manager here).
@@ -488,7 +488,8 @@ TEST_F(MainGameTest, DebugKeysAddBudletsAndMoveTheClock) {
     ctrlSix = false;
     EXPECT_GT(GameStat::all.total(), before);
     EXPECT_EQ(GameStat::all.total(), 100);  // up to the creature limit
-    EXPECT_EQ(budlMgr->getSize(), 100);
+    // The sprouts in the field count toward the limit.
+    EXPECT_EQ(budlMgr->getSize(), 100 - GameStat::me.total());
     EXPECT_NE(err.take().find("[RECORD] +"), std::string::npos);
 
     const float start = gameflow().timeOfDay;

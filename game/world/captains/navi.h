@@ -162,6 +162,7 @@ public:
     std::uint8_t dayEndMark = 0;           // a day-end cut scene moves the captain and its party
     CPlate* plate = nullptr;               // the formation plate
     std::int32_t formationStages[3] = {};  // the party's followers by flower stage (leaf, bud, flower)
+    std::int32_t seedCount = 0;            // leaf seeds collected
     Creature* enteringTarget = nullptr;    // the Onion its Budlets go into (`Budl::startEnter`)
     // The reference every captain shares with the first one (a second captain takes it over).
     void* sharedRef = nullptr;

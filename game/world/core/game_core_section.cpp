@@ -46,6 +46,7 @@
 #include "game/world/gen_objects.h"
 #include "game/world/generator.h"
 #include "game/world/global_shapes.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
@@ -394,12 +395,15 @@ DynParticlePool* GameCoreSection::particlePool = nullptr;
 RouteMgr* GameCoreSection::routeMgr = nullptr;
 std::int32_t GameCoreSection::creatureUpdateHold = 0;
 
-void GameEffectTable::start(int /*n*/) {
-    // Every entry is empty until the effects' classes exist.
+void GameEffectTable::start(int n) { start(n, Vector3f{}); }
+
+void GameEffectTable::start(int n, const Vector3f& at) {
+    if (entries[n] != nullptr) entries[n]->emit(at);
 }
 
 void GameEffectTable::kill(int n) {
     if (n < 0 || n >= kEntryCount) kLog.error("kill oob : %d", n);
+    if (entries[n] != nullptr) entries[n]->kill();
 }
 
 DynParticlePool::DynParticlePool() {
@@ -541,6 +545,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
 
     // Step 26: the effect table.
     effectTable = make<GameEffectTable>();
+    buildGameEffects(*effectTable);
 
     // Step 27: the generator managers and the factory entries.
     MemStat::start("generator");

@@ -34,18 +34,21 @@ class DrawGameInfo;
 struct HudCounts;
 }  // namespace zen
 
-// The 28 effect entries of a day, by fixed number. The effect classes come with the effects'
-// code; until then every entry is empty and starting one does nothing.
+class KEffect;
+
+// The 28 effect entries of a day, by fixed number (the items' game effects fill them).
 class GameEffectTable {
 public:
     static constexpr int kEntryCount = 28;
 
-    // Starts entry n; an empty entry is skipped.
+    // Starts entry n (0..27) at the origin; an empty entry is skipped.
     void start(int n);
+    // Starts entry n (0..27) at a place; an empty entry is skipped.
+    void start(int n, const Vector3f& at);
     // Kills entry n; n outside 0..27 stops the game with "kill oob : %d".
     void kill(int n);
 
-    void* entries[kEntryCount] = {};
+    KEffect* entries[kEntryCount] = {};
 };
 
 // The dynamics particles: 1024 records, all on the free list at construction.

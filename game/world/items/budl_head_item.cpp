@@ -1,11 +1,27 @@
-// The sprout's creature hooks that belong to the Budl side: its shadow, whether it can be plucked
-// and its growth sounds.
+// The buried sprout (its creature hooks of the Budl side: shadow, pluckability, growth sounds; its
+// item AI from flight to withering), the seed and the rope.
+#include "game/world/items/budl_head_item.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "game/audio/se_system.h"
 #include "game/port/coop_state.h"
+#include "game/port/random_streams.h"
+#include "game/port/two_pass_tick.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 
@@ -33,25 +49,404 @@ int ItemCreature::growSoundRow(int index, bool hasSoundObject, bool hasContext) 
     return row;
 }
 
-Budl* ItemCreature::sproutToBudl(ItemCreature& sprout, bool roam) {
+namespace {
+
+// The Budl a sprout becomes, led by the captain, at the sprout's place; the sprout goes.
+Budl* budlOutOf(ItemCreature& sprout, Navi* captain) {
     if (budlMgr == nullptr) return nullptr;
     // The sprout still counts toward the Budlet limit until it goes.
     BudlMgr::plucking = true;
     Budl* budl = budlMgr->birthBudl();
     BudlMgr::plucking = false;
     if (budl == nullptr) return nullptr;
-    Navi* first = naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr;
-    budl->resetForBirth(first);
+    budl->resetForBirth(captain);
     Vector3f at = sprout.position;
     budl->init(at);
     budl->setColour(sprout.colour);
     if (ambrel::coop::isTwoCaptainMode() && sprout.player >= 0) budl->player = sprout.player;
     budl->flowerStage = sprout.flowerStage;
     budl->setFlower(sprout.flowerStage);
-    if (roam) {
+    sprout.kill(false);
+    return budl;
+}
+
+}  // namespace
+
+Budl* ItemCreature::sproutToBudl(ItemCreature& sprout, bool roam) {
+    Budl* budl = budlOutOf(sprout, naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr);
+    if (budl != nullptr && roam) {
         budl->startFree(nullptr);
         budl->transit(BudlStateId::kAutoNuki);
     }
-    sprout.kill(false);
     return budl;
+}
+
+// --- BudlHeadItem
+
+namespace {
+
+const ambrel::ModuleLog kAILog{"itemAI"};
+const ambrel::ModuleLog kSeedLog{"seedItem"};
+const ambrel::ModuleLog kRopeLog{"ropeItem"};
+
+constexpr std::uint32_t kBuriedFlag = 1u << 18;
+constexpr int kLightEffect = 42;  // minus the colour: "pk_fr_b", "pk_fr_r", "pk_fr_y"
+constexpr int kWaterAttribute = 5;
+constexpr int kAttributeShift = 29;
+constexpr float kSteepSlope = 0.5f;
+constexpr float kSlopePush = 80.0f;
+constexpr float kGlowSizeFactor = 0.84f;
+constexpr int kSoundEventType = 6;
+
+float randomFraction() { return static_cast<float>(ambrel::det::rand()) / static_cast<float>(ambrel::det::randMax()); }
+
+ItemCreature* emitterOf(const ItemCreature& sprout) {
+    auto* onion = static_cast<ItemCreature*>(sprout.link);
+    return onion != nullptr && onion->objType == ItemMgr::kGoal ? onion : nullptr;
+}
+
+zen::particleGenerator* startEffect(int id, const Vector3f& at) {
+    EffectMgr* effects = EffectMgr::instance();
+    return effects != nullptr ? effects->create(id, at) : nullptr;
+}
+
+float verticalAcceleration() {
+    return AIConstant::instance != nullptr ? AIConstant::instance->parms.p00.value : 550.0f;
+}
+
+void finishEffect(zen::particleGenerator*& generator) {
+    if (generator == nullptr) return;
+    if (EffectMgr* effects = EffectMgr::instance()) effects->killGenerator(generator);
+    generator = nullptr;
+}
+
+}  // namespace
+
+void BudlHeadItem::startAI(int /*mode*/) {
+    flags |= kBuriedFlag;
+    link = nullptr;
+    motion = -1;
+    motionRunning = 0;
+    scale = Vector3f{1.0f, 1.0f, 1.0f};
+    drag = 10.0f - 0.5f * randomFraction();
+    flags |= kAirDrag;
+    aiState = -1;
+    transit(kWait);
+    if (colour < 0 || colour > 2) kLog.error("set budlhead color before startAI");
+    if (counted == 0) ++GameStat::me.values[colour];
+    counted = 1;
+    GameStat::update();
+    // The glow (`restartLight`) is not started: the day's particle kinds drawn over the stage
+    // hide its map.
+    lightPosition = position;
+}
+
+void BudlHeadItem::restartLight() {
+    if (light != nullptr || colour < 0 || colour > 2) return;
+    light = startEffect(kLightEffect - colour, lightPosition);
+    if (light == nullptr) return;
+    lightBaseSize = light->size;
+    light->followed = &lightPosition;
+}
+
+Vector3f BudlHeadItem::lightOffset(int flowerStage) {
+    switch (flowerStage) {
+        case 1:
+            return Vector3f{4.0f, 0.0f, 0.0f};
+        case 2:
+            return Vector3f{3.0f, 0.0f, 0.0f};
+        default:
+            return Vector3f{6.0f, 0.0f, 0.0f};
+    }
+}
+
+void BudlHeadItem::update() {
+    // Only a sprout in the air moves; one in the ground keeps its place.
+    if (aiState == kFlying || aiState == kLanded) {
+        Creature::update();
+    } else {
+        doAI();
+    }
+}
+
+void BudlHeadItem::refresh(Graphics& /*gfx*/) {
+    // Without a sprout model the top joint is the sprout's own frame.
+    Matrix4f model;
+    model.makeSRT(scale, rotation, position);
+    if (ambrel::det::isNotSecondPass()) {
+        Vector3f at = lightOffset(flowerStage);
+        at.transformPoint(model);
+        lightPosition = at;
+        if (light != nullptr)
+            light->size =
+                Vector3f{model.m[0][0], model.m[1][0], model.m[2][0]}.length() * kGlowSizeFactor * lightBaseSize;
+    }
+}
+
+void BudlHeadItem::bounceCallback() {
+    if (aiState == kFlying) transit(kLanded);
+}
+
+void BudlHeadItem::stopLight() {
+    finishEffect(light);
+    finishEffect(flyingEffect);
+}
+
+void BudlHeadItem::doKill() {
+    if (counted != 0) {
+        counted = 0;
+        --GameStat::me.values[colour];
+        ++GameStat::work.values[colour];
+        GameStat::update();
+    }
+    stopLight();
+    ItemCreature::doKill();
+}
+
+Budl* BudlHeadItem::pluck(Navi* captain) { return budlOutOf(*this, captain); }
+
+void BudlHeadItem::playSound(int onOnion, int atPosition) {
+    if (ItemCreature* onion = emitterOf(*this)) {
+        if (onion->seContext != nullptr) onion->seContext->playSe(onOnion);
+        return;
+    }
+    if (seSystem != nullptr) seSystem->playSeAt(kSoundEventType, atPosition, position);
+}
+
+void BudlHeadItem::transit(int state) {
+    exitState();
+    aiState = state;
+    enter();
+}
+
+void BudlHeadItem::exitState() {
+    if (aiState == kFlying) finishEffect(flyingEffect);
+}
+
+void BudlHeadItem::enter() {
+    // The motion each state starts (-1 none); every motion of the sprout ends on the next frame.
+    static constexpr int kMotions[] = {0, -1, 6, -1, -1, 2, 3, 4, -1, -1, 5, -1, -1, 0, -1};
+    motion = aiState >= 0 && aiState <= kBuryToSave ? kMotions[aiState] : -1;
+    motionRunning = 1;
+    switch (aiState) {
+        case kFlying:
+            flyingEffectPosition = position;
+            flags &= ~kBuriedFlag;
+            break;
+        case kLanded: {
+            const CollTriangle* ground =
+                mapMgr != nullptr ? mapMgr->getGroundTriangle(position.x, position.z) : nullptr;
+            const bool water = ground != nullptr &&
+                               (static_cast<std::uint32_t>(ground->mapCode) >> kAttributeShift) == kWaterAttribute;
+            if (water) {
+                playSound(213, 271);
+            } else {
+                if (emitterOf(*this) == nullptr) kAILog.print("******** SEF_BUDL_GROW0 !!!! %d !!!!!\n", 270);
+                playSound(212, 270);
+            }
+            break;
+        }
+        case kBury:
+            if (mapMgr != nullptr) {
+                const float ground = mapMgr->getMinY(position.x, position.z);
+                if (ground < position.y) position.y = ground;
+            }
+            velocity.x = velocity.z = 0.0f;
+            flags |= kBuriedFlag;
+            flowerStage = 0;
+            timer = BudlHeadItem::timings.bury + randomFraction() * 2.0f;
+            break;
+        case kSeed:
+            timer = BudlHeadItem::timings.seed + randomFraction() * 2.0f;
+            break;
+        case kWait:
+            timer = (flowerStage == 2 ? BudlHeadItem::timings.flowerWait : BudlHeadItem::timings.wait) +
+                    randomFraction() * 2.0f;
+            oneShot = 0;
+            break;
+        case kGrown:
+            flowerStage = (flowerStage + 1) % 3;
+            playSound(flowerStage == 0   ? 207
+                      : flowerStage == 1 ? 206
+                                         : 208,
+                      flowerStage == 0   ? 267
+                      : flowerStage == 1 ? 266
+                                         : 268);
+            break;
+        case kGrowEffect:
+            transit(kWait);
+            break;
+        case kWithered:
+            flowerStage = 0;
+            timer = BudlHeadItem::timings.withered + randomFraction() * 2.0f;
+            break;
+        case kDead:
+            kill(false);
+            break;
+        case kBuryToSave:
+            flowerStage = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void BudlHeadItem::motionDone() {
+    motionRunning = 0;
+    switch (aiState) {
+        case kLanded:
+            transit(kBury);
+            break;
+        case kSprouting:
+        case kGrown:
+            transit(kWait);
+            break;
+        case kGrowing:  // its action key
+            transit(kGrown);
+            break;
+        case kWithering:
+            transit(kWithered);
+            break;
+        default:
+            break;
+    }
+}
+
+void BudlHeadItem::doAI() {
+    if (motionRunning != 0) {
+        const int before = aiState;
+        motionDone();
+        if (aiState != before) return;
+    }
+    const float dt = gsys->frameDt;
+    switch (aiState) {
+        case kFlying:
+            flyingEffectPosition = position;
+            break;
+        case kBury: {
+            const CollTriangle* ground =
+                mapMgr != nullptr ? mapMgr->getGroundTriangle(position.x, position.z) : nullptr;
+            if (ground != nullptr && ground->plane.normal.y < kSteepSlope) {
+                velocity = Vector3f{ground->plane.normal.x * kSlopePush, 0.0f, ground->plane.normal.z * kSlopePush};
+                transit(kFlying);
+                break;
+            }
+            timer -= dt;
+            if (timer < 0.0f) transit(kSeed);
+            break;
+        }
+        case kSeed:
+            timer -= dt;
+            if (timer < 0.0f) transit(kSprouting);
+            break;
+        case kWait:
+            timer -= dt;
+            if (timer < 0.0f) {
+                transit(flowerStage == 2 ? kWithering : kGrowing);
+            } else if (timer < 2.0f && oneShot == 0 && flowerStage != 2) {
+                oneShot = 1;  // the moment of the sprout's twinkle (game effect 9, not started)
+            }
+            break;
+        case kWithered:
+            timer -= dt;
+            if (timer < 0.0f) transit(kBury);
+            break;
+        case kBuryToSave:
+            kAILog.print("to save or not to save ....\n");
+            transit(kDead);
+            break;
+        default:
+            break;
+    }
+}
+
+// --- SeedItem
+
+SeedItem::Flight SeedItem::flightAt(float distance) {
+    if (distance < 20.0f) return Flight{1.0f, 200.0f, 30.0f};
+    if (distance >= 200.0f) return Flight{6.0f, 350.0f, 100.0f};
+    const float t = (distance - 20.0f) / 180.0f;
+    return Flight{1.0f + 5.0f * t, 200.0f + 150.0f * t, 30.0f + 70.0f * t};
+}
+
+void SeedItem::init(Vector3f& at) {
+    resetState();
+    setPosition(at);
+    flags &= ~kHeldInMouth;
+    holding.reset();
+    searchBuffer.clear();
+    seedState = kWaiting;
+}
+
+bool SeedItem::acceptInteraction(Interaction& interaction) {
+    interaction.receiveAny(*this);
+    return true;
+}
+
+void SeedItem::update() {
+    if (seedState != kHoming) {
+        if (stickTarget == nullptr) Creature::update();
+        return;
+    }
+    Navi* captain = naviMgr != nullptr ? naviMgr->findClosestNavi(position) : nullptr;
+    if (captain == nullptr) return;
+    Vector3f toward = captain->position - position;
+    toward.y = 0.0f;
+    const float distance = toward.length();
+    const Flight flight = flightAt(distance);
+    const float dt = gsys->frameDt;
+    constexpr float kTwoPi = 6.2831855f;
+    faceDirection = std::fmod(faceDirection + 3.1415927f * dt * flight.spinRate, kTwoPi);
+    if (faceDirection < 0.0f) faceDirection += kTwoPi;
+    rotation = Vector3f{0.0f, faceDirection, 0.0f};
+    if (distance > 0.0f) toward = toward / distance;
+    velocity.x = toward.x * flight.speed;
+    velocity.z = toward.z * flight.speed;
+    if (position.y < flight.liftHeight && velocity.y < 100.0f) velocity.y += 2.5f * dt * verticalAcceleration();
+    position = position + velocity * dt;
+    if (distance < 8.0f) {
+        ++captain->seedCount;
+        kill(false);
+    }
+}
+
+void SeedItem::refresh(Graphics& /*gfx*/) {}
+
+void SeedItem::doKill() {
+    kSeedLog.print("seed is killed ?\n");
+    seedState = kDead;
+    ItemCreature::doKill();
+}
+
+// --- RopeItem
+
+void RopeItem::init(Vector3f& at) {
+    scale = Vector3f{1.0f, 1.0f, 1.0f};
+    resetState();
+    setPosition(at);
+    flags &= ~kHeldInMouth;
+    holding.reset();
+    searchBuffer.clear();
+}
+
+void RopeItem::attachTo(Creature& upper) {
+    direction = upper.getCentre() - getCentre();
+    direction.normalise();
+    link = &upper;
+    if (upper.objType == ObjectKind::Rope) {
+        if (auto* above = dynamic_cast<RopeItem*>(&upper)) above->below = this;
+    }
+    length = kLength;
+}
+
+void RopeItem::update() {
+    // The rope keeps the place its generator gave it; only its direction follows its upper end.
+    if (link == nullptr) return;
+    direction = link->getPosition() - position;
+    direction.normalise();
+}
+
+void RopeItem::doKill() {
+    kRopeLog.print("ROPE %x is killed ?\n", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this)));
+    ItemCreature::doKill();
 }

@@ -12,6 +12,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -189,7 +190,11 @@ ItemCreature* GoalItem::flingSprout(ItemCreature& onion, float direction) {
     sprout->startAI(0);
     sprout->link = &onion;
     sprout->player = onion.player;
-    sprout->aiState = 0;
+    if (auto* head = dynamic_cast<BudlHeadItem*>(sprout)) {
+        head->transit(BudlHeadItem::kFlying);
+    } else {
+        sprout->aiState = 0;
+    }
     return sprout;
 }
 

@@ -1,5 +1,6 @@
 #include "game/world/items/item_mgr.h"
 
+#include <algorithm>
 #include <new>
 
 #include "game/port/coop_state.h"
@@ -8,6 +9,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/generator.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/work_object.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -103,7 +105,27 @@ ItemMgr::~ItemMgr() {
     if (itemMgr == this) itemMgr = nullptr;
 }
 
-Creature* ItemMgr::createObject() { return new (gsys->alloc(sizeof(ItemCreature))) ItemCreature(&itemProps); }
+namespace {
+
+constexpr std::size_t kRecordBytes =
+    std::max({sizeof(ItemCreature), sizeof(BudlHeadItem), sizeof(SeedItem), sizeof(RopeItem)});
+
+// The record takes the class of its kind; its reference count and generation carry over, so that
+// references taken in its earlier life stay stale.
+template <typename T>
+ItemCreature* remake(ItemCreature* record, CreatureProp* props) {
+    const std::int32_t refs = record->refCount;
+    const std::uint32_t generation = record->generation;
+    record->~ItemCreature();
+    auto* item = new (static_cast<void*>(record)) T(props);
+    item->refCount = refs;
+    item->generation = generation;
+    return item;
+}
+
+}  // namespace
+
+Creature* ItemMgr::createObject() { return new (gsys->alloc(kRecordBytes)) ItemCreature(&itemProps); }
 
 ItemCreature* ItemMgr::birth(int objectType) {
     if (objectType < 0 || objectType >= kKindCount) {
@@ -114,6 +136,20 @@ ItemCreature* ItemMgr::birth(int objectType) {
     if (item == nullptr) {
         kItemLog.print("<PolyObjectMgr> failed to give birth new object\n");
         return nullptr;
+    }
+    switch (objectType) {
+        case BudlHeadItem::kObjectType:
+            item = remake<BudlHeadItem>(item, &itemProps);
+            break;
+        case SeedItem::kObjectType:
+            item = remake<SeedItem>(item, &itemProps);
+            break;
+        case RopeItem::kObjectType:
+            item = remake<RopeItem>(item, &itemProps);
+            break;
+        default:
+            item = remake<ItemCreature>(item, &itemProps);
+            break;
     }
     item->clearItemFields();
     item->objType = objectType;

@@ -393,7 +393,7 @@ Bytes bridgeModel() {
 // The day file, in the older header without a start angle: a random number of free Budlets and a
 // few of random colours in the first captain's formation; the yellow Onion (labelled 'next': born
 // while the colour is still to be found; the day's red-Onion paths are tested without one), the
-// ship, a buried sprout and a seed.
+// ship, a buried sprout, a seed and a rope hanging from a fulcrum.
 Bytes dayGenerators() {
     GenFileDesc file;
     file.version = kGenVersion00;
@@ -408,7 +408,9 @@ Bytes dayGenerators() {
                        yellow,
                        generatorAt("ship", {80.0f, 0.0f, -20.0f}, genItem("ufo"), genOneType()),
                        generatorAt("sprout", {30.0f, 0.0f, 50.0f}, genItem("budlhead"), genOneType()),
-                       generatorAt("seed", {35.0f, 0.0f, 45.0f}, genItem("seed"), genOneType())};
+                       generatorAt("seed", {35.0f, 0.0f, 45.0f}, genItem("seed"), genOneType()),
+                       generatorAt("fulcrum", {60.0f, 40.0f, 60.0f}, genItem("fulcrum"), genOneType()),
+                       generatorAt("rope", {60.0f, 0.0f, 60.0f}, genItem("rope"), genOneType())};
     return genFile(file);
 }
 

@@ -1,0 +1,54 @@
+#include "game/world/items/game_effects.h"
+
+#include <new>
+
+#include "game/screens/effect_mgr.h"
+#include "game/world/core/game_core_section.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+zen::particleGenerator* start(int id, const Vector3f& at) {
+    EffectMgr* effects = EffectMgr::instance();
+    return effects != nullptr ? effects->create(id, at) : nullptr;
+}
+
+template <typename T, typename... Args>
+KEffect* make(Args&&... args) {
+    return new (gsys->alloc(sizeof(T))) T(static_cast<Args&&>(args)...);
+}
+
+}  // namespace
+
+void SimpleEffect::emit(const Vector3f& at) { last = start(id, at); }
+
+void SimpleEffect::kill() {
+    EffectMgr* effects = EffectMgr::instance();
+    if (last != nullptr && effects != nullptr) effects->killGenerator(last);
+}
+
+BurstEffect::BurstEffect(std::initializer_list<int> kinds, bool upFirst) : upFirst(upFirst) {
+    for (int id : kinds) {
+        if (count < kMaxIds) ids[count++] = id;
+    }
+}
+
+void BurstEffect::emit(const Vector3f& at) {
+    for (int i = 0; i < count; ++i) {
+        zen::particleGenerator* generator = start(ids[i], at);
+        if (i == 0 && upFirst && generator != nullptr) generator->emitDirection = Vector3f{0.0f, 1.0f, 0.0f};
+    }
+}
+
+void buildGameEffects(GameEffectTable& table) {
+    // Footstep smoke by ground kind: soil, rock, grass, tree.
+    table.entries[3] = make<BurstEffect>(std::initializer_list<int>{19}, false);
+    table.entries[4] = make<BurstEffect>(std::initializer_list<int>{17}, false);
+    table.entries[5] = make<BurstEffect>(std::initializer_list<int>{18}, false);
+    table.entries[6] = make<BurstEffect>(std::initializer_list<int>{19}, false);
+    constexpr int kSimple[][2] = {{9, 45},   {10, 46}, {11, 222}, {12, 223}, {13, 210}, {14, 209}, {15, 221},
+                                  {16, 220}, {17, 15}, {18, 14},  {25, 42},  {26, 41},  {27, 40}};
+    for (const auto& [index, id] : kSimple) table.entries[index] = make<SimpleEffect>(id);
+    table.entries[19] = make<BurstEffect>(std::initializer_list<int>{32, 31, 33, 30, 34, 35}, true);
+    table.entries[20] = make<BurstEffect>(std::initializer_list<int>{32, 23, 24, 25, 26}, true);
+}

@@ -1,0 +1,142 @@
+// The field's small items: a buried sprout's life from flight to withering, its plucking and its
+// count in the field; the seed's homing flight and collection.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "game/world/budlet/budl.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/items/budl_head_item.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/panic_catcher.h"
+#include "tests/world/budlet_world_test.h"
+
+namespace {
+
+namespace t = ambrel::test;
+
+class SproutItemsTest : public t::BudletWorldTest {
+protected:
+    SproutItemsTest() : BudletWorldTest(4, true) {}
+    void SetUp() override {
+        BudletWorldTest::SetUp();
+        items_.emplace();
+        itemMgr = &*items_;
+        saved_ = BudlHeadItem::timings;
+    }
+    void releaseOthers() override {
+        BudlHeadItem::timings = saved_;
+        itemMgr = nullptr;
+        items_.reset();
+    }
+    BudlHeadItem* sprout(int colour) {
+        auto* head = dynamic_cast<BudlHeadItem*>(items_->birth(ItemMgr::kSprout));
+        EXPECT_NE(head, nullptr);
+        if (head == nullptr) return nullptr;
+        Vector3f at{100.0f, 0.0f, 0.0f};
+        head->init(at);
+        head->colour = colour;
+        return head;
+    }
+
+    std::optional<ItemMgr> items_;
+    BudlHeadTimings saved_;
+};
+
+// From the air to the ground, then leaf, bud, flower, withering and back to a buried leaf: each
+// state in its order with the flower stage it sets, and the sprout counted in the field once.
+TEST_F(SproutItemsTest, ASproutLivesFromFlightToWithering) {
+    BudlHeadItem::timings = BudlHeadTimings{0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    t::StdoutCapture out;
+    BudlHeadItem* head = sprout(1);
+    head->startAI(0);
+    EXPECT_EQ(head->aiState, BudlHeadItem::kWait);
+    EXPECT_EQ(GameStat::me.values[1], 1);
+    head->transit(BudlHeadItem::kFlying);
+    head->bounceCallback();
+    std::string trail = std::to_string(head->aiState) + ":" + std::to_string(head->flowerStage);
+    for (int frame = 0; frame < 3000 && trail.size() < 200; ++frame) {
+        const int before = head->aiState;
+        head->doAI();
+        if (head->aiState != before)
+            trail += " " + std::to_string(head->aiState) + ":" + std::to_string(head->flowerStage);
+    }
+    out.take();
+    // Landed, bury, seed, sprouting, wait; grow to a bud, a flower; the flower withers to a leaf.
+    const std::string expected = "2:0 3:0 4:0 5:0 6:0 7:0 8:1 6:1 7:1 8:2 6:2 10:2 11:0 3:0 4:0 5:0 6:0 7:0";
+    EXPECT_EQ(trail.rfind(expected, 0), 0u) << trail;
+    EXPECT_EQ(GameStat::me.values[1], 1) << "counted once, whatever its states";
+    EXPECT_EQ(GameStat::work.values[1], 0);
+}
+
+TEST_F(SproutItemsTest, ACaptainPlucksTheBudletTheSproutHolds) {
+    t::StdoutCapture out;
+    BudlHeadItem* head = sprout(2);
+    head->startAI(0);
+    head->flowerStage = 1;
+    const BuriedBudl held = head->buried();
+    EXPECT_EQ(held.colour, 2);
+    EXPECT_EQ(held.flowerStage, 1);
+    EXPECT_TRUE(head->isPluckable());
+
+    Budl* budl = head->pluck(captain_);
+    ASSERT_NE(budl, nullptr);
+    EXPECT_EQ(budl->colour, 2);
+    EXPECT_EQ(budl->flowerStage, 1);
+    EXPECT_FLOAT_EQ(budl->position.x, 100.0f);
+    EXPECT_EQ(items_->getSize(), 0) << "the sprout goes";
+    EXPECT_EQ(GameStat::me.values[2], 0);
+    EXPECT_EQ(GameStat::work.values[2], 1);
+}
+
+TEST_F(SproutItemsTest, ASproutNeedsItsColourBeforeItStarts) {
+    t::PanicCatcher catcher;
+    t::StdoutCapture out;
+    BudlHeadItem* head = sprout(3);
+    EXPECT_NE(t::panicMessageOf([&] { head->startAI(0); }).find("set budlhead color before startAI"),
+              std::string::npos);
+}
+
+TEST_F(SproutItemsTest, TheGlowSitsLowerOnAFlowerThanOnALeaf) {
+    EXPECT_FLOAT_EQ(BudlHeadItem::lightOffset(0).x, 6.0f);
+    EXPECT_FLOAT_EQ(BudlHeadItem::lightOffset(1).x, 4.0f);
+    EXPECT_FLOAT_EQ(BudlHeadItem::lightOffset(2).x, 3.0f);
+}
+
+// Near, far and in between: how fast the seed flies, spins and rises for its distance.
+TEST_F(SproutItemsTest, ASeedFliesFasterAndHigherFromFarAway) {
+    struct Case {
+        float distance;
+        SeedItem::Flight flight;
+    };
+    const Case cases[] = {
+        {10.0f, {1.0f, 200.0f, 30.0f}},   // a turn every two seconds
+        {110.0f, {3.5f, 275.0f, 65.0f}},  // halfway
+        {300.0f, {6.0f, 350.0f, 100.0f}},
+    };
+    for (const Case& c : cases) {
+        const SeedItem::Flight f = SeedItem::flightAt(c.distance);
+        EXPECT_FLOAT_EQ(f.spinRate, c.flight.spinRate) << c.distance;
+        EXPECT_FLOAT_EQ(f.speed, c.flight.speed) << c.distance;
+        EXPECT_FLOAT_EQ(f.liftHeight, c.flight.liftHeight) << c.distance;
+    }
+}
+
+TEST_F(SproutItemsTest, AHomingSeedIsCollectedByTheCaptain) {
+    t::StdoutCapture out;
+    auto* seed = dynamic_cast<SeedItem*>(items_->birth(SeedItem::kObjectType));
+    ASSERT_NE(seed, nullptr);
+    Vector3f at{captain_->position.x + 30.0f, captain_->position.y, captain_->position.z};
+    seed->init(at);
+    EXPECT_EQ(seed->seedState, SeedItem::kWaiting);
+    seed->seedState = SeedItem::kHoming;
+    for (int frame = 0; frame < 60 && seed->isVisible(); ++frame) seed->update();
+    EXPECT_FALSE(seed->isVisible());
+    EXPECT_EQ(captain_->seedCount, 1);
+    EXPECT_EQ(items_->getSize(), 0);
+}
+
+}  // namespace
