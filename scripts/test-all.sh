@@ -81,7 +81,9 @@ if ! xdpyinfo -display "$display" >/dev/null 2>&1; then
     echo "Xvfb on $display does not answer; the windowed tests cannot run" >&2
     exit 1
 fi
-(cd build/windows-release && ctest -j "$JOBS" --output-on-failure --no-tests=error) || status=1
+# A test program that hangs under wine (seen once: the platform and port tests started together
+# and neither ended) is stopped by its timeout and run once more.
+(cd build/windows-release && ctest -j "$JOBS" --output-on-failure --no-tests=error --repeat after-timeout:2) || status=1
 
 echo "=== The source tree after the tests ==="
 # Tests work in temporary folders: the suite must leave the checkout as it found it.

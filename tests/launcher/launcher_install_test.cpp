@@ -46,6 +46,13 @@ std::string fileText(const fs::path& path) {
     return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
 }
 
+// A text file the launcher writes, with the host's line ends taken back to line feeds.
+std::string textLines(const fs::path& path) {
+    std::string text = fileText(path);
+    std::erase(text, '\r');
+    return text;
+}
+
 class LauncherInstallTest : public TempDirTest {};
 
 TEST_F(LauncherInstallTest, AReplacedProgramMovesAsideAndAFailedCopyPutsItBack) {
@@ -203,7 +210,7 @@ TEST_F(SecondGameTest, InstallsTheSecondGamesDiscWithItsMarker) {
     ASSERT_TRUE(installBudlet2Assets(path("disc2.iso"), path("D/budlet2"), error,
                                      [&](unsigned percent, const std::string&) { percents.push_back(percent); }))
         << error;
-    EXPECT_EQ(fileText(path("D/budlet2/assets/.budlet2-assets")), "XQCE7K\nextracted_from=disc2.iso\n");
+    EXPECT_EQ(textLines(path("D/budlet2/assets/.budlet2-assets")), "XQCE7K\nextracted_from=disc2.iso\n");
     EXPECT_EQ(budlet2DiscId(path("D/budlet2")), "XQCE7K");
     ASSERT_FALSE(percents.empty());
     EXPECT_EQ(percents.back(), 100u);
@@ -314,7 +321,7 @@ TEST_F(SecondGameTest, TheHubsFlowRetriesAfterARefusedDiscAndOffersToPlay) {
         EXPECT_TRUE(record.installed);
         EXPECT_EQ(record.program, program);
         EXPECT_EQ(fileText(fs::path(program)), "budlet2_pc");
-        EXPECT_EQ(fileText(fs::path(gameDir) / "assets" / ".budlet2-assets"), "XQCP7K\nextracted_from=europe.iso\n");
+        EXPECT_EQ(textLines(fs::path(gameDir) / "assets" / ".budlet2-assets"), "XQCP7K\nextracted_from=europe.iso\n");
         EXPECT_TRUE(hub.stages.count(kStageExtracting));
         EXPECT_TRUE(ambrel::paths::samePath(readInstallDirKey(), folder));
         EXPECT_TRUE(ambrel::paths::samePath(platform::getEnv("AMBREL_BUDLET2_DIR").value_or(""), gameDir));

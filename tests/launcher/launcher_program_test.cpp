@@ -55,10 +55,15 @@ protected:
             fs::create_directories(folder);
             env_.set(name, folder);
         }
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "AMBREL_EXECUTABLE_PATH", "BUDLET_EXECUTABLE_PATH",
-                                 "AMBREL_BUDLET1_DIR", "AMBREL_BUDLET2_DIR", "AMBREL_PORTABLE", "AMBREL_LAUNCHER"}) {
+        for (const char* name : {"AMBREL_EXECUTABLE_PATH", "BUDLET_EXECUTABLE_PATH", "AMBREL_BUDLET1_DIR",
+                                 "AMBREL_BUDLET2_DIR", "AMBREL_PORTABLE", "AMBREL_LAUNCHER"}) {
             env_.set(name, std::nullopt);
         }
+#ifndef _WIN32
+        // No desktop: no dialog program can show. Under wine the display is the one of Windows
+        // itself, which the game played from the installed folder needs.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) env_.set(name, std::nullopt);
+#endif
         const std::string asan = platform::getEnv("ASAN_OPTIONS").value_or("");
         env_.set("ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0");
     }
@@ -284,11 +289,19 @@ TEST_F(LauncherProgramTest, TheMovedFromFolderIsNeverTheLaunchersOwnOrItsParent)
     mark(parent);
     mark(parent / "package");
     // Started with --moved-from alone the launcher opens its hub; without a GL driver it falls back
-    // to the installer, which ends at once without dialogs.
+    // to the installer, which ends at once without dialogs. Windows always has its dialogs, so
+    // there the run installs an image that is not there instead, which ends after the same start.
     env_.set("SDL_VIDEODRIVER", "dummy");
+#if defined(_WIN32)
+    const std::vector<std::string> rest = {"--rom", path("none.iso"), "--install-dir", path("none"), "--extract-only"};
+#else
+    const std::vector<std::string> rest;
+#endif
     for (const fs::path& from : {parent, parent / "package"}) {
         SCOPED_TRACE(from.string());
-        const auto result = run(launcher, {"--moved-from", from.string()});
+        std::vector<std::string> args = {"--moved-from", from.string()};
+        args.insert(args.end(), rest.begin(), rest.end());
+        const auto result = run(launcher, args);
         EXPECT_TRUE(fs::is_regular_file(launcher)) << result.output;
         EXPECT_TRUE(fs::is_regular_file(from / "assets" / ".budlet-assets"));
     }

@@ -126,6 +126,16 @@ Bytes noTextSettings() { return textBytes("\n"); }
 Bytes plainModel() { return sampleModel().build(); }
 Bytes particleDefinition() { return writePcr(PcrDefinition{}); }
 
+// The world's effects blend their particles over the scene and keep behind what stands in front of
+// them, as the game's own smoke and splashes do (the plain definition's blend factors of zero
+// would paint every particle black over whatever lies behind it).
+Bytes worldParticleDefinition() {
+    PcrDefinition definition;
+    definition.blendMode = 0x54;  // source alpha over one minus source alpha
+    definition.depthMode = 11;    // compared (less or equal), not written
+    return writePcr(definition);
+}
+
 // The world effect manager of a game day: every definition and texture of its built-in table, the
 // three goal shapes and the dust texture, in the order it loads them. Before them, with the title
 // (the card check and the file select are the first screens with particles), the definitions and
@@ -152,7 +162,7 @@ void appendEffectAssets(std::vector<RequiredAsset>& table) {
     for (const zen::EffectTableRow& row : zen::kWorldEffectTable) {
         if (definitions.insert(row.pcr).second)
             add(AssetProfile::Day, std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension,
-                AssetFormat::ParticleDefinition, particleDefinition);
+                AssetFormat::ParticleDefinition, worldParticleDefinition);
         texture(AssetProfile::Day, row.texture);
         texture(AssetProfile::Day, row.secondTexture);
     }
