@@ -81,6 +81,14 @@ if ! xdpyinfo -display "$display" >/dev/null 2>&1; then
     echo "Xvfb on $display does not answer; the windowed tests cannot run" >&2
     exit 1
 fi
+# The first wine program would otherwise start wine's server and system processes, which inherit
+# that program's output pipe and, while other tests keep them alive, hold it open: ctest then waits
+# on the finished program until its timeout. Started here with their output elsewhere, they serve
+# every test program and are stopped afterwards.
+wineserver_cmd="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
+"$wineserver_cmd" -p >/dev/null 2>&1 </dev/null || true
+"$TOP/scripts/wine-run.sh" wineboot >/dev/null 2>&1 </dev/null || true
+trap 'kill "$xvfb_pid" 2>/dev/null || true; "$wineserver_cmd" -k 2>/dev/null || true' EXIT
 # A test program that hangs under wine (seen once: the platform and port tests started together
 # and neither ended) is stopped by its timeout and run once more.
 (cd build/windows-release && ctest -j "$JOBS" --output-on-failure --no-tests=error --repeat after-timeout:2) || status=1
