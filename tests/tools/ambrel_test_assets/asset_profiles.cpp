@@ -178,9 +178,18 @@ void appendEffectAssets(std::vector<RequiredAsset>& table) {
     texture(AssetProfile::Day, "soulf3");
 }
 
-// The stage model: the sample's ground with its collision grid and one route across it.
+// The stage model: the sample's ground, widened so that every generator of the day stands on it
+// and thrown or wandering creatures land, with its collision grid and one route across it.
 Bytes mapModel() {
     SampleModel model = sampleModel();
+    constexpr float kHalf = 800.0f, kCell = 100.0f;
+    model.vertices = {{-kHalf, 0, -kHalf}, {kHalf, 0, -kHalf}, {kHalf, 0, kHalf}, {-kHalf, 0, kHalf}};
+    model.collTris = {ModCollTri::through(model.vertices, 0, 2, 1, 7), ModCollTri::through(model.vertices, 0, 3, 2, 8)};
+    model.grid.min = {-kHalf, 0, -kHalf};
+    model.grid.max = {kHalf, 0, kHalf};
+    model.grid.cellSize = kCell;
+    model.grid.cellsX = model.grid.cellsZ = int(2 * kHalf / kCell);
+    model.grid.cells.assign(std::size_t(model.grid.cellsX * model.grid.cellsZ), 0);
     // The ground drawn whole, both triangles facing up as its collision does.
     ModMesh& ground = model.meshes[1];
     const auto list = modTriangleList(ground.attributeFlags, {0, 2, 1, 0, 3, 2}, {0, 0, 0, 0, 0, 0});
@@ -536,6 +545,13 @@ Bytes sunsetCinematic() {
     return textBytes(cine.text());
 }
 Bytes sunsetScene() { return fixedViewScene(kSunsetFrames); }
+
+// The short scene of the first pellet the Budlets carry into an Onion (movie 14).
+constexpr int kFirstPelletFrames = 30;
+Bytes firstPelletCinematic() {
+    return oneCutCinematic("cinemas/demo14.sce", "cinemas/demo14bg.mod", kFirstPelletFrames);
+}
+Bytes firstPelletScene() { return fixedViewScene(kFirstPelletFrames); }
 
 constexpr char kPressStart[] = "press_s.blo";
 constexpr char kHighScores[] = "cha_hi.blo";
@@ -999,6 +1015,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/cinemas/demo28.cin", F::Cinematic, sunsetCinematic},
         {P::Day, "dataDir/cinemas/demo28.sce", F::CinematicScene, sunsetScene},
         {P::Day, "dataDir/cinemas/demo28bg.mod", F::Model, plainModel},
+        {P::Day, "dataDir/cinemas/demo14.cin", F::Cinematic, firstPelletCinematic},
+        {P::Day, "dataDir/cinemas/demo14.sce", F::CinematicScene, firstPelletScene},
+        {P::Day, "dataDir/cinemas/demo14bg.mod", F::Model, plainModel},
         {P::Day, "dataDir/cinemas/demo36.cin", F::Cinematic, nightCinematic},
         {P::Day, "dataDir/cinemas/demo36.sce", F::CinematicScene, nightScene},
         {P::Day, "dataDir/cinemas/demo36bg.mod", F::Model, plainModel},
