@@ -44,6 +44,9 @@ void wireCaptains() {
         y = input::mouseStickY();
     };
     navi.naviHealthPct = settings::naviHealthPct;
+    navi.eternalNight = settings::eternalNight;
+    navi.fireflies = settings::fireflies;
+    navi.nightFlowers = palmNightFlowers;
     setNaviHooks(navi);
     det::setCameraYawCapture(Navi::publishCameraYaws);
     GameCoreHooks core = gameCoreHooks();

@@ -15,9 +15,12 @@
 #include "game/shell/wiring/wiring.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/captains/night_effects.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/gen_object.h"
 #include "game/world/gen_objects.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/system/heap_new.h"
 
 namespace ambrel::shell {
@@ -53,6 +56,24 @@ void wireBosses(GameCoreHooks& core) {
 }
 
 }  // namespace
+
+int palmNightFlowers(night::Flower* out, int capacity) {
+    // A palm in its grown state shows a flower of its colour at the top of its first collision part.
+    constexpr int kPalmKind = 7, kGrownState = 3, kColourWork = 0;
+    if (tekiMgr == nullptr || out == nullptr) return 0;
+    int count = 0;
+    for (int i = tekiMgr->getFirst(); !tekiMgr->isDone(i) && count < capacity; i = tekiMgr->getNext(i)) {
+        auto* teki = static_cast<BTeki*>(tekiMgr->getObject(i));
+        if (teki == nullptr || teki->tekiType != kPalmKind || teki->tekiState != kGrownState || !teki->isAlive())
+            continue;
+        const int colour = teki->workInts[kColourWork];
+        if (colour < 0 || colour > 2 || teki->collInfo == nullptr || !teki->collInfo->hasParts()) continue;
+        const CollPart* part = teki->collInfo->getPart(0);
+        if (part == nullptr) continue;
+        out[count++] = night::Flower{teki->position, part->centre.y + 0.55f * part->radius, colour};
+    }
+    return count;
+}
 
 void wireEnemies() {
     GameCoreHooks& core = gameCoreHooks();

@@ -639,6 +639,9 @@ void listGameCoreSeams(SeamList& list) {
     list.entry("NaviHooks", "pointerMode", naviHooks().pointerMode, kShell);
     list.entry("NaviHooks", "mouseStick", naviHooks().mouseStick, kShell);
     list.entry("NaviHooks", "naviHealthPct", naviHooks().naviHealthPct, kShell);
+    list.entry("NaviHooks", "eternalNight", naviHooks().eternalNight, kShell);
+    list.entry("NaviHooks", "fireflies", naviHooks().fireflies, kShell);
+    list.entry("NaviHooks", "nightFlowers", naviHooks().nightFlowers, kEnemies);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "restartBossFirstDraw", g.restartBossFirstDraw, kBosses);

@@ -11,6 +11,9 @@
 
 class AppFrame;
 struct PadRecord;
+namespace night {
+struct Flower;
+}
 
 namespace ambrel::shell {
 
@@ -47,6 +50,9 @@ void wireGameCore();
 // The enemies: the enemy and boss managers of a day, the enemy generator object and the stage start
 // of the kinds in use (after wireGameCore, whose hooks it completes).
 void wireEnemies();
+// The grown palms' flowers, which the captains' night effects make glow: written into `out` (at
+// most `capacity`), their count returned.
+int palmNightFlowers(night::Flower* out, int capacity);
 // The captains: their settings, the game camera's questions about a captain and what the HUD
 // reads of one (after wireGameCore and wireScreens, whose hooks it completes).
 void wireCaptains();

@@ -263,6 +263,8 @@ public:
     // The model and the overlays of a draw pass (navi_draw.cpp).
     void drawModel(Graphics& gfx) override;
     void drawOverlays(Graphics& gfx);
+    // Fireflies and eternal night's glows, drawn by player 0's captain for everyone.
+    void drawNightEffects(Graphics& gfx);
     // The walk-target chevrons at `distance` from the captain by the millisecond clock: their places
     // along the line and their alphas, at most `most`; answers how many.
     static int walkChevrons(float distance, std::uint32_t clock, float* at, float* alpha, int most);

@@ -178,6 +178,7 @@ void Navi::drawModel(Graphics& gfx) {
 }
 
 void Navi::drawOverlays(Graphics& gfx) {
+    drawNightEffects(gfx);
     // The cursor on the ground in front of the captain.
     const bool cursorHidden = !cursorShown || currentStateId() == NaviStateId::kDemoSunset;
     if (ambrel::det::isNotSecondPass()) {

@@ -1,5 +1,9 @@
 #pragma once
 // What the captains read from the program shell's settings, installed by the wiring place.
+namespace night {
+struct Flower;
+}
+
 struct NaviHooks {
     float (*throwSpeedScale)() = nullptr;  // ambrel::settings::throwSpeedScale (1 when empty)
     float (*naviSpeedScale)() = nullptr;   // ambrel::settings::naviSpeedScale (1 when empty)
@@ -25,6 +29,11 @@ struct NaviHooks {
     int (*pointerMode)() = nullptr;                      // ambrel::input::effectiveControlMode
     void (*mouseStick)(int& x, int& y) = nullptr;        // ambrel::input::mouseStickX and mouseStickY
     int (*naviHealthPct)() = nullptr;                    // ambrel::settings::naviHealthPct (100 when empty)
+    // The night effects: their two settings (off when empty) and the grown palm flowers that glow,
+    // written into `out` (at most `capacity`), their count returned.
+    int (*eternalNight)() = nullptr;                                  // ambrel::settings::eternalNight
+    int (*fireflies)() = nullptr;                                     // ambrel::settings::fireflies
+    int (*nightFlowers)(night::Flower* out, int capacity) = nullptr;  // the enemies' palms
 };
 
 void setNaviHooks(const NaviHooks& hooks);
