@@ -68,7 +68,9 @@ TEST_F(ScreenFadersTest, TheClothLiesOnTheScreenGridAndFallsForOneAndAHalfSecond
     EXPECT_FLOAT_EQ(at(ClothFader::kColumns - 1, 0).x, 620.0f);
     EXPECT_FLOAT_EQ(at(0, ClothFader::kRows - 1).y, 480.0f);
 
+    gsys->fadeDone = true;
     cloth.startFadeOut();
+    EXPECT_FALSE(gsys->fadeDone) << "a new run clears the system's fade-done flag";
     EXPECT_FLOAT_EQ(cloth.remaining, 1.5f);
     EXPECT_EQ(cloth.springCount, ClothFader::kSpringCount);
     // The border stays on the grid; the inner vertices start off it.
@@ -78,8 +80,12 @@ TEST_F(ScreenFadersTest, TheClothLiesOnTheScreenGridAndFallsForOneAndAHalfSecond
     EXPECT_LE(inner.x, 100.0f - 8.0f);  // shifted by (r / randMax - 2) x 8, between -16 and -8
     EXPECT_GE(inner.x, 100.0f - 16.0f);
     int ticks = 1;
-    while (!cloth.updateFadeOut()) ++ticks;
+    while (!cloth.updateFadeOut()) {
+        EXPECT_FALSE(gsys->fadeDone);
+        ++ticks;
+    }
     EXPECT_EQ(ticks, 12);
+    EXPECT_TRUE(gsys->fadeDone);
     EXPECT_GT(at(0, 0).y, 0.0f);  // it fell
 }
 

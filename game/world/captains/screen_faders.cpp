@@ -73,6 +73,7 @@ void ClothFader::layoutGrid() {
 
 void ClothFader::build() {
     remaining = duration = kSeconds;
+    if (gsys != nullptr) gsys->fadeDone = false;
     layoutGrid();
     springCount = 0;
     const auto link = [this](int a, int b) {
@@ -104,6 +105,7 @@ bool ClothFader::step() {
     remaining -= dt;
     if (remaining <= 0.0f) {
         remaining = 0.0f;
+        if (gsys != nullptr) gsys->fadeDone = true;
         return true;
     }
     for (Vertex& v : vertices) v.force = Vector3f{0.0f, kClothGravity, 0.0f};

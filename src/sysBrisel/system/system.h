@@ -333,6 +333,7 @@ public:
     float fadeLevel = 1.0f;          // 1: fully visible
     float fadeTarget = 1.0f;
     float fadeRate = 0.0f;  // per second
+    bool fadeDone = false;  // the cloth fader's run has ended (cleared when it starts)
     Delegate1<System, Graphics&>* afterDraw = nullptr;
     int messageWindowFlag = 0;
     // Lights registered with the graphics this frame (the renderer's frame reset clears it).
