@@ -90,6 +90,20 @@ void drawTextCentred(ImDrawList* dl, ImFont* font, float size, ImVec2 centre, Im
     dl->AddText(font, size, ImVec2(centre.x - t.x / 2, centre.y - t.y / 2), c, text.c_str());
 }
 
+void drawPill(ImDrawList* dl, ImFont* font, float size, ImVec2 centre, ImU32 fill, ImU32 textColour,
+              const std::string& text) {
+    const ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+    const ImVec2 pad(0.9f * size, 0.35f * size);
+    const ImVec2 a(centre.x - t.x / 2 - pad.x, centre.y - t.y / 2 - pad.y);
+    const ImVec2 b(centre.x + t.x / 2 + pad.x, centre.y + t.y / 2 + pad.y);
+    const float rounding = (b.y - a.y) / 2;
+    dl->AddRectFilled(a, b, fill, rounding);
+    dl->AddRect(a, b, IM_COL32(255, 161, 41, 255), rounding, 0, 2);
+    dl->AddText(font, size, ImVec2(centre.x - t.x / 2, centre.y - t.y / 2), textColour, text.c_str());
+}
+
+float easeHover(float value, float target, float dt) { return value + (target - value) * (1 - std::exp(-12 * dt)); }
+
 std::string elideLeft(ImFont* font, float size, const std::string& text, float maxWidth) {
     const auto width = [&](const std::string& t) { return font->CalcTextSizeA(size, FLT_MAX, 0, t.c_str()).x; };
     if (width(text) <= maxWidth) return text;
@@ -163,6 +177,7 @@ void Hub::releaseTextures() {
     };
     for (GlTexture& t : covers) drop(t);
     for (GlTexture& t : slides) drop(t);
+    drop(sun);
     slides.clear();
     clearArtCache(art);
 }
@@ -401,6 +416,11 @@ bool Hub::anyButton(const std::string& text, ImVec2 size, bool selected, bool of
     buttons.push_back(
         {text.substr(0, text.find("##")), p.x * uiScale, p.y * uiScale, size.x * uiScale, size.y * uiScale, off});
     return clicked;
+}
+
+void Hub::recordItem(const std::string& label, bool off) {
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    buttons.push_back({label, a.x * uiScale, a.y * uiScale, (b.x - a.x) * uiScale, (b.y - a.y) * uiScale, off});
 }
 
 bool Hub::button(const std::string& text, ImVec2 size, bool off) { return anyButton(text, size, false, off) && !off; }

@@ -59,6 +59,11 @@ float rasterDensityFor(float density);
 // Opens a folder in the system's file browser; a failure goes to `message`.
 bool openFolderInShell(const std::filesystem::path& folder, std::string& message);
 void drawTextCentred(ImDrawList* dl, ImFont* font, float size, ImVec2 centre, ImU32 colour, const std::string& text);
+// Text on a filled pill with an orange rim.
+void drawPill(ImDrawList* dl, ImFont* font, float fontSize, ImVec2 centre, ImU32 fill, ImU32 textColour,
+              const std::string& text);
+// A card's hover value eased toward its target (1 hovered, 0 not) over the frame time.
+float easeHover(float value, float target, float frameTime);
 std::string elideLeft(ImFont* font, float size, const std::string& text, float maxWidth);
 
 // The buttons' rasterised looks per size and scale, and each button's eased state.
@@ -101,11 +106,11 @@ struct Hub {
     GlTexture covers[2];
     float coverCrop[2] = {0, 0};
     std::vector<std::shared_ptr<RemoteImage>> snapshotJobs;
+    float coverHover[2] = {0, 0};
+    GlTexture sun;  // the game data's sun, drawn on a hovered card
     std::vector<GlTexture> slides;
-    std::size_t slideIndex = 0;
-    float slideTime = 0;
     std::uint32_t slideSeed = 0x5EED;
-    SlideMotion slideMotion;
+    SlideShow slideShow;
     int settingsGame = 0;
     int settingsGroup = 0;
     bool settingsWasBusy = false;
@@ -163,12 +168,18 @@ struct Hub {
     bool button(const std::string& text, ImVec2 size, bool disabled);
     bool choiceButton(const std::string& text, ImVec2 size, bool selected);
     bool stateButton(const std::string& text, ImVec2 size, bool selected, bool disabled);
+    // Lists the last ImGui item with the buttons of the frame (so a drop-down can be pressed too).
+    void recordItem(const std::string& label, bool disabled);
     // Draws the button art for the item `id` over the rectangle and returns the look its caption uses.
     ButtonLook drawButtonArt(ImDrawList* dl, unsigned id, ImVec2 topLeft, ImVec2 bottomRight, bool hovered, bool held,
                              bool selected, bool disabled);
     // Begins the full-screen modal window; the caller draws the content and ends the window.
     ImVec2 drawModal(ImVec2 displaySize, ImVec2 panelSize) const;
     void drawNotice(float width, float height, float frameTime);
+    // One game's card: cover or drawn placeholder, hover growth and glow, the play or install hint.
+    void drawGameCard(int game, bool installed, ImVec2 topLeft, ImVec2 size, float frameTime, float time);
+    // Appends a slide; the first one starts the slideshow.
+    void addSlide(GlTexture slide);
     // Starts a pick unless one runs; `onPicked` gets a non-empty result after a later frame.
     void startPick(const std::string& key, std::function<std::string()> pickCall,
                    std::function<void(const std::string&)> picked);

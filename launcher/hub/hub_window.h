@@ -77,6 +77,10 @@ public:
     // What the last frame drew, and a press of the left button at a point for the next frame.
     std::vector<HubButton> lastButtons() const;
     void pressAt(float x, float y);
+    // Keeps the pointer at a point on every later frame (a negative point lets it go).
+    void hoverAt(float x, float y);
+    // The notice being shown, empty when none.
+    std::string notice() const;
     // Paints one frame and returns its pixels (RGBA, bottom row first) with the drawable's size.
     std::vector<std::uint8_t> paintAndCapture(int& width, int& height);
     void requestClose();

@@ -601,6 +601,56 @@ TEST(SlideMotions, AreTheSameEveryRunAndDriftThroughTheCentre) {
     }
 }
 
+// The slideshow: the first picture starts 2.5 s in, the next fades in from 7.5 s and takes over at
+// 10 s; a single picture keeps drifting with new motions, fading into itself.
+TEST(SlideShows, ChangeEverySevenAndAHalfSecondsAndFadeIntoTheNext) {
+    std::uint32_t seed = 0x5EED, expected = 0x5EED;
+    SlideShow show;
+    startSlideShow(show, seed);
+    const SlideMotion first = nextSlideMotion(expected), second = nextSlideMotion(expected);
+    EXPECT_EQ(show.clock, 2.5f);
+    EXPECT_EQ(show.current.panStartX, first.panStartX);
+    EXPECT_EQ(show.next.panStartX, second.panStartX);
+    struct Case {
+        float clock, nextOpacity;
+    };
+    for (const Case c : {Case{2.5f, 0}, Case{7.5f, 0}, Case{8.75f, 0.5f}, Case{9.99f, 1}}) {
+        EXPECT_NEAR(slideBlend(c.clock).nextOpacity, c.nextOpacity, 1e-3f) << c.clock;
+    }
+    EXPECT_NEAR(slideBlend(6.25f).currentProgress, 0.5f, 1e-6f);
+
+    for (const std::size_t count : {std::size_t{1}, std::size_t{3}}) {
+        seed = 0x5EED;
+        startSlideShow(show, seed);
+        std::vector<std::size_t> changes;
+        SlideMotion shown = show.next;
+        for (int frame = 1; frame <= 1600; ++frame) {  // 16 s at 100 frames a second
+            const std::size_t before = show.index;
+            const float clock = show.clock;
+            advanceSlideShow(show, 0.01f, count, seed);
+            if (show.clock < clock) {
+                changes.push_back(static_cast<std::size_t>(frame));
+                EXPECT_EQ(show.index, (before + 1) % count);
+                EXPECT_EQ(show.current.panStartX, shown.panStartX);  // the motion it faded in with
+                shown = show.next;
+            }
+        }
+        ASSERT_EQ(changes.size(), 2u) << count;
+        EXPECT_NEAR(static_cast<float>(changes[0]), 750, 1.5f);
+        EXPECT_NEAR(static_cast<float>(changes[1] - changes[0]), 750, 1.5f);
+    }
+
+    // Without zoom or pan a picture as wide as the display fills it; a wider one loses its sides.
+    const SlideMotion still;
+    const SlideView same = slideView(still, 0.5f, 1.5f, 1.5f);
+    EXPECT_FLOAT_EQ(same.u0, 0);
+    EXPECT_FLOAT_EQ(same.v1, 1);
+    const SlideView wide = slideView(still, 0, 1.5f, 3.0f);
+    EXPECT_FLOAT_EQ(wide.u0, 0.25f);
+    EXPECT_FLOAT_EQ(wide.u1, 0.75f);
+    EXPECT_FLOAT_EQ(wide.v0, 0);
+}
+
 TEST_F(AreaSnapshotsTest, AnInstallIsValidOnlyWithItsMarkerDataAndEveryArchivePair) {
     const fs::path install = fs::path(dir()) / "i";
     const fs::path data = install / "assets" / "dataDir";
