@@ -580,7 +580,7 @@ void drawHdModels(Hub& h, const std::shared_ptr<SettingsClient>& client, bool bu
         }
         ImGui::SetNextItemWidth(n);
         ImGui::BeginDisabled(busy || c.options.size() < 2);
-        if (ImGui::BeginCombo("##model", preview.c_str())) {
+        if (h.comboWithHandCursor("##model", preview.c_str())) {
             for (const BudletModelOption& o : c.options) {
                 if (ImGui::Selectable(o.name.c_str(), o.id == c.selected) && o.id != c.selected)
                     queueSettingsCommand(h, client, {"--budlet-model", c.color, o.id}, "Saving...");
@@ -588,7 +588,6 @@ void drawHdModels(Hub& h, const std::shared_ptr<SettingsClient>& client, bool bu
             }
             ImGui::EndCombo();
         }
-        if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         ImGui::EndDisabled();
         ImGui::PopID();
     }

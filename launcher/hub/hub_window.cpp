@@ -1196,7 +1196,8 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
         h.choiceButton("Folders##launcherpage", ImVec2(180, 40), true);
         const float left = M + 198;
         ImGui::SetCursorScreenPos(ImVec2(left, Y1));
-        ImGui::BeginChild("launcherRows", ImVec2(W - M - left, rowsHeight), true);
+        ImGui::BeginChild("launcherRows", ImVec2(W - M - left, rowsHeight), true, ImGuiWindowFlags_NoScrollWithMouse);
+        easeWheelScroll(h.launcherScroll, lastDt);
         ImGui::Dummy(ImVec2(0, 4));
         ImGui::PushFont(h.smallFont);
         ImGui::TextColored(kSection, "Where settings are kept");
@@ -1207,7 +1208,7 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
         settingsRow("Keep settings in the game folder", h.canSwitchLocation, [&](float width) {
             ImGui::SetNextItemWidth(width);
             ImGui::BeginDisabled(!h.canSwitchLocation);
-            const bool open = ImGui::BeginCombo("##keepInGameFolder", h.keepInGameFolder ? "On" : "Off");
+            const bool open = h.comboWithHandCursor("##keepInGameFolder", h.keepInGameFolder ? "On" : "Off");
             if (!open) {
                 h.recordItem(std::string("Keep settings in the game folder: ") + (h.keepInGameFolder ? "On" : "Off"),
                              !h.canSwitchLocation);
@@ -1220,7 +1221,6 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
                 }
                 ImGui::EndCombo();
             }
-            if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             ImGui::EndDisabled();
         });
         const bool showNote = !h.canSwitchLocation && !h.locationNote.empty();
@@ -1298,26 +1298,46 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
     if (h.contentPage == 1) panel = 0;
     const float rowsTall = panel > 0 ? R - panel : std::max(Y2 - Y1, 1.0f);
 
-    // The page column: 40-pixel buttons with 10-pixel gaps, squeezed when they do not fit.
+    // The page column: 40-pixel buttons with 10-pixel gaps, squeezed when they do not fit, and a
+    // scrolling list of 30-pixel buttons when even that is too tall.
     const float free = Y2 - 56 - Y1;
-    float buttonHeight = 40;
-    float gap = 10;
-    const float n = static_cast<float>(pageCount);
-    if (40 * n + 10 * (n - 1) > free && pageCount > 1) {
-        gap = (free - 40 * n) / (n - 1);
-        if (gap < 8) {
-            gap = 8;
-            buttonHeight = std::max(30.0f, std::min(40.0f, (free - 8 * (n - 1)) / n));
+    bool scrollingList = false;
+    const RowFit fit = settingsPageColumn(pageCount, free, scrollingList);
+    const auto pageButton = [&](int i) {
+        if (h.choiceButton(pages[static_cast<std::size_t>(i)] + "##page" + std::to_string(i),
+                           ImVec2(190, fit.itemWidth), h.settingsGroup == i))
+            h.settingsGroup = i;
+    };
+    float y = Y1;
+    if (scrollingList) {
+        ImGui::SetCursorScreenPos(ImVec2(M, Y1));
+        ImGui::BeginChild("##pages", ImVec2(190, std::max(free, 1.0f)), false,
+                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBackground);
+        const float top = ImGui::GetCursorScreenPos().y;
+        for (int i = 0; i < pageCount; ++i) {
+            ImGui::SetCursorScreenPos(ImVec2(M, top + fit.step * i));
+            pageButton(i);
+        }
+        // Keep the current page in view when the page or the room changes.
+        if (h.pageListPage != h.settingsGroup || h.pageListHeight != free) {
+            const float at = fit.step * h.settingsGroup;
+            const float scroll = ImGui::GetScrollY();
+            if (at < scroll) ImGui::SetScrollY(at);
+            if (at + fit.itemWidth > scroll + free) ImGui::SetScrollY(at + fit.itemWidth - free);
+            h.pageListPage = h.settingsGroup;
+            h.pageListHeight = free;
+        }
+        ImGui::EndChild();
+        y = Y2 + 44;  // the reset button goes to the bottom
+    } else {
+        h.pageListPage = -1;
+        for (int i = 0; i < pageCount; ++i) {
+            ImGui::SetCursorScreenPos(ImVec2(M, y));
+            pageButton(i);
+            y += fit.step;
         }
     }
-    float y = Y1;
-    for (int i = 0; i < pageCount; ++i) {
-        ImGui::SetCursorScreenPos(ImVec2(M, y));
-        if (h.choiceButton(pages[static_cast<std::size_t>(i)] + "##page" + std::to_string(i), ImVec2(190, buttonHeight),
-                           h.settingsGroup == i))
-            h.settingsGroup = i;
-        y += buttonHeight + gap;
-    }
+    const float gap = fit.step - fit.itemWidth;
     h.resetConfirmTime = std::max(0.0f, h.resetConfirmTime - lastDt);
     ImGui::SetCursorScreenPos(ImVec2(M, std::min(y - gap + 16, Y2 - 44)));
     if (h.button(h.resetConfirmTime > 0 ? "Sure? Click##reset" : "Reset all##reset", ImVec2(190, 44), busy)) {
@@ -1347,7 +1367,8 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
     } else {
         const SettingsGroup& group = snapshot.groups[static_cast<std::size_t>(h.settingsGroup)];
         ImGui::SetCursorScreenPos(ImVec2(left, Y1));
-        ImGui::BeginChild("rows", ImVec2(W - M - left, rowsTall), true);
+        ImGui::BeginChild("rows", ImVec2(W - M - left, rowsTall), true, ImGuiWindowFlags_NoScrollWithMouse);
+        easeWheelScroll(h.rowsScroll, lastDt);
         std::string hoveredHelp;
         int chosenRow = -1;
         int chosenEntry = -1;
@@ -1367,7 +1388,7 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
                 if (combo) {
                     ImGui::SetNextItemWidth(width);
                     ImGui::BeginDisabled(busy);
-                    if (ImGui::BeginCombo("##value", row.value.c_str())) {
+                    if (h.comboWithHandCursor("##value", row.value.c_str())) {
                         for (std::size_t e = 0; e < row.options.size(); ++e) {
                             const bool current = row.options[e] == row.value;
                             if (ImGui::Selectable((row.options[e] + "##" + std::to_string(e)).c_str(), current) &&
@@ -1382,7 +1403,6 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
                         }
                         ImGui::EndCombo();
                     }
-                    if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
                     ImGui::EndDisabled();
                 } else {
                     ImGui::PushStyleColor(ImGuiCol_Text, kDimmed);

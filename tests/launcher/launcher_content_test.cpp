@@ -14,6 +14,7 @@
 #include "launcher/content/texture_pack_download.h"
 #include "launcher/hub/button_art.h"
 #include "launcher/hub/content_pages.h"
+#include "launcher/hub/hub_kit.h"
 #include "launcher/hub/installed_data.h"
 #include "platform/system_info.h"
 #include "tests/support/temp_dir_test.h"
@@ -535,6 +536,52 @@ TEST_F(HdModelWatch, ClosingTheWatchDropsQueuedDownloadsButKeepsPickedZips) {
     EXPECT_TRUE(installer.waiting.empty());
     ASSERT_EQ(installer.queue.size(), 1u);
     EXPECT_EQ(installer.queue[0].path, fs::path("b.zip"));
+}
+
+// Rows of items, the page column's squeezing down to a scrolling list, and the eased scrolling.
+TEST(SettingsPageLayout, RowsFitThePageColumnSqueezesAndScrollingEases) {
+    RowFit fit;
+    EXPECT_FALSE(fitRow(4, 560, fit, 12, 144, 8));
+    ASSERT_TRUE(fitRow(4, 560, fit, 12, 120, 8));
+    EXPECT_FLOAT_EQ(fit.step, 132);
+    EXPECT_FLOAT_EQ(fit.total, 516);
+    ASSERT_TRUE(fitRow(1, 200, fit, 12, 190, 8));
+    EXPECT_FLOAT_EQ(fit.total, 190);
+    EXPECT_FALSE(fitRow(1, 100, fit, 12, 190, 8));
+
+    bool scrolls = false;
+    fit = settingsPageColumn(5, 400, scrolls);
+    EXPECT_FALSE(scrolls);
+    EXPECT_FLOAT_EQ(fit.itemWidth, 40);
+    EXPECT_FLOAT_EQ(fit.step, 50);
+    fit = settingsPageColumn(5, 232, scrolls);  // gaps of 8
+    EXPECT_FLOAT_EQ(fit.itemWidth, 40);
+    EXPECT_FLOAT_EQ(fit.step, 48);
+    fit = settingsPageColumn(5, 212, scrolls);  // (212 - 32) / 5 = 36 high, 8 apart
+    EXPECT_FLOAT_EQ(fit.itemWidth, 36);
+    EXPECT_FLOAT_EQ(fit.step, 44);
+    fit = settingsPageColumn(5, 170, scrolls);  // 30 high, (170 - 150) / 4 = 5 apart
+    EXPECT_FALSE(scrolls);
+    EXPECT_FLOAT_EQ(fit.itemWidth, 30);
+    EXPECT_FLOAT_EQ(fit.step, 35);
+    fit = settingsPageColumn(5, 160, scrolls);
+    EXPECT_TRUE(scrolls);
+    EXPECT_FLOAT_EQ(fit.itemWidth, 30);
+    EXPECT_FLOAT_EQ(fit.step, 35);
+
+    // A wheel step's target is reached smoothly, then snapped within half a pixel.
+    float at = 0;
+    int frames = 0;
+    while (at != 100 && frames < 100) {
+        const float next = easeScrollStep(at, 100, 1.0f / 60);
+        EXPECT_GT(next, at);
+        at = next;
+        ++frames;
+    }
+    EXPECT_EQ(at, 100);
+    EXPECT_GT(frames, 5);
+    EXPECT_LT(frames, 40);
+    EXPECT_EQ(easeScrollStep(99.6f, 100, 0.001f), 100);
 }
 
 TEST(SettingsPageLayout, HelpPanelRowLayoutAndPages) {
