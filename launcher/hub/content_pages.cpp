@@ -319,6 +319,23 @@ ImVec4 rowColour(int kind) {
     }
 }
 
+// The On/Off switch of an installed model: pressable, with the hand, only while no job runs.
+bool modelSwitch(Hub& h, bool on, bool busy) {
+    const char* id = on ? "On##switch" : "Off##switch";
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    const ImVec2 size(144, 40);
+    const ImGuiID item = ImGui::GetID(id);
+    const bool clicked = ImGui::InvisibleButton(id, size);
+    const bool hovered = ImGui::IsItemHovered();
+    if (hovered && !busy) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ButtonLook look =
+        h.drawButtonArt(dl, item, a, ImVec2(a.x + size.x, a.y + size.y), hovered, ImGui::IsItemActive(), on, false);
+    h.drawLabel(dl, a, size, id, 21, look.pressOffset, look.labelAlpha);
+    h.recordItem(on ? "On" : "Off", busy);
+    return clicked && !busy;
+}
+
 std::string zipName(const fs::path& p) { return ambrel::paths::utf8Text(p.filename()).value_or(std::string{}); }
 
 void requestUninstall(ContentPages& p, const HdModelInfo& m) {
@@ -520,7 +537,7 @@ void drawHdModels(Hub& h, const std::shared_ptr<SettingsClient>& client, bool bu
         const float blockLeft = top.x + (W < 432 ? 0 : W - 432);
         ImGui::SetCursorScreenPos(ImVec2(blockLeft, controlsTop));
         if (m.installed) {
-            if (h.choiceButton(m.enabled ? "On##switch" : "Off##switch", ImVec2(144, 40), m.enabled) && !busy)
+            if (modelSwitch(h, m.enabled, busy))
                 queueSettingsCommand(h, client, {"--hdmodel-enable", std::to_string(m.row), m.enabled ? "0" : "1"},
                                      "Saving...");
             ImGui::SameLine(0, 12);

@@ -776,6 +776,9 @@ TEST_F(HubWindowTest, TheSettingsPageShowsTheTexturePacksAndTheHdModelCatalogue)
     // The uninstall question for the installed model: confirmed, the game deletes its file.
     const fs::path model = root / "game" / "Load" / "Models" / "VellickHD" / "vellick_hd.ahm";
     ASSERT_TRUE(waitFor([&] { return count("Uninstall") == 1; })) << testing::PrintToString(labels());
+    // Its switch turns it off through the game.
+    ASSERT_TRUE(press("On")) << testing::PrintToString(labels());
+    EXPECT_TRUE(waitFor([&] { return count("Off") == 1; })) << testing::PrintToString(labels());
     ASSERT_TRUE(press("Uninstall"));
     ASSERT_EQ(count("Uninstall"), 2) << testing::PrintToString(labels());
     ASSERT_TRUE(pressLast("Uninstall"));
