@@ -34,6 +34,7 @@
 #include "tests/shell/scoped_env.h"
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/temp_dir_test.h"
+#include "tests/support/texture_writer.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/tools/common/scripted_dialogs.h"
 #include "tools/characters/installed_characters.h"
@@ -529,6 +530,14 @@ protected:
             std::string error;
             // The settings location is the test's own record, so the Launcher tab can switch it.
             HubState state;
+            // The game data holds only the sun (white), so a hovered card shows it and no slide starts.
+            const fs::path sun = data / "game" / "screen" / "eng_tex" / "sun_64.bti";
+            fs::create_directories(sun.parent_path());
+            BtiHeader header;
+            const Bytes bti = btiFile(header, Bytes(64, 0xFF));
+            std::ofstream(sun, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bti.data()), static_cast<std::streamsize>(bti.size()));
+            state.gameDataDir = (data / "game").string();
             state.readSettingsLocation = [] { return location().where; };
             state.moveSettings = [](bool toUserFolder, std::string& message) {
                 location().moves.push_back(toUserFolder);
@@ -624,6 +633,13 @@ TEST_F(HubWindowTest, AHoveredCardGrowsAndAMissingGameOnlyShowsTheInstallHint) {
     EXPECT_GT(std::abs(after[0] - before[0]) + std::abs(after[1] - before[1]) + std::abs(after[2] - before[2]), 60)
         << before[0] << "," << before[1] << "," << before[2] << " -> " << after[0] << "," << after[1] << ","
         << after[2];
+    // A sun turns 10 points inside the grown card's top-left corner: the card is 313.9 high, its
+    // title and Install button 22 + 38 below it.
+    const float cardTop = install.y - 38 - 22 - 313.9f;
+    const float cy = cardTop + 313.9f / 2;
+    const std::array<int, 3> sun =
+        colourAt(static_cast<int>(cx - 224.2f / 2 * 1.08f + 10), static_cast<int>(cy - 313.9f / 2 * 1.08f + 10));
+    for (const int channel : sun) EXPECT_GT(channel, 225) << sun[0] << "," << sun[1] << "," << sun[2];
 
     hub_->pressAt(cx, cardY);
     for (int i = 0; i < 4; ++i) hub_->paintFrame();
