@@ -66,7 +66,7 @@ void storageCheck(ContentPages& p) {
     p.packFreeSpaceKnown = false;
     const std::uint64_t size = p.pendingPackSource.size;
     const fs::path path = ambrel::paths::pathFromUtf8(p.selectedPack.path).value_or(fs::path{});
-    p.packFreeSpaceKnown = freeSpaceNear(path, p.packFreeSpace);
+    p.packFreeSpaceKnown = p.freeSpace && p.freeSpace(path, p.packFreeSpace);
     const PackStorage s = packStorageVerdict(size, p.packFreeSpaceKnown, p.packFreeSpace);
     p.packStorageVerdict = s.verdict;
     if (s.verdict == 0) {

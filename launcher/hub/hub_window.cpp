@@ -485,6 +485,12 @@ void HubWindow::hoverAt(float x, float y) {
     impl_->hovering = x >= 0 && y >= 0;
 }
 
+void HubWindow::setFreeSpaceProbe(std::function<bool(const std::filesystem::path&, std::uint64_t&)> probe) {
+    if (!impl_->hub) return;
+    if (!impl_->hub->contentPages) impl_->hub->contentPages = std::make_shared<ContentPages>();
+    impl_->hub->contentPages->freeSpace = std::move(probe);
+}
+
 std::string HubWindow::notice() const { return impl_->hub && impl_->hub->noticeTime > 0 ? impl_->hub->notice : ""; }
 
 void HubWindow::pressAt(float x, float y) {

@@ -788,6 +788,32 @@ TEST_F(HubWindowTest, TheSettingsPageShowsTheTexturePacksAndTheHdModelCatalogue)
     EXPECT_TRUE(waitFor([&] { return count("Install") == 2; })) << testing::PrintToString(labels());
     EXPECT_FALSE(fs::exists(pack));
     EXPECT_EQ(count("Install a pack from a .zip"), 1);
+    // The storage question, with the test's own free space: too little for the 1080p pack (only
+    // "OK"), less than recommended for the 4K pack (Cancel or "Install anyway"). Neither downloads.
+    hub_->setFreeSpaceProbe([](const fs::path& at, std::uint64_t& free) {
+        free = at.filename() == "hd-4k" ? 3'100'000'000ULL : 1;
+        return true;
+    });
+    const auto pressNth = [&](const std::string& label, int n) {
+        for (const HubButton& b : hub_->lastButtons()) {
+            if (b.label == label && n-- == 0) {
+                hub_->pressAt(b.x + b.width / 2, b.y + b.height / 2);
+                for (int i = 0; i < 4; ++i) hub_->paintFrame();
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(pressNth("Install", 0));
+    EXPECT_EQ(count("OK"), 1) << testing::PrintToString(labels());
+    EXPECT_EQ(count("Install anyway"), 0);
+    ASSERT_TRUE(pressLast("OK"));
+    EXPECT_EQ(count("OK"), 0);
+    ASSERT_TRUE(pressNth("Install", 1));
+    EXPECT_EQ(count("Install anyway"), 1) << testing::PrintToString(labels());
+    ASSERT_TRUE(pressLast("Cancel"));
+    EXPECT_EQ(count("Install anyway"), 0);
+    EXPECT_EQ(count("Working..."), 0);
     ASSERT_TRUE(press("HD Models"));
     // The uninstall question for the installed model: confirmed, the game deletes its file.
     const fs::path model = root / "game" / "Load" / "Models" / "VellickHD" / "vellick_hd.ahm";
