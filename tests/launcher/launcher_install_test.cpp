@@ -830,6 +830,11 @@ TEST_F(HubWindowTest, TheSettingsPageShowsTheTexturePacksAndTheHdModelCatalogue)
     EXPECT_EQ(count("Download"), 6);
     EXPECT_TRUE(press("Close"));
     EXPECT_EQ(count("Download"), 0);
+    // The saves page of a card without backups: import and the folder, no restore.
+    ASSERT_TRUE(press("Saves"));
+    EXPECT_EQ(count("Import a save"), 1) << testing::PrintToString(labels());
+    EXPECT_EQ(count("Open backups folder"), 1);
+    EXPECT_EQ(count("Restore previous save"), 0);
 
     // The Launcher tab switches where the settings are kept through the entry's move.
     location().where = SettingsLocation{false, false, (root / "config").string(), ""};
