@@ -161,7 +161,7 @@ struct Hub {
     int contentPage = 0;  // settings page: 0 a group, 1 texture packs, 2 HD models
     int settingsTab = 0;  // 0 first game, 1 second, 2 the launcher
     float resetConfirmTime = 0;
-    EasedScroll rowsScroll, launcherScroll;
+    EasedScroll rowsScroll, launcherScroll, notesScroll;
     float pageListHeight = -1;  // the scrolling page list's height when it last followed the page
     int pageListPage = -1;
     bool announceResult = false;

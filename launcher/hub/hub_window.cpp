@@ -25,6 +25,7 @@
 #include "launcher/hub/remote_image.h"
 #include "launcher/services/crash_report.h"
 #include "launcher/services/release_check.h"
+#include "launcher/services/release_notes.h"
 #include "launcher/services/window_icon.h"
 #include "tools/common/child_process.h"
 #include "tools/common/native_dialogs.h"
@@ -894,40 +895,37 @@ void HubWindow::Impl::drawWhatsNew(float W, float H) {
     dl->AddRectFilled(ImVec2(m.x + 24, m.y + 8), ImVec2(M.x - 24, m.y + 22), IM_COL32(255, 255, 255, 22), 8);
     dl->AddText(h.titleFont, 32, ImVec2(m.x + 34, m.y + 28), kOrange, ("What's new in " + h.whatsNewVersion).c_str());
     ImGui::SetCursorScreenPos(ImVec2(m.x + 34, m.y + 80));
-    ImGui::BeginChild("##notes", ImVec2(w - 68, ph - 174), false, ImGuiWindowFlags_NoBackground);
+    ImGui::BeginChild("##notes", ImVec2(w - 68, ph - 174), false,
+                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PushTextWrapPos(0);
-    const std::string& notes = h.whatsNewNotes;
-    for (std::size_t start = 0; start <= notes.size();) {
-        std::size_t end = notes.find('\n', start);
-        if (end == std::string::npos) end = notes.size();
-        std::string line = notes.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t spaces = line.find_first_not_of(' ');
-        if (spaces == std::string::npos) {
-            ImGui::Spacing();
-            if (end == notes.size()) break;
-            continue;
-        }
-        const std::string text = line.substr(spaces);
-        const ImVec4 cream(1.0f, 0.93f, 0.80f, 1.0f);
-        if (text.rfind("## ", 0) == 0 || text.rfind("# ", 0) == 0) {
-            const bool first = text[1] == ' ';
+    const ImVec4 accent(1.0f, 0.63f, 0.16f, 1.0f), cream(1.0f, 0.93f, 0.80f, 1.0f);
+    for (const NoteBlock& block : splitReleaseNotes(h.whatsNewNotes)) {
+        const std::string text = noteDisplayText(block.text);
+        if (text.empty()) continue;
+        if (block.kind == 1) {
+            ImGui::Dummy(ImVec2(0, 4));
             ImGui::PushFont(h.titleFont);
-            ImGui::SetWindowFontScale(first ? 26.0f / 30 : 23.0f / 30);
-            ImGui::TextColored(ImVec4(1.0f, 0.63f, 0.16f, 1.0f), "%s", text.substr(first ? 2 : 3).c_str());
-            ImGui::SetWindowFontScale(1);
+            ImGui::TextColored(accent, "%s", text.c_str());
             ImGui::PopFont();
-        } else if (text.rfind("- ", 0) == 0 || text.rfind("* ", 0) == 0) {
-            ImGui::Indent(18.0f * static_cast<float>(1 + spaces / 2));
-            ImGui::TextColored(cream, "- %s", text.substr(2).c_str());
-            ImGui::Unindent(18.0f * static_cast<float>(1 + spaces / 2));
+        } else if (block.kind == 2) {
+            ImGui::Dummy(ImVec2(0, 10));
+            ImGui::TextColored(accent, "%s", text.c_str());
+        } else if (block.kind == 3) {
+            const float indent = static_cast<float>(block.indent) * 22 + 8;
+            ImGui::Indent(indent);
+            ImGui::PushStyleColor(ImGuiCol_Text, cream);
+            ImGui::Bullet();
+            ImGui::SameLine();
+            ImGui::TextUnformatted(text.c_str());
+            ImGui::PopStyleColor();
+            ImGui::Unindent(indent);
         } else {
+            ImGui::Dummy(ImVec2(0, 4));
             ImGui::TextColored(cream, "%s", text.c_str());
         }
-        if (end == notes.size()) break;
     }
     ImGui::PopTextWrapPos();
+    easeWheelScroll(h.notesScroll, lastDt);
     h.whatsNewHeight = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
     ImGui::EndChild();
     const std::string update = "Update to " + h.whatsNewVersion;

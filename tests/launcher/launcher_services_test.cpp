@@ -17,6 +17,7 @@
 #include "launcher/hub/remote_image.h"
 #include "launcher/services/json_reader.h"
 #include "launcher/services/release_check.h"
+#include "launcher/services/release_notes.h"
 #include "launcher/services/update_package.h"
 #include "maplib/pack/zip_archive.h"
 #include "platform/files.h"
@@ -31,6 +32,27 @@ namespace ambrel::test {
 namespace {
 namespace fs = std::filesystem;
 using namespace budlet::launcher;
+
+// Release notes as the what's-new dialog shows them.
+TEST(ReleaseNotes, SplitIntoHeadingsBulletsAndParagraphsAndShowLinksAsText) {
+    const auto blocks = splitReleaseNotes(
+        "# Title\r\n## Fixes\r\nfirst line\r\nsecond line\r\n\r\nnext\n  - nested\n  more\n* top\n\n### three\n#x");
+    struct Want {
+        int kind, indent;
+        const char* text;
+    };
+    const Want want[] = {{1, 0, "Title"}, {2, 0, "Fixes"}, {0, 0, "first line second line"},
+                         {0, 0, ""},      {0, 0, "next"},  {3, 1, "nested more"},
+                         {3, 0, "top"},   {0, 0, ""},      {0, 0, "### three #x"}};
+    ASSERT_EQ(blocks.size(), std::size(want));
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(blocks[i].kind, want[i].kind) << i;
+        EXPECT_EQ(blocks[i].indent, want[i].indent) << i;
+        EXPECT_EQ(blocks[i].text, want[i].text) << i;
+    }
+    EXPECT_EQ(noteDisplayText("see [the site](https://x.y/z) and **this** `code`"), "see the site and this code");
+    EXPECT_EQ(noteDisplayText("a [b] (c) [d](e"), "a [b] (c) [d](e");
+}
 
 // The launcher's JSON reader: what it accepts and refuses, and how it decodes.
 TEST(LauncherJson, AcceptsRefusesAndDecodesAsTheLauncherReadsReports) {
