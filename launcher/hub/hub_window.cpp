@@ -229,7 +229,7 @@ std::unique_ptr<HubWindow> HubWindow::open(const HubState& state, std::string& e
     // The installed game's own pictures: the world map first, then the areas' snapshots.
     if (!m.state.gameDataDir.empty()) {
         AreaPictures pictures =
-            readAreaSnapshots(ambrel::paths::pathFromUtf8(m.state.gameDataDir).value_or(std::filesystem::path{}));
+            loadAreaSnapshots(ambrel::paths::pathFromUtf8(m.state.gameDataDir).value_or(std::filesystem::path{}));
         if (!pictures.worldMap.empty()) pictures.snapshots.insert(pictures.snapshots.begin(), pictures.worldMap);
         for (::RgbaImage& p : pictures.snapshots) m.hub->addSlide(uploadRgbaTexture(p.pixels, p.width, p.height, 0));
         if (!pictures.sun.empty())

@@ -62,7 +62,7 @@ namespace {
 
 }  // namespace
 
-AreaPictures readAreaSnapshots(const fs::path& data) {
+AreaPictures loadAreaSnapshots(const fs::path& data) {
     AreaPictures pictures;
     if (data.empty()) return pictures;
     fs::path screen = data / "screen" / "eng_tex";

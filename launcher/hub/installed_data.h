@@ -24,7 +24,7 @@ struct AreaPictures {
     ::RgbaImage sun;
     bool hasSnapshots = false;
 };
-AreaPictures readAreaSnapshots(const std::filesystem::path& dataFolder);
+AreaPictures loadAreaSnapshots(const std::filesystem::path& dataFolder);
 
 // A slide's drift: zoom from start to end, pan (fractions of the free margin) through the centre.
 struct SlideMotion {

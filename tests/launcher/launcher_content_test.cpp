@@ -616,9 +616,9 @@ protected:
 
 TEST_F(AreaSnapshotsTest, TheGamesPicturesComeFromItsScreenFolder) {
     const fs::path data = fs::path(dir()) / "data";
-    EXPECT_FALSE(readAreaSnapshots(data).hasSnapshots);
+    EXPECT_FALSE(loadAreaSnapshots(data).hasSnapshots);
     bti("data/screen/otona_tex/w_map.bti");
-    AreaPictures p = readAreaSnapshots(data);
+    AreaPictures p = loadAreaSnapshots(data);
     EXPECT_TRUE(p.hasSnapshots);
     EXPECT_EQ(p.worldMap.width, 8);
     EXPECT_TRUE(p.snapshots.empty());
@@ -626,12 +626,12 @@ TEST_F(AreaSnapshotsTest, TheGamesPicturesComeFromItsScreenFolder) {
     bti("data/screen/eng_tex/ya_snap.bti", false);
     bti("data/screen/eng_tex/ca_snap.bti");
     bti("data/screen/eng_tex/sun_64.bti");
-    p = readAreaSnapshots(data);  // eng_tex wins over otona_tex
+    p = loadAreaSnapshots(data);  // eng_tex wins over otona_tex
     EXPECT_TRUE(p.worldMap.empty());
     EXPECT_EQ(p.snapshots.size(), 2u);
     EXPECT_FALSE(p.sun.empty());
     EXPECT_TRUE(p.hasSnapshots);
-    EXPECT_FALSE(readAreaSnapshots({}).hasSnapshots);
+    EXPECT_FALSE(loadAreaSnapshots({}).hasSnapshots);
 }
 
 TEST(SlideMotions, AreTheSameEveryRunAndDriftThroughTheCentre) {
