@@ -2,39 +2,38 @@
 
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "game/shell/paths/path_text.h"
+#include "launcher/services/json_reader.h"
 #include "tools/common/child_process.h"
 
 namespace budlet::launcher {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = JsonValue;
 
 const Json& member(const Json& object, const char* name) {
     static const Json none;
-    if (!object.is_object()) return none;
-    const auto it = object.find(name);
-    return it == object.end() ? none : *it;
+    const Json* m = jsonMember(object, name);
+    return m ? *m : none;
 }
 
 void text(const Json& object, const char* name, std::string& out) {
     const Json& v = member(object, name);
-    if (v.is_string()) out = v.get<std::string>();
+    if (v.kind == JsonKind::string) out = v.text;
 }
 
 void flag(const Json& object, const char* name, bool& out) {
     const Json& v = member(object, name);
-    if (v.is_boolean()) out = v.get<bool>();
+    if (v.kind == JsonKind::boolean) out = v.boolean;
 }
 
 void int32(const Json& object, const char* name, std::int32_t& out) {
     const Json& v = member(object, name);
-    if (!v.is_number()) return;
-    const double d = std::trunc(v.get<double>());
+    if (v.kind != JsonKind::number) return;
+    const double d = std::trunc(v.number);
     out = d >= std::numeric_limits<std::int32_t>::min() && d <= std::numeric_limits<std::int32_t>::max()
               ? static_cast<std::int32_t>(d)
               : std::numeric_limits<std::int32_t>::min();
@@ -42,17 +41,17 @@ void int32(const Json& object, const char* name, std::int32_t& out) {
 
 void strings(const Json& object, const char* name, std::vector<std::string>& out) {
     const Json& v = member(object, name);
-    if (!v.is_array()) return;
-    for (const Json& e : v) {
-        if (e.is_string()) out.push_back(e.get<std::string>());
+    if (v.kind != JsonKind::array) return;
+    for (const Json& e : v.items) {
+        if (e.kind == JsonKind::string) out.push_back(e.text);
     }
 }
 
 template <typename Record, typename Fill>
 void records(const Json& object, const char* name, std::vector<Record>& out, Fill fill) {
     const Json& v = member(object, name);
-    if (!v.is_array()) return;
-    for (const Json& e : v) {
+    if (v.kind != JsonKind::array) return;
+    for (const Json& e : v.items) {
         Record r;
         fill(e, r);
         out.push_back(std::move(r));
@@ -77,12 +76,13 @@ bool parseSettingsSnapshot(const std::string& output, SettingsSnapshot& snapshot
     const std::size_t end = output.find('\n', report);
     std::string line = output.substr(report, end == std::string::npos ? std::string::npos : end - report);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const Json root = Json::parse(line, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    Json root;
+    JsonReader reader{line};
+    if (!parseJsonValue(reader, root, 0) || root.kind != JsonKind::object) {
         error = "could not read the settings sent by the game";
         return false;
     }
-    if (!member(root, "groups").is_array()) {
+    if (member(root, "groups").kind != JsonKind::array) {
         error = "the settings sent by the game have no groups";
         return false;
     }
@@ -104,7 +104,7 @@ bool parseSettingsSnapshot(const std::string& output, SettingsSnapshot& snapshot
             strings(r, "options", row.options);
         });
     });
-    if (const Json& packs = member(root, "texturePacks"); packs.is_object()) {
+    if (const Json& packs = member(root, "texturePacks"); packs.kind == JsonKind::object) {
         text(packs, "active", s.activeTexturePack);
         records(packs, "details", s.texturePackDetails, [](const Json& d, TexturePackInfo& info) {
             text(d, "id", info.id);

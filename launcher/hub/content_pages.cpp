@@ -66,7 +66,7 @@ void storageCheck(ContentPages& p) {
     p.packFreeSpaceKnown = false;
     const std::uint64_t size = p.pendingPackSource.size;
     const fs::path path = ambrel::paths::pathFromUtf8(p.selectedPack.path).value_or(fs::path{});
-    p.packFreeSpaceKnown = freeSpaceNear(path, p.packFreeSpace);
+    p.packFreeSpaceKnown = p.freeSpace && p.freeSpace(path, p.packFreeSpace);
     const PackStorage s = packStorageVerdict(size, p.packFreeSpaceKnown, p.packFreeSpace);
     p.packStorageVerdict = s.verdict;
     if (s.verdict == 0) {
@@ -319,6 +319,23 @@ ImVec4 rowColour(int kind) {
     }
 }
 
+// The On/Off switch of an installed model: pressable, with the hand, only while no job runs.
+bool modelSwitch(Hub& h, bool on, bool busy) {
+    const char* id = on ? "On##switch" : "Off##switch";
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    const ImVec2 size(144, 40);
+    const ImGuiID item = ImGui::GetID(id);
+    const bool clicked = ImGui::InvisibleButton(id, size);
+    const bool hovered = ImGui::IsItemHovered();
+    if (hovered && !busy) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ButtonLook look =
+        h.drawButtonArt(dl, item, a, ImVec2(a.x + size.x, a.y + size.y), hovered, ImGui::IsItemActive(), on, false);
+    h.drawLabel(dl, a, size, id, 21, look.pressOffset, look.labelAlpha);
+    h.recordItem(on ? "On" : "Off", busy);
+    return clicked && !busy;
+}
+
 std::string zipName(const fs::path& p) { return ambrel::paths::utf8Text(p.filename()).value_or(std::string{}); }
 
 void requestUninstall(ContentPages& p, const HdModelInfo& m) {
@@ -520,7 +537,7 @@ void drawHdModels(Hub& h, const std::shared_ptr<SettingsClient>& client, bool bu
         const float blockLeft = top.x + (W < 432 ? 0 : W - 432);
         ImGui::SetCursorScreenPos(ImVec2(blockLeft, controlsTop));
         if (m.installed) {
-            if (h.choiceButton(m.enabled ? "On##switch" : "Off##switch", ImVec2(144, 40), m.enabled) && !busy)
+            if (modelSwitch(h, m.enabled, busy))
                 queueSettingsCommand(h, client, {"--hdmodel-enable", std::to_string(m.row), m.enabled ? "0" : "1"},
                                      "Saving...");
             ImGui::SameLine(0, 12);
@@ -580,7 +597,7 @@ void drawHdModels(Hub& h, const std::shared_ptr<SettingsClient>& client, bool bu
         }
         ImGui::SetNextItemWidth(n);
         ImGui::BeginDisabled(busy || c.options.size() < 2);
-        if (ImGui::BeginCombo("##model", preview.c_str())) {
+        if (h.comboWithHandCursor("##model", preview.c_str())) {
             for (const BudletModelOption& o : c.options) {
                 if (ImGui::Selectable(o.name.c_str(), o.id == c.selected) && o.id != c.selected)
                     queueSettingsCommand(h, client, {"--budlet-model", c.color, o.id}, "Saving...");
@@ -588,7 +605,6 @@ void drawHdModels(Hub& h, const std::shared_ptr<SettingsClient>& client, bool bu
             }
             ImGui::EndCombo();
         }
-        if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         ImGui::EndDisabled();
         ImGui::PopID();
     }

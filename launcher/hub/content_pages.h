@@ -3,6 +3,8 @@
 // report and change things only through the game's maintenance options, run by its settings
 // client; the texture packs' downloads and the HD model zips' queue live in launcher/content.
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ struct ContentPages {
     int packStorageVerdict = 0;
     std::string pendingPackVariant;
     bool openStorageDialog = false, openDeleteDialog = false;
+    // Where the free space for a pack is measured (tests give their own amounts).
+    std::function<bool(const std::filesystem::path&, std::uint64_t&)> freeSpace = freeSpaceNear;
 
     HdModelInstaller models;
     bool getHdModelsOpen = false;

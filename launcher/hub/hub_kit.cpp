@@ -90,6 +90,63 @@ void drawTextCentred(ImDrawList* dl, ImFont* font, float size, ImVec2 centre, Im
     dl->AddText(font, size, ImVec2(centre.x - t.x / 2, centre.y - t.y / 2), c, text.c_str());
 }
 
+void drawPill(ImDrawList* dl, ImFont* font, float size, ImVec2 centre, ImU32 fill, ImU32 textColour,
+              const std::string& text) {
+    const ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+    const ImVec2 pad(0.9f * size, 0.35f * size);
+    const ImVec2 a(centre.x - t.x / 2 - pad.x, centre.y - t.y / 2 - pad.y);
+    const ImVec2 b(centre.x + t.x / 2 + pad.x, centre.y + t.y / 2 + pad.y);
+    const float rounding = (b.y - a.y) / 2;
+    dl->AddRectFilled(a, b, fill, rounding);
+    dl->AddRect(a, b, IM_COL32(255, 161, 41, 255), rounding, 0, 2);
+    dl->AddText(font, size, ImVec2(centre.x - t.x / 2, centre.y - t.y / 2), textColour, text.c_str());
+}
+
+bool fitRow(int n, float available, RowFit& out, float preferredGap, float w, float minGap) {
+    if (n == 1) {
+        if (w > available) return false;
+        out = {w, preferredGap + w, w};
+        return true;
+    }
+    const float gap = (available - static_cast<float>(n) * w) / static_cast<float>(n - 1);
+    if (gap < minGap - 0.0001f) return false;
+    out.itemWidth = w;
+    out.step = std::min(preferredGap, gap) + w;
+    out.total = n < 1 ? 0 : (out.step - w) * static_cast<float>(n - 1) + static_cast<float>(n) * w;
+    return true;
+}
+
+RowFit settingsPageColumn(int n, float available, bool& scrolls) {
+    RowFit fit;
+    scrolls = false;
+    if (fitRow(n, available, fit, 10, 40, 8)) return fit;
+    const float squeezed = std::min(40.0f, (available - 8.0f * static_cast<float>(n - 1)) / static_cast<float>(n));
+    if (squeezed >= 30 && fitRow(n, available, fit, 8, squeezed, 8)) return fit;
+    if (fitRow(n, available, fit, 8, 30, 5)) return fit;
+    scrolls = true;
+    return {30, 35, 35.0f * static_cast<float>(n) - 5};
+}
+
+float easeScrollStep(float current, float target, float dt) {
+    const float next = current + (target - current) * (1 - std::exp(-20 * dt));
+    return std::abs(target - next) <= 0.5f ? target : next;
+}
+
+void easeWheelScroll(EasedScroll& s, float dt) {
+    const float current = ImGui::GetScrollY();
+    // Moved by the scroll bar or by keyboard focus: start again from there.
+    if (s.shown < 0 || std::abs(current - s.shown) > 0.5f) s.target = current;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.MouseWheel != 0 && !io.KeyCtrl && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows))
+        s.target -= io.MouseWheel * ImGui::GetFrameHeightWithSpacing();
+    s.target = std::clamp(s.target, 0.0f, ImGui::GetScrollMaxY());
+    const float next = easeScrollStep(current, s.target, dt);
+    if (next != current) ImGui::SetScrollY(next);
+    s.shown = next;
+}
+
+float easeHover(float value, float target, float dt) { return value + (target - value) * (1 - std::exp(-12 * dt)); }
+
 std::string elideLeft(ImFont* font, float size, const std::string& text, float maxWidth) {
     const auto width = [&](const std::string& t) { return font->CalcTextSizeA(size, FLT_MAX, 0, t.c_str()).x; };
     if (width(text) <= maxWidth) return text;
@@ -163,6 +220,7 @@ void Hub::releaseTextures() {
     };
     for (GlTexture& t : covers) drop(t);
     for (GlTexture& t : slides) drop(t);
+    drop(sun);
     slides.clear();
     clearArtCache(art);
 }
@@ -401,6 +459,21 @@ bool Hub::anyButton(const std::string& text, ImVec2 size, bool selected, bool of
     buttons.push_back(
         {text.substr(0, text.find("##")), p.x * uiScale, p.y * uiScale, size.x * uiScale, size.y * uiScale, off});
     return clicked;
+}
+
+bool Hub::comboWithHandCursor(const char* id, const char* preview, int flags) {
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    const ImVec2 b(a.x + ImGui::CalcItemWidth(), a.y + ImGui::GetFrameHeight());
+    const bool open = ImGui::BeginCombo(id, preview, flags);
+    // While the list is open it takes the hover, so the frame is tested by position.
+    if (open ? ImGui::IsMouseHoveringRect(a, b, false) : ImGui::IsItemHovered())
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    return open;
+}
+
+void Hub::recordItem(const std::string& label, bool off) {
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    buttons.push_back({label, a.x * uiScale, a.y * uiScale, (b.x - a.x) * uiScale, (b.y - a.y) * uiScale, off});
 }
 
 bool Hub::button(const std::string& text, ImVec2 size, bool off) { return anyButton(text, size, false, off) && !off; }

@@ -59,6 +59,28 @@ float rasterDensityFor(float density);
 // Opens a folder in the system's file browser; a failure goes to `message`.
 bool openFolderInShell(const std::filesystem::path& folder, std::string& message);
 void drawTextCentred(ImDrawList* dl, ImFont* font, float size, ImVec2 centre, ImU32 colour, const std::string& text);
+// Items of one width in a row (or column): the step from one to the next and the whole length.
+struct RowFit {
+    float itemWidth = 0, step = 0, total = 0;
+};
+bool fitRow(int count, float available, RowFit& out, float preferredGap, float itemWidth, float minGap);
+// The settings page's column of `count` page buttons in `available` height: 40 high with 10-pixel
+// gaps, squeezed gaps, shorter buttons down to 30, else a scrolling list at a 35-pixel pitch.
+RowFit settingsPageColumn(int count, float available, bool& scrolls);
+// Wheel scrolling that eases toward where the wheel sent it; used inside a child region whose own
+// wheel scrolling is off.
+struct EasedScroll {
+    float target = 0;
+    float shown = -1;  // the position set last frame; -1 before the first
+};
+// The next shown position: 1 - e^(-20 dt) of the way to the target, snapping within half a pixel.
+float easeScrollStep(float current, float target, float frameTime);
+void easeWheelScroll(EasedScroll& scroll, float frameTime);
+// Text on a filled pill with an orange rim.
+void drawPill(ImDrawList* dl, ImFont* font, float fontSize, ImVec2 centre, ImU32 fill, ImU32 textColour,
+              const std::string& text);
+// A card's hover value eased toward its target (1 hovered, 0 not) over the frame time.
+float easeHover(float value, float target, float frameTime);
 std::string elideLeft(ImFont* font, float size, const std::string& text, float maxWidth);
 
 // The buttons' rasterised looks per size and scale, and each button's eased state.
@@ -101,11 +123,11 @@ struct Hub {
     GlTexture covers[2];
     float coverCrop[2] = {0, 0};
     std::vector<std::shared_ptr<RemoteImage>> snapshotJobs;
+    float coverHover[2] = {0, 0};
+    GlTexture sun;  // the game data's sun, drawn on a hovered card
     std::vector<GlTexture> slides;
-    std::size_t slideIndex = 0;
-    float slideTime = 0;
     std::uint32_t slideSeed = 0x5EED;
-    SlideMotion slideMotion;
+    SlideShow slideShow;
     int settingsGame = 0;
     int settingsGroup = 0;
     bool settingsWasBusy = false;
@@ -139,6 +161,9 @@ struct Hub {
     int contentPage = 0;  // settings page: 0 a group, 1 texture packs, 2 HD models
     int settingsTab = 0;  // 0 first game, 1 second, 2 the launcher
     float resetConfirmTime = 0;
+    EasedScroll rowsScroll, launcherScroll, notesScroll;
+    float pageListHeight = -1;  // the scrolling page list's height when it last followed the page
+    int pageListPage = -1;
     bool announceResult = false;
     bool locationLoaded = false;
     bool keepInGameFolder = false, canSwitchLocation = false, locationFailed = false;
@@ -163,12 +188,20 @@ struct Hub {
     bool button(const std::string& text, ImVec2 size, bool disabled);
     bool choiceButton(const std::string& text, ImVec2 size, bool selected);
     bool stateButton(const std::string& text, ImVec2 size, bool selected, bool disabled);
+    // A drop-down box with the hand cursor over the closed box, and over its frame while open.
+    bool comboWithHandCursor(const char* id, const char* preview, int flags = 0);
+    // Lists the last ImGui item with the buttons of the frame (so a drop-down can be pressed too).
+    void recordItem(const std::string& label, bool disabled);
     // Draws the button art for the item `id` over the rectangle and returns the look its caption uses.
     ButtonLook drawButtonArt(ImDrawList* dl, unsigned id, ImVec2 topLeft, ImVec2 bottomRight, bool hovered, bool held,
                              bool selected, bool disabled);
     // Begins the full-screen modal window; the caller draws the content and ends the window.
     ImVec2 drawModal(ImVec2 displaySize, ImVec2 panelSize) const;
     void drawNotice(float width, float height, float frameTime);
+    // One game's card: cover or drawn placeholder, hover growth and glow, the play or install hint.
+    void drawGameCard(int game, bool installed, ImVec2 topLeft, ImVec2 size, float frameTime, float time);
+    // Appends a slide; the first one starts the slideshow.
+    void addSlide(GlTexture slide);
     // Starts a pick unless one runs; `onPicked` gets a non-empty result after a later frame.
     void startPick(const std::string& key, std::function<std::string()> pickCall,
                    std::function<void(const std::string&)> picked);

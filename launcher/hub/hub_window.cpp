@@ -25,6 +25,7 @@
 #include "launcher/hub/remote_image.h"
 #include "launcher/services/crash_report.h"
 #include "launcher/services/release_check.h"
+#include "launcher/services/release_notes.h"
 #include "launcher/services/window_icon.h"
 #include "tools/common/child_process.h"
 #include "tools/common/native_dialogs.h"
@@ -123,13 +124,15 @@ struct HubWindow::Impl {
     // A press made by `pressAt`: move there, hold, release, one frame each.
     int pressPhase = 0;
     ImVec2 pressPoint{0, 0};
+    bool hovering = false;
+    ImVec2 hoverPoint{0, 0};
     bool captureNext = false;
     std::vector<std::uint8_t> captured;
     int capturedWidth = 0;
     int capturedHeight = 0;
 
     void frame();
-    void drawGames(float width, float top);
+    void drawGames(float width, float top, float frameTime, float animationTime);
     void drawFooter(float width, float height);
     void drawSettings(float width, float height, float top);
     void drawMovePanel(float width, float top);
@@ -226,11 +229,11 @@ std::unique_ptr<HubWindow> HubWindow::open(const HubState& state, std::string& e
     // The installed game's own pictures: the world map first, then the areas' snapshots.
     if (!m.state.gameDataDir.empty()) {
         AreaPictures pictures =
-            readAreaSnapshots(ambrel::paths::pathFromUtf8(m.state.gameDataDir).value_or(std::filesystem::path{}));
+            loadAreaSnapshots(ambrel::paths::pathFromUtf8(m.state.gameDataDir).value_or(std::filesystem::path{}));
         if (!pictures.worldMap.empty()) pictures.snapshots.insert(pictures.snapshots.begin(), pictures.worldMap);
-        for (::RgbaImage& p : pictures.snapshots)
-            m.hub->slides.push_back(uploadRgbaTexture(p.pixels, p.width, p.height, 0));
-        m.hub->slideMotion = nextSlideMotion(m.hub->slideSeed);
+        for (::RgbaImage& p : pictures.snapshots) m.hub->addSlide(uploadRgbaTexture(p.pixels, p.width, p.height, 0));
+        if (!pictures.sun.empty())
+            m.hub->sun = uploadRgbaTexture(pictures.sun.pixels, pictures.sun.width, pictures.sun.height, 0);
     }
 
     const HubState& s = m.state;
@@ -478,6 +481,19 @@ std::vector<HubButton> HubWindow::lastButtons() const {
     return impl_->hub ? impl_->hub->lastButtons : std::vector<HubButton>{};
 }
 
+void HubWindow::hoverAt(float x, float y) {
+    impl_->hoverPoint = ImVec2(x, y);
+    impl_->hovering = x >= 0 && y >= 0;
+}
+
+void HubWindow::setFreeSpaceProbe(std::function<bool(const std::filesystem::path&, std::uint64_t&)> probe) {
+    if (!impl_->hub) return;
+    if (!impl_->hub->contentPages) impl_->hub->contentPages = std::make_shared<ContentPages>();
+    impl_->hub->contentPages->freeSpace = std::move(probe);
+}
+
+std::string HubWindow::notice() const { return impl_->hub && impl_->hub->noticeTime > 0 ? impl_->hub->notice : ""; }
+
 void HubWindow::pressAt(float x, float y) {
     impl_->pressPoint = ImVec2(x, y);
     impl_->pressPhase = 1;
@@ -545,6 +561,7 @@ void HubWindow::Impl::frame() {
     io.DisplaySize.y /= h.uiScale;
     io.DisplayFramebufferScale.x *= h.uiScale;
     io.DisplayFramebufferScale.y *= h.uiScale;
+    if (hovering && pressPhase == 0) io.MousePos = ImVec2(hoverPoint.x / h.uiScale, hoverPoint.y / h.uiScale);
     if (pressPhase > 0) {
         io.MousePos = ImVec2(pressPoint.x / h.uiScale, pressPoint.y / h.uiScale);
         io.MouseDown[0] = pressPhase == 2;
@@ -576,7 +593,7 @@ void HubWindow::Impl::frame() {
         std::vector<std::uint8_t> rgba;
         int iw = 0, ih = 0;
         if ((*it)->done.load() && decodePicture((*it)->bytes, rgba, iw, ih)) {
-            h.slides.push_back(uploadRgbaTexture(rgba, iw, ih, 0));
+            h.addSlide(uploadRgbaTexture(rgba, iw, ih, 0));
         }
         it = h.snapshotJobs.erase(it);
     }
@@ -586,26 +603,20 @@ void HubWindow::Impl::frame() {
     bg->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(W, H), IM_COL32(9, 34, 14, 255), IM_COL32(9, 34, 14, 255),
                                 IM_COL32(28, 84, 36, 255), IM_COL32(28, 84, 36, 255));
     if (!h.slides.empty()) {
-        // Each picture drifts for a while (zooming and panning through its centre), then the next.
-        constexpr float kSlideSeconds = 9;
-        h.slideTime += dt;
-        if (h.slideTime >= kSlideSeconds) {
-            h.slideTime = 0;
-            h.slideIndex = (h.slideIndex + 1) % h.slides.size();
-            h.slideMotion = nextSlideMotion(h.slideSeed);
-        }
-        const GlTexture& slide = h.slides[h.slideIndex % h.slides.size()];
-        const SlideMotion& mo = h.slideMotion;
-        const float t = std::min(h.slideTime / kSlideSeconds, 1.0f);
-        const float zoom = mo.zoomStart + (mo.zoomEnd - mo.zoomStart) * t;
-        const float a = W / H;
-        const float b = static_cast<float>(slide.width) / static_cast<float>(slide.height);
-        const float eu = (a < b ? a / b : 1.0f) / 2 / zoom;
-        const float ev = (a < b ? 1.0f : b / a) / 2 / zoom;
-        const float cu = 0.5f + (mo.panStartX + (mo.panEndX - mo.panStartX) * t) * (0.5f - eu);
-        const float cv = 0.5f + (mo.panStartY + (mo.panEndY - mo.panStartY) * t) * (0.5f - ev);
-        bg->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(slide.name)), ImVec2(0, 0), ImVec2(W, H),
-                     ImVec2(cu - eu, cv - ev), ImVec2(cu + eu, cv + ev));
+        // Each picture drifts (zooming and panning through its centre) and fades into the next.
+        SlideShow& show = h.slideShow;
+        advanceSlideShow(show, dt, h.slides.size(), h.slideSeed);
+        const SlideBlend blend = slideBlend(show.clock);
+        const auto drawSlide = [&](std::size_t index, const SlideMotion& motion, float progress, float opacity) {
+            const GlTexture& slide = h.slides[index % h.slides.size()];
+            const SlideView v =
+                slideView(motion, progress, W / H, static_cast<float>(slide.width) / static_cast<float>(slide.height));
+            bg->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(slide.name)), ImVec2(0, 0),
+                         ImVec2(W, H), ImVec2(v.u0, v.v0), ImVec2(v.u1, v.v1),
+                         IM_COL32(255, 255, 255, static_cast<int>(opacity * 255)));
+        };
+        drawSlide(show.index, show.current, blend.currentProgress, 1);
+        if (show.clock > 7.5f) drawSlide(show.index + 1, show.next, blend.nextProgress, blend.nextOpacity);
     }
     bg->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(W, H), IM_COL32(6, 30, 10, 165), IM_COL32(6, 30, 10, 165),
                                 IM_COL32(14, 54, 20, 195), IM_COL32(14, 54, 20, 195));
@@ -639,7 +650,7 @@ void HubWindow::Impl::frame() {
         }
         top += 42;
     }
-    if (h.tab == 0) drawGames(W, top);
+    if (h.tab == 0) drawGames(W, top, dt, time);
     if (h.tab == 1) drawSettings(W, H, top);
     if (h.tab == 2) drawMovePanel(W, top);
     // The Downloads watch runs only while the HD models tab is on screen.
@@ -690,7 +701,7 @@ void HubWindow::Impl::frame() {
     }
 }
 
-void HubWindow::Impl::drawGames(float W, float top) {
+void HubWindow::Impl::drawGames(float W, float top, float frameTime, float animationTime) {
     Hub& h = *hub;
     const float H = ImGui::GetIO().DisplaySize.y;
     const bool firstInstalled = state.games[0].installed;
@@ -712,6 +723,13 @@ void HubWindow::Impl::drawGames(float W, float top) {
         imageHeight = std::max(120.0f, avail - compact);
         topSpace = 12, titleSpace = 12, buttonSpace = 34, updateSpace = 16;
     }
+    // Too little room even for the compact layout: the games area scrolls.
+    const bool scrolls = avail - full < 180 && avail - compact < 120;
+    if (scrolls) {
+        ImGui::SetCursorScreenPos(ImVec2(0, top));
+        ImGui::BeginChild("##games", ImVec2(W, std::max(avail, 1.0f)), false, ImGuiWindowFlags_NoBackground);
+        top = ImGui::GetWindowPos().y - ImGui::GetScrollY();
+    }
     const float imageWidth = imageHeight / 1.4f;
     const float gap = std::max(328 - cw, 0.42f * cw);
     const float firstLeft = (W - (2 * cw + gap)) / 2;
@@ -723,38 +741,8 @@ void HubWindow::Impl::drawGames(float W, float top) {
         const float y0 = top + topSpace;
         const HubGame& game = state.games[i];
         const ImVec2 imageMin(left + (cw - imageWidth) / 2, y0);
-        const ImVec2 imageMax(imageMin.x + imageWidth, y0 + imageHeight);
-        // The card: its cover when one is known, else a placeholder with the game's name.
-        dl->AddRectFilled(imageMin, imageMax, IM_COL32(8, 32, 12, 230), 16);
-        if (const GlTexture& cover = h.covers[i]; cover.name) {
-            const float cr = h.coverCrop[i];
-            const float usable = static_cast<float>(cover.width) / static_cast<float>(cover.height) * (1 - cr);
-            const float card = imageWidth / imageHeight;
-            ImVec2 uv0(cr, 0), uv1(1, 1);
-            if (usable > card) {
-                const float span = card * (1 - cr) / usable;
-                uv0.x = cr + ((1 - cr) - span) / 2;
-                uv1.x = uv0.x + span;
-            } else if (usable < card) {
-                uv0.y = (1 - usable / card) / 2;
-                uv1.y = 1 - uv0.y;
-            }
-            dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(cover.name)), imageMin,
-                                imageMax, uv0, uv1, IM_COL32_WHITE, 16);
-        } else if (h.coverJobs[i] && !h.coverJobs[i]->failed.load()) {
-            drawTextCentred(dl, h.smallFont, 15, ImVec2(cx, y0 + imageHeight * 0.69f), IM_COL32(255, 161, 41, 204),
-                            "Downloading cover...");
-        }
-        dl->AddRect(imageMin, imageMax, IM_COL32(240, 135, 20, 200), 16, 0, 3);
+        h.drawGameCard(i, game.installed, imageMin, ImVec2(imageWidth, imageHeight), frameTime, animationTime);
         const char* title = i == 0 ? "Budlet" : "Budlet 2";
-        if (game.installed) {
-            ImGui::SetCursorScreenPos(imageMin);
-            if (ImGui::InvisibleButton(i == 0 ? "##cover0" : "##cover1", ImVec2(imageWidth, imageHeight)) &&
-                !h.disabled) {
-                h.raise(kHubPlay, i);
-            }
-            drawTextCentred(dl, h.textFont, 21, ImVec2(cx, y0 + imageHeight / 2), kOrange, "Play");
-        }
         drawTextCentred(dl, h.titleFont, 28, ImVec2(cx, y0 + imageHeight + titleSpace + 14), kOrange, title);
         yb = y0 + imageHeight + titleSpace + buttonSpace;
         const auto at = [&](float x, float y) { ImGui::SetCursorScreenPos(ImVec2(x, y)); };
@@ -797,6 +785,12 @@ void HubWindow::Impl::drawGames(float W, float top) {
         if (h.choiceButton(label + "##update", ImVec2(190, 44), label != "Update") && !h.disabled) {
             h.raise(kHubUpdate, 0);
         }
+    }
+    if (scrolls) {
+        const float last = firstInstalled ? yb + 44 + updateSpace + (bothTools ? 54.0f : 0.0f) + 44 : yb + 44;
+        ImGui::SetCursorScreenPos(ImVec2(0, last));
+        ImGui::Dummy(ImVec2(1, 12));
+        ImGui::EndChild();
     }
 }
 
@@ -901,40 +895,37 @@ void HubWindow::Impl::drawWhatsNew(float W, float H) {
     dl->AddRectFilled(ImVec2(m.x + 24, m.y + 8), ImVec2(M.x - 24, m.y + 22), IM_COL32(255, 255, 255, 22), 8);
     dl->AddText(h.titleFont, 32, ImVec2(m.x + 34, m.y + 28), kOrange, ("What's new in " + h.whatsNewVersion).c_str());
     ImGui::SetCursorScreenPos(ImVec2(m.x + 34, m.y + 80));
-    ImGui::BeginChild("##notes", ImVec2(w - 68, ph - 174), false, ImGuiWindowFlags_NoBackground);
+    ImGui::BeginChild("##notes", ImVec2(w - 68, ph - 174), false,
+                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PushTextWrapPos(0);
-    const std::string& notes = h.whatsNewNotes;
-    for (std::size_t start = 0; start <= notes.size();) {
-        std::size_t end = notes.find('\n', start);
-        if (end == std::string::npos) end = notes.size();
-        std::string line = notes.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t spaces = line.find_first_not_of(' ');
-        if (spaces == std::string::npos) {
-            ImGui::Spacing();
-            if (end == notes.size()) break;
-            continue;
-        }
-        const std::string text = line.substr(spaces);
-        const ImVec4 cream(1.0f, 0.93f, 0.80f, 1.0f);
-        if (text.rfind("## ", 0) == 0 || text.rfind("# ", 0) == 0) {
-            const bool first = text[1] == ' ';
+    const ImVec4 accent(1.0f, 0.63f, 0.16f, 1.0f), cream(1.0f, 0.93f, 0.80f, 1.0f);
+    for (const NoteBlock& block : splitReleaseNotes(h.whatsNewNotes)) {
+        const std::string text = noteDisplayText(block.text);
+        if (text.empty()) continue;
+        if (block.kind == 1) {
+            ImGui::Dummy(ImVec2(0, 4));
             ImGui::PushFont(h.titleFont);
-            ImGui::SetWindowFontScale(first ? 26.0f / 30 : 23.0f / 30);
-            ImGui::TextColored(ImVec4(1.0f, 0.63f, 0.16f, 1.0f), "%s", text.substr(first ? 2 : 3).c_str());
-            ImGui::SetWindowFontScale(1);
+            ImGui::TextColored(accent, "%s", text.c_str());
             ImGui::PopFont();
-        } else if (text.rfind("- ", 0) == 0 || text.rfind("* ", 0) == 0) {
-            ImGui::Indent(18.0f * static_cast<float>(1 + spaces / 2));
-            ImGui::TextColored(cream, "- %s", text.substr(2).c_str());
-            ImGui::Unindent(18.0f * static_cast<float>(1 + spaces / 2));
+        } else if (block.kind == 2) {
+            ImGui::Dummy(ImVec2(0, 10));
+            ImGui::TextColored(accent, "%s", text.c_str());
+        } else if (block.kind == 3) {
+            const float indent = static_cast<float>(block.indent) * 22 + 8;
+            ImGui::Indent(indent);
+            ImGui::PushStyleColor(ImGuiCol_Text, cream);
+            ImGui::Bullet();
+            ImGui::SameLine();
+            ImGui::TextUnformatted(text.c_str());
+            ImGui::PopStyleColor();
+            ImGui::Unindent(indent);
         } else {
+            ImGui::Dummy(ImVec2(0, 4));
             ImGui::TextColored(cream, "%s", text.c_str());
         }
-        if (end == notes.size()) break;
     }
     ImGui::PopTextWrapPos();
+    easeWheelScroll(h.notesScroll, lastDt);
     h.whatsNewHeight = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
     ImGui::EndChild();
     const std::string update = "Update to " + h.whatsNewVersion;
@@ -1209,7 +1200,8 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
         h.choiceButton("Folders##launcherpage", ImVec2(180, 40), true);
         const float left = M + 198;
         ImGui::SetCursorScreenPos(ImVec2(left, Y1));
-        ImGui::BeginChild("launcherRows", ImVec2(W - M - left, rowsHeight), true);
+        ImGui::BeginChild("launcherRows", ImVec2(W - M - left, rowsHeight), true, ImGuiWindowFlags_NoScrollWithMouse);
+        easeWheelScroll(h.launcherScroll, lastDt);
         ImGui::Dummy(ImVec2(0, 4));
         ImGui::PushFont(h.smallFont);
         ImGui::TextColored(kSection, "Where settings are kept");
@@ -1220,14 +1212,19 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
         settingsRow("Keep settings in the game folder", h.canSwitchLocation, [&](float width) {
             ImGui::SetNextItemWidth(width);
             ImGui::BeginDisabled(!h.canSwitchLocation);
-            if (ImGui::BeginCombo("##keepInGameFolder", h.keepInGameFolder ? "On" : "Off")) {
+            const bool open = h.comboWithHandCursor("##keepInGameFolder", h.keepInGameFolder ? "On" : "Off");
+            if (!open) {
+                h.recordItem(std::string("Keep settings in the game folder: ") + (h.keepInGameFolder ? "On" : "Off"),
+                             !h.canSwitchLocation);
+            }
+            if (open) {
                 for (const bool on : {true, false}) {
                     if (ImGui::Selectable(on ? "On" : "Off", on == h.keepInGameFolder) && on != h.keepInGameFolder)
                         requestSwitch = true;
+                    h.recordItem(on ? "On" : "Off", false);
                 }
                 ImGui::EndCombo();
             }
-            if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             ImGui::EndDisabled();
         });
         const bool showNote = !h.canSwitchLocation && !h.locationNote.empty();
@@ -1305,26 +1302,46 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
     if (h.contentPage == 1) panel = 0;
     const float rowsTall = panel > 0 ? R - panel : std::max(Y2 - Y1, 1.0f);
 
-    // The page column: 40-pixel buttons with 10-pixel gaps, squeezed when they do not fit.
+    // The page column: 40-pixel buttons with 10-pixel gaps, squeezed when they do not fit, and a
+    // scrolling list of 30-pixel buttons when even that is too tall.
     const float free = Y2 - 56 - Y1;
-    float buttonHeight = 40;
-    float gap = 10;
-    const float n = static_cast<float>(pageCount);
-    if (40 * n + 10 * (n - 1) > free && pageCount > 1) {
-        gap = (free - 40 * n) / (n - 1);
-        if (gap < 8) {
-            gap = 8;
-            buttonHeight = std::max(30.0f, std::min(40.0f, (free - 8 * (n - 1)) / n));
+    bool scrollingList = false;
+    const RowFit fit = settingsPageColumn(pageCount, free, scrollingList);
+    const auto pageButton = [&](int i) {
+        if (h.choiceButton(pages[static_cast<std::size_t>(i)] + "##page" + std::to_string(i),
+                           ImVec2(190, fit.itemWidth), h.settingsGroup == i))
+            h.settingsGroup = i;
+    };
+    float y = Y1;
+    if (scrollingList) {
+        ImGui::SetCursorScreenPos(ImVec2(M, Y1));
+        ImGui::BeginChild("##pages", ImVec2(190, std::max(free, 1.0f)), false,
+                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBackground);
+        const float top = ImGui::GetCursorScreenPos().y;
+        for (int i = 0; i < pageCount; ++i) {
+            ImGui::SetCursorScreenPos(ImVec2(M, top + fit.step * i));
+            pageButton(i);
+        }
+        // Keep the current page in view when the page or the room changes.
+        if (h.pageListPage != h.settingsGroup || h.pageListHeight != free) {
+            const float at = fit.step * h.settingsGroup;
+            const float scroll = ImGui::GetScrollY();
+            if (at < scroll) ImGui::SetScrollY(at);
+            if (at + fit.itemWidth > scroll + free) ImGui::SetScrollY(at + fit.itemWidth - free);
+            h.pageListPage = h.settingsGroup;
+            h.pageListHeight = free;
+        }
+        ImGui::EndChild();
+        y = Y2 + 44;  // the reset button goes to the bottom
+    } else {
+        h.pageListPage = -1;
+        for (int i = 0; i < pageCount; ++i) {
+            ImGui::SetCursorScreenPos(ImVec2(M, y));
+            pageButton(i);
+            y += fit.step;
         }
     }
-    float y = Y1;
-    for (int i = 0; i < pageCount; ++i) {
-        ImGui::SetCursorScreenPos(ImVec2(M, y));
-        if (h.choiceButton(pages[static_cast<std::size_t>(i)] + "##page" + std::to_string(i), ImVec2(190, buttonHeight),
-                           h.settingsGroup == i))
-            h.settingsGroup = i;
-        y += buttonHeight + gap;
-    }
+    const float gap = fit.step - fit.itemWidth;
     h.resetConfirmTime = std::max(0.0f, h.resetConfirmTime - lastDt);
     ImGui::SetCursorScreenPos(ImVec2(M, std::min(y - gap + 16, Y2 - 44)));
     if (h.button(h.resetConfirmTime > 0 ? "Sure? Click##reset" : "Reset all##reset", ImVec2(190, 44), busy)) {
@@ -1354,7 +1371,8 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
     } else {
         const SettingsGroup& group = snapshot.groups[static_cast<std::size_t>(h.settingsGroup)];
         ImGui::SetCursorScreenPos(ImVec2(left, Y1));
-        ImGui::BeginChild("rows", ImVec2(W - M - left, rowsTall), true);
+        ImGui::BeginChild("rows", ImVec2(W - M - left, rowsTall), true, ImGuiWindowFlags_NoScrollWithMouse);
+        easeWheelScroll(h.rowsScroll, lastDt);
         std::string hoveredHelp;
         int chosenRow = -1;
         int chosenEntry = -1;
@@ -1374,7 +1392,7 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
                 if (combo) {
                     ImGui::SetNextItemWidth(width);
                     ImGui::BeginDisabled(busy);
-                    if (ImGui::BeginCombo("##value", row.value.c_str())) {
+                    if (h.comboWithHandCursor("##value", row.value.c_str())) {
                         for (std::size_t e = 0; e < row.options.size(); ++e) {
                             const bool current = row.options[e] == row.value;
                             if (ImGui::Selectable((row.options[e] + "##" + std::to_string(e)).c_str(), current) &&
@@ -1389,7 +1407,6 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
                         }
                         ImGui::EndCombo();
                     }
-                    if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
                     ImGui::EndDisabled();
                 } else {
                     ImGui::PushStyleColor(ImGuiCol_Text, kDimmed);

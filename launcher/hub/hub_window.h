@@ -3,6 +3,7 @@
 // over it, and the pages of an installation. Every wait for the player paints frames until its
 // answer arrives or the window is closed; the install flows talk to it as their `InstallerUi`.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +78,12 @@ public:
     // What the last frame drew, and a press of the left button at a point for the next frame.
     std::vector<HubButton> lastButtons() const;
     void pressAt(float x, float y);
+    // Keeps the pointer at a point on every later frame (a negative point lets it go).
+    void hoverAt(float x, float y);
+    // Replaces how the texture packs page measures free space.
+    void setFreeSpaceProbe(std::function<bool(const std::filesystem::path&, std::uint64_t&)> probe);
+    // The notice being shown, empty when none.
+    std::string notice() const;
     // Paints one frame and returns its pixels (RGBA, bottom row first) with the drawable's size.
     std::vector<std::uint8_t> paintAndCapture(int& width, int& height);
     void requestClose();

@@ -1,5 +1,6 @@
 #include "launcher/hub/installed_data.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -61,7 +62,7 @@ namespace {
 
 }  // namespace
 
-AreaPictures readAreaSnapshots(const fs::path& data) {
+AreaPictures loadAreaSnapshots(const fs::path& data) {
     AreaPictures pictures;
     if (data.empty()) return pictures;
     fs::path screen = data / "screen" / "eng_tex";
@@ -97,6 +98,48 @@ SlideMotion nextSlideMotion(std::uint32_t& s) {
     m.panEndX = -m.panStartX;
     m.panEndY = -m.panStartY;
     return m;
+}
+
+void startSlideShow(SlideShow& show, std::uint32_t& state) {
+    show.current = nextSlideMotion(state);
+    show.next = nextSlideMotion(state);
+    show.clock = 2.5f;
+    show.index = 0;
+}
+
+void advanceSlideShow(SlideShow& show, float frameTime, std::size_t count, std::uint32_t& state) {
+    if (count == 0) return;
+    show.clock += frameTime;
+    if (show.clock >= 10.0f) {
+        show.index = (show.index + 1) % count;
+        show.current = show.next;
+        show.next = nextSlideMotion(state);
+        show.clock -= 7.5f;
+    }
+}
+
+float smoothstep01(float x) {
+    x = std::clamp(x, 0.0f, 1.0f);
+    return x * x * (3 - 2 * x);
+}
+
+SlideView slideView(const SlideMotion& m, float progress, float a, float b) {
+    const float zoom = m.zoomStart + (m.zoomEnd - m.zoomStart) * progress;
+    const float eu = (a < b ? a / b : 1.0f) / zoom / 2;
+    const float ev = (a < b ? 1.0f : b / a) / zoom / 2;
+    const float cu = 0.5f + (0.5f - eu) * (m.panStartX + (m.panEndX - m.panStartX) * progress);
+    const float cv = 0.5f + (0.5f - ev) * (m.panStartY + (m.panEndY - m.panStartY) * progress);
+    return {cu - eu, cv - ev, cu + eu, cv + ev};
+}
+
+SlideBlend slideBlend(float clock) {
+    SlideBlend b;
+    b.currentProgress = smoothstep01(clock / 12.5f);
+    if (clock > 7.5f) {
+        b.nextProgress = smoothstep01((clock - 7.5f) / 12.5f);
+        b.nextOpacity = smoothstep01((clock - 7.5f) / 2.5f);
+    }
+    return b;
 }
 
 }  // namespace budlet::launcher

@@ -11,6 +11,7 @@
 #include "game/shell/paths/path_text.h"
 #include "launcher/content/migration_note.h"
 #include "launcher/install/pixel_font.h"
+#include "launcher/services/window_icon.h"
 #include "tools/common/native_dialogs.h"
 
 namespace budlet::launcher {
@@ -225,6 +226,7 @@ std::unique_ptr<InstallerWindow> InstallerWindow::open(std::string& error) {
         error = SDL_GetError();
         return nullptr;
     }
+    setWindowIcon(w.window);
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
     if (!w.renderer) {

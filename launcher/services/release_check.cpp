@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 #include "game/shell/paths/game_folders.h"
+#include "launcher/services/json_reader.h"
 #include "platform/system_info.h"
 #include "tools/common/download.h"
 
@@ -19,12 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kReleaseApi = "https://api.github.com/repos/free-ambrel/ambrel/releases/latest";
-
-std::string stringMember(const nlohmann::json& object, const char* name) {
-    if (!object.is_object()) return {};
-    const auto it = object.find(name);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string{};
-}
 
 }  // namespace
 
@@ -49,20 +43,21 @@ bool queryLatestRelease(ReleaseInfo& info, std::string& error) {
         return false;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
-    if (record.is_discarded() || !record.is_object()) {
+    JsonValue record;
+    JsonReader reader{text};
+    if (!parseJsonValue(reader, record, 0) || record.kind != JsonKind::object) {
         error = "GitHub sent an answer that could not be read";
         return false;
     }
     info = ReleaseInfo{};
-    info.version = stringMember(record, "tag_name");
-    info.title = stringMember(record, "name");
-    info.notes = stringMember(record, "body");
-    if (const auto assets = record.find("assets"); assets != record.end() && assets->is_array()) {
-        for (const auto& asset : *assets) {
-            if (stringMember(asset, "name") == kUpdatePackageName && info.packageUrl.empty()) {
+    info.version = jsonStringMember(record, "tag_name");
+    info.title = jsonStringMember(record, "name");
+    info.notes = jsonStringMember(record, "body");
+    if (const JsonValue* assets = jsonMember(record, "assets"); assets && assets->kind == JsonKind::array) {
+        for (const JsonValue& asset : assets->items) {
+            if (jsonStringMember(asset, "name") == kUpdatePackageName && info.packageUrl.empty()) {
                 info.packageName = kUpdatePackageName;
-                info.packageUrl = stringMember(asset, "browser_download_url");
+                info.packageUrl = jsonStringMember(asset, "browser_download_url");
             }
         }
     }

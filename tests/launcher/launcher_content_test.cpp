@@ -14,6 +14,7 @@
 #include "launcher/content/texture_pack_download.h"
 #include "launcher/hub/button_art.h"
 #include "launcher/hub/content_pages.h"
+#include "launcher/hub/hub_kit.h"
 #include "launcher/hub/installed_data.h"
 #include "platform/system_info.h"
 #include "tests/support/temp_dir_test.h"
@@ -537,6 +538,52 @@ TEST_F(HdModelWatch, ClosingTheWatchDropsQueuedDownloadsButKeepsPickedZips) {
     EXPECT_EQ(installer.queue[0].path, fs::path("b.zip"));
 }
 
+// Rows of items, the page column's squeezing down to a scrolling list, and the eased scrolling.
+TEST(SettingsPageLayout, RowsFitThePageColumnSqueezesAndScrollingEases) {
+    RowFit fit;
+    EXPECT_FALSE(fitRow(4, 560, fit, 12, 144, 8));
+    ASSERT_TRUE(fitRow(4, 560, fit, 12, 120, 8));
+    EXPECT_FLOAT_EQ(fit.step, 132);
+    EXPECT_FLOAT_EQ(fit.total, 516);
+    ASSERT_TRUE(fitRow(1, 200, fit, 12, 190, 8));
+    EXPECT_FLOAT_EQ(fit.total, 190);
+    EXPECT_FALSE(fitRow(1, 100, fit, 12, 190, 8));
+
+    bool scrolls = false;
+    fit = settingsPageColumn(5, 400, scrolls);
+    EXPECT_FALSE(scrolls);
+    EXPECT_FLOAT_EQ(fit.itemWidth, 40);
+    EXPECT_FLOAT_EQ(fit.step, 50);
+    fit = settingsPageColumn(5, 232, scrolls);  // gaps of 8
+    EXPECT_FLOAT_EQ(fit.itemWidth, 40);
+    EXPECT_FLOAT_EQ(fit.step, 48);
+    fit = settingsPageColumn(5, 212, scrolls);  // (212 - 32) / 5 = 36 high, 8 apart
+    EXPECT_FLOAT_EQ(fit.itemWidth, 36);
+    EXPECT_FLOAT_EQ(fit.step, 44);
+    fit = settingsPageColumn(5, 170, scrolls);  // 30 high, (170 - 150) / 4 = 5 apart
+    EXPECT_FALSE(scrolls);
+    EXPECT_FLOAT_EQ(fit.itemWidth, 30);
+    EXPECT_FLOAT_EQ(fit.step, 35);
+    fit = settingsPageColumn(5, 160, scrolls);
+    EXPECT_TRUE(scrolls);
+    EXPECT_FLOAT_EQ(fit.itemWidth, 30);
+    EXPECT_FLOAT_EQ(fit.step, 35);
+
+    // A wheel step's target is reached smoothly, then snapped within half a pixel.
+    float at = 0;
+    int frames = 0;
+    while (at != 100 && frames < 100) {
+        const float next = easeScrollStep(at, 100, 1.0f / 60);
+        EXPECT_GT(next, at);
+        at = next;
+        ++frames;
+    }
+    EXPECT_EQ(at, 100);
+    EXPECT_GT(frames, 5);
+    EXPECT_LT(frames, 40);
+    EXPECT_EQ(easeScrollStep(99.6f, 100, 0.001f), 100);
+}
+
 TEST(SettingsPageLayout, HelpPanelRowLayoutAndPages) {
     EXPECT_EQ(settingsHelpPanelHeight(193), 0.0f);
     EXPECT_EQ(settingsHelpPanelHeight(194), 54.0f);
@@ -569,9 +616,9 @@ protected:
 
 TEST_F(AreaSnapshotsTest, TheGamesPicturesComeFromItsScreenFolder) {
     const fs::path data = fs::path(dir()) / "data";
-    EXPECT_FALSE(readAreaSnapshots(data).hasSnapshots);
+    EXPECT_FALSE(loadAreaSnapshots(data).hasSnapshots);
     bti("data/screen/otona_tex/w_map.bti");
-    AreaPictures p = readAreaSnapshots(data);
+    AreaPictures p = loadAreaSnapshots(data);
     EXPECT_TRUE(p.hasSnapshots);
     EXPECT_EQ(p.worldMap.width, 8);
     EXPECT_TRUE(p.snapshots.empty());
@@ -579,12 +626,12 @@ TEST_F(AreaSnapshotsTest, TheGamesPicturesComeFromItsScreenFolder) {
     bti("data/screen/eng_tex/ya_snap.bti", false);
     bti("data/screen/eng_tex/ca_snap.bti");
     bti("data/screen/eng_tex/sun_64.bti");
-    p = readAreaSnapshots(data);  // eng_tex wins over otona_tex
+    p = loadAreaSnapshots(data);  // eng_tex wins over otona_tex
     EXPECT_TRUE(p.worldMap.empty());
     EXPECT_EQ(p.snapshots.size(), 2u);
     EXPECT_FALSE(p.sun.empty());
     EXPECT_TRUE(p.hasSnapshots);
-    EXPECT_FALSE(readAreaSnapshots({}).hasSnapshots);
+    EXPECT_FALSE(loadAreaSnapshots({}).hasSnapshots);
 }
 
 TEST(SlideMotions, AreTheSameEveryRunAndDriftThroughTheCentre) {
@@ -599,6 +646,56 @@ TEST(SlideMotions, AreTheSameEveryRunAndDriftThroughTheCentre) {
         EXPECT_NEAR(std::hypot(m.panStartX, m.panStartY), 0.8f, 1e-4f);
         EXPECT_EQ(m.panEndX, -m.panStartX);
     }
+}
+
+// The slideshow: the first picture starts 2.5 s in, the next fades in from 7.5 s and takes over at
+// 10 s; a single picture keeps drifting with new motions, fading into itself.
+TEST(SlideShows, ChangeEverySevenAndAHalfSecondsAndFadeIntoTheNext) {
+    std::uint32_t seed = 0x5EED, expected = 0x5EED;
+    SlideShow show;
+    startSlideShow(show, seed);
+    const SlideMotion first = nextSlideMotion(expected), second = nextSlideMotion(expected);
+    EXPECT_EQ(show.clock, 2.5f);
+    EXPECT_EQ(show.current.panStartX, first.panStartX);
+    EXPECT_EQ(show.next.panStartX, second.panStartX);
+    struct Case {
+        float clock, nextOpacity;
+    };
+    for (const Case c : {Case{2.5f, 0}, Case{7.5f, 0}, Case{8.75f, 0.5f}, Case{9.99f, 1}}) {
+        EXPECT_NEAR(slideBlend(c.clock).nextOpacity, c.nextOpacity, 1e-3f) << c.clock;
+    }
+    EXPECT_NEAR(slideBlend(6.25f).currentProgress, 0.5f, 1e-6f);
+
+    for (const std::size_t count : {std::size_t{1}, std::size_t{3}}) {
+        seed = 0x5EED;
+        startSlideShow(show, seed);
+        std::vector<std::size_t> changes;
+        SlideMotion shown = show.next;
+        for (int frame = 1; frame <= 1600; ++frame) {  // 16 s at 100 frames a second
+            const std::size_t before = show.index;
+            const float clock = show.clock;
+            advanceSlideShow(show, 0.01f, count, seed);
+            if (show.clock < clock) {
+                changes.push_back(static_cast<std::size_t>(frame));
+                EXPECT_EQ(show.index, (before + 1) % count);
+                EXPECT_EQ(show.current.panStartX, shown.panStartX);  // the motion it faded in with
+                shown = show.next;
+            }
+        }
+        ASSERT_EQ(changes.size(), 2u) << count;
+        EXPECT_NEAR(static_cast<float>(changes[0]), 750, 1.5f);
+        EXPECT_NEAR(static_cast<float>(changes[1] - changes[0]), 750, 1.5f);
+    }
+
+    // Without zoom or pan a picture as wide as the display fills it; a wider one loses its sides.
+    const SlideMotion still;
+    const SlideView same = slideView(still, 0.5f, 1.5f, 1.5f);
+    EXPECT_FLOAT_EQ(same.u0, 0);
+    EXPECT_FLOAT_EQ(same.v1, 1);
+    const SlideView wide = slideView(still, 0, 1.5f, 3.0f);
+    EXPECT_FLOAT_EQ(wide.u0, 0.25f);
+    EXPECT_FLOAT_EQ(wide.u1, 0.75f);
+    EXPECT_FLOAT_EQ(wide.v0, 0);
 }
 
 TEST_F(AreaSnapshotsTest, AnInstallIsValidOnlyWithItsMarkerDataAndEveryArchivePair) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,6 +34,7 @@
 #include "tests/shell/scoped_env.h"
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/temp_dir_test.h"
+#include "tests/support/texture_writer.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/tools/common/scripted_dialogs.h"
 #include "tools/characters/installed_characters.h"
@@ -525,7 +528,24 @@ protected:
                 fs::temp_directory_path() / ("ambrel-hub-test-" + std::to_string(platform::processId()));
             platform::setEnv("XDG_DATA_HOME", data.string());
             std::string error;
-            HubWindow* made = HubWindow::open(HubState{}, error).release();
+            // The settings location is the test's own record, so the Launcher tab can switch it.
+            HubState state;
+            // The game data holds only the sun (white), so a hovered card shows it and no slide starts.
+            const fs::path sun = data / "game" / "screen" / "eng_tex" / "sun_64.bti";
+            fs::create_directories(sun.parent_path());
+            BtiHeader header;
+            const Bytes bti = btiFile(header, Bytes(64, 0xFF));
+            std::ofstream(sun, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bti.data()), static_cast<std::streamsize>(bti.size()));
+            state.gameDataDir = (data / "game").string();
+            state.readSettingsLocation = [] { return location().where; };
+            state.moveSettings = [](bool toUserFolder, std::string& message) {
+                location().moves.push_back(toUserFolder);
+                message = location().answer;
+                if (location().moveWorks) location().where.portable = !toUserFolder;
+                return location().moveWorks;
+            };
+            HubWindow* made = HubWindow::open(state, error).release();
             if (!made) openError() = error;
             return made;
         }();
@@ -535,6 +555,16 @@ protected:
     static std::string& openError() {
         static std::string text;
         return text;
+    }
+    struct Location {
+        SettingsLocation where;
+        std::vector<bool> moves;
+        std::string answer;
+        bool moveWorks = true;
+    };
+    static Location& location() {
+        static Location l;
+        return l;
     }
     HubWindow* hub_ = nullptr;
 };
@@ -571,6 +601,57 @@ TEST_F(HubWindowTest, NothingInstalledShowsTwoInstallButtonsOverTheBackground) {
     const HubAction action = hub_->waitForAction();
     EXPECT_EQ(actionCode(action), kHubInstall);
     EXPECT_EQ(actionGame(action), 1);
+}
+
+// A hovered card grows past its edge and glows; clicking a card whose game is missing only says how
+// to install it.
+TEST_F(HubWindowTest, AHoveredCardGrowsAndAMissingGameOnlyShowsTheInstallHint) {
+    hub_->paintFrame();
+    HubButton install;
+    for (const HubButton& b : hub_->lastButtons()) {
+        if (b.label == "Install") install = b;  // the second game's
+    }
+    ASSERT_GT(install.width, 0);
+    const float cx = install.x + install.width / 2;
+    // The card sits above its title and buttons; at 1180 x 780 it is about 224 wide and 314 high.
+    const float cardY = install.y - 200;
+    const auto colourAt = [&](int x, int yFromTop) {
+        int width = 0, height = 0;
+        const std::vector<std::uint8_t> pixels = hub_->paintAndCapture(width, height);
+        const std::size_t at = (static_cast<std::size_t>(height - 1 - yFromTop) * width + x) * 4;
+        return std::array<int, 3>{pixels[at], pixels[at + 1], pixels[at + 2]};
+    };
+    // Just outside the card's left edge: the background until the card grows over it.
+    const int outside = static_cast<int>(cx - 224.0f / 2 - 5);
+    const std::array<int, 3> before = colourAt(outside, static_cast<int>(cardY));
+    hub_->hoverAt(cx, cardY);
+    for (int i = 0; i < 40; ++i) {
+        platform::sleepMilliseconds(5);
+        hub_->paintFrame();
+    }
+    const std::array<int, 3> after = colourAt(outside, static_cast<int>(cardY));
+    EXPECT_GT(std::abs(after[0] - before[0]) + std::abs(after[1] - before[1]) + std::abs(after[2] - before[2]), 60)
+        << before[0] << "," << before[1] << "," << before[2] << " -> " << after[0] << "," << after[1] << ","
+        << after[2];
+    // A sun turns 10 points inside the grown card's top-left corner: the card is 313.9 high, its
+    // title and Install button 22 + 38 below it.
+    const float cardTop = install.y - 38 - 22 - 313.9f;
+    const float cy = cardTop + 313.9f / 2;
+    const std::array<int, 3> sun =
+        colourAt(static_cast<int>(cx - 224.2f / 2 * 1.08f + 10), static_cast<int>(cy - 313.9f / 2 * 1.08f + 10));
+    for (const int channel : sun) EXPECT_GT(channel, 225) << sun[0] << "," << sun[1] << "," << sun[2];
+
+    hub_->pressAt(cx, cardY);
+    for (int i = 0; i < 4; ++i) hub_->paintFrame();
+    EXPECT_EQ(hub_->notice(), "Install Budlet 2 first: use the Install button below its cover.");
+    hub_->hoverAt(-1, -1);
+    // Leaving it, the card eases back.
+    for (int i = 0; i < 60; ++i) {
+        platform::sleepMilliseconds(5);
+        hub_->paintFrame();
+    }
+    const std::array<int, 3> left = colourAt(outside, static_cast<int>(cardY));
+    EXPECT_LE(std::abs(left[0] - before[0]) + std::abs(left[1] - before[1]) + std::abs(left[2] - before[2]), 9);
 }
 
 // The install page: an older save under the user's data folder adds the note and moves the
@@ -626,6 +707,11 @@ TEST_F(HubWindowTest, TheSettingsPageShowsTheTexturePacksAndTheHdModelCatalogue)
     fs::remove_all(root);
     fs::create_directories(root / "game");
     fs::create_directories(root / "downloads");
+    // One pack and one HD model are installed already: the pages offer to delete them.
+    fs::create_directories(root / "game" / "Load" / "Textures" / "hd-1080p");
+    std::ofstream(root / "game" / "Load" / "Textures" / "hd-1080p" / "a.bin") << "pixels";
+    fs::create_directories(root / "game" / "Load" / "Models" / "VellickHD");
+    std::ofstream(root / "game" / "Load" / "Models" / "VellickHD" / "vellick_hd.ahm") << "model";
     ScopedEnv env;
     env.set("AMBREL_DOWNLOADS_DIR", (root / "downloads").string());
     env.set("HOME", (root / "home").string());
@@ -653,6 +739,25 @@ TEST_F(HubWindowTest, TheSettingsPageShowsTheTexturePacksAndTheHdModelCatalogue)
         const auto all = labels();
         return std::count(all.begin(), all.end(), label);
     };
+    // A dialog's button is drawn after the page's buttons of the same name.
+    const auto pressLast = [&](const std::string& label) {
+        const auto all = hub_->lastButtons();
+        for (auto b = all.rbegin(); b != all.rend(); ++b) {
+            if (b->label == label) {
+                hub_->pressAt(b->x + b->width / 2, b->y + b->height / 2);
+                for (int i = 0; i < 4; ++i) hub_->paintFrame();
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 600 && !done(); ++i) {
+            platform::sleepMilliseconds(20);
+            hub_->paintFrame();
+        }
+        return done();
+    };
     hub_->paintFrame();
     ASSERT_TRUE(press("Settings"));
     for (int i = 0; i < 600 && !count("Texture Packs"); ++i) {
@@ -669,18 +774,90 @@ TEST_F(HubWindowTest, TheSettingsPageShowsTheTexturePacksAndTheHdModelCatalogue)
     ASSERT_TRUE(press("Reset all"));
     EXPECT_EQ(count("Sure? Click"), 1);
     ASSERT_TRUE(press("Texture Packs")) << testing::PrintToString(labels());
-    for (int i = 0; i < 300 && count("Install") < 2; ++i) {
-        platform::sleepMilliseconds(20);
-        hub_->paintFrame();
-    }
-    EXPECT_EQ(count("Install"), 2);
+    const fs::path pack = root / "game" / "Load" / "Textures" / "hd-1080p";
+    ASSERT_TRUE(waitFor([&] { return count("Delete") == 1; })) << testing::PrintToString(labels());
+    EXPECT_EQ(count("Install"), 1);
+    // The delete question: Cancel keeps the pack, "Delete pack" has the game remove it.
+    ASSERT_TRUE(press("Delete"));
+    ASSERT_EQ(count("Delete pack"), 1) << testing::PrintToString(labels());
+    ASSERT_TRUE(pressLast("Cancel"));
+    EXPECT_EQ(count("Delete pack"), 0);
+    EXPECT_TRUE(fs::exists(pack));
+    ASSERT_TRUE(press("Delete"));
+    ASSERT_TRUE(pressLast("Delete pack"));
+    EXPECT_TRUE(waitFor([&] { return count("Install") == 2; })) << testing::PrintToString(labels());
+    EXPECT_FALSE(fs::exists(pack));
     EXPECT_EQ(count("Install a pack from a .zip"), 1);
+    // The storage question, with the test's own free space: too little for the 1080p pack (only
+    // "OK"), less than recommended for the 4K pack (Cancel or "Install anyway"). Neither downloads.
+    hub_->setFreeSpaceProbe([](const fs::path& at, std::uint64_t& free) {
+        free = at.filename() == "hd-4k" ? 3'100'000'000ULL : 1;
+        return true;
+    });
+    const auto pressNth = [&](const std::string& label, int n) {
+        for (const HubButton& b : hub_->lastButtons()) {
+            if (b.label == label && n-- == 0) {
+                hub_->pressAt(b.x + b.width / 2, b.y + b.height / 2);
+                for (int i = 0; i < 4; ++i) hub_->paintFrame();
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(pressNth("Install", 0));
+    EXPECT_EQ(count("OK"), 1) << testing::PrintToString(labels());
+    EXPECT_EQ(count("Install anyway"), 0);
+    ASSERT_TRUE(pressLast("OK"));
+    EXPECT_EQ(count("OK"), 0);
+    ASSERT_TRUE(pressNth("Install", 1));
+    EXPECT_EQ(count("Install anyway"), 1) << testing::PrintToString(labels());
+    ASSERT_TRUE(pressLast("Cancel"));
+    EXPECT_EQ(count("Install anyway"), 0);
+    EXPECT_EQ(count("Working..."), 0);
     ASSERT_TRUE(press("HD Models"));
+    // The uninstall question for the installed model: confirmed, the game deletes its file.
+    const fs::path model = root / "game" / "Load" / "Models" / "VellickHD" / "vellick_hd.ahm";
+    ASSERT_TRUE(waitFor([&] { return count("Uninstall") == 1; })) << testing::PrintToString(labels());
+    // Its switch turns it off through the game.
+    ASSERT_TRUE(press("On")) << testing::PrintToString(labels());
+    EXPECT_TRUE(waitFor([&] { return count("Off") == 1; })) << testing::PrintToString(labels());
+    ASSERT_TRUE(press("Uninstall"));
+    ASSERT_EQ(count("Uninstall"), 2) << testing::PrintToString(labels());
+    ASSERT_TRUE(pressLast("Uninstall"));
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(model) && count("Uninstall") == 0; }))
+        << testing::PrintToString(labels());
     ASSERT_TRUE(press("Get HD models"));
     EXPECT_EQ(count("Download"), 6);
     EXPECT_TRUE(press("Close"));
     EXPECT_EQ(count("Download"), 0);
+    // The saves page of a card without backups: import and the folder, no restore.
+    ASSERT_TRUE(press("Saves"));
+    EXPECT_EQ(count("Import a save"), 1) << testing::PrintToString(labels());
+    EXPECT_EQ(count("Open backups folder"), 1);
+    EXPECT_EQ(count("Restore previous save"), 0);
+
+    // The Launcher tab switches where the settings are kept through the entry's move.
+    location().where = SettingsLocation{false, false, (root / "config").string(), ""};
+    location().answer = "Settings moved.";
+    ASSERT_TRUE(press("Launcher"));
+    ASSERT_TRUE(press("Keep settings in the game folder: Off")) << testing::PrintToString(labels());
+    ASSERT_TRUE(press("On")) << testing::PrintToString(labels());
+    ASSERT_EQ(location().moves, std::vector<bool>{false});
+    EXPECT_EQ(count("Keep settings in the game folder: On"), 1) << testing::PrintToString(labels());
+
+    // On the games page the installed game's card plays it.
     ASSERT_TRUE(press("Games"));
+    HubButton tools;
+    for (const HubButton& b : hub_->lastButtons()) {
+        if (b.label == "HD textures") tools = b;  // the first game's row, under its card
+    }
+    ASSERT_GT(tools.width, 0);
+    // The close asked for above still stands; a progress frame drops it.
+    hub_->showProgress(0, "", "");
+    hub_->pressAt(tools.x + tools.width / 2, tools.y - 200);
+    const HubAction play = hub_->waitForAction();
+    EXPECT_EQ(actionCode(play), kHubPlay);
+    EXPECT_EQ(actionGame(play), 0);
     fs::remove_all(root);
 }
 

@@ -15,7 +15,9 @@
 #include "launcher/content/texture_pack_download.h"
 #include "launcher/hub/hd_textures.h"
 #include "launcher/hub/remote_image.h"
+#include "launcher/services/json_reader.h"
 #include "launcher/services/release_check.h"
+#include "launcher/services/release_notes.h"
 #include "launcher/services/update_package.h"
 #include "maplib/pack/zip_archive.h"
 #include "platform/files.h"
@@ -30,6 +32,70 @@ namespace ambrel::test {
 namespace {
 namespace fs = std::filesystem;
 using namespace budlet::launcher;
+
+// Release notes as the what's-new dialog shows them.
+TEST(ReleaseNotes, SplitIntoHeadingsBulletsAndParagraphsAndShowLinksAsText) {
+    const auto blocks = splitReleaseNotes(
+        "# Title\r\n## Fixes\r\nfirst line\r\nsecond line\r\n\r\nnext\n  - nested\n  more\n* top\n\n### three\n#x");
+    struct Want {
+        int kind, indent;
+        const char* text;
+    };
+    const Want want[] = {{1, 0, "Title"}, {2, 0, "Fixes"}, {0, 0, "first line second line"},
+                         {0, 0, ""},      {0, 0, "next"},  {3, 1, "nested more"},
+                         {3, 0, "top"},   {0, 0, ""},      {0, 0, "### three #x"}};
+    ASSERT_EQ(blocks.size(), std::size(want));
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(blocks[i].kind, want[i].kind) << i;
+        EXPECT_EQ(blocks[i].indent, want[i].indent) << i;
+        EXPECT_EQ(blocks[i].text, want[i].text) << i;
+    }
+    EXPECT_EQ(noteDisplayText("see [the site](https://x.y/z) and **this** `code`"), "see the site and this code");
+    EXPECT_EQ(noteDisplayText("a [b] (c) [d](e"), "a [b] (c) [d](e");
+}
+
+// The launcher's JSON reader: what it accepts and refuses, and how it decodes.
+TEST(LauncherJson, AcceptsRefusesAndDecodesAsTheLauncherReadsReports) {
+    const auto read = [](const std::string& text, JsonValue* out = nullptr) {
+        JsonValue v;
+        JsonReader r{text};
+        const bool ok = parseJsonValue(r, v, 0);
+        if (out) *out = v;
+        return ok;
+    };
+    struct Case {
+        std::string text;
+        bool ok;
+    };
+    const std::string deep33 = std::string(33, '[') + std::string(33, ']');
+    const std::string deep34 = std::string(34, '[') + std::string(34, ']');
+    const Case cases[] = {
+        {"", false},       {" \t\r\n", false},   {"[]", true},
+        {"{ }", true},     {"[ ]", true},        {deep33, true},
+        {deep34, false},   {"[1,]", false},      {"{\"a\":1,}", false},
+        {"{a:1}", false},  {"{\"a\" 1}", false}, {"[1 2]", false},
+        {"truex", true},   {"[truex]", false},   {std::string(1, '\0'), false},
+        {"-1.5e3", true},  {"+2", true},         {".5", true},
+        {"-", false},      {"\"\\u12\"", false}, {"{\"a\":1} {", true},
+        {"\"open", false}, {"\"\\", false},      {"\"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(read(c.text), c.ok) << testing::PrintToString(c.text);
+
+    JsonValue v;
+    ASSERT_TRUE(read("\"\\u00e9\\u20ac\\u12G4\\q\t\xE9\\/\"", &v));
+    EXPECT_EQ(v.text, "\xC3\xA9\xE2\x82\xAC\x12q\t\xE9/");  // an escape uses up its four bytes
+    ASSERT_TRUE(read("-1.5e3", &v));
+    EXPECT_EQ(v.number, -1500);
+    // A repeated key reads into the member already there: scalars are replaced, the rest added to.
+    ASSERT_TRUE(read(R"({"n":1,"s":"ab","a":[1],"n":true,"s":"cd","a":[2,3]})", &v));
+    EXPECT_EQ(v.members["n"].kind, JsonKind::boolean);
+    EXPECT_TRUE(v.members["n"].boolean);
+    EXPECT_EQ(v.members["s"].text, "abcd");
+    EXPECT_EQ(v.members["a"].items.size(), 3u);
+    EXPECT_EQ(jsonStringMember(v, "s"), "abcd");
+    EXPECT_EQ(jsonStringMember(v, "n"), "");
+    EXPECT_EQ(jsonStringMember(v, "missing"), "");
+}
 
 // Serves the files of "www" by HTTP and by HTTPS; writes its ports when ready, ends at /quit.
 constexpr const char* kServer = R"PY(
