@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/world/actions/act_attack.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/act_enter.h"
 #include "game/world/actions/act_free.h"
@@ -138,6 +139,9 @@ TopAction* TopAction::build(Budl& budl) {
     Action::Child pulloutSteps[3] = {
         {make<ActGoto>(b), nullptr}, {make<ActAdjust>(b), nullptr}, {idle("pulloutCreature"), nullptr}};
     pullout->setChildren(3, pulloutSteps);
+    auto* attack = make<ActAttack>(b);
+    Action::Child attackSteps[1] = {{make<ActJumpAttack>(b), nullptr}};
+    attack->setChildren(1, attackSteps);
     Action::Child entries[kChildCount] = {
         {make<ActRandomBoid>(b), nullptr},
         {make<ActWatch>(b), nullptr},
@@ -147,7 +151,7 @@ TopAction* TopAction::build(Budl& budl) {
         {idle("pickCreature"), nullptr},
         {idle("putItem"), nullptr},
         {idle("formation"), nullptr},
-        {idle("attack"), nullptr},
+        {attack, nullptr},
         {shoot, nullptr},
         {idle("guard"), nullptr},
         {pullout, nullptr},

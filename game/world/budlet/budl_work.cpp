@@ -8,6 +8,7 @@
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/core/game_core_hooks.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 
 namespace {
@@ -143,9 +144,21 @@ void Budl::workByContact(Creature& other) {
     if (mode != kFormation || !isAlive() || heldObject != nullptr || aiAction == nullptr) return;
     if (inState(BudlStateId::kSwallowed) || inState(BudlStateId::kFlick) || inState(BudlStateId::kLookAt)) return;
     if (currentState != nullptr && !currentState->allowsWork()) return;
-    if (!leaderLetsWork()) return;
     ActCrowd* crowd = crowdAction();
     if (crowd == nullptr || !crowd->settled()) return;
+    // Fighting what it bumps into needs no leave of the captain.
+    if (!inState(BudlStateId::kPressed)) {
+        const bool contactAttack = AIConstant::instance == nullptr || AIConstant::instance->parms.p04.value != 0;
+        const bool hostile = other.objType == ObjectKind::Teki ||
+                             (other.objType >= ObjectKind::FirstBoss && other.objType <= ObjectKind::LastBoss);
+        const bool rival = !isKinoko() && other.objType == ObjectKind::Budl && isRival(static_cast<Budl&>(other));
+        if ((contactAttack && hostile && other.isTargetable()) || rival) {
+            aiAction->start(TopAction::kAttack, &other);
+            mode = BudlMode::kAttack;
+            return;
+        }
+    }
+    if (!leaderLetsWork()) return;
     if (other.objType == ObjectKind::Pellet && carriable(static_cast<Pellet&>(other))) {
         aiAction->start(TopAction::kTransport, &other);
         mode = BudlMode::kTransport;
