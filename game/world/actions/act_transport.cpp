@@ -490,29 +490,21 @@ int ActTransport::crInit() {
             return 0;
         }
         kLog.print("start find route\n");
-        int n = 0;
+        // The plain search, then one that crosses closed way points; a carrier that avoids
+        // water tries both that way first and gives the water up only for a third try.
+        const std::uint16_t saved = PathFinder::routeFlags;
+        if (avoidWater) PathFinder::routeFlags |= PathFinder::kAvoidWater;
+        int n = budl->findRoute(start, goalWayPoint, false, false);
+        kLog.print("numWayPoints = %d\n", n);
+        kLog.print("done\n");
+        if (n <= 0) {
+            kLog.print("SECOND TRY START !!!\n");
+            n = budl->findRoute(start, goalWayPoint, true, false);
+        }
         if (avoidWater) {
-            const std::uint16_t saved = PathFinder::routeFlags;
-            PathFinder::routeFlags |= PathFinder::kAvoidWater;
-            n = budl->findRoute(start, goalWayPoint, false, false);
-            kLog.print("numWayPoints = %d\n", n);
-            kLog.print("done\n");
-            if (n <= 0) {
-                kLog.print("SECOND TRY START !!!\n");
-                n = budl->findRoute(start, goalWayPoint, true, false);
-            }
+            PathFinder::routeFlags = static_cast<std::uint16_t>(saved & ~PathFinder::kAvoidWater);
             if (n <= 0) {
                 kLog.print("THIRD TRY START !!!\n");
-                PathFinder::routeFlags = static_cast<std::uint16_t>(saved & ~PathFinder::kAvoidWater);
-                n = budl->findRoute(start, goalWayPoint, true, false);
-            }
-            PathFinder::routeFlags = static_cast<std::uint16_t>(saved & ~PathFinder::kAvoidWater);
-        } else {
-            n = budl->findRoute(start, goalWayPoint, false, false);
-            kLog.print("numWayPoints = %d\n", n);
-            kLog.print("done\n");
-            if (n <= 0) {
-                kLog.print("SECOND TRY START !!!\n");
                 n = budl->findRoute(start, goalWayPoint, true, false);
             }
         }
