@@ -6,9 +6,12 @@
 #include "game/port/coop_state.h"
 #include "game/world/actions/act_attack.h"
 #include "game/world/actions/act_crowd.h"
+#include "game/world/actions/act_work.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/gen_objects.h"
+#include "game/world/items/bomb_item.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/world/budlet_world_test.h"
@@ -45,6 +48,20 @@ public:
     float lastDamage = 0.0f;
 };
 
+class Enemies final : public ObjectMgr {
+public:
+    Creature* getObject(int index) override { return all[std::size_t(index)]; }
+    int getFirst() override { return 0; }
+    int getNext(int index) override { return index + 1; }
+    bool isDone(int index) override { return index >= int(all.size()); }
+    std::vector<Creature*> all;
+};
+
+CreatureProp& bombProps() {
+    static CreatureProp p;
+    return p;
+}
+
 class WorkActionsTest : public t::BudletWorldTest {
 protected:
     WorkActionsTest() : BudletWorldTest(kPool) {}
@@ -56,7 +73,13 @@ protected:
     }
     void TearDown() override {
         GenObjectDebug::weakJumpAttacks = 0;
+        dayTekiMgr = nullptr;
         BudletWorldTest::TearDown();
+    }
+    static void key(Budl& budl, int type) {
+        BaniKeyEvent event;
+        event.type = type;
+        budl.animationKey(event);
     }
 
     Budl& born(int colour, const Vector3f& at) {
@@ -179,6 +202,105 @@ TEST_F(WorkActionsTest, AFollowerTouchingAnEnemyAttacksIt) {
     budl.workByContact(enemy);
     EXPECT_EQ(budl.aiAction->current, TopAction::kAttack);
     EXPECT_EQ(budl.mode, BudlMode::kAttack);
+}
+
+// The pick grabs only at its key and only within 20 units; a miss fails at the motion's end. A
+// yellow follower that walks into a free bomb goes to pick it up, a red one does not.
+TEST_F(WorkActionsTest, APickGrabsOnlyNearAtItsKeyAndOnlyYellowFollowersGoForBombs) {
+    for (const float gap : {10.0f, 30.0f}) {
+        SCOPED_TRACE(gap);
+        BombItem bomb(&bombProps());
+        bomb.position = Vector3f{gap, 0.0f, 0.0f};
+        Budl& budl = born(Budl::kYellow, Vector3f{});
+        ActPick pick(&budl);
+        pick.init(&bomb);
+        Msg cue;
+        cue.type = Msg::kAnimKey;
+        cue.value = BaniKeyEvent::kFirstCue;
+        pick.procAnimMsg(budl, cue);
+        EXPECT_EQ(budl.heldObject == &bomb, gap < ActPick::kReach);
+        cue.value = BaniKeyEvent::kFinished;
+        pick.procAnimMsg(budl, cue);
+        EXPECT_EQ(pick.exec(), gap < ActPick::kReach ? Action::kDone : Action::kFailed);
+        if (budl.heldObject != nullptr) {
+            InteractRelease letGo(&budl, 1.0f);
+            bomb.acceptInteraction(letGo);
+        }
+        budl.kill(false);
+    }
+    captain_->lastStick = Vector3f{1.0f, 0.0f, 0.0f};  // the captain steers its party
+    for (const int colour : {Budl::kYellow, Budl::kRed}) {
+        BombItem bomb(&bombProps());
+        Budl& budl = born(colour, Vector3f{});
+        budl.crowdAction()->settleState = 1;
+        budl.workByContact(bomb);
+        EXPECT_EQ(budl.aiAction->current == TopAction::kPickItem, colour == Budl::kYellow) << colour;
+        budl.kill(false);
+    }
+}
+
+// A bomb carrier 130 from an enemy aims and throws after the aim time; at 100 it backs away and,
+// having backed off long enough, goes to set the bomb down by the enemy.
+TEST_F(WorkActionsTest, ABombCarrierThrowsFromAfarAndSetsTheBombDownWhenTooClose) {
+    struct Case {
+        float gap;
+        std::int16_t state;
+        float seconds;
+    };
+    for (const Case c : {Case{130.0f, ActPutBomb::kThrowing, 0.65f}, Case{100.0f, ActPutBomb::kSetDown, 1.5f}}) {
+        SCOPED_TRACE(c.gap);
+        Enemy enemy;
+        enemy.position = Vector3f{0.0f, 0.0f, c.gap + enemy.getCentreRadius()};
+        Enemies enemies;
+        enemies.all = {&enemy};
+        dayTekiMgr = &enemies;
+        BombItem bomb(&bombProps());
+        Budl& budl = born(Budl::kYellow, Vector3f{});
+        InteractGrab grab(&budl);
+        ASSERT_TRUE(bomb.acceptInteraction(grab));
+        ActPutBomb put(&budl);
+        put.init(nullptr);
+        ASSERT_EQ(put.state, ActPutBomb::kAim);
+        int ticks = 0;
+        for (; ticks < 200 && put.state == ActPutBomb::kAim; ++ticks) {
+            // Standing still: the test moves nobody.
+            put.exec();
+        }
+        EXPECT_EQ(put.state, c.state);
+        EXPECT_NEAR(float(ticks) * kFrame, c.seconds, 2.0f * kFrame);
+        if (c.state == ActPutBomb::kThrowing) {
+            key(budl, BaniKeyEvent::kFinished);
+            put.motionDone = true;
+            EXPECT_EQ(put.exec(), Action::kDone);
+            EXPECT_EQ(budl.heldObject, nullptr);
+            EXPECT_EQ(bomb.state(), BombItem::kThrown);
+            EXPECT_GT(bomb.velocity.z, 0.0f) << "thrown toward the enemy";
+        } else {
+            InteractRelease letGo(&budl, 1.0f);
+            bomb.acceptInteraction(letGo);
+        }
+        dayTekiMgr = nullptr;
+        budl.kill(false);
+    }
+}
+
+// A drowning target that gets out on its own ends the rescue, with the rescuer glad, after the
+// frame rate's number of ticks (80, 40 or 20).
+TEST_F(WorkActionsTest, ARescueEndsOnceTheTargetStaysOutOfDanger) {
+    EXPECT_EQ(ActRescue::surviveLimit(0), 80);
+    EXPECT_EQ(ActRescue::surviveLimit(1), 40);
+    EXPECT_EQ(ActRescue::surviveLimit(2), 20);
+    Budl& rescuer = born(Budl::kBlue, Vector3f{});
+    Budl& target = born(Budl::kRed, Vector3f{0.0f, 0.0f, 300.0f});
+    ActRescue rescue(&rescuer);
+    rescue.init(&target);
+    int ticks = 0;
+    while (ticks < 100 && rescue.exec() == Action::kContinue) ++ticks;
+    EXPECT_EQ(ticks, ActRescue::surviveLimit(gsys->frameRateMode));
+    EXPECT_EQ(rescuer.emotion, 6);
+    ActRescue none(&rescuer);
+    none.init(nullptr);
+    EXPECT_EQ(none.exec(), Action::kFailed);
 }
 
 }  // namespace

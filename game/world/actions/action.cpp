@@ -13,6 +13,7 @@
 #include "game/world/actions/act_free.h"
 #include "game/world/actions/act_move.h"
 #include "game/world/actions/act_transport.h"
+#include "game/world/actions/act_work.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
@@ -142,20 +143,25 @@ TopAction* TopAction::build(Budl& budl) {
     auto* attack = make<ActAttack>(b);
     Action::Child attackSteps[1] = {{make<ActJumpAttack>(b), nullptr}};
     attack->setChildren(1, attackSteps);
+    auto pair = [b](AndAction* both) {
+        Action::Child steps[2] = {{make<ActGoto>(b), nullptr}, {make<ActPick>(b), nullptr}};
+        both->setChildren(2, steps);
+        return both;
+    };
     Action::Child entries[kChildCount] = {
         {make<ActRandomBoid>(b), nullptr},
         {make<ActWatch>(b), nullptr},
         {make<ActEscape>(b), nullptr},
         {make<ActChase>(b), nullptr},
         {make<ActGoto>(b), nullptr},
-        {idle("pickCreature"), nullptr},
-        {idle("putItem"), nullptr},
+        {pair(make<ActPickCreature>(b)), nullptr},
+        {make<ActPutItem>(b), nullptr},
         {idle("formation"), nullptr},
         {attack, nullptr},
         {shoot, nullptr},
         {idle("guard"), nullptr},
         {pullout, nullptr},
-        {idle("pick item"), nullptr},
+        {pair(make<ActPickItem>(b)), nullptr},
         {idle("decoy"), nullptr},
         {crowd, nullptr},
         {free, nullptr},
@@ -165,11 +171,11 @@ TopAction* TopAction::build(Budl& budl) {
         {idle("breakWall"), nullptr},
         {idle("mine"), nullptr},
         {make<ActTransport>(b), nullptr},
-        {idle("kinoko"), nullptr},
+        {make<ActKinoko>(b), nullptr},
         {idle("Bridge"), nullptr},
         {idle("Push"), nullptr},
-        {idle("putbomb"), nullptr},
-        {idle("Rescue"), nullptr},
+        {make<ActPutBomb>(b), nullptr},
+        {make<ActRescue>(b), nullptr},
         {idle("weed"), nullptr},
         {idle("stone"), nullptr},
         {idle("boMake"), nullptr},
