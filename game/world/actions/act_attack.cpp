@@ -5,6 +5,7 @@
 
 #include "game/audio/se_system.h"
 #include "game/port/coop_state.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/actions/act_move.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/navi.h"
@@ -69,6 +70,19 @@ void zeroMotion(Budl& budl) {
 }
 
 bool offGround(const Budl& budl) { return budl.isStuck() && budl.groundTriangle == nullptr; }
+
+// The hit's sparks (or the miss's puff) at the Budl.
+constexpr int kEffectHitA = 47, kEffectHitB = 48, kEffectMiss = 69;
+void strikeEffects(Budl& budl, bool missed) {
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr || budl.hiddenByCutScene()) return;
+    if (missed) {
+        effects->create(kEffectMiss, budl.position);
+        return;
+    }
+    effects->create(kEffectHitA, budl.position);
+    effects->create(kEffectHitB, budl.position);
+}
 
 }  // namespace
 
@@ -428,6 +442,9 @@ void ActJumpAttack::procAnimMsg(Budl& /*owner*/, Msg& msg) {
         case 2:
             phase = kNone;
             break;
+        case BaniKeyEvent::kEventKey1:
+            strikeEffects(*budl, missed);
+            break;
         default:
             break;
     }
@@ -516,4 +533,6 @@ void ActAttack::restart() {
 
 void ActAttack::procAnimMsg(Budl& /*owner*/, Msg& msg) {
     if (msg.value == BaniKeyEvent::kFinished && waiting) waitDone = true;
+    // Only its own motion (the look about) is its to answer; the jump attack answers the rest.
+    if (msg.value == BaniKeyEvent::kEventKey1 && waiting) strikeEffects(*budl, false);
 }
