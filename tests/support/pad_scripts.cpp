@@ -236,7 +236,7 @@ const std::vector<PadScript>& table() {
                      "day",
                      {"--coop-direct"},
                      joined({opening,
-                             {{20}, {40, 0, std::int8_t(-kFull), kFull}, {20}},
+                             {{20}, {20, 0, std::int8_t(-kFull), kFull}, {20}},
                              press(B::kA, 10),
                              {{90}},
                              stickDown,

@@ -303,4 +303,22 @@ TEST_F(WorkActionsTest, ARescueEndsOnceTheTargetStaysOutOfDanger) {
     EXPECT_EQ(none.exec(), Action::kFailed);
 }
 
+// A mushroom Budl gives up a chase more than 500 from its spore source and flocks again, and its
+// action ends once the source is gone.
+TEST_F(WorkActionsTest, AMushroomBudlFlocksNearItsSourceAndEndsWithIt) {
+    Enemy source;
+    source.position = Vector3f{600.0f, 0.0f, 0.0f};
+    Budl& budl = born(Budl::kBlue, Vector3f{});
+    ActKinoko act(&budl);
+    act.init(&source);
+    act.state = ActKinoko::kChase;
+    EXPECT_EQ(act.exec(), Action::kContinue);
+    EXPECT_EQ(act.state, ActKinoko::kFlock);
+    EXPECT_GE(act.wanderTimer, 1.5f);
+    EXPECT_LT(act.wanderTimer, 3.5f);
+    EXPECT_NEAR(act.wanderDir.length(), 1.0f, 1e-4f);
+    source.health = 0.0f;
+    EXPECT_EQ(act.exec(), Action::kFailed);
+}
+
 }  // namespace

@@ -165,7 +165,7 @@ TopAction* TopAction::build(Budl& budl) {
         {idle("decoy"), nullptr},
         {crowd, nullptr},
         {free, nullptr},
-        {idle("rope"), nullptr},
+        {make<ActRope>(b), nullptr},
         {make<ActEnter>(b), nullptr},
         {make<ActExit>(b), nullptr},
         {idle("breakWall"), nullptr},

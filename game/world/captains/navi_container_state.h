@@ -36,7 +36,7 @@ public:
     // The A button in the walking state: an Onion of the player within reach that no other
     // captain is at opens its window (true). An Onion drawn without its model is reached at its
     // foot within this much beyond the captain's radius.
-    static constexpr float kFootReach = 30.0f;
+    static constexpr float kFootReach = 10.0f;
     static bool openAtOnion(Navi& navi);
 
     ItemCreature* onion = nullptr;
