@@ -197,6 +197,56 @@ const std::vector<PadScript>& table() {
         // Carrying: the party is sent free beside the pellets; the Budlets that find one carry it
         // home (the ship part beside the start goes to the ship), and the script waits for them.
         s.push_back({"carry", "day", {"--coop-direct"}, joined({opening, {{20}}, press(B::kX, 10), {{900}}})});
+        // Attacking: Budlets thrown at the enemies around the start, turning between throws; the
+        // script waits while they fight.
+        s.push_back({"attack",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20}},
+                             throwOnce,
+                             {{12, 0, kFull, 0}},
+                             throwOnce,
+                             throwOnce,
+                             {{12, 0, std::int8_t(-kFull), 0}},
+                             throwOnce,
+                             {{600}}})});
+        // The captain's punch: the party dismissed, the throw key with no Budlet to grab punches,
+        // walking toward the enemy by the start between punches.
+        s.push_back({"punch",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20}},
+                             press(B::kX, 10),
+                             {{60}, {30, 0, kFull, 0}},
+                             press(B::kA, 20),
+                             {{40}},
+                             press(B::kA, 20),
+                             {{30, 0, 0, kFull}},
+                             press(B::kA, 20),
+                             {{40}},
+                             press(B::kA, 20),
+                             {{60}}})});
+        // The Onion's container window: walked to the Onion, opened with A, Budlets taken out with
+        // the stick, closed; opened again, Budlets put in, closed; the script waits for them.
+        const std::vector<PadScriptRow> stickDown = menuSteps(3, kDown);
+        const std::vector<PadScriptRow> stickUp = menuSteps(3, kUp);
+        s.push_back({"onion",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20}, {20, 0, std::int8_t(-kFull), kFull}, {20}},
+                             press(B::kA, 10),
+                             {{90}},
+                             stickDown,
+                             press(B::kA, 20),
+                             {{120}},
+                             press(B::kA, 10),
+                             {{90}},
+                             stickUp,
+                             press(B::kA, 20),
+                             {{300}}})});
         return s;
     }();
     return scripts;

@@ -32,6 +32,7 @@
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/radar_info.h"
+#include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/budlet/fader_list.h"
@@ -392,9 +393,47 @@ TEST_F(MainGameTest, ACaptainAtAnOnionOpensItsContainerWindowAndPutsTheChosenBud
     EXPECT_FALSE(screen->active);
     EXPECT_EQ(state.result, 1);
     EXPECT_EQ(state.listened, NaviContainerState::kPutIn);
-    int entering = 0;
-    forEachBudl([&](Budl& budl) { entering += budl.mode == BudlMode::kIntoOnion ? 1 : 0; });
+    int entering = 0, climbing = 0;
+    forEachBudl([&](Budl& budl) {
+        entering += budl.mode == BudlMode::kIntoOnion ? 1 : 0;
+        climbing += budl.aiAction != nullptr && budl.aiAction->current == TopAction::kEnter ? 1 : 0;
+    });
     EXPECT_EQ(entering, 1);
+    EXPECT_EQ(climbing, 1) << "the chosen Budlet walks to the Onion and climbs in";
+}
+
+// The A button opens the window only within reach of an Onion; Budlets taken out are spat out for
+// the captain's player.
+TEST_F(MainGameTest, TheAButtonAtAnOnionOpensItsWindowAndBudletsTakenOutComeOut) {
+    startDay();
+    frame(1.0f / 60.0f);
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    Navi& navi = *core->firstNavi;
+    navi.stateId = 0;
+    ItemCreature* onion = nullptr;
+    for (int c = 0; c < 3 && onion == nullptr; ++c) onion = itemMgr->findGoalItem(c);
+    ASSERT_NE(onion, nullptr);
+    onion->stored[0] = 3, onion->stored[1] = 0, onion->stored[2] = 0;
+    StdoutCapture quiet;
+    navi.position = onion->position + Vector3f{200.0f, 0.0f, 0.0f};
+    EXPECT_FALSE(NaviContainerState::openAtOnion(navi));
+    EXPECT_EQ(navi.stateId, 0);
+    navi.position = onion->position + Vector3f{NaviContainerState::kFootReach * 0.5f, 0.0f, 0.0f};
+    ASSERT_TRUE(NaviContainerState::openAtOnion(navi));
+    EXPECT_EQ(navi.stateId, NaviContainerState::kStateId);
+    zen::DrawContainer* screen = core->containers[0];
+    ASSERT_NE(screen, nullptr);
+    screen->moved = -2;
+    screen->mode = zen::DrawContainer::kClosing;
+    screen->timer = 0.0f;
+    det::setGlSuppressed(1);
+    for (int f = 0; f < 120 && navi.stateId == NaviContainerState::kStateId; ++f) frame(1.0f / 60.0f);
+    det::setGlSuppressed(0);
+    EXPECT_EQ(navi.stateId, 0);
+    EXPECT_EQ(NaviContainerState::of(navi).result, -2);
+    EXPECT_EQ(onion->emitPlayer, navi.playerIndex);
+    EXPECT_EQ(onion->stored[0] - onion->pendingEmit, 1) << "two of three asked out (some may be out already)";
 }
 
 TEST_F(MainGameTest, TwoPlayersStartWithTwoCaptainsAndASecondCamera) {

@@ -265,6 +265,24 @@ TEST_F(OnionTest, AnEnteringBudlWalksClimbsAndIsTakenInOnce) {
     EXPECT_EQ(GameStat::container.values[kRed], 1);
 }
 
+// A Budlet taken out of the Onion runs the leaving action; an Onion drawn without its legs lets it
+// out at once, and it joins its captain.
+TEST_F(OnionTest, ABudletTakenOutLeavesByTheExitActionAndJoinsItsCaptain) {
+    pool(2);
+    store(1, 0);
+    GoalItem::requestEmit(*onion_, 0, 1);
+    t::StdoutCapture out;
+    for (int frame = 0; frame < 100 && budls_->getSize() == 0; ++frame) itemMgr->update();
+    ASSERT_EQ(budls_->getSize(), 1);
+    auto* budl = static_cast<Budl*>(budls_->getObject(budls_->getFirst()));
+    EXPECT_EQ(budl->aiAction->current, TopAction::kExit);
+    EXPECT_EQ(budl->topAction, TopAction::kExit);
+    budl->aiAction->exec();
+    out.take();
+    EXPECT_EQ(budl->mode, Budl::kFormation);
+    EXPECT_EQ(budl->leader, captain_);
+}
+
 // The sunset sends the followers into their Onions: a colour without an Onion stays in the party,
 // a free Budl stays free; in two-captain play a follower goes into its own captain's Onion.
 TEST_F(OnionTest, TheSunsetSendsEachFollowerIntoItsCaptainsOnionOfItsColour) {

@@ -18,7 +18,10 @@
 #include "game/world/budlet/pellet_state.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
@@ -492,6 +495,23 @@ TEST_F(CarryTest, TheSpeedFollowsTheCarriersStages) {
 // A closed way point ahead makes the pellet circle short of it until it opens again; without an
 // Onion of the carriers' colour the carriers let go and nothing stops.
 TEST_F(CarryTest, AClosedWayPointMakesThePelletCircleUntilItOpens) {
+    // The first circle tells the player, once.
+    struct Messages final : GameInterface {
+        int message(int code, int /*value*/) override {
+            wayClosed += code == 23 ? 1 : 0;
+            return 1;
+        }
+        int wayClosed = 0;
+    } messages;
+    PlayerState player;
+    playerState = &player;
+    gameflow().gameInterface = &messages;
+    struct Restore {
+        ~Restore() {
+            playerState = nullptr;
+            gameflow().gameInterface = nullptr;
+        }
+    } restore;
     Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{60.0f, 0.0f, 0.0f});
     for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});
     ASSERT_EQ(carrying(*budl).subState, ActTransport::kMove);
@@ -504,6 +524,7 @@ TEST_F(CarryTest, AClosedWayPointMakesThePelletCircleUntilItOpens) {
     }
     EXPECT_GT(circling, 500);
     EXPECT_TRUE(pellet->isAlive());
+    EXPECT_EQ(messages.wayClosed, 1);
     points[3].enabled = 1;
     points[2].enabled = 1;
     for (int i = 0; i < 3000 && pellet->isAlive(); ++i) frame({budl});

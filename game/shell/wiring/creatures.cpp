@@ -1,7 +1,9 @@
 // The Budlets: the settings and play-mode queries they read.
+#include "game/enemies/b_teki.h"
 #include "game/port/coop_state.h"
 #include "game/shell/settings/settings_accessors.h"
 #include "game/shell/wiring/wiring.h"
+#include "game/world/actions/act_attack.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
@@ -23,6 +25,7 @@ void wireCreatures() {
     ItemRules itemRules;
     itemRules.breakableGates = settings::breakableGates;
     ItemCreature::rules = itemRules;
+    ActAttack::tekiKindOf = [](Creature& teki) { return static_cast<BTeki&>(teki).tekiType; };
 }
 
 }  // namespace ambrel::shell

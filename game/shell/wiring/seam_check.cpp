@@ -43,6 +43,7 @@
 #include "game/shell/window.h"
 #include "game/shell/wiring/shared.h"
 #include "game/shell/wiring/wiring.h"
+#include "game/world/actions/act_attack.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/spawn_watch_queries.h"
@@ -642,6 +643,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry("NaviHooks", "eternalNight", naviHooks().eternalNight, kShell);
     list.entry("NaviHooks", "fireflies", naviHooks().fireflies, kShell);
     list.entry("NaviHooks", "nightFlowers", naviHooks().nightFlowers, kEnemies);
+    list.entry("ActAttack", "tekiKindOf", ActAttack::tekiKindOf, kEnemies);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
     list.entry(core, "restartBossFirstDraw", g.restartBossFirstDraw, kBosses);

@@ -9,6 +9,7 @@
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -24,6 +25,7 @@ constexpr float kSlideSpeed = 70.0f;
 constexpr float kWobble = 8.0f;
 constexpr float kHopSpeed = 50.0f;
 constexpr float kHopLift = 200.0f;
+constexpr float kRopeLeave = 150.0f;  // the jump off the rope's end
 const FourCharId kLegs[3] = {FourCharId{"bas1"}, FourCharId{"bas2"}, FourCharId{"bas3"}};
 
 bool isOnion(Creature* c) { return c != nullptr && c->objType == ItemMgr::kGoal; }
@@ -186,4 +188,38 @@ void ActExit::cleanup() {
     const float f = budl->faceDirection;
     budl->velocity = Vector3f{std::sin(f) * kHopSpeed, kHopLift, std::cos(f) * kHopSpeed};
     leg = nullptr;
+}
+
+// --- climbing a rope
+
+int ActRope::init(Creature* /*rope*/) {
+    current = 0;
+    budl->startMotion(BudlMotion::kClimb, BudlMotion::kClimb);
+    budl->flags |= Creature::kNoGravity;
+    speed = 22.0f + (ai::rand() - 0.5f) * 4.0f;
+    if (budl->heldObject != nullptr) budl->actionState = 3;
+    direction = Vector3f{0.0f, 1.0f, 0.0f};
+    CollPart* part = budl->stickPart;
+    if (part != nullptr && part->owner != nullptr) {
+        const bool tube = part->type == CollPart::kTubeToNext || part->type == CollPart::kTubeToChild;
+        const std::int16_t link = tube ? part->next : part->child;
+        CollPart* other = link != CollPart::kNone ? part->owner->getPart(link) : nullptr;
+        if (other != nullptr) {
+            Vector3f along = other->centre - part->centre;
+            if (along.normalise() > 0.0f) direction = along;
+        }
+    }
+    return 0;
+}
+
+int ActRope::exec() {
+    if (budl->stickPart == nullptr) return kFailed;
+    budl->velocity = direction * speed;
+    return kContinue;
+}
+
+void ActRope::cleanup() {
+    budl->velocity = budl->targetVelocity = direction * kRopeLeave;
+    budl->flags &= ~Creature::kNoGravity;
+    budl->endStick();
 }

@@ -54,3 +54,15 @@ public:
     std::uint8_t hitSomething = 0;
     CollPart* leg = nullptr;
 };
+
+// Climbing a rope or tube the Budl clings to: up along the part toward the part it links to.
+class ActRope : public Action {
+public:
+    explicit ActRope(Budl* budl) : Action(budl, "rope") {}
+    int init(Creature* rope) override;
+    int exec() override;
+    void cleanup() override;
+
+    float speed = 22.0f;
+    Vector3f direction{0.0f, 1.0f, 0.0f};
+};

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/port/coop_state.h"
+#include "game/screens/movie_player.h"
 #include "game/world/actions/act_move.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
@@ -15,6 +16,8 @@
 #include "game/world/captains/navi.h"
 #include "game/world/core/demo_flags.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -46,6 +49,7 @@ constexpr float kGoalWidth = 50.0f;
 constexpr float kOnionSuckRadius = 75.0f;
 constexpr int kLiftMotion = 46;  // PICKLOOP
 constexpr int kFirstCircleFlag = 28;
+constexpr int kWayClosedMessage = 23;
 
 PathFinder* finder() {
     return GameCoreSection::routeMgr != nullptr ? GameCoreSection::routeMgr->getPathFinder(RouteMgr::kDefaultGroup)
@@ -490,29 +494,21 @@ int ActTransport::crInit() {
             return 0;
         }
         kLog.print("start find route\n");
-        int n = 0;
+        // The plain search, then one that crosses closed way points; a carrier that avoids
+        // water tries both that way first and gives the water up only for a third try.
+        const std::uint16_t saved = PathFinder::routeFlags;
+        if (avoidWater) PathFinder::routeFlags |= PathFinder::kAvoidWater;
+        int n = budl->findRoute(start, goalWayPoint, false, false);
+        kLog.print("numWayPoints = %d\n", n);
+        kLog.print("done\n");
+        if (n <= 0) {
+            kLog.print("SECOND TRY START !!!\n");
+            n = budl->findRoute(start, goalWayPoint, true, false);
+        }
         if (avoidWater) {
-            const std::uint16_t saved = PathFinder::routeFlags;
-            PathFinder::routeFlags |= PathFinder::kAvoidWater;
-            n = budl->findRoute(start, goalWayPoint, false, false);
-            kLog.print("numWayPoints = %d\n", n);
-            kLog.print("done\n");
-            if (n <= 0) {
-                kLog.print("SECOND TRY START !!!\n");
-                n = budl->findRoute(start, goalWayPoint, true, false);
-            }
+            PathFinder::routeFlags = static_cast<std::uint16_t>(saved & ~PathFinder::kAvoidWater);
             if (n <= 0) {
                 kLog.print("THIRD TRY START !!!\n");
-                PathFinder::routeFlags = static_cast<std::uint16_t>(saved & ~PathFinder::kAvoidWater);
-                n = budl->findRoute(start, goalWayPoint, true, false);
-            }
-            PathFinder::routeFlags = static_cast<std::uint16_t>(saved & ~PathFinder::kAvoidWater);
-        } else {
-            n = budl->findRoute(start, goalWayPoint, false, false);
-            kLog.print("numWayPoints = %d\n", n);
-            kLog.print("done\n");
-            if (n <= 0) {
-                kLog.print("SECOND TRY START !!!\n");
                 n = budl->findRoute(start, goalWayPoint, true, false);
             }
         }
@@ -738,8 +734,12 @@ int ActTransport::guru() {
         timer -= 2.0f * kPi;
         if (circledOnce == 0) {
             circledOnce = 1;
-            if (playerState != nullptr && !playerState->demoFlags.isFlag(kFirstCircleFlag)) {
+            const GameFlow& flow = gameflow();
+            const bool cutScene = flow.moviePlayer != nullptr && flow.moviePlayer->playing != 0;
+            if (!cutScene && playerState != nullptr && !playerState->demoFlags.isFlag(kFirstCircleFlag)) {
                 playerState->demoFlags.setFlagOnly(kFirstCircleFlag);
+                // The first time a pellet circles, the game tells the player the way is closed.
+                if (GameInterface* game = flow.gameInterface) game->message(kWayClosedMessage, 0);
             }
         }
     }

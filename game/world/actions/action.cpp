@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/world/actions/act_attack.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/act_enter.h"
 #include "game/world/actions/act_free.h"
 #include "game/world/actions/act_move.h"
 #include "game/world/actions/act_transport.h"
+#include "game/world/actions/act_work.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
@@ -138,34 +140,42 @@ TopAction* TopAction::build(Budl& budl) {
     Action::Child pulloutSteps[3] = {
         {make<ActGoto>(b), nullptr}, {make<ActAdjust>(b), nullptr}, {idle("pulloutCreature"), nullptr}};
     pullout->setChildren(3, pulloutSteps);
+    auto* attack = make<ActAttack>(b);
+    Action::Child attackSteps[1] = {{make<ActJumpAttack>(b), nullptr}};
+    attack->setChildren(1, attackSteps);
+    auto pair = [b](AndAction* both) {
+        Action::Child steps[2] = {{make<ActGoto>(b), nullptr}, {make<ActPick>(b), nullptr}};
+        both->setChildren(2, steps);
+        return both;
+    };
     Action::Child entries[kChildCount] = {
         {make<ActRandomBoid>(b), nullptr},
         {make<ActWatch>(b), nullptr},
         {make<ActEscape>(b), nullptr},
         {make<ActChase>(b), nullptr},
         {make<ActGoto>(b), nullptr},
-        {idle("pickCreature"), nullptr},
-        {idle("putItem"), nullptr},
+        {pair(make<ActPickCreature>(b)), nullptr},
+        {make<ActPutItem>(b), nullptr},
         {idle("formation"), nullptr},
-        {idle("attack"), nullptr},
+        {attack, nullptr},
         {shoot, nullptr},
         {idle("guard"), nullptr},
         {pullout, nullptr},
-        {idle("pick item"), nullptr},
+        {pair(make<ActPickItem>(b)), nullptr},
         {idle("decoy"), nullptr},
         {crowd, nullptr},
         {free, nullptr},
-        {idle("rope"), nullptr},
+        {make<ActRope>(b), nullptr},
         {make<ActEnter>(b), nullptr},
         {make<ActExit>(b), nullptr},
         {idle("breakWall"), nullptr},
         {idle("mine"), nullptr},
         {make<ActTransport>(b), nullptr},
-        {idle("kinoko"), nullptr},
+        {make<ActKinoko>(b), nullptr},
         {idle("Bridge"), nullptr},
         {idle("Push"), nullptr},
-        {idle("putbomb"), nullptr},
-        {idle("Rescue"), nullptr},
+        {make<ActPutBomb>(b), nullptr},
+        {make<ActRescue>(b), nullptr},
         {idle("weed"), nullptr},
         {idle("stone"), nullptr},
         {idle("boMake"), nullptr},

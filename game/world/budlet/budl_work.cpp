@@ -8,6 +8,8 @@
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 
 namespace {
@@ -121,6 +123,27 @@ int Budl::findWork(Creature*& target) {
             target = pellet;
         }
     }
+    // A yellow Budl picks up a free bomb.
+    if (colour == kYellow && itemMgr != nullptr) {
+        float bombLimit = p.p42.value;
+        Creature* bomb = nullptr;
+        for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+            Creature* item = itemMgr->getObject(i);
+            if (item == nullptr || item->objType != ObjectKind::Bomb || !item->isVisible() || !item->isAlive() ||
+                item->heldBy.get() != nullptr)
+                continue;
+            const float d = sphereDistance(*item);
+            if (d <= item->getBoundingRadius() + bombLimit) {
+                bomb = item;
+                bombLimit = d;
+            }
+        }
+        if (bomb != nullptr && bombLimit < best) {
+            result = 3;
+            best = bombLimit;
+            target = bomb;
+        }
+    }
     return result;
 }
 
@@ -143,12 +166,31 @@ void Budl::workByContact(Creature& other) {
     if (mode != kFormation || !isAlive() || heldObject != nullptr || aiAction == nullptr) return;
     if (inState(BudlStateId::kSwallowed) || inState(BudlStateId::kFlick) || inState(BudlStateId::kLookAt)) return;
     if (currentState != nullptr && !currentState->allowsWork()) return;
-    if (!leaderLetsWork()) return;
     ActCrowd* crowd = crowdAction();
     if (crowd == nullptr || !crowd->settled()) return;
+    // Fighting what it bumps into needs no leave of the captain.
+    if (!inState(BudlStateId::kPressed)) {
+        const bool contactAttack = AIConstant::instance == nullptr || AIConstant::instance->parms.p04.value != 0;
+        const bool hostile = other.objType == ObjectKind::Teki ||
+                             (other.objType >= ObjectKind::FirstBoss && other.objType <= ObjectKind::LastBoss);
+        const bool rival = !isKinoko() && other.objType == ObjectKind::Budl && isRival(static_cast<Budl&>(other));
+        if ((contactAttack && hostile && other.isTargetable()) || rival) {
+            aiAction->start(TopAction::kAttack, &other);
+            mode = BudlMode::kAttack;
+            return;
+        }
+    }
+    if (!leaderLetsWork()) return;
     if (other.objType == ObjectKind::Pellet && carriable(static_cast<Pellet&>(other))) {
         aiAction->start(TopAction::kTransport, &other);
         mode = BudlMode::kTransport;
+        return;
+    }
+    if (other.objType == ObjectKind::Bomb && colour == kYellow && other.isVisible() && other.isAlive() &&
+        other.heldBy.get() == nullptr) {
+        aiAction->start(TopAction::kPickItem, &other);
+        mode = BudlMode::kPickItem;
+        kLog.print("pick mode start?\n");
     }
 }
 

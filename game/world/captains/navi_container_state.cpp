@@ -1,6 +1,7 @@
 #include "game/world/captains/navi_container_state.h"
 
 #include "game/screens/draw_container.h"
+#include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
@@ -8,7 +9,9 @@
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
+#include "game/world/items/goal_item.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/system/module_log.h"
 
 namespace {
@@ -67,7 +70,8 @@ bool NaviContainerState::exec(Navi& navi) {
     if (!secondScreen) tellGame(kWindowClosedMessage);
     kLog.print("result is %d\n", result);
     if (result > 0) putIn(navi, result);
-    // Budlets taken out leave through the Onion's emission, which comes with the items' code.
+    // Budlets taken out are spat out by the Onion for this player.
+    if (result < 0 && onion != nullptr) GoalItem::requestEmit(*onion, navi.playerIndex, -result);
     navi.transit(kWalkState);
     return true;
 }
@@ -103,9 +107,33 @@ int NaviContainerState::putIn(Navi& navi, int n) {
             return;
         kLog.print("enter : %d\n", index - 1);
         budl.stateId = BudlStateId::kNormal;
+        if (budl.aiAction != nullptr) budl.aiAction->start(TopAction::kEnter, onion);
         budl.mode = BudlMode::kIntoOnion;
         ++chosen;
     });
     kLog.print("#### numBudls = %d : max = %d \n", chosen, n);
     return chosen;
+}
+
+bool NaviContainerState::openAtOnion(Navi& navi) {
+    if (itemMgr == nullptr) return false;
+    for (int colour = 0; colour < 3; ++colour) {
+        ItemCreature* at = itemMgr->findGoalItemForPlayer(colour, navi.playerIndex);
+        if (at == nullptr) continue;
+        CollPart* part =
+            at->collInfo != nullptr && at->collInfo->hasParts() ? at->collInfo->getSphere(FourCharId{"cont"}) : nullptr;
+        const float reach = navi.getBoundingRadius() + (part != nullptr ? part->radius : kFootReach);
+        const Vector3f point = part != nullptr ? part->centre : at->position;
+        if (navi.getCentre().distance(point) > reach) continue;
+        bool taken = false;
+        for (int i = 0; naviMgr != nullptr && i < naviMgr->numNavis(); ++i) {
+            Navi* other = naviMgr->getNavi(i);
+            taken =
+                taken || (other != nullptr && other != &navi && other->stateId == kStateId && of(*other).onion == at);
+        }
+        if (taken) continue;
+        of(navi).enter(navi, *at);
+        return true;
+    }
+    return false;
 }

@@ -54,6 +54,7 @@ public:
             if (navi.procActionButton()) return;
             transit(navi, NaviStateId::kGather);
         } else if ((pressed & Controller::kA) != 0) {
+            if (NaviContainerState::openAtOnion(navi)) return;
             transit(navi, NaviStateId::kThrowWait);
         }
     }

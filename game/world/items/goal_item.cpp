@@ -7,6 +7,7 @@
 #include "game/audio/se_system.h"
 #include "game/port/coop_state.h"
 #include "game/port/random_streams.h"
+#include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
@@ -145,7 +146,13 @@ bool emitOne(ItemCreature& onion) {
     budl->scale = Vector3f{1.0f, 1.0f, 1.0f};
     budl->transit(BudlStateId::kNormal);
     budl->abandonAction();
-    budl->topAction = kExitAction;
+    // The Budlet slides down a leg and joins its captain; a Budl made without its tree only
+    // keeps the action's number.
+    if (budl->aiAction != nullptr) {
+        budl->aiAction->start(TopAction::kExit, &onion);
+    } else {
+        budl->topAction = kExitAction;
+    }
     budl->mode = BudlMode::kAfterOnion;
     if (onion.stored[stage] > 0) --onion.stored[stage];
     if (GameStat::container.values[colour] > 0) --GameStat::container.values[colour];
