@@ -946,6 +946,27 @@ TEST_F(ProgramStartTest, CoopDirectStartEntersTheMainGameOnTheFirstStage) {
 // starts, the night cinematic plays and the account screen shows the day's report and result; A
 // answers its save question, the save goes into the fresh card's first file and the day over leaves
 // the main game for the map select; the run ends normally and opens only the profile's files.
+TEST_F(ProgramStartTest, TheNightEffectsDrawWhenTheirSettingsAreOn) {
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    // The settings live in the game's folder; the halo is in the day's files.
+    const std::string settings = "eternalNight = 1\nfireflies = 1\n";
+    ASSERT_TRUE(platform::writeFile(path("budlet_settings.conf"), settings.data(), settings.size()));
+    const auto day = run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks", "400"});
+    ASSERT_EQ(day.exitCode, 0) << day.output;
+    EXPECT_TRUE(printsInOrder(day.output, {"[PC Settings] Loaded budlet_settings.conf",
+                                           "[PC Port] entering the main game on stages/practice.ini"}));
+    EXPECT_EQ(day.output.find("[eternal-night]"), std::string::npos) << day.output;
+    // Without the halo the effects say so once and the day goes on.
+    ASSERT_TRUE(platform::removeFile(path("assets/dataDir/effects/halowhit.txe")));
+    const auto dark = run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks", "400"});
+    ASSERT_EQ(dark.exitCode, 0) << dark.output;
+    const std::string line = "[eternal-night] no se pudo cargar effects/halowhit.txe\n";
+    const std::size_t first = dark.output.find(line);
+    EXPECT_NE(first, std::string::npos) << dark.output;
+    EXPECT_EQ(dark.output.find(line, first + 1), std::string::npos) << "reported once";
+}
+
 TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
     constexpr int kDayOverTicks = 1300;
     runAssetsTool("day");

@@ -977,6 +977,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/courses/practice/practice.mod", F::Model, mapModel},
         {P::Day, "dataDir/parms/pelMgr.bin", F::PelletRecords, pelletConfigs},
         {P::Day, "dataDir/effects/shadow.txe", F::Texture, smallTxe},
+        // The halo of the night effects (fireflies and eternal night's glows).
+        {P::Day, "dataDir/effects/halowhit.txe", F::Texture, smallTxe},
         {P::Day, "dataDir/parms/aiconst.bin", F::Parameters, aiConstants},
         {P::Day, "dataDir/parms/key.bin", F::KeyMasks, keyMasks},
         {P::Day, "dataDir/camera/camepara.bin", F::CameraParameters, cameraParameters},
