@@ -19,7 +19,17 @@ std::string folderOf(const std::string& kind) { return "tekis/" + kind; }
 
 }  // namespace
 
-Bytes tekiModel(const std::string& /*kind*/) { return sampleModel().build(); }
+Bytes tekiModel(const std::string& /*kind*/) {
+    // The sample's two joints at a tenth of its size: an enemy a few units across, not a stage.
+    constexpr float kEnemySize = 0.1f;
+    SampleModel model = sampleModel();
+    for (Vector3f& v : model.vertices) v = v * kEnemySize;
+    for (ModJoint& joint : model.joints) {
+        joint.boundsMin = joint.boundsMin * kEnemySize;
+        joint.boundsMax = joint.boundsMax * kEnemySize;
+    }
+    return model.build();
+}
 
 Bytes tekiKeys(const std::string& kind, bool soundKeys) {
     using K = TekiMotionKeyFrames;
