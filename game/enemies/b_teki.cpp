@@ -18,8 +18,13 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
@@ -66,6 +71,13 @@ float wrapAngle(float angle) {
 float direction(float dx, float dz) {
     if (dx == 0.0f && dz == 0.0f) return 0.0f;
     return wrapAngle(std::atan2(dx, dz));
+}
+
+// A motion whose keys come to the enemy.
+BaniMotionInfo motionInfo(int motion, BaniAnimKeyListener& listener) {
+    BaniMotionInfo info(motion);
+    info.listener = &listener;
+    return info;
 }
 
 UpdateMgr* enemyUpdateMgr() { return GameCoreSection::updateTables[GameCoreSection::kEnemyContext]; }
@@ -138,6 +150,15 @@ void BTeki::reset() {
     motionFrame = 0.0f;
     motionStopped = true;
     motionFinishing = false;
+    animatedMotion = false;
+    // The kind's model and animations; without them (or without a manager) the enemy keeps its
+    // option bits and plays the stand-in motions, so that it still lives and thinks.
+    kindModel = tekiMgr != nullptr ? tekiMgr->getModel(tekiType) : nullptr;
+    if (kindModel != nullptr) {
+        animator.init(kindModel->context, kindModel->animMgr, TekiMgr::motionTable());
+    } else {
+        animator.init(nullptr, nullptr, TekiMgr::motionTable());
+    }
     tilt = 0.0f;
     pellet = nullptr;
     std::fill(std::begin(routeWayPoints), std::end(routeWayPoints), nullptr);
@@ -249,20 +270,59 @@ void BTeki::startMotion(int motion) {
     motionFrame = 0.0f;
     motionStopped = false;
     motionFinishing = false;
+    animatedMotion = hasAnimation(motion);
+    if (animatedMotion) animator.startMotion(motionInfo(motion, *this));
     // The keys of the old motion end here.
     lastKey = -1;
     keyBits = 0;
 }
 
 void BTeki::finishMotion() {
-    if (currentMotion >= 0) motionFinishing = true;
+    if (currentMotion < 0) return;
+    motionFinishing = true;
+    if (animatedMotion) animator.finishMotion(motionInfo(currentMotion, *this));
 }
 
-float BTeki::motionKeyFrame(int /*type*/) const { return 0.0f; }
+void BTeki::setMotionFrame(float frame) {
+    if (!animatedMotion) {
+        motionFrame = frame;
+        return;
+    }
+    const int frames = animator.current->data != nullptr ? animator.current->data->numFrames : 0;
+    frame = std::clamp(frame, 0.0f, float(std::max(frames - 1, 0)));
+    animator.counter = frame;
+    motionFrame = frame;
+}
+
+float BTeki::motionKeyFrame(int type) const { return animatedMotion ? animator.getKeyInfoFrame(type) : 0.0f; }
 
 void BTeki::animate() {
     if (deathState != kLiving || currentMotion < 0 || motionStopped) return;
-    // Without the kind's animation data a motion plays its stand-in length once: its action key
+    if (animatedMotion) {
+        float speed = 0.0f;
+        if ((options & kManualMotionSpeed) != 0) {
+            speed = manualMotionSpeed;
+        } else if (!animator.usesCallerSpeed()) {
+            speed = animator.ownSpeed();
+        } else if ((options & kKeptMotionSpeed) != 0) {
+            speed = keptMotionSpeed;
+        } else {
+            // Walking motions follow the drive velocity, never slower than a third of their speed.
+            const float k = animator.ownSpeed() / kMotionFps;
+            const float size = sizeFactor();
+            const float driven = size > 0.0f ? targetVelocity.length() * k / size : 0.0f;
+            speed = std::max(10.0f * k, driven);
+        }
+        motionSpeed = speed;
+        animator.update(speed);
+        motionFrame = animator.counter;
+        if (animator.keyInfoPosition < 0) {
+            motionStopped = true;
+            motionFinishing = false;
+        }
+        return;
+    }
+    // Without the kind's animation a motion plays its stand-in length once: its action key
     // half-way, then the loop end and the end.
     const float before = motionFrame;
     motionFrame += kMotionFps * frameTime();
@@ -358,9 +418,39 @@ bool BTeki::kindHasLifeGauge(int kind) {
     return kind != kMizigen && (kind < kFirstDorvel || kind > kLastDorvel) && kind != kTrevik;
 }
 
-void BTeki::drawDefault(Graphics& /*gfx*/) {
-    // The model comes with the kinds' models; until then nothing is drawn.
+void BTeki::drawDefault(Graphics& gfx) {
+    if (kindModel == nullptr || kindModel->shape == nullptr) return;
     clearOptions(kIdleOutOfView | kDrawnThisFrame);
+    const bool deterministic = ambrel::runModeQueries.deterministic();
+    Camera* camera = gfx.currentCamera;
+    const bool inView = camera == nullptr || camera->isVisible(getBoundingSphereCentre(), getBoundingSphereRadius());
+    if (ambrel::runModeQueries.firstDrawPass()) {
+        // Deterministic play counts every enemy in view, so that no machine freezes one another runs.
+        if (deterministic || inView) {
+            flags &= ~kOffScreen;
+        } else {
+            flags |= kOffScreen;
+        }
+    }
+    if (!deterministic && !inView && grid.isAreaClear() && (options & kNotDrawnYet) == 0) setOptions(kIdleOutOfView);
+    if ((options & kIdleOutOfView) != 0 && getParameterI(TekiParameters::kCullingType) == 0) return;
+    if (deterministic && !ambrel::runModeQueries.firstDrawPass() && !inView) return;
+    drawModel(gfx);
+}
+
+void BTeki::drawModel(Graphics& gfx) {
+    if ((options & kDrawModel) == 0 || kindModel == nullptr || kindModel->shape == nullptr) return;
+    if (gfx.currentCamera == nullptr) return;
+    clearOptions(kNotDrawnYet);
+    drawMatrix.makeSRT(scale, Vector3f{tilt, faceDirection, 0.0f}, position);
+    gfx.calcModelView(drawMatrix, modelViewMatrix);
+    gfx.useMatrix(modelViewMatrix, 0);
+    animator.updateContext();
+    Shape& shape = *kindModel->shape;
+    shape.updateAnim(gfx, modelViewMatrix, this);
+    gfx.useIdentityMatrix();
+    shape.draw(gfx, *gfx.currentCamera);
+    setOptions(kDrawnThisFrame);
 }
 
 void BTeki::releaseReferences() {

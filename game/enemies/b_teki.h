@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "game/enemies/yai_work.h"
+#include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/creature_ref.h"
@@ -17,9 +19,10 @@ class InteractFlick;
 class Pellet;
 struct TekiEvent;
 struct TekiInteractionKey;
+struct TekiModel;
 struct WayPoint;
 
-class BTeki : public Creature {
+class BTeki : public Creature, public BaniAnimKeyListener {
 public:
     // Option bits.
     static constexpr std::uint32_t kVisible = 1u << 0;
@@ -110,13 +113,21 @@ public:
     // An animation key {type, value}: 7 plays a table sound, 8 the strategy's effect, the others
     // (below 32) are remembered for the next AI step.
     void animationKey(int type, int value);
+    // The animator's keys: its event types are the enemy's key types.
+    void onKeyEvent(const BaniKeyEvent& event) override { animationKey(event.type, event.value); }
     void startMotion(int motion);
     // The motion runs out instead of looping; the enemy hears when it has.
     void finishMotion();
-    // Steps the current motion by the frame time; a motion without animation data plays for
-    // kStandInMotionFrames and stops.
+    // Steps the current motion: the kind's animation at the motion speed, or, for a motion the kind
+    // has no animation of, kStandInMotionFrames at kMotionFps and then it stops.
     void animate();
-    // The frame of the current motion's first key of the type; 0 when it has none.
+    // Whether the kind has an animation for the motion.
+    bool hasAnimation(int motion) const { return animator.current != nullptr && animator.hasMotion(motion); }
+    // Whether the current motion plays the kind's animation (else it plays the stand-in).
+    bool motionAnimated() const { return animatedMotion; }
+    // Moves the current motion to that frame (within the animation's frames).
+    void setMotionFrame(float frame);
+    // The frame of the current motion's first key info of that kind; 0 when it has none.
     float motionKeyFrame(int type) const;
     void applyDamage();
     void startVibration(float period, float amplitude);
@@ -130,7 +141,11 @@ public:
     void eventPerformed(TekiEvent& event);
     bool interact(TekiInteractionKey& key);
     bool interactDefault(TekiInteractionKey& key);
+    // The model, unless the enemy is out of view with nothing around it (outside deterministic
+    // play) or, in a presentation pass, out of the camera's view.
     void drawDefault(Graphics& gfx);
+    // The model posed by its motion at the enemy's place, facing, tilt and scale.
+    void drawModel(Graphics& gfx);
     void createEffect(int value);
     void playTableSound(int index);
     void playSound(int soundId);
@@ -224,6 +239,13 @@ public:
     float motionFrame = 0.0f;
     bool motionStopped = true;
     bool motionFinishing = false;
+    bool animatedMotion = false;
+    // The motion player over the kind's model and animations (set at reset; null: no model).
+    BaniTekiAnimator animator;
+    TekiModel* kindModel = nullptr;
+    // The matrices the model is drawn with (the renderer keeps a pointer to the one it is given).
+    Matrix4f drawMatrix{};
+    Matrix4f modelViewMatrix{};
     // Where the moving actions want the enemy next (kept across lives).
     Vector3f nextPosition;
     Vector3f nextVelocity;

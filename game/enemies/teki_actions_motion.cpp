@@ -70,7 +70,7 @@ bool TaiMotionAction::act(BTeki& teki) { return teki.motionStopped; }
 void TaiSwitchMotionAction::start(BTeki& teki) {
     const float frame = teki.motionFrame;
     teki.startMotion(motion);
-    teki.motionFrame = frame;
+    teki.setMotionFrame(frame);
 }
 
 void TaiFinishMotionAction::start(BTeki& teki) { teki.finishMotion(); }
@@ -120,7 +120,7 @@ void TaiRandomSetAnimationCounterAction::start(BTeki& teki) {
     const float b = teki.motionKeyFrame(second);
     const float frame = a + teki::randomFraction() * (b - 1.0f - a);
     // A motion without keys keeps its start.
-    teki.motionFrame = frame > 0.0f ? frame : teki.motionFrame;
+    if (frame > 0.0f) teki.setMotionFrame(frame);
 }
 
 bool TaiOutsideKeyStopMoveAction::act(BTeki& teki) {

@@ -10,6 +10,13 @@
 #include "game/enemies/yai_strategy.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/world_hash.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
+#include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -77,10 +84,45 @@ int heapFree() {
 
 constexpr double kKiloBytes = 1024.0;
 
+// The identity motion table: motion n plays animation n.
+constexpr int kMotionAnims[TekiMgr::kMotionCount][1] = {{0}, {1}, {2},  {3},  {4},  {5},  {6}, {7},
+                                                        {8}, {9}, {10}, {11}, {12}, {13}, {14}};
+constexpr const int* kMotionRows[TekiMgr::kMotionCount] = {
+    kMotionAnims[0],  kMotionAnims[1],  kMotionAnims[2],  kMotionAnims[3],  kMotionAnims[4],
+    kMotionAnims[5],  kMotionAnims[6],  kMotionAnims[7],  kMotionAnims[8],  kMotionAnims[9],
+    kMotionAnims[10], kMotionAnims[11], kMotionAnims[12], kMotionAnims[13], kMotionAnims[14]};
+constexpr BaniMotionTable kMotionTable{TekiMgr::kMotionCount, kMotionRows};
+
+bool fileExists(const char* path) {
+    Stream* probe = gsys->openFile(path, true, true);
+    if (probe == nullptr) return false;
+    probe->close();
+    return true;
+}
+
 }  // namespace
+
+void TekiAnimationManager::read(Stream& stream) {
+    for (int kind = 0; kind < TekiMgr::kKindCount; ++kind) {
+        TekiModel* model = mgr.models[kind];
+        if (model == nullptr || model->animMgr == nullptr) {
+            kLog.error("TekiAnimationManager::read:model[%d]==null\n", kind);
+            return;
+        }
+        model->animMgr->read(stream);
+    }
+}
+
+const BaniMotionTable* TekiMgr::motionTable() { return &kMotionTable; }
+
+bool TekiMgr::kindHasModel(int kind) {
+    constexpr int kMizigen = 5, kFirstDorvel = 27, kLastDorvel = 29, kTrevik = 34;
+    return validKind(kind) && kind != kMizigen && (kind < kFirstDorvel || kind > kLastDorvel) && kind != kTrevik;
+}
 
 TekiMgr::TekiMgr(int count) {
     const int start = heapFree();
+    animationManager = ambrel::heapObject<TekiAnimationManager>(*this);
     for (int kind = 0; kind < kKindCount; ++kind) parameters[kind] = TekiParameters::createForKind(kind);
     for (int kind = 0; kind < kKindCount; ++kind) {
         if (parameters[kind] == nullptr) continue;
@@ -159,9 +201,45 @@ void TekiMgr::startStage() {
     for (int kind = 0; kind < kKindCount; ++kind) {
         if (kKinds[kind].alwaysBuilt) makeKind(kind);
     }
+    MemStat::start("teki data");
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        if (usingType[kind] != 0 && kindHasModel(kind)) loadModel(kind);
+    }
+    MemStat::end("teki data");
     for (int i = getFirst(); !isDone(i); i = getNext(i)) {
         if (auto* teki = static_cast<BTeki*>(getObject(i)); teki != nullptr) teki->reset();
     }
+}
+
+void TekiMgr::loadModel(int kind) {
+    const char* name = kKinds[kind].name;
+    char path[64];
+    std::snprintf(path, sizeof path, "tekis/%s/%s.mod", name, name);
+    // The shape loader stops the game on a missing file: a kind without its model keeps none (its
+    // enemies then play their motions without animations).
+    if (!fileExists(path)) {
+        kLog.print("?startStage:%s:no model\n", name);
+        return;
+    }
+    MemStat::start(name);
+    const int before = heapFree();
+    auto* model = ambrel::heapNew<TekiModel>();
+    model->shape = gsys->loadShape(path, true);
+    model->context = ambrel::heapNew<AnimContext>();
+    model->context->frame = 0.0f;
+    model->context->speed = AnimContext::kDefaultSpeed;
+    model->animMgr = ambrel::heapObject<AnimMgr>(model->shape, nullptr, nullptr);
+    if (model->shape != nullptr) model->shape->overrideJointAnim(0, model->context);
+    models[kind] = model;
+    const int afterModel = heapFree();
+    std::snprintf(path, sizeof path, "tekikeys/%s.key", name);
+    model->animMgr->load(path, nullptr);
+    MemStat::end(name);
+    const int afterKeys = heapFree();
+    add(model->animMgr);
+    kLog.print("startStage:%s uses %.2f[KB](model:%.2f,animation:%.2f)\n", name,
+               double(before - afterKeys) / kKiloBytes, double(before - afterModel) / kKiloBytes,
+               double(afterModel - afterKeys) / kKiloBytes);
 }
 
 void TekiMgr::refresh(Graphics& gfx) {

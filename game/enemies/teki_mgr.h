@@ -8,8 +8,12 @@
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/object_mgr.h"
 
+class AnimContext;
+class AnimMgr;
 class BTeki;
+class Shape;
 class TekiStrategy;
+struct BaniMotionTable;
 
 // The sound-effect numbers a kind's enemies play by table index.
 struct TekiSoundTable {
@@ -17,11 +21,30 @@ struct TekiSoundTable {
     const int* sounds = nullptr;
 };
 
+// A kind's model: its shape, the animation context every joint of it follows and the kind's
+// animations, read from "tekikeys/<name>.key".
+struct TekiModel {
+    Shape* shape = nullptr;
+    AnimContext* context = nullptr;
+    AnimMgr* animMgr = nullptr;
+};
+
+class TekiMgr;
+
+// Reads the animation lists of every kind's model, kinds 0 to 34 in order (each must have one).
+class TekiAnimationManager : public Node {
+public:
+    explicit TekiAnimationManager(TekiMgr& mgr) : Node("TekiAnimationManager"), mgr(mgr) {}
+    void read(Stream& stream) override;
+    TekiMgr& mgr;
+};
+
 class TekiMgr : public MonoObjectMgr {
 public:
     static constexpr int kKindCount = 35;
     static constexpr int kPoolSize = 80;  // the enemies of a day
     static constexpr int kShell = 10, kPearl = 13, kRocpe = 14, kSwallow = 4;
+    static constexpr int kMotionCount = 15;  // DEAD to TYPE_5
 
     // A pool of `count` enemies and the parameter set of every kind that has one, read from its file.
     explicit TekiMgr(int count);
@@ -36,6 +59,11 @@ public:
     bool hasType(int kind) const { return getTekiParameters(kind) != nullptr; }
     TekiStrategy* getStrategy(int kind) const { return validKind(kind) ? strategies[kind] : nullptr; }
     const TekiSoundTable* getSoundTable(int kind) const { return validKind(kind) ? soundTables[kind] : nullptr; }
+    TekiModel* getModel(int kind) const { return validKind(kind) ? models[kind] : nullptr; }
+    // Motion n plays animation n.
+    static const BaniMotionTable* motionTable();
+    // Whether the kind has a model of its own (the mizigen, the dorvels and the trevik have none).
+    static bool kindHasModel(int kind);
     static const char* getKindName(int kind);
     static FourCharId getCorpsePelletId(int kind);
     static bool validKind(int kind) { return kind >= 0 && kind < kKindCount; }
@@ -59,11 +87,16 @@ public:
     TekiParameters* parameters[kKindCount] = {};
     TekiStrategy* strategies[kKindCount] = {};
     const TekiSoundTable* soundTables[kKindCount] = {};
+    TekiModel* models[kKindCount] = {};
+    TekiAnimationManager* animationManager = nullptr;
 
 private:
     // The kind's strategy and sound table (the strategies of the kinds come with their own code;
     // until then a kind runs the plain strategy).
     void makeKind(int kind);
+    // The model "tekis/<name>/<name>.mod" and its animations "tekikeys/<name>.key", with the
+    // memory they took in the log.
+    void loadModel(int kind);
 };
 
 // The stage's enemy manager; null while none exists.

@@ -146,7 +146,8 @@ float octagonalDistance(const Vector3f& a, const Vector3f& b) {
 float groundHeight(float x, float z) { return mapMgr != nullptr ? mapMgr->getMinY(x, z, true) : 0.0f; }
 
 int currentMotion(BTeki& teki) { return teki.yai.motionNo; }
-bool motionRunning(BTeki& teki) { return teki.yai.motionRunning; }
+// A motion the kind has an animation of runs in the enemy's animator until that stops.
+bool motionRunning(BTeki& teki) { return teki.motionAnimated() ? !teki.motionStopped : teki.yai.motionRunning; }
 bool motionFinishing(BTeki& teki) { return teki.yai.motionFinishing; }
 
 void startMotion(BTeki& teki, int motion) {
@@ -154,6 +155,16 @@ void startMotion(BTeki& teki, int motion) {
     w.motionNo = motion;
     w.motionFinishing = false;
     w.motionFrame = 0.0f;
+    if (teki.hasAnimation(motion)) {
+        // Its keys come from the animator.
+        teki.startMotion(motion);
+        w.motionRunning = true;
+        w.pendingKey = -1;
+        return;
+    }
+    // Nothing plays in the enemy's own motion player.
+    teki.animatedMotion = false;
+    teki.currentMotion = -1;
     if (w.motionsLoop) {
         w.motionRunning = true;
         w.pendingKey = -1;
@@ -168,6 +179,10 @@ void finishMotion(BTeki& teki) {
     TekiYaiWork& w = teki.yai;
     if (w.motionFinishing) return;
     w.motionFinishing = true;
+    if (teki.motionAnimated()) {
+        teki.finishMotion();
+        return;
+    }
     // The motion plays to its end; its end key reaches the next step.
     w.motionRunning = false;
     w.pendingKey = 0;

@@ -14,8 +14,11 @@
 #include "game/world/core/game_core_section.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/world/route_mgr.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/pellet_config_writer.h"
+#include "tests/support/teki_model_writer.h"
 #include "tests/support/test_system.h"
+#include "tests/sysBrisel/shape_fixtures.h"
 
 namespace {
 
@@ -83,6 +86,19 @@ protected:
         teki->reset();
         return teki;
     }
+    // The states a collec without a way home goes through until it is back in state 3.
+    std::vector<int> circleAndBurrow(BTeki& teki, bool giveGrabKey) {
+        std::vector<int> states{teki.tekiState};
+        for (int step = 0; step < 30 * 30 && !(states.size() > 1 && states.back() == 3); ++step) {
+            teki.animate();
+            if (giveGrabKey && teki.tekiState == 5 && teki.motionFrame >= 10.0f) teki.animationKey(5, -1);
+            teki.countTimers();
+            teki.doAI();
+            teki.position = teki.position + teki.targetVelocity * gsys->frameDt;
+            if (teki.tekiState != states.back()) states.push_back(teki.tekiState);
+        }
+        return states;
+    }
     Pellet* pellet(const char* id, const Vector3f& at) {
         std::uint32_t v = 0;
         for (int i = 0; i < 4; ++i) v = v << 8 | std::uint8_t(id[i]);
@@ -141,19 +157,30 @@ TEST_F(TekiCollecTest, TheCollecWithoutAWayHomeCirclesThenDropsThePelletAndBurro
     teki->startAI(0);
     Pellet* p = pellet("ligt", Vector3f{60.0f, 0.0f, 0.0f});
     ASSERT_NE(p, nullptr);
-    std::vector<int> states{teki->tekiState};
-    for (int step = 0; step < 30 * 30 && !(states.size() > 1 && states.back() == 3); ++step) {
-        teki->animate();
-        // Without the kind's animations the grab motion's key (type 5) is given here.
-        if (teki->tekiState == 5 && teki->motionFrame >= 10.0f) teki->animationKey(5, -1);
-        teki->countTimers();
-        teki->doAI();
-        teki->position = teki->position + teki->targetVelocity * gsys->frameDt;
-        if (teki->tekiState != states.back()) states.push_back(teki->tekiState);
-    }
-    EXPECT_EQ(states, (std::vector<int>{3, 4, 5, 6, 14, 8, 9, 10, 3}));
+    // Without the kind's animations the grab motion's key (type 5) is given here.
+    EXPECT_EQ(circleAndBurrow(*teki, true), (std::vector<int>{3, 4, 5, 6, 14, 8, 9, 10, 3}));
     EXPECT_EQ(p->stickers, nullptr);
     EXPECT_EQ(teki->references[BTeki::kHeld].get(), nullptr);
+}
+
+// With the kind's model and animations (the day's files) the grab's key comes from its motion.
+TEST_F(TekiCollecTest, TheCollecsOwnAnimationGivesTheGrabItsKey) {
+    ambrel::test::ServedFiles files;
+    files.add("tekis/collec/collec.mod", ambrel::test::tekiModel("collec"));
+    files.add("tekis/collec/collec.anm", ambrel::test::tekiAnimationBundle("collec"));
+    files.add("tekikeys/collec.key", ambrel::test::tekiKeys("collec", false));
+    {
+        ambrel::test::StdoutCapture quiet;
+        mgr_->startStage();
+    }
+    BTeki* teki = collec(Vector3f{});
+    ASSERT_NE(teki, nullptr);
+    ASSERT_NE(teki->kindModel, nullptr);
+    teki->startAI(0);
+    Pellet* p = pellet("ligt", Vector3f{60.0f, 0.0f, 0.0f});
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(circleAndBurrow(*teki, false), (std::vector<int>{3, 4, 5, 6, 14, 8, 9, 10, 3}));
+    EXPECT_EQ(p->stickers, nullptr);
 }
 
 // Along the way points to its nest (the held pellet leads: it is moved here with the collec), then

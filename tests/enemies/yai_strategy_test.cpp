@@ -20,7 +20,10 @@
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "tests/support/headless_graphics.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/teki_model_writer.h"
 #include "tests/support/test_system.h"
+#include "tests/sysBrisel/shape_fixtures.h"
 
 namespace {
 
@@ -275,6 +278,32 @@ TEST_F(YaiLifeTest, EveryKindRunsFromBirthToDeathTheSameWayTwice) {
         // The hibaA has no damage or death of its own: it only waits and fires.
         EXPECT_EQ(first.died, kind != 23);
         // A dying state ends every life (the mar's in the air is its state 1).
+        if (kind != 23) {
+            EXPECT_TRUE(first.states.back() == 0 || (kind == 16 && first.states.back() == 1));
+        }
+    }
+}
+
+// With each kind's model and animations (the day's files) its motions play in the animator, and the
+// lives end as without them.
+TEST_F(YaiLifeTest, EveryKindRunsFromBirthToDeathTheSameWayTwiceWithItsAnimations) {
+    ambrel::test::ServedFiles files;
+    for (int kind = 15; kind <= 25; ++kind) {
+        const std::string name = TekiMgr::getKindName(kind);
+        files.add("tekis/" + name + "/" + name + ".mod", ambrel::test::tekiModel(name));
+        files.add("tekis/" + name + "/" + name + ".anm", ambrel::test::tekiAnimationBundle(name));
+        files.add("tekikeys/" + name + ".key", ambrel::test::tekiKeys(name, true));
+    }
+    ambrel::test::StdoutCapture quiet;
+    for (int kind = 15; kind <= 25; ++kind) {
+        SCOPED_TRACE(TekiMgr::getKindName(kind));
+        mgr_->usingType[kind] = 1;
+        const Run first = run(kind);
+        const Run second = run(kind);
+        mgr_->usingType[kind] = 0;
+        ASSERT_NE(mgr_->getModel(kind), nullptr);
+        EXPECT_EQ(first.log, second.log);
+        EXPECT_EQ(first.died, kind != 23);
         if (kind != 23) {
             EXPECT_TRUE(first.states.back() == 0 || (kind == 16 && first.states.back() == 1));
         }

@@ -482,14 +482,14 @@ TEST_F(ProgramStartTest, DayAssetsOfTheToolRunTheMainGameTheSameWayTwice) {
         EXPECT_TRUE(printsInOrder(
             result.output, {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
                             "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-                            "[PC Generator] default: read 35 generators, 35 fully recognised\n",
+                            "[PC Generator] default: read 39 generators, 39 fully recognised\n",
                             "[PC Generator] daily: read 8 generators, 8 fully recognised\n",
                             "[PC Generator] init: read 6 generators, 6 fully recognised\n",
                             "[PC Generator] plant: read 1 generators, 1 fully recognised\n",
                             // Every kind births through its manager: the container, three buried Budlets, the
                             // enemies, the boss, the bridge, the hinder rock, the gate and the sluice (the second
                             // captain finds no free captain in two-player play; the others are not creatures).
-                            "[PC Generator] default: initialised 35 recognised generators, spawned 31 creatures\n",
+                            "[PC Generator] default: initialised 39 recognised generators, spawned 35 creatures\n",
                             "[PC Generator] daily: initialised 8 recognised generators, spawned ",
                             "[PC Generator] init: initialised 6 recognised generators, spawned 6 creatures\n",
                             "[PC Generator] plant: initialised 1 recognised generators, spawned 1 creatures\n",
@@ -503,6 +503,15 @@ TEST_F(ProgramStartTest, DayAssetsOfTheToolRunTheMainGameTheSameWayTwice) {
             const std::size_t start = at + opened.size();
             const std::string name = result.output.substr(start, result.output.find_first_of(" \n", start) - start);
             EXPECT_EQ(day.count(name), 1u) << name << " is opened but not in the day profile";
+        }
+        // Every enemy kind the day places, and those they bring, loads its model and animations.
+        for (const std::string kind :
+             {"frog",   "iwagen",   "iwagon",   "ruzidi",   "swallow", "qurione", "palm",  "collec",
+              "kinoko", "shell",    "napkid",   "hollec",   "pearl",   "rocpe",   "tank",  "mar",
+              "beatle", "kabekuiA", "kabekuiB", "kabekuiC", "tamago",  "dororo",  "hibaA", "miurin",
+              "otama",  "namazu",   "chappb",   "swallob",  "frow"}) {
+            for (const std::string& file : {"tekis/" + kind + "/" + kind + ".mod", "tekikeys/" + kind + ".key"})
+                EXPECT_NE(result.output.find(opened + "dataDir/" + file + "\n"), std::string::npos) << file;
         }
         logs[pass] = fileText(path(log));
     }
@@ -935,7 +944,7 @@ TEST_F(ProgramStartTest, CoopDirectStartEntersTheMainGameOnTheFirstStage) {
          "[coop] direct start: the card select starts a new run\n",
          "[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
          "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-         "[PC Generator] default: initialised 35 recognised generators", "[PC Port] Game exited normally.\n"}))
+         "[PC Generator] default: initialised 39 recognised generators", "[PC Port] Game exited normally.\n"}))
         << result.output;
     EXPECT_EQ(result.output.find("NewBudlGameSection is not built yet"), std::string::npos);
 

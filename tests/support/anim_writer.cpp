@@ -111,4 +111,14 @@ AnimFileDesc sampleKeyedRotation() {
     return d;
 }
 
+AnimFileDesc sampleModelRotation() {
+    AnimFileDesc anim = sampleKeyedRotation();
+    anim.numJoints = 2;
+    AnimJointDesc arm = anim.joints.front();
+    arm.index = 1;
+    arm.parent = 0;
+    anim.joints.push_back(arm);
+    return anim;
+}
+
 }  // namespace ambrel::test

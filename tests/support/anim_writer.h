@@ -38,5 +38,7 @@ std::vector<std::uint8_t> animBinary(const AnimFileDesc& desc, bool keyed);
 // One joint whose rz channel has the keys (0, 0 deg, tangent 0) and (30, 90 deg, tangent 0);
 // every other channel is constant (scale 1, rotation 0, translation 0).
 AnimFileDesc sampleKeyedRotation();
+// The same turn of both joints of the sample model, "root" and "arm" below it.
+AnimFileDesc sampleModelRotation();
 
 }  // namespace ambrel::test

@@ -30,6 +30,7 @@
 #include "src/sysBrisel/world/cplate.h"
 #include "src/sysBrisel/world/navi_prop.h"
 #include "src/sysBrisel/world/route_group.h"
+#include "tests/support/teki_model_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
 
@@ -179,13 +180,26 @@ protected:
                 break;
             }
             case AssetFormat::AnimationList: {
-                Shape* shape = readShape("dataDir/budls/bluModel.mod");
+                // An enemy kind's key file goes with its own model and one animation per motion.
+                std::string model = "dataDir/budls/bluModel.mod";
+                int motions = 1;
+                const std::string keys = "dataDir/tekikeys/";
+                if (path.rfind(keys, 0) == 0) {
+                    const std::string kind = path.substr(keys.size(), path.size() - keys.size() - 4);
+                    model = "dataDir/tekis/" + kind + "/" + kind + ".mod";
+                    motions = kTekiMotionCount;
+                }
+                Shape* shape = readShape(model);
                 ASSERT_NE(shape, nullptr);
-                shape->name = "budls/bluModel.mod";  // as the game loads it: its bundle is named after it
+                static std::set<std::string> shapeNames;  // the shapes keep pointing at their names
+                // As the game loads it: its bundle is named after it.
+                shape->name = shapeNames.insert(belowDataDir(model)).first->c_str();
                 AnimMgr animations(shape, belowDataDir(path).c_str(), nullptr);
-                ASSERT_EQ(animations.animCount(), 1);
-                ASSERT_NE(animations.anim(0)->data, nullptr);
-                EXPECT_STRNE(animations.anim(0)->data->name, AnimMgr::kDummyName) << "the list names no motion";
+                ASSERT_EQ(animations.animCount(), motions);
+                for (int i = 0; i < motions; ++i) {
+                    ASSERT_NE(animations.anim(i)->data, nullptr);
+                    EXPECT_STRNE(animations.anim(i)->data->name, AnimMgr::kDummyName) << "the list names no motion";
+                }
                 gsys->currentBundleShape = nullptr;
                 break;
             }

@@ -32,6 +32,7 @@
 #include "tests/support/screen_layouts.h"
 #include "tests/support/sound_startup_files.h"
 #include "tests/support/stage_text_writer.h"
+#include "tests/support/teki_model_writer.h"
 #include "tests/support/teki_parameter_writer.h"
 #include "tests/support/texture_writer.h"
 
@@ -221,13 +222,9 @@ Bytes mapModel() {
 
 // A key-framed animation over the two joints of the sample model.
 Bytes animationBundle() {
-    AnimFileDesc anim = sampleKeyedRotation();
-    anim.numJoints = 2;
-    AnimJointDesc arm = anim.joints.front();
-    arm.index = 1;
-    arm.parent = 0;
-    anim.joints.push_back(arm);
-    return BundleWriter().object(BundleWriter::kDckAnimation, kMotionPath, animBinary(anim, true)).file();
+    return BundleWriter()
+        .object(BundleWriter::kDckAnimation, kMotionPath, animBinary(sampleModelRotation(), true))
+        .file();
 }
 
 // The Budlets' animation list: the one motion of the bundles, over its 31 frames.
@@ -321,7 +318,8 @@ void appendSecondFamilyEnemies(std::vector<GenRecord>& generators) {
 // captain (none is free in two-player play), an actor, a sliding platform with its route, a
 // standing map part, a map object, a hinder rock with its goal, a gate and a sluice.
 
-// One enemy of each first-family kind whose strategy a day runs.
+// One enemy of each first-family kind whose strategy a day runs (the black and water kinds, which
+// share the others' strategies, farther out).
 struct PlacedEnemy {
     const char* name;
     int kind;
@@ -331,7 +329,9 @@ constexpr PlacedEnemy kFirstFamilyEnemies[] = {
     {"ruzidi", 3, {-90.0f, 0.0f, 60.0f}},    {"palm", 7, {-20.0f, 0.0f, -70.0f}},
     {"napkid", 11, {60.0f, 0.0f, -60.0f}},   {"swallow", 4, {-150.0f, 0.0f, 150.0f}},
     {"kinoko", 9, {150.0f, 0.0f, 120.0f}},   {"shell", 10, {-160.0f, 0.0f, -20.0f}},
-    {"hollec", 12, {120.0f, 0.0f, -140.0f}},
+    {"hollec", 12, {120.0f, 0.0f, -140.0f}}, {"namazu", 30, {-200.0f, 0.0f, 250.0f}},
+    {"chappb", 31, {250.0f, 0.0f, -250.0f}}, {"swallob", 32, {-300.0f, 0.0f, 100.0f}},
+    {"frow", 33, {300.0f, 0.0f, 150.0f}},
 };
 
 Bytes defaultGenerators() {
@@ -687,6 +687,44 @@ void appendTekiParameterFiles(std::vector<RequiredAsset>& table, std::index_sequ
 }
 void appendTekiParameterFiles(std::vector<RequiredAsset>& table) {
     appendTekiParameterFiles(table, std::make_index_sequence<std::size(kTekiKindFiles)>{});
+}
+
+// The enemy kinds' models, animation lists and the bundles of their motions, one set per kind that
+// has a parameter class and a model (the mizigen has none); the stage start loads those of the kinds
+// in use.
+template <std::size_t Index>
+Bytes tekiKindModel() {
+    return test::tekiModel(kTekiKindFiles[Index].name);
+}
+template <std::size_t Index>
+Bytes tekiKindKeys() {
+    const std::string name = kTekiKindFiles[Index].name;
+    // The kinds without a sound table have no sound key.
+    const bool sounds = name != "iwagen" && name != "hollec" && name != "usuba";
+    return test::tekiKeys(name, sounds);
+}
+template <std::size_t Index>
+Bytes tekiKindMotions() {
+    return test::tekiAnimationBundle(kTekiKindFiles[Index].name);
+}
+
+template <std::size_t... Index>
+void appendTekiModelFiles(std::vector<RequiredAsset>& table, std::index_sequence<Index...>) {
+    static std::deque<std::string> paths;  // the rows keep pointers to these
+    (..., [&] {
+        const std::string name = kTekiKindFiles[Index].name;
+        if (name == "mizigen") return;
+        paths.push_back("dataDir/tekis/" + name + "/" + name + ".mod");
+        table.push_back({AssetProfile::Day, paths.back().c_str(), AssetFormat::Model, tekiKindModel<Index>});
+        paths.push_back("dataDir/tekis/" + name + "/" + name + ".anm");
+        table.push_back(
+            {AssetProfile::Day, paths.back().c_str(), AssetFormat::AnimationBundle, tekiKindMotions<Index>});
+        paths.push_back("dataDir/tekikeys/" + name + ".key");
+        table.push_back({AssetProfile::Day, paths.back().c_str(), AssetFormat::AnimationList, tekiKindKeys<Index>});
+    }());
+}
+void appendTekiModelFiles(std::vector<RequiredAsset>& table) {
+    appendTekiModelFiles(table, std::make_index_sequence<std::size(kTekiKindFiles)>{});
 }
 
 // The HUD's icons of the Budlet to throw next: none, then each colour's leaf, bud and flower
@@ -1093,6 +1131,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         appendHudIconTextures(all);
         appendContainerScreenTextures(all);
         appendTekiParameterFiles(all);
+        appendTekiModelFiles(all);
         appendBossAssets(all);
         return all;
     }();

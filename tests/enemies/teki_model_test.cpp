@@ -1,0 +1,222 @@
+// The enemy kinds' models and animations: the stage start loads those of the kinds in use from the
+// day profile's files, the animator's keys reach the enemy as its key types, and the enemies draw
+// their models.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_actions.h"
+#include "game/enemies/teki_mgr.h"
+#include "game/enemies/teki_personality.h"
+#include "game/enemies/yai_strategy.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
+#include "src/sysBrisel/world/world_hooks.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/recording_graphics.h"
+#include "tests/support/teki_model_writer.h"
+#include "tests/support/test_system.h"
+#include "tests/sysBrisel/shape_fixtures.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
+
+namespace {
+
+namespace t = ambrel::test;
+using K = t::TekiMotionKeyFrames;
+
+constexpr float kTick = 1.0f / 30.0f;
+std::vector<int> gSounds;
+
+class TekiModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedHooks_ = worldHooks();
+        worldHooks().playSound = [](SeContext&, int id) { gSounds.push_back(id); };
+        gSounds.clear();
+        savedDt_ = gsys->frameDt;
+        gsys->frameDt = kTick;
+        savedPrint_ = gsys->debugPrint;
+        gsys->debugPrint = 1;
+        // The enemies' files of the day profile, served below the data folder.
+        const std::string data = "dataDir/";
+        for (const t::RequiredAsset* asset : t::assetsOf(t::AssetProfile::Day)) {
+            const std::string path = asset->path;
+            if (path.rfind(data + "tekis/", 0) == 0 || path.rfind(data + "tekikeys/", 0) == 0)
+                files_.add(path.substr(data.size()), asset->write());
+        }
+        mgr_ = new (gsys->alloc(sizeof(TekiMgr))) TekiMgr(TekiMgr::kPoolSize);
+        tekiMgr = mgr_;
+    }
+    void TearDown() override {
+        tekiMgr = nullptr;
+        worldHooks() = savedHooks_;
+        gsys->frameDt = savedDt_;
+        gsys->debugPrint = savedPrint_;
+    }
+    std::string startStage(std::initializer_list<int> kinds) {
+        for (int kind : kinds) mgr_->usingType[kind] = 1;
+        t::StdoutCapture out;
+        mgr_->startStage();
+        return out.take();
+    }
+    BTeki* born(int kind) {
+        BTeki* teki = mgr_->newTeki(kind);
+        if (teki == nullptr) return nullptr;
+        teki->reset();
+        return teki;
+    }
+    // The key types one animation step gave, in arrival order.
+    std::vector<int> step(BTeki& teki) {
+        teki.keyBits = 0;
+        teki.lastKey = -1;
+        teki.animate();
+        std::vector<int> keys;
+        for (int type = 0; type < BTeki::kKeyTypeLimit; ++type)
+            if ((teki.keyBits & (1u << type)) != 0) keys.push_back(type);
+        return keys;
+    }
+
+    ambrel::test::ScopedTestSystem system_{std::size_t(16) << 20};
+    t::ServedFiles files_;
+    TekiMgr* mgr_ = nullptr;
+    WorldHooks savedHooks_;
+    float savedDt_ = 0.0f;
+    int savedPrint_ = 0;
+};
+
+// A shell brings its pearls; the mizigen has no model; a kind in use whose files are missing
+// keeps none and its enemies still play their motions (the stand-in's keys).
+TEST_F(TekiModelTest, TheStageStartLoadsTheModelsAndKeysOfTheKindsInUse) {
+    const std::string log = startStage({10, 5, 6});
+    for (int kind : {10, 13, 14, 6}) {
+        SCOPED_TRACE(kind);
+        TekiModel* model = mgr_->getModel(kind);
+        ASSERT_NE(model, nullptr);
+        ASSERT_NE(model->shape, nullptr);
+        ASSERT_NE(model->animMgr, nullptr);
+        EXPECT_EQ(model->animMgr->animCount(), TekiMgr::kMotionCount);
+        const std::string line = std::string("tekiMgr: startStage:") + TekiMgr::getKindName(kind) + " uses ";
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+    }
+    for (int kind : {5, 3, 15}) EXPECT_EQ(mgr_->getModel(kind), nullptr) << kind;
+    EXPECT_EQ(log.find("COULD NOT FIND ANIM"), std::string::npos) << log;
+    EXPECT_EQ(TekiMgr::motionTable()->animOf(14), 14);
+    EXPECT_EQ(TekiMgr::motionTable()->animOf(15), -1);
+
+    // A second family's kind without files plays its motions without animation.
+    BTeki* tank = born(15);
+    ASSERT_NE(tank, nullptr);
+    EXPECT_FALSE(tank->hasAnimation(tekimotion::kWait1));
+}
+
+// Every key of a motion arrives in its own step, as the enemy's key type: the loops (5 last), the
+// four cues 1 to 4, the end (0); the sound key plays the kind's table sound 0 and sets no key bit.
+// The key frames are those of the key infos' kinds.
+TEST_F(TekiModelTest, TheAnimatorsKeysArriveAsTheEnemysKeyTypes) {
+    startStage({10});
+    BTeki* shell = born(10);
+    ASSERT_NE(shell, nullptr);
+    static int context;
+    shell->seContext = reinterpret_cast<SeContext*>(&context);
+    shell->startMotion(tekimotion::kAttack);
+    ASSERT_TRUE(shell->motionAnimated());
+    EXPECT_FLOAT_EQ(shell->motionKeyFrame(0), float(K::kLoop));
+    EXPECT_FLOAT_EQ(shell->motionKeyFrame(2), float(K::kCues[0]));
+    EXPECT_FLOAT_EQ(shell->motionKeyFrame(5), float(K::kCues[3]));
+    struct Arrival {
+        int frame;
+        std::vector<int> keys;
+        int lastKey;
+    };
+    std::vector<Arrival> arrivals;
+    for (int tick = 0; tick < 40 && !shell->motionStopped; ++tick) {
+        const std::vector<int> keys = step(*shell);
+        if (!keys.empty()) arrivals.push_back({int(shell->motionFrame + 0.5f), keys, shell->lastKey});
+    }
+    ASSERT_EQ(arrivals.size(), 6u);
+    const std::vector<Arrival> expected = {{K::kLoop, {5, 6}, 5}, {K::kCues[0], {1}, 1}, {K::kCues[1], {2}, 2},
+                                           {K::kCues[2], {3}, 3}, {K::kCues[3], {4}, 4}, {K::kEnd, {0}, 0}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(arrivals[i].frame, expected[i].frame);
+        EXPECT_EQ(arrivals[i].keys, expected[i].keys);
+        EXPECT_EQ(arrivals[i].lastKey, expected[i].lastKey);
+    }
+    EXPECT_TRUE(shell->motionStopped);
+    EXPECT_EQ(gSounds, std::vector<int>{103});   // the shell's table sound 0
+    EXPECT_FLOAT_EQ(shell->motionSpeed, 30.0f);  // the motion's own speed
+
+    // A motion asked to finish still plays to its end, then stops.
+    shell->startMotion(tekimotion::kWait1);
+    step(*shell);
+    shell->finishMotion();
+    EXPECT_TRUE(shell->motionFinishing);
+    int ticks = 0;
+    while (!shell->motionStopped && ticks < 40) {
+        step(*shell);
+        ++ticks;
+    }
+    EXPECT_TRUE(shell->motionStopped);
+    EXPECT_FALSE(shell->motionFinishing);
+    EXPECT_EQ(shell->lastKey, 0);
+}
+
+// The second family's motions play in the animator too: a motion runs until its end key.
+TEST_F(TekiModelTest, TheSecondFamilysMotionsRunInTheAnimator) {
+    startStage({15});
+    BTeki* tank = born(15);
+    ASSERT_NE(tank, nullptr);
+    yai::startMotion(*tank, tekimotion::kWait1);
+    EXPECT_TRUE(tank->motionAnimated());
+    EXPECT_TRUE(yai::motionRunning(*tank));
+    int ticks = 0;
+    while (yai::motionRunning(*tank) && ticks < 40) {
+        step(*tank);
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, K::kEnd);
+    EXPECT_EQ(tank->lastKey, 0);
+}
+
+// Every kind the day's files give a model draws it once per refresh (through its strategy: the
+// usuba has none).
+TEST_F(TekiModelTest, EveryKindWithAModelDrawsIt) {
+    std::vector<int> kinds;
+    for (int kind = 0; kind < TekiMgr::kKindCount; ++kind) {
+        if (mgr_->hasType(kind)) mgr_->usingType[kind] = 1;
+    }
+    startStage({});
+    for (int kind = 0; kind < TekiMgr::kKindCount; ++kind) {
+        if (!mgr_->hasType(kind) || !TekiMgr::kindHasModel(kind)) continue;
+        BTeki* teki = born(kind);
+        ASSERT_NE(teki, nullptr) << kind;
+        ASSERT_NE(teki->kindModel, nullptr) << kind;
+        if (mgr_->getStrategy(kind) != nullptr) kinds.push_back(kind);
+    }
+    ASSERT_EQ(kinds.size(), 29u);  // the 31 kinds with a parameter set but the mizigen and the usuba
+    BTeki* mizigen = born(5);
+    ASSERT_NE(mizigen, nullptr);
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    gfx.setCamera(&camera);
+    mgr_->refresh(gfx);
+    ASSERT_EQ(gfx.shapes.size(), kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(gfx.shapes[i], mgr_->getModel(kinds[i])->shape) << i;
+    // Without its model bit an enemy is not drawn.
+    for (int i = mgr_->getFirst(); !mgr_->isDone(i); i = mgr_->getNext(i)) {
+        auto* teki = static_cast<BTeki*>(mgr_->getObject(i));
+        EXPECT_EQ(teki->kindModel == nullptr, teki->tekiType == 5);
+        if (mgr_->getStrategy(teki->tekiType) != nullptr && teki->kindModel != nullptr) {
+            EXPECT_NE(teki->options & BTeki::kDrawnThisFrame, 0u);
+        }
+        teki->clearOptions(BTeki::kDrawModel);
+    }
+    gfx.clearRecord();
+    mgr_->refresh(gfx);
+    EXPECT_TRUE(gfx.shapes.empty());
+}
+
+}  // namespace
