@@ -183,9 +183,12 @@ protected:
                 ASSERT_NE(shape, nullptr);
                 shape->name = "budls/bluModel.mod";  // as the game loads it: its bundle is named after it
                 AnimMgr animations(shape, belowDataDir(path).c_str(), nullptr);
-                ASSERT_EQ(animations.animCount(), 1);
-                ASSERT_NE(animations.anim(0)->data, nullptr);
-                EXPECT_STRNE(animations.anim(0)->data->name, AnimMgr::kDummyName) << "the list names no motion";
+                // One motion, or (the bosses') one motion under every motion number.
+                ASSERT_GE(animations.animCount(), 1);
+                for (int n = 0; n < animations.animCount(); ++n) {
+                    ASSERT_NE(animations.anim(n)->data, nullptr) << n;
+                    EXPECT_STRNE(animations.anim(n)->data->name, AnimMgr::kDummyName) << "the list names no motion";
+                }
                 gsys->currentBundleShape = nullptr;
                 break;
             }
