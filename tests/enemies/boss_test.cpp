@@ -665,3 +665,34 @@ TEST_F(BossTest, APomOpensAtOnceOrWhenTouched) {
         EXPECT_EQ(pom->hitFast, 0);
     }
 }
+
+// The King wakes only for prey strictly nearer than s10, and comes out fighting.
+TEST_F(BossTest, TheKingAppearsForPreyStrictlyWithinItsRadius) {
+    manager_->countUse(3, 1);
+    writeBossData();
+    manager_->loadStage();
+    gsys->frameDt = 1.0f / 30.0f;
+    struct Case {
+        float distance;
+        bool wakes;
+    };
+    const Case cases[] = {{75.0f, false}, {74.9f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        auto* king = static_cast<King*>(birth(3, {0.0f, 0.0f, 0.0f}));
+        ASSERT_NE(king, nullptr);
+        ASSERT_FLOAT_EQ(king->prop().f("s10"), 75.0f);
+        naviMgr = ambrel::heapNew<NaviMgr>(1);
+        Navi* captain = naviMgr->birthNavi();
+        ASSERT_NE(captain, nullptr);
+        captain->position = Vector3f{c.distance, 0.0f, 0.0f};
+        king->preUpdate();
+        king->behave();
+        EXPECT_EQ(king->nextState, c.wakes ? King::kAppear : King::kUnderground);
+        EXPECT_EQ(king->appeared, c.wakes ? 1 : 0);
+        EXPECT_EQ(king->targetable, c.wakes ? 1 : 0);
+        EXPECT_EQ(king->invincible, c.wakes ? 0 : 1);
+        naviMgr = nullptr;
+        manager_->kill(*king);
+    }
+}
