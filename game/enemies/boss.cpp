@@ -108,7 +108,8 @@ void Boss::lifeChanged() {
 
 void Boss::applyPendingDamage() {
     if (pendingDamage == 0.0f) return;
-    life = std::max(0.0f, life - pendingDamage);
+    const float damage = damageScale != nullptr ? damageScale(pendingDamage) : pendingDamage;
+    life = std::max(0.0f, life - damage);
     pendingDamage = 0.0f;
     lifeChanged();
 }

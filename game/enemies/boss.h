@@ -71,6 +71,8 @@ public:
     virtual void finishKill();
     // Called by the manager's kill-all after the kill: the kind ends its effects.
     virtual void stopEffects() {}
+    // The pool gave the boss its shape object: the kind starts its animator on it.
+    virtual void startAnimator() {}
 
     // The shared operations of the kinds.
     // A ring of the drop pellets around `at` and, when `withItem`, the drop item; then the
@@ -90,6 +92,8 @@ public:
     bool outsideTerritory();
     // The pending damage, scaled, off the life; the gauge follows.
     void applyPendingDamage();
+    // The enemy-health setting's scale of the damage bosses take (the shell sets it).
+    static inline float (*damageScale)(float damage) = nullptr;
     // The gauge follows a change of life.
     void lifeChanged();
 
@@ -136,6 +140,11 @@ public:
     BossShapeObj* shapeObject = nullptr;
     // The renderer keeps a pointer to the model-view matrix it was given: it lives with the boss.
     Matrix4f modelView{};
+    // Joint matrices (world space) posed in the simulation pass of a deterministic tick and
+    // replayed in its presentation pass; room for the model's joints, from the pool's building.
+    Matrix4f* recordedJoints = nullptr;
+    std::int32_t recordedJointRoom = 0;
+    std::int32_t recordedJointCount = 0;
 };
 
 // The drop pellet of a colour (0..2) and size (0..3); 0 outside the table.

@@ -6,13 +6,18 @@
 #include "game/audio/se_system.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
+#include "game/port/two_pass_tick.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/gen_object.h"
 #include "game/world/items/interaction.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {
@@ -67,62 +72,111 @@ void BossKind::die() {
     finishKill();
 }
 
-// --- walkers
+// --- animation and the shared searches
 
-BossWalker::BossWalker(BossKindProp* props, float bodySize, float walkSpeed, float turnRate)
-    : BossKind(props), bodySize(bodySize), walkSpeed(walkSpeed), turnRate(turnRate) {}
+namespace {
 
-void BossWalker::initKind(BirthInfo& /*placement*/) {
-    size = bodySize;
-    needsShadow = 1;
-    state = nextState = kWander;
-    flags |= kOnGround;
-}
-
-void BossWalker::behave() {
-    if (isShakeOffDue()) {
-        nextState = kShake;
-        flickStickers();
+// Motion m plays the m-th animation of the kind's list.
+struct IdentityMotions {
+    int rows[BossKind::kMotions][1];
+    const int* pointers[BossKind::kMotions];
+    BaniMotionTable table;
+    IdentityMotions() {
+        for (int m = 0; m < BossKind::kMotions; ++m) {
+            rows[m][0] = m;
+            pointers[m] = rows[m];
+        }
+        table.count = BossKind::kMotions;
+        table.motions = pointers;
     }
-    switch (state) {
-        case kWander:
-        case kShake:
-            pickWanderTarget();
-            if (isCaptainInReach()) nextState = kChase;
-            break;
-        case kChase:
-            if (naviMgr != nullptr) {
-                if (Navi* navi = naviMgr->findClosestNavi(position)) {
-                    targetCreature = navi;
-                    targetPosition = navi->position;
-                }
-            }
-            if (outsideTerritory() || !isCaptainInReach()) nextState = kWander;
-            break;
-        default:
-            nextState = kWander;
-    }
-    turnToTarget(turnRate);
-    headFor(*this, walkSpeed);
+};
+const BaniMotionTable* bossMotionTable() {
+    static const IdentityMotions motions;
+    return &motions.table;
 }
 
-// The kinds' sizes, walking speeds and turn rates from their own lists.
-Spider::Spider(BossKindProp* props) : BossWalker(props, props->f("p22"), props->f("p21"), props->f("p10")) {
-    dropUpwardSpeed = props->f("p31");
+}  // namespace
+
+void BossKind::startAnimator() {
+    if (shapeObject == nullptr || shapeObject->animMgr == nullptr) {
+        animator.init(nullptr, nullptr, nullptr);
+        return;
+    }
+    animator.init(shapeObject->context, shapeObject->animMgr, bossMotionTable());
 }
-Snake::Snake(BossKindProp* props) : BossWalker(props, props->f("p10"), props->f("u02"), props->f("t10")) {}
-void Snake::initKind(BirthInfo& placement) {
-    BossWalker::initKind(placement);
-    riseNearTarget = 1;
+
+void BossKind::startMotion(int motion) {
+    if (!animator.hasMotion(motion)) return;
+    animator.startMotion(BaniMotionInfo(motion));
+    animator.listener = this;
 }
-King::King(BossKindProp* props) : BossWalker(props, props->f("p00") * 0.25f, props->f("s10"), props->f("s00")) {
-    dropUpwardSpeed = props->f("p10");
+
+void BossKind::finishMotion() {
+    BaniMotionInfo info(animator.motionNumber);
+    info.listener = this;
+    animator.finishMotion(info);
+}
+
+void BossKind::advanceAnimation() {
+    if (shapeObject != nullptr && ambrel::det::isFirstDrawPass()) animator.checkEventKeys(animSpeed);
+}
+
+void BossKind::keyEvent(int kind, int /*value*/) {
+    if (kind == BaniKeyEvent::kFinished) animFinished = 1;
+    if (kind == BaniKeyEvent::kLoopEnd) ++loopCount;
+}
+
+void BossKind::refresh(Graphics& gfx) {
+    if (shapeObject == nullptr || shapeObject->shape == nullptr) return;
+    animator.updateContext();
+    Shape& shape = *shapeObject->shape;
+    const bool deterministic = ambrel::det::isDeterministic();
+    const int joints = shape.joints.count;
+    if (!ambrel::det::isFirstDrawPass() && deterministic && joints > 0 && recordedJointCount == joints &&
+        gfx.currentCamera != nullptr && shape.animMatrices != nullptr) {
+        // The presentation pass repeats the pose of the simulation pass.
+        for (int j = 0; j < joints; ++j) gfx.currentCamera->view.multiplyTo(recordedJoints[j], shape.animMatrices[j]);
+        return;
+    }
+    Boss::refresh(gfx);
+    if (deterministic && ambrel::det::isFirstDrawPass() && gfx.currentCamera != nullptr &&
+        shape.animMatrices != nullptr && joints <= recordedJointRoom) {
+        recordedJointCount = joints;
+        for (int j = 0; j < joints; ++j) {
+            gfx.currentCamera->inverseView.multiplyTo(shape.animMatrices[j], recordedJoints[j]);
+        }
+    }
+}
+
+void BossKind::collisionCallback(CollEvent& event) {
+    Boss::collisionCallback(event);
+    if (event.other != nullptr) collisionEvent(*event.other);
+}
+
+bool BossKind::available(Creature& creature) {
+    return creature.isAlive() && creature.isVisible() && !creature.isBuried();
+}
+
+int BossKind::freeStickerCount() {
+    int count = 0;
+    for (Creature* sticker = stickers; sticker != nullptr; sticker = sticker->nextSticker) {
+        if (sticker->isAlive() && (sticker->flags & Creature::kHeldInMouth) == 0) ++count;
+    }
+    return count;
+}
+
+int BossKind::mouthStickerCount() {
+    int count = 0;
+    for (Creature* sticker = stickers; sticker != nullptr; sticker = sticker->nextSticker) {
+        if (sticker->isAlive() && (sticker->flags & Creature::kHeldInMouth) != 0) ++count;
+    }
+    return count;
 }
 
 // --- Kogane: hidden until something comes close, then it walks about, drops pellets when hit,
 // and leaves after its stay.
 
-Kogane::Kogane(BossKindProp* props) : BossWalker(props, 20.0f, props->f("p00"), props->f("p10")) {}
+Kogane::Kogane(BossKindProp* props) : BossKind(props) {}
 
 void Kogane::behave() {
     BossKindProp& p = prop();
@@ -244,8 +298,8 @@ void Kogane::dropForHit() {
     if (seContext != nullptr) seContext->playSe(kKoganePelletSound);
 }
 
-void Kogane::initKind(BirthInfo& placement) {
-    BossWalker::initKind(placement);
+void Kogane::initKind(BirthInfo& /*placement*/) {
+    flags |= kOnGround;
     mapRadius = 25.0f;
     targetable = 0;
     invincible = 1;
@@ -273,96 +327,6 @@ int King::loops(int n, int lo, int hi, int first, int middle, int last) {
                         static_cast<float>(middle) * x * (x - 2.0f) + static_cast<float>(last) * x * (x - 1.0f) / 2.0f;
     const int count = static_cast<int>(value + 0.5f);
     return std::max(first, std::min(last, count));
-}
-
-// --- KingBack
-
-KingBack::KingBack(BossKindProp* props) : BossKind(props) {}
-void KingBack::initKind(BirthInfo& /*placement*/) {
-    size = 30.0f;
-    state = nextState = 0;
-}
-
-// --- slime, nucleus and core
-
-Nucleus::Nucleus(BossKindProp* props) : BossKind(props) {}
-void Nucleus::initKind(BirthInfo& /*placement*/) {
-    size = 10.0f;
-    state = nextState = 0;
-    flags |= kNoGravity;
-}
-void Nucleus::update() {
-    // What the nucleus and the core take is the slime's.
-    if (owner != nullptr) owner->pendingDamage += pendingDamage;
-    pendingDamage = 0.0f;
-    if (alive != 0 && life <= 0.0f) {
-        die();
-        return;
-    }
-    Creature::update();
-}
-
-void Nucleus::behave() {
-    targetVelocity = velocity = Vector3f{};
-    if (owner != nullptr) position = owner->position;
-}
-void Nucleus::die() { alive = atari = 0; }
-
-Slime::Slime(BossKindProp* props) : BossKind(props) {}
-void Slime::initKind(BirthInfo& /*placement*/) {
-    size = prop().f("p00") * 0.5f;
-    needsShadow = 1;
-    state = nextState = 0;
-    flags |= kOnGround;
-}
-float Slime::snapDamage(float distance, int& hitClass) const {
-    const BossKindProp& p = prop();
-    if (distance > p.f("s60")) {
-        hitClass = 2;
-        return distance * p.f("s62");
-    }
-    if (distance > p.f("s61")) {
-        hitClass = 1;
-        return distance * p.f("s63");
-    }
-    hitClass = 0;
-    return distance * p.f("s64");
-}
-void Slime::behave() {
-    // The slime's own life stands for its jelly; the hits pass on to the core by their distance.
-    pickWanderTarget();
-    turnToTarget(1.0f);
-    headFor(*this, prop().f("s30"));
-    if (isShakeOffDue()) flickStickers();
-}
-void Slime::die() {
-    alive = atari = 0;
-    dropTreasure(position, 0.0f, true);
-    for (Nucleus* part : {nucleus, core}) {
-        if (part == nullptr || bossMgr == nullptr) continue;
-        part->die();
-        bossMgr->kill(*part);
-    }
-    finishKill();
-}
-
-// --- Pom: opens and closes in turn and takes the Budlet thrown into it while open.
-
-Pom::Pom(BossKindProp* props) : BossKind(props) {}
-void Pom::initKind(BirthInfo& /*placement*/) {
-    size = prop().f("p00");
-    state = nextState = kClosed;
-    stateTimer = 0.0f;
-}
-void Pom::behave() {
-    targetVelocity = Vector3f{};
-    stateTimer += frameTime();
-    const float stay = state == kClosed ? prop().f("s01") * 10.0f : prop().f("s00") * 10.0f;
-    if (stateTimer > stay) {
-        nextState = state == kClosed ? kOpen : kClosed;
-        stateTimer = 0.0f;
-        ++loopCount;
-    }
 }
 
 // --- Mizu

@@ -5,62 +5,264 @@
 #include <cstdint>
 
 #include "game/enemies/boss.h"
+#include "src/sysBrisel/shape/bani_animator.h"
 
 // The common frame of the kinds: damage, death, then the creature update whose AI step is the
-// kind's behaviour.
-class BossKind : public Boss {
+// kind's behaviour. Each boss plays its motions on its own animator; the key events come back to
+// the kind's `keyEvent`.
+class BossKind : public Boss, public BaniAnimKeyListener {
 public:
+    static constexpr int kMotions = 16;
+
     using Boss::Boss;
 
     void update() override;
     void doAI() override { behave(); }
     bool isAppeared() override { return alive != 0; }
+    void startAnimator() override;
+    void refresh(Graphics& gfx) override;
+    void onKeyEvent(const BaniKeyEvent& event) override { keyEvent(event.type, event.value); }
 
     virtual void behave() {}
     // The start of its death; by default it drops its treasure and leaves.
     virtual void die();
+    // By default: a motion end sets animFinished, a loop end counts.
+    virtual void keyEvent(int kind, int value);
+    void updateAnimation() override { advanceAnimation(); }
+    void collisionCallback(CollEvent& event) override;
+    // A creature that touched the boss.
+    virtual void collisionEvent(Creature& /*other*/) {}
+
+    // The motion with this boss as its listener; nothing without animation data.
+    void startMotion(int motion);
+    void finishMotion();
+    // The animator walks its keys at animSpeed, only outside the presentation pass.
+    void advanceAnimation();
+    float animFrame() const { return animator.counter; }
+    // A creature that may be seen, reached and hit: alive, visible and not buried.
+    static bool available(Creature& creature);
+    int freeStickerCount();
+    int mouthStickerCount();
 
     float dropUpwardSpeed = 0.0f;
     std::uint8_t dropsItem = 1;
+    BaniTekiAnimator animator;
 };
 
-// The walking bosses: they wander around their home, go for a captain in reach, shake off the
-// Budlet stuck on them when hit enough, and give up a target outside their territory.
-class BossWalker : public BossKind {
+// The King: underground until prey comes near, then it wanders, chases, bites Budlets into its
+// mouth, chews and swallows them, chokes on bombs, jumps on prey, shakes off and dies.
+class King final : public BossKind {
 public:
-    enum State : std::int32_t { kWander = 0, kChase = 1, kShake = 2 };
-
-    BossWalker(BossKindProp* props, float bodySize, float walkSpeed, float turnRate);
-    void initKind(BirthInfo& placement) override;
-    void behave() override;
-
-    float bodySize;
-    float walkSpeed;
-    float turnRate;
-};
-
-class Spider final : public BossWalker {
-public:
-    explicit Spider(BossKindProp* props);
-};
-
-class Snake final : public BossWalker {
-public:
-    explicit Snake(BossKindProp* props);
-    void initKind(BirthInfo& placement) override;
-    std::uint8_t riseNearTarget = 1;
-};
-
-class King final : public BossWalker {
-public:
+    enum State : std::int32_t {
+        kDying = 0,
+        kGulp = 1,
+        kChoke = 2,
+        kTurnHome = 3,
+        kTurnToTarget = 4,
+        kBite = 5,
+        kJump = 6,
+        kEmptyMouth = 7,
+        kChew = 8,
+        kWander = 9,
+        kChase = 10,
+        kChaseBudl = 11,
+        kReturnHome = 12,
+        kShakeOff = 13,
+        kLost = 14,
+        kAppear = 15,
+        kUnderground = 16
+    };
     explicit King(BossKindProp* props);
     // The loops of a gulp or a choke for n Budlet (or bombs): `first` at lo or fewer, `last` at hi
     // or more, between them the quadratic through first, middle and last, rounded and kept
     // within first..last.
     static int loops(int n, int lo, int hi, int first, int middle, int last);
+
+    void initKind(BirthInfo& placement) override;
+    void update() override;
+    void behave() override;
+    void die() override {}
+    void keyEvent(int kind, int value) override;
+    bool isAppeared() override { return appeared != 0; }
+    void bombHit(void* extra) override;
+    void finishKill() override;
+    // The blend, the feet's contact, walking velocity and stomps; then the animation.
+    void updateAnimation() override;
+
+    void startBlend(float rate);
+    bool preyAtMouth();
+    bool findCaptain();
+    bool findBudl();
+    bool targetLost();
+    bool findJumpTarget();
+    void rethinkBiteMode();
+    void pressAround();
+    bool needsTurn();
+    bool liveBudlInMouth();
+    void bite();
+    void setWalk(int next, bool clearTarget);
+    void go(int next, int motion, float blend, bool clearTarget);
+    void goBite();
+    void goJump();
+    void goShakeOff();
+    void goDead();
+    void appear();
+
+    std::uint8_t appeared = 0;
+    std::uint8_t biteMode = 1;
+    std::uint8_t mouthOpen = 0;
+    std::uint8_t drool = 0;
+    std::uint8_t mouthOpenFx = 0;
+    std::uint8_t blendCapture = 0;
+    std::uint8_t footDown[2] = {1, 1};
+    std::uint8_t footDownBefore[2] = {1, 1};
+    std::int32_t slotMask = 0;
+    std::int32_t slotCount = 0;
+    std::int32_t loopLimit = 0;
+    std::int32_t jumpCount = 0;
+    std::int32_t bombsSwallowed = 0;
+    std::int32_t stickerTotal = 0;
+    std::int32_t stomps = 0;
+    float pulsePhase = 0.0f;
+    float jumpHalfAngle = 0.0f;
+    float blendRate = 0.0f;
+    float blendProgress = 0.0f;
+    float walkFactor = 0.0f;
+    Vector3f mouthPoint;
+    Vector3f jumpFrom;
+    Vector3f jumpTo;
+    Vector3f foot[2];
 };
 
-class Kogane final : public BossWalker {
+// The Spider: hangs above its home, drops when a captain comes near, walks on four legs stepped
+// in a wave (0, 1, 2, 3), rests, shakes off and, when killed, falls apart.
+class Spider final : public BossKind {
+public:
+    enum State : std::int32_t {
+        kDying = 0,
+        kWander = 1,
+        kChase = 2,
+        kChaseBudl = 3,
+        kReturnHome = 4,
+        kShake = 5,
+        kRest = 6,
+        kHanging = 7,
+        kDrop = 8
+    };
+    static constexpr int kLegs = 4;
+    static constexpr float kDropStartFrame = 20.0f;
+    explicit Spider(BossKindProp* props);
+
+    void initKind(BirthInfo& placement) override;
+    void update() override;
+    void behave() override;
+    void die() override {}
+    void keyEvent(int kind, int value) override;
+    bool isAppeared() override { return appeared != 0; }
+
+    void goWalk(int next);
+    void goRest();
+    void goShake();
+    void goDead();
+    void endOfWalk();
+    bool findCaptain();
+    bool findBudl();
+    bool targetLost();
+    // The wave gait: a cycle starts when leg 0 is down and ready; each ready leg steps in turn.
+    void newWalk();
+    void gait();
+    // The feet in the air move along their steps and land on the ground.
+    void moveLegs();
+
+    std::uint8_t appeared = 0;
+    std::uint8_t perishPending = 1;
+    std::uint8_t halfDead = 0;
+    std::uint8_t breakPending = 1;
+    std::uint8_t triggered = 0;
+    std::uint8_t shake = 0;
+    std::uint8_t walking = 0;
+    std::uint8_t cycleDone = 0;
+    std::uint8_t legMoving[kLegs] = {};
+    std::uint8_t legReady[kLegs] = {};
+    std::uint8_t legLifting[kLegs] = {};
+    std::int32_t loopLimit = 0;
+    std::int32_t shakeMode = 0;
+    float stepPhase[kLegs] = {};
+    float stepHeading = 0.0f;
+    float shakePhase = 0.0f;
+    Vector3f stepCentre;
+    Vector3f legFoot[kLegs];
+    Vector3f stepStart[kLegs];
+    Vector3f stepEnd[kLegs];
+    // The order the legs started their steps in, for the gait's record.
+    std::int32_t stepOrder[kLegs] = {-1, -1, -1, -1};
+    std::int32_t stepsStarted = 0;
+};
+
+// The Snake: lives in a hole, rises near the creature that comes close, turns its head to it,
+// strikes into one of five areas, swallows the Budlet it catches, chews while Budlet cling to
+// its neck, shakes them off and digs in, and collapses segment by segment when it dies.
+class Snake final : public BossKind {
+public:
+    enum State : std::int32_t {
+        kDying = 0,
+        kChew = 1,
+        kTurnCaptain = 2,
+        kTurnBudl = 3,
+        kAttack = 4,
+        kSwallow = 5,
+        kIdle = 6,
+        kShakeOff = 7,
+        kUnderground = 8,
+        kRising = 9
+    };
+    static constexpr int kAreas = 5;
+    static constexpr int kSegments = 8;
+    explicit Snake(BossKindProp* props);
+    void initKind(BirthInfo& placement) override;
+    void update() override;
+    void behave() override;
+    void die() override {}
+    void keyEvent(int kind, int value) override;
+    bool isAppeared() override { return alive != 0 && state != kUnderground; }
+    void updateAnimation() override;
+
+    // The chewing loops wanted for n Budlet clinging outside the mouth.
+    static int chewLoops(int n, int lo, int hi, int middle, int most);
+    bool insideArea(Creature& creature, int area);
+    bool findBudlInAreas();
+    bool findTargetInAreas();
+    bool findCaptainTarget();
+    bool findBudlTarget();
+    bool isTargetLost();
+    void startTurn(int next);
+    void startChew();
+    void startAttack(float frame);
+    void startShakeOff();
+    void startIdle();
+    void startDeath();
+    void rise(Creature& near);
+    void bite();
+    void collapse();
+
+    std::uint8_t riseNearTarget = 1;
+    std::uint8_t attacking = 1;
+    std::uint8_t firstRise = 1;
+    std::uint8_t collapseStarted = 0;
+    std::int32_t mouthSlots = 0;
+    std::int32_t mouthCount = 0;
+    std::int32_t mouthSlotCount = -1;
+    std::int32_t attackArea = 0;
+    std::int32_t collapseSegment = kSegments - 1;
+    float birthFacing = 0.0f;
+    float gaugeScale = 0.0f;
+    float sinkFactor[kSegments] = {};
+    Vector3f birthPosition;
+    Vector3f forward;
+    Vector3f side;
+};
+
+class Kogane final : public BossKind {
 public:
     explicit Kogane(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
@@ -81,50 +283,135 @@ public:
     float pauseTime = 0.0f;
 };
 
-// The King's back: only a body over which the King is drawn.
+// The King's back: a body that stands where it was born and animates.
 class KingBack final : public BossKind {
 public:
     explicit KingBack(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    void update() override;
 };
 
 class Slime;
 
-// The slime's nucleus and core: they ride with their slime.
+// The slime's nucleus (on which Budlet stick) and core (at which they are thrown): they ride
+// with their slime and hand every damage on to it.
 class Nucleus final : public BossKind {
 public:
+    enum State : std::int32_t { kDead = 0, kHurt = 1, kIdle = 2, kReaction = 3 };
     explicit Nucleus(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
-    // Hands its damage on to the slime; its own life falls only with the slime's death.
     void update() override;
     void behave() override;
     void die() override;
+    bool isAppeared() override { return false; }
+    void collisionEvent(Creature& other) override;
+
     Slime* owner = nullptr;
     std::uint8_t isCore = 0;
+    std::uint8_t hitFlag = 0;
+    std::int32_t stickerCount = 0;
 };
 
+// The slime: a chain of four spheres the behaviour pushes and pulls like an inchworm; hidden
+// until something comes near its home.
 class Slime final : public BossKind {
 public:
+    enum State : std::int32_t {
+        kDying = 0,
+        kWander = 1,
+        kChase = 2,
+        kChaseBudl = 3,
+        kReturnHome = 4,
+        kCoreHit = 5,
+        kRecover = 6,
+        kHidden = 7,
+        kAppearing = 8,
+        kDead = 9
+    };
+    static constexpr int kSpheres = 4;
+    struct Sphere {
+        Vector3f position;
+        Vector3f velocity;
+        Vector3f drive;
+        Vector3f target;
+    };
     explicit Slime(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    void update() override;
     void behave() override;
-    void die() override;
+    void die() override {}
+    bool isAppeared() override { return state != kHidden && state != kDead && alive != 0; }
+    void collisionEvent(Creature& other) override;
     // The damage of the snap of a core hit that starts with the nucleus and the core that far
     // apart, and its strength class: beyond s60 class 2 at s62 a unit, beyond s61 class 1 at s63,
     // else class 0 at s64.
     float snapDamage(float distance, int& hitClass) const;
 
+    void changeState(int next);
+    void pullInnerSpheres();
+    void pullEndSpheres();
+    void crawl();
+    bool findCaptainTarget();
+    bool findBudlTarget();
+    // The nearest of the candidates to the lead sphere within the chase range, inside the territory.
+    bool findTarget(bool captains);
+    bool isTargetLost();
+    void contractEnds();
+    void relaxEnds();
+    void startCoreHit();
+    void startDeath();
+    void snap();
+    bool coreHitDue() const;
+    void moveSpheres();
+
     Nucleus* nucleus = nullptr;
     Nucleus* core = nullptr;
+    std::uint8_t leadMoving = 1;
+    std::uint8_t coreHitRequest = 0;
+    std::uint8_t hitDone = 0;
+    std::uint8_t stretchSoundArmed = 1;
+    std::int32_t leadIndex = 0;
+    std::int32_t trailIndex = kSpheres - 1;
+    std::int32_t stickerCount = 0;
+    std::int32_t hitClass = -1;
+    float leadSpeed = 0.0f;
+    float charge = 0.0f;
+    float verticalFactor = 0.0f;
+    float hitDamage = 0.0f;
+    float loadRatio = 0.0f;
+    float stretchMax = 0.0f;
+    float stretchMin = 0.0f;
+    Vector3f nucleusPoint;
+    Vector3f corePoint;
+    Sphere spheres[kSpheres];
 };
 
+// The Pom: a flower of a Budlet colour; what comes into its open bloom sticks, and when it closes
+// the Budlet of other colours turn into sprouts of its own.
 class Pom final : public BossKind {
 public:
-    enum State : std::int32_t { kClosed = 0, kOpen = 1 };
+    enum State : std::int32_t { kWithering = 0, kClosed = 1, kOpen = 2, kBounced = 3, kClosing = 4, kConverting = 5 };
     explicit Pom(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    void update() override;
     void behave() override;
+    void die() override {}
+    void keyEvent(int kind, int value) override;
+    void collisionEvent(Creature& other) override;
+    void pullIn();
+    void goClosed();
+    bool converts(Creature& sticker) const;
+    void convert();
+
     std::int32_t colour = 0;
+    std::uint8_t touched = 0;
+    std::uint8_t hitFast = 1;
+    std::uint8_t hitNotFlying = 0;
+    std::int32_t stickerCount = 0;
+    std::int32_t conversions = 0;
+    std::int32_t quota = 0;
+    float wobbleSpeed = 0.0f;
+    float wobble = 0.0f;
 };
 
 // The geyser: plugged until hit open, then it throws a captain standing on it.

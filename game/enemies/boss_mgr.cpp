@@ -166,6 +166,11 @@ void BossMgr::buildPool(int pool, int count) {
         table->capacity = kCollisionCapacity[pool];
         table->parts = ambrel::heapNewArray<CollPart>(static_cast<std::size_t>(table->capacity));
         boss->collInfo = table;
+        const BossShapeObj* shape = shapeObjects[pool];
+        if (shape != nullptr && shape->shape != nullptr && shape->shape->joints.count > 0) {
+            boss->recordedJointRoom = shape->shape->joints.count;
+            boss->recordedJoints = ambrel::heapNewArray<Matrix4f>(static_cast<std::size_t>(boss->recordedJointRoom));
+        }
         freeList[pool].add(ambrel::heapNew<BossNode>(boss));
     }
 }
@@ -221,6 +226,7 @@ Boss* BossMgr::takeFromPool(int pool) {
     if (boss->collInfo != nullptr && boss->shapeObject != nullptr && boss->shapeObject->shape != nullptr) {
         boss->collInfo->initInfo(boss->shapeObject->shape);
     }
+    boss->startAnimator();
     return boss;
 }
 

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
+#include "game/port/run_mode.h"
+#include "game/port/two_pass_tick.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/gen_object.h"
@@ -16,12 +20,15 @@
 #include "game/world/items/interaction.h"
 #include "game/world/player_state.h"
 #include "platform/files.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/boss_data_writer.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
 
@@ -132,8 +139,8 @@ protected:
         system_.reset();
         TempDirTest::TearDown();
     }
-    // The data of every kind, as the boss profile has it.
-    void writeBossData() {
+    // The data of every kind, as the boss profile has it; `kindLists` gives a folder's own list.
+    void writeBossData(const std::map<std::string, ambrel::test::ParmList>& kindLists = {}) {
         for (const std::string& folder : ambrel::test::bossFolders()) {
             const std::string base = path("assets/dataDir/bosses/" + folder + "/");
             ASSERT_TRUE(ambrel::platform::createDirectories(base));
@@ -145,7 +152,9 @@ protected:
             save(folder + ".mod", ambrel::test::bossModel());
             save("anims.bin", ambrel::test::bossAnimations(folder));
             save(folder + ".anm", ambrel::test::bossAnimationBundle(folder));
-            save("parms.bin", ambrel::test::bossParameters());
+            const auto own = kindLists.find(folder);
+            save("parms.bin",
+                 ambrel::test::bossParameters({}, {}, own != kindLists.end() ? own->second : ambrel::test::ParmList{}));
         }
     }
     Boss* birth(int kind, const Vector3f& at = {10.0f, 0.0f, -20.0f}, int colour = 0) {
@@ -245,6 +254,8 @@ TEST_F(BossTest, ReceivedInteractionsOnlyCountDamageAndHits) {
     Boss* boss = birth(0);
     ASSERT_NE(boss, nullptr);
     EXPECT_FLOAT_EQ(boss->viewHalfAngle, 3.1415927f);
+    EXPECT_EQ(boss->invincible, 1);  // a hanging Spider cannot be hit until it drops
+    boss->invincible = 0;
     ObjCollInfo nodes[4];
     CollPart parts[4];
     const FourCharId codes[] = {FourCharId{"0bdy"}, FourCharId{"1leg"}, FourCharId{"2eye"}, FourCharId{"xxxx"}};
@@ -358,7 +369,7 @@ TEST_F(BossTest, HealingAndTheStateLag) {
     for (int n = 0; n < 4; ++n) king->preUpdate();
     EXPECT_FLOAT_EQ(king->life, 0.0f);  // no healing after death
     king->nextState = 2;
-    EXPECT_EQ(king->state, 0);
+    EXPECT_EQ(king->state, King::kUnderground);
     king->preUpdate();
     EXPECT_EQ(king->state, 2);
 }
@@ -453,3 +464,235 @@ TEST(BossDropTest, TheDropPelletTable) {
 }
 
 }  // namespace
+
+// A Spider set to drop at once drops on its first frame with its hanging motion at frame 20; one
+// that waits for a captain keeps hanging without one.
+TEST_F(BossTest, TheSpiderDropsAtOnceOrWaitsForACaptain) {
+    for (const int atOnce : {1, 0}) {
+        SCOPED_TRACE(atOnce);
+        manager_ = new (gsys->alloc(sizeof(BossMgr))) BossMgr;
+        bossMgr = manager_;
+        manager_->countUse(0, 1);
+        writeBossData({{"kumo", {{"i10", atOnce != 0 ? 0 : 1}}}});
+        manager_->loadStage();
+        auto* spider = static_cast<Spider*>(birth(0));
+        ASSERT_NE(spider, nullptr);
+        EXPECT_EQ(spider->state, Spider::kHanging);
+        EXPECT_FLOAT_EQ(spider->animFrame(), atOnce != 0 ? Spider::kDropStartFrame : 0.0f);
+        gsys->frameDt = 1.0f / 30.0f;
+        for (int frame = 0; frame < 30; ++frame) {
+            spider->preUpdate();
+            spider->behave();
+            if (spider->nextState != Spider::kHanging) break;
+        }
+        EXPECT_EQ(spider->nextState, atOnce != 0 ? Spider::kDrop : Spider::kHanging);
+        EXPECT_EQ(spider->targetable, atOnce);
+        EXPECT_EQ(spider->invincible, 1 - atOnce);
+    }
+}
+
+// The legs step in the order 0, 1, 2, 3, each waiting until the one before has passed p40 of
+// its step; a walk of its cycles ends with every foot down.
+TEST_F(BossTest, TheSpiderLegsStepInTurn) {
+    manager_->countUse(0, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* spider = static_cast<Spider*>(birth(0));
+    ASSERT_NE(spider, nullptr);
+    gsys->frameDt = 1.0f / 30.0f;
+    spider->state = spider->nextState = Spider::kWander;
+    spider->targetPosition = Vector3f{spider->position.x, 0.0f, spider->position.z + 300.0f};
+    spider->newWalk();
+    spider->loopLimit = 1;
+    spider->loopCount = 0;
+    const float ready = spider->prop().f("p40");
+    int started = 0;
+    for (int frame = 0; frame < 600 && spider->animFinished == 0; ++frame) {
+        float before[Spider::kLegs];
+        for (int j = 0; j < Spider::kLegs; ++j) before[j] = spider->stepPhase[j];
+        spider->gait();
+        if (spider->stepsStarted > started && started > 0 && started < Spider::kLegs) {
+            // The leg before the one that just started is past the ready phase.
+            const int previous = spider->stepOrder[started - 1];
+            EXPECT_GT(before[previous], ready) << "leg " << spider->stepOrder[started];
+        }
+        started = spider->stepsStarted;
+        spider->moveLegs();
+    }
+    EXPECT_EQ(spider->stepOrder[0], 0);
+    EXPECT_EQ(spider->stepOrder[1], 1);
+    EXPECT_EQ(spider->stepOrder[2], 2);
+    EXPECT_EQ(spider->stepOrder[3], 3);
+    EXPECT_EQ(spider->animFinished, 1);
+    EXPECT_EQ(spider->walking, 0);
+    for (int j = 0; j < Spider::kLegs; ++j) EXPECT_EQ(spider->legMoving[j], 0) << j;
+}
+
+// The chewing loops wanted for the Budlet clinging outside the mouth (lo 5, hi 20, middle 1,
+// most 3); reached, the motion is told to end and the count jumps to the most.
+TEST_F(BossTest, TheSnakeChewsLongerForMoreBudlet) {
+    struct Chew {
+        int clinging;
+        int loops;
+    };
+    const Chew cases[] = {{0, 0}, {5, 0}, {6, 0}, {12, 1}, {16, 2}, {20, 3}, {40, 3}};
+    for (const Chew& c : cases) EXPECT_EQ(Snake::chewLoops(c.clinging, 5, 20, 1, 3), c.loops) << c.clinging;
+    manager_->countUse(1, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* snake = static_cast<Snake*>(birth(1));
+    ASSERT_NE(snake, nullptr);
+    EXPECT_EQ(snake->state, Snake::kUnderground);
+    EXPECT_EQ(snake->alive, 0);  // underground it cannot be hit
+    gsys->frameDt = 1.0f / 30.0f;
+    snake->startChew();
+    snake->preUpdate();
+    snake->alive = 1;
+    snake->loopCount = 1;
+    snake->behave();
+    EXPECT_EQ(snake->loopCount, 3);  // none clinging: no loop wanted
+    EXPECT_EQ(snake->animator.finishing, 1);
+}
+
+// In deterministic mode the presentation pass repeats the joints posed by the simulation pass,
+// whatever moved in between; the simulation pass poses afresh.
+TEST_F(BossTest, ThePresentationPassReplaysTheRecordedJoints) {
+    manager_->countUse(3, 1);
+    writeBossData();
+    manager_->loadStage();
+    Boss* king = birth(3);
+    ASSERT_NE(king, nullptr);
+    Shape* shape = king->shapeObject->shape;
+    ASSERT_NE(shape, nullptr);
+    const int joints = shape->joints.count;
+    ASSERT_GT(joints, 0);
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.inverseView.makeIdentity();
+    king->scale = Vector3f{1.0f, 1.0f, 1.0f};
+    ambrel::test::RecordingGraphics gfx;
+    gfx.currentCamera = &camera;
+    const auto pose = [&] {
+        std::vector<float> values;
+        for (int j = 0; j < joints; ++j) {
+            for (const auto& row : shape->animMatrices[j].m) values.insert(values.end(), row, row + 4);
+        }
+        return values;
+    };
+    ambrel::det::setRunModes(true, false);
+    ambrel::det::beginTick();
+    king->refresh(gfx);
+    EXPECT_EQ(king->recordedJointCount, joints);
+    const std::vector<float> simulated = pose();
+    king->position.x += 500.0f;
+    ambrel::det::beginSecondPass();
+    king->refresh(gfx);
+    EXPECT_EQ(pose(), simulated);
+    ambrel::det::endSecondPass();
+    ambrel::det::beginTick();
+    king->refresh(gfx);
+    EXPECT_NE(pose(), simulated);
+    ambrel::det::setRunModes(false, false);
+}
+
+// Every kind that can be hurt, out and fighting, dies of damage beyond its life through its own
+// behaviour (its dying motion, collapse or shrink) and leaves its pool; the slime takes its
+// nucleus and core with it.
+TEST_F(BossTest, EveryVulnerableKindDiesOfItsDamageAndLeavesItsPool) {
+    struct Kind {
+        int kind;
+        int outState;  // a state in which it is out and fighting
+    };
+    const Kind kinds[] = {{0, Spider::kWander}, {1, Snake::kIdle}, {2, Slime::kWander}, {3, King::kWander}, {4, 2},
+                          {7, Snake::kIdle}};
+    gsys->frameDt = 1.0f / 30.0f;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        manager_ = new (gsys->alloc(sizeof(BossMgr))) BossMgr;
+        bossMgr = manager_;
+        manager_->countUse(k.kind, 1);
+        writeBossData();
+        manager_->loadStage();
+        Boss* boss = birth(k.kind);
+        ASSERT_NE(boss, nullptr);
+        boss->state = boss->nextState = k.outState;
+        boss->alive = boss->atari = 1;
+        boss->invincible = 0;
+        boss->animFinished = 1;
+        boss->animSpeed = 30.0f;
+        if (k.kind == 2) static_cast<Slime*>(boss)->charge = static_cast<Slime*>(boss)->prop().f("b20");
+        InteractFlick blow(nullptr, 1.0f, boss->life + 1.0f, InteractFlick::kOwnFacing);
+        EXPECT_TRUE(boss->acceptInteraction(blow));
+        int frames = 0;
+        while (manager_->getSize() > 0 && frames < 900) {
+            manager_->update();
+            ++frames;
+        }
+        EXPECT_EQ(manager_->getSize(), 0) << "still in play after " << frames << " frames, state " << boss->state;
+        EXPECT_LE(boss->life, 0.0f);
+    }
+}
+
+// A Pom that starts open bounces once at the start (its fast-hit flag starts set); one that
+// starts closed waits for a touch, then opens with the flag cleared.
+TEST_F(BossTest, APomOpensAtOnceOrWhenTouched) {
+    PlayerState player;
+    player.containerFlag = 1;
+    playerState = &player;
+    gsys->frameDt = 1.0f / 30.0f;
+    for (const int closedStart : {0, 2}) {
+        SCOPED_TRACE(closedStart);
+        manager_ = new (gsys->alloc(sizeof(BossMgr))) BossMgr;
+        bossMgr = manager_;
+        manager_->countUse(5, 1);
+        writeBossData({{"pom", {{"i92", closedStart}}}});
+        manager_->loadStage();
+        auto* pom = static_cast<Pom*>(birth(5, {}, 0));
+        ASSERT_NE(pom, nullptr);
+        if (closedStart == 0) {
+            EXPECT_EQ(pom->state, Pom::kOpen);
+            pom->behave();
+            EXPECT_EQ(pom->nextState, Pom::kBounced);
+            EXPECT_EQ(pom->hitFast, 0);
+            continue;
+        }
+        EXPECT_EQ(pom->state, Pom::kClosed);
+        for (int frame = 0; frame < 10; ++frame) pom->behave();
+        EXPECT_EQ(pom->nextState, Pom::kClosed);
+        pom->touched = 1;
+        pom->behave();
+        EXPECT_EQ(pom->nextState, Pom::kOpen);
+        EXPECT_EQ(pom->hitFast, 0);
+    }
+}
+
+// The King wakes only for prey strictly nearer than s10, and comes out fighting.
+TEST_F(BossTest, TheKingAppearsForPreyStrictlyWithinItsRadius) {
+    manager_->countUse(3, 1);
+    writeBossData();
+    manager_->loadStage();
+    gsys->frameDt = 1.0f / 30.0f;
+    struct Case {
+        float distance;
+        bool wakes;
+    };
+    const Case cases[] = {{75.0f, false}, {74.9f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        auto* king = static_cast<King*>(birth(3, {0.0f, 0.0f, 0.0f}));
+        ASSERT_NE(king, nullptr);
+        ASSERT_FLOAT_EQ(king->prop().f("s10"), 75.0f);
+        naviMgr = ambrel::heapNew<NaviMgr>(1);
+        Navi* captain = naviMgr->birthNavi();
+        ASSERT_NE(captain, nullptr);
+        captain->position = Vector3f{c.distance, 0.0f, 0.0f};
+        king->preUpdate();
+        king->behave();
+        EXPECT_EQ(king->nextState, c.wakes ? King::kAppear : King::kUnderground);
+        EXPECT_EQ(king->appeared, c.wakes ? 1 : 0);
+        EXPECT_EQ(king->targetable, c.wakes ? 1 : 0);
+        EXPECT_EQ(king->invincible, c.wakes ? 0 : 1);
+        naviMgr = nullptr;
+        manager_->kill(*king);
+    }
+}

@@ -1278,7 +1278,9 @@ TEST_P(BossStageProgramTest, TheBossOfTheStageIsBornAndActsTheSameWayTwice) {
         for (int n = 0; n <= kObjectsField; ++n) fields >> field;
         objects.insert(field);
     }
-    EXPECT_GE(objects.size(), kMovingValues) << logs[0];
+    constexpr int kKingBackKind = 6;
+    // The King's back stands where it was born, unhurt: its birth is the one change it makes.
+    EXPECT_GE(objects.size(), kind == kKingBackKind ? 2u : kMovingValues) << logs[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGeneratorKind, BossStageProgramTest, ::testing::Range(0, kBossGeneratorKinds));

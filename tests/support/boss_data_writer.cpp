@@ -17,16 +17,20 @@ Bytes bossModel() { return sampleModel().build(); }
 
 namespace {
 
-// One motion, named as the Budlets' is: the bosses pose no joints yet, so any motion serves.
+// One motion, named as the Budlets' is, plays under every motion number the bosses use.
 constexpr const char* kMotionFolder = "anims";
 constexpr const char* kMotionName = "motion.dck";
+constexpr int kMotions = 16;
 
 }  // namespace
 
 Bytes bossAnimations(const std::string& /*folder*/) {
     AnimListDesc list;
     list.baseFolder = kMotionFolder;
-    list.anims = {AnimListEntry{kMotionName, 0, 30.0f, {0, 30}, {}, {}}};
+    // Nine key frames, so that the played range ends at the last (key 8); the first action key
+    // at frame 15 and the second at frame 20, then the motion's end.
+    const AnimListEntry motion{kMotionName, 0, 30.0f, {0, 3, 6, 10, 15, 20, 24, 27, 30}, {{4, 2, 0}, {5, 3, 0}}, {}};
+    list.anims.assign(kMotions, motion);
     return animListFile(list);
 }
 

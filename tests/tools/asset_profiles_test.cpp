@@ -195,10 +195,13 @@ protected:
                 // As the game loads it: its bundle is named after it.
                 shape->name = shapeNames.insert(belowDataDir(model)).first->c_str();
                 AnimMgr animations(shape, belowDataDir(path).c_str(), nullptr);
-                ASSERT_EQ(animations.animCount(), motions);
-                for (int i = 0; i < motions; ++i) {
-                    ASSERT_NE(animations.anim(i)->data, nullptr);
-                    EXPECT_STRNE(animations.anim(i)->data->name, AnimMgr::kDummyName) << "the list names no motion";
+                // An enemy's key file lists every motion; the others one motion, or (the bosses')
+                // one motion under every motion number.
+                if (motions > 1) ASSERT_EQ(animations.animCount(), motions);
+                ASSERT_GE(animations.animCount(), 1);
+                for (int n = 0; n < animations.animCount(); ++n) {
+                    ASSERT_NE(animations.anim(n)->data, nullptr) << n;
+                    EXPECT_STRNE(animations.anim(n)->data->name, AnimMgr::kDummyName) << "the list names no motion";
                 }
                 gsys->currentBundleShape = nullptr;
                 break;

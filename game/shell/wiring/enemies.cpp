@@ -53,6 +53,8 @@ void wireBosses(GameCoreHooks& core) {
         }
         return best;
     };
+    // The damage bosses take follows the enemy-health setting too.
+    Boss::damageScale = settings::tekiDamageScale;
 }
 
 }  // namespace

@@ -1,0 +1,1306 @@
+// The bosses that keep to their place: the Snake in its hole, the slime crawling about its home
+// with its nucleus and core, and the Pom.
+#include <algorithm>
+#include <cmath>
+
+#include "game/audio/se_system.h"
+#include "game/enemies/boss_kinds.h"
+#include "game/enemies/boss_mgr.h"
+#include "game/enemies/boss_search.h"
+#include "game/world/items/interaction.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/system/module_log.h"
+
+using namespace ambrel::boss;
+
+namespace {
+
+const ambrel::ModuleLog kSnakeLog{"SnakeAi"};
+
+constexpr int kSnakeResultFlag = 48;
+constexpr float kInstantBlend = 12800.0f;
+constexpr float kSnakeSize = 30.0f;
+constexpr float kSnakeMapRadius = 15.0f;
+constexpr float kSnakeDropUpward = 300.0f;
+constexpr float kRestartFrames[Snake::kAreas] = {32.0f, 32.0f, 32.0f, 28.0f, 28.0f};
+constexpr int kSnakeSounds[9] = {40, 52, 53, 54, 55, 56, 57, 88, 59};
+
+constexpr int kSlimeResultFlag = 50;
+constexpr int kSlimeWalk = 141, kSlimeHitSmall = 142, kSlimeHitMid = 143, kSlimeHitLarge = 144, kSlimeDead = 145,
+              kSlimeExt1 = 146, kSlimeExt2 = 147, kSlimeExt3 = 148, kSlimeDisappear = 149;
+constexpr float kBubble = 200.0f;
+constexpr float kSphereRadius = 20.0f;
+constexpr float kSphereSink = 0.5f;
+constexpr float kDeathLife = 128000.0f;
+constexpr float kSlimeDropUpward = 300.0f;
+
+constexpr int kPomResultFlag = 45;
+constexpr float kPomFastHit = 75.0f;
+constexpr int kPomStickSound = 161;
+constexpr int kPomBounceSound = 84;
+constexpr int kPomConvertSound = 159;
+constexpr int kPomSounds[6] = {84, 157, 158, 159, 160, 161};
+constexpr float kPomDropUpward = 150.0f;
+constexpr int kBudlFlying = 14;
+
+Vector3f mid(const Vector3f& a, const Vector3f& b) {
+    return Vector3f{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+}
+Vector3f flatUnit(const Vector3f& from, const Vector3f& to) {
+    Vector3f d{to.x - from.x, 0.0f, to.z - from.z};
+    const float l = std::sqrt(d.x * d.x + d.z * d.z);
+    return l > 0.0f ? Vector3f{d.x / l, 0.0f, d.z / l} : Vector3f{};
+}
+void playSe(Boss& boss, int row) {
+    if (boss.seContext != nullptr) boss.seContext->playSe(row);
+}
+float quadratic(float x, float at0, float at1, float at2) {
+    return at0 * (x - 1.0f) * (x - 2.0f) / 2.0f - at1 * x * (x - 2.0f) + at2 * x * (x - 1.0f) / 2.0f;
+}
+
+}  // namespace
+
+// --- Snake
+
+Snake::Snake(BossKindProp* props) : BossKind(props) {}
+
+void Snake::initKind(BirthInfo& /*placement*/) {
+    birthFacing = rotation.y;
+    gaugeScale = 0.0f;
+    mapRadius = kSnakeMapRadius;
+    size = kSnakeSize;
+    riseNearTarget = 1;
+    birthPosition = position;
+    attacking = firstRise = 1;
+    mouthSlots = mouthCount = attackArea = 0;
+    state = nextState = kUnderground;
+    animSpeed = 0.0f;
+    startMotion(6);
+    // Underground it can neither be hit nor seen.
+    alive = atari = needsShadow = 0;
+    mouthSlotCount = -1;
+    if (CollPart* slot = collInfo != nullptr ? collInfo->getSphere(FourCharId{"slot"}) : nullptr) {
+        if (slot->child != CollPart::kNone) {
+            mouthSlotCount = 0;
+            while (slot->childAt(mouthSlotCount) != nullptr) ++mouthSlotCount;
+        }
+    }
+    collapseStarted = 0;
+    collapseSegment = kSegments - 1;
+    for (float& f : sinkFactor) f = 1.0f;
+}
+
+void Snake::update() { Creature::update(); }
+
+int Snake::chewLoops(int n, int lo, int hi, int middle, int most) {
+    if (n <= lo) return 0;
+    if (n >= hi) return most;
+    const float x = 2.0f * static_cast<float>(n - lo) / static_cast<float>(hi - lo);
+    const int loops = static_cast<int>(quadratic(x, 0.0f, static_cast<float>(middle), static_cast<float>(most)) + 0.5f);
+    return std::clamp(loops, 0, most);
+}
+
+bool Snake::insideArea(Creature& c, int area) {
+    const BossKindProp& p = prop();
+    static const char* const kIds[kAreas][5] = {{"p20", "p21", "p22", "p23", "p24"},
+                                                {"p30", "p31", "p32", "p33", "p34"},
+                                                {"p40", "p41", "p42", "p43", "p44"},
+                                                {"p50", "p51", "p52", "p53", "p54"},
+                                                {"p60", "p61", "p62", "p63", "p64"}};
+    const char* const* ids = kIds[area];
+    const float fmin = p.f(ids[0]), fmax = p.f(ids[1]), smin = p.f(ids[2]), smax = p.f(ids[3]);
+    const Vector3f d{c.position.x - position.x, 0.0f, c.position.z - position.z};
+    const float f = d.x * forward.x + d.z * forward.z;
+    const float s = d.x * side.x + d.z * side.z;
+    if (!(fmin < f && f < fmax && smin < s && s < smax)) return false;
+    Vector3f centre{position.x + forward.x * (fmin + fmax) / 2 + side.x * (smin + smax) / 2, position.y,
+                    position.z + forward.z * (fmin + fmax) / 2 + side.z * (smin + smax) / 2};
+    if (mapMgr != nullptr) centre.y = mapMgr->getMinY(centre.x, centre.z);
+    return std::fabs(centre.y - c.position.y) < p.f(ids[4]);
+}
+
+bool Snake::findBudlInAreas() {
+    bool found = false;
+    eachBudl([&](Creature& c) {
+        if (found) return;
+        for (int a = 0; a < kAreas && !found; ++a) {
+            if (!insideArea(c, a)) continue;
+            targetCreature = &c;
+            attackArea = a;
+            found = true;
+        }
+    });
+    return found;
+}
+
+bool Snake::findTargetInAreas() {
+    if (findBudlInAreas()) return true;
+    bool found = false;
+    eachCaptain([&](Creature& c) {
+        if (found) return;
+        for (int a = 0; a < kAreas && !found; ++a) {
+            if (!insideArea(c, a)) continue;
+            targetCreature = &c;
+            attackArea = a;
+            found = true;
+        }
+    });
+    return found;
+}
+
+bool Snake::findCaptainTarget() { return findNearest(*this, true, 0.0f); }
+bool Snake::findBudlTarget() { return findNearest(*this, false, 0.0f); }
+
+bool Snake::isTargetLost() {
+    if (targetCreature == nullptr) return false;
+    Creature& t = *targetCreature;
+    if (available(t) && t.stickTarget != this && withinView(*this, t.position, viewHalfAngle) &&
+        distance3(t.position, position) <= bossParms().reach.value &&
+        distance3(t.position, homePosition) <= bossParms().territory.value) {
+        return false;
+    }
+    targetCreature = nullptr;
+    return true;
+}
+
+void Snake::startTurn(int next) {
+    nextState = next;
+    animFinished = 0;
+    startMotion(2);
+}
+
+void Snake::startChew() {
+    nextState = kChew;
+    animFinished = 0;
+    loopCount = 0;
+    startMotion(5);
+}
+
+void Snake::startAttack(float frame) {
+    if (attackArea < 0 || attackArea >= kAreas) {
+        kSnakeLog.print("%s: Tamsel Bug. Report it to Mr. Tamsel !! ( No such attack area ) \n", "startAttack");
+        return;
+    }
+    nextState = kAttack;
+    animSpeed = 30.0f;
+    animFinished = 0;
+    stateTimer = 0.0f;
+    attacking = 1;
+    startMotion(10 + attackArea);
+    if (frame != 0.0f) animator.counter = frame;
+    announce(*this, kSnakeResultFlag);
+}
+
+void Snake::startShakeOff() {
+    nextState = kShakeOff;
+    animFinished = 0;
+    needsShadow = 0;
+    startMotion(9);
+}
+
+void Snake::startIdle() {
+    nextState = kIdle;
+    animFinished = 0;
+    targetCreature = nullptr;
+    stateTimer = 0.0f;
+    startMotion(2);
+}
+
+void Snake::startDeath() {
+    nextState = kDying;
+    animFinished = 0;
+    stateTimer = 0.0f;
+    startMotion(0);
+    if (playerState != nullptr) playerState->resultFlags.setState(kSnakeResultFlag, ResultFlags::kSeen);
+}
+
+void Snake::rise(Creature& near) {
+    const BossKindProp& p = prop();
+    targetCreature = &near;
+    nextState = kRising;
+    animFinished = 0;
+    animSpeed = 30.0f;
+    if (firstRise != 0) {
+        firstRise = 0;
+        startMotion(6);
+    } else {
+        startMotion(p.f("s10") > random01() * 0.999999f ? 6 : 7);
+    }
+    Vector3f at;
+    if (riseNearTarget != 0) {
+        const float a = random01() * 6.2831793f;
+        at = Vector3f{near.position.x + std::cos(a) * p.f("p01"), 0.0f, near.position.z + std::sin(a) * p.f("p01")};
+    } else {
+        // The point of the birth line nearest the creature.
+        const Vector3f dir{std::sin(birthFacing), 0.0f, std::cos(birthFacing)};
+        const float along =
+            std::clamp((near.position.x - birthPosition.x) * dir.x + (near.position.z - birthPosition.z) * dir.z,
+                       -p.f("u00"), p.f("u00"));
+        at = Vector3f{birthPosition.x + dir.x * along, 0.0f, birthPosition.z + dir.z * along};
+    }
+    at.y = mapMgr != nullptr ? mapMgr->getMinY(at.x, at.z) : birthPosition.y;
+    homePosition = position = at;
+    targetPosition = near.position;
+    turnToTarget(kInstantBlend);
+    alive = atari = needsShadow = 1;
+    gaugeScale = 1.0f;
+    announce(*this, kSnakeResultFlag);
+}
+
+void Snake::behave() {
+    const BossKindProp& p = prop();
+    const float dt = frameTime();
+    position.x = homePosition.x;
+    position.z = homePosition.z;
+    targetVelocity = velocity = Vector3f{};
+    if (targetCreature != nullptr) targetPosition = targetCreature->position;
+    if (state == kTurnCaptain || state == kTurnBudl) {
+        turnToTarget(p.f("t01"));
+    } else if (state == kAttack && attacking != 0) {
+        const float rates[kAreas] = {p.f("t00"), p.f("t00") / 3.0f, p.f("t00") / 5.0f, 0.0f, 0.0f};
+        if (rates[attackArea] > 0.0f) turnToTarget(rates[attackArea]);
+    }
+    const float f = rotation.y;
+    forward = Vector3f{std::sin(f), 0.0f, std::cos(f)};
+    side = Vector3f{-std::cos(f), 0.0f, std::sin(f)};
+    applyPendingDamage();
+    const bool clinging = freeStickerCount() > 0;
+    switch (state) {
+        case kUnderground: {
+            stateTimer += dt;
+            if (stateTimer <= p.f("q02")) break;
+            const auto fits = [&](Creature& c) {
+                if (riseNearTarget != 0) {
+                    return quick(c.position, birthPosition) < p.f("p00") &&
+                           distance3(c.position, birthPosition) < p.f("p00");
+                }
+                const float b = birthFacing;
+                const float dx = c.position.x - birthPosition.x, dz = c.position.z - birthPosition.z;
+                return quick(c.position, birthPosition) < p.f("u00") + p.f("u01") &&
+                       std::fabs(c.position.y - birthPosition.y) < p.f("u02") &&
+                       std::fabs(std::sin(b) * dx + std::cos(b) * dz) < p.f("u00") &&
+                       std::fabs(std::sin(b + kPi / 2) * dx + std::cos(b + kPi / 2) * dz) < p.f("u01");
+            };
+            Creature* near = firstBudl(fits);
+            if (near == nullptr) near = firstCaptain(fits);
+            if (near != nullptr) rise(*near);
+            break;
+        }
+        case kRising:
+            if (life <= 0.0f) {
+                startDeath();
+            } else if (animFinished != 0) {
+                startIdle();
+            }
+            break;
+        case kIdle:
+            stateTimer += clinging ? 5.0f * dt : dt;
+            if (life <= 0.0f) {
+                startDeath();
+            } else if (isShakeOffDue()) {
+                startShakeOff();
+            } else if (mouthCount > 0) {
+                nextState = kSwallow;
+                animFinished = 0;
+                startMotion(4);
+                announce(*this, kSnakeResultFlag);
+            } else if (stateTimer > p.f("q00")) {
+                startShakeOff();
+            } else if (findBudlTarget()) {
+                startTurn(kTurnBudl);
+            } else if (findCaptainTarget()) {
+                startTurn(kTurnCaptain);
+            }
+            break;
+        case kTurnCaptain:
+        case kTurnBudl:
+            if (life <= 0.0f) {
+                startDeath();
+            } else if (isShakeOffDue()) {
+                startShakeOff();
+            } else if (findTargetInAreas()) {
+                if (!clinging) {
+                    startAttack(0.0f);
+                } else {
+                    startChew();
+                }
+            } else if (findBudlTarget()) {
+                startTurn(kTurnBudl);
+            } else if (findCaptainTarget()) {
+                startTurn(kTurnCaptain);
+            } else if (isTargetLost()) {
+                startIdle();
+            }
+            break;
+        case kChew: {
+            const int wanted = chewLoops(freeStickerCount(), p.i("i10"), p.i("i11"), p.i("i12"), p.i("i13"));
+            if (loopCount < p.i("i13")) {
+                if (loopCount >= wanted) {
+                    loopCount = p.i("i13");
+                    finishMotion();
+                }
+            } else {
+                finishMotion();
+            }
+            if (life <= 0.0f) {
+                startDeath();
+            } else if (isShakeOffDue()) {
+                startShakeOff();
+            } else if (animFinished != 0) {
+                if (findTargetInAreas()) {
+                    startAttack(0.0f);
+                } else {
+                    startIdle();
+                }
+            }
+            break;
+        }
+        case kAttack:
+        case kSwallow:
+            if (life <= 0.0f) {
+                startDeath();
+            } else if (isShakeOffDue()) {
+                startShakeOff();
+            } else if (animFinished != 0) {
+                startIdle();
+            }
+            break;
+        case kShakeOff:
+            if (life <= 0.0f) {
+                startDeath();
+            } else if (animFinished != 0) {
+                nextState = kUnderground;
+                animFinished = 0;
+                animSpeed = 0.0f;
+                startMotion(6);
+                mouthSlots = mouthCount = 0;
+                killMouthStickers();
+                stateTimer = 0.0f;
+                alive = atari = 0;
+                gaugeScale = 0.0f;
+                homePosition = position = birthPosition;
+            }
+            break;
+        case kDying:
+            if (animFinished != 0) {
+                alive = atari = needsShadow = 0;
+                if (sinkFactor[0] == 0.0f) {
+                    dropTreasure(position, kSnakeDropUpward, true);
+                    finishKill();
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Snake::updateAnimation() {
+    advanceAnimation();
+    collapse();
+}
+
+void Snake::collapse() {
+    if (state != kDying || animFinished == 0) return;
+    const BossKindProp& p = prop();
+    const float dt = frameTime();
+    const int i = collapseSegment;
+    const float speed = i == kSegments - 1 ? p.f("s00") : p.f("s02");
+    const float delay = i == kSegments - 1 ? p.f("s01") : p.f("s03") - static_cast<float>(6 - i) * p.f("s04");
+    stateTimer += dt;
+    const float step = speed * dt;
+    if (sinkFactor[i] > 0.0f) {
+        sinkFactor[i] = std::max(0.0f, sinkFactor[i] - step);
+    } else if (sinkFactor[i] < 0.0f) {
+        sinkFactor[i] = std::min(0.0f, sinkFactor[i] + step);
+    }
+    collapseStarted = 1;
+    if (i > 0 && sinkFactor[i] == 0.0f && stateTimer > delay) {
+        collapseStarted = 0;
+        collapseSegment = i - 1;
+        stateTimer = 0.0f;
+    }
+}
+
+void Snake::bite() {
+    Creature* best = nullptr;
+    float nearest = kSearchFar;
+    const BossKindProp& p = prop();
+    static const char* const kBoxes[kAreas][4] = {{"p20", "p21", "p22", "p23"},
+                                                  {"p30", "p31", "p32", "p33"},
+                                                  {"p40", "p41", "p42", "p43"},
+                                                  {"p50", "p51", "p52", "p53"},
+                                                  {"p60", "p61", "p62", "p63"}};
+    const char* const* box = kBoxes[attackArea];
+    const float cf = (p.f(box[0]) + p.f(box[1])) / 2, cs = (p.f(box[2]) + p.f(box[3])) / 2;
+    const auto consider = [&](Creature& c) {
+        if (!insideArea(c, attackArea)) return;
+        const float dx = c.position.x - position.x, dz = c.position.z - position.z;
+        const float f = dx * forward.x + dz * forward.z, s = dx * side.x + dz * side.z;
+        const float d = quickDistance(f, s, cf, cs);
+        if (d < nearest) {
+            nearest = d;
+            best = &c;
+        }
+    };
+    eachCaptain(consider);
+    eachBudl(consider);
+    targetCreature = best;
+    if (best != nullptr && best->objType == kCaptainType) {
+        InteractAttack attack(this, p.f("p10"), nullptr, 0);
+        best->acceptInteraction(attack);
+    } else if (best != nullptr && best->objType == kBudlType) {
+        CollPart* slotPart = collInfo != nullptr ? collInfo->getSphere(FourCharId{"slot"}) : nullptr;
+        if (mouthSlotCount > 0) {
+            int slot = static_cast<int>(random01() * 0.999999f * static_cast<float>(mouthSlotCount));
+            for (int tries = 0; tries < mouthSlotCount && (mouthSlots & (1 << slot)) != 0; ++tries) {
+                slot = (slot + 1) % mouthSlotCount;
+            }
+            mouthSlots |= 1 << slot;
+            ++mouthCount;
+            if (slotPart != nullptr) {
+                InteractSwallow swallow(this, 0, slotPart->childAt(slot));
+                best->acceptInteraction(swallow);
+            }
+        }
+    } else if (best != nullptr) {
+        kSnakeLog.print("%s: Tamsel Bug. Report it to Mr. Tamsel !! ( No such object type ) \n", "bite");
+    }
+    if (best != nullptr && best->objType != kCaptainType && mouthCount < mouthSlotCount && findBudlInAreas()) return;
+    finishMotion();
+    attacking = 0;
+}
+
+void Snake::keyEvent(int kind, int value) {
+    switch (kind) {
+        case BaniKeyEvent::kFinished:
+            animFinished = 1;
+            break;
+        case BaniKeyEvent::kFirstCue:
+            if (state == kAttack) {
+                bite();
+            } else if (state == kSwallow) {
+                mouthSlots = mouthCount = 0;
+                killMouthStickers();
+            } else if (state == kShakeOff) {
+                flickStickers();
+                disableStick();
+            }
+            break;
+        case BaniKeyEvent::kLoopEnd:
+            ++loopCount;
+            if (state == kAttack && attacking != 0) {
+                findTargetInAreas();
+                startAttack(kRestartFrames[attackArea]);
+            }
+            break;
+        case BaniKeyEvent::kEventKey0:
+            if (value >= 0 && value < 9) playSe(*this, kSnakeSounds[value]);
+            break;
+        default:
+            break;
+    }
+}
+
+// --- slime
+
+Slime::Slime(BossKindProp* props) : BossKind(props) {}
+
+void Slime::initKind(BirthInfo& /*placement*/) {
+    const BossKindProp& p = prop();
+    targetable = 0;
+    leadMoving = 1;
+    coreHitRequest = 0;
+    leadIndex = 0;
+    trailIndex = kSpheres - 1;
+    mapRadius = kSphereRadius;
+    leadSpeed = charge = 0.0f;
+    verticalFactor = p.f("b02");
+    nucleusPoint = corePoint = position;
+    for (Sphere& s : spheres) s = Sphere{position, {}, {}, position};
+    state = nextState = kHidden;
+    hitDone = 0;
+    stretchSoundArmed = 1;
+    stickerCount = 0;
+    hitClass = -1;
+    hitDamage = loadRatio = 0.0f;
+    stretchMax = p.f("s10");
+    stretchMin = p.f("s11");
+    size = p.f("p00") * 0.5f;
+    needsShadow = 1;
+    startMotion(0);
+    flags |= kOnGround;
+}
+
+void Slime::update() {
+    Creature::update();
+    moveSpheres();
+}
+
+void Slime::moveSpheres() {
+    // Each sphere sinks a little and is kept on the ground; the slime sits at their middle.
+    const float dt = frameTime();
+    Vector3f centre{};
+    for (Sphere& s : spheres) {
+        s.position.x += s.velocity.x * dt;
+        s.position.y += s.velocity.y * dt - kSphereSink;
+        s.position.z += s.velocity.z * dt;
+        const float ground = mapMgr != nullptr ? mapMgr->getMinY(s.position.x, s.position.z) : homePosition.y;
+        if (s.position.y < ground) {
+            s.position.y = ground;
+            s.velocity.y = 0.0f;
+        }
+        centre.x += s.position.x / kSpheres;
+        centre.y += s.position.y / kSpheres;
+        centre.z += s.position.z / kSpheres;
+    }
+    position = centre;
+    targetVelocity = velocity = Vector3f{};
+}
+
+float Slime::snapDamage(float distance, int& hitClass) const {
+    const BossKindProp& p = prop();
+    if (distance > p.f("s60")) {
+        hitClass = 2;
+        return distance * p.f("s62");
+    }
+    if (distance > p.f("s61")) {
+        hitClass = 1;
+        return distance * p.f("s63");
+    }
+    hitClass = 0;
+    return distance * p.f("s64");
+}
+
+void Slime::changeState(int next) {
+    nextState = next;
+    animFinished = 0;
+    targetCreature = nullptr;
+    playSe(*this, kSlimeWalk);
+}
+
+void Slime::pullInnerSpheres() {
+    const BossKindProp& p = prop();
+    for (int k = 1; k < kSpheres - 1; ++k) {
+        Sphere& s = spheres[k];
+        s.velocity = Vector3f{s.velocity.x * p.f("s50"), s.velocity.y * p.f("s50"), s.velocity.z * p.f("s50")};
+        s.velocity.x += (s.target.x - s.position.x) * p.f("s51");
+        s.velocity.z += (s.target.z - s.position.z) * p.f("s51");
+        s.drive = s.velocity;
+    }
+}
+
+void Slime::pullEndSpheres() {
+    const BossKindProp& p = prop();
+    for (int k : {0, kSpheres - 1}) {
+        Sphere& s = spheres[k];
+        s.velocity = Vector3f{s.velocity.x * p.f("s70") + (s.target.x - s.position.x) * p.f("s71"),
+                              s.velocity.y * p.f("s70") + (s.target.y - s.position.y) * p.f("s71"),
+                              s.velocity.z * p.f("s70") + (s.target.z - s.position.z) * p.f("s71")};
+    }
+}
+
+void Slime::crawl() {
+    const BossKindProp& p = prop();
+    if ((nucleus == nullptr || nucleus->stickerCount == 0) &&
+        quick(spheres[leadIndex].position, targetPosition) - quick(spheres[trailIndex].position, targetPosition) >
+            p.f("s30")) {
+        std::swap(leadIndex, trailIndex);
+        leadMoving = 1;
+    }
+    Sphere& lead = spheres[leadIndex];
+    Sphere& trail = spheres[trailIndex];
+    const float d = distance3(trail.position, lead.position);
+    if (d > stretchMax) {
+        leadMoving = 0;
+    } else if (d < stretchMin) {
+        leadMoving = 1;
+    }
+    lead.target = targetPosition;
+    trail.target = lead.position;
+    const Vector3f toTrail = flatUnit(trail.position, trail.target);
+    const float trailSpeed = (1.0f - loadRatio) * p.f("s00") + loadRatio * p.f("s01");
+    trail.drive = leadMoving != 0 ? Vector3f{} : Vector3f{toTrail.x * trailSpeed, 0.0f, toTrail.z * trailSpeed};
+    const Vector3f toTarget = flatUnit(lead.position, targetPosition);
+    lead.drive = leadMoving != 0 ? Vector3f{toTarget.x * leadSpeed, 0.0f, toTarget.z * leadSpeed} : Vector3f{};
+    // The ends go at their drive.
+    lead.velocity = Vector3f{lead.drive.x, lead.velocity.y, lead.drive.z};
+    trail.velocity = Vector3f{trail.drive.x, trail.velocity.y, trail.drive.z};
+    pullInnerSpheres();
+}
+
+bool Slime::findTarget(bool captains) {
+    const BossProp::Parms& b = bossParms();
+    const Vector3f lead = spheres[leadIndex].position;
+    float best = targetCreature != nullptr ? distance3(lead, targetCreature->position) : kSearchFar;
+    Creature* found = nullptr;
+    const auto consider = [&](Creature& c) {
+        if ((!captains && budlColour(c) == Budl::kBlue) || quick(c.position, homePosition) >= b.territory.value) return;
+        const float q = quick(c.position, lead), d = distance3(c.position, lead);
+        if (q < b.reach.value && q < best && d < b.reach.value && d < best) {
+            found = &c;
+            best = d;
+        }
+    };
+    if (captains) {
+        eachCaptain(consider);
+    } else {
+        eachBudl(consider);
+    }
+    if (found == nullptr) return false;
+    targetCreature = found;
+    return true;
+}
+
+bool Slime::findCaptainTarget() { return findTarget(true); }
+bool Slime::findBudlTarget() { return findTarget(false); }
+
+bool Slime::isTargetLost() {
+    if (targetCreature == nullptr) return false;
+    Creature& t = *targetCreature;
+    if (available(t) && quick(t.position, homePosition) <= bossParms().territory.value &&
+        distance3(t.position, spheres[leadIndex].position) <= bossParms().reach.value) {
+        return false;
+    }
+    targetCreature = nullptr;
+    return true;
+}
+
+void Slime::contractEnds() {
+    const float h = prop().f("s30") * 0.5f + 5.0f;
+    const Vector3f m = mid(spheres[0].position, spheres[kSpheres - 1].position);
+    Vector3f u{spheres[0].position.x - m.x, spheres[0].position.y - m.y, spheres[0].position.z - m.z};
+    const float l = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+    if (l > 0.0f) u = Vector3f{u.x / l, u.y / l, u.z / l};
+    spheres[0].target = Vector3f{m.x + u.x * h, m.y + u.y * h, m.z + u.z * h};
+    spheres[kSpheres - 1].target = Vector3f{m.x - u.x * h, m.y - u.y * h, m.z - u.z * h};
+}
+
+void Slime::relaxEnds() {
+    const float h = prop().f("s30") * 0.5f + 15.0f;
+    const Vector3f m = mid(spheres[0].target, spheres[kSpheres - 1].target);
+    Vector3f u{spheres[0].target.x - m.x, spheres[0].target.y - m.y, spheres[0].target.z - m.z};
+    const float l = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+    if (l > 0.0f) u = Vector3f{u.x / l, u.y / l, u.z / l};
+    spheres[0].target = Vector3f{m.x + u.x * h, m.y + u.y * h, m.z + u.z * h};
+    spheres[kSpheres - 1].target = Vector3f{m.x - u.x * h, m.y - u.y * h, m.z - u.z * h};
+}
+
+bool Slime::coreHitDue() const {
+    return coreHitRequest != 0 || (stickerCount > 0 && nucleus != nullptr && nucleus->stickerCount == 0);
+}
+
+void Slime::startCoreHit() {
+    nextState = kCoreHit;
+    animFinished = 0;
+    hitDone = 0;
+    stateTimer = 0.0f;
+    contractEnds();
+    const float d = nucleus != nullptr && core != nullptr ? distance3(nucleus->position, core->position) : 0.0f;
+    hitDamage = snapDamage(d, hitClass);
+    if (core != nullptr) {
+        CollPart* part = core->collInfo != nullptr ? core->collInfo->getPart(0) : nullptr;
+        const Vector3f at = part != nullptr ? part->centre : core->position;
+        const float r = 30.0f + (part != nullptr ? part->radius : 0.0f);
+        const BossProp::Parms& cp = core->bossParms();
+        eachBudl([&](Creature& c) {
+            if (quick(c.position, at) < r && distance3(c.position, at) < r) {
+                InteractFlick flick(core, cp.flickStrength.value, cp.flickDamage.value, InteractFlick::kOwnFacing);
+                c.acceptInteraction(flick);
+            }
+        });
+        core->hitFlag = 1;
+    }
+}
+
+void Slime::startDeath() {
+    nextState = kDying;
+    animFinished = 0;
+    for (Nucleus* part : {nucleus, core}) {
+        if (part != nullptr) part->life -= kDeathLife;
+    }
+    stateTimer = 0.0f;
+    contractEnds();
+    relaxEnds();
+    if (playerState != nullptr) playerState->resultFlags.setState(kSlimeResultFlag, ResultFlags::kSeen);
+    if (seContext != nullptr) seContext->stopSe(kSlimeWalk);
+    playSe(*this, kSlimeDisappear);
+}
+
+void Slime::snap() {
+    hitDone = 1;
+    if (nucleus != nullptr) {
+        CollPart* part = nucleus->collInfo != nullptr ? nucleus->collInfo->getPart(0) : nullptr;
+        const Vector3f at = part != nullptr ? part->centre : nucleus->position;
+        const float r = 30.0f + (part != nullptr ? part->radius : 0.0f);
+        const BossProp::Parms& np = nucleus->bossParms();
+        eachBudl([&](Creature& c) {
+            if (quick(c.position, at) < r && distance3(c.position, at) < r) {
+                InteractFlick flick(nucleus, np.flickStrength.value, np.flickDamage.value, InteractFlick::kOwnFacing);
+                c.acceptInteraction(flick);
+            }
+        });
+    }
+    static constexpr int kSounds[3] = {kSlimeHitSmall, kSlimeHitMid, kSlimeHitLarge};
+    if (hitClass >= 0 && hitClass <= 2) playSe(*this, kSounds[hitClass]);
+    pendingDamage += hitDamage;
+    hitDamage = 0.0f;
+    hitClass = -1;
+}
+
+void Slime::behave() {
+    BossKindProp& p = prop();
+    const float dt = frameTime();
+    Sphere& first = spheres[0];
+    Sphere& last = spheres[kSpheres - 1];
+    // Budlet inside the body drown.
+    eachBudl([&](Creature& c) {
+        if (state == kHidden || charge <= 0.0f || budlColour(c) == Budl::kBlue) return;
+        for (const Sphere& s : spheres) {
+            if (quick(c.position, s.position) < kSphereRadius && distance3(c.position, s.position) < kSphereRadius) {
+                InteractBubble bubble(this, kBubble);
+                c.acceptInteraction(bubble);
+                return;
+            }
+        }
+    });
+    const int held = nucleus != nullptr ? nucleus->stickerCount : 0;
+    loadRatio = held < 1 ? 0.0f : std::min(static_cast<float>(held) / p.f("s40"), 1.0f);
+    stretchMax = p.f("s10") * (1.0f - loadRatio) + p.f("s20") * loadRatio;
+    stretchMin = p.f("s11") * (1.0f - loadRatio) + p.f("s21") * loadRatio;
+    if (stickerCount == 0 && held > 0) {
+        if (leadIndex == kSpheres - 1) {
+            leadIndex = 0;
+            trailIndex = kSpheres - 1;
+        }
+        leadMoving = 1;
+    }
+    corePoint = mid(spheres[0].position, spheres[1].position);
+    nucleusPoint = mid(spheres[2].position, spheres[3].position);
+    if (state != kAppearing && nucleus != nullptr && core != nullptr) {
+        const float apart = distance3(core->position, nucleus->position);
+        if (apart < p.f("s30")) {
+            if (apart > 0.0f) {
+                const float h = (p.f("s30") - apart) / 2.0f;
+                const Vector3f u{(core->position.x - nucleus->position.x) / apart,
+                                 (core->position.y - nucleus->position.y) / apart,
+                                 (core->position.z - nucleus->position.z) / apart};
+                corePoint = Vector3f{corePoint.x + u.x * h, corePoint.y + u.y * h, corePoint.z + u.z * h};
+                nucleusPoint = Vector3f{nucleusPoint.x - u.x * h, nucleusPoint.y - u.y * h, nucleusPoint.z - u.z * h};
+            }
+            if (state == kCoreHit && hitDone == 0) snap();
+        }
+    }
+    const auto along = [&](float a) {
+        return Vector3f{first.position.x * (1 - a) + last.position.x * a,
+                        first.position.y * (1 - a) + last.position.y * a,
+                        first.position.z * (1 - a) + last.position.z * a};
+    };
+    spheres[1].target = along(0.3333f);
+    spheres[2].target = along(0.6667f);
+    const float length = distance3(last.position, first.position);
+    const float u = std::clamp((length - p.f("s11")) / (p.f("s20") - p.f("s11")), 0.0f, 1.0f);
+    verticalFactor = u * p.f("b01") + (1.0f - u) * p.f("b02");
+    const float w = stretchMax > 0.0f ? length / stretchMax : 0.0f;
+    if (leadMoving != 0 && stretchSoundArmed != 0 && w > 0.8f) {
+        playSe(*this, loadRatio > 0.5f ? kSlimeExt3 : (loadRatio > 0.0f ? kSlimeExt2 : kSlimeExt1));
+        stretchSoundArmed = 0;
+    }
+    if (stretchSoundArmed == 0 && w < 0.7f) stretchSoundArmed = 1;
+    applyPendingDamage();
+
+    const float full = p.f("b20");
+    switch (state) {
+        case kHidden: {
+            const float wake = p.f("p00");
+            const auto near = [&](Creature& c) { return quick(c.position, homePosition) < wake; };
+            if (firstCaptain(near) == nullptr && firstBudl(near) == nullptr) break;
+            nextState = kAppearing;
+            animFinished = 0;
+            leadMoving = 1;
+            stateTimer = wanderTimer = 0.0f;
+            animSpeed = 0.5f;
+            float a = 0.0f;
+            if (naviMgr != nullptr) {
+                if (Navi* navi = naviMgr->findClosestNavi(position)) {
+                    a = std::atan2(navi->position.x - position.x, navi->position.z - position.z);
+                }
+            }
+            const float reach = 100.0f + p.f("s30");
+            first.target =
+                Vector3f{homePosition.x + std::sin(a) * reach, homePosition.y, homePosition.z + std::cos(a) * reach};
+            playSe(*this, kSlimeWalk);
+            break;
+        }
+        case kAppearing: {
+            const float t = stateTimer, e = wanderTimer;
+            if (t < 2.0f) {
+                charge = -full * t * (t - 2.0f) + 0.5f * full * t * (t - 1.0f);
+                animSpeed = t < 1.25f ? animSpeed + 0.05f : std::max(0.2f, animSpeed - 0.1f);
+            } else {
+                charge = full;
+            }
+            if (e < 1.0f) {
+                if (e >= 0.4f && e <= 0.9f && nucleus != nullptr) {
+                    const float s = quadratic((e - 0.4f) * 4.0f, 0.0f, 0.7f, 0.7f);
+                    nucleus->scale = Vector3f{s, s, s};
+                }
+                if (e >= 0.47f && e <= 0.97f && core != nullptr) {
+                    const float s = quadratic((e - 0.47f) * 4.0f, 0.0f, 1.0f, 1.0f);
+                    core->scale = Vector3f{s, s, s};
+                }
+            } else {
+                if (core != nullptr) core->scale = Vector3f{1.0f, 1.0f, 1.0f};
+                if (nucleus != nullptr) nucleus->scale = Vector3f{0.7f, 0.7f, 0.7f};
+                if (t > 2.0f && e > 1.0f) {
+                    animFinished = 1;
+                    for (Nucleus* part : {nucleus, core}) {
+                        if (part != nullptr) part->alive = part->atari = 1;
+                    }
+                    leadMoving = 1;
+                    targetable = 1;
+                }
+            }
+            stateTimer += animSpeed * dt;
+            wanderTimer += dt;
+            first.velocity = first.drive =
+                Vector3f{(first.target.x - first.position.x) * 0.5f, 0.0f, (first.target.z - first.position.z) * 0.5f};
+            pullInnerSpheres();
+            if (animFinished != 0) {
+                nextState = kWander;
+                animFinished = 0;
+                targetCreature = nullptr;
+                playSe(*this, kSlimeWalk);
+            }
+            break;
+        }
+        case kWander:
+            wanderTimer += dt;
+            if (wanderTimer > 10.0f || quick(spheres[leadIndex].position, targetPosition) < 10.0f) {
+                const float a = random01() * 6.2831793f;
+                const float r = bossParms().wanderRadius.value;
+                targetPosition =
+                    Vector3f{homePosition.x + std::cos(a) * r, homePosition.y, homePosition.z + std::sin(a) * r};
+                wanderTimer = 0.0f;
+            }
+            leadSpeed = p.f("s00");
+            crawl();
+            if (life <= 0.0f) {
+                startDeath();
+            } else if (coreHitDue()) {
+                startCoreHit();
+            } else if (findCaptainTarget()) {
+                nextState = kChase;
+                animFinished = 0;
+            } else if (findBudlTarget()) {
+                nextState = kChaseBudl;
+                animFinished = 0;
+            }
+            break;
+        case kChase:
+        case kChaseBudl:
+            if (targetCreature != nullptr) targetPosition = targetCreature->position;
+            leadSpeed = p.f("s00");
+            crawl();
+            if (life <= 0.0f) {
+                startDeath();
+            } else if (coreHitDue()) {
+                startCoreHit();
+            } else if (quick(spheres[leadIndex].position, homePosition) > bossParms().territory.value) {
+                changeState(kReturnHome);
+            } else if (state == kChaseBudl && findCaptainTarget()) {
+                nextState = kChase;
+                animFinished = 0;
+            } else if (findBudlTarget()) {
+                nextState = kChaseBudl;
+                animFinished = 0;
+            } else if (isTargetLost()) {
+                changeState(kWander);
+            }
+            break;
+        case kReturnHome:
+            targetPosition = homePosition;
+            leadSpeed = p.f("s00");
+            crawl();
+            if (life <= 0.0f) {
+                startDeath();
+            } else if (coreHitDue()) {
+                startCoreHit();
+            } else if (quick(spheres[trailIndex].position, homePosition) < bossParms().wanderRadius.value) {
+                changeState(kWander);
+            }
+            break;
+        case kCoreHit:
+        case kRecover:
+            pullEndSpheres();
+            stateTimer += dt;
+            pullInnerSpheres();
+            if (life <= 0.0f) {
+                startDeath();
+            } else if (state == kCoreHit && (hitDone != 0 || stateTimer > 2.0f)) {
+                nextState = kRecover;
+                animFinished = 0;
+                coreHitRequest = 0;
+                leadMoving = 1;
+                stateTimer = 0.0f;
+                relaxEnds();
+            } else if (state == kRecover && coreHitRequest != 0) {
+                startCoreHit();
+            } else if (state == kRecover && stateTimer > 1.0f) {
+                changeState(kWander);
+            }
+            break;
+        case kDying:
+            pullEndSpheres();
+            if (stateTimer > 0.0f) {
+                charge = std::max(0.0f, charge - p.f("s80") * dt);
+                if (animFinished == 0) {
+                    animFinished = 1;
+                    first.target = last.target = mid(first.position, last.position);
+                }
+            }
+            pullInnerSpheres();
+            stateTimer += dt;
+            if (charge == 0.0f) {
+                nextState = kDead;
+                animFinished = 0;
+                leadMoving = 0;
+                alive = atari = 0;
+                stateTimer = 0.0f;
+                dropTreasure(position, kSlimeDropUpward, true);
+                playSe(*this, kSlimeDead);
+            }
+            break;
+        case kDead:
+            pullEndSpheres();
+            if (stateTimer > 3.0f) {
+                finishKill();
+                return;
+            }
+            stateTimer += dt;
+            break;
+        default:
+            break;
+    }
+    stickerCount = nucleus != nullptr ? nucleus->stickerCount : 0;
+}
+
+void Slime::collisionEvent(Creature& other) {
+    if ((other.objType != kBudlType && other.objType != kCaptainType) || !available(other)) return;
+    if (other.objType == kBudlType) {
+        InteractBubble bubble(this, kBubble);
+        other.acceptInteraction(bubble);
+    } else {
+        InteractFlick flick(this, bossParms().flickStrength.value, bossParms().flickDamage.value,
+                            InteractFlick::kOwnFacing);
+        other.acceptInteraction(flick);
+    }
+    if (isCaptainInReach() && playerState != nullptr) playerState->resultFlags.setOn(kSlimeResultFlag);
+}
+
+// --- nucleus and core
+
+Nucleus::Nucleus(BossKindProp* props) : BossKind(props) {}
+
+void Nucleus::initKind(BirthInfo& /*placement*/) {
+    mapRadius = 20.0f;
+    scale = Vector3f{};
+    alive = atari = 0;
+    needsShadow = 1;
+    size = isCore != 0 ? 40.0f : 30.0f;
+    if (isCore != 0) targetable = 0;
+    animSpeed = 30.0f;
+    state = nextState = kIdle;
+    startMotion(2);
+    stickerCount = 0;
+    hitFlag = 0;
+    flags |= kNoGravity;
+}
+
+void Nucleus::update() { Creature::update(); }
+
+void Nucleus::behave() {
+    targetVelocity = velocity = Vector3f{};
+    if (isCore == 0) {
+        stickerCount = 0;
+        for (Creature* s = stickers; s != nullptr; s = s->nextSticker) ++stickerCount;
+    }
+    if (owner != nullptr) {
+        const Vector3f& at = isCore != 0 ? owner->corePoint : owner->nucleusPoint;
+        position.x = at.x;
+        position.z = at.z;
+        position.y = owner->position.y;
+        owner->pendingDamage += pendingDamage;
+    }
+    const auto react = [&] {
+        nextState = kReaction;
+        animFinished = 0;
+        startMotion(10);
+    };
+    if (life <= 0.0f && state != kDead) {
+        die();
+    } else if (isCore == 0) {
+        if (state == kHurt && animFinished != 0) {
+            nextState = kIdle;
+            animFinished = 0;
+            loopCount = 0;
+            startMotion(2);
+        } else if (state == kIdle && pendingDamage > 0.0f) {
+            nextState = kHurt;
+            animFinished = 0;
+            loopCount = 0;
+            startMotion(1);
+        }
+    } else if (state == kIdle || state == kHurt) {
+        if (hitFlag != 0) {
+            react();
+        } else if (state == kIdle && pendingDamage > 0.0f) {
+            nextState = kHurt;
+            animFinished = 0;
+            loopCount = 0;
+            startMotion(1);
+        } else if (state == kHurt && animFinished != 0) {
+            nextState = kIdle;
+            animFinished = 0;
+            startMotion(2);
+            hitFlag = 0;
+        }
+    } else if (state == kReaction && animFinished != 0) {
+        nextState = kIdle;
+        animFinished = 0;
+        startMotion(2);
+        hitFlag = 0;
+    }
+    pendingDamage = 0.0f;
+}
+
+void Nucleus::die() {
+    nextState = kDead;
+    animFinished = 0;
+    loopCount = 0;
+    startMotion(1);
+    alive = atari = 0;
+    Boss::finishKill();
+}
+
+void Nucleus::collisionEvent(Creature& other) {
+    if (isCore == 0 || owner == nullptr || other.objType != kBudlType) return;
+    if (static_cast<Budl&>(other).inState(kBudlFlying)) owner->coreHitRequest = 1;
+}
+
+// --- Pom
+
+Pom::Pom(BossKindProp* props) : BossKind(props) {}
+
+void Pom::initKind(BirthInfo& /*placement*/) {
+    const BossKindProp& p = prop();
+    mapRadius = 20.0f;
+    targetable = 0;
+    invincible = 1;
+    needsShadow = 1;
+    size = 50.0f;
+    touched = 0;
+    if (p.i("i92") < 2) {
+        state = nextState = kOpen;
+        startMotion(10);
+        animator.counter = 28.0f;
+    } else {
+        state = nextState = kClosed;
+        startMotion(2);
+        disableStick();
+    }
+    animSpeed = 30.0f;
+    hitFast = 1;
+    hitNotFlying = 0;
+    stickerCount = conversions = 0;
+    wobbleSpeed = wobble = 0.0f;
+    const int lo = p.i("i10"), hi = p.i("i11");
+    quota = lo + static_cast<int>(static_cast<float>(std::abs(hi - lo) + 1) * 0.999999f * random01());
+}
+
+void Pom::update() { Creature::update(); }
+
+void Pom::collisionEvent(Creature& other) {
+    if (other.objType != kBudlType && other.objType != kCaptainType) return;
+    touched = 1;
+    if (hitFast != 0) return;
+    const bool open = (state == kOpen && animFrame() > 27.0f) || (state == kBounced && animFinished != 0);
+    const Vector3f& v = other.velocity;
+    if (open && std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) > kPomFastHit) {
+        hitFast = 1;
+        if (!(other.objType == kBudlType && static_cast<Budl&>(other).inState(kBudlFlying))) hitNotFlying = 1;
+    }
+}
+
+bool Pom::converts(Creature& sticker) const {
+    return sticker.objType == kBudlType && (prop().i("i90") == 0 || budlColour(sticker) != colour);
+}
+
+void Pom::pullIn() {
+    if (touched != 0) wanderTimer += frameTime();
+    if (prop().i("i91") == 0) return;
+    CollPart* slot = collInfo != nullptr ? collInfo->getSphere(FourCharId{"slot"}) : nullptr;
+    if (slot == nullptr) return;
+    for (Creature* s = stickers; s != nullptr;) {
+        Creature* next = s->nextSticker;
+        if (s->isAlive() && (s->flags & kHeldInMouth) == 0) {
+            InteractSwallow swallow(this, 0, slot);
+            s->acceptInteraction(swallow);
+        }
+        s = next;
+    }
+}
+
+void Pom::goClosed() {
+    nextState = kClosed;
+    animFinished = 0;
+    startMotion(2);
+    for (Creature* s = stickers; s != nullptr;) {
+        Creature* next = s->nextSticker;
+        if (s->isAlive() && s->objType == kBudlType && budlColour(*s) == colour) s->kill(false);
+        s = next;
+    }
+    touched = 0;
+}
+
+void Pom::convert() {
+    int converted = 0;
+    for (Creature* s = stickers; s != nullptr;) {
+        Creature* next = s->nextSticker;
+        if (s->isAlive() && s->objType == kBudlType) {
+            if (converts(*s)) ++converted;
+            s->kill(false);
+        }
+        s = next;
+    }
+    (void)converted;  // the sprouts they become are the items' own birth
+    playSe(*this, kPomConvertSound);
+    ++conversions;
+}
+
+void Pom::behave() {
+    const BossKindProp& p = prop();
+    const float dt = frameTime();
+    int n = 0;
+    for (Creature* s = stickers; s != nullptr; s = s->nextSticker) ++n;
+    if (n > stickerCount) {
+        wobbleSpeed -= p.f("s00");
+        playSe(*this, kPomStickSound);
+    }
+    stickerCount = n;
+    wobble += wobbleSpeed;
+    scale = Vector3f{1.0f - wobble, 1.0f + wobble, 1.0f - wobble};
+    wobbleSpeed = wobbleSpeed * p.f("s01") - wobble * p.f("s02");
+    position = homePosition;
+    targetVelocity = velocity = Vector3f{};
+    announce(*this, kPomResultFlag);
+    switch (state) {
+        case kWithering:
+            if (animFinished != 0) {
+                if (stateTimer > 1.0f) {
+                    finishKill();
+                    return;
+                }
+                stateTimer += dt;
+            }
+            break;
+        case kClosed:
+            if (p.i("i92") != 0 && touched == 0) break;
+            nextState = kOpen;
+            animFinished = 0;
+            startMotion(10);
+            wanderTimer = 0.0f;
+            hitFast = hitNotFlying = 0;
+            break;
+        case kOpen:
+        case kBounced: {
+            pullIn();
+            const bool timeUp = p.f("p00") > 0.0f && wanderTimer > p.f("p00");
+            const bool close = p.i("i00") == 0 ? wanderTimer > p.f("p00") : (stickerCount >= p.i("i00") || timeUp);
+            if (close) {
+                nextState = kClosing;
+                animFinished = 0;
+                loopCount = 0;
+                startMotion(11);
+                disableStick();
+            } else if (hitFast != 0) {
+                nextState = kBounced;
+                animFinished = 0;
+                startMotion(13);
+                hitFast = 0;
+                if (hitNotFlying != 0) {
+                    hitNotFlying = 0;
+                    playSe(*this, kPomBounceSound);
+                }
+            }
+            break;
+        }
+        case kClosing:
+            if (loopCount >= p.i("i20")) finishMotion();
+            if (animFinished != 0) {
+                bool any = false;
+                for (Creature* s = stickers; s != nullptr; s = s->nextSticker) {
+                    if (s->isAlive() && converts(*s)) any = true;
+                }
+                if (any) {
+                    nextState = kConverting;
+                    animFinished = 0;
+                    startMotion(12);
+                    CollPart* slot = collInfo != nullptr ? collInfo->getSphere(FourCharId{"slot"}) : nullptr;
+                    for (Creature* s = stickers; s != nullptr;) {
+                        Creature* next = s->nextSticker;
+                        if (s->isAlive()) {
+                            InteractSwallow swallow(this, 0, slot);
+                            s->acceptInteraction(swallow);
+                        }
+                        s = next;
+                    }
+                } else {
+                    goClosed();
+                }
+            }
+            break;
+        case kConverting:
+            if (animFinished != 0) {
+                if (conversions < quota) {
+                    goClosed();
+                } else {
+                    nextState = kWithering;
+                    animFinished = 0;
+                    stateTimer = 0.0f;
+                    startMotion(0);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Pom::keyEvent(int kind, int value) {
+    switch (kind) {
+        case BaniKeyEvent::kFinished:
+            if (state == kWithering && alive != 0) {
+                alive = atari = 0;
+                playSe(*this, kPomBounceSound);
+                dropTreasure(position, kPomDropUpward, true);
+            }
+            animFinished = 1;
+            break;
+        case BaniKeyEvent::kFirstCue:
+            if (state == kConverting) convert();
+            break;
+        case BaniKeyEvent::kLoopEnd:
+            ++loopCount;
+            break;
+        case BaniKeyEvent::kEventKey0:
+            if (value >= 0 && value < 6) playSe(*this, kPomSounds[value]);
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,1076 @@
+// The King, the Spider and the King's back: the bosses that walk (or stand) on their own feet.
+#include <algorithm>
+#include <cmath>
+
+#include "game/audio/se_system.h"
+#include "game/enemies/boss_kinds.h"
+#include "game/enemies/boss_mgr.h"
+#include "game/enemies/boss_search.h"
+#include "game/world/budlet/pellet_mgr.h"
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/items/interaction.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+
+using namespace ambrel::boss;
+
+namespace {
+
+constexpr float kKingSize = 150.0f;
+constexpr float kKingMapRadius = 50.0f;
+constexpr float kWalkAnimSpeed = 30.0f;
+constexpr float kFootDownBelow = 3.75f;
+constexpr float kFootUpAbove = 10.0f;
+constexpr float kKingFootSpread = 40.0f;  // the feet beside the body when the model has no foot joints
+constexpr int kKingFootJoints[2] = {3, 6};
+constexpr int kKingResultFlag = 49;
+constexpr int kKingStompSound = 77;
+constexpr float kBlendSoft = 3.0f;
+constexpr float kBlendChew = 6.0f;
+constexpr float kBlendAppear = 10.0f;
+constexpr float kBudlPress = 500.0f;
+constexpr float kSpitUpward = 300.0f;
+constexpr float kFlickThird = -1000.0f;
+
+constexpr int kSpiderResultFlag = 46;
+constexpr float kSpiderMapRadius = 64.0f;
+constexpr float kSpiderHalfDead = 0.35f;
+constexpr float kSpiderDropUpward = 200.0f;
+constexpr int kSpiderSoundBase = 41;
+
+int childCount(CollInfo* info, FourCharId id) {
+    if (info == nullptr) return -1;
+    CollPart* part = info->getSphere(id);
+    if (part == nullptr || part->child == CollPart::kNone) return -1;
+    int count = 0;
+    while (part->childAt(count) != nullptr) ++count;
+    return count;
+}
+
+}  // namespace
+
+// --- King
+
+King::King(BossKindProp* props) : BossKind(props) {}
+
+void King::initKind(BirthInfo& /*placement*/) {
+    BossKindProp& p = prop();
+    mapRadius = kKingMapRadius;
+    targetable = 0;
+    invincible = 1;
+    size = kKingSize;
+    appeared = 0;
+    needsShadow = 0;
+    state = nextState = kUnderground;
+    startMotion(3);
+    animSpeed = kWalkAnimSpeed;
+    biteMode = 1;
+    slotCount = childCount(collInfo, FourCharId{"slt1"}) + childCount(collInfo, FourCharId{"slt2"});
+    slotMask = jumpCount = stickerTotal = bombsSwallowed = loopLimit = 0;
+    jumpHalfAngle = p.f("t12") / 360.0f * kPi;
+    blendCapture = drool = mouthOpenFx = mouthOpen = 0;
+    for (int k = 0; k < 2; ++k) footDown[k] = footDownBefore[k] = 1;
+    blendRate = blendProgress = walkFactor = pulsePhase = 0.0f;
+    stomps = 0;
+    foot[0] = foot[1] = position;
+    flags |= kOnGround;
+}
+
+void King::update() { Creature::update(); }
+
+void King::startBlend(float rate) {
+    if (blendProgress > 0.0f) blendCapture = 1;
+    blendRate = rate;
+    blendProgress = 0.00001f;
+}
+
+void King::updateAnimation() {
+    const float dt = frameTime();
+    if (blendProgress > 0.0f) {
+        blendProgress += dt * blendRate;
+        if (blendProgress > 1.0f) blendProgress = 0.0f;
+    }
+    // The feet: the model's foot joints, else beside the body.
+    for (int k = 0; k < 2; ++k) {
+        Vector3f at = position;
+        const float side = k == 0 ? kKingFootSpread : -kKingFootSpread;
+        at.x += std::cos(faceDirection) * side;
+        at.z -= std::sin(faceDirection) * side;
+        if (shapeObject != nullptr && shapeObject->shape != nullptr &&
+            shapeObject->shape->joints.count > kKingFootJoints[k] && recordedJointCount > kKingFootJoints[k]) {
+            const Matrix4f& joint = recordedJoints[kKingFootJoints[k]];
+            at = Vector3f{joint.m[0][3], joint.m[1][3], joint.m[2][3]};
+        }
+        foot[k] = at;
+        const float height = foot[k].y - position.y;
+        if (height < kFootDownBelow) footDown[k] = 1;
+        if (height > kFootUpAbove) footDown[k] = 0;
+    }
+    const bool anyDown = footDown[0] != 0 || footDown[1] != 0;
+    if (walkFactor > 0.0f && anyDown) {
+        float speed = dt * animSpeed * walkFactor;
+        if (wallHit != 0) speed /= 5.0f;
+        targetVelocity = Vector3f{std::sin(faceDirection) * speed, 0.0f, std::cos(faceDirection) * speed};
+        // The creature moves by velocity per second: the step of this frame over the frame time.
+        if (dt > 0.0f) targetVelocity = Vector3f{targetVelocity.x / dt, 0.0f, targetVelocity.z / dt};
+    } else if (!(walkFactor > 0.0f && wallHit != 0)) {
+        targetVelocity = velocity = Vector3f{};
+    }
+    wallHit = 0;
+    for (int k = 0; k < 2; ++k) {
+        if (footDown[k] != 0 && footDownBefore[k] == 0 && state >= 1 && state <= 14) {
+            ++stomps;
+            if (seContext != nullptr) seContext->playSe(kKingStompSound);
+        }
+        footDownBefore[k] = footDown[k];
+    }
+    advanceAnimation();
+}
+
+bool King::needsTurn() {
+    const float to = std::atan2(targetPosition.x - position.x, targetPosition.z - position.z);
+    return std::fabs(angleBetween(to, faceDirection)) > kPi / 4.0f;
+}
+
+bool King::preyAtMouth() {
+    if (biteMode != 1) return false;
+    const BossKindProp& p = prop();
+    const auto fits = [&](Creature& c) {
+        return quick(c.position, homePosition) < p.f("t10") && quick(c.position, mouthPoint) < p.f("p01") &&
+               std::fabs(c.position.y - mouthPoint.y) < p.f("p04");
+    };
+    return firstCaptain(fits) != nullptr || firstBudl(fits) != nullptr;
+}
+
+bool King::findCaptain() { return findNearest(*this, true, prop().f("q10")); }
+bool King::findBudl() { return findNearest(*this, false, prop().f("q10")); }
+
+bool King::targetLost() {
+    if (targetCreature == nullptr) return false;
+    Creature& t = *targetCreature;
+    const float d = distance3(t.position, position);
+    if (!available(t) || t.stickTarget == this || !withinView(*this, t.position, viewHalfAngle) ||
+        d > bossParms().reach.value || d < prop().f("q10")) {
+        targetCreature = nullptr;
+        return true;
+    }
+    return false;
+}
+
+bool King::findJumpTarget() {
+    const BossKindProp& p = prop();
+    if (biteMode != 0 || jumpCount >= p.i("i40")) return false;
+    const auto fits = [&](Creature& c) {
+        return quick(c.position, homePosition) < p.f("t10") && quick(c.position, position) < p.f("t11") &&
+               std::fabs(c.position.y - mouthPoint.y) < p.f("p04") && withinView(*this, c.position, jumpHalfAngle);
+    };
+    Creature* found = firstBudl([&](Creature& c) { return c.stickTarget != this && fits(c); });
+    if (found == nullptr) found = firstCaptain(fits);
+    if (found == nullptr) return false;
+    targetCreature = found;
+    return true;
+}
+
+void King::rethinkBiteMode() {
+    const BossKindProp& p = prop();
+    biteMode = 1;
+    if (life < p.f("t00") * maxLife) {
+        const float a = std::clamp(static_cast<float>(stickerTotal) * p.f("t03"), 0.0f, 1.0f);
+        if (a * p.f("t02") + (1.0f - a) * p.f("t01") > random01() * 0.999999f) {
+            biteMode = 0;
+            jumpCount = 0;
+            drool = 0;
+        }
+    }
+}
+
+void King::pressAround() {
+    const float radius = prop().f("p10");
+    eachCaptain([&](Creature& c) {
+        if (quick(c.position, position) < radius && distance3(c.position, position) < radius) {
+            InteractPress press(this, prop().f("r01"));
+            c.acceptInteraction(press);
+        }
+    });
+    eachBudl([&](Creature& c) {
+        if (quick(c.position, position) < radius && distance3(c.position, position) < radius) {
+            InteractPress press(this, kBudlPress);
+            c.acceptInteraction(press);
+        }
+    });
+}
+
+bool King::liveBudlInMouth() { return mouthStickerCount() > 0; }
+
+void King::go(int next, int motion, float blend, bool clearTarget) {
+    nextState = next;
+    animFinished = 0;
+    loopCount = 0;
+    if (clearTarget) targetCreature = nullptr;
+    startMotion(motion);
+    if (blend > 0.0f) startBlend(blend);
+    walkFactor = 0.0f;
+    if (next != kDying && next != kTurnHome && next != kTurnToTarget) announce(*this, kKingResultFlag);
+}
+
+void King::setWalk(int next, bool clearTarget) {
+    const bool walking = state >= kWander && state <= kReturnHome;
+    nextState = next;
+    animFinished = 0;
+    loopCount = 0;
+    if (clearTarget) targetCreature = nullptr;
+    if (!walking) {
+        startMotion(6);
+        animSpeed = kWalkAnimSpeed;
+    }
+    walkFactor = prop().f("o00");
+    announce(*this, kKingResultFlag);
+}
+
+void King::goBite() {
+    mouthOpen = 0;
+    bombsSwallowed = 0;
+    go(kBite, 8, kBlendSoft, false);
+}
+
+void King::goJump() {
+    go(kJump, 13, kBlendSoft, false);
+    jumpFrom = position;
+    jumpTo = targetCreature != nullptr ? targetCreature->position : position;
+    targetCreature = nullptr;
+    ++jumpCount;
+}
+
+void King::goShakeOff() {
+    go(kShakeOff, 9, kBlendSoft, true);
+    rethinkBiteMode();
+}
+
+void King::goDead() {
+    go(kDying, 0, kBlendSoft, true);
+    alive = 1;  // until the dying motion's end
+    targetable = 0;
+    disableStick();
+    if (playerState != nullptr) playerState->resultFlags.setState(kKingResultFlag, ResultFlags::kSeen);
+}
+
+void King::appear() {
+    BossKindProp& p = prop();
+    nextState = kAppear;
+    animFinished = 0;
+    loopCount = 0;
+    targetCreature = nullptr;
+    appeared = 1;
+    needsShadow = 1;
+    invincible = 0;
+    targetable = 1;
+    const float radius = p.f("s20");
+    const auto flick = [&](Creature& c) {
+        const float d = distance3(c.position, position);
+        if (quick(c.position, position) < radius && d < radius) {
+            InteractFlick push(this, p.f("s21") * (radius - d) / radius, p.f("s23"), kFlickThird);
+            c.acceptInteraction(push);
+        }
+    };
+    eachCaptain(flick);
+    eachBudl(flick);
+    startMotion(12);
+    startBlend(kBlendAppear);
+    walkFactor = 0.0f;
+    announce(*this, kKingResultFlag);
+}
+
+void King::bombHit(void* /*extra*/) {
+    if (state == kBite) ++bombsSwallowed;
+}
+
+void King::bite() {
+    BossKindProp& p = prop();
+    if (targetCreature != nullptr) targetPosition = targetCreature->position;
+    CollPart* first = collInfo != nullptr ? collInfo->getSphere(FourCharId{"slt1"}) : nullptr;
+    CollPart* second = collInfo != nullptr ? collInfo->getSphere(FourCharId{"slt2"}) : nullptr;
+    if (mouthOpen != 0 && second != nullptr && slotCount > 0) {
+        int held = mouthStickerCount();
+        const int firstChildren = std::max(0, childCount(collInfo, FourCharId{"slt1"}));
+        bool full = false;
+        eachBudl([&](Creature& c) {
+            if (held > p.i("i00") || c.stickTarget == this) return;
+            if (quick(c.position, second->centre) >= p.f("p02") ||
+                std::fabs(c.position.y - second->centre.y) >= p.f("p03")) {
+                return;
+            }
+            if (++held > p.i("i00")) return;
+            int slot = 0;
+            if (!full) {
+                slot = static_cast<int>(static_cast<float>(slotCount) * 0.999999f * random01());
+                int tries = 0;
+                while (tries < slotCount && (slotMask & (1 << slot)) != 0) {
+                    slot = (slot + 1) % slotCount;
+                    ++tries;
+                }
+                if (tries == slotCount) {
+                    full = true;
+                    slot = 0;
+                } else {
+                    slotMask |= 1 << slot;
+                }
+            }
+            CollPart* part = slot < firstChildren ? (first != nullptr ? first->childAt(slot) : nullptr)
+                                                  : second->childAt(slot - firstChildren);
+            if (part == nullptr && first != nullptr) part = first->childAt(0);
+            InteractSwallow swallow(this, 0, part);
+            c.acceptInteraction(swallow);
+        });
+    }
+    if (loopCount >= p.i("i30")) finishMotion();
+    if (life <= 0.0f) {
+        goDead();
+        return;
+    }
+    if (bombsSwallowed >= 1) {
+        nextState = kChoke;
+        animFinished = 0;
+        loopCount = 0;
+        targetCreature = nullptr;
+        stickerTotal = 0;
+        loopLimit = loops(bombsSwallowed, p.i("i20"), p.i("i21"), p.i("i22"), p.i("i23"), p.i("i24"));
+        slotMask = 0;
+        InteractKill kill(this, 0);
+        for (Creature* s = stickers; s != nullptr;) {
+            Creature* next = s->nextSticker;
+            if (s->isAlive() && (s->flags & kHeldInMouth) != 0 && s->stickTarget == this) s->acceptInteraction(kill);
+            s = next;
+        }
+        walkFactor = 0.0f;
+        startMotion(14);
+        startBlend(kBlendSoft);
+        return;
+    }
+    if (mouthOpen == 0) {
+        if (CollPart* jaw = collInfo != nullptr ? collInfo->getSphere(FourCharId{"slt3"}) : nullptr) {
+            const float r = jaw->radius;
+            const Vector3f at{jaw->centre.x + std::sin(faceDirection) * 30.0f, jaw->centre.y + 15.0f,
+                              jaw->centre.z + std::cos(faceDirection) * 30.0f};
+            bool any = false;
+            eachBudl([&](Creature& c) {
+                if (c.stickTarget == this || c.position.y <= at.y - r || quick(c.position, at) >= r ||
+                    distance3(c.position, at) >= r) {
+                    return;
+                }
+                InteractSwallow swallow(this, 0, jaw);
+                c.acceptInteraction(swallow);
+                any = true;
+            });
+            if (any) {
+                go(kChew, 11, kBlendChew, false);
+                return;
+            }
+        }
+    }
+    if (animFinished != 0) {
+        if (liveBudlInMouth()) {
+            go(kChew, 11, kBlendChew, false);
+        } else if (slotMask == 0) {
+            setWalk(kWander, true);
+        } else {
+            go(kEmptyMouth, 10, kBlendSoft, false);
+        }
+    }
+}
+
+void King::behave() {
+    BossKindProp& p = prop();
+    const float dt = frameTime();
+    const float d = faceDirection;
+    mouthPoint = Vector3f{position.x + std::sin(d) * p.f("p00"), position.y, position.z + std::cos(d) * p.f("p00")};
+    const float body = p.f("s00");
+    if (pulsePhase != 0.0f || ((state == kGulp || state == kChoke) && pendingDamage > 0.0f)) {
+        pulsePhase += dt * p.f("s40");
+        float offset = 0.0f;
+        if (pulsePhase > 2.0f * kPi) {
+            pulsePhase = 0.0f;
+        } else {
+            offset = std::sin(pulsePhase) * p.f("s41");
+        }
+        scale = Vector3f{body * (1.0f + offset), body * (1.0f - offset), body * (1.0f + offset)};
+    } else {
+        scale = Vector3f{body, body, body};
+    }
+    if (biteMode == 0 && state != kJump && life > p.f("t00") * maxLife) biteMode = 1;
+    applyPendingDamage();
+    drool = targetCreature == nullptr ? 0 : (biteMode == 1 ? 1 : drool);
+
+    const auto dead = [&] {
+        if (life > 0.0f) return false;
+        goDead();
+        return true;
+    };
+    switch (state) {
+        case kDying:
+            alive = 1;
+            break;
+        case kGulp:
+        case kChoke:
+            if (loopCount >= loopLimit) finishMotion();
+            if (dead()) break;
+            if (animFinished != 0) setWalk(kWander, true);
+            break;
+        case kTurnHome:
+            targetPosition = homePosition;
+            targetVelocity = velocity = Vector3f{};
+            turnToTarget(p.f("o02"));
+            if (!needsTurn()) finishMotion();
+            if (dead()) break;
+            if (isShakeOffDue()) {
+                goShakeOff();
+            } else if (animFinished != 0) {
+                setWalk(kReturnHome, true);
+            }
+            break;
+        case kTurnToTarget:
+            if (targetCreature != nullptr) {
+                targetPosition = targetCreature->position;
+            } else {
+                Creature* budl = findBudl() ? targetCreature : nullptr;
+                targetCreature = nullptr;
+                Creature* captain = findCaptain() ? targetCreature : nullptr;
+                if (budl != nullptr && (captain == nullptr ||
+                                        distance3(budl->position, position) < distance3(captain->position, position))) {
+                    targetCreature = budl;
+                }
+                if (targetCreature != nullptr) targetPosition = targetCreature->position;
+            }
+            turnToTarget(p.f("o02"));
+            if (!needsTurn()) finishMotion();
+            if (dead()) break;
+            if (isShakeOffDue()) {
+                goShakeOff();
+            } else if (preyAtMouth()) {
+                goBite();
+            } else if (findJumpTarget()) {
+                goJump();
+            } else if (targetLost()) {
+                go(kLost, 5, kBlendSoft, true);
+            } else if (animFinished != 0) {
+                setWalk(kWander, true);
+            }
+            break;
+        case kBite:
+            bite();
+            break;
+        case kJump: {
+            const float frame = animFrame();
+            if (frame > 41.0f && frame < 79.0f) {
+                const float t = (frame - 41.0f) / 38.0f;
+                position.x = jumpFrom.x * (1.0f - t) + jumpTo.x * t;
+                position.z = jumpFrom.z * (1.0f - t) + jumpTo.z * t;
+                if (mapMgr != nullptr) position.y = mapMgr->getMinY(position.x, position.z);
+                turnToTarget(p.f("o02"));
+            }
+            if (dead()) break;
+            if (animFinished != 0) {
+                if (findJumpTarget()) {
+                    goJump();
+                } else {
+                    setWalk(kWander, true);
+                }
+            }
+            break;
+        }
+        case kChew:
+            if (life > 0.0f && animFinished != 0) {
+                if (liveBudlInMouth()) {
+                    nextState = kGulp;
+                    animFinished = 0;
+                    loopCount = 0;
+                    targetCreature = nullptr;
+                    const int n = mouthStickerCount();
+                    stickerTotal += n;
+                    loopLimit = loops(n, p.i("i10"), p.i("i11"), p.i("i12"), p.i("i13"), p.i("i14"));
+                    walkFactor = 0.0f;
+                    startMotion(1);
+                } else {
+                    go(kEmptyMouth, 10, kBlendSoft, false);
+                }
+            } else {
+                dead();
+            }
+            break;
+        case kWander:
+        case kChase:
+        case kChaseBudl:
+            if (state == kWander) {
+                pickWanderTarget();
+            } else if (targetCreature != nullptr) {
+                targetPosition = targetCreature->position;
+            }
+            turnToTarget(p.f("o01"));
+            if (dead()) break;
+            if (isShakeOffDue()) {
+                goShakeOff();
+            } else if (preyAtMouth()) {
+                goBite();
+            } else if (findJumpTarget()) {
+                goJump();
+            } else if (state == kWander) {
+                if (needsTurn()) {
+                    go(kTurnToTarget, 4, kBlendSoft, false);
+                } else if (outsideTerritory()) {
+                    setWalk(kReturnHome, true);
+                } else if (findCaptain()) {
+                    setWalk(kChase, false);
+                } else if (findBudl()) {
+                    setWalk(kChaseBudl, false);
+                }
+            } else if (outsideTerritory()) {
+                setWalk(kReturnHome, true);
+            } else if (targetLost()) {
+                go(kLost, 5, kBlendSoft, true);
+            } else if (needsTurn()) {
+                go(kTurnToTarget, 4, kBlendSoft, false);
+            } else if (state == kChase) {
+                if (findBudl()) setWalk(kChase, false);
+            } else if (findCaptain()) {
+                setWalk(kChase, false);
+            } else if (findBudl()) {
+                setWalk(kChaseBudl, false);
+            }
+            break;
+        case kReturnHome:
+            targetPosition = homePosition;
+            turnToTarget(p.f("o01"));
+            if (dead()) break;
+            if (isShakeOffDue()) {
+                goShakeOff();
+            } else if (needsTurn()) {
+                go(kTurnHome, 4, kBlendSoft, true);
+            } else if (quick(position, homePosition) < bossParms().wanderRadius.value) {
+                setWalk(kWander, true);
+            }
+            break;
+        case kLost:
+            if (dead()) break;
+            if (isShakeOffDue()) {
+                goShakeOff();
+            } else if (preyAtMouth()) {
+                goBite();
+            } else if (findJumpTarget()) {
+                goJump();
+            } else if (animFinished != 0) {
+                setWalk(kWander, true);
+            }
+            break;
+        case kUnderground: {
+            const float radius = p.f("s10");
+            const auto near = [&](Creature& c) {
+                return quick(c.position, position) < radius && distance3(c.position, position) < radius;
+            };
+            if (firstCaptain(near) != nullptr || firstBudl(near) != nullptr) appear();
+            break;
+        }
+        case kEmptyMouth:
+        case kShakeOff:
+        case kAppear:
+        default:
+            if (dead()) break;
+            if (animFinished != 0) setWalk(kWander, true);
+            break;
+    }
+    if (state != nextState) {
+        if (state == kBite) mouthOpen = mouthOpenFx = 0;
+        if (state == kGulp || state == kBite || state == kJump) rethinkBiteMode();
+    }
+}
+
+void King::keyEvent(int kind, int value) {
+    BossKindProp& p = prop();
+    switch (kind) {
+        case BaniKeyEvent::kFinished:
+            animFinished = 1;
+            if (state == kDying) {
+                dropTreasure(position, kSpitUpward, false);
+                finishKill();
+            } else if (state == kEmptyMouth) {
+                slotMask = 0;
+                killMouthStickers();
+            }
+            break;
+        case BaniKeyEvent::kFirstCue:
+            if (state == kDying) {
+                if (pelletMgr != nullptr && dropItemId.value != FourCharId{"none"}.value) {
+                    if (Pellet* part = pelletMgr->newPellet(dropItemId)) {
+                        const float d = faceDirection;
+                        Vector3f at{position.x, position.y + 50.0f, position.z};
+                        part->init(at);
+                        part->velocity = Vector3f{std::sin(d) * 250.0f, 0.0f, std::cos(d) * 250.0f};
+                        part->faceDirection = d;
+                        part->startAI(0);
+                    }
+                }
+                appeared = 0;
+            } else if (state == kGulp) {
+                slotMask = 0;
+                killMouthStickers();
+            } else if (state == kBite) {
+                mouthOpen = 1;
+                for (const FourCharId name : {FourCharId{"slt1"}, FourCharId{"slt2"}}) {
+                    CollPart* slot = collInfo != nullptr ? collInfo->getSphere(name) : nullptr;
+                    if (slot == nullptr) continue;
+                    eachCaptain([&](Creature& c) {
+                        if (quick(c.position, slot->centre) < p.f("p02") &&
+                            std::fabs(c.position.y - slot->centre.y) < p.f("p03")) {
+                            InteractAttack attack(this, p.f("r00"), nullptr, 0);
+                            c.acceptInteraction(attack);
+                        }
+                    });
+                }
+            } else if (state == kChew) {
+                animFinished = 1;
+            } else if (state == kShakeOff) {
+                pressAround();
+                flickStickers();
+            }
+            break;
+        case BaniKeyEvent::kFirstCue + 1:
+            if (state == kJump) {
+                pressAround();
+                flickStickers();
+            }
+            break;
+        case BaniKeyEvent::kFirstCue + 2:
+            if (state == kDying) needsShadow = 0;
+            break;
+        case BaniKeyEvent::kLoopEnd:
+            ++loopCount;
+            break;
+        case BaniKeyEvent::kEventKey0:
+            if (seContext != nullptr && value >= 0 && value <= 13) seContext->playSe(kKingStompSound + value);
+            break;
+        case BaniKeyEvent::kEventKey1:
+            if (state == kBite) mouthOpenFx = value != 0 ? 1 : 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void King::finishKill() {
+    alive = atari = 0;
+    appeared = 0;
+    Boss::finishKill();
+}
+
+// --- KingBack
+
+KingBack::KingBack(BossKindProp* props) : BossKind(props) {}
+void KingBack::initKind(BirthInfo& /*placement*/) {
+    targetable = 0;
+    invincible = 1;
+    mapRadius = 20.0f;
+    size = 30.0f;
+    state = nextState = 0;
+    animSpeed = kWalkAnimSpeed;
+    startMotion(0);
+}
+void KingBack::update() {
+    position = homePosition;
+    targetVelocity = velocity = Vector3f{};
+    advanceAnimation();
+}
+
+// --- Spider
+
+Spider::Spider(BossKindProp* props) : BossKind(props) {}
+
+void Spider::initKind(BirthInfo& /*placement*/) {
+    BossKindProp& p = prop();
+    mapRadius = kSpiderMapRadius;
+    targetable = 0;
+    invincible = 1;
+    appeared = 0;
+    perishPending = breakPending = 1;
+    halfDead = 0;
+    loopLimit = 0;
+    state = nextState = kHanging;
+    size = p.f("p22");
+    startMotion(3);
+    shake = 0;
+    if (p.i("i10") != 0) {
+        triggered = 0;
+    } else {
+        triggered = 1;
+        animSpeed = p.f("c01");
+        animator.counter = kDropStartFrame;
+    }
+    walking = cycleDone = 0;
+    shakeMode = 0;
+    shakePhase = 0.0f;
+    for (int j = 0; j < kLegs; ++j) {
+        legMoving[j] = legLifting[j] = 0;
+        legReady[j] = j == 0 ? 1 : 0;
+        stepPhase[j] = 0.0f;
+        legFoot[j] = stepStart[j] = stepEnd[j] = position;
+        stepOrder[j] = -1;
+    }
+    stepsStarted = 0;
+    needsShadow = 1;
+    flags |= kOnGround;
+}
+
+void Spider::update() { Creature::update(); }
+
+bool Spider::findCaptain() { return findNearest(*this, true, 0.0f); }
+bool Spider::findBudl() { return findNearest(*this, false, 0.0f); }
+
+bool Spider::targetLost() {
+    if (targetCreature == nullptr) return false;
+    Creature& t = *targetCreature;
+    if (available(t) && t.stickTarget != this && withinView(*this, t.position, viewHalfAngle) &&
+        distance3(t.position, position) <= bossParms().reach.value) {
+        return false;
+    }
+    targetCreature = nullptr;
+    return true;
+}
+
+void Spider::newWalk() {
+    for (int j = 0; j < kLegs; ++j) {
+        stepPhase[j] = 0.0f;
+        legMoving[j] = legLifting[j] = 0;
+        legReady[j] = j == 0 ? 1 : 0;
+    }
+    shakeMode = 0;
+    walking = 1;
+    cycleDone = 0;
+    shakePhase = 0.0f;
+}
+
+void Spider::goWalk(int next) {
+    nextState = next;
+    if (animFinished == 0) return;  // the running walk goes on towards the new goal
+    BossKindProp& p = prop();
+    animFinished = 0;
+    targetCreature = nullptr;
+    const int lo = p.i("i02"), hi = p.i("i03");
+    loopLimit = lo - 1 + static_cast<int>(static_cast<float>(std::abs(hi - lo) + 1) * 0.999999f * random01());
+    newWalk();
+    loopCount = 0;
+}
+
+void Spider::goRest() {
+    BossKindProp& p = prop();
+    nextState = kRest;
+    const int lo = p.i("i00"), hi = p.i("i01");
+    loopLimit = lo - 1 + static_cast<int>(static_cast<float>(std::abs(hi - lo) + 1) * 0.999999f * random01());
+    loopCount = 0;
+    animFinished = 0;
+    targetCreature = nullptr;
+    startMotion(2);
+}
+
+void Spider::goShake() {
+    nextState = kShake;
+    animFinished = 0;
+    targetCreature = nullptr;
+    newWalk();
+    shakeMode = 1 + static_cast<int>(random01() * 1.999998f);
+    loopCount = 0;
+    announce(*this, kSpiderResultFlag);
+}
+
+void Spider::goDead() {
+    nextState = kDying;
+    animFinished = 1;
+    targetCreature = nullptr;
+    startMotion(0);
+    stateTimer = 0.0f;
+    cycleDone = 1;
+    if (playerState != nullptr) playerState->resultFlags.setState(kSpiderResultFlag, ResultFlags::kSeen);
+}
+
+void Spider::endOfWalk() {
+    if (shake != 0) {
+        goShake();
+    } else {
+        goRest();
+    }
+}
+
+void Spider::behave() {
+    BossKindProp& p = prop();
+    const float dt = frameTime();
+    applyPendingDamage();
+    if (shake != 0) {
+        ++loopCount;
+    } else if (life > 0.0f) {
+        shake = isShakeOffDue() ? 1 : 0;
+        if (shake != 0) ++loopCount;
+    }
+    halfDead = life < kSpiderHalfDead * maxLife ? 1 : 0;
+    const float territory = bossParms().territory.value;
+    switch (state) {
+        case kDying: {
+            const float t = stateTimer;
+            const float full = p.f("s00") + 3.0f * p.f("s01");
+            if (t > p.f("t00")) breakPending = 0;
+            if (t > p.f("s00") && perishPending != 0) {
+                perishPending = 0;
+                atari = 0;
+            }
+            if (p.i("i20") != 0) {
+                const float shrink = std::max(0.0f, 1.0f - std::max(0.0f, t - full) / std::max(p.f("s02"), 0.0001f));
+                scale = Vector3f{shrink, shrink, shrink};
+                if (t > full + p.f("s02") + 1.5f) {
+                    finishKill();
+                    return;
+                }
+            }
+            stateTimer += dt;
+            break;
+        }
+        case kWander:
+            pickWanderTarget();
+            if (life <= 0.0f) {
+                goDead();
+            } else if (animFinished == 0) {
+                if (findCaptain()) {
+                    goWalk(kChase);
+                } else if (findBudl()) {
+                    goWalk(kChaseBudl);
+                }
+            } else {
+                endOfWalk();
+            }
+            break;
+        case kChase:
+        case kChaseBudl:
+            if (targetCreature != nullptr) targetPosition = targetCreature->position;
+            if (life <= 0.0f) {
+                goDead();
+            } else if (animFinished != 0) {
+                endOfWalk();
+            } else if (quick(position, homePosition) > territory) {
+                targetCreature = nullptr;
+                goWalk(kReturnHome);
+            } else if (targetLost()) {
+                if (state == kChase) {
+                    goWalk(kWander);
+                } else if (findCaptain()) {
+                    goWalk(kChase);
+                } else if (findBudl()) {
+                    goWalk(kChaseBudl);
+                }
+            } else if (findBudl()) {
+                goWalk(kChaseBudl);
+            }
+            break;
+        case kReturnHome:
+            targetPosition = homePosition;
+            if (life <= 0.0f) {
+                goDead();
+            } else if (animFinished != 0) {
+                endOfWalk();
+            } else if (quick(position, homePosition) < bossParms().wanderRadius.value) {
+                targetCreature = nullptr;
+                goWalk(kWander);
+            }
+            break;
+        case kShake:
+            if (targetCreature != nullptr) targetPosition = targetCreature->position;
+            if (animFinished != 0) {
+                if (life > 0.0f) {
+                    goWalk(kWander);
+                } else {
+                    goDead();
+                }
+            }
+            break;
+        case kRest:
+            if (loopCount >= loopLimit) finishMotion();
+            if (life <= 0.0f) {
+                goDead();
+            } else if (animFinished != 0) {
+                if (shake != 0) {
+                    goShake();
+                } else {
+                    goWalk(kWander);
+                }
+            }
+            break;
+        case kHanging:
+            if (triggered == 0) {
+                const float radius = p.f("c00");
+                if (firstCaptain([&](Creature& c) { return quick(c.position, homePosition) < radius; }) != nullptr) {
+                    triggered = 1;
+                    appeared = 1;
+                }
+            } else {
+                animSpeed += dt;
+                if (animSpeed > p.f("c01")) {
+                    nextState = kDrop;
+                    animFinished = 0;
+                    appeared = 1;
+                    invincible = 0;
+                    targetable = 1;
+                    animSpeed = kWalkAnimSpeed;
+                    rotation.y += random01() * 3.1415896f - 1.5707964f;
+                    faceDirection = rotation.y;
+                }
+            }
+            break;
+        case kDrop:
+            if (life <= 0.0f) {
+                goDead();
+            } else if (animFinished != 0) {
+                animFinished = 1;
+                goWalk(kWander);
+            }
+            break;
+        default:
+            break;
+    }
+    if (walking != 0) {
+        if (shakeMode != 0) {
+            // The bounce or the spring: the stickers fly at its peak.
+            const float before = shakePhase;
+            shakePhase += p.f("p71") * dt;
+            if (before <= kPi / 2.0f && shakePhase > kPi / 2.0f) {
+                flickStickers();
+                shake = 0;
+            }
+            if (shakePhase >= kPi) {
+                shakePhase = 0.0f;
+                cycleDone = 1;
+            }
+        } else {
+            gait();
+        }
+    }
+    moveLegs();
+}
+
+void Spider::gait() {
+    BossKindProp& p = prop();
+    const auto inAir = [&](int j) { return legMoving[j] != 0; };
+    if (!inAir(0) && legReady[0] != 0 && cycleDone == 0) {
+        if (loopCount > loopLimit) {
+            cycleDone = 1;
+        } else {
+            ++loopCount;
+            const float length = p.f("p30") + std::fabs(p.f("p31") - p.f("p30")) * random01();
+            const float turn = p.f("p34") + std::fabs(p.f("p35") - p.f("p34")) * random01();
+            const float shorten = p.f("s31") + std::fabs(p.f("s32") - p.f("s31")) * random01();
+            const float wanted = std::atan2(targetPosition.x - position.x, targetPosition.z - position.z);
+            const float off = angleBetween(wanted, faceDirection);
+            float heading = wanted;
+            float step = length;
+            if (std::fabs(off) > turn || std::fabs(off) > kPi / 4.0f) {
+                if (std::fabs(off) > turn) heading = faceDirection + (off > 0.0f ? turn : -turn);
+                step = quick(position, targetPosition) < p.f("s30") ? length * shorten : 0.0f;
+            }
+            stepHeading = heading;
+            stepCentre =
+                Vector3f{position.x + std::sin(heading) * step, position.y, position.z + std::cos(heading) * step};
+            if (mapMgr != nullptr) stepCentre.y = mapMgr->getMinY(stepCentre.x, stepCentre.z);
+        }
+    }
+    if (cycleDone != 0) return;
+    // The legs point out at +45, +135, -45 and -135 degrees from the heading.
+    constexpr float kLegAngles[kLegs] = {1.75f, 1.25f, 0.25f, 0.75f};
+    for (int j = 0; j < kLegs; ++j) {
+        if (legReady[j] == 0 || legLifting[j] != 0 || inAir(j)) continue;
+        const float reach = p.f("p32") + std::fabs(p.f("p33") - p.f("p32")) * random01();
+        const float angle = stepHeading - kLegAngles[j] * kPi;
+        Vector3f end{stepCentre.x + std::sin(angle) * reach, 0.0f, stepCentre.z + std::cos(angle) * reach};
+        end.y = (mapMgr != nullptr ? mapMgr->getMinY(end.x, end.z) : stepCentre.y) - 10.0f;
+        stepStart[j] = legFoot[j];
+        stepEnd[j] = end;
+        legReady[j] = 0;
+        legLifting[j] = legMoving[j] = 1;
+        stepPhase[j] = 0.0f;
+        if (stepsStarted < kLegs) stepOrder[stepsStarted] = j;
+        ++stepsStarted;
+    }
+}
+
+void Spider::moveLegs() {
+    BossKindProp& p = prop();
+    const float dt = frameTime();
+    Vector3f centre{};
+    bool anyInAir = false;
+    for (int j = 0; j < kLegs; ++j) {
+        if (legMoving[j] != 0) {
+            const int n = 0;
+            const float v = stepPhase[j] < 1.1f ? std::max(p.f("p12"), p.f("p10") - n * p.f("p11"))
+                                                : std::min(p.f("p15"), p.f("p13") + n * p.f("p14"));
+            const float before = stepPhase[j];
+            stepPhase[j] += v * dt;
+            if (legLifting[j] != 0 && before <= p.f("p40") && stepPhase[j] > p.f("p40")) {
+                legReady[(j + 1) % kLegs] = 1;
+                legLifting[j] = 0;
+            }
+            // Along the quadratic through start (0), apex (1) and end (2).
+            const float x = std::min(stepPhase[j], 2.0f);
+            const Vector3f apex{stepStart[j].x + (stepEnd[j].x - stepStart[j].x) * 0.8f, position.y + p.f("p20"),
+                                stepStart[j].z + (stepEnd[j].z - stepStart[j].z) * 0.8f};
+            const auto q = [&](float a, float b, float c) {
+                return a * (x - 1.0f) * (x - 2.0f) / 2.0f - b * x * (x - 2.0f) + c * x * (x - 1.0f) / 2.0f;
+            };
+            legFoot[j] = Vector3f{q(stepStart[j].x, apex.x, stepEnd[j].x), q(stepStart[j].y, apex.y, stepEnd[j].y),
+                                  q(stepStart[j].z, apex.z, stepEnd[j].z)};
+            if (stepPhase[j] >= 2.0f) {
+                legMoving[j] = 0;
+                if (legLifting[j] != 0) {
+                    legReady[(j + 1) % kLegs] = 1;
+                    legLifting[j] = 0;
+                }
+            }
+        }
+        if (legMoving[j] != 0) anyInAir = true;
+        centre.x += legFoot[j].x / kLegs;
+        centre.z += legFoot[j].z / kLegs;
+    }
+    if (walking != 0 && cycleDone != 0 && legMoving[0] == 0) {
+        walking = 0;
+        if (!anyInAir) animFinished = 1;
+    }
+    if (state == kHanging || state == kDrop || state == kDying || dt <= 0.0f) {
+        targetVelocity = velocity = Vector3f{};
+        return;
+    }
+    // The body follows the middle of its feet, at most 6 a frame.
+    Vector3f to{centre.x - position.x, 0.0f, centre.z - position.z};
+    const float length = std::sqrt(to.x * to.x + to.z * to.z);
+    if (length > 6.0f) to = Vector3f{to.x / length * 6.0f, 0.0f, to.z / length * 6.0f};
+    targetVelocity = velocity = Vector3f{to.x * p.f("p60") / dt, 0.0f, to.z * p.f("p60") / dt};
+    const float heading =
+        std::atan2(legFoot[0].x + legFoot[2].x - 2.0f * position.x, legFoot[0].z + legFoot[2].z - 2.0f * position.z);
+    if (state <= kRest && (legFoot[0].x != position.x || legFoot[0].z != position.z)) {
+        faceDirection = rotation.y = heading;
+    }
+}
+
+void Spider::keyEvent(int kind, int value) {
+    switch (kind) {
+        case BaniKeyEvent::kFinished:
+            animFinished = 1;
+            break;
+        case BaniKeyEvent::kFirstCue:
+            if (state == kDying && alive != 0) {
+                alive = 0;
+                dropTreasure(position, kSpiderDropUpward, true);
+            }
+            break;
+        case BaniKeyEvent::kLoopEnd:
+            ++loopCount;
+            break;
+        case BaniKeyEvent::kEventKey0:
+            if (seContext != nullptr && value >= 0 && value <= 4) seContext->playSe(kSpiderSoundBase + value);
+            break;
+        default:
+            break;
+    }
+}
