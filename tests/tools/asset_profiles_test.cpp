@@ -197,7 +197,9 @@ protected:
                 AnimMgr animations(shape, belowDataDir(path).c_str(), nullptr);
                 // An enemy's key file lists every motion; the others one motion, or (the bosses')
                 // one motion under every motion number.
-                if (motions > 1) ASSERT_EQ(animations.animCount(), motions);
+                if (motions > 1) {
+                    ASSERT_EQ(animations.animCount(), motions);
+                }
                 ASSERT_GE(animations.animCount(), 1);
                 for (int n = 0; n < animations.animCount(); ++n) {
                     ASSERT_NE(animations.anim(n)->data, nullptr) << n;
