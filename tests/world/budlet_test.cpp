@@ -324,3 +324,31 @@ TEST(SproutHooks, ShadowPluckAndGrowthSoundFollowTheAIState) {
 }
 
 }  // namespace
+
+namespace {
+
+// The captain's whistle reaches a drowning Budl: it swims towards its captain, speeding up by 30
+// units per second squared, never faster than half-way between its walk and run speeds.
+TEST_F(BudletTest, AWhistledDrowningBudlSwimsToItsCaptain) {
+    captain_->position = Vector3f{};
+    captain_->cursorOffset = Vector3f{};
+    Budl& budl = born(Budl::kRed);
+    budl.position = Vector3f{60.0f, 0.0f, 0.0f};
+    budl.transit(S::kDrown);
+    budl.waterFrames = 1;
+    auto& drown = *static_cast<BudlDrownState*>(budl.currentState);
+    ASSERT_EQ(drown.phase, 1);
+    budl.stateMachine->exec(budl);
+    EXPECT_EQ(budl.targetVelocity.length(), 0.0f) << "not whistled: it stays where it is";
+    captain_->whistleAt(100.0f);
+    EXPECT_EQ(drown.whistled, 1);
+    const float most = budl.speedFor(0.5f);
+    for (int tick = 1; tick <= 300; ++tick) {
+        budl.stateMachine->exec(budl);
+        ASSERT_TRUE(budl.inState(S::kDrown));
+        EXPECT_LT(budl.targetVelocity.x, 0.0f);
+        EXPECT_NEAR(budl.targetVelocity.length(), std::min(most, 30.0f * kFrame * float(tick)), 1.0f) << tick;
+    }
+}
+
+}  // namespace

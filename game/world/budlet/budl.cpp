@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "game/audio/se_system.h"
 #include "game/port/random_streams.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
@@ -27,6 +29,7 @@ constexpr float kWaterHeightSpan = 10.0f;
 constexpr int kMaxWaterReturns = 4;
 constexpr int kDryPointStale = 20;
 constexpr float kDryPointPush = 40.0f;
+constexpr int kSplashEffect = 17;  // the day's effect table entry of a splash
 
 float unitRand() { return float(ambrel::det::rand()) / float(ambrel::det::randMax()); }
 
@@ -341,6 +344,11 @@ void Budl::finishMotions() {
     upperAnimator.finishMotion(BaniMotionInfo(upperAnimator.motionNumber));
 }
 
+void Budl::overrideUpperMotion() {
+    upperBefore = upperAnimator.motionNumber;
+    if (upperAnimator.current != nullptr) upperAnimator.startMotion(BaniMotionInfo(BudlMotion::kTurn));
+}
+
 void Budl::sendMessage(Msg& msg) {
     if (stateMachine != nullptr) stateMachine->procMsg(*this, msg);
     if (aiAction != nullptr && !aiAction->suspended && actionSuspended == 0) aiAction->sendMsg(msg);
@@ -350,7 +358,9 @@ void Budl::sendMessage(Msg& msg) {
 void Budl::onKeyEvent(const BaniKeyEvent& event) { animationKey(event); }
 
 void Budl::animationKey(const BaniKeyEvent& key) {
-    if (lowerAnimator.motionNumber == BudlMotion::kSplash && key.type == BaniKeyEvent::kEventKey1) return;
+    // The drowning splash's event key throws up water.
+    if (lowerAnimator.motionNumber == BudlMotion::kSplash && key.type == BaniKeyEvent::kEventKey1)
+        playTableEffect(kSplashEffect);
     if (inDamage != 0 && key.type == BaniKeyEvent::kFinished) {
         resumeAI();
         return;
@@ -480,6 +490,9 @@ void Budl::bounceCallback() {
             !inState(BudlStateId::kWaterHanged)) {
             startMotion(BudlMotion::kSplash, BudlMotion::kSplash, true, false);
             transit(BudlStateId::kDrown);
+            rippleEffect.scale = 1.0f;
+            rippleEffect.emit(position);
+            playTableEffect(kSplashEffect);
             waterFrames = 1;
             return;
         }
@@ -605,6 +618,30 @@ bool Budl::mayIStick() {
         return true;
     }
     return mode == 8 || mode == 2;
+}
+
+void Budl::playEffect(int id, const Vector3f& at) {
+    if (EffectMgr* effects = EffectMgr::instance()) effects->create(id, at);
+}
+
+void Budl::playTableEffect(int entry) {
+    if (GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->start(entry, position);
+}
+
+void Budl::playSoundAt(int row, int context) {
+    if (seSystem != nullptr) seSystem->playSeAt(context, row, position);
+}
+
+void Budl::putOutFire(int puffs) {
+    constexpr int kFireOut = 29;
+    burnEffect.kill();
+    burning = 2;
+    for (int i = 0; i < puffs; ++i) playEffect(kFireOut, leafPos);
+}
+
+void Budl::hearWhistleInWater() {
+    if (inState(BudlStateId::kDrown) && currentState != nullptr)
+        static_cast<BudlDrownState*>(currentState)->whistled = 1;
 }
 
 void Budl::doKill() {

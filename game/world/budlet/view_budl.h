@@ -37,6 +37,10 @@ private:
     // Who the Budl looks at: its captain or the nearest living enemy, now and then.
     void chooseLookTarget();
     void advanceBodies();
+    // Now and then a puff of dust where the Budl walks (at the finest optimisation level only).
+    void leaveFootprint();
+    // The head (the neck joint and the four below it) turned by the neck's yaw and pitch.
+    void turnHeadJoints(Shape& shape);
 
     // The renderer keeps pointers to the matrices it is given: they live with the Budl.
     Matrix4f viewMatrix{};
