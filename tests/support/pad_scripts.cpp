@@ -197,6 +197,18 @@ const std::vector<PadScript>& table() {
         // Carrying: the party is sent free beside the pellets; the Budlets that find one carry it
         // home (the ship part beside the start goes to the ship), and the script waits for them.
         s.push_back({"carry", "day", {"--coop-direct"}, joined({opening, {{20}}, press(B::kX, 10), {{900}}})});
+        // Hazards: the party is led up beside the frog east of the start and waits there for it to
+        // land on them, is thrown at it and whistled back out of trouble.
+        s.push_back({"hazards",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{40}, {12, 0, kFull, 0}, {400}},
+                             press(B::kB, 10),
+                             throwOnce,
+                             {{200}},
+                             press(B::kB, 10),
+                             {{120}}})});
         return s;
     }();
     return scripts;

@@ -36,6 +36,21 @@ struct BudlRules {
     float (*carrySpeedScale)() = nullptr;  // the carrying speed's factor (1 without it)
 };
 
+// The replacement models a Budl may be drawn with instead of its colour model: the custom model
+// chosen in the settings for its colour, the installed high-definition body (kinds 3 to 5 by
+// colour) and head (kinds 6 to 8 by flower stage). Each draw answers whether it drew.
+struct BudlModelHooks {
+    const void* (*selectedBudletModel)(int colour) = nullptr;  // null: none chosen
+    bool (*selectedBudletModelIsAll)(int colour) = nullptr;    // the model serves every colour
+    // Draws the custom model bound to the body shape; `headJoint` gets its head joint's matrix
+    // when it has one (`hasHead`).
+    bool (*drawCustomModel)(Graphics& gfx, Shape& body, const void* model, const Colour* tint, int fade,
+                            Matrix4f& headJoint, bool& hasHead) = nullptr;
+    bool (*drawHdModel)(Graphics& gfx, Shape& shape, int kind, const Colour* tint, int fade) = nullptr;
+    // The tint every vertex drawn next takes (null clears it).
+    void (*setVertexTint)(const Colour* tint) = nullptr;
+};
+
 class Budl : public Creature, public BaniAnimKeyListener {
 public:
     explicit Budl(CreatureProp* props);
@@ -136,6 +151,7 @@ public:
     BudlRoute route;
 
     static inline BudlRules rules;
+    static inline BudlModelHooks modelHooks;
     static bool rule(int (*accessor)()) { return accessor != nullptr && accessor() != 0; }
 
     // The tint of each colour (blue, red, yellow) and the mushroom tint.

@@ -420,18 +420,57 @@ void ViewBudl::draw(Graphics& gfx) {
     const bool flash = inDamage != 0 && float(ambrel::det::randUi()) / float(ambrel::det::randMax()) > 0.5f;
     const Colour drawn = flash ? Colour{255, 255, 255, 255} : tint;
     if (shape.materials.count > 0) shape.materials[0].colour = drawn;
+    const int fade = fadeValue(baseTint, drawn);
     gfx.useIdentityMatrix();
-    shape.draw(gfx, *gfx.currentCamera);
+    const BudlModelHooks& hooks = modelHooks;
+    Matrix4f customHead{};
+    bool customHasHead = false;
+    bool bodyDrawn = false;
+    const void* custom = hooks.selectedBudletModel != nullptr ? hooks.selectedBudletModel(colour) : nullptr;
+    if (custom != nullptr && hooks.drawCustomModel != nullptr) {
+        // A model chosen for every colour takes the colour's tint; one made for this colour, none.
+        const bool forAll = hooks.selectedBudletModelIsAll != nullptr && hooks.selectedBudletModelIsAll(colour);
+        const Colour* customTint = forAll && colour >= 0 && colour < 3 ? &kTints[colour] : nullptr;
+        bodyDrawn = hooks.drawCustomModel(gfx, shape, custom, customTint, fade, customHead, customHasHead);
+    }
+    constexpr int kHdBodyKinds = 3, kHdHeadKinds = 6;
+    if (!bodyDrawn && hooks.drawHdModel != nullptr && colour >= 0 && colour < 3)
+        bodyDrawn = hooks.drawHdModel(gfx, shape, kHdBodyKinds + colour, &drawn, fade);
+    if (!bodyDrawn) shape.draw(gfx, *gfx.currentCamera);
     ++drawCount;
     if (inWater != 0) rippleEffect.show();
-    if (headShape != nullptr && worldpass::optLevel <= 2 && shape.joints.count > kLeafJoint &&
-        shape.animMatrices != nullptr) {
+    if (headShape == nullptr || worldpass::optLevel > 2 || shape.animMatrices == nullptr) return;
+    if (customHasHead) {
+        headMatrix = customHead;
+    } else if (shape.joints.count > kLeafJoint) {
         headMatrix = shape.getAnimMatrix(kLeafJoint);
-        gfx.useMatrix(headMatrix, 0);
-        headShape->updateAnim(gfx, headMatrix, this);
-        gfx.useIdentityMatrix();
-        headShape->draw(gfx, *gfx.currentCamera);
+    } else {
+        return;
     }
+    gfx.useMatrix(headMatrix, 0);
+    headShape->updateAnim(gfx, headMatrix, this);
+    gfx.useIdentityMatrix();
+    bool headDrawn = false;
+    if (hooks.drawHdModel != nullptr && flowerStage >= 0 && flowerStage < 3) {
+        // The second player's Budlets wear a purple head in two-captain play.
+        constexpr Colour kSecondPlayerHead{190, 70, 255, 255};
+        const bool purple = rule(rules.twoCaptains) && player == 1 && hooks.setVertexTint != nullptr;
+        if (purple) hooks.setVertexTint(&kSecondPlayerHead);
+        headDrawn = hooks.drawHdModel(gfx, *headShape, kHdHeadKinds + flowerStage, nullptr, 0);
+        if (purple) hooks.setVertexTint(nullptr);
+    }
+    if (!headDrawn) headShape->draw(gfx, *gfx.currentCamera);
+}
+
+int ViewBudl::fadeValue(const Colour& base, const Colour& drawn) {
+    const std::uint8_t bases[3] = {base.r, base.g, base.b};
+    const std::uint8_t values[3] = {drawn.r, drawn.g, drawn.b};
+    int fade = 0;
+    for (int c = 0; c < 3; ++c) {
+        if (bases[c] == 255 || bases[c] >= values[c]) continue;
+        fade = std::max(fade, (values[c] - bases[c]) * 255 / (255 - bases[c]));
+    }
+    return fade;
 }
 
 void ViewBudl::turnHeadJoints(Shape& shape) {
