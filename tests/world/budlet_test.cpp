@@ -352,3 +352,28 @@ TEST_F(BudletTest, AWhistledDrowningBudlSwimsToItsCaptain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mushroom Budl keeps clear of another one closer than 50, at 0.3 of its speed range; with no
+// other mushroom Budl around (and no enemy to wander about) it stands.
+TEST_F(BudletTest, MushroomBudletsKeepClearOfEachOther) {
+    Budl& a = born();
+    Budl& b = born();
+    a.position = Vector3f{};
+    b.position = Vector3f{20.0f, 0.0f, 5.0f};
+    a.transit(S::kKinoko);
+    b.transit(S::kKinoko);
+    ASSERT_TRUE(a.isKinoko());
+    ASSERT_TRUE(b.isKinoko());
+    a.stateMachine->exec(a);
+    EXPECT_EQ(a.targetVelocity.length(), 0.0f) << "alone";
+    a.searchBuffer.init(4);
+    a.searchBuffer.insert(&b, 20.0f);
+    a.stateMachine->exec(a);
+    EXPECT_LT(a.targetVelocity.x, 0.0f) << "away from the other";
+    EXPECT_NEAR(a.targetVelocity.length(), a.speedFor(0.3f), 1e-3f);
+    a.searchBuffer.clear();
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/route_mgr.h"
 
 namespace {
 
@@ -547,9 +548,14 @@ bool Budl::keepOutOfWater(int state) {
         dryFrames = 0;
         position = lastDryPos;
     } else {
-        // The nearest way point of the route group is not reachable from here yet: stay wet.
+        // Out to the nearest way point of the default route group; without one the Budl stays wet.
         dryFrames = 0;
-        return false;
+        PathFinder* finder = GameCoreSection::routeMgr != nullptr
+                                 ? GameCoreSection::routeMgr->getPathFinder(RouteMgr::kDefaultGroup)
+                                 : nullptr;
+        const int nearest = finder != nullptr ? budlroute::nearestWayPoint(*finder, position, false) : -1;
+        if (nearest < 0) return false;
+        position = finder->points[nearest].position;
     }
     velocity = Vector3f{};
     targetVelocity = Vector3f{};
@@ -645,6 +651,10 @@ void Budl::hearWhistleInWater() {
 }
 
 void Budl::doKill() {
+    // A route search still running for it is given up.
+    if (route.asyncHandle != 0) AsyncPathFinder::release(route.asyncHandle);
+    route.asyncHandle = 0;
+    route.asyncPending = 0;
     releaseFormationSlot();
     // A carrier that dies lets go of its pellet and gives its carrier slot back.
     if (aiAction != nullptr && aiAction->current == TopAction::kTransport) aiAction->abandonCurrent();

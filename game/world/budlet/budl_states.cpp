@@ -2,6 +2,7 @@
 // the knock-back and fall states, the hazards, dying and death, the mushroom, emotion and look-at
 // states. The throw, flight, plucking and growth states are registered with their ids and names;
 // their behaviour lives with the actions that start them.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -25,6 +26,7 @@
 #include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/search_buffer.h"
 
 namespace {
 
@@ -413,7 +415,7 @@ public:
     void exec(Budl& budl) override {
         wanderTimer -= frameTime();
         if (wanderTimer < 0.0f) chooseDirection(budl);
-        budl.setSpeed(0.3f, wanderDir);
+        flock(budl);
         if (enemy != nullptr) {
             Vector3f to = enemy->position - budl.position;
             const float length = to.length();
@@ -427,6 +429,49 @@ public:
     Vector3f wanderDir;
 
 private:
+    static Vector3f unit(const Vector3f& v) {
+        const float length = v.length();
+        return length > 0.0f ? v * (1.0f / length) : Vector3f{};
+    }
+    // Mushroom Budlets keep together: clear of the nearest one closer than 50, else drawn toward
+    // the middle of the others; alone it wanders.
+    void flock(Budl& budl) {
+        constexpr float kCrowded = 50.0f;
+        float nearest = kCrowded;
+        bool crowded = false;
+        Vector3f away;
+        Vector3f sum;
+        int others = 0;
+        SearchBuffer& around = budl.searchBuffer;
+        for (int i = around.getFirst(); !around.isDone(i); i = around.getNext(i)) {
+            Creature* c = around.getObject(i);
+            if (c == nullptr || c == &budl || c->objType != ObjectKind::Budl || !static_cast<Budl*>(c)->isKinoko())
+                continue;
+            const Vector3f offset = budl.position - c->position;
+            const float ax = std::fabs(offset.x), az = std::fabs(offset.z);
+            const float d = ax + az - 0.5f * std::min(ax, az);
+            if (d < nearest) {
+                nearest = d;
+                away = offset;
+                crowded = true;
+            }
+            sum = sum + c->position;
+            ++others;
+        }
+        if (others == 0) {
+            budl.setSpeed(0.3f, wanderDir);
+            return;
+        }
+        const Vector3f facing{std::sin(budl.faceDirection), 0.0f, std::cos(budl.faceDirection)};
+        Vector3f d;
+        if (crowded) {
+            d = unit(away) * 0.99f + facing * 0.01f;
+        } else {
+            const Vector3f middle = unit(sum * (1.0f / float(others)) - budl.position);
+            d = middle * 0.5f + facing * 0.4f + wanderDir * 0.1f;
+        }
+        budl.setSpeed(0.3f, unit(d));
+    }
     void chooseDirection(Budl& budl) {
         wanderTimer = 1.5f + 2.0f * unitRand();
         if (enemy == nullptr) {
