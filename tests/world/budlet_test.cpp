@@ -11,6 +11,8 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/gen_object.h"
+#include "game/world/items/hinder_rock.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -287,7 +289,7 @@ TEST_F(BudletTest, AScriptedHazardRunKeepsEveryPositionFinite) {
 
 namespace {
 
-// No sprout is planted near the first Onion of a colour or near the ship.
+// No sprout is planted near the first Onion of a colour, near the ship or on a work object's ground.
 TEST_F(BudletTest, OnionsAndTheShipKeepTheirGroundFreeOfSprouts) {
     ItemMgr items;
     itemMgr = &items;
@@ -299,6 +301,15 @@ TEST_F(BudletTest, OnionsAndTheShipKeepTheirGroundFreeOfSprouts) {
     EXPECT_FALSE(budl.isBuryPointFree(Vector3f{140.0f, 0.0f, 0.0f}));
     EXPECT_TRUE(budl.isBuryPointFree(Vector3f{160.0f, 0.0f, 0.0f}));
     EXPECT_TRUE(budl.isBuryPointFree(Vector3f{-100.0f, 0.0f, 0.0f}));
+    // A work object keeps its own ground free: a hinder rock the way it will be pushed.
+    workObjectMgr = newOnGameHeap<WorkObjectMgr>();
+    auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    rock->position = Vector3f{-100.0f, 0.0f, 100.0f};
+    rock->target = Vector3f{-100.0f, 0.0f, -100.0f};
+    rock->startAI(0);
+    EXPECT_FALSE(budl.isBuryPointFree(Vector3f{-100.0f, 0.0f, 0.0f})) << "on the rock's way";
+    EXPECT_TRUE(budl.isBuryPointFree(Vector3f{-300.0f, 0.0f, 0.0f}));
+    workObjectMgr = nullptr;
     itemMgr = nullptr;
 }
 

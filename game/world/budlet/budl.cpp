@@ -567,9 +567,9 @@ bool Budl::keepOutOfWater(int state) {
 bool Budl::isBuryPointFree(const Vector3f& point) {
     constexpr float kOnionKeepOut = 50.0f;
     constexpr float kShipKeepOut = 90.0f;
-    if (itemMgr == nullptr) return true;
     bool seen[3] = {};
-    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+    for (int i = itemMgr != nullptr ? itemMgr->getFirst() : 0; itemMgr != nullptr && !itemMgr->isDone(i);
+         i = itemMgr->getNext(i)) {
         Creature* item = itemMgr->getObject(i);
         if (item == nullptr) continue;
         float keepOut = 0.0f;
@@ -582,13 +582,25 @@ bool Budl::isBuryPointFree(const Vector3f& point) {
         } else if (item->objType == ObjectKind::Ufo) {
             keepOut = kShipKeepOut;
         } else {
+            // A sluice keeps out by its own test.
+            constexpr int kFirstSluice = 22, kLastSluice = 25;
+            Vector3f at = point;
+            if (item->objType >= kFirstSluice && item->objType <= kLastSluice && !item->isPositionClear(at))
+                return false;
             continue;
         }
         const float dx = point.x - item->position.x;
         const float dz = point.z - item->position.z;
         if (dx * dx + dz * dz < keepOut * keepOut) return false;
     }
-    // The sluices and work objects have no keep-out test of their own yet.
+    // Each work object keeps out by its own test.
+    if (workObjectMgr != nullptr) {
+        for (int i = workObjectMgr->getFirst(); !workObjectMgr->isDone(i); i = workObjectMgr->getNext(i)) {
+            Creature* work = workObjectMgr->getObject(i);
+            Vector3f at = point;
+            if (work != nullptr && !work->isPositionClear(at)) return false;
+        }
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/bbudl_inf.h"
@@ -384,6 +385,18 @@ void ViewBudl::updateHeadTurn() {
 
 void ViewBudl::refresh(Graphics& gfx) {
     if (!takesPart() || hiddenByCutScene()) return;
+    // A sphere of four body radii (eight when buried) against the view; in deterministic play every
+    // Budl counts as seen.
+    const bool deterministic = ambrel::det::isDeterministic();
+    const float radius = isBuried() ? 8.0f : 4.0f * baseRadius;
+    inView = deterministic || gfx.currentCamera == nullptr || gfx.currentCamera->isVisible(position, radius);
+    if (ambrel::det::isNotSecondPass()) {
+        if (inView) {
+            flags &= ~kOffScreen;
+        } else {
+            flags |= kOffScreen;
+        }
+    }
     if (inState(S::kPressed)) {
         const auto& p = parms().budlProps;
         const float t = stateTimer / (p.p14.value - p.p15.value);
@@ -422,6 +435,7 @@ void ViewBudl::draw(Graphics& gfx) {
     if (shape.materials.count > 0) shape.materials[0].colour = drawn;
     const int fade = fadeValue(baseTint, drawn);
     gfx.useIdentityMatrix();
+    if (!inView) return;
     const BudlModelHooks& hooks = modelHooks;
     Matrix4f customHead{};
     bool customHasHead = false;

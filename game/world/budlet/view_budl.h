@@ -47,5 +47,6 @@ private:
 
     // The renderer keeps pointers to the matrices it is given: they live with the Budl.
     Matrix4f viewMatrix{};
+    bool inView = true;  // the refresh's view test passed
     Matrix4f headMatrix{};
 };
