@@ -1311,7 +1311,7 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
 
 INSTANTIATE_TEST_SUITE_P(Party, PartyScript,
                          testing::Values("follow", "whistle", "dismiss", "throw", "pluck", "colour-wheel", "carry",
-                                         "attack", "punch", "onion"));
+                                         "attack", "punch", "onion", "hazards"));
 
 }  // namespace
 }  // namespace ambrel::test

@@ -247,6 +247,18 @@ const std::vector<PadScript>& table() {
                              stickUp,
                              press(B::kA, 20),
                              {{300}}})});
+        // Hazards: the party is led up beside the frog east of the start and waits there for it to
+        // land on them, is thrown at it and whistled back out of trouble.
+        s.push_back({"hazards",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{40}, {12, 0, kFull, 0}, {400}},
+                             press(B::kB, 10),
+                             throwOnce,
+                             {{200}},
+                             press(B::kB, 10),
+                             {{120}}})});
         return s;
     }();
     return scripts;

@@ -11,6 +11,8 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/gen_object.h"
+#include "game/world/items/hinder_rock.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -287,7 +289,7 @@ TEST_F(BudletTest, AScriptedHazardRunKeepsEveryPositionFinite) {
 
 namespace {
 
-// No sprout is planted near the first Onion of a colour or near the ship.
+// No sprout is planted near the first Onion of a colour, near the ship or on a work object's ground.
 TEST_F(BudletTest, OnionsAndTheShipKeepTheirGroundFreeOfSprouts) {
     ItemMgr items;
     itemMgr = &items;
@@ -299,6 +301,15 @@ TEST_F(BudletTest, OnionsAndTheShipKeepTheirGroundFreeOfSprouts) {
     EXPECT_FALSE(budl.isBuryPointFree(Vector3f{140.0f, 0.0f, 0.0f}));
     EXPECT_TRUE(budl.isBuryPointFree(Vector3f{160.0f, 0.0f, 0.0f}));
     EXPECT_TRUE(budl.isBuryPointFree(Vector3f{-100.0f, 0.0f, 0.0f}));
+    // A work object keeps its own ground free: a hinder rock the way it will be pushed.
+    workObjectMgr = newOnGameHeap<WorkObjectMgr>();
+    auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    rock->position = Vector3f{-100.0f, 0.0f, 100.0f};
+    rock->target = Vector3f{-100.0f, 0.0f, -100.0f};
+    rock->startAI(0);
+    EXPECT_FALSE(budl.isBuryPointFree(Vector3f{-100.0f, 0.0f, 0.0f})) << "on the rock's way";
+    EXPECT_TRUE(budl.isBuryPointFree(Vector3f{-300.0f, 0.0f, 0.0f}));
+    workObjectMgr = nullptr;
     itemMgr = nullptr;
 }
 
@@ -321,6 +332,59 @@ TEST(SproutHooks, ShadowPluckAndGrowthSoundFollowTheAIState) {
     EXPECT_EQ(ItemCreature::growSoundRow(1, true, false), -1);
     EXPECT_EQ(ItemCreature::growSoundRow(2, false, false), 266);
     EXPECT_EQ(ItemCreature::growSoundRow(0, false, false), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The captain's whistle reaches a drowning Budl: it swims towards its captain, speeding up by 30
+// units per second squared, never faster than half-way between its walk and run speeds.
+TEST_F(BudletTest, AWhistledDrowningBudlSwimsToItsCaptain) {
+    captain_->position = Vector3f{};
+    captain_->cursorOffset = Vector3f{};
+    Budl& budl = born(Budl::kRed);
+    budl.position = Vector3f{60.0f, 0.0f, 0.0f};
+    budl.transit(S::kDrown);
+    budl.waterFrames = 1;
+    auto& drown = *static_cast<BudlDrownState*>(budl.currentState);
+    ASSERT_EQ(drown.phase, 1);
+    budl.stateMachine->exec(budl);
+    EXPECT_EQ(budl.targetVelocity.length(), 0.0f) << "not whistled: it stays where it is";
+    captain_->whistleAt(100.0f);
+    EXPECT_EQ(drown.whistled, 1);
+    const float most = budl.speedFor(0.5f);
+    for (int tick = 1; tick <= 300; ++tick) {
+        budl.stateMachine->exec(budl);
+        ASSERT_TRUE(budl.inState(S::kDrown));
+        EXPECT_LT(budl.targetVelocity.x, 0.0f);
+        EXPECT_NEAR(budl.targetVelocity.length(), std::min(most, 30.0f * kFrame * float(tick)), 1.0f) << tick;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A mushroom Budl keeps clear of another one closer than 50, at 0.3 of its speed range; with no
+// other mushroom Budl around (and no enemy to wander about) it stands.
+TEST_F(BudletTest, MushroomBudletsKeepClearOfEachOther) {
+    Budl& a = born();
+    Budl& b = born();
+    a.position = Vector3f{};
+    b.position = Vector3f{20.0f, 0.0f, 5.0f};
+    a.transit(S::kKinoko);
+    b.transit(S::kKinoko);
+    ASSERT_TRUE(a.isKinoko());
+    ASSERT_TRUE(b.isKinoko());
+    a.stateMachine->exec(a);
+    EXPECT_EQ(a.targetVelocity.length(), 0.0f) << "alone";
+    a.searchBuffer.init(4);
+    a.searchBuffer.insert(&b, 20.0f);
+    a.stateMachine->exec(a);
+    EXPECT_LT(a.targetVelocity.x, 0.0f) << "away from the other";
+    EXPECT_NEAR(a.targetVelocity.length(), a.speedFor(0.3f), 1e-3f);
+    a.searchBuffer.clear();
 }
 
 }  // namespace

@@ -1177,6 +1177,50 @@ TEST_F(MainGameTest, TheDaysBudletsAreDrawnWithTheirColourModels) {
     EXPECT_NE(BudlMgr::stateHash(), hash);
 }
 
+// A custom model chosen for one colour replaces the bodies of that colour only; the others ask for
+// their high-definition body (kinds 3 to 5) and, without one, draw their colour model.
+TEST_F(MainGameTest, ACustomBudletModelForOneColourReplacesOnlyThatColour) {
+    startDay();
+    for (int i = 0; i < 4; ++i) frame(1.0f / 30.0f);
+    ASSERT_NE(budlMgr, nullptr);
+    int index = 0;
+    forEachBudl([&](Budl& budl) { budl.setColour(index++ % 3); });
+    ASSERT_GE(index, 3);
+    static int customDraws[3];
+    static int hdBodyAsks[3];
+    static const int kCustomModel = 0;
+    for (int c = 0; c < 3; ++c) customDraws[c] = hdBodyAsks[c] = 0;
+    const BudlModelHooks saved = Budl::modelHooks;
+    Budl::modelHooks.selectedBudletModel = [](int colour) -> const void* {
+        return colour == Budl::kRed ? &kCustomModel : nullptr;
+    };
+    Budl::modelHooks.drawCustomModel = [](Graphics&, Shape&, const void* model, const Colour* tint, int, Matrix4f&,
+                                          bool&) {
+        EXPECT_EQ(model, &kCustomModel);
+        EXPECT_EQ(tint, nullptr) << "a model for one colour takes no tint";
+        ++customDraws[Budl::kRed];
+        return true;
+    };
+    Budl::modelHooks.drawHdModel = [](Graphics&, Shape&, int kind, const Colour*, int) {
+        if (kind >= 3 && kind <= 5) ++hdBodyAsks[kind - 3];
+        return false;
+    };
+    gfx_.clearRecord();
+    frame(1.0f / 30.0f);
+    Budl::modelHooks = saved;
+    EXPECT_GT(customDraws[Budl::kRed], 0);
+    EXPECT_EQ(hdBodyAsks[Budl::kRed], 0);
+    EXPECT_GT(hdBodyAsks[Budl::kBlue], 0);
+    EXPECT_GT(hdBodyAsks[Budl::kYellow], 0);
+    const auto drawn = [&](int colour) {
+        Shape* shape = BudlMgr::modelSets[colour].shape;
+        return std::find(gfx_.shapes.begin(), gfx_.shapes.end(), shape) != gfx_.shapes.end();
+    };
+    EXPECT_FALSE(drawn(Budl::kRed));
+    EXPECT_TRUE(drawn(Budl::kBlue));
+    EXPECT_TRUE(drawn(Budl::kYellow));
+}
+
 // The state hash's world part follows the clock; the extra part is 0 outside two-captain mode.
 TEST_F(MainGameTest, TheWorldHashFollowsTheClock) {
     startDay();

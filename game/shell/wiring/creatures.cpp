@@ -1,5 +1,6 @@
 // The Budlets: the settings and play-mode queries they read.
 #include "game/enemies/b_teki.h"
+#include "game/gx/state/gx_state.h"
 #include "game/port/coop_state.h"
 #include "game/shell/settings/settings_accessors.h"
 #include "game/shell/wiring/wiring.h"
@@ -26,6 +27,16 @@ void wireCreatures() {
     itemRules.breakableGates = settings::breakableGates;
     ItemCreature::rules = itemRules;
     ActAttack::tekiKindOf = [](Creature& teki) { return static_cast<BTeki&>(teki).tekiType; };
+    // The replacement models' drawing belongs to the HD models (not built yet); the vertex tint is
+    // the graphics back end's.
+    Budl::modelHooks.setVertexTint = [](const Colour* tint) {
+        if (tint == nullptr) {
+            gx::clearVertexTint();
+            return;
+        }
+        gx::setVertexTint((std::uint32_t(tint->r) << 24) | (std::uint32_t(tint->g) << 16) |
+                          (std::uint32_t(tint->b) << 8) | std::uint32_t(tint->a));
+    };
 }
 
 }  // namespace ambrel::shell

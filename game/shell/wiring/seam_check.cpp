@@ -44,6 +44,7 @@
 #include "game/shell/wiring/shared.h"
 #include "game/shell/wiring/wiring.h"
 #include "game/world/actions/act_attack.h"
+#include "game/world/budlet/budl.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/spawn_watch_queries.h"
@@ -701,6 +702,16 @@ void listRunModeSeams(SeamList& list) {
     list.entry(match, "playSystemSound", v.playSystemSound, kAudio);
 }
 
+void listCreatureSeams(SeamList& list) {
+    const BudlModelHooks& models = Budl::modelHooks;
+    const std::string seam = "BudlModelHooks";
+    list.entry(seam, "selectedBudletModel", models.selectedBudletModel, kHdModels, false);
+    list.entry(seam, "selectedBudletModelIsAll", models.selectedBudletModelIsAll, kHdModels, false);
+    list.entry(seam, "drawCustomModel", models.drawCustomModel, kHdModels, false);
+    list.entry(seam, "drawHdModel", models.drawHdModel, kHdModels, false);
+    list.entry(seam, "setVertexTint", models.setVertexTint, kGraphics);
+}
+
 }  // namespace
 
 std::vector<Seam> wiringSeams() {
@@ -713,6 +724,7 @@ std::vector<Seam> wiringSeams() {
     listGameCoreSeams(list);
     listScreenSeams(list);
     listTitleSeams(list);
+    listCreatureSeams(list);
     return list.take();
 }
 

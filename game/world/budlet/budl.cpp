@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "game/audio/se_system.h"
 #include "game/port/random_streams.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
@@ -17,6 +19,7 @@
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/route_mgr.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ constexpr float kWaterHeightSpan = 10.0f;
 constexpr int kMaxWaterReturns = 4;
 constexpr int kDryPointStale = 20;
 constexpr float kDryPointPush = 40.0f;
+constexpr int kSplashEffect = 17;  // the day's effect table entry of a splash
 
 float unitRand() { return float(ambrel::det::rand()) / float(ambrel::det::randMax()); }
 
@@ -341,6 +345,11 @@ void Budl::finishMotions() {
     upperAnimator.finishMotion(BaniMotionInfo(upperAnimator.motionNumber));
 }
 
+void Budl::overrideUpperMotion() {
+    upperBefore = upperAnimator.motionNumber;
+    if (upperAnimator.current != nullptr) upperAnimator.startMotion(BaniMotionInfo(BudlMotion::kTurn));
+}
+
 void Budl::sendMessage(Msg& msg) {
     if (stateMachine != nullptr) stateMachine->procMsg(*this, msg);
     if (aiAction != nullptr && !aiAction->suspended && actionSuspended == 0) aiAction->sendMsg(msg);
@@ -350,7 +359,9 @@ void Budl::sendMessage(Msg& msg) {
 void Budl::onKeyEvent(const BaniKeyEvent& event) { animationKey(event); }
 
 void Budl::animationKey(const BaniKeyEvent& key) {
-    if (lowerAnimator.motionNumber == BudlMotion::kSplash && key.type == BaniKeyEvent::kEventKey1) return;
+    // The drowning splash's event key throws up water.
+    if (lowerAnimator.motionNumber == BudlMotion::kSplash && key.type == BaniKeyEvent::kEventKey1)
+        playTableEffect(kSplashEffect);
     if (inDamage != 0 && key.type == BaniKeyEvent::kFinished) {
         resumeAI();
         return;
@@ -480,6 +491,9 @@ void Budl::bounceCallback() {
             !inState(BudlStateId::kWaterHanged)) {
             startMotion(BudlMotion::kSplash, BudlMotion::kSplash, true, false);
             transit(BudlStateId::kDrown);
+            rippleEffect.scale = 1.0f;
+            rippleEffect.emit(position);
+            playTableEffect(kSplashEffect);
             waterFrames = 1;
             return;
         }
@@ -534,9 +548,14 @@ bool Budl::keepOutOfWater(int state) {
         dryFrames = 0;
         position = lastDryPos;
     } else {
-        // The nearest way point of the route group is not reachable from here yet: stay wet.
+        // Out to the nearest way point of the default route group; without one the Budl stays wet.
         dryFrames = 0;
-        return false;
+        PathFinder* finder = GameCoreSection::routeMgr != nullptr
+                                 ? GameCoreSection::routeMgr->getPathFinder(RouteMgr::kDefaultGroup)
+                                 : nullptr;
+        const int nearest = finder != nullptr ? budlroute::nearestWayPoint(*finder, position, false) : -1;
+        if (nearest < 0) return false;
+        position = finder->points[nearest].position;
     }
     velocity = Vector3f{};
     targetVelocity = Vector3f{};
@@ -548,9 +567,9 @@ bool Budl::keepOutOfWater(int state) {
 bool Budl::isBuryPointFree(const Vector3f& point) {
     constexpr float kOnionKeepOut = 50.0f;
     constexpr float kShipKeepOut = 90.0f;
-    if (itemMgr == nullptr) return true;
     bool seen[3] = {};
-    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+    for (int i = itemMgr != nullptr ? itemMgr->getFirst() : 0; itemMgr != nullptr && !itemMgr->isDone(i);
+         i = itemMgr->getNext(i)) {
         Creature* item = itemMgr->getObject(i);
         if (item == nullptr) continue;
         float keepOut = 0.0f;
@@ -563,13 +582,25 @@ bool Budl::isBuryPointFree(const Vector3f& point) {
         } else if (item->objType == ObjectKind::Ufo) {
             keepOut = kShipKeepOut;
         } else {
+            // A sluice keeps out by its own test.
+            constexpr int kFirstSluice = 22, kLastSluice = 25;
+            Vector3f at = point;
+            if (item->objType >= kFirstSluice && item->objType <= kLastSluice && !item->isPositionClear(at))
+                return false;
             continue;
         }
         const float dx = point.x - item->position.x;
         const float dz = point.z - item->position.z;
         if (dx * dx + dz * dz < keepOut * keepOut) return false;
     }
-    // The sluices and work objects have no keep-out test of their own yet.
+    // Each work object keeps out by its own test.
+    if (workObjectMgr != nullptr) {
+        for (int i = workObjectMgr->getFirst(); !workObjectMgr->isDone(i); i = workObjectMgr->getNext(i)) {
+            Creature* work = workObjectMgr->getObject(i);
+            Vector3f at = point;
+            if (work != nullptr && !work->isPositionClear(at)) return false;
+        }
+    }
     return true;
 }
 
@@ -607,7 +638,35 @@ bool Budl::mayIStick() {
     return mode == 8 || mode == 2;
 }
 
+void Budl::playEffect(int id, const Vector3f& at) {
+    if (EffectMgr* effects = EffectMgr::instance()) effects->create(id, at);
+}
+
+void Budl::playTableEffect(int entry) {
+    if (GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->start(entry, position);
+}
+
+void Budl::playSoundAt(int row, int context) {
+    if (seSystem != nullptr) seSystem->playSeAt(context, row, position);
+}
+
+void Budl::putOutFire(int puffs) {
+    constexpr int kFireOut = 29;
+    burnEffect.kill();
+    burning = 2;
+    for (int i = 0; i < puffs; ++i) playEffect(kFireOut, leafPos);
+}
+
+void Budl::hearWhistleInWater() {
+    if (inState(BudlStateId::kDrown) && currentState != nullptr)
+        static_cast<BudlDrownState*>(currentState)->whistled = 1;
+}
+
 void Budl::doKill() {
+    // A route search still running for it is given up.
+    if (route.asyncHandle != 0) AsyncPathFinder::release(route.asyncHandle);
+    route.asyncHandle = 0;
+    route.asyncPending = 0;
     releaseFormationSlot();
     // A carrier that dies lets go of its pellet and gives its carrier slot back.
     if (aiAction != nullptr && aiAction->current == TopAction::kTransport) aiAction->abandonCurrent();

@@ -6,6 +6,7 @@
 
 #include "game/world/budlet/budl_route.h"
 #include "game/world/budlet/budl_state.h"
+#include "game/world/items/game_effects.h"
 #include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/world/cplate.h"
@@ -33,6 +34,21 @@ struct BudlRules {
     // the party when it finds no work.
     int (*betterPathfinding)() = nullptr;
     float (*carrySpeedScale)() = nullptr;  // the carrying speed's factor (1 without it)
+};
+
+// The replacement models a Budl may be drawn with instead of its colour model: the custom model
+// chosen in the settings for its colour, the installed high-definition body (kinds 3 to 5 by
+// colour) and head (kinds 6 to 8 by flower stage). Each draw answers whether it drew.
+struct BudlModelHooks {
+    const void* (*selectedBudletModel)(int colour) = nullptr;  // null: none chosen
+    bool (*selectedBudletModelIsAll)(int colour) = nullptr;    // the model serves every colour
+    // Draws the custom model bound to the body shape; `headJoint` gets its head joint's matrix
+    // when it has one (`hasHead`).
+    bool (*drawCustomModel)(Graphics& gfx, Shape& body, const void* model, const Colour* tint, int fade,
+                            Matrix4f& headJoint, bool& hasHead) = nullptr;
+    bool (*drawHdModel)(Graphics& gfx, Shape& shape, int kind, const Colour* tint, int fade) = nullptr;
+    // The tint every vertex drawn next takes (null clears it).
+    void (*setVertexTint)(const Colour* tint) = nullptr;
 };
 
 class Budl : public Creature, public BaniAnimKeyListener {
@@ -79,6 +95,9 @@ public:
     void startMotion(int lower, int upper, bool lowerListens = true, bool upperListens = false);
     // Lets both bodies play their motions to the end (the lower one reports key 0).
     void finishMotions();
+    // The upper body turns on the spot from its first frame (its motion kept in upperBefore): a
+    // Budl running wild or carrying keeps its legs in one motion and its arms in another.
+    void overrideUpperMotion();
     // Message routing: the current state first; the behaviour is not built yet.
     void sendMessage(Msg& msg);
     const BudlProp& parms() const;
@@ -132,6 +151,7 @@ public:
     BudlRoute route;
 
     static inline BudlRules rules;
+    static inline BudlModelHooks modelHooks;
     static bool rule(int (*accessor)()) { return accessor != nullptr && accessor() != 0; }
 
     // The tint of each colour (blue, red, yellow) and the mushroom tint.
@@ -258,6 +278,22 @@ public:
     float prevFacing = 0.0f;
     float prevX = 0.0f;
     float prevZ = 0.0f;
+
+    // Effects and sounds at the Budl: a particle kind of the effect manager at a point, an entry of
+    // the day's effect table at the Budl, a sound-table row played where the Budl stands.
+    static void playEffect(int id, const Vector3f& at);
+    void playTableEffect(int entry);
+    void playSoundAt(int row, int context);
+    // The fire goes out (water, a whistle, the end of the death motion): the flames stop, the Budl
+    // is immune this time and smoke rises from its leaf (`puffs` times).
+    void putOutFire(int puffs = 1);
+    // The captain's whistle reaches this Budl while it drowns: it swims to the captain.
+    void hearWhistleInWater();
+    // The effects it owns, following its position.
+    BurnEffect burnEffect{&velocity};
+    RippleEffect rippleEffect;
+    FreeLightEffect freeLightEffect;
+    SlimeEffect slimeEffect;
 
     // Drawing (the joints' positions the draw keeps).
     Vector3f topPos;

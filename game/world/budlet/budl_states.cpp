@@ -2,15 +2,22 @@
 // the knock-back and fall states, the hazards, dying and death, the mushroom, emotion and look-at
 // states. The throw, flight, plucking and growth states are registered with their ids and names;
 // their behaviour lives with the actions that start them.
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
+#include "game/audio/se_system.h"
+#include "game/audio/se_table.h"
 #include "game/port/random_streams.h"
+#include "game/screens/effect_mgr.h"
+#include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -19,6 +26,7 @@
 #include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/search_buffer.h"
 
 namespace {
 
@@ -30,6 +38,10 @@ constexpr float kFlatGround = 0.70710677f;
 constexpr std::uint32_t kPlantBit = 1u << 25;
 constexpr std::uint32_t kWaterAttribute = 5;
 constexpr int kAttributeShift = 29;
+// Sound contexts of a sound played at a place: the water's and the world's.
+constexpr int kWaterSound = 5;
+constexpr int kWorldSound = 6;
+constexpr int kSewDrown = 181, kSewDead = 182, kSewSink = 183;
 
 using S = BudlStateId;
 using M = BudlMotion;
@@ -48,6 +60,27 @@ void zeroVelocities(Budl& budl) {
 // Starts the motion on both bodies, the lower one reporting its keys.
 void start(Budl& budl, int motion) { budl.startMotion(motion, motion, true, false); }
 bool keyIs(const Msg& msg, int type) { return msg.value == type; }
+
+// The held creature (always a bomb) is told what became of its holder, and let go.
+void letGoOfHeld(Budl& budl, int event) {
+    Creature* held = budl.heldObject;
+    if (held == nullptr) return;
+    if (held->objType == ObjectKind::Bomb) static_cast<ItemCreature*>(held)->sendUserEvent(event);
+    held->heldBy.reset();
+    budl.holding.reset();
+    budl.heldObject = nullptr;
+    kMoveLog.print("## resetStateGrabbed\n");
+}
+
+// The behaviour goes on where it stopped when its running child can, else that child is dropped.
+void restartOrAbandon(Budl& budl) {
+    if (budl.aiAction != nullptr && budl.aiAction->resumable()) {
+        budl.aiAction->restart();
+    } else {
+        budl.abandonAction();
+    }
+    budl.actionSuspended = 0;
+}
 
 bool plantableGround(const CollTriangle* t) {
     if (t == nullptr || t->plane.normal.y < kFlatGround) return false;
@@ -240,9 +273,19 @@ public:
             }
         }
         transit(budl, S::kNormal);
-        if (budl.heldObject != nullptr) {
-            budl.heldObject->heldBy.reset();
-            budl.heldObject = nullptr;
+        Creature* held = budl.heldObject;
+        if (held == nullptr) return;
+        held->heldBy.reset();
+        budl.holding.reset();
+        budl.heldObject = nullptr;
+        kMoveLog.print("## resetStateGrabbed\n");
+        // A bomb that is not yet lit goes off where it falls.
+        if (held->objType == ObjectKind::Bomb) {
+            auto* bomb = static_cast<ItemCreature*>(held);
+            if (bomb->aiState != 1) {
+                bomb->aiVariable = 1;
+                bomb->sendUserEvent(1);
+            }
         }
     }
 };
@@ -262,7 +305,9 @@ public:
             return;
         }
         kLog.print(" budl wa TASUKATTA !\n");
-        if (budl.actionSuspended != 0 && budl.isAlive() && budl.topAction != Budl::kNoAction) budl.actionSuspended = 0;
+        TopAction* tree = budl.aiAction;
+        if (tree != nullptr && tree->suspended && budl.isAlive() && tree->resumable()) tree->restart();
+        budl.actionSuspended = 0;
         transit(budl, S::kNormal);
     }
     void cleanup(Budl& budl) override {
@@ -281,15 +326,12 @@ public:
         const float r = unitRand();
         const int motion = r < 0.33f ? M::kDead : r < 0.66f ? M::kDead2 : M::kDead3;
         start(budl, motion);
-        if (budl.heldObject != nullptr) {
-            budl.heldObject->heldBy.reset();
-            budl.heldObject = nullptr;
-        }
+        letGoOfHeld(budl, 0);
     }
     void exec(Budl& budl) override { zeroVelocities(budl); }
     void procAnimMsg(Budl& budl, Msg& msg) override {
         if (!keyIs(msg, BaniKeyEvent::kFinished)) return;
-        if (budl.burning == 1) budl.burning = 2;  // the fire goes out with the death motion
+        if (budl.burning == 1) budl.putOutFire(2);  // the fire goes out with the death motion
         transit(budl, S::kDead);
     }
     bool allowsLook() override { return false; }
@@ -334,13 +376,13 @@ public:
     void restart(Budl& budl) override { init(budl); }
     void exec(Budl& budl) override {
         zeroVelocities(budl);
-        if (budl.lowerAnimator.motionNumber != M::kGrowup1) change(budl);
+        if (budl.lowerAnimator.motionNumber != M::kGrowup1) change(budl, false);
     }
     void procAnimMsg(Budl& budl, Msg& msg) override {
         if (keyIs(msg, BaniKeyEvent::kFinished)) {
             transit(budl, S::kNormal);
         } else if (keyIs(msg, BaniKeyEvent::kFirstCue)) {
-            change(budl);
+            change(budl, true);
         }
     }
     bool allowsLook() override { return false; }
@@ -348,9 +390,12 @@ public:
     bool toMushroom = false;
 
 private:
-    void change(Budl& budl) {
+    void change(Budl& budl, bool morphSound) {
         if (toMushroom) {
             if (!budl.isKinoko()) budl.setColourModel(Budl::kMushroomModel);
+            constexpr int kSeMorph = 108;
+            if (morphSound && budl.sporeSource != nullptr && budl.sporeSource->seContext != nullptr)
+                budl.sporeSource->seContext->playSe(kSeMorph);
         } else if (budl.isKinoko()) {
             backToNormalColours(budl);
         }
@@ -370,7 +415,7 @@ public:
     void exec(Budl& budl) override {
         wanderTimer -= frameTime();
         if (wanderTimer < 0.0f) chooseDirection(budl);
-        budl.setSpeed(0.3f, wanderDir);
+        flock(budl);
         if (enemy != nullptr) {
             Vector3f to = enemy->position - budl.position;
             const float length = to.length();
@@ -384,6 +429,49 @@ public:
     Vector3f wanderDir;
 
 private:
+    static Vector3f unit(const Vector3f& v) {
+        const float length = v.length();
+        return length > 0.0f ? v * (1.0f / length) : Vector3f{};
+    }
+    // Mushroom Budlets keep together: clear of the nearest one closer than 50, else drawn toward
+    // the middle of the others; alone it wanders.
+    void flock(Budl& budl) {
+        constexpr float kCrowded = 50.0f;
+        float nearest = kCrowded;
+        bool crowded = false;
+        Vector3f away;
+        Vector3f sum;
+        int others = 0;
+        SearchBuffer& around = budl.searchBuffer;
+        for (int i = around.getFirst(); !around.isDone(i); i = around.getNext(i)) {
+            Creature* c = around.getObject(i);
+            if (c == nullptr || c == &budl || c->objType != ObjectKind::Budl || !static_cast<Budl*>(c)->isKinoko())
+                continue;
+            const Vector3f offset = budl.position - c->position;
+            const float ax = std::fabs(offset.x), az = std::fabs(offset.z);
+            const float d = ax + az - 0.5f * std::min(ax, az);
+            if (d < nearest) {
+                nearest = d;
+                away = offset;
+                crowded = true;
+            }
+            sum = sum + c->position;
+            ++others;
+        }
+        if (others == 0) {
+            budl.setSpeed(0.3f, wanderDir);
+            return;
+        }
+        const Vector3f facing{std::sin(budl.faceDirection), 0.0f, std::cos(budl.faceDirection)};
+        Vector3f d;
+        if (crowded) {
+            d = unit(away) * 0.99f + facing * 0.01f;
+        } else {
+            const Vector3f middle = unit(sum * (1.0f / float(others)) - budl.position);
+            d = middle * 0.5f + facing * 0.4f + wanderDir * 0.1f;
+        }
+        budl.setSpeed(0.3f, unit(d));
+    }
     void chooseDirection(Budl& budl) {
         wanderTimer = 1.5f + 2.0f * unitRand();
         if (enemy == nullptr) {
@@ -416,48 +504,50 @@ public:
             start(budl, motion);
             budl.finishMotions();
         };
+        // A motion played once and the sound that goes with it, one of several pairs at random.
+        struct Pair {
+            int motion, sound;
+        };
+        auto onceOf = [&](std::initializer_list<Pair> pairs) {
+            const Pair chosen = pairs.begin()[pick(int(pairs.size()))];
+            once(chosen.motion);
+            budl.playSoundAt(chosen.sound, kWorldSound);
+            return chosen.sound;
+        };
         switch (budl.emotion) {
-            case 0: {
-                const int motions[] = {M::kJumpB1, M::kJump, M::kRotJump};
-                once(motions[pick(3)]);
+            case 0:
+                onceOf({{M::kJumpB1, 241}, {M::kJump, 242}, {M::kRotJump, 243}});
                 break;
-            }
             case 1:
-                once(M::kGakkari);
+                onceOf({{M::kGakkari, 239}});
                 break;
             case 3:
-                once(M::kShakeOff);
+                onceOf({{M::kShakeOff, 233}});
                 break;
             case 4:
                 start(budl, M::kWait);
                 gazeSetUp(budl);
                 break;
-            case 5: {
-                const int motions[] = {M::kJumpB1, M::kAngry};
-                once(motions[pick(2)]);
+            case 5:
+                kLog.print("play sound %d\n", onceOf({{M::kJumpB1, 241}, {M::kAngry, 247}}));
                 break;
-            }
             case 6:
-                once(M::kJumpB1);
+                onceOf({{M::kJumpB1, 254}});
                 break;
             case 7:
                 once(unitRand() < 0.5f ? M::kSearch : M::kSearch2);
                 break;
-            case 8: {
-                const int motions[] = {M::kGakkari, M::kSearch2};
-                once(motions[pick(2)]);
+            case 8:
+                onceOf({{M::kGakkari, 239}, {M::kSearch2, 244}});
                 break;
-            }
-            case 9: {
-                const int motions[] = {M::kJump, M::kJumpB1, M::kRotJump, M::kRinbow, M::kAngry};
-                once(motions[pick(5)]);
+            case 9:
+                onceOf({{M::kJump, 241}, {M::kJumpB1, 242}, {M::kRotJump, 243}, {M::kRinbow, 246}, {M::kAngry, 254}});
                 if (rapCnt == 0) {
                     rapCnt = 5;
                     start(budl, M::kWait);
                     gazeSetUp(budl);
                 }
                 break;
-            }
             default:
                 break;
         }
@@ -545,6 +635,9 @@ public:
     void init(Budl& budl) override {
         timer = 0.3f * unitRand();
         phase = 0;
+        constexpr int kSeCalled = 325, kSefCalled = 256;
+        playPlayerSeByIndex(kSeCalled);
+        budl.playSoundAt(kSefCalled, kWorldSound);
         if (budl.stickTarget != nullptr) {
             budl.endStickObject();
             budl.endStick();
@@ -685,6 +778,7 @@ void BudlFlickState::init(Budl& budl) {
     spin = unitRand() * kPi * 0.1f;
     budl.velocity.y = unitRand() * 50.0f + 100.0f;
     speed = budl.flickPower + unitRand() * 0.1f * budl.flickPower;
+    if (budl.aiAction != nullptr) budl.aiAction->resume();
     budl.actionSuspended = 1;
     start(budl, M::kHit);
 }
@@ -739,7 +833,15 @@ void BudlFlickState::procAnimMsg(Budl& budl, Msg& msg) {
 
 void BudlFlickState::getUpOrLie(Budl& budl) {
     kLog.print("done\n");
-    if (unitRand() < 0.25f && budl.flowerStage > 0) budl.setFlower(budl.flowerStage - 1);
+    if (unitRand() < 0.25f && budl.flowerStage > 0) {
+        // The petals are lost.
+        budl.setFlower(budl.flowerStage - 1);
+        if (EffectMgr* effects = EffectMgr::instance()) {
+            if (zen::particleGenerator* g = effects->create(27, budl.leafPos))
+                g->emitDirection = Vector3f{0.0f, 1.0f, 0.0f};
+            effects->create(28, budl.leafPos);
+        }
+    }
     if (budl.isKinoko()) {
         budl.abandonAction();
         budl.startFormation(captainOf(budl));
@@ -762,8 +864,8 @@ void BudlFlickState::cleanup(Budl& budl) {
         budl.fluteBooking = 0;
         return;
     }
-    if (!flown && budl.topAction != Budl::kNoAction) {
-        budl.actionSuspended = 0;
+    if (!flown) {
+        restartOrAbandon(budl);
     } else {
         budl.abandonAction();
         budl.actionSuspended = 0;
@@ -902,6 +1004,12 @@ void BudlPressedState::procCollideMsg(Budl& /*budl*/, Msg& msg) {
 void BudlRunAboutState::init(Budl& budl) {
     budl.startFree(captainOf(budl));
     budl.startMotion(M::kBurn, M::kBurn, false, false);
+    budl.overrideUpperMotion();
+    if (id == S::kBubble) {
+        constexpr int kSefWatered = 260;
+        budl.slimeEffect.emit(budl.position);
+        budl.playSoundAt(kSefWatered, kWorldSound);
+    }
     timer = budl.parms().budlProps.p55.value * (1.0f + 0.1f * unitRand());
     turnTimer = 0.1f;
     speedFactor = 1.0f;
@@ -925,7 +1033,12 @@ void BudlRunAboutState::exec(Budl& budl) {
     }
 }
 
-void BudlRunAboutState::cleanup(Budl& /*budl*/) {}
+void BudlRunAboutState::cleanup(Budl& budl) {
+    if (id != S::kBubble) return;
+    constexpr int kBubbleBurst = 37;
+    Budl::playEffect(kBubbleBurst, budl.getCentre());
+    budl.slimeEffect.kill();
+}
 
 // --- DROWN.
 
@@ -940,7 +1053,7 @@ Vector3f BudlDrownState::swimStep(const Vector3f& velocity, const Vector3f& want
 }
 
 void BudlDrownState::init(Budl& budl) {
-    if (budl.burning != 0) budl.burning = 2;  // the water puts the fire out
+    if (budl.burning != 0) budl.putOutFire();
     if (budl.lowerAnimator.motionNumber == M::kSplash) {
         phase = 0;
     } else {
@@ -949,10 +1062,11 @@ void BudlDrownState::init(Budl& budl) {
     }
     loops = std::int16_t(int(2.0f * unitRand()) + 6);
     budl.targetVelocity = Vector3f{};
-    if (budl.heldObject != nullptr) {
-        budl.heldObject->heldBy.reset();
-        budl.heldObject = nullptr;
+    if (Creature* held = budl.heldObject) {
+        InteractRelease release(&budl, 1.0f);
+        held->acceptInteraction(release);
     }
+    budl.playSoundAt(kSewDrown, kWaterSound);
     dryTicks = 0;
     budl.abandonAction();
     if (budl.stickTarget != nullptr) {
@@ -1008,14 +1122,17 @@ void BudlDrownState::procAnimMsg(Budl& budl, Msg& msg) {
     if (phase == 0) {
         start(budl, M::kDrowning);
         phase = 1;
+        budl.playSoundAt(kSewDrown, kWaterSound);
     } else if (phase == 1) {
         if (loops-- == 1) {
             start(budl, M::kSink);
+            budl.playSoundAt(kSewSink, kWaterSound);
             phase = 2;
         } else {
             start(budl, M::kDrowning);
         }
     } else {
+        budl.playSoundAt(kSewDead, kWaterSound);
         budl.kill(false);
     }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/bbudl_inf.h"
@@ -10,9 +11,12 @@
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/flow/world_update_pass.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -37,11 +41,36 @@ constexpr float kTwoPi = 6.28318531f;
 constexpr int kTopJoint = 0;
 constexpr int kHeadTopJoint = 1;
 constexpr int kLeafJoint = 6;
+constexpr int kNeckJoint = 2;  // the head joints: this one and the four below it
+constexpr int kSplashEntry = 17;
+constexpr int kDeathEffect = 38;
+constexpr int kSeBudlDead = 51;
+constexpr int kDeathSoundContext = 1;
 
 using S = BudlStateId;
 using M = BudlMotion;
 
 float unitRand() { return float(ambrel::det::rand()) / float(ambrel::det::randMax()); }
+
+// The AI optimisation level: at 3 the costly work of a Budl runs in its update slice only.
+bool inSlice(const UpdateContext& context) { return context.mgr == nullptr || context.mgr->isCurrent(context); }
+bool fullAI(const UpdateContext& context) { return worldpass::optLevel <= 2 || inSlice(context); }
+
+// The rotation by `angle` about the unit `axis` through `centre`.
+Matrix4f rotationAbout(const Vector3f& axis, float angle, const Vector3f& centre) {
+    const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
+    const float x = axis.x, y = axis.y, z = axis.z;
+    Matrix4f r;
+    r.makeIdentity();
+    r.m[0][0] = t * x * x + c, r.m[0][1] = t * x * y - s * z, r.m[0][2] = t * x * z + s * y;
+    r.m[1][0] = t * x * y + s * z, r.m[1][1] = t * y * y + c, r.m[1][2] = t * y * z - s * x;
+    r.m[2][0] = t * x * z - s * y, r.m[2][1] = t * y * z + s * x, r.m[2][2] = t * z * z + c;
+    for (int i = 0; i < 3; ++i) {
+        const float rc = r.m[i][0] * centre.x + r.m[i][1] * centre.y + r.m[i][2] * centre.z;
+        r.m[i][3] = (i == 0 ? centre.x : i == 1 ? centre.y : centre.z) - rc;
+    }
+    return r;
+}
 
 bool onWater(const CollTriangle* t) {
     return t != nullptr && (static_cast<std::uint32_t>(t->mapCode) >> kAttributeShift) == kWaterAttribute;
@@ -106,10 +135,24 @@ void ViewBudl::update() {
                    !inState(S::kDrown)) {
             startFree(leader != nullptr ? leader : owner);
             transit(S::kFired);
+            burnEffect.emit(position);
         }
     }
     if (stateMachine != nullptr) stateMachine->exec(*this);
+    leaveFootprint();
     updateWalkMotion();
+}
+
+void ViewBudl::leaveFootprint() {
+    constexpr float kStepSpacing = 40.0f;
+    constexpr int kFirstSmoke = 3;  // the effect table's smoke, by ground kind
+    if (hiddenByCutScene() || worldpass::optLevel != 0 || groundTriangle == nullptr) return;
+    if (unitRand() <= 0.99f) return;
+    if (position.distance(lastStepPos) <= kStepSpacing) return;
+    const auto attribute = static_cast<std::uint32_t>(groundTriangle->mapCode) >> kAttributeShift;
+    if (attribute < 4 && GameCoreSection::effectTable != nullptr)
+        GameCoreSection::effectTable->start(kFirstSmoke + int(attribute), position + Vector3f{0.0f, 1.0f, 0.0f});
+    lastStepPos = position;
 }
 
 void ViewBudl::chooseLookTarget() {
@@ -153,12 +196,19 @@ void ViewBudl::updateWater() {
                 if (++dryFrames > 60) waterReturns = 0;
             }
         }
+        if (inWater != 0) rippleEffect.kill();
         inWater = 0;
         waterFrames = 0;
         return;
     }
+    if (waterFrames == 0) {
+        rippleEffect.emit(topPos);
+        playTableEffect(kSplashEntry);
+    }
     inWater = 1;
     if (waterFrames < kMaxWaterFrames) ++waterFrames;
+    constexpr int kResultBlueSwam = 38;
+    if (colour == kBlue && playerState != nullptr) playerState->resultFlags.setOn(kResultBlueSwam);
     if (colour == kBlue || !isAlive() || rule(rules.invincible)) return;
     switch (stateId) {
         case S::kDying:
@@ -189,7 +239,7 @@ void ViewBudl::doAI() {
         kLog.error(" state is ABSORB or GROWUP!!!!!!!!!!\n");
     }
     // The behaviour runs every frame up to optimisation level 2, at level 3 in its slice only.
-    if (aiAction != nullptr && actionSuspended == 0) aiAction->exec();
+    if (aiAction != nullptr && fullAI(aiContext)) aiAction->exec();
     // The touched creature is let go each step.
     touched.reset();
 }
@@ -203,6 +253,7 @@ void ViewBudl::updateWalkMotion() {
         if (heldObject != nullptr && s == S::kNormal && mode == kFormation && lowerAnimator.motionNumber != M::kCarry) {
             startMotion(M::kCarry, M::kCarry, true, false);
             lowerAnimator.counter = upperAnimator.counter = 18.0f;
+            overrideUpperMotion();
         }
         const float dt = gsys->frameDt;
         const float dx = position.x - prevX;
@@ -334,6 +385,18 @@ void ViewBudl::updateHeadTurn() {
 
 void ViewBudl::refresh(Graphics& gfx) {
     if (!takesPart() || hiddenByCutScene()) return;
+    // A sphere of four body radii (eight when buried) against the view; in deterministic play every
+    // Budl counts as seen.
+    const bool deterministic = ambrel::det::isDeterministic();
+    const float radius = isBuried() ? 8.0f : 4.0f * baseRadius;
+    inView = deterministic || gfx.currentCamera == nullptr || gfx.currentCamera->isVisible(position, radius);
+    if (ambrel::det::isNotSecondPass()) {
+        if (inView) {
+            flags &= ~kOffScreen;
+        } else {
+            flags |= kOffScreen;
+        }
+    }
     if (inState(S::kPressed)) {
         const auto& p = parms().budlProps;
         const float t = stateTimer / (p.p14.value - p.p15.value);
@@ -356,7 +419,8 @@ void ViewBudl::draw(Graphics& gfx) {
     gfx.calcModelView(worldMatrix, viewMatrix);
     gfx.useMatrix(viewMatrix, 0);
     shape.updateAnim(gfx, viewMatrix, this);
-    if (ambrel::det::isNotSecondPass()) {
+    turnHeadJoints(shape);
+    if (ambrel::det::isNotSecondPass() && fullAI(aiContext)) {
         const int joints = shape.joints.count;
         Vector3f point{};
         if (joints > kTopJoint) shape.calcJointPosition(gfx, kTopJoint, topPos = point);
@@ -365,16 +429,85 @@ void ViewBudl::draw(Graphics& gfx) {
         point = Vector3f{flowerStage == 0 ? 6.0f : flowerStage == 1 ? 4.0f : 3.0f, 0.0f, 0.0f};
         if (joints > kLeafJoint) shape.calcJointPosition(gfx, kLeafJoint, leafPos = point);
     }
+    // The body's colour: its tint, flashing white now and then while it takes damage.
+    const bool flash = inDamage != 0 && float(ambrel::det::randUi()) / float(ambrel::det::randMax()) > 0.5f;
+    const Colour drawn = flash ? Colour{255, 255, 255, 255} : tint;
+    if (shape.materials.count > 0) shape.materials[0].colour = drawn;
+    const int fade = fadeValue(baseTint, drawn);
     gfx.useIdentityMatrix();
-    shape.draw(gfx, *gfx.currentCamera);
-    ++drawCount;
-    if (headShape != nullptr && shape.joints.count > kLeafJoint && shape.animMatrices != nullptr) {
-        headMatrix = shape.getAnimMatrix(kLeafJoint);
-        gfx.useMatrix(headMatrix, 0);
-        headShape->updateAnim(gfx, headMatrix, this);
-        gfx.useIdentityMatrix();
-        headShape->draw(gfx, *gfx.currentCamera);
+    if (!inView) return;
+    const BudlModelHooks& hooks = modelHooks;
+    Matrix4f customHead{};
+    bool customHasHead = false;
+    bool bodyDrawn = false;
+    const void* custom = hooks.selectedBudletModel != nullptr ? hooks.selectedBudletModel(colour) : nullptr;
+    if (custom != nullptr && hooks.drawCustomModel != nullptr) {
+        // A model chosen for every colour takes the colour's tint; one made for this colour, none.
+        const bool forAll = hooks.selectedBudletModelIsAll != nullptr && hooks.selectedBudletModelIsAll(colour);
+        const Colour* customTint = forAll && colour >= 0 && colour < 3 ? &kTints[colour] : nullptr;
+        bodyDrawn = hooks.drawCustomModel(gfx, shape, custom, customTint, fade, customHead, customHasHead);
     }
+    constexpr int kHdBodyKinds = 3, kHdHeadKinds = 6;
+    if (!bodyDrawn && hooks.drawHdModel != nullptr && colour >= 0 && colour < 3)
+        bodyDrawn = hooks.drawHdModel(gfx, shape, kHdBodyKinds + colour, &drawn, fade);
+    if (!bodyDrawn) shape.draw(gfx, *gfx.currentCamera);
+    ++drawCount;
+    if (inWater != 0) rippleEffect.show();
+    if (headShape == nullptr || worldpass::optLevel > 2 || shape.animMatrices == nullptr) return;
+    if (customHasHead) {
+        headMatrix = customHead;
+    } else if (shape.joints.count > kLeafJoint) {
+        headMatrix = shape.getAnimMatrix(kLeafJoint);
+    } else {
+        return;
+    }
+    gfx.useMatrix(headMatrix, 0);
+    headShape->updateAnim(gfx, headMatrix, this);
+    gfx.useIdentityMatrix();
+    bool headDrawn = false;
+    if (hooks.drawHdModel != nullptr && flowerStage >= 0 && flowerStage < 3) {
+        // The second player's Budlets wear a purple head in two-captain play.
+        constexpr Colour kSecondPlayerHead{190, 70, 255, 255};
+        const bool purple = rule(rules.twoCaptains) && player == 1 && hooks.setVertexTint != nullptr;
+        if (purple) hooks.setVertexTint(&kSecondPlayerHead);
+        headDrawn = hooks.drawHdModel(gfx, *headShape, kHdHeadKinds + flowerStage, nullptr, 0);
+        if (purple) hooks.setVertexTint(nullptr);
+    }
+    if (!headDrawn) headShape->draw(gfx, *gfx.currentCamera);
+}
+
+int ViewBudl::fadeValue(const Colour& base, const Colour& drawn) {
+    const std::uint8_t bases[3] = {base.r, base.g, base.b};
+    const std::uint8_t values[3] = {drawn.r, drawn.g, drawn.b};
+    int fade = 0;
+    for (int c = 0; c < 3; ++c) {
+        if (bases[c] == 255 || bases[c] >= values[c]) continue;
+        fade = std::max(fade, (values[c] - bases[c]) * 255 / (255 - bases[c]));
+    }
+    return fade;
+}
+
+void ViewBudl::turnHeadJoints(Shape& shape) {
+    constexpr int kHeadJoints = 5;
+    constexpr float kStill = 0.0005f;
+    if (shape.animMatrices == nullptr || shape.joints.count < kNeckJoint + kHeadJoints) return;
+    if (std::fabs(neckYaw) < kStill && std::fabs(neckPitch) < kStill) return;
+    // In view space: the Budl's own up and side axes, about the neck joint's origin.
+    const Matrix4f& neck = shape.getAnimMatrix(kNeckJoint);
+    const Vector3f centre{neck.m[0][3], neck.m[1][3], neck.m[2][3]};
+    auto column = [this](int c) {
+        Vector3f v{viewMatrix.m[0][c], viewMatrix.m[1][c], viewMatrix.m[2][c]};
+        const float length = v.length();
+        return length > 0.0f ? v * (1.0f / length) : Vector3f{0.0f, 1.0f, 0.0f};
+    };
+    Matrix4f turn = rotationAbout(column(1), neckYaw, centre);
+    const Matrix4f nod = rotationAbout(column(0), -neckPitch, centre);
+    turn.multiplyTo(nod, turn);
+    for (int j = kNeckJoint; j < kNeckJoint + kHeadJoints; ++j) {
+        Matrix4f& joint = shape.getAnimMatrix(j);
+        turn.multiplyTo(joint, joint);
+    }
+    shape.calcEnvelopeMatrices();
 }
 
 void ViewBudl::setColourModel(int index) {
@@ -414,6 +547,9 @@ void ViewBudl::setFlower(int stage) {
 
 void ViewBudl::doKill() {
     lookCreature.reset();
+    burnEffect.kill();
+    rippleEffect.kill();
+    freeLightEffect.kill();
     exitUpdateSlices();
     if (planted == 0) {
         // A flower Budl that dies on open soft ground may leave a sprout for the next day.
@@ -434,6 +570,8 @@ void ViewBudl::doKill() {
                 kKillLog.print("no room to leave a flower Budlet's sprout\n");
             }
         }
+        playEffect(kDeathEffect, topPos);
+        playSoundAt(kSeBudlDead, kDeathSoundContext);
         if (colour >= 0 && colour < GameStat::kColours) ++GameStat::dead.values[colour];
     }
     abandonAction();

@@ -27,6 +27,9 @@ public:
     // Frames in water before a Budl that cannot swim drowns: the fixed and random parts of the
     // delay times the frame factor of the frame-rate mode (4 at 120 ticks, 2 at 60, 1 at 30).
     static int drownFrames(int fixedFrames, int randomFrames, float r, int frameRateMode);
+    // How far the drawn colour has faded from the base tint toward white (0..255): the largest
+    // share over the channels the base does not fill.
+    static int fadeValue(const Colour& base, const Colour& drawn);
     static int frameFactor(int frameRateMode) { return frameRateMode == 0 ? 4 : frameRateMode == 1 ? 2 : 1; }
 
     // The water rule of the update: wet frames counted, drowning after the delay.
@@ -37,8 +40,13 @@ private:
     // Who the Budl looks at: its captain or the nearest living enemy, now and then.
     void chooseLookTarget();
     void advanceBodies();
+    // Now and then a puff of dust where the Budl walks (at the finest optimisation level only).
+    void leaveFootprint();
+    // The head (the neck joint and the four below it) turned by the neck's yaw and pitch.
+    void turnHeadJoints(Shape& shape);
 
     // The renderer keeps pointers to the matrices it is given: they live with the Budl.
     Matrix4f viewMatrix{};
+    bool inView = true;  // the refresh's view test passed
     Matrix4f headMatrix{};
 };

@@ -38,6 +38,7 @@ void Navi::whistleAt(float radius) {
         if (dx * dx + dz * dz >= radius * radius) return;
         if (id == BudlStateId::kDrown) {
             kLog.print("call drown budl\n");
+            budl.hearWhistleInWater();
             return;
         }
         const bool mine = budl.leader == this || budl.leader == nullptr || budl.mode != Budl::kFormation;

@@ -183,6 +183,10 @@ void BudlHeadItem::refresh(Graphics& /*gfx*/) {
     }
 }
 
+void BudlHeadItem::startWaterEffect(int /*groundMaterial*/) { ripple.emit(position); }
+
+void BudlHeadItem::finishWaterEffect(int /*groundMaterial*/) { ripple.kill(); }
+
 void BudlHeadItem::bounceCallback() {
     if (aiState == kFlying) transit(kLanded);
 }

@@ -5,6 +5,7 @@
 // the record of their object type this class.
 #include <cstdint>
 
+#include "game/world/items/game_effects.h"
 #include "game/world/items/item_mgr.h"
 
 class Navi;
@@ -61,6 +62,10 @@ public:
     void doAI() override;
     void refresh(Graphics& gfx) override;
     void bounceCallback() override;
+    // Rings on the water while it stands in water (started once, stopped on leaving it and at its
+    // removal).
+    void startWaterEffect(int groundMaterial) override;
+    void finishWaterEffect(int groundMaterial) override;
     // Back to the pool: no longer counted in the field, its glow and ripple gone.
     void doKill() override;
     float getMassFactor() const { return 50.0f; }
@@ -93,6 +98,7 @@ public:
     zen::particleGenerator* light = nullptr;
     zen::particleGenerator* flyingEffect = nullptr;
     Vector3f flyingEffectPosition;
+    RippleEffect ripple;
 
 private:
     void enter();

@@ -40,6 +40,79 @@ void BurstEffect::emit(const Vector3f& at) {
     }
 }
 
+bool OwnedEffect::running() const {
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr) return false;
+    for (const zen::particleGenerator* g : generators) {
+        if (g != nullptr && effects->ptclMgr.activeContains(g) && !g->finishing()) return true;
+    }
+    return false;
+}
+
+zen::particleGenerator* OwnedEffect::start(int id, const Vector3f& at, const Vector3f& axis) {
+    zen::particleGenerator* generator = ::start(id, at);
+    if (generator != nullptr) {
+        generator->followed = &at;
+        generator->emitDirection = axis;
+    }
+    return generator;
+}
+
+void OwnedEffect::kill() {
+    EffectMgr* effects = EffectMgr::instance();
+    for (zen::particleGenerator*& g : generators) {
+        if (g != nullptr && effects != nullptr) effects->killGenerator(g);
+        g = nullptr;
+    }
+}
+
+void OwnedEffect::hide() {
+    EffectMgr* effects = EffectMgr::instance();
+    for (zen::particleGenerator* g : generators) {
+        if (g != nullptr && effects != nullptr && effects->ptclMgr.activeContains(g))
+            g->state &= ~zen::particleGenerator::kVisible;
+    }
+}
+
+void OwnedEffect::show() {
+    EffectMgr* effects = EffectMgr::instance();
+    for (zen::particleGenerator* g : generators) {
+        if (g != nullptr && effects != nullptr && effects->ptclMgr.activeContains(g))
+            g->state |= zen::particleGenerator::kVisible;
+    }
+}
+
+void BurnEffect::emit(const Vector3f& at) {
+    if (running()) return;
+    constexpr std::uint32_t kDriftFlag = 0x20000;
+    const int ids[kMaxGenerators] = {43, 44};
+    for (int i = 0; i < kMaxGenerators; ++i) {
+        generators[i] = start(ids[i], at, i == 0 ? Vector3f{1.0f, 0.0f, 0.0f} : Vector3f{0.0f, 1.0f, 0.0f});
+        if (generators[i] == nullptr) continue;
+        generators[i]->flags |= kDriftFlag;
+        if (velocity != nullptr) generators[i]->drift = Vector3f{0.01f * velocity->x, 0.0f, 0.01f * velocity->z};
+    }
+}
+
+void RippleEffect::emit(const Vector3f& at) {
+    if (running()) return;
+    const int ids[kMaxGenerators] = {13, 14};
+    for (int i = 0; i < kMaxGenerators; ++i) {
+        generators[i] = start(ids[i], at, Vector3f{0.0f, 1.0f, 0.0f});
+        if (generators[i] != nullptr) generators[i]->size *= scale;
+    }
+}
+
+void FreeLightEffect::emit(const Vector3f& at) {
+    if (running()) return;
+    generators[0] = start(42 - kind, at, Vector3f{0.0f, 1.0f, 0.0f});
+}
+
+void SlimeEffect::emit(const Vector3f& at) {
+    if (running()) return;
+    generators[0] = start(36, at, Vector3f{0.0f, 1.0f, 0.0f});
+}
+
 void buildGameEffects(GameEffectTable& table) {
     // Footstep smoke by ground kind: soil, rock, grass, tree.
     table.entries[3] = make<BurstEffect>(std::initializer_list<int>{19}, false);

@@ -49,6 +49,52 @@ public:
     bool upFirst = false;
 };
 
+// The effects a creature owns and starts itself (a Budlet's fire, ripple, light and slime). Each
+// follows the point it was started at and starts nothing while it still runs.
+class OwnedEffect : public KEffect {
+public:
+    bool running() const;
+    void kill() override;
+    void hide() override;
+    void show() override;
+
+protected:
+    OwnedEffect() = default;
+    ~OwnedEffect() = default;
+    zen::particleGenerator* start(int id, const Vector3f& at, const Vector3f& axis);
+
+    static constexpr int kMaxGenerators = 2;
+    zen::particleGenerator* generators[kMaxGenerators] = {};
+};
+
+// Flames: two kinds drifting with the owner's velocity.
+class BurnEffect final : public OwnedEffect {
+public:
+    explicit BurnEffect(const Vector3f* ownerVelocity = nullptr) : velocity(ownerVelocity) {}
+    void emit(const Vector3f& at) override;
+    const Vector3f* velocity;
+};
+
+// Rings on the water around the point, sized by `scale`.
+class RippleEffect final : public OwnedEffect {
+public:
+    void emit(const Vector3f& at) override;
+    float scale = 1.0f;
+};
+
+// A glow of one of two kinds.
+class FreeLightEffect final : public OwnedEffect {
+public:
+    void emit(const Vector3f& at) override;
+    int kind = 0;
+};
+
+// The slime of a bubble around its creature.
+class SlimeEffect final : public OwnedEffect {
+public:
+    void emit(const Vector3f& at) override;
+};
+
 // The table's entries that exist (the smoke, the simple effects and the bomb blasts), on the
 // current game heap. The whistle, flute, ship-suction and Onion effects steer their particles and
 // come with the particles' callbacks.
