@@ -4,6 +4,7 @@
 // base, the tug-of-war record of contested carrying and a 13-byte save record.
 #include <cstdint>
 
+#include "game/audio/se_system.h"
 #include "game/world/budlet/state_machine.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/stream/parameters.h"
@@ -12,7 +13,9 @@
 
 class PelletState;
 class PelletStateMachine;
+class PelletView;
 class Shape;
+struct PelletAnimInfo;
 
 // One kind of carriable object, keyed by its id.
 class PelletConfig : public Parameters {
@@ -60,7 +63,8 @@ public:
     // Creature overrides.
     void init(Vector3f& pos) override;
     void startAI(int arg) override;
-    float getBoundingRadius() override { return getBottomRadius(); }
+    // With a view: the view's size at the creature's scale.
+    float getBoundingRadius() override;
     Vector3f getCentre() override { return position; }
     bool isVisible() override;
     bool isAtari() override;
@@ -75,9 +79,10 @@ public:
     // a part that did not move from its spawn point goes back onto it. It then settles (UFOLOAD).
     void doLoad(Stream& stream) override;
 
-    float getHeight() const { return config != nullptr ? config->height.value : 0.0f; }
-    // The radius of the model's base part ('cent'); a model without one answers the fallback radius
-    // a few times and then reports itself broken (per pellet).
+    // The view's height, else the configuration's.
+    float getHeight() const;
+    // The radius of the model's base part ('cent'), the view's with a view; a model without one
+    // answers the fallback radius a few times and then reports itself broken (per pellet).
     float getBottomRadius();
     float getBaseRadius() { return getBottomRadius(); }
     // A carrier slot's point in model space; slot -2 uses the pellet's own stored angle.
@@ -136,4 +141,10 @@ public:
     std::uint8_t resting = 1;
     std::uint8_t fallbackAnswers = 0;  // fallback radii answered by this pellet
     Matrix4f viewMatrix{};
+    PelletView* view = nullptr;  // the creature this pellet stands for, or null
+    PelletAnimInfo* animInfo = nullptr;
+    SeContext sound;  // the pellet's own sounds: the try and carrying sounds, landings, ship parts
+
+private:
+    void stopCarrySounds(bool carrying);
 };
