@@ -7,6 +7,7 @@
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/world/budlet/budl_route.h"
+#include "game/world/budlet/pellet_anim_info.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/budlet/pellet_state.h"
 #include "game/world/budlet/pellet_view.h"
@@ -34,6 +35,13 @@ constexpr int kShipPartSound = 190;
 constexpr int kTrySound = 184;
 constexpr int kCarrySound = 185;
 constexpr int kSoundEventType = 2;
+constexpr int kBackMotion = 3;
+constexpr float kBackSpeed = 30.0f;
+constexpr int kMotionCount = 7;
+constexpr int kMotionRows[kMotionCount][2] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}};
+constexpr const int* kMotionRowPointers[kMotionCount] = {kMotionRows[0], kMotionRows[1], kMotionRows[2], kMotionRows[3],
+                                                         kMotionRows[4], kMotionRows[5], kMotionRows[6]};
+constexpr BaniMotionTable kMotionTable{kMotionCount, kMotionRowPointers};
 constexpr float kViewLift = 4.0f;
 constexpr std::uint16_t kGlowFrames = 90;
 
@@ -86,6 +94,24 @@ Pellet::Pellet(CreatureProp* props) : Creature(props) {
     seContext = &sound;
 }
 
+const BaniMotionTable& Pellet::motionTable() { return kMotionTable; }
+
+void Pellet::startSideMotions() {
+    if (frontAnimator.hasMotion(0)) frontAnimator.startMotion(BaniMotionInfo{0});
+    if ((motionFlags & 2) != 0 && backAnimator.hasMotion(kBackMotion)) {
+        BaniMotionInfo back{kBackMotion};
+        back.listener = this;
+        backAnimator.startMotion(back);
+    }
+}
+
+void Pellet::onKeyEvent(const BaniKeyEvent& event) {
+    if (event.type != BaniKeyEvent::kLoopEnd || (motionFlags & 2) == 0 || config == nullptr) return;
+    if (config->kind.value == PelletConfig::kShipPart && config->keySound.value >= 0) {
+        playCreatureSound(this, kShipPartSound + config->keySound.value);
+    }
+}
+
 void Pellet::stopCarrySounds(bool carrying) {
     sound.stopSe(kTrySound);
     if (carrying) sound.stopSe(kCarrySound);
@@ -111,6 +137,11 @@ void Pellet::init(Vector3f& pos) {
     liftOffset = 0.0f;
     currentState = nullptr;
     fallbackAnswers = 0;
+    // The kind's animations, when it has them: the front side on the main context, the back on the
+    // joint context.
+    AnimMgr* anims = animInfo != nullptr && view == nullptr ? animInfo->animMgr : nullptr;
+    frontAnimator.init(anims != nullptr ? &animInfo->contexts[0] : nullptr, anims, &kMotionTable);
+    backAnimator.init(anims != nullptr ? &animInfo->contexts[1] : nullptr, anims, &kMotionTable);
 }
 
 void Pellet::startAI(int arg) {
@@ -127,6 +158,7 @@ void Pellet::startAI(int arg) {
     tugOwner = nullptr;
     goal = nullptr;
     mouthPart = nullptr;
+    if (view == nullptr) startSideMotions();
     startState(view != nullptr || arg == 1 ? PelletStateId::kNormal : PelletStateId::kAppear);
     animSpeed = 0.0f;
     if (view != nullptr) view->viewSetSpeed(0.0f);
@@ -308,6 +340,11 @@ void Pellet::refresh(Graphics& gfx) {
         return;
     }
     if (shapeObject == nullptr || gfx.currentCamera == nullptr) return;
+    // Both sides advance once per tick; the shared contexts take this pellet's frames.
+    frontAnimator.update(animSpeed);
+    backAnimator.update(kBackSpeed);
+    frontAnimator.updateContext();
+    backAnimator.updateContext();
     gfx.calcModelView(worldMatrix, viewMatrix);
     gfx.useMatrix(viewMatrix, 0);
     shapeObject->updateAnim(gfx, viewMatrix, this);
@@ -413,6 +450,7 @@ void Pellet::startPick() {
     animSpeed = 30.0f;
     if (view != nullptr) view->viewSetSpeed(30.0f);
     const float h = view != nullptr ? kViewLift : 8.0f / (scale.y != 0.0f ? scale.y : 1.0f);
+    if (view == nullptr) startSideMotions();
     flags |= kLifted;
     liftOffset = -h;
     bool enemy = false;
@@ -437,7 +475,11 @@ void Pellet::finishPick() {
     carriers = 0;
     stopCarrySounds(true);
     resting = 1;
-    if (view != nullptr) view->viewFinishMotion();
+    if (view != nullptr) {
+        view->viewFinishMotion();
+    } else {
+        frontAnimator.finishMotion(BaniMotionInfo{-1});
+    }
     flags &= ~kLifted;
     liftOffset = 0.0f;
     tugState = 0;

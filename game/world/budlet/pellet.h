@@ -7,6 +7,7 @@
 #include "game/audio/se_system.h"
 #include "game/world/budlet/state_machine.h"
 #include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/stream/parameters.h"
 #include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/world/creature.h"
@@ -50,7 +51,7 @@ public:
     std::int32_t trailing = -1;
 };
 
-class Pellet : public Creature {
+class Pellet : public Creature, public BaniAnimKeyListener {
 public:
     static constexpr std::int32_t kNoState = -1;
     static constexpr float kFallbackRadius = 10.0f;  // a pellet whose model has no base part
@@ -110,6 +111,11 @@ public:
     // Messages from the body: the bounce on the ground reaches the state.
     void bounceCallback() override;
 
+    // The back side's loop end: a ship part plays its key sound.
+    void onKeyEvent(const BaniKeyEvent& event) override;
+    // The 7 motions of every pellet: motion n plays animation n.
+    static const BaniMotionTable& motionTable();
+
     // The world matrix from the scale, rotation and position (the slots and drawing use it).
     void makeWorldMatrix();
 
@@ -143,8 +149,12 @@ public:
     Matrix4f viewMatrix{};
     PelletView* view = nullptr;  // the creature this pellet stands for, or null
     PelletAnimInfo* animInfo = nullptr;
+    BaniPelletAnimator frontAnimator;
+    BaniPelletAnimator backAnimator;
     SeContext sound;  // the pellet's own sounds: the try and carrying sounds, landings, ship parts
 
 private:
     void stopCarrySounds(bool carrying);
+    // Front motion 0, and the back's motion 3 on a two-sided pellet.
+    void startSideMotions();
 };

@@ -110,6 +110,7 @@ Pellet* PelletMgr::newPellet(FourCharId id) {
     pellet->animInfo = info;
     pellet->shapeObject = info != nullptr ? info->shape : nullptr;
     if (pellet->shapeObject != nullptr) pellet->collInfo->initInfo(pellet->shapeObject);
+    pellet->motionFlags = info != nullptr && info->hasJointContext() ? 3 : 1;
     return pellet;
 }
 

@@ -993,6 +993,13 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/pellets/pb01.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/pellets/py05.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/pellets/kogn.mod", F::Model, plainModel},
+        // The pellet kinds' animation lists (the Budlets' one motion): the front side plays while
+        // carried.
+        {P::Day, "dataDir/objects/pellets/p001.bin", F::AnimationList, budlAnimations},
+        {P::Day, "dataDir/objects/pellets/ust1.bin", F::AnimationList, budlAnimations},
+        {P::Day, "dataDir/objects/pellets/pb01.bin", F::AnimationList, budlAnimations},
+        {P::Day, "dataDir/objects/pellets/py05.bin", F::AnimationList, budlAnimations},
+        {P::Day, "dataDir/objects/pellets/kogn.bin", F::AnimationList, budlAnimations},
         // The model of the plants file's clover, which the stage start loads for it.
         {P::Day, "dataDir/objects/plants/clover.mod", F::Model, plainModel},
         // The bridge's shape, which the stage start loads for the bridge generator.
