@@ -14,12 +14,14 @@
 #include "game/enemies/teki_strategy.h"
 #include "game/port/hard_mode.h"
 #include "game/port/random_streams.h"
+#include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/anim_data.h"
@@ -458,6 +460,12 @@ void BTeki::releaseReferences() {
 }
 
 void BTeki::release() {
+    // A corpse pellet still in play no longer stands for this enemy.
+    if (viewPellet != nullptr) {
+        viewPellet->view = nullptr;
+        viewPellet = nullptr;
+    }
+    pellet = nullptr;
     if (updateContext.mgr != nullptr) updateContext.exit();
     options &= ~kAlive;
     releaseReferences();
@@ -466,18 +474,25 @@ void BTeki::release() {
 
 void BTeki::doKill() { release(); }
 
+void BTeki::viewKill() {
+    pellet = nullptr;
+    kill(false);
+}
+
+float BTeki::viewGetBottomRadius() { return getParameterF(TekiParameters::kCorpseSize); }
+
+float BTeki::viewGetHeight() { return getParameterF(TekiParameters::kCorpseHeight); }
+
 void BTeki::dieSoon() {
     options &= ~kDeadOptions;
     if (getParameterI(TekiParameters::kCorpseType) == 1) {
         if (pellet != nullptr) {
             kLog.print("becomePellet twice **\n");
-        } else if (pelletMgr != nullptr) {
-            pellet = pelletMgr->newPellet(TekiMgr::getCorpsePelletId(tekiType));
-            if (pellet != nullptr) {
-                Vector3f at = getCentre();
-                pellet->init(at);
-                pellet->faceDirection = faceDirection;
-            }
+        } else {
+            CollPart* carcass =
+                collInfo != nullptr && collInfo->hasParts() ? collInfo->getSphere(FourCharId{"carc"}) : nullptr;
+            pellet = becomePellet(TekiMgr::getCorpsePelletId(tekiType),
+                                  carcass != nullptr ? carcass->centre : getCentre(), faceDirection);
         }
         if (pellet == nullptr) {
             // Without a corpse the enemy leaves play as one that has none, so that its slot, its

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/enemies/yai_work.h"
+#include "game/world/budlet/pellet_view.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/system/four_char_id.h"
@@ -22,7 +23,7 @@ struct TekiInteractionKey;
 struct TekiModel;
 struct WayPoint;
 
-class BTeki : public Creature, public BaniAnimKeyListener {
+class BTeki : public Creature, public BaniAnimKeyListener, public PelletView {
 public:
     // Option bits.
     static constexpr std::uint32_t kVisible = 1u << 0;
@@ -96,6 +97,13 @@ public:
 
     // Death: requestDeath during an AI step, dieSoon at its end.
     void requestDeath() { deathState = kDeathRequested; }
+    // The corpse carried as a pellet: its size is the kind's corpse size and height; when the
+    // pellet is gone the enemy leaves the pool.
+    Creature& viewCreature() override { return *this; }
+    void viewKill() override;
+    float viewGetBottomRadius() override;
+    float viewGetHeight() override;
+    Vector3f viewGetScale() override { return scale; }
     void dieSoon();
 
     // Option bits change only in the first draw pass of a frame; key bits always.

@@ -9,7 +9,9 @@
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/teki_strategy.h"
 #include "game/port/hard_mode.h"
+#include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
+#include "game/world/budlet/pellet_state.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/generator.h"
 #include "game/world/items/item_mgr.h"
@@ -231,6 +233,47 @@ TEST_F(TekiTest, AnEnemyWithoutItsCorpseIsStillReleased) {
     EXPECT_GE(gReleasedSounds, 1);
     EXPECT_EQ(enemies.total, 1);
     EXPECT_FALSE(teki->isAlive());
+}
+
+// A beaten enemy with a corpse becomes a carriable pellet that stands for it: the pellet has the
+// kind's corpse size and height, is at rest at once and keeps the enemy's pool entry until it is
+// gone; then the enemy leaves the pool. A second death makes no second corpse.
+TEST_F(TekiTest, ACorpseIsAPelletThatStandsForTheEnemyUntilItIsGone) {
+    ambrel::test::PelletConfigDesc corpse;
+    corpse.id = corpse.shapeId = "tksw";
+    corpse.maxCarriers = 4;
+    ambrel::test::Bytes file = ambrel::test::pelletConfigFile({corpse});
+    PelletMgr pellets;
+    RamStream in(file.data(), int(file.size()));
+    pellets.readConfigs(in);
+    pelletMgr = &pellets;
+    mgr_->parameters[4]->params.setI(TP::kCorpseType, 1);
+    mgr_->parameters[4]->params.setF(TP::kCorpseSize, 12.0f);
+    mgr_->parameters[4]->params.setF(TP::kCorpseHeight, 20.0f);
+    BTeki* teki = born(4);
+    ASSERT_NE(teki, nullptr);
+    teki->faceDirection = 1.0f;
+    teki->dieSoon();
+    auto* pellet = static_cast<Pellet*>(teki->pellet);
+    ASSERT_NE(pellet, nullptr);
+    EXPECT_EQ(pellet->view, teki);
+    EXPECT_EQ(teki->viewPellet, pellet);
+    EXPECT_TRUE(pellet->isAlive());
+    EXPECT_TRUE(pellet->inState(PelletStateId::kNormal));
+    EXPECT_EQ(pellet->getBottomRadius(), 12.0f);
+    EXPECT_EQ(pellet->getHeight(), 20.0f);
+    EXPECT_EQ(pellet->faceDirection, 1.0f);
+    EXPECT_TRUE(pellet->isAttachedTo(*teki));
+    EXPECT_EQ(mgr_->getSize(), 1);
+    EXPECT_EQ(teki->becomePellet(FourCharId{"tksw"}, teki->position, 0.0f), nullptr);
+    EXPECT_EQ(pellets.getSize(), 1);
+
+    pellet->kill(false);
+    EXPECT_EQ(pellets.getSize(), 0);
+    EXPECT_EQ(mgr_->getSize(), 0);
+    EXPECT_EQ(teki->viewPellet, nullptr);
+    EXPECT_EQ(pellet->view, nullptr);
+    pelletMgr = nullptr;
 }
 
 // Drops: the carried pellet, then min..max pellets of the colour and size, evenly around.

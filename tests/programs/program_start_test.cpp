@@ -1017,13 +1017,13 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
         << result.output;
     // The day's save wrote the slot's copy and, behind it, the slot's image of the new day.
     EXPECT_TRUE(platform::pathExists(daySave));
-    // Its player section keeps a state for each of the stage's five ship parts (none collected in
-    // this day).
+    // Its player section keeps a state for each of the stage's five ship parts: the main engine,
+    // carried to the ship in this day, is collected (it has no place on the ship's model).
     const std::string image = fileText(daySave);
     const std::size_t player = image.find("ufop");
     ASSERT_NE(player, std::string::npos);
     constexpr std::size_t kPartsAt = 4 + 1 + 32 + 38 + 2 * 30;  // tag, ship level, demo and result flags, day entries
-    const std::string parts("\0\0\0\5\0\0\0\0\0", 9);           // the big-endian count, then a state byte per part
+    const std::string parts("\0\0\0\5\2\0\0\0\0", 9);           // the big-endian count, then a state byte per part
     ASSERT_GE(image.size(), player + kPartsAt + parts.size());
     EXPECT_EQ(image.substr(player + kPartsAt, parts.size()), parts);
     expectOpenedWithin(result.output, AssetProfile::Day);

@@ -20,12 +20,14 @@
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
+#include "game/world/flow/stage_info.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
 #include "tests/support/pellet_config_writer.h"
+#include "tests/support/recording_world_hooks.h"
 #include "tests/world/main_game_fixture.h"
 
 namespace ambrel::test {
@@ -549,5 +551,92 @@ TEST_F(CarryTest, ACarrierThatDiesGivesItsSlotBack) {
     EXPECT_EQ(pellet->stickers, nullptr);
 }
 
+// Drawn into its goal: the pellet waits 1.5 s, then flies to the goal's top point (the Onion's 74
+// units up, the ship's own point without its suction parts) in about 0.45 s and is gone. The
+// goal plays its suck sound; a ship part also starts the ship's suck and is registered with the
+// player once; a pellet into the Onion is no part of the ship.
+TEST_F(PelletTest, AGoalDrawsThePelletInAfterItsDelayAndTakesItOnce) {
+    PelletConfigDesc part = config("uxx1", 1);
+    part.kind = PelletConfig::kShipPart;
+    read({config("p001", 1), part});
+    ItemMgr items;
+    itemMgr = &items;
+    PlayerState player;
+    player.initGame();
+    player.addPartRecord(idOf("uxx1"), idOf("uxx1"), nullptr);
+    playerState = &player;
+    StageInfo stage;
+    stage.courseId = 2;
+    stageList().current = &stage;
+    ItemCreature* onion = items.birth(ItemMgr::kGoal);
+    ItemCreature* ship = items.birth(ObjectKind::Ufo);
+    ASSERT_TRUE(onion != nullptr && ship != nullptr);
+    onion->position = Vector3f{0.0f, 0.0f, 0.0f};
+    ship->position = Vector3f{300.0f, 74.0f, 0.0f};
+    SeContext onionSound, shipSound;
+    onion->seContext = &onionSound;
+    ship->seContext = &shipSound;
+    RecordingWorldHooks hooks;
+
+    struct Case {
+        const char* id;
+        ItemCreature* goal;
+        Vector3f from;
+        bool registered;
+        std::vector<int> goalSounds;
+    };
+    const Case cases[] = {
+        {"p001", onion, {0.0f, 0.0f, 0.0f}, false, {203}},
+        {"uxx1", ship, {300.0f, 0.0f, 0.0f}, true, {203, 218}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        hooks.calls.clear();
+        Pellet* pellet = born(c.id);
+        ASSERT_NE(pellet, nullptr);
+        pellet->position = c.from;
+        pellet->goal = c.goal;
+        pellet->startState(PelletStateId::kGoal);
+        frames(*pellet, 90);
+        EXPECT_EQ(pellet->position.distance(c.from), 0.0f);  // still waiting
+        int flight = 0;
+        while (pellet->isAlive() && flight < 120) {
+            pellet->stateMachine->exec(*pellet);
+            ++flight;
+        }
+        EXPECT_FALSE(pellet->isAlive());
+        EXPECT_TRUE(pellet->inState(PelletStateId::kDead));
+        EXPECT_NEAR(float(flight) / 60.0f, 0.45f, 0.05f);
+        std::vector<int> sounds;
+        for (const auto& call : hooks.calls) {
+            if (call.what == "playSound" && call.subject == c.goal->seContext) sounds.push_back(call.value);
+        }
+        EXPECT_EQ(sounds, c.goalSounds);
+        EXPECT_EQ(player.hasUfoPart(idOf("uxx1")), c.registered);
+        EXPECT_EQ(player.partsCollected, c.registered ? 1 : 0);
+    }
+    stageList().current = nullptr;
+    playerState = nullptr;
+    itemMgr = nullptr;
+}
+
+// The pellet's own sounds go through its sound context: a ship part announces itself with its key
+// sound when it starts, and the carriers' try sound stops when they lift it.
+TEST_F(PelletTest, APelletPlaysItsSoundsOnItsOwnContext) {
+    PelletConfigDesc part = config("ust1", 1);
+    part.kind = PelletConfig::kShipPart;
+    read({part, config("p001", 1)});
+    RecordingWorldHooks hooks;
+    Pellet* shipPart = born("ust1");
+    Pellet* plain = born("p001");
+    ASSERT_TRUE(shipPart != nullptr && plain != nullptr);
+    ASSERT_EQ(hooks.count("playSound"), 1);
+    EXPECT_EQ(hooks.calls[0].subject, &shipPart->sound);
+    EXPECT_EQ(hooks.calls[0].value, 190 + 6);
+    EXPECT_EQ(shipPart->seContext, &shipPart->sound);
+    shipPart->trySoundOn = 1;
+    shipPart->startPick();
+    EXPECT_EQ(shipPart->trySoundOn, 0);
+}
 }  // namespace
 }  // namespace ambrel::test

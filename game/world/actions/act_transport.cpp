@@ -19,6 +19,7 @@
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/suckable.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -46,7 +47,6 @@ constexpr float kReplanWidth = 130.0f;
 constexpr float kStuckRange = 100.0f;  // squared: 10 units
 constexpr float kStuckSeconds = 3.0f;
 constexpr float kGoalWidth = 50.0f;
-constexpr float kOnionSuckRadius = 75.0f;
 constexpr int kLiftMotion = 46;  // PICKLOOP
 constexpr int kFirstCircleFlag = 28;
 constexpr int kWayClosedMessage = 23;
@@ -101,19 +101,9 @@ Pellet* ActTransport::pellet() const {
     return isPellet(c) ? static_cast<Pellet*>(c) : nullptr;
 }
 
-Vector3f ActTransport::suckPoint(Creature& goal) {
-    if (goal.objType == ObjectKind::Ufo && goal.collInfo != nullptr && goal.collInfo->hasParts()) {
-        if (CollPart* part = goal.collInfo->getSphere(FourCharId{"gol1"})) return part->centre;
-    }
-    return goal.position;
-}
+Vector3f ActTransport::suckPoint(Creature& goal) { return Suckable::getSuckPoint(goal); }
 
-float ActTransport::suckRadius(Creature& goal) {
-    if (goal.objType == ObjectKind::Ufo && goal.collInfo != nullptr && goal.collInfo->hasParts()) {
-        if (CollPart* part = goal.collInfo->getSphere(FourCharId{"gol1"})) return part->radius;
-    }
-    return kOnionSuckRadius;
-}
+float ActTransport::suckRadius(Creature& goal) { return Suckable::getSuckRadius(goal); }
 
 int ActTransport::goalWayPointOf(Creature& goal) {
     const auto& item = static_cast<ItemCreature&>(goal);

@@ -7,8 +7,10 @@
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/world/budlet/budl_route.h"
+#include "game/world/budlet/pellet_anim_info.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/budlet/pellet_state.h"
+#include "game/world/budlet/pellet_view.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -30,6 +32,17 @@ constexpr float kPi = 3.14159265f;
 constexpr float kNoTurnAngle = 0.15707964f;  // the leader is pulling from the front
 constexpr int kLandingSounds[12] = {188, 189, 194, 197, 189, 189, 189, 189, 189, 189, 189, 189};
 constexpr int kShipPartSound = 190;
+constexpr int kTrySound = 184;
+constexpr int kCarrySound = 185;
+constexpr int kSoundEventType = 2;
+constexpr int kBackMotion = 3;
+constexpr float kBackSpeed = 30.0f;
+constexpr int kMotionCount = 7;
+constexpr int kMotionRows[kMotionCount][2] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}};
+constexpr const int* kMotionRowPointers[kMotionCount] = {kMotionRows[0], kMotionRows[1], kMotionRows[2], kMotionRows[3],
+                                                         kMotionRows[4], kMotionRows[5], kMotionRows[6]};
+constexpr BaniMotionTable kMotionTable{kMotionCount, kMotionRowPointers};
+constexpr float kViewLift = 4.0f;
 constexpr std::uint16_t kGlowFrames = 90;
 
 // The number pellets that glow: id, glow height.
@@ -77,6 +90,42 @@ Pellet::Pellet(CreatureProp* props) : Creature(props) {
     stateMachine = ambrel::heapNew<PelletStateMachine>();
     stateMachine->init(*this);
     objType = ObjectKind::Pellet;
+    sound.setContext(this, kSoundEventType);
+    seContext = &sound;
+}
+
+const BaniMotionTable& Pellet::motionTable() { return kMotionTable; }
+
+void Pellet::startSideMotions() {
+    if (frontAnimator.hasMotion(0)) frontAnimator.startMotion(BaniMotionInfo{0});
+    if ((motionFlags & 2) != 0 && backAnimator.hasMotion(kBackMotion)) {
+        BaniMotionInfo back{kBackMotion};
+        back.listener = this;
+        backAnimator.startMotion(back);
+    }
+}
+
+void Pellet::onKeyEvent(const BaniKeyEvent& event) {
+    if (event.type != BaniKeyEvent::kLoopEnd || (motionFlags & 2) == 0 || config == nullptr) return;
+    if (config->kind.value == PelletConfig::kShipPart && config->keySound.value >= 0) {
+        playCreatureSound(this, kShipPartSound + config->keySound.value);
+    }
+}
+
+void Pellet::stopCarrySounds(bool carrying) {
+    sound.stopSe(kTrySound);
+    if (carrying) sound.stopSe(kCarrySound);
+    trySoundOn = 0;
+}
+
+float Pellet::getBoundingRadius() {
+    if (view != nullptr) return view->viewGetBottomRadius() * view->viewCreature().scale.x;
+    return getBottomRadius();
+}
+
+float Pellet::getHeight() const {
+    if (view != nullptr) return view->viewGetHeight();
+    return config != nullptr ? config->height.value : 0.0f;
 }
 
 void Pellet::init(Vector3f& pos) {
@@ -88,6 +137,11 @@ void Pellet::init(Vector3f& pos) {
     liftOffset = 0.0f;
     currentState = nullptr;
     fallbackAnswers = 0;
+    // The kind's animations, when it has them: the front side on the main context, the back on the
+    // joint context.
+    AnimMgr* anims = animInfo != nullptr && view == nullptr ? animInfo->animMgr : nullptr;
+    frontAnimator.init(anims != nullptr ? &animInfo->contexts[0] : nullptr, anims, &kMotionTable);
+    backAnimator.init(anims != nullptr ? &animInfo->contexts[1] : nullptr, anims, &kMotionTable);
 }
 
 void Pellet::startAI(int arg) {
@@ -96,7 +150,7 @@ void Pellet::startAI(int arg) {
     lastPosition = position;
     flags |= kStandStill;
     if (recordSpawn != 0) spawnPosition = position;
-    trySoundOn = 0;
+    stopCarrySounds(false);
     active = 1;
     if (config != nullptr && config->kind.value == PelletConfig::kShipPart && config->keySound.value >= 0) {
         playCreatureSound(this, kShipPartSound + config->keySound.value);
@@ -104,8 +158,10 @@ void Pellet::startAI(int arg) {
     tugOwner = nullptr;
     goal = nullptr;
     mouthPart = nullptr;
-    startState(arg == 1 ? PelletStateId::kNormal : PelletStateId::kAppear);
+    if (view == nullptr) startSideMotions();
+    startState(view != nullptr || arg == 1 ? PelletStateId::kNormal : PelletStateId::kAppear);
     animSpeed = 0.0f;
+    if (view != nullptr) view->viewSetSpeed(0.0f);
     glowTimer = 0;
     if (config != nullptr) {
         for (const GlowRow& row : kGlowRows) {
@@ -146,10 +202,12 @@ bool Pellet::isAttachedTo(Creature& other) const {
     for (const Creature* s = stickers; s != nullptr; s = s->nextSticker) {
         if (s == &other) return true;
     }
-    return false;
+    return view != nullptr && &view->viewCreature() == &other;
 }
 
 float Pellet::getBottomRadius() {
+    // A creature's view has no model of the pellet's own: its size stands for the base part.
+    if (view != nullptr) return view->viewGetBottomRadius();
     if (collInfo != nullptr && collInfo->hasParts()) {
         if (CollPart* part = collInfo->getSphere(FourCharId{"cent"})) return part->radius;
     }
@@ -171,7 +229,8 @@ void Pellet::makeWorldMatrix() {
 Vector3f Pellet::getSlotPosition(int slot, float extraRadius) {
     const int slots = config != nullptr && config->hasUsableSlots() ? config->maxCarriers.value : 1;
     const float a = slot == -2 ? slotAngle : 2.0f * kPi / static_cast<float>(slots) * static_cast<float>(slot);
-    const float r = (extraRadius + getBottomRadius()) / (scale.x != 0.0f ? scale.x : 1.0f);
+    const float r = view != nullptr ? extraRadius + view->viewGetBottomRadius()
+                                    : (extraRadius + getBottomRadius()) / (scale.x != 0.0f ? scale.x : 1.0f);
     return Vector3f{std::sin(a) * r, liftOffset, std::cos(a) * r};
 }
 
@@ -274,8 +333,18 @@ void Pellet::refresh(Graphics& gfx) {
     if ((switches & 4u) == 0) return;
     if (active == 0) return;
     makeWorldMatrix();
-    if (shapeObject == nullptr || gfx.currentCamera == nullptr) return;
     if (!ambrel::det::isDeterministic() && (flags & kOffScreen) != 0) return;
+    if (view != nullptr) {
+        if (ambrel::det::isFirstDrawPass()) view->viewAnimate();
+        view->viewDraw(gfx, worldMatrix);
+        return;
+    }
+    if (shapeObject == nullptr || gfx.currentCamera == nullptr) return;
+    // Both sides advance once per tick; the shared contexts take this pellet's frames.
+    frontAnimator.update(animSpeed);
+    backAnimator.update(kBackSpeed);
+    frontAnimator.updateContext();
+    backAnimator.updateContext();
     gfx.calcModelView(worldMatrix, viewMatrix);
     gfx.useMatrix(viewMatrix, 0);
     shapeObject->updateAnim(gfx, viewMatrix, this);
@@ -284,9 +353,16 @@ void Pellet::refresh(Graphics& gfx) {
 }
 
 void Pellet::doKill() {
-    trySoundOn = 0;
+    stopCarrySounds(false);
     active = 0;
     tugOwner = nullptr;
+    // The creature it stood for is let go with it.
+    if (PelletView* v = view) {
+        view = nullptr;
+        v->viewPellet = nullptr;
+        v->viewKill();
+    }
+    sound.releaseEvent();
     if (pelletMgr != nullptr) pelletMgr->kill(this);
 }
 
@@ -368,11 +444,13 @@ bool Pellet::acceptInteraction(Interaction& interaction) {
 // --- Carrying.
 
 void Pellet::startPick() {
-    trySoundOn = 0;
+    stopCarrySounds(false);
     flags &= ~(kAnchorTaken | kStandStill);
     resting = 0;
     animSpeed = 30.0f;
-    const float h = 8.0f / (scale.y != 0.0f ? scale.y : 1.0f);
+    if (view != nullptr) view->viewSetSpeed(30.0f);
+    const float h = view != nullptr ? kViewLift : 8.0f / (scale.y != 0.0f ? scale.y : 1.0f);
+    if (view == nullptr) startSideMotions();
     flags |= kLifted;
     liftOffset = -h;
     bool enemy = false;
@@ -395,7 +473,13 @@ void Pellet::startPick() {
 void Pellet::finishPick() {
     flags |= kStandStill;
     carriers = 0;
+    stopCarrySounds(true);
     resting = 1;
+    if (view != nullptr) {
+        view->viewFinishMotion();
+    } else {
+        frontAnimator.finishMotion(BaniMotionInfo{-1});
+    }
     flags &= ~kLifted;
     liftOffset = 0.0f;
     tugState = 0;
@@ -434,6 +518,7 @@ void Pellet::updateTugOfWar(Creature* carrier, const Vector3f& velocity, int str
 
 void Pellet::turnToLeader(float dt) {
     if (tugOwner == nullptr) return;
+    if (carriers == 0) stopCarrySounds(true);
     Vector3f g = tugOwner->position - position;
     if (tugOwner->objType == ObjectKind::Budl) {
         for (Creature* c = stickers; c != nullptr; c = c->nextSticker) {

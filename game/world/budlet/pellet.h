@@ -4,15 +4,19 @@
 // base, the tug-of-war record of contested carrying and a 13-byte save record.
 #include <cstdint>
 
+#include "game/audio/se_system.h"
 #include "game/world/budlet/state_machine.h"
 #include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/stream/parameters.h"
 #include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/world/creature.h"
 
 class PelletState;
 class PelletStateMachine;
+class PelletView;
 class Shape;
+struct PelletAnimInfo;
 
 // One kind of carriable object, keyed by its id.
 class PelletConfig : public Parameters {
@@ -47,7 +51,7 @@ public:
     std::int32_t trailing = -1;
 };
 
-class Pellet : public Creature {
+class Pellet : public Creature, public BaniAnimKeyListener {
 public:
     static constexpr std::int32_t kNoState = -1;
     static constexpr float kFallbackRadius = 10.0f;  // a pellet whose model has no base part
@@ -60,7 +64,8 @@ public:
     // Creature overrides.
     void init(Vector3f& pos) override;
     void startAI(int arg) override;
-    float getBoundingRadius() override { return getBottomRadius(); }
+    // With a view: the view's size at the creature's scale.
+    float getBoundingRadius() override;
     Vector3f getCentre() override { return position; }
     bool isVisible() override;
     bool isAtari() override;
@@ -75,9 +80,10 @@ public:
     // a part that did not move from its spawn point goes back onto it. It then settles (UFOLOAD).
     void doLoad(Stream& stream) override;
 
-    float getHeight() const { return config != nullptr ? config->height.value : 0.0f; }
-    // The radius of the model's base part ('cent'); a model without one answers the fallback radius
-    // a few times and then reports itself broken (per pellet).
+    // The view's height, else the configuration's.
+    float getHeight() const;
+    // The radius of the model's base part ('cent'), the view's with a view; a model without one
+    // answers the fallback radius a few times and then reports itself broken (per pellet).
     float getBottomRadius();
     float getBaseRadius() { return getBottomRadius(); }
     // A carrier slot's point in model space; slot -2 uses the pellet's own stored angle.
@@ -104,6 +110,11 @@ public:
     void sendMessage(Msg& msg);
     // Messages from the body: the bounce on the ground reaches the state.
     void bounceCallback() override;
+
+    // The back side's loop end: a ship part plays its key sound.
+    void onKeyEvent(const BaniKeyEvent& event) override;
+    // The 7 motions of every pellet: motion n plays animation n.
+    static const BaniMotionTable& motionTable();
 
     // The world matrix from the scale, rotation and position (the slots and drawing use it).
     void makeWorldMatrix();
@@ -136,4 +147,14 @@ public:
     std::uint8_t resting = 1;
     std::uint8_t fallbackAnswers = 0;  // fallback radii answered by this pellet
     Matrix4f viewMatrix{};
+    PelletView* view = nullptr;  // the creature this pellet stands for, or null
+    PelletAnimInfo* animInfo = nullptr;
+    BaniPelletAnimator frontAnimator;
+    BaniPelletAnimator backAnimator;
+    SeContext sound;  // the pellet's own sounds: the try and carrying sounds, landings, ship parts
+
+private:
+    void stopCarrySounds(bool carrying);
+    // Front motion 0, and the back's motion 3 on a two-sided pellet.
+    void startSideMotions();
 };

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "src/sysBrisel/shape/anim_mgr.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/system.h"
@@ -44,6 +46,19 @@ Shape* PelletAnimInfo::loadShape() {
     if (probe == nullptr) return nullptr;
     probe->close();
     shape = gsys->loadShape(path, true);
+    if (shape == nullptr) return nullptr;
+    shapeFlags = 1;
+    char list[kPathBytes];
+    const int listLength = std::snprintf(list, sizeof list, "objects/%s/%s.bin", folder.value.text, model.value.text);
+    Stream* listProbe = listLength > 0 && listLength < kPathBytes ? gsys->openFile(list, true, true) : nullptr;
+    if (listProbe == nullptr) return shape;
+    listProbe->close();
+    animMgr = ambrel::heapObject<AnimMgr>(shape, list, nullptr);
+    shape->overrideJointAnim(0, &contexts[0]);
+    if (jointIndex != -1) {
+        shape->overrideJointAnim(jointIndex, &contexts[1]);
+        shapeFlags |= kJointContext;
+    }
     return shape;
 }
 

@@ -6,9 +6,11 @@
 #include <cstdint>
 
 #include "src/sysBrisel/node/core_node.h"
+#include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/stream/parameters.h"
 #include "src/sysBrisel/system/four_char_id.h"
 
+class AnimMgr;
 class Shape;
 class Stream;
 
@@ -20,8 +22,11 @@ struct PelletAnimInfo : CoreNode {
     // One entry: the id (its characters stored last first), the rule, its number, the joint and
     // the parameter records of the folder ("x00") and the model ("x01").
     void read(Stream& stream);
-    // The model "objects/<folder>/<model>.mod"; null (and nothing kept) when it is not there.
+    // The model "objects/<folder>/<model>.mod"; null (and nothing kept) when it is not there. Its
+    // animations, when the list "objects/<folder>/<model>.bin" is there, play on the main context
+    // over the whole model and, with a joint, on the second context from that joint down.
     Shape* loadShape();
+    bool hasJointContext() const { return (shapeFlags & kJointContext) != 0; }
 
     FourCharId id{"none"};
     std::int32_t kind = kAlways;
@@ -31,6 +36,10 @@ struct PelletAnimInfo : CoreNode {
     Parm<String> folder{&parameters, "x00", String{0, const_cast<char*>("pellets")}};
     Parm<String> model{&parameters, "x01", String{0, const_cast<char*>("noname")}};
     Shape* shape = nullptr;
+    static constexpr std::uint8_t kJointContext = 2;
+    AnimMgr* animMgr = nullptr;
+    AnimContext contexts[2];  // main, joint
+    std::uint8_t shapeFlags = 0;
 };
 
 // The list of a day, read from "objects/pelAnim.bin" (a count, then the entries); a missing file

@@ -79,7 +79,7 @@ int PelletMgr::getUfoPartIndex(FourCharId id) {
     return -1;
 }
 
-Pellet* PelletMgr::newPellet(FourCharId id) {
+Pellet* PelletMgr::bornPellet(FourCharId id) {
     PelletConfig* config = getConfig(id);
     if (config == nullptr) return nullptr;
     if (!config->hasUsableSlots()) {
@@ -93,14 +93,28 @@ Pellet* PelletMgr::newPellet(FourCharId id) {
     pellet->currentState = nullptr;
     pellet->carriers = 0;
     pellet->active = 0;
-    pellet->scale = Vector3f{config->scale.value, config->scale.value, config->scale.value};
-    PelletAnimInfo* info = anims.find(config->shapeId);
-    pellet->shapeObject = info != nullptr ? info->shape : nullptr;
+    pellet->view = nullptr;
+    pellet->shapeObject = nullptr;
+    pellet->animInfo = nullptr;
     pellet->collInfo->partCount = 0;
-    if (pellet->shapeObject != nullptr) pellet->collInfo->initInfo(pellet->shapeObject);
     pellet->motionFlags = 1;
     return pellet;
 }
+
+Pellet* PelletMgr::newPellet(FourCharId id) {
+    Pellet* pellet = bornPellet(id);
+    if (pellet == nullptr) return nullptr;
+    const PelletConfig& config = *pellet->config;
+    pellet->scale = Vector3f{config.scale.value, config.scale.value, config.scale.value};
+    PelletAnimInfo* info = anims.find(config.shapeId);
+    pellet->animInfo = info;
+    pellet->shapeObject = info != nullptr ? info->shape : nullptr;
+    if (pellet->shapeObject != nullptr) pellet->collInfo->initInfo(pellet->shapeObject);
+    pellet->motionFlags = info != nullptr && info->hasJointContext() ? 3 : 1;
+    return pellet;
+}
+
+Pellet* PelletMgr::newViewPellet(FourCharId id) { return bornPellet(id); }
 
 void PelletMgr::addUseList(FourCharId id) {
     if (isUsed(id) || useCount >= kUseListCapacity) return;

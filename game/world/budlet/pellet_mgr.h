@@ -40,6 +40,8 @@ public:
     // A new pellet of the configuration with the id, or null for an unknown id, a configuration
     // without usable carrier slots or a full pool. It takes its kind's model when it is loaded.
     Pellet* newPellet(FourCharId id);
+    // A pellet of the configuration without a model of its own: a creature's view draws it.
+    Pellet* newViewPellet(FourCharId id);
 
     // Adds the id to the use list unless it is there already (a full list keeps what it has).
     void addUseList(FourCharId id);
@@ -80,6 +82,10 @@ public:
     PelletConfig* configs = nullptr;
     int useCount = 0;
     FourCharId useList[kUseListCapacity] = {};
+
+private:
+    // A pool pellet of the configuration, with no model yet.
+    Pellet* bornPellet(FourCharId id);
 };
 
 // The day's pellet manager; null while none exists.

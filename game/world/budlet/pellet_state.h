@@ -70,7 +70,6 @@ class PelletGoalState : public PelletState {
 public:
     static constexpr float kDelay = 1.5f;
     static constexpr float kAcceleration = 720.0f;
-    static constexpr float kTopHeight = 74.0f;  // where the pellet is drawn in, above the goal
 
     PelletGoalState() : PelletState(PelletStateId::kGoal, "GOAL") {}
     void init(Pellet& pellet) override;

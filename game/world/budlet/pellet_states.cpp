@@ -1,11 +1,17 @@
+#include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
 #include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/budlet/pellet_state.h"
+#include "game/world/budlet/pellet_view.h"
 #include "game/world/core/demo_flags.h"
-#include "game/world/items/goal_item.h"
-#include "game/world/items/item_mgr.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
+#include "game/world/items/suckable.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -25,10 +31,6 @@ public:
 void setScale(Pellet& pellet, float s) { pellet.scale = Vector3f{s, s, s}; }
 
 float modelScale(const Pellet& pellet) { return pellet.config != nullptr ? pellet.config->scale.value : 1.0f; }
-
-Vector3f goalTopPoint(const Creature& goal) {
-    return goal.position + Vector3f{0.0f, PelletGoalState::kTopHeight, 0.0f};
-}
 
 }  // namespace
 
@@ -97,27 +99,108 @@ void PelletSwallowedState::cleanup(Pellet& pellet) {
 
 // --- GOAL
 
+namespace {
+
+constexpr int kPartMovieFlag = 13;  // the first part into the ship: its cut scene was shown
+constexpr int kPartSeenFlag = 12;
+constexpr int kShipPartMovie = 79;
+constexpr int kShipPartsInAll = 30;
+constexpr int kOnionSuckEffect = 0;
+constexpr int kShipSuckEffect = 21;
+constexpr int kShipSuckEffect2 = 22;
+constexpr int kGoalSound = 203;
+constexpr int kLevelMovies[6] = {-1, 17, 18, 19, 25, 26};
+
+GameInterface* gameInterface() { return gameflow().gameInterface; }
+
+void requestMovie(int index, int value, Pellet& pellet) {
+    if (GameInterface* game = gameInterface()) {
+        game->movie(index, value, &pellet, &pellet.position, &pellet.rotation, -1, true);
+    }
+}
+
+void startEffect(int n, const Vector3f& at) {
+    if (GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->start(n, at);
+}
+
+// The ship's power level the next part brings: the part counts of the levels are AI constants.
+int levelAfterNextPart(int collected) {
+    const AIConstant* k = AIConstant::instance;
+    const int level2 = k != nullptr ? k->parms.p19.value : 6;
+    const int level3 = k != nullptr ? k->parms.p20.value : 12;
+    const int level4 = k != nullptr ? k->parms.p21.value : 29;
+    const int next = collected + 1;
+    if (next == level2) return 2;
+    if (next == level3) return 3;
+    if (next == level4) return 4;
+    if (collected == kShipPartsInAll - 1) return 5;
+    if (collected == 0) return 1;
+    return -1;
+}
+
+// The part count that reaches the level after `level` (0..5).
+int partsForNextLevel(int level) {
+    const AIConstant* k = AIConstant::instance;
+    const int table[6] = {1,
+                          k != nullptr ? k->parms.p19.value : 6,
+                          k != nullptr ? k->parms.p20.value : 12,
+                          k != nullptr ? k->parms.p21.value : 29,
+                          k != nullptr ? k->parms.p22.value : 30,
+                          kShipPartsInAll};
+    return table[level < 0 ? 0 : (level > 5 ? 5 : level)];
+}
+
+void shipPartMovies(Pellet& pellet) {
+    if (playerState == nullptr) return;
+    PlayerState& player = *playerState;
+    const int collected = player.partsCollected;
+    if (player.demoFlags.isFlag(kPartMovieFlag)) {
+        const int info = pellet.config != nullptr ? PelletMgr::getUfoPartIndex(pellet.config->id) : -1;
+        const int type = collected + 1 == partsForNextLevel(player.shipLevel) ? 2 : 0;
+        kLog.print("suicomi movie :- type = %d : info = %d\n", type, info);
+        requestMovie(kShipPartMovie, info, pellet);
+    } else {
+        player.demoFlags.setFlag(kPartMovieFlag, pellet.goal);
+        player.demoFlags.setFlagOnly(kPartSeenFlag);
+    }
+    const int level = levelAfterNextPart(collected);
+    if (level > 0 && level != player.shipLevel) requestMovie(kLevelMovies[level], 0, pellet);
+}
+
+}  // namespace
+
 void PelletGoalState::init(Pellet& pellet) {
     Creature* goal = pellet.goal;
-    shipGoal = goal != nullptr && goal->objType == ObjectKind::Ufo ? 1 : 0;
-    if (shipGoal == 0 && playerState != nullptr && !ambrel::coop::isTwoCaptainMode() &&
-        !playerState->demoFlags.isFlag(kFirstPelletFlag)) {
+    shipGoal = goal != nullptr && Suckable::isShip(*goal) ? 1 : 0;
+    const bool twoCaptains = ambrel::coop::isTwoCaptainMode();
+    if (shipGoal != 0 && !twoCaptains && !ambrel::missionActive()) shipPartMovies(pellet);
+    if (shipGoal == 0 && playerState != nullptr && !twoCaptains && !playerState->demoFlags.isFlag(kFirstPelletFlag)) {
         kLog.print("** FIRST PELLET IN\n");
         playerState->demoFlags.setFlag(kFirstPelletFlag, &pellet);
     }
     pellet.animSpeed = 120.0f;
+    if (pellet.view != nullptr) pellet.view->viewSetSpeed(120.0f);
     t = 0.0f;
     delay = kDelay;
-    distance = kTopHeight;
+    distance = goal != nullptr ? Suckable::getTopPoint(*goal).distance(Suckable::getSuckPoint(*goal)) : 0.0f;
     pellet.flags |= Creature::kNoGravity;
     pellet.velocity.y = 0.0f;
+    if (goal != nullptr && shipGoal == 0) startEffect(kOnionSuckEffect, Suckable::getSuckPoint(*goal));
     startScale = pellet.scale.x;
+    if (goal != nullptr) Creature::playCreatureSound(goal, kGoalSound);
+    pellet.angularVelocity = pellet.angularVelocity + Vector3f{100.0f, 200.0f, 10.0f};
+    if (goal != nullptr && shipGoal != 0) {
+        startEffect(kShipSuckEffect, Suckable::getSuckPoint(*goal));
+        startEffect(kShipSuckEffect2, Suckable::getTopPoint(*goal));
+    }
     firstFrame = 0;
     speed = 0.0f;
     kLog.print("PELLET GOAL START*******\n");
     for (Creature* s = pellet.stickers; s != nullptr; s = s->nextSticker) {
         kLog.print("still stick %s\n", ObjectKind::getName(s->objType));
     }
+    const bool part = pellet.config != nullptr && pellet.config->kind.value == PelletConfig::kShipPart;
+    if (part && goal != nullptr) Suckable::suckIn(*goal, pellet, 1.0f);
 }
 
 void PelletGoalState::exec(Pellet& pellet) {
@@ -128,7 +211,7 @@ void PelletGoalState::exec(Pellet& pellet) {
         delay -= dt;
         return;
     }
-    const Vector3f top = pellet.goal != nullptr ? goalTopPoint(*pellet.goal) : pellet.position;
+    const Vector3f top = pellet.goal != nullptr ? Suckable::getTopPoint(*pellet.goal) : pellet.position;
     if (firstFrame != 0) {
         firstFrame = 0;
         startPosition = pellet.position;
@@ -142,10 +225,13 @@ void PelletGoalState::exec(Pellet& pellet) {
     t = distance > 0.0f ? t + dt * speed / distance : 1.0f;
     speed += kAcceleration * dt;
     if (t < 1.0f) return;
-    if (pellet.goal != nullptr && pellet.goal->objType == ItemMgr::kGoal && pellet.config != nullptr) {
-        const PelletConfig& c = *pellet.config;
-        GoalItem::takePellet(static_cast<ItemCreature&>(*pellet.goal), c.kind.value, c.ownSprouts.value,
-                             c.otherSprouts.value);
+    if (pellet.goal != nullptr) {
+        const bool part = pellet.config != nullptr && pellet.config->kind.value == PelletConfig::kShipPart;
+        if (part) {
+            Suckable::receivePart(*pellet.goal, pellet, 1.0f);
+        } else {
+            Suckable::suckIn(*pellet.goal, pellet, 1.0f);
+        }
     }
     pellet.active = 0;
     pellet.kill(false);
@@ -154,5 +240,6 @@ void PelletGoalState::exec(Pellet& pellet) {
 
 void PelletGoalState::cleanup(Pellet& /*pellet*/) {
     kLog.print("pelletGoalState * CLEAN UP\n");
+    if (shipGoal != 0 && GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->kill(kShipSuckEffect);
     kLog.print("** DONE\n");
 }

@@ -1,6 +1,19 @@
 #include "game/world/items/item_demo_handler.h"
 
+#include "game/custom/mission_play.h"
+#include "game/port/coop_state.h"
+#include "game/port/versus_match.h"
+#include "game/world/budlet/pellet.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/system/module_log.h"
+
+namespace {
+
+const ambrel::ModuleLog kUfoLog{"ufoItem"};
+constexpr int kPartsInSound = 218;  // SE_UFO_PARTSIN
+
+}  // namespace
 
 ItemDemoHandler& itemDemoHandler() {
     static ItemDemoHandler handler;
@@ -26,3 +39,23 @@ void UfoItem::setJetEffects(ItemCreature& ship, int level, float /*value*/) {
 }
 
 void UfoItem::prepare(ItemCreature& ship, bool on) { ship.prepared = on ? 1 : 0; }
+
+void UfoItem::startSuck(ItemCreature& ship, Pellet& /*part*/) {
+    kUfoLog.print("UFO ** SUCK PELLET\n");
+    Creature::playCreatureSound(&ship, kPartsInSound);
+}
+
+void UfoItem::suckDone(ItemCreature& ship, Pellet& part) {
+    if (part.config == nullptr) return;
+    const PelletConfig& c = *part.config;
+    if (ambrel::coop::isTwoCaptainMode()) {
+        if (ship.player == 0 || ship.player == 1)
+            ambrel::vs::addPoints(ship.player, ambrel::vs::pieceValue(c.shapeId.value));
+        return;
+    }
+    if (ambrel::missionActive()) {
+        kUfoLog.print("mission part %s arrived\n", c.name.value.text);
+        return;
+    }
+    if (playerState != nullptr) playerState->registerUfoPart(c.id, c.trailing == -1);
+}

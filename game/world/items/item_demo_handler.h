@@ -9,6 +9,7 @@
 class Creature;
 class Graphics;
 class ItemCreature;
+class Pellet;
 struct Matrix4f;
 
 class ItemDemoHandler {
@@ -40,4 +41,9 @@ public:
     // Readies the ship for carried parts (the flag is kept; its goal-point effects are the effects'
     // own and none runs yet).
     static void prepare(ItemCreature& ship, bool on);
+    // A carried part starts to be drawn in: the ship's suck sound.
+    static void startSuck(ItemCreature& ship, Pellet& part);
+    // A part has arrived: in two-captain play its points go to the ship's owner, in a mission it
+    // is the mission's; otherwise it is registered with the player's ship parts.
+    static void suckDone(ItemCreature& ship, Pellet& part);
 };

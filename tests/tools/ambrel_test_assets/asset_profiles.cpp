@@ -275,6 +275,12 @@ Bytes pelletConfigs() {
         c.maxCarriers = k.maxCarriers;
         configs.push_back(c);
     }
+    // The frog's corpse (the day's first enemy): made from the beaten frog, drawn by it.
+    PelletConfigDesc corpse;
+    corpse.id = corpse.shapeId = corpse.name = "tkfr";
+    corpse.kind = 1;
+    corpse.maxCarriers = 4;
+    configs.push_back(corpse);
     for (const char* id : kDayShipParts) {
         PelletConfigDesc part;
         part.id = part.shapeId = id;
@@ -529,6 +535,13 @@ Bytes dayOpeningScene() { return fixedViewScene(kDayOpeningFrames); }
 constexpr int kNightFrames = 3000;
 Bytes nightCinematic() { return oneCutCinematic("cinemas/demo36.sce", "cinemas/demo36bg.mod", kNightFrames); }
 Bytes nightScene() { return fixedViewScene(kNightFrames); }
+
+// The ship's cut scenes of the first part carried in (the first part's arrival, the ship's first
+// power level): a second each.
+constexpr int kShipPartFrames = 30;
+Bytes firstPartCinematic() { return oneCutCinematic("cinemas/demo20.sce", "cinemas/demo03bg.mod", kShipPartFrames); }
+Bytes shipLevelCinematic() { return oneCutCinematic("cinemas/demo17.sce", "cinemas/demo03bg.mod", kShipPartFrames); }
+Bytes shipPartScene() { return fixedViewScene(kShipPartFrames); }
 
 // The sunset that starts a short day's end: the captain walks with its actor (which lines the
 // party up behind it) beside a Budl model, over a short cut.
@@ -1036,6 +1049,13 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/pellets/pb01.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/pellets/py05.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/pellets/kogn.mod", F::Model, plainModel},
+        // The pellet kinds' animation lists (the Budlets' one motion): the front side plays while
+        // carried.
+        {P::Day, "dataDir/objects/pellets/p001.bin", F::AnimationList, budlAnimations},
+        {P::Day, "dataDir/objects/pellets/ust1.bin", F::AnimationList, budlAnimations},
+        {P::Day, "dataDir/objects/pellets/pb01.bin", F::AnimationList, budlAnimations},
+        {P::Day, "dataDir/objects/pellets/py05.bin", F::AnimationList, budlAnimations},
+        {P::Day, "dataDir/objects/pellets/kogn.bin", F::AnimationList, budlAnimations},
         // The model of the plants file's clover, which the stage start loads for it.
         {P::Day, "dataDir/objects/plants/clover.mod", F::Model, plainModel},
         // The bridge's shape, which the stage start loads for the bridge generator.
@@ -1059,6 +1079,12 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/cinemas/demo14.sce", F::CinematicScene, firstPelletScene},
         {P::Day, "dataDir/cinemas/demo14bg.mod", F::Model, plainModel},
         {P::Day, "dataDir/cinemas/demo36.cin", F::Cinematic, nightCinematic},
+        {P::Day, "dataDir/cinemas/demo17.cin", F::Cinematic, shipLevelCinematic},
+        {P::Day, "dataDir/cinemas/demo17.sce", F::CinematicScene, shipPartScene},
+        {P::Day, "dataDir/cinemas/demo20.cin", F::Cinematic, firstPartCinematic},
+        {P::Day, "dataDir/cinemas/demo20.sce", F::CinematicScene, shipPartScene},
+        // The achievement notice of a part carried to the ship.
+        {P::Day, "dataDir/screen/eng_tex/i_rocket.bti", F::Texture, smallTexture},
         {P::Day, "dataDir/cinemas/demo36.sce", F::CinematicScene, nightScene},
         {P::Day, "dataDir/cinemas/demo36bg.mod", F::Model, plainModel},
         // The day's result: the account screen, the save dialogue's two questions and its
