@@ -12,6 +12,7 @@
 #include "game/world/actions/act_free.h"
 #include "game/world/actions/act_move.h"
 #include "game/world/actions/act_transport.h"
+#include "game/world/actions/act_work_search.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
@@ -173,6 +174,7 @@ TopAction* TopAction::build(Budl& budl) {
     };
     auto* top = make<TopAction>(b);
     top->setChildren(kChildCount, entries);
+    work_search::install(*top, budl);
     top->current = -1;
     return top;
 }
