@@ -11,6 +11,7 @@
 #include "game/world/budlet/budl.h"
 #include "game/world/items/bridge.h"
 #include "game/world/items/hinder_rock.h"
+#include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -259,6 +260,65 @@ TEST_F(WorkActionsTest, TheWorkSearchAndContactStartTheWork) {
     EXPECT_EQ(budl->aiAction->current, TopAction::kPush);
     EXPECT_EQ(budl->mode, kPushMode);
     EXPECT_FALSE(work_search::workByContact(*budl, b)) << "a bridge is not taken up by touch";
+}
+
+// A breaker that touched the gate's 'gate' part hammers there: each hit takes its time since the
+// last one (always 1/60 on the first course); a gate that refuses 3 to 5 hits sends it back to
+// its captain, and a broken one ends the work.
+TEST_F(WorkActionsTest, ABreakerHammersUntilTheGateBreaksOrKeepsRefusing) {
+    ItemMgr items;
+    itemMgr = &items;
+    CollPart gatePart;
+    gatePart.id = FourCharId{"gate"};
+    struct Case {
+        int gateType;
+        std::uint16_t course;
+        bool breaks;
+    };
+    // A soft gate breaks (and no longer stands, which ends the work); a bomb gate refuses the
+    // Budlets' hits.
+    const Case cases[] = {{22, 1, true}, {22, 0, true}, {24, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gateType * 10 + c.course);
+        stage_.courseId = c.course;
+        ItemCreature* gate = items.birth(c.gateType);
+        gate->maxHealth = gate->health = 0.05f;
+        gate->stageCount = 1;
+        ActBreakWall act(budls_->birthBudl());
+        act.init(gate);
+        Msg touch;
+        touch.type = Msg::kCollide;
+        touch.creature = gate;
+        touch.part = &gatePart;
+        act.procMsg(*act.budl, touch);
+        ASSERT_EQ(act.state, ActBreakWall::kHammering);
+        int status = Action::kContinue, hits = 0;
+        float health = gate->health;
+        for (int i = 0; i < 900 && status == Action::kContinue; ++i) {
+            status = act.exec();
+            if (gate->health != health) {
+                if (c.course == 0) {
+                    EXPECT_NEAR(health - gate->health, 1.0f / 60.0f, 1e-5f);
+                }
+                health = gate->health;
+                ++hits;
+            }
+        }
+        EXPECT_EQ(status, Action::kFailed);
+        if (c.breaks) {
+            EXPECT_EQ(gate->currStage, 1);
+            EXPECT_GT(hits, 0);
+            EXPECT_EQ(act.misses, 0);
+            EXPECT_EQ(act.budl->actionState, 2) << "free to look for more work";
+        } else {
+            EXPECT_GE(act.misses, 3);
+            EXPECT_LE(act.misses, 5);
+            EXPECT_EQ(act.budl->actionState, 0) << "back to the captain";
+            EXPECT_EQ(act.budl->emotion, 1);
+        }
+    }
+    stage_.courseId = StageInfo::kNoCourse;
+    itemMgr = nullptr;
 }
 
 }  // namespace
