@@ -1278,7 +1278,8 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Party, PartyScript,
-                         testing::Values("follow", "whistle", "dismiss", "throw", "pluck", "colour-wheel", "carry"));
+                         testing::Values("follow", "whistle", "dismiss", "throw", "pluck", "colour-wheel", "carry",
+                                         "bridge", "rock"));
 
 }  // namespace
 }  // namespace ambrel::test

@@ -197,6 +197,15 @@ const std::vector<PadScript>& table() {
         // Carrying: the party is sent free beside the pellets; the Budlets that find one carry it
         // home (the ship part beside the start goes to the ship), and the script waits for them.
         s.push_back({"carry", "day", {"--coop-direct"}, joined({opening, {{20}}, press(B::kX, 10), {{900}}})});
+        // Building the bridge: the party is sent free by the start, before the bridge's unbuilt end;
+        // the Budlets that find it build it stage by stage, and the script waits for them.
+        s.push_back({"bridge", "day", {"--coop-direct"}, joined({opening, {{20}}, press(B::kX, 10), {{900}}})});
+        // Pushing the hinder rock: the captain walks toward the rock with the party and sends it
+        // free there; the Budlets that find the rock push it.
+        s.push_back({"rock",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening, {{20}, {150, 0, std::int8_t(-kFull), 0}, {30}}, press(B::kX, 10), {{900}}})});
         return s;
     }();
     return scripts;
