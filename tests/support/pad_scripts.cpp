@@ -197,8 +197,8 @@ const std::vector<PadScript>& table() {
         // Carrying: the party is sent free beside the pellets; the Budlets that find one carry it
         // home (the ship part beside the start goes to the ship), and the script waits for them.
         s.push_back({"carry", "day", {"--coop-direct"}, joined({opening, {{20}}, press(B::kX, 10), {{900}}})});
-        // Building the bridge: the party is sent free by the start, before the bridge's unbuilt end;
-        // the Budlets that find it build it stage by stage, and the script waits for them.
+        // Building the bridge: the party is sent free by the start; the Budlets whose work search
+        // finds the bridge build it stage by stage, and the script waits for them.
         s.push_back({"bridge", "day", {"--coop-direct"}, joined({opening, {{20}}, press(B::kX, 10), {{900}}})});
         // Pushing the hinder rock: the captain walks toward the rock with the party and sends it
         // free there; the Budlets that find the rock push it.

@@ -342,9 +342,8 @@ Bytes defaultGenerators() {
         sprouts,
         generatorAt("enemy", {90.0f, 0.0f, 30.0f}, genTeki(0), genOneType({0.0f, 180.0f, 0.0f})),
         generatorAt("boss", {-120.0f, 0.0f, -80.0f}, genBoss(0), genOneType()),
-        // The bridge leads off the start's floor along +z: the party by the start stands before
-        // its unbuilt end, where its first stage is built.
-        generatorAt("bridge", {50.0f, 0.0f, 62.0f}, genWork("bridge test", "bridge 4"), genOneType()),
+        generatorAt("bridge", {-60.0f, 0.0f, 40.0f}, genWork("bridge test", "bridge 4"),
+                    genOneType({0.0f, 90.0f, 0.0f})),
         generatorAt("debug switches", {0.0f, 0.0f, 0.0f}, genDebug(), genOneType()),
         generatorAt("second captain", {80.0f, 0.0f, 20.0f}, genNavi(), genOneType()),
         generatorAt("actor", {10.0f, 0.0f, -40.0f}, genActor(0), genOneType()),
