@@ -1311,7 +1311,7 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
 
 INSTANTIATE_TEST_SUITE_P(Party, PartyScript,
                          testing::Values("follow", "whistle", "dismiss", "throw", "pluck", "colour-wheel", "carry",
-                                         "attack", "punch", "onion", "hazards"));
+                                         "attack", "punch", "onion", "hazards", "bridge", "rock"));
 
 }  // namespace
 }  // namespace ambrel::test

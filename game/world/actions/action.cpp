@@ -14,6 +14,7 @@
 #include "game/world/actions/act_move.h"
 #include "game/world/actions/act_transport.h"
 #include "game/world/actions/act_work.h"
+#include "game/world/actions/act_work_search.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
@@ -183,6 +184,7 @@ TopAction* TopAction::build(Budl& budl) {
     };
     auto* top = make<TopAction>(b);
     top->setChildren(kChildCount, entries);
+    work_search::install(*top, budl);
     top->current = -1;
     return top;
 }

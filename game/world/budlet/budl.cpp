@@ -16,6 +16,7 @@
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -611,6 +612,8 @@ void Budl::wallCallback(CollPlane& wall, DynCollShape* shape) {
     msg.event = &wall;
     msg.part = shape;
     sendMessage(msg);
+    // A work object is touched through its moving surface.
+    if (shape != nullptr && shape->owner != nullptr && inDamage == 0) workByContact(*shape->owner);
 }
 
 void Budl::offWallEvent(void* part) {

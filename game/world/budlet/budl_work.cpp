@@ -1,5 +1,6 @@
 // The Budl's search for work once an action has ended, and the choice of the action that does it.
 #include "game/world/actions/act_crowd.h"
+#include "game/world/actions/act_work_search.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
@@ -144,6 +145,8 @@ int Budl::findWork(Creature*& target) {
             target = bomb;
         }
     }
+    // Bridges and rocks.
+    if (const int work = work_search::findWorkObject(*this, best, target); work != 0) result = work;
     return result;
 }
 
@@ -181,6 +184,7 @@ void Budl::workByContact(Creature& other) {
         }
     }
     if (!leaderLetsWork()) return;
+    if (work_search::workByContact(*this, other)) return;
     if (other.objType == ObjectKind::Pellet && carriable(static_cast<Pellet&>(other))) {
         aiAction->start(TopAction::kTransport, &other);
         mode = BudlMode::kTransport;

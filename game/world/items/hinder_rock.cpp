@@ -46,6 +46,7 @@ void HinderRock::setModel(Shape* model) {
 void HinderRock::setCorners(const Vector3f (&c)[kCorners]) {
     for (int i = 0; i < kCorners; ++i) corners[i] = c[i];
     hasCorners = true;
+    squareBase = false;
     Vector3f u = c[0] - c[3];
     sideLength = u.normalise();
     Vector3f w = c[2] - c[3];
@@ -55,6 +56,18 @@ void HinderRock::setCorners(const Vector3f (&c)[kCorners]) {
     planes[2] = Plane{-u, -dot(u, c[3])};
     planes[3] = Plane{-w, -dot(w, c[3])};
     dustAnchor = (c[2] + c[3]) * 0.5f;
+}
+
+void HinderRock::useSquareBase() {
+    // vtx0 and vtx1 on the goal's side, vtx3 and vtx2 on the pushers' side.
+    const Vector3f g{std::sin(rotation.y), 0.0f, std::cos(rotation.y)};
+    const Vector3f s{g.z, 0.0f, -g.x};
+    const Vector3f base{position.x, 0.0f, position.z};
+    const float h = kSquareHalf;
+    const Vector3f c[kCorners] = {base + g * h - s * h, base + g * h + s * h, base - g * h + s * h,
+                                  base - g * h - s * h};
+    setCorners(c);
+    squareBase = true;
 }
 
 void HinderRock::cornersFromParts() {
@@ -111,6 +124,7 @@ void HinderRock::startAI(int /*mode*/) {
     }
     rotation = Vector3f{0.0f, std::atan2(goal.x - position.x, goal.z - position.z), 0.0f};
     faceDirection = rotation.y;
+    if (!hasCorners || squareBase) useSquareBase();
     work_object::placeBuildShape(*this, buildShape);
     if (buildShape != nullptr && mapMgr != nullptr) mapMgr->addDynShape(*buildShape);
     state = kWaiting;
@@ -136,6 +150,7 @@ bool HinderRock::acceptInteraction(Interaction& interaction) {
 void HinderRock::arrive() {
     state = kAtGoal;
     position = goal;
+    if (squareBase) useSquareBase();
     if (wayPoint != nullptr) way_points::setEnabled(*wayPoint, true);
     kLog.print("つきざました！\n");
     if (playerState != nullptr && !playerState->demoFlags.isFlag(kDemoRockArrived)) {
@@ -184,6 +199,7 @@ void HinderRock::update() {
     position = position + velocity * dt;
     position.y = groundAt(position.x, position.z, position.y);
     work_object::placeBuildShape(*this, buildShape);
+    if (squareBase) useSquareBase();
     if (soundStarted == 0) {
         playCreatureSound(this, kSeBoxMove);
         soundStarted = 1;
@@ -213,6 +229,7 @@ void HinderRock::doLoad(Stream& stream) {
             way_points::setEnabled(*wayPoint, true);
             kLog.print("********* ROCK WAYPOINT(%d) ON\n", wayPoint->index);
         }
+        if (squareBase) useSquareBase();
     }
     work_object::placeBuildShape(*this, buildShape);
 }

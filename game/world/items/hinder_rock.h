@@ -63,10 +63,14 @@ public:
     std::uint8_t soundStarted = 0;
     Vector3f corners[kCorners];
     bool hasCorners = false;
+    // A model without corner parts gives the rock a square base across its path, moved with it.
+    bool squareBase = false;
+    static constexpr float kSquareHalf = 20.0f;
     Vector3f dustAnchor;
     GaugeHandle gauge;
 
 private:
     void cornersFromParts();
+    void useSquareBase();
     void arrive();
 };

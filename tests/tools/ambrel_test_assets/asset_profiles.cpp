@@ -390,10 +390,17 @@ Bytes defaultGenerators() {
 }
 
 // A bridge of two stages: the root's four children are, from the last one, stage 0's marker and
-// built part, then stage 1's; each has one joint below it that switches it.
+// built part, then stage 1's; each has one joint below it that switches it. Its collision has a
+// front wall across the unbuilt end, which the builders press against.
 Bytes bridgeModel() {
     constexpr int kStages = 2;
     SampleModel model = sampleModel();
+    const int w = static_cast<int>(model.vertices.size());
+    for (const Vector3f& v :
+         {Vector3f{-75, 0, -28}, Vector3f{75, 0, -28}, Vector3f{75, 20, -28}, Vector3f{-75, 20, -28}})
+        model.vertices.push_back(v);
+    model.collTris.push_back(ModCollTri::through(model.vertices, w, w + 3, w + 1));
+    model.collTris.push_back(ModCollTri::through(model.vertices, w + 1, w + 3, w + 2));
     ModJoint root = model.joints[0];
     ModJoint part = model.joints[1];
     model.joints = {root};
@@ -411,6 +418,29 @@ Bytes bridgeModel() {
         below.polys = {};
         model.joints.push_back(below);
         model.jointNames.push_back("switch" + std::to_string(i));
+    }
+    return model.build();
+}
+
+// The hinder rock: a box of walls 40 across round its centre, which its pushers press against.
+Bytes rockModel() {
+    SampleModel model = sampleModel();
+    constexpr float h = 20.0f;
+    const int w = static_cast<int>(model.vertices.size());
+    const Vector3f corners[4] = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
+    for (const Vector3f& c : corners) {
+        model.vertices.push_back(c);
+        model.vertices.push_back(c + Vector3f{0, h, 0});
+    }
+    for (int side = 0; side < 4; ++side) {
+        const int a = w + 2 * side, b = w + 2 * ((side + 1) % 4);
+        // Each wall's two triangles, turned to face away from the centre.
+        for (const std::array<int, 3>& t : {std::array<int, 3>{a, b, a + 1}, std::array<int, 3>{b, b + 1, a + 1}}) {
+            ModCollTri tri = ModCollTri::through(model.vertices, t[0], t[1], t[2]);
+            const Vector3f out = model.vertices[std::size_t(t[0])] + model.vertices[std::size_t(t[1])];
+            if (dot(tri.normal, out) < 0.0f) tri = ModCollTri::through(model.vertices, t[0], t[2], t[1]);
+            model.collTris.push_back(tri);
+        }
     }
     return model.build();
 }
@@ -1061,7 +1091,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // The bridge's shape, which the stage start loads for the bridge generator.
         {P::Day, "dataDir/objects/bridge/brd_test.mod", F::Model, bridgeModel},
         // The hinder rock's shape.
-        {P::Day, "dataDir/objects/hinderrock/cube10.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/hinderrock/cube10.mod", F::Model, rockModel},
         // The pause menu with its confirmation and backdrop, and the message windows' frame and
         // wait characters.
         {P::Day, "dataDir/screen/eng_blo/pause.blo", F::Layout, screenLayout<kPauseMenu>},

@@ -1,0 +1,325 @@
+// The Budlets' work on work objects and gates: pushing a hinder rock to its goal, building a
+// bridge stage by stage, hammering at a gate, and the work search and contact that start them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/world/actions/act_bridge.h"
+#include "game/world/actions/act_push.h"
+#include "game/world/actions/act_work_search.h"
+#include "game/world/actions/action.h"
+#include "game/world/budlet/budl.h"
+#include "game/world/items/bridge.h"
+#include "game/world/items/hinder_rock.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/dyn_coll_shape.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "tests/world/budlet_world_test.h"
+
+namespace ambrel::test {
+namespace {
+
+constexpr int kPushMode = 17;
+constexpr int kBridgeMode = 16;
+
+class WorkActionsTest : public BudletWorldTest {
+protected:
+    WorkActionsTest() : BudletWorldTest(12) {}
+    void SetUp() override {
+        BudletWorldTest::SetUp();
+        workObjectMgr = ambrel::heapNew<WorkObjectMgr>();
+    }
+    void TearDown() override {
+        workObjectMgr = nullptr;
+        BudletWorldTest::TearDown();
+    }
+
+    // A rock 10 wide and 20 long centred on (5, 0, 10), pushed from z < 0 towards +z.
+    HinderRock& rock(int needed) {
+        auto* r = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+        r->position = Vector3f{5.0f, 0.0f, 10.0f};
+        r->target = Vector3f{5.0f, 0.0f, 110.0f};
+        r->moveSetting = needed;
+        r->moveSpeed = 30.0f;
+        r->startAI(0);
+        placeCorners(*r);
+        return *r;
+    }
+    static void placeCorners(HinderRock& r) {
+        const Vector3f o = r.position - Vector3f{5.0f, 0.0f, 10.0f};
+        const Vector3f c[HinderRock::kCorners] = {o + Vector3f{0, 0, 20}, o + Vector3f{10, 0, 20},
+                                                  o + Vector3f{10, 0, 0}, o};
+        r.setCorners(c);
+    }
+    Budl* worker(const Vector3f& at, int child, Creature* target, int mode) {
+        Budl* b = budls_->birthBudl();
+        b->position = at;
+        b->aiAction->start(child, target);
+        b->mode = mode;
+        return b;
+    }
+    // One frame of pushing: the trees, then each Budl walks, stopped by the rock's push face (a
+    // Budl against it touches the rock), then the rock moves and its corners with it.
+    void pushFrame(HinderRock& r, const std::vector<Budl*>& workers) {
+        const float dt = gsys->frameDt;
+        for (Budl* b : workers) {
+            b->aiAction->exec();
+            b->touched.reset();
+        }
+        for (Budl* b : workers) {
+            const Vector3f next = b->position + b->targetVelocity * dt;
+            if (r.getSideMask(b->position) == 4 && r.getSideMask(next) != 4) {
+                b->touched.set(&r);
+            } else {
+                b->position = next;
+            }
+        }
+        const Vector3f before = r.position;
+        r.update();
+        if (r.position.z != before.z) placeCorners(r);
+    }
+
+    // A bridge of `stages` stages of `seconds` work each at the origin, built along +z.
+    Bridge& bridge(int stages, float seconds) {
+        auto* b = static_cast<Bridge*>(workObjectMgr->birth(0, 0));
+        b->useStages(stages);
+        b->health = b->maxHealth = seconds;
+        b->startAI(0);
+        surface_.owner = b;
+        return *b;
+    }
+    // One frame of building: the trees, then each Budl walks; one that reaches the front of the
+    // unbuilt part stops against it and touches it there; the bridge's update last.
+    void buildFrame(Bridge& b, const std::vector<Budl*>& workers) {
+        const float dt = gsys->frameDt;
+        const int k = b.firstUnfinishedStage();
+        const float front = k < 0 ? 1e9f : b.getWorkPoint(k).z;
+        for (Budl* w : workers) {
+            if (!w->inState(BudlStateId::kEmotion)) w->aiAction->exec();
+        }
+        for (Budl* w : workers) {
+            w->platform = nullptr;
+            w->lastContactPlane = nullptr;
+            Vector3f next = w->position + w->targetVelocity * dt;
+            if (next.z >= front - 1.0f && w->position.z <= front) {
+                next.z = std::min(next.z, front - 0.5f);
+                w->platform = &surface_;
+                w->lastContactPlane = &frontFace_;
+            }
+            if ((w->flags & (1u << 18)) == 0 || w->platform == nullptr) w->position = next;
+        }
+        b.update();
+    }
+
+    DynCollShape surface_{nullptr};
+    CollPlane frontFace_{Vector3f{0.0f, 0.0f, -1.0f}, 0.0f};
+};
+
+// Pushers in front of the face count themselves on the rock: nine of ten needed leave it where
+// it is, ten take it to its goal, and every pusher leaves the count again when it arrives.
+TEST_F(WorkActionsTest, TenPushersTakeTheRockToItsGoalAndNineDoNot) {
+    for (const int pushers : {9, 10}) {
+        SCOPED_TRACE(pushers);
+        HinderRock& r = rock(10);
+        std::vector<Budl*> workers;
+        for (int i = 0; i < pushers; ++i)
+            workers.push_back(worker({1.0f + float(i), 0.0f, -12.0f - float(i)}, TopAction::kPush, &r, kPushMode));
+        for (int i = 0; i < 60; ++i) pushFrame(r, workers);
+        EXPECT_EQ(r.pushers, pushers) << "each counted once";
+        for (int i = 0; i < 600 && !r.isCompleted(); ++i) pushFrame(r, workers);
+        EXPECT_EQ(r.isCompleted(), pushers == 10);
+        if (pushers == 9) {
+            EXPECT_FLOAT_EQ(r.position.z, 10.0f);
+            for (Budl* b : workers) b->aiAction->abandonCurrent();
+            EXPECT_EQ(r.pushers, 0) << "leaving the action leaves the count";
+        } else {
+            EXPECT_FLOAT_EQ(r.position.z, 110.0f);
+            pushFrame(r, workers);
+            EXPECT_EQ(r.pushers, 0);
+            for (Budl* b : workers) EXPECT_NE(b->aiAction->current, TopAction::kPush);
+        }
+        for (Budl* b : workers) b->kill(false);
+        r.kill(false);
+    }
+}
+
+// Where a Budl stands decides whether it can reach the face: in front it begins at once, beside
+// the face it walks across to it, beside or behind the rock it gives up; a pusher that slips off leaves the count.
+TEST_F(WorkActionsTest, APusherReachesTheFaceOnlyFromTheFrontOrTheSides) {
+    HinderRock& r = rock(10);
+    struct Case {
+        Vector3f at;
+        int status;
+        int pushState;
+    };
+    const Case cases[] = {
+        {{5, 0, -5}, Action::kContinue, ActPush::kPushing},  // in front: pushing on the first tick
+        {{15, 0, -5}, Action::kContinue, ActPush::kGoing},   // in front and beside: walks across
+        {{15, 0, 10}, Action::kFailed, ActPush::kGoing},     // beside only: cannot reach the face
+        {{5, 0, 30}, Action::kFailed, ActPush::kGoing},      // behind: cannot reach the face
+    };
+    for (const Case& c : cases) {
+        ActPush push(budls_->birthBudl());
+        push.budl->position = c.at;
+        push.init(&r);
+        EXPECT_EQ(push.exec(), c.status) << c.at.x << "," << c.at.z;
+        EXPECT_EQ(push.pushState, c.pushState);
+        if (c.pushState == ActPush::kPushing) {
+            EXPECT_EQ(r.pushers, 1);
+            push.budl->position = Vector3f{5.0f, 0.0f, 30.0f};
+            push.exec();
+            EXPECT_EQ(r.pushers, 0) << "slipped off";
+            push.cleanup();
+            EXPECT_EQ(r.pushers, 0) << "not lowered twice";
+        }
+    }
+    ActPush none(budls_->birthBudl());
+    none.init(budls_->birthBudl());
+    EXPECT_EQ(none.exec(), Action::kFailed) << "a target that is no rock";
+}
+
+// Two builders come round to the bridge's unbuilt end and build its four stages one after the
+// other; the finished stages grow as they go and the route across opens at the end.
+TEST_F(WorkActionsTest, BuildersBuildABridgeStageByStage) {
+    Bridge& b = bridge(4, 2.0f);
+    std::vector<Budl*> workers = {worker({-80.0f, 0.0f, -120.0f}, TopAction::kBridge, &b, kBridgeMode),
+                                  worker({10.0f, 0.0f, -90.0f}, TopAction::kBridge, &b, kBridgeMode)};
+    std::vector<int> finishedSeen = {0};
+    for (int i = 0; i < 6000 && !b.isCompleted(); ++i) {
+        buildFrame(b, workers);
+        if (b.finishedStages() != finishedSeen.back()) finishedSeen.push_back(b.finishedStages());
+    }
+    EXPECT_TRUE(b.isCompleted());
+    EXPECT_EQ(finishedSeen, (std::vector<int>{0, 1, 2, 3, 4})) << "stage by stage";
+    for (int i = 0; i < 3; ++i) buildFrame(b, workers);
+    for (Budl* w : workers) EXPECT_NE(w->aiAction->current, TopAction::kBridge) << "the work ended";
+}
+
+// The approach: a Budl on the built part beyond the stage being built gives up at once; one
+// beside the bridge near its end first walks back, then across to the bridge's line.
+TEST_F(WorkActionsTest, TheApproachComesRoundToTheUnbuiltEnd) {
+    Bridge& b = bridge(4, 2.0f);
+    b.setStageFinished(0, true);
+    b.setStageFinished(1, true);
+    struct Case {
+        Vector3f at;
+        int status;
+        Vector3f direction;
+    };
+    const Vector3f f = b.getForwardVector();
+    const Vector3f side = b.getSideVector();
+    const Case cases[] = {
+        {b.getWorkPoint(3), Action::kFailed, {}},                          // on the deck beyond stage 2
+        {b.getWorkPoint(2) + side * 80.0f, Action::kContinue, f * -1.0f},  // beside, near the end
+        {b.getWorkPoint(2) + side * 80.0f - f * 40.0f, Action::kContinue, side * -1.0f},
+        {b.getWorkPoint(2) - f * 40.0f, Action::kContinue, f},  // on the line before the end
+    };
+    for (const Case& c : cases) {
+        ActBridge act(budls_->birthBudl());
+        act.budl->position = c.at;
+        act.init(&b);
+        EXPECT_EQ(act.exec(), c.status) << c.at.x << "," << c.at.z;
+        if (c.status != Action::kContinue) continue;
+        Vector3f v = act.budl->targetVelocity;
+        v.normalise();
+        EXPECT_NEAR(dot(v, c.direction), 1.0f, 1e-4f) << c.at.x << "," << c.at.z;
+    }
+}
+
+// The work search finds an unfinished bridge or rock that has a place to work where the Budl
+// stands, and nothing finished; a following Budl touching a rock takes up pushing.
+TEST_F(WorkActionsTest, TheWorkSearchAndContactStartTheWork) {
+    Bridge& b = bridge(2, 2.0f);
+    Budl* budl = budls_->birthBudl();
+    const float reach = budl->parms().budlProps.p41.value;
+    struct Case {
+        Vector3f at;
+        int result;
+    };
+    const Case cases[] = {{b.position - b.getForwardVector() * (0.9f * reach), 7},
+                          {b.position + b.getSideVector() * (2.0f * reach), 0},  // beside: no place to work
+                          {b.position - b.getForwardVector() * (8.0f * reach), 0}};
+    for (const Case& c : cases) {
+        budl->position = c.at;
+        Creature* target = nullptr;
+        EXPECT_EQ(budl->findWork(target), c.result) << c.at.z;
+        EXPECT_EQ(target, c.result != 0 ? static_cast<Creature*>(&b) : nullptr);
+    }
+    b.setStageFinished(0, true);
+    b.setStageFinished(1, true);
+    budl->position = cases[0].at;
+    Creature* target = nullptr;
+    EXPECT_EQ(budl->findWork(target), 0) << "a finished bridge is no work";
+
+    HinderRock& r = rock(10);
+    budl->position = Vector3f{5.0f, 0.0f, -10.0f};
+    EXPECT_EQ(budl->findWork(target), 8);
+    EXPECT_EQ(target, &r);
+    EXPECT_TRUE(work_search::workByContact(*budl, r));
+    EXPECT_EQ(budl->aiAction->current, TopAction::kPush);
+    EXPECT_EQ(budl->mode, kPushMode);
+    EXPECT_FALSE(work_search::workByContact(*budl, b)) << "a bridge is not taken up by touch";
+}
+
+// A breaker that touched the gate's 'gate' part hammers there: each hit takes its time since the
+// last one (always 1/60 on the first course); a gate that refuses 3 to 5 hits sends it back to
+// its captain, and a broken one ends the work.
+TEST_F(WorkActionsTest, ABreakerHammersUntilTheGateBreaksOrKeepsRefusing) {
+    ItemMgr items;
+    itemMgr = &items;
+    CollPart gatePart;
+    gatePart.id = FourCharId{"gate"};
+    struct Case {
+        int gateType;
+        std::uint16_t course;
+        bool breaks;
+    };
+    // A soft gate breaks (and no longer stands, which ends the work); a bomb gate refuses the
+    // Budlets' hits.
+    const Case cases[] = {{22, 1, true}, {22, 0, true}, {24, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gateType * 10 + c.course);
+        stage_.courseId = c.course;
+        ItemCreature* gate = items.birth(c.gateType);
+        gate->maxHealth = gate->health = 0.05f;
+        gate->stageCount = 1;
+        ActBreakWall act(budls_->birthBudl());
+        act.init(gate);
+        Msg touch;
+        touch.type = Msg::kCollide;
+        touch.creature = gate;
+        touch.part = &gatePart;
+        act.procMsg(*act.budl, touch);
+        ASSERT_EQ(act.state, ActBreakWall::kHammering);
+        int status = Action::kContinue, hits = 0;
+        float health = gate->health;
+        for (int i = 0; i < 900 && status == Action::kContinue; ++i) {
+            status = act.exec();
+            if (gate->health != health) {
+                if (c.course == 0) {
+                    EXPECT_NEAR(health - gate->health, 1.0f / 60.0f, 1e-5f);
+                }
+                health = gate->health;
+                ++hits;
+            }
+        }
+        EXPECT_EQ(status, Action::kFailed);
+        if (c.breaks) {
+            EXPECT_EQ(gate->currStage, 1);
+            EXPECT_GT(hits, 0);
+            EXPECT_EQ(act.misses, 0);
+            EXPECT_EQ(act.budl->actionState, 2) << "free to look for more work";
+        } else {
+            EXPECT_GE(act.misses, 3);
+            EXPECT_LE(act.misses, 5);
+            EXPECT_EQ(act.budl->actionState, 0) << "back to the captain";
+            EXPECT_EQ(act.budl->emotion, 1);
+        }
+    }
+    stage_.courseId = StageInfo::kNoCourse;
+    itemMgr = nullptr;
+}
+
+}  // namespace
+}  // namespace ambrel::test
