@@ -353,6 +353,56 @@ TEST_F(CaptainsTest, TheWalkingStepWalksAndTurnsTowardTheCursor) {
     EXPECT_NEAR(navi.faceDirection, 0.2f * 1.5707964f, 1e-3f);
 }
 
+// The walking step's stick: 74 is full deflection each way and beyond it the stick is clamped; a
+// stick no longer than the turn threshold turns the captain instead of walking; each creature stuck to the captain
+// takes 8 % of the speed, down to a tenth.
+TEST_F(CaptainsTest, TheWalkingSpeedFollowsTheStickAndTheCreaturesStuckToTheCaptain) {
+    setMode(1);
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    constexpr float kWalk = 210.0f;
+    const struct {
+        int x, y;
+        float vx, vz;
+    } sticks[] = {
+        {0, 74, 0.0f, -kWalk}, {0, 127, 0.0f, -kWalk},  {0, -128, 0.0f, kWalk},
+        {100, 0, kWalk, 0.0f}, {-128, 0, -kWalk, 0.0f}, {0, 60, 0.0f, -kWalk * 60.0f / 74.0f},
+        {0, 37, 0.0f, 0.0f},  // at most the turn threshold: the captain turns on the spot
+        {0, 5, 0.0f, 0.0f},   // the dead zone
+    };
+    for (const auto& c : sticks) {
+        navi.controller->stickX = static_cast<std::int8_t>(c.x);
+        navi.controller->stickY = static_cast<std::int8_t>(c.y);
+        navi.updateMoveAndCursor();
+        EXPECT_NEAR(navi.targetVelocity.x, c.vx, 1e-3f) << c.x << "," << c.y;
+        EXPECT_NEAR(navi.targetVelocity.z, c.vz, 1e-3f) << c.x << "," << c.y;
+    }
+
+    struct Sticker final : Creature {
+        Sticker() : Creature(nullptr) {}
+        void refresh(Graphics&) override {}
+        void doKill() override {}
+    };
+    std::vector<Sticker> stuck(20);
+    const struct {
+        int count;
+        float k;
+    } slowdowns[] = {{0, 1.0f}, {1, 0.92f}, {5, 0.6f}, {11, 0.12f}, {12, 0.1f}, {20, 0.1f}};
+    navi.controller->stickX = 0;
+    navi.controller->stickY = 74;
+    for (const auto& c : slowdowns) {
+        navi.stickers = nullptr;
+        for (int i = 0; i < c.count; ++i) {
+            stuck[std::size_t(i)].nextSticker = navi.stickers;
+            navi.stickers = &stuck[std::size_t(i)];
+        }
+        navi.updateMoveAndCursor();
+        EXPECT_NEAR(navi.targetVelocity.z, -kWalk * c.k, 1e-3f) << c.count;
+    }
+    navi.stickers = nullptr;
+}
+
 // The gaits of the walking animation by measured speed, each change wanted for n ticks in a row:
 // 16 at 120 ticks per second, 8 at 60, 4 at 30.
 TEST_F(CaptainsTest, GaitChangesWaitForTheirHysteresisAtEachTickRate) {
