@@ -943,11 +943,12 @@ TEST_F(ProgramStartTest, CoopDirectStartEntersTheMainGameOnTheFirstStage) {
 }
 
 // Outside the tutorial (BUDLET_UNLOCK_ALL) the profile's short day runs to 19.0: the day-over state
-// starts, the night cinematic plays and the account screen shows the day's report and result; A
+// starts, the sunset cinematic plays and the captain walks the sunset (A ends it in its last 15
+// seconds), the night cinematic plays and the account screen shows the day's report and result; A
 // answers its save question, the save goes into the fresh card's first file and the day over leaves
 // the main game for the map select; the run ends normally and opens only the profile's files.
 TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
-    constexpr int kDayOverTicks = 1300;
+    constexpr int kDayOverTicks = 2300;
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
@@ -980,6 +981,7 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
         result.output,
         {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
          "[PC Port] day 1 is over at 19.0", "System: Opened file dataDir/cinemas/demo28.cin\n",
+         "[PC Port] the sunset walk begins\n", "[PC Port] the sunset walk is over\n",
          "System: Opened file dataDir/cinemas/demo36.cin\n",
          "System: Opened file dataDir/screen/eng_blo/account2.blo\n",
          "System: Opened file dataDir/screen/eng_blo/re_a_00.blo\n",
