@@ -13,6 +13,7 @@
 #include "game/port/state_hash.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/budlet/state_machine.h"
+#include "game/world/captains/colour_wheel.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
@@ -401,6 +402,34 @@ TEST_F(CaptainsTest, TheWalkingSpeedFollowsTheStickAndTheCreaturesStuckToTheCapt
         EXPECT_NEAR(navi.targetVelocity.z, -kWalk * c.k, 1e-3f) << c.count;
     }
     navi.stickers = nullptr;
+}
+
+// The colour-wheel slot: none without a captain; by player index in a recorded run; else slot 0
+// belongs to the captain of the player on the first input source.
+TEST_F(CaptainsTest, TheColourWheelSlotFollowsTheFirstInputSourceOutsideRecordedRuns) {
+    NaviMgr& mgr = manager(2);
+    Navi& first = *mgr.birthNavi();
+    Navi& second = *mgr.birthNavi();
+    first.playerIndex = 0;
+    second.playerIndex = 1;
+    const NaviHooks saved = naviHooks();
+    static int source = 0;
+    NaviHooks hooks = saved;
+    hooks.mousePlayer = [] { return source; };
+    setNaviHooks(hooks);
+    const struct {
+        bool recorded;
+        int source, first, second;
+    } cases[] = {{false, 0, 0, 1}, {false, 1, 1, 0}, {true, 1, 0, 1}, {true, 0, 0, 1}};
+    for (const auto& c : cases) {
+        ambrel::det::setRunModes(c.recorded, false);
+        source = c.source;
+        EXPECT_EQ(ColourWheel::slotOf(&first), c.first) << c.recorded << c.source;
+        EXPECT_EQ(ColourWheel::slotOf(&second), c.second) << c.recorded << c.source;
+        EXPECT_EQ(ColourWheel::slotOf(nullptr), 1);
+    }
+    ambrel::det::setRunModes(false, false);
+    setNaviHooks(saved);
 }
 
 // The gaits of the walking animation by measured speed, each change wanted for n ticks in a row:
