@@ -278,6 +278,19 @@ void SeSystem::listEvents() {
     }
 }
 
+SeSystem::Mix SeSystem::voiceMix(int kind, const Vector3f& rel) {
+    Mix mix;
+    if (kind <= 0 || kind >= vaudio::kEventTypes) return mix;
+    const float e = std::sqrt(rel.x * rel.x + rel.y * rel.y + rel.z * rel.z) * kTypeDistanceFactor[kind];
+    mix.volume = e > 1.0f ? 0.0f : 1.0f - e;
+    mix.nearVoice = kind == kBattleType && e <= 1.0f && mix.volume >= kBattleVolume;
+    const float a = std::atan2(rel.x, rel.y) + kPi;
+    float p = a >= kHalfTurn ? 0.5f - (a - kFullTurn) / kHalfTurn : 0.5f - a / kHalfTurn;
+    if (p > 1.0f) p = 2.0f - p;
+    mix.pan = p < 0.0f ? -p : p;
+    return mix;
+}
+
 void SeSystem::updateListener(const Matrix4f& cameraView, const Vector3f& position) {
     view = cameraView;
     listener = position;
@@ -286,31 +299,38 @@ void SeSystem::updateListener(const Matrix4f& cameraView, const Vector3f& positi
         vaudio::SeEvent& e = vaudio::seEvents()[i];
         const int type = e.record.type;
         if (type == 0 || type >= vaudio::kEventTypes) continue;
-        const float x = e.position[0], y = e.position[1], z = e.position[2];
-        const float d = std::sqrt(x * x + y * y + z * z) * kTypeDistanceFactor[type];
-        e.volume = d > 1.0f ? 0.0f : 1.0f - d;
-        const float a = std::atan2(x, y) + kPi;
-        float p = a >= kHalfTurn ? 0.5f - (a - kFullTurn) / kHalfTurn : 0.5f - a / kHalfTurn;
-        if (p > 1.0f) p = 2.0f - p;
-        e.pan = std::fabs(p);
+        const Mix mix = voiceMix(type, Vector3f{e.position[0], e.position[1], e.position[2]});
+        e.volume = mix.volume;
+        e.pan = mix.pan;
         vaudio::queueDeferredCall(e.frameCallback, vaudio::applyEventMix, &e);
-        if (type == kBattleType && e.volume >= kBattleVolume) battle = true;
+        if (mix.nearVoice) battle = true;
     }
     vaudio::setMusicLayerBit(0, vaudio::kBattleBit, battle);
     vaudio::updateIdleTrack();
     for (SeContext& spare : spares) spare.update();
 
-    const float near = constants.parms.battleIn.value;
-    const float far = constants.parms.battleOut.value;
-    const float distance = hooks.nearestBossDistance != nullptr ? hooks.nearestBossDistance(far) : -1.0f;
+    const float battleOut = constants.parms.battleOut.value;
+    updateBattleMusic(hooks.nearestBossDistance != nullptr ? hooks.nearestBossDistance(battleOut) : -1.0f);
+}
+
+void SeSystem::startBattleMusic() {
+    vaudio::crossFadeToAltMusic();
+    battleMusicOn = true;
+}
+
+void SeSystem::stopBattleMusic() {
+    vaudio::crossFadeToMainMusic();
+    battleMusicOn = false;
+}
+
+void SeSystem::updateBattleMusic(float distance) {
+    const float battleIn = constants.parms.battleIn.value;
+    const float battleOut = constants.parms.battleOut.value;
+    const bool remembered = distance >= 0.0f && distance <= battleOut;
     if (!battleMusicOn) {
-        if (distance >= 0.0f && distance <= near && vaudio::musicState().players[1].active) {
-            vaudio::crossFadeToAltMusic();
-            battleMusicOn = true;
-        }
-    } else if (!(distance >= 0.0f && distance < far)) {
-        vaudio::crossFadeToMainMusic();
-        battleMusicOn = false;
+        if (remembered && distance <= battleIn) startBattleMusic();
+    } else if (!(remembered && distance < battleOut)) {
+        stopBattleMusic();
     }
 }
 

@@ -79,6 +79,21 @@ public:
     // The per-frame update: listener, volumes and pans, the battle music, the spares.
     void update(Graphics& gfx, Vector3f& listener);
     void updateListener(const Matrix4f& view, const Vector3f& listener);
+
+    // What one voice of `kind` (1-7) at `relPos` (listener space, in distance units) sounds like.
+    struct Mix {
+        float volume = 0.0f;
+        float pan = 0.5f;        // 0 left .. 1 right
+        bool nearVoice = false;  // a kind-1 voice this loud steers the music's situation
+    };
+    static Mix voiceMix(int kind, const Vector3f& relPos);
+    // The battle music in and out (its player fades in over the normal one and back); the frame
+    // update calls them by the bosses' distance to the captains.
+    void startBattleMusic();
+    void stopBattleMusic();
+    // One frame of that choice: `bossDistance` is the nearest fighting boss's distance to its
+    // nearest captain, negative for none.
+    void updateBattleMusic(float bossDistance);
     // A course is quit: the events go and the system stays closed until the day ends.
     void closeCourse();
     // A day ends (normally or forced): the events go and the system opens again.

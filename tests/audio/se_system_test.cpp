@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/audio/movie_sound.h"
+#include "game/audio/music_players.h"
 #include "game/audio/object_se_events.h"
 #include "game/audio/seq_track.h"
 #include "tests/support/panic_catcher.h"
@@ -221,6 +222,61 @@ TEST_F(SeSystemTest, TheListenerUpdateGivesVolumeByDistanceAndPanBySide) {
     EXPECT_NEAR(seEvents()[right.handle].pan, 1.0f, 1e-3f);
     EXPECT_NEAR(seEvents()[left.handle].volume, 0.75f, 1e-4f);
     EXPECT_NEAR(seEvents()[left.handle].pan, 0.0f, 1e-3f);
+}
+
+TEST(SeVoiceMix, VolumeFallsWithTheKindsDistanceAndPanFollowsTheSide) {
+    const struct {
+        const char* name;
+        int kind;
+        Vector3f rel;
+        float volume, pan;
+        bool nearVoice;
+    } cases[] = {
+        {"right", 1, {1.0f, 0.0f, 0.0f}, 0.0f, 1.0f, false},
+        {"left", 1, {-1.0f, 0.0f, 0.0f}, 0.0f, 0.0f, false},
+        {"ahead", 1, {0.0f, 1.0f, 0.0f}, 0.0f, 0.5f, false},
+        {"behind", 1, {0.0f, -1.0f, 0.0f}, 0.0f, 0.5f, false},
+        {"a kind-3 voice at 1.25 is out of hearing", 3, {1.25f, 0.0f, 0.0f}, 0.0f, 1.0f, false},
+        {"a close kind-1 voice is near", 1, {0.0f, 0.0f, 0.2f}, 0.8f, 0.5f, true},
+        {"a kind-2 voice counts double", 2, {-0.2f, 0.0f, 0.0f}, 0.6f, 0.0f, false},
+        {"no voice", 0, {0.0f, 0.0f, 0.0f}, 0.0f, 0.5f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SeSystem::Mix mix = SeSystem::voiceMix(c.kind, c.rel);
+        EXPECT_NEAR(mix.volume, c.volume, 1e-4f);
+        EXPECT_NEAR(mix.pan, c.pan, 1e-4f);
+        EXPECT_EQ(mix.nearVoice, c.nearVoice);
+    }
+}
+
+// The battle music comes in at 400 and goes out only at 800 or with no fighting boss (nor captain).
+TEST_F(SeSystemTest, BattleMusicComesInNearABossAndLeavesFarFromIt) {
+    MusicState& music = musicState();
+    music.players[0].active = music.players[1].active = 1;
+    const struct {
+        float distance;
+        bool on;
+    } steps[] = {{401.0f, false}, {399.0f, true}, {799.0f, true}, {450.0f, true},
+                 {800.0f, false}, {400.0f, true}, {-1.0f, false}, {900.0f, false}};
+    for (const auto& step : steps) {
+        se->updateBattleMusic(step.distance);
+        EXPECT_EQ(se->battleMusicOn, step.on) << step.distance;
+        EXPECT_EQ(music.altMusic, step.on) << step.distance;
+    }
+    // The frame update asks the bosses' seam.
+    static float distance = 100.0f;
+    SeSystem::hooks.nearestBossDistance = [](float limit) { return distance <= limit ? distance : -1.0f; };
+    Matrix4f view;
+    view.makeIdentity();
+    Vector3f listener{};
+    se->updateListener(view, listener);
+    EXPECT_TRUE(se->battleMusicOn);
+    distance = 1000.0f;
+    se->updateListener(view, listener);
+    EXPECT_FALSE(se->battleMusicOn);
+    SeSystem::hooks.nearestBossDistance = nullptr;
+    music.players[0].active = music.players[1].active = 0;
 }
 
 TEST_F(SeSystemTest, AReleaseOfAContextWithoutAnItemChangesNothingAndAClosedSystemIsFatal) {

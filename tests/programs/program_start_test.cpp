@@ -952,7 +952,8 @@ TEST_F(ProgramStartTest, CoopDirectStartEntersTheMainGameOnTheFirstStage) {
 }
 
 // Outside the tutorial (BUDLET_UNLOCK_ALL) the profile's short day runs to 19.0: the day-over state
-// starts, the night cinematic plays and the account screen shows the day's report and result; A
+// starts, the sunset cinematic plays and the captain walks the sunset (A ends it in its last 15
+// seconds), the night cinematic plays and the account screen shows the day's report and result; A
 // answers its save question, the save goes into the fresh card's first file and the day over leaves
 // the main game for the map select; the run ends normally and opens only the profile's files.
 TEST_F(ProgramStartTest, TheNightEffectsDrawWhenTheirSettingsAreOn) {
@@ -977,7 +978,8 @@ TEST_F(ProgramStartTest, TheNightEffectsDrawWhenTheirSettingsAreOn) {
 }
 
 TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
-    constexpr int kDayOverTicks = 1300;
+    constexpr int kRecordedTicks = 1300;
+    constexpr int kDayOverTicks = 2300;  // with the sunset walk, which A ends in its last 15 seconds
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
@@ -989,7 +991,7 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
     // The day's message windows wait for A: a first run records the pads, and the day is replayed
     // with A pressed every tenth tick once the main game runs.
     const auto recorded = run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks",
-                               std::to_string(kDayOverTicks), "--input-record", "day.gxni"});
+                               std::to_string(kRecordedTicks), "--input-record", "day.gxni"});
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     EXPECT_FALSE(platform::pathExists(daySave));  // nothing answered, nothing saved
     std::string bytes = fileText(path("day.gxni"));
@@ -998,6 +1000,10 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
     constexpr std::size_t kReplayHeader = 10;  // "GXNI", version, player count, frame size
     constexpr std::size_t kFirstPress = 300, kPressEvery = 10;
     constexpr unsigned kButtonA = 0x0100;
+    // The recording's last (idle) frame repeated up to the day's end.
+    ASSERT_GE(bytes.size(), kReplayHeader + frameSize);
+    const std::string idle = bytes.substr(bytes.size() - frameSize);
+    while (bytes.size() < kReplayHeader + std::size_t(kDayOverTicks) * frameSize) bytes += idle;
     for (std::size_t tick = kFirstPress; kReplayHeader + (tick + 1) * frameSize <= bytes.size(); tick += kPressEvery) {
         bytes[kReplayHeader + tick * frameSize + 1] |= static_cast<char>(kButtonA >> 8);
     }
@@ -1010,6 +1016,7 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
         result.output,
         {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
          "[PC Port] day 1 is over at 19.0", "System: Opened file dataDir/cinemas/demo28.cin\n",
+         "[PC Port] the sunset walk begins\n", "[PC Port] the sunset walk is over\n",
          "System: Opened file dataDir/cinemas/demo36.cin\n",
          "System: Opened file dataDir/screen/eng_blo/account2.blo\n",
          "System: Opened file dataDir/screen/eng_blo/re_a_00.blo\n",

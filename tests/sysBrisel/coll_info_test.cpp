@@ -177,6 +177,51 @@ TEST(Tube, CappedCollisionPushesOutSidewaysOrThroughTheEnd) {
     }
 }
 
+// The side test of a tapering tube built from a part and the part it links to: no hit beyond
+// either end however near, a touch collides with no push.
+TEST(Tube, TheSideTestTapersAlongTheTubeAndIgnoresTheEnds) {
+    CollTree tree(3);
+    CollPart* parts = tree.info.parts;
+    parts[0].type = CollPart::kTubeToNext;
+    parts[0].centre = Vector3f{0.0f, 0.0f, 0.0f};
+    parts[0].radius = 10.0f;
+    parts[0].next = 2;
+    parts[0].child = 1;
+    parts[1].centre = Vector3f{0.0f, 50.0f, 0.0f};
+    parts[2].centre = Vector3f{100.0f, 0.0f, 0.0f};
+    parts[2].radius = 20.0f;
+    tree.info.partCount = 3;
+    for (CollPart* p = parts; p != parts + 3; ++p) p->owner = &tree.info;
+    const Tube tube = parts[0].makeTube();
+    EXPECT_EQ(tube.end.x, 100.0f);
+    EXPECT_EQ(tube.endRadius, 20.0f);
+    parts[0].type = CollPart::kTubeToChild;
+    EXPECT_EQ(parts[0].makeTube().end.y, 50.0f);
+
+    const struct {
+        const char* name;
+        Vector3f centre;
+        bool hit;
+        float pushY, t;
+    } cases[] = {
+        {"a quarter along, radius 12.5", {25.0f, 15.0f, 0.0f}, true, 2.5f, 0.25f},
+        {"touching at the far end", {100.0f, 25.0f, 0.0f}, true, 0.0f, 1.0f},
+        {"beyond the start", {-1.0f, 0.0f, 0.0f}, false, 0.0f, 0.0f},
+        {"beyond the end", {101.0f, 0.0f, 0.0f}, false, 0.0f, 0.0f},
+        {"out of reach", {50.0f, 21.0f, 0.0f}, false, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vector3f push{9.0f, 9.0f, 9.0f};
+        float t = -1.0f;
+        ASSERT_EQ(tube.collide(c.centre, 5.0f, push, t), c.hit);
+        if (!c.hit) continue;
+        EXPECT_NEAR(push.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(push.y, c.pushY, 1e-4f);
+        EXPECT_NEAR(t, c.t, 1e-5f);
+    }
+}
+
 using MakeDynCollShapesTest = FloorMapTest;
 
 TEST_F(MakeDynCollShapesTest, AtMostSixteenPlatformsPerHolder) {

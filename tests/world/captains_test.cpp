@@ -13,6 +13,7 @@
 #include "game/port/state_hash.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/budlet/state_machine.h"
+#include "game/world/captains/colour_wheel.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
@@ -351,6 +352,84 @@ TEST_F(CaptainsTest, TheWalkingStepWalksAndTurnsTowardTheCursor) {
     }
     EXPECT_NEAR(float(ticks) / 60.0f, 2.0f, 0.05f);  // the idle time p48
     EXPECT_NEAR(navi.faceDirection, 0.2f * 1.5707964f, 1e-3f);
+}
+
+// The walking step's stick: 74 is full deflection each way and beyond it the stick is clamped; a
+// stick no longer than the turn threshold turns the captain instead of walking; each creature stuck to the captain
+// takes 8 % of the speed, down to a tenth.
+TEST_F(CaptainsTest, TheWalkingSpeedFollowsTheStickAndTheCreaturesStuckToTheCaptain) {
+    setMode(1);
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    constexpr float kWalk = 210.0f;
+    const struct {
+        int x, y;
+        float vx, vz;
+    } sticks[] = {
+        {0, 74, 0.0f, -kWalk}, {0, 127, 0.0f, -kWalk},  {0, -128, 0.0f, kWalk},
+        {100, 0, kWalk, 0.0f}, {-128, 0, -kWalk, 0.0f}, {0, 60, 0.0f, -kWalk * 60.0f / 74.0f},
+        {0, 37, 0.0f, 0.0f},  // at most the turn threshold: the captain turns on the spot
+        {0, 5, 0.0f, 0.0f},   // the dead zone
+    };
+    for (const auto& c : sticks) {
+        navi.controller->stickX = static_cast<std::int8_t>(c.x);
+        navi.controller->stickY = static_cast<std::int8_t>(c.y);
+        navi.updateMoveAndCursor();
+        EXPECT_NEAR(navi.targetVelocity.x, c.vx, 1e-3f) << c.x << "," << c.y;
+        EXPECT_NEAR(navi.targetVelocity.z, c.vz, 1e-3f) << c.x << "," << c.y;
+    }
+
+    struct Sticker final : Creature {
+        Sticker() : Creature(nullptr) {}
+        void refresh(Graphics&) override {}
+        void doKill() override {}
+    };
+    std::vector<Sticker> stuck(20);
+    const struct {
+        int count;
+        float k;
+    } slowdowns[] = {{0, 1.0f}, {1, 0.92f}, {5, 0.6f}, {11, 0.12f}, {12, 0.1f}, {20, 0.1f}};
+    navi.controller->stickX = 0;
+    navi.controller->stickY = 74;
+    for (const auto& c : slowdowns) {
+        navi.stickers = nullptr;
+        for (int i = 0; i < c.count; ++i) {
+            stuck[std::size_t(i)].nextSticker = navi.stickers;
+            navi.stickers = &stuck[std::size_t(i)];
+        }
+        navi.updateMoveAndCursor();
+        EXPECT_NEAR(navi.targetVelocity.z, -kWalk * c.k, 1e-3f) << c.count;
+    }
+    navi.stickers = nullptr;
+}
+
+// The colour-wheel slot: none without a captain; by player index in a recorded run; else slot 0
+// belongs to the captain of the player on the first input source.
+TEST_F(CaptainsTest, TheColourWheelSlotFollowsTheFirstInputSourceOutsideRecordedRuns) {
+    NaviMgr& mgr = manager(2);
+    Navi& first = *mgr.birthNavi();
+    Navi& second = *mgr.birthNavi();
+    first.playerIndex = 0;
+    second.playerIndex = 1;
+    const NaviHooks saved = naviHooks();
+    static int source = 0;
+    NaviHooks hooks = saved;
+    hooks.mousePlayer = [] { return source; };
+    setNaviHooks(hooks);
+    const struct {
+        bool recorded;
+        int source, first, second;
+    } cases[] = {{false, 0, 0, 1}, {false, 1, 1, 0}, {true, 1, 0, 1}, {true, 0, 0, 1}};
+    for (const auto& c : cases) {
+        ambrel::det::setRunModes(c.recorded, false);
+        source = c.source;
+        EXPECT_EQ(ColourWheel::slotOf(&first), c.first) << c.recorded << c.source;
+        EXPECT_EQ(ColourWheel::slotOf(&second), c.second) << c.recorded << c.source;
+        EXPECT_EQ(ColourWheel::slotOf(nullptr), 1);
+    }
+    ambrel::det::setRunModes(false, false);
+    setNaviHooks(saved);
 }
 
 // The gaits of the walking animation by measured speed, each change wanted for n ticks in a row:

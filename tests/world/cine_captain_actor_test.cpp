@@ -10,9 +10,11 @@
 
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/gen_object.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
@@ -168,6 +170,64 @@ TEST(ItemDemoHandler, OnionTargetsNameTheirOnionAndAWaitingOnionTakesOff) {
         EXPECT_EQ(red->aiState, c.after);
     }
     handler.creatureStep(nullptr);
+    itemMgr = nullptr;
+}
+
+// A skip replays the scene's Onion events at once: the boot then emits the first sprout without
+// waiting for the boot motion, a landing ends at once, and the supply sprout comes only to a colour
+// with no Budlets anywhere.
+TEST(ItemDemoHandler, ASkippedBootEmitsTheFirstSproutAndTheSupplyNeedsAnEmptyColour) {
+    t::GeneratorWorld world;
+    itemMgr = newOnGameHeap<ItemMgr>();
+    PlayerState* const savedState = playerState;
+    PlayerState state;
+    state.resultFlags.reset();
+    playerState = &state;
+    state.containerFlag = 1u << 2;  // the yellow Onion is found
+    ItemCreature* yellow = itemMgr->birth(ItemMgr::kGoal);
+    yellow->colour = 2;
+    yellow->motion = 11;
+    const auto sprouts = [] {
+        int n = 0;
+        for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+            Creature* item = itemMgr->getObject(i);
+            n += item != nullptr && item->objType == ItemMgr::kSprout ? 1 : 0;
+        }
+        return n;
+    };
+    constexpr int kYellow = ItemDemoHandler::kFirstOnionTarget + 2;
+    ItemDemoHandler& handler = itemDemoHandler();
+
+    handler.event(kYellow, 4);  // not booted: the landing's end does nothing
+    EXPECT_EQ(yellow->motion, 11);
+    handler.event(kYellow, 5);  // played: the boot waits for its motion's key
+    EXPECT_EQ(yellow->aiState, 5);
+    EXPECT_NE(state.containerFlag & (1u << (2 + ItemDemoHandler::kBootedShift)), 0u);
+    GoalItem::update(*yellow);
+    EXPECT_EQ(sprouts(), 0);
+
+    handler.skipping = 1;
+    handler.event(kYellow, 5);
+    EXPECT_EQ(yellow->aiState, GoalItem::kBootEmit);
+    GoalItem::update(*yellow);
+    EXPECT_EQ(sprouts(), 1);
+    EXPECT_EQ(yellow->aiState, 0);
+    handler.event(kYellow, 4);  // skipped: the landing is over at once
+    EXPECT_EQ(yellow->motion, -1);
+    handler.skipping = 0;
+
+    GameStat::clearDay();
+    GameStat::all.values[2] = 1;
+    handler.event(kYellow, 6);
+    EXPECT_EQ(sprouts(), 1);
+    GameStat::all.values[2] = 0;
+    handler.event(kYellow, 6);
+    EXPECT_EQ(sprouts(), 2);
+    EXPECT_EQ(state.resultFlags.state(35), ResultFlags::kOn);
+    handler.event(ItemDemoHandler::kFirstOnionTarget, 6);  // no blue Onion: nothing
+    EXPECT_EQ(sprouts(), 2);
+    GameStat::clearDay();
+    playerState = savedState;
     itemMgr = nullptr;
 }
 

@@ -12,10 +12,12 @@
 #include "game/port/hard_mode.h"
 #include "game/port/run_mode.h"
 #include "game/world/budlet/budl_motion_table.h"
+#include "game/world/captains/navi_demo_sunset.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/items/interaction.h"
@@ -539,6 +541,51 @@ TEST_F(NaviDamageTest, WalkTargetChevronsFadeInAndOutAlongTheLineAndNeedFortyUni
     ASSERT_EQ(Navi::walkChevrons(100.0f, 100, at, alpha, 8), 2);
     EXPECT_FLOAT_EQ(at[0], 25.0f);
     EXPECT_NEAR(alpha[0], 215.0f * 7.0f / 30.0f, 1e-3f);
+}
+
+// The sunset walk heads for its goal, looks round once there and, with no Budlet in the game,
+// sits instead of whistling; a button ends it only in its last 15 seconds.
+TEST_F(NaviDamageTest, TheSunsetWalkSitsWithoutBudletsAndEndsByButtonInItsLastSeconds) {
+    GameStat::clearDay();
+    Navi& navi = *first_;
+    navi.position = Vector3f{};
+    navi.transit(S::kDemoSunset);
+    auto* sunset = static_cast<NaviDemoSunsetState*>(navi.currentState);
+    tick(navi);
+    EXPECT_NEAR(navi.targetVelocity.z, 210.0f, 1e-3f);  // at the start: full walking speed
+    navi.position = Vector3f{0.0f, 0.0f, 200.0f};
+    tick(navi);
+    EXPECT_NEAR(navi.targetVelocity.z, 210.0f * (0.6f * 0.5f + 0.4f), 1e-3f);
+    navi.position = Vector3f{0.0f, 0.0f, 396.0f};
+    tick(navi);
+    animKey(navi, BaniKeyEvent::kFinished);
+    press(navi, Controller::kA);
+    tick(navi);
+    EXPECT_EQ(gameflow().sunsetFinished, 0) << "a button early in the walk does nothing";
+    sunset->remaining = 15.0f;
+    press(navi, 0);
+    press(navi, Controller::kA);
+    tick(navi);
+    EXPECT_EQ(gameflow().sunsetFinished, 1);
+    EXPECT_EQ(std::vector<int>(sunset->trail, sunset->trail + sunset->trailLength),
+              (std::vector<int>{NaviDemoSunsetState::kGo, NaviDemoSunsetState::kLook, NaviDemoSunsetState::kSit}));
+
+    // With Budlets the look ends in the whistle, and the whistle in the wait.
+    GameStat::all.values[1] = 3;
+    navi.position = Vector3f{0.0f, 0.0f, 398.0f};
+    navi.transit(S::kWalk);
+    navi.transit(S::kDemoSunset);
+    EXPECT_EQ(gameflow().sunsetFinished, 0);
+    tick(navi);
+    animKey(navi, BaniKeyEvent::kFinished);
+    animKey(navi, BaniKeyEvent::kFinished);
+    EXPECT_EQ(std::vector<int>(sunset->trail, sunset->trail + sunset->trailLength),
+              (std::vector<int>{NaviDemoSunsetState::kGo, NaviDemoSunsetState::kLook, NaviDemoSunsetState::kWhistle,
+                                NaviDemoSunsetState::kWait}));
+    sunset->remaining = 0.01f;
+    tick(navi);
+    EXPECT_EQ(gameflow().sunsetFinished, 1) << "the walk's time ran out";
+    GameStat::clearDay();
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 
 #include <optional>
 
+#include "game/enemies/b_teki.h"
+#include "game/enemies/bani_test_section.h"
 #include "game/screens/draw_cm_course_select.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/draw_hurry_up.h"
 #include "game/screens/draw_world_map.h"
+#include "game/world/budlet/budl.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/course_clear_modes.h"
 #include "game/world/flow/course_clear_section.h"
@@ -37,6 +40,8 @@ constexpr std::uint16_t kPadB = 0x0200;
 constexpr std::uint16_t kPadX = 0x0400;
 constexpr std::uint16_t kPadY = 0x0800;
 constexpr std::uint16_t kPadZ = 0x0010;
+constexpr std::uint16_t kPadL = 0x0040;
+constexpr std::uint16_t kPadStart = 0x1000;
 constexpr std::int8_t kStickFull = 100;
 
 pad::Status gPad;
@@ -274,6 +279,78 @@ TEST_F(ScreenTestSections, TheMapSelectShowsTheWorldMapOrTheCourseSelect) {
     ASSERT_NE(challenge.courseSelect, nullptr);
     EXPECT_EQ(challenge.courseSelect->state, zen::DrawCMcourseSelect::kTitleEntering);
     flow.challengeMode = 0;
+}
+
+// The animation viewer as the section flow builds it over the day data: it holds the Budl and an
+// enemy of every kind with a parameter set, draws the one it shows in either mode, keeps its speed
+// within 0..60, wraps the kinds and fades out to the titles.
+TEST_F(ScreenTestSections, TheAnimationViewerShowsTheDaysCreaturesAndLeavesForTheTitles) {
+    StdoutCapture quiet;
+    GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", BaniTestSection::build);
+    Section* section = GameFlow::sectionKind(kAnimationTestSection).build();
+    section->init();
+    ASSERT_STREQ(section->name, "<BaniTestSection>");
+    auto* viewer = static_cast<BaniTestNode*>(static_cast<Node*>(section->child));
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_STREQ(viewer->name, "BaniTestNode");
+    ASSERT_NE(viewer->budl, nullptr);
+    int kinds = 0;
+    for (BTeki* teki : viewer->enemies) kinds += teki != nullptr ? 1 : 0;
+    ASSERT_GT(kinds, 1);
+    ASSERT_NE(viewer->shownEnemy(), nullptr);
+    gfx_.setMaterialHandler(nullptr);  // the default material handler, as the renderer starts
+    const auto step = [&](std::uint16_t buttons, std::int8_t cStickY = 0) {
+        gPad.buttons = buttons;
+        gPad.cStickY = cStickY;
+        viewer->update();
+        viewer->draw(gfx_);
+    };
+    const auto tapKey = [&](std::uint16_t buttons) {
+        step(buttons);
+        step(0);
+    };
+    step(0);
+    EXPECT_EQ(viewer->drawnFrames, 1u) << "the enemy of the first kind shown";
+
+    // The kinds wrap both ways, visiting only kinds with an enemy.
+    const int first = viewer->kind;
+    std::vector<int> seen;
+    do {
+        step(kPadL);
+        gPad.cStickX = kStickFull;
+        step(kPadL);
+        gPad.cStickX = 0;
+        step(kPadL);
+        seen.push_back(viewer->kind);
+        ASSERT_NE(viewer->enemies[viewer->kind], nullptr);
+    } while (viewer->kind != first && seen.size() < 40u);
+    EXPECT_EQ(int(seen.size()), kinds);
+    step(0);
+
+    // Speed: up to 60 and no further, down to 0 and no further.
+    for (int i = 0; i < 200; ++i) step(0, kStickFull);
+    EXPECT_FLOAT_EQ(viewer->speed, 60.0f);
+    for (int i = 0; i < 400; ++i) step(0, -kStickFull);
+    EXPECT_FLOAT_EQ(viewer->speed, 0.0f);
+    for (int i = 0; i < 150; ++i) step(0, kStickFull);
+    EXPECT_NEAR(viewer->speed, 30.0f, 1e-3f);
+    step(0);
+
+    // The Budl mode draws the Budl's model.
+    step(kPadL | kPadA);
+    step(kPadL);
+    EXPECT_EQ(viewer->mode, BaniTestNode::kBudlMode);
+    const std::uint32_t before = viewer->budl->drawCount;
+    tapKey(kPadA);  // its first motion
+    for (int i = 0; i < 5; ++i) step(0);
+    EXPECT_GT(viewer->budl->drawCount, before);
+
+    tapKey(kPadStart);
+    EXPECT_TRUE(viewer->leaving);
+    gsys->fadeLevel = 0.0f;
+    step(0);
+    EXPECT_EQ(gameflow().nextSectionType, kTitlesSection);
+    EXPECT_EQ(gsys->sectionChangeRequested, 1);
 }
 
 }  // namespace

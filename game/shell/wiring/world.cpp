@@ -7,6 +7,7 @@
 
 #include "game/audio/mixer_driver.h"
 #include "game/audio/movie_sound_stream.h"
+#include "game/enemies/bani_test_section.h"
 #include "game/gx/draw/draw_path.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/menus/custom_maps_menu.h"
@@ -169,7 +170,7 @@ void wireWorld() {
     video.unfadeMusic = vaudio::unfadeMusicAfterVideo;
     MovSampleSection::setHooks(video);
     GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", MovSampleSection::build);
-    GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", nullptr);
+    GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", BaniTestSection::build);
     GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", OnePlayerSection::build);
     GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", zen::UxTestSection::build);
 }

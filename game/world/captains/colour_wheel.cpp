@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/port/run_mode.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_hooks.h"
@@ -41,7 +42,14 @@ void formationCounts(const Navi* navi, int (&counts)[kColours]) {
 
 }  // namespace
 
-int ColourWheel::slotOf(const Navi* navi) { return navi != nullptr && navi->playerIndex == 0 ? 0 : 1; }
+int ColourWheel::slotOf(const Navi* navi) {
+    if (navi == nullptr) return 1;
+    // A recorded run knows players only by index; a live one gives slot 0 to the captain of the
+    // player on the first input source.
+    const auto firstSource = naviHooks().mousePlayer;
+    if (ambrel::det::isDeterministic() || firstSource == nullptr) return navi->playerIndex == 0 ? 0 : 1;
+    return navi->playerIndex == firstSource() ? 0 : 1;
+}
 
 int ColourWheel::kindOf(const Budl& budl) { return budl.heldObject != nullptr ? kBombCarrier : budl.flowerStage; }
 

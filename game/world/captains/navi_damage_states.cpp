@@ -6,6 +6,7 @@
 #include "game/port/random_streams.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/captains/navi.h"
+#include "game/world/captains/navi_demo_sunset.h"
 #include "game/world/captains/navi_more_states.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/bcam_camera_manager.h"
@@ -542,6 +543,8 @@ NaviState* makeOwnNaviState(int id) {
             return make<NaviRopeExitState>();
         case NaviStateId::kPellet:
             return make<NaviPelletState>();
+        case NaviStateId::kDemoSunset:
+            return makeNaviDemoSunsetState();
         default:
             return makeOwnActionState(id);
     }

@@ -1,6 +1,7 @@
 #include "game/world/core/bcam_camera_manager.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -24,6 +25,7 @@
 namespace {
 
 const ambrel::ModuleLog kLog{"bcamcameramanager"};
+const ambrel::ModuleLog kStartLog{"bcamcamera"};
 
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.28318531f;
@@ -166,6 +168,8 @@ float BcamCameraManager::blended(float BcamCameraPreset::*field, float p) const 
 }
 
 void BcamCameraManager::startCamera(Creature* newTarget, int mode) {
+    kStartLog.print("startCamera:%08x,%d,%d\n", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&camera)), mode,
+                    0);
     target = newTarget;
     for (int i = 0; i < BcamGameParameters::kPresetCount; ++i) {
         presets[i] = parameters.preset(i * BcamGameParameters::kFloatsPerPreset);

@@ -8,6 +8,7 @@
 #include "game/screens/ux_scr_message_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/captains/navi_state.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
@@ -196,6 +197,25 @@ int insertTopScore(std::int32_t (&table)[5], std::uint32_t score) {
     return place;
 }
 
+// After the sunset cut scene the captain walks the sunset (captain state 25) until the walk sets
+// the sunset-finished mark; true while it has not.
+static bool sunsetWalkRunning() {
+    if (flow().sunsetFinished != 0) {
+        if (flow().sunsetFinished == 1) std::fprintf(stderr, "[PC Port] the sunset walk is over\n");
+        flow().sunsetFinished = 2;  // reported
+        return false;
+    }
+    if (naviMgr == nullptr) return false;
+    Navi* captain = naviMgr->getActiveNavi();
+    if (captain == nullptr) return false;
+    const int state = captain->currentStateId();
+    if (state == NaviStateId::kDemoSunset) return true;
+    if (state == NaviStateId::kDead) return false;
+    std::fprintf(stderr, "[PC Port] the sunset walk begins\n");
+    captain->transit(NaviStateId::kDemoSunset);
+    return true;
+}
+
 DayOverHooks& dayOverHooks() {
     static DayOverHooks hooks;
     return hooks;
@@ -203,6 +223,7 @@ DayOverHooks& dayOverHooks() {
 
 DayOverModeState::DayOverModeState(NewBudlGameSetupSection* section, int value) : ModeState(section) {
     GameFlow& f = flow();
+    f.sunsetFinished = 0;
     const DayOverHooks& hooks = dayOverHooks();
     std::fprintf(stderr, "[PC Port] day %d is over at %.2f; the day-over sequence starts\n", f.day, f.timeOfDay);
     // Steps 1-2.
@@ -308,6 +329,7 @@ void DayOverModeState::stageAction() {
                 startMovie(kMovieLastDayShort, mask);
                 dropGameOverScreen();
             } else {
+                if (!challengeMode() && sunsetWalkRunning()) break;
                 resetEnemyHeap();
                 dropGameOverScreen();
                 section->fadeLevel = kFadeFromBlack;

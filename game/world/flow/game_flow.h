@@ -162,6 +162,7 @@ public:
     std::int16_t tutorialKind = 0;
     std::int16_t dayEnding = 0;        // the move to the day-over state is due
     std::int16_t dayEndRequested = 0;  // a forced day end or the clock reached the end hour
+    std::int16_t sunsetFinished = 0;   // the captain's sunset walk is over
     std::int32_t tutorialWindowOpen = 0;
     std::int32_t cutSceneDisplayFlags = 0;  // set by the movie player; 0x80: the cut scene replaces the world
     // While set, the video section plays its video to the end: no skip buttons.

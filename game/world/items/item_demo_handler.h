@@ -1,7 +1,7 @@
 #pragma once
-// What the cut scenes reach of the items, in the least form until the items' own code lands: the
-// item cut-scene event handler (kind-1 cut events, its skipping mark and its creature step) and
-// the ship's cut-scene side (its jets).
+// What the cut scenes reach of the world: the world events of a scene (kind-1 keys addressed to the
+// captains, the ship, an Onion or the game), the skipping mark under which a skip replays them,
+// the skip's creature step, and the ship's cut-scene side (its jets).
 #include <cstdint>
 
 #include "game/world/items/goal_item.h"
@@ -14,12 +14,20 @@ struct Matrix4f;
 
 class ItemDemoHandler {
 public:
+    static constexpr int kCaptainsTarget = 0;
+    static constexpr int kShipTarget = 1;
     static constexpr int kFirstOnionTarget = 2;  // targets 2-4 are the Onions of colour 0-2
     static constexpr int kOnionTargets = 3;
+    static constexpr int kGameTarget = 5;
+    static constexpr int kBootedShift = 3;  // an Onion's boot flag: bit colour + 3 of the Onion flags
 
-    // A kind-1 cut event: the Onions' cut-scene actions belong to the items' code, so the handler
-    // only keeps the last event and the Onion it names.
+    // A world event of a scene (also while a skip replays the skipped ones): it moves the Onions
+    // and the ship through take-off, landing and boot, emits sprouts, sets the clock or calls
+    // every Budlet home. Events for actors that do not exist do nothing.
     void event(int target, int action);
+    // Every living Budlet goes into the Onion of its colour (one without an Onion stays); answers
+    // how many went in.
+    static int storeLivingBudls();
     // After a skip's replayed events: the movie's creature, an Onion waiting to take off, takes off.
     void creatureStep(Creature* creature);
 

@@ -74,6 +74,30 @@ void CollPart::getMatrix(Matrix4f& out) const {
     out.m[2][3] = centre.z;
 }
 
+Tube CollPart::makeTube() const {
+    const CollPart* other = owner->getPart(type == kTubeToNext ? next : child);
+    Tube tube;
+    tube.start = centre;
+    tube.startRadius = radius;
+    tube.end = other->centre;
+    tube.endRadius = other->radius;
+    return tube;
+}
+
+bool Tube::collide(const Vector3f& c, float r, Vector3f& push, float& t) const {
+    const Vector3f axis = end - start;
+    const float length = axis.length();
+    if (!(length > 0.0f)) return false;
+    t = dot(c - start, axis * (1.0f / length)) / length;
+    if (!(t >= 0.0f && t <= 1.0f)) return false;
+    Vector3f w = start + axis * t - c;
+    const float depth = r + ((1.0f - t) * startRadius + t * endRadius) - w.length();
+    if (!(depth >= 0.0f)) return false;
+    if (w.length() > 0.0f) w.normalise();
+    push = w * -depth;
+    return true;
+}
+
 bool Tube::collideCapped(const Vector3f& p, float r, Vector3f& push, float& t) const {
     const Vector3f axis = end - start;
     const float length = axis.length();

@@ -40,6 +40,9 @@ public:
     void getMatrix(Matrix4f& out) const;
     // The part's code (from its node); "none" for a part without a node.
     FourCharId code() const;
+    // The tube from this part to its next part (type kTubeToNext) or its first child; the part
+    // must have that part in its table.
+    struct Tube makeTube() const;
 
     // The camera's inverse view as of the last part refresh; joint matrices are in camera space.
     static Matrix4f refreshInverseView;
@@ -60,6 +63,10 @@ public:
 
 // The geometry of a tube-shaped part.
 struct Tube {
+    // A sphere against the tube's side only (its radius varying from end to end): false when the
+    // centre projects beyond either end or the sphere does not reach the side; else the push that
+    // moves the sphere out and the fraction t along the axis.
+    bool collide(const Vector3f& centre, float sphereRadius, Vector3f& push, float& t) const;
     // Pushes a sphere out of the tube (the start radius along all of it), ends included.
     bool collideCapped(const Vector3f& centre, float sphereRadius, Vector3f& push, float& t) const;
     // The point on the surface at t toward `point` and the unit direction along the surface to

@@ -92,12 +92,8 @@ bool isTubePart(const CollPart* part) {
 bool makeTube(CollPart& part, Tube& tube) {
     if (part.owner == nullptr) return false;
     const int otherIndex = part.type == CollPart::kTubeToNext ? part.next : part.child;
-    CollPart* other = part.owner->getPart(otherIndex);
-    if (other == nullptr) return false;
-    tube.start = part.centre;
-    tube.end = other->centre;
-    tube.startRadius = part.radius;
-    tube.endRadius = other->radius;
+    if (part.owner->getPart(otherIndex) == nullptr) return false;
+    tube = part.makeTube();
     return true;
 }
 
