@@ -20,7 +20,6 @@ namespace {
 const ambrel::ModuleLog kUfoLog{"ufoItem"};
 constexpr int kPartsInSound = 218;  // SE_UFO_PARTSIN
 const ambrel::ModuleLog kGoalLog{"goalItem"};
-const ambrel::ModuleLog kShipLog{"ufoItem"};
 const ambrel::ModuleLog kGameLog{"gameCore"};
 
 constexpr int kTakeoffMotion = 6;  // + colour
@@ -92,11 +91,11 @@ void shipEvent(int event) {
         case 3:
         case 7: {
             const bool night = event == 3;
-            kShipLog.print("__________________________________________________\n");
-            kShipLog.print(night ? "******************* START YOZORA *****************\n"
+            kUfoLog.print("__________________________________________________\n");
+            kUfoLog.print(night ? "******************* START YOZORA *****************\n"
                                  : "******************* START GALAXY *****************\n");
             UfoItem::setJetEffects(*ship, level, night ? 1.0f : 0.0f);
-            kShipLog.print(night ? "** START YOZORA\n" : "** START GALAXY\n");
+            kUfoLog.print(night ? "** START YOZORA\n" : "** START GALAXY\n");
             break;
         }
         case 6:
