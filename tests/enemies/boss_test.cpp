@@ -170,6 +170,7 @@ protected:
     std::optional<ambrel::test::ScopedTestSystem> system_;
     BossMgr* manager_ = nullptr;
     PlayerState* savedPlayer_ = nullptr;
+    PlayerState player_;  // the player a test installs; the tear-down puts the saved one back
 };
 
 TEST_F(BossTest, GeneratorKindsCountThePoolsTheyNeedAndTheLoaderBuildsThem) {
@@ -215,7 +216,7 @@ TEST_F(BossTest, BirthsTakeFromTheirPoolAndDeathsGiveBack) {
     EXPECT_EQ(manager_->getSize(), 4);
 
     // A Pom needs its colour's Onion.
-    PlayerState player;
+    PlayerState& player = player_;
     playerState = &player;
     player.containerFlag = 0;
     EXPECT_EQ(birth(5, {}, 1), nullptr);
@@ -636,9 +637,8 @@ TEST_F(BossTest, EveryVulnerableKindDiesOfItsDamageAndLeavesItsPool) {
 // A Pom that starts open bounces once at the start (its fast-hit flag starts set); one that
 // starts closed waits for a touch, then opens with the flag cleared.
 TEST_F(BossTest, APomOpensAtOnceOrWhenTouched) {
-    PlayerState player;
-    player.containerFlag = 1;
-    playerState = &player;
+    player_.containerFlag = 1;
+    playerState = &player_;
     gsys->frameDt = 1.0f / 30.0f;
     for (const int closedStart : {0, 2}) {
         SCOPED_TRACE(closedStart);
