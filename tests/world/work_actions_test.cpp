@@ -23,9 +23,9 @@ namespace {
 constexpr int kPushMode = 17;
 constexpr int kBridgeMode = 16;
 
-class WorkActionsTest : public BudletWorldTest {
+class WorkObjectActionsTest : public BudletWorldTest {
 protected:
-    WorkActionsTest() : BudletWorldTest(12) {}
+    WorkObjectActionsTest() : BudletWorldTest(12) {}
     void SetUp() override {
         BudletWorldTest::SetUp();
         workObjectMgr = ambrel::heapNew<WorkObjectMgr>();
@@ -118,7 +118,7 @@ protected:
 
 // Pushers in front of the face count themselves on the rock: nine of ten needed leave it where
 // it is, ten take it to its goal, and every pusher leaves the count again when it arrives.
-TEST_F(WorkActionsTest, TenPushersTakeTheRockToItsGoalAndNineDoNot) {
+TEST_F(WorkObjectActionsTest, TenPushersTakeTheRockToItsGoalAndNineDoNot) {
     for (const int pushers : {9, 10}) {
         SCOPED_TRACE(pushers);
         HinderRock& r = rock(10);
@@ -146,7 +146,7 @@ TEST_F(WorkActionsTest, TenPushersTakeTheRockToItsGoalAndNineDoNot) {
 
 // Where a Budl stands decides whether it can reach the face: in front it begins at once, beside
 // the face it walks across to it, beside or behind the rock it gives up; a pusher that slips off leaves the count.
-TEST_F(WorkActionsTest, APusherReachesTheFaceOnlyFromTheFrontOrTheSides) {
+TEST_F(WorkObjectActionsTest, APusherReachesTheFaceOnlyFromTheFrontOrTheSides) {
     HinderRock& r = rock(10);
     struct Case {
         Vector3f at;
@@ -181,7 +181,7 @@ TEST_F(WorkActionsTest, APusherReachesTheFaceOnlyFromTheFrontOrTheSides) {
 
 // Two builders come round to the bridge's unbuilt end and build its four stages one after the
 // other; the finished stages grow as they go and the route across opens at the end.
-TEST_F(WorkActionsTest, BuildersBuildABridgeStageByStage) {
+TEST_F(WorkObjectActionsTest, BuildersBuildABridgeStageByStage) {
     Bridge& b = bridge(4, 2.0f);
     std::vector<Budl*> workers = {worker({-80.0f, 0.0f, -120.0f}, TopAction::kBridge, &b, kBridgeMode),
                                   worker({10.0f, 0.0f, -90.0f}, TopAction::kBridge, &b, kBridgeMode)};
@@ -198,7 +198,7 @@ TEST_F(WorkActionsTest, BuildersBuildABridgeStageByStage) {
 
 // The approach: a Budl on the built part beyond the stage being built gives up at once; one
 // beside the bridge near its end first walks back, then across to the bridge's line.
-TEST_F(WorkActionsTest, TheApproachComesRoundToTheUnbuiltEnd) {
+TEST_F(WorkObjectActionsTest, TheApproachComesRoundToTheUnbuiltEnd) {
     Bridge& b = bridge(4, 2.0f);
     b.setStageFinished(0, true);
     b.setStageFinished(1, true);
@@ -229,7 +229,7 @@ TEST_F(WorkActionsTest, TheApproachComesRoundToTheUnbuiltEnd) {
 
 // The work search finds an unfinished bridge or rock that has a place to work where the Budl
 // stands, and nothing finished; a following Budl touching a rock takes up pushing.
-TEST_F(WorkActionsTest, TheWorkSearchAndContactStartTheWork) {
+TEST_F(WorkObjectActionsTest, TheWorkSearchAndContactStartTheWork) {
     Bridge& b = bridge(2, 2.0f);
     Budl* budl = budls_->birthBudl();
     const float reach = budl->parms().budlProps.p41.value;
@@ -265,7 +265,7 @@ TEST_F(WorkActionsTest, TheWorkSearchAndContactStartTheWork) {
 // A breaker that touched the gate's 'gate' part hammers there: each hit takes its time since the
 // last one (always 1/60 on the first course); a gate that refuses 3 to 5 hits sends it back to
 // its captain, and a broken one ends the work.
-TEST_F(WorkActionsTest, ABreakerHammersUntilTheGateBreaksOrKeepsRefusing) {
+TEST_F(WorkObjectActionsTest, ABreakerHammersUntilTheGateBreaksOrKeepsRefusing) {
     ItemMgr items;
     itemMgr = &items;
     CollPart gatePart;

@@ -93,7 +93,7 @@ void shipEvent(int event) {
             const bool night = event == 3;
             kUfoLog.print("__________________________________________________\n");
             kUfoLog.print(night ? "******************* START YOZORA *****************\n"
-                                 : "******************* START GALAXY *****************\n");
+                                : "******************* START GALAXY *****************\n");
             UfoItem::setJetEffects(*ship, level, night ? 1.0f : 0.0f);
             kUfoLog.print(night ? "** START YOZORA\n" : "** START GALAXY\n");
             break;

@@ -1065,7 +1065,6 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/camera/camepara.bin", F::CameraParameters, cameraParameters},
         {P::Day, "dataDir/parms/naviMgr.bin", F::Parameters, captainParameters},
         {P::Day, "dataDir/parms/cunit.bin", F::Parameters, plateParameters},
-        {P::Day, "dataDir/effects/halowhit.txe", F::Texture, smallTxe},
         {P::Day, "dataDir/parms/budlMgr.bin", F::Parameters, budlParameters},
         {P::Day, "dataDir/budls/animMgr.bin", F::AnimationList, budlAnimations},
         // The stage's generator files, in the order the stage start reads them.
