@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -210,6 +211,18 @@ protected:
         options.workingDirectory = folder.empty() ? dir() : folder;
         options.captureOutput = true;
         platform::ProcessResult result = platform::runProcess(gameProgram(), args, options);
+#ifdef _WIN32
+        // Under wine a start now and then ends at once with nothing printed and no exit code of
+        // the program's own (seen once in a whole run: 99 ms, -1). The program always prints
+        // before it ends, so such a run never reached it: it is started once more.
+        if (!result.started || (result.exitCode == -1 && result.output.empty())) {
+            std::fprintf(stderr, "the game did not start (started %d, start error %d, exit %d); once more\n",
+                         result.started ? 1 : 0, result.startError, result.exitCode);
+            result = platform::runProcess(gameProgram(), args, options);
+        }
+#endif
+        if (!result.started)
+            result.output += "\n(the game did not start: error " + std::to_string(result.startError) + ")";
         result.output = withoutCarriageReturns(result.output);
         expectNoLeaksButTheDrivers(result.output);
         return result;
