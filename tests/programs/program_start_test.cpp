@@ -255,6 +255,10 @@ protected:
         env_.set("BUDLET_NETPLAY_TEST_QUICKSAVE_TICK", std::to_string(dayTick));
     }
 
+    // A quick save taken at that tick of the day and loaded at the next start reaches the saved
+    // hash, and the loaded run's hashes after it are those of the run never interrupted.
+    void savedAndLoadedAt(int saveTick, int runTicks);
+
     void writeAssets() { ASSERT_TRUE(writeAssetProfile(AssetProfile::Boot, path("assets"))); }
 
     // The assets folder as the test tooling's program writes it.
@@ -693,12 +697,19 @@ TEST_F(ProgramStartTest, QuickLoadIsRefusedWithSix) {
 // Over the day profile: a quick save taken at a tick of the day (the test knob presses Quick Save)
 // and loaded at the next start reaches the saved state hash, and from there every tick's hashes
 // are those of the run that was never interrupted.
-TEST_F(ProgramStartTest, AQuickSaveLoadedAgainGoesOnAsTheUninterruptedDay) {
-    constexpr int kSaveTick = 100, kRunTicks = 160;
+TEST_F(ProgramStartTest, AQuickSaveLoadedAgainGoesOnAsTheUninterruptedDay) { savedAndLoadedAt(100, 160); }
+
+// The same after the day's first delivery (the main engine to the ship, a pellet to its goal, their
+// cut scenes): the replay, which draws no world graphics, still takes every draw of the simulation
+// stream the played day took.
+TEST_F(ProgramStartTest, AQuickSaveAfterTheFirstDeliveryLoadsAgainAsTheUninterruptedDay) { savedAndLoadedAt(300, 360); }
+
+void ProgramStartTest::savedAndLoadedAt(int saveTick, int runTicks) {
+    const std::string savedTicks = std::to_string(saveTick);
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
-    quickSaveAt(kSaveTick);
-    const std::string ticks = std::to_string(kRunTicks);
+    quickSaveAt(saveTick);
+    const std::string ticks = std::to_string(runTicks);
     const auto played = run({"--coop-direct", "--netplay-deterministic", "--state-hash-log", "played.log",
                              "--netplay-exit-after-ticks", ticks});
     ASSERT_EQ(played.exitCode, 0) << played.output;
@@ -706,7 +717,7 @@ TEST_F(ProgramStartTest, AQuickSaveLoadedAgainGoesOnAsTheUninterruptedDay) {
     const std::size_t at = played.output.find(saved);
     ASSERT_NE(at, std::string::npos) << played.output;
     const std::string line = played.output.substr(at, played.output.find('\n', at) - at);
-    EXPECT_NE(line.find(", tick 100 of the day (tick "), std::string::npos) << line;
+    EXPECT_NE(line.find(", tick " + savedTicks + " of the day (tick "), std::string::npos) << line;
     const std::size_t tickAt = line.find("(tick ") + 6;
     const int savedTick = std::stoi(line.substr(tickAt));
     const std::string hash = line.substr(line.find("hash ") + 5, 16);
@@ -716,10 +727,10 @@ TEST_F(ProgramStartTest, AQuickSaveLoadedAgainGoesOnAsTheUninterruptedDay) {
     const auto loaded = run({"--quick-load", path("save/quicksave/0.qsv"), "--netplay-deterministic",
                              "--state-hash-log", "loaded.log", "--netplay-exit-after-ticks", ticks});
     ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
-    EXPECT_TRUE(
-        printsInOrder(loaded.output, {"[quicksave] --quick-load ", ": day 1 stage 0 slot 0, 100 ticks, hash " + hash,
-                                      "[quicksave] replaying 100 ticks of day 1", "[NETPLAY] coop_active=1 navis=2\n",
-                                      " hash " + hash + " matched; replay ", "[PC Port] Game exited normally.\n"}));
+    EXPECT_TRUE(printsInOrder(
+        loaded.output, {"[quicksave] --quick-load ", ": day 1 stage 0 slot 0, " + savedTicks + " ticks, hash " + hash,
+                        "[quicksave] replaying " + savedTicks + " ticks of day 1", "[NETPLAY] coop_active=1 navis=2\n",
+                        " hash " + hash + " matched; replay ", "[PC Port] Game exited normally.\n"}));
     // The hash lines after the saved tick, in both runs.
     const auto after = [savedTick](const std::string& log) {
         std::vector<std::string> kept;
@@ -729,7 +740,7 @@ TEST_F(ProgramStartTest, AQuickSaveLoadedAgainGoesOnAsTheUninterruptedDay) {
         return kept;
     };
     const auto uninterrupted = after(fileText(path("played.log")));
-    EXPECT_EQ(uninterrupted.size(), static_cast<std::size_t>(kRunTicks - savedTick));
+    EXPECT_EQ(uninterrupted.size(), static_cast<std::size_t>(runTicks - savedTick));
     EXPECT_EQ(after(fileText(path("loaded.log"))), uninterrupted);
 }
 

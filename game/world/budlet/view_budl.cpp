@@ -141,6 +141,9 @@ void ViewBudl::update() {
     if (stateMachine != nullptr) stateMachine->exec(*this);
     leaveFootprint();
     updateWalkMotion();
+    // The head turn ends looks that decide later draws of the simulation stream: it advances once a
+    // tick here, not with each drawing of the frame (none while a replay suppresses world graphics).
+    if (!hiddenByCutScene()) updateHeadTurn();
 }
 
 void ViewBudl::leaveFootprint() {
@@ -406,7 +409,6 @@ void ViewBudl::refresh(Graphics& gfx) {
         if (scale.y < 0.0f) kLog.error("sacle minus!\n");
     }
     worldMatrix.makeSRT(scale, Vector3f{rotation.x, faceDirection, rotation.z}, position);
-    updateHeadTurn();
     draw(gfx);
 }
 
