@@ -482,14 +482,14 @@ TEST_F(ProgramStartTest, DayAssetsOfTheToolRunTheMainGameTheSameWayTwice) {
         EXPECT_TRUE(printsInOrder(
             result.output, {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
                             "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-                            "[PC Generator] default: read 39 generators, 39 fully recognised\n",
+                            "[PC Generator] default: read 50 generators, 50 fully recognised\n",
                             "[PC Generator] daily: read 8 generators, 8 fully recognised\n",
                             "[PC Generator] init: read 6 generators, 6 fully recognised\n",
                             "[PC Generator] plant: read 1 generators, 1 fully recognised\n",
                             // Every kind births through its manager: the container, three buried Budlets, the
                             // enemies, the boss, the bridge, the hinder rock, the gate and the sluice (the second
                             // captain finds no free captain in two-player play; the others are not creatures).
-                            "[PC Generator] default: initialised 39 recognised generators, spawned 35 creatures\n",
+                            "[PC Generator] default: initialised 50 recognised generators, spawned 46 creatures\n",
                             "[PC Generator] daily: initialised 8 recognised generators, spawned ",
                             "[PC Generator] init: initialised 6 recognised generators, spawned 6 creatures\n",
                             "[PC Generator] plant: initialised 1 recognised generators, spawned 1 creatures\n",
@@ -944,7 +944,7 @@ TEST_F(ProgramStartTest, CoopDirectStartEntersTheMainGameOnTheFirstStage) {
          "[coop] direct start: the card select starts a new run\n",
          "[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
          "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-         "[PC Generator] default: initialised 39 recognised generators", "[PC Port] Game exited normally.\n"}))
+         "[PC Generator] default: initialised 50 recognised generators", "[PC Port] Game exited normally.\n"}))
         << result.output;
     EXPECT_EQ(result.output.find("NewBudlGameSection is not built yet"), std::string::npos);
 
@@ -1319,6 +1319,46 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
 INSTANTIATE_TEST_SUITE_P(Party, PartyScript,
                          testing::Values("follow", "whistle", "dismiss", "throw", "pluck", "colour-wheel", "carry",
                                          "attack", "punch", "onion", "hazards", "bridge", "rock"));
+
+// The `attack` script over the day: its Budlets beat the frog by the start, whose body becomes its
+// corpse pellet, and the enemies that die, with their kinds and ticks, and the state hashes are the
+// same over two runs. The enemies' deaths come from the test knob that prints them.
+TEST_F(ProgramStartTest, TheAttackScriptBeatsTheEnemiesBeforeTheCaptainTheSameWayTwice) {
+    constexpr int kTicks = 700;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
+    env_.set("BUDLET_NETPLAY_TEST_ENEMY_DEATHS", "1");
+    const PadScript* script = padScriptNamed("attack");
+    ASSERT_NE(script, nullptr);
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("script.rec"), recording.data(), recording.size()));
+    std::vector<std::string> deaths[2];
+    std::string logs[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string log = pass == 0 ? "a.log" : "b.log";
+        const auto result = run({"--coop-direct", "--netplay-deterministic", "--input-replay", "script.rec",
+                                 "--state-hash-log", log, "--netplay-exit-after-ticks", std::to_string(kTicks)});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        for (const std::string& line : lines(result.output))
+            if (line.starts_with("[netplay-test] enemy ")) deaths[pass].push_back(line);
+        logs[pass] = fileText(path(log));
+    }
+    EXPECT_EQ(logs[1], logs[0]);
+    EXPECT_EQ(deaths[1], deaths[0]);
+    const auto died = [&](const std::string& kind) {
+        return std::any_of(deaths[0].begin(), deaths[0].end(), [&](const std::string& line) {
+            return line.starts_with("[netplay-test] enemy " + kind + " ");
+        });
+    };
+    EXPECT_TRUE(std::any_of(deaths[0].begin(), deaths[0].end(), [](const std::string& line) {
+        return line.starts_with("[netplay-test] enemy frog (kind 0) dies at tick ") &&
+               line.ends_with(", its corpse a pellet");
+    })) << testing::PrintToString(deaths[0]);
+    // The egg among the second family before the start hatches: its life ends.
+    EXPECT_TRUE(died("tamago")) << testing::PrintToString(deaths[0]);
+}
 
 }  // namespace
 }  // namespace ambrel::test
