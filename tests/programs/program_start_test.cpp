@@ -216,8 +216,10 @@ protected:
     }
 
     // A day-profile pad script replayed twice in two-captain play for `ticks` ticks: both runs end
-    // normally and log the same state hashes, whose lines come back in `hashLines`.
-    void replayTwice(const PadScript& script, int ticks, std::vector<std::string>& hashLines) {
+    // normally and log the same state hashes, whose lines come back in `hashLines` (and the runs'
+    // output in `outputs` when asked).
+    void replayTwice(const PadScript& script, int ticks, std::vector<std::string>& hashLines,
+                     std::string (*outputs)[2] = nullptr) {
         const std::vector<std::uint8_t> recording = padRecording(script);
         ASSERT_TRUE(platform::writeFile(path("script.rec"), recording.data(), recording.size()));
         std::string logs[2];
@@ -227,6 +229,7 @@ protected:
                                      "--state-hash-log", log, "--netplay-exit-after-ticks", std::to_string(ticks)});
             ASSERT_EQ(result.exitCode, 0) << result.output;
             logs[pass] = fileText(path(log));
+            if (outputs != nullptr) (*outputs)[pass] = result.output;
         }
         EXPECT_EQ(logs[1], logs[0]);
         hashLines = lines(logs[0]);
@@ -1332,30 +1335,35 @@ TEST_F(ProgramStartTest, TheAttackScriptBeatsTheEnemiesBeforeTheCaptainTheSameWa
     env_.set("BUDLET_NETPLAY_TEST_ENEMY_DEATHS", "1");
     const PadScript* script = padScriptNamed("attack");
     ASSERT_NE(script, nullptr);
-    const std::vector<std::uint8_t> recording = padRecording(*script);
-    ASSERT_TRUE(platform::writeFile(path("script.rec"), recording.data(), recording.size()));
+    std::vector<std::string> hashLines;
+    std::string outputs[2];
+    ASSERT_NO_FATAL_FAILURE(replayTwice(*script, kTicks, hashLines, &outputs));
     std::vector<std::string> deaths[2];
-    std::string logs[2];
     for (int pass = 0; pass < 2; ++pass) {
-        const std::string log = pass == 0 ? "a.log" : "b.log";
-        const auto result = run({"--coop-direct", "--netplay-deterministic", "--input-replay", "script.rec",
-                                 "--state-hash-log", log, "--netplay-exit-after-ticks", std::to_string(kTicks)});
-        ASSERT_EQ(result.exitCode, 0) << result.output;
-        for (const std::string& line : lines(result.output))
+        for (const std::string& line : lines(outputs[pass]))
             if (line.starts_with("[netplay-test] enemy ")) deaths[pass].push_back(line);
-        logs[pass] = fileText(path(log));
     }
-    EXPECT_EQ(logs[1], logs[0]);
     EXPECT_EQ(deaths[1], deaths[0]);
     const auto died = [&](const std::string& kind) {
         return std::any_of(deaths[0].begin(), deaths[0].end(), [&](const std::string& line) {
             return line.starts_with("[netplay-test] enemy " + kind + " ");
         });
     };
-    EXPECT_TRUE(std::any_of(deaths[0].begin(), deaths[0].end(), [](const std::string& line) {
-        return line.starts_with("[netplay-test] enemy frog (kind 0) dies at tick ") &&
-               line.ends_with(", its corpse a pellet");
-    })) << testing::PrintToString(deaths[0]);
+    const std::string frogDies = "[netplay-test] enemy frog (kind 0) dies at tick ";
+    const auto frog = std::find_if(deaths[0].begin(), deaths[0].end(), [&](const std::string& line) {
+        return line.starts_with(frogDies) && line.ends_with(", its corpse a pellet");
+    });
+    ASSERT_NE(frog, deaths[0].end()) << testing::PrintToString(deaths[0]);
+    // The enemies' component of the state hash changes at the tick of the death (line n is tick n + 1).
+    const std::size_t tick = std::stoul(frog->substr(frogDies.size()));
+    ASSERT_GE(tick, 2u);
+    ASSERT_LE(tick, hashLines.size());
+    const auto enemies = [&](std::size_t atTick) {
+        std::istringstream in(hashLines[atTick - 1]);
+        std::vector<std::string> f{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+        return f.size() == 9u ? f[4] : std::string();
+    };
+    EXPECT_NE(enemies(tick), enemies(tick - 1));
     // The egg among the second family before the start hatches: its life ends.
     EXPECT_TRUE(died("tamago")) << testing::PrintToString(deaths[0]);
 }
