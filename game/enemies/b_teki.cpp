@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 #include <numbers>
 #include <vector>
 
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
+#include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/teki_strategy.h"
+#include "game/port/env_switch.h"
 #include "game/port/hard_mode.h"
 #include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_core_section.h"
@@ -55,6 +59,18 @@ constexpr FourCharId kDropPellets[3][4] = {
 };
 
 const ambrel::ModuleLog kPelletLog{"pel"};
+
+// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1 and BUDLET_NETPLAY_TEST_ENEMY_DEATHS=1 each enemy's
+// death prints its kind, the tick and whether its corpse became a pellet, so that a scripted run can
+// be checked for what it beat (the module log is silent in the program).
+void reportDeath(const BTeki& teki, bool corpse) {
+    static const bool on = ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") &&
+                           ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_ENEMY_DEATHS");
+    if (!on) return;
+    std::printf("[netplay-test] enemy %s (kind %d) dies at tick %u%s\n", TekiMgr::getKindName(teki.tekiType),
+                teki.tekiType, ambrel::det::currentTick(), corpse ? ", its corpse a pellet" : "");
+    std::fflush(stdout);
+}
 
 // min + floor(r (max - min + 1)), never above max.
 int dropCount(int min, int max) {
@@ -445,14 +461,36 @@ void BTeki::drawModel(Graphics& gfx) {
     if (gfx.currentCamera == nullptr) return;
     clearOptions(kNotDrawnYet);
     drawMatrix.makeSRT(scale, Vector3f{tilt, faceDirection, 0.0f}, position);
-    gfx.calcModelView(drawMatrix, modelViewMatrix);
+    drawModelWith(gfx, drawMatrix);
+    setOptions(kDrawnThisFrame);
+}
+
+void BTeki::drawModelWith(Graphics& gfx, Matrix4f& world) {
+    gfx.calcModelView(world, modelViewMatrix);
     gfx.useMatrix(modelViewMatrix, 0);
     animator.updateContext();
     Shape& shape = *kindModel->shape;
     shape.updateAnim(gfx, modelViewMatrix, this);
     gfx.useIdentityMatrix();
     shape.draw(gfx, *gfx.currentCamera);
-    setOptions(kDrawnThisFrame);
+}
+
+void BTeki::viewDraw(Graphics& gfx, Matrix4f& matrix) {
+    if (kindModel == nullptr || kindModel->shape == nullptr || gfx.currentCamera == nullptr) return;
+    drawModelWith(gfx, matrix);
+}
+
+void BTeki::viewStartFixedMotion(int speed) {
+    startMotion(tekimotion::kType5);
+    options |= kManualMotionSpeed;
+    manualMotionSpeed = float(speed);
+}
+
+// The corpse's animator alone moves (the pellet calls this in the first draw pass): the enemy's
+// own motion fields, which its state hash reads, stay as they were at its death.
+void BTeki::viewAnimate() {
+    if (!animatedMotion || currentMotion < 0) return;
+    animator.update((options & kManualMotionSpeed) != 0 ? manualMotionSpeed : animator.ownSpeed());
 }
 
 void BTeki::releaseReferences() {
@@ -513,6 +551,7 @@ void BTeki::dieSoon() {
     if (TekiStrategy* own = strategy(); own != nullptr) own->die(*this);
     if (seContext != nullptr && worldHooks().releaseSoundEvent != nullptr) worldHooks().releaseSoundEvent(*seContext);
     ++GameStat::killedEnemies;
+    reportDeath(*this, deathState == kCorpse);
     releaseReferences();
     if (deathState != kCorpse) kill(false);
 }

@@ -104,6 +104,12 @@ public:
     float viewGetBottomRadius() override;
     float viewGetHeight() override;
     Vector3f viewGetScale() override { return scale; }
+    // The corpse's own model under the pellet's matrix, its motion at the pellet's speed.
+    void viewDraw(Graphics& gfx, Matrix4f& matrix) override;
+    void viewStartFixedMotion(int speed) override;
+    void viewSetSpeed(float speed) override { manualMotionSpeed = speed; }
+    void viewFinishMotion() override { finishMotion(); }
+    void viewAnimate() override;
     void dieSoon();
 
     // Option bits change only in the first draw pass of a frame; key bits always.
@@ -154,6 +160,8 @@ public:
     void drawDefault(Graphics& gfx);
     // The model posed by its motion at the enemy's place, facing, tilt and scale.
     void drawModel(Graphics& gfx);
+    // The model under that world matrix, with the animator's frame.
+    void drawModelWith(Graphics& gfx, Matrix4f& world);
     void createEffect(int value);
     void playTableSound(int index);
     void playSound(int soundId);

@@ -123,33 +123,31 @@ bool Snake::insideArea(Creature& c, int area) {
     return std::fabs(centre.y - c.position.y) < p.f(ids[4]);
 }
 
-bool Snake::findBudlInAreas() {
+namespace {
+
+// The first creature of `each` standing in one of the snake's attack areas becomes its target.
+template <typename Each>
+bool takeFirstInAreas(Snake& snake, Each each) {
     bool found = false;
-    eachBudl([&](Creature& c) {
-        if (found) return;
-        for (int a = 0; a < kAreas && !found; ++a) {
-            if (!insideArea(c, a)) continue;
-            targetCreature = &c;
-            attackArea = a;
+    each([&](Creature& c) {
+        for (int a = 0; a < Snake::kAreas && !found; ++a) {
+            if (!snake.insideArea(c, a)) continue;
+            snake.targetCreature = &c;
+            snake.attackArea = a;
             found = true;
         }
     });
     return found;
 }
 
+}  // namespace
+
+bool Snake::findBudlInAreas() {
+    return takeFirstInAreas(*this, [](auto visit) { eachBudl(visit); });
+}
+
 bool Snake::findTargetInAreas() {
-    if (findBudlInAreas()) return true;
-    bool found = false;
-    eachCaptain([&](Creature& c) {
-        if (found) return;
-        for (int a = 0; a < kAreas && !found; ++a) {
-            if (!insideArea(c, a)) continue;
-            targetCreature = &c;
-            attackArea = a;
-            found = true;
-        }
-    });
-    return found;
+    return findBudlInAreas() || takeFirstInAreas(*this, [](auto visit) { eachCaptain(visit); });
 }
 
 bool Snake::findCaptainTarget() { return findNearest(*this, true, 0.0f); }
@@ -167,11 +165,7 @@ bool Snake::isTargetLost() {
     return true;
 }
 
-void Snake::startTurn(int next) {
-    nextState = next;
-    animFinished = 0;
-    startMotion(2);
-}
+void Snake::startTurn(int next) { enterState(next, 2); }
 
 void Snake::startChew() {
     nextState = kChew;
@@ -304,9 +298,7 @@ void Snake::behave() {
             } else if (isShakeOffDue()) {
                 startShakeOff();
             } else if (mouthCount > 0) {
-                nextState = kSwallow;
-                animFinished = 0;
-                startMotion(4);
+                enterState(kSwallow, 4);
                 announce(*this, kSnakeResultFlag);
             } else if (stateTimer > p.f("q00")) {
                 startShakeOff();
@@ -1036,11 +1028,7 @@ void Nucleus::behave() {
         position.y = owner->position.y;
         owner->pendingDamage += pendingDamage;
     }
-    const auto react = [&] {
-        nextState = kReaction;
-        animFinished = 0;
-        startMotion(10);
-    };
+    const auto react = [&] { enterState(kReaction, 10); };
     if (life <= 0.0f && state != kDead) {
         die();
     } else if (isCore == 0) {
@@ -1064,15 +1052,11 @@ void Nucleus::behave() {
             loopCount = 0;
             startMotion(1);
         } else if (state == kHurt && animFinished != 0) {
-            nextState = kIdle;
-            animFinished = 0;
-            startMotion(2);
+            enterState(kIdle, 2);
             hitFlag = 0;
         }
     } else if (state == kReaction && animFinished != 0) {
-        nextState = kIdle;
-        animFinished = 0;
-        startMotion(2);
+        enterState(kIdle, 2);
         hitFlag = 0;
     }
     pendingDamage = 0.0f;
@@ -1156,9 +1140,7 @@ void Pom::pullIn() {
 }
 
 void Pom::goClosed() {
-    nextState = kClosed;
-    animFinished = 0;
-    startMotion(2);
+    enterState(kClosed, 2);
     for (Creature* s = stickers; s != nullptr;) {
         Creature* next = s->nextSticker;
         if (s->isAlive() && s->objType == kBudlType && budlColour(*s) == colour) s->kill(false);
@@ -1210,9 +1192,7 @@ void Pom::behave() {
             break;
         case kClosed:
             if (p.i("i92") != 0 && touched == 0) break;
-            nextState = kOpen;
-            animFinished = 0;
-            startMotion(10);
+            enterState(kOpen, 10);
             wanderTimer = 0.0f;
             hitFast = hitNotFlying = 0;
             break;
@@ -1228,9 +1208,7 @@ void Pom::behave() {
                 startMotion(11);
                 disableStick();
             } else if (hitFast != 0) {
-                nextState = kBounced;
-                animFinished = 0;
-                startMotion(13);
+                enterState(kBounced, 13);
                 hitFast = 0;
                 if (hitNotFlying != 0) {
                     hitNotFlying = 0;
@@ -1247,9 +1225,7 @@ void Pom::behave() {
                     if (s->isAlive() && converts(*s)) any = true;
                 }
                 if (any) {
-                    nextState = kConverting;
-                    animFinished = 0;
-                    startMotion(12);
+                    enterState(kConverting, 12);
                     CollPart* slot = collInfo != nullptr ? collInfo->getSphere(FourCharId{"slot"}) : nullptr;
                     for (Creature* s = stickers; s != nullptr;) {
                         Creature* next = s->nextSticker;

@@ -35,6 +35,12 @@ public:
 
     // The motion with this boss as its listener; nothing without animation data.
     void startMotion(int motion);
+    // The state to take next, with the motion it starts in (its end not yet seen).
+    void enterState(int next, int motion) {
+        nextState = next;
+        animFinished = 0;
+        startMotion(motion);
+    }
     void finishMotion();
     // The animator walks its keys at animSpeed, only outside the presentation pass.
     void advanceAnimation();

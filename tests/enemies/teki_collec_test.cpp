@@ -16,9 +16,9 @@
 #include "src/sysBrisel/world/route_mgr.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/pellet_config_writer.h"
+#include "tests/support/served_files.h"
 #include "tests/support/teki_model_writer.h"
 #include "tests/support/test_system.h"
-#include "tests/sysBrisel/shape_fixtures.h"
 
 namespace {
 

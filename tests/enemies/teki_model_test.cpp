@@ -16,9 +16,9 @@
 #include "src/sysBrisel/world/world_hooks.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/recording_graphics.h"
+#include "tests/support/served_files.h"
 #include "tests/support/teki_model_writer.h"
 #include "tests/support/test_system.h"
-#include "tests/sysBrisel/shape_fixtures.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace {
@@ -217,6 +217,35 @@ TEST_F(TekiModelTest, EveryKindWithAModelDrawsIt) {
     gfx.clearRecord();
     mgr_->refresh(gfx);
     EXPECT_TRUE(gfx.shapes.empty());
+}
+
+// A corpse carried as a pellet is drawn as the enemy's own model under the pellet's matrix, and its
+// fixed motion plays at the pellet's speed in the animator alone.
+TEST_F(TekiModelTest, TheCorpseDrawsItsOwnModelUnderThePelletsMatrix) {
+    startStage({0});
+    BTeki* frog = born(0);
+    ASSERT_NE(frog, nullptr);
+    ASSERT_NE(frog->kindModel, nullptr);
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    gfx.setCamera(&camera);
+    Matrix4f carried;
+    carried.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{0.0f, 1.0f, 0.0f}, Vector3f{10.0f, 0.0f, 20.0f});
+    frog->viewDraw(gfx, carried);
+    ASSERT_EQ(gfx.shapes.size(), 1u);
+    EXPECT_EQ(gfx.shapes[0], frog->kindModel->shape);
+
+    frog->viewStartFixedMotion(30);
+    EXPECT_EQ(frog->currentMotion, tekimotion::kType5);
+    EXPECT_NE(frog->options & BTeki::kManualMotionSpeed, 0u);
+    frog->viewSetSpeed(120.0f);
+    EXPECT_EQ(frog->manualMotionSpeed, 120.0f);
+    const float frame = frog->motionFrame;
+    const float before = frog->animator.counter;
+    frog->viewAnimate();
+    EXPECT_GT(frog->animator.counter, before);
+    EXPECT_EQ(frog->motionFrame, frame);
 }
 
 }  // namespace

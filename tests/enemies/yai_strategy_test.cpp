@@ -21,9 +21,9 @@
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/served_files.h"
 #include "tests/support/teki_model_writer.h"
 #include "tests/support/test_system.h"
-#include "tests/sysBrisel/shape_fixtures.h"
 
 namespace {
 

@@ -229,8 +229,10 @@ protected:
     }
 
     // A day-profile pad script replayed twice in two-captain play for `ticks` ticks: both runs end
-    // normally and log the same state hashes, whose lines come back in `hashLines`.
-    void replayTwice(const PadScript& script, int ticks, std::vector<std::string>& hashLines) {
+    // normally and log the same state hashes, whose lines come back in `hashLines` (and the runs'
+    // output in `outputs` when asked).
+    void replayTwice(const PadScript& script, int ticks, std::vector<std::string>& hashLines,
+                     std::string (*outputs)[2] = nullptr) {
         const std::vector<std::uint8_t> recording = padRecording(script);
         ASSERT_TRUE(platform::writeFile(path("script.rec"), recording.data(), recording.size()));
         std::string logs[2];
@@ -240,6 +242,7 @@ protected:
                                      "--state-hash-log", log, "--netplay-exit-after-ticks", std::to_string(ticks)});
             ASSERT_EQ(result.exitCode, 0) << result.output;
             logs[pass] = fileText(path(log));
+            if (outputs != nullptr) (*outputs)[pass] = result.output;
         }
         EXPECT_EQ(logs[1], logs[0]);
         hashLines = lines(logs[0]);
@@ -499,14 +502,14 @@ TEST_F(ProgramStartTest, DayAssetsOfTheToolRunTheMainGameTheSameWayTwice) {
         EXPECT_TRUE(printsInOrder(
             result.output, {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
                             "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-                            "[PC Generator] default: read 39 generators, 39 fully recognised\n",
+                            "[PC Generator] default: read 50 generators, 50 fully recognised\n",
                             "[PC Generator] daily: read 8 generators, 8 fully recognised\n",
                             "[PC Generator] init: read 6 generators, 6 fully recognised\n",
                             "[PC Generator] plant: read 1 generators, 1 fully recognised\n",
                             // Every kind births through its manager: the container, three buried Budlets, the
                             // enemies, the boss, the bridge, the hinder rock, the gate and the sluice (the second
                             // captain finds no free captain in two-player play; the others are not creatures).
-                            "[PC Generator] default: initialised 39 recognised generators, spawned 35 creatures\n",
+                            "[PC Generator] default: initialised 50 recognised generators, spawned 46 creatures\n",
                             "[PC Generator] daily: initialised 8 recognised generators, spawned ",
                             "[PC Generator] init: initialised 6 recognised generators, spawned 6 creatures\n",
                             "[PC Generator] plant: initialised 1 recognised generators, spawned 1 creatures\n",
@@ -968,7 +971,7 @@ TEST_F(ProgramStartTest, CoopDirectStartEntersTheMainGameOnTheFirstStage) {
          "[coop] direct start: the card select starts a new run\n",
          "[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
          "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-         "[PC Generator] default: initialised 39 recognised generators", "[PC Port] Game exited normally.\n"}))
+         "[PC Generator] default: initialised 50 recognised generators", "[PC Port] Game exited normally.\n"}))
         << result.output;
     EXPECT_EQ(result.output.find("NewBudlGameSection is not built yet"), std::string::npos);
 
@@ -1343,6 +1346,51 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
 INSTANTIATE_TEST_SUITE_P(Party, PartyScript,
                          testing::Values("follow", "whistle", "dismiss", "throw", "pluck", "colour-wheel", "carry",
                                          "attack", "punch", "onion", "hazards", "bridge", "rock"));
+
+// The `attack` script over the day: its Budlets beat the frog by the start, whose body becomes its
+// corpse pellet, and the enemies that die, with their kinds and ticks, and the state hashes are the
+// same over two runs. The enemies' deaths come from the test knob that prints them.
+TEST_F(ProgramStartTest, TheAttackScriptBeatsTheEnemiesBeforeTheCaptainTheSameWayTwice) {
+    constexpr int kTicks = 700;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
+    env_.set("BUDLET_NETPLAY_TEST_ENEMY_DEATHS", "1");
+    const PadScript* script = padScriptNamed("attack");
+    ASSERT_NE(script, nullptr);
+    std::vector<std::string> hashLines;
+    std::string outputs[2];
+    ASSERT_NO_FATAL_FAILURE(replayTwice(*script, kTicks, hashLines, &outputs));
+    std::vector<std::string> deaths[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& line : lines(outputs[pass]))
+            if (line.starts_with("[netplay-test] enemy ")) deaths[pass].push_back(line);
+    }
+    EXPECT_EQ(deaths[1], deaths[0]);
+    const auto died = [&](const std::string& kind) {
+        return std::any_of(deaths[0].begin(), deaths[0].end(), [&](const std::string& line) {
+            return line.starts_with("[netplay-test] enemy " + kind + " ");
+        });
+    };
+    const std::string frogDies = "[netplay-test] enemy frog (kind 0) dies at tick ";
+    const auto frog = std::find_if(deaths[0].begin(), deaths[0].end(), [&](const std::string& line) {
+        return line.starts_with(frogDies) && line.ends_with(", its corpse a pellet");
+    });
+    ASSERT_NE(frog, deaths[0].end()) << testing::PrintToString(deaths[0]);
+    // The enemies' component of the state hash changes at the tick of the death (line n is tick n + 1).
+    const std::size_t tick = std::stoul(frog->substr(frogDies.size()));
+    ASSERT_GE(tick, 2u);
+    ASSERT_LE(tick, hashLines.size());
+    const auto enemies = [&](std::size_t atTick) {
+        std::istringstream in(hashLines[atTick - 1]);
+        std::vector<std::string> f{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+        return f.size() == 9u ? f[4] : std::string();
+    };
+    EXPECT_NE(enemies(tick), enemies(tick - 1));
+    // The egg among the second family before the start hatches: its life ends.
+    EXPECT_TRUE(died("tamago")) << testing::PrintToString(deaths[0]);
+}
 
 }  // namespace
 }  // namespace ambrel::test

@@ -36,14 +36,9 @@ Bytes bossAnimations(const std::string& /*folder*/) {
 
 Bytes bossAnimationBundle(const std::string& /*folder*/) {
     // A turn of both joints of the model, "root" and "arm".
-    AnimFileDesc anim = sampleKeyedRotation();
-    anim.numJoints = 2;
-    AnimJointDesc arm = anim.joints.front();
-    arm.index = 1;
-    arm.parent = 0;
-    anim.joints.push_back(arm);
     return BundleWriter()
-        .object(BundleWriter::kDckAnimation, std::string(kMotionFolder) + "/" + kMotionName, animBinary(anim, true))
+        .object(BundleWriter::kDckAnimation, std::string(kMotionFolder) + "/" + kMotionName,
+                animBinary(sampleModelRotation(), true))
         .file();
 }
 

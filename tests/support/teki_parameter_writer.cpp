@@ -132,6 +132,13 @@ TekiParameterDesc kindTekiParameters(const std::string& kind, int intCount, int 
         // FALLING_ROTATION_VELOCITY, DANGER_LIFE, RUNNING_AWAY_PERIOD, IMPASSABLE_PERIOD and _DISTANCE.
         setFloats(50, {40.0f, 20.0f, 6.0f, 3.0f, 0.3f, 12.566f, 0.0f, 6.0f, 8.0f, 10.0f});
     }
+    // The kinds that a short scripted fight beats: a life of one Budlet's hit. The frog's body
+    // becomes its corpse pellet.
+    for (const char* oneHit : {"frog", "tank", "mar", "beatle", "kabekuiA", "kabekuiB", "kabekuiC", "tamago", "dororo",
+                               "hibaA", "miurin", "otama"}) {
+        if (kind == oneHit) desc.floats[0] = 10.0f;  // LIFE
+    }
+    if (kind == "frog") desc.ints[0] = 1;  // CORPSE_TYPE
     return desc;
 }
 

@@ -31,6 +31,7 @@
 #include "src/sysBrisel/world/navi_prop.h"
 #include "src/sysBrisel/world/route_group.h"
 #include "tests/support/teki_model_writer.h"
+#include "tests/support/teki_parameter_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
 
@@ -278,7 +279,8 @@ protected:
         EXPECT_GE(set->version, TekiParameters::kVersion0615);
         EXPECT_LE(set->version, TekiParameters::kLatestVersion);
         EXPECT_EQ(stream->getPending(), 0) << path;
-        EXPECT_EQ(set->getF(TekiParameters::kLife), 100.0f);
+        EXPECT_EQ(set->getF(TekiParameters::kLife),
+                  kindTekiParameters(TekiMgr::getKindName(kind), 20, 50, set->version).floats[0]);
     }
     void readParameters(const std::string& path) {
         Stream* stream = gsys->openFile(path.c_str(), false, false);

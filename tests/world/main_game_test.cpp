@@ -186,12 +186,12 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     const std::string printed = startDay();
     EXPECT_EQ(gameflow().currentSectionType, kOnePlayerSection);
     for (const char* line : {"[PC Route] group 0: id='main' points=3\n", "[PC Route] group 1: id='test' points=5\n",
-                             "[PC Generator] default: read 39 generators, 39 fully recognised\n",
+                             "[PC Generator] default: read 50 generators, 50 fully recognised\n",
                              "[PC Generator] daily: read 8 generators, 8 fully recognised\n",
                              "[PC Generator] init: read 6 generators, 6 fully recognised\n",
                              // The container, the buried Budlets, the bridge, the hinder rock, the gate and the
                              // sluice (no enemy or boss manager here).
-                             "[PC Generator] default: initialised 39 recognised generators, spawned 8 creatures\n"}) {
+                             "[PC Generator] default: initialised 50 recognised generators, spawned 8 creatures\n"}) {
         EXPECT_NE(printed.find(line), std::string::npos) << line << printed;
     }
     GameCoreSection* core = GameCoreSection::current;

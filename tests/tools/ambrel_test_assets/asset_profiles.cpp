@@ -1,5 +1,6 @@
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <set>
@@ -318,6 +319,18 @@ void appendSecondFamilyEnemies(std::vector<GenRecord>& generators) {
     }
 }
 
+// One more enemy of each second-family kind, on an arc before the captain's start where the
+// `attack` script's throws come down.
+void appendEnemiesBeforeTheCaptain(std::vector<GenRecord>& generators) {
+    constexpr int kFirstKind = 15, kLastKind = 25;
+    constexpr float kCentreX = 50.0f, kCentreZ = 20.0f, kRadius = 75.0f;
+    for (int kind = kFirstKind; kind <= kLastKind; ++kind) {
+        const float angle = (float(kind - kFirstKind) - 5.0f) * 0.16f;  // about 9 degrees apart
+        const GenVector at{kCentreX + kRadius * std::cos(angle), 0.0f, kCentreZ + kRadius * std::sin(angle)};
+        generators.push_back(generatorAt("enemy before the captain", at, genTeki(kind), genOneType()));
+    }
+}
+
 // The default file places the captain and a generator of every kind the stage start births from
 // it: the blue container (labelled 'next', so it is born while the colour is still to be found),
 // buried Budlets scattered in a circle, an enemy, a boss, a bridge, the debug switches, a second
@@ -386,6 +399,7 @@ Bytes defaultGenerators() {
     file.generators.push_back(generatorAt("collec", {-250.0f, 0.0f, -250.0f}, genTeki(8), genOneType()));
     file.generators.push_back(
         generatorAt("iwagen", {0.0f, 0.0f, -700.0f}, genTeki(1), genOneType({0.0f, 180.0f, 0.0f})));
+    appendEnemiesBeforeTheCaptain(file.generators);
     return genFile(file);
 }
 
