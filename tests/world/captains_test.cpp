@@ -18,6 +18,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/captains/odo_meter.h"
+#include "game/world/items/item_mgr.h"
 #include "platform/files.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
@@ -693,6 +694,51 @@ TEST_F(CaptainsTest, TheWalkOutWaitsTheStartTimeAndEndsAtATouch) {
     navi.stateMachine->exec(navi);
     EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
     EXPECT_NE(log.take().find("collide cease !! : navi"), std::string::npos);
+}
+
+TEST_F(CaptainsTest, TheWalkOutLooksAtTheBlueOnionAndTheCutSceneWaitDimsTheOpenOnion) {
+    setMode(2);
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    std::optional<ItemMgr> items;
+    items.emplace();
+    itemMgr = &*items;
+    ItemCreature* red = items->birth(ItemMgr::kGoal);
+    red->colour = 1;
+    red->position = Vector3f{-100.0f, 0.0f, 0.0f};
+    ItemCreature* blue = items->birth(ItemMgr::kGoal);
+    blue->colour = 0;
+    blue->position = Vector3f{100.0f, 5.0f, 40.0f};
+
+    navi.transit(NaviStateId::kStarting);
+    ASSERT_NE(navi.lookAtTarget, nullptr);
+    EXPECT_EQ(navi.lookAtCountdown, 0);  // until released
+    EXPECT_FLOAT_EQ(navi.lookAtTarget->x, 100.0f);
+    EXPECT_FLOAT_EQ(navi.lookAtTarget->y, 205.0f);
+    EXPECT_FLOAT_EQ(navi.lookAtTarget->z, 40.0f);
+    for (int ticks = 0; navi.currentStateId() == NaviStateId::kStarting && ticks < 200; ++ticks) {
+        navi.stateMachine->exec(navi);
+    }
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
+    EXPECT_EQ(navi.lookAtTarget, nullptr);
+    EXPECT_EQ(navi.lookAtCountdown, 10);  // the head eases back
+
+    // The cut-scene wait turns the open Onion's beam off and, with no scene playing, walks again.
+    blue->spotActive = 1;
+    navi.currentOnion = blue;
+    t::StdoutCapture log;
+    navi.transit(NaviStateId::kDemoWait);
+    EXPECT_EQ(blue->spotActive, 0);
+    ASSERT_NE(navi.lookAtTarget, nullptr);
+    navi.stateMachine->exec(navi);
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
+    EXPECT_EQ(navi.lookAtTarget, nullptr);
+    const std::string lines = log.take();
+    EXPECT_NE(lines.find("RETURN TO WALK : MOVIE END"), std::string::npos);
+    EXPECT_NE(lines.find("*** DEMOWAIT CLEANUP"), std::string::npos);
+    navi.currentOnion = nullptr;
+    itemMgr = nullptr;
 }
 
 TEST_F(CaptainsTest, WaterUnderTheCaptainSplashesOnceAndStopsWhenLeft) {
