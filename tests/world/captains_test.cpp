@@ -773,6 +773,52 @@ TEST_F(CaptainsTest, TouchingAPelletAddsUpAndAFinishedWorkObjectIsNoContact) {
     EXPECT_NEAR(navi.contactTime, 3.0f * gsys->frameDt, 1e-5f);
 }
 
+// Past half a second of leaning on a pellet the first follower is handed the contact, with the
+// captain's hand-over flag up while it takes it; the time starts again.
+TEST_F(CaptainsTest, LeaningOnAPelletHandsItToTheFirstFollower) {
+    // A creature standing in for the follower (any creature's collision receiver would do).
+    struct Follower final : Navi {
+        explicit Follower(Navi& captain) : Navi(nullptr, 9), captain(captain) {}
+        void collisionCallback(CollEvent& event) override {
+            ++touches;
+            touched = event.other;
+            flagUp = captain.pushingForBudl;
+        }
+        Navi& captain;
+        int touches = 0;
+        Creature* touched = nullptr;
+        bool flagUp = false;
+    };
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    setMode(0);
+    Navi* pellet = ambrel::heapNew<Navi>(nullptr, 9);
+    pellet->objType = ObjectKind::Pellet;
+    CollEvent event(pellet, nullptr);
+    const auto lean = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            navi.contactCreature = nullptr;
+            navi.collisionCallback(event);
+        }
+    };
+    const int half = int(std::lround(0.5f / gsys->frameDt));  // ticks in half a second
+    lean(half + 10);  // past 0.5 s with nobody in the formation: nothing, and the time starts again
+    EXPECT_LT(navi.contactTime, 0.5f);
+    Follower* follower = ambrel::heapNew<Follower>(navi);
+    navi.plate->slots[0].owner.set(follower);
+    navi.contactTime = 0.0f;
+    lean(half - 1);
+    EXPECT_EQ(follower->touches, 0);
+    lean(2);
+    EXPECT_EQ(follower->touches, 1);
+    EXPECT_EQ(follower->touched, pellet);
+    EXPECT_TRUE(follower->flagUp);
+    EXPECT_FALSE(navi.pushingForBudl);
+    EXPECT_LT(navi.contactTime, 1.5f * gsys->frameDt);  // started again
+    navi.plate->slots[0].owner.reset();
+}
+
 TEST_F(CaptainsTest, TheDailyPlateReadsItsParameterFile) {
     ASSERT_TRUE(ambrel::platform::createDirectories(path("assets/dataDir/parms")));
     const auto bytes = t::BeWriter().parmFloat("p02", 20.0f).parmEnd().data();
