@@ -1227,6 +1227,14 @@ INSTANTIATE_TEST_SUITE_P(Scripts, PadScriptReplay, testing::ValuesIn(padScriptNa
 
 // Walking the square moves the captain: its component of the state hash changes on the ticks the
 // stick is pushed, and a second run logs the same hashes.
+// The captain component of the state-hash log's line for a tick (ticks count from 1).
+std::string captainsOfHashLine(const std::vector<std::string>& hashLines, int tick) {
+    std::istringstream fields(hashLines[static_cast<std::size_t>(tick - 1)]);
+    std::string skip, value;
+    fields >> skip >> skip >> value;
+    return value;
+}
+
 TEST_F(ProgramStartTest, TheWalkingSquareChangesTheCaptainsHashTheSameWayTwice) {
     constexpr int kTicks = 900;
     runAssetsTool("day");
@@ -1236,12 +1244,7 @@ TEST_F(ProgramStartTest, TheWalkingSquareChangesTheCaptainsHashTheSameWayTwice) 
     ASSERT_NE(script, nullptr);
     std::vector<std::string> hashLines;
     ASSERT_NO_FATAL_FAILURE(replayTwice(*script, kTicks, hashLines));
-    const auto captains = [&](int tick) {
-        std::istringstream fields(hashLines[static_cast<std::size_t>(tick - 1)]);
-        std::string skip, value;
-        fields >> skip >> skip >> value;
-        return value;
-    };
+    const auto captains = [&](int tick) { return captainsOfHashLine(hashLines, tick); };
     const std::vector<PadRecord> pads = padScriptTicks(*script);
     int pushed = 0, changed = 0;
     for (int tick = 2; tick <= kTicks; ++tick) {
@@ -1252,6 +1255,31 @@ TEST_F(ProgramStartTest, TheWalkingSquareChangesTheCaptainsHashTheSameWayTwice) 
     }
     ASSERT_GT(pushed, 300);
     EXPECT_GT(changed, pushed * 9 / 10) << changed << " of " << pushed;
+}
+
+// The recorded pointer moves the captain's cursor while the stick is still: the captain component
+// of the hash changes on the pointer's ticks, the same way in two runs.
+TEST_F(ProgramStartTest, TheRecordedPointerMovesTheCaptainsCursorTheSameWayTwice) {
+    constexpr int kTicks = 480;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const PadScript* script = padScriptNamed("cursor-aim");
+    ASSERT_NE(script, nullptr);
+    std::vector<std::string> hashLines;
+    ASSERT_NO_FATAL_FAILURE(replayTwice(*script, kTicks, hashLines));
+    const auto captains = [&](int tick) { return captainsOfHashLine(hashLines, tick); };
+    int tick = 0, aimed = 0, changed = 0;
+    for (const PadScriptRow& row : script->rows) {
+        for (int i = 0; i < row.ticks; ++i) {
+            ++tick;
+            if ((row.extButtons & 1) == 0 || tick < 2 || tick > kTicks) continue;
+            ++aimed;
+            if (captains(tick) != captains(tick - 1)) ++changed;
+        }
+    }
+    ASSERT_GT(aimed, 100);
+    EXPECT_GT(changed, aimed * 9 / 10) << changed << " of " << aimed;
 }
 
 // From the title into a new game by the pad alone: the story entry, the new card's file, the first
@@ -1345,7 +1373,7 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
 
 INSTANTIATE_TEST_SUITE_P(Party, PartyScript,
                          testing::Values("follow", "whistle", "dismiss", "throw", "pluck", "colour-wheel", "carry",
-                                         "attack", "punch", "onion", "hazards", "bridge", "rock"));
+                                         "attack", "punch", "onion", "hazards", "bridge", "rock", "cursor-aim"));
 
 // The `attack` script over the day: its Budlets beat the frog by the start, whose body becomes its
 // corpse pellet, and the enemies that die, with their kinds and ticks, and the state hashes are the

@@ -268,6 +268,28 @@ const std::vector<PadScript>& table() {
                      "day",
                      {"--coop-direct"},
                      joined({opening, {{20}, {150, 0, std::int8_t(-kFull), 0}, {30}}, press(B::kX, 10), {{900}}})});
+        // The cursor by the pointer: the recorded pointer deltas sweep it round its circle while the
+        // captain stands and a re-centre brings it back (also pointing the formation at it); the
+        // captain walks off with the party past the sluice, the camera turns, and it walks a square.
+        PadScriptRow aimRight{60};
+        aimRight.extButtons = 1;
+        aimRight.aimA = 6.0f;
+        PadScriptRow aimUp = aimRight;
+        aimUp.aimA = 0.0f;
+        aimUp.aimB = 6.0f;
+        PadScriptRow recentre{4};
+        recentre.extButtons = 8;
+        PadScriptRow turn{30};
+        turn.turnSteps = 2;
+        constexpr std::int8_t kBack = -kFull;
+        s.push_back({"cursor-aim",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20}, aimRight, aimUp, {10}, recentre, {20}},
+                             {{90, 0, kFull, kBack}, {20}, turn, {10}},
+                             {{40, 0, 0, kBack}, {40, 0, kFull, 0}, {40, 0, 0, kFull}, {40, 0, kBack, 0}},
+                             {{200}}})});
         return s;
     }();
     return scripts;
@@ -313,12 +335,19 @@ std::vector<std::uint8_t> padRecording(const PadScript& script) {
     std::vector<std::uint8_t> bytes(det::kRecordingHeaderSize + ticks.size() * det::frameSizeOf(kVersion));
     det::encodeHeader(kVersion, bytes.data());
     std::uint8_t* frame = bytes.data() + det::kRecordingHeaderSize;
-    for (const PadRecord& pad : ticks) {
-        det::TickRecord record;
-        for (det::TickPlayer& player : record) player.pad = kUnconnectedPad;
-        record[0].pad = pad;
-        det::encodeFrame(record, kVersion, frame);
-        frame += det::frameSizeOf(kVersion);
+    std::size_t tick = 0;
+    for (const PadScriptRow& row : script.rows) {
+        for (int i = 0; i < row.ticks; ++i, ++tick) {
+            det::TickRecord record;
+            for (det::TickPlayer& player : record) player.pad = kUnconnectedPad;
+            record[0].pad = ticks[tick];
+            record[0].extButtons = row.extButtons;
+            record[0].aimA = row.aimA;
+            record[0].aimB = row.aimB;
+            record[0].turnSteps = row.turnSteps;
+            det::encodeFrame(record, kVersion, frame);
+            frame += det::frameSizeOf(kVersion);
+        }
     }
     return bytes;
 }

@@ -33,6 +33,12 @@ struct PadScriptRow {
     std::int8_t cStickY = 0;
     std::uint8_t triggerL = 0;
     std::uint8_t triggerR = 0;
+    // The port's extended controls of the tick: its aim and control bits, the pointer's deltas and
+    // the camera's turn steps.
+    std::uint8_t extButtons = 0;
+    float aimA = 0.0f;
+    float aimB = 0.0f;
+    std::int16_t turnSteps = 0;
 };
 
 struct PadScript {

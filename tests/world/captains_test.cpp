@@ -18,6 +18,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/captains/odo_meter.h"
+#include "game/world/items/item_mgr.h"
 #include "platform/files.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
@@ -695,6 +696,51 @@ TEST_F(CaptainsTest, TheWalkOutWaitsTheStartTimeAndEndsAtATouch) {
     EXPECT_NE(log.take().find("collide cease !! : navi"), std::string::npos);
 }
 
+TEST_F(CaptainsTest, TheWalkOutLooksAtTheBlueOnionAndTheCutSceneWaitDimsTheOpenOnion) {
+    setMode(2);
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    std::optional<ItemMgr> items;
+    items.emplace();
+    itemMgr = &*items;
+    ItemCreature* red = items->birth(ItemMgr::kGoal);
+    red->colour = 1;
+    red->position = Vector3f{-100.0f, 0.0f, 0.0f};
+    ItemCreature* blue = items->birth(ItemMgr::kGoal);
+    blue->colour = 0;
+    blue->position = Vector3f{100.0f, 5.0f, 40.0f};
+
+    navi.transit(NaviStateId::kStarting);
+    ASSERT_NE(navi.lookAtTarget, nullptr);
+    EXPECT_EQ(navi.lookAtCountdown, 0);  // until released
+    EXPECT_FLOAT_EQ(navi.lookAtTarget->x, 100.0f);
+    EXPECT_FLOAT_EQ(navi.lookAtTarget->y, 205.0f);
+    EXPECT_FLOAT_EQ(navi.lookAtTarget->z, 40.0f);
+    for (int ticks = 0; navi.currentStateId() == NaviStateId::kStarting && ticks < 200; ++ticks) {
+        navi.stateMachine->exec(navi);
+    }
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
+    EXPECT_EQ(navi.lookAtTarget, nullptr);
+    EXPECT_EQ(navi.lookAtCountdown, 10);  // the head eases back
+
+    // The cut-scene wait turns the open Onion's beam off and, with no scene playing, walks again.
+    blue->spotActive = 1;
+    navi.currentOnion = blue;
+    t::StdoutCapture log;
+    navi.transit(NaviStateId::kDemoWait);
+    EXPECT_EQ(blue->spotActive, 0);
+    ASSERT_NE(navi.lookAtTarget, nullptr);
+    navi.stateMachine->exec(navi);
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
+    EXPECT_EQ(navi.lookAtTarget, nullptr);
+    const std::string lines = log.take();
+    EXPECT_NE(lines.find("RETURN TO WALK : MOVIE END"), std::string::npos);
+    EXPECT_NE(lines.find("*** DEMOWAIT CLEANUP"), std::string::npos);
+    navi.currentOnion = nullptr;
+    itemMgr = nullptr;
+}
+
 TEST_F(CaptainsTest, WaterUnderTheCaptainSplashesOnceAndStopsWhenLeft) {
     NaviMgr& mgr = manager(1);
     Navi& navi = *mgr.birthNavi();
@@ -725,6 +771,52 @@ TEST_F(CaptainsTest, TouchingAPelletAddsUpAndAFinishedWorkObjectIsNoContact) {
     }
     EXPECT_EQ(navi.contactCreature, pellet);
     EXPECT_NEAR(navi.contactTime, 3.0f * gsys->frameDt, 1e-5f);
+}
+
+// Past half a second of leaning on a pellet the first follower is handed the contact, with the
+// captain's hand-over flag up while it takes it; the time starts again.
+TEST_F(CaptainsTest, LeaningOnAPelletHandsItToTheFirstFollower) {
+    // A creature standing in for the follower (any creature's collision receiver would do).
+    struct Follower final : Navi {
+        explicit Follower(Navi& captain) : Navi(nullptr, 9), captain(captain) {}
+        void collisionCallback(CollEvent& event) override {
+            ++touches;
+            touched = event.other;
+            flagUp = captain.pushingForBudl;
+        }
+        Navi& captain;
+        int touches = 0;
+        Creature* touched = nullptr;
+        bool flagUp = false;
+    };
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    setMode(0);
+    Navi* pellet = ambrel::heapNew<Navi>(nullptr, 9);
+    pellet->objType = ObjectKind::Pellet;
+    CollEvent event(pellet, nullptr);
+    const auto lean = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            navi.contactCreature = nullptr;
+            navi.collisionCallback(event);
+        }
+    };
+    const int half = int(std::lround(0.5f / gsys->frameDt));  // ticks in half a second
+    lean(half + 10);  // past 0.5 s with nobody in the formation: nothing, and the time starts again
+    EXPECT_LT(navi.contactTime, 0.5f);
+    Follower* follower = ambrel::heapNew<Follower>(navi);
+    navi.plate->slots[0].owner.set(follower);
+    navi.contactTime = 0.0f;
+    lean(half - 1);
+    EXPECT_EQ(follower->touches, 0);
+    lean(2);
+    EXPECT_EQ(follower->touches, 1);
+    EXPECT_EQ(follower->touched, pellet);
+    EXPECT_TRUE(follower->flagUp);
+    EXPECT_FALSE(navi.pushingForBudl);
+    EXPECT_LT(navi.contactTime, 1.5f * gsys->frameDt);  // started again
+    navi.plate->slots[0].owner.reset();
 }
 
 TEST_F(CaptainsTest, TheDailyPlateReadsItsParameterFile) {

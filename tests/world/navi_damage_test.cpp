@@ -17,11 +17,14 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/system/system.h"
@@ -290,6 +293,24 @@ TEST_F(NaviDamageTest, AnAttackedCaptainDiesWhenItsDamageMotionEndsAndTheLastOne
     EXPECT_TRUE(messages_.has(5, 1));
 }
 
+// The sound and rumble code reads the current player: an interaction received by the second captain
+// runs as player 1, and the context before it comes back afterwards.
+TEST_F(NaviDamageTest, AnInteractionRunsInItsCaptainsPlayerContext) {
+    struct Probe final : Interaction {
+        Probe() : Interaction(Talk, nullptr) {}
+        bool receiveNavi(Creature& /*target*/) override {
+            seen = Navi::currentPlayer;
+            return true;
+        }
+        int seen = -2;
+    };
+    Navi& other = second();
+    Probe probe;
+    ASSERT_TRUE(other.acceptInteraction(probe));
+    EXPECT_EQ(probe.seen, 1);
+    EXPECT_EQ(Navi::currentPlayer, -1);
+}
+
 TEST_F(NaviDamageTest, ADeadCaptainDoesNotStandForTheOtherWhateverItsHealth) {
     Navi& other = second();
     EXPECT_FALSE(first_->isLastCaptainStanding());
@@ -373,6 +394,35 @@ TEST_F(NaviDamageTest, ABuriedCaptainEscapesByShakingOrAfterFiveSeconds) {
     navi.controller->stickX = 0;
     animKey(navi, BaniKeyEvent::kFinished);
     EXPECT_EQ(navi.currentStateId(), S::kWalk);
+}
+
+// The shaking throws out a clod of earth at each dig key; before the shaking starts no key does.
+TEST_F(NaviDamageTest, ShakingFreeThrowsOutAClodAtEachDigKey) {
+    struct Clod final : KEffect {
+        void emit(const Vector3f& at) override { places.push_back(at); }
+        std::vector<Vector3f> places;
+    };
+    t::StdoutCapture quiet;
+    Clod clod;
+    GameEffectTable table;
+    table.entries[3] = &clod;
+    GameCoreSection::effectTable = &table;
+    Navi& navi = *first_;
+    navi.position = Vector3f{10.0f, 0.0f, -5.0f};
+    InteractBury bury(nullptr, 0, 0.0f);
+    ASSERT_TRUE(navi.acceptInteraction(bury));
+    constexpr int kDigKey = 8;
+    animKey(navi, kDigKey);  // still buried: no clod
+    for (int push = 0; push < 2; ++push) {
+        navi.controller->stickX = push % 2 == 0 ? 74 : -74;
+        tick(navi);
+    }
+    animKey(navi, kDigKey);
+    animKey(navi, kDigKey);
+    GameCoreSection::effectTable = nullptr;
+    ASSERT_EQ(clod.places.size(), 2u);
+    EXPECT_FLOAT_EQ(clod.places[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(clod.places[0].z, -5.0f);
 }
 
 // Clinging creatures: the fifth quick shake throws them off; a slow one starts the count again.
@@ -541,6 +591,23 @@ TEST_F(NaviDamageTest, WalkTargetChevronsFadeInAndOutAlongTheLineAndNeedFortyUni
     ASSERT_EQ(Navi::walkChevrons(100.0f, 100, at, alpha, 8), 2);
     EXPECT_FLOAT_EQ(at[0], 25.0f);
     EXPECT_NEAR(alpha[0], 215.0f * 7.0f / 30.0f, 1e-3f);
+}
+
+// The chevrons go to the renderer with a texture coordinate for each corner: the real renderer
+// sends one with every vertex.
+TEST_F(NaviDamageTest, WalkTargetChevronsReachTheRendererWithTextureCoordinates) {
+    t::RecordingGraphics gfx;
+    Camera camera;
+    gfx.setCamera(&camera);
+    Navi& navi = *first_;
+    navi.position = Vector3f{};
+    navi.formationMarkTime =
+        std::int32_t(float(ambrel::det::currentTick()) * 1000.0f * ambrel::det::fixedStep(gsys->frameRateMode)) + 1;
+    navi.formationMarkX = 0.0f;
+    navi.formationMarkZ = 150.0f;
+    navi.drawWalkChevrons(gfx);
+    ASSERT_FALSE(gfx.polygons.empty());
+    for (const auto& polygon : gfx.polygons) EXPECT_EQ(polygon.texCoords.size(), 4u);
 }
 
 // The sunset walk heads for its goal, looks round once there and, with no Budlet in the game,

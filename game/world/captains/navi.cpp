@@ -9,6 +9,7 @@
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -26,6 +27,7 @@ constexpr int kFirstSluiceWall = 22;                    // the four sluice walls
 constexpr int kLastSluiceWall = 25;
 constexpr const char* kPlateParmsFile = "parms/cunit.bin";  // the formation plate's parameters
 constexpr float kContactHandOver = 0.5f;                    // seconds of touching before a follower takes over
+constexpr std::uint32_t kGatePartId = 0x67617465;           // 'gate', where a sluice is worked
 
 const char* yesNo(bool value) { return value ? "true" : "false"; }
 
@@ -202,6 +204,17 @@ void Navi::contactStep(Creature& other) {
     contactTime += gsys->frameDt;
     if (contactTime <= kContactHandOver) return;
     contactTime = 0.0f;
+    // The captain hands what it leans on to its first follower, which may take it as work: a
+    // sluice at its gate part, anything else whole.
+    Creature* first = plate != nullptr ? plate->get(0) : nullptr;
+    if (first == nullptr) return;
+    const int kind = other.objType;
+    const bool sluice = kind >= kFirstSluiceWall && kind <= kLastSluiceWall;
+    CollPart* gate = sluice && other.collInfo != nullptr ? other.collInfo->findPart(kGatePartId) : nullptr;
+    CollEvent handed(&other, gate);
+    pushingForBudl = true;
+    first->collisionCallback(handed);
+    pushingForBudl = false;
 }
 
 void Navi::dumpInfo() {

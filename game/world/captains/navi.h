@@ -216,6 +216,7 @@ public:
     bool damageReaction = false;
     Creature* contactCreature = nullptr;
     float contactTime = 0.0f;
+    bool pushingForBudl = false;  // set while a contact is handed to the first follower
     bool wallFlag = false;
     float wallTimer = 0.0f;
     void* wallPlane = nullptr;

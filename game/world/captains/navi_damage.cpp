@@ -107,6 +107,7 @@ void gameMessage(int code, int value) {
 }  // namespace navistate
 
 bool Navi::acceptInteraction(Interaction& interaction) {
+    const PlayerContext context(*this);
     return interaction.receiveAny(*this) && interaction.receiveNavi(*this);
 }
 
@@ -140,6 +141,7 @@ void Navi::updateLifeGauge() {
 }
 
 void Navi::reactToDamage() {
+    const PlayerContext context(*this);
     CollPart* centre = collInfo != nullptr ? collInfo->findPart(kCentreId) : nullptr;
     if (centre == nullptr) return;
     if (dead(*this)) {
@@ -166,6 +168,7 @@ void Navi::reactToDamage() {
 }
 
 void Navi::finishDamage() {
+    const PlayerContext context(*this);
     damageReaction = false;
     if (currentState != nullptr) currentState->restart(*this);
     if (dead(*this)) {

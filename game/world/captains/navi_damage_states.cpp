@@ -10,6 +10,7 @@
 #include "game/world/captains/navi_more_states.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/bcam_camera_manager.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/rumble_mgr.h"
@@ -193,6 +194,7 @@ class NaviBuryState final : public NaviState {
 public:
     static constexpr int kEffectA = 50;
     static constexpr int kEffectB = 51;
+    static constexpr int kClodEffect = 3;  // the game effect table's earth clod
 
     NaviBuryState() : NaviState(NaviStateId::kBury) {}
     void init(Navi& navi) override {
@@ -239,6 +241,10 @@ public:
     void procAnimMsg(Navi& navi, Msg& msg) override {
         const int key = keyOf(msg);
         if (key == 8) {
+            // A clod of earth thrown out by the shaking (the table's effects take no velocity).
+            if (phase == 2 && GameCoreSection::effectTable != nullptr) {
+                GameCoreSection::effectTable->start(kClodEffect, navi.position);
+            }
             if (phase == 3) {
                 effect(kEffectA, navi.position);
                 effect(kEffectB, navi.position);

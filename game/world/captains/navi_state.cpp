@@ -9,6 +9,7 @@
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
+#include "game/world/items/goal_item.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/console/controller.h"
@@ -35,6 +36,12 @@ int keyOf(const Msg& msg) {
 }
 
 void zeroTargetVelocity(Navi& navi) { navi.targetVelocity = Vector3f{}; }
+
+// Lets go of a state's look-at point: the head eases back to the front.
+void releaseLook(Navi& navi, const Vector3f& point) {
+    if (navi.lookAtTarget == &point) navi.lookAtTarget = nullptr;
+    navi.lookAtCountdown = 10;
+}
 
 // The home state: the player steers the captain.
 class NaviWalkState final : public NaviState {
@@ -95,6 +102,12 @@ public:
         walkTarget = guidePoint(navi);
         timer = kStartTime;
         phase = kWaiting;
+        // The captain looks up at the blue Onion until the walk-out ends.
+        if (ItemCreature* onion = itemMgr != nullptr ? itemMgr->findGoalItem(kBlue) : nullptr) {
+            lookAtPoint = onion->position + Vector3f{0.0f, kOnionLookHeight, 0.0f};
+            navi.lookAtTarget = &lookAtPoint;
+            navi.lookAtCountdown = 0;
+        }
         motionEnded = false;
         lastOdometerPosition = navi.position;
     }
@@ -135,6 +148,7 @@ public:
     }
     void cleanup(Navi& navi) override {
         message(kPauseMessage, 1);
+        releaseLook(navi, lookAtPoint);
         zeroVelocity(navi);
         zeroTargetVelocity(navi);
     }
@@ -143,8 +157,12 @@ public:
     static constexpr std::int16_t kWalking = 1;
     static constexpr std::int16_t kArrivedPhase = 2;
 
+    static constexpr int kBlue = 0;
+    static constexpr float kOnionLookHeight = 200.0f;  // above the Onion's foot
+
     float timer = 0.0f;
     Vector3f walkTarget;
+    Vector3f lookAtPoint;
     std::int16_t phase = kWaiting;
     bool motionEnded = false;
     Vector3f lastOdometerPosition;
@@ -172,18 +190,28 @@ private:
     }
 };
 
-// Holding still while a cut scene plays; walking again when none plays.
+// Holding still while a cut scene plays, looking at what the scene looks at; walking again when
+// none plays.
 class NaviDemoWaitState final : public NaviState {
 public:
     NaviDemoWaitState() : NaviState(NaviStateId::kDemoWait) {}
     void init(Navi& navi) override {
+        lookAtPoint = cinematicFocus();
+        navi.lookAtTarget = &lookAtPoint;
+        navi.lookAtCountdown = 0;
         navi.startMotion(Navi::kMotionWait);
         zeroVelocity(navi);
         zeroTargetVelocity(navi);
+        // The Onion whose window was open stops lighting the scene.
+        if (navi.currentOnion != nullptr && navi.currentOnion->objType == ItemMgr::kGoal) {
+            GoalItem::setSpotActive(*static_cast<ItemCreature*>(navi.currentOnion), false);
+        }
     }
     void exec(Navi& navi) override {
+        lookAtPoint = cinematicFocus();
         zeroVelocity(navi);
         zeroTargetVelocity(navi);
+        navi.extraVelocity = Vector3f{};
         if (cinematicPlaying()) return;
         kLog.print("RETURN TO WALK : MOVIE END \n");
         if (navi.damageReaction) navi.finishDamage();
@@ -191,11 +219,25 @@ public:
     }
     void cleanup(Navi& navi) override {
         kLog.print("*** DEMOWAIT CLEANUP\n");
-        // The head eases back to the front.
-        navi.lookAtTarget = nullptr;
-        navi.lookAtCountdown = 10;
+        releaseLook(navi, lookAtPoint);
+        putOnGround(navi);
     }
     bool invincible() override { return true; }
+
+    Vector3f lookAtPoint;
+
+private:
+    // A scene may have moved the captain off the ground or onto a platform: it stands on the higher
+    // of the two grounds only when above the map's own ground or below it.
+    static void putOnGround(Navi& navi) {
+        if (mapMgr == nullptr) return;
+        Vector3f& p = navi.position;
+        const float f = mapMgr->getMinY(p.x, p.z, false);
+        const float h = mapMgr->getMinY(p.x, p.z, true);
+        kLog.print("navi(%.1f %.1f %.1f) : map(%.1f %.1f %.1f)\n", p.x, p.y, p.z, p.x, f, p.z);
+        kLog.print("** %.1f ===> %.1f %.1f\n", p.y, f, h);
+        p.y = (h > p.y || p.y < f) ? h : f;
+    }
 };
 
 // The zero-velocity step of the dead and the day-end states.

@@ -18,3 +18,8 @@ std::uint32_t cinematicFlags() {
     }
     return 0;
 }
+
+Vector3f cinematicFocus() {
+    const MoviePlayer* player = gameflow().moviePlayer;
+    return player != nullptr ? player->lastCamera.lookAt : Vector3f{};
+}
