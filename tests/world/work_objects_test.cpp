@@ -12,6 +12,7 @@
 #include "game/world/items/interaction.h"
 #include "game/world/items/sluice_gate.h"
 #include "game/world/items/way_points.h"
+#include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
@@ -221,6 +222,44 @@ TEST_F(WorkObjectsTest, ARockMovesOnlyWithEnoughPushersAndOpensItsWayPointAtTheG
     again->doLoad(in);
     EXPECT_TRUE(again->isCompleted());
     EXPECT_FLOAT_EQ(again->position.z, 100.0f);
+}
+
+TEST_F(WorkObjectsTest, AStandingObjectCarriesNothingAndAMovingRockCarriesOnlyItsStep) {
+    const Vector3f rider{55.0f, 0.0f, 40.0f};
+    auto near = [](const Vector3f& a, const Vector3f& b) {
+        return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f;
+    };
+
+    DynCollShape deck(nullptr);
+    auto* b = static_cast<Bridge*>(workObjectMgr->birth(0, 0));
+    b->useStages(2);
+    b->position = Vector3f{50.0f, 0.0f, 62.0f};
+    b->buildShape = &deck;
+    b->startAI(0);
+    EXPECT_TRUE(near(deck.carry(rider), rider)) << "placing the bridge moves nothing touching it";
+    b->update();
+    EXPECT_TRUE(near(deck.carry(rider), rider));
+    b->buildShape = nullptr;
+
+    DynCollShape base(nullptr);
+    auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    rock->position = Vector3f{-90.0f, 0.0f, -10.0f};
+    rock->target = Vector3f{-90.0f, 0.0f, 90.0f};
+    rock->moveSetting = 10;
+    rock->moveSpeed = 30.0f;
+    rock->buildShape = &base;
+    rock->startAI(0);
+    EXPECT_TRUE(near(base.carry(rider), rider));
+    rock->pushers = 10;
+    const Vector3f before = rock->position;
+    rock->update();
+    const Vector3f step = rock->position - before;
+    ASSERT_GT(step.z, 0.0f);
+    EXPECT_TRUE(near(base.carry(rider), rider + step)) << "a moving rock takes what touches it along";
+    rock->pushers = 0;
+    rock->update();
+    EXPECT_TRUE(near(base.carry(rider), rider)) << "a rock at rest carries nothing";
+    rock->buildShape = nullptr;
 }
 
 TEST_F(WorkObjectsTest, RockSidesComeFromItsCorners) {
