@@ -1320,5 +1320,26 @@ INSTANTIATE_TEST_SUITE_P(Party, PartyScript,
                          testing::Values("follow", "whistle", "dismiss", "throw", "pluck", "colour-wheel", "carry",
                                          "attack", "punch", "onion", "hazards", "bridge", "rock"));
 
+// The bridge script: the party sent free at the bridge's unbuilt end builds it in the real
+// program, its first stage first, until it is whole.
+TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
+    const PadScript* script = padScriptNamed("bridge");
+    ASSERT_NE(script, nullptr);
+    runAssetsTool(script->profile);
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("bridge.rec"), recording.data(), recording.size()));
+    std::vector<std::string> args(script->args.begin(), script->args.end());
+    args.insert(args.end(), {"--netplay-deterministic", "--input-replay", "bridge.rec", "--netplay-exit-after-ticks",
+                             std::to_string(padScriptLength(*script))});
+    const auto result = run(args);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(
+        printsInOrder(result.output, {"[PC Port] bridge: stage 1 of 2 built\n",
+                                      "[PC Port] bridge: stage 2 of 2 built\n", "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
 }  // namespace
 }  // namespace ambrel::test

@@ -357,7 +357,9 @@ Bytes defaultGenerators() {
         sprouts,
         generatorAt("enemy", {90.0f, 0.0f, 30.0f}, genTeki(0), genOneType({0.0f, 180.0f, 0.0f})),
         generatorAt("boss", {-120.0f, 0.0f, -80.0f}, genBoss(0), genOneType()),
-        generatorAt("bridge", {-60.0f, 0.0f, 40.0f}, genWork("bridge test", "bridge 4"),
+        // East of the start, clear of the enemies and pellets round it, its unbuilt end toward the
+        // start; each stage takes 2 of work.
+        generatorAt("bridge", {450.0f, 0.0f, 20.0f}, genWork("bridge test", "bridge 4", std::nullopt, 2),
                     genOneType({0.0f, 90.0f, 0.0f})),
         generatorAt("debug switches", {0.0f, 0.0f, 0.0f}, genDebug(), genOneType()),
         generatorAt("second captain", {80.0f, 0.0f, 20.0f}, genNavi(), genOneType()),
