@@ -321,4 +321,33 @@ TEST_F(SkinningTest, JointPositionOfNoJointLeavesThePoint) {
     expectNear(p, {1, 12, 3});
 }
 
+// The joint matrices a tick computes without the renderer are those the drawing computes, at rest
+// and through an animation; an index outside the joints gives none.
+TEST_F(SkinningTest, JointMatricesWithoutTheRendererMatchTheDrawnOnes) {
+    Matrix4f world;
+    world.makeSRT(Vector3f{2.0f, 2.0f, 2.0f}, Vector3f{0.0f, 1.0f, 0.0f}, Vector3f{5.0f, -3.0f, 40.0f});
+    AnimData* arm = readAnim(armAnimation());
+    ASSERT_NE(arm, nullptr);
+    for (AnimData* anim : {static_cast<AnimData*>(nullptr), arm}) {
+        shape->defaultContext->data = anim;
+        for (const float frame : {0.0f, 15.0f, 30.0f}) {
+            SCOPED_TRACE(frame);
+            shape->defaultContext->frame = frame;
+            shape->updateAnim(gfx, world, &frame, nullptr);
+            for (int j = 0; j < shape->joints.count; ++j) {
+                Matrix4f m;
+                ASSERT_TRUE(shape->calcJointMatrix(world, j, m));
+                // Without an animation the drawing keeps the rest pose in the joints.
+                const Matrix4f& drawn = anim == nullptr ? shape->joints[j].restMatrix : shape->animMatrices[j];
+                for (int r = 0; r < 3; ++r) {
+                    for (int c = 0; c < 4; ++c) EXPECT_NEAR(m.m[r][c], drawn.m[r][c], 1e-4f);
+                }
+            }
+        }
+    }
+    Matrix4f none;
+    EXPECT_FALSE(shape->calcJointMatrix(world, -1, none));
+    EXPECT_FALSE(shape->calcJointMatrix(world, shape->joints.count, none));
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/test_system.h"
+#include "tests/sysBrisel/shape_fixtures.h"
 #include "tests/world/budlet_world_test.h"
 
 namespace {
@@ -385,6 +386,30 @@ TEST_F(BudletTest, MushroomBudletsKeepClearOfEachOther) {
     EXPECT_LT(a.targetVelocity.x, 0.0f) << "away from the other";
     EXPECT_NEAR(a.targetVelocity.length(), a.speedFor(0.3f), 1e-3f);
     a.searchBuffer.clear();
+}
+
+// A plucked Budl comes out at its top joint and a thrown bomb leaves from its head top: both follow
+// the Budl every tick with no frame drawn (a quick load's replay draws none).
+TEST_F(BudletTest, TheTopJointsFollowTheBudlWithNoFrameDrawn) {
+    t::ServedFiles files;
+    files.add("objects/joints.mod", t::sampleModel().build());
+    Shape* shape = gsys->loadShape("objects/joints.mod", true);
+    ASSERT_NE(shape, nullptr);
+    Shape* const saved = BudlMgr::modelSets[Budl::kRed].shape;
+    BudlMgr::modelSets[Budl::kRed].shape = shape;
+    Budl& budl = born();
+    for (const Vector3f at : {Vector3f{100.0f, 0.0f, 50.0f}, Vector3f{-30.0f, 5.0f, 200.0f}}) {
+        budl.position = at;
+        budl.update();
+        // The sample model's root sits at the origin, its second joint 10 above it.
+        EXPECT_NEAR(budl.topPos.x, budl.position.x, 1e-3f);
+        EXPECT_NEAR(budl.topPos.y, budl.position.y, 1e-3f);
+        EXPECT_NEAR(budl.topPos.z, budl.position.z, 1e-3f);
+        EXPECT_NEAR(budl.headTopPos.x, budl.position.x, 1e-3f);
+        EXPECT_NEAR(budl.headTopPos.y, budl.position.y + 14.0f * budl.scale.y, 1e-3f);
+        EXPECT_NEAR(budl.headTopPos.z, budl.position.z, 1e-3f);
+    }
+    BudlMgr::modelSets[Budl::kRed].shape = saved;
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ constexpr int kTopJoint = 0;
 constexpr int kHeadTopJoint = 1;
 constexpr int kLeafJoint = 6;
 constexpr int kNeckJoint = 2;  // the head joints: this one and the four below it
+constexpr int kHeadJoints = 5;
 constexpr int kSplashEntry = 17;
 constexpr int kDeathEffect = 38;
 constexpr int kSeBudlDead = 51;
@@ -334,7 +335,43 @@ void ViewBudl::updateWalkMotion() {
     }
     prevX = position.x;
     prevZ = position.z;
-    if (ambrel::det::isNotSecondPass()) advanceBodies();
+    if (ambrel::det::isNotSecondPass()) {
+        advanceBodies();
+        if (fullAI(aiContext)) updateJointPositions();
+    }
+}
+
+void ViewBudl::updatePressedScale() {
+    if (!inState(S::kPressed)) return;
+    const auto& p = parms().budlProps;
+    const float t = stateTimer / (p.p14.value - p.p15.value);
+    const float k = p.p38.value;
+    scale = t <= 1.0f ? Vector3f{(1.0f + t) * k, (0.01f + 0.99f * (1.0f - t)) * k, (1.0f + t) * k}
+                      : Vector3f{2.0f * k, 0.01f * k, 2.0f * k};
+    if (scale.y < 0.0f) kLog.error("sacle minus!\n");
+}
+
+void ViewBudl::updateJointPositions() {
+    // Plucks, throws and effects start from these joints: they follow the tick's pose, drawn or not
+    // (a replay that draws no world, or a frame drawn several times, sees the same).
+    if (colourModel == nullptr || colourModel->shape == nullptr) return;
+    Shape& shape = *colourModel->shape;
+    updatePressedScale();
+    Matrix4f world;
+    world.makeSRT(scale, Vector3f{rotation.x, faceDirection, rotation.z}, position);
+    // The shape is shared by the colour's Budlets: it plays this Budl's frames while evaluated.
+    lowerAnimator.updateContext();
+    upperAnimator.updateContext();
+    Matrix4f joint;
+    auto at = [&](int index, Vector3f& out, const Vector3f& offset) {
+        out = offset;
+        if (!shape.calcJointMatrix(world, index, joint)) return;
+        if (index >= kNeckJoint && index < kNeckJoint + kHeadJoints) turnHead(world, shape, joint);
+        out.transformPoint(joint);
+    };
+    at(kTopJoint, topPos, Vector3f{});
+    at(kHeadTopJoint, headTopPos, Vector3f{0.0f, 4.0f, 0.0f});
+    at(kLeafJoint, leafPos, Vector3f{flowerStage == 0 ? 6.0f : flowerStage == 1 ? 4.0f : 3.0f, 0.0f, 0.0f});
 }
 
 void ViewBudl::advanceBodies() {
@@ -400,14 +437,7 @@ void ViewBudl::refresh(Graphics& gfx) {
             flags |= kOffScreen;
         }
     }
-    if (inState(S::kPressed)) {
-        const auto& p = parms().budlProps;
-        const float t = stateTimer / (p.p14.value - p.p15.value);
-        const float k = p.p38.value;
-        scale = t <= 1.0f ? Vector3f{(1.0f + t) * k, (0.01f + 0.99f * (1.0f - t)) * k, (1.0f + t) * k}
-                          : Vector3f{2.0f * k, 0.01f * k, 2.0f * k};
-        if (scale.y < 0.0f) kLog.error("sacle minus!\n");
-    }
+    updatePressedScale();
     worldMatrix.makeSRT(scale, Vector3f{rotation.x, faceDirection, rotation.z}, position);
     draw(gfx);
 }
@@ -422,15 +452,6 @@ void ViewBudl::draw(Graphics& gfx) {
     gfx.useMatrix(viewMatrix, 0);
     shape.updateAnim(gfx, viewMatrix, this);
     turnHeadJoints(shape);
-    if (ambrel::det::isNotSecondPass() && fullAI(aiContext)) {
-        const int joints = shape.joints.count;
-        Vector3f point{};
-        if (joints > kTopJoint) shape.calcJointPosition(gfx, kTopJoint, topPos = point);
-        point = Vector3f{0.0f, 4.0f, 0.0f};
-        if (joints > kHeadTopJoint) shape.calcJointPosition(gfx, kHeadTopJoint, headTopPos = point);
-        point = Vector3f{flowerStage == 0 ? 6.0f : flowerStage == 1 ? 4.0f : 3.0f, 0.0f, 0.0f};
-        if (joints > kLeafJoint) shape.calcJointPosition(gfx, kLeafJoint, leafPos = point);
-    }
     // The body's colour: its tint, flashing white now and then while it takes damage.
     const bool flash = inDamage != 0 && float(ambrel::det::randUi()) / float(ambrel::det::randMax()) > 0.5f;
     const Colour drawn = flash ? Colour{255, 255, 255, 255} : tint;
@@ -489,22 +510,35 @@ int ViewBudl::fadeValue(const Colour& base, const Colour& drawn) {
     return fade;
 }
 
-void ViewBudl::turnHeadJoints(Shape& shape) {
-    constexpr int kHeadJoints = 5;
+bool ViewBudl::headTurn(const Matrix4f& axes, const Matrix4f& neck, Matrix4f& turn) const {
     constexpr float kStill = 0.0005f;
-    if (shape.animMatrices == nullptr || shape.joints.count < kNeckJoint + kHeadJoints) return;
-    if (std::fabs(neckYaw) < kStill && std::fabs(neckPitch) < kStill) return;
-    // In view space: the Budl's own up and side axes, about the neck joint's origin.
-    const Matrix4f& neck = shape.getAnimMatrix(kNeckJoint);
+    if (std::fabs(neckYaw) < kStill && std::fabs(neckPitch) < kStill) return false;
+    // The Budl's own up and side axes (columns of `axes`, in the neck's space), about the neck
+    // joint's origin.
     const Vector3f centre{neck.m[0][3], neck.m[1][3], neck.m[2][3]};
-    auto column = [this](int c) {
-        Vector3f v{viewMatrix.m[0][c], viewMatrix.m[1][c], viewMatrix.m[2][c]};
+    auto column = [&axes](int c) {
+        Vector3f v{axes.m[0][c], axes.m[1][c], axes.m[2][c]};
         const float length = v.length();
         return length > 0.0f ? v * (1.0f / length) : Vector3f{0.0f, 1.0f, 0.0f};
     };
-    Matrix4f turn = rotationAbout(column(1), neckYaw, centre);
+    turn = rotationAbout(column(1), neckYaw, centre);
     const Matrix4f nod = rotationAbout(column(0), -neckPitch, centre);
     turn.multiplyTo(nod, turn);
+    return true;
+}
+
+void ViewBudl::turnHead(const Matrix4f& world, Shape& shape, Matrix4f& joint) const {
+    Matrix4f neck;
+    Matrix4f turn;
+    if (!shape.calcJointMatrix(world, kNeckJoint, neck) || !headTurn(world, neck, turn)) return;
+    turn.multiplyTo(joint, joint);
+}
+
+void ViewBudl::turnHeadJoints(Shape& shape) {
+    if (shape.animMatrices == nullptr || shape.joints.count < kNeckJoint + kHeadJoints) return;
+    // In view space.
+    Matrix4f turn;
+    if (!headTurn(viewMatrix, shape.getAnimMatrix(kNeckJoint), turn)) return;
     for (int j = kNeckJoint; j < kNeckJoint + kHeadJoints; ++j) {
         Matrix4f& joint = shape.getAnimMatrix(j);
         turn.multiplyTo(joint, joint);

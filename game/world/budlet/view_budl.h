@@ -44,6 +44,13 @@ private:
     void leaveFootprint();
     // The head (the neck joint and the four below it) turned by the neck's yaw and pitch.
     void turnHeadJoints(Shape& shape);
+    // The head's turn by the neck angles, in the space of `axes`; false while the head is still.
+    bool headTurn(const Matrix4f& axes, const Matrix4f& neck, Matrix4f& turn) const;
+    // A head joint's world matrix turned as the drawn head is.
+    void turnHead(const Matrix4f& world, Shape& shape, Matrix4f& joint) const;
+    // topPos, headTopPos and leafPos from this tick's pose.
+    void updateJointPositions();
+    void updatePressedScale();
 
     // The renderer keeps pointers to the matrices it is given: they live with the Budl.
     Matrix4f viewMatrix{};

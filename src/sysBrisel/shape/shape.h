@@ -162,4 +162,8 @@ public:
     // The joint's origin (plus `point`) in the world; returns the joint's scale along x. Index -1:
     // returns 0 and leaves the point.
     float calcJointPosition(Graphics& gfx, int jointIndex, Vector3f& point);
+    // Joint `jointIndex`'s matrix in the space of `base`, from the contexts' current frames, without
+    // the renderer: the simulation reads joint positions every tick whether or not a frame is drawn.
+    // Leaves the shape's drawn matrices alone; false for an index outside the joints.
+    bool calcJointMatrix(const Matrix4f& base, int jointIndex, Matrix4f& out);
 };

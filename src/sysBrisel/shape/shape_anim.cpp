@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/render/graphics.h"
@@ -351,6 +352,30 @@ float Shape::calcJointPosition(Graphics& gfx, int jointIndex, Vector3f& point) {
     point.transformPoint(m);
     if (gfx.currentCamera != nullptr) point.transformPoint(gfx.currentCamera->inverseView);
     return std::sqrt(m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1] + m.m[0][2] * m.m[0][2]);
+}
+
+bool Shape::calcJointMatrix(const Matrix4f& base, int jointIndex, Matrix4f& out) {
+    if (jointIndex < 0 || jointIndex >= joints.count) return false;
+    // Parents come before their children: the joints up to this one hold its whole chain.
+    std::vector<Matrix4f> chain(std::size_t(jointIndex) + 1);
+    const bool animated = defaultContext != nullptr && defaultContext->data != nullptr;
+    for (int i = 0; i <= jointIndex; ++i) {
+        const int parent = joints[i].parentIndex;
+        const Matrix4f& above = parent >= 0 && parent < i ? chain[std::size_t(parent)] : base;
+        AnimContext* context = !animated ? nullptr : jointContexts != nullptr ? jointContexts[i] : defaultContext;
+        if (context != nullptr && context->data != nullptr && context->data->numFrames != 0 &&
+            hasJoint(*context->data, i)) {
+            AnimData& a = *context->data;
+            const int slot = a.jointSlots != nullptr ? a.jointSlots[i] : 0;
+            a.makeSRT(slot, above, chain[std::size_t(i)], a.joints[i], context->frame);
+        } else {
+            Matrix4f local;
+            local.makeSRT(joints[i].scale, joints[i].rotation, joints[i].translation);
+            product(above, local, chain[std::size_t(i)]);
+        }
+    }
+    out = chain[std::size_t(jointIndex)];
+    return true;
 }
 
 namespace {
