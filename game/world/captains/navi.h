@@ -188,6 +188,12 @@ public:
     Vector3f savedOffset;
     Creature* releasedTarget = nullptr;
     float chargeTimer = 0.0f;
+    // The lock-on and charge step of the frame update (lock_on.cpp): the keys of this tick from the
+    // deterministic stream or the live latches, then the step with the lock-on mode (0..2).
+    void lockOnAndCharge();
+    void lockOnStep(bool lockKey, bool chargeKey, int mode, bool extLog);
+    // Lets go of the target; the cursor stays on the aim point.
+    void releaseLock();
 
     // Steering.
     float formationDirection = 0.0f;
