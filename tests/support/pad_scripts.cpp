@@ -268,6 +268,18 @@ const std::vector<PadScript>& table() {
                      "day",
                      {"--coop-direct"},
                      joined({opening, {{20}, {150, 0, std::int8_t(-kFull), 0}, {30}}, press(B::kX, 10), {{900}}})});
+        // Lock-on and charge: with both settings on, the lock key fixes the cursor on the enemy in
+        // front of the start and the charge key sends the party at it; the script waits while they
+        // fight, lets go and locks again.
+        constexpr std::uint8_t kLockKey = 0x02, kChargeKey = 0x04;
+        const PadScriptRow lockKey{1, 0, 0, 0, 0, 0, 0, 0, kLockKey};
+        const PadScriptRow chargeKey{1, 0, 0, 0, 0, 0, 0, 0, kChargeKey};
+        s.push_back(
+            {"lock-on",
+             "day",
+             {"--coop-direct"},
+             joined({opening, {{20}, {15, 0, std::int8_t(-kFull), 0}, {10}, lockKey, {30}, chargeKey, {300}, lockKey, {30}, lockKey, {30}, chargeKey, {200}}}),
+             "lockOn = 1\ncharge = 1\n"});
         return s;
     }();
     return scripts;
@@ -310,13 +322,17 @@ std::vector<PadRecord> padScriptTicks(const PadScript& script) {
 std::vector<std::uint8_t> padRecording(const PadScript& script) {
     constexpr int kVersion = det::kNewestRecordingVersion;
     const std::vector<PadRecord> ticks = padScriptTicks(script);
+    std::vector<std::uint8_t> ext;
+    ext.reserve(ticks.size());
+    for (const PadScriptRow& row : script.rows) ext.insert(ext.end(), std::size_t(row.ticks), row.extButtons);
     std::vector<std::uint8_t> bytes(det::kRecordingHeaderSize + ticks.size() * det::frameSizeOf(kVersion));
     det::encodeHeader(kVersion, bytes.data());
     std::uint8_t* frame = bytes.data() + det::kRecordingHeaderSize;
-    for (const PadRecord& pad : ticks) {
+    for (std::size_t tick = 0; tick < ticks.size(); ++tick) {
         det::TickRecord record;
         for (det::TickPlayer& player : record) player.pad = kUnconnectedPad;
-        record[0].pad = pad;
+        record[0].pad = ticks[tick];
+        record[0].extButtons = ext[tick];
         det::encodeFrame(record, kVersion, frame);
         frame += det::frameSizeOf(kVersion);
     }

@@ -33,6 +33,7 @@ struct PadScriptRow {
     std::int8_t cStickY = 0;
     std::uint8_t triggerL = 0;
     std::uint8_t triggerR = 0;
+    std::uint8_t extButtons = 0;  // the extended keys of the tick (0x02 lock, 0x04 charge)
 };
 
 struct PadScript {
@@ -40,6 +41,7 @@ struct PadScript {
     const char* profile;            // the ambrel-test-assets profile it is made for
     std::vector<const char*> args;  // what the program needs besides the replay
     std::vector<PadScriptRow> rows;
+    const char* settings = nullptr;  // the settings file the run needs ("budlet_settings.conf"), or null
 };
 
 const std::vector<PadScript>& padScripts();

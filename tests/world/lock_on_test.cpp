@@ -14,8 +14,10 @@
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/core/game_core_hooks.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/world/budlet_world_test.h"
 
 namespace {
@@ -227,6 +229,20 @@ TEST_F(LockOnTest, ChargeDoesNothingAtAPelletOrWithTheSettingOff) {
     gCharge = 0;
     step(1, false, true);
     EXPECT_EQ(captain_->chargeTimer, 0.0f);
+}
+
+// A charge steers the formation to the target, which puts the walk-target chevrons on the ground:
+// every corner they hand the renderer has a texture coordinate.
+TEST_F(LockOnTest, TheWalkChevronsOfAChargeGiveEveryCornerATextureCoordinate) {
+    t::RecordingGraphics gfx;
+    Camera camera;
+    gfx.setCamera(&camera);
+    captain_->formationMarkTime = 1;  // fresh at the first tick's clock
+    captain_->formationMarkX = 100.0f;
+    captain_->formationMarkZ = 0.0f;
+    captain_->drawWalkChevrons(gfx);
+    ASSERT_FALSE(gfx.polygons.empty());
+    for (const auto& polygon : gfx.polygons) EXPECT_EQ(polygon.texCoords.size(), polygon.vertices.size());
 }
 
 }  // namespace

@@ -116,7 +116,9 @@ void Navi::drawWalkChevrons(Graphics& gfx) {
                 Vector3f quad[4] = {tip + arm * a0 - across, tip + arm * a1 - across, tip + arm * a1 + across,
                                     tip + arm * a0 + across};
                 for (Vector3f& v : quad) v.y = ground(v.x, v.z);
-                gfx.drawTexturedPolygon(quad, nullptr, nullptr, 4);
+                // Untextured, but the renderer reads a texture coordinate for every vertex.
+                const TexCoord plain[4] = {};
+                gfx.drawTexturedPolygon(quad, nullptr, plain, 4);
             }
         }
     }
