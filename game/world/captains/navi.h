@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/world/captains/odo_meter.h"
+#include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/navi_prop.h"
@@ -275,6 +276,12 @@ public:
     // along the line and their alphas, at most `most`; answers how many.
     static int walkChevrons(float distance, std::uint32_t clock, float* at, float* alpha, int most);
     void drawWalkChevrons(Graphics& gfx);
+    // The co-op tint (red in the lowest byte, alpha 255 in the highest) of the second player's captain
+    // when both players chose the same captain; white otherwise (navi_tint.cpp).
+    std::uint32_t coopTint() const;
+    // The antenna light's colour for this captain's character, or the co-op tint; false when the
+    // effects keep their own colours.
+    bool antennaColour(Colour& out) const;
     // One pass of the head's turn toward its look-at target.
     void turnHead(const Vector3f& target);
 
