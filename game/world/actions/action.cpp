@@ -9,6 +9,8 @@
 
 #include "game/world/actions/act_attack.h"
 #include "game/world/actions/act_crowd.h"
+#include "game/world/actions/act_decoy.h"
+#include "game/world/actions/act_guard.h"
 #include "game/world/actions/act_enter.h"
 #include "game/world/actions/act_free.h"
 #include "game/world/actions/act_move.h"
@@ -160,10 +162,10 @@ TopAction* TopAction::build(Budl& budl) {
         {idle("formation"), nullptr},
         {attack, nullptr},
         {shoot, nullptr},
-        {idle("guard"), nullptr},
+        {make<ActGuard>(b), nullptr},
         {pullout, nullptr},
         {pair(make<ActPickItem>(b)), nullptr},
-        {idle("decoy"), nullptr},
+        {make<ActDecoy>(b), nullptr},
         {crowd, nullptr},
         {free, nullptr},
         {make<ActRope>(b), nullptr},
