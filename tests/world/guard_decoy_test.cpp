@@ -7,9 +7,11 @@
 
 #include "game/world/actions/act_decoy.h"
 #include "game/world/actions/act_guard.h"
+#include "game/world/actions/act_shoot.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/core/game_core_hooks.h"
+#include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/world/budlet_world_test.h"
 
@@ -136,6 +138,56 @@ TEST_F(GuardTest, AGuardTakesAFreeHandAndCleanupLetsItGo) {
     EXPECT_EQ(b.left.get(), nullptr);
     EXPECT_EQ(b.right.get(), nullptr);
     EXPECT_FALSE(a.ready);
+}
+
+}  // namespace
+
+namespace {
+
+// Shooting at an enemy: the shooting motion's keys, then keeping between 100 and 220 away from it
+// for 1.8 seconds.
+class ShootTest : public t::BudletWorldTest {
+protected:
+    ShootTest() : BudletWorldTest(2, true) {}
+    void key(int type) {
+        Msg msg;
+        msg.type = Msg::kAnimKey;
+        msg.value = type;
+        shoot_.procAnimMsg(*budl_, msg);
+    }
+    void SetUp() override {
+        BudletWorldTest::SetUp();
+        budl_ = budls_->birthBudl();
+        ASSERT_NE(budl_, nullptr);
+        budl_->resetForBirth(captain_);
+        budl_->position = Vector3f{};
+    }
+    Budl* budl_ = nullptr;
+    ActShootCreature shoot_{nullptr};
+};
+
+TEST_F(ShootTest, TheKeysAimAndShootThenItKeepsItsDistanceUntilItEnds) {
+    shoot_.budl = budl_;
+    Enemy enemy(Vector3f{0.0f, 0.0f, 50.0f});
+    shoot_.init(&enemy);
+    EXPECT_EQ(shoot_.exec(), Action::kContinue);
+    EXPECT_EQ(shoot_.phase, ActShootCreature::kAiming);
+    key(BaniKeyEvent::kFirstCue);
+    shoot_.exec();
+    EXPECT_EQ(shoot_.phase, ActShootCreature::kAfterKey);
+    key(BaniKeyEvent::kFinished);
+    shoot_.exec();
+    EXPECT_LT(budl_->targetVelocity.z, 0.0f) << "too near: away from it";
+    enemy.position = Vector3f{0.0f, 0.0f, 150.0f};
+    shoot_.exec();
+    EXPECT_EQ(budl_->targetVelocity.length(), 0.0f);
+    enemy.position = Vector3f{0.0f, 0.0f, 300.0f};
+    shoot_.exec();
+    EXPECT_GT(budl_->targetVelocity.z, 0.0f) << "too far: towards it";
+    int ticks = 3;
+    while (shoot_.exec() == Action::kContinue && ticks < 1000) ++ticks;
+    EXPECT_NEAR(ticks, 55, 2) << "1.8 seconds at 30 ticks a second";
+    shoot_.cleanup();
 }
 
 }  // namespace

@@ -10,10 +10,11 @@
 #include "game/world/actions/act_attack.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/act_decoy.h"
-#include "game/world/actions/act_guard.h"
 #include "game/world/actions/act_enter.h"
 #include "game/world/actions/act_free.h"
+#include "game/world/actions/act_guard.h"
 #include "game/world/actions/act_move.h"
+#include "game/world/actions/act_shoot.h"
 #include "game/world/actions/act_transport.h"
 #include "game/world/actions/act_work.h"
 #include "game/world/actions/act_work_search.h"
@@ -137,7 +138,7 @@ TopAction* TopAction::build(Budl& budl) {
     ActFree* free = make<ActFree>(b);
     ActCrowd* crowd = make<ActCrowd>(b, make<ActBoreSelect>(b));
     auto* shoot = make<AndAction>(b, "shoot");
-    Action::Child shootSteps[2] = {{make<ActGoto>(b), make<ShootApproach>()}, {idle("shootCreature"), nullptr}};
+    Action::Child shootSteps[2] = {{make<ActGoto>(b), make<ShootApproach>()}, {make<ActShootCreature>(b), nullptr}};
     shoot->setChildren(2, shootSteps);
     auto* pullout = make<AndAction>(b, "pullout");
     Action::Child pulloutSteps[3] = {
