@@ -190,4 +190,22 @@ TEST_F(ShootTest, TheKeysAimAndShootThenItKeepsItsDistanceUntilItEnds) {
     shoot_.cleanup();
 }
 
+TEST_F(ShootTest, ACaptainsOrderAimsAtTheNearestEnemyWithinFiveHundredOrDoesNothing) {
+    Enemies enemies;
+    dayTekiMgr = &enemies;
+    Enemy far(Vector3f{0.0f, 0.0f, 500.0f});
+    Enemy near(Vector3f{0.0f, 0.0f, 300.0f});
+    enemies.list = {&far};
+    budl_->aiAction->start(TopAction::kShoot, captain_);
+    auto* shoot = static_cast<ActShoot*>(budl_->aiAction->currentChild());
+    EXPECT_TRUE(shoot->commanded);
+    EXPECT_EQ(shoot->target.get(), nullptr);
+    EXPECT_EQ(shoot->exec(), Action::kDone);
+    enemies.list = {&far, &near};
+    budl_->aiAction->start(TopAction::kShoot, captain_);
+    EXPECT_EQ(shoot->target.get(), &near);
+    budl_->aiAction->abandonCurrent();
+    dayTekiMgr = nullptr;
+}
+
 }  // namespace

@@ -22,11 +22,12 @@ Vector3f unit(const Vector3f& v) {
     return length > 0.0f ? v * (1.0f / length) : Vector3f{};
 }
 
-// The nearest visible, living enemy within the search range, or null.
-Creature* nearestEnemy(const Vector3f& at) {
+}  // namespace
+
+Creature* ai::nearestEnemy(const Vector3f& at, float range) {
     if (dayTekiMgr == nullptr) return nullptr;
     Creature* best = nullptr;
-    float bestDistance = ActDecoy::kSearchRange;
+    float bestDistance = range;
     for (int i = dayTekiMgr->getFirst(); !dayTekiMgr->isDone(i); i = dayTekiMgr->getNext(i)) {
         Creature* enemy = dayTekiMgr->getObject(i);
         if (enemy == nullptr || !enemy->isVisible() || !enemy->isAlive()) continue;
@@ -39,8 +40,6 @@ Creature* nearestEnemy(const Vector3f& at) {
     return best;
 }
 
-}  // namespace
-
 int ActDecoy::init(Creature* /*arg*/) {
     budl->startMotion(kRunMotion, kRunMotion, false, false);
     phase = kLuring;
@@ -49,7 +48,7 @@ int ActDecoy::init(Creature* /*arg*/) {
 }
 
 int ActDecoy::exec() {
-    Creature* enemy = nearestEnemy(budl->position);
+    Creature* enemy = ai::nearestEnemy(budl->position, kSearchRange);
     if (enemy == nullptr) {
         if (phase != kNoEnemy) {
             timer = kGiveUpSeconds;

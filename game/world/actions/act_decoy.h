@@ -6,6 +6,14 @@
 #include "game/world/actions/action.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 
+class Creature;
+struct Vector3f;
+
+namespace ai {
+// The nearest visible, living enemy horizontally nearer than `range` to `at`, or null.
+Creature* nearestEnemy(const Vector3f& at, float range);
+}  // namespace ai
+
 class ActDecoy : public Action, public BaniAnimKeyListener {
 public:
     enum Phase : std::int16_t { kLuring = 0, kClosingIn = 2, kNoEnemy = 3 };

@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "game/world/actions/act_decoy.h"
 #include "game/world/actions/act_move.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/captains/navi.h"
 #include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {
@@ -13,7 +16,43 @@ constexpr int kWalkMotion = 2;     // "WALK"
 constexpr int kAttackMotion = 23;  // "ATTACK"
 constexpr float kTurnShare = 0.4f;
 
+const ambrel::ModuleLog kLog{"aiShoot"};
+
 }  // namespace
+
+int ActShoot::init(Creature* a) {
+    if (a == nullptr) kLog.print("shoot : no argument\n");
+    Creature* aim = a;
+    if (a != nullptr && a->objType == ObjectKind::Navi) {
+        commander = static_cast<Navi*>(a);
+        commanded = true;
+        aim = ai::nearestEnemy(budl->position, kEnemyRange);
+        if (aim == nullptr) return 0;
+    } else {
+        commander = nullptr;
+        commanded = false;
+    }
+    target.set(aim);
+    return AndAction::init(aim);
+}
+
+int ActShoot::exec() {
+    if (target.get() == nullptr) return kDone;
+    const int status = AndAction::exec();
+    if (status == kContinue) return kContinue;
+    if (!commanded) return kDone;
+    if (ai::nearestEnemy(budl->position, kEnemyRange) == nullptr) {
+        kLog.print("all targets are removed !\n");
+        return kDone;
+    }
+    init(commander);
+    return kContinue;
+}
+
+void ActShoot::cleanup() {
+    kLog.print("ActShoot cleanup\n");
+    target.reset();
+}
 
 int ActShootCreature::init(Creature* t) {
     target.set(t);

@@ -6,6 +6,24 @@
 #include "game/world/actions/action.h"
 #include "src/sysBrisel/world/creature_ref.h"
 
+class Navi;
+
+// Fighting the nearest enemy from a distance: walk into range, then shoot. Sent by a captain it
+// moves on to the next nearest enemy until none is left within 500.
+class ActShoot : public AndAction {
+public:
+    static constexpr float kEnemyRange = 500.0f;
+
+    explicit ActShoot(Budl* budl) : AndAction(budl, "shoot") {}
+    int init(Creature* arg) override;
+    int exec() override;
+    void cleanup() override;
+
+    CreatureRef target;
+    Navi* commander = nullptr;
+    bool commanded = false;
+};
+
 class ActShootCreature : public Action {
 public:
     enum Phase : std::int32_t {

@@ -137,7 +137,7 @@ TopAction* TopAction::build(Budl& budl) {
     auto idle = [b](const char* n) -> Action* { return make<ActIdle>(b, n); };
     ActFree* free = make<ActFree>(b);
     ActCrowd* crowd = make<ActCrowd>(b, make<ActBoreSelect>(b));
-    auto* shoot = make<AndAction>(b, "shoot");
+    auto* shoot = make<ActShoot>(b);
     Action::Child shootSteps[2] = {{make<ActGoto>(b), make<ShootApproach>()}, {make<ActShootCreature>(b), nullptr}};
     shoot->setChildren(2, shootSteps);
     auto* pullout = make<AndAction>(b, "pullout");
