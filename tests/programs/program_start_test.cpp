@@ -235,6 +235,10 @@ protected:
                      std::string (*outputs)[2] = nullptr) {
         const std::vector<std::uint8_t> recording = padRecording(script);
         ASSERT_TRUE(platform::writeFile(path("script.rec"), recording.data(), recording.size()));
+        if (script.settings != nullptr) {
+            const std::string settings = script.settings;
+            ASSERT_TRUE(platform::writeFile(path("budlet_settings.conf"), settings.data(), settings.size()));
+        }
         std::string logs[2];
         for (int pass = 0; pass < 2; ++pass) {
             const std::string log = pass == 0 ? "a.log" : "b.log";
@@ -1373,7 +1377,8 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
 
 INSTANTIATE_TEST_SUITE_P(Party, PartyScript,
                          testing::Values("follow", "whistle", "dismiss", "throw", "pluck", "colour-wheel", "carry",
-                                         "attack", "punch", "onion", "hazards", "bridge", "rock", "cursor-aim"));
+                                         "attack", "punch", "onion", "hazards", "bridge", "rock", "cursor-aim",
+                                         "lock-on"));
 
 // The `attack` script over the day: its Budlets beat the frog by the start, whose body becomes its
 // corpse pellet, and the enemies that die, with their kinds and ticks, and the state hashes are the
@@ -1438,6 +1443,28 @@ TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
     EXPECT_TRUE(
         printsInOrder(result.output, {"[PC Port] bridge: stage 1 of 2 built\n",
                                       "[PC Port] bridge: stage 2 of 2 built\n", "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
+// The lock-on script: the lock key fixes the cursor on an enemy by the start and the charge key sends
+// the party at it.
+TEST_F(ProgramStartTest, TheLockOnScriptLocksOntoAnEnemyAndCharges) {
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("BUDLET_NETPLAY_DEBUG_EXT", "1");
+    const PadScript* script = padScriptNamed("lock-on");
+    ASSERT_NE(script, nullptr);
+    ASSERT_NE(script->settings, nullptr);
+    const std::string settings = script->settings;
+    ASSERT_TRUE(platform::writeFile(path("budlet_settings.conf"), settings.data(), settings.size()));
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("script.rec"), recording.data(), recording.size()));
+    const auto result = run({"--coop-direct", "--netplay-deterministic", "--input-replay", "script.rec",
+                             "--netplay-exit-after-ticks", std::to_string(padScriptLength(*script))});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(printsInOrder(result.output, {"navi=0 lock acquired: type 55 at", "navi=0 charge started at type 55\n",
+                                              " budlet\n", "navi=0 lock released\n"}))
         << result.output;
 }
 

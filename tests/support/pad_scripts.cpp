@@ -294,6 +294,30 @@ const std::vector<PadScript>& table() {
                              {{90, 0, kFull, kBack}, {20}, turn, {10}},
                              {{40, 0, 0, kBack}, {40, 0, kFull, 0}, {40, 0, 0, kFull}, {40, 0, kBack, 0}},
                              {{200}}})});
+        // Lock-on and charge: with both settings on, a short step back brings the cursor onto the
+        // enemy in front of the start, the lock key fixes it there and the charge key sends the party
+        // at it; the script waits while they fight, lets go, locks and charges again.
+        constexpr std::uint8_t kLockKey = 0x02, kChargeKey = 0x04;
+        const PadScriptRow lockKey{1, 0, 0, 0, 0, 0, 0, 0, kLockKey};
+        const PadScriptRow chargeKey{1, 0, 0, 0, 0, 0, 0, 0, kChargeKey};
+        s.push_back({"lock-on",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20},
+                              {15, 0, std::int8_t(-kFull), 0},
+                              {10},
+                              lockKey,
+                              {30},
+                              chargeKey,
+                              {300},
+                              lockKey,
+                              {30},
+                              lockKey,
+                              {30},
+                              chargeKey,
+                              {200}}}),
+                     "lockOn = 1\ncharge = 1\n"});
         return s;
     }();
     return scripts;

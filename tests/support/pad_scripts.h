@@ -35,7 +35,7 @@ struct PadScriptRow {
     std::uint8_t triggerR = 0;
     // The port's extended controls of the tick: its aim and control bits, the pointer's deltas and
     // the camera's turn steps.
-    std::uint8_t extButtons = 0;
+    std::uint8_t extButtons = 0;  // 0x01 pointer aim, 0x02 lock, 0x04 charge, 0x08 re-centre
     float aimA = 0.0f;
     float aimB = 0.0f;
     std::int16_t turnSteps = 0;
@@ -46,6 +46,7 @@ struct PadScript {
     const char* profile;            // the ambrel-test-assets profile it is made for
     std::vector<const char*> args;  // what the program needs besides the replay
     std::vector<PadScriptRow> rows;
+    const char* settings = nullptr;  // the settings file the run needs ("budlet_settings.conf"), or null
 };
 
 const std::vector<PadScript>& padScripts();

@@ -47,6 +47,10 @@ void wireCaptains() {
     navi.eternalNight = settings::eternalNight;
     navi.fireflies = settings::fireflies;
     navi.nightFlowers = palmNightFlowers;
+    navi.lockOnMode = settings::lockOn;
+    navi.chargeOn = settings::charge;
+    navi.takeLockKey = input::takeLockOn;
+    navi.takeChargeKey = input::takeSwarmEdge;
     setNaviHooks(navi);
     det::setCameraYawCapture(Navi::publishCameraYaws);
     GameCoreHooks core = gameCoreHooks();

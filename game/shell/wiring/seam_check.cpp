@@ -643,6 +643,10 @@ void listGameCoreSeams(SeamList& list) {
     list.entry("NaviHooks", "naviHealthPct", naviHooks().naviHealthPct, kShell);
     list.entry("NaviHooks", "eternalNight", naviHooks().eternalNight, kShell);
     list.entry("NaviHooks", "fireflies", naviHooks().fireflies, kShell);
+    list.entry("NaviHooks", "lockOnMode", naviHooks().lockOnMode, kShell);
+    list.entry("NaviHooks", "chargeOn", naviHooks().chargeOn, kShell);
+    list.entry("NaviHooks", "takeLockKey", naviHooks().takeLockKey, kShell);
+    list.entry("NaviHooks", "takeChargeKey", naviHooks().takeChargeKey, kShell);
     list.entry("NaviHooks", "nightFlowers", naviHooks().nightFlowers, kEnemies);
     list.entry("ActAttack", "tekiKindOf", ActAttack::tekiKindOf, kEnemies);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);

@@ -9,9 +9,12 @@
 
 #include "game/world/actions/act_attack.h"
 #include "game/world/actions/act_crowd.h"
+#include "game/world/actions/act_decoy.h"
 #include "game/world/actions/act_enter.h"
 #include "game/world/actions/act_free.h"
+#include "game/world/actions/act_guard.h"
 #include "game/world/actions/act_move.h"
+#include "game/world/actions/act_shoot.h"
 #include "game/world/actions/act_transport.h"
 #include "game/world/actions/act_work.h"
 #include "game/world/actions/act_work_search.h"
@@ -134,8 +137,8 @@ TopAction* TopAction::build(Budl& budl) {
     auto idle = [b](const char* n) -> Action* { return make<ActIdle>(b, n); };
     ActFree* free = make<ActFree>(b);
     ActCrowd* crowd = make<ActCrowd>(b, make<ActBoreSelect>(b));
-    auto* shoot = make<AndAction>(b, "shoot");
-    Action::Child shootSteps[2] = {{make<ActGoto>(b), make<ShootApproach>()}, {idle("shootCreature"), nullptr}};
+    auto* shoot = make<ActShoot>(b);
+    Action::Child shootSteps[2] = {{make<ActGoto>(b), make<ShootApproach>()}, {make<ActShootCreature>(b), nullptr}};
     shoot->setChildren(2, shootSteps);
     auto* pullout = make<AndAction>(b, "pullout");
     Action::Child pulloutSteps[3] = {
@@ -160,10 +163,10 @@ TopAction* TopAction::build(Budl& budl) {
         {idle("formation"), nullptr},
         {attack, nullptr},
         {shoot, nullptr},
-        {idle("guard"), nullptr},
+        {make<ActGuard>(b), nullptr},
         {pullout, nullptr},
         {pair(make<ActPickItem>(b)), nullptr},
-        {idle("decoy"), nullptr},
+        {make<ActDecoy>(b), nullptr},
         {crowd, nullptr},
         {free, nullptr},
         {make<ActRope>(b), nullptr},

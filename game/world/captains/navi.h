@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/world/captains/odo_meter.h"
+#include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/navi_prop.h"
@@ -188,6 +189,12 @@ public:
     Vector3f savedOffset;
     Creature* releasedTarget = nullptr;
     float chargeTimer = 0.0f;
+    // The lock-on and charge step of the frame update (lock_on.cpp): the keys of this tick from the
+    // deterministic stream or the live latches, then the step with the lock-on mode (0..2).
+    void lockOnAndCharge();
+    void lockOnStep(bool lockKey, bool chargeKey, int mode, bool extLog);
+    // Lets go of the target; the cursor stays on the aim point.
+    void releaseLock();
 
     // Steering.
     float formationDirection = 0.0f;
@@ -270,6 +277,12 @@ public:
     // along the line and their alphas, at most `most`; answers how many.
     static int walkChevrons(float distance, std::uint32_t clock, float* at, float* alpha, int most);
     void drawWalkChevrons(Graphics& gfx);
+    // The co-op tint (red in the lowest byte, alpha 255 in the highest) of the second player's captain
+    // when both players chose the same captain; white otherwise (navi_tint.cpp).
+    std::uint32_t coopTint() const;
+    // The antenna light's colour for this captain's character, or the co-op tint; false when the
+    // effects keep their own colours.
+    bool antennaColour(Colour& out) const;
     // One pass of the head's turn toward its look-at target.
     void turnHead(const Vector3f& target);
 

@@ -5,7 +5,9 @@
 
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/world/budlet/budl.h"
 #include "game/world/captains/navi.h"
+#include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_section.h"
@@ -168,6 +170,8 @@ void Navi::drawModel(Graphics& gfx) {
     NaviShapeObject* object = naviMgr != nullptr ? naviMgr->shapeObjects[playerIndex == 1 ? 1 : 0] : nullptr;
     if (object == nullptr || object->shape == nullptr || gfx.currentCamera == nullptr) return;
     if (hidden || cutSceneHides(kHideModelFlag)) return;
+    // No body in the player's own first-person view.
+    if (naviHooks().firstPersonLook != nullptr && naviHooks().firstPersonLook(playerIndex) != 0) return;
     Shape& shape = *object->shape;
     upperAnimator.updateContext();
     lowerAnimator.updateContext();
@@ -176,7 +180,16 @@ void Navi::drawModel(Graphics& gfx) {
     gfx.useMatrix(viewMatrix, 0);
     shape.updateAnim(gfx, viewMatrix, this);
     gfx.useIdentityMatrix();
+    // A second captain that looks like the first is drawn in the second-captain tint.
+    const std::uint32_t tint = coopTint();
+    const bool tinted = tint != 0xFFFFFFFFu && Budl::modelHooks.setVertexTint != nullptr;
+    if (tinted) {
+        const Colour colour{std::uint8_t(tint), std::uint8_t(tint >> 8), std::uint8_t(tint >> 16),
+                            std::uint8_t(tint >> 24)};
+        Budl::modelHooks.setVertexTint(&colour);
+    }
     shape.draw(gfx, *gfx.currentCamera);
+    if (tinted) Budl::modelHooks.setVertexTint(nullptr);
 }
 
 void Navi::drawOverlays(Graphics& gfx) {

@@ -34,6 +34,12 @@ struct NaviHooks {
     int (*eternalNight)() = nullptr;                                  // ambrel::settings::eternalNight
     int (*fireflies)() = nullptr;                                     // ambrel::settings::fireflies
     int (*nightFlowers)(night::Flower* out, int capacity) = nullptr;  // the enemies' palms
+    // Lock-on and charge: the mode (0 off, 1 toggle, 2 automatic) and charge (both off when empty),
+    // and the live latched key presses, cleared when taken (0 the first latch, 1 the second).
+    int (*lockOnMode)() = nullptr;               // ambrel::settings::lockOn
+    int (*chargeOn)() = nullptr;                 // ambrel::settings::charge
+    bool (*takeLockKey)(int latch) = nullptr;    // ambrel::input::takeLockOn
+    bool (*takeChargeKey)(int latch) = nullptr;  // ambrel::input::takeSwarmEdge
 };
 
 void setNaviHooks(const NaviHooks& hooks);

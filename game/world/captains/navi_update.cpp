@@ -62,6 +62,7 @@ void Navi::update() {
                         double(cursorOffset.z));
         }
     }
+    lockOnAndCharge();
 
     // Never below the map where there is no ground under the captain.
     if (groundTriangle == nullptr && mapMgr != nullptr) {
