@@ -219,8 +219,6 @@ TEST_F(BudlAITest, AGrowingFollowerLeavesItsOwnStageCountAndCountsNeverGoNegativ
     EXPECT_EQ(captain_->formationStages[2], 0) << "leaving the party takes its flower out of the count";
 }
 
-}  // namespace
-
 TEST_F(BudlAITest, BudletsTakeFormationPointsInPriorityOrderAndCloseUpWhenOneLeaves) {
     CreatureFormation formation(captain_);
     formation.centre = Vector3f{0.0f, 0.0f, 0.0f};
@@ -260,3 +258,5 @@ TEST_F(BudlAITest, BudletsTakeFormationPointsInPriorityOrderAndCloseUpWhenOneLea
     EXPECT_EQ(formation.points[0].owner.get(), budl[2]);
     EXPECT_EQ(formation.points[2].owner.get(), nullptr);
 }
+
+}  // namespace
