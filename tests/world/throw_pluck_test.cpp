@@ -10,6 +10,7 @@
 #include "game/world/captains/colour_wheel.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_command_states.h"
+#include "game/world/captains/navi_hooks.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
@@ -394,6 +395,40 @@ TEST_F(ThrowPluckTest, AShotBudlRejoinsAfterItsRangeAndAnEmittedOneBecomesASprou
     ASSERT_EQ(emitted.currentStateId(), BudlStateId::kBury);
     emitted.currentState->exec(emitted);
     EXPECT_NE(emitted.planted, 0);
+}
+
+// The whistle pops out the grown sprouts inside its circle and only those; with the whistle-pluck
+// setting the held whistle plucks the nearest one, and without it nothing.
+TEST_F(ThrowPluckTest, TheWhistlePopsOutTheGrownSproutsInsideItsCircle) {
+    captain_->cursorOffset = Vector3f{0.0f, 0.0f, 50.0f};
+    ItemCreature& near = sprout(Vector3f{0.0f, 0.0f, 60.0f});
+    ItemCreature& far = sprout(Vector3f{0.0f, 0.0f, 120.0f}, Budl::kBlue);
+    ItemCreature& young = sprout(Vector3f{5.0f, 0.0f, 50.0f});
+    young.aiState = 5;  // not grown yet
+    captain_->whistleAt(30.0f);
+    EXPECT_FALSE(inGround(near));
+    EXPECT_TRUE(inGround(far));
+    EXPECT_TRUE(inGround(young));
+    int popped = 0;
+    forEachBudl([&](Budl& b) {
+        if (!b.inState(BudlStateId::kAutoNuki)) return;
+        ++popped;
+        EXPECT_EQ(b.leader, captain_);
+        EXPECT_EQ(b.colour, Budl::kRed);
+    });
+    EXPECT_EQ(popped, 1);
+
+    const NaviHooks saved = naviHooks();
+    NaviHooks hooks = saved;
+    hooks.whistlePluck = nullptr;
+    setNaviHooks(hooks);
+    EXPECT_FALSE(captain_->whistlePluck(100.0f)) << "the setting is off";
+    hooks.whistlePluck = [] { return 1; };
+    setNaviHooks(hooks);
+    EXPECT_FALSE(captain_->whistlePluck(60.0f)) << "the far sprout lies outside";
+    EXPECT_TRUE(captain_->whistlePluck(80.0f));
+    EXPECT_FALSE(inGround(far));
+    setNaviHooks(saved);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ void wireCaptains() {
     navi.eternalNight = settings::eternalNight;
     navi.fireflies = settings::fireflies;
     navi.nightFlowers = palmNightFlowers;
+    navi.whistlePluck = settings::whistlePluck;
     setNaviHooks(navi);
     det::setCameraYawCapture(Navi::publishCameraYaws);
     GameCoreHooks core = gameCoreHooks();
