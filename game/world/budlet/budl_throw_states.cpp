@@ -13,6 +13,7 @@
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -34,6 +35,8 @@ constexpr int kMotionHang = 28;
 constexpr int kMotionWaveJump = 35;
 constexpr int kMotionRollUp = 38;  // "UMARU"
 constexpr float kBulletReach = 100.0f;
+constexpr int kBridgeMode = 16;
+constexpr int kPushStoneMode = 17;
 constexpr float kBulletRange = 300.0f;
 constexpr int kSeFlyReady = 324;
 constexpr int kSeFly = 322;
@@ -236,6 +239,21 @@ void BudlFlyingState::procCollideMsg(Budl& budl, Msg& msg) {
     if (other == nullptr) return;
     auto* part = static_cast<CollPart*>(msg.part);
     const int k = other->objType;
+    if (k == WorkObject::kObjectType) {
+        // Coming down on a bridge or a rock puts the Budl to work on it while it still flies.
+        if (budl.velocity.y >= 0.0f || Budl::rule(Budl::rules.dayEnding) || budl.heldObject != nullptr) return;
+        auto* object = static_cast<WorkObject*>(other);
+        if (object->isBridge()) {
+            kLog.print("FLYING COLLIDE BRIDGE bridge is %s!!!\n",
+                       object->isWorkable(budl.position) ? "workable" : "dame!");
+            startChild(budl, TopAction::kBridge, other, kBridgeMode);
+        } else if (object->isHinderRock()) {
+            startChild(budl, TopAction::kPush, other, kPushStoneMode);
+        } else {
+            kLog.print("unknown work object!\n");
+        }
+        return;
+    }
     if (k == kRockGen || k == kGrassGen) return;
     if (Budl::rule(Budl::rules.dayEnding) || budl.heldObject != nullptr) return;
     if ((k == kWaterItem && budl.flowerStage != kFlower) || k == kWeed || k == ObjectKind::Plant) return;
