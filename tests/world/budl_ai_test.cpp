@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/world/actions/act_crowd.h"
+#include "game/world/actions/act_formation.h"
 #include "game/world/actions/act_free.h"
 #include "game/world/actions/act_move.h"
 #include "game/world/actions/action.h"
@@ -216,6 +217,46 @@ TEST_F(BudlAITest, AGrowingFollowerLeavesItsOwnStageCountAndCountsNeverGoNegativ
     EXPECT_EQ(captain_->formationStages[2], 1);
     leaf.startFree(captain_);
     EXPECT_EQ(captain_->formationStages[2], 0) << "leaving the party takes its flower out of the count";
+}
+
+TEST_F(BudlAITest, BudletsTakeFormationPointsInPriorityOrderAndCloseUpWhenOneLeaves) {
+    CreatureFormation formation(captain_);
+    formation.centre = Vector3f{0.0f, 0.0f, 0.0f};
+    formation.radius = 40.0f;
+    formation.usable = 4;
+    for (int i = 0; i < 4; ++i) formation.points[i].offset = Vector3f{0.0f, 0.0f, -20.0f - 15.0f * float(i)};
+    ASSERT_EQ(CreatureFormation::of(captain_), &formation);
+    const int priorities[3] = {5, 1, 3};
+    Budl* budl[3];
+    for (int i = 0; i < 3; ++i) {
+        budl[i] = &born(Budl::kRed, Vector3f{10.0f * float(i), 0.0f, -150.0f});
+        budl[i]->pluckValue = priorities[i];
+        budl[i]->aiAction->start(TopAction::kFormation, captain_);
+    }
+    for (int frame = 0; frame < 300; ++frame) {
+        for (Budl* b : budl) tick(*b);
+    }
+    auto* first = static_cast<ActFormation*>(budl[0]->aiAction->currentChild());
+    auto* second = static_cast<ActFormation*>(budl[1]->aiAction->currentChild());
+    auto* third = static_cast<ActFormation*>(budl[2]->aiAction->currentChild());
+    ASSERT_EQ(budl[0]->topAction, TopAction::kFormation);
+    EXPECT_EQ(formation.numClients, 3);
+    EXPECT_EQ(second->point, 0);  // priority 1
+    EXPECT_EQ(third->point, 1);   // priority 3
+    EXPECT_EQ(first->point, 2);   // priority 5
+    for (int i = 0; i < 3; ++i) {
+        const auto* action = static_cast<ActFormation*>(budl[i]->aiAction->currentChild());
+        EXPECT_EQ(formation.points[action->point].owner.get(), budl[i]);
+        EXPECT_LT(ai::flatDistance(budl[i]->position, formation.pointPosition(action->point)), 6.5f) << i;
+        EXPECT_FALSE(action->pickUp);
+    }
+    // The front one leaves: the ones behind move up a point each.
+    budl[1]->startFree(captain_);
+    EXPECT_EQ(formation.numClients, 2);
+    EXPECT_EQ(third->point, 0);
+    EXPECT_EQ(first->point, 1);
+    EXPECT_EQ(formation.points[0].owner.get(), budl[2]);
+    EXPECT_EQ(formation.points[2].owner.get(), nullptr);
 }
 
 }  // namespace

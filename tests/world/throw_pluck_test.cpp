@@ -10,6 +10,7 @@
 #include "game/world/captains/colour_wheel.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_command_states.h"
+#include "game/world/captains/navi_hooks.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/system/system.h"
@@ -324,6 +325,110 @@ TEST_F(ThrowPluckTest, TheColourWheelStepsThroughTheColoursInTheParty) {
     ColourWheel::update(captain_, false);
     EXPECT_EQ(slot.colour, ColourWheel::kNone);
     EXPECT_EQ(slot.kind, 1);
+}
+
+// A leaf touching water drinks and grows its flower; a model without the drinking motion goes back
+// to its business at once instead of drinking for ever.
+TEST_F(ThrowPluckTest, ABudlTouchingWaterDrinksAndGrowsOrGoesOnWithoutTheDrinkingMotion) {
+    ItemCreature* water = items_->birth(1);
+    ASSERT_NE(water, nullptr);
+    Vector3f at{0.0f, 0.0f, 10.0f};
+    water->init(at);
+    Budl& leaf = born(Budl::kRed, Vector3f{0.0f, 0.0f, 20.0f});
+    Msg touch;
+    touch.type = Msg::kCollide;
+    touch.creature = water;
+    leaf.currentState->procMsg(leaf, touch);
+    ASSERT_EQ(leaf.currentStateId(), BudlStateId::kAbsorb);
+    EXPECT_EQ(leaf.mode, Budl::kFree);
+    leaf.currentState->exec(leaf);
+    EXPECT_EQ(leaf.currentStateId(), BudlStateId::kNormal) << "no drinking motion: no keys will ever come";
+
+    leaf.transit(BudlStateId::kAbsorb);
+    auto& absorb = static_cast<BudlAbsorbState&>(*leaf.currentState);
+    EXPECT_EQ(absorb.item, water);
+    key(leaf, 5);  // the first sip
+    EXPECT_EQ(absorb.phase, 1);
+    leaf.currentState->exec(leaf);
+    EXPECT_EQ(absorb.drank, 1);
+    ASSERT_EQ(leaf.currentStateId(), BudlStateId::kAbsorb);
+    key(leaf, BaniKeyEvent::kFinished);
+    ASSERT_EQ(leaf.currentStateId(), BudlStateId::kGrowup);
+    key(leaf, BaniKeyEvent::kFirstCue);
+    EXPECT_EQ(leaf.flowerStage, 2);
+    EXPECT_EQ(leaf.growCount, 1);
+
+    // Water gone before a sip: the drink ends without growth.
+    Budl& other = born(Budl::kBlue, Vector3f{5.0f, 0.0f, 20.0f});
+    other.absorbTarget = water;
+    other.transit(BudlStateId::kAbsorb);
+    key(other, BaniKeyEvent::kFinished);
+    EXPECT_EQ(other.currentStateId(), BudlStateId::kNormal);
+}
+
+// The states a thrown or shot Budl passes through: the shot Budl rolls at its run speed and rejoins
+// after 300 units; an Onion's Budl jumps, rolls up on landing and goes into the ground.
+TEST_F(ThrowPluckTest, AShotBudlRejoinsAfterItsRangeAndAnEmittedOneBecomesASprout) {
+    Budl& shot = born(Budl::kRed, Vector3f{0.0f, 0.0f, 20.0f});
+    shot.startFree(captain_);
+    shot.transit(BudlStateId::kBullet);
+    shot.velocity = Vector3f{0.0f, 0.0f, 50.0f};
+    int ticks = 0;
+    for (; ticks < 1000 && shot.inState(BudlStateId::kBullet); ++ticks) {
+        shot.currentState->exec(shot);
+        shot.position += shot.velocity * gsys->frameDt;
+    }
+    EXPECT_EQ(shot.currentStateId(), BudlStateId::kNormal);
+    EXPECT_EQ(shot.mode, Budl::kFormation);
+    const float run = shot.speedFor(1.0f);
+    EXPECT_NEAR(float(ticks), 300.0f / (run * gsys->frameDt), 2.0f) << "rolls at its run speed";
+
+    Budl& emitted = born(Budl::kBlue, Vector3f{30.0f, 0.0f, 20.0f});
+    emitted.transit(BudlStateId::kEmit);
+    EXPECT_NE(emitted.flags & Creature::kAISuspended, 0u);
+    key(emitted, BaniKeyEvent::kFinished);  // still in the air: jumps on
+    EXPECT_EQ(emitted.currentStateId(), BudlStateId::kEmit);
+    emitted.bounceCallback();
+    EXPECT_EQ(static_cast<BudlEmitState&>(*emitted.currentState).airborne, 0);
+    key(emitted, BaniKeyEvent::kFinished);
+    EXPECT_EQ(emitted.flags & Creature::kAISuspended, 0u);
+    ASSERT_EQ(emitted.currentStateId(), BudlStateId::kBury);
+    emitted.currentState->exec(emitted);
+    EXPECT_NE(emitted.planted, 0);
+}
+
+// The whistle pops out the grown sprouts inside its circle and only those; with the whistle-pluck
+// setting the held whistle plucks the nearest one, and without it nothing.
+TEST_F(ThrowPluckTest, TheWhistlePopsOutTheGrownSproutsInsideItsCircle) {
+    captain_->cursorOffset = Vector3f{0.0f, 0.0f, 50.0f};
+    ItemCreature& near = sprout(Vector3f{0.0f, 0.0f, 60.0f});
+    ItemCreature& far = sprout(Vector3f{0.0f, 0.0f, 120.0f}, Budl::kBlue);
+    ItemCreature& young = sprout(Vector3f{5.0f, 0.0f, 50.0f});
+    young.aiState = 5;  // not grown yet
+    captain_->whistleAt(30.0f);
+    EXPECT_FALSE(inGround(near));
+    EXPECT_TRUE(inGround(far));
+    EXPECT_TRUE(inGround(young));
+    int popped = 0;
+    forEachBudl([&](Budl& b) {
+        if (!b.inState(BudlStateId::kAutoNuki)) return;
+        ++popped;
+        EXPECT_EQ(b.leader, captain_);
+        EXPECT_EQ(b.colour, Budl::kRed);
+    });
+    EXPECT_EQ(popped, 1);
+
+    const NaviHooks saved = naviHooks();
+    NaviHooks hooks = saved;
+    hooks.whistlePluck = nullptr;
+    setNaviHooks(hooks);
+    EXPECT_FALSE(captain_->whistlePluck(100.0f)) << "the setting is off";
+    hooks.whistlePluck = [] { return 1; };
+    setNaviHooks(hooks);
+    EXPECT_FALSE(captain_->whistlePluck(60.0f)) << "the far sprout lies outside";
+    EXPECT_TRUE(captain_->whistlePluck(80.0f));
+    EXPECT_FALSE(inGround(far));
+    setNaviHooks(saved);
 }
 
 }  // namespace

@@ -322,4 +322,34 @@ TEST_F(WorkObjectActionsTest, ABreakerHammersUntilTheGateBreaksOrKeepsRefusing) 
 }
 
 }  // namespace
+// A thrown Budl coming down on a bridge or a rock takes up its work there and flies on; one still
+// rising passes over.
+TEST_F(WorkObjectActionsTest, AThrownBudlComingDownOnABridgeOrARockWorksOnIt) {
+    Bridge& b = bridge(2, 2.0f);
+    HinderRock& r = rock(10);
+    struct Case {
+        Creature* object;
+        float fall;
+        int child;
+        int mode;
+    };
+    const Case cases[] = {
+        {&b, -50.0f, TopAction::kBridge, 16}, {&r, -50.0f, TopAction::kPush, kPushMode}, {&r, 50.0f, -1, Budl::kFree}};
+    for (const Case& c : cases) {
+        Budl* budl = budls_->birthBudl();
+        budl->mode = Budl::kFree;
+        budl->transit(BudlStateId::kFlying);
+        budl->velocity = Vector3f{0.0f, c.fall, 30.0f};
+        Msg hit;
+        hit.type = Msg::kCollide;
+        hit.creature = c.object;
+        budl->currentState->procMsg(*budl, hit);
+        EXPECT_TRUE(budl->inState(BudlStateId::kFlying));
+        if (c.child >= 0) {
+            EXPECT_EQ(budl->aiAction->current, c.child) << c.fall;
+        }
+        EXPECT_EQ(budl->mode, c.mode) << c.fall;
+    }
+}
+
 }  // namespace ambrel::test

@@ -51,6 +51,7 @@ void wireCaptains() {
     navi.chargeOn = settings::charge;
     navi.takeLockKey = input::takeLockOn;
     navi.takeChargeKey = input::takeSwarmEdge;
+    navi.whistlePluck = settings::whistlePluck;
     setNaviHooks(navi);
     det::setCameraYawCapture(Navi::publishCameraYaws);
     GameCoreHooks core = gameCoreHooks();

@@ -11,6 +11,7 @@
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/act_decoy.h"
 #include "game/world/actions/act_enter.h"
+#include "game/world/actions/act_formation.h"
 #include "game/world/actions/act_free.h"
 #include "game/world/actions/act_guard.h"
 #include "game/world/actions/act_move.h"
@@ -21,6 +22,7 @@
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
+#include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -29,6 +31,8 @@ namespace {
 
 const ambrel::ModuleLog kLog{"aiAction"};
 const ambrel::ModuleLog kBudlLog{"budl"};
+constexpr int kWaterKind = 1;  // the water item
+constexpr float kWaterReach = 200.0f;
 // The statistics lines go to the game log without a module name.
 void statsLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void statsLine(const char* format, ...) {
@@ -160,7 +164,7 @@ TopAction* TopAction::build(Budl& budl) {
         {make<ActGoto>(b), nullptr},
         {pair(make<ActPickCreature>(b)), nullptr},
         {make<ActPutItem>(b), nullptr},
-        {idle("formation"), nullptr},
+        {make<ActFormation>(b), nullptr},
         {attack, nullptr},
         {shoot, nullptr},
         {make<ActGuard>(b), nullptr},
@@ -277,6 +281,25 @@ int showEmotion(Budl& budl, std::uint8_t emotion, const char* reason) {
 
 }  // namespace
 
+void TopAction::pickUpWaterOnTheWay() {
+    auto* formation = static_cast<ActFormation*>(currentChild());
+    if (formation == nullptr || !formation->pickUp || itemMgr == nullptr) return;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        Creature* item = itemMgr->getObject(i);
+        if (item == nullptr || item->objType != kWaterKind || !item->isVisible() || item->heldBy.get() != nullptr) {
+            continue;
+        }
+        if (ai::flatDistance(budl->position, item->position) >= kWaterReach) continue;
+        abandonCurrent();
+        current = kPickItem;
+        budl->topAction = kPickItem;
+        children[kPickItem].initialise(nullptr);
+        kBudlLog.print("pick mode start?\n");
+        budl->mode = BudlMode::kPickItem;
+        return;
+    }
+}
+
 int TopAction::exec() {
     if (suspended) return kContinue;
     if (current == -1) {
@@ -288,6 +311,7 @@ int TopAction::exec() {
         }
         return kContinue;
     }
+    if (current == kFormation && budl->flowerStage != 2) pickUpWaterOnTheWay();
     const int status = currentChild() != nullptr ? currentChild()->exec() : kDone;
     if (status != kFailed && status != kDone) return kContinue;
     if (current == -1) return kFailed;

@@ -143,4 +143,8 @@ public:
     static bool emotionStatsOn();
 
     bool suspended = false;
+
+private:
+    // A Budl that is not a flower, on its way into a formation, picks up water lying near it.
+    void pickUpWaterOnTheWay();
 };

@@ -188,8 +188,11 @@ class BudlAutoNukiState : public BudlState {
 public:
     BudlAutoNukiState() : BudlState(5, "AUTONUKI") {}
     void init(Budl& budl) override;
+    void exec(Budl& budl) override;
     void procAnimMsg(Budl& budl, Msg& msg) override;
     bool allowsLook() override { return false; }
+
+    std::uint8_t effectsPending = 0;  // the soil is thrown up on the next tick
 };
 
 // A Budl turning into a sprout: it lives one tick.
@@ -197,4 +200,62 @@ class BudlBuryState : public BudlState {
 public:
     BudlBuryState() : BudlState(2, "BURY") {}
     void exec(Budl& budl) override;
+};
+
+// Held in the pulled-up pose, waiting to be plucked.
+class BudlNukareWaitState : public BudlState {
+public:
+    BudlNukareWaitState() : BudlState(4, "NUKARE_WAIT") {}
+    void init(Budl& budl) override;
+    void exec(Budl& budl) override;
+    bool allowsLook() override { return false; }
+};
+
+// Shrinking back into a sprout.
+class BudlGrowState : public BudlState {
+public:
+    BudlGrowState() : BudlState(1, "GROW") {}
+    void init(Budl& budl) override;
+    void procAnimMsg(Budl& budl, Msg& msg) override;
+    bool allowsLook() override { return false; }
+};
+
+// Drinking from a water item; a Budl that drank grows its flower next.
+class BudlAbsorbState : public BudlState {
+public:
+    BudlAbsorbState() : BudlState(28, "ABSORB") {}
+    void init(Budl& budl) override;
+    void exec(Budl& budl) override;
+    void procAnimMsg(Budl& budl, Msg& msg) override;
+
+    std::int16_t phase = 0;  // 0 before drinking, 1 drinking, 2 the water is gone
+    std::uint8_t drank = 0;
+    Creature* item = nullptr;
+};
+
+// Jumping out of an Onion and rolling into the ground as a sprout.
+class BudlEmitState : public BudlState {
+public:
+    BudlEmitState() : BudlState(15, "EMIT") {}
+    void init(Budl& budl) override;
+    void exec(Budl& budl) override;
+    void cleanup(Budl& budl) override;
+    void procBounceMsg(Budl& budl, Msg& msg) override;
+    void procAnimMsg(Budl& budl, Msg& msg) override;
+
+    std::uint8_t airborne = 0;
+};
+
+// Shot ahead of the captain, rolling until it meets an enemy, a wall or has gone far enough.
+class BudlBulletState : public BudlState {
+public:
+    BudlBulletState() : BudlState(27, "BULLET") {}
+    void init(Budl& budl) override;
+    void exec(Budl& budl) override;
+    void procWallMsg(Budl& budl, Msg& msg) override;
+
+    float distance = 0.0f;
+
+private:
+    static void rejoin(Budl& budl);
 };

@@ -101,16 +101,6 @@ ItemCreature* plantSprout(Budl& budl) {
     return sprout;
 }
 
-// --- States with no behaviour of their own here.
-class PlainState : public BudlState {
-public:
-    PlainState(int id, const char* name, bool look = true) : BudlState(id, name), look(look) {}
-    bool allowsLook() override { return look; }
-
-private:
-    bool look;
-};
-
 // The suspension flag of FLYING, EMIT and SWALLOWED: set on entry, cleared on exit.
 class SuspendingState : public BudlState {
 public:
@@ -718,11 +708,11 @@ void BudlStateMachine::init(Budl& /*budl*/) {
     auto* flown = ambrel::heapNew<BudlFlickState>(S::kFlown, "FLOWN");
     flown->flown = true;
     registerState(flown);
-    registerState(ambrel::heapNew<SuspendingState>(S::kEmit, "EMIT"));
+    registerState(ambrel::heapNew<BudlEmitState>());
     registerState(ambrel::heapNew<FallState>());
     registerState(ambrel::heapNew<BudlCliffState>());
     registerState(ambrel::heapNew<LookAtState>());
-    registerState(ambrel::heapNew<PlainState>(S::kBullet, "BULLET"));
+    registerState(ambrel::heapNew<BudlBulletState>());
     registerState(ambrel::heapNew<BudlRunAboutState>(S::kBubble, "BUBBLE"));
     registerState(ambrel::heapNew<BudlRunAboutState>(S::kFired, "FIRED"));
     registerState(ambrel::heapNew<SwallowedState>());
@@ -730,17 +720,17 @@ void BudlStateMachine::init(Budl& /*budl*/) {
     registerState(ambrel::heapNew<BudlHangedState>(S::kWaterHanged, "WATER_HANGED", true));
     registerState(ambrel::heapNew<BudlGoHangState>());
     registerState(ambrel::heapNew<BudlFlyingState>());
-    registerState(ambrel::heapNew<PlainState>(S::kGrow, "GROW", false));
+    registerState(ambrel::heapNew<BudlGrowState>());
     registerState(ambrel::heapNew<BudlGrowupState>());
     registerState(ambrel::heapNew<BudlBuryState>());
     registerState(ambrel::heapNew<WaveState>());
     registerState(ambrel::heapNew<PushState>());
     registerState(ambrel::heapNew<PushBudlState>());
     registerState(ambrel::heapNew<BudlNukareState>());
-    registerState(ambrel::heapNew<PlainState>(S::kNukareWait, "NUKARE_WAIT", false));
+    registerState(ambrel::heapNew<BudlNukareWaitState>());
     registerState(ambrel::heapNew<BudlAutoNukiState>());
     registerState(ambrel::heapNew<BudlPressedState>());
-    registerState(ambrel::heapNew<PlainState>(S::kAbsorb, "ABSORB"));
+    registerState(ambrel::heapNew<BudlAbsorbState>());
     registerState(ambrel::heapNew<DyingState>());
     registerState(ambrel::heapNew<DeadState>());
     registerState(ambrel::heapNew<KinokoState>());

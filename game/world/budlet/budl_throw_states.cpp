@@ -11,11 +11,14 @@
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_state.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/object_mgr.h"
 
 namespace {
 
@@ -29,6 +32,12 @@ constexpr float kBounceSpeed = 140.0f;
 constexpr float kRejoinHeight = 30.0f;
 constexpr int kMotionRollJump = 34;
 constexpr int kMotionHang = 28;
+constexpr int kMotionWaveJump = 35;
+constexpr int kMotionRollUp = 38;  // "UMARU"
+constexpr float kBulletReach = 100.0f;
+constexpr int kBridgeMode = 16;
+constexpr int kPushStoneMode = 17;
+constexpr float kBulletRange = 300.0f;
 constexpr int kSeFlyReady = 324;
 constexpr int kSeFly = 322;
 constexpr int kSeThrowHit = 321;
@@ -230,6 +239,21 @@ void BudlFlyingState::procCollideMsg(Budl& budl, Msg& msg) {
     if (other == nullptr) return;
     auto* part = static_cast<CollPart*>(msg.part);
     const int k = other->objType;
+    if (k == WorkObject::kObjectType) {
+        // Coming down on a bridge or a rock puts the Budl to work on it while it still flies.
+        if (budl.velocity.y >= 0.0f || Budl::rule(Budl::rules.dayEnding) || budl.heldObject != nullptr) return;
+        auto* object = static_cast<WorkObject*>(other);
+        if (object->isBridge()) {
+            kLog.print("FLYING COLLIDE BRIDGE bridge is %s!!!\n",
+                       object->isWorkable(budl.position) ? "workable" : "dame!");
+            startChild(budl, TopAction::kBridge, other, kBridgeMode);
+        } else if (object->isHinderRock()) {
+            startChild(budl, TopAction::kPush, other, kPushStoneMode);
+        } else {
+            kLog.print("unknown work object!\n");
+        }
+        return;
+    }
     if (k == kRockGen || k == kGrassGen) return;
     if (Budl::rule(Budl::rules.dayEnding) || budl.heldObject != nullptr) return;
     if ((k == kWaterItem && budl.flowerStage != kFlower) || k == kWeed || k == ObjectKind::Plant) return;
@@ -281,4 +305,69 @@ void BudlFlyingState::procCollideMsg(Budl& budl, Msg& msg) {
         }
     }
     endFlight(budl);
+}
+
+void BudlEmitState::init(Budl& budl) {
+    budl.motionRate = 30.0f;
+    budl.startMotion(kMotionWaveJump, kMotionWaveJump, true, false);
+    budl.flags |= Creature::kAISuspended;
+    airborne = 1;
+}
+
+void BudlEmitState::exec(Budl& budl) {
+    if (airborne == 0) budl.velocity = budl.targetVelocity = Vector3f{};
+}
+
+void BudlEmitState::cleanup(Budl& budl) { budl.flags &= ~Creature::kAISuspended; }
+
+void BudlEmitState::procBounceMsg(Budl& budl, Msg& /*msg*/) {
+    if (airborne == 0) return;
+    airborne = 0;
+    budl.startMotion(kMotionRollUp, kMotionRollUp, true, false);
+}
+
+void BudlEmitState::procAnimMsg(Budl& budl, Msg& msg) {
+    if (msg.value != BaniKeyEvent::kFinished) return;
+    if (airborne != 0) {
+        budl.startMotion(kMotionWaveJump, kMotionWaveJump, true, false);
+    } else {
+        transit(budl, BudlStateId::kBury);
+    }
+}
+
+void BudlBulletState::rejoin(Budl& budl) {
+    if (Navi* navi = budl.leader != nullptr ? budl.leader : budl.owner) budl.startFormation(navi);
+}
+
+void BudlBulletState::init(Budl& budl) {
+    budl.startMotion(kMotionRollJump, kMotionRollJump, false, false);
+    distance = 0.0f;
+}
+
+void BudlBulletState::exec(Budl& budl) {
+    if (dayTekiMgr != nullptr) {
+        for (int i = dayTekiMgr->getFirst(); !dayTekiMgr->isDone(i); i = dayTekiMgr->getNext(i)) {
+            Creature* enemy = dayTekiMgr->getObject(i);
+            if (enemy == nullptr || !enemy->isAlive() || !enemy->isVisible() || (enemy->flags & Creature::kFlying) != 0)
+                continue;
+            if (enemy->position.distance(budl.position) >= kBulletReach) continue;
+            if (budl.aiAction != nullptr) budl.aiAction->start(TopAction::kAttack, enemy);
+            budl.mode = BudlMode::kAttack;
+            transit(budl, BudlStateId::kNormal);
+            return;
+        }
+    }
+    distance += budl.velocity.length() * gsys->frameDt;
+    if (distance > kBulletRange) {
+        rejoin(budl);
+        transit(budl, BudlStateId::kNormal);
+        return;
+    }
+    const float length = budl.velocity.length();
+    if (length > 0.0f) budl.velocity = budl.velocity * (budl.speedFor(1.0f) / length);
+}
+
+void BudlBulletState::procWallMsg(Budl& budl, Msg& /*msg*/) {
+    rejoin(budl);
+    transit(budl, BudlStateId::kNormal);
 }

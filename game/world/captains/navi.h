@@ -125,6 +125,11 @@ public:
     void updateMoveAndCursor();
     // One tick of the whistle around the cursor: the Budlets strictly inside `radius` are called.
     void whistleAt(float radius);
+    // With the whistle-pluck setting on, the nearest grown sprout within the radius of the cursor
+    // pops out and joins; true when one did.
+    bool whistlePluck(float radius);
+    // The whistle's centre: the cursor on the ground around the captain.
+    Vector3f whistleCursor() const;
     // The whistle's full radius: the maximum radius scaled by the whistle-radius setting.
     float fullWhistleRadius();
     // Sends the party free in groups by colour, each to its own spot clear of the others.

@@ -14,6 +14,7 @@ struct NaviHooks {
     int (*throwCancelB)() = nullptr;       // ambrel::settings::throwCancelB
     int (*throwWhileMoving)() = nullptr;   // ambrel::settings::throwWhileMoving
     int (*holdToPluck)() = nullptr;        // ambrel::settings::holdToPluck
+    int (*whistlePluck)() = nullptr;       // ambrel::settings::whistlePluck (off when empty)
     // The free camera: its setting, the player's first-person look, and the camera-turn input the
     // cursor pushes when it presses against its limit (clamped to -1..1 by the input layer).
     int (*freeCamera)() = nullptr;                  // ambrel::settings::freeCamera (off when empty)

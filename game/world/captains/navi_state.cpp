@@ -281,6 +281,7 @@ public:
         navi.whistle.elapsed = 0.0f;
         stage = 1;
         phase = 0;
+        pulse = 0.0f;
     }
     void exec(Navi& navi) override {
         const bool held = gatherHeld(navi);
@@ -309,6 +310,7 @@ public:
             }
             navi.whistleAt(radius);
         } else if (stage == 1) {
+            pluckPulse(navi, p.p53.value + (full - p.p53.value) * (navi.whistle.elapsed / p.p02.value));
             navi.whistle.elapsed += dt;
             navi.whistle.radius = p.p53.value + (full - p.p53.value) * (navi.whistle.elapsed / p.p02.value);
             if (navi.whistle.elapsed <= p.p02.value) return;
@@ -320,6 +322,7 @@ public:
             navi.whistle.elapsed = 0.0f;
             return;
         } else {
+            pluckPulse(navi, radius);
             navi.whistleAt(radius);
         }
         navi.whistle.elapsed += dt;
@@ -354,10 +357,19 @@ public:
         return c != nullptr && (c->buttons & ~c->previousButtons & Controller::kB) != 0;
     }
 
+    // While the key is held the circle plucks a sprout every few ticks, as long as it finds one.
+    void pluckPulse(Navi& navi, float current) {
+        pulse -= gsys->frameDt;
+        if (pulse > 0.0f) return;
+        pulse = navi.whistlePluck(current) ? kPluckPulse : 0.0f;
+    }
+
+    static constexpr float kPluckPulse = 0.08f;
     std::int16_t phase = 0;  // 0 before the whistle sounds, 1 sounding, 2 the motion has ended
     std::int32_t stage = 0;  // 0 none, 1 growing, 2 full
     float ratio = 0.0f;
     float radius = 0.0f;
+    float pulse = 0.0f;
 };
 // The dismiss gesture: on the whistle motion's key 5 the party is sent off.
 class NaviReleaseState final : public NaviState {

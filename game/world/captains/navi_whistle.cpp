@@ -7,8 +7,13 @@
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_hooks.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/cplate.h"
+#include "src/sysBrisel/world/object_mgr.h"
 
 namespace {
 
@@ -20,7 +25,49 @@ bool calledState(int id) {
            id != BudlStateId::kLookAt && id != BudlStateId::kAbsorb && id != BudlStateId::kPressed;
 }
 
+bool whistlePlucks() { return AIConstant::instance == nullptr || AIConstant::instance->parms.p13.value != 0; }
+
+bool inside(const Vector3f& at, const Vector3f& cursor, float radius) {
+    const float dx = at.x - cursor.x;
+    const float dz = at.z - cursor.z;
+    return dx * dx + dz * dz < radius * radius;
+}
+
+// A grown sprout of this captain's side pops out by itself and joins it.
+bool popOut(Navi& navi, ItemCreature& sprout) {
+    if (!sprout.isPluckable()) return false;
+    if (Budl::rule(Budl::rules.twoCaptains) && sprout.player >= 0 && sprout.player != navi.playerIndex) return false;
+    kLog.print("cursor nuki!\n");
+    Budl* budl = ItemCreature::sproutToBudl(sprout, false);
+    if (budl == nullptr) return false;
+    budl->leader = &navi;
+    budl->transit(BudlStateId::kAutoNuki);
+    return true;
+}
+
 }  // namespace
+
+Vector3f Navi::whistleCursor() const {
+    return Vector3f{position.x + cursorOffset.x, position.y, position.z + cursorOffset.z};
+}
+
+bool Navi::whistlePluck(float radius) {
+    if (naviHooks().whistlePluck == nullptr || naviHooks().whistlePluck() == 0 || itemMgr == nullptr) return false;
+    const Vector3f cursor = whistleCursor();
+    ItemCreature* nearest = nullptr;
+    float best = radius * radius;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        auto* item = static_cast<ItemCreature*>(itemMgr->getObject(i));
+        if (item == nullptr || item->objType != ItemMgr::kSprout || !item->isPluckable()) continue;
+        const float dx = item->position.x - cursor.x;
+        const float dz = item->position.z - cursor.z;
+        if (dx * dx + dz * dz < best) {
+            best = dx * dx + dz * dz;
+            nearest = item;
+        }
+    }
+    return nearest != nullptr && popOut(*this, *nearest);
+}
 
 float Navi::fullWhistleRadius() {
     const int pct = naviHooks().whistleRadiusPct != nullptr ? naviHooks().whistleRadiusPct() : kFullPct;
@@ -28,7 +75,7 @@ float Navi::fullWhistleRadius() {
 }
 
 void Navi::whistleAt(float radius) {
-    const Vector3f cursor{position.x + cursorOffset.x, position.y, position.z + cursorOffset.z};
+    const Vector3f cursor = whistleCursor();
     const bool instant = naviHooks().instantWhistle != nullptr && naviHooks().instantWhistle() != 0;
     forEachBudl([&](Budl& budl) {
         const int id = budl.currentStateId();
@@ -43,6 +90,12 @@ void Navi::whistleAt(float radius) {
         }
         const bool mine = budl.leader == this || budl.leader == nullptr || budl.mode != Budl::kFormation;
         const bool sameSide = !Budl::rule(Budl::rules.twoCaptains) || budl.player == -1 || budl.player == playerIndex;
+        if (id == BudlStateId::kBury && sameSide && !budl.isBuried() && whistlePlucks()) {
+            budl.leader = this;
+            budl.transit(BudlStateId::kAutoNuki);
+            kLog.print("cursor nuki!\n");
+            return;
+        }
         if (!mine || !sameSide || budl.isKinoko() || budl.isBuried()) return;
         if (budl.mode == Budl::kFormation && id != BudlStateId::kEmotion) return;
         if (budl.callable == 0 || id == BudlStateId::kNukare || !calledState(id)) return;
@@ -61,6 +114,24 @@ void Navi::whistleAt(float radius) {
             budl.transit(BudlStateId::kLookAt);
         }
     });
+    if (whistlePlucks() && itemMgr != nullptr) {
+        for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+            auto* item = static_cast<ItemCreature*>(itemMgr->getObject(i));
+            if (item != nullptr && item->objType == ItemMgr::kSprout && inside(item->position, cursor, radius)) {
+                popOut(*this, *item);
+            }
+        }
+    }
+    if (dayTekiMgr != nullptr) {
+        for (int i = dayTekiMgr->getFirst(); !dayTekiMgr->isDone(i); i = dayTekiMgr->getNext(i)) {
+            Creature* enemy = dayTekiMgr->getObject(i);
+            if (enemy == nullptr || !enemy->isAlive() || !enemy->isVisible() ||
+                !inside(enemy->position, cursor, radius))
+                continue;
+            InteractFlute flute(this);
+            enemy->acceptInteraction(flute);
+        }
+    }
 }
 
 void Navi::dismiss() {
