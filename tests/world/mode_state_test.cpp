@@ -339,6 +339,18 @@ TEST_F(ModeStates, PauseMenuLeaveChoicesInAMission) {
     zen::setScreenGameQueries({});
 }
 
+// The quitter's soft reset closes the course's sounds: the world stands from that frame on, even
+// when a menu kept the mode update (which writes the flags) from running in it.
+TEST_F(ModeStates, TheQuitterStopsTheWorldWhenItClosesTheCourse) {
+    section.modeFlags = kModeSimulate | kModeClock;
+    gsys->sectionChangeRequested = 0;
+    QuittingGameModeState quitting(&section);
+    quitting.afterFade();
+    EXPECT_EQ(section.modeFlags, 0);
+    EXPECT_EQ(gsys->sectionChangeRequested, 1);
+    gsys->sectionChangeRequested = 0;
+}
+
 TEST_F(ModeStates, ASpeedrunResetLeavesForTheFileSelect) {
     ambrel::speedrun::setActive(true);
     RunningModeState* state = running();

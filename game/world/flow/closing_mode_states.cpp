@@ -183,8 +183,10 @@ void QuittingGameModeState::afterFade() {
         playerState->clearPartRecords();
         playerState->tutorialMode = 0;
     }
-    // Step 4.
+    // Step 4. The world stands from here: a frame whose mode update did not run yet (a menu held it)
+    // must not play the closed course's sounds.
     if (seSystem != nullptr) seSystem->closeCourse();
+    if (section != nullptr) section->modeFlags = 0;
     // Step 5: the day's process-wide tables; the next main game makes them anew.
     kCoreLog.print(" clean up singleton pattern\n");
     forgetGenFactories();

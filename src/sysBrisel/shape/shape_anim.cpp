@@ -356,8 +356,10 @@ float Shape::calcJointPosition(Graphics& gfx, int jointIndex, Vector3f& point) {
 
 bool Shape::calcJointMatrix(const Matrix4f& base, int jointIndex, Matrix4f& out) {
     if (jointIndex < 0 || jointIndex >= joints.count) return false;
-    // Parents come before their children: the joints up to this one hold its whole chain.
-    std::vector<Matrix4f> chain(std::size_t(jointIndex) + 1);
+    // Parents come before their children: the joints up to this one hold its whole chain. Every
+    // creature asks for several joints each tick, so the chain's buffer is kept, not made anew.
+    thread_local std::vector<Matrix4f> chain;
+    if (chain.size() < std::size_t(jointIndex) + 1) chain.resize(std::size_t(jointIndex) + 1);
     const bool animated = defaultContext != nullptr && defaultContext->data != nullptr;
     for (int i = 0; i <= jointIndex; ++i) {
         const int parent = joints[i].parentIndex;
