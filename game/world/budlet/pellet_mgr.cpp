@@ -102,6 +102,13 @@ Pellet* PelletMgr::bornPellet(FourCharId id) {
 }
 
 Pellet* PelletMgr::newPellet(FourCharId id) {
+    // A corpse id here is a caller's mistake, but the id may come from a map or an enemy's
+    // parameters: the game refuses it and goes on.
+    if (id.at(0) == 't' && id.at(1) == 'k' && getConfig(id) != nullptr) {
+        const char text[5] = {id.at(0), id.at(1), id.at(2), id.at(3), '\0'};
+        kLog.print("** newPellet( %s, 0 ) ! teki : use becomepellet!\n", text);
+        return nullptr;
+    }
     Pellet* pellet = bornPellet(id);
     if (pellet == nullptr) return nullptr;
     const PelletConfig& config = *pellet->config;

@@ -1,4 +1,5 @@
 #include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
@@ -231,6 +232,7 @@ void PelletGoalState::exec(Pellet& pellet) {
             Suckable::receivePart(*pellet.goal, pellet, 1.0f);
         } else {
             Suckable::suckIn(*pellet.goal, pellet, 1.0f);
+            if (pellet.config != nullptr) ambrel::missionMarkDelivered(pellet.config->shapeId.value);
         }
     }
     pellet.active = 0;
