@@ -12,6 +12,8 @@
 #include "game/custom/map_def.h"
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_state.h"
+#include "game/port/coop_state.h"
+#include "game/port/versus_match.h"
 #include "game/screens/radar_info.h"
 #include "game/world/actions/act_transport.h"
 #include "game/world/actions/action.h"
@@ -30,6 +32,7 @@
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/recording_world_hooks.h"
 #include "tests/world/main_game_fixture.h"
@@ -589,6 +592,7 @@ TEST_F(PelletTest, AGoalDrawsThePelletInAfterItsDelayAndTakesItOnce) {
         bool registered;
         std::vector<int> goalSounds;
         bool mission;
+        bool twoCaptains = false;
     };
     // In a running mission a pellet taken in marks the first of the map's pellets of its id.
     MapDef& map = currentMapDef();
@@ -597,11 +601,23 @@ TEST_F(PelletTest, AGoalDrawsThePelletInAfterItsDelayAndTakesItOnce) {
         {"p001", onion, {0.0f, 0.0f, 0.0f}, false, {203}, false},
         {"uxx1", ship, {300.0f, 0.0f, 0.0f}, true, {203, 218}, false},
         {"p001", onion, {0.0f, 0.0f, 0.0f}, false, {203}, true},
+        // In two-captain play the part is the ship owner's points and mends the owner's rocket.
+        {"uxx1", ship, {300.0f, 0.0f, 0.0f}, false, {203, 218}, false, true},
     };
+    ship->player = 1;
+    {
+        StderrCapture quiet;
+        vs::resetMatch();
+        vs::damageRockets(0.0f, 50.0f);
+    }
+    bool delivered = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         hooks.calls.clear();
         setMissionActive(c.mission);
+        coop::setTwoPlayers(c.twoCaptains);
+        coop::setSecondCaptainPending(c.twoCaptains);
+        coop::commitMode();
         Pellet* pellet = born(c.id);
         ASSERT_NE(pellet, nullptr);
         pellet->position = c.from;
@@ -623,9 +639,14 @@ TEST_F(PelletTest, AGoalDrawsThePelletInAfterItsDelayAndTakesItOnce) {
         }
         EXPECT_EQ(sounds, c.goalSounds);
         EXPECT_TRUE(player.hasUfoPart(idOf("uxx1")) || !c.registered);
-        EXPECT_EQ(missionPelletDelivered(0), c.mission);
+        delivered = delivered || c.mission;
+        EXPECT_EQ(missionPelletDelivered(0), delivered);
         EXPECT_FALSE(missionPelletDelivered(1));
+        EXPECT_EQ(vs::rocketHp(1), c.twoCaptains ? 60.0f : 50.0f);
     }
+    coop::setTwoPlayers(false);
+    coop::setSecondCaptainPending(false);
+    coop::clearCommitted();
     EXPECT_EQ(player.partsCollected, 1);
     setMissionActive(false);
     map.pellets.clear();
