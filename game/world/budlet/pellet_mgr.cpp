@@ -26,6 +26,7 @@ constexpr FourCharId kShipParts[PelletMgr::kShipPartCount] = {
     FourCharId{"un10"}, FourCharId{"un11"}, FourCharId{"un12"}, FourCharId{"un13"}, FourCharId{"un14"}};
 
 const ambrel::ModuleLog kLog{"pelletMgr"};
+const ambrel::ModuleLog kPelletLog{"pel"};  // the lines of a pellet's birth
 
 }  // namespace
 
@@ -106,7 +107,7 @@ Pellet* PelletMgr::newPellet(FourCharId id) {
     // parameters: the game refuses it and goes on.
     if (id.at(0) == 't' && id.at(1) == 'k' && getConfig(id) != nullptr) {
         const char text[5] = {id.at(0), id.at(1), id.at(2), id.at(3), '\0'};
-        kLog.print("** newPellet( %s, 0 ) ! teki : use becomepellet!\n", text);
+        kPelletLog.print("** newPellet( %s, 0 ) ! teki : use becomepellet!\n", text);
         return nullptr;
     }
     Pellet* pellet = bornPellet(id);
