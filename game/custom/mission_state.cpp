@@ -20,6 +20,7 @@ struct MissionDay {
     std::set<int> gone;
     std::set<int> killed;
     std::set<int> constructionsDone;
+    std::set<int> delivered;  // map pellets
     std::string cacheImage;
     float bannerSeconds = 0.0f;
     int onionsFound = 0;
@@ -46,7 +47,11 @@ MapSpawnSpec MissionTriggerAction::spawn() const {
 }
 
 const MissionMapData* missionMap() { return missionActive() ? day().map : nullptr; }
-void setMissionMap(const MissionMapData* map) { day().map = map; }
+void setMissionMap(const MissionMapData* map) {
+    // Another mission's map starts its own deliveries.
+    if (day().map != map) day().delivered.clear();
+    day().map = map;
+}
 
 bool missionStoryPartCollected(int /*index*/) { return false; }
 bool missionPelletCollected(int /*index*/) { return false; }
@@ -60,6 +65,15 @@ std::string missionObjectState(int index) {
 void missionSetObjectState(int index, const std::string& text) { day().objectStates[index] = text; }
 void missionMarkObjectGone(int index) { day().gone.insert(index); }
 void missionMarkEnemyKilled(int index) { day().killed.insert(index); }
+void missionMarkDelivered(std::uint32_t pelletId) {
+    if (!missionActive()) return;
+    const MapDef& map = currentMapDef();
+    for (int i = 0; i < mapDefPelletCount(); ++i) {
+        if (map.pellets[static_cast<std::size_t>(i)].pelletId != pelletId) continue;
+        if (day().delivered.insert(i).second) return;
+    }
+}
+bool missionPelletDelivered(int index) { return day().delivered.count(index) != 0; }
 std::string missionCacheImage() { return day().cacheImage; }
 void missionSetCacheImage(const std::string& text) { day().cacheImage = text; }
 

@@ -65,6 +65,9 @@ std::string missionObjectState(int index);
 void missionSetObjectState(int index, const std::string& text);
 void missionMarkObjectGone(int index);
 void missionMarkEnemyKilled(int index);
+// While a mission runs: the first map pellet with the id not yet delivered is marked delivered.
+void missionMarkDelivered(std::uint32_t pelletId);
+bool missionPelletDelivered(int index);
 std::string missionCacheImage();
 void missionSetCacheImage(const std::string& text);
 

@@ -209,6 +209,12 @@ void damageRockets(float damage1, float damage2) {
     reportMatchOver("rocket");
 }
 
+void healRocket(int player) {
+    if (!validSide(player) || match.winner != kNoWinner) return;
+    const float most = matchRules.rocketHp;
+    match.rocket[player] = std::min(most, match.rocket[player] + most * 10.0f / 100.0f);
+}
+
 float rocketHp(int side) { return validSide(side) ? match.rocket[side] : 0.0f; }
 
 bool takeLargePieceDue() {

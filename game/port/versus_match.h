@@ -41,6 +41,9 @@ void setAlive(int side, std::int32_t count);
 std::uint32_t matchCount();
 void advanceClock(float dt);
 void damageRockets(float damage1, float damage2);
+// A ship part delivered to the player's rocket mends a tenth of the rules' strength, up to it;
+// nothing once the match is decided.
+void healRocket(int player);
 float rocketHp(int side);
 bool takeLargePieceDue();
 bool takePelletDue();

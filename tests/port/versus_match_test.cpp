@@ -130,6 +130,21 @@ TEST_F(VersusMatchTest, RocketsStopAtZeroAndBothDestroyedIsADraw) {
               "[VS] match over (rocket): winner draw, score 0 - 0, pieces 0 - 0, tick 0\n");
 }
 
+// A delivered part mends a tenth of the full strength, never above it, and nothing once decided.
+TEST_F(VersusMatchTest, APartMendsItsRocketUpToItsFullStrength) {
+    startMatch();
+    StderrCapture err;
+    vs::damageRockets(25, 5);
+    vs::healRocket(0);
+    vs::healRocket(1);
+    vs::healRocket(2);
+    EXPECT_EQ(vs::rocketHp(0), 85.0f);
+    EXPECT_EQ(vs::rocketHp(1), 100.0f);
+    vs::damageRockets(0, 1000);
+    vs::healRocket(0);
+    EXPECT_EQ(vs::rocketHp(0), 85.0f);
+}
+
 TEST_F(VersusMatchTest, RocketsDoNothingWhenTheRuleIsOff) {
     vs::rules().rocketWin = false;
     startMatch();

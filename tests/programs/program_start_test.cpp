@@ -1351,18 +1351,37 @@ TEST_P(BossStageProgramTest, TheBossOfTheStageIsBornAndActsTheSameWayTwice) {
 
 INSTANTIATE_TEST_SUITE_P(EveryGeneratorKind, BossStageProgramTest, ::testing::Range(0, kBossGeneratorKinds));
 
-// The party's scripts: two runs log the same hashes and the Budlets' component moves.
+// The party's scripts: two runs log the same hashes and the Budlets' component moves; a script
+// whose Budlets carry brings those pellets home (the test knob prints each one taken in).
 class PartyScript : public ProgramStartTest, public testing::WithParamInterface<const char*> {};
+
+struct BroughtHome {
+    const char* script;
+    std::vector<const char*> deliveries;
+};
+const BroughtHome kBroughtHome[] = {
+    {"carry",
+     {"pellet pb01 into the Onion of colour 0", "pellet p001 into the Onion of colour 0", "pellet ust1 into the ship"}},
+};
 
 TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
     constexpr int kTicks = 690;
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
+    env_.set("BUDLET_NETPLAY_TEST_DELIVERIES", "1");
     const PadScript* script = padScriptNamed(GetParam());
     ASSERT_NE(script, nullptr);
     std::vector<std::string> hashLines;
-    ASSERT_NO_FATAL_FAILURE(replayTwice(*script, kTicks, hashLines));
+    std::string outputs[2];
+    ASSERT_NO_FATAL_FAILURE(replayTwice(*script, kTicks, hashLines, &outputs));
+    for (const BroughtHome& home : kBroughtHome) {
+        if (std::string(home.script) != GetParam()) continue;
+        for (const char* delivery : home.deliveries)
+            EXPECT_NE(outputs[0].find("[netplay-test] " + std::string(delivery) + " at tick "), std::string::npos)
+                << delivery;
+    }
     std::string previous;
     int changed = 0;
     for (const std::string& line : hashLines) {

@@ -9,6 +9,12 @@
 #include <optional>
 #include <vector>
 
+#include "game/custom/map_def.h"
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
+#include "game/port/coop_state.h"
+#include "game/port/versus_match.h"
+#include "game/screens/radar_info.h"
 #include "game/world/actions/act_transport.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
@@ -26,6 +32,7 @@
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/recording_world_hooks.h"
 #include "tests/world/main_game_fixture.h"
@@ -584,14 +591,33 @@ TEST_F(PelletTest, AGoalDrawsThePelletInAfterItsDelayAndTakesItOnce) {
         Vector3f from;
         bool registered;
         std::vector<int> goalSounds;
+        bool mission;
+        bool twoCaptains = false;
     };
+    // In a running mission a pellet taken in marks the first of the map's pellets of its id.
+    MapDef& map = currentMapDef();
+    map.pellets = {{0.0f, 0.0f, idOf("p001").value}, {5.0f, 0.0f, idOf("p001").value}};
     const Case cases[] = {
-        {"p001", onion, {0.0f, 0.0f, 0.0f}, false, {203}},
-        {"uxx1", ship, {300.0f, 0.0f, 0.0f}, true, {203, 218}},
+        {"p001", onion, {0.0f, 0.0f, 0.0f}, false, {203}, false},
+        {"uxx1", ship, {300.0f, 0.0f, 0.0f}, true, {203, 218}, false},
+        {"p001", onion, {0.0f, 0.0f, 0.0f}, false, {203}, true},
+        // In two-captain play the part is the ship owner's points and mends the owner's rocket.
+        {"uxx1", ship, {300.0f, 0.0f, 0.0f}, false, {203, 218}, false, true},
     };
+    ship->player = 1;
+    {
+        StderrCapture quiet;
+        vs::resetMatch();
+        vs::damageRockets(0.0f, 50.0f);
+    }
+    bool delivered = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         hooks.calls.clear();
+        setMissionActive(c.mission);
+        coop::setTwoPlayers(c.twoCaptains);
+        coop::setSecondCaptainPending(c.twoCaptains);
+        coop::commitMode();
         Pellet* pellet = born(c.id);
         ASSERT_NE(pellet, nullptr);
         pellet->position = c.from;
@@ -612,9 +638,18 @@ TEST_F(PelletTest, AGoalDrawsThePelletInAfterItsDelayAndTakesItOnce) {
             if (call.what == "playSound" && call.subject == c.goal->seContext) sounds.push_back(call.value);
         }
         EXPECT_EQ(sounds, c.goalSounds);
-        EXPECT_EQ(player.hasUfoPart(idOf("uxx1")), c.registered);
-        EXPECT_EQ(player.partsCollected, c.registered ? 1 : 0);
+        EXPECT_TRUE(player.hasUfoPart(idOf("uxx1")) || !c.registered);
+        delivered = delivered || c.mission;
+        EXPECT_EQ(missionPelletDelivered(0), delivered);
+        EXPECT_FALSE(missionPelletDelivered(1));
+        EXPECT_EQ(vs::rocketHp(1), c.twoCaptains ? 60.0f : 50.0f);
     }
+    coop::setTwoPlayers(false);
+    coop::setSecondCaptainPending(false);
+    coop::clearCommitted();
+    EXPECT_EQ(player.partsCollected, 1);
+    setMissionActive(false);
+    map.pellets.clear();
     stageList().current = nullptr;
     playerState = nullptr;
     itemMgr = nullptr;
@@ -637,6 +672,35 @@ TEST_F(PelletTest, APelletPlaysItsSoundsOnItsOwnContext) {
     shipPart->trySoundOn = 1;
     shipPart->startPick();
     EXPECT_EQ(shipPart->trySoundOn, 0);
+}
+
+// An enemy's corpse becomes a pellet only through its view: its id asked of newPellet (from a map
+// or an enemy's parameters) is refused, and the game goes on.
+TEST_F(PelletTest, ACorpseIdIsRefusedByTheModelBirth) {
+    read({config("tkfr", 4), config("p001", 1)});
+    EXPECT_EQ(pellets->newPellet(idOf("tkfr")), nullptr);
+    EXPECT_NE(pellets->newViewPellet(idOf("tkfr")), nullptr);
+    EXPECT_NE(pellets->newPellet(idOf("p001")), nullptr);
+}
+
+// A ship part tells the day's radar where it lies, once however often it starts; other pellets
+// do not show.
+TEST_F(PelletTest, AShipPartIsOnTheRadarOnce) {
+    PelletConfigDesc part = config("ust1", 1);
+    part.kind = PelletConfig::kShipPart;
+    read({part, config("p001", 1)});
+    RadarInfo radar;
+    RadarInfo::current = &radar;
+    Pellet* shipPart = born("ust1");
+    Pellet* plain = born("p001");
+    ASSERT_TRUE(shipPart != nullptr && plain != nullptr);
+    shipPart->startAI(0);
+    EXPECT_TRUE(radar.isAttached(shipPart));
+    EXPECT_FALSE(radar.isAttached(plain));
+    int shown = 0;
+    for (CoreNode* n = radar.alive.child; n != nullptr; n = n->next) ++shown;
+    EXPECT_EQ(shown, 1);
+    RadarInfo::current = nullptr;
 }
 }  // namespace
 }  // namespace ambrel::test

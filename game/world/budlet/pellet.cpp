@@ -6,6 +6,7 @@
 
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/radar_info.h"
 #include "game/world/budlet/budl_route.h"
 #include "game/world/budlet/pellet_anim_info.h"
 #include "game/world/budlet/pellet_mgr.h"
@@ -154,6 +155,10 @@ void Pellet::startAI(int arg) {
     active = 1;
     if (config != nullptr && config->kind.value == PelletConfig::kShipPart && config->keySound.value >= 0) {
         playCreatureSound(this, kShipPartSound + config->keySound.value);
+    }
+    // The radar shows where the ship parts lie.
+    if (config != nullptr && config->kind.value == PelletConfig::kShipPart && RadarInfo::current != nullptr) {
+        RadarInfo::current->attach(this);
     }
     tugOwner = nullptr;
     goal = nullptr;

@@ -26,6 +26,7 @@ constexpr FourCharId kShipParts[PelletMgr::kShipPartCount] = {
     FourCharId{"un10"}, FourCharId{"un11"}, FourCharId{"un12"}, FourCharId{"un13"}, FourCharId{"un14"}};
 
 const ambrel::ModuleLog kLog{"pelletMgr"};
+const ambrel::ModuleLog kPelletLog{"pel"};  // the lines of a pellet's birth
 
 }  // namespace
 
@@ -102,6 +103,13 @@ Pellet* PelletMgr::bornPellet(FourCharId id) {
 }
 
 Pellet* PelletMgr::newPellet(FourCharId id) {
+    // A corpse id here is a caller's mistake, but the id may come from a map or an enemy's
+    // parameters: the game refuses it and goes on.
+    if (id.at(0) == 't' && id.at(1) == 'k' && getConfig(id) != nullptr) {
+        const char text[5] = {id.at(0), id.at(1), id.at(2), id.at(3), '\0'};
+        kPelletLog.print("** newPellet( %s, 0 ) ! teki : use becomepellet!\n", text);
+        return nullptr;
+    }
     Pellet* pellet = bornPellet(id);
     if (pellet == nullptr) return nullptr;
     const PelletConfig& config = *pellet->config;

@@ -38,7 +38,8 @@ public:
     // Position 0..29 of the id in the ship-part table, -1 when absent.
     static int getUfoPartIndex(FourCharId id);
     // A new pellet of the configuration with the id, or null for an unknown id, a configuration
-    // without usable carrier slots or a full pool. It takes its kind's model when it is loaded.
+    // without usable carrier slots or a full pool. It takes its kind's model when it is loaded. An
+    // enemy's corpse id ("tk..") is refused: corpses are made by becomePellet.
     Pellet* newPellet(FourCharId id);
     // A pellet of the configuration without a model of its own: a creature's view draws it.
     Pellet* newViewPellet(FourCharId id);

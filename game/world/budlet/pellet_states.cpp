@@ -1,5 +1,10 @@
+#include <cstdio>
+
 #include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
+#include "game/port/env_switch.h"
+#include "game/port/run_mode.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/budlet/pellet_state.h"
@@ -8,6 +13,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/items/suckable.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -29,6 +35,24 @@ public:
 };
 
 void setScale(Pellet& pellet, float s) { pellet.scale = Vector3f{s, s, s}; }
+
+// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1 and BUDLET_NETPLAY_TEST_DELIVERIES=1 each pellet taken
+// in prints its id, its goal and the tick, so that a scripted run can be checked for what its
+// Budlets brought home (the module log is silent in the program).
+void reportDelivery(const Pellet& pellet, const Creature& goal) {
+    static const bool on = ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") &&
+                           ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_DELIVERIES");
+    if (!on || pellet.config == nullptr) return;
+    const FourCharId id = pellet.config->id;
+    const char text[5] = {id.at(0), id.at(1), id.at(2), id.at(3), '\0'};
+    if (Suckable::isShip(goal)) {
+        std::printf("[netplay-test] pellet %s into the ship at tick %u\n", text, ambrel::det::currentTick());
+    } else {
+        std::printf("[netplay-test] pellet %s into the Onion of colour %d at tick %u\n", text,
+                    static_cast<const ItemCreature&>(goal).colour, ambrel::det::currentTick());
+    }
+    std::fflush(stdout);
+}
 
 float modelScale(const Pellet& pellet) { return pellet.config != nullptr ? pellet.config->scale.value : 1.0f; }
 
@@ -226,11 +250,13 @@ void PelletGoalState::exec(Pellet& pellet) {
     speed += kAcceleration * dt;
     if (t < 1.0f) return;
     if (pellet.goal != nullptr) {
+        reportDelivery(pellet, *pellet.goal);
         const bool part = pellet.config != nullptr && pellet.config->kind.value == PelletConfig::kShipPart;
         if (part) {
             Suckable::receivePart(*pellet.goal, pellet, 1.0f);
         } else {
             Suckable::suckIn(*pellet.goal, pellet, 1.0f);
+            if (pellet.config != nullptr) ambrel::missionMarkDelivered(pellet.config->shapeId.value);
         }
     }
     pellet.active = 0;

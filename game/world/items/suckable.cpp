@@ -1,5 +1,7 @@
 #include "game/world/items/suckable.h"
 
+#include "game/port/coop_state.h"
+#include "game/port/versus_match.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/goal_item.h"
@@ -55,5 +57,10 @@ void Suckable::suckIn(Creature& goal, Pellet& pellet, float /*weight*/) {
 }
 
 void Suckable::receivePart(Creature& goal, Pellet& pellet, float /*weight*/) {
-    if (isShip(goal)) UfoItem::suckDone(static_cast<ItemCreature&>(goal), pellet);
+    if (!isShip(goal)) return;
+    auto& ship = static_cast<ItemCreature&>(goal);
+    UfoItem::suckDone(ship, pellet);
+    // In two-captain play the part's points went to the ship's owner; the part also mends the
+    // owner's rocket.
+    if (ambrel::coop::isTwoCaptainMode()) ambrel::vs::healRocket(ship.player);
 }
