@@ -35,7 +35,6 @@ const FourCharId kShipParts[AIPerf::kShipPartCount] = {
 
 constexpr float kSearchStart = 1000.0f;  // the sluice cheat looks no farther
 constexpr float kBreakStrength = 12800.0f;
-constexpr float kStageBuilt = 1000.0f;
 constexpr int kFlowerStage = 2;
 constexpr int kFirstSluice = 22;  // the four sluice kinds of the item manager
 constexpr int kLastSluice = 25;
@@ -223,10 +222,7 @@ void AIPerf::breakSluice() {
         InteractBomb bomb(captain, kBreakStrength);
         sluice->acceptInteraction(bomb);
     } else if (bridge != nullptr) {
-        for (int stage = 0; stage < bridge->stageCount; ++stage) {
-            bridge->stageProgress[stage] = kStageBuilt;
-            bridge->setStageFinished(stage, true);
-        }
+        bridge->finishAll();
     }
 }
 
