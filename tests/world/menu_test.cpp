@@ -442,6 +442,8 @@ TEST_F(DebugMenuTest, PerformanceSwitchesFlipWithTheirTexts) {
         EXPECT_EQ(currentText(menu), step.text) << "step " << index;
         ++index;
     }
+    release(Controller::kB);
+    EXPECT_NE(menu.state, Menu::kOpen) << "B anywhere on the page goes back";
     EXPECT_EQ(worldpass::optLevel, 2);
     EXPECT_FALSE(worldview::generatorMode);
     EXPECT_EQ(worldpass::fastInsert, 0);
