@@ -72,6 +72,7 @@ public:
     bool isAlive() override { return (options & kAlive) != 0; }
     bool isAtari() override { return (options & kCollision) != 0; }
     bool needShadow() override { return (options & kShadow) != 0; }
+    bool isTargetable() override { return (options & kContactTarget) != 0; }
     // Any creature's receiver first, then the enemy's reaction to the kind.
     bool acceptInteraction(Interaction& interaction) override;
     float getMobility() override;

@@ -694,3 +694,17 @@ TEST_F(TekiActionsTest, AtTheHighestOptimisationLevelAnEnemyThinksOnlyInItsSlot)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TekiActionsTest, AnEnemyIsATargetOnlyWhileItTakesContacts) {
+    BTeki* teki = born(0);
+    EXPECT_TRUE(teki->isTargetable());
+    teki->clearOptions(BTeki::kContactTarget);
+    EXPECT_FALSE(teki->isTargetable()) << "a hidden or shut enemy is no target of an attack";
+    EXPECT_TRUE(teki->isVisible());
+    teki->setOptions(BTeki::kContactTarget);
+    EXPECT_TRUE(teki->isTargetable());
+}
+
+}  // namespace

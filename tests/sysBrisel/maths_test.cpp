@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "src/sysBrisel/maths/angles.h"
+#include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/maths/matrix34f.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/maths/quat.h"
@@ -442,3 +443,24 @@ TEST(Quat, PreMultiplyTurnsByTheGivenRotationLast) {
 }
 
 }  // namespace
+
+TEST(Colour, LerpTruncatesEachChannelToAByte) {
+    const Colour a{0, 255, 10, 100};
+    const Colour b{255, 0, 20, 200};
+    const struct {
+        float t;
+        Colour want;
+    } cases[] = {
+        {0.0f, a},
+        {1.0f, b},
+        {0.5f, {127, 127, 15, 150}},
+        {0.999f, {254, 0, 19, 199}},
+    };
+    for (const auto& c : cases) {
+        const Colour got = Colour::lerp(a, b, c.t);
+        EXPECT_EQ(got.r, c.want.r) << c.t;
+        EXPECT_EQ(got.g, c.want.g) << c.t;
+        EXPECT_EQ(got.b, c.want.b) << c.t;
+        EXPECT_EQ(got.a, c.want.a) << c.t;
+    }
+}

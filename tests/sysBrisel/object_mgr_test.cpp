@@ -260,6 +260,7 @@ public:
         registerClass(&gem_, kGem);
         registerClass(&rock_, kRock);
     }
+    void registerAgain(int id) { registerClass(&rock_, id); }
 
     PlainItem gem_{kGem, 5};
     HeavyItem rock_{kRock};
@@ -291,6 +292,12 @@ TEST_F(ObjectMgrTest, PolyPoolMakesEachClassByItsConstructor) {
     EXPECT_EQ(again, gem);
     EXPECT_NE(dynamic_cast<HeavyItem*>(again), nullptr);
     EXPECT_EQ(PlainItem::constructed, before + 3);
+}
+
+TEST_F(ObjectMgrTest, PolyPoolStopsOnAClassIdRegisteredTwice) {
+    ItemPool items;
+    const std::string message = ambrel::test::panicMessageOf([&] { items.registerAgain(ItemPool::kGem); });
+    EXPECT_NE(message.find("registerClass::id 7 duplicates"), std::string::npos) << message;
 }
 
 TEST_F(ObjectMgrTest, PolyPoolCopiesTemplatesAndRecyclesRecords) {

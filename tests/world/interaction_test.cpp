@@ -275,3 +275,27 @@ TEST_F(InteractionTest, GrabAndReleaseABomb) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grass or rock generator lives while its count is not zero, whatever its health.
+TEST_F(InteractionTest, GeneratorsOfGrassAndRocksLiveWhileTheyHaveAny) {
+    t::StdoutCapture quiet;
+    ItemMgr items;
+    for (int kind : {ItemMgr::kRockGen, ItemMgr::kGrassGen}) {
+        ItemCreature* gen = items.birth(kind);
+        ASSERT_NE(gen, nullptr);
+        gen->health = 0.0f;
+        gen->pair[0] = 3;
+        EXPECT_TRUE(gen->isAlive()) << kind;
+        gen->pair[0] = 0;
+        gen->health = 10.0f;
+        EXPECT_FALSE(gen->isAlive()) << kind;
+    }
+    ItemCreature* rock = items.birth(17);
+    rock->health = 0.0f;
+    rock->pair[0] = 3;
+    EXPECT_FALSE(rock->isAlive()) << "other items live by their health";
+}
+
+}  // namespace

@@ -287,7 +287,7 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     EXPECT_EQ(core->accountScreen->active, 0);
     ASSERT_NE(core->debugMenu, nullptr);
     EXPECT_EQ(core->debugMenu->x, 320);
-    EXPECT_EQ(core->debugMenu->itemCount, 7);
+    EXPECT_EQ(core->debugMenu->itemCount, 17);  // the AI-performance page
     ASSERT_NE(SeMgr::current, nullptr);
     EXPECT_EQ(SeMgr::current->infoCount, 12);
     EXPECT_STREQ(SeMgr::current->label(7), "Breakup");

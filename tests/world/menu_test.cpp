@@ -375,37 +375,85 @@ TEST_F(DebugMenuTest, AMapManagerAddsTheBlurItemAndTakesTheSunOffset) {
 }
 
 }  // namespace
-// The AI-performance switches: selecting an item flips (or cycles) its switch and its text.
+// The AI-performance page: each item in its place, selecting flips (or cycles) its switch and its
+// text, the opt level moves on X and Y within 0..3.
 TEST_F(DebugMenuTest, PerformanceSwitchesFlipWithTheirTexts) {
     worldpass::optLevel = worldpass::kStartOptLevel;  // an earlier day in this process may have lowered it
     Menu menu(&pad_, nullptr, false);
     AIPerf::addMenuOptions(menu);
-    EXPECT_EQ(menu.itemCount, 7);
+    EXPECT_EQ(menu.itemCount, 17);
     run(menu);
-    EXPECT_EQ(currentText(menu), "Game Mode");
-    release(Controller::kA);
-    EXPECT_TRUE(worldview::generatorMode);
-    EXPECT_EQ(currentText(menu), "Generator Mode");
-    release(Controller::kA);
-    EXPECT_FALSE(worldview::generatorMode);
+    constexpr std::uint32_t kA = Controller::kA, kX = Controller::kX, kY = Controller::kY;
+    constexpr std::uint32_t kNext = Controller::kStickDown;
     struct Step {
-        const char* before;
-        const char* after;
+        std::uint32_t key;
+        const char* text;  // the current item's text after the key
     };
-    for (const Step& step : {Step{"Opt Level 2", "Opt Level 2"}, Step{"Ins [Fast]", "Ins [Slow]"},
-                             Step{"stop", "no stop"}, Step{"Route Debug [off]", "Route Debug [on]"},
-                             Step{"Sound Debug [off]", "Sound Debug [on]"}, Step{"Colls [off]", "Colls [on]"}}) {
-        release(Controller::kStickDown);
-        EXPECT_EQ(currentText(menu), step.before);
-        release(Controller::kA);
-        EXPECT_EQ(currentText(menu), step.after);
+    const Step steps[] = {
+        {0, "Bridge Opt [on]"},
+        {kA, "Bridge Opt [off]"},
+        {kA, "Bridge Opt [on]"},
+        {kNext, "Route Debug [off]"},
+        {kA, "Route Debug [on]"},
+        {kNext, "Opt Level 2"},
+        {kY, "Opt Level 1"},
+        {kY, "Opt Level 0"},
+        {kY, "Opt Level 0"},
+        {kX, "Opt Level 1"},
+        {kX, "Opt Level 2"},
+        {kX, "Opt Level 3"},
+        {kX, "Opt Level 3"},
+        {kY, "Opt Level 2"},
+        {kNext, "[use Coll Sort]"},
+        {kA, "[ignore Coll Sort]"},
+        {kNext, "Vardo Debug [off]"},
+        {kA, "Vardo Debug [on]"},
+        {kA, "VardoDebug [off]"},
+        {kNext, "Sound Debug [off]"},
+        {kA, "Sound Debug [on]"},
+        {kNext, "Game Mode"},
+        {kA, "Generator Mode"},
+        {kA, "Game Mode"},
+        {kNext, "stop"},
+        {kA, "no stop"},
+        {kA, "slip"},
+        {kA, "stop"},
+        {kA, "no stop"},
+        {kNext, "LOD [on]"},
+        {kA, "LOD [off]"},
+        {kNext, "Colls [off]"},
+        {kA, "Colls [on]"},
+        {kNext, "ASYNC [on]"},
+        {kA, "ASYNC [off]"},
+        {kNext, "Ins [Fast]"},
+        {kA, "Ins [Slow]"},
+        {kNext, "UFO LEVEL 0"},
+        {kY, "UFO Level 0"},
+        {kNext, "Flower Budls"},
+        {kNext, "Break sluice"},
+        {kNext, "COLLECT BUDLS"},
+        {kNext, "FULLFILL BUDL"},
+        {kA, "FULLFILL BUDL"},
+        {kNext, "Bridge Opt [on]"},
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        if (step.key != 0) release(step.key);
+        EXPECT_EQ(currentText(menu), step.text) << "step " << index;
+        ++index;
     }
+    release(Controller::kB);
+    EXPECT_NE(menu.state, Menu::kOpen) << "B anywhere on the page goes back";
+    EXPECT_EQ(worldpass::optLevel, 2);
+    EXPECT_FALSE(worldview::generatorMode);
     EXPECT_EQ(worldpass::fastInsert, 0);
     EXPECT_EQ(AIPerf::stopOption, AIPerf::kNoStop);
-    EXPECT_TRUE(AIPerf::routeDebug && AIPerf::soundDebug && AIPerf::collisionDebug);
+    EXPECT_TRUE(AIPerf::routeDebug && AIPerf::soundDebug && AIPerf::collisionDebug && AIPerf::bridgeOpt);
+    EXPECT_FALSE(AIPerf::collSort || AIPerf::vardoDebug || AIPerf::lod || AIPerf::asyncRoutes);
     worldpass::fastInsert = 1;
     AIPerf::stopOption = AIPerf::kStop;
     AIPerf::routeDebug = AIPerf::soundDebug = AIPerf::collisionDebug = false;
+    AIPerf::collSort = AIPerf::lod = AIPerf::asyncRoutes = true;
 }
 
 }  // namespace ambrel::test

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "game/world/actions/ai_perf.h"
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/gen_object.h"
 #include "game/world/gen_objects.h"
@@ -144,6 +147,25 @@ TEST_F(WorkObjectsTest, ABridgeOfFourStagesIsBuiltInOrderAndBrokenFromStageTwo) 
     const Vector3f expected = b.getWorkPoint(2) - b.getForwardVector() * 5.0f;
     EXPECT_FLOAT_EQ(line[0].position.z, expected.z);
     EXPECT_TRUE(b.checkStage(7)) << "a stage outside the bridge counts as finished";
+}
+
+// The debug page's sluice cheat finishes the bridge nearest the captain's cursor when no sluice is
+// nearer: every stage built and the route across open.
+TEST_F(WorkObjectsTest, TheSluiceCheatFinishesTheNearestBridge) {
+    RouteLine line({{0, 0, -40}, {0, 0, 100}});
+    Bridge& b = bridge(3, 10.0f);
+    naviMgr = newOnGameHeap<NaviMgr>(1);
+    Navi* captain = naviMgr->birthNavi();
+    captain->cursorPosition = Vector3f{1200.0f, 0.0f, 0.0f};
+    AIPerf::breakSluice();
+    EXPECT_FALSE(b.isCompleted()) << "too far from the cursor";
+    captain->cursorPosition = Vector3f{100.0f, 0.0f, 0.0f};
+    AIPerf::breakSluice();
+    EXPECT_TRUE(b.isCompleted());
+    EXPECT_FLOAT_EQ(b.stageProgress[2], 1000.0f);
+    EXPECT_EQ(line[0].enabled, 1);
+    EXPECT_EQ(line[1].enabled, 1);
+    naviMgr = nullptr;
 }
 
 TEST_F(WorkObjectsTest, BridgeProgressIsSavedAndShownStageByStageOnLoad) {

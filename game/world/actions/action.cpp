@@ -15,6 +15,7 @@
 #include "game/world/actions/act_free.h"
 #include "game/world/actions/act_guard.h"
 #include "game/world/actions/act_move.h"
+#include "game/world/actions/act_pullout.h"
 #include "game/world/actions/act_shoot.h"
 #include "game/world/actions/act_transport.h"
 #include "game/world/actions/act_work.h"
@@ -144,9 +145,9 @@ TopAction* TopAction::build(Budl& budl) {
     auto* shoot = make<ActShoot>(b);
     Action::Child shootSteps[2] = {{make<ActGoto>(b), make<ShootApproach>()}, {make<ActShootCreature>(b), nullptr}};
     shoot->setChildren(2, shootSteps);
-    auto* pullout = make<AndAction>(b, "pullout");
+    auto* pullout = make<ActPullout>(b);
     Action::Child pulloutSteps[3] = {
-        {make<ActGoto>(b), nullptr}, {make<ActAdjust>(b), nullptr}, {idle("pulloutCreature"), nullptr}};
+        {make<ActGoto>(b), nullptr}, {make<ActAdjust>(b), nullptr}, {make<ActPulloutCreature>(b), nullptr}};
     pullout->setChildren(3, pulloutSteps);
     auto* attack = make<ActAttack>(b);
     Action::Child attackSteps[1] = {{make<ActJumpAttack>(b), nullptr}};

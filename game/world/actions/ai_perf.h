@@ -1,7 +1,10 @@
 #pragma once
-// The AI-performance switches of the day's debug menu: generator mode (only captains, cut
-// scenes, items and work objects are drawn), the opt level shown, fast or slow contact insertion,
-// the stop option of the 2D pass's debug view, and the route, sound and collision debug displays.
+// The AI-performance page of the day's debug menu: switches for the bridge optimisation, the route
+// display, the opt level, collision sorting, the AI debug displays, the sound debug view, generator
+// mode (only captains, cut scenes, items and work objects are drawn), the stop option of the 2D
+// pass's debug view, level of detail, the collision debug display, asynchronous route searches and
+// fast or slow contact insertion; and a few cheats for testing the Budlet AI (ship parts, flowers,
+// breaking a sluice or finishing a bridge, gathering the Budlets, filling the Onions).
 #include <cstdint>
 
 class Menu;
@@ -9,14 +12,23 @@ class Menu;
 class AIPerf {
 public:
     enum StopOption : std::int32_t { kStop = 0, kNoStop = 1, kSlip = 2, kStopOptions = 3 };
+    static constexpr std::int32_t kMaxOptLevel = 3;
+    static constexpr std::int32_t kShipPartCount = 30;
+    static constexpr int kFillCount = 100;  // Budlets each found Onion gets from "FULLFILL BUDL"
 
-    // Adds the switches' items to a debug menu; each item's text follows its switch.
+    // Adds the page's items to a debug menu; each item's text follows its switch.
     static void addMenuOptions(Menu& menu);
 
     static inline std::int32_t stopOption = kStop;
     static inline bool routeDebug = false;
     static inline bool soundDebug = false;
     static inline bool collisionDebug = false;
+    static inline bool bridgeOpt = true;
+    static inline bool collSort = true;
+    static inline bool vardoDebug = false;
+    static inline bool lod = true;
+    static inline bool asyncRoutes = true;
+    static inline std::int32_t ufoLevel = 0;
 
     // The item texts of the switches' present values.
     static const char* generatorModeText();
@@ -26,12 +38,37 @@ public:
     static const char* soundDebugText();
     static const char* collisionDebugText();
 
+    // The cheats, also run by their items.
+    // Gives the player the next ship part of the thirty (nothing once all are given).
+    static void giveNextShipPart();
+    // Every Budl of the pool flowers.
+    static void flowerBudls();
+    // Near the first captain's cursor: breaks the nearest sluice, or finishes the nearest bridge
+    // when that is nearer.
+    static void breakSluice();
+    // Every living Budl not stuck to anything goes to the first captain's cursor.
+    static void collectBudls();
+    // Each Onion the player has found takes in a hundred leaf Budlets.
+    static void fillOnions();
+
     // The menu's delegates.
-    void toggleGeneratorMode(Menu& menu);
-    void showOptLevel(Menu& menu);
-    void toggleInsert(Menu& menu);
-    void cycleStop(Menu& menu);
+    void toggleBridgeOpt(Menu& menu);
     void toggleRouteDebug(Menu& menu);
+    void lowerOptLevel(Menu& menu);
+    void raiseOptLevel(Menu& menu);
+    void toggleCollSort(Menu& menu);
+    void toggleVardoDebug(Menu& menu);
     void toggleSoundDebug(Menu& menu);
+    void toggleGeneratorMode(Menu& menu);
+    void cycleStop(Menu& menu);
+    void toggleLod(Menu& menu);
     void toggleCollisionDebug(Menu& menu);
+    void toggleAsync(Menu& menu);
+    void toggleInsert(Menu& menu);
+    void showUfoLevel(Menu& menu);
+    void raiseUfoLevel(Menu& menu);
+    void flowerBudls(Menu& menu);
+    void breakSluice(Menu& menu);
+    void collectBudls(Menu& menu);
+    void fillOnions(Menu& menu);
 };

@@ -253,6 +253,7 @@ public:
     Creature* absorbTarget = nullptr;
     std::int32_t growCount = 0;
     std::uint8_t pluckDemoPending = 0;
+    std::uint8_t pluckAssist = 0;  // a pull-out was let go: wait by the captain while it plucks
     std::uint8_t planted = 0;
     CollPart* swallowPart = nullptr;
     Creature* emotionTarget = nullptr;

@@ -43,15 +43,6 @@ constexpr float kPointerX1 = 10.0f;
 constexpr float kPointerX2 = 5.0f;
 constexpr float kPointerY = 5.0f;
 
-std::uint8_t lerpChannel(std::uint8_t a, std::uint8_t b, float s) {
-    return static_cast<std::uint8_t>(int(float(a) + float(int(b) - int(a)) * s));
-}
-
-Colour lerp(const Colour& a, const Colour& b, float s) {
-    return Colour{lerpChannel(a.r, b.r, s), lerpChannel(a.g, b.g, s), lerpChannel(a.b, b.b, s),
-                  lerpChannel(a.a, b.a, s)};
-}
-
 // The screen point (pixels, y downward) of a world point through the camera; answers the depth z/w.
 float project(const Camera& camera, const Vector3f& p, int width, int height, float& x, float& y) {
     Matrix4f m = camera.projection;
@@ -70,9 +61,9 @@ float project(const Camera& camera, const Vector3f& p, int width, int height, fl
 
 Colour LifeGauge::colourOf(float f) {
     constexpr float kSteps = 4.0f;
-    if (f > 0.75f) return lerp(fullColour, threeQuarterColour, 1.0f - (f - 0.75f) * kSteps);
-    if (f > 0.5f) return lerp(threeQuarterColour, halfColour, 1.0f - (f - 0.5f) * kSteps);
-    if (f > 0.25f) return lerp(halfColour, emptyColour, 1.0f - (f - 0.25f) * kSteps);
+    if (f > 0.75f) return Colour::lerp(fullColour, threeQuarterColour, 1.0f - (f - 0.75f) * kSteps);
+    if (f > 0.5f) return Colour::lerp(threeQuarterColour, halfColour, 1.0f - (f - 0.5f) * kSteps);
+    if (f > 0.25f) return Colour::lerp(halfColour, emptyColour, 1.0f - (f - 0.25f) * kSteps);
     return emptyColour;
 }
 

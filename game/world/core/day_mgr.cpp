@@ -53,14 +53,6 @@ void setDefaultLight(Light& light, int index) {
 
 float mix(float a, float b, float f) { return a + (b - a) * f; }
 
-std::uint8_t mixByte(std::uint8_t a, std::uint8_t b, float f) {
-    return static_cast<std::uint8_t>(mix(float(a), float(b), f));
-}
-
-Colour mixColour(const Colour& a, const Colour& b, float f) {
-    return Colour{mixByte(a.r, b.r, f), mixByte(a.g, b.g, f), mixByte(a.b, b.b, f), mixByte(a.a, b.a, f)};
-}
-
 Vector3f mixVector(const Vector3f& a, const Vector3f& b, float f) {
     return Vector3f{mix(a.x, b.x, f), mix(a.y, b.y, f), mix(a.z, b.z, f)};
 }
@@ -167,13 +159,13 @@ void DayMgr::blend(const SettingBlend& b) {
     const TimeSetting& from = settings[b.from];
     const TimeSetting& to = settings[b.to];
     const float f = b.factor;
-    ambient = mixColour(from.ambient, to.ambient, f);
+    ambient = Colour::lerp(from.ambient, to.ambient, f);
     const int n = lightCount < Light::kMaxLights ? lightCount : Light::kMaxLights;
     for (int i = 0; i < n; ++i) {
         const Light& a = from.lights[i];
         const Light& z = to.lights[i];
         Light& light = lights[i];
-        light.colour = mixColour(a.colour, z.colour, f);
+        light.colour = Colour::lerp(a.colour, z.colour, f);
         light.refDistance = mix(a.refDistance, z.refDistance, f);
         light.spotAngle = mix(a.spotAngle, z.spotAngle, f);
         light.position = mixVector(a.position, z.position, f);
@@ -181,7 +173,7 @@ void DayMgr::blend(const SettingBlend& b) {
         light.kind = a.kind;
         attach[i] = from.attach[i];
     }
-    fogColour = mixColour(from.fogColour, to.fogColour, f);
+    fogColour = Colour::lerp(from.fogColour, to.fogColour, f);
     fogNear = mix(from.fogNear, to.fogNear, f);
     fogFar = mix(from.fogFar, to.fogFar, f);
 }

@@ -135,6 +135,15 @@ void Bridge::moveStartPoint() {
     startPoint->position = getWorkPoint(k) - getForwardVector() * kStartPointBack;
 }
 
+void Bridge::finishAll() {
+    constexpr float kStageBuilt = 1000.0f;
+    for (int i = 0; i < stageCount; ++i) {
+        stageProgress[i] = kStageBuilt;
+        setStageFinished(i, true);
+    }
+    setRouteOpen(true);
+}
+
 void Bridge::setRouteOpen(bool open) {
     if (startPoint != nullptr) way_points::setEnabled(*startPoint, open);
     if (endPoint != nullptr) way_points::setEnabled(*endPoint, open);

@@ -48,6 +48,8 @@ public:
     void setStageFinished(int stage, bool finished);
     int firstUnfinishedStage() const;
     int finishedStages() const;
+    // Every stage built at once and the route across open (a debug cheat).
+    void finishAll();
     // Whether the bridge still reports itself as changing.
     bool isRefreshing() const { return refreshCount != 0; }
 

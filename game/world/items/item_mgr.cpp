@@ -51,6 +51,11 @@ void ItemCreature::update() {
     if (objType == ItemMgr::kGoal) GoalItem::update(*this);
 }
 
+bool ItemCreature::isAlive() {
+    if (objType == ItemMgr::kRockGen || objType == ItemMgr::kGrassGen) return pair[0] != 0;
+    return Creature::isAlive();
+}
+
 void ItemCreature::doKill() {
     if (itemMgr != nullptr) itemMgr->kill(this);
 }

@@ -11,4 +11,7 @@ struct Colour {
     std::uint8_t a = 0;
 
     void read(Stream& stream);  // red, green, blue and alpha as four bytes
+
+    // Each channel a + (b - a) * t, truncated to a byte.
+    static Colour lerp(const Colour& a, const Colour& b, float t);
 };

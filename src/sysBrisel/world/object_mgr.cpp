@@ -297,6 +297,10 @@ void PolyObjectMgr::create(int count, int bytes, int maxClasses) {
 }
 
 void PolyObjectMgr::registerClass(Creature* templateObject, int size, int id, MakeFromTemplate make) {
+    // A second class under one id would never be born: birth takes the first.
+    for (int c = 0; c < classCount; ++c) {
+        if (classes[c].id == id) kLog.error("registerClass::id %d duplicates\n", id);
+    }
     if (size > recordSize) kLog.error("<PolyObjectMgr> class %d (%d bytes) does not fit a record\n", id, size);
     if (classCount >= classCapacity) kLog.error("<PolyObjectMgr> no room for class %d\n", id);
     if (make == nullptr) kLog.error("<PolyObjectMgr> class %d has no way to be made\n", id);
