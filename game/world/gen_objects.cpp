@@ -288,7 +288,11 @@ Creature* GenObjectItem::birth(BirthInfo& info) {
             item->pair[0] = item->pair[1] = static_cast<std::int16_t>(p03.value);
             break;
         default:
-            if (kind >= kFirstSluice && kind <= kLastSluice) item->intSetting = p03.value;  // break threshold
+            if (kind >= kFirstSluice && kind <= kLastSluice) {
+                // The gate's stages: without them no hit could ever break it.
+                item->intSetting = p03.value;
+                item->stageCount = p03.value > 0 ? p03.value : 0;
+            }
             break;
     }
     placeAtBirth(*item, info);

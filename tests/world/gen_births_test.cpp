@@ -128,6 +128,16 @@ TEST_F(GenBirthsTest, ItemsAreSetUpByKindAndMarkedByTheirType) {
     EXPECT_FLOAT_EQ(rocks->floatSetting, 30.0f);
     EXPECT_EQ(rocks->pair[1], 9);
 
+    // A sluice gate takes its stages from p03 (none from a negative one) and starts waiting.
+    for (const auto& [p03, stages] : {std::pair{3, 3}, std::pair{-2, 0}}) {
+        auto* gate = static_cast<ItemCreature*>(generator(item(22, 0, 0, 10, p03)).birthOne());
+        ASSERT_NE(gate, nullptr);
+        EXPECT_EQ(gate->stageCount, stages);
+        EXPECT_EQ(gate->currStage, 0);
+        ASSERT_NE(gate->sai.currState, nullptr);
+        EXPECT_EQ(gate->sai.currState->id, 1);
+    }
+
     // A name the table lacks leaves the kind -1: nothing is born.
     EXPECT_EQ(generator(item(GenObjectItem::kNoKind)).birthOne(), nullptr);
 

@@ -7,6 +7,7 @@
 #include "game/audio/se_system.h"
 #include "game/port/coop_state.h"
 #include "game/port/random_streams.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
@@ -37,6 +38,9 @@ constexpr float kIntervalBase = 0.2f;
 constexpr float kIntervalScale = 0.2f;
 constexpr int kPlayingMotion1 = 1;
 constexpr int kSeContainerBudlBorn = 204;
+constexpr int kSeAbsorb = 214;
+constexpr int kAbsorbEffect = 226;
+constexpr float kAbsorbRaise = 90.0f;
 constexpr float kBootRaise = 110.0f;
 constexpr float kBootSpeed = 290.0f;
 constexpr float kBootLift = 800.0f;
@@ -205,7 +209,15 @@ ItemCreature* GoalItem::flingSprout(ItemCreature& onion, float direction) {
     return sprout;
 }
 
+void GoalItem::absorb(ItemCreature& onion) {
+    if (EffectMgr* effects = EffectMgr::instance()) {
+        effects->create(kAbsorbEffect, Vector3f{onion.position.x, onion.position.y + kAbsorbRaise, onion.position.z});
+    }
+    playOn(onion, kSeAbsorb);
+}
+
 int GoalItem::takePellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts) {
+    absorb(onion);
     const int count = std::max(0, pelletColour == onion.colour ? ownSprouts : otherSprouts);
     kAILog.print("pellet in : %d sprouts of colour %d\n", count, onion.colour);
     for (int i = 0; i < count; ++i) {
@@ -275,4 +287,5 @@ void GoalItem::enterBudl(ItemCreature& onion, Budl& budl) {
     ++GameStat::container.values[colour];
     GameStat::update();
     if (onion.motion == kPlayingMotion1) onion.aiState = 0;
+    absorb(onion);
 }

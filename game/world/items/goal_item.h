@@ -37,6 +37,9 @@ public:
     // `otherSprouts`, flung out round the Onion (one the field has no room for stays inside as a
     // leaf). Answers the count.
     static int takePellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts);
+    // Something went in (a Budlet or a pellet): the Onion's drawing-in effect above it and its
+    // sound.
+    static void absorb(ItemCreature& onion);
     // The flower stage the next emitted Budlet takes: the highest stored, else a leaf.
     static int nextFlowerStage(const ItemCreature& onion);
 };

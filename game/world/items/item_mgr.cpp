@@ -11,7 +11,10 @@
 #include "game/world/generator.h"
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_item.h"
+#include "game/world/items/sluice_ai.h"
+#include "game/world/items/sluice_gate.h"
 #include "game/world/items/work_object.h"
+#include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -49,6 +52,48 @@ std::int16_t ItemCreature::freeze = 0;
 
 void ItemCreature::update() {
     if (objType == ItemMgr::kGoal) GoalItem::update(*this);
+    constexpr std::uint32_t kAIStopped = 0x800;
+    if (sai.ai == nullptr || (flags & kAIStopped) != 0) return;
+    if (motionRunning != 0) {
+        motionRunning = 0;
+        SAIMsg finished;
+        finished.type = SAIMsg::kAnimKey;
+        finished.keyType = 0;
+        sendAIMessage(*this, finished);
+    }
+    sai.ai->exec(*this);
+}
+
+void ItemCreature::startAI(int /*mode*/) {
+    aiState = 0;
+    sai = SAIData{};
+    if (objType >= sluice::kFirstGate && objType <= sluice::kLastGate) SluiceAI::start(*this);
+}
+
+void ItemCreature::sendUserEvent(int event) {
+    SAIMsg user;
+    user.type = SAIMsg::kUser;
+    user.user = event;
+    sendAIMessage(*this, user);
+}
+
+void ItemCreature::collisionCallback(CollEvent& event) {
+    SAIMsg touched;
+    touched.type = SAIMsg::kCollide;
+    touched.other = event.other;
+    sendAIMessage(*this, touched);
+}
+
+void ItemCreature::bounceCallback() {
+    SAIMsg landed;
+    landed.type = SAIMsg::kBounce;
+    landed.normal = Vector3f{0.0f, 1.0f, 0.0f};
+    sendAIMessage(*this, landed);
+}
+
+void ItemCreature::startMotion(int index) {
+    motion = index;
+    motionRunning = 1;
 }
 
 bool ItemCreature::isAlive() {
@@ -57,6 +102,7 @@ bool ItemCreature::isAlive() {
 }
 
 void ItemCreature::doKill() {
+    SluiceAI::finishDust(*this);
     if (itemMgr != nullptr) itemMgr->kill(this);
 }
 
@@ -96,6 +142,11 @@ void ItemCreature::clearItemFields() {
     player = -1;
     spotActive = 0;
     prepared = 0;
+    sai = SAIData{};
+    aiCounter = 0;
+    motionRunning = 0;
+    animSpeed = 0.0f;
+    dust[0] = dust[1] = nullptr;
 }
 
 ItemMgr::ItemMgr() {

@@ -6,11 +6,15 @@
 #include <cstdint>
 
 #include "game/world/core/empty_object_mgr.h"
+#include "game/world/items/simple_ai.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/object_mgr.h"
 
 class Budl;
 class Shape;
+namespace zen {
+class particleGenerator;
+}  // namespace zen
 namespace ambrel::det {
 class StateHasher;
 }  // namespace ambrel::det
@@ -30,7 +34,8 @@ public:
 
     explicit ItemCreature(CreatureProp* props) : Creature(props) {}
 
-    void startAI(int /*mode*/) override { aiState = 0; }
+    // Kinds run by a shared simple-AI graph (the sluice gates) enter its first state.
+    void startAI(int mode) override;
     void update() override;
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override;
@@ -53,7 +58,14 @@ public:
     bool acceptInteraction(Interaction& interaction) override;
     // A user event for the item's simple AI (0 and 1 are the kinds' own: a gate's stage lost and
     // hit, a bomb's go-off); the AI that reacts comes with each kind.
-    virtual void sendUserEvent(int /*event*/) {}
+    virtual void sendUserEvent(int event);
+    // The engine's landing and touching callbacks, as messages to the item's simple AI.
+    void collisionCallback(CollEvent& event) override;
+    void bounceCallback() override;
+    // A motion of the item's simple AI. Items have no models yet: a started motion ends on the
+    // item's next frame (its motion-finished key), unless the animation is stopped first.
+    void startMotion(int index);
+    void stopAnimation() { motionRunning = 0; }
 
     // The items' freeze word: negative while a captain event (captain down, all Budlets lost, the
     // ship or part menus) holds the other creatures still.
@@ -88,6 +100,11 @@ public:
     float emitTimer = 0.0f;
     std::int32_t emitPlayer = -1;
     std::int32_t motion = -1;
+    SAIData sai;                     // the simple AI's per-item state
+    std::int32_t aiCounter = 0;      // the simple AI's third variable (a gate's pending lowerings)
+    std::uint8_t motionRunning = 0;  // a started motion has not ended yet
+    float animSpeed = 0.0f;
+    zen::particleGenerator* dust[2] = {};  // a gate's lowering dust
 };
 
 class ItemMgr : public MonoObjectMgr {
