@@ -139,6 +139,9 @@ void BossKind::refresh(Graphics& gfx) {
         return;
     }
     Boss::refresh(gfx);
+    if (gfx.currentCamera != nullptr && shape.animMatrices != nullptr) {
+        poseJoints(shape, gfx.currentCamera->view, gfx.currentCamera->inverseView);
+    }
     if (deterministic && ambrel::det::isFirstDrawPass() && gfx.currentCamera != nullptr &&
         shape.animMatrices != nullptr && joints <= recordedJointRoom) {
         recordedJointCount = joints;

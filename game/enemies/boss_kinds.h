@@ -7,6 +7,8 @@
 #include "game/enemies/boss.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 
+class Shape;
+
 // The common frame of the kinds: damage, death, then the creature update whose AI step is the
 // kind's behaviour. Each boss plays its motions on its own animator; the key events come back to
 // the kind's `keyEvent`.
@@ -21,6 +23,8 @@ public:
     bool isAppeared() override { return alive != 0; }
     void startAnimator() override;
     void refresh(Graphics& gfx) override;
+    // The kind's own posing of the joints after the animation (camera-space matrices).
+    virtual void poseJoints(Shape& /*shape*/, const Matrix4f& /*view*/, const Matrix4f& /*inverseView*/) {}
     void onKeyEvent(const BaniKeyEvent& event) override { keyEvent(event.type, event.value); }
 
     virtual void behave() {}
@@ -179,6 +183,20 @@ public:
     void gait();
     // The feet in the air move along their steps and land on the ground.
     void moveLegs();
+    // The Budlet hanging on each leg, and the height and weight they cost it.
+    void countLegStickers();
+    void weighLegs();
+    // The leg a sticker hangs on (by the children of collision part 0), or -1.
+    int stickerLeg(Creature& sticker);
+    // A foot that has just come down presses what is under it and may flick its leg's stickers.
+    void landFoot(int leg);
+    // The knee of a leg from hip to foot with segments of these lengths (hip-knee, knee-foot):
+    // where the spheres about hip and foot meet, on the side of `bend`; on the line hip-foot
+    // when they do not.
+    static Vector3f solveKnee(const Vector3f& hip, const Vector3f& foot, float upper, float lower,
+                              const Vector3f& bend);
+    // The legs bent to reach their feet (a model with the leg joints only).
+    void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
 
     std::uint8_t appeared = 0;
     std::uint8_t perishPending = 1;
@@ -191,11 +209,22 @@ public:
     std::uint8_t legMoving[kLegs] = {};
     std::uint8_t legReady[kLegs] = {};
     std::uint8_t legLifting[kLegs] = {};
+    std::uint8_t legPlanted[kLegs] = {};
+    std::uint8_t legPlantedBefore[kLegs] = {};
+    std::int32_t legStickers[kLegs] = {};
     std::int32_t loopLimit = 0;
     std::int32_t shakeMode = 0;
     float stepPhase[kLegs] = {};
     float stepHeading = 0.0f;
     float shakePhase = 0.0f;
+    float stickerWeight = 0.0f;
+    float legHeight[kLegs] = {};
+    float groundY[kLegs] = {};
+    float segmentLength[2 * kLegs] = {};  // per leg: knee-foot, hip-knee
+    std::int32_t crushes = 0;             // feet that came down, for the record
+    Vector3f stepApex[kLegs];
+    Vector3f legKnee[kLegs];
+    Vector3f legHip[kLegs];
     Vector3f stepCentre;
     Vector3f legFoot[kLegs];
     Vector3f stepStart[kLegs];

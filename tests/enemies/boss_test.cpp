@@ -21,6 +21,7 @@
 #include "game/world/player_state.h"
 #include "platform/files.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/shape/shape.h"
@@ -527,6 +528,110 @@ TEST_F(BossTest, TheSpiderLegsStepInTurn) {
     EXPECT_EQ(spider->animFinished, 1);
     EXPECT_EQ(spider->walking, 0);
     for (int j = 0; j < Spider::kLegs; ++j) EXPECT_EQ(spider->legMoving[j], 0) << j;
+}
+
+// The knee lies where the spheres about hip and foot meet, on the bend's side; when they do not
+// meet (or hip and foot coincide) it lies on the line between them at upper / (upper + lower).
+TEST(SpiderLegTest, TheKneeSolvesBetweenHipAndFoot) {
+    struct Case {
+        Vector3f foot;
+        float upper, lower;
+        Vector3f bend;
+        Vector3f knee;
+    };
+    const Case cases[] = {
+        {{6, 0, 0}, 5, 5, {0, 1, 0}, {3, 4, 0}},       // the spheres meet: above
+        {{6, 0, 0}, 5, 5, {0.5f, -1, 0}, {3, -4, 0}},  // below, the bend's part along hip-foot dropped
+        {{4, 0, 0}, 3, 5, {0, 0, 1}, {0, 0, 3}},       // unequal segments
+        {{20, 0, 0}, 5, 5, {0, 1, 0}, {10, 0, 0}},     // beyond reach: on the line
+        {{1, 0, 0}, 2, 6, {0, 1, 0}, {0.25f, 0, 0}},   // too near for the spheres to meet
+        {{0, 0, 0}, 2, 6, {0, 1, 0}, {0, 0, 0}},       // hip and foot together
+    };
+    for (const Case& c : cases) {
+        const Vector3f knee = Spider::solveKnee({0, 0, 0}, c.foot, c.upper, c.lower, c.bend);
+        SCOPED_TRACE(c.foot.x);
+        EXPECT_NEAR(knee.x, c.knee.x, 1e-4f);
+        EXPECT_NEAR(knee.y, c.knee.y, 1e-4f);
+        EXPECT_NEAR(knee.z, c.knee.z, 1e-4f);
+    }
+}
+
+// Budlet count on the leg whose part group they hang in (the children of part 0 stand for legs
+// 3, 2, 0 and 1), lower it, and a foot that comes down presses the captain under it and shakes
+// off its own leg's Budlet only.
+TEST_F(BossTest, TheSpiderCountsItsStickersPerLegAndStampsOnLanding) {
+    manager_->countUse(0, 1);
+    writeBossData({{"kumo", {{"p53", 1.5f}}}});
+    manager_->loadStage();
+    auto* spider = static_cast<Spider*>(birth(0, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(spider, nullptr);
+    spider->state = spider->nextState = Spider::kWander;
+    // Part 0 with four groups (1..4), each with a sphere below it (5..8).
+    CollInfo info;
+    CollPart parts[9];
+    info.parts = parts;
+    info.partCount = info.capacity = 9;
+    for (int n = 0; n < 9; ++n) parts[n].owner = &info;
+    parts[0].child = 1;
+    for (int g = 1; g <= 4; ++g) {
+        parts[g].next = static_cast<std::int16_t>(g < 4 ? g + 1 : CollPart::kNone);
+        parts[g].child = static_cast<std::int16_t>(g + 4);
+    }
+    CollInfo* saved = spider->collInfo;
+    spider->collInfo = &info;
+
+    CreatureProp stickerProps;
+    const int stuckTo[] = {5, 3, 7, 7, 4, 0};  // legs 3, 0, 0, 0, 1 and none
+    std::vector<Sticker*> stickers;
+    for (int part : stuckTo) {
+        auto* sticker = new (gsys->alloc(sizeof(Sticker))) Sticker(&stickerProps);
+        sticker->startStick(spider, nullptr);
+        sticker->stickPart = &parts[part];
+        stickers.push_back(sticker);
+    }
+    EXPECT_EQ(spider->stickerLeg(*stickers[0]), 3);
+    EXPECT_EQ(spider->stickerLeg(*stickers[5]), -1);
+    gsys->frameDt = 1.0f / 30.0f;
+    spider->countLegStickers();
+    const int perLeg[Spider::kLegs] = {3, 1, 0, 1};
+    for (int j = 0; j < Spider::kLegs; ++j) EXPECT_EQ(spider->legStickers[j], perLeg[j]) << j;
+    // Six stickers weigh the most (50), half of it on every leg, p21 (15) a sticker of its own;
+    // the height moves at s10 (100) a second.
+    for (int frame = 0; frame < 60; ++frame) spider->weighLegs();
+    EXPECT_FLOAT_EQ(spider->stickerWeight, 50.0f);
+    const float heights[Spider::kLegs] = {50.0f, 80.0f, 95.0f, 80.0f};
+    for (int j = 0; j < Spider::kLegs; ++j) EXPECT_FLOAT_EQ(spider->legHeight[j], heights[j]) << j;
+
+    naviMgr = ambrel::heapNew<NaviMgr>(2);
+    Navi* under = naviMgr->birthNavi();
+    Navi* beside = naviMgr->birthNavi();
+    ASSERT_NE(beside, nullptr);
+    under->position = Vector3f{100.0f, 0.0f, 0.0f};
+    beside->position = Vector3f{130.0f, 0.0f, 0.0f};  // beyond p50 (25)
+    const float health = under->health;
+    // Leg 0 comes down at the captain.
+    spider->legMoving[0] = spider->legLifting[0] = 1;
+    spider->stepPhase[0] = 1.95f;
+    spider->stepStart[0] = Vector3f{40.0f, 0.0f, 0.0f};
+    spider->stepApex[0] = Vector3f{88.0f, 60.0f, 0.0f};
+    spider->stepEnd[0] = Vector3f{100.0f, -10.0f, 0.0f};
+    for (Sticker* s : stickers) s->flicks = 0;
+    spider->moveLegs();
+    EXPECT_EQ(spider->legPlanted[0], 1);
+    EXPECT_EQ(spider->legMoving[0], 0);
+    EXPECT_EQ(spider->legReady[1], 1);  // down before p40, it still passes the turn on
+    EXPECT_FLOAT_EQ(spider->legFoot[0].y, 0.0f);
+    EXPECT_EQ(spider->crushes, 1);
+    EXPECT_FLOAT_EQ(under->health, health - spider->prop().f("p51"));
+    EXPECT_FLOAT_EQ(beside->health, health);
+    const int flicks[] = {0, 1, 1, 1, 0, 0};
+    for (std::size_t n = 0; n < stickers.size(); ++n) EXPECT_EQ(stickers[n]->flicks, flicks[n]) << n;
+    // Planted, it does not stamp again.
+    spider->moveLegs();
+    EXPECT_EQ(spider->crushes, 1);
+    for (Sticker* s : stickers) s->endStickObject();
+    spider->collInfo = saved;
+    naviMgr = nullptr;
 }
 
 // The chewing loops wanted for the Budlet clinging outside the mouth (lo 5, hi 20, middle 1,
