@@ -13,6 +13,7 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 
 using namespace ambrel::boss;
@@ -92,6 +93,7 @@ void Snake::initKind(BirthInfo& /*placement*/) {
     collapseStarted = 0;
     collapseSegment = kSegments - 1;
     for (float& f : sinkFactor) f = 1.0f;
+    for (float& l : neckLength) l = 0.0f;
 }
 
 void Snake::update() { Creature::update(); }
@@ -416,6 +418,156 @@ void Snake::collapse() {
         collapseSegment = i - 1;
         stateTimer = 0.0f;
     }
+}
+
+float Snake::strikeLift(int area, float frame) {
+    // Start, peak and end frames of each area's strike.
+    static constexpr float kWindow[kAreas][3] = {{32.0f, 36.0f, 49.0f},
+                                                 {32.0f, 35.0f, 49.0f},
+                                                 {32.0f, 37.0f, 49.0f},
+                                                 {28.0f, 33.0f, 49.0f},
+                                                 {28.0f, 33.0f, 49.0f}};
+    if (area < 0 || area >= kAreas) return 0.0f;
+    const float start = kWindow[area][0], peak = kWindow[area][1], end = kWindow[area][2];
+    if (!(start < frame && frame < end)) return 0.0f;
+    return frame < peak ? (frame - start) / (peak - start) : (end - frame) / (end - peak);
+}
+
+namespace {
+
+Vector3f unitOf(const Vector3f& v) {
+    const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return l > 0.000001f ? Vector3f{v.x / l, v.y / l, v.z / l} : Vector3f{};
+}
+Vector3f column(const Matrix4f& m, int c) { return Vector3f{m.m[0][c], m.m[1][c], m.m[2][c]}; }
+void setColumn(Matrix4f& m, int c, const Vector3f& v) {
+    m.m[0][c] = v.x;
+    m.m[1][c] = v.y;
+    m.m[2][c] = v.z;
+}
+// New axes for a joint looking along x, with its z kept as near as may be to `z`.
+void setAxes(Matrix4f& m, const Vector3f& x, const Vector3f& z) {
+    const Vector3f ux = unitOf(x);
+    const Vector3f uy = unitOf(cross(z, ux));
+    setColumn(m, 0, ux);
+    setColumn(m, 1, uy);
+    setColumn(m, 2, unitOf(cross(ux, uy)));
+}
+
+}  // namespace
+
+void Snake::relaxNeck(Vector3f (&joint)[kSegments], const float (&length)[kSegments - 1]) {
+    constexpr int kSweeps = 10;
+    for (int sweep = 0; sweep < kSweeps; ++sweep) {
+        Vector3f before[kSegments];
+        for (int k = 0; k < kSegments; ++k) before[k] = joint[k];
+        for (int k = 1; k < kSegments - 1; ++k) {
+            const Vector3f down = unitOf((before[k] - before[k - 1]));
+            const Vector3f up = unitOf((before[k] - before[k + 1]));
+            const Vector3f a{before[k - 1].x + down.x * length[k - 1], before[k - 1].y + down.y * length[k - 1],
+                             before[k - 1].z + down.z * length[k - 1]};
+            const Vector3f b{before[k + 1].x + up.x * length[k], before[k + 1].y + up.y * length[k],
+                             before[k + 1].z + up.z * length[k]};
+            joint[k] = Vector3f{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f, (a.z + b.z) / 2.0f};
+        }
+    }
+}
+
+float Snake::areaCentreHeight(int area) {
+    const BossKindProp& p = prop();
+    static const char* const kBoxes[kAreas][4] = {{"p20", "p21", "p22", "p23"},
+                                                  {"p30", "p31", "p32", "p33"},
+                                                  {"p40", "p41", "p42", "p43"},
+                                                  {"p50", "p51", "p52", "p53"},
+                                                  {"p60", "p61", "p62", "p63"}};
+    const char* const* ids = kBoxes[area];
+    const float f = (p.f(ids[0]) + p.f(ids[1])) / 2.0f, s = (p.f(ids[2]) + p.f(ids[3])) / 2.0f;
+    const float x = position.x + forward.x * f + side.x * s, z = position.z + forward.z * f + side.z * s;
+    return mapMgr != nullptr ? mapMgr->getMinY(x, z) : position.y;
+}
+
+void Snake::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) {
+    if (shape.joints.count < kSegments) return;
+    Matrix4f old[kSegments];
+    Matrix4f pose[kSegments];
+    Vector3f p[kSegments];
+    for (int k = 0; k < kSegments; ++k) {
+        inverseView.multiplyTo(shape.animMatrices[k], old[k]);
+        old[k].m[3][0] = old[k].m[3][1] = old[k].m[3][2] = 0.0f;
+        old[k].m[3][3] = 1.0f;
+        pose[k] = old[k];
+        p[k] = column(old[k], 3);
+    }
+    if (neckLength[0] == 0.0f) {
+        for (int k = 0; k < kSegments - 1; ++k) neckLength[k] = distance3(p[k + 1], p[k]);
+    }
+    const float t = animFrame();
+    if (state == kAttack) p[kSegments - 1].y += strikeLift(attackArea, t) * (areaCentreHeight(attackArea) - position.y);
+    if (state == kDying && t > 60.0f) {
+        p[kSegments - 1].y += std::min(1.0f, (t - 60.0f) / 10.0f) * (areaCentreHeight(1) - position.y);
+    }
+    if (state == kAttack || state == kDying) {
+        relaxNeck(p, neckLength);
+        for (int k = 0; k < kSegments - 1; ++k) {
+            setAxes(pose[k], (p[k + 1] - p[k]), column(pose[k], 2));
+            setColumn(pose[k], 3, p[k]);
+        }
+        setColumn(pose[kSegments - 1], 3, p[kSegments - 1]);
+    } else if (state == kTurnCaptain || state == kTurnBudl) {
+        // The neck pushed sideways toward the target, its lengths restored, and each joint's
+        // axes built on the one below it.
+        const Vector3f look = (targetPosition - p[kSegments - 1]);
+        const Vector3f away = unitOf((position - targetPosition));
+        const Vector3f middle{(p[0].x + p[4].x + p[7].x) / 3.0f, (p[0].y + p[4].y + p[7].y) / 3.0f,
+                              (p[0].z + p[4].z + p[7].z) / 3.0f};
+        Vector3f push[kSegments] = {};
+        for (int k = 1; k < kSegments - 1; ++k) {
+            const Vector3f d = unitOf((p[k] - middle));
+            const Vector3f h = unitOf(Vector3f{d.x + away.x - look.x, 0.0f, d.z + away.z - look.z});
+            push[k] = Vector3f{h.x * 10.0f, 0.0f, h.z * 10.0f};
+        }
+        for (int k = 1; k < kSegments - 1; ++k) p[k] = Vector3f{p[k].x + push[k].x, p[k].y, p[k].z + push[k].z};
+        relaxNeck(p, neckLength);
+        Vector3f z{std::cos(faceDirection), 0.0f, -std::sin(faceDirection)};
+        for (int k = 0; k < kSegments; ++k) {
+            setAxes(pose[k], k < kSegments - 1 ? (p[k + 1] - p[k]) : look, z);
+            setColumn(pose[k], 3, p[k]);
+            z = column(pose[k], 2);
+        }
+    }
+    for (int k = 0; k < kSegments; ++k) neckJoint[k] = column(pose[k], 3);
+    if (state == kDying) {
+        // The collapse shrinks each segment and pulls the rest of the neck after it.
+        Vector3f at = column(pose[0], 3);
+        for (int k = 0; k < kSegments; ++k) {
+            const Vector3f next = k + 1 < kSegments ? (column(pose[k + 1], 3) - column(pose[k], 3)) : Vector3f{};
+            setColumn(pose[k], 3, at);
+            for (int c = 0; c < 3; ++c) {
+                Vector3f axis = column(pose[k], c);
+                setColumn(pose[k], c, Vector3f{axis.x * sinkFactor[k], axis.y * sinkFactor[k], axis.z * sinkFactor[k]});
+            }
+            at = Vector3f{at.x + next.x * sinkFactor[k], at.y + next.y * sinkFactor[k], at.z + next.z * sinkFactor[k]};
+        }
+    }
+    // The head's own joints keep their place on the joint they hang from.
+    static constexpr int kHeadJoints[][2] = {{8, 7}, {11, 7}, {9, 8}, {10, 8}, {12, 11}, {13, 11}, {14, 11}};
+    Matrix4f moved[15];
+    Matrix4f before[15];
+    for (int k = 0; k < kSegments; ++k) {
+        moved[k] = pose[k];
+        before[k] = old[k];
+    }
+    for (const auto& link : kHeadJoints) {
+        const int j = link[0], parent = link[1];
+        if (j >= shape.joints.count) continue;
+        inverseView.multiplyTo(shape.animMatrices[j], before[j]);
+        Matrix4f inverse, local;
+        before[parent].inverse(inverse);
+        inverse.multiplyTo(before[j], local);
+        moved[parent].multiplyTo(local, moved[j]);
+        view.multiplyTo(moved[j], shape.animMatrices[j]);
+    }
+    for (int k = 0; k < kSegments; ++k) view.multiplyTo(pose[k], shape.animMatrices[k]);
 }
 
 void Snake::bite() {

@@ -279,6 +279,17 @@ public:
     void rise(Creature& near);
     void bite();
     void collapse();
+    // The share (0..1) of the way to the strike's height the head has at this frame of the attack
+    // into `area`: rising from the window's start to its peak, falling to its end, 0 outside.
+    static float strikeLift(int area, float frame);
+    // Ten sweeps that move each inner neck joint to the middle of where its two neighbours'
+    // rest lengths would put it; the first and last joints stay.
+    static void relaxNeck(Vector3f (&joint)[kSegments], const float (&length)[kSegments - 1]);
+    // The ground height at the middle of an attack area.
+    float areaCentreHeight(int area);
+    // The neck posed after its motion: lifted and relaxed in a strike or the fall, turned toward
+    // the target while turning, shrunk by the collapse; the head's joints follow.
+    void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
 
     std::uint8_t riseNearTarget = 1;
     std::uint8_t attacking = 1;
@@ -292,6 +303,8 @@ public:
     float birthFacing = 0.0f;
     float gaugeScale = 0.0f;
     float sinkFactor[kSegments] = {};
+    float neckLength[kSegments - 1] = {};  // measured on the first pose after a birth
+    Vector3f neckJoint[kSegments];         // as last posed; the last is the head
     Vector3f birthPosition;
     Vector3f forward;
     Vector3f side;

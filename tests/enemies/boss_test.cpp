@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -632,6 +633,47 @@ TEST_F(BossTest, TheSpiderCountsItsStickersPerLegAndStampsOnLanding) {
     for (Sticker* s : stickers) s->endStickObject();
     spider->collInfo = saved;
     naviMgr = nullptr;
+}
+
+// The head rises to the strike's height from the window's start to its peak and falls back by
+// its end; outside the window it keeps its animated height.
+TEST(SnakeNeckTest, TheStrikeLiftsTheHeadInsideItsWindowOnly) {
+    struct Case {
+        int area;
+        float frame, lift;
+    };
+    const Case cases[] = {{0, 32.0f, 0.0f}, {0, 34.0f, 0.5f}, {0, 36.0f, 1.0f}, {0, 42.5f, 0.5f}, {0, 49.0f, 0.0f},
+                          {2, 37.0f, 1.0f}, {3, 30.5f, 0.5f}, {4, 20.0f, 0.0f}, {5, 34.0f, 0.0f}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(Snake::strikeLift(c.area, c.frame), c.lift) << c.area << " " << c.frame;
+}
+
+// The relaxation keeps both ends, leaves a neck at its rest lengths as it is and draws a pushed
+// one back toward them.
+TEST(SnakeNeckTest, TheNeckRelaxesTowardItsRestLengths) {
+    float length[Snake::kSegments - 1];
+    Vector3f straight[Snake::kSegments];
+    for (int k = 0; k < Snake::kSegments; ++k) straight[k] = Vector3f{10.0f * static_cast<float>(k), 0.0f, 0.0f};
+    for (float& l : length) l = 10.0f;
+    Vector3f neck[Snake::kSegments];
+    for (int k = 0; k < Snake::kSegments; ++k) neck[k] = straight[k];
+    Snake::relaxNeck(neck, length);
+    for (int k = 0; k < Snake::kSegments; ++k) EXPECT_NEAR(neck[k].x, straight[k].x, 1e-4f) << k;
+    // The head drawn in toward the root and lifted: the inner joints bow out.
+    neck[7] = Vector3f{50.0f, 20.0f, 0.0f};
+    const auto worst = [&] {
+        float most = 0.0f;
+        for (int k = 0; k < Snake::kSegments - 1; ++k) {
+            const Vector3f d = neck[k + 1] - neck[k];
+            most = std::max(most, std::fabs(d.length() - length[k]));
+        }
+        return most;
+    };
+    const float before = worst();
+    Snake::relaxNeck(neck, length);
+    EXPECT_LT(worst(), before / 2.0f);
+    EXPECT_FLOAT_EQ(neck[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(neck[7].x, 50.0f);
+    EXPECT_FLOAT_EQ(neck[7].y, 20.0f);
 }
 
 // The chewing loops wanted for the Budlet clinging outside the mouth (lo 5, hi 20, middle 1,
