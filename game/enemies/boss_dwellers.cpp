@@ -652,7 +652,25 @@ void Snake::keyEvent(int kind, int value) {
 
 // --- slime
 
-Slime::Slime(BossKindProp* props) : BossKind(props) {}
+namespace {
+
+// The Budlet within 30 of the part's first collision sphere are flicked off by it.
+void flickBudletAround(Nucleus& part) {
+    CollPart* sphere = part.collInfo != nullptr ? part.collInfo->getPart(0) : nullptr;
+    const Vector3f at = sphere != nullptr ? sphere->centre : part.position;
+    const float r = 30.0f + (sphere != nullptr ? sphere->radius : 0.0f);
+    const BossProp::Parms& parms = part.bossParms();
+    eachBudl([&](Creature& c) {
+        if (Boss::quick(c.position, at) < r && distance3(c.position, at) < r) {
+            InteractFlick flick(&part, parms.flickStrength.value, parms.flickDamage.value, InteractFlick::kOwnFacing);
+            c.acceptInteraction(flick);
+        }
+    });
+}
+
+}  // namespace
+
+Slime::Slime(BossKindProp* props) : BossWalker(props) {}
 
 void Slime::initKind(BirthInfo& /*placement*/) {
     const BossKindProp& p = prop();
@@ -847,16 +865,7 @@ void Slime::startCoreHit() {
     const float d = nucleus != nullptr && core != nullptr ? distance3(nucleus->position, core->position) : 0.0f;
     hitDamage = snapDamage(d, hitClass);
     if (core != nullptr) {
-        CollPart* part = core->collInfo != nullptr ? core->collInfo->getPart(0) : nullptr;
-        const Vector3f at = part != nullptr ? part->centre : core->position;
-        const float r = 30.0f + (part != nullptr ? part->radius : 0.0f);
-        const BossProp::Parms& cp = core->bossParms();
-        eachBudl([&](Creature& c) {
-            if (quick(c.position, at) < r && distance3(c.position, at) < r) {
-                InteractFlick flick(core, cp.flickStrength.value, cp.flickDamage.value, InteractFlick::kOwnFacing);
-                c.acceptInteraction(flick);
-            }
-        });
+        flickBudletAround(*core);
         core->hitFlag = 1;
     }
 }
@@ -877,18 +886,7 @@ void Slime::startDeath() {
 
 void Slime::snap() {
     hitDone = 1;
-    if (nucleus != nullptr) {
-        CollPart* part = nucleus->collInfo != nullptr ? nucleus->collInfo->getPart(0) : nullptr;
-        const Vector3f at = part != nullptr ? part->centre : nucleus->position;
-        const float r = 30.0f + (part != nullptr ? part->radius : 0.0f);
-        const BossProp::Parms& np = nucleus->bossParms();
-        eachBudl([&](Creature& c) {
-            if (quick(c.position, at) < r && distance3(c.position, at) < r) {
-                InteractFlick flick(nucleus, np.flickStrength.value, np.flickDamage.value, InteractFlick::kOwnFacing);
-                c.acceptInteraction(flick);
-            }
-        });
-    }
+    if (nucleus != nullptr) flickBudletAround(*nucleus);
     static constexpr int kSounds[3] = {kSlimeHitSmall, kSlimeHitMid, kSlimeHitLarge};
     if (hitClass >= 0 && hitClass <= 2) playSe(*this, kSounds[hitClass]);
     pendingDamage += hitDamage;

@@ -66,6 +66,13 @@ void BossKind::update() {
     Creature::update();
 }
 
+void BossKind::startHidden(float radius) {
+    mapRadius = radius;
+    targetable = 0;
+    invincible = 1;
+    appeared = 0;
+}
+
 void BossKind::die() {
     alive = atari = 0;
     dropTreasure(position, dropUpwardSpeed, dropsItem != 0);

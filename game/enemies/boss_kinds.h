@@ -54,9 +54,20 @@ public:
     int freeStickerCount();
     int mouthStickerCount();
 
+    // Out of reach until it appears: not targetable, not to be hurt, with this map radius.
+    void startHidden(float radius);
+
     float dropUpwardSpeed = 0.0f;
     std::uint8_t dropsItem = 1;
+    std::uint8_t appeared = 0;  // the kinds that come out (the King, the Spider)
     BaniTekiAnimator animator;
+};
+
+// The bosses that walk about their home, the Spider and the slime: their first states.
+class BossWalker : public BossKind {
+public:
+    enum WalkState : std::int32_t { kDying = 0, kWander = 1, kChase = 2, kChaseBudl = 3, kReturnHome = 4 };
+    using BossKind::BossKind;
 };
 
 // The King: underground until prey comes near, then it wanders, chases, bites Budlets into its
@@ -118,7 +129,6 @@ public:
     void goDead();
     void appear();
 
-    std::uint8_t appeared = 0;
     std::uint8_t biteMode = 1;
     std::uint8_t mouthOpen = 0;
     std::uint8_t drool = 0;
@@ -146,19 +156,9 @@ public:
 
 // The Spider: hangs above its home, drops when a captain comes near, walks on four legs stepped
 // in a wave (0, 1, 2, 3), rests, shakes off and, when killed, falls apart.
-class Spider final : public BossKind {
+class Spider final : public BossWalker {
 public:
-    enum State : std::int32_t {
-        kDying = 0,
-        kWander = 1,
-        kChase = 2,
-        kChaseBudl = 3,
-        kReturnHome = 4,
-        kShake = 5,
-        kRest = 6,
-        kHanging = 7,
-        kDrop = 8
-    };
+    enum State : std::int32_t { kShake = 5, kRest = 6, kHanging = 7, kDrop = 8 };
     static constexpr int kLegs = 4;
     static constexpr float kDropStartFrame = 20.0f;
     explicit Spider(BossKindProp* props);
@@ -198,7 +198,6 @@ public:
     // The legs bent to reach their feet (a model with the leg joints only).
     void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
 
-    std::uint8_t appeared = 0;
     std::uint8_t perishPending = 1;
     std::uint8_t halfDead = 0;
     std::uint8_t breakPending = 1;
@@ -362,20 +361,9 @@ public:
 
 // The slime: a chain of four spheres the behaviour pushes and pulls like an inchworm; hidden
 // until something comes near its home.
-class Slime final : public BossKind {
+class Slime final : public BossWalker {
 public:
-    enum State : std::int32_t {
-        kDying = 0,
-        kWander = 1,
-        kChase = 2,
-        kChaseBudl = 3,
-        kReturnHome = 4,
-        kCoreHit = 5,
-        kRecover = 6,
-        kHidden = 7,
-        kAppearing = 8,
-        kDead = 9
-    };
+    enum State : std::int32_t { kCoreHit = 5, kRecover = 6, kHidden = 7, kAppearing = 8, kDead = 9 };
     static constexpr int kSpheres = 4;
     struct Sphere {
         Vector3f position;

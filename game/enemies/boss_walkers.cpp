@@ -59,11 +59,8 @@ King::King(BossKindProp* props) : BossKind(props) {}
 
 void King::initKind(BirthInfo& /*placement*/) {
     BossKindProp& p = prop();
-    mapRadius = kKingMapRadius;
-    targetable = 0;
-    invincible = 1;
+    startHidden(kKingMapRadius);
     size = kKingSize;
-    appeared = 0;
     needsShadow = 0;
     state = nextState = kUnderground;
     startMotion(3);
@@ -684,14 +681,11 @@ void KingBack::update() {
 
 // --- Spider
 
-Spider::Spider(BossKindProp* props) : BossKind(props) {}
+Spider::Spider(BossKindProp* props) : BossWalker(props) {}
 
 void Spider::initKind(BirthInfo& /*placement*/) {
     BossKindProp& p = prop();
-    mapRadius = kSpiderMapRadius;
-    targetable = 0;
-    invincible = 1;
-    appeared = 0;
+    startHidden(kSpiderMapRadius);
     perishPending = breakPending = 1;
     halfDead = 0;
     loopLimit = 0;

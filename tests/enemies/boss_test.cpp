@@ -151,7 +151,7 @@ protected:
                 file.bytes(bytes.data(), bytes.size());
                 ASSERT_TRUE(file.saveTo(base + name));
             };
-            save(folder + ".mod", ambrel::test::bossModel());
+            save(folder + ".mod", ambrel::test::bossModel(folder));
             save("anims.bin", ambrel::test::bossAnimations(folder));
             save(folder + ".anm", ambrel::test::bossAnimationBundle(folder));
             const auto own = kindLists.find(folder);
