@@ -111,6 +111,16 @@ public:
     void updateAnimation() override;
 
     void startBlend(float rate);
+    // One joint of the blend at `weight` of the way from `from` to `to`: the rotation turned along
+    // the shorter arc, the position between them, the axis scales of `to`.
+    static void blendJoint(const Matrix4f& from, const Matrix4f& to, float weight, Matrix4f& out);
+    // The running blend from the pose it started from (the last blended one when it started
+    // during another) to the animated pose.
+    void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
+    // The carried bombs at the mouth's slots are set off; true when one was.
+    bool setOffCarriedBombs(CollPart* first, CollPart* second);
+    // The probe ahead of the mouth is pushed by the map: the lunge hit a wall.
+    bool lungeHitsWall(CollPart* second);
     bool preyAtMouth();
     bool findCaptain();
     bool findBudl();
@@ -152,6 +162,10 @@ public:
     Vector3f jumpFrom;
     Vector3f jumpTo;
     Vector3f foot[2];
+    // The blend's start pose and its last result, a matrix per joint (made with the pool).
+    Matrix4f* fromPose = nullptr;
+    Matrix4f* blendedPose = nullptr;
+    std::int32_t poseRoom = 0;
 };
 
 // The Spider: hangs above its home, drops when a captain comes near, walks on four legs stepped

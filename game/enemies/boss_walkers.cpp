@@ -10,10 +10,12 @@
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/quat.h"
 #include "src/sysBrisel/shape/shape.h"
 
 using namespace ambrel::boss;
@@ -35,6 +37,8 @@ constexpr float kBlendAppear = 10.0f;
 constexpr float kBudlPress = 500.0f;
 constexpr float kSpitUpward = 300.0f;
 constexpr float kFlickThird = -1000.0f;
+constexpr float kCarriedBombDamage = 100.0f;
+constexpr float kWallPush = 0.01f;
 
 constexpr int kSpiderResultFlag = 46;
 constexpr float kSpiderMapRadius = 64.0f;
@@ -126,6 +130,86 @@ void King::updateAnimation() {
         footDownBefore[k] = footDown[k];
     }
     advanceAnimation();
+}
+
+void King::blendJoint(const Matrix4f& from, const Matrix4f& to, float weight, Matrix4f& out) {
+    const auto rotationOf = [](const Matrix4f& m, Vector3f& scale) {
+        scale = Vector3f{std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0] + m.m[2][0] * m.m[2][0]),
+                         std::sqrt(m.m[0][1] * m.m[0][1] + m.m[1][1] * m.m[1][1] + m.m[2][1] * m.m[2][1]),
+                         std::sqrt(m.m[0][2] * m.m[0][2] + m.m[1][2] * m.m[1][2] + m.m[2][2] * m.m[2][2])};
+        const float s[3] = {scale.x, scale.y, scale.z};
+        float r[9];
+        for (int i = 0; i < 3; ++i) {
+            for (int c = 0; c < 3; ++c) r[i * 3 + c] = s[c] > 0.0f ? m.m[i][c] / s[c] : 0.0f;
+        }
+        Quat q;
+        q.fromMatrix(r);
+        return q;
+    };
+    Vector3f fromScale, toScale;
+    Quat rotation = rotationOf(from, fromScale);
+    rotation.slerp(rotationOf(to, toScale), weight);
+    rotation.normalise();
+    const Vector3f at{from.m[0][3] * (1.0f - weight) + to.m[0][3] * weight,
+                      from.m[1][3] * (1.0f - weight) + to.m[1][3] * weight,
+                      from.m[2][3] * (1.0f - weight) + to.m[2][3] * weight};
+    out.makeTQS(at, rotation, toScale);
+}
+
+void King::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) {
+    const int joints = std::min(shape.joints.count, poseRoom);
+    if (joints <= 0 || fromPose == nullptr || blendedPose == nullptr) return;
+    if (blendProgress != 0.0f && blendCapture != 0) {
+        for (int j = 0; j < joints; ++j) fromPose[j] = blendedPose[j];
+        blendCapture = 0;
+    }
+    for (int j = 0; j < joints; ++j) {
+        Matrix4f world;
+        inverseView.multiplyTo(shape.animMatrices[j], world);
+        if (blendProgress == 0.0f) {
+            fromPose[j] = world;
+        } else if (blendProgress > 0.0f) {
+            blendJoint(fromPose[j], world, blendProgress, blendedPose[j]);
+            view.multiplyTo(blendedPose[j], shape.animMatrices[j]);
+        }
+    }
+}
+
+bool King::setOffCarriedBombs(CollPart* first, CollPart* second) {
+    if (itemMgr == nullptr) return false;
+    const BossKindProp& p = prop();
+    bool any = false;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        Creature* item = itemMgr->getObject(i);
+        // A carried bomb is out of play: not alive, not seen, not buried.
+        if (item == nullptr || item->objType != ObjectKind::Bomb || item->isAlive() || item->isVisible() ||
+            item->isBuried()) {
+            continue;
+        }
+        const auto near = [&](CollPart* slot) {
+            return slot != nullptr && quick(item->position, slot->centre) < p.f("p02") &&
+                   std::fabs(item->position.y - slot->centre.y) < p.f("p03");
+        };
+        if (near(first) || near(second)) {
+            InteractBomb bomb(this, kCarriedBombDamage);
+            item->acceptInteraction(bomb);
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool King::lungeHitsWall(CollPart* second) {
+    if (second == nullptr || mapMgr == nullptr) return false;
+    const BossKindProp& p = prop();
+    TraceMoveInfo probe;
+    probe.position = Vector3f{second->centre.x + std::sin(faceDirection) * p.f("s30"), second->centre.y + p.f("s31"),
+                              second->centre.z + std::cos(faceDirection) * p.f("s30")};
+    const Vector3f start = probe.position;
+    probe.radius = p.f("s32");
+    mapMgr->traceMove(this, probe, frameTime());
+    // Only a sideways push is a wall; the ground under the probe is not.
+    return std::fabs(probe.position.x - start.x) > kWallPush || std::fabs(probe.position.z - start.z) > kWallPush;
 }
 
 bool King::needsTurn() {
@@ -322,6 +406,7 @@ void King::bite() {
             InteractSwallow swallow(this, 0, part);
             c.acceptInteraction(swallow);
         });
+        setOffCarriedBombs(first, second);
     }
     if (loopCount >= p.i("i30")) finishMotion();
     if (life <= 0.0f) {
@@ -368,7 +453,15 @@ void King::bite() {
             }
         }
     }
-    if (animFinished != 0) {
+    if (lungeHitsWall(second)) {
+        if (liveBudlInMouth()) {
+            go(kChew, 11, kBlendChew, false);
+        } else if (slotMask == 0) {
+            go(kTurnHome, 4, kBlendSoft, true);
+        } else {
+            go(kEmptyMouth, 10, kBlendSoft, false);
+        }
+    } else if (animFinished != 0) {
         if (liveBudlInMouth()) {
             go(kChew, 11, kBlendChew, false);
         } else if (slotMask == 0) {

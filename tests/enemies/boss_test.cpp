@@ -676,6 +676,82 @@ TEST(SnakeNeckTest, TheNeckRelaxesTowardItsRestLengths) {
     EXPECT_FLOAT_EQ(neck[7].y, 20.0f);
 }
 
+// A blended joint turns along the shorter arc and moves between the two poses, with the axis
+// scales of the pose it blends to.
+TEST(KingPoseTest, AJointBlendsItsTurnAndPlace) {
+    struct Case {
+        float weight;
+        float turn;  // about y, radians
+        Vector3f at;
+    };
+    const Case cases[] = {{0.0f, 0.0f, {0, 0, 0}}, {0.5f, 0.7853982f, {5, 0, 2}}, {1.0f, 1.5707964f, {10, 0, 4}}};
+    Matrix4f from, to;
+    from.makeSRT({1, 1, 1}, {0, 0, 0}, {0, 0, 0});
+    to.makeSRT({2, 2, 2}, {0, 1.5707964f, 0}, {10, 0, 4});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weight);
+        Matrix4f out, expected;
+        King::blendJoint(from, to, c.weight, out);
+        expected.makeSRT({2, 2, 2}, {0, c.turn, 0}, c.at);
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(out.m[r][k], expected.m[r][k], 1e-4f) << r << k;
+        }
+    }
+}
+
+// The pose blends from the last pose without a blend; a blend begun while another runs starts
+// from the last blended pose; with no blend the animated pose stands as it is.
+TEST_F(BossTest, TheKingBlendsFromTheLastPoseItShowed) {
+    manager_->countUse(3, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* king = static_cast<King*>(birth(3));
+    ASSERT_NE(king, nullptr);
+    ASSERT_NE(king->shapeObject, nullptr);
+    Shape& shape = *king->shapeObject->shape;
+    ASSERT_GT(shape.joints.count, 0);
+    ASSERT_EQ(king->poseRoom, shape.joints.count);
+    std::vector<Matrix4f> matrices(static_cast<std::size_t>(shape.joints.count));
+    Matrix4f* savedMatrices = shape.animMatrices;
+    shape.animMatrices = matrices.data();
+    Matrix4f identity;
+    identity.makeIdentity();
+    Matrix4f poses[3];
+    poses[0].makeSRT({1, 1, 1}, {0, 0, 0}, {0, 0, 0});
+    poses[1].makeSRT({1, 1, 1}, {0, 1.0f, 0}, {10, 0, 0});
+    poses[2].makeSRT({1, 1, 1}, {0, 2.0f, 0}, {0, 0, 20});
+    const auto show = [&](const Matrix4f& animated) {
+        for (int j = 0; j < shape.joints.count; ++j) shape.animMatrices[j] = animated;
+        king->poseJoints(shape, identity, identity);
+        return shape.animMatrices[0];
+    };
+    const auto expectSame = [](const Matrix4f& a, const Matrix4f& b) {
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(a.m[r][k], b.m[r][k], 1e-4f) << r << k;
+        }
+    };
+    king->blendProgress = 0.0f;
+    expectSame(show(poses[0]), poses[0]);
+    king->startBlend(3.0f);
+    king->blendProgress = 0.5f;
+    Matrix4f first, second, fromUnblended;
+    King::blendJoint(poses[0], poses[1], 0.5f, first);
+    expectSame(show(poses[1]), first);
+    king->startBlend(3.0f);  // during the running blend
+    EXPECT_EQ(king->blendCapture, 1);
+    king->blendProgress = 0.5f;
+    King::blendJoint(first, poses[2], 0.5f, second);
+    King::blendJoint(poses[0], poses[2], 0.5f, fromUnblended);
+    const Matrix4f shown = show(poses[2]);
+    expectSame(shown, second);
+    EXPECT_GT(std::fabs(shown.m[2][3] - fromUnblended.m[2][3]) + std::fabs(shown.m[0][3] - fromUnblended.m[0][3]),
+              0.1f);
+    EXPECT_EQ(king->blendCapture, 0);
+    king->blendProgress = 0.0f;
+    expectSame(show(poses[2]), poses[2]);
+    shape.animMatrices = savedMatrices;
+}
+
 // The chewing loops wanted for the Budlet clinging outside the mouth (lo 5, hi 20, middle 1,
 // most 3); reached, the motion is told to end and the count jumps to the most.
 TEST_F(BossTest, TheSnakeChewsLongerForMoreBudlet) {
