@@ -7,7 +7,9 @@
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/boss_search.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -29,6 +31,10 @@ constexpr float kSnakeMapRadius = 15.0f;
 constexpr float kSnakeDropUpward = 300.0f;
 constexpr float kRestartFrames[Snake::kAreas] = {32.0f, 32.0f, 32.0f, 28.0f, 28.0f};
 constexpr int kSnakeSounds[9] = {40, 52, 53, 54, 55, 56, 57, 88, 59};
+
+constexpr float kSproutRaise = 50.0f;
+constexpr float kSproutSpeed = 200.0f;
+constexpr float kSproutLift = 800.0f;
 
 constexpr int kSlimeResultFlag = 50;
 constexpr int kSlimeWalk = 141, kSlimeHitSmall = 142, kSlimeHitMid = 143, kSlimeHitLarge = 144, kSlimeDead = 145,
@@ -1299,6 +1305,32 @@ void Pom::goClosed() {
     touched = 0;
 }
 
+float Pom::sproutHeading(float away, float spreadDegrees, float r) {
+    const float half = spreadDegrees / 360.0f * kPi;
+    return away - half + r * 2.0f * half * 0.999999f;
+}
+
+void Pom::shootSprouts(int count) {
+    if (count <= 0 || itemMgr == nullptr) return;
+    float away = faceDirection;
+    if (naviMgr != nullptr) {
+        if (Navi* navi = naviMgr->findClosestNavi(position)) {
+            away = std::atan2(position.x - navi->position.x, position.z - navi->position.z);
+        }
+    }
+    for (int n = 0; n < count; ++n) {
+        ItemCreature* sprout = itemMgr->birth(ItemMgr::kSprout);
+        if (sprout == nullptr) return;
+        Vector3f at{position.x, position.y + kSproutRaise, position.z};
+        sprout->init(at);
+        sprout->colour = colour;
+        const float t = sproutHeading(away, prop().f("p10"), random01());
+        sprout->velocity = Vector3f{std::sin(t) * kSproutSpeed, kSproutLift, std::cos(t) * kSproutSpeed};
+        sprout->startAI(0);
+        if (auto* head = dynamic_cast<BudlHeadItem*>(sprout)) head->transit(BudlHeadItem::kFlying);
+    }
+}
+
 void Pom::convert() {
     int converted = 0;
     for (Creature* s = stickers; s != nullptr;) {
@@ -1309,7 +1341,7 @@ void Pom::convert() {
         }
         s = next;
     }
-    (void)converted;  // the sprouts they become are the items' own birth
+    shootSprouts(converted);
     playSe(*this, kPomConvertSound);
     ++conversions;
 }

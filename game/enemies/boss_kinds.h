@@ -452,6 +452,11 @@ public:
     void goClosed();
     bool converts(Creature& sticker) const;
     void convert();
+    // The heading of a shot sprout: away from the captain (`away`) within half the spread either
+    // side, at the draw r (0..1).
+    static float sproutHeading(float away, float spreadDegrees, float r);
+    // `count` sprouts of its colour shot up out of the bloom, away from the nearest captain.
+    void shootSprouts(int count);
 
     std::int32_t colour = 0;
     std::uint8_t touched = 0;

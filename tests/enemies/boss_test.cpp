@@ -752,6 +752,18 @@ TEST_F(BossTest, TheKingBlendsFromTheLastPoseItShowed) {
     shape.animMatrices = savedMatrices;
 }
 
+// The sprouts fly away from the captain, spread over p10 degrees about that heading.
+TEST(PomSproutTest, TheSproutsFlyAwayFromTheCaptainWithinTheSpread) {
+    struct Case {
+        float away, spread, r, heading;
+    };
+    const Case cases[] = {{0.0f, 180.0f, 0.0f, -1.5707964f},
+                          {0.0f, 180.0f, 0.5f, 0.0f},
+                          {1.0f, 90.0f, 1.0f, 1.0f + 0.7853982f},
+                          {1.0f, 0.0f, 0.7f, 1.0f}};
+    for (const Case& c : cases) EXPECT_NEAR(Pom::sproutHeading(c.away, c.spread, c.r), c.heading, 1e-5f) << c.r;
+}
+
 // The chewing loops wanted for the Budlet clinging outside the mouth (lo 5, hi 20, middle 1,
 // most 3); reached, the motion is told to end and the count jumps to the most.
 TEST_F(BossTest, TheSnakeChewsLongerForMoreBudlet) {
