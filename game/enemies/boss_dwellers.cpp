@@ -7,6 +7,7 @@
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/boss_search.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
@@ -390,6 +391,7 @@ void Snake::behave() {
                 alive = atari = needsShadow = 0;
                 if (sinkFactor[0] == 0.0f) {
                     dropTreasure(position, kSnakeDropUpward, true);
+                    ++GameStat::killedEnemies;
                     finishKill();
                 }
             }

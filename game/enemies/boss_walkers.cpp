@@ -9,6 +9,7 @@
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
@@ -683,6 +684,7 @@ void King::keyEvent(int kind, int value) {
             animFinished = 1;
             if (state == kDying) {
                 dropTreasure(position, kSpitUpward, false);
+                ++GameStat::killedEnemies;
                 finishKill();
             } else if (state == kEmptyMouth) {
                 slotMask = 0;
@@ -918,6 +920,7 @@ void Spider::behave() {
                 const float shrink = std::max(0.0f, 1.0f - std::max(0.0f, t - full) / std::max(p.f("s02"), 0.0001f));
                 scale = Vector3f{shrink, shrink, shrink};
                 if (t > full + p.f("s02") + 1.5f) {
+                    ++GameStat::killedEnemies;
                     finishKill();
                     return;
                 }

@@ -16,6 +16,7 @@
 #include "game/port/two_pass_tick.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/gen_object.h"
 #include "game/world/gen_objects.h"
 #include "game/world/items/interaction.h"
@@ -838,9 +839,11 @@ TEST_F(BossTest, EveryVulnerableKindDiesOfItsDamageAndLeavesItsPool) {
     struct Kind {
         int kind;
         int outState;  // a state in which it is out and fighting
+        int counted;   // added to the day's killed enemies: the King, the Spider and the Snake
     };
-    const Kind kinds[] = {{0, Spider::kWander}, {1, Snake::kIdle}, {2, Slime::kWander}, {3, King::kWander}, {4, 2},
-                          {7, Snake::kIdle}};
+    const Kind kinds[] = {
+        {0, Spider::kWander, 1}, {1, Snake::kIdle, 1}, {2, Slime::kWander, 0}, {3, King::kWander, 1}, {4, 2, 0},
+        {7, Snake::kIdle, 1}};
     gsys->frameDt = 1.0f / 30.0f;
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.kind);
@@ -859,6 +862,7 @@ TEST_F(BossTest, EveryVulnerableKindDiesOfItsDamageAndLeavesItsPool) {
         if (k.kind == 2) static_cast<Slime*>(boss)->charge = static_cast<Slime*>(boss)->prop().f("b20");
         InteractFlick blow(nullptr, 1.0f, boss->life + 1.0f, InteractFlick::kOwnFacing);
         EXPECT_TRUE(boss->acceptInteraction(blow));
+        const int killedBefore = GameStat::killedEnemies;
         int frames = 0;
         while (manager_->getSize() > 0 && frames < 900) {
             manager_->update();
@@ -866,6 +870,7 @@ TEST_F(BossTest, EveryVulnerableKindDiesOfItsDamageAndLeavesItsPool) {
         }
         EXPECT_EQ(manager_->getSize(), 0) << "still in play after " << frames << " frames, state " << boss->state;
         EXPECT_LE(boss->life, 0.0f);
+        EXPECT_EQ(GameStat::killedEnemies - killedBefore, k.counted);
     }
 }
 
