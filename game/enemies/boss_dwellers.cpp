@@ -709,6 +709,64 @@ void Slime::initKind(BirthInfo& /*placement*/) {
 void Slime::update() {
     Creature::update();
     moveSpheres();
+    placeParts();
+}
+
+float Slime::sphereRadius(int k) const {
+    const BossKindProp& p = prop();
+    const Vector3f at = spheres[k].position;
+    const float reach = p.f("b10");
+    const int steps = p.i("i00");
+    static constexpr float kDirections[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    float nearest = kSearchFar;
+    for (const auto& d : kDirections) {
+        Vector3f inside = at;
+        Vector3f outside{at.x + d[0] * reach, at.y, at.z + d[1] * reach};
+        float distance = reach;
+        for (int n = 0; n < steps; ++n) {
+            const Vector3f mid = (inside + outside) / 2.0f;
+            float field = 0.0f;
+            for (const Sphere& s : spheres) {
+                const float r = distance3(mid, s.position);
+                field += r > 0.0f ? charge / r : 0.0f;
+            }
+            if (p.f("b21") < field) {
+                inside = mid;
+            } else {
+                outside = mid;
+            }
+            distance = distance3(at, mid);
+        }
+        nearest = std::min(nearest, distance);
+    }
+    return nearest - 15.0f;
+}
+
+void Slime::placeParts() {
+    if (collInfo == nullptr || !collInfo->hasParts()) return;
+    if (CollPart* bound = collInfo->getSphere(FourCharId{"cent"})) {
+        boundRadius = 0.0f;
+        for (const Sphere& s : spheres) boundRadius = std::max(boundRadius, distance3(position, s.position));
+        boundRadius += 75.0f;
+        bound->centre = position;
+        bound->radius = boundRadius;
+    }
+    static const FourCharId kSphereParts[kSpheres] = {FourCharId{"stk1"}, FourCharId{"stk2"}, FourCharId{"stk3"},
+                                                      FourCharId{"stk4"}};
+    static const FourCharId kTubeParts[kSpheres] = {FourCharId{"tub1"}, FourCharId{"tub2"}, FourCharId{"tub3"},
+                                                    FourCharId{"tub4"}};
+    for (int k = 0; k < kSpheres; ++k) {
+        CollPart* sphere = collInfo->getSphere(kSphereParts[k]);
+        if (sphere == nullptr) continue;
+        sphere->centre = spheres[k].position;
+        sphere->radius = sphereRadius(k);
+        if (CollPart* tube = collInfo->getSphere(kTubeParts[k])) {
+            tube->centre = sphere->centre;
+            tube->radius = sphere->radius;
+            // The first three reach to the part they link to: a chain of capsules over the spheres.
+            if (k < kSpheres - 1 && tube->child != CollPart::kNone) tube->type = CollPart::kTubeToChild;
+        }
+    }
 }
 
 void Slime::moveSpheres() {

@@ -413,9 +413,18 @@ public:
     void snap();
     bool coreHitDue() const;
     void moveSpheres();
+    // Where the metaball field of the four spheres falls to its threshold around sphere k: the
+    // nearest of four horizontal searches, less 15.
+    float sphereRadius(int k) const;
+    // The collision parts follow the spheres: 'cent' around them all, 'stk1'..'stk4' on each
+    // with its metaball radius, 'tub1'..'tub4' on those, the first three as a tube chain.
+    void placeParts();
+    // Around every sphere once the parts follow them.
+    float getBoundingRadius() override { return boundRadius > 0.0f ? boundRadius : BossKind::getBoundingRadius(); }
 
     Nucleus* nucleus = nullptr;
     Nucleus* core = nullptr;
+    float boundRadius = 0.0f;
     std::uint8_t leadMoving = 1;
     std::uint8_t coreHitRequest = 0;
     std::uint8_t hitDone = 0;

@@ -765,6 +765,60 @@ TEST(PomSproutTest, TheSproutsFlyAwayFromTheCaptainWithinTheSpread) {
     for (const Case& c : cases) EXPECT_NEAR(Pom::sproutHeading(c.away, c.spread, c.r), c.heading, 1e-5f) << c.r;
 }
 
+// The collision parts follow the spheres: the bound around them all (75 beyond the farthest),
+// each sphere part at its sphere with the radius where the field of the four charges falls to
+// b21 (50) searching b10 (100) out, less 15; the tubes on the sphere parts, the first three
+// reaching to the next.
+TEST_F(BossTest, TheSlimePartsFollowItsSpheresAndTheirField) {
+    manager_->countUse(2, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* slime = static_cast<Slime*>(birth(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    const FourCharId ids[] = {FourCharId{"cent"}, FourCharId{"stk1"}, FourCharId{"stk2"},
+                              FourCharId{"stk3"}, FourCharId{"stk4"}, FourCharId{"tub1"},
+                              FourCharId{"tub2"}, FourCharId{"tub3"}, FourCharId{"tub4"}};
+    CollInfo info;
+    CollPart parts[9];
+    info.parts = parts;
+    info.partCount = info.capacity = 9;
+    ObjCollInfo nodes[9];
+    for (int n = 0; n < 9; ++n) {
+        parts[n].owner = &info;
+        parts[n].id = ids[n];
+        nodes[n].code = ids[n];
+        parts[n].node = &nodes[n];
+    }
+    for (int n = 5; n < 8; ++n) parts[n].child = static_cast<std::int16_t>(n + 1);
+    CollInfo* saved = slime->collInfo;
+    slime->collInfo = &info;
+    struct Case {
+        float charge, radius;
+    };
+    // Four spheres at one point: the field 4 q / r meets 50 at r = q / 12.5.
+    const Case cases[] = {{500.0f, 25.0f}, {1000.0f, 65.0f}, {2000.0f, 85.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.charge);
+        slime->charge = c.charge;
+        for (auto& s : slime->spheres) s.position = Vector3f{0.0f, 0.0f, 0.0f};
+        EXPECT_NEAR(slime->sphereRadius(0), c.radius, 0.2f);
+    }
+    slime->charge = 1000.0f;
+    for (int k = 0; k < Slime::kSpheres; ++k)
+        slime->spheres[k].position = Vector3f{30.0f * static_cast<float>(k), 0.0f, 0.0f};
+    slime->position = Vector3f{45.0f, 0.0f, 0.0f};
+    slime->placeParts();
+    EXPECT_FLOAT_EQ(parts[0].radius, 45.0f + 75.0f);
+    EXPECT_FLOAT_EQ(slime->getBoundingRadius(), 120.0f);
+    for (int k = 0; k < Slime::kSpheres; ++k) {
+        EXPECT_FLOAT_EQ(parts[1 + k].centre.x, 30.0f * static_cast<float>(k)) << k;
+        EXPECT_FLOAT_EQ(parts[1 + k].radius, slime->sphereRadius(k)) << k;
+        EXPECT_FLOAT_EQ(parts[5 + k].radius, parts[1 + k].radius) << k;
+        EXPECT_EQ(parts[5 + k].type, k < 3 ? CollPart::kTubeToChild : CollPart::kSphere) << k;
+    }
+    slime->collInfo = saved;
+}
+
 // The chewing loops wanted for the Budlet clinging outside the mouth (lo 5, hi 20, middle 1,
 // most 3); reached, the motion is told to end and the count jumps to the most.
 TEST_F(BossTest, TheSnakeChewsLongerForMoreBudlet) {
