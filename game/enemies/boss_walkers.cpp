@@ -1311,10 +1311,11 @@ Vector3f unit(const Vector3f& v) {
 // moves it to `at`.
 void turnJoint(Matrix4f& joint, const Vector3f& from, const Vector3f& to, const Vector3f& at) {
     const Vector3f a = unit(from), b = unit(to);
+    const bool turns = (a.x != 0.0f || a.y != 0.0f || a.z != 0.0f) && (b.x != 0.0f || b.y != 0.0f || b.z != 0.0f);
     const Vector3f axis{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     const float c = a.x * b.x + a.y * b.y + a.z * b.z;
     float r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    if (c > -0.999999f) {
+    if (turns && c > -0.999999f) {
         const float k = 1.0f / (1.0f + c);
         const float x = axis.x, y = axis.y, z = axis.z;
         const float rot[3][3] = {{c + x * x * k, x * y * k - z, x * z * k + y},

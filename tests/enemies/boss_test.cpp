@@ -636,6 +636,55 @@ TEST_F(BossTest, TheSpiderCountsItsStickersPerLegAndStampsOnLanding) {
     naviMgr = nullptr;
 }
 
+// Hanging, the legs take their segment lengths and feet from the animation; walking, each knee
+// is put where both segments reach, the hip stays and the foot joint stands on the foot.
+TEST_F(BossTest, TheSpiderBendsItsLegsToReachItsFeet) {
+    manager_->countUse(0, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* spider = static_cast<Spider*>(birth(0, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(spider, nullptr);
+    Shape& shape = *spider->shapeObject->shape;
+    ASSERT_EQ(shape.joints.count, 16);
+    std::vector<Matrix4f> matrices(16);
+    Matrix4f* savedMatrices = shape.animMatrices;
+    shape.animMatrices = matrices.data();
+    // Leg 0: hip 10 at (20, 40, 20), knee 11 at (50, 60, 50), foot 12 at (75, -10, 75).
+    const Vector3f hip{20, 40, 20}, knee{50, 60, 50}, foot{75, -10, 75};
+    const auto place = [&] {
+        for (auto& m : matrices) m.makeIdentity();
+        const auto at = [&](int j, const Vector3f& v) {
+            matrices[j].m[0][3] = v.x;
+            matrices[j].m[1][3] = v.y;
+            matrices[j].m[2][3] = v.z;
+        };
+        at(10, hip);
+        at(11, knee);
+        at(12, foot);
+    };
+    Matrix4f identity;
+    identity.makeIdentity();
+    place();
+    spider->state = Spider::kHanging;
+    spider->poseJoints(shape, identity, identity);
+    EXPECT_FLOAT_EQ(spider->legFoot[0].x, 75.0f);
+    const float upper = (knee - hip).length(), lower = (foot - knee).length();
+    EXPECT_FLOAT_EQ(spider->segmentLength[1], upper);
+    EXPECT_FLOAT_EQ(spider->segmentLength[0], lower);
+    place();
+    spider->state = Spider::kWander;
+    spider->legFoot[0] = Vector3f{60.0f, 0.0f, 30.0f};
+    spider->poseJoints(shape, identity, identity);
+    const Vector3f posedKnee{matrices[11].m[0][3], matrices[11].m[1][3], matrices[11].m[2][3]};
+    EXPECT_NEAR((posedKnee - hip).length(), upper, 1e-3f);
+    EXPECT_NEAR((spider->legFoot[0] - posedKnee).length(), lower, 1e-3f);
+    EXPECT_GT(posedKnee.y, hip.y);  // bent up, not down
+    EXPECT_FLOAT_EQ(matrices[10].m[0][3], hip.x);
+    EXPECT_FLOAT_EQ(matrices[12].m[0][3], 60.0f);
+    EXPECT_FLOAT_EQ(matrices[12].m[2][3], 30.0f);
+    shape.animMatrices = savedMatrices;
+}
+
 // The head rises to the strike's height from the window's start to its peak and falls back by
 // its end; outside the window it keeps its animated height.
 TEST(SnakeNeckTest, TheStrikeLiftsTheHeadInsideItsWindowOnly) {
