@@ -235,6 +235,8 @@ public:
     float groundY[kLegs] = {};
     float segmentLength[2 * kLegs] = {};  // per leg: knee-foot, hip-knee
     std::int32_t crushes = 0;             // feet that came down, for the record
+    Vector3f bodyPosition;
+    Vector3f bodyVelocity;
     Vector3f stepApex[kLegs];
     Vector3f legKnee[kLegs];
     Vector3f legHip[kLegs];

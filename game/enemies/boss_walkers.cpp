@@ -46,6 +46,7 @@ constexpr float kSpiderMapRadius = 64.0f;
 constexpr float kSpiderHalfDead = 0.35f;
 constexpr float kSpiderDropUpward = 200.0f;
 constexpr int kSpiderSoundBase = 41;
+constexpr float kBodyStep = 6.0f;  // the most the Spider's body moves in a frame
 
 int childCount(CollInfo* info, FourCharId id) {
     if (info == nullptr) return -1;
@@ -811,6 +812,8 @@ void Spider::initKind(BirthInfo& /*placement*/) {
     }
     stickerWeight = 0.0f;
     crushes = 0;
+    bodyPosition = position;
+    bodyVelocity = Vector3f{};
     stepsStarted = 0;
     needsShadow = 1;
     flags |= kOnGround;
@@ -1171,15 +1174,31 @@ void Spider::moveLegs() {
         walking = 0;
         if (!anyInAir) animFinished = 1;
     }
+    targetVelocity = velocity = Vector3f{};
     if (state == kHanging || state == kDrop || state == kDying || dt <= 0.0f) {
-        targetVelocity = velocity = Vector3f{};
+        bodyPosition = position;
         return;
     }
-    // The body follows the middle of its feet, at most 6 a frame.
-    Vector3f to{centre.x - position.x, 0.0f, centre.z - position.z};
-    const float length = std::sqrt(to.x * to.x + to.z * to.z);
-    if (length > 6.0f) to = Vector3f{to.x / length * 6.0f, 0.0f, to.z / length * 6.0f};
-    targetVelocity = velocity = Vector3f{to.x * p.f("p60") / dt, 0.0f, to.z * p.f("p60") / dt};
+    // The body floats on a damped spring over the middle of its feet, drawn toward those planted,
+    // at most 6 a frame and never farther than p62 from where it is drawn.
+    Vector3f target{centre.x, position.y, centre.z};
+    for (int j = 0; j < kLegs; ++j) {
+        if (legPlanted[j] != 0) {
+            target.x += (legFoot[j].x - target.x) * p.f("p63");
+            target.z += (legFoot[j].z - target.z) * p.f("p63");
+        }
+        target.y += (legFoot[j].y - stepStart[j].y) / 10.0f;
+    }
+    target.y -= 15.0f + stickerWeight;
+    bodyVelocity = bodyVelocity * p.f("p61") + (target - bodyPosition) * p.f("p60");
+    const float speed = bodyVelocity.length();
+    if (speed > kBodyStep) bodyVelocity = bodyVelocity * (kBodyStep / speed);
+    bodyPosition += bodyVelocity;
+    const Vector3f off = bodyPosition - target;
+    const float leash = p.f("p62");
+    if (off.length() > leash) bodyPosition = target + off * (leash / off.length());
+    position.x = bodyPosition.x;
+    position.z = bodyPosition.z;
     const float heading =
         std::atan2(legFoot[0].x + legFoot[2].x - 2.0f * position.x, legFoot[0].z + legFoot[2].z - 2.0f * position.z);
     if (state <= kRest && (legFoot[0].x != position.x || legFoot[0].z != position.z)) {

@@ -521,8 +521,12 @@ TEST_F(BossTest, TheSpiderLegsStepInTurn) {
             EXPECT_GT(before[previous], ready) << "leg " << spider->stepOrder[started];
         }
         started = spider->stepsStarted;
+        const Vector3f was = spider->position;
         spider->moveLegs();
+        // The body moves at most 6 a frame.
+        EXPECT_LE(std::hypot(spider->position.x - was.x, spider->position.z - was.z), 6.0001f);
     }
+    EXPECT_GT(spider->position.z, -20.0f + 10.0f);  // it walked toward the target
     EXPECT_EQ(spider->stepOrder[0], 0);
     EXPECT_EQ(spider->stepOrder[1], 1);
     EXPECT_EQ(spider->stepOrder[2], 2);
