@@ -7,12 +7,16 @@
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/boss_search.h"
+#include "game/world/core/game_stat.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 
 using namespace ambrel::boss;
@@ -28,6 +32,10 @@ constexpr float kSnakeMapRadius = 15.0f;
 constexpr float kSnakeDropUpward = 300.0f;
 constexpr float kRestartFrames[Snake::kAreas] = {32.0f, 32.0f, 32.0f, 28.0f, 28.0f};
 constexpr int kSnakeSounds[9] = {40, 52, 53, 54, 55, 56, 57, 88, 59};
+
+constexpr float kSproutRaise = 50.0f;
+constexpr float kSproutSpeed = 200.0f;
+constexpr float kSproutLift = 800.0f;
 
 constexpr int kSlimeResultFlag = 50;
 constexpr int kSlimeWalk = 141, kSlimeHitSmall = 142, kSlimeHitMid = 143, kSlimeHitLarge = 144, kSlimeDead = 145,
@@ -92,6 +100,7 @@ void Snake::initKind(BirthInfo& /*placement*/) {
     collapseStarted = 0;
     collapseSegment = kSegments - 1;
     for (float& f : sinkFactor) f = 1.0f;
+    for (float& l : neckLength) l = 0.0f;
 }
 
 void Snake::update() { Creature::update(); }
@@ -382,6 +391,7 @@ void Snake::behave() {
                 alive = atari = needsShadow = 0;
                 if (sinkFactor[0] == 0.0f) {
                     dropTreasure(position, kSnakeDropUpward, true);
+                    ++GameStat::killedEnemies;
                     finishKill();
                 }
             }
@@ -416,6 +426,156 @@ void Snake::collapse() {
         collapseSegment = i - 1;
         stateTimer = 0.0f;
     }
+}
+
+float Snake::strikeLift(int area, float frame) {
+    // Start, peak and end frames of each area's strike.
+    static constexpr float kWindow[kAreas][3] = {{32.0f, 36.0f, 49.0f},
+                                                 {32.0f, 35.0f, 49.0f},
+                                                 {32.0f, 37.0f, 49.0f},
+                                                 {28.0f, 33.0f, 49.0f},
+                                                 {28.0f, 33.0f, 49.0f}};
+    if (area < 0 || area >= kAreas) return 0.0f;
+    const float start = kWindow[area][0], peak = kWindow[area][1], end = kWindow[area][2];
+    if (!(start < frame && frame < end)) return 0.0f;
+    return frame < peak ? (frame - start) / (peak - start) : (end - frame) / (end - peak);
+}
+
+namespace {
+
+Vector3f unitOf(const Vector3f& v) {
+    const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return l > 0.000001f ? Vector3f{v.x / l, v.y / l, v.z / l} : Vector3f{};
+}
+Vector3f column(const Matrix4f& m, int c) { return Vector3f{m.m[0][c], m.m[1][c], m.m[2][c]}; }
+void setColumn(Matrix4f& m, int c, const Vector3f& v) {
+    m.m[0][c] = v.x;
+    m.m[1][c] = v.y;
+    m.m[2][c] = v.z;
+}
+// New axes for a joint looking along x, with its z kept as near as may be to `z`.
+void setAxes(Matrix4f& m, const Vector3f& x, const Vector3f& z) {
+    const Vector3f ux = unitOf(x);
+    const Vector3f uy = unitOf(cross(z, ux));
+    setColumn(m, 0, ux);
+    setColumn(m, 1, uy);
+    setColumn(m, 2, unitOf(cross(ux, uy)));
+}
+
+}  // namespace
+
+void Snake::relaxNeck(Vector3f (&joint)[kSegments], const float (&length)[kSegments - 1]) {
+    constexpr int kSweeps = 10;
+    for (int sweep = 0; sweep < kSweeps; ++sweep) {
+        Vector3f before[kSegments];
+        for (int k = 0; k < kSegments; ++k) before[k] = joint[k];
+        for (int k = 1; k < kSegments - 1; ++k) {
+            const Vector3f down = unitOf((before[k] - before[k - 1]));
+            const Vector3f up = unitOf((before[k] - before[k + 1]));
+            const Vector3f a{before[k - 1].x + down.x * length[k - 1], before[k - 1].y + down.y * length[k - 1],
+                             before[k - 1].z + down.z * length[k - 1]};
+            const Vector3f b{before[k + 1].x + up.x * length[k], before[k + 1].y + up.y * length[k],
+                             before[k + 1].z + up.z * length[k]};
+            joint[k] = Vector3f{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f, (a.z + b.z) / 2.0f};
+        }
+    }
+}
+
+float Snake::areaCentreHeight(int area) {
+    const BossKindProp& p = prop();
+    static const char* const kBoxes[kAreas][4] = {{"p20", "p21", "p22", "p23"},
+                                                  {"p30", "p31", "p32", "p33"},
+                                                  {"p40", "p41", "p42", "p43"},
+                                                  {"p50", "p51", "p52", "p53"},
+                                                  {"p60", "p61", "p62", "p63"}};
+    const char* const* ids = kBoxes[area];
+    const float f = (p.f(ids[0]) + p.f(ids[1])) / 2.0f, s = (p.f(ids[2]) + p.f(ids[3])) / 2.0f;
+    const float x = position.x + forward.x * f + side.x * s, z = position.z + forward.z * f + side.z * s;
+    return mapMgr != nullptr ? mapMgr->getMinY(x, z) : position.y;
+}
+
+void Snake::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) {
+    if (shape.joints.count < kSegments) return;
+    Matrix4f old[kSegments];
+    Matrix4f pose[kSegments];
+    Vector3f p[kSegments];
+    for (int k = 0; k < kSegments; ++k) {
+        inverseView.multiplyTo(shape.animMatrices[k], old[k]);
+        old[k].m[3][0] = old[k].m[3][1] = old[k].m[3][2] = 0.0f;
+        old[k].m[3][3] = 1.0f;
+        pose[k] = old[k];
+        p[k] = column(old[k], 3);
+    }
+    if (neckLength[0] == 0.0f) {
+        for (int k = 0; k < kSegments - 1; ++k) neckLength[k] = distance3(p[k + 1], p[k]);
+    }
+    const float t = animFrame();
+    if (state == kAttack) p[kSegments - 1].y += strikeLift(attackArea, t) * (areaCentreHeight(attackArea) - position.y);
+    if (state == kDying && t > 60.0f) {
+        p[kSegments - 1].y += std::min(1.0f, (t - 60.0f) / 10.0f) * (areaCentreHeight(1) - position.y);
+    }
+    if (state == kAttack || state == kDying) {
+        relaxNeck(p, neckLength);
+        for (int k = 0; k < kSegments - 1; ++k) {
+            setAxes(pose[k], (p[k + 1] - p[k]), column(pose[k], 2));
+            setColumn(pose[k], 3, p[k]);
+        }
+        setColumn(pose[kSegments - 1], 3, p[kSegments - 1]);
+    } else if (state == kTurnCaptain || state == kTurnBudl) {
+        // The neck pushed sideways toward the target, its lengths restored, and each joint's
+        // axes built on the one below it.
+        const Vector3f look = (targetPosition - p[kSegments - 1]);
+        const Vector3f away = unitOf((position - targetPosition));
+        const Vector3f middle{(p[0].x + p[4].x + p[7].x) / 3.0f, (p[0].y + p[4].y + p[7].y) / 3.0f,
+                              (p[0].z + p[4].z + p[7].z) / 3.0f};
+        Vector3f push[kSegments] = {};
+        for (int k = 1; k < kSegments - 1; ++k) {
+            const Vector3f d = unitOf((p[k] - middle));
+            const Vector3f h = unitOf(Vector3f{d.x + away.x - look.x, 0.0f, d.z + away.z - look.z});
+            push[k] = Vector3f{h.x * 10.0f, 0.0f, h.z * 10.0f};
+        }
+        for (int k = 1; k < kSegments - 1; ++k) p[k] = Vector3f{p[k].x + push[k].x, p[k].y, p[k].z + push[k].z};
+        relaxNeck(p, neckLength);
+        Vector3f z{std::cos(faceDirection), 0.0f, -std::sin(faceDirection)};
+        for (int k = 0; k < kSegments; ++k) {
+            setAxes(pose[k], k < kSegments - 1 ? (p[k + 1] - p[k]) : look, z);
+            setColumn(pose[k], 3, p[k]);
+            z = column(pose[k], 2);
+        }
+    }
+    for (int k = 0; k < kSegments; ++k) neckJoint[k] = column(pose[k], 3);
+    if (state == kDying) {
+        // The collapse shrinks each segment and pulls the rest of the neck after it.
+        Vector3f at = column(pose[0], 3);
+        for (int k = 0; k < kSegments; ++k) {
+            const Vector3f next = k + 1 < kSegments ? (column(pose[k + 1], 3) - column(pose[k], 3)) : Vector3f{};
+            setColumn(pose[k], 3, at);
+            for (int c = 0; c < 3; ++c) {
+                Vector3f axis = column(pose[k], c);
+                setColumn(pose[k], c, Vector3f{axis.x * sinkFactor[k], axis.y * sinkFactor[k], axis.z * sinkFactor[k]});
+            }
+            at = Vector3f{at.x + next.x * sinkFactor[k], at.y + next.y * sinkFactor[k], at.z + next.z * sinkFactor[k]};
+        }
+    }
+    // The head's own joints keep their place on the joint they hang from.
+    static constexpr int kHeadJoints[][2] = {{8, 7}, {11, 7}, {9, 8}, {10, 8}, {12, 11}, {13, 11}, {14, 11}};
+    Matrix4f moved[15];
+    Matrix4f before[15];
+    for (int k = 0; k < kSegments; ++k) {
+        moved[k] = pose[k];
+        before[k] = old[k];
+    }
+    for (const auto& link : kHeadJoints) {
+        const int j = link[0], parent = link[1];
+        if (j >= shape.joints.count) continue;
+        inverseView.multiplyTo(shape.animMatrices[j], before[j]);
+        Matrix4f inverse, local;
+        before[parent].inverse(inverse);
+        inverse.multiplyTo(before[j], local);
+        moved[parent].multiplyTo(local, moved[j]);
+        view.multiplyTo(moved[j], shape.animMatrices[j]);
+    }
+    for (int k = 0; k < kSegments; ++k) view.multiplyTo(pose[k], shape.animMatrices[k]);
 }
 
 void Snake::bite() {
@@ -500,7 +660,25 @@ void Snake::keyEvent(int kind, int value) {
 
 // --- slime
 
-Slime::Slime(BossKindProp* props) : BossKind(props) {}
+namespace {
+
+// The Budlet within 30 of the part's first collision sphere are flicked off by it.
+void flickBudletAround(Nucleus& part) {
+    CollPart* sphere = part.collInfo != nullptr ? part.collInfo->getPart(0) : nullptr;
+    const Vector3f at = sphere != nullptr ? sphere->centre : part.position;
+    const float r = 30.0f + (sphere != nullptr ? sphere->radius : 0.0f);
+    const BossProp::Parms& parms = part.bossParms();
+    eachBudl([&](Creature& c) {
+        if (Boss::quick(c.position, at) < r && distance3(c.position, at) < r) {
+            InteractFlick flick(&part, parms.flickStrength.value, parms.flickDamage.value, InteractFlick::kOwnFacing);
+            c.acceptInteraction(flick);
+        }
+    });
+}
+
+}  // namespace
+
+Slime::Slime(BossKindProp* props) : BossWalker(props) {}
 
 void Slime::initKind(BirthInfo& /*placement*/) {
     const BossKindProp& p = prop();
@@ -531,6 +709,64 @@ void Slime::initKind(BirthInfo& /*placement*/) {
 void Slime::update() {
     Creature::update();
     moveSpheres();
+    placeParts();
+}
+
+float Slime::sphereRadius(int k) const {
+    const BossKindProp& p = prop();
+    const Vector3f at = spheres[k].position;
+    const float reach = p.f("b10");
+    const int steps = p.i("i00");
+    static constexpr float kDirections[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    float nearest = kSearchFar;
+    for (const auto& d : kDirections) {
+        Vector3f inside = at;
+        Vector3f outside{at.x + d[0] * reach, at.y, at.z + d[1] * reach};
+        float distance = reach;
+        for (int n = 0; n < steps; ++n) {
+            const Vector3f mid = (inside + outside) / 2.0f;
+            float field = 0.0f;
+            for (const Sphere& s : spheres) {
+                const float r = distance3(mid, s.position);
+                field += r > 0.0f ? charge / r : 0.0f;
+            }
+            if (p.f("b21") < field) {
+                inside = mid;
+            } else {
+                outside = mid;
+            }
+            distance = distance3(at, mid);
+        }
+        nearest = std::min(nearest, distance);
+    }
+    return nearest - 15.0f;
+}
+
+void Slime::placeParts() {
+    if (collInfo == nullptr || !collInfo->hasParts()) return;
+    if (CollPart* bound = collInfo->getSphere(FourCharId{"cent"})) {
+        boundRadius = 0.0f;
+        for (const Sphere& s : spheres) boundRadius = std::max(boundRadius, distance3(position, s.position));
+        boundRadius += 75.0f;
+        bound->centre = position;
+        bound->radius = boundRadius;
+    }
+    static const FourCharId kSphereParts[kSpheres] = {FourCharId{"stk1"}, FourCharId{"stk2"}, FourCharId{"stk3"},
+                                                      FourCharId{"stk4"}};
+    static const FourCharId kTubeParts[kSpheres] = {FourCharId{"tub1"}, FourCharId{"tub2"}, FourCharId{"tub3"},
+                                                    FourCharId{"tub4"}};
+    for (int k = 0; k < kSpheres; ++k) {
+        CollPart* sphere = collInfo->getSphere(kSphereParts[k]);
+        if (sphere == nullptr) continue;
+        sphere->centre = spheres[k].position;
+        sphere->radius = sphereRadius(k);
+        if (CollPart* tube = collInfo->getSphere(kTubeParts[k])) {
+            tube->centre = sphere->centre;
+            tube->radius = sphere->radius;
+            // The first three reach to the part they link to: a chain of capsules over the spheres.
+            if (k < kSpheres - 1 && tube->child != CollPart::kNone) tube->type = CollPart::kTubeToChild;
+        }
+    }
 }
 
 void Slime::moveSpheres() {
@@ -695,16 +931,7 @@ void Slime::startCoreHit() {
     const float d = nucleus != nullptr && core != nullptr ? distance3(nucleus->position, core->position) : 0.0f;
     hitDamage = snapDamage(d, hitClass);
     if (core != nullptr) {
-        CollPart* part = core->collInfo != nullptr ? core->collInfo->getPart(0) : nullptr;
-        const Vector3f at = part != nullptr ? part->centre : core->position;
-        const float r = 30.0f + (part != nullptr ? part->radius : 0.0f);
-        const BossProp::Parms& cp = core->bossParms();
-        eachBudl([&](Creature& c) {
-            if (quick(c.position, at) < r && distance3(c.position, at) < r) {
-                InteractFlick flick(core, cp.flickStrength.value, cp.flickDamage.value, InteractFlick::kOwnFacing);
-                c.acceptInteraction(flick);
-            }
-        });
+        flickBudletAround(*core);
         core->hitFlag = 1;
     }
 }
@@ -725,18 +952,7 @@ void Slime::startDeath() {
 
 void Slime::snap() {
     hitDone = 1;
-    if (nucleus != nullptr) {
-        CollPart* part = nucleus->collInfo != nullptr ? nucleus->collInfo->getPart(0) : nullptr;
-        const Vector3f at = part != nullptr ? part->centre : nucleus->position;
-        const float r = 30.0f + (part != nullptr ? part->radius : 0.0f);
-        const BossProp::Parms& np = nucleus->bossParms();
-        eachBudl([&](Creature& c) {
-            if (quick(c.position, at) < r && distance3(c.position, at) < r) {
-                InteractFlick flick(nucleus, np.flickStrength.value, np.flickDamage.value, InteractFlick::kOwnFacing);
-                c.acceptInteraction(flick);
-            }
-        });
-    }
+    if (nucleus != nullptr) flickBudletAround(*nucleus);
     static constexpr int kSounds[3] = {kSlimeHitSmall, kSlimeHitMid, kSlimeHitLarge};
     if (hitClass >= 0 && hitClass <= 2) playSe(*this, kSounds[hitClass]);
     pendingDamage += hitDamage;
@@ -1149,6 +1365,32 @@ void Pom::goClosed() {
     touched = 0;
 }
 
+float Pom::sproutHeading(float away, float spreadDegrees, float r) {
+    const float half = spreadDegrees / 360.0f * kPi;
+    return away - half + r * 2.0f * half * 0.999999f;
+}
+
+void Pom::shootSprouts(int count) {
+    if (count <= 0 || itemMgr == nullptr) return;
+    float away = faceDirection;
+    if (naviMgr != nullptr) {
+        if (Navi* navi = naviMgr->findClosestNavi(position)) {
+            away = std::atan2(position.x - navi->position.x, position.z - navi->position.z);
+        }
+    }
+    for (int n = 0; n < count; ++n) {
+        ItemCreature* sprout = itemMgr->birth(ItemMgr::kSprout);
+        if (sprout == nullptr) return;
+        Vector3f at{position.x, position.y + kSproutRaise, position.z};
+        sprout->init(at);
+        sprout->colour = colour;
+        const float t = sproutHeading(away, prop().f("p10"), random01());
+        sprout->velocity = Vector3f{std::sin(t) * kSproutSpeed, kSproutLift, std::cos(t) * kSproutSpeed};
+        sprout->startAI(0);
+        if (auto* head = dynamic_cast<BudlHeadItem*>(sprout)) head->transit(BudlHeadItem::kFlying);
+    }
+}
+
 void Pom::convert() {
     int converted = 0;
     for (Creature* s = stickers; s != nullptr;) {
@@ -1159,7 +1401,7 @@ void Pom::convert() {
         }
         s = next;
     }
-    (void)converted;  // the sprouts they become are the items' own birth
+    shootSprouts(converted);
     playSe(*this, kPomConvertSound);
     ++conversions;
 }

@@ -66,6 +66,13 @@ void BossKind::update() {
     Creature::update();
 }
 
+void BossKind::startHidden(float radius) {
+    mapRadius = radius;
+    targetable = 0;
+    invincible = 1;
+    appeared = 0;
+}
+
 void BossKind::die() {
     alive = atari = 0;
     dropTreasure(position, dropUpwardSpeed, dropsItem != 0);
@@ -139,6 +146,9 @@ void BossKind::refresh(Graphics& gfx) {
         return;
     }
     Boss::refresh(gfx);
+    if (gfx.currentCamera != nullptr && shape.animMatrices != nullptr) {
+        poseJoints(shape, gfx.currentCamera->view, gfx.currentCamera->inverseView);
+    }
     if (deterministic && ambrel::det::isFirstDrawPass() && gfx.currentCamera != nullptr &&
         shape.animMatrices != nullptr && joints <= recordedJointRoom) {
         recordedJointCount = joints;

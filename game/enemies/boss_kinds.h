@@ -7,6 +7,8 @@
 #include "game/enemies/boss.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 
+class Shape;
+
 // The common frame of the kinds: damage, death, then the creature update whose AI step is the
 // kind's behaviour. Each boss plays its motions on its own animator; the key events come back to
 // the kind's `keyEvent`.
@@ -21,6 +23,8 @@ public:
     bool isAppeared() override { return alive != 0; }
     void startAnimator() override;
     void refresh(Graphics& gfx) override;
+    // The kind's own posing of the joints after the animation (camera-space matrices).
+    virtual void poseJoints(Shape& /*shape*/, const Matrix4f& /*view*/, const Matrix4f& /*inverseView*/) {}
     void onKeyEvent(const BaniKeyEvent& event) override { keyEvent(event.type, event.value); }
 
     virtual void behave() {}
@@ -50,9 +54,20 @@ public:
     int freeStickerCount();
     int mouthStickerCount();
 
+    // Out of reach until it appears: not targetable, not to be hurt, with this map radius.
+    void startHidden(float radius);
+
     float dropUpwardSpeed = 0.0f;
     std::uint8_t dropsItem = 1;
+    std::uint8_t appeared = 0;  // the kinds that come out (the King, the Spider)
     BaniTekiAnimator animator;
+};
+
+// The bosses that walk about their home, the Spider and the slime: their first states.
+class BossWalker : public BossKind {
+public:
+    enum WalkState : std::int32_t { kDying = 0, kWander = 1, kChase = 2, kChaseBudl = 3, kReturnHome = 4 };
+    using BossKind::BossKind;
 };
 
 // The King: underground until prey comes near, then it wanders, chases, bites Budlets into its
@@ -96,6 +111,16 @@ public:
     void updateAnimation() override;
 
     void startBlend(float rate);
+    // One joint of the blend at `weight` of the way from `from` to `to`: the rotation turned along
+    // the shorter arc, the position between them, the axis scales of `to`.
+    static void blendJoint(const Matrix4f& from, const Matrix4f& to, float weight, Matrix4f& out);
+    // The running blend from the pose it started from (the last blended one when it started
+    // during another) to the animated pose.
+    void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
+    // The carried bombs at the mouth's slots are set off; true when one was.
+    bool setOffCarriedBombs(CollPart* first, CollPart* second);
+    // The probe ahead of the mouth is pushed by the map: the lunge hit a wall.
+    bool lungeHitsWall(CollPart* second);
     bool preyAtMouth();
     bool findCaptain();
     bool findBudl();
@@ -114,7 +139,6 @@ public:
     void goDead();
     void appear();
 
-    std::uint8_t appeared = 0;
     std::uint8_t biteMode = 1;
     std::uint8_t mouthOpen = 0;
     std::uint8_t drool = 0;
@@ -138,23 +162,17 @@ public:
     Vector3f jumpFrom;
     Vector3f jumpTo;
     Vector3f foot[2];
+    // The blend's start pose and its last result, a matrix per joint (made with the pool).
+    Matrix4f* fromPose = nullptr;
+    Matrix4f* blendedPose = nullptr;
+    std::int32_t poseRoom = 0;
 };
 
 // The Spider: hangs above its home, drops when a captain comes near, walks on four legs stepped
 // in a wave (0, 1, 2, 3), rests, shakes off and, when killed, falls apart.
-class Spider final : public BossKind {
+class Spider final : public BossWalker {
 public:
-    enum State : std::int32_t {
-        kDying = 0,
-        kWander = 1,
-        kChase = 2,
-        kChaseBudl = 3,
-        kReturnHome = 4,
-        kShake = 5,
-        kRest = 6,
-        kHanging = 7,
-        kDrop = 8
-    };
+    enum State : std::int32_t { kShake = 5, kRest = 6, kHanging = 7, kDrop = 8 };
     static constexpr int kLegs = 4;
     static constexpr float kDropStartFrame = 20.0f;
     explicit Spider(BossKindProp* props);
@@ -179,8 +197,21 @@ public:
     void gait();
     // The feet in the air move along their steps and land on the ground.
     void moveLegs();
+    // The Budlet hanging on each leg, and the height and weight they cost it.
+    void countLegStickers();
+    void weighLegs();
+    // The leg a sticker hangs on (by the children of collision part 0), or -1.
+    int stickerLeg(Creature& sticker);
+    // A foot that has just come down presses what is under it and may flick its leg's stickers.
+    void landFoot(int leg);
+    // The knee of a leg from hip to foot with segments of these lengths (hip-knee, knee-foot):
+    // where the spheres about hip and foot meet, on the side of `bend`; on the line hip-foot
+    // when they do not.
+    static Vector3f solveKnee(const Vector3f& hip, const Vector3f& foot, float upper, float lower,
+                              const Vector3f& bend);
+    // The legs bent to reach their feet (a model with the leg joints only).
+    void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
 
-    std::uint8_t appeared = 0;
     std::uint8_t perishPending = 1;
     std::uint8_t halfDead = 0;
     std::uint8_t breakPending = 1;
@@ -191,11 +222,24 @@ public:
     std::uint8_t legMoving[kLegs] = {};
     std::uint8_t legReady[kLegs] = {};
     std::uint8_t legLifting[kLegs] = {};
+    std::uint8_t legPlanted[kLegs] = {};
+    std::uint8_t legPlantedBefore[kLegs] = {};
+    std::int32_t legStickers[kLegs] = {};
     std::int32_t loopLimit = 0;
     std::int32_t shakeMode = 0;
     float stepPhase[kLegs] = {};
     float stepHeading = 0.0f;
     float shakePhase = 0.0f;
+    float stickerWeight = 0.0f;
+    float legHeight[kLegs] = {};
+    float groundY[kLegs] = {};
+    float segmentLength[2 * kLegs] = {};  // per leg: knee-foot, hip-knee
+    std::int32_t crushes = 0;             // feet that came down, for the record
+    Vector3f bodyPosition;
+    Vector3f bodyVelocity;
+    Vector3f stepApex[kLegs];
+    Vector3f legKnee[kLegs];
+    Vector3f legHip[kLegs];
     Vector3f stepCentre;
     Vector3f legFoot[kLegs];
     Vector3f stepStart[kLegs];
@@ -250,6 +294,17 @@ public:
     void rise(Creature& near);
     void bite();
     void collapse();
+    // The share (0..1) of the way to the strike's height the head has at this frame of the attack
+    // into `area`: rising from the window's start to its peak, falling to its end, 0 outside.
+    static float strikeLift(int area, float frame);
+    // Ten sweeps that move each inner neck joint to the middle of where its two neighbours'
+    // rest lengths would put it; the first and last joints stay.
+    static void relaxNeck(Vector3f (&joint)[kSegments], const float (&length)[kSegments - 1]);
+    // The ground height at the middle of an attack area.
+    float areaCentreHeight(int area);
+    // The neck posed after its motion: lifted and relaxed in a strike or the fall, turned toward
+    // the target while turning, shrunk by the collapse; the head's joints follow.
+    void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
 
     std::uint8_t riseNearTarget = 1;
     std::uint8_t attacking = 1;
@@ -263,6 +318,8 @@ public:
     float birthFacing = 0.0f;
     float gaugeScale = 0.0f;
     float sinkFactor[kSegments] = {};
+    float neckLength[kSegments - 1] = {};  // measured on the first pose after a birth
+    Vector3f neckJoint[kSegments];         // as last posed; the last is the head
     Vector3f birthPosition;
     Vector3f forward;
     Vector3f side;
@@ -320,20 +377,9 @@ public:
 
 // The slime: a chain of four spheres the behaviour pushes and pulls like an inchworm; hidden
 // until something comes near its home.
-class Slime final : public BossKind {
+class Slime final : public BossWalker {
 public:
-    enum State : std::int32_t {
-        kDying = 0,
-        kWander = 1,
-        kChase = 2,
-        kChaseBudl = 3,
-        kReturnHome = 4,
-        kCoreHit = 5,
-        kRecover = 6,
-        kHidden = 7,
-        kAppearing = 8,
-        kDead = 9
-    };
+    enum State : std::int32_t { kCoreHit = 5, kRecover = 6, kHidden = 7, kAppearing = 8, kDead = 9 };
     static constexpr int kSpheres = 4;
     struct Sphere {
         Vector3f position;
@@ -369,9 +415,18 @@ public:
     void snap();
     bool coreHitDue() const;
     void moveSpheres();
+    // Where the metaball field of the four spheres falls to its threshold around sphere k: the
+    // nearest of four horizontal searches, less 15.
+    float sphereRadius(int k) const;
+    // The collision parts follow the spheres: 'cent' around them all, 'stk1'..'stk4' on each
+    // with its metaball radius, 'tub1'..'tub4' on those, the first three as a tube chain.
+    void placeParts();
+    // Around every sphere once the parts follow them.
+    float getBoundingRadius() override { return boundRadius > 0.0f ? boundRadius : BossKind::getBoundingRadius(); }
 
     Nucleus* nucleus = nullptr;
     Nucleus* core = nullptr;
+    float boundRadius = 0.0f;
     std::uint8_t leadMoving = 1;
     std::uint8_t coreHitRequest = 0;
     std::uint8_t hitDone = 0;
@@ -408,6 +463,11 @@ public:
     void goClosed();
     bool converts(Creature& sticker) const;
     void convert();
+    // The heading of a shot sprout: away from the captain (`away`) within half the spread either
+    // side, at the draw r (0..1).
+    static float sproutHeading(float away, float spreadDegrees, float r);
+    // `count` sprouts of its colour shot up out of the bloom, away from the nearest captain.
+    void shootSprouts(int count);
 
     std::int32_t colour = 0;
     std::uint8_t touched = 0;

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <new>
 
+#include "game/enemies/boss_kinds.h"
 #include "game/port/run_mode.h"
 #include "game/port/state_hash.h"
 #include "game/port/two_pass_tick.h"
@@ -170,6 +171,12 @@ void BossMgr::buildPool(int pool, int count) {
         if (shape != nullptr && shape->shape != nullptr && shape->shape->joints.count > 0) {
             boss->recordedJointRoom = shape->shape->joints.count;
             boss->recordedJoints = ambrel::heapNewArray<Matrix4f>(static_cast<std::size_t>(boss->recordedJointRoom));
+            if (pool == kKingPool) {
+                auto* king = static_cast<King*>(boss);
+                king->poseRoom = boss->recordedJointRoom;
+                king->fromPose = ambrel::heapNewArray<Matrix4f>(static_cast<std::size_t>(king->poseRoom));
+                king->blendedPose = ambrel::heapNewArray<Matrix4f>(static_cast<std::size_t>(king->poseRoom));
+            }
         }
         freeList[pool].add(ambrel::heapNew<BossNode>(boss));
     }

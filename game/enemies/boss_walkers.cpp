@@ -9,11 +9,15 @@
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/quat.h"
+#include "src/sysBrisel/shape/shape.h"
 
 using namespace ambrel::boss;
 
@@ -34,12 +38,15 @@ constexpr float kBlendAppear = 10.0f;
 constexpr float kBudlPress = 500.0f;
 constexpr float kSpitUpward = 300.0f;
 constexpr float kFlickThird = -1000.0f;
+constexpr float kCarriedBombDamage = 100.0f;
+constexpr float kWallPush = 0.01f;
 
 constexpr int kSpiderResultFlag = 46;
 constexpr float kSpiderMapRadius = 64.0f;
 constexpr float kSpiderHalfDead = 0.35f;
 constexpr float kSpiderDropUpward = 200.0f;
 constexpr int kSpiderSoundBase = 41;
+constexpr float kBodyStep = 6.0f;  // the most the Spider's body moves in a frame
 
 int childCount(CollInfo* info, FourCharId id) {
     if (info == nullptr) return -1;
@@ -58,11 +65,8 @@ King::King(BossKindProp* props) : BossKind(props) {}
 
 void King::initKind(BirthInfo& /*placement*/) {
     BossKindProp& p = prop();
-    mapRadius = kKingMapRadius;
-    targetable = 0;
-    invincible = 1;
+    startHidden(kKingMapRadius);
     size = kKingSize;
-    appeared = 0;
     needsShadow = 0;
     state = nextState = kUnderground;
     startMotion(3);
@@ -128,6 +132,86 @@ void King::updateAnimation() {
         footDownBefore[k] = footDown[k];
     }
     advanceAnimation();
+}
+
+void King::blendJoint(const Matrix4f& from, const Matrix4f& to, float weight, Matrix4f& out) {
+    const auto rotationOf = [](const Matrix4f& m, Vector3f& scale) {
+        scale = Vector3f{std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0] + m.m[2][0] * m.m[2][0]),
+                         std::sqrt(m.m[0][1] * m.m[0][1] + m.m[1][1] * m.m[1][1] + m.m[2][1] * m.m[2][1]),
+                         std::sqrt(m.m[0][2] * m.m[0][2] + m.m[1][2] * m.m[1][2] + m.m[2][2] * m.m[2][2])};
+        const float s[3] = {scale.x, scale.y, scale.z};
+        float r[9];
+        for (int i = 0; i < 3; ++i) {
+            for (int c = 0; c < 3; ++c) r[i * 3 + c] = s[c] > 0.0f ? m.m[i][c] / s[c] : 0.0f;
+        }
+        Quat q;
+        q.fromMatrix(r);
+        return q;
+    };
+    Vector3f fromScale, toScale;
+    Quat rotation = rotationOf(from, fromScale);
+    rotation.slerp(rotationOf(to, toScale), weight);
+    rotation.normalise();
+    const Vector3f at{from.m[0][3] * (1.0f - weight) + to.m[0][3] * weight,
+                      from.m[1][3] * (1.0f - weight) + to.m[1][3] * weight,
+                      from.m[2][3] * (1.0f - weight) + to.m[2][3] * weight};
+    out.makeTQS(at, rotation, toScale);
+}
+
+void King::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) {
+    const int joints = std::min(shape.joints.count, poseRoom);
+    if (joints <= 0 || fromPose == nullptr || blendedPose == nullptr) return;
+    if (blendProgress != 0.0f && blendCapture != 0) {
+        for (int j = 0; j < joints; ++j) fromPose[j] = blendedPose[j];
+        blendCapture = 0;
+    }
+    for (int j = 0; j < joints; ++j) {
+        Matrix4f world;
+        inverseView.multiplyTo(shape.animMatrices[j], world);
+        if (blendProgress == 0.0f) {
+            fromPose[j] = world;
+        } else if (blendProgress > 0.0f) {
+            blendJoint(fromPose[j], world, blendProgress, blendedPose[j]);
+            view.multiplyTo(blendedPose[j], shape.animMatrices[j]);
+        }
+    }
+}
+
+bool King::setOffCarriedBombs(CollPart* first, CollPart* second) {
+    if (itemMgr == nullptr) return false;
+    const BossKindProp& p = prop();
+    bool any = false;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        Creature* item = itemMgr->getObject(i);
+        // A carried bomb is out of play: not alive, not seen, not buried.
+        if (item == nullptr || item->objType != ObjectKind::Bomb || item->isAlive() || item->isVisible() ||
+            item->isBuried()) {
+            continue;
+        }
+        const auto near = [&](CollPart* slot) {
+            return slot != nullptr && quick(item->position, slot->centre) < p.f("p02") &&
+                   std::fabs(item->position.y - slot->centre.y) < p.f("p03");
+        };
+        if (near(first) || near(second)) {
+            InteractBomb bomb(this, kCarriedBombDamage);
+            item->acceptInteraction(bomb);
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool King::lungeHitsWall(CollPart* second) {
+    if (second == nullptr || mapMgr == nullptr) return false;
+    const BossKindProp& p = prop();
+    TraceMoveInfo probe;
+    probe.position = Vector3f{second->centre.x + std::sin(faceDirection) * p.f("s30"), second->centre.y + p.f("s31"),
+                              second->centre.z + std::cos(faceDirection) * p.f("s30")};
+    const Vector3f start = probe.position;
+    probe.radius = p.f("s32");
+    mapMgr->traceMove(this, probe, frameTime());
+    // Only a sideways push is a wall; the ground under the probe is not.
+    return std::fabs(probe.position.x - start.x) > kWallPush || std::fabs(probe.position.z - start.z) > kWallPush;
 }
 
 bool King::needsTurn() {
@@ -324,6 +408,7 @@ void King::bite() {
             InteractSwallow swallow(this, 0, part);
             c.acceptInteraction(swallow);
         });
+        setOffCarriedBombs(first, second);
     }
     if (loopCount >= p.i("i30")) finishMotion();
     if (life <= 0.0f) {
@@ -370,7 +455,15 @@ void King::bite() {
             }
         }
     }
-    if (animFinished != 0) {
+    if (lungeHitsWall(second)) {
+        if (liveBudlInMouth()) {
+            go(kChew, 11, kBlendChew, false);
+        } else if (slotMask == 0) {
+            go(kTurnHome, 4, kBlendSoft, true);
+        } else {
+            go(kEmptyMouth, 10, kBlendSoft, false);
+        }
+    } else if (animFinished != 0) {
         if (liveBudlInMouth()) {
             go(kChew, 11, kBlendChew, false);
         } else if (slotMask == 0) {
@@ -592,6 +685,7 @@ void King::keyEvent(int kind, int value) {
             animFinished = 1;
             if (state == kDying) {
                 dropTreasure(position, kSpitUpward, false);
+                ++GameStat::killedEnemies;
                 finishKill();
             } else if (state == kEmptyMouth) {
                 slotMask = 0;
@@ -683,14 +777,11 @@ void KingBack::update() {
 
 // --- Spider
 
-Spider::Spider(BossKindProp* props) : BossKind(props) {}
+Spider::Spider(BossKindProp* props) : BossWalker(props) {}
 
 void Spider::initKind(BirthInfo& /*placement*/) {
     BossKindProp& p = prop();
-    mapRadius = kSpiderMapRadius;
-    targetable = 0;
-    invincible = 1;
-    appeared = 0;
+    startHidden(kSpiderMapRadius);
     perishPending = breakPending = 1;
     halfDead = 0;
     loopLimit = 0;
@@ -712,9 +803,17 @@ void Spider::initKind(BirthInfo& /*placement*/) {
         legMoving[j] = legLifting[j] = 0;
         legReady[j] = j == 0 ? 1 : 0;
         stepPhase[j] = 0.0f;
-        legFoot[j] = stepStart[j] = stepEnd[j] = position;
+        legFoot[j] = stepStart[j] = stepEnd[j] = stepApex[j] = position;
         stepOrder[j] = -1;
+        legPlanted[j] = legPlantedBefore[j] = 0;
+        legStickers[j] = 0;
+        legHeight[j] = p.f("p20");
+        groundY[j] = position.y;
     }
+    stickerWeight = 0.0f;
+    crushes = 0;
+    bodyPosition = position;
+    bodyVelocity = Vector3f{};
     stepsStarted = 0;
     needsShadow = 1;
     flags |= kOnGround;
@@ -824,6 +923,7 @@ void Spider::behave() {
                 const float shrink = std::max(0.0f, 1.0f - std::max(0.0f, t - full) / std::max(p.f("s02"), 0.0001f));
                 scale = Vector3f{shrink, shrink, shrink};
                 if (t > full + p.f("s02") + 1.5f) {
+                    ++GameStat::killedEnemies;
                     finishKill();
                     return;
                 }
@@ -932,6 +1032,7 @@ void Spider::behave() {
         default:
             break;
     }
+    weighLegs();
     if (walking != 0) {
         if (shakeMode != 0) {
             // The bounce or the spring: the stickers fly at its peak.
@@ -977,6 +1078,13 @@ void Spider::gait() {
             if (mapMgr != nullptr) stepCentre.y = mapMgr->getMinY(stepCentre.x, stepCentre.z);
         }
     }
+    // The apex of a step in the air follows the ground under its foot.
+    const float rise = p.f("s11") * frameTime();
+    for (int j = 0; j < kLegs; ++j) {
+        if (!inAir(j)) continue;
+        const float want = groundY[j] + legHeight[j];
+        stepApex[j].y += std::clamp(want - stepApex[j].y, -rise, rise);
+    }
     if (cycleDone != 0) return;
     // The legs point out at +45, +135, -45 and -135 degrees from the heading.
     constexpr float kLegAngles[kLegs] = {1.75f, 1.25f, 0.25f, 0.75f};
@@ -988,6 +1096,9 @@ void Spider::gait() {
         end.y = (mapMgr != nullptr ? mapMgr->getMinY(end.x, end.z) : stepCentre.y) - 10.0f;
         stepStart[j] = legFoot[j];
         stepEnd[j] = end;
+        stepApex[j] = Vector3f{stepStart[j].x + (end.x - stepStart[j].x) * 0.8f, position.y + legHeight[j],
+                               stepStart[j].z + (end.z - stepStart[j].z) * 0.8f};
+        legPlanted[j] = 0;
         legReady[j] = 0;
         legLifting[j] = legMoving[j] = 1;
         stepPhase[j] = 0.0f;
@@ -999,57 +1110,284 @@ void Spider::gait() {
 void Spider::moveLegs() {
     BossKindProp& p = prop();
     const float dt = frameTime();
+    // The tremble of the legs Budlet hang on, one phase for every Spider.
+    static float tremble = 0.0f;
+    tremble = std::fmod(tremble + 50.0f * dt, kTwoPi);
     Vector3f centre{};
     bool anyInAir = false;
     for (int j = 0; j < kLegs; ++j) {
+        legPlantedBefore[j] = legPlanted[j];
         if (legMoving[j] != 0) {
-            const int n = 0;
+            const float n = static_cast<float>(legStickers[j]);
             const float v = stepPhase[j] < 1.1f ? std::max(p.f("p12"), p.f("p10") - n * p.f("p11"))
                                                 : std::min(p.f("p15"), p.f("p13") + n * p.f("p14"));
-            const float before = stepPhase[j];
             stepPhase[j] += v * dt;
-            if (legLifting[j] != 0 && before <= p.f("p40") && stepPhase[j] > p.f("p40")) {
+            if (legLifting[j] != 0 && stepPhase[j] > p.f("p40")) {
                 legReady[(j + 1) % kLegs] = 1;
                 legLifting[j] = 0;
             }
             // Along the quadratic through start (0), apex (1) and end (2).
             const float x = std::min(stepPhase[j], 2.0f);
-            const Vector3f apex{stepStart[j].x + (stepEnd[j].x - stepStart[j].x) * 0.8f, position.y + p.f("p20"),
-                                stepStart[j].z + (stepEnd[j].z - stepStart[j].z) * 0.8f};
             const auto q = [&](float a, float b, float c) {
                 return a * (x - 1.0f) * (x - 2.0f) / 2.0f - b * x * (x - 2.0f) + c * x * (x - 1.0f) / 2.0f;
             };
-            legFoot[j] = Vector3f{q(stepStart[j].x, apex.x, stepEnd[j].x), q(stepStart[j].y, apex.y, stepEnd[j].y),
-                                  q(stepStart[j].z, apex.z, stepEnd[j].z)};
-            if (stepPhase[j] >= 2.0f) {
+            const Vector3f& s0 = stepStart[j];
+            const Vector3f& s1 = stepApex[j];
+            const Vector3f& s2 = stepEnd[j];
+            legFoot[j] = Vector3f{q(s0.x, s1.x, s2.x), q(s0.y, s1.y, s2.y), q(s0.z, s1.z, s2.z)};
+            if (stepPhase[j] > 0.01f) {
+                legFoot[j].y += std::min(p.f("p57"), n * p.f("p56") * std::sin(tremble + static_cast<float>(j)));
+            }
+        }
+        // On the ground: a foot less than 5 above it (or under it) is put onto it and lands once
+        // it is on the way down.
+        groundY[j] = mapMgr != nullptr ? mapMgr->getMinY(legFoot[j].x, legFoot[j].z) : 0.0f;
+        if (groundY[j] - legFoot[j].y > -5.0f) {
+            legFoot[j].y = groundY[j];
+            if (legMoving[j] != 0 && stepPhase[j] > 0.5f) {
                 legMoving[j] = 0;
+                legPlanted[j] = 1;
                 if (legLifting[j] != 0) {
+                    // A foot down before the ready phase passes the turn on, or the wave stops.
                     legReady[(j + 1) % kLegs] = 1;
                     legLifting[j] = 0;
                 }
             }
+        } else if (legMoving[j] != 0 && stepPhase[j] < 0.5f) {
+            legPlanted[j] = 0;
         }
+        if (legMoving[j] != 0 && stepPhase[j] >= 2.0f) {
+            legMoving[j] = 0;
+            legPlanted[j] = 1;
+            if (legLifting[j] != 0) {
+                legReady[(j + 1) % kLegs] = 1;
+                legLifting[j] = 0;
+            }
+        }
+        if (legPlanted[j] != 0 && legPlantedBefore[j] == 0) landFoot(j);
         if (legMoving[j] != 0) anyInAir = true;
         centre.x += legFoot[j].x / kLegs;
         centre.z += legFoot[j].z / kLegs;
     }
+    countLegStickers();
     if (walking != 0 && cycleDone != 0 && legMoving[0] == 0) {
         walking = 0;
         if (!anyInAir) animFinished = 1;
     }
+    targetVelocity = velocity = Vector3f{};
     if (state == kHanging || state == kDrop || state == kDying || dt <= 0.0f) {
-        targetVelocity = velocity = Vector3f{};
+        bodyPosition = position;
         return;
     }
-    // The body follows the middle of its feet, at most 6 a frame.
-    Vector3f to{centre.x - position.x, 0.0f, centre.z - position.z};
-    const float length = std::sqrt(to.x * to.x + to.z * to.z);
-    if (length > 6.0f) to = Vector3f{to.x / length * 6.0f, 0.0f, to.z / length * 6.0f};
-    targetVelocity = velocity = Vector3f{to.x * p.f("p60") / dt, 0.0f, to.z * p.f("p60") / dt};
+    // The body floats on a damped spring over the middle of its feet, drawn toward those planted,
+    // at most 6 a frame and never farther than p62 from where it is drawn.
+    Vector3f target{centre.x, position.y, centre.z};
+    for (int j = 0; j < kLegs; ++j) {
+        if (legPlanted[j] != 0) {
+            target.x += (legFoot[j].x - target.x) * p.f("p63");
+            target.z += (legFoot[j].z - target.z) * p.f("p63");
+        }
+        target.y += (legFoot[j].y - stepStart[j].y) / 10.0f;
+    }
+    target.y -= 15.0f + stickerWeight;
+    bodyVelocity = bodyVelocity * p.f("p61") + (target - bodyPosition) * p.f("p60");
+    const float speed = bodyVelocity.length();
+    if (speed > kBodyStep) bodyVelocity = bodyVelocity * (kBodyStep / speed);
+    bodyPosition += bodyVelocity;
+    const Vector3f off = bodyPosition - target;
+    const float leash = p.f("p62");
+    if (off.length() > leash) bodyPosition = target + off * (leash / off.length());
+    position.x = bodyPosition.x;
+    position.z = bodyPosition.z;
     const float heading =
         std::atan2(legFoot[0].x + legFoot[2].x - 2.0f * position.x, legFoot[0].z + legFoot[2].z - 2.0f * position.z);
     if (state <= kRest && (legFoot[0].x != position.x || legFoot[0].z != position.z)) {
         faceDirection = rotation.y = heading;
+    }
+}
+
+namespace {
+
+// Is `part` the part `root` or one below it?
+bool partWithin(CollPart* root, const CollPart* part) {
+    if (root == nullptr) return false;
+    if (root == part) return true;
+    for (int n = 0; CollPart* child = root->childAt(n); ++n) {
+        if (partWithin(child, part)) return true;
+    }
+    return false;
+}
+
+// The children of collision part 0 hang on legs 3, 2, 0 and 1.
+constexpr int kLegOfGroup[Spider::kLegs] = {3, 2, 0, 1};
+
+}  // namespace
+
+int Spider::stickerLeg(Creature& sticker) {
+    if (collInfo == nullptr || sticker.stickPart == nullptr) return -1;
+    CollPart* top = collInfo->getPart(0);
+    if (top == nullptr || top->child == CollPart::kNone) return -1;
+    for (int c = 0; c < kLegs; ++c) {
+        if (partWithin(top->childAt(c), sticker.stickPart)) return kLegOfGroup[c];
+    }
+    return -1;
+}
+
+void Spider::countLegStickers() {
+    for (int j = 0; j < kLegs; ++j) legStickers[j] = 0;
+    for (Creature* sticker = stickers; sticker != nullptr; sticker = sticker->nextSticker) {
+        if (!sticker->isAlive()) continue;
+        const int leg = stickerLeg(*sticker);
+        if (leg >= 0) ++legStickers[leg];
+    }
+}
+
+void Spider::weighLegs() {
+    BossKindProp& p = prop();
+    float half = 0.0f;
+    stickerWeight = 0.0f;
+    if (life > 0.0f) {
+        int stuck = 0;
+        for (Creature* sticker = stickers; sticker != nullptr; sticker = sticker->nextSticker) {
+            if (sticker->isAlive()) ++stuck;
+        }
+        stickerWeight = std::min(static_cast<float>(stuck) * p.f("p23"), p.f("p24"));
+        half = stickerWeight / 2.0f;
+    }
+    const float step = p.f("s10") * frameTime();
+    for (int j = 0; j < kLegs; ++j) {
+        const float want = p.f("p20") - static_cast<float>(legStickers[j]) * p.f("p21") - half;
+        legHeight[j] += std::clamp(want - legHeight[j], -step, step);
+        legHeight[j] = std::max(legHeight[j], p.f("p22"));
+    }
+}
+
+void Spider::landFoot(int leg) {
+    BossKindProp& p = prop();
+    const Vector3f& foot = legFoot[leg];
+    const float radius = p.f("p50");
+    ++crushes;
+    eachCaptain([&](Creature& c) {
+        if (c.position.y < foot.y + 2.0f && distance3(c.position, foot) < radius) {
+            InteractPress press(this, p.f("p51"));
+            c.acceptInteraction(press);
+        }
+    });
+    eachBudl([&](Creature& c) {
+        if (c.stickTarget == this) return;
+        if (c.position.y > foot.y - 10.0f && c.position.y < foot.y + 2.0f && quick(c.position, foot) < radius) {
+            InteractPress press(this, p.f("p52"));
+            c.acceptInteraction(press);
+        }
+    });
+    // The stickers of the leg may be shaken off by its stamp.
+    for (Creature* sticker = stickers; sticker != nullptr;) {
+        Creature* next = sticker->nextSticker;
+        if (sticker->isAlive() && stickerLeg(*sticker) == leg && random01() < p.f("p53")) {
+            InteractFlick flick(this, p.f("p54"), p.f("p55"), InteractFlick::kOwnFacing);
+            sticker->acceptInteraction(flick);
+        }
+        sticker = next;
+    }
+    if (seContext != nullptr) seContext->playSe(kSpiderSoundBase);
+}
+
+Vector3f Spider::solveKnee(const Vector3f& hip, const Vector3f& foot, float upper, float lower, const Vector3f& bend) {
+    const Vector3f span{foot.x - hip.x, foot.y - hip.y, foot.z - hip.z};
+    const float d2 = span.x * span.x + span.y * span.y + span.z * span.z;
+    const float d = std::sqrt(d2);
+    if (d2 < 0.000001f || d > upper + lower || d < std::fabs(upper - lower)) {
+        const float f = upper + lower > 0.0f ? upper / (upper + lower) : 0.5f;
+        return Vector3f{hip.x + span.x * f, hip.y + span.y * f, hip.z + span.z * f};
+    }
+    const float along = (upper * upper - lower * lower + d2) / (2.0f * d2);
+    const Vector3f centre{hip.x + span.x * along, hip.y + span.y * along, hip.z + span.z * along};
+    const float radius = std::sqrt(std::max(0.0f, upper * upper - along * along * d2));
+    // The bend direction without its part along hip-foot.
+    const Vector3f axis{span.x / d, span.y / d, span.z / d};
+    const float dot = bend.x * axis.x + bend.y * axis.y + bend.z * axis.z;
+    Vector3f side{bend.x - axis.x * dot, bend.y - axis.y * dot, bend.z - axis.z * dot};
+    const float sideLength = std::sqrt(side.x * side.x + side.y * side.y + side.z * side.z);
+    if (sideLength < 0.000001f) return centre;
+    return Vector3f{centre.x + side.x / sideLength * radius, centre.y + side.y / sideLength * radius,
+                    centre.z + side.z / sideLength * radius};
+}
+
+namespace {
+
+// The model joints (foot, knee, hip) of each leg.
+constexpr int kLegJoints[Spider::kLegs][3] = {{12, 11, 10}, {15, 14, 13}, {6, 5, 4}, {9, 8, 7}};
+constexpr float kLegAngle[Spider::kLegs] = {1.75f, 1.25f, 0.25f, 0.75f};
+
+Vector3f translation(const Matrix4f& m) { return Vector3f{m.m[0][3], m.m[1][3], m.m[2][3]}; }
+
+Vector3f unit(const Vector3f& v) {
+    const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return l > 0.000001f ? Vector3f{v.x / l, v.y / l, v.z / l} : Vector3f{};
+}
+
+// Turns the rotation part of `joint` by the least rotation taking direction `from` to `to`, and
+// moves it to `at`.
+void turnJoint(Matrix4f& joint, const Vector3f& from, const Vector3f& to, const Vector3f& at) {
+    const Vector3f a = unit(from), b = unit(to);
+    const bool turns = (a.x != 0.0f || a.y != 0.0f || a.z != 0.0f) && (b.x != 0.0f || b.y != 0.0f || b.z != 0.0f);
+    const Vector3f axis{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    const float c = a.x * b.x + a.y * b.y + a.z * b.z;
+    float r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    if (turns && c > -0.999999f) {
+        const float k = 1.0f / (1.0f + c);
+        const float x = axis.x, y = axis.y, z = axis.z;
+        const float rot[3][3] = {{c + x * x * k, x * y * k - z, x * z * k + y},
+                                 {y * x * k + z, c + y * y * k, y * z * k - x},
+                                 {z * x * k - y, z * y * k + x, c + z * z * k}};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) r[i][j] = rot[i][j];
+    }
+    float turned[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            turned[i][j] = r[i][0] * joint.m[0][j] + r[i][1] * joint.m[1][j] + r[i][2] * joint.m[2][j];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) joint.m[i][j] = turned[i][j];
+    joint.m[0][3] = at.x;
+    joint.m[1][3] = at.y;
+    joint.m[2][3] = at.z;
+}
+
+}  // namespace
+
+void Spider::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) {
+    constexpr int kLegJointCount = 16;
+    if (shape.joints.count < kLegJointCount) return;
+    const bool animatedFeet = state == kHanging || state == kDrop;
+    for (int j = 0; j < kLegs; ++j) {
+        Matrix4f world[3];
+        for (int k = 0; k < 3; ++k) inverseView.multiplyTo(shape.animMatrices[kLegJoints[j][k]], world[k]);
+        const Vector3f animFoot = translation(world[0]);
+        const Vector3f animKnee = translation(world[1]);
+        legHip[j] = translation(world[2]);
+        if (animatedFeet) {
+            legFoot[j] = animFoot;
+            segmentLength[2 * j] = distance3(animKnee, animFoot);
+            segmentLength[2 * j + 1] = distance3(legHip[j], animKnee);
+        }
+        // The knee bends outward from the body, toward the foot.
+        const float angle = faceDirection - kLegAngle[j] * kPi;
+        const Vector3f out = unit(Vector3f{legFoot[j].x - position.x, 0.0f, legFoot[j].z - position.z});
+        Vector3f bend = unit(Vector3f{std::sin(angle) * 1.5f + out.x, 0.0f, std::cos(angle) * 1.5f + out.z});
+        bend.y = 1.0f;
+        legKnee[j] = solveKnee(legHip[j], legFoot[j], segmentLength[2 * j + 1], segmentLength[2 * j], bend);
+        const Vector3f hipToKnee{legKnee[j].x - legHip[j].x, legKnee[j].y - legHip[j].y, legKnee[j].z - legHip[j].z};
+        const Vector3f kneeToFoot{legFoot[j].x - legKnee[j].x, legFoot[j].y - legKnee[j].y,
+                                  legFoot[j].z - legKnee[j].z};
+        turnJoint(world[2], Vector3f{animKnee.x - legHip[j].x, animKnee.y - legHip[j].y, animKnee.z - legHip[j].z},
+                  hipToKnee, legHip[j]);
+        turnJoint(world[1], Vector3f{animFoot.x - animKnee.x, animFoot.y - animKnee.y, animFoot.z - animKnee.z},
+                  kneeToFoot, legKnee[j]);
+        world[0].m[0][3] = legFoot[j].x;
+        world[0].m[1][3] = legFoot[j].y;
+        world[0].m[2][3] = legFoot[j].z;
+        for (int k = 0; k < 3; ++k) view.multiplyTo(world[k], shape.animMatrices[kLegJoints[j][k]]);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,12 +16,14 @@
 #include "game/port/two_pass_tick.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/gen_object.h"
 #include "game/world/gen_objects.h"
 #include "game/world/items/interaction.h"
 #include "game/world/player_state.h"
 #include "platform/files.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/shape/shape.h"
@@ -149,7 +152,7 @@ protected:
                 file.bytes(bytes.data(), bytes.size());
                 ASSERT_TRUE(file.saveTo(base + name));
             };
-            save(folder + ".mod", ambrel::test::bossModel());
+            save(folder + ".mod", ambrel::test::bossModel(folder));
             save("anims.bin", ambrel::test::bossAnimations(folder));
             save(folder + ".anm", ambrel::test::bossAnimationBundle(folder));
             const auto own = kindLists.find(folder);
@@ -518,8 +521,12 @@ TEST_F(BossTest, TheSpiderLegsStepInTurn) {
             EXPECT_GT(before[previous], ready) << "leg " << spider->stepOrder[started];
         }
         started = spider->stepsStarted;
+        const Vector3f was = spider->position;
         spider->moveLegs();
+        // The body moves at most 6 a frame.
+        EXPECT_LE(std::hypot(spider->position.x - was.x, spider->position.z - was.z), 6.0001f);
     }
+    EXPECT_GT(spider->position.z, -20.0f + 10.0f);  // it walked toward the target
     EXPECT_EQ(spider->stepOrder[0], 0);
     EXPECT_EQ(spider->stepOrder[1], 1);
     EXPECT_EQ(spider->stepOrder[2], 2);
@@ -527,6 +534,342 @@ TEST_F(BossTest, TheSpiderLegsStepInTurn) {
     EXPECT_EQ(spider->animFinished, 1);
     EXPECT_EQ(spider->walking, 0);
     for (int j = 0; j < Spider::kLegs; ++j) EXPECT_EQ(spider->legMoving[j], 0) << j;
+}
+
+// The knee lies where the spheres about hip and foot meet, on the bend's side; when they do not
+// meet (or hip and foot coincide) it lies on the line between them at upper / (upper + lower).
+TEST(SpiderLegTest, TheKneeSolvesBetweenHipAndFoot) {
+    struct Case {
+        Vector3f foot;
+        float upper, lower;
+        Vector3f bend;
+        Vector3f knee;
+    };
+    const Case cases[] = {
+        {{6, 0, 0}, 5, 5, {0, 1, 0}, {3, 4, 0}},       // the spheres meet: above
+        {{6, 0, 0}, 5, 5, {0.5f, -1, 0}, {3, -4, 0}},  // below, the bend's part along hip-foot dropped
+        {{4, 0, 0}, 3, 5, {0, 0, 1}, {0, 0, 3}},       // unequal segments
+        {{20, 0, 0}, 5, 5, {0, 1, 0}, {10, 0, 0}},     // beyond reach: on the line
+        {{1, 0, 0}, 2, 6, {0, 1, 0}, {0.25f, 0, 0}},   // too near for the spheres to meet
+        {{0, 0, 0}, 2, 6, {0, 1, 0}, {0, 0, 0}},       // hip and foot together
+    };
+    for (const Case& c : cases) {
+        const Vector3f knee = Spider::solveKnee({0, 0, 0}, c.foot, c.upper, c.lower, c.bend);
+        SCOPED_TRACE(c.foot.x);
+        EXPECT_NEAR(knee.x, c.knee.x, 1e-4f);
+        EXPECT_NEAR(knee.y, c.knee.y, 1e-4f);
+        EXPECT_NEAR(knee.z, c.knee.z, 1e-4f);
+    }
+}
+
+// Budlet count on the leg whose part group they hang in (the children of part 0 stand for legs
+// 3, 2, 0 and 1), lower it, and a foot that comes down presses the captain under it and shakes
+// off its own leg's Budlet only.
+TEST_F(BossTest, TheSpiderCountsItsStickersPerLegAndStampsOnLanding) {
+    manager_->countUse(0, 1);
+    writeBossData({{"kumo", {{"p53", 1.5f}}}});
+    manager_->loadStage();
+    auto* spider = static_cast<Spider*>(birth(0, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(spider, nullptr);
+    spider->state = spider->nextState = Spider::kWander;
+    // Part 0 with four groups (1..4), each with a sphere below it (5..8).
+    CollInfo info;
+    CollPart parts[9];
+    info.parts = parts;
+    info.partCount = info.capacity = 9;
+    for (int n = 0; n < 9; ++n) parts[n].owner = &info;
+    parts[0].child = 1;
+    for (int g = 1; g <= 4; ++g) {
+        parts[g].next = static_cast<std::int16_t>(g < 4 ? g + 1 : CollPart::kNone);
+        parts[g].child = static_cast<std::int16_t>(g + 4);
+    }
+    CollInfo* saved = spider->collInfo;
+    spider->collInfo = &info;
+
+    CreatureProp stickerProps;
+    const int stuckTo[] = {5, 3, 7, 7, 4, 0};  // legs 3, 0, 0, 0, 1 and none
+    std::vector<Sticker*> stickers;
+    for (int part : stuckTo) {
+        auto* sticker = new (gsys->alloc(sizeof(Sticker))) Sticker(&stickerProps);
+        sticker->startStick(spider, nullptr);
+        sticker->stickPart = &parts[part];
+        stickers.push_back(sticker);
+    }
+    EXPECT_EQ(spider->stickerLeg(*stickers[0]), 3);
+    EXPECT_EQ(spider->stickerLeg(*stickers[5]), -1);
+    gsys->frameDt = 1.0f / 30.0f;
+    spider->countLegStickers();
+    const int perLeg[Spider::kLegs] = {3, 1, 0, 1};
+    for (int j = 0; j < Spider::kLegs; ++j) EXPECT_EQ(spider->legStickers[j], perLeg[j]) << j;
+    // Six stickers weigh the most (50), half of it on every leg, p21 (15) a sticker of its own;
+    // the height moves at s10 (100) a second.
+    for (int frame = 0; frame < 60; ++frame) spider->weighLegs();
+    EXPECT_FLOAT_EQ(spider->stickerWeight, 50.0f);
+    const float heights[Spider::kLegs] = {50.0f, 80.0f, 95.0f, 80.0f};
+    for (int j = 0; j < Spider::kLegs; ++j) EXPECT_FLOAT_EQ(spider->legHeight[j], heights[j]) << j;
+
+    naviMgr = ambrel::heapNew<NaviMgr>(2);
+    Navi* under = naviMgr->birthNavi();
+    Navi* beside = naviMgr->birthNavi();
+    ASSERT_NE(beside, nullptr);
+    under->position = Vector3f{100.0f, 0.0f, 0.0f};
+    beside->position = Vector3f{130.0f, 0.0f, 0.0f};  // beyond p50 (25)
+    const float health = under->health;
+    // Leg 0 comes down at the captain.
+    spider->legMoving[0] = spider->legLifting[0] = 1;
+    spider->stepPhase[0] = 1.95f;
+    spider->stepStart[0] = Vector3f{40.0f, 0.0f, 0.0f};
+    spider->stepApex[0] = Vector3f{88.0f, 60.0f, 0.0f};
+    spider->stepEnd[0] = Vector3f{100.0f, -10.0f, 0.0f};
+    for (Sticker* s : stickers) s->flicks = 0;
+    spider->moveLegs();
+    EXPECT_EQ(spider->legPlanted[0], 1);
+    EXPECT_EQ(spider->legMoving[0], 0);
+    EXPECT_EQ(spider->legReady[1], 1);  // down before p40, it still passes the turn on
+    EXPECT_FLOAT_EQ(spider->legFoot[0].y, 0.0f);
+    EXPECT_EQ(spider->crushes, 1);
+    EXPECT_FLOAT_EQ(under->health, health - spider->prop().f("p51"));
+    EXPECT_FLOAT_EQ(beside->health, health);
+    const int flicks[] = {0, 1, 1, 1, 0, 0};
+    for (std::size_t n = 0; n < stickers.size(); ++n) EXPECT_EQ(stickers[n]->flicks, flicks[n]) << n;
+    // Planted, it does not stamp again.
+    spider->moveLegs();
+    EXPECT_EQ(spider->crushes, 1);
+    for (Sticker* s : stickers) s->endStickObject();
+    spider->collInfo = saved;
+    naviMgr = nullptr;
+}
+
+// Hanging, the legs take their segment lengths and feet from the animation; walking, each knee
+// is put where both segments reach, the hip stays and the foot joint stands on the foot.
+TEST_F(BossTest, TheSpiderBendsItsLegsToReachItsFeet) {
+    manager_->countUse(0, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* spider = static_cast<Spider*>(birth(0, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(spider, nullptr);
+    Shape& shape = *spider->shapeObject->shape;
+    ASSERT_EQ(shape.joints.count, 16);
+    std::vector<Matrix4f> matrices(16);
+    Matrix4f* savedMatrices = shape.animMatrices;
+    shape.animMatrices = matrices.data();
+    // Leg 0: hip 10 at (20, 40, 20), knee 11 at (50, 60, 50), foot 12 at (75, -10, 75).
+    const Vector3f hip{20, 40, 20}, knee{50, 60, 50}, foot{75, -10, 75};
+    const auto place = [&] {
+        for (auto& m : matrices) m.makeIdentity();
+        const auto at = [&](int j, const Vector3f& v) {
+            matrices[j].m[0][3] = v.x;
+            matrices[j].m[1][3] = v.y;
+            matrices[j].m[2][3] = v.z;
+        };
+        at(10, hip);
+        at(11, knee);
+        at(12, foot);
+    };
+    Matrix4f identity;
+    identity.makeIdentity();
+    place();
+    spider->state = Spider::kHanging;
+    spider->poseJoints(shape, identity, identity);
+    EXPECT_FLOAT_EQ(spider->legFoot[0].x, 75.0f);
+    const float upper = (knee - hip).length(), lower = (foot - knee).length();
+    EXPECT_FLOAT_EQ(spider->segmentLength[1], upper);
+    EXPECT_FLOAT_EQ(spider->segmentLength[0], lower);
+    place();
+    spider->state = Spider::kWander;
+    spider->legFoot[0] = Vector3f{60.0f, 0.0f, 30.0f};
+    spider->poseJoints(shape, identity, identity);
+    const Vector3f posedKnee{matrices[11].m[0][3], matrices[11].m[1][3], matrices[11].m[2][3]};
+    EXPECT_NEAR((posedKnee - hip).length(), upper, 1e-3f);
+    EXPECT_NEAR((spider->legFoot[0] - posedKnee).length(), lower, 1e-3f);
+    EXPECT_GT(posedKnee.y, hip.y);  // bent up, not down
+    EXPECT_FLOAT_EQ(matrices[10].m[0][3], hip.x);
+    EXPECT_FLOAT_EQ(matrices[12].m[0][3], 60.0f);
+    EXPECT_FLOAT_EQ(matrices[12].m[2][3], 30.0f);
+    shape.animMatrices = savedMatrices;
+}
+
+// The head rises to the strike's height from the window's start to its peak and falls back by
+// its end; outside the window it keeps its animated height.
+TEST(SnakeNeckTest, TheStrikeLiftsTheHeadInsideItsWindowOnly) {
+    struct Case {
+        int area;
+        float frame, lift;
+    };
+    const Case cases[] = {{0, 32.0f, 0.0f}, {0, 34.0f, 0.5f}, {0, 36.0f, 1.0f}, {0, 42.5f, 0.5f}, {0, 49.0f, 0.0f},
+                          {2, 37.0f, 1.0f}, {3, 30.5f, 0.5f}, {4, 20.0f, 0.0f}, {5, 34.0f, 0.0f}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(Snake::strikeLift(c.area, c.frame), c.lift) << c.area << " " << c.frame;
+}
+
+// The relaxation keeps both ends, leaves a neck at its rest lengths as it is and draws a pushed
+// one back toward them.
+TEST(SnakeNeckTest, TheNeckRelaxesTowardItsRestLengths) {
+    float length[Snake::kSegments - 1];
+    Vector3f straight[Snake::kSegments];
+    for (int k = 0; k < Snake::kSegments; ++k) straight[k] = Vector3f{10.0f * static_cast<float>(k), 0.0f, 0.0f};
+    for (float& l : length) l = 10.0f;
+    Vector3f neck[Snake::kSegments];
+    for (int k = 0; k < Snake::kSegments; ++k) neck[k] = straight[k];
+    Snake::relaxNeck(neck, length);
+    for (int k = 0; k < Snake::kSegments; ++k) EXPECT_NEAR(neck[k].x, straight[k].x, 1e-4f) << k;
+    // The head drawn in toward the root and lifted: the inner joints bow out.
+    neck[7] = Vector3f{50.0f, 20.0f, 0.0f};
+    const auto worst = [&] {
+        float most = 0.0f;
+        for (int k = 0; k < Snake::kSegments - 1; ++k) {
+            const Vector3f d = neck[k + 1] - neck[k];
+            most = std::max(most, std::fabs(d.length() - length[k]));
+        }
+        return most;
+    };
+    const float before = worst();
+    Snake::relaxNeck(neck, length);
+    EXPECT_LT(worst(), before / 2.0f);
+    EXPECT_FLOAT_EQ(neck[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(neck[7].x, 50.0f);
+    EXPECT_FLOAT_EQ(neck[7].y, 20.0f);
+}
+
+// A blended joint turns along the shorter arc and moves between the two poses, with the axis
+// scales of the pose it blends to.
+TEST(KingPoseTest, AJointBlendsItsTurnAndPlace) {
+    struct Case {
+        float weight;
+        float turn;  // about y, radians
+        Vector3f at;
+    };
+    const Case cases[] = {{0.0f, 0.0f, {0, 0, 0}}, {0.5f, 0.7853982f, {5, 0, 2}}, {1.0f, 1.5707964f, {10, 0, 4}}};
+    Matrix4f from, to;
+    from.makeSRT({1, 1, 1}, {0, 0, 0}, {0, 0, 0});
+    to.makeSRT({2, 2, 2}, {0, 1.5707964f, 0}, {10, 0, 4});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weight);
+        Matrix4f out, expected;
+        King::blendJoint(from, to, c.weight, out);
+        expected.makeSRT({2, 2, 2}, {0, c.turn, 0}, c.at);
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(out.m[r][k], expected.m[r][k], 1e-4f) << r << k;
+        }
+    }
+}
+
+// The pose blends from the last pose without a blend; a blend begun while another runs starts
+// from the last blended pose; with no blend the animated pose stands as it is.
+TEST_F(BossTest, TheKingBlendsFromTheLastPoseItShowed) {
+    manager_->countUse(3, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* king = static_cast<King*>(birth(3));
+    ASSERT_NE(king, nullptr);
+    ASSERT_NE(king->shapeObject, nullptr);
+    Shape& shape = *king->shapeObject->shape;
+    ASSERT_GT(shape.joints.count, 0);
+    ASSERT_EQ(king->poseRoom, shape.joints.count);
+    std::vector<Matrix4f> matrices(static_cast<std::size_t>(shape.joints.count));
+    Matrix4f* savedMatrices = shape.animMatrices;
+    shape.animMatrices = matrices.data();
+    Matrix4f identity;
+    identity.makeIdentity();
+    Matrix4f poses[3];
+    poses[0].makeSRT({1, 1, 1}, {0, 0, 0}, {0, 0, 0});
+    poses[1].makeSRT({1, 1, 1}, {0, 1.0f, 0}, {10, 0, 0});
+    poses[2].makeSRT({1, 1, 1}, {0, 2.0f, 0}, {0, 0, 20});
+    const auto show = [&](const Matrix4f& animated) {
+        for (int j = 0; j < shape.joints.count; ++j) shape.animMatrices[j] = animated;
+        king->poseJoints(shape, identity, identity);
+        return shape.animMatrices[0];
+    };
+    const auto expectSame = [](const Matrix4f& a, const Matrix4f& b) {
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(a.m[r][k], b.m[r][k], 1e-4f) << r << k;
+        }
+    };
+    king->blendProgress = 0.0f;
+    expectSame(show(poses[0]), poses[0]);
+    king->startBlend(3.0f);
+    king->blendProgress = 0.5f;
+    Matrix4f first, second, fromUnblended;
+    King::blendJoint(poses[0], poses[1], 0.5f, first);
+    expectSame(show(poses[1]), first);
+    king->startBlend(3.0f);  // during the running blend
+    EXPECT_EQ(king->blendCapture, 1);
+    king->blendProgress = 0.5f;
+    King::blendJoint(first, poses[2], 0.5f, second);
+    King::blendJoint(poses[0], poses[2], 0.5f, fromUnblended);
+    const Matrix4f shown = show(poses[2]);
+    expectSame(shown, second);
+    EXPECT_GT(std::fabs(shown.m[2][3] - fromUnblended.m[2][3]) + std::fabs(shown.m[0][3] - fromUnblended.m[0][3]),
+              0.1f);
+    EXPECT_EQ(king->blendCapture, 0);
+    king->blendProgress = 0.0f;
+    expectSame(show(poses[2]), poses[2]);
+    shape.animMatrices = savedMatrices;
+}
+
+// The sprouts fly away from the captain, spread over p10 degrees about that heading.
+TEST(PomSproutTest, TheSproutsFlyAwayFromTheCaptainWithinTheSpread) {
+    struct Case {
+        float away, spread, r, heading;
+    };
+    const Case cases[] = {{0.0f, 180.0f, 0.0f, -1.5707964f},
+                          {0.0f, 180.0f, 0.5f, 0.0f},
+                          {1.0f, 90.0f, 1.0f, 1.0f + 0.7853982f},
+                          {1.0f, 0.0f, 0.7f, 1.0f}};
+    for (const Case& c : cases) EXPECT_NEAR(Pom::sproutHeading(c.away, c.spread, c.r), c.heading, 1e-5f) << c.r;
+}
+
+// The collision parts follow the spheres: the bound around them all (75 beyond the farthest),
+// each sphere part at its sphere with the radius where the field of the four charges falls to
+// b21 (50) searching b10 (100) out, less 15; the tubes on the sphere parts, the first three
+// reaching to the next.
+TEST_F(BossTest, TheSlimePartsFollowItsSpheresAndTheirField) {
+    manager_->countUse(2, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* slime = static_cast<Slime*>(birth(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    const FourCharId ids[] = {FourCharId{"cent"}, FourCharId{"stk1"}, FourCharId{"stk2"},
+                              FourCharId{"stk3"}, FourCharId{"stk4"}, FourCharId{"tub1"},
+                              FourCharId{"tub2"}, FourCharId{"tub3"}, FourCharId{"tub4"}};
+    CollInfo info;
+    CollPart parts[9];
+    info.parts = parts;
+    info.partCount = info.capacity = 9;
+    ObjCollInfo nodes[9];
+    for (int n = 0; n < 9; ++n) {
+        parts[n].owner = &info;
+        parts[n].id = ids[n];
+        nodes[n].code = ids[n];
+        parts[n].node = &nodes[n];
+    }
+    for (int n = 5; n < 8; ++n) parts[n].child = static_cast<std::int16_t>(n + 1);
+    CollInfo* saved = slime->collInfo;
+    slime->collInfo = &info;
+    struct Case {
+        float charge, radius;
+    };
+    // Four spheres at one point: the field 4 q / r meets 50 at r = q / 12.5.
+    const Case cases[] = {{500.0f, 25.0f}, {1000.0f, 65.0f}, {2000.0f, 85.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.charge);
+        slime->charge = c.charge;
+        for (auto& s : slime->spheres) s.position = Vector3f{0.0f, 0.0f, 0.0f};
+        EXPECT_NEAR(slime->sphereRadius(0), c.radius, 0.2f);
+    }
+    slime->charge = 1000.0f;
+    for (int k = 0; k < Slime::kSpheres; ++k)
+        slime->spheres[k].position = Vector3f{30.0f * static_cast<float>(k), 0.0f, 0.0f};
+    slime->position = Vector3f{45.0f, 0.0f, 0.0f};
+    slime->placeParts();
+    EXPECT_FLOAT_EQ(parts[0].radius, 45.0f + 75.0f);
+    EXPECT_FLOAT_EQ(slime->getBoundingRadius(), 120.0f);
+    for (int k = 0; k < Slime::kSpheres; ++k) {
+        EXPECT_FLOAT_EQ(parts[1 + k].centre.x, 30.0f * static_cast<float>(k)) << k;
+        EXPECT_FLOAT_EQ(parts[1 + k].radius, slime->sphereRadius(k)) << k;
+        EXPECT_FLOAT_EQ(parts[5 + k].radius, parts[1 + k].radius) << k;
+        EXPECT_EQ(parts[5 + k].type, k < 3 ? CollPart::kTubeToChild : CollPart::kSphere) << k;
+    }
+    slime->collInfo = saved;
 }
 
 // The chewing loops wanted for the Budlet clinging outside the mouth (lo 5, hi 20, middle 1,
@@ -603,9 +946,11 @@ TEST_F(BossTest, EveryVulnerableKindDiesOfItsDamageAndLeavesItsPool) {
     struct Kind {
         int kind;
         int outState;  // a state in which it is out and fighting
+        int counted;   // added to the day's killed enemies: the King, the Spider and the Snake
     };
-    const Kind kinds[] = {{0, Spider::kWander}, {1, Snake::kIdle}, {2, Slime::kWander}, {3, King::kWander}, {4, 2},
-                          {7, Snake::kIdle}};
+    const Kind kinds[] = {
+        {0, Spider::kWander, 1}, {1, Snake::kIdle, 1}, {2, Slime::kWander, 0}, {3, King::kWander, 1}, {4, 2, 0},
+        {7, Snake::kIdle, 1}};
     gsys->frameDt = 1.0f / 30.0f;
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.kind);
@@ -624,6 +969,7 @@ TEST_F(BossTest, EveryVulnerableKindDiesOfItsDamageAndLeavesItsPool) {
         if (k.kind == 2) static_cast<Slime*>(boss)->charge = static_cast<Slime*>(boss)->prop().f("b20");
         InteractFlick blow(nullptr, 1.0f, boss->life + 1.0f, InteractFlick::kOwnFacing);
         EXPECT_TRUE(boss->acceptInteraction(blow));
+        const int killedBefore = GameStat::killedEnemies;
         int frames = 0;
         while (manager_->getSize() > 0 && frames < 900) {
             manager_->update();
@@ -631,6 +977,7 @@ TEST_F(BossTest, EveryVulnerableKindDiesOfItsDamageAndLeavesItsPool) {
         }
         EXPECT_EQ(manager_->getSize(), 0) << "still in play after " << frames << " frames, state " << boss->state;
         EXPECT_LE(boss->life, 0.0f);
+        EXPECT_EQ(GameStat::killedEnemies - killedBefore, k.counted);
     }
 }
 

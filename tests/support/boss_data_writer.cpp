@@ -1,5 +1,7 @@
 #include "tests/support/boss_data_writer.h"
 
+#include <string>
+
 #include "tests/support/anim_list_writer.h"
 #include "tests/support/anim_writer.h"
 #include "tests/support/mod_writer.h"
@@ -14,6 +16,40 @@ const std::vector<std::string>& bossFolders() {
 }
 
 Bytes bossModel() { return sampleModel().build(); }
+
+Bytes bossModel(const std::string& folder) {
+    SampleModel model = sampleModel();
+    const auto add = [&](int parent, Vector3f translation) {
+        ModJoint joint;
+        joint.parent = parent;
+        joint.translation = translation;
+        model.joints.push_back(joint);
+        model.jointNames.push_back("j" + std::to_string(model.joints.size() - 1));
+    };
+    if (folder == "kumo") {
+        // Body joints 2 and 3; legs (hip, knee, foot) 4-6, 7-9, 10-12, 13-15 reaching out to
+        // the four corners, the feet on the ground.
+        add(0, {0, 40, 0});
+        add(0, {0, 50, 0});
+        const float sides[4][2] = {{-1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+        for (const auto& side : sides) {
+            const int hip = static_cast<int>(model.joints.size());
+            add(0, {20 * side[0], 40, 20 * side[1]});
+            add(hip, {30 * side[0], 30, 30 * side[1]});
+            add(hip + 1, {25 * side[0], -70, 25 * side[1]});
+        }
+    } else if (folder == "snake") {
+        // The neck 0-7 rising from the root (joint 1 is the model's own), then the head's
+        // joints: 8 and 11 on the head, 9 and 10 on 8, 12 to 14 on 11.
+        for (int k = 2; k < 8; ++k) add(k - 1, {0, 10, 0});
+        add(7, {0, 0, 5});
+        add(8, {2, 0, 0});
+        add(8, {-2, 0, 0});
+        add(7, {0, 3, 0});
+        for (int k = 0; k < 3; ++k) add(11, {static_cast<float>(k - 1), 2, 0});
+    }
+    return model.build();
+}
 
 namespace {
 

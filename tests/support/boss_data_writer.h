@@ -15,6 +15,9 @@ const std::vector<std::string>& bossFolders();
 
 // A small model for every kind.
 Bytes bossModel();
+// The kind's model: the small one, with the Spider's four legs of three joints each and the
+// Snake's neck of eight joints and its head's joints added to their folders' models.
+Bytes bossModel(const std::string& folder);
 // The kind's animation list.
 Bytes bossAnimations(const std::string& folder);
 // The bundle "<folder>.anm" that holds its motion.

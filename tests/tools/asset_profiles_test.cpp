@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -157,9 +158,13 @@ protected:
             case AssetFormat::Model: {
                 Shape* shape = readShape(path);
                 ASSERT_NE(shape, nullptr);
-                // The bridge has a root with two stages of two parts, each part with a switch below it.
-                const bool bridge = path == std::string(kDataDir) + "objects/bridge/brd_test.mod";
-                EXPECT_EQ(shape->joints.count, bridge ? 9 : 2);
+                // The bridge has a root with two stages of two parts, each part with a switch below it;
+                // the Spider has four legs of three joints, the Snake a neck of eight and its head's.
+                const std::map<std::string, int> jointed = {{std::string(kDataDir) + "objects/bridge/brd_test.mod", 9},
+                                                            {std::string(kDataDir) + "bosses/kumo/kumo.mod", 16},
+                                                            {std::string(kDataDir) + "bosses/snake/snake.mod", 15}};
+                const auto joints = jointed.find(path);
+                EXPECT_EQ(shape->joints.count, joints != jointed.end() ? joints->second : 2);
                 if (path == std::string(kDataDir) + kDayStageMap) {
                     EXPECT_GT(shape->gridCellsX, 0) << "the stage model has no collision grid";
                     EXPECT_NE(shape->gridCells, nullptr);

@@ -868,6 +868,11 @@ Bytes bossStageSceneFile() {
     return textBytes(stageSceneText(StageScene{kDayStageMap, kDayStageDayMultiply}));
 }
 
+template <std::size_t Folder>
+Bytes bossModelOf() {
+    return bossModel(bossFolders()[Folder]);
+}
+
 template <std::size_t... Folder>
 void appendBossData(std::vector<RequiredAsset>& table, std::index_sequence<Folder...>) {
     static std::deque<std::string> paths;  // the rows keep pointers to these
@@ -875,7 +880,7 @@ void appendBossData(std::vector<RequiredAsset>& table, std::index_sequence<Folde
         const std::string& folder = bossFolders()[Folder];
         const AssetProfile profile = Folder == 0 ? P::Day : P::Boss;
         paths.push_back("dataDir/bosses/" + folder + "/" + folder + ".mod");
-        table.push_back({profile, paths.back().c_str(), F::Model, bossModel});
+        table.push_back({profile, paths.back().c_str(), F::Model, bossModelOf<Folder>});
         paths.push_back("dataDir/bosses/" + folder + "/anims.bin");
         table.push_back({profile, paths.back().c_str(), F::AnimationList, bossAnimationList<Folder>});
         paths.push_back("dataDir/bosses/" + folder + "/" + folder + ".anm");
