@@ -8,9 +8,12 @@
 #include "game/world/budlet/budl.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/key_door.h"
+#include "game/world/items/pole.h"
 #include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
@@ -203,6 +206,50 @@ TEST_F(SproutItemsTest, TheCaptainPicksUpAKeyAndOpensAGateWithIt) {
     EXPECT_FALSE(gate->isAtari());
     EXPECT_NEAR(gate->position.y, 20.0f - 3.0f * 2.6f, 1e-3f);
     EXPECT_EQ(items_->getSize(), 1);  // the door is left
+}
+
+// A pole takes a base of its own; each build step on the base raises the pole by 0.4 of its
+// amount up to the target of 200, where the base is done for good; a pole loaded finished (and
+// only then) finishes its base.
+TEST_F(SproutItemsTest, BudletsExtendAPoleFromItsBaseToItsTarget) {
+    t::StdoutCapture out;
+    auto* pole = dynamic_cast<KusaItem*>(items_->birth(KusaItem::kObjectType));
+    ASSERT_NE(pole, nullptr);
+    Vector3f at{0.0f, 0.0f, 50.0f};
+    pole->init(at);
+    pole->startAI(0);
+    ASSERT_NE(pole->base, nullptr);
+    BoBaseItem& base = *pole->base;
+    EXPECT_EQ(base.pole, pole);
+    EXPECT_TRUE(base.isAlive());
+    EXPECT_TRUE(base.ignoresCollision(*pole));
+    EXPECT_FLOAT_EQ(pole->progress(), 50.0f);
+
+    for (const float expected : {90.0f, 130.0f, 170.0f, 200.0f}) {
+        InteractBuild step(nullptr, 0, 100.0f);
+        EXPECT_TRUE(base.acceptInteraction(step));
+        EXPECT_FLOAT_EQ(pole->progress(), expected);
+        EXPECT_EQ(base.hitTimer, BoBaseItem::kHitFrames);
+    }
+    EXPECT_FALSE(base.isAlive());
+    for (int i = 0; i < BoBaseItem::kHitFrames; ++i) base.update();
+    EXPECT_EQ(base.hitTimer, 0);
+
+    auto* key = items_->birth(KeyItem::kObjectType);
+    InteractBuild onKey(nullptr, 0, 100.0f);
+    EXPECT_FALSE(key->acceptInteraction(onKey));
+
+    for (const auto& [saved, finished] : {std::pair{120.0f, false}, std::pair{200.0f, true}, std::pair{250.0f, true}}) {
+        std::uint8_t bytes[4] = {};
+        RamStream stream(bytes, sizeof(bytes));
+        pole->health = saved;
+        pole->doSave(stream);
+        pole->startAI(0);  // a fresh pole and base
+        stream.setPosition(0);
+        pole->doLoad(stream);
+        EXPECT_FLOAT_EQ(pole->progress(), saved);
+        EXPECT_EQ(pole->base->building == 0, finished) << saved;
+    }
 }
 
 }  // namespace

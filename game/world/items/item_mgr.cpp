@@ -12,6 +12,7 @@
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/key_door.h"
+#include "game/world/items/pole.h"
 #include "game/world/items/work_object.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -108,8 +109,9 @@ ItemMgr::~ItemMgr() {
 
 namespace {
 
-constexpr std::size_t kRecordBytes = std::max({sizeof(ItemCreature), sizeof(BudlHeadItem), sizeof(SeedItem),
-                                               sizeof(RopeItem), sizeof(KeyItem), sizeof(DoorItem)});
+constexpr std::size_t kRecordBytes =
+    std::max({sizeof(ItemCreature), sizeof(BudlHeadItem), sizeof(SeedItem), sizeof(RopeItem), sizeof(KeyItem),
+              sizeof(DoorItem), sizeof(KusaItem), sizeof(BoBaseItem)});
 
 // The record takes the class of its kind; its reference count and generation carry over, so that
 // references taken in its earlier life stay stale.
@@ -154,6 +156,12 @@ ItemCreature* ItemMgr::birth(int objectType) {
         case DoorItem::kDoorType:
         case DoorItem::kGateType:
             item = remake<DoorItem>(item, &itemProps);
+            break;
+        case KusaItem::kObjectType:
+            item = remake<KusaItem>(item, &itemProps);
+            break;
+        case BoBaseItem::kObjectType:
+            item = remake<BoBaseItem>(item, &itemProps);
             break;
         default:
             item = remake<ItemCreature>(item, &itemProps);
