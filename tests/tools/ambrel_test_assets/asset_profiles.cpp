@@ -400,11 +400,11 @@ Bytes defaultGenerators() {
     file.generators.push_back(
         generatorAt("iwagen", {0.0f, 0.0f, -700.0f}, genTeki(1), genOneType({0.0f, 180.0f, 0.0f})));
     appendEnemiesBeforeTheCaptain(file.generators);
-    // A key and the gate it opens, far out in the north-west corner where no script goes; each
-    // has health 1 so that a captain touching it meets it.
-    file.generators.push_back(generatorAt("key", {-600.0f, 0.0f, 600.0f}, genItem("key", {0, 0, 1, 3}), genOneType()));
+    // A key and the gate it opens, far out west where no script and no enemy goes (the gate's
+    // reach of 80 clear of the key); each has health 1, so that a captain touching it meets it.
+    file.generators.push_back(generatorAt("key", {-650.0f, 0.0f, -300.0f}, genItem("key", {0, 0, 1, 3}), genOneType()));
     file.generators.push_back(
-        generatorAt("key gate", {-660.0f, 0.0f, 600.0f}, genItem("gate", {0, 0, 1, 3}), genOneType()));
+        generatorAt("key gate", {-650.0f, 0.0f, -450.0f}, genItem("gate", {0, 0, 1, 3}), genOneType()));
     return genFile(file);
 }
 
