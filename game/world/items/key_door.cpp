@@ -1,6 +1,7 @@
 #include "game/world/items/key_door.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "game/screens/effect_mgr.h"
@@ -23,10 +24,15 @@ constexpr int kWallDownSound = 171;  // SEB_WALL_DOWN
 constexpr int kCollectEffects[] = {45, 46, 216};
 constexpr float kCollectRise = 20.0f;
 
+constexpr int kSearchEntries = 3;
+
+// Placed, with a search buffer of its own: the captain's buffer is often full of its party, so a
+// touch is found from the item's side.
 void placeItem(ItemCreature& item, Vector3f& at, float scale) {
     item.Creature::init(at);
     item.scale = Vector3f{scale, scale, scale};
     item.flags &= ~kPlacedFlag;
+    if (item.searchBuffer.capacity == 0) item.searchBuffer.init(kSearchEntries);
 }
 
 zen::particleGenerator* startEffect(int id, const Vector3f& at) {
@@ -111,6 +117,8 @@ bool captainTouches(std::int32_t& keyCount, Creature& item) {
         const Vector3f at = key->position + Vector3f{0.0f, kCollectRise, 0.0f};
         for (const int effect : kCollectEffects) startEffect(effect, at);
         key->kill(false);
+        // The game's module logs are off in the program: a port line shows the pick-up.
+        std::fprintf(stderr, "[PC Port] key picked up: %d held\n", keyCount);
         return true;
     }
     if (item.objType == DoorItem::kGateType && keyCount > 0) {
@@ -118,6 +126,7 @@ bool captainTouches(std::int32_t& keyCount, Creature& item) {
         if (gate == nullptr || gate->state != DoorItem::kClosed) return false;
         --keyCount;
         gate->openWithKey();
+        std::fprintf(stderr, "[PC Port] gate opened with a key: %d held\n", keyCount);
         return true;
     }
     return false;
