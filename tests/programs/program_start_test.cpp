@@ -506,14 +506,14 @@ TEST_F(ProgramStartTest, DayAssetsOfTheToolRunTheMainGameTheSameWayTwice) {
         EXPECT_TRUE(printsInOrder(
             result.output, {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
                             "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-                            "[PC Generator] default: read 50 generators, 50 fully recognised\n",
+                            "[PC Generator] default: read 52 generators, 52 fully recognised\n",
                             "[PC Generator] daily: read 8 generators, 8 fully recognised\n",
                             "[PC Generator] init: read 6 generators, 6 fully recognised\n",
                             "[PC Generator] plant: read 1 generators, 1 fully recognised\n",
                             // Every kind births through its manager: the container, three buried Budlets, the
                             // enemies, the boss, the bridge, the hinder rock, the gate and the sluice (the second
                             // captain finds no free captain in two-player play; the others are not creatures).
-                            "[PC Generator] default: initialised 50 recognised generators, spawned 46 creatures\n",
+                            "[PC Generator] default: initialised 52 recognised generators, spawned 48 creatures\n",
                             "[PC Generator] daily: initialised 8 recognised generators, spawned ",
                             "[PC Generator] init: initialised 6 recognised generators, spawned 6 creatures\n",
                             "[PC Generator] plant: initialised 1 recognised generators, spawned 1 creatures\n",

@@ -252,3 +252,26 @@ TEST(Kmath, NormaliseXZ) {
 }
 
 }  // namespace
+
+namespace {
+
+// One recorded frame read back as it is stored: the button word big-endian, signed sticks,
+// unsigned analogue buttons and triggers.
+TEST(KontrollerRead, ARecordedFrameGivesTheButtonsSticksAndTriggers) {
+    std::uint8_t frame[Kontroller::kFrameSize] = {0x00, 0x00, 0x10, 0x00, 0x7F, 0x80,
+                                                  0x00, 0x00, 0xFF, 0x00, 0x10, 0x20};
+    RamStream in(frame, Kontroller::kFrameSize);
+    Kontroller pad;
+    pad.read(in);
+    EXPECT_EQ(pad.recordedButtons, 0x1000u);
+    EXPECT_EQ(pad.stickX, 127);
+    EXPECT_EQ(pad.stickY, -128);
+    EXPECT_EQ(pad.cStickX, 0);
+    EXPECT_EQ(pad.cStickY, 0);
+    EXPECT_EQ(pad.analogA, 255);
+    EXPECT_EQ(pad.analogB, 0);
+    EXPECT_EQ(pad.triggerL, 16);
+    EXPECT_EQ(pad.triggerR, 32);
+}
+
+}  // namespace

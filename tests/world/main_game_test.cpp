@@ -60,11 +60,13 @@
 #include "game/world/items/hinder_rock.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/key_door.h"
 #include "game/world/player_state.h"
 #include "game/world/plug_budl_app.h"
 #include "platform/files.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/stream/ai_constant.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/system/system.h"
@@ -186,18 +188,36 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     const std::string printed = startDay();
     EXPECT_EQ(gameflow().currentSectionType, kOnePlayerSection);
     for (const char* line : {"[PC Route] group 0: id='main' points=3\n", "[PC Route] group 1: id='test' points=5\n",
-                             "[PC Generator] default: read 50 generators, 50 fully recognised\n",
+                             "[PC Generator] default: read 52 generators, 52 fully recognised\n",
                              "[PC Generator] daily: read 8 generators, 8 fully recognised\n",
                              "[PC Generator] init: read 6 generators, 6 fully recognised\n",
-                             // The container, the buried Budlets, the bridge, the hinder rock, the gate and the
-                             // sluice (no enemy or boss manager here).
-                             "[PC Generator] default: initialised 50 recognised generators, spawned 8 creatures\n"}) {
+                             // The container, the buried Budlets, the bridge, the hinder rock, the gates, the
+                             // sluice and the key (no enemy or boss manager here).
+                             "[PC Generator] default: initialised 52 recognised generators, spawned 10 creatures\n"}) {
         EXPECT_NE(printed.find(line), std::string::npos) << line << printed;
     }
     GameCoreSection* core = GameCoreSection::current;
     ASSERT_NE(core, nullptr);
     EXPECT_EQ(gameflow().day, 1);
     EXPECT_FLOAT_EQ(gameflow().timeOfDay, 7.0f);
+
+    // The key is shown and sparkles; both gates stand closed, as big as a gate is.
+    ASSERT_NE(itemMgr, nullptr);
+    int keys = 0, gates = 0;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        Creature* item = itemMgr->getObject(i);
+        if (auto* key = dynamic_cast<KeyItem*>(item)) {
+            ++keys;
+            EXPECT_TRUE(key->isVisible());
+        }
+        if (auto* gate = dynamic_cast<DoorItem*>(item)) {
+            ++gates;
+            EXPECT_EQ(gate->state, DoorItem::kClosed);
+            EXPECT_FLOAT_EQ(gate->getBoundingRadius(), 80.0f);
+        }
+    }
+    EXPECT_EQ(keys, 1);
+    EXPECT_EQ(gates, 2);
 
     // The work objects stand on their models: the bridge's two stages come from its model's parts,
     // and finishing one moves the objects' component of the state hash.
@@ -1240,3 +1260,20 @@ TEST_F(MainGameTest, TheWorldHashFollowsTheClock) {
 
 }  // namespace
 }  // namespace ambrel::test
+
+namespace {
+
+// The file holds disband before menu; the children keep menu before disband.
+TEST(KeyConfigFile, TheSixMasksAreReadInTheFilesOrder) {
+    std::uint8_t file[6 * 4] = {};
+    for (int i = 0; i < 6; ++i) file[i * 4 + 3] = static_cast<std::uint8_t>(i + 1);
+    RamStream in(file, sizeof(file));
+    KeyConfig keys;
+    keys.read(in);
+    std::vector<std::uint32_t> masks;
+    for (const KeyConfig::Key& key : keys.keys) masks.push_back(key.mask);
+    EXPECT_EQ(masks, (std::vector<std::uint32_t>{1, 2, 3, 4, 6, 5}));  // throw .. attack, menu, disband
+    EXPECT_STREQ(keys.keys[KeyConfig::kDisband].name, "解散");
+}
+
+}  // namespace

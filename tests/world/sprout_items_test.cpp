@@ -8,7 +8,12 @@
 #include "game/world/budlet/budl.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/key_door.h"
+#include "game/world/items/pole.h"
+#include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
@@ -137,6 +142,114 @@ TEST_F(SproutItemsTest, AHomingSeedIsCollectedByTheCaptain) {
     EXPECT_FALSE(seed->isVisible());
     EXPECT_EQ(captain_->seedCount, 1);
     EXPECT_EQ(items_->getSize(), 0);
+}
+
+// A key is hidden until started, then spins and sparkles; the captain touching it picks it up
+// once (the key is gone) and uses it on a closed gate, which sinks 7.5 units and goes after
+// 2.5 / 3 s, hittable while it sinks. Without a key a gate stays; a door keeps its key.
+TEST_F(SproutItemsTest, TheCaptainPicksUpAKeyAndOpensAGateWithIt) {
+    t::StdoutCapture out;
+    auto* key = dynamic_cast<KeyItem*>(items_->birth(KeyItem::kObjectType));
+    ASSERT_NE(key, nullptr);
+    Vector3f at{10.0f, 0.0f, 0.0f};
+    key->init(at);
+    EXPECT_FALSE(key->isVisible());
+    key->startAI(0);
+    EXPECT_TRUE(key->isVisible());
+    EXPECT_FLOAT_EQ(key->getBoundingRadius(), 25.0f);
+    for (int i = 0; i < 180; ++i) key->update();  // six seconds: 7.2 radians, once round and on
+    EXPECT_NEAR(key->faceDirection, 7.2f - 2.0f * 3.14159265f, 1e-3f);
+
+    auto* gate = dynamic_cast<DoorItem*>(items_->birth(DoorItem::kGateType));
+    auto* door = dynamic_cast<DoorItem*>(items_->birth(DoorItem::kDoorType));
+    ASSERT_NE(gate, nullptr);
+    ASSERT_NE(door, nullptr);
+    Vector3f gateAt{100.0f, 20.0f, 0.0f};
+    gate->init(gateAt);
+    door->init(gateAt);
+    EXPECT_FALSE(gate->isVisible());
+    gate->startAI(0);
+    door->startAI(0);
+    EXPECT_FLOAT_EQ(gate->scale.y, 6.0f);
+    EXPECT_FLOAT_EQ(door->scale.y, 1.0f);
+    EXPECT_FLOAT_EQ(gate->getBoundingRadius(), 80.0f);
+    EXPECT_FLOAT_EQ(door->getBoundingRadius(), 30.0f);
+
+    Navi& captain = *captain_;
+    CollEvent toGate(gate, nullptr);
+    captain.collisionCallback(toGate);
+    EXPECT_EQ(gate->state, DoorItem::kClosed);
+    CollEvent toKey(key, nullptr);
+    captain.collisionCallback(toKey);
+    captain.collisionCallback(toKey);
+    EXPECT_EQ(captain.keyCount, 1);
+    EXPECT_EQ(key->state, KeyItem::kCollected);
+    EXPECT_FALSE(key->isVisible());
+
+    CollEvent toDoor(door, nullptr);
+    captain.collisionCallback(toDoor);
+    EXPECT_EQ(captain.keyCount, 1);
+    EXPECT_EQ(door->state, DoorItem::kClosed);
+    captain.collisionCallback(toGate);
+    captain.collisionCallback(toGate);
+    EXPECT_EQ(captain.keyCount, 0);
+    EXPECT_EQ(gate->state, DoorItem::kSinking);
+    int frames = 0;
+    while (gate->state == DoorItem::kSinking && frames < 100) {
+        EXPECT_TRUE(gate->isAtari());
+        gate->update();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 26);  // the timer falls below 0 on the frame after it reaches it
+    EXPECT_EQ(gate->state, DoorItem::kGone);
+    EXPECT_FALSE(gate->isVisible());
+    EXPECT_FALSE(gate->isAtari());
+    EXPECT_NEAR(gate->position.y, 20.0f - 3.0f * 2.6f, 1e-3f);
+    EXPECT_EQ(items_->getSize(), 1);  // the door is left
+}
+
+// A pole takes a base of its own; each build step on the base raises the pole by 0.4 of its
+// amount up to the target of 200, where the base is done for good; a pole loaded finished (and
+// only then) finishes its base.
+TEST_F(SproutItemsTest, BudletsExtendAPoleFromItsBaseToItsTarget) {
+    t::StdoutCapture out;
+    auto* pole = dynamic_cast<KusaItem*>(items_->birth(KusaItem::kObjectType));
+    ASSERT_NE(pole, nullptr);
+    Vector3f at{0.0f, 0.0f, 50.0f};
+    pole->init(at);
+    pole->startAI(0);
+    ASSERT_NE(pole->base, nullptr);
+    BoBaseItem& base = *pole->base;
+    EXPECT_EQ(base.pole, pole);
+    EXPECT_TRUE(base.isAlive());
+    EXPECT_TRUE(base.ignoresCollision(*pole));
+    EXPECT_FLOAT_EQ(pole->progress(), 50.0f);
+
+    for (const float expected : {90.0f, 130.0f, 170.0f, 200.0f}) {
+        InteractBuild step(nullptr, 0, 100.0f);
+        EXPECT_TRUE(base.acceptInteraction(step));
+        EXPECT_FLOAT_EQ(pole->progress(), expected);
+        EXPECT_EQ(base.hitTimer, BoBaseItem::kHitFrames);
+    }
+    EXPECT_FALSE(base.isAlive());
+    for (int i = 0; i < BoBaseItem::kHitFrames; ++i) base.update();
+    EXPECT_EQ(base.hitTimer, 0);
+
+    auto* key = items_->birth(KeyItem::kObjectType);
+    InteractBuild onKey(nullptr, 0, 100.0f);
+    EXPECT_FALSE(key->acceptInteraction(onKey));
+
+    for (const auto& [saved, finished] : {std::pair{120.0f, false}, std::pair{200.0f, true}, std::pair{250.0f, true}}) {
+        std::uint8_t bytes[4] = {};
+        RamStream stream(bytes, sizeof(bytes));
+        pole->health = saved;
+        pole->doSave(stream);
+        pole->startAI(0);  // a fresh pole and base
+        stream.setPosition(0);
+        pole->doLoad(stream);
+        EXPECT_FLOAT_EQ(pole->progress(), saved);
+        EXPECT_EQ(pole->base->building == 0, finished) << saved;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/key_door.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/console/controller.h"
@@ -177,6 +178,7 @@ void Navi::collisionCallback(CollEvent& event) {
             touches = true;
         }
         if (touches) contactStep(*event.other);
+        key_door::captainTouches(keyCount, *event.other);
     }
     Msg msg;
     msg.type = Msg::kCollide;

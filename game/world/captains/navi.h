@@ -169,6 +169,7 @@ public:
     CPlate* plate = nullptr;               // the formation plate
     std::int32_t formationStages[3] = {};  // the party's followers by flower stage (leaf, bud, flower)
     std::int32_t seedCount = 0;            // leaf seeds collected
+    std::int32_t keyCount = 0;             // keys picked up and not yet used on a gate
     Creature* enteringTarget = nullptr;    // the Onion its Budlets go into (`Budl::startEnter`)
     // The reference every captain shares with the first one (a second captain takes it over).
     void* sharedRef = nullptr;

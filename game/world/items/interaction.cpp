@@ -6,6 +6,7 @@
 #include "game/audio/system_sounds.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/pole.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/maths/quat.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -117,6 +118,11 @@ bool InteractBomb::receiveItem(Creature& target) {
     kLog.print("BOMB : damage=%.1f life=%.1f currStage=%d\n", double(damage), double(item.health), item.currStage);
     breakGateStages(item);
     return true;
+}
+
+bool InteractBuild::receiveItem(Creature& target) {
+    auto* base = target.objType == BoBaseItem::kObjectType ? dynamic_cast<BoBaseItem*>(&target) : nullptr;
+    return base != nullptr && base->build(amount);
 }
 
 bool InteractBikkuri::receiveItem(Creature& target) {

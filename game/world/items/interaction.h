@@ -118,6 +118,8 @@ class InteractBuild : public Interaction {
 public:
     InteractBuild(Creature* sender, std::int32_t stage, float amount)
         : Interaction(Build, sender), stage(stage), amount(amount) {}
+    // A pole's base is built on; other items refuse.
+    bool receiveItem(Creature& target) override;
     std::int32_t stage;
     float amount;
 };

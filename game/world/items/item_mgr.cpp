@@ -13,6 +13,8 @@
 #include "game/world/items/goal_item.h"
 #include "game/world/items/sluice_ai.h"
 #include "game/world/items/sluice_gate.h"
+#include "game/world/items/key_door.h"
+#include "game/world/items/pole.h"
 #include "game/world/items/work_object.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -164,7 +166,8 @@ ItemMgr::~ItemMgr() {
 namespace {
 
 constexpr std::size_t kRecordBytes =
-    std::max({sizeof(ItemCreature), sizeof(BudlHeadItem), sizeof(SeedItem), sizeof(RopeItem)});
+    std::max({sizeof(ItemCreature), sizeof(BudlHeadItem), sizeof(SeedItem), sizeof(RopeItem), sizeof(KeyItem),
+              sizeof(DoorItem), sizeof(KusaItem), sizeof(BoBaseItem)});
 
 // The record takes the class of its kind; its reference count and generation carry over, so that
 // references taken in its earlier life stay stale.
@@ -202,6 +205,19 @@ ItemCreature* ItemMgr::birth(int objectType) {
             break;
         case RopeItem::kObjectType:
             item = remake<RopeItem>(item, &itemProps);
+            break;
+        case KeyItem::kObjectType:
+            item = remake<KeyItem>(item, &itemProps);
+            break;
+        case DoorItem::kDoorType:
+        case DoorItem::kGateType:
+            item = remake<DoorItem>(item, &itemProps);
+            break;
+        case KusaItem::kObjectType:
+            item = remake<KusaItem>(item, &itemProps);
+            break;
+        case BoBaseItem::kObjectType:
+            item = remake<BoBaseItem>(item, &itemProps);
             break;
         default:
             item = remake<ItemCreature>(item, &itemProps);

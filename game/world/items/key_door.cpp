@@ -1,0 +1,135 @@
+#include "game/world/items/key_door.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "game/screens/effect_mgr.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+
+namespace {
+
+const ambrel::ModuleLog kKeyLog{"keyItem"};
+
+constexpr std::uint32_t kPlacedFlag = 0x8000;  // cleared when an item is placed
+constexpr int kSparkleEffect = 40;
+constexpr float kSparkleRise = 2.0f;
+constexpr float kSparkleGrowth = 2.5f;
+constexpr float kKeySpin = 1.2f;  // radians a second
+constexpr float kGateScale = 6.0f;
+constexpr float kSinkRate = 3.0f;  // timer units a second; the gate goes down 3 units per unit
+constexpr float kSinkDepthPerUnit = 3.0f;
+constexpr int kWallDownSound = 171;  // SEB_WALL_DOWN
+constexpr int kCollectEffects[] = {45, 46, 216};
+constexpr float kCollectRise = 20.0f;
+
+constexpr int kSearchEntries = 3;
+
+// Placed, with a search buffer of its own: the captain's buffer is often full of its party, so a
+// touch is found from the item's side.
+void placeItem(ItemCreature& item, Vector3f& at, float scale) {
+    item.Creature::init(at);
+    item.scale = Vector3f{scale, scale, scale};
+    item.flags &= ~kPlacedFlag;
+    if (item.searchBuffer.capacity == 0) item.searchBuffer.init(kSearchEntries);
+}
+
+zen::particleGenerator* startEffect(int id, const Vector3f& at) {
+    EffectMgr* effects = EffectMgr::instance();
+    return effects != nullptr ? effects->create(id, at) : nullptr;
+}
+
+}  // namespace
+
+void KeyItem::init(Vector3f& at) {
+    placeItem(*this, at, 1.0f);
+    state = kPlaced;
+}
+
+void KeyItem::startAI(int mode) {
+    ItemCreature::startAI(mode);
+    sparklePosition = position + Vector3f{0.0f, kSparkleRise, 0.0f};
+    state = kShown;
+    sparkle = startEffect(kSparkleEffect, sparklePosition);
+    if (sparkle == nullptr) return;
+    sparkle->followed = &sparklePosition;
+    sparkle->size *= kSparkleGrowth;
+}
+
+void KeyItem::update() {
+    constexpr float kTurn = 2.0f * std::numbers::pi_v<float>;
+    faceDirection += kKeySpin * gsys->frameDt;
+    faceDirection = std::fmod(faceDirection, kTurn);
+    if (faceDirection < 0.0f) faceDirection += kTurn;
+    rotation.y = faceDirection;
+    Creature::update();
+}
+
+void KeyItem::doKill() {
+    kKeyLog.print("key is killed ?\n");
+    state = kCollected;
+    if (sparkle != nullptr) {
+        if (EffectMgr* effects = EffectMgr::instance()) effects->killGenerator(sparkle);
+        sparkle = nullptr;
+    }
+    ItemCreature::doKill();
+}
+
+void DoorItem::init(Vector3f& at) {
+    placeItem(*this, at, objType == kGateType ? kGateScale : 1.0f);
+    state = kPlaced;
+}
+
+void DoorItem::startAI(int mode) {
+    ItemCreature::startAI(mode);
+    state = kClosed;
+}
+
+void DoorItem::update() {
+    if (state != kSinking) {
+        if (ItemCreature::freeze >= 0) Creature::update();
+        return;
+    }
+    const float step = kSinkRate * gsys->frameDt;
+    sinkTimer -= step;
+    position.y -= kSinkDepthPerUnit * step;
+    scale = Vector3f{kGateScale, sinkTimer / kSinkTime * kGateScale, kGateScale};
+    if (sinkTimer < 0.0f) {
+        state = kGone;
+        kill(false);
+    }
+}
+
+void DoorItem::openWithKey() {
+    sinkTimer = kSinkTime;
+    state = kSinking;
+    playCreatureSound(this, kWallDownSound);
+}
+
+namespace key_door {
+
+bool captainTouches(std::int32_t& keyCount, Creature& item) {
+    if (item.objType == KeyItem::kObjectType) {
+        auto* key = dynamic_cast<KeyItem*>(&item);
+        if (key == nullptr || !key->isVisible()) return false;
+        ++keyCount;
+        const Vector3f at = key->position + Vector3f{0.0f, kCollectRise, 0.0f};
+        for (const int effect : kCollectEffects) startEffect(effect, at);
+        key->kill(false);
+        // The game's module logs are off in the program: a port line shows the pick-up.
+        std::fprintf(stderr, "[PC Port] key picked up: %d held\n", keyCount);
+        return true;
+    }
+    if (item.objType == DoorItem::kGateType && keyCount > 0) {
+        auto* gate = dynamic_cast<DoorItem*>(&item);
+        if (gate == nullptr || gate->state != DoorItem::kClosed) return false;
+        --keyCount;
+        gate->openWithKey();
+        std::fprintf(stderr, "[PC Port] gate opened with a key: %d held\n", keyCount);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace key_door
