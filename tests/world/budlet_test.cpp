@@ -413,3 +413,61 @@ TEST_F(BudletTest, TheTopJointsFollowTheBudlWithNoFrameDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// PUSH keeps pushing while the Budl faces along its captain's push (dot product 0.4 or more) and
+// the captain's stick is held longer than 0.1; a captain that pushes nothing ends it at once.
+TEST_F(BudletTest, APushingBudlStopsWhenItFacesAwayFromItsCaptainsPush) {
+    struct Case {
+        const char* what;
+        Vector3f push;
+        float facing;
+        Vector3f stick;
+        bool done;
+    };
+    const Case cases[] = {
+        {"facing the push", {0.0f, 0.0f, 1.0f}, 0.0f, {0.0f, 0.0f, 1.0f}, false},
+        {"at 60 degrees", {0.0f, 0.0f, 1.0f}, 1.0472f, {0.0f, 0.0f, 1.0f}, false},
+        {"at 70 degrees", {0.0f, 0.0f, 1.0f}, 1.2217f, {0.0f, 0.0f, 1.0f}, true},
+        {"facing back", {1.0f, 0.0f, 0.0f}, 4.7124f, {1.0f, 0.0f, 0.0f}, true},
+        {"a captain pushing nothing", {}, 0.0f, {0.0f, 0.0f, 1.0f}, true},
+        {"the stick at 0.1", {0.0f, 0.0f, 1.0f}, 0.0f, {0.0f, 0.0f, 0.1f}, true},
+    };
+    for (const Case& c : cases) {
+        Budl& budl = born();
+        captain_->pushDir = c.push;
+        captain_->lastStick = c.stick;
+        budl.faceDirection = c.facing;
+        budl.transit(S::kPush);
+        ASSERT_TRUE(budl.inState(S::kPush)) << c.what;
+        auto& push = *static_cast<BudlPushState*>(budl.currentState);
+        EXPECT_FALSE(push.done) << c.what;
+        budl.stateMachine->exec(budl);
+        EXPECT_EQ(push.done, c.done) << c.what;
+        budl.transit(S::kNormal);
+    }
+}
+
+// A Budl that starts walking with nothing of its own to look at looks at one of its captain's two
+// points, the captain or its cursor, each about half the time.
+TEST_F(BudletTest, AWalkingBudlLooksAtItsCaptainOrItsCursor) {
+    captain_->position = Vector3f{10.0f, 0.0f, 20.0f};
+    captain_->cursorOffset = Vector3f{0.0f, 0.0f, 80.0f};
+    Budl& budl = born();
+    int atCaptain = 0, atCursor = 0;
+    for (int i = 0; i < 200; ++i) {
+        budl.hasLookAt = false;
+        budl.startMotion(BudlMotion::kWalk, BudlMotion::kWalk, false, false);
+        ASSERT_TRUE(budl.hasLookAt);
+        EXPECT_EQ(budl.isLooking, 1);
+        const float z = budl.lookAtPoint.z;
+        atCaptain += z == 20.0f ? 1 : 0;
+        atCursor += z == 100.0f ? 1 : 0;
+    }
+    EXPECT_EQ(atCaptain + atCursor, 200);
+    EXPECT_GT(atCaptain, 60);
+    EXPECT_GT(atCursor, 60);
+}
+
+}  // namespace

@@ -323,10 +323,13 @@ void Budl::startMotion(int lower, int upper, bool lowerListens, bool upperListen
         return;
     }
     if (!hasLookAt) {
-        Creature* target = lookCreature.get();
-        if (target == nullptr) target = leader != nullptr ? leader : owner;
-        if (target == nullptr) return;
-        lookAtPoint = target->position;
+        if (Creature* target = lookCreature.get()) {
+            lookAtPoint = target->position;
+        } else {
+            Navi* captain = leader != nullptr ? leader : owner;
+            if (captain == nullptr) return;
+            lookAtPoint = captain->lookPoint(unitRand() < 0.5f ? 0 : 1);
+        }
         hasLookAt = true;
         lookCountdown = 0;
         isLooking = 1;
