@@ -17,6 +17,8 @@
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/motion_records.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/test_system.h"
 #include "tests/sysBrisel/shape_fixtures.h"
@@ -468,6 +470,49 @@ TEST_F(BudletTest, AWalkingBudlLooksAtItsCaptainOrItsCursor) {
     EXPECT_EQ(atCaptain + atCursor, 200);
     EXPECT_GT(atCaptain, 60);
     EXPECT_GT(atCursor, 60);
+}
+
+}  // namespace
+
+namespace {
+
+// Outside deterministic play a Budl that speeds up leans: its drawn up axis tilts in the direction
+// of the movement sample's lean, by the lean's length; a Budl stuck to something does not lean.
+TEST_F(BudletTest, ASpeedingBudlLeansByItsMovementSample) {
+    ambrel::resetMotionRecords();
+    t::HeadlessGraphics gfx;
+    System::FrameCounter counter;
+    System::FrameCounter* const saved = gsys->frameCounter;
+    gsys->frameCounter = &counter;
+    Budl& budl = born();
+    budl.position = Vector3f{};
+    float speed = 0.0f;
+    for (int frame = 0; frame < 10; ++frame) {
+        ++counter.frame;
+        speed += 20.0f;
+        budl.position.x += speed * kFrame;
+        budl.refresh(gfx);
+    }
+    const ambrel::LeanState* lean = ambrel::trailSample(&budl, budl.position.x, budl.position.z, kFrame, counter.frame);
+    ASSERT_NE(lean, nullptr);
+    const float length = std::hypot(lean->leanX, lean->leanZ);
+    ASSERT_GT(length, 0.01f);
+    const Vector3f up{budl.worldMatrix.m[0][1], budl.worldMatrix.m[1][1], budl.worldMatrix.m[2][1]};
+    const Vector3f wanted{std::sin(length) * lean->leanX / length, std::cos(length),
+                          std::sin(length) * lean->leanZ / length};
+    EXPECT_NEAR(up.x, wanted.x * budl.scale.y, 1e-4f);
+    EXPECT_NEAR(up.y, wanted.y * budl.scale.y, 1e-4f);
+    EXPECT_NEAR(up.z, wanted.z * budl.scale.y, 1e-4f);
+
+    Budl& other = born();
+    budl.stickTarget = &other;
+    ++counter.frame;
+    budl.position.x += speed * kFrame;
+    budl.refresh(gfx);
+    EXPECT_NEAR(budl.worldMatrix.m[0][1], 0.0f, 1e-6f) << "stuck: no lean";
+    budl.stickTarget = nullptr;
+    gsys->frameCounter = saved;
+    ambrel::resetMotionRecords();
 }
 
 }  // namespace
