@@ -470,6 +470,17 @@ TEST_F(BudletTest, AWalkingBudlLooksAtItsCaptainOrItsCursor) {
     EXPECT_EQ(atCaptain + atCursor, 200);
     EXPECT_GT(atCaptain, 60);
     EXPECT_GT(atCursor, 60);
+
+    // The look follows the captain's point as the captain walks on.
+    budl.lookCreature.reset();
+    budl.hasLookAt = false;
+    budl.startMotion(BudlMotion::kWalk, BudlMotion::kWalk, false, false);
+    const bool onCursor = budl.lookAtPoint.z == 100.0f;
+    captain_->position = Vector3f{-40.0f, 0.0f, 60.0f};
+    budl.update();
+    ASSERT_TRUE(budl.hasLookAt);
+    EXPECT_EQ(budl.lookAtPoint.x, -40.0f);
+    EXPECT_EQ(budl.lookAtPoint.z, onCursor ? 140.0f : 60.0f);
 }
 
 }  // namespace

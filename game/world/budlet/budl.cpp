@@ -325,10 +325,12 @@ void Budl::startMotion(int lower, int upper, bool lowerListens, bool upperListen
     if (!hasLookAt) {
         if (Creature* target = lookCreature.get()) {
             lookAtPoint = target->position;
+            lookFollows = kLookCreature;
         } else {
             Navi* captain = leader != nullptr ? leader : owner;
             if (captain == nullptr) return;
-            lookAtPoint = captain->lookPoint(unitRand() < 0.5f ? 0 : 1);
+            lookFollows = unitRand() < 0.5f ? 0 : 1;
+            lookAtPoint = captain->lookPoint(lookFollows);
         }
         hasLookAt = true;
         lookCountdown = 0;
@@ -336,6 +338,7 @@ void Budl::startMotion(int lower, int upper, bool lowerListens, bool upperListen
         lookTimer = 4.0f + 3.0f * unitRand();
     } else if (isLooking != 0 && lookCreature.get() != nullptr) {
         lookAtPoint = lookCreature.get()->position;
+        lookFollows = kLookCreature;
         isLooking = 1;
         lookTimer = 4.0f + 3.0f * unitRand();
         if (isStuck()) kLog.print("++++++++++++ BUDL STICK TO AND START LOOK !\n");

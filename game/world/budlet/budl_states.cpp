@@ -559,6 +559,7 @@ public:
             gazeFlag = 2;
             if (target != nullptr) gazePos = target->position;
             budl.lookAtPoint = gazePos;
+            budl.lookFollows = Budl::kLookFixed;
             budl.hasLookAt = true;
             budl.lookCountdown = 0;
             budl.isLooking = 0;
@@ -611,6 +612,7 @@ private:
         budl.isLooking = 0;
         if (budl.emotionTarget != nullptr) {
             budl.lookAtPoint = budl.emotionTarget->position;
+            budl.lookFollows = Budl::kLookFixed;
             budl.hasLookAt = true;
         }
         budl.lookCreature.reset();

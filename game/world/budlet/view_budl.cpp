@@ -414,6 +414,12 @@ void ViewBudl::updateHeadTurn() {
         lookCreature.reset();
     };
     if (hasLookAt) {
+        // The head follows a moving target.
+        if (lookFollows == kLookCreature) {
+            if (const Creature* target = lookCreature.get()) lookAtPoint = target->position;
+        } else if (lookFollows != kLookFixed) {
+            if (const Navi* captain = leader != nullptr ? leader : owner) lookAtPoint = captain->lookPoint(lookFollows);
+        }
         const float dx = lookAtPoint.x - position.x;
         const float dz = lookAtPoint.z - position.z;
         const float yaw = std::atan2(dx, dz) - faceDirection;
