@@ -17,6 +17,8 @@
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/motion_records.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/test_system.h"
 #include "tests/sysBrisel/shape_fixtures.h"
@@ -410,6 +412,118 @@ TEST_F(BudletTest, TheTopJointsFollowTheBudlWithNoFrameDrawn) {
         EXPECT_NEAR(budl.headTopPos.z, budl.position.z, 1e-3f);
     }
     BudlMgr::modelSets[Budl::kRed].shape = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// PUSH keeps pushing while the Budl faces along its captain's push (dot product 0.4 or more) and
+// the captain's stick is held longer than 0.1; a captain that pushes nothing ends it at once.
+TEST_F(BudletTest, APushingBudlStopsWhenItFacesAwayFromItsCaptainsPush) {
+    struct Case {
+        const char* what;
+        Vector3f push;
+        float facing;
+        Vector3f stick;
+        bool done;
+    };
+    const Case cases[] = {
+        {"facing the push", {0.0f, 0.0f, 1.0f}, 0.0f, {0.0f, 0.0f, 1.0f}, false},
+        {"at 60 degrees", {0.0f, 0.0f, 1.0f}, 1.0472f, {0.0f, 0.0f, 1.0f}, false},
+        {"at 70 degrees", {0.0f, 0.0f, 1.0f}, 1.2217f, {0.0f, 0.0f, 1.0f}, true},
+        {"facing back", {1.0f, 0.0f, 0.0f}, 4.7124f, {1.0f, 0.0f, 0.0f}, true},
+        {"a captain pushing nothing", {}, 0.0f, {0.0f, 0.0f, 1.0f}, true},
+        {"the stick at 0.1", {0.0f, 0.0f, 1.0f}, 0.0f, {0.0f, 0.0f, 0.1f}, true},
+    };
+    for (const Case& c : cases) {
+        Budl& budl = born();
+        captain_->pushDir = c.push;
+        captain_->lastStick = c.stick;
+        budl.faceDirection = c.facing;
+        budl.transit(S::kPush);
+        ASSERT_TRUE(budl.inState(S::kPush)) << c.what;
+        auto& push = *static_cast<BudlPushState*>(budl.currentState);
+        EXPECT_FALSE(push.done) << c.what;
+        budl.stateMachine->exec(budl);
+        EXPECT_EQ(push.done, c.done) << c.what;
+        budl.transit(S::kNormal);
+    }
+}
+
+// A Budl that starts walking with nothing of its own to look at looks at one of its captain's two
+// points, the captain or its cursor, each about half the time.
+TEST_F(BudletTest, AWalkingBudlLooksAtItsCaptainOrItsCursor) {
+    captain_->position = Vector3f{10.0f, 0.0f, 20.0f};
+    captain_->cursorOffset = Vector3f{0.0f, 0.0f, 80.0f};
+    Budl& budl = born();
+    int atCaptain = 0, atCursor = 0;
+    for (int i = 0; i < 200; ++i) {
+        budl.hasLookAt = false;
+        budl.startMotion(BudlMotion::kWalk, BudlMotion::kWalk, false, false);
+        ASSERT_TRUE(budl.hasLookAt);
+        EXPECT_EQ(budl.isLooking, 1);
+        const float z = budl.lookAtPoint.z;
+        atCaptain += z == 20.0f ? 1 : 0;
+        atCursor += z == 100.0f ? 1 : 0;
+    }
+    EXPECT_EQ(atCaptain + atCursor, 200);
+    EXPECT_GT(atCaptain, 60);
+    EXPECT_GT(atCursor, 60);
+
+    // The look follows the captain's point as the captain walks on.
+    budl.lookCreature.reset();
+    budl.hasLookAt = false;
+    budl.startMotion(BudlMotion::kWalk, BudlMotion::kWalk, false, false);
+    const bool onCursor = budl.lookAtPoint.z == 100.0f;
+    captain_->position = Vector3f{-40.0f, 0.0f, 60.0f};
+    budl.update();
+    ASSERT_TRUE(budl.hasLookAt);
+    EXPECT_EQ(budl.lookAtPoint.x, -40.0f);
+    EXPECT_EQ(budl.lookAtPoint.z, onCursor ? 140.0f : 60.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Outside deterministic play a Budl that speeds up leans: its drawn up axis tilts in the direction
+// of the movement sample's lean, by the lean's length; a Budl stuck to something does not lean.
+TEST_F(BudletTest, ASpeedingBudlLeansByItsMovementSample) {
+    ambrel::resetMotionRecords();
+    t::HeadlessGraphics gfx;
+    System::FrameCounter counter;
+    System::FrameCounter* const saved = gsys->frameCounter;
+    gsys->frameCounter = &counter;
+    Budl& budl = born();
+    budl.position = Vector3f{};
+    float speed = 0.0f;
+    for (int frame = 0; frame < 10; ++frame) {
+        ++counter.frame;
+        speed += 20.0f;
+        budl.position.x += speed * kFrame;
+        budl.refresh(gfx);
+    }
+    const ambrel::LeanState* lean = ambrel::trailSample(&budl, budl.position.x, budl.position.z, kFrame, counter.frame);
+    ASSERT_NE(lean, nullptr);
+    const float length = std::hypot(lean->leanX, lean->leanZ);
+    ASSERT_GT(length, 0.01f);
+    const Vector3f up{budl.worldMatrix.m[0][1], budl.worldMatrix.m[1][1], budl.worldMatrix.m[2][1]};
+    const Vector3f wanted{std::sin(length) * lean->leanX / length, std::cos(length),
+                          std::sin(length) * lean->leanZ / length};
+    EXPECT_NEAR(up.x, wanted.x * budl.scale.y, 1e-4f);
+    EXPECT_NEAR(up.y, wanted.y * budl.scale.y, 1e-4f);
+    EXPECT_NEAR(up.z, wanted.z * budl.scale.y, 1e-4f);
+
+    Budl& other = born();
+    budl.stickTarget = &other;
+    ++counter.frame;
+    budl.position.x += speed * kFrame;
+    budl.refresh(gfx);
+    EXPECT_NEAR(budl.worldMatrix.m[0][1], 0.0f, 1e-6f) << "stuck: no lean";
+    budl.stickTarget = nullptr;
+    gsys->frameCounter = saved;
+    ambrel::resetMotionRecords();
 }
 
 }  // namespace

@@ -831,3 +831,32 @@ TEST_F(CaptainsTest, TheDailyPlateReadsItsParameterFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the captain leans into a wall its push direction is its facing, for the Budlets beside it;
+// letting go of the stick, or leaving the state, takes the direction away.
+TEST_F(CaptainsTest, ThePushingCaptainKeepsItsPushDirectionOnlyWhilePushing) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    navi.faceDirection = 0.0f;
+    navi.controller->stickX = 0;
+    navi.controller->stickY = 74;
+    navi.transit(NaviStateId::kPush);
+    navi.faceDirection = 0.0f;
+    navi.stateMachine->exec(navi);
+    EXPECT_NEAR(navi.pushDir.x, std::sin(navi.faceDirection), 1e-5f);
+    EXPECT_NEAR(navi.pushDir.z, std::cos(navi.faceDirection), 1e-5f);
+    navi.transit(NaviStateId::kWalk);
+    EXPECT_EQ(navi.pushDir.length(), 0.0f) << "left the state";
+
+    navi.transit(NaviStateId::kPush);
+    navi.stateMachine->exec(navi);
+    EXPECT_GT(navi.pushDir.length(), 0.9f);
+    navi.controller->stickY = 0;
+    navi.stateMachine->exec(navi);
+    EXPECT_EQ(navi.pushDir.length(), 0.0f) << "let go of the stick";
+}
+
+}  // namespace

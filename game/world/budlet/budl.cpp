@@ -324,16 +324,22 @@ void Budl::startMotion(int lower, int upper, bool lowerListens, bool upperListen
         return;
     }
     if (!hasLookAt) {
-        Creature* target = lookCreature.get();
-        if (target == nullptr) target = leader != nullptr ? leader : owner;
-        if (target == nullptr) return;
-        lookAtPoint = target->position;
+        if (Creature* target = lookCreature.get()) {
+            lookAtPoint = target->position;
+            lookFollows = kLookCreature;
+        } else {
+            Navi* captain = leader != nullptr ? leader : owner;
+            if (captain == nullptr) return;
+            lookFollows = unitRand() < 0.5f ? 0 : 1;
+            lookAtPoint = captain->lookPoint(lookFollows);
+        }
         hasLookAt = true;
         lookCountdown = 0;
         isLooking = 1;
         lookTimer = 4.0f + 3.0f * unitRand();
     } else if (isLooking != 0 && lookCreature.get() != nullptr) {
         lookAtPoint = lookCreature.get()->position;
+        lookFollows = kLookCreature;
         isLooking = 1;
         lookTimer = 4.0f + 3.0f * unitRand();
         if (isStuck()) kLog.print("++++++++++++ BUDL STICK TO AND START LOOK !\n");

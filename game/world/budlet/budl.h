@@ -226,6 +226,10 @@ public:
     CreatureRef lookCreature;
     Vector3f lookAtPoint;
     bool hasLookAt = false;  // the look target point is set
+    // What the look point follows: a fixed point (kLookFixed), the captain's look point 0 or 1, or
+    // the look creature (kLookCreature).
+    static constexpr std::int8_t kLookFixed = -1, kLookCreature = 2;
+    std::int8_t lookFollows = kLookFixed;
     std::uint8_t isLooking = 0;
     float lookTimer = 0.0f;
     std::uint8_t lookCountdown = 0;

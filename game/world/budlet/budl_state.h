@@ -99,6 +99,20 @@ public:
     float speedFactor = 1.0f;
 };
 
+// Pushing a wall beside the captain.
+class BudlPushState : public BudlState {
+public:
+    BudlPushState() : BudlState(20, "PUSH") {}
+    void init(Budl& budl) override;
+    void exec(Budl& budl) override;
+    void procAnimMsg(Budl& budl, Msg& msg) override;
+    void procOffWallMsg(Budl& budl, Msg& msg) override;
+    void cleanup(Budl& budl) override;
+    void resume(Budl& budl) override;
+
+    bool done = false;  // the push motion has been told to end
+};
+
 class BudlDrownState : public BudlState {
 public:
     BudlDrownState() : BudlState(24, "DROWN") {}

@@ -141,35 +141,39 @@ float stickLength(const Navi* captain) {
     return std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
 }
 
-class PushState : public BudlState {
-public:
-    PushState() : BudlState(S::kPush, "PUSH") {}
-    void init(Budl& budl) override {
-        budl.startMotion(M::kPush, M::kRun, true, false);
-        done = false;
-    }
-    void exec(Budl& budl) override {
-        budl.motionRate = 30.0f;
-        // The captain keeps no push direction of its own: the Budl pushes while the stick is held.
-        if (!done && stickLength(captainOf(budl)) <= 0.1f) {
-            budl.finishMotions();
-            done = true;
-        }
-        if (pushes(budl)) budl.pushFlag = 1;
-    }
-    void procAnimMsg(Budl& budl, Msg& msg) override {
-        if (keyIs(msg, BaniKeyEvent::kFinished)) {
-            transit(budl, S::kNormal);
-        } else if (keyIs(msg, BaniKeyEvent::kLoopEnd) && budl.wallShape != nullptr && !pushes(budl)) {
-            budl.pushFlag = 1;
-        }
-    }
-    void procOffWallMsg(Budl& budl, Msg&) override { budl.finishMotions(); }
-    void cleanup(Budl& budl) override { budl.wallShape = nullptr; }
-    void resume(Budl& budl) override { transit(budl, S::kNormal); }
+}  // namespace
 
-    bool done = false;
-};
+void BudlPushState::init(Budl& budl) {
+    budl.startMotion(M::kPush, M::kRun, true, false);
+    done = false;
+}
+void BudlPushState::exec(Budl& budl) {
+    budl.motionRate = 30.0f;
+    // The Budl pushes beside its captain: it stops once it faces away from the captain's push
+    // (a captain that pushes nothing has no direction) or the stick is let go.
+    const Navi* captain = captainOf(budl);
+    const Vector3f d = captain != nullptr ? captain->pushDir : Vector3f{};
+    if (std::sin(budl.faceDirection) * d.x + std::cos(budl.faceDirection) * d.z < 0.4f) {
+        budl.finishMotions();
+        done = true;
+    } else if (!done && stickLength(captain) <= 0.1f) {
+        budl.finishMotions();
+        done = true;
+    }
+    if (pushes(budl)) budl.pushFlag = 1;
+}
+void BudlPushState::procAnimMsg(Budl& budl, Msg& msg) {
+    if (keyIs(msg, BaniKeyEvent::kFinished)) {
+        transit(budl, S::kNormal);
+    } else if (keyIs(msg, BaniKeyEvent::kLoopEnd) && budl.wallShape != nullptr && !pushes(budl)) {
+        budl.pushFlag = 1;
+    }
+}
+void BudlPushState::procOffWallMsg(Budl& budl, Msg&) { budl.finishMotions(); }
+void BudlPushState::cleanup(Budl& budl) { budl.wallShape = nullptr; }
+void BudlPushState::resume(Budl& budl) { transit(budl, S::kNormal); }
+
+namespace {
 
 class PushBudlState : public BudlState {
 public:
@@ -555,6 +559,7 @@ public:
             gazeFlag = 2;
             if (target != nullptr) gazePos = target->position;
             budl.lookAtPoint = gazePos;
+            budl.lookFollows = Budl::kLookFixed;
             budl.hasLookAt = true;
             budl.lookCountdown = 0;
             budl.isLooking = 0;
@@ -607,6 +612,7 @@ private:
         budl.isLooking = 0;
         if (budl.emotionTarget != nullptr) {
             budl.lookAtPoint = budl.emotionTarget->position;
+            budl.lookFollows = Budl::kLookFixed;
             budl.hasLookAt = true;
         }
         budl.lookCreature.reset();
@@ -724,7 +730,7 @@ void BudlStateMachine::init(Budl& /*budl*/) {
     registerState(ambrel::heapNew<BudlGrowupState>());
     registerState(ambrel::heapNew<BudlBuryState>());
     registerState(ambrel::heapNew<WaveState>());
-    registerState(ambrel::heapNew<PushState>());
+    registerState(ambrel::heapNew<BudlPushState>());
     registerState(ambrel::heapNew<PushBudlState>());
     registerState(ambrel::heapNew<BudlNukareState>());
     registerState(ambrel::heapNew<BudlNukareWaitState>());

@@ -24,6 +24,7 @@
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/motion_records.h"
 
 namespace {
 
@@ -71,6 +72,16 @@ Matrix4f rotationAbout(const Vector3f& axis, float angle, const Vector3f& centre
         r.m[i][3] = (i == 0 ? centre.x : i == 1 ? centre.y : centre.z) - rc;
     }
     return r;
+}
+
+// The tilt by a lean vector (x, z): about the horizontal axis across it, by its length, around
+// `centre`; false for a lean too small to show.
+bool leanTilt(float x, float z, const Vector3f& centre, Matrix4f& out) {
+    constexpr float kLeast = 0.0005f;
+    const float length = std::sqrt(x * x + z * z);
+    if (length < kLeast) return false;
+    out = rotationAbout(Vector3f{z / length, 0.0f, -x / length}, length, centre);
+    return true;
 }
 
 bool onWater(const CollTriangle* t) {
@@ -403,6 +414,12 @@ void ViewBudl::updateHeadTurn() {
         lookCreature.reset();
     };
     if (hasLookAt) {
+        // The head follows a moving target.
+        if (lookFollows == kLookCreature) {
+            if (const Creature* target = lookCreature.get()) lookAtPoint = target->position;
+        } else if (lookFollows != kLookFixed) {
+            if (const Navi* captain = leader != nullptr ? leader : owner) lookAtPoint = captain->lookPoint(lookFollows);
+        }
         const float dx = lookAtPoint.x - position.x;
         const float dz = lookAtPoint.z - position.z;
         const float yaw = std::atan2(dx, dz) - faceDirection;
@@ -439,6 +456,7 @@ void ViewBudl::refresh(Graphics& gfx) {
     }
     updatePressedScale();
     worldMatrix.makeSRT(scale, Vector3f{rotation.x, faceDirection, rotation.z}, position);
+    leanBody();
     draw(gfx);
 }
 
@@ -451,6 +469,7 @@ void ViewBudl::draw(Graphics& gfx) {
     gfx.calcModelView(worldMatrix, viewMatrix);
     gfx.useMatrix(viewMatrix, 0);
     shape.updateAnim(gfx, viewMatrix, this);
+    leanHead(gfx.currentCamera->view, shape);
     turnHeadJoints(shape);
     // The body's colour: its tint, flashing white now and then while it takes damage.
     const bool flash = inDamage != 0 && float(ambrel::det::randUi()) / float(ambrel::det::randMax()) > 0.5f;
@@ -532,6 +551,41 @@ void ViewBudl::turnHead(const Matrix4f& world, Shape& shape, Matrix4f& joint) co
     Matrix4f turn;
     if (!shape.calcJointMatrix(world, kNeckJoint, neck) || !headTurn(world, neck, turn)) return;
     turn.multiplyTo(joint, joint);
+}
+
+void ViewBudl::leanBody() {
+    headLeans = false;
+    if (isStuck() || gsys == nullptr) return;
+    const std::int32_t frame = gsys->frameCounter != nullptr ? gsys->frameCounter->frame : 0;
+    const ambrel::LeanState* lean = ambrel::trailSample(this, position.x, position.z, gsys->frameDt, frame);
+    if (lean == nullptr) return;
+    Matrix4f tilt;
+    if (leanTilt(lean->leanX, lean->leanZ, position, tilt)) tilt.multiplyTo(worldMatrix, worldMatrix);
+    headLeans = true;
+    headLean[0] = lean->swayX;
+    headLean[1] = lean->swayZ;
+}
+
+void ViewBudl::leanHead(const Matrix4f& view, Shape& shape) {
+    if (!headLeans || shape.animMatrices == nullptr || shape.joints.count <= kLeafJoint) return;
+    // The world's lean, seen from the camera, about the neck joint's origin.
+    const Vector3f x{view.m[0][0], view.m[1][0], view.m[2][0]};
+    const Vector3f z{view.m[0][2], view.m[1][2], view.m[2][2]};
+    const Matrix4f& neck = shape.getAnimMatrix(kNeckJoint);
+    const Vector3f centre{neck.m[0][3], neck.m[1][3], neck.m[2][3]};
+    const float length = std::sqrt(headLean[0] * headLean[0] + headLean[1] * headLean[1]);
+    constexpr float kLeast = 0.0005f;
+    if (length < kLeast) return;
+    Vector3f axis = x * (headLean[1] / length) - z * (headLean[0] / length);
+    const float axisLength = axis.length();
+    if (axisLength <= 0.0f) return;
+    axis = axis * (1.0f / axisLength);
+    const Matrix4f tilt = rotationAbout(axis, length, centre);
+    for (int j = kNeckJoint; j < kNeckJoint + kHeadJoints; ++j) {
+        Matrix4f& joint = shape.getAnimMatrix(j);
+        tilt.multiplyTo(joint, joint);
+    }
+    shape.calcEnvelopeMatrices();
 }
 
 void ViewBudl::turnHeadJoints(Shape& shape) {

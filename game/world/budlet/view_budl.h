@@ -51,9 +51,14 @@ private:
     // topPos, headTopPos and leafPos from this tick's pose.
     void updateJointPositions();
     void updatePressedScale();
+    // The body and the head lean from the movement history (outside deterministic play).
+    void leanBody();
+    void leanHead(const Matrix4f& view, Shape& shape);
 
     // The renderer keeps pointers to the matrices it is given: they live with the Budl.
     Matrix4f viewMatrix{};
     bool inView = true;  // the refresh's view test passed
     Matrix4f headMatrix{};
+    bool headLeans = false;  // this refresh's movement sample leans the head by `headLean`
+    float headLean[2] = {};
 };

@@ -130,6 +130,9 @@ public:
     bool whistlePluck(float radius);
     // The whistle's centre: the cursor on the ground around the captain.
     Vector3f whistleCursor() const;
+    // The two points a Budl looks at when it turns its head to the captain: 0 the captain itself,
+    // 1 its cursor on the ground.
+    Vector3f lookPoint(int which) const { return which == 0 ? position : whistleCursor(); }
     // The whistle's full radius: the maximum radius scaled by the whistle-radius setting.
     float fullWhistleRadius();
     // Sends the party free in groups by colour, each to its own spot clear of the others.
@@ -230,6 +233,7 @@ public:
     Creature* contactCreature = nullptr;
     float contactTime = 0.0f;
     bool pushingForBudl = false;  // set while a contact is handed to the first follower
+    Vector3f pushDir;             // the way the captain leans into its wall; zero when it is not pushing
     bool wallFlag = false;
     float wallTimer = 0.0f;
     void* wallPlane = nullptr;

@@ -93,11 +93,14 @@ public:
             kLog.print("navi finish pushing : ang %.1f len %.1f\n", double(k), double(length));
             navi.finishMotion();
             finished = true;
+            navi.pushDir = Vector3f{};
             return;
         }
+        navi.pushDir = f;
         if (MapParts* owner = wallOwner(navi); owner != nullptr && pushEveryTick()) owner->push(f);
     }
-    void cleanup(Navi& /*navi*/) override {
+    void cleanup(Navi& navi) override {
+        navi.pushDir = Vector3f{};
         kLog.print("navi exits pushstate (finishing=%s)\n", finished ? "true" : "false");
     }
     void procAnimMsg(Navi& navi, Msg& msg) override {
