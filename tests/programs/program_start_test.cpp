@@ -975,7 +975,7 @@ TEST_F(ProgramStartTest, CoopDirectStartEntersTheMainGameOnTheFirstStage) {
          "[coop] direct start: the card select starts a new run\n",
          "[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
          "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-         "[PC Generator] default: initialised 50 recognised generators", "[PC Port] Game exited normally.\n"}))
+         "[PC Generator] default: initialised 52 recognised generators", "[PC Port] Game exited normally.\n"}))
         << result.output;
     EXPECT_EQ(result.output.find("NewBudlGameSection is not built yet"), std::string::npos);
 

@@ -346,8 +346,10 @@ TEST_F(MainGameTest, TheDayTakesTheCreatureLimitAndBuildsItsFontAndBanner) {
     EXPECT_EQ(core->hurryUp->running, 0);
     ASSERT_NE(globalGeneratorList(), nullptr);
     EXPECT_EQ(globalGeneratorList()->fromFile, 1);
+    // The day's one ship part, the main engine, shows on the radar.
     ASSERT_NE(RadarInfo::current, nullptr);
-    EXPECT_EQ(RadarInfo::current->alive.child, nullptr);
+    ASSERT_NE(RadarInfo::current->alive.child, nullptr);
+    EXPECT_EQ(RadarInfo::current->alive.child->next, nullptr);
 }
 
 // A captain at the day's Onion opens its container window with the Onion's stock and the squad's
