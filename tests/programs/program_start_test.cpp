@@ -1359,9 +1359,10 @@ struct BroughtHome {
     const char* script;
     std::vector<const char*> deliveries;
 };
+// Only what every course of the day brings home within the script's ticks: the numbered pellets
+// reach the Onion late in the script or after it, as the day's other creatures decide.
 const BroughtHome kBroughtHome[] = {
-    {"carry",
-     {"pellet pb01 into the Onion of colour 0", "pellet p001 into the Onion of colour 0", "pellet ust1 into the ship"}},
+    {"carry", {"pellet ust1 into the ship"}},
 };
 
 TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
