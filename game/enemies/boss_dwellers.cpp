@@ -31,6 +31,12 @@ constexpr float kSnakeSize = 30.0f;
 constexpr float kSnakeMapRadius = 15.0f;
 constexpr float kSnakeDropUpward = 300.0f;
 constexpr float kRestartFrames[Snake::kAreas] = {32.0f, 32.0f, 32.0f, 28.0f, 28.0f};
+// Each attack area's parameters: front min and max, side min and max (the box), and its fifth value.
+constexpr const char* kAreaIds[Snake::kAreas][5] = {{"p20", "p21", "p22", "p23", "p24"},
+                                                    {"p30", "p31", "p32", "p33", "p34"},
+                                                    {"p40", "p41", "p42", "p43", "p44"},
+                                                    {"p50", "p51", "p52", "p53", "p54"},
+                                                    {"p60", "p61", "p62", "p63", "p64"}};
 constexpr int kSnakeSounds[9] = {40, 52, 53, 54, 55, 56, 57, 88, 59};
 
 constexpr float kSproutRaise = 50.0f;
@@ -115,12 +121,7 @@ int Snake::chewLoops(int n, int lo, int hi, int middle, int most) {
 
 bool Snake::insideArea(Creature& c, int area) {
     const BossKindProp& p = prop();
-    static const char* const kIds[kAreas][5] = {{"p20", "p21", "p22", "p23", "p24"},
-                                                {"p30", "p31", "p32", "p33", "p34"},
-                                                {"p40", "p41", "p42", "p43", "p44"},
-                                                {"p50", "p51", "p52", "p53", "p54"},
-                                                {"p60", "p61", "p62", "p63", "p64"}};
-    const char* const* ids = kIds[area];
+    const char* const* ids = kAreaIds[area];
     const float fmin = p.f(ids[0]), fmax = p.f(ids[1]), smin = p.f(ids[2]), smax = p.f(ids[3]);
     const Vector3f d{c.position.x - position.x, 0.0f, c.position.z - position.z};
     const float f = d.x * forward.x + d.z * forward.z;
@@ -483,12 +484,7 @@ void Snake::relaxNeck(Vector3f (&joint)[kSegments], const float (&length)[kSegme
 
 float Snake::areaCentreHeight(int area) {
     const BossKindProp& p = prop();
-    static const char* const kBoxes[kAreas][4] = {{"p20", "p21", "p22", "p23"},
-                                                  {"p30", "p31", "p32", "p33"},
-                                                  {"p40", "p41", "p42", "p43"},
-                                                  {"p50", "p51", "p52", "p53"},
-                                                  {"p60", "p61", "p62", "p63"}};
-    const char* const* ids = kBoxes[area];
+    const char* const* ids = kAreaIds[area];
     const float f = (p.f(ids[0]) + p.f(ids[1])) / 2.0f, s = (p.f(ids[2]) + p.f(ids[3])) / 2.0f;
     const float x = position.x + forward.x * f + side.x * s, z = position.z + forward.z * f + side.z * s;
     return mapMgr != nullptr ? mapMgr->getMinY(x, z) : position.y;
@@ -582,12 +578,7 @@ void Snake::bite() {
     Creature* best = nullptr;
     float nearest = kSearchFar;
     const BossKindProp& p = prop();
-    static const char* const kBoxes[kAreas][4] = {{"p20", "p21", "p22", "p23"},
-                                                  {"p30", "p31", "p32", "p33"},
-                                                  {"p40", "p41", "p42", "p43"},
-                                                  {"p50", "p51", "p52", "p53"},
-                                                  {"p60", "p61", "p62", "p63"}};
-    const char* const* box = kBoxes[attackArea];
+    const char* const* box = kAreaIds[attackArea];
     const float cf = (p.f(box[0]) + p.f(box[1])) / 2, cs = (p.f(box[2]) + p.f(box[3])) / 2;
     const auto consider = [&](Creature& c) {
         if (!insideArea(c, attackArea)) return;
