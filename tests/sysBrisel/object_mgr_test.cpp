@@ -223,6 +223,29 @@ TEST_F(ObjectMgrTest, BudlPoolSearchesOnlyInTheCurrentUpdateSlot) {
     EXPECT_EQ(b->searchBuffer.count, 1);
 }
 
+// A creature that takes no update slot (a captain, an item) searches another manager every frame:
+// only slotted creatures wait for their slot.
+TEST_F(ObjectMgrTest, ACreatureWithoutAnUpdateSlotSearchesTheOtherManagerEveryFrame) {
+    UpdateMgr slots(2);
+    RecordingMgr captains(1, ObjectKind::Navi, 4);
+    RecordingMgr items(1, 2, 4);
+    RecordingCreature* captain = captains.spawn();
+    RecordingCreature* item = items.spawn(Vector3f{50.0f, 0.0f, 0.0f});
+    ASSERT_EQ(captain->updateContext.mgr, nullptr);
+    captains.searchNeighbours(items);
+    ASSERT_EQ(captain->searchBuffer.count, 1);
+    EXPECT_EQ(captain->searchBuffer.getObject(0), item);
+    EXPECT_EQ(item->searchBuffer.getObject(0), captain);
+
+    UpdateMgr::creatureMgr = &slots;
+    RecordingMgr budlets(2, ObjectKind::Budl, 4);
+    RecordingCreature* first = budlets.spawn();                              // slot 0
+    RecordingCreature* second = budlets.spawn(Vector3f{0.0f, 0.0f, 50.0f});  // slot 1
+    budlets.searchNeighbours(items);
+    EXPECT_EQ(first->searchBuffer.count, 1);
+    EXPECT_EQ(second->searchBuffer.count, 0);
+}
+
 // Items: made in their records from registered templates by their own constructors; nothing in
 // them owns memory.
 class PlainItem : public Creature {

@@ -31,6 +31,10 @@ bool inCurrentSlot(const Creature& object) {
     return mgr != nullptr && mgr->isCurrent(object.updateContext);
 }
 
+// Creatures that never take an update slot (captains, items, enemies) would otherwise never search
+// from their own side; only slotted ones wait for their slot.
+bool searchesThisFrame(const Creature& object) { return object.updateContext.mgr == nullptr || inCurrentSlot(object); }
+
 }  // namespace
 
 // The walks every manager shares, over its Traversable side.
@@ -272,7 +276,7 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
     for (int i = 0; i < maxObjects; ++i) {
         if (status[i] != kLive) continue;
         Creature& a = *objects[i];
-        if (searchInsertFast && !inCurrentSlot(a)) continue;
+        if (searchInsertFast && !searchesThisFrame(a)) continue;
         if (!a.isSearchActive()) continue;
         Iterator theirs(&other);
         for (theirs.first(); !theirs.isDone(); theirs.next()) {
