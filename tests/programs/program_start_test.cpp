@@ -507,14 +507,14 @@ TEST_F(ProgramStartTest, DayAssetsOfTheToolRunTheMainGameTheSameWayTwice) {
             result.output, {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
                             "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
                             "[PC Generator] default: read 50 generators, 50 fully recognised\n",
-                            "[PC Generator] daily: read 8 generators, 8 fully recognised\n",
+                            "[PC Generator] daily: read 10 generators, 10 fully recognised\n",
                             "[PC Generator] init: read 6 generators, 6 fully recognised\n",
                             "[PC Generator] plant: read 1 generators, 1 fully recognised\n",
                             // Every kind births through its manager: the container, three buried Budlets, the
                             // enemies, the boss, the bridge, the hinder rock, the gate and the sluice (the second
                             // captain finds no free captain in two-player play; the others are not creatures).
                             "[PC Generator] default: initialised 50 recognised generators, spawned 46 creatures\n",
-                            "[PC Generator] daily: initialised 8 recognised generators, spawned ",
+                            "[PC Generator] daily: initialised 10 recognised generators, spawned ",
                             "[PC Generator] init: initialised 6 recognised generators, spawned 6 creatures\n",
                             "[PC Generator] plant: initialised 1 recognised generators, spawned 1 creatures\n",
                             "[PC Port] Game exited normally.\n"}));
@@ -1423,6 +1423,27 @@ TEST_F(ProgramStartTest, TheAttackScriptBeatsTheEnemiesBeforeTheCaptainTheSameWa
     EXPECT_NE(enemies(tick), enemies(tick - 1));
     // The egg among the second family before the start hatches: its life ends.
     EXPECT_TRUE(died("tamago")) << testing::PrintToString(deaths[0]);
+}
+
+// The bridge script: the party sent free at the bridge's unbuilt end builds it in the real
+// program, its first stage first, until it is whole.
+TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
+    const PadScript* script = padScriptNamed("bridge");
+    ASSERT_NE(script, nullptr);
+    runAssetsTool(script->profile);
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("bridge.rec"), recording.data(), recording.size()));
+    std::vector<std::string> args(script->args.begin(), script->args.end());
+    args.insert(args.end(), {"--netplay-deterministic", "--input-replay", "bridge.rec", "--netplay-exit-after-ticks",
+                             std::to_string(padScriptLength(*script))});
+    const auto result = run(args);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(
+        printsInOrder(result.output, {"[PC Port] bridge: stage 1 of 2 built\n",
+                                      "[PC Port] bridge: stage 2 of 2 built\n", "[PC Port] Game exited normally.\n"}))
+        << result.output;
 }
 
 // The lock-on script: the lock key fixes the cursor on what lies under it by the start and lets it

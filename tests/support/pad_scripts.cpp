@@ -259,9 +259,13 @@ const std::vector<PadScript>& table() {
                              {{200}},
                              press(B::kB, 10),
                              {{120}}})});
-        // Building the bridge: the party is sent free by the start; the Budlets whose work search
+        // Building the bridge: the captain walks the party east to the bridge's unbuilt end, away
+        // from the work round the start, and sends it free there; the Budlets whose work search
         // finds the bridge build it stage by stage, and the script waits for them.
-        s.push_back({"bridge", "day", {"--coop-direct"}, joined({opening, {{20}}, press(B::kX, 10), {{900}}})});
+        s.push_back({"bridge",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening, {{20}, {200, 0, kFull, 0}, {30}}, press(B::kX, 10), {{600}}})});
         // Pushing the hinder rock: the captain walks toward the rock with the party and sends it
         // free there; the Budlets that find the rock push it.
         s.push_back({"rock",

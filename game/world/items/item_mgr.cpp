@@ -11,6 +11,7 @@
 #include "game/world/generator.h"
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_item.h"
+#include "game/world/items/weeds.h"
 #include "game/world/items/work_object.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -107,8 +108,8 @@ ItemMgr::~ItemMgr() {
 
 namespace {
 
-constexpr std::size_t kRecordBytes =
-    std::max({sizeof(ItemCreature), sizeof(BudlHeadItem), sizeof(SeedItem), sizeof(RopeItem)});
+constexpr std::size_t kRecordBytes = std::max({sizeof(ItemCreature), sizeof(BudlHeadItem), sizeof(SeedItem),
+                                               sizeof(RopeItem), sizeof(RockGen), sizeof(GrassGen)});
 
 // The record takes the class of its kind; its reference count and generation carry over, so that
 // references taken in its earlier life stay stale.
@@ -146,6 +147,12 @@ ItemCreature* ItemMgr::birth(int objectType) {
             break;
         case RopeItem::kObjectType:
             item = remake<RopeItem>(item, &itemProps);
+            break;
+        case RockGen::kObjectType:
+            item = remake<RockGen>(item, &itemProps);
+            break;
+        case GrassGen::kObjectType:
+            item = remake<GrassGen>(item, &itemProps);
             break;
         default:
             item = remake<ItemCreature>(item, &itemProps);

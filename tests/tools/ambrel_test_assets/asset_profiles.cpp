@@ -370,7 +370,9 @@ Bytes defaultGenerators() {
         sprouts,
         generatorAt("enemy", {90.0f, 0.0f, 30.0f}, genTeki(0), genOneType({0.0f, 180.0f, 0.0f})),
         generatorAt("boss", {-120.0f, 0.0f, -80.0f}, genBoss(0), genOneType()),
-        generatorAt("bridge", {-60.0f, 0.0f, 40.0f}, genWork("bridge test", "bridge 4"),
+        // East of the start, clear of the enemies and pellets round it, its unbuilt end toward the
+        // start; each stage takes 2 of work.
+        generatorAt("bridge", {450.0f, 0.0f, 20.0f}, genWork("bridge test", "bridge 4", std::nullopt, 2),
                     genOneType({0.0f, 90.0f, 0.0f})),
         generatorAt("debug switches", {0.0f, 0.0f, 0.0f}, genDebug(), genOneType()),
         generatorAt("second captain", {80.0f, 0.0f, 20.0f}, genNavi(), genOneType()),
@@ -480,6 +482,11 @@ Bytes dayGenerators() {
                        generatorAt("seed", {35.0f, 0.0f, 45.0f}, genItem("seed"), genOneType()),
                        generatorAt("fulcrum", {60.0f, 40.0f, 60.0f}, genItem("fulcrum"), genOneType()),
                        generatorAt("rope", {60.0f, 0.0f, 60.0f}, genItem("rope"), genOneType())};
+    // A patch of 8 pebbles 30 across and one of 6 tufts of the default spread, away from the start.
+    file.generators.push_back(
+        generatorAt("pebbles", {150.0f, 0.0f, -300.0f}, genItem("rockgen", {30, 0, 0, 8}), genOneType()));
+    file.generators.push_back(
+        generatorAt("grass", {-100.0f, 0.0f, -300.0f}, genItem("grassgen", {0, 0, 0, 6}), genOneType()));
     return genFile(file);
 }
 
