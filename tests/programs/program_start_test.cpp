@@ -1380,9 +1380,10 @@ INSTANTIATE_TEST_SUITE_P(Party, PartyScript,
                                          "attack", "punch", "onion", "hazards", "bridge", "rock", "cursor-aim",
                                          "lock-on"));
 
-// The `attack` script over the day: its Budlets beat the frog by the start, whose body becomes its
-// corpse pellet, and the enemies that die, with their kinds and ticks, and the state hashes are the
-// same over two runs. The enemies' deaths come from the test knob that prints them.
+// The `attack` script over the day: its Budlets beat a frog (the one the egg on the arc where the
+// throws come down hatches), whose body becomes its corpse pellet, and the enemies that die, with
+// their kinds and ticks, and the state hashes are the same over two runs. The enemies' deaths come from the test knob
+// that prints them.
 TEST_F(ProgramStartTest, TheAttackScriptBeatsTheEnemiesBeforeTheCaptainTheSameWayTwice) {
     constexpr int kTicks = 700;
     runAssetsTool("day");
@@ -1423,6 +1424,36 @@ TEST_F(ProgramStartTest, TheAttackScriptBeatsTheEnemiesBeforeTheCaptainTheSameWa
     EXPECT_NE(enemies(tick), enemies(tick - 1));
     // The egg among the second family before the start hatches: its life ends.
     EXPECT_TRUE(died("tamago")) << testing::PrintToString(deaths[0]);
+}
+
+// The `attack-arc` script over the day: the party thrown at the second family's arc where the
+// throws come down, the captain walking up to it and the party sent free there. Enemies of that
+// family die, beaten or hatched, with their kinds and ticks the same over two runs, as are the
+// state hashes.
+TEST_F(ProgramStartTest, TheArcScriptBeatsEnemiesOfTheSecondFamilyTheSameWayTwice) {
+    constexpr int kTicks = 1100;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
+    env_.set("BUDLET_NETPLAY_TEST_ENEMY_DEATHS", "1");
+    const PadScript* script = padScriptNamed("attack-arc");
+    ASSERT_NE(script, nullptr);
+    std::vector<std::string> hashLines;
+    std::string outputs[2];
+    ASSERT_NO_FATAL_FAILURE(replayTwice(*script, kTicks, hashLines, &outputs));
+    std::vector<std::string> deaths[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& line : lines(outputs[pass]))
+            if (line.starts_with("[netplay-test] enemy ")) deaths[pass].push_back(line);
+    }
+    EXPECT_EQ(deaths[1], deaths[0]);
+    for (const char* kind : {"tamago", "miurin"}) {
+        const std::string dies = std::string("[netplay-test] enemy ") + kind + " ";
+        EXPECT_TRUE(std::any_of(deaths[0].begin(), deaths[0].end(),
+                                [&](const std::string& line) { return line.starts_with(dies); }))
+            << kind << ": " << testing::PrintToString(deaths[0]);
+    }
 }
 
 // The bridge script: the party sent free at the bridge's unbuilt end builds it in the real

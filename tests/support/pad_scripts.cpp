@@ -318,6 +318,19 @@ const std::vector<PadScript>& table() {
                               chargeKey,
                               {200}}}),
                      "lockOn = 1\ncharge = 1\n"});
+        // The second family's arc where the throws come down: the party thrown there, then the
+        // captain walks up to it, sends the rest of the party free and waits while they fight.
+        s.push_back({"attack-arc",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20}},
+                             throwOnce,
+                             throwOnce,
+                             throwOnce,
+                             {{28, 0, kFull, 0}, {40}},
+                             press(B::kX, 10),
+                             {{600}}})});
         return s;
     }();
     return scripts;

@@ -251,3 +251,42 @@ TEST_F(MakeDynCollShapesTest, AtMostSixteenPlatformsPerHolder) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FixedPlace : CollPartUpdater {
+    void update(Vector3f& centre, float& radius) override {
+        centre = Vector3f{7.0f, 8.0f, 9.0f};
+        radius = 4.0f;
+    }
+};
+
+}  // namespace
+
+// Placing without the renderer: a part with a position provider takes its place from it alone, a
+// part on no joint keeps its local centre with radius 0, and a platform part is left as it is.
+TEST(CollInfo, PlacingTheParts) {
+    CollTree t(4);
+    ObjCollInfo& root = t.node(t.shape.collInfos, "cent");
+    root.index = 0;
+    root.radius = 5.0f;
+    ObjCollInfo& free = t.node(root, "free");
+    free.index = -1;
+    free.centre = Vector3f{1.0f, 2.0f, 3.0f};
+    t.node(root, "plat", "none", ObjCollInfo::kCollisionModel);
+    t.info.initInfo(&t.shape);
+    ASSERT_EQ(t.info.partCount, 3);
+    FixedPlace provider;
+    t.part(0).updater = &provider;
+    t.part(2).centre = Vector3f{-1.0f, -1.0f, -1.0f};
+    t.part(2).radius = 6.0f;
+    Matrix4f world;
+    world.makeIdentity();
+    t.info.placeOnJoints(t.shape, world);
+    EXPECT_FLOAT_EQ(t.part(0).centre.x, 7.0f);
+    EXPECT_FLOAT_EQ(t.part(0).radius, 4.0f);
+    EXPECT_FLOAT_EQ(t.part(1).centre.y, 2.0f);
+    EXPECT_FLOAT_EQ(t.part(1).radius, 0.0f);
+    EXPECT_FLOAT_EQ(t.part(2).centre.x, -1.0f);
+    EXPECT_FLOAT_EQ(t.part(2).radius, 6.0f);
+}

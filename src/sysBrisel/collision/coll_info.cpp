@@ -1,5 +1,6 @@
 #include "src/sysBrisel/collision/coll_info.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -79,6 +80,29 @@ void CollInfo::linkParts() {
         const ObjCollInfo* node = parts[i].node;
         parts[i].next = indexOfNode(node != nullptr ? node->next : nullptr);
         parts[i].child = indexOfNode(node != nullptr ? node->child : nullptr);
+    }
+}
+
+void CollInfo::placeOnJoints(Shape& model, const Matrix4f& world) {
+    for (int i = 0; i < partCount; ++i) {
+        CollPart& part = parts[i];
+        if (part.active == 0 || part.type == CollPart::kPlatform) continue;
+        if (part.updater != nullptr) {
+            part.updater->update(part.centre, part.radius);
+            continue;
+        }
+        if (part.node == nullptr) continue;
+        part.centre = part.node->centre;
+        Matrix4f joint;
+        if (part.node->index == -1 || !model.calcJointMatrix(world, part.node->index, joint)) {
+            part.radius = 0.0f;
+            continue;
+        }
+        part.centre.transformPoint(joint);
+        const float scale =
+            std::sqrt(joint.m[0][0] * joint.m[0][0] + joint.m[0][1] * joint.m[0][1] + joint.m[0][2] * joint.m[0][2]);
+        part.radius = part.node->radius * scale;
+        part.jointMatrix = joint;
     }
 }
 

@@ -12,6 +12,8 @@ class BaseShape;
 class Creature;
 class MapMgr;
 class ObjCollInfo;
+class Shape;
+struct Matrix4f;
 
 class CollInfo {
 public:
@@ -19,6 +21,11 @@ public:
     void initInfo(BaseShape* shape);
     void makeParts(ObjCollInfo* node, int depth, bool first);
     void linkParts();
+    // Places every part but the platforms: a part with a position provider from it, else its
+    // local centre through its joint of `model` (whose root stands at `world`, with the joints'
+    // current frames) and its base radius times the joint's scale; a part without a joint keeps
+    // its local centre and gets radius 0. Needs no renderer: the simulation reads the parts.
+    void placeOnJoints(Shape& model, const Matrix4f& world);
 
     // The first part with the id, or null.
     CollPart* findPart(std::uint32_t id);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -322,10 +323,13 @@ void appendSecondFamilyEnemies(std::vector<GenRecord>& generators) {
 // One more enemy of each second-family kind, on an arc before the captain's start where the
 // `attack` script's throws come down.
 void appendEnemiesBeforeTheCaptain(std::vector<GenRecord>& generators) {
-    constexpr int kFirstKind = 15, kLastKind = 25;
-    constexpr float kCentreX = 50.0f, kCentreZ = 20.0f, kRadius = 75.0f;
-    for (int kind = kFirstKind; kind <= kLastKind; ++kind) {
-        const float angle = (float(kind - kFirstKind) - 5.0f) * 0.16f;  // about 9 degrees apart
+    // From one end of the arc to the other; the middle, where the throws come down, holds the
+    // kinds that do the landing Budlets least harm.
+    constexpr int kOrder[] = {23, 18, 20, 22, 16, 25, 21, 24, 15, 19, 17};
+    constexpr float kCentreX = 50.0f, kCentreZ = 20.0f, kRadius = 200.0f;
+    for (int n = 0; n < int(std::size(kOrder)); ++n) {
+        const int kind = kOrder[n];
+        const float angle = (float(n) - 5.0f) * 0.08f;  // 16 units apart
         const GenVector at{kCentreX + kRadius * std::cos(angle), 0.0f, kCentreZ + kRadius * std::sin(angle)};
         generators.push_back(generatorAt("enemy before the captain", at, genTeki(kind), genOneType()));
     }
