@@ -1378,7 +1378,7 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
 INSTANTIATE_TEST_SUITE_P(Party, PartyScript,
                          testing::Values("follow", "whistle", "dismiss", "throw", "pluck", "colour-wheel", "carry",
                                          "attack", "punch", "onion", "hazards", "bridge", "rock", "cursor-aim",
-                                         "lock-on"));
+                                         "lock-on", "pebbles"));
 
 // The `attack` script over the day: its Budlets beat a frog (the one the egg on the arc where the
 // throws come down hatches), whose body becomes its corpse pellet, and the enemies that die, with
@@ -1474,6 +1474,26 @@ TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
     EXPECT_TRUE(
         printsInOrder(result.output, {"[PC Port] bridge: stage 1 of 2 built\n",
                                       "[PC Port] bridge: stage 2 of 2 built\n", "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
+// The pebbles script: the Budlets at the day's pebble patch break its pebbles one by one until
+// none is left.
+TEST_F(ProgramStartTest, ThePebblesScriptBreaksThePatchStoneByStone) {
+    const PadScript* script = padScriptNamed("pebbles");
+    ASSERT_NE(script, nullptr);
+    runAssetsTool(script->profile);
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("pebbles.rec"), recording.data(), recording.size()));
+    std::vector<std::string> args(script->args.begin(), script->args.end());
+    args.insert(args.end(), {"--netplay-deterministic", "--input-replay", "pebbles.rec", "--netplay-exit-after-ticks",
+                             std::to_string(padScriptLength(*script))});
+    const auto result = run(args);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(printsInOrder(result.output, {"[PC Port] pebbles: 7 of 8 left\n", "[PC Port] pebbles: 4 of 8 left\n",
+                                              "[PC Port] pebbles: 0 of 8 left\n", "[PC Port] Game exited normally.\n"}))
         << result.output;
 }
 

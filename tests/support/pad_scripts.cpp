@@ -331,6 +331,15 @@ const std::vector<PadScript>& table() {
                              {{28, 0, kFull, 0}, {40}},
                              press(B::kX, 10),
                              {{600}}})});
+        // Breaking stones: the captain walks east with the party and turns north to the pebble patch
+        // there; followers touching it and the free Budlets that find it break its pebbles.
+        s.push_back({"pebbles",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20}, {55, 0, kFull, 0}, {40, 0, 0, std::int8_t(-kFull)}, {90}},
+                             press(B::kX, 10),
+                             {{900}}})});
         return s;
     }();
     return scripts;

@@ -9,6 +9,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/generator.h"
+#include "game/world/items/bomb_item.h"
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/weeds.h"
@@ -108,8 +109,9 @@ ItemMgr::~ItemMgr() {
 
 namespace {
 
-constexpr std::size_t kRecordBytes = std::max({sizeof(ItemCreature), sizeof(BudlHeadItem), sizeof(SeedItem),
-                                               sizeof(RopeItem), sizeof(RockGen), sizeof(GrassGen)});
+constexpr std::size_t kRecordBytes =
+    std::max({sizeof(ItemCreature), sizeof(BudlHeadItem), sizeof(SeedItem), sizeof(RopeItem), sizeof(RockGen),
+              sizeof(GrassGen), sizeof(BombGenItem)});
 
 // The record takes the class of its kind; its reference count and generation carry over, so that
 // references taken in its earlier life stay stale.
@@ -153,6 +155,9 @@ ItemCreature* ItemMgr::birth(int objectType) {
             break;
         case GrassGen::kObjectType:
             item = remake<GrassGen>(item, &itemProps);
+            break;
+        case BombGenItem::kObjectType:
+            item = remake<BombGenItem>(item, &itemProps);
             break;
         default:
             item = remake<ItemCreature>(item, &itemProps);

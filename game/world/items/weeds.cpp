@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/port/random_streams.h"
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -81,6 +82,13 @@ void PatchItem::scatter(bool pebbles) {
     relax(entries, n);
     grid.updateCell(position);
     grid.updateAICell(position, isCountedInAIGrid());
+}
+
+void PatchItem::entryCleared() {
+    if (aliveCount == 0) return;
+    --aliveCount;
+    std::printf("[PC Port] %s: %d of %d left\n", objType == RockGen::kObjectType ? "pebbles" : "grass", int(aliveCount),
+                int(totalCount));
 }
 
 void PatchItem::update() {

@@ -31,12 +31,15 @@ public:
     // step 15 towards each other.
     static void relax(PatchEntry* entries, int count, int passes = kRelaxPasses);
     static constexpr int kRelaxPasses = 4;
+    // A pebble broken or a tuft pulled: one entry fewer alive (the port prints what is left).
+    void entryCleared();
 
     PatchEntry* entries = nullptr;
     int capacity = 0;
     std::uint16_t aliveCount = 0;
     std::uint16_t totalCount = 0;
     float radius = 0.0f;
+    std::int32_t workers = 0;  // the Budlets clearing the patch
 };
 
 class RockGen final : public PatchItem {

@@ -486,9 +486,10 @@ Bytes dayGenerators() {
                        generatorAt("seed", {35.0f, 0.0f, 45.0f}, genItem("seed"), genOneType()),
                        generatorAt("fulcrum", {60.0f, 40.0f, 60.0f}, genItem("fulcrum"), genOneType()),
                        generatorAt("rope", {60.0f, 0.0f, 60.0f}, genItem("rope"), genOneType())};
-    // A patch of 8 pebbles 30 across and one of 6 tufts of the default spread, away from the start.
+    // A patch of 8 pebbles 30 across north-east of the start, clear of the enemies (the `pebbles`
+    // script walks there), and one of 6 tufts of the default spread, away from the start.
     file.generators.push_back(
-        generatorAt("pebbles", {150.0f, 0.0f, -300.0f}, genItem("rockgen", {30, 0, 0, 8}), genOneType()));
+        generatorAt("pebbles", {420.0f, 0.0f, 260.0f}, genItem("rockgen", {30, 0, 0, 8}), genOneType()));
     file.generators.push_back(
         generatorAt("grass", {-100.0f, 0.0f, -300.0f}, genItem("grassgen", {0, 0, 0, 6}), genOneType()));
     return genFile(file);
