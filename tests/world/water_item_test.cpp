@@ -83,6 +83,7 @@ TEST_F(WaterItemTest, APuddleSplashesForACaptainAndVanishesOnceDrunk) {
     EXPECT_EQ(water->aiState, MizuItem::kIdle);
     water->sendUserEvent(MizuItem::kUserDrunk);
     EXPECT_EQ(water->aiState, MizuItem::kVanish);
+    EXPECT_FALSE(water->isAlive()) << "no Budlet drinks it again";
     water->update();
     EXPECT_EQ(items_->getSize(), 0) << "drunk, it goes";
 }

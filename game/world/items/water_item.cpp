@@ -34,6 +34,7 @@ void WaterItemBase::doAI() {
 // --- The puddle
 
 void MizuItem::startAI(int /*mode*/) {
+    scale = Vector3f{1.0f, 1.0f, 1.0f};
     lastCollider = nullptr;
     transit(kAppear);
 }
@@ -92,12 +93,15 @@ void MizuItem::motionDone() {
 
 // --- The falling drop
 
-void FallWaterItem::startAI(int /*mode*/) { transit(kStart); }
+void FallWaterItem::startAI(int /*mode*/) {
+    scale = Vector3f{1.0f, 1.0f, 1.0f};
+    transit(kStart);
+}
 
 void FallWaterItem::update() {
     if (aiState == kStart || aiState == kFalling) {
         Creature::update();
-        if (aiState == kFalling && (flags & kOnGround) != 0) landed();
+        if (aiState == kFalling && groundTriangle != nullptr) landed();
     } else {
         doAI();
     }

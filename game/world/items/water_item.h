@@ -41,6 +41,8 @@ public:
     void collisionCallback(CollEvent& event) override;
     // User 0: a Budlet has drunk it, so it vanishes.
     void sendUserEvent(int event) override;
+    // Not while it vanishes or is gone.
+    bool isAlive() override { return aiState != kVanish && aiState != kGone; }
 
     Creature* lastCollider = nullptr;
 
@@ -60,6 +62,7 @@ public:
     // It falls while in the air; once landed it only runs its states.
     void update() override;
     void bounceCallback() override;
+    bool isAlive() override { return false; }
 
 private:
     void motionDone() override;
