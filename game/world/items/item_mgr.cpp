@@ -12,6 +12,8 @@
 #include "game/world/items/bomb_item.h"
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_item.h"
+#include "game/world/items/ufo_item.h"
+#include "game/world/items/water_item.h"
 #include "game/world/items/weeds.h"
 #include "game/world/items/work_object.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -111,7 +113,7 @@ namespace {
 
 constexpr std::size_t kRecordBytes =
     std::max({sizeof(ItemCreature), sizeof(BudlHeadItem), sizeof(SeedItem), sizeof(RopeItem), sizeof(RockGen),
-              sizeof(GrassGen), sizeof(BombGenItem)});
+              sizeof(GrassGen), sizeof(BombGenItem), sizeof(UfoItem), sizeof(MizuItem), sizeof(FallWaterItem)});
 
 // The record takes the class of its kind; its reference count and generation carry over, so that
 // references taken in its earlier life stay stale.
@@ -158,6 +160,15 @@ ItemCreature* ItemMgr::birth(int objectType) {
             break;
         case BombGenItem::kObjectType:
             item = remake<BombGenItem>(item, &itemProps);
+            break;
+        case UfoItem::kObjectType:
+            item = remake<UfoItem>(item, &itemProps);
+            break;
+        case MizuItem::kObjectType:
+            item = remake<MizuItem>(item, &itemProps);
+            break;
+        case FallWaterItem::kObjectType:
+            item = remake<FallWaterItem>(item, &itemProps);
             break;
         default:
             item = remake<ItemCreature>(item, &itemProps);
