@@ -6,6 +6,7 @@
 
 #include "game/world/captains/odo_meter.h"
 #include "src/sysBrisel/maths/colour.h"
+#include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/navi_prop.h"
@@ -18,6 +19,20 @@ class Interaction;
 class CPlate;
 class NaviState;
 class NaviStateMachine;
+class Navi;
+class Shape;
+namespace zen {
+class particleGenerator;
+}
+
+// The captain's drawer: the cut scenes' way to draw its model (never while it is a pellet).
+class NaviDrawer : public Node {
+public:
+    explicit NaviDrawer(Navi& navi) : Node("NaviDrawer"), navi(&navi) {}
+    void draw(Graphics& gfx) override;
+
+    Navi* navi;
+};
 
 class Navi : public Creature, public BaniAnimKeyListener {
 public:
@@ -333,4 +348,36 @@ public:
     private:
         int saved_;
     };
+
+    // --- Model drawing details (navi_draw.cpp).
+    static constexpr int kHeadJoint = 2;  // the head's joint; joints 3 to 6 hang on it
+    static constexpr int kLastHeadJoint = 6;
+    // The model matrix tilted by the creature's lean spring about its feet; false when it stands
+    // upright (deterministic runs, no lean, a tilt below 0.0005).
+    bool leanMatrix(Graphics& gfx, Matrix4f& out);
+    // True when every joint's animation frame lies inside its animation; prints each that does not.
+    static bool animFramesValid(Shape& shape, int motion);
+    // Turns the head joint by the look-at angles in its own frame; the joints on it follow.
+    static void applyHeadAngles(Shape& shape, float yaw, float pitch);
+    // The cut scenes draw a captain's model through it.
+    NaviDrawer drawer{*this};
+
+    // --- Overlays (navi_draw.cpp).
+    // The particles that trail a moving cursor: their generator (none until one is given) and place.
+    struct ParticleHolder {
+        zen::particleGenerator* generator = nullptr;
+        Vector3f position;
+    };
+    ParticleHolder cursorParticles;
+    Vector3f lastCursorPosition;
+    // The cursor particles' colour: blue for the second captain character, else magenta.
+    Colour cursorParticleColour() const;
+    // The cursor shape's tint; false when it is drawn untinted.
+    bool cursorTint(Colour& out) const;
+    // The lock-on ring's colour and radius for the target.
+    Colour lockOnRingColour() const;
+    static float lockOnRingRadius(Creature& target);
+    // The cursor particle step of a draw pass: moved, placed, coloured, emitting only while moving.
+    void updateCursorParticles(bool cursorHidden);
+    void drawLockOnMarker(Graphics& gfx);
 };
