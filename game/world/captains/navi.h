@@ -318,6 +318,7 @@ public:
     Creature* pellet = nullptr;        // the pellet standing in for the captain
     Creature* currentOnion = nullptr;  // the Onion whose window the captain has opened
     Creature* holdTarget = nullptr;    // the item the captain holds
+    Creature* shipPart = nullptr;      // the part the captain hands over at the ship
     Vector3f* lookAtTarget = nullptr;  // the head turns toward it while set
     std::uint8_t lookAtCountdown = 0;
     float headYaw = 0.0f;

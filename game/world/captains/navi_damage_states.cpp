@@ -2,6 +2,7 @@
 // down, with creatures clinging to it, on a rope and jumping off it, turned into a pellet.
 #include <cmath>
 
+#include "game/audio/scene_mute.h"
 #include "game/audio/se_table.h"
 #include "game/port/random_streams.h"
 #include "game/screens/effect_mgr.h"
@@ -324,6 +325,7 @@ public:
         navi.startMotion(kMotionDown);
         playPlayerSeByIndex(anotherAlive ? kSeDamaged : kSePlayerDown);
         zeroVelocities(navi);
+        if (!anotherAlive) vaudio::resetEventValue();
         navi.dismiss();
         if (!anotherAlive) ItemCreature::freeze = Navi::kGameOverFreeze;
     }

@@ -1,5 +1,7 @@
 #include "game/world/items/item_demo_handler.h"
 
+#include <cmath>
+
 #include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
 #include "game/port/versus_match.h"
@@ -13,6 +15,7 @@
 #include "game/world/flow/game_prms.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
 
 namespace {
@@ -166,6 +169,17 @@ void UfoItem::setJetEffects(ItemCreature& ship, int level, float /*value*/) {
 }
 
 void UfoItem::prepare(ItemCreature& ship, bool on) { ship.prepared = on ? 1 : 0; }
+
+Vector3f UfoItem::getGuidePoint(ItemCreature& ship) {
+    constexpr float kGuideDistance = 50.0f;  // where a captain stands to board or leave
+    const float f = ship.faceDirection;
+    Vector3f point{ship.position.x + kGuideDistance * std::sin(f), ship.position.y,
+                   ship.position.z + kGuideDistance * std::cos(f)};
+    if (mapMgr != nullptr) point.y = mapMgr->getMinY(point.x, point.z);
+    return point;
+}
+
+void UfoItem::setBoarding(ItemCreature& ship, bool on) { ship.boarding = on ? 1 : 0; }
 
 void UfoItem::startSuck(ItemCreature& ship, Pellet& /*part*/) {
     kUfoLog.print("UFO ** SUCK PELLET\n");

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/world/items/goal_item.h"
+#include "src/sysBrisel/maths/vector3f.h"
 
 class Creature;
 class Graphics;
@@ -54,4 +55,8 @@ public:
     // A part has arrived: in two-captain play its points go to the ship's owner, in a mission it
     // is the mission's; otherwise it is registered with the player's ship parts.
     static void suckDone(ItemCreature& ship, Pellet& part);
+    // The point a captain walks to at the ship: on the ground 50 in front of it.
+    static Vector3f getGuidePoint(ItemCreature& ship);
+    // A captain boards the ship (its scene plays) or has left it.
+    static void setBoarding(ItemCreature& ship, bool on);
 };
