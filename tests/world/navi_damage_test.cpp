@@ -15,6 +15,7 @@
 #include "game/port/run_mode.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_demo_sunset.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
@@ -32,9 +33,11 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/maths/angles.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/pellet_config_writer.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
@@ -808,6 +811,46 @@ TEST_F(NaviDamageTest, OnlyTheLastCaptainsFallResetsTheSoundEventValue) {
     other.health = 0.5f;
     other.transit(S::kDead);
     EXPECT_EQ(vaudio::eventValue(), 0);
+}
+
+// Long neglect turns the captain into a pellet of the "navi" configuration that stands for it; a
+// held direction kills the pellet and the captain gets up where the pellet was.
+TEST_F(NaviDamageTest, ThePelletFormIsAPelletThatStandsForTheCaptainUntilItGetsUp) {
+    t::StdoutCapture quiet;
+    PelletMgr* pellets = ambrel::heapNew<PelletMgr>();
+    pelletMgr = pellets;
+    t::PelletConfigDesc config;
+    config.id = config.shapeId = config.name = "navi";
+    config.maxCarriers = 2;
+    t::Bytes bytes = t::pelletConfigFile({config});
+    RamStream stream(bytes.data(), int(bytes.size()));
+    pellets->readConfigs(stream);
+    Navi& navi = *first_;
+    navi.position = Vector3f{30.0f, 0.0f, 40.0f};
+    navi.transit(S::kPellet);
+    ASSERT_NE(navi.pellet, nullptr);
+    EXPECT_EQ(navi.viewPellet, navi.pellet);
+    auto* pellet = static_cast<Pellet*>(navi.pellet);
+    EXPECT_EQ(pellet->view, static_cast<PelletView*>(&navi));
+    EXPECT_TRUE(navi.pelletForm);
+    // Carried away: the captain goes with it.
+    pellet->position = Vector3f{80.0f, 0.0f, 40.0f};
+    press(navi, 0);
+    tick(navi);
+    EXPECT_FLOAT_EQ(navi.position.x, 80.0f);
+    press(navi, Controller::kA);
+    tick(navi);
+    EXPECT_EQ(navi.pellet, nullptr);
+    EXPECT_EQ(navi.viewPellet, nullptr);
+    EXPECT_FALSE(navi.pelletForm);
+    animKey(navi, BaniKeyEvent::kFinished);
+    EXPECT_EQ(navi.currentStateId(), S::kWalk);
+    // Without pellets no pellet is made: the captain gets up at once.
+    pelletMgr = nullptr;
+    navi.transit(S::kPellet);
+    EXPECT_EQ(navi.pellet, nullptr);
+    tick(navi);
+    EXPECT_FALSE(navi.pelletForm);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // state machine; the states decide what it does.
 #include <cstdint>
 
+#include "game/world/budlet/pellet_view.h"
 #include "game/world/captains/odo_meter.h"
 #include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/node/core_node.h"
@@ -34,7 +35,7 @@ public:
     Navi* navi;
 };
 
-class Navi : public Creature, public BaniAnimKeyListener {
+class Navi : public Creature, public BaniAnimKeyListener, public PelletView {
 public:
     // State ids the game core and the screens ask for by number (the whole table is NaviStateId).
     static constexpr int kWalkState = 0;
@@ -362,6 +363,16 @@ public:
     static void applyHeadAngles(Shape& shape, float yaw, float pitch);
     // The cut scenes draw a captain's model through it.
     NaviDrawer drawer{*this};
+
+    // --- The pellet form (navi_damage_states.cpp): the captain drawn inside the pellet made from it.
+    static constexpr float kPelletHeight = 7.5f;
+    static constexpr float kPelletRadius = 10.0f;
+    Creature& viewCreature() override { return *this; }
+    // The pellet has gone: the captain takes its place back.
+    void viewKill() override;
+    void viewDraw(Graphics& gfx, Matrix4f& matrix) override;
+    float viewGetBottomRadius() override { return kPelletRadius; }
+    float viewGetHeight() override { return kPelletHeight; }
 
     // --- Overlays (navi_draw.cpp).
     // The particles that trail a moving cursor: their generator (none until one is given) and place.

@@ -6,6 +6,7 @@
 #include "game/audio/se_table.h"
 #include "game/port/random_streams.h"
 #include "game/screens/effect_mgr.h"
+#include "game/world/budlet/pellet.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_demo_sunset.h"
 #include "game/world/captains/navi_more_states.h"
@@ -475,7 +476,11 @@ class NaviPelletState final : public NaviState {
 public:
     NaviPelletState() : NaviState(NaviStateId::kPellet) {}
     void init(Navi& navi) override {
-        if (navi.pellet != nullptr) kLog.print("becomePellet twice **\n");
+        if (navi.viewPellet != nullptr) {
+            kLog.print("becomePellet twice **\n");
+        } else {
+            navi.pellet = navi.becomePellet(FourCharId{"navi"}, navi.position, navi.faceDirection);
+        }
         navi.pelletForm = true;
         gettingUp = false;
     }
@@ -557,3 +562,10 @@ NaviState* makeOwnNaviState(int id) {
             return makeOwnActionState(id);
     }
 }
+
+void Navi::viewKill() {
+    if (pellet != nullptr) position = pellet->position;
+    pellet = nullptr;
+}
+
+void Navi::viewDraw(Graphics& gfx, Matrix4f& /*matrix*/) { drawModel(gfx); }
