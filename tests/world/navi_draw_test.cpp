@@ -8,6 +8,7 @@
 #include "game/port/coop_state.h"
 #include "game/screens/particle_generator.h"
 #include "game/world/captains/navi.h"
+#include "game/world/captains/navi_facing_chooser.h"
 #include "game/world/captains/navi_hooks.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/shape/anim_data.h"
@@ -15,6 +16,7 @@
 #include "tests/support/output_capture.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/test_clock.h"
+#include "tests/support/test_system.h"
 #include "tests/world/budlet_world_test.h"
 
 namespace {
@@ -221,6 +223,49 @@ TEST_F(NaviDrawTest, CursorParticlesTrailOnlyAVisibleMovingCursor) {
     EXPECT_NE(generator.state & zen::GeneratorParams::kPaused, 0u);
     EXPECT_FLOAT_EQ(generator.position.z, 30.0f);
     captain_->cursorParticles.generator = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The day-start facing: the lowest rise of eight directions, the earlier of equal ones, 315 degrees
+// when every direction is walled in; the camera starts on the captain and the partner is told.
+TEST(NaviFacingChooserTest, TheCaptainFacesTheMostOpenDirectionOnceThePartnerIsReady) {
+    const auto wallAheadAndRight = [](float x, float z) { return z > 40.0f || x > 40.0f ? 5000.0f : 0.0f; };
+    EXPECT_EQ(NaviFacingChooser::chooseDirection(0.0f, 0.0f, wallAheadAndRight), 4) << "first of the open ones";
+    const auto flat = [](float, float) { return 0.0f; };
+    EXPECT_EQ(NaviFacingChooser::chooseDirection(0.0f, 0.0f, flat), 0);
+    const auto walled = [](float, float) { return 10000.0f; };
+    EXPECT_EQ(NaviFacingChooser::chooseDirection(0.0f, 0.0f, walled), NaviFacingChooser::kNoChoice);
+    EXPECT_NEAR(NaviFacingChooser::angleOf(NaviFacingChooser::kNoChoice), 5.497787f, 1e-5f);
+    // A gentle slope below 20 a sample costs nothing.
+    const auto slope = [](float x, float z) { return 0.5f * std::sqrt(x * x + z * z); };
+    EXPECT_EQ(NaviFacingChooser::chooseDirection(0.0f, 0.0f, slope), 0);
+
+    struct Partner final : NaviFacingChooser::Partner {
+        bool ready() override { return isReady; }
+        bool finished() override { return isFinished; }
+        void send(int value) override { sent = value; }
+        bool isReady = false;
+        bool isFinished = false;
+        int sent = 0;
+    } partner;
+    t::ScopedTestSystem system(std::size_t(4) << 20);
+    Navi captain(nullptr, 0);
+    captain.faceDirection = 1.0f;
+    NaviFacingChooser chooser;
+    chooser.start(&captain, &partner);
+    chooser.update();
+    EXPECT_EQ(chooser.phase, NaviFacingChooser::kChoose) << "waits for the partner";
+    partner.isReady = true;
+    chooser.update();
+    EXPECT_FLOAT_EQ(captain.faceDirection, 0.0f);
+    EXPECT_EQ(partner.sent, 2);
+    EXPECT_EQ(chooser.phase, NaviFacingChooser::kWait);
+    partner.isFinished = true;
+    chooser.update();
+    EXPECT_EQ(chooser.phase, NaviFacingChooser::kIdle);
 }
 
 }  // namespace
