@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/audio/scene_mute.h"
+#include "game/audio/stick_input.h"
 #include "game/audio/system_sounds.h"
 #include "game/port/hard_mode.h"
 #include "game/port/run_mode.h"
@@ -851,6 +852,23 @@ TEST_F(NaviDamageTest, ThePelletFormIsAPelletThatStandsForTheCaptainUntilItGetsU
     EXPECT_EQ(navi.pellet, nullptr);
     tick(navi);
     EXPECT_FALSE(navi.pelletForm);
+}
+
+// The stick-driven sound takes the strongest stick of the last two ticks: a captain turned pellet
+// clears its own entry and the other player's stick goes on driving it.
+TEST(StickInputTest, TheStrongestRecentEntryDrivesTheSoundAndOldOnesDoNotCount) {
+    vaudio::resetStickInputs();
+    vaudio::setPlayerStickInput(1, 300, -20, 10);
+    EXPECT_EQ(vaudio::playerStickInput(1).x, 127) << "clamped";
+    vaudio::setPlayerStickInput(0, 0, 0, 11);
+    EXPECT_EQ(vaudio::playerStickInput(0).tick, 11u);
+    EXPECT_EQ(vaudio::strongestStickInput(11), &vaudio::playerStickInput(1)) << "the other player's stick goes on";
+    EXPECT_EQ(vaudio::strongestStickInput(12), &vaudio::playerStickInput(0)) << "player 1's is two ticks old";
+    EXPECT_EQ(vaudio::strongestStickInput(13), nullptr);
+    vaudio::setPlayerStickInput(7, 5, 5, 11);  // no such player: ignored
+    EXPECT_FALSE(vaudio::playerStickInput(7).stamped);
+    vaudio::resetStickInputs();
+    EXPECT_FALSE(vaudio::playerStickInput(1).stamped);
 }
 
 }  // namespace

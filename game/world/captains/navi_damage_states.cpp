@@ -4,7 +4,9 @@
 
 #include "game/audio/scene_mute.h"
 #include "game/audio/se_table.h"
+#include "game/audio/stick_input.h"
 #include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/captains/navi.h"
@@ -482,6 +484,8 @@ public:
             navi.pellet = navi.becomePellet(FourCharId{"navi"}, navi.position, navi.faceDirection);
         }
         navi.pelletForm = true;
+        // A pellet steers no sound: the other player's stick takes it over.
+        vaudio::setPlayerStickInput(navi.playerIndex, 0, 0, ambrel::det::currentTick());
         gettingUp = false;
     }
     void exec(Navi& navi) override {
