@@ -701,9 +701,10 @@ TEST_F(ShipSceneTest, BoardingWalksToTheGuidePointMutesTheSoundAndLeavingHeals) 
     t::StdoutCapture quiet;
     ItemCreature& ship = *itemMgr->birth(ObjectKind::Ufo);
     ship.position = Vector3f{0.0f, 0.0f, 200.0f};
-    ship.faceDirection = 0.0f;
+    ship.faceDirection = 1.5707964f;  // facing +x: the guide point is 50 to its side of the captain's line
     const Vector3f guide = UfoItem::getGuidePoint(ship);
-    EXPECT_FLOAT_EQ(guide.z, 250.0f);
+    EXPECT_NEAR(guide.x, 50.0f, 1e-4f);
+    EXPECT_NEAR(guide.z, 200.0f, 1e-4f);
     Navi& navi = *first_;
     navi.position = Vector3f{};
     navi.health = 40.0f;
@@ -714,7 +715,9 @@ TEST_F(ShipSceneTest, BoardingWalksToTheGuidePointMutesTheSoundAndLeavingHeals) 
     EXPECT_FLOAT_EQ(vaudio::sceneMute().channels[0].level, 0.1f);
     EXPECT_EQ(vaudio::sceneMute().channels[1].fadeTime, 15);
     tick(navi);
-    EXPECT_FLOAT_EQ(navi.velocity.z, 60.0f) << "toward the guide point, not the ship";
+    const float length = std::sqrt(50.0f * 50.0f + 200.0f * 200.0f);
+    EXPECT_NEAR(navi.velocity.x, 60.0f * 50.0f / length, 1e-3f) << "toward the guide point, not the ship";
+    EXPECT_NEAR(navi.velocity.z, 60.0f * 200.0f / length, 1e-3f);
     navi.transit(S::kWalk);
     EXPECT_FLOAT_EQ(navi.health, navi.parms().p50.value);
     EXPECT_EQ(ship.boarding, 0);
