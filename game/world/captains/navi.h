@@ -389,7 +389,8 @@ public:
     // The lock-on ring's colour and radius for the target.
     Colour lockOnRingColour() const;
     static float lockOnRingRadius(Creature& target);
-    // The cursor particle step of a draw pass: moved, placed, coloured, emitting only while moving.
+    // The cursor particle step of a draw pass: the generator follows a moving cursor and emits only
+    // while a shown cursor moves.
     void updateCursorParticles(bool cursorHidden);
     void drawLockOnMarker(Graphics& gfx);
 };
