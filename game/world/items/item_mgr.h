@@ -86,6 +86,7 @@ public:
     float emitTimer = 0.0f;
     std::int32_t emitPlayer = -1;
     std::int32_t motion = -1;
+    std::uint8_t boarding = 0;  // the ship: a captain is boarding it
 };
 
 class ItemMgr : public MonoObjectMgr {

@@ -425,3 +425,14 @@ void UfoItem::suckDone(ItemCreature& ship, Pellet& part) {
     if (ufo != nullptr) ufo->levelBeforePart = static_cast<std::uint8_t>(shipLevel());
     if (playerState != nullptr) playerState->registerUfoPart(c.id, c.trailing == -1);
 }
+
+Vector3f UfoItem::getGuidePoint(ItemCreature& ship) {
+    constexpr float kGuideDistance = 50.0f;  // where a captain stands to board or leave
+    const float f = ship.faceDirection;
+    Vector3f point{ship.position.x + kGuideDistance * std::sin(f), ship.position.y,
+                   ship.position.z + kGuideDistance * std::cos(f)};
+    if (mapMgr != nullptr) point.y = mapMgr->getMinY(point.x, point.z);
+    return point;
+}
+
+void UfoItem::setBoarding(ItemCreature& ship, bool on) { ship.boarding = on ? 1 : 0; }

@@ -82,6 +82,10 @@ public:
     // A part has arrived: in two-captain play its points go to the ship's owner, in a mission it
     // is the mission's; otherwise it is registered with the player's ship parts.
     static void suckDone(ItemCreature& ship, Pellet& part);
+    // The point a captain walks to at the ship: on the ground 50 in front of it.
+    static Vector3f getGuidePoint(ItemCreature& ship);
+    // A captain boards the ship (its scene plays) or has left it.
+    static void setBoarding(ItemCreature& ship, bool on);
 
     std::uint8_t captainInside = 0;
     std::uint8_t lightsWanted = 0;
