@@ -318,6 +318,12 @@ const std::vector<PadScript>& table() {
                               chargeKey,
                               {200}}}),
                      "lockOn = 1\ncharge = 1\n"});
+        // Walking west: the captain walks west from the start past the hinder rock and the enemies
+        // on that side to a stop short of the ground's west edge, and stands there.
+        s.push_back({"walk-west",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening, {{20}, {110, 0, std::int8_t(-kFull), 0}, {264}}})});
         return s;
     }();
     return scripts;
