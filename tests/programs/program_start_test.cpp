@@ -1378,7 +1378,7 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
 INSTANTIATE_TEST_SUITE_P(Party, PartyScript,
                          testing::Values("follow", "whistle", "dismiss", "throw", "pluck", "colour-wheel", "carry",
                                          "attack", "punch", "onion", "hazards", "bridge", "rock", "cursor-aim",
-                                         "lock-on", "pebbles"));
+                                         "lock-on", "pebbles", "walk-west"));
 
 // The `attack` script over the day: its Budlets beat a frog (the one the egg on the arc where the
 // throws come down hatches), whose body becomes its corpse pellet, and the enemies that die, with
@@ -1517,6 +1517,47 @@ TEST_F(ProgramStartTest, TheLockOnScriptLocksAndReleases) {
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_TRUE(printsInOrder(result.output, {"navi=0 lock acquired: type ", "navi=0 lock released\n"}))
         << result.output;
+}
+
+// The west walk keeps the captain on the ground: his component of the state hash moves while the
+// stick is pushed, and once he has stopped it stays still. A captain that walked off the ground's
+// edge would keep his speed in the air and change it on every tick.
+TEST_F(ProgramStartTest, TheWestWalkStopsTheCaptainOnTheGround) {
+    constexpr int kSettleTicks = 60;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const PadScript* script = padScriptNamed("walk-west");
+    ASSERT_NE(script, nullptr);
+    const int ticks = padScriptLength(*script);
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("script.rec"), recording.data(), recording.size()));
+    const auto result = run({"--coop-direct", "--netplay-deterministic", "--input-replay", "script.rec",
+                             "--state-hash-log", "hashes.log", "--netplay-exit-after-ticks", std::to_string(ticks)});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> hashLines = lines(fileText(path("hashes.log")));
+    ASSERT_EQ(hashLines.size(), static_cast<std::size_t>(ticks));
+    const std::vector<PadRecord> pads = padScriptTicks(*script);
+    int lastPushed = 0;
+    for (int tick = 1; tick <= ticks; ++tick) {
+        if (pads[static_cast<std::size_t>(tick - 1)].stickX != 0) lastPushed = tick;
+    }
+    int pushed = 0, movedPushed = 0, still = 0, movedStill = 0;
+    for (int tick = 2; tick <= ticks; ++tick) {
+        const bool moved = captainsOfHashLine(hashLines, tick) != captainsOfHashLine(hashLines, tick - 1);
+        if (pads[static_cast<std::size_t>(tick - 1)].stickX != 0) {
+            ++pushed;
+            if (moved) ++movedPushed;
+        } else if (tick > lastPushed + kSettleTicks) {
+            ++still;
+            if (moved) ++movedStill;
+        }
+    }
+    ASSERT_GT(pushed, 100);
+    EXPECT_GT(movedPushed, pushed * 9 / 10) << movedPushed << " of " << pushed;
+    ASSERT_GT(still, 150);
+    EXPECT_LT(movedStill, still / 10) << "the captain's hash changed on " << movedStill << " of " << still
+                                      << " ticks after he stopped";
 }
 
 }  // namespace

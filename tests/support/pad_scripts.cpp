@@ -340,6 +340,12 @@ const std::vector<PadScript>& table() {
                              {{20}, {55, 0, kFull, 0}, {40, 0, 0, std::int8_t(-kFull)}, {90}},
                              press(B::kX, 10),
                              {{900}}})});
+        // Walking west: the captain walks west from the start past the hinder rock and the enemies
+        // on that side to a stop short of the ground's west edge, and stands there.
+        s.push_back({"walk-west",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening, {{20}, {110, 0, std::int8_t(-kFull), 0}, {264}}})});
         return s;
     }();
     return scripts;
