@@ -104,6 +104,16 @@ UpdateMgr* enemyUpdateMgr() { return GameCoreSection::updateTables[GameCoreSecti
 
 BTeki::BTeki(CreatureProp* props, TekiPersonality* ownPersonality) : Creature(props), personality(ownPersonality) {
     objType = ObjectKind::Teki;
+    ownCollInfo.capacity = kCollisionCapacity;
+    ownCollInfo.parts = ownCollParts;
+}
+
+void BTeki::placeCollisionParts() {
+    if (collInfo == nullptr || kindModel == nullptr || kindModel->shape == nullptr) return;
+    Matrix4f world;
+    world.makeSRT(scale, Vector3f{tilt, faceDirection, 0.0f}, position);
+    animator.updateContext();
+    collInfo->placeOnJoints(*kindModel->shape, world);
 }
 
 TekiStrategy* BTeki::strategy() const { return tekiMgr != nullptr ? tekiMgr->getStrategy(tekiType) : nullptr; }
@@ -174,8 +184,11 @@ void BTeki::reset() {
     kindModel = tekiMgr != nullptr ? tekiMgr->getModel(tekiType) : nullptr;
     if (kindModel != nullptr) {
         animator.init(kindModel->context, kindModel->animMgr, TekiMgr::motionTable());
+        collInfo = &ownCollInfo;
+        collInfo->initInfo(kindModel->shape);
     } else {
         animator.init(nullptr, nullptr, TekiMgr::motionTable());
+        collInfo = nullptr;
     }
     tilt = 0.0f;
     pellet = nullptr;
@@ -187,6 +200,7 @@ void BTeki::reset() {
     while (stickers != nullptr) stickers->endStick();
     velocity = Vector3f{};
     targetVelocity = Vector3f{};
+    placeCollisionParts();
 }
 
 void BTeki::startAI(int /*mode*/) {
@@ -213,6 +227,8 @@ void BTeki::assignOptions(std::uint32_t bits) {
 
 void BTeki::update() {
     Creature::update();
+    // The parts follow the body each tick, drawn or not: others aim at them and stick to them.
+    placeCollisionParts();
     if (deathState != kLiving) return;
     countTimers();
     if (health > 0.0f) {

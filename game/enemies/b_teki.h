@@ -6,6 +6,7 @@
 
 #include "game/enemies/yai_work.h"
 #include "game/world/budlet/pellet_view.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/system/four_char_id.h"
@@ -260,6 +261,13 @@ public:
     // The motion player over the kind's model and animations (set at reset; null: no model).
     BaniTekiAnimator animator;
     TekiModel* kindModel = nullptr;
+    // The collision parts from the kind's model (the creature's collision info points here while
+    // the enemy has a model; without one it has none, and the actions that look parts up skip).
+    static constexpr int kCollisionCapacity = 22;
+    CollInfo ownCollInfo;
+    CollPart ownCollParts[kCollisionCapacity];
+    // Puts the parts on the model's joints as the enemy stands and moves now.
+    void placeCollisionParts();
     // The matrices the model is drawn with (the renderer keeps a pointer to the one it is given).
     Matrix4f drawMatrix{};
     Matrix4f modelViewMatrix{};

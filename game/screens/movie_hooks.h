@@ -48,6 +48,9 @@ struct MovieHooks {
     bool (*soundVariant)(int movie) = nullptr;
     int (*shipPartFlags)() = nullptr;
     int (*dayNumber)() = nullptr;
+    // Every effect was killed at once by a movie taking over: the game starts again what it
+    // keeps running (the buried sprouts' glow).
+    void (*effectsKilled)() = nullptr;
 };
 
 void setMovieHooks(const MovieHooks& hooks);

@@ -257,6 +257,7 @@ void MoviePlayer::killAllEffects(MovieInfo& slot) {
     if ((cine.flags & zen::CinePlayer::kKillEffects) != 0) {
         kLog.print("Killing all effects!!!\n");
         if (EffectMgr* effects = EffectMgr::instance()) effects->killAll();
+        if (hooks().effectsKilled != nullptr) hooks().effectsKilled();
     }
     if ((cine.flags & zen::CinePlayer::kReturnBlend) != 0) returnBlend = 1.0f;
     const std::uint32_t value = (cine.flags & kTakeOverFlags) | (hideCaptain ? 1u << kHideCaptainBit : 0u);

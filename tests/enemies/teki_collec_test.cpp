@@ -95,6 +95,7 @@ protected:
             teki.countTimers();
             teki.doAI();
             teki.position = teki.position + teki.targetVelocity * gsys->frameDt;
+            teki.placeCollisionParts();  // as the enemy's update does after it moves
             if (teki.tekiState != states.back()) states.push_back(teki.tekiState);
         }
         return states;

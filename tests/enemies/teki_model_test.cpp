@@ -249,3 +249,79 @@ TEST_F(TekiModelTest, TheCorpseDrawsItsOwnModelUnderThePelletsMatrix) {
 }
 
 }  // namespace
+
+// Every kind with a model takes its collision parts from it: the body 'cent', a part the Budlets
+// strike and stick to (its code's second letter 't', its first 's') and the parts the kind's own
+// code looks up; they follow the enemy as it moves. The mizigen, without a model, has none.
+TEST_F(TekiModelTest, EveryKindTakesItsCollisionPartsFromItsModel) {
+    struct Named {
+        int kind;
+        std::vector<const char*> ids;
+    };
+    const std::vector<Named> named = {
+        {3, {"slot"}},
+        {4, {"slot"}},
+        {8, {"slot"}},
+        {11, {"slot"}},
+        {15, {"kuti", "asi1", "asi2", "asi3", "asi4"}},
+        {16, {"kuti"}},
+        {17, {"slot", "kuti", "me_l", "me_r", "lfot", "rfot", "lhnd", "rhnd"}},
+        {19, {"slot"}},
+        {20, {"slot"}},
+        {22, {"lhnd", "rhnd", "leye", "reye", "kb01", "mn01"}},
+        {23, {"hblp"}},
+        {24, {"asi1", "asi2", "hndR", "hndL"}},
+        {31, {"slot"}},
+        {32, {"slot"}},
+    };
+    for (int kind = 0; kind < TekiMgr::kKindCount; ++kind) {
+        if (mgr_->hasType(kind)) mgr_->usingType[kind] = 1;
+    }
+    startStage({});
+    int withParts = 0;
+    for (int kind = 0; kind < TekiMgr::kKindCount; ++kind) {
+        if (!mgr_->hasType(kind) || !TekiMgr::kindHasModel(kind)) continue;
+        SCOPED_TRACE(TekiMgr::getKindName(kind));
+        BTeki* teki = born(kind);
+        ASSERT_NE(teki, nullptr);
+        ASSERT_NE(teki->collInfo, nullptr);
+        CollInfo& info = *teki->collInfo;
+        ASSERT_NE(info.getSphere(FourCharId{"cent"}), nullptr);
+        EXPECT_NE(info.getSphere(FourCharId{"carc"}), nullptr);
+        bool struck = false;
+        for (int i = 0; i < info.partCount; ++i) {
+            CollPart& part = *info.getPart(i);
+            struck |= part.code().at(1) == 't' && part.isStickable();
+        }
+        EXPECT_TRUE(struck);
+        for (const Named& n : named) {
+            if (n.kind != kind) continue;
+            for (const char* id : n.ids) {
+                std::uint32_t v = 0;
+                for (int c = 0; c < 4; ++c) v = v << 8 | std::uint8_t(id[c]);
+                EXPECT_NE(info.findPart(v), nullptr) << id;
+            }
+        }
+        if (CollPart* slot = info.getSphere(FourCharId{"slot"})) {
+            EXPECT_NE(slot->childAt(2), nullptr);
+        }
+        // The body stands on the root joint: it moves with the enemy, its radius the model's times
+        // the enemy's scale.
+        teki->scale = Vector3f{2.0f, 2.0f, 2.0f};
+        teki->position = Vector3f{100.0f, 0.0f, 50.0f};
+        teki->placeCollisionParts();
+        CollPart& body = *info.getSphere(FourCharId{"cent"});
+        const Vector3f before = body.centre;
+        EXPECT_NEAR(body.radius, 24.0f, 1e-3f);
+        EXPECT_NEAR(before.distance(teki->position), 16.0f, 1e-3f);
+        teki->position = Vector3f{130.0f, 0.0f, 50.0f};
+        teki->placeCollisionParts();
+        EXPECT_NEAR(body.centre.x - before.x, 30.0f, 1e-3f);
+        EXPECT_NEAR(teki->getCentre().distance(body.centre), 0.0f, 1e-3f);
+        ++withParts;
+    }
+    EXPECT_EQ(withParts, 30);
+    BTeki* mizigen = born(5);
+    ASSERT_NE(mizigen, nullptr);
+    EXPECT_EQ(mizigen->collInfo, nullptr);
+}

@@ -507,14 +507,14 @@ TEST_F(ProgramStartTest, DayAssetsOfTheToolRunTheMainGameTheSameWayTwice) {
             result.output, {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
                             "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
                             "[PC Generator] default: read 52 generators, 52 fully recognised\n",
-                            "[PC Generator] daily: read 8 generators, 8 fully recognised\n",
+                            "[PC Generator] daily: read 10 generators, 10 fully recognised\n",
                             "[PC Generator] init: read 6 generators, 6 fully recognised\n",
                             "[PC Generator] plant: read 1 generators, 1 fully recognised\n",
                             // Every kind births through its manager: the container, three buried Budlets, the
                             // enemies, the boss, the bridge, the hinder rock, the gate and the sluice (the second
                             // captain finds no free captain in two-player play; the others are not creatures).
                             "[PC Generator] default: initialised 52 recognised generators, spawned 48 creatures\n",
-                            "[PC Generator] daily: initialised 8 recognised generators, spawned ",
+                            "[PC Generator] daily: initialised 10 recognised generators, spawned ",
                             "[PC Generator] init: initialised 6 recognised generators, spawned 6 creatures\n",
                             "[PC Generator] plant: initialised 1 recognised generators, spawned 1 creatures\n",
                             "[PC Port] Game exited normally.\n"}));
@@ -1398,11 +1398,12 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
 INSTANTIATE_TEST_SUITE_P(Party, PartyScript,
                          testing::Values("follow", "whistle", "dismiss", "throw", "pluck", "colour-wheel", "carry",
                                          "attack", "punch", "onion", "hazards", "bridge", "rock", "cursor-aim",
-                                         "lock-on"));
+                                         "lock-on", "pebbles", "walk-west"));
 
-// The `attack` script over the day: its Budlets beat the frog by the start, whose body becomes its
-// corpse pellet, and the enemies that die, with their kinds and ticks, and the state hashes are the
-// same over two runs. The enemies' deaths come from the test knob that prints them.
+// The `attack` script over the day: its Budlets beat a frog (the one the egg on the arc where the
+// throws come down hatches), whose body becomes its corpse pellet, and the enemies that die, with
+// their kinds and ticks, and the state hashes are the same over two runs. The enemies' deaths come from the test knob
+// that prints them.
 TEST_F(ProgramStartTest, TheAttackScriptBeatsTheEnemiesBeforeTheCaptainTheSameWayTwice) {
     constexpr int kTicks = 700;
     runAssetsTool("day");
@@ -1445,6 +1446,77 @@ TEST_F(ProgramStartTest, TheAttackScriptBeatsTheEnemiesBeforeTheCaptainTheSameWa
     EXPECT_TRUE(died("tamago")) << testing::PrintToString(deaths[0]);
 }
 
+// The `attack-arc` script over the day: the party thrown at the second family's arc where the
+// throws come down, the captain walking up to it and the party sent free there. Enemies of that
+// family die, beaten or hatched, with their kinds and ticks the same over two runs, as are the
+// state hashes.
+TEST_F(ProgramStartTest, TheArcScriptBeatsEnemiesOfTheSecondFamilyTheSameWayTwice) {
+    constexpr int kTicks = 1100;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
+    env_.set("BUDLET_NETPLAY_TEST_ENEMY_DEATHS", "1");
+    const PadScript* script = padScriptNamed("attack-arc");
+    ASSERT_NE(script, nullptr);
+    std::vector<std::string> hashLines;
+    std::string outputs[2];
+    ASSERT_NO_FATAL_FAILURE(replayTwice(*script, kTicks, hashLines, &outputs));
+    std::vector<std::string> deaths[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& line : lines(outputs[pass]))
+            if (line.starts_with("[netplay-test] enemy ")) deaths[pass].push_back(line);
+    }
+    EXPECT_EQ(deaths[1], deaths[0]);
+    for (const char* kind : {"tamago", "miurin"}) {
+        const std::string dies = std::string("[netplay-test] enemy ") + kind + " ";
+        EXPECT_TRUE(std::any_of(deaths[0].begin(), deaths[0].end(),
+                                [&](const std::string& line) { return line.starts_with(dies); }))
+            << kind << ": " << testing::PrintToString(deaths[0]);
+    }
+}
+
+// The bridge script: the party sent free at the bridge's unbuilt end builds it in the real
+// program, its first stage first, until it is whole.
+TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
+    const PadScript* script = padScriptNamed("bridge");
+    ASSERT_NE(script, nullptr);
+    runAssetsTool(script->profile);
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("bridge.rec"), recording.data(), recording.size()));
+    std::vector<std::string> args(script->args.begin(), script->args.end());
+    args.insert(args.end(), {"--netplay-deterministic", "--input-replay", "bridge.rec", "--netplay-exit-after-ticks",
+                             std::to_string(padScriptLength(*script))});
+    const auto result = run(args);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(
+        printsInOrder(result.output, {"[PC Port] bridge: stage 1 of 2 built\n",
+                                      "[PC Port] bridge: stage 2 of 2 built\n", "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
+// The pebbles script: the Budlets at the day's pebble patch break its pebbles one by one until
+// none is left.
+TEST_F(ProgramStartTest, ThePebblesScriptBreaksThePatchStoneByStone) {
+    const PadScript* script = padScriptNamed("pebbles");
+    ASSERT_NE(script, nullptr);
+    runAssetsTool(script->profile);
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("pebbles.rec"), recording.data(), recording.size()));
+    std::vector<std::string> args(script->args.begin(), script->args.end());
+    args.insert(args.end(), {"--netplay-deterministic", "--input-replay", "pebbles.rec", "--netplay-exit-after-ticks",
+                             std::to_string(padScriptLength(*script))});
+    const auto result = run(args);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(printsInOrder(result.output, {"[PC Port] pebbles: 7 of 8 left\n", "[PC Port] pebbles: 4 of 8 left\n",
+                                              "[PC Port] pebbles: 0 of 8 left\n", "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
 // The lock-on script: the lock key fixes the cursor on what lies under it by the start and lets it
 // go again. With the day's enemies before the start the first lockable thing there is a pellet, so
 // the charge (which needs a locked enemy) is covered by the headless lock-on tests.
@@ -1465,6 +1537,47 @@ TEST_F(ProgramStartTest, TheLockOnScriptLocksAndReleases) {
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_TRUE(printsInOrder(result.output, {"navi=0 lock acquired: type ", "navi=0 lock released\n"}))
         << result.output;
+}
+
+// The west walk keeps the captain on the ground: his component of the state hash moves while the
+// stick is pushed, and once he has stopped it stays still. A captain that walked off the ground's
+// edge would keep his speed in the air and change it on every tick.
+TEST_F(ProgramStartTest, TheWestWalkStopsTheCaptainOnTheGround) {
+    constexpr int kSettleTicks = 60;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const PadScript* script = padScriptNamed("walk-west");
+    ASSERT_NE(script, nullptr);
+    const int ticks = padScriptLength(*script);
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("script.rec"), recording.data(), recording.size()));
+    const auto result = run({"--coop-direct", "--netplay-deterministic", "--input-replay", "script.rec",
+                             "--state-hash-log", "hashes.log", "--netplay-exit-after-ticks", std::to_string(ticks)});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> hashLines = lines(fileText(path("hashes.log")));
+    ASSERT_EQ(hashLines.size(), static_cast<std::size_t>(ticks));
+    const std::vector<PadRecord> pads = padScriptTicks(*script);
+    int lastPushed = 0;
+    for (int tick = 1; tick <= ticks; ++tick) {
+        if (pads[static_cast<std::size_t>(tick - 1)].stickX != 0) lastPushed = tick;
+    }
+    int pushed = 0, movedPushed = 0, still = 0, movedStill = 0;
+    for (int tick = 2; tick <= ticks; ++tick) {
+        const bool moved = captainsOfHashLine(hashLines, tick) != captainsOfHashLine(hashLines, tick - 1);
+        if (pads[static_cast<std::size_t>(tick - 1)].stickX != 0) {
+            ++pushed;
+            if (moved) ++movedPushed;
+        } else if (tick > lastPushed + kSettleTicks) {
+            ++still;
+            if (moved) ++movedStill;
+        }
+    }
+    ASSERT_GT(pushed, 100);
+    EXPECT_GT(movedPushed, pushed * 9 / 10) << movedPushed << " of " << pushed;
+    ASSERT_GT(still, 150);
+    EXPECT_LT(movedStill, still / 10) << "the captain's hash changed on " << movedStill << " of " << still
+                                      << " ticks after he stopped";
 }
 
 }  // namespace

@@ -78,8 +78,10 @@ GenPart genTeki(int kind, const GenTekiPersonality& personality = {});
 // Packed kind, a, b, c and d as the boss kind's version 2 stores them.
 GenPart genBoss(int kind, int a = 0, int b = 0, int c = 0, int d = -1);
 GenPart genPlant(int kind);
-// The work kind and shape by name; the target position is written for the moving stone (kind 1).
-GenPart genWork(std::string_view kindName, std::string_view shapeName, std::optional<GenVector> target = std::nullopt);
+// The work kind and shape by name; the target position is written for the moving stone (kind 1);
+// `work` is the object's health beyond its hourly part (a bridge's work per stage).
+GenPart genWork(std::string_view kindName, std::string_view shapeName, std::optional<GenVector> target = std::nullopt,
+                int work = 0);
 GenPart genDebug();
 GenPart genNavi();
 GenPart genActor(int kind = 0);

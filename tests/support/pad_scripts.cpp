@@ -259,9 +259,13 @@ const std::vector<PadScript>& table() {
                              {{200}},
                              press(B::kB, 10),
                              {{120}}})});
-        // Building the bridge: the party is sent free by the start; the Budlets whose work search
+        // Building the bridge: the captain walks the party east to the bridge's unbuilt end, away
+        // from the work round the start, and sends it free there; the Budlets whose work search
         // finds the bridge build it stage by stage, and the script waits for them.
-        s.push_back({"bridge", "day", {"--coop-direct"}, joined({opening, {{20}}, press(B::kX, 10), {{900}}})});
+        s.push_back({"bridge",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening, {{20}, {200, 0, kFull, 0}, {30}}, press(B::kX, 10), {{600}}})});
         // Pushing the hinder rock: the captain walks toward the rock with the party and sends it
         // free there; the Budlets that find the rock push it.
         s.push_back({"rock",
@@ -314,6 +318,34 @@ const std::vector<PadScript>& table() {
                               chargeKey,
                               {200}}}),
                      "lockOn = 1\ncharge = 1\n"});
+        // The second family's arc where the throws come down: the party thrown there, then the
+        // captain walks up to it, sends the rest of the party free and waits while they fight.
+        s.push_back({"attack-arc",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20}},
+                             throwOnce,
+                             throwOnce,
+                             throwOnce,
+                             {{28, 0, kFull, 0}, {40}},
+                             press(B::kX, 10),
+                             {{600}}})});
+        // Breaking stones: the captain walks east with the party and turns north to the pebble patch
+        // there; followers touching it and the free Budlets that find it break its pebbles.
+        s.push_back({"pebbles",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20}, {55, 0, kFull, 0}, {40, 0, 0, std::int8_t(-kFull)}, {90}},
+                             press(B::kX, 10),
+                             {{900}}})});
+        // Walking west: the captain walks west from the start past the hinder rock and the enemies
+        // on that side to a stop short of the ground's west edge, and stands there.
+        s.push_back({"walk-west",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening, {{20}, {110, 0, std::int8_t(-kFull), 0}, {264}}})});
         return s;
     }();
     return scripts;

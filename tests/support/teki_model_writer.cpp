@@ -1,5 +1,7 @@
 #include "tests/support/teki_model_writer.h"
 
+#include <sstream>
+
 #include "tests/support/anim_list_writer.h"
 #include "tests/support/anim_writer.h"
 #include "tests/support/mod_writer.h"
@@ -17,9 +19,90 @@ constexpr std::uint8_t kLoopStart = 0, kLoopEnd = 1, kFirstCue = 2;
 
 std::string folderOf(const std::string& kind) { return "tekis/" + kind; }
 
+// One collision sphere of the model's text section, on a joint, with its sub-parts.
+struct CollSphere {
+    const char* id;
+    const char* code;
+    int joint;
+    float radius;
+    Vector3f centre;
+    std::vector<CollSphere> children;
+};
+
+void writeSphere(std::ostringstream& out, const CollSphere& s, int depth) {
+    const std::string indent(std::size_t(depth) * 2, ' ');
+    out << indent << "collinfo " << s.joint << " {\n"
+        << indent << "  id " << s.id << " code " << s.code << " type 1 radius " << s.radius << " centre " << s.centre.x
+        << " " << s.centre.y << " " << s.centre.z << "\n";
+    for (const CollSphere& child : s.children) writeSphere(out, child, depth + 1);
+    out << indent << "}\n";
+}
+
+CollSphere named(const char* id, Vector3f at, float radius = 3.0f) { return {id, "none", 0, radius, at, {}}; }
+
+// A mouth with three places for what it swallows.
+CollSphere mouthSlots() {
+    return {
+        "slot",    "none",
+        0,         6.0f,
+        {0, 8, 6}, {named("slt0", {-3, 8, 7}, 2.0f), named("slt1", {0, 8, 8}, 2.0f), named("slt2", {3, 8, 7}, 2.0f)}};
+}
+
+// The parts each kind's code looks up by id, below the body.
+std::vector<CollSphere> kindParts(const std::string& kind) {
+    const auto feet = [](int count) {
+        static const char* const ids[] = {"asi1", "asi2", "asi3", "asi4"};
+        static const Vector3f at[] = {{-5, 1, 5}, {5, 1, 5}, {-5, 1, -5}, {5, 1, -5}};
+        std::vector<CollSphere> parts;
+        for (int i = 0; i < count; ++i) parts.push_back(named(ids[i], at[i], 2.0f));
+        return parts;
+    };
+    if (kind == "ruzidi" || kind == "swallow" || kind == "collec" || kind == "napkid" || kind == "chappb" ||
+        kind == "swallob" || kind == "kabekuiB" || kind == "kabekuiC")
+        return {mouthSlots()};
+    if (kind == "tank") {
+        std::vector<CollSphere> parts = feet(4);
+        parts.push_back(named("kuti", {0, 8, 8}));
+        return parts;
+    }
+    if (kind == "mar") return {named("kuti", {0, 8, 8})};
+    if (kind == "beatle")
+        return {mouthSlots(),
+                named("kuti", {0, 6, 9}),
+                named("me_l", {-3, 11, 6}, 1.5f),
+                named("me_r", {3, 11, 6}, 1.5f),
+                named("lfot", {-5, 1, -4}, 2.0f),
+                named("rfot", {5, 1, -4}, 2.0f),
+                named("lhnd", {-5, 1, 4}, 2.0f),
+                named("rhnd", {5, 1, 4}, 2.0f)};
+    if (kind == "dororo")
+        return {named("lhnd", {-6, 4, 4}, 2.0f), named("rhnd", {6, 4, 4}, 2.0f),  named("leye", {-2, 12, 5}, 1.5f),
+                named("reye", {2, 12, 5}, 1.5f), named("kb01", {0, 14, 0}, 2.0f), named("mn01", {0, 1, 0}, 2.0f)};
+    if (kind == "hibaA") return {named("hblp", {0, 12, 0})};
+    if (kind == "miurin") {
+        std::vector<CollSphere> parts = feet(2);
+        parts.push_back(named("hndR", {6, 6, 4}, 2.0f));
+        parts.push_back(named("hndL", {-6, 6, 4}, 2.0f));
+        return parts;
+    }
+    return {};
+}
+
 }  // namespace
 
-Bytes tekiModel(const std::string& /*kind*/) {
+std::string tekiCollisionText(const std::string& kind) {
+    // The body 'cent' holds the rest: the part the Budlets strike and stick to (its code's second
+    // letter 't', its first 's'), the corpse's place and the kind's own parts.
+    CollSphere body{"cent", "none", 0, 12.0f, {0, 8, 0}, {}};
+    body.children.push_back({"atk0", "st**", 0, 8.0f, {0, 6, 0}, {}});
+    body.children.push_back(named("carc", {0, 4, 0}));
+    for (CollSphere& part : kindParts(kind)) body.children.push_back(part);
+    std::ostringstream out;
+    writeSphere(out, body, 0);
+    return out.str();
+}
+
+Bytes tekiModel(const std::string& kind) {
     // The sample's two joints at a tenth of its size: an enemy a few units across, not a stage.
     constexpr float kEnemySize = 0.1f;
     SampleModel model = sampleModel();
@@ -28,6 +111,7 @@ Bytes tekiModel(const std::string& /*kind*/) {
         joint.boundsMin = joint.boundsMin * kEnemySize;
         joint.boundsMax = joint.boundsMax * kEnemySize;
     }
+    model.text = tekiCollisionText(kind);
     return model.build();
 }
 

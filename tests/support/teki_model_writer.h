@@ -22,8 +22,12 @@ struct TekiMotionKeyFrames {
 
 inline constexpr int kTekiMotionCount = 15;
 
-// A small model of the kind (the two joints "root" and "arm").
+// A small model of the kind (the two joints "root" and "arm") with the kind's collision parts.
 Bytes tekiModel(const std::string& kind);
+// The model's collision parts (its text section): the body 'cent' on the root joint and, below it,
+// the part the Budlets strike ('atk0', code "st**"), the corpse's place 'carc' and the parts the
+// kind looks up by id (mouth 'slot' with three places, 'kuti', feet, hands, eyes, nozzle).
+std::string tekiCollisionText(const std::string& kind);
 // The kind's animation list: every motion plays at its own 30 frames a second with the keys above;
 // `soundKeys` adds the sound key (kinds with a sound table).
 Bytes tekiKeys(const std::string& kind, bool soundKeys);

@@ -189,7 +189,7 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     EXPECT_EQ(gameflow().currentSectionType, kOnePlayerSection);
     for (const char* line : {"[PC Route] group 0: id='main' points=3\n", "[PC Route] group 1: id='test' points=5\n",
                              "[PC Generator] default: read 52 generators, 52 fully recognised\n",
-                             "[PC Generator] daily: read 8 generators, 8 fully recognised\n",
+                             "[PC Generator] daily: read 10 generators, 10 fully recognised\n",
                              "[PC Generator] init: read 6 generators, 6 fully recognised\n",
                              // The container, the buried Budlets, the bridge, the hinder rock, the gates, the
                              // sluice and the key (no enemy or boss manager here).
@@ -236,7 +236,7 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     EXPECT_NE(rock->shape, nullptr);
     EXPECT_FLOAT_EQ(rock->goal.z, -60.0f);
     const std::uint64_t before = ItemMgr::stateHash();
-    InteractBuild build(nullptr, 0, 1.0f);
+    InteractBuild build(nullptr, 0, bridge->maxHealth);  // a whole stage's work
     EXPECT_TRUE(bridge->acceptInteraction(build));
     for (int i = 0; i < Bridge::kCompletionLock; ++i) bridge->update();
     EXPECT_TRUE(bridge->checkStage(0));

@@ -9,9 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "game/audio/scene_mute.h"
+#include "game/audio/stick_input.h"
+#include "game/audio/system_sounds.h"
 #include "game/port/hard_mode.h"
 #include "game/port/run_mode.h"
 #include "game/world/budlet/budl_motion_table.h"
+#include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_demo_sunset.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
@@ -23,12 +28,17 @@
 #include "game/world/flow/game_interface.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/maths/angles.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/cplate.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/pellet_config_writer.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
@@ -653,6 +663,215 @@ TEST_F(NaviDamageTest, TheSunsetWalkSitsWithoutBudletsAndEndsByButtonInItsLastSe
     tick(navi);
     EXPECT_EQ(gameflow().sunsetFinished, 1) << "the walk's time ran out";
     GameStat::clearDay();
+}
+
+std::vector<int> gSystemSounds;
+
+// The ship's scenes: boarding walks to the ship's guide point and heals on leaving; the sound is
+// muted once for any number of scenes and restored once.
+class ShipSceneTest : public NaviDamageTest {
+protected:
+    void SetUp() override {
+        NaviDamageTest::SetUp();
+        vaudio::sceneMute() = vaudio::SceneMuteState{};
+        gSystemSounds.clear();
+        vaudio::SystemSoundHooks hooks;
+        hooks.playSystemSe = [](int id) { gSystemSounds.push_back(id); };
+        vaudio::setSystemSoundHooks(hooks);
+        items_.emplace();
+        itemMgr = &*items_;
+        player_.initGame();
+        playerState = &player_;
+        gameflow().pauseMenuOpen = 0;
+    }
+    void TearDown() override {
+        vaudio::setSystemSoundHooks(vaudio::SystemSoundHooks{});
+        vaudio::sceneMute() = vaudio::SceneMuteState{};
+        playerState = nullptr;
+        itemMgr = nullptr;
+        items_.reset();
+        gameflow().pauseMenuOpen = 0;
+        NaviDamageTest::TearDown();
+    }
+    std::optional<ItemMgr> items_;
+    PlayerState player_;
+};
+
+TEST_F(ShipSceneTest, BoardingWalksToTheGuidePointMutesTheSoundAndLeavingHeals) {
+    t::StdoutCapture quiet;
+    ItemCreature& ship = *itemMgr->birth(ObjectKind::Ufo);
+    ship.position = Vector3f{0.0f, 0.0f, 200.0f};
+    ship.faceDirection = 1.5707964f;  // facing +x: the guide point is 50 to its side of the captain's line
+    const Vector3f guide = UfoItem::getGuidePoint(ship);
+    EXPECT_NEAR(guide.x, 50.0f, 1e-4f);
+    EXPECT_NEAR(guide.z, 200.0f, 1e-4f);
+    Navi& navi = *first_;
+    navi.position = Vector3f{};
+    navi.health = 40.0f;
+    navi.transit(S::kUfo);
+    EXPECT_EQ(ship.boarding, 1);
+    EXPECT_EQ(ship.motion, 16);
+    EXPECT_TRUE(vaudio::sceneMute().active);
+    EXPECT_FLOAT_EQ(vaudio::sceneMute().channels[0].level, 0.1f);
+    EXPECT_EQ(vaudio::sceneMute().channels[1].fadeTime, 15);
+    tick(navi);
+    const float length = std::sqrt(50.0f * 50.0f + 200.0f * 200.0f);
+    EXPECT_NEAR(navi.velocity.x, 60.0f * 50.0f / length, 1e-3f) << "toward the guide point, not the ship";
+    EXPECT_NEAR(navi.velocity.z, 60.0f * 200.0f / length, 1e-3f);
+    navi.transit(S::kWalk);
+    EXPECT_FLOAT_EQ(navi.health, navi.parms().p50.value);
+    EXPECT_EQ(ship.boarding, 0);
+    EXPECT_FALSE(vaudio::sceneMute().active);
+    EXPECT_FLOAT_EQ(vaudio::sceneMute().channels[0].level, 1.0f);
+    EXPECT_EQ(vaudio::sceneMute().channels[0].fadeTime, 70);
+    EXPECT_EQ(gSystemSounds, std::vector<int>{36});
+}
+
+TEST_F(ShipSceneTest, AMuteAlreadyActiveIsNotStackedAndIsRestoredOnce) {
+    t::StdoutCapture quiet;
+    vaudio::SceneMuteState& mute = vaudio::sceneMute();
+    Navi& navi = *first_;
+    navi.transit(S::kUfoAccess);
+    EXPECT_TRUE(mute.active);
+    EXPECT_EQ(mute.fadeMode, 0);
+    EXPECT_FLOAT_EQ(mute.channels[0].level, 0.5f);
+    EXPECT_EQ(mute.channels[0].fadeTime, 30);
+    EXPECT_EQ(gSystemSounds, std::vector<int>{31});
+    // A second scene under the same mute remembers nothing new and plays nothing.
+    navi.currentState->init(navi);
+    EXPECT_FLOAT_EQ(mute.channels[0].remembered, 1.0f);
+    EXPECT_FLOAT_EQ(mute.channels[0].level, 0.5f);
+    EXPECT_EQ(gSystemSounds, std::vector<int>{31});
+    navi.transit(S::kWalk);
+    EXPECT_FALSE(mute.active);
+    EXPECT_EQ(mute.fadeMode, 3);
+    EXPECT_FLOAT_EQ(mute.channels[1].level, 1.0f);
+    EXPECT_EQ(mute.channels[1].fadeTime, 70);
+    // Boarding while another scene keeps the sound muted only plays the muted boarding sound.
+    mute.active = true;
+    mute.channels[0].level = 0.5f;
+    navi.transit(S::kUfo);
+    EXPECT_EQ(gSystemSounds.back(), 30);
+    EXPECT_FLOAT_EQ(mute.channels[0].level, 0.5f);
+}
+
+TEST_F(ShipSceneTest, AHandedOverPartSetsItsSceneFlagAgainAndAnUnknownOneFlag31) {
+    t::StdoutCapture quiet;
+    PelletConfig config;
+    Pellet part(nullptr);
+    part.config = &config;
+    const struct {
+        FourCharId id;
+        int flag;
+        int index;
+    } cases[] = {{FourCharId{"uf03"}, 32 + 7, 7}, {FourCharId{"ust1"}, 32, 0}, {FourCharId{"zzzz"}, 31, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        config.id = c.id;
+        player_.demoFlags.setFlagOnly(c.flag);  // seen before: set again, so its scene plays again
+        player_.demoFlags.clearFlag(c.flag == 31 ? 32 : 31);
+        Navi& navi = *first_;
+        navi.shipPart = &part;
+        navi.transit(S::kPartsAccess);
+        EXPECT_EQ(ItemCreature::freeze, Navi::kPartFreeze);
+        animKey(navi, BaniKeyEvent::kFinished);
+        EXPECT_TRUE(player_.demoFlags.isSet(c.flag));
+        EXPECT_EQ(gameflow().messagePartIndex, c.index);
+        EXPECT_EQ(mgr_->sceneNavi, &navi);
+        // A menu still open holds the captain in the scene.
+        gameflow().pauseMenuOpen = 1;
+        tick(navi);
+        EXPECT_EQ(navi.currentStateId(), S::kPartsAccess);
+        gameflow().pauseMenuOpen = 0;
+        tick(navi);
+        EXPECT_EQ(navi.currentStateId(), S::kWalk);
+        EXPECT_TRUE(messages_.has(14, 1));
+        navi.shipPart = nullptr;
+    }
+}
+
+TEST_F(ShipSceneTest, TheClearCheerRecordsTheDayEndReasonWithTheParty) {
+    t::StdoutCapture quiet;
+    Navi& navi = *first_;
+    ASSERT_NE(navi.plate, nullptr);
+    navi.plate->memberCount = 12;
+    gameflow().dayEndReason = 0;
+    navi.transit(S::kClear);
+    EXPECT_EQ(gameflow().dayEndReason, 0);
+    animKey(navi, BaniKeyEvent::kFinished);
+    EXPECT_EQ(gameflow().dayEndReason, 3);
+    EXPECT_EQ(gameflow().dayEndCount, 12);
+    gameflow().dayEndReason = 0;
+    gameflow().dayEndCount = 0;
+}
+
+TEST_F(NaviDamageTest, OnlyTheLastCaptainsFallResetsTheSoundEventValue) {
+    t::StdoutCapture quiet;
+    Navi& other = second();
+    vaudio::eventValue() = 5;
+    first_->health = 0.5f;
+    first_->transit(S::kDead);
+    EXPECT_EQ(vaudio::eventValue(), 5) << "another captain still stands";
+    other.health = 0.5f;
+    other.transit(S::kDead);
+    EXPECT_EQ(vaudio::eventValue(), 0);
+}
+
+// Long neglect turns the captain into a pellet of the "navi" configuration that stands for it; a
+// held direction kills the pellet and the captain gets up where the pellet was.
+TEST_F(NaviDamageTest, ThePelletFormIsAPelletThatStandsForTheCaptainUntilItGetsUp) {
+    t::StdoutCapture quiet;
+    PelletMgr* pellets = ambrel::heapNew<PelletMgr>();
+    pelletMgr = pellets;
+    t::PelletConfigDesc config;
+    config.id = config.shapeId = config.name = "navi";
+    config.maxCarriers = 2;
+    t::Bytes bytes = t::pelletConfigFile({config});
+    RamStream stream(bytes.data(), int(bytes.size()));
+    pellets->readConfigs(stream);
+    Navi& navi = *first_;
+    navi.position = Vector3f{30.0f, 0.0f, 40.0f};
+    navi.transit(S::kPellet);
+    ASSERT_NE(navi.pellet, nullptr);
+    EXPECT_EQ(navi.viewPellet, navi.pellet);
+    auto* pellet = static_cast<Pellet*>(navi.pellet);
+    EXPECT_EQ(pellet->view, static_cast<PelletView*>(&navi));
+    EXPECT_TRUE(navi.pelletForm);
+    // Carried away: the captain goes with it.
+    pellet->position = Vector3f{80.0f, 0.0f, 40.0f};
+    press(navi, 0);
+    tick(navi);
+    EXPECT_FLOAT_EQ(navi.position.x, 80.0f);
+    press(navi, Controller::kA);
+    tick(navi);
+    EXPECT_EQ(navi.pellet, nullptr);
+    EXPECT_EQ(navi.viewPellet, nullptr);
+    EXPECT_FALSE(navi.pelletForm);
+    animKey(navi, BaniKeyEvent::kFinished);
+    EXPECT_EQ(navi.currentStateId(), S::kWalk);
+    // Without pellets no pellet is made: the captain gets up at once.
+    pelletMgr = nullptr;
+    navi.transit(S::kPellet);
+    EXPECT_EQ(navi.pellet, nullptr);
+    tick(navi);
+    EXPECT_FALSE(navi.pelletForm);
+}
+
+// The stick-driven sound takes the strongest stick of the last two ticks: a captain turned pellet
+// clears its own entry and the other player's stick goes on driving it.
+TEST(StickInputTest, TheStrongestRecentEntryDrivesTheSoundAndOldOnesDoNotCount) {
+    vaudio::resetStickInputs();
+    vaudio::setPlayerStickInput(1, 300, -20, 10);
+    EXPECT_EQ(vaudio::playerStickInput(1).x, 127) << "clamped";
+    vaudio::setPlayerStickInput(0, 0, 0, 11);
+    EXPECT_EQ(vaudio::playerStickInput(0).tick, 11u);
+    EXPECT_EQ(vaudio::strongestStickInput(11), &vaudio::playerStickInput(1)) << "the other player's stick goes on";
+    EXPECT_EQ(vaudio::strongestStickInput(12), &vaudio::playerStickInput(0)) << "player 1's is two ticks old";
+    EXPECT_EQ(vaudio::strongestStickInput(13), nullptr);
+    vaudio::setPlayerStickInput(7, 5, 5, 11);  // no such player: ignored
+    EXPECT_FALSE(vaudio::playerStickInput(7).stamped);
+    vaudio::resetStickInputs();
+    EXPECT_FALSE(vaudio::playerStickInput(1).stamped);
 }
 
 }  // namespace

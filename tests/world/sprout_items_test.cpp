@@ -2,26 +2,49 @@
 // count in the field; the seed's homing flight and collection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "game/screens/effect_mgr.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/flow/movie_game_hooks.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/key_door.h"
 #include "game/world/items/pole.h"
 #include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/world/budlet_world_test.h"
+#include "tests/world/item_effects_test.h"
 
 namespace {
 
 namespace t = ambrel::test;
+
+// A sprout of that colour placed at (100, 0, 0), not started.
+BudlHeadItem* newSprout(ItemMgr& items, int colour) {
+    auto* head = dynamic_cast<BudlHeadItem*>(items.birth(ItemMgr::kSprout));
+    EXPECT_NE(head, nullptr);
+    if (head == nullptr) return nullptr;
+    Vector3f at{100.0f, 0.0f, 0.0f};
+    head->init(at);
+    head->colour = colour;
+    return head;
+}
 
 class SproutItemsTest : public t::BudletWorldTest {
 protected:
@@ -37,15 +60,7 @@ protected:
         itemMgr = nullptr;
         items_.reset();
     }
-    BudlHeadItem* sprout(int colour) {
-        auto* head = dynamic_cast<BudlHeadItem*>(items_->birth(ItemMgr::kSprout));
-        EXPECT_NE(head, nullptr);
-        if (head == nullptr) return nullptr;
-        Vector3f at{100.0f, 0.0f, 0.0f};
-        head->init(at);
-        head->colour = colour;
-        return head;
-    }
+    BudlHeadItem* sprout(int colour) { return newSprout(*items_, colour); }
 
     std::optional<ItemMgr> items_;
     BudlHeadTimings saved_;
@@ -251,5 +266,112 @@ TEST_F(SproutItemsTest, BudletsExtendAPoleFromItsBaseToItsTarget) {
         EXPECT_EQ(pole->base->building == 0, finished) << saved;
     }
 }
+
+namespace glow {
+
+// The sprouts' effects over the day's effect files: the glow each sprout keeps, the effects of
+// its flight, landing and growth, and every effect killed at once.
+class SproutGlowTest : public t::ItemEffectsTest {
+protected:
+    BudlHeadItem* startedSprout(int colour) {
+        BudlHeadItem* head = newSprout(*items_, colour);
+        if (head != nullptr) head->startAI(0);
+        return head;
+    }
+};
+
+TEST_F(SproutGlowTest, EverySproutGlowsFromItsStartWhereItsLeafIs) {
+    t::StdoutCapture out;
+    for (int colour = 0; colour < 3; ++colour) {
+        const int before = running();
+        BudlHeadItem* head = startedSprout(colour);
+        ASSERT_NE(head->light, nullptr) << colour;
+        EXPECT_EQ(running(), before + 1);
+        EXPECT_EQ(head->light->followed, &head->lightPosition);
+        t::HeadlessGraphics gfx;
+        head->refresh(gfx);
+        EXPECT_FLOAT_EQ(head->lightPosition.x, 106.0f) << "six units along a leaf";
+        EXPECT_FLOAT_EQ(head->light->size, 0.84f * head->lightBaseSize);
+    }
+}
+
+// A cut scene or the day's end kills every effect: a sprout never touches the generator it had
+// once another effect took it, and lights up again when told to.
+TEST_F(SproutGlowTest, AKilledGlowIsForgottenAndStartedAgain) {
+    t::StdoutCapture out;
+    BudlHeadItem* head = startedSprout(1);
+    zen::particleGenerator* old = head->light;
+    ASSERT_NE(old, nullptr);
+    const std::vector<zen::particleGenerator*> others = killAllAndReuse();
+    ASSERT_NE(std::find(others.begin(), others.end(), old), others.end()) << "the freed generator is reused";
+    old->size = 7.0f;
+    t::HeadlessGraphics gfx;
+    head->refresh(gfx);
+    EXPECT_FLOAT_EQ(old->size, 7.0f) << "another effect's generator keeps its size";
+    EXPECT_EQ(head->light, nullptr);
+    head->restartLight();
+    EXPECT_EQ(head->light, nullptr) << "no generator is free";
+
+    // The movie's take-over restarts every sprout's glow once the generators are free again.
+    effects_->killAll();
+    effects_->ptclMgr.step(0.0f);
+    BudlHeadItem* second = startedSprout(2);
+    effects_->killAll();
+    ambrel::flow::movieGameHooks().effectsKilled();
+    ASSERT_NE(head->light, nullptr);
+    ASSERT_NE(second->light, nullptr);
+    EXPECT_NE(head->light, second->light);
+    EXPECT_EQ(running(), 2);
+    BudlHeadItem::restartLights();
+    EXPECT_EQ(running(), 2) << "a sprout that glows starts no second glow";
+}
+
+TEST_F(SproutGlowTest, AKilledSproutFinishesOnlyItsOwnGlow) {
+    t::StdoutCapture out;
+    BudlHeadItem* head = startedSprout(0);
+    const std::vector<zen::particleGenerator*> others = killAllAndReuse();
+    head->kill(false);
+    for (zen::particleGenerator* g : others) EXPECT_FALSE(g->finishing());
+    EXPECT_EQ(GameStat::me.values[0], 0);
+}
+
+// Effect 49 follows it through the air and goes when it lands; landing on the ground starts 50
+// and 51; the twinkle before it grows and its growth start game effects 9 and 10.
+TEST_F(SproutGlowTest, FlightLandingAndGrowthStartTheirEffects) {
+    t::StdoutCapture out;
+    BudlHeadItem::timings = BudlHeadTimings{0.0f, 0.0f, 3.0f, 3.0f, 0.0f};
+    BudlHeadItem* head = startedSprout(2);
+    const int glowOnly = running();
+    head->transit(BudlHeadItem::kFlying);
+    ASSERT_NE(head->flyingEffect, nullptr);
+    EXPECT_EQ(head->flyingEffect->followed, &head->flyingEffectPosition);
+    EXPECT_EQ(running(), glowOnly + 1);
+    head->position.x = 120.0f;
+    head->doAI();
+    EXPECT_FLOAT_EQ(head->flyingEffectPosition.x, 120.0f);
+    zen::particleGenerator* flying = head->flyingEffect;
+    head->bounceCallback();
+    EXPECT_EQ(head->flyingEffect, nullptr);
+    EXPECT_TRUE(flying->finishing());
+    EXPECT_EQ(running(), glowOnly + 3) << "the landing's two effects, the flight's one finishing";
+    int twinkles = 0;
+    for (int frame = 0; frame < 600 && head->aiState != BudlHeadItem::kGrown; ++frame) {
+        const int before = running();
+        const int oneShot = head->oneShot;
+        head->doAI();
+        if (head->aiState == BudlHeadItem::kWait && oneShot == 0 && head->oneShot == 1) {
+            ++twinkles;
+            EXPECT_EQ(running(), before + 1) << "the twinkle (game effect 9)";
+        }
+        if (head->aiState == BudlHeadItem::kGrown) {
+            EXPECT_EQ(running(), before + 1) << "game effect 10";
+        }
+    }
+    EXPECT_EQ(twinkles, 1);
+    EXPECT_EQ(head->aiState, BudlHeadItem::kGrown);
+    BudlHeadItem::timings = BudlHeadTimings{};
+}
+
+}  // namespace glow
 
 }  // namespace

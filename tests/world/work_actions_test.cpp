@@ -2,15 +2,22 @@
 // bridge stage by stage, hammering at a gate, and the work search and contact that start them.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "game/world/actions/act_bridge.h"
+#include "game/world/actions/act_crowd.h"
+#include "game/world/actions/act_mine.h"
+#include "game/world/actions/act_move.h"
+#include "game/world/actions/act_patch.h"
 #include "game/world/actions/act_push.h"
 #include "game/world/actions/act_work_search.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/items/bomb_item.h"
 #include "game/world/items/bridge.h"
 #include "game/world/items/hinder_rock.h"
+#include "game/world/items/weeds.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
@@ -350,6 +357,232 @@ TEST_F(WorkObjectActionsTest, AThrownBudlComingDownOnABridgeOrARockWorksOnIt) {
         }
         EXPECT_EQ(budl->mode, c.mode) << c.fall;
     }
+}
+
+// Patches of weeds and pebbles for the Budlets' clearing work, on an item manager of their own.
+class PatchActionsTest : public WorkObjectActionsTest {
+protected:
+    void SetUp() override {
+        WorkObjectActionsTest::SetUp();
+        items_.emplace();
+        itemMgr = &*items_;
+    }
+    void TearDown() override {
+        itemMgr = nullptr;
+        items_.reset();
+        WorkObjectActionsTest::TearDown();
+    }
+    template <class Patch>
+    Patch& patch(int count, const Vector3f& at) {
+        auto* p = static_cast<Patch*>(items_->birth(Patch::kObjectType));
+        p->position = at;
+        p->floatSetting = 30.0f;
+        p->pair[0] = p->pair[1] = static_cast<std::int16_t>(count);
+        p->startAI(0);
+        return *p;
+    }
+    template <class Act>
+    Act& action(Budl& budl, int child) {
+        return *static_cast<Act*>(budl.aiAction->child(child));
+    }
+    // Runs the action a frame at a time, the Budl walking by its target velocity, until it ends.
+    static int runToEnd(Action& act, Budl& budl, int frames = 3000) {
+        for (int i = 0; i < frames; ++i) {
+            const int status = act.exec();
+            if (status != Action::kContinue) return status;
+            budl.position = budl.position + budl.targetVelocity * gsys->frameDt;
+        }
+        return -1;
+    }
+    std::optional<ItemMgr> items_;
+};
+
+// A weeder pulls every tuft of its patch and then gives up with a sigh; a stone breaker strikes
+// each pebble down to nothing and ends the work done. Their worker counts go back to none.
+TEST_F(PatchActionsTest, TheBudlClearsThePatchEntryByEntryAndLeavesItsCount) {
+    auto& grass = patch<GrassGen>(3, {0.0f, 0.0f, 100.0f});
+    Budl* weeder = budls_->birthBudl();
+    auto& weed = action<ActWeed>(*weeder, TopAction::kWeed);
+    weed.init(&grass);
+    EXPECT_EQ(grass.workers, 1);
+    EXPECT_EQ(runToEnd(weed, *weeder), Action::kFailed);
+    EXPECT_EQ(weeder->emotion, 1);
+    EXPECT_EQ(grass.aliveCount, 0);
+    EXPECT_FALSE(grass.isAlive());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(grass.entries[i].bytes[GrassGen::kAlive], 0) << i;
+    weed.cleanup();
+    EXPECT_EQ(grass.workers, 0);
+
+    auto& rocks = patch<RockGen>(2, {200.0f, 0.0f, 100.0f});
+    Budl* breaker = budls_->birthBudl();
+    auto& stone = action<ActStone>(*breaker, TopAction::kStone);
+    stone.init(&rocks);
+    int hits = 0;
+    for (int i = 0; i < 2; ++i) hits += rocks.entries[i].bytes[RockGen::kHitPoints];
+    // Strikes counted as the hit points fall; a pebble is only gone at its last one.
+    int struck = 0;
+    for (int i = 0; i < 6000 && rocks.isAlive(); ++i) {
+        int before = 0;
+        for (int k = 0; k < 2; ++k) before += rocks.entries[k].bytes[RockGen::kHitPoints];
+        const int alive = rocks.aliveCount;
+        ASSERT_EQ(stone.exec(), Action::kContinue);
+        breaker->position = breaker->position + breaker->targetVelocity * gsys->frameDt;
+        int after = 0;
+        for (int k = 0; k < 2; ++k) after += rocks.entries[k].bytes[RockGen::kHitPoints];
+        struck += before - after;
+        EXPECT_LE(before - after, 1);
+        if (rocks.aliveCount != alive) {
+            EXPECT_EQ(stone.entry->bytes[RockGen::kHitPoints], 0);
+        }
+        if ((breaker->flags & Creature::kStandStill) != 0) {
+            EXPECT_EQ(stone.step, ActPatch::kWork);
+        }
+    }
+    EXPECT_EQ(struck, hits) << "one hit point a strike";
+    EXPECT_EQ(rocks.aliveCount, 0);
+    EXPECT_EQ(runToEnd(stone, *breaker), Action::kDone) << "no stone left: the work is done";
+    breaker->flags |= ActStone::kWorkingFlags;
+    stone.cleanup();
+    EXPECT_EQ(rocks.workers, 0);
+    EXPECT_EQ(breaker->flags & ActStone::kWorkingFlags, 0u);
+}
+
+// Five workers fill a patch: a sixth is not counted, yet its leaving still lowers the count; a
+// weed another Budl pulled first sends the Budl to another one at once; the hit key works the
+// entry only in the work step.
+TEST_F(PatchActionsTest, TheWorkerCountStopsAtFiveAndAPulledWeedIsLeft) {
+    auto& grass = patch<GrassGen>(4, {0.0f, 0.0f, 100.0f});
+    std::vector<Budl*> workers;
+    for (int i = 0; i < 6; ++i) {
+        workers.push_back(budls_->birthBudl());
+        action<ActWeed>(*workers.back(), TopAction::kWeed).init(&grass);
+    }
+    EXPECT_EQ(grass.workers, 5);
+    for (Budl* b : workers) action<ActWeed>(*b, TopAction::kWeed).cleanup();
+    EXPECT_EQ(grass.workers, 0);
+
+    auto& weed = action<ActWeed>(*workers[0], TopAction::kWeed);
+    weed.init(&grass);
+    PatchEntry* first = weed.entry;
+    ASSERT_NE(first, nullptr);
+    first->bytes[GrassGen::kAlive] = 0;
+    --grass.aliveCount;
+    EXPECT_EQ(weed.exec(), Action::kContinue);
+    EXPECT_NE(weed.entry, first);
+    ASSERT_NE(weed.entry, nullptr);
+    EXPECT_EQ(weed.entry->bytes[GrassGen::kAlive], 1);
+    EXPECT_EQ(weed.step, ActPatch::kWalk);
+
+    Msg hit;
+    hit.value = BaniKeyEvent::kFirstCue;
+    weed.procAnimMsg(*workers[0], hit);
+    EXPECT_EQ(weed.entry->bytes[GrassGen::kAlive], 1) << "no work while walking";
+    weed.step = ActPatch::kWork;
+    weed.procAnimMsg(*workers[0], hit);
+    EXPECT_EQ(weed.entry->bytes[GrassGen::kAlive], 0);
+    EXPECT_EQ(grass.aliveCount, 2);
+
+    // The draw picks the (n+1)-th live entry.
+    for (int i = 0; i < 4; ++i) grass.entries[i].bytes[GrassGen::kAlive] = std::uint8_t(i % 2);
+    EXPECT_EQ(ActPatch::choose(grass, false, 0.0f), &grass.entries[1]);
+    EXPECT_EQ(ActPatch::choose(grass, false, 0.99f), &grass.entries[3]);
+}
+
+// The work search finds a patch within reach (grass before pebbles), a full pebble patch is no
+// work, and a settled follower touching a patch starts clearing it.
+TEST_F(PatchActionsTest, TheWorkSearchAndContactStartTheClearing) {
+    auto& rocks = patch<RockGen>(3, {0.0f, 0.0f, 60.0f});
+    Budl* budl = budls_->birthBudl();
+    budl->position = Vector3f{};
+    Creature* target = nullptr;
+    EXPECT_EQ(budl->findWork(target), 12);
+    EXPECT_EQ(target, &rocks);
+    rocks.workers = 5;
+    EXPECT_EQ(budl->findWork(target), 0) << "five workers fill it";
+    auto& grass = patch<GrassGen>(3, {0.0f, 0.0f, -60.0f});
+    EXPECT_EQ(budl->findWork(target), 11);
+    EXPECT_EQ(target, &grass);
+    budl->position = Vector3f{0.0f, 0.0f, 5000.0f};
+    EXPECT_EQ(budl->findWork(target), 0) << "out of reach";
+
+    rocks.workers = 0;
+    budl->resetForBirth(captain_);
+    budl->startFormation(captain_);
+    ASSERT_NE(budl->crowdAction(), nullptr);
+    budl->crowdAction()->settleState = 1;
+    budl->workByContact(rocks);
+    EXPECT_EQ(budl->aiAction->current, TopAction::kStone);
+    EXPECT_EQ(budl->mode, ActStone::kMode);
+    EXPECT_EQ(rocks.workers, 1);
+
+    Budl* other = budls_->birthBudl();
+    other->resetForBirth(captain_);
+    other->startFormation(captain_);
+    other->crowdAction()->settleState = 1;
+    grass.workers = 5;
+    other->workByContact(grass);
+    EXPECT_EQ(other->aiAction->current, TopAction::kCrowd) << "a full patch takes nobody";
+    grass.workers = 0;
+    other->workByContact(grass);
+    EXPECT_EQ(other->aiAction->current, TopAction::kWeed);
+    EXPECT_EQ(other->mode, ActWeed::kMode);
+}
+
+// A yellow Budl takes a new bomb from a store: it walks up, the bomb is made in its hands and a
+// limited store counts it off; an unlimited store, or one of limit 0, keeps its count; an empty
+// limited store sends it away. Only a yellow Budl finds a store or takes one up by touch.
+TEST_F(PatchActionsTest, AYellowBudlTakesABombFromTheStore) {
+    struct Case {
+        std::int16_t maximum;
+        std::int16_t left;
+        int status;
+        std::int16_t leftAfter;
+    };
+    const Case cases[] = {
+        {3, 2, Action::kDone, 1}, {-1, 0, Action::kDone, 0}, {0, 1, Action::kDone, 1}, {3, 0, Action::kFailed, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        auto* store = static_cast<BombGenItem*>(items_->birth(BombGenItem::kObjectType));
+        ASSERT_NE(store, nullptr);
+        store->position = Vector3f{0.0f, 0.0f, 60.0f + 200.0f * float(&c - cases)};
+        store->pair[0] = c.maximum;
+        store->pair[1] = c.left;
+        Budl* budl = budls_->birthBudl();
+        budl->setColour(Budl::kYellow);
+        budl->position = store->position - Vector3f{0.0f, 0.0f, 60.0f};
+        auto& mine = *static_cast<ActMine*>(budl->aiAction->child(TopAction::kMine));
+        mine.init(store);
+        EXPECT_EQ(runToEnd(mine, *budl), c.status);
+        EXPECT_EQ(store->left(), c.leftAfter);
+        if (c.status == Action::kDone) {
+            ASSERT_NE(budl->heldObject, nullptr);
+            EXPECT_EQ(budl->heldObject->objType, ObjectKind::Bomb);
+            EXPECT_LT(ai::flatDistance(budl->position, store->position), ActMine::kReach);
+            EXPECT_EQ(budl->emotion, 6);
+        } else {
+            EXPECT_EQ(budl->heldObject, nullptr);
+        }
+    }
+
+    auto* store = static_cast<BombGenItem*>(items_->birth(BombGenItem::kObjectType));
+    store->position = Vector3f{0.0f, 0.0f, -1000.0f};
+    store->pair[0] = 2;
+    store->pair[1] = 1;
+    for (const int colour : {Budl::kYellow, Budl::kRed}) {
+        Budl* budl = budls_->birthBudl();
+        budl->setColour(colour);
+        budl->position = Vector3f{0.0f, 0.0f, -1060.0f};
+        Creature* target = nullptr;
+        EXPECT_EQ(budl->findWork(target), colour == Budl::kYellow ? 4 : 0) << colour;
+        EXPECT_EQ(work_search::workByContact(*budl, *store), colour == Budl::kYellow) << colour;
+        if (colour == Budl::kYellow) {
+            EXPECT_EQ(target, store);
+            EXPECT_EQ(budl->aiAction->current, TopAction::kMine);
+            EXPECT_EQ(budl->mode, ActMine::kMode);
+        }
+    }
+    store->pair[1] = 0;
+    EXPECT_FALSE(store->isAlive()) << "an empty limited store";
 }
 
 }  // namespace ambrel::test

@@ -2,6 +2,7 @@
 // points they close and open, and the look-ups that attach creatures to the route network.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "game/world/actions/ai_perf.h"
@@ -15,6 +16,8 @@
 #include "game/world/items/interaction.h"
 #include "game/world/items/sluice_gate.h"
 #include "game/world/items/way_points.h"
+#include "game/world/items/weeds.h"
+#include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
@@ -243,6 +246,112 @@ TEST_F(WorkObjectsTest, ARockMovesOnlyWithEnoughPushersAndOpensItsWayPointAtTheG
     again->doLoad(in);
     EXPECT_TRUE(again->isCompleted());
     EXPECT_FLOAT_EQ(again->position.z, 100.0f);
+}
+
+TEST_F(WorkObjectsTest, AStandingObjectCarriesNothingAndAMovingRockCarriesOnlyItsStep) {
+    const Vector3f rider{55.0f, 0.0f, 40.0f};
+    auto near = [](const Vector3f& a, const Vector3f& b) {
+        return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f;
+    };
+
+    DynCollShape deck(nullptr);
+    auto* b = static_cast<Bridge*>(workObjectMgr->birth(0, 0));
+    b->useStages(2);
+    b->position = Vector3f{50.0f, 0.0f, 62.0f};
+    b->buildShape = &deck;
+    b->startAI(0);
+    EXPECT_TRUE(near(deck.carry(rider), rider)) << "placing the bridge moves nothing touching it";
+    b->update();
+    EXPECT_TRUE(near(deck.carry(rider), rider));
+    b->buildShape = nullptr;
+
+    DynCollShape base(nullptr);
+    auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    rock->position = Vector3f{-90.0f, 0.0f, -10.0f};
+    rock->target = Vector3f{-90.0f, 0.0f, 90.0f};
+    rock->moveSetting = 10;
+    rock->moveSpeed = 30.0f;
+    rock->buildShape = &base;
+    rock->startAI(0);
+    EXPECT_TRUE(near(base.carry(rider), rider));
+    rock->pushers = 10;
+    const Vector3f before = rock->position;
+    rock->update();
+    const Vector3f step = rock->position - before;
+    ASSERT_GT(step.z, 0.0f);
+    EXPECT_TRUE(near(base.carry(rider), rider + step)) << "a moving rock takes what touches it along";
+    rock->pushers = 0;
+    rock->update();
+    EXPECT_TRUE(near(base.carry(rider), rider)) << "a rock at rest carries nothing";
+    rock->buildShape = nullptr;
+}
+
+TEST(PatchItems, EntriesTooNearStepTowardsEachOtherAndTheSameSpotStays) {
+    const auto pair = [](Vector3f a, Vector3f b) {
+        std::array<PatchEntry, 2> e{};
+        e[0].position = a;
+        e[1].position = b;
+        return e;
+    };
+    auto near = pair({0, 0, 0}, {29, 0, 0});
+    PatchItem::relax(near.data(), 2, 1);
+    EXPECT_FLOAT_EQ(near[0].position.x, 15.0f) << "one step: 1 apart, on swapped sides";
+    EXPECT_FLOAT_EQ(near[1].position.x, 14.0f);
+    PatchItem::relax(near.data(), 2, 3);
+    EXPECT_FLOAT_EQ(near[0].position.x, 0.0f) << "the scatter's four steps swap them back";
+    EXPECT_FLOAT_EQ(near[1].position.x, 29.0f);
+
+    auto same = pair({5, 0, 5}, {5, 0, 5});
+    PatchItem::relax(same.data(), 2);
+    EXPECT_FLOAT_EQ(same[0].position.x, 5.0f);
+    EXPECT_FLOAT_EQ(same[1].position.z, 5.0f);
+
+    auto apart = pair({0, 0, 0}, {30, 0, 0});
+    PatchItem::relax(apart.data(), 2);
+    EXPECT_FLOAT_EQ(apart[1].position.x, 30.0f);
+}
+
+TEST_F(WorkObjectsTest, APatchScattersItsEntriesAndALoadedRockGenKeepsItsSurvivors) {
+    auto* rocks = newOnGameHeap<RockGen>(nullptr);
+    rocks->floatSetting = 30.0f;
+    rocks->pair[0] = rocks->pair[1] = 5;
+    rocks->startAI(0);
+    EXPECT_EQ(rocks->totalCount, 5);
+    EXPECT_EQ(rocks->aliveCount, 5);
+    EXPECT_TRUE(rocks->isAlive());
+    EXPECT_FLOAT_EQ(rocks->getBoundingRadius(), 30.0f);
+    for (int i = 0; i < 5; ++i) {
+        const auto& e = rocks->entries[i];
+        EXPECT_LE(e.bytes[RockGen::kVariant], 2);
+        EXPECT_EQ(e.bytes[RockGen::kHitPoints], 2 * e.bytes[RockGen::kVariant] + 2);
+        EXPECT_LT(e.bytes[RockGen::kRotation], 255);
+    }
+    // Saved with 3 survivors after entry 0 was broken: entries 3 and 4 go, whichever went before.
+    rocks->entries[0].bytes[RockGen::kHitPoints] = 0;
+    std::uint8_t bytes[1] = {3};
+    RamStream in(bytes, sizeof(bytes));
+    rocks->startAI(0);
+    rocks->doLoad(in);
+    EXPECT_EQ(rocks->aliveCount, 3);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(rocks->entries[i].bytes[RockGen::kHitPoints] == 0, i >= 3) << i;
+    std::uint8_t out[1] = {};
+    RamStream save(out, sizeof(out));
+    rocks->doSave(save);
+    EXPECT_EQ(out[0], 3);
+
+    auto* grass = newOnGameHeap<GrassGen>(nullptr);
+    grass->floatSetting = 20.0f;
+    grass->pair[0] = grass->pair[1] = 4;
+    grass->startAI(0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(grass->entries[i].bytes[GrassGen::kAlive], 1);
+        EXPECT_EQ(grass->entries[i].bytes[GrassGen::kVariant], 0);
+    }
+    auto* none = newOnGameHeap<GrassGen>(nullptr);
+    none->floatSetting = 30.0f;
+    none->startAI(0);
+    EXPECT_FALSE(none->isAlive()) << "a patch of 0 is not alive";
+    EXPECT_EQ(none->totalCount, 0);
 }
 
 TEST_F(WorkObjectsTest, RockSidesComeFromItsCorners) {

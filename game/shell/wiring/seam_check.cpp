@@ -372,6 +372,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(movieSeam, "dayNumber", movies.dayNumber, kSectionFlow);
     list.entry(movieSeam, "soundVariant", movies.soundVariant, kItems, false);
     list.entry(movieSeam, "shipPartFlags", movies.shipPartFlags, kItems, false);
+    list.entry(movieSeam, "effectsKilled", movies.effectsKilled, kItems);
 
     list.entry("AudioPumpHooks", "frameUpdate", audioPumpHooks.frameUpdate, kAudio);
     const vaudio::SceneAudioOps& ops = vaudio::sceneAudio().ops;

@@ -10,7 +10,8 @@ class TopAction;
 
 namespace work_search {
 
-// Puts the pushing, bridge-building and gate-breaking actions into a new tree.
+// Puts the pushing, bridge-building, gate-breaking, weeding and stone-breaking actions into a new
+// tree.
 void install(TopAction& top, Budl& budl);
 // Whether the Budl's collision touches the object this frame: its moving surface (the normal is
 // the touched plane's) or its body (the normal points from the object to the Budl).
@@ -18,7 +19,20 @@ bool touches(Budl& budl, Creature& object, Vector3f* normal = nullptr);
 // The work-object pass of the work search: the nearest unfinished bridge or rock that accepts
 // the Budl's place, taken when nearer than `best` (7 a bridge, 8 a rock; 0 none).
 int findWorkObject(Budl& budl, float& best, Creature*& target);
-// Work by contact with a work object: a rock not yet at its goal starts the pushing.
+// Work by contact with a work object: a rock not yet at its goal starts the pushing; a yellow
+// Budl touching a stocked bomb store takes a bomb from it.
 bool workByContact(Budl& budl, Creature& other);
+
+// The patch passes of the work search: the nearest grass or pebble patch with room for another
+// worker, taken when the search's limit beats `best` (11 grass, 12 pebbles; 0 none). A bomb to
+// pick up (`current` 3) comes first.
+int findPatch(Budl& budl, int current, float& best, Creature*& target);
+// Work by contact with a patch: a following Budl starts weeding or breaking stones there; the
+// grass needs the captain's leave (`canWork`) while the better path finding is on.
+bool patchByContact(Budl& budl, Creature& other, bool canWork);
+
+// The bomb-store pass of a yellow Budl's work search: the nearest store it may take a bomb from
+// within reach, taken when nearer than `best` and no bomb to pick up was found (4; 0 none).
+int findBombGen(Budl& budl, int current, float& best, Creature*& target);
 
 }  // namespace work_search

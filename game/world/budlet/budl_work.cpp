@@ -145,8 +145,10 @@ int Budl::findWork(Creature*& target) {
             target = bomb;
         }
     }
+    if (const int work = work_search::findPatch(*this, result, best, target); work != 0) result = work;
     // Bridges and rocks.
     if (const int work = work_search::findWorkObject(*this, best, target); work != 0) result = work;
+    if (const int work = work_search::findBombGen(*this, result, best, target); work != 0) result = work;
     return result;
 }
 
@@ -183,6 +185,7 @@ void Budl::workByContact(Creature& other) {
             return;
         }
     }
+    if (work_search::patchByContact(*this, other, leaderLetsWork())) return;
     if (!leaderLetsWork()) return;
     if (work_search::workByContact(*this, other)) return;
     if (other.objType == ObjectKind::Pellet && carriable(static_cast<Pellet&>(other))) {

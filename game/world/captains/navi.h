@@ -4,8 +4,10 @@
 // state machine; the states decide what it does.
 #include <cstdint>
 
+#include "game/world/budlet/pellet_view.h"
 #include "game/world/captains/odo_meter.h"
 #include "src/sysBrisel/maths/colour.h"
+#include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/navi_prop.h"
@@ -18,8 +20,22 @@ class Interaction;
 class CPlate;
 class NaviState;
 class NaviStateMachine;
+class Navi;
+class Shape;
+namespace zen {
+class particleGenerator;
+}
 
-class Navi : public Creature, public BaniAnimKeyListener {
+// The captain's drawer: the cut scenes' way to draw its model (never while it is a pellet).
+class NaviDrawer : public Node {
+public:
+    explicit NaviDrawer(Navi& navi) : Node("NaviDrawer"), navi(&navi) {}
+    void draw(Graphics& gfx) override;
+
+    Navi* navi;
+};
+
+class Navi : public Creature, public BaniAnimKeyListener, public PelletView {
 public:
     // State ids the game core and the screens ask for by number (the whole table is NaviStateId).
     static constexpr int kWalkState = 0;
@@ -308,6 +324,7 @@ public:
     Creature* pellet = nullptr;        // the pellet standing in for the captain
     Creature* currentOnion = nullptr;  // the Onion whose window the captain has opened
     Creature* holdTarget = nullptr;    // the item the captain holds
+    Creature* shipPart = nullptr;      // the part the captain hands over at the ship
     Vector3f* lookAtTarget = nullptr;  // the head turns toward it while set
     std::uint8_t lookAtCountdown = 0;
     float headYaw = 0.0f;
@@ -338,4 +355,47 @@ public:
     private:
         int saved_;
     };
+
+    // --- Model drawing details (navi_draw.cpp).
+    static constexpr int kHeadJoint = 2;  // the head's joint; joints 3 to 6 hang on it
+    static constexpr int kLastHeadJoint = 6;
+    // The model matrix tilted by the creature's lean spring about its feet; false when it stands
+    // upright (deterministic runs, no lean, a tilt below 0.0005).
+    bool leanMatrix(Graphics& gfx, Matrix4f& out);
+    // True when every joint's animation frame lies inside its animation; prints each that does not.
+    static bool animFramesValid(Shape& shape, int motion);
+    // Turns the head joint by the look-at angles in its own frame; the joints on it follow.
+    static void applyHeadAngles(Shape& shape, float yaw, float pitch);
+    // The cut scenes draw a captain's model through it.
+    NaviDrawer drawer{*this};
+
+    // --- The pellet form (navi_damage_states.cpp): the captain drawn inside the pellet made from it.
+    static constexpr float kPelletHeight = 7.5f;
+    static constexpr float kPelletRadius = 10.0f;
+    Creature& viewCreature() override { return *this; }
+    // The pellet has gone: the captain takes its place back.
+    void viewKill() override;
+    void viewDraw(Graphics& gfx, Matrix4f& matrix) override;
+    float viewGetBottomRadius() override { return kPelletRadius; }
+    float viewGetHeight() override { return kPelletHeight; }
+
+    // --- Overlays (navi_draw.cpp).
+    // The particles that trail a moving cursor: their generator (none until one is given) and place.
+    struct ParticleHolder {
+        zen::particleGenerator* generator = nullptr;
+        Vector3f position;
+    };
+    ParticleHolder cursorParticles;
+    Vector3f lastCursorPosition;
+    // The cursor particles' colour: blue for the second captain character, else magenta.
+    Colour cursorParticleColour() const;
+    // The cursor shape's tint; false when it is drawn untinted.
+    bool cursorTint(Colour& out) const;
+    // The lock-on ring's colour and radius for the target.
+    Colour lockOnRingColour() const;
+    static float lockOnRingRadius(Creature& target);
+    // The cursor particle step of a draw pass: the generator follows a moving cursor and emits only
+    // while a shown cursor moves.
+    void updateCursorParticles(bool cursorHidden);
+    void drawLockOnMarker(Graphics& gfx);
 };

@@ -2,10 +2,17 @@
 // wipe-out and the clear that end a day; the visits to the ship.
 #include <cmath>
 
+#include "game/audio/scene_mute.h"
 #include "game/audio/se_table.h"
+#include "game/audio/seq_track.h"
+#include "game/audio/sound_interface.h"
+#include "game/audio/system_sounds.h"
 #include "game/port/random_streams.h"
 #include "game/screens/effect_mgr.h"
+#include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_more_states.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
@@ -13,6 +20,7 @@
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/rumble_mgr.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/map_parts.h"
 #include "game/world/player_state.h"
@@ -64,6 +72,47 @@ Vector3f facingOf(const Navi& navi) {
 MapParts* wallOwner(const Navi& navi) { return dynamic_cast<MapParts*>(static_cast<DynCollShape*>(navi.wallPart)); }
 
 bool pushEveryTick() { return AIConstant::instance == nullptr || AIConstant::instance->parms.p04.value != 0; }
+
+// The sound around the ship's scenes: the music and the captain's sounds pause and both volume
+// channels fade down (far for boarding, halfway for the access scenes); once only, so that the
+// levels are remembered and restored once.
+constexpr std::uint32_t kMusicTrack = 0x20000;
+constexpr int kSeSceneMuted = 30;  // boarding while a scene already muted the sound
+constexpr int kSeAccessScene = 31;
+constexpr int kSeBoarding = 36;
+constexpr int kUnmuteUpdates = 70;
+
+void muteForScene(bool boarding) {
+    vaudio::SceneMuteState& mute = vaudio::sceneMute();
+    if (mute.active) {
+        if (boarding) vaudio::playSystemSe(kSeSceneMuted);
+        return;
+    }
+    mute.fadeMode = 0;
+    vaudio::pauseTrack(vaudio::findTrack(kMusicTrack));
+    vaudio::pauseTrack(vaudio::findTrack(vaudio::kPlayerSoundTrack));
+    vaudio::setStickInput(0, 0);
+    vaudio::fadeChannelsDown(boarding ? 0.1f : 0.5f, boarding ? 15 : 30);
+    vaudio::playSystemSe(boarding ? kSeBoarding : kSeAccessScene);
+    mute.active = true;
+}
+
+void unmuteScene() {
+    vaudio::SceneMuteState& mute = vaudio::sceneMute();
+    if (!mute.active) return;
+    mute.fadeMode = 3;
+    vaudio::restoreChannels(kUnmuteUpdates);
+    vaudio::resumePlayerSeTrack();
+    mute.active = false;
+}
+
+// A pause or menu screen holds the captain in its scene.
+bool screenOpen() { return gameflow().pauseMenuOpen != 0; }
+
+constexpr int kShipBoardingMotion = 16;
+constexpr int kUnknownPartFlag = 31;
+constexpr int kFirstPartFlag = 32;  // + the part's place in the ship-part table
+constexpr std::int16_t kClearedReason = 3;
 
 // Leaning on the wall last touched; a movable wall is pushed along the facing.
 class NaviPushState final : public NaviState {
@@ -340,6 +389,11 @@ public:
         navi.startMotion(kMotionWaveJump);
         zeroVelocities(navi);
     }
+    void procAnimMsg(Navi& navi, Msg& msg) override {
+        if (keyOf(msg) != BaniKeyEvent::kFinished) return;
+        gameflow().dayEndReason = kClearedReason;
+        gameflow().dayEndCount = navi.plate != nullptr ? navi.plate->memberCount : 0;
+    }
 };
 
 // Boarding the ship: to its guide point, turned to it, then its scene.
@@ -348,10 +402,15 @@ public:
     NaviUfoState() : NaviState(NaviStateId::kUfo) {}
     void init(Navi& navi) override {
         kLog.print("*** UFO STATE GOT HERE !!\n");
+        if (ItemCreature* ship = itemMgr != nullptr ? itemMgr->findUfoItem() : nullptr) {
+            UfoItem::setBoarding(*ship, true);
+            ship->motion = kShipBoardingMotion;
+        }
         phase = 0;
         navi.odometer = OdoMeter{0.0f, 0.5f, 8.0f, 0.5f};
         lastPosition = navi.position;
         ItemCreature::freeze = Navi::kShipFreeze;
+        muteForScene(true);
         turnTimeout = 0;
         close = false;
     }
@@ -365,7 +424,7 @@ public:
                 gameMessage(0, 25);
                 phase = 3;
             }
-        } else if (phase == 3) {
+        } else if (phase == 3 && !screenOpen()) {
             transit(navi, NaviStateId::kWalk);
         }
     }
@@ -383,18 +442,21 @@ public:
     void cleanup(Navi& navi) override {
         navi.health = navi.parms().p50.value;
         navi.updateLifeGauge();
+        if (ItemCreature* ship = itemMgr != nullptr ? itemMgr->findUfoItem() : nullptr)
+            UfoItem::setBoarding(*ship, false);
         ItemCreature::freeze = 0;
+        unmuteScene();
         kLog.print("UFO STATE CLEANUP!\n");
     }
     bool invincible() override { return true; }
 
     void approach(Navi& navi) {
-        Creature* ship = itemMgr != nullptr ? itemMgr->findUfoItem() : nullptr;
+        ItemCreature* ship = itemMgr != nullptr ? itemMgr->findUfoItem() : nullptr;
         if (ship == nullptr) {
             operate(navi);
             return;
         }
-        const Vector3f d = ship->position - navi.position;
+        const Vector3f d = UfoItem::getGuidePoint(*ship) - navi.position;
         const float dist = d.length();
         if (dist < 10.0f) {
             if (!close) {
@@ -452,21 +514,44 @@ public:
         if (Part) gameMessage(14, 0);
         ended = false;
         ItemCreature::freeze = Part ? Navi::kPartFreeze : Navi::kShipFreeze;
+        muteForScene(false);
         if (!Part) kLog.print("UFO ACCESS INIT !\n");
     }
-    void procAnimMsg(Navi& /*navi*/, Msg& msg) override {
+    void procAnimMsg(Navi& navi, Msg& msg) override {
         if (!Part) kLog.print("GOT ANIMATION ?\n");
         if (keyOf(msg) != BaniKeyEvent::kFinished || ended) return;
         ended = true;
-        if (!Part) gameMessage(0, 17);
+        if (Part) {
+            presentPart(navi);
+        } else {
+            gameflow().messagePartIndex = -1;
+            gameMessage(0, 17);
+        }
+    }
+    // The part's first-time scene: its flag is set anew so that the scene plays again.
+    static void presentPart(Navi& navi) {
+        Creature* part = navi.shipPart;
+        const auto* pellet = dynamic_cast<Pellet*>(part);
+        const int index =
+            pellet != nullptr && pellet->config != nullptr ? PelletMgr::getUfoPartIndex(pellet->config->id) : -1;
+        GameFlow& flow = gameflow();
+        flow.messagePartIndex = std::int16_t(index);
+        if (index >= 0) flow.messagePartMode = 1;
+        const int flag = index >= 0 ? kFirstPartFlag + index : kUnknownPartFlag;
+        if (playerState != nullptr) {
+            playerState->demoFlags.clearFlag(flag);
+            playerState->demoFlags.setFlag(flag, part);
+        }
+        if (naviMgr != nullptr) naviMgr->sceneNavi = &navi;
     }
     void exec(Navi& navi) override {
-        if (!ended) return;
+        if (!ended || screenOpen()) return;
         if (!Part) kLog.print("TRANSIT TO WALK !\n");
         transit(navi, NaviStateId::kWalk);
     }
     void cleanup(Navi& /*navi*/) override {
         ItemCreature::freeze = 0;
+        unmuteScene();
         if (Part) {
             gameMessage(14, 1);
         } else {

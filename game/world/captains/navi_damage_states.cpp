@@ -2,9 +2,13 @@
 // down, with creatures clinging to it, on a rope and jumping off it, turned into a pellet.
 #include <cmath>
 
+#include "game/audio/scene_mute.h"
 #include "game/audio/se_table.h"
+#include "game/audio/stick_input.h"
 #include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
 #include "game/screens/effect_mgr.h"
+#include "game/world/budlet/pellet.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_demo_sunset.h"
 #include "game/world/captains/navi_more_states.h"
@@ -324,6 +328,7 @@ public:
         navi.startMotion(kMotionDown);
         playPlayerSeByIndex(anotherAlive ? kSeDamaged : kSePlayerDown);
         zeroVelocities(navi);
+        if (!anotherAlive) vaudio::resetEventValue();
         navi.dismiss();
         if (!anotherAlive) ItemCreature::freeze = Navi::kGameOverFreeze;
     }
@@ -473,8 +478,14 @@ class NaviPelletState final : public NaviState {
 public:
     NaviPelletState() : NaviState(NaviStateId::kPellet) {}
     void init(Navi& navi) override {
-        if (navi.pellet != nullptr) kLog.print("becomePellet twice **\n");
+        if (navi.viewPellet != nullptr) {
+            kLog.print("becomePellet twice **\n");
+        } else {
+            navi.pellet = navi.becomePellet(FourCharId{"navi"}, navi.position, navi.faceDirection);
+        }
         navi.pelletForm = true;
+        // A pellet steers no sound: the other player's stick takes it over.
+        vaudio::setPlayerStickInput(navi.playerIndex, 0, 0, ambrel::det::currentTick());
         gettingUp = false;
     }
     void exec(Navi& navi) override {
@@ -555,3 +566,10 @@ NaviState* makeOwnNaviState(int id) {
             return makeOwnActionState(id);
     }
 }
+
+void Navi::viewKill() {
+    if (pellet != nullptr) position = pellet->position;
+    pellet = nullptr;
+}
+
+void Navi::viewDraw(Graphics& gfx, Matrix4f& /*matrix*/) { drawModel(gfx); }

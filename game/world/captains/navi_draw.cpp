@@ -3,25 +3,48 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/port/coop_state.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/budlet/budl_motion_table.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/flow/cinematic_state.h"
+#include "game/world/flow/main_game_hooks.h"
 #include "game/world/global_shapes.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/render/material.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/animator.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/motion_records.h"
 
 namespace {
 
+const ambrel::ModuleLog kLog{"navi"};
+
+constexpr int kBlueCaptain = 1;  // the second captain character: blue cursor and ring
+constexpr std::uint8_t kRingAlpha = 230;
+constexpr float kParticleStep = 0.5f;  // the cursor moves further than this: particles trail it
+// The lock-on marker's bob and the ring's spin, shared by every captain.
+float markerBob = 0.0f;
+float ringSpin = 0.0f;
+Matrix4f markerMatrix{};  // the renderer keeps a pointer to the matrix it was given
+Matrix4f markerViewMatrix{};
+
+constexpr float kSmallestLean = 0.0005f;  // a smaller tilt leaves the model upright
 constexpr float kTwoPi = 6.2831855f;
 constexpr std::int32_t kHideModelFlag = 0x4;      // the playing cut scene draws the captain itself
 constexpr std::int32_t kHideOverlaysFlag = 0x40;  // the playing cut scene hides the captain's overlays
@@ -127,6 +150,73 @@ void Navi::drawWalkChevrons(Graphics& gfx) {
     gfx.useIdentityMatrix();
 }
 
+bool Navi::leanMatrix(Graphics& gfx, Matrix4f& out) {
+    if (ambrel::det::isDeterministic()) return false;
+    const ambrel::LeanState* lean =
+        ambrel::trailSample(this, position.x, position.z, animationFrameStep(), std::int32_t(gfx.stats.framesBegun));
+    if (lean == nullptr) return false;
+    const float e = std::sqrt(lean->leanX * lean->leanX + lean->leanZ * lean->leanZ);
+    if (e < kSmallestLean) return false;
+    // About the horizontal axis across the tilt, so that the model's up leans toward it; the turn
+    // is about the captain's feet, not the world's origin.
+    const Vector3f axis{lean->leanZ / e, 0.0f, -lean->leanX / e};
+    const float c = std::cos(e);
+    const float s = std::sin(e);
+    const float k = 1.0f - c;
+    Matrix4f r{};
+    r.m[0][0] = c + axis.x * axis.x * k;
+    r.m[0][1] = -axis.z * s;
+    r.m[0][2] = axis.x * axis.z * k;
+    r.m[1][0] = axis.z * s;
+    r.m[1][1] = c;
+    r.m[1][2] = -axis.x * s;
+    r.m[2][0] = axis.z * axis.x * k;
+    r.m[2][1] = axis.x * s;
+    r.m[2][2] = c + axis.z * axis.z * k;
+    r.m[3][3] = 1.0f;
+    Matrix4f local = worldMatrix;
+    local.m[0][3] = local.m[1][3] = local.m[2][3] = 0.0f;
+    r.multiplyTo(local, out);
+    out.m[0][3] = worldMatrix.m[0][3];
+    out.m[1][3] = worldMatrix.m[1][3];
+    out.m[2][3] = worldMatrix.m[2][3];
+    out.m[3][0] = out.m[3][1] = out.m[3][2] = 0.0f;
+    out.m[3][3] = 1.0f;
+    return true;
+}
+
+bool Navi::animFramesValid(Shape& shape, int motion) {
+    bool valid = true;
+    for (int i = 0; i < shape.joints.count; ++i) {
+        const AnimContext* context = shape.jointContexts != nullptr ? shape.jointContexts[i] : shape.defaultContext;
+        if (context == nullptr || context->data == nullptr) continue;
+        const int frame = int(context->frame);
+        if (frame >= 0 && frame < context->data->numFrames) continue;
+        kLog.print(" NAVI -------- error : joint is %d\n", i);
+        kLog.print(" motion is %s\n", BudlMotionTable::name(motion));
+        valid = false;
+    }
+    return valid;
+}
+
+void Navi::applyHeadAngles(Shape& shape, float yaw, float pitch) {
+    if (shape.animMatrices == nullptr || shape.joints.count <= kLastHeadJoint) return;
+    if (yaw == 0.0f && pitch == 0.0f) return;
+    Matrix4f turn;
+    turn.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{pitch, yaw, 0.0f}, Vector3f{});
+    Matrix4f& head = shape.animMatrices[kHeadJoint];
+    Matrix4f before = head;
+    head.multiplyTo(turn, head);
+    // What hangs on the head moves with it.
+    Matrix4f inverse;
+    before.inverse(inverse);
+    Matrix4f follow;
+    head.multiplyTo(inverse, follow);
+    for (int j = kHeadJoint + 1; j <= kLastHeadJoint; ++j)
+        follow.multiplyTo(shape.animMatrices[j], shape.animMatrices[j]);
+    shape.calcEnvelopeMatrices();
+}
+
 void Navi::refresh(Graphics& gfx) {
     if (!pelletForm) drawModel(gfx);
     if (!cutSceneHides(kHideOverlaysFlag)) drawOverlays(gfx);
@@ -176,9 +266,14 @@ void Navi::drawModel(Graphics& gfx) {
     upperAnimator.updateContext();
     lowerAnimator.updateContext();
     // The renderer keeps a pointer to the matrix it was given: it lives with the captain.
-    gfx.calcModelView(worldMatrix, viewMatrix);
+    Matrix4f leaned;
+    gfx.calcModelView(rope == nullptr && leanMatrix(gfx, leaned) ? leaned : worldMatrix, viewMatrix);
     gfx.useMatrix(viewMatrix, 0);
-    shape.updateAnim(gfx, viewMatrix, this);
+    // A frame outside its animation would stop the animation code: the last pose stays instead.
+    if (animFramesValid(shape, upperAnimator.motionNumber)) {
+        shape.updateAnim(gfx, viewMatrix, this);
+        applyHeadAngles(shape, headYaw, headPitch);
+    }
     gfx.useIdentityMatrix();
     // A second captain that looks like the first is drawn in the second-captain tint.
     const std::uint32_t tint = coopTint();
@@ -192,44 +287,159 @@ void Navi::drawModel(Graphics& gfx) {
     if (tinted) Budl::modelHooks.setVertexTint(nullptr);
 }
 
+// The second captain character's cursor and ring are blue, the others' magenta.
+Colour Navi::cursorParticleColour() const {
+    return ambrel::coop::captainOf(playerIndex) == kBlueCaptain ? Colour{60, 130, 255, 255} : Colour{235, 70, 235, 255};
+}
+
+bool Navi::cursorTint(Colour& out) const {
+    if (coopTint() != 0xFFFFFFFFu) {
+        const ambrel::coop::Tint tint = ambrel::coop::secondCaptainTint();
+        out = tint.red > tint.blue ? Colour{255, 60, 40, 255} : Colour{40, 110, 255, 255};
+        return true;
+    }
+    if (ambrel::coop::captainOf(playerIndex) == kBlueCaptain) {
+        out = Colour{40, 110, 255, 255};
+        return true;
+    }
+    return false;
+}
+
+Colour Navi::lockOnRingColour() const {
+    if (const std::uint32_t tint = coopTint(); tint != 0xFFFFFFFFu)
+        return Colour{std::uint8_t(tint), std::uint8_t(tint >> 8), std::uint8_t(tint >> 16), kRingAlpha};
+    if (ambrel::coop::captainOf(playerIndex) == kBlueCaptain) return Colour{60, 130, 255, kRingAlpha};
+    return Colour{235, 70, 235, kRingAlpha};
+}
+
+float Navi::lockOnRingRadius(Creature& target) {
+    float v = std::max(target.getBoundingRadius(), target.getCentreRadius());
+    if (target.collInfo != nullptr && target.collInfo->hasParts()) {
+        if (const CollPart* part = target.collInfo->getPart(0)) v = std::max(v, 0.8f * part->radius);
+    }
+    return v > 4.0f ? v + 5.0f : 9.0f;
+}
+
+void Navi::updateCursorParticles(bool cursorHidden) {
+    zen::particleGenerator* generator = cursorParticles.generator;
+    if (generator == nullptr) return;
+    const Vector3f d = cursorPosition - lastCursorPosition;
+    const bool moved = d.length() > kParticleStep;
+    if (!cursorHidden && moved) {
+        cursorParticles.position = Vector3f{cursorPosition.x, cursorPosition.y + 2.0f, cursorPosition.z};
+        generator->position = cursorParticles.position;
+        generator->state = (generator->state & ~zen::GeneratorParams::kDead) | zen::GeneratorParams::kVisible;
+    }
+    // A resting or hidden cursor leaves no trail.
+    if (moved && !cursorHidden) {
+        generator->state &= ~zen::GeneratorParams::kPaused;
+    } else {
+        generator->state |= zen::GeneratorParams::kPaused;
+    }
+    if (!cursorHidden) lastCursorPosition = cursorPosition;
+}
+
+void Navi::drawLockOnMarker(Graphics& gfx) {
+    Creature& target = *lockOnTarget;
+    const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
+    if (ambrel::det::isNotSecondPass()) {
+        markerBob = std::fmod(markerBob + 4.0f * dt, kTwoPi);
+        ringSpin = std::fmod(ringSpin + 0.8f * dt, kTwoPi);
+    }
+    const Vector3f centre = target.getCentre();
+    if (Shape* marker = globalShapes().marker; marker != nullptr && gfx.currentCamera != nullptr) {
+        const Colour colour = wheelBudl != nullptr ? wheelBudl->tint : Colour{255, 255, 255, 255};
+        for (Material& material : marker->materials) material.colour = colour;
+        float top = centre.y + target.getCentreRadius();
+        if (target.collInfo != nullptr && target.collInfo->hasParts()) {
+            if (const CollPart* part = target.collInfo->getPart(0)) top = std::max(top, part->centre.y + part->radius);
+        }
+        markerMatrix.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{0.0f, markerBob * 0.5f, 0.0f},
+                             Vector3f{centre.x, top - 22.0f + 3.0f * std::sin(markerBob), centre.z});
+        gfx.calcModelView(markerMatrix, markerViewMatrix);
+        gfx.useMatrix(markerViewMatrix, 0);
+        marker->updateAnim(gfx, markerViewMatrix);
+        gfx.useIdentityMatrix();
+        marker->draw(gfx, *gfx.currentCamera);
+    }
+    if (gfx.currentCamera == nullptr) return;
+    // Eight dashes of five quads each round the target, on the ground.
+    const float radius = lockOnRingRadius(target);
+    const float ground = (mapMgr != nullptr ? mapMgr->getMinY(centre.x, centre.z) : target.position.y) + 1.5f;
+    constexpr float kDashStep = 0.10995574f;
+    constexpr float kHalfWidth = 1.4f;
+    static constexpr TexCoord kUntextured[4]{};
+    gfx.useTexture(nullptr, 0);
+    const int cull = gfx.setCullMode(0);
+    gfx.setColour(lockOnRingColour());
+    gfx.useMatrix(gfx.currentCamera->view, 0);
+    const auto at = [&](float angle, float r) {
+        return Vector3f{centre.x + r * std::sin(angle), ground, centre.z + r * std::cos(angle)};
+    };
+    for (int k = 0; k < 8; ++k) {
+        const float start = ringSpin + float(k) * kPi / 4.0f;
+        for (int q = 0; q < 5; ++q) {
+            const float a0 = start + float(q) * kDashStep;
+            const float a1 = a0 + kDashStep;
+            const Vector3f quad[4] = {at(a0, radius - kHalfWidth), at(a1, radius - kHalfWidth),
+                                      at(a1, radius + kHalfWidth), at(a0, radius + kHalfWidth)};
+            gfx.drawTexturedPolygon(quad, nullptr, kUntextured, 4);
+        }
+    }
+    gfx.setCullMode(cull);
+    gfx.useIdentityMatrix();
+}
+
 void Navi::drawOverlays(Graphics& gfx) {
     drawNightEffects(gfx);
-    // The cursor on the ground in front of the captain.
-    const bool cursorHidden = !cursorShown || currentStateId() == NaviStateId::kDemoSunset;
+    const bool cursorHidden =
+        !cursorShown || currentStateId() == NaviStateId::kDemoSunset || ambrel::mainGameHooks().hudHiddenByRecording();
     if (ambrel::det::isNotSecondPass()) {
+        // The cursor on the ground in front of the captain, standing on the ground's slope.
         cursorPosition.x = position.x + cursorOffset.x;
         cursorPosition.z = position.z + cursorOffset.z;
         cursorPosition.y =
             (mapMgr != nullptr ? mapMgr->getMinY(cursorPosition.x, cursorPosition.z) : position.y) + 1.0f;
+        const CollTriangle* ground =
+            mapMgr != nullptr ? mapMgr->getGroundTriangle(cursorPosition.x, cursorPosition.z) : nullptr;
+        const Vector3f up = ground != nullptr ? ground->plane.normal : Vector3f{0.0f, 1.0f, 0.0f};
+        Vector3f forward{cursorPosition.x - position.x, 0.0f, cursorPosition.z - position.z};
+        forward = forward - up * dot(forward, up);
+        const float length = forward.length();
+        forward = length > 0.0f ? forward * (1.0f / length) : Vector3f{0.0f, 0.0f, 1.0f};
+        const Vector3f side = cross(up, forward);
+        cursorMatrix = Matrix4f{};
+        const Vector3f axes[3] = {side, up, forward};
+        for (int c = 0; c < 3; ++c) {
+            cursorMatrix.m[0][c] = axes[c].x;
+            cursorMatrix.m[1][c] = axes[c].y;
+            cursorMatrix.m[2][c] = axes[c].z;
+        }
+        cursorMatrix.m[0][3] = cursorPosition.x;
+        cursorMatrix.m[1][3] = cursorPosition.y;
+        cursorMatrix.m[2][3] = cursorPosition.z;
+        cursorMatrix.m[3][3] = 1.0f;
+        updateCursorParticles(cursorHidden);
     }
     if (cursorHidden) return;
-    drawWalkChevrons(gfx);
-    if (lockOnTarget != nullptr) return;
-    Shape* cursor = globalShapes().cursor;
-    if (cursor == nullptr || gfx.currentCamera == nullptr) return;
-    // Forward from the captain to the cursor, level with the ground.
-    Vector3f forward{cursorPosition.x - position.x, 0.0f, cursorPosition.z - position.z};
-    const float length = std::sqrt(forward.x * forward.x + forward.z * forward.z);
-    forward = length > 0.0f ? forward * (1.0f / length) : Vector3f{0.0f, 0.0f, 1.0f};
-    const Vector3f up{0.0f, 1.0f, 0.0f};
-    const Vector3f side = cross(up, forward);
-    cursorMatrix = Matrix4f{};
-    for (int r = 0; r < 3; ++r) {
-        const float sideR = r == 0 ? side.x : r == 1 ? side.y : side.z;
-        const float upR = r == 0 ? up.x : r == 1 ? up.y : up.z;
-        const float fwdR = r == 0 ? forward.x : r == 1 ? forward.y : forward.z;
-        cursorMatrix.m[r][0] = sideR;
-        cursorMatrix.m[r][1] = upR;
-        cursorMatrix.m[r][2] = fwdR;
+    const bool markerShown =
+        lockOnTarget != nullptr && naviHooks().lockOnMode != nullptr && naviHooks().lockOnMode() != 0;
+    if (Shape* cursor = globalShapes().cursor; cursor != nullptr && gfx.currentCamera != nullptr && !markerShown) {
+        gfx.calcModelView(cursorMatrix, cursorViewMatrix);
+        gfx.useMatrix(cursorViewMatrix, 0);
+        cursor->updateAnim(gfx, cursorViewMatrix);
+        gfx.useIdentityMatrix();
+        Colour tint;
+        const bool tinted = cursorTint(tint) && Budl::modelHooks.setVertexTint != nullptr;
+        if (tinted) Budl::modelHooks.setVertexTint(&tint);
+        cursor->draw(gfx, *gfx.currentCamera);
+        if (tinted) Budl::modelHooks.setVertexTint(nullptr);
+        gfx.useIdentityMatrix();
     }
-    cursorMatrix.m[0][3] = cursorPosition.x;
-    cursorMatrix.m[1][3] = cursorPosition.y;
-    cursorMatrix.m[2][3] = cursorPosition.z;
-    cursorMatrix.m[3][3] = 1.0f;
-    gfx.calcModelView(cursorMatrix, cursorViewMatrix);
-    gfx.useMatrix(cursorViewMatrix, 0);
-    cursor->updateAnim(gfx, cursorViewMatrix);
-    gfx.useIdentityMatrix();
-    cursor->draw(gfx, *gfx.currentCamera);
-    gfx.useIdentityMatrix();
+    if (markerShown) drawLockOnMarker(gfx);
+    drawWalkChevrons(gfx);
+}
+
+void NaviDrawer::draw(Graphics& gfx) {
+    if (!navi->pelletForm) navi->drawModel(gfx);
 }

@@ -10,6 +10,7 @@
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/items/goal_item.h"
+#include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/console/controller.h"
@@ -176,14 +177,10 @@ private:
         // Without animations no key ever ends the look-around.
         motionEnded = navi.upperAnimator.mgr == nullptr;
     }
-    // The point the captain walks out to: the ship has no guide point of its own yet, so the
-    // captain's place in front of the ship stands for it.
+    // The point the captain walks out to: the ship's guide point.
     Vector3f guidePoint(Navi& navi) const {
         ItemCreature* ship = itemMgr != nullptr ? itemMgr->findUfoItem() : nullptr;
-        if (ship == nullptr) return navi.position;
-        const float f = ship->faceDirection;
-        return Vector3f{ship->position.x + kShipDistance * std::sin(f), navi.position.y,
-                        ship->position.z + kShipDistance * std::cos(f)};
+        return ship != nullptr ? UfoItem::getGuidePoint(*ship) : navi.position;
     }
     static void message(int code, int value) {
         if (GameInterface* game = gameflow().gameInterface) game->message(code, value);

@@ -5,6 +5,7 @@
 
 #include "game/audio/object_se_events.h"
 #include "game/audio/se_system.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_mgr.h"
@@ -18,7 +19,9 @@
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/ufo_item.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/maths/quick_distance.h"
 #include "src/sysBrisel/stream/ai_constant.h"
@@ -171,6 +174,11 @@ void removeOutside(bool budletsToo) {
     for (ObjectMgr* manager : {dayTekiMgr, dayBossMgr, static_cast<ObjectMgr*>(pelletMgr)}) {
         if (manager != nullptr) manager->killAll();
     }
+    // Every effect goes; the sprouts left in the ground light up again.
+    if (EffectMgr* effects = EffectMgr::instance()) effects->killAll();
+    if (auto* ship = itemMgr != nullptr ? dynamic_cast<UfoItem*>(itemMgr->findUfoItem()) : nullptr)
+        ship->setLightsOn(true);
+    BudlHeadItem::restartLights();
 }
 
 // The sprouts still in the ground go into the stage's buried records (as many as it has free) and

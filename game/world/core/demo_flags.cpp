@@ -101,6 +101,11 @@ void DemoFlags::setFlagOnly(int index) {
     bits[index / kBitsPerByte] |= static_cast<std::uint8_t>(1u << (index % kBitsPerByte));
 }
 
+void DemoFlags::clearFlag(int index) {
+    if (index < 0 || index >= kMaxFlags) return;
+    bits[index / kBitsPerByte] &= static_cast<std::uint8_t>(~(1u << (index % kBitsPerByte)));
+}
+
 bool DemoFlags::isSet(int index) const {
     if (index < 0 || index >= kMaxFlags) return false;
     return (bits[index / kBitsPerByte] & (1u << (index % kBitsPerByte))) != 0;

@@ -27,6 +27,8 @@ public:
     void setFlag(int index, Creature* creature);
     // Sets a flag without playing its cut scene; an index past the array is ignored.
     void setFlagOnly(int index);
+    // Clears one flag; an index past the array is ignored.
+    void clearFlag(int index);
     bool isSet(int index) const;
     bool isFlag(int index) const { return isSet(index); }
     void clearFlags();

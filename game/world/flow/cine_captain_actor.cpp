@@ -65,7 +65,8 @@ bool captainActor(const Vector3f& actorPosition, bool simulate, Graphics& gfx) {
         const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
         captain->velocity = dt > 0.0f ? (actorPosition - old) / dt : Vector3f{};
     }
-    captain->refresh(gfx);
+    // The cut scene draws the captain's model through its drawer.
+    captain->drawer.draw(gfx);
     return true;
 }
 

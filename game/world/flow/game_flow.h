@@ -169,6 +169,12 @@ public:
     std::int32_t videoSkipLock = 0;
     // The index of the ship part collected last (-1 none; the ship parts' code sets it).
     std::int32_t lastShipPartIndex = -1;
+    // The ship's message window: the part it shows (-1 none) and the part mode.
+    std::int16_t messagePartIndex = -1;
+    std::int32_t messagePartMode = 0;
+    // Why the day ended (0 normal, 1 no Budlets, 2 captain down, 3 cleared) and the count beside it.
+    std::int16_t dayEndReason = 0;
+    std::int32_t dayEndCount = 0;
     RumbleMgr* rumbleMgr = nullptr;
     // The application, stored by its constructor for the section change.
     BaseApp* app = nullptr;

@@ -6,6 +6,7 @@
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/rumble_mgr.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
 
@@ -65,6 +66,7 @@ zen::MovieHooks movieGameHooks() {
     hooks.drawShip = drawShip;
     hooks.stopShipJets = stopShipJets;
     hooks.dayNumber = [] { return gameflow().day; };
+    hooks.effectsKilled = [] { BudlHeadItem::restartLights(); };
     return hooks;
 }
 

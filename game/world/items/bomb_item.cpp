@@ -7,6 +7,7 @@
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/generator.h"
 #include "game/world/items/interaction.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_event.h"
@@ -297,4 +298,17 @@ bool BombBlast::item(ItemCreature& item) {
     }
     if (!item.isAlive() || !item.isVisible()) return false;
     return deliver(item, parms_.itemDamage, nullptr);
+}
+
+void BombGenItem::update() {
+    const float respawn = generatorHooks().bombRespawnSeconds != nullptr ? generatorHooks().bombRespawnSeconds() : 0.0f;
+    if (respawn > 0.0f && maximum() > 0 && left() < maximum()) {
+        regenTimer += gsys->frameDt;
+        if (regenTimer >= respawn) {
+            regenTimer = 0.0f;
+            ++left();
+        }
+        return;
+    }
+    regenTimer = 0.0f;
 }

@@ -94,3 +94,29 @@ private:
     Creature* reached_[kMaxReached] = {};
     int count_ = 0;
 };
+
+// A bomb store that yellow Budlets take new bombs from: its maximum (-1 unlimited) and the bombs
+// left, kept in the item's pair as the generator sets them; with a respawn time it refills one
+// bomb at a time up to the maximum.
+class BombGenItem final : public ItemCreature {
+public:
+    static constexpr int kObjectType = 13;  // "bomb gen"
+    static constexpr std::int16_t kUnlimited = -1;
+
+    explicit BombGenItem(CreatureProp* props) : ItemCreature(props) {
+        objType = kObjectType;
+        pair[0] = kUnlimited;
+        pair[1] = 1;
+    }
+
+    std::int16_t maximum() const { return pair[0]; }
+    std::int16_t& left() { return pair[1]; }
+    bool stocked() const { return pair[0] == kUnlimited || pair[1] > 0; }
+    bool isVisible() override { return stocked(); }
+    bool isAtari() override { return stocked(); }
+    bool isAlive() override { return stocked(); }
+    bool needShadow() override { return false; }
+    void update() override;
+
+    float regenTimer = 0.0f;
+};

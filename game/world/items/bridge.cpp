@@ -1,6 +1,7 @@
 #include "game/world/items/bridge.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "game/port/two_pass_tick.h"
 #include "game/world/core/game_core_section.h"
@@ -243,6 +244,7 @@ void Bridge::update() {
     --buildCountdown;
     if (buildCountdown > kShowBuiltAt || pendingStage == -1) return;
     setStageFinished(pendingStage, true);
+    std::printf("[PC Port] bridge: stage %d of %d built\n", pendingStage + 1, stageCount);
     pendingStage = -1;
     if (!isCompleted()) return;
     setRouteOpen(true);

@@ -14,6 +14,7 @@
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
@@ -91,6 +92,12 @@ const ambrel::ModuleLog kRopeLog{"ropeItem"};
 
 constexpr std::uint32_t kBuriedFlag = 1u << 18;
 constexpr int kLightEffect = 42;  // minus the colour: "pk_fr_b", "pk_fr_r", "pk_fr_y"
+constexpr int kFlyingEffect = 49;
+constexpr int kSplashEffect = 15;
+constexpr int kLandingEffects[] = {50, 51};
+constexpr int kTwinkleGameEffect = 9;
+constexpr int kGrownGameEffect = 10;
+constexpr float kGameEffectRise = 13.0f;
 constexpr int kWaterAttribute = 5;
 constexpr int kAttributeShift = 29;
 constexpr float kSteepSlope = 0.5f;
@@ -105,19 +112,28 @@ ItemCreature* emitterOf(const ItemCreature& sprout) {
     return onion != nullptr && onion->objType == ItemMgr::kGoal ? onion : nullptr;
 }
 
-zen::particleGenerator* startEffect(int id, const Vector3f& at) {
-    EffectMgr* effects = EffectMgr::instance();
-    return effects != nullptr ? effects->create(id, at) : nullptr;
+zen::particleGenerator* startEffect(int id, const Vector3f& at, const BudlHeadItem& sprout) {
+    return startOwnedEffect(id, at, &sprout);
+}
+
+void startLooseEffect(int id, const Vector3f& at) {
+    if (EffectMgr* effects = EffectMgr::instance()) effects->create(id, at);
+}
+
+void startGameEffect(int n, const Vector3f& at) {
+    if (GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->start(n, at);
+}
+
+void forgetFreed(zen::particleGenerator*& generator, const BudlHeadItem& sprout) {
+    forgetFreedEffect(generator, &sprout);
 }
 
 float verticalAcceleration() {
     return AIConstant::instance != nullptr ? AIConstant::instance->parms.p00.value : 550.0f;
 }
 
-void finishEffect(zen::particleGenerator*& generator) {
-    if (generator == nullptr) return;
-    if (EffectMgr* effects = EffectMgr::instance()) effects->killGenerator(generator);
-    generator = nullptr;
+void finishEffect(zen::particleGenerator*& generator, const BudlHeadItem& sprout) {
+    finishOwnedEffect(generator, &sprout);
 }
 
 }  // namespace
@@ -136,17 +152,24 @@ void BudlHeadItem::startAI(int /*mode*/) {
     if (counted == 0) ++GameStat::me.values[colour];
     counted = 1;
     GameStat::update();
-    // The glow (`restartLight`) is not started: the day's particle kinds drawn over the stage
-    // hide its map.
     lightPosition = position;
+    restartLight();
 }
 
 void BudlHeadItem::restartLight() {
+    forgetFreed(light, *this);
     if (light != nullptr || colour < 0 || colour > 2) return;
-    light = startEffect(kLightEffect - colour, lightPosition);
+    light = startEffect(kLightEffect - colour, lightPosition, *this);
     if (light == nullptr) return;
     lightBaseSize = light->size;
     light->followed = &lightPosition;
+}
+
+void BudlHeadItem::restartLights() {
+    if (itemMgr == nullptr) return;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        if (auto* sprout = dynamic_cast<BudlHeadItem*>(itemMgr->getObject(i))) sprout->restartLight();
+    }
 }
 
 Vector3f BudlHeadItem::lightOffset(int flowerStage) {
@@ -177,6 +200,7 @@ void BudlHeadItem::refresh(Graphics& /*gfx*/) {
         Vector3f at = lightOffset(flowerStage);
         at.transformPoint(model);
         lightPosition = at;
+        forgetFreed(light, *this);
         if (light != nullptr)
             light->size =
                 Vector3f{model.m[0][0], model.m[1][0], model.m[2][0]}.length() * kGlowSizeFactor * lightBaseSize;
@@ -192,8 +216,8 @@ void BudlHeadItem::bounceCallback() {
 }
 
 void BudlHeadItem::stopLight() {
-    finishEffect(light);
-    finishEffect(flyingEffect);
+    finishEffect(light, *this);
+    finishEffect(flyingEffect, *this);
 }
 
 void BudlHeadItem::doKill() {
@@ -224,7 +248,7 @@ void BudlHeadItem::transit(int state) {
 }
 
 void BudlHeadItem::exitState() {
-    if (aiState == kFlying) finishEffect(flyingEffect);
+    if (aiState == kFlying) finishEffect(flyingEffect, *this);
 }
 
 void BudlHeadItem::enter() {
@@ -234,7 +258,12 @@ void BudlHeadItem::enter() {
     motionRunning = 1;
     switch (aiState) {
         case kFlying:
-            flyingEffectPosition = position;
+            forgetFreed(flyingEffect, *this);
+            if (flyingEffect == nullptr) {
+                flyingEffectPosition = position;
+                flyingEffect = startEffect(kFlyingEffect, flyingEffectPosition, *this);
+                if (flyingEffect != nullptr) flyingEffect->followed = &flyingEffectPosition;
+            }
             flags &= ~kBuriedFlag;
             break;
         case kLanded: {
@@ -243,8 +272,11 @@ void BudlHeadItem::enter() {
             const bool water = ground != nullptr &&
                                (static_cast<std::uint32_t>(ground->mapCode) >> kAttributeShift) == kWaterAttribute;
             if (water) {
+                startLooseEffect(kSplashEffect, position);
                 playSound(213, 271);
             } else {
+                startLooseEffect(kLandingEffects[0], position);
+                startLooseEffect(kLandingEffects[1], position);
                 if (emitterOf(*this) == nullptr) kAILog.print("******** SEF_BUDL_GROW0 !!!! %d !!!!!\n", 270);
                 playSound(212, 270);
             }
@@ -276,6 +308,7 @@ void BudlHeadItem::enter() {
                       flowerStage == 0   ? 267
                       : flowerStage == 1 ? 266
                                          : 268);
+            startGameEffect(kGrownGameEffect, position + Vector3f{0.0f, kGameEffectRise, 0.0f});
             break;
         case kGrowEffect:
             transit(kWait);
@@ -348,7 +381,8 @@ void BudlHeadItem::doAI() {
             if (timer < 0.0f) {
                 transit(flowerStage == 2 ? kWithering : kGrowing);
             } else if (timer < 2.0f && oneShot == 0 && flowerStage != 2) {
-                oneShot = 1;  // the moment of the sprout's twinkle (game effect 9, not started)
+                oneShot = 1;
+                startGameEffect(kTwinkleGameEffect, position + Vector3f{0.0f, kGameEffectRise, 0.0f});
             }
             break;
         case kWithered:

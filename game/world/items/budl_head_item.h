@@ -73,6 +73,8 @@ public:
 
     // Starts the glow again after the game core cleared every effect.
     void restartLight();
+    // Every sprout of the item pool starts its glow again (every effect was killed at once).
+    static void restartLights();
     // Where the glow sits for the flower stage, along the sprout's top joint from `joint`
     // (its position, the joint's x axis); the glow's size follows the joint's scale.
     static Vector3f lightOffset(int flowerStage);

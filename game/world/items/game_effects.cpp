@@ -20,6 +20,26 @@ KEffect* make(Args&&... args) {
 
 }  // namespace
 
+zen::particleGenerator* startOwnedEffect(int id, const Vector3f& at, const void* owner) {
+    zen::particleGenerator* generator = start(id, at);
+    if (generator != nullptr) generator->owner = owner;
+    return generator;
+}
+
+void forgetFreedEffect(zen::particleGenerator*& generator, const void* owner) {
+    EffectMgr* effects = EffectMgr::instance();
+    if (generator != nullptr &&
+        (effects == nullptr || !effects->ptclMgr.activeContains(generator) || generator->owner != owner))
+        generator = nullptr;
+}
+
+void finishOwnedEffect(zen::particleGenerator*& generator, const void* owner) {
+    forgetFreedEffect(generator, owner);
+    if (generator == nullptr) return;
+    EffectMgr::instance()->killGenerator(generator);
+    generator = nullptr;
+}
+
 void SimpleEffect::emit(const Vector3f& at) { last = start(id, at); }
 
 void SimpleEffect::kill() {

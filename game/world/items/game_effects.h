@@ -95,6 +95,17 @@ public:
     void emit(const Vector3f& at) override;
 };
 
+// The effects a creature holds by its generator alone (a sprout's glow, the ship's lights, jets and
+// smoke) are bound to it: a generator handed back to the pool (its own end, or every effect killed
+// at once by a cut scene's take-over or the day's end) is reset and bound to nothing, so the holder
+// can tell a generator that is still its own from a freed or reused one.
+// Effect `id` at the point, bound to `owner`; null when none could start.
+zen::particleGenerator* startOwnedEffect(int id, const Vector3f& at, const void* owner);
+// Forgets a generator that is no longer the owner's.
+void forgetFreedEffect(zen::particleGenerator*& generator, const void* owner);
+// Asks the owner's generator to finish and forgets it.
+void finishOwnedEffect(zen::particleGenerator*& generator, const void* owner);
+
 // The table's entries that exist (the smoke, the simple effects and the bomb blasts), on the
 // current game heap. The whistle, flute, ship-suction and Onion effects steer their particles and
 // come with the particles' callbacks.

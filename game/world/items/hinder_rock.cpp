@@ -161,6 +161,7 @@ void HinderRock::arrive() {
 }
 
 void HinderRock::update() {
+    work_object::holdBuildShape(buildShape);
     const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
     gauge.position = position + Vector3f{0.0f, kGaugeLift, 0.0f};
     if (pushers != 0) {
@@ -198,7 +199,7 @@ void HinderRock::update() {
     // The rock keeps to its straight path at its goal, so it moves without the map's push-back.
     position = position + velocity * dt;
     position.y = groundAt(position.x, position.z, position.y);
-    work_object::placeBuildShape(*this, buildShape);
+    work_object::placeBuildShape(*this, buildShape, true);
     if (squareBase) useSquareBase();
     if (soundStarted == 0) {
         playCreatureSound(this, kSeBoxMove);

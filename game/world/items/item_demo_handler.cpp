@@ -8,6 +8,7 @@
 #include "game/world/budlet/pellet.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_prms.h"
@@ -18,7 +19,6 @@
 namespace {
 
 const ambrel::ModuleLog kUfoLog{"ufoItem"};
-constexpr int kPartsInSound = 218;  // SE_UFO_PARTSIN
 const ambrel::ModuleLog kGoalLog{"goalItem"};
 const ambrel::ModuleLog kGameLog{"gameCore"};
 
@@ -84,25 +84,43 @@ void onionEvent(ItemDemoHandler& handler, ItemCreature& onion, int colour, int e
 }
 
 void shipEvent(int event) {
-    ItemCreature* ship = itemMgr != nullptr ? itemMgr->findUfoItem() : nullptr;
+    auto* ship = itemMgr != nullptr ? dynamic_cast<UfoItem*>(itemMgr->findUfoItem()) : nullptr;
     if (ship == nullptr) return;
-    const int level = playerState != nullptr ? playerState->shipLevel : 0;
+    const int level = UfoItem::shipLevel();
+    const auto endGameEffect = [&] {
+        if (GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->kill(ship->gameEffectSlot);
+    };
     switch (event) {
+        case 1: {
+            constexpr int kTakeoffs[] = {11, 11, 12, 13, 13};
+            ship->startBodyMotion(kTakeoffs[level <= 1 ? 0 : level > 5 ? 4 : level - 1], 30.0f);
+            endGameEffect();
+            break;
+        }
+        case 2:
+            ship->setLevel(level);
+            break;
         case 3:
         case 7: {
             const bool night = event == 3;
             kUfoLog.print("__________________________________________________\n");
             kUfoLog.print(night ? "******************* START YOZORA *****************\n"
                                 : "******************* START GALAXY *****************\n");
-            UfoItem::setJetEffects(*ship, level, night ? 1.0f : 0.0f);
+            ship->setJetLevel(UfoItem::jetLevelFor(level), night);
             kUfoLog.print(night ? "** START YOZORA\n" : "** START GALAXY\n");
             break;
         }
         case 6:
-            UfoItem::setJetEffects(*ship, 0, 0.0f);
+            endGameEffect();
+            ship->setLightsOn(false);
+            break;
+        case 0:
+        case 4:
+        case 5:
+            ship->openLid();
             break;
         default:
-            break;  // the take-off motions, the lid and the lights come with the ship's model
+            break;
     }
 }
 
@@ -157,32 +175,3 @@ void ItemDemoHandler::event(int target, int action) {
 }
 
 void ItemDemoHandler::creatureStep(Creature* creature) { GoalItem::startTakeoff(creature); }
-
-void UfoItem::draw(ItemCreature& ship, Graphics& gfx, const Matrix4f& /*pose*/) { ship.refresh(gfx); }
-
-void UfoItem::setJetEffects(ItemCreature& ship, int level, float /*value*/) {
-    // The jets' generators are the ship's own code's; none runs yet.
-    if (level <= 0) ship.jetLevel = 0;
-}
-
-void UfoItem::prepare(ItemCreature& ship, bool on) { ship.prepared = on ? 1 : 0; }
-
-void UfoItem::startSuck(ItemCreature& ship, Pellet& /*part*/) {
-    kUfoLog.print("UFO ** SUCK PELLET\n");
-    Creature::playCreatureSound(&ship, kPartsInSound);
-}
-
-void UfoItem::suckDone(ItemCreature& ship, Pellet& part) {
-    if (part.config == nullptr) return;
-    const PelletConfig& c = *part.config;
-    if (ambrel::coop::isTwoCaptainMode()) {
-        if (ship.player == 0 || ship.player == 1)
-            ambrel::vs::addPoints(ship.player, ambrel::vs::pieceValue(c.shapeId.value));
-        return;
-    }
-    if (ambrel::missionActive()) {
-        kUfoLog.print("mission part %s arrived\n", c.name.value.text);
-        return;
-    }
-    if (playerState != nullptr) playerState->registerUfoPart(c.id, c.trailing == -1);
-}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/world/items/goal_item.h"
+#include "game/world/items/ufo_item.h"
 
 class Creature;
 class Graphics;
@@ -39,19 +40,3 @@ public:
 
 // The one handler of the game.
 ItemDemoHandler& itemDemoHandler();
-
-class UfoItem {
-public:
-    // The ship drawn posed by a cut scene's matrix (its own draw; it has no model of its own yet).
-    static void draw(ItemCreature& ship, Graphics& gfx, const Matrix4f& pose);
-    // With level 0 or less the ship's jet effect generators finish and its jet level becomes 0.
-    static void setJetEffects(ItemCreature& ship, int level, float value);
-    // Readies the ship for carried parts (the flag is kept; its goal-point effects are the effects'
-    // own and none runs yet).
-    static void prepare(ItemCreature& ship, bool on);
-    // A carried part starts to be drawn in: the ship's suck sound.
-    static void startSuck(ItemCreature& ship, Pellet& part);
-    // A part has arrived: in two-captain play its points go to the ship's owner, in a mission it
-    // is the mission's; otherwise it is registered with the player's ship parts.
-    static void suckDone(ItemCreature& ship, Pellet& part);
-};

@@ -9,12 +9,16 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/generator.h"
+#include "game/world/items/bomb_item.h"
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/key_door.h"
 #include "game/world/items/pole.h"
 #include "game/world/items/sluice_ai.h"
 #include "game/world/items/sluice_gate.h"
+#include "game/world/items/ufo_item.h"
+#include "game/world/items/water_item.h"
+#include "game/world/items/weeds.h"
 #include "game/world/items/work_object.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -167,7 +171,8 @@ namespace {
 
 constexpr std::size_t kRecordBytes =
     std::max({sizeof(ItemCreature), sizeof(BudlHeadItem), sizeof(SeedItem), sizeof(RopeItem), sizeof(KeyItem),
-              sizeof(DoorItem), sizeof(KusaItem), sizeof(BoBaseItem)});
+              sizeof(DoorItem), sizeof(KusaItem), sizeof(BoBaseItem), sizeof(RockGen), sizeof(GrassGen),
+              sizeof(BombGenItem), sizeof(UfoItem), sizeof(MizuItem), sizeof(FallWaterItem)});
 
 // The record takes the class of its kind; its reference count and generation carry over, so that
 // references taken in its earlier life stay stale.
@@ -218,6 +223,24 @@ ItemCreature* ItemMgr::birth(int objectType) {
             break;
         case BoBaseItem::kObjectType:
             item = remake<BoBaseItem>(item, &itemProps);
+            break;
+        case RockGen::kObjectType:
+            item = remake<RockGen>(item, &itemProps);
+            break;
+        case GrassGen::kObjectType:
+            item = remake<GrassGen>(item, &itemProps);
+            break;
+        case BombGenItem::kObjectType:
+            item = remake<BombGenItem>(item, &itemProps);
+            break;
+        case UfoItem::kObjectType:
+            item = remake<UfoItem>(item, &itemProps);
+            break;
+        case MizuItem::kObjectType:
+            item = remake<MizuItem>(item, &itemProps);
+            break;
+        case FallWaterItem::kObjectType:
+            item = remake<FallWaterItem>(item, &itemProps);
             break;
         default:
             item = remake<ItemCreature>(item, &itemProps);

@@ -105,6 +105,7 @@ public:
     std::uint8_t motionRunning = 0;  // a started motion has not ended yet
     float animSpeed = 0.0f;
     zen::particleGenerator* dust[2] = {};  // a gate's lowering dust
+    std::uint8_t boarding = 0;  // the ship: a captain is boarding it
 };
 
 class ItemMgr : public MonoObjectMgr {

@@ -85,13 +85,20 @@ DynCollShape* makeBuildShape(Shape* shape, WorkObject& owner) {
     return built;
 }
 
-void placeBuildShape(WorkObject& object, DynCollShape* buildShape) {
+void placeBuildShape(WorkObject& object, DynCollShape* buildShape, bool carries) {
     object.worldMatrix.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, object.rotation, object.position);
     if (buildShape == nullptr) return;
     buildShape->scale = Vector3f{1.0f, 1.0f, 1.0f};
     buildShape->rotation = object.rotation;
     buildShape->translation = object.position;
     buildShape->update();
+    // Left at the previous transform, a standing object would shift whatever touches it by its
+    // last move (from the origin, for its first placement) on every frame.
+    if (!carries) holdBuildShape(buildShape);
+}
+
+void holdBuildShape(DynCollShape* buildShape) {
+    if (buildShape != nullptr) buildShape->transform.inverse(buildShape->previousInverse);
 }
 
 void drawModel(Graphics& gfx, WorkObject& object, Shape* shape, DynCollShape* buildShape) {

@@ -17,8 +17,12 @@ namespace work_object {
 // The moving collision surface of a work object over its model (null without a model).
 DynCollShape* makeBuildShape(Shape* shape, WorkObject& owner);
 // Builds the world matrix from scale 1, the rotation and the position, and gives the surface
-// the same transform.
-void placeBuildShape(WorkObject& object, DynCollShape* buildShape);
+// the same transform. A placement is no motion: what touches the surface is not carried by it,
+// unless `carries` (the object moved there this frame and takes its riders along).
+void placeBuildShape(WorkObject& object, DynCollShape* buildShape, bool carries = false);
+// At the start of the object's frame: the surface has not moved yet this frame, so it carries
+// nothing until the object moves it.
+void holdBuildShape(DynCollShape* buildShape);
 // Draws the model under the world matrix with the surface's joint visibility.
 void drawModel(Graphics& gfx, WorkObject& object, Shape* shape, DynCollShape* buildShape);
 // The keep-out test both kinds use: whether the point is at least 120 (in the XZ plane) from the

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -322,10 +323,13 @@ void appendSecondFamilyEnemies(std::vector<GenRecord>& generators) {
 // One more enemy of each second-family kind, on an arc before the captain's start where the
 // `attack` script's throws come down.
 void appendEnemiesBeforeTheCaptain(std::vector<GenRecord>& generators) {
-    constexpr int kFirstKind = 15, kLastKind = 25;
-    constexpr float kCentreX = 50.0f, kCentreZ = 20.0f, kRadius = 75.0f;
-    for (int kind = kFirstKind; kind <= kLastKind; ++kind) {
-        const float angle = (float(kind - kFirstKind) - 5.0f) * 0.16f;  // about 9 degrees apart
+    // From one end of the arc to the other; the middle, where the throws come down, holds the
+    // kinds that do the landing Budlets least harm.
+    constexpr int kOrder[] = {23, 18, 20, 22, 16, 25, 21, 24, 15, 19, 17};
+    constexpr float kCentreX = 50.0f, kCentreZ = 20.0f, kRadius = 200.0f;
+    for (int n = 0; n < int(std::size(kOrder)); ++n) {
+        const int kind = kOrder[n];
+        const float angle = (float(n) - 5.0f) * 0.08f;  // 16 units apart
         const GenVector at{kCentreX + kRadius * std::cos(angle), 0.0f, kCentreZ + kRadius * std::sin(angle)};
         generators.push_back(generatorAt("enemy before the captain", at, genTeki(kind), genOneType()));
     }
@@ -370,7 +374,9 @@ Bytes defaultGenerators() {
         sprouts,
         generatorAt("enemy", {90.0f, 0.0f, 30.0f}, genTeki(0), genOneType({0.0f, 180.0f, 0.0f})),
         generatorAt("boss", {-120.0f, 0.0f, -80.0f}, genBoss(0), genOneType()),
-        generatorAt("bridge", {-60.0f, 0.0f, 40.0f}, genWork("bridge test", "bridge 4"),
+        // East of the start, clear of the enemies and pellets round it, its unbuilt end toward the
+        // start; each stage takes 2 of work.
+        generatorAt("bridge", {450.0f, 0.0f, 20.0f}, genWork("bridge test", "bridge 4", std::nullopt, 2),
                     genOneType({0.0f, 90.0f, 0.0f})),
         generatorAt("debug switches", {0.0f, 0.0f, 0.0f}, genDebug(), genOneType()),
         generatorAt("second captain", {80.0f, 0.0f, 20.0f}, genNavi(), genOneType()),
@@ -486,6 +492,12 @@ Bytes dayGenerators() {
                        generatorAt("seed", {35.0f, 0.0f, 45.0f}, genItem("seed"), genOneType()),
                        generatorAt("fulcrum", {60.0f, 40.0f, 60.0f}, genItem("fulcrum"), genOneType()),
                        generatorAt("rope", {60.0f, 0.0f, 60.0f}, genItem("rope"), genOneType())};
+    // A patch of 8 pebbles 30 across north-east of the start, clear of the enemies (the `pebbles`
+    // script walks there), and one of 6 tufts of the default spread, away from the start.
+    file.generators.push_back(
+        generatorAt("pebbles", {420.0f, 0.0f, 260.0f}, genItem("rockgen", {30, 0, 0, 8}), genOneType()));
+    file.generators.push_back(
+        generatorAt("grass", {-100.0f, 0.0f, -300.0f}, genItem("grassgen", {0, 0, 0, 6}), genOneType()));
     return genFile(file);
 }
 

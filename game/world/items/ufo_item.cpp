@@ -1,0 +1,438 @@
+#include "game/world/items/ufo_item.h"
+
+#include <cmath>
+
+#include "game/custom/mission_play.h"
+#include "game/port/coop_state.h"
+#include "game/port/two_pass_tick.h"
+#include "game/port/versus_match.h"
+#include "game/screens/effect_mgr.h"
+#include "game/world/budlet/pellet.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/items/game_effects.h"
+#include "game/world/items/suckable.h"
+#include "game/world/items/way_points.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/path_finder.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"ufoItem"};
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kKeepOut = 90.0f;
+constexpr float kGoalKeepOut = 70.0f;
+constexpr float kAnimationSpeed = 30.0f;
+constexpr int kImpactSite = 0;
+constexpr float kOrbitSpinRate = 37.699112f;
+constexpr std::uint8_t kRightHornBit = 4;
+constexpr std::uint8_t kLeftHornBit = 2;
+
+// Sounds of the ship.
+constexpr int kPartsIn = 218;  // SE_UFO_PARTSIN
+constexpr int kIdling = 222;   // SE_UFO_IDLING
+constexpr int kSpark = 223;    // SE_UFO_SPARK
+constexpr int kDestroy = 224;  // SE_UFO_DESTROY
+constexpr int kLight = 226;    // SE_UFO_LIGHT
+constexpr int kLight2 = 229;   // SE_UFO_LIGHT2
+
+// Effects of the ship.
+constexpr int kGoalLight = 1;      // ore_nml
+constexpr int kActiveLight = 2;    // ore_act
+constexpr int kSparkle = 3;        // ore_kira
+constexpr int kLanding = 233;      // rkt_land
+constexpr int kSparkEffect = 267;  // rkt_hiba
+constexpr int kSmokeEffects[UfoItem::kSmokeSources] = {265, 266, 267, 267, 267, 268};
+constexpr int kSparkSources[UfoItem::kSparks] = {2, 4, 3};
+constexpr int kPartArrived = 287;  // rct_gep
+constexpr int kLidGameEffect = 24;
+constexpr int kStartGameEffect = 21;
+// Rows of the jets {flame B, flame A, smoke B, smoke A}.
+constexpr int kJetRows[8][4] = {{319, 318, 317, 316}, {319, 318, 321, 320}, {323, 322, 321, 320}, {323, 322, 321, 320},
+                                {303, 302, 301, 300}, {307, 306, 305, 304}, {311, 310, 309, 308}, {315, 314, 313, 312}};
+// Where each of the row's kinds goes among an engine's four: smoke A, smoke B, flame A, flame B.
+constexpr int kJetSlot[4] = {3, 2, 1, 0};
+constexpr FourCharId kEngineParts[UfoItem::kEngines] = {FourCharId{"eng1"}, FourCharId{"eng2"}, FourCharId{"eng3"},
+                                                        FourCharId{"eng4"}};
+
+float flatDistance(const Vector3f& a, const Vector3f& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+bool challenge() { return playerState != nullptr && playerState->challengeMode != 0; }
+bool tutorial() { return playerState != nullptr && playerState->inTutorial(); }
+bool anyPartCollected() { return playerState != nullptr && playerState->partsCollected > 0; }
+bool onImpactSite() {
+    const StageInfo* stage = stageList().current;
+    return stage != nullptr && stage->courseId == kImpactSite;
+}
+// The crashed ship of the first course's story, before its first part.
+bool crashMotion() { return !challenge() && !anyPartCollected() && onImpactSite(); }
+
+Vector3f partCentre(Creature& ship, FourCharId id) {
+    if (ship.collInfo == nullptr || !ship.collInfo->hasParts()) return ship.position;
+    CollPart* part = ship.collInfo->getSphere(id);
+    return part != nullptr ? part->centre : ship.position;
+}
+
+}  // namespace
+
+int UfoItem::shipLevel() { return playerState != nullptr ? playerState->shipLevel : 0; }
+
+int UfoItem::jetLevelFor(int level) {
+    constexpr int kJetLevels[] = {1, 1, 2, 2, 3, 3};
+    return kJetLevels[level < 0 ? 0 : level > 5 ? 5 : level];
+}
+
+zen::particleGenerator* UfoItem::start(int id, const Vector3f& at) { return startOwnedEffect(id, at, this); }
+
+void UfoItem::finish(zen::particleGenerator*& generator) { finishOwnedEffect(generator, this); }
+
+void UfoItem::playSound(int id) { Creature::playCreatureSound(this, id); }
+
+bool UfoItem::isPositionClear(Vector3f& point) {
+    if (flatDistance(point, position) < kKeepOut) return false;
+    return flatDistance(point, getGoalPos()) >= kGoalKeepOut;
+}
+
+Vector3f UfoItem::getGoalPos() { return Suckable::getSuckPoint(*this); }
+float UfoItem::getGoalRadius() { return Suckable::getSuckRadius(*this); }
+Vector3f UfoItem::getSuckPos() { return Suckable::getTopPoint(*this); }
+
+void UfoItem::updateRouteIndex(const Vector3f& at) {
+    const WayPoint* point = GameCoreSection::routeMgr != nullptr
+                                ? way_points::getNearestWayPoint(*GameCoreSection::routeMgr, FourCharId{"test"}, at)
+                                : nullptr;
+    wayPoint = point != nullptr ? point->index : -1;
+}
+
+void UfoItem::startAI(int /*mode*/) {
+    lightsSpinning = 0;
+    captainInside = 0;
+    if (tutorial()) {
+        crashed = 1;
+        crashTimer = 0.0f;
+        sparkStage = -1;
+        for (int source : {0, 1, 5}) startSmoke(source);
+    } else {
+        crashed = 0;
+        for (zen::particleGenerator*& s : smoke) finish(s);
+        startOwnedEffect(kLanding, position, nullptr);
+    }
+    gameEffectSlot = kStartGameEffect;
+    for (auto& engine : jets) {
+        for (zen::particleGenerator*& g : engine) g = nullptr;
+    }
+    routePending = 1;
+    hornOn[0] = hornOn[1] = 0;
+    jetLevel = 0;
+    updateRouteIndex(position);
+    homePosition = position;
+    if (mapMgr != nullptr) homePosition.y = mapMgr->getMinY(position.x, position.z);
+    if (crashMotion()) {
+        startBodyMotion(kCrash, 0.0f);
+        playSound(kDestroy);
+    } else {
+        startBodyMotion(kSuck, 0.0f);
+        playSound(kIdling);
+    }
+    setGlow(shipLevel());
+    kLog.print("** start AI (%.1f %.1f %.1f) : routeIndex = %d\n", position.x, position.y, position.z, wayPoint);
+    if (tutorial()) {
+        setLightsOn(false);
+        return;
+    }
+    setLightsOn(true);
+    for (int i = 0; i < kOrbitPoints; ++i) orbit[i] = OrbitPoint{{}, 9.0f, kTwoPi * static_cast<float>(i) / 3.0f, 0.0f};
+}
+
+void UfoItem::startBodyMotion(int next, float speed) {
+    motion = next;
+    bodySpeed = speed;
+    bodyMotionRunning = 1;
+}
+
+void UfoItem::update() {
+    if (crashed != 0) {
+        crashTimer += kAnimationSpeed * gsys->frameDt;
+        const int next = sparkStage + 1;
+        if (next < kSparks && crashTimer >= kSparkFrames[next]) {
+            sparkStage = next;
+            zen::particleGenerator*& slot = smoke[kSparkSources[next]];
+            slot = start(kSparkEffect, smokeSources[kSparkSources[next]]);
+            playSound(kSpark);
+        }
+        if (crashTimer >= kSparkCycle) {
+            crashTimer = 0.0f;
+            sparkStage = -1;
+        }
+    }
+    velocity = Vector3f{};
+    Creature::update();
+    // Without the ship's animation data a running body motion ends on the next frame.
+    if (ambrel::det::isFirstDrawPass() && bodySpeed > 0.0f && bodyMotionRunning != 0) {
+        bodyMotionRunning = 0;
+        animationKeyUpdated(kKeyFinished, 0);
+    }
+    position = homePosition;
+}
+
+void UfoItem::setGlow(int level) {
+    for (GlowMaterial& g : glow) {
+        if (level > 0) {
+            g = GlowMaterial{static_cast<float>(level - 1) * 20.0f, kAnimationSpeed, static_cast<std::int16_t>(level)};
+        } else {
+            g = GlowMaterial{19.0f, 0.0f, 0};
+        }
+    }
+}
+
+void UfoItem::refresh(Graphics& /*gfx*/) {
+    if (ambrel::det::isFirstDrawPass()) {
+        for (GlowMaterial& g : glow) {
+            if (g.level <= 0) continue;
+            g.frame += gsys->frameDt * g.speed;
+            const float first = static_cast<float>(g.level - 1) * 20.0f;
+            if (g.frame >= first + 19.0f) {
+                playSound(g.level > 4 ? kLight2 : kLight);
+                g.frame = first;
+            }
+        }
+    }
+    if (ambrel::det::isNotSecondPass()) {
+        // Without the ship's model the horns and the smoke sources sit at the ship's place.
+        hornPositions[0] = hornPositions[1] = position + Vector3f{0.0f, 14.0f, 0.0f};
+        if (tutorial()) {
+            for (Vector3f& source : smokeSources) source = position;
+        }
+    }
+    const Vector3f goal = getGoalPos();
+    for (OrbitPoint& point : orbit) {
+        float angle = faceDirection + point.angleOffset;
+        if (lightsSpinning != 0) {
+            if (ambrel::det::isFirstDrawPass()) {
+                point.spin += kOrbitSpinRate * gsys->frameDt;
+                if (point.spin > kTwoPi) point.spin = 0.0f;
+            }
+            angle += point.spin;
+        }
+        point.position =
+            Vector3f{goal.x + point.radius * std::sin(angle), goal.y, goal.z + point.radius * std::cos(angle)};
+    }
+    if (routePending != 0) {
+        updateRouteIndex(goal);
+        kLog.print("*** UFO ROUTE INDEX = %d (%.1f %.1f %.1f)\n", wayPoint, goal.x, goal.y, goal.z);
+        routePending = 0;
+    }
+}
+
+void UfoItem::setLightsOn(bool on) {
+    lightsWanted = on ? 1 : 0;
+    lightsSpinning = 0;
+    finish(goalLight);
+    finish(sparkle);
+    if (!on) return;
+    const Vector3f goal = getGoalPos();
+    goalLight = start(kGoalLight, goal);
+    sparkle = start(kSparkle, goal);
+}
+
+void UfoItem::setLightsActive(bool active) {
+    if (active && lightsSpinning == 0) {
+        finish(goalLight);
+        goalLight = start(kActiveLight, getGoalPos());
+    } else if (!active && lightsSpinning != 0) {
+        finish(goalLight);
+        goalLight = start(kGoalLight, getGoalPos());
+    }
+    lightsSpinning = active ? 1 : 0;
+}
+
+void UfoItem::startSmoke(int index) {
+    if (index < 0 || index >= kSmokeSources) return;
+    smoke[index] = start(kSmokeEffects[index], smokeSources[index]);
+    if (smoke[index] != nullptr) smoke[index]->followed = &smokeSources[index];
+    if (kSmokeEffects[index] == kSparkEffect) playSound(kSpark);
+}
+
+void UfoItem::setLevel(int level) {
+    setGlow(level);
+    if (level == 5) {
+        for (int id : {240, 241}) {
+            if (zen::particleGenerator* g = startOwnedEffect(id, position, nullptr))
+                g->emitDirection = Vector3f{0.0f, 0.0f, 1.0f};
+        }
+    } else if (zen::particleGenerator* g = startOwnedEffect(299, position + Vector3f{0.0f, 60.0f, 0.0f}, nullptr)) {
+        g->emitDirection = Vector3f{0.0f, 0.0f, 1.0f};
+    }
+}
+
+void UfoItem::setJetLevel(int level, bool withSmoke) {
+    if (level <= 0) {
+        for (auto& engine : jets) {
+            for (zen::particleGenerator*& g : engine) finish(g);
+        }
+        jetLevel = 0;
+        return;
+    }
+    const int ship = shipLevel();
+    jetLevel = level;
+    kLog.print("*** UFO LEVEL %d : JET LEVEL %d\n", ship, jetLevelFor(ship));
+    for (auto& engine : jets) {
+        for (zen::particleGenerator*& g : engine) finish(g);
+    }
+    const bool smokes = withSmoke && ship != 5;
+    for (int kind = 0; kind < kJetKinds; ++kind) {
+        const bool isSmoke = kind >= 2;
+        if (isSmoke && !smokes) continue;
+        if (kind == 2) kLog.print("SMOKE * CB *\n");
+        if (kind == 3) kLog.print("SMOKE * CA *\n");
+        for (int engine = 0; engine < kEngines; ++engine) {
+            const int row = ship >= 2 ? ship - 2 : 4 + engine;
+            const Vector3f at = partCentre(*this, kEngineParts[engine]);
+            zen::particleGenerator*& slot = jets[engine][kJetSlot[kind]];
+            slot = start(kJetRows[row][kind], at);
+            if (slot == nullptr) continue;
+            if (kind == 1 || kind == 3) slot->emitDirection = Vector3f{1.0f, 0.0f, 0.0f};
+        }
+    }
+}
+
+void UfoItem::openLid() {
+    gameEffectSlot = kLidGameEffect;
+    if (GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->start(kLidGameEffect, getGoalPos());
+    startBodyMotion(kSuck, kAnimationSpeed);
+    kLog.print("*** UFO FUTA OPEN !!!!!!!!!!!!!!________________________________\n");
+}
+
+void UfoItem::startHorn(int side) {
+    const std::uint8_t bit = side == 0 ? kRightHornBit : kLeftHornBit;
+    if (playerState == nullptr || (playerState->shipEffectBits & bit) == 0) return;
+    hornOn[side] = 1;
+    // Their axis is straight up (the generators' own); the particles keep no direction of their own.
+    for (int id : {285, 286}) startOwnedEffect(id, hornPositions[side], nullptr);
+}
+
+void UfoItem::animationKeyUpdated(int type, int value) {
+    const int m = motion;
+    if (type == kKeyFinished) kLog.print("FINISHED --------- motion = %d\n", m);
+    if (m == kAccess) {
+        if (type == kKeyFinished || type == kKeyLoop) bodySpeed = 0.0f;
+        return;
+    }
+    if (m > kAccess) return;
+    if (m >= kFirstTakeoff && m <= kLastTakeoff) {
+        if (type != kKeyUser) return;
+        const int level = shipLevel();
+        switch (value) {
+            case 0:
+                setJetLevel(jetLevelFor(level), false);
+                break;
+            case 1:
+                if (level == 5) {
+                    for (int id : {264, 263, 262}) startOwnedEffect(id, position, nullptr);
+                    for (int id : {284, 283, 282}) startOwnedEffect(id, partCentre(*this, FourCharId{"gcen"}), nullptr);
+                } else {
+                    startOwnedEffect(level <= 1 ? 259 : level <= 3 ? 260 : 261, position, nullptr);
+                    startOwnedEffect(331, position, nullptr);
+                }
+                break;
+            case 2:
+                startHorn(0);
+                break;
+            case 3:
+                startHorn(1);
+                break;
+            case 9:
+                if (level == 5) {
+                    for (int id : {284, 283, 282}) startOwnedEffect(id, partCentre(*this, FourCharId{"gcen"}), nullptr);
+                }
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    if (m != kCrash && m != kSuck) return;
+    if (type == kKeyLoop) {
+        bodySpeed = 0.0f;
+    } else if (type == kKeyUser && value == 0 && m == kCrash) {
+        for (int id : {329, 330}) startOwnedEffect(id, position, nullptr);
+    } else if (type == kKeyUser && value == 2) {
+        startOwnedEffect(121, position, nullptr);
+    } else if (type == kKeyFinished) {
+        if (playerState != nullptr && playerState->lastPart >= 0) {
+            // The part's own "assign" motion comes with the part models.
+            playerState->lastPart = -1;
+        } else {
+            kLog.print("after motion \n");
+        }
+        bodySpeed = 0.0f;
+        kLog.print("*** SET UFO MOTION SPEED 000\n");
+    }
+}
+
+// --- The callers that hold the ship as an item.
+
+void UfoItem::draw(ItemCreature& ship, Graphics& gfx, const Matrix4f& /*pose*/) { ship.refresh(gfx); }
+
+void UfoItem::setJetEffects(ItemCreature& ship, int level, float withSmoke) {
+    auto* ufo = dynamic_cast<UfoItem*>(&ship);
+    if (ufo == nullptr) {
+        if (level <= 0) ship.jetLevel = 0;
+        return;
+    }
+    ufo->setJetLevel(level <= 0 ? 0 : jetLevelFor(level), withSmoke != 0.0f);
+}
+
+void UfoItem::prepare(ItemCreature& ship, bool on) {
+    ship.prepared = on ? 1 : 0;
+    if (auto* ufo = dynamic_cast<UfoItem*>(&ship)) ufo->setLightsOn(on);
+}
+
+void UfoItem::startSuck(ItemCreature& ship, Pellet& /*part*/) {
+    kLog.print("UFO ** SUCK PELLET\n");
+    if (auto* ufo = dynamic_cast<UfoItem*>(&ship))
+        ufo->startBodyMotion(crashMotion() ? kCrash : kSuck, kAnimationSpeed);
+    Creature::playCreatureSound(&ship, kPartsIn);
+}
+
+void UfoItem::suckDone(ItemCreature& ship, Pellet& part) {
+    auto* ufo = dynamic_cast<UfoItem*>(&ship);
+    if (ufo != nullptr && !tutorial()) {
+        const float f = ship.faceDirection;
+        if (zen::particleGenerator* g = startOwnedEffect(kPartArrived, ufo->getSuckPos(), nullptr))
+            g->emitDirection = Vector3f{std::sin(f), 0.0f, std::cos(f)};
+    }
+    if (ufo != nullptr) ufo->bodySpeed = kAnimationSpeed;
+    if (part.config == nullptr) return;
+    const PelletConfig& c = *part.config;
+    if (ambrel::coop::isTwoCaptainMode()) {
+        if (ship.player == 0 || ship.player == 1)
+            ambrel::vs::addPoints(ship.player, ambrel::vs::pieceValue(c.shapeId.value));
+        return;
+    }
+    if (ambrel::missionActive()) {
+        kLog.print("mission part %s arrived\n", c.name.value.text);
+        return;
+    }
+    if (ufo != nullptr) ufo->levelBeforePart = static_cast<std::uint8_t>(shipLevel());
+    if (playerState != nullptr) playerState->registerUfoPart(c.id, c.trailing == -1);
+}
+
+Vector3f UfoItem::getGuidePoint(ItemCreature& ship) {
+    constexpr float kGuideDistance = 50.0f;  // where a captain stands to board or leave
+    const float f = ship.faceDirection;
+    Vector3f point{ship.position.x + kGuideDistance * std::sin(f), ship.position.y,
+                   ship.position.z + kGuideDistance * std::cos(f)};
+    if (mapMgr != nullptr) point.y = mapMgr->getMinY(point.x, point.z);
+    return point;
+}
+
+void UfoItem::setBoarding(ItemCreature& ship, bool on) { ship.boarding = on ? 1 : 0; }

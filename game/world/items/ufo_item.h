@@ -1,0 +1,119 @@
+#pragma once
+// The captain's ship (object type 30): it stands at its generator's place, takes in the parts the
+// Budlets carry home through its beam, glows and shows its jets by the ship's level, and lies
+// crashed, smoking and sparking, on the tutorial day. Its model, animations and part models come
+// with the ship's data; until then its body motion runs out on the next frame.
+#include <cstdint>
+
+#include "game/world/items/item_mgr.h"
+
+class Graphics;
+class Pellet;
+struct Matrix4f;
+namespace zen {
+class particleGenerator;
+}  // namespace zen
+
+class UfoItem : public ItemCreature {
+public:
+    static constexpr int kObjectType = ObjectKind::Ufo;
+    static constexpr int kSmokeSources = 6;
+    static constexpr int kEngines = 4;
+    static constexpr int kJetKinds = 4;  // smoke A, smoke B, flame A, flame B
+    static constexpr int kGlowMaterials = 4;
+    static constexpr int kOrbitPoints = 3;
+    static constexpr float kSparkCycle = 80.0f;  // frames at 30 a second
+    static constexpr int kSparks = 3;
+    static constexpr float kSparkFrames[kSparks] = {0.0f, 13.0f, 50.0f};
+
+    // The body's motions.
+    enum Motion : std::int32_t { kCrash = 0, kSuck = 1, kFirstTakeoff = 11, kLastTakeoff = 15, kAccess = 16 };
+    // The body's key types.
+    enum Key : std::int32_t { kKeyFinished = 0, kKeyLoop = 1, kKeyUser = 8 };
+
+    struct OrbitPoint {
+        Vector3f position;
+        float radius = 9.0f;
+        float angleOffset = 0.0f;
+        float spin = 0.0f;
+    };
+    struct GlowMaterial {
+        float frame = 0.0f;
+        float speed = 0.0f;
+        std::int16_t level = 0;
+    };
+
+    explicit UfoItem(CreatureProp* props) : ItemCreature(props) { objType = kObjectType; }
+
+    // Nothing may stand within 90 of the ship or within 70 of its goal (both in the ground plane).
+    bool isPositionClear(Vector3f& point) override;
+    void startAI(int mode) override;
+    void update() override;
+    // The time-driven part of its drawing: glowing materials, horn places, the orbit of the goal
+    // lights and the route index the goal stands on.
+    void refresh(Graphics& gfx) override;
+    // A key of the body's animation (type, value) in its current motion.
+    void animationKeyUpdated(int type, int value);
+
+    Vector3f getGoalPos();
+    float getGoalRadius();
+    Vector3f getSuckPos();
+    void setLightsOn(bool on);
+    void setLightsActive(bool active);
+    void startSmoke(int index);
+    void setLevel(int level);
+    void setJetLevel(int jetLevel, bool withSmoke);
+    void openLid();
+    // The body starts a motion at a speed (frames a second; 0 holds it).
+    void startBodyMotion(int motion, float speed);
+    // The jets' level for a ship level 0..5: 1, 1, 2, 2, 3, 3.
+    static int jetLevelFor(int shipLevel);
+    static int shipLevel();
+
+    // The callers that hold the ship as an item.
+    // The ship drawn posed by a cut scene's matrix.
+    static void draw(ItemCreature& ship, Graphics& gfx, const Matrix4f& pose);
+    // With level 0 or less the jets stop; else they burn at the jet level of that ship level.
+    static void setJetEffects(ItemCreature& ship, int level, float withSmoke);
+    // Readies the ship for carried parts: its goal lights on or off.
+    static void prepare(ItemCreature& ship, bool on);
+    // A carried part starts to be drawn in: the suck motion and sound.
+    static void startSuck(ItemCreature& ship, Pellet& part);
+    // A part has arrived: in two-captain play its points go to the ship's owner, in a mission it
+    // is the mission's; otherwise it is registered with the player's ship parts.
+    static void suckDone(ItemCreature& ship, Pellet& part);
+    // The point a captain walks to at the ship: on the ground 50 in front of it.
+    static Vector3f getGuidePoint(ItemCreature& ship);
+    // A captain boards the ship (its scene plays) or has left it.
+    static void setBoarding(ItemCreature& ship, bool on);
+
+    std::uint8_t captainInside = 0;
+    std::uint8_t lightsWanted = 0;
+    std::uint8_t lightsSpinning = 0;
+    zen::particleGenerator* goalLight = nullptr;
+    zen::particleGenerator* sparkle = nullptr;
+    OrbitPoint orbit[kOrbitPoints];
+    std::uint8_t crashed = 0;
+    float crashTimer = 0.0f;
+    std::int32_t sparkStage = -1;
+    Vector3f smokeSources[kSmokeSources];
+    zen::particleGenerator* smoke[kSmokeSources] = {};
+    zen::particleGenerator* jets[kEngines][kJetKinds] = {};
+    std::uint8_t levelBeforePart = 0;
+    float bodySpeed = 0.0f;
+    std::uint8_t bodyMotionRunning = 0;
+    std::int32_t gameEffectSlot = 21;
+    Vector3f hornPositions[2];  // right, left
+    std::uint8_t hornOn[2] = {};
+    Vector3f homePosition;
+    std::uint8_t routePending = 0;
+    GlowMaterial glow[kGlowMaterials];
+
+private:
+    zen::particleGenerator* start(int id, const Vector3f& at);
+    void finish(zen::particleGenerator*& generator);
+    void setGlow(int level);
+    void startHorn(int side);
+    void updateRouteIndex(const Vector3f& at);
+    void playSound(int id);
+};

@@ -1,0 +1,201 @@
+// The ship: crashed and smoking on the tutorial day, its goal lights, its glowing materials, its
+// jets by level, the keep-out ring and the arrival of a part.
+#include "game/world/items/ufo_item.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "game/world/budlet/pellet.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/player_state.h"
+#include "tests/support/headless_graphics.h"
+#include "tests/world/item_effects_test.h"
+
+namespace {
+
+namespace t = ambrel::test;
+
+class UfoItemTest : public t::ItemEffectsTest {
+protected:
+    void SetUp() override {
+        ItemEffectsTest::SetUp();
+        player_.initGame();
+        playerState = &player_;
+        stage_.courseId = 0;
+        stageList().current = &stage_;
+    }
+    void TearDown() override {
+        stageList().current = nullptr;
+        playerState = nullptr;
+        ItemEffectsTest::TearDown();
+    }
+    UfoItem* startedShip(bool tutorialDay) {
+        player_.tutorialMode = tutorialDay ? 1 : 0;
+        auto* ship = dynamic_cast<UfoItem*>(items_->birth(UfoItem::kObjectType));
+        EXPECT_NE(ship, nullptr);
+        if (ship == nullptr) return nullptr;
+        Vector3f at{0.0f, 0.0f, 0.0f};
+        ship->init(at);
+        ship->startAI(0);
+        return ship;
+    }
+
+    PlayerState player_;
+    StageInfo stage_;
+};
+
+// On the tutorial day the ship smokes from sources 0, 1 and 5, sparks at 0, 13 and 50 frames of
+// every 80-frame cycle and shows no goal lights.
+TEST_F(UfoItemTest, TheCrashedShipSmokesAndSparksInItsCycle) {
+    t::StdoutCapture out;
+    UfoItem* ship = startedShip(true);
+    EXPECT_EQ(ship->crashed, 1);
+    EXPECT_EQ(ship->motion, UfoItem::kCrash);
+    EXPECT_NE(ship->smoke[0], nullptr);
+    EXPECT_NE(ship->smoke[1], nullptr);
+    EXPECT_NE(ship->smoke[5], nullptr);
+    EXPECT_EQ(ship->smoke[2], nullptr);
+    EXPECT_EQ(ship->goalLight, nullptr);
+    EXPECT_EQ(ship->lightsWanted, 0);
+    std::vector<int> sparkFrames;
+    int stage = ship->sparkStage;
+    for (int frame = 0; frame < 150; ++frame) {
+        ship->update();
+        if (ship->sparkStage != stage && ship->sparkStage >= 0) sparkFrames.push_back(frame);
+        stage = ship->sparkStage;
+    }
+    // Frame n has counted n + 1 frames; the 80th resets the cycle.
+    EXPECT_EQ(sparkFrames, (std::vector<int>{0, 12, 49, 80, 92, 129})) << "0, 13 and 50 frames of each cycle";
+    EXPECT_NE(ship->smoke[2], nullptr);
+    EXPECT_NE(ship->smoke[3], nullptr);
+    EXPECT_NE(ship->smoke[4], nullptr);
+    EXPECT_FLOAT_EQ(ship->position.x, 0.0f) << "the ship keeps its place";
+}
+
+TEST_F(UfoItemTest, TheLandedShipLightsItsGoalAndBrightensWhenTheCaptainComes) {
+    t::StdoutCapture out;
+    UfoItem* ship = startedShip(false);
+    EXPECT_EQ(ship->crashed, 0);
+    ASSERT_NE(ship->goalLight, nullptr);
+    EXPECT_NE(ship->sparkle, nullptr);
+    zen::particleGenerator* plain = ship->goalLight;
+    ship->setLightsActive(true);
+    EXPECT_TRUE(plain->finishing());
+    EXPECT_NE(ship->goalLight, plain);
+    EXPECT_EQ(ship->lightsSpinning, 1);
+    ship->setLightsActive(true);
+    EXPECT_EQ(ship->lightsSpinning, 1) << "already active: nothing changes";
+    ship->setLightsActive(false);
+    EXPECT_EQ(ship->lightsSpinning, 0);
+    ASSERT_NE(ship->goalLight, nullptr);
+
+    // Every effect killed (a cut scene, the day's end): the ship forgets its lights and lights
+    // up again without touching the generators other effects took.
+    const std::vector<zen::particleGenerator*> others = killAllAndReuse();
+    ship->setLightsOn(false);
+    for (zen::particleGenerator* g : others) EXPECT_FALSE(g->finishing());
+    EXPECT_EQ(ship->goalLight, nullptr);
+}
+
+TEST_F(UfoItemTest, NothingStandsWithinNinetyOfTheShip) {
+    t::StdoutCapture out;
+    UfoItem* ship = startedShip(false);
+    Vector3f near{80.0f, 0.0f, 0.0f}, far{95.0f, 0.0f, 0.0f};
+    EXPECT_FALSE(ship->isPositionClear(near));
+    EXPECT_TRUE(ship->isPositionClear(far));
+}
+
+// At level 0 the glowing materials stand at frame 19; at level L they loop over (L - 1) x 20 and
+// the 19 frames after it.
+TEST_F(UfoItemTest, TheGlowingMaterialsLoopOverTheirLevelsFrames) {
+    t::StdoutCapture out;
+    UfoItem* ship = startedShip(false);
+    t::HeadlessGraphics gfx;
+    for (int frame = 0; frame < 40; ++frame) ship->refresh(gfx);
+    EXPECT_FLOAT_EQ(ship->glow[0].frame, 19.0f);
+    player_.shipLevel = 2;
+    ship->setLevel(2);
+    float lowest = 100.0f, highest = 0.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+        ship->refresh(gfx);
+        lowest = std::min(lowest, ship->glow[3].frame);
+        highest = std::max(highest, ship->glow[3].frame);
+    }
+    EXPECT_GE(lowest, 20.0f);
+    EXPECT_LT(highest, 39.0f);
+}
+
+// The jets: four engines, flames always, smoke only when asked for and never at level 5; level 0
+// only stops them.
+TEST_F(UfoItemTest, TheJetsBurnByTheShipsLevel) {
+    t::StdoutCapture out;
+    UfoItem* ship = startedShip(false);
+    const auto jets = [&] {
+        int n = 0;
+        for (auto& engine : ship->jets) {
+            for (zen::particleGenerator* g : engine) n += g != nullptr ? 1 : 0;
+        }
+        return n;
+    };
+    struct Case {
+        int level;
+        bool smoke;
+        int generators;
+    };
+    for (const Case c : {Case{1, true, 16}, Case{3, false, 8}, Case{5, true, 8}}) {
+        player_.shipLevel = static_cast<std::uint8_t>(c.level);
+        ship->setJetLevel(UfoItem::jetLevelFor(c.level), c.smoke);
+        EXPECT_EQ(jets(), c.generators) << c.level;
+        EXPECT_EQ(ship->jetLevel, UfoItem::jetLevelFor(c.level));
+    }
+    ship->setJetLevel(0, true);
+    EXPECT_EQ(jets(), 0);
+    EXPECT_EQ(ship->jetLevel, 0);
+    EXPECT_EQ(UfoItem::jetLevelFor(0), 1);
+    EXPECT_EQ(UfoItem::jetLevelFor(4), 3);
+}
+
+// The horns answer their key only once their part is on the ship.
+TEST_F(UfoItemTest, HornKeysWaitForTheirParts) {
+    t::StdoutCapture out;
+    UfoItem* ship = startedShip(false);
+    ship->startBodyMotion(UfoItem::kFirstTakeoff, 30.0f);
+    player_.shipEffectBits = 0;
+    ship->animationKeyUpdated(UfoItem::kKeyUser, 2);
+    EXPECT_EQ(ship->hornOn[0], 0);
+    player_.shipEffectBits = 4;  // the right horn's part
+    ship->animationKeyUpdated(UfoItem::kKeyUser, 2);
+    ship->animationKeyUpdated(UfoItem::kKeyUser, 3);
+    EXPECT_EQ(ship->hornOn[0], 1);
+    EXPECT_EQ(ship->hornOn[1], 0);
+}
+
+// A part taken in: the suck motion runs, the part is registered with the level it came at, and
+// the motion's end lets the part go to its place.
+TEST_F(UfoItemTest, APartTakenInIsRegisteredAndTheSuckMotionEnds) {
+    t::StdoutCapture out;
+    stage_.courseId = 1;
+    UfoItem* ship = startedShip(false);
+    player_.addPartRecord(FourCharId{"uf01"}, FourCharId{"mdl0"}, nullptr);
+    PelletConfig config;
+    config.id = FourCharId{"uf01"};
+    config.trailing = 0;
+    CreatureProp props;
+    Pellet part(&props);
+    part.config = &config;
+    player_.shipLevel = 2;
+    UfoItem::startSuck(*ship, part);
+    EXPECT_EQ(ship->motion, UfoItem::kSuck);
+    EXPECT_FLOAT_EQ(ship->bodySpeed, 30.0f);
+    UfoItem::suckDone(*ship, part);
+    EXPECT_EQ(ship->levelBeforePart, 2);
+    EXPECT_TRUE(player_.hasUfoPart(FourCharId{"uf01"}));
+    EXPECT_EQ(player_.lastPart, 0);
+    ship->update();
+    EXPECT_FLOAT_EQ(ship->bodySpeed, 0.0f);
+    EXPECT_EQ(player_.lastPart, -1);
+}
+
+}  // namespace
