@@ -52,6 +52,8 @@ public:
     int nextPlayer = 0;
     // The cut scene a captain's event has asked for and not yet started; cleared when one ends.
     void* pendingCinematic = nullptr;
+    // The captain whose first encounter started the last demo flag's scene.
+    Navi* demoNavi = nullptr;
 };
 
 // The day's captain manager; null while none exists.

@@ -10,6 +10,7 @@
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/items/goal_item.h"
+#include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/console/controller.h"
@@ -49,6 +50,8 @@ public:
     NaviWalkState() : NaviState(NaviStateId::kWalk) {}
     void init(Navi& /*navi*/) override {}
     void exec(Navi& navi) override {
+        // A first encounter's scene takes the step.
+        if (ItemDemoHandler::checkDemoTriggers(navi)) return;
         navi.selectWheelBudl();
         navi.updateMoveAndCursor();
         // The gather key whistles.
