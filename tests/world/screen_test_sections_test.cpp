@@ -311,6 +311,11 @@ TEST_F(ScreenTestSections, TheAnimationViewerShowsTheDaysCreaturesAndLeavesForTh
     };
     step(0);
     EXPECT_EQ(viewer->drawnFrames, 1u) << "the enemy of the first kind shown";
+    step(0);  // drawn twice without a frame start: the light is in the list once
+    EXPECT_EQ(gfx_.rootLight.child, &viewer->light);
+    EXPECT_EQ(viewer->light.next, nullptr);
+    EXPECT_FLOAT_EQ(gfx_.fogStart, 750.0f);
+    EXPECT_FLOAT_EQ(gfx_.fogEnd, 1000.0f);
 
     // The kinds wrap both ways, visiting only kinds with an enemy.
     const int first = viewer->kind;
@@ -344,6 +349,12 @@ TEST_F(ScreenTestSections, TheAnimationViewerShowsTheDaysCreaturesAndLeavesForTh
     tapKey(kPadA);  // its first motion
     for (int i = 0; i < 5; ++i) step(0);
     EXPECT_GT(viewer->budl->drawCount, before);
+    // The motion's keys come to the viewer, which remembers the last one.
+    EXPECT_EQ(viewer->budl->lowerAnimator.listener, viewer);
+    BaniKeyEvent key;
+    key.type = 6;
+    viewer->onKeyEvent(key);
+    EXPECT_EQ(viewer->lastKey, 6);
 
     tapKey(kPadStart);
     EXPECT_TRUE(viewer->leaving);
