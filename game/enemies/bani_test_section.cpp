@@ -251,6 +251,12 @@ void BaniTestNode::draw(Graphics& gfx) {
         tekiMgr->drawShadows(gfx);
     }
     if (drawn) ++drawnFrames;
+    // The voices hear from the creature on show.
+    if (seSystem != nullptr) {
+        Creature* shown = mode == kEnemyMode ? static_cast<Creature*>(shownEnemy()) : budl;
+        Vector3f listener = shown != nullptr ? shown->position : Vector3f{};
+        seSystem->update(gfx, listener);
+    }
     if (seSystem == nullptr || seSystem->closed) kLog.print("... seSystem closed\n");
     Matrix4f projection;
     gfx.setOrthoRect(projection, gfx.screen());
