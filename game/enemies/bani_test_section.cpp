@@ -34,6 +34,9 @@ constexpr float kEnemyFps = 30.0f;
 constexpr int kFontRows = 8;
 constexpr float kDegrees = 57.295776f;
 constexpr Colour kBackground{0xFF, 0x80, 0x60, 0xFF};
+constexpr float kLightDistance = 500.0f;
+constexpr float kFogStart = 750.0f;
+constexpr float kFogExtra = 1.0f;  // the renderer keeps one kind of fog
 
 bool fileExists(const char* path) {
     Stream* stream = gsys->openFile(path, true, true);
@@ -45,6 +48,8 @@ bool fileExists(const char* path) {
 }  // namespace
 
 BaniTestNode::BaniTestNode() : Node("BaniTestNode") {
+    light.refDistance = kLightDistance;
+    light.camera.vFar = kLightDistance;
     controller = ambrel::heapObject<Controller>(1);
     ambrel::heapObject<SeSystem>();
     shadow = gsys->loadTexture("effects/shadow.txe");
@@ -123,10 +128,25 @@ void BaniTestNode::stepShown(int steps) {
 }
 
 void BaniTestNode::startShownMotion() {
+    // The viewer listens to the motions it starts and passes their keys on.
     if (mode == kEnemyMode) {
-        if (BTeki* teki = shownEnemy()) teki->startMotion(motion);
+        if (BTeki* teki = shownEnemy()) {
+            teki->startMotion(motion);
+            teki->animator.listener = this;
+        }
     } else if (budl != nullptr) {
         budl->startMotion(motion, motion);
+        budl->lowerAnimator.listener = this;
+    }
+}
+
+void BaniTestNode::onKeyEvent(const BaniKeyEvent& event) {
+    kLog.print("animationKeyUpdated:%d\n", event.type);
+    lastKey = event.type;
+    if (mode == kEnemyMode) {
+        if (BTeki* teki = shownEnemy()) teki->onKeyEvent(event);
+    } else if (budl != nullptr) {
+        budl->onKeyEvent(event);
     }
 }
 
@@ -202,7 +222,15 @@ void BaniTestNode::draw(Graphics& gfx) {
     gfx.applyClearColour();
     camera.update(float(gfx.screenWidth) / float(gfx.screenHeight), camera.fov, kNear, kFar);
     gfx.setCamera(&camera);
-    gfx.setLighting(false);
+    light.update();
+    // Linked once: the frame start empties the list, a second draw in the frame must not loop it.
+    CoreNode** link = &gfx.rootLight.child;
+    while (*link != nullptr && *link != &light) link = &(*link)->next;
+    if (*link == &light) *link = light.next;
+    light.parent = light.next = nullptr;
+    gfx.rootLight.add(&light);
+    gfx.setLighting(true);
+    gfx.setFogParameters(true, kBackground, kFogExtra, kFogStart, camera.vFar);
     gfx.useIdentityMatrix();
     bool drawn = false;
     if (mode == kBudlMode) {
@@ -223,6 +251,12 @@ void BaniTestNode::draw(Graphics& gfx) {
         tekiMgr->drawShadows(gfx);
     }
     if (drawn) ++drawnFrames;
+    // The voices hear from the creature on show.
+    if (seSystem != nullptr) {
+        Creature* shown = mode == kEnemyMode ? static_cast<Creature*>(shownEnemy()) : budl;
+        Vector3f listener = shown != nullptr ? shown->position : Vector3f{};
+        seSystem->update(gfx, listener);
+    }
     if (seSystem == nullptr || seSystem->closed) kLog.print("... seSystem closed\n");
     Matrix4f projection;
     gfx.setOrthoRect(projection, gfx.screen());

@@ -7,7 +7,9 @@
 
 #include "game/world/flow/section.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/camera/light.h"
 #include "src/sysBrisel/node/core_node.h"
+#include "src/sysBrisel/shape/bani_animator.h"
 
 class BTeki;
 class BcamCameraManager;
@@ -17,7 +19,7 @@ class Font;
 class Graphics;
 class Texture;
 
-class BaniTestNode : public Node {
+class BaniTestNode : public Node, public BaniAnimKeyListener {
 public:
     static constexpr int kKinds = 35;
     static constexpr int kFirstKind = 11;  // "napkid"
@@ -34,12 +36,16 @@ public:
     BaniTestNode();
     void update() override;
     void draw(Graphics& gfx) override;
+    // A key of the motion the viewer started: remembered as the last key and handed to the shown
+    // creature as its own animation would.
+    void onKeyEvent(const BaniKeyEvent& event) override;
 
     // The next (or previous) kind that has an enemy, wrapping over the 35 kinds.
     void stepKind(int direction);
     BTeki* shownEnemy() const { return kind >= 0 && kind < kKinds ? enemies[kind] : nullptr; }
 
     Camera camera;
+    Light light;
     Controller* controller = nullptr;
     BcamCameraManager* cameras = nullptr;
     Font* font = nullptr;

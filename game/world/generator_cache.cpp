@@ -28,23 +28,31 @@ constexpr int kFloatBytes = 4;
 
 GeneratorCacheHooks gHooks;
 
+// Where a positioned stream stands, for the records' byte counts; 0 for one without a position.
+int positionOf(Stream& stream) {
+    auto* positioned = dynamic_cast<RandomAccessStream*>(&stream);
+    return positioned != nullptr ? positioned->getPosition() : 0;
+}
+
 // What Creature::save writes: the position when asked, then the creature's own state.
 void saveCreatureState(Stream& stream, Creature& creature, bool withPosition) {
     kGenLog.print("* saving creature %s\n", ObjectKind::getName(creature.objType));
+    const int start = positionOf(stream);
     if (withPosition) {
         stream.writeFloat(creature.position.x);
         stream.writeFloat(creature.position.y);
         stream.writeFloat(creature.position.z);
     }
     creature.doSave(stream);
-    kGenLog.print("******** done : %d\n", 0);
+    kGenLog.print("******** done : %d\n", positionOf(stream) - start);
 }
 
 void loadCreatureState(Stream& stream, Creature& creature, bool withPosition) {
     kGenLog.print("* loading creature %s\n", ObjectKind::getName(creature.objType));
+    const int start = positionOf(stream);
     if (withPosition) creature.position.read(stream);
     creature.doLoad(stream);
-    kGenLog.print("******** done : %d\n", 0);
+    kGenLog.print("******** done : %d\n", positionOf(stream) - start);
 }
 
 double kilobytes(int bytes) { return static_cast<double>(static_cast<float>(bytes) / kKilobyte); }

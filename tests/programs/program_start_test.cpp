@@ -1010,7 +1010,9 @@ TEST_F(ProgramStartTest, TheNightEffectsDrawWhenTheirSettingsAreOn) {
 
 TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
     constexpr int kRecordedTicks = 1300;
-    constexpr int kDayOverTicks = 2300;  // with the sunset walk, which A ends in its last 15 seconds
+    // With the sunset walk, which A ends in its last 15 seconds, and the first encounters of a day
+    // outside the tutorial (the container scene at the first step, the first ship part).
+    constexpr int kDayOverTicks = 2900;
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");

@@ -11,7 +11,10 @@
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/flow/game_setup_section.h"
+#include "game/world/flow/stage_info.h"
 #include "game/world/gen_object.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
@@ -229,6 +232,72 @@ TEST(ItemDemoHandler, ASkippedBootEmitsTheFirstSproutAndTheSupplyNeedsAnEmptyCol
     GameStat::clearDay();
     playerState = savedState;
     itemMgr = nullptr;
+}
+
+// A walking captain's first encounters: by course and story stage, an Onion or a waiting sprout
+// near it plays its flag's scene once (the sprout also arms the timed one), and outside the
+// tutorial the first two courses start with the container scene.
+TEST_F(CineCaptainActorTest, FirstEncountersPlayTheirSceneOnceByCourseAndDistance) {
+    PlayerState* const savedState = playerState;
+    StageInfo stage;
+    stageList().current = &stage;
+    constexpr std::uint8_t kAfter = 0, kTutorial = 1, kShown = 2;  // kShown: the container scene played
+    struct Case {
+        int course;
+        std::uint8_t story;
+        int onionColour;
+        float onionDistance;
+        float sproutDistance;  // < 0 none
+        bool started;
+        int flag;  // the flag set; -1 none
+    };
+    const Case cases[] = {
+        {0, kTutorial, 1, 140.0f, -1.0f, true, 0},    // the red Onion on the Impact Site
+        {0, kTutorial, 1, 160.0f, -1.0f, false, -1},  // too far
+        {0, kTutorial, 2, 100.0f, -1.0f, false, -1},  // the yellow one is not the Impact Site's
+        {1, kShown, 2, 100.0f, -1.0f, true, 1},       // the yellow Onion in the forest
+        {1, kShown, 2, 100.0f, 50.0f, true, 1},       // the Onion before the sprout
+        {1, kShown, 1, 500.0f, 50.0f, false, -1},     // a sprout only in the tutorial
+        {2, kTutorial, 0, 100.0f, -1.0f, true, 2},    // the tutorial holds on the first course only
+        {2, kAfter, 0, 160.0f, -1.0f, false, -1},
+        {0, kTutorial, 1, 500.0f, 90.0f, true, 3},  // a waiting sprout in the tutorial
+        {0, kTutorial, 1, 500.0f, 110.0f, false, -1},
+        {0, kAfter, 1, 500.0f, -1.0f, true, 16},  // after the tutorial: the container scene first
+        {1, kAfter, 2, 500.0f, -1.0f, true, 16},
+        {3, kAfter, 0, 100.0f, 50.0f, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "course " << c.course << " onion " << c.onionColour);
+        PlayerState state;
+        GameSetupSection::registerDemoFlags(state.demoFlags);
+        state.tutorialMode = c.story == kTutorial ? 1 : 0;
+        if (c.story == kShown) state.demoFlags.setFlagOnly(16);
+        playerState = &state;
+        stage.courseId = static_cast<std::uint16_t>(c.course);
+        naviMgr->demoNavi = nullptr;
+        itemMgr = newOnGameHeap<ItemMgr>();
+        ItemCreature* onion = itemMgr->birth(ItemMgr::kGoal);
+        onion->colour = c.onionColour;
+        onion->position = Vector3f{c.onionDistance, 0.0f, 0.0f};
+        if (c.sproutDistance >= 0.0f) {
+            ItemCreature* sprout = itemMgr->birth(ItemMgr::kSprout);
+            sprout->position = Vector3f{0.0f, 0.0f, c.sproutDistance};
+            sprout->aiState = BudlHeadItem::kWait;
+            sprout->flags |= Creature::kOnGround;
+        }
+        captain_->position = Vector3f{};
+        EXPECT_EQ(ItemDemoHandler::checkDemoTriggers(*captain_), c.started);
+        for (int flag : {0, 1, 2, 3}) EXPECT_EQ(state.demoFlags.isFlag(flag), flag == c.flag) << flag;
+        EXPECT_EQ(state.demoFlags.isFlag(16), c.flag == 16 || c.story == kShown);
+        EXPECT_EQ(naviMgr->demoNavi, c.started ? captain_ : nullptr);
+        EXPECT_EQ(state.delayedDemoFlag, c.flag == 3 ? 7 : -1);
+        // A scene plays once: the next step walks on unless another encounter waits.
+        if (c.started) {
+            EXPECT_FALSE(ItemDemoHandler::checkDemoTriggers(*captain_));
+        }
+    }
+    playerState = savedState;
+    stageList().current = nullptr;
 }
 
 }  // namespace

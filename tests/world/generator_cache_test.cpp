@@ -10,7 +10,11 @@
 #include "game/world/gen_types.h"
 #include "game/world/generator.h"
 #include "src/sysBrisel/stream/checked_ram_stream.h"
+#include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/support/output_capture.h"
 #include "tests/world/generator_fixtures.h"
 
 namespace {
@@ -192,6 +196,34 @@ TEST_F(GeneratorCacheTest, ADaySavedIsRestoredWithItsGeneratorsAndCreatures) {
     EXPECT_FLOAT_EQ(fourth.position.y, 0.0f);  // born again at its birth position
     EXPECT_EQ(fourth.generator, back[2]);
     EXPECT_EQ(cache_->aliveCount(), 0);  // consumed
+}
+
+// Each creature record's log ends with the bytes it wrote or read: with its position three floats
+// and the creature's word, without it the word alone.
+TEST_F(GeneratorCacheTest, ACreatureRecordsLogLineCountsItsBytes) {
+    generator(Generator::kSaveToCache | Generator::kSaveCreature | Generator::kSavePosition, Generator::kNoDayLimit, 1);
+    generator(Generator::kSaveToCache | Generator::kSaveCreature, 9, 2);
+    LogStream log;
+    LogStream* const savedLog = ambrel::gLogStream;
+    const int savedPrint = gsys->debugPrint;
+    ambrel::gLogStream = &log;
+    gsys->debugPrint = 1;
+    ambrel::test::StdoutCapture out;
+    saveDay(1);
+    reload(card());
+    cache_->preload(1);
+    cache_->loadCreatures(1);
+    const std::string text = out.take();
+    ambrel::gLogStream = savedLog;
+    gsys->debugPrint = savedPrint;
+    const auto count = [&text](const std::string& line) {
+        int n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("******** done : 16\n"), 2) << text;  // saved and loaded with the position
+    EXPECT_EQ(count("******** done : 4\n"), 2) << text;
+    EXPECT_EQ(count("******** done : 0\n"), 0) << text;
 }
 
 TEST_F(GeneratorCacheTest, ACreatureThatIsNotBornStillHasItsRecordSteppedOver) {

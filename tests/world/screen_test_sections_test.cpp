@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/bani_test_section.h"
 #include "game/screens/draw_cm_course_select.h"
@@ -311,6 +312,13 @@ TEST_F(ScreenTestSections, TheAnimationViewerShowsTheDaysCreaturesAndLeavesForTh
     };
     step(0);
     EXPECT_EQ(viewer->drawnFrames, 1u) << "the enemy of the first kind shown";
+    const auto heard = seSystem->clock;
+    step(0);  // drawn twice without a frame start: the light is in the list once
+    EXPECT_EQ(seSystem->clock, heard + 1) << "the sound system follows each drawn frame";
+    EXPECT_EQ(gfx_.rootLight.child, &viewer->light);
+    EXPECT_EQ(viewer->light.next, nullptr);
+    EXPECT_FLOAT_EQ(gfx_.fogStart, 750.0f);
+    EXPECT_FLOAT_EQ(gfx_.fogEnd, 1000.0f);
 
     // The kinds wrap both ways, visiting only kinds with an enemy.
     const int first = viewer->kind;
@@ -344,6 +352,12 @@ TEST_F(ScreenTestSections, TheAnimationViewerShowsTheDaysCreaturesAndLeavesForTh
     tapKey(kPadA);  // its first motion
     for (int i = 0; i < 5; ++i) step(0);
     EXPECT_GT(viewer->budl->drawCount, before);
+    // The motion's keys come to the viewer, which remembers the last one.
+    EXPECT_EQ(viewer->budl->lowerAnimator.listener, viewer);
+    BaniKeyEvent key;
+    key.type = 6;
+    viewer->onKeyEvent(key);
+    EXPECT_EQ(viewer->lastKey, 6);
 
     tapKey(kPadStart);
     EXPECT_TRUE(viewer->leaving);

@@ -54,6 +54,8 @@ public:
     void* pendingCinematic = nullptr;
     // The captain whose ship-part scene plays now.
     Navi* sceneNavi = nullptr;
+    // The captain whose first encounter started the last demo flag's scene.
+    Navi* demoNavi = nullptr;
 };
 
 // The day's captain manager; null while none exists.

@@ -50,6 +50,8 @@ public:
     NaviWalkState() : NaviState(NaviStateId::kWalk) {}
     void init(Navi& /*navi*/) override {}
     void exec(Navi& navi) override {
+        // A first encounter's scene takes the step.
+        if (ItemDemoHandler::checkDemoTriggers(navi)) return;
         navi.selectWheelBudl();
         navi.updateMoveAndCursor();
         // The gather key whistles.

@@ -6,12 +6,16 @@
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/flow/demo_parms.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_prms.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -29,6 +33,7 @@ constexpr int kBootState = 5;
 constexpr int kSupplyFlag = 35;
 constexpr int kTakeoffLogLines = 10;
 constexpr int kMostBudls = 999;
+const ambrel::ModuleLog kDemoLog{"demoTrigger"};
 
 bool bit(int b) { return playerState != nullptr && ((playerState->containerFlag >> b) & 1) != 0; }
 
@@ -175,3 +180,168 @@ void ItemDemoHandler::event(int target, int action) {
 }
 
 void ItemDemoHandler::creatureStep(Creature* creature) { GoalItem::startTakeoff(creature); }
+
+namespace {
+
+// The first-encounter flags and the courses they belong to.
+constexpr int kRedOnionFlag = 0;
+constexpr int kYellowOnionFlag = 1;
+constexpr int kBlueOnionFlag = 2;
+constexpr int kSproutFlag = 3;
+constexpr int kSproutTimeoutFlag = 7;
+constexpr int kFirstPartFlag = 12;
+constexpr int kContainerFlag = 16;
+constexpr int kFirstShipPartFlag = 32;
+constexpr int kImpactSite = 0;
+constexpr int kForestOfHope = 1;
+constexpr int kForestNavel = 2;
+constexpr int kBlue = 0;
+constexpr int kRed = 1;
+constexpr int kYellow = 2;
+
+struct Distances {
+    float onion = 150.0f;
+    float sprout = 100.0f;
+    float sproutDelay = 6.0f;
+    float part = 150.0f;
+};
+
+Distances distances() {
+    Distances d;
+    if (const DemoParms* parms = DemoParms::current) {
+        d.onion = parms->approachDistance.value;
+        d.sprout = parms->eventDistance.value;
+        d.sproutDelay = parms->p02.value;
+        d.part = parms->drawDistance.value;
+    }
+    return d;
+}
+
+bool flagSet(int flag) { return playerState->demoFlags.isFlag(flag); }
+
+void play(Navi& navi, int flag, Creature* creature) {
+    if (naviMgr != nullptr) naviMgr->demoNavi = &navi;
+    playerState->demoFlags.setFlag(flag, creature);
+}
+
+// The Onion of the colour when it stands within the Onion distance.
+ItemCreature* nearOnion(Navi& navi, int colour, const Distances& d) {
+    ItemCreature* onion = itemMgr != nullptr ? itemMgr->findGoalItem(colour) : nullptr;
+    return onion != nullptr && navi.horizontalDistance(*onion) <= d.onion ? onion : nullptr;
+}
+
+bool onionCheck(Navi& navi, int flag, int colour, const Distances& d) {
+    if (flagSet(flag)) return false;
+    ItemCreature* onion = nearOnion(navi, colour, d);
+    if (onion == nullptr) return false;
+    play(navi, flag, onion);
+    return true;
+}
+
+// The waiting sprout nearest the captain plays the sprout scene and arms the timed one.
+bool sproutDemo(Navi& navi, const Distances& d) {
+    if (itemMgr == nullptr) return false;
+    ItemCreature* nearest = nullptr;
+    float best = 0.0f;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        auto* item = static_cast<ItemCreature*>(itemMgr->getObject(i));
+        if (item == nullptr || item->objType != ItemMgr::kSprout) continue;
+        const float distance = navi.position.distance(item->position);
+        if (nearest == nullptr || distance < best) {
+            nearest = item;
+            best = distance;
+        }
+    }
+    if (nearest == nullptr || (nearest->flags & Creature::kOnGround) == 0 || nearest->aiState != BudlHeadItem::kWait ||
+        navi.horizontalDistance(*nearest) > d.sprout) {
+        return false;
+    }
+    play(navi, kSproutFlag, nearest);
+    kDemoLog.print("** SET TIMER %.1f\n", static_cast<double>(d.sprout));
+    playerState->setDelayedDemoFlag(kSproutTimeoutFlag, d.sproutDelay, nearest);
+    const DemoFlags::Entry& entry = playerState->demoFlags.entries[kSproutTimeoutFlag];
+    kDemoLog.print("TIMER SET (%f seconds) <%s>\n", static_cast<double>(d.sproutDelay),
+                   entry.name != nullptr ? entry.name : "");
+    return true;
+}
+
+bool partNear(Navi& navi, Pellet& pellet, const Distances& d) {
+    return navi.horizontalDistance(pellet) - pellet.getCentreRadius() <= d.part;
+}
+
+bool isShipPart(Pellet& pellet) {
+    return pellet.config != nullptr && pellet.config->kind.value == PelletConfig::kShipPart;
+}
+
+// Impact Site only: the first ship part near the captain plays the first-part scene.
+bool firstPartDemo(Navi& navi, const Distances& d) {
+    if (flagSet(kFirstPartFlag) || pelletMgr == nullptr) return false;
+    for (int i = pelletMgr->getFirst(); !pelletMgr->isDone(i); i = pelletMgr->getNext(i)) {
+        auto* pellet = static_cast<Pellet*>(pelletMgr->getObject(i));
+        if (pellet == nullptr || !isShipPart(*pellet)) continue;
+        if (!partNear(navi, *pellet, d)) return false;  // only the first part counts
+        play(navi, kFirstPartFlag, pellet);
+        return true;
+    }
+    return false;
+}
+
+// Each ship part standing near the captain plays its own scene once.
+bool shipPartDemo(Navi& navi, const Distances& d) {
+    if (pelletMgr == nullptr) return false;
+    for (int i = pelletMgr->getFirst(); !pelletMgr->isDone(i); i = pelletMgr->getNext(i)) {
+        auto* pellet = static_cast<Pellet*>(pelletMgr->getObject(i));
+        if (pellet == nullptr || !isShipPart(*pellet) || (pellet->flags & Creature::kOnGround) == 0 ||
+            !partNear(navi, *pellet, d)) {
+            continue;
+        }
+        const int index = PelletMgr::getUfoPartIndex(pellet->config->id);
+        if (index < 0) kDemoLog.error("WHY !! THIS IS NOT UFO PARTS!!\n");
+        if (flagSet(kFirstShipPartFlag + index)) continue;
+        ItemDemoHandler::demoPartIndex = index;
+        play(navi, kFirstShipPartFlag + index, pellet);
+        kDemoLog.print("*** set ufo-parts flag %d\n", kFirstShipPartFlag + index);
+        return true;
+    }
+    return false;
+}
+
+// Steps 3 to 5 of every course: the tutorial's sprout, the Impact Site's first part, the parts.
+bool commonPart(Navi& navi, int course, bool tutorial, const Distances& d) {
+    if (!flagSet(kSproutFlag) && tutorial && sproutDemo(navi, d)) return true;
+    if (course == kImpactSite && firstPartDemo(navi, d)) return true;
+    return shipPartDemo(navi, d);
+}
+
+}  // namespace
+
+bool ItemDemoHandler::checkDemoTriggers(Navi& navi) {
+    if (playerState == nullptr) return false;
+    const StageInfo* stage = stageList().current;
+    const int course = stage != nullptr ? stage->courseId : StageInfo::kNoCourse;
+    const bool tutorial = playerState->inTutorial();
+    const Distances d = distances();
+    if (tutorial || flagSet(kContainerFlag)) {
+        switch (course) {
+            case kImpactSite:
+                if (onionCheck(navi, kRedOnionFlag, kRed, d)) return true;
+                return commonPart(navi, course, tutorial, d);
+            case kForestOfHope:
+                if (onionCheck(navi, kYellowOnionFlag, kYellow, d)) return true;
+                // The sprout scene belongs to the tutorial's first visit only.
+                if (!flagSet(kSproutFlag) && tutorial && sproutDemo(navi, d)) return true;
+                return shipPartDemo(navi, d);
+            case kForestNavel:
+                if (onionCheck(navi, kBlueOnionFlag, kBlue, d)) return true;
+                return commonPart(navi, course, tutorial, d);
+            default:
+                return commonPart(navi, course, tutorial, d);
+        }
+    }
+    if (course == kImpactSite || course == kForestOfHope) {
+        play(navi, kContainerFlag, nullptr);
+        return true;
+    }
+    if (course == kForestNavel && onionCheck(navi, kBlueOnionFlag, kBlue, d)) return true;
+    return commonPart(navi, course, tutorial, d);
+}

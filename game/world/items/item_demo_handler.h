@@ -10,6 +10,7 @@
 class Creature;
 class Graphics;
 class ItemCreature;
+class Navi;
 class Pellet;
 struct Matrix4f;
 
@@ -31,6 +32,12 @@ public:
     static int storeLivingBudls();
     // After a skip's replayed events: the movie's creature, an Onion waiting to take off, takes off.
     void creatureStep(Creature* creature);
+    // The first-encounter scenes of a walking captain: an Onion, a waiting sprout or a ship part
+    // near it plays its demo flag once (or the sprout arms the timed one). True when one started
+    // or was armed: the captain's state then stops its own work for the step.
+    static bool checkDemoTriggers(Navi& navi);
+    // The ship part whose first-encounter scene played last (its place in the ship-part table).
+    static inline std::int32_t demoPartIndex = -1;
 
     std::uint8_t skipping = 0;  // set while a skip replays the skipped events
     std::int32_t lastTarget = -1;
