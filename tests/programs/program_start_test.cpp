@@ -231,6 +231,12 @@ protected:
     // A day-profile pad script replayed twice in two-captain play for `ticks` ticks: both runs end
     // normally and log the same state hashes, whose lines come back in `hashLines` (and the runs'
     // output in `outputs` when asked).
+    // The stage list names only the quiet stage, where the captain walks alone.
+    void useQuietStage() {
+        const std::string list = stageListText({StageListEntry{true, "Quiet", kQuietStageScene, 0, 0, {}}});
+        ASSERT_TRUE(platform::writeFile(path("assets/dataDir/stages/stages.ini"), list.data(), list.size()));
+    }
+
     void replayTwice(const PadScript& script, int ticks, std::vector<std::string>& hashLines,
                      std::string (*outputs)[2] = nullptr) {
         const std::vector<std::uint8_t> recording = padRecording(script);
@@ -1264,12 +1270,14 @@ TEST_F(ProgramStartTest, TheWalkingSquareChangesTheCaptainsHashTheSameWayTwice) 
 }
 
 // The recorded pointer moves the captain's cursor while the stick is still: the captain component
-// of the hash changes on the pointer's ticks, the same way in two runs.
+// of the hash changes on the pointer's ticks, the same way in two runs (on the quiet stage, where
+// no creature knocks the captain about).
 TEST_F(ProgramStartTest, TheRecordedPointerMovesTheCaptainsCursorTheSameWayTwice) {
     constexpr int kTicks = 480;
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    ASSERT_NO_FATAL_FAILURE(useQuietStage());
     const PadScript* script = padScriptNamed("cursor-aim");
     ASSERT_NE(script, nullptr);
     std::vector<std::string> hashLines;
@@ -1543,12 +1551,14 @@ TEST_F(ProgramStartTest, TheLockOnScriptLocksAndReleases) {
 
 // The west walk keeps the captain on the ground: his component of the state hash moves while the
 // stick is pushed, and once he has stopped it stays still. A captain that walked off the ground's
-// edge would keep his speed in the air and change it on every tick.
+// edge would keep his speed in the air and change it on every tick. He walks the quiet stage, where
+// no creature moves him after he stops.
 TEST_F(ProgramStartTest, TheWestWalkStopsTheCaptainOnTheGround) {
     constexpr int kSettleTicks = 60;
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    ASSERT_NO_FATAL_FAILURE(useQuietStage());
     const PadScript* script = padScriptNamed("walk-west");
     ASSERT_NE(script, nullptr);
     const int ticks = padScriptLength(*script);

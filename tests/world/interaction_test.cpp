@@ -12,6 +12,7 @@
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/weeds.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
@@ -283,18 +284,17 @@ TEST_F(InteractionTest, GeneratorsOfGrassAndRocksLiveWhileTheyHaveAny) {
     t::StdoutCapture quiet;
     ItemMgr items;
     for (int kind : {ItemMgr::kRockGen, ItemMgr::kGrassGen}) {
-        ItemCreature* gen = items.birth(kind);
+        auto* gen = dynamic_cast<PatchItem*>(items.birth(kind));
         ASSERT_NE(gen, nullptr);
         gen->health = 0.0f;
-        gen->pair[0] = 3;
+        gen->aliveCount = 3;
         EXPECT_TRUE(gen->isAlive()) << kind;
-        gen->pair[0] = 0;
+        gen->aliveCount = 0;
         gen->health = 10.0f;
         EXPECT_FALSE(gen->isAlive()) << kind;
     }
     ItemCreature* rock = items.birth(17);
     rock->health = 0.0f;
-    rock->pair[0] = 3;
     EXPECT_FALSE(rock->isAlive()) << "other items live by their health";
 }
 

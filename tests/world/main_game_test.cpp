@@ -932,13 +932,16 @@ TEST_F(MainGameTest, TheClockSignalsTheQuartersAndEndsTheDayAt19) {
     for (const UpdateMgr* table : GameCoreSection::updateTables) EXPECT_LT(table->current, table->slotCount);
 }
 
-// In the tutorial the clock stands and no signal sounds.
+// In the tutorial the clock stands and no signal sounds (the tutorial's own windows may type).
 TEST_F(MainGameTest, TheTutorialClockStandsAndStaysSilent) {
     startDay();
     playerState->tutorialMode = 1;
     for (int i = 0; i < 200; ++i) frame();
     EXPECT_FLOAT_EQ(gameflow().timeOfDay, 7.0f);
-    EXPECT_TRUE(gSounds.empty());
+    for (const Sound& sound : gSounds) {
+        const bool signal = sound.seTableRow ? sound.id == 299 : sound.id == 29 || sound.id == 21 || sound.id == 4;
+        EXPECT_FALSE(signal) << sound.id << " at " << sound.hour;
+    }
     EXPECT_EQ(gameflow().dayEndRequested, 0);
 }
 

@@ -102,11 +102,6 @@ void ItemCreature::startMotion(int index) {
     motionRunning = 1;
 }
 
-bool ItemCreature::isAlive() {
-    if (objType == ItemMgr::kRockGen || objType == ItemMgr::kGrassGen) return pair[0] != 0;
-    return Creature::isAlive();
-}
-
 void ItemCreature::doKill() {
     SluiceAI::finishDust(*this);
     if (itemMgr != nullptr) itemMgr->kill(this);

@@ -45,8 +45,6 @@ public:
     bool needShadow() override;
     // A sprout the captain may pluck: its AI state is 6, 7 or 8.
     bool isPluckable() const;
-    // A grass or rock generator lives while it has grass or rocks left; other items as creatures.
-    bool isAlive() override;
     // The sound row a sprout's growth key plays for its index: the context's own row (204 + idx)
     // with a sound context, the world row (264 + idx) without a sound object, -1 for none.
     static int growSoundRow(int index, bool hasSoundObject, bool hasContext);

@@ -245,6 +245,15 @@ constexpr float kDayStageDayMultiply = 0.02f;
 
 Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, kDayStageDayMultiply})); }
 
+// The quiet stage's generators: the day's start and nothing else.
+Bytes quietStageGenerators() {
+    GenFileDesc file;
+    file.version = kGenVersion01;
+    file.start = {50.0f, 0.0f, 20.0f};
+    file.startAngle = 90.0f;
+    return genFile(file);
+}
+
 // The pellet kinds of the day: one blue pellet that the one-shot file places, and the five
 // ship parts that come first in the ship's table (the main engine among them), which every stage
 // start registers in the player's part table and a card save stores. The one-shot file also places
@@ -604,6 +613,11 @@ constexpr int kShipPartFrames = 30;
 Bytes firstPartCinematic() { return oneCutCinematic("cinemas/demo20.sce", "cinemas/demo03bg.mod", kShipPartFrames); }
 Bytes shipLevelCinematic() { return oneCutCinematic("cinemas/demo17.sce", "cinemas/demo03bg.mod", kShipPartFrames); }
 Bytes shipPartScene() { return fixedViewScene(kShipPartFrames); }
+
+// The first-encounter scenes a walking captain meets in the day: the first sprout near it
+// (movie 7) and the first engine part (movie 16); a second each.
+Bytes firstSproutCinematic() { return oneCutCinematic("cinemas/demo07.sce", "cinemas/demo03bg.mod", kShipPartFrames); }
+Bytes firstEngineCinematic() { return oneCutCinematic("cinemas/demo16.sce", "cinemas/demo03bg.mod", kShipPartFrames); }
 
 // The sunset that starts a short day's end: the captain walks with its actor (which lines the
 // party up behind it) beside a Budl model, over a short cut.
@@ -1109,6 +1123,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/practice/0.gen", F::Generator, dayGenerators},
         {P::Day, "dataDir/stages/practice/init.gen", F::Generator, initGenerators},
         {P::Day, "dataDir/stages/practice/plants.gen", F::Generator, plantGenerators},
+        {P::Day, "dataDir/stages/quiet.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/quiet/default.gen", F::Generator, quietStageGenerators},
         {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, pelletAnims},
         {P::Day, "dataDir/objects/pellets/p001.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/pellets/ust1.mod", F::Model, plainModel},
@@ -1149,6 +1165,10 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/cinemas/demo17.sce", F::CinematicScene, shipPartScene},
         {P::Day, "dataDir/cinemas/demo20.cin", F::Cinematic, firstPartCinematic},
         {P::Day, "dataDir/cinemas/demo20.sce", F::CinematicScene, shipPartScene},
+        {P::Day, "dataDir/cinemas/demo07.cin", F::Cinematic, firstSproutCinematic},
+        {P::Day, "dataDir/cinemas/demo07.sce", F::CinematicScene, shipPartScene},
+        {P::Day, "dataDir/cinemas/demo16.cin", F::Cinematic, firstEngineCinematic},
+        {P::Day, "dataDir/cinemas/demo16.sce", F::CinematicScene, shipPartScene},
         // The achievement notice of a part carried to the ship.
         {P::Day, "dataDir/screen/eng_tex/i_rocket.bti", F::Texture, smallTexture},
         {P::Day, "dataDir/cinemas/demo36.sce", F::CinematicScene, nightScene},

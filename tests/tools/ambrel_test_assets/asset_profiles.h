@@ -74,6 +74,10 @@ std::vector<std::uint8_t> secondGameDiscImage();
 constexpr const char* kDayStageScene = "stages/practice.ini";
 constexpr const char* kDayStageMap = "courses/practice/practice.mod";
 
+// A stage of the day profile over the practice ground with the day's start and no generator: the
+// captain-only scripts walk there, where none of the day's creatures meets the captain.
+constexpr const char* kQuietStageScene = "stages/quiet.ini";
+
 // The boss profile's stages, one per generator kind 0..9: the scene file and the generator
 // folder below "dataDir/"; the stage list names the practice stage, so a test that meets a boss
 // writes a stage list naming that stage's scene.
