@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -231,11 +232,13 @@ protected:
     // A day-profile pad script replayed twice in two-captain play for `ticks` ticks: both runs end
     // normally and log the same state hashes, whose lines come back in `hashLines` (and the runs'
     // output in `outputs` when asked).
-    // The stage list names only the quiet stage, where the captain walks alone.
-    void useQuietStage() {
-        const std::string list = stageListText({StageListEntry{true, "Quiet", kQuietStageScene, 0, 0, {}}});
+    // The stage list names only the given stage of the day profile: the quiet one, where the
+    // captain walks alone, or a scenario's.
+    void useStage(const char* scene) {
+        const std::string list = stageListText({StageListEntry{true, "Scenario", scene, 0, 0, {}}});
         ASSERT_TRUE(platform::writeFile(path("assets/dataDir/stages/stages.ini"), list.data(), list.size()));
     }
+    void useQuietStage() { useStage(kQuietStageScene); }
 
     void replayTwice(const PadScript& script, int ticks, std::vector<std::string>& hashLines,
                      std::string (*outputs)[2] = nullptr) {
@@ -1269,9 +1272,9 @@ TEST_F(ProgramStartTest, TheWalkingSquareChangesTheCaptainsHashTheSameWayTwice) 
     EXPECT_GT(changed, pushed * 9 / 10) << changed << " of " << pushed;
 }
 
-// The recorded pointer moves the captain's cursor while the stick is still: the captain component
-// of the hash changes on the pointer's ticks, the same way in two runs (on the quiet stage, where
-// no creature knocks the captain about).
+// The recorded pointer moves the captain's cursor while the stick is still, and a gentle pointer
+// turns him toward it: the captain component of the hash changes on the gentle pointer's ticks,
+// the same way in two runs (on the quiet stage, where no creature knocks the captain about).
 TEST_F(ProgramStartTest, TheRecordedPointerMovesTheCaptainsCursorTheSameWayTwice) {
     constexpr int kTicks = 480;
     runAssetsTool("day");
@@ -1287,12 +1290,13 @@ TEST_F(ProgramStartTest, TheRecordedPointerMovesTheCaptainsCursorTheSameWayTwice
     for (const PadScriptRow& row : script->rows) {
         for (int i = 0; i < row.ticks; ++i) {
             ++tick;
-            if ((row.extButtons & 1) == 0 || tick < 2 || tick > kTicks) continue;
+            const bool gentle = std::hypot(row.aimA, row.aimB) <= kGentleAim;
+            if ((row.extButtons & 1) == 0 || !gentle || tick < 2 || tick > kTicks) continue;
             ++aimed;
             if (captains(tick) != captains(tick - 1)) ++changed;
         }
     }
-    ASSERT_GT(aimed, 100);
+    ASSERT_GT(aimed, 50);
     EXPECT_GT(changed, aimed * 9 / 10) << changed << " of " << aimed;
 }
 
@@ -1421,6 +1425,7 @@ TEST_F(ProgramStartTest, TheAttackScriptBeatsTheEnemiesBeforeTheCaptainTheSameWa
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
     env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
     env_.set("BUDLET_NETPLAY_TEST_ENEMY_DEATHS", "1");
+    ASSERT_NO_FATAL_FAILURE(useStage(kFightStageScene));
     const PadScript* script = padScriptNamed("attack");
     ASSERT_NE(script, nullptr);
     std::vector<std::string> hashLines;
@@ -1467,6 +1472,7 @@ TEST_F(ProgramStartTest, TheArcScriptBeatsEnemiesOfTheSecondFamilyTheSameWayTwic
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
     env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
     env_.set("BUDLET_NETPLAY_TEST_ENEMY_DEATHS", "1");
+    ASSERT_NO_FATAL_FAILURE(useStage(kFightStageScene));
     const PadScript* script = padScriptNamed("attack-arc");
     ASSERT_NE(script, nullptr);
     std::vector<std::string> hashLines;
@@ -1493,6 +1499,7 @@ TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
     ASSERT_NE(script, nullptr);
     runAssetsTool(script->profile);
     SKIP_WITHOUT_WINDOW();
+    ASSERT_NO_FATAL_FAILURE(useStage(kBridgeStageScene));
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
     const std::vector<std::uint8_t> recording = padRecording(*script);
     ASSERT_TRUE(platform::writeFile(path("bridge.rec"), recording.data(), recording.size()));
@@ -1514,6 +1521,7 @@ TEST_F(ProgramStartTest, ThePebblesScriptBreaksThePatchStoneByStone) {
     ASSERT_NE(script, nullptr);
     runAssetsTool(script->profile);
     SKIP_WITHOUT_WINDOW();
+    ASSERT_NO_FATAL_FAILURE(useStage(kPebblesStageScene));
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
     const std::vector<std::uint8_t> recording = padRecording(*script);
     ASSERT_TRUE(platform::writeFile(path("pebbles.rec"), recording.data(), recording.size()));
@@ -1527,14 +1535,15 @@ TEST_F(ProgramStartTest, ThePebblesScriptBreaksThePatchStoneByStone) {
         << result.output;
 }
 
-// The lock-on script: the lock key fixes the cursor on what lies under it by the start and lets it
-// go again. With the day's enemies before the start the first lockable thing there is a pellet, so
-// the charge (which needs a locked enemy) is covered by the headless lock-on tests.
+// The lock-on script: on the lock stage the lock key fixes the cursor on the gate in front of the
+// start and lets it go again (the charge, which needs a locked enemy, is covered by the headless
+// lock-on tests).
 TEST_F(ProgramStartTest, TheLockOnScriptLocksAndReleases) {
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
     env_.set("BUDLET_NETPLAY_DEBUG_EXT", "1");
+    ASSERT_NO_FATAL_FAILURE(useStage(kLockStageScene));
     const PadScript* script = padScriptNamed("lock-on");
     ASSERT_NE(script, nullptr);
     ASSERT_NE(script->settings, nullptr);

@@ -272,15 +272,16 @@ const std::vector<PadScript>& table() {
                      "day",
                      {"--coop-direct"},
                      joined({opening, {{20}, {150, 0, std::int8_t(-kFull), 0}, {30}}, press(B::kX, 10), {{900}}})});
-        // The cursor by the pointer: the recorded pointer deltas sweep it round its circle while the
-        // captain stands and a re-centre brings it back (also pointing the formation at it); the
-        // captain walks off with the party past the sluice, the camera turns, and it walks a square.
-        PadScriptRow aimRight{60};
-        aimRight.extButtons = 1;
-        aimRight.aimA = 6.0f;
-        PadScriptRow aimUp = aimRight;
-        aimUp.aimA = 0.0f;
-        aimUp.aimB = 6.0f;
+        // The cursor by the pointer: the recorded pointer deltas move it while the captain stands,
+        // gently at first (a gentle pointer turns the captain toward it), then sweeping it to its
+        // circle's edge and past; a re-centre brings it back (also pointing the formation at it);
+        // the captain walks off with the party past the sluice, the camera turns, and it walks a square.
+        PadScriptRow aimSide{60};
+        aimSide.extButtons = 1;
+        aimSide.aimB = kGentleAim;
+        PadScriptRow aimAhead = aimSide;
+        aimAhead.aimA = 6.0f;
+        aimAhead.aimB = 0.0f;
         PadScriptRow recentre{4};
         recentre.extButtons = 8;
         PadScriptRow turn{30};
@@ -290,34 +291,23 @@ const std::vector<PadScript>& table() {
                      "day",
                      {"--coop-direct"},
                      joined({opening,
-                             {{20}, aimRight, aimUp, {10}, recentre, {20}},
+                             {{20}, aimSide, aimAhead, {10}, recentre, {20}},
                              {{90, 0, kFull, kBack}, {20}, turn, {10}},
                              {{40, 0, 0, kBack}, {40, 0, kFull, 0}, {40, 0, 0, kFull}, {40, 0, kBack, 0}},
                              {{200}}})});
-        // Lock-on and charge: with both settings on, a short step back brings the cursor onto the
-        // enemy in front of the start, the lock key fixes it there and the charge key sends the party
-        // at it; the script waits while they fight, lets go, locks and charges again.
+        // Lock-on and charge: with both settings on, the lock key fixes the cursor on what lies under
+        // it in front of the start and the charge key sends the party at a locked enemy; the script
+        // waits, lets go, locks and charges again.
         constexpr std::uint8_t kLockKey = 0x02, kChargeKey = 0x04;
         const PadScriptRow lockKey{1, 0, 0, 0, 0, 0, 0, 0, kLockKey};
         const PadScriptRow chargeKey{1, 0, 0, 0, 0, 0, 0, 0, kChargeKey};
-        s.push_back({"lock-on",
-                     "day",
-                     {"--coop-direct"},
-                     joined({opening,
-                             {{20},
-                              {15, 0, std::int8_t(-kFull), 0},
-                              {10},
-                              lockKey,
-                              {30},
-                              chargeKey,
-                              {300},
-                              lockKey,
-                              {30},
-                              lockKey,
-                              {30},
-                              chargeKey,
-                              {200}}}),
-                     "lockOn = 1\ncharge = 1\n"});
+        s.push_back(
+            {"lock-on",
+             "day",
+             {"--coop-direct"},
+             joined({opening,
+                     {{20}, {25}, lockKey, {30}, chargeKey, {300}, lockKey, {30}, lockKey, {30}, chargeKey, {200}}}),
+             "lockOn = 1\ncharge = 1\n"});
         // The second family's arc where the throws come down: the party thrown there, then the
         // captain walks up to it, sends the rest of the party free and waits while they fight.
         s.push_back({"attack-arc",

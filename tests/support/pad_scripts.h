@@ -41,6 +41,9 @@ struct PadScriptRow {
     std::int16_t turnSteps = 0;
 };
 
+// A gentle pointer delta: small enough a step that it turns a standing captain toward his cursor.
+constexpr float kGentleAim = 1.0f;
+
 struct PadScript {
     const char* name;
     const char* profile;            // the ambrel-test-assets profile it is made for

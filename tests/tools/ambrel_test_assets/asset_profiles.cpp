@@ -245,15 +245,6 @@ constexpr float kDayStageDayMultiply = 0.02f;
 
 Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, kDayStageDayMultiply})); }
 
-// The quiet stage's generators: the day's start and nothing else.
-Bytes quietStageGenerators() {
-    GenFileDesc file;
-    file.version = kGenVersion01;
-    file.start = {50.0f, 0.0f, 20.0f};
-    file.startAngle = 90.0f;
-    return genFile(file);
-}
-
 // The pellet kinds of the day: one blue pellet that the one-shot file places, and the five
 // ship parts that come first in the ship's table (the main engine among them), which every stage
 // start registers in the player's part table and a card save stores. The one-shot file also places
@@ -366,40 +357,59 @@ constexpr PlacedEnemy kFirstFamilyEnemies[] = {
     {"frow", 33, {300.0f, 0.0f, 150.0f}},
 };
 
-Bytes defaultGenerators() {
+// The day's start: the captain's place and facing.
+GenFileDesc dayStartFile() {
     GenFileDesc file;
     file.version = kGenVersion01;
     file.start = {50.0f, 0.0f, 20.0f};
     file.startAngle = 90.0f;
+    return file;
+}
+// The day's start with its party's generators of the default file: the blue container and the
+// buried Budlets by the start.
+GenFileDesc partyDefaultFile() {
+    GenFileDesc file = dayStartFile();
     GenRecord container =
         generatorAt("blue container", {20.0f, 0.0f, 20.0f}, genItem("goal", {0, 0, 0, 3}), genOneType());
     container.label = "next";
     GenRecord sprouts = generatorAt("buried budlets", {70.0f, 0.0f, 20.0f}, genBudl(0, 0), genAtOnceType(3));
     sprouts.area = genCircleArea(20.0f);
+    file.generators = {container, sprouts};
+    return file;
+}
+
+GenRecord dayFrog() { return generatorAt("enemy", {90.0f, 0.0f, 30.0f}, genTeki(0), genOneType({0.0f, 180.0f, 0.0f})); }
+GenRecord dayBridge() {
+    // East of the start, clear of the enemies and pellets round it, its unbuilt end toward the
+    // start; each stage takes 2 of work.
+    return generatorAt("bridge", {450.0f, 0.0f, 20.0f}, genWork("bridge test", "bridge 4", std::nullopt, 2),
+                       genOneType({0.0f, 90.0f, 0.0f}));
+}
+
+Bytes defaultGenerators() {
+    GenFileDesc file = partyDefaultFile();
     const GenVector route = {0.0f, 0.0f, 0.0f};
     const GenVector routeEnd = {0.0f, 0.0f, 60.0f};
-    file.generators = {
-        container,
-        sprouts,
-        generatorAt("enemy", {90.0f, 0.0f, 30.0f}, genTeki(0), genOneType({0.0f, 180.0f, 0.0f})),
-        generatorAt("boss", {-120.0f, 0.0f, -80.0f}, genBoss(0), genOneType()),
-        // East of the start, clear of the enemies and pellets round it, its unbuilt end toward the
-        // start; each stage takes 2 of work.
-        generatorAt("bridge", {450.0f, 0.0f, 20.0f}, genWork("bridge test", "bridge 4", std::nullopt, 2),
-                    genOneType({0.0f, 90.0f, 0.0f})),
-        generatorAt("debug switches", {0.0f, 0.0f, 0.0f}, genDebug(), genOneType()),
-        generatorAt("second captain", {80.0f, 0.0f, 20.0f}, genNavi(), genOneType()),
-        generatorAt("actor", {10.0f, 0.0f, -40.0f}, genActor(0), genOneType()),
-        generatorAt("platform", {-30.0f, 0.0f, -30.0f}, genMapParts(0, 0, std::pair{route, routeEnd}), genOneType()),
-        generatorAt("standing part", {-50.0f, 0.0f, -30.0f}, genMapParts(1, 0), genOneType()),
-        generatorAt("map object", {0.0f, 0.0f, 60.0f}, genMapObject(1), genOneType()),
-        generatorAt("hinder rock", {-90.0f, 0.0f, -10.0f},
-                    genWork("move stone", "stone 10", GenVector{-90.0f, 0.0f, -60.0f}), genOneType()),
-        generatorAt("gate", {110.0f, 0.0f, -40.0f}, genItem("gate"), genOneType()),
-        // A hard bomb sluice of three stages and 2 x 24 + 10 strength (the soft and hard ones are
-        // the limited files' in the tests).
-        generatorAt("sluice", {130.0f, 0.0f, 60.0f}, genItem("sluice bombhard", {0, 2, 10, 3}), genOneType()),
-    };
+    file.generators.insert(
+        file.generators.end(),
+        {
+            dayFrog(),
+            generatorAt("boss", {-120.0f, 0.0f, -80.0f}, genBoss(0), genOneType()),
+            dayBridge(),
+            generatorAt("debug switches", {0.0f, 0.0f, 0.0f}, genDebug(), genOneType()),
+            generatorAt("second captain", {80.0f, 0.0f, 20.0f}, genNavi(), genOneType()),
+            generatorAt("actor", {10.0f, 0.0f, -40.0f}, genActor(0), genOneType()),
+            generatorAt("platform", {-30.0f, 0.0f, -30.0f}, genMapParts(0, 0, std::pair{route, routeEnd}),
+                        genOneType()),
+            generatorAt("standing part", {-50.0f, 0.0f, -30.0f}, genMapParts(1, 0), genOneType()),
+            generatorAt("map object", {0.0f, 0.0f, 60.0f}, genMapObject(1), genOneType()),
+            generatorAt("hinder rock", {-90.0f, 0.0f, -10.0f},
+                        genWork("move stone", "stone 10", GenVector{-90.0f, 0.0f, -60.0f}), genOneType()),
+            generatorAt("gate", {110.0f, 0.0f, -40.0f}, genItem("gate"), genOneType()),
+            // A hard bomb sluice of three stages and 2 x 24 + 10 strength (the soft and hard ones are
+            // the limited files' in the tests).
+            generatorAt("sluice", {130.0f, 0.0f, 60.0f}, genItem("sluice bombhard", {0, 2, 10, 3}), genOneType()),
+        });
     appendSecondFamilyEnemies(file.generators);
     // One enemy of each kind of the first family whose strategy a day runs.
     for (const auto& [name, kind, at] : kFirstFamilyEnemies)
@@ -480,33 +490,71 @@ Bytes rockModel() {
     return model.build();
 }
 
-// The day file, in the older header without a start angle: a random number of free Budlets and a
-// few of random colours in the first captain's formation; the yellow Onion (labelled 'next': born
-// while the colour is still to be found; the day's red-Onion paths are tested without one), the
-// ship, a buried sprout, a seed and a rope hanging from a fulcrum.
-Bytes dayGenerators() {
+// The party's generators of the daily file: free Budlets by the start and the captain's followers.
+GenFileDesc partyDailyFile() {
     GenFileDesc file;
     file.version = kGenVersion00;
     GenRecord budlets = generatorAt("free budlets", {40.0f, 0.0f, 10.0f}, genBudl(1, 0), genInitRandType(2, 4));
     budlets.area = genCircleArea(15.0f);
     GenRecord followers = generatorAt("followers", {50.0f, 0.0f, 30.0f}, genBudl(2, 3), genAtOnceType(2));
+    file.generators = {budlets, followers};
+    return file;
+}
+
+GenRecord dayPebbles() {
+    return generatorAt("pebbles", {420.0f, 0.0f, 260.0f}, genItem("rockgen", {30, 0, 0, 8}), genOneType());
+}
+
+// The day file, in the older header without a start angle: a random number of free Budlets and a
+// few of random colours in the first captain's formation; the yellow Onion (labelled 'next': born
+// while the colour is still to be found; the day's red-Onion paths are tested without one), the
+// ship, a buried sprout, a seed and a rope hanging from a fulcrum.
+Bytes dayGenerators() {
+    GenFileDesc file = partyDailyFile();
     GenRecord yellow =
         generatorAt("yellow container", {-20.0f, 0.0f, 60.0f}, genItem("goal", {2, 0, 0, 3}), genOneType());
     yellow.label = "next";
-    file.generators = {budlets,
-                       followers,
-                       yellow,
-                       generatorAt("ship", {80.0f, 0.0f, -20.0f}, genItem("ufo"), genOneType()),
-                       generatorAt("sprout", {30.0f, 0.0f, 50.0f}, genItem("budlhead"), genOneType()),
-                       generatorAt("seed", {35.0f, 0.0f, 45.0f}, genItem("seed"), genOneType()),
-                       generatorAt("fulcrum", {60.0f, 40.0f, 60.0f}, genItem("fulcrum"), genOneType()),
-                       generatorAt("rope", {60.0f, 0.0f, 60.0f}, genItem("rope"), genOneType())};
+    file.generators.insert(file.generators.end(),
+                           {yellow, generatorAt("ship", {80.0f, 0.0f, -20.0f}, genItem("ufo"), genOneType()),
+                            generatorAt("sprout", {30.0f, 0.0f, 50.0f}, genItem("budlhead"), genOneType()),
+                            generatorAt("seed", {35.0f, 0.0f, 45.0f}, genItem("seed"), genOneType()),
+                            generatorAt("fulcrum", {60.0f, 40.0f, 60.0f}, genItem("fulcrum"), genOneType()),
+                            generatorAt("rope", {60.0f, 0.0f, 60.0f}, genItem("rope"), genOneType())});
     // A patch of 8 pebbles 30 across north-east of the start, clear of the enemies (the `pebbles`
     // script walks there), and one of 6 tufts of the default spread, away from the start.
-    file.generators.push_back(
-        generatorAt("pebbles", {420.0f, 0.0f, 260.0f}, genItem("rockgen", {30, 0, 0, 8}), genOneType()));
+    file.generators.push_back(dayPebbles());
     file.generators.push_back(
         generatorAt("grass", {-100.0f, 0.0f, -300.0f}, genItem("grassgen", {0, 0, 0, 6}), genOneType()));
+    return genFile(file);
+}
+
+// The quiet stage's generators: the day's start and nothing else.
+Bytes quietStageGenerators() { return genFile(dayStartFile()); }
+
+// The scenario stages: the day's party at the day's start with only what one scenario script
+// works on, placed where the day places it.
+Bytes fightStageDefaults() {
+    GenFileDesc file = partyDefaultFile();
+    file.generators.push_back(dayFrog());
+    appendEnemiesBeforeTheCaptain(file.generators);
+    return genFile(file);
+}
+Bytes bridgeStageDefaults() {
+    GenFileDesc file = partyDefaultFile();
+    file.generators.push_back(dayBridge());
+    return genFile(file);
+}
+Bytes lockStageDefaults() {
+    GenFileDesc file = dayStartFile();
+    // 175 ahead of the standing captain lies his cursor; the gate's reach of 80 stays clear of him.
+    file.generators.push_back(generatorAt("gate", {225.0f, 0.0f, 20.0f}, genItem("gate", {0, 0, 1, 3}), genOneType()));
+    return genFile(file);
+}
+Bytes partyDefaultStage() { return genFile(partyDefaultFile()); }
+Bytes partyStageDaily() { return genFile(partyDailyFile()); }
+Bytes pebblesStageDaily() {
+    GenFileDesc file = partyDailyFile();
+    file.generators.push_back(dayPebbles());
     return genFile(file);
 }
 
@@ -1125,6 +1173,17 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/practice/plants.gen", F::Generator, plantGenerators},
         {P::Day, "dataDir/stages/quiet.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/quiet/default.gen", F::Generator, quietStageGenerators},
+        {P::Day, "dataDir/stages/fight.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/fight/default.gen", F::Generator, fightStageDefaults},
+        {P::Day, "dataDir/stages/fight/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/bridge.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/bridge/default.gen", F::Generator, bridgeStageDefaults},
+        {P::Day, "dataDir/stages/bridge/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/pebbles.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/pebbles/default.gen", F::Generator, partyDefaultStage},
+        {P::Day, "dataDir/stages/pebbles/0.gen", F::Generator, pebblesStageDaily},
+        {P::Day, "dataDir/stages/lock.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/lock/default.gen", F::Generator, lockStageDefaults},
         {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, pelletAnims},
         {P::Day, "dataDir/objects/pellets/p001.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/pellets/ust1.mod", F::Model, plainModel},

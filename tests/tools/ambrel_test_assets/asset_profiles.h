@@ -77,6 +77,14 @@ constexpr const char* kDayStageMap = "courses/practice/practice.mod";
 // A stage of the day profile over the practice ground with the day's start and no generator: the
 // captain-only scripts walk there, where none of the day's creatures meets the captain.
 constexpr const char* kQuietStageScene = "stages/quiet.ini";
+// The scenario stages: the day's party at its start with only what one script works on, where
+// the day places it: the frog and the second family's arc before the start, the bridge, the
+// pebble patch.
+constexpr const char* kFightStageScene = "stages/fight.ini";
+constexpr const char* kBridgeStageScene = "stages/bridge.ini";
+constexpr const char* kPebblesStageScene = "stages/pebbles.ini";
+// The lock stage: the day's start and a gate in front of it, under the captain's first cursor.
+constexpr const char* kLockStageScene = "stages/lock.ini";
 
 // The boss profile's stages, one per generator kind 0..9: the scene file and the generator
 // folder below "dataDir/"; the stage list names the practice stage, so a test that meets a boss
