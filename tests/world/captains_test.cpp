@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/seq_track.h"
+#include "game/audio/sound_interface.h"
+#include "game/audio/sound_scenes.h"
 #include "game/port/input_hook.h"
 #include "game/port/run_mode.h"
 #include "game/port/state_hash.h"
@@ -19,6 +22,7 @@
 #include "game/world/captains/navi_state.h"
 #include "game/world/captains/odo_meter.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/key_door.h"
 #include "platform/files.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
@@ -817,6 +821,79 @@ TEST_F(CaptainsTest, LeaningOnAPelletHandsItToTheFirstFollower) {
     EXPECT_FALSE(navi.pushingForBudl);
     EXPECT_LT(navi.contactTime, 1.5f * gsys->frameDt);  // started again
     navi.plate->slots[0].owner.reset();
+}
+
+// Each ground attribute has its footstep sound; it reaches the footstep sequence (variant on its
+// first port, a trigger on its second) only while no menu blocks the sounds outside a scene.
+TEST_F(CaptainsTest, AFootstepKeyHandsTheGroundsVariantToTheFootstepSequence) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    vaudio::resetSequencer(nullptr);
+    vaudio::resetSoundScenes();
+    vaudio::SeqTrack track{};
+    track.id = 0x10008;
+    vaudio::sequencer().registry[0] = {&track, 0x10008};
+    struct Case {
+        int attribute;  // -1: no ground triangle
+        int variant;
+    };
+    const Case cases[] = {{-1, 1}, {0, 1}, {1, 3}, {2, 0}, {3, 2}, {4, 5}, {5, 4}, {6, 1}, {7, 1}};
+    CollTriangle ground;
+    BaniKeyEvent step;
+    step.type = BaniKeyEvent::kEventKey0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        ground.mapCode = c.attribute < 0 ? 0 : static_cast<int>(static_cast<std::uint32_t>(c.attribute) << 29);
+        navi.groundTriangle = c.attribute < 0 ? nullptr : &ground;
+        track.ports[0] = {};
+        track.ports[1] = {};
+        const bool toggle = navi.footstepToggle;
+        navi.onKeyEvent(step);
+        EXPECT_EQ(track.ports[0].value, c.variant);
+        EXPECT_EQ(track.ports[0].inFlag, 1);
+        EXPECT_EQ(track.ports[1].value, 1);
+        EXPECT_NE(navi.footstepToggle, toggle);
+    }
+    // A menu blocks it; so does any other key type.
+    track.ports[1] = {};
+    vaudio::setScreenMenuFlag(true);
+    navi.onKeyEvent(step);
+    vaudio::setScreenMenuFlag(false);
+    EXPECT_EQ(track.ports[1].inFlag, 0);
+    BaniKeyEvent finished;
+    navi.onKeyEvent(finished);
+    EXPECT_EQ(track.ports[1].inFlag, 0);
+    navi.onKeyEvent(step);
+    EXPECT_EQ(track.ports[1].inFlag, 1);
+    vaudio::resetSequencer(nullptr);
+}
+
+// A door takes the captain with a key into the clear state, only from its front and only once.
+TEST_F(CaptainsTest, ADoorTouchedFromItsFrontWithAKeyClearsTheDay) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    DoorItem* door = ambrel::heapNew<DoorItem>(nullptr);
+    door->objType = DoorItem::kDoorType;
+    door->state = DoorItem::kClosed;
+    door->position = Vector3f{100.0f, 0.0f, 100.0f};
+    door->faceDirection = 0.0f;  // facing +z
+    CollEvent touch(door, nullptr);
+    navi.position = Vector3f{100.0f, 0.0f, 140.0f};  // in front, but no key
+    navi.collisionCallback(touch);
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
+    navi.keyCount = 1;
+    navi.position = Vector3f{100.0f, 0.0f, 60.0f};  // behind it
+    navi.contactCreature = nullptr;
+    navi.collisionCallback(touch);
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
+    navi.position = Vector3f{140.0f, 0.0f, 100.0f};  // exactly beside it counts as the front
+    navi.collisionCallback(touch);
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kClear);
+    EXPECT_EQ(navi.keyCount, 1);    // a door keeps the key
+    door->state = DoorItem::kGone;  // an invisible door is no contact at all
+    EXPECT_FALSE(door->isVisible());
 }
 
 TEST_F(CaptainsTest, TheDailyPlateReadsItsParameterFile) {

@@ -105,6 +105,10 @@ public:
     void offWallEvent(void* part);
     void collisionCallback(CollEvent& event) override;
     void onKeyEvent(const BaniKeyEvent& event) override;  // the upper body's and the walking legs' keys
+    // A footstep key: the ground's footstep variant to the footstep sequence, where it is heard.
+    void playFootstep();
+    // Keys, gates and doors touched (after the collide message).
+    void touchKeyOrDoor(Creature& other);
     void dumpInfo() override;
     // Nothing of the collision pass while the playing cinematic holds the captain.
     void postUpdate() override;
@@ -189,6 +193,7 @@ public:
     std::int32_t formationStages[3] = {};  // the party's followers by flower stage (leaf, bud, flower)
     std::int32_t seedCount = 0;            // leaf seeds collected
     std::int32_t keyCount = 0;             // keys picked up and not yet used on a gate
+    bool footstepToggle = false;           // flipped by every footstep handed to the sound
     Creature* enteringTarget = nullptr;    // the Onion its Budlets go into (`Budl::startEnter`)
     // The reference every captain shares with the first one (a second captain takes it over).
     void* sharedRef = nullptr;
@@ -254,7 +259,6 @@ public:
     float wallTimer = 0.0f;
     void* wallPlane = nullptr;
     void* wallPart = nullptr;
-    std::int32_t keysHeld = 0;
     float knockBackSpeed = 0.0f;
     std::int32_t active = 0;  // not 0 once play has started on the stage
     OdoMeter odometer;
