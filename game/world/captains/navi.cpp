@@ -8,6 +8,7 @@
 #include "game/audio/sound_scenes.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_motion_table.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/flow/cinematic_state.h"
@@ -16,6 +17,7 @@
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -99,6 +101,9 @@ void Navi::reset() {
     keptPosition = position;
     lastFacing = faceDirection;
     lastPosition = position;
+    // The captain's own copy of the shared model's animated materials.
+    NaviShapeObject* object = naviMgr != nullptr ? naviMgr->shapeObjects[playerIndex == 1 ? 1 : 0] : nullptr;
+    if (object != nullptr && object->shape != nullptr) object->shape->prepareMaterialInstance(materialInstance, 0);
     if (stateMachine != nullptr) transit(kWalkState);
     plate = ambrel::heapNew<CPlate>(gamecore::budlLimit());
     if (Stream* stream = gsys->openFile(kPlateParmsFile, true, true)) {

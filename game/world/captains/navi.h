@@ -9,10 +9,14 @@
 #include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/navi_prop.h"
 
 class Budl;
+class BurnEffect;
+class RippleEffect;
+class SlimeEffect;
 class Camera;
 class Controller;
 class Graphics;
@@ -345,6 +349,24 @@ public:
 
     // Water under the captain: the splash and sound have played and the ripples run.
     bool inWater = false;
+
+    // What the manager makes with the captain (none for a captain made outside it): its fire,
+    // water ripples and slime, and the places of its antenna lights (the first two hold their
+    // effect, the other two their colour).
+    BurnEffect* burnEffect = nullptr;
+    RippleEffect* rippleEffect = nullptr;
+    SlimeEffect* slimeEffect = nullptr;
+    struct EffectAnchor {
+        Vector3f position;
+        zen::particleGenerator* effect = nullptr;
+        Colour colour;
+    };
+    static constexpr int kEffectAnchors = 4;
+    EffectAnchor effectAnchors[kEffectAnchors];
+    // The captain's own copies of the shared model's animated materials.
+    DynMaterialSet materialInstance;
+    // The collision parts follow the model's joints (nothing for a model without them).
+    void placeCollisionParts();
 
     // The current player context: the player whose captain operation runs now, so that sounds,
     // rumble and effects started meanwhile belong to that player; -1 outside one.
