@@ -24,6 +24,7 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/key_door.h"
 #include "platform/files.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/console/controller.h"
@@ -671,6 +672,39 @@ TEST_F(CaptainsTest, RecordedPointerDeltasMoveTheCursorInsideItsCircleAndPushAFr
     navi.updateMoveAndCursor();
     EXPECT_NEAR(navi.cursorOffset.x, 10.0f, 1e-3f);
     EXPECT_NEAR(navi.cursorOffset.z, -150.0f, 1e-3f);
+    setNaviHooks(savedHooks);
+}
+
+// Looking through the captain's eyes puts the cursor where the camera looks, 0.8 of its limit away;
+// a camera looking straight down leaves it.
+TEST_F(CaptainsTest, FirstPersonLookPutsTheCursorAheadOfTheCamera) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    const NaviHooks savedHooks = naviHooks();
+    NaviHooks hooks = savedHooks;
+    hooks.firstPersonLook = [](int) { return 1; };
+    setNaviHooks(hooks);
+    Camera camera;
+    camera.position = Vector3f{30.0f, 50.0f, 40.0f};  // looking toward -x, -z from the origin's far side
+    camera.target = Vector3f{0.0f, 0.0f, 0.0f};
+    navi.camera = &camera;
+    navi.updateCursor();
+    EXPECT_NEAR(navi.cursorOffset.x, -0.6f * 240.0f, 1e-3f);
+    EXPECT_NEAR(navi.cursorOffset.z, -0.8f * 240.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(navi.cursorTarget.x, navi.cursorOffset.x);
+    EXPECT_FLOAT_EQ(navi.cursorDistance, 240.0f);
+    const Vector3f kept = navi.cursorOffset;
+    camera.position = Vector3f{0.0f, 80.0f, 0.0f};
+    navi.updateCursor();
+    EXPECT_FLOAT_EQ(navi.cursorOffset.x, kept.x);
+    EXPECT_FLOAT_EQ(navi.cursorOffset.z, kept.z);
+    hooks.firstPersonLook = [](int) { return 0; };  // off: nothing moves it
+    setNaviHooks(hooks);
+    camera.position = Vector3f{-30.0f, 50.0f, 40.0f};
+    navi.updateCursor();
+    EXPECT_FLOAT_EQ(navi.cursorOffset.x, kept.x);
+    navi.camera = nullptr;
     setNaviHooks(savedHooks);
 }
 
