@@ -925,9 +925,14 @@ TEST_F(CaptainsTest, ADoorTouchedFromItsFrontWithAKeyClearsTheDay) {
     navi.position = Vector3f{140.0f, 0.0f, 100.0f};  // exactly beside it counts as the front
     navi.collisionCallback(touch);
     EXPECT_EQ(navi.currentStateId(), NaviStateId::kClear);
-    EXPECT_EQ(navi.keyCount, 1);    // a door keeps the key
-    door->state = DoorItem::kGone;  // an invisible door is no contact at all
-    EXPECT_FALSE(door->isVisible());
+    EXPECT_EQ(navi.keyCount, 1);  // a door keeps the key
+    navi.reset();
+    EXPECT_EQ(navi.keyCount, 0) << "keys are not kept into the next day";
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
+    navi.keyCount = 1;
+    door->state = DoorItem::kGone;  // a door that has gone is no contact
+    navi.collisionCallback(touch);
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
 }
 
 TEST_F(CaptainsTest, TheDailyPlateReadsItsParameterFile) {
