@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/seq_track.h"
+#include "game/audio/sound_interface.h"
+#include "game/audio/sound_scenes.h"
 #include "game/port/input_hook.h"
 #include "game/port/run_mode.h"
 #include "game/port/state_hash.h"
@@ -19,7 +22,9 @@
 #include "game/world/captains/navi_state.h"
 #include "game/world/captains/odo_meter.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/key_door.h"
 #include "platform/files.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/console/controller.h"
@@ -670,6 +675,39 @@ TEST_F(CaptainsTest, RecordedPointerDeltasMoveTheCursorInsideItsCircleAndPushAFr
     setNaviHooks(savedHooks);
 }
 
+// Looking through the captain's eyes puts the cursor where the camera looks, 0.8 of its limit away;
+// a camera looking straight down leaves it.
+TEST_F(CaptainsTest, FirstPersonLookPutsTheCursorAheadOfTheCamera) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    const NaviHooks savedHooks = naviHooks();
+    NaviHooks hooks = savedHooks;
+    hooks.firstPersonLook = [](int) { return 1; };
+    setNaviHooks(hooks);
+    Camera camera;
+    camera.position = Vector3f{30.0f, 50.0f, 40.0f};  // looking toward -x, -z from the origin's far side
+    camera.target = Vector3f{0.0f, 0.0f, 0.0f};
+    navi.camera = &camera;
+    navi.updateCursor();
+    EXPECT_NEAR(navi.cursorOffset.x, -0.6f * 240.0f, 1e-3f);
+    EXPECT_NEAR(navi.cursorOffset.z, -0.8f * 240.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(navi.cursorTarget.x, navi.cursorOffset.x);
+    EXPECT_FLOAT_EQ(navi.cursorDistance, 240.0f);
+    const Vector3f kept = navi.cursorOffset;
+    camera.position = Vector3f{0.0f, 80.0f, 0.0f};
+    navi.updateCursor();
+    EXPECT_FLOAT_EQ(navi.cursorOffset.x, kept.x);
+    EXPECT_FLOAT_EQ(navi.cursorOffset.z, kept.z);
+    hooks.firstPersonLook = [](int) { return 0; };  // off: nothing moves it
+    setNaviHooks(hooks);
+    camera.position = Vector3f{-30.0f, 50.0f, 40.0f};
+    navi.updateCursor();
+    EXPECT_FLOAT_EQ(navi.cursorOffset.x, kept.x);
+    navi.camera = nullptr;
+    setNaviHooks(savedHooks);
+}
+
 TEST_F(CaptainsTest, TheWalkOutWaitsTheStartTimeAndEndsAtATouch) {
     setMode(2);
     NaviMgr& mgr = manager(1);
@@ -817,6 +855,84 @@ TEST_F(CaptainsTest, LeaningOnAPelletHandsItToTheFirstFollower) {
     EXPECT_FALSE(navi.pushingForBudl);
     EXPECT_LT(navi.contactTime, 1.5f * gsys->frameDt);  // started again
     navi.plate->slots[0].owner.reset();
+}
+
+// Each ground attribute has its footstep sound; it reaches the footstep sequence (variant on its
+// first port, a trigger on its second) only while no menu blocks the sounds outside a scene.
+TEST_F(CaptainsTest, AFootstepKeyHandsTheGroundsVariantToTheFootstepSequence) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    vaudio::resetSequencer(nullptr);
+    vaudio::resetSoundScenes();
+    vaudio::SeqTrack track{};
+    track.id = 0x10008;
+    vaudio::sequencer().registry[0] = {&track, 0x10008};
+    struct Case {
+        int attribute;  // -1: no ground triangle
+        int variant;
+    };
+    const Case cases[] = {{-1, 1}, {0, 1}, {1, 3}, {2, 0}, {3, 2}, {4, 5}, {5, 4}, {6, 1}, {7, 1}};
+    CollTriangle ground;
+    BaniKeyEvent step;
+    step.type = BaniKeyEvent::kEventKey0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        ground.mapCode = c.attribute < 0 ? 0 : static_cast<int>(static_cast<std::uint32_t>(c.attribute) << 29);
+        navi.groundTriangle = c.attribute < 0 ? nullptr : &ground;
+        track.ports[0] = {};
+        track.ports[1] = {};
+        const bool toggle = navi.footstepToggle;
+        navi.onKeyEvent(step);
+        EXPECT_EQ(track.ports[0].value, c.variant);
+        EXPECT_EQ(track.ports[0].inFlag, 1);
+        EXPECT_EQ(track.ports[1].value, 1);
+        EXPECT_NE(navi.footstepToggle, toggle);
+    }
+    // A menu blocks it; so does any other key type.
+    track.ports[1] = {};
+    vaudio::setScreenMenuFlag(true);
+    navi.onKeyEvent(step);
+    vaudio::setScreenMenuFlag(false);
+    EXPECT_EQ(track.ports[1].inFlag, 0);
+    BaniKeyEvent finished;
+    navi.onKeyEvent(finished);
+    EXPECT_EQ(track.ports[1].inFlag, 0);
+    navi.onKeyEvent(step);
+    EXPECT_EQ(track.ports[1].inFlag, 1);
+    vaudio::resetSequencer(nullptr);
+}
+
+// A door takes the captain with a key into the clear state, only from its front and only once.
+TEST_F(CaptainsTest, ADoorTouchedFromItsFrontWithAKeyClearsTheDay) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    DoorItem* door = ambrel::heapNew<DoorItem>(nullptr);
+    door->objType = DoorItem::kDoorType;
+    door->state = DoorItem::kClosed;
+    door->position = Vector3f{100.0f, 0.0f, 100.0f};
+    door->faceDirection = 0.0f;  // facing +z
+    CollEvent touch(door, nullptr);
+    navi.position = Vector3f{100.0f, 0.0f, 140.0f};  // in front, but no key
+    navi.collisionCallback(touch);
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
+    navi.keyCount = 1;
+    navi.position = Vector3f{100.0f, 0.0f, 60.0f};  // behind it
+    navi.contactCreature = nullptr;
+    navi.collisionCallback(touch);
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
+    navi.position = Vector3f{140.0f, 0.0f, 100.0f};  // exactly beside it counts as the front
+    navi.collisionCallback(touch);
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kClear);
+    EXPECT_EQ(navi.keyCount, 1);  // a door keeps the key
+    navi.reset();
+    EXPECT_EQ(navi.keyCount, 0) << "keys are not kept into the next day";
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
+    navi.keyCount = 1;
+    door->state = DoorItem::kGone;  // a door that has gone is no contact
+    navi.collisionCallback(touch);
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
 }
 
 TEST_F(CaptainsTest, TheDailyPlateReadsItsParameterFile) {

@@ -246,3 +246,21 @@ TEST_F(LockOnTest, TheWalkChevronsOfAChargeGiveEveryCornerATextureCoordinate) {
 }
 
 }  // namespace
+
+// Locked on an enemy with charge on but no charge running, the formation does not go to the cursor.
+TEST_F(LockOnTest, ReadyToChargeTheFormationKeyDoesNotSendTheFormationToTheCursor) {
+    Target enemy(ObjectKind::Teki, Vector3f{0.0f, 0.0f, 100.0f});
+    NaviHooks hooks = naviHooks();
+    hooks.formationToCursorHeld = [](int) { return true; };
+    setNaviHooks(hooks);
+    captain_->lockOnTarget = &enemy;
+    captain_->chargeTimer = 0.0f;
+    captain_->cursorWorld = Vector3f{0.0f, 0.0f, 200.0f};
+    captain_->formationMarkTime = 0;
+    captain_->steerFormation(false);
+    EXPECT_EQ(captain_->formationMarkTime, 0);
+    gCharge = 0;
+    captain_->steerFormation(false);
+    EXPECT_NE(captain_->formationMarkTime, 0);
+    EXPECT_FLOAT_EQ(captain_->formationMarkZ, 200.0f);
+}

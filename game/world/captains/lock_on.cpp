@@ -34,10 +34,6 @@ float flatDistance(const Vector3f& a, const Vector3f& b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
-bool enemyOrBossKind(const Creature& c) {
-    return c.objType == ObjectKind::Teki || (c.objType >= ObjectKind::FirstBoss && c.objType <= ObjectKind::LastBoss);
-}
-
 // The nearest lockable creature around the aim point other than `skip`; ties keep the earlier one.
 Creature* search(const Vector3f& aim, const Creature* skip, float& distance) {
     ObjectMgr* managers[5];
@@ -62,6 +58,12 @@ Creature* search(const Vector3f& aim, const Creature* skip, float& distance) {
 }  // namespace
 
 namespace lockon {
+
+bool enemyOrBossKind(const Creature& c) {
+    return c.objType == ObjectKind::Teki || (c.objType >= ObjectKind::FirstBoss && c.objType <= ObjectKind::LastBoss);
+}
+
+bool chargeOn() { return naviHooks().chargeOn != nullptr && naviHooks().chargeOn() != 0; }
 
 float lockOnRadius(Creature& creature) {
     float radius = std::max(creature.getBoundingRadius(), creature.getBoundingSphereRadius());
@@ -207,8 +209,7 @@ void Navi::lockOnStep(bool lockKey, bool chargeKey, int mode, bool extLog) {
     }
 
     // Charge: only at a locked enemy or boss, with the setting on.
-    const bool charge = naviHooks().chargeOn != nullptr && naviHooks().chargeOn() != 0;
-    if (lockOnTarget == nullptr || !charge || !enemyOrBossKind(*lockOnTarget)) {
+    if (lockOnTarget == nullptr || !lockon::chargeOn() || !lockon::enemyOrBossKind(*lockOnTarget)) {
         chargeTimer = 0.0f;
         return;
     }

@@ -19,6 +19,10 @@ bool isLockable(Creature* creature);
 bool isListed(const Creature* creature);
 // The managers searched, in order: pellets, work objects, enemies, bosses, items (empty are null).
 int searchedManagers(ObjectMgr* (&out)[5]);
+// An enemy or a boss: what a charge can go at.
+bool enemyOrBossKind(const Creature& creature);
+// The charge setting is on (it needs lock-on).
+bool chargeOn();
 // The debug output of AMBREL_LOCKON_DEBUG (read once).
 bool debugOn();
 

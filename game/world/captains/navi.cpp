@@ -2,8 +2,13 @@
 
 #include <cmath>
 
+#include "game/audio/command_ports.h"
+#include "game/audio/seq_track.h"
+#include "game/audio/sound_interface.h"
+#include "game/audio/sound_scenes.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_motion_table.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/flow/cinematic_state.h"
@@ -12,6 +17,7 @@
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -31,6 +37,37 @@ constexpr float kContactHandOver = 0.5f;                    // seconds of touchi
 constexpr std::uint32_t kGatePartId = 0x67617465;           // 'gate', where a sluice is worked
 
 const char* yesNo(bool value) { return value ? "true" : "false"; }
+
+constexpr std::uint32_t kFootstepTrack = 0x10008;  // the footstep sequence
+constexpr int kVariantPort = 0;
+constexpr int kTriggerPort = 1;
+constexpr int kAttributeShift = 29;  // the ground attribute: the first word's top bits
+constexpr int kNoScene = -1;
+constexpr int kFootstepScenes[] = {40, 41, 42, 43, 89, 100};
+constexpr float kDoorFront = -4.37e-8f;  // a captain exactly beside the door counts as in front
+
+// The footstep sound of each ground attribute 0..7 (no ground: the plain one).
+int footstepVariant(const CollTriangle* ground) {
+    constexpr int kPlain = 1;
+    constexpr int kByAttribute[8] = {kPlain, 3, 0, 2, 5, 4, kPlain, kPlain};
+    if (ground == nullptr) return kPlain;
+    return kByAttribute[static_cast<std::uint32_t>(ground->mapCode) >> kAttributeShift];
+}
+
+bool footstepsHeard() {
+    const int scene = vaudio::getScene();
+    for (const int heard : kFootstepScenes) {
+        if (scene == heard) return true;
+    }
+    return scene == kNoScene && !vaudio::shipMenuFlag() && !vaudio::screenMenuFlag();
+}
+
+// Looked up once; a track of the pool may be reused for another id after a sequencer reset.
+vaudio::SeqTrack* footstepTrack() {
+    static vaudio::SeqTrack* track = nullptr;
+    if (track == nullptr || track->id != kFootstepTrack) track = vaudio::findTrack(kFootstepTrack);
+    return track;
+}
 
 }  // namespace
 
@@ -57,13 +94,16 @@ void Navi::reset() {
     rangeClass = rangeTicks = 0;
     pluckCamera = false;
     pluckCameraCount = 0;
-    keysHeld = 0;
+    keyCount = 0;
     pendingMotion = 1;
     pendingCount = 5;
     velocity = targetVelocity = Vector3f{};
     keptPosition = position;
     lastFacing = faceDirection;
     lastPosition = position;
+    // The captain's own copy of the shared model's animated materials.
+    NaviShapeObject* object = naviMgr != nullptr ? naviMgr->shapeObjects[playerIndex == 1 ? 1 : 0] : nullptr;
+    if (object != nullptr && object->shape != nullptr) object->shape->prepareMaterialInstance(materialInstance, 0);
     if (stateMachine != nullptr) transit(kWalkState);
     plate = ambrel::heapNew<CPlate>(gamecore::budlLimit());
     if (Stream* stream = gsys->openFile(kPlateParmsFile, true, true)) {
@@ -178,17 +218,42 @@ void Navi::collisionCallback(CollEvent& event) {
             touches = true;
         }
         if (touches) contactStep(*event.other);
-        key_door::captainTouches(keyCount, *event.other);
     }
     Msg msg;
     msg.type = Msg::kCollide;
     msg.creature = event.other;
     msg.part = event.part;
     if (stateMachine != nullptr) stateMachine->procMsg(*this, msg);
+    if (event.other != nullptr && event.other->isVisible()) touchKeyOrDoor(*event.other);
+}
+
+void Navi::touchKeyOrDoor(Creature& other) {
+    if (other.objType != DoorItem::kDoorType) {
+        key_door::captainTouches(keyCount, other);
+        return;
+    }
+    if (keyCount <= 0 || currentStateId() == NaviStateId::kClear) return;
+    // Only from the door's front: the way from the door to the captain against its facing.
+    Vector3f away = position - other.position;
+    away.normaliseXZ();
+    const Vector3f facing{std::sin(other.faceDirection), 0.0f, std::cos(other.faceDirection)};
+    if (away.x * facing.x + away.z * facing.z >= kDoorFront) transit(NaviStateId::kClear);
+}
+
+void Navi::playFootstep() {
+    const int variant = footstepVariant(groundTriangle);
+    if (!footstepsHeard()) return;
+    vaudio::SeqTrack* track = footstepTrack();
+    if (track == nullptr) return;
+    // The port writes raise the track's request flags for ports 0 and 1.
+    vaudio::writePort(track, kVariantPort, static_cast<std::uint16_t>(variant));
+    vaudio::writePort(track, kTriggerPort, 1);
+    footstepToggle = !footstepToggle;
 }
 
 void Navi::onKeyEvent(const BaniKeyEvent& event) {
     const PlayerContext context(*this);
+    if (event.type == BaniKeyEvent::kEventKey0) playFootstep();
     Msg msg;
     msg.type = Msg::kAnimKey;
     msg.event = &event;

@@ -9,10 +9,14 @@
 #include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/navi_prop.h"
 
 class Budl;
+class BurnEffect;
+class RippleEffect;
+class SlimeEffect;
 class Camera;
 class Controller;
 class Graphics;
@@ -105,6 +109,10 @@ public:
     void offWallEvent(void* part);
     void collisionCallback(CollEvent& event) override;
     void onKeyEvent(const BaniKeyEvent& event) override;  // the upper body's and the walking legs' keys
+    // A footstep key: the ground's footstep variant to the footstep sequence, where it is heard.
+    void playFootstep();
+    // Keys, gates and doors touched (after the collide message).
+    void touchKeyOrDoor(Creature& other);
     void dumpInfo() override;
     // Nothing of the collision pass while the playing cinematic holds the captain.
     void postUpdate() override;
@@ -189,6 +197,7 @@ public:
     std::int32_t formationStages[3] = {};  // the party's followers by flower stage (leaf, bud, flower)
     std::int32_t seedCount = 0;            // leaf seeds collected
     std::int32_t keyCount = 0;             // keys picked up and not yet used on a gate
+    bool footstepToggle = false;           // flipped by every footstep handed to the sound
     Creature* enteringTarget = nullptr;    // the Onion its Budlets go into (`Budl::startEnter`)
     // The reference every captain shares with the first one (a second captain takes it over).
     void* sharedRef = nullptr;
@@ -254,7 +263,6 @@ public:
     float wallTimer = 0.0f;
     void* wallPlane = nullptr;
     void* wallPart = nullptr;
-    std::int32_t keysHeld = 0;
     float knockBackSpeed = 0.0f;
     std::int32_t active = 0;  // not 0 once play has started on the stage
     OdoMeter odometer;
@@ -341,6 +349,24 @@ public:
 
     // Water under the captain: the splash and sound have played and the ripples run.
     bool inWater = false;
+
+    // What the manager makes with the captain (none for a captain made outside it): its fire,
+    // water ripples and slime, and the places of its antenna lights (the first two hold their
+    // effect, the other two their colour).
+    BurnEffect* burnEffect = nullptr;
+    RippleEffect* rippleEffect = nullptr;
+    SlimeEffect* slimeEffect = nullptr;
+    struct EffectAnchor {
+        Vector3f position;
+        zen::particleGenerator* effect = nullptr;
+        Colour colour;
+    };
+    static constexpr int kEffectAnchors = 4;
+    EffectAnchor effectAnchors[kEffectAnchors];
+    // The captain's own copies of the shared model's animated materials.
+    DynMaterialSet materialInstance;
+    // The collision parts follow the model's joints (nothing for a model without them).
+    void placeCollisionParts();
 
     // The current player context: the player whose captain operation runs now, so that sounds,
     // rumble and effects started meanwhile belong to that player; -1 outside one.

@@ -283,7 +283,7 @@ void Navi::drawModel(Graphics& gfx) {
                             std::uint8_t(tint >> 24)};
         Budl::modelHooks.setVertexTint(&colour);
     }
-    shape.draw(gfx, *gfx.currentCamera);
+    shape.draw(gfx, *gfx.currentCamera, materialInstance.shape == &shape ? &materialInstance : nullptr);
     if (tinted) Budl::modelHooks.setVertexTint(nullptr);
 }
 

@@ -9,6 +9,9 @@
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/world_hash.h"
+#include "game/world/items/game_effects.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -23,6 +26,7 @@ const ambrel::ModuleLog kLog{"naviiMgr"};
 constexpr const char* kParmsFile = "parms/naviMgr.bin";
 constexpr const char* kModelFile = "budls/nv3Model.mod";
 constexpr int kSearchSlots = 6;  // the nearest-search slots
+constexpr int kCollParts = 5;    // the captain model's collision parts
 NaviHooks gHooks;
 
 bool fileExists(const char* path) {
@@ -79,7 +83,20 @@ NaviMgr::~NaviMgr() {
 Creature* NaviMgr::createObject() {
     const int player = nextPlayer;
     Navi* navi = new (gsys->alloc(sizeof(Navi))) Navi(&naviProps, player);
+    MemStat::start("naviCaster");
+    navi->drawer.navi = navi;  // the drawer is made with the captain
+    MemStat::end("naviCaster");
+    MemStat::start("naviEff");
+    navi->burnEffect = ambrel::heapNew<BurnEffect>(&navi->velocity);
+    navi->rippleEffect = ambrel::heapNew<RippleEffect>();
+    navi->slimeEffect = ambrel::heapNew<SlimeEffect>();
+    MemStat::end("naviEff");
     NaviShapeObject* object = shapeObjects[player == 1 ? 1 : 0];
+    // Up to five parts from the model's collision tree.
+    navi->collInfo = ambrel::heapNew<CollInfo>();
+    navi->collInfo->capacity = kCollParts;
+    navi->collInfo->parts = ambrel::heapNewArray<CollPart>(kCollParts);
+    if (object != nullptr && object->shape != nullptr) navi->collInfo->initInfo(object->shape);
     if (object != nullptr) {
         navi->upperAnimator.init(&object->contexts[0], object->animMgr, motionTable);
         navi->lowerAnimator.init(&object->contexts[1], object->animMgr, motionTable);

@@ -8,6 +8,7 @@
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/captains/lock_on.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
@@ -32,6 +33,7 @@ constexpr float kGateScale = 0.70710677f;     // sin 45 degrees: the octagonal g
 constexpr float kStickMoved = 0.05f;          // a C-stick this long steers
 constexpr float kTurnShare = 0.2f;            // of the remaining angle per update, toward the cursor
 constexpr float kLockOnRecentre = 0.8f;       // of the cursor limit
+constexpr float kFirstPersonMinimum = 1e-4f;  // a camera looking straight down gives no direction
 constexpr float kPointFar = 1.0f;             // a point nearer than this is none
 constexpr float kPointReach = 450.0f;         // the plate's target point, less its depth
 constexpr float kFollowAngle = -0.50000006f;  // cos 120 degrees: nearer turns ease in
@@ -261,7 +263,18 @@ void Navi::updateCursor() {
         ambrel::det::cameraYawDirection(playerIndex, &sine, &cosine);
         const float d = kLockOnRecentre * p.p46.value;
         cursorOffset = cursorTarget = Vector3f{sine * d, 0.0f, -cosine * d};
+        return;
     }
+    // Looking through the captain's eyes: the cursor goes where the camera looks (its direction
+    // points from what it looks at back to the eye).
+    if (naviHooks().firstPersonLook == nullptr || naviHooks().firstPersonLook(playerIndex) == 0) return;
+    if (camera == nullptr) return;
+    const Vector3f direction = camera->position - camera->target;
+    const float length = horizontalLength(direction);
+    if (length < kFirstPersonMinimum) return;
+    const float d = kLockOnRecentre * p.p46.value;
+    cursorOffset = cursorTarget = Vector3f{-direction.x / length * d, 0.0f, -direction.z / length * d};
+    cursorDistance = d;
 }
 
 void Navi::steerFormation(bool noInput) {
@@ -289,6 +302,8 @@ void Navi::steerFormation(bool noInput) {
             point = lockOnTarget->getCentre();
             hasPoint = true;
         }
+    } else if (lockOnTarget != nullptr && lockon::chargeOn() && lockon::enemyOrBossKind(*lockOnTarget)) {
+        // Locked on an enemy, ready to charge: the C-stick alone steers the formation.
     } else if (!noInput && pointKey && !stickMoved) {
         point = cursorWorld;
         hasPoint = true;

@@ -8,10 +8,13 @@
 #include "game/port/run_mode.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_hooks.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/flow/cinematic_state.h"
+#include "game/world/items/game_effects.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/console/controller.h"
@@ -84,6 +87,7 @@ void Navi::update() {
     }
     updatePluckCamera();
     updateWater();
+    materialInstance.animate(nullptr);
 
     // The drawn cursor moves towards its target offset at the cursor speed.
     const Vector3f toTarget = cursorTarget - cursorOffset;
@@ -115,7 +119,19 @@ void Navi::update() {
     if (controller != nullptr) controller->update();
     lastFacing = faceDirection;
     Creature::update();
+    placeCollisionParts();
     leaveSmoke();
+}
+
+void Navi::placeCollisionParts() {
+    if (collInfo == nullptr || !collInfo->hasParts() || naviMgr == nullptr) return;
+    NaviShapeObject* object = naviMgr->shapeObjects[playerIndex == 1 ? 1 : 0];
+    if (object == nullptr || object->shape == nullptr) return;
+    Matrix4f world;
+    world.makeSRT(scale, Vector3f{rotation.x, faceDirection, rotation.z}, position);
+    upperAnimator.updateContext();
+    lowerAnimator.updateContext();
+    collInfo->placeOnJoints(*object->shape, world);
 }
 
 void Navi::postUpdate() {
@@ -145,11 +161,16 @@ void Navi::updateWater() {
                        (static_cast<std::uint32_t>(groundTriangle->mapCode) >> kAttributeShift) == kWaterAttribute;
     if (water) {
         if (!inWater) {
+            if (rippleEffect != nullptr) {
+                rippleEffect->scale = 1.0f;
+                rippleEffect->emit(position);
+            }
             if (GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->start(kSplashEffect);
             playPlayerSeByIndex(kSplashSound);
         }
         inWater = true;
     } else {
+        if (inWater && rippleEffect != nullptr) rippleEffect->kill();
         inWater = false;
     }
 }
