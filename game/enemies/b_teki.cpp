@@ -18,10 +18,12 @@
 #include "game/port/hard_mode.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
@@ -45,6 +47,7 @@ const ambrel::ModuleLog kLog{"teki"};
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kDefaultGravity = 550.0f;  // 'p00' of the creature AI constants
 constexpr float kBaseRadius = 15.0f;
+constexpr unsigned kWaterAttribute = 5;  // the map attribute of water (the triangle code's top three bits)
 
 unsigned address(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
 
@@ -196,7 +199,9 @@ void BTeki::reset() {
     routeWayPointCount = 0;
     std::fill(std::begin(timers), std::end(timers), 0.0f);
     std::fill(std::begin(workInts), std::end(workInts), -1);
+    std::fill(std::begin(effects), std::end(effects), nullptr);
     mapRadius = getParameterF(TekiParameters::kCollisionRadius);
+    if (EffectMgr::instance() != nullptr) prepareEffects();
     while (stickers != nullptr) stickers->endStick();
     velocity = Vector3f{};
     targetVelocity = Vector3f{};
@@ -247,6 +252,7 @@ void BTeki::doAI() {
     // Keys that arrive from here on belong to the next step.
     lastKey = -1;
     keyBits = 0;
+    showRipples(groundTriangle != nullptr && ((unsigned(groundTriangle->mapCode) >> 29) & 7u) == kWaterAttribute);
     if ((options & kBallistic) != 0) ballisticStep(kDefaultGravity);
     float pulse = 1.0f;
     if (timers[kVibrationTimer] > 0.0f)
@@ -523,6 +529,8 @@ void BTeki::release() {
     if (updateContext.mgr != nullptr) updateContext.exit();
     options &= ~kAlive;
     releaseReferences();
+    finishEffects();
+    std::fill(std::begin(effects), std::end(effects), nullptr);
     if (tekiMgr != nullptr) tekiMgr->kill(this);
 }
 
@@ -540,6 +548,7 @@ float BTeki::viewGetHeight() { return getParameterF(TekiParameters::kCorpseHeigh
 void BTeki::dieSoon() {
     options &= ~kDeadOptions;
     if (getParameterI(TekiParameters::kCorpseType) == 1) {
+        createSoulEffect();
         if (pellet != nullptr) {
             kLog.print("becomePellet twice **\n");
         } else {
@@ -569,7 +578,11 @@ void BTeki::dieSoon() {
     ++GameStat::killedEnemies;
     reportDeath(*this, deathState == kCorpse);
     releaseReferences();
-    if (deathState != kCorpse) kill(false);
+    if (deathState != kCorpse) {
+        kill(false);
+    } else {
+        finishEffects();
+    }
 }
 
 namespace {
@@ -800,4 +813,80 @@ void BTeki::makeWayPointRoute(int from, int to, bool avoidWater) {
     points.reserve(static_cast<std::size_t>(found));
     for (int i = 0; i < found; ++i) points.push_back(finder->getWayPoint(path[static_cast<std::size_t>(i)].index));
     storeRoute(points.data(), found);
+}
+
+zen::particleGenerator* BTeki::startEffect(int id, const Vector3f& at, int slot) {
+    if (slot >= 0 && slot < kEffectSlots) finishOwnedEffect(effects[slot], this);
+    zen::particleGenerator* generator = startOwnedEffect(id, at, this);
+    if (slot >= 0 && slot < kEffectSlots) effects[slot] = generator;
+    return generator;
+}
+
+void BTeki::prepareEffects() {
+    // A reset without a release in between (a reborn enemy) would otherwise keep its old ripples.
+    for (zen::particleGenerator*& ripple : ripples) finishOwnedEffect(ripple, this);
+    for (int i = 0; i < kRippleSlots; ++i) {
+        zen::particleGenerator* generator = startOwnedEffect(kRippleFirstEffect + i, Vector3f{}, this);
+        if (generator == nullptr) {
+            kLog.print("!!!prepareEffects:generator==null:%08x:%d,%d:%08x\n", address(this), i, tekiType, 0);
+            break;
+        }
+        generator->size *= getParameterF(TekiParameters::kRippleScale);
+        generator->state |= zen::GeneratorParams::kPaused;
+        ripples[i] = generator;
+    }
+    for (zen::particleGenerator* ripple : ripples) {
+        if (ripple != nullptr) ripple->followed = &position;
+    }
+}
+
+void BTeki::showRipples(bool onWater) {
+    for (zen::particleGenerator*& ripple : ripples) {
+        forgetFreedEffect(ripple, this);
+        if (ripple == nullptr) continue;
+        if (onWater) {
+            ripple->state &= ~zen::GeneratorParams::kPaused;
+        } else {
+            ripple->state |= zen::GeneratorParams::kPaused;
+        }
+    }
+}
+
+void BTeki::createDeadEffect() {
+    const int size = getParameterI(TekiParameters::kCarcassSize);
+    if (size == 3) return;
+    if (size < 0 || size > 3) {
+        kLog.print("!createDeadEffect:%08x:%d\n", address(this), size);
+        return;
+    }
+    const Vector3f at = getBoundingSphereCentre();
+    for (int i = 0; i < 3; ++i) startOwnedEffect(kDeadEffectFirst + 3 * size + i, at, this);
+}
+
+void BTeki::createSoulEffect() {
+    const int size = getParameterI(TekiParameters::kCarcassSize);
+    if (size == 3) return;
+    if (size < 0 || size > 3) {
+        kLog.print("!createSoulEffect:%08x:%d\n", address(this), size);
+        return;
+    }
+    startOwnedEffect(kSoulEffectFirst + size, getBoundingSphereCentre(), this);
+}
+
+void BTeki::killEffects() {
+    auto kill = [this](zen::particleGenerator*& generator) {
+        forgetFreedEffect(generator, this);
+        if (generator != nullptr) generator->finish();
+        generator = nullptr;
+    };
+    for (zen::particleGenerator*& generator : effects) kill(generator);
+    for (zen::particleGenerator*& generator : ripples) kill(generator);
+}
+
+void BTeki::finishEffects() {
+    for (zen::particleGenerator*& generator : effects) {
+        forgetFreedEffect(generator, this);
+        if (generator != nullptr) EffectMgr::instance()->killGenerator(generator);
+    }
+    for (zen::particleGenerator*& generator : ripples) finishOwnedEffect(generator, this);
 }

@@ -23,6 +23,9 @@ struct TekiEvent;
 struct TekiInteractionKey;
 struct TekiModel;
 struct WayPoint;
+namespace zen {
+class particleGenerator;
+}  // namespace zen
 
 class BTeki : public Creature, public BaniAnimKeyListener, public PelletView {
 public:
@@ -165,6 +168,19 @@ public:
     // The model under that world matrix, with the animator's frame.
     void drawModelWith(Graphics& gfx, Matrix4f& world);
     void createEffect(int value);
+    // Effect `id` at the point, bound to the enemy; kept in effect slot `slot` unless it is -1
+    // (the slot's earlier generator is finished first). Null when none could start.
+    zen::particleGenerator* startEffect(int id, const Vector3f& at, int slot = -1);
+    // The water ripples that follow the enemy, made hidden; a kind's RIPPLE_SCALE sizes them.
+    void prepareEffects();
+    // The ripples show while the enemy stands on water (map attribute 5) and hide elsewhere.
+    void showRipples(bool onWater);
+    // The death effect and the soul of a corpse, by the kind's corpse size.
+    void createDeadEffect();
+    void createSoulEffect();
+    // At once (the particles go with them), or left to fade; both forget the ripples.
+    void killEffects();
+    void finishEffects();
     void playTableSound(int index);
     void playSound(int soundId);
 
@@ -250,6 +266,15 @@ public:
     Creature* pellet = nullptr;  // the corpse pellet made at death
     std::int32_t workInts[kWorkIntCount] = {};
     TekiYaiWork yai;  // the second family's per-enemy state
+    // Generators the strategies started for this enemy, and its three water ripples. A pointer is
+    // trusted only while its generator is still bound to the enemy (the pool may have freed it).
+    static constexpr int kEffectSlots = 4;
+    static constexpr int kRippleSlots = 3;
+    static constexpr int kRippleFirstEffect = 52;
+    static constexpr int kDeadEffectFirst = 55;  // + 3 x corpse size: three in a row
+    static constexpr int kSoulEffectFirst = 64;  // + corpse size
+    zen::particleGenerator* effects[kEffectSlots] = {};
+    zen::particleGenerator* ripples[kRippleSlots] = {};
     // The motion being played: its number (-1 none), frame, and whether it stopped or runs out.
     static constexpr float kMotionFps = 30.0f;
     static constexpr float kStandInMotionFrames = 30.0f;
