@@ -47,7 +47,6 @@ const ambrel::ModuleLog kLog{"teki"};
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kDefaultGravity = 550.0f;  // 'p00' of the creature AI constants
 constexpr float kBaseRadius = 15.0f;
-constexpr unsigned kWaterAttribute = 5;  // the map attribute of water (the triangle code's top three bits)
 
 unsigned address(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
 
@@ -235,6 +234,7 @@ void BTeki::update() {
     // The parts follow the body each tick, drawn or not: others aim at them and stick to them.
     placeCollisionParts();
     if (deathState != kLiving) return;
+    if (TekiStrategy* own = strategy(); own != nullptr) own->placeEffects(*this);
     countTimers();
     if (health > 0.0f) {
         const float most = maxLife();
@@ -252,7 +252,7 @@ void BTeki::doAI() {
     // Keys that arrive from here on belong to the next step.
     lastKey = -1;
     keyBits = 0;
-    showRipples(groundTriangle != nullptr && ((unsigned(groundTriangle->mapCode) >> 29) & 7u) == kWaterAttribute);
+    showRipples(groundAttribute() == kWaterAttribute);
     if ((options & kBallistic) != 0) ballisticStep(kDefaultGravity);
     float pulse = 1.0f;
     if (timers[kVibrationTimer] > 0.0f)
@@ -889,4 +889,34 @@ void BTeki::finishEffects() {
         if (generator != nullptr) EffectMgr::instance()->killGenerator(generator);
     }
     for (zen::particleGenerator*& generator : ripples) finishOwnedEffect(generator, this);
+}
+
+zen::particleGenerator* BTeki::effect(int slot) {
+    if (slot < 0 || slot >= kEffectSlots) return nullptr;
+    forgetFreedEffect(effects[slot], this);
+    return effects[slot];
+}
+
+void BTeki::pauseEffect(int slot, bool paused) {
+    zen::particleGenerator* generator = effect(slot);
+    if (generator == nullptr) return;
+    if (paused) {
+        generator->state |= zen::GeneratorParams::kPaused;
+    } else {
+        generator->state &= ~zen::GeneratorParams::kPaused;
+    }
+}
+
+Vector3f BTeki::jointPosition(int joint) {
+    if (kindModel == nullptr || kindModel->shape == nullptr) return position;
+    Matrix4f world;
+    world.makeSRT(scale, Vector3f{tilt, faceDirection, 0.0f}, position);
+    animator.updateContext();
+    Matrix4f at;
+    if (!kindModel->shape->calcJointMatrix(world, joint, at)) return position;
+    return Vector3f{at.m[0][3], at.m[1][3], at.m[2][3]};
+}
+
+int BTeki::groundAttribute() const {
+    return groundTriangle != nullptr ? int(static_cast<std::uint32_t>(groundTriangle->mapCode) >> 29) : -1;
 }

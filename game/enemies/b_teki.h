@@ -171,6 +171,16 @@ public:
     // Effect `id` at the point, bound to the enemy; kept in effect slot `slot` unless it is -1
     // (the slot's earlier generator is finished first). Null when none could start.
     zen::particleGenerator* startEffect(int id, const Vector3f& at, int slot = -1);
+    // The generator in the slot while it is still the enemy's (else the slot is cleared), and its
+    // emission paused or resumed.
+    zen::particleGenerator* effect(int slot);
+    void pauseEffect(int slot, bool paused);
+    // Where joint `joint` of the model stands as the enemy stands now; the enemy's position without
+    // a model or the joint.
+    Vector3f jointPosition(int joint);
+    // The map attribute (the code's top three bits) of the triangle the enemy stands on; -1 on none.
+    int groundAttribute() const;
+    static constexpr int kWaterAttribute = 5;
     // The water ripples that follow the enemy, made hidden; a kind's RIPPLE_SCALE sizes them.
     void prepareEffects();
     // The ripples show while the enemy stands on water (map attribute 5) and hide elsewhere.

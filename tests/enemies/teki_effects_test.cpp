@@ -5,9 +5,11 @@
 #include <new>
 
 #include "game/enemies/b_teki.h"
+#include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
+#include "game/enemies/teki_strategy.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "tests/support/output_capture.h"
 #include "tests/world/item_effects_test.h"
@@ -31,6 +33,12 @@ protected:
         gsys->debugPrint = savedPrint_;
         ItemEffectsTest::TearDown();
     }
+    // The strategies (and models) of the kinds, as a stage start makes them.
+    void startStage(std::initializer_list<int> kinds) {
+        for (int kind : kinds) mgr_->usingType[kind] = 1;
+        ambrel::test::StdoutCapture quiet;
+        mgr_->startStage();
+    }
     BTeki* born(int kind) {
         BTeki* teki = mgr_->newTeki(kind);
         if (teki != nullptr) teki->reset();
@@ -39,6 +47,8 @@ protected:
     bool bound(const zen::particleGenerator* g, const BTeki& teki) const {
         return g != nullptr && effects_->ptclMgr.activeContains(g) && g->owner == &teki;
     }
+
+    bool paused(const zen::particleGenerator* g) const { return (g->state & GeneratorParams::kPaused) != 0; }
 
     TekiMgr* mgr_ = nullptr;
     int savedPrint_ = 0;
@@ -129,6 +139,84 @@ TEST_F(TekiEffectsTest, AnEffectSlotKeepsOneGenerator) {
     teki->killEffects();
     EXPECT_EQ(teki->effects[0], nullptr);
     EXPECT_EQ(teki->ripples[0], nullptr);
+}
+
+// The kinds that keep generators start them with their strategy: the boulder's dust, the swallow's
+// snore, the frog's and the napkid's drips wait paused; the shell's glow, the qurione's sparkle and
+// the kinoko's eyes run. Hidden, the shell's glow and the kinoko's eyes pause; shown, they run again.
+TEST_F(TekiEffectsTest, TheKindsStartTheGeneratorsTheyKeep) {
+    struct Case {
+        int kind;
+        int slots;
+        bool paused;
+    };
+    startStage({2, 4, 0, 11, 10, 6, 9});
+    for (const Case& c : {Case{2, 1, true}, Case{4, 1, true}, Case{0, 2, true}, Case{11, 1, true}, Case{10, 1, false},
+                          Case{6, 1, false}, Case{9, 2, false}}) {
+        SCOPED_TRACE(TekiMgr::getKindName(c.kind));
+        BTeki* teki = born(c.kind);
+        ASSERT_NE(teki, nullptr);
+        teki->startAI(0);
+        for (int i = 0; i < BTeki::kEffectSlots; ++i) {
+            zen::particleGenerator* g = teki->effect(i);
+            EXPECT_EQ(g != nullptr, i < c.slots) << i;
+            if (g != nullptr) {
+                EXPECT_EQ(paused(g), c.paused) << i;
+            }
+        }
+        if (c.kind == 10 || c.kind == 9) {
+            TekiStrategy* strategy = mgr_->getStrategy(c.kind);
+            teki->options &= ~BTeki::kVisible;
+            strategy->placeEffects(*teki);
+            EXPECT_TRUE(paused(teki->effect(0)));
+            teki->options |= BTeki::kVisible;
+            teki->position = Vector3f{30.0f, 0.0f, 40.0f};
+            strategy->placeEffects(*teki);
+            EXPECT_FALSE(paused(teki->effect(0)));
+            EXPECT_GT(teki->effect(0)->position.x, 20.0f);
+        }
+        teki->kill(false);
+    }
+}
+
+// The boulder's dust runs only while it rolls on ground (not on water, not in the air).
+TEST_F(TekiEffectsTest, TheBouldersDustRunsOnGround) {
+    startStage({2});
+    BTeki* boulder = born(2);
+    ASSERT_NE(boulder, nullptr);
+    boulder->startAI(0);
+    CollTriangle water, ground;
+    water.mapCode = int(5u << 29);
+    ground.mapCode = int(2u << 29);
+    for (auto [triangle, running] : {std::pair{&ground, true}, {&water, false}, {nullptr, false}}) {
+        boulder->groundTriangle = triangle;
+        boulder->doAI();
+        EXPECT_EQ(paused(boulder->effect(0)), !running);
+    }
+}
+
+// A frog landing: the splash on water, the land effects elsewhere, and without ground the land
+// after a log line.
+TEST_F(TekiEffectsTest, ALandingSplashesOnWaterAndRaisesDustElsewhere) {
+    BTeki* frog = born(0);
+    ASSERT_NE(frog, nullptr);
+    CollTriangle water, ground;
+    water.mapCode = int(5u << 29);
+    ground.mapCode = int(1u << 29);
+    struct Case {
+        CollTriangle* triangle;
+        int effects;
+        bool logged;
+    };
+    for (const Case& c : {Case{&water, 1, false}, Case{&ground, 2, false}, Case{nullptr, 2, true}}) {
+        frog->groundTriangle = c.triangle;
+        const int before = running();
+        ambrel::test::StdoutCapture out;
+        teki::landingSplash(*frog, 81, 82);
+        const std::string log = out.take();
+        EXPECT_EQ(running(), before + c.effects);
+        EXPECT_EQ(log.find("!getPositionMapCode:") != std::string::npos, c.logged) << log;
+    }
 }
 
 }  // namespace
