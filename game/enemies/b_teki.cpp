@@ -897,6 +897,10 @@ zen::particleGenerator* BTeki::effect(int slot) {
     return effects[slot];
 }
 
+void BTeki::finishEffect(int slot) {
+    if (slot >= 0 && slot < kEffectSlots) finishOwnedEffect(effects[slot], this);
+}
+
 void BTeki::pauseEffect(int slot, bool paused) {
     zen::particleGenerator* generator = effect(slot);
     if (generator == nullptr) return;

@@ -175,6 +175,8 @@ public:
     // emission paused or resumed.
     zen::particleGenerator* effect(int slot);
     void pauseEffect(int slot, bool paused);
+    // The slot's generator left to fade, and the slot emptied.
+    void finishEffect(int slot);
     // Where joint `joint` of the model stands as the enemy stands now; the enemy's position without
     // a model or the joint.
     Vector3f jointPosition(int joint);
@@ -278,7 +280,7 @@ public:
     TekiYaiWork yai;  // the second family's per-enemy state
     // Generators the strategies started for this enemy, and its three water ripples. A pointer is
     // trusted only while its generator is still bound to the enemy (the pool may have freed it).
-    static constexpr int kEffectSlots = 4;
+    static constexpr int kEffectSlots = 8;  // the second family keeps eight, the first four
     static constexpr int kRippleSlots = 3;
     static constexpr int kRippleFirstEffect = 52;
     static constexpr int kDeadEffectFirst = 55;  // + 3 x corpse size: three in a row

@@ -219,4 +219,37 @@ TEST_F(TekiEffectsTest, ALandingSplashesOnWaterAndRaisesDustElsewhere) {
     }
 }
 
+// The second family's joint effects follow their collision parts: the beatle's eyes wait paused,
+// the dororo's set is made at its birth with the mouth's glow paused until the birth ends.
+TEST_F(TekiEffectsTest, TheSecondFamilysEffectsFollowTheirParts) {
+    startStage({17, 22});
+    BTeki* beatle = born(17);
+    BTeki* dororo = born(22);
+    ASSERT_NE(beatle, nullptr);
+    ASSERT_NE(dororo, nullptr);
+    for (BTeki* teki : {beatle, dororo}) {
+        teki->startAI(0);
+        for (int i = 0; i < 3; ++i) teki->doAI();
+    }
+    const struct {
+        BTeki* teki;
+        int slot;
+        FourCharId part;
+        bool paused;
+    } kCases[] = {{beatle, 0, FourCharId{"me_l"}, true},  {beatle, 1, FourCharId{"me_r"}, true},
+                  {dororo, 0, FourCharId{"leye"}, false}, {dororo, 1, FourCharId{"reye"}, false},
+                  {dororo, 4, FourCharId{"mn01"}, false}, {dororo, 6, FourCharId{"kb01"}, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.slot);
+        zen::particleGenerator* g = c.teki->effect(c.slot);
+        ASSERT_TRUE(bound(g, *c.teki));
+        CollPart* p = c.teki->collInfo->getSphere(c.part);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(g->followed, &p->centre);
+        EXPECT_EQ(paused(g), c.paused);
+    }
+    ASSERT_NE(dororo->effect(5), nullptr);
+    EXPECT_TRUE(paused(dororo->effect(5)));
+}
+
 }  // namespace
