@@ -19,6 +19,8 @@
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/screens/effect_mgr.h"
+#include "game/screens/radar_info.h"
+#include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_core_section.h"
@@ -32,6 +34,7 @@
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/anim_mgr.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
@@ -186,6 +189,8 @@ void BTeki::reset() {
     kindModel = tekiMgr != nullptr ? tekiMgr->getModel(tekiType) : nullptr;
     if (kindModel != nullptr) {
         animator.init(kindModel->context, kindModel->animMgr, TekiMgr::motionTable());
+        // One instance of the model's animated materials per enemy: a slot reused by its kind keeps it.
+        if (materialSet.shape != kindModel->shape) kindModel->shape->prepareMaterialInstance(materialSet, 0);
         collInfo = &ownCollInfo;
         collInfo->initInfo(kindModel->shape);
     } else {
@@ -214,9 +219,11 @@ void BTeki::startAI(int /*mode*/) {
         return;
     }
     own->start(*this);
-    // A carried ship part must be loaded with the day.
-    if (PelletMgr::isUfoPartId(personality->pelletId) && pelletMgr != nullptr)
-        pelletMgr->addUseList(personality->pelletId);
+    // A carried ship part shows on the radar and must be loaded with the day.
+    if (PelletMgr::isUfoPartId(personality->pelletId)) {
+        if (RadarInfo::current != nullptr) RadarInfo::current->attach(this);
+        if (pelletMgr != nullptr) pelletMgr->addUseList(personality->pelletId);
+    }
 }
 
 void BTeki::setOptions(std::uint32_t bits) {
@@ -494,7 +501,16 @@ void BTeki::drawModelWith(Graphics& gfx, Matrix4f& world) {
     Shape& shape = *kindModel->shape;
     shape.updateAnim(gfx, modelViewMatrix, this);
     gfx.useIdentityMatrix();
-    shape.draw(gfx, *gfx.currentCamera);
+    if ((flags & kOffScreen) != 0 && !ambrel::runModeQueries.deterministic()) return;
+    // The kinds that glow set the light's strength for their own draw; the animated materials
+    // advance once a frame, at the kind's own frame when it drives them.
+    const bool lit = getParameterI(TekiParameters::kLightType) == 1;
+    if (lit) gfx.applyLights(lightLevel);
+    DynMaterialSet* materials = materialSet.shape == &shape ? &materialSet : nullptr;
+    if (materials != nullptr && ambrel::runModeQueries.firstDrawPass())
+        materials->animate(getParameterI(TekiParameters::kAnimationType) == 1 ? &materialFrame : nullptr);
+    shape.draw(gfx, *gfx.currentCamera, materials);
+    if (lit) gfx.applyLights(1.0f);
 }
 
 void BTeki::viewDraw(Graphics& gfx, Matrix4f& matrix) {
@@ -622,6 +638,7 @@ void BTeki::spawnItems() {
     if (personality->pelletId != FourCharId{"none"}) {
         const float angle = forward ? faceDirection : randomFraction() * kTwoPi;
         launchPellet(personality->pelletId, angle, scaleOff);
+        if (RadarInfo::current != nullptr && RadarInfo::current->isAttached(this)) RadarInfo::current->detach(this);
         if (generator != nullptr) {
             if (worldHooks().informDeath != nullptr) worldHooks().informDeath(*generator, *this);
             generator = nullptr;
@@ -923,4 +940,36 @@ Vector3f BTeki::jointPosition(int joint) {
 
 int BTeki::groundAttribute() const {
     return groundTriangle != nullptr ? int(static_cast<std::uint32_t>(groundTriangle->mapCode) >> 29) : -1;
+}
+
+void BTeki::dumpInfo() {
+    kLog.print("BTeki:%s:%08x\n", TekiMgr::getKindName(tekiType), address(this));
+    const AnimInfo* motion = animatedMotion ? animator.current : nullptr;
+    kLog.print("MotionName:%s\n", motion != nullptr ? motion->name : "NULL");
+    const int frames = motion != nullptr && motion->data != nullptr ? motion->data->numFrames : -1;
+    kLog.print("MotionFrame:%f/%d\n", double(motionFrame), frames);
+    const float range = sizeFactor() * getParameterF(TekiParameters::kLowerRange);
+    int battling = 0, sticking = 0;
+    if (budlMgr != nullptr) {
+        for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
+            Creature* budl = budlMgr->getObject(i);
+            if (budl == nullptr) continue;
+            if (!grid.outOfRange(budl->grid, range) && (budl->position - position).length() <= range) ++battling;
+            if (budl->stickTarget == this) ++sticking;
+        }
+    }
+    kLog.print("battleBudlCount:%d,stickBudlCount:%d\n", battling, sticking);
+    using TP = TekiParameters;
+    int threshold = getParameterI(TP::kFlickDamageCount3);
+    if (battling <= getParameterI(TP::kFlickBudlCount1)) {
+        threshold = getParameterI(TP::kFlickDamageCount1);
+    } else if (battling <= getParameterI(TP::kFlickBudlCount2)) {
+        threshold = getParameterI(TP::kFlickDamageCount2);
+    } else if (battling > getParameterI(TP::kFlickBudlCount3)) {
+        threshold = getParameterI(TP::kFlickDamageCount4);
+    }
+    kLog.print("DamageCount:%f/%f\n", double(damageCount), double(threshold));
+    kLog.print("damage:%f\n", double(damage));
+    kLog.print("tekiState:%d\n", tekiState);
+    kLog.print("returnState:%d\n", returnState);
 }

@@ -9,6 +9,7 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/creature_ref.h"
@@ -168,6 +169,8 @@ public:
     // The model under that world matrix, with the animator's frame.
     void drawModelWith(Graphics& gfx, Matrix4f& world);
     void createEffect(int value);
+    // The debug lines of the enemy: kind, motion, the Budlets fighting and sticking, damage, states.
+    void dumpInfo();
     // Effect `id` at the point, bound to the enemy; kept in effect slot `slot` unless it is -1
     // (the slot's earlier generator is finished first). Null when none could start.
     zen::particleGenerator* startEffect(int id, const Vector3f& at, int slot = -1);
@@ -303,6 +306,8 @@ public:
     static constexpr int kCollisionCapacity = 22;
     CollInfo ownCollInfo;
     CollPart ownCollParts[kCollisionCapacity];
+    // The enemy's own copy of its model's animated materials (made at reset while it has a model).
+    DynMaterialSet materialSet;
     // Puts the parts on the model's joints as the enemy stands and moves now.
     void placeCollisionParts();
     // The matrices the model is drawn with (the renderer keeps a pointer to the one it is given).
