@@ -36,7 +36,6 @@ using namespace tekimotion;
 
 constexpr float kLaunchLimit = 1000.0f;
 constexpr int kSoundHighJump = 13;
-constexpr int kSoundLand = 16;
 constexpr int kLandDustA = 81, kLandDustB = 82, kDripWater = 84, kDripGround = 83;
 
 float groundBelow(const BTeki& teki) {
