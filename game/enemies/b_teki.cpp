@@ -18,10 +18,14 @@
 #include "game/port/hard_mode.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
+#include "game/screens/effect_mgr.h"
+#include "game/screens/radar_info.h"
+#include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
@@ -30,6 +34,7 @@
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/anim_mgr.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
@@ -184,6 +189,8 @@ void BTeki::reset() {
     kindModel = tekiMgr != nullptr ? tekiMgr->getModel(tekiType) : nullptr;
     if (kindModel != nullptr) {
         animator.init(kindModel->context, kindModel->animMgr, TekiMgr::motionTable());
+        // One instance of the model's animated materials per enemy: a slot reused by its kind keeps it.
+        if (materialSet.shape != kindModel->shape) kindModel->shape->prepareMaterialInstance(materialSet, 0);
         collInfo = &ownCollInfo;
         collInfo->initInfo(kindModel->shape);
     } else {
@@ -196,7 +203,9 @@ void BTeki::reset() {
     routeWayPointCount = 0;
     std::fill(std::begin(timers), std::end(timers), 0.0f);
     std::fill(std::begin(workInts), std::end(workInts), -1);
+    std::fill(std::begin(effects), std::end(effects), nullptr);
     mapRadius = getParameterF(TekiParameters::kCollisionRadius);
+    if (EffectMgr::instance() != nullptr) prepareEffects();
     while (stickers != nullptr) stickers->endStick();
     velocity = Vector3f{};
     targetVelocity = Vector3f{};
@@ -210,9 +219,11 @@ void BTeki::startAI(int /*mode*/) {
         return;
     }
     own->start(*this);
-    // A carried ship part must be loaded with the day.
-    if (PelletMgr::isUfoPartId(personality->pelletId) && pelletMgr != nullptr)
-        pelletMgr->addUseList(personality->pelletId);
+    // A carried ship part shows on the radar and must be loaded with the day.
+    if (PelletMgr::isUfoPartId(personality->pelletId)) {
+        if (RadarInfo::current != nullptr) RadarInfo::current->attach(this);
+        if (pelletMgr != nullptr) pelletMgr->addUseList(personality->pelletId);
+    }
 }
 
 void BTeki::setOptions(std::uint32_t bits) {
@@ -230,6 +241,7 @@ void BTeki::update() {
     // The parts follow the body each tick, drawn or not: others aim at them and stick to them.
     placeCollisionParts();
     if (deathState != kLiving) return;
+    if (TekiStrategy* own = strategy(); own != nullptr) own->placeEffects(*this);
     countTimers();
     if (health > 0.0f) {
         const float most = maxLife();
@@ -247,6 +259,7 @@ void BTeki::doAI() {
     // Keys that arrive from here on belong to the next step.
     lastKey = -1;
     keyBits = 0;
+    showRipples(groundAttribute() == kWaterAttribute);
     if ((options & kBallistic) != 0) ballisticStep(kDefaultGravity);
     float pulse = 1.0f;
     if (timers[kVibrationTimer] > 0.0f)
@@ -488,7 +501,16 @@ void BTeki::drawModelWith(Graphics& gfx, Matrix4f& world) {
     Shape& shape = *kindModel->shape;
     shape.updateAnim(gfx, modelViewMatrix, this);
     gfx.useIdentityMatrix();
-    shape.draw(gfx, *gfx.currentCamera);
+    if ((flags & kOffScreen) != 0 && !ambrel::runModeQueries.deterministic()) return;
+    // The kinds that glow set the light's strength for their own draw; the animated materials
+    // advance once a frame, at the kind's own frame when it drives them.
+    const bool lit = getParameterI(TekiParameters::kLightType) == 1;
+    if (lit) gfx.applyLights(lightLevel);
+    DynMaterialSet* materials = materialSet.shape == &shape ? &materialSet : nullptr;
+    if (materials != nullptr && ambrel::runModeQueries.firstDrawPass())
+        materials->animate(getParameterI(TekiParameters::kAnimationType) == 1 ? &materialFrame : nullptr);
+    shape.draw(gfx, *gfx.currentCamera, materials);
+    if (lit) gfx.applyLights(1.0f);
 }
 
 void BTeki::viewDraw(Graphics& gfx, Matrix4f& matrix) {
@@ -523,6 +545,8 @@ void BTeki::release() {
     if (updateContext.mgr != nullptr) updateContext.exit();
     options &= ~kAlive;
     releaseReferences();
+    finishEffects();
+    std::fill(std::begin(effects), std::end(effects), nullptr);
     if (tekiMgr != nullptr) tekiMgr->kill(this);
 }
 
@@ -540,6 +564,7 @@ float BTeki::viewGetHeight() { return getParameterF(TekiParameters::kCorpseHeigh
 void BTeki::dieSoon() {
     options &= ~kDeadOptions;
     if (getParameterI(TekiParameters::kCorpseType) == 1) {
+        createSoulEffect();
         if (pellet != nullptr) {
             kLog.print("becomePellet twice **\n");
         } else {
@@ -569,7 +594,11 @@ void BTeki::dieSoon() {
     ++GameStat::killedEnemies;
     reportDeath(*this, deathState == kCorpse);
     releaseReferences();
-    if (deathState != kCorpse) kill(false);
+    if (deathState != kCorpse) {
+        kill(false);
+    } else {
+        finishEffects();
+    }
 }
 
 namespace {
@@ -609,6 +638,7 @@ void BTeki::spawnItems() {
     if (personality->pelletId != FourCharId{"none"}) {
         const float angle = forward ? faceDirection : randomFraction() * kTwoPi;
         launchPellet(personality->pelletId, angle, scaleOff);
+        if (RadarInfo::current != nullptr && RadarInfo::current->isAttached(this)) RadarInfo::current->detach(this);
         if (generator != nullptr) {
             if (worldHooks().informDeath != nullptr) worldHooks().informDeath(*generator, *this);
             generator = nullptr;
@@ -800,4 +830,146 @@ void BTeki::makeWayPointRoute(int from, int to, bool avoidWater) {
     points.reserve(static_cast<std::size_t>(found));
     for (int i = 0; i < found; ++i) points.push_back(finder->getWayPoint(path[static_cast<std::size_t>(i)].index));
     storeRoute(points.data(), found);
+}
+
+zen::particleGenerator* BTeki::startEffect(int id, const Vector3f& at, int slot) {
+    if (slot >= 0 && slot < kEffectSlots) finishOwnedEffect(effects[slot], this);
+    zen::particleGenerator* generator = startOwnedEffect(id, at, this);
+    if (slot >= 0 && slot < kEffectSlots) effects[slot] = generator;
+    return generator;
+}
+
+void BTeki::prepareEffects() {
+    // A reset without a release in between (a reborn enemy) would otherwise keep its old ripples.
+    for (zen::particleGenerator*& ripple : ripples) finishOwnedEffect(ripple, this);
+    for (int i = 0; i < kRippleSlots; ++i) {
+        zen::particleGenerator* generator = startOwnedEffect(kRippleFirstEffect + i, Vector3f{}, this);
+        if (generator == nullptr) {
+            kLog.print("!!!prepareEffects:generator==null:%08x:%d,%d:%08x\n", address(this), i, tekiType, 0);
+            break;
+        }
+        generator->size *= getParameterF(TekiParameters::kRippleScale);
+        generator->state |= zen::GeneratorParams::kPaused;
+        ripples[i] = generator;
+    }
+    for (zen::particleGenerator* ripple : ripples) {
+        if (ripple != nullptr) ripple->followed = &position;
+    }
+}
+
+void BTeki::showRipples(bool onWater) {
+    for (zen::particleGenerator*& ripple : ripples) {
+        forgetFreedEffect(ripple, this);
+        if (ripple == nullptr) continue;
+        if (onWater) {
+            ripple->state &= ~zen::GeneratorParams::kPaused;
+        } else {
+            ripple->state |= zen::GeneratorParams::kPaused;
+        }
+    }
+}
+
+void BTeki::createDeadEffect() {
+    const int size = getParameterI(TekiParameters::kCarcassSize);
+    if (size == 3) return;
+    if (size < 0 || size > 3) {
+        kLog.print("!createDeadEffect:%08x:%d\n", address(this), size);
+        return;
+    }
+    const Vector3f at = getBoundingSphereCentre();
+    for (int i = 0; i < 3; ++i) startOwnedEffect(kDeadEffectFirst + 3 * size + i, at, this);
+}
+
+void BTeki::createSoulEffect() {
+    const int size = getParameterI(TekiParameters::kCarcassSize);
+    if (size == 3) return;
+    if (size < 0 || size > 3) {
+        kLog.print("!createSoulEffect:%08x:%d\n", address(this), size);
+        return;
+    }
+    startOwnedEffect(kSoulEffectFirst + size, getBoundingSphereCentre(), this);
+}
+
+void BTeki::killEffects() {
+    auto kill = [this](zen::particleGenerator*& generator) {
+        forgetFreedEffect(generator, this);
+        if (generator != nullptr) generator->finish();
+        generator = nullptr;
+    };
+    for (zen::particleGenerator*& generator : effects) kill(generator);
+    for (zen::particleGenerator*& generator : ripples) kill(generator);
+}
+
+void BTeki::finishEffects() {
+    for (zen::particleGenerator*& generator : effects) {
+        forgetFreedEffect(generator, this);
+        if (generator != nullptr) EffectMgr::instance()->killGenerator(generator);
+    }
+    for (zen::particleGenerator*& generator : ripples) finishOwnedEffect(generator, this);
+}
+
+zen::particleGenerator* BTeki::effect(int slot) {
+    if (slot < 0 || slot >= kEffectSlots) return nullptr;
+    forgetFreedEffect(effects[slot], this);
+    return effects[slot];
+}
+
+void BTeki::finishEffect(int slot) {
+    if (slot >= 0 && slot < kEffectSlots) finishOwnedEffect(effects[slot], this);
+}
+
+void BTeki::pauseEffect(int slot, bool paused) {
+    zen::particleGenerator* generator = effect(slot);
+    if (generator == nullptr) return;
+    if (paused) {
+        generator->state |= zen::GeneratorParams::kPaused;
+    } else {
+        generator->state &= ~zen::GeneratorParams::kPaused;
+    }
+}
+
+Vector3f BTeki::jointPosition(int joint) {
+    if (kindModel == nullptr || kindModel->shape == nullptr) return position;
+    Matrix4f world;
+    world.makeSRT(scale, Vector3f{tilt, faceDirection, 0.0f}, position);
+    animator.updateContext();
+    Matrix4f at;
+    if (!kindModel->shape->calcJointMatrix(world, joint, at)) return position;
+    return Vector3f{at.m[0][3], at.m[1][3], at.m[2][3]};
+}
+
+int BTeki::groundAttribute() const {
+    return groundTriangle != nullptr ? int(static_cast<std::uint32_t>(groundTriangle->mapCode) >> 29) : -1;
+}
+
+void BTeki::dumpInfo() {
+    kLog.print("BTeki:%s:%08x\n", TekiMgr::getKindName(tekiType), address(this));
+    const AnimInfo* motion = animatedMotion ? animator.current : nullptr;
+    kLog.print("MotionName:%s\n", motion != nullptr ? motion->name : "NULL");
+    const int frames = motion != nullptr && motion->data != nullptr ? motion->data->numFrames : -1;
+    kLog.print("MotionFrame:%f/%d\n", double(motionFrame), frames);
+    const float range = sizeFactor() * getParameterF(TekiParameters::kLowerRange);
+    int battling = 0, sticking = 0;
+    if (budlMgr != nullptr) {
+        for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
+            Creature* budl = budlMgr->getObject(i);
+            if (budl == nullptr) continue;
+            if (!grid.outOfRange(budl->grid, range) && (budl->position - position).length() <= range) ++battling;
+            if (budl->stickTarget == this) ++sticking;
+        }
+    }
+    kLog.print("battleBudlCount:%d,stickBudlCount:%d\n", battling, sticking);
+    using TP = TekiParameters;
+    int threshold = getParameterI(TP::kFlickDamageCount3);
+    if (battling <= getParameterI(TP::kFlickBudlCount1)) {
+        threshold = getParameterI(TP::kFlickDamageCount1);
+    } else if (battling <= getParameterI(TP::kFlickBudlCount2)) {
+        threshold = getParameterI(TP::kFlickDamageCount2);
+    } else if (battling > getParameterI(TP::kFlickBudlCount3)) {
+        threshold = getParameterI(TP::kFlickDamageCount4);
+    }
+    kLog.print("DamageCount:%f/%f\n", double(damageCount), double(threshold));
+    kLog.print("damage:%f\n", double(damage));
+    kLog.print("tekiState:%d\n", tekiState);
+    kLog.print("returnState:%d\n", returnState);
 }

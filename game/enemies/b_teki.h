@@ -9,6 +9,7 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/creature_ref.h"
@@ -23,6 +24,9 @@ struct TekiEvent;
 struct TekiInteractionKey;
 struct TekiModel;
 struct WayPoint;
+namespace zen {
+class particleGenerator;
+}  // namespace zen
 
 class BTeki : public Creature, public BaniAnimKeyListener, public PelletView {
 public:
@@ -165,6 +169,33 @@ public:
     // The model under that world matrix, with the animator's frame.
     void drawModelWith(Graphics& gfx, Matrix4f& world);
     void createEffect(int value);
+    // The debug lines of the enemy: kind, motion, the Budlets fighting and sticking, damage, states.
+    void dumpInfo();
+    // Effect `id` at the point, bound to the enemy; kept in effect slot `slot` unless it is -1
+    // (the slot's earlier generator is finished first). Null when none could start.
+    zen::particleGenerator* startEffect(int id, const Vector3f& at, int slot = -1);
+    // The generator in the slot while it is still the enemy's (else the slot is cleared), and its
+    // emission paused or resumed.
+    zen::particleGenerator* effect(int slot);
+    void pauseEffect(int slot, bool paused);
+    // The slot's generator left to fade, and the slot emptied.
+    void finishEffect(int slot);
+    // Where joint `joint` of the model stands as the enemy stands now; the enemy's position without
+    // a model or the joint.
+    Vector3f jointPosition(int joint);
+    // The map attribute (the code's top three bits) of the triangle the enemy stands on; -1 on none.
+    int groundAttribute() const;
+    static constexpr int kWaterAttribute = 5;
+    // The water ripples that follow the enemy, made hidden; a kind's RIPPLE_SCALE sizes them.
+    void prepareEffects();
+    // The ripples show while the enemy stands on water (map attribute 5) and hide elsewhere.
+    void showRipples(bool onWater);
+    // The death effect and the soul of a corpse, by the kind's corpse size.
+    void createDeadEffect();
+    void createSoulEffect();
+    // At once (the particles go with them), or left to fade; both forget the ripples.
+    void killEffects();
+    void finishEffects();
     void playTableSound(int index);
     void playSound(int soundId);
 
@@ -250,6 +281,15 @@ public:
     Creature* pellet = nullptr;  // the corpse pellet made at death
     std::int32_t workInts[kWorkIntCount] = {};
     TekiYaiWork yai;  // the second family's per-enemy state
+    // Generators the strategies started for this enemy, and its three water ripples. A pointer is
+    // trusted only while its generator is still bound to the enemy (the pool may have freed it).
+    static constexpr int kEffectSlots = 8;  // the second family keeps eight, the first four
+    static constexpr int kRippleSlots = 3;
+    static constexpr int kRippleFirstEffect = 52;
+    static constexpr int kDeadEffectFirst = 55;  // + 3 x corpse size: three in a row
+    static constexpr int kSoulEffectFirst = 64;  // + corpse size
+    zen::particleGenerator* effects[kEffectSlots] = {};
+    zen::particleGenerator* ripples[kRippleSlots] = {};
     // The motion being played: its number (-1 none), frame, and whether it stopped or runs out.
     static constexpr float kMotionFps = 30.0f;
     static constexpr float kStandInMotionFrames = 30.0f;
@@ -266,6 +306,8 @@ public:
     static constexpr int kCollisionCapacity = 22;
     CollInfo ownCollInfo;
     CollPart ownCollParts[kCollisionCapacity];
+    // The enemy's own copy of its model's animated materials (made at reset while it has a model).
+    DynMaterialSet materialSet;
     // Puts the parts on the model's joints as the enemy stands and moves now.
     void placeCollisionParts();
     // The matrices the model is drawn with (the renderer keeps a pointer to the one it is given).

@@ -149,6 +149,22 @@ public:
     int sound;
 };
 
+// Starts a particle effect of its kind at the enemy's position.
+class TaiEffectAction final : public TaiAction {
+public:
+    TaiEffectAction(int next, int effect) : TaiAction(next), effect(effect) {}
+    void start(BTeki& teki) override;
+    int effect;
+};
+
+// Pauses the enemy's generator in its slot, if it still has one.
+class TaiStopGenParticleGeneratorAction final : public TaiAction {
+public:
+    TaiStopGenParticleGeneratorAction(int next, int slot) : TaiAction(next), slot(slot) {}
+    void start(BTeki& teki) override;
+    int slot;
+};
+
 // The bite: flicks the stickers, takes what stands in the mouth sphere.
 class TaiAnimationSwallowingAction final : public TaiAction {
 public:
@@ -554,6 +570,12 @@ public:
 };
 
 namespace teki {
+
+// A frog's landing under the enemy: the water splash and its sound on water; else the land effects
+// (-1: none) and the land sound; without ground under it the land, after a log line.
+void landingSplash(BTeki& teki, int landEffect, int secondLandEffect);
+// The ground under the enemy is water; without ground a log line and false.
+bool overWater(BTeki& teki);
 
 // Starts the parabola event at the enemy's position with that velocity (kept within the limit)
 // and acceleration.

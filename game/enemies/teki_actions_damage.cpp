@@ -124,7 +124,7 @@ bool TaiDyingAction::act(BTeki& teki) {
 
 void TaiStartDyingAction::start(BTeki& teki) {
     teki.spawnItems();
-    // The death effect belongs to the effects; enemies carry no attachments of their own.
+    teki.createDeadEffect();
     teki.clearOptions(BTeki::kShadow);
 }
 

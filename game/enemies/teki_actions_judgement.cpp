@@ -161,6 +161,10 @@ void TaiStopSoundAction::start(BTeki& /*teki*/) {
     // The enemies' sound contexts stop their sounds with their event; nothing plays on here.
 }
 
+void TaiEffectAction::start(BTeki& teki) { teki.startEffect(effect, teki.position); }
+
+void TaiStopGenParticleGeneratorAction::start(BTeki& teki) { teki.pauseEffect(slot, true); }
+
 void TaiAnimationSwallowingAction::start(BTeki& teki) { teki.setOptions(BTeki::kInvincible); }
 
 bool TaiAnimationSwallowingAction::act(BTeki& teki) {

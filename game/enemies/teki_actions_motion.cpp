@@ -447,3 +447,26 @@ bool TaiRandomWanderingRouteAction::act(BTeki& teki) {
     if (teki.moveTowards(teki.position, point->position, speed)) ++teki.currentWayPoint;
     return false;
 }
+
+namespace teki {
+
+bool overWater(BTeki& teki) {
+    const int attribute = teki.groundAttribute();
+    if (attribute < 0) kTekiLog.print("!getPositionMapCode:%08x\n", address(&teki));
+    return attribute == BTeki::kWaterAttribute;
+}
+
+void landingSplash(BTeki& teki, int landEffect, int secondLandEffect) {
+    constexpr int kWaterSplash = 85, kWaterLandSound = 21, kLandSound = 16;
+    const Vector3f at{teki.position.x, groundHeight(teki.position), teki.position.z};
+    if (overWater(teki)) {
+        teki.startEffect(kWaterSplash, at);
+        teki.playSound(kWaterLandSound);
+        return;
+    }
+    if (landEffect != -1) teki.startEffect(landEffect, at);
+    if (secondLandEffect != -1) teki.startEffect(secondLandEffect, at);
+    teki.playSound(kLandSound);
+}
+
+}  // namespace teki

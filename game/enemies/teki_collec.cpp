@@ -29,6 +29,7 @@ using namespace tekimotion;
 
 const ambrel::ModuleLog kLog{"taicollec"};
 
+constexpr int kGetOutDustA = 95, kGetOutDustB = 96;
 constexpr int kCarryPower = TP::kCommonIntCount;
 constexpr int kBouncingDamage = TP::kCommonFloatCount;
 constexpr int kPressedDamage = kBouncingDamage + 1;
@@ -427,7 +428,14 @@ public:
 class TaiCollecGetOutAction final : public TaiAction {
 public:
     using TaiAction::TaiAction;
-    // The climbing-out dust comes with the effects; the key is where it would start.
+    // The climbing-out dust, on the motion's first cue.
+    bool act(BTeki& teki) override {
+        if ((teki.keyBits & (1u << 1)) != 0) {
+            teki.startEffect(kGetOutDustA, teki.position);
+            teki.startEffect(kGetOutDustB, teki.position);
+        }
+        return false;
+    }
 };
 
 float groundBelow(BTeki& teki) {

@@ -8,6 +8,7 @@
 #include "game/enemies/teki_kinds_first.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/system/module_log.h"
 
@@ -21,6 +22,7 @@ constexpr int kIwagonScale = TP::kCommonFloatCount;
 constexpr int kIwagon = 2;
 using namespace tekimotion;
 constexpr int kRollingSound = 100;
+constexpr int kLaunchedDust = 90, kPlacedDust = 147;
 
 }  // namespace
 
@@ -63,6 +65,17 @@ public:
     }
 };
 
+// The rolling dust runs on ground and pauses on water or in the air.
+class TaiIwagonDustEffectAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override {
+        const int attribute = teki.groundAttribute();
+        teki.pauseEffect(0, attribute < 0 || attribute == BTeki::kWaterAttribute);
+        return false;
+    }
+};
+
 class TaiIwagenStrategy final : public TaiStrategy {
 public:
     explicit TaiIwagenStrategy(TekiParameters& p) : TaiStrategy(3, 0) {
@@ -81,18 +94,24 @@ public:
     explicit TaiIwagonStrategy(TekiParameters& p) : TaiStrategy(2, 1) {
         setState(0, tekiState({tekiNew<TaiStopMoveAction>(-1), tekiNew<TaiDyingAction>(-1, kDead),
                                tekiNew<TaiSetOptionAction>(-1, BTeki::kShadow, false),
+                               tekiNew<TaiStopGenParticleGeneratorAction>(-1, 0),
                                tekiNew<TaiStopSoundAction>(-1, kRollingSound)}));
-        setState(1, tekiState({tekiNew<TaiDamageAction>(0), tekiNew<TaiWallCollisionAction>(0),
-                               tekiNew<TaiTekiTypeCollisionAction>(0, kIwagon),
-                               tekiNew<TaiTimerAction>(0, 0, p.getF(TP::kLifePeriod), 0.0f),
-                               tekiNew<TaiBangingAction>(-1), tekiNew<TaiIwagonRollingAction>(-1),
-                               tekiNew<TaiMotionAction>(-1, kMove1), tekiNew<TaiPlaySoundAction>(-1, kRollingSound)}));
+        setState(1,
+                 tekiState({tekiNew<TaiDamageAction>(0), tekiNew<TaiWallCollisionAction>(0),
+                            tekiNew<TaiTekiTypeCollisionAction>(0, kIwagon),
+                            tekiNew<TaiTimerAction>(0, 0, p.getF(TP::kLifePeriod), 0.0f), tekiNew<TaiBangingAction>(-1),
+                            tekiNew<TaiIwagonRollingAction>(-1), tekiNew<TaiMotionAction>(-1, kMove1),
+                            tekiNew<TaiPlaySoundAction>(-1, kRollingSound), tekiNew<TaiIwagonDustEffectAction>(-1)}));
     }
     void start(BTeki& teki) override {
-        // The dust of a launched boulder (0) or of one placed on the stage (1); the effect itself
-        // belongs to the effects.
+        // The dust of a launched boulder (0) or of one placed on the stage (1), following it,
+        // paused until it rolls on ground.
         const int dust = teki.personality->getI(TekiPersonality::kParameter0);
         if (dust != 0 && dust != 1) kLog.error("TaiIwagonStrategy::start\n");
+        if (zen::particleGenerator* g = teki.startEffect(dust == 0 ? kLaunchedDust : kPlacedDust, Vector3f{}, 0)) {
+            g->followed = &teki.position;
+            g->state |= zen::GeneratorParams::kPaused;
+        }
         TaiStrategy::start(teki);
         teki.clearOptions(BTeki::kLifeGauge);
     }

@@ -9,6 +9,7 @@
 #include "game/enemies/teki_kinds_first.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
@@ -23,6 +24,8 @@ constexpr int kTurningAwayPeriod = TP::kCommonFloatCount;
 constexpr int kRunningAwayPeriod = kTurningAwayPeriod + 1;
 constexpr int kFlickPeriod = kTurningAwayPeriod + 2;
 constexpr int kStandingDamageRate = kTurningAwayPeriod + 4;
+constexpr int kChargeEffect = 150, kEyeEffect = 156;
+constexpr int kLeftEyeJoint = 22, kRightEyeJoint = 17;
 constexpr int kWaitingPeriod = kTurningAwayPeriod + 7;
 constexpr int kSlowTurnVelocity = kTurningAwayPeriod + 8;
 constexpr int kGoingHomeTerritoryRange = kTurningAwayPeriod + 9;
@@ -93,8 +96,43 @@ bool TaiKinokoTerritoryRunningAwayAction::act(BTeki& teki) {
 
 namespace {
 
+// The spores gather on the charge's cue.
+class TaiKinokoChargingSporesAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override {
+        if ((teki.keyBits & (1u << 2)) != 0) teki.startEffect(kChargeEffect, teki.position);
+        return false;
+    }
+};
+
 class TaiKinokoStrategy final : public TaiStrategy {
 public:
+    void start(BTeki& teki) override {
+        teki.startEffect(kEyeEffect, Vector3f{}, 0);
+        teki.startEffect(kEyeEffect, Vector3f{}, 1);
+        TaiStrategy::start(teki);
+    }
+    // The puffs and dust of its motions, by key value.
+    void createEffect(BTeki& teki, int key) override {
+        static constexpr int kEffects[4][2] = {{151, -1}, {154, 152}, {155, 153}, {148, 149}};
+        if (key < 0 || key > 3) return;
+        for (int id : kEffects[key])
+            if (id != -1) teki.startEffect(id, teki.position);
+    }
+    // The eyes glow on their joints, a little ahead, while the kinoko is shown.
+    void placeEffects(BTeki& teki) override {
+        if (teki.effect(0) == nullptr) return;
+        const bool shown = (teki.options & BTeki::kVisible) != 0;
+        const Vector3f ahead{5.0f * std::sin(teki.faceDirection), 0.0f, 5.0f * std::cos(teki.faceDirection)};
+        const int joints[2] = {kLeftEyeJoint, kRightEyeJoint};
+        for (int i = 0; i < 2; ++i) {
+            teki.pauseEffect(i, !shown);
+            if (zen::particleGenerator* eye = teki.effect(i); eye != nullptr && shown)
+                eye->position = teki.jointPosition(joints[i]) + ahead;
+        }
+    }
+
     explicit TaiKinokoStrategy(TekiParameters& p) : TaiStrategy(13, 2) {
         const float turn = p.getF(TP::kTurnVelocity);
         auto* dead = tekiNew<TaiDeadAction>(0);
@@ -106,7 +144,7 @@ public:
         auto* seen = tekiNew<TaiTargetVisibleNaviAction>(3);
         auto* stopping = tekiNew<TaiStoppingMoveAction>(-1, kMove1);
         auto* stop = tekiNew<TaiStopMoveAction>(-1);
-        auto* charging = tekiNew<TaiAnimationKeyAction>(-1, 1u << 2);  // the charge's effect only
+        auto* charging = tekiNew<TaiKinokoChargingSporesAction>(-1);
         auto* discharging = tekiNew<TaiKinokoDischargingSporesAction>(-1);
         auto* shaking = tekiNew<TaiSerialAction>(2, 2);
         shaking->setAction(0, tekiNew<TaiCountLoopAction>(-1, p.getI(kFlickLoopCount)));

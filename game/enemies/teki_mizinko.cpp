@@ -11,6 +11,7 @@
 #include "game/enemies/teki_kinds_first.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -39,7 +40,8 @@ constexpr int kCryPeriod = kDropDistance + 12;
 constexpr int kCryPeriodRate = kDropDistance + 13;
 
 constexpr std::uint32_t kShown = BTeki::kVisible | BTeki::kShadow | BTeki::kCollision | BTeki::kDrawModel;
-constexpr int kFallingWater = 6;   // the item kind of a falling water drop
+constexpr int kFallingWater = 6;  // the item kind of a falling water drop
+constexpr int kSparkle = 86, kSparkleJoint = 13;
 constexpr int kFlyingSound = 140;  // SE_KURIONE_FLYING
 
 unsigned address(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
@@ -223,10 +225,19 @@ public:
         setState(6, tekiState({tekiNew<TaiDyeAction>(-1)}));
     }
     void start(BTeki& teki) override {
+        teki.startEffect(kSparkle, Vector3f{}, 0);
         TaiStrategy::start(teki);
         teki.flags &= ~(1u << 1);
         teki.flags |= Creature::kFlying;
         teki.clearOptions(BTeki::kLifeGauge);
+    }
+    // The sparkle sits on its joint while the qurione is shown and holds no drop.
+    void placeEffects(BTeki& teki) override {
+        zen::particleGenerator* sparkle = teki.effect(0);
+        if (sparkle == nullptr) return;
+        const bool shining = (teki.options & BTeki::kVisible) != 0 && teki.references[BTeki::kHeld].get() == nullptr;
+        teki.pauseEffect(0, !shining);
+        if (shining) sparkle->position = teki.jointPosition(kSparkleJoint);
     }
 };
 

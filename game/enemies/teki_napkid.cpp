@@ -11,6 +11,7 @@
 #include "game/enemies/teki_condition.h"
 #include "game/enemies/teki_kinds_first.h"
 #include "game/enemies/teki_parameters.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/items/interaction.h"
@@ -47,6 +48,7 @@ using namespace tekimotion;
 constexpr int kBudlFallState = 30;
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kShortRange = 130.0f;
+constexpr int kDripEffect = 84, kLandDust = 68;
 constexpr float kPi = std::numbers::pi_v<float>;
 
 unsigned address(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
@@ -422,8 +424,35 @@ bool TaiNapkidFlickAction::act(BTeki& teki) { return probability(stickerCount(te
 
 namespace {
 
+// The caught water drips from a napkid taking off over water.
+class TaiNapkidStartDroppingWaterAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override {
+        if (teki::overWater(teki)) teki.pauseEffect(0, false);
+    }
+};
+
+class TaiNapkidFallingWaterEffectAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override { teki::landingSplash(teki, kLandDust, -1); }
+};
+
 class TaiNapkidStrategy final : public TaiStrategy {
 public:
+    void start(BTeki& teki) override {
+        if (zen::particleGenerator* drip = teki.startEffect(kDripEffect, Vector3f{}, 0))
+            drip->state |= zen::GeneratorParams::kPaused;
+        TaiStrategy::start(teki);
+    }
+    void placeEffects(BTeki& teki) override {
+        if (zen::particleGenerator* drip = teki.effect(0)) {
+            drip->emitDirection = Vector3f{std::sin(teki.faceDirection), 0.0f, std::cos(teki.faceDirection)};
+            drip->position = teki.position;
+        }
+    }
+
     explicit TaiNapkidStrategy(TekiParameters& p) : TaiStrategy(23, 1) {
         auto* damage = tekiNew<TaiSimultaneousDamageAction>(-1);
         auto* onBody = tekiNew<TaiHasStickersOnBodyAction>(15);
@@ -491,7 +520,8 @@ public:
         setState(16, tekiState({damage, tekiNew<TaiMotionAction>(-1, kType1), tekiNew<TaiNapkidFallingAction>(-1),
                                 tekiNew<TaiRotatingAction>(-1, 4.0f * kPi), tekiNew<TaiParabolaAction>(-1), landing,
                                 nextVelocity}));
-        setState(17, tekiState({stop, tekiNew<TaiFinishFlyingAction>(-1), damage, tekiNew<TaiFinishMotionAction>(18)}));
+        setState(17, tekiState({stop, tekiNew<TaiFinishFlyingAction>(-1), damage, tekiNew<TaiFinishMotionAction>(18),
+                                tekiNew<TaiNapkidFallingWaterEffectAction>(-1)}));
         auto* struggle = tekiNew<TaiSerialAction>(19, 2);
         struggle->setAction(0, tekiNew<TaiCountLoopAction>(-1, p.getI(kStruggleLoopCount)));
         struggle->setAction(1, tekiNew<TaiFinishMotionAction>(-1));
@@ -501,8 +531,10 @@ public:
                  tekiState({tekiNew<TaiStartFlyingAction>(-1), damage, tekiNew<TaiNapkidTakingOffAscendingAction>(-1),
                             acceleration, tekiNew<TaiClampMinVelocityYAction>(20, 0.0f),
                             tekiNew<TaiClampMaxHeightAction>(20, p.getF(kTakingOffFlightHeight)), nextVelocity,
-                            tekiNew<TaiContinuousMotionAction>(-1, kType3)}));
-        setState(20, tekiState({tekiNew<TaiNotAction>(22, tekiNew<TaiHasStickersOnBodyAction>(-1)),
+                            tekiNew<TaiContinuousMotionAction>(-1, kType3),
+                            tekiNew<TaiNapkidStartDroppingWaterAction>(-1)}));
+        setState(20, tekiState({tekiNew<TaiStopGenParticleGeneratorAction>(-1, 0),
+                                tekiNew<TaiNotAction>(22, tekiNew<TaiHasStickersOnBodyAction>(-1)),
                                 tekiNew<TaiNapkidFlickAction>(21), tekiNew<TaiOnceAction>(16)}));
         setState(21, tekiState({damage, tekiNew<TaiFlickingUpperAction>(22, kFlick)}));
         setState(22, tekiState({damage, onBody, dead, tekiNew<TaiNapkidRisingAscendingAction>(-1), acceleration,

@@ -9,6 +9,7 @@
 #include "game/enemies/teki_kinds_first.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
@@ -35,7 +36,7 @@ using namespace tekimotion;
 
 constexpr float kLaunchLimit = 1000.0f;
 constexpr int kSoundHighJump = 13;
-constexpr int kSoundLand = 16;
+constexpr int kLandDustA = 81, kLandDustB = 82, kDripWater = 84, kDripGround = 83;
 
 float groundBelow(const BTeki& teki) {
     return mapMgr != nullptr ? mapMgr->getMinY(teki.position.x, teki.position.z, true) : 0.0f;
@@ -135,7 +136,11 @@ public:
             teki.velocity = Vector3f{};
             teki.targetVelocity = Vector3f{};
         }
-        if ((teki.keyBits & (1u << 1)) != 0) return false;
+        if ((teki.keyBits & (1u << 1)) != 0) {
+            teki.pauseEffect(0, true);
+            teki.pauseEffect(1, true);
+            return false;
+        }
         return (teki.keyBits & (1u << 6)) != 0;
     }
 };
@@ -223,12 +228,36 @@ public:
 class TaiOtimotiAttackingEffectAction final : public TaiAction {
 public:
     using TaiAction::TaiAction;
-    // The splash and dust belong to the effects; the landing sound is the enemy's.
-    void start(BTeki& teki) override { teki.playSound(kSoundLand); }
+    void start(BTeki& teki) override { teki::landingSplash(teki, kLandDustA, kLandDustB); }
+};
+
+// The water it carries drips as it jumps: the splash kind over water, the other elsewhere.
+class TaiOtimotiStartDroppingWaterAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override { teki.pauseEffect(teki::overWater(teki) ? 0 : 1, false); }
 };
 
 class TaiOtimotiStrategy final : public TaiStrategy {
 public:
+    void start(BTeki& teki) override {
+        const int drips[2] = {kDripWater, kDripGround};
+        for (int i = 0; i < 2; ++i) {
+            if (zen::particleGenerator* drip = teki.startEffect(drips[i], Vector3f{}, i))
+                drip->state |= zen::GeneratorParams::kPaused;
+        }
+        TaiStrategy::start(teki);
+    }
+    // The drips fall from the frog, along its facing.
+    void placeEffects(BTeki& teki) override {
+        for (int i = 0; i < 2; ++i) {
+            if (zen::particleGenerator* drip = teki.effect(i)) {
+                drip->emitDirection = Vector3f{std::sin(teki.faceDirection), 0.0f, std::cos(teki.faceDirection)};
+                drip->position = teki.position;
+            }
+        }
+    }
+
     explicit TaiOtimotiStrategy(TekiParameters& p) : TaiStrategy(17, 2) {
         auto* dead = tekiNew<TaiDeadAction>(0);
         auto* flick = tekiNew<TaiOtimotiFlickAction>(6);
@@ -261,7 +290,8 @@ public:
         setState(8,
                  tekiState({damage, tekiNew<TaiMotionAction>(-1, kFlick), tekiNew<TaiAnimationKeyAction>(9, 1u << 1)}));
         setState(9, tekiState({damage, tekiNew<TaiParabolaAction>(-1), tekiNew<TaiMakingNextVelocityAction>(-1),
-                               tekiNew<TaiOtimotiJumpingAction>(10), tekiNew<TaiTypeNaviWatchResultOnAction>(-1)}));
+                               tekiNew<TaiOtimotiJumpingAction>(10), tekiNew<TaiOtimotiStartDroppingWaterAction>(-1),
+                               tekiNew<TaiTypeNaviWatchResultOnAction>(-1)}));
         setState(10, tekiState({damage, tekiNew<TaiMotionAction>(-1, kWait2), tekiNew<TaiAccelerationAction>(-1),
                                 tekiNew<TaiMakingNextVelocityAction>(-1), tekiNew<TaiOtimotiAirWaitingAction>(11)}));
         auto* drop = tekiNew<TaiSerialAction>(12, 3);

@@ -10,6 +10,7 @@
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
+#include "game/screens/particle_generator.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
 
@@ -22,6 +23,7 @@ constexpr int kChangingColorRate = kChangingColorPeriod + 1;
 constexpr int kGrowingPeriod = kChangingColorPeriod + 2;
 constexpr int kColour = 0;  // the enemy's work integer that holds the colour
 constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr int kPuffA1 = 70, kPuffA2 = 71, kPuffB = 72, kPuffC = 73;
 
 unsigned address(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
 
@@ -128,6 +130,19 @@ public:
         setState(
             3, tekiState({tekiNew<TaiDeadAction>(0), tekiNew<TaiPalmFlowerDamageAction>(0), tekiNew<TaiDamageAction>(1),
                           tekiNew<TaiPalmMotionAction>(-1, 2), colours, tekiNew<TaiPalmGrowAction>(2, 0)}));
+    }
+
+    // The flower's puffs by key value; the last one started blows along the facing.
+    void createEffect(BTeki& teki, int key) override {
+        zen::particleGenerator* last = nullptr;
+        if (key == 0) last = teki.startEffect(kPuffA1, teki.position);
+        if (key == 1) last = teki.startEffect(kPuffA2, teki.position);
+        if (key == 2) {
+            teki.startEffect(kPuffB, teki.position);
+            last = teki.startEffect(kPuffC, teki.position);
+        }
+        if (last != nullptr)
+            last->emitDirection = Vector3f{std::sin(teki.faceDirection), 0.0f, std::cos(teki.faceDirection)};
     }
 
     void start(BTeki& teki) override {

@@ -10,6 +10,7 @@
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
@@ -30,6 +31,8 @@ using namespace tekimotion;
 
 constexpr int kSoundTresure = 105;
 constexpr int kSoundKurioneHit = 137;
+constexpr int kShellGlow = 92, kShellSnap = 224, kPearlBurst = 91;
+constexpr int kGlowJoint = 6;
 
 unsigned address(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
 
@@ -146,6 +149,7 @@ public:
     }
 
     void start(BTeki& shell) override {
+        shell.startEffect(kShellGlow, Vector3f{}, 0);
         TaiStrategy::start(shell);
         shell.clearOptions(BTeki::kContactTarget);
         shell.clearOptions(BTeki::kLifeGauge);
@@ -175,6 +179,17 @@ public:
         personality.pelletId = FourCharId{"none"};
     }
 
+    void createEffect(BTeki& shell, int key) override {
+        if (key == 0) shell.startEffect(kShellSnap, shell.spawnPoint());
+    }
+    // The glow sits on its joint while the shell is shown.
+    void placeEffects(BTeki& shell) override {
+        zen::particleGenerator* glow = shell.effect(0);
+        if (glow == nullptr) return;
+        shell.pauseEffect(0, (shell.options & BTeki::kVisible) == 0);
+        glow->position = shell.jointPosition(kGlowJoint);
+    }
+
     // Back at home every AI step (not when drawn: a day played without drawing stays the same).
     void act(BTeki& shell) override {
         shell.position = shell.personality->position;
@@ -186,9 +201,10 @@ class TaiPearlStrategy final : public TaiStrategy {
 public:
     TaiPearlStrategy() : TaiStrategy(3, 2) {
         auto* dead = tekiNew<TaiDeadAction>(0);
-        setState(
-            0, tekiState({tekiNew<TaiPearlTresureSoundAction>(-1), tekiNew<TaiSpawnItemsAction>(-1),
-                          tekiNew<TaiDyingAction>(-1, kDead), tekiNew<TaiSetOptionAction>(-1, BTeki::kShadow, false)}));
+        setState(0,
+                 tekiState({tekiNew<TaiPearlTresureSoundAction>(-1), tekiNew<TaiSpawnItemsAction>(-1),
+                            tekiNew<TaiDyingAction>(-1, kDead), tekiNew<TaiSetOptionAction>(-1, BTeki::kShadow, false),
+                            tekiNew<TaiEffectAction>(-1, kPearlBurst)}));
         setState(1, tekiState({dead, tekiNew<TaiDamagingAction>(2, kDamage)}));
         setState(2, tekiState({dead, tekiNew<TaiDamageAction>(1), tekiNew<TaiMotionAction>(-1, kWait1)}));
     }

@@ -37,6 +37,9 @@ public:
     virtual void act(BTeki& teki);
     virtual void eventPerformed(TekiEvent& event);
     virtual void createEffect(BTeki& teki, int effectKey);
+    // Moves, points, pauses or resumes the generators the strategy keeps for the enemy; runs at the
+    // end of each living enemy's update (drawn or not), after its collision parts are placed.
+    virtual void placeEffects(BTeki& /*teki*/) {}
     // The enemy's default drawing.
     virtual void draw(BTeki& teki, Graphics& gfx);
     virtual void drawDebug(BTeki& teki, Graphics& gfx);

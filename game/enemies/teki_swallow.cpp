@@ -10,6 +10,7 @@
 #include "game/enemies/teki_condition.h"
 #include "game/enemies/teki_kinds_first.h"
 #include "game/enemies/teki_parameters.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
@@ -24,6 +25,7 @@ constexpr int kLowerDamageCountRate = kNoticeDistance + 2;
 constexpr int kTurnFunctionMaxCount = kNoticeDistance + 3;
 constexpr int kTurnFunctionMaxRate = kNoticeDistance + 4;
 constexpr int kFlickLowerAngle = kNoticeDistance + 5;
+constexpr int kSnoreEffect = 101;
 
 using namespace tekimotion;
 
@@ -112,6 +114,14 @@ public:
     void finish(BTeki& teki) override { teki.setOptions(BTeki::kCountHits); }
 };
 
+// The snore bubbles run while the swallow sleeps.
+class TaiSwallowSnoreAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override { teki.pauseEffect(0, false); }
+    void finish(BTeki& teki) override { teki.pauseEffect(0, true); }
+};
+
 class TaiSwallowStrategy final : public TaiStrategy {
 public:
     explicit TaiSwallowStrategy(TekiParameters& p) : TaiStrategy(16, 15) {
@@ -133,6 +143,7 @@ public:
                                                tekiNew<TaiDamageAction>(3),
                                                tekiNew<TaiTargetNearestCollisionAction>(2),
                                                tekiNew<TaiMotionAction>(-1, kFlick),
+                                               tekiNew<TaiSwallowSnoreAction>(-1),
                                                tekiNew<TaiSwallowReceiveMessageAction>(2),
                                                tekiNew<TaiSwallowNoticeAction>(2)};
             if (first) actions.push_back(tekiNew<TaiRandomSetAnimationCounterAction>(-1, 0, 1));
@@ -175,6 +186,24 @@ public:
                                 tekiNew<TaiContinuousMotionAction>(1, kWait2)}));
         setState(14, tekiState({dead, assailant, damage, tekiNew<TaiSwitchMotionAction>(5, kWaitAction2)}));
         setState(15, asleep(true));
+    }
+
+    void start(BTeki& teki) override {
+        if (zen::particleGenerator* snore = teki.startEffect(kSnoreEffect, Vector3f{}, 0))
+            snore->state |= zen::GeneratorParams::kPaused;
+        TaiStrategy::start(teki);
+    }
+    // The bubbles rise before a sleeping swallow that is shown; hidden, it has none.
+    void placeEffects(BTeki& teki) override {
+        zen::particleGenerator* snore = teki.effect(0);
+        if (snore == nullptr) return;
+        if ((teki.options & BTeki::kVisible) == 0) {
+            teki.pauseEffect(0, true);
+        } else if (teki.tekiState == 15 || teki.tekiState == 1) {
+            teki.pauseEffect(0, false);
+            snore->emitDirection = Vector3f{std::sin(teki.faceDirection), 0.0f, std::cos(teki.faceDirection)};
+            snore->position = teki.spawnPoint();
+        }
     }
 
     // Hits away from part 1 are weaker while the swallow counts hits.

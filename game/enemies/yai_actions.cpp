@@ -186,10 +186,13 @@ void TAIAdying::start(BTeki& teki) {
     teki.health = 0.0f;
     if (teki.tekiType == kMarKind) {
         clearFlag(teki, BTeki::kLifeGauge);
+        teki.createDeadEffect();
     } else if (teki.tekiType == kDororoKind) {
         clearFlag(teki, BTeki::kLifeGauge | BTeki::kShadow);
+        teki.createDeadEffect();
     } else {
         clearFlag(teki, BTeki::kShadow);
+        teki.createDeadEffect();
         teki.spawnItems();
     }
 }
@@ -198,6 +201,8 @@ bool TAIAdying::finishDying(BTeki& teki) {
     if (motionRunning(teki)) return false;
     if (teki.tekiType == kDororoKind) {
         teki.spawnItems();
+    } else if (teki.tekiType == kMiurinKind) {
+        teki.createDeadEffect();
     } else if (teki.tekiType == kMarKind) {
         clearFlag(teki, BTeki::kShadow);
         teki.spawnItems();
@@ -821,6 +826,7 @@ bool TAIAeffCloudOfDust::act(BTeki& teki) {
         if ((w.actionFlags & inAir) != 0) {
             const float ground = groundHeight(p->centre.x, p->centre.z);
             if (ground > y - r && teki.position.y > y - r && y - y0 < fallThreshold) {
+                if (effectKind != -1) teki.startEffect(effectKind, Vector3f{p->centre.x, ground, p->centre.z});
                 if (soundId != -1) teki.playSound(soundId);
                 w.groundAttribute = 0;
                 w.actionFlags &= ~inAir;

@@ -5,6 +5,7 @@
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/yai_strategy.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/maths/matrix4f.h"
@@ -150,6 +151,7 @@ void startHibaAJet(BTeki& teki, const Vector3f& at, const Vector3f& axis, float 
     jet.pointVelocity = axis * 330.0f;
     jet.direction = unit(axis);
     jet.moving = true;
+    if (zen::particleGenerator* flame = teki.startEffect(227, at, 0)) flame->emitDirection = axis;
 }
 
 void startTankFlame(BTeki& teki, const Vector3f& mouth) {
@@ -164,6 +166,9 @@ void startTankFlame(BTeki& teki, const Vector3f& mouth) {
     flame.pointVelocity = forward * 300.0f;
     flame.direction = forward;
     flame.moving = true;
+    for (int i = 0; i < 2; ++i) {
+        if (zen::particleGenerator* g = teki.startEffect(i == 0 ? 100 : 99, mouth, i)) g->emitDirection = forward;
+    }
 }
 
 void startMarBreath(BTeki& teki, const Vector3f& mouth, float coneAngle) {
@@ -178,4 +183,6 @@ void startMarBreath(BTeki& teki, const Vector3f& mouth, float coneAngle) {
     gust.pointVelocity = Vector3f{0.70090926f * 750.0f * std::sin(h), -534.93787f, 0.70090926f * 750.0f * std::cos(h)};
     gust.direction = unit(gust.pointVelocity);
     gust.coneAngle = coneAngle;
+    if (zen::particleGenerator* g = teki.startEffect(176, mouth, 0))
+        g->emitDirection = Vector3f{0.8910065f * std::sin(h), -0.45399052f, 0.8910065f * std::cos(h)};
 }

@@ -9,8 +9,11 @@
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_kinds.h"
 #include "game/enemies/yai_strategy.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/world_hooks.h"
 
@@ -24,11 +27,38 @@ constexpr float kTooNear = 100.0f;                                              
 constexpr int kSuckRange = 52, kSuckForward = 54, kDazedTime = 50, kNearRange = 51;  // float parameters
 constexpr std::uint32_t kSucking = 0x1, kWalkingAway = 0x2;                          // actionFlags
 constexpr int kFlyingState = 14;
+constexpr int kEyeEffect = 141;
+
+const ambrel::ModuleLog kLog{"TAIbeatle"};
+
+// The part's first axis (its matrix's x column), as a unit vector.
+Vector3f firstAxis(CollPart& p) {
+    Matrix4f m;
+    p.getMatrix(m);
+    Vector3f a{m.m[0][0], m.m[1][0], m.m[2][0]};
+    const float l = a.length();
+    return l > 0.0f ? a * (1.0f / l) : a;
+}
 
 class TAIAinitBeatle final : public TaiAction {
 public:
     using TaiAction::TaiAction;
-    void start(BTeki& teki) override { teki.mapRadius = kMapRadius; }
+    void start(BTeki& teki) override {
+        for (int slot = 0; slot < BTeki::kEffectSlots; ++slot) teki.effects[slot] = nullptr;
+        // The eyes' glow, paused; without a model the beatle has no eyes to light.
+        if (teki.collInfo != nullptr) {
+            const char* const kMissing[2] = {"No Left eye", "No right eye"};
+            for (int i = 0; i < 2; ++i) {
+                CollPart* eye = part(teki, i == 0 ? FourCharId{"me_l"} : FourCharId{"me_r"});
+                if (eye == nullptr) kLog.error("%s", kMissing[i]);
+                if (zen::particleGenerator* g = teki.startEffect(kEyeEffect, eye->centre, i)) {
+                    g->followed = &eye->centre;
+                    g->state |= zen::GeneratorParams::kPaused;
+                }
+            }
+        }
+        teki.mapRadius = kMapRadius;
+    }
     bool act(BTeki& /*teki*/) override { return true; }
 };
 
@@ -95,6 +125,14 @@ public:
                 setHeld(teki, budl);
                 InteractSwallow swallow(&teki, 0, part(teki, FourCharId{"slot"}));
                 budl->acceptInteraction(swallow);
+                teki.finishEffect(6);
+                teki.finishEffect(7);
+                if (CollPart* kuti = part(teki, FourCharId{"kuti"}); kuti != nullptr) {
+                    for (int id : {137, 138}) {
+                        if (zen::particleGenerator* g = teki.startEffect(id, mouth))
+                            g->emitDirection = firstAxis(*kuti);
+                    }
+                }
                 teki.playSound(92);
                 nextState = nextStateSwallowed;
                 swallowed = true;
@@ -103,7 +141,7 @@ public:
         }
         if (swallowed) return true;
         if (key == 4) flickAll(teki);
-        if (key == 3 && teki.spawnTeki(paramI(teki, TP::kSpawnType)) != nullptr) teki.playSound(94);
+        if (key == 3) spit(teki);
         if (key == 6 && held(teki) == nullptr) {
             nextState = nextStateNormal;
             finishMotion(teki);
@@ -114,6 +152,24 @@ public:
     int nextStateNormal, nextStateSwallowed;
 
 private:
+    // A rock from the mouth, with its burst; without one, only a puff at the mouth.
+    static void spit(BTeki& teki) {
+        CollPart* kuti = part(teki, FourCharId{"kuti"});
+        BTeki* rock = teki.spawnTeki(paramI(teki, TP::kSpawnType));
+        if (kuti != nullptr) {
+            const Vector3f a = firstAxis(*kuti);
+            if (rock != nullptr) {
+                for (int id : {144, 145, 146}) {
+                    if (zen::particleGenerator* g = teki.startEffect(id, kuti->centre + a * 60.0f))
+                        g->emitDirection = a;
+                }
+            } else if (zen::particleGenerator* g = teki.startEffect(136, kuti->centre)) {
+                g->followed = &kuti->centre;
+                g->emitDirection = a;
+            }
+        }
+        if (rock != nullptr) teki.playSound(94);
+    }
     // The suction part's centre, or the point the suction is aimed at in front of the mouth.
     static Vector3f suctionCentre(BTeki& teki) {
         if (CollPart* slot = part(teki, FourCharId{"slot"}); slot != nullptr) return slot->centre;
@@ -188,6 +244,7 @@ public:
         InteractFlick lower(&teki, paramF(teki, TP::kLowerFlickPower), paramF(teki, TP::kLowerAttackPower),
                             getFlickDirection(teki));
         flickLower(teki, lower);
+        teki.startEffect(224, teki.position);
     }
 };
 

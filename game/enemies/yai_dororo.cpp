@@ -10,8 +10,13 @@
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_kinds.h"
 #include "game/enemies/yai_strategy.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/path_finder.h"
@@ -29,6 +34,64 @@ constexpr float kMapRadius = 64.0f;
 constexpr float kBarkAfter = 4.0f;  // seconds with sprouts near
 constexpr float kGravity = 0.98f;
 constexpr int kSlowestAt = 52, kSlowest = 53, kWait = 54;  // float parameters
+
+// The dororo's effect set: slot, effect, part, whether it follows the part (slot 5 is moved by the
+// strategy's step instead).
+struct DororoEffect {
+    int slot;
+    int effect;
+    FourCharId part;
+    bool follows;
+};
+constexpr DororoEffect kDororoEffects[] = {
+    {0, 157, FourCharId{"leye"}, true}, {1, 157, FourCharId{"reye"}, true}, {6, 175, FourCharId{"kb01"}, true},
+    {2, 171, FourCharId{"kb01"}, true}, {3, 172, FourCharId{"kb01"}, true}, {5, 174, FourCharId{"kb01"}, false},
+    {4, 173, FourCharId{"mn01"}, true},
+};
+
+// Starts the effect set anew (the slots are overwritten, not finished); without a model none.
+void createDororoEffects(BTeki& teki) {
+    if (teki.collInfo == nullptr) return;
+    for (const FourCharId id : {FourCharId{"leye"}, FourCharId{"reye"}, FourCharId{"kb01"}, FourCharId{"mn01"}}) {
+        if (part(teki, id) == nullptr) {
+            const std::uint32_t v = id.value;
+            kLog.print("CollPart [%c%c%c%c] is not found.\n", char(v >> 24), char(v >> 16), char(v >> 8), char(v));
+            kLog.error("CollPart is not found.\n");
+        }
+    }
+    for (const DororoEffect& e : kDororoEffects) {
+        CollPart* p = part(teki, e.part);
+        teki.effects[e.slot] = nullptr;
+        zen::particleGenerator* g = teki.startEffect(e.effect, p->centre, e.slot);
+        if (g != nullptr && e.follows) g->followed = &p->centre;
+    }
+}
+
+void finishDororoEffects(BTeki& teki) {
+    for (int slot = 0; slot < BTeki::kEffectSlots; ++slot) teki.finishEffect(slot);
+}
+
+// An effect at a part when the enemy has it.
+void effectAt(BTeki& teki, int effect, FourCharId id) {
+    if (CollPart* p = part(teki, id); p != nullptr) teki.startEffect(effect, p->centre);
+}
+
+// A hand coming down near the ground: a splash on water, dust elsewhere.
+void dororoFootStep(BTeki& teki, FourCharId hand) {
+    CollPart* p = part(teki, hand);
+    if (p == nullptr) return;
+    const float g = groundHeight(p->centre.x, p->centre.z);
+    if (p->centre.y - g >= 30.0f) return;
+    const Vector3f q{p->centre.x, g, p->centre.z};
+    const CollTriangle* under = mapMgr != nullptr ? mapMgr->getGroundTriangle(q.x, q.z) : nullptr;
+    if (under != nullptr && (static_cast<std::uint32_t>(under->mapCode) >> 29) == BTeki::kWaterAttribute) {
+        teki.startEffect(85, q);
+        teki.playSound(20);
+    } else {
+        teki.startEffect(67, q);
+        teki.playSound(150);
+    }
+}
 
 class TAIAinitDororo final : public TaiAction {
 public:
@@ -50,6 +113,8 @@ public:
     using TAIAreserveMotion::TAIAreserveMotion;
     void start(BTeki& teki) override {
         TAIAreserveMotion::start(teki);
+        createDororoEffects(teki);
+        teki.pauseEffect(5, true);
         kLog.print("BIRTH !!! $$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$\n");
         for (int i = 0; i < 3; ++i) kLog.print("BIRTH !!! \n");
     }
@@ -58,6 +123,7 @@ public:
         setFlag(teki, BTeki::kCollision);
         teki.targetVelocity = teki.velocity = Vector3f{};
         teki.flags = (teki.flags & ~kLanded) | kNoGravity;
+        teki.pauseEffect(5, false);
         return true;
     }
 };
@@ -93,6 +159,9 @@ public:
     bool act(BTeki& teki) override {
         if (teki.lastKey == 1) {
             kLog.print("BARK! \n");
+            for (int effect : {163, 164, 165}) effectAt(teki, effect, FourCharId{"mn01"});
+            finishDororoEffects(teki);
+            createDororoEffects(teki);
             teki.playSound(151);
         }
         return TAIAmotionLoop::act(teki);
@@ -236,20 +305,28 @@ class TAIAdyingDororo final : public TAIAdying {
 public:
     using TAIAdying::TAIAdying;
     void start(BTeki& teki) override {
+        effectAt(teki, 162, FourCharId{"kb01"});
+        effectAt(teki, 166, FourCharId{"mn01"});
         TAIAdying::start(teki);
+        finishDororoEffects(teki);
+        createDororoEffects(teki);
         work(teki).aiTimer = 0.0f;
         work(teki).aiPeriod = 4.0f;
     }
     bool act(BTeki& teki) override {
         if (teki.lastKey == 1) teki.playSound(152);
         if (!motionRunning(teki) && (teki.options & BTeki::kCollision) != 0) {
+            for (int slot : {0, 1, 5, 3}) teki.finishEffect(slot);
             teki.playSound(155);
             clearFlag(teki, BTeki::kAlive | BTeki::kCollision);
         }
         if ((teki.options & BTeki::kCollision) != 0) return true;
         TekiYaiWork& w = work(teki);
         w.aiTimer += frameTime();
-        if (w.aiTimer > w.aiPeriod && !motionRunning(teki)) finishDying(teki);
+        if (w.aiTimer > w.aiPeriod) {
+            if (!motionRunning(teki)) finishDying(teki);
+            finishDororoEffects(teki);
+        }
         return true;
     }
 };
@@ -271,6 +348,35 @@ public:
         setActions(9, gravity, damage, deadCheck, killTouch, barkAtGoal, dust, stop);
         setActions(10, gravity, damage, deadCheck, killTouch, barkAtSprouts, dust, stop);
         setActions(11, gravity, stop, damage, deadCheck, killTouch, nobody, dust);
+    }
+
+    // The mouth's effects point back along it and drift with the body.
+    void act(BTeki& teki) override {
+        YaiStrategy::act(teki);
+        CollPart* mouth = part(teki, FourCharId{"kb01"});
+        if (mouth == nullptr) return;
+        Matrix4f m;
+        mouth->getMatrix(m);
+        Vector3f a{m.m[0][0], m.m[1][0], m.m[2][0]};
+        if (const float l = a.length(); l > 0.0f) a = a * (1.0f / l);
+        const Vector3f back = a * -1.0f;
+        const struct {
+            int slot;
+            float drift;
+            bool points;
+        } kSlots[] = {{2, 0.035f, true}, {3, 0.035f, true}, {6, 0.0175f, true}, {4, 0.01f, false}};
+        for (const auto& s : kSlots) {
+            zen::particleGenerator* g = teki.effect(s.slot);
+            if (g == nullptr) continue;
+            if (s.points) g->emitDirection = back;
+            g->drift = teki.velocity * s.drift;
+        }
+        if (zen::particleGenerator* g = teki.effect(5)) g->position = mouth->centre + a * 16.0f;
+    }
+    // The hands' steps: 0 the left, 1 the right, 2 both.
+    void createEffect(BTeki& teki, int key) override {
+        if (key == 0 || key == 2) dororoFootStep(teki, kHands[0]);
+        if (key == 1 || key == 2) dororoFootStep(teki, kHands[1]);
     }
 
     TAIAdyingDororo dying{-1, 0};

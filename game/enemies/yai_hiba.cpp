@@ -56,6 +56,7 @@ public:
         if (w.aiTimer > paramF(teki, kFireTime)) {
             finishMotion(teki);
             jet.active = false;
+            teki.finishEffect(0);
         }
         return teki.lastKey == 0;
     }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "game/enemies/b_teki.h"
+#include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_kinds.h"
@@ -42,6 +43,14 @@ public:
             work(teki).actionFlags |= kAppearing;
             teki.playSound(127);
         }
+        // The earth it pushes through, every seventh frame.
+        if ((work(teki).actionFlags & kAppearing) != 0 && int(std::lround(teki.motionFrame)) % 7 == 0) {
+            CollPart* body = part(teki, FourCharId{"cent"});
+            const Vector3f p = body != nullptr ? body->centre : teki.position;
+            const Vector3f at{p.x, groundHeight(p.x, p.z), p.z};
+            teki.startEffect(50, at);
+            teki.startEffect(51, at);
+        }
         if (teki.lastKey != 0) return false;
         clearFlag(teki, BTeki::kManualMotionSpeed);
         if (holdFlag1) clearFlag(teki, BTeki::kVisible);
@@ -56,6 +65,14 @@ public:
     void start(BTeki& teki) override {
         TAIAdying::start(teki);
         teki.flags = (teki.flags & ~kNoGravity) | kLanded;
+    }
+    // Dust where the body comes down on the ground.
+    bool act(BTeki& teki) override {
+        const float ground = groundHeight(teki.position.x, teki.position.z);
+        if (std::fabs(ground - teki.position.y) < 1.0f &&
+            (teki.velocity.y < -2.0f * ::teki::kGravity * frameTime() || teki.lastKey == 1))
+            teki.startEffect(kDust, teki.position);
+        return TAIAdying::act(teki);
     }
 };
 
@@ -180,6 +197,13 @@ public:
             const float walk = paramF(teki, TP::kWalkVelocity);
             teki.targetVelocity = Vector3f{std::sin(teki.faceDirection) * walk, kRiseTime * w.fallRate,
                                            std::cos(teki.faceDirection) * walk};
+            if (teki.groundAttribute() == BTeki::kWaterAttribute) {
+                teki.startEffect(15, teki.position);
+                const Vector3f surface{teki.position.x, groundHeight(teki.position.x, teki.position.z),
+                                       teki.position.z};
+                for (int id : {14, 13, 12}) teki.startEffect(id, surface);
+                teki.playSound(167);
+            }
         }
         if ((w.actionFlags & kRising) != 0) {
             teki.targetVelocity.y -= w.fallRate * frameTime();
@@ -229,6 +253,7 @@ public:
             }
             if ((teki.flags & kNoGravity) != 0) {
                 if (teki.position.y - ground < kLandingHeight) {
+                    teki.startEffect(kDust, Vector3f{teki.position.x, ground, teki.position.z});
                     teki.flags = (teki.flags & ~kNoGravity) | kLanded;
                     teki.targetVelocity.x *= 0.15f;
                     teki.targetVelocity.z *= 0.15f;

@@ -24,6 +24,7 @@ namespace {
 
 const ambrel::ModuleLog kMoveLog{"TAIAmove"};
 
+constexpr int kWaterRing = 237, kThud = 224;
 constexpr float kMapRadius = 64.0f;
 constexpr float kViewAngle = 0.4712389f;  // 27 degrees below the mar
 constexpr float kNearTolerance = 40.0f;
@@ -194,7 +195,13 @@ public:
     bool act(BTeki& teki) override {
         if (!ensureMotion(teki, motionNo)) return false;
         TekiYaiWork& w = work(teki);
-        if (teki.lastKey == 1) w.actionFlags |= kRisingMar;
+        if (teki.lastKey == 1) {
+            if (teki.groundAttribute() == BTeki::kWaterAttribute) {
+                for (int i = 0; i < 3; ++i) teki.startEffect(kWaterRing, teki.position);
+                teki.playSound(20);
+            }
+            w.actionFlags |= kRisingMar;
+        }
         if ((w.actionFlags & kRisingMar) != 0) {
             const float walk = paramF(teki, TP::kWalkVelocity);
             const bool low =
@@ -208,6 +215,16 @@ public:
 };
 
 class TAIAlandingMar final : public TAIAreserveMotion {
+    static void touchDown(BTeki& teki) {
+        if (teki.groundAttribute() == BTeki::kWaterAttribute) {
+            for (int i = 0; i < 3; ++i) teki.startEffect(kWaterRing, teki.position);
+            teki.playSound(20);
+        } else {
+            teki.startEffect(kThud, teki.position);
+            teki.playSound(131);
+        }
+    }
+
 public:
     using TAIAreserveMotion::TAIAreserveMotion;
     void start(BTeki& teki) override {
@@ -220,10 +237,11 @@ public:
         TekiYaiWork& w = work(teki);
         const float above = teki.position.y - groundHeight(teki.position.x, teki.position.z);
         if (above < teki.getCentreRadius() && (w.actionFlags & kTouchDown) != 0) {
-            teki.playSound(131);
+            touchDown(teki);
             w.actionFlags &= ~kTouchDown;
         }
         if (!ensureMotion(teki, motionNo)) return false;
+        if (teki.lastKey == 1 && above < 1.0f) touchDown(teki);
         if (motionRunning(teki)) return false;
         teki.damageCount = 0.0f;
         return true;

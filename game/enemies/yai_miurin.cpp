@@ -28,6 +28,14 @@ constexpr float kMapRadius = 50.0f;
 constexpr float kRushMotionSpeed = 60.0f;
 constexpr float kAngryTurnTime = 0.5f;
 constexpr float kAngryTurnRate = 4.1887903f;  // 240 degrees a second
+constexpr int kFootDust = 67, kSlamEffect = 76;
+
+// A stamp of the whole body: dust on the ground under it and its sound.
+void stamp(BTeki& teki) {
+    teki.startEffect(kFootDust,
+                     Vector3f{teki.position.x, groundHeight(teki.position.x, teki.position.z), teki.position.z});
+    teki.playSound(7);
+}
 constexpr float kDyingTime = 1.5f;
 constexpr int kRelaxTime = 50, kNaviChance = 52, kAngryTurn = 53;  // float parameters
 constexpr int kStuckLimit = 20, kHitLimit = 21;                    // int parameters
@@ -127,6 +135,11 @@ public:
         w.aiTimer += frameTime();
         if (Creature* navi = closestNavi(teki); navi != nullptr)
             teki.targetDirection = fastAtan2(navi->position.x - teki.position.x, navi->position.z - teki.position.z);
+        if (teki.lastKey == 1) {
+            const Vector3f above{teki.position.x, teki.position.y + 50.0f, teki.position.z};
+            teki.startEffect(77, above);
+            teki.startEffect(78, above);
+        }
         if (w.aiTimer < kAngryTurnTime) rotateToward(teki, teki.targetDirection, kAngryTurnRate);
         return teki.lastKey == 0;
     }
@@ -215,6 +228,8 @@ private:
             if (teki.collInfo == nullptr) return;
             kLog.error("ARIMASEN. ITTE YOSI!");
         }
+        teki.startEffect(kFootDust, Vector3f{p->centre.x, groundHeight(p->centre.x, p->centre.z), p->centre.z});
+        teki.startEffect(kSlamEffect, p->centre);
         for (Creature* navi : livingNavi()) {
             if (distance(navi->position, p->centre) >= p->radius) continue;
             InteractBury bury(&teki, 1, 20.0f);
@@ -244,7 +259,7 @@ public:
         TekiYaiWork& w = work(teki);
         w.aiTimer += frameTime();
         if (w.aiTimer > paramF(teki, kRelaxTime)) finishMotion(teki);
-        if (teki.lastKey == 1) teki.playSound(7);
+        if (teki.lastKey == 1) stamp(teki);
         if (teki.lastKey == 5) teki.playSound(136);
         return teki.lastKey == 0;
     }
@@ -261,7 +276,7 @@ public:
         TekiYaiWork& w = work(teki);
         w.aiTimer += frameTime();
         if (w.aiTimer > kDyingTime) finishMotion(teki);
-        if (teki.lastKey == 1) teki.playSound(7);
+        if (teki.lastKey == 1) stamp(teki);
         return finishDying(teki);
     }
 };

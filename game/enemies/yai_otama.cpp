@@ -62,7 +62,12 @@ public:
         clearFlag(teki, BTeki::kAlive);
     }
     bool act(BTeki& teki) override {
-        if (teki.lastKey == 1) teki.playSound(154);
+        if (teki.lastKey == 1) {
+            // The shell bursts.
+            const Vector3f at{teki.position.x, teki.position.y + 35.0f, teki.position.z};
+            for (int id : {169, 168, 167}) teki.startEffect(id, at);
+            teki.playSound(154);
+        }
         if (teki.lastKey != 0) return false;
         die(teki);
         return true;
@@ -133,7 +138,13 @@ public:
         InteractFlick lower(&teki, paramF(teki, TP::kLowerFlickPower), paramF(teki, TP::kLowerAttackPower),
                             getFlickDirection(teki));
         flickLower(teki, lower);
-        teki.playSound(165);
+        const int attribute = teki.groundAttribute();
+        if (attribute == BTeki::kWaterAttribute) {
+            teki.startEffect(15, teki.position);
+            teki.playSound(167);
+        } else if (attribute >= 0) {
+            teki.playSound(165);
+        }
     }
 };
 

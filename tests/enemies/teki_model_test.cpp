@@ -11,6 +11,7 @@
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/yai_strategy.h"
+#include "game/screens/radar_info.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/shape/anim_mgr.h"
 #include "src/sysBrisel/world/world_hooks.h"
@@ -324,4 +325,29 @@ TEST_F(TekiModelTest, EveryKindTakesItsCollisionPartsFromItsModel) {
     BTeki* mizigen = born(5);
     ASSERT_NE(mizigen, nullptr);
     EXPECT_EQ(mizigen->collInfo, nullptr);
+}
+
+// An enemy carrying a ship part shows on the radar from its start until it lets the part go; its
+// material instance comes from its model; the debug dump names its kind, motion and states.
+TEST_F(TekiModelTest, AShipPartHolderIsOnTheRadarUntilItDropsThePart) {
+    startStage({0});
+    RadarInfo radar;
+    RadarInfo* const saved = RadarInfo::current;
+    RadarInfo::current = &radar;
+    BTeki* frog = born(0);
+    ASSERT_NE(frog, nullptr);
+    EXPECT_EQ(frog->materialSet.shape, mgr_->getModel(0)->shape);
+    frog->personality->pelletId = FourCharId{"un01"};
+    frog->startAI(0);
+    EXPECT_TRUE(radar.isAttached(frog));
+    frog->tekiState = 7;
+    t::StdoutCapture out;
+    frog->dumpInfo();
+    frog->spawnItems();
+    const std::string log = out.take();
+    EXPECT_FALSE(radar.isAttached(frog));
+    for (const char* line : {"BTeki:frog:", "MotionName:", "MotionFrame:", "battleBudlCount:0,stickBudlCount:0",
+                             "DamageCount:", "tekiState:7\n", "returnState:0\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    RadarInfo::current = saved;
 }

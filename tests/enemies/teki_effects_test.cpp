@@ -1,0 +1,255 @@
+// The effects an enemy owns: its water ripples, the death and soul effects by its corpse size, the
+// foot dust of the second family, all from the day's effect manager.
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_actions.h"
+#include "game/enemies/teki_mgr.h"
+#include "game/enemies/teki_parameters.h"
+#include "game/enemies/teki_personality.h"
+#include "game/enemies/teki_strategy.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "tests/support/output_capture.h"
+#include "tests/world/item_effects_test.h"
+
+namespace {
+
+using TP = TekiParameters;
+using zen::GeneratorParams;
+
+class TekiEffectsTest : public ambrel::test::ItemEffectsTest {
+protected:
+    void SetUp() override {
+        ItemEffectsTest::SetUp();
+        savedPrint_ = gsys->debugPrint;
+        gsys->debugPrint = 1;
+        mgr_ = new (gsys->alloc(sizeof(TekiMgr))) TekiMgr(TekiMgr::kPoolSize);
+        tekiMgr = mgr_;
+    }
+    void TearDown() override {
+        tekiMgr = nullptr;
+        gsys->debugPrint = savedPrint_;
+        ItemEffectsTest::TearDown();
+    }
+    // The strategies (and models) of the kinds, as a stage start makes them.
+    void startStage(std::initializer_list<int> kinds) {
+        for (int kind : kinds) mgr_->usingType[kind] = 1;
+        ambrel::test::StdoutCapture quiet;
+        mgr_->startStage();
+    }
+    BTeki* born(int kind) {
+        BTeki* teki = mgr_->newTeki(kind);
+        if (teki != nullptr) teki->reset();
+        return teki;
+    }
+    bool bound(const zen::particleGenerator* g, const BTeki& teki) const {
+        return g != nullptr && effects_->ptclMgr.activeContains(g) && g->owner == &teki;
+    }
+
+    bool paused(const zen::particleGenerator* g) const { return (g->state & GeneratorParams::kPaused) != 0; }
+
+    TekiMgr* mgr_ = nullptr;
+    int savedPrint_ = 0;
+};
+
+// Three ripples follow the enemy, paused until it stands on water, sized by the kind's scale; a
+// second reset takes no more generators; leaving play lets them fade and forgets them.
+TEST_F(TekiEffectsTest, RipplesFollowTheEnemyAndShowOnlyOnWater) {
+    mgr_->getTekiParameters(0)->params.setF(TP::kRippleScale, 2.0f);
+    const int before = running();
+    BTeki* teki = born(0);
+    ASSERT_NE(teki, nullptr);
+    EXPECT_EQ(running(), before + BTeki::kRippleSlots);
+    for (zen::particleGenerator* ripple : teki->ripples) {
+        ASSERT_TRUE(bound(ripple, *teki));
+        EXPECT_EQ(ripple->followed, &teki->position);
+        EXPECT_NE(ripple->state & GeneratorParams::kPaused, 0u);
+    }
+    teki->reset();
+    effects_->ptclMgr.step(0.0f);
+    EXPECT_EQ(running(), before + BTeki::kRippleSlots);
+
+    CollTriangle water, ground;
+    water.mapCode = int(5u << 29);
+    ground.mapCode = int(1u << 29);
+    for (auto [triangle, paused] : {std::pair{&water, false}, {&ground, true}, {nullptr, true}}) {
+        teki->groundTriangle = triangle;
+        teki->doAI();
+        for (zen::particleGenerator* ripple : teki->ripples)
+            EXPECT_EQ((ripple->state & GeneratorParams::kPaused) != 0, paused);
+    }
+
+    zen::particleGenerator* first = teki->ripples[0];
+    teki->kill(false);
+    EXPECT_NE(first->state & GeneratorParams::kFinishing, 0u);
+    for (zen::particleGenerator* ripple : teki->ripples) EXPECT_EQ(ripple, nullptr);
+}
+
+// A generator the pool took back (every effect killed at once) is no longer the enemy's: showing
+// the ripples or leaving play touches the new holder's generators not at all.
+TEST_F(TekiEffectsTest, FreedRipplesAreForgotten) {
+    BTeki* teki = born(0);
+    ASSERT_NE(teki, nullptr);
+    const auto others = killAllAndReuse();
+    ASSERT_FALSE(others.empty());
+    teki->showRipples(true);
+    for (zen::particleGenerator* ripple : teki->ripples) EXPECT_EQ(ripple, nullptr);
+    teki->kill(false);
+    for (zen::particleGenerator* g : others) EXPECT_EQ(g->state & GeneratorParams::kFinishing, 0u);
+}
+
+// The death effect is three in a row and the soul one, by corpse size; size 3 has none and an
+// unknown size is reported.
+TEST_F(TekiEffectsTest, DeathAndSoulEffectsFollowTheCorpseSize) {
+    BTeki* teki = born(0);
+    ASSERT_NE(teki, nullptr);
+    struct Case {
+        int size;
+        int dead, soul;
+        const char* line;
+    };
+    for (const Case& c : {Case{0, 3, 1, nullptr}, Case{2, 3, 1, nullptr}, Case{3, 0, 0, nullptr},
+                          Case{4, 0, 0, "!createDeadEffect:"}}) {
+        SCOPED_TRACE(c.size);
+        teki->tekiParameters->params.setI(TP::kCarcassSize, c.size);
+        ambrel::test::StdoutCapture out;
+        const int before = running();
+        teki->createDeadEffect();
+        EXPECT_EQ(running(), before + c.dead);
+        teki->createSoulEffect();
+        EXPECT_EQ(running(), before + c.dead + c.soul);
+        const std::string log = out.take();
+        if (c.line != nullptr) {
+            EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        }
+    }
+}
+
+// A kept effect slot finishes its earlier generator when it is given a new one.
+TEST_F(TekiEffectsTest, AnEffectSlotKeepsOneGenerator) {
+    BTeki* teki = born(0);
+    ASSERT_NE(teki, nullptr);
+    zen::particleGenerator* first = teki->startEffect(141, teki->position, 0);
+    ASSERT_TRUE(bound(first, *teki));
+    zen::particleGenerator* second = teki->startEffect(141, teki->position, 0);
+    EXPECT_NE(first->state & GeneratorParams::kFinishing, 0u);
+    EXPECT_EQ(teki->effects[0], second);
+    teki->killEffects();
+    EXPECT_EQ(teki->effects[0], nullptr);
+    EXPECT_EQ(teki->ripples[0], nullptr);
+}
+
+// The kinds that keep generators start them with their strategy: the boulder's dust, the swallow's
+// snore, the frog's and the napkid's drips wait paused; the shell's glow, the qurione's sparkle and
+// the kinoko's eyes run. Hidden, the shell's glow and the kinoko's eyes pause; shown, they run again.
+TEST_F(TekiEffectsTest, TheKindsStartTheGeneratorsTheyKeep) {
+    struct Case {
+        int kind;
+        int slots;
+        bool paused;
+    };
+    startStage({2, 4, 0, 11, 10, 6, 9});
+    for (const Case& c : {Case{2, 1, true}, Case{4, 1, true}, Case{0, 2, true}, Case{11, 1, true}, Case{10, 1, false},
+                          Case{6, 1, false}, Case{9, 2, false}}) {
+        SCOPED_TRACE(TekiMgr::getKindName(c.kind));
+        BTeki* teki = born(c.kind);
+        ASSERT_NE(teki, nullptr);
+        teki->startAI(0);
+        for (int i = 0; i < BTeki::kEffectSlots; ++i) {
+            zen::particleGenerator* g = teki->effect(i);
+            EXPECT_EQ(g != nullptr, i < c.slots) << i;
+            if (g != nullptr) {
+                EXPECT_EQ(paused(g), c.paused) << i;
+            }
+        }
+        if (c.kind == 10 || c.kind == 9) {
+            TekiStrategy* strategy = mgr_->getStrategy(c.kind);
+            teki->options &= ~BTeki::kVisible;
+            strategy->placeEffects(*teki);
+            EXPECT_TRUE(paused(teki->effect(0)));
+            teki->options |= BTeki::kVisible;
+            teki->position = Vector3f{30.0f, 0.0f, 40.0f};
+            strategy->placeEffects(*teki);
+            EXPECT_FALSE(paused(teki->effect(0)));
+            EXPECT_GT(teki->effect(0)->position.x, 20.0f);
+        }
+        teki->kill(false);
+    }
+}
+
+// The boulder's dust runs only while it rolls on ground (not on water, not in the air).
+TEST_F(TekiEffectsTest, TheBouldersDustRunsOnGround) {
+    startStage({2});
+    BTeki* boulder = born(2);
+    ASSERT_NE(boulder, nullptr);
+    boulder->startAI(0);
+    CollTriangle water, ground;
+    water.mapCode = int(5u << 29);
+    ground.mapCode = int(2u << 29);
+    for (auto [triangle, running] : {std::pair{&ground, true}, {&water, false}, {nullptr, false}}) {
+        boulder->groundTriangle = triangle;
+        boulder->doAI();
+        EXPECT_EQ(paused(boulder->effect(0)), !running);
+    }
+}
+
+// A frog landing: the splash on water, the land effects elsewhere, and without ground the land
+// after a log line.
+TEST_F(TekiEffectsTest, ALandingSplashesOnWaterAndRaisesDustElsewhere) {
+    BTeki* frog = born(0);
+    ASSERT_NE(frog, nullptr);
+    CollTriangle water, ground;
+    water.mapCode = int(5u << 29);
+    ground.mapCode = int(1u << 29);
+    struct Case {
+        CollTriangle* triangle;
+        int effects;
+        bool logged;
+    };
+    for (const Case& c : {Case{&water, 1, false}, Case{&ground, 2, false}, Case{nullptr, 2, true}}) {
+        frog->groundTriangle = c.triangle;
+        const int before = running();
+        ambrel::test::StdoutCapture out;
+        teki::landingSplash(*frog, 81, 82);
+        const std::string log = out.take();
+        EXPECT_EQ(running(), before + c.effects);
+        EXPECT_EQ(log.find("!getPositionMapCode:") != std::string::npos, c.logged) << log;
+    }
+}
+
+// The second family's joint effects follow their collision parts: the beatle's eyes wait paused,
+// the dororo's set is made at its birth with the mouth's glow paused until the birth ends.
+TEST_F(TekiEffectsTest, TheSecondFamilysEffectsFollowTheirParts) {
+    startStage({17, 22});
+    BTeki* beatle = born(17);
+    BTeki* dororo = born(22);
+    ASSERT_NE(beatle, nullptr);
+    ASSERT_NE(dororo, nullptr);
+    for (BTeki* teki : {beatle, dororo}) {
+        teki->startAI(0);
+        for (int i = 0; i < 3; ++i) teki->doAI();
+    }
+    const struct {
+        BTeki* teki;
+        int slot;
+        FourCharId part;
+        bool paused;
+    } kCases[] = {{beatle, 0, FourCharId{"me_l"}, true},  {beatle, 1, FourCharId{"me_r"}, true},
+                  {dororo, 0, FourCharId{"leye"}, false}, {dororo, 1, FourCharId{"reye"}, false},
+                  {dororo, 4, FourCharId{"mn01"}, false}, {dororo, 6, FourCharId{"kb01"}, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.slot);
+        zen::particleGenerator* g = c.teki->effect(c.slot);
+        ASSERT_TRUE(bound(g, *c.teki));
+        CollPart* p = c.teki->collInfo->getSphere(c.part);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(g->followed, &p->centre);
+        EXPECT_EQ(paused(g), c.paused);
+    }
+    ASSERT_NE(dororo->effect(5), nullptr);
+    EXPECT_TRUE(paused(dororo->effect(5)));
+}
+
+}  // namespace
