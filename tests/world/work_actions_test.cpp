@@ -10,6 +10,7 @@
 #include "game/world/actions/act_mine.h"
 #include "game/world/actions/act_move.h"
 #include "game/world/actions/act_patch.h"
+#include "game/world/actions/act_pole.h"
 #include "game/world/actions/act_push.h"
 #include "game/world/actions/act_work_search.h"
 #include "game/world/actions/action.h"
@@ -17,7 +18,9 @@
 #include "game/world/items/bomb_item.h"
 #include "game/world/items/bridge.h"
 #include "game/world/items/hinder_rock.h"
+#include "game/world/items/pole.h"
 #include "game/world/items/weeds.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
@@ -583,6 +586,128 @@ TEST_F(PatchActionsTest, AYellowBudlTakesABombFromTheStore) {
     }
     store->pair[1] = 0;
     EXPECT_FALSE(store->isAlive()) << "an empty limited store";
+}
+
+// A pole standing at (0, 0, 100) with its base; its stalk, when asked for, is a tube from the
+// ground up to 100 above it.
+class PoleActionsTest : public PatchActionsTest {
+protected:
+    KusaItem& pole(bool stalk = false) {
+        auto* p = static_cast<KusaItem*>(items_->birth(KusaItem::kObjectType));
+        p->position = Vector3f{0.0f, 0.0f, 100.0f};
+        p->startAI(0);
+        if (stalk) {
+            parts_[0].type = CollPart::kTubeToNext;
+            parts_[0].next = 1;
+            parts_[0].centre = p->position;
+            parts_[1].centre = p->position + Vector3f{0.0f, 100.0f, 0.0f};
+            for (CollPart& part : parts_) {
+                part.radius = 5.0f;
+                part.owner = &info_;
+            }
+            info_.parts = parts_;
+            info_.partCount = 2;
+            p->collInfo = &info_;
+        }
+        return *p;
+    }
+    CollPart parts_[2];
+    CollInfo info_;
+};
+
+// A builder walks to the base, clings to it and builds until the pole reaches its target, then
+// ends the work done; the cling motion's key builds one step; anything but a base is no work.
+TEST_F(PoleActionsTest, ABuilderClingsToTheBaseAndBuildsThePoleToItsTarget) {
+    KusaItem& p = pole();
+    ASSERT_NE(p.base, nullptr);
+    Budl* budl = budls_->birthBudl();
+    budl->position = Vector3f{0.0f, 0.0f, 40.0f};
+    auto& make = action<ActBoMake>(*budl, TopAction::kBoMake);
+    make.init(p.base);
+    int status = Action::kContinue;
+    int frames = 0;
+    for (; frames < 10000 && status == Action::kContinue; ++frames) {
+        status = make.exec();
+        if (budl->stickTarget == nullptr) budl->position = budl->position + budl->targetVelocity * gsys->frameDt;
+        if (budl->stickTarget != nullptr) {
+            EXPECT_EQ(budl->stickTarget, p.base);
+        } else {
+            EXPECT_EQ(p.progress(), KusaItem::kStartProgress) << "no building before it clings";
+        }
+    }
+    EXPECT_EQ(status, Action::kDone);
+    EXPECT_FLOAT_EQ(p.progress(), KusaItem::kTarget);
+    EXPECT_FALSE(p.base->isAlive());
+    EXPECT_EQ(budl->emotion, 0);
+    // 375 steps of 0.4 at one each 0.2 s, after the walk.
+    EXPECT_GT(frames * gsys->frameDt, 375 * ActBoMake::kKeylessBuild);
+    make.cleanup();
+    EXPECT_EQ(budl->stickTarget, nullptr);
+
+    KusaItem& second = pole();
+    Budl* keyed = budls_->birthBudl();
+    auto& act = action<ActBoMake>(*keyed, TopAction::kBoMake);
+    act.init(second.base);
+    Msg key;
+    key.value = BaniKeyEvent::kFirstCue;
+    act.procAnimMsg(*keyed, key);
+    EXPECT_FLOAT_EQ(second.progress(), KusaItem::kStartProgress + 0.4f);
+    act.init(&second);
+    EXPECT_EQ(act.exec(), Action::kFailed) << "the pole itself is no base";
+}
+
+// A climber walks to the stalk, clings where it touches its tube, climbs up along it and jumps
+// off when it gets no higher; one that never reaches the stalk gives up after 120 ticks and
+// leaves along the last climb's direction (none before its first).
+TEST_F(PoleActionsTest, AClimberClimbsTheStalkAndJumpsOffWhenItGetsNoHigher) {
+    KusaItem& stalk = pole(true);
+    Budl* budl = budls_->birthBudl();
+    budl->position = Vector3f{0.0f, 20.0f, 60.0f};
+    auto& bou = action<ActBou>(*budl, TopAction::kBou);
+    bou.init(&stalk);
+    EXPECT_EQ(budl->actionState, 2);
+    for (int i = 0; i < 100 && budl->stickPart == nullptr; ++i) {
+        ASSERT_EQ(bou.exec(), Action::kContinue);
+        budl->position = budl->position + budl->targetVelocity * gsys->frameDt;
+        Msg touch;
+        touch.type = Msg::kCollide;
+        touch.creature = &stalk;
+        touch.part = &parts_[0];
+        bou.procCollideMsg(*budl, touch);
+    }
+    ASSERT_EQ(budl->stickPart, &parts_[0]) << "it clings where its centre sphere meets the tube";
+    EXPECT_LT(ai::flatDistance(budl->position, stalk.position), 5.0f + budl->getCentreRadius());
+    ASSERT_EQ(bou.exec(), Action::kContinue);
+    EXPECT_EQ(bou.climbing, 1);
+    EXPECT_NE(budl->flags & Creature::kNoGravity, 0u);
+    EXPECT_NEAR(bou.climbDir.y, 1.0f, 1e-4f);
+    int frames = 0;
+    for (; frames < 60; ++frames) {
+        ASSERT_EQ(bou.exec(), Action::kContinue) << frames;
+        EXPECT_GE(budl->velocity.y, 22.0f);
+        EXPECT_LT(budl->velocity.y, 26.0f);
+        budl->position = budl->position + budl->velocity * gsys->frameDt;
+    }
+    // It stops getting higher: within two odometer periods the climb ends.
+    int status = Action::kContinue;
+    for (frames = 0; frames < 70 && status == Action::kContinue; ++frames) status = bou.exec();
+    EXPECT_EQ(status, Action::kFailed);
+    bou.cleanup();
+    EXPECT_NEAR(budl->velocity.y, ActBou::kLeaveSpeed, 1e-3f);
+    EXPECT_EQ(budl->stickTarget, nullptr);
+    EXPECT_EQ(budl->flags & Creature::kNoGravity, 0u);
+
+    Budl* late = budls_->birthBudl();
+    late->position = Vector3f{0.0f, 20.0f, -2000.0f};
+    auto& never = action<ActBou>(*late, TopAction::kBou);
+    never.init(&stalk);
+    for (frames = 1; frames < ActBou::kReachTicks; ++frames) ASSERT_EQ(never.exec(), Action::kContinue) << frames;
+    EXPECT_EQ(never.exec(), Action::kFailed);
+    EXPECT_EQ(late->emotion, 1);
+    never.cleanup();
+    EXPECT_EQ(late->velocity.length(), 0.0f);
+    never.init(stalk.base);
+    EXPECT_EQ(never.exec(), Action::kFailed) << "only a stalk is climbed";
 }
 
 }  // namespace ambrel::test

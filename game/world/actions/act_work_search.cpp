@@ -5,6 +5,7 @@
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/act_mine.h"
 #include "game/world/actions/act_patch.h"
+#include "game/world/actions/act_pole.h"
 #include "game/world/actions/act_push.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
@@ -44,6 +45,8 @@ void install(TopAction& top, Budl& budl) {
     top.children[TopAction::kWeed].action = ambrel::heapNew<ActWeed>(&budl);
     top.children[TopAction::kStone].action = ambrel::heapNew<ActStone>(&budl);
     top.children[TopAction::kMine].action = ambrel::heapNew<ActMine>(&budl);
+    top.children[TopAction::kBoMake].action = ambrel::heapNew<ActBoMake>(&budl);
+    top.children[TopAction::kBou].action = ambrel::heapNew<ActBou>(&budl);
 }
 
 bool touches(Budl& budl, Creature& object, Vector3f* normal) {
