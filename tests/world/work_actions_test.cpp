@@ -20,10 +20,12 @@
 #include "game/world/items/hinder_rock.h"
 #include "game/world/items/pole.h"
 #include "game/world/items/weeds.h"
+#include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
+#include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "tests/world/budlet_world_test.h"
 
@@ -708,6 +710,65 @@ TEST_F(PoleActionsTest, AClimberClimbsTheStalkAndJumpsOffWhenItGetsNoHigher) {
     EXPECT_EQ(late->velocity.length(), 0.0f);
     never.init(stalk.base);
     EXPECT_EQ(never.exec(), Action::kFailed) << "only a stalk is climbed";
+}
+
+// With the captain's leave a settled follower touching the stalk at a part it can stick to
+// grabs it and climbs it as a rope, before anything else the touch does; a Budl in flight lands
+// on it the same way. Without the leave, at another part or before settling it walks on.
+TEST_F(PoleActionsTest, AFollowerTouchingTheStalkWithLeaveClimbsItAsARope) {
+    KusaItem& stalk = pole(true);
+    ObjCollInfo node;
+    node.code = FourCharId{"s000"};
+    parts_[0].node = &node;
+    struct Case {
+        const char* name;
+        bool stick;      // the captain steers the party
+        bool handing;    // the captain hands a contact over
+        bool stickable;  // the touched part can be stuck to
+        bool settled;
+        bool flying;  // thrown: in flight, not following
+        bool climbs;
+    };
+    const Case cases[] = {
+        {"steered", true, false, true, true, false, true},
+        {"handed over", false, true, true, true, false, true},
+        {"no leave", false, false, true, true, false, false},
+        {"inactive part", true, false, false, true, false, false},
+        {"not settled", true, false, true, false, false, false},
+        {"in flight", true, false, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        captain_->lastStick = c.stick ? Vector3f{1.0f, 0.0f, 0.0f} : Vector3f{};
+        captain_->pushingForBudl = c.handing;
+        parts_[0].active = c.stickable ? 1 : 0;
+        Budl* budl = budls_->birthBudl();
+        budl->resetForBirth(captain_);
+        budl->startFormation(captain_);
+        budl->position = stalk.position - Vector3f{0.0f, -10.0f, 6.0f};
+        ASSERT_NE(budl->crowdAction(), nullptr);
+        budl->crowdAction()->settleState = c.settled ? 1 : 0;
+        if (c.flying) {
+            budl->mode = Budl::kFree;
+            budl->transit(BudlStateId::kFlying);
+        }
+        CollEvent touch(&stalk, &parts_[0]);
+        budl->collisionCallback(touch);
+        if (c.climbs) {
+            EXPECT_EQ(budl->aiAction->current, TopAction::kRope);
+            EXPECT_EQ(budl->mode, 10);
+            EXPECT_EQ(budl->stickPart, &parts_[0]);
+            EXPECT_TRUE(budl->inState(BudlStateId::kNormal));
+            EXPECT_EQ(budl->aiAction->exec(), Action::kContinue);
+            EXPECT_GT(budl->velocity.y, 20.0f) << "up along the stalk";
+        } else {
+            EXPECT_NE(budl->aiAction->current, TopAction::kRope);
+            EXPECT_EQ(budl->stickTarget, nullptr);
+        }
+        budl->endStick();
+    }
+    captain_->pushingForBudl = false;
+    parts_[0].node = nullptr;
 }
 
 }  // namespace ambrel::test

@@ -12,7 +12,9 @@
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/items/bomb_item.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/pole.h"
 #include "game/world/items/weeds.h"
+#include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -28,6 +30,7 @@ constexpr int kRockResult = 12;
 constexpr int kBombResult = 3;
 constexpr int kWorkParticle = 6;
 constexpr int kBombGenResult = 4;
+constexpr int kRopeMode = 10;
 
 WorkObject* asWorkObject(Creature& c) {
     return c.objType == WorkObject::kObjectType ? static_cast<WorkObject*>(&c) : nullptr;
@@ -169,6 +172,24 @@ int findBombGen(Budl& budl, int current, float& best, Creature*& target) {
     best = nearest;
     target = found;
     return kBombGenResult;
+}
+
+bool ropeByContact(Budl& budl, Creature& other, CollPart* part, bool canWork) {
+    if (!canWork || other.objType != KusaItem::kObjectType || budl.isStuck() || !budl.isAlive() ||
+        budl.aiAction == nullptr)
+        return false;
+    const bool flying = budl.inState(BudlStateId::kFlying);
+    if (!flying && !budl.inState(BudlStateId::kNormal)) return false;
+    if (budl.mode == Budl::kFormation) {
+        ActCrowd* crowd = budl.crowdAction();
+        if (crowd == nullptr || !crowd->settled()) return false;
+    }
+    if (part == nullptr || !part->isStickable()) return false;
+    if (flying) budl.transit(BudlStateId::kNormal);
+    budl.startStickPart(&other, part);
+    budl.aiAction->start(TopAction::kRope, &other);
+    budl.mode = kRopeMode;
+    return true;
 }
 
 }  // namespace work_search

@@ -5,6 +5,7 @@
 #include "src/sysBrisel/maths/vector3f.h"
 
 class Budl;
+class CollPart;
 class Creature;
 class TopAction;
 
@@ -34,5 +35,10 @@ bool patchByContact(Budl& budl, Creature& other, bool canWork);
 // The bomb-store pass of a yellow Budl's work search: the nearest store it may take a bomb from
 // within reach, taken when nearer than `best` and no bomb to pick up was found (4; 0 none).
 int findBombGen(Budl& budl, int current, float& best, Creature*& target);
+
+// Work by contact with a pole's stalk, before anything else the touch does: with the captain's
+// leave a Budl that clings to nothing, standing or in flight (and settled when it follows), grabs
+// the part it touched and climbs it as a rope.
+bool ropeByContact(Budl& budl, Creature& other, CollPart* part, bool canWork);
 
 }  // namespace work_search

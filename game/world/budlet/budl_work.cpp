@@ -154,6 +154,7 @@ int Budl::findWork(Creature*& target) {
 
 bool Budl::leaderLetsWork() const {
     if (leader == nullptr) return false;
+    if (leader->pushingForBudl) return true;
     const Vector3f& s = leader->lastStick;
     return s.x * s.x + s.y * s.y + s.z * s.z >= 0.01f;
 }
