@@ -771,4 +771,74 @@ TEST_F(PoleActionsTest, AFollowerTouchingTheStalkWithLeaveClimbsItAsARope) {
     parts_[0].node = nullptr;
 }
 
+// Free of work, a Budl near a pole finds its base while the pole is short (13) and the pole
+// itself once it stands full (14), the base first when both are there; a sluice's work point
+// near it comes before both. A settled follower with leave builds a base it touches, and breaks
+// a sluice touched at its gate part only.
+TEST_F(PoleActionsTest, TheWorkSearchAndContactFindThePoleAndTheSluice) {
+    KusaItem& p = pole();
+    ASSERT_NE(p.base, nullptr);
+    Budl* budl = budls_->birthBudl();
+    budl->position = Vector3f{0.0f, 0.0f, 40.0f};
+    Creature* target = nullptr;
+    EXPECT_EQ(budl->findWork(target), 13);
+    EXPECT_EQ(target, p.base);
+    p.health = p.maxHealth;
+    EXPECT_EQ(budl->findWork(target), 13) << "the base before the pole";
+    p.base->building = 0;
+    EXPECT_EQ(budl->findWork(target), 14);
+    EXPECT_EQ(target, &p);
+    p.health = KusaItem::kStartProgress;
+    EXPECT_EQ(budl->findWork(target), 0) << "a short pole with its base built is no work";
+    p.base->building = 1;
+
+    // A sluice whose work points are the children of its 'flag' part.
+    ItemCreature* gate = items_->birth(22);
+    ASSERT_NE(gate, nullptr);
+    gate->position = Vector3f{0.0f, 0.0f, -60.0f};
+    gate->health = 1.0f;
+    ObjCollInfo flagNode;
+    CollPart parts[4];
+    CollInfo info;
+    parts[0].id = FourCharId{"flag"};
+    parts[0].child = 1;
+    parts[1].next = 2;
+    parts[1].centre = Vector3f{0.0f, 0.0f, -200.0f};
+    parts[2].centre = Vector3f{0.0f, 0.0f, 20.0f};
+    parts[3].id = FourCharId{"gate"};
+    for (CollPart& part : parts) {
+        part.owner = &info;
+        part.radius = 2.0f;
+    }
+    info.parts = parts;
+    info.partCount = 4;
+    gate->collInfo = &info;
+    EXPECT_EQ(budl->findWork(target), 6) << "its nearest work point is nearer than the base";
+    EXPECT_EQ(target, gate);
+    parts[2].centre = Vector3f{0.0f, 0.0f, -300.0f};
+    EXPECT_EQ(budl->findWork(target), 13) << "every work point out of reach";
+
+    captain_->lastStick = Vector3f{1.0f, 0.0f, 0.0f};
+    for (CollPart* touched : {&parts[0], &parts[3]}) {
+        Budl* follower = budls_->birthBudl();
+        follower->resetForBirth(captain_);
+        follower->startFormation(captain_);
+        follower->crowdAction()->settleState = 1;
+        follower->workByContact(*gate, touched);
+        const bool atGate = touched == &parts[3];
+        EXPECT_EQ(follower->aiAction->current, atGate ? TopAction::kBreakWall : TopAction::kCrowd);
+        if (atGate) {
+            EXPECT_EQ(follower->mode, 13);
+        }
+    }
+    Budl* builder = budls_->birthBudl();
+    builder->resetForBirth(captain_);
+    builder->startFormation(captain_);
+    builder->crowdAction()->settleState = 1;
+    builder->workByContact(*p.base);
+    EXPECT_EQ(builder->aiAction->current, TopAction::kBoMake);
+    EXPECT_EQ(builder->mode, ActBoMake::kMode);
+    gate->collInfo = nullptr;
+}
+
 }  // namespace ambrel::test

@@ -481,7 +481,7 @@ void Budl::collisionCallback(CollEvent& event) {
     msg.creature = event.other;
     msg.part = event.part;
     sendMessage(msg);
-    if (event.other != nullptr && inDamage == 0) workByContact(*event.other);
+    if (event.other != nullptr && inDamage == 0) workByContact(*event.other, event.part);
 }
 
 void Budl::bounceCallback() {
