@@ -1,6 +1,7 @@
 #include "game/world/actions/act_pole.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "game/world/actions/act_move.h"
 #include "game/world/budlet/budl.h"
@@ -74,8 +75,12 @@ int ActBoMake::exec() {
 
 void ActBoMake::build() {
     if (base == nullptr) return;
+    const bool building = base->isAlive();
     InteractBuild interaction(budl, 0, kBuildAmount);
     base->acceptInteraction(interaction);
+    // The port's line for the step that finishes the pole, so a run can see it stand.
+    if (building && !base->isAlive() && base->pole != nullptr)
+        std::printf("[PC Port] pole: built to %d\n", int(base->pole->progress()));
 }
 
 void ActBoMake::procAnimMsg(Budl& /*owner*/, Msg& msg) {
