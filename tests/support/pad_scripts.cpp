@@ -336,6 +336,16 @@ const std::vector<PadScript>& table() {
                      "day",
                      {"--coop-direct"},
                      joined({opening, {{20}, {110, 0, std::int8_t(-kFull), 0}, {264}}})});
+        // Building the pole: the captain walks the party east, north past the pebble patch and east
+        // again to the pole far from the start and sends it free there; the Budlets cling to its
+        // base and build it up.
+        s.push_back({"pole",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20}, {55, 0, kFull, 0}, {70, 0, 0, std::int8_t(-kFull)}, {35, 0, kFull, 0}, {30}},
+                             press(B::kX, 10),
+                             {{900}}})});
         return s;
     }();
     return scripts;

@@ -10,6 +10,7 @@
 #include "game/world/actions/act_mine.h"
 #include "game/world/actions/act_move.h"
 #include "game/world/actions/act_patch.h"
+#include "game/world/actions/act_pole.h"
 #include "game/world/actions/act_push.h"
 #include "game/world/actions/act_work_search.h"
 #include "game/world/actions/action.h"
@@ -17,10 +18,14 @@
 #include "game/world/items/bomb_item.h"
 #include "game/world/items/bridge.h"
 #include "game/world/items/hinder_rock.h"
+#include "game/world/items/pole.h"
 #include "game/world/items/weeds.h"
+#include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
+#include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "tests/world/budlet_world_test.h"
 
@@ -583,6 +588,257 @@ TEST_F(PatchActionsTest, AYellowBudlTakesABombFromTheStore) {
     }
     store->pair[1] = 0;
     EXPECT_FALSE(store->isAlive()) << "an empty limited store";
+}
+
+// A pole standing at (0, 0, 100) with its base; its stalk, when asked for, is a tube from the
+// ground up to 100 above it.
+class PoleActionsTest : public PatchActionsTest {
+protected:
+    KusaItem& pole(bool stalk = false) {
+        auto* p = static_cast<KusaItem*>(items_->birth(KusaItem::kObjectType));
+        p->position = Vector3f{0.0f, 0.0f, 100.0f};
+        p->startAI(0);
+        if (stalk) {
+            parts_[0].type = CollPart::kTubeToNext;
+            parts_[0].next = 1;
+            parts_[0].centre = p->position;
+            parts_[1].centre = p->position + Vector3f{0.0f, 100.0f, 0.0f};
+            for (CollPart& part : parts_) {
+                part.radius = 5.0f;
+                part.owner = &info_;
+            }
+            info_.parts = parts_;
+            info_.partCount = 2;
+            p->collInfo = &info_;
+        }
+        return *p;
+    }
+    CollPart parts_[2];
+    CollInfo info_;
+};
+
+// A builder walks to the base, clings to it and builds until the pole reaches its target, then
+// ends the work done; the cling motion's key builds one step; anything but a base is no work.
+TEST_F(PoleActionsTest, ABuilderClingsToTheBaseAndBuildsThePoleToItsTarget) {
+    KusaItem& p = pole();
+    ASSERT_NE(p.base, nullptr);
+    Budl* budl = budls_->birthBudl();
+    budl->position = Vector3f{0.0f, 0.0f, 40.0f};
+    auto& make = action<ActBoMake>(*budl, TopAction::kBoMake);
+    make.init(p.base);
+    int status = Action::kContinue;
+    int frames = 0;
+    for (; frames < 10000 && status == Action::kContinue; ++frames) {
+        status = make.exec();
+        if (budl->stickTarget == nullptr) budl->position = budl->position + budl->targetVelocity * gsys->frameDt;
+        if (budl->stickTarget != nullptr) {
+            EXPECT_EQ(budl->stickTarget, p.base);
+        } else {
+            EXPECT_EQ(p.progress(), KusaItem::kStartProgress) << "no building before it clings";
+        }
+    }
+    EXPECT_EQ(status, Action::kDone);
+    EXPECT_FLOAT_EQ(p.progress(), KusaItem::kTarget);
+    EXPECT_FALSE(p.base->isAlive());
+    EXPECT_EQ(budl->emotion, 0);
+    // 375 steps of 0.4 at one each 0.2 s, after the walk.
+    EXPECT_GT(frames * gsys->frameDt, 375 * ActBoMake::kKeylessBuild);
+    make.cleanup();
+    EXPECT_EQ(budl->stickTarget, nullptr);
+
+    KusaItem& second = pole();
+    Budl* keyed = budls_->birthBudl();
+    auto& act = action<ActBoMake>(*keyed, TopAction::kBoMake);
+    act.init(second.base);
+    Msg key;
+    key.value = BaniKeyEvent::kFirstCue;
+    act.procAnimMsg(*keyed, key);
+    EXPECT_FLOAT_EQ(second.progress(), KusaItem::kStartProgress + 0.4f);
+    act.init(&second);
+    EXPECT_EQ(act.exec(), Action::kFailed) << "the pole itself is no base";
+}
+
+// A climber walks to the stalk, clings where it touches its tube, climbs up along it and jumps
+// off when it gets no higher; one that never reaches the stalk gives up after 120 ticks and
+// leaves along the last climb's direction (none before its first).
+TEST_F(PoleActionsTest, AClimberClimbsTheStalkAndJumpsOffWhenItGetsNoHigher) {
+    KusaItem& stalk = pole(true);
+    Budl* budl = budls_->birthBudl();
+    budl->position = Vector3f{0.0f, 20.0f, 60.0f};
+    auto& bou = action<ActBou>(*budl, TopAction::kBou);
+    bou.init(&stalk);
+    EXPECT_EQ(budl->actionState, 2);
+    for (int i = 0; i < 100 && budl->stickPart == nullptr; ++i) {
+        ASSERT_EQ(bou.exec(), Action::kContinue);
+        budl->position = budl->position + budl->targetVelocity * gsys->frameDt;
+        Msg touch;
+        touch.type = Msg::kCollide;
+        touch.creature = &stalk;
+        touch.part = &parts_[0];
+        bou.procCollideMsg(*budl, touch);
+    }
+    ASSERT_EQ(budl->stickPart, &parts_[0]) << "it clings where its centre sphere meets the tube";
+    EXPECT_LT(ai::flatDistance(budl->position, stalk.position), 5.0f + budl->getCentreRadius());
+    ASSERT_EQ(bou.exec(), Action::kContinue);
+    EXPECT_EQ(bou.climbing, 1);
+    EXPECT_NE(budl->flags & Creature::kNoGravity, 0u);
+    EXPECT_NEAR(bou.climbDir.y, 1.0f, 1e-4f);
+    int frames = 0;
+    for (; frames < 60; ++frames) {
+        ASSERT_EQ(bou.exec(), Action::kContinue) << frames;
+        EXPECT_GE(budl->velocity.y, 22.0f);
+        EXPECT_LT(budl->velocity.y, 26.0f);
+        budl->position = budl->position + budl->velocity * gsys->frameDt;
+    }
+    // It stops getting higher: within two odometer periods the climb ends.
+    int status = Action::kContinue;
+    for (frames = 0; frames < 70 && status == Action::kContinue; ++frames) status = bou.exec();
+    EXPECT_EQ(status, Action::kFailed);
+    bou.cleanup();
+    EXPECT_NEAR(budl->velocity.y, ActBou::kLeaveSpeed, 1e-3f);
+    EXPECT_EQ(budl->stickTarget, nullptr);
+    EXPECT_EQ(budl->flags & Creature::kNoGravity, 0u);
+
+    Budl* late = budls_->birthBudl();
+    late->position = Vector3f{0.0f, 20.0f, -2000.0f};
+    auto& never = action<ActBou>(*late, TopAction::kBou);
+    never.init(&stalk);
+    for (frames = 1; frames < ActBou::kReachTicks; ++frames) ASSERT_EQ(never.exec(), Action::kContinue) << frames;
+    EXPECT_EQ(never.exec(), Action::kFailed);
+    EXPECT_EQ(late->emotion, 1);
+    never.cleanup();
+    EXPECT_EQ(late->velocity.length(), 0.0f);
+    never.init(stalk.base);
+    EXPECT_EQ(never.exec(), Action::kFailed) << "only a stalk is climbed";
+}
+
+// With the captain's leave a settled follower touching the stalk at a part it can stick to
+// grabs it and climbs it as a rope, before anything else the touch does; a Budl in flight lands
+// on it the same way. Without the leave, at another part or before settling it walks on.
+TEST_F(PoleActionsTest, AFollowerTouchingTheStalkWithLeaveClimbsItAsARope) {
+    KusaItem& stalk = pole(true);
+    ObjCollInfo node;
+    node.code = FourCharId{"s000"};
+    parts_[0].node = &node;
+    struct Case {
+        const char* name;
+        bool stick;      // the captain steers the party
+        bool handing;    // the captain hands a contact over
+        bool stickable;  // the touched part can be stuck to
+        bool settled;
+        bool flying;  // thrown: in flight, not following
+        bool climbs;
+    };
+    const Case cases[] = {
+        {"steered", true, false, true, true, false, true},
+        {"handed over", false, true, true, true, false, true},
+        {"no leave", false, false, true, true, false, false},
+        {"inactive part", true, false, false, true, false, false},
+        {"not settled", true, false, true, false, false, false},
+        {"in flight", true, false, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        captain_->lastStick = c.stick ? Vector3f{1.0f, 0.0f, 0.0f} : Vector3f{};
+        captain_->pushingForBudl = c.handing;
+        parts_[0].active = c.stickable ? 1 : 0;
+        Budl* budl = budls_->birthBudl();
+        budl->resetForBirth(captain_);
+        budl->startFormation(captain_);
+        budl->position = stalk.position - Vector3f{0.0f, -10.0f, 6.0f};
+        ASSERT_NE(budl->crowdAction(), nullptr);
+        budl->crowdAction()->settleState = c.settled ? 1 : 0;
+        if (c.flying) {
+            budl->mode = Budl::kFree;
+            budl->transit(BudlStateId::kFlying);
+        }
+        CollEvent touch(&stalk, &parts_[0]);
+        budl->collisionCallback(touch);
+        if (c.climbs) {
+            EXPECT_EQ(budl->aiAction->current, TopAction::kRope);
+            EXPECT_EQ(budl->mode, 10);
+            EXPECT_EQ(budl->stickPart, &parts_[0]);
+            EXPECT_TRUE(budl->inState(BudlStateId::kNormal));
+            EXPECT_EQ(budl->aiAction->exec(), Action::kContinue);
+            EXPECT_GT(budl->velocity.y, 20.0f) << "up along the stalk";
+        } else {
+            EXPECT_NE(budl->aiAction->current, TopAction::kRope);
+            EXPECT_EQ(budl->stickTarget, nullptr);
+        }
+        budl->endStick();
+    }
+    captain_->pushingForBudl = false;
+    parts_[0].node = nullptr;
+}
+
+// Free of work, a Budl near a pole finds its base while the pole is short (13) and the pole
+// itself once it stands full (14), the base first when both are there; a sluice's work point
+// near it comes before both. A settled follower with leave builds a base it touches, and breaks
+// a sluice touched at its gate part only.
+TEST_F(PoleActionsTest, TheWorkSearchAndContactFindThePoleAndTheSluice) {
+    KusaItem& p = pole();
+    ASSERT_NE(p.base, nullptr);
+    Budl* budl = budls_->birthBudl();
+    budl->position = Vector3f{0.0f, 0.0f, 40.0f};
+    Creature* target = nullptr;
+    EXPECT_EQ(budl->findWork(target), 13);
+    EXPECT_EQ(target, p.base);
+    p.health = p.maxHealth;
+    EXPECT_EQ(budl->findWork(target), 13) << "the base before the pole";
+    p.base->building = 0;
+    EXPECT_EQ(budl->findWork(target), 14);
+    EXPECT_EQ(target, &p);
+    p.health = KusaItem::kStartProgress;
+    EXPECT_EQ(budl->findWork(target), 0) << "a short pole with its base built is no work";
+    p.base->building = 1;
+
+    // A sluice whose work points are the children of its 'flag' part.
+    ItemCreature* gate = items_->birth(22);
+    ASSERT_NE(gate, nullptr);
+    gate->position = Vector3f{0.0f, 0.0f, -60.0f};
+    gate->health = 1.0f;
+    ObjCollInfo flagNode;
+    CollPart parts[4];
+    CollInfo info;
+    parts[0].id = FourCharId{"flag"};
+    parts[0].child = 1;
+    parts[1].next = 2;
+    parts[1].centre = Vector3f{0.0f, 0.0f, -200.0f};
+    parts[2].centre = Vector3f{0.0f, 0.0f, 20.0f};
+    parts[3].id = FourCharId{"gate"};
+    for (CollPart& part : parts) {
+        part.owner = &info;
+        part.radius = 2.0f;
+    }
+    info.parts = parts;
+    info.partCount = 4;
+    gate->collInfo = &info;
+    EXPECT_EQ(budl->findWork(target), 6) << "its nearest work point is nearer than the base";
+    EXPECT_EQ(target, gate);
+    parts[2].centre = Vector3f{0.0f, 0.0f, -300.0f};
+    EXPECT_EQ(budl->findWork(target), 13) << "every work point out of reach";
+
+    captain_->lastStick = Vector3f{1.0f, 0.0f, 0.0f};
+    for (CollPart* touched : {&parts[0], &parts[3]}) {
+        Budl* follower = budls_->birthBudl();
+        follower->resetForBirth(captain_);
+        follower->startFormation(captain_);
+        follower->crowdAction()->settleState = 1;
+        follower->workByContact(*gate, touched);
+        const bool atGate = touched == &parts[3];
+        EXPECT_EQ(follower->aiAction->current, atGate ? TopAction::kBreakWall : TopAction::kCrowd);
+        if (atGate) {
+            EXPECT_EQ(follower->mode, 13);
+        }
+    }
+    Budl* builder = budls_->birthBudl();
+    builder->resetForBirth(captain_);
+    builder->startFormation(captain_);
+    builder->crowdAction()->settleState = 1;
+    builder->workByContact(*p.base);
+    EXPECT_EQ(builder->aiAction->current, TopAction::kBoMake);
+    EXPECT_EQ(builder->mode, ActBoMake::kMode);
+    gate->collInfo = nullptr;
 }
 
 }  // namespace ambrel::test

@@ -5,16 +5,23 @@
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/act_mine.h"
 #include "game/world/actions/act_patch.h"
+#include "game/world/actions/act_pole.h"
 #include "game/world/actions/act_push.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/items/bomb_item.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/pole.h"
+#include "game/world/items/sluice_gate.h"
 #include "game/world/items/weeds.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 
@@ -27,6 +34,41 @@ constexpr int kRockResult = 12;
 constexpr int kBombResult = 3;
 constexpr int kWorkParticle = 6;
 constexpr int kBombGenResult = 4;
+constexpr int kRopeMode = 10;
+constexpr int kBreakWallMode = 13;
+constexpr int kSluiceResult = 6;
+constexpr int kBaseResult = 13;
+constexpr int kKusaResult = 14;
+constexpr std::uint32_t kFlagId = 0x666c6167;  // 'flag'
+constexpr float kChainGuard = 5.0f;            // frame time a walk over a point chain may take
+
+const ambrel::ModuleLog kLog{"budl"};
+
+// The nearest point of the sluice's work-point chain (its 'flag' part's children) within the
+// limit, as the distance between the centres less the point's radius and the Budl's; the limit
+// becomes that distance. A chain that never ends stops the walk.
+bool nearestFlagPoint(Budl& budl, Creature& sluice, float& limit) {
+    CollPart* flag = sluice.collInfo != nullptr ? sluice.collInfo->findPart(kFlagId) : nullptr;
+    if (flag == nullptr) return false;
+    bool found = false;
+    float guard = kChainGuard;
+    for (int n = 0;; ++n) {
+        CollPart* point = flag->childAt(n);
+        if (point == nullptr) break;
+        guard -= gsys->frameDt;
+        if (guard < 0.0f) {
+            // Custom content with a looped chain must not stop the program.
+            kLog.print("** (infinite loop) : %s\n", "sit:sluice");
+            break;
+        }
+        const float d = budl.position.distance(point->centre) - point->radius - budl.getBoundingRadius();
+        if (d <= limit) {
+            limit = d;
+            found = true;
+        }
+    }
+    return found;
+}
 
 WorkObject* asWorkObject(Creature& c) {
     return c.objType == WorkObject::kObjectType ? static_cast<WorkObject*>(&c) : nullptr;
@@ -44,6 +86,8 @@ void install(TopAction& top, Budl& budl) {
     top.children[TopAction::kWeed].action = ambrel::heapNew<ActWeed>(&budl);
     top.children[TopAction::kStone].action = ambrel::heapNew<ActStone>(&budl);
     top.children[TopAction::kMine].action = ambrel::heapNew<ActMine>(&budl);
+    top.children[TopAction::kBoMake].action = ambrel::heapNew<ActBoMake>(&budl);
+    top.children[TopAction::kBou].action = ambrel::heapNew<ActBou>(&budl);
 }
 
 bool touches(Budl& budl, Creature& object, Vector3f* normal) {
@@ -82,7 +126,22 @@ int findWorkObject(Budl& budl, float& best, Creature*& target) {
     return found->isBridge() ? kBridgeResult : kPushResult;
 }
 
-bool workByContact(Budl& budl, Creature& other) {
+bool workByContact(Budl& budl, Creature& other, CollPart* part) {
+    if (budl.aiAction == nullptr) return false;
+    if (other.objType >= sluice::kFirstGate && other.objType <= sluice::kLastGate) {
+        if (part == nullptr || part->id != FourCharId{"gate"}) return false;
+        budl.aiAction->start(TopAction::kBreakWall, &other);
+        budl.mode = kBreakWallMode;
+        return true;
+    }
+    if (other.objType == BoBaseItem::kObjectType) {
+        if (!other.isAlive()) return false;
+        if (EffectMgr* effects = EffectMgr::instance(); effects != nullptr)
+            effects->create(kWorkParticle, budl.position);
+        budl.aiAction->start(TopAction::kBoMake, &other);
+        budl.mode = ActBoMake::kMode;
+        return true;
+    }
     if (other.objType == BombGenItem::kObjectType) {
         if (budl.colour != Budl::kYellow || !other.isVisible() || !other.isAlive() || other.heldBy.get() != nullptr ||
             budl.aiAction == nullptr)
@@ -98,36 +157,69 @@ bool workByContact(Budl& budl, Creature& other) {
     return true;
 }
 
-int findPatch(Budl& budl, int current, float& best, Creature*& target) {
+int firstItemPass(Budl& budl, float& best, Creature*& target, ItemFinds& found) {
     if (itemMgr == nullptr) return 0;
-    const float start = budl.parms().budlProps.p42.value;
-    // First pass: either kind with room for another worker, one shared limit.
-    float limit = start;
-    Creature* grass = nullptr;
-    Creature* rock = nullptr;
-    // Second pass: grass whatever its workers.
-    float second = start;
+    float limit = budl.parms().budlProps.p42.value;
     for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
         Creature* item = itemMgr->getObject(i);
-        if (item == nullptr || (item->objType != GrassGen::kObjectType && item->objType != RockGen::kObjectType))
+        if (item == nullptr) continue;
+        const int type = item->objType;
+        if (type >= sluice::kFirstGate && type <= sluice::kLastGate) {
+            if (item->isAlive() && nearestFlagPoint(budl, *item, limit)) found.sluice = item;
             continue;
-        if (!item->isAlive()) continue;
-        const auto* patch = static_cast<PatchItem*>(item);
+        }
         const float d = budl.sphereDistance(*item);
-        if (patch->workers <= ActPatch::kMaxWorkers && d <= item->getBoundingRadius() + limit) {
-            (item->objType == GrassGen::kObjectType ? grass : rock) = item;
-            limit = d;
+        if (d > item->getBoundingRadius() + limit) continue;
+        Creature** slot = nullptr;
+        if (type == GrassGen::kObjectType || type == RockGen::kObjectType) {
+            if (item->isAlive() && static_cast<PatchItem*>(item)->workers <= ActPatch::kMaxWorkers)
+                slot = type == GrassGen::kObjectType ? &found.grass : &found.rock;
+        } else if (type == BoBaseItem::kObjectType) {
+            if (item->isAlive()) slot = &found.base;
+        } else if (type == KusaItem::kObjectType) {
+            if (item->health >= static_cast<ItemCreature*>(item)->maxHealth) slot = &found.kusa;
         }
-        if (item->objType == GrassGen::kObjectType && item->isVisible() && item->heldBy.get() == nullptr &&
-            d <= item->getBoundingRadius() + second) {
-            grass = item;
-            second = d;
-        }
+        if (slot == nullptr) continue;
+        *slot = item;
+        limit = d;
     }
-    if (current == kBombResult || (grass == nullptr && rock == nullptr) || second >= best) return 0;
-    best = second;
-    target = grass != nullptr ? grass : rock;
-    return grass != nullptr ? kGrassResult : kRockResult;
+    if (found.sluice == nullptr || limit >= best) return 0;
+    best = limit;
+    target = found.sluice;
+    return kSluiceResult;
+}
+
+int secondItemPass(Budl& budl, float& best, Creature*& target, ItemFinds& found) {
+    if (itemMgr == nullptr) return 0;
+    float limit = budl.parms().budlProps.p42.value;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        Creature* item = itemMgr->getObject(i);
+        if (item == nullptr || !item->isVisible() || !item->isAlive() || item->heldBy.get() != nullptr) continue;
+        const bool grass = item->objType == GrassGen::kObjectType;
+        const bool bomb = item->objType == ObjectKind::Bomb && budl.colour == Budl::kYellow;
+        if (!grass && !bomb) continue;
+        const float d = budl.sphereDistance(*item);
+        if (d > item->getBoundingRadius() + limit) continue;
+        (grass ? found.grass : found.bomb) = item;
+        limit = d;
+    }
+    if (limit >= best) return 0;
+    struct Pick {
+        Creature* candidate;
+        int result;
+    };
+    const Pick picks[] = {{found.bomb, kBombResult},
+                          {found.grass, kGrassResult},
+                          {found.rock, kRockResult},
+                          {found.base, kBaseResult},
+                          {found.kusa, kKusaResult}};
+    for (const Pick& pick : picks) {
+        if (pick.candidate == nullptr) continue;
+        best = limit;
+        target = pick.candidate;
+        return pick.result;
+    }
+    return 0;
 }
 
 bool patchByContact(Budl& budl, Creature& other, bool canWork) {
@@ -143,8 +235,8 @@ bool patchByContact(Budl& budl, Creature& other, bool canWork) {
     return true;
 }
 
-int findBombGen(Budl& budl, int current, float& best, Creature*& target) {
-    if (budl.colour != Budl::kYellow || itemMgr == nullptr || current == kBombResult) return 0;
+int findBombGen(Budl& budl, bool bombFound, float& best, Creature*& target) {
+    if (budl.colour != Budl::kYellow || itemMgr == nullptr || bombFound) return 0;
     float limit = budl.parms().budlProps.p41.value;
     float nearest = limit;
     Creature* found = nullptr;
@@ -166,6 +258,24 @@ int findBombGen(Budl& budl, int current, float& best, Creature*& target) {
     best = nearest;
     target = found;
     return kBombGenResult;
+}
+
+bool ropeByContact(Budl& budl, Creature& other, CollPart* part, bool canWork) {
+    if (!canWork || other.objType != KusaItem::kObjectType || budl.isStuck() || !budl.isAlive() ||
+        budl.aiAction == nullptr)
+        return false;
+    const bool flying = budl.inState(BudlStateId::kFlying);
+    if (!flying && !budl.inState(BudlStateId::kNormal)) return false;
+    if (budl.mode == Budl::kFormation) {
+        ActCrowd* crowd = budl.crowdAction();
+        if (crowd == nullptr || !crowd->settled()) return false;
+    }
+    if (part == nullptr || !part->isStickable()) return false;
+    if (flying) budl.transit(BudlStateId::kNormal);
+    budl.startStickPart(&other, part);
+    budl.aiAction->start(TopAction::kRope, &other);
+    budl.mode = kRopeMode;
+    return true;
 }
 
 }  // namespace work_search

@@ -6,6 +6,7 @@
 #include "game/port/random_streams.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/actions/act_crowd.h"
+#include "game/world/actions/act_work_search.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/budl_motion_table.h"
@@ -474,12 +475,13 @@ bool Budl::ignoresCollision(Creature& other) {
 void Budl::collisionCallback(CollEvent& event) {
     if (inState(BudlStateId::kEmotion) || rule(rules.dayEnding)) return;
     touched.set(event.other);
+    if (event.other != nullptr && work_search::ropeByContact(*this, *event.other, event.part, leaderLetsWork())) return;
     Msg msg;
     msg.type = Msg::kCollide;
     msg.creature = event.other;
     msg.part = event.part;
     sendMessage(msg);
-    if (event.other != nullptr && inDamage == 0) workByContact(*event.other);
+    if (event.other != nullptr && inDamage == 0) workByContact(*event.other, event.part);
 }
 
 void Budl::bounceCallback() {

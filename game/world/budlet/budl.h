@@ -196,7 +196,7 @@ public:
     int findWork(Creature*& target);
     void graspSituation();
     // Work by touching it while following: a carriable pellet starts the carrying.
-    void workByContact(Creature& other);
+    void workByContact(Creature& other, CollPart* part = nullptr);
     // A pellet a Budl may start carrying: alive, visible and with a free carrier slot.
     static bool carriable(Pellet& pellet);
     // The captain lets its party take up work it touches (it steers the formation).

@@ -1,4 +1,5 @@
 // The Budl's search for work once an action has ended, and the choice of the action that does it.
+#include "game/screens/effect_mgr.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/act_work_search.h"
 #include "game/world/actions/action.h"
@@ -18,6 +19,7 @@ namespace {
 const ambrel::ModuleLog kLog{"budl"};
 constexpr float kNoDistance = 12800.0f;
 constexpr float kBudlReach = 100.0f;
+constexpr int kWorkParticle = 6;
 
 // Work results and the child and mode each starts.
 struct WorkStart {
@@ -105,6 +107,9 @@ int Budl::findWork(Creature*& target) {
             target = rival;
         }
     }
+    // Sluices, patches and poles.
+    work_search::ItemFinds items;
+    if (const int work = work_search::firstItemPass(*this, best, target, items); work != 0) result = work;
     // Pellets with a free carrier slot.
     if (pelletMgr != nullptr) {
         float pelletLimit = p.p42.value;
@@ -124,36 +129,16 @@ int Budl::findWork(Creature*& target) {
             target = pellet;
         }
     }
-    // A yellow Budl picks up a free bomb.
-    if (colour == kYellow && itemMgr != nullptr) {
-        float bombLimit = p.p42.value;
-        Creature* bomb = nullptr;
-        for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
-            Creature* item = itemMgr->getObject(i);
-            if (item == nullptr || item->objType != ObjectKind::Bomb || !item->isVisible() || !item->isAlive() ||
-                item->heldBy.get() != nullptr)
-                continue;
-            const float d = sphereDistance(*item);
-            if (d <= item->getBoundingRadius() + bombLimit) {
-                bomb = item;
-                bombLimit = d;
-            }
-        }
-        if (bomb != nullptr && bombLimit < best) {
-            result = 3;
-            best = bombLimit;
-            target = bomb;
-        }
-    }
-    if (const int work = work_search::findPatch(*this, result, best, target); work != 0) result = work;
+    if (const int work = work_search::secondItemPass(*this, best, target, items); work != 0) result = work;
     // Bridges and rocks.
     if (const int work = work_search::findWorkObject(*this, best, target); work != 0) result = work;
-    if (const int work = work_search::findBombGen(*this, result, best, target); work != 0) result = work;
+    if (const int work = work_search::findBombGen(*this, items.bomb != nullptr, best, target); work != 0) result = work;
     return result;
 }
 
 bool Budl::leaderLetsWork() const {
     if (leader == nullptr) return false;
+    if (leader->pushingForBudl) return true;
     const Vector3f& s = leader->lastStick;
     return s.x * s.x + s.y * s.y + s.z * s.z >= 0.01f;
 }
@@ -167,7 +152,7 @@ bool Budl::carriable(Pellet& pellet) {
     return false;
 }
 
-void Budl::workByContact(Creature& other) {
+void Budl::workByContact(Creature& other, CollPart* part) {
     if (mode != kFormation || !isAlive() || heldObject != nullptr || aiAction == nullptr) return;
     if (inState(BudlStateId::kSwallowed) || inState(BudlStateId::kFlick) || inState(BudlStateId::kLookAt)) return;
     if (currentState != nullptr && !currentState->allowsWork()) return;
@@ -187,7 +172,7 @@ void Budl::workByContact(Creature& other) {
     }
     if (work_search::patchByContact(*this, other, leaderLetsWork())) return;
     if (!leaderLetsWork()) return;
-    if (work_search::workByContact(*this, other)) return;
+    if (work_search::workByContact(*this, other, part)) return;
     if (other.objType == ObjectKind::Pellet && carriable(static_cast<Pellet&>(other))) {
         aiAction->start(TopAction::kTransport, &other);
         mode = BudlMode::kTransport;
@@ -213,6 +198,8 @@ void Budl::graspSituation() {
             const int result = findWork(target);
             for (const WorkStart& start : kWorkStarts) {
                 if (start.result != result) continue;
+                if (EffectMgr* effects = EffectMgr::instance(); effects != nullptr)
+                    effects->create(kWorkParticle, position);
                 aiAction->start(start.child, target);
                 mode = start.mode;
                 return;

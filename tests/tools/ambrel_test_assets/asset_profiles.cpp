@@ -431,6 +431,9 @@ Bytes defaultGenerators() {
     file.generators.push_back(generatorAt("key", {50.0f, 0.0f, 300.0f}, genItem("key", {0, 0, 1, 3}), genOneType()));
     file.generators.push_back(
         generatorAt("key gate", {50.0f, 0.0f, 440.0f}, genItem("gate", {0, 0, 1, 3}), genOneType()));
+    // A pole with its base far north-east of the start, 200 clear of the pebbles and of the
+    // enemies' row (the `pole` script takes the party there; its Budlets build the pole up).
+    file.generators.push_back(generatorAt("pole", {650.0f, 0.0f, 460.0f}, genItem("kusa"), genOneType()));
     return genFile(file);
 }
 
