@@ -11,6 +11,7 @@
 #include "game/world/generator.h"
 #include "game/world/items/bomb_item.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/goal_ai.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/key_door.h"
 #include "game/world/items/pole.h"
@@ -74,6 +75,7 @@ void ItemCreature::startAI(int /*mode*/) {
     aiState = 0;
     sai = SAIData{};
     if (objType >= sluice::kFirstGate && objType <= sluice::kLastGate) SluiceAI::start(*this);
+    if (objType == ItemMgr::kGoal) GoalAI::start(*this);
 }
 
 void ItemCreature::sendUserEvent(int event) {

@@ -34,7 +34,7 @@ public:
 
     explicit ItemCreature(CreatureProp* props) : Creature(props) {}
 
-    // Kinds run by a shared simple-AI graph (the sluice gates) enter its first state.
+    // Kinds run by a shared simple-AI graph (the sluice gates, the Onions) enter their first state.
     void startAI(int mode) override;
     void update() override;
     void refresh(Graphics& /*gfx*/) override {}
