@@ -126,7 +126,7 @@ SAIUserEvent wentIn{GoalAI::kUserEntered};
 
 }  // namespace
 
-GoalAI::GoalAI() : SimpleAI(7) {
+GoalAI::GoalAI() : StateWordAI(7) {
     addState(kWait, -1, &waitInit, nullptr);
     addState(kAbsorb, kAbsorbMotion, &effect, nullptr);
     addState(kAbsorbed, kAbsorbedMotion, nullptr, nullptr);
@@ -151,11 +151,6 @@ GoalAI::GoalAI() : SimpleAI(7) {
 GoalAI& GoalAI::instance() {
     static GoalAI graph;
     return graph;
-}
-
-void GoalAI::transit(ItemCreature& item, int id) {
-    if (state(id) != nullptr) item.aiState = id;
-    SimpleAI::transit(item, id);
 }
 
 void GoalAI::start(ItemCreature& onion) {

@@ -3,7 +3,7 @@
 // sprouts and fireworks one every second check, and boots once when it is found.
 #include "game/world/items/simple_ai.h"
 
-class GoalAI : public SimpleAI {
+class GoalAI : public StateWordAI {
 public:
     static constexpr int kWait = 0;
     static constexpr int kAbsorb = 1;
@@ -25,7 +25,4 @@ public:
     static void enter(ItemCreature& onion, int id);
     // Something went in: the Onion's user 0.
     static void entered(ItemCreature& onion);
-
-    // The Onion's state word follows the graph, for those who read it (the scenes, the hash).
-    void transit(ItemCreature& item, int id) override;
 };

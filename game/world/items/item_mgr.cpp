@@ -59,13 +59,17 @@ std::int16_t ItemCreature::freeze = 0;
 
 void ItemCreature::update() {
     if (objType == ItemMgr::kGoal) GoalItem::update(*this);
+    runAIFrame();
+}
+
+void ItemCreature::runAIFrame(std::uint32_t endKey) {
     constexpr std::uint32_t kAIStopped = 0x800;
     if (sai.ai == nullptr || (flags & kAIStopped) != 0) return;
     if (motionRunning != 0) {
         motionRunning = 0;
         SAIMsg finished;
         finished.type = SAIMsg::kAnimKey;
-        finished.keyType = 0;
+        finished.keyType = endKey;
         sendAIMessage(*this, finished);
     }
     sai.ai->exec(*this);

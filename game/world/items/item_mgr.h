@@ -63,6 +63,9 @@ public:
     // A motion of the item's simple AI. Items have no models yet: a started motion ends on the
     // item's next frame (its motion-finished key), unless the animation is stopped first.
     void startMotion(int index);
+    // The AI's frame: a running motion ends with a key of that type (0 its end, 1 its action key
+    // 0), then the AI's step; nothing while the AI is stopped (flag bit 0x800).
+    void runAIFrame(std::uint32_t endKey = 0);
     void stopAnimation() { motionRunning = 0; }
 
     // The items' freeze word: negative while a captain event (captain down, all Budlets lost, the
@@ -103,7 +106,7 @@ public:
     std::uint8_t motionRunning = 0;  // a started motion has not ended yet
     float animSpeed = 0.0f;
     zen::particleGenerator* dust[2] = {};  // a gate's lowering dust
-    std::uint8_t boarding = 0;  // the ship: a captain is boarding it
+    std::uint8_t boarding = 0;             // the ship: a captain is boarding it
 };
 
 class ItemMgr : public MonoObjectMgr {
