@@ -66,7 +66,8 @@ void ItemCreature::runAIFrame(std::uint32_t endKey) {
     constexpr std::uint32_t kAIStopped = 0x800;
     if (sai.ai == nullptr || (flags & kAIStopped) != 0) return;
     if (motionRunning != 0) {
-        motionRunning = 0;
+        // An action key comes before the motion's end, which follows on the next frame.
+        if (endKey == 0) motionRunning = 0;
         SAIMsg finished;
         finished.type = SAIMsg::kAnimKey;
         finished.keyType = endKey;

@@ -63,8 +63,9 @@ public:
     // A motion of the item's simple AI. Items have no models yet: a started motion ends on the
     // item's next frame (its motion-finished key), unless the animation is stopped first.
     void startMotion(int index);
-    // The AI's frame: a running motion ends with a key of that type (0 its end, 1 its action key
-    // 0), then the AI's step; nothing while the AI is stopped (flag bit 0x800).
+    // The AI's frame: a running motion gives a key of that type (0 its end; 1 its action key 0,
+    // after which it ends on the next frame), then the AI's step; nothing while the AI is stopped
+    // (flag bit 0x800).
     void runAIFrame(std::uint32_t endKey = 0);
     void stopAnimation() { motionRunning = 0; }
 

@@ -37,8 +37,6 @@ struct CollideInit : SAIAction {
 
 struct EmitInit : SAIAction {
     void invoke(ItemCreature& drop) override {
-        // The landing motion plays on to its end after its key: the drop goes on the next frame.
-        drop.motionRunning = 1;
         kLog.print("emit init !\n");
         ItemCreature* puddle = itemMgr != nullptr ? itemMgr->birth(MizuItem::kObjectType) : nullptr;
         if (puddle == nullptr) return;
