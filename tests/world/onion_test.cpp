@@ -347,21 +347,24 @@ int sproutsOf(ItemMgr& items) {
     return n;
 }
 
-// A booted colour's Onion starts waiting (motion 1 while empty, 12 with Budlets inside); one not
-// booted yet sleeps in its boot state until its boot motion's key or the scene moves it on.
-TEST_F(OnionTest, AnOnionStartsWaitingOnlyOnceItsColourHasBeenBooted) {
+// A found or booted colour's Onion starts waiting (motion 1 while empty, 12 with Budlets inside);
+// one not found yet sleeps in its boot state until its boot motion's key or the scene moves it on.
+TEST_F(OnionTest, AnOnionStartsWaitingOnlyOnceItsColourIsFound) {
     PlayerState player;
     player.initGame();
+    player.containerFlag = 0;
     playerState = &player;
     onion_->startAI(0);
     EXPECT_EQ(onion_->aiState, GoalAI::kBoot);
     EXPECT_EQ(onion_->motion, 3 + kRed);
     onion_->update();  // the boot motion ends without its sprout key: still asleep
     EXPECT_EQ(onion_->aiState, GoalAI::kBoot);
-    player.containerFlag |= 1u << (kRed + 3);
-    onion_->startAI(0);
-    EXPECT_EQ(onion_->aiState, GoalAI::kWait);
-    EXPECT_EQ(onion_->motion, 1);
+    for (const std::uint8_t found : {std::uint8_t(1u << kRed), std::uint8_t(1u << (kRed + 3))}) {
+        player.containerFlag = found;
+        onion_->startAI(0);
+        EXPECT_EQ(onion_->aiState, GoalAI::kWait);
+        EXPECT_EQ(onion_->motion, 1);
+    }
     store(2, 0);
     GoalAI::enter(*onion_, GoalAI::kWait);
     EXPECT_EQ(onion_->motion, 12);

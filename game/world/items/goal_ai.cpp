@@ -154,10 +154,11 @@ GoalAI& GoalAI::instance() {
 }
 
 void GoalAI::start(ItemCreature& onion) {
-    const int bootedBit = onion.colour + ItemDemoHandler::kBootedShift;
-    const bool booted = playerState != nullptr && ((playerState->containerFlag >> bootedBit) & 1) != 0;
+    // A found colour's Onion wakes too: outside the boot scene nothing wakes a sleeping one yet.
+    const int flags = playerState != nullptr ? playerState->containerFlag : 0;
+    const int colourBits = (1 << onion.colour) | (1 << (onion.colour + ItemDemoHandler::kBootedShift));
     onion.sai.ai = &instance();
-    instance().transit(onion, booted ? kWait : kBoot);
+    instance().transit(onion, (flags & colourBits) != 0 ? kWait : kBoot);
 }
 
 void GoalAI::enter(ItemCreature& onion, int id) {

@@ -18,7 +18,7 @@ public:
 
     // The one graph every Onion shares, built on first use.
     static GoalAI& instance();
-    // An Onion's start: waiting when its colour's Onion has been booted before, else asleep in
+    // An Onion's start: waiting when its colour has been found or booted before, else asleep in
     // the boot state until it is found.
     static void start(ItemCreature& onion);
     // Moves an Onion to a state of the graph (an Onion not started yet is given it first).
