@@ -167,17 +167,21 @@ public:
     std::uint8_t useList[kKindCount] = {};
 };
 
-// A plant: its kind names its model set.
-class Plant : public Creature {
+// A plant: its kind names its model set. It sways (its held motion plays once) when a creature
+// brushes past it quickly, through the plants' shared state graph.
+class Plant : public ItemCreature {
 public:
-    explicit Plant(CreatureProp* props) : Creature(props) { objType = ObjectKind::Plant; }
+    static constexpr int kWaterWeed = 7;  // "mizukusa": always swaying, never touched
 
-    void update() override {}
+    explicit Plant(CreatureProp* props) : ItemCreature(props) { objType = ObjectKind::Plant; }
+
+    // Stands on the ground and waits (state 0).
+    void startAI(int mode) override;
+    void update() override { runAIFrame(); }
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override;
 
     std::int32_t kind = 0;
-    float maxHealth = 0.0f;
 };
 
 class PlantMgr : public CreatureNodeMgr {
