@@ -140,7 +140,7 @@ TEST_F(BombItemTest, AnExplosionSetsOffNearbyBombsOnceAndOnlyThoseNotGoingOff) {
     first.aiState = BombItem::kExploding;
     EXPECT_TRUE(blast.item(second));
     EXPECT_EQ(second.state(), BombItem::kExploding);
-    EXPECT_EQ(second.chain, 1) << "the lighter effect";
+    EXPECT_EQ(second.aiVariable, 1) << "the lighter effect";
     EXPECT_FALSE(blast.item(spent));
     EXPECT_EQ(spent.state(), BombItem::kDying);
     EXPECT_FALSE(blast.item(second)) << "reached once";
@@ -200,6 +200,27 @@ TEST_F(BombItemTest, StatesFromLyingToGone) {
     }
     EXPECT_EQ(b.state(), BombItem::kExploding);
     EXPECT_NEAR(steps, 61, 4);
+}
+
+// A Budlet pressed or let go of while holding a bomb sends it user 1 with its chain flag set, the
+// way every item is told: the bomb goes off with the lighter effect (it used to ignore the message).
+// A thrown bomb that lands explodes; an exploded bomb lingers, invisible, then goes.
+TEST_F(BombItemTest, UserMessagesAndLandingDriveTheBombsGraph) {
+    BombItem& held = bomb();
+    held.aiVariable = 1;
+    held.sendUserEvent(BombItem::kUserExplode);
+    EXPECT_EQ(held.state(), BombItem::kExploding);
+    EXPECT_EQ(held.aiVariable, 1) << "the lighter effect";
+    held.doAI();
+    EXPECT_EQ(held.state(), BombItem::kDying);
+    EXPECT_FLOAT_EQ(held.scale.x, 0.0f);
+
+    BombItem& thrown = bomb(200.0f);
+    thrown.transit(BombItem::kThrown);
+    thrown.sendUserEvent(BombItem::kUserExplode);
+    EXPECT_EQ(thrown.state(), BombItem::kThrown) << "a bomb in flight waits for its landing";
+    thrown.bounceCallback();
+    EXPECT_EQ(thrown.state(), BombItem::kExploding);
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST(ItemDemoHandler, ASkippedBootEmitsTheFirstSproutAndTheSupplyNeedsAnEmptyCol
     handler.skipping = 1;
     handler.event(kYellow, 5);
     EXPECT_EQ(yellow->aiState, GoalItem::kBootEmit);
-    GoalItem::update(*yellow);
+    yellow->update();  // the boot motion ends: the Onion waits
     EXPECT_EQ(sprouts(), 1);
     EXPECT_EQ(yellow->aiState, 0);
     handler.event(kYellow, 4);  // skipped: the landing is over at once

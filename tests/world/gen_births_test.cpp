@@ -16,8 +16,10 @@
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/map_parts.h"
+#include "game/world/items/plant_ai.h"
 #include "game/world/map_object.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/world/world_hooks.h"
@@ -308,6 +310,17 @@ TEST_F(GenBirthsTest, PlantsAndWorkObjectsJoinTheirListsWithTheirNeeds) {
     EXPECT_EQ(born->kind, 3);
     EXPECT_FLOAT_EQ(born->health, 1.0f);
     EXPECT_EQ(plantMgr->getSize(), 1);
+    // It waits; a creature brushing past faster than 40 makes it sway once, a slow one does not.
+    EXPECT_EQ(born->aiState, PlantAI::kWait);
+    ItemCreature passer(nullptr);
+    for (const float speed : {30.0f, 60.0f}) {
+        passer.velocity = Vector3f{speed, 0.0f, 0.0f};
+        CollEvent touch(&passer, nullptr);
+        born->collisionCallback(touch);
+        EXPECT_EQ(born->aiState, speed > 40.0f ? PlantAI::kTouched : PlantAI::kWait) << speed;
+    }
+    born->update();
+    EXPECT_EQ(born->aiState, PlantAI::kWait) << "the sway played through";
     born->kill(false);
     EXPECT_EQ(plantMgr->getSize(), 0);
     EXPECT_EQ(clover.liveCount, 0);

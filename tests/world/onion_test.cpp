@@ -16,6 +16,7 @@
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/items/goal_ai.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
@@ -336,3 +337,113 @@ TEST_F(OnionTest, ATwoCaptainSunsetSendsEachPartyToItsOwnOnion) {
 }
 
 }  // namespace
+
+// The sprouts in the field, and a frame of the Onion that reports whether one came out.
+int sproutsOf(ItemMgr& items) {
+    int n = 0;
+    for (int i = items.getFirst(); !items.isDone(i); i = items.getNext(i)) {
+        n += items.getObject(i)->objType == ItemMgr::kSprout ? 1 : 0;
+    }
+    return n;
+}
+
+// A found or booted colour's Onion starts waiting (motion 1 while empty, 12 with Budlets inside);
+// one not found yet sleeps in its boot state until its boot motion's key or the scene moves it on.
+TEST_F(OnionTest, AnOnionStartsWaitingOnlyOnceItsColourIsFound) {
+    PlayerState player;
+    player.initGame();
+    player.containerFlag = 0;
+    playerState = &player;
+    onion_->startAI(0);
+    EXPECT_EQ(onion_->aiState, GoalAI::kBoot);
+    EXPECT_EQ(onion_->motion, 3 + kRed);
+    onion_->update();  // the boot motion ends without its sprout key: still asleep
+    EXPECT_EQ(onion_->aiState, GoalAI::kBoot);
+    for (const std::uint8_t found : {std::uint8_t(1u << kRed), std::uint8_t(1u << (kRed + 3))}) {
+        player.containerFlag = found;
+        onion_->startAI(0);
+        EXPECT_EQ(onion_->aiState, GoalAI::kWait);
+        EXPECT_EQ(onion_->motion, 1);
+    }
+    store(2, 0);
+    GoalAI::enter(*onion_, GoalAI::kWait);
+    EXPECT_EQ(onion_->motion, 12);
+    playerState = nullptr;
+}
+
+// A pellet's five sprouts come out one every second check; a Budlet going in half-way draws the
+// Onion's absorb and the rest follow it; after the last the Onion waits again.
+TEST_F(OnionTest, APelletsSproutsComeOutOneEverySecondFrameAroundWhatGoesIn) {
+    pool(2);
+    t::StdoutCapture out;
+    GoalAI::enter(*onion_, GoalAI::kWait);
+    EXPECT_EQ(GoalItem::takePellet(*onion_, kRed, 5, 1), 5);
+    EXPECT_EQ(onion_->aiState, GoalAI::kAbsorb);
+    std::string trail;
+    bool budlIn = false;
+    for (int frame = 0; frame < 40; ++frame) {
+        const int before = sproutsOf(*items_);
+        onion_->update();
+        trail += sproutsOf(*items_) > before ? 'S' : '.';
+        if (sproutsOf(*items_) == 2 && !budlIn) {
+            budlIn = true;
+            Budl* budl = budls_->birthBudl();
+            ASSERT_NE(budl, nullptr);
+            budl->resetForBirth(captain_);
+            budl->setColour(kRed);
+            GoalItem::enterBudl(*onion_, *budl);
+            EXPECT_EQ(onion_->aiState, GoalAI::kAbsorb);
+            trail += '|';
+        }
+    }
+    out.take();
+    // One sprout every second check: a frame that ends a motion checks twice (its message and the
+    // frame), so right after the absorb two frames give one each, then every second frame.
+    EXPECT_EQ(trail.substr(0, 8), "SS|SS.S.");
+    EXPECT_EQ(trail.find('S', 8), std::string::npos);
+    EXPECT_EQ(sproutsOf(*items_), 5);
+    EXPECT_EQ(onion_->aiVariable, 0);
+    EXPECT_EQ(onion_->aiState, GoalAI::kWait);
+    EXPECT_EQ(GameStat::born.values[kRed], 5);
+}
+
+// A pellet worth nothing gives two fireworks and no sprout; a sprout the field has no room for is
+// kept inside as a leaf, and the first one kept on a course sets its flag and says so once.
+TEST_F(OnionTest, FireworksAndSproutsKeptInsideEndTheEmissionToo) {
+    PlayerState player;
+    player.initGame();
+    playerState = &player;
+    stage_.courseId = 2;
+    struct Messages : GameInterface {
+        int message(int code, int value) override {
+            if (code == 0 && value == 21) ++count;
+            return 1;
+        }
+        int count = 0;
+    } messages;
+    gameflow().gameInterface = &messages;
+    t::StdoutCapture out;
+    GoalAI::enter(*onion_, GoalAI::kWait);
+    EXPECT_EQ(GoalItem::takePellet(*onion_, kRed, -1, 0), 0);
+    EXPECT_EQ(onion_->aiCounter, 2);
+    for (int frame = 0; frame < 20; ++frame) onion_->update();
+    EXPECT_EQ(onion_->aiCounter, 0);
+    EXPECT_EQ(sproutsOf(*items_), 0);
+    EXPECT_EQ(onion_->aiState, GoalAI::kWait);
+
+    while (items_->getSize() < items_->getMax()) items_->birth(ItemMgr::kRockGen);
+    GoalItem::takePellet(*onion_, kRed, 2, 0);
+    for (int frame = 0; frame < 20; ++frame) onion_->update();
+    EXPECT_EQ(onion_->stored[0], 2);
+    EXPECT_EQ(GameStat::containerStages[kRed][0], 2);
+    EXPECT_TRUE(player.demoFlags.isFlag(21 + 2));
+    EXPECT_EQ(messages.count, 1);
+    EXPECT_EQ(onion_->aiState, GoalAI::kWait);
+    const std::string log = out.take();
+    int kept = 0;
+    for (std::size_t at = log.find("COUNTER UP!\n"); at != std::string::npos; at = log.find("COUNTER UP!\n", at + 1))
+        ++kept;
+    EXPECT_EQ(kept, 2);
+    gameflow().gameInterface = nullptr;
+    playerState = nullptr;
+}

@@ -451,7 +451,7 @@ protected:
 
 // One leaf Budl carries a blue pellet over the four-point route: it lifts it, moves it at the
 // carrying speed (0.7 x the leaf's run speed for one leaf on a one-carrier pellet), and the Onion
-// takes it in once, flinging its sprouts.
+// takes it in once and lets its sprouts out over its next frames.
 TEST_F(CarryTest, OneBudlCarriesAPelletHomeOnceAtTheCarryingSpeed) {
     Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{60.0f, 0.0f, 0.0f});
     const float expected = 0.7f * budl->parms().budlProps.p01.value;
@@ -478,6 +478,7 @@ TEST_F(CarryTest, OneBudlCarriesAPelletHomeOnceAtTheCarryingSpeed) {
     EXPECT_EQ(goals, 1);
     EXPECT_GT(moving, 0);
     EXPECT_EQ(atSpeed, moving);
+    for (int i = 0; i < 60; ++i) onion->update();
     EXPECT_EQ(sproutsInField(), sproutsBefore + pellet->config->ownSprouts.value);
     EXPECT_NE(budl->aiAction->current, TopAction::kTransport) << "the carrying ended";
 }

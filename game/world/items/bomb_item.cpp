@@ -64,49 +64,135 @@ bool BombItem::aliveState() const {
     return s != kThrown && s != kSet && s != kInWater && s != kDying;
 }
 
+namespace {
+
+BombItem& bombOf(ItemCreature& item, const char* where) {
+    if (item.objType != ObjectKind::Bomb) kAILog.error("this is not bomb %s\n", where);
+    return static_cast<BombItem&>(item);
+}
+
+void transitTo(ItemCreature& bomb, int state) { BombAI::instance().transit(bomb, state); }
+
+struct SetInit : SAIAction {
+    void invoke(ItemCreature& item) override {
+        BombItem& bomb = bombOf(item, "setInit");
+        bomb.fuseLength = bomb.timer = BombItem::parms().fuse * (1.0f + fraction() * kFuseSpread);
+        kAILog.print("BOMB * %f/%f\n", static_cast<double>(bomb.timer), static_cast<double>(bomb.fuseLength));
+    }
+};
+
+struct SetExec : SAIAction {
+    void invoke(ItemCreature& item) override {
+        BombItem& bomb = bombOf(item, "setExec");
+        bomb.timer -= gsys != nullptr ? gsys->frameDt : 0.0f;
+        kAILog.print("BOMB TIMER = %.1f\n", static_cast<double>(bomb.timer));
+        if (bomb.timer >= 0.0f) return;
+        kAILog.print("send bomb event ... %p\n", static_cast<void*>(&bomb));
+        bomb.aiVariable = 0;
+        bomb.sendUserEvent(BombItem::kUserExplode);
+    }
+};
+
+struct BombInit : SAIAction {
+    void invoke(ItemCreature& item) override { bombOf(item, "bombinit").explode(); }
+};
+
+struct BombExec : SAIAction {
+    void invoke(ItemCreature& bomb) override { transitTo(bomb, BombItem::kDying); }
+};
+
+struct MizuInit : SAIAction {
+    void invoke(ItemCreature& item) override { static_cast<BombItem&>(item).timer = kWaterSeconds; }
+};
+
+struct MizuExec : SAIAction {
+    void invoke(ItemCreature& item) override {
+        auto& bomb = static_cast<BombItem&>(item);
+        bomb.timer -= gsys != nullptr ? gsys->frameDt : 0.0f;
+        kAILog.print("bomb in water ! %f\n", static_cast<double>(bomb.timer));
+        if (bomb.timer <= 0.0f) {
+            transitTo(bomb, BombItem::kDying);
+            return;
+        }
+        bomb.scale = Vector3f{bomb.timer, bomb.timer, bomb.timer};
+    }
+};
+
+struct DieInit : SAIAction {
+    void invoke(ItemCreature& item) override {
+        auto& bomb = static_cast<BombItem&>(item);
+        bomb.timer = kDyingSeconds;
+        bomb.scale = Vector3f{};
+    }
+};
+
+struct DieExec : SAIAction {
+    void invoke(ItemCreature& item) override {
+        auto& bomb = static_cast<BombItem&>(item);
+        bomb.animSpeed = 0.0f;
+        bomb.timer -= gsys != nullptr ? gsys->frameDt : 0.0f;
+        if (bomb.timer <= 0.0f) bomb.kill(false);
+    }
+};
+
+SetInit setInit;
+SetExec setExec;
+BombInit bombInit;
+BombExec bombExec;
+MizuInit mizuInit;
+MizuExec mizuExec;
+DieInit dieInit;
+DieExec dieExec;
+SAIUserEvent setDown{BombItem::kUserSet};
+SAIUserEvent goOff{BombItem::kUserExplode};
+
+}  // namespace
+
+BombAI::BombAI() : StateWordAI(6) {
+    using S = BombItem;
+    addState(S::kLying, -1, nullptr, nullptr);
+    addState(S::kThrown, -1, nullptr, nullptr);
+    addState(S::kSet, -1, &setInit, &setExec);
+    addState(S::kExploding, 0, &bombInit, &bombExec);
+    addState(S::kInWater, -1, &mizuInit, &mizuExec);
+    addState(S::kDying, -1, &dieInit, &dieExec);
+    addArrow(S::kLying, &setDown, S::kSet);
+    addArrow(S::kSet, &goOff, S::kExploding);
+    addArrow(S::kLying, &goOff, S::kExploding);
+    addArrow(S::kThrown, &SAIEvents::bounce, S::kExploding);
+}
+
+BombAI& BombAI::instance() {
+    static BombAI graph;
+    return graph;
+}
+
 void BombItem::startAI(int /*mode*/) {
     flags |= kBombFlags;
-    chain = 0;
-    scale = Vector3f{1.0f, 1.0f, 1.0f};
-    aiState = kLying;
+    aiVariable = 0;
     timer = 0.0f;
+    sai = SAIData{};
+    sai.ai = &BombAI::instance();
+    startMotion(0);
+    animSpeed = 0.0f;
+    scale = Vector3f{1.0f, 1.0f, 1.0f};
+    BombAI::instance().transit(*this, kLying);
 }
 
 void BombItem::transit(State next) {
-    aiState = next;
-    switch (next) {
-        case kSet:
-            fuseLength = timer = parms().fuse * (1.0f + fraction() * kFuseSpread);
-            kAILog.print("BOMB * %f/%f\n", static_cast<double>(timer), static_cast<double>(fuseLength));
-            break;
-        case kExploding:
-            explode();
-            break;
-        case kInWater:
-            timer = kWaterSeconds;
-            break;
-        case kDying:
-            timer = kDyingSeconds;
-            scale = Vector3f{};
-            break;
-        default:
-            break;
-    }
+    sai.ai = &BombAI::instance();
+    BombAI::instance().transit(*this, next);
 }
 
 void BombItem::receiveUser(int message) {
-    const State s = state();
-    if (message == kUserSet && s == kLying) {
-        transit(kSet);
-    } else if (message == kUserExplode && (s == kLying || s == kSet)) {
-        transit(kExploding);
-    }
+    sai.ai = &BombAI::instance();
+    sendUserEvent(message);
 }
 
 void BombItem::chainExplode() {
     if (state() >= kExploding) return;
     kLog.print("bomb renbaku!\n");
-    chain = 1;
+    aiVariable = 1;
     receiveUser(kUserExplode);
 }
 
@@ -144,38 +230,7 @@ void BombItem::update() {
     if (groundTriangle != nullptr) groundContact(onWater(*groundTriangle));
 }
 
-void BombItem::doAI() {
-    const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
-    switch (state()) {
-        case kSet:
-            timer -= dt;
-            kAILog.print("BOMB TIMER = %.1f\n", static_cast<double>(timer));
-            if (timer < 0.0f) {
-                kAILog.print("send bomb event ... %p\n", static_cast<void*>(this));
-                chain = 0;
-                receiveUser(kUserExplode);
-            }
-            break;
-        case kExploding:
-            transit(kDying);
-            break;
-        case kInWater:
-            timer -= dt;
-            kAILog.print("bomb in water ! %f\n", static_cast<double>(timer));
-            if (timer <= 0.0f) {
-                transit(kDying);
-            } else {
-                scale = Vector3f{timer, timer, timer};
-            }
-            break;
-        case kDying:
-            timer -= dt;
-            if (timer <= 0.0f) kill(false);
-            break;
-        default:
-            break;
-    }
-}
+void BombItem::doAI() { runAIFrame(); }
 
 void BombItem::dumpInfo() {
     kLog.print("****** BOMB %p \n", static_cast<void*>(this));
@@ -185,7 +240,7 @@ void BombItem::dumpInfo() {
 
 void BombItem::explode() {
     if (dayTekiMgr == nullptr) return;
-    kLog.print(chain == 1 ? "USE LIGHTWEIGHT BOMB EFFECT\n" : "USE BOMB EFFECT\n");
+    kLog.print(aiVariable == 1 ? "USE LIGHTWEIGHT BOMB EFFECT\n" : "USE BOMB EFFECT\n");
     if (playerState != nullptr) playerState->resultFlags.setOn(kResultBombExploded);
     timer = 0.0f;
     BombBlast blast(*this, parms());

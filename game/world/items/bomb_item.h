@@ -4,8 +4,8 @@
 // explosion reaches it; the explosion hurts captains, Budlets, enemies, bosses, gates and items in
 // its radius, each of them once.
 //
-// Its states are kept here on a small state record of their own; they belong on the shared item
-// AI once that exists (the transits and user messages keep the same numbers).
+// Its states are the shared bomb graph's; its chain flag is the AI's second variable (1: set off by
+// another explosion, the lighter effect).
 #include <cstdint>
 
 #include "game/world/items/item_mgr.h"
@@ -57,13 +57,21 @@ public:
     // Set off by another explosion.
     void chainExplode();
 
-    std::int32_t chain = 0;  // 1: set off by another explosion (the lighter effect)
-    float timer = 0.0f;      // the fuse, then the water and dying times
+    float timer = 0.0f;  // the fuse, then the water and dying times
     float fuseLength = 0.0f;
+
+    // The explosion: every target in reach is hit once.
+    void explode();
 
 private:
     bool aliveState() const;
-    void explode();
+};
+
+// The bomb's state graph: lying, thrown, set, exploding, drowning, dying.
+class BombAI : public StateWordAI {
+public:
+    BombAI();
+    static BombAI& instance();
 };
 
 // One explosion's reach: each target is tested once, by its group's distance and damage rules,

@@ -147,6 +147,7 @@ void BudlHeadItem::startAI(int /*mode*/) {
     drag = 10.0f - 0.5f * randomFraction();
     flags |= kAirDrag;
     aiState = -1;
+    sai = SAIData{};
     transit(kWait);
     if (colour < 0 || colour > 2) kLog.error("set budlhead color before startAI");
     if (counted == 0) ++GameStat::me.values[colour];
@@ -211,10 +212,6 @@ void BudlHeadItem::startWaterEffect(int /*groundMaterial*/) { ripple.emit(positi
 
 void BudlHeadItem::finishWaterEffect(int /*groundMaterial*/) { ripple.kill(); }
 
-void BudlHeadItem::bounceCallback() {
-    if (aiState == kFlying) transit(kLanded);
-}
-
 void BudlHeadItem::stopLight() {
     finishEffect(light, *this);
     finishEffect(flyingEffect, *this);
@@ -241,161 +238,221 @@ void BudlHeadItem::playSound(int onOnion, int atPosition) {
     if (seSystem != nullptr) seSystem->playSeAt(kSoundEventType, atPosition, position);
 }
 
-void BudlHeadItem::transit(int state) {
-    exitState();
-    aiState = state;
-    enter();
+namespace {
+
+BudlHeadItem& headOf(ItemCreature& item) { return static_cast<BudlHeadItem&>(item); }
+
+void transitTo(ItemCreature& sprout, int state) { BudlHeadAI::instance().transit(sprout, state); }
+
+const CollTriangle* groundUnder(const ItemCreature& sprout) {
+    return mapMgr != nullptr ? mapMgr->getGroundTriangle(sprout.position.x, sprout.position.z) : nullptr;
 }
 
-void BudlHeadItem::exitState() {
-    if (aiState == kFlying) finishEffect(flyingEffect, *this);
-}
-
-void BudlHeadItem::enter() {
-    // The motion each state starts (-1 none); every motion of the sprout ends on the next frame.
-    static constexpr int kMotions[] = {0, -1, 6, -1, -1, 2, 3, 4, -1, -1, 5, -1, -1, 0, -1};
-    motion = aiState >= 0 && aiState <= kBuryToSave ? kMotions[aiState] : -1;
-    motionRunning = 1;
-    switch (aiState) {
-        case kFlying:
-            forgetFreed(flyingEffect, *this);
-            if (flyingEffect == nullptr) {
-                flyingEffectPosition = position;
-                flyingEffect = startEffect(kFlyingEffect, flyingEffectPosition, *this);
-                if (flyingEffect != nullptr) flyingEffect->followed = &flyingEffectPosition;
-            }
-            flags &= ~kBuriedFlag;
-            break;
-        case kLanded: {
-            const CollTriangle* ground =
-                mapMgr != nullptr ? mapMgr->getGroundTriangle(position.x, position.z) : nullptr;
-            const bool water = ground != nullptr &&
-                               (static_cast<std::uint32_t>(ground->mapCode) >> kAttributeShift) == kWaterAttribute;
-            if (water) {
-                startLooseEffect(kSplashEffect, position);
-                playSound(213, 271);
-            } else {
-                startLooseEffect(kLandingEffects[0], position);
-                startLooseEffect(kLandingEffects[1], position);
-                if (emitterOf(*this) == nullptr) kAILog.print("******** SEF_BUDL_GROW0 !!!! %d !!!!!\n", 270);
-                playSound(212, 270);
-            }
-            break;
+struct FlyingEffect : SAIAction {
+    void invoke(ItemCreature& item) override {
+        BudlHeadItem& sprout = headOf(item);
+        forgetFreed(sprout.flyingEffect, sprout);
+        if (sprout.flyingEffect == nullptr) {
+            sprout.flyingEffectPosition = sprout.position;
+            sprout.flyingEffect = startEffect(kFlyingEffect, sprout.flyingEffectPosition, sprout);
+            if (sprout.flyingEffect != nullptr) sprout.flyingEffect->followed = &sprout.flyingEffectPosition;
         }
-        case kBury:
-            if (mapMgr != nullptr) {
-                const float ground = mapMgr->getMinY(position.x, position.z);
-                if (ground < position.y) position.y = ground;
-            }
-            velocity.x = velocity.z = 0.0f;
-            flags |= kBuriedFlag;
-            flowerStage = 0;
-            timer = BudlHeadItem::timings.bury + randomFraction() * 2.0f;
-            break;
-        case kSeed:
-            timer = BudlHeadItem::timings.seed + randomFraction() * 2.0f;
-            break;
-        case kWait:
-            timer = (flowerStage == 2 ? BudlHeadItem::timings.flowerWait : BudlHeadItem::timings.wait) +
-                    randomFraction() * 2.0f;
-            oneShot = 0;
-            break;
-        case kGrown:
-            flowerStage = (flowerStage + 1) % 3;
-            playSound(flowerStage == 0   ? 207
-                      : flowerStage == 1 ? 206
-                                         : 208,
-                      flowerStage == 0   ? 267
-                      : flowerStage == 1 ? 266
-                                         : 268);
-            startGameEffect(kGrownGameEffect, position + Vector3f{0.0f, kGameEffectRise, 0.0f});
-            break;
-        case kGrowEffect:
-            transit(kWait);
-            break;
-        case kWithered:
-            flowerStage = 0;
-            timer = BudlHeadItem::timings.withered + randomFraction() * 2.0f;
-            break;
-        case kDead:
-            kill(false);
-            break;
-        case kBuryToSave:
-            flowerStage = 0;
-            break;
-        default:
-            break;
+        sprout.flags &= ~kBuriedFlag;
     }
+};
+
+struct FlyingExec : SAIAction {
+    void invoke(ItemCreature& item) override { headOf(item).flyingEffectPosition = item.position; }
+};
+
+struct FlyingCleanup : SAIAction {
+    void invoke(ItemCreature& item) override { finishEffect(headOf(item).flyingEffect, headOf(item)); }
+};
+
+struct BounceSound : SAIAction {
+    void invoke(ItemCreature& item) override {
+        BudlHeadItem& sprout = headOf(item);
+        const CollTriangle* ground = groundUnder(sprout);
+        const bool water =
+            ground != nullptr && (static_cast<std::uint32_t>(ground->mapCode) >> kAttributeShift) == kWaterAttribute;
+        if (water) {
+            startLooseEffect(kSplashEffect, sprout.position);
+            sprout.playSound(213, 271);
+            return;
+        }
+        startLooseEffect(kLandingEffects[0], sprout.position);
+        startLooseEffect(kLandingEffects[1], sprout.position);
+        if (emitterOf(sprout) == nullptr) kAILog.print("******** SEF_BUDL_GROW0 !!!! %d !!!!!\n", 270);
+        sprout.playSound(212, 270);
+    }
+};
+
+struct BuryInit : SAIAction {
+    void invoke(ItemCreature& item) override {
+        BudlHeadItem& sprout = headOf(item);
+        if (mapMgr != nullptr) {
+            const float ground = mapMgr->getMinY(sprout.position.x, sprout.position.z);
+            if (ground < sprout.position.y) sprout.position.y = ground;
+        }
+        sprout.velocity.x = sprout.velocity.z = 0.0f;
+        sprout.flags |= kBuriedFlag;
+        sprout.flowerStage = 0;
+        sprout.timer = BudlHeadItem::timings.bury + randomFraction() * 2.0f;
+    }
+};
+
+struct BuryExec : SAIAction {
+    void invoke(ItemCreature& item) override {
+        BudlHeadItem& sprout = headOf(item);
+        const CollTriangle* ground = groundUnder(sprout);
+        if (ground != nullptr && ground->plane.normal.y < kSteepSlope) {
+            // Too steep to take root: it slides off along the slope.
+            sprout.velocity = Vector3f{ground->plane.normal.x * kSlopePush, 0.0f, ground->plane.normal.z * kSlopePush};
+            transitTo(sprout, BudlHeadItem::kFlying);
+            return;
+        }
+        sprout.timer -= gsys->frameDt;
+        if (sprout.timer >= 0.0f) return;
+        sprout.startMotion(1);
+        transitTo(sprout, BudlHeadItem::kSeed);
+    }
+};
+
+struct TaneInit : SAIAction {
+    void invoke(ItemCreature& item) override {
+        headOf(item).timer = BudlHeadItem::timings.seed + randomFraction() * 2.0f;
+    }
+};
+
+// Counts the timer down, then moves on.
+template <int Next>
+struct CountDown : SAIAction {
+    void invoke(ItemCreature& item) override {
+        BudlHeadItem& sprout = headOf(item);
+        sprout.timer -= gsys->frameDt;
+        if (sprout.timer < 0.0f) transitTo(sprout, Next);
+    }
+};
+
+struct WaitInit : SAIAction {
+    void invoke(ItemCreature& item) override {
+        BudlHeadItem& sprout = headOf(item);
+        sprout.timer = (sprout.flowerStage == 2 ? BudlHeadItem::timings.flowerWait : BudlHeadItem::timings.wait) +
+                       randomFraction() * 2.0f;
+        sprout.oneShot = 0;
+    }
+};
+
+struct WaitExec : SAIAction {
+    void invoke(ItemCreature& item) override {
+        BudlHeadItem& sprout = headOf(item);
+        sprout.timer -= gsys->frameDt;
+        if (sprout.timer < 0.0f) {
+            transitTo(sprout, sprout.flowerStage == 2 ? BudlHeadItem::kWithering : BudlHeadItem::kGrowing);
+        } else if (sprout.timer < 2.0f && sprout.oneShot == 0 && sprout.flowerStage != 2) {
+            sprout.oneShot = 1;
+            startGameEffect(kTwinkleGameEffect, sprout.position + Vector3f{0.0f, kGameEffectRise, 0.0f});
+        }
+    }
+};
+
+struct GrowupedExec : SAIAction {
+    void invoke(ItemCreature& item) override {
+        BudlHeadItem& sprout = headOf(item);
+        sprout.flowerStage = (sprout.flowerStage + 1) % 3;
+        constexpr int kOnOnion[] = {207, 206, 208};
+        constexpr int kAtPosition[] = {267, 266, 268};
+        sprout.playSound(kOnOnion[sprout.flowerStage], kAtPosition[sprout.flowerStage]);
+        startGameEffect(kGrownGameEffect, sprout.position + Vector3f{0.0f, kGameEffectRise, 0.0f});
+    }
+};
+
+struct GrowEffect : SAIAction {
+    void invoke(ItemCreature& item) override { transitTo(item, BudlHeadItem::kWait); }
+};
+
+struct KaretaInit : SAIAction {
+    void invoke(ItemCreature& item) override {
+        BudlHeadItem& sprout = headOf(item);
+        sprout.flowerStage = 0;
+        sprout.timer = BudlHeadItem::timings.withered + randomFraction() * 2.0f;
+    }
+};
+
+struct Dead : SAIAction {
+    void invoke(ItemCreature& item) override { item.kill(false); }
+};
+
+struct BuryInit2 : SAIAction {
+    void invoke(ItemCreature& item) override { item.flowerStage = 0; }
+};
+
+struct BuryExec2 : SAIAction {
+    void invoke(ItemCreature& item) override {
+        kAILog.print("to save or not to save ....\n");
+        transitTo(item, BudlHeadItem::kDead);
+    }
+};
+
+FlyingEffect flyingEffect;
+FlyingExec flyingExec;
+FlyingCleanup flyingCleanup;
+BounceSound bounceSound;
+BuryInit buryInit;
+BuryExec buryExec;
+TaneInit taneInit;
+CountDown<BudlHeadItem::kSprouting> taneExec;
+WaitInit waitInit;
+WaitExec waitExec;
+GrowupedExec growupedExec;
+GrowEffect growEffect;
+KaretaInit karetaInit;
+CountDown<BudlHeadItem::kBury> karetaExec;
+Dead dead;
+BuryInit2 buryInit2;
+BuryExec2 buryExec2;
+
+}  // namespace
+
+BudlHeadAI::BudlHeadAI() : StateWordAI(15) {
+    using S = BudlHeadItem;
+    addState(S::kFlying, &flyingEffect, &flyingExec, &flyingCleanup);
+    state(S::kFlying)->motion = 0;
+    addState(S::kLanded, 6, &bounceSound, nullptr);
+    addState(S::kBury, -1, &buryInit, &buryExec);
+    addState(S::kSeed, -1, &taneInit, &taneExec);
+    addState(S::kSprouting, 2, nullptr, nullptr);
+    addState(S::kWait, 3, &waitInit, &waitExec);
+    addState(S::kGrowing, 4, nullptr, nullptr);
+    addState(S::kGrown, -1, &growupedExec, nullptr);
+    addState(S::kGrowEffect, -1, &growEffect, nullptr);
+    addState(S::kWithering, 5, nullptr, nullptr);
+    addState(S::kWithered, -1, &karetaInit, &karetaExec);
+    addState(S::kDead, -1, &dead, nullptr);
+    addState(S::kUnused, 0, nullptr, nullptr);
+    addState(S::kBuryToSave, -1, &buryInit2, &buryExec2);
+    addArrow(S::kFlying, &SAIEvents::bounce, S::kLanded);
+    addArrow(S::kLanded, &SAIEvents::done, S::kBury);
+    addArrow(S::kSprouting, &SAIEvents::done, S::kWait);
+    addArrow(S::kGrowing, &SAIEvents::action0, S::kGrown);
+    addArrow(S::kGrown, &SAIEvents::done, S::kWait);
+    addArrow(S::kWithering, &SAIEvents::done, S::kWithered);
 }
 
-void BudlHeadItem::motionDone() {
-    motionRunning = 0;
-    switch (aiState) {
-        case kLanded:
-            transit(kBury);
-            break;
-        case kSprouting:
-        case kGrown:
-            transit(kWait);
-            break;
-        case kGrowing:  // its action key
-            transit(kGrown);
-            break;
-        case kWithering:
-            transit(kWithered);
-            break;
-        default:
-            break;
-    }
+BudlHeadAI& BudlHeadAI::instance() {
+    static BudlHeadAI graph;
+    return graph;
+}
+
+void BudlHeadItem::transit(int state) {
+    sai.ai = &BudlHeadAI::instance();
+    BudlHeadAI::instance().transit(*this, state);
 }
 
 void BudlHeadItem::doAI() {
-    if (motionRunning != 0) {
-        const int before = aiState;
-        motionDone();
-        if (aiState != before) return;
-    }
-    const float dt = gsys->frameDt;
-    switch (aiState) {
-        case kFlying:
-            flyingEffectPosition = position;
-            break;
-        case kBury: {
-            const CollTriangle* ground =
-                mapMgr != nullptr ? mapMgr->getGroundTriangle(position.x, position.z) : nullptr;
-            if (ground != nullptr && ground->plane.normal.y < kSteepSlope) {
-                velocity = Vector3f{ground->plane.normal.x * kSlopePush, 0.0f, ground->plane.normal.z * kSlopePush};
-                transit(kFlying);
-                break;
-            }
-            timer -= dt;
-            if (timer < 0.0f) transit(kSeed);
-            break;
-        }
-        case kSeed:
-            timer -= dt;
-            if (timer < 0.0f) transit(kSprouting);
-            break;
-        case kWait:
-            timer -= dt;
-            if (timer < 0.0f) {
-                transit(flowerStage == 2 ? kWithering : kGrowing);
-            } else if (timer < 2.0f && oneShot == 0 && flowerStage != 2) {
-                oneShot = 1;
-                startGameEffect(kTwinkleGameEffect, position + Vector3f{0.0f, kGameEffectRise, 0.0f});
-            }
-            break;
-        case kWithered:
-            timer -= dt;
-            if (timer < 0.0f) transit(kBury);
-            break;
-        case kBuryToSave:
-            kAILog.print("to save or not to save ....\n");
-            transit(kDead);
-            break;
-        default:
-            break;
-    }
+    // The growing motion's first key is its action key (the growth); the motion then plays on to
+    // its end.
+    runAIFrame(aiState == kGrowing ? 1u : 0u);
 }
 
 // --- SeedItem

@@ -61,7 +61,6 @@ public:
     void update() override;
     void doAI() override;
     void refresh(Graphics& gfx) override;
-    void bounceCallback() override;
     // Rings on the water while it stands in water (started once, stopped on leaving it and at its
     // removal).
     void startWaterEffect(int groundMaterial) override;
@@ -88,13 +87,13 @@ public:
 
     // The item AI: leaves the state (its exit action), enters `state` and runs its entry action.
     void transit(int state);
+    // The sound on the Onion that emitted it, else the world sound at its place.
+    void playSound(int onOnion, int atPosition);
 
     Vector3f lightPosition;
     float lightBaseSize = 1.0f;
     float timer = 0.0f;
     std::int32_t oneShot = 0;
-    // A motion the AI started runs out on the next frame (the sprout has no animation data).
-    std::uint8_t motionRunning = 0;
     // Counted in the field's sprouts from its start until it leaves the pool.
     std::uint8_t counted = 0;
     zen::particleGenerator* light = nullptr;
@@ -103,11 +102,14 @@ public:
     RippleEffect ripple;
 
 private:
-    void enter();
-    void exitState();
-    void motionDone();
-    void playSound(int onOnion, int atPosition);
     void stopLight();
+};
+
+// The sprout's state graph, from its flight to the withering and back to a buried leaf.
+class BudlHeadAI : public StateWordAI {
+public:
+    BudlHeadAI();
+    static BudlHeadAI& instance();
 };
 
 class SeedItem : public ItemCreature {

@@ -15,6 +15,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/goal_ai.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -47,6 +48,7 @@ constexpr float kBootLift = 800.0f;
 // One try, one more after making room: a room that does not free a sprout (a record still
 // referenced stays dying) must not send the repair round for ever.
 constexpr int kBootTries = 2;
+constexpr int kPelletFireworks = 2;
 
 void checkRanges(int colour, int stage) {
     if (colour < 0 || colour > 2) kBudlLog.error("illegal col %d\n", colour);
@@ -60,7 +62,7 @@ float rankDistance(const Vector3f& a, const Vector3f& b) {
 }
 
 // A Budlet that leaves the field is kept in the Onions' stock and its colour's Onion.
-void storeBudlet(int colour, int stage) {
+void storeInOnions(int colour, int stage) {
     checkRanges(colour, stage);
     ++GameStat::containerStages[colour][stage];
     if (itemMgr != nullptr) {
@@ -86,7 +88,7 @@ void makeRoom(const ItemCreature& onion) {
         }
     }
     if (far != nullptr) {
-        storeBudlet(far->colour, far->flowerStage);
+        storeInOnions(far->colour, far->flowerStage);
         far->kill(false);
         kAILog.print("far meBudl was killed\n");
         return;
@@ -107,7 +109,7 @@ void makeRoom(const ItemCreature& onion) {
         kAILog.error("the end\n");
         return;
     }
-    storeBudlet(farBudl->colour, farBudl->flowerStage);
+    storeInOnions(farBudl->colour, farBudl->flowerStage);
     kAILog.print("far Budl was killed ** color%d\n", farBudl->colour);
     farBudl->lostAtNightfall = 0;
     farBudl->kill(false);
@@ -163,7 +165,7 @@ bool emitOne(ItemCreature& onion) {
     ++GameStat::free.values[colour];
     GameStat::update();
     playOn(onion, kSeBudlOutHome);
-    if (onion.stored[0] == 0 && onion.stored[1] == 0 && onion.stored[2] == 0) onion.aiState = 0;
+    if (onion.stored[0] == 0 && onion.stored[1] == 0 && onion.stored[2] == 0) GoalAI::enter(onion, GoalAI::kWait);
     return true;
 }
 
@@ -172,11 +174,11 @@ bool emitOne(ItemCreature& onion) {
 void GoalItem::startTakeoff(Creature* creature) {
     if (creature == nullptr || creature->objType != ItemMgr::kGoal) return;
     auto* onion = static_cast<ItemCreature*>(creature);
-    if (onion->stageVisited != 0 && onion->aiState == kWaitingForTakeoff) onion->aiState = kTakeoff;
+    if (onion->stageVisited != 0 && onion->aiState == kWaitingForTakeoff) GoalAI::enter(*onion, kTakeoff);
 }
 
 void GoalItem::activate(ItemCreature& onion) {
-    onion.aiState = 0;
+    GoalAI::enter(onion, GoalAI::kWait);
     const RouteMgr* routes = GameCoreSection::routeMgr;
     if (routes == nullptr || onion.wayPoint < 0) return;
     for (int g = 0; g < routes->groupCount; ++g) {
@@ -217,16 +219,19 @@ void GoalItem::absorb(ItemCreature& onion) {
 }
 
 int GoalItem::takePellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts) {
-    absorb(onion);
-    const int count = std::max(0, pelletColour == onion.colour ? ownSprouts : otherSprouts);
+    const int count = pelletColour == onion.colour ? ownSprouts : otherSprouts;
     kAILog.print("pellet in : %d sprouts of colour %d\n", count, onion.colour);
-    for (int i = 0; i < count; ++i) {
-        // The sprouts leave the Onion spread round it; one the field has no room for is kept inside.
-        const float dir = onion.faceDirection + 6.2831853f * (float(i) + fraction()) / float(count);
-        if (flingSprout(onion, dir) == nullptr) storeBudlet(std::clamp(onion.colour, 0, kStages - 1), 0);
+    // The graph lets them out one by one; a pellet worth nothing fires two fireworks instead.
+    if (count >= 0) {
+        onion.aiVariable += count;
+    } else {
+        onion.aiCounter += kPelletFireworks;
     }
-    return count;
+    GoalAI::entered(onion);
+    return count < 0 ? 0 : count;
 }
+
+void GoalItem::storeBudlet(int colour, int stage) { storeInOnions(colour, stage); }
 
 ItemCreature* GoalItem::bootEmit(ItemCreature& onion) {
     for (int attempt = 0; attempt < kBootTries; ++attempt) {
@@ -255,10 +260,6 @@ int GoalItem::nextFlowerStage(const ItemCreature& onion) {
 }
 
 void GoalItem::update(ItemCreature& onion) {
-    if (onion.aiState == kBootEmit) {
-        bootEmit(onion);
-        onion.aiState = 0;
-    }
     if (onion.emitting == 0) return;
     if (onion.emitTimer > 0.0f) {
         onion.emitTimer -= gsys->frameDt;
@@ -286,6 +287,6 @@ void GoalItem::enterBudl(ItemCreature& onion, Budl& budl) {
     budl.kill(false);
     ++GameStat::container.values[colour];
     GameStat::update();
-    if (onion.motion == kPlayingMotion1) onion.aiState = 0;
-    absorb(onion);
+    if (onion.motion == kPlayingMotion1) GoalAI::enter(onion, GoalAI::kWait);
+    GoalAI::entered(onion);
 }

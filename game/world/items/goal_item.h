@@ -34,9 +34,11 @@ public:
     // One sprout flung out of the Onion's top in the direction; null when none can be had.
     static ItemCreature* flingSprout(ItemCreature& onion, float direction);
     // A pellet drawn in: `ownSprouts` sprouts when it is of the Onion's colour, else
-    // `otherSprouts`, flung out round the Onion (one the field has no room for stays inside as a
-    // leaf). Answers the count.
+    // `otherSprouts`, which the Onion's graph lets out one by one (one the field has no room for
+    // stays inside as a leaf); a negative count gives two fireworks instead. Answers the sprouts.
     static int takePellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts);
+    // A Budlet kept in the Onions' stock: the colour's stage count, its Onion and the statistics.
+    static void storeBudlet(int colour, int stage);
     // Something went in (a Budlet or a pellet): the Onion's drawing-in effect above it and its
     // sound.
     static void absorb(ItemCreature& onion);

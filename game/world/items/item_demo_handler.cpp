@@ -16,6 +16,7 @@
 #include "game/world/flow/game_prms.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/goal_ai.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -29,7 +30,6 @@ const ambrel::ModuleLog kGameLog{"gameCore"};
 constexpr int kTakeoffMotion = 6;  // + colour
 constexpr int kLandingMotion = 9;  // + colour
 constexpr std::uint32_t kAIStopped = 1u << 11;
-constexpr int kBootState = 5;
 constexpr int kSupplyFlag = 35;
 constexpr int kTakeoffLogLines = 10;
 constexpr int kMostBudls = 999;
@@ -70,12 +70,12 @@ void onionEvent(ItemDemoHandler& handler, ItemCreature& onion, int colour, int e
             break;
         case 5:
             kGoalLog.print("boot onion\n");
-            onion.aiState = kBootState;
+            GoalAI::enter(onion, GoalAI::kBoot);
             if (playerState != nullptr) {
                 playerState->containerFlag |= std::uint8_t(1u << (colour + ItemDemoHandler::kBootedShift));
             }
             // A skip emits the first sprout now: the boot motion's key never comes.
-            if (handler.skipping != 0) onion.aiState = GoalItem::kBootEmit;
+            if (handler.skipping != 0) GoalAI::enter(onion, GoalAI::kBootEmit);
             break;
         case 6:
             if (!found || GameStat::all.values[colour] != 0) break;

@@ -11,6 +11,7 @@
 #include "game/world/generator.h"
 #include "game/world/items/bomb_item.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/goal_ai.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/key_door.h"
 #include "game/world/items/pole.h"
@@ -58,13 +59,18 @@ std::int16_t ItemCreature::freeze = 0;
 
 void ItemCreature::update() {
     if (objType == ItemMgr::kGoal) GoalItem::update(*this);
+    runAIFrame();
+}
+
+void ItemCreature::runAIFrame(std::uint32_t endKey) {
     constexpr std::uint32_t kAIStopped = 0x800;
     if (sai.ai == nullptr || (flags & kAIStopped) != 0) return;
     if (motionRunning != 0) {
-        motionRunning = 0;
+        // An action key comes before the motion's end, which follows on the next frame.
+        if (endKey == 0) motionRunning = 0;
         SAIMsg finished;
         finished.type = SAIMsg::kAnimKey;
-        finished.keyType = 0;
+        finished.keyType = endKey;
         sendAIMessage(*this, finished);
     }
     sai.ai->exec(*this);
@@ -74,6 +80,7 @@ void ItemCreature::startAI(int /*mode*/) {
     aiState = 0;
     sai = SAIData{};
     if (objType >= sluice::kFirstGate && objType <= sluice::kLastGate) SluiceAI::start(*this);
+    if (objType == ItemMgr::kGoal) GoalAI::start(*this);
 }
 
 void ItemCreature::sendUserEvent(int event) {

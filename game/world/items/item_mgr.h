@@ -34,7 +34,7 @@ public:
 
     explicit ItemCreature(CreatureProp* props) : Creature(props) {}
 
-    // Kinds run by a shared simple-AI graph (the sluice gates) enter its first state.
+    // Kinds run by a shared simple-AI graph (the sluice gates, the Onions) enter their first state.
     void startAI(int mode) override;
     void update() override;
     void refresh(Graphics& /*gfx*/) override {}
@@ -63,6 +63,10 @@ public:
     // A motion of the item's simple AI. Items have no models yet: a started motion ends on the
     // item's next frame (its motion-finished key), unless the animation is stopped first.
     void startMotion(int index);
+    // The AI's frame: a running motion gives a key of that type (0 its end; 1 its action key 0,
+    // after which it ends on the next frame), then the AI's step; nothing while the AI is stopped
+    // (flag bit 0x800).
+    void runAIFrame(std::uint32_t endKey = 0);
     void stopAnimation() { motionRunning = 0; }
 
     // The items' freeze word: negative while a captain event (captain down, all Budlets lost, the
@@ -103,7 +107,7 @@ public:
     std::uint8_t motionRunning = 0;  // a started motion has not ended yet
     float animSpeed = 0.0f;
     zen::particleGenerator* dust[2] = {};  // a gate's lowering dust
-    std::uint8_t boarding = 0;  // the ship: a captain is boarding it
+    std::uint8_t boarding = 0;             // the ship: a captain is boarding it
 };
 
 class ItemMgr : public MonoObjectMgr {
@@ -163,17 +167,21 @@ public:
     std::uint8_t useList[kKindCount] = {};
 };
 
-// A plant: its kind names its model set.
-class Plant : public Creature {
+// A plant: its kind names its model set. It sways (its held motion plays once) when a creature
+// brushes past it quickly, through the plants' shared state graph.
+class Plant : public ItemCreature {
 public:
-    explicit Plant(CreatureProp* props) : Creature(props) { objType = ObjectKind::Plant; }
+    static constexpr int kWaterWeed = 7;  // "mizukusa": always swaying, never touched
 
-    void update() override {}
+    explicit Plant(CreatureProp* props) : ItemCreature(props) { objType = ObjectKind::Plant; }
+
+    // Stands on the ground and waits (state 0).
+    void startAI(int mode) override;
+    void update() override { runAIFrame(); }
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override;
 
     std::int32_t kind = 0;
-    float maxHealth = 0.0f;
 };
 
 class PlantMgr : public CreatureNodeMgr {

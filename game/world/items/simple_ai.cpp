@@ -133,6 +133,11 @@ void SimpleAI::transit(ItemCreature& item, int id) {
     clearFlags(item);
 }
 
+void StateWordAI::transit(ItemCreature& item, int id) {
+    if (state(id) != nullptr) item.aiState = id;
+    SimpleAI::transit(item, id);
+}
+
 void SimpleAI::checkEventFlag(ItemCreature& item) {
     SAIState* s = item.sai.currState;
     if (s == nullptr) return;

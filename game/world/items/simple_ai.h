@@ -170,5 +170,13 @@ private:
     std::int32_t* idToIndex = nullptr;
 };
 
+// A graph whose items' state word (`ItemCreature::aiState`) follows the state they are in, for the
+// code that reads it (scenes, the Budlets' drinking, the state hash).
+class StateWordAI : public SimpleAI {
+public:
+    using SimpleAI::SimpleAI;
+    void transit(ItemCreature& item, int id) override;
+};
+
 // An item-side message: does nothing for an item without AI.
 void sendAIMessage(ItemCreature& item, const SAIMsg& msg);

@@ -2,7 +2,6 @@
 
 #include "game/audio/se_system.h"
 #include "game/audio/se_table.h"
-#include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/system/module_log.h"
 
 namespace {
@@ -13,152 +12,112 @@ constexpr int kSplashSound = 320;
 constexpr int kLandingSound = 139;
 constexpr int kLandingEventType = 1;
 
+// Only a captain walking into the puddle makes it splash, with its sound.
+struct CollideChar : SAICondition {
+    bool satisfy(ItemCreature& water) override {
+        if (water.sai.lastCollider == nullptr || water.sai.lastCollider->objType != ObjectKind::Navi) return false;
+        playPlayerSeByIndex(kSplashSound);
+        return true;
+    }
+};
+
+// The puddle's death, the drop's end and the sprout's death are the same action.
+struct Die : SAIAction {
+    void invoke(ItemCreature& item) override { item.kill(false); }
+};
+
+struct CollideInit : SAIAction {
+    void invoke(ItemCreature& drop) override {
+        // The landing motion, finished from its frame 29 (no model holds frames yet), plays out to
+        // its action key on the next frame.
+        drop.motionRunning = 1;
+        if (seSystem != nullptr) seSystem->playSeAt(kLandingEventType, kLandingSound, drop.position);
+    }
+};
+
+struct EmitInit : SAIAction {
+    void invoke(ItemCreature& drop) override {
+        kLog.print("emit init !\n");
+        ItemCreature* puddle = itemMgr != nullptr ? itemMgr->birth(MizuItem::kObjectType) : nullptr;
+        if (puddle == nullptr) return;
+        kLog.print("water born\n");
+        Vector3f at = drop.position;
+        puddle->init(at);
+        puddle->startAI(0);
+    }
+};
+
+CollideChar collideChar;
+Die die;
+CollideInit collideInit;
+EmitInit emitInit;
+SAIUserEvent drunk{MizuItem::kUserDrunk};
+
 }  // namespace
 
-void WaterItemBase::startMotion(int next) {
-    motion = next;
-    motionRunning = next >= 0 ? 1 : 0;
+WaterAI::WaterAI() : StateWordAI(5) {
+    using S = MizuItem::State;
+    addState(S::kIdle, 0, nullptr, nullptr);
+    addState(S::kSplash, 1, nullptr, nullptr);
+    addState(S::kVanish, 3, nullptr, nullptr);
+    addState(S::kAppear, 2, nullptr, nullptr);
+    addState(S::kGone, -1, &die, nullptr);
+    addArrow(S::kIdle, &SAIEvents::collide, S::kSplash)->addCondition(&collideChar);
+    addArrow(S::kIdle, &SAIEvents::done, S::kIdle);
+    addArrow(S::kIdle, &drunk, S::kVanish);
+    addArrow(S::kSplash, &SAIEvents::done, S::kIdle);
+    addArrow(S::kSplash, &drunk, S::kVanish);
+    addArrow(S::kVanish, &SAIEvents::done, S::kGone);
+    addArrow(S::kAppear, &SAIEvents::done, S::kIdle);
 }
 
-void WaterItemBase::transit(int state) {
-    aiState = state;
-    enter();
+WaterAI& WaterAI::instance() {
+    static WaterAI graph;
+    return graph;
 }
 
-void WaterItemBase::doAI() {
-    if (motionRunning == 0) return;
-    motionRunning = 0;
-    motionDone();
+FallWaterAI::FallWaterAI() : StateWordAI(5) {
+    using S = FallWaterItem::State;
+    addState(S::kStart, 1, nullptr, nullptr);
+    addState(S::kFalling, 0, nullptr, nullptr);
+    addState(S::kLanded, -1, &collideInit, nullptr);
+    addState(S::kEmit, -1, &emitInit, nullptr);
+    addState(S::kDisappear, -1, &die, nullptr);
+    addArrow(S::kStart, &SAIEvents::done, S::kFalling);
+    addArrow(S::kFalling, &SAIEvents::bounce, S::kLanded);
+    addArrow(S::kFalling, &SAIEvents::ground, S::kLanded);
+    addArrow(S::kLanded, &SAIEvents::action0, S::kEmit);
+    addArrow(S::kEmit, &SAIEvents::done, S::kDisappear);
 }
 
-// --- The puddle
+FallWaterAI& FallWaterAI::instance() {
+    static FallWaterAI graph;
+    return graph;
+}
 
 void MizuItem::startAI(int /*mode*/) {
     scale = Vector3f{1.0f, 1.0f, 1.0f};
-    lastCollider = nullptr;
-    transit(kAppear);
+    sai = SAIData{};
+    sai.ai = &WaterAI::instance();
+    WaterAI::instance().transit(*this, kAppear);
 }
-
-void MizuItem::update() { doAI(); }
-
-void MizuItem::collisionCallback(CollEvent& event) {
-    lastCollider = event.other;
-    // A captain walking into it makes it splash; Budlets do not.
-    if ((aiState == kIdle) && lastCollider != nullptr && lastCollider->objType == ObjectKind::Navi) {
-        playPlayerSeByIndex(kSplashSound);
-        transit(kSplash);
-    }
-}
-
-void MizuItem::sendUserEvent(int event) {
-    if (event == kUserDrunk && (aiState == kIdle || aiState == kSplash)) transit(kVanish);
-}
-
-void MizuItem::enter() {
-    switch (aiState) {
-        case kIdle:
-            startMotion(0);
-            break;
-        case kSplash:
-            startMotion(1);
-            break;
-        case kVanish:
-            startMotion(3);
-            break;
-        case kAppear:
-            startMotion(2);
-            break;
-        case kGone:
-            startMotion(-1);
-            kill(false);
-            break;
-        default:
-            break;
-    }
-}
-
-void MizuItem::motionDone() {
-    switch (aiState) {
-        case kSplash:
-        case kAppear:
-            transit(kIdle);
-            break;
-        case kVanish:
-            transit(kGone);
-            break;
-        default:
-            break;  // the idle motion loops
-    }
-}
-
-// --- The falling drop
 
 void FallWaterItem::startAI(int /*mode*/) {
     scale = Vector3f{1.0f, 1.0f, 1.0f};
-    transit(kStart);
+    sai = SAIData{};
+    sai.ai = &FallWaterAI::instance();
+    FallWaterAI::instance().transit(*this, kStart);
 }
 
 void FallWaterItem::update() {
-    if (aiState == kStart || aiState == kFalling) {
-        Creature::update();
-        if (aiState == kFalling && groundTriangle != nullptr) landed();
-    } else {
+    if (aiState != kStart && aiState != kFalling) {
         doAI();
+        return;
     }
-}
-
-void FallWaterItem::bounceCallback() { landed(); }
-
-void FallWaterItem::landed() {
-    if (aiState == kFalling) transit(kLanded);
-}
-
-void FallWaterItem::enter() {
-    switch (aiState) {
-        case kStart:
-            startMotion(1);
-            break;
-        case kFalling:
-            startMotion(0);
-            break;
-        case kLanded:
-            // Its motion held at frame 29 until the motion's action key.
-            startMotion(0);
-            if (seSystem != nullptr) seSystem->playSeAt(kLandingEventType, kLandingSound, position);
-            break;
-        case kEmit: {
-            startMotion(0);
-            kLog.print("emit init !\n");
-            auto* puddle = itemMgr != nullptr ? itemMgr->birth(MizuItem::kObjectType) : nullptr;
-            if (puddle != nullptr) {
-                kLog.print("water born\n");
-                Vector3f at = position;
-                puddle->init(at);
-                puddle->startAI(0);
-            }
-            break;
-        }
-        case kDisappear:
-            startMotion(-1);
-            kill(false);
-            break;
-        default:
-            break;
-    }
-}
-
-void FallWaterItem::motionDone() {
-    switch (aiState) {
-        case kStart:
-            transit(kFalling);
-            break;
-        case kLanded:  // its action key
-            transit(kEmit);
-            break;
-        case kEmit:
-            transit(kDisappear);
-            break;
-        default:
-            break;  // falling ends at the ground
+    Creature::update();  // its AI step comes with the creature's
+    if (aiState == kFalling && groundTriangle != nullptr) {
+        SAIMsg ground;
+        ground.type = SAIMsg::kGround;
+        sendAIMessage(*this, ground);
     }
 }
