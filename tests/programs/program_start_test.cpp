@@ -1371,12 +1371,13 @@ class PartyScript : public ProgramStartTest, public testing::WithParamInterface<
 
 struct BroughtHome {
     const char* script;
+    const char* stage;  // the scenario stage it plays on
     std::vector<const char*> deliveries;
 };
-// Only what every course of the day brings home within the script's ticks: the numbered pellets
-// reach the Onion late in the script or after it, as the day's other creatures decide.
+// On the carry stage (the day's party, pellets and ship, no enemy) the main engine beside the start
+// goes to the ship and a numbered pellet to the blue Onion within the script's ticks.
 const BroughtHome kBroughtHome[] = {
-    {"carry", {"pellet ust1 into the ship"}},
+    {"carry", kCarryStageScene, {"pellet ust1 into the ship", "pellet py05 into the Onion of colour 0"}},
 };
 
 TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
@@ -1388,6 +1389,9 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
     env_.set("BUDLET_NETPLAY_TEST_DELIVERIES", "1");
     const PadScript* script = padScriptNamed(GetParam());
     ASSERT_NE(script, nullptr);
+    for (const BroughtHome& home : kBroughtHome) {
+        if (std::string(home.script) == GetParam()) ASSERT_NO_FATAL_FAILURE(useStage(home.stage));
+    }
     std::vector<std::string> hashLines;
     std::string outputs[2];
     ASSERT_NO_FATAL_FAILURE(replayTwice(*script, kTicks, hashLines, &outputs));

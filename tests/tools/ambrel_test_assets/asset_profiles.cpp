@@ -504,6 +504,7 @@ GenFileDesc partyDailyFile() {
     return file;
 }
 
+GenRecord dayShip() { return generatorAt("ship", {80.0f, 0.0f, -20.0f}, genItem("ufo"), genOneType()); }
 GenRecord dayPebbles() {
     return generatorAt("pebbles", {420.0f, 0.0f, 260.0f}, genItem("rockgen", {30, 0, 0, 8}), genOneType());
 }
@@ -517,12 +518,12 @@ Bytes dayGenerators() {
     GenRecord yellow =
         generatorAt("yellow container", {-20.0f, 0.0f, 60.0f}, genItem("goal", {2, 0, 0, 3}), genOneType());
     yellow.label = "next";
-    file.generators.insert(file.generators.end(),
-                           {yellow, generatorAt("ship", {80.0f, 0.0f, -20.0f}, genItem("ufo"), genOneType()),
-                            generatorAt("sprout", {30.0f, 0.0f, 50.0f}, genItem("budlhead"), genOneType()),
-                            generatorAt("seed", {35.0f, 0.0f, 45.0f}, genItem("seed"), genOneType()),
-                            generatorAt("fulcrum", {60.0f, 40.0f, 60.0f}, genItem("fulcrum"), genOneType()),
-                            generatorAt("rope", {60.0f, 0.0f, 60.0f}, genItem("rope"), genOneType())});
+    file.generators.insert(
+        file.generators.end(),
+        {yellow, dayShip(), generatorAt("sprout", {30.0f, 0.0f, 50.0f}, genItem("budlhead"), genOneType()),
+         generatorAt("seed", {35.0f, 0.0f, 45.0f}, genItem("seed"), genOneType()),
+         generatorAt("fulcrum", {60.0f, 40.0f, 60.0f}, genItem("fulcrum"), genOneType()),
+         generatorAt("rope", {60.0f, 0.0f, 60.0f}, genItem("rope"), genOneType())});
     // A patch of 8 pebbles 30 across north-east of the start, clear of the enemies (the `pebbles`
     // script walks there), and one of 6 tufts of the default spread, away from the start.
     file.generators.push_back(dayPebbles());
@@ -542,6 +543,11 @@ Bytes fightStageDefaults() {
     appendEnemiesBeforeTheCaptain(file.generators);
     return genFile(file);
 }
+Bytes arcStageDefaults() {
+    GenFileDesc file = partyDefaultFile();
+    appendEnemiesBeforeTheCaptain(file.generators);
+    return genFile(file);
+}
 Bytes bridgeStageDefaults() {
     GenFileDesc file = partyDefaultFile();
     file.generators.push_back(dayBridge());
@@ -551,6 +557,11 @@ Bytes lockStageDefaults() {
     GenFileDesc file = dayStartFile();
     // 175 ahead of the standing captain lies his cursor; the gate's reach of 80 stays clear of him.
     file.generators.push_back(generatorAt("gate", {225.0f, 0.0f, 20.0f}, genItem("gate", {0, 0, 1, 3}), genOneType()));
+    return genFile(file);
+}
+Bytes carryStageDaily() {
+    GenFileDesc file = partyDailyFile();
+    file.generators.push_back(dayShip());
     return genFile(file);
 }
 Bytes partyDefaultStage() { return genFile(partyDefaultFile()); }
@@ -1179,6 +1190,13 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/fight.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/fight/default.gen", F::Generator, fightStageDefaults},
         {P::Day, "dataDir/stages/fight/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/arc.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/arc/default.gen", F::Generator, arcStageDefaults},
+        {P::Day, "dataDir/stages/arc/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/carry.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/carry/default.gen", F::Generator, partyDefaultStage},
+        {P::Day, "dataDir/stages/carry/0.gen", F::Generator, carryStageDaily},
+        {P::Day, "dataDir/stages/carry/init.gen", F::Generator, initGenerators},
         {P::Day, "dataDir/stages/bridge.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/bridge/default.gen", F::Generator, bridgeStageDefaults},
         {P::Day, "dataDir/stages/bridge/0.gen", F::Generator, partyStageDaily},

@@ -79,10 +79,12 @@ constexpr const char* kDayStageMap = "courses/practice/practice.mod";
 constexpr const char* kQuietStageScene = "stages/quiet.ini";
 // The scenario stages: the day's party at its start with only what one script works on, where
 // the day places it: the frog and the second family's arc before the start, the bridge, the
-// pebble patch.
+// pebble patch, the arc alone, the pellets and the ship.
 constexpr const char* kFightStageScene = "stages/fight.ini";
 constexpr const char* kBridgeStageScene = "stages/bridge.ini";
 constexpr const char* kPebblesStageScene = "stages/pebbles.ini";
+constexpr const char* kArcStageScene = "stages/arc.ini";      // the second family's arc alone
+constexpr const char* kCarryStageScene = "stages/carry.ini";  // the day's pellets and ship
 // The lock stage: the day's start and a gate in front of it, under the captain's first cursor.
 constexpr const char* kLockStageScene = "stages/lock.ini";
 
