@@ -187,7 +187,7 @@ protected:
 TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     const std::string printed = startDay();
     EXPECT_EQ(gameflow().currentSectionType, kOnePlayerSection);
-    for (const char* line : {"[PC Route] group 0: id='main' points=3\n", "[PC Route] group 1: id='test' points=5\n",
+    for (const char* line : {"[PC Route] group 0: id='main' points=3\n", "[PC Route] group 1: id='test' points=6\n",
                              "[PC Generator] default: read 52 generators, 52 fully recognised\n",
                              "[PC Generator] daily: read 10 generators, 10 fully recognised\n",
                              "[PC Generator] init: read 6 generators, 6 fully recognised\n",

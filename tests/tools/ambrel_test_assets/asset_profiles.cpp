@@ -213,6 +213,9 @@ Bytes mapModel() {
         pellets.links.emplace_back(a + 1, b + 1);
         pellets.links.emplace_back(b + 1, a + 1);
     }
+    // The sluice's own way point, linked to nothing: the gate closes the group's point nearest to
+    // it, which must not be one of the carry route's (the sluice of defaultGenerators).
+    pellets.points.push_back(ModRoutePoint{int(day.points.size()) + 1, {130.0f, 0.0f, 60.0f}, 10.0f});
     model.text =
         modRouteText({ModRoute{"main",
                                "main",
