@@ -185,6 +185,9 @@ void Navi::collisionCallback(CollEvent& event) {
     msg.creature = event.other;
     msg.part = event.part;
     if (stateMachine != nullptr) stateMachine->procMsg(*this, msg);
+    if (event.other != nullptr &&
+        key_door::captainAtDoor(keyCount, currentStateId() == NaviStateId::kClear, position, *event.other))
+        transit(NaviStateId::kClear);
 }
 
 void Navi::onKeyEvent(const BaniKeyEvent& event) {
