@@ -61,6 +61,7 @@
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/key_door.h"
+#include "game/world/items/sluice_gate.h"
 #include "game/world/player_state.h"
 #include "game/world/plug_budl_app.h"
 #include "platform/files.h"
@@ -70,6 +71,7 @@
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/path_finder.h"
 #include "src/sysBrisel/world/route_mgr.h"
 #include "src/sysBrisel/world/stick_sound_vector.h"
 #include "src/sysBrisel/world/update_mgr.h"
@@ -187,7 +189,7 @@ protected:
 TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     const std::string printed = startDay();
     EXPECT_EQ(gameflow().currentSectionType, kOnePlayerSection);
-    for (const char* line : {"[PC Route] group 0: id='main' points=3\n", "[PC Route] group 1: id='test' points=5\n",
+    for (const char* line : {"[PC Route] group 0: id='main' points=3\n", "[PC Route] group 1: id='test' points=6\n",
                              "[PC Generator] default: read 53 generators, 53 fully recognised\n",
                              "[PC Generator] daily: read 10 generators, 10 fully recognised\n",
                              "[PC Generator] init: read 6 generators, 6 fully recognised\n",
@@ -203,7 +205,7 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
 
     // The key is shown and sparkles; both gates stand closed, as big as a gate is.
     ASSERT_NE(itemMgr, nullptr);
-    int keys = 0, gates = 0;
+    int keys = 0, gates = 0, sluices = 0;
     for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
         Creature* item = itemMgr->getObject(i);
         if (auto* key = dynamic_cast<KeyItem*>(item)) {
@@ -215,9 +217,18 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
             EXPECT_EQ(gate->state, DoorItem::kClosed);
             EXPECT_FLOAT_EQ(gate->getBoundingRadius(), 80.0f);
         }
+        // The sluice closes a way point of its own, linked to nothing, not one of the carry route.
+        if (auto* sluiceGate = dynamic_cast<BuildingItem*>(item)) {
+            ++sluices;
+            ASSERT_NE(sluiceGate->blocked, nullptr);
+            EXPECT_EQ(sluiceGate->blocked->index, 5);
+            EXPECT_EQ(sluiceGate->blocked->enabled, 0);
+            EXPECT_EQ(sluiceGate->blocked->links[0], WayPoint::kNoLink);
+        }
     }
     EXPECT_EQ(keys, 1);
     EXPECT_EQ(gates, 2);
+    EXPECT_EQ(sluices, 1);
 
     // The work objects stand on their models: the bridge's two stages come from its model's parts,
     // and finishing one moves the objects' component of the state hash.

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/movie_game_hooks.h"
@@ -18,8 +24,10 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/key_door.h"
 #include "game/world/items/pole.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/headless_graphics.h"
@@ -373,5 +381,139 @@ TEST_F(SproutGlowTest, FlightLandingAndGrowthStartTheirEffects) {
 }
 
 }  // namespace glow
+
+}  // namespace
+
+namespace {
+
+// What a frame's item draws leave in the renderer: the labels and the lit set-ups.
+class LabelGraphics : public t::HeadlessGraphics {
+public:
+    struct Label {
+        Vector3f at;
+        int x;
+        std::string text;
+        Colour colour;
+        bool lit;
+        int blend;
+    };
+    int printAt(Font* /*font*/, const Vector3f* offset, int x, int /*y*/, const char* format, ...) override {
+        va_list args;
+        va_start(args, format);
+        char text[64];
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        labels.push_back({offset != nullptr ? *offset : Vector3f{}, x, text, primaryColour, lightingOn, blendPreset});
+        return int(std::strlen(text));
+    }
+    bool setLighting(bool on, const std::uint32_t* word) override {
+        if (on) ++litSetUps;
+        return t::HeadlessGraphics::setLighting(on, word);
+    }
+    std::vector<Label> labels;
+    int litSetUps = 0;
+};
+
+// A captain with keys at a door: the door's text is the door message, and only from the door's
+// front side (its facing, +z here) does the captain cheer the course cleared.
+TEST_F(SproutItemsTest, ACaptainWithAKeyCheersAtTheFrontOfADoor) {
+    t::StdoutCapture out;
+    auto* door = dynamic_cast<DoorItem*>(items_->birth(DoorItem::kDoorType));
+    ASSERT_NE(door, nullptr);
+    Vector3f at{0.0f, 0.0f, 0.0f};
+    door->init(at);
+    const struct {
+        std::int32_t keys;
+        bool cheering;
+        Vector3f captain;
+        bool cheers;
+        bool writes;
+        const char* text;
+    } cases[] = {
+        {0, false, {0.0f, 0.0f, 50.0f}, false, false, "a"},  // no key
+        {1, false, {0.0f, 0.0f, 50.0f}, true, true, "b"},    // in front
+        {1, false, {50.0f, 0.0f, 0.0f}, true, true, "c"},    // beside it counts as in front
+        {2, false, {0.0f, 0.0f, -50.0f}, false, true, "d"},  // behind: the text, no cheer
+        {1, true, {0.0f, 0.0f, 50.0f}, false, false, "e"},   // cheering already
+    };
+    EXPECT_FALSE(key_door::captainAtDoor(1, false, cases[1].captain, *door));  // placed: not visible
+    door->startAI(0);
+    for (const auto& c : cases) {
+        door->texts[0] = c.text;
+        EXPECT_EQ(key_door::captainAtDoor(c.keys, c.cheering, c.captain, *door), c.cheers) << c.text;
+        EXPECT_EQ(std::string(key_door::doorMessage()) == c.text, c.writes) << c.text;
+    }
+    // Through the captain's collision: it enters the clear state once.
+    Navi& captain = *captain_;
+    captain.keyCount = 1;
+    captain.position = Vector3f{0.0f, 0.0f, 40.0f};
+    CollEvent toDoor(door, nullptr);
+    captain.collisionCallback(toDoor);
+    EXPECT_EQ(captain.currentStateId(), NaviStateId::kClear);
+    EXPECT_EQ(captain.keyCount, 1);  // a door keeps the key
+}
+
+// The small items' draws: the key bobs and rocks with its spin, a door's name floats centred 40
+// above it in white without lighting, the base is drawn only while it can be built on or its hit
+// timer runs, and the pole is drawn lowered by what is left to build.
+TEST_F(SproutItemsTest, KeysDoorsPolesAndBasesDrawAsTheyStand) {
+    t::StdoutCapture out;
+    LabelGraphics gfx;
+    Camera camera;
+    camera.view.makeIdentity();
+    gfx.currentCamera = &camera;
+    Font font;
+    font.glyphs.resize(96);
+    for (Font::Glyph& g : font.glyphs) g.advance = 8;
+    Font* savedFont = gsys->consoleFont;
+    gsys->consoleFont = &font;
+
+    auto* key = dynamic_cast<KeyItem*>(items_->birth(KeyItem::kObjectType));
+    Vector3f keyAt{10.0f, 5.0f, 0.0f};
+    key->init(keyAt);
+    key->startAI(0);
+    key->faceDirection = 0.5f;
+    key->refresh(gfx);
+    EXPECT_NEAR(key->worldMatrix.m[1][3], 5.0f + 12.0f + 5.0f * std::sin(1.0f), 1e-4f);
+    EXPECT_NEAR(key->worldMatrix.m[0][3], 10.0f, 1e-4f);
+    EXPECT_EQ(gfx.litSetUps, 1);
+
+    auto* door = dynamic_cast<DoorItem*>(items_->birth(DoorItem::kDoorType));
+    Vector3f doorAt{0.0f, 10.0f, 30.0f};
+    door->init(doorAt);
+    door->startAI(0);
+    door->texts[0] = "AB";
+    door->refresh(gfx);
+    ASSERT_EQ(gfx.labels.size(), 1u);
+    EXPECT_EQ(gfx.labels[0].text, "AB");
+    EXPECT_NEAR(gfx.labels[0].at.y, 50.0f, 1e-4f);
+    EXPECT_EQ(gfx.labels[0].x, -8);  // half of 8 + 8 + 1
+    EXPECT_FALSE(gfx.labels[0].lit);
+    EXPECT_EQ(gfx.labels[0].colour.r, 255);
+    EXPECT_EQ(gfx.labels[0].blend, 1);
+    EXPECT_EQ(gfx.blendPreset, 0);  // put back
+
+    auto* pole = dynamic_cast<KusaItem*>(items_->birth(KusaItem::kObjectType));
+    Vector3f poleAt{0.0f, 0.0f, 0.0f};
+    pole->init(poleAt);
+    pole->startAI(0);
+    ASSERT_NE(pole->base, nullptr);
+    pole->refresh(gfx);
+    EXPECT_NEAR(pole->worldMatrix.m[1][3], 50.0f - 200.0f, 1e-4f);
+    BoBaseItem& base = *pole->base;
+    const struct {
+        std::uint8_t building;
+        std::int8_t timer;
+        bool drawn;
+    } bases[] = {{1, 0, true}, {0, 3, true}, {0, 0, false}, {0, -1, false}};
+    for (const auto& b : bases) {
+        base.building = b.building;
+        base.hitTimer = b.timer;
+        const int before = gfx.litSetUps;
+        base.refresh(gfx);
+        EXPECT_EQ(gfx.litSetUps - before, b.drawn ? 1 : 0) << int(b.building) << "/" << int(b.timer);
+    }
+    gsys->consoleFont = savedFont;
+}
 
 }  // namespace

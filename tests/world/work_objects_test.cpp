@@ -14,6 +14,7 @@
 #include "game/world/items/bridge.h"
 #include "game/world/items/hinder_rock.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/sluice_ai.h"
 #include "game/world/items/sluice_gate.h"
 #include "game/world/items/way_points.h"
 #include "game/world/items/weeds.h"
@@ -471,6 +472,88 @@ TEST(SluiceStages, ThePoseAndTheOpenTestAgreeOnEveryStageCount) {
     EXPECT_EQ(sluice::materialFrame(23), 1);
     EXPECT_EQ(sluice::materialFrame(24), 1);
     EXPECT_EQ(sluice::materialFrame(25), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A sluice gate on a line of way points: the nearest point is moved onto it and closed, opens with
+// the last stage's lowering, and the stages come back from saving and from the generator's record.
+TEST_F(WorkObjectsTest, ASluiceGateBlocksItsNearestWayPointUntilItsLastStageIsDown) {
+    RouteLine line({{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 50.0f}, {0.0f, 0.0f, 100.0f}, {0.0f, 0.0f, 150.0f}});
+    line[2].enabled = 0;  // a closed point is taken as well
+    CreatureProp props;
+    auto newGate = [&](int type) {
+        auto* gate = newOnGameHeap<BuildingItem>(&props);
+        gate->objType = type;
+        gate->stageCount = 2;
+        gate->maxHealth = 20.0f;
+        Vector3f at{10.0f, 0.0f, 95.0f};
+        gate->init(at);
+        gate->startAI(0);
+        return gate;
+    };
+    BuildingItem& gate = *newGate(22);
+    ASSERT_EQ(gate.blocked, &line[2]);
+    EXPECT_EQ(line[2].position.x, 10.0f);
+    EXPECT_EQ(line[2].position.z, 95.0f);
+    EXPECT_EQ(line[2].enabled, 0);
+    EXPECT_EQ(gate.health, 20.0f);
+    EXPECT_EQ(gate.currStage, 0);
+    EXPECT_NE(gate.flags & BuildingItem::kGateFlag, 0u);
+    EXPECT_EQ(gate.seContext, &gate.sound);
+    EXPECT_EQ(gate.lifeGauge.position.y, 110.0f);
+    EXPECT_EQ(line[1].enabled, 1);
+
+    InteractAttack hit(nullptr, 10.0f, nullptr, 0);
+    gate.acceptInteraction(hit);
+    gate.update();
+    EXPECT_EQ(gate.currStage, 1);
+    EXPECT_EQ(line[2].enabled, 0);  // one stage of two: still closed
+    gate.acceptInteraction(hit);
+    EXPECT_EQ(line[2].enabled, 1);  // the last lowering opens the way as it starts
+    gate.update();
+    EXPECT_TRUE(SluiceAI::isOpen(gate));
+    EXPECT_EQ(line[2].enabled, 1);
+
+    // Saved broken, loaded into a closed gate: the last pose, the way open, the AI waiting.
+    std::uint8_t bytes[20] = {};
+    {
+        RamStream out(bytes, sizeof(bytes));
+        gate.doSave(out);
+    }
+    EXPECT_EQ(bytes[11], 2);  // stages broken, big-endian
+    EXPECT_EQ(bytes[19], 2);  // stage shown
+    BuildingItem& loaded = *newGate(25);
+    EXPECT_EQ(line[2].enabled, 0);
+    loaded.motionRunning = 1;
+    RamStream in(bytes, sizeof(bytes));
+    loaded.doLoad(in);
+    EXPECT_EQ(loaded.currStage, 2);
+    EXPECT_EQ(loaded.aiVariable, 2);
+    EXPECT_EQ(loaded.motion, 1);
+    EXPECT_EQ(loaded.motionRunning, 0);
+    EXPECT_EQ(line[2].enabled, 1);
+    ASSERT_NE(loaded.sai.currState, nullptr);
+    EXPECT_EQ(loaded.sai.currState->id, SluiceAI::kWait);
+
+    // The generator's record: a gate of no stages shows the first pose, closed.
+    std::uint8_t record[16] = {};
+    {
+        loaded.stageCount = 0;
+        loaded.currStage = 0;
+        RamStream out(record, sizeof(record));
+        loaded.exportValue(out);
+    }
+    BuildingItem& imported = *newGate(23);
+    RamStream back(record, sizeof(record));
+    imported.importValue(back);
+    EXPECT_EQ(imported.stageCount, 0);
+    EXPECT_EQ(imported.maxHealth, 20.0f);
+    EXPECT_EQ(imported.motion, 0);
+    EXPECT_EQ(line[2].enabled, 0);
+    EXPECT_FALSE(SluiceAI::isOpen(imported));
 }
 
 }  // namespace

@@ -44,7 +44,6 @@ constexpr int kTriggerPort = 1;
 constexpr int kAttributeShift = 29;  // the ground attribute: the first word's top bits
 constexpr int kNoScene = -1;
 constexpr int kFootstepScenes[] = {40, 41, 42, 43, 89, 100};
-constexpr float kDoorFront = -4.37e-8f;  // a captain exactly beside the door counts as in front
 
 // The footstep sound of each ground attribute 0..7 (no ground: the plain one).
 int footstepVariant(const CollTriangle* ground) {
@@ -232,12 +231,9 @@ void Navi::touchKeyOrDoor(Creature& other) {
         key_door::captainTouches(keyCount, other);
         return;
     }
-    if (keyCount <= 0 || currentStateId() == NaviStateId::kClear) return;
-    // Only from the door's front: the way from the door to the captain against its facing.
-    Vector3f away = position - other.position;
-    away.normaliseXZ();
-    const Vector3f facing{std::sin(other.faceDirection), 0.0f, std::cos(other.faceDirection)};
-    if (away.x * facing.x + away.z * facing.z >= kDoorFront) transit(NaviStateId::kClear);
+    // Only from the door's front; the door's text goes to the door message.
+    if (key_door::captainAtDoor(keyCount, currentStateId() == NaviStateId::kClear, position, other))
+        transit(NaviStateId::kClear);
 }
 
 void Navi::playFootstep() {

@@ -174,7 +174,7 @@ namespace {
 constexpr std::size_t kRecordBytes =
     std::max({sizeof(ItemCreature), sizeof(BudlHeadItem), sizeof(SeedItem), sizeof(RopeItem), sizeof(KeyItem),
               sizeof(DoorItem), sizeof(KusaItem), sizeof(BoBaseItem), sizeof(RockGen), sizeof(GrassGen),
-              sizeof(BombGenItem), sizeof(UfoItem), sizeof(MizuItem), sizeof(FallWaterItem)});
+              sizeof(BombGenItem), sizeof(UfoItem), sizeof(MizuItem), sizeof(FallWaterItem), sizeof(BuildingItem)});
 
 // The record takes the class of its kind; its reference count and generation carry over, so that
 // references taken in its earlier life stay stale.
@@ -243,6 +243,12 @@ ItemCreature* ItemMgr::birth(int objectType) {
             break;
         case FallWaterItem::kObjectType:
             item = remake<FallWaterItem>(item, &itemProps);
+            break;
+        case sluice::kFirstGate:
+        case sluice::kFirstGate + 1:
+        case sluice::kFirstGate + 2:
+        case sluice::kLastGate:
+            item = remake<BuildingItem>(item, &itemProps);
             break;
         default:
             item = remake<ItemCreature>(item, &itemProps);

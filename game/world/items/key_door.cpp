@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "game/screens/effect_mgr.h"
+#include "src/sysBrisel/render/font.h"
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -25,6 +27,17 @@ constexpr int kCollectEffects[] = {45, 46, 216};
 constexpr float kCollectRise = 20.0f;
 
 constexpr int kSearchEntries = 3;
+
+constexpr float kKeyLift = 12.0f;
+constexpr float kKeyBob = 5.0f;
+constexpr float kKeyTilt = 0.12f;
+constexpr float kKeyRock = 0.35f;
+constexpr float kLabelRise = 40.0f;
+constexpr int kLabelBlend = 1;           // the 2D blending of labels
+constexpr float kFrontSide = -4.37e-8f;  // a captain exactly beside the door counts as in front
+constexpr Colour kWhite{255, 255, 255, 255};
+
+char doorText[64] = {};
 
 // Placed, with a search buffer of its own: the captain's buffer is often full of its party, so a
 // touch is found from the item's side.
@@ -76,6 +89,15 @@ void KeyItem::doKill() {
     ItemCreature::doKill();
 }
 
+void KeyItem::refresh(Graphics& gfx) {
+    const float t = faceDirection;
+    const float tilt = kKeyTilt * std::sin(2.0f * t);
+    const float yaw = rotation.y + kKeyRock * std::sin(t);
+    const Vector3f at = position + Vector3f{0.0f, kKeyLift + kKeyBob * std::sin(2.0f * t), 0.0f};
+    worldMatrix.makeSRT(scale, Vector3f{tilt, yaw, 0.0f}, at);
+    key_door::setUpDraw(gfx, *this);
+}
+
 void DoorItem::init(Vector3f& at) {
     placeItem(*this, at, objType == kGateType ? kGateScale : 1.0f);
     state = kPlaced;
@@ -107,7 +129,53 @@ void DoorItem::openWithKey() {
     playCreatureSound(this, kWallDownSound);
 }
 
+Vector3f DoorItem::labelPoint() const {
+    Vector3f up{worldMatrix.m[0][1], worldMatrix.m[1][1], worldMatrix.m[2][1]};
+    up.normalise();
+    return position + up * kLabelRise;
+}
+
+void DoorItem::refresh(Graphics& gfx) {
+    worldMatrix.makeSRT(scale, rotation, position);
+    gfx.useMatrix(worldMatrix, 0);
+    Font* font = gsys != nullptr ? gsys->consoleFont : nullptr;
+    if (font != nullptr && texts[0] != nullptr) {
+        const Vector3f at = labelPoint();
+        const bool lighting = gfx.setLighting(false);
+        gfx.useIdentityMatrix();
+        gfx.setColour(kWhite);
+        const int blend = gfx.setBlendPreset(kLabelBlend);
+        gfx.printAt(font, &at, -font->textWidth(texts[0]) / 2, 0, "%s", texts[0]);
+        gfx.setBlendPreset(blend);
+        gfx.setLighting(lighting);
+        gfx.useMatrix(worldMatrix, 0);
+    }
+    ItemCreature::refresh(gfx);
+}
+
 namespace key_door {
+
+const char* doorMessage() { return doorText; }
+
+bool captainAtDoor(std::int32_t keyCount, bool cheering, const Vector3f& captainAt, Creature& item) {
+    if (item.objType != DoorItem::kDoorType || keyCount <= 0 || cheering || !item.isVisible()) return false;
+    const auto* door = dynamic_cast<const DoorItem*>(&item);
+    if (door == nullptr) return false;
+    std::snprintf(doorText, sizeof doorText, "%s", door->texts[0] != nullptr ? door->texts[0] : "");
+    Vector3f toCaptain = captainAt - door->position;
+    toCaptain.normalise();
+    const Vector3f facing{std::sin(door->faceDirection), 0.0f, std::cos(door->faceDirection)};
+    return dot(toCaptain, facing) >= kFrontSide;
+}
+
+void setUpDraw(Graphics& gfx, Creature& item) {
+    if (gfx.currentCamera == nullptr) return;  // no view to draw in
+    Matrix4f view;
+    gfx.calcModelView(item.worldMatrix, view);
+    gfx.useMatrix(view, 0);
+    gfx.setLighting(true);
+    gfx.useIdentityMatrix();
+}
 
 bool captainTouches(std::int32_t& keyCount, Creature& item) {
     if (item.objType == KeyItem::kObjectType) {

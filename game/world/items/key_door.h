@@ -26,6 +26,9 @@ public:
     void update() override;
     // Collected: the sparkle goes with it.
     void doKill() override;
+    // Bobs and rocks with its spin: 12 + 5 sin 2t above its place, tilted 0.12 sin 2t, turned
+    // 0.35 sin t further (t its facing).
+    void refresh(Graphics& gfx) override;
 
     std::int32_t state = kPlaced;
     zen::particleGenerator* sparkle = nullptr;
@@ -52,6 +55,10 @@ public:
     void update() override;
     // A closed gate opened with a key starts sinking (with the wall-down sound at it).
     void openWithKey();
+    // A door's name floats 40 above it, centred, in white.
+    void refresh(Graphics& gfx) override;
+    // Where the door's name is drawn: 40 along the model's up axis from its position.
+    Vector3f labelPoint() const;
 
     float sinkTimer = 0.0f;
     std::int32_t state = kPlaced;
@@ -61,4 +68,13 @@ namespace key_door {
 // A captain touching an item: a shown key is collected (the count goes up, the key is killed); a
 // closed gate takes one key, when there is one, and sinks. True when either happened.
 bool captainTouches(std::int32_t& keyCount, Creature& item);
+// A captain holding keys touching a visible door, unless it is cheering already: the door's text
+// becomes the door message; true when the captain stands on the door's front side (it then
+// cheers the course cleared).
+bool captainAtDoor(std::int32_t keyCount, bool cheering, const Vector3f& captainAt, Creature& item);
+// The text of the last door a captain with keys touched.
+const char* doorMessage();
+// An item's model matrix (scale, rotation, position) in view: lighting on, identity loaded, as
+// its shape's draw wants it.
+void setUpDraw(Graphics& gfx, Creature& item);
 }  // namespace key_door

@@ -1,6 +1,7 @@
 #include "game/world/items/pole.h"
 
 #include "game/screens/effect_mgr.h"
+#include "game/world/items/key_door.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -51,6 +52,20 @@ void KusaItem::startAI(int mode) {
 void KusaItem::update() {
     position = home;
     if (ItemCreature::freeze >= 0) Creature::update();
+}
+
+void KusaItem::refresh(Graphics& gfx) {
+    worldMatrix.makeSRT(scale, rotation, position);
+    Matrix4f lowered;
+    lowered.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{}, Vector3f{0.0f, health - maxHealth, 0.0f});
+    worldMatrix.multiply(lowered);
+    key_door::setUpDraw(gfx, *this);
+}
+
+void BoBaseItem::refresh(Graphics& gfx) {
+    if (!isDrawn()) return;
+    worldMatrix.makeSRT(scale, rotation, position);
+    key_door::setUpDraw(gfx, *this);
 }
 
 void KusaItem::doSave(Stream& stream) { stream.writeFloat(health); }

@@ -29,6 +29,8 @@ public:
     void doSave(Stream& stream) override;
     void doLoad(Stream& stream) override;
     bool ignoresCollision(Creature& other) override;
+    // Drawn lowered by what is left to build (target - progress).
+    void refresh(Graphics& gfx) override;
 
     // The progress and target are the creature's health words.
     float progress() const { return health; }
@@ -44,6 +46,9 @@ public:
 
     void startAI(int mode) override;
     bool isAlive() override { return building != 0; }
+    // Drawn only while it can be built on or its hit timer runs.
+    void refresh(Graphics& gfx) override;
+    bool isDrawn() const { return building != 0 || hitTimer > 0; }
     // While it can be built on it stays at its home and moves as a creature; the hit timer
     // counts down every update and at 0 the construction effect is asked to finish.
     void update() override;

@@ -36,6 +36,9 @@ struct Init : SAIAction {
 
 struct WaitInit : SAIAction {
     void invoke(ItemCreature& gate) override {
+        const bool open = SluiceAI::isOpen(gate);
+        sluice::setRouteOpen(gate, open);
+        if (open && gate.seContext != nullptr) gate.seContext->releaseEvent();
         gate.animSpeed = 0.0f;
         gate.stopAnimation();
         SluiceAI::finishDust(gate);
@@ -55,6 +58,7 @@ struct ChangeInit : SAIAction {
                 gate.dust[i] = effects->create(kDustEffects[i], gate.position);
             if (gate.dust[i] != nullptr) gate.dust[i]->rate = kDustRates[i];
         }
+        if (gate.stageCount == stageShown(gate) + 1) sluice::setRouteOpen(gate, true);
         ++stageShown(gate);
     }
 };

@@ -1,7 +1,18 @@
 #include "game/world/items/sluice_gate.h"
 
+#include "game/port/run_mode.h"
+#include "game/port/two_pass_tick.h"
+#include "game/screens/particle_generator.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/items/sluice_ai.h"
 #include "game/world/items/way_points.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/path_finder.h"
+#include "src/sysBrisel/world/route_mgr.h"
 
 namespace sluice {
 
@@ -25,6 +36,128 @@ int materialFrame(int objectType) {
 
 void showStage(const Stages& stages, WayPoint* blocked) {
     if (blocked != nullptr) way_points::setEnabled(*blocked, isBroken(stages));
+}
+
+}  // namespace sluice
+
+namespace {
+
+const ambrel::ModuleLog kLog{"buildingItem"};
+
+Vector3f onGround(const Vector3f& at) {
+    Vector3f ground = at;
+    if (mapMgr != nullptr) ground.y = mapMgr->getMinY(at.x, at.z);
+    return ground;
+}
+
+}  // namespace
+
+void BuildingItem::startAI(int mode) {
+    sound.setContext(this, kSoundEventType);
+    seContext = &sound;
+    refreshPending = 1;
+    aiVariable = aiCounter = 0;
+    kLog.print("*** \n");
+    flags |= kGateFlag;
+    // The pose of the first stage; no key of it reaches the AI.
+    motion = 0;
+    motionRunning = 0;
+    currStage = 0;
+    health = maxHealth;
+    animSpeed = 0.0f;
+    scale = Vector3f{1.0f, 1.0f, 1.0f};
+    kLog.print("*** \n");
+    blocked = nullptr;
+    if (RouteMgr* routes = GameCoreSection::routeMgr) blocked = way_points::getNearestWayPointAny(*routes, position);
+    if (blocked != nullptr) blocked->position = position;
+    // The AI's wait closes the way point.
+    ItemCreature::startAI(mode);
+    groundHome = onGround(position);
+    position.y = groundHome.y;
+    lifeGauge.position = Vector3f{position.x, groundHome.y + kGaugeHeight, position.z};
+    lifeGauge.offset = Vector3f{};
+}
+
+void BuildingItem::showStage() {
+    const sluice::Stages now = stages();
+    motion = sluice::shownMotion(now);
+    // At speed 0 the pose holds (a broken gate stays at its last lowering's end): the motion is
+    // over, and no key of it reaches the AI.
+    motionRunning = 0;
+    animSpeed = 0.0f;
+    sluice::showStage(now, blocked);
+}
+
+void BuildingItem::doSave(Stream& stream) {
+    stream.writeFloat(health);
+    stream.writeFloat(maxHealth);
+    stream.writeInt(currStage);
+    stream.writeInt(stageCount);
+    stream.writeInt(aiVariable);
+}
+
+void BuildingItem::doLoad(Stream& stream) {
+    health = stream.readFloat();
+    maxHealth = stream.readFloat();
+    currStage = stream.readInt();
+    stageCount = stream.readInt();
+    aiVariable = stream.readInt();
+    showStage();
+    SluiceAI::start(*this);
+}
+
+void BuildingItem::exportValue(Stream& stream) {
+    stream.writeFloat(health);
+    stream.writeFloat(maxHealth);
+    stream.writeInt(currStage);
+    stream.writeInt(stageCount);
+}
+
+void BuildingItem::importValue(Stream& stream) {
+    startAI(0);
+    health = stream.readFloat();
+    maxHealth = stream.readFloat();
+    currStage = stream.readInt();
+    stageCount = stream.readInt();
+    showStage();
+    SluiceAI::start(*this);
+}
+
+void BuildingItem::update() {
+    if (seContext != nullptr) seContext->update();
+    ItemCreature::update();
+    for (int i = 0; i < 2; ++i) {
+        dustAt[i] = position;
+        if (dust[i] == nullptr) continue;
+        dust[i]->followed = &dustAt[i];
+        dust[i]->flags &= ~1u;
+    }
+    lifeGauge.targetFraction = maxHealth > 0.0f ? health / maxHealth : 1.0f;
+    if (lifeGauge.targetFraction < 1.0f && lifeGauge.displayedFraction != 1.0f) lifeGauge.state = LifeGauge::kAppearing;
+}
+
+void BuildingItem::refresh(Graphics& gfx) {
+    if (!ambrel::det::isFirstDrawPass()) return;
+    const bool seen = ambrel::det::isDeterministic() || gfx.currentCamera == nullptr ||
+                      gfx.currentCamera->isVisible(position, getBoundingRadius());
+    if (seen) {
+        flags &= ~kOffScreen;
+    } else {
+        flags |= kOffScreen;
+    }
+}
+
+void BuildingItem::doKill() {
+    sound.releaseEvent();
+    seContext = nullptr;
+    ItemCreature::doKill();
+}
+
+namespace sluice {
+
+void setRouteOpen(ItemCreature& gate, bool open) {
+    auto* building = dynamic_cast<BuildingItem*>(&gate);
+    if (building != nullptr && building->blocked != nullptr) way_points::setEnabled(*building->blocked, open);
 }
 
 }  // namespace sluice

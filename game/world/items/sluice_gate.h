@@ -4,6 +4,9 @@
 // the same question here, so a gate without stages is closed for both.
 #include <cstdint>
 
+#include "game/audio/se_system.h"
+#include "game/world/items/item_mgr.h"
+
 struct WayPoint;
 
 namespace sluice {
@@ -27,4 +30,48 @@ int materialFrame(int objectType);
 // Puts the blocked way point in the state of the gate's stage: open exactly when broken.
 void showStage(const Stages& stages, WayPoint* blocked);
 
+}  // namespace sluice
+
+// A sluice gate that Budlets break down stage by stage: it stands on the ground where it is placed,
+// closes the way point nearest to it (moved onto the gate) until every stage is broken, and keeps
+// its stages over saving and loading.
+class BuildingItem : public ItemCreature {
+public:
+    static constexpr std::uint32_t kGateFlag = 0x10000;
+    static constexpr int kSoundEventType = 4;
+    static constexpr float kGaugeHeight = 110.0f;
+
+    explicit BuildingItem(CreatureProp* props) : ItemCreature(props) {}
+
+    // Stages, sound, the blocked way point and the waiting AI, from the generator's health and
+    // stage count.
+    void startAI(int mode) override;
+    // Health, maximum health, stages broken, stage count and stage shown, four bytes big-endian
+    // each.
+    void doSave(Stream& stream) override;
+    void doLoad(Stream& stream) override;
+    // The generator cache's record: health, maximum health, stages broken and stage count.
+    void exportValue(Stream& stream) override;
+    void importValue(Stream& stream) override;
+    // Its sound, its simple AI, the dust following it and its life gauge.
+    void update() override;
+    // Culled against the view by its bounding radius in the first draw pass.
+    void refresh(Graphics& gfx) override;
+    void doKill() override;
+
+    // The pose of the current stage (a broken gate at its last lowering's end) and the blocked
+    // way point open exactly when broken.
+    void showStage();
+    sluice::Stages stages() const { return {stageCount, currStage}; }
+
+    Vector3f dustAt[2];  // where the lowering dust follows the gate
+    Vector3f groundHome;
+    WayPoint* blocked = nullptr;
+    SeContext sound;
+    std::uint8_t refreshPending = 0;
+};
+
+namespace sluice {
+// Opens or closes the way a gate blocks (nothing for a gate without a way point).
+void setRouteOpen(ItemCreature& gate, bool open);
 }  // namespace sluice

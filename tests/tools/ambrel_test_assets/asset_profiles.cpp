@@ -213,6 +213,11 @@ Bytes mapModel() {
         pellets.links.emplace_back(a + 1, b + 1);
         pellets.links.emplace_back(b + 1, a + 1);
     }
+    // The sluice's own way point, linked to nothing: the gate closes the group's point nearest to
+    // it, which must not be one of the carry route's. The sluice stands far south-west of every
+    // script's way, so that for the walkers there the bridge's closed point stays the nearest
+    // closed one (the nearest-link search keeps only that one as its barrier).
+    pellets.points.push_back(ModRoutePoint{int(day.points.size()) + 1, {-650.0f, 0.0f, -400.0f}, 10.0f});
     model.text =
         modRouteText({ModRoute{"main",
                                "main",
@@ -407,8 +412,8 @@ Bytes defaultGenerators() {
                         genWork("move stone", "stone 10", GenVector{-90.0f, 0.0f, -60.0f}), genOneType()),
             generatorAt("gate", {110.0f, 0.0f, -40.0f}, genItem("gate"), genOneType()),
             // A hard bomb sluice of three stages and 2 x 24 + 10 strength (the soft and hard ones are
-            // the limited files' in the tests).
-            generatorAt("sluice", {130.0f, 0.0f, 60.0f}, genItem("sluice bombhard", {0, 2, 10, 3}), genOneType()),
+            // the limited files' in the tests), far from the scripts' ways with a way point of its own.
+            generatorAt("sluice", {-650.0f, 0.0f, -400.0f}, genItem("sluice bombhard", {0, 2, 10, 3}), genOneType()),
         });
     appendSecondFamilyEnemies(file.generators);
     // One enemy of each kind of the first family whose strategy a day runs.
