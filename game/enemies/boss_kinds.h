@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/enemies/boss.h"
+#include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 
 class Shape;
@@ -56,6 +57,10 @@ public:
 
     // Out of reach until it appears: not targetable, not to be hurt, with this map radius.
     void startHidden(float radius);
+    // One joint of a blend at `weight` of the way from `from` to `to`: the rotation turned along
+    // the shorter arc, the position between them, the axis scales of `to` (or `scale`).
+    static void blendJoint(const Matrix4f& from, const Matrix4f& to, float weight, Matrix4f& out,
+                           const Vector3f* scale = nullptr);
 
     float dropUpwardSpeed = 0.0f;
     std::uint8_t dropsItem = 1;
@@ -111,9 +116,6 @@ public:
     void updateAnimation() override;
 
     void startBlend(float rate);
-    // One joint of the blend at `weight` of the way from `from` to `to`: the rotation turned along
-    // the shorter arc, the position between them, the axis scales of `to`.
-    static void blendJoint(const Matrix4f& from, const Matrix4f& to, float weight, Matrix4f& out);
     // The running blend from the pose it started from (the last blended one when it started
     // during another) to the animated pose.
     void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
@@ -305,6 +307,27 @@ public:
     // The neck posed after its motion: lifted and relaxed in a strike or the fall, turned toward
     // the target while turning, shrunk by the collapse; the head's joints follow.
     void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
+    // A blend of the neck from the pose it shows now to its motion's, at `speed` a second (one
+    // started during another starts from the pose that one had reached).
+    void startBodyBlend(float speed);
+    // The blend's progress and the turn's sound; the position pinned to the hole; the collapse.
+    void animateBody();
+    // The bound from its 'bnds' part and the tube chain from its 'tube' part (a fatal stop when
+    // the model lacks them).
+    void setUpParts();
+    // The parts on the neck follow its last pose, the others their joints; the bound spans the
+    // neck from the hole to the head.
+    void placeParts();
+    float getBoundingRadius() override { return bound.radius > 0.0f ? bound.radius : BossKind::getBoundingRadius(); }
+
+    // The bounding sphere over the neck: from the hole to the head, 55 beyond it.
+    struct BoundSphere final : CollPartUpdater {
+        void update(Vector3f& centre, float& radius) override;
+        Snake* snake = nullptr;
+        float radius = 0.0f;
+        Vector3f centre;
+    };
+    static constexpr float kBlendStart = 0.00001f;
 
     std::uint8_t riseNearTarget = 1;
     std::uint8_t attacking = 1;
@@ -320,6 +343,14 @@ public:
     float sinkFactor[kSegments] = {};
     float neckLength[kSegments - 1] = {};  // measured on the first pose after a birth
     Vector3f neckJoint[kSegments];         // as last posed; the last is the head
+    std::uint8_t sourcePending = 0;
+    std::uint8_t posed = 0;  // a neck pose since the birth
+    float blend = 0.0f;      // 0: no blend
+    float blendSpeed = 0.0f;
+    Matrix4f blendSource[kSegments];
+    Matrix4f lastPose[kSegments];
+    Matrix4f neckPose[kSegments];  // the world matrices last shown
+    BoundSphere bound;
     Vector3f birthPosition;
     Vector3f forward;
     Vector3f side;

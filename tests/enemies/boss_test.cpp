@@ -806,6 +806,142 @@ TEST_F(BossTest, TheKingBlendsFromTheLastPoseItShowed) {
     shape.animMatrices = savedMatrices;
 }
 
+// The neck blends from the pose it last showed without a blend; a blend begun while another
+// runs starts from the last blended pose, each bone stretched to its blended length; the entry
+// operations start the blends at their speeds and the progress ends past 1.
+TEST_F(BossTest, TheSnakeBlendsItsNeckFromTheLastPoseItShowed) {
+    manager_->countUse(1, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* snake = static_cast<Snake*>(birth(1));
+    ASSERT_NE(snake, nullptr);
+    ASSERT_NE(snake->shapeObject, nullptr);
+    Shape& shape = *snake->shapeObject->shape;
+    ASSERT_EQ(shape.joints.count, 15);
+    snake->state = snake->nextState = Snake::kIdle;
+    std::vector<Matrix4f> matrices(15);
+    Matrix4f* savedMatrices = shape.animMatrices;
+    shape.animMatrices = matrices.data();
+    Matrix4f identity;
+    identity.makeIdentity();
+    // A neck straight up from `base`, turned by `turn`, its joints `spacing` apart.
+    const auto neck = [](float turn, Vector3f base, float spacing) {
+        std::vector<Matrix4f> pose(15);
+        for (int k = 0; k < 15; ++k) {
+            const float up = spacing * static_cast<float>(std::min(k, 7));
+            pose[static_cast<std::size_t>(k)].makeSRT({1, 1, 1}, {0, turn, 0}, {base.x, base.y + up, base.z});
+        }
+        return pose;
+    };
+    const auto show = [&](const std::vector<Matrix4f>& animated) {
+        for (int j = 0; j < 15; ++j) shape.animMatrices[j] = animated[static_cast<std::size_t>(j)];
+        snake->poseJoints(shape, identity, identity);
+        return std::vector<Matrix4f>(matrices.begin(), matrices.end());
+    };
+    const auto expectSame = [](const Matrix4f& a, const Matrix4f& b) {
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(a.m[r][k], b.m[r][k], 1e-4f) << r << k;
+        }
+    };
+    const auto poses =
+        std::vector{neck(0.0f, {0, 0, 0}, 10.0f), neck(1.0f, {10, 0, 0}, 10.0f), neck(2.0f, {0, 0, 20}, 20.0f)};
+    expectSame(show(poses[0])[0], poses[0][0]);
+    EXPECT_FLOAT_EQ(snake->neckLength[0], 10.0f);
+
+    snake->startIdle();
+    EXPECT_FLOAT_EQ(snake->blend, Snake::kBlendStart);
+    EXPECT_FLOAT_EQ(snake->blendSpeed, 1.0f);
+    EXPECT_EQ(snake->sourcePending, 0);
+    snake->state = Snake::kIdle;
+    snake->blend = 0.5f;
+    std::vector<Matrix4f> first(8);
+    for (int k = 0; k < 8; ++k) BossKind::blendJoint(poses[0][k], poses[1][k], 0.5f, first[k]);
+    const std::vector<Matrix4f> shown = show(poses[1]);
+    for (int k = 0; k < 8; ++k) expectSame(shown[k], first[k]);
+    EXPECT_NEAR(snake->neckJoint[7].x, 5.0f, 1e-4f);  // the head as shown
+
+    snake->startShakeOff();  // during the running blend
+    EXPECT_EQ(snake->sourcePending, 1);
+    EXPECT_FLOAT_EQ(snake->blendSpeed, 2.0f);
+    snake->state = Snake::kIdle;
+    snake->blend = 0.5f;
+    const Vector3f stretched{1.5f, 1.0f, 1.0f};  // joints 10 and 20 apart meet at 15
+    Matrix4f second, fromUnblended;
+    BossKind::blendJoint(first[0], poses[2][0], 0.5f, second, &stretched);
+    BossKind::blendJoint(poses[0][0], poses[2][0], 0.5f, fromUnblended, &stretched);
+    const Matrix4f joint0 = show(poses[2])[0];
+    expectSame(joint0, second);
+    EXPECT_GT(std::fabs(joint0.m[0][3] - fromUnblended.m[0][3]), 1.0f);
+    EXPECT_EQ(snake->sourcePending, 0);
+    EXPECT_NEAR(
+        std::sqrt(joint0.m[0][0] * joint0.m[0][0] + joint0.m[1][0] * joint0.m[1][0] + joint0.m[2][0] * joint0.m[2][0]),
+        1.5f, 1e-4f);
+
+    snake->blend = 0.0f;
+    expectSame(show(poses[2])[3], poses[2][3]);
+    shape.animMatrices = savedMatrices;
+
+    // The progress runs at its speed and stops past 1; a rise is at once.
+    gsys->frameDt = 0.25f;
+    snake->blend = 0.5f;
+    snake->blendSpeed = 1.0f;
+    snake->animateBody();
+    EXPECT_FLOAT_EQ(snake->blend, 0.75f);
+    snake->animateBody();
+    snake->animateBody();
+    EXPECT_FLOAT_EQ(snake->blend, 0.0f);
+    snake->startBodyBlend(12800.0f);
+    snake->animateBody();
+    EXPECT_FLOAT_EQ(snake->blend, 0.0f);
+}
+
+// The neck's parts: the bound from the hole to the head (55 beyond it) answers the snake's
+// bounding radius; the chain from 'tube' is six tubes each reaching to the next part, whose
+// places follow the neck as it was last shown.
+TEST_F(BossTest, TheSnakeBoundsItsNeckAndTubesItsChain) {
+    manager_->countUse(1, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* snake = static_cast<Snake*>(birth(1, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(snake, nullptr);
+    ASSERT_NE(snake->collInfo, nullptr);
+    CollInfo& info = *snake->collInfo;
+    CollPart* bounds = info.getSphere(FourCharId{"bnds"});
+    ASSERT_NE(bounds, nullptr);
+    EXPECT_EQ(bounds->updater, &snake->bound);
+    CollPart* link = info.getSphere(FourCharId{"tube"});
+    ASSERT_NE(link, nullptr);
+    std::vector<CollPart*> chain;
+    for (; link != nullptr; link = info.getPart(link->child)) chain.push_back(link);
+    ASSERT_EQ(chain.size(), 7u);
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        EXPECT_EQ(chain[k]->type == CollPart::kTubeToChild, k < 6) << k;
+    }
+
+    snake->position = Vector3f{0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < Snake::kSegments; ++k) {
+        snake->neckPose[k].makeSRT({1, 1, 1}, {0, 0, 0}, {static_cast<float>(k) * 3.0f, 10.0f * k, 0.0f});
+        snake->neckJoint[k] = Vector3f{static_cast<float>(k) * 3.0f, 10.0f * k, 0.0f};
+    }
+    snake->neckJoint[7] = Vector3f{0.0f, 80.0f, 0.0f};
+    snake->posed = 1;
+    snake->placeParts();
+    EXPECT_FLOAT_EQ(bounds->centre.y, 40.0f);
+    EXPECT_FLOAT_EQ(bounds->radius, 40.0f + 55.0f);
+    EXPECT_FLOAT_EQ(snake->getBoundingRadius(), 95.0f);
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        EXPECT_FLOAT_EQ(chain[k]->centre.x, 3.0f * static_cast<float>(k + 1)) << k;
+        EXPECT_FLOAT_EQ(chain[k]->centre.y, 10.0f * static_cast<float>(k + 1)) << k;
+        EXPECT_FLOAT_EQ(chain[k]->radius, 6.0f) << k;
+    }
+    const Tube tube = chain[0]->makeTube();
+    Vector3f push;
+    float t = 0.0f;
+    // Beside the middle of the first bone, square to it.
+    EXPECT_TRUE(tube.collide(Vector3f{4.5f + 8.0f, 15.0f - 2.4f, 0.0f}, 3.0f, push, t));
+    EXPECT_NEAR(t, 0.5f, 1e-4f);
+}
+
 // The sprouts fly away from the captain, spread over p10 degrees about that heading.
 TEST(PomSproutTest, TheSproutsFlyAwayFromTheCaptainWithinTheSpread) {
     struct Case {
