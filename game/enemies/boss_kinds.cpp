@@ -159,24 +159,25 @@ void BossKind::refresh(Graphics& gfx) {
     }
 }
 
+Quat BossKind::jointRotation(const Matrix4f& m, Vector3f& scale) {
+    scale = Vector3f{std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0] + m.m[2][0] * m.m[2][0]),
+                     std::sqrt(m.m[0][1] * m.m[0][1] + m.m[1][1] * m.m[1][1] + m.m[2][1] * m.m[2][1]),
+                     std::sqrt(m.m[0][2] * m.m[0][2] + m.m[1][2] * m.m[1][2] + m.m[2][2] * m.m[2][2])};
+    const float s[3] = {scale.x, scale.y, scale.z};
+    float r[9];
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 3; ++c) r[i * 3 + c] = s[c] > 0.0f ? m.m[i][c] / s[c] : 0.0f;
+    }
+    Quat q;
+    q.fromMatrix(r);
+    return q;
+}
+
 void BossKind::blendJoint(const Matrix4f& from, const Matrix4f& to, float weight, Matrix4f& out,
                           const Vector3f* scale) {
-    const auto rotationOf = [](const Matrix4f& m, Vector3f& scale) {
-        scale = Vector3f{std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0] + m.m[2][0] * m.m[2][0]),
-                         std::sqrt(m.m[0][1] * m.m[0][1] + m.m[1][1] * m.m[1][1] + m.m[2][1] * m.m[2][1]),
-                         std::sqrt(m.m[0][2] * m.m[0][2] + m.m[1][2] * m.m[1][2] + m.m[2][2] * m.m[2][2])};
-        const float s[3] = {scale.x, scale.y, scale.z};
-        float r[9];
-        for (int i = 0; i < 3; ++i) {
-            for (int c = 0; c < 3; ++c) r[i * 3 + c] = s[c] > 0.0f ? m.m[i][c] / s[c] : 0.0f;
-        }
-        Quat q;
-        q.fromMatrix(r);
-        return q;
-    };
     Vector3f fromScale, toScale;
-    Quat rotation = rotationOf(from, fromScale);
-    rotation.slerp(rotationOf(to, toScale), weight);
+    Quat rotation = jointRotation(from, fromScale);
+    rotation.slerp(jointRotation(to, toScale), weight);
     rotation.normalise();
     const Vector3f at{from.m[0][3] * (1.0f - weight) + to.m[0][3] * weight,
                       from.m[1][3] * (1.0f - weight) + to.m[1][3] * weight,

@@ -6,6 +6,7 @@
 
 #include "game/enemies/boss.h"
 #include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/maths/quat.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 
 class Shape;
@@ -61,6 +62,8 @@ public:
     // the shorter arc, the position between them, the axis scales of `to` (or `scale`).
     static void blendJoint(const Matrix4f& from, const Matrix4f& to, float weight, Matrix4f& out,
                            const Vector3f* scale = nullptr);
+    // The rotation of a joint matrix, with the lengths of its axes.
+    static Quat jointRotation(const Matrix4f& joint, Vector3f& scale);
 
     float dropUpwardSpeed = 0.0f;
     std::uint8_t dropsItem = 1;
@@ -197,6 +200,11 @@ public:
     // The wave gait: a cycle starts when leg 0 is down and ready; each ready leg steps in turn.
     void newWalk();
     void gait();
+    // The shake of the walk's cycle: a bounce (mode 1) or a wound-up spring that swings the body
+    // about its heading (mode 2); the stickers fly at its first peak.
+    void shakeBody();
+    // The death's shrinking of the foot, knee, hip and body joints in turn.
+    void shrinkJoints(float t);
     // The feet in the air move along their steps and land on the ground.
     void moveLegs();
     // The Budlet hanging on each leg, and the height and weight they cost it.
@@ -229,9 +237,21 @@ public:
     std::int32_t legStickers[kLegs] = {};
     std::int32_t loopLimit = 0;
     std::int32_t shakeMode = 0;
+    std::uint8_t shakeStartFx = 1;
+    std::uint8_t trackHead = 1;  // until the landing the feet learn the turn they return to
+    std::uint8_t springStarted = 0;
+    std::uint8_t shakePeak = 0;
+    std::uint8_t shakePeakBefore = 0;
+    static constexpr int kScaledJoints = 16;
+    float jointScale[kScaledJoints] = {};
+    float liftWeight[kLegs] = {};
+    float springAngle = 0.0f;
+    float springSpeed = 0.0f;
+    float bouncePhase = 0.0f;
+    float wobblePhase = 0.0f;  // in the spring, its damping
+    Quat headRotation{0.0f, 0.0f, 0.0f, 1.0f};
     float stepPhase[kLegs] = {};
     float stepHeading = 0.0f;
-    float shakePhase = 0.0f;
     float stickerWeight = 0.0f;
     float legHeight[kLegs] = {};
     float groundY[kLegs] = {};

@@ -773,8 +773,12 @@ void Spider::initKind(BirthInfo& /*placement*/) {
     }
     walking = cycleDone = 0;
     shakeMode = 0;
-    shakePhase = 0.0f;
+    shakeStartFx = trackHead = 1;
+    springStarted = shakePeak = shakePeakBefore = 0;
+    springAngle = springSpeed = bouncePhase = wobblePhase = 0.0f;
+    for (float& f : jointScale) f = 1.0f;
     for (int j = 0; j < kLegs; ++j) {
+        liftWeight[j] = 0.0f;
         legMoving[j] = legLifting[j] = 0;
         legReady[j] = j == 0 ? 1 : 0;
         stepPhase[j] = 0.0f;
@@ -815,11 +819,67 @@ void Spider::newWalk() {
         stepPhase[j] = 0.0f;
         legMoving[j] = legLifting[j] = 0;
         legReady[j] = j == 0 ? 1 : 0;
+        liftWeight[j] = 0.0f;
     }
     shakeMode = 0;
-    walking = 1;
-    cycleDone = 0;
-    shakePhase = 0.0f;
+    shakeStartFx = walking = 1;
+    springStarted = cycleDone = shakePeak = shakePeakBefore = 0;
+    springAngle = springSpeed = bouncePhase = wobblePhase = 0.0f;
+}
+
+void Spider::shakeBody() {
+    BossKindProp& p = prop();
+    const float dt = frameTime();
+    if (shakeMode == 1) {
+        if (bouncePhase < kPi) {
+            shakePeakBefore = shakePeak;
+            bouncePhase += p.f("p71") * dt;
+            if (bouncePhase > kPi / 2.0f) shakePeak = 1;
+        } else {
+            bouncePhase = 0.0f;
+            cycleDone = 1;
+        }
+        wobblePhase = std::fmod(wobblePhase + p.f("p70") * dt, kTwoPi);
+        bodyPosition.y += std::sin(30.0f * wobblePhase) * 1.5f;
+    } else {
+        // Wound up to p75, then let go: it swings, damped, and the damping grows on every swing
+        // back until it rests.
+        if (springStarted == 0) {
+            if (springAngle <= p.f("p75")) {
+                springAngle += 1.5f * dt;
+            } else {
+                springStarted = 1;
+                wobblePhase = p.f("p74");
+            }
+        }
+        if (springStarted != 0) {
+            shakePeakBefore = shakePeak;
+            springSpeed = springSpeed * wobblePhase - p.f("p73") * springAngle;
+            springAngle += springSpeed;
+            if (std::fabs(springSpeed) < 0.05f && std::fabs(springAngle) < 0.05f) {
+                springSpeed = springAngle = 0.0f;
+                cycleDone = 1;
+            } else if (springSpeed > 0.0f) {
+                shakePeak = 1;
+                wobblePhase *= 0.97f;
+            }
+        }
+    }
+    if (shakeStartFx != 0 && seContext != nullptr) {
+        seContext->playSe(kSpiderSoundBase + 2);
+        shakeStartFx = 0;
+    }
+}
+
+void Spider::shrinkJoints(float t) {
+    BossKindProp& p = prop();
+    const float step = frameTime() / std::max(p.f("s02"), 0.0001f);
+    // Feet, knees, hips, then the body, each group s01 after the one before.
+    static constexpr int kGroups[4][4] = {{12, 15, 6, 9}, {11, 14, 5, 8}, {10, 13, 4, 7}, {0, 1, 2, 3}};
+    for (int g = 0; g < 4; ++g) {
+        if (!(t > p.f("s00") + static_cast<float>(g) * p.f("s01"))) break;
+        for (int joint : kGroups[g]) jointScale[joint] = std::max(0.0f, jointScale[joint] - step);
+    }
 }
 
 void Spider::goWalk(int next) {
@@ -894,9 +954,9 @@ void Spider::behave() {
                 perishPending = 0;
                 atari = 0;
             }
+            if (t > full + p.f("s02") + 0.5f) animFinished = 0;
             if (p.i("i20") != 0) {
-                const float shrink = std::max(0.0f, 1.0f - std::max(0.0f, t - full) / std::max(p.f("s02"), 0.0001f));
-                scale = Vector3f{shrink, shrink, shrink};
+                shrinkJoints(t);
                 if (t > full + p.f("s02") + 1.5f) {
                     ++GameStat::killedEnemies;
                     finishKill();
@@ -1010,17 +1070,7 @@ void Spider::behave() {
     weighLegs();
     if (walking != 0) {
         if (shakeMode != 0) {
-            // The bounce or the spring: the stickers fly at its peak.
-            const float before = shakePhase;
-            shakePhase += p.f("p71") * dt;
-            if (before <= kPi / 2.0f && shakePhase > kPi / 2.0f) {
-                flickStickers();
-                shake = 0;
-            }
-            if (shakePhase >= kPi) {
-                shakePhase = 0.0f;
-                cycleDone = 1;
-            }
+            shakeBody();
         } else {
             gait();
         }
@@ -1117,6 +1167,8 @@ void Spider::moveLegs() {
         // On the ground: a foot less than 5 above it (or under it) is put onto it and lands once
         // it is on the way down.
         groundY[j] = mapMgr != nullptr ? mapMgr->getMinY(legFoot[j].x, legFoot[j].z) : 0.0f;
+        // Once the cycles are done a raised foot turns back toward the pose it hung in.
+        if (cycleDone != 0) liftWeight[j] = std::clamp((legFoot[j].y - groundY[j] - 50.0f) / 50.0f, 0.0f, 1.0f);
         if (groundY[j] - legFoot[j].y > -5.0f) {
             legFoot[j].y = groundY[j];
             if (legMoving[j] != 0 && stepPhase[j] > 0.5f) {
@@ -1145,6 +1197,10 @@ void Spider::moveLegs() {
         centre.z += legFoot[j].z / kLegs;
     }
     countLegStickers();
+    if (shakeMode != 0 && shakePeak != 0 && shakePeakBefore == 0) {
+        flickStickers();
+        shake = 0;
+    }
     if (walking != 0 && cycleDone != 0 && legMoving[0] == 0) {
         walking = 0;
         if (!anyInAir) animFinished = 1;
@@ -1177,7 +1233,7 @@ void Spider::moveLegs() {
     const float heading =
         std::atan2(legFoot[0].x + legFoot[2].x - 2.0f * position.x, legFoot[0].z + legFoot[2].z - 2.0f * position.z);
     if (state <= kRest && (legFoot[0].x != position.x || legFoot[0].z != position.z)) {
-        faceDirection = rotation.y = heading;
+        faceDirection = rotation.y = heading + (shakeMode == 2 ? springAngle : 0.0f);
     }
 }
 
@@ -1335,6 +1391,14 @@ void Spider::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inve
     constexpr int kLegJointCount = 16;
     if (shape.joints.count < kLegJointCount) return;
     const bool animatedFeet = state == kHanging || state == kDrop;
+    if (trackHead != 0) {
+        // The turn of joint 15 on joint 14 as the Spider hangs.
+        Matrix4f inverse, relative;
+        shape.animMatrices[14].inverse(inverse);
+        inverse.multiplyTo(shape.animMatrices[15], relative);
+        Vector3f unused;
+        headRotation = jointRotation(relative, unused);
+    }
     for (int j = 0; j < kLegs; ++j) {
         Matrix4f world[3];
         for (int k = 0; k < 3; ++k) inverseView.multiplyTo(shape.animMatrices[kLegJoints[j][k]], world[k]);
@@ -1362,7 +1426,23 @@ void Spider::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inve
         world[0].m[0][3] = legFoot[j].x;
         world[0].m[1][3] = legFoot[j].y;
         world[0].m[2][3] = legFoot[j].z;
+        if (cycleDone != 0 && liftWeight[j] > 0.0f) {
+            Vector3f footScale;
+            jointRotation(world[0], footScale);
+            Matrix4f toward, foot;
+            toward.makeTQS(legFoot[j], headRotation, footScale);
+            blendJoint(world[0], toward, liftWeight[j], foot, &footScale);
+            world[0] = foot;
+        }
         for (int k = 0; k < 3; ++k) view.multiplyTo(world[k], shape.animMatrices[kLegJoints[j][k]]);
+    }
+    if (state == kDying) {
+        // The dying Spider's joints shrink each along its own axes.
+        for (int joint = 0; joint < kScaledJoints; ++joint) {
+            for (int r = 0; r < 3; ++r) {
+                for (int c = 0; c < 3; ++c) shape.animMatrices[joint].m[r][c] *= jointScale[joint];
+            }
+        }
     }
 }
 
@@ -1376,6 +1456,9 @@ void Spider::keyEvent(int kind, int value) {
                 alive = 0;
                 dropTreasure(position, kSpiderDropUpward, true);
             }
+            break;
+        case BaniKeyEvent::kFirstCue + 1:
+            if (state == kDrop) trackHead = 0;  // landed: the turn learnt stays
             break;
         case BaniKeyEvent::kLoopEnd:
             ++loopCount;

@@ -689,6 +689,151 @@ TEST_F(BossTest, TheSpiderBendsItsLegsToReachItsFeet) {
     shape.animMatrices = savedMatrices;
 }
 
+// Until it lands the Spider learns the turn of joint 15 on joint 14; a raised foot at the end of
+// the cycles turns toward it by its lift weight; dying, the joints shrink feet first, each group
+// s01 after the one before.
+TEST_F(BossTest, TheSpiderFeetTurnBackToTheHangingTurnAndItsJointsShrinkAsItDies) {
+    manager_->countUse(0, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* spider = static_cast<Spider*>(birth(0, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(spider, nullptr);
+    Shape& shape = *spider->shapeObject->shape;
+    ASSERT_EQ(shape.joints.count, 16);
+    std::vector<Matrix4f> matrices(16);
+    Matrix4f* savedMatrices = shape.animMatrices;
+    shape.animMatrices = matrices.data();
+    Matrix4f identity;
+    identity.makeIdentity();
+    const auto place = [&](float footTurn) {
+        for (auto& m : matrices) m.makeIdentity();
+        matrices[10].m[1][3] = 40.0f;
+        matrices[11].makeSRT({1, 1, 1}, {0, 0, 0}, {30, 60, 0});
+        matrices[14].makeSRT({1, 1, 1}, {0, 0.5f, 0}, {0, 10, 0});
+        Matrix4f local;
+        local.makeSRT({1, 1, 1}, {0, footTurn, 0}, {5, 0, 0});
+        matrices[14].multiplyTo(local, matrices[15]);
+    };
+    EXPECT_EQ(spider->trackHead, 1);
+    place(1.0f);
+    spider->state = Spider::kHanging;
+    spider->poseJoints(shape, identity, identity);
+    Quat learnt;
+    learnt.fromEuler(0.0f, 1.0f, 0.0f);
+    EXPECT_NEAR(std::fabs(spider->headRotation.y), std::fabs(learnt.y), 1e-4f);
+    EXPECT_NEAR(std::fabs(spider->headRotation.w), std::fabs(learnt.w), 1e-4f);
+    spider->state = Spider::kDrop;
+    spider->keyEvent(2, 0);  // the landing's second key
+    EXPECT_EQ(spider->trackHead, 0);
+    place(0.2f);
+    spider->poseJoints(shape, identity, identity);
+    EXPECT_NEAR(std::fabs(spider->headRotation.y), std::fabs(learnt.y), 1e-4f);  // kept
+
+    // The lift weight: (height above the ground - 50) / 50, within 0..1, once the cycles are done.
+    gsys->frameDt = 1.0f / 30.0f;
+    spider->state = Spider::kWander;
+    spider->cycleDone = 1;
+    for (int j = 0; j < Spider::kLegs; ++j) spider->legFoot[j] = Vector3f{0.0f, 0.0f, 0.0f};
+    spider->legFoot[0] = Vector3f{60.0f, 75.0f, 30.0f};
+    spider->legFoot[1] = Vector3f{-60.0f, 200.0f, 30.0f};
+    spider->moveLegs();
+    EXPECT_FLOAT_EQ(spider->liftWeight[0], 0.5f);
+    EXPECT_FLOAT_EQ(spider->liftWeight[1], 1.0f);
+    EXPECT_FLOAT_EQ(spider->liftWeight[2], 0.0f);
+    struct Lift {
+        float weight, turn;
+    };
+    for (const Lift& c : {Lift{0.0f, 0.0f}, Lift{0.5f, 0.5f}, Lift{1.0f, 1.0f}}) {
+        SCOPED_TRACE(c.weight);
+        place(0.0f);
+        spider->liftWeight[0] = c.weight;
+        spider->legFoot[0] = Vector3f{60.0f, 75.0f, 30.0f};
+        spider->poseJoints(shape, identity, identity);
+        Matrix4f expected;
+        expected.makeSRT({1, 1, 1}, {0, c.turn, 0}, {60, 75, 30});
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(matrices[12].m[r][k], expected.m[r][k], 1e-4f) << r << k;
+        }
+    }
+
+    // s00 6, s01 0.1, s02 0.1: a twentieth of a second takes half a joint's size.
+    gsys->frameDt = 0.05f;
+    struct Shrink {
+        float t;
+        float foot, knee, hip, body;
+    };
+    const Shrink cases[] = {{5.9f, 1, 1, 1, 1},
+                            {6.05f, 0.5f, 1, 1, 1},
+                            {6.15f, 0, 0.5f, 1, 1},
+                            {6.25f, 0, 0, 0.5f, 1},
+                            {6.35f, 0, 0, 0, 0.5f}};
+    for (float& f : spider->jointScale) f = 1.0f;
+    for (const Shrink& c : cases) {
+        SCOPED_TRACE(c.t);
+        spider->shrinkJoints(c.t);
+        for (int j : {12, 15, 6, 9}) EXPECT_FLOAT_EQ(spider->jointScale[j], c.foot) << j;
+        for (int j : {11, 14, 5, 8}) EXPECT_FLOAT_EQ(spider->jointScale[j], c.knee) << j;
+        for (int j : {10, 13, 4, 7}) EXPECT_FLOAT_EQ(spider->jointScale[j], c.hip) << j;
+        for (int j : {0, 1, 2, 3}) EXPECT_FLOAT_EQ(spider->jointScale[j], c.body) << j;
+    }
+    place(0.0f);
+    spider->state = Spider::kDying;
+    spider->jointScale[1] = 0.25f;
+    spider->poseJoints(shape, identity, identity);
+    EXPECT_FLOAT_EQ(matrices[1].m[0][0], 0.25f);
+    EXPECT_FLOAT_EQ(matrices[1].m[2][2], 0.25f);
+    EXPECT_FLOAT_EQ(matrices[12].m[1][1], 0.0f);
+    shape.animMatrices = savedMatrices;
+}
+
+// The two shakes: the bounce peaks past a quarter turn of its phase and ends at a half, the body
+// wobbling at most 1.5 a frame; the spring winds up to p75, swings back damped and rests. Each
+// flicks its stickers at its first peak only; in the spring the heading turns with its angle.
+TEST_F(BossTest, TheSpiderShakesByBounceOrSpring) {
+    manager_->countUse(0, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* spider = static_cast<Spider*>(birth(0, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(spider, nullptr);
+    gsys->frameDt = 1.0f / 30.0f;
+    spider->state = spider->nextState = Spider::kShake;
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        spider->newWalk();
+        spider->shakeMode = mode;
+        int peaks = 0, frames = 0;
+        float most = 0.0f, wobble = 0.0f;
+        while (spider->cycleDone == 0 && frames < 2000) {
+            const float y = spider->bodyPosition.y;
+            spider->shakeBody();
+            wobble = std::max(wobble, std::fabs(spider->bodyPosition.y - y));
+            if (spider->shakePeak != 0 && spider->shakePeakBefore == 0) ++peaks;
+            most = std::max(most, spider->springAngle);
+            ++frames;
+        }
+        EXPECT_EQ(spider->cycleDone, 1);
+        EXPECT_EQ(peaks, 1);
+        if (mode == 1) {
+            EXPECT_EQ(frames, 49);  // pi at 2 a second, then the frame that ends it
+            EXPECT_LE(wobble, 1.5f);
+            EXPECT_GT(wobble, 0.0f);
+        } else {
+            EXPECT_EQ(spider->springStarted, 1);
+            EXPECT_NEAR(most, 1.65f, 1e-3f);  // wound past 1.6 in steps of 0.05
+            EXPECT_FLOAT_EQ(spider->springAngle, 0.0f);
+            EXPECT_LT(spider->wobblePhase, 0.9f);  // the damping grew on the swings back
+        }
+    }
+    // The spring's angle turns the heading from the feet.
+    for (int j = 0; j < Spider::kLegs; ++j) spider->legFoot[j] = Vector3f{0.0f, 0.0f, 0.0f};
+    spider->legFoot[0] = Vector3f{50.0f, 0.0f, 50.0f};
+    spider->legFoot[2] = Vector3f{50.0f, 0.0f, -50.0f};
+    spider->springAngle = 0.3f;
+    spider->moveLegs();
+    const Vector3f at = spider->position;
+    EXPECT_NEAR(spider->faceDirection, std::atan2(100.0f - 2.0f * at.x, -2.0f * at.z) + 0.3f, 1e-4f);
+}
+
 // The head rises to the strike's height from the window's start to its peak and falls back by
 // its end; outside the window it keeps its animated height.
 TEST(SnakeNeckTest, TheStrikeLiftsTheHeadInsideItsWindowOnly) {
