@@ -160,6 +160,13 @@ protected:
                  ambrel::test::bossParameters({}, {}, own != kindLists.end() ? own->second : ambrel::test::ParmList{}));
         }
     }
+    // One boss of the kind on a stage of its own data.
+    Boss* bornAlone(int kind, const Vector3f& at) {
+        manager_->countUse(kind, 1);
+        writeBossData();
+        manager_->loadStage();
+        return birth(kind, at);
+    }
     Boss* birth(int kind, const Vector3f& at = {10.0f, 0.0f, -20.0f}, int colour = 0) {
         GenObjectBoss part;
         part.kind = kind;
@@ -693,10 +700,7 @@ TEST_F(BossTest, TheSpiderBendsItsLegsToReachItsFeet) {
 // the cycles turns toward it by its lift weight; dying, the joints shrink feet first, each group
 // s01 after the one before.
 TEST_F(BossTest, TheSpiderFeetTurnBackToTheHangingTurnAndItsJointsShrinkAsItDies) {
-    manager_->countUse(0, 1);
-    writeBossData();
-    manager_->loadStage();
-    auto* spider = static_cast<Spider*>(birth(0, {0.0f, 0.0f, 0.0f}));
+    auto* spider = static_cast<Spider*>(bornAlone(0, {0.0f, 0.0f, 0.0f}));
     ASSERT_NE(spider, nullptr);
     Shape& shape = *spider->shapeObject->shape;
     ASSERT_EQ(shape.joints.count, 16);
@@ -790,10 +794,7 @@ TEST_F(BossTest, TheSpiderFeetTurnBackToTheHangingTurnAndItsJointsShrinkAsItDies
 // wobbling at most 1.5 a frame; the spring winds up to p75, swings back damped and rests. Each
 // flicks its stickers at its first peak only; in the spring the heading turns with its angle.
 TEST_F(BossTest, TheSpiderShakesByBounceOrSpring) {
-    manager_->countUse(0, 1);
-    writeBossData();
-    manager_->loadStage();
-    auto* spider = static_cast<Spider*>(birth(0, {0.0f, 0.0f, 0.0f}));
+    auto* spider = static_cast<Spider*>(bornAlone(0, {0.0f, 0.0f, 0.0f}));
     ASSERT_NE(spider, nullptr);
     gsys->frameDt = 1.0f / 30.0f;
     spider->state = spider->nextState = Spider::kShake;
@@ -955,10 +956,7 @@ TEST_F(BossTest, TheKingBlendsFromTheLastPoseItShowed) {
 // runs starts from the last blended pose, each bone stretched to its blended length; the entry
 // operations start the blends at their speeds and the progress ends past 1.
 TEST_F(BossTest, TheSnakeBlendsItsNeckFromTheLastPoseItShowed) {
-    manager_->countUse(1, 1);
-    writeBossData();
-    manager_->loadStage();
-    auto* snake = static_cast<Snake*>(birth(1));
+    auto* snake = static_cast<Snake*>(bornAlone(1, {10.0f, 0.0f, -20.0f}));
     ASSERT_NE(snake, nullptr);
     ASSERT_NE(snake->shapeObject, nullptr);
     Shape& shape = *snake->shapeObject->shape;
@@ -1044,10 +1042,7 @@ TEST_F(BossTest, TheSnakeBlendsItsNeckFromTheLastPoseItShowed) {
 // bounding radius; the chain from 'tube' is six tubes each reaching to the next part, whose
 // places follow the neck as it was last shown.
 TEST_F(BossTest, TheSnakeBoundsItsNeckAndTubesItsChain) {
-    manager_->countUse(1, 1);
-    writeBossData();
-    manager_->loadStage();
-    auto* snake = static_cast<Snake*>(birth(1, {0.0f, 0.0f, 0.0f}));
+    auto* snake = static_cast<Snake*>(bornAlone(1, {0.0f, 0.0f, 0.0f}));
     ASSERT_NE(snake, nullptr);
     ASSERT_NE(snake->collInfo, nullptr);
     CollInfo& info = *snake->collInfo;
