@@ -9,7 +9,27 @@
 #include "src/sysBrisel/maths/quat.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 
+class BaseShape;
+class CreatureCollPart;
+class MapMgr;
 class Shape;
+
+// The moving collision shapes of a boss model's platforms: each follows its joint as the boss was
+// last posed, and what stands on it rides along.
+struct BossPlatforms {
+    static constexpr int kMaxShapes = 16;
+    // Made once per pooled boss (from the first birth on); each birth puts them into the map's
+    // moving shapes again.
+    void start(Creature& owner, BaseShape* model, MapMgr* map);
+    // Out of the map's moving shapes.
+    void stop();
+    // Each shape takes its joint's world matrix; its last place is kept to carry its riders.
+    void follow(Shape& shape, const Matrix4f& inverseView);
+
+    CreatureCollPart* shapes[kMaxShapes] = {};
+    std::int32_t count = 0;
+    std::int32_t made = 0;
+};
 
 // The common frame of the kinds: damage, death, then the creature update whose AI step is the
 // kind's behaviour. Each boss plays its motions on its own animator; the key events come back to
@@ -171,6 +191,7 @@ public:
     Matrix4f* fromPose = nullptr;
     Matrix4f* blendedPose = nullptr;
     std::int32_t poseRoom = 0;
+    BossPlatforms platforms;
 };
 
 // The Spider: hangs above its home, drops when a captain comes near, walks on four legs stepped
@@ -403,6 +424,10 @@ public:
     explicit KingBack(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
     void update() override;
+    void finishKill() override;
+    void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
+
+    BossPlatforms platforms;
 };
 
 class Slime;

@@ -80,6 +80,7 @@ void King::initKind(BirthInfo& /*placement*/) {
     stomps = 0;
     foot[0] = foot[1] = position;
     flags |= kOnGround;
+    platforms.start(*this, shapeObject != nullptr ? shapeObject->shape : nullptr, mapMgr);
 }
 
 void King::update() { Creature::update(); }
@@ -150,6 +151,7 @@ void King::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& invers
             view.multiplyTo(blendedPose[j], shape.animMatrices[j]);
         }
     }
+    platforms.follow(shape, inverseView);
 }
 
 bool King::setOffCarriedBombs(CollPart* first, CollPart* second) {
@@ -729,6 +731,7 @@ void King::keyEvent(int kind, int value) {
 void King::finishKill() {
     alive = atari = 0;
     appeared = 0;
+    platforms.stop();
     Boss::finishKill();
 }
 
@@ -743,11 +746,19 @@ void KingBack::initKind(BirthInfo& /*placement*/) {
     state = nextState = 0;
     animSpeed = kWalkAnimSpeed;
     startMotion(0);
+    platforms.start(*this, shapeObject != nullptr ? shapeObject->shape : nullptr, mapMgr);
 }
 void KingBack::update() {
     position = homePosition;
     targetVelocity = velocity = Vector3f{};
     advanceAnimation();
+}
+void KingBack::finishKill() {
+    platforms.stop();
+    Boss::finishKill();
+}
+void KingBack::poseJoints(Shape& shape, const Matrix4f& /*view*/, const Matrix4f& inverseView) {
+    platforms.follow(shape, inverseView);
 }
 
 // --- Spider

@@ -25,6 +25,7 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -32,6 +33,7 @@
 #include "tests/support/be_writer.h"
 #include "tests/support/boss_data_writer.h"
 #include "tests/support/recording_graphics.h"
+#include "tests/support/scoped_heap.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
 
@@ -131,6 +133,7 @@ protected:
     void SetUp() override {
         TempDirTest::SetUp();
         system_.emplace(kHeapBytes);
+        heap_.emplace(kHeapBytes);
         manager_ = new (gsys->alloc(sizeof(BossMgr))) BossMgr;
         bossMgr = manager_;
         savedPlayer_ = playerState;
@@ -139,6 +142,9 @@ protected:
         bossMgr = nullptr;
         naviMgr = nullptr;
         playerState = savedPlayer_;
+        // What owns memory of its own (the King's platforms) is destroyed with the heap.
+        gsys->resetHeap(ambrel::test::ScopedGameHeap::kIndex);
+        heap_.reset();
         system_.reset();
         TempDirTest::TearDown();
     }
@@ -153,6 +159,7 @@ protected:
                 ASSERT_TRUE(file.saveTo(base + name));
             };
             save(folder + ".mod", ambrel::test::bossModel(folder));
+            if (folder == "king") save("kingplat.mod", ambrel::test::bossModel());
             save("anims.bin", ambrel::test::bossAnimations(folder));
             save(folder + ".anm", ambrel::test::bossAnimationBundle(folder));
             const auto own = kindLists.find(folder);
@@ -178,6 +185,7 @@ protected:
     }
 
     std::optional<ambrel::test::ScopedTestSystem> system_;
+    std::optional<ambrel::test::ScopedGameHeap> heap_;
     BossMgr* manager_ = nullptr;
     PlayerState* savedPlayer_ = nullptr;
     PlayerState player_;  // the player a test installs; the tear-down puts the saved one back
@@ -1080,6 +1088,56 @@ TEST_F(BossTest, TheSnakeBoundsItsNeckAndTubesItsChain) {
     // Beside the middle of the first bone, square to it.
     EXPECT_TRUE(tube.collide(Vector3f{4.5f + 8.0f, 15.0f - 2.4f, 0.0f}, 3.0f, push, t));
     EXPECT_NEAR(t, 0.5f, 1e-4f);
+}
+
+// The King's platform is a moving shape of the map from its birth to its death; each pose puts
+// it on its joint and keeps the place before, so what stands on it is carried by the pose's move;
+// with no pose since, the map's pass holds it still.
+TEST_F(BossTest, TheKingCarriesWhatStandsOnItsPlatformAsItIsPosed) {
+    MapMgr map(static_cast<BaseShape*>(nullptr));
+    MapMgr* savedMap = mapMgr;
+    mapMgr = &map;
+    auto* king = static_cast<King*>(bornAlone(3, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(king, nullptr);
+    ASSERT_EQ(king->platforms.count, 1);
+    CreatureCollPart& platform = *king->platforms.shapes[0];
+    EXPECT_EQ(platform.joint, 1);
+    EXPECT_EQ(platform.owner, king);
+    EXPECT_EQ(platform.parent, &map.dynShapes);
+    Shape& shape = *king->shapeObject->shape;
+    std::vector<Matrix4f> matrices(static_cast<std::size_t>(shape.joints.count));
+    Matrix4f* savedMatrices = shape.animMatrices;
+    shape.animMatrices = matrices.data();
+    Matrix4f identity;
+    identity.makeIdentity();
+    const auto pose = [&](const Vector3f& at) {
+        for (auto& m : matrices) m.makeSRT({1, 1, 1}, {0, 0, 0}, at);
+        king->blendProgress = 0.0f;
+        king->poseJoints(shape, identity, identity);
+    };
+    pose({50, 0, 0});
+    EXPECT_FLOAT_EQ(platform.transform.m[0][3], 50.0f);
+    EXPECT_FLOAT_EQ(platform.carry({1, 2, 3}).x, 1.0f);  // the first place carries nothing
+    pose({60, 5, 0});
+    const Vector3f carried = platform.carry({1, 2, 3});
+    EXPECT_FLOAT_EQ(carried.x, 11.0f);
+    EXPECT_FLOAT_EQ(carried.y, 7.0f);
+    map.updateDynShapes();  // the tick after the pose: its move still carries
+    EXPECT_FLOAT_EQ(platform.carry({1, 2, 3}).x, 11.0f);
+    map.updateDynShapes();  // no pose since
+    EXPECT_FLOAT_EQ(platform.carry({1, 2, 3}).x, 1.0f);
+    EXPECT_FLOAT_EQ(platform.transform.m[0][3], 60.0f);
+    EXPECT_GE(platform.boundsMin.x, 60.0f);  // the world copy stands on the joint
+
+    king->finishKill();
+    EXPECT_EQ(platform.parent, nullptr);
+    auto* again = static_cast<King*>(birth(3, {0.0f, 0.0f, 0.0f}));
+    ASSERT_EQ(again, king);
+    EXPECT_EQ(king->platforms.count, 1);  // made once, linked again
+    EXPECT_EQ(platform.parent, &map.dynShapes);
+    king->finishKill();
+    shape.animMatrices = savedMatrices;
+    mapMgr = savedMap;
 }
 
 // The sprouts fly away from the captain, spread over p10 degrees about that heading.

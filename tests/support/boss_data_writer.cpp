@@ -61,6 +61,9 @@ Bytes bossModel(const std::string& folder) {
         add(7, {0, 3, 0});
         for (int k = 0; k < 3; ++k) add(11, {static_cast<float>(k - 1), 2, 0});
         model.text = snakeCollisionText();
+    } else if (folder == "king") {
+        // A platform on the arm, which the motion turns: what stands on it rides.
+        model.text = std::string("collinfo 1 {\n  type 2 file ") + kKingPlatformPath + "\n}\n";
     }
     return model.build();
 }

@@ -21,6 +21,9 @@ Bytes bossModel(const std::string& folder);
 // The Snake's collision parts (the model's text section): the bound 'bnds' over the chain of
 // seven parts from 'tube' on neck joints 1 to 7.
 std::string snakeCollisionText();
+// The King's platform: a model of its own (the small one) that its model names as a moving
+// collision shape on its second joint.
+inline constexpr const char* kKingPlatformPath = "bosses/king/kingplat.mod";
 // The kind's animation list.
 Bytes bossAnimations(const std::string& folder);
 // The bundle "<folder>.anm" that holds its motion.
