@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/enemies/boss.h"
+#include "game/screens/particle_generator.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/maths/quat.h"
 #include "src/sysBrisel/shape/bani_animator.h"
@@ -146,6 +147,27 @@ public:
     bool setOffCarriedBombs(CollPart* first, CollPart* second);
     // The probe ahead of the mouth is pushed by the map: the lunge hit a wall.
     bool lungeHitsWall(CollPart* second);
+    // The saliva: three strands between the tongue's points and its spread at the drip point;
+    // they run while it drools (its mouth open) and end with its life.
+    void startSaliva();
+    // Stars at its two star joints while it gulps or chokes.
+    void startDamageStars();
+    void finishEffects(bool force);
+    void stopEffects() override { finishEffects(true); }
+    struct SalivaStrand final : zen::CallBack1<zen::particleGenerator*> {
+        bool invoke(zen::particleGenerator* generator) override;
+        King* king = nullptr;
+        const Vector3f* a = nullptr;
+        const Vector3f* b = nullptr;
+    };
+    struct SalivaSpread final : zen::CallBack1<zen::particleGenerator*> {
+        bool invoke(zen::particleGenerator* generator) override;
+        King* king = nullptr;
+    };
+    struct DamageStars final : zen::CallBack1<zen::particleGenerator*> {
+        bool invoke(zen::particleGenerator* generator) override;
+        King* king = nullptr;
+    };
     bool preyAtMouth();
     bool findCaptain();
     bool findBudl();
@@ -192,6 +214,14 @@ public:
     Matrix4f* blendedPose = nullptr;
     std::int32_t poseRoom = 0;
     BossPlatforms platforms;
+    // The joints' points the effects follow, as last posed.
+    Vector3f tongue[4];
+    Vector3f dripPoint;
+    Vector3f droolDir{0.0f, -1.0f, 0.0f};
+    Vector3f starJoints[2];
+    SalivaStrand strands[3];
+    SalivaSpread spread;
+    DamageStars damageStars;
 };
 
 // The Spider: hangs above its home, drops when a captain comes near, walks on four legs stepped

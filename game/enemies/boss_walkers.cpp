@@ -6,6 +6,7 @@
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/boss_search.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr float kKingSize = 150.0f;
 constexpr float kKingMapRadius = 50.0f;
 constexpr float kWalkAnimSpeed = 30.0f;
+// The King's effects: saliva strands, the front strand and the spread; the damage stars.
+constexpr int kSalivaStrand = 116, kSalivaStrandFront = 117, kSalivaSpread = 118;
+constexpr int kStarFlash = 47, kStarBurst = 48, kStarCircle = 104;
 constexpr float kFootDownBelow = 3.75f;
 constexpr float kFootUpAbove = 10.0f;
 constexpr float kKingFootSpread = 40.0f;  // the feet beside the body when the model has no foot joints
@@ -81,6 +85,7 @@ void King::initKind(BirthInfo& /*placement*/) {
     foot[0] = foot[1] = position;
     flags |= kOnGround;
     platforms.start(*this, shapeObject != nullptr ? shapeObject->shape : nullptr, mapMgr);
+    startSaliva();
 }
 
 void King::update() { Creature::update(); }
@@ -151,7 +156,86 @@ void King::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& invers
             view.multiplyTo(blendedPose[j], shape.animMatrices[j]);
         }
     }
+    // The points the effects follow (a model with the King's joints).
+    constexpr int kTongue[4] = {17, 16, 15, 14};
+    constexpr int kDrip = 31, kStars[2] = {45, 51};
+    if (joints > kStars[1]) {
+        const auto worldAt = [&](int j, Vector3f& at) {
+            Matrix4f world;
+            inverseView.multiplyTo(shape.animMatrices[j], world);
+            at = Vector3f{world.m[0][3], world.m[1][3], world.m[2][3]};
+            return world;
+        };
+        for (int k = 0; k < 4; ++k) worldAt(kTongue[k], tongue[k]);
+        const Matrix4f drip = worldAt(kDrip, dripPoint);
+        const Vector3f down{-drip.m[0][1], -drip.m[1][1], -drip.m[2][1]};
+        if (down.length() > 0.0f) droolDir = down * (1.0f / down.length());
+        for (int k = 0; k < 2; ++k) worldAt(kStars[k], starJoints[k]);
+    }
     platforms.follow(shape, inverseView);
+}
+
+bool King::SalivaStrand::invoke(zen::particleGenerator* g) {
+    g->position = Vector3f{(a->x + b->x) / 2.0f, (a->y + b->y) / 2.0f, (a->z + b->z) / 2.0f};
+    const Vector3f d = *a - *b;
+    if (d.length() > 0.0f) g->emitDirection = d * (1.0f / d.length());
+    if (king->drool != 0) {
+        g->state &= ~zen::GeneratorParams::kPaused;
+    } else {
+        g->state |= zen::GeneratorParams::kPaused;
+    }
+    if (king->life <= 0.0f) g->state |= zen::GeneratorParams::kFinishing;
+    return true;
+}
+
+bool King::SalivaSpread::invoke(zen::particleGenerator* g) {
+    g->emitDirection = king->droolDir;
+    if (king->mouthOpenFx != 0) {
+        g->state &= ~zen::GeneratorParams::kPaused;
+    } else {
+        g->state |= zen::GeneratorParams::kPaused;
+    }
+    if (king->life <= 0.0f) g->state |= zen::GeneratorParams::kFinishing;
+    return true;
+}
+
+bool King::DamageStars::invoke(zen::particleGenerator* g) {
+    if (king->state != kGulp && king->state != kChoke) g->state |= zen::GeneratorParams::kFinishing;
+    return true;
+}
+
+void King::startSaliva() {
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr) return;
+    const int between[3][2] = {{1, 2}, {3, 0}, {0, 1}};
+    const int kinds[3] = {kSalivaStrand, kSalivaStrand, kSalivaStrandFront};
+    for (int k = 0; k < 3; ++k) {
+        strands[k].king = this;
+        strands[k].a = &tongue[between[k][0]];
+        strands[k].b = &tongue[between[k][1]];
+        effects->create(kinds[k], *strands[k].a, &strands[k]);
+    }
+    spread.king = this;
+    if (zen::particleGenerator* g = effects->create(kSalivaSpread, dripPoint, &spread)) g->followed = &dripPoint;
+}
+
+void King::startDamageStars() {
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr) return;
+    damageStars.king = this;
+    for (const Vector3f& at : starJoints) {
+        effects->create(kStarFlash, at);
+        effects->create(kStarBurst, at);
+        if (zen::particleGenerator* g = effects->create(kStarCircle, at, &damageStars)) g->followed = &at;
+    }
+}
+
+void King::finishEffects(bool force) {
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr) return;
+    for (SalivaStrand& strand : strands) effects->ptclMgr.finishByCallBack(&strand, nullptr, force);
+    effects->ptclMgr.finishByCallBack(&spread, nullptr, force);
+    effects->ptclMgr.finishByCallBack(&damageStars, nullptr, force);
 }
 
 bool King::setOffCarriedBombs(CollPart* first, CollPart* second) {
@@ -685,6 +769,9 @@ void King::keyEvent(int kind, int value) {
             } else if (state == kGulp) {
                 slotMask = 0;
                 killMouthStickers();
+                startDamageStars();
+            } else if (state == kChoke) {
+                startDamageStars();
             } else if (state == kBite) {
                 mouthOpen = 1;
                 for (const FourCharId name : {FourCharId{"slt1"}, FourCharId{"slt2"}}) {
@@ -731,6 +818,7 @@ void King::keyEvent(int kind, int value) {
 void King::finishKill() {
     alive = atari = 0;
     appeared = 0;
+    finishEffects(false);
     platforms.stop();
     Boss::finishKill();
 }

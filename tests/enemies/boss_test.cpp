@@ -1140,6 +1140,59 @@ TEST_F(BossTest, TheKingCarriesWhatStandsOnItsPlatformAsItIsPosed) {
     mapMgr = savedMap;
 }
 
+// The saliva strands sit between their tongue points, pointing from one to the other, and run
+// only while the King drools; the spread points along the drool and runs while the mouth is open;
+// the damage stars last while it gulps or chokes; all of them end with its life.
+TEST_F(BossTest, TheKingsSalivaAndStarsFollowItsMouthAndMood) {
+    auto* king = static_cast<King*>(bornAlone(3, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(king, nullptr);
+    using G = zen::GeneratorParams;
+    King::SalivaStrand& strand = king->strands[0];
+    strand.king = king;
+    strand.a = &king->tongue[1];
+    strand.b = &king->tongue[2];
+    king->tongue[1] = Vector3f{10.0f, 20.0f, 0.0f};
+    king->tongue[2] = Vector3f{10.0f, 10.0f, 0.0f};
+    king->life = 100.0f;
+    zen::particleGenerator g;
+    for (int drool : {0, 1}) {
+        SCOPED_TRACE(drool);
+        king->drool = static_cast<std::uint8_t>(drool);
+        strand.invoke(&g);
+        EXPECT_FLOAT_EQ(g.position.y, 15.0f);
+        EXPECT_FLOAT_EQ(g.emitDirection.y, 1.0f);
+        EXPECT_EQ((g.state & G::kPaused) != 0, drool == 0);
+        EXPECT_EQ(g.state & G::kFinishing, 0u);
+    }
+    king->spread.king = king;
+    king->droolDir = Vector3f{0.0f, 0.0f, 1.0f};
+    king->mouthOpenFx = 0;
+    zen::particleGenerator spread;
+    king->spread.invoke(&spread);
+    EXPECT_FLOAT_EQ(spread.emitDirection.z, 1.0f);
+    EXPECT_NE(spread.state & G::kPaused, 0u);
+    king->mouthOpenFx = 1;
+    king->spread.invoke(&spread);
+    EXPECT_EQ(spread.state & G::kPaused, 0u);
+
+    king->damageStars.king = king;
+    struct Mood {
+        int state;
+        bool lasts;
+    };
+    for (const Mood& m : {Mood{King::kGulp, true}, Mood{King::kChoke, true}, Mood{King::kWander, false}}) {
+        zen::particleGenerator stars;
+        king->state = m.state;
+        king->damageStars.invoke(&stars);
+        EXPECT_EQ((stars.state & G::kFinishing) == 0, m.lasts) << m.state;
+    }
+    king->life = 0.0f;
+    strand.invoke(&g);
+    king->spread.invoke(&spread);
+    EXPECT_NE(g.state & G::kFinishing, 0u);
+    EXPECT_NE(spread.state & G::kFinishing, 0u);
+}
+
 // The sprouts fly away from the captain, spread over p10 degrees about that heading.
 TEST(PomSproutTest, TheSproutsFlyAwayFromTheCaptainWithinTheSpread) {
     struct Case {
