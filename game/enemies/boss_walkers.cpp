@@ -175,28 +175,31 @@ void King::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& invers
     platforms.follow(shape, inverseView);
 }
 
+namespace {
+
+// Saliva flows while `on` and ends with the King's life.
+bool salivaRuns(zen::particleGenerator& g, bool on, const King& king) {
+    if (on) {
+        g.state &= ~zen::GeneratorParams::kPaused;
+    } else {
+        g.state |= zen::GeneratorParams::kPaused;
+    }
+    if (king.life <= 0.0f) g.state |= zen::GeneratorParams::kFinishing;
+    return true;
+}
+
+}  // namespace
+
 bool King::SalivaStrand::invoke(zen::particleGenerator* g) {
     g->position = Vector3f{(a->x + b->x) / 2.0f, (a->y + b->y) / 2.0f, (a->z + b->z) / 2.0f};
     const Vector3f d = *a - *b;
     if (d.length() > 0.0f) g->emitDirection = d * (1.0f / d.length());
-    if (king->drool != 0) {
-        g->state &= ~zen::GeneratorParams::kPaused;
-    } else {
-        g->state |= zen::GeneratorParams::kPaused;
-    }
-    if (king->life <= 0.0f) g->state |= zen::GeneratorParams::kFinishing;
-    return true;
+    return salivaRuns(*g, king->drool != 0, *king);
 }
 
 bool King::SalivaSpread::invoke(zen::particleGenerator* g) {
     g->emitDirection = king->droolDir;
-    if (king->mouthOpenFx != 0) {
-        g->state &= ~zen::GeneratorParams::kPaused;
-    } else {
-        g->state |= zen::GeneratorParams::kPaused;
-    }
-    if (king->life <= 0.0f) g->state |= zen::GeneratorParams::kFinishing;
-    return true;
+    return salivaRuns(*g, king->mouthOpenFx != 0, *king);
 }
 
 bool King::DamageStars::invoke(zen::particleGenerator* g) {
