@@ -800,6 +800,10 @@ void Slime::initKind(BirthInfo& /*placement*/) {
     verticalFactor = p.f("b02");
     nucleusPoint = corePoint = position;
     for (Sphere& s : spheres) s = Sphere{position, {}, {}, position};
+    for (int k = 0; k < kSpheres; ++k) {
+        smoothVelocity[k] = Vector3f{};
+        smoothPosition[k] = position;
+    }
     state = nextState = kHidden;
     hitDone = 0;
     stretchSoundArmed = 1;
@@ -818,6 +822,38 @@ void Slime::update() {
     Creature::update();
     moveSpheres();
     placeParts();
+}
+
+void Slime::smoothSpheres() {
+    const BossKindProp& p = prop();
+    const float damping = p.f("b30"), pull = p.f("b31"), lift = p.f("b00");
+    Vector3f centre{};
+    for (const Sphere& s : spheres) centre += s.position * (1.0f / kSpheres);
+    position = centre;
+    float farthest = 0.0f;
+    for (int k = 0; k < kSpheres; ++k) {
+        // A spring per drawn frame, not per second: the blob lags its spheres and settles on them.
+        smoothVelocity[k] = smoothVelocity[k] * damping + (spheres[k].position - smoothPosition[k]) * pull;
+        smoothPosition[k] += smoothVelocity[k];
+        sphereOffset[k] = smoothPosition[k] - position;
+        sphereOffset[k].y += lift;
+        farthest = std::max(farthest, sphereOffset[k].length());
+    }
+    reach = farthest + p.f("b10");
+}
+
+void Slime::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) {
+    smoothSpheres();
+    const int joints = std::min(shape.joints.count, kSpheres + 1);
+    for (int j = 0; j < joints; ++j) {
+        Matrix4f world;
+        inverseView.multiplyTo(shape.animMatrices[j], world);
+        const Vector3f& at = j == 0 ? position : spheres[j - 1].position;
+        world.m[0][3] = at.x;
+        world.m[1][3] = at.y;
+        world.m[2][3] = at.z;
+        view.multiplyTo(world, shape.animMatrices[j]);
+    }
 }
 
 float Slime::sphereRadius(int k) const {

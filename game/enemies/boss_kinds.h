@@ -527,6 +527,11 @@ public:
     // The collision parts follow the spheres: 'cent' around them all, 'stk1'..'stk4' on each
     // with its metaball radius, 'tub1'..'tub4' on those, the first three as a tube chain.
     void placeParts();
+    // Once a drawn frame: the lagging copies of the spheres the blob is built around, their
+    // offsets from the slime (lifted by b00) and the reach of the blob's surface search.
+    void smoothSpheres();
+    // The smoothed spheres, and the joints on the slime (0) and on its spheres (1..4).
+    void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
     // Around every sphere once the parts follow them.
     float getBoundingRadius() override { return boundRadius > 0.0f ? boundRadius : BossKind::getBoundingRadius(); }
 
@@ -551,6 +556,10 @@ public:
     Vector3f nucleusPoint;
     Vector3f corePoint;
     Sphere spheres[kSpheres];
+    float reach = 0.0f;
+    Vector3f smoothVelocity[kSpheres];
+    Vector3f smoothPosition[kSpheres];
+    Vector3f sphereOffset[kSpheres];
 };
 
 // The Pom: a flower of a Budlet colour; what comes into its open bloom sticks, and when it closes

@@ -1193,6 +1193,46 @@ TEST_F(BossTest, TheKingsSalivaAndStarsFollowItsMouthAndMood) {
     EXPECT_NE(spread.state & G::kFinishing, 0u);
 }
 
+// The blob lags its spheres on a damped spring a drawn frame (b30 0.7, b31 0.5): half the way on
+// the first frame, past them on the second, settled on them later; the offsets are lifted by b00
+// (20) and the reach is the farthest offset plus b10 (100). The joints stand on the slime and
+// its spheres.
+TEST_F(BossTest, TheSlimeBlobFollowsItsSpheresOnASpring) {
+    auto* slime = static_cast<Slime*>(bornAlone(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    for (int k = 0; k < Slime::kSpheres; ++k) {
+        EXPECT_FLOAT_EQ(slime->smoothPosition[k].x, 0.0f) << k;
+        slime->spheres[k].position = Vector3f{30.0f * static_cast<float>(k), 0.0f, 0.0f};
+    }
+    slime->smoothSpheres();
+    EXPECT_FLOAT_EQ(slime->position.x, 45.0f);  // the real spheres' middle
+    for (int k = 0; k < Slime::kSpheres; ++k) {
+        EXPECT_FLOAT_EQ(slime->smoothPosition[k].x, 15.0f * static_cast<float>(k)) << k;
+        EXPECT_FLOAT_EQ(slime->sphereOffset[k].x, 15.0f * static_cast<float>(k) - 45.0f) << k;
+        EXPECT_FLOAT_EQ(slime->sphereOffset[k].y, 20.0f) << k;
+    }
+    EXPECT_NEAR(slime->reach, std::sqrt(45.0f * 45.0f + 20.0f * 20.0f) + 100.0f, 1e-3f);
+    slime->smoothSpheres();
+    EXPECT_FLOAT_EQ(slime->smoothPosition[3].x, 99.0f);  // 45 + 45 x 0.7 + 45 x 0.5: past 90
+    for (int frame = 0; frame < 200; ++frame) slime->smoothSpheres();
+    for (int k = 0; k < Slime::kSpheres; ++k) {
+        EXPECT_NEAR(slime->smoothPosition[k].x, 30.0f * static_cast<float>(k), 1e-3f) << k;
+    }
+
+    Shape& shape = *slime->shapeObject->shape;
+    std::vector<Matrix4f> matrices(static_cast<std::size_t>(shape.joints.count));
+    Matrix4f* savedMatrices = shape.animMatrices;
+    shape.animMatrices = matrices.data();
+    for (auto& m : matrices) m.makeIdentity();
+    Matrix4f identity;
+    identity.makeIdentity();
+    slime->poseJoints(shape, identity, identity);
+    EXPECT_FLOAT_EQ(matrices[0].m[0][3], 45.0f);
+    ASSERT_GT(shape.joints.count, 1);
+    EXPECT_FLOAT_EQ(matrices[1].m[0][3], 0.0f);  // sphere 0
+    shape.animMatrices = savedMatrices;
+}
+
 // The sprouts fly away from the captain, spread over p10 degrees about that heading.
 TEST(PomSproutTest, TheSproutsFlyAwayFromTheCaptainWithinTheSpread) {
     struct Case {
