@@ -7,6 +7,7 @@
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/boss_search.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/interaction.h"
@@ -39,6 +40,9 @@ constexpr const char* kAreaIds[Snake::kAreas][5] = {{"p20", "p21", "p22", "p23",
                                                     {"p60", "p61", "p62", "p63", "p64"}};
 constexpr int kSnakeSounds[9] = {40, 52, 53, 54, 55, 56, 57, 88, 59};
 constexpr int kSnakeTurnSound = 56;
+// The collapse: the head's fall, then each segment's.
+constexpr int kHeadFallDust = 132, kHeadFallBurst = 131, kHeadFallRing = 130, kHeadFallSound = 131;
+constexpr int kSegmentFallDust = 133, kSegmentFallBurst = 135, kSegmentFallSound = 150;
 constexpr float kBoundBeyondHead = 55.0f;
 constexpr int kNeckTubes = 6;
 
@@ -511,12 +515,36 @@ void Snake::collapse() {
     } else if (sinkFactor[i] < 0.0f) {
         sinkFactor[i] = std::min(0.0f, sinkFactor[i] + step);
     }
-    collapseStarted = 1;
+    if (collapseStarted == 0) {
+        collapseStarted = 1;
+        collapseEffects(i);
+    }
     if (i > 0 && sinkFactor[i] == 0.0f && stateTimer > delay) {
         collapseStarted = 0;
         collapseSegment = i - 1;
         stateTimer = 0.0f;
     }
+}
+
+void Snake::collapseEffects(int segment) {
+    EffectMgr* effects = EffectMgr::instance();
+    if (segment == kSegments - 1) {
+        // The head falls: beside it, a little to its left.
+        const Vector3f& head = neckJoint[kSegments - 1];
+        const float a = faceDirection - 0.5f;
+        const Vector3f at{head.x + std::sin(a) * 30.0f, head.y, head.z + std::cos(a) * 30.0f};
+        if (effects != nullptr) {
+            for (int id : {kHeadFallDust, kHeadFallBurst, kHeadFallRing}) effects->create(id, at);
+        }
+        playSe(*this, kHeadFallSound);
+        return;
+    }
+    Vector3f at = mid(neckJoint[segment], neckJoint[segment + 1]);
+    if (mapMgr != nullptr) at.y = std::max(at.y, mapMgr->getMinY(at.x, at.z));
+    if (effects != nullptr) {
+        for (int id : {kSegmentFallDust, kSegmentFallBurst}) effects->create(id, at);
+    }
+    playSe(*this, kSegmentFallSound);
 }
 
 float Snake::strikeLift(int area, float frame) {

@@ -367,6 +367,8 @@ public:
     void rise(Creature& near);
     void bite();
     void collapse();
+    // The dust and sound of a segment's fall as the collapse reaches it (7: the head).
+    void collapseEffects(int segment);
     // The share (0..1) of the way to the strike's height the head has at this frame of the attack
     // into `area`: rising from the window's start to its peak, falling to its end, 0 outside.
     static float strikeLift(int area, float frame);

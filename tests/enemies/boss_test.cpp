@@ -1233,6 +1233,39 @@ TEST_F(BossTest, TheSlimeBlobFollowsItsSpheresOnASpring) {
     shape.animMatrices = savedMatrices;
 }
 
+// The collapse sinks the head (s00 10 a second) and waits s01 (1 s) after it reaches 0; segment
+// i < 7 sinks at s02 (5) and waits s03 - (6 - i) s04 (0.75 for segment 6 down to 0.25 for 1);
+// segment 0 ends it. Each segment's fall starts once.
+TEST_F(BossTest, TheSnakeCollapsesSegmentBySegmentWithTheirWaits) {
+    auto* snake = static_cast<Snake*>(bornAlone(1, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(snake, nullptr);
+    gsys->frameDt = 0.05f;
+    snake->state = Snake::kDying;
+    snake->animFinished = 1;
+    snake->stateTimer = 0.0f;
+    std::vector<float> waits;
+    int started = 0;
+    for (int frame = 0; frame < 400 && snake->sinkFactor[0] > 0.0f; ++frame) {
+        const int segment = snake->collapseSegment;
+        const float timer = snake->stateTimer + 0.05f;
+        const bool fresh = snake->collapseStarted == 0;
+        snake->collapse();
+        if (fresh && snake->collapseStarted != 0) ++started;
+        if (snake->collapseSegment != segment) waits.push_back(timer);
+    }
+    ASSERT_EQ(waits.size(), 7u);
+    EXPECT_EQ(started, 8);
+    EXPECT_GT(waits[0], 1.0f);  // the first frame past 1
+    EXPECT_LE(waits[0], 1.05f + 1e-3f);
+    for (int i = 6; i >= 1; --i) {
+        const float delay = 0.75f - static_cast<float>(6 - i) * 0.1f;
+        EXPECT_GT(waits[static_cast<std::size_t>(7 - i)], delay) << i;
+        EXPECT_LE(waits[static_cast<std::size_t>(7 - i)], delay + 0.05f + 1e-3f) << i;
+    }
+    EXPECT_FLOAT_EQ(snake->sinkFactor[0], 0.0f);
+    EXPECT_EQ(snake->collapseSegment, 0);
+}
+
 // The sprouts fly away from the captain, spread over p10 degrees about that heading.
 TEST(PomSproutTest, TheSproutsFlyAwayFromTheCaptainWithinTheSpread) {
     struct Case {
