@@ -7,6 +7,7 @@
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/boss_search.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/interaction.h"
@@ -38,6 +39,12 @@ constexpr const char* kAreaIds[Snake::kAreas][5] = {{"p20", "p21", "p22", "p23",
                                                     {"p50", "p51", "p52", "p53", "p54"},
                                                     {"p60", "p61", "p62", "p63", "p64"}};
 constexpr int kSnakeSounds[9] = {40, 52, 53, 54, 55, 56, 57, 88, 59};
+constexpr int kSnakeTurnSound = 56;
+// The collapse: the head's fall, then each segment's.
+constexpr int kHeadFallDust = 132, kHeadFallBurst = 131, kHeadFallRing = 130, kHeadFallSound = 131;
+constexpr int kSegmentFallDust = 133, kSegmentFallBurst = 135, kSegmentFallSound = 150;
+constexpr float kBoundBeyondHead = 55.0f;
+constexpr int kNeckTubes = 6;
 
 constexpr float kSproutRaise = 50.0f;
 constexpr float kSproutSpeed = 200.0f;
@@ -107,9 +114,82 @@ void Snake::initKind(BirthInfo& /*placement*/) {
     collapseSegment = kSegments - 1;
     for (float& f : sinkFactor) f = 1.0f;
     for (float& l : neckLength) l = 0.0f;
+    sourcePending = posed = 0;
+    blend = 0.0f;
+    // Until the neck is first posed it stands in the hole.
+    for (Vector3f& p : neckJoint) p = position;
+    setUpParts();
 }
 
-void Snake::update() { Creature::update(); }
+void Snake::update() {
+    Creature::update();
+    placeParts();
+}
+
+void Snake::setUpParts() {
+    if (collInfo == nullptr) return;
+    CollPart* bounds = collInfo->getSphere(FourCharId{"bnds"});
+    if (bounds == nullptr) kSnakeLog.error("setUpdater::no CollPart !\n");
+    bound.snake = this;
+    bounds->updater = &bound;
+    CollPart* link = collInfo->getSphere(FourCharId{"tube"});
+    if (link == nullptr) kSnakeLog.error("no CollPart for making tubes\n");
+    for (int made = 0; made < kNeckTubes; ++made) {
+        CollPart* next = collInfo->getPart(link->child);
+        if (next == nullptr) kSnakeLog.error("failed to make %d tube \n", made);
+        link->type = CollPart::kTubeToChild;
+        link = next;
+    }
+}
+
+void Snake::BoundSphere::update(Vector3f& at, float& size) {
+    const Vector3f& head = snake->neckJoint[kSegments - 1];
+    centre = mid(snake->position, head);
+    radius = distance3(centre, head) + kBoundBeyondHead;
+    at = centre;
+    size = radius;
+}
+
+void Snake::placeParts() {
+    if (collInfo == nullptr || !collInfo->hasParts() || shapeObject == nullptr || shapeObject->shape == nullptr) return;
+    Matrix4f world;
+    world.makeSRT(scale, rotation, position);
+    animator.updateContext();
+    collInfo->placeOnJoints(*shapeObject->shape, world);
+    if (posed == 0) return;
+    // The neck's parts ride on the neck as it was last shown, not on its bare motion.
+    for (int i = 0; i < collInfo->partCount; ++i) {
+        CollPart& part = collInfo->parts[i];
+        if (part.active == 0 || part.type == CollPart::kPlatform || part.updater != nullptr || part.node == nullptr)
+            continue;
+        const int joint = part.node->index;
+        if (joint < 0 || joint >= kSegments) continue;
+        const Matrix4f& m = neckPose[joint];
+        part.centre = part.node->centre;
+        part.centre.transformPoint(m);
+        part.radius =
+            part.node->radius * std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0] + m.m[2][0] * m.m[2][0]);
+        part.jointMatrix = m;
+    }
+}
+
+void Snake::startBodyBlend(float speed) {
+    if (blend != 0.0f) sourcePending = 1;
+    blend = kBlendStart;
+    blendSpeed = speed;
+}
+
+void Snake::animateBody() {
+    if (blend > 0.0f) {
+        if (blend == kBlendStart && (nextState == kTurnCaptain || nextState == kTurnBudl))
+            playSe(*this, kSnakeTurnSound);
+        blend += frameTime() * blendSpeed;
+        if (blend > 1.0f) blend = 0.0f;
+    }
+    position.x = homePosition.x;
+    position.z = homePosition.z;
+    collapse();
+}
 
 int Snake::chewLoops(int n, int lo, int hi, int middle, int most) {
     if (n <= lo) return 0;
@@ -175,13 +255,17 @@ bool Snake::isTargetLost() {
     return true;
 }
 
-void Snake::startTurn(int next) { enterState(next, 2); }
+void Snake::startTurn(int next) {
+    enterState(next, 2);
+    startBodyBlend(prop().f("t10"));
+}
 
 void Snake::startChew() {
     nextState = kChew;
     animFinished = 0;
     loopCount = 0;
     startMotion(5);
+    startBodyBlend(3.0f);
 }
 
 void Snake::startAttack(float frame) {
@@ -195,7 +279,11 @@ void Snake::startAttack(float frame) {
     stateTimer = 0.0f;
     attacking = 1;
     startMotion(10 + attackArea);
-    if (frame != 0.0f) animator.counter = frame;
+    if (frame != 0.0f) {
+        animator.counter = frame;
+    } else {
+        startBodyBlend(3.0f);
+    }
     announce(*this, kSnakeResultFlag);
 }
 
@@ -204,6 +292,7 @@ void Snake::startShakeOff() {
     animFinished = 0;
     needsShadow = 0;
     startMotion(9);
+    startBodyBlend(2.0f);
 }
 
 void Snake::startIdle() {
@@ -212,6 +301,7 @@ void Snake::startIdle() {
     targetCreature = nullptr;
     stateTimer = 0.0f;
     startMotion(2);
+    startBodyBlend(1.0f);
 }
 
 void Snake::startDeath() {
@@ -219,6 +309,7 @@ void Snake::startDeath() {
     animFinished = 0;
     stateTimer = 0.0f;
     startMotion(0);
+    startBodyBlend(2.0f);
     if (playerState != nullptr) playerState->resultFlags.setState(kSnakeResultFlag, ResultFlags::kSeen);
 }
 
@@ -234,6 +325,7 @@ void Snake::rise(Creature& near) {
     } else {
         startMotion(p.f("s10") > random01() * 0.999999f ? 6 : 7);
     }
+    startBodyBlend(kInstantBlend);
     Vector3f at;
     if (riseNearTarget != 0) {
         const float a = random01() * 6.2831793f;
@@ -309,6 +401,7 @@ void Snake::behave() {
                 startShakeOff();
             } else if (mouthCount > 0) {
                 enterState(kSwallow, 4);
+                startBodyBlend(3.0f);
                 announce(*this, kSnakeResultFlag);
             } else if (stateTimer > p.f("q00")) {
                 startShakeOff();
@@ -379,6 +472,7 @@ void Snake::behave() {
                 animFinished = 0;
                 animSpeed = 0.0f;
                 startMotion(6);
+                startBodyBlend(kInstantBlend);
                 mouthSlots = mouthCount = 0;
                 killMouthStickers();
                 stateTimer = 0.0f;
@@ -404,7 +498,7 @@ void Snake::behave() {
 
 void Snake::updateAnimation() {
     advanceAnimation();
-    collapse();
+    animateBody();
 }
 
 void Snake::collapse() {
@@ -421,12 +515,36 @@ void Snake::collapse() {
     } else if (sinkFactor[i] < 0.0f) {
         sinkFactor[i] = std::min(0.0f, sinkFactor[i] + step);
     }
-    collapseStarted = 1;
+    if (collapseStarted == 0) {
+        collapseStarted = 1;
+        collapseEffects(i);
+    }
     if (i > 0 && sinkFactor[i] == 0.0f && stateTimer > delay) {
         collapseStarted = 0;
         collapseSegment = i - 1;
         stateTimer = 0.0f;
     }
+}
+
+void Snake::collapseEffects(int segment) {
+    EffectMgr* effects = EffectMgr::instance();
+    if (segment == kSegments - 1) {
+        // The head falls: beside it, a little to its left.
+        const Vector3f& head = neckJoint[kSegments - 1];
+        const float a = faceDirection - 0.5f;
+        const Vector3f at{head.x + std::sin(a) * 30.0f, head.y, head.z + std::cos(a) * 30.0f};
+        if (effects != nullptr) {
+            for (int id : {kHeadFallDust, kHeadFallBurst, kHeadFallRing}) effects->create(id, at);
+        }
+        playSe(*this, kHeadFallSound);
+        return;
+    }
+    Vector3f at = mid(neckJoint[segment], neckJoint[segment + 1]);
+    if (mapMgr != nullptr) at.y = std::max(at.y, mapMgr->getMinY(at.x, at.z));
+    if (effects != nullptr) {
+        for (int id : {kSegmentFallDust, kSegmentFallBurst}) effects->create(id, at);
+    }
+    playSe(*this, kSegmentFallSound);
 }
 
 float Snake::strikeLift(int area, float frame) {
@@ -539,6 +657,29 @@ void Snake::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inver
             z = column(pose[k], 2);
         }
     }
+    if (blend != 0.0f) {
+        if (sourcePending != 0) {
+            for (int k = 0; k < kSegments; ++k) blendSource[k] = lastPose[k];
+            sourcePending = 0;
+        }
+        if (blend > 0.0f) {
+            Vector3f at[kSegments];
+            for (int k = 0; k < kSegments; ++k) {
+                const Vector3f from = column(blendSource[k], 3), to = column(pose[k], 3);
+                at[k] = Vector3f{from.x + (to.x - from.x) * blend, from.y + (to.y - from.y) * blend,
+                                 from.z + (to.z - from.z) * blend};
+            }
+            // Each segment stretches along its bone to the length its blended ends give it.
+            for (int k = 0; k < kSegments; ++k) {
+                const bool bone = k < kSegments - 1 && neckLength[k] > 0.0f;
+                const Vector3f stretch{bone ? distance3(at[k + 1], at[k]) / neckLength[k] : 1.0f, 1.0f, 1.0f};
+                blendJoint(blendSource[k], pose[k], blend, lastPose[k], &stretch);
+                pose[k] = lastPose[k];
+            }
+        }
+    } else {
+        for (int k = 0; k < kSegments; ++k) blendSource[k] = pose[k];
+    }
     for (int k = 0; k < kSegments; ++k) neckJoint[k] = column(pose[k], 3);
     if (state == kDying) {
         // The collapse shrinks each segment and pulls the rest of the neck after it.
@@ -571,7 +712,11 @@ void Snake::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inver
         moved[parent].multiplyTo(local, moved[j]);
         view.multiplyTo(moved[j], shape.animMatrices[j]);
     }
-    for (int k = 0; k < kSegments; ++k) view.multiplyTo(pose[k], shape.animMatrices[k]);
+    for (int k = 0; k < kSegments; ++k) {
+        view.multiplyTo(pose[k], shape.animMatrices[k]);
+        neckPose[k] = pose[k];
+    }
+    posed = 1;
 }
 
 void Snake::bite() {
@@ -683,6 +828,10 @@ void Slime::initKind(BirthInfo& /*placement*/) {
     verticalFactor = p.f("b02");
     nucleusPoint = corePoint = position;
     for (Sphere& s : spheres) s = Sphere{position, {}, {}, position};
+    for (int k = 0; k < kSpheres; ++k) {
+        smoothVelocity[k] = Vector3f{};
+        smoothPosition[k] = position;
+    }
     state = nextState = kHidden;
     hitDone = 0;
     stretchSoundArmed = 1;
@@ -701,6 +850,38 @@ void Slime::update() {
     Creature::update();
     moveSpheres();
     placeParts();
+}
+
+void Slime::smoothSpheres() {
+    const BossKindProp& p = prop();
+    const float damping = p.f("b30"), pull = p.f("b31"), lift = p.f("b00");
+    Vector3f centre{};
+    for (const Sphere& s : spheres) centre += s.position * (1.0f / kSpheres);
+    position = centre;
+    float farthest = 0.0f;
+    for (int k = 0; k < kSpheres; ++k) {
+        // A spring per drawn frame, not per second: the blob lags its spheres and settles on them.
+        smoothVelocity[k] = smoothVelocity[k] * damping + (spheres[k].position - smoothPosition[k]) * pull;
+        smoothPosition[k] += smoothVelocity[k];
+        sphereOffset[k] = smoothPosition[k] - position;
+        sphereOffset[k].y += lift;
+        farthest = std::max(farthest, sphereOffset[k].length());
+    }
+    reach = farthest + p.f("b10");
+}
+
+void Slime::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) {
+    smoothSpheres();
+    const int joints = std::min(shape.joints.count, kSpheres + 1);
+    for (int j = 0; j < joints; ++j) {
+        Matrix4f world;
+        inverseView.multiplyTo(shape.animMatrices[j], world);
+        const Vector3f& at = j == 0 ? position : spheres[j - 1].position;
+        world.m[0][3] = at.x;
+        world.m[1][3] = at.y;
+        world.m[2][3] = at.z;
+        view.multiplyTo(world, shape.animMatrices[j]);
+    }
 }
 
 float Slime::sphereRadius(int k) const {

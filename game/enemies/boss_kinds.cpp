@@ -15,13 +15,19 @@
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/collision/obj_coll_info.h"
+#include "src/sysBrisel/maths/quat.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {
 
+const ambrel::ModuleLog kBossLog{"BossMgr"};
 constexpr float kPi = 3.1415927f;
 constexpr int kGeyserSound = 168;
 constexpr int kLaunchSound = 169;
@@ -156,6 +162,92 @@ void BossKind::refresh(Graphics& gfx) {
             gfx.currentCamera->inverseView.multiplyTo(shape.animMatrices[j], recordedJoints[j]);
         }
     }
+}
+
+namespace {
+
+// A platform that moves only as its boss is posed: the map's pass over its moving shapes leaves
+// it where the pose put it, and holds it still (nothing carried) when no pose came since.
+class BossPlatform final : public CreatureCollPart {
+public:
+    explicit BossPlatform(BaseShape* platform) : CreatureCollPart(platform) {}
+    void update() override {
+        if (moved == 0) transform.inverse(previousInverse);
+        moved = 0;
+    }
+
+    std::uint8_t moved = 0;
+    std::uint8_t placed = 0;
+};
+
+}  // namespace
+
+void BossPlatforms::start(Creature& owner, BaseShape* model, MapMgr* map) {
+    if (made == 0 && model != nullptr) {
+        made = 1;
+        for (CoreNode* n = model->collInfos.child; n != nullptr; n = n->next) {
+            auto* node = static_cast<ObjCollInfo*>(n);
+            if (node->collShape == nullptr) continue;
+            if (count >= kMaxShapes) {
+                kBossLog.print("### TOO MANY PLATFORMS ! (LIMIT=%d)\n", kMaxShapes);
+                break;
+            }
+            auto* platform = ambrel::heapObject<BossPlatform>(node->collShape);
+            platform->owner = &owner;
+            platform->joint = node->index;
+            platform->initVertices();
+            shapes[count++] = platform;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        static_cast<BossPlatform*>(shapes[i])->placed = 0;
+        if (map != nullptr && shapes[i]->parent == nullptr) map->addDynShape(*shapes[i]);
+    }
+}
+
+void BossPlatforms::stop() {
+    for (int i = 0; i < count; ++i) {
+        if (shapes[i]->parent != nullptr) shapes[i]->remove();
+    }
+}
+
+void BossPlatforms::follow(Shape& shape, const Matrix4f& inverseView) {
+    for (int i = 0; i < count; ++i) {
+        auto& platform = *static_cast<BossPlatform*>(shapes[i]);
+        if (platform.joint < 0 || platform.joint >= shape.joints.count) continue;
+        const Matrix4f before = platform.transform;
+        inverseView.multiplyTo(shape.animMatrices[platform.joint], platform.transform);
+        // Its first place after a birth carries nothing from where it was before.
+        (platform.placed != 0 ? before : platform.transform).inverse(platform.previousInverse);
+        platform.placed = platform.moved = 1;
+        platform.refreshWorld();
+    }
+}
+
+Quat BossKind::jointRotation(const Matrix4f& m, Vector3f& scale) {
+    scale = Vector3f{std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0] + m.m[2][0] * m.m[2][0]),
+                     std::sqrt(m.m[0][1] * m.m[0][1] + m.m[1][1] * m.m[1][1] + m.m[2][1] * m.m[2][1]),
+                     std::sqrt(m.m[0][2] * m.m[0][2] + m.m[1][2] * m.m[1][2] + m.m[2][2] * m.m[2][2])};
+    const float s[3] = {scale.x, scale.y, scale.z};
+    float r[9];
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 3; ++c) r[i * 3 + c] = s[c] > 0.0f ? m.m[i][c] / s[c] : 0.0f;
+    }
+    Quat q;
+    q.fromMatrix(r);
+    return q;
+}
+
+void BossKind::blendJoint(const Matrix4f& from, const Matrix4f& to, float weight, Matrix4f& out,
+                          const Vector3f* scale) {
+    Vector3f fromScale, toScale;
+    Quat rotation = jointRotation(from, fromScale);
+    rotation.slerp(jointRotation(to, toScale), weight);
+    rotation.normalise();
+    const Vector3f at{from.m[0][3] * (1.0f - weight) + to.m[0][3] * weight,
+                      from.m[1][3] * (1.0f - weight) + to.m[1][3] * weight,
+                      from.m[2][3] * (1.0f - weight) + to.m[2][3] * weight};
+    out.makeTQS(at, rotation, scale != nullptr ? *scale : toScale);
 }
 
 void BossKind::collisionCallback(CollEvent& event) {

@@ -5,9 +5,32 @@
 #include <cstdint>
 
 #include "game/enemies/boss.h"
+#include "game/screens/particle_generator.h"
+#include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/maths/quat.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 
+class BaseShape;
+class CreatureCollPart;
+class MapMgr;
 class Shape;
+
+// The moving collision shapes of a boss model's platforms: each follows its joint as the boss was
+// last posed, and what stands on it rides along.
+struct BossPlatforms {
+    static constexpr int kMaxShapes = 16;
+    // Made once per pooled boss (from the first birth on); each birth puts them into the map's
+    // moving shapes again.
+    void start(Creature& owner, BaseShape* model, MapMgr* map);
+    // Out of the map's moving shapes.
+    void stop();
+    // Each shape takes its joint's world matrix; its last place is kept to carry its riders.
+    void follow(Shape& shape, const Matrix4f& inverseView);
+
+    CreatureCollPart* shapes[kMaxShapes] = {};
+    std::int32_t count = 0;
+    std::int32_t made = 0;
+};
 
 // The common frame of the kinds: damage, death, then the creature update whose AI step is the
 // kind's behaviour. Each boss plays its motions on its own animator; the key events come back to
@@ -56,6 +79,12 @@ public:
 
     // Out of reach until it appears: not targetable, not to be hurt, with this map radius.
     void startHidden(float radius);
+    // One joint of a blend at `weight` of the way from `from` to `to`: the rotation turned along
+    // the shorter arc, the position between them, the axis scales of `to` (or `scale`).
+    static void blendJoint(const Matrix4f& from, const Matrix4f& to, float weight, Matrix4f& out,
+                           const Vector3f* scale = nullptr);
+    // The rotation of a joint matrix, with the lengths of its axes.
+    static Quat jointRotation(const Matrix4f& joint, Vector3f& scale);
 
     float dropUpwardSpeed = 0.0f;
     std::uint8_t dropsItem = 1;
@@ -111,9 +140,6 @@ public:
     void updateAnimation() override;
 
     void startBlend(float rate);
-    // One joint of the blend at `weight` of the way from `from` to `to`: the rotation turned along
-    // the shorter arc, the position between them, the axis scales of `to`.
-    static void blendJoint(const Matrix4f& from, const Matrix4f& to, float weight, Matrix4f& out);
     // The running blend from the pose it started from (the last blended one when it started
     // during another) to the animated pose.
     void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
@@ -121,6 +147,27 @@ public:
     bool setOffCarriedBombs(CollPart* first, CollPart* second);
     // The probe ahead of the mouth is pushed by the map: the lunge hit a wall.
     bool lungeHitsWall(CollPart* second);
+    // The saliva: three strands between the tongue's points and its spread at the drip point;
+    // they run while it drools (its mouth open) and end with its life.
+    void startSaliva();
+    // Stars at its two star joints while it gulps or chokes.
+    void startDamageStars();
+    void finishEffects(bool force);
+    void stopEffects() override { finishEffects(true); }
+    struct SalivaStrand final : zen::CallBack1<zen::particleGenerator*> {
+        bool invoke(zen::particleGenerator* generator) override;
+        King* king = nullptr;
+        const Vector3f* a = nullptr;
+        const Vector3f* b = nullptr;
+    };
+    struct SalivaSpread final : zen::CallBack1<zen::particleGenerator*> {
+        bool invoke(zen::particleGenerator* generator) override;
+        King* king = nullptr;
+    };
+    struct DamageStars final : zen::CallBack1<zen::particleGenerator*> {
+        bool invoke(zen::particleGenerator* generator) override;
+        King* king = nullptr;
+    };
     bool preyAtMouth();
     bool findCaptain();
     bool findBudl();
@@ -166,6 +213,15 @@ public:
     Matrix4f* fromPose = nullptr;
     Matrix4f* blendedPose = nullptr;
     std::int32_t poseRoom = 0;
+    BossPlatforms platforms;
+    // The joints' points the effects follow, as last posed.
+    Vector3f tongue[4];
+    Vector3f dripPoint;
+    Vector3f droolDir{0.0f, -1.0f, 0.0f};
+    Vector3f starJoints[2];
+    SalivaStrand strands[3];
+    SalivaSpread spread;
+    DamageStars damageStars;
 };
 
 // The Spider: hangs above its home, drops when a captain comes near, walks on four legs stepped
@@ -195,6 +251,11 @@ public:
     // The wave gait: a cycle starts when leg 0 is down and ready; each ready leg steps in turn.
     void newWalk();
     void gait();
+    // The shake of the walk's cycle: a bounce (mode 1) or a wound-up spring that swings the body
+    // about its heading (mode 2); the stickers fly at its first peak.
+    void shakeBody();
+    // The death's shrinking of the foot, knee, hip and body joints in turn.
+    void shrinkJoints(float t);
     // The feet in the air move along their steps and land on the ground.
     void moveLegs();
     // The Budlet hanging on each leg, and the height and weight they cost it.
@@ -227,9 +288,21 @@ public:
     std::int32_t legStickers[kLegs] = {};
     std::int32_t loopLimit = 0;
     std::int32_t shakeMode = 0;
+    std::uint8_t shakeStartFx = 1;
+    std::uint8_t trackHead = 1;  // until the landing the feet learn the turn they return to
+    std::uint8_t springStarted = 0;
+    std::uint8_t shakePeak = 0;
+    std::uint8_t shakePeakBefore = 0;
+    static constexpr int kScaledJoints = 16;
+    float jointScale[kScaledJoints] = {};
+    float liftWeight[kLegs] = {};
+    float springAngle = 0.0f;
+    float springSpeed = 0.0f;
+    float bouncePhase = 0.0f;
+    float wobblePhase = 0.0f;  // in the spring, its damping
+    Quat headRotation{0.0f, 0.0f, 0.0f, 1.0f};
     float stepPhase[kLegs] = {};
     float stepHeading = 0.0f;
-    float shakePhase = 0.0f;
     float stickerWeight = 0.0f;
     float legHeight[kLegs] = {};
     float groundY[kLegs] = {};
@@ -294,6 +367,8 @@ public:
     void rise(Creature& near);
     void bite();
     void collapse();
+    // The dust and sound of a segment's fall as the collapse reaches it (7: the head).
+    void collapseEffects(int segment);
     // The share (0..1) of the way to the strike's height the head has at this frame of the attack
     // into `area`: rising from the window's start to its peak, falling to its end, 0 outside.
     static float strikeLift(int area, float frame);
@@ -305,6 +380,27 @@ public:
     // The neck posed after its motion: lifted and relaxed in a strike or the fall, turned toward
     // the target while turning, shrunk by the collapse; the head's joints follow.
     void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
+    // A blend of the neck from the pose it shows now to its motion's, at `speed` a second (one
+    // started during another starts from the pose that one had reached).
+    void startBodyBlend(float speed);
+    // The blend's progress and the turn's sound; the position pinned to the hole; the collapse.
+    void animateBody();
+    // The bound from its 'bnds' part and the tube chain from its 'tube' part (a fatal stop when
+    // the model lacks them).
+    void setUpParts();
+    // The parts on the neck follow its last pose, the others their joints; the bound spans the
+    // neck from the hole to the head.
+    void placeParts();
+    float getBoundingRadius() override { return bound.radius > 0.0f ? bound.radius : BossKind::getBoundingRadius(); }
+
+    // The bounding sphere over the neck: from the hole to the head, 55 beyond it.
+    struct BoundSphere final : CollPartUpdater {
+        void update(Vector3f& centre, float& radius) override;
+        Snake* snake = nullptr;
+        float radius = 0.0f;
+        Vector3f centre;
+    };
+    static constexpr float kBlendStart = 0.00001f;
 
     std::uint8_t riseNearTarget = 1;
     std::uint8_t attacking = 1;
@@ -320,6 +416,14 @@ public:
     float sinkFactor[kSegments] = {};
     float neckLength[kSegments - 1] = {};  // measured on the first pose after a birth
     Vector3f neckJoint[kSegments];         // as last posed; the last is the head
+    std::uint8_t sourcePending = 0;
+    std::uint8_t posed = 0;  // a neck pose since the birth
+    float blend = 0.0f;      // 0: no blend
+    float blendSpeed = 0.0f;
+    Matrix4f blendSource[kSegments];
+    Matrix4f lastPose[kSegments];
+    Matrix4f neckPose[kSegments];  // the world matrices last shown
+    BoundSphere bound;
     Vector3f birthPosition;
     Vector3f forward;
     Vector3f side;
@@ -352,6 +456,10 @@ public:
     explicit KingBack(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
     void update() override;
+    void finishKill() override;
+    void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
+
+    BossPlatforms platforms;
 };
 
 class Slime;
@@ -421,6 +529,11 @@ public:
     // The collision parts follow the spheres: 'cent' around them all, 'stk1'..'stk4' on each
     // with its metaball radius, 'tub1'..'tub4' on those, the first three as a tube chain.
     void placeParts();
+    // Once a drawn frame: the lagging copies of the spheres the blob is built around, their
+    // offsets from the slime (lifted by b00) and the reach of the blob's surface search.
+    void smoothSpheres();
+    // The smoothed spheres, and the joints on the slime (0) and on its spheres (1..4).
+    void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
     // Around every sphere once the parts follow them.
     float getBoundingRadius() override { return boundRadius > 0.0f ? boundRadius : BossKind::getBoundingRadius(); }
 
@@ -445,6 +558,10 @@ public:
     Vector3f nucleusPoint;
     Vector3f corePoint;
     Sphere spheres[kSpheres];
+    float reach = 0.0f;
+    Vector3f smoothVelocity[kSpheres];
+    Vector3f smoothPosition[kSpheres];
+    Vector3f sphereOffset[kSpheres];
 };
 
 // The Pom: a flower of a Budlet colour; what comes into its open bloom sticks, and when it closes

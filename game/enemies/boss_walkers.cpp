@@ -6,6 +6,7 @@
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/boss_search.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
@@ -16,7 +17,6 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
-#include "src/sysBrisel/maths/quat.h"
 #include "src/sysBrisel/shape/shape.h"
 
 using namespace ambrel::boss;
@@ -26,6 +26,9 @@ namespace {
 constexpr float kKingSize = 150.0f;
 constexpr float kKingMapRadius = 50.0f;
 constexpr float kWalkAnimSpeed = 30.0f;
+// The King's effects: saliva strands, the front strand and the spread; the damage stars.
+constexpr int kSalivaStrand = 116, kSalivaStrandFront = 117, kSalivaSpread = 118;
+constexpr int kStarFlash = 47, kStarBurst = 48, kStarCircle = 104;
 constexpr float kFootDownBelow = 3.75f;
 constexpr float kFootUpAbove = 10.0f;
 constexpr float kKingFootSpread = 40.0f;  // the feet beside the body when the model has no foot joints
@@ -81,6 +84,8 @@ void King::initKind(BirthInfo& /*placement*/) {
     stomps = 0;
     foot[0] = foot[1] = position;
     flags |= kOnGround;
+    platforms.start(*this, shapeObject != nullptr ? shapeObject->shape : nullptr, mapMgr);
+    startSaliva();
 }
 
 void King::update() { Creature::update(); }
@@ -134,30 +139,6 @@ void King::updateAnimation() {
     advanceAnimation();
 }
 
-void King::blendJoint(const Matrix4f& from, const Matrix4f& to, float weight, Matrix4f& out) {
-    const auto rotationOf = [](const Matrix4f& m, Vector3f& scale) {
-        scale = Vector3f{std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0] + m.m[2][0] * m.m[2][0]),
-                         std::sqrt(m.m[0][1] * m.m[0][1] + m.m[1][1] * m.m[1][1] + m.m[2][1] * m.m[2][1]),
-                         std::sqrt(m.m[0][2] * m.m[0][2] + m.m[1][2] * m.m[1][2] + m.m[2][2] * m.m[2][2])};
-        const float s[3] = {scale.x, scale.y, scale.z};
-        float r[9];
-        for (int i = 0; i < 3; ++i) {
-            for (int c = 0; c < 3; ++c) r[i * 3 + c] = s[c] > 0.0f ? m.m[i][c] / s[c] : 0.0f;
-        }
-        Quat q;
-        q.fromMatrix(r);
-        return q;
-    };
-    Vector3f fromScale, toScale;
-    Quat rotation = rotationOf(from, fromScale);
-    rotation.slerp(rotationOf(to, toScale), weight);
-    rotation.normalise();
-    const Vector3f at{from.m[0][3] * (1.0f - weight) + to.m[0][3] * weight,
-                      from.m[1][3] * (1.0f - weight) + to.m[1][3] * weight,
-                      from.m[2][3] * (1.0f - weight) + to.m[2][3] * weight};
-    out.makeTQS(at, rotation, toScale);
-}
-
 void King::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) {
     const int joints = std::min(shape.joints.count, poseRoom);
     if (joints <= 0 || fromPose == nullptr || blendedPose == nullptr) return;
@@ -175,6 +156,89 @@ void King::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& invers
             view.multiplyTo(blendedPose[j], shape.animMatrices[j]);
         }
     }
+    // The points the effects follow (a model with the King's joints).
+    constexpr int kTongue[4] = {17, 16, 15, 14};
+    constexpr int kDrip = 31, kStars[2] = {45, 51};
+    if (joints > kStars[1]) {
+        const auto worldAt = [&](int j, Vector3f& at) {
+            Matrix4f world;
+            inverseView.multiplyTo(shape.animMatrices[j], world);
+            at = Vector3f{world.m[0][3], world.m[1][3], world.m[2][3]};
+            return world;
+        };
+        for (int k = 0; k < 4; ++k) worldAt(kTongue[k], tongue[k]);
+        const Matrix4f drip = worldAt(kDrip, dripPoint);
+        const Vector3f down{-drip.m[0][1], -drip.m[1][1], -drip.m[2][1]};
+        if (down.length() > 0.0f) droolDir = down * (1.0f / down.length());
+        for (int k = 0; k < 2; ++k) worldAt(kStars[k], starJoints[k]);
+    }
+    platforms.follow(shape, inverseView);
+}
+
+namespace {
+
+// Saliva flows while `on` and ends with the King's life.
+bool salivaRuns(zen::particleGenerator& g, bool on, const King& king) {
+    if (on) {
+        g.state &= ~zen::GeneratorParams::kPaused;
+    } else {
+        g.state |= zen::GeneratorParams::kPaused;
+    }
+    if (king.life <= 0.0f) g.state |= zen::GeneratorParams::kFinishing;
+    return true;
+}
+
+}  // namespace
+
+bool King::SalivaStrand::invoke(zen::particleGenerator* g) {
+    g->position = Vector3f{(a->x + b->x) / 2.0f, (a->y + b->y) / 2.0f, (a->z + b->z) / 2.0f};
+    const Vector3f d = *a - *b;
+    if (d.length() > 0.0f) g->emitDirection = d * (1.0f / d.length());
+    return salivaRuns(*g, king->drool != 0, *king);
+}
+
+bool King::SalivaSpread::invoke(zen::particleGenerator* g) {
+    g->emitDirection = king->droolDir;
+    return salivaRuns(*g, king->mouthOpenFx != 0, *king);
+}
+
+bool King::DamageStars::invoke(zen::particleGenerator* g) {
+    if (king->state != kGulp && king->state != kChoke) g->state |= zen::GeneratorParams::kFinishing;
+    return true;
+}
+
+void King::startSaliva() {
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr) return;
+    const int between[3][2] = {{1, 2}, {3, 0}, {0, 1}};
+    const int kinds[3] = {kSalivaStrand, kSalivaStrand, kSalivaStrandFront};
+    for (int k = 0; k < 3; ++k) {
+        strands[k].king = this;
+        strands[k].a = &tongue[between[k][0]];
+        strands[k].b = &tongue[between[k][1]];
+        effects->create(kinds[k], *strands[k].a, &strands[k]);
+    }
+    spread.king = this;
+    if (zen::particleGenerator* g = effects->create(kSalivaSpread, dripPoint, &spread)) g->followed = &dripPoint;
+}
+
+void King::startDamageStars() {
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr) return;
+    damageStars.king = this;
+    for (const Vector3f& at : starJoints) {
+        effects->create(kStarFlash, at);
+        effects->create(kStarBurst, at);
+        if (zen::particleGenerator* g = effects->create(kStarCircle, at, &damageStars)) g->followed = &at;
+    }
+}
+
+void King::finishEffects(bool force) {
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr) return;
+    for (SalivaStrand& strand : strands) effects->ptclMgr.finishByCallBack(&strand, nullptr, force);
+    effects->ptclMgr.finishByCallBack(&spread, nullptr, force);
+    effects->ptclMgr.finishByCallBack(&damageStars, nullptr, force);
 }
 
 bool King::setOffCarriedBombs(CollPart* first, CollPart* second) {
@@ -708,6 +772,9 @@ void King::keyEvent(int kind, int value) {
             } else if (state == kGulp) {
                 slotMask = 0;
                 killMouthStickers();
+                startDamageStars();
+            } else if (state == kChoke) {
+                startDamageStars();
             } else if (state == kBite) {
                 mouthOpen = 1;
                 for (const FourCharId name : {FourCharId{"slt1"}, FourCharId{"slt2"}}) {
@@ -754,6 +821,8 @@ void King::keyEvent(int kind, int value) {
 void King::finishKill() {
     alive = atari = 0;
     appeared = 0;
+    finishEffects(false);
+    platforms.stop();
     Boss::finishKill();
 }
 
@@ -768,11 +837,19 @@ void KingBack::initKind(BirthInfo& /*placement*/) {
     state = nextState = 0;
     animSpeed = kWalkAnimSpeed;
     startMotion(0);
+    platforms.start(*this, shapeObject != nullptr ? shapeObject->shape : nullptr, mapMgr);
 }
 void KingBack::update() {
     position = homePosition;
     targetVelocity = velocity = Vector3f{};
     advanceAnimation();
+}
+void KingBack::finishKill() {
+    platforms.stop();
+    Boss::finishKill();
+}
+void KingBack::poseJoints(Shape& shape, const Matrix4f& /*view*/, const Matrix4f& inverseView) {
+    platforms.follow(shape, inverseView);
 }
 
 // --- Spider
@@ -798,8 +875,12 @@ void Spider::initKind(BirthInfo& /*placement*/) {
     }
     walking = cycleDone = 0;
     shakeMode = 0;
-    shakePhase = 0.0f;
+    shakeStartFx = trackHead = 1;
+    springStarted = shakePeak = shakePeakBefore = 0;
+    springAngle = springSpeed = bouncePhase = wobblePhase = 0.0f;
+    for (float& f : jointScale) f = 1.0f;
     for (int j = 0; j < kLegs; ++j) {
+        liftWeight[j] = 0.0f;
         legMoving[j] = legLifting[j] = 0;
         legReady[j] = j == 0 ? 1 : 0;
         stepPhase[j] = 0.0f;
@@ -840,11 +921,67 @@ void Spider::newWalk() {
         stepPhase[j] = 0.0f;
         legMoving[j] = legLifting[j] = 0;
         legReady[j] = j == 0 ? 1 : 0;
+        liftWeight[j] = 0.0f;
     }
     shakeMode = 0;
-    walking = 1;
-    cycleDone = 0;
-    shakePhase = 0.0f;
+    shakeStartFx = walking = 1;
+    springStarted = cycleDone = shakePeak = shakePeakBefore = 0;
+    springAngle = springSpeed = bouncePhase = wobblePhase = 0.0f;
+}
+
+void Spider::shakeBody() {
+    BossKindProp& p = prop();
+    const float dt = frameTime();
+    if (shakeMode == 1) {
+        if (bouncePhase < kPi) {
+            shakePeakBefore = shakePeak;
+            bouncePhase += p.f("p71") * dt;
+            if (bouncePhase > kPi / 2.0f) shakePeak = 1;
+        } else {
+            bouncePhase = 0.0f;
+            cycleDone = 1;
+        }
+        wobblePhase = std::fmod(wobblePhase + p.f("p70") * dt, kTwoPi);
+        bodyPosition.y += std::sin(30.0f * wobblePhase) * 1.5f;
+    } else {
+        // Wound up to p75, then let go: it swings, damped, and the damping grows on every swing
+        // back until it rests.
+        if (springStarted == 0) {
+            if (springAngle <= p.f("p75")) {
+                springAngle += 1.5f * dt;
+            } else {
+                springStarted = 1;
+                wobblePhase = p.f("p74");
+            }
+        }
+        if (springStarted != 0) {
+            shakePeakBefore = shakePeak;
+            springSpeed = springSpeed * wobblePhase - p.f("p73") * springAngle;
+            springAngle += springSpeed;
+            if (std::fabs(springSpeed) < 0.05f && std::fabs(springAngle) < 0.05f) {
+                springSpeed = springAngle = 0.0f;
+                cycleDone = 1;
+            } else if (springSpeed > 0.0f) {
+                shakePeak = 1;
+                wobblePhase *= 0.97f;
+            }
+        }
+    }
+    if (shakeStartFx != 0 && seContext != nullptr) {
+        seContext->playSe(kSpiderSoundBase + 2);
+        shakeStartFx = 0;
+    }
+}
+
+void Spider::shrinkJoints(float t) {
+    BossKindProp& p = prop();
+    const float step = frameTime() / std::max(p.f("s02"), 0.0001f);
+    // Feet, knees, hips, then the body, each group s01 after the one before.
+    static constexpr int kGroups[4][4] = {{12, 15, 6, 9}, {11, 14, 5, 8}, {10, 13, 4, 7}, {0, 1, 2, 3}};
+    for (int g = 0; g < 4; ++g) {
+        if (!(t > p.f("s00") + static_cast<float>(g) * p.f("s01"))) break;
+        for (int joint : kGroups[g]) jointScale[joint] = std::max(0.0f, jointScale[joint] - step);
+    }
 }
 
 void Spider::goWalk(int next) {
@@ -919,9 +1056,9 @@ void Spider::behave() {
                 perishPending = 0;
                 atari = 0;
             }
+            if (t > full + p.f("s02") + 0.5f) animFinished = 0;
             if (p.i("i20") != 0) {
-                const float shrink = std::max(0.0f, 1.0f - std::max(0.0f, t - full) / std::max(p.f("s02"), 0.0001f));
-                scale = Vector3f{shrink, shrink, shrink};
+                shrinkJoints(t);
                 if (t > full + p.f("s02") + 1.5f) {
                     ++GameStat::killedEnemies;
                     finishKill();
@@ -1035,17 +1172,7 @@ void Spider::behave() {
     weighLegs();
     if (walking != 0) {
         if (shakeMode != 0) {
-            // The bounce or the spring: the stickers fly at its peak.
-            const float before = shakePhase;
-            shakePhase += p.f("p71") * dt;
-            if (before <= kPi / 2.0f && shakePhase > kPi / 2.0f) {
-                flickStickers();
-                shake = 0;
-            }
-            if (shakePhase >= kPi) {
-                shakePhase = 0.0f;
-                cycleDone = 1;
-            }
+            shakeBody();
         } else {
             gait();
         }
@@ -1142,6 +1269,8 @@ void Spider::moveLegs() {
         // On the ground: a foot less than 5 above it (or under it) is put onto it and lands once
         // it is on the way down.
         groundY[j] = mapMgr != nullptr ? mapMgr->getMinY(legFoot[j].x, legFoot[j].z) : 0.0f;
+        // Once the cycles are done a raised foot turns back toward the pose it hung in.
+        if (cycleDone != 0) liftWeight[j] = std::clamp((legFoot[j].y - groundY[j] - 50.0f) / 50.0f, 0.0f, 1.0f);
         if (groundY[j] - legFoot[j].y > -5.0f) {
             legFoot[j].y = groundY[j];
             if (legMoving[j] != 0 && stepPhase[j] > 0.5f) {
@@ -1170,6 +1299,10 @@ void Spider::moveLegs() {
         centre.z += legFoot[j].z / kLegs;
     }
     countLegStickers();
+    if (shakeMode != 0 && shakePeak != 0 && shakePeakBefore == 0) {
+        flickStickers();
+        shake = 0;
+    }
     if (walking != 0 && cycleDone != 0 && legMoving[0] == 0) {
         walking = 0;
         if (!anyInAir) animFinished = 1;
@@ -1202,7 +1335,7 @@ void Spider::moveLegs() {
     const float heading =
         std::atan2(legFoot[0].x + legFoot[2].x - 2.0f * position.x, legFoot[0].z + legFoot[2].z - 2.0f * position.z);
     if (state <= kRest && (legFoot[0].x != position.x || legFoot[0].z != position.z)) {
-        faceDirection = rotation.y = heading;
+        faceDirection = rotation.y = heading + (shakeMode == 2 ? springAngle : 0.0f);
     }
 }
 
@@ -1360,6 +1493,14 @@ void Spider::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inve
     constexpr int kLegJointCount = 16;
     if (shape.joints.count < kLegJointCount) return;
     const bool animatedFeet = state == kHanging || state == kDrop;
+    if (trackHead != 0) {
+        // The turn of joint 15 on joint 14 as the Spider hangs.
+        Matrix4f inverse, relative;
+        shape.animMatrices[14].inverse(inverse);
+        inverse.multiplyTo(shape.animMatrices[15], relative);
+        Vector3f unused;
+        headRotation = jointRotation(relative, unused);
+    }
     for (int j = 0; j < kLegs; ++j) {
         Matrix4f world[3];
         for (int k = 0; k < 3; ++k) inverseView.multiplyTo(shape.animMatrices[kLegJoints[j][k]], world[k]);
@@ -1387,7 +1528,23 @@ void Spider::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inve
         world[0].m[0][3] = legFoot[j].x;
         world[0].m[1][3] = legFoot[j].y;
         world[0].m[2][3] = legFoot[j].z;
+        if (cycleDone != 0 && liftWeight[j] > 0.0f) {
+            Vector3f footScale;
+            jointRotation(world[0], footScale);
+            Matrix4f toward, foot;
+            toward.makeTQS(legFoot[j], headRotation, footScale);
+            blendJoint(world[0], toward, liftWeight[j], foot, &footScale);
+            world[0] = foot;
+        }
         for (int k = 0; k < 3; ++k) view.multiplyTo(world[k], shape.animMatrices[kLegJoints[j][k]]);
+    }
+    if (state == kDying) {
+        // The dying Spider's joints shrink each along its own axes.
+        for (int joint = 0; joint < kScaledJoints; ++joint) {
+            for (int r = 0; r < 3; ++r) {
+                for (int c = 0; c < 3; ++c) shape.animMatrices[joint].m[r][c] *= jointScale[joint];
+            }
+        }
     }
 }
 
@@ -1401,6 +1558,9 @@ void Spider::keyEvent(int kind, int value) {
                 alive = 0;
                 dropTreasure(position, kSpiderDropUpward, true);
             }
+            break;
+        case BaniKeyEvent::kFirstCue + 1:
+            if (state == kDrop) trackHead = 0;  // landed: the turn learnt stays
             break;
         case BaniKeyEvent::kLoopEnd:
             ++loopCount;

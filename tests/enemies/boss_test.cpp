@@ -25,6 +25,7 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -32,6 +33,7 @@
 #include "tests/support/be_writer.h"
 #include "tests/support/boss_data_writer.h"
 #include "tests/support/recording_graphics.h"
+#include "tests/support/scoped_heap.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
 
@@ -131,6 +133,7 @@ protected:
     void SetUp() override {
         TempDirTest::SetUp();
         system_.emplace(kHeapBytes);
+        heap_.emplace(kHeapBytes);
         manager_ = new (gsys->alloc(sizeof(BossMgr))) BossMgr;
         bossMgr = manager_;
         savedPlayer_ = playerState;
@@ -139,6 +142,9 @@ protected:
         bossMgr = nullptr;
         naviMgr = nullptr;
         playerState = savedPlayer_;
+        // What owns memory of its own (the King's platforms) is destroyed with the heap.
+        gsys->resetHeap(ambrel::test::ScopedGameHeap::kIndex);
+        heap_.reset();
         system_.reset();
         TempDirTest::TearDown();
     }
@@ -153,12 +159,20 @@ protected:
                 ASSERT_TRUE(file.saveTo(base + name));
             };
             save(folder + ".mod", ambrel::test::bossModel(folder));
+            if (folder == "king") save("kingplat.mod", ambrel::test::bossModel());
             save("anims.bin", ambrel::test::bossAnimations(folder));
             save(folder + ".anm", ambrel::test::bossAnimationBundle(folder));
             const auto own = kindLists.find(folder);
             save("parms.bin",
                  ambrel::test::bossParameters({}, {}, own != kindLists.end() ? own->second : ambrel::test::ParmList{}));
         }
+    }
+    // One boss of the kind on a stage of its own data.
+    Boss* bornAlone(int kind, const Vector3f& at) {
+        manager_->countUse(kind, 1);
+        writeBossData();
+        manager_->loadStage();
+        return birth(kind, at);
     }
     Boss* birth(int kind, const Vector3f& at = {10.0f, 0.0f, -20.0f}, int colour = 0) {
         GenObjectBoss part;
@@ -171,6 +185,7 @@ protected:
     }
 
     std::optional<ambrel::test::ScopedTestSystem> system_;
+    std::optional<ambrel::test::ScopedGameHeap> heap_;
     BossMgr* manager_ = nullptr;
     PlayerState* savedPlayer_ = nullptr;
     PlayerState player_;  // the player a test installs; the tear-down puts the saved one back
@@ -689,6 +704,145 @@ TEST_F(BossTest, TheSpiderBendsItsLegsToReachItsFeet) {
     shape.animMatrices = savedMatrices;
 }
 
+// Until it lands the Spider learns the turn of joint 15 on joint 14; a raised foot at the end of
+// the cycles turns toward it by its lift weight; dying, the joints shrink feet first, each group
+// s01 after the one before.
+TEST_F(BossTest, TheSpiderFeetTurnBackToTheHangingTurnAndItsJointsShrinkAsItDies) {
+    auto* spider = static_cast<Spider*>(bornAlone(0, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(spider, nullptr);
+    Shape& shape = *spider->shapeObject->shape;
+    ASSERT_EQ(shape.joints.count, 16);
+    std::vector<Matrix4f> matrices(16);
+    Matrix4f* savedMatrices = shape.animMatrices;
+    shape.animMatrices = matrices.data();
+    Matrix4f identity;
+    identity.makeIdentity();
+    const auto place = [&](float footTurn) {
+        for (auto& m : matrices) m.makeIdentity();
+        matrices[10].m[1][3] = 40.0f;
+        matrices[11].makeSRT({1, 1, 1}, {0, 0, 0}, {30, 60, 0});
+        matrices[14].makeSRT({1, 1, 1}, {0, 0.5f, 0}, {0, 10, 0});
+        Matrix4f local;
+        local.makeSRT({1, 1, 1}, {0, footTurn, 0}, {5, 0, 0});
+        matrices[14].multiplyTo(local, matrices[15]);
+    };
+    EXPECT_EQ(spider->trackHead, 1);
+    place(1.0f);
+    spider->state = Spider::kHanging;
+    spider->poseJoints(shape, identity, identity);
+    Quat learnt;
+    learnt.fromEuler(0.0f, 1.0f, 0.0f);
+    EXPECT_NEAR(std::fabs(spider->headRotation.y), std::fabs(learnt.y), 1e-4f);
+    EXPECT_NEAR(std::fabs(spider->headRotation.w), std::fabs(learnt.w), 1e-4f);
+    spider->state = Spider::kDrop;
+    spider->keyEvent(2, 0);  // the landing's second key
+    EXPECT_EQ(spider->trackHead, 0);
+    place(0.2f);
+    spider->poseJoints(shape, identity, identity);
+    EXPECT_NEAR(std::fabs(spider->headRotation.y), std::fabs(learnt.y), 1e-4f);  // kept
+
+    // The lift weight: (height above the ground - 50) / 50, within 0..1, once the cycles are done.
+    gsys->frameDt = 1.0f / 30.0f;
+    spider->state = Spider::kWander;
+    spider->cycleDone = 1;
+    for (int j = 0; j < Spider::kLegs; ++j) spider->legFoot[j] = Vector3f{0.0f, 0.0f, 0.0f};
+    spider->legFoot[0] = Vector3f{60.0f, 75.0f, 30.0f};
+    spider->legFoot[1] = Vector3f{-60.0f, 200.0f, 30.0f};
+    spider->moveLegs();
+    EXPECT_FLOAT_EQ(spider->liftWeight[0], 0.5f);
+    EXPECT_FLOAT_EQ(spider->liftWeight[1], 1.0f);
+    EXPECT_FLOAT_EQ(spider->liftWeight[2], 0.0f);
+    struct Lift {
+        float weight, turn;
+    };
+    for (const Lift& c : {Lift{0.0f, 0.0f}, Lift{0.5f, 0.5f}, Lift{1.0f, 1.0f}}) {
+        SCOPED_TRACE(c.weight);
+        place(0.0f);
+        spider->liftWeight[0] = c.weight;
+        spider->legFoot[0] = Vector3f{60.0f, 75.0f, 30.0f};
+        spider->poseJoints(shape, identity, identity);
+        Matrix4f expected;
+        expected.makeSRT({1, 1, 1}, {0, c.turn, 0}, {60, 75, 30});
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(matrices[12].m[r][k], expected.m[r][k], 1e-4f) << r << k;
+        }
+    }
+
+    // s00 6, s01 0.1, s02 0.1: a twentieth of a second takes half a joint's size.
+    gsys->frameDt = 0.05f;
+    struct Shrink {
+        float t;
+        float foot, knee, hip, body;
+    };
+    const Shrink cases[] = {{5.9f, 1, 1, 1, 1},
+                            {6.05f, 0.5f, 1, 1, 1},
+                            {6.15f, 0, 0.5f, 1, 1},
+                            {6.25f, 0, 0, 0.5f, 1},
+                            {6.35f, 0, 0, 0, 0.5f}};
+    for (float& f : spider->jointScale) f = 1.0f;
+    for (const Shrink& c : cases) {
+        SCOPED_TRACE(c.t);
+        spider->shrinkJoints(c.t);
+        for (int j : {12, 15, 6, 9}) EXPECT_FLOAT_EQ(spider->jointScale[j], c.foot) << j;
+        for (int j : {11, 14, 5, 8}) EXPECT_FLOAT_EQ(spider->jointScale[j], c.knee) << j;
+        for (int j : {10, 13, 4, 7}) EXPECT_FLOAT_EQ(spider->jointScale[j], c.hip) << j;
+        for (int j : {0, 1, 2, 3}) EXPECT_FLOAT_EQ(spider->jointScale[j], c.body) << j;
+    }
+    place(0.0f);
+    spider->state = Spider::kDying;
+    spider->jointScale[1] = 0.25f;
+    spider->poseJoints(shape, identity, identity);
+    EXPECT_FLOAT_EQ(matrices[1].m[0][0], 0.25f);
+    EXPECT_FLOAT_EQ(matrices[1].m[2][2], 0.25f);
+    EXPECT_FLOAT_EQ(matrices[12].m[1][1], 0.0f);
+    shape.animMatrices = savedMatrices;
+}
+
+// The two shakes: the bounce peaks past a quarter turn of its phase and ends at a half, the body
+// wobbling at most 1.5 a frame; the spring winds up to p75, swings back damped and rests. Each
+// flicks its stickers at its first peak only; in the spring the heading turns with its angle.
+TEST_F(BossTest, TheSpiderShakesByBounceOrSpring) {
+    auto* spider = static_cast<Spider*>(bornAlone(0, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(spider, nullptr);
+    gsys->frameDt = 1.0f / 30.0f;
+    spider->state = spider->nextState = Spider::kShake;
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        spider->newWalk();
+        spider->shakeMode = mode;
+        int peaks = 0, frames = 0;
+        float most = 0.0f, wobble = 0.0f;
+        while (spider->cycleDone == 0 && frames < 2000) {
+            const float y = spider->bodyPosition.y;
+            spider->shakeBody();
+            wobble = std::max(wobble, std::fabs(spider->bodyPosition.y - y));
+            if (spider->shakePeak != 0 && spider->shakePeakBefore == 0) ++peaks;
+            most = std::max(most, spider->springAngle);
+            ++frames;
+        }
+        EXPECT_EQ(spider->cycleDone, 1);
+        EXPECT_EQ(peaks, 1);
+        if (mode == 1) {
+            EXPECT_EQ(frames, 49);  // pi at 2 a second, then the frame that ends it
+            EXPECT_LE(wobble, 1.5f);
+            EXPECT_GT(wobble, 0.0f);
+        } else {
+            EXPECT_EQ(spider->springStarted, 1);
+            EXPECT_NEAR(most, 1.65f, 1e-3f);  // wound past 1.6 in steps of 0.05
+            EXPECT_FLOAT_EQ(spider->springAngle, 0.0f);
+            EXPECT_LT(spider->wobblePhase, 0.9f);  // the damping grew on the swings back
+        }
+    }
+    // The spring's angle turns the heading from the feet.
+    for (int j = 0; j < Spider::kLegs; ++j) spider->legFoot[j] = Vector3f{0.0f, 0.0f, 0.0f};
+    spider->legFoot[0] = Vector3f{50.0f, 0.0f, 50.0f};
+    spider->legFoot[2] = Vector3f{50.0f, 0.0f, -50.0f};
+    spider->springAngle = 0.3f;
+    spider->moveLegs();
+    const Vector3f at = spider->position;
+    EXPECT_NEAR(spider->faceDirection, std::atan2(100.0f - 2.0f * at.x, -2.0f * at.z) + 0.3f, 1e-4f);
+}
+
 // The head rises to the strike's height from the window's start to its peak and falls back by
 // its end; outside the window it keeps its animated height.
 TEST(SnakeNeckTest, TheStrikeLiftsTheHeadInsideItsWindowOnly) {
@@ -804,6 +958,312 @@ TEST_F(BossTest, TheKingBlendsFromTheLastPoseItShowed) {
     king->blendProgress = 0.0f;
     expectSame(show(poses[2]), poses[2]);
     shape.animMatrices = savedMatrices;
+}
+
+// The neck blends from the pose it last showed without a blend; a blend begun while another
+// runs starts from the last blended pose, each bone stretched to its blended length; the entry
+// operations start the blends at their speeds and the progress ends past 1.
+TEST_F(BossTest, TheSnakeBlendsItsNeckFromTheLastPoseItShowed) {
+    auto* snake = static_cast<Snake*>(bornAlone(1, {10.0f, 0.0f, -20.0f}));
+    ASSERT_NE(snake, nullptr);
+    ASSERT_NE(snake->shapeObject, nullptr);
+    Shape& shape = *snake->shapeObject->shape;
+    ASSERT_EQ(shape.joints.count, 15);
+    snake->state = snake->nextState = Snake::kIdle;
+    std::vector<Matrix4f> matrices(15);
+    Matrix4f* savedMatrices = shape.animMatrices;
+    shape.animMatrices = matrices.data();
+    Matrix4f identity;
+    identity.makeIdentity();
+    // A neck straight up from `base`, turned by `turn`, its joints `spacing` apart.
+    const auto neck = [](float turn, Vector3f base, float spacing) {
+        std::vector<Matrix4f> pose(15);
+        for (int k = 0; k < 15; ++k) {
+            const float up = spacing * static_cast<float>(std::min(k, 7));
+            pose[static_cast<std::size_t>(k)].makeSRT({1, 1, 1}, {0, turn, 0}, {base.x, base.y + up, base.z});
+        }
+        return pose;
+    };
+    const auto show = [&](const std::vector<Matrix4f>& animated) {
+        for (int j = 0; j < 15; ++j) shape.animMatrices[j] = animated[static_cast<std::size_t>(j)];
+        snake->poseJoints(shape, identity, identity);
+        return std::vector<Matrix4f>(matrices.begin(), matrices.end());
+    };
+    const auto expectSame = [](const Matrix4f& a, const Matrix4f& b) {
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(a.m[r][k], b.m[r][k], 1e-4f) << r << k;
+        }
+    };
+    const auto poses =
+        std::vector{neck(0.0f, {0, 0, 0}, 10.0f), neck(1.0f, {10, 0, 0}, 10.0f), neck(2.0f, {0, 0, 20}, 20.0f)};
+    expectSame(show(poses[0])[0], poses[0][0]);
+    EXPECT_FLOAT_EQ(snake->neckLength[0], 10.0f);
+
+    snake->startIdle();
+    EXPECT_FLOAT_EQ(snake->blend, Snake::kBlendStart);
+    EXPECT_FLOAT_EQ(snake->blendSpeed, 1.0f);
+    EXPECT_EQ(snake->sourcePending, 0);
+    snake->state = Snake::kIdle;
+    snake->blend = 0.5f;
+    std::vector<Matrix4f> first(8);
+    for (int k = 0; k < 8; ++k) BossKind::blendJoint(poses[0][k], poses[1][k], 0.5f, first[k]);
+    const std::vector<Matrix4f> shown = show(poses[1]);
+    for (int k = 0; k < 8; ++k) expectSame(shown[k], first[k]);
+    EXPECT_NEAR(snake->neckJoint[7].x, 5.0f, 1e-4f);  // the head as shown
+
+    snake->startShakeOff();  // during the running blend
+    EXPECT_EQ(snake->sourcePending, 1);
+    EXPECT_FLOAT_EQ(snake->blendSpeed, 2.0f);
+    snake->state = Snake::kIdle;
+    snake->blend = 0.5f;
+    const Vector3f stretched{1.5f, 1.0f, 1.0f};  // joints 10 and 20 apart meet at 15
+    Matrix4f second, fromUnblended;
+    BossKind::blendJoint(first[0], poses[2][0], 0.5f, second, &stretched);
+    BossKind::blendJoint(poses[0][0], poses[2][0], 0.5f, fromUnblended, &stretched);
+    const Matrix4f joint0 = show(poses[2])[0];
+    expectSame(joint0, second);
+    EXPECT_GT(std::fabs(joint0.m[0][3] - fromUnblended.m[0][3]), 1.0f);
+    EXPECT_EQ(snake->sourcePending, 0);
+    EXPECT_NEAR(
+        std::sqrt(joint0.m[0][0] * joint0.m[0][0] + joint0.m[1][0] * joint0.m[1][0] + joint0.m[2][0] * joint0.m[2][0]),
+        1.5f, 1e-4f);
+
+    snake->blend = 0.0f;
+    expectSame(show(poses[2])[3], poses[2][3]);
+    shape.animMatrices = savedMatrices;
+
+    // The progress runs at its speed and stops past 1; a rise is at once.
+    gsys->frameDt = 0.25f;
+    snake->blend = 0.5f;
+    snake->blendSpeed = 1.0f;
+    snake->animateBody();
+    EXPECT_FLOAT_EQ(snake->blend, 0.75f);
+    snake->animateBody();
+    snake->animateBody();
+    EXPECT_FLOAT_EQ(snake->blend, 0.0f);
+    snake->startBodyBlend(12800.0f);
+    snake->animateBody();
+    EXPECT_FLOAT_EQ(snake->blend, 0.0f);
+}
+
+// The neck's parts: the bound from the hole to the head (55 beyond it) answers the snake's
+// bounding radius; the chain from 'tube' is six tubes each reaching to the next part, whose
+// places follow the neck as it was last shown.
+TEST_F(BossTest, TheSnakeBoundsItsNeckAndTubesItsChain) {
+    auto* snake = static_cast<Snake*>(bornAlone(1, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(snake, nullptr);
+    ASSERT_NE(snake->collInfo, nullptr);
+    CollInfo& info = *snake->collInfo;
+    CollPart* bounds = info.getSphere(FourCharId{"bnds"});
+    ASSERT_NE(bounds, nullptr);
+    EXPECT_EQ(bounds->updater, &snake->bound);
+    CollPart* link = info.getSphere(FourCharId{"tube"});
+    ASSERT_NE(link, nullptr);
+    std::vector<CollPart*> chain;
+    for (; link != nullptr; link = info.getPart(link->child)) chain.push_back(link);
+    ASSERT_EQ(chain.size(), 7u);
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        EXPECT_EQ(chain[k]->type == CollPart::kTubeToChild, k < 6) << k;
+    }
+
+    snake->position = Vector3f{0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < Snake::kSegments; ++k) {
+        snake->neckPose[k].makeSRT({1, 1, 1}, {0, 0, 0}, {static_cast<float>(k) * 3.0f, 10.0f * k, 0.0f});
+        snake->neckJoint[k] = Vector3f{static_cast<float>(k) * 3.0f, 10.0f * k, 0.0f};
+    }
+    snake->neckJoint[7] = Vector3f{0.0f, 80.0f, 0.0f};
+    snake->posed = 1;
+    snake->placeParts();
+    EXPECT_FLOAT_EQ(bounds->centre.y, 40.0f);
+    EXPECT_FLOAT_EQ(bounds->radius, 40.0f + 55.0f);
+    EXPECT_FLOAT_EQ(snake->getBoundingRadius(), 95.0f);
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        EXPECT_FLOAT_EQ(chain[k]->centre.x, 3.0f * static_cast<float>(k + 1)) << k;
+        EXPECT_FLOAT_EQ(chain[k]->centre.y, 10.0f * static_cast<float>(k + 1)) << k;
+        EXPECT_FLOAT_EQ(chain[k]->radius, 6.0f) << k;
+    }
+    const Tube tube = chain[0]->makeTube();
+    Vector3f push;
+    float t = 0.0f;
+    // Beside the middle of the first bone, square to it.
+    EXPECT_TRUE(tube.collide(Vector3f{4.5f + 8.0f, 15.0f - 2.4f, 0.0f}, 3.0f, push, t));
+    EXPECT_NEAR(t, 0.5f, 1e-4f);
+}
+
+// The King's platform is a moving shape of the map from its birth to its death; each pose puts
+// it on its joint and keeps the place before, so what stands on it is carried by the pose's move;
+// with no pose since, the map's pass holds it still.
+TEST_F(BossTest, TheKingCarriesWhatStandsOnItsPlatformAsItIsPosed) {
+    MapMgr map(static_cast<BaseShape*>(nullptr));
+    MapMgr* savedMap = mapMgr;
+    mapMgr = &map;
+    auto* king = static_cast<King*>(bornAlone(3, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(king, nullptr);
+    ASSERT_EQ(king->platforms.count, 1);
+    CreatureCollPart& platform = *king->platforms.shapes[0];
+    EXPECT_EQ(platform.joint, 1);
+    EXPECT_EQ(platform.owner, king);
+    EXPECT_EQ(platform.parent, &map.dynShapes);
+    Shape& shape = *king->shapeObject->shape;
+    std::vector<Matrix4f> matrices(static_cast<std::size_t>(shape.joints.count));
+    Matrix4f* savedMatrices = shape.animMatrices;
+    shape.animMatrices = matrices.data();
+    Matrix4f identity;
+    identity.makeIdentity();
+    const auto pose = [&](const Vector3f& at) {
+        for (auto& m : matrices) m.makeSRT({1, 1, 1}, {0, 0, 0}, at);
+        king->blendProgress = 0.0f;
+        king->poseJoints(shape, identity, identity);
+    };
+    pose({50, 0, 0});
+    EXPECT_FLOAT_EQ(platform.transform.m[0][3], 50.0f);
+    EXPECT_FLOAT_EQ(platform.carry({1, 2, 3}).x, 1.0f);  // the first place carries nothing
+    pose({60, 5, 0});
+    const Vector3f carried = platform.carry({1, 2, 3});
+    EXPECT_FLOAT_EQ(carried.x, 11.0f);
+    EXPECT_FLOAT_EQ(carried.y, 7.0f);
+    map.updateDynShapes();  // the tick after the pose: its move still carries
+    EXPECT_FLOAT_EQ(platform.carry({1, 2, 3}).x, 11.0f);
+    map.updateDynShapes();  // no pose since
+    EXPECT_FLOAT_EQ(platform.carry({1, 2, 3}).x, 1.0f);
+    EXPECT_FLOAT_EQ(platform.transform.m[0][3], 60.0f);
+    EXPECT_GE(platform.boundsMin.x, 60.0f);  // the world copy stands on the joint
+
+    king->finishKill();
+    EXPECT_EQ(platform.parent, nullptr);
+    auto* again = static_cast<King*>(birth(3, {0.0f, 0.0f, 0.0f}));
+    ASSERT_EQ(again, king);
+    EXPECT_EQ(king->platforms.count, 1);  // made once, linked again
+    EXPECT_EQ(platform.parent, &map.dynShapes);
+    king->finishKill();
+    shape.animMatrices = savedMatrices;
+    mapMgr = savedMap;
+}
+
+// The saliva strands sit between their tongue points, pointing from one to the other, and run
+// only while the King drools; the spread points along the drool and runs while the mouth is open;
+// the damage stars last while it gulps or chokes; all of them end with its life.
+TEST_F(BossTest, TheKingsSalivaAndStarsFollowItsMouthAndMood) {
+    auto* king = static_cast<King*>(bornAlone(3, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(king, nullptr);
+    using G = zen::GeneratorParams;
+    King::SalivaStrand& strand = king->strands[0];
+    strand.king = king;
+    strand.a = &king->tongue[1];
+    strand.b = &king->tongue[2];
+    king->tongue[1] = Vector3f{10.0f, 20.0f, 0.0f};
+    king->tongue[2] = Vector3f{10.0f, 10.0f, 0.0f};
+    king->life = 100.0f;
+    zen::particleGenerator g;
+    for (int drool : {0, 1}) {
+        SCOPED_TRACE(drool);
+        king->drool = static_cast<std::uint8_t>(drool);
+        strand.invoke(&g);
+        EXPECT_FLOAT_EQ(g.position.y, 15.0f);
+        EXPECT_FLOAT_EQ(g.emitDirection.y, 1.0f);
+        EXPECT_EQ((g.state & G::kPaused) != 0, drool == 0);
+        EXPECT_EQ(g.state & G::kFinishing, 0u);
+    }
+    king->spread.king = king;
+    king->droolDir = Vector3f{0.0f, 0.0f, 1.0f};
+    king->mouthOpenFx = 0;
+    zen::particleGenerator spread;
+    king->spread.invoke(&spread);
+    EXPECT_FLOAT_EQ(spread.emitDirection.z, 1.0f);
+    EXPECT_NE(spread.state & G::kPaused, 0u);
+    king->mouthOpenFx = 1;
+    king->spread.invoke(&spread);
+    EXPECT_EQ(spread.state & G::kPaused, 0u);
+
+    king->damageStars.king = king;
+    struct Mood {
+        int state;
+        bool lasts;
+    };
+    for (const Mood& m : {Mood{King::kGulp, true}, Mood{King::kChoke, true}, Mood{King::kWander, false}}) {
+        zen::particleGenerator stars;
+        king->state = m.state;
+        king->damageStars.invoke(&stars);
+        EXPECT_EQ((stars.state & G::kFinishing) == 0, m.lasts) << m.state;
+    }
+    king->life = 0.0f;
+    strand.invoke(&g);
+    king->spread.invoke(&spread);
+    EXPECT_NE(g.state & G::kFinishing, 0u);
+    EXPECT_NE(spread.state & G::kFinishing, 0u);
+}
+
+// The blob lags its spheres on a damped spring a drawn frame (b30 0.7, b31 0.5): half the way on
+// the first frame, past them on the second, settled on them later; the offsets are lifted by b00
+// (20) and the reach is the farthest offset plus b10 (100). The joints stand on the slime and
+// its spheres.
+TEST_F(BossTest, TheSlimeBlobFollowsItsSpheresOnASpring) {
+    auto* slime = static_cast<Slime*>(bornAlone(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    for (int k = 0; k < Slime::kSpheres; ++k) {
+        EXPECT_FLOAT_EQ(slime->smoothPosition[k].x, 0.0f) << k;
+        slime->spheres[k].position = Vector3f{30.0f * static_cast<float>(k), 0.0f, 0.0f};
+    }
+    slime->smoothSpheres();
+    EXPECT_FLOAT_EQ(slime->position.x, 45.0f);  // the real spheres' middle
+    for (int k = 0; k < Slime::kSpheres; ++k) {
+        EXPECT_FLOAT_EQ(slime->smoothPosition[k].x, 15.0f * static_cast<float>(k)) << k;
+        EXPECT_FLOAT_EQ(slime->sphereOffset[k].x, 15.0f * static_cast<float>(k) - 45.0f) << k;
+        EXPECT_FLOAT_EQ(slime->sphereOffset[k].y, 20.0f) << k;
+    }
+    EXPECT_NEAR(slime->reach, std::sqrt(45.0f * 45.0f + 20.0f * 20.0f) + 100.0f, 1e-3f);
+    slime->smoothSpheres();
+    EXPECT_FLOAT_EQ(slime->smoothPosition[3].x, 99.0f);  // 45 + 45 x 0.7 + 45 x 0.5: past 90
+    for (int frame = 0; frame < 200; ++frame) slime->smoothSpheres();
+    for (int k = 0; k < Slime::kSpheres; ++k) {
+        EXPECT_NEAR(slime->smoothPosition[k].x, 30.0f * static_cast<float>(k), 1e-3f) << k;
+    }
+
+    Shape& shape = *slime->shapeObject->shape;
+    std::vector<Matrix4f> matrices(static_cast<std::size_t>(shape.joints.count));
+    Matrix4f* savedMatrices = shape.animMatrices;
+    shape.animMatrices = matrices.data();
+    for (auto& m : matrices) m.makeIdentity();
+    Matrix4f identity;
+    identity.makeIdentity();
+    slime->poseJoints(shape, identity, identity);
+    EXPECT_FLOAT_EQ(matrices[0].m[0][3], 45.0f);
+    ASSERT_GT(shape.joints.count, 1);
+    EXPECT_FLOAT_EQ(matrices[1].m[0][3], 0.0f);  // sphere 0
+    shape.animMatrices = savedMatrices;
+}
+
+// The collapse sinks the head (s00 10 a second) and waits s01 (1 s) after it reaches 0; segment
+// i < 7 sinks at s02 (5) and waits s03 - (6 - i) s04 (0.75 for segment 6 down to 0.25 for 1);
+// segment 0 ends it. Each segment's fall starts once.
+TEST_F(BossTest, TheSnakeCollapsesSegmentBySegmentWithTheirWaits) {
+    auto* snake = static_cast<Snake*>(bornAlone(1, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(snake, nullptr);
+    gsys->frameDt = 0.05f;
+    snake->state = Snake::kDying;
+    snake->animFinished = 1;
+    snake->stateTimer = 0.0f;
+    std::vector<float> waits;
+    int started = 0;
+    for (int frame = 0; frame < 400 && snake->sinkFactor[0] > 0.0f; ++frame) {
+        const int segment = snake->collapseSegment;
+        const float timer = snake->stateTimer + 0.05f;
+        const bool fresh = snake->collapseStarted == 0;
+        snake->collapse();
+        if (fresh && snake->collapseStarted != 0) ++started;
+        if (snake->collapseSegment != segment) waits.push_back(timer);
+    }
+    ASSERT_EQ(waits.size(), 7u);
+    EXPECT_EQ(started, 8);
+    EXPECT_GT(waits[0], 1.0f);  // the first frame past 1
+    EXPECT_LE(waits[0], 1.05f + 1e-3f);
+    for (int i = 6; i >= 1; --i) {
+        const float delay = 0.75f - static_cast<float>(6 - i) * 0.1f;
+        EXPECT_GT(waits[static_cast<std::size_t>(7 - i)], delay) << i;
+        EXPECT_LE(waits[static_cast<std::size_t>(7 - i)], delay + 0.05f + 1e-3f) << i;
+    }
+    EXPECT_FLOAT_EQ(snake->sinkFactor[0], 0.0f);
+    EXPECT_EQ(snake->collapseSegment, 0);
 }
 
 // The sprouts fly away from the captain, spread over p10 degrees about that heading.

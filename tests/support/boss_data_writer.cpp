@@ -17,6 +17,19 @@ const std::vector<std::string>& bossFolders() {
 
 Bytes bossModel() { return sampleModel().build(); }
 
+std::string snakeCollisionText() {
+    // 'bnds' on the root holding the chain: 'tube' on neck joint 1, each next part on the joint
+    // above inside the one before, the last on the head (7).
+    std::string text = "collinfo 0 {\n  id bnds code none type 1 radius 50 centre 0 30 0\n";
+    static const char* const kChain[] = {"tube", "tub1", "tub2", "tub3", "tub4", "tub5", "tub6"};
+    for (int k = 0; k < 7; ++k) {
+        text +=
+            "collinfo " + std::to_string(k + 1) + " {\n  id " + kChain[k] + " code none type 1 radius 6 centre 0 0 0\n";
+    }
+    for (int k = 0; k < 8; ++k) text += "}\n";
+    return text;
+}
+
 Bytes bossModel(const std::string& folder) {
     SampleModel model = sampleModel();
     const auto add = [&](int parent, Vector3f translation) {
@@ -47,6 +60,10 @@ Bytes bossModel(const std::string& folder) {
         add(8, {-2, 0, 0});
         add(7, {0, 3, 0});
         for (int k = 0; k < 3; ++k) add(11, {static_cast<float>(k - 1), 2, 0});
+        model.text = snakeCollisionText();
+    } else if (folder == "king") {
+        // A platform on the arm, which the motion turns: what stands on it rides.
+        model.text = std::string("collinfo 1 {\n  type 2 file ") + kKingPlatformPath + "\n}\n";
     }
     return model.build();
 }

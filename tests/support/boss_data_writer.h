@@ -18,6 +18,12 @@ Bytes bossModel();
 // The kind's model: the small one, with the Spider's four legs of three joints each and the
 // Snake's neck of eight joints and its head's joints added to their folders' models.
 Bytes bossModel(const std::string& folder);
+// The Snake's collision parts (the model's text section): the bound 'bnds' over the chain of
+// seven parts from 'tube' on neck joints 1 to 7.
+std::string snakeCollisionText();
+// The King's platform: a model of its own (the small one) that its model names as a moving
+// collision shape on its second joint.
+inline constexpr const char* kKingPlatformPath = "bosses/king/kingplat.mod";
 // The kind's animation list.
 Bytes bossAnimations(const std::string& folder);
 // The bundle "<folder>.anm" that holds its motion.

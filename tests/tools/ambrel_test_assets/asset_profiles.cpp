@@ -1003,6 +1003,8 @@ void appendBossStages(std::vector<RequiredAsset>& table, std::integer_sequence<i
 
 void appendBossAssets(std::vector<RequiredAsset>& table) {
     appendBossData(table, std::make_index_sequence<10>{});
+    static const std::string platform = std::string("dataDir/") + kKingPlatformPath;
+    table.push_back({P::Boss, platform.c_str(), F::Model, bossModel});
     appendBossStages(table, std::make_integer_sequence<int, kBossGeneratorKinds>{});
 }
 
