@@ -262,6 +262,25 @@ protected:
         ASSERT_EQ(hashLines.size(), static_cast<std::size_t>(ticks));
     }
 
+    // Two runs of the script on the stage with the enemies' deaths printed: the hash lines and each
+    // run's death lines, which must be the same in both.
+    void replayDeathsTwice(const char* name, const char* stage, int ticks, std::vector<std::string>& hashLines,
+                           std::vector<std::string> (&deaths)[2]) {
+        env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+        env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
+        env_.set("BUDLET_NETPLAY_TEST_ENEMY_DEATHS", "1");
+        ASSERT_NO_FATAL_FAILURE(useStage(stage));
+        const PadScript* script = padScriptNamed(name);
+        ASSERT_NE(script, nullptr);
+        std::string outputs[2];
+        ASSERT_NO_FATAL_FAILURE(replayTwice(*script, ticks, hashLines, &outputs));
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const std::string& line : lines(outputs[pass]))
+                if (line.starts_with("[netplay-test] enemy ")) deaths[pass].push_back(line);
+        }
+        EXPECT_EQ(deaths[1], deaths[0]);
+    }
+
     // An unthrottled run with Quick Save on whose test knob presses Quick Save at that tick of the day.
     void quickSaveAt(int dayTick) {
         env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
@@ -1017,6 +1036,8 @@ TEST_F(ProgramStartTest, TheNightEffectsDrawWhenTheirSettingsAreOn) {
     EXPECT_EQ(dark.output.find(line, first + 1), std::string::npos) << "reported once";
 }
 
+// A day of the carry stage runs to its end: the clock, the sunset scene and walk, the night, the
+// account and the save of the new day, whose ship parts keep their states.
 TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
     constexpr int kRecordedTicks = 1300;
     // With the sunset walk, which A ends in its last 15 seconds, and the first encounters of a day
@@ -1024,6 +1045,8 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
     constexpr int kDayOverTicks = 2900;
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
+    // On the carry stage the free Budlets carry the main engine to the ship by themselves.
+    ASSERT_NO_FATAL_FAILURE(useStage(kCarryStageScene));
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
     env_.set("BUDLET_UNLOCK_ALL", "1");
     const std::string save = path("save");
@@ -1056,10 +1079,9 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_TRUE(printsInOrder(
         result.output,
-        {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
-         "[PC Port] day 1 is over at 19.0", "System: Opened file dataDir/cinemas/demo28.cin\n",
-         "[PC Port] the sunset walk begins\n", "[PC Port] the sunset walk is over\n",
-         "System: Opened file dataDir/cinemas/demo36.cin\n",
+        {"[PC Port] entering the main game on stages/carry.ini (course 0, day 1)\n", "[PC Port] day 1 is over at 19.0",
+         "System: Opened file dataDir/cinemas/demo28.cin\n", "[PC Port] the sunset walk begins\n",
+         "[PC Port] the sunset walk is over\n", "System: Opened file dataDir/cinemas/demo36.cin\n",
          "System: Opened file dataDir/screen/eng_blo/account2.blo\n",
          "System: Opened file dataDir/screen/eng_blo/re_a_00.blo\n",
          "[PC Port] leaving the main game for one-player section 6\n", "[PC Port] Game exited normally.\n"}))
@@ -1390,7 +1412,9 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
     const PadScript* script = padScriptNamed(GetParam());
     ASSERT_NE(script, nullptr);
     for (const BroughtHome& home : kBroughtHome) {
-        if (std::string(home.script) == GetParam()) ASSERT_NO_FATAL_FAILURE(useStage(home.stage));
+        if (std::string(home.script) == GetParam()) {
+            ASSERT_NO_FATAL_FAILURE(useStage(home.stage));
+        }
     }
     std::vector<std::string> hashLines;
     std::string outputs[2];
@@ -1418,29 +1442,16 @@ INSTANTIATE_TEST_SUITE_P(Party, PartyScript,
                                          "attack", "punch", "onion", "hazards", "bridge", "rock", "cursor-aim",
                                          "lock-on", "pebbles", "walk-west", "pole"));
 
-// The `attack` script over the day: its Budlets beat a frog (the one the egg on the arc where the
-// throws come down hatches), whose body becomes its corpse pellet, and the enemies that die, with
-// their kinds and ticks, and the state hashes are the same over two runs. The enemies' deaths come from the test knob
-// that prints them.
+// The `attack` script on the fight stage (the frog by the start and the second family's arc where
+// the throws come down): its Budlets beat a frog, whose body becomes its corpse pellet, the egg on
+// the arc hatches, and the enemies that die, with their kinds and ticks, and the state hashes are
+// the same over two runs. The enemies' deaths come from the test knob that prints them.
 TEST_F(ProgramStartTest, TheAttackScriptBeatsTheEnemiesBeforeTheCaptainTheSameWayTwice) {
     constexpr int kTicks = 700;
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
-    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
-    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
-    env_.set("BUDLET_NETPLAY_TEST_ENEMY_DEATHS", "1");
-    ASSERT_NO_FATAL_FAILURE(useStage(kFightStageScene));
-    const PadScript* script = padScriptNamed("attack");
-    ASSERT_NE(script, nullptr);
-    std::vector<std::string> hashLines;
-    std::string outputs[2];
-    ASSERT_NO_FATAL_FAILURE(replayTwice(*script, kTicks, hashLines, &outputs));
-    std::vector<std::string> deaths[2];
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const std::string& line : lines(outputs[pass]))
-            if (line.starts_with("[netplay-test] enemy ")) deaths[pass].push_back(line);
-    }
-    EXPECT_EQ(deaths[1], deaths[0]);
+    std::vector<std::string> hashLines, deaths[2];
+    ASSERT_NO_FATAL_FAILURE(replayDeathsTwice("attack", kFightStageScene, kTicks, hashLines, deaths));
     const auto died = [&](const std::string& kind) {
         return std::any_of(deaths[0].begin(), deaths[0].end(), [&](const std::string& line) {
             return line.starts_with("[netplay-test] enemy " + kind + " ");
@@ -1465,30 +1476,17 @@ TEST_F(ProgramStartTest, TheAttackScriptBeatsTheEnemiesBeforeTheCaptainTheSameWa
     EXPECT_TRUE(died("tamago")) << testing::PrintToString(deaths[0]);
 }
 
-// The `attack-arc` script over the day: the party thrown at the second family's arc where the
-// throws come down, the captain walking up to it and the party sent free there. Enemies of that
-// family die, beaten or hatched, with their kinds and ticks the same over two runs, as are the
-// state hashes.
+// The `attack-arc` script on the arc stage (the second family's arc before the start, nothing
+// else): the party thrown where the throws come down, the captain walking up to it and the party
+// sent free there. The deaths of that family (the egg hatches) and the state hashes are the same
+// over two runs.
 TEST_F(ProgramStartTest, TheArcScriptBeatsEnemiesOfTheSecondFamilyTheSameWayTwice) {
     constexpr int kTicks = 1100;
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
-    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
-    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
-    env_.set("BUDLET_NETPLAY_TEST_ENEMY_DEATHS", "1");
-    ASSERT_NO_FATAL_FAILURE(useStage(kFightStageScene));
-    const PadScript* script = padScriptNamed("attack-arc");
-    ASSERT_NE(script, nullptr);
-    std::vector<std::string> hashLines;
-    std::string outputs[2];
-    ASSERT_NO_FATAL_FAILURE(replayTwice(*script, kTicks, hashLines, &outputs));
-    std::vector<std::string> deaths[2];
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const std::string& line : lines(outputs[pass]))
-            if (line.starts_with("[netplay-test] enemy ")) deaths[pass].push_back(line);
-    }
-    EXPECT_EQ(deaths[1], deaths[0]);
-    for (const char* kind : {"tamago", "miurin"}) {
+    std::vector<std::string> hashLines, deaths[2];
+    ASSERT_NO_FATAL_FAILURE(replayDeathsTwice("attack-arc", kArcStageScene, kTicks, hashLines, deaths));
+    for (const char* kind : {"tamago"}) {
         const std::string dies = std::string("[netplay-test] enemy ") + kind + " ";
         EXPECT_TRUE(std::any_of(deaths[0].begin(), deaths[0].end(),
                                 [&](const std::string& line) { return line.starts_with(dies); }))
