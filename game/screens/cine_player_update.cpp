@@ -305,7 +305,7 @@ void ActorInstance::refresh(const Matrix4f& view, Graphics& gfx, const float* sc
     // 3. The ship and the creature actors.
     const bool ship = (flags & (kShip | kShipAndModel)) != 0;
     if (ship || (flags & kCreature) != 0) {
-        model.updateAnim(gfx, view, &poseFrame, this);
+        model.updateAnimFrom(gfx, view, object->context, &poseFrame, this);
         if (!ship) {
             if (owner->creature != nullptr) owner->creature->refresh(gfx);
             return;
@@ -341,8 +341,8 @@ void ActorInstance::refresh(const Matrix4f& view, Graphics& gfx, const float* sc
         }
         materialSet.animate((flags & kManyColouredOnion) == 0 && n == kFreeMaterial ? nullptr : &materialFrame);
     }
-    // 5. The pose.
-    model.updateAnim(gfx, view, &poseFrame, this);
+    // 5. The pose, from the actor's own animation (the model may be shared with the day's creatures).
+    model.updateAnimFrom(gfx, view, object->context, &poseFrame, this);
     // 6. Anchors, emit directions and effect events, outside the presentation pass.
     if (simulate) {
         Vector3f origin{};

@@ -12,13 +12,17 @@
 #include "game/screens/movie_hooks.h"
 #include "game/screens/particle_generator.h"
 #include "src/sysBrisel/render/material.h"
+#include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/screens/screen_fixtures.h"
+#include "tests/support/anim_list_writer.h"
+#include "tests/support/anim_writer.h"
 #include "tests/support/cinematic_writer.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/texture_writer.h"
 
 namespace ambrel::test {
 namespace {
@@ -254,6 +258,52 @@ TEST_F(CinePlayTest, BudlModelsTakeTheirColourAndTheSceneLightsThatAreOnAreCount
     gfx.beginFrame();
     cine.addLights(gfx);
     EXPECT_EQ(gsys->lightCount, 0) << "a light that is off is not counted";
+}
+
+TEST_F(CinePlayTest, AnActorPosesFromItsOwnAnimationAndLeavesASharedModelsBindingsAlone) {
+    writeDataFile("budls/bluModel.mod", sampleModel().build());
+    writeDataFile("budls/happas/leaf.mod", sampleModel().build());
+    AnimListDesc list;
+    list.baseFolder = "cinemas";
+    list.anims = {AnimListEntry{"turn.dck", {}, {}, {0, 30}, {}, {}}};
+    writeDataFile("cinemas/turn.key", animListFile(list));
+    writeDataFile("cinemas/turn.bun",
+                  BundleWriter()
+                      .object(BundleWriter::kDckAnimation, "cinemas/turn.dck", animBinary(sampleModelRotation(), true))
+                      .file());
+    writeDataFile("cinemas/lit.sce", bytesOf(oneCameraScene(100.0f, 1.0f).text()));
+    Cinematic c;
+    c.scenes = {"cinemas/lit.sce"};
+    c.shapes = {CinematicShape{"budls/bluModel.mod", "cinemas/turn.key", "cinemas/turn.bun"}};
+    CinematicCut cut{0, 0, 60};
+    cut.actors = {CinematicActor{"budls/bluModel.mod", 2, 1, 0}};
+    c.cuts = {cut};
+    zen::CinePlayer cine = load(c);
+    ASSERT_NE(cine.shapes[0].shape, nullptr);
+    Shape& blue = *cine.shapes[0].shape;
+    // The day's Budlets share this model and bind its joints to their own motion, which has no
+    // animation until a Budlet draws.
+    AnimContext budlets;
+    blue.overrideJointAnim(0, &budlets);
+    HeadlessGraphics gfx;
+    const auto armAt = [&](float played) {
+        at(cine, played);
+        gsys->frameDt = 1.0f;  // past the display's cross-fade
+        gfx.beginFrame();
+        gfx.setCamera(&cine.scene()->cameras[0].camera);
+        StdoutCapture quiet;
+        cine.draw(gfx);
+        return blue.getAnimMatrix(1);
+    };
+    const Matrix4f start = armAt(0.0f);
+    const Matrix4f turned = armAt(15.0f);
+    ASSERT_NE(cine.shapes[0].context.data, nullptr) << "the actor plays its animation";
+    float moved = 0.0f;
+    for (int r = 0; r < 4; ++r) {
+        for (int col = 0; col < 4; ++col) moved += std::fabs(turned.m[r][col] - start.m[r][col]);
+    }
+    EXPECT_GT(moved, 0.1f) << "the arm turns with the actor's animation";
+    EXPECT_EQ(blue.jointContexts[1], &budlets) << "the Budlets' binding of the shared model stays";
 }
 
 TEST_F(CinePlayTest, OnionAndConeModesPlaceTheAnchorsAndTurnTheEffectSlots) {

@@ -28,6 +28,7 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/object_mgr.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/test_system.h"
 #include "tests/world/generator_fixtures.h"
@@ -343,11 +344,21 @@ TEST_F(CacheDayEndTest, TheMissionsCacheImageHoldsItsGenerators) {
     EXPECT_EQ(t::GenObjectSaved::made()[0]->word, 7);
 }
 
-// A stage above the story courses saves nothing outside challenge mode.
+// A stage above the story courses saves nothing outside challenge mode; its enemy managers are
+// still no longer published (the night scenes reset the heap they live on).
 TEST_F(DayEndTest, StagesBeyondTheStoryCoursesAreNotSaved) {
     stage_.courseId = 5;
+    ObjectMgr* const savedTeki = dayTekiMgr;
+    ObjectMgr* const savedBoss = dayBossMgr;
+    MonoObjectMgr enemies;
+    dayTekiMgr = dayBossMgr = &enemies;
     const std::string printed = cleanup(2);
     EXPECT_NE(printed.find("** SKIP CLEANUPDAYEND\n"), std::string::npos);
+    EXPECT_EQ(printed.find("STEP (1)"), std::string::npos);
+    EXPECT_EQ(dayTekiMgr, nullptr);
+    EXPECT_EQ(dayBossMgr, nullptr);
+    dayTekiMgr = savedTeki;
+    dayBossMgr = savedBoss;
 }
 
 int gPausedKinds = 0;

@@ -388,6 +388,10 @@ void GameCoreSection::cleanupDayEnd() {
     const int course = stage != nullptr ? stage->courseId : 0;
     if (!challenge && course > kLastStoryCourse) {
         kLog.print("** SKIP CLEANUPDAYEND\n");
+        // Nothing is saved, but the night scenes still reset the enemy heap under these managers
+        // while the world goes on until the section ends.
+        dayTekiMgr = nullptr;
+        dayBossMgr = nullptr;
         return;
     }
 

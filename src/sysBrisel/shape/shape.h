@@ -155,6 +155,10 @@ public:
     void updateAnim(Graphics& gfx, const Matrix4f& base, const void* owner = nullptr) {
         updateAnim(gfx, base, nullptr, owner);
     }
+    // As updateAnim, with every joint following `context` for this call only: a shape shared with
+    // creatures keeps their joint bindings. A context with no animation poses the shape at rest.
+    void updateAnimFrom(Graphics& gfx, const Matrix4f& base, AnimContext& context, const float* frameOverride,
+                        const void* owner);
     void calcEnvelopeMatrices();
     // Makes joint `jointIndex` and every joint below it follow `context` (a head, leaf or arm that
     // plays its own animation); an index outside the joints changes nothing.

@@ -392,6 +392,17 @@ void overrideBelow(BaseShape& shape, Joint& joint, AnimContext* context) {
 
 }  // namespace
 
+void Shape::updateAnimFrom(Graphics& gfx, const Matrix4f& base, AnimContext& context, const float* frameOverride,
+                           const void* owner) {
+    AnimContext* const savedDefault = defaultContext;
+    AnimContext** const savedJoints = jointContexts;
+    if (context.data != nullptr) defaultContext = &context;
+    jointContexts = nullptr;
+    updateAnim(gfx, base, frameOverride, owner);
+    defaultContext = savedDefault;
+    jointContexts = savedJoints;
+}
+
 void Shape::overrideJointAnim(int jointIndex, AnimContext* context) {
     if (jointContexts == nullptr || jointIndex < 0 || jointIndex >= joints.count) return;
     overrideBelow(*this, joints[jointIndex], context);
