@@ -1537,6 +1537,26 @@ TEST_F(ProgramStartTest, ThePebblesScriptBreaksThePatchStoneByStone) {
         << result.output;
 }
 
+// The pole script: the party sent free at the pole's base far from the start builds the pole up
+// until it stands.
+TEST_F(ProgramStartTest, ThePoleScriptBuildsThePole) {
+    const PadScript* script = padScriptNamed("pole");
+    ASSERT_NE(script, nullptr);
+    runAssetsTool(script->profile);
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_NO_FATAL_FAILURE(useStage(kPoleStageScene));
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("pole.rec"), recording.data(), recording.size()));
+    std::vector<std::string> args(script->args.begin(), script->args.end());
+    args.insert(args.end(), {"--netplay-deterministic", "--input-replay", "pole.rec", "--netplay-exit-after-ticks",
+                             std::to_string(padScriptLength(*script))});
+    const auto result = run(args);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(printsInOrder(result.output, {"[PC Port] pole: built to 200\n", "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
 // The lock-on script: on the lock stage the lock key fixes the cursor on the gate in front of the
 // start and lets it go again (the charge, which needs a locked enemy, is covered by the headless
 // lock-on tests).

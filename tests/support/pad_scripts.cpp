@@ -338,14 +338,14 @@ const std::vector<PadScript>& table() {
                      joined({opening, {{20}, {110, 0, std::int8_t(-kFull), 0}, {264}}})});
         // Building the pole: the captain walks the party east, north past the pebble patch and east
         // again to the pole far from the start and sends it free there; the Budlets cling to its
-        // base and build it up.
+        // base and build it up (three Budlets take about 40 seconds).
         s.push_back({"pole",
                      "day",
                      {"--coop-direct"},
                      joined({opening,
-                             {{20}, {55, 0, kFull, 0}, {70, 0, 0, std::int8_t(-kFull)}, {35, 0, kFull, 0}, {30}},
+                             {{20}, {55, 0, kFull, 0}, {62, 0, 0, std::int8_t(-kFull)}, {41, 0, kFull, 0}, {30}},
                              press(B::kX, 10),
-                             {{900}}})});
+                             {{1300}}})});
         return s;
     }();
     return scripts;

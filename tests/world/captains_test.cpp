@@ -771,6 +771,7 @@ TEST_F(CaptainsTest, TheWalkOutLooksAtTheBlueOnionAndTheCutSceneWaitDimsTheOpenO
     ASSERT_NE(navi.lookAtTarget, nullptr);
     navi.stateMachine->exec(navi);
     EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
+    EXPECT_EQ(navi.stateId, NaviStateId::kWalk) << "a state's own change keeps the captain's state id";
     EXPECT_EQ(navi.lookAtTarget, nullptr);
     const std::string lines = log.take();
     EXPECT_NE(lines.find("RETURN TO WALK : MOVIE END"), std::string::npos);

@@ -429,6 +429,11 @@ NaviState* make() {
 
 NaviStateMachine::NaviStateMachine() : StateMachine<Navi>(kLog) {}
 
+void NaviStateMachine::transit(Navi& navi, int stateId) {
+    StateMachine<Navi>::transit(navi, stateId);
+    navi.stateId = navi.currentStateId();
+}
+
 void NaviStateMachine::init(Navi& /*navi*/) {
     create(NaviStateId::kCount);
     // The registration order, which is not the id order.

@@ -67,4 +67,6 @@ public:
     NaviStateMachine();
     // Creates the 36 states on the current heap and registers them.
     void init(Navi& navi) override;
+    // Every change of state, also one a state makes itself, keeps the captain's state id current.
+    void transit(Navi& navi, int stateId) override;
 };

@@ -384,6 +384,7 @@ GenFileDesc partyDefaultFile() {
 }
 
 GenRecord dayFrog() { return generatorAt("enemy", {90.0f, 0.0f, 30.0f}, genTeki(0), genOneType({0.0f, 180.0f, 0.0f})); }
+GenRecord dayPole() { return generatorAt("pole", {650.0f, 0.0f, 460.0f}, genItem("kusa"), genOneType()); }
 GenRecord dayBridge() {
     // East of the start, clear of the enemies and pellets round it, its unbuilt end toward the
     // start; each stage takes 2 of work.
@@ -438,7 +439,7 @@ Bytes defaultGenerators() {
         generatorAt("key gate", {50.0f, 0.0f, 440.0f}, genItem("gate", {0, 0, 1, 3}), genOneType()));
     // A pole with its base far north-east of the start, 200 clear of the pebbles and of the
     // enemies' row (the `pole` script takes the party there; its Budlets build the pole up).
-    file.generators.push_back(generatorAt("pole", {650.0f, 0.0f, 460.0f}, genItem("kusa"), genOneType()));
+    file.generators.push_back(dayPole());
     return genFile(file);
 }
 
@@ -571,6 +572,11 @@ Bytes carryStageDaily() {
 }
 Bytes partyDefaultStage() { return genFile(partyDefaultFile()); }
 Bytes partyStageDaily() { return genFile(partyDailyFile()); }
+Bytes poleStageDaily() {
+    GenFileDesc file = partyDailyFile();
+    file.generators.push_back(dayPole());
+    return genFile(file);
+}
 Bytes pebblesStageDaily() {
     GenFileDesc file = partyDailyFile();
     file.generators.push_back(dayPebbles());
@@ -1212,6 +1218,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/pebbles/0.gen", F::Generator, pebblesStageDaily},
         {P::Day, "dataDir/stages/lock.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/lock/default.gen", F::Generator, lockStageDefaults},
+        {P::Day, "dataDir/stages/pole.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/pole/default.gen", F::Generator, partyDefaultStage},
+        {P::Day, "dataDir/stages/pole/0.gen", F::Generator, poleStageDaily},
         {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, pelletAnims},
         {P::Day, "dataDir/objects/pellets/p001.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/pellets/ust1.mod", F::Model, plainModel},
