@@ -6,17 +6,21 @@
 
 #include "game/audio/se_system.h"
 #include "game/world/budlet/state_machine.h"
+#include "game/world/items/game_effects.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/stream/parameters.h"
 #include "src/sysBrisel/system/four_char_id.h"
-#include "src/sysBrisel/world/creature.h"
+#include "src/sysBrisel/world/dual_creature.h"
 
 class PelletState;
 class PelletStateMachine;
 class PelletView;
 class Shape;
 struct PelletAnimInfo;
+namespace zen {
+class particleGenerator;
+}  // namespace zen
 
 // One kind of carriable object, keyed by its id.
 class PelletConfig : public Parameters {
@@ -51,13 +55,14 @@ public:
     std::int32_t trailing = -1;
 };
 
-class Pellet : public Creature, public BaniAnimKeyListener {
+class Pellet : public DualCreature, public BaniAnimKeyListener {
 public:
     static constexpr std::int32_t kNoState = -1;
     static constexpr float kFallbackRadius = 10.0f;  // a pellet whose model has no base part
     static constexpr int kFallbackAnswers = 10;      // then the pellet's model is taken as broken
     static constexpr float kTugSeconds = 3.5f;
     static constexpr std::uint32_t kLifted = 1u << 8;
+    static constexpr float kBottomMass = 0.75f;  // each bottom particle of a tumbling body
 
     explicit Pellet(CreatureProp* props);
 
@@ -116,8 +121,23 @@ public:
     // The 7 motions of every pellet: motion n plays animation n.
     static const BaniMotionTable& motionTable();
 
-    // The world matrix from the scale, rotation and position (the slots and drawing use it).
+    // The world matrix from the scale, rotation and position, or from the body's orientation while
+    // a tumbling pellet rolls (the slots and drawing use it).
     void makeWorldMatrix();
+
+    // The tumbling rigid body (configurations with p03).
+    bool isDynamic() const { return config != nullptr && config->dynamic.value != 0; }
+    // How far the body's up axis points up: 1 upright, 0 on its side, -1 upside down.
+    float upAxis() const;
+    bool upsideDown() const { return isDynamic() && upAxis() <= 0.5f; }
+    // The body's particle pairs, taken from the day's particle pool.
+    void buildBody();
+    void drawBody(Graphics& gfx, Matrix4f& modelView) override;
+    void buildParticles(Graphics& gfx) override;
+    // The body's particles go back to the pool.
+    void releaseBody();
+    // The ripple's generators go back to the effect manager.
+    void releaseEffects();
 
     Vector3f spawnPosition;
     std::uint8_t recordSpawn = 1;
@@ -135,6 +155,8 @@ public:
     Vector3f glowPosition;
     std::uint16_t glowTimer = 0;
     float glowHeight = 0.0f;
+    zen::particleGenerator* glow = nullptr;  // the number glow, following glowPosition
+    RippleEffect ripple;
     Shape* shapeObject = nullptr;
     PelletConfig* config = nullptr;
     float animSpeed = 0.0f;
@@ -154,6 +176,7 @@ public:
     SeContext sound;  // the pellet's own sounds: the try and carrying sounds, landings, ship parts
 
 private:
+    void drawShape(Graphics& gfx, Matrix4f& modelView);
     void stopCarrySounds(bool carrying);
     // Front motion 0, and the back's motion 3 on a two-sided pellet.
     void startSideMotions();
