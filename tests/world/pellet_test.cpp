@@ -37,6 +37,7 @@
 #include "tests/support/output_capture.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/recording_world_hooks.h"
+#include "tests/world/item_effects_test.h"
 #include "tests/world/main_game_fixture.h"
 
 namespace ambrel::test {
@@ -824,6 +825,39 @@ TEST_F(PelletTest, AMouthHoldsThePelletUntilItLetsGo) {
     InteractKill kill(&enemy, 0);
     EXPECT_TRUE(pellet->acceptInteraction(kill));
     EXPECT_EQ(pellet->active, 0);
+}
+
+// The number pellets glow from their start over the day's effects: the glow follows the pellet for
+// 90 frames and then stays; other pellets have none.
+class PelletGlowTest : public ItemEffectsTest {};
+
+TEST_F(PelletGlowTest, ANumberPelletsGlowFollowsItForNinetyFrames) {
+    PelletMgr pellets;
+    pelletMgr = &pellets;
+    Bytes bytes = pelletConfigFile({config("pb01", 1), config("p001", 1)});
+    RamStream stream(bytes.data(), int(bytes.size()));
+    pellets.readConfigs(stream);
+    Vector3f at{10.0f, 0.0f, 20.0f};
+    Pellet* plain = pellets.newPellet(FourCharId{"p001"});
+    Pellet* number = pellets.newPellet(FourCharId{"pb01"});
+    ASSERT_TRUE(plain != nullptr && number != nullptr);
+    plain->init(at);
+    plain->startAI(1);
+    EXPECT_EQ(plain->glow, nullptr);
+    EXPECT_EQ(plain->glowTimer, 0);
+    const int before = running();
+    number->init(at);
+    number->startAI(1);
+    ASSERT_NE(number->glow, nullptr);
+    EXPECT_EQ(running(), before + 1);
+    EXPECT_EQ(number->glow->followed, &number->glowPosition);
+    EXPECT_FLOAT_EQ(number->glowPosition.y, 3.3f);
+    zen::particleGenerator* glow = number->glow;
+    for (int frame = 0; frame < 90; ++frame) number->update();
+    EXPECT_EQ(number->glowTimer, 0);
+    EXPECT_EQ(number->glow, nullptr);
+    EXPECT_EQ(glow->followed, nullptr);
+    pelletMgr = nullptr;
 }
 }  // namespace
 }  // namespace ambrel::test
