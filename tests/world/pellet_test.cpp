@@ -18,6 +18,7 @@
 #include "game/screens/radar_info.h"
 #include "game/world/actions/act_transport.h"
 #include "game/world/actions/action.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/budl_route.h"
@@ -381,6 +382,19 @@ TEST_F(DayRouteTest, BudlRoutesStartAtTheGoalOrReuseAnotherBudlsRoute) {
     EXPECT_EQ(second->findRoute(0, 2, false, false), first->route.count);
     EXPECT_EQ(second->route.buffer[0].index, 0);
     budlroute::asyncOn = true;
+    budlMgr = nullptr;
+}
+
+// The AI debug menu's "ASYNC" switch decides whether a search is handed to the route queue.
+TEST_F(DayRouteTest, TheDebugMenusAsyncSwitchMakesSearchesSynchronous) {
+    BudlMgr budls(&navi1, 1);
+    budlMgr = &budls;
+    Budl* budl = budls.birthBudl();
+    ASSERT_NE(budl, nullptr);
+    AIPerf::asyncRoutes = false;
+    EXPECT_GT(budl->findRoute(0, 2, false, true), 0);
+    AIPerf::asyncRoutes = true;
+    EXPECT_EQ(budl->findRoute(0, 3, false, true), budlroute::kAsyncRequested);
     budlMgr = nullptr;
 }
 

@@ -339,6 +339,40 @@ int Pellet::getNearestFreeSlot(const Vector3f& point) {
     return best;
 }
 
+bool Pellet::handledThisFrame() const {
+    // Which pellets the cut scenes let move and draw.
+    const std::uint32_t switches = displaySwitches();
+    const int s = getStateId();
+    if (currentState != nullptr && s == PelletStateId::kSwallowed && (switches & 1u) == 0) return false;
+    if ((currentState == nullptr || s == PelletStateId::kNormal) && liftOffset != 0.0f && (switches & 2u) == 0)
+        return false;
+    return (switches & 4u) != 0;
+}
+
+void Pellet::postUpdate() {
+    if (!handledThisFrame() || isGridCulled() || rope != nullptr) return;
+    collisionCheck();
+}
+
+void Pellet::collisionCallback(CollEvent& /*event*/) {
+    if ((flags & (kAnchorTaken | kStandStill)) == (kAnchorTaken | kStandStill)) flags &= ~kAnchorTaken;
+}
+
+bool Pellet::followMouth() {
+    if ((flags & kHeldInMouth) == 0 || mouthPart == nullptr) return false;
+    mouthPart->getMatrix(worldMatrix);
+    const float scales[3] = {scale.x, scale.y, scale.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        Vector3f v{worldMatrix.m[0][axis], worldMatrix.m[1][axis], worldMatrix.m[2][axis]};
+        v.normalise();
+        worldMatrix.m[0][axis] = v.x * scales[axis];
+        worldMatrix.m[1][axis] = v.y * scales[axis];
+        worldMatrix.m[2][axis] = v.z * scales[axis];
+    }
+    position = mouthPart->centre;
+    return true;
+}
+
 void Pellet::update() {
     lastPosition = position;
     const float dt = gsys->frameDt;
@@ -359,12 +393,7 @@ void Pellet::update() {
     }
     wasOnGround = onGround ? 1 : 0;
 
-    // Which pellets the cut scenes let move.
-    const std::uint32_t switches = displaySwitches();
-    const int s = getStateId();
-    if (currentState != nullptr && s == PelletStateId::kSwallowed && (switches & 1u) == 0) return;
-    if ((currentState == nullptr || s == PelletStateId::kNormal) && liftOffset != 0.0f && (switches & 2u) == 0) return;
-    if ((switches & 4u) == 0) return;
+    if (!handledThisFrame()) return;
 
     if (glowTimer > 0) {
         --glowTimer;
@@ -417,18 +446,13 @@ void Pellet::update() {
 }
 
 void Pellet::refresh(Graphics& gfx) {
-    const std::uint32_t switches = displaySwitches();
-    const int s = getStateId();
-    if (currentState != nullptr && s == PelletStateId::kSwallowed && (switches & 1u) == 0) return;
-    if ((currentState == nullptr || s == PelletStateId::kNormal) && liftOffset != 0.0f && (switches & 2u) == 0) return;
-    if ((switches & 4u) == 0) return;
-    if (active == 0) return;
+    if (!handledThisFrame() || active == 0) return;
     if (isDynamic()) {
         // The rigid body sets its world matrix, draws and builds its particles on screen.
         DualCreature::refresh(gfx);
         return;
     }
-    makeWorldMatrix();
+    if (!followMouth()) makeWorldMatrix();
     if (!ambrel::det::isDeterministic() && (flags & kOffScreen) != 0) return;
     if (view != nullptr) {
         if (ambrel::det::isFirstDrawPass()) view->viewAnimate();
@@ -441,6 +465,7 @@ void Pellet::refresh(Graphics& gfx) {
 }
 
 void Pellet::drawBody(Graphics& gfx, Matrix4f& /*modelView*/) {
+    followMouth();
     if (view != nullptr) {
         if (ambrel::det::isFirstDrawPass()) view->viewAnimate();
         view->viewDraw(gfx, worldMatrix);

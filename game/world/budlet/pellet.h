@@ -77,6 +77,10 @@ public:
     bool isAlive() override { return active != 0; }
     bool acceptInteraction(Interaction& interaction) override;
     void update() override;
+    // Collisions under the same cut-scene rules as the update; never while it hangs on a rope.
+    void postUpdate() override;
+    // A resting pellet that is pushed gives up its anchor.
+    void collisionCallback(CollEvent& event) override;
     void refresh(Graphics& gfx) override;
     void doKill() override;
     // The 13-byte save record: whether the spawn point is recorded, and the spawn point.
@@ -176,6 +180,10 @@ public:
     SeContext sound;  // the pellet's own sounds: the try and carrying sounds, landings, ship parts
 
 private:
+    // The cut scenes' switches: whether the pellet moves, collides and draws this frame.
+    bool handledThisFrame() const;
+    // In a mouth the pellet is drawn and kept at the mouth part; false when not held.
+    bool followMouth();
     void drawShape(Graphics& gfx, Matrix4f& modelView);
     void stopCarrySounds(bool carrying);
     // Front motion 0, and the back's motion 3 on a two-sided pellet.
