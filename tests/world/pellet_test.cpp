@@ -807,6 +807,19 @@ TEST_F(PelletTest, ATumblingPelletIsABodyOfTheDaysParticles) {
     EXPECT_EQ(budl.received, std::vector<int>{Interaction::Flick});
     EXPECT_TRUE(other.received.empty());
 
+    // Its simple effect starts at it.
+    struct Recorded final : KEffect {
+        void emit(const Vector3f& at) override { where.push_back(at); }
+        std::vector<Vector3f> where;
+    } simple;
+    GameEffectTable table;
+    table.entries[17] = &simple;
+    GameCoreSection::effectTable = &table;
+    body->playSimpleEffect();
+    GameCoreSection::effectTable = nullptr;
+    ASSERT_EQ(simple.where.size(), 1u);
+    EXPECT_EQ(simple.where[0].x, body->position.x);
+
     budl.endStick();
     other.endStick();
     body->kill(false);

@@ -50,6 +50,7 @@ constexpr std::uint16_t kGlowFrames = 90;
 
 constexpr float kFlickUpAxis = 0.12f;  // a body landing this far on its side throws its carriers off
 constexpr float kFlickSpeed = 100.0f;
+constexpr int kSimpleEffect = 17;
 
 // The number pellets that glow: id, glow height, effect kind (the larger the number, the larger
 // the glow).
@@ -298,6 +299,10 @@ void Pellet::releaseBody() {
 
 void Pellet::releaseEffects() { ripple.kill(); }
 
+void Pellet::playSimpleEffect() {
+    if (GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->start(kSimpleEffect, position);
+}
+
 Vector3f Pellet::getSlotPosition(int slot, float extraRadius) {
     const int slots = config != nullptr && config->hasUsableSlots() ? config->maxCarriers.value : 1;
     const float a = slot == -2 ? slotAngle : 2.0f * kPi / static_cast<float>(slots) * static_cast<float>(slot);
@@ -485,7 +490,13 @@ void Pellet::drawShape(Graphics& gfx, Matrix4f& modelView) {
     gfx.useMatrix(modelView, 0);
     shapeObject->updateAnim(gfx, modelView, this);
     gfx.useIdentityMatrix();
-    shapeObject->draw(gfx, *gfx.currentCamera);
+    DynMaterialSet* materials = materialSet.shape == shapeObject ? &materialSet : nullptr;
+    if (materials != nullptr && ambrel::det::isFirstDrawPass()) {
+        // A kind with a fixed material frame shows only that frame.
+        const float frame = config != nullptr ? static_cast<float>(config->materialFrame.value) : -1.0f;
+        materials->animate(frame >= 0.0f ? &frame : nullptr);
+    }
+    shapeObject->draw(gfx, *gfx.currentCamera, materials);
 }
 
 void Pellet::doKill() {

@@ -9,6 +9,7 @@
 #include "game/world/items/game_effects.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/stream/parameters.h"
 #include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/world/dual_creature.h"
@@ -142,6 +143,8 @@ public:
     void releaseBody();
     // The ripple's generators go back to the effect manager.
     void releaseEffects();
+    // The day's simple effect 17 at the pellet.
+    void playSimpleEffect();
 
     Vector3f spawnPosition;
     std::uint8_t recordSpawn = 1;
@@ -177,7 +180,8 @@ public:
     PelletAnimInfo* animInfo = nullptr;
     BaniPelletAnimator frontAnimator;
     BaniPelletAnimator backAnimator;
-    SeContext sound;  // the pellet's own sounds: the try and carrying sounds, landings, ship parts
+    DynMaterialSet materialSet;  // the model's animated materials, this pellet's copy
+    SeContext sound;             // the pellet's own sounds: the try and carrying sounds, landings, ship parts
 
 private:
     // The cut scenes' switches: whether the pellet moves, collides and draws this frame.
