@@ -8,6 +8,7 @@
 #include "game/port/two_pass_tick.h"
 #include "game/screens/particle_generator.h"
 #include "game/screens/radar_info.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/budlet/budl_route.h"
 #include "game/world/budlet/pellet_anim_info.h"
 #include "game/world/budlet/pellet_mgr.h"
@@ -16,6 +17,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/render/graphics.h"
@@ -490,6 +492,14 @@ void Pellet::drawShape(Graphics& gfx, Matrix4f& modelView) {
     gfx.useMatrix(modelView, 0);
     shapeObject->updateAnim(gfx, modelView, this);
     gfx.useIdentityMatrix();
+    if (AIPerf::collisionDebug && collInfo != nullptr && ambrel::det::isFirstDrawPass()) {
+        // The debug display's collision parts; platforms show as the map's.
+        const Matrix4f& camera = gfx.currentCamera->view;
+        for (int i = 0; i < collInfo->partCount; ++i) {
+            const CollPart& part = collInfo->parts[i];
+            if (part.type != CollPart::kPlatform) gfx.drawSphere(part.centre, part.radius, camera);
+        }
+    }
     DynMaterialSet* materials = materialSet.shape == shapeObject ? &materialSet : nullptr;
     if (materials != nullptr && ambrel::det::isFirstDrawPass()) {
         // A kind with a fixed material frame shows only that frame.
