@@ -37,6 +37,7 @@
 #include "src/sysBrisel/world/route_mgr.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/pellet_config_writer.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/support/recording_world_hooks.h"
 #include "tests/world/item_effects_test.h"
 #include "tests/world/main_game_fixture.h"
@@ -759,7 +760,11 @@ TEST_F(PelletTest, ATumblingPelletIsABodyOfTheDaysParticles) {
     EXPECT_EQ(body->rigidDisabled, 0);
     EXPECT_EQ(plain->rigidDisabled, 1);
 
-    body->buildBody();
+    // On screen (no camera: always) the body turns rigid and builds itself once.
+    RecordingGraphics gfx;
+    body->refresh(gfx);
+    body->refresh(gfx);
+    EXPECT_EQ(body->rigidOn, 1);
     EXPECT_EQ(pool->freeCount(), DynParticlePool::kParticleCount - 6);
     EXPECT_FLOAT_EQ(body->totalMass, 3 * Pellet::kBottomMass);
     std::vector<const DynParticle*> built;
