@@ -9,6 +9,7 @@ Bytes pelletConfigFile(const std::vector<PelletConfigDesc>& configs) {
     out.u32(static_cast<std::uint32_t>(configs.size()));
     for (const PelletConfigDesc& c : configs) {
         out.parmInt("p00", c.kind).parmInt("p01", c.minCarriers).parmInt("p02", c.maxCarriers);
+        if (c.dynamic != 0) out.parmInt("p03", c.dynamic).parmInt("p08", c.particlePairs);
         out.parmFloat("p10", c.scale).parmFloat("p11", c.height).parmString("x99", c.name).parmEnd();
         out.id(c.id).id(c.shapeId).id(c.thirdId).s32(c.trailing);
     }

@@ -22,6 +22,8 @@ struct PelletConfigDesc {
     int trailing = -1;
     float height = 30.0f;
     std::string name = "new";
+    int dynamic = 0;        // p03: a tumbling rigid body
+    int particlePairs = 4;  // p08, written with p03
 };
 
 Bytes pelletConfigFile(const std::vector<PelletConfigDesc>& configs);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "game/screens/radar_info.h"
 #include "game/world/actions/act_transport.h"
 #include "game/world/actions/action.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/budl_route.h"
@@ -27,6 +29,7 @@
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -34,7 +37,9 @@
 #include "src/sysBrisel/world/route_mgr.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/pellet_config_writer.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/support/recording_world_hooks.h"
+#include "tests/world/item_effects_test.h"
 #include "tests/world/main_game_fixture.h"
 
 namespace ambrel::test {
@@ -44,9 +49,14 @@ namespace {
 class Carrier final : public Creature {
 public:
     explicit Carrier(int kind) : Creature(&props) { objType = kind; }
+    bool acceptInteraction(Interaction& interaction) override {
+        received.push_back(interaction.kind);
+        return true;
+    }
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override {}
     CreatureProp props;
+    std::vector<int> received;  // the kinds of the interactions sent to it
 };
 
 class PelletTest : public MainGameFixture {
@@ -308,16 +318,33 @@ TEST_F(DayRouteTest, SearchesTowardTheOnionTakeTheShortestOpenWay) {
         std::vector<int> off;
         bool ignoreOff;
         std::vector<int> path;
+        std::vector<int> water = {};  // in water, searched with the avoid-water switch on
     };
     const Case cases[] = {
-        {0, {}, false, {0, 1, 3, 4}}, {4, {}, false, {4}}, {2, {}, false, {2, 4}},       {0, {3}, false, {0, 1, 2, 4}},
-        {0, {3}, true, {0, 1, 3, 4}}, {0, {1}, false, {}}, {0, {1}, true, {0, 1, 3, 4}}, {3, {4}, false, {}},
+        {0, {}, false, {0, 1, 3, 4}},
+        {4, {}, false, {4}},
+        {2, {}, false, {2, 4}},
+        {0, {3}, false, {0, 1, 2, 4}},
+        {0, {3}, true, {0, 1, 3, 4}},
+        {0, {1}, false, {}},
+        {0, {1}, true, {0, 1, 3, 4}},
+        {3, {4}, false, {}},
+        // A route may end in water but never goes on through it.
+        {0, {}, false, {0, 1, 2, 4}, {3}},
+        {0, {}, false, {0, 1, 3, 4}, {4}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "from " << c.start << " ignoreOff " << c.ignoreOff);
-        for (WayPoint& p : points) p.enabled = 1;
+        SCOPED_TRACE(testing::Message() << "from " << c.start << " ignoreOff " << c.ignoreOff << " water "
+                                        << c.water.size());
+        for (WayPoint& p : points) {
+            p.enabled = 1;
+            p.flags &= ~WayPoint::kInWater;
+        }
         for (int off : c.off) points[std::size_t(off)].enabled = 0;
+        for (int wet : c.water) points[std::size_t(wet)].flags |= WayPoint::kInWater;
+        if (!c.water.empty()) PathFinder::routeFlags |= PathFinder::kAvoidWater;
         EXPECT_EQ(search(c.start, 4, c.ignoreOff), c.path);
+        PathFinder::routeFlags &= ~PathFinder::kAvoidWater;
     }
 }
 
@@ -356,6 +383,19 @@ TEST_F(DayRouteTest, BudlRoutesStartAtTheGoalOrReuseAnotherBudlsRoute) {
     EXPECT_EQ(second->findRoute(0, 2, false, false), first->route.count);
     EXPECT_EQ(second->route.buffer[0].index, 0);
     budlroute::asyncOn = true;
+    budlMgr = nullptr;
+}
+
+// The AI debug menu's "ASYNC" switch decides whether a search is handed to the route queue.
+TEST_F(DayRouteTest, TheDebugMenusAsyncSwitchMakesSearchesSynchronous) {
+    BudlMgr budls(&navi1, 1);
+    budlMgr = &budls;
+    Budl* budl = budls.birthBudl();
+    ASSERT_NE(budl, nullptr);
+    AIPerf::asyncRoutes = false;
+    EXPECT_GT(budl->findRoute(0, 2, false, true), 0);
+    AIPerf::asyncRoutes = true;
+    EXPECT_EQ(budl->findRoute(0, 3, false, true), budlroute::kAsyncRequested);
     budlMgr = nullptr;
 }
 
@@ -702,6 +742,154 @@ TEST_F(PelletTest, AShipPartIsOnTheRadarOnce) {
     for (CoreNode* n = radar.alive.child; n != nullptr; n = n->next) ++shown;
     EXPECT_EQ(shown, 1);
     RadarInfo::current = nullptr;
+}
+
+// A tumbling kind is a rigid body: its particle pairs come from the day's pool and go back with it;
+// lying upside down it is carried by its top and is not raised; it turns its body toward the
+// leader, and landing on its side it throws its carriers off. A plain pellet is raised instead.
+TEST_F(PelletTest, ATumblingPelletIsABodyOfTheDaysParticles) {
+    PelletConfigDesc rolling = config("dyn1", 4);
+    rolling.dynamic = 1;
+    rolling.particlePairs = 3;
+    read({rolling, config("p001", 4)});
+    auto pool = std::make_unique<DynParticlePool>();
+    GameCoreSection::particlePool = pool.get();
+    Pellet* body = born("dyn1");
+    Pellet* plain = born("p001");
+    ASSERT_TRUE(body != nullptr && plain != nullptr);
+    EXPECT_EQ(body->rigidDisabled, 0);
+    EXPECT_EQ(plain->rigidDisabled, 1);
+
+    // On screen (no camera: always) the body turns rigid and builds itself once.
+    RecordingGraphics gfx;
+    body->refresh(gfx);
+    body->refresh(gfx);
+    EXPECT_EQ(body->rigidOn, 1);
+    EXPECT_EQ(pool->freeCount(), DynParticlePool::kParticleCount - 6);
+    EXPECT_FLOAT_EQ(body->totalMass, 3 * Pellet::kBottomMass);
+    std::vector<const DynParticle*> built;
+    for (const DynParticle* p = body->particles; p != nullptr; p = p->nextParticle) built.push_back(p);
+    ASSERT_EQ(built.size(), 6u);
+    const float r = Pellet::kFallbackRadius;
+    EXPECT_NEAR(built[0]->bodyPosition.z, r, 1e-4f);  // pair 0 in front, bottom then top
+    EXPECT_EQ(built[0]->mass, Pellet::kBottomMass);
+    EXPECT_NEAR(built[1]->bodyPosition.y, 30.0f, 1e-4f);
+    EXPECT_EQ(built[1]->mass, 0.0f);
+    EXPECT_NEAR(built[2]->bodyPosition.x, r * std::sin(2.0f * 3.14159265f / 3.0f), 1e-4f);
+
+    // Upside down (half a turn about x).
+    body->orientation = Quat{1.0f, 0.0f, 0.0f, 0.0f};
+    EXPECT_NEAR(body->getSlotPosition(0, 0.0f).y, 30.0f, 1e-4f);
+    Carrier budl(ObjectKind::Budl), other(ObjectKind::Budl);
+    budl.startStick(body, nullptr);
+    other.startStick(plain, nullptr);
+    const float bodyY = body->position.y, plainY = plain->position.y;
+    body->startPick();
+    plain->startPick();
+    EXPECT_EQ(body->particleLift, -8.0f);
+    EXPECT_EQ(budl.stickOffset.y, 8.0f);
+    EXPECT_EQ(body->position.y, bodyY);
+    EXPECT_EQ(other.stickOffset.y, -8.0f);
+    EXPECT_EQ(plain->position.y, plainY + 8.0f);
+    body->finishPick();
+    EXPECT_EQ(body->particleLift, 0.0f);
+
+    // The leader pulls from the side: the body turns, its facing stays.
+    body->orientation = Quat{0.0f, 0.0f, 0.0f, 1.0f};
+    body->tugOwner = &budl;
+    budl.position = body->position + Vector3f{0.0f, 0.0f, 50.0f};
+    body->velocity = Vector3f{10.0f, 0.0f, 0.0f};
+    body->turnToLeader(0.1f);
+    EXPECT_NE(body->orientation.y, 0.0f);
+    EXPECT_EQ(body->faceDirection, 0.0f);
+    body->tugOwner = nullptr;
+
+    // Landing on its side (a quarter turn about x).
+    body->orientation = Quat{std::sqrt(0.5f), 0.0f, 0.0f, std::sqrt(0.5f)};
+    body->wasOnGround = 0;
+    body->flags |= Creature::kOnGround;
+    body->update();
+    EXPECT_EQ(budl.received, std::vector<int>{Interaction::Flick});
+    EXPECT_TRUE(other.received.empty());
+
+    // Its simple effect starts at it.
+    struct Recorded final : KEffect {
+        void emit(const Vector3f& at) override { where.push_back(at); }
+        std::vector<Vector3f> where;
+    } simple;
+    GameEffectTable table;
+    table.entries[17] = &simple;
+    GameCoreSection::effectTable = &table;
+    body->playSimpleEffect();
+    GameCoreSection::effectTable = nullptr;
+    ASSERT_EQ(simple.where.size(), 1u);
+    EXPECT_EQ(simple.where[0].x, body->position.x);
+
+    budl.endStick();
+    other.endStick();
+    body->kill(false);
+    EXPECT_EQ(pool->freeCount(), DynParticlePool::kParticleCount);
+    EXPECT_EQ(body->particles, nullptr);
+    GameCoreSection::particlePool = nullptr;
+}
+
+// A mouth takes a pellet once: it hangs on the swallower until the mouth lets go, and a kill in the
+// mouth ends the pellet.
+TEST_F(PelletTest, AMouthHoldsThePelletUntilItLetsGo) {
+    read({config("p001", 4)});
+    Pellet* pellet = born("p001");
+    ASSERT_NE(pellet, nullptr);
+    Carrier enemy(ObjectKind::Teki);
+    InteractSwallow swallow(&enemy, 0, nullptr);
+    ASSERT_TRUE(pellet->acceptInteraction(swallow));
+    EXPECT_EQ(pellet->stickTarget, &enemy);
+    EXPECT_NE(pellet->flags & Creature::kHeldInMouth, 0u);
+    pellet->startState(PelletStateId::kSwallowed);
+    EXPECT_FALSE(pellet->acceptInteraction(swallow));
+    frames(*pellet, 2);
+    EXPECT_EQ(pellet->getStateId(), PelletStateId::kSwallowed);
+    pellet->flags &= ~Creature::kHeldInMouth;  // the mouth opens
+    frames(*pellet, 1);
+    EXPECT_EQ(pellet->getStateId(), PelletStateId::kNormal);
+    EXPECT_EQ(pellet->stickTarget, nullptr);
+
+    ASSERT_TRUE(pellet->acceptInteraction(swallow));
+    InteractKill kill(&enemy, 0);
+    EXPECT_TRUE(pellet->acceptInteraction(kill));
+    EXPECT_EQ(pellet->active, 0);
+}
+
+// The number pellets glow from their start over the day's effects: the glow follows the pellet for
+// 90 frames and then stays; other pellets have none.
+class PelletGlowTest : public ItemEffectsTest {};
+
+TEST_F(PelletGlowTest, ANumberPelletsGlowFollowsItForNinetyFrames) {
+    PelletMgr pellets;
+    pelletMgr = &pellets;
+    Bytes bytes = pelletConfigFile({config("pb01", 1), config("p001", 1)});
+    RamStream stream(bytes.data(), int(bytes.size()));
+    pellets.readConfigs(stream);
+    Vector3f at{10.0f, 0.0f, 20.0f};
+    Pellet* plain = pellets.newPellet(FourCharId{"p001"});
+    Pellet* number = pellets.newPellet(FourCharId{"pb01"});
+    ASSERT_TRUE(plain != nullptr && number != nullptr);
+    plain->init(at);
+    plain->startAI(1);
+    EXPECT_EQ(plain->glow, nullptr);
+    EXPECT_EQ(plain->glowTimer, 0);
+    const int before = running();
+    number->init(at);
+    number->startAI(1);
+    ASSERT_NE(number->glow, nullptr);
+    EXPECT_EQ(running(), before + 1);
+    EXPECT_EQ(number->glow->followed, &number->glowPosition);
+    EXPECT_FLOAT_EQ(number->glowPosition.y, 3.3f);
+    zen::particleGenerator* glow = number->glow;
+    for (int frame = 0; frame < 90; ++frame) number->update();
+    EXPECT_EQ(number->glowTimer, 0);
+    EXPECT_EQ(number->glow, nullptr);
+    EXPECT_EQ(glow->followed, nullptr);
+    pelletMgr = nullptr;
 }
 }  // namespace
 }  // namespace ambrel::test

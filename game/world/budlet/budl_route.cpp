@@ -17,7 +17,8 @@ const ambrel::ModuleLog kLog{"budl"};
 const ambrel::ModuleLog kRouteLog{"routeMgr"};
 
 constexpr int kShipTarget = 3;
-constexpr std::int32_t kFarLength = 128000;  // lengths from here on are never chosen
+constexpr std::uint32_t kPebbleFlag = 1u << 1;  // of a way point: pebbles lie on it
+constexpr std::int32_t kFarLength = 128000;     // lengths from here on are never chosen
 constexpr int kLastHandle = 199999;
 // Steps of one descent before it is given up: every step pushes, pops or drops a link, so a
 // search that goes on longer than this is walking the same points over and over.
@@ -84,6 +85,7 @@ int onionDescent(PathFinder& finder, PathEntry* buffer, int capacity, int start,
     const bool avoidWater = (PathFinder::routeFlags & PathFinder::kAvoidWater) != 0;
     if (avoidWater) kRouteLog.print("*** AVOID_WATER ROUTE FINDING START (%d - %d)\n", start, goal);
     int n = 0;
+    int pathLength = 0;  // for the log only
     bool entered = true;
     for (int step = 0; step < kDescentSteps; ++step) {
         const WayPoint* x = finder.getWayPoint(buffer[n].index);
@@ -91,8 +93,10 @@ int onionDescent(PathFinder& finder, PathEntry* buffer, int capacity, int start,
         if (entered) buffer[n].untried = existingLinks(*x);
         entered = false;
         int best = -1;
+        int second = -1;
         int reached = -1;
         std::int32_t bestLength = kFarLength;
+        std::int32_t secondLength = kFarLength;
         const bool usable = !(avoidWater && (x->flags & WayPoint::kInWater) != 0);
         for (int j = 0; usable && j < WayPoint::kLinkCount; ++j) {
             if ((buffer[n].untried & (1u << j)) == 0) continue;
@@ -111,8 +115,24 @@ int onionDescent(PathFinder& finder, PathEntry* buffer, int capacity, int start,
                 break;
             }
             if (length < bestLength) {
+                second = best;
+                secondLength = bestLength;
                 bestLength = length;
                 best = j;
+            } else if (length < secondLength) {
+                secondLength = length;
+                second = j;
+            }
+        }
+        if (step == 0 && best >= 0) {
+            // The first move from the start, and what the second choice would have been.
+            kRouteLog.print("BEST IS %d : SECOND BEST IS %d\n", best, second);
+            if (second >= 0) {
+                kRouteLog.print("******** SECOND BEST = %d (dist =%d)\n", x->links[second], int(secondLength));
+                const WayPoint* a = finder.getWayPoint(x->links[best]);
+                const WayPoint* b = finder.getWayPoint(x->links[second]);
+                kRouteLog.print("wp(%d) = %s wp2(%d) = %s\n", x->links[best], a != nullptr && a->enabled ? "on" : "off",
+                                x->links[second], b != nullptr && b->enabled ? "on" : "off");
             }
         }
         const int take = reached >= 0 ? reached : best;
@@ -123,12 +143,15 @@ int onionDescent(PathFinder& finder, PathEntry* buffer, int capacity, int start,
                 continue;
             }
             buffer[n + 1] = PathEntry{x->links[take], 0};
+            pathLength += int(x->routeLengths[take * WayPoint::kRouteTargets + target]);
+            kRouteLog.print("\t way %d: next %d: sum is %d\n", x->index, x->links[take], pathLength);
             if (reached >= 0) {
                 kRouteLog.print("<onyon> find route ### result {\n");
                 for (int i = 0; i <= n + 1; ++i) {
                     const WayPoint* p = finder.getWayPoint(buffer[i].index);
                     kRouteLog.print("  %d -> ::: (%s) : %s\n", buffer[i].index,
-                                    p != nullptr && p->enabled != 0 ? "[on]" : "*** off ***", "-");
+                                    p != nullptr && p->enabled != 0 ? "[on]" : "*** off ***",
+                                    p != nullptr && (p->flags & kPebbleFlag) != 0 ? "pebble" : "-");
                 }
                 kRouteLog.print("}\n");
                 return n + 2;
@@ -343,6 +366,7 @@ bool Budl::initRoute(const Vector3f& destination, bool allowAsync) {
     if (route.asyncHandle != 0) AsyncPathFinder::release(route.asyncHandle);
     route.asyncHandle = 0;
     route.asyncPending = 0;
+    kLog.print("****** BUDL FIND NEAREST EDGE AVOID OFF================\n");
     PathFinder* finder = defaultFinder();
     if (finder == nullptr) return false;
     const bool avoidWater = colour != kBlue;

@@ -4,6 +4,7 @@
 // asynchronous requests of the path finder) and the Catmull-Rom curve the Budl follows.
 #include <cstdint>
 
+#include "game/world/actions/ai_perf.h"
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/world/path_finder.h"
 
@@ -29,8 +30,8 @@ constexpr int kAsyncRequested = -55;  // findRoute: a request was registered
 constexpr float kStartWidth = 20.0f;  // of the corridor at the Budl's own start
 constexpr float kEndWidth = 50.0f;    // where a way point is missing
 
-// Asynchronous route finding (the AI debug menu toggles it).
-inline bool asyncOn = true;
+// Asynchronous route finding: the AI debug menu's "ASYNC" switch.
+inline bool& asyncOn = AIPerf::asyncRoutes;
 
 // The route target of a goal way point: the colour (0..2) of the Onion that stands on it, 3 for
 // the ship, -1 for none.

@@ -6,14 +6,18 @@
 
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/particle_generator.h"
 #include "game/screens/radar_info.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/budlet/budl_route.h"
 #include "game/world/budlet/pellet_anim_info.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/budlet/pellet_state.h"
 #include "game/world/budlet/pellet_view.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/render/graphics.h"
@@ -46,15 +50,22 @@ constexpr BaniMotionTable kMotionTable{kMotionCount, kMotionRowPointers};
 constexpr float kViewLift = 4.0f;
 constexpr std::uint16_t kGlowFrames = 90;
 
-// The number pellets that glow: id, glow height.
+constexpr float kFlickUpAxis = 0.12f;  // a body landing this far on its side throws its carriers off
+constexpr float kFlickSpeed = 100.0f;
+constexpr int kSimpleEffect = 17;
+
+// The number pellets that glow: id, glow height, effect kind (the larger the number, the larger
+// the glow).
 struct GlowRow {
     FourCharId id;
     float height;
+    int effect;
 };
 constexpr GlowRow kGlowRows[] = {
-    {FourCharId{"pb01"}, 3.3f},  {FourCharId{"pr01"}, 3.3f},  {FourCharId{"py01"}, 3.3f},  {FourCharId{"pb05"}, 7.0f},
-    {FourCharId{"pr05"}, 7.0f},  {FourCharId{"py05"}, 7.0f},  {FourCharId{"pb10"}, 13.0f}, {FourCharId{"pr10"}, 13.0f},
-    {FourCharId{"py10"}, 13.0f}, {FourCharId{"pb20"}, 18.0f}, {FourCharId{"pr20"}, 18.0f}, {FourCharId{"py20"}, 18.0f},
+    {FourCharId{"pb01"}, 3.3f, 214},  {FourCharId{"pr01"}, 3.3f, 214},  {FourCharId{"py01"}, 3.3f, 214},
+    {FourCharId{"pb05"}, 7.0f, 213},  {FourCharId{"pr05"}, 7.0f, 213},  {FourCharId{"py05"}, 7.0f, 213},
+    {FourCharId{"pb10"}, 13.0f, 212}, {FourCharId{"pr10"}, 13.0f, 212}, {FourCharId{"py10"}, 13.0f, 212},
+    {FourCharId{"pb20"}, 18.0f, 211}, {FourCharId{"pr20"}, 18.0f, 211}, {FourCharId{"py20"}, 18.0f, 211},
 };
 
 bool usablePosition(const Vector3f& v) {
@@ -82,7 +93,7 @@ void PelletConfig::readRecord(Stream& stream) {
     trailing = stream.readInt();
 }
 
-Pellet::Pellet(CreatureProp* props) : Creature(props) {
+Pellet::Pellet(CreatureProp* props) : DualCreature(props) {
     flags |= kBodyStarted | kAngularMotion;
     recordSpawn = 1;
     collInfo = ambrel::heapNew<CollInfo>();
@@ -135,9 +146,12 @@ void Pellet::init(Vector3f& pos) {
     resting = 1;
     slotMask[0] = slotMask[1] = 0;
     tugState = 0;
-    liftOffset = 0.0f;
+    liftOffset = particleLift = 0.0f;
     currentState = nullptr;
     fallbackAnswers = 0;
+    // Only a tumbling kind turns into a rigid body on screen.
+    rigidDisabled = isDynamic() ? 0 : 1;
+    rigidOn = 0;
     // The kind's animations, when it has them: the front side on the main context, the back on the
     // joint context.
     AnimMgr* anims = animInfo != nullptr && view == nullptr ? animInfo->animMgr : nullptr;
@@ -172,8 +186,11 @@ void Pellet::startAI(int arg) {
         for (const GlowRow& row : kGlowRows) {
             if (row.id != config->id) continue;
             glowHeight = row.height;
-            glowTimer = kGlowFrames;
             glowPosition = Vector3f{position.x, position.y + glowHeight, position.z};
+            forgetFreedEffect(glow, this);
+            if (glow == nullptr) glow = startOwnedEffect(row.effect, glowPosition, this);
+            if (glow != nullptr) glow->followed = &glowPosition;
+            glowTimer = glow != nullptr ? kGlowFrames : 0;
         }
     }
     wasOnGround = 1;
@@ -228,7 +245,64 @@ float Pellet::getBottomRadius() {
 }
 
 void Pellet::makeWorldMatrix() {
+    if (rigidOn != 0) {
+        worldMatrix.makeTQS(position, orientation, scale);
+        return;
+    }
     worldMatrix.makeSRT(scale, Vector3f{rotation.x, faceDirection, rotation.z}, position);
+}
+
+float Pellet::upAxis() const {
+    return 1.0f - 2.0f * orientation.x * orientation.x - 2.0f * orientation.z * orientation.z;
+}
+
+void Pellet::buildBody() {
+    totalMass = 0.0f;
+    DynParticlePool* pool = GameCoreSection::particlePool;
+    if (config == nullptr || pool == nullptr) return;
+    const float r = view != nullptr ? view->viewGetBottomRadius() * view->viewCreature().scale.x : getBottomRadius();
+    const float top = config->height.value * config->scale.value;
+    const int pairs = std::max(0, config->particlePairs.value);
+    for (int i = 0; i < pairs; ++i) {
+        PoolParticle* bottom = pool->take();
+        PoolParticle* upper = pool->take();
+        if (bottom == nullptr || upper == nullptr) {
+            // The day's pool is spent: the body keeps the pairs it has.
+            pool->giveBack(bottom);
+            pool->giveBack(upper);
+            kLog.print("no particles left for %s\n", config->name.value.text);
+            break;
+        }
+        const float a = static_cast<float>(i) * 2.0f * kPi / static_cast<float>(pairs);
+        bottom->bodyPosition = Vector3f{r * std::sin(a), 0.0f, r * std::cos(a)};
+        bottom->mass = kBottomMass;
+        upper->bodyPosition = Vector3f{r * std::sin(a), top, r * std::cos(a)};
+        upper->mass = 0.0f;
+        addParticle(*bottom);
+        addParticle(*upper);
+        totalMass += kBottomMass;
+    }
+}
+
+void Pellet::buildParticles(Graphics& /*gfx*/) { buildBody(); }
+
+void Pellet::releaseBody() {
+    for (DynParticle* p = particles; p != nullptr;) {
+        DynParticle* next = p->nextParticle;
+        auto* pooled = static_cast<PoolParticle*>(p);
+        if (pooled->pool != nullptr) pooled->pool->giveBack(pooled);
+        p = next;
+    }
+    particles = nullptr;
+    particlesBuilt = 0;
+    totalMass = 0.0f;
+    rigidOn = 0;
+}
+
+void Pellet::releaseEffects() { ripple.kill(); }
+
+void Pellet::playSimpleEffect() {
+    if (GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->start(kSimpleEffect, position);
 }
 
 Vector3f Pellet::getSlotPosition(int slot, float extraRadius) {
@@ -236,6 +310,8 @@ Vector3f Pellet::getSlotPosition(int slot, float extraRadius) {
     const float a = slot == -2 ? slotAngle : 2.0f * kPi / static_cast<float>(slots) * static_cast<float>(slot);
     const float r = view != nullptr ? extraRadius + view->viewGetBottomRadius()
                                     : (extraRadius + getBottomRadius()) / (scale.x != 0.0f ? scale.x : 1.0f);
+    // A body lying upside down is carried by its top.
+    if (upsideDown()) return Vector3f{std::sin(a) * r, getHeight() - liftOffset, std::cos(a) * r};
     return Vector3f{std::sin(a) * r, liftOffset, std::cos(a) * r};
 }
 
@@ -270,26 +346,72 @@ int Pellet::getNearestFreeSlot(const Vector3f& point) {
     return best;
 }
 
+bool Pellet::handledThisFrame() const {
+    // Which pellets the cut scenes let move and draw.
+    const std::uint32_t switches = displaySwitches();
+    const int s = getStateId();
+    if (currentState != nullptr && s == PelletStateId::kSwallowed && (switches & 1u) == 0) return false;
+    if ((currentState == nullptr || s == PelletStateId::kNormal) && liftOffset != 0.0f && (switches & 2u) == 0)
+        return false;
+    return (switches & 4u) != 0;
+}
+
+void Pellet::postUpdate() {
+    if (!handledThisFrame() || isGridCulled() || rope != nullptr) return;
+    collisionCheck();
+}
+
+void Pellet::collisionCallback(CollEvent& /*event*/) {
+    if ((flags & (kAnchorTaken | kStandStill)) == (kAnchorTaken | kStandStill)) flags &= ~kAnchorTaken;
+}
+
+bool Pellet::followMouth() {
+    if ((flags & kHeldInMouth) == 0 || mouthPart == nullptr) return false;
+    mouthPart->getMatrix(worldMatrix);
+    const float scales[3] = {scale.x, scale.y, scale.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        Vector3f v{worldMatrix.m[0][axis], worldMatrix.m[1][axis], worldMatrix.m[2][axis]};
+        v.normalise();
+        worldMatrix.m[0][axis] = v.x * scales[axis];
+        worldMatrix.m[1][axis] = v.y * scales[axis];
+        worldMatrix.m[2][axis] = v.z * scales[axis];
+    }
+    position = mouthPart->centre;
+    return true;
+}
+
 void Pellet::update() {
     lastPosition = position;
     const float dt = gsys->frameDt;
     const bool onGround = (flags & kOnGround) != 0;
-    if (onGround && wasOnGround == 0 && config != nullptr && config->landingSound.value >= 0 &&
-        config->landingSound.value < 12) {
+    const bool landed = onGround && wasOnGround == 0;
+    if (landed && config != nullptr && config->landingSound.value >= 0 && config->landingSound.value < 12) {
         playCreatureSound(this, kLandingSounds[config->landingSound.value]);
+    }
+    // A body landing on its side throws off whoever hangs on it.
+    if (landed && isDynamic() && upAxis() < kFlickUpAxis) {
+        kLog.print("*** PELLET FLICK BUDLS !!!\n");
+        for (Creature* c = stickers; c != nullptr;) {
+            Creature* next = c->nextSticker;
+            InteractFlick flick(this, kFlickSpeed, 0.0f, InteractFlick::kOwnFacing);
+            c->acceptInteraction(flick);
+            c = next;
+        }
     }
     wasOnGround = onGround ? 1 : 0;
 
-    // Which pellets the cut scenes let move.
-    const std::uint32_t switches = displaySwitches();
-    const int s = getStateId();
-    if (currentState != nullptr && s == PelletStateId::kSwallowed && (switches & 1u) == 0) return;
-    if ((currentState == nullptr || s == PelletStateId::kNormal) && liftOffset != 0.0f && (switches & 2u) == 0) return;
-    if ((switches & 4u) == 0) return;
+    if (!handledThisFrame()) return;
 
     if (glowTimer > 0) {
         --glowTimer;
         glowPosition = Vector3f{position.x, position.y + glowHeight, position.z};
+        forgetFreedEffect(glow, this);
+        if (glowTimer == 0 && glow != nullptr) {
+            // The glow stays where it is from now on.
+            glow->position = glowPosition;
+            glow->followed = nullptr;
+            glow = nullptr;
+        }
     }
     carriers = 0;
     for (Creature* c = stickers; c != nullptr; c = c->nextSticker) {
@@ -326,18 +448,18 @@ void Pellet::update() {
     }
     stateMachine->exec(*this);
     if (active == 0) return;  // delivered this frame
-    Creature::update();
+    DualCreature::update();
     if (groundTriangle != nullptr && resting != 0) velocity = velocity * rest;
 }
 
 void Pellet::refresh(Graphics& gfx) {
-    const std::uint32_t switches = displaySwitches();
-    const int s = getStateId();
-    if (currentState != nullptr && s == PelletStateId::kSwallowed && (switches & 1u) == 0) return;
-    if ((currentState == nullptr || s == PelletStateId::kNormal) && liftOffset != 0.0f && (switches & 2u) == 0) return;
-    if ((switches & 4u) == 0) return;
-    if (active == 0) return;
-    makeWorldMatrix();
+    if (!handledThisFrame() || active == 0) return;
+    if (isDynamic()) {
+        // The rigid body sets its world matrix, draws and builds its particles on screen.
+        DualCreature::refresh(gfx);
+        return;
+    }
+    if (!followMouth()) makeWorldMatrix();
     if (!ambrel::det::isDeterministic() && (flags & kOffScreen) != 0) return;
     if (view != nullptr) {
         if (ambrel::det::isFirstDrawPass()) view->viewAnimate();
@@ -345,16 +467,46 @@ void Pellet::refresh(Graphics& gfx) {
         return;
     }
     if (shapeObject == nullptr || gfx.currentCamera == nullptr) return;
+    gfx.calcModelView(worldMatrix, viewMatrix);
+    drawShape(gfx, viewMatrix);
+}
+
+void Pellet::drawBody(Graphics& gfx, Matrix4f& /*modelView*/) {
+    followMouth();
+    if (view != nullptr) {
+        if (ambrel::det::isFirstDrawPass()) view->viewAnimate();
+        view->viewDraw(gfx, worldMatrix);
+        return;
+    }
+    if (shapeObject == nullptr || gfx.currentCamera == nullptr) return;
+    gfx.calcModelView(worldMatrix, viewMatrix);
+    drawShape(gfx, viewMatrix);
+}
+
+void Pellet::drawShape(Graphics& gfx, Matrix4f& modelView) {
     // Both sides advance once per tick; the shared contexts take this pellet's frames.
     frontAnimator.update(animSpeed);
     backAnimator.update(kBackSpeed);
     frontAnimator.updateContext();
     backAnimator.updateContext();
-    gfx.calcModelView(worldMatrix, viewMatrix);
-    gfx.useMatrix(viewMatrix, 0);
-    shapeObject->updateAnim(gfx, viewMatrix, this);
+    gfx.useMatrix(modelView, 0);
+    shapeObject->updateAnim(gfx, modelView, this);
     gfx.useIdentityMatrix();
-    shapeObject->draw(gfx, *gfx.currentCamera);
+    if (AIPerf::collisionDebug && collInfo != nullptr && ambrel::det::isFirstDrawPass()) {
+        // The debug display's collision parts; platforms show as the map's.
+        const Matrix4f& camera = gfx.currentCamera->view;
+        for (int i = 0; i < collInfo->partCount; ++i) {
+            const CollPart& part = collInfo->parts[i];
+            if (part.type != CollPart::kPlatform) gfx.drawSphere(part.centre, part.radius, camera);
+        }
+    }
+    DynMaterialSet* materials = materialSet.shape == shapeObject ? &materialSet : nullptr;
+    if (materials != nullptr && ambrel::det::isFirstDrawPass()) {
+        // A kind with a fixed material frame shows only that frame.
+        const float frame = config != nullptr ? static_cast<float>(config->materialFrame.value) : -1.0f;
+        materials->animate(frame >= 0.0f ? &frame : nullptr);
+    }
+    shapeObject->draw(gfx, *gfx.currentCamera, materials);
 }
 
 void Pellet::doKill() {
@@ -368,6 +520,16 @@ void Pellet::doKill() {
         v->viewKill();
     }
     sound.releaseEvent();
+    releaseBody();
+    releaseEffects();
+    // The glow's generator must not follow a pool entry that is born again.
+    forgetFreedEffect(glow, this);
+    if (glow != nullptr) {
+        glow->position = glowPosition;
+        glow->followed = nullptr;
+        glow = nullptr;
+    }
+    glowTimer = 0;
     if (pelletMgr != nullptr) pelletMgr->kill(this);
 }
 
@@ -456,23 +618,26 @@ void Pellet::startPick() {
     if (view != nullptr) view->viewSetSpeed(30.0f);
     const float h = view != nullptr ? kViewLift : 8.0f / (scale.y != 0.0f ? scale.y : 1.0f);
     if (view == nullptr) startSideMotions();
+    // Carriers of a body lying upside down hold its top: the lift goes the other way.
+    const float sign = upsideDown() ? -1.0f : 1.0f;
     flags |= kLifted;
-    liftOffset = -h;
+    liftOffset = particleLift = -h;
     bool enemy = false;
     for (Creature* c = stickers; c != nullptr; c = c->nextSticker) {
-        c->stickOffset.y -= h;
+        c->stickOffset.y -= h * sign;
         if (c->objType == ObjectKind::Teki) enemy = true;
     }
     if (enemy) {
         flags &= ~kLifted;
-        liftOffset = 0.0f;
-        for (Creature* c = stickers; c != nullptr; c = c->nextSticker) c->stickOffset.y += h;
+        liftOffset = particleLift = 0.0f;
+        for (Creature* c = stickers; c != nullptr; c = c->nextSticker) c->stickOffset.y += h * sign;
         return;
     }
     if (mapMgr != nullptr && mapMgr->getMinY(position.x, position.z) > position.y) {
         kLog.print("************* START PICK YABAI !!!\n");
     }
-    position.y += h;
+    // A body rises on its lowered particles.
+    if (!isDynamic()) position.y += h;
 }
 
 void Pellet::finishPick() {
@@ -486,7 +651,7 @@ void Pellet::finishPick() {
         frontAnimator.finishMotion(BaniMotionInfo{-1});
     }
     flags &= ~kLifted;
-    liftOffset = 0.0f;
+    liftOffset = particleLift = 0.0f;
     tugState = 0;
 }
 
@@ -536,6 +701,13 @@ void Pellet::turnToLeader(float dt) {
     const float u = normaliseAngle(std::atan2(velocity.x, velocity.z) - std::atan2(g.x, g.z));
     if (std::fabs(u) <= kNoTurnAngle) return;
     const float r = getBottomRadius();
-    faceDirection = normaliseAngle(faceDirection + 6.0f / r * 0.7f * u * dt);
+    const float turn = 6.0f / r * 0.7f * u * dt;
+    if (isDynamic()) {
+        // The body turns about the vertical axis, however it lies.
+        orientation.preMultiply(0.0f, std::sin(turn * 0.5f), 0.0f, std::cos(turn * 0.5f));
+        orientation.normalise();
+        return;
+    }
+    faceDirection = normaliseAngle(faceDirection + turn);
     rotation = Vector3f{0.0f, faceDirection, 0.0f};
 }

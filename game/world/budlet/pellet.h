@@ -6,17 +6,22 @@
 
 #include "game/audio/se_system.h"
 #include "game/world/budlet/state_machine.h"
+#include "game/world/items/game_effects.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/stream/parameters.h"
 #include "src/sysBrisel/system/four_char_id.h"
-#include "src/sysBrisel/world/creature.h"
+#include "src/sysBrisel/world/dual_creature.h"
 
 class PelletState;
 class PelletStateMachine;
 class PelletView;
 class Shape;
 struct PelletAnimInfo;
+namespace zen {
+class particleGenerator;
+}  // namespace zen
 
 // One kind of carriable object, keyed by its id.
 class PelletConfig : public Parameters {
@@ -51,13 +56,14 @@ public:
     std::int32_t trailing = -1;
 };
 
-class Pellet : public Creature, public BaniAnimKeyListener {
+class Pellet : public DualCreature, public BaniAnimKeyListener {
 public:
     static constexpr std::int32_t kNoState = -1;
     static constexpr float kFallbackRadius = 10.0f;  // a pellet whose model has no base part
     static constexpr int kFallbackAnswers = 10;      // then the pellet's model is taken as broken
     static constexpr float kTugSeconds = 3.5f;
     static constexpr std::uint32_t kLifted = 1u << 8;
+    static constexpr float kBottomMass = 0.75f;  // each bottom particle of a tumbling body
 
     explicit Pellet(CreatureProp* props);
 
@@ -72,6 +78,10 @@ public:
     bool isAlive() override { return active != 0; }
     bool acceptInteraction(Interaction& interaction) override;
     void update() override;
+    // Collisions under the same cut-scene rules as the update; never while it hangs on a rope.
+    void postUpdate() override;
+    // A resting pellet that is pushed gives up its anchor.
+    void collisionCallback(CollEvent& event) override;
     void refresh(Graphics& gfx) override;
     void doKill() override;
     // The 13-byte save record: whether the spawn point is recorded, and the spawn point.
@@ -116,8 +126,25 @@ public:
     // The 7 motions of every pellet: motion n plays animation n.
     static const BaniMotionTable& motionTable();
 
-    // The world matrix from the scale, rotation and position (the slots and drawing use it).
+    // The world matrix from the scale, rotation and position, or from the body's orientation while
+    // a tumbling pellet rolls (the slots and drawing use it).
     void makeWorldMatrix();
+
+    // The tumbling rigid body (configurations with p03).
+    bool isDynamic() const { return config != nullptr && config->dynamic.value != 0; }
+    // How far the body's up axis points up: 1 upright, 0 on its side, -1 upside down.
+    float upAxis() const;
+    bool upsideDown() const { return isDynamic() && upAxis() <= 0.5f; }
+    // The body's particle pairs, taken from the day's particle pool.
+    void buildBody();
+    void drawBody(Graphics& gfx, Matrix4f& modelView) override;
+    void buildParticles(Graphics& gfx) override;
+    // The body's particles go back to the pool.
+    void releaseBody();
+    // The ripple's generators go back to the effect manager.
+    void releaseEffects();
+    // The day's simple effect 17 at the pellet.
+    void playSimpleEffect();
 
     Vector3f spawnPosition;
     std::uint8_t recordSpawn = 1;
@@ -135,6 +162,8 @@ public:
     Vector3f glowPosition;
     std::uint16_t glowTimer = 0;
     float glowHeight = 0.0f;
+    zen::particleGenerator* glow = nullptr;  // the number glow, following glowPosition
+    RippleEffect ripple;
     Shape* shapeObject = nullptr;
     PelletConfig* config = nullptr;
     float animSpeed = 0.0f;
@@ -151,9 +180,15 @@ public:
     PelletAnimInfo* animInfo = nullptr;
     BaniPelletAnimator frontAnimator;
     BaniPelletAnimator backAnimator;
-    SeContext sound;  // the pellet's own sounds: the try and carrying sounds, landings, ship parts
+    DynMaterialSet materialSet;  // the model's animated materials, this pellet's copy
+    SeContext sound;             // the pellet's own sounds: the try and carrying sounds, landings, ship parts
 
 private:
+    // The cut scenes' switches: whether the pellet moves, collides and draws this frame.
+    bool handledThisFrame() const;
+    // In a mouth the pellet is drawn and kept at the mouth part; false when not held.
+    bool followMouth();
+    void drawShape(Graphics& gfx, Matrix4f& modelView);
     void stopCarrySounds(bool carrying);
     // Front motion 0, and the back's motion 3 on a two-sided pellet.
     void startSideMotions();

@@ -4,9 +4,12 @@
 #include <new>
 
 #include "game/port/state_hash.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/render/font.h"
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -46,6 +49,21 @@ PelletMgr::~PelletMgr() {
 }
 
 Creature* PelletMgr::createObject() { return new (gsys->alloc(sizeof(Pellet))) Pellet(&pelletProps); }
+
+void PelletMgr::refresh(Graphics& gfx) {
+    MonoObjectMgr::refresh(gfx);
+    Font* font = gsys != nullptr ? gsys->consoleFont : nullptr;
+    if (!AIPerf::vardoDebug || font == nullptr) return;
+    gfx.setColour(Colour{0, 255, 0, 255});
+    for (int i = getFirst(); !isDone(i); i = getNext(i)) {
+        auto* pellet = static_cast<Pellet*>(getObject(i));
+        if (pellet == nullptr || !pellet->isAlive()) continue;
+        // Which side of a tumbling body is up.
+        const char* side = !pellet->isDynamic() || pellet->upAxis() > 0.5f ? "front" : "back";
+        const Vector3f at{pellet->position.x, pellet->position.y + pellet->getHeight(), pellet->position.z};
+        gfx.printAt(font, &at, -font->textWidth(side) / 2, 0, "%s", side);
+    }
+}
 
 void PelletMgr::readConfigs(Stream& stream) {
     int count = stream.readInt();
@@ -117,7 +135,13 @@ Pellet* PelletMgr::newPellet(FourCharId id) {
     PelletAnimInfo* info = anims.find(config.shapeId);
     pellet->animInfo = info;
     pellet->shapeObject = info != nullptr ? info->shape : nullptr;
-    if (pellet->shapeObject != nullptr) pellet->collInfo->initInfo(pellet->shapeObject);
+    if (pellet->shapeObject != nullptr) {
+        pellet->collInfo->initInfo(pellet->shapeObject);
+        // The pellet's own copy of its model's animated materials: a pool entry reborn as the same
+        // kind keeps it.
+        if (pellet->materialSet.shape != pellet->shapeObject)
+            pellet->shapeObject->prepareMaterialInstance(pellet->materialSet, 0);
+    }
     pellet->motionFlags = info != nullptr && info->hasJointContext() ? 3 : 1;
     return pellet;
 }

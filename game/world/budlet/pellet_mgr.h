@@ -28,6 +28,8 @@ public:
     ~PelletMgr() override;
 
     Creature* createObject() override;
+    // Every live pellet; with the AI debug display on, "front" or "back" over each.
+    void refresh(Graphics& gfx) override;
     // A count, then that many configuration records (a count above the capacity or the bytes
     // left keeps what fits).
     void readConfigs(Stream& stream);

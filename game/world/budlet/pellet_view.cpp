@@ -37,6 +37,15 @@ Pellet* PelletView::becomePellet(FourCharId id, const Vector3f& position, float 
     pellet->velocity = Vector3f{};
     pellet->angularVelocity = Vector3f{};
     pellet->startAI(0);
+    if (pellet->isDynamic()) {
+        // A tumbling kind starts rolling from the creature's own turn.
+        pellet->rigidDisabled = 0;
+        pellet->orientation.fromEuler(pellet->rotation);
+    } else {
+        pellet->angularMomentum = pellet->spin = Vector3f{};
+        pellet->rigidDisabled = 1;
+        pellet->rigidOn = 0;
+    }
     viewPellet = pellet;
     return pellet;
 }

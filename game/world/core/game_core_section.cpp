@@ -407,18 +407,39 @@ void GameEffectTable::kill(int n) {
 }
 
 DynParticlePool::DynParticlePool() {
-    DynParticle** tail = &freeParticles;
-    for (DynParticle& particle : particles) {
+    PoolParticle** tail = &freeParticles;
+    for (PoolParticle& particle : particles) {
         particle.pool = this;
         *tail = &particle;
-        tail = &particle.next;
+        tail = &particle.poolNext;
     }
 }
 
 int DynParticlePool::freeCount() const {
     int count = 0;
-    for (const DynParticle* p = freeParticles; p != nullptr; p = p->next) ++count;
+    for (const PoolParticle* p = freeParticles; p != nullptr; p = p->poolNext) ++count;
     return count;
+}
+
+PoolParticle* DynParticlePool::take() {
+    PoolParticle* particle = freeParticles;
+    if (particle == nullptr) return nullptr;
+    freeParticles = particle->poolNext;
+    particle->poolNext = useParticles;
+    useParticles = particle;
+    return particle;
+}
+
+void DynParticlePool::giveBack(PoolParticle* particle) {
+    if (particle == nullptr || particle->pool != this) return;
+    for (PoolParticle** link = &useParticles; *link != nullptr; link = &(*link)->poolNext) {
+        if (*link != particle) continue;
+        *link = particle->poolNext;
+        particle->poolNext = freeParticles;
+        particle->nextParticle = nullptr;
+        freeParticles = particle;
+        return;
+    }
 }
 
 GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)

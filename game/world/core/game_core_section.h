@@ -10,6 +10,7 @@
 #include "src/sysBrisel/camera/light.h"
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/node/core_node.h"
+#include "src/sysBrisel/world/dual_creature.h"
 
 class BcamCameraManager;
 class Controller;
@@ -51,13 +52,14 @@ public:
     KEffect* entries[kEntryCount] = {};
 };
 
-// The dynamics particles: 1024 records, all on the free list at construction.
-struct DynParticle {
+// The dynamics particles: 1024 records, all on the free list at construction. A record is the
+// rigid body's own particle, so a body takes its particles from here and gives them back.
+struct PoolParticle : DynParticle {
     static constexpr float kFirstParameter = 100.0f;
     static constexpr float kSecondParameter = 0.01f;
 
     float parameters[2] = {kFirstParameter, kSecondParameter};
-    DynParticle* next = nullptr;
+    PoolParticle* poolNext = nullptr;
     struct DynParticlePool* pool = nullptr;
 };
 struct DynParticlePool {
@@ -66,12 +68,16 @@ struct DynParticlePool {
     // Every particle on the free list in index order, each knowing its pool.
     DynParticlePool();
     int freeCount() const;
+    // A particle moved from the free list to the use list; null when none is free.
+    PoolParticle* take();
+    // Back from the use list to the free list; a particle of another pool is left alone.
+    void giveBack(PoolParticle* particle);
 
     const char* freeName = "freeParticles";
     const char* useName = "useParticles";
-    DynParticle* freeParticles = nullptr;
-    DynParticle* useParticles = nullptr;
-    DynParticle particles[kParticleCount];
+    PoolParticle* freeParticles = nullptr;
+    PoolParticle* useParticles = nullptr;
+    PoolParticle particles[kParticleCount];
 };
 
 class GameCoreSection : public Node {

@@ -265,6 +265,7 @@ struct DayPelletKind {
     int maxCarriers;
     GenVector at;
 };
+constexpr const char* kTumblingPellet = "ptmb";
 constexpr DayPelletKind kDayPellets[] = {
     {"pb01", 0, 1, 1, {58.0f, 0.0f, 15.0f}},
     {"py05", 2, 2, 5, {52.0f, 0.0f, 4.0f}},
@@ -294,6 +295,13 @@ Bytes pelletConfigs() {
         part.kind = kShipPartKind;
         configs.push_back(part);
     }
+    // A tumbling kind: a rigid body of particle pairs, drawn with the plain pellet's model.
+    PelletConfigDesc tumbling;
+    tumbling.id = tumbling.name = kTumblingPellet;
+    tumbling.shapeId = kDayPellet;
+    tumbling.maxCarriers = 4;
+    tumbling.dynamic = 1;
+    configs.push_back(tumbling);
     return pelletConfigFile(configs);
 }
 
@@ -568,6 +576,9 @@ Bytes lockStageDefaults() {
 Bytes carryStageDaily() {
     GenFileDesc file = partyDailyFile();
     file.generators.push_back(dayShip());
+    // Far from the party and the route home, where it rolls and settles by itself.
+    file.generators.push_back(
+        generatorAt("tumbling pellet", {-400.0f, 0.0f, 400.0f}, genPellet(kTumblingPellet), genOneType()));
     return genFile(file);
 }
 Bytes partyDefaultStage() { return genFile(partyDefaultFile()); }
