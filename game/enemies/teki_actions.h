@@ -576,6 +576,10 @@ namespace teki {
 void landingSplash(BTeki& teki, int landEffect, int secondLandEffect);
 // The ground under the enemy is water; without ground a log line and false.
 bool overWater(BTeki& teki);
+// A rumble of that type for the captains near the point, while the game's rumble is allowed.
+void rumbleNear(int type, const Vector3f& at);
+// Camera vibration event n at the point, on the game's camera when there is one.
+void shakeCamera(int event, const Vector3f& at);
 
 // Starts the parabola event at the enemy's position with that velocity (kept within the limit)
 // and acceleration.

@@ -24,7 +24,7 @@ constexpr int kTurningAwayPeriod = TP::kCommonFloatCount;
 constexpr int kRunningAwayPeriod = kTurningAwayPeriod + 1;
 constexpr int kFlickPeriod = kTurningAwayPeriod + 2;
 constexpr int kStandingDamageRate = kTurningAwayPeriod + 4;
-constexpr int kChargeEffect = 150, kEyeEffect = 156;
+constexpr int kChargeEffect = 150, kEyeEffect = 156, kSporeRumble = 6;
 constexpr int kLeftEyeJoint = 22, kRightEyeJoint = 17;
 constexpr int kWaitingPeriod = kTurningAwayPeriod + 7;
 constexpr int kSlowTurnVelocity = kTurningAwayPeriod + 8;
@@ -46,32 +46,28 @@ public:
     }
 };
 
-class TaiKinokoDischargingSporesAction final : public TaiAction {
-public:
-    using TaiAction::TaiAction;
-    bool act(BTeki& teki) override {
-        if (teki.motionStopped) return false;
-        if ((teki.keyBits & (1u << 1)) != 0) {
-            flickUp(teki);
-        } else if ((teki.keyBits & (1u << 3)) != 0) {
-            TekiDistanceCondition near(&teki, teki.sizeFactor() * teki.getParameterF(TP::kAttackRange));
-            for (ObjectMgr* mgr : {static_cast<ObjectMgr*>(naviMgr), static_cast<ObjectMgr*>(budlMgr)}) {
-                if (mgr == nullptr) continue;
-                for (int i = mgr->getFirst(); !mgr->isDone(i); i = mgr->getNext(i)) {
-                    Creature* creature = mgr->getObject(i);
-                    if (creature == nullptr || !TekiRecognitionCondition::recognised(*creature) ||
-                        !near.satisfy(*creature))
-                        continue;
-                    InteractSpore spore(&teki);
-                    creature->acceptInteraction(spore);
-                }
+}  // namespace
+
+bool TaiKinokoDischargingSporesAction::act(BTeki& teki) {
+    if (teki.motionStopped) return false;
+    if ((teki.keyBits & (1u << 1)) != 0) {
+        flickUp(teki);
+    } else if ((teki.keyBits & (1u << 3)) != 0) {
+        TekiDistanceCondition near(&teki, teki.sizeFactor() * teki.getParameterF(TP::kAttackRange));
+        for (ObjectMgr* mgr : {static_cast<ObjectMgr*>(naviMgr), static_cast<ObjectMgr*>(budlMgr)}) {
+            if (mgr == nullptr) continue;
+            for (int i = mgr->getFirst(); !mgr->isDone(i); i = mgr->getNext(i)) {
+                Creature* creature = mgr->getObject(i);
+                if (creature == nullptr || !TekiRecognitionCondition::recognised(*creature) || !near.satisfy(*creature))
+                    continue;
+                InteractSpore spore(&teki);
+                creature->acceptInteraction(spore);
             }
         }
-        return false;
+        teki::rumbleNear(kSporeRumble, teki.position);
     }
-};
-
-}  // namespace
+    return false;
+}
 
 bool TaiKinokoTerritoryRunningAwayAction::act(BTeki& teki) {
     const Vector3f d = teki.position - teki.personality->homePosition;

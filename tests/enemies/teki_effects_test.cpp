@@ -6,10 +6,14 @@
 
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_actions.h"
+#include "game/enemies/teki_kinds_first.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/teki_strategy.h"
+#include "game/world/core/bcam_camera_manager.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/rumble_mgr.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "tests/support/output_capture.h"
 #include "tests/world/item_effects_test.h"
@@ -250,6 +254,68 @@ TEST_F(TekiEffectsTest, TheSecondFamilysEffectsFollowTheirParts) {
     }
     ASSERT_NE(dororo->effect(5), nullptr);
     EXPECT_TRUE(paused(dororo->effect(5)));
+}
+
+// The shell's snap, the kinoko's spore burst and the frog's press are felt: a rumble of the
+// kind's type for the captain near it while rumble is on, and the frog's also shakes the camera.
+TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCamera) {
+    constexpr int kShell = 10, kKinoko = 9, kFrog = 0;
+    startStage({kShell, kKinoko, kFrog});
+    RumbleMgr rumble;
+    gameflow().rumbleMgr = &rumble;
+    const RumbleMgr::CaptainPosition savedCaptain = RumbleMgr::captainPosition;
+    RumbleMgr::captainPosition = [](int player, Vector3f& at) {
+        at = Vector3f{};
+        return player == 0;
+    };
+    Camera camera;
+    BcamCameraManager cameras(&camera, nullptr);
+    BcamCameraManager::gameCameraMgr = &cameras;
+    const auto rumbles = [&rumble] {
+        std::vector<int> kinds;
+        for (const RumbleMgr::Entry& entry : rumble.channels[0]->entries)
+            if (entry.curve != nullptr) kinds.push_back(entry.kind);
+        return kinds;
+    };
+    struct Case {
+        int kind;
+        int cue;  // the shell's effect key; the kinoko's key type; the frog: -1 lands
+        bool rumbleOn;
+        std::vector<int> rumbled;
+        int cameraEvent;
+    };
+    const Case cases[] = {
+        {kShell, 0, true, {4}, -1}, {kShell, 1, true, {}, -1}, {kShell, 0, false, {}, -1}, {kKinoko, 3, true, {6}, -1},
+        {kKinoko, 1, true, {}, -1}, {kFrog, -1, true, {4}, 3}, {kFrog, -1, false, {}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << TekiMgr::getKindName(c.kind) << " cue " << c.cue << " on " << c.rumbleOn);
+        rumble.reset();
+        rumble.on = c.rumbleOn;
+        BTeki* teki = born(c.kind);
+        ASSERT_NE(teki, nullptr);
+        teki->startAI(0);
+        cameras.startCamera(teki, 0);
+        cameras.runningEvent = -1;
+        if (c.kind == kShell) {
+            mgr_->getStrategy(kShell)->createEffect(*teki, c.cue);
+        } else if (c.kind == kKinoko) {
+            TaiKinokoDischargingSporesAction spores(-1);
+            teki->motionStopped = false;
+            teki->keyBits = 1u << c.cue;
+            spores.act(*teki);
+        } else {
+            TaiOtimotiPressingAction press(-1);
+            TekiEvent landed(TekiEvent::kLanded, teki);
+            EXPECT_TRUE(press.actByEvent(landed));
+        }
+        EXPECT_EQ(rumbles(), c.rumbled);
+        EXPECT_EQ(cameras.runningEvent, c.cameraEvent);
+        teki->kill(false);
+    }
+    BcamCameraManager::gameCameraMgr = nullptr;
+    RumbleMgr::captainPosition = savedCaptain;
+    gameflow().rumbleMgr = nullptr;
 }
 
 }  // namespace
