@@ -1,6 +1,7 @@
 // Judgement and attack actions: territory, targets, contact, stickers, bites and flicks.
 #include <cmath>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_condition.h"
@@ -157,8 +158,8 @@ void TaiSetOptionAction::start(BTeki& teki) {
 
 void TaiPlaySoundAction::start(BTeki& teki) { teki.playSound(sound); }
 
-void TaiStopSoundAction::start(BTeki& /*teki*/) {
-    // The enemies' sound contexts stop their sounds with their event; nothing plays on here.
+void TaiStopSoundAction::start(BTeki& teki) {
+    if (teki.seContext != nullptr) teki.seContext->stopSe(sound);
 }
 
 void TaiEffectAction::start(BTeki& teki) { teki.startEffect(effect, teki.position); }

@@ -351,3 +351,36 @@ TEST_F(TekiModelTest, AShipPartHolderIsOnTheRadarUntilItDropsThePart) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     RadarInfo::current = saved;
 }
+
+namespace {
+
+// The launcher's loaded boulder (joint 1 of its shared model) shows only while it launches
+// (state 1), and the joint is shown again after every draw.
+TEST_F(TekiModelTest, TheLaunchersBoulderShowsOnlyWhileItLaunches) {
+    struct JointWatch final : t::RecordingGraphics {
+        void drawShape(Camera& camera, Shape& shape) override {
+            shown.push_back(shape.joints[1].visible);
+            RecordingGraphics::drawShape(camera, shape);
+        }
+        std::vector<int> shown;
+    };
+    startStage({1});
+    BTeki* launcher = born(1);
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_NE(launcher->kindModel, nullptr);
+    Shape& shape = *launcher->kindModel->shape;
+    ASSERT_GT(shape.joints.count, 1);
+    launcher->startAI(0);
+    JointWatch gfx;
+    gfx.beginFrame();
+    Camera camera;
+    gfx.setCamera(&camera);
+    for (int state : {0, 1, 2}) {
+        launcher->tekiState = state;
+        mgr_->refresh(gfx);
+        EXPECT_EQ(shape.joints[1].visible, 1) << state;
+    }
+    EXPECT_EQ(gfx.shown, (std::vector<int>{0, 1, 0}));
+}
+
+}  // namespace
