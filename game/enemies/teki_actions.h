@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/enemies/teki_strategy.h"
+#include "game/enemies/yai_actions.h"
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -163,6 +164,24 @@ public:
     TaiStopGenParticleGeneratorAction(int next, int slot) : TaiAction(next), slot(slot) {}
     void start(BTeki& teki) override;
     int slot;
+};
+
+// Dust where a foot (or the snout) comes down: the splash on water, nothing without ground, else
+// the kind's dust and its second dust; the kind's sound, and while rumble is allowed its rumble
+// for the captains near. -1: none. The ground is the one the enemy stands on.
+class TaiJointEffectAction final : public TAIAeffCloudOfDust {
+public:
+    struct Kind {
+        const FourCharId* parts;
+        int partCount;
+        int dust, secondDust, sound, rumble;
+    };
+    // The first family's feet and snouts.
+    static const Kind kRuzidiLegs, kCollecLegs, kSwallowLegs, kSwallowSnout, kKinokoLegs, kOtimotiLegs;
+
+    TaiJointEffectAction(int next, const Kind& kind);
+    bool act(BTeki& teki) override;
+    int dust, secondDust, rumble;
 };
 
 // The bite: flicks the stickers, takes what stands in the mouth sphere.

@@ -520,17 +520,18 @@ public:
         auto* carrying = tekiNew<TaiCollecCarryingAction>(-1);
         auto* watch = tekiNew<TaiTypeNaviWatchResultOnAction>(-1);
         const unsigned hidden = BTeki::kVisible | BTeki::kShadow | BTeki::kCollision;
+        auto* legs = tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kCollecLegs);
         setState(0, tekiState({stop, tekiNew<TaiStartDyingAction>(-1), tekiNew<TaiDyingAction>(-1, kDead)}));
         setState(1, tekiState({stop, tekiNew<TaiLifeDamageAction>(-1, p.getF(kPressedDamage)),
                                tekiNew<TaiDamagingAction>(3, kDamage)}));
         setState(2, tekiState({stop, dead, damage, tekiNew<TaiFlickingAction>(3, kFlick)}));
         setState(3, tekiState({dead, smashed, flick, damage, target,
                                tekiNew<TaiRandomWanderingRouteAction>(-1, kMove1, p.getF(TP::kWalkVelocity)),
-                               tekiNew<TaiHeadOnCollisionAvoidanceAction>(-1, 50.0f), impassable,
+                               tekiNew<TaiHeadOnCollisionAvoidanceAction>(-1, 50.0f), impassable, legs,
                                tekiNew<TaiCollecVisibleHeightPelletLostTimerAction>(-1, 1, 15.0f, 0.0f)}));
         setState(4, tekiState({dead, smashed, flick, damage, tekiNew<TaiCollecVisibleHeightPelletLostAction>(3),
                                tekiNew<TaiCollecPelletLostAction>(3), tekiNew<TaiCollecTargetPelletAction>(-1),
-                               tekiNew<TaiTracingAction>(-1, kMove1, p.getF(TP::kRunVelocity)), impassable,
+                               tekiNew<TaiTracingAction>(-1, kMove1, p.getF(TP::kRunVelocity)), legs, impassable,
                                tekiNew<TaiCollecHoldPelletAction>(5)}));
         setState(5, tekiState({stop, depDead, depSmashed, depFlick, depGone, damage,
                                tekiNew<TaiAnimationKeyAction>(6, 1u << 5), tekiNew<TaiMotionAction>(-1, kMove2),

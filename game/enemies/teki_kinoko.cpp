@@ -153,16 +153,17 @@ public:
                        tekiNew<TaiAndAction>(10, tekiNew<TaiTimerAction>(-1, 0, p.getF(kWaitingPeriod), 0.4f),
                                              tekiNew<TaiOutsideTerritoryAction>(-1, p.getF(kGoingHomeTerritoryRange))),
                        tekiNew<TaiContinuousMotionAction>(-1, kWait1)}));
+        auto* legs = tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kKinokoLegs);
         setState(3, tekiState({stopping, dead, scale, tekiNew<TaiCounterattackSimultaneousDamageAction>(4),
                                tekiNew<TaiNotAction>(4, tekiNew<TaiVisibleTargetAction>(-1)),
                                tekiNew<TaiTimerAction>(4, 0, p.getF(kTurningAwayPeriod), 0.0f),
-                               tekiNew<TaiTurningAwayAction>(4, kWaitAction1, turn)}));
+                               tekiNew<TaiTurningAwayAction>(4, kWaitAction1, turn), legs}));
         setState(4,
                  tekiState({tekiNew<TaiFinishStoppingMoveAction>(-1), tekiNew<TaiKinokoTerritoryRunningAwayAction>(-1),
                             tekiNew<TaiRunningAwayToTargetDirectionAction>(-1, kMove1, p.getF(TP::kRunVelocity)), dead,
                             scale, damage, tekiNew<TaiDamageCountAction>(5, p.getI(kTurningOverDamageCount)),
                             tekiNew<TaiDamageCountResetAction>(-1),
-                            tekiNew<TaiTimerAction>(12, 0, p.getF(kRunningAwayPeriod), 0.0f)}));
+                            tekiNew<TaiTimerAction>(12, 0, p.getF(kRunningAwayPeriod), 0.0f), legs}));
         setState(5, tekiState({deadOnBack, scale, damage, tekiNew<TaiAnimationKeyAction>(6, 1u << 1),
                                tekiNew<TaiMotionAction>(-1, kType1), tekiNew<TaiKinokoTurningOverAction>(-1)}));
         setState(6,
@@ -174,13 +175,13 @@ public:
         rising->setAction(0, tekiNew<TaiFinishMotionAction>(-1));
         rising->setAction(1, tekiNew<TaiMotionAction>(-1, kType2));
         setState(9, tekiState({damage, rising}));
-        setState(10,
-                 tekiState({dead, scale, counter, seen, tekiNew<TaiTargetNestAction>(-1),
-                            tekiNew<TaiTurningToTargetPositionAction>(11, kWaitAction1, p.getF(kSlowTurnVelocity))}));
+        setState(10, tekiState({dead, scale, counter, seen, tekiNew<TaiTargetNestAction>(-1),
+                                tekiNew<TaiTurningToTargetPositionAction>(11, kWaitAction1, p.getF(kSlowTurnVelocity)),
+                                legs}));
         setState(11,
                  tekiState({tekiNew<TaiFinishStoppingMoveAction>(-1),
                             tekiNew<TaiGoingHomeAction>(-1, kMove1, p.getF(TP::kWalkVelocity)), dead, scale, counter,
-                            seen, tekiNew<TaiInsideTerritoryAction>(2, p.getF(TP::kSafetyTerritoryRange))}));
+                            seen, tekiNew<TaiInsideTerritoryAction>(2, p.getF(TP::kSafetyTerritoryRange)), legs}));
         setState(12, tekiState({stopping, damage, charging, discharging, shaking,
                                 tekiNew<TaiContinuousMotionAction>(-1, kType3)}));
     }

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_kinds_first.h"
@@ -14,7 +15,10 @@
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/world/world_hooks.h"
 #include "tests/support/output_capture.h"
 #include "tests/world/item_effects_test.h"
 
@@ -314,6 +318,79 @@ TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCame
         teki->kill(false);
     }
     BcamCameraManager::gameCameraMgr = nullptr;
+    RumbleMgr::captainPosition = savedCaptain;
+    gameflow().rumbleMgr = nullptr;
+}
+
+std::vector<int> gFootSounds;
+
+// A foot (or the swallow's snout) coming down raises its kind's dust, or the splash on water and
+// nothing without ground; the kind's sound plays either way, and the swallow's rumble follows.
+TEST_F(TekiEffectsTest, AFootComingDownRaisesItsKindsDustSoundAndRumble) {
+    using J = TaiJointEffectAction;
+    constexpr int kRuzidi = 3, kCollec = 8, kSwallow = 4, kKinoko = 9, kFrog = 0;
+    startStage({kRuzidi, kCollec, kSwallow, kKinoko, kFrog});
+    RumbleMgr rumble;
+    gameflow().rumbleMgr = &rumble;
+    const RumbleMgr::CaptainPosition savedCaptain = RumbleMgr::captainPosition;
+    RumbleMgr::captainPosition = [](int player, Vector3f& at) {
+        at = Vector3f{};
+        return player == 0;
+    };
+    const WorldHooks savedHooks = worldHooks();
+    worldHooks().playSound = [](SeContext&, int id) { gFootSounds.push_back(id); };
+    SeContext sound;
+    CollTriangle water, ground;
+    water.mapCode = int(5u << 29);
+    ground.mapCode = int(1u << 29);
+    struct Case {
+        int kind;
+        const J::Kind* foot;
+        FourCharId part;
+        CollTriangle* under;
+        int effects;
+        int sound;  // -1 none
+        int rumble;
+    };
+    const Case cases[] = {
+        {kRuzidi, &J::kRuzidiLegs, FourCharId{"lleg"}, &ground, 1, 32, -1},
+        {kRuzidi, &J::kRuzidiLegs, FourCharId{"rleg"}, &water, 1, 32, -1},
+        {kRuzidi, &J::kRuzidiLegs, "lleg", nullptr, 0, 32, -1},
+        {kCollec, &J::kCollecLegs, FourCharId{"rleg"}, &ground, 1, 112, -1},
+        {kSwallow, &J::kSwallowLegs, FourCharId{"lleg"}, &ground, 1, 1, 15},
+        {kSwallow, &J::kSwallowSnout, FourCharId{"hana"}, &water, 1, -1, 2},
+        {kKinoko, &J::kKinokoLegs, FourCharId{"lleg"}, &ground, 2, -1, -1},
+        {kKinoko, &J::kKinokoLegs, FourCharId{"lleg"}, &water, 1, -1, -1},
+        {kFrog, &J::kOtimotiLegs, FourCharId{"rleg"}, &ground, 1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << TekiMgr::getKindName(c.kind) << " " << c.effects);
+        rumble.reset();
+        gFootSounds.clear();
+        BTeki* teki = born(c.kind);
+        ASSERT_NE(teki, nullptr);
+        teki->seContext = &sound;
+        teki->groundTriangle = c.under;
+        CollPart* part = teki->collInfo != nullptr ? teki->collInfo->getSphere(c.part) : nullptr;
+        ASSERT_NE(part, nullptr);
+        J foot(-1, *c.foot);
+        foot.start(*teki);
+        part->centre.y = 4.0f;  // lifted
+        foot.act(*teki);
+        const int before = running();
+        EXPECT_TRUE(gFootSounds.empty());
+        part->centre.y = 0.5f;  // down on the ground
+        foot.act(*teki);
+        EXPECT_EQ(running(), before + c.effects);
+        EXPECT_EQ(gFootSounds, c.sound == -1 ? std::vector<int>{} : std::vector<int>{c.sound});
+        std::vector<int> rumbled;
+        for (const RumbleMgr::Entry& entry : rumble.channels[0]->entries)
+            if (entry.curve != nullptr) rumbled.push_back(entry.kind);
+        EXPECT_EQ(rumbled, c.rumble == -1 ? std::vector<int>{} : std::vector<int>{c.rumble});
+        teki->seContext = nullptr;
+        teki->kill(false);
+    }
+    worldHooks() = savedHooks;
     RumbleMgr::captainPosition = savedCaptain;
     gameflow().rumbleMgr = nullptr;
 }
