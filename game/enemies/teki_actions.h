@@ -175,13 +175,14 @@ public:
         const FourCharId* parts;
         int partCount;
         int dust, secondDust, sound, rumble;
+        int dustWithoutGround = -1;  // the frog's dust also rises where no ground is found
     };
     // The first family's feet and snouts.
     static const Kind kRuzidiLegs, kCollecLegs, kSwallowLegs, kSwallowSnout, kKinokoLegs, kOtimotiLegs;
 
     TaiJointEffectAction(int next, const Kind& kind);
     bool act(BTeki& teki) override;
-    int dust, secondDust, rumble;
+    int dust, secondDust, rumble, dustWithoutGround;
 };
 
 // The bite: flicks the stickers, takes what stands in the mouth sphere.

@@ -177,20 +177,21 @@ const TaiJointEffectAction::Kind TaiJointEffectAction::kCollecLegs{kLegs, 2, kDu
 const TaiJointEffectAction::Kind TaiJointEffectAction::kSwallowLegs{kLegs, 2, kDustM, -1, 1, 15};
 const TaiJointEffectAction::Kind TaiJointEffectAction::kSwallowSnout{kSnout, 1, kDustM, -1, -1, 2};
 const TaiJointEffectAction::Kind TaiJointEffectAction::kKinokoLegs{kLegs, 2, kDustS, kDustM, -1, -1};
-const TaiJointEffectAction::Kind TaiJointEffectAction::kOtimotiLegs{kLegs, 2, kDustS, -1, -1, -1};
+const TaiJointEffectAction::Kind TaiJointEffectAction::kOtimotiLegs{kLegs, 2, kDustS, -1, -1, -1, kDustS};
 
 TaiJointEffectAction::TaiJointEffectAction(int next, const Kind& kind)
     : TAIAeffCloudOfDust(next, kind.parts, kind.partCount, kFootTolerance, kind.dust, kind.sound, -1, false),
       dust(kind.dust),
       secondDust(kind.secondDust),
-      rumble(kind.rumble) {}
+      rumble(kind.rumble),
+      dustWithoutGround(kind.dustWithoutGround) {}
 
 bool TaiJointEffectAction::act(BTeki& teki) {
     // The foot watch starts the effect kind it holds; every enemy of the kind shares this action,
     // so the kind is chosen for this enemy's ground just before.
     const int attribute = teki.groundAttribute();
     const bool water = attribute == BTeki::kWaterAttribute;
-    effectKind = water ? kSplash : attribute < 0 ? -1 : dust;
+    effectKind = water ? kSplash : attribute < 0 ? dustWithoutGround : dust;
     teki.yai.groundAttribute = -1;
     TAIAeffCloudOfDust::act(teki);
     if (teki.yai.groundAttribute != 0) return false;  // no foot came down

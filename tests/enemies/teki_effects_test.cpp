@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 
 #include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
@@ -37,6 +38,11 @@ protected:
         tekiMgr = mgr_;
     }
     void TearDown() override {
+        if (rumble_.has_value()) {
+            gameflow().rumbleMgr = nullptr;
+            RumbleMgr::captainPosition = savedCaptain_;
+            rumble_.reset();
+        }
         tekiMgr = nullptr;
         gsys->debugPrint = savedPrint_;
         ItemEffectsTest::TearDown();
@@ -58,8 +64,29 @@ protected:
 
     bool paused(const zen::particleGenerator* g) const { return (g->state & GeneratorParams::kPaused) != 0; }
 
+    // The game's rumble, with one captain standing at the origin.
+    RumbleMgr& captainRumble() {
+        rumble_.emplace();
+        gameflow().rumbleMgr = &*rumble_;
+        savedCaptain_ = RumbleMgr::captainPosition;
+        RumbleMgr::captainPosition = [](int player, Vector3f& at) {
+            at = Vector3f{};
+            return player == 0;
+        };
+        return *rumble_;
+    }
+    // The rumble kinds running on the first captain's pad.
+    std::vector<int> rumbled() const {
+        std::vector<int> kinds;
+        for (const RumbleMgr::Entry& entry : rumble_->channels[0]->entries)
+            if (entry.curve != nullptr) kinds.push_back(entry.kind);
+        return kinds;
+    }
+
     TekiMgr* mgr_ = nullptr;
     int savedPrint_ = 0;
+    std::optional<RumbleMgr> rumble_;
+    RumbleMgr::CaptainPosition savedCaptain_ = nullptr;
 };
 
 // Three ripples follow the enemy, paused until it stands on water, sized by the kind's scale; a
@@ -265,22 +292,10 @@ TEST_F(TekiEffectsTest, TheSecondFamilysEffectsFollowTheirParts) {
 TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCamera) {
     constexpr int kShell = 10, kKinoko = 9, kFrog = 0;
     startStage({kShell, kKinoko, kFrog});
-    RumbleMgr rumble;
-    gameflow().rumbleMgr = &rumble;
-    const RumbleMgr::CaptainPosition savedCaptain = RumbleMgr::captainPosition;
-    RumbleMgr::captainPosition = [](int player, Vector3f& at) {
-        at = Vector3f{};
-        return player == 0;
-    };
+    RumbleMgr& rumble = captainRumble();
     Camera camera;
     BcamCameraManager cameras(&camera, nullptr);
     BcamCameraManager::gameCameraMgr = &cameras;
-    const auto rumbles = [&rumble] {
-        std::vector<int> kinds;
-        for (const RumbleMgr::Entry& entry : rumble.channels[0]->entries)
-            if (entry.curve != nullptr) kinds.push_back(entry.kind);
-        return kinds;
-    };
     struct Case {
         int kind;
         int cue;  // the shell's effect key; the kinoko's key type; the frog: -1 lands
@@ -313,30 +328,23 @@ TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCame
             TekiEvent landed(TekiEvent::kLanded, teki);
             EXPECT_TRUE(press.actByEvent(landed));
         }
-        EXPECT_EQ(rumbles(), c.rumbled);
+        EXPECT_EQ(rumbled(), c.rumbled);
         EXPECT_EQ(cameras.runningEvent, c.cameraEvent);
         teki->kill(false);
     }
     BcamCameraManager::gameCameraMgr = nullptr;
-    RumbleMgr::captainPosition = savedCaptain;
-    gameflow().rumbleMgr = nullptr;
 }
 
 std::vector<int> gFootSounds;
 
 // A foot (or the swallow's snout) coming down raises its kind's dust, or the splash on water and
-// nothing without ground; the kind's sound plays either way, and the swallow's rumble follows.
+// nothing without ground (the frog's dust rises there too); the kind's sound plays either way, and the swallow's rumble
+// follows.
 TEST_F(TekiEffectsTest, AFootComingDownRaisesItsKindsDustSoundAndRumble) {
     using J = TaiJointEffectAction;
     constexpr int kRuzidi = 3, kCollec = 8, kSwallow = 4, kKinoko = 9, kFrog = 0;
     startStage({kRuzidi, kCollec, kSwallow, kKinoko, kFrog});
-    RumbleMgr rumble;
-    gameflow().rumbleMgr = &rumble;
-    const RumbleMgr::CaptainPosition savedCaptain = RumbleMgr::captainPosition;
-    RumbleMgr::captainPosition = [](int player, Vector3f& at) {
-        at = Vector3f{};
-        return player == 0;
-    };
+    RumbleMgr& rumble = captainRumble();
     const WorldHooks savedHooks = worldHooks();
     worldHooks().playSound = [](SeContext&, int id) { gFootSounds.push_back(id); };
     SeContext sound;
@@ -362,6 +370,7 @@ TEST_F(TekiEffectsTest, AFootComingDownRaisesItsKindsDustSoundAndRumble) {
         {kKinoko, &J::kKinokoLegs, FourCharId{"lleg"}, &ground, 2, -1, -1},
         {kKinoko, &J::kKinokoLegs, FourCharId{"lleg"}, &water, 1, -1, -1},
         {kFrog, &J::kOtimotiLegs, FourCharId{"rleg"}, &ground, 1, -1, -1},
+        {kFrog, &J::kOtimotiLegs, FourCharId{"rleg"}, nullptr, 1, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << TekiMgr::getKindName(c.kind) << " " << c.effects);
@@ -383,16 +392,11 @@ TEST_F(TekiEffectsTest, AFootComingDownRaisesItsKindsDustSoundAndRumble) {
         foot.act(*teki);
         EXPECT_EQ(running(), before + c.effects);
         EXPECT_EQ(gFootSounds, c.sound == -1 ? std::vector<int>{} : std::vector<int>{c.sound});
-        std::vector<int> rumbled;
-        for (const RumbleMgr::Entry& entry : rumble.channels[0]->entries)
-            if (entry.curve != nullptr) rumbled.push_back(entry.kind);
-        EXPECT_EQ(rumbled, c.rumble == -1 ? std::vector<int>{} : std::vector<int>{c.rumble});
+        EXPECT_EQ(rumbled(), c.rumble == -1 ? std::vector<int>{} : std::vector<int>{c.rumble});
         teki->seContext = nullptr;
         teki->kill(false);
     }
     worldHooks() = savedHooks;
-    RumbleMgr::captainPosition = savedCaptain;
-    gameflow().rumbleMgr = nullptr;
 }
 
 }  // namespace
