@@ -260,9 +260,11 @@ TEST_F(TekiModelTest, EveryKindTakesItsCollisionPartsFromItsModel) {
         std::vector<const char*> ids;
     };
     const std::vector<Named> named = {
-        {3, {"slot"}},
-        {4, {"slot"}},
-        {8, {"slot"}},
+        {0, {"lleg", "rleg"}},
+        {3, {"slot", "lleg", "rleg"}},
+        {4, {"slot", "lleg", "rleg", "hana"}},
+        {8, {"slot", "lleg", "rleg"}},
+        {9, {"lleg", "rleg"}},
         {11, {"slot"}},
         {15, {"kuti", "asi1", "asi2", "asi3", "asi4"}},
         {16, {"kuti"}},
@@ -272,8 +274,10 @@ TEST_F(TekiModelTest, EveryKindTakesItsCollisionPartsFromItsModel) {
         {22, {"lhnd", "rhnd", "leye", "reye", "kb01", "mn01"}},
         {23, {"hblp"}},
         {24, {"asi1", "asi2", "hndR", "hndL"}},
-        {31, {"slot"}},
-        {32, {"slot"}},
+        {30, {"lleg", "rleg"}},
+        {31, {"slot", "lleg", "rleg"}},
+        {32, {"slot", "lleg", "rleg", "hana"}},
+        {33, {"lleg", "rleg"}},
     };
     for (int kind = 0; kind < TekiMgr::kKindCount; ++kind) {
         if (mgr_->hasType(kind)) mgr_->usingType[kind] = 1;
