@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/enemies/teki_strategy.h"
+#include "game/enemies/yai_actions.h"
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -163,6 +164,25 @@ public:
     TaiStopGenParticleGeneratorAction(int next, int slot) : TaiAction(next), slot(slot) {}
     void start(BTeki& teki) override;
     int slot;
+};
+
+// Dust where a foot (or the snout) comes down: the splash on water, nothing without ground, else
+// the kind's dust and its second dust; the kind's sound, and while rumble is allowed its rumble
+// for the captains near. -1: none. The ground is the one the enemy stands on.
+class TaiJointEffectAction final : public TAIAeffCloudOfDust {
+public:
+    struct Kind {
+        const FourCharId* parts;
+        int partCount;
+        int dust, secondDust, sound, rumble;
+        int dustWithoutGround = -1;  // the frog's dust also rises where no ground is found
+    };
+    // The first family's feet and snouts.
+    static const Kind kRuzidiLegs, kCollecLegs, kSwallowLegs, kSwallowSnout, kKinokoLegs, kOtimotiLegs;
+
+    TaiJointEffectAction(int next, const Kind& kind);
+    bool act(BTeki& teki) override;
+    int dust, secondDust, rumble, dustWithoutGround;
 };
 
 // The bite: flicks the stickers, takes what stands in the mouth sphere.
@@ -576,6 +596,10 @@ namespace teki {
 void landingSplash(BTeki& teki, int landEffect, int secondLandEffect);
 // The ground under the enemy is water; without ground a log line and false.
 bool overWater(BTeki& teki);
+// A rumble of that type for the captains near the point, while the game's rumble is allowed.
+void rumbleNear(int type, const Vector3f& at);
+// Camera vibration event n at the point, on the game's camera when there is one.
+void shakeCamera(int event, const Vector3f& at);
 
 // Starts the parabola event at the enemy's position with that velocity (kept within the limit)
 // and acceleration.

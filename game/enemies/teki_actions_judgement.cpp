@@ -1,6 +1,7 @@
 // Judgement and attack actions: territory, targets, contact, stickers, bites and flicks.
 #include <cmath>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_condition.h"
@@ -12,6 +13,7 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/world_hooks.h"
 
@@ -157,11 +159,48 @@ void TaiSetOptionAction::start(BTeki& teki) {
 
 void TaiPlaySoundAction::start(BTeki& teki) { teki.playSound(sound); }
 
-void TaiStopSoundAction::start(BTeki& /*teki*/) {
-    // The enemies' sound contexts stop their sounds with their event; nothing plays on here.
+void TaiStopSoundAction::start(BTeki& teki) {
+    if (teki.seContext != nullptr) teki.seContext->stopSe(sound);
 }
 
 void TaiEffectAction::start(BTeki& teki) { teki.startEffect(effect, teki.position); }
+
+namespace {
+constexpr FourCharId kLegs[] = {FourCharId{"lleg"}, FourCharId{"rleg"}};
+constexpr FourCharId kSnout[] = {FourCharId{"hana"}};
+constexpr int kSplash = 15, kDustS = 68, kDustM = 67;
+constexpr float kFootTolerance = -0.5f;
+}  // namespace
+
+const TaiJointEffectAction::Kind TaiJointEffectAction::kRuzidiLegs{kLegs, 2, kDustS, -1, 32, -1};
+const TaiJointEffectAction::Kind TaiJointEffectAction::kCollecLegs{kLegs, 2, kDustS, -1, 112, -1};
+const TaiJointEffectAction::Kind TaiJointEffectAction::kSwallowLegs{kLegs, 2, kDustM, -1, 1, 15};
+const TaiJointEffectAction::Kind TaiJointEffectAction::kSwallowSnout{kSnout, 1, kDustM, -1, -1, 2};
+const TaiJointEffectAction::Kind TaiJointEffectAction::kKinokoLegs{kLegs, 2, kDustS, kDustM, -1, -1};
+const TaiJointEffectAction::Kind TaiJointEffectAction::kOtimotiLegs{kLegs, 2, kDustS, -1, -1, -1, kDustS};
+
+TaiJointEffectAction::TaiJointEffectAction(int next, const Kind& kind)
+    : TAIAeffCloudOfDust(next, kind.parts, kind.partCount, kFootTolerance, kind.dust, kind.sound, -1, false),
+      dust(kind.dust),
+      secondDust(kind.secondDust),
+      rumble(kind.rumble),
+      dustWithoutGround(kind.dustWithoutGround) {}
+
+bool TaiJointEffectAction::act(BTeki& teki) {
+    // The foot watch starts the effect kind it holds; every enemy of the kind shares this action,
+    // so the kind is chosen for this enemy's ground just before.
+    const int attribute = teki.groundAttribute();
+    const bool water = attribute == BTeki::kWaterAttribute;
+    effectKind = water ? kSplash : attribute < 0 ? dustWithoutGround : dust;
+    teki.yai.groundAttribute = -1;
+    TAIAeffCloudOfDust::act(teki);
+    if (teki.yai.groundAttribute != 0) return false;  // no foot came down
+    const float ground = mapMgr != nullptr ? mapMgr->getMinY(teki.position.x, teki.position.z, true) : 0.0f;
+    const Vector3f at{teki.position.x, ground, teki.position.z};
+    if (!water && attribute >= 0 && secondDust != -1) teki.startEffect(secondDust, at);
+    if (rumble != -1) teki::rumbleNear(rumble, at);
+    return false;
+}
 
 void TaiStopGenParticleGeneratorAction::start(BTeki& teki) { teki.pauseEffect(slot, true); }
 

@@ -10,7 +10,10 @@
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/port/random_streams.h"
+#include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/rumble_mgr.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -454,6 +457,15 @@ bool overWater(BTeki& teki) {
     const int attribute = teki.groundAttribute();
     if (attribute < 0) kTekiLog.print("!getPositionMapCode:%08x\n", address(&teki));
     return attribute == BTeki::kWaterAttribute;
+}
+
+void rumbleNear(int type, const Vector3f& at) {
+    if (RumbleMgr* rumble = gameflow().rumbleMgr; rumble != nullptr && rumble->on && !rumble->paused)
+        rumble->startForNavis(type, at);
+}
+
+void shakeCamera(int event, const Vector3f& at) {
+    if (BcamCameraManager* cameras = BcamCameraManager::gameCameraMgr) cameras->startVibrationEvent(event, at);
 }
 
 void landingSplash(BTeki& teki, int landEffect, int secondLandEffect) {

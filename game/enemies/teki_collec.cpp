@@ -12,11 +12,14 @@
 #include "game/enemies/teki_kinds_first.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/budlet/pellet_state.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/items/interaction.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/path_finder.h"
@@ -28,8 +31,13 @@ using TP = TekiParameters;
 using namespace tekimotion;
 
 const ambrel::ModuleLog kLog{"taicollec"};
+const ambrel::ModuleLog kTekiLog{"teki"};
 
 constexpr int kGetOutDustA = 95, kGetOutDustB = 96;
+// The effect slots: burrowing dust (0, 1) while putting a pellet down, the drag trail (2) while a
+// pellet is held, footprints (3) while being dragged.
+enum Slot : int { kBurrowA, kBurrowB, kTrail, kFootprints };
+constexpr int kSlotEffects[4] = {97, 98, 94, 93};
 constexpr int kCarryPower = TP::kCommonIntCount;
 constexpr int kBouncingDamage = TP::kCommonFloatCount;
 constexpr int kPressedDamage = kBouncingDamage + 1;
@@ -59,6 +67,19 @@ Vector3f nestEntrance(BTeki& teki) {
     const float d = teki.getParameterF(kGoingUndergroundDistance);
     return teki.personality->homePosition +
            Vector3f{std::sin(teki.faceDirection) * d, 0.0f, std::cos(teki.faceDirection) * d};
+}
+
+// A generator drawn on the ground under a creature: hidden on water, shown elsewhere and where
+// there is no ground (after a log line).
+void showOffWater(zen::particleGenerator& g, const Creature& over) {
+    const int attribute =
+        over.groundTriangle != nullptr ? int(static_cast<std::uint32_t>(over.groundTriangle->mapCode) >> 29) : -1;
+    if (attribute < 0) kTekiLog.print("!getPositionMapCode:%08x\n", address(&over));
+    if (attribute == BTeki::kWaterAttribute) {
+        g.state &= ~zen::GeneratorParams::kVisible;
+    } else {
+        g.state |= zen::GeneratorParams::kVisible;
+    }
 }
 
 bool carryable(BTeki& teki, Creature& c) {
@@ -167,6 +188,7 @@ public:
         pellet.startPick();
         teki.references[BTeki::kTarget].reset();
         teki.references[BTeki::kHeld].set(&pellet);
+        teki.pauseEffect(kTrail, false);
         return true;
     }
 };
@@ -320,7 +342,15 @@ public:
         pellet->finishPick();
         teki.endStick();
         teki.references[BTeki::kHeld].reset();
+        teki.pauseEffect(kTrail, true);
     }
+};
+
+class TaiCollecBeingDraggedAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override { teki.pauseEffect(kFootprints, false); }
+    void finish(BTeki& teki) override { teki.pauseEffect(kFootprints, true); }
 };
 
 class TaiCollecPelletDisappearedAction final : public TaiAction {
@@ -357,13 +387,22 @@ class TaiCollecPuttingPelletAction final : public TaiAction {
 public:
     using TaiAction::TaiAction;
     void start(BTeki& teki) override {
+        for (int slot : {kBurrowA, kBurrowB}) {
+            if (zen::particleGenerator* dust = teki.effect(slot)) dust->position = teki.position;
+            teki.pauseEffect(slot, false);
+        }
         Pellet* pellet = held(teki);
         if (pellet == nullptr) return;
         pellet->finishPick();
         teki.endStick();
-        // The model's "slot" part would be the mouth; without models there is none.
-        InteractSwallow swallow(&teki, 0, nullptr);
+        // Into the mouth; a model without its "slot" part gives none.
+        CollPart* mouth = teki.collInfo != nullptr ? teki.collInfo->getSphere(FourCharId{"slot"}) : nullptr;
+        InteractSwallow swallow(&teki, 0, mouth);
         pellet->acceptInteraction(swallow);
+    }
+    void finish(BTeki& teki) override {
+        teki.pauseEffect(kBurrowA, true);
+        teki.pauseEffect(kBurrowB, true);
     }
     bool act(BTeki& teki) override {
         Pellet* pellet = held(teki);
@@ -373,6 +412,7 @@ public:
         InteractKill kill(&teki, 0);
         pellet->acceptInteraction(kill);
         teki.references[BTeki::kHeld].reset();
+        teki.pauseEffect(kTrail, true);
         return false;
     }
 };
@@ -411,7 +451,9 @@ public:
             kLog.print("!TaiCollecPelletStartContainerizedAction::act:target==null:%08x\n", address(&teki));
             return true;
         }
-        return pellet->getStateId() == PelletStateId::kGoal;
+        if (pellet->getStateId() != PelletStateId::kGoal) return false;
+        teki.pauseEffect(kTrail, true);
+        return true;
     }
 };
 
@@ -478,17 +520,18 @@ public:
         auto* carrying = tekiNew<TaiCollecCarryingAction>(-1);
         auto* watch = tekiNew<TaiTypeNaviWatchResultOnAction>(-1);
         const unsigned hidden = BTeki::kVisible | BTeki::kShadow | BTeki::kCollision;
+        auto* legs = tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kCollecLegs);
         setState(0, tekiState({stop, tekiNew<TaiStartDyingAction>(-1), tekiNew<TaiDyingAction>(-1, kDead)}));
         setState(1, tekiState({stop, tekiNew<TaiLifeDamageAction>(-1, p.getF(kPressedDamage)),
                                tekiNew<TaiDamagingAction>(3, kDamage)}));
         setState(2, tekiState({stop, dead, damage, tekiNew<TaiFlickingAction>(3, kFlick)}));
         setState(3, tekiState({dead, smashed, flick, damage, target,
                                tekiNew<TaiRandomWanderingRouteAction>(-1, kMove1, p.getF(TP::kWalkVelocity)),
-                               tekiNew<TaiHeadOnCollisionAvoidanceAction>(-1, 50.0f), impassable,
+                               tekiNew<TaiHeadOnCollisionAvoidanceAction>(-1, 50.0f), impassable, legs,
                                tekiNew<TaiCollecVisibleHeightPelletLostTimerAction>(-1, 1, 15.0f, 0.0f)}));
         setState(4, tekiState({dead, smashed, flick, damage, tekiNew<TaiCollecVisibleHeightPelletLostAction>(3),
                                tekiNew<TaiCollecPelletLostAction>(3), tekiNew<TaiCollecTargetPelletAction>(-1),
-                               tekiNew<TaiTracingAction>(-1, kMove1, p.getF(TP::kRunVelocity)), impassable,
+                               tekiNew<TaiTracingAction>(-1, kMove1, p.getF(TP::kRunVelocity)), legs, impassable,
                                tekiNew<TaiCollecHoldPelletAction>(5)}));
         setState(5, tekiState({stop, depDead, depSmashed, depFlick, depGone, damage,
                                tekiNew<TaiAnimationKeyAction>(6, 1u << 5), tekiNew<TaiMotionAction>(-1, kMove2),
@@ -498,7 +541,8 @@ public:
                                tekiNew<TaiCollecCarryingToNestAction>(8, kMove2, TP::kWalkVelocity),
                                tekiNew<TaiCollecRouteImpassableAction>(14), carrying, dep(8, impassable), watch}));
         setState(7, tekiState({containerized, depDead, depSmashed, depFlick, depGone, damage,
-                               dep(4, tekiNew<TaiCollecWinCarryingAction>(-1)), tekiNew<TaiMotionAction>(-1, kType1)}));
+                               dep(4, tekiNew<TaiCollecWinCarryingAction>(-1)),
+                               tekiNew<TaiCollecBeingDraggedAction>(-1), tekiNew<TaiMotionAction>(-1, kType1)}));
         setState(8, tekiState(
                         {stop, tekiNew<TaiCollecPuttingPelletAction>(-1), tekiNew<TaiMotionAction>(9, kType3), watch}));
         setState(
@@ -518,8 +562,24 @@ public:
                                 dep(8, tekiNew<TaiTimerAction>(-1, 1, p.getF(kImpassablePeriod), 0.0f))}));
     }
     void start(BTeki& teki) override {
+        for (int slot = kBurrowA; slot <= kFootprints; ++slot) {
+            if (teki.startEffect(kSlotEffects[slot], Vector3f{}, slot) != nullptr) teki.pauseEffect(slot, true);
+        }
         TaiStrategy::start(teki);
         teki.clearOptions(BTeki::kContactTarget);
+    }
+    // The footprints at the collec and the trail at the pellet it holds, neither shown on water.
+    void placeEffects(BTeki& teki) override {
+        if (teki.effect(kBurrowA) == nullptr) return;
+        if (zen::particleGenerator* prints = teki.effect(kFootprints)) {
+            prints->position = teki.position;
+            showOffWater(*prints, teki);
+        }
+        Pellet* pellet = held(teki);
+        zen::particleGenerator* trail = teki.effect(kTrail);
+        if (pellet == nullptr || trail == nullptr) return;
+        trail->position = pellet->position;
+        showOffWater(*trail, *pellet);
     }
 };
 

@@ -6,10 +6,12 @@
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_kinds_first.h"
+#include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/screens/particle_generator.h"
 #include "game/world/items/interaction.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 
 namespace {
@@ -87,6 +89,18 @@ public:
         TaiStrategy::start(teki);
         teki.clearOptions(BTeki::kContactTarget);
     }
+    // The boulder in the launcher's mouth (joint 1) shows only while it launches. The model is
+    // shared by every launcher, so the joint is shown again after each draw.
+    void draw(BTeki& teki, Graphics& gfx) override {
+        Shape* shape = teki.kindModel != nullptr ? teki.kindModel->shape : nullptr;
+        const bool hide = shape != nullptr && shape->joints.count > kLoadedJoint && teki.tekiState != 1;
+        if (hide) shape->joints[kLoadedJoint].visible = 0;
+        teki.drawDefault(gfx);
+        if (hide) shape->joints[kLoadedJoint].visible = 1;
+    }
+
+private:
+    static constexpr int kLoadedJoint = 1;
 };
 
 class TaiIwagonStrategy final : public TaiStrategy {

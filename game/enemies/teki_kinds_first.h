@@ -23,6 +23,16 @@ public:
     bool act(BTeki& teki) override;
 };
 
+// The jumping enemies' landing on their prey: the press to every captain and Budl beneath, the
+// upper flick, and the thump felt through the camera and the pads.
+class TaiOtimotiPressingAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    void start(BTeki& teki) override;
+    bool act(BTeki& teki) override;
+    bool actByEvent(TekiEvent& event) override;
+};
+
 TekiStrategy* makeNapkidStrategy(TekiParameters& parameters);
 
 // Whether the napkid tries to flick its clingers off: it does when the chance of its sticker
@@ -44,6 +54,15 @@ public:
     using TaiAction::TaiAction;
     bool act(BTeki& teki) override;
 };
+
+// The kinoko's spores: the upper flick on the motion's first cue, on its burst the spore to every
+// captain and Budl within its attack range and a rumble for the captains near it.
+class TaiKinokoDischargingSporesAction final : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool act(BTeki& teki) override;
+};
+
 TekiStrategy* makeShellStrategy(TekiParameters& parameters);
 TekiStrategy* makePearlStrategy(TekiParameters& parameters);
 

@@ -24,7 +24,7 @@ constexpr int kTurningAwayPeriod = TP::kCommonFloatCount;
 constexpr int kRunningAwayPeriod = kTurningAwayPeriod + 1;
 constexpr int kFlickPeriod = kTurningAwayPeriod + 2;
 constexpr int kStandingDamageRate = kTurningAwayPeriod + 4;
-constexpr int kChargeEffect = 150, kEyeEffect = 156;
+constexpr int kChargeEffect = 150, kEyeEffect = 156, kSporeRumble = 6;
 constexpr int kLeftEyeJoint = 22, kRightEyeJoint = 17;
 constexpr int kWaitingPeriod = kTurningAwayPeriod + 7;
 constexpr int kSlowTurnVelocity = kTurningAwayPeriod + 8;
@@ -46,32 +46,28 @@ public:
     }
 };
 
-class TaiKinokoDischargingSporesAction final : public TaiAction {
-public:
-    using TaiAction::TaiAction;
-    bool act(BTeki& teki) override {
-        if (teki.motionStopped) return false;
-        if ((teki.keyBits & (1u << 1)) != 0) {
-            flickUp(teki);
-        } else if ((teki.keyBits & (1u << 3)) != 0) {
-            TekiDistanceCondition near(&teki, teki.sizeFactor() * teki.getParameterF(TP::kAttackRange));
-            for (ObjectMgr* mgr : {static_cast<ObjectMgr*>(naviMgr), static_cast<ObjectMgr*>(budlMgr)}) {
-                if (mgr == nullptr) continue;
-                for (int i = mgr->getFirst(); !mgr->isDone(i); i = mgr->getNext(i)) {
-                    Creature* creature = mgr->getObject(i);
-                    if (creature == nullptr || !TekiRecognitionCondition::recognised(*creature) ||
-                        !near.satisfy(*creature))
-                        continue;
-                    InteractSpore spore(&teki);
-                    creature->acceptInteraction(spore);
-                }
+}  // namespace
+
+bool TaiKinokoDischargingSporesAction::act(BTeki& teki) {
+    if (teki.motionStopped) return false;
+    if ((teki.keyBits & (1u << 1)) != 0) {
+        flickUp(teki);
+    } else if ((teki.keyBits & (1u << 3)) != 0) {
+        TekiDistanceCondition near(&teki, teki.sizeFactor() * teki.getParameterF(TP::kAttackRange));
+        for (ObjectMgr* mgr : {static_cast<ObjectMgr*>(naviMgr), static_cast<ObjectMgr*>(budlMgr)}) {
+            if (mgr == nullptr) continue;
+            for (int i = mgr->getFirst(); !mgr->isDone(i); i = mgr->getNext(i)) {
+                Creature* creature = mgr->getObject(i);
+                if (creature == nullptr || !TekiRecognitionCondition::recognised(*creature) || !near.satisfy(*creature))
+                    continue;
+                InteractSpore spore(&teki);
+                creature->acceptInteraction(spore);
             }
         }
-        return false;
+        teki::rumbleNear(kSporeRumble, teki.position);
     }
-};
-
-}  // namespace
+    return false;
+}
 
 bool TaiKinokoTerritoryRunningAwayAction::act(BTeki& teki) {
     const Vector3f d = teki.position - teki.personality->homePosition;
@@ -157,16 +153,17 @@ public:
                        tekiNew<TaiAndAction>(10, tekiNew<TaiTimerAction>(-1, 0, p.getF(kWaitingPeriod), 0.4f),
                                              tekiNew<TaiOutsideTerritoryAction>(-1, p.getF(kGoingHomeTerritoryRange))),
                        tekiNew<TaiContinuousMotionAction>(-1, kWait1)}));
+        auto* legs = tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kKinokoLegs);
         setState(3, tekiState({stopping, dead, scale, tekiNew<TaiCounterattackSimultaneousDamageAction>(4),
                                tekiNew<TaiNotAction>(4, tekiNew<TaiVisibleTargetAction>(-1)),
                                tekiNew<TaiTimerAction>(4, 0, p.getF(kTurningAwayPeriod), 0.0f),
-                               tekiNew<TaiTurningAwayAction>(4, kWaitAction1, turn)}));
+                               tekiNew<TaiTurningAwayAction>(4, kWaitAction1, turn), legs}));
         setState(4,
                  tekiState({tekiNew<TaiFinishStoppingMoveAction>(-1), tekiNew<TaiKinokoTerritoryRunningAwayAction>(-1),
                             tekiNew<TaiRunningAwayToTargetDirectionAction>(-1, kMove1, p.getF(TP::kRunVelocity)), dead,
                             scale, damage, tekiNew<TaiDamageCountAction>(5, p.getI(kTurningOverDamageCount)),
                             tekiNew<TaiDamageCountResetAction>(-1),
-                            tekiNew<TaiTimerAction>(12, 0, p.getF(kRunningAwayPeriod), 0.0f)}));
+                            tekiNew<TaiTimerAction>(12, 0, p.getF(kRunningAwayPeriod), 0.0f), legs}));
         setState(5, tekiState({deadOnBack, scale, damage, tekiNew<TaiAnimationKeyAction>(6, 1u << 1),
                                tekiNew<TaiMotionAction>(-1, kType1), tekiNew<TaiKinokoTurningOverAction>(-1)}));
         setState(6,
@@ -178,13 +175,13 @@ public:
         rising->setAction(0, tekiNew<TaiFinishMotionAction>(-1));
         rising->setAction(1, tekiNew<TaiMotionAction>(-1, kType2));
         setState(9, tekiState({damage, rising}));
-        setState(10,
-                 tekiState({dead, scale, counter, seen, tekiNew<TaiTargetNestAction>(-1),
-                            tekiNew<TaiTurningToTargetPositionAction>(11, kWaitAction1, p.getF(kSlowTurnVelocity))}));
+        setState(10, tekiState({dead, scale, counter, seen, tekiNew<TaiTargetNestAction>(-1),
+                                tekiNew<TaiTurningToTargetPositionAction>(11, kWaitAction1, p.getF(kSlowTurnVelocity)),
+                                legs}));
         setState(11,
                  tekiState({tekiNew<TaiFinishStoppingMoveAction>(-1),
                             tekiNew<TaiGoingHomeAction>(-1, kMove1, p.getF(TP::kWalkVelocity)), dead, scale, counter,
-                            seen, tekiNew<TaiInsideTerritoryAction>(2, p.getF(TP::kSafetyTerritoryRange))}));
+                            seen, tekiNew<TaiInsideTerritoryAction>(2, p.getF(TP::kSafetyTerritoryRange)), legs}));
         setState(12, tekiState({stopping, damage, charging, discharging, shaking,
                                 tekiNew<TaiContinuousMotionAction>(-1, kType3)}));
     }

@@ -36,6 +36,7 @@ using namespace tekimotion;
 
 constexpr float kLaunchLimit = 1000.0f;
 constexpr int kSoundHighJump = 13;
+constexpr int kPressVibration = 3, kPressRumble = 4;
 constexpr int kLandDustA = 81, kLandDustB = 82, kDripWater = 84, kDripGround = 83;
 
 float groundBelow(const BTeki& teki) {
@@ -163,49 +164,6 @@ public:
     }
 };
 
-class TaiOtimotiPressingAction final : public TaiAction {
-public:
-    using TaiAction::TaiAction;
-    void start(BTeki& teki) override { teki.startMotion(kAttack); }
-    bool act(BTeki& teki) override {
-        const float ground = groundBelow(teki);
-        if (teki.position.y > ground + 1.0f) return false;
-        teki.position.y = ground;
-        return true;
-    }
-    bool actByEvent(TekiEvent& event) override {
-        if (event.eventType != TekiEvent::kLanded) return false;
-        BTeki& teki = *event.teki;
-        land(teki);
-        TekiDistanceCondition near(&teki, teki.sizeFactor() * teki.getParameterF(TP::kAttackRange));
-        TekiStickerCondition sticker(&teki);
-        auto pressed = [&](Creature& c) {
-            return TekiRecognitionCondition::recognised(c) && near.satisfy(c) && !sticker.satisfy(c);
-        };
-        const float power = teki.getParameterF(TP::kAttackPower);
-        if (naviMgr != nullptr) {
-            for (int i = naviMgr->getFirst(); !naviMgr->isDone(i); i = naviMgr->getNext(i)) {
-                Creature* navi = naviMgr->getObject(i);
-                if (navi == nullptr || !pressed(*navi)) continue;
-                InteractPress press(&teki, power);
-                navi->acceptInteraction(press);
-            }
-        }
-        if (budlMgr != nullptr) {
-            for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
-                Creature* budl = budlMgr->getObject(i);
-                if (budl == nullptr || !pressed(*budl)) continue;
-                InteractPress press(&teki, power);
-                budl->acceptInteraction(press);
-            }
-        }
-        InteractFlick upper(&teki, teki.getParameterF(TP::kUpperFlickPower), 0.0f, InteractFlick::kOwnFacing);
-        teki.flickUpper(upper);
-        teki.damageCount = 0.0f;
-        return true;
-    }
-};
-
 class TaiOtimotiBouncingAction final : public TaiAction {
 public:
     using TaiAction::TaiAction;
@@ -309,12 +267,56 @@ public:
                          {dead, flick, damage, tekiNew<TaiInsideTerritoryAction>(16, p.getF(TP::kSafetyTerritoryRange)),
                           tekiNew<TaiGoingHomeAction>(-1, kMove1, p.getF(TP::kRunVelocity)),
                           tekiNew<TaiImpassableAction>(16, 0, p.getF(kImpassablePeriod), p.getF(kImpassableDistance)),
-                          tekiNew<TaiOutsideKeyStopMoveAction>(-1, 2, 3)}));
+                          tekiNew<TaiOutsideKeyStopMoveAction>(-1, 2, 3),
+                          tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kOtimotiLegs)}));
         setState(16, tekiState({dead, flick, damage, tekiNew<TaiFinishMotionAction>(2),
                                 tekiNew<TaiOutsideKeyStopMoveAction>(-1, 2, 3)}));
     }
 };
 
 }  // namespace
+
+void TaiOtimotiPressingAction::start(BTeki& teki) { teki.startMotion(kAttack); }
+
+bool TaiOtimotiPressingAction::act(BTeki& teki) {
+    const float ground = groundBelow(teki);
+    if (teki.position.y > ground + 1.0f) return false;
+    teki.position.y = ground;
+    return true;
+}
+
+bool TaiOtimotiPressingAction::actByEvent(TekiEvent& event) {
+    if (event.eventType != TekiEvent::kLanded) return false;
+    BTeki& teki = *event.teki;
+    land(teki);
+    TekiDistanceCondition near(&teki, teki.sizeFactor() * teki.getParameterF(TP::kAttackRange));
+    TekiStickerCondition sticker(&teki);
+    auto pressed = [&](Creature& c) {
+        return TekiRecognitionCondition::recognised(c) && near.satisfy(c) && !sticker.satisfy(c);
+    };
+    const float power = teki.getParameterF(TP::kAttackPower);
+    if (naviMgr != nullptr) {
+        for (int i = naviMgr->getFirst(); !naviMgr->isDone(i); i = naviMgr->getNext(i)) {
+            Creature* navi = naviMgr->getObject(i);
+            if (navi == nullptr || !pressed(*navi)) continue;
+            InteractPress press(&teki, power);
+            navi->acceptInteraction(press);
+        }
+    }
+    if (budlMgr != nullptr) {
+        for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
+            Creature* budl = budlMgr->getObject(i);
+            if (budl == nullptr || !pressed(*budl)) continue;
+            InteractPress press(&teki, power);
+            budl->acceptInteraction(press);
+        }
+    }
+    InteractFlick upper(&teki, teki.getParameterF(TP::kUpperFlickPower), 0.0f, InteractFlick::kOwnFacing);
+    teki.flickUpper(upper);
+    teki.damageCount = 0.0f;
+    teki::shakeCamera(kPressVibration, teki.position);
+    teki::rumbleNear(kPressRumble, teki.position);
+    return true;
+}
 
 TekiStrategy* makeOtimotiStrategy(TekiParameters& parameters) { return tekiNew<TaiOtimotiStrategy>(parameters); }

@@ -96,15 +96,18 @@ public:
         setState(9,
                  tekiState({dead(), pressed(), smashed(), damage(), tekiNew<TaiSwitchMotionAction>(11, kWaitAction2)}));
         setState(10, tekiState({dead(), pressed(), smashed(), cryTimer, tekiNew<TaiOnceAction>(11)}));
-        setState(11, tekiState({tekiNew<TaiFinishStoppingMoveAction>(-1), tekiNew<TaiTracingAction>(-1, kMove1, run),
-                                dead(), pressed(), smashed(), flick(), attackable(), counter(),
-                                tekiNew<TaiOutsideTerritoryAction>(12, p.getF(TP::kDangerTerritoryRange)), visible(-1),
-                                tekiNew<TaiTargetLostAction>(12),
-                                tekiNew<TaiAndAction>(5, tekiNew<TaiTimerElapsedAction>(-1, 0),
-                                                      tekiNew<TaiRuzidiCryAction>(-1))}));
+        auto* legs = tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kRuzidiLegs);
+        setState(
+            11,
+            tekiState({tekiNew<TaiFinishStoppingMoveAction>(-1), tekiNew<TaiTracingAction>(-1, kMove1, run), dead(),
+                       pressed(), smashed(), flick(), attackable(), counter(),
+                       tekiNew<TaiOutsideTerritoryAction>(12, p.getF(TP::kDangerTerritoryRange)), visible(-1),
+                       tekiNew<TaiTargetLostAction>(12),
+                       tekiNew<TaiAndAction>(5, tekiNew<TaiTimerElapsedAction>(-1, 0), tekiNew<TaiRuzidiCryAction>(-1)),
+                       legs}));
         setState(12, tekiState({tekiNew<TaiFinishStoppingMoveAction>(-1), tekiNew<TaiGoingHomeAction>(-1, kMove1, run),
                                 dead(), pressed(), smashed(), flick(), attackable(), counter(),
-                                tekiNew<TaiInsideTerritoryAction>(6, p.getF(TP::kSafetyTerritoryRange))}));
+                                tekiNew<TaiInsideTerritoryAction>(6, p.getF(TP::kSafetyTerritoryRange)), legs}));
         setState(13, tekiState({tekiNew<TaiStopMoveAction>(-1), pressed(),
                                 tekiNew<TaiLifeDamageAction>(-1, p.getF(kSmashDamage)), tekiNew<TaiDeadAction>(1),
                                 tekiNew<TaiOnceAction>(14)}));

@@ -10,6 +10,7 @@
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
+#include "game/screens/effect_mgr.h"
 #include "game/screens/particle_generator.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
@@ -31,7 +32,7 @@ using namespace tekimotion;
 
 constexpr int kSoundTresure = 105;
 constexpr int kSoundKurioneHit = 137;
-constexpr int kShellGlow = 92, kShellSnap = 224, kPearlBurst = 91;
+constexpr int kShellGlow = 92, kShellSnap = 224, kPearlBurst = 91, kSnapRumble = 4;
 constexpr int kGlowJoint = 6;
 
 unsigned address(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
@@ -180,7 +181,9 @@ public:
     }
 
     void createEffect(BTeki& shell, int key) override {
-        if (key == 0) shell.startEffect(kShellSnap, shell.spawnPoint());
+        if (key != 0 || EffectMgr::instance() == nullptr) return;
+        shell.startEffect(kShellSnap, shell.spawnPoint());
+        teki::rumbleNear(kSnapRumble, shell.spawnPoint());
     }
     // The glow sits on its joint while the shell is shown.
     void placeEffects(BTeki& shell) override {

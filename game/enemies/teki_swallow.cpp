@@ -156,9 +156,10 @@ public:
                                tekiNew<TaiFinishMotionAction>(4)}));
         setState(3, tekiState({tekiNew<TaiWarnAction>(-1), tekiNew<TaiStopMoveAction>(-1), dead,
                                tekiNew<TaiDamagingAction>(4, kDamage)}));
+        auto* legs = tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kSwallowLegs);
         setState(4, tekiState({stopping, dead, flick, assailant, damage, attackable, collision,
                                tekiNew<TaiSeparateTargetAction>(5),
-                               tekiNew<TaiSwallowTurningAction>(5, kWaitAction1, turn)}));
+                               tekiNew<TaiSwallowTurningAction>(5, kWaitAction1, turn), legs}));
         setState(5, tekiState({stopping, dead, flick, assailant, damage, attackable, collisionTurn,
                                tekiNew<TaiOutsideTerritoryAction>(11, p.getF(TP::kDangerTerritoryRange)), visibleChase,
                                tekiNew<TaiOnceAction>(6)}));
@@ -166,25 +167,26 @@ public:
                                tekiNew<TaiContinuousMotionAction>(11, kWait2)}));
         setState(7, tekiState({stopping, dead, flick, assailant, damage, attackable, collision,
                                tekiNew<TaiContactTargetAction>(4), tekiNew<TaiTargetLostAction>(5),
-                               tekiNew<TaiTraceTurningAction>(8, kWaitAction1, turn)}));
+                               tekiNew<TaiTraceTurningAction>(8, kWaitAction1, turn), legs}));
         setState(8, tekiState({tekiNew<TaiFinishStoppingMoveAction>(-1), tekiNew<TaiTracingAction>(-1, kMove2, run),
                                dead, flick, assailant, damage, attackable, tekiNew<TaiContactTargetAction>(4),
                                collision, tekiNew<TaiOutsideTerritoryAction>(11, p.getF(TP::kDangerTerritoryRange)),
                                tekiNew<TaiTargetLostAction>(5), tekiNew<TaiTargetVisibleNaviBudlAction>(-1),
-                               tekiNew<TaiOutOfTraceAngleAction>(7)}));
+                               tekiNew<TaiOutOfTraceAngleAction>(7), legs}));
         setState(9, tekiState({stopping, dead, assailant, damage, tekiNew<TaiAnimationSwallowingAction>(14),
                                tekiNew<TaiContinuousMotionAction>(5, kAttack),
                                tekiNew<TaiTypeNaviWatchResultOnAction>(-1)}));
         setState(10, tekiState({tekiNew<TaiStopMoveAction>(-1), dead, assailant, damage,
                                 tekiNew<TaiSwallowFlickingAction>(5, kType1)}));
         setState(11, tekiState({stopping, dead, flick, assailant, damage, attackable, tekiNew<TaiTargetNestAction>(-1),
-                                tekiNew<TaiTurningToTargetPositionAction>(12, kWaitAction1, turn)}));
+                                tekiNew<TaiTurningToTargetPositionAction>(12, kWaitAction1, turn), legs}));
         setState(12, tekiState({tekiNew<TaiFinishStoppingMoveAction>(-1), tekiNew<TaiGoingHomeAction>(-1, kMove2, run),
                                 dead, flick, assailant, damage, attackable, collisionTurn,
-                                tekiNew<TaiInsideTerritoryAction>(13, p.getF(TP::kSafetyTerritoryRange))}));
+                                tekiNew<TaiInsideTerritoryAction>(13, p.getF(TP::kSafetyTerritoryRange)), legs}));
         setState(13, tekiState({stopping, dead, flick, assailant, damage, attackable, collisionTurn, visibleChase,
                                 tekiNew<TaiContinuousMotionAction>(1, kWait2)}));
-        setState(14, tekiState({dead, assailant, damage, tekiNew<TaiSwitchMotionAction>(5, kWaitAction2)}));
+        setState(14, tekiState({dead, assailant, damage, tekiNew<TaiSwitchMotionAction>(5, kWaitAction2),
+                                tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kSwallowSnout)}));
         setState(15, asleep(true));
     }
 

@@ -8,10 +8,13 @@
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
+#include "game/enemies/teki_strategy.h"
 #include "game/port/random_streams.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_core_section.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/world/route_mgr.h"
 #include "tests/support/output_capture.h"
@@ -19,6 +22,7 @@
 #include "tests/support/served_files.h"
 #include "tests/support/teki_model_writer.h"
 #include "tests/support/test_system.h"
+#include "tests/world/item_effects_test.h"
 
 namespace {
 
@@ -36,9 +40,11 @@ public:
     CreatureProp props;
 };
 
-class TekiCollecTest : public ::testing::Test {
+// The collec's world: an enemy manager and a pellet manager with three pellet kinds (light, heavy,
+// a ship part), the collec's parameters, and its run through the states until it is back at 3.
+class CollecWorld {
 protected:
-    void SetUp() override {
+    void setUpWorld() {
         mgr_ = new (gsys->alloc(sizeof(TekiMgr))) TekiMgr(8);
         tekiMgr = mgr_;
         savedPellets_ = pelletMgr;
@@ -72,7 +78,7 @@ protected:
         mgr_->usingType[kCollec] = 1;
         ambrel::det::reseedDay(1, 0);
     }
-    void TearDown() override {
+    void tearDownWorld() {
         GameCoreSection::routeMgr = nullptr;
         delete pellets_;
         pelletMgr = savedPellets_;
@@ -87,7 +93,8 @@ protected:
         return teki;
     }
     // The states a collec without a way home goes through until it is back in state 3.
-    std::vector<int> circleAndBurrow(BTeki& teki, bool giveGrabKey) {
+    template <typename EachStep>
+    std::vector<int> circleAndBurrow(BTeki& teki, bool giveGrabKey, EachStep each) {
         std::vector<int> states{teki.tekiState};
         for (int step = 0; step < 30 * 30 && !(states.size() > 1 && states.back() == 3); ++step) {
             teki.animate();
@@ -97,8 +104,12 @@ protected:
             teki.position = teki.position + teki.targetVelocity * gsys->frameDt;
             teki.placeCollisionParts();  // as the enemy's update does after it moves
             if (teki.tekiState != states.back()) states.push_back(teki.tekiState);
+            each(teki);
         }
         return states;
+    }
+    std::vector<int> circleAndBurrow(BTeki& teki, bool giveGrabKey) {
+        return circleAndBurrow(teki, giveGrabKey, [](BTeki&) {});
     }
     Pellet* pellet(const char* id, const Vector3f& at) {
         std::uint32_t v = 0;
@@ -111,10 +122,16 @@ protected:
         return made;
     }
 
-    ambrel::test::ScopedTestSystem system_;
     TekiMgr* mgr_ = nullptr;
     PelletMgr* pellets_ = nullptr;
     PelletMgr* savedPellets_ = nullptr;
+};
+
+class TekiCollecTest : public ::testing::Test, protected CollecWorld {
+protected:
+    void SetUp() override { setUpWorld(); }
+    void TearDown() override { tearDownWorld(); }
+    ambrel::test::ScopedTestSystem system_;
 };
 
 TEST_F(TekiCollecTest, APelletIsATargetOnlyWhileTheCollecCouldTakeIt) {
@@ -228,6 +245,70 @@ TEST_F(TekiCollecTest, TheCollecDragsThePelletAlongTheWayPointsToItsNest) {
         }
         mgr_->kill(teki);
         if (p->isAlive()) pellets_->kill(p);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// With the day's effect manager: the collec's four generators wait stopped from its start; the
+// drag trail runs from the grab until it lets go, the burrowing dust while it puts the pellet
+// down; the footprints stand at the collec and, like the trail, are not shown on water.
+class TekiCollecEffectsTest : public ambrel::test::ItemEffectsTest, protected CollecWorld {
+protected:
+    void SetUp() override {
+        ItemEffectsTest::SetUp();
+        setUpWorld();
+    }
+    void TearDown() override {
+        tearDownWorld();
+        ItemEffectsTest::TearDown();
+    }
+};
+
+TEST_F(TekiCollecEffectsTest, TheTrailRunsWhileAPelletIsHeldAndTheDustWhileItGoesUnder) {
+    BTeki* teki = collec(Vector3f{});
+    ASSERT_NE(teki, nullptr);
+    mgr_->startStage();
+    teki->startAI(0);
+    for (int slot = 0; slot < 4; ++slot) {
+        ASSERT_NE(teki->effect(slot), nullptr) << slot;
+        EXPECT_NE(teki->effect(slot)->state & zen::GeneratorParams::kPaused, 0u) << slot;
+    }
+    Pellet* p = pellet("ligt", Vector3f{60.0f, 0.0f, 0.0f});
+    ASSERT_NE(p, nullptr);
+    // Per state entered, which generators run (bit n: slot n).
+    std::vector<std::pair<int, unsigned>> running;
+    EXPECT_EQ(circleAndBurrow(*teki, true,
+                              [&running](BTeki& t) {
+                                  unsigned bits = 0;
+                                  for (int slot = 0; slot < 4; ++slot) {
+                                      zen::particleGenerator* g = t.effect(slot);
+                                      if (g != nullptr && (g->state & zen::GeneratorParams::kPaused) == 0)
+                                          bits |= 1u << slot;
+                                  }
+                                  if (running.empty() || running.back() != std::pair{t.tekiState, bits})
+                                      running.emplace_back(t.tekiState, bits);
+                              }),
+              (std::vector<int>{3, 4, 5, 6, 14, 8, 9, 10, 3}));
+    // A state's start runs at the step after the switch: state 8 shows first without its dust.
+    EXPECT_EQ(running,
+              (std::vector<std::pair<int, unsigned>>{
+                  {4, 0}, {5, 0b0100}, {6, 0b0100}, {14, 0b0100}, {8, 0}, {8, 0b0011}, {9, 0}, {10, 0}, {3, 0}}));
+
+    CollTriangle water, ground;
+    water.mapCode = int(5u << 29);
+    ground.mapCode = int(2u << 29);
+    TekiStrategy& strategy = *mgr_->getStrategy(kCollec);
+    teki->position = Vector3f{25.0f, 0.0f, -5.0f};
+    for (auto [triangle, shown] : {std::pair{&ground, true}, {&water, false}, {nullptr, true}}) {
+        teki->groundTriangle = triangle;
+        ambrel::test::StdoutCapture quiet;
+        strategy.placeEffects(*teki);
+        zen::particleGenerator& prints = *teki->effect(3);
+        EXPECT_EQ((prints.state & zen::GeneratorParams::kVisible) != 0, shown);
+        EXPECT_FLOAT_EQ(prints.position.x, 25.0f);
     }
 }
 

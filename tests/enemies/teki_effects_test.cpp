@@ -3,14 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_actions.h"
+#include "game/enemies/teki_kinds_first.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/teki_strategy.h"
+#include "game/world/core/bcam_camera_manager.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/rumble_mgr.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/world/world_hooks.h"
 #include "tests/support/output_capture.h"
 #include "tests/world/item_effects_test.h"
 
@@ -29,6 +38,11 @@ protected:
         tekiMgr = mgr_;
     }
     void TearDown() override {
+        if (rumble_.has_value()) {
+            gameflow().rumbleMgr = nullptr;
+            RumbleMgr::captainPosition = savedCaptain_;
+            rumble_.reset();
+        }
         tekiMgr = nullptr;
         gsys->debugPrint = savedPrint_;
         ItemEffectsTest::TearDown();
@@ -50,8 +64,29 @@ protected:
 
     bool paused(const zen::particleGenerator* g) const { return (g->state & GeneratorParams::kPaused) != 0; }
 
+    // The game's rumble, with one captain standing at the origin.
+    RumbleMgr& captainRumble() {
+        rumble_.emplace();
+        gameflow().rumbleMgr = &*rumble_;
+        savedCaptain_ = RumbleMgr::captainPosition;
+        RumbleMgr::captainPosition = [](int player, Vector3f& at) {
+            at = Vector3f{};
+            return player == 0;
+        };
+        return *rumble_;
+    }
+    // The rumble kinds running on the first captain's pad.
+    std::vector<int> rumbled() const {
+        std::vector<int> kinds;
+        for (const RumbleMgr::Entry& entry : rumble_->channels[0]->entries)
+            if (entry.curve != nullptr) kinds.push_back(entry.kind);
+        return kinds;
+    }
+
     TekiMgr* mgr_ = nullptr;
     int savedPrint_ = 0;
+    std::optional<RumbleMgr> rumble_;
+    RumbleMgr::CaptainPosition savedCaptain_ = nullptr;
 };
 
 // Three ripples follow the enemy, paused until it stands on water, sized by the kind's scale; a
@@ -250,6 +285,118 @@ TEST_F(TekiEffectsTest, TheSecondFamilysEffectsFollowTheirParts) {
     }
     ASSERT_NE(dororo->effect(5), nullptr);
     EXPECT_TRUE(paused(dororo->effect(5)));
+}
+
+// The shell's snap, the kinoko's spore burst and the frog's press are felt: a rumble of the
+// kind's type for the captain near it while rumble is on, and the frog's also shakes the camera.
+TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCamera) {
+    constexpr int kShell = 10, kKinoko = 9, kFrog = 0;
+    startStage({kShell, kKinoko, kFrog});
+    RumbleMgr& rumble = captainRumble();
+    Camera camera;
+    BcamCameraManager cameras(&camera, nullptr);
+    BcamCameraManager::gameCameraMgr = &cameras;
+    struct Case {
+        int kind;
+        int cue;  // the shell's effect key; the kinoko's key type; the frog: -1 lands
+        bool rumbleOn;
+        std::vector<int> rumbled;
+        int cameraEvent;
+    };
+    const Case cases[] = {
+        {kShell, 0, true, {4}, -1}, {kShell, 1, true, {}, -1}, {kShell, 0, false, {}, -1}, {kKinoko, 3, true, {6}, -1},
+        {kKinoko, 1, true, {}, -1}, {kFrog, -1, true, {4}, 3}, {kFrog, -1, false, {}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << TekiMgr::getKindName(c.kind) << " cue " << c.cue << " on " << c.rumbleOn);
+        rumble.reset();
+        rumble.on = c.rumbleOn;
+        BTeki* teki = born(c.kind);
+        ASSERT_NE(teki, nullptr);
+        teki->startAI(0);
+        cameras.startCamera(teki, 0);
+        cameras.runningEvent = -1;
+        if (c.kind == kShell) {
+            mgr_->getStrategy(kShell)->createEffect(*teki, c.cue);
+        } else if (c.kind == kKinoko) {
+            TaiKinokoDischargingSporesAction spores(-1);
+            teki->motionStopped = false;
+            teki->keyBits = 1u << c.cue;
+            spores.act(*teki);
+        } else {
+            TaiOtimotiPressingAction press(-1);
+            TekiEvent landed(TekiEvent::kLanded, teki);
+            EXPECT_TRUE(press.actByEvent(landed));
+        }
+        EXPECT_EQ(rumbled(), c.rumbled);
+        EXPECT_EQ(cameras.runningEvent, c.cameraEvent);
+        teki->kill(false);
+    }
+    BcamCameraManager::gameCameraMgr = nullptr;
+}
+
+std::vector<int> gFootSounds;
+
+// A foot (or the swallow's snout) coming down raises its kind's dust, or the splash on water and
+// nothing without ground (the frog's dust rises there too); the kind's sound plays either way, and the swallow's rumble
+// follows.
+TEST_F(TekiEffectsTest, AFootComingDownRaisesItsKindsDustSoundAndRumble) {
+    using J = TaiJointEffectAction;
+    constexpr int kRuzidi = 3, kCollec = 8, kSwallow = 4, kKinoko = 9, kFrog = 0;
+    startStage({kRuzidi, kCollec, kSwallow, kKinoko, kFrog});
+    RumbleMgr& rumble = captainRumble();
+    const WorldHooks savedHooks = worldHooks();
+    worldHooks().playSound = [](SeContext&, int id) { gFootSounds.push_back(id); };
+    SeContext sound;
+    CollTriangle water, ground;
+    water.mapCode = int(5u << 29);
+    ground.mapCode = int(1u << 29);
+    struct Case {
+        int kind;
+        const J::Kind* foot;
+        FourCharId part;
+        CollTriangle* under;
+        int effects;
+        int sound;  // -1 none
+        int rumble;
+    };
+    const Case cases[] = {
+        {kRuzidi, &J::kRuzidiLegs, FourCharId{"lleg"}, &ground, 1, 32, -1},
+        {kRuzidi, &J::kRuzidiLegs, FourCharId{"rleg"}, &water, 1, 32, -1},
+        {kRuzidi, &J::kRuzidiLegs, "lleg", nullptr, 0, 32, -1},
+        {kCollec, &J::kCollecLegs, FourCharId{"rleg"}, &ground, 1, 112, -1},
+        {kSwallow, &J::kSwallowLegs, FourCharId{"lleg"}, &ground, 1, 1, 15},
+        {kSwallow, &J::kSwallowSnout, FourCharId{"hana"}, &water, 1, -1, 2},
+        {kKinoko, &J::kKinokoLegs, FourCharId{"lleg"}, &ground, 2, -1, -1},
+        {kKinoko, &J::kKinokoLegs, FourCharId{"lleg"}, &water, 1, -1, -1},
+        {kFrog, &J::kOtimotiLegs, FourCharId{"rleg"}, &ground, 1, -1, -1},
+        {kFrog, &J::kOtimotiLegs, FourCharId{"rleg"}, nullptr, 1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << TekiMgr::getKindName(c.kind) << " " << c.effects);
+        rumble.reset();
+        gFootSounds.clear();
+        BTeki* teki = born(c.kind);
+        ASSERT_NE(teki, nullptr);
+        teki->seContext = &sound;
+        teki->groundTriangle = c.under;
+        CollPart* part = teki->collInfo != nullptr ? teki->collInfo->getSphere(c.part) : nullptr;
+        ASSERT_NE(part, nullptr);
+        J foot(-1, *c.foot);
+        foot.start(*teki);
+        part->centre.y = 4.0f;  // lifted
+        foot.act(*teki);
+        const int before = running();
+        EXPECT_TRUE(gFootSounds.empty());
+        part->centre.y = 0.5f;  // down on the ground
+        foot.act(*teki);
+        EXPECT_EQ(running(), before + c.effects);
+        EXPECT_EQ(gFootSounds, c.sound == -1 ? std::vector<int>{} : std::vector<int>{c.sound});
+        EXPECT_EQ(rumbled(), c.rumble == -1 ? std::vector<int>{} : std::vector<int>{c.rumble});
+        teki->seContext = nullptr;
+        teki->kill(false);
+    }
+    worldHooks() = savedHooks;
 }
 
 }  // namespace

@@ -260,9 +260,11 @@ TEST_F(TekiModelTest, EveryKindTakesItsCollisionPartsFromItsModel) {
         std::vector<const char*> ids;
     };
     const std::vector<Named> named = {
-        {3, {"slot"}},
-        {4, {"slot"}},
-        {8, {"slot"}},
+        {0, {"lleg", "rleg"}},
+        {3, {"slot", "lleg", "rleg"}},
+        {4, {"slot", "lleg", "rleg", "hana"}},
+        {8, {"slot", "lleg", "rleg"}},
+        {9, {"lleg", "rleg"}},
         {11, {"slot"}},
         {15, {"kuti", "asi1", "asi2", "asi3", "asi4"}},
         {16, {"kuti"}},
@@ -272,8 +274,10 @@ TEST_F(TekiModelTest, EveryKindTakesItsCollisionPartsFromItsModel) {
         {22, {"lhnd", "rhnd", "leye", "reye", "kb01", "mn01"}},
         {23, {"hblp"}},
         {24, {"asi1", "asi2", "hndR", "hndL"}},
-        {31, {"slot"}},
-        {32, {"slot"}},
+        {30, {"lleg", "rleg"}},
+        {31, {"slot", "lleg", "rleg"}},
+        {32, {"slot", "lleg", "rleg", "hana"}},
+        {33, {"lleg", "rleg"}},
     };
     for (int kind = 0; kind < TekiMgr::kKindCount; ++kind) {
         if (mgr_->hasType(kind)) mgr_->usingType[kind] = 1;
@@ -351,3 +355,36 @@ TEST_F(TekiModelTest, AShipPartHolderIsOnTheRadarUntilItDropsThePart) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     RadarInfo::current = saved;
 }
+
+namespace {
+
+// The launcher's loaded boulder (joint 1 of its shared model) shows only while it launches
+// (state 1), and the joint is shown again after every draw.
+TEST_F(TekiModelTest, TheLaunchersBoulderShowsOnlyWhileItLaunches) {
+    struct JointWatch final : t::RecordingGraphics {
+        void drawShape(Camera& camera, Shape& shape) override {
+            shown.push_back(shape.joints[1].visible);
+            RecordingGraphics::drawShape(camera, shape);
+        }
+        std::vector<int> shown;
+    };
+    startStage({1});
+    BTeki* launcher = born(1);
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_NE(launcher->kindModel, nullptr);
+    Shape& shape = *launcher->kindModel->shape;
+    ASSERT_GT(shape.joints.count, 1);
+    launcher->startAI(0);
+    JointWatch gfx;
+    gfx.beginFrame();
+    Camera camera;
+    gfx.setCamera(&camera);
+    for (int state : {0, 1, 2}) {
+        launcher->tekiState = state;
+        mgr_->refresh(gfx);
+        EXPECT_EQ(shape.joints[1].visible, 1) << state;
+    }
+    EXPECT_EQ(gfx.shown, (std::vector<int>{0, 1, 0}));
+}
+
+}  // namespace

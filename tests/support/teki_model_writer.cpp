@@ -57,9 +57,20 @@ std::vector<CollSphere> kindParts(const std::string& kind) {
         for (int i = 0; i < count; ++i) parts.push_back(named(ids[i], at[i], 2.0f));
         return parts;
     };
-    if (kind == "ruzidi" || kind == "swallow" || kind == "collec" || kind == "napkid" || kind == "chappb" ||
-        kind == "swallob" || kind == "kabekuiB" || kind == "kabekuiC")
-        return {mouthSlots()};
+    // The first family's walkers raise dust where their legs come down; the swallows' snout too.
+    const auto legs = [](std::vector<CollSphere> parts) {
+        parts.push_back(named("lleg", {-4, 1, 0}, 2.0f));
+        parts.push_back(named("rleg", {4, 1, 0}, 2.0f));
+        return parts;
+    };
+    if (kind == "swallow" || kind == "swallob") {
+        std::vector<CollSphere> parts = legs({mouthSlots()});
+        parts.push_back(named("hana", {0, 4, 10}, 2.0f));
+        return parts;
+    }
+    if (kind == "ruzidi" || kind == "chappb" || kind == "collec") return legs({mouthSlots()});
+    if (kind == "namazu" || kind == "kinoko" || kind == "frog" || kind == "frow") return legs({});
+    if (kind == "napkid" || kind == "kabekuiB" || kind == "kabekuiC") return {mouthSlots()};
     if (kind == "tank") {
         std::vector<CollSphere> parts = feet(4);
         parts.push_back(named("kuti", {0, 8, 8}));
