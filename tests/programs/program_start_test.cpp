@@ -1478,15 +1478,15 @@ TEST_F(ProgramStartTest, TheAttackScriptBeatsTheEnemiesBeforeTheCaptainTheSameWa
 
 // The `attack-arc` script on the arc stage (the second family's arc before the start, nothing
 // else): the party thrown where the throws come down, the captain walking up to it and the party
-// sent free there. The deaths of that family (the egg hatches) and the state hashes are the same
-// over two runs.
+// sent free there. The deaths of that family and the state hashes are the same over two runs: the
+// egg hatches its dororo; the Budlets beat the otama, the tank and the miurin by the landing place.
 TEST_F(ProgramStartTest, TheArcScriptBeatsEnemiesOfTheSecondFamilyTheSameWayTwice) {
     constexpr int kTicks = 1100;
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     std::vector<std::string> hashLines, deaths[2];
     ASSERT_NO_FATAL_FAILURE(replayDeathsTwice("attack-arc", kArcStageScene, kTicks, hashLines, deaths));
-    for (const char* kind : {"tamago"}) {
+    for (const char* kind : {"tamago (kind 21)", "otama (kind 25)", "tank (kind 15)", "miurin (kind 24)"}) {
         const std::string dies = std::string("[netplay-test] enemy ") + kind + " ";
         EXPECT_TRUE(std::any_of(deaths[0].begin(), deaths[0].end(),
                                 [&](const std::string& line) { return line.starts_with(dies); }))

@@ -124,6 +124,10 @@ TekiParameterDesc kindTekiParameters(const std::string& kind, int intCount, int 
         desc.floats[13] = 4.0f;   // ATTACK_WAIT_PERIOD
         desc.floats[24] = 60.0f;  // SPAWN_VELOCITY
         setFloats(50, {1.0f});    // the boulder's scale
+    } else if (kind == "tamago") {
+        desc.ints[3] = 22;  // SPAWN_TYPE: the egg hatches a dororo
+    } else if (kind == "beatle") {
+        desc.ints[3] = 2;  // SPAWN_TYPE: the rock it spits is an iwagon
     } else if (kind == "iwagon") {
         desc.floats[25] = 3.0f;  // LIFE_PERIOD
     } else if (kind == "collec") {
