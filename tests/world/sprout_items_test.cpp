@@ -23,6 +23,7 @@
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/key_door.h"
+#include "game/world/items/map_parts.h"
 #include "game/world/items/pole.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
@@ -513,6 +514,40 @@ TEST_F(SproutItemsTest, KeysDoorsPolesAndBasesDrawAsTheyStand) {
         base.refresh(gfx);
         EXPECT_EQ(gfx.litSetUps - before, b.drawn ? 1 : 0) << int(b.building) << "/" << int(b.timer);
     }
+    gsys->consoleFont = savedFont;
+}
+
+// A slider's label floats 20 above it, centred, and counts the riders it still waits for, never
+// below 0.
+TEST_F(SproutItemsTest, ASliderShowsTheRidersItStillNeeds) {
+    LabelGraphics gfx;
+    Camera camera;
+    camera.view.makeIdentity();
+    gfx.currentCamera = &camera;
+    Font font;
+    font.glyphs.resize(96);
+    for (Font::Glyph& g : font.glyphs) g.advance = 8;
+    Font* savedFont = gsys->consoleFont;
+    gsys->consoleFont = &font;
+    MapSlider slider(nullptr);
+    slider.translation = Vector3f{5.0f, 10.0f, -5.0f};
+    slider.settings[0] = 3;
+    const struct {
+        std::int32_t standing;
+        const char* text;
+    } cases[] = {{0, "3 to go!\n"}, {2, "1 to go!\n"}, {3, "0 to go!\n"}, {5, "0 to go!\n"}};
+    for (const auto& c : cases) {
+        slider.standingCount = c.standing;
+        gfx.labels.clear();
+        slider.drawShape(gfx);
+        ASSERT_EQ(gfx.labels.size(), 1u) << c.standing;
+        EXPECT_EQ(gfx.labels[0].text, c.text);
+        EXPECT_NEAR(gfx.labels[0].at.y, 30.0f, 1e-4f);
+        EXPECT_EQ(gfx.labels[0].x, -font.textWidth(c.text) / 2);
+        EXPECT_FALSE(gfx.labels[0].lit);
+        EXPECT_EQ(gfx.labels[0].blend, 1);
+    }
+    EXPECT_EQ(gfx.blendPreset, 0);  // put back
     gsys->consoleFont = savedFont;
 }
 
