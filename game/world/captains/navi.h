@@ -317,6 +317,14 @@ public:
     // The antenna light's colour for this captain's character, or the co-op tint; false when the
     // effects keep their own colours.
     bool antennaColour(Colour& out) const;
+    // The antenna lights made anew: effect 21 on the first anchor, 22 on the second (both coloured)
+    // and a paused 22 half as large again on the third.
+    void startAntennaEffects();
+    // The character's antenna colour (or the co-op tint) on the effects of the first two anchors.
+    void colourAntennaEffects();
+    // The first two anchors onto the antenna ('ante', else 10 above the captain); their effects
+    // kept alive.
+    void placeAntennaEffects();
     // One pass of the head's turn toward its look-at target.
     void turnHead(const Vector3f& target);
 

@@ -257,6 +257,11 @@ void Navi::drawModel(Graphics& gfx) {
         }
     }
 
+    // The antenna lights follow the antenna however the body is drawn, or not drawn at all.
+    struct AntennaAtEnd {
+        Navi& navi;
+        ~AntennaAtEnd() { navi.placeAntennaEffects(); }
+    } antennaAtEnd{*this};
     NaviShapeObject* object = naviMgr != nullptr ? naviMgr->shapeObjects[playerIndex == 1 ? 1 : 0] : nullptr;
     if (object == nullptr || object->shape == nullptr || gfx.currentCamera == nullptr) return;
     if (hidden || cutSceneHides(kHideModelFlag)) return;
