@@ -7,11 +7,13 @@
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/radar_info.h"
+#include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_route.h"
 #include "game/world/budlet/pellet_anim_info.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/budlet/pellet_state.h"
 #include "game/world/budlet/pellet_view.h"
+#include "game/world/captains/night_effects.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -354,7 +356,15 @@ void Pellet::refresh(Graphics& gfx) {
     gfx.useMatrix(viewMatrix, 0);
     shapeObject->updateAnim(gfx, viewMatrix, this);
     gfx.useIdentityMatrix();
+    // In eternal night a coloured pellet pulses in its colour.
+    std::uint8_t glow[4];
+    const bool glowing = Budl::modelHooks.setVertexTint != nullptr && pelletNightGlowColour(*this, glow);
+    if (glowing) {
+        const Colour tint{glow[0], glow[1], glow[2], glow[3]};
+        Budl::modelHooks.setVertexTint(&tint);
+    }
     shapeObject->draw(gfx, *gfx.currentCamera);
+    if (glowing) Budl::modelHooks.setVertexTint(nullptr);
 }
 
 void Pellet::doKill() {
