@@ -130,6 +130,8 @@ TEST_F(AntennaLightsTest, TheAntennaLightsFollowTheAntennaInTheCaptainsColour) {
         navi->position = Vector3f{50.0f, 5.0f, 0.0f};
         t::HeadlessGraphics gfx;
         navi->drawModel(gfx);
+        EXPECT_FLOAT_EQ(navi->shadowCaster.lightPosition.x, 125.0f);  // the shadow light follows too
+        EXPECT_FLOAT_EQ(navi->shadowCaster.target.y, 15.0f);
         for (int i = 0; i < 2; ++i) {
             EXPECT_FLOAT_EQ(navi->effectAnchors[i].effect->emitterPosition().x, 50.0f);
             EXPECT_FLOAT_EQ(navi->effectAnchors[i].effect->emitterPosition().y, 15.0f);

@@ -6,6 +6,7 @@
 
 #include "game/world/budlet/pellet_view.h"
 #include "game/world/captains/odo_meter.h"
+#include "src/sysBrisel/collision/shadow_caster.h"
 #include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/shape/bani_animator.h"
@@ -371,6 +372,8 @@ public:
     };
     static constexpr int kEffectAnchors = 4;
     EffectAnchor effectAnchors[kEffectAnchors];
+    // The shadow light over the captain: its position and target follow the captain each draw.
+    ShadowCaster shadowCaster;
     // The captain's own copies of the shared model's animated materials.
     DynMaterialSet materialInstance;
     // The collision parts follow the model's joints (nothing for a model without them).
