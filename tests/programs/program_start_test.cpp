@@ -1557,10 +1557,9 @@ TEST_F(ProgramStartTest, ThePoleScriptBuildsThePole) {
         << result.output;
 }
 
-// The lock-on script: on the lock stage the lock key fixes the cursor on the gate in front of the
-// start and lets it go again (the charge, which needs a locked enemy, is covered by the headless
-// lock-on tests).
-TEST_F(ProgramStartTest, TheLockOnScriptLocksAndReleases) {
+// The lock-on script: on the lock stage the lock key fixes the cursor on the enemy in front of the
+// start, the charge key sends the party's followers at it, and the lock is let go again.
+TEST_F(ProgramStartTest, TheLockOnScriptLocksOntoAnEnemyAndCharges) {
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
@@ -1576,7 +1575,9 @@ TEST_F(ProgramStartTest, TheLockOnScriptLocksAndReleases) {
     const auto result = run({"--coop-direct", "--netplay-deterministic", "--input-replay", "script.rec",
                              "--netplay-exit-after-ticks", std::to_string(padScriptLength(*script))});
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_TRUE(printsInOrder(result.output, {"navi=0 lock acquired: type ", "navi=0 lock released\n"}))
+    EXPECT_TRUE(printsInOrder(result.output,
+                              {"navi=0 lock acquired: type 55 at (225.0 20.0)", "navi=0 charge started at type 55",
+                               "navi=0 charge released ", "navi=0 lock released\n"}))
         << result.output;
 }
 

@@ -296,8 +296,8 @@ const std::vector<PadScript>& table() {
                              {{40, 0, 0, kBack}, {40, 0, kFull, 0}, {40, 0, 0, kFull}, {40, 0, kBack, 0}},
                              {{200}}})});
         // Lock-on and charge: with both settings on, the lock key fixes the cursor on what lies under
-        // it in front of the start and the charge key sends the party at a locked enemy; the script
-        // waits, lets go, locks and charges again.
+        // it in front of the start (on the lock stage, a palm) and the charge key sends the party at a
+        // locked enemy; the script waits, lets go, locks and charges again.
         constexpr std::uint8_t kLockKey = 0x02, kChargeKey = 0x04;
         const PadScriptRow lockKey{1, 0, 0, 0, 0, 0, 0, 0, kLockKey};
         const PadScriptRow chargeKey{1, 0, 0, 0, 0, 0, 0, 0, kChargeKey};

@@ -13,6 +13,7 @@
 #include "game/world/core/game_core_hooks.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/system/system.h"
+#include "tests/support/output_capture.h"
 #include "tests/world/budlet_world_test.h"
 
 namespace {
@@ -138,6 +139,48 @@ TEST_F(GuardTest, AGuardTakesAFreeHandAndCleanupLetsItGo) {
     EXPECT_EQ(b.left.get(), nullptr);
     EXPECT_EQ(b.right.get(), nullptr);
     EXPECT_FALSE(a.ready);
+}
+
+// A newcomer takes the free end of a chain and reaches for the chain's other end with its other
+// hand: a ring of three links is refused, one of four is closed. A hand taken twice is logged and
+// goes to the later guard.
+TEST_F(GuardTest, OnlyRingsOfMoreThanThreeLinksCloseAndADoubleTakenHandIsLogged) {
+    const struct {
+        std::vector<Vector3f> chain;
+        Vector3f newcomer;
+        bool closes;
+    } cases[] = {
+        {{{0.0f, 0.0f, 0.0f}, {40.0f, 0.0f, 0.0f}}, {25.0f, 0.0f, 30.0f}, false},
+        {{{0.0f, 0.0f, 0.0f}, {40.0f, 0.0f, 0.0f}, {40.0f, 0.0f, 40.0f}}, {10.0f, 0.0f, 45.0f}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chain.size() + 1);
+        usePool(5);
+        std::vector<Budl*> chain;
+        for (const Vector3f& at : c.chain) chain.push_back(&guard(at));
+        for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+            ActGuard::of(*chain[i])->right.set(chain[i + 1]);
+            ActGuard::of(*chain[i + 1])->left.set(chain[i]);
+        }
+        for (Budl* b : chain) ActGuard::of(*b)->wait = true;
+        Budl& newcomer = guard(c.newcomer);
+        ActGuard& a = *ActGuard::of(newcomer);
+        ASSERT_EQ(a.target.get(), chain.back());
+        a.exec();
+        EXPECT_EQ(a.left.get(), chain.back());
+        EXPECT_EQ(a.right.get(), c.closes ? chain.front() : nullptr);
+        EXPECT_EQ(ActGuard::of(*chain.front())->left.get(), c.closes ? &newcomer : nullptr);
+        if (!c.closes) continue;
+        Budl& late = guard(Vector3f{-30.0f, 0.0f, 0.0f});
+        const int savedPrint = gsys->debugPrint;
+        gsys->debugPrint = 1;
+        t::StdoutCapture out;
+        ActGuard::of(late)->takeHand(*chain.front(), 0);
+        const std::string logged = out.take();
+        gsys->debugPrint = savedPrint;
+        EXPECT_NE(logged.find("aiGuard: CANNOT HAPPEN !!!! left hand duplicates"), std::string::npos) << logged;
+        EXPECT_EQ(ActGuard::of(*chain.front())->left.get(), &late);
+    }
 }
 
 }  // namespace

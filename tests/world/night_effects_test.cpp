@@ -183,4 +183,36 @@ TEST_F(NightEffectsTest, ANumberedPelletGlowsUpTo1200UnitsAwayButNotWhileDeliver
     pelletMgr = saved;
 }
 
+// In eternal night a pellet of a colour class pulses in its colour; off, or for a ship part,
+// nothing is written.
+TEST_F(NightEffectsTest, APelletsNightColourPulsesByItsColourClass) {
+    PelletConfig config;
+    Pellet pellet(nullptr);
+    pellet.config = &config;
+    const struct {
+        int eternal, kind;
+        float x, z, spin;
+        bool glows;
+        std::uint8_t rgba[4];
+    } cases[] = {
+        {1, 1, 0.0f, 0.0f, 0.0f, true, {153, 36, 24, 255}},         // 0.6 of the red glow
+        {1, 0, 10.0f, -10.0f, 0.0f, true, {36, 72, 153, 255}},      // x + z = 0 again: blue
+        {1, 2, 0.0f, 0.0f, 1.5707964f, true, {191, 157, 37, 255}},  // the spin at its crest: 0.75
+        {0, 1, 0.0f, 0.0f, 0.0f, false, {}},
+        {1, 3, 0.0f, 0.0f, 0.0f, false, {}},  // a ship part
+    };
+    static constexpr std::uint8_t kUntouched[4] = {1, 2, 3, 4};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        gEternal = c.eternal;
+        config.kind.value = c.kind;
+        pellet.position = Vector3f{c.x, 0.0f, c.z};
+        night::state().spin = c.spin;
+        std::uint8_t rgba[4] = {1, 2, 3, 4};
+        ASSERT_EQ(pelletNightGlowColour(pellet, rgba), c.glows);
+        const std::uint8_t* want = c.glows ? c.rgba : kUntouched;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(rgba[i], want[i]) << i;
+    }
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/key_door.h"
+#include "game/world/items/map_parts.h"
 #include "game/world/items/pole.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
@@ -386,9 +387,18 @@ TEST_F(SproutGlowTest, FlightLandingAndGrowthStartTheirEffects) {
 
 namespace {
 
-// What a frame's item draws leave in the renderer: the labels and the lit set-ups.
+// What a frame's item draws leave in the renderer (the labels and the lit set-ups), under an
+// identity view with a console font of 8-wide glyphs.
 class LabelGraphics : public t::HeadlessGraphics {
 public:
+    LabelGraphics() : savedFont_(gsys->consoleFont) {
+        camera.view.makeIdentity();
+        currentCamera = &camera;
+        font.glyphs.resize(96);
+        for (Font::Glyph& g : font.glyphs) g.advance = 8;
+        gsys->consoleFont = &font;
+    }
+    ~LabelGraphics() override { gsys->consoleFont = savedFont_; }
     struct Label {
         Vector3f at;
         int x;
@@ -412,6 +422,11 @@ public:
     }
     std::vector<Label> labels;
     int litSetUps = 0;
+    Camera camera;
+    Font font;
+
+private:
+    Font* savedFont_;
 };
 
 // A captain with keys at a door: the door's text is the door message, and only from the door's
@@ -459,14 +474,6 @@ TEST_F(SproutItemsTest, ACaptainWithAKeyCheersAtTheFrontOfADoor) {
 TEST_F(SproutItemsTest, KeysDoorsPolesAndBasesDrawAsTheyStand) {
     t::StdoutCapture out;
     LabelGraphics gfx;
-    Camera camera;
-    camera.view.makeIdentity();
-    gfx.currentCamera = &camera;
-    Font font;
-    font.glyphs.resize(96);
-    for (Font::Glyph& g : font.glyphs) g.advance = 8;
-    Font* savedFont = gsys->consoleFont;
-    gsys->consoleFont = &font;
 
     auto* key = dynamic_cast<KeyItem*>(items_->birth(KeyItem::kObjectType));
     Vector3f keyAt{10.0f, 5.0f, 0.0f};
@@ -477,6 +484,8 @@ TEST_F(SproutItemsTest, KeysDoorsPolesAndBasesDrawAsTheyStand) {
     EXPECT_NEAR(key->worldMatrix.m[1][3], 5.0f + 12.0f + 5.0f * std::sin(1.0f), 1e-4f);
     EXPECT_NEAR(key->worldMatrix.m[0][3], 10.0f, 1e-4f);
     EXPECT_EQ(gfx.litSetUps, 1);
+    EXPECT_FLOAT_EQ(gfx.camera.objectPoint.y, 5.0f) << "lit from the key's own place";
+    EXPECT_FALSE(gfx.camera.objectPointOn) << "only while the key is drawn";
 
     auto* door = dynamic_cast<DoorItem*>(items_->birth(DoorItem::kDoorType));
     Vector3f doorAt{0.0f, 10.0f, 30.0f};
@@ -513,7 +522,31 @@ TEST_F(SproutItemsTest, KeysDoorsPolesAndBasesDrawAsTheyStand) {
         base.refresh(gfx);
         EXPECT_EQ(gfx.litSetUps - before, b.drawn ? 1 : 0) << int(b.building) << "/" << int(b.timer);
     }
-    gsys->consoleFont = savedFont;
+}
+
+// A slider's label floats 20 above it, centred, and counts the riders it still waits for, never
+// below 0.
+TEST_F(SproutItemsTest, ASliderShowsTheRidersItStillNeeds) {
+    LabelGraphics gfx;
+    MapSlider slider(nullptr);
+    slider.translation = Vector3f{5.0f, 10.0f, -5.0f};
+    slider.settings[0] = 3;
+    const struct {
+        std::int32_t standing;
+        const char* text;
+    } cases[] = {{0, "3 to go!\n"}, {2, "1 to go!\n"}, {3, "0 to go!\n"}, {5, "0 to go!\n"}};
+    for (const auto& c : cases) {
+        slider.standingCount = c.standing;
+        gfx.labels.clear();
+        slider.drawShape(gfx);
+        ASSERT_EQ(gfx.labels.size(), 1u) << c.standing;
+        EXPECT_EQ(gfx.labels[0].text, c.text);
+        EXPECT_NEAR(gfx.labels[0].at.y, 30.0f, 1e-4f);
+        EXPECT_EQ(gfx.labels[0].x, -gfx.font.textWidth(c.text) / 2);
+        EXPECT_FALSE(gfx.labels[0].lit);
+        EXPECT_EQ(gfx.labels[0].blend, 1);
+    }
+    EXPECT_EQ(gfx.blendPreset, 0);  // put back
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include "game/screens/particle_generator.h"
 #include "game/screens/radar_info.h"
 #include "game/world/actions/ai_perf.h"
+#include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_route.h"
 #include "game/world/budlet/pellet_anim_info.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/budlet/pellet_state.h"
 #include "game/world/budlet/pellet_view.h"
+#include "game/world/captains/night_effects.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
@@ -506,7 +508,15 @@ void Pellet::drawShape(Graphics& gfx, Matrix4f& modelView) {
         const float frame = config != nullptr ? static_cast<float>(config->materialFrame.value) : -1.0f;
         materials->animate(frame >= 0.0f ? &frame : nullptr);
     }
+    // In eternal night a coloured pellet pulses in its colour.
+    std::uint8_t glow[4];
+    const bool glowing = Budl::modelHooks.setVertexTint != nullptr && pelletNightGlowColour(*this, glow);
+    if (glowing) {
+        const Colour tint{glow[0], glow[1], glow[2], glow[3]};
+        Budl::modelHooks.setVertexTint(&tint);
+    }
     shapeObject->draw(gfx, *gfx.currentCamera, materials);
+    if (glowing) Budl::modelHooks.setVertexTint(nullptr);
 }
 
 void Pellet::doKill() {

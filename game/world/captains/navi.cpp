@@ -116,6 +116,7 @@ void Navi::reset() {
     cursorDistance = d;
     cursorTarget = cursorOffset;
     cursorWorld = Vector3f{};
+    startAntennaEffects();
 }
 
 void Navi::doAI() {

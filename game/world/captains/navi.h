@@ -6,6 +6,7 @@
 
 #include "game/world/budlet/pellet_view.h"
 #include "game/world/captains/odo_meter.h"
+#include "src/sysBrisel/collision/shadow_caster.h"
 #include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/shape/bani_animator.h"
@@ -317,6 +318,14 @@ public:
     // The antenna light's colour for this captain's character, or the co-op tint; false when the
     // effects keep their own colours.
     bool antennaColour(Colour& out) const;
+    // The antenna lights made anew: effect 21 on the first anchor, 22 on the second (both coloured)
+    // and a paused 22 half as large again on the third.
+    void startAntennaEffects();
+    // The character's antenna colour (or the co-op tint) on the effects of the first two anchors.
+    void colourAntennaEffects();
+    // The first two anchors onto the antenna ('ante', else 10 above the captain); their effects
+    // kept alive.
+    void placeAntennaEffects();
     // One pass of the head's turn toward its look-at target.
     void turnHead(const Vector3f& target);
 
@@ -363,6 +372,8 @@ public:
     };
     static constexpr int kEffectAnchors = 4;
     EffectAnchor effectAnchors[kEffectAnchors];
+    // The shadow light over the captain: its position and target follow the captain each draw.
+    ShadowCaster shadowCaster;
     // The captain's own copies of the shared model's animated materials.
     DynMaterialSet materialInstance;
     // The collision parts follow the model's joints (nothing for a model without them).

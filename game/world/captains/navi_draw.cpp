@@ -257,6 +257,13 @@ void Navi::drawModel(Graphics& gfx) {
         }
     }
 
+    shadowCaster.lightPosition = position + Vector3f{75.0f, 100.0f, 25.0f};
+    shadowCaster.target = position + Vector3f{0.0f, 10.0f, 0.0f};
+    // The antenna lights follow the antenna however the body is drawn, or not drawn at all.
+    struct AntennaAtEnd {
+        Navi& navi;
+        ~AntennaAtEnd() { navi.placeAntennaEffects(); }
+    } antennaAtEnd{*this};
     NaviShapeObject* object = naviMgr != nullptr ? naviMgr->shapeObjects[playerIndex == 1 ? 1 : 0] : nullptr;
     if (object == nullptr || object->shape == nullptr || gfx.currentCamera == nullptr) return;
     if (hidden || cutSceneHides(kHideModelFlag)) return;

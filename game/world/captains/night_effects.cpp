@@ -294,3 +294,19 @@ void Navi::drawNightEffects(Graphics& gfx) {
     gfx.setLighting(lighting);
     gfx.useIdentityMatrix();
 }
+
+bool pelletNightGlowColour(const Pellet& pellet, std::uint8_t rgba[4]) {
+    constexpr int kLastColourClass = 2;  // 0 blue, 1 red, 2 yellow; 3 is a ship part
+    const NaviHooks& hooks = naviHooks();
+    if (hooks.eternalNight == nullptr || hooks.eternalNight() == 0 || pellet.config == nullptr) return false;
+    const int colourClass = pellet.config->kind.value;
+    if (colourClass < 0 || colourClass > kLastColourClass) return false;
+    const Colour base = night::glowColour(colourClass);
+    const float phase = 0.05f * (pellet.position.x + pellet.position.z) + night::state().spin;
+    const float h = (std::sin(phase) * 0.2f + 0.8f) * 0.75f;
+    rgba[0] = std::uint8_t(float(base.r) * h);
+    rgba[1] = std::uint8_t(float(base.g) * h);
+    rgba[2] = std::uint8_t(float(base.b) * h);
+    rgba[3] = 255;
+    return true;
+}

@@ -75,3 +75,9 @@ struct State {
 State& state();
 
 }  // namespace night
+
+class Pellet;
+// A pellet's pulsing colour in eternal night, by its colour class (blue, red or yellow) and the
+// glow's spin: false, with nothing written, when eternal night is off or the pellet has no colour
+// class (a ship part).
+bool pelletNightGlowColour(const Pellet& pellet, std::uint8_t rgba[4]);

@@ -450,7 +450,14 @@ void GameCoreSection::startMovie(int flags, bool hideNavi) {
     }
     if (budlMgr != nullptr) budlMgr->updateFlags = masks;
     forEachNavi([&](Navi& navi) {
-        if (hideNavi) kLog.print("++++++++++ KILL ANTENNA\n");
+        navi.startAntennaEffects();
+        if (hideNavi) {
+            kLog.print("++++++++++ KILL ANTENNA\n");
+            for (int i = 0; i < 2; ++i) {
+                if (navi.effectAnchors[i].effect != nullptr)
+                    navi.effectAnchors[i].effect->state |= zen::GeneratorParams::kPaused;
+            }
+        }
         if (navi.stateId != kNaviDemoInf && navi.stateId != kNaviDemoStart) {
             kLog.print("************ NAVI => DEMO_WAIT STATE \n");
             navi.transit(kNaviDemoWait);

@@ -95,7 +95,13 @@ void KeyItem::refresh(Graphics& gfx) {
     const float yaw = rotation.y + kKeyRock * std::sin(t);
     const Vector3f at = position + Vector3f{0.0f, kKeyLift + kKeyBob * std::sin(2.0f * t), 0.0f};
     worldMatrix.makeSRT(scale, Vector3f{tilt, yaw, 0.0f}, at);
+    // The key is lit from its own position while it is drawn.
+    if (gfx.currentCamera != nullptr) {
+        gfx.currentCamera->objectPoint = position;
+        gfx.currentCamera->objectPointOn = true;
+    }
     key_door::setUpDraw(gfx, *this);
+    if (gfx.currentCamera != nullptr) gfx.currentCamera->objectPointOn = false;
 }
 
 void DoorItem::init(Vector3f& at) {

@@ -34,6 +34,10 @@ public:
 
     // Starts at the route's start.
     void start() override;
+    // The riders still needed: the first setting less the creatures standing on it, at least 0.
+    int ridersToGo() const;
+    // "%d to go!" 20 above the slider, then the shape with its joints' visibility.
+    void drawShape(Graphics& gfx) override;
 
     // The slider's settings: its two integer settings, the waits at the route's two ends and its
     // speed.

@@ -50,4 +50,7 @@ public:
     Vector3f angles{0.0f, 4.3633232f, 0.0f};
     float controllerValues[6] = {};
     float controllerDistance = 110.0f;  // written by the camera controllers
+    // The point an object is lit from while it is drawn with object lighting, and whether it is.
+    Vector3f objectPoint{};
+    bool objectPointOn = false;
 };

@@ -569,8 +569,10 @@ Bytes bridgeStageDefaults() {
 }
 Bytes lockStageDefaults() {
     GenFileDesc file = dayStartFile();
-    // 175 ahead of the standing captain lies his cursor; the gate's reach of 80 stays clear of him.
-    file.generators.push_back(generatorAt("gate", {225.0f, 0.0f, 20.0f}, genItem("gate", {0, 0, 1, 3}), genOneType()));
+    // 175 ahead of the standing captain lies his cursor, and on it a palm of the day's enemies (it
+    // stays rooted, so the lock key finds it there); the daily file brings the party's followers.
+    file.generators.push_back(
+        generatorAt("palm under the cursor", {225.0f, 0.0f, 20.0f}, genTeki(7), genOneType({0.0f, 270.0f, 0.0f})));
     return genFile(file);
 }
 Bytes carryStageDaily() {
@@ -1229,6 +1231,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/pebbles/0.gen", F::Generator, pebblesStageDaily},
         {P::Day, "dataDir/stages/lock.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/lock/default.gen", F::Generator, lockStageDefaults},
+        {P::Day, "dataDir/stages/lock/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/pole.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/pole/default.gen", F::Generator, partyDefaultStage},
         {P::Day, "dataDir/stages/pole/0.gen", F::Generator, poleStageDaily},

@@ -85,7 +85,7 @@ constexpr const char* kBridgeStageScene = "stages/bridge.ini";
 constexpr const char* kPebblesStageScene = "stages/pebbles.ini";
 constexpr const char* kArcStageScene = "stages/arc.ini";      // the second family's arc alone
 constexpr const char* kCarryStageScene = "stages/carry.ini";  // the day's pellets and ship
-// The lock stage: the day's start and a gate in front of it, under the captain's first cursor.
+// The lock stage: the day's start, the party, and a palm in front of it under the captain's first cursor.
 constexpr const char* kLockStageScene = "stages/lock.ini";
 // The pole stage: the day's party and the day's pole far north-east of the start.
 constexpr const char* kPoleStageScene = "stages/pole.ini";
