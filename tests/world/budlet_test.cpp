@@ -14,6 +14,7 @@
 #include "game/world/gen_object.h"
 #include "game/world/items/hinder_rock.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
@@ -483,6 +484,64 @@ TEST_F(BudletTest, AWalkingBudlLooksAtItsCaptainOrItsCursor) {
     EXPECT_EQ(budl.lookAtPoint.z, onCursor ? 140.0f : 60.0f);
 }
 
+// The debug dump: its long form adds the flower stage and colour, the mushroom line, the formation
+// line and the whistle booking; both name the running child. A reference taken on a dead Budl is
+// logged.
+TEST_F(BudletTest, TheLongDumpAddsItsLinesAndADeadBudlsReferenceIsLogged) {
+    const auto savedPrint = gsys->debugPrint;
+    gsys->debugPrint = 1;
+    Budl& budl = born();
+    const char* const longOnly[] = {"info fl 0 col 1---", " kinoko = no", "<form> md ", "fluteBooking = -"};
+    for (const bool full : {false, true}) {
+        Budl::detailedDump = full;
+        t::StdoutCapture capture;
+        budl.dumpInfo();
+        const std::string printed = capture.take();
+        for (const char* line : longOnly) EXPECT_EQ(printed.find(line) != std::string::npos, full) << line << printed;
+        EXPECT_EQ(printed.find("no curr action"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("_stickToObject=none"), std::string::npos) << printed;
+    }
+    Budl::detailedDump = false;
+    for (const bool alive : {true, false}) {
+        budl.health = alive ? 100.0f : 0.0f;
+        t::StdoutCapture capture;
+        budl.addCnt();
+        budl.subCnt();
+        EXPECT_EQ(capture.take().find("dead budl addCnt! ") != std::string::npos, !alive);
+    }
+    gsys->debugPrint = savedPrint;
+}
+
+// A look that goes on (a look point, the looking flag and a look creature) turns to the creature's
+// 'head' part when its collision parts have one, and follows that part; else to its position.
+TEST_F(BudletTest, AGoingLookTurnsToTheHeadPartOfItsCreature) {
+    captain_->position = Vector3f{10.0f, 0.0f, 20.0f};
+    Budl& budl = born();
+    CollPart head;
+    head.id = FourCharId("head");
+    head.centre = Vector3f{10.0f, 30.0f, 20.0f};
+    CollInfo parts;
+    parts.parts = &head;
+    parts.partCount = parts.capacity = 1;
+    CollInfo* const before = captain_->collInfo;
+    for (const bool withHead : {true, false}) {
+        captain_->collInfo = withHead ? &parts : before;
+        budl.lookCreature.set(captain_);
+        budl.hasLookAt = true;
+        budl.isLooking = 1;
+        budl.startMotion(BudlMotion::kWalk, BudlMotion::kWalk, false, false);
+        EXPECT_EQ(budl.lookAtPoint.y, withHead ? 30.0f : 0.0f) << withHead;
+    }
+    captain_->collInfo = &parts;
+    budl.startMotion(BudlMotion::kWalk, BudlMotion::kWalk, false, false);
+    head.centre = Vector3f{-5.0f, 35.0f, 40.0f};
+    budl.update();
+    EXPECT_EQ(budl.lookAtPoint.y, 35.0f);
+    EXPECT_EQ(budl.lookAtPoint.x, -5.0f);
+    parts.parts = nullptr;
+    captain_->collInfo = before;
+}
+
 }  // namespace
 
 namespace {
@@ -524,6 +583,47 @@ TEST_F(BudletTest, ASpeedingBudlLeansByItsMovementSample) {
     budl.stickTarget = nullptr;
     gsys->frameCounter = saved;
     ambrel::resetMotionRecords();
+}
+
+// A swallowed Budl lies across the mouth part that holds it (unit scale, a quarter turn about the
+// part's z axis, at the part's centre); one clinging to a tube takes the tube's frame where it is.
+TEST_F(BudletTest, ASwallowedOrClingingBudlIsDrawnInItsHoldersFrame) {
+    t::HeadlessGraphics gfx;
+    Budl& budl = born();
+    Budl& holder = born();
+    CollPart mouth;
+    mouth.centre = Vector3f{5.0f, 12.0f, -3.0f};
+    mouth.jointMatrix.makeIdentity();
+    for (int r = 0; r < 3; ++r) mouth.jointMatrix.m[r][r] = 2.0f;  // a scaled joint
+    CollPart::refreshInverseView.makeIdentity();
+    budl.swallowPart = &mouth;
+    budl.transit(BudlStateId::kSwallowed);
+    budl.refresh(gfx);
+    const Matrix4f& m = budl.worldMatrix;
+    EXPECT_FLOAT_EQ(m.m[0][3], 5.0f);
+    EXPECT_FLOAT_EQ(m.m[1][3], 12.0f);
+    EXPECT_FLOAT_EQ(m.m[1][0], 1.0f) << "x along the part's y";
+    EXPECT_FLOAT_EQ(m.m[0][1], -1.0f) << "y along the part's -x";
+    EXPECT_FLOAT_EQ(m.m[2][2], 1.0f);
+
+    budl.transit(BudlStateId::kNormal);
+    budl.swallowPart = nullptr;
+    CollPart tube;
+    tube.type = CollPart::kTubeToNext;
+    budl.stickTarget = &holder;
+    budl.stickPart = &tube;
+    budl.attachMatrix.makeIdentity();
+    budl.attachMatrix.m[0][0] = budl.attachMatrix.m[1][1] = 0.0f;  // the tube's frame: x and y swapped
+    budl.attachMatrix.m[0][1] = budl.attachMatrix.m[1][0] = 1.0f;
+    budl.scale = Vector3f{1.0f, 1.0f, 1.0f};
+    budl.position = Vector3f{40.0f, 7.0f, 9.0f};
+    budl.refresh(gfx);
+    EXPECT_FLOAT_EQ(m.m[1][0], 1.0f);
+    EXPECT_FLOAT_EQ(m.m[0][1], 1.0f);
+    EXPECT_FLOAT_EQ(m.m[0][3], 40.0f);
+    EXPECT_FLOAT_EQ(m.m[1][3], 7.0f);
+    budl.stickTarget = nullptr;
+    budl.stickPart = nullptr;
 }
 
 }  // namespace

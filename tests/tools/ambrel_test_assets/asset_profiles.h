@@ -87,6 +87,9 @@ constexpr const char* kArcStageScene = "stages/arc.ini";      // the second fami
 constexpr const char* kCarryStageScene = "stages/carry.ini";  // the day's pellets and ship
 // The lock stage: the day's start and a gate in front of it, under the captain's first cursor.
 constexpr const char* kLockStageScene = "stages/lock.ini";
+// The hazards stage: the day's party at its start beside a river (water ground) east of it.
+constexpr const char* kHazardsStageScene = "stages/hazards.ini";
+constexpr const char* kHazardsStageMap = "courses/hazards/hazards.mod";
 
 // The boss profile's stages, one per generator kind 0..9: the scene file and the generator
 // folder below "dataDir/"; the stage list names the practice stage, so a test that meets a boss
