@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "game/world/actions/act_crowd.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/budlet/bbudl_inf.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
@@ -16,6 +22,7 @@
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/motion_records.h"
@@ -583,6 +590,52 @@ TEST_F(BudletTest, ASpeedingBudlLeansByItsMovementSample) {
     budl.stickTarget = nullptr;
     gsys->frameCounter = saved;
     ambrel::resetMotionRecords();
+}
+
+// The AI debug display labels a follower with its move mode's letter and its slot, coloured by how
+// settled it is, above it by its slot; nothing without the display.
+TEST_F(BudletTest, TheAIDebugDisplayLabelsAFollowerWithItsMoveAndSlot) {
+    struct LabelRecorder : t::HeadlessGraphics {
+        int printAt(Font* /*font*/, const Vector3f* at, int /*x*/, int /*y*/, const char* format, ...) override {
+            char text[64];
+            va_list args;
+            va_start(args, format);
+            std::vsnprintf(text, sizeof text, format, args);
+            va_end(args);
+            labels.push_back({text, primaryColour, at != nullptr ? at->y : -1.0f});
+            return 0;
+        }
+        struct Label {
+            std::string text;
+            Colour colour;
+            float height;
+        };
+        std::vector<Label> labels;
+    };
+    Font font;
+    font.glyphs.assign(256, Font::Glyph{});  // every glyph there, none wide
+    Font* const savedFont = std::exchange(gsys->consoleFont, &font);
+    Budl& budl = born();
+    ActCrowd* crowd = budl.crowdAction();
+    ASSERT_NE(crowd, nullptr);
+    budl.position = Vector3f{0.0f, 5.0f, 0.0f};
+    crowd->moveMode = 2;
+    crowd->settleState = 2;
+    for (const bool shown : {false, true}) {
+        AIPerf::vardoDebug = shown;
+        LabelRecorder gfx;
+        budl.refresh(gfx);
+        if (!shown) {
+            EXPECT_TRUE(gfx.labels.empty());
+            continue;
+        }
+        ASSERT_EQ(gfx.labels.size(), 1u);
+        EXPECT_EQ(gfx.labels[0].text, "C" + std::to_string(budl.formationSlot()));
+        EXPECT_EQ(gfx.labels[0].colour.g, 10);
+        EXPECT_FLOAT_EQ(gfx.labels[0].height, 55.0f + 2.0f * float(budl.formationSlot()));
+    }
+    AIPerf::vardoDebug = false;
+    gsys->consoleFont = savedFont;
 }
 
 // A swallowed Budl lies across the mouth part that holds it (unit scale, a quarter turn about the

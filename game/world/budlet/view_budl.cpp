@@ -1,6 +1,7 @@
 #include "game/world/budlet/view_budl.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
@@ -28,6 +29,7 @@
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -546,6 +548,31 @@ void ViewBudl::refresh(Graphics& gfx) {
     updatePressedScale();
     buildWorldMatrix();
     draw(gfx);
+    if (AIPerf::vardoDebug && inView) drawDebugTexts(gfx);
+}
+
+void ViewBudl::drawDebugTexts(Graphics& gfx) {
+    Font* font = gsys != nullptr ? gsys->consoleFont : nullptr;
+    const ActCrowd* crowd = mode == kFormation ? crowdAction() : nullptr;
+    if (font != nullptr && crowd != nullptr) {
+        // Its move mode's letter and its slot, above it by the slot: red while settling in, white
+        // settled, pale cyan on the way.
+        static const char* const kMoveLetters[] = {"A", "B", "C", "D", "E", "F"};
+        const int move = crowd->moveMode;
+        const int slot = formationSlot();
+        char text[16];
+        std::snprintf(text, sizeof text, "%s%d", move >= 0 && move < 6 ? kMoveLetters[move] : "", slot);
+        const Colour colour = crowd->settleState == 2   ? Colour{255, 10, 50, 255}
+                              : crowd->settleState == 1 ? Colour{255, 255, 255, 255}
+                                                        : Colour{200, 255, 255, 255};
+        const Vector3f at{position.x, position.y + 50.0f + 2.0f * float(slot), position.z};
+        gfx.useIdentityMatrix();
+        gfx.setColour(colour);
+        gfx.printAt(font, &at, -font->textWidth(text) / 2, 0, "%s", text);
+    }
+    if (aiAction != nullptr) {
+        if (Action* child = aiAction->currentChild()) child->draw(gfx);
+    }
 }
 
 void ViewBudl::buildWorldMatrix() {

@@ -59,6 +59,8 @@ private:
     // topPos, headTopPos and leafPos from this tick's pose.
     void updateJointPositions();
     void updatePressedScale();
+    // The AI debug display: a follower's move mode and slot above it, and its action's own view.
+    void drawDebugTexts(Graphics& gfx);
     // The body's world matrix: in the mouth that swallowed it, clinging, or standing (leaning).
     void buildWorldMatrix();
     // The body and the head lean from the movement history (outside deterministic play).
