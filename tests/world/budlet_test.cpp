@@ -638,6 +638,46 @@ TEST_F(BudletTest, TheAIDebugDisplayLabelsAFollowerWithItsMoveAndSlot) {
     gsys->consoleFont = savedFont;
 }
 
+// EMOTION ends with its motion (key 0) back in NORMAL with no emotion; a Budl with no emotion left
+// goes back by itself. A called Budl (LOOKAT) turns toward its captain on its motion's key, and
+// after its motion ends joins the formation.
+TEST_F(BudletTest, AnEmotionEndsWithItsMotionAndACalledBudlJoinsItsCaptain) {
+    for (const int emotion : {1, 3, 6, 2}) {
+        SCOPED_TRACE(emotion);
+        Budl& budl = born();
+        budl.emotion = std::uint8_t(emotion);
+        budl.transit(BudlStateId::kEmotion);
+        budl.update();
+        EXPECT_TRUE(budl.inState(BudlStateId::kEmotion));
+        key(budl, BaniKeyEvent::kFinished);
+        EXPECT_TRUE(budl.inState(BudlStateId::kNormal));
+        EXPECT_EQ(budl.emotion, Budl::kNoEmotion);
+        budl.emotion = std::uint8_t(emotion);
+        budl.transit(BudlStateId::kEmotion);
+        budl.emotion = Budl::kNoEmotion;
+        budl.update();
+        EXPECT_TRUE(budl.inState(BudlStateId::kNormal));
+        budl.kill(false);
+    }
+    captain_->position = Vector3f{0.0f, 0.0f, 100.0f};
+    Budl& called = born();
+    called.position = Vector3f{};
+    called.faceDirection = 3.0f;  // facing away
+    called.startFree(captain_);
+    called.transit(BudlStateId::kLookAt);
+    for (int tick = 0; tick < 12; ++tick) called.update();
+    const float facing = called.faceDirection;
+    key(called, BaniKeyEvent::kFirstCue);
+    called.update();
+    EXPECT_NE(called.faceDirection, facing) << "turns toward the captain";
+    EXPECT_TRUE(called.inState(BudlStateId::kLookAt));
+    key(called, BaniKeyEvent::kFinished);
+    called.update();
+    EXPECT_TRUE(called.inState(BudlStateId::kNormal));
+    EXPECT_EQ(called.mode, Budl::kFormation);
+    EXPECT_EQ(called.leader, captain_);
+}
+
 // A swallowed Budl lies across the mouth part that holds it (unit scale, a quarter turn about the
 // part's z axis, at the part's centre); one clinging to a tube takes the tube's frame where it is.
 TEST_F(BudletTest, ASwallowedOrClingingBudlIsDrawnInItsHoldersFrame) {
