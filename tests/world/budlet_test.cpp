@@ -14,12 +14,16 @@
 #include "game/world/actions/ai_perf.h"
 #include "game/world/budlet/bbudl_inf.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/flow/game_setup_section.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/gen_object.h"
 #include "game/world/items/hinder_rock.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/render/font.h"
@@ -676,6 +680,45 @@ TEST_F(BudletTest, AnEmotionEndsWithItsMotionAndACalledBudlJoinsItsCaptain) {
     EXPECT_TRUE(called.inState(BudlStateId::kNormal));
     EXPECT_EQ(called.mode, Budl::kFormation);
     EXPECT_EQ(called.leader, captain_);
+}
+
+// On the first course a ship part within the demo distance of a Budl (in its demo-check slice)
+// raises the first ship part's flag with its captain as the demo's; farther away, on another
+// course or with the flag set, nothing.
+TEST_F(BudletTest, AShipPartNearABudlOnTheFirstCourseRaisesItsFirstEncounter) {
+    PlayerState* const savedState = playerState;
+    naviMgr = &*navis_;
+    PelletMgr pellets;
+    pelletMgr = &pellets;
+    PelletConfig shipPart;
+    shipPart.kind.value = PelletConfig::kShipPart;
+    auto* part = static_cast<Pellet*>(pellets.birth());
+    ASSERT_NE(part, nullptr);
+    part->config = &shipPart;
+    struct Case {
+        int course;
+        float distance;
+        bool raised;
+    };
+    for (const Case& c : {Case{0, 100.0f, true}, Case{0, 400.0f, false}, Case{1, 100.0f, false}}) {
+        SCOPED_TRACE(testing::Message() << c.course << " " << c.distance);
+        PlayerState state;
+        GameSetupSection::registerDemoFlags(state.demoFlags);
+        playerState = &state;
+        stage_.courseId = static_cast<std::uint16_t>(c.course);
+        naviMgr->demoNavi = nullptr;
+        Budl& budl = born();
+        budl.position = Vector3f{};
+        part->position = Vector3f{c.distance, 0.0f, 0.0f};
+        budl.update();
+        EXPECT_EQ(state.demoFlags.isFlag(12), c.raised);
+        EXPECT_EQ(naviMgr->demoNavi, c.raised ? captain_ : nullptr);
+        budl.kill(false);
+    }
+    stage_.courseId = 0;
+    playerState = savedState;
+    pelletMgr = nullptr;
+    naviMgr = nullptr;
 }
 
 // A swallowed Budl lies across the mouth part that holds it (unit scale, a quarter turn about the
