@@ -496,8 +496,8 @@ TEST_F(BudletTest, AWalkingBudlLooksAtItsCaptainOrItsCursor) {
 }
 
 // The debug dump: its long form adds the flower stage and colour, the mushroom line, the formation
-// line and the whistle booking; both name the running child. A reference taken on a dead Budl is
-// logged.
+// line and the whistle booking; both name the running child. A Budl holding anything but a bomb
+// is reported; a reference taken on a dead Budl is logged.
 TEST_F(BudletTest, TheLongDumpAddsItsLinesAndADeadBudlsReferenceIsLogged) {
     const auto savedPrint = gsys->debugPrint;
     gsys->debugPrint = 1;
@@ -513,6 +513,17 @@ TEST_F(BudletTest, TheLongDumpAddsItsLinesAndADeadBudlsReferenceIsLogged) {
         EXPECT_NE(printed.find("_stickToObject=none"), std::string::npos) << printed;
     }
     Budl::detailedDump = false;
+    // Holding anything but a bomb is reported with both dumps.
+    Budl& other = born();
+    for (const bool wrong : {false, true}) {
+        budl.heldObject = wrong ? &other : nullptr;
+        t::StdoutCapture capture;
+        budl.update();
+        const std::string printed = capture.take();
+        EXPECT_EQ(printed.find(" HOLDS ! ") != std::string::npos, wrong) << printed;
+        EXPECT_EQ(printed.find("**** ==========") != std::string::npos, wrong);
+    }
+    budl.heldObject = nullptr;
     for (const bool alive : {true, false}) {
         budl.health = alive ? 100.0f : 0.0f;
         t::StdoutCapture capture;
