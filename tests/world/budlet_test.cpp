@@ -732,6 +732,25 @@ TEST_F(BudletTest, AShipPartNearABudlOnTheFirstCourseRaisesItsFirstEncounter) {
     naviMgr = nullptr;
 }
 
+// With the level of detail on, a Budl that the last drawing measured beyond 1200 of the camera
+// holds its head still; nearer, or not measured yet, it turns toward its look.
+TEST_F(BudletTest, AFarBudlHoldsItsHeadStillWithTheLevelOfDetail) {
+    ASSERT_TRUE(AIPerf::lod);
+    for (const float distance : {500.0f, 2000.0f, Budl::kNotMeasured}) {
+        SCOPED_TRACE(distance);
+        Budl& budl = born();
+        budl.faceDirection = 0.0f;
+        budl.lookAtPoint = budl.position + Vector3f{100.0f, 0.0f, 0.0f};  // a quarter turn aside
+        budl.hasLookAt = true;
+        budl.lookFollows = Budl::kLookFixed;
+        budl.neckYaw = 0.0f;
+        budl.cameraDistance = distance;
+        budl.update();
+        EXPECT_EQ(budl.neckYaw != 0.0f, distance != 2000.0f);
+        budl.kill(false);
+    }
+}
+
 // A swallowed Budl lies across the mouth part that holds it (unit scale, a quarter turn about the
 // part's z axis, at the part's centre); one clinging to a tube takes the tube's frame where it is.
 TEST_F(BudletTest, ASwallowedOrClingingBudlIsDrawnInItsHoldersFrame) {
