@@ -10,12 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "game/screens/particle_generator.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/ai_perf.h"
 #include "game/world/budlet/bbudl_inf.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
+#include "game/world/budlet/vardo_debug.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_setup_section.h"
@@ -24,6 +26,7 @@
 #include "game/world/items/hinder_rock.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/render/font.h"
@@ -32,6 +35,7 @@
 #include "src/sysBrisel/world/motion_records.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/support/test_system.h"
 #include "tests/sysBrisel/shape_fixtures.h"
 #include "tests/world/budlet_world_test.h"
@@ -790,6 +794,55 @@ TEST_F(BudletTest, ASwallowedOrClingingBudlIsDrawnInItsHoldersFrame) {
     EXPECT_FLOAT_EQ(m.m[1][3], 7.0f);
     budl.stickTarget = nullptr;
     budl.stickPart = nullptr;
+}
+
+// The debug cross and arrow go through the camera's view; the arrow is orange, its shaft one
+// length along the normalised direction and its head two lines back from the tip. A mark sets
+// the effect's flag 0x10.
+TEST(BudlDebugDrawing, CrossAndArrowLinesAndTheEffectMark) {
+    t::RecordingGraphics gfx;
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.view.m[0][3] = 7.0f;  // a view the lines must be drawn under
+    gfx.setCamera(&camera);
+    const auto near = [](const Vector3f& a, const Vector3f& b) {
+        return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
+    };
+
+    drawCross(gfx, Vector3f{10.0f, 2.0f, -4.0f}, 3.0f);
+    ASSERT_EQ(gfx.lines.size(), 2u);
+    EXPECT_TRUE(near(gfx.lines[0].from, Vector3f{7.0f, 2.0f, -4.0f}) &&
+                near(gfx.lines[0].to, Vector3f{13.0f, 2.0f, -4.0f}));
+    EXPECT_TRUE(near(gfx.lines[1].from, Vector3f{10.0f, 2.0f, -7.0f}) &&
+                near(gfx.lines[1].to, Vector3f{10.0f, 2.0f, -1.0f}));
+    EXPECT_FLOAT_EQ(gfx.lines[0].matrix.m[0][3], 7.0f);
+
+    gfx.clearRecord();
+    drawArrow(gfx, Vector3f{1.0f, 0.0f, 1.0f}, Vector3f{0.0f, 0.0f, 5.0f}, 20.0f);
+    ASSERT_EQ(gfx.lines.size(), 3u);
+    EXPECT_TRUE(near(gfx.lines[0].from, Vector3f{1.0f, 0.0f, 1.0f}) &&
+                near(gfx.lines[0].to, Vector3f{1.0f, 0.0f, 21.0f}));
+    for (const auto& line : gfx.lines) {
+        EXPECT_EQ(line.colour.r, 255);
+        EXPECT_EQ(line.colour.g, 125);
+        EXPECT_EQ(line.colour.b, 0);
+        EXPECT_EQ(line.colour.a, 255);
+        EXPECT_FLOAT_EQ(line.matrix.m[0][3], 7.0f);
+    }
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(near(gfx.lines[i].from, Vector3f{1.0f, 0.0f, 21.0f}));
+        EXPECT_LT(gfx.lines[i].to.z, 21.0f);  // back from the tip, to either side
+    }
+    EXPECT_LT((gfx.lines[1].to.x - 1.0f) * (gfx.lines[2].to.x - 1.0f), 0.0f);
+    gfx.clearRecord();
+    drawArrow(gfx, Vector3f{}, Vector3f{}, 20.0f);
+    EXPECT_TRUE(gfx.lines.empty());
+
+    zen::particleGenerator generator;
+    generator.state = zen::GeneratorParams::kCreated;
+    markEffect(&generator);
+    EXPECT_EQ(generator.state, zen::GeneratorParams::kCreated | 0x10u);
+    markEffect(nullptr);
 }
 
 }  // namespace
