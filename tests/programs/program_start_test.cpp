@@ -1516,6 +1516,36 @@ TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
         << result.output;
 }
 
+// The hazards script on the hazards stage: the Budlets thrown from the start come down in the river
+// and drown there (or are whistled out), every position reported on the way finite.
+TEST_F(ProgramStartTest, TheHazardsScriptDrownsBudletsAtFinitePositions) {
+    const PadScript* script = padScriptNamed("hazards");
+    ASSERT_NE(script, nullptr);
+    runAssetsTool(script->profile);
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_NO_FATAL_FAILURE(useStage(kHazardsStageScene));
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("hazards.rec"), recording.data(), recording.size()));
+    std::vector<std::string> args(script->args.begin(), script->args.end());
+    args.insert(args.end(), {"--netplay-deterministic", "--input-replay", "hazards.rec", "--netplay-exit-after-ticks",
+                             std::to_string(padScriptLength(*script))});
+    const auto result = run(args);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    int drowning = 0, ends = 0;
+    for (const std::string& line : lines(result.output)) {
+        if (!line.starts_with("[PC Port] budl: ")) continue;
+        EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+        drowning += line.find("drowning at (") != std::string::npos ? 1 : 0;
+        ends +=
+            line.find("drowned at (") != std::string::npos || line.find("out of the water at (") != std::string::npos;
+    }
+    EXPECT_GE(drowning, 1) << result.output;
+    EXPECT_GE(ends, 1) << result.output;
+    EXPECT_TRUE(printsInOrder(result.output, {"[PC Port] budl: drowning at (", "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
 // The pebbles script: the Budlets at the day's pebble patch break its pebbles one by one until
 // none is left.
 TEST_F(ProgramStartTest, ThePebblesScriptBreaksThePatchStoneByStone) {

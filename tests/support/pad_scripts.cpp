@@ -248,7 +248,8 @@ const std::vector<PadScript>& table() {
                              press(B::kA, 20),
                              {{300}}})});
         // Hazards: the party is led up beside the frog east of the start and waits there for it to
-        // land on them, is thrown at it and whistled back out of trouble.
+        // land on them, is thrown at it and whistled back out of trouble. On the hazards stage the
+        // opening's throws come down in the river ahead of the start.
         s.push_back({"hazards",
                      "day",
                      {"--coop-direct"},

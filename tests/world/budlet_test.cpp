@@ -3,23 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "game/screens/particle_generator.h"
+#include "game/world/actions/act_crowd.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/budlet/bbudl_inf.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
+#include "game/world/budlet/vardo_debug.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/flow/game_setup_section.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/gen_object.h"
 #include "game/world/items/hinder_rock.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/motion_records.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/support/test_system.h"
 #include "tests/sysBrisel/shape_fixtures.h"
 #include "tests/world/budlet_world_test.h"
@@ -483,6 +499,75 @@ TEST_F(BudletTest, AWalkingBudlLooksAtItsCaptainOrItsCursor) {
     EXPECT_EQ(budl.lookAtPoint.z, onCursor ? 140.0f : 60.0f);
 }
 
+// The debug dump: its long form adds the flower stage and colour, the mushroom line, the formation
+// line and the whistle booking; both name the running child. A Budl holding anything but a bomb
+// is reported; a reference taken on a dead Budl is logged.
+TEST_F(BudletTest, TheLongDumpAddsItsLinesAndADeadBudlsReferenceIsLogged) {
+    const auto savedPrint = gsys->debugPrint;
+    gsys->debugPrint = 1;
+    Budl& budl = born();
+    const char* const longOnly[] = {"info fl 0 col 1---", " kinoko = no", "<form> md ", "fluteBooking = -"};
+    for (const bool full : {false, true}) {
+        Budl::detailedDump = full;
+        t::StdoutCapture capture;
+        budl.dumpInfo();
+        const std::string printed = capture.take();
+        for (const char* line : longOnly) EXPECT_EQ(printed.find(line) != std::string::npos, full) << line << printed;
+        EXPECT_EQ(printed.find("no curr action"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("_stickToObject=none"), std::string::npos) << printed;
+    }
+    Budl::detailedDump = false;
+    // Holding anything but a bomb is reported with both dumps.
+    Budl& other = born();
+    for (const bool wrong : {false, true}) {
+        budl.heldObject = wrong ? &other : nullptr;
+        t::StdoutCapture capture;
+        budl.update();
+        const std::string printed = capture.take();
+        EXPECT_EQ(printed.find(" HOLDS ! ") != std::string::npos, wrong) << printed;
+        EXPECT_EQ(printed.find("**** ==========") != std::string::npos, wrong);
+    }
+    budl.heldObject = nullptr;
+    for (const bool alive : {true, false}) {
+        budl.health = alive ? 100.0f : 0.0f;
+        t::StdoutCapture capture;
+        budl.addCnt();
+        budl.subCnt();
+        EXPECT_EQ(capture.take().find("dead budl addCnt! ") != std::string::npos, !alive);
+    }
+    gsys->debugPrint = savedPrint;
+}
+
+// A look that goes on (a look point, the looking flag and a look creature) turns to the creature's
+// 'head' part when its collision parts have one, and follows that part; else to its position.
+TEST_F(BudletTest, AGoingLookTurnsToTheHeadPartOfItsCreature) {
+    captain_->position = Vector3f{10.0f, 0.0f, 20.0f};
+    Budl& budl = born();
+    CollPart head;
+    head.id = FourCharId("head");
+    head.centre = Vector3f{10.0f, 30.0f, 20.0f};
+    CollInfo parts;
+    parts.parts = &head;
+    parts.partCount = parts.capacity = 1;
+    CollInfo* const before = captain_->collInfo;
+    for (const bool withHead : {true, false}) {
+        captain_->collInfo = withHead ? &parts : before;
+        budl.lookCreature.set(captain_);
+        budl.hasLookAt = true;
+        budl.isLooking = 1;
+        budl.startMotion(BudlMotion::kWalk, BudlMotion::kWalk, false, false);
+        EXPECT_EQ(budl.lookAtPoint.y, withHead ? 30.0f : 0.0f) << withHead;
+    }
+    captain_->collInfo = &parts;
+    budl.startMotion(BudlMotion::kWalk, BudlMotion::kWalk, false, false);
+    head.centre = Vector3f{-5.0f, 35.0f, 40.0f};
+    budl.update();
+    EXPECT_EQ(budl.lookAtPoint.y, 35.0f);
+    EXPECT_EQ(budl.lookAtPoint.x, -5.0f);
+    parts.parts = nullptr;
+    captain_->collInfo = before;
+}
+
 }  // namespace
 
 namespace {
@@ -524,6 +609,240 @@ TEST_F(BudletTest, ASpeedingBudlLeansByItsMovementSample) {
     budl.stickTarget = nullptr;
     gsys->frameCounter = saved;
     ambrel::resetMotionRecords();
+}
+
+// The AI debug display labels a follower with its move mode's letter and its slot, coloured by how
+// settled it is, above it by its slot; nothing without the display.
+TEST_F(BudletTest, TheAIDebugDisplayLabelsAFollowerWithItsMoveAndSlot) {
+    struct LabelRecorder : t::HeadlessGraphics {
+        int printAt(Font* /*font*/, const Vector3f* at, int /*x*/, int /*y*/, const char* format, ...) override {
+            char text[64];
+            va_list args;
+            va_start(args, format);
+            std::vsnprintf(text, sizeof text, format, args);
+            va_end(args);
+            labels.push_back({text, primaryColour, at != nullptr ? at->y : -1.0f});
+            return 0;
+        }
+        struct Label {
+            std::string text;
+            Colour colour;
+            float height;
+        };
+        std::vector<Label> labels;
+    };
+    Font font;
+    font.glyphs.assign(256, Font::Glyph{});  // every glyph there, none wide
+    Font* const savedFont = std::exchange(gsys->consoleFont, &font);
+    Budl& budl = born();
+    ActCrowd* crowd = budl.crowdAction();
+    ASSERT_NE(crowd, nullptr);
+    budl.position = Vector3f{0.0f, 5.0f, 0.0f};
+    crowd->moveMode = 2;
+    crowd->settleState = 2;
+    for (const bool shown : {false, true}) {
+        AIPerf::vardoDebug = shown;
+        LabelRecorder gfx;
+        budl.refresh(gfx);
+        if (!shown) {
+            EXPECT_TRUE(gfx.labels.empty());
+            continue;
+        }
+        ASSERT_EQ(gfx.labels.size(), 1u);
+        EXPECT_EQ(gfx.labels[0].text, "C" + std::to_string(budl.formationSlot()));
+        EXPECT_EQ(gfx.labels[0].colour.g, 10);
+        EXPECT_FLOAT_EQ(gfx.labels[0].height, 55.0f + 2.0f * float(budl.formationSlot()));
+    }
+    AIPerf::vardoDebug = false;
+    gsys->consoleFont = savedFont;
+}
+
+// EMOTION ends with its motion (key 0) back in NORMAL with no emotion; a Budl with no emotion left
+// goes back by itself. A called Budl (LOOKAT) turns toward its captain on its motion's key, and
+// after its motion ends joins the formation.
+TEST_F(BudletTest, AnEmotionEndsWithItsMotionAndACalledBudlJoinsItsCaptain) {
+    for (const int emotion : {1, 3, 6, 2}) {
+        SCOPED_TRACE(emotion);
+        Budl& budl = born();
+        budl.emotion = std::uint8_t(emotion);
+        budl.transit(BudlStateId::kEmotion);
+        budl.update();
+        EXPECT_TRUE(budl.inState(BudlStateId::kEmotion));
+        key(budl, BaniKeyEvent::kFinished);
+        EXPECT_TRUE(budl.inState(BudlStateId::kNormal));
+        EXPECT_EQ(budl.emotion, Budl::kNoEmotion);
+        budl.emotion = std::uint8_t(emotion);
+        budl.transit(BudlStateId::kEmotion);
+        budl.emotion = Budl::kNoEmotion;
+        budl.update();
+        EXPECT_TRUE(budl.inState(BudlStateId::kNormal));
+        budl.kill(false);
+    }
+    captain_->position = Vector3f{0.0f, 0.0f, 100.0f};
+    Budl& called = born();
+    called.position = Vector3f{};
+    called.faceDirection = 3.0f;  // facing away
+    called.startFree(captain_);
+    called.transit(BudlStateId::kLookAt);
+    for (int tick = 0; tick < 12; ++tick) called.update();
+    const float facing = called.faceDirection;
+    key(called, BaniKeyEvent::kFirstCue);
+    called.update();
+    EXPECT_NE(called.faceDirection, facing) << "turns toward the captain";
+    EXPECT_TRUE(called.inState(BudlStateId::kLookAt));
+    key(called, BaniKeyEvent::kFinished);
+    called.update();
+    EXPECT_TRUE(called.inState(BudlStateId::kNormal));
+    EXPECT_EQ(called.mode, Budl::kFormation);
+    EXPECT_EQ(called.leader, captain_);
+}
+
+// On the first course a ship part within the demo distance of a Budl (in its demo-check slice)
+// raises the first ship part's flag with its captain as the demo's; farther away, on another
+// course or with the flag set, nothing.
+TEST_F(BudletTest, AShipPartNearABudlOnTheFirstCourseRaisesItsFirstEncounter) {
+    PlayerState* const savedState = playerState;
+    naviMgr = &*navis_;
+    PelletMgr pellets;
+    pelletMgr = &pellets;
+    PelletConfig shipPart;
+    shipPart.kind.value = PelletConfig::kShipPart;
+    auto* part = static_cast<Pellet*>(pellets.birth());
+    ASSERT_NE(part, nullptr);
+    part->config = &shipPart;
+    struct Case {
+        int course;
+        float distance;
+        bool raised;
+    };
+    for (const Case& c : {Case{0, 100.0f, true}, Case{0, 400.0f, false}, Case{1, 100.0f, false}}) {
+        SCOPED_TRACE(testing::Message() << c.course << " " << c.distance);
+        PlayerState state;
+        GameSetupSection::registerDemoFlags(state.demoFlags);
+        playerState = &state;
+        stage_.courseId = static_cast<std::uint16_t>(c.course);
+        naviMgr->demoNavi = nullptr;
+        Budl& budl = born();
+        budl.position = Vector3f{};
+        part->position = Vector3f{c.distance, 0.0f, 0.0f};
+        budl.update();
+        EXPECT_EQ(state.demoFlags.isFlag(12), c.raised);
+        EXPECT_EQ(naviMgr->demoNavi, c.raised ? captain_ : nullptr);
+        budl.kill(false);
+    }
+    stage_.courseId = 0;
+    playerState = savedState;
+    pelletMgr = nullptr;
+    naviMgr = nullptr;
+}
+
+// With the level of detail on, a Budl that the last drawing measured beyond 1200 of the camera
+// holds its head still; nearer, or not measured yet, it turns toward its look.
+TEST_F(BudletTest, AFarBudlHoldsItsHeadStillWithTheLevelOfDetail) {
+    ASSERT_TRUE(AIPerf::lod);
+    for (const float distance : {500.0f, 2000.0f, Budl::kNotMeasured}) {
+        SCOPED_TRACE(distance);
+        Budl& budl = born();
+        budl.faceDirection = 0.0f;
+        budl.lookAtPoint = budl.position + Vector3f{100.0f, 0.0f, 0.0f};  // a quarter turn aside
+        budl.hasLookAt = true;
+        budl.lookFollows = Budl::kLookFixed;
+        budl.neckYaw = 0.0f;
+        budl.cameraDistance = distance;
+        budl.update();
+        EXPECT_EQ(budl.neckYaw != 0.0f, distance != 2000.0f);
+        budl.kill(false);
+    }
+}
+
+// A swallowed Budl lies across the mouth part that holds it (unit scale, a quarter turn about the
+// part's z axis, at the part's centre); one clinging to a tube takes the tube's frame where it is.
+TEST_F(BudletTest, ASwallowedOrClingingBudlIsDrawnInItsHoldersFrame) {
+    t::HeadlessGraphics gfx;
+    Budl& budl = born();
+    Budl& holder = born();
+    CollPart mouth;
+    mouth.centre = Vector3f{5.0f, 12.0f, -3.0f};
+    mouth.jointMatrix.makeIdentity();
+    for (int r = 0; r < 3; ++r) mouth.jointMatrix.m[r][r] = 2.0f;  // a scaled joint
+    CollPart::refreshInverseView.makeIdentity();
+    budl.swallowPart = &mouth;
+    budl.transit(BudlStateId::kSwallowed);
+    budl.refresh(gfx);
+    const Matrix4f& m = budl.worldMatrix;
+    EXPECT_FLOAT_EQ(m.m[0][3], 5.0f);
+    EXPECT_FLOAT_EQ(m.m[1][3], 12.0f);
+    EXPECT_FLOAT_EQ(m.m[1][0], 1.0f) << "x along the part's y";
+    EXPECT_FLOAT_EQ(m.m[0][1], -1.0f) << "y along the part's -x";
+    EXPECT_FLOAT_EQ(m.m[2][2], 1.0f);
+
+    budl.transit(BudlStateId::kNormal);
+    budl.swallowPart = nullptr;
+    CollPart tube;
+    tube.type = CollPart::kTubeToNext;
+    budl.stickTarget = &holder;
+    budl.stickPart = &tube;
+    budl.attachMatrix.makeIdentity();
+    budl.attachMatrix.m[0][0] = budl.attachMatrix.m[1][1] = 0.0f;  // the tube's frame: x and y swapped
+    budl.attachMatrix.m[0][1] = budl.attachMatrix.m[1][0] = 1.0f;
+    budl.scale = Vector3f{1.0f, 1.0f, 1.0f};
+    budl.position = Vector3f{40.0f, 7.0f, 9.0f};
+    budl.refresh(gfx);
+    EXPECT_FLOAT_EQ(m.m[1][0], 1.0f);
+    EXPECT_FLOAT_EQ(m.m[0][1], 1.0f);
+    EXPECT_FLOAT_EQ(m.m[0][3], 40.0f);
+    EXPECT_FLOAT_EQ(m.m[1][3], 7.0f);
+    budl.stickTarget = nullptr;
+    budl.stickPart = nullptr;
+}
+
+// The debug cross and arrow go through the camera's view; the arrow is orange, its shaft one
+// length along the normalised direction and its head two lines back from the tip. A mark sets
+// the effect's flag 0x10.
+TEST(BudlDebugDrawing, CrossAndArrowLinesAndTheEffectMark) {
+    t::RecordingGraphics gfx;
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.view.m[0][3] = 7.0f;  // a view the lines must be drawn under
+    gfx.setCamera(&camera);
+    const auto near = [](const Vector3f& a, const Vector3f& b) {
+        return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
+    };
+
+    drawCross(gfx, Vector3f{10.0f, 2.0f, -4.0f}, 3.0f);
+    ASSERT_EQ(gfx.lines.size(), 2u);
+    EXPECT_TRUE(near(gfx.lines[0].from, Vector3f{7.0f, 2.0f, -4.0f}) &&
+                near(gfx.lines[0].to, Vector3f{13.0f, 2.0f, -4.0f}));
+    EXPECT_TRUE(near(gfx.lines[1].from, Vector3f{10.0f, 2.0f, -7.0f}) &&
+                near(gfx.lines[1].to, Vector3f{10.0f, 2.0f, -1.0f}));
+    EXPECT_FLOAT_EQ(gfx.lines[0].matrix.m[0][3], 7.0f);
+
+    gfx.clearRecord();
+    drawArrow(gfx, Vector3f{1.0f, 0.0f, 1.0f}, Vector3f{0.0f, 0.0f, 5.0f}, 20.0f);
+    ASSERT_EQ(gfx.lines.size(), 3u);
+    EXPECT_TRUE(near(gfx.lines[0].from, Vector3f{1.0f, 0.0f, 1.0f}) &&
+                near(gfx.lines[0].to, Vector3f{1.0f, 0.0f, 21.0f}));
+    for (const auto& line : gfx.lines) {
+        EXPECT_EQ(line.colour.r, 255);
+        EXPECT_EQ(line.colour.g, 125);
+        EXPECT_EQ(line.colour.b, 0);
+        EXPECT_EQ(line.colour.a, 255);
+        EXPECT_FLOAT_EQ(line.matrix.m[0][3], 7.0f);
+    }
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(near(gfx.lines[i].from, Vector3f{1.0f, 0.0f, 21.0f}));
+        EXPECT_LT(gfx.lines[i].to.z, 21.0f);  // back from the tip, to either side
+    }
+    EXPECT_LT((gfx.lines[1].to.x - 1.0f) * (gfx.lines[2].to.x - 1.0f), 0.0f);
+    gfx.clearRecord();
+    drawArrow(gfx, Vector3f{}, Vector3f{}, 20.0f);
+    EXPECT_TRUE(gfx.lines.empty());
+
+    zen::particleGenerator generator;
+    generator.state = zen::GeneratorParams::kCreated;
+    markEffect(&generator);
+    EXPECT_EQ(generator.state, zen::GeneratorParams::kCreated | 0x10u);
+    markEffect(nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // bridge stage by stage, hammering at a gate, and the work search and contact that start them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/world/actions/act_work_search.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/budlet/view_budl.h"
 #include "game/world/items/bomb_item.h"
 #include "game/world/items/bridge.h"
 #include "game/world/items/hinder_rock.h"
@@ -272,6 +274,42 @@ TEST_F(WorkObjectActionsTest, TheWorkSearchAndContactStartTheWork) {
     EXPECT_EQ(budl->aiAction->current, TopAction::kPush);
     EXPECT_EQ(budl->mode, kPushMode);
     EXPECT_FALSE(work_search::workByContact(*budl, b)) << "a bridge is not taken up by touch";
+}
+
+// A settled follower standing on a bridge's end facing across it (the face's normal against the
+// bridge's forward vector) starts building it; sideways, unsettled, on a finished bridge or free,
+// it keeps following.
+TEST_F(WorkObjectActionsTest, AFollowerOnTheBridgesEndFacingAcrossItStartsBuilding) {
+    Bridge& b = bridge(2, 2.0f);
+    struct Case {
+        float across;  // the face's normal along the forward vector
+        bool settled, finished, follows;
+        bool starts;
+    };
+    const Case cases[] = {{-1.0f, true, false, true, true},
+                          {-0.5f, true, false, true, false},
+                          {-1.0f, false, false, true, false},
+                          {-1.0f, true, true, true, false},
+                          {-1.0f, true, false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.across << c.settled << c.finished << c.follows);
+        auto* budl = static_cast<ViewBudl*>(budls_->birthBudl());
+        budl->resetForBirth(captain_);
+        if (c.follows) {
+            budl->startFormation(captain_);
+            ASSERT_NE(budl->crowdAction(), nullptr);
+            budl->crowdAction()->settleState = c.settled ? 1 : 0;
+        }
+        b.setStageFinished(0, c.finished);
+        b.setStageFinished(1, c.finished);
+        const Vector3f f = b.getForwardVector();
+        const Vector3f side = b.getSideVector();
+        const float aside = std::sqrt(1.0f - c.across * c.across);
+        budl->checkBridge(b, f * c.across + side * aside);
+        EXPECT_EQ(budl->aiAction->current == TopAction::kBridge, c.starts);
+        EXPECT_EQ(budl->mode == 16, c.starts);
+        budl->kill(false);
+    }
 }
 
 // A breaker that touched the gate's 'gate' part hammers there: each hit takes its time since the

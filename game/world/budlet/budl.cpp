@@ -14,8 +14,11 @@
 #include "game/world/captains/navi.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/rumble_mgr.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/stream/ai_constant.h"
@@ -339,12 +342,18 @@ void Budl::startMotion(int lower, int upper, bool lowerListens, bool upperListen
         isLooking = 1;
         lookTimer = 4.0f + 3.0f * unitRand();
     } else if (isLooking != 0 && lookCreature.get() != nullptr) {
-        lookAtPoint = lookCreature.get()->position;
-        lookFollows = kLookCreature;
+        lookAtPoint = headPointOf(*lookCreature.get());
+        lookFollows = kLookHead;
         isLooking = 1;
         lookTimer = 4.0f + 3.0f * unitRand();
         if (isStuck()) kLog.print("++++++++++++ BUDL STICK TO AND START LOOK !\n");
     }
+}
+
+Vector3f Budl::headPointOf(Creature& creature) {
+    CollInfo* info = creature.collInfo;
+    const CollPart* head = info != nullptr && info->hasParts() ? info->getSphere("head") : nullptr;
+    return head != nullptr ? head->centre : creature.position;
 }
 
 void Budl::finishMotions() {
@@ -638,6 +647,20 @@ void Budl::stickStarted(Creature& /*target*/, CollPart* /*part*/) {
     sendMessage(msg);
 }
 
+void Budl::addCntHook() {
+    if (!isAlive()) kLog.print("dead budl addCnt! %d\n", int(refCount));
+}
+
+bool Budl::wantsToStick() {
+    return wantToStick != 0 && heldObject == nullptr && !inState(BudlStateId::kFlick) && isAlive();
+}
+
+bool Budl::isPushing() const {
+    return inState(BudlStateId::kPush) && currentState != nullptr && !static_cast<BudlPushState*>(currentState)->done;
+}
+
+bool Budl::isOnionMode() const { return mode == BudlMode::kIntoOnion || mode == BudlMode::kAfterOnion; }
+
 bool Budl::mayIStick() {
     if (heldObject != nullptr || inState(BudlStateId::kFlick) || inState(BudlStateId::kLookAt) || !isAlive()) {
         return false;
@@ -686,13 +709,23 @@ void Budl::doKill() {
 }
 
 void Budl::dumpInfo() {
+    // A dump may stop the program: no pad keeps shaking meanwhile.
+    if (RumbleMgr* rumble = gameflow().rumbleMgr) rumble->stopAll();
+    const bool full = detailedDump;
+    const auto address = [](const void* p) { return unsigned(reinterpret_cast<std::uintptr_t>(p)); };
     const char* colourName = colour >= 0 && colour < 3 ? kColourNames[colour] : "blue";
-    kLog.print("--- budl %x (color=%s) info --\n", unsigned(reinterpret_cast<std::uintptr_t>(this)), colourName);
+    if (full) {
+        kLog.print("--- budl %x (color=%s) info fl %d col %d---\n", address(this), colourName, flowerStage, colour);
+    } else {
+        kLog.print("--- budl %x (color=%s) info --\n", address(this), colourName);
+    }
     kLog.print(" * state     (%s:%d)\n", currentState != nullptr ? currentState->name : "no name", currentStateId());
     kLog.print(" * mode      (%s:%d)\n", mode >= 0 && mode < 25 ? kModeNames[mode] : "", mode);
     kLog.print(" * callable = %s\n", yesNo(callable != 0));
-    kLog.print(" * ai        (%s:%d)        suspend=%s\n", topAction >= 0 ? "action" : "no curr action", topAction,
-               yesNo(actionSuspended != 0));
+    Action* child = aiAction != nullptr ? aiAction->currentChild() : nullptr;
+    kLog.print(" * ai        (%s:%d)        suspend=%s\n", child != nullptr ? child->name : "no curr action",
+               aiAction != nullptr ? int(aiAction->current) : topAction,
+               yesNo(aiAction != nullptr ? aiAction->suspended : actionSuspended != 0));
     kLog.print(" * motion    <%s/%s>\n", BudlMotionTable::name(lowerAnimator.motionNumber),
                BudlMotionTable::name(upperAnimator.motionNumber));
     if (rule(rules.twoCaptains)) {
@@ -706,12 +739,29 @@ void Budl::dumpInfo() {
     kLog.print(" inDamage = %s\n", yesNo(inDamage != 0));
     kLog.print(" flags = %x : isVisible=%s isAlive=%s isAtari=%s\n", flags, yesNo(isVisible()), yesNo(isAlive()),
                yesNo(isAtari()));
+    if (full) kLog.print(" kinoko = %s\n", isKinoko() ? "yes" : "no");
     kLog.print(" emotion = %d\n", emotion);
     if (currentState != nullptr) currentState->dump(*this);
-    kLog.print(" _stickObject=%x(%d) : _stickToObject=%s\n", unsigned(reinterpret_cast<std::uintptr_t>(stickTarget)),
-               stickTarget != nullptr ? stickTarget->objType : -1, stickPart != nullptr ? "COLLISION" : "none");
-    kLog.print(" floorCollTri=%x\n", unsigned(reinterpret_cast<std::uintptr_t>(groundTriangle)));
-    const char* stand = platform != nullptr ? "PLAT" : groundTriangle != nullptr ? "GROUND" : "AIR";
-    kLog.print(" standType = %s\n", stand);
+    if (full && mode == kFormation && child != nullptr) {
+        if (const ActCrowd* crowd = crowdAction()) {
+            kLog.print("<form> md %d koke %s route %s wait %s st %d\n", int(crowd->moveMode), yesNo(crowd->stumbling),
+                       yesNo(route.count > 0), yesNo(crowd->idling), int(crowd->settleState));
+        }
+    }
+    static const char* const kPartTypes[] = {"COLLISION", "BOUNDSPHERE", "REFERENCE", "PLATFORM",
+                                             "CYLINDER",  "TUBE",        "TUBE_CHILD"};
+    const char* partType = stickPart == nullptr ? "none" : stickPart->type < 7 ? kPartTypes[stickPart->type] : "none";
+    kLog.print(" _stickObject=%x(%d) : _stickToObject=%s\n", address(stickTarget),
+               stickTarget != nullptr ? stickTarget->objType : -1, partType);
+    kLog.print(" floorCollTri=%x\n", address(groundTriangle));
+    const char* stand = platform != nullptr         ? (platform->owner != nullptr ? "TEKIPLAT" : "PLAT")
+                        : groundTriangle != nullptr ? "GROUND"
+                                                    : "AIR";
+    if (full) {
+        kLog.print(" standType = %s fluteBooking = %s\n", stand, fluteBooking != 0 ? "true" : "-");
+    } else {
+        kLog.print(" standType = %s\n", stand);
+    }
     kLog.print(" wantToStick = %s\n", yesNo(wantToStick != 0));
+    if (child != nullptr) child->dump();
 }

@@ -120,6 +120,14 @@ public:
     void wallCallback(CollPlane& wall, DynCollShape* shape) override;
     void stickStarted(Creature& target, CollPart* part) override;
     bool mayIStick() override;
+    // A reference taken on a dead Budl is logged.
+    void addCntHook() override;
+    // Thrown or jump-attacking, with free hands, not flicked and alive.
+    bool wantsToStick();
+    // Pushes beside its captain (PUSH, not told to end).
+    bool isPushing() const;
+    // Going into or coming out of an Onion.
+    bool isOnionMode() const;
     int getFormationPriority() override { return pluckValue; }
     void dumpInfo() override;
     void onKeyEvent(const BaniKeyEvent& event) override;
@@ -150,6 +158,8 @@ public:
     int followRoute();
     BudlRoute route;
 
+    // The long form of the debug dump (the captain's Budlet-info command sets it around a dump).
+    static inline bool detailedDump = false;
     static inline BudlRules rules;
     static inline BudlModelHooks modelHooks;
     static bool rule(int (*accessor)()) { return accessor != nullptr && accessor() != 0; }
@@ -227,8 +237,11 @@ public:
     Vector3f lookAtPoint;
     bool hasLookAt = false;  // the look target point is set
     // What the look point follows: a fixed point (kLookFixed), the captain's look point 0 or 1, or
-    // the look creature (kLookCreature).
-    static constexpr std::int8_t kLookFixed = -1, kLookCreature = 2;
+    // the look creature (kLookCreature) or its head (kLookHead).
+    static constexpr std::int8_t kLookFixed = -1, kLookCreature = 2, kLookHead = 3;
+    // Where a creature's head is: the centre of its 'head' collision part when it has one (the
+    // parts are placed on the model's joints every tick), else its position.
+    static Vector3f headPointOf(Creature& creature);
     std::int8_t lookFollows = kLookFixed;
     std::uint8_t isLooking = 0;
     float lookTimer = 0.0f;
@@ -357,6 +370,7 @@ struct BudlMode {
         kPinned = 4,
         kPickItem = 5,
         kTransport = 9,
+        kBridge = 16,
         kIntoOnion = 11,
         kAfterOnion = 12,
         kPutBomb = 18,

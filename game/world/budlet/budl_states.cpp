@@ -4,6 +4,7 @@
 // their behaviour lives with the actions that start them.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <limits>
 
@@ -1038,6 +1039,14 @@ void BudlRunAboutState::cleanup(Budl& budl) {
 
 // --- DROWN.
 
+namespace {
+// The port's line for the program checks: where a Budl went into the water, got out or drowned.
+void reportWater(const Budl& budl, const char* what) {
+    std::printf("[PC Port] budl: %s at (%.1f, %.1f, %.1f)\n", what, double(budl.position.x), double(budl.position.y),
+                double(budl.position.z));
+}
+}  // namespace
+
 Vector3f BudlDrownState::swimStep(const Vector3f& velocity, const Vector3f& wanted, float dt) {
     const Vector3f d = wanted - velocity;
     const float length = d.length();
@@ -1070,6 +1079,7 @@ void BudlDrownState::init(Budl& budl) {
         budl.endStick();
     }
     whistled = 0;
+    reportWater(budl, "drowning");
 }
 
 void BudlDrownState::exec(Budl& budl) {
@@ -1079,6 +1089,7 @@ void BudlDrownState::exec(Budl& budl) {
         } else if (++dryTicks >= 2) {
             budl.position.y += 20.0f;
             budl.velocity = Vector3f{80.0f * std::sin(budl.faceDirection), 0.0f, 80.0f * std::cos(budl.faceDirection)};
+            reportWater(budl, "out of the water");
             if (budl.isKinoko()) {
                 transit(budl, S::kKinoko);
             } else {
@@ -1129,6 +1140,7 @@ void BudlDrownState::procAnimMsg(Budl& budl, Msg& msg) {
         }
     } else {
         budl.playSoundAt(kSewDead, kWaterSound);
+        reportWater(budl, "drowned");
         budl.kill(false);
     }
 }

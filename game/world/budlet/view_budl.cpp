@@ -1,25 +1,35 @@
 #include "game/world/budlet/view_budl.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/world/actions/act_crowd.h"
 #include "game/world/actions/action.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/budlet/bbudl_inf.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/budl_prop.h"
+#include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/flow/demo_parms.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/flow/world_update_pass.h"
+#include "game/world/items/bridge.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -138,6 +148,11 @@ void ViewBudl::update() {
         chooseLookTarget();
     }
     if (lookCreature.get() != nullptr && isStuck()) kLog.print("********** STICK AND LOOKING !!!!!!!!!!!!!!!\n");
+    if (inSlice(demoContext)) checkFirstShipPart();
+    if (platform != nullptr && platform->owner != nullptr) {
+        checkBridge(*platform->owner, platformTriangle != nullptr ? platformTriangle->plane.normal : Vector3f{});
+    }
+    reportWrongHold();
     updateWater();
     prevFacing = faceDirection;
     if (burning != 0) {
@@ -156,6 +171,69 @@ void ViewBudl::update() {
     // The head turn ends looks that decide later draws of the simulation stream: it advances once a
     // tick here, not with each drawing of the frame (none while a replay suppresses world graphics).
     if (!hiddenByCutScene()) updateHeadTurn();
+}
+
+void ViewBudl::checkFirstShipPart() {
+    constexpr int kFirstCourse = 0;
+    constexpr int kFirstPartFlag = 12;
+    const StageInfo* stage = stageList().current;
+    if (playerState == nullptr || pelletMgr == nullptr || stage == nullptr || stage->courseId != kFirstCourse ||
+        playerState->demoFlags.isFlag(kFirstPartFlag)) {
+        return;
+    }
+    const float reach = DemoParms::current != nullptr ? DemoParms::current->drawDistance.value : 150.0f;
+    for (int i = pelletMgr->getFirst(); !pelletMgr->isDone(i); i = pelletMgr->getNext(i)) {
+        auto* pellet = static_cast<Pellet*>(pelletMgr->getObject(i));
+        if (pellet == nullptr || pellet->config == nullptr || pellet->config->kind.value != PelletConfig::kShipPart ||
+            horizontalDistance(*pellet) - pellet->getCentreRadius() > reach) {
+            continue;
+        }
+        Navi* captain = leader != nullptr ? leader : owner;
+        if (captain == nullptr && naviMgr != nullptr) captain = naviMgr->findClosestNavi(position);
+        if (naviMgr != nullptr) naviMgr->demoNavi = captain;
+        playerState->demoFlags.setFlag(kFirstPartFlag, pellet);
+        return;
+    }
+}
+
+void ViewBudl::checkBridge(Creature& object, const Vector3f& direction) {
+    if (mode != kFormation || heldObject != nullptr || inState(S::kDying) || inState(S::kDead) ||
+        inState(S::kPressed) || object.objType != WorkObject::kObjectType) {
+        return;
+    }
+    const ActCrowd* crowd = crowdAction();
+    auto& work = static_cast<WorkObject&>(object);
+    if (crowd == nullptr || !crowd->settled() || !work.isBridge() || work.isCompleted()) return;
+    auto& bridge = static_cast<Bridge&>(work);
+    // Ready: a bridge with stages to build.
+    if (bridge.stageCount <= 0 || dot(bridge.getForwardVector(), direction) >= -0.8f) return;
+    kLog.print("** BRIDGE AI START\n");
+    abandonAction();
+    if (aiAction != nullptr) aiAction->start(TopAction::kBridge, &bridge);
+    topAction = TopAction::kBridge;
+    mode = BudlMode::kBridge;
+}
+
+void ViewBudl::reportWrongHold() {
+    constexpr int kBomb = 14;
+    Creature* held = heldObject;
+    if (held == nullptr || held->objType == kBomb) return;
+    const auto address = [](const void* p) { return unsigned(reinterpret_cast<std::uintptr_t>(p)); };
+    kLog.print("BUDL(%x) HOLDS ! %x\n", address(this), address(held));
+    held->dumpInfo();
+    kLog.print("---- aiContext ---\n");
+    kLog.print(" creature=%x target=%x\n", address(held), address(workTarget));
+    kLog.print(" int=%d int2=%d real=%f real1=%f real2=%f\n", 0, 0, 0.0, 0.0, 0.0);
+    kLog.print("  currState=%x\n", 0u);
+    kLog.print("============================================\n");
+    dumpInfo();
+    kLog.print("**** ==========\n");
+    if (budlMgr == nullptr) return;
+    for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
+        auto* other = static_cast<Budl*>(budlMgr->getObject(i));
+        if (other != nullptr && other != this && other->heldObject == held)
+            kLog.error("%x & %x holds !\n", address(this), address(other));
+    }
 }
 
 void ViewBudl::leaveFootprint() {
@@ -407,6 +485,13 @@ void ViewBudl::advanceBodies() {
 
 void ViewBudl::updateHeadTurn() {
     if (inState(S::kSwallowed) || mode == BudlMode::kAfterOnion) return;
+    // Far from the camera (as the last drawing measured) the head holds still; not in deterministic play, where the
+    // camera (a drawing matter) must not decide the look, which later draws of the simulation stream follow.
+    constexpr float kHeadTurnRange = 1200.0f;
+    if (AIPerf::lod && !ambrel::det::isDeterministic() && cameraDistance > kHeadTurnRange &&
+        cameraDistance < kNotMeasured) {
+        return;
+    }
     auto clearLook = [this] {
         hasLookAt = false;
         isLooking = 0;
@@ -417,6 +502,8 @@ void ViewBudl::updateHeadTurn() {
         // The head follows a moving target.
         if (lookFollows == kLookCreature) {
             if (const Creature* target = lookCreature.get()) lookAtPoint = target->position;
+        } else if (lookFollows == kLookHead) {
+            if (Creature* target = lookCreature.get()) lookAtPoint = headPointOf(*target);
         } else if (lookFollows != kLookFixed) {
             if (const Navi* captain = leader != nullptr ? leader : owner) lookAtPoint = captain->lookPoint(lookFollows);
         }
@@ -454,10 +541,82 @@ void ViewBudl::refresh(Graphics& gfx) {
             flags |= kOffScreen;
         }
     }
+    if (inView) {
+        cameraDistance =
+            AIPerf::lod && gfx.currentCamera != nullptr ? position.distance(gfx.currentCamera->position) : kNotMeasured;
+    }
     updatePressedScale();
+    buildWorldMatrix();
+    draw(gfx);
+    if (AIPerf::vardoDebug && inView) drawDebugTexts(gfx);
+}
+
+void ViewBudl::drawDebugTexts(Graphics& gfx) {
+    Font* font = gsys != nullptr ? gsys->consoleFont : nullptr;
+    const ActCrowd* crowd = mode == kFormation ? crowdAction() : nullptr;
+    if (font != nullptr && crowd != nullptr) {
+        // Its move mode's letter and its slot, above it by the slot: red while settling in, white
+        // settled, pale cyan on the way.
+        static const char* const kMoveLetters[] = {"A", "B", "C", "D", "E", "F"};
+        const int move = crowd->moveMode;
+        const int slot = formationSlot();
+        char text[16];
+        std::snprintf(text, sizeof text, "%s%d", move >= 0 && move < 6 ? kMoveLetters[move] : "", slot);
+        const Colour colour = crowd->settleState == 2   ? Colour{255, 10, 50, 255}
+                              : crowd->settleState == 1 ? Colour{255, 255, 255, 255}
+                                                        : Colour{200, 255, 255, 255};
+        const Vector3f at{position.x, position.y + 50.0f + 2.0f * float(slot), position.z};
+        gfx.useIdentityMatrix();
+        gfx.setColour(colour);
+        gfx.printAt(font, &at, -font->textWidth(text) / 2, 0, "%s", text);
+    }
+    if (aiAction != nullptr) {
+        if (Action* child = aiAction->currentChild()) child->draw(gfx);
+    }
+}
+
+void ViewBudl::buildWorldMatrix() {
+    // Swallowed: held in the mouth part, lying across it.
+    if (inState(S::kSwallowed) && swallowPart != nullptr) {
+        Matrix4f mouth;
+        swallowPart->getMatrix(mouth);
+        for (int c = 0; c < 3; ++c) {
+            const float length = std::sqrt(mouth.m[0][c] * mouth.m[0][c] + mouth.m[1][c] * mouth.m[1][c] +
+                                           mouth.m[2][c] * mouth.m[2][c]);
+            if (length > 0.0f) {
+                for (int r = 0; r < 3; ++r) mouth.m[r][c] /= length;
+            }
+        }
+        // A quarter turn about its own z axis: the x axis becomes the old y, the y the old -x.
+        for (int r = 0; r < 3; ++r) {
+            const float x = mouth.m[r][0];
+            mouth.m[r][0] = mouth.m[r][1];
+            mouth.m[r][1] = -x;
+        }
+        worldMatrix = mouth;
+        return;
+    }
+    const bool stuckFrame =
+        stickTarget != nullptr &&
+        ((stickPart == nullptr && (flags & kStuckToObject) == 0) ||
+         (stickPart != nullptr && (stickPart->type == CollPart::kPlatform || stickPart->type == CollPart::kTubeToNext ||
+                                   stickPart->type == CollPart::kTubeToChild)));
+    if (stuckFrame) {
+        // Clinging: the frame kept while it stuck (along a tube, or as it was when it stuck), scaled,
+        // where it is now.
+        const Matrix4f& kept =
+            stickPart != nullptr && stickPart->type != CollPart::kPlatform ? attachMatrix : storedFrame;
+        worldMatrix = kept;
+        const float s[3] = {scale.x, scale.y, scale.z};
+        for (int c = 0; c < 3; ++c) {
+            for (int r = 0; r < 3; ++r) worldMatrix.m[r][c] *= s[c];
+        }
+        worldMatrix.m[0][3] = position.x, worldMatrix.m[1][3] = position.y, worldMatrix.m[2][3] = position.z;
+        return;
+    }
+    storedFrame.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{rotation.x, faceDirection, rotation.z}, position);
     worldMatrix.makeSRT(scale, Vector3f{rotation.x, faceDirection, rotation.z}, position);
     leanBody();
-    draw(gfx);
 }
 
 void ViewBudl::draw(Graphics& gfx) {

@@ -6,7 +6,7 @@
 
 class ViewBudl : public Budl {
 public:
-    explicit ViewBudl(CreatureProp* props) : Budl(props) {}
+    explicit ViewBudl(CreatureProp* props) : Budl(props) { storedFrame.makeIdentity(); }
 
     void update() override;
     void postUpdate() override;
@@ -32,10 +32,18 @@ public:
     static int fadeValue(const Colour& base, const Colour& drawn);
     static int frameFactor(int frameRateMode) { return frameRateMode == 0 ? 4 : frameRateMode == 1 ? 2 : 1; }
 
+    // A follower standing on a ready bridge's end, facing across it (`direction` against its
+    // forward vector), starts building it.
+    void checkBridge(Creature& object, const Vector3f& direction);
+
     // The water rule of the update: wet frames counted, drowning after the delay.
     void updateWater();
 
 private:
+    // On the first course, the first ship part near a Budl plays its first-encounter scene.
+    void checkFirstShipPart();
+    // A Budl must hold nothing but a bomb: anything else is reported (two holders stop the game).
+    void reportWrongHold();
     void updateHeadTurn();
     // Who the Budl looks at: its captain or the nearest living enemy, now and then.
     void chooseLookTarget();
@@ -51,6 +59,10 @@ private:
     // topPos, headTopPos and leafPos from this tick's pose.
     void updateJointPositions();
     void updatePressedScale();
+    // The AI debug display: a follower's move mode and slot above it, and its action's own view.
+    void drawDebugTexts(Graphics& gfx);
+    // The body's world matrix: in the mouth that swallowed it, clinging, or standing (leaning).
+    void buildWorldMatrix();
     // The body and the head lean from the movement history (outside deterministic play).
     void leanBody();
     void leanHead(const Matrix4f& view, Shape& shape);
@@ -59,6 +71,7 @@ private:
     Matrix4f viewMatrix{};
     bool inView = true;  // the refresh's view test passed
     Matrix4f headMatrix{};
+    Matrix4f storedFrame{};  // the unscaled frame of the last refresh it stood free
     bool headLeans = false;  // this refresh's movement sample leans the head by `headLean`
     float headLean[2] = {};
 };

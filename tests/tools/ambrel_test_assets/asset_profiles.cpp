@@ -183,7 +183,7 @@ void appendEffectAssets(std::vector<RequiredAsset>& table) {
 
 // The stage model: the sample's ground, widened so that every generator of the day stands on it
 // and thrown or wandering creatures land, with its collision grid and one route across it.
-Bytes mapModel() {
+SampleModel dayGround() {
     SampleModel model = sampleModel();
     constexpr float kHalf = 800.0f, kCell = 100.0f;
     model.vertices = {{-kHalf, 0, -kHalf}, {kHalf, 0, -kHalf}, {kHalf, 0, kHalf}, {-kHalf, 0, kHalf}};
@@ -224,6 +224,31 @@ Bytes mapModel() {
                                {{1, {10.0f, 0.0f, 20.0f}}, {2, {50.0f, 0.0f, 20.0f}}, {3, {90.0f, 0.0f, 20.0f}}},
                                {{1, 2}, {2, 1}, {2, 3}, {3, 2}}},
                       pellets});
+    return model;
+}
+Bytes mapModel() { return dayGround().build(); }
+
+// The hazards stage's ground: the day's, crossed from north to south by a river (ground of the
+// water attribute) where the captain's throws from the start come down.
+constexpr float kRiverWest = 180.0f, kRiverEast = 320.0f;
+Bytes hazardsMapModel() {
+    SampleModel model = dayGround();
+    constexpr float kHalf = 800.0f;
+    constexpr auto kWater = static_cast<int>(5u << 29);  // the top three bits of a ground code
+    auto& v = model.vertices;
+    const int w = int(v.size());
+    v.insert(v.end(),
+             {{kRiverWest, 0, -kHalf}, {kRiverEast, 0, -kHalf}, {kRiverEast, 0, kHalf}, {kRiverWest, 0, kHalf}});
+    // A strip by its corners (west and east at the low z, east and west at the high z): two triangles facing up.
+    auto strip = [&v](int a, int b, int c, int d, int code) {
+        return std::vector<ModCollTri>{ModCollTri::through(v, a, c, b, code), ModCollTri::through(v, a, d, c, code)};
+    };
+    model.collTris.clear();
+    for (const auto& part :
+         {strip(0, w, w + 3, 3, 7), strip(w, w + 1, w + 2, w + 3, kWater | 7), strip(w + 1, 1, 2, w + 2, 8)}) {
+        model.collTris.insert(model.collTris.end(), part.begin(), part.end());
+    }
+    model.grid.groups = {ModGridGroup{{0, 1, 2, 3, 4, 5}, {9, 8, 7}}};
     return model.build();
 }
 
@@ -249,6 +274,7 @@ Bytes stageList() { return textBytes(stageListText({StageListEntry{true, "Practi
 constexpr float kDayStageDayMultiply = 0.02f;
 
 Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, kDayStageDayMultiply})); }
+Bytes hazardsStageScene() { return textBytes(stageSceneText({kHazardsStageMap, kDayStageDayMultiply})); }
 
 // The pellet kinds of the day: one blue pellet that the one-shot file places, and the five
 // ship parts that come first in the ship's table (the main engine among them), which every stage
@@ -1235,6 +1261,10 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/pole.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/pole/default.gen", F::Generator, partyDefaultStage},
         {P::Day, "dataDir/stages/pole/0.gen", F::Generator, poleStageDaily},
+        {P::Day, "dataDir/stages/hazards.ini", F::StageScene, hazardsStageScene},
+        {P::Day, "dataDir/courses/hazards/hazards.mod", F::Model, hazardsMapModel},
+        {P::Day, "dataDir/stages/hazards/default.gen", F::Generator, partyDefaultStage},
+        {P::Day, "dataDir/stages/hazards/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, pelletAnims},
         {P::Day, "dataDir/objects/pellets/p001.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/pellets/ust1.mod", F::Model, plainModel},

@@ -89,6 +89,9 @@ constexpr const char* kCarryStageScene = "stages/carry.ini";  // the day's pelle
 constexpr const char* kLockStageScene = "stages/lock.ini";
 // The pole stage: the day's party and the day's pole far north-east of the start.
 constexpr const char* kPoleStageScene = "stages/pole.ini";
+// The hazards stage: the day's party at its start beside a river (water ground) east of it.
+constexpr const char* kHazardsStageScene = "stages/hazards.ini";
+constexpr const char* kHazardsStageMap = "courses/hazards/hazards.mod";
 
 // The boss profile's stages, one per generator kind 0..9: the scene file and the generator
 // folder below "dataDir/"; the stage list names the practice stage, so a test that meets a boss
