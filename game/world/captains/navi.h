@@ -26,6 +26,7 @@ class NaviState;
 class NaviStateMachine;
 class Navi;
 class Shape;
+struct TexCoord;
 namespace zen {
 class particleGenerator;
 }
@@ -394,6 +395,10 @@ public:
     // The model matrix tilted by the creature's lean spring about its feet; false when it stands
     // upright (deterministic runs, no lean, a tilt below 0.0005).
     bool leanMatrix(Graphics& gfx, Matrix4f& out);
+    // One textured quad of the halo: corners centre -su+sv, +su+sv, +su-sv, -su-sv with the
+    // texture coordinates of `corners`, in the current colour.
+    static void drawQuad(Graphics& gfx, const Vector3f& centre, const Vector3f& u, const Vector3f& v, float size,
+                         const TexCoord* corners);
     // The body under a world matrix: the animators' frames into their contexts, the pose, the draw.
     void drawBodyUnder(Graphics& gfx, Matrix4f& world, bool mayLean);
     // True when every joint's animation frame lies inside its animation; prints each that does not.

@@ -163,6 +163,7 @@ void NaviDemoSunsetState::exec(Navi& navi) {
         navi.velocity = navi.targetVelocity = Vector3f{};
         return;
     }
+    navi.selectWheelBudl();
     execDemo(navi);
     remaining -= gsys->frameDt;
     if (remaining < 0.0f || (remaining <= kButtonsFrom && (pressedKeys(navi) & kEndButtons) != 0)) {

@@ -263,6 +263,14 @@ void Navi::drawModel(Graphics& gfx) {
     drawBodyUnder(gfx, worldMatrix, rope == nullptr);
 }
 
+void Navi::drawQuad(Graphics& gfx, const Vector3f& centre, const Vector3f& u, const Vector3f& v, float size,
+                    const TexCoord* corners) {
+    const Vector3f su = u * size;
+    const Vector3f sv = v * size;
+    const Vector3f points[4] = {centre - su + sv, centre + su + sv, centre + su - sv, centre - su - sv};
+    gfx.drawTexturedPolygon(points, nullptr, corners, 4);
+}
+
 void Navi::drawBodyUnder(Graphics& gfx, Matrix4f& world, bool mayLean) {
     NaviShapeObject* object = naviMgr != nullptr ? naviMgr->shapeObjects[playerIndex == 1 ? 1 : 0] : nullptr;
     if (object == nullptr || object->shape == nullptr || gfx.currentCamera == nullptr) return;
