@@ -14,6 +14,7 @@
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/captains/navi_state.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/item_mgr.h"
@@ -128,6 +129,21 @@ TEST_F(BudlAITest, TheThrowResortsThePartyByTheHeldBudletsColourStageAndLoad) {
     for (Budl* budl : party) EXPECT_EQ(plate.slots[budl->formationSlot()].owner.get(), budl);
     EXPECT_LT(plate.centre.z, captain_->position.z) << "laid behind the captain";
     for (Budl* budl : party) budl->heldObject = nullptr;
+}
+
+// The sunset walk starts with the party in its slots behind the captain, wherever it was.
+TEST_F(BudlAITest, TheSunsetWalkLinesThePartyUpBehindTheCaptain) {
+    Budl* party[3];
+    for (int i = 0; i < 3; ++i) party[i] = &born(Budl::kRed, Vector3f{300.0f + float(i), 0.0f, 300.0f});
+    captain_->transit(NaviStateId::kDemoSunset);
+    const CPlate& plate = *captain_->plate;
+    for (Budl* budl : party) {
+        const Vector3f slot = plate.centre + plate.slots[budl->formationSlot()].rotatedOffset;
+        EXPECT_NEAR(budl->position.x, slot.x, 1e-4f);
+        EXPECT_NEAR(budl->position.z, slot.z, 1e-4f);
+        EXPECT_LT(budl->position.z, captain_->position.z) << "behind the captain, who faces the goal";
+    }
+    GameStat::clearDay();
 }
 
 TEST_F(BudlAITest, ThePlateKeepsEveryFollowerInsideItsSlotsAfterReleasesAndAJoin) {
