@@ -14,6 +14,7 @@
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/captains/navi_state.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/item_mgr.h"
@@ -96,6 +97,53 @@ TEST_F(BudlAITest, ReleasingASlotRenumbersTheLaterOnes) {
         EXPECT_EQ(party[i]->crowdAction()->slot, i - 1);
     }
     EXPECT_EQ(captain_->plate->slotCount, 9);
+}
+
+// Before a throw the party re-sorts behind the held Budl: its colour first (most alike first: the
+// same flower stage and holding nothing, like it), then the next colour round, then the last; each
+// follower's formation action learns its new slot.
+TEST_F(BudlAITest, TheThrowResortsThePartyByTheHeldBudletsColourStageAndLoad) {
+    struct Member {
+        int colour, stage;
+        bool holds;
+    };
+    const Member members[] = {{Budl::kBlue, 0, false}, {Budl::kYellow, 0, false}, {Budl::kRed, 2, false},
+                              {Budl::kRed, 0, true},   {Budl::kRed, 0, false},    {Budl::kBlue, 1, false}};
+    Budl* party[6];
+    for (int i = 0; i < 6; ++i) {
+        party[i] = &born(members[i].colour, Vector3f{float(i), 0.0f, 10.0f});
+        party[i]->flowerStage = members[i].stage;
+        party[i]->heldObject = members[i].holds ? party[0] : nullptr;
+    }
+    Budl& reference = *party[4];  // a red leaf holding nothing
+    captain_->faceDirection = 0.0f;
+    captain_->resortGroup(reference);
+    const CPlate& plate = *captain_->plate;
+    const auto colourAt = [&](int slot) { return static_cast<Budl*>(plate.slots[slot].owner.get())->colour; };
+    EXPECT_EQ(plate.slots[0].owner.get(), &reference) << "the alike one leads";
+    EXPECT_EQ(colourAt(1), Budl::kRed);
+    EXPECT_EQ(colourAt(2), Budl::kRed);
+    EXPECT_EQ(colourAt(3), Budl::kYellow) << "red's next colour round";
+    EXPECT_EQ(colourAt(4), Budl::kBlue);
+    EXPECT_EQ(colourAt(5), Budl::kBlue);
+    for (Budl* budl : party) EXPECT_EQ(plate.slots[budl->formationSlot()].owner.get(), budl);
+    EXPECT_LT(plate.centre.z, captain_->position.z) << "laid behind the captain";
+    for (Budl* budl : party) budl->heldObject = nullptr;
+}
+
+// The sunset walk starts with the party in its slots behind the captain, wherever it was.
+TEST_F(BudlAITest, TheSunsetWalkLinesThePartyUpBehindTheCaptain) {
+    Budl* party[3];
+    for (int i = 0; i < 3; ++i) party[i] = &born(Budl::kRed, Vector3f{300.0f + float(i), 0.0f, 300.0f});
+    captain_->transit(NaviStateId::kDemoSunset);
+    const CPlate& plate = *captain_->plate;
+    for (Budl* budl : party) {
+        const Vector3f slot = plate.centre + plate.slots[budl->formationSlot()].rotatedOffset;
+        EXPECT_NEAR(budl->position.x, slot.x, 1e-4f);
+        EXPECT_NEAR(budl->position.z, slot.z, 1e-4f);
+        EXPECT_LT(budl->position.z, captain_->position.z) << "behind the captain, who faces the goal";
+    }
+    GameStat::clearDay();
 }
 
 TEST_F(BudlAITest, ThePlateKeepsEveryFollowerInsideItsSlotsAfterReleasesAndAJoin) {

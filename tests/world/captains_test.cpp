@@ -254,13 +254,16 @@ TEST_F(CaptainsTest, StateQueriesFollowTheState) {
         int state;
         bool visible, buried, atari;
         float mobility;
+        bool available = true;
     } cases[] = {
         {NaviStateId::kWalk, true, false, true, 4.0f},     {NaviStateId::kBury, true, true, false, 4.0f},
         {NaviStateId::kDead, false, false, true, 1.0f},    {NaviStateId::kNuku, true, false, true, 0.0f},
-        {NaviStateId::kPressed, true, false, false, 4.0f},
+        {NaviStateId::kPressed, true, false, false, 4.0f}, {NaviStateId::kRopeExit, true, false, true, 4.0f, false},
+        {NaviStateId::kRope, true, false, true, 4.0f},
     };
     for (const auto& c : cases) {
         navi.transit(c.state);
+        EXPECT_EQ(navi.isAvailable(), c.available) << c.state;
         EXPECT_EQ(navi.isVisible(), c.visible) << c.state;
         EXPECT_EQ(navi.isBuried(), c.buried) << c.state;
         EXPECT_EQ(navi.isAtari(), c.atari) << c.state;

@@ -203,8 +203,12 @@ TEST(ItemDemoHandler, ASkippedBootEmitsTheFirstSproutAndTheSupplyNeedsAnEmptyCol
 
     handler.event(kYellow, 4);  // not booted: the landing's end does nothing
     EXPECT_EQ(yellow->motion, 11);
+    state.tutorialMode = 1;
+    state.shipEffectBits = 8;   // a new story: its first boot hands the view back once
     handler.event(kYellow, 5);  // played: the boot waits for its motion's key
     EXPECT_EQ(yellow->aiState, 5);
+    EXPECT_EQ(state.shipEffectBits, 0u);
+    state.tutorialMode = 0;
     EXPECT_NE(state.containerFlag & (1u << (2 + ItemDemoHandler::kBootedShift)), 0u);
     GoalItem::update(*yellow);
     EXPECT_EQ(sprouts(), 0);

@@ -195,6 +195,28 @@ TEST_F(GenBirthsTest, RopesHangFromTheNearestFulcrumOrRopeBeforeThem) {
     EXPECT_EQ(firstRope->below, second);
     EXPECT_FLOAT_EQ(thirdRope->length, RopeItem::kLength);
     EXPECT_NEAR(thirdRope->direction.x, -1.0f, 1e-5f) << "toward its upper end";
+    // Riders take their place along the rope (its length over the span to its upper end) in the
+    // order they took hold; one holding a rope already stays where it is.
+    auto* riderA = static_cast<ItemCreature*>(generator(item(17), 0.0f, 0.0f).birthOne());
+    auto* riderB = static_cast<ItemCreature*>(generator(item(17), 0.0f, 0.0f).birthOne());
+    ASSERT_TRUE(riderA && riderB);
+    const Vector3f top = first->position;
+    riderA->position = top + Vector3f{-2.0f, 0.0f, 3.0f};  // a fifth of the way up the 10 to the fulcrum
+    riderB->position = top + Vector3f{-1.0f, 0.0f, 0.0f};
+    firstRope->hang(*riderA, 0.25f);
+    firstRope->hang(*riderB, 0.5f);
+    EXPECT_NEAR(riderA->position.x, top.x - 0.2f * RopeItem::kLength, 1e-4f);
+    EXPECT_NEAR(riderA->position.z, top.z, 1e-4f);
+    EXPECT_NEAR(riderB->position.x, top.x - 0.1f * RopeItem::kLength, 1e-4f);
+    EXPECT_EQ(first->ropeRiders, riderA);
+    EXPECT_EQ(riderA->ropeNext, riderB);
+    EXPECT_EQ(riderB->ropePrev, riderA);
+    EXPECT_FLOAT_EQ(riderB->ropeRatio, 0.5f);
+    const Vector3f kept = riderA->position;
+    thirdRope->hang(*riderA, 0.9f);
+    EXPECT_EQ(riderA->rope, first);
+    EXPECT_FLOAT_EQ(riderA->position.x, kept.x);
+    EXPECT_FLOAT_EQ(riderA->ropeRatio, 0.25f);
     // A rope whose rope before it does not exist hangs from nothing.
     auto* lonely = dynamic_cast<RopeItem*>(generator(item(18, 5), 90.0f, 0.0f).birthOne());
     ASSERT_NE(lonely, nullptr);

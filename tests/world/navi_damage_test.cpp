@@ -37,6 +37,7 @@
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
+#include "src/sysBrisel/world/stick_sound_vector.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/recording_graphics.h"
@@ -626,7 +627,10 @@ TEST_F(NaviDamageTest, TheSunsetWalkSitsWithoutBudletsAndEndsByButtonInItsLastSe
     GameStat::clearDay();
     Navi& navi = *first_;
     navi.position = Vector3f{};
+    SeMgr::setPlayerSoundVector(navi.playerIndex, 90, 40);
     navi.transit(S::kDemoSunset);
+    EXPECT_EQ(SeMgr::players[navi.playerIndex].x, 0) << "the walk silences the captain's stick sound";
+    EXPECT_EQ(SeMgr::players[navi.playerIndex].y, 0);
     auto* sunset = static_cast<NaviDemoSunsetState*>(navi.currentState);
     tick(navi);
     EXPECT_NEAR(navi.targetVelocity.z, 210.0f, 1e-3f);  // at the start: full walking speed
@@ -837,6 +841,9 @@ TEST_F(NaviDamageTest, ThePelletFormIsAPelletThatStandsForTheCaptainUntilItGetsU
     auto* pellet = static_cast<Pellet*>(navi.pellet);
     EXPECT_EQ(pellet->view, static_cast<PelletView*>(&navi));
     EXPECT_TRUE(navi.pelletForm);
+    // The captain's pellet is 7.5 across its base and 10 high.
+    EXPECT_FLOAT_EQ(pellet->getBoundingRadius(), 7.5f * navi.scale.x);
+    EXPECT_FLOAT_EQ(pellet->getHeight(), 10.0f);
     // Carried away: the captain goes with it.
     pellet->position = Vector3f{80.0f, 0.0f, 40.0f};
     press(navi, 0);

@@ -131,6 +131,8 @@ public:
     void restart() override;
     bool resumable() override;
     void getInfo(char* buffer, int size) override;
+    // The debug drawing of the running child.
+    void draw(Graphics& gfx) override;
     // Ends the current child; the caller starts the next one.
     int abandonCurrent();
     // Abandons the current child and starts child `index` with `arg`.

@@ -174,6 +174,8 @@ bool Navi::isVisible() { return currentStateId() != NaviStateId::kDead; }
 
 bool Navi::isBuried() { return currentStateId() == NaviStateId::kBury; }
 
+bool Navi::isAvailable() { return currentStateId() != NaviStateId::kRopeExit; }
+
 bool Navi::isAtari() {
     const int state = currentStateId();
     return state != NaviStateId::kPressed && state != NaviStateId::kContainer && state != NaviStateId::kBury;

@@ -27,6 +27,7 @@ class NaviState;
 class NaviStateMachine;
 class Navi;
 class Shape;
+struct TexCoord;
 namespace zen {
 class particleGenerator;
 }
@@ -103,6 +104,7 @@ public:
     float getScaledSize() override;
     bool isVisible() override;
     bool isBuried() override;
+    bool isAvailable() override;  // not while jumping off a rope
     bool isAtari() override;
     // Ground, wall and collision events become messages to the current state.
     void bounceCallback() override;
@@ -176,6 +178,8 @@ public:
     // after the common update the walking smoke.
     void updateWater();
     void updatePluckCamera();
+    // The player's camera changes to its other stored view and blends over to it.
+    void switchCameraView();
     void leaveSmoke();
     // The touch of a wall, pellet or work object that a Budl of the formation takes over.
     void contactStep(Creature& other);
@@ -274,6 +278,9 @@ public:
     bool procActionButton();
     // The follower the colour wheel's choice picks for the next throw (the wheel Budl), or null.
     void selectWheelBudl();
+    // The party's plate slots re-sorted so that the Budlets most like `reference` come first, the
+    // plate laid behind the captain again.
+    void resortGroup(Budl& reference);
     // Where a held Budl hangs: the right hand's part centre lowered by 10.
     Vector3f handPoint();
     Budl* heldBudl = nullptr;   // the Budl in (or walking to) the hand
@@ -399,6 +406,12 @@ public:
     // The model matrix tilted by the creature's lean spring about its feet; false when it stands
     // upright (deterministic runs, no lean, a tilt below 0.0005).
     bool leanMatrix(Graphics& gfx, Matrix4f& out);
+    // One textured quad of the halo: corners centre -su+sv, +su+sv, +su-sv, -su-sv with the
+    // texture coordinates of `corners`, in the current colour.
+    static void drawQuad(Graphics& gfx, const Vector3f& centre, const Vector3f& u, const Vector3f& v, float size,
+                         const TexCoord* corners);
+    // The body under a world matrix: the animators' frames into their contexts, the pose, the draw.
+    void drawBodyUnder(Graphics& gfx, Matrix4f& world, bool mayLean);
     // True when every joint's animation frame lies inside its animation; prints each that does not.
     static bool animFramesValid(Shape& shape, int motion);
     // Turns the head joint by the look-at angles in its own frame; the joints on it follow.
@@ -407,12 +420,14 @@ public:
     NaviDrawer drawer{*this};
 
     // --- The pellet form (navi_damage_states.cpp): the captain drawn inside the pellet made from it.
-    static constexpr float kPelletHeight = 7.5f;
-    static constexpr float kPelletRadius = 10.0f;
+    static constexpr float kPelletHeight = 10.0f;
+    static constexpr float kPelletRadius = 7.5f;
+    static constexpr int kMotionPelletFixed = 12;
     Creature& viewCreature() override { return *this; }
     // The pellet has gone: the captain takes its place back.
     void viewKill() override;
     void viewDraw(Graphics& gfx, Matrix4f& matrix) override;
+    void viewStartFixedMotion(int motion) override;
     float viewGetBottomRadius() override { return kPelletRadius; }
     float viewGetHeight() override { return kPelletHeight; }
 

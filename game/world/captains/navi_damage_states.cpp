@@ -572,4 +572,14 @@ void Navi::viewKill() {
     pellet = nullptr;
 }
 
-void Navi::viewDraw(Graphics& gfx, Matrix4f& /*matrix*/) { drawModel(gfx); }
+// The captain inside its pellet: posed and drawn under the pellet's matrix.
+void Navi::viewDraw(Graphics& gfx, Matrix4f& matrix) { drawBodyUnder(gfx, matrix, false); }
+
+void Navi::viewStartFixedMotion(int /*motion*/) {
+    for (BaniBudlAnimator* animator : {&upperAnimator, &lowerAnimator}) {
+        if (animator->motionTable == nullptr) continue;
+        animator->finishing = 0;
+        animator->motionNumber = kMotionPelletFixed;
+        animator->startMotion(BaniMotionInfo(kMotionPelletFixed));
+    }
+}

@@ -18,10 +18,14 @@
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/cplate.h"
 #include "src/sysBrisel/world/object_mgr.h"
+#include "src/sysBrisel/world/stick_sound_vector.h"
 
 namespace {
 
@@ -93,11 +97,30 @@ void callEveryBudlHome(Navi& navi) {
     }
 }
 
+// The party lines up in its formation slots behind the captain at the start, on the ground there.
+void placeFormationAround(Navi& navi, const Vector3f& at) {
+    CPlate* plate = navi.plate;
+    if (plate == nullptr) return;
+    Vector3f still;
+    Vector3f anchor = at;
+    plate->place(anchor, navi.faceDirection + ambrel::maths::kPi, still);
+    forEachBudl([&](Budl& budl) {
+        const int slot = budl.formationSlot();
+        if (!budl.isAlive() || budl.mode != Budl::kFormation || budl.leader != &navi || slot < 0 ||
+            slot >= plate->capacity)
+            return;
+        Vector3f p = plate->centre + plate->slots[slot].rotatedOffset;
+        if (mapMgr != nullptr) p.y = mapMgr->getMinY(p.x, p.z);
+        budl.position = budl.lastPosition = p;
+    });
+}
+
 }  // namespace
 
 NaviDemoSunsetState::NaviDemoSunsetState() : NaviState(NaviStateId::kDemoSunset) {}
 
 void NaviDemoSunsetState::init(Navi& navi) {
+    SeMgr::setPlayerSoundVector(navi.playerIndex, 0, 0);
     captain = &navi;
     gameflow().sunsetFinished = 0;
     finished = false;
@@ -113,6 +136,7 @@ void NaviDemoSunsetState::init(Navi& navi) {
     const float dx = goal.x - start.x, dy = goal.y - start.y, dz = goal.z - start.z;
     distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     navi.velocity = navi.targetVelocity = Vector3f{};
+    placeFormationAround(navi, start);
     // The walk is the captain's and his party's: the free and flying Budlets go home silently, the
     // enemies, bosses and loose items leave the stage.
     forEachBudl([&](Budl& budl) {
@@ -129,6 +153,7 @@ void NaviDemoSunsetState::init(Navi& navi) {
     killAllOf(dayBossMgr);
     if (itemMgr != nullptr) itemMgr->killForSunset();
     remaining = kDuration;
+    navi.switchCameraView();
     tallyShown = false;
     enter(navi, kGo);
 }
@@ -138,6 +163,7 @@ void NaviDemoSunsetState::exec(Navi& navi) {
         navi.velocity = navi.targetVelocity = Vector3f{};
         return;
     }
+    navi.selectWheelBudl();
     execDemo(navi);
     remaining -= gsys->frameDt;
     if (remaining < 0.0f || (remaining <= kButtonsFrom && (pressedKeys(navi) & kEndButtons) != 0)) {
@@ -154,9 +180,8 @@ void NaviDemoSunsetState::exec(Navi& navi) {
                 std::int16_t(GameStat::dead.total() + GameStat::fall.total() + GameStat::victim.total()),
                 std::int16_t(GameStat::maximum), std::int16_t(gameflow().day + 1), std::int16_t(GameStat::pellets)};
             tally->start(values);
-        } else {
-            kLog.print("start\n");
         }
+        kLog.print("start\n");
     }
 }
 
@@ -182,6 +207,7 @@ void NaviDemoSunsetState::enter(Navi& navi, int state) {
             break;
         case kLook:
             navi.startMotion(kMotionLook);
+            navi.switchCameraView();
             break;
         case kWhistle:
             navi.startMotion(kMotionWhistle);

@@ -264,17 +264,29 @@ void Navi::drawModel(Graphics& gfx) {
         Navi& navi;
         ~AntennaAtEnd() { navi.placeAntennaEffects(); }
     } antennaAtEnd{*this};
-    NaviShapeObject* object = naviMgr != nullptr ? naviMgr->shapeObjects[playerIndex == 1 ? 1 : 0] : nullptr;
-    if (object == nullptr || object->shape == nullptr || gfx.currentCamera == nullptr) return;
     if (hidden || cutSceneHides(kHideModelFlag)) return;
     // No body in the player's own first-person view.
     if (naviHooks().firstPersonLook != nullptr && naviHooks().firstPersonLook(playerIndex) != 0) return;
+    drawBodyUnder(gfx, worldMatrix, rope == nullptr);
+}
+
+void Navi::drawQuad(Graphics& gfx, const Vector3f& centre, const Vector3f& u, const Vector3f& v, float size,
+                    const TexCoord* corners) {
+    const Vector3f su = u * size;
+    const Vector3f sv = v * size;
+    const Vector3f points[4] = {centre - su + sv, centre + su + sv, centre + su - sv, centre - su - sv};
+    gfx.drawTexturedPolygon(points, nullptr, corners, 4);
+}
+
+void Navi::drawBodyUnder(Graphics& gfx, Matrix4f& world, bool mayLean) {
+    NaviShapeObject* object = naviMgr != nullptr ? naviMgr->shapeObjects[playerIndex == 1 ? 1 : 0] : nullptr;
+    if (object == nullptr || object->shape == nullptr || gfx.currentCamera == nullptr) return;
     Shape& shape = *object->shape;
     upperAnimator.updateContext();
     lowerAnimator.updateContext();
     // The renderer keeps a pointer to the matrix it was given: it lives with the captain.
     Matrix4f leaned;
-    gfx.calcModelView(rope == nullptr && leanMatrix(gfx, leaned) ? leaned : worldMatrix, viewMatrix);
+    gfx.calcModelView(mayLean && leanMatrix(gfx, leaned) ? leaned : world, viewMatrix);
     gfx.useMatrix(viewMatrix, 0);
     // A frame outside its animation would stop the animation code: the last pose stays instead.
     if (animFramesValid(shape, upperAnimator.motionNumber)) {

@@ -426,15 +426,7 @@ void Navi::sortPlateSlots() {
     for (int k = count - 1; k >= 1; --k) {
         for (int j = count - 1; j >= count - k; --j) {
             if (distanceOf(j - 1) <= distanceOf(j)) continue;
-            CPlate::Slot& a = plate->slots[j - 1];
-            CPlate::Slot& b = plate->slots[j];
-            Creature* owner = a.owner.get();
-            a.owner.set(b.owner.get());
-            b.owner.set(owner);
-            std::swap(a.listener, b.listener);
-            // The formation actions keep their slot number.
-            if (a.listener != nullptr) a.listener->inform(j - 1);
-            if (b.listener != nullptr) b.listener->inform(j);
+            plate->swapSlots(j - 1, j);
         }
     }
 }

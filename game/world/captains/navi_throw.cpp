@@ -1,5 +1,6 @@
 // Grabbing and throwing: the captain picks a follower, lifts it into its hand, and on the throw
 // motion's release key sends it on an arc towards the cursor.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +16,14 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
 
 namespace {
+
+using ambrel::maths::kPi;
 
 constexpr float kTwoPi = 6.28318531f;
 constexpr float kColourRange = 200.0f;  // the wheel's choice is searched this far
@@ -32,6 +36,7 @@ constexpr float kHandReach = 10.0f;
 constexpr float kHandHeight = 20.0f;
 constexpr int kSeThrow = 313;
 constexpr int kThrowWaitMotion = 36;  // "THROWWAIT"
+constexpr float kPlateDrift = 30.0f;  // a plate farther than this from the held throw is placed again
 constexpr int kThrowMotion = 27;      // "THROW"
 
 int keyOf(const Msg& msg) {
@@ -99,6 +104,34 @@ void NaviThrowWaitState::grab(Navi& navi, Budl& budl) {
     grabbed = &budl;
     navi.animatorSpeed = Navi::kAnimatorSpeed;
     navi.startUpperMotion(kThrowWaitMotion);
+}
+
+void Navi::resortGroup(Budl& reference) {
+    if (plate == nullptr) return;
+    const int colour = reference.colour;
+    const bool holds = reference.heldObject != nullptr;
+    // Most like the reference first: its colour, then the next colour round, then the last; within
+    // its colour, its flower stage and what it holds.
+    const auto rank = [&](int index) {
+        Creature* member = plate->get(index);
+        if (member == nullptr || member->objType != ObjectKind::Budl) return -1;  // never moved
+        const Budl& budl = *static_cast<Budl*>(member);
+        const int order = ((budl.colour - colour) % 3 + 3) % 3;
+        const int penalty = order != 0 ? 0
+                                       : (budl.flowerStage != reference.flowerStage ? 1 : 0) +
+                                             ((budl.heldObject != nullptr) != holds ? 1 : 0);
+        return order * 10 + penalty;
+    };
+    const auto count = [&] { return std::min(plate->slotCount, plate->capacity); };
+    for (int i = 0; i < count(); ++i) {
+        for (int j = 0; j < count(); ++j) {
+            const int later = rank(j);
+            const int earlier = rank(i);
+            if (i < j && later >= 0 && earlier >= 0 && later < earlier) plate->swapSlots(i, j);
+        }
+    }
+    // The slots are laid behind the captain again; the formation actions walk to their new slot.
+    plate->place(position, faceDirection + kPi, velocity);
 }
 
 void NaviThrowWaitState::lift(Budl& budl) {
@@ -194,9 +227,18 @@ void NaviThrowWaitState::exec(Navi& navi) {
         return;
     }
     if (held(navi, Controller::kA) || (s == BudlStateId::kNormal && !inHand)) {
-        if (formationTimer > 0.0f) formationTimer -= gsys->frameDt;
+        // The party lines up behind the held Budl's kind while the throw is held.
+        if (formationTimer > 0.0f) {
+            formationTimer -= gsys->frameDt;
+            if (formationTimer <= 0.0f) navi.resortGroup(*grabbed);
+        } else if (CPlate* plate = navi.plate;
+                   plate != nullptr && plate->memberCount > 0 && plate->centre.distance(navi.position) > kPlateDrift) {
+            plate->place(navi.position, navi.faceDirection + kPi, navi.velocity);
+            navi.resortGroup(*grabbed);
+        }
         return;
     }
+    navi.resortGroup(*grabbed);
     navi.throwCharge = float(charge) / float(kMaxCharge) * navi.parms().p09.value;
     Budl* budl = grabbed;
     transit(navi, NaviStateId::kThrow);

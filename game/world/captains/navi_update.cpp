@@ -148,6 +148,10 @@ void Navi::updatePluckCamera() {
     pluckCamera = false;
     pluckCameraCount = 0;
     fastPluckCount = 0;
+    switchCameraView();
+}
+
+void Navi::switchCameraView() {
     BcamCameraManager* camera =
         playerIndex == 1 ? BcamCameraManager::secondCameraMgr : BcamCameraManager::gameCameraMgr;
     if (camera == nullptr) return;

@@ -42,23 +42,16 @@ Colour scaled(const Colour& c, float f) { return Colour{channel(c.r * f), channe
 
 // A square facing the camera, drawn in the current texture and the given colour.
 void billboard(Graphics& gfx, const Camera& camera, const Vector3f& centre, float half, const Colour& colour) {
-    const Vector3f r = camera.right * half;
-    const Vector3f u = camera.up * half;
-    const Vector3f corners[4] = {centre - r - u, centre + r - u, centre + r + u, centre - r + u};
     static const TexCoord kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     gfx.setColour(colour);
-    gfx.drawTexturedPolygon(corners, nullptr, kUv, 4);
+    Navi::drawQuad(gfx, centre, camera.right, camera.up * -1.0f, half, kUv);
 }
 
 // A level square on the ground.
 void groundSquare(Graphics& gfx, const Vector3f& centre, float half, const Colour& colour) {
-    const Vector3f corners[4] = {{centre.x - half, centre.y, centre.z - half},
-                                 {centre.x + half, centre.y, centre.z - half},
-                                 {centre.x + half, centre.y, centre.z + half},
-                                 {centre.x - half, centre.y, centre.z + half}};
     static const TexCoord kUv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     gfx.setColour(colour);
-    gfx.drawTexturedPolygon(corners, nullptr, kUv, 4);
+    Navi::drawQuad(gfx, centre, Vector3f{1.0f, 0.0f, 0.0f}, Vector3f{0.0f, 0.0f, -1.0f}, half, kUv);
 }
 
 // Three sparkles rising around a centre; each colour channel follows the glow's.

@@ -541,6 +541,11 @@ void RopeItem::update() {
     direction.normalise();
 }
 
+void RopeItem::hang(Creature& rider, float value) {
+    const Vector3f upper = link != nullptr ? link->getPosition() : position;
+    rider.startRope(*this, upper, length, value);
+}
+
 void RopeItem::doKill() {
     kRopeLog.print("ROPE %x is killed ?\n", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this)));
     ItemCreature::doKill();

@@ -152,6 +152,8 @@ public:
     void doKill() override;
     // Hangs the rope from the creature (its upper end), 50 long; a rope above learns of this one.
     void attachTo(Creature& upper);
+    // The rider takes hold of the rope at its place along it, holding `value`.
+    void hang(Creature& rider, float value);
 
     // Its upper end is `link` (the fulcrum or the rope above).
     RopeItem* below = nullptr;

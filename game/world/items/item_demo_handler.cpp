@@ -26,6 +26,8 @@ namespace {
 const ambrel::ModuleLog kUfoLog{"ufoItem"};
 const ambrel::ModuleLog kGoalLog{"goalItem"};
 const ambrel::ModuleLog kGameLog{"gameCore"};
+const ambrel::ModuleLog kBudlLog{"budlMgr"};
+constexpr std::uint8_t kNewGameBit = 8;  // the player state's mark of a story not yet booted
 
 constexpr int kTakeoffMotion = 6;  // + colour
 constexpr int kLandingMotion = 9;  // + colour
@@ -76,6 +78,13 @@ void onionEvent(ItemDemoHandler& handler, ItemCreature& onion, int colour, int e
             }
             // A skip emits the first sprout now: the boot motion's key never comes.
             if (handler.skipping != 0) GoalAI::enter(onion, GoalAI::kBootEmit);
+            // The story's first boot hands the view back to the captain's other camera.
+            if (playerState != nullptr && playerState->inTutorial() &&
+                (playerState->shipEffectBits & kNewGameBit) != 0) {
+                playerState->shipEffectBits = std::uint8_t(playerState->shipEffectBits & ~kNewGameBit);
+                if (Navi* navi = naviMgr != nullptr ? naviMgr->getActiveNavi() : nullptr) navi->switchCameraView();
+                kGoalLog.print("*** FINISH MOTION \n");
+            }
             break;
         case 6:
             if (!found || GameStat::all.values[colour] != 0) break;
@@ -86,6 +95,19 @@ void onionEvent(ItemDemoHandler& handler, ItemCreature& onion, int colour, int e
         default:
             break;
     }
+}
+
+// The take-off's record of every Budlet: its matrix and its own dump.
+void dumpBudls() {
+    int index = 0;
+    forEachBudl([&](Budl& budl) {
+        kBudlLog.print("[%x] budl %d --------------------------\n",
+                       static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&budl)), index++);
+        for (const auto& row : budl.worldMatrix.m) {
+            kBudlLog.print("   ( %.1f %.1f %.1f %.1f )\n", row[0], row[1], row[2], row[3]);
+        }
+        budl.dumpInfo();
+    });
 }
 
 void shipEvent(int event) {
@@ -100,6 +122,7 @@ void shipEvent(int event) {
             constexpr int kTakeoffs[] = {11, 11, 12, 13, 13};
             ship->startBodyMotion(kTakeoffs[level <= 1 ? 0 : level > 5 ? 4 : level - 1], 30.0f);
             endGameEffect();
+            dumpBudls();
             break;
         }
         case 2:

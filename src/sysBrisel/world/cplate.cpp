@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/maths/angles.h"
@@ -103,6 +104,17 @@ void CPlate::arrange(int members, float stretch) {
         rowZ += step;
         sign = -sign;
     }
+}
+
+void CPlate::swapSlots(int i, int j) {
+    Slot& a = slots[i];
+    Slot& b = slots[j];
+    Creature* owner = a.owner.get();
+    a.owner.set(b.owner.get());
+    b.owner.set(owner);
+    std::swap(a.listener, b.listener);
+    if (a.listener != nullptr) a.listener->inform(i);
+    if (b.listener != nullptr) b.listener->inform(j);
 }
 
 void CPlate::releaseSlot(Creature* budl, int colour, int index) {

@@ -50,6 +50,8 @@ public:
     // The layout for `members` slots; stretch 0 is round, 1 a column.
     void arrange(int members, float stretch);
     void releaseSlot(Creature* budl, int colour, int index);
+    // Slots i and j change owners and listeners; each listener learns its new index.
+    void swapSlots(int i, int j);
     // Debug drawing, only while drawDebug is on.
     void draw(Graphics& gfx) override;
     void read(Stream& stream) override { parms.read(stream); }

@@ -146,6 +146,7 @@ bool Creature::isEnemyOrBoss() {
     return objType == ObjectKind::Teki || (objType >= ObjectKind::FirstBoss && objType <= ObjectKind::LastBoss);
 }
 bool Creature::isBuried() { return false; }
+bool Creature::isAvailable() { return true; }
 bool Creature::isAtari() { return true; }
 bool Creature::isAlive() { return health > 0.0f; }
 bool Creature::isImmovable() { return false; }

@@ -135,6 +135,7 @@ public:
     virtual bool isTargetable();
     virtual bool isEnemyOrBoss();
     virtual bool isBuried();
+    virtual bool isAvailable();
     virtual bool isAtari();  // can be collided with
     virtual bool isAlive();
     virtual bool isImmovable();
@@ -200,6 +201,10 @@ public:
     static void collisionResponse(Creature& a, Creature& b, CollPart* partA, CollPart* partB, Vector3f& push);
     void stimulateStickers(Interaction& interaction, Condition* condition);
     void updateRope();
+    // Hangs the creature on a rope-like creature whose upper end (the creature it hangs from) is at
+    // `upperEnd`: put at its place along the rope, appended to the rope's riders, holding `value`.
+    // A creature that already holds a rope stays where it is.
+    void startRope(Creature& rope, const Vector3f& upperEnd, float ropeLength, float value);
     void ridePlatform() { rideMovingPlatform(); }
     void rideMovingPlatform();
     // Keeps a stuck creature on its stick point, tube, or climbing wall.

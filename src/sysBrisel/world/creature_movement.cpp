@@ -402,6 +402,33 @@ void Creature::updateClimbMatrix() {
 
 void Creature::updateRope() {}
 
+void Creature::startRope(Creature& newRope, const Vector3f& upperEnd, float ropeLength, float value) {
+    attachMatrix.makeIdentity();
+    if (rope != nullptr) {
+        kStickLog.print("already hold on to something !\n");
+        return;
+    }
+    rope = &newRope;
+    Vector3f axis = upperEnd - newRope.position;
+    const float span = axis.length();
+    if (span > 0.0f) {
+        axis = axis * (1.0f / span);
+        const float t = dot(position - newRope.position, axis) / span;
+        position = newRope.position + axis * (t * ropeLength);
+    }
+    ropeNext = nullptr;
+    ropePrev = nullptr;
+    if (newRope.ropeRiders == nullptr) {
+        newRope.ropeRiders = this;
+    } else {
+        Creature* last = newRope.ropeRiders;
+        while (last->ropeNext != nullptr) last = last->ropeNext;
+        last->ropeNext = this;
+        ropePrev = last;
+    }
+    ropeRatio = value;
+}
+
 void Creature::rideMovingPlatform() {
     const Vector3f before = position;
     DynCollShape* shape = platform;
