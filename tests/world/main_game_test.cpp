@@ -1264,8 +1264,11 @@ TEST_F(MainGameTest, TheWorldHashFollowsTheClock) {
     EXPECT_FLOAT_EQ(start.timeOfDay, 7.0f);
     EXPECT_EQ(start.day, 1);
     EXPECT_TRUE(start.hasPlayerState);
-    // The red Onion is found but this day has no red Budlet: its notice scene would hold the clock.
+    // The red Onion is found but this day has no red Budlet: its notice scene would hold the clock,
+    // as would the first ship part's scene when a Budlet stands by the day's engine part.
     playerState->emptyOnionNotice = 1;
+    constexpr int kFirstShipPartScene = 12;
+    playerState->demoFlags.setFlagOnly(kFirstShipPartScene);
     // The final setup, then the intro state's frame, then the clock runs.
     for (int i = 0; i < 4; ++i) frame();
     EXPECT_GT(det::worldHashFields().timeOfDay, 7.0f);

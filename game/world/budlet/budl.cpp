@@ -508,6 +508,7 @@ void Budl::bounceCallback() {
         if (keepOutOfWater(before)) return;
         if (isAlive() && !rule(rules.invincible) && !inState(BudlStateId::kPressed) &&
             !inState(BudlStateId::kWaterHanged)) {
+            if (EffectMgr* effects = EffectMgr::instance()) effects->create(kWaterParticle, position);
             startMotion(BudlMotion::kSplash, BudlMotion::kSplash, true, false);
             transit(BudlStateId::kDrown);
             rippleEffect.scale = 1.0f;

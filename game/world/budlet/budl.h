@@ -57,6 +57,7 @@ public:
 
     enum Mode : std::int32_t { kFree = 0, kFormation = 1 };
     enum ColourId : std::int32_t { kBlue = 0, kRed = 1, kYellow = 2, kMushroomModel = 3 };
+    static constexpr int kWaterParticle = 5;  // the spray of a Budl falling into water
     static constexpr std::uint8_t kNoEmotion = 10;
     static constexpr std::uint32_t kFlagNoAI = 1u << 5;  // creature flag 0x20: the AI step is skipped
     static constexpr float kNotMeasured = 12800.0f;

@@ -6,6 +6,7 @@
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/action.h"
 #include "game/world/actions/ai_perf.h"
@@ -297,6 +298,7 @@ void ViewBudl::updateWater() {
     if (waterFrames == 0) {
         rippleEffect.emit(topPos);
         playTableEffect(kSplashEntry);
+        if (EffectMgr* effects = EffectMgr::instance()) effects->create(kWaterParticle, position);
     }
     inWater = 1;
     if (waterFrames < kMaxWaterFrames) ++waterFrames;
