@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -513,6 +514,9 @@ TEST_F(BossTest, TheSpiderDropsAtOnceOrWaitsForACaptain) {
 // The legs step in the order 0, 1, 2, 3, each waiting until the one before has passed p40 of
 // its step; a walk of its cycles ends with every foot down.
 TEST_F(BossTest, TheSpiderLegsStepInTurn) {
+    // Outside deterministic play the bosses draw from the runtime's own generator: start it where a
+    // fresh process does, whatever the tests before drew.
+    std::srand(1);
     manager_->countUse(0, 1);
     writeBossData();
     manager_->loadStage();
