@@ -463,18 +463,16 @@ void Pellet::refresh(Graphics& gfx) {
     }
     if (!followMouth()) makeWorldMatrix();
     if (!ambrel::det::isDeterministic() && (flags & kOffScreen) != 0) return;
-    if (view != nullptr) {
-        if (ambrel::det::isFirstDrawPass()) view->viewAnimate();
-        view->viewDraw(gfx, worldMatrix);
-        return;
-    }
-    if (shapeObject == nullptr || gfx.currentCamera == nullptr) return;
-    gfx.calcModelView(worldMatrix, viewMatrix);
-    drawShape(gfx, viewMatrix);
+    drawAtWorldMatrix(gfx);
 }
 
 void Pellet::drawBody(Graphics& gfx, Matrix4f& /*modelView*/) {
     followMouth();
+    drawAtWorldMatrix(gfx);
+}
+
+// The carried enemy's own model, or the pellet's, at the world matrix.
+void Pellet::drawAtWorldMatrix(Graphics& gfx) {
     if (view != nullptr) {
         if (ambrel::det::isFirstDrawPass()) view->viewAnimate();
         view->viewDraw(gfx, worldMatrix);

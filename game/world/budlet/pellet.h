@@ -189,6 +189,7 @@ private:
     // In a mouth the pellet is drawn and kept at the mouth part; false when not held.
     bool followMouth();
     void drawShape(Graphics& gfx, Matrix4f& modelView);
+    void drawAtWorldMatrix(Graphics& gfx);
     void stopCarrySounds(bool carrying);
     // Front motion 0, and the back's motion 3 on a two-sided pellet.
     void startSideMotions();
