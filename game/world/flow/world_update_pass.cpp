@@ -149,6 +149,9 @@ void updateDynShapes(MapMgr& map) {
     for (CoreNode* n = map.dynShapes.child; n != nullptr; n = n->next) {
         auto* shape = static_cast<DynCollShape*>(n);
         if (!shapeRests(*shape)) shape->update();
+        // The count is of the creatures that stood on it since its last update: the managers'
+        // moves after this pass count this frame's riders again.
+        shape->standingCount = 0;
     }
 }
 
