@@ -1504,7 +1504,7 @@ TEST_F(ProgramStartTest, TheArcScriptBeatsEnemiesOfTheSecondFamilyTheSameWayTwic
 }
 
 // The bridge script: the party sent free at the bridge's unbuilt end builds it in the real
-// program, its first stage first, until it is whole.
+// program, its first stage first, until it is whole and the way across it opens.
 TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
     const PadScript* script = padScriptNamed("bridge");
     ASSERT_NE(script, nullptr);
@@ -1519,9 +1519,9 @@ TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
                              std::to_string(padScriptLength(*script))});
     const auto result = run(args);
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_TRUE(
-        printsInOrder(result.output, {"[PC Port] bridge: stage 1 of 2 built\n",
-                                      "[PC Port] bridge: stage 2 of 2 built\n", "[PC Port] Game exited normally.\n"}))
+    EXPECT_TRUE(printsInOrder(result.output,
+                              {"[PC Port] bridge: stage 1 of 2 built\n", "[PC Port] bridge: stage 2 of 2 built\n",
+                               "[PC Port] bridge: the way across is open\n", "[PC Port] Game exited normally.\n"}))
         << result.output;
 }
 
