@@ -2,9 +2,11 @@
 // points they close and open, and the look-ups that attach creatures to the route network.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
 #include "game/screens/particle_generator.h"
 #include "game/screens/pcr_definition.h"
@@ -25,6 +27,7 @@
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
+#include "src/sysBrisel/world/world_hooks.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
 #include "tests/world/item_effects_test.h"
@@ -573,8 +576,14 @@ protected:
         vaudio::SystemSoundHooks hooks;
         hooks.playSystemSe = [](int id) { sounds().push_back(id); };
         vaudio::setSystemSoundHooks(hooks);
+        savedWorld_ = worldHooks();
+        worldHooks().playSound = [](SeContext& context, int id) {
+            EXPECT_NE(context.owner, nullptr);
+            sounds().push_back(id);
+        };
     }
     void TearDown() override {
+        worldHooks() = savedWorld_;
         vaudio::setSystemSoundHooks({});
         workObjectMgr = nullptr;
         t::ItemEffectsTest::TearDown();
@@ -583,8 +592,11 @@ protected:
         static std::vector<int> played;
         return played;
     }
+    WorldHooks savedWorld_;
 };
 
+// Sounds of the objects' own (construction 173, extension 179, the rock's step 174) and the
+// system's work-finish sound (11).
 TEST_F(WorkObjectEffectsTest, ThePushedRockRaisesDustUntilItsGoalAndBothObjectsSoundTheirFinish) {
     RouteLine line({{0, 0, 0}, {0, 0, 300}});
     auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
@@ -619,30 +631,42 @@ TEST_F(WorkObjectEffectsTest, ThePushedRockRaisesDustUntilItsGoalAndBothObjectsS
     rock->update();
     EXPECT_EQ(paused(), 0) << "pushed again, they run again";
     EXPECT_EQ(running(), before + 3) << "the same three";
-    EXPECT_TRUE(sounds().empty());
-    for (int i = 0; i < 3000 && !rock->isCompleted(); ++i) rock->update();
+    ASSERT_EQ(sounds(), std::vector<int>{174}) << "a step goes on after the pushers came back: no second sound";
+    // Once a step: the first move after each rest sounds.
+    int steps = 1;
+    bool afterRest = false;
+    for (int i = 0; i < 3000 && !rock->isCompleted(); ++i) {
+        const std::uint8_t was = rock->state;
+        const float z = rock->position.z;
+        rock->update();
+        if (afterRest && rock->position.z != z) {
+            ++steps;
+            afterRest = false;
+        }
+        if (was == HinderRock::kResting && rock->state == HinderRock::kWaiting) afterRest = true;
+    }
     ASSERT_TRUE(rock->isCompleted());
     for (zen::particleGenerator* g : rock->effects) EXPECT_EQ(g, nullptr);
     for (int i = 0; i < 5; ++i) rock->update();
-    EXPECT_EQ(sounds(), std::vector<int>{vaudio::SYSSE_WORK_FINISH});
+    ASSERT_FALSE(sounds().empty());
+    EXPECT_EQ(sounds().back(), vaudio::SYSSE_WORK_FINISH);
+    EXPECT_EQ(std::count(sounds().begin(), sounds().end(), vaudio::SYSSE_WORK_FINISH), 1);
+    EXPECT_EQ(std::count(sounds().begin(), sounds().end(), 174), steps);
 
     sounds().clear();
     auto* b = static_cast<Bridge*>(workObjectMgr->birth(0, 0));
     b->useStages(2);
     b->health = b->maxHealth = 1.0f;
     b->startAI(0);
-    std::size_t soundsAfterFirst = 0;
     t::StdoutCapture out;
     for (int stage = 0; stage < 2; ++stage) {
         InteractBuild build(nullptr, stage, 1.0f);
         b->acceptInteraction(build);
         for (int i = 0; i < Bridge::kCompletionLock; ++i) b->update();
-        if (stage == 0) soundsAfterFirst = sounds().size();
     }
     const std::string text = out.take();
-    EXPECT_EQ(soundsAfterFirst, 0u);
     EXPECT_TRUE(b->isCompleted());
-    EXPECT_EQ(sounds(), std::vector<int>{vaudio::SYSSE_WORK_FINISH});
+    EXPECT_EQ(sounds(), (std::vector<int>{173, 179, 173, 179, vaudio::SYSSE_WORK_FINISH}));
     EXPECT_NE(text.find("[PC Port] bridge: the way across is open\n"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
 #include "game/port/two_pass_tick.h"
 #include "game/world/core/game_core_section.h"
@@ -241,6 +242,7 @@ bool Bridge::receiveBreak(const InteractBreak& hit) {
 }
 
 void Bridge::update() {
+    if (seContext != nullptr) seContext->update();
     if (buildCountdown == 0) return;
     --buildCountdown;
     if (buildCountdown > kShowBuiltAt || pendingStage == -1) return;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
 #include "game/port/random_streams.h"
 #include "game/port/two_pass_tick.h"
@@ -212,6 +213,7 @@ void HinderRock::arrive() {
 }
 
 void HinderRock::update() {
+    if (seContext != nullptr) seContext->update();
     work_object::holdBuildShape(buildShape);
     const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
     gauge.position = position + Vector3f{0.0f, kGaugeLift, 0.0f};
