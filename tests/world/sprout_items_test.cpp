@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/se_system.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/navi.h"
@@ -215,10 +216,19 @@ TEST_F(SproutItemsTest, TheCaptainPicksUpAKeyAndOpensAGateWithIt) {
     captain.collisionCallback(toDoor);
     EXPECT_EQ(captain.keyCount, 1);
     EXPECT_EQ(door->state, DoorItem::kClosed);
+    // The gate's SEB_WALL_DOWN (171) is played at its place, on a spare context of event type 4.
+    std::optional<SeSystem> sounds;
+    sounds.emplace();
     captain.collisionCallback(toGate);
     captain.collisionCallback(toGate);
     EXPECT_EQ(captain.keyCount, 0);
     EXPECT_EQ(gate->state, DoorItem::kSinking);
+    EXPECT_EQ(sounds->spareIndex, 1) << "one sound";
+    EXPECT_EQ(sounds->spares[0].eventType, 4);
+    EXPECT_EQ(sounds->spares[0].owner, nullptr);
+    EXPECT_FLOAT_EQ(sounds->spares[0].fixedPos.x, gate->position.x);
+    EXPECT_FLOAT_EQ(sounds->spares[0].fixedPos.z, gate->position.z);
+    sounds.reset();
     int frames = 0;
     while (gate->state == DoorItem::kSinking && frames < 100) {
         EXPECT_TRUE(gate->isAtari());
