@@ -13,6 +13,7 @@ constexpr int SYSSE_CMENU_OFF = 7;
 constexpr int SYSSE_CMENU_SELECT = 8;
 constexpr int SYSSE_CMENU_ERROR = 9;
 constexpr int SYSSE_VELKO_LIFEDIM = 10;
+constexpr int SYSSE_WORK_FINISH = 11;
 constexpr int SYSSE_CANCEL = 13;
 constexpr int SYSSE_TYPEWRITER = 14;
 constexpr int SYSSE_SELECT_MOVE = 19;

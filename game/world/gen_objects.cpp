@@ -14,8 +14,11 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/map_object.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/creature.h"
 
@@ -471,7 +474,17 @@ Creature* GenObjectPlant::birth(BirthInfo& info) {
     plant->rotation = info.rotation;
     plant->faceDirection = info.rotation.y;
     plant->objType = ObjectKind::Plant;
+    plant->firstFrame = 1;
     plant->health = plant->maxHealth = 1.0f;
+    if (Shape* shape = plant->kindShape()) {
+        if (plant->collInfo == nullptr) plant->collInfo = ambrel::heapObject<CollInfo>();
+        if (plant->collInfo->hasParts()) {
+            kPlantLog.print("inplae : initInfo(%p,%p,%p)", static_cast<void*>(plant->collInfo),
+                            static_cast<void*>(shape), static_cast<void*>(plant));
+            kPlantLog.error("sorry");
+        }
+        plant->collInfo->initInfo(shape);
+    }
     plant->startAI(0);
     return plant;
 }

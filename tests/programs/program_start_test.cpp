@@ -1522,14 +1522,14 @@ TEST_F(ProgramStartTest, TheArcScriptBeatsEnemiesOfTheSecondFamilyTheSameWayTwic
 }
 
 // The bridge script: the party sent free at the bridge's unbuilt end builds it in the real
-// program, its first stage first, until it is whole.
+// program, its first stage first, until it is whole and the way across it opens.
 TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
     SKIP_WITHOUT_WINDOW();
     platform::ProcessResult result;
     ASSERT_NO_FATAL_FAILURE(runScriptOnStage("bridge", kBridgeStageScene, result));
-    EXPECT_TRUE(
-        printsInOrder(result.output, {"[PC Port] bridge: stage 1 of 2 built\n",
-                                      "[PC Port] bridge: stage 2 of 2 built\n", "[PC Port] Game exited normally.\n"}))
+    EXPECT_TRUE(printsInOrder(result.output,
+                              {"[PC Port] bridge: stage 1 of 2 built\n", "[PC Port] bridge: stage 2 of 2 built\n",
+                               "[PC Port] bridge: the way across is open\n", "[PC Port] Game exited normally.\n"}))
         << result.output;
 }
 

@@ -19,13 +19,19 @@
 #include "game/world/items/plant_ai.h"
 #include "game/world/map_object.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/world/fast_grid.h"
 #include "src/sysBrisel/world/world_hooks.h"
 #include "tests/support/gen_file_writer.h"
+#include "tests/support/mod_writer.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/pellet_config_writer.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/world/generator_fixtures.h"
 
 namespace {
@@ -317,6 +323,83 @@ TEST_F(GenBirthsTest, PelletsComeFromTheirConfigurationsAndCollectedShipPartsSta
     EXPECT_EQ(part.birthOne(), nullptr) << "already collected";
     EXPECT_EQ(PelletMgr::getUfoPartIndex(FourCharId{"un14"}), 29);
     EXPECT_EQ(PelletMgr::getUfoPartIndex(FourCharId{"udef"}), -1);
+}
+
+// A plant draws its kind's model and rests with nobody near; one that leaves the view after its
+// first frame goes back to rest and is culled until it is drawn again. The water weed keeps swaying
+// with nobody near.
+TEST_F(GenBirthsTest, APlantDrawsItsModelAndRestsUnseenOrAlone) {
+    plantMgr->kindShapes[0] = t::readModel(t::sampleModel().build(), "objects/plants/clover.mod");
+    ASSERT_NE(plantMgr->kindShapes[0], nullptr);
+    auto plantOf = [&](int kind) {
+        auto* object = static_cast<GenObjectPlant*>(GenObjectPlant::create());
+        object->kind = kind;
+        return static_cast<Plant*>(generator(object).birthOne());
+    };
+    Plant* clover = plantOf(0);
+    Plant* weed = plantOf(Plant::kWaterWeed);
+    ASSERT_NE(clover, nullptr);
+    ASSERT_NE(weed, nullptr);
+    ASSERT_NE(clover->collInfo, nullptr) << "its collision parts come from its kind's model";
+    EXPECT_EQ(clover->firstFrame, 1);
+
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    gfx.setCamera(&camera);
+    clover->refresh(gfx);
+    weed->refresh(gfx);
+    ASSERT_EQ(gfx.shapes.size(), 1u) << "the water weed's model was not loaded";
+    EXPECT_EQ(gfx.shapes[0], plantMgr->kindShapes[0]);
+    EXPECT_EQ(clover->firstFrame, 0);
+
+    // Out of view (a plane 1000 ahead of it), with a part to measure it by.
+    CollPart part;
+    part.active = 1;
+    part.radius = 10.0f;
+    CollInfo parts;
+    parts.parts = &part;
+    parts.partCount = 1;
+    CollInfo* const own = clover->collInfo;
+    clover->collInfo = &parts;
+    camera.activePlaneCount = 1;
+    camera.planes[0].normal = Vector3f{0.0f, 0.0f, 1.0f};
+    camera.planes[0].d = 1000.0f;
+    ItemCreature passer(nullptr);
+    passer.velocity = Vector3f{60.0f, 0.0f, 0.0f};
+    CollEvent touch(&passer, nullptr);
+    clover->collisionCallback(touch);
+    ASSERT_EQ(clover->aiState, PlantAI::kTouched);
+    clover->refresh(gfx);
+    EXPECT_EQ(gfx.shapes.size(), 1u) << "not drawn out of view";
+    EXPECT_EQ(clover->culled, 1);
+    EXPECT_EQ(clover->aiState, PlantAI::kWait) << "back to rest at once";
+    clover->collisionCallback(touch);
+    clover->update();
+    EXPECT_EQ(clover->aiState, PlantAI::kTouched) << "a culled plant does no work";
+    camera.activePlaneCount = 0;
+    clover->refresh(gfx);
+    EXPECT_EQ(gfx.shapes.size(), 2u);
+    EXPECT_EQ(clover->culled, 0);
+    clover->collInfo = own;
+
+    // With an AI grid and nobody counted near, the clover rests; the water weed sways on.
+    FastGrid::createAIGrid(FastGrid::kDefaultAIShift);
+    weed->animSpeed = 0.0f;
+    weed->collisionCallback(touch);
+    clover->update();
+    EXPECT_EQ(clover->aiState, PlantAI::kTouched) << "nobody near: its sway waits";
+    weed->update();
+    EXPECT_EQ(weed->aiState, PlantAI::kWait) << "it runs with nobody near";
+    EXPECT_FLOAT_EQ(weed->animSpeed, 30.0f);
+    FastGrid budl;
+    budl.updateAICell(Vector3f{150.0f, 0.0f, 0.0f}, true);  // the next 128-unit cell
+    clover->update();
+    clover->update();
+    EXPECT_EQ(clover->aiState, PlantAI::kWait) << "a Budl near: the sway plays through";
+    budl.leaveAICell();
+    const std::uint8_t* grid = FastGrid::occupancy(0, 0);
+    FastGrid::forgetAIGridIn(grid - FastGrid::kGridAlignment, grid + 1);
 }
 
 TEST_F(GenBirthsTest, PlantsAndWorkObjectsJoinTheirListsWithTheirNeeds) {

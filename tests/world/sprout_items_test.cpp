@@ -7,10 +7,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/audio/se_system.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/navi.h"
@@ -214,10 +216,19 @@ TEST_F(SproutItemsTest, TheCaptainPicksUpAKeyAndOpensAGateWithIt) {
     captain.collisionCallback(toDoor);
     EXPECT_EQ(captain.keyCount, 1);
     EXPECT_EQ(door->state, DoorItem::kClosed);
+    // The gate's SEB_WALL_DOWN (171) is played at its place, on a spare context of event type 4.
+    std::optional<SeSystem> sounds;
+    sounds.emplace();
     captain.collisionCallback(toGate);
     captain.collisionCallback(toGate);
     EXPECT_EQ(captain.keyCount, 0);
     EXPECT_EQ(gate->state, DoorItem::kSinking);
+    EXPECT_EQ(sounds->spareIndex, 1) << "one sound";
+    EXPECT_EQ(sounds->spares[0].eventType, 4);
+    EXPECT_EQ(sounds->spares[0].owner, nullptr);
+    EXPECT_FLOAT_EQ(sounds->spares[0].fixedPos.x, gate->position.x);
+    EXPECT_FLOAT_EQ(sounds->spares[0].fixedPos.z, gate->position.z);
+    sounds.reset();
     int frames = 0;
     while (gate->state == DoorItem::kSinking && frames < 100) {
         EXPECT_TRUE(gate->isAtari());
@@ -550,3 +561,76 @@ TEST_F(SproutItemsTest, ASliderShowsTheRidersItStillNeeds) {
 }
 
 }  // namespace
+
+// The slider's round trip at 30 updates a second: it waits at its start for its rider, travels 60
+// units at 60 a second, stays at the end while the rider is on it, waits 2 seconds once the rider
+// is off, and comes back by itself. Without riders needed it leaves with nobody on it.
+TEST_F(SproutItemsTest, ASliderCarriesItsRiderToTheEndAndComesBackAlone) {
+    const float savedDt = gsys->frameDt;
+    gsys->frameDt = 1.0f / 30.0f;
+    auto makeSlider = [](int needed) {
+        auto slider = std::make_unique<MapSlider>(nullptr);
+        slider->translation = Vector3f{100.0f, 0.0f, 0.0f};
+        slider->hasRoute = true;
+        slider->route = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 60.0f}};
+        slider->settings[0] = needed;
+        slider->waitAtStart = 0.51f;
+        slider->waitAtEnd = 2.01f;
+        slider->speed = 60.0f;
+        slider->start();
+        return slider;
+    };
+    // Runs updates with the riders standing on it until the motion state changes; the count of them.
+    auto runUntilChange = [](MapSlider& s, int riders, int limit) {
+        const int before = s.motion;
+        for (int n = 1; n <= limit; ++n) {
+            s.standingCount = riders;
+            s.update();
+            if (s.motion != before) return n;
+        }
+        return -1;
+    };
+    auto slider = makeSlider(1);
+    EXPECT_FLOAT_EQ(slider->translation.z, 0.0f);
+    EXPECT_FLOAT_EQ(slider->placement.x, 100.0f);
+    EXPECT_EQ(slider->motion, MapSlider::kWaiting);
+    EXPECT_EQ(runUntilChange(*slider, 0, 120), -1) << "no rider: it keeps waiting";
+    EXPECT_FLOAT_EQ(slider->waitTimer, 0.51f);
+    // The rider gets on, off after 5 frames (the wait restarts), and on again for the whole wait.
+    EXPECT_EQ(runUntilChange(*slider, 1, 5), -1);
+    EXPECT_EQ(runUntilChange(*slider, 0, 1), -1);
+    EXPECT_EQ(runUntilChange(*slider, 1, 30), 16) << "the half-second wait starts again";
+    EXPECT_EQ(slider->motion, MapSlider::kToEnd);
+    EXPECT_EQ(runUntilChange(*slider, 1, 60), 31) << "60 units at 60 a second, within 1 of the end";
+    EXPECT_EQ(slider->motion, MapSlider::kArrived);
+    EXPECT_NEAR(slider->translation.z, 60.0f, 1.0f);
+    EXPECT_EQ(runUntilChange(*slider, 1, 300), -1) << "the rider stays on: it stays at the end";
+    EXPECT_EQ(runUntilChange(*slider, 0, 1), 1);
+    EXPECT_EQ(slider->motion, MapSlider::kWaiting);
+    EXPECT_EQ(runUntilChange(*slider, 0, 90), 61) << "2 seconds at the end, then back without riders";
+    EXPECT_EQ(slider->motion, MapSlider::kToStart);
+    EXPECT_EQ(runUntilChange(*slider, 0, 60), 31);
+    EXPECT_NEAR(slider->translation.z, 0.0f, 1.0f);
+    EXPECT_NEAR(slider->transform.m[2][3], slider->translation.z, 1e-4f) << "the transform follows";
+
+    auto alone = makeSlider(0);
+    EXPECT_EQ(runUntilChange(*alone, 0, 30), 16) << "nobody needed: it leaves when its wait runs out";
+
+    // Without a route it turns about its z axis at its placement, half a radian a second.
+    MapSlider spinner(nullptr);
+    spinner.translation = Vector3f{5.0f, 1.0f, 2.0f};
+    spinner.rotation.y = 0.25f;
+    spinner.start();
+    for (int n = 0; n < 30; ++n) spinner.update();
+    EXPECT_NEAR(spinner.rotation.z, (0.25f + 1.0f) * 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(spinner.translation.x, 5.0f);
+    EXPECT_EQ(spinner.motion, MapSlider::kWaiting);
+
+    // A pushed entity drifts and slows by a tenth each frame: about a third of its speed after ten.
+    MapEntity entity(nullptr);
+    entity.push({30.0f, 0.0f, 0.0f});
+    for (int n = 0; n < 10; ++n) entity.update();
+    EXPECT_NEAR(entity.velocity.x, 30.0f * std::pow(0.9f, 10.0f), 1e-3f);
+    EXPECT_GT(entity.translation.x, 6.0f);
+    gsys->frameDt = savedDt;
+}

@@ -2,9 +2,14 @@
 // points they close and open, and the look-ups that attach creatures to the route network.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "game/audio/se_system.h"
+#include "game/audio/system_sounds.h"
+#include "game/screens/particle_generator.h"
+#include "game/screens/pcr_definition.h"
 #include "game/world/actions/ai_perf.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
@@ -22,8 +27,10 @@
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
+#include "src/sysBrisel/world/world_hooks.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
+#include "tests/world/item_effects_test.h"
 
 namespace {
 
@@ -554,6 +561,113 @@ TEST_F(WorkObjectsTest, ASluiceGateBlocksItsNearestWayPointUntilItsLastStageIsDo
     EXPECT_EQ(imported.motion, 0);
     EXPECT_EQ(line[2].enabled, 0);
     EXPECT_FALSE(SluiceAI::isOpen(imported));
+}
+
+// The work-finish sound and the rock's dust and sparks: the effects start when enough Budlets
+// push, pause once the pushers have been gone for more than 10 updates, run again when they come
+// back and end at the goal, where the rock's finish sound plays once; a bridge plays it when its
+// last stage is built.
+class WorkObjectEffectsTest : public t::ItemEffectsTest {
+protected:
+    void SetUp() override {
+        t::ItemEffectsTest::SetUp();
+        workObjectMgr = newOnGameHeap<WorkObjectMgr>();
+        sounds().clear();
+        vaudio::SystemSoundHooks hooks;
+        hooks.playSystemSe = [](int id) { sounds().push_back(id); };
+        vaudio::setSystemSoundHooks(hooks);
+        savedWorld_ = worldHooks();
+        worldHooks().playSound = [](SeContext& context, int id) {
+            EXPECT_NE(context.owner, nullptr);
+            sounds().push_back(id);
+        };
+    }
+    void TearDown() override {
+        worldHooks() = savedWorld_;
+        vaudio::setSystemSoundHooks({});
+        workObjectMgr = nullptr;
+        t::ItemEffectsTest::TearDown();
+    }
+    static std::vector<int>& sounds() {
+        static std::vector<int> played;
+        return played;
+    }
+    WorldHooks savedWorld_;
+};
+
+// Sounds of the objects' own (construction 173, extension 179, the rock's step 174) and the
+// system's work-finish sound (11).
+TEST_F(WorkObjectEffectsTest, ThePushedRockRaisesDustUntilItsGoalAndBothObjectsSoundTheirFinish) {
+    RouteLine line({{0, 0, 0}, {0, 0, 300}});
+    auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    rock->target = Vector3f{0.0f, 0.0f, 40.0f};
+    rock->moveSetting = 2;
+    rock->moveSpeed = 30.0f;
+    rock->startAI(0);
+    const int before = running();
+    rock->pushers = 2;
+    rock->update();
+    for (zen::particleGenerator* g : rock->effects) ASSERT_NE(g, nullptr);
+    EXPECT_EQ(running(), before + 3);
+    Vector3f across = rock->corners[2] - rock->corners[3];
+    across.normalise();
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_NE(rock->effects[i]->flags & zen::pcr::kDrift, 0u) << i;
+        EXPECT_NEAR(rock->effects[i]->drift.x, across.x * (i == 1 ? -0.096f : 0.096f), 1e-5f) << i;
+    }
+    auto paused = [&] {
+        int n = 0;
+        for (zen::particleGenerator* g : rock->effects) n += (g->state & zen::GeneratorParams::kPaused) != 0 ? 1 : 0;
+        return n;
+    };
+    rock->pushers = 0;
+    for (int i = 0; i < 10; ++i) rock->update();
+    EXPECT_EQ(paused(), 0) << "ten idle updates keep them";
+    rock->update();
+    EXPECT_EQ(paused(), 3);
+    EXPECT_EQ(rock->idleCount, 10);
+    rock->pushers = 2;
+    while (rock->state != HinderRock::kWaiting) rock->update();
+    rock->update();
+    EXPECT_EQ(paused(), 0) << "pushed again, they run again";
+    EXPECT_EQ(running(), before + 3) << "the same three";
+    ASSERT_EQ(sounds(), std::vector<int>{174}) << "a step goes on after the pushers came back: no second sound";
+    // Once a step: the first move after each rest sounds.
+    int steps = 1;
+    bool afterRest = false;
+    for (int i = 0; i < 3000 && !rock->isCompleted(); ++i) {
+        const std::uint8_t was = rock->state;
+        const float z = rock->position.z;
+        rock->update();
+        if (afterRest && rock->position.z != z) {
+            ++steps;
+            afterRest = false;
+        }
+        if (was == HinderRock::kResting && rock->state == HinderRock::kWaiting) afterRest = true;
+    }
+    ASSERT_TRUE(rock->isCompleted());
+    for (zen::particleGenerator* g : rock->effects) EXPECT_EQ(g, nullptr);
+    for (int i = 0; i < 5; ++i) rock->update();
+    ASSERT_FALSE(sounds().empty());
+    EXPECT_EQ(sounds().back(), vaudio::SYSSE_WORK_FINISH);
+    EXPECT_EQ(std::count(sounds().begin(), sounds().end(), vaudio::SYSSE_WORK_FINISH), 1);
+    EXPECT_EQ(std::count(sounds().begin(), sounds().end(), 174), steps);
+
+    sounds().clear();
+    auto* b = static_cast<Bridge*>(workObjectMgr->birth(0, 0));
+    b->useStages(2);
+    b->health = b->maxHealth = 1.0f;
+    b->startAI(0);
+    t::StdoutCapture out;
+    for (int stage = 0; stage < 2; ++stage) {
+        InteractBuild build(nullptr, stage, 1.0f);
+        b->acceptInteraction(build);
+        for (int i = 0; i < Bridge::kCompletionLock; ++i) b->update();
+    }
+    const std::string text = out.take();
+    EXPECT_TRUE(b->isCompleted());
+    EXPECT_EQ(sounds(), (std::vector<int>{173, 179, 173, 179, vaudio::SYSSE_WORK_FINISH}));
+    EXPECT_NE(text.find("[PC Port] bridge: the way across is open\n"), std::string::npos);
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include "game/world/core/menu.h"
 #include "game/world/flow/game_movie_interface.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/map_parts.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "tests/support/output_capture.h"
@@ -261,6 +263,27 @@ TEST_F(WorldUpdatePass, MovingShapesOfRestingOwnersAreLeftAsTheyAre) {
         shape.owner = c.owned ? &owner : nullptr;
         EXPECT_EQ(worldpass::shapeRests(shape), c.rests);
     }
+}
+
+// The map's moving shapes count the creatures standing on them from their own update on: a
+// slider reads the riders since its last update and the count starts again (kept, it would never
+// fall to 0, and a slider at its end would never come back).
+TEST_F(WorldUpdatePass, AMovingShapeReadsItsRidersOnceAndCountsAgain) {
+    MapMgr map(static_cast<BaseShape*>(nullptr));
+    MapSlider slider(nullptr);
+    slider.hasRoute = true;
+    slider.route = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 60.0f}};
+    slider.settings[0] = 1;
+    slider.waitAtStart = -1.0f;
+    slider.start();
+    map.addDynShape(slider);
+    worldpass::updateDynShapes(map);
+    EXPECT_EQ(slider.motion, MapSlider::kWaiting) << "nobody on it";
+    slider.standingCount = 2;
+    worldpass::updateDynShapes(map);
+    EXPECT_EQ(slider.motion, MapSlider::kToEnd);
+    EXPECT_EQ(slider.standingCount, 0);
+    slider.remove();
 }
 
 struct Aids {

@@ -145,13 +145,6 @@ void collisionPass() {
     collide(boss, goal);
 }
 
-void updateDynShapes(MapMgr& map) {
-    for (CoreNode* n = map.dynShapes.child; n != nullptr; n = n->next) {
-        auto* shape = static_cast<DynCollShape*>(n);
-        if (!shapeRests(*shape)) shape->update();
-    }
-}
-
 void updateManagers() {
     GameFlow& flow = gameflow();
     if (flow.pauseMenuOpen != 0) return;
@@ -196,6 +189,16 @@ double nowMilliseconds() {
 }
 
 }  // namespace
+
+void updateDynShapes(MapMgr& map) {
+    for (CoreNode* n = map.dynShapes.child; n != nullptr; n = n->next) {
+        auto* shape = static_cast<DynCollShape*>(n);
+        if (!shapeRests(*shape)) shape->update();
+        // The count is of the creatures that stood on it since its last update: the managers'
+        // moves after this pass count this frame's riders again.
+        shape->standingCount = 0;
+    }
+}
 
 PresenceTexts presenceTexts(int course, bool challenge, int day, int parts, int partsNeeded) {
     PresenceTexts texts;

@@ -8,6 +8,7 @@
 #include <string>
 
 class DynCollShape;
+class MapMgr;
 class NewBudlGameSetupSection;
 
 namespace worldpass {
@@ -42,6 +43,9 @@ void followFreeCamera(float dt);
 float focusDistance();
 // Step 13: whether a moving collision shape is left as it is this frame (its owner rests).
 bool shapeRests(const DynCollShape& shape);
+// Updates the map's moving shapes that do not rest, and starts every shape's count of the creatures
+// standing on it again.
+void updateDynShapes(MapMgr& map);
 // The opt level for n Budlets in play; logs the change.
 void updateOptLevel(int budletsInPlay);
 // The quarter, half and three-quarter signals of the current hour (at most one per frame).

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/audio/se_system.h"
+#include "game/audio/system_sounds.h"
 #include "game/port/two_pass_tick.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/items/interaction.h"
@@ -240,6 +242,7 @@ bool Bridge::receiveBreak(const InteractBreak& hit) {
 }
 
 void Bridge::update() {
+    if (seContext != nullptr) seContext->update();
     if (buildCountdown == 0) return;
     --buildCountdown;
     if (buildCountdown > kShowBuiltAt || pendingStage == -1) return;
@@ -248,6 +251,8 @@ void Bridge::update() {
     pendingStage = -1;
     if (!isCompleted()) return;
     setRouteOpen(true);
+    vaudio::playSystemSe(vaudio::SYSSE_WORK_FINISH);
+    std::printf("[PC Port] bridge: the way across is open\n");
     kLog.print("橋：完成しました\n");
     if (playerState != nullptr) playerState->resultFlags.setOn(kResultBridgeBuilt);
 }

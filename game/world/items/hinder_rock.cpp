@@ -2,9 +2,15 @@
 
 #include <cmath>
 
+#include "game/audio/se_system.h"
+#include "game/audio/system_sounds.h"
 #include "game/port/random_streams.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/particle_generator.h"
+#include "game/screens/pcr_definition.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/way_points.h"
 #include "game/world/player_state.h"
@@ -30,7 +36,11 @@ constexpr float kRestSeconds = 0.2f;   // and the rest after it, plus up to kRes
 constexpr float kRestSpread = 0.1f;
 constexpr float kSpeedScale = 0.5f;  // units per second per speed factor
 constexpr int kSeBoxMove = 174;      // "SEB_BOXMOVE"
+constexpr int kDemoRockPushed = 14;
 constexpr int kDemoRockArrived = 15;
+constexpr int kDustEffect = 218;
+constexpr int kSparkEffect = 219;
+constexpr float kSparkDrift = 0.096f;  // the sparks drift apart across the rock
 constexpr std::uint32_t kCornerIds[HinderRock::kCorners] = {FourCharId{"vtx0"}.value, FourCharId{"vtx1"}.value,
                                                             FourCharId{"vtx2"}.value, FourCharId{"vtx3"}.value};
 
@@ -147,20 +157,63 @@ bool HinderRock::acceptInteraction(Interaction& interaction) {
     return interaction.receiveHinderRock(*this);
 }
 
+void HinderRock::placeEffects() {
+    for (zen::particleGenerator*& g : effects) forgetFreedEffect(g, this);
+    const Vector3f anchors[kEffects] = {dustAnchor, corners[0], corners[1]};
+    for (int i = 0; i < kEffects; ++i) {
+        if (effects[i] != nullptr) effects[i]->position = anchors[i];
+    }
+}
+
+void HinderRock::runEffects() {
+    placeEffects();
+    Vector3f across = corners[2] - corners[3];
+    across.normalise();
+    const Vector3f anchors[kEffects] = {dustAnchor, corners[0], corners[1]};
+    for (int i = 0; i < kEffects; ++i) {
+        if (effects[i] != nullptr) {
+            effects[i]->state &= ~zen::GeneratorParams::kPaused;
+            continue;
+        }
+        effects[i] = startOwnedEffect(i == 0 ? kDustEffect : kSparkEffect, anchors[i], this);
+        if (effects[i] == nullptr) continue;
+        if (i == 0) {
+            effects[i]->emitDirection = getWidthDirection();
+        } else {
+            effects[i]->flags |= zen::pcr::kDrift;
+            effects[i]->drift = across * (i == 1 ? -kSparkDrift : kSparkDrift);
+        }
+    }
+}
+
+void HinderRock::pauseEffects() {
+    placeEffects();
+    for (zen::particleGenerator* g : effects) {
+        if (g != nullptr) g->state |= zen::GeneratorParams::kPaused;
+    }
+}
+
+void HinderRock::finishEffects() {
+    for (zen::particleGenerator*& g : effects) finishOwnedEffect(g, this);
+}
+
 void HinderRock::arrive() {
     state = kAtGoal;
     position = goal;
     if (squareBase) useSquareBase();
     if (wayPoint != nullptr) way_points::setEnabled(*wayPoint, true);
+    vaudio::playSystemSe(vaudio::SYSSE_WORK_FINISH);
     kLog.print("つきざました！\n");
     if (playerState != nullptr && !playerState->demoFlags.isFlag(kDemoRockArrived)) {
         kLog.print("************ MOVEROCK END *************\n");
         playerState->demoFlags.setFlagOnly(kDemoRockArrived);
     }
+    finishEffects();
     work_object::placeBuildShape(*this, buildShape);
 }
 
 void HinderRock::update() {
+    if (seContext != nullptr) seContext->update();
     work_object::holdBuildShape(buildShape);
     const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
     gauge.position = position + Vector3f{0.0f, kGaugeLift, 0.0f};
@@ -169,6 +222,8 @@ void HinderRock::update() {
         idleCount = 0;
     } else if (idleCount < kIdleCap) {
         ++idleCount;
+    } else {
+        pauseEffects();
     }
 
     if (state == kResting) {
@@ -184,7 +239,14 @@ void HinderRock::update() {
     }
     if (state != kWaiting || pushers < pushersNeeded) {
         moving = 0;
+        if (velocity.x * velocity.x + velocity.z * velocity.z < 1.0f) pauseEffects();
         return;
+    }
+    runEffects();
+    const StageInfo* course = stageList().current;
+    if (course != nullptr && course->courseId == 0 && playerState != nullptr &&
+        !playerState->demoFlags.isFlag(kDemoRockPushed)) {
+        playerState->demoFlags.setFlagOnly(kDemoRockPushed);
     }
     moving = 1;
     velocity = goal - position;

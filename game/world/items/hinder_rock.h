@@ -10,6 +10,9 @@
 
 class DynCollShape;
 struct WayPoint;
+namespace zen {
+class particleGenerator;
+}  // namespace zen
 
 class HinderRock final : public WorkObject {
 public:
@@ -68,9 +71,17 @@ public:
     static constexpr float kSquareHalf = 20.0f;
     Vector3f dustAnchor;
     GaugeHandle gauge;
+    // The dust at the rock's back edge and the sparks at its two front corners while it moves.
+    static constexpr int kEffects = 3;
+    zen::particleGenerator* effects[kEffects] = {};
 
 private:
     void cornersFromParts();
     void useSquareBase();
     void arrive();
+    // Un-pauses the running effects or starts the missing ones.
+    void runEffects();
+    void pauseEffects();
+    void finishEffects();
+    void placeEffects();
 };

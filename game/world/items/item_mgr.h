@@ -172,16 +172,25 @@ public:
 class Plant : public ItemCreature {
 public:
     static constexpr int kWaterWeed = 7;  // "mizukusa": always swaying, never touched
+    static constexpr int kHae = 11;       // keeps updating with nobody near, as the water weed
 
     explicit Plant(CreatureProp* props) : ItemCreature(props) { objType = ObjectKind::Plant; }
 
     // Stands on the ground and waits (state 0).
     void startAI(int mode) override;
-    void update() override { runAIFrame(); }
-    void refresh(Graphics& /*gfx*/) override {}
+    // Nothing while culled; a plant with nobody near it (but the two restless kinds) rests.
+    void update() override;
+    // Draws its kind's model; a plant that leaves the view after its first frame goes back to
+    // rest and is culled until it is drawn again.
+    void refresh(Graphics& gfx) override;
     void doKill() override;
+    // The kind's model, or null when the day did not load it.
+    Shape* kindShape() const;
 
     std::int32_t kind = 0;
+    std::uint8_t culled = 0;
+    std::uint8_t firstFrame = 1;  // drawn at least once before it may be culled
+    Matrix4f viewMatrix{};        // the renderer keeps a pointer to the matrix it draws under
 };
 
 class PlantMgr : public CreatureNodeMgr {

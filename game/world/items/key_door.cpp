@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "game/audio/se_system.h"
 #include "game/screens/effect_mgr.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
@@ -23,6 +24,7 @@ constexpr float kGateScale = 6.0f;
 constexpr float kSinkRate = 3.0f;  // timer units a second; the gate goes down 3 units per unit
 constexpr float kSinkDepthPerUnit = 3.0f;
 constexpr int kWallDownSound = 171;  // SEB_WALL_DOWN
+constexpr int kGateSoundEvent = 4;
 constexpr int kCollectEffects[] = {45, 46, 216};
 constexpr float kCollectRise = 20.0f;
 
@@ -132,7 +134,8 @@ void DoorItem::update() {
 void DoorItem::openWithKey() {
     sinkTimer = kSinkTime;
     state = kSinking;
-    playCreatureSound(this, kWallDownSound);
+    // A gate has no sound context of its own: the sound is played at its place.
+    if (seSystem != nullptr) seSystem->playSeAt(kGateSoundEvent, kWallDownSound, position);
 }
 
 Vector3f DoorItem::labelPoint() const {

@@ -1,8 +1,8 @@
 #pragma once
-// The stage's moving parts in the least form the map-part generators need until the items' own
-// code lands: a slider that keeps its route and its five settings and starts at the route's start,
-// and an entity that stands where it is placed. Both are moving collision shapes of the map
-// manager, which updates and collides them; pushes add to their velocity, which nothing spends yet.
+// The stage's moving parts: a slider that carries its riders between the two ends of its route
+// once enough of them stand on it and comes back by itself, and an entity that drifts with a damped
+// velocity when pushed. Both are moving collision shapes of the map manager, which updates them
+// once a frame and carries what stands on them.
 #include <cstdint>
 
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
@@ -32,8 +32,13 @@ class MapSlider final : public MapParts {
 public:
     explicit MapSlider(BaseShape* shape) : MapParts(shape, "mapSlider") {}
 
-    // Starts at the route's start.
+    enum Motion : std::int32_t { kToEnd = 0, kToStart = 1, kWaiting = 2, kArrived = 3 };
+    enum Direction : std::int32_t { kTowardsEnd = 0, kTowardsStart = 1 };
+
+    // Remembers the placement and, with a route, waits at the route's start.
     void start() override;
+    // One frame of travel or waiting, then the transform is rebuilt.
+    void update() override;
     // The riders still needed: the first setting less the creatures standing on it, at least 0.
     int ridersToGo() const;
     // "%d to go!" 20 above the slider, then the shape with its joints' visibility.
@@ -45,9 +50,20 @@ public:
     float waitAtStart = 0.0f;
     float waitAtEnd = 0.0f;
     float speed = 0.0f;
+    // 0: leaves the end by itself after its wait; 1: waits for riders there too.
+    std::int32_t returnMode = 0;
+
+    Vector3f placement;
+    float spin = 0.0f;
+    std::int32_t motion = kWaiting;
+    std::int32_t direction = kTowardsStart;
+    float waitTimer = 0.0f;
 };
 
 class MapEntity final : public MapParts {
 public:
     explicit MapEntity(BaseShape* shape) : MapParts(shape, "mapEntity") {}
+
+    // Drifts by its velocity, which loses a tenth each frame.
+    void update() override;
 };

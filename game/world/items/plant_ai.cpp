@@ -1,8 +1,15 @@
 #include "game/world/items/plant_ai.h"
 
+#include <cmath>
+
 #include "game/audio/se_table.h"
+#include "game/port/two_pass_tick.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/shape.h"
 
 namespace {
 
@@ -55,6 +62,7 @@ PlantAI& PlantAI::instance() {
 }
 
 void Plant::startAI(int /*mode*/) {
+    culled = 0;
     startMotion(0);
     animSpeed = 0.0f;
     if (mapMgr != nullptr) position.y = mapMgr->getMinY(position.x, position.z);
@@ -62,4 +70,43 @@ void Plant::startAI(int /*mode*/) {
     sai.ai = &PlantAI::instance();
     PlantAI::instance().transit(*this, PlantAI::kWait);
     if (kind == kWaterWeed) animSpeed = kSwaySpeed;
+}
+
+void Plant::update() {
+    if (culled != 0) return;
+    grid.updateCell(position);
+    grid.updateAICell(position, false);
+    if (kind != kWaterWeed && kind != kHae && grid.isAreaClear()) return;
+    runAIFrame();
+}
+
+Shape* Plant::kindShape() const {
+    if (plantMgr == nullptr || kind < 0 || kind >= PlantMgr::kKindCount) return nullptr;
+    return plantMgr->kindShapes[kind];
+}
+
+void Plant::refresh(Graphics& gfx) {
+    Shape* shape = kindShape();
+    if (shape == nullptr || gfx.currentCamera == nullptr) return;
+    if (collInfo != nullptr && collInfo->hasParts()) {
+        // The box from the plant's feet up 2r, tested by the sphere that holds it.
+        const float r = 2.0f * getBoundingSphereRadius();
+        if (r > 0.0f && !gfx.currentCamera->isVisible(position + Vector3f{0.0f, r, 0.0f}, r * std::sqrt(3.0f))) {
+            // The presentation pass only leaves it undrawn; the simulation pass keeps the state.
+            if (!ambrel::det::isNotSecondPass()) return;
+            if (firstFrame == 0) {
+                PlantAI::instance().transit(*this, PlantAI::kWait);
+                culled = 1;
+                return;
+            }
+        }
+    }
+    if (ambrel::det::isNotSecondPass()) culled = firstFrame = 0;
+    worldMatrix.makeSRT(scale, rotation, position);
+    gfx.calcModelView(worldMatrix, viewMatrix);
+    gfx.useMatrix(viewMatrix, 0);
+    shape->updateAnim(gfx, viewMatrix, this);
+    if (collInfo != nullptr && ambrel::det::isFirstDrawPass()) collInfo->placeOnJoints(*shape, worldMatrix);
+    gfx.useIdentityMatrix();
+    shape->draw(gfx, *gfx.currentCamera);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "game/audio/se_system.h"
 #include "game/port/state_hash.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/items/bridge.h"
@@ -42,6 +43,10 @@ T* newWorkObject(WorkObjectMgr& manager) {
 
 }  // namespace
 
+namespace {
+constexpr int kSoundEventType = 4;
+}  // namespace
+
 WorkObject* WorkObjectMgr::birth(int kind, int shapeIndex) {
     // Both ends of the slot range are checked: a negative index from a damaged cache is as
     // wrong as one above the table.
@@ -59,6 +64,10 @@ WorkObject* WorkObjectMgr::birth(int kind, int shapeIndex) {
     }
     object->kind = kind;
     object->shapeIndex = shapeIndex;
+    // Its own sound context: without one the building, extending and pushing sounds are not heard.
+    auto* sound = ambrel::heapObject<SeContext>();
+    sound->setContext(object, kSoundEventType);
+    object->seContext = sound;
     if (shape != nullptr) shape->systemFlags |= kShapeWorkObject | (kind == 0 ? kShapeBridge : 0u);
     if (kind == 0) {
         static_cast<Bridge*>(object)->setModel(shape, shapeIndex);
