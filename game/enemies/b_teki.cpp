@@ -20,6 +20,7 @@
 #include "game/port/run_mode.h"
 #include "game/screens/effect_mgr.h"
 #include "game/screens/radar_info.h"
+#include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
@@ -111,7 +112,13 @@ BTeki::BTeki(CreatureProp* props, TekiPersonality* ownPersonality) : Creature(pr
     objType = ObjectKind::Teki;
     ownCollInfo.capacity = kCollisionCapacity;
     ownCollInfo.parts = ownCollParts;
+    sound.setContext(this, kSoundEventType);
+    seContext = &sound;
 }
+
+bool BTeki::isSpecial() { return tekiType == TekiMgr::kShell; }
+
+float BTeki::getScaledSize() { return getParameterF(TekiParameters::kShadowSize); }
 
 void BTeki::placeCollisionParts() {
     if (collInfo == nullptr || kindModel == nullptr || kindModel->shape == nullptr) return;
@@ -454,8 +461,13 @@ void BTeki::drawLifeGauge(Graphics& gfx) {
     if (deathState != kLiving || !kindHasLifeGauge(tekiType) || (options & kVisible) == 0 ||
         (options & kLifeGauge) == 0)
         return;
+    Camera* camera = gfx.currentCamera;
+    if (camera != nullptr && !camera->isVisible(getBoundingSphereCentre(), getBoundingSphereRadius())) return;
     lifeGauge.position = getCentre();
     lifeGauge.offset = Vector3f{0.0f, getParameterF(TekiParameters::kLifeGaugeOffset), 0.0f};
+    // The same size on screen at any camera distance.
+    const float nearDistance = camera != nullptr && camera->vNear != 0.0f ? camera->vNear : 1.0f;
+    lifeGauge.radiusScale = kLifeGaugeSize / nearDistance;
     lifeGauge.draw(gfx);
 }
 
@@ -509,8 +521,17 @@ void BTeki::drawModelWith(Graphics& gfx, Matrix4f& world) {
     DynMaterialSet* materials = materialSet.shape == &shape ? &materialSet : nullptr;
     if (materials != nullptr && ambrel::runModeQueries.firstDrawPass())
         materials->animate(getParameterI(TekiParameters::kAnimationType) == 1 ? &materialFrame : nullptr);
-    shape.draw(gfx, *gfx.currentCamera, materials);
+    if (!drawHdModel(gfx, shape)) shape.draw(gfx, *gfx.currentCamera, materials);
     if (lit) gfx.applyLights(1.0f);
+}
+
+bool BTeki::drawHdModel(Graphics& gfx, Shape& shape) const {
+    const BudlModelHooks& models = Budl::modelHooks;
+    if (models.drawHdModel == nullptr) return false;
+    int kind = -1;
+    if (tekiType == kRuzidiKind) kind = kRuzidiHdModel;
+    if (tekiType == TekiMgr::kSwallow) kind = kSwallowHdModel;
+    return kind >= 0 && models.drawHdModel(gfx, shape, kind, nullptr, 0);
 }
 
 void BTeki::viewDraw(Graphics& gfx, Matrix4f& matrix) {
@@ -751,8 +772,6 @@ bool BTeki::moveTowards(const Vector3f& from, const Vector3f& to, float speed) {
     targetVelocity = Vector3f{dx * speed, 0.0f, dz * speed};
     return 2.0f * speed * frameTime() >= length;
 }
-
-float BTeki::centreRadius() { return getBoundingRadius(); }
 
 Vector3f BTeki::attackPoint() {
     const float distance = sizeFactor() * getParameterF(TekiParameters::kAttackRange) + centreRadius();

@@ -4,6 +4,7 @@
 // strategy, which keeps its per-enemy state here).
 #include <cstdint>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/yai_work.h"
 #include "game/world/budlet/pellet_view.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -20,6 +21,7 @@ class TekiStrategy;
 class Interaction;
 class InteractFlick;
 class Pellet;
+class Shape;
 struct TekiEvent;
 struct TekiInteractionKey;
 struct TekiModel;
@@ -63,6 +65,12 @@ public:
     static constexpr int kObjectKind = 55;
     static constexpr float kHardLifeScale = 1.33f;
     static constexpr float kNoDirection = -1000.0f;
+    static constexpr int kSoundEventType = 1;         // the enemies' and creatures' battle sounds
+    static constexpr float kLifeGaugeSize = 5000.0f;  // over the camera's near distance
+    // The high-definition models that replace two kinds' own (by enemy kind).
+    static constexpr int kRuzidiHdModel = 9;
+    static constexpr int kSwallowHdModel = 10;
+    static constexpr int kRuzidiKind = 3;
     // The creature AI's optimisation level (a debug setting, 0 to 3): above 2 each enemy thinks
     // only on the frames of its update slot.
     static inline int aiOptimisationLevel = 2;
@@ -78,6 +86,10 @@ public:
     bool isAtari() override { return (options & kCollision) != 0; }
     bool needShadow() override { return (options & kShadow) != 0; }
     bool isTargetable() override { return (options & kContactTarget) != 0; }
+    // The shell kind answers the creatures' special-kind test.
+    bool isSpecial() override;
+    // The ground shadow is the kind's own size.
+    float getScaledSize() override;
     // Any creature's receiver first, then the enemy's reaction to the kind.
     bool acceptInteraction(Interaction& interaction) override;
     float getMobility() override;
@@ -168,6 +180,8 @@ public:
     void drawModel(Graphics& gfx);
     // The model under that world matrix, with the animator's frame.
     void drawModelWith(Graphics& gfx, Matrix4f& world);
+    // The kind's installed high-definition model in place of the shape; false when it has none.
+    bool drawHdModel(Graphics& gfx, Shape& shape) const;
     void createEffect(int value);
     // The debug lines of the enemy: kind, motion, the Budlets fighting and sticking, damage, states.
     void dumpInfo();
@@ -229,7 +243,8 @@ public:
     bool moveTowards(const Vector3f& from, const Vector3f& to, float speed);
     Vector3f attackPoint();
     Vector3f spawnPoint();
-    float centreRadius();
+    // The radius of the 'cent' collision part, else the base radius.
+    float centreRadius() { return getCentreRadius(); }
     float surfaceDistance(Creature& creature);
     // Whether the creature is within attack reach (a creature sticking to the enemy always is).
     bool attackableTest(Creature& creature);
@@ -281,6 +296,7 @@ public:
     Creature* pellet = nullptr;  // the corpse pellet made at death
     std::int32_t workInts[kWorkIntCount] = {};
     TekiYaiWork yai;  // the second family's per-enemy state
+    SeContext sound;  // the enemy's own sounds (its creature sound context)
     // Generators the strategies started for this enemy, and its three water ripples. A pointer is
     // trusted only while its generator is still bound to the enemy (the pool may have freed it).
     static constexpr int kEffectSlots = 8;  // the second family keeps eight, the first four

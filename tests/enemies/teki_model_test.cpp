@@ -9,9 +9,11 @@
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_mgr.h"
+#include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/yai_strategy.h"
 #include "game/screens/radar_info.h"
+#include "game/world/budlet/budl.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/shape/anim_mgr.h"
 #include "src/sysBrisel/world/world_hooks.h"
@@ -329,6 +331,89 @@ TEST_F(TekiModelTest, EveryKindTakesItsCollisionPartsFromItsModel) {
     BTeki* mizigen = born(5);
     ASSERT_NE(mizigen, nullptr);
     EXPECT_EQ(mizigen->collInfo, nullptr);
+}
+
+// The ruzidi and the swallow draw their installed high-definition models (kinds 9 and 10) in place
+// of their own; other kinds, and these without one, draw their own model.
+std::vector<int> gHdKinds;
+
+TEST_F(TekiModelTest, TwoKindsDrawTheirHighDefinitionModelsWhenOneIsInstalled) {
+    startStage({0, 3, 4});
+    BTeki* frog = born(0);
+    BTeki* ruzidi = born(3);
+    BTeki* swallow = born(4);
+    ASSERT_TRUE(frog != nullptr && ruzidi != nullptr && swallow != nullptr);
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    gfx.setCamera(&camera);
+    const BudlModelHooks saved = Budl::modelHooks;
+    for (bool installed : {true, false}) {
+        SCOPED_TRACE(installed);
+        gHdKinds.clear();
+        gfx.clearRecord();
+        Budl::modelHooks.drawHdModel = installed ? +[](Graphics&, Shape&, int kind, const Colour*, int) {
+            gHdKinds.push_back(kind);
+            return kind == 9 || kind == 10;
+        }
+                                                 : nullptr;
+        for (BTeki* teki : {frog, ruzidi, swallow}) teki->drawModel(gfx);
+        if (installed) {
+            EXPECT_EQ(gHdKinds, (std::vector<int>{9, 10}));
+            ASSERT_EQ(gfx.shapes.size(), 1u);
+            EXPECT_EQ(gfx.shapes[0], frog->kindModel->shape);
+        } else {
+            EXPECT_EQ(gfx.shapes.size(), 3u);
+        }
+    }
+    Budl::modelHooks = saved;
+}
+
+// An enemy's shadow is its kind's SHADOW_SIZE; its reach counts from its body part's radius; its
+// gauge shows only while the enemy is in the camera's view, at one size over the near distance;
+// its sounds play on its own context of the battle sounds.
+TEST_F(TekiModelTest, ShadowReachGaugeAndSoundsFollowTheKind) {
+    startStage({4});
+    BTeki* swallow = born(4);
+    ASSERT_NE(swallow, nullptr);
+    mgr_->parameters[4]->params.setF(TekiParameters::kShadowSize, 37.0f);
+    EXPECT_FLOAT_EQ(swallow->getScaledSize(), 37.0f);
+    CollPart* body = swallow->collInfo->getSphere(FourCharId{"cent"});
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(swallow->centreRadius(), body->radius);
+    EXPECT_FALSE(swallow->isSpecial());
+    BTeki* shell = mgr_->newTeki(10);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_TRUE(shell->isSpecial());
+
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    camera.vNear = 20.0f;
+    camera.planes[0].normal = Vector3f{0.0f, 0.0f, 1.0f};  // the view: z from 0 on
+    camera.activePlaneCount = 1;
+    gfx.setCamera(&camera);
+    for (float z : {-1000.0f, 100.0f}) {
+        SCOPED_TRACE(z);
+        swallow->position = Vector3f{0.0f, 0.0f, z};
+        swallow->placeCollisionParts();
+        swallow->lifeGauge.position = Vector3f{1.0f, 2.0f, 3.0f};
+        swallow->lifeGauge.radiusScale = 1.0f;
+        swallow->drawLifeGauge(gfx);
+        if (z < 0.0f) {
+            EXPECT_EQ(swallow->lifeGauge.position.z, 3.0f);
+            EXPECT_FLOAT_EQ(swallow->lifeGauge.radiusScale, 1.0f);
+        } else {
+            EXPECT_FLOAT_EQ(swallow->lifeGauge.position.z, swallow->getCentre().z);
+            EXPECT_FLOAT_EQ(swallow->lifeGauge.radiusScale, 5000.0f / 20.0f);
+        }
+    }
+
+    ASSERT_EQ(swallow->seContext, &swallow->sound);
+    EXPECT_EQ(swallow->sound.owner, swallow);
+    EXPECT_EQ(swallow->sound.eventType, BTeki::kSoundEventType);
+    swallow->animationKey(BTeki::kSoundKeyType, 2);  // the swallow's table: 1 to 8
+    EXPECT_EQ(gSounds, (std::vector<int>{3}));
 }
 
 // An enemy carrying a ship part shows on the radar from its start until it lets the part go; its
