@@ -379,8 +379,27 @@ bool TAIAsearchWorkObject::act(BTeki& teki) {
 }
 
 bool TAIAinWaterDamage::act(BTeki& teki) {
-    // The enemies do not yet read the ground triangle's attribute: they stand on no water.
-    if (trackEntry) work(teki).groundAttribute = -1;
+    TekiYaiWork& w = work(teki);
+    const int ground = teki.groundAttribute();
+    if (ground < 0) {
+        if (trackEntry) w.groundAttribute = -1;
+        return false;
+    }
+    // The splash where it steps into the water or out of it.
+    const auto splash = [&] {
+        teki.startEffect(15, teki.position);
+        teki.playSound(167);
+    };
+    if (ground == BTeki::kWaterAttribute) {
+        teki.health -= BTeki::scaledDamage(frameTime() * damageRate);
+        if (!trackEntry) return true;
+        if (w.groundAttribute != BTeki::kWaterAttribute) splash();
+        w.groundAttribute = BTeki::kWaterAttribute;
+        return true;
+    }
+    if (!trackEntry) return false;
+    if (w.groundAttribute == BTeki::kWaterAttribute) splash();
+    w.groundAttribute = ground;
     return false;
 }
 

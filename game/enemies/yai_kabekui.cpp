@@ -53,7 +53,8 @@ public:
         }
         if (teki.lastKey != 0) return false;
         clearFlag(teki, BTeki::kManualMotionSpeed);
-        if (holdFlag1) clearFlag(teki, BTeki::kVisible);
+        // Up, it stays where the Budlets and captains can see it; only under the ground is it hidden.
+        if (!holdFlag1) clearFlag(teki, BTeki::kVisible);
         return true;
     }
     bool holdFlag1;
@@ -300,6 +301,7 @@ public:
           chooseBridge(walkBridgeState),
           walkBridge(eatBridgeState, 6),
           diveTimer(diveState, index(v, 52)),
+          dive(sleepState, 5, 30.0f, false),
           sleepTimer(1, index(v, 53)),
           bite(10, 7, 3, v) {
         setActions(0, dying, stop);
@@ -362,7 +364,7 @@ public:
     TAIAgoTargetPriorityFaceDir walkBridge;
     TAIAattackWorkObjectKabekui eatBridge{4, 6, 6, 8};
     TAIAtimerKabekui diveTimer;
-    TAIAappearKabekui dive{-1, 5, 30.0f, false};
+    TAIAappearKabekui dive;
     TAIAtimerKabekui sleepTimer;
     TAIAapproachTargetPriorityFaceDir approach{-1, 6};
     TAIAattackableTarget attackable{6};

@@ -18,6 +18,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
@@ -209,6 +210,36 @@ TEST_F(YaiStrategyTest, TheBeatlesStateTimerIsNotResetByItsLookAround) {
     EXPECT_EQ(states, (std::vector<int>{2, 2, 2, 2, 2, 2, 2, 3, 4}));
 }
 
+// Standing in water costs life at the action's rate; the tracking form fires on every step in
+// water and remembers the ground it stands on (-1 off the map's triangles).
+TEST_F(YaiStrategyTest, WaterHurtsAnEnemyStandingInIt) {
+    BTeki* teki = born(18);
+    ASSERT_NE(teki, nullptr);
+    CollTriangle water, ground;
+    water.mapCode = int(5u << 29);
+    ground.mapCode = int(1u << 29);
+    TAIAinWaterDamage tracking(-1, 20.0f, true), plain(-1, 20.0f, false);
+    struct Step {
+        CollTriangle* under;
+        TAIAinWaterDamage* action;
+        bool fires;
+        float lifeLost;
+        int remembered;
+    };
+    const Step steps[] = {
+        {&water, &tracking, true, 10.0f, 5},  {&water, &tracking, true, 10.0f, 5},
+        {&ground, &tracking, false, 0.0f, 1}, {nullptr, &tracking, false, 0.0f, -1},
+        {&water, &plain, true, 10.0f, -1},    {&ground, &plain, false, 0.0f, -1},
+    };
+    for (const Step& step : steps) {
+        teki->groundTriangle = step.under;
+        const float life = teki->health;
+        EXPECT_EQ(step.action->act(*teki), step.fires);
+        EXPECT_FLOAT_EQ(life - teki->health, step.lifeLost);
+        EXPECT_EQ(teki->yai.groundAttribute, step.remembered);
+    }
+}
+
 // Each kind, born next to a captain and struck every tenth step with a third of its life, runs
 // from birth to death; two runs give the same log of states, life and place.
 class YaiLifeTest : public YaiStrategyTest {
@@ -260,14 +291,44 @@ protected:
         gsys->frameDt = 1.0f / 30.0f;
         navis_ = new (gsys->alloc(sizeof(NaviMgr))) NaviMgr(1);
         naviMgr = navis_;
-        if (Navi* captain = navis_->birthNavi(); captain != nullptr) captain->position = Vector3f{40.0f, 0.0f, 40.0f};
+        captain_ = navis_->birthNavi();
+        if (captain_ != nullptr) captain_->position = Vector3f{40.0f, 0.0f, 40.0f};
     }
     void TearDown() override {
         naviMgr = nullptr;
         YaiStrategyTest::TearDown();
     }
     NaviMgr* navis_ = nullptr;
+    Navi* captain_ = nullptr;
 };
+
+// A kabekui that has come up is seen by the Budlets and captains (their searches skip what is
+// not visible) until it has dived under the ground again.
+TEST_F(YaiLifeTest, AKabekuiIsVisibleFromItsRiseUntilItHasDived) {
+    for (int kind = 18; kind <= 20; ++kind) {
+        SCOPED_TRACE(TekiMgr::getKindName(kind));
+        mgr_->startStage();
+        if (captain_ != nullptr) captain_->position = Vector3f{40.0f, 0.0f, 40.0f};
+        BTeki* teki = born(kind);
+        ASSERT_NE(teki, nullptr);
+        teki->personality->position = teki->position = Vector3f{0.0f, 0.0f, 0.0f};
+        teki->startAI(0);
+        bool roamedVisible = false, sleptHidden = false;
+        for (int step = 0; step < 400 && !sleptHidden; ++step) {
+            teki->update();
+            teki->doAI();
+            if (teki->tekiState >= 3 && teki->tekiState <= 5) {
+                roamedVisible = teki->isVisible();
+                // The captain goes away, so that it roams until its time to dive.
+                if (captain_ != nullptr) captain_->position = Vector3f{2000.0f, 0.0f, 2000.0f};
+            }
+            const int sleep = kind == 18 ? 10 : kind == 19 ? 13 : 16;
+            if (teki->tekiState == sleep) sleptHidden = !teki->isVisible();
+        }
+        EXPECT_TRUE(roamedVisible);
+        EXPECT_TRUE(sleptHidden);
+    }
+}
 
 TEST_F(YaiLifeTest, EveryKindRunsFromBirthToDeathTheSameWayTwice) {
     for (int kind = 15; kind <= 25; ++kind) {

@@ -283,11 +283,28 @@ protected:
 
     // Two runs of the script on the stage with the enemies' deaths printed: the hash lines and each
     // run's death lines, which must be the same in both.
-    void replayDeathsTwice(const char* name, const char* stage, int ticks, std::vector<std::string>& hashLines,
-                           std::vector<std::string> (&deaths)[2]) {
+    void logEnemyDeaths() {
         env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
         env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
         env_.set("BUDLET_NETPLAY_TEST_ENEMY_DEATHS", "1");
+    }
+    // One run of a script on a stage: the enemies' death lines it prints.
+    void replayDeathsOnce(const char* name, const char* stage, int ticks, std::vector<std::string>& deaths) {
+        logEnemyDeaths();
+        ASSERT_NO_FATAL_FAILURE(useStage(stage));
+        const PadScript* script = padScriptNamed(name);
+        ASSERT_NE(script, nullptr);
+        const std::vector<std::uint8_t> recording = padRecording(*script);
+        ASSERT_TRUE(platform::writeFile(path("script.rec"), recording.data(), recording.size()));
+        const auto result = run({"--coop-direct", "--netplay-deterministic", "--input-replay", "script.rec",
+                                 "--netplay-exit-after-ticks", std::to_string(ticks)});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        for (const std::string& line : lines(result.output))
+            if (line.starts_with("[netplay-test] enemy ")) deaths.push_back(line);
+    }
+    void replayDeathsTwice(const char* name, const char* stage, int ticks, std::vector<std::string>& hashLines,
+                           std::vector<std::string> (&deaths)[2]) {
+        logEnemyDeaths();
         ASSERT_NO_FATAL_FAILURE(useStage(stage));
         const PadScript* script = padScriptNamed(name);
         ASSERT_NE(script, nullptr);
@@ -1519,6 +1536,32 @@ TEST_F(ProgramStartTest, TheArcScriptBeatsEnemiesOfTheSecondFamilyTheSameWayTwic
     }
     EXPECT_TRUE(hatched) << testing::PrintToString(deaths[0]);
     EXPECT_GE(beaten.size(), 3u) << testing::PrintToString(deaths[0]);
+}
+
+// Each kind of the second family that the arc's crowd leaves standing, alone where the throws of
+// `attack-arc` come down: the same script's party beats it there. One run a stage (the arc check
+// above shows such runs repeat); the run ends a little after the kind's death.
+TEST_F(ProgramStartTest, TheArcScriptBeatsEachKindOfTheSecondFamilyLeftAlone) {
+    struct Beaten {
+        int kind;
+        int ticks;
+    };
+    constexpr Beaten kBeaten[] = {{16, 560}, {18, 300}, {19, 460}, {20, 300}};
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    for (const Beaten& beaten : kBeaten) {
+        const auto* stage = std::find_if(std::begin(kLoneKindStages), std::end(kLoneKindStages),
+                                         [&](const LoneKindStage& lone) { return lone.kind == beaten.kind; });
+        ASSERT_NE(stage, std::end(kLoneKindStages));
+        SCOPED_TRACE(stage->name);
+        std::vector<std::string> deaths;
+        ASSERT_NO_FATAL_FAILURE(replayDeathsOnce("attack-arc", stage->scene, beaten.ticks, deaths));
+        const std::string dies = "[netplay-test] enemy " + std::string(stage->name) + " (kind " +
+                                 std::to_string(beaten.kind) + ") dies at tick ";
+        EXPECT_TRUE(std::any_of(deaths.begin(), deaths.end(), [&](const std::string& line) {
+            return line.starts_with(dies);
+        })) << testing::PrintToString(deaths);
+    }
 }
 
 // The bridge script: the party sent free at the bridge's unbuilt end builds it in the real

@@ -105,10 +105,19 @@ std::string tekiCollisionText(const std::string& kind) {
     // The body 'cent' holds the rest: the part the Budlets strike and stick to (its code's second
     // letter 't', its first 's'), the corpse's place and the kind's own parts.
     CollSphere body{"cent", "none", 0, 12.0f, {0, 8, 0}, {}};
+    std::ostringstream out;
+    if (kind == "beatle") {
+        // The beatle is hurt only where its first part is struck: its body, a part of its own, is
+        // that part, and the rest follow it.
+        body.code = "st**";
+        writeSphere(out, body, 0);
+        writeSphere(out, named("carc", {0, 4, 0}), 0);
+        for (const CollSphere& part : kindParts(kind)) writeSphere(out, part, 0);
+        return out.str();
+    }
     body.children.push_back({"atk0", "st**", 0, 8.0f, {0, 6, 0}, {}});
     body.children.push_back(named("carc", {0, 4, 0}));
     for (CollSphere& part : kindParts(kind)) body.children.push_back(part);
-    std::ostringstream out;
     writeSphere(out, body, 0);
     return out.str();
 }

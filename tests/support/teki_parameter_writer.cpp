@@ -128,6 +128,14 @@ TekiParameterDesc kindTekiParameters(const std::string& kind, int intCount, int 
         desc.ints[3] = 22;  // SPAWN_TYPE: the egg hatches a dororo
     } else if (kind == "beatle") {
         desc.ints[3] = 2;  // SPAWN_TYPE: the rock it spits is an iwagon
+    } else if (kind == "kabekuiA") {
+        // The eating point's size, the bridge damage, the time before it dives and its sleep.
+        setFloats(50, {8.0f, 0.00000001f, 3.0f, 3.0f});
+    } else if (kind == "kabekuiB") {
+        setFloats(50, {8.0f, 1.0f, 3.0f, 3.0f, 15.0f, 15.0f});  // and its bite sizes for Budlets and captains
+    } else if (kind == "kabekuiC") {
+        // As B's, with the life fractions of its take-off and landing and its two vertical speeds first.
+        setFloats(50, {8.0f, 1.0f, 0.5f, 0.8f, 20.0f, 70.0f, 3.0f, 3.0f, 15.0f, 15.0f});
     } else if (kind == "iwagon") {
         desc.floats[25] = 3.0f;  // LIFE_PERIOD
     } else if (kind == "collec") {

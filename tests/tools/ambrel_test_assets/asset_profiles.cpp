@@ -588,6 +588,15 @@ Bytes arcStageDefaults() {
     appendEnemiesBeforeTheCaptain(file.generators);
     return genFile(file);
 }
+// One kind of the second family alone, with the party, facing the start: where the `attack-arc`
+// throws come down, or (a kind that stays at home) halfway there, where the freed party finds it.
+template <int Kind, int X = 250>
+Bytes loneKindStageDefaults() {
+    GenFileDesc file = partyDefaultFile();
+    file.generators.push_back(
+        generatorAt("lone enemy", {float(X), 0.0f, 30.0f}, genTeki(Kind), genOneType({0.0f, 270.0f, 0.0f})));
+    return genFile(file);
+}
 Bytes bridgeStageDefaults() {
     GenFileDesc file = partyDefaultFile();
     file.generators.push_back(dayBridge());
@@ -1245,6 +1254,24 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/arc.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/arc/default.gen", F::Generator, arcStageDefaults},
         {P::Day, "dataDir/stages/arc/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/lone-mar.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/lone-mar/default.gen", F::Generator, loneKindStageDefaults<16>},
+        {P::Day, "dataDir/stages/lone-mar/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/lone-beatle.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/lone-beatle/default.gen", F::Generator, loneKindStageDefaults<17>},
+        {P::Day, "dataDir/stages/lone-beatle/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/lone-kabekuiA.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/lone-kabekuiA/default.gen", F::Generator, loneKindStageDefaults<18, 150>},
+        {P::Day, "dataDir/stages/lone-kabekuiA/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/lone-kabekuiB.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/lone-kabekuiB/default.gen", F::Generator, loneKindStageDefaults<19>},
+        {P::Day, "dataDir/stages/lone-kabekuiB/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/lone-kabekuiC.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/lone-kabekuiC/default.gen", F::Generator, loneKindStageDefaults<20, 150>},
+        {P::Day, "dataDir/stages/lone-kabekuiC/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/lone-dororo.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/lone-dororo/default.gen", F::Generator, loneKindStageDefaults<22>},
+        {P::Day, "dataDir/stages/lone-dororo/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/carry.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/carry/default.gen", F::Generator, partyDefaultStage},
         {P::Day, "dataDir/stages/carry/0.gen", F::Generator, carryStageDaily},

@@ -85,6 +85,17 @@ constexpr const char* kBridgeStageScene = "stages/bridge.ini";
 constexpr const char* kPebblesStageScene = "stages/pebbles.ini";
 constexpr const char* kArcStageScene = "stages/arc.ini";      // the second family's arc alone
 constexpr const char* kCarryStageScene = "stages/carry.ini";  // the day's pellets and ship
+// One kind of the second family alone where the `attack-arc` throws come down, with the party.
+struct LoneKindStage {
+    int kind;
+    const char* name;
+    const char* scene;
+};
+constexpr LoneKindStage kLoneKindStages[] = {
+    {16, "mar", "stages/lone-mar.ini"},           {17, "beatle", "stages/lone-beatle.ini"},
+    {18, "kabekuiA", "stages/lone-kabekuiA.ini"}, {19, "kabekuiB", "stages/lone-kabekuiB.ini"},
+    {20, "kabekuiC", "stages/lone-kabekuiC.ini"}, {22, "dororo", "stages/lone-dororo.ini"},
+};
 // The lock stage: the day's start, the party, and a palm in front of it under the captain's first cursor.
 constexpr const char* kLockStageScene = "stages/lock.ini";
 // The pole stage: the day's party and the day's pole far north-east of the start.
