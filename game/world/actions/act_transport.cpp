@@ -49,6 +49,10 @@ constexpr float kStuckSeconds = 3.0f;
 constexpr float kGoalWidth = 50.0f;
 constexpr int kLiftMotion = 46;  // PICKLOOP
 constexpr int kFirstCircleFlag = 28;
+constexpr int kTrySound = 184;    // on the pellet while the first carriers strain
+constexpr int kCarrySound = 185;  // on the pellet while it is carried
+constexpr int kGrabSound = 240;   // at the Budl as it takes hold
+constexpr int kGrabSoundGroup = 6;
 constexpr int kWayClosedMessage = 23;
 
 PathFinder* finder() {
@@ -76,6 +80,12 @@ Budl* firstBudlCarrier(Pellet& pellet) {
         if (Budl* b = asBudl(s)) return b;
     }
     return nullptr;
+}
+
+int budlCarriers(Pellet& pellet) {
+    int n = 0;
+    for (Creature* s = pellet.stickers; s != nullptr; s = s->nextSticker) n += asBudl(s) != nullptr ? 1 : 0;
+    return n;
 }
 
 ActTransport* carryingOf(Budl& budl) {
@@ -212,6 +222,7 @@ int ActTransport::exec() {
         budl->emotion = kEmotionNoPellet;
         return kFailed;
     }
+    if (GaugeInfo* gauge = p->carrierGauge.gauge) gauge->colourKind = p->carryingColour();
     if (!p->isVisible()) {
         const bool inGoal = p->inState(PelletStateId::kGoal);
         const bool ship = p->config != nullptr && p->config->kind.value == PelletConfig::kShipPart;
@@ -319,6 +330,15 @@ void ActTransport::grab(const Vector3f& d) {
     budl->rotation.y = facing;
     subState = kLift;
     budl->startMotion(kLiftMotion, kLiftMotion);
+    if ((p->flags & Creature::kAnchorTaken) != 0) {
+        kLog.print("start try sound \n");
+        if (p->trySoundOn == 0 && p->liftOffset == 0.0f) {
+            Creature::playCreatureSound(p, kTrySound);
+            p->trySoundOn = 1;
+        }
+    } else {
+        kLog.print("*** OMIT try sound \n");
+    }
     liftKeyReached = 0;
     keyThisLoop = 0;
     keyWait = 0.0f;
@@ -327,8 +347,10 @@ void ActTransport::grab(const Vector3f& d) {
     heldSlot = slot;
     budl->startStickPart(p, nullptr, slot);
     budl->carrySlot = slot;
+    budl->playSoundAt(kGrabSound, kGrabSoundGroup);
     budl->targetVelocity = Vector3f{};
     budl->velocity = Vector3f{};
+    p->showCarrierGauge(budlCarriers(*p));
 }
 
 int ActTransport::jump() {
@@ -373,13 +395,17 @@ bool ActTransport::chooseGoal(Pellet& p) {
     goal = nullptr;
     if (itemMgr == nullptr) return false;
     if (kind == PelletConfig::kShipPart) {
-        goal = itemMgr->findUfoItem();
+        goal = itemMgr->findUfoItemForPlayer(budl->player);
         if (goal == nullptr) kLog.print("[PC Port] no ufo! : the ship part is not carried\n");
     } else {
+        // In a Versus match a yellow Budl carries for its player's colour.
+        const bool versus = Budl::rule(Budl::rules.versusMatch) && !ambrel::coop::isTwoCaptainMode();
         int counts[3] = {};
         for (Creature* s = p.stickers; s != nullptr; s = s->nextSticker) {
             Budl* b = asBudl(s);
-            if (b != nullptr && b->colour >= 0 && b->colour < 3) ++counts[b->colour];
+            if (b == nullptr) continue;
+            const int colour = versus && b->colour == Budl::kYellow ? b->player : b->colour;
+            if (colour >= 0 && colour < 3) ++counts[colour];
         }
         int most = 0;
         for (int c : counts) most = c > most ? c : most;
@@ -511,6 +537,7 @@ int ActTransport::crInit() {
         routeValid = 1;
         checkIndex = 0;
         if (subState == kLift) p->startPick();
+        Creature::playCreatureSound(p, kCarrySound);
         routeIndex = -1;
         startPosition = p->position;
         const Vector3f p0 = getRoutePoint(0), p1 = getRoutePoint(1);
@@ -833,7 +860,15 @@ void ActTransport::cleanup() {
     budl->endStick();
     if (Pellet* p = pellet(); p != nullptr && heldSlot >= 0) p->freeSlot(heldSlot);
     heldSlot = -1;
-    if (Pellet* p = pellet(); p != nullptr && firstBudlCarrier(*p) == nullptr) p->trySoundOn = 0;
+    if (Pellet* p = pellet()) {
+        const int left = budlCarriers(*p);
+        if (left == 0) {
+            p->releaseCarrierGauge();
+            p->stopCarrySounds(false);
+        } else if (p->isAlive()) {
+            p->showCarrierGauge(left);
+        }
+    }
     target.reset();
 }
 
