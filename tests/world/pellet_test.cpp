@@ -32,6 +32,7 @@
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/maths/kmath.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
@@ -625,6 +626,36 @@ TEST_F(CarryTest, TheCarrierGaugeAndTheSoundsFollowTheCarrying) {
     EXPECT_EQ(gauge.done, 1);
     for (int i = 0; i < 600 && pool.activeCount() > 0; ++i) pool.update(gsys->frameDt);
     EXPECT_EQ(pool.activeCount(), 0) << "the gauge faded out";
+}
+
+// The debug display draws the leader's cross and, while moving, the current curve segment in 16
+// pieces raised by 10 with a cross at each sample point, in the curve's colour.
+TEST_F(CarryTest, TheLeadersDebugDrawingShowsTheCurrentCurveSegment) {
+    Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{12.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});
+    for (int i = 0; i < 5; ++i) frame({budl});
+    ASSERT_EQ(carrying(*budl).subState, ActTransport::kMove);
+    RecordingGraphics gfx;
+    carrying(*budl).draw(gfx);
+    constexpr std::size_t kCrossLines = 2, kPieces = 16;
+    ASSERT_EQ(gfx.lines.size(), kCrossLines + kPieces + (kPieces + 1) * kCrossLines);
+    EXPECT_FLOAT_EQ(gfx.lines[0].from.y, budl->position.y + 40.0f);
+    int curveLines = 0;
+    for (const auto& line : gfx.lines) {
+        const Colour& c = line.colour;
+        curveLines += c.r == 0xff && c.g == 0x64 && c.b == 0x0a && c.a == 0xff ? 1 : 0;
+    }
+    EXPECT_EQ(curveLines, int(kPieces + (kPieces + 1) * kCrossLines));
+    const ActTransport& act = carrying(*budl);
+    const Vector3f start =
+        catmullRomPoint(0.0f, act.controlPoints[0], act.controlPoints[1], act.controlPoints[2], act.controlPoints[3]);
+    EXPECT_NEAR(gfx.lines[kCrossLines].from.y, start.y + 10.0f, 1e-4f);
+    // Another carrier draws nothing.
+    carrying(*budl).subState = ActTransport::kGo;
+    budl->endStick();
+    gfx.clearRecord();
+    carrying(*budl).draw(gfx);
+    EXPECT_TRUE(gfx.lines.empty());
 }
 
 // The goal's colour is the carriers' majority; in a Versus match a yellow carrier counts for its
