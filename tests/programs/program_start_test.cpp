@@ -279,6 +279,24 @@ protected:
         ASSERT_EQ(hashLines.size(), static_cast<std::size_t>(ticks));
     }
 
+    // One unthrottled run of the named pad script on a scenario stage of its profile (written here),
+    // for as long as the script lasts; it ends normally.
+    void runScriptOnStage(const char* name, const char* stage, platform::ProcessResult& result) {
+        const PadScript* script = padScriptNamed(name);
+        ASSERT_NE(script, nullptr);
+        ASSERT_NO_FATAL_FAILURE(runAssetsTool(script->profile));
+        ASSERT_NO_FATAL_FAILURE(useStage(stage));
+        env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+        const std::vector<std::uint8_t> recording = padRecording(*script);
+        const std::string file = std::string(name) + ".rec";
+        ASSERT_TRUE(platform::writeFile(path(file), recording.data(), recording.size()));
+        std::vector<std::string> args(script->args.begin(), script->args.end());
+        args.insert(args.end(), {"--netplay-deterministic", "--input-replay", file, "--netplay-exit-after-ticks",
+                                 std::to_string(padScriptLength(*script))});
+        result = run(args);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+    }
+
     // Two runs of the script on the stage with the enemies' deaths printed: the hash lines and each
     // run's death lines, which must be the same in both.
     void replayDeathsTwice(const char* name, const char* stage, int ticks, std::vector<std::string>& hashLines,
@@ -1555,19 +1573,9 @@ TEST_F(ProgramStartTest, TheArcScriptBeatsEnemiesOfTheSecondFamilyTheSameWayTwic
 // The bridge script: the party sent free at the bridge's unbuilt end builds it in the real
 // program, its first stage first, until it is whole.
 TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
-    const PadScript* script = padScriptNamed("bridge");
-    ASSERT_NE(script, nullptr);
-    runAssetsTool(script->profile);
     SKIP_WITHOUT_WINDOW();
-    ASSERT_NO_FATAL_FAILURE(useStage(kBridgeStageScene));
-    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
-    const std::vector<std::uint8_t> recording = padRecording(*script);
-    ASSERT_TRUE(platform::writeFile(path("bridge.rec"), recording.data(), recording.size()));
-    std::vector<std::string> args(script->args.begin(), script->args.end());
-    args.insert(args.end(), {"--netplay-deterministic", "--input-replay", "bridge.rec", "--netplay-exit-after-ticks",
-                             std::to_string(padScriptLength(*script))});
-    const auto result = run(args);
-    ASSERT_EQ(result.exitCode, 0) << result.output;
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("bridge", kBridgeStageScene, result));
     EXPECT_TRUE(
         printsInOrder(result.output, {"[PC Port] bridge: stage 1 of 2 built\n",
                                       "[PC Port] bridge: stage 2 of 2 built\n", "[PC Port] Game exited normally.\n"}))
@@ -1577,19 +1585,9 @@ TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
 // The hazards script on the hazards stage: the Budlets thrown from the start come down in the river
 // and drown there (or are whistled out), every position reported on the way finite.
 TEST_F(ProgramStartTest, TheHazardsScriptDrownsBudletsAtFinitePositions) {
-    const PadScript* script = padScriptNamed("hazards");
-    ASSERT_NE(script, nullptr);
-    runAssetsTool(script->profile);
     SKIP_WITHOUT_WINDOW();
-    ASSERT_NO_FATAL_FAILURE(useStage(kHazardsStageScene));
-    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
-    const std::vector<std::uint8_t> recording = padRecording(*script);
-    ASSERT_TRUE(platform::writeFile(path("hazards.rec"), recording.data(), recording.size()));
-    std::vector<std::string> args(script->args.begin(), script->args.end());
-    args.insert(args.end(), {"--netplay-deterministic", "--input-replay", "hazards.rec", "--netplay-exit-after-ticks",
-                             std::to_string(padScriptLength(*script))});
-    const auto result = run(args);
-    ASSERT_EQ(result.exitCode, 0) << result.output;
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("hazards", kHazardsStageScene, result));
     int drowning = 0, ends = 0;
     for (const std::string& line : lines(result.output)) {
         if (!line.starts_with("[PC Port] budl: ")) continue;
@@ -1607,19 +1605,9 @@ TEST_F(ProgramStartTest, TheHazardsScriptDrownsBudletsAtFinitePositions) {
 // The pebbles script: the Budlets at the day's pebble patch break its pebbles one by one until
 // none is left.
 TEST_F(ProgramStartTest, ThePebblesScriptBreaksThePatchStoneByStone) {
-    const PadScript* script = padScriptNamed("pebbles");
-    ASSERT_NE(script, nullptr);
-    runAssetsTool(script->profile);
     SKIP_WITHOUT_WINDOW();
-    ASSERT_NO_FATAL_FAILURE(useStage(kPebblesStageScene));
-    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
-    const std::vector<std::uint8_t> recording = padRecording(*script);
-    ASSERT_TRUE(platform::writeFile(path("pebbles.rec"), recording.data(), recording.size()));
-    std::vector<std::string> args(script->args.begin(), script->args.end());
-    args.insert(args.end(), {"--netplay-deterministic", "--input-replay", "pebbles.rec", "--netplay-exit-after-ticks",
-                             std::to_string(padScriptLength(*script))});
-    const auto result = run(args);
-    ASSERT_EQ(result.exitCode, 0) << result.output;
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("pebbles", kPebblesStageScene, result));
     EXPECT_TRUE(printsInOrder(result.output, {"[PC Port] pebbles: 7 of 8 left\n", "[PC Port] pebbles: 4 of 8 left\n",
                                               "[PC Port] pebbles: 0 of 8 left\n", "[PC Port] Game exited normally.\n"}))
         << result.output;
@@ -1628,19 +1616,9 @@ TEST_F(ProgramStartTest, ThePebblesScriptBreaksThePatchStoneByStone) {
 // The pole script: the party sent free at the pole's base far from the start builds the pole up
 // until it stands.
 TEST_F(ProgramStartTest, ThePoleScriptBuildsThePole) {
-    const PadScript* script = padScriptNamed("pole");
-    ASSERT_NE(script, nullptr);
-    runAssetsTool(script->profile);
     SKIP_WITHOUT_WINDOW();
-    ASSERT_NO_FATAL_FAILURE(useStage(kPoleStageScene));
-    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
-    const std::vector<std::uint8_t> recording = padRecording(*script);
-    ASSERT_TRUE(platform::writeFile(path("pole.rec"), recording.data(), recording.size()));
-    std::vector<std::string> args(script->args.begin(), script->args.end());
-    args.insert(args.end(), {"--netplay-deterministic", "--input-replay", "pole.rec", "--netplay-exit-after-ticks",
-                             std::to_string(padScriptLength(*script))});
-    const auto result = run(args);
-    ASSERT_EQ(result.exitCode, 0) << result.output;
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("pole", kPoleStageScene, result));
     EXPECT_TRUE(printsInOrder(result.output, {"[PC Port] pole: built to 200\n", "[PC Port] Game exited normally.\n"}))
         << result.output;
 }
