@@ -240,6 +240,22 @@ protected:
         ASSERT_TRUE(platform::writeFile(path("assets/dataDir/stages/stages.ini"), list.data(), list.size()));
     }
     void useQuietStage() { useStage(kQuietStageScene); }
+    // The day's message windows wait for A: a pad recording's last (idle) frame is repeated up to
+    // `ticks`, with A pressed every tenth tick from `firstPress` on.
+    static void pressAUpToTheDaysEnd(std::string& bytes, std::size_t firstPress, int ticks) {
+        constexpr std::size_t kReplayHeader = 10;  // "GXNI", version, player count, frame size
+        constexpr std::size_t kPressEvery = 10;
+        constexpr unsigned kButtonA = 0x0100;
+        ASSERT_GT(bytes.size(), kReplayHeader);
+        const std::size_t frameSize = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+        ASSERT_GE(bytes.size(), kReplayHeader + frameSize);
+        const std::string idle = bytes.substr(bytes.size() - frameSize);
+        while (bytes.size() < kReplayHeader + std::size_t(ticks) * frameSize) bytes += idle;
+        for (std::size_t tick = firstPress; kReplayHeader + (tick + 1) * frameSize <= bytes.size();
+             tick += kPressEvery) {
+            bytes[kReplayHeader + tick * frameSize + 1] |= static_cast<char>(kButtonA >> 8);
+        }
+    }
 
     void replayTwice(const PadScript& script, int ticks, std::vector<std::string>& hashLines,
                      std::string (*outputs)[2] = nullptr) {
@@ -1096,18 +1112,7 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     EXPECT_FALSE(platform::pathExists(daySave));  // nothing answered, nothing saved
     std::string bytes = fileText(path("day.gxni"));
-    ASSERT_GT(bytes.size(), 10u);
-    const std::size_t frameSize = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
-    constexpr std::size_t kReplayHeader = 10;  // "GXNI", version, player count, frame size
-    constexpr std::size_t kFirstPress = 300, kPressEvery = 10;
-    constexpr unsigned kButtonA = 0x0100;
-    // The recording's last (idle) frame repeated up to the day's end.
-    ASSERT_GE(bytes.size(), kReplayHeader + frameSize);
-    const std::string idle = bytes.substr(bytes.size() - frameSize);
-    while (bytes.size() < kReplayHeader + std::size_t(kDayOverTicks) * frameSize) bytes += idle;
-    for (std::size_t tick = kFirstPress; kReplayHeader + (tick + 1) * frameSize <= bytes.size(); tick += kPressEvery) {
-        bytes[kReplayHeader + tick * frameSize + 1] |= static_cast<char>(kButtonA >> 8);
-    }
+    ASSERT_NO_FATAL_FAILURE(pressAUpToTheDaysEnd(bytes, 300, kDayOverTicks));
     ASSERT_TRUE(platform::writeFile(path("day_a.gxni"), bytes.data(), bytes.size()));
     const auto result = run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks",
                              std::to_string(kDayOverTicks), "--input-replay", "day_a.gxni"});
@@ -1134,6 +1139,50 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
     ASSERT_GE(image.size(), player + kPartsAt + parts.size());
     EXPECT_EQ(image.substr(player + kPartsAt, parts.size()), parts);
     expectOpenedWithin(result.output, AssetProfile::Day);
+}
+
+// The carry script's day to its end on the carry stage: the Budlets bring the numbered pellets into
+// the blue Onion, and at the sunset the party goes home; the day-end card save records what the
+// blue Onion holds (the save's container section, nine big-endian counts by colour and stage).
+TEST_F(ProgramStartTest, TheCarryDaysOnionCountsGoIntoTheDayEndSave) {
+    constexpr int kDayOverTicks = 3000;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_NO_FATAL_FAILURE(useStage(kCarryStageScene));
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("BUDLET_UNLOCK_ALL", "1");
+    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
+    env_.set("BUDLET_NETPLAY_TEST_DELIVERIES", "1");
+    const std::string save = path("save");
+    ASSERT_TRUE(platform::createDirectories(save));
+    env_.set("AMBREL_SAVE_DIR", save);
+    const PadScript* script = padScriptNamed("carry");
+    ASSERT_NE(script, nullptr);
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    std::string bytes(recording.begin(), recording.end());
+    // A only once the script is over (during it A throws).
+    constexpr std::size_t kFirstPress = 1240;
+    ASSERT_NO_FATAL_FAILURE(pressAUpToTheDaysEnd(bytes, kFirstPress, kDayOverTicks));
+    ASSERT_TRUE(platform::writeFile(path("carry_day.gxni"), bytes.data(), bytes.size()));
+    const auto result = run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks",
+                             std::to_string(kDayOverTicks), "--input-replay", "carry_day.gxni"});
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(printsInOrder(result.output, {"[netplay-test] pellet py05 into the Onion of colour 0 at tick ",
+                                              "[PC Port] the sunset walk begins\n", "[PC Port] leaving the main game"}))
+        << result.output;
+    const std::string image = fileText(platform::joinPath(save, "card0/days/slot0/day02.bin"));
+    const std::size_t container = image.find("cont");
+    ASSERT_NE(container, std::string::npos);
+    ASSERT_GE(image.size(), container + 4 + 9 * 4);
+    const auto count = [&](int colour, int stage) {
+        const std::size_t at = container + 4 + std::size_t(colour * 3 + stage) * 4;
+        std::uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(image[at + std::size_t(k)]);
+        return v;
+    };
+    const std::uint32_t blue = count(0, 0) + count(0, 1) + count(0, 2);
+    EXPECT_GT(blue, 0u) << "the blue Onion's Budlets are in the save";
 }
 
 // Screenshots of the real program: the title menu after Start, and a day with its HUD. Each is

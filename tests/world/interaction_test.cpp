@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "game/world/actions/act_work.h"
+#include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_stat.h"
@@ -181,6 +183,19 @@ TEST_F(InteractionTest, BudlAcceptanceTable) {
         }
     }
     invincibleSetting = 0;
+}
+
+// Spores switch the Budl's behaviour to the mushroom action, which flocks around the spreader.
+TEST_F(InteractionTest, SporesStartTheMushroomActionAroundTheirSource) {
+    t::StdoutCapture quiet;
+    Budl& budl = born(Budl::kRed, S::kNormal);
+    ASSERT_NE(budl.aiAction, nullptr);
+    EXPECT_TRUE(send(Kind::Spore, budl, captain_));
+    EXPECT_EQ(budl.aiAction->current, TopAction::kKinoko);
+    auto* mushroom = static_cast<ActKinoko*>(budl.aiAction->currentChild());
+    EXPECT_EQ(mushroom->source.get(), captain_);
+    EXPECT_EQ(mushroom->state, ActKinoko::kFlock);
+    EXPECT_EQ(budl.sporeSource, captain_);
 }
 
 // Damage and the side marks: an attack takes health, a red Budl in fire marks result flag 39 each

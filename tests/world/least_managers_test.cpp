@@ -156,6 +156,7 @@ TEST_F(LeastManagersTest, TheDailyRecordTakesTheColourTotalsOncePerDay) {
 }
 
 // Outside two-captain play any Onion of the colour serves; in it, the player's own or a shared one.
+// Ships likewise: a ship part carried for player 1 goes to player 1's ship.
 TEST_F(LeastManagersTest, APlayerUsesItsOwnOrASharedOnionInTwoCaptainPlay) {
     ItemMgr items;
     ItemCreature* red = items.birth(ItemMgr::kGoal);
@@ -163,6 +164,12 @@ TEST_F(LeastManagersTest, APlayerUsesItsOwnOrASharedOnionInTwoCaptainPlay) {
     red->player = 1;
     ItemCreature* blue = items.birth(ItemMgr::kGoal);
     blue->colour = 0;
+    ItemCreature* ship0 = items.birth(ObjectKind::Ufo);
+    ItemCreature* ship1 = items.birth(ObjectKind::Ufo);
+    ASSERT_TRUE(ship0 != nullptr && ship1 != nullptr);
+    ship0->player = 0;
+    ship1->player = 1;
+    EXPECT_EQ(items.findUfoItemForPlayer(1), ship0) << "one player: the ship";
     EXPECT_EQ(items.findGoalItemForPlayer(1, 0), red);
     ambrel::coop::setTwoPlayers(true);
     ambrel::coop::setSecondCaptainPending(true);
@@ -171,6 +178,9 @@ TEST_F(LeastManagersTest, APlayerUsesItsOwnOrASharedOnionInTwoCaptainPlay) {
     EXPECT_EQ(items.findGoalItemForPlayer(1, 1), red);
     EXPECT_EQ(items.findGoalItemForPlayer(0, 1), blue);
     EXPECT_EQ(items.findGoalItemForPlayer(2, 1), nullptr);
+    EXPECT_EQ(items.findUfoItemForPlayer(1), ship1);
+    EXPECT_EQ(items.findUfoItemForPlayer(0), ship0);
+    EXPECT_EQ(items.findUfoItemForPlayer(-1), ship0) << "a Budl of no player: the first ship";
 }
 
 // An Onion made usable opens its way point of the default route group and restarts its AI; its

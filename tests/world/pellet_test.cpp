@@ -32,6 +32,7 @@
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/maths/kmath.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
@@ -588,6 +589,98 @@ TEST_F(CarryTest, WithoutAnOnionOfTheirColourTheCarriersLetGo) {
     EXPECT_FALSE(budl->isStuck());
     EXPECT_TRUE(pellet->isAlive());
     EXPECT_FALSE(pellet->isSlotTaken(0)) << "the slot was given back";
+}
+
+// The carrier gauge over the pellet shows its Budlet against the number needed in the carrying
+// colour and fades once the pellet is home; the try sound starts on a pellet pushed at rest and
+// the carrying sound with the route.
+TEST_F(CarryTest, TheCarrierGaugeAndTheSoundsFollowTheCarrying) {
+    GaugePool pool;
+    GaugePool::current = &pool;
+    struct Restore {
+        ~Restore() { GaugePool::current = nullptr; }
+    } restore;
+    RecordingWorldHooks hooks;
+    const auto played = [&](int id) {
+        int n = 0;
+        for (const auto& call : hooks.calls) n += call.what == "playSound" && call.value == id ? 1 : 0;
+        return n;
+    };
+    pellet->flags |= Creature::kAnchorTaken;
+    Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{12.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 400 && carrying(*budl).subState == ActTransport::kGo; ++i) frame({budl});
+    ASSERT_NE(pellet->carrierGauge.gauge, nullptr);
+    const GaugeInfo& gauge = *pellet->carrierGauge.gauge;
+    EXPECT_EQ(gauge.current, 1);
+    EXPECT_EQ(gauge.maximum, pellet->config->minCarriers.value);
+    EXPECT_EQ(gauge.colourKind, 0);
+    EXPECT_EQ(played(184), 1);
+    EXPECT_EQ(pellet->trySoundOn, 1);
+    for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});
+    ASSERT_EQ(carrying(*budl).subState, ActTransport::kMove);
+    EXPECT_EQ(played(185), 1);
+    EXPECT_EQ(pellet->trySoundOn, 0) << "the lift stopped the try sound";
+    for (int i = 0; i < 3000 && pellet->isAlive(); ++i) frame({budl});
+    ASSERT_FALSE(pellet->isAlive());
+    EXPECT_EQ(pellet->carrierGauge.gauge, nullptr);
+    EXPECT_EQ(gauge.done, 1);
+    for (int i = 0; i < 600 && pool.activeCount() > 0; ++i) pool.update(gsys->frameDt);
+    EXPECT_EQ(pool.activeCount(), 0) << "the gauge faded out";
+}
+
+// The debug display draws the leader's cross and, while moving, the current curve segment in 16
+// pieces raised by 10 with a cross at each sample point, in the curve's colour.
+TEST_F(CarryTest, TheLeadersDebugDrawingShowsTheCurrentCurveSegment) {
+    Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{12.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});
+    for (int i = 0; i < 5; ++i) frame({budl});
+    ASSERT_EQ(carrying(*budl).subState, ActTransport::kMove);
+    RecordingGraphics gfx;
+    carrying(*budl).draw(gfx);
+    constexpr std::size_t kCrossLines = 2, kPieces = 16;
+    ASSERT_EQ(gfx.lines.size(), kCrossLines + kPieces + (kPieces + 1) * kCrossLines);
+    EXPECT_FLOAT_EQ(gfx.lines[0].from.y, budl->position.y + 40.0f);
+    int curveLines = 0;
+    for (const auto& line : gfx.lines) {
+        const Colour& c = line.colour;
+        curveLines += c.r == 0xff && c.g == 0x64 && c.b == 0x0a && c.a == 0xff ? 1 : 0;
+    }
+    EXPECT_EQ(curveLines, int(kPieces + (kPieces + 1) * kCrossLines));
+    const ActTransport& act = carrying(*budl);
+    const Vector3f start =
+        catmullRomPoint(0.0f, act.controlPoints[0], act.controlPoints[1], act.controlPoints[2], act.controlPoints[3]);
+    EXPECT_NEAR(gfx.lines[kCrossLines].from.y, start.y + 10.0f, 1e-4f);
+    // Another carrier draws nothing.
+    carrying(*budl).subState = ActTransport::kGo;
+    budl->endStick();
+    gfx.clearRecord();
+    carrying(*budl).draw(gfx);
+    EXPECT_TRUE(gfx.lines.empty());
+}
+
+// The goal's colour is the carriers' majority; in a Versus match a yellow carrier counts for its
+// player's colour (player 1: red).
+TEST_F(CarryTest, InAVersusMatchAYellowCarrierCountsForItsPlayersColour) {
+    ItemCreature* red = items->birth(ItemMgr::kGoal);
+    red->colour = 1;
+    const BudlRules saved = Budl::rules;
+    struct Restore {
+        BudlRules rules;
+        ~Restore() { Budl::rules = rules; }
+    } restore{saved};
+    Budl* blue = carrier(Budl::kBlue, 0, pellet->position);
+    Budl* yellows[2] = {carrier(Budl::kYellow, 0, pellet->position), carrier(Budl::kYellow, 0, pellet->position)};
+    blue->startStickPart(pellet, nullptr, 0);
+    for (Budl* y : yellows) {
+        y->player = 1;
+        y->startStickPart(pellet, nullptr, 0);
+    }
+    StdoutCapture quiet;
+    EXPECT_FALSE(carrying(*blue).chooseGoal(*pellet)) << "no yellow Onion";
+    Budl::rules.versusMatch = [] { return 1; };
+    EXPECT_TRUE(carrying(*blue).chooseGoal(*pellet));
+    EXPECT_EQ(pellet->goal, red);
+    EXPECT_EQ(pellet->carryingColour(), 1);
 }
 
 TEST_F(CarryTest, ACarrierThatDiesGivesItsSlotBack) {

@@ -15,6 +15,7 @@
 #include "game/port/speedrun_timer.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/container_counts.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/core/menu.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
@@ -249,6 +250,23 @@ TEST_F(SaveLoadTest, CountsAndDaysOutOfRangeAreRefused) {
     EXPECT_EQ(player_.partsCollected, 0);
     EXPECT_EQ(flow::checkedDay(0), flow::kFirstDay);
     EXPECT_EQ(flow::checkedDay(30), 30);
+}
+
+// What the Onions took in during the day (the statistics' container counts) is what the day-end
+// card save stores, and a loaded file gives those Onions back.
+TEST_F(SaveLoadTest, TheOnionsContentsGoIntoTheSaveAndComeBackWithTheLoad) {
+    GameStat::containerStages[0][1] = 5;
+    GameStat::containerStages[2][0] = 3;
+    std::uint8_t header[card::kPlayStateHeaderSize] = {card::kPlaySaved, 0, 6, 0};
+    std::vector<std::uint8_t> copy(card::kPlayCopySize);
+    ASSERT_TRUE(card::writeGameState(copy.data(), header));
+    clearContainerBudls();
+    EXPECT_EQ(GameStat::containerStages[0][1], 0) << "the file select empties the Onions";
+    ASSERT_TRUE(card::loadGameState(copy.data()));
+    EXPECT_EQ(GameStat::containerStages[0][1], 5);
+    EXPECT_EQ(GameStat::containerStages[2][0], 3);
+    EXPECT_EQ(containerBudls[0][1], 5);
+    clearContainerBudls();
 }
 
 TEST_F(SaveLoadTest, WhatASaveWritesTheLoadReadsBack) {

@@ -13,6 +13,7 @@
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/budlet/pellet_state.h"
+#include "game/world/budlet/vardo_debug.h"
 #include "game/world/captains/navi.h"
 #include "game/world/core/demo_flags.h"
 #include "game/world/core/game_core_section.h"
@@ -22,6 +23,10 @@
 #include "game/world/items/suckable.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/maths/colour.h"
+#include "src/sysBrisel/maths/kmath.h"
+#include "src/sysBrisel/render/font.h"
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/path_finder.h"
@@ -49,6 +54,10 @@ constexpr float kStuckSeconds = 3.0f;
 constexpr float kGoalWidth = 50.0f;
 constexpr int kLiftMotion = 46;  // PICKLOOP
 constexpr int kFirstCircleFlag = 28;
+constexpr int kTrySound = 184;    // on the pellet while the first carriers strain
+constexpr int kCarrySound = 185;  // on the pellet while it is carried
+constexpr int kGrabSound = 240;   // at the Budl as it takes hold
+constexpr int kGrabSoundGroup = 6;
 constexpr int kWayClosedMessage = 23;
 
 PathFinder* finder() {
@@ -76,6 +85,12 @@ Budl* firstBudlCarrier(Pellet& pellet) {
         if (Budl* b = asBudl(s)) return b;
     }
     return nullptr;
+}
+
+int budlCarriers(Pellet& pellet) {
+    int n = 0;
+    for (Creature* s = pellet.stickers; s != nullptr; s = s->nextSticker) n += asBudl(s) != nullptr ? 1 : 0;
+    return n;
 }
 
 ActTransport* carryingOf(Budl& budl) {
@@ -212,6 +227,7 @@ int ActTransport::exec() {
         budl->emotion = kEmotionNoPellet;
         return kFailed;
     }
+    if (GaugeInfo* gauge = p->carrierGauge.gauge) gauge->colourKind = p->carryingColour();
     if (!p->isVisible()) {
         const bool inGoal = p->inState(PelletStateId::kGoal);
         const bool ship = p->config != nullptr && p->config->kind.value == PelletConfig::kShipPart;
@@ -319,6 +335,15 @@ void ActTransport::grab(const Vector3f& d) {
     budl->rotation.y = facing;
     subState = kLift;
     budl->startMotion(kLiftMotion, kLiftMotion);
+    if ((p->flags & Creature::kAnchorTaken) != 0) {
+        kLog.print("start try sound \n");
+        if (p->trySoundOn == 0 && p->liftOffset == 0.0f) {
+            Creature::playCreatureSound(p, kTrySound);
+            p->trySoundOn = 1;
+        }
+    } else {
+        kLog.print("*** OMIT try sound \n");
+    }
     liftKeyReached = 0;
     keyThisLoop = 0;
     keyWait = 0.0f;
@@ -327,8 +352,10 @@ void ActTransport::grab(const Vector3f& d) {
     heldSlot = slot;
     budl->startStickPart(p, nullptr, slot);
     budl->carrySlot = slot;
+    budl->playSoundAt(kGrabSound, kGrabSoundGroup);
     budl->targetVelocity = Vector3f{};
     budl->velocity = Vector3f{};
+    p->showCarrierGauge(budlCarriers(*p));
 }
 
 int ActTransport::jump() {
@@ -373,13 +400,17 @@ bool ActTransport::chooseGoal(Pellet& p) {
     goal = nullptr;
     if (itemMgr == nullptr) return false;
     if (kind == PelletConfig::kShipPart) {
-        goal = itemMgr->findUfoItem();
+        goal = itemMgr->findUfoItemForPlayer(budl->player);
         if (goal == nullptr) kLog.print("[PC Port] no ufo! : the ship part is not carried\n");
     } else {
+        // In a Versus match a yellow Budl carries for its player's colour.
+        const bool versus = Budl::rule(Budl::rules.versusMatch) && !ambrel::coop::isTwoCaptainMode();
         int counts[3] = {};
         for (Creature* s = p.stickers; s != nullptr; s = s->nextSticker) {
             Budl* b = asBudl(s);
-            if (b != nullptr && b->colour >= 0 && b->colour < 3) ++counts[b->colour];
+            if (b == nullptr) continue;
+            const int colour = versus && b->colour == Budl::kYellow ? b->player : b->colour;
+            if (colour >= 0 && colour < 3) ++counts[colour];
         }
         int most = 0;
         for (int c : counts) most = c > most ? c : most;
@@ -511,6 +542,7 @@ int ActTransport::crInit() {
         routeValid = 1;
         checkIndex = 0;
         if (subState == kLift) p->startPick();
+        Creature::playCreatureSound(p, kCarrySound);
         routeIndex = -1;
         startPosition = p->position;
         const Vector3f p0 = getRoutePoint(0), p1 = getRoutePoint(1);
@@ -649,6 +681,9 @@ int ActTransport::move() {
         const Vector3f projected = a + seg * t;
         const float m = flat(projected - p->position);
         const float width = routeWidth(routeIndex + 1) * t + routeWidth(routeIndex) * (1.0f - t);
+        segmentT = t;
+        segmentDistance = m;
+        segmentWidth = width;
         const float ratio = width > 0.0f ? m / width : 2.5f;
         float q = ratio < 0.3f ? 0.0f : ratio > 2.0f ? 1.0f : std::fmin(1.0f, ratio);
         if (ratio > 2.0f && m > kReplanWidth) {
@@ -833,15 +868,79 @@ void ActTransport::cleanup() {
     budl->endStick();
     if (Pellet* p = pellet(); p != nullptr && heldSlot >= 0) p->freeSlot(heldSlot);
     heldSlot = -1;
-    if (Pellet* p = pellet(); p != nullptr && firstBudlCarrier(*p) == nullptr) p->trySoundOn = 0;
+    if (Pellet* p = pellet()) {
+        const int left = budlCarriers(*p);
+        if (left == 0) {
+            p->releaseCarrierGauge();
+            p->stopCarrySounds(false);
+        } else if (p->isAlive()) {
+            p->showCarrierGauge(left);
+        }
+    }
     target.reset();
 }
 
 void ActTransport::getInfo(char* buffer, int size) {
-    static const char* const kNames[] = {"go", "wait", "lift", "move", "guru", "goal", "put", "jump"};
-    static const char* const kModes[] = {"tube", "vert", "other"};
     if (size <= 0) return;
-    const int s = subState >= 0 && subState <= kJump ? subState : 0;
-    const int m = routeMode >= 0 && routeMode <= kOther ? routeMode : kOther;
-    std::snprintf(buffer, std::size_t(size), "%s %d %s", kNames[s], routeIndex, kModes[m]);
+    std::snprintf(buffer, std::size_t(size), "%s %d %s", subStateName(), routeIndex, routeModeName());
+}
+
+const char* ActTransport::subStateName() const {
+    static const char* const kNames[] = {"go", "wait", "lift", "move", "guru", "goal", "put", "jump"};
+    return kNames[subState >= 0 && subState <= kJump ? subState : 0];
+}
+
+const char* ActTransport::routeModeName() const {
+    static const char* const kModes[] = {"tube", "vert", "other"};
+    return kModes[routeMode >= 0 && routeMode <= kOther ? routeMode : kOther];
+}
+
+void ActTransport::draw(Graphics& gfx) {
+    if (!isLeader()) return;
+    constexpr int kPieces = 16;
+    const Colour kCurveColour{0xff, 0x64, 0x0a, 0xff};
+    const Colour kWhite{255, 255, 255, 255};
+    const Vector3f at = budl->position;
+    gfx.setColour(kWhite);
+    drawCross(gfx, Vector3f{at.x, at.y + 40.0f, at.z}, 20.0f);
+    const Vector3f lift{0.0f, 10.0f, 0.0f};
+    if (subState == kMove) {
+        gfx.setColour(kCurveColour);
+        const Vector3f* c = controlPoints;
+        Vector3f from = catmullRomPoint(0.0f, c[0], c[1], c[2], c[3]) + lift;
+        drawCross(gfx, from, 10.0f);
+        for (int i = 1; i <= kPieces; ++i) {
+            const Vector3f to = catmullRomPoint(float(i) / float(kPieces), c[0], c[1], c[2], c[3]) + lift;
+            gfx.drawLine(from, to);
+            drawCross(gfx, to, 10.0f);
+            from = to;
+        }
+    }
+    Font* font = gsys != nullptr ? gsys->consoleFont : nullptr;
+    if (font == nullptr) return;
+    gfx.useIdentityMatrix();
+    gfx.setColour(kWhite);
+    char line[2][64];
+    if (subState == kMove) {
+        std::snprintf(line[0], sizeof line[0], "%s %d %.1f", subStateName(), routeIndex, double(segmentT));
+        std::snprintf(line[1], sizeof line[1], "%.1f/%.1f %s", double(segmentDistance), double(segmentWidth),
+                      routeModeName());
+        static const char* const kNumbers[] = {"0", "1", "2", "3"};
+        for (int k = 0; k < 4; ++k) {
+            const Vector3f point = controlPoints[k] + lift;
+            gfx.printAt(font, &point, 0, 0, "%s", kNumbers[k]);
+        }
+    } else {
+        std::snprintf(line[0], sizeof line[0], "%s %d %s", subStateName(), routeIndex, routeModeName());
+        line[1][0] = '\0';
+    }
+    if (subState == kGoal && goal != nullptr) {
+        const Vector3f suck = suckPoint(*goal);
+        gfx.printAt(font, &suck, 0, 0, "%s", "goal");
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (line[k][0] == '\0') continue;
+        const Vector3f above{at.x, at.y + (k == 0 ? 30.0f : 45.0f), at.z};
+        gfx.printAt(font, &above, -font->textWidth(line[k]) / 2, 0, "%s", line[k]);
+    }
 }

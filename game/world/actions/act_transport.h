@@ -28,6 +28,9 @@ public:
     void cleanup() override;
     void procAnimMsg(Budl& owner, Msg& msg) override;
     void getInfo(char* buffer, int size) override;
+    // The leader's route on the debug display: a cross over it, the current curve segment and
+    // its control points while moving, the goal's suck point, and two lines of text.
+    void draw(Graphics& gfx) override;
 
     // The lift check and route set-up (every frame of LIFT, and to plan anew): 3 once carrying
     // starts, else 0.
@@ -79,6 +82,10 @@ public:
     float stuckTime = 0.0f;
     std::uint8_t stuckTracking = 0;
     std::uint8_t circledOnce = 0;
+    // What the last moving frame measured, for the debug display.
+    float segmentT = 0.0f;
+    float segmentDistance = 0.0f;
+    float segmentWidth = 0.0f;
 
 private:
     int go();
@@ -93,4 +100,6 @@ private:
     void release();
     void advance(Vector3f& direction);
     Vector3f slotPoint();
+    const char* subStateName() const;
+    const char* routeModeName() const;
 };

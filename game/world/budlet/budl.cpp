@@ -202,6 +202,12 @@ void Budl::abandonAction() {
     topAction = kNoAction;
 }
 
+void Budl::startKinoko(Creature* source) {
+    abandonAction();
+    topAction = TopAction::kKinoko;
+    if (aiAction != nullptr) aiAction->start(TopAction::kKinoko, source);
+}
+
 ActCrowd* Budl::crowdAction() {
     if (aiAction == nullptr || aiAction->current != TopAction::kCrowd) return nullptr;
     return static_cast<ActCrowd*>(aiAction->currentChild());

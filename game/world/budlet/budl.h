@@ -76,6 +76,8 @@ public:
     void startEnter(Navi* captain);
     // The behaviour's running child is dropped (the Budl keeps its mode).
     void abandonAction();
+    // Spores made it a mushroom Budl: its tree runs the mushroom action around the source.
+    void startKinoko(Creature* source);
     // Moves the state machine (a Budl made outside a manager keeps the id alone).
     void transit(int id);
     // The current state's id (kept by the machine; an id written directly is taken up by the next

@@ -19,6 +19,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -420,6 +421,7 @@ void Pellet::update() {
         if (c->objType == ObjectKind::Budl) ++carriers;
     }
     anchorPosition = Vector3f{position.x, position.y + getHeight() + 5.0f, position.z};
+    carrierGauge.position = anchorPosition;
     mapRadius = getHeight() * 0.5f;
 
     const int needed = config != nullptr ? config->minCarriers.value : 1;
@@ -519,6 +521,7 @@ void Pellet::drawShape(Graphics& gfx, Matrix4f& modelView) {
 
 void Pellet::doKill() {
     stopCarrySounds(false);
+    releaseCarrierGauge();
     active = 0;
     tugOwner = nullptr;
     // The creature it stood for is let go with it.
@@ -647,6 +650,27 @@ void Pellet::startPick() {
     // A body rises on its lowered particles.
     if (!isDynamic()) position.y += h;
 }
+
+int Pellet::carryingColour() {
+    if (goal != nullptr && goal->objType == ItemMgr::kGoal) return static_cast<ItemCreature*>(goal)->colour;
+    int counts[3] = {};
+    for (Creature* c = stickers; c != nullptr; c = c->nextSticker) {
+        if (c->objType != ObjectKind::Budl) continue;
+        const int colour = static_cast<Budl*>(c)->colour;
+        if (colour >= 0 && colour < 3) ++counts[colour];
+    }
+    int best = 0;
+    for (int colour = 1; colour < 3; ++colour) best = counts[colour] > counts[best] ? colour : best;
+    return best;
+}
+
+void Pellet::showCarrierGauge(int carriersNow) {
+    const int needed = config != nullptr ? config->minCarriers.value : 1;
+    const Vector3f at{position.x, position.y + getHeight() + 5.0f, position.z};
+    GaugeInfo::init(carrierGauge, at, carriersNow, needed, carryingColour());
+}
+
+void Pellet::releaseCarrierGauge() { GaugeInfo::release(carrierGauge); }
 
 void Pellet::finishPick() {
     flags |= kStandStill;

@@ -6,6 +6,7 @@
 
 #include "game/audio/se_system.h"
 #include "game/world/budlet/state_machine.h"
+#include "game/world/core/gauge_pool.h"
 #include "game/world/items/game_effects.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/shape/bani_animator.h"
@@ -109,6 +110,15 @@ public:
     // The carrying (the carriers call these).
     void startPick();
     void finishPick();
+    // The colour the pellet is carried for: its goal Onion's, else the colour most of its Budlet
+    // carriers have (blue first on a tie); 0 with neither.
+    int carryingColour();
+    // The carrier gauge over the pellet: attached or refreshed with the carriers against the
+    // carriers needed, in the carrying colour; released, it fades out.
+    void showCarrierGauge(int carriersNow);
+    void releaseCarrierGauge();
+    // Stops the try sound (and with `carrying` the carrying sound) and clears its flag.
+    void stopCarrySounds(bool carrying);
     void updateTugOfWar(Creature* carrier, const Vector3f& velocity, int strength);
     // Turns the pellet so that its leading carrier pulls from the front.
     void turnToLeader(float dt);
@@ -182,6 +192,7 @@ public:
     BaniPelletAnimator backAnimator;
     DynMaterialSet materialSet;  // the model's animated materials, this pellet's copy
     SeContext sound;             // the pellet's own sounds: the try and carrying sounds, landings, ship parts
+    GaugeHandle carrierGauge;    // follows the anchor over the pellet
 
 private:
     // The cut scenes' switches: whether the pellet moves, collides and draws this frame.
@@ -190,7 +201,6 @@ private:
     bool followMouth();
     void drawShape(Graphics& gfx, Matrix4f& modelView);
     void drawAtWorldMatrix(Graphics& gfx);
-    void stopCarrySounds(bool carrying);
     // Front motion 0, and the back's motion 3 on a two-sided pellet.
     void startSideMotions();
 };

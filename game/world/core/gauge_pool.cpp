@@ -76,6 +76,12 @@ void GaugeInfo::init(GaugeHandle& handle, const Vector3f& position, int current,
     handle.gauge->position = position;
 }
 
+void GaugeInfo::release(GaugeHandle& handle) {
+    if (handle.gauge == nullptr) return;
+    handle.gauge->done = 1;
+    handle.gauge = nullptr;
+}
+
 Colour GaugeInfo::colour() const {
     Colour c = colourKind == kBlueKind ? kBlue : colourKind == kYellowKind ? kYellow : kRed;
     c.a = static_cast<std::uint8_t>(int(alpha));

@@ -33,7 +33,6 @@ constexpr int kResultBombed = 24;
 constexpr int kResultRedInFire = 39;
 constexpr int kMotionSwallowedAlt = 29;  // the sender's second swallow motion
 constexpr int kFlower = 2;
-constexpr std::int32_t kKinokoAction = 22;  // the top action's mushroom child
 
 Budl& asBudl(Creature& target) { return static_cast<Budl&>(target); }
 
@@ -192,8 +191,7 @@ bool InteractSpore::receiveBudl(Creature& target) {
         held->acceptInteraction(release);
     }
     budl.sporeSource = sender;
-    budl.abandonAction();
-    budl.topAction = kKinokoAction;
+    budl.startKinoko(sender);
     budl.transit(S::kKinokoChange);
     return true;
 }

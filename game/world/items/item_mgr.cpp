@@ -308,6 +308,16 @@ ItemCreature* ItemMgr::findGoalItemForPlayer(int colour, int player) {
     return nullptr;
 }
 
+ItemCreature* ItemMgr::findUfoItemForPlayer(int player) {
+    if (!ambrel::coop::isTwoCaptainMode() || player < 0) return getUfo();
+    for (int i = getFirst(); !isDone(i); i = getNext(i)) {
+        auto* item = static_cast<ItemCreature*>(getObject(i));
+        if (item == nullptr || item->objType != ObjectKind::Ufo) continue;
+        if (item->player < 0 || item->player == player) return item;
+    }
+    return nullptr;
+}
+
 ItemCreature* ItemMgr::getUfo() {
     for (int i = getFirst(); !isDone(i); i = getNext(i)) {
         auto* item = static_cast<ItemCreature*>(getObject(i));

@@ -147,6 +147,9 @@ public:
     // The ship, or null.
     ItemCreature* getUfo();
     ItemCreature* findUfoItem() { return getUfo(); }
+    // The ship that serves the player: in two-captain play the first of the player's own (or a
+    // shared one), else the ship.
+    ItemCreature* findUfoItemForPlayer(int player);
     // The live item of that object type with the smallest distance (kFarAway rejects the item);
     // null when none is nearer than kFarAway.
     template <typename Distance>
