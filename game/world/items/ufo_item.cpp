@@ -8,6 +8,7 @@
 #include "game/port/versus_match.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_anim_info.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/game_effects.h"
@@ -16,6 +17,8 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/path_finder.h"
@@ -32,6 +35,7 @@ constexpr int kImpactSite = 0;
 constexpr float kOrbitSpinRate = 37.699112f;
 constexpr std::uint8_t kRightHornBit = 4;
 constexpr std::uint8_t kLeftHornBit = 2;
+constexpr std::uint8_t kPartOnShip = 1;  // a collected part with its place on the ship
 
 // Sounds of the ship.
 constexpr int kPartsIn = 218;  // SE_UFO_PARTSIN
@@ -143,6 +147,17 @@ void UfoItem::startAI(int /*mode*/) {
         playSound(kIdling);
     }
     setGlow(shipLevel());
+    // The parts collected before stand in their places and play on.
+    if (playerState != nullptr) {
+        for (int i = 0; i < playerState->registeredParts && i < PlayerState::kShipParts; ++i) {
+            PlayerState::UfoPart& part = playerState->parts[i];
+            if (part.state == 0 || part.shape == nullptr) continue;
+            const char name[] = {part.id.at(0), part.id.at(1), part.id.at(2), part.id.at(3), '\0'};
+            kLog.print("(%s) : AFTER motion \n", name);
+            part.startMotions(PlayerState::UfoPart::kAfter, PlayerState::UfoPart::kAfter, kAnimationSpeed);
+        }
+        if (shipLevel() == PlayerState::kMaxShipLevel) playerState->startSpecialMotions();
+    }
     kLog.print("** start AI (%.1f %.1f %.1f) : routeIndex = %d\n", position.x, position.y, position.z, wayPoint);
     if (tutorial()) {
         setLightsOn(false);
@@ -193,7 +208,37 @@ void UfoItem::setGlow(int level) {
     }
 }
 
-void UfoItem::refresh(Graphics& /*gfx*/) {
+void UfoItem::drawParts(Graphics& gfx) {
+    if (playerState == nullptr) return;
+    Matrix4f matrix;
+    matrix.makeSRT(scale, rotation, position);
+    for (int i = 0; i < playerState->registeredParts && i < PlayerState::kShipParts; ++i) {
+        PlayerState::UfoPart& part = playerState->parts[i];
+        if (part.state != kPartOnShip || part.shipJoint == -1) continue;
+        if (part.shape == nullptr || part.shape->shape == nullptr) {
+            const char name[] = {part.id.at(0), part.id.at(1), part.id.at(2), part.id.at(3), '\0'};
+            kLog.print("++++ shapeObject for ufo parts %d is null (%s)\n", i, name);
+            kLog.error("sorry\n");
+            continue;
+        }
+        // Both animators advance once per tick; the model's shared contexts take this part's frames.
+        part.animatorA.update(part.motionSpeed);
+        part.animatorB.update(kAnimationSpeed);
+        part.animatorA.updateContext();
+        part.animatorB.updateContext();
+        // Without the ship's own model its joints are the ship's place.
+        if (ambrel::det::isNotSecondPass()) part.worldPosition = position;
+        if (gfx.currentCamera == nullptr) continue;
+        Matrix4f modelView;
+        gfx.calcModelView(matrix, modelView);
+        gfx.useMatrix(modelView, 0);
+        part.shape->shape->updateAnim(gfx, modelView, &part);
+        gfx.useIdentityMatrix();
+        part.shape->shape->draw(gfx, *gfx.currentCamera);
+    }
+}
+
+void UfoItem::refresh(Graphics& gfx) {
     if (ambrel::det::isFirstDrawPass()) {
         for (GlowMaterial& g : glow) {
             if (g.level <= 0) continue;
@@ -205,6 +250,7 @@ void UfoItem::refresh(Graphics& /*gfx*/) {
             }
         }
     }
+    drawParts(gfx);
     if (ambrel::det::isNotSecondPass()) {
         // Without the ship's model the horns and the smoke sources sit at the ship's place.
         hornPositions[0] = hornPositions[1] = position + Vector3f{0.0f, 14.0f, 0.0f};
@@ -367,8 +413,10 @@ void UfoItem::animationKeyUpdated(int type, int value) {
     } else if (type == kKeyUser && value == 2) {
         startOwnedEffect(121, position, nullptr);
     } else if (type == kKeyFinished) {
-        if (playerState != nullptr && playerState->lastPart >= 0) {
-            // The part's own "assign" motion comes with the part models.
+        const int last = playerState != nullptr ? playerState->lastPart : -1;
+        if (last >= 0 && last < PlayerState::kShipParts) {
+            playerState->parts[last].startMotions(PlayerState::UfoPart::kAssign, PlayerState::UfoPart::kPiston,
+                                                  kAnimationSpeed);
             playerState->lastPart = -1;
         } else {
             kLog.print("after motion \n");

@@ -115,5 +115,7 @@ private:
     void setGlow(int level);
     void startHorn(int side);
     void updateRouteIndex(const Vector3f& at);
+    // The collected parts with a place on the ship: their motions advance and they are drawn.
+    void drawParts(Graphics& gfx);
     void playSound(int id);
 };
