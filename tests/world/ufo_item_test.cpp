@@ -12,8 +12,10 @@
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/panic_catcher.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/world/item_effects_test.h"
 
 namespace {
@@ -282,6 +284,32 @@ TEST_F(UfoItemTest, APartOffTheShipStaysStillAndAPlacedPartNeedsItsModel) {
     const std::string message = t::panicMessageOf([&] { ship->refresh(gfx); });
     EXPECT_NE(message.find("sorry"), std::string::npos) << message;
     EXPECT_NE((out.take() + err.take()).find("++++ shapeObject for ufo parts 1 is null (uf01)\n"), std::string::npos);
+}
+
+// The ship draws its model, then each collected part with a place on it at its joint.
+TEST_F(UfoItemTest, TheShipDrawsItsModelThenItsPartsAtTheirJoints) {
+    t::StdoutCapture out;
+    stage_.courseId = 1;
+    UfoItem* ship = startedShip(false);
+    PelletAnimList models;
+    models.load();
+    PelletAnimInfo* model = models.find(FourCharId{"ust1"});
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->loadShape(), nullptr);
+    player_.addPartRecord(FourCharId{"ust1"}, FourCharId{"ust1"}, model, 0);
+    t::RecordingGraphics gfx;
+    Camera camera;
+    camera.view.makeIdentity();
+    gfx.setCamera(&camera);
+    gfx.setMaterialHandler(nullptr);  // the default material handler, as the renderer starts
+    ship->refresh(gfx);
+    ASSERT_NE(items_->shipShape, nullptr);
+    EXPECT_EQ(gfx.shapes, (std::vector<Shape*>{items_->shipShape})) << "no part collected yet";
+    player_.registerUfoPart(FourCharId{"ust1"}, false);
+    gfx.clearRecord();
+    ship->refresh(gfx);
+    EXPECT_EQ(gfx.shapes, (std::vector<Shape*>{items_->shipShape, model->shape}));
+    EXPECT_EQ(ship->flags & Creature::kOffScreen, 0u);
 }
 
 }  // namespace

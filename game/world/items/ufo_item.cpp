@@ -4,17 +4,20 @@
 
 #include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
+#include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/port/versus_match.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_anim_info.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/suckable.h"
 #include "game/world/items/way_points.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/render/graphics.h"
@@ -208,10 +211,8 @@ void UfoItem::setGlow(int level) {
     }
 }
 
-void UfoItem::drawParts(Graphics& gfx) {
+void UfoItem::drawParts(Graphics& gfx, Shape* model, const Matrix4f& matrix, bool drawn) {
     if (playerState == nullptr) return;
-    Matrix4f matrix;
-    matrix.makeSRT(scale, rotation, position);
     for (int i = 0; i < playerState->registeredParts && i < PlayerState::kShipParts; ++i) {
         PlayerState::UfoPart& part = playerState->parts[i];
         if (part.state != kPartOnShip || part.shipJoint == -1) continue;
@@ -226,16 +227,47 @@ void UfoItem::drawParts(Graphics& gfx) {
         part.animatorB.update(kAnimationSpeed);
         part.animatorA.updateContext();
         part.animatorB.updateContext();
-        // Without the ship's own model its joints are the ship's place.
-        if (ambrel::det::isNotSecondPass()) part.worldPosition = position;
-        if (gfx.currentCamera == nullptr) continue;
+        // The part sits at its joint of the ship's model (the ship's own place without one).
+        Matrix4f at = matrix;
+        if (model != nullptr && !model->calcJointMatrix(matrix, part.shipJoint, at)) at = matrix;
+        if (ambrel::det::isNotSecondPass()) part.worldPosition = Vector3f{at.m[0][3], at.m[1][3], at.m[2][3]};
+        if (!drawn) continue;
         Matrix4f modelView;
-        gfx.calcModelView(matrix, modelView);
+        gfx.calcModelView(at, modelView);
         gfx.useMatrix(modelView, 0);
         part.shape->shape->updateAnim(gfx, modelView, &part);
         gfx.useIdentityMatrix();
         part.shape->shape->draw(gfx, *gfx.currentCamera);
     }
+}
+
+void UfoItem::drawShip(Graphics& gfx) {
+    Shape* model = itemMgr != nullptr ? itemMgr->shipModel() : nullptr;
+    Matrix4f matrix;
+    matrix.makeSRT(scale, rotation, position);
+    // Drawn in a cut scene, in deterministic mode (both passes alike) or when at most 200 behind
+    // every plane of the view.
+    constexpr float kCullMargin = 200.0f;
+    bool visible = true;
+    if (gfx.currentCamera != nullptr && !ambrel::det::isDeterministic())
+        visible = gfx.currentCamera->isVisible(position, kCullMargin);
+    if (ambrel::det::isFirstDrawPass()) {
+        if (visible) {
+            flags &= ~kOffScreen;
+        } else {
+            flags |= kOffScreen;
+        }
+    }
+    const bool drawn = gfx.currentCamera != nullptr && (visible || cinematicPlaying());
+    if (model != nullptr && drawn) {
+        Matrix4f modelView;
+        gfx.calcModelView(matrix, modelView);
+        gfx.useMatrix(modelView, 0);
+        model->updateAnim(gfx, modelView, this);
+        gfx.useIdentityMatrix();
+        model->draw(gfx, *gfx.currentCamera);
+    }
+    drawParts(gfx, model, matrix, drawn);
 }
 
 void UfoItem::refresh(Graphics& gfx) {
@@ -250,7 +282,7 @@ void UfoItem::refresh(Graphics& gfx) {
             }
         }
     }
-    drawParts(gfx);
+    drawShip(gfx);
     if (ambrel::det::isNotSecondPass()) {
         // Without the ship's model the horns and the smoke sources sit at the ship's place.
         hornPositions[0] = hornPositions[1] = position + Vector3f{0.0f, 14.0f, 0.0f};
