@@ -82,6 +82,16 @@ bool onImpactSite() {
 // The crashed ship of the first course's story, before its first part.
 bool crashMotion() { return !challenge() && !anyPartCollected() && onImpactSite(); }
 
+// A model under the camera at a world matrix, its joints posed for the owner.
+void drawPosed(Graphics& gfx, Shape& model, const Matrix4f& matrix, const void* owner) {
+    Matrix4f modelView;
+    gfx.calcModelView(matrix, modelView);
+    gfx.useMatrix(modelView, 0);
+    model.updateAnim(gfx, modelView, owner);
+    gfx.useIdentityMatrix();
+    model.draw(gfx, *gfx.currentCamera);
+}
+
 Vector3f partCentre(Creature& ship, FourCharId id) {
     if (ship.collInfo == nullptr || !ship.collInfo->hasParts()) return ship.position;
     CollPart* part = ship.collInfo->getSphere(id);
@@ -232,12 +242,7 @@ void UfoItem::drawParts(Graphics& gfx, Shape* model, const Matrix4f& matrix, boo
         if (model != nullptr && !model->calcJointMatrix(matrix, part.shipJoint, at)) at = matrix;
         if (ambrel::det::isNotSecondPass()) part.worldPosition = Vector3f{at.m[0][3], at.m[1][3], at.m[2][3]};
         if (!drawn) continue;
-        Matrix4f modelView;
-        gfx.calcModelView(at, modelView);
-        gfx.useMatrix(modelView, 0);
-        part.shape->shape->updateAnim(gfx, modelView, &part);
-        gfx.useIdentityMatrix();
-        part.shape->shape->draw(gfx, *gfx.currentCamera);
+        drawPosed(gfx, *part.shape->shape, at, &part);
     }
 }
 
@@ -260,12 +265,7 @@ void UfoItem::drawShip(Graphics& gfx) {
     }
     const bool drawn = gfx.currentCamera != nullptr && (visible || cinematicPlaying());
     if (model != nullptr && drawn) {
-        Matrix4f modelView;
-        gfx.calcModelView(matrix, modelView);
-        gfx.useMatrix(modelView, 0);
-        model->updateAnim(gfx, modelView, this);
-        gfx.useIdentityMatrix();
-        model->draw(gfx, *gfx.currentCamera);
+        drawPosed(gfx, *model, matrix, this);
     }
     drawParts(gfx, model, matrix, drawn);
 }
