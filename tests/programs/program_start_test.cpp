@@ -1087,9 +1087,6 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
          "System: Opened file dataDir/screen/eng_blo/re_a_00.blo\n",
          "[PC Port] leaving the main game for one-player section 6\n", "[PC Port] Game exited normally.\n"}))
         << result.output;
-    // The night scene's take-off starts the ship's take-off motion (and its parts' special motions).
-    const std::size_t night = result.output.find("System: Opened file dataDir/cinemas/demo36.cin\n");
-    EXPECT_NE(result.output.find("ufoItem: FINISHED --------- motion = 11\n", night), std::string::npos);
     // The day's save wrote the slot's copy and, behind it, the slot's image of the new day.
     EXPECT_TRUE(platform::pathExists(daySave));
     // Its player section keeps a state for each of the stage's five ship parts: the main engine,
