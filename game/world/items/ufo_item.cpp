@@ -250,11 +250,12 @@ void UfoItem::drawShip(Graphics& gfx) {
     Shape* model = itemMgr != nullptr ? itemMgr->shipModel() : nullptr;
     Matrix4f matrix;
     matrix.makeSRT(scale, rotation, position);
-    // Drawn in a cut scene, in deterministic mode (both passes alike) or when at most 200 behind
-    // every plane of the view.
+    // Visible when at most 200 behind every plane of the view; a deterministic tick's simulation
+    // pass counts it visible, its presentation pass tests again and only draws.
     constexpr float kCullMargin = 200.0f;
+    const bool presentation = !ambrel::det::isNotSecondPass();
     bool visible = true;
-    if (gfx.currentCamera != nullptr && !ambrel::det::isDeterministic())
+    if (gfx.currentCamera != nullptr && (!ambrel::det::isDeterministic() || presentation))
         visible = gfx.currentCamera->isVisible(position, kCullMargin);
     if (ambrel::det::isFirstDrawPass()) {
         if (visible) {
@@ -263,7 +264,8 @@ void UfoItem::drawShip(Graphics& gfx) {
             flags |= kOffScreen;
         }
     }
-    const bool drawn = gfx.currentCamera != nullptr && (visible || cinematicPlaying());
+    // A cut scene shows it wherever it stands, but never outside the presentation pass's view.
+    const bool drawn = gfx.currentCamera != nullptr && (visible || (!presentation && cinematicPlaying()));
     if (model != nullptr && drawn) {
         drawPosed(gfx, *model, matrix, this);
     }
