@@ -1,8 +1,6 @@
 // The ship parts' records as the ship shows them: each part's two animators on its model's
 // animations, the motions they play and the keys of the part's own motion (its sounds and the
 // assignment effects).
-#include <cstdio>
-
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_anim_info.h"
 #include "game/world/items/game_effects.h"
