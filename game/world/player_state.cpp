@@ -65,6 +65,7 @@ constexpr std::uint8_t kRightHornBit = 4;
 constexpr int kForestOfHope = 1;
 constexpr int kForestPartsWithoutBlue = 7;  // more than this many without the blue Onion
 constexpr int kForestWithoutBlueAchievement = 37;
+constexpr float kPartMotionSpeed = 30.0f;  // frames a second of a part's motions
 // The ship levels' part counts when no AI constants are loaded.
 constexpr int kLevel2Parts = 6;
 constexpr int kLevel3Parts = 12;
@@ -302,6 +303,11 @@ void PlayerState::registerUfoPart(FourCharId id, bool noPlace) {
     // The ship's level only rises.
     if (level > shipLevel) shipLevel = level;
     lastPart = noPlace ? -1 : index;
+    // The part stands ready in its place: the ship's suction motion lets it go on (its end starts
+    // the part's "assign" motion at speed).
+    if (!noPlace) {
+        if (UfoPart* record = findPartRecord(id)) record->startMotions(UfoPart::kAssign, UfoPart::kPiston, 0.0f);
+    }
 
     if (n > 14) resultFlags.setOn(21);
     if (n > 10 && gameflow().day - 1 > 8) resultFlags.setOn(26);
@@ -315,7 +321,7 @@ void PlayerState::registerUfoPart(FourCharId id, bool noPlace) {
     }
 }
 
-void PlayerState::addPartRecord(FourCharId id, FourCharId modelId, PelletAnimInfo* shape) {
+void PlayerState::addPartRecord(FourCharId id, FourCharId modelId, PelletAnimInfo* shape, int shipJoint) {
     if (registeredParts < 0 || registeredParts >= partCapacity || registeredParts >= kShipParts) {
         const char name[] = {id.at(0), id.at(1), id.at(2), id.at(3), '\0'};
         const char model[] = {modelId.at(0), modelId.at(1), modelId.at(2), modelId.at(3), '\0'};
@@ -327,11 +333,32 @@ void PlayerState::addPartRecord(FourCharId id, FourCharId modelId, PelletAnimInf
     record.id = id;
     record.modelId = modelId;
     record.shape = shape;
+    record.shipJoint = shipJoint;
+    record.motionSpeed = 0.0f;
+    record.bindAnimations();
     ++registeredParts;
 }
 
+PlayerState::UfoPart* PlayerState::findPartRecord(FourCharId id) {
+    for (int i = 0; i < registeredParts && i < kShipParts; ++i) {
+        if (parts[i].id == id) return &parts[i];
+    }
+    return nullptr;
+}
+
+void PlayerState::startSpecialMotions() {
+    for (const FourCharId id : {FourCharId{"ust1"}, FourCharId{"uf01"}, FourCharId{"uf02"}, FourCharId{"uf03"}}) {
+        UfoPart* record = findPartRecord(id);
+        if (record != nullptr && record->shape != nullptr)
+            record->startMotions(UfoPart::kSpecial, UfoPart::kSpecial, kPartMotionSpeed);
+    }
+}
+
 void PlayerState::clearPartRecords() {
-    for (UfoPart& record : parts) record.shape = nullptr;
+    for (UfoPart& record : parts) {
+        record.shape = nullptr;
+        record.bindAnimations();  // the day's animations go with its shapes
+    }
     registeredParts = 0;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "game/world/core/demo_flags.h"
+#include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/system/four_char_id.h"
 
 class Creature;
@@ -58,14 +60,33 @@ public:
     };
 
     // A ship part's record: its state (0 not collected, 1 on the ship, 2 collected off it) and what
-    // the stage start registers: the record's number, the part's id, its model's id and the built
-    // shape object of that model (null when the day has none).
-    struct UfoPart {
+    // the stage start registers: the record's number, the part's id, its model's id, the ship joint
+    // it is shown at (-1 none) and the built shape object of that model (null when the day has
+    // none). Animator A plays the part's own motions, B the model's second animation; the part
+    // hears A's keys. The ship moves and draws it.
+    struct UfoPart : BaniAnimKeyListener {
+        // The part motions of animator A.
+        enum Motion : int { kCarry = 0, kAssign = 1, kAfter = 2, kPiston = 3, kSpecial = 4 };
+
+        // Binds both animators to the model's animations (nothing without a shape object).
+        void bindAnimations();
+        // Starts motion a on A (the part listening) and, when the model has a second animation,
+        // motion b on B; the part's own motion speed becomes speed (0 holds it).
+        void startMotions(int a, int b, float speed);
+        bool hasSecondAnimation() const;
+        // The keys of animator A: its sounds, the assignment effects and the "after" motion.
+        void onKeyEvent(const BaniKeyEvent& event) override;
+
         std::uint8_t state = 0;
         std::int32_t index = 0;
+        std::int32_t shipJoint = -1;
         FourCharId id;
         FourCharId modelId;
+        BaniUfoAnimator animatorA;
+        BaniUfoAnimator animatorB;
+        Vector3f worldPosition;
         PelletAnimInfo* shape = nullptr;
+        float motionSpeed = 0.0f;
     };
 
     // A new story (the fields the save file restores back to their start values).
@@ -92,7 +113,11 @@ public:
     void registerUfoPart(FourCharId id, bool noPlace);
     // The stage start's record of a ship-part configuration, in the next free record; its state
     // (restored from the card) is kept. A full table stops the program.
-    void addPartRecord(FourCharId id, FourCharId modelId, PelletAnimInfo* shape);
+    void addPartRecord(FourCharId id, FourCharId modelId, PelletAnimInfo* shape, int shipJoint = -1);
+    // The "special" motion of the ship's first four parts (the completed ship, its take-off).
+    void startSpecialMotions();
+    // The first of the registered records with that id; null when there is none.
+    UfoPart* findPartRecord(FourCharId id);
     // Leaving the main game: the records forget the day's shape objects and the table empties, so
     // the next day registers its parts afresh.
     void clearPartRecords();

@@ -12,6 +12,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/state_hash.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/pellet_anim_info.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_section.h"
@@ -97,7 +98,8 @@ TEST_F(LeastManagersTest, ShipPartsAreRegisteredOnceWithTheirPlaceState) {
 // The stage start's part records fill the table in order; one more than the table holds is logged
 // and stops the program; leaving the day empties the table and forgets the day's shape objects.
 TEST_F(LeastManagersTest, ThePartTableFillsInOrderAndAFullTableStops) {
-    auto* object = reinterpret_cast<PelletAnimInfo*>(&stage_);
+    PelletAnimInfo info;  // a kind without a model
+    auto* object = &info;
     player_.parts[3].state = 2;  // restored from the card before the day
     for (int i = 0; i < PlayerState::kShipParts; ++i)
         player_.addPartRecord(FourCharId{"uf01"}, FourCharId{"m001"}, object);

@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_anim_info.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/items/item_demo_handler.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "tests/support/headless_graphics.h"
+#include "tests/support/panic_catcher.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/world/item_effects_test.h"
 
 namespace {
@@ -196,6 +201,115 @@ TEST_F(UfoItemTest, APartTakenInIsRegisteredAndTheSuckMotionEnds) {
     ship->update();
     EXPECT_FLOAT_EQ(ship->bodySpeed, 0.0f);
     EXPECT_EQ(player_.lastPart, -1);
+}
+
+// A part with its place on the ship, on the day's main-engine model: it waits frozen in "assign"
+// until the suction motion ends, plays it with its two effect keys, goes on to "after", and plays
+// "special" at the complete ship's start and at the take-off.
+TEST_F(UfoItemTest, APartOnTheShipPlaysAssignThenAfterAndSpecialAtTheTakeoff) {
+    t::StdoutCapture out;
+    gsys->debugPrint = 1;  // the module prints are read here
+    stage_.courseId = 1;
+    UfoItem* ship = startedShip(false);
+    PelletAnimList models;
+    models.load();
+    PelletAnimInfo* model = models.find(FourCharId{"ust1"});
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->loadShape(), nullptr);
+    player_.addPartRecord(FourCharId{"ust1"}, FourCharId{"ust1"}, model, 0);
+    PlayerState::UfoPart& record = player_.parts[0];
+    PelletConfig config;
+    config.id = FourCharId{"ust1"};
+    config.trailing = 0;
+    CreatureProp props;
+    Pellet part(&props);
+    part.config = &config;
+    UfoItem::startSuck(*ship, part);
+    UfoItem::suckDone(*ship, part);
+    EXPECT_EQ(record.state, 1);
+    EXPECT_EQ(record.animatorA.motionNumber, PlayerState::UfoPart::kAssign);
+    EXPECT_FLOAT_EQ(record.motionSpeed, 0.0f) << "held until the suction ends";
+    t::HeadlessGraphics gfx;
+    ship->refresh(gfx);
+    EXPECT_FLOAT_EQ(record.animatorA.counter, 0.0f);
+    ship->update();  // the suction motion ends
+    EXPECT_FLOAT_EQ(record.motionSpeed, 30.0f);
+    for (int frame = 0; frame < 40 && record.animatorA.motionNumber == PlayerState::UfoPart::kAssign; ++frame)
+        ship->refresh(gfx);
+    EXPECT_EQ(record.animatorA.motionNumber, PlayerState::UfoPart::kAfter);
+
+    // The complete ship starts the part on "after", then on "special".
+    player_.shipLevel = PlayerState::kMaxShipLevel;
+    ship->startAI(0);
+    EXPECT_EQ(record.animatorA.motionNumber, PlayerState::UfoPart::kSpecial);
+    // The take-off (ship event 1) starts it again at any level.
+    player_.shipLevel = 1;
+    record.startMotions(PlayerState::UfoPart::kAfter, PlayerState::UfoPart::kAfter, 30.0f);
+    itemDemoHandler().event(ItemDemoHandler::kShipTarget, 1);
+    EXPECT_EQ(record.animatorA.motionNumber, PlayerState::UfoPart::kSpecial);
+    EXPECT_FLOAT_EQ(record.motionSpeed, 30.0f);
+    const std::string log = out.take();
+    std::size_t at = 0;
+    for (const char* line :
+         {"UFO PARTS * GOT EFFECT KEY : index=0\n", "assign effect 01\n", "UFO PARTS * GOT EFFECT KEY : index=1\n",
+          "assign effect 02\n", "*** AFTER MOTION START * (ust1)\n", "(ust1) : AFTER motion \n"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " in order in\n" << log;
+    }
+}
+
+// A part kept off the ship starts no motion and is never drawn; a part with a place but no model
+// stops the program when the ship draws it.
+TEST_F(UfoItemTest, APartOffTheShipStaysStillAndAPlacedPartNeedsItsModel) {
+    t::StdoutCapture out;
+    t::StderrCapture err;
+    stage_.courseId = 1;
+    UfoItem* ship = startedShip(false);
+    PelletAnimList models;
+    models.load();
+    PelletAnimInfo* model = models.find(FourCharId{"ust1"});
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->loadShape(), nullptr);
+    player_.addPartRecord(FourCharId{"ust1"}, FourCharId{"ust1"}, model, -1);
+    player_.addPartRecord(FourCharId{"uf01"}, FourCharId{"mdl0"}, nullptr, 3);
+    player_.registerUfoPart(FourCharId{"ust1"}, true);
+    EXPECT_EQ(player_.parts[0].state, 2);
+    EXPECT_EQ(player_.lastPart, -1);
+    t::HeadlessGraphics gfx;
+    for (int frame = 0; frame < 5; ++frame) ship->refresh(gfx);
+    EXPECT_FLOAT_EQ(player_.parts[0].animatorA.counter, 0.0f);
+    EXPECT_FLOAT_EQ(player_.parts[0].motionSpeed, 0.0f);
+    player_.registerUfoPart(FourCharId{"uf01"}, false);
+    gsys->debugPrint = 1;
+    const std::string message = t::panicMessageOf([&] { ship->refresh(gfx); });
+    EXPECT_NE(message.find("sorry"), std::string::npos) << message;
+    EXPECT_NE((out.take() + err.take()).find("++++ shapeObject for ufo parts 1 is null (uf01)\n"), std::string::npos);
+}
+
+// The ship draws its model, then each collected part with a place on it at its joint.
+TEST_F(UfoItemTest, TheShipDrawsItsModelThenItsPartsAtTheirJoints) {
+    t::StdoutCapture out;
+    stage_.courseId = 1;
+    UfoItem* ship = startedShip(false);
+    PelletAnimList models;
+    models.load();
+    PelletAnimInfo* model = models.find(FourCharId{"ust1"});
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->loadShape(), nullptr);
+    player_.addPartRecord(FourCharId{"ust1"}, FourCharId{"ust1"}, model, 0);
+    t::RecordingGraphics gfx;
+    Camera camera;
+    camera.view.makeIdentity();
+    gfx.setCamera(&camera);
+    gfx.setMaterialHandler(nullptr);  // the default material handler, as the renderer starts
+    ship->refresh(gfx);
+    ASSERT_NE(items_->shipShape, nullptr);
+    EXPECT_EQ(gfx.shapes, (std::vector<Shape*>{items_->shipShape})) << "no part collected yet";
+    player_.registerUfoPart(FourCharId{"ust1"}, false);
+    gfx.clearRecord();
+    ship->refresh(gfx);
+    EXPECT_EQ(gfx.shapes, (std::vector<Shape*>{items_->shipShape, model->shape}));
+    EXPECT_EQ(ship->flags & Creature::kOffScreen, 0u);
 }
 
 }  // namespace

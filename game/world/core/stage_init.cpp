@@ -130,7 +130,7 @@ void registerShipParts(PelletMgr& pellets, PlayerState& player) {
         PelletAnimInfo* object = pellets.anims.find(config.shapeId);
         if (object != nullptr && object->shape == nullptr) object = nullptr;  // its model was not built
         if (object == nullptr) kPelletLog.print("no PelletShapeObject for %s\n", idText(config.shapeId).c_str());
-        player.addPartRecord(config.id, config.shapeId, object);
+        player.addPartRecord(config.id, config.shapeId, object, config.trailing);
     }
 }
 

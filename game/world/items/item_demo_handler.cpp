@@ -122,6 +122,7 @@ void shipEvent(int event) {
             constexpr int kTakeoffs[] = {11, 11, 12, 13, 13};
             ship->startBodyMotion(kTakeoffs[level <= 1 ? 0 : level > 5 ? 4 : level - 1], 30.0f);
             endGameEffect();
+            if (playerState != nullptr) playerState->startSpecialMotions();
             dumpBudls();
             break;
         }

@@ -397,3 +397,15 @@ void WorkObjectMgr::addUseList(int shapeIndex) {
     }
     shapeNeeded[shapeIndex] = 1;
 }
+
+Shape* ItemMgr::shipModel() {
+    if (shipShapeTried != 0) return shipShape;
+    shipShapeTried = 1;
+    constexpr const char* kShipModel = "objects/ufo/ufo0705.mod";
+    // The shape loader stops on a missing file; a day without the ship's model draws no ship.
+    Stream* probe = gsys->openFile(kShipModel, true, true);
+    if (probe == nullptr) return nullptr;
+    probe->close();
+    shipShape = gsys->loadShape(kShipModel, true);
+    return shipShape;
+}

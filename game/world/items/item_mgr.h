@@ -166,8 +166,14 @@ public:
     // The objects' component of the state hash without bosses; 0 without a captain manager.
     static std::uint64_t stateHash();
 
+    // The ship's model "objects/ufo/ufo0705.mod", loaded the first time it is asked for; null when
+    // the day has none.
+    Shape* shipModel();
+
     CreatureProp itemProps;
     std::uint8_t useList[kKindCount] = {};
+    Shape* shipShape = nullptr;
+    std::uint8_t shipShapeTried = 0;
 };
 
 // A plant: its kind names its model set. It sways (its held motion plays once) when a creature

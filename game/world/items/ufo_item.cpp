@@ -4,18 +4,24 @@
 
 #include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
+#include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/port/versus_match.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_anim_info.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/suckable.h"
 #include "game/world/items/way_points.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/path_finder.h"
@@ -32,6 +38,7 @@ constexpr int kImpactSite = 0;
 constexpr float kOrbitSpinRate = 37.699112f;
 constexpr std::uint8_t kRightHornBit = 4;
 constexpr std::uint8_t kLeftHornBit = 2;
+constexpr std::uint8_t kPartOnShip = 1;  // a collected part with its place on the ship
 
 // Sounds of the ship.
 constexpr int kPartsIn = 218;  // SE_UFO_PARTSIN
@@ -74,6 +81,16 @@ bool onImpactSite() {
 }
 // The crashed ship of the first course's story, before its first part.
 bool crashMotion() { return !challenge() && !anyPartCollected() && onImpactSite(); }
+
+// A model under the camera at a world matrix, its joints posed for the owner.
+void drawPosed(Graphics& gfx, Shape& model, const Matrix4f& matrix, const void* owner) {
+    Matrix4f modelView;
+    gfx.calcModelView(matrix, modelView);
+    gfx.useMatrix(modelView, 0);
+    model.updateAnim(gfx, modelView, owner);
+    gfx.useIdentityMatrix();
+    model.draw(gfx, *gfx.currentCamera);
+}
 
 Vector3f partCentre(Creature& ship, FourCharId id) {
     if (ship.collInfo == nullptr || !ship.collInfo->hasParts()) return ship.position;
@@ -143,6 +160,17 @@ void UfoItem::startAI(int /*mode*/) {
         playSound(kIdling);
     }
     setGlow(shipLevel());
+    // The parts collected before stand in their places and play on.
+    if (playerState != nullptr) {
+        for (int i = 0; i < playerState->registeredParts && i < PlayerState::kShipParts; ++i) {
+            PlayerState::UfoPart& part = playerState->parts[i];
+            if (part.state == 0 || part.shape == nullptr) continue;
+            const char name[] = {part.id.at(0), part.id.at(1), part.id.at(2), part.id.at(3), '\0'};
+            kLog.print("(%s) : AFTER motion \n", name);
+            part.startMotions(PlayerState::UfoPart::kAfter, PlayerState::UfoPart::kAfter, kAnimationSpeed);
+        }
+        if (shipLevel() == PlayerState::kMaxShipLevel) playerState->startSpecialMotions();
+    }
     kLog.print("** start AI (%.1f %.1f %.1f) : routeIndex = %d\n", position.x, position.y, position.z, wayPoint);
     if (tutorial()) {
         setLightsOn(false);
@@ -193,7 +221,58 @@ void UfoItem::setGlow(int level) {
     }
 }
 
-void UfoItem::refresh(Graphics& /*gfx*/) {
+void UfoItem::drawParts(Graphics& gfx, Shape* model, const Matrix4f& matrix, bool drawn) {
+    if (playerState == nullptr) return;
+    for (int i = 0; i < playerState->registeredParts && i < PlayerState::kShipParts; ++i) {
+        PlayerState::UfoPart& part = playerState->parts[i];
+        if (part.state != kPartOnShip || part.shipJoint == -1) continue;
+        if (part.shape == nullptr || part.shape->shape == nullptr) {
+            const char name[] = {part.id.at(0), part.id.at(1), part.id.at(2), part.id.at(3), '\0'};
+            kLog.print("++++ shapeObject for ufo parts %d is null (%s)\n", i, name);
+            kLog.error("sorry\n");
+            continue;
+        }
+        // Both animators advance once per tick; the model's shared contexts take this part's frames.
+        part.animatorA.update(part.motionSpeed);
+        part.animatorB.update(kAnimationSpeed);
+        part.animatorA.updateContext();
+        part.animatorB.updateContext();
+        // The part sits at its joint of the ship's model (the ship's own place without one).
+        Matrix4f at = matrix;
+        if (model != nullptr && !model->calcJointMatrix(matrix, part.shipJoint, at)) at = matrix;
+        if (ambrel::det::isNotSecondPass()) part.worldPosition = Vector3f{at.m[0][3], at.m[1][3], at.m[2][3]};
+        if (!drawn) continue;
+        drawPosed(gfx, *part.shape->shape, at, &part);
+    }
+}
+
+void UfoItem::drawShip(Graphics& gfx) {
+    Shape* model = itemMgr != nullptr ? itemMgr->shipModel() : nullptr;
+    Matrix4f matrix;
+    matrix.makeSRT(scale, rotation, position);
+    // Visible when at most 200 behind every plane of the view; a deterministic tick's simulation
+    // pass counts it visible, its presentation pass tests again and only draws.
+    constexpr float kCullMargin = 200.0f;
+    const bool presentation = !ambrel::det::isNotSecondPass();
+    bool visible = true;
+    if (gfx.currentCamera != nullptr && (!ambrel::det::isDeterministic() || presentation))
+        visible = gfx.currentCamera->isVisible(position, kCullMargin);
+    if (ambrel::det::isFirstDrawPass()) {
+        if (visible) {
+            flags &= ~kOffScreen;
+        } else {
+            flags |= kOffScreen;
+        }
+    }
+    // A cut scene shows it wherever it stands, but never outside the presentation pass's view.
+    const bool drawn = gfx.currentCamera != nullptr && (visible || (!presentation && cinematicPlaying()));
+    if (model != nullptr && drawn) {
+        drawPosed(gfx, *model, matrix, this);
+    }
+    drawParts(gfx, model, matrix, drawn);
+}
+
+void UfoItem::refresh(Graphics& gfx) {
     if (ambrel::det::isFirstDrawPass()) {
         for (GlowMaterial& g : glow) {
             if (g.level <= 0) continue;
@@ -205,6 +284,7 @@ void UfoItem::refresh(Graphics& /*gfx*/) {
             }
         }
     }
+    drawShip(gfx);
     if (ambrel::det::isNotSecondPass()) {
         // Without the ship's model the horns and the smoke sources sit at the ship's place.
         hornPositions[0] = hornPositions[1] = position + Vector3f{0.0f, 14.0f, 0.0f};
@@ -367,8 +447,10 @@ void UfoItem::animationKeyUpdated(int type, int value) {
     } else if (type == kKeyUser && value == 2) {
         startOwnedEffect(121, position, nullptr);
     } else if (type == kKeyFinished) {
-        if (playerState != nullptr && playerState->lastPart >= 0) {
-            // The part's own "assign" motion comes with the part models.
+        const int last = playerState != nullptr ? playerState->lastPart : -1;
+        if (last >= 0 && last < PlayerState::kShipParts) {
+            playerState->parts[last].startMotions(PlayerState::UfoPart::kAssign, PlayerState::UfoPart::kPiston,
+                                                  kAnimationSpeed);
             playerState->lastPart = -1;
         } else {
             kLog.print("after motion \n");

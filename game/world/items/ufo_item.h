@@ -9,6 +9,7 @@
 
 class Graphics;
 class Pellet;
+class Shape;
 struct Matrix4f;
 namespace zen {
 class particleGenerator;
@@ -115,5 +116,9 @@ private:
     void setGlow(int level);
     void startHorn(int side);
     void updateRouteIndex(const Vector3f& at);
+    // The ship's model, then the collected parts with a place on it: their motions advance and
+    // they are drawn at their joints.
+    void drawShip(Graphics& gfx);
+    void drawParts(Graphics& gfx, Shape* model, const Matrix4f& matrix, bool drawn);
     void playSound(int id);
 };

@@ -267,6 +267,19 @@ Bytes budlAnimations() {
     return animListFile(list);
 }
 
+// The main engine's animation list, which the ship's part model plays: its five part motions
+// ("carry", "assign", "after", "piston", "special"), each the one motion over its 31 frames; the
+// "assign" motion's user keys 0 and 1 start the assignment effects.
+Bytes shipPartAnimations() {
+    AnimListDesc list;
+    list.baseFolder = kMotionFolder;
+    const AnimListEntry motion{kMotionName, 0, 30.0f, {0, 30}, {}, {}};
+    AnimListEntry assign = motion;
+    assign.eventKeys = {{5, 1, 0}, {10, 1, 1}};
+    list.anims = {motion, assign, motion, motion, motion};
+    return animListFile(list);
+}
+
 Bytes stageList() { return textBytes(stageListText({StageListEntry{true, "Practice", kDayStageScene, 0, 0, {}}})); }
 
 // A short day: 0.02 of the console's, so the clock goes from 7.0 to 19.0 in about 16 seconds of
@@ -725,7 +738,18 @@ Bytes dayOpeningScene() { return fixedViewScene(kDayOpeningFrames); }
 // The night departure after the day's end, long enough that the account screen runs over it
 // (the day over leaves through the account screen while it plays).
 constexpr int kNightFrames = 3000;
-Bytes nightCinematic() { return oneCutCinematic("cinemas/demo36.sce", "cinemas/demo36bg.mod", kNightFrames); }
+// The ship takes off in its first second (ship event 1).
+constexpr int kTakeoffFrame = 10;
+Bytes nightCinematic() {
+    Cinematic cine;
+    cine.scenes = {"cinemas/demo36.sce"};
+    cine.shapes = {CinematicShape{"cinemas/demo36bg.mod", "", ""}};
+    CinematicCut cut{0, 0, kNightFrames};
+    cut.actors = {CinematicActor{"cinemas/demo36bg.mod"}};
+    cut.events = {CinematicEvent{1, 1, 1, kTakeoffFrame}};
+    cine.cuts = {cut};
+    return textBytes(cine.text());
+}
 Bytes nightScene() { return fixedViewScene(kNightFrames); }
 
 // The ship's cut scenes of the first part carried in (the first part's arrival, the ship's first
@@ -1301,7 +1325,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // The pellet kinds' animation lists (the Budlets' one motion): the front side plays while
         // carried.
         {P::Day, "dataDir/objects/pellets/p001.bin", F::AnimationList, budlAnimations},
-        {P::Day, "dataDir/objects/pellets/ust1.bin", F::AnimationList, budlAnimations},
+        {P::Day, "dataDir/objects/pellets/ust1.bin", F::AnimationList, shipPartAnimations},
         {P::Day, "dataDir/objects/pellets/pb01.bin", F::AnimationList, budlAnimations},
         {P::Day, "dataDir/objects/pellets/py05.bin", F::AnimationList, budlAnimations},
         {P::Day, "dataDir/objects/pellets/kogn.bin", F::AnimationList, budlAnimations},
