@@ -313,6 +313,47 @@ TEST_F(ThrowPluckTest, TheWalkingStateTakesItsKeysInOrderAndIdlesAfterTenSeconds
     EXPECT_GT(near.velocity.z, 0.0f) << "shot along the captain's facing";
 }
 
+// The whistle: released half-way through its growth it calls the Budlets inside the circle half-way
+// between the smallest and the full radius; held on, it ends by itself after its growth and its time.
+TEST_F(ThrowPluckTest, TheWhistleCircleGrowsWhileHeldAndEndsByItself) {
+    auto& p = captain_->parms();
+    const float full = captain_->fullWhistleRadius();
+    const float half = p.p53.value + (full - p.p53.value) * 0.5f;
+    captain_->cursorOffset = Vector3f{};
+    Budl& inside = born(Budl::kBlue, Vector3f{half - 1.0f, 0.0f, 0.0f});
+    Budl& outside = born(Budl::kBlue, Vector3f{0.0f, 0.0f, half + 1.0f});
+    inside.startFree(captain_);
+    outside.startFree(captain_);
+    const float dt = gsys->frameDt;
+    captain_->transit(NaviStateId::kGather);
+    buttons(Controller::kB);
+    key(*captain_, 5);  // the whistle sounds
+    const int growing = int(std::lround(p.p02.value * 0.5f / dt));
+    for (int tick = 0; tick < growing; ++tick) {
+        buttons(Controller::kB);
+        captainTick();
+    }
+    buttons(0);
+    captainTick();
+    EXPECT_TRUE(inside.inState(BudlStateId::kLookAt));
+    EXPECT_EQ(outside.mode, Budl::kFree);
+    captainTick();
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+
+    captain_->transit(NaviStateId::kGather);
+    buttons(Controller::kB);
+    key(*captain_, 5);
+    const int whole = int((p.p02.value + p.p03.value) / dt) + 3;
+    int ticks = 0;
+    for (; ticks < 2 * whole && captain_->currentStateId() == NaviStateId::kGather; ++ticks) {
+        buttons(Controller::kB);
+        captainTick();
+    }
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+    EXPECT_LE(ticks, whole);
+    EXPECT_GE(ticks, whole - 4);
+}
+
 // A sprout that left the ground while the captain walked to it (an enemy startled it out) gives no
 // second Budl.
 TEST_F(ThrowPluckTest, ASproutGoneBeforeTheCaptainArrivesGivesNoBudl) {

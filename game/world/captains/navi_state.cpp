@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/audio/se_table.h"
+#include "game/audio/sound_interface.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/colour_wheel.h"
 #include "game/world/captains/navi.h"
@@ -11,6 +13,7 @@
 #include "game/world/captains/navi_container_state.h"
 #include "game/world/captains/navi_more_states.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/core/key_config.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
@@ -406,6 +409,9 @@ public:
     static constexpr int kSoundKey = 5;        // the whistle sounds from the motion's key 5
 
     NaviGatherState() : NaviState(NaviStateId::kGather) {}
+    static constexpr int kSeGather = 315;
+    static constexpr float kSoundTail = 0.5f;  // the sound ends this long before the full circle does
+
     void init(Navi& navi) override {
         navi.animatorSpeed = Navi::kAnimatorSpeed;
         navi.startUpperMotion(kWhistleMotion);
@@ -413,10 +419,16 @@ public:
         stage = 1;
         phase = 0;
         pulse = 0.0f;
+        playPlayerSeByIndex(kSeGather);
+        effects(navi, true);
+        soundStopped = false;
     }
     void exec(Navi& navi) override {
+        if (ItemDemoHandler::checkDemoTriggers(navi)) return;
         const bool held = gatherHeld(navi);
         const bool pressed = gatherPressed(navi);
+        // The gather key at an Onion opens its window.
+        if (NaviContainerState::openAtOnion(navi, pressed)) return;
         navi.updateMoveAndCursor();
         if (phase == 0) return;
         auto& p = navi.parms();
@@ -457,13 +469,40 @@ public:
             navi.whistleAt(radius);
         }
         navi.whistle.elapsed += dt;
+        if (!soundStopped && navi.whistle.elapsed > p.p03.value - kSoundTail) stopSound(navi);
         if (!held || navi.whistle.elapsed > p.p03.value) {
             navi.whistle.elapsed = 0.0f;
             stage = 0;
+            BaniMotionInfo upper(navi.upperAnimator.motionNumber);
+            upper.listener = &navi;
+            navi.upperAnimator.finishMotion(upper);
             transit(navi, NaviStateId::kWalk);
         }
     }
-    void cleanup(Navi& navi) override { navi.whistle.blowing = false; }
+    void cleanup(Navi& navi) override {
+        navi.whistle.blowing = false;
+        stopSound(navi);
+    }
+    // The whistle's two effects of the player, started at the captain or stopped.
+    static void effects(Navi& navi, bool on) {
+        GameEffectTable* table = GameCoreSection::effectTable;
+        if (table == nullptr) return;
+        const int first = navi.playerIndex == 0 ? kFirstPlayerEffects[0] : kOtherPlayerEffects[0];
+        const int second = navi.playerIndex == 0 ? kFirstPlayerEffects[1] : kOtherPlayerEffects[1];
+        for (const int n : {first, second}) {
+            if (on) {
+                table->start(n, navi.position);
+            } else {
+                table->kill(n);
+            }
+        }
+    }
+    void stopSound(Navi& navi) {
+        if (soundStopped) return;
+        soundStopped = true;
+        if (const SeEntry* row = findSeEntry(kSeGather)) vaudio::postPlayerSeCommand(row->soundId);
+        effects(navi, false);
+    }
     void resume(Navi& navi) override { cleanup(navi); }
     void restart(Navi& navi) override { transit(navi, NaviStateId::kWalk); }
     void procAnimMsg(Navi& navi, Msg& msg) override {
@@ -496,6 +535,9 @@ public:
     }
 
     static constexpr float kPluckPulse = 0.08f;
+    static constexpr int kFirstPlayerEffects[2] = {1, 7};
+    static constexpr int kOtherPlayerEffects[2] = {2, 8};
+    bool soundStopped = false;
     std::int16_t phase = 0;  // 0 before the whistle sounds, 1 sounding, 2 the motion has ended
     std::int32_t stage = 0;  // 0 none, 1 growing, 2 full
     float ratio = 0.0f;
