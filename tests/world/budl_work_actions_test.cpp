@@ -329,6 +329,20 @@ TEST_F(WorkActionsTest, TheBombCommandThrowsAtTheCursorOrDropsTheBomb) {
         budl.kill(false);
     }
     setNaviHooks(saved);
+
+    // Whistled back, a carrier in bomb mode lets its bomb go, and the bomb is set.
+    BombItem bomb(&bombProps());
+    bomb.startAI(0);
+    Budl& budl = born(Budl::kYellow, Vector3f{5.0f, 0.0f, 0.0f});
+    InteractGrab grab(&budl);
+    ASSERT_TRUE(bomb.acceptInteraction(grab));
+    budl.aiAction->start(TopAction::kPutBomb, nullptr);
+    budl.mode = BudlMode::kPutBomb;
+    captain_->cursorOffset = Vector3f{};
+    captain_->whistleAt(50.0f);
+    EXPECT_EQ(budl.heldObject, nullptr);
+    EXPECT_EQ(bomb.state(), BombItem::kSet);
+    budl.kill(false);
 }
 
 // A drowning target that gets out on its own ends the rescue, with the rescuer glad, after the

@@ -8,6 +8,7 @@
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/items/bomb_item.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/stream/ai_constant.h"
@@ -104,8 +105,16 @@ void Navi::whistleAt(float radius) {
             budl.fluteBooking = 1;
             return;
         }
-        if (budl.burning != 0 && budl.colour != Budl::kRed) budl.burning = 2;
+        if (budl.burning == 1 && budl.colour != Budl::kRed) budl.putOutFire();
         budl.leader = this;
+        // A bomb carrier called back lets its bomb go, and the bomb is set.
+        if (budl.mode == BudlMode::kPutBomb && budl.heldObject != nullptr &&
+            budl.heldObject->objType == ObjectKind::Bomb) {
+            auto* bomb = static_cast<BombItem*>(budl.heldObject);
+            InteractRelease letGo(&budl, 1.0f);
+            bomb->acceptInteraction(letGo);
+            bomb->receiveUser(BombItem::kUserSet);
+        }
         if (instant) {
             budl.endStick();
             budl.startFormation(this);
