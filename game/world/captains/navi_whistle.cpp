@@ -2,6 +2,7 @@
 // dismissal that sends the party off in groups by colour.
 #include <cmath>
 
+#include "game/audio/se_table.h"
 #include "game/world/actions/act_free.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
@@ -20,6 +21,10 @@ namespace {
 
 const ambrel::ModuleLog kLog{"navi"};
 constexpr int kFullPct = 100;
+// The instant whistle's call: the captain's sound row and the Budl's own call.
+constexpr int kSeInstantCall = 325;
+constexpr int kInstantCallSound = 256;
+constexpr int kObjectSoundEvent = 6;
 
 bool calledState(int id) {
     return id != BudlStateId::kNukareWait && id != BudlStateId::kSwallowed && id != BudlStateId::kDrown &&
@@ -116,6 +121,8 @@ void Navi::whistleAt(float radius) {
             bomb->receiveUser(BombItem::kUserSet);
         }
         if (instant) {
+            playPlayerSeByIndex(kSeInstantCall);
+            budl.playSoundAt(kInstantCallSound, kObjectSoundEvent);
             budl.endStick();
             budl.startFormation(this);
             if (id != BudlStateId::kNormal) budl.transit(BudlStateId::kNormal);
