@@ -9,6 +9,8 @@
 #include "game/world/actions/act_work.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_hooks.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/gen_objects.h"
 #include "game/world/items/bomb_item.h"
@@ -282,6 +284,65 @@ TEST_F(WorkActionsTest, ABombCarrierThrowsFromAfarAndSetsTheBombDownWhenTooClose
         dayTekiMgr = nullptr;
         budl.kill(false);
     }
+}
+
+// The bomb command: with bomb control on, the key sends the captain's bomb carrier to throw at the
+// cursor, pulled back to its farthest throw, or to drop the bomb when the cursor is nearer than a
+// throw; with the setting off the key does nothing.
+TEST_F(WorkActionsTest, TheBombCommandThrowsAtTheCursorOrDropsTheBomb) {
+    const NaviHooks saved = naviHooks();
+    NaviHooks hooks = saved;
+    hooks.takeBombKey = [](int) { return true; };
+    struct Case {
+        int setting;
+        float cursor;
+        std::int16_t state;  // -1: not sent
+    };
+    for (const Case c :
+         {Case{1, 10.0f, ActPutBomb::kDrop}, Case{1, 500.0f, ActPutBomb::kThrowing}, Case{0, 500.0f, -1}}) {
+        SCOPED_TRACE(c.cursor);
+        hooks.bombControl = c.setting != 0 ? +[] { return 1; } : +[] { return 0; };
+        setNaviHooks(hooks);
+        BombItem bomb(&bombProps());
+        Budl& budl = born(Budl::kYellow, Vector3f{});
+        InteractGrab grab(&budl);
+        ASSERT_TRUE(bomb.acceptInteraction(grab));
+        captain_->position = Vector3f{};
+        captain_->cursorOffset = Vector3f{0.0f, 0.0f, c.cursor};
+        captain_->commandBomb();
+        if (c.state < 0) {
+            EXPECT_EQ(budl.aiAction->current, TopAction::kCrowd);
+        } else {
+            ASSERT_EQ(budl.aiAction->current, TopAction::kPutBomb);
+            EXPECT_EQ(budl.mode, BudlMode::kPutBomb);
+            const auto& put = *static_cast<ActPutBomb*>(budl.aiAction->currentChild());
+            EXPECT_EQ(put.state, c.state);
+            if (c.state == ActPutBomb::kThrowing) {
+                EXPECT_TRUE(put.throwAtPoint);
+                EXPECT_NEAR(put.throwPoint.z, budl.parms().budlProps.p66.value, 0.01f);
+            }
+        }
+        if (budl.heldObject != nullptr) {
+            InteractRelease letGo(&budl, 1.0f);
+            bomb.acceptInteraction(letGo);
+        }
+        budl.kill(false);
+    }
+    setNaviHooks(saved);
+
+    // Whistled back, a carrier in bomb mode lets its bomb go, and the bomb is set.
+    BombItem bomb(&bombProps());
+    bomb.startAI(0);
+    Budl& budl = born(Budl::kYellow, Vector3f{5.0f, 0.0f, 0.0f});
+    InteractGrab grab(&budl);
+    ASSERT_TRUE(bomb.acceptInteraction(grab));
+    budl.aiAction->start(TopAction::kPutBomb, nullptr);
+    budl.mode = BudlMode::kPutBomb;
+    captain_->cursorOffset = Vector3f{};
+    captain_->whistleAt(50.0f);
+    EXPECT_EQ(budl.heldObject, nullptr);
+    EXPECT_EQ(bomb.state(), BombItem::kSet);
+    budl.kill(false);
 }
 
 // A drowning target that gets out on its own ends the rescue, with the rescuer glad, after the

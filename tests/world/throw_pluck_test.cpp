@@ -12,7 +12,9 @@
 #include "game/world/captains/navi_command_states.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
 #include "tests/world/budlet_world_test.h"
@@ -253,6 +255,103 @@ TEST_F(ThrowPluckTest, ThePluckKeyWalksToTheSproutAndPullsTheBudlIntoTheParty) {
     key(*captain_, BaniKeyEvent::kFinished);
     EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
     EXPECT_EQ(captain_->pluckedTotal, 1);
+}
+
+// The walking state's order of keys and its leaving rules: a creature stuck on the captain, the
+// dismiss and gather keys in one tick, the pellet key, standing idle for more than ten seconds, and
+// the bullet throw of the AI constants.
+TEST_F(ThrowPluckTest, TheWalkingStateTakesItsKeysInOrderAndIdlesAfterTenSeconds) {
+    struct Case {
+        const char* what;
+        std::uint32_t buttons;
+        float neutral;
+        bool stuck;
+        int state;
+    };
+    const Case cases[] = {
+        {"no key", 0, 0.0f, false, NaviStateId::kWalk},
+        {"dismiss and gather: the whistle", Controller::kX | Controller::kB, 0.0f, false, NaviStateId::kGather},
+        {"dismiss alone", Controller::kX, 0.0f, false, NaviStateId::kRelease},
+        {"the pellet key", Controller::kPadDown, 0.0f, false, NaviStateId::kPellet},
+        {"just under ten seconds", 0, 9.95f, false, NaviStateId::kWalk},
+        {"just over ten seconds", 0, 10.05f, false, NaviStateId::kIdle},
+        {"a creature stuck on the captain", Controller::kB, 0.0f, true, NaviStateId::kStuck},
+    };
+    CollTriangle floor;
+    floor.plane.normal = Vector3f{0.0f, 1.0f, 0.0f};
+    Budl& stuck = born(Budl::kBlue, Vector3f{50.0f, 0.0f, 50.0f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        captain_->transit(NaviStateId::kWalk);
+        captain_->groundTriangle = &floor;
+        if (c.stuck) stuck.startStick(captain_);
+        buttons(0);
+        buttons(c.buttons);
+        captain_->currentState->exec(*captain_);
+        // The stick's own step adds the tick's time before the state looks at it.
+        captain_->neutralTime = c.neutral - gsys->frameDt;
+        if (c.buttons == 0) captain_->currentState->exec(*captain_);
+        EXPECT_EQ(captain_->currentStateId(), c.state);
+        if (c.stuck) stuck.endStick();
+        captain_->groundTriangle = nullptr;
+        captain_->neutralTime = 0.0f;
+    }
+
+    // With the bullet throw the throw key shoots the nearest idle follower along the facing.
+    AIConstant constants;
+    constants.parms.p12.value = 0;
+    AIConstant* saved = AIConstant::instance;
+    AIConstant::instance = &constants;
+    Budl& near = born(Budl::kRed, Vector3f{0.0f, 0.0f, -20.0f});
+    captain_->transit(NaviStateId::kWalk);
+    buttons(0);
+    buttons(Controller::kA);
+    captain_->currentState->exec(*captain_);
+    AIConstant::instance = saved;
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+    EXPECT_TRUE(near.inState(BudlStateId::kBullet));
+    EXPECT_GT(near.velocity.z, 0.0f) << "shot along the captain's facing";
+}
+
+// The whistle: released half-way through its growth it calls the Budlets inside the circle half-way
+// between the smallest and the full radius; held on, it ends by itself after its growth and its time.
+TEST_F(ThrowPluckTest, TheWhistleCircleGrowsWhileHeldAndEndsByItself) {
+    auto& p = captain_->parms();
+    const float full = captain_->fullWhistleRadius();
+    const float half = p.p53.value + (full - p.p53.value) * 0.5f;
+    captain_->cursorOffset = Vector3f{};
+    Budl& inside = born(Budl::kBlue, Vector3f{half - 1.0f, 0.0f, 0.0f});
+    Budl& outside = born(Budl::kBlue, Vector3f{0.0f, 0.0f, half + 1.0f});
+    inside.startFree(captain_);
+    outside.startFree(captain_);
+    const float dt = gsys->frameDt;
+    captain_->transit(NaviStateId::kGather);
+    buttons(Controller::kB);
+    key(*captain_, 5);  // the whistle sounds
+    const int growing = int(std::lround(p.p02.value * 0.5f / dt));
+    for (int tick = 0; tick < growing; ++tick) {
+        buttons(Controller::kB);
+        captainTick();
+    }
+    buttons(0);
+    captainTick();
+    EXPECT_TRUE(inside.inState(BudlStateId::kLookAt));
+    EXPECT_EQ(outside.mode, Budl::kFree);
+    captainTick();
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+
+    captain_->transit(NaviStateId::kGather);
+    buttons(Controller::kB);
+    key(*captain_, 5);
+    const int whole = int((p.p02.value + p.p03.value) / dt) + 3;
+    int ticks = 0;
+    for (; ticks < 2 * whole && captain_->currentStateId() == NaviStateId::kGather; ++ticks) {
+        buttons(Controller::kB);
+        captainTick();
+    }
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+    EXPECT_LE(ticks, whole);
+    EXPECT_GE(ticks, whole - 4);
 }
 
 // A sprout that left the ground while the captain walked to it (an enemy startled it out) gives no

@@ -51,6 +51,8 @@ void wireCaptains() {
     navi.chargeOn = settings::charge;
     navi.takeLockKey = input::takeLockOn;
     navi.takeChargeKey = input::takeSwarmEdge;
+    navi.bombControl = settings::bombControl;
+    navi.takeBombKey = input::takeBomb;
     navi.whistlePluck = settings::whistlePluck;
     setNaviHooks(navi);
     det::setCameraYawCapture(Navi::publishCameraYaws);

@@ -647,6 +647,8 @@ void listGameCoreSeams(SeamList& list) {
     list.entry("NaviHooks", "lockOnMode", naviHooks().lockOnMode, kShell);
     list.entry("NaviHooks", "chargeOn", naviHooks().chargeOn, kShell);
     list.entry("NaviHooks", "takeLockKey", naviHooks().takeLockKey, kShell);
+    list.entry("NaviHooks", "bombControl", naviHooks().bombControl, kShell);
+    list.entry("NaviHooks", "takeBombKey", naviHooks().takeBombKey, kShell);
     list.entry("NaviHooks", "takeChargeKey", naviHooks().takeChargeKey, kShell);
     list.entry("NaviHooks", "nightFlowers", naviHooks().nightFlowers, kEnemies);
     list.entry("ActAttack", "tekiKindOf", ActAttack::tekiKindOf, kEnemies);

@@ -231,6 +231,10 @@ public:
     // The lock-on and charge step of the frame update (lock_on.cpp): the keys of this tick from the
     // deterministic stream or the live latches, then the step with the lock-on mode (0..2).
     void lockOnAndCharge();
+    // The bomb command of the frame update: the bomb key sends the nearest bomb-holding follower to
+    // throw its bomb at the cursor (or drop it when the cursor is nearer than a throw reaches).
+    void commandBomb();
+    bool bombKeyPressed(bool& extLog);
     void lockOnStep(bool lockKey, bool chargeKey, int mode, bool extLog);
     // Lets go of the target; the cursor stays on the aim point.
     void releaseLock();

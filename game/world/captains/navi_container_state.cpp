@@ -9,6 +9,7 @@
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
+#include "game/world/flow/rumble_mgr.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -115,7 +116,7 @@ int NaviContainerState::putIn(Navi& navi, int n) {
     return chosen;
 }
 
-bool NaviContainerState::openAtOnion(Navi& navi) {
+bool NaviContainerState::openAtOnion(Navi& navi, bool open) {
     if (itemMgr == nullptr) return false;
     for (int colour = 0; colour < 3; ++colour) {
         ItemCreature* at = itemMgr->findGoalItemForPlayer(colour, navi.playerIndex);
@@ -124,7 +125,10 @@ bool NaviContainerState::openAtOnion(Navi& navi) {
             at->collInfo != nullptr && at->collInfo->hasParts() ? at->collInfo->getSphere(FourCharId{"cont"}) : nullptr;
         const float reach = navi.getBoundingRadius() + (part != nullptr ? part->radius : kFootReach);
         const Vector3f point = part != nullptr ? part->centre : at->position;
-        if (navi.getCentre().distance(point) > reach) continue;
+        // The beam shows the captain stands where the window opens.
+        const bool near = navi.getCentre().distance(point) <= reach;
+        GoalItem::setSpotActive(*at, near);
+        if (!near || !open) continue;
         bool taken = false;
         for (int i = 0; naviMgr != nullptr && i < naviMgr->numNavis(); ++i) {
             Navi* other = naviMgr->getNavi(i);
@@ -132,6 +136,7 @@ bool NaviContainerState::openAtOnion(Navi& navi) {
                 taken || (other != nullptr && other != &navi && other->stateId == kStateId && of(*other).onion == at);
         }
         if (taken) continue;
+        if (RumbleMgr* r = gameflow().rumbleMgr) r->startForPlayer(kOpenRumble, navi.playerIndex);
         of(navi).enter(navi, *at);
         return true;
     }

@@ -33,11 +33,13 @@ public:
     void windowClosed();
     // Puts up to `n` Budlets of the Onion's colour from the captain's squad into it; their count.
     int putIn(Navi& navi, int n);
-    // The A button in the walking state: an Onion of the player within reach that no other
-    // captain is at opens its window (true). An Onion drawn without its model is reached at its
-    // foot within this much beyond the captain's radius.
+    // Each tick of the walking state: the beam of every Onion of the player shows whether the
+    // captain is within reach; with `open` (the A button) one within reach that no other captain
+    // is at opens its window (true). An Onion drawn without its model is reached at its foot
+    // within this much beyond the captain's radius.
     static constexpr float kFootReach = 10.0f;
-    static bool openAtOnion(Navi& navi);
+    static constexpr int kOpenRumble = 2;
+    static bool openAtOnion(Navi& navi, bool open = true);
 
     ItemCreature* onion = nullptr;
     zen::DrawContainer* screen = nullptr;

@@ -41,6 +41,9 @@ struct NaviHooks {
     int (*chargeOn)() = nullptr;                 // ambrel::settings::charge
     bool (*takeLockKey)(int latch) = nullptr;    // ambrel::input::takeLockOn
     bool (*takeChargeKey)(int latch) = nullptr;  // ambrel::input::takeSwarmEdge
+    // The bomb command: its setting (off when empty) and the live latched bomb key.
+    int (*bombControl)() = nullptr;            // ambrel::settings::bombControl
+    bool (*takeBombKey)(int latch) = nullptr;  // ambrel::input::takeBomb
 };
 
 void setNaviHooks(const NaviHooks& hooks);

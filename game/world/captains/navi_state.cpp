@@ -1,20 +1,33 @@
 #include "game/world/captains/navi_state.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
+#include "game/audio/se_table.h"
+#include "game/audio/sound_interface.h"
+#include "game/world/budlet/budl.h"
+#include "game/world/captains/colour_wheel.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_command_states.h"
 #include "game/world/captains/navi_container_state.h"
 #include "game/world/captains/navi_more_states.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/core/key_config.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/cplate.h"
+#include "src/sysBrisel/world/object_mgr.h"
 
 namespace {
 
@@ -44,31 +57,153 @@ void releaseLook(Navi& navi, const Vector3f& point) {
     navi.lookAtCountdown = 10;
 }
 
-// The home state: the player steers the captain.
+// The home state: the player steers the captain. Each tick it decides, in a fixed order, whether the
+// captain enters an Onion, becomes a pellet, dismisses the party, whistles, throws or plucks, or has
+// stood long enough to idle.
 class NaviWalkState final : public NaviState {
 public:
+    static constexpr int kWalkMotion = 2;        // "WALK"
+    static constexpr float kMovingSpeed = 1.0f;  // a target velocity this long ends the rest
+    static constexpr float kIdleAfter = 10.0f;   // seconds without a button
+    static constexpr std::uint32_t kPelletKey = Controller::kPadDown;
+    static constexpr std::uint32_t kSurveyKey = Controller::kX;
+    static constexpr float kSteepFloor = 0.70710677f;  // a floor whose normal leans past 45 degrees
+    static constexpr int kFloorBit = 0x2000000;        // the floor attribute of a sowable polygon
+    static constexpr float kEnemyReach = 10.0f;        // beyond both radii, for the attack key
+
     NaviWalkState() : NaviState(NaviStateId::kWalk) {}
-    void init(Navi& /*navi*/) override {}
+    void init(Navi& navi) override {
+        navi.startMotion(kWalkMotion);
+        collided = nullptr;
+        wallFlag = 0;
+        wallWord = 0;
+    }
     void exec(Navi& navi) override {
+        if (navi.stickers != nullptr) {
+            transit(navi, NaviStateId::kStuck);
+            return;
+        }
         // A first encounter's scene takes the step.
         if (ItemDemoHandler::checkDemoTriggers(navi)) return;
-        navi.selectWheelBudl();
-        navi.updateMoveAndCursor();
-        // The gather key whistles.
+        if (cinematicPlaying() || (playerState != nullptr && playerState->dayEnding != 0)) return;
+        if (navi.targetVelocity.length() >= kMovingSpeed) navi.flags &= ~Creature::kAnchorTaken;
         const Controller* c = navi.controller;
         const std::uint32_t pressed = c != nullptr ? c->buttons & ~c->previousButtons : 0;
-        // The dismiss key, then the gather key (a whistle in the same tick wins).
-        if ((pressed & Controller::kX) != 0) transit(navi, NaviStateId::kRelease);
-        if ((pressed & Controller::kB) != 0) {
+        if (NaviContainerState::openAtOnion(navi, (pressed & Controller::kA) != 0)) return;
+        navi.selectWheelBudl();
+        navi.updateMoveAndCursor();
+        const bool tutorial = playerState != nullptr && playerState->inTutorial();
+        if (!tutorial && navi.groundTriangle != nullptr && (pressed & kPelletKey) != 0) {
+            transit(navi, NaviStateId::kPellet);
+            return;
+        }
+        // The dismiss key; a whistle or a throw in the same tick replaces it.
+        if ((pressed & key(KeyConfig::kDisband)) != 0) transit(navi, NaviStateId::kRelease);
+        if ((pressed & kSurveyKey) != 0) surveyFloor(navi);
+        if ((pressed & key(KeyConfig::kGatherCursor)) != 0) {
             // The pluck key is the gather key: a sprout in reach is plucked instead.
-            if (navi.procActionButton()) return;
+            if (key(KeyConfig::kGatherCursor) == key(KeyConfig::kPluck) && navi.procActionButton()) return;
             transit(navi, NaviStateId::kGather);
-        } else if ((pressed & Controller::kA) != 0) {
-            if (NaviContainerState::openAtOnion(navi)) return;
-            transit(navi, NaviStateId::kThrowWait);
+            return;
+        }
+        if ((pressed & key(KeyConfig::kThrow)) != 0 && throwKey(navi)) return;
+        collided = nullptr;
+        if (navi.neutralTime > kIdleAfter) transit(navi, NaviStateId::kIdle);
+    }
+    void cleanup(Navi& navi) override { navi.flags &= ~Creature::kAnchorTaken; }
+    void restart(Navi& navi) override { init(navi); }
+    void procCollideMsg(Navi& /*navi*/, Msg& msg) override { collided = msg.creature; }
+    void procWallMsg(Navi& navi, Msg& msg) override {
+        if (wallFlag != 0) return;
+        wallFlag = 1;
+        wallWord = 0;
+        // The captain turns to face into the wall it walked into.
+        if (const auto* wall = static_cast<const CollPlane*>(msg.event)) {
+            navi.faceDirection = std::atan2(-wall->normal.x, -wall->normal.z);
         }
     }
-    void restart(Navi& navi) override { init(navi); }
+    void procOffWallMsg(Navi& /*navi*/, Msg& /*msg*/) override {
+        wallFlag = 0;
+        wallWord = 0;
+    }
+
+    // The throw key: a throw (or a pluck where the two keys are one); with the bullet throw of the
+    // AI constants, the Budl shot along the facing, or the punch at an enemy within reach. True
+    // when the tick ends.
+    bool throwKey(Navi& navi) {
+        if (AIConstant::instance == nullptr || AIConstant::instance->parms.p12.value != 0) {
+            if (key(KeyConfig::kThrow) == key(KeyConfig::kPluck) && navi.procActionButton()) return true;
+            transit(navi, NaviStateId::kThrowWait);
+            return true;
+        }
+        if (Budl* budl = bulletBudl(navi)) {
+            const Vector3f front{std::sin(navi.faceDirection), 0.0f, std::cos(navi.faceDirection)};
+            budl->setSpeed(1.0f, front);
+            budl->velocity = budl->targetVelocity;
+            budl->position = navi.position + front * navi.getBoundingRadius();
+            budl->transit(BudlStateId::kBullet);
+            return true;
+        }
+        if (key(KeyConfig::kThrow) != key(KeyConfig::kAttack) || dayTekiMgr == nullptr) return false;
+        for (int i = dayTekiMgr->getFirst(); !dayTekiMgr->isDone(i); i = dayTekiMgr->getNext(i)) {
+            Creature* enemy = dayTekiMgr->getObject(i);
+            if (enemy == nullptr || !enemy->isAlive() || !enemy->isVisible() ||
+                (enemy->flags & Creature::kFlying) != 0 || !enemy->isTargetable())
+                continue;
+            const float reach = enemy->getBoundingRadius() + navi.getBoundingRadius() + kEnemyReach;
+            if (enemy->position.distance(navi.position) <= reach) {
+                transit(navi, NaviStateId::kAttack);
+                return true;
+            }
+        }
+        return false;
+    }
+    // The bullet throw's Budl: the nearest idle follower within the grab range that the colour wheel
+    // accepts, or any when the wheel accepts none.
+    static Budl* bulletBudl(Navi& navi) {
+        if (navi.plate == nullptr) return nullptr;
+        const bool filtered = ColourWheel::isActive(&navi);
+        Budl* chosen = nullptr;
+        for (const bool filter : {filtered, false}) {
+            float best = navi.parms().p37.value;
+            CPlate& plate = *navi.plate;
+            for (int i = plate.getFirst(); !plate.isDone(i); i = plate.getNext(i)) {
+                auto* budl = static_cast<Budl*>(plate.get(i));
+                if (budl == nullptr || !budl->inState(BudlStateId::kNormal) || budl->heldObject != nullptr) continue;
+                if (filter && !ColourWheel::accepts(&navi, *budl)) continue;
+                const float dx = budl->position.x - navi.position.x;
+                const float dz = budl->position.z - navi.position.z;
+                const float d = std::sqrt(dx * dx + dz * dz);
+                if (d < best) {
+                    best = d;
+                    chosen = budl;
+                }
+            }
+            if (chosen != nullptr || !filter) break;
+        }
+        if (std::getenv("BUDLET_WHEEL_TRACE") != nullptr) {
+            std::fprintf(stderr, "[WHEEL] bullet preferred=%d chosen=%d\n",
+                         ColourWheel::slots[ColourWheel::slotOf(&navi)].colour,
+                         chosen != nullptr ? chosen->colour : -1);
+            std::fflush(stderr);
+        }
+        return chosen;
+    }
+    // The floor report of the survey key: whether a sprout could be sown where the captain stands.
+    static void surveyFloor(Navi& navi) {
+        const CollTriangle* floor = navi.groundTriangle;
+        if (floor == nullptr) return;
+        if (floor->plane.normal.y < kSteepFloor || (floor->mapCode & kFloorBit) == 0) {
+            kLog.print("\tcurr polygon is bald\n");
+        } else {
+            kLog.print("\tcurr polygon takes sprouts (code %x)\n", unsigned(floor->mapCode));
+        }
+    }
+    static std::uint32_t key(int which) { return KeyConfig::maskOf(which); }
+
+    Creature* collided = nullptr;
+    std::int32_t wallFlag = 0;
+    std::int32_t wallWord = 0;
 };
 
 // At an Onion's container window: the window runs until it closes.
@@ -274,6 +409,9 @@ public:
     static constexpr int kSoundKey = 5;        // the whistle sounds from the motion's key 5
 
     NaviGatherState() : NaviState(NaviStateId::kGather) {}
+    static constexpr int kSeGather = 315;
+    static constexpr float kSoundTail = 0.5f;  // the sound ends this long before the full circle does
+
     void init(Navi& navi) override {
         navi.animatorSpeed = Navi::kAnimatorSpeed;
         navi.startUpperMotion(kWhistleMotion);
@@ -281,10 +419,16 @@ public:
         stage = 1;
         phase = 0;
         pulse = 0.0f;
+        playPlayerSeByIndex(kSeGather);
+        effects(navi, true);
+        soundStopped = false;
     }
     void exec(Navi& navi) override {
+        if (ItemDemoHandler::checkDemoTriggers(navi)) return;
         const bool held = gatherHeld(navi);
         const bool pressed = gatherPressed(navi);
+        // The gather key at an Onion opens its window.
+        if (NaviContainerState::openAtOnion(navi, pressed)) return;
         navi.updateMoveAndCursor();
         if (phase == 0) return;
         auto& p = navi.parms();
@@ -325,13 +469,40 @@ public:
             navi.whistleAt(radius);
         }
         navi.whistle.elapsed += dt;
+        if (!soundStopped && navi.whistle.elapsed > p.p03.value - kSoundTail) stopSound(navi);
         if (!held || navi.whistle.elapsed > p.p03.value) {
             navi.whistle.elapsed = 0.0f;
             stage = 0;
+            BaniMotionInfo upper(navi.upperAnimator.motionNumber);
+            upper.listener = &navi;
+            navi.upperAnimator.finishMotion(upper);
             transit(navi, NaviStateId::kWalk);
         }
     }
-    void cleanup(Navi& navi) override { navi.whistle.blowing = false; }
+    void cleanup(Navi& navi) override {
+        navi.whistle.blowing = false;
+        stopSound(navi);
+    }
+    // The whistle's two effects of the player, started at the captain or stopped.
+    static void effects(Navi& navi, bool on) {
+        GameEffectTable* table = GameCoreSection::effectTable;
+        if (table == nullptr) return;
+        const int first = navi.playerIndex == 0 ? kFirstPlayerEffects[0] : kOtherPlayerEffects[0];
+        const int second = navi.playerIndex == 0 ? kFirstPlayerEffects[1] : kOtherPlayerEffects[1];
+        for (const int n : {first, second}) {
+            if (on) {
+                table->start(n, navi.position);
+            } else {
+                table->kill(n);
+            }
+        }
+    }
+    void stopSound(Navi& navi) {
+        if (soundStopped) return;
+        soundStopped = true;
+        if (const SeEntry* row = findSeEntry(kSeGather)) vaudio::postPlayerSeCommand(row->soundId);
+        effects(navi, false);
+    }
     void resume(Navi& navi) override { cleanup(navi); }
     void restart(Navi& navi) override { transit(navi, NaviStateId::kWalk); }
     void procAnimMsg(Navi& navi, Msg& msg) override {
@@ -364,6 +535,9 @@ public:
     }
 
     static constexpr float kPluckPulse = 0.08f;
+    static constexpr int kFirstPlayerEffects[2] = {1, 7};
+    static constexpr int kOtherPlayerEffects[2] = {2, 8};
+    bool soundStopped = false;
     std::int16_t phase = 0;  // 0 before the whistle sounds, 1 sounding, 2 the motion has ended
     std::int32_t stage = 0;  // 0 none, 1 growing, 2 full
     float ratio = 0.0f;

@@ -66,6 +66,7 @@ void Navi::update() {
         }
     }
     lockOnAndCharge();
+    commandBomb();
 
     // Never below the map where there is no ground under the captain.
     if (groundTriangle == nullptr && mapMgr != nullptr) {

@@ -2,12 +2,14 @@
 // dismissal that sends the party off in groups by colour.
 #include <cmath>
 
+#include "game/audio/se_table.h"
 #include "game/world/actions/act_free.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/items/bomb_item.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/stream/ai_constant.h"
@@ -19,6 +21,10 @@ namespace {
 
 const ambrel::ModuleLog kLog{"navi"};
 constexpr int kFullPct = 100;
+// The instant whistle's call: the captain's sound row and the Budl's own call.
+constexpr int kSeInstantCall = 325;
+constexpr int kInstantCallSound = 256;
+constexpr int kObjectSoundEvent = 6;
 
 bool calledState(int id) {
     return id != BudlStateId::kNukareWait && id != BudlStateId::kSwallowed && id != BudlStateId::kDrown &&
@@ -104,9 +110,19 @@ void Navi::whistleAt(float radius) {
             budl.fluteBooking = 1;
             return;
         }
-        if (budl.burning != 0 && budl.colour != Budl::kRed) budl.burning = 2;
+        if (budl.burning == 1 && budl.colour != Budl::kRed) budl.putOutFire();
         budl.leader = this;
+        // A bomb carrier called back lets its bomb go, and the bomb is set.
+        if (budl.mode == BudlMode::kPutBomb && budl.heldObject != nullptr &&
+            budl.heldObject->objType == ObjectKind::Bomb) {
+            auto* bomb = static_cast<BombItem*>(budl.heldObject);
+            InteractRelease letGo(&budl, 1.0f);
+            bomb->acceptInteraction(letGo);
+            bomb->receiveUser(BombItem::kUserSet);
+        }
         if (instant) {
+            playPlayerSeByIndex(kSeInstantCall);
+            budl.playSoundAt(kInstantCallSound, kObjectSoundEvent);
             budl.endStick();
             budl.startFormation(this);
             if (id != BudlStateId::kNormal) budl.transit(BudlStateId::kNormal);

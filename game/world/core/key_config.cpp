@@ -26,6 +26,11 @@ KeyConfig::KeyConfig() : Node("<Node>") {
     }
 }
 
+std::uint32_t KeyConfig::maskOf(int key) {
+    if (key < 0 || key >= kKeyCount) return 0;
+    return instance != nullptr ? instance->keys[key].mask : kDefaults[key].mask;
+}
+
 void KeyConfig::read(Stream& stream) {
     for (const int key : kFileOrder) keys[key].mask = static_cast<std::uint32_t>(stream.readInt());
 }

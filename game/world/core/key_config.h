@@ -21,6 +21,8 @@ public:
 
     // Made and read once per run; later game cores reuse it.
     static KeyConfig* instance;
+    // The key's mask: the read configuration's, or its default before one is made.
+    static std::uint32_t maskOf(int key);
 
     Key keys[kKeyCount];
 };
