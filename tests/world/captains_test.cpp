@@ -904,6 +904,15 @@ TEST_F(CaptainsTest, AFootstepKeyHandsTheGroundsVariantToTheFootstepSequence) {
     EXPECT_EQ(track.ports[1].inFlag, 0);
     navi.onKeyEvent(step);
     EXPECT_EQ(track.ports[1].inFlag, 1);
+    // The day's sound scene does not silence them; a cut scene does, unless the captain walks in it.
+    vaudio::stageSetup(0);
+    ASSERT_EQ(vaudio::getScene(), vaudio::kGameSoundScene);
+    track.ports[1] = {};
+    navi.onKeyEvent(step);
+    EXPECT_EQ(track.ports[1].inFlag, 1);
+    for (const int cinematic : {40, 41, 42, 43, 89, 100}) EXPECT_TRUE(Navi::footstepsHeardDuring(cinematic));
+    for (const int cinematic : {0, 28, 39, 44, 87, 99}) EXPECT_FALSE(Navi::footstepsHeardDuring(cinematic));
+    vaudio::resetSoundScenes();
     vaudio::resetSequencer(nullptr);
 }
 
