@@ -71,5 +71,16 @@ TEST_F(SoundStartupFilesTest, FilesLoadAndTheBootSequenceOpensTheObjectSoundTrac
     }
 }
 
+// The system-sound sequence opens the tracks the game writes to, the captain's footsteps among them.
+TEST_F(SoundStartupFilesTest, TheSystemSoundSequenceOpensTheFootstepTrack) {
+    ASSERT_TRUE(ambrel::test::writeSoundStartupFiles(folder.dir()));
+    const auto layout = ambrel::test::soundStartupSequenceLayout();
+    start(read("/Seqs/budlseq.arc", layout[1].offset, layout[1].size));
+    frames(8);
+    for (const std::uint32_t id : {0x10003u, 0x10007u, 0x10008u, 0x10009u, 0x1000Au, 0x1000Fu}) {
+        EXPECT_NE(findTrack(id), nullptr) << std::hex << id;
+    }
+}
+
 }  // namespace
 }  // namespace vaudio::test

@@ -17,9 +17,9 @@ constexpr std::uint16_t kOscillatorProgram = 0x00F0;  // bank 0, the first oscil
 constexpr std::uint8_t kTuneKey = 60, kTuneVelocity = 100, kTuneGate = 90;
 constexpr std::uint32_t kTuneTicks = 24;
 constexpr std::uint32_t kOpeningPairs = 3000;  // 1.5 s at 32000 Hz
-// The system-sound children of sequence 1: 0x10003 idle, 0x10007 stick, 0x10009 system sounds,
-// 0x1000a player sounds, 0x1000f cinematic sounds.
-constexpr std::uint8_t kSystemChildren[] = {3, 7, 9, 10, 15};
+// The system-sound children of sequence 1: 0x10003 idle, 0x10007 stick, 0x10008 footsteps,
+// 0x10009 system sounds, 0x1000a player sounds, 0x1000f cinematic sounds.
+constexpr std::uint8_t kSystemChildren[] = {3, 7, 8, 9, 10, 15};
 constexpr int kCinemaScenes = 9;  // wave system 13: the parts and cinematic jingles (scenes 0..8)
 
 const char* const kEntryNames[22] = {

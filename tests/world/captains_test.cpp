@@ -21,6 +21,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/captains/odo_meter.h"
+#include "game/world/core/bcam_camera_manager.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/key_door.h"
 #include "platform/files.h"
@@ -478,6 +479,35 @@ TEST_F(CaptainsTest, GaitChangesWaitForTheirHysteresisAtEachTickRate) {
     }
 }
 
+// The pluck camera goes back to its view once, p61 ticks of 30 per second after the pluck states
+// are left: 100 ticks at 30 per second, 200 at 60.
+TEST_F(CaptainsTest, ThePluckCameraSwapsBackOnceAfterItsHold) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    Camera camera;
+    BcamCameraManager cameras(&camera, nullptr);
+    BcamCameraManager::gameCameraMgr = &cameras;
+    for (const auto& [mode, hold] : {std::pair{2, 100}, std::pair{1, 200}}) {
+        SCOPED_TRACE(mode);
+        setMode(mode);
+        cameras.fromPreset.distance = 1.0f;
+        cameras.toPreset.distance = 2.0f;
+        navi.pluckCamera = true;
+        navi.fastPluckCount = 3;
+        for (int tick = 0; tick < hold; ++tick) navi.updatePluckCamera();
+        EXPECT_TRUE(navi.pluckCamera);
+        EXPECT_FLOAT_EQ(cameras.fromPreset.distance, 1.0f);
+        navi.updatePluckCamera();
+        EXPECT_FALSE(navi.pluckCamera);
+        EXPECT_EQ(navi.fastPluckCount, 0);
+        EXPECT_FLOAT_EQ(cameras.fromPreset.distance, 2.0f);
+        for (int tick = 0; tick < hold + 1; ++tick) navi.updatePluckCamera();
+        EXPECT_FLOAT_EQ(cameras.fromPreset.distance, 2.0f);  // once
+    }
+    BcamCameraManager::gameCameraMgr = nullptr;
+}
+
 // The walk-gaits script's stick, fed to a captain on open ground, walks it up through the gaits and
 // back down at every tick rate (the script's ticks are of 30 per second).
 std::vector<PadRecord> gScriptTicks;
@@ -904,6 +934,15 @@ TEST_F(CaptainsTest, AFootstepKeyHandsTheGroundsVariantToTheFootstepSequence) {
     EXPECT_EQ(track.ports[1].inFlag, 0);
     navi.onKeyEvent(step);
     EXPECT_EQ(track.ports[1].inFlag, 1);
+    // The day's sound scene does not silence them; a cut scene does, unless the captain walks in it.
+    vaudio::stageSetup(0);
+    ASSERT_EQ(vaudio::getScene(), vaudio::kGameSoundScene);
+    track.ports[1] = {};
+    navi.onKeyEvent(step);
+    EXPECT_EQ(track.ports[1].inFlag, 1);
+    for (const int cinematic : {40, 41, 42, 43, 89, 100}) EXPECT_TRUE(Navi::footstepsHeardDuring(cinematic));
+    for (const int cinematic : {0, 28, 39, 44, 87, 99}) EXPECT_FALSE(Navi::footstepsHeardDuring(cinematic));
+    vaudio::resetSoundScenes();
     vaudio::resetSequencer(nullptr);
 }
 

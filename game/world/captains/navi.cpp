@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "game/audio/command_ports.h"
+#include "game/audio/movie_sound.h"
 #include "game/audio/seq_track.h"
 #include "game/audio/sound_interface.h"
-#include "game/audio/sound_scenes.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/captains/navi_mgr.h"
@@ -42,8 +42,10 @@ constexpr std::uint32_t kFootstepTrack = 0x10008;  // the footstep sequence
 constexpr int kVariantPort = 0;
 constexpr int kTriggerPort = 1;
 constexpr int kAttributeShift = 29;  // the ground attribute: the first word's top bits
-constexpr int kNoScene = -1;
-constexpr int kFootstepScenes[] = {40, 41, 42, 43, 89, 100};
+// Footsteps are heard outside cut scenes (with no menu open) and in the cut scenes where the
+// captain walks: the sound system's running cinematic, not its scene (which is the game's all day).
+constexpr int kNoCinematic = -1;
+constexpr int kFootstepCinematics[] = {40, 41, 42, 43, 89, 100};
 
 // The footstep sound of each ground attribute 0..7 (no ground: the plain one).
 int footstepVariant(const CollTriangle* ground) {
@@ -51,14 +53,6 @@ int footstepVariant(const CollTriangle* ground) {
     constexpr int kByAttribute[8] = {kPlain, 3, 0, 2, 5, 4, kPlain, kPlain};
     if (ground == nullptr) return kPlain;
     return kByAttribute[static_cast<std::uint32_t>(ground->mapCode) >> kAttributeShift];
-}
-
-bool footstepsHeard() {
-    const int scene = vaudio::getScene();
-    for (const int heard : kFootstepScenes) {
-        if (scene == heard) return true;
-    }
-    return scene == kNoScene && !vaudio::shipMenuFlag() && !vaudio::screenMenuFlag();
 }
 
 // Looked up once; a track of the pool may be reused for another id after a sequencer reset.
@@ -239,9 +233,16 @@ void Navi::touchKeyOrDoor(Creature& other) {
         transit(NaviStateId::kClear);
 }
 
+bool Navi::footstepsHeardDuring(int cinematic) {
+    for (const int heard : kFootstepCinematics) {
+        if (cinematic == heard) return true;
+    }
+    return cinematic == kNoCinematic && !vaudio::shipMenuFlag() && !vaudio::screenMenuFlag();
+}
+
 void Navi::playFootstep() {
     const int variant = footstepVariant(groundTriangle);
-    if (!footstepsHeard()) return;
+    if (!footstepsHeardDuring(vaudio::runningCinematic())) return;
     vaudio::SeqTrack* track = footstepTrack();
     if (track == nullptr) return;
     // The port writes raise the track's request flags for ports 0 and 1.

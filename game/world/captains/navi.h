@@ -114,6 +114,8 @@ public:
     void onKeyEvent(const BaniKeyEvent& event) override;  // the upper body's and the walking legs' keys
     // A footstep key: the ground's footstep variant to the footstep sequence, where it is heard.
     void playFootstep();
+    // Whether footsteps are heard while the given cinematic runs (-1: none).
+    static bool footstepsHeardDuring(int cinematic);
     // Keys, gates and doors touched (after the collide message).
     void touchKeyOrDoor(Creature& other);
     void dumpInfo() override;

@@ -259,11 +259,11 @@ Bytes animationBundle() {
         .file();
 }
 
-// The Budlets' animation list: the one motion of the bundles, over its 31 frames.
-Bytes budlAnimations() {
+// An animation list of the one motion of the bundles, over its 31 frames.
+Bytes motionList(const std::vector<AnimListEventKey>& eventKeys) {
     AnimListDesc list;
     list.baseFolder = kMotionFolder;
-    list.anims = {AnimListEntry{kMotionName, 0, 30.0f, {0, 30}, {}, {}}};
+    list.anims = {AnimListEntry{kMotionName, 0, 30.0f, {0, 30}, {}, eventKeys}};
     return animListFile(list);
 }
 
@@ -279,6 +279,12 @@ Bytes shipPartAnimations() {
     list.anims = {motion, assign, motion, motion, motion};
     return animListFile(list);
 }
+// The pellets' animation lists.
+Bytes budlAnimations() { return motionList({}); }
+
+// The Budlets' and captains' animation list: its motion steps twice (event keys of type 0), so a
+// walking captain's footsteps reach the footstep sequence.
+Bytes budlMotions() { return motionList({AnimListEventKey{10, 0, 0}, AnimListEventKey{25, 0, 0}}); }
 
 Bytes stageList() { return textBytes(stageListText({StageListEntry{true, "Practice", kDayStageScene, 0, 0, {}}})); }
 
@@ -1264,7 +1270,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/parms/naviMgr.bin", F::Parameters, captainParameters},
         {P::Day, "dataDir/parms/cunit.bin", F::Parameters, plateParameters},
         {P::Day, "dataDir/parms/budlMgr.bin", F::Parameters, budlParameters},
-        {P::Day, "dataDir/budls/animMgr.bin", F::AnimationList, budlAnimations},
+        {P::Day, "dataDir/budls/animMgr.bin", F::AnimationList, budlMotions},
         // The stage's generator files, in the order the stage start reads them.
         {P::Day, "dataDir/stages/practice/default.gen", F::Generator, defaultGenerators},
         {P::Day, "dataDir/stages/practice/0.gen", F::Generator, dayGenerators},
