@@ -4,7 +4,6 @@
 
 #include <deque>
 
-#include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
@@ -27,15 +26,11 @@ protected:
     void SetUp() override {
         ItemEffectsTest::SetUp();
         BudlMotionTable::clear();
-        // The captains' manager loads the Budlets' shared models; without a Budlet manager whose end
-        // forgets them, they would point into an earlier test's heap.
-        BudlMgr::clearModelSets();
         naviMgr = nullptr;
     }
     void TearDown() override {
         naviMgr = nullptr;
         BudlMotionTable::clear();
-        BudlMgr::clearModelSets();
         ItemEffectsTest::TearDown();
     }
     NaviMgr& manager() {
