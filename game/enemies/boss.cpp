@@ -7,9 +7,11 @@
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
 #include "game/enemies/boss_mgr.h"
+#include "game/enemies/teki_actions.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/screens/effect_mgr.h"
+#include "game/screens/radar_info.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
@@ -197,6 +199,8 @@ void Boss::drawShape(Graphics& gfx) {
 }
 
 void Boss::finishKill() {
+    // Back in its pool it carries nothing the radar should show.
+    releaseCarriedPart();
     if (bossMgr != nullptr) bossMgr->kill(*this);
 }
 
@@ -229,6 +233,7 @@ void Boss::dropTreasure(const Vector3f& at, float upwardSpeed, bool withItem) {
             item->velocity = Vector3f{0.0f, upwardSpeed, 0.0f};
             item->faceDirection = faceDirection;
             item->startAI(0);
+            releaseCarriedPart();
             if ((dropItemId.value >> 24) == 'u') vaudio::playSystemSe(kPartsAppearSound);
         }
     }
@@ -236,6 +241,45 @@ void Boss::dropTreasure(const Vector3f& at, float upwardSpeed, bool withItem) {
         generator->informDeath(*this);
         generator = nullptr;
     }
+}
+
+void Boss::dropPelletOfColour(const Vector3f& at, int size) {
+    int colour = dropPelletColour;
+    if (colour < 0 || colour > 2) colour = static_cast<int>(random01() * 2.9999969f);
+    const std::uint32_t id = bossDropPelletId(colour, size);
+    if (id == 0) {
+        kPelletLog.print("color(%d) size(%d) is not valid!\n", colour, size);
+        return;
+    }
+    if (pelletMgr == nullptr) return;
+    Pellet* pellet = pelletMgr->newPellet(FourCharId{id});
+    if (pellet == nullptr) return;
+    Vector3f spawn = at;
+    pellet->init(spawn);
+    pellet->velocity = Vector3f{0.0f, kThrowSpeed, 0.0f};
+    pellet->startAI(0);
+}
+
+void Boss::showCarriedPart() {
+    if ((dropItemId.value >> 24) == 'u' && RadarInfo::current != nullptr) RadarInfo::current->attach(this);
+}
+
+void Boss::releaseCarriedPart() {
+    if (RadarInfo::current != nullptr && RadarInfo::current->isAttached(this)) RadarInfo::current->detach(this);
+}
+
+void Boss::startEffects(std::initializer_list<int> ids, const Vector3f& at, const Vector3f* direction) {
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr) return;
+    for (int id : ids) {
+        zen::particleGenerator* g = effects->create(id, at);
+        if (g != nullptr && direction != nullptr) g->emitDirection = *direction;
+    }
+}
+
+void Boss::rumbleAndShake(int rumble, int vibration, const Vector3f& at) {
+    if (rumble >= 0) teki::rumbleNear(rumble, at);
+    if (vibration >= 0) teki::shakeCamera(vibration, at);
 }
 
 void Boss::flickStickers() {

@@ -15,9 +15,14 @@
 #include "game/enemies/boss_mgr.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/radar_info.h"
+#include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/rumble_mgr.h"
 #include "game/world/gen_object.h"
 #include "game/world/gen_objects.h"
 #include "game/world/items/interaction.h"
@@ -33,6 +38,7 @@
 #include "src/sysBrisel/system/heap_new.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/boss_data_writer.h"
+#include "tests/support/pellet_config_writer.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/scoped_heap.h"
 #include "tests/support/temp_dir_test.h"
@@ -1443,6 +1449,97 @@ TEST_F(BossTest, EveryVulnerableKindDiesOfItsDamageAndLeavesItsPool) {
         EXPECT_LE(boss->life, 0.0f);
         EXPECT_EQ(GameStat::killedEnemies - killedBefore, k.counted);
     }
+}
+
+// The Snake carrying a ship part shows on the radar from its birth. As its neck falls it drops a
+// pellet of its colour where each part lands: size i30 (1) at the head, i31 (0) at the seven others;
+// at the end it lets the part go and leaves the radar.
+TEST_F(BossTest, TheFallingSnakeDropsAPelletPerPartAndLetsItsShipPartGo) {
+    std::vector<ambrel::test::PelletConfigDesc> configs(3);
+    configs[0].id = configs[0].shapeId = "pr01";
+    configs[1].id = configs[1].shapeId = "pr05";
+    configs[2].id = configs[2].shapeId = "un01";
+    configs[2].kind = 3;
+    ambrel::test::Bytes file = ambrel::test::pelletConfigFile(configs);
+    PelletMgr pellets;
+    RamStream in(file.data(), static_cast<int>(file.size()));
+    pellets.readConfigs(in);
+    PelletMgr* savedPellets = pelletMgr;
+    pelletMgr = &pellets;
+    RadarInfo radar;
+    RadarInfo::current = &radar;
+
+    manager_->countUse(1, 1);
+    writeBossData();
+    manager_->loadStage();
+    GenObjectBoss part;
+    part.kind = 1;
+    part.b = 1;  // red
+    part.d = 2;  // the ship part
+    BirthInfo info;
+    info.position = Vector3f{0.0f, 0.0f, 0.0f};
+    auto* snake = static_cast<Snake*>(manager_->create(1, info, part));
+    ASSERT_NE(snake, nullptr);
+    EXPECT_TRUE(radar.isAttached(snake));
+
+    gsys->frameDt = 1.0f / 30.0f;
+    snake->state = snake->nextState = Snake::kDying;
+    snake->animFinished = 1;
+    for (int frame = 0; frame < 900 && manager_->getSize() > 0; ++frame) manager_->update();
+    EXPECT_EQ(manager_->getSize(), 0);
+    std::map<std::string, int> made;
+    for (int n = 0; n < pellets.getSize(); ++n) {
+        const FourCharId id = static_cast<Pellet*>(pellets.objects[n])->config->id;
+        made[std::string{char(id.value >> 24), char(id.value >> 16), char(id.value >> 8), char(id.value)}]++;
+    }
+    EXPECT_EQ(made, (std::map<std::string, int>{{"pr01", 7}, {"pr05", 1}, {"un01", 1}}));
+    EXPECT_FALSE(radar.isAttached(snake));
+    RadarInfo::current = nullptr;
+    pelletMgr = savedPellets;
+}
+
+// The bosses' blows are felt: a captain standing near gets the rumble of each event.
+TEST_F(BossTest, TheBossesBlowsRumbleTheCaptainsNear) {
+    struct Case {
+        const char* what;
+        int kind;
+        void (*event)(Boss& boss);
+        int rumble;
+    };
+    const Case cases[] = {
+        {"the King appears", 3, [](Boss& b) { static_cast<King&>(b).appear(); }, 5},
+        {"a Spider's foot lands", 0, [](Boss& b) { static_cast<Spider&>(b).landFoot(0); }, 14},
+        {"a Budl hits the Kogane", 4, [](Boss& b) { static_cast<Kogane&>(b).goHit(); }, 15},
+        {"the Pom converts", 5, [](Boss& b) { static_cast<Pom&>(b).convert(); }, 10},
+        {"the Snake shakes off", 1, [](Boss& b) { static_cast<Snake&>(b).startShakeOff(); }, 6},
+        {"a small snap", 2, [](Boss& b) { static_cast<Slime&>(b).hitClass = 0, static_cast<Slime&>(b).snap(); }, 15},
+        {"a middle snap", 2, [](Boss& b) { static_cast<Slime&>(b).hitClass = 1, static_cast<Slime&>(b).snap(); }, 10},
+        {"a large snap", 2, [](Boss& b) { static_cast<Slime&>(b).hitClass = 2, static_cast<Slime&>(b).snap(); }, 14},
+    };
+    player_.containerFlag = 1;  // the blue Onion is found: a blue Pom may grow
+    playerState = &player_;
+    const RumbleMgr::CaptainPosition savedCaptain = RumbleMgr::captainPosition;
+    RumbleMgr::captainPosition = [](int player, Vector3f& at) {
+        at = Vector3f{};
+        return player == 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boss* boss = bornAlone(c.kind, {20.0f, 0.0f, 0.0f});
+        ASSERT_NE(boss, nullptr);
+        std::optional<RumbleMgr> rumble;
+        rumble.emplace();
+        gameflow().rumbleMgr = &*rumble;
+        c.event(*boss);
+        std::vector<int> kinds;
+        for (const RumbleMgr::Entry& entry : rumble->channels[0]->entries)
+            if (entry.curve != nullptr) kinds.push_back(entry.kind);
+        EXPECT_EQ(kinds, std::vector<int>{c.rumble});
+        gameflow().rumbleMgr = nullptr;
+        manager_ = new (gsys->alloc(sizeof(BossMgr))) BossMgr;
+        bossMgr = manager_;
+    }
+    RumbleMgr::captainPosition = savedCaptain;
 }
 
 // A Pom that starts open bounces once at the start (its fast-hit flag starts set); one that
