@@ -19,6 +19,7 @@
 #include "game/world/generator.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/maths/quick_distance.h"
@@ -31,6 +32,9 @@
 namespace {
 
 const ambrel::ModuleLog kPelletLog{"pelletMgr"};
+const ambrel::ModuleLog kTubeLog{"CollInfo"};
+constexpr const char* kTubeFault =
+    "The collision data's tube chain is broken. Please report it to the boss code's author.\n";
 
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
@@ -280,6 +284,24 @@ void Boss::startEffects(std::initializer_list<int> ids, const Vector3f& at, cons
 void Boss::rumbleAndShake(int rumble, int vibration, const Vector3f& at) {
     if (rumble >= 0) teki::rumbleNear(rumble, at);
     if (vibration >= 0) teki::shakeCamera(vibration, at);
+}
+
+CollPart* Boss::makeTubes(FourCharId id) {
+    if (collInfo == nullptr) return nullptr;
+    CollPart* chain[4] = {collInfo->getSphere(id), nullptr, nullptr, nullptr};
+    if (chain[0] == nullptr) {
+        kTubeLog.print("no CollPart for making tubes\n");
+        kTubeLog.error("%s", kTubeFault);
+    }
+    for (int k = 1; k < 4; ++k) {
+        chain[k] = chain[k - 1]->childAt(0);
+        if (chain[k] == nullptr) {
+            kTubeLog.print("failed to make %d tube \n", k - 1);
+            kTubeLog.error("%s", kTubeFault);
+        }
+    }
+    for (int k = 0; k < 3; ++k) chain[k]->type = CollPart::kTubeToChild;
+    return chain[3];
 }
 
 void Boss::flickStickers() {

@@ -90,6 +90,10 @@ public:
     // A rumble of that type for the captains near the point and camera vibration event
     // `vibration` there; -1 for none.
     static void rumbleAndShake(int rumble, int vibration, const Vector3f& at);
+    // The collision part with the id, its child and its grandchild become tubes, each to the part
+    // it links to; the great-grandchild is returned. A model without the chain is broken: a
+    // fatal stop. Nothing without collision parts.
+    CollPart* makeTubes(FourCharId id);
     // Flicks the Budlet stuck on the body (each with probability d00); hitCount := 0.
     void flickStickers();
     // Kills the Budlet held in the mouth.

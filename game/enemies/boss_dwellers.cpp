@@ -10,6 +10,7 @@
 #include "game/screens/effect_mgr.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
@@ -44,6 +45,7 @@ constexpr int kSnakeTurnSound = 56;
 constexpr int kHeadFallDust = 132, kHeadFallBurst = 131, kHeadFallRing = 130, kHeadFallSound = 131;
 constexpr int kSegmentFallDust = 133, kSegmentFallBurst = 135, kSegmentFallSound = 150;
 constexpr int kHeadFallRumble = 14, kSegmentFallRumble = 15;
+constexpr int kSegmentDust = 134;
 constexpr float kCollapseDropUpward = 100.0f;
 constexpr int kSnakeDigDust = 126, kSnakeDigBurst = 127, kSnakeHole = 224, kSnakeRiseRumble = 11;
 constexpr int kSnakeShakeRumble = 6, kSnakeShakeVibration = 4;
@@ -555,11 +557,23 @@ void Snake::collapseEffects(int segment) {
         }
         rumbleAndShake(kHeadFallRumble, -1, at);
         if (prop().i("i30") >= 0) dropPelletOfColour(at, prop().i("i30"));
+        for (zen::particleGenerator*& dust : collapseDust) {
+            finishOwnedEffect(dust, this);
+            dust = startOwnedEffect(kSegmentDust, at, this);
+            if (dust != nullptr) dust->state |= zen::GeneratorParams::kPaused;
+        }
         playSe(*this, kHeadFallSound);
         return;
     }
     Vector3f at = mid(neckJoint[segment], neckJoint[segment + 1]);
     if (mapMgr != nullptr) at.y = std::max(at.y, mapMgr->getMinY(at.x, at.z));
+    zen::particleGenerator*& dust = collapseDust[segment];
+    forgetFreedEffect(dust, this);
+    if (dust != nullptr) {
+        dust->position = at;
+        dust->state &= ~zen::GeneratorParams::kPaused;
+        dust = nullptr;  // it is on its own now
+    }
     if (effects != nullptr) {
         for (int id : {kSegmentFallDust, kSegmentFallBurst}) effects->create(id, at);
     }
@@ -782,6 +796,15 @@ void Snake::bite() {
     if (best != nullptr && best->objType != kCaptainType && mouthCount < mouthSlotCount && findBudlInAreas()) return;
     finishMotion();
     attacking = 0;
+}
+
+void Snake::finishKill() {
+    finishCollapseDust();
+    BossKind::finishKill();
+}
+
+void Snake::finishCollapseDust() {
+    for (zen::particleGenerator*& dust : collapseDust) finishOwnedEffect(dust, this);
 }
 
 Vector3f Snake::groundUnderHead() const {

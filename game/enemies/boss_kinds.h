@@ -380,6 +380,10 @@ public:
     void collapseEffects(int segment);
     // The ground under the head as last posed.
     Vector3f groundUnderHead() const;
+    void finishKill() override;
+    void stopEffects() override { finishCollapseDust(); }
+    // The dust that waits, paused, for each falling segment; what is left of it ends.
+    void finishCollapseDust();
     // The share (0..1) of the way to the strike's height the head has at this frame of the attack
     // into `area`: rising from the window's start to its peak, falling to its end, 0 outside.
     static float strikeLift(int area, float frame);
@@ -427,6 +431,8 @@ public:
     float sinkFactor[kSegments] = {};
     float neckLength[kSegments - 1] = {};  // measured on the first pose after a birth
     Vector3f neckJoint[kSegments];         // as last posed; the last is the head
+    // Started when the head falls, paused; segment i's shows where it lands.
+    zen::particleGenerator* collapseDust[kSegments - 1] = {};
     std::uint8_t sourcePending = 0;
     std::uint8_t posed = 0;  // a neck pose since the birth
     float blend = 0.0f;      // 0: no blend

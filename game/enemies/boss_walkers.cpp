@@ -957,6 +957,9 @@ void Spider::initKind(BirthInfo& /*placement*/) {
     stepsStarted = 0;
     needsShadow = 1;
     flags |= kOnGround;
+    // Each leg's hip, knee and foot parts are tubes, so what is thrown at a leg meets it anywhere.
+    for (FourCharId leg : {FourCharId{"leg1"}, FourCharId{"leg2"}, FourCharId{"leg3"}, FourCharId{"leg4"}})
+        makeTubes(leg);
 }
 
 void Spider::update() { Creature::update(); }

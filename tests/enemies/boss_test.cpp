@@ -43,6 +43,7 @@
 #include "tests/support/scoped_heap.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
+#include "tests/world/item_effects_test.h"
 
 namespace {
 
@@ -135,6 +136,27 @@ public:
     int kills = 0;
 };
 
+// The data of every kind below `root`, as the boss profile has it; `kindLists` gives a folder's
+// own list.
+void writeBossFiles(const std::string& root, const std::map<std::string, ambrel::test::ParmList>& kindLists = {}) {
+    for (const std::string& folder : ambrel::test::bossFolders()) {
+        const std::string base = root + folder + "/";
+        ASSERT_TRUE(ambrel::platform::createDirectories(base));
+        const auto save = [&](const std::string& name, const Bytes& bytes) {
+            ambrel::test::BeWriter file;
+            file.bytes(bytes.data(), bytes.size());
+            ASSERT_TRUE(file.saveTo(base + name));
+        };
+        save(folder + ".mod", ambrel::test::bossModel(folder));
+        if (folder == "king") save("kingplat.mod", ambrel::test::bossModel());
+        save("anims.bin", ambrel::test::bossAnimations(folder));
+        save(folder + ".anm", ambrel::test::bossAnimationBundle(folder));
+        const auto own = kindLists.find(folder);
+        save("parms.bin",
+             ambrel::test::bossParameters({}, {}, own != kindLists.end() ? own->second : ambrel::test::ParmList{}));
+    }
+}
+
 class BossTest : public ambrel::test::TempDirTest {
 protected:
     void SetUp() override {
@@ -157,22 +179,7 @@ protected:
     }
     // The data of every kind, as the boss profile has it; `kindLists` gives a folder's own list.
     void writeBossData(const std::map<std::string, ambrel::test::ParmList>& kindLists = {}) {
-        for (const std::string& folder : ambrel::test::bossFolders()) {
-            const std::string base = path("assets/dataDir/bosses/" + folder + "/");
-            ASSERT_TRUE(ambrel::platform::createDirectories(base));
-            const auto save = [&](const std::string& name, const Bytes& bytes) {
-                ambrel::test::BeWriter file;
-                file.bytes(bytes.data(), bytes.size());
-                ASSERT_TRUE(file.saveTo(base + name));
-            };
-            save(folder + ".mod", ambrel::test::bossModel(folder));
-            if (folder == "king") save("kingplat.mod", ambrel::test::bossModel());
-            save("anims.bin", ambrel::test::bossAnimations(folder));
-            save(folder + ".anm", ambrel::test::bossAnimationBundle(folder));
-            const auto own = kindLists.find(folder);
-            save("parms.bin",
-                 ambrel::test::bossParameters({}, {}, own != kindLists.end() ? own->second : ambrel::test::ParmList{}));
-        }
+        writeBossFiles(path("assets/dataDir/bosses/"), kindLists);
     }
     // One boss of the kind on a stage of its own data.
     Boss* bornAlone(int kind, const Vector3f& at) {
@@ -1498,6 +1505,26 @@ TEST_F(BossTest, TheFallingSnakeDropsAPelletPerPartAndLetsItsShipPartGo) {
     pelletMgr = savedPellets;
 }
 
+// Each leg of the Spider is a chain of tubes from its hip part to its foot's tip, so that what is
+// thrown at a leg meets it along its length; the tip stays a sphere.
+TEST_F(BossTest, TheSpiderLegsAreTubesFromHipToFoot) {
+    Boss* spider = bornAlone(0, {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(spider, nullptr);
+    ASSERT_NE(spider->collInfo, nullptr);
+    for (int leg = 1; leg <= 4; ++leg) {
+        SCOPED_TRACE(leg);
+        const char n = static_cast<char>('0' + leg);
+        const char ids[4][5] = {
+            {'l', 'e', 'g', n, 0}, {'l', 'g', n, 'b', 0}, {'l', 'g', n, 'c', 0}, {'l', 'g', n, 'd', 0}};
+        for (int k = 0; k < 4; ++k) {
+            CollPart* part = spider->collInfo->getSphere(FourCharId{ids[k]});
+            ASSERT_NE(part, nullptr) << ids[k];
+            EXPECT_EQ(part->type, k < 3 ? CollPart::kTubeToChild : CollPart::kSphere) << ids[k];
+        }
+    }
+    EXPECT_EQ(spider->makeTubes(FourCharId{"leg1"}), spider->collInfo->getSphere(FourCharId{"lg1d"}));
+}
+
 // The bosses' blows are felt: a captain standing near gets the rumble of each event.
 TEST_F(BossTest, TheBossesBlowsRumbleTheCaptainsNear) {
     struct Case {
@@ -1603,4 +1630,65 @@ TEST_F(BossTest, TheKingAppearsForPreyStrictlyWithinItsRadius) {
         naviMgr = nullptr;
         manager_->kill(*king);
     }
+}
+
+// A boss among the day's effects.
+class BossEffectsTest : public ambrel::test::ItemEffectsTest {
+protected:
+    void SetUp() override {
+        ItemEffectsTest::SetUp();
+        manager_ = new (gsys->alloc(sizeof(BossMgr))) BossMgr;
+        bossMgr = manager_;
+    }
+    void TearDown() override {
+        bossMgr = nullptr;
+        ItemEffectsTest::TearDown();
+    }
+    Boss* bornAlone(int kind) {
+        manager_->countUse(kind, 1);
+        writeBossFiles(path("assets/dataDir/bosses/"));
+        ambrel::test::StdoutCapture quiet;
+        manager_->loadStage();
+        GenObjectBoss part;
+        part.kind = kind;
+        BirthInfo info;
+        return manager_->create(kind, info, part);
+    }
+    BossMgr* manager_ = nullptr;
+};
+
+// The head's fall starts the dust of the seven segments, paused and the Snake's; each segment's
+// fall shows its own where it lands and lets it go; leaving play ends the dust still waiting.
+TEST_F(BossEffectsTest, TheSnakesSegmentDustWaitsForEachFall) {
+    using G = zen::GeneratorParams;
+    auto* snake = static_cast<Snake*>(bornAlone(1));
+    ASSERT_NE(snake, nullptr);
+    for (int k = 0; k < Snake::kSegments; ++k)
+        snake->neckJoint[k] = Vector3f{0.0f, 10.0f * static_cast<float>(k), 0.0f};
+    snake->collapseEffects(Snake::kSegments - 1);
+    std::vector<zen::particleGenerator*> dust(std::begin(snake->collapseDust), std::end(snake->collapseDust));
+    for (zen::particleGenerator* g : dust) {
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->owner, snake);
+        EXPECT_NE(g->state & G::kPaused, 0u);
+    }
+    snake->collapseEffects(6);
+    EXPECT_EQ(snake->collapseDust[6], nullptr);
+    EXPECT_EQ(dust[6]->state & G::kPaused, 0u);
+    EXPECT_FLOAT_EQ(dust[6]->position.y, 65.0f);  // between joints 6 and 7
+    EXPECT_NE(dust[5]->state & G::kPaused, 0u);
+    snake->finishKill();
+    for (int k = 0; k < 6; ++k) EXPECT_NE(dust[static_cast<std::size_t>(k)]->state & G::kFinishing, 0u) << k;
+    EXPECT_EQ(dust[6]->state & G::kFinishing, 0u);
+}
+
+// A Budl's hit throws sparks off the Kogane ahead of it and to either side.
+TEST_F(BossEffectsTest, AHitKoganeSparksAheadAndToEitherSide) {
+    auto* kogane = static_cast<Kogane*>(bornAlone(4));
+    ASSERT_NE(kogane, nullptr);
+    kogane->faceDirection = 0.0f;
+    const int before = running();
+    kogane->goHit();
+    EXPECT_EQ(running(), before + 3);
+    EXPECT_EQ(kogane->nextState, 4);
 }
