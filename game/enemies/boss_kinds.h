@@ -212,6 +212,7 @@ public:
     Vector3f jumpFrom;
     Vector3f jumpTo;
     Vector3f foot[2];
+    Vector3f footBefore[2];
     // The blend's start pose and its last result, a matrix per joint (made with the pool).
     Matrix4f* fromPose = nullptr;
     Matrix4f* blendedPose = nullptr;

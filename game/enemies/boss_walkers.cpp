@@ -48,6 +48,8 @@ constexpr float kCarriedBombDamage = 100.0f;
 constexpr float kWallPush = 0.01f;
 // The King's one-shot effects, rumbles and camera vibrations.
 constexpr int kStompEffect = 103, kStompRumble = 4, kStompVibration = 3;
+constexpr int kFootDragDust = 102;
+constexpr float kDragDust = 2.0f;  // a planted foot moved farther than this in a frame
 constexpr int kAppearRumble = 5, kAppearVibration = 4;
 constexpr int kShakeRumble = 4, kJumpRumble = 5, kLandVibration = 2;
 constexpr int kDustBurst = 105, kJumpEffect = 106, kSpitEffect = 125;
@@ -100,7 +102,7 @@ void King::initKind(BirthInfo& /*placement*/) {
     for (int k = 0; k < 2; ++k) footDown[k] = footDownBefore[k] = 1;
     blendRate = blendProgress = walkFactor = pulsePhase = 0.0f;
     stomps = 0;
-    foot[0] = foot[1] = position;
+    foot[0] = foot[1] = footBefore[0] = footBefore[1] = position;
     mouthJoint = spitJoints[0] = spitJoints[1] = position;
     flags |= kOnGround;
     platforms.start(*this, shapeObject != nullptr ? shapeObject->shape : nullptr, mapMgr);
@@ -132,6 +134,7 @@ void King::updateAnimation() {
             const Matrix4f& joint = recordedJoints[kKingFootJoints[k]];
             at = Vector3f{joint.m[0][3], joint.m[1][3], joint.m[2][3]};
         }
+        footBefore[k] = foot[k];
         foot[k] = at;
         const float height = foot[k].y - position.y;
         if (height < kFootDownBelow) footDown[k] = 1;
@@ -154,6 +157,10 @@ void King::updateAnimation() {
             startEffects({kStompEffect}, Vector3f{foot[k].x, foot[k].y - 5.0f, foot[k].z});
             if (seContext != nullptr) seContext->playSe(kKingStompSound);
             rumbleAndShake(kStompRumble, kStompVibration, position);
+        }
+        // A planted foot dragged along the ground raises dust.
+        if (footDown[k] != 0 && quick(foot[k], footBefore[k]) > kDragDust) {
+            startEffects({kFootDragDust}, Vector3f{foot[k].x, foot[k].y - 5.0f, foot[k].z});
         }
         footDownBefore[k] = footDown[k];
     }

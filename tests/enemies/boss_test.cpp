@@ -1692,3 +1692,19 @@ TEST_F(BossEffectsTest, AHitKoganeSparksAheadAndToEitherSide) {
     EXPECT_EQ(running(), before + 3);
     EXPECT_EQ(kogane->nextState, 4);
 }
+
+// A foot of the King coming down in a walk is a stomp (its effect and sound); a planted foot that
+// moved raises dust. Both feet land here, each a long way from where it stood.
+TEST_F(BossEffectsTest, TheKingsLandingFeetStompAndDragDust) {
+    auto* king = static_cast<King*>(bornAlone(3));
+    ASSERT_NE(king, nullptr);
+    king->state = King::kWander;
+    for (int k = 0; k < 2; ++k) king->footDown[k] = king->footDownBefore[k] = 0;
+    const int before = running();
+    const int stomps = king->stomps;
+    king->updateAnimation();
+    EXPECT_EQ(king->stomps, stomps + 2);
+    EXPECT_EQ(running(), before + 4);
+    king->updateAnimation();  // standing still: nothing more
+    EXPECT_EQ(running(), before + 4);
+}
