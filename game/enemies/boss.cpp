@@ -22,6 +22,7 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/quick_distance.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/shape.h"
@@ -279,6 +280,12 @@ void Boss::startEffects(std::initializer_list<int> ids, const Vector3f& at, cons
         zen::particleGenerator* g = effects->create(id, at);
         if (g != nullptr && direction != nullptr) g->emitDirection = *direction;
     }
+}
+
+bool Boss::onWater(const Vector3f& at) {
+    constexpr std::uint32_t kWaterAttribute = 5;  // the ground attribute, top three bits of the map code
+    CollTriangle* ground = mapMgr != nullptr ? mapMgr->getGroundTriangle(at.x, at.z) : nullptr;
+    return ground != nullptr && ((static_cast<std::uint32_t>(ground->mapCode) >> 29) & 7u) == kWaterAttribute;
 }
 
 void Boss::rumbleAndShake(int rumble, int vibration, const Vector3f& at) {

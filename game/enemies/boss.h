@@ -87,6 +87,8 @@ public:
     void releaseCarriedPart();
     // Particle effects started one after another at a point, emitting along `direction` when given.
     static void startEffects(std::initializer_list<int> ids, const Vector3f& at, const Vector3f* direction = nullptr);
+    // The ground under the point is water.
+    static bool onWater(const Vector3f& at);
     // A rumble of that type for the captains near the point and camera vibration event
     // `vibration` there; -1 for none.
     static void rumbleAndShake(int rumble, int vibration, const Vector3f& at);

@@ -49,7 +49,7 @@ constexpr int kSegmentDust = 134;
 constexpr float kCollapseDropUpward = 100.0f;
 constexpr int kSnakeDigDust = 126, kSnakeDigBurst = 127, kSnakeHole = 224, kSnakeRiseRumble = 11;
 constexpr int kSnakeShakeRumble = 6, kSnakeShakeVibration = 4;
-constexpr int kSnakeHeadDust = 121, kSnakeHeadBurst = 120;
+constexpr int kSnakeHeadDust = 121, kSnakeHeadBurst = 120, kSnakeSpray = 85;
 constexpr float kBoundBeyondHead = 55.0f;
 constexpr int kNeckTubes = 6;
 
@@ -361,6 +361,7 @@ void Snake::rise(Creature& near) {
     gaugeScale = 1.0f;
     announce(*this, kSnakeResultFlag);
     startEffects({kSnakeDigDust, kSnakeDigBurst}, position);
+    if (onWater(position)) startEffects({kSnakeSpray}, position);
     rumbleAndShake(kSnakeRiseRumble, -1, position);
 }
 

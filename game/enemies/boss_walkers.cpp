@@ -18,7 +18,6 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
-#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/shape/shape.h"
 
@@ -49,6 +48,7 @@ constexpr float kWallPush = 0.01f;
 // The King's one-shot effects, rumbles and camera vibrations.
 constexpr int kStompEffect = 103, kStompRumble = 4, kStompVibration = 3;
 constexpr int kFootDragDust = 102;
+constexpr int kWaterSplash = 15;
 constexpr float kDragDust = 2.0f;  // a planted foot moved farther than this in a frame
 constexpr int kAppearRumble = 5, kAppearVibration = 4;
 constexpr int kShakeRumble = 4, kJumpRumble = 5, kLandVibration = 2;
@@ -69,7 +69,6 @@ constexpr int kFootDust = 224, kFootSplash = 67, kFootSpray = 85, kFootRumble = 
 constexpr int kLegFlash = 190, kLegBreakDust = 186, kLegBreakBurst = 185, kLegBreakJoint = 189, kLegBreakRumble = 5;
 constexpr int kLegFlashSound = 45, kLegBreakSound = 44;
 constexpr float kLegFlashChance = 0.2f;
-constexpr int kWaterAttribute = 5;
 
 int childCount(CollInfo* info, FourCharId id) {
     if (info == nullptr) return -1;
@@ -152,6 +151,7 @@ void King::updateAnimation() {
     }
     wallHit = 0;
     for (int k = 0; k < 2; ++k) {
+        if (footDown[k] != 0 && footDownBefore[k] == 0 && onWater(foot[k])) startEffects({kWaterSplash}, foot[k]);
         if (footDown[k] != 0 && footDownBefore[k] == 0 && state >= 1 && state <= 14) {
             ++stomps;
             startEffects({kStompEffect}, Vector3f{foot[k].x, foot[k].y - 5.0f, foot[k].z});
@@ -1495,8 +1495,7 @@ void Spider::landFoot(int leg) {
         }
         sticker = next;
     }
-    CollTriangle* ground = mapMgr != nullptr ? mapMgr->getGroundTriangle(foot.x, foot.z) : nullptr;
-    if (ground != nullptr && ((static_cast<std::uint32_t>(ground->mapCode) >> 29) & 7u) == kWaterAttribute) {
+    if (onWater(foot)) {
         startEffects({kFootSplash}, foot);
         startEffects({kFootSpray}, Vector3f{foot.x, foot.y - 5.0f, foot.z});
     } else {
