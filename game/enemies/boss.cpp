@@ -7,9 +7,11 @@
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
 #include "game/enemies/boss_mgr.h"
+#include "game/enemies/teki_actions.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/screens/effect_mgr.h"
+#include "game/screens/radar_info.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
@@ -17,8 +19,10 @@
 #include "game/world/generator.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/quick_distance.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/shape.h"
@@ -29,6 +33,9 @@
 namespace {
 
 const ambrel::ModuleLog kPelletLog{"pelletMgr"};
+const ambrel::ModuleLog kTubeLog{"CollInfo"};
+constexpr const char* kTubeFault =
+    "The collision data's tube chain is broken. Please report it to the boss code's author.\n";
 
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
@@ -197,6 +204,8 @@ void Boss::drawShape(Graphics& gfx) {
 }
 
 void Boss::finishKill() {
+    // Back in its pool it carries nothing the radar should show.
+    releaseCarriedPart();
     if (bossMgr != nullptr) bossMgr->kill(*this);
 }
 
@@ -229,6 +238,7 @@ void Boss::dropTreasure(const Vector3f& at, float upwardSpeed, bool withItem) {
             item->velocity = Vector3f{0.0f, upwardSpeed, 0.0f};
             item->faceDirection = faceDirection;
             item->startAI(0);
+            releaseCarriedPart();
             if ((dropItemId.value >> 24) == 'u') vaudio::playSystemSe(kPartsAppearSound);
         }
     }
@@ -236,6 +246,69 @@ void Boss::dropTreasure(const Vector3f& at, float upwardSpeed, bool withItem) {
         generator->informDeath(*this);
         generator = nullptr;
     }
+}
+
+void Boss::dropPelletOfColour(const Vector3f& at, int size) {
+    int colour = dropPelletColour;
+    if (colour < 0 || colour > 2) colour = static_cast<int>(random01() * 2.9999969f);
+    const std::uint32_t id = bossDropPelletId(colour, size);
+    if (id == 0) {
+        kPelletLog.print("color(%d) size(%d) is not valid!\n", colour, size);
+        return;
+    }
+    if (pelletMgr == nullptr) return;
+    Pellet* pellet = pelletMgr->newPellet(FourCharId{id});
+    if (pellet == nullptr) return;
+    Vector3f spawn = at;
+    pellet->init(spawn);
+    pellet->velocity = Vector3f{0.0f, kThrowSpeed, 0.0f};
+    pellet->startAI(0);
+}
+
+void Boss::showCarriedPart() {
+    if ((dropItemId.value >> 24) == 'u' && RadarInfo::current != nullptr) RadarInfo::current->attach(this);
+}
+
+void Boss::releaseCarriedPart() {
+    if (RadarInfo::current != nullptr && RadarInfo::current->isAttached(this)) RadarInfo::current->detach(this);
+}
+
+void Boss::startEffects(std::initializer_list<int> ids, const Vector3f& at, const Vector3f* direction) {
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr) return;
+    for (int id : ids) {
+        zen::particleGenerator* g = effects->create(id, at);
+        if (g != nullptr && direction != nullptr) g->emitDirection = *direction;
+    }
+}
+
+bool Boss::onWater(const Vector3f& at) {
+    constexpr std::uint32_t kWaterAttribute = 5;  // the ground attribute, top three bits of the map code
+    CollTriangle* ground = mapMgr != nullptr ? mapMgr->getGroundTriangle(at.x, at.z) : nullptr;
+    return ground != nullptr && ((static_cast<std::uint32_t>(ground->mapCode) >> 29) & 7u) == kWaterAttribute;
+}
+
+void Boss::rumbleAndShake(int rumble, int vibration, const Vector3f& at) {
+    if (rumble >= 0) teki::rumbleNear(rumble, at);
+    if (vibration >= 0) teki::shakeCamera(vibration, at);
+}
+
+CollPart* Boss::makeTubes(FourCharId id) {
+    if (collInfo == nullptr) return nullptr;
+    CollPart* chain[4] = {collInfo->getSphere(id), nullptr, nullptr, nullptr};
+    if (chain[0] == nullptr) {
+        kTubeLog.print("no CollPart for making tubes\n");
+        kTubeLog.error("%s", kTubeFault);
+    }
+    for (int k = 1; k < 4; ++k) {
+        chain[k] = chain[k - 1]->childAt(0);
+        if (chain[k] == nullptr) {
+            kTubeLog.print("failed to make %d tube \n", k - 1);
+            kTubeLog.error("%s", kTubeFault);
+        }
+    }
+    for (int k = 0; k < 3; ++k) chain[k]->type = CollPart::kTubeToChild;
+    return chain[3];
 }
 
 void Boss::flickStickers() {

@@ -4,6 +4,7 @@
 // `pendingDamage` and `hitCount`; each kind's update applies the damage, decides when to die and
 // returns itself to its pool through `finishKill`.
 #include <cstdint>
+#include <initializer_list>
 
 #include "game/enemies/boss_prop.h"
 #include "src/sysBrisel/system/four_char_id.h"
@@ -78,6 +79,23 @@ public:
     // A ring of the drop pellets around `at` and, when `withItem`, the drop item; then the
     // generator forgets the boss.
     void dropTreasure(const Vector3f& at, float upwardSpeed, bool withItem);
+    // One pellet of the drop colour (a random one when it is not 0..2) and that size, thrown up
+    // from `at`.
+    void dropPelletOfColour(const Vector3f& at, int size);
+    // A ship part it carries shows on the radar until it lets the part go.
+    void showCarriedPart();
+    void releaseCarriedPart();
+    // Particle effects started one after another at a point, emitting along `direction` when given.
+    static void startEffects(std::initializer_list<int> ids, const Vector3f& at, const Vector3f* direction = nullptr);
+    // The ground under the point is water.
+    static bool onWater(const Vector3f& at);
+    // A rumble of that type for the captains near the point and camera vibration event
+    // `vibration` there; -1 for none.
+    static void rumbleAndShake(int rumble, int vibration, const Vector3f& at);
+    // The collision part with the id, its child and its grandchild become tubes, each to the part
+    // it links to; the great-grandchild is returned. A model without the chain is broken: a
+    // fatal stop. Nothing without collision parts.
+    CollPart* makeTubes(FourCharId id);
     // Flicks the Budlet stuck on the body (each with probability d00); hitCount := 0.
     void flickStickers();
     // Kills the Budlet held in the mouth.

@@ -10,6 +10,7 @@
 #include "game/screens/effect_mgr.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
@@ -43,6 +44,12 @@ constexpr int kSnakeTurnSound = 56;
 // The collapse: the head's fall, then each segment's.
 constexpr int kHeadFallDust = 132, kHeadFallBurst = 131, kHeadFallRing = 130, kHeadFallSound = 131;
 constexpr int kSegmentFallDust = 133, kSegmentFallBurst = 135, kSegmentFallSound = 150;
+constexpr int kHeadFallRumble = 14, kSegmentFallRumble = 15;
+constexpr int kSegmentDust = 134;
+constexpr float kCollapseDropUpward = 100.0f;
+constexpr int kSnakeDigDust = 126, kSnakeDigBurst = 127, kSnakeHole = 224, kSnakeRiseRumble = 11;
+constexpr int kSnakeShakeRumble = 6, kSnakeShakeVibration = 4;
+constexpr int kSnakeHeadDust = 121, kSnakeHeadBurst = 120, kSnakeSpray = 85;
 constexpr float kBoundBeyondHead = 55.0f;
 constexpr int kNeckTubes = 6;
 
@@ -66,6 +73,12 @@ constexpr int kPomBounceSound = 84;
 constexpr int kPomConvertSound = 159;
 constexpr int kPomSounds[6] = {84, 157, 158, 159, 160, 161};
 constexpr float kPomDropUpward = 150.0f;
+constexpr int kPomStickPuff = 121, kPomConvertRumble = 10;
+// The effects and rumbles of a slime's snap by its class (small, middle, large), and of a death.
+constexpr int kSnapEffects[3][3] = {{63, 62, 61}, {60, 59, 58}, {57, 56, 55}};
+constexpr int kSnapRumbles[3] = {15, 10, 14};
+constexpr int kSlimeFade = 75, kSlimeFadeGlow = 74;
+constexpr int kCoreReaction = 89;
 constexpr int kBudlFlying = 14;
 
 Vector3f mid(const Vector3f& a, const Vector3f& b) {
@@ -293,6 +306,8 @@ void Snake::startShakeOff() {
     needsShadow = 0;
     startMotion(9);
     startBodyBlend(2.0f);
+    startEffects({kSnakeDigDust, kSnakeDigBurst}, position);
+    rumbleAndShake(kSnakeShakeRumble, kSnakeShakeVibration, position);
 }
 
 void Snake::startIdle() {
@@ -345,6 +360,9 @@ void Snake::rise(Creature& near) {
     alive = atari = needsShadow = 1;
     gaugeScale = 1.0f;
     announce(*this, kSnakeResultFlag);
+    startEffects({kSnakeDigDust, kSnakeDigBurst}, position);
+    if (onWater(position)) startEffects({kSnakeSpray}, position);
+    rumbleAndShake(kSnakeRiseRumble, -1, position);
 }
 
 void Snake::behave() {
@@ -472,6 +490,7 @@ void Snake::behave() {
                 animFinished = 0;
                 animSpeed = 0.0f;
                 startMotion(6);
+                startEffects({kSnakeHole}, position);
                 startBodyBlend(kInstantBlend);
                 mouthSlots = mouthCount = 0;
                 killMouthStickers();
@@ -485,6 +504,7 @@ void Snake::behave() {
             if (animFinished != 0) {
                 alive = atari = needsShadow = 0;
                 if (sinkFactor[0] == 0.0f) {
+                    startEffects({60, 59, 58}, position);
                     dropTreasure(position, kSnakeDropUpward, true);
                     ++GameStat::killedEnemies;
                     finishKill();
@@ -536,14 +556,30 @@ void Snake::collapseEffects(int segment) {
         if (effects != nullptr) {
             for (int id : {kHeadFallDust, kHeadFallBurst, kHeadFallRing}) effects->create(id, at);
         }
+        rumbleAndShake(kHeadFallRumble, -1, at);
+        if (prop().i("i30") >= 0) dropPelletOfColour(at, prop().i("i30"));
+        for (zen::particleGenerator*& dust : collapseDust) {
+            finishOwnedEffect(dust, this);
+            dust = startOwnedEffect(kSegmentDust, at, this);
+            if (dust != nullptr) dust->state |= zen::GeneratorParams::kPaused;
+        }
         playSe(*this, kHeadFallSound);
         return;
     }
     Vector3f at = mid(neckJoint[segment], neckJoint[segment + 1]);
     if (mapMgr != nullptr) at.y = std::max(at.y, mapMgr->getMinY(at.x, at.z));
+    zen::particleGenerator*& dust = collapseDust[segment];
+    forgetFreedEffect(dust, this);
+    if (dust != nullptr) {
+        dust->position = at;
+        dust->state &= ~zen::GeneratorParams::kPaused;
+        dust = nullptr;  // it is on its own now
+    }
     if (effects != nullptr) {
         for (int id : {kSegmentFallDust, kSegmentFallBurst}) effects->create(id, at);
     }
+    rumbleAndShake(kSegmentFallRumble, -1, at);
+    if (prop().i("i31") >= 0) dropPelletOfColour(at, prop().i("i31"));
     playSe(*this, kSegmentFallSound);
 }
 
@@ -763,13 +799,30 @@ void Snake::bite() {
     attacking = 0;
 }
 
+void Snake::finishKill() {
+    finishCollapseDust();
+    BossKind::finishKill();
+}
+
+void Snake::finishCollapseDust() {
+    for (zen::particleGenerator*& dust : collapseDust) finishOwnedEffect(dust, this);
+}
+
+Vector3f Snake::groundUnderHead() const {
+    Vector3f at = neckJoint[kSegments - 1];
+    if (mapMgr != nullptr) at.y = mapMgr->getMinY(at.x, at.z);
+    return at;
+}
+
 void Snake::keyEvent(int kind, int value) {
     switch (kind) {
         case BaniKeyEvent::kFinished:
             animFinished = 1;
             break;
         case BaniKeyEvent::kFirstCue:
-            if (state == kAttack) {
+            if (state == kDying) {
+                startEffects({kSnakeHeadDust}, groundUnderHead());
+            } else if (state == kAttack) {
                 bite();
             } else if (state == kSwallow) {
                 mouthSlots = mouthCount = 0;
@@ -777,7 +830,12 @@ void Snake::keyEvent(int kind, int value) {
             } else if (state == kShakeOff) {
                 flickStickers();
                 disableStick();
+            } else if (state == kRising) {
+                startEffects({kSnakeDigDust, kSnakeDigBurst}, position);
             }
+            break;
+        case BaniKeyEvent::kFirstCue + 1:
+            if (state == kDying) startEffects({kSnakeHeadBurst}, groundUnderHead());
             break;
         case BaniKeyEvent::kLoopEnd:
             ++loopCount;
@@ -1118,6 +1176,7 @@ void Slime::startDeath() {
     contractEnds();
     relaxEnds();
     if (playerState != nullptr) playerState->resultFlags.setState(kSlimeResultFlag, ResultFlags::kSeen);
+    for (const Sphere& sphere : spheres) startEffects({kSlimeFade, kSlimeFadeGlow}, sphere.position);
     if (seContext != nullptr) seContext->stopSe(kSlimeWalk);
     playSe(*this, kSlimeDisappear);
 }
@@ -1126,7 +1185,14 @@ void Slime::snap() {
     hitDone = 1;
     if (nucleus != nullptr) flickBudletAround(*nucleus);
     static constexpr int kSounds[3] = {kSlimeHitSmall, kSlimeHitMid, kSlimeHitLarge};
-    if (hitClass >= 0 && hitClass <= 2) playSe(*this, kSounds[hitClass]);
+    if (hitClass >= 0 && hitClass <= 2) {
+        Vector3f at = mid(nucleusPoint, corePoint);
+        at.y += 15.0f;
+        const int* ids = kSnapEffects[hitClass];
+        startEffects({ids[0], ids[1], ids[2]}, at);
+        rumbleAndShake(kSnapRumbles[hitClass], -1, at);
+        playSe(*this, kSounds[hitClass]);
+    }
     pendingDamage += hitDamage;
     hitDamage = 0.0f;
     hitClass = -1;
@@ -1352,6 +1418,7 @@ void Slime::behave() {
                 alive = atari = 0;
                 stateTimer = 0.0f;
                 dropTreasure(position, kSlimeDropUpward, true);
+                startEffects({57, 56, 55}, position);
                 playSe(*this, kSlimeDead);
             }
             break;
@@ -1416,7 +1483,11 @@ void Nucleus::behave() {
         position.y = owner->position.y;
         owner->pendingDamage += pendingDamage;
     }
-    const auto react = [&] { enterState(kReaction, 10); };
+    const auto react = [&] {
+        enterState(kReaction, 10);
+        const Vector3f ahead{std::sin(faceDirection), 0.0f, std::cos(faceDirection)};
+        startEffects({kCoreReaction}, position, &ahead);
+    };
     if (life <= 0.0f && state != kDead) {
         die();
     } else if (isCore == 0) {
@@ -1456,6 +1527,7 @@ void Nucleus::die() {
     loopCount = 0;
     startMotion(1);
     alive = atari = 0;
+    startEffects({57, 56, 55}, position);
     Boss::finishKill();
 }
 
@@ -1574,6 +1646,7 @@ void Pom::convert() {
         s = next;
     }
     shootSprouts(converted);
+    rumbleAndShake(kPomConvertRumble, -1, position);
     playSe(*this, kPomConvertSound);
     ++conversions;
 }
@@ -1585,6 +1658,7 @@ void Pom::behave() {
     for (Creature* s = stickers; s != nullptr; s = s->nextSticker) ++n;
     if (n > stickerCount) {
         wobbleSpeed -= p.f("s00");
+        startEffects({kPomStickPuff}, position);
         playSe(*this, kPomStickSound);
     }
     stickerCount = n;
@@ -1676,6 +1750,7 @@ void Pom::keyEvent(int kind, int value) {
         case BaniKeyEvent::kFinished:
             if (state == kWithering && alive != 0) {
                 alive = atari = 0;
+                startEffects({63, 62, 61}, position);
                 playSe(*this, kPomBounceSound);
                 dropTreasure(position, kPomDropUpward, true);
             }

@@ -16,6 +16,7 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/maths/quat.h"
@@ -45,6 +46,12 @@ constexpr float kKoganeThrow = 100.0f;
 constexpr float kKoganeThrowUp = 300.0f;
 constexpr float kKoganeDropHeight = 20.0f;
 constexpr int kKoganePelletSound = 119;
+constexpr int kKoganeHitEffects[3] = {89, 88, 87};  // ahead, to one side, to the other
+constexpr int kKoganeHitRumble = 15;
+constexpr int kKoganePuff = 120;  // as it comes out and as it goes
+constexpr int kWaterSplash = 15;
+// The dust its feet raise by the ground's attribute 0..7 (-1: none; 5 is water).
+constexpr int kKoganeGroundDust[8] = {19, 17, 18, 16, 19, -1, 19, -1};
 
 float random01() { return Boss::random01(); }
 // A draw in (lo, hi): lo + |hi - lo| x r.
@@ -298,6 +305,7 @@ void Kogane::behave() {
         targetPosition =
             Vector3f{position.x + std::sin(heading) * distance, position.y, position.z + std::cos(heading) * distance};
     };
+    readGround();
     stateTimer += state == 1 ? 0.0f : frameTime();
     switch (state) {
         case 1:  // hidden
@@ -311,6 +319,7 @@ void Kogane::behave() {
                     needsShadow = 1;
                     stateTimer = 0.0f;
                     goWalk();
+                    startEffects({kKoganePuff}, position);
                 }
             }
             targetVelocity = Vector3f{};
@@ -323,13 +332,13 @@ void Kogane::behave() {
             if (stateTimer > spareStay) {
                 nextState = 0;
             } else if (hitCount > hitsAtLastDrop) {
-                nextState = 4;
-                wanderTimer = 0.0f;
+                goHit();
             } else if (quick(position, targetPosition) < kKoganeGoalNear) {
                 nextState = 3;
                 wanderTimer = 0.0f;
                 targetVelocity = velocity = Vector3f{};
                 pauseTime = between(p.f("t10"), p.f("t11"));
+                if (groundFx >= 0) startEffects({groundFx}, position);
             } else if (wanderTimer > p.f("t50") || wallHit != 0) {
                 goWalk();
             }
@@ -340,8 +349,7 @@ void Kogane::behave() {
             if (stateTimer > spareStay) {
                 nextState = 0;
             } else if (hitCount > hitsAtLastDrop) {
-                nextState = 4;
-                wanderTimer = 0.0f;
+                goHit();
             } else if (wanderTimer > pauseTime) {
                 goWalk();
             }
@@ -362,6 +370,7 @@ void Kogane::behave() {
             }
             if (scale.x <= 0.0f) {
                 alive = atari = 0;
+                startEffects({kKoganePuff}, position);
                 finishKill();
             }
             break;
@@ -369,6 +378,37 @@ void Kogane::behave() {
             break;
     }
     wallHit = 0;
+}
+
+void Kogane::goHit() {
+    nextState = 4;
+    wanderTimer = 0.0f;
+    const float d = faceDirection;
+    const float half = kPi / 2.0f;
+    const Vector3f dirs[3] = {{std::sin(d), 0.0f, std::cos(d)},
+                              {std::sin(d + half), 0.0f, std::cos(d + half)},
+                              {-std::sin(d + half), 0.0f, -std::cos(d + half)}};
+    for (int k = 0; k < 3; ++k) startEffects({kKoganeHitEffects[k]}, position, &dirs[k]);
+    rumbleAndShake(kKoganeHitRumble, -1, position);
+}
+
+void Kogane::readGround() {
+    CollTriangle* ground = mapMgr != nullptr ? mapMgr->getGroundTriangle(position.x, position.z) : nullptr;
+    if (ground == nullptr) {
+        inWater = 0;
+        return;
+    }
+    const int attribute = static_cast<int>((static_cast<std::uint32_t>(ground->mapCode) >> 29) & 7u);
+    if (attribute == 5) {
+        if (inWater == 0) {
+            inWater = 1;
+            groundFx = -1;
+            startEffects({kWaterSplash}, position);
+        }
+        return;
+    }
+    inWater = 0;
+    if (attribute != 7) groundFx = kKoganeGroundDust[attribute];
 }
 
 int Kogane::dropTypeOfHit(int hits) {
@@ -410,6 +450,8 @@ void Kogane::initKind(BirthInfo& /*placement*/) {
     scale = Vector3f{};
     state = nextState = 1;
     droppedPellets = hitsAtLastDrop = 0;
+    groundFx = -1;
+    inWater = 0;
     spareStay = between(prop().f("t00"), prop().f("t01"));
 }
 

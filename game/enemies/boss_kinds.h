@@ -185,6 +185,9 @@ public:
     void goShakeOff();
     void goDead();
     void appear();
+    // The carried ship part out of the nose at the first key of the dying motion; the generator
+    // is told of the death.
+    void spitPart();
 
     std::uint8_t biteMode = 1;
     std::uint8_t mouthOpen = 0;
@@ -209,6 +212,7 @@ public:
     Vector3f jumpFrom;
     Vector3f jumpTo;
     Vector3f foot[2];
+    Vector3f footBefore[2];
     // The blend's start pose and its last result, a matrix per joint (made with the pool).
     Matrix4f* fromPose = nullptr;
     Matrix4f* blendedPose = nullptr;
@@ -219,6 +223,9 @@ public:
     Vector3f dripPoint;
     Vector3f droolDir{0.0f, -1.0f, 0.0f};
     Vector3f starJoints[2];
+    // The mouth's joint and the two spit joints the gulp's effects come from.
+    Vector3f mouthJoint;
+    Vector3f spitJoints[2];
     SalivaStrand strands[3];
     SalivaSpread spread;
     DamageStars damageStars;
@@ -270,6 +277,9 @@ public:
     // when they do not.
     static Vector3f solveKnee(const Vector3f& hip, const Vector3f& foot, float upper, float lower,
                               const Vector3f& bend);
+    // The dying Spider's flash at one of its leg joints, and its legs breaking.
+    void flashLegJoint();
+    void breakLegs();
     // The legs bent to reach their feet (a model with the leg joints only).
     void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
 
@@ -369,6 +379,12 @@ public:
     void collapse();
     // The dust and sound of a segment's fall as the collapse reaches it (7: the head).
     void collapseEffects(int segment);
+    // The ground under the head as last posed.
+    Vector3f groundUnderHead() const;
+    void finishKill() override;
+    void stopEffects() override { finishCollapseDust(); }
+    // The dust that waits, paused, for each falling segment; what is left of it ends.
+    void finishCollapseDust();
     // The share (0..1) of the way to the strike's height the head has at this frame of the attack
     // into `area`: rising from the window's start to its peak, falling to its end, 0 outside.
     static float strikeLift(int area, float frame);
@@ -416,6 +432,8 @@ public:
     float sinkFactor[kSegments] = {};
     float neckLength[kSegments - 1] = {};  // measured on the first pose after a birth
     Vector3f neckJoint[kSegments];         // as last posed; the last is the head
+    // Started when the head falls, paused; segment i's shows where it lands.
+    zen::particleGenerator* collapseDust[kSegments - 1] = {};
     std::uint8_t sourcePending = 0;
     std::uint8_t posed = 0;  // a neck pose since the birth
     float blend = 0.0f;      // 0: no blend
@@ -443,7 +461,13 @@ public:
     // The drop of the next hit: a small pellet, water twice, a bigger pellet, in turn, eight
     // drops at most.
     void dropForHit();
+    // Hit by a Budl: sparks ahead, aside and behind, and a rumble.
+    void goHit();
+    // The ground under it: the dust its steps raise, the splash as it walks into water.
+    void readGround();
 
+    std::int32_t groundFx = -1;
+    std::uint8_t inWater = 0;
     std::int32_t droppedPellets = 0;
     std::int32_t hitsAtLastDrop = 0;
     float spareStay = 0.0f;  // seconds it stays out

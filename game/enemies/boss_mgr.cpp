@@ -265,6 +265,7 @@ Boss* BossMgr::create(int kind, BirthInfo& placement, const GenObjectBoss& part)
             if ((config->id.value >> 24) == 'u') pelletMgr->addUseList(config->id);
         }
     }
+    boss->showCarriedPart();
     boss->generator = placement.generator;
     return boss;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/audio/se_system.h"
+#include "game/audio/system_sounds.h"
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/boss_search.h"
@@ -11,6 +12,7 @@
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/generator.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
@@ -43,6 +45,17 @@ constexpr float kSpitUpward = 300.0f;
 constexpr float kFlickThird = -1000.0f;
 constexpr float kCarriedBombDamage = 100.0f;
 constexpr float kWallPush = 0.01f;
+// The King's one-shot effects, rumbles and camera vibrations.
+constexpr int kStompEffect = 103, kStompRumble = 4, kStompVibration = 3;
+constexpr int kFootDragDust = 102;
+constexpr int kWaterSplash = 15;
+constexpr float kDragDust = 2.0f;  // a planted foot moved farther than this in a frame
+constexpr int kAppearRumble = 5, kAppearVibration = 4;
+constexpr int kShakeRumble = 4, kJumpRumble = 5, kLandVibration = 2;
+constexpr int kDustBurst = 105, kJumpEffect = 106, kSpitEffect = 125;
+constexpr int kGulpSpray = 123, kGulpSplash = 122, kGulpSpit = 124;
+constexpr float kSpitBelowNose = 80.0f, kSpitSpeed = 250.0f;
+constexpr int kPartsSpitSound = 290;  // system sound row of a spat-out ship part
 
 constexpr int kSpiderResultFlag = 46;
 constexpr float kSpiderMapRadius = 64.0f;
@@ -50,6 +63,12 @@ constexpr float kSpiderHalfDead = 0.35f;
 constexpr float kSpiderDropUpward = 200.0f;
 constexpr int kSpiderSoundBase = 41;
 constexpr float kBodyStep = 6.0f;  // the most the Spider's body moves in a frame
+// The Spider's effects, rumbles and camera vibrations.
+constexpr int kLandRumble = 5, kLandShake = 2;
+constexpr int kFootDust = 224, kFootSplash = 67, kFootSpray = 85, kFootRumble = 14, kFootShake = 3;
+constexpr int kLegFlash = 190, kLegBreakDust = 186, kLegBreakBurst = 185, kLegBreakJoint = 189, kLegBreakRumble = 5;
+constexpr int kLegFlashSound = 45, kLegBreakSound = 44;
+constexpr float kLegFlashChance = 0.2f;
 
 int childCount(CollInfo* info, FourCharId id) {
     if (info == nullptr) return -1;
@@ -82,7 +101,8 @@ void King::initKind(BirthInfo& /*placement*/) {
     for (int k = 0; k < 2; ++k) footDown[k] = footDownBefore[k] = 1;
     blendRate = blendProgress = walkFactor = pulsePhase = 0.0f;
     stomps = 0;
-    foot[0] = foot[1] = position;
+    foot[0] = foot[1] = footBefore[0] = footBefore[1] = position;
+    mouthJoint = spitJoints[0] = spitJoints[1] = position;
     flags |= kOnGround;
     platforms.start(*this, shapeObject != nullptr ? shapeObject->shape : nullptr, mapMgr);
     startSaliva();
@@ -113,6 +133,7 @@ void King::updateAnimation() {
             const Matrix4f& joint = recordedJoints[kKingFootJoints[k]];
             at = Vector3f{joint.m[0][3], joint.m[1][3], joint.m[2][3]};
         }
+        footBefore[k] = foot[k];
         foot[k] = at;
         const float height = foot[k].y - position.y;
         if (height < kFootDownBelow) footDown[k] = 1;
@@ -130,9 +151,16 @@ void King::updateAnimation() {
     }
     wallHit = 0;
     for (int k = 0; k < 2; ++k) {
+        if (footDown[k] != 0 && footDownBefore[k] == 0 && onWater(foot[k])) startEffects({kWaterSplash}, foot[k]);
         if (footDown[k] != 0 && footDownBefore[k] == 0 && state >= 1 && state <= 14) {
             ++stomps;
+            startEffects({kStompEffect}, Vector3f{foot[k].x, foot[k].y - 5.0f, foot[k].z});
             if (seContext != nullptr) seContext->playSe(kKingStompSound);
+            rumbleAndShake(kStompRumble, kStompVibration, position);
+        }
+        // A planted foot dragged along the ground raises dust.
+        if (footDown[k] != 0 && quick(foot[k], footBefore[k]) > kDragDust) {
+            startEffects({kFootDragDust}, Vector3f{foot[k].x, foot[k].y - 5.0f, foot[k].z});
         }
         footDownBefore[k] = footDown[k];
     }
@@ -158,7 +186,7 @@ void King::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& invers
     }
     // The points the effects follow (a model with the King's joints).
     constexpr int kTongue[4] = {17, 16, 15, 14};
-    constexpr int kDrip = 31, kStars[2] = {45, 51};
+    constexpr int kDrip = 31, kStars[2] = {45, 51}, kMouth = 13, kSpit[2] = {10, 9};
     if (joints > kStars[1]) {
         const auto worldAt = [&](int j, Vector3f& at) {
             Matrix4f world;
@@ -171,6 +199,8 @@ void King::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& invers
         const Vector3f down{-drip.m[0][1], -drip.m[1][1], -drip.m[2][1]};
         if (down.length() > 0.0f) droolDir = down * (1.0f / down.length());
         for (int k = 0; k < 2; ++k) worldAt(kStars[k], starJoints[k]);
+        worldAt(kMouth, mouthJoint);
+        for (int k = 0; k < 2; ++k) worldAt(kSpit[k], spitJoints[k]);
     }
     platforms.follow(shape, inverseView);
 }
@@ -403,6 +433,7 @@ void King::goDead() {
     targetable = 0;
     disableStick();
     if (playerState != nullptr) playerState->resultFlags.setState(kKingResultFlag, ResultFlags::kSeen);
+    startEffects({108, 110, 109, 107, 111}, position);
 }
 
 void King::appear() {
@@ -429,6 +460,8 @@ void King::appear() {
     startBlend(kBlendAppear);
     walkFactor = 0.0f;
     announce(*this, kKingResultFlag);
+    startEffects({113, 114, 112, 115}, position);
+    rumbleAndShake(kAppearRumble, kAppearVibration, position);
 }
 
 void King::bombHit(void* /*extra*/) {
@@ -758,22 +791,18 @@ void King::keyEvent(int kind, int value) {
             break;
         case BaniKeyEvent::kFirstCue:
             if (state == kDying) {
-                if (pelletMgr != nullptr && dropItemId.value != FourCharId{"none"}.value) {
-                    if (Pellet* part = pelletMgr->newPellet(dropItemId)) {
-                        const float d = faceDirection;
-                        Vector3f at{position.x, position.y + 50.0f, position.z};
-                        part->init(at);
-                        part->velocity = Vector3f{std::sin(d) * 250.0f, 0.0f, std::cos(d) * 250.0f};
-                        part->faceDirection = d;
-                        part->startAI(0);
-                    }
-                }
-                appeared = 0;
+                spitPart();
             } else if (state == kGulp) {
                 slotMask = 0;
                 killMouthStickers();
+                const float d = faceDirection;
+                const Vector3f ahead{std::sin(d), 0.0f, std::cos(d)};
+                startEffects({kGulpSpray, kGulpSplash}, mouthJoint + ahead * 50.0f, &ahead);
+                for (const Vector3f& at : spitJoints) startEffects({kGulpSpit}, at, &ahead);
                 startDamageStars();
             } else if (state == kChoke) {
+                CollPart* nose = collInfo != nullptr ? collInfo->getSphere(FourCharId{"nose"}) : nullptr;
+                startEffects({57, 56, 55}, nose != nullptr ? nose->centre : position);
                 startDamageStars();
             } else if (state == kBite) {
                 mouthOpen = 1;
@@ -788,17 +817,26 @@ void King::keyEvent(int kind, int value) {
                         }
                     });
                 }
+            } else if (state == kJump) {
+                startEffects({kJumpEffect}, position);
             } else if (state == kChew) {
                 animFinished = 1;
             } else if (state == kShakeOff) {
                 pressAround();
                 flickStickers();
+                startEffects({kDustBurst}, position);
+                rumbleAndShake(kShakeRumble, kLandVibration, position);
             }
             break;
         case BaniKeyEvent::kFirstCue + 1:
-            if (state == kJump) {
+            if (state == kDying) {
+                rumbleAndShake(kJumpRumble, -1, position);
+            } else if (state == kGulp || state == kChoke) {
+                startEffects({kDustBurst}, position);
+            } else if (state == kJump) {
                 pressAround();
                 flickStickers();
+                rumbleAndShake(kJumpRumble, kLandVibration, position);
             }
             break;
         case BaniKeyEvent::kFirstCue + 2:
@@ -815,6 +853,34 @@ void King::keyEvent(int kind, int value) {
             break;
         default:
             break;
+    }
+}
+
+void King::spitPart() {
+    Pellet* part = nullptr;
+    if (pelletMgr != nullptr && dropItemId.value != FourCharId{"none"}.value) part = pelletMgr->newPellet(dropItemId);
+    if (part != nullptr) {
+        // Out of the nose, thrown between the nose's side and the King's facing.
+        CollPart* nose = collInfo != nullptr ? collInfo->getSphere(FourCharId{"nose"}) : nullptr;
+        const Vector3f n = nose != nullptr ? nose->centre : position;
+        const float d = faceDirection;
+        const float a = std::atan2(n.x - position.x, n.z - position.z);
+        Vector3f v{std::sin(a) + std::sin(d), 0.0f, std::cos(a) + std::cos(d)};
+        if (v.length() > 0.0f) v = v * (1.0f / v.length());
+        Vector3f at{n.x, n.y - kSpitBelowNose, n.z};
+        part->init(at);
+        part->velocity = Vector3f{v.x * kSpitSpeed, 0.0f, v.z * kSpitSpeed};
+        part->faceDirection = d;
+        part->startAI(0);
+        const Vector3f down{v.x, -0.5f, v.z};
+        startEffects({kSpitEffect}, at, &down);
+        releaseCarriedPart();
+        if ((dropItemId.value >> 24) == 'u') playSysSeByIndex(kPartsSpitSound);
+    }
+    appeared = 0;
+    if (generator != nullptr) {
+        generator->informDeath(*this);
+        generator = nullptr;
     }
 }
 
@@ -898,6 +964,9 @@ void Spider::initKind(BirthInfo& /*placement*/) {
     stepsStarted = 0;
     needsShadow = 1;
     flags |= kOnGround;
+    // Each leg's hip, knee and foot parts are tubes, so what is thrown at a leg meets it anywhere.
+    for (FourCharId leg : {FourCharId{"leg1"}, FourCharId{"leg2"}, FourCharId{"leg3"}, FourCharId{"leg4"}})
+        makeTubes(leg);
 }
 
 void Spider::update() { Creature::update(); }
@@ -1051,7 +1120,11 @@ void Spider::behave() {
         case kDying: {
             const float t = stateTimer;
             const float full = p.f("s00") + 3.0f * p.f("s01");
-            if (t > p.f("t00")) breakPending = 0;
+            if (t < full && random01() < kLegFlashChance) flashLegJoint();
+            if (t > p.f("t00") && breakPending != 0) {
+                breakPending = 0;
+                breakLegs();
+            }
             if (t > p.f("s00") && perishPending != 0) {
                 perishPending = 0;
                 atari = 0;
@@ -1422,7 +1495,41 @@ void Spider::landFoot(int leg) {
         }
         sticker = next;
     }
+    if (onWater(foot)) {
+        startEffects({kFootSplash}, foot);
+        startEffects({kFootSpray}, Vector3f{foot.x, foot.y - 5.0f, foot.z});
+    } else {
+        startEffects({kFootDust}, foot);
+    }
     if (seContext != nullptr) seContext->playSe(kSpiderSoundBase);
+    rumbleAndShake(kFootRumble, kFootShake, foot);
+}
+
+void Spider::flashLegJoint() {
+    // One of the twelve leg joints: hip, knee and foot of each leg.
+    const int n = static_cast<int>(random01() * 11.99999f);
+    const int leg = n / 3;
+    const Vector3f& at = n % 3 == 0 ? legHip[leg] : (n % 3 == 1 ? legKnee[leg] : legFoot[leg]);
+    startEffects({kLegFlash}, at);
+    if (seContext != nullptr) seContext->playSe(kLegFlashSound);
+}
+
+void Spider::breakLegs() {
+    for (int leg = 0; leg < kLegs; ++leg) {
+        const Vector3f* joints[3] = {&legHip[leg], &legKnee[leg], &legFoot[leg]};
+        for (int k = 0; k < 2; ++k) {
+            const Vector3f& upper = *joints[k];
+            const Vector3f& lower = *joints[k + 1];
+            Vector3f along = lower - upper;
+            if (along.length() > 0.0f) along = along * (1.0f / along.length());
+            startEffects({kLegBreakDust, kLegBreakBurst}, (upper + lower) * 0.5f, &along);
+            startEffects({kLegBreakJoint}, upper);
+        }
+    }
+    CollPart* body = collInfo != nullptr ? collInfo->getSphere(FourCharId{"tama"}) : nullptr;
+    startEffects({kLegBreakJoint}, body != nullptr ? body->centre : position);
+    rumbleAndShake(kLegBreakRumble, -1, position);
+    if (seContext != nullptr) seContext->playSe(kLegBreakSound);
 }
 
 Vector3f Spider::solveKnee(const Vector3f& hip, const Vector3f& foot, float upper, float lower, const Vector3f& bend) {
@@ -1556,7 +1663,10 @@ void Spider::keyEvent(int kind, int value) {
         case BaniKeyEvent::kFirstCue:
             if (state == kDying && alive != 0) {
                 alive = 0;
-                dropTreasure(position, kSpiderDropUpward, true);
+                CollPart* body = collInfo != nullptr ? collInfo->getSphere(FourCharId{"tama"}) : nullptr;
+                dropTreasure(body != nullptr ? body->centre : position, kSpiderDropUpward, true);
+            } else if (state == kDrop) {
+                rumbleAndShake(kLandRumble, kLandShake, position);
             }
             break;
         case BaniKeyEvent::kFirstCue + 1:

@@ -15,9 +15,14 @@
 #include "game/enemies/boss_mgr.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/radar_info.h"
+#include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/rumble_mgr.h"
 #include "game/world/gen_object.h"
 #include "game/world/gen_objects.h"
 #include "game/world/items/interaction.h"
@@ -33,10 +38,12 @@
 #include "src/sysBrisel/system/heap_new.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/boss_data_writer.h"
+#include "tests/support/pellet_config_writer.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/scoped_heap.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
+#include "tests/world/item_effects_test.h"
 
 namespace {
 
@@ -129,6 +136,27 @@ public:
     int kills = 0;
 };
 
+// The data of every kind below `root`, as the boss profile has it; `kindLists` gives a folder's
+// own list.
+void writeBossFiles(const std::string& root, const std::map<std::string, ambrel::test::ParmList>& kindLists = {}) {
+    for (const std::string& folder : ambrel::test::bossFolders()) {
+        const std::string base = root + folder + "/";
+        ASSERT_TRUE(ambrel::platform::createDirectories(base));
+        const auto save = [&](const std::string& name, const Bytes& bytes) {
+            ambrel::test::BeWriter file;
+            file.bytes(bytes.data(), bytes.size());
+            ASSERT_TRUE(file.saveTo(base + name));
+        };
+        save(folder + ".mod", ambrel::test::bossModel(folder));
+        if (folder == "king") save("kingplat.mod", ambrel::test::bossModel());
+        save("anims.bin", ambrel::test::bossAnimations(folder));
+        save(folder + ".anm", ambrel::test::bossAnimationBundle(folder));
+        const auto own = kindLists.find(folder);
+        save("parms.bin",
+             ambrel::test::bossParameters({}, {}, own != kindLists.end() ? own->second : ambrel::test::ParmList{}));
+    }
+}
+
 class BossTest : public ambrel::test::TempDirTest {
 protected:
     void SetUp() override {
@@ -151,22 +179,7 @@ protected:
     }
     // The data of every kind, as the boss profile has it; `kindLists` gives a folder's own list.
     void writeBossData(const std::map<std::string, ambrel::test::ParmList>& kindLists = {}) {
-        for (const std::string& folder : ambrel::test::bossFolders()) {
-            const std::string base = path("assets/dataDir/bosses/" + folder + "/");
-            ASSERT_TRUE(ambrel::platform::createDirectories(base));
-            const auto save = [&](const std::string& name, const Bytes& bytes) {
-                ambrel::test::BeWriter file;
-                file.bytes(bytes.data(), bytes.size());
-                ASSERT_TRUE(file.saveTo(base + name));
-            };
-            save(folder + ".mod", ambrel::test::bossModel(folder));
-            if (folder == "king") save("kingplat.mod", ambrel::test::bossModel());
-            save("anims.bin", ambrel::test::bossAnimations(folder));
-            save(folder + ".anm", ambrel::test::bossAnimationBundle(folder));
-            const auto own = kindLists.find(folder);
-            save("parms.bin",
-                 ambrel::test::bossParameters({}, {}, own != kindLists.end() ? own->second : ambrel::test::ParmList{}));
-        }
+        writeBossFiles(path("assets/dataDir/bosses/"), kindLists);
     }
     // One boss of the kind on a stage of its own data.
     Boss* bornAlone(int kind, const Vector3f& at) {
@@ -1445,6 +1458,117 @@ TEST_F(BossTest, EveryVulnerableKindDiesOfItsDamageAndLeavesItsPool) {
     }
 }
 
+// The Snake carrying a ship part shows on the radar from its birth. As its neck falls it drops a
+// pellet of its colour where each part lands: size i30 (1) at the head, i31 (0) at the seven others;
+// at the end it lets the part go and leaves the radar.
+TEST_F(BossTest, TheFallingSnakeDropsAPelletPerPartAndLetsItsShipPartGo) {
+    std::vector<ambrel::test::PelletConfigDesc> configs(3);
+    configs[0].id = configs[0].shapeId = "pr01";
+    configs[1].id = configs[1].shapeId = "pr05";
+    configs[2].id = configs[2].shapeId = "un01";
+    configs[2].kind = 3;
+    ambrel::test::Bytes file = ambrel::test::pelletConfigFile(configs);
+    PelletMgr pellets;
+    RamStream in(file.data(), static_cast<int>(file.size()));
+    pellets.readConfigs(in);
+    PelletMgr* savedPellets = pelletMgr;
+    pelletMgr = &pellets;
+    RadarInfo radar;
+    RadarInfo::current = &radar;
+
+    manager_->countUse(1, 1);
+    writeBossData();
+    manager_->loadStage();
+    GenObjectBoss part;
+    part.kind = 1;
+    part.b = 1;  // red
+    part.d = 2;  // the ship part
+    BirthInfo info;
+    info.position = Vector3f{0.0f, 0.0f, 0.0f};
+    auto* snake = static_cast<Snake*>(manager_->create(1, info, part));
+    ASSERT_NE(snake, nullptr);
+    EXPECT_TRUE(radar.isAttached(snake));
+
+    gsys->frameDt = 1.0f / 30.0f;
+    snake->state = snake->nextState = Snake::kDying;
+    snake->animFinished = 1;
+    for (int frame = 0; frame < 900 && manager_->getSize() > 0; ++frame) manager_->update();
+    EXPECT_EQ(manager_->getSize(), 0);
+    std::map<std::string, int> made;
+    for (int n = 0; n < pellets.getSize(); ++n) {
+        const FourCharId id = static_cast<Pellet*>(pellets.objects[n])->config->id;
+        made[std::string{char(id.value >> 24), char(id.value >> 16), char(id.value >> 8), char(id.value)}]++;
+    }
+    EXPECT_EQ(made, (std::map<std::string, int>{{"pr01", 7}, {"pr05", 1}, {"un01", 1}}));
+    EXPECT_FALSE(radar.isAttached(snake));
+    RadarInfo::current = nullptr;
+    pelletMgr = savedPellets;
+}
+
+// Each leg of the Spider is a chain of tubes from its hip part to its foot's tip, so that what is
+// thrown at a leg meets it along its length; the tip stays a sphere.
+TEST_F(BossTest, TheSpiderLegsAreTubesFromHipToFoot) {
+    Boss* spider = bornAlone(0, {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(spider, nullptr);
+    ASSERT_NE(spider->collInfo, nullptr);
+    for (int leg = 1; leg <= 4; ++leg) {
+        SCOPED_TRACE(leg);
+        const char n = static_cast<char>('0' + leg);
+        const char ids[4][5] = {
+            {'l', 'e', 'g', n, 0}, {'l', 'g', n, 'b', 0}, {'l', 'g', n, 'c', 0}, {'l', 'g', n, 'd', 0}};
+        for (int k = 0; k < 4; ++k) {
+            CollPart* part = spider->collInfo->getSphere(FourCharId{ids[k]});
+            ASSERT_NE(part, nullptr) << ids[k];
+            EXPECT_EQ(part->type, k < 3 ? CollPart::kTubeToChild : CollPart::kSphere) << ids[k];
+        }
+    }
+    EXPECT_EQ(spider->makeTubes(FourCharId{"leg1"}), spider->collInfo->getSphere(FourCharId{"lg1d"}));
+}
+
+// The bosses' blows are felt: a captain standing near gets the rumble of each event.
+TEST_F(BossTest, TheBossesBlowsRumbleTheCaptainsNear) {
+    struct Case {
+        const char* what;
+        int kind;
+        void (*event)(Boss& boss);
+        int rumble;
+    };
+    const Case cases[] = {
+        {"the King appears", 3, [](Boss& b) { static_cast<King&>(b).appear(); }, 5},
+        {"a Spider's foot lands", 0, [](Boss& b) { static_cast<Spider&>(b).landFoot(0); }, 14},
+        {"a Budl hits the Kogane", 4, [](Boss& b) { static_cast<Kogane&>(b).goHit(); }, 15},
+        {"the Pom converts", 5, [](Boss& b) { static_cast<Pom&>(b).convert(); }, 10},
+        {"the Snake shakes off", 1, [](Boss& b) { static_cast<Snake&>(b).startShakeOff(); }, 6},
+        {"a small snap", 2, [](Boss& b) { static_cast<Slime&>(b).hitClass = 0, static_cast<Slime&>(b).snap(); }, 15},
+        {"a middle snap", 2, [](Boss& b) { static_cast<Slime&>(b).hitClass = 1, static_cast<Slime&>(b).snap(); }, 10},
+        {"a large snap", 2, [](Boss& b) { static_cast<Slime&>(b).hitClass = 2, static_cast<Slime&>(b).snap(); }, 14},
+    };
+    player_.containerFlag = 1;  // the blue Onion is found: a blue Pom may grow
+    playerState = &player_;
+    const RumbleMgr::CaptainPosition savedCaptain = RumbleMgr::captainPosition;
+    RumbleMgr::captainPosition = [](int player, Vector3f& at) {
+        at = Vector3f{};
+        return player == 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boss* boss = bornAlone(c.kind, {20.0f, 0.0f, 0.0f});
+        ASSERT_NE(boss, nullptr);
+        std::optional<RumbleMgr> rumble;
+        rumble.emplace();
+        gameflow().rumbleMgr = &*rumble;
+        c.event(*boss);
+        std::vector<int> kinds;
+        for (const RumbleMgr::Entry& entry : rumble->channels[0]->entries)
+            if (entry.curve != nullptr) kinds.push_back(entry.kind);
+        EXPECT_EQ(kinds, std::vector<int>{c.rumble});
+        gameflow().rumbleMgr = nullptr;
+        manager_ = new (gsys->alloc(sizeof(BossMgr))) BossMgr;
+        bossMgr = manager_;
+    }
+    RumbleMgr::captainPosition = savedCaptain;
+}
+
 // A Pom that starts open bounces once at the start (its fast-hit flag starts set); one that
 // starts closed waits for a touch, then opens with the flag cleared.
 TEST_F(BossTest, APomOpensAtOnceOrWhenTouched) {
@@ -1506,4 +1630,81 @@ TEST_F(BossTest, TheKingAppearsForPreyStrictlyWithinItsRadius) {
         naviMgr = nullptr;
         manager_->kill(*king);
     }
+}
+
+// A boss among the day's effects.
+class BossEffectsTest : public ambrel::test::ItemEffectsTest {
+protected:
+    void SetUp() override {
+        ItemEffectsTest::SetUp();
+        manager_ = new (gsys->alloc(sizeof(BossMgr))) BossMgr;
+        bossMgr = manager_;
+    }
+    void TearDown() override {
+        bossMgr = nullptr;
+        ItemEffectsTest::TearDown();
+    }
+    Boss* bornAlone(int kind) {
+        manager_->countUse(kind, 1);
+        writeBossFiles(path("assets/dataDir/bosses/"));
+        ambrel::test::StdoutCapture quiet;
+        manager_->loadStage();
+        GenObjectBoss part;
+        part.kind = kind;
+        BirthInfo info;
+        return manager_->create(kind, info, part);
+    }
+    BossMgr* manager_ = nullptr;
+};
+
+// The head's fall starts the dust of the seven segments, paused and the Snake's; each segment's
+// fall shows its own where it lands and lets it go; leaving play ends the dust still waiting.
+TEST_F(BossEffectsTest, TheSnakesSegmentDustWaitsForEachFall) {
+    using G = zen::GeneratorParams;
+    auto* snake = static_cast<Snake*>(bornAlone(1));
+    ASSERT_NE(snake, nullptr);
+    for (int k = 0; k < Snake::kSegments; ++k)
+        snake->neckJoint[k] = Vector3f{0.0f, 10.0f * static_cast<float>(k), 0.0f};
+    snake->collapseEffects(Snake::kSegments - 1);
+    std::vector<zen::particleGenerator*> dust(std::begin(snake->collapseDust), std::end(snake->collapseDust));
+    for (zen::particleGenerator* g : dust) {
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->owner, snake);
+        EXPECT_NE(g->state & G::kPaused, 0u);
+    }
+    snake->collapseEffects(6);
+    EXPECT_EQ(snake->collapseDust[6], nullptr);
+    EXPECT_EQ(dust[6]->state & G::kPaused, 0u);
+    EXPECT_FLOAT_EQ(dust[6]->position.y, 65.0f);  // between joints 6 and 7
+    EXPECT_NE(dust[5]->state & G::kPaused, 0u);
+    snake->finishKill();
+    for (int k = 0; k < 6; ++k) EXPECT_NE(dust[static_cast<std::size_t>(k)]->state & G::kFinishing, 0u) << k;
+    EXPECT_EQ(dust[6]->state & G::kFinishing, 0u);
+}
+
+// A Budl's hit throws sparks off the Kogane ahead of it and to either side.
+TEST_F(BossEffectsTest, AHitKoganeSparksAheadAndToEitherSide) {
+    auto* kogane = static_cast<Kogane*>(bornAlone(4));
+    ASSERT_NE(kogane, nullptr);
+    kogane->faceDirection = 0.0f;
+    const int before = running();
+    kogane->goHit();
+    EXPECT_EQ(running(), before + 3);
+    EXPECT_EQ(kogane->nextState, 4);
+}
+
+// A foot of the King coming down in a walk is a stomp (its effect and sound); a planted foot that
+// moved raises dust. Both feet land here, each a long way from where it stood.
+TEST_F(BossEffectsTest, TheKingsLandingFeetStompAndDragDust) {
+    auto* king = static_cast<King*>(bornAlone(3));
+    ASSERT_NE(king, nullptr);
+    king->state = King::kWander;
+    for (int k = 0; k < 2; ++k) king->footDown[k] = king->footDownBefore[k] = 0;
+    const int before = running();
+    const int stomps = king->stomps;
+    king->updateAnimation();
+    EXPECT_EQ(king->stomps, stomps + 2);
+    EXPECT_EQ(running(), before + 4);
+    king->updateAnimation();  // standing still: nothing more
+    EXPECT_EQ(running(), before + 4);
 }

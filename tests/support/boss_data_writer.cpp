@@ -30,6 +30,26 @@ std::string snakeCollisionText() {
     return text;
 }
 
+std::string spiderCollisionText() {
+    // 'tama' on the body (joint 2) holding the legs in the order the sticker count reads them:
+    // 'leg1' on the hip of leg 3 (joint 7), 'leg2' leg 2 (4), 'leg3' leg 0 (10), 'leg4' leg 1
+    // (13); each a chain of hip, knee, foot and the foot's tip.
+    std::string text = "collinfo 2 {\n  id tama code none type 1 radius 30 centre 0 0 0\n";
+    const int hips[4] = {7, 4, 10, 13};
+    for (int leg = 0; leg < 4; ++leg) {
+        const std::string name = "leg" + std::to_string(leg + 1);
+        const std::string ids[4] = {name, "lg" + std::to_string(leg + 1) + "b", "lg" + std::to_string(leg + 1) + "c",
+                                    "lg" + std::to_string(leg + 1) + "d"};
+        const int joints[4] = {hips[leg], hips[leg] + 1, hips[leg] + 2, hips[leg] + 2};
+        for (int k = 0; k < 4; ++k) {
+            text += "collinfo " + std::to_string(joints[k]) + " {\n  id " + ids[k] +
+                    " code none type 1 radius 8 centre 0 0 0\n";
+        }
+        for (int k = 0; k < 4; ++k) text += "}\n";
+    }
+    return text + "}\n";
+}
+
 Bytes bossModel(const std::string& folder) {
     SampleModel model = sampleModel();
     const auto add = [&](int parent, Vector3f translation) {
@@ -51,6 +71,7 @@ Bytes bossModel(const std::string& folder) {
             add(hip, {30 * side[0], 30, 30 * side[1]});
             add(hip + 1, {25 * side[0], -70, 25 * side[1]});
         }
+        model.text = spiderCollisionText();
     } else if (folder == "snake") {
         // The neck 0-7 rising from the root (joint 1 is the model's own), then the head's
         // joints: 8 and 11 on the head, 9 and 10 on 8, 12 to 14 on 11.

@@ -21,6 +21,9 @@ Bytes bossModel(const std::string& folder);
 // The Snake's collision parts (the model's text section): the bound 'bnds' over the chain of
 // seven parts from 'tube' on neck joints 1 to 7.
 std::string snakeCollisionText();
+// The Spider's collision parts: 'tama' on the body holding the four leg chains 'leg1'..'leg4'
+// (hip, knee, foot and the foot's tip each).
+std::string spiderCollisionText();
 // The King's platform: a model of its own (the small one) that its model names as a moving
 // collision shape on its second joint.
 inline constexpr const char* kKingPlatformPath = "bosses/king/kingplat.mod";
