@@ -32,6 +32,7 @@ protected:
         items_.emplace();
         itemMgr = &*items_;
         captain_->reset();
+        captain_->stageStart = 1;  // as the stage's set-up leaves him: in play
         captain_->position = Vector3f{};
         captain_->faceDirection = 0.0f;
         ColourWheel::slots[0] = ColourWheel::slots[1] = ColourWheelSlot{};
@@ -239,6 +240,7 @@ TEST_F(ThrowPluckTest, ThePluckKeyWalksToTheSproutAndPullsTheBudlIntoTheParty) {
     buttons(Controller::kB);  // held on: the press that started the pluck does not call it off
     for (int tick = 0; tick < 300 && captain_->currentStateId() == NaviStateId::kNukuAdjust; ++tick) captainTick();
     ASSERT_EQ(captain_->currentStateId(), NaviStateId::kNuku);
+    EXPECT_TRUE(captain_->pluckCamera) << "the pull turns the camera to its close view";
     EXPECT_FALSE(inGround(s));
     Budl* budl = captain_->pluckedBudl;
     ASSERT_NE(budl, nullptr);
@@ -296,6 +298,14 @@ TEST_F(ThrowPluckTest, TheWalkingStateTakesItsKeysInOrderAndIdlesAfterTenSeconds
         captain_->groundTriangle = nullptr;
         captain_->neutralTime = 0.0f;
     }
+    // Before the stage's set-up has started play the gather key calls nobody.
+    captain_->stageStart = 0;
+    captain_->transit(NaviStateId::kWalk);
+    buttons(0);
+    buttons(Controller::kB);
+    captain_->currentState->exec(*captain_);
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+    captain_->stageStart = 1;
 
     // With the bullet throw the throw key shoots the nearest idle follower along the facing.
     AIConstant constants;

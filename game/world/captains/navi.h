@@ -195,7 +195,7 @@ public:
     std::int32_t stateId = kNoState;
     NaviStateMachine* stateMachine = nullptr;
     NaviState* currentState = nullptr;
-    std::uint8_t stageStart = 0;
+    std::uint8_t stageStart = 0;  // the active flag: the stage's set-up starts play with it
     Vector3f homePosition;
     Vector3f keptPosition;  // the copy of its position that placement keeps
     Whistle whistle;
@@ -275,7 +275,6 @@ public:
     void* wallPlane = nullptr;
     void* wallPart = nullptr;
     float knockBackSpeed = 0.0f;
-    std::int32_t active = 0;  // not 0 once play has started on the stage
     OdoMeter odometer;
 
     // --- Throwing, plucking and the colour wheel (navi_throw.cpp, navi_pluck.cpp, colour_wheel.cpp).

@@ -20,10 +20,11 @@
 namespace {
 
 const ambrel::ModuleLog kLog{"naviState"};
-constexpr float kOnionNear = 220.0f;   // an Onion this near widens the pluck reach
-constexpr float kPluckHeight = 25.0f;  // a sprout this much higher or lower is out of reach
-constexpr float kStandOff = 6.0f;      // the standing point, short of the sprout
-constexpr float kApproachGap = 15.0f;  // the approach vector stops this short
+constexpr int kPluckCameraPlucks = 100;  // after this many plucks the camera stays put
+constexpr float kOnionNear = 220.0f;     // an Onion this near widens the pluck reach
+constexpr float kPluckHeight = 25.0f;    // a sprout this much higher or lower is out of reach
+constexpr float kStandOff = 6.0f;        // the standing point, short of the sprout
+constexpr float kApproachGap = 15.0f;    // the approach vector stops this short
 constexpr float kApproachScale = 3.0003002f;
 constexpr float kTurnSteps = 10.0f;
 constexpr float kFacingTolerance = 0.31415927f;  // pi / 10
@@ -201,6 +202,12 @@ void NaviNukuState::init(Navi& navi) {
         kLog.print("**** FAST NUKU\n");
     }
     pullsLeft = static_cast<std::int16_t>(navi.parms().p42.value);
+    // The camera closes in on the first plucks of a sequence; the captain's frame update turns it
+    // back a while after the plucking ends.
+    if (navi.stageStart != 0 && !navi.pluckCamera && navi.pluckedTotal < kPluckCameraPlucks) {
+        navi.switchCameraView();
+        navi.pluckCamera = true;
+    }
     done = releasedOnce = mashed = pulled = false;
     playPlayerSeByIndex(kSePulling);
 }

@@ -100,7 +100,7 @@ public:
         // The dismiss key; a whistle or a throw in the same tick replaces it.
         if ((pressed & key(KeyConfig::kDisband)) != 0) transit(navi, NaviStateId::kRelease);
         if ((pressed & kSurveyKey) != 0) surveyFloor(navi);
-        if ((pressed & key(KeyConfig::kGatherCursor)) != 0) {
+        if ((pressed & key(KeyConfig::kGatherCursor)) != 0 && navi.stageStart != 0) {
             // The pluck key is the gather key: a sprout in reach is plucked instead.
             if (key(KeyConfig::kGatherCursor) == key(KeyConfig::kPluck) && navi.procActionButton()) return;
             transit(navi, NaviStateId::kGather);

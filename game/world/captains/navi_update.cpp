@@ -153,8 +153,10 @@ void Navi::updatePluckCamera() {
 }
 
 void Navi::switchCameraView() {
-    BcamCameraManager* camera =
-        playerIndex == 1 ? BcamCameraManager::secondCameraMgr : BcamCameraManager::gameCameraMgr;
+    // The second captain's own camera, when the split screen gives him one.
+    BcamCameraManager* camera = playerIndex == 1 && BcamCameraManager::secondCameraMgr != nullptr
+                                    ? BcamCameraManager::secondCameraMgr
+                                    : BcamCameraManager::gameCameraMgr;
     if (camera == nullptr) return;
     // The view presets change places and the camera blends between them again.
     std::swap(camera->fromPreset, camera->toPreset);
