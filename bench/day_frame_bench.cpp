@@ -22,6 +22,7 @@
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/core/key_config.h"
 #include "game/world/core/stage_init.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
@@ -133,6 +134,7 @@ public:
         if (gsys->loaderRunning.load() != 0) gsys->endLoadingScreen();
         flow::releaseOwnedHeaps();
         test::DayOnlySection::forget();  // the stage records lived on this day's heaps
+        KeyConfig::instance = nullptr;   // made once per run, on this system's heap
         system_.reset();
         platform::setCurrentDirectory(previous_);
         platform::removeTree(folder_);
