@@ -4,48 +4,24 @@
 // running their strategies.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "game/enemies/boss_mgr.h"
-#include "game/enemies/enemy_generator.h"
 #include "game/enemies/teki_mgr.h"
-#include "game/gx/backends/gl_suppress.h"
-#include "game/port/coop_direct_start.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
-#include "game/world/core/game_core_hooks.h"
-#include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
-#include "game/world/core/key_config.h"
-#include "game/world/core/stage_init.h"
-#include "game/world/flow/app_heaps.h"
-#include "game/world/flow/game_flow.h"
-#include "game/world/generator.h"
-#include "game/world/plug_budl_app.h"
-#include "platform/files.h"
 #include "src/sysBrisel/system/global_allocator.h"
-#include "src/sysBrisel/system/heap_new.h"
-#include "src/sysBrisel/system/system.h"
-#include "tests/support/big_font_writer.h"
 #include "tests/support/gen_file_writer.h"
-#include "tests/support/headless_graphics.h"
-#include "tests/support/test_system.h"
-#include "tests/tools/ambrel_test_assets/asset_profiles.h"
-#include "tests/world/day_only_section.h"
+#include "tests/world/synthetic_day.h"
 
 namespace {
 
 using namespace ambrel;
 
-constexpr std::size_t kSystemHeapBytes = std::size_t(96) << 20;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-constexpr int kWarmUpFrames = 8;  // the change to the day, its final setup and the intro state
 constexpr int kBusyBudlets = 98;  // with the two followers the creature limit of 100: opt level 2
 constexpr int kBusyClovers = 24;
 constexpr int kBusyEnemies = 20;
@@ -82,86 +58,19 @@ std::vector<std::uint8_t> busyDayFile() {
     return genFile(file);
 }
 
-// The day profile in a folder of its own, the system, the application and the day.
-class SyntheticDay {
-public:
-    explicit SyntheticDay(bool busy) {
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        folder_ = platform::joinPath(platform::temporaryDirectory(), "ambrel-day-frame-" + std::to_string(stamp));
-        platform::createDirectories(folder_);
-        previous_ = platform::currentDirectory();
-        platform::setCurrentDirectory(folder_);
-        ready_ = test::writeAssetProfile(test::AssetProfile::Day, platform::joinPath(folder_, "assets")) &&
-                 // The program builds the big font at its start; the day's screens use it.
-                 test::writeBigFont(platform::joinPath(folder_, "assets/dataDir"));
-        if (busy) {
-            const std::vector<std::uint8_t> dayFile = busyDayFile();
-            ready_ = ready_ && platform::writeFile(platform::joinPath(folder_, "assets/dataDir/stages/practice/0.gen"),
-                                                   dayFile.data(), dayFile.size());
-        }
-        // Headless: the graphics layer counts what it is given and issues no OpenGL.
-        gx::setGlSuppressed(true);
-        system_.emplace(kSystemHeapBytes);
-        gsys->makeTransferBlocks();
-        gsys->archiveRegion =
-            AramRegion{System::kArchiveRegionBase, System::kArchiveRegionBase, System::kArchiveRegionSize};
-        gsys->gfx = &gfx_;
-        gsys->renderer = nullptr;
-
-        GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", test::DayOnlySection::build);
-        GameCoreHooks hooks;
-        hooks.makeEnemyMgr = []() -> ObjectMgr* {
-            tekiMgr = heapObject<TekiMgr>(TekiMgr::kPoolSize);
-            return tekiMgr;
-        };
-        hooks.loadEnemyResources = [] {
-            if (tekiMgr != nullptr) tekiMgr->startStage();
-        };
-        hooks.makeBossMgr = []() -> ObjectMgr* { return bossMgr = heapObject<BossMgr>(); };
-        hooks.tekiFactoryMember = GenObjectTeki::factoryMember;
-        setGameCoreHooks(hooks);
-        generatorHooks().placeFirstCaptain = placeFirstCaptain;
-        coop::directStart.request = coop::kDirectStartRequested;
-
-        app_.emplace();
-        gameflow().nextSectionType = kOnePlayerSection;
-        for (int i = 0; i < kWarmUpFrames; ++i) frame();
-        ready_ = ready_ && GameCoreSection::current != nullptr;
-    }
-    ~SyntheticDay() {
-        app_.reset();
-        gx::resetGlSuppression();
-        if (gsys->loaderRunning.load() != 0) gsys->endLoadingScreen();
-        flow::releaseOwnedHeaps();
-        test::DayOnlySection::forget();  // the stage records lived on this day's heaps
-        KeyConfig::instance = nullptr;   // made once per run, on this system's heap
-        system_.reset();
-        platform::setCurrentDirectory(previous_);
-        platform::removeTree(folder_);
-    }
-
-    void frame() {
-        gsys->frameDt = kFrameSeconds;
-        gfx_.beginFrame();  // the renderer's frame start, as the program's window renderer does
-        app_->idle();
-    }
-    bool ready() const { return ready_; }
-
-private:
-    std::string folder_;
-    std::string previous_;
-    bool ready_ = false;
-    test::HeadlessGraphics gfx_;
-    std::optional<test::ScopedTestSystem> system_;
-    std::optional<PlugBudlApp> app_;
-};
+// The day profile, or the busy day with its own day file.
+test::SyntheticDay::Options dayOptions(bool busy) {
+    test::SyntheticDay::Options options;
+    if (busy) options.dataFiles = {{"stages/practice/0.gen", busyDayFile()}};
+    return options;
+}
 
 // The captain walks a circle of this radius around where it started, a lap in this many frames.
 constexpr float kWalkRadius = 40.0f;
 constexpr int kLapFrames = 600;
 
 void runDay(benchmark::State& state, bool busy, bool following = false) {
-    SyntheticDay day(busy);
+    test::SyntheticDay day(dayOptions(busy));
     if (!day.ready()) {
         state.SkipWithError("the synthetic day did not start");
         return;
@@ -181,7 +90,7 @@ void runDay(benchmark::State& state, bool busy, bool following = false) {
             captain->targetVelocity = Vector3f{std::cos(a), 0.0f, -std::sin(a)} * 25.0f;
         }
         ++frame;
-        day.frame();
+        day.frame(kFrameSeconds);
     }
     const std::uint64_t allocations = ambrel::mem::allocatorStats().totalAllocations - allocationsBefore;
     state.counters["allocs/frame"] = frame > 0 ? double(allocations) / double(frame) : 0.0;
