@@ -4,6 +4,7 @@
 // running their strategies.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/world/core/game_stat.h"
 #include "src/sysBrisel/system/global_allocator.h"
 #include "tests/support/gen_file_writer.h"
+#include "tests/support/pad_scripts.h"
 #include "tests/world/synthetic_day.h"
 
 namespace {
@@ -65,39 +67,21 @@ test::SyntheticDay::Options dayOptions(bool busy) {
     return options;
 }
 
-// The captain walks a circle of this radius around where it started, a lap in this many frames.
-constexpr float kWalkRadius = 40.0f;
-constexpr int kLapFrames = 600;
-
-void runDay(benchmark::State& state, bool busy, bool following = false) {
+void runDay(benchmark::State& state, bool busy) {
     test::SyntheticDay day(dayOptions(busy));
     if (!day.ready()) {
         state.SkipWithError("the synthetic day did not start");
         return;
     }
-    Navi* captain = following && naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr;
-    const Vector3f centre = captain != nullptr ? captain->position : Vector3f{};
-    // The busy day's whole crowd joins the captain's party.
-    if (captain != nullptr) forEachBudl([&](Budl& budl) { budl.startFormation(captain); });
     int frame = 0;
     const std::uint64_t allocationsBefore = ambrel::mem::allocatorStats().totalAllocations;
     for (auto _ : state) {
-        if (captain != nullptr) {
-            // Walking the captain by hand: its followers chase their moving slots.
-            const float a = 6.2831855f * float(frame % kLapFrames) / float(kLapFrames);
-            captain->position =
-                Vector3f{centre.x + kWalkRadius * std::sin(a), centre.y, centre.z + kWalkRadius * std::cos(a)};
-            captain->targetVelocity = Vector3f{std::cos(a), 0.0f, -std::sin(a)} * 25.0f;
-        }
         ++frame;
         day.frame(kFrameSeconds);
     }
     const std::uint64_t allocations = ambrel::mem::allocatorStats().totalAllocations - allocationsBefore;
     state.counters["allocs/frame"] = frame > 0 ? double(allocations) / double(frame) : 0.0;
     state.counters["budlets"] = double(GameStat::all.total());
-    int inParty = 0;
-    forEachBudl([&](Budl& budl) { inParty += budl.topAction == Budl::kFormationAction ? 1 : 0; });
-    state.counters["followers"] = double(inParty);
     state.counters["enemies"] = double(tekiMgr != nullptr ? tekiMgr->getSize() : 0);
 }
 
@@ -105,11 +89,72 @@ void BM_DayFrame(benchmark::State& state) { runDay(state, false); }
 void BM_BusyDayFrame(benchmark::State& state) { runDay(state, true); }
 BENCHMARK(BM_DayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BusyDayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-// Frames the whole party is measured: the synthetic stage has no floor under most of the crowd's
-// circle, so followers that run there fall out of the world after about 150 frames.
-constexpr int kDayFrames = 120;
-void BM_FollowingDayFrame(benchmark::State& state) { runDay(state, true, true); }
-BENCHMARK(BM_FollowingDayFrame)->Iterations(kDayFrames)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The busy day played from an input recording as the program replays one: the follow script's
+// opening (its message windows), then its square walk lap after lap. Once the opening is over,
+// most of the crowd joins the captain's party and the rest is left to its own work; the frames
+// measured come after the party has gathered, when the day runs as it will for the rest of it.
+constexpr std::size_t kLapRows = 8;  // the follow script's last rows: one lap of its square
+constexpr int kLaps = 4;
+constexpr int kFollowers = 60;
+constexpr int kGatherTicks = 240;
+constexpr int kMeasuredTicks = 1200;
+
+test::PadScript walkingLaps() {
+    test::PadScript script = *test::padScriptNamed("follow");
+    const std::vector<test::PadScriptRow> lap(script.rows.end() - kLapRows, script.rows.end());
+    for (int i = 1; i < kLaps; ++i) script.rows.insert(script.rows.end(), lap.begin(), lap.end());
+    return script;
+}
+
+void BM_ScriptedBusyDayFrame(benchmark::State& state) {
+    const test::PadScript walk = walkingLaps();
+    int lapTicks = 0;
+    for (auto row = walk.rows.end() - kLapRows; row != walk.rows.end(); ++row) lapTicks += row->ticks;
+    const int openingTicks = padScriptLength(*test::padScriptNamed("follow")) - lapTicks;
+    if (openingTicks + kGatherTicks + kMeasuredTicks > padScriptLength(walk)) {
+        state.SkipWithError("the walk is shorter than the frames measured");
+        return;
+    }
+    test::SyntheticDay::Options options = dayOptions(true);
+    options.replay = test::padRecording(walk);
+    test::SyntheticDay day(options);
+    Navi* captain = naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr;
+    if (!day.ready() || captain == nullptr) {
+        state.SkipWithError("the synthetic day did not start");
+        return;
+    }
+    for (int t = test::SyntheticDay::kWarmUpFrames; t < openingTicks; ++t) day.tick();
+    int joined = 0;
+    forEachBudl([&](Budl& budl) {
+        if (joined < kFollowers && budl.mode == Budl::kFree) {
+            budl.startFormation(captain);
+            ++joined;
+        }
+    });
+    for (int t = 0; t < kGatherTicks; ++t) day.tick();
+    const Vector3f from = captain->position;
+    float walked = 0.0f;
+    const std::uint64_t allocationsBefore = ambrel::mem::allocatorStats().totalAllocations;
+    for (auto _ : state) {
+        day.tick();
+        walked = std::max(walked, std::hypot(captain->position.x - from.x, captain->position.z - from.z));
+    }
+    const std::uint64_t allocations = ambrel::mem::allocatorStats().totalAllocations - allocationsBefore;
+    if (!day.ready()) state.SkipWithError("the recording ran out");
+    int following = 0, working = 0;
+    forEachBudl([&](Budl& budl) {
+        following += budl.leader == captain && budl.mode == Budl::kFormation ? 1 : 0;
+        working += budl.workTarget != nullptr ? 1 : 0;
+    });
+    state.counters["allocs/frame"] = double(allocations) / double(kMeasuredTicks);
+    state.counters["budlets"] = double(GameStat::all.total());
+    state.counters["followers"] = double(following);
+    state.counters["working"] = double(working);
+    state.counters["walked"] = double(walked);
+    state.counters["enemies"] = double(tekiMgr != nullptr ? tekiMgr->getSize() : 0);
+}
+BENCHMARK(BM_ScriptedBusyDayFrame)->Iterations(kMeasuredTicks)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
