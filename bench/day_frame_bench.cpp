@@ -14,6 +14,7 @@
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/flow/game_flow.h"
 #include "src/sysBrisel/system/global_allocator.h"
 #include "tests/support/gen_file_writer.h"
 #include "tests/support/pad_scripts.h"
@@ -31,7 +32,7 @@ constexpr int kBusyEnemyKind = 4;  // the swallow, which every stage uses
 
 // The busy day's file: free Budlets in a wide circle, two followers, a field of clover and a pack
 // of enemies.
-std::vector<std::uint8_t> busyDayFile() {
+std::vector<std::uint8_t> busyDayFile(ambrel::test::GenVector enemiesAt = {-40.0f, 0.0f, -20.0f}) {
     using namespace ambrel::test;
     GenFileDesc file;
     file.version = kGenVersion00;
@@ -52,7 +53,7 @@ std::vector<std::uint8_t> busyDayFile() {
     clovers.type = genAtOnceType(kBusyClovers);
     GenRecord enemies = budlets;
     enemies.comment = "enemies";
-    enemies.position = GenVector{-40.0f, 0.0f, -20.0f};
+    enemies.position = enemiesAt;
     enemies.object = genTeki(kBusyEnemyKind);
     enemies.area = genCircleArea(80.0f);
     enemies.type = genAtOnceType(kBusyEnemies);
@@ -91,32 +92,23 @@ BENCHMARK(BM_DayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BusyDayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The busy day played from an input recording as the program replays one: the follow script's
-// opening (its message windows), then its square walk lap after lap. Once the opening is over,
-// most of the crowd joins the captain's party and the rest is left to its own work; the frames
-// measured come after the party has gathered, when the day runs as it will for the rest of it.
-constexpr std::size_t kLapRows = 8;  // the follow script's last rows: one lap of its square
-constexpr int kLaps = 4;
+// opening (the first day's message windows, closed with A), then its square walk. Once the opening
+// is over most of the crowd joins the captain's party and the rest is left to its own work; the
+// frames measured come after the party has gathered and end before the first day's next message
+// window holds the day (about 690 ticks in).
+constexpr std::size_t kLapRows = 8;  // the follow script's last rows: its square walk
 constexpr int kFollowers = 60;
-constexpr int kGatherTicks = 240;
-constexpr int kMeasuredTicks = 1200;
-
-test::PadScript walkingLaps() {
-    test::PadScript script = *test::padScriptNamed("follow");
-    const std::vector<test::PadScriptRow> lap(script.rows.end() - kLapRows, script.rows.end());
-    for (int i = 1; i < kLaps; ++i) script.rows.insert(script.rows.end(), lap.begin(), lap.end());
-    return script;
-}
+constexpr int kGatherTicks = 60;
+constexpr int kMeasuredTicks = 300;
 
 void BM_ScriptedBusyDayFrame(benchmark::State& state) {
-    const test::PadScript walk = walkingLaps();
-    int lapTicks = 0;
-    for (auto row = walk.rows.end() - kLapRows; row != walk.rows.end(); ++row) lapTicks += row->ticks;
-    const int openingTicks = padScriptLength(*test::padScriptNamed("follow")) - lapTicks;
-    if (openingTicks + kGatherTicks + kMeasuredTicks > padScriptLength(walk)) {
-        state.SkipWithError("the walk is shorter than the frames measured");
-        return;
-    }
-    test::SyntheticDay::Options options = dayOptions(true);
+    const test::PadScript& walk = *test::padScriptNamed("follow");
+    int walkTicks = 0;
+    for (auto row = walk.rows.end() - kLapRows; row != walk.rows.end(); ++row) walkTicks += row->ticks;
+    const int openingTicks = padScriptLength(walk) - walkTicks;
+    // The pack far from the walk: among the party the swallows would end the day by the captain's death.
+    test::SyntheticDay::Options options;
+    options.dataFiles = {{"stages/practice/0.gen", busyDayFile({-500.0f, 0.0f, -500.0f})}};
     options.replay = test::padRecording(walk);
     test::SyntheticDay day(options);
     Navi* captain = naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr;
@@ -135,13 +127,15 @@ void BM_ScriptedBusyDayFrame(benchmark::State& state) {
     for (int t = 0; t < kGatherTicks; ++t) day.tick();
     const Vector3f from = captain->position;
     float walked = 0.0f;
+    int windowTicks = 0;  // ticks a message window held the day
     const std::uint64_t allocationsBefore = ambrel::mem::allocatorStats().totalAllocations;
     for (auto _ : state) {
         day.tick();
+        windowTicks += gameflow().tutorialWindowOpen != 0 ? 1 : 0;
         walked = std::max(walked, std::hypot(captain->position.x - from.x, captain->position.z - from.z));
     }
     const std::uint64_t allocations = ambrel::mem::allocatorStats().totalAllocations - allocationsBefore;
-    if (!day.ready()) state.SkipWithError("the recording ran out");
+    if (!day.ready() || windowTicks > 0) state.SkipWithError("the day did not run through the frames measured");
     int following = 0, working = 0;
     forEachBudl([&](Budl& budl) {
         following += budl.leader == captain && budl.mode == Budl::kFormation ? 1 : 0;
