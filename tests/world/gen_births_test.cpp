@@ -438,8 +438,8 @@ TEST_F(GenBirthsTest, APlantSwaysThroughItsKindsAnimationOnce) {
     EXPECT_STREQ(clover->getMotionName(), "noname");
     EXPECT_FLOAT_EQ(clover->getMotionSpeed(), -123.4f);
     EXPECT_FLOAT_EQ(clover->getAnimationSpeed(), -123.4f);
-    EXPECT_EQ(clover->search.capacity, Plant::kSearchEntries);
-    EXPECT_FLOAT_EQ(clover->search.entries[2].distance, 12800.0f);
+    EXPECT_EQ(clover->searchBuffer.capacity, Plant::kSearchEntries);
+    EXPECT_FLOAT_EQ(clover->searchBuffer.entries[2].distance, 12800.0f);
 
     ItemCreature passer(nullptr);
     passer.velocity = Vector3f{60.0f, 0.0f, 0.0f};

@@ -214,6 +214,22 @@ TEST_F(WorkObjectsTest, BridgeProgressIsSavedAndShownStageByStageOnLoad) {
     EXPECT_TRUE(free.isCompleted());
 }
 
+// A bridge and a rock keep their grid cells (16-unit and AI cells) where they stand, so that the
+// creatures near them find them.
+TEST_F(WorkObjectsTest, BridgesAndRocksTakeTheGridCellsOfWhereTheyStand) {
+    Bridge& b = bridge(2, 10.0f);
+    auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    rock->startAI(0);
+    for (WorkObject* object : {static_cast<WorkObject*>(&b), static_cast<WorkObject*>(rock)}) {
+        object->position = Vector3f{100.0f, 0.0f, -40.0f};
+        object->update();
+        EXPECT_EQ(object->grid.cellX, 6) << object->isBridge();
+        EXPECT_EQ(object->grid.cellZ, -3) << object->isBridge();
+        EXPECT_EQ(object->grid.aiCellX, FastGrid::aiCellOf(100.0f)) << object->isBridge();
+        EXPECT_EQ(object->grid.occupying, 0) << "a work object is not counted";
+    }
+}
+
 TEST_F(WorkObjectsTest, ARockMovesOnlyWithEnoughPushersAndOpensItsWayPointAtTheGoal) {
     RouteLine line({{0, 0, 0}, {0, 0, 300}});
     auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));

@@ -243,6 +243,7 @@ bool Bridge::receiveBreak(const InteractBreak& hit) {
 
 void Bridge::update() {
     if (seContext != nullptr) seContext->update();
+    updateGridCells();
     if (buildCountdown == 0) return;
     --buildCountdown;
     if (buildCountdown > kShowBuiltAt || pendingStage == -1) return;

@@ -12,7 +12,6 @@
 #include "src/sysBrisel/system/ovi_cache.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/object_mgr.h"
-#include "src/sysBrisel/world/search_buffer.h"
 
 class AnimMgr;
 class Budl;
@@ -222,7 +221,6 @@ public:
     std::uint8_t firstFrame = 1;  // drawn at least once before it may be culled
     Matrix4f viewMatrix{};        // the renderer keeps a pointer to the matrix it draws under
     BaniPlantAnimator animator;
-    SearchBuffer search;  // the nearest creatures
 };
 
 // A kind the day's plant generators announced.

@@ -77,8 +77,8 @@ const BaniMotionTable& PlantMgr::motionTable() {
 
 Plant::Plant(CreatureProp* props) : ItemCreature(props) {
     objType = ObjectKind::Plant;
-    search.init(kSearchEntries);
-    for (int i = 0; i < kSearchEntries; ++i) search.entries[i].distance = kSearchFar;
+    searchBuffer.init(kSearchEntries);
+    for (int i = 0; i < kSearchEntries; ++i) searchBuffer.entries[i].distance = kSearchFar;
 }
 
 void Plant::bindAnimator() {
@@ -124,8 +124,7 @@ void Plant::startAI(int /*mode*/) {
 
 void Plant::update() {
     if (culled != 0) return;
-    grid.updateCell(position);
-    grid.updateAICell(position, false);
+    updateGridCells();
     if (kind != kWaterWeed && kind != kHae && grid.isAreaClear()) return;
     animate();
     runAIFrame();
