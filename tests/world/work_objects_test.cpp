@@ -14,6 +14,7 @@
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/core/gauge_pool.h"
 #include "game/world/gen_object.h"
 #include "game/world/gen_objects.h"
 #include "game/world/items/bridge.h"
@@ -306,6 +307,43 @@ TEST_F(WorkObjectsTest, ARockMovesOnlyWithEnoughPushersAndOpensItsWayPointAtTheG
     again->doLoad(in);
     EXPECT_TRUE(again->isCompleted());
     EXPECT_FLOAT_EQ(again->position.z, 100.0f);
+}
+
+TEST_F(WorkObjectsTest, TheRocksGaugeShowsItsPushersAndFadesOnceTheyHaveLeftAWhile) {
+    GaugePool pool;
+    GaugePool::current = &pool;
+    RouteLine line({{0, 0, 0}, {0, 0, 300}});
+    auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    rock->target = Vector3f{0.0f, 0.0f, 100.0f};
+    rock->moveSetting = 10;
+    rock->startAI(0);
+
+    rock->pushers = 9;
+    rock->update();
+    GaugeInfo* gauge = rock->gauge.gauge;
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->current, 9);
+    EXPECT_EQ(gauge->maximum, 10);
+    EXPECT_FLOAT_EQ(rock->gauge.position.y, rock->position.y + 40.0f);
+
+    rock->pushers = 0;
+    for (int i = 0; i < 10; ++i) rock->update();
+    EXPECT_EQ(rock->gauge.gauge, gauge) << "ten idle updates keep the gauge";
+    rock->update();
+    EXPECT_EQ(rock->idleCount, 10);
+    EXPECT_EQ(rock->gauge.gauge, nullptr) << "the eleventh lets go of it";
+    EXPECT_EQ(gauge->done, 1);
+    EXPECT_EQ(rock->gauge.ownerWords[0], -1);
+    EXPECT_EQ(rock->gauge.ownerWords[1], 0);
+
+    // A rock killed while pushed lets go of its gauge too.
+    rock->pushers = 3;
+    rock->update();
+    GaugeInfo* again = rock->gauge.gauge;
+    ASSERT_NE(again, nullptr);
+    rock->kill(false);
+    EXPECT_EQ(again->done, 1);
+    GaugePool::current = nullptr;
 }
 
 TEST_F(WorkObjectsTest, AStandingObjectCarriesNothingAndAMovingRockCarriesOnlyItsStep) {

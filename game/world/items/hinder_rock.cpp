@@ -224,6 +224,8 @@ void HinderRock::update() {
     } else if (idleCount < kIdleCap) {
         ++idleCount;
     } else {
+        // Nobody has pushed for a while: the gauge fades out and the dust stops.
+        releaseFromWork();
         pauseEffects();
     }
 

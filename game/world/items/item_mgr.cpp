@@ -399,6 +399,7 @@ bool PlantMgr::usesKind(int kind) const {
 }
 
 void WorkObject::doKill() {
+    releaseFromWork();
     if (workObjectMgr != nullptr) workObjectMgr->remove(*this);
 }
 

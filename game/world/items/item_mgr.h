@@ -269,6 +269,9 @@ public:
     void update() override {}
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override;
+    // The release step of a kill: a work object stays with its manager and only lets go of its
+    // work gauge (the rock's; a bridge has none).
+    virtual void releaseFromWork() {}
     // Run on every work object when the game core finishes setting up a day.
     virtual void finalSetup() {}
     virtual bool isBridge() { return false; }
