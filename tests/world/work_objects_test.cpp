@@ -25,6 +25,7 @@
 #include "game/world/items/way_points.h"
 #include "game/world/items/weeds.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -528,6 +529,41 @@ TEST_F(WorkObjectsTest, CacheCountsOutsideAByteAreKeptAtItsEnds) {
     EXPECT_EQ(back->p01.value, 0);
     EXPECT_EQ(back->p02.value, 12);
     EXPECT_FLOAT_EQ(back->p03.value, 7.5f);
+}
+
+// The rock's and a plant's collision parts come from their models, with room for all of them.
+TEST_F(WorkObjectsTest, RocksAndPlantsTakeTheCollisionPartsOfTheirModels) {
+    t::SampleModel corners = t::sampleModel();
+    corners.text =
+        "collinfo 0 {\n id vtx0 code none type 1 radius 5 centre -20 0 -20\n}\n"
+        "collinfo 0 {\n id vtx1 code none type 1 radius 5 centre 20 0 -20\n}\n"
+        "collinfo 0 {\n id vtx2 code none type 1 radius 5 centre 20 0 20\n}\n"
+        "collinfo 0 {\n id vtx3 code none type 1 radius 5 centre -20 0 20\n}\n";
+    workObjectMgr->shapes[3] = t::readModel(corners.build(), "objects/hinderrock/cube10.mod");
+    ASSERT_NE(workObjectMgr->shapes[3], nullptr);
+    auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    rock->target = Vector3f{0.0f, 0.0f, 100.0f};
+    rock->startAI(0);
+    ASSERT_NE(rock->collInfo, nullptr);
+    EXPECT_EQ(rock->collInfo->partCount, 4);
+    for (const char* id : {"vtx0", "vtx1", "vtx2", "vtx3"}) {
+        EXPECT_NE(rock->collInfo->getSphere(FourCharId{id}), nullptr) << id;
+    }
+
+    plantMgr = newOnGameHeap<PlantMgr>();
+    t::SampleModel clover = t::sampleModel();
+    clover.text =
+        "collinfo 0 {\n id bnds code none type 1 radius 20 centre 0 10 0\n"
+        " collinfo 1 {\n id leaf code none type 1 radius 8 centre 0 0 0\n }\n}\n";
+    plantMgr->kindShapes[0] = t::readModel(clover.build(), "objects/plants/clover.mod");
+    GenObjectPlant* gen = static_cast<GenObjectPlant*>(GenObjectPlant::create());
+    gen->kind = 0;
+    BirthInfo info;
+    auto* plant = static_cast<Plant*>(gen->birth(info));
+    ASSERT_NE(plant, nullptr);
+    ASSERT_NE(plant->collInfo, nullptr);
+    EXPECT_EQ(plant->collInfo->partCount, 2);
+    plantMgr = nullptr;
 }
 
 TEST_F(WorkObjectsTest, APlantKindOutsideTheTableMakesAGeneratorThatNeedsNothing) {

@@ -124,7 +124,7 @@ void HinderRock::startAI(int /*mode*/) {
     pushersNeeded = moveSetting;
     speedFactor = moveSpeed;
     if (shape != nullptr) {
-        if (collInfo == nullptr) collInfo = ambrel::heapObject<CollInfo>();
+        if (collInfo == nullptr) collInfo = CollInfo::withRoom(kCollParts);
         if (collInfo->hasParts()) {
             kLog.print("inplae : initInfo(%p,%p,%p)\n", static_cast<void*>(collInfo), static_cast<void*>(shape),
                        static_cast<void*>(this));

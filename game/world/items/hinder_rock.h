@@ -18,6 +18,7 @@ class HinderRock final : public WorkObject {
 public:
     enum State : std::uint8_t { kWaiting = 0, kResting = 1, kAtGoal = 2 };
     static constexpr int kCorners = 4;  // the collision parts 'vtx0' .. 'vtx3'
+    static constexpr int kCollParts = 20;
 
     struct Plane {
         Vector3f normal;

@@ -417,14 +417,30 @@ void WorkObjectMgr::addUseList(int shapeIndex) {
     shapeNeeded[shapeIndex] = 1;
 }
 
+namespace {
+
+// The shape loader stops on a missing file; an optional model that is not there is null.
+Shape* loadModelIfPresent(const char* path) {
+    Stream* probe = gsys->openFile(path, true, true);
+    if (probe == nullptr) return nullptr;
+    probe->close();
+    return gsys->loadShape(path, true);
+}
+
+}  // namespace
+
 Shape* ItemMgr::shipModel() {
     if (shipShapeTried != 0) return shipShape;
     shipShapeTried = 1;
-    constexpr const char* kShipModel = "objects/ufo/ufo0705.mod";
-    // The shape loader stops on a missing file; a day without the ship's model draws no ship.
-    Stream* probe = gsys->openFile(kShipModel, true, true);
-    if (probe == nullptr) return nullptr;
-    probe->close();
-    shipShape = gsys->loadShape(kShipModel, true);
+    shipShape = loadModelIfPresent("objects/ufo/ufo0705.mod");
     return shipShape;
+}
+
+Shape* ItemMgr::ropeModel(RopeModel which) {
+    static constexpr const char* kPaths[2] = {"objects/rope/bou.mod", "objects/rope/bobase.mod"};
+    if (ropeShapesTried[which] == 0) {
+        ropeShapesTried[which] = 1;
+        ropeShapes[which] = loadModelIfPresent(kPaths[which]);
+    }
+    return ropeShapes[which];
 }

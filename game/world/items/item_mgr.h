@@ -173,11 +173,17 @@ public:
     // The ship's model "objects/ufo/ufo0705.mod", loaded the first time it is asked for; null when
     // the day has none.
     Shape* shipModel();
+    // The pole's and its base's models, "objects/rope/bou.mod" and "objects/rope/bobase.mod",
+    // loaded the first time they are asked for; null when the day has none.
+    enum RopeModel { kPoleModel = 0, kPoleBaseModel = 1 };
+    Shape* ropeModel(RopeModel which);
 
     CreatureProp itemProps;
     std::uint8_t useList[kKindCount] = {};
     Shape* shipShape = nullptr;
     std::uint8_t shipShapeTried = 0;
+    Shape* ropeShapes[2] = {};
+    std::uint8_t ropeShapesTried[2] = {};
 };
 
 // A plant: its kind names its model set. It sways (its held motion plays once) when a creature
@@ -187,6 +193,7 @@ public:
     static constexpr int kWaterWeed = 7;  // "mizukusa": always swaying, never touched
     static constexpr int kHae = 11;       // keeps updating with nobody near, as the water weed
     static constexpr int kSearchEntries = 3;
+    static constexpr int kCollParts = 16;
     static constexpr float kNoMotionValue = -123.4f;  // what the motion and speed queries answer
 
     explicit Plant(CreatureProp* props);
