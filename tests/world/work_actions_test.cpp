@@ -691,8 +691,8 @@ TEST_F(PoleActionsTest, APoleTakesItsTubeFromTheRopePartOfItsModel) {
         ASSERT_NE(made->collInfo, nullptr);
         CollPart* rope = made->collInfo->getSphere(FourCharId{"rope"});
         ASSERT_NE(rope, nullptr);
-        EXPECT_EQ(rope->type, CollParkTubeToChild);
-        EXPECT_NE(rope->child, CollParkNone);
+        EXPECT_EQ(rope->type, CollPart::kTubeToChild);
+        EXPECT_NE(rope->child, CollPart::kNone);
         ASSERT_NE(made->base, nullptr);
         ASSERT_NE(made->base->collInfo, nullptr);
         EXPECT_NE(made->base->collInfo->getSphere(FourCharId{"base"}), nullptr);

@@ -546,9 +546,11 @@ TEST_F(WorkObjectsTest, RocksAndPlantsTakeTheCollisionPartsOfTheirModels) {
     rock->startAI(0);
     ASSERT_NE(rock->collInfo, nullptr);
     EXPECT_EQ(rock->collInfo->partCount, 4);
-    for (const char* id : {"vtx0", "vtx1", "vtx2", "vtx3"}) {
-        EXPECT_NE(rock->collInfo->getSphere(FourCharId{id}), nullptr) << id;
+    for (const FourCharId id : {FourCharId{"vtx0"}, FourCharId{"vtx1"}, FourCharId{"vtx2"}, FourCharId{"vtx3"}}) {
+        EXPECT_NE(rock->collInfo->getSphere(id), nullptr) << id.value;
     }
+    // The game heap runs no destructors; the moving shape's own arrays are freed by its own.
+    rock->buildShape->~DynCollShape();
 
     plantMgr = newOnGameHeap<PlantMgr>();
     t::SampleModel clover = t::sampleModel();
