@@ -673,14 +673,14 @@ TEST_F(PoleActionsTest, APoleTakesItsTubeFromTheRopePartOfItsModel) {
     const Case cases[] = {{kRope, ""}, {kNoChild, "failed to make 0 tube"}, {kNoRope, "no CollPart for making tubes"}};
     SampleModel base = sampleModel();
     base.text = "collinfo 0 {\n id base code none type 1 radius 30 centre 0 0 0\n}\n";
-    items_->ropeShapes[ItemMgr::kPoleBaseModel] = readModel(base.build(), "objects/rope/bobase.mod");
-    items_->ropeShapesTried[ItemMgr::kPoleBaseModel] = 1;
+    items_->staticShapes[ItemMgr::kPoleBaseModel] = readModel(base.build(), "objects/rope/bobase.mod");
+    items_->staticShapesTried[ItemMgr::kPoleBaseModel] = 1;
     PanicCatcher catcher;
     for (const Case& c : cases) {
         SampleModel model = sampleModel();
         model.text = c.text;
-        items_->ropeShapes[ItemMgr::kPoleModel] = readModel(model.build(), "objects/rope/bou.mod");
-        items_->ropeShapesTried[ItemMgr::kPoleModel] = 1;
+        items_->staticShapes[ItemMgr::kPoleModel] = readModel(model.build(), "objects/rope/bou.mod");
+        items_->staticShapesTried[ItemMgr::kPoleModel] = 1;
         KusaItem* made = nullptr;
         const std::string message = panicMessageOf([&] { made = &pole(); });
         if (c.panic[0] != '\0') {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
@@ -451,6 +453,55 @@ TEST_F(WorkObjectsTest, APatchScattersItsEntriesAndALoadedRockGenKeepsItsSurvivo
     none->startAI(0);
     EXPECT_FALSE(none->isAlive()) << "a patch of 0 is not alive";
     EXPECT_EQ(none->totalCount, 0);
+}
+
+// A patch draws each live entry's model, the pebbles by their variant, at the entry's place; a
+// patch whose centre lies more than four radii outside the view draws nothing.
+TEST_F(WorkObjectsTest, APatchDrawsItsLiveEntriesUnlessFarOutOfView) {
+    std::optional<ItemMgr> items;
+    items.emplace();
+    itemMgr = &*items;
+    const ItemMgr::StaticModel kinds[] = {ItemMgr::kStone1, ItemMgr::kStone2, ItemMgr::kStone3, ItemMgr::kWeed1};
+    for (const ItemMgr::StaticModel kind : kinds) {
+        items->staticShapes[kind] = t::readModel(t::sampleModel().build(), "objects/weeds/stone1.mod");
+        items->staticShapesTried[kind] = 1;
+    }
+    auto* rocks = newOnGameHeap<RockGen>(nullptr);
+    rocks->floatSetting = 30.0f;
+    rocks->pair[0] = rocks->pair[1] = 5;
+    rocks->startAI(0);
+    rocks->entries[1].bytes[RockGen::kHitPoints] = 0;
+    auto* grass = newOnGameHeap<GrassGen>(nullptr);
+    grass->floatSetting = 20.0f;
+    grass->pair[0] = grass->pair[1] = 2;
+    grass->startAI(0);
+    grass->entries[0].bytes[GrassGen::kAlive] = 0;
+
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    gfx.setCamera(&camera);
+    rocks->refresh(gfx);
+    std::vector<Shape*> expected;
+    for (int i = 0; i < 5; ++i) {
+        if (i != 1)
+            expected.push_back(items->staticShapes[ItemMgr::kStone1 + rocks->entries[i].bytes[RockGen::kVariant]]);
+    }
+    EXPECT_EQ(gfx.shapes, expected) << "the broken pebble is not drawn";
+    grass->refresh(gfx);
+    ASSERT_EQ(gfx.shapes.size(), 5u);
+    EXPECT_EQ(gfx.shapes[4], items->staticShapes[ItemMgr::kWeed1]);
+
+    // A plane with the patch's centre 4 radii (120) out still shows it; 121 out hides it.
+    camera.activePlaneCount = 1;
+    camera.planes[0].normal = Vector3f{0.0f, 0.0f, 1.0f};
+    camera.planes[0].d = rocks->position.z + 120.0f;
+    rocks->refresh(gfx);
+    EXPECT_EQ(gfx.shapes.size(), 9u);
+    camera.planes[0].d = rocks->position.z + 121.0f;
+    rocks->refresh(gfx);
+    EXPECT_EQ(gfx.shapes.size(), 9u);
+    itemMgr = nullptr;
 }
 
 TEST_F(WorkObjectsTest, RockSidesComeFromItsCorners) {

@@ -436,11 +436,13 @@ Shape* ItemMgr::shipModel() {
     return shipShape;
 }
 
-Shape* ItemMgr::ropeModel(RopeModel which) {
-    static constexpr const char* kPaths[2] = {"objects/rope/bou.mod", "objects/rope/bobase.mod"};
-    if (ropeShapesTried[which] == 0) {
-        ropeShapesTried[which] = 1;
-        ropeShapes[which] = loadModelIfPresent(kPaths[which]);
+Shape* ItemMgr::staticModel(StaticModel which) {
+    static constexpr const char* kPaths[kStaticModels] = {"objects/rope/bou.mod",     "objects/rope/bobase.mod",
+                                                          "objects/weeds/stone1.mod", "objects/weeds/stone2.mod",
+                                                          "objects/weeds/stone3.mod", "objects/weeds/weed1.mod"};
+    if (staticShapesTried[which] == 0) {
+        staticShapesTried[which] = 1;
+        staticShapes[which] = loadModelIfPresent(kPaths[which]);
     }
-    return ropeShapes[which];
+    return staticShapes[which];
 }

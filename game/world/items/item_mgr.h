@@ -173,17 +173,19 @@ public:
     // The ship's model "objects/ufo/ufo0705.mod", loaded the first time it is asked for; null when
     // the day has none.
     Shape* shipModel();
-    // The pole's and its base's models, "objects/rope/bou.mod" and "objects/rope/bobase.mod",
-    // loaded the first time they are asked for; null when the day has none.
-    enum RopeModel { kPoleModel = 0, kPoleBaseModel = 1 };
-    Shape* ropeModel(RopeModel which);
+    // The models of the kinds without animations: the pole and its base ("objects/rope/bou.mod",
+    // "objects/rope/bobase.mod"), the three pebbles ("objects/weeds/stone1.mod" .. "stone3.mod")
+    // and the grass tuft ("objects/weeds/weed1.mod"); each loaded the first time it is asked for,
+    // null when the day has none.
+    enum StaticModel { kPoleModel = 0, kPoleBaseModel, kStone1, kStone2, kStone3, kWeed1, kStaticModels };
+    Shape* staticModel(StaticModel which);
 
     CreatureProp itemProps;
     std::uint8_t useList[kKindCount] = {};
     Shape* shipShape = nullptr;
     std::uint8_t shipShapeTried = 0;
-    Shape* ropeShapes[2] = {};
-    std::uint8_t ropeShapesTried[2] = {};
+    Shape* staticShapes[kStaticModels] = {};
+    std::uint8_t staticShapesTried[kStaticModels] = {};
 };
 
 // A plant: its kind names its model set. It sways (its held motion plays once) when a creature

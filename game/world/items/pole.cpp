@@ -61,7 +61,7 @@ void KusaItem::startAI(int mode) {
     ItemCreature::startAI(mode);
     flags |= kStandsFlag;
     if (itemMgr != nullptr && collInfo == nullptr) {
-        ownCollParts(*this, itemMgr->ropeModel(ItemMgr::kPoleModel));
+        ownCollParts(*this, itemMgr->staticModel(ItemMgr::kPoleModel));
         if (collInfo != nullptr) makeRopeTube(*collInfo);
     }
     home = groundHome(*this);
@@ -106,7 +106,7 @@ bool KusaItem::ignoresCollision(Creature& other) { return stuckTo(other, *this);
 void BoBaseItem::startAI(int mode) {
     ItemCreature::startAI(mode);
     flags |= kStandsFlag;
-    if (itemMgr != nullptr) ownCollParts(*this, itemMgr->ropeModel(ItemMgr::kPoleBaseModel));
+    if (itemMgr != nullptr) ownCollParts(*this, itemMgr->staticModel(ItemMgr::kPoleBaseModel));
     scale = Vector3f{1.0f, 1.0f, 1.0f};
     home = groundHome(*this);
     construction = nullptr;
