@@ -1362,6 +1362,11 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/hinderrock/cube10.mod", F::Model, rockModel},
         {P::Day, "dataDir/objects/rope/bou.mod", F::Model, poleModel},
         {P::Day, "dataDir/objects/rope/bobase.mod", F::Model, poleBaseModel},
+        // The pebbles' three models and the grass tuft's.
+        {P::Day, "dataDir/objects/weeds/stone1.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/weeds/stone2.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/weeds/stone3.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/weeds/weed1.mod", F::Model, plainModel},
         // The pause menu with its confirmation and backdrop, and the message windows' frame and
         // wait characters.
         {P::Day, "dataDir/screen/eng_blo/pause.blo", F::Layout, screenLayout<kPauseMenu>},
