@@ -362,6 +362,11 @@ void Plant::doKill() {
     if (plantMgr != nullptr) plantMgr->remove(*this);
 }
 
+PlantMgr::PlantMgr() {
+    name = "plantMgr";
+    OviCache::create(&displayCache, kDisplayCacheBlocks);
+}
+
 PlantMgr::~PlantMgr() {
     if (plantMgr == this) plantMgr = nullptr;
 }
@@ -374,13 +379,27 @@ Plant* PlantMgr::birth(int kind) {
 
 void PlantMgr::remove(Creature& plant) { removeFromList(*this, plant); }
 
-void PlantMgr::addUseList(int kind) {
-    if (kind >= 0 && kind < kKindCount) useList[kind] = 1;
+PlantUseNode* PlantMgr::addUseList(int kind) {
+    if (kind < 0 || kind >= kKindCount) return nullptr;
+    for (CoreNode* n = useList.child; n != nullptr; n = n->next) {
+        auto* use = static_cast<PlantUseNode*>(n);
+        if (use->kind == kind) return use;
+    }
+    auto* use = new (gsys->alloc(sizeof(PlantUseNode))) PlantUseNode;
+    use->kind = kind;
+    useList.add(use);
+    return use;
 }
 
-bool PlantMgr::usesKind(int kind) const { return kind >= 0 && kind < kKindCount && useList[kind] != 0; }
+bool PlantMgr::usesKind(int kind) const {
+    for (const CoreNode* n = useList.child; n != nullptr; n = n->next) {
+        if (static_cast<const PlantUseNode*>(n)->kind == kind) return true;
+    }
+    return false;
+}
 
 void WorkObject::doKill() {
+    releaseFromWork();
     if (workObjectMgr != nullptr) workObjectMgr->remove(*this);
 }
 
@@ -398,14 +417,32 @@ void WorkObjectMgr::addUseList(int shapeIndex) {
     shapeNeeded[shapeIndex] = 1;
 }
 
+namespace {
+
+// The shape loader stops on a missing file; an optional model that is not there is null.
+Shape* loadModelIfPresent(const char* path) {
+    Stream* probe = gsys->openFile(path, true, true);
+    if (probe == nullptr) return nullptr;
+    probe->close();
+    return gsys->loadShape(path, true);
+}
+
+}  // namespace
+
 Shape* ItemMgr::shipModel() {
     if (shipShapeTried != 0) return shipShape;
     shipShapeTried = 1;
-    constexpr const char* kShipModel = "objects/ufo/ufo0705.mod";
-    // The shape loader stops on a missing file; a day without the ship's model draws no ship.
-    Stream* probe = gsys->openFile(kShipModel, true, true);
-    if (probe == nullptr) return nullptr;
-    probe->close();
-    shipShape = gsys->loadShape(kShipModel, true);
+    shipShape = loadModelIfPresent("objects/ufo/ufo0705.mod");
     return shipShape;
+}
+
+Shape* ItemMgr::staticModel(StaticModel which) {
+    static constexpr const char* kPaths[kStaticModels] = {"objects/rope/bou.mod",     "objects/rope/bobase.mod",
+                                                          "objects/weeds/stone1.mod", "objects/weeds/stone2.mod",
+                                                          "objects/weeds/stone3.mod", "objects/weeds/weed1.mod"};
+    if (staticShapesTried[which] == 0) {
+        staticShapesTried[which] = 1;
+        staticShapes[which] = loadModelIfPresent(kPaths[which]);
+    }
+    return staticShapes[which];
 }

@@ -10,6 +10,7 @@
 
 class BaseShape;
 class Creature;
+class Graphics;
 class MapMgr;
 class ObjCollInfo;
 class Shape;
@@ -17,6 +18,8 @@ struct Matrix4f;
 
 class CollInfo {
 public:
+    // An empty table with room for `room` parts, from the current heap.
+    static CollInfo* withRoom(int room);
     // Builds the part table from the shape's collision-info tree.
     void initInfo(BaseShape* shape);
     void makeParts(ObjCollInfo* node, int depth, bool first);
@@ -26,6 +29,11 @@ public:
     // current frames) and its base radius times the joint's scale; a part without a joint keeps
     // its local centre and gets radius 0. Needs no renderer: the simulation reads the parts.
     void placeOnJoints(Shape& model, const Matrix4f& world);
+
+    // The debug outline of the parts with their drawing flag set, platforms aside (the map shows
+    // those): spheres red, bounding spheres pink, extra roots gold, tubes magenta at both ends;
+    // cylinder groups have none.
+    void drawOutlines(Graphics& gfx, const Matrix4f& view);
 
     // The first part with the id, or null.
     CollPart* findPart(std::uint32_t id);
