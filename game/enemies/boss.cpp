@@ -288,6 +288,30 @@ bool Boss::onWater(const Vector3f& at) {
     return ground != nullptr && ((static_cast<std::uint32_t>(ground->mapCode) >> 29) & 7u) == kWaterAttribute;
 }
 
+void Boss::startRipples(const Vector3f& at, zen::CallBack1<zen::particleGenerator*>* callBack, float scale,
+                        const Vector3f* followed) {
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr) return;
+    constexpr int kRipples[3] = {14, 12, 13};
+    for (int id : kRipples) {
+        zen::particleGenerator* g = effects->create(id, at, callBack);
+        if (g == nullptr) continue;
+        g->size *= scale;
+        g->initialOrientation = Vector3f{0.0f, 1.0f, 0.0f};
+        if (followed != nullptr) g->followed = followed;
+    }
+}
+
+void Boss::finishEffectsOf(zen::CallBack1<zen::particleGenerator*>* callBack, bool force,
+                           zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particles) {
+    if (EffectMgr* effects = EffectMgr::instance()) effects->ptclMgr.finishByCallBack(callBack, particles, force);
+}
+
+bool WhileFlagCallBack::invoke(zen::particleGenerator* generator) {
+    if (active == nullptr || *active == 0) generator->state |= zen::GeneratorParams::kFinishing;
+    return true;
+}
+
 void Boss::rumbleAndShake(int rumble, int vibration, const Vector3f& at) {
     if (rumble >= 0) teki::rumbleNear(rumble, at);
     if (vibration >= 0) teki::shakeCamera(vibration, at);

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "game/enemies/boss_prop.h"
+#include "game/screens/particle_generator.h"
 #include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/iterator.h"
@@ -89,6 +90,13 @@ public:
     static void startEffects(std::initializer_list<int> ids, const Vector3f& at, const Vector3f* direction = nullptr);
     // The ground under the point is water.
     static bool onWater(const Vector3f& at);
+    // The water ripples (three rings) at a point, watched by `callBack`, their size times
+    // `scale`, lying flat; following `followed` when given.
+    static void startRipples(const Vector3f& at, zen::CallBack1<zen::particleGenerator*>* callBack, float scale,
+                             const Vector3f* followed = nullptr);
+    // The generators watched by a callback end: at once when `force`, else they fade out.
+    static void finishEffectsOf(zen::CallBack1<zen::particleGenerator*>* callBack, bool force,
+                                zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particles = nullptr);
     // A rumble of that type for the captains near the point and camera vibration event
     // `vibration` there; -1 for none.
     static void rumbleAndShake(int rumble, int vibration, const Vector3f& at);
@@ -163,6 +171,12 @@ public:
     Matrix4f* recordedJoints = nullptr;
     std::int32_t recordedJointRoom = 0;
     std::int32_t recordedJointCount = 0;
+};
+
+// Effects that run while a flag of their owner is set: the generator ends once the flag clears.
+struct WhileFlagCallBack final : zen::CallBack1<zen::particleGenerator*> {
+    bool invoke(zen::particleGenerator* generator) override;
+    const std::uint8_t* active = nullptr;
 };
 
 // The drop pellet of a colour (0..2) and size (0..3); 0 outside the table.

@@ -73,7 +73,7 @@ constexpr int kPomBounceSound = 84;
 constexpr int kPomConvertSound = 159;
 constexpr int kPomSounds[6] = {84, 157, 158, 159, 160, 161};
 constexpr float kPomDropUpward = 150.0f;
-constexpr int kPomStickPuff = 121, kPomConvertRumble = 10;
+constexpr int kPomStickPuff = 121, kPomConvertRumble = 10, kPomOpenStar = 49;
 // The effects and rumbles of a slime's snap by its class (small, middle, large), and of a death.
 constexpr int kSnapEffects[3][3] = {{63, 62, 61}, {60, 59, 58}, {57, 56, 55}};
 constexpr int kSnapRumbles[3] = {15, 10, 14};
@@ -1560,6 +1560,8 @@ void Pom::initKind(BirthInfo& /*placement*/) {
     animSpeed = 30.0f;
     hitFast = 1;
     hitNotFlying = 0;
+    starsOn = 0;
+    openStar.active = &starsOn;
     stickerCount = conversions = 0;
     wobbleSpeed = wobble = 0.0f;
     const int lo = p.i("i10"), hi = p.i("i11");
@@ -1567,6 +1569,19 @@ void Pom::initKind(BirthInfo& /*placement*/) {
 }
 
 void Pom::update() { Creature::update(); }
+
+void Pom::openStarAt(FourCharId id) {
+    EffectMgr* effects = EffectMgr::instance();
+    CollPart* part = collInfo != nullptr ? collInfo->getSphere(id) : nullptr;
+    if (effects == nullptr || part == nullptr) return;
+    if (zen::particleGenerator* g = effects->create(kPomOpenStar, position, &openStar)) g->followed = &part->centre;
+}
+
+void Pom::finishKill() {
+    alive = atari = 0;
+    finishEffectsOf(&openStar, false);
+    Boss::finishKill();
+}
 
 void Pom::collisionEvent(Creature& other) {
     if (other.objType != kBudlType && other.objType != kCaptainType) return;
@@ -1681,6 +1696,10 @@ void Pom::behave() {
         case kClosed:
             if (p.i("i92") != 0 && touched == 0) break;
             enterState(kOpen, 10);
+            starsOn = 1;
+            for (FourCharId part :
+                 {FourCharId{"pom1"}, FourCharId{"pom2"}, FourCharId{"pom3"}, FourCharId{"pom4"}, FourCharId{"pom5"}})
+                openStarAt(part);
             wanderTimer = 0.0f;
             hitFast = hitNotFlying = 0;
             break;
@@ -1695,6 +1714,7 @@ void Pom::behave() {
                 loopCount = 0;
                 startMotion(11);
                 disableStick();
+                starsOn = 0;
             } else if (hitFast != 0) {
                 enterState(kBounced, 13);
                 hitFast = 0;
@@ -1758,6 +1778,9 @@ void Pom::keyEvent(int kind, int value) {
             break;
         case BaniKeyEvent::kFirstCue:
             if (state == kConverting) convert();
+            break;
+        case BaniKeyEvent::kFirstCue + 1:
+            if (state == kOpen) starsOn = 0;
             break;
         case BaniKeyEvent::kLoopEnd:
             ++loopCount;

@@ -404,6 +404,7 @@ void Kogane::readGround() {
             inWater = 1;
             groundFx = -1;
             startEffects({kWaterSplash}, position);
+            startRipples(position, &ripple, 1.0f, &position);
         }
         return;
     }
@@ -452,7 +453,14 @@ void Kogane::initKind(BirthInfo& /*placement*/) {
     droppedPellets = hitsAtLastDrop = 0;
     groundFx = -1;
     inWater = 0;
+    ripple.active = &inWater;
     spareStay = between(prop().f("t00"), prop().f("t01"));
+}
+
+void Kogane::finishKill() {
+    alive = atari = 0;
+    finishEffectsOf(&ripple, false);
+    Boss::finishKill();
 }
 
 bool Kogane::attackOtherPart() {
