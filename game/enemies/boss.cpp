@@ -289,7 +289,7 @@ bool Boss::onWater(const Vector3f& at) {
 }
 
 void Boss::startRipples(const Vector3f& at, zen::CallBack1<zen::particleGenerator*>* callBack, float scale,
-                        const Vector3f* followed) {
+                        const Vector3f* followed, float rateScale) {
     EffectMgr* effects = EffectMgr::instance();
     if (effects == nullptr) return;
     constexpr int kRipples[3] = {14, 12, 13};
@@ -297,6 +297,7 @@ void Boss::startRipples(const Vector3f& at, zen::CallBack1<zen::particleGenerato
         zen::particleGenerator* g = effects->create(id, at, callBack);
         if (g == nullptr) continue;
         g->size *= scale;
+        g->rate *= rateScale;
         g->initialOrientation = Vector3f{0.0f, 1.0f, 0.0f};
         if (followed != nullptr) g->followed = followed;
     }

@@ -91,9 +91,10 @@ public:
     // The ground under the point is water.
     static bool onWater(const Vector3f& at);
     // The water ripples (three rings) at a point, watched by `callBack`, their size times
-    // `scale`, lying flat; following `followed` when given.
+    // `scale` and their emission rate times `rateScale`, lying flat; following `followed` when
+    // given.
     static void startRipples(const Vector3f& at, zen::CallBack1<zen::particleGenerator*>* callBack, float scale,
-                             const Vector3f* followed = nullptr);
+                             const Vector3f* followed = nullptr, float rateScale = 1.0f);
     // The generators watched by a callback end: at once when `force`, else they fade out.
     static void finishEffectsOf(zen::CallBack1<zen::particleGenerator*>* callBack, bool force,
                                 zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particles = nullptr);

@@ -50,6 +50,8 @@ constexpr float kCollapseDropUpward = 100.0f;
 constexpr int kSnakeDigDust = 126, kSnakeDigBurst = 127, kSnakeHole = 224, kSnakeRiseRumble = 11;
 constexpr int kSnakeShakeRumble = 6, kSnakeShakeVibration = 4;
 constexpr int kSnakeHeadDust = 121, kSnakeHeadBurst = 120, kSnakeSpray = 85;
+constexpr int kSnakeRiseRing = 128, kSnakeTurnDust = 129;
+constexpr float kRiseRippleRate = 3.0f;
 constexpr float kBoundBeyondHead = 55.0f;
 constexpr int kNeckTubes = 6;
 
@@ -361,7 +363,15 @@ void Snake::rise(Creature& near) {
     gaugeScale = 1.0f;
     announce(*this, kSnakeResultFlag);
     startEffects({kSnakeDigDust, kSnakeDigBurst}, position);
-    if (onWater(position)) startEffects({kSnakeSpray}, position);
+    onGround.snake = rotate.snake = this;
+    if (EffectMgr* effects = EffectMgr::instance()) {
+        if (zen::particleGenerator* g = effects->create(kSnakeRiseRing, position, &onGround)) g->followed = &position;
+        if (zen::particleGenerator* g = effects->create(kSnakeTurnDust, position, &rotate)) g->followed = &position;
+    }
+    if (onWater(position)) {
+        startEffects({kSnakeSpray}, position);
+        startRipples(position, &onGround, 1.0f, &position, kRiseRippleRate);
+    }
     rumbleAndShake(kSnakeRiseRumble, -1, position);
 }
 
@@ -800,8 +810,33 @@ void Snake::bite() {
 }
 
 void Snake::finishKill() {
+    alive = atari = 0;
     finishCollapseDust();
+    finishEffectsOf(&onGround, false);
+    finishEffectsOf(&rotate, false);
     BossKind::finishKill();
+}
+
+void Snake::stopEffects() {
+    finishCollapseDust();
+    finishEffectsOf(&onGround, true);
+    finishEffectsOf(&rotate, true);
+}
+
+bool Snake::OnGround::invoke(zen::particleGenerator* g) {
+    // The rise is decided underground: the effects it starts end only once the Snake stays under.
+    const bool under = snake->state == kUnderground && snake->nextState == kUnderground;
+    if (snake->life <= 0.0f || under) g->state |= zen::GeneratorParams::kFinishing;
+    return true;
+}
+
+bool Snake::Rotate::invoke(zen::particleGenerator* g) {
+    if (snake->attacking != 0) {
+        g->state &= ~zen::GeneratorParams::kPaused;
+    } else {
+        g->state |= zen::GeneratorParams::kPaused;
+    }
+    return OnGround::invoke(g);
 }
 
 void Snake::finishCollapseDust() {

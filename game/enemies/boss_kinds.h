@@ -424,9 +424,18 @@ public:
     // The ground under the head as last posed.
     Vector3f groundUnderHead() const;
     void finishKill() override;
-    void stopEffects() override { finishCollapseDust(); }
+    void stopEffects() override;
     // The dust that waits, paused, for each falling segment; what is left of it ends.
     void finishCollapseDust();
+    // The effects of a rise, ended by its death or its going under; the turning one shows only
+    // while it strikes.
+    struct OnGround : zen::CallBack1<zen::particleGenerator*> {
+        bool invoke(zen::particleGenerator* generator) override;
+        Snake* snake = nullptr;
+    };
+    struct Rotate final : OnGround {
+        bool invoke(zen::particleGenerator* generator) override;
+    };
     // The share (0..1) of the way to the strike's height the head has at this frame of the attack
     // into `area`: rising from the window's start to its peak, falling to its end, 0 outside.
     static float strikeLift(int area, float frame);
@@ -460,6 +469,8 @@ public:
     };
     static constexpr float kBlendStart = 0.00001f;
 
+    OnGround onGround;
+    Rotate rotate;
     std::uint8_t riseNearTarget = 1;
     std::uint8_t attacking = 1;
     std::uint8_t firstRise = 1;

@@ -1936,3 +1936,36 @@ TEST_F(BossEffectsTest, KillingEveryBossEndsTheirEffectsAtOnce) {
     EXPECT_EQ(running(), before - 8);
     EXPECT_EQ(manager_->getSize(), 0);
 }
+
+// A Snake rising out of water rings it with ripples at three times their rate; its turning dust
+// shows only while it strikes; going under ends all of its rise's effects.
+TEST_F(BossEffectsTest, TheSnakesRiseEffectsLastUntilItGoesUnder) {
+    floodTheStage();
+    auto* snake = static_cast<Snake*>(bornTogether({1}, kInWater).front());
+    ASSERT_NE(snake, nullptr);
+    snake->riseNearTarget = 0;
+    CreatureProp props;
+    Sticker near(&props);
+    near.position = kInWater;
+    const float rate = effects_->create(14, {})->rate;
+    effects_->ptclMgr.killAll();
+    snake->state = snake->nextState = Snake::kUnderground;
+    snake->rise(near);  // decided underground, out from the next frame
+    const std::vector<zen::particleGenerator*> rise = watchedBy(&snake->onGround);
+    ASSERT_EQ(rise.size(), 4u);  // the ring and the three ripples
+    for (const zen::particleGenerator* g : rise) EXPECT_EQ(g->followed, &snake->position);
+    EXPECT_FLOAT_EQ(rise[1]->rate, 3.0f * rate);
+    const std::vector<zen::particleGenerator*> turning = watchedBy(&snake->rotate);
+    ASSERT_EQ(turning.size(), 1u);
+    snake->attacking = 0;
+    effects_->ptclMgr.step(1.0f);
+    EXPECT_NE(turning[0]->state & zen::GeneratorParams::kPaused, 0u);
+    snake->attacking = 1;
+    effects_->ptclMgr.step(1.0f);
+    EXPECT_EQ(turning[0]->state & zen::GeneratorParams::kPaused, 0u);
+    EXPECT_FALSE(finishing(rise));
+    snake->state = snake->nextState = Snake::kUnderground;
+    effects_->ptclMgr.step(1.0f);
+    EXPECT_TRUE(finishing(rise));
+    EXPECT_TRUE(finishing(turning));
+}
