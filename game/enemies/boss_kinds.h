@@ -705,7 +705,22 @@ public:
     int captainsToLaunch(Creature** out, int most);
     // The start of a birth of generator kind 8 (plugged) or 9 (open).
     void start(bool open);
+    void finishKill() override;
+    void stopEffects() override;
+    // The idle mist and spray end at once; the launch's puff fades out, or ends at once (`force`).
+    void endEffects(bool force);
+    void pauseIdle(bool paused);
+    // The puff over the launch's water column: it sits on the column's highest drop while the
+    // column runs.
+    struct SpringPuff final : zen::CallBack1<zen::particleGenerator*> {
+        bool invoke(zen::particleGenerator* generator) override;
+        Mizu* mizu = nullptr;
+        zen::particleGenerator* column = nullptr;
+    };
 
     std::uint8_t launching = 0;
     std::uint8_t shown = 0;
+    zen::particleGenerator* idleSpray = nullptr;
+    zen::particleGenerator* idleMist = nullptr;
+    SpringPuff puff;
 };

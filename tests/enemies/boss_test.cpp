@@ -1969,3 +1969,45 @@ TEST_F(BossEffectsTest, TheSnakesRiseEffectsLastUntilItGoesUnder) {
     EXPECT_TRUE(finishing(rise));
     EXPECT_TRUE(finishing(turning));
 }
+
+// The geyser's mist and spray idle while it is plugged and while it throws; a launch's puff
+// sits on the highest drop of the water column until the column is gone; leaving play ends them.
+TEST_F(BossEffectsTest, TheGeysersPuffRidesItsWaterColumn) {
+    using G = zen::GeneratorParams;
+    auto* mizu = static_cast<Mizu*>(bornAlone(8));
+    ASSERT_NE(mizu, nullptr);
+    ASSERT_NE(mizu->idleMist, nullptr);
+    ASSERT_NE(mizu->idleSpray, nullptr);
+    const auto idlePaused = [&] {
+        return (mizu->idleMist->state & G::kPaused) != 0 && (mizu->idleSpray->state & G::kPaused) != 0;
+    };
+    EXPECT_TRUE(idlePaused());
+    mizu->goOpen();
+    EXPECT_FALSE(idlePaused());
+    mizu->goLaunch();
+    EXPECT_TRUE(idlePaused());
+    zen::particleGenerator* column = mizu->puff.column;
+    ASSERT_NE(column, nullptr);
+    EXPECT_FLOAT_EQ(column->initialOrientation.x, 1.0f);
+    const std::vector<zen::particleGenerator*> puffs = watchedBy(&mizu->puff);
+    ASSERT_EQ(puffs.size(), 1u);
+    column->position = Vector3f{3.0f, 0.0f, 4.0f};
+    for (float height : {20.0f, 50.0f, 35.0f}) {
+        zen::particleMdl* drop = effects_->ptclMgr.takeParticle();
+        ASSERT_NE(drop, nullptr);
+        column->particles.append(drop);
+        drop->localPosition.y = height;
+        drop->size = 5.0f;
+    }
+    EXPECT_TRUE(mizu->puff.invoke(puffs[0]));
+    EXPECT_FLOAT_EQ(puffs[0]->position.x, 3.0f);
+    EXPECT_FLOAT_EQ(puffs[0]->position.y, 55.0f);
+    column->finish();  // its drops gone, it goes back to the pool
+    effects_->ptclMgr.step(0.0f);
+    mizu->puff.invoke(puffs[0]);
+    EXPECT_EQ(mizu->puff.column, nullptr);
+    mizu->finishKill();
+    EXPECT_EQ(mizu->idleMist, nullptr);
+    EXPECT_EQ(mizu->idleSpray, nullptr);
+    EXPECT_TRUE(finishing(puffs));
+}
