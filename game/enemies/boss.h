@@ -17,6 +17,7 @@ class BossShapeObj;
 class CollPart;
 class Graphics;
 class Interaction;
+class ShadowCaster;
 
 // The boss object types.
 struct BossType {
@@ -105,6 +106,16 @@ public:
     // it links to; the great-grandchild is returned. A model without the chain is broken: a
     // fatal stop. Nothing without collision parts.
     CollPart* makeTubes(FourCharId id);
+    // The projected shadow of the big walkers: a caster of its own with a light-map texture,
+    // made with the pool; it joins the map's casters when the boss comes out and leaves them
+    // when it goes.
+    void makeShadowCaster();
+    void linkShadow();
+    void unlinkShadow();
+    // The caster's eye and target for this frame (first draw pass).
+    virtual void aimShadow() {}
+    // The day's light position in x and z, from which the casters are aimed.
+    static Vector3f lightPoint();
     // Flicks the Budlet stuck on the body (each with probability d00); hitCount := 0.
     void flickStickers();
     // Kills the Budlet held in the mouth.
@@ -165,6 +176,7 @@ public:
     float wallPlane[4] = {};
     void* wallTriangle = nullptr;
     BossShapeObj* shapeObject = nullptr;
+    ShadowCaster* shadowCaster = nullptr;
     // The renderer keeps a pointer to the model-view matrix it was given: it lives with the boss.
     Matrix4f modelView{};
     // Joint matrices (world space) posed in the simulation pass of a deterministic tick and

@@ -8,10 +8,10 @@
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
-#include "game/screens/effect_mgr.h"
 #include "game/world/gen_object.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
@@ -161,6 +161,7 @@ void BossKind::refresh(Graphics& gfx) {
         for (int j = 0; j < joints; ++j) gfx.currentCamera->view.multiplyTo(recordedJoints[j], shape.animMatrices[j]);
         return;
     }
+    if (shadowCaster != nullptr && ambrel::det::isFirstDrawPass()) aimShadow();
     Boss::refresh(gfx);
     if (gfx.currentCamera != nullptr && shape.animMatrices != nullptr) {
         poseJoints(shape, gfx.currentCamera->view, gfx.currentCamera->inverseView);

@@ -182,6 +182,7 @@ public:
     };
     // A foot came down: its ground, the splash and ripples in water.
     void landFootOnGround(int k);
+    void aimShadow() override;
     bool preyAtMouth();
     bool findCaptain();
     bool findBudl();
@@ -307,6 +308,7 @@ public:
     void finishEffects(bool force);
     void finishKill() override;
     void stopEffects() override { finishEffects(true); }
+    void aimShadow() override;
     struct JointSmoke final : zen::CallBack1<zen::particleGenerator*> {
         bool invoke(zen::particleGenerator* generator) override;
         Spider* spider = nullptr;
@@ -324,6 +326,7 @@ public:
 
     std::uint8_t perishPending = 1;
     std::uint8_t halfDead = 0;
+    std::uint8_t shadowLinked = 0;
     std::uint8_t breakPending = 1;
     std::uint8_t triggered = 0;
     std::uint8_t shake = 0;

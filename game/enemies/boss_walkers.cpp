@@ -20,6 +20,7 @@
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/collision/shadow_caster.h"
 #include "src/sysBrisel/shape/shape.h"
 
 using namespace ambrel::boss;
@@ -51,8 +52,11 @@ constexpr int kStompEffect = 103, kStompRumble = 4, kStompVibration = 3;
 constexpr int kFootDragDust = 102;
 constexpr int kWaterSplash = 15;
 constexpr float kFootRippleSize = 2.0f;
-constexpr int kDropSplat = 119;    // a saliva drop or spat-out debris hitting the ground
-constexpr float kDragDust = 2.0f;  // a planted foot moved farther than this in a frame
+constexpr float kKingShadowReach = 150.0f, kShadowEyeHeight = 1000.0f, kShadowTargetHeight = 50.0f;
+constexpr float kSpiderShadowReach = 500.0f, kSpiderShadowEye = 1200.0f, kSpiderShadowFov = 35.0f;
+constexpr float kShadowLinkHeight = 1200.0f;  // the dropping Spider's body this near: its shadow shows
+constexpr int kDropSplat = 119;               // a saliva drop or spat-out debris hitting the ground
+constexpr float kDragDust = 2.0f;             // a planted foot moved farther than this in a frame
 constexpr int kAppearRumble = 5, kAppearVibration = 4;
 constexpr int kShakeRumble = 4, kJumpRumble = 5, kLandVibration = 2;
 constexpr int kDustBurst = 105, kJumpEffect = 106, kSpitEffect = 125;
@@ -175,6 +179,27 @@ void King::updateAnimation() {
         footDownBefore[k] = footDown[k];
     }
     advanceAnimation();
+}
+
+namespace {
+
+// The light's direction from a point, across the ground.
+Vector3f towardLight(const Vector3f& from) {
+    const Vector3f light = Boss::lightPoint();
+    Vector3f l{light.x - from.x, 0.0f, light.z - from.z};
+    l.normalise();
+    return l;
+}
+
+}  // namespace
+
+void King::aimShadow() {
+    // From above the body, toward the light; higher when the body rises off its feet.
+    const Vector3f l = towardLight(position) * kKingShadowReach;
+    const Vector3f c = collInfo != nullptr && collInfo->hasParts() ? collInfo->parts[0].centre : position;
+    const float h = c.y > position.y ? c.y + 3.0f * (c.y - position.y) : c.y;
+    shadowCaster->lightPosition = Vector3f{c.x + l.x, h + kShadowEyeHeight, c.z + l.z};
+    shadowCaster->target = Vector3f{position.x, position.y + kShadowTargetHeight, position.z};
 }
 
 void King::landFootOnGround(int k) {
@@ -495,6 +520,7 @@ void King::appear() {
     loopCount = 0;
     targetCreature = nullptr;
     appeared = 1;
+    linkShadow();
     needsShadow = 1;
     invincible = 0;
     targetable = 1;
@@ -892,7 +918,10 @@ void King::keyEvent(int kind, int value) {
             }
             break;
         case BaniKeyEvent::kFirstCue + 2:
-            if (state == kDying) needsShadow = 0;
+            if (state == kDying) {
+                unlinkShadow();
+                needsShadow = 0;
+            }
             break;
         case BaniKeyEvent::kLoopEnd:
             ++loopCount;
@@ -983,6 +1012,8 @@ void Spider::initKind(BirthInfo& /*placement*/) {
     startHidden(kSpiderMapRadius);
     perishPending = breakPending = 1;
     halfDead = 0;
+    shadowLinked = 0;
+    if (shadowCaster != nullptr) shadowCaster->fov = kSpiderShadowFov;
     loopLimit = 0;
     state = nextState = kHanging;
     size = p.f("p22");
@@ -1294,6 +1325,11 @@ void Spider::behave() {
             }
             break;
         case kDrop:
+            if (shadowLinked == 0 && collInfo != nullptr && collInfo->hasParts() &&
+                collInfo->parts[0].centre.y - position.y < kShadowLinkHeight) {
+                shadowLinked = 1;
+                linkShadow();
+            }
             if (life <= 0.0f) {
                 goDead();
             } else if (animFinished != 0) {
@@ -1658,6 +1694,12 @@ void Spider::finishEffects(bool force) {
     for (JointSmoke& fx : halfDeadFx) finishEffectsOf(&fx, force);
     for (SegmentPerish& fx : perishFx) finishEffectsOf(&fx, force);
     for (WhileFlagCallBack& fx : rippleFx) finishEffectsOf(&fx, force);
+}
+
+void Spider::aimShadow() {
+    const Vector3f l = towardLight(position) * kSpiderShadowReach;
+    shadowCaster->lightPosition = Vector3f{bodyPosition.x + l.x, position.y + kSpiderShadowEye, bodyPosition.z + l.z};
+    shadowCaster->target = Vector3f{bodyPosition.x, position.y + kShadowTargetHeight, bodyPosition.z};
 }
 
 void Spider::finishKill() {

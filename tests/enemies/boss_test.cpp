@@ -33,6 +33,9 @@
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
+#include "src/sysBrisel/collision/shadow_caster.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -2010,4 +2013,40 @@ TEST_F(BossEffectsTest, TheGeysersPuffRidesItsWaterColumn) {
     EXPECT_EQ(mizu->idleMist, nullptr);
     EXPECT_EQ(mizu->idleSpray, nullptr);
     EXPECT_TRUE(finishing(puffs));
+}
+
+// The King and the Spider each make a shadow of their own with the pool (a light-map texture
+// each); it joins the map's casters as the boss comes out, aimed from above it toward the light,
+// and leaves them at the death's key or when the boss leaves play.
+TEST_F(BossEffectsTest, TheBigWalkersShadowShowsWhileTheyAreOut) {
+    floodTheStage();
+    const std::vector<Boss*> bosses = bornTogether({3, 0}, kInWater);
+    auto* king = static_cast<King*>(bosses[0]);
+    auto* spider = static_cast<Spider*>(bosses[1]);
+    ASSERT_NE(king, nullptr);
+    ASSERT_NE(spider, nullptr);
+    for (Boss* boss : bosses) {
+        ASSERT_NE(boss->shadowCaster, nullptr);
+        ASSERT_NE(boss->shadowCaster->shadowTexture, nullptr);
+        EXPECT_EQ(boss->shadowCaster->shadowTexture->width, 256);
+        EXPECT_EQ(boss->shadowCaster->parent, nullptr);
+    }
+    EXPECT_FLOAT_EQ(spider->shadowCaster->fov, 35.0f);
+    const auto cast = [&](Boss* boss) { return boss->shadowCaster->parent == &map_->shadowCasters; };
+
+    king->appear();
+    EXPECT_TRUE(cast(king));
+    king->aimShadow();
+    EXPECT_FLOAT_EQ(king->shadowCaster->target.y, kWaterY + 50.0f);
+    EXPECT_GT(king->shadowCaster->lightPosition.y, kWaterY + 900.0f);
+    king->state = King::kDying;
+    king->keyEvent(BaniKeyEvent::kFirstCue + 2, 0);
+    EXPECT_FALSE(cast(king));
+    EXPECT_EQ(king->needsShadow, 0);
+
+    spider->state = spider->nextState = Spider::kDrop;
+    spider->behave();
+    EXPECT_TRUE(cast(spider));
+    spider->finishKill();
+    EXPECT_FALSE(cast(spider));
 }
