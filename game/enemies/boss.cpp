@@ -209,6 +209,12 @@ void Boss::drawShape(Graphics& gfx) {
     shapeObject->shape->draw(gfx, *gfx.currentCamera);
 }
 
+void BossDrawer::draw(Graphics& gfx) {
+    if (boss == nullptr) return;
+    boss->refresh(gfx);
+    boss->drawShape(gfx);
+}
+
 void Boss::makeShadowCaster() {
     constexpr int kLightMapSide = 256;
     constexpr int kLightMapFormat = 4;

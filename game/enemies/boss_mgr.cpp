@@ -178,7 +178,10 @@ void BossMgr::buildPool(int pool, int count) {
         table->capacity = kCollisionCapacity[pool];
         table->parts = ambrel::heapNewArray<CollPart>(static_cast<std::size_t>(table->capacity));
         boss->collInfo = table;
-        if (pool == kSpiderPool || pool == kKingPool) boss->makeShadowCaster();
+        if (pool == kSpiderPool || pool == kKingPool) {
+            boss->makeShadowCaster();
+            boss->drawer = ambrel::heapNew<BossDrawer>(boss);
+        }
         const BossShapeObj* shape = shapeObjects[pool];
         if (shape != nullptr && shape->shape != nullptr && shape->shape->joints.count > 0) {
             boss->recordedJointRoom = shape->shape->joints.count;

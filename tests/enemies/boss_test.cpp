@@ -2032,6 +2032,22 @@ TEST_F(BossEffectsTest, TheBigWalkersShadowShowsWhileTheyAreOut) {
         EXPECT_EQ(boss->shadowCaster->parent, nullptr);
     }
     EXPECT_FLOAT_EQ(spider->shadowCaster->fov, 35.0f);
+    // Each has a drawer node of its own that poses it (aiming its shadow) and draws its model.
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.inverseView.makeIdentity();
+    ambrel::test::RecordingGraphics gfx;
+    gfx.setMaterialHandler(nullptr);  // the default material handler, as the renderer starts
+    gfx.currentCamera = &camera;
+    for (Boss* boss : bosses) {
+        ASSERT_NE(boss->drawer, nullptr);
+        boss->shadowCaster->target = Vector3f{};
+        gfx.clearRecord();
+        boss->drawer->draw(gfx);
+        ASSERT_EQ(gfx.shapes.size(), 1u);
+        EXPECT_EQ(gfx.shapes[0], boss->shapeObject->shape);
+        EXPECT_GT(boss->shadowCaster->target.y, kWaterY);
+    }
     const auto cast = [&](Boss* boss) { return boss->shadowCaster->parent == &map_->shadowCasters; };
 
     king->appear();
