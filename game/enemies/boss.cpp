@@ -247,10 +247,12 @@ Vector3f Boss::lightPoint() {
 }
 
 void Boss::finishKill() {
-    // Back in its pool it carries nothing the radar should show, and casts no shadow.
+    if (bossMgr != nullptr) bossMgr->kill(*this);
+}
+
+void Boss::leavePlay() {
     unlinkShadow();
     releaseCarriedPart();
-    if (bossMgr != nullptr) bossMgr->kill(*this);
 }
 
 void Boss::dropTreasure(const Vector3f& at, float upwardSpeed, bool withItem) {

@@ -75,6 +75,9 @@ public:
     virtual void finishKill();
     // Called by the manager's kill-all after the kill: the kind ends its effects.
     virtual void stopEffects() {}
+    // Back in its pool, by its own end or the manager's kill-all: it carries nothing the radar
+    // should show, casts no shadow and leaves no moving collision shape in the map.
+    virtual void leavePlay();
     // The pool gave the boss its shape object: the kind starts its animator on it.
     virtual void startAnimator() {}
 

@@ -290,6 +290,7 @@ bool BossMgr::kill(Boss& boss) {
             --aliveCount[pool];
             moveNode(node, freeList[pool]);
             boss.kill(false);
+            boss.leavePlay();
             return true;
         }
     }
@@ -304,6 +305,7 @@ void BossMgr::killAll() {
             moveNode(node, freeList[pool]);
             bossOf(node)->kill(true);
             bossOf(node)->stopEffects();
+            bossOf(node)->leavePlay();
             node = next;
         }
     }

@@ -2015,6 +2015,36 @@ TEST_F(BossEffectsTest, TheGeysersPuffRidesItsWaterColumn) {
     EXPECT_TRUE(finishing(puffs));
 }
 
+// Killed all at once (the day's end, the sunset), the bosses leave nothing behind: no shadow in
+// the map's casters, no moving collision shape in the map and no ship part on the radar.
+TEST_F(BossEffectsTest, KillingEveryBossLeavesNoShadowPlatformOrRadarMark) {
+    floodTheStage();
+    RadarInfo radar;
+    RadarInfo::current = &radar;
+    const std::vector<Boss*> bosses = bornTogether({3, 0}, kInWater);
+    auto* king = static_cast<King*>(bosses[0]);
+    auto* spider = static_cast<Spider*>(bosses[1]);
+    ASSERT_NE(king, nullptr);
+    ASSERT_NE(spider, nullptr);
+    king->appear();
+    spider->state = spider->nextState = Spider::kDrop;
+    spider->behave();
+    king->dropItemId = FourCharId{"un01"};
+    king->showCarriedPart();
+    ASSERT_TRUE(radar.isAttached(king));
+    ASSERT_GT(king->platforms.count, 0);
+    ASSERT_NE(king->platforms.shapes[0]->parent, nullptr);
+    ASSERT_EQ(spider->shadowCaster->parent, &map_->shadowCasters);
+    ASSERT_EQ(king->shadowCaster->parent, &map_->shadowCasters);
+
+    manager_->killAll();
+    EXPECT_EQ(manager_->getSize(), 0);
+    EXPECT_EQ(map_->shadowCasters.child, nullptr);
+    EXPECT_FALSE(radar.isAttached(king));
+    for (int i = 0; i < king->platforms.count; ++i) EXPECT_EQ(king->platforms.shapes[i]->parent, nullptr);
+    RadarInfo::current = nullptr;
+}
+
 // The King and the Spider each make a shadow of their own with the pool (a light-map texture
 // each); it joins the map's casters as the boss comes out, aimed from above it toward the light,
 // and leaves them at the death's key or when the boss leaves play.
