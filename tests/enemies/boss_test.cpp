@@ -1638,6 +1638,41 @@ TEST_F(BossTest, APomOpensAtOnceOrWhenTouched) {
     }
 }
 
+// A Pom's bloom opening again and a Snake rising again take stickers again: the closing and the
+// going under had made every collision part unstickable.
+TEST_F(BossTest, TheReopenedBloomAndTheRisenSnakeTakeStickersAgain) {
+    player_.containerFlag = 1;
+    playerState = &player_;
+    manager_->countUse(5, 1);
+    manager_->countUse(1, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* pom = static_cast<Pom*>(birth(5, {}, 0));
+    auto* snake = static_cast<Snake*>(birth(1, {}));
+    ASSERT_NE(pom, nullptr);
+    ASSERT_NE(snake, nullptr);
+    const auto stickable = [](Boss& boss) {
+        if (boss.collInfo == nullptr || boss.collInfo->partCount == 0) return false;
+        for (int i = 0; i < boss.collInfo->partCount; ++i) {
+            if (boss.collInfo->parts[i].active == 0) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(stickable(*pom));  // it starts open
+    pom->disableStick();
+    pom->state = pom->nextState = Pom::kOpen;
+    pom->keyEvent(BaniKeyEvent::kFirstCue, 0);
+    EXPECT_TRUE(stickable(*pom));
+
+    snake->disableStick();
+    CreatureProp props;
+    Sticker near(&props);
+    near.position = snake->position;
+    snake->state = snake->nextState = Snake::kUnderground;
+    snake->rise(near);
+    EXPECT_TRUE(stickable(*snake));
+}
+
 // The King wakes only for prey strictly nearer than s10, and comes out fighting.
 TEST_F(BossTest, TheKingAppearsForPreyStrictlyWithinItsRadius) {
     manager_->countUse(3, 1);
