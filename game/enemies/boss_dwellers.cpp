@@ -7,6 +7,8 @@
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/boss_search.h"
+#include "game/port/run_mode.h"
+#include "game/port/two_pass_tick.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/items/budl_head_item.h"
@@ -18,6 +20,7 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/shape/mesh.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 
@@ -50,6 +53,8 @@ constexpr float kCollapseDropUpward = 100.0f;
 constexpr int kSnakeDigDust = 126, kSnakeDigBurst = 127, kSnakeHole = 224, kSnakeRiseRumble = 11;
 constexpr int kSnakeShakeRumble = 6, kSnakeShakeVibration = 4;
 constexpr int kSnakeHeadDust = 121, kSnakeHeadBurst = 120, kSnakeSpray = 85;
+constexpr int kSnakeRiseRing = 128, kSnakeTurnDust = 129;
+constexpr float kRiseRippleRate = 3.0f;
 constexpr float kBoundBeyondHead = 55.0f;
 constexpr int kNeckTubes = 6;
 
@@ -73,7 +78,7 @@ constexpr int kPomBounceSound = 84;
 constexpr int kPomConvertSound = 159;
 constexpr int kPomSounds[6] = {84, 157, 158, 159, 160, 161};
 constexpr float kPomDropUpward = 150.0f;
-constexpr int kPomStickPuff = 121, kPomConvertRumble = 10;
+constexpr int kPomStickPuff = 121, kPomConvertRumble = 10, kPomOpenStar = 49;
 // The effects and rumbles of a slime's snap by its class (small, middle, large), and of a death.
 constexpr int kSnapEffects[3][3] = {{63, 62, 61}, {60, 59, 58}, {57, 56, 55}};
 constexpr int kSnapRumbles[3] = {15, 10, 14};
@@ -357,11 +362,20 @@ void Snake::rise(Creature& near) {
     homePosition = position = at;
     targetPosition = near.position;
     turnToTarget(kInstantBlend);
+    enableStick();
     alive = atari = needsShadow = 1;
     gaugeScale = 1.0f;
     announce(*this, kSnakeResultFlag);
     startEffects({kSnakeDigDust, kSnakeDigBurst}, position);
-    if (onWater(position)) startEffects({kSnakeSpray}, position);
+    onGround.snake = rotate.snake = this;
+    if (EffectMgr* effects = EffectMgr::instance()) {
+        if (zen::particleGenerator* g = effects->create(kSnakeRiseRing, position, &onGround)) g->followed = &position;
+        if (zen::particleGenerator* g = effects->create(kSnakeTurnDust, position, &rotate)) g->followed = &position;
+    }
+    if (onWater(position)) {
+        startEffects({kSnakeSpray}, position);
+        startRipples(position, &onGround, 1.0f, &position, kRiseRippleRate);
+    }
     rumbleAndShake(kSnakeRiseRumble, -1, position);
 }
 
@@ -800,8 +814,33 @@ void Snake::bite() {
 }
 
 void Snake::finishKill() {
+    alive = atari = 0;
     finishCollapseDust();
+    finishEffectsOf(&onGround, false);
+    finishEffectsOf(&rotate, false);
     BossKind::finishKill();
+}
+
+void Snake::stopEffects() {
+    finishCollapseDust();
+    finishEffectsOf(&onGround, true);
+    finishEffectsOf(&rotate, true);
+}
+
+bool Snake::OnGround::invoke(zen::particleGenerator* g) {
+    // The rise is decided underground: the effects it starts end only once the Snake stays under.
+    const bool under = snake->state == kUnderground && snake->nextState == kUnderground;
+    if (snake->life <= 0.0f || under) g->state |= zen::GeneratorParams::kFinishing;
+    return true;
+}
+
+bool Snake::Rotate::invoke(zen::particleGenerator* g) {
+    if (snake->attacking != 0) {
+        g->state &= ~zen::GeneratorParams::kPaused;
+    } else {
+        g->state |= zen::GeneratorParams::kPaused;
+    }
+    return OnGround::invoke(g);
 }
 
 void Snake::finishCollapseDust() {
@@ -902,6 +941,72 @@ void Slime::initKind(BirthInfo& /*placement*/) {
     needsShadow = 1;
     startMotion(0);
     flags |= kOnGround;
+    readBodyModel();
+}
+
+void Slime::readBodyModel() {
+    Shape* shape = shapeObject != nullptr ? shapeObject->shape : nullptr;
+    if (shape == nullptr || bodyRoom < shape->vertices.count) return;
+    for (int m = 0; m < shape->meshes.count; ++m) {
+        // A later vertex of the same position keeps its normal.
+        shape->meshes[m].forEachDrawnVertex([&](int at, int normal) {
+            if (at >= 0 && at < bodyRoom) normalIndex[at] = static_cast<std::uint16_t>(normal);
+        });
+    }
+    for (int i = 0; i < shape->vertices.count; ++i) {
+        restDirection[i] = shape->vertices[i];
+        restDirection[i].normalise();
+    }
+}
+
+void Slime::deformBody() {
+    Shape* shape = shapeObject != nullptr ? shapeObject->shape : nullptr;
+    if (shape == nullptr || bodyRoom < shape->vertices.count) return;
+    if (charge <= 0.0f || ((flags & kOffScreen) != 0 && !ambrel::det::isDeterministic())) return;
+    const BossKindProp& p = prop();
+    const int steps = p.i("i00");
+    const float threshold = p.f("b21");
+    const Vector3f centre{0.0f, p.f("b00"), 0.0f};
+    for (int i = 0; i < shape->vertices.count; ++i) {
+        Vector3f outer = restDirection[i] * reach;
+        Vector3f inner = centre;
+        Vector3f vertex = outer;
+        Vector3f pull{};
+        for (int n = 0; n < steps; ++n) {
+            vertex = (outer + inner) * 0.5f;
+            float field = 0.0f;
+            pull = Vector3f{};
+            for (const Vector3f& off : sphereOffset) {
+                const Vector3f d{vertex.x - off.x, (vertex.y - off.y) * verticalFactor, vertex.z - off.z};
+                const float length = d.length();
+                const float w = length > 0.0f ? charge / length : 0.0f;
+                field += w;
+                pull += d * w;
+            }
+            if (field > threshold) {
+                inner = vertex;
+            } else {
+                outer = vertex;
+            }
+        }
+        shape->vertices[i] = vertex;
+        const int normal = normalIndex[i];
+        if (normal < shape->normals.count) {
+            pull.normalise();
+            shape->normals[normal] = pull;
+        }
+    }
+}
+
+void Slime::drawShape(Graphics& gfx) {
+    Shape* shape = shapeObject != nullptr ? shapeObject->shape : nullptr;
+    if (shape == nullptr) return;
+    if (ambrel::det::isFirstDrawPass()) deformBody();
+    if (charge <= 0.0f) return;
+    // The positions and normals were just rewritten.
+    constexpr std::uint32_t kRewrittenArrays = 3;
+    shape->attributeMask |= kRewrittenArrays;
+    BossKind::drawShape(gfx);
 }
 
 void Slime::update() {
@@ -1551,6 +1656,7 @@ void Pom::initKind(BirthInfo& /*placement*/) {
     if (p.i("i92") < 2) {
         state = nextState = kOpen;
         startMotion(10);
+        enableStick();
         animator.counter = 28.0f;
     } else {
         state = nextState = kClosed;
@@ -1560,6 +1666,8 @@ void Pom::initKind(BirthInfo& /*placement*/) {
     animSpeed = 30.0f;
     hitFast = 1;
     hitNotFlying = 0;
+    starsOn = 0;
+    openStar.active = &starsOn;
     stickerCount = conversions = 0;
     wobbleSpeed = wobble = 0.0f;
     const int lo = p.i("i10"), hi = p.i("i11");
@@ -1567,6 +1675,19 @@ void Pom::initKind(BirthInfo& /*placement*/) {
 }
 
 void Pom::update() { Creature::update(); }
+
+void Pom::openStarAt(FourCharId id) {
+    EffectMgr* effects = EffectMgr::instance();
+    CollPart* part = collInfo != nullptr ? collInfo->getSphere(id) : nullptr;
+    if (effects == nullptr || part == nullptr) return;
+    if (zen::particleGenerator* g = effects->create(kPomOpenStar, position, &openStar)) g->followed = &part->centre;
+}
+
+void Pom::finishKill() {
+    alive = atari = 0;
+    finishEffectsOf(&openStar, false);
+    Boss::finishKill();
+}
 
 void Pom::collisionEvent(Creature& other) {
     if (other.objType != kBudlType && other.objType != kCaptainType) return;
@@ -1681,6 +1802,10 @@ void Pom::behave() {
         case kClosed:
             if (p.i("i92") != 0 && touched == 0) break;
             enterState(kOpen, 10);
+            starsOn = 1;
+            for (FourCharId part :
+                 {FourCharId{"pom1"}, FourCharId{"pom2"}, FourCharId{"pom3"}, FourCharId{"pom4"}, FourCharId{"pom5"}})
+                openStarAt(part);
             wanderTimer = 0.0f;
             hitFast = hitNotFlying = 0;
             break;
@@ -1695,6 +1820,7 @@ void Pom::behave() {
                 loopCount = 0;
                 startMotion(11);
                 disableStick();
+                starsOn = 0;
             } else if (hitFast != 0) {
                 enterState(kBounced, 13);
                 hitFast = 0;
@@ -1758,6 +1884,11 @@ void Pom::keyEvent(int kind, int value) {
             break;
         case BaniKeyEvent::kFirstCue:
             if (state == kConverting) convert();
+            // The bloom opening again takes stickers again.
+            if (state == kOpen) enableStick();
+            break;
+        case BaniKeyEvent::kFirstCue + 1:
+            if (state == kOpen) starsOn = 0;
             break;
         case BaniKeyEvent::kLoopEnd:
             ++loopCount;
